@@ -33,11 +33,9 @@ else()
 endif()
 option(ZELTO_UNITY "Compile the engine's and the interface's sources in batches" ${_zelto_unity_default})
 set(ZELTO_UNITY_BATCH 4 CACHE STRING "Source files per batch when ZELTO_UNITY is on")
-# A test file does more of its own work than a library source, so fewer share a batch.
-set(ZELTO_UNITY_TEST_BATCH 3 CACHE STRING "Test files per batch when ZELTO_UNITY is on")
 
 # zelto_unity(<target>... [BATCH <n>]): compiles the sources under each target's src/ (tests/ for a test program)
-# in batches when ZELTO_UNITY is on, of n files when given. The batch files name their sources relative to that
+# in batches when ZELTO_UNITY is on, of n files when given (else ZELTO_UNITY_BATCH). The batch files name their sources relative to that
 # folder, which is on the target's include path, so a batch compiled in one checkout is found in the compiler
 # cache from another (CMake's own batches name them by absolute path). A source with SKIP_UNITY_BUILD_INCLUSION
 # set compiles alone.
@@ -54,11 +52,10 @@ function(zelto_unity)
     get_target_property(srcs ${target} SOURCES)
     if(target MATCHES "_tests$")
       set(base ${dir}/tests)
-      set(size ${ZELTO_UNITY_TEST_BATCH})
     else()
       set(base ${dir}/src)
-      set(size ${ZELTO_UNITY_BATCH})
     endif()
+    set(size ${ZELTO_UNITY_BATCH})
     if(A_BATCH)
       set(size ${A_BATCH})
     endif()

@@ -7,6 +7,7 @@
 
 #include <fmt/format.h>
 
+#include "branch_ui/change_kind.hpp"
 #include "dev_mode/draw.hpp"
 #include "widgets/common.hpp"
 #include "zelto/ui/branch_ui/branch_ui.hpp"
@@ -28,13 +29,9 @@ struct ListOut {
     std::optional<NodeId> hovered;
 };
 
-ChangeKindByte kind_byte(ChangeKind k) {
-    return k == ChangeKind::added ? 0 : k == ChangeKind::removed ? 1 : 2;
-}
-
 void section_header(UiContext& ctx, const Tokens& t, std::string_view title, std::size_t count) {
     const UiRect r = alloc(available_width(), 32);
-    dev_text_lc(ctx, "semibold", r.x0 + 16, (r.y0 + r.y1) / 2, fmt::format("{} · {}", title, count), 11, t.text);
+    family_text_lc(ctx, "semibold", r.x0 + 16, (r.y0 + r.y1) / 2, fmt::format("{} · {}", title, count), 11, t.text);
 }
 
 // Whether a block from y0 to y1 (screen) can be seen in the scroll area.
@@ -96,7 +93,7 @@ void side(UiContext& ctx, const Tokens& t, std::string_view title, const ReviewS
             ImGui::Dummy(ImVec2(0, block));
             continue;
         }
-        const UiResult row = change_row(ctx, t, ui_id("review_change", c.id, salt), kind_byte(c.change), c.name, level,
+        const UiResult row = change_row(ctx, t, ui_id("review_change", c.id, salt), change_kind_byte(c.change), c.name, level,
                                         c.layers, shown == c.id, ui_tr_text("Show this layer"));
         if (row.hovered) out.hovered = c.id;
         if (row.clicked) out.action = ReviewAction{ReviewAction::Kind::ShowLayer, c.id, {}, false};
@@ -115,7 +112,7 @@ void side(UiContext& ctx, const Tokens& t, std::string_view title, const ReviewS
             ImGui::Dummy(ImVec2(0, kChangeRowHeight));
             continue;
         }
-        (void)change_row(ctx, t, ui_id("review_doc", i, salt), kind_byte(d.change), d.what, 0, 1, false, d.what);
+        (void)change_row(ctx, t, ui_id("review_doc", i, salt), change_kind_byte(d.change), d.what, 0, 1, false, d.what);
     }
     if (s.truncated) ui_note_label(ctx, ui_tr_text("Only the first changed layers are listed."), t.text_secondary);
     ImGui::Dummy(ImVec2(0, 8));

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "branch_ui/change_kind.hpp"
 #include "dev_mode/draw.hpp"
 #include "widgets/common.hpp"
 #include "zelto/base/json.hpp"
@@ -50,8 +51,6 @@ std::optional<std::size_t> record_index_of(const DocTab& tab, std::string_view i
 
 const BranchReview* review_of(const BranchReviewCache& c) { return std::get_if<BranchReview>(&c.review); }
 
-ChangeKindByte review_kind_byte(ChangeKind k) { return k == ChangeKind::added ? 0 : k == ChangeKind::removed ? 1 : 2; }
-
 // One side of the preview: the frame must be in the document and have a visual box.
 std::optional<SnapshotImage> preview_side(UiContext& ctx, const Document& doc, NodeId frame,
                                           const std::vector<LayerChange>& changes,
@@ -69,7 +68,7 @@ std::optional<SnapshotImage> preview_side(UiContext& ctx, const Document& doc, N
         if (id == frame || branch_top_frame(doc, id) != frame) return;
         if (auto b = doc_node_world_bounds(doc, id)) side.boxes.push_back(ChangeBox{id, kind, *b});
     };
-    for (const LayerChange& c : changes) mark(c.id, review_kind_byte(c.change));
+    for (const LayerChange& c : changes) mark(c.id, change_kind_byte(c.change));
     for (const BranchConflict& c : conflicts)
         if (c.id) mark(*c.id, 2);
     return side;
@@ -132,7 +131,7 @@ void status_bar(UiContext& ctx, const Tokens& t, const BranchReview& review, con
     painter()->AddLine(ImVec2(bar.x0, bar.y0 + 0.5f), ImVec2(bar.x1, bar.y0 + 0.5f), col(t.border), 1);
     const auto [status, danger] = branch_review_status(review, r.picks);
     const float cy = (bar.y0 + bar.y1) / 2;
-    dev_text_lc(ctx, "proportional", bar.x0 + 16, cy, status, 11, danger ? t.danger : t.text_secondary);
+    family_text_lc(ctx, "proportional", bar.x0 + 16, cy, status, 11, danger ? t.danger : t.text_secondary);
     // A reader hears what is left to choose before it merges.
     const float sw = dev_text_width(ctx, "proportional", status, 11);
     ui_a11y_status(ctx, ui_id("branch_review_status"), UiRect{bar.x0 + 16, cy - 8, bar.x0 + 16 + sw, cy + 8}, status,

@@ -33,7 +33,7 @@ UiResult change_row(UiContext& ctx, const Tokens& t, UiId id, ChangeKindByte kin
     const float lw = dev_text_width(ctx, "semibold", kind_label, 9);
     const UiRect badge{r.x1 - 26 - lw, m - 8, r.x1 - 16, m + 8};
     fill(badge, scaled(kc, 0.15), 4);
-    dev_text_lc(ctx, "semibold", (badge.x0 + badge.x1) / 2 - lw / 2, m, kind_label, 9, kc);
+    family_text_lc(ctx, "semibold", (badge.x0 + badge.x1) / 2 - lw / 2, m, kind_label, 9, kc);
     const float indent = change_row_indent(depth);
     painter()->AddCircleFilled(ImVec2(r.x0 + indent + 3, m), 3, col(kc));
     const std::string shown_name =
@@ -41,7 +41,7 @@ UiResult change_row(UiContext& ctx, const Tokens& t, UiId id, ChangeKindByte kin
     const float x = r.x0 + indent + 12;
     const std::string shown = ui_elide(ctx, shown_name, std::max(badge.x0 - x - 8, 20.0f), 11);
     const UiColor nc = kind == 1 ? t.text_secondary : t.text;
-    dev_text_lc(ctx, "proportional", x, m, shown, 11, nc);
+    family_text_lc(ctx, "proportional", x, m, shown, 11, nc);
     if (kind == 1) {
         const float w = dev_text_width(ctx, "proportional", shown, 11);
         painter()->AddLine(ImVec2(x, std::floor(m) + 0.5f), ImVec2(x + w, std::floor(m) + 0.5f), col(nc), 1);

@@ -30,9 +30,9 @@ void compare_mode_view(UiContext& ctx, const Tokens& t, std::string_view title, 
                        std::uint8_t& mode, bool& open) {
     const UiRect r = alloc(available_width(), 48);
     const float m = (r.y0 + r.y1) / 2;
-    dev_text_lc(ctx, "semibold", r.x0 + 16, m, title, 13, t.text);
+    family_text_lc(ctx, "semibold", r.x0 + 16, m, title, 13, t.text);
     const float title_end = r.x0 + 16 + dev_text_width(ctx, "semibold", title, 13);
-    dev_text_lc(ctx, "proportional", title_end + 12, m, ui_elide(subtitle, 320, 12), 12, t.text_secondary);
+    family_text_lc(ctx, "proportional", title_end + 12, m, ui_elide(subtitle, 320, 12), 12, t.text_secondary);
     // The switch, right to left: "Overlay" ends 48 before the right edge, "Side by side" 4 to its left.
     const std::array<std::string_view, 2> labels{ui_tr_text("Side by side"), ui_tr_text("Overlay")};
     float right = r.x1 - 48;

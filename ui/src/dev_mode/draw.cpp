@@ -12,15 +12,6 @@ namespace zelto {
 
 using namespace widget;
 
-void dev_text(UiContext& ctx, const char* family, UiVec2 at, std::string_view s, float size, UiColor c) {
-    if (s.empty()) return;
-    painter()->AddText(shell::ui_font_or_current(ctx, family), size, iv(at), col(c), s.data(), s.data() + s.size());
-}
-
-void dev_text_lc(UiContext& ctx, const char* family, float x, float cy, std::string_view s, float size, UiColor c) {
-    dev_text(ctx, family, {x, cy - size / 2}, s, size, c);
-}
-
 float dev_text_width(UiContext& ctx, const char* family, std::string_view s, float size) {
     if (s.empty()) return 0;
     return shell::ui_font_or_current(ctx, family)->CalcTextSizeA(size, FLT_MAX, 0, s.data(), s.data() + s.size()).x;
@@ -28,7 +19,7 @@ float dev_text_width(UiContext& ctx, const char* family, std::string_view s, flo
 
 void dev_text_item(UiContext& ctx, const char* family, std::string_view s, float size, UiColor c, float height) {
     const UiRect r = alloc(dev_text_width(ctx, family, s, size), height);
-    dev_text_lc(ctx, family, r.x0, (r.y0 + r.y1) / 2, s, size, c);
+    family_text_lc(ctx, family, r.x0, (r.y0 + r.y1) / 2, s, size, c);
 }
 
 void dev_banner_title(UiContext& ctx, UiId id, std::string_view title, UiColor title_colour, std::string_view detail,

@@ -8,10 +8,6 @@
 
 namespace zelto {
 
-// The text's top-left at `at`.
-void dev_text(UiContext& ctx, const char* family, UiVec2 at, std::string_view s, float size, UiColor c);
-// Left-aligned at x, centred on cy.
-void dev_text_lc(UiContext& ctx, const char* family, float x, float cy, std::string_view s, float size, UiColor c);
 float dev_text_width(UiContext& ctx, const char* family, std::string_view s, float size);
 // A line of text as an item of the layout: `height` high, the text centred in it.
 void dev_text_item(UiContext& ctx, const char* family, std::string_view s, float size, UiColor c, float height);

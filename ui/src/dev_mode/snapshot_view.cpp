@@ -68,7 +68,7 @@ void snapshot_compare_view(UiContext& ctx, const Tokens& t, UiRect area, const S
             const double iw = box_w(img) * s, ih = box_h(img) * s;
             const double pane_x = content.x0 + i * (pw + 24);
             const UiVec2 pos{static_cast<float>(pane_x + (pw - iw) / 2), static_cast<float>(content.y0 + (ch - ih) / 2)};
-            dev_text_lc(ctx, "semibold", pos.x, label_y, sides[i].second, 11, t.text_secondary);
+            family_text_lc(ctx, "semibold", pos.x, label_y, sides[i].second, 11, t.text_secondary);
             snapshot_image(draw, t, pos, s, img, highlighted);
         }
         return;
@@ -83,8 +83,8 @@ void snapshot_compare_view(UiContext& ctx, const Tokens& t, UiRect area, const S
     draw->PushClipRect(ImVec2(o.x0 - 2, o.y0 - 2), ImVec2(x_split, o.y1 + 2), true);
     snapshot_image(draw, t, {o.x0, o.y0}, s, first, highlighted);
     draw->PopClipRect();
-    dev_text_lc(ctx, "semibold", o.x0, label_y, first_label, 11, t.text_secondary);
-    dev_text_lc(ctx, "semibold", o.x1 - dev_text_width(ctx, "semibold", second_label, 11), label_y, second_label, 11,
+    family_text_lc(ctx, "semibold", o.x0, label_y, first_label, 11, t.text_secondary);
+    family_text_lc(ctx, "semibold", o.x1 - dev_text_width(ctx, "semibold", second_label, 11), label_y, second_label, 11,
                 t.text_secondary);
     const UiResult h = interact(ctx, ui_id("compare_split"), o, Sense{true, true, false});
     if (ImGui::IsMousePosValid() && (h.held || h.dragged || h.clicked))

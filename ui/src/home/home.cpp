@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <array>
 
-#include "panels/layers/internal.hpp"
 #include "widgets/common.hpp"
 #include "zelto/engine/app_actions.hpp"
 #include "zelto/ui/a11y/a11y.hpp"
@@ -67,8 +66,8 @@ bool action_card(UiContext& ctx, const Tokens& t, UiRect r, Icon i, std::string_
     const UiRect tile{r.x0 + 16, cy - 16, r.x0 + 48, cy + 16};
     fill(tile, kAccent, 6);
     icon(inset(tile, 8), i, kWhiteColor);
-    layers_text_lc(ctx, "semibold", r.x0 + 60, cy - 8, t_shown, 12, t.text);
-    layers_text_lc(ctx, "proportional", r.x0 + 60, cy + 9, s_shown, 11, t.text_secondary);
+    family_text_lc(ctx, "semibold", r.x0 + 60, cy - 8, t_shown, 12, t.text);
+    family_text_lc(ctx, "proportional", r.x0 + 60, cy + 9, s_shown, 11, t.text_secondary);
     return res.clicked;
 }
 
@@ -78,7 +77,7 @@ UiRect band(float h) { return alloc(available_width(), h); }
 void heading(UiContext& ctx, std::string_view s, const Tokens& t) {
     (void)band(28);
     const UiRect r = band(12);
-    layers_text_lc(ctx, "semibold", r.x0, r.y0 + 6, s, 12, t.text_secondary);
+    family_text_lc(ctx, "semibold", r.x0, r.y0 + 6, s, 12, t.text_secondary);
     (void)band(12);
 }
 
@@ -87,7 +86,7 @@ void tips_card(UiState& ui, UiContext& ctx, const Tokens& t) {
     const HomeTipsLayout lay = home_tips_layout(available_width());
     const UiRect r = alloc(lay.width, lay.height);
     fill(r, t.field_bg, 8);
-    layers_text_lc(ctx, "semibold", r.x0 + 16, r.y0 + 24, ui_tr_text("Getting started"), 13, t.text);
+    family_text_lc(ctx, "semibold", r.x0 + 16, r.y0 + 24, ui_tr_text("Getting started"), 13, t.text);
     const UiRect close{r.x1 - 36, r.y0 + 12, r.x1 - 12, r.y0 + 36};
     if (ui_icon_button_at(ctx, child_id("tips_close"), close, Icon::Close,
                           ui_tr_text("Hide these tips (Getting started in the Help menu shows them again)"))) {
@@ -101,11 +100,11 @@ void tips_card(UiState& ui, UiContext& ctx, const Tokens& t) {
         const float top = r.y0 + 48 + static_cast<float>(static_cast<int>(i) / lay.columns) * 62;
         painter()->AddCircleFilled(ImVec2(left + 10, top + 12), 10, col(t.panel_bg));
         const std::string n = std::to_string(i + 1);
-        layers_text(ctx, "semibold", {left + 10 - text_width(n, 10) / 2, top + 12 - 5}, n, 10, t.text_secondary);
+        family_text(ctx, "semibold", {left + 10 - text_width(n, 10) / 2, top + 12 - 5}, n, 10, t.text_secondary);
         const std::string_view title = ui_tr_text(tip.title);
-        layers_text_lc(ctx, "semibold", left + 30, top + 12, title, 12, t.text);
+        family_text_lc(ctx, "semibold", left + 30, top + 12, title, 12, t.text);
         if (auto sc = engine_action_shortcut(tip.action, true))
-            layers_text_lc(ctx, "proportional", left + 30 + text_width(title, 12) + 8, top + 12,
+            family_text_lc(ctx, "proportional", left + 30 + text_width(title, 12) + 8, top + 12,
                     format_shortcut(*sc, ui_shortcut_style() == ShortcutStyle::word), 11, t.text_tertiary);
         painter()->AddText(ImGui::GetFont(), 11, ImVec2(left + 30, top + 24), col(t.text_secondary),
                            ui_tr_text(tip.body).data(), ui_tr_text(tip.body).data() + ui_tr_text(tip.body).size(),
@@ -137,7 +136,7 @@ void open_files(UiState& ui, UiContext& ctx, const Tokens& t) {
 void recents_page(UiState& ui, UiContext& ctx, const Tokens& t) {
     // Title.
     const UiRect title = band(24);
-    layers_text_lc(ctx, "semibold", title.x0, title.y0 + 12, ui_tr_text("Recents"), 18, t.text);
+    family_text_lc(ctx, "semibold", title.x0, title.y0 + 12, ui_tr_text("Recents"), 18, t.text);
     (void)band(24);
     // Action cards.
     const UiRect cards = band(72);
@@ -153,7 +152,7 @@ void recents_page(UiState& ui, UiContext& ctx, const Tokens& t) {
     // Joining with a code comes with live collaboration.
     heading(ctx, ui_tr_text("Join with a code"), t);
     const UiRect join = band(24);
-    layers_text_lc(ctx, "proportional", join.x0, join.y0 + 12, ui_tr_text("Joining with a code is not available yet"),
+    family_text_lc(ctx, "proportional", join.x0, join.y0 + 12, ui_tr_text("Joining with a code is not available yet"),
                    11, t.text_secondary);
     // Tips.
     if (!ui.engine.prefs.getting_started_dismissed) tips_card(ui, ctx, t);
@@ -208,7 +207,7 @@ void home_view(UiState& ui, UiContext& ctx, UiRect r) {
     fill(r, t.panel_bg, 0);
     painter()->AddLine(ImVec2(r.x0 + 240.5f, r.y0), ImVec2(r.x0 + 240.5f, r.y1), col(t.border), 1);
     icon({r.x0 + 16, r.y0 + 20, r.x0 + 36, r.y0 + 40}, Icon::Logo, kAccent);
-    layers_text_lc(ctx, "semibold", r.x0 + 44, r.y0 + 30, "Zelto", 14, t.text);
+    family_text_lc(ctx, "semibold", r.x0 + 44, r.y0 + 30, "Zelto", 14, t.text);
     float y = r.y0 + 68;
     for (const SidebarRow& row : kSidebar) {
         const UiRect rr{r.x0 + 8, y, r.x0 + 232, y + 32};
@@ -223,7 +222,7 @@ void home_view(UiState& ui, UiContext& ctx, UiRect r) {
             fill(rr, t.hover_bg, 5);
         if (res.has_focus) outline(rr, t.focus_ring, 5, 2);
         icon({rr.x0 + 10, (rr.y0 + rr.y1) / 2 - 8, rr.x0 + 26, (rr.y0 + rr.y1) / 2 + 8}, row.icon, t.icon);
-        layers_text_lc(ctx, "proportional", rr.x0 + 36, (rr.y0 + rr.y1) / 2, label, 12, t.text);
+        family_text_lc(ctx, "proportional", rr.x0 + 36, (rr.y0 + rr.y1) / 2, label, 12, t.text);
         if (res.clicked) w.home_view.section = row.section;
     }
     const UiRect content{r.x0 + 240, r.y0, r.x1, r.y1};

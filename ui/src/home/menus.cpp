@@ -6,7 +6,6 @@
 
 #include <algorithm>
 
-#include "panels/layers/internal.hpp"
 #include "widgets/common.hpp"
 #include "zelto/ui/menus/menus.hpp"
 #include "zelto/ui/i18n/translate.hpp"
@@ -21,7 +20,7 @@ using namespace widget;
 
 void menu_heading(UiContext& ctx, std::string_view s, const Tokens& t) {
     const UiRect r = alloc(std::max(available_width(), 1.0f), 22);
-    layers_text(ctx, "proportional", {r.x0 + 8, (r.y0 + r.y1) / 2 - 5.25f}, s, 10.5f, t.text_secondary);
+    family_text(ctx, "proportional", {r.x0 + 8, (r.y0 + r.y1) / 2 - 5.25f}, s, 10.5f, t.text_secondary);
 }
 
 }  // namespace

@@ -126,7 +126,7 @@ UiResult recent_item(Frame& f, const RecentFileRecord& r, UiRect area, const std
 
 void header_row(Frame& f, HomeViewMode mode) {
     const UiRect row = alloc(available_width(), 24);
-    layers_text_lc(f.ctx, "semibold", row.x0, (row.y0 + row.y1) / 2, ui_tr_text("Recent files"), 12,
+    family_text_lc(f.ctx, "semibold", row.x0, (row.y0 + row.y1) / 2, ui_tr_text("Recent files"), 12,
                    f.t.text_secondary);
     // The view toggle, flush right.
     ImGui::SetCursorScreenPos(ImVec2(row.x1 - 56, row.y0));
@@ -168,11 +168,11 @@ void list_view(Frame& f) {
         if (res.hovered) fill(cell, f.t.hover_bg, 4);
         const float cy = (cell.y0 + cell.y1) / 2;
         if (cols[i] == f.sort.column) {
-            layers_text_lc(f.ctx, "semibold", cell.x0 + 12, cy, title, 11, f.t.text);
+            family_text_lc(f.ctx, "semibold", cell.x0 + 12, cy, title, 11, f.t.text);
             const float ax = cell.x0 + 12 + text_width(title, 11) + 5;
             icon({ax, cy - 5, ax + 10, cy + 5}, f.sort.descending ? Icon::Chevron : Icon::ChevronUp, f.t.icon_secondary);
         } else {
-            layers_text_lc(f.ctx, "proportional", cell.x0 + 12, cy, title, 11, f.t.text_secondary);
+            family_text_lc(f.ctx, "proportional", cell.x0 + 12, cy, title, 11, f.t.text_secondary);
         }
         if (res.has_focus)
             painter()->AddRect(ImVec2(cell.x0 - 2, cell.y0 - 2), ImVec2(cell.x1 + 2, cell.y1 + 2), col(f.t.focus_ring), 5, 0, 2);
@@ -198,12 +198,12 @@ void list_view(Frame& f) {
         }
         const float cy = (row.y0 + row.y1) / 2;
         kind_tile(square_at(row.x0 + 20, cy, 16), r.path, f.t);
-        layers_text_lc(f.ctx, "proportional", row.x0 + 40, cy, ui_elide(r.name, W - D * (C - 1) - 52, 12), 12,
+        family_text_lc(f.ctx, "proportional", row.x0 + 40, cy, ui_elide(r.name, W - D * (C - 1) - 52, 12), 12,
                        f.t.text);
         const auto texts = recents_list_column_texts(f.any_created, r, f.now);
         for (std::size_t i = 1; i < cols.size(); ++i) {
             const float x0 = row.x0 + W - D * (C - static_cast<float>(i));
-            layers_text_lc(f.ctx, "proportional", x0 + 12, cy, ui_elide(texts[i - 1], D - 16, 11.5f), 11.5f,
+            family_text_lc(f.ctx, "proportional", x0 + 12, cy, ui_elide(texts[i - 1], D - 16, 11.5f), 11.5f,
                            f.t.text_secondary);
         }
         painter()->AddLine(ImVec2(row.x0, row.y1 - 0.5f), ImVec2(row.x1, row.y1 - 0.5f), col(line), 1);
@@ -268,9 +268,9 @@ int grid_view(Frame& f) {
                 paint_thumbnail(f, area, it->second, r.stat->exists, fading);
             painter()->AddLine(ImVec2(card.x0, b + 0.5f), ImVec2(card.x1, b + 0.5f), col(f.t.border), 1);
             kind_tile({x + 16, b + 22, x + 32, b + 38}, r.path, f.t);
-            layers_text_lc(f.ctx, "semibold", x + 44, b + 22, ui_elide(r.name, lay.card_w - 56, 12.5f), 12.5f,
+            family_text_lc(f.ctx, "semibold", x + 44, b + 22, ui_elide(r.name, lay.card_w - 56, 12.5f), 12.5f,
                            f.t.text);
-            layers_text_lc(f.ctx, "proportional", x + 44, b + 39, ui_elide(subtitle, lay.card_w - 56, 11.5f), 11.5f,
+            family_text_lc(f.ctx, "proportional", x + 44, b + 39, ui_elide(subtitle, lay.card_w - 56, 11.5f), 11.5f,
                            f.t.text_secondary);
             if (f.reader.selected == r.path) {
                 outline(card, kAccent, 8, 2);

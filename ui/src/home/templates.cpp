@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "panels/layers/internal.hpp"
 #include "widgets/common.hpp"
 #include "zelto/doc/render_bounds.hpp"
 #include "zelto/doc/unicode_text.hpp"
@@ -170,12 +169,12 @@ void template_card_grid(UiState& ui, UiContext& ctx, std::span<const TemplateEnt
                 icon(square_at((area.x0 + area.x1) / 2, (area.y0 + area.y1) / 2, 20), Icon::Frame, tk.icon_secondary);
             }
             painter()->AddLine(ImVec2(x + 1, row.y0 + 147), ImVec2(x + 247, row.y0 + 147), col(tk.border), 1);
-            layers_text_lc(ctx, "semibold", x + 14, row.y0 + 167, ui_elide(name, 220, 12), 12, tk.text);
+            family_text_lc(ctx, "semibold", x + 14, row.y0 + 167, ui_elide(name, 220, 12), 12, tk.text);
             painter()->AddText(ImGui::GetFont(), 11, ImVec2(x + 14, row.y0 + 178), col(tk.text_secondary), desc.data(),
                                desc.data() + desc.size(), 220);
             const std::string footer =
                 std::string(ui_tr_text(template_kind_label(t.kind))) + " \u00B7 " + std::string(t.size);
-            layers_text_lc(ctx, "proportional", x + 14, row.y0 + 219, ui_elide(footer, 220, 10), 10, tk.text_tertiary);
+            family_text_lc(ctx, "proportional", x + 14, row.y0 + 219, ui_elide(footer, 220, 10), 10, tk.text_tertiary);
             if (res.clicked) clicked = &t;
         }
         (void)alloc(available_width(), 20);
@@ -189,7 +188,7 @@ void templates_gallery(UiState& ui, UiContext& ctx) {
     const Tokens tk = widget::tokens(ctx);
     HomeUi& home = ui.win().home_view;
     const UiRect title = alloc(available_width(), 24);
-    layers_text_lc(ctx, "semibold", title.x0, title.y0 + 12, ui_tr_text("Templates"), 18, tk.text);
+    family_text_lc(ctx, "semibold", title.x0, title.y0 + 12, ui_tr_text("Templates"), 18, tk.text);
     (void)alloc(available_width(), 24);
     // The search box and the kind chips in one row.
     const UiRect row = alloc(available_width(), 24);
@@ -212,10 +211,10 @@ void templates_gallery(UiState& ui, UiContext& ctx) {
     }
     (void)alloc(available_width(), 24);
     const UiRect a = alloc(available_width(), 16);
-    layers_text_lc(ctx, "semibold", a.x0, a.y0 + 8, ui_tr_text("No templates match your search"), 13, tk.text);
+    family_text_lc(ctx, "semibold", a.x0, a.y0 + 8, ui_tr_text("No templates match your search"), 13, tk.text);
     (void)alloc(available_width(), 6);
     const UiRect b = alloc(available_width(), 16);
-    layers_text_lc(ctx, "proportional", b.x0, b.y0 + 8, ui_tr_text("Try another word, or look at every kind."), 12,
+    family_text_lc(ctx, "proportional", b.x0, b.y0 + 8, ui_tr_text("Try another word, or look at every kind."), 12,
                    tk.text_secondary);
     (void)alloc(available_width(), 14);
     if (ui_text_button(ctx, ui_tr_text("Show all templates"), false, true).clicked) {

@@ -95,11 +95,11 @@ void branch_rows(UiContext& ctx, const VersionRows& rows, const Tokens& t, Actio
         if (over) fill(band, t.hover_bg, 0);
         const UiRect clip{band.x0, band.y0, band.x1 - 40, band.y1};
         painter()->PushClipRect(ImVec2(clip.x0, clip.y0), ImVec2(clip.x1, clip.y1), true);
-        dev_text_lc(ctx, "semibold", band.x0 + 16, band.y0 + 15, b.name, 11, active ? t.text : t.text_secondary);
+        family_text_lc(ctx, "semibold", band.x0 + 16, band.y0 + 15, b.name, 11, active ? t.text : t.text_secondary);
         const std::string_view state = b.state == BranchState::active   ? ui_tr_text("Active")
                                        : b.state == BranchState::merged ? ui_tr_text("Merged")
                                                                         : ui_tr_text("Archived");
-        dev_text_lc(ctx, "proportional", band.x0 + 16, band.y0 + 31,
+        family_text_lc(ctx, "proportional", band.x0 + 16, band.y0 + 31,
                     std::string(state) + " · " + canvas_time_ago(b.time), 11, t.text_secondary);
         painter()->PopClipRect();
         more_paint(more, over, t);
@@ -146,7 +146,7 @@ void current_version_row(UiContext& ctx, const VersionRows& rows, const Tokens& 
     const float cy = (band.y0 + band.y1) / 2;
     if (!rows.versions.empty()) timeline_line(band.x0 + 20, cy, band.y1, t);
     painter()->AddCircleFilled(ImVec2(band.x0 + 20.5f, cy), 4, col(t.accent));
-    dev_text_lc(ctx, "semibold", band.x0 + 36, cy, ui_tr_text("Current version"), 11, t.text);
+    family_text_lc(ctx, "semibold", band.x0 + 36, cy, ui_tr_text("Current version"), 11, t.text);
     if (previewing) {
         ui_hover_text(row, ui_tr_text("Back to the current version"));
         if (row.clicked) action = act(VersionActionKind::ExitPreview);
@@ -209,10 +209,10 @@ void version_row(UiContext& ctx, const VersionRow& r, bool previewed, bool last,
     version_timeline_marker(band, band.y0 + 17, !last, t);
     const UiRect clip{band.x0, band.y0, band.x0 + 36 + w, band.y1};
     painter()->PushClipRect(ImVec2(clip.x0, clip.y0), ImVec2(clip.x1, clip.y1), true);
-    dev_text_lc(ctx, "semibold", band.x0 + 36, band.y0 + 17, r.name, 11, t.text);
-    dev_text_lc(ctx, "proportional", band.x0 + 36, band.y0 + 33, canvas_time_ago(r.time), 11, t.text_secondary);
+    family_text_lc(ctx, "semibold", band.x0 + 36, band.y0 + 17, r.name, 11, t.text);
+    family_text_lc(ctx, "proportional", band.x0 + 36, band.y0 + 33, canvas_time_ago(r.time), 11, t.text_secondary);
     for (std::size_t i = 0; i < desc.size(); ++i)
-        dev_text(ctx, "proportional", {band.x0 + 36, band.y0 + 43 + static_cast<float>(i) * line_h}, desc[i], 11, t.text);
+        family_text(ctx, "proportional", {band.x0 + 36, band.y0 + 43 + static_cast<float>(i) * line_h}, desc[i], 11, t.text);
     painter()->PopClipRect();
     more_paint(more, over, t);
     static constexpr std::array<std::string_view, 4> kItems{ui_tr_key("Restore this version"), ui_tr_key("Rename"),
@@ -247,7 +247,7 @@ void version_rows(UiState& ui, UiContext& ctx, const VersionRows& rows, const To
                 version_timeline_marker(band, cy, unfolded || run_end < list.size(), t);
                 icon(square_at(band.x0 + 36, cy, 12), unfolded ? Icon::Chevron : Icon::ChevronRight, t.icon_secondary);
                 const std::string count = ui_tr_plural("{n} autosave versions", length);
-                dev_text_lc(ctx, "proportional", band.x0 + 48, cy, count, 11, t.text_secondary);
+                family_text_lc(ctx, "proportional", band.x0 + 48, cy, count, 11, t.text_secondary);
                 const std::string_view tip = unfolded ? ui_tr_text("Fold autosaves") : ui_tr_text("Show autosaves");
                 // Read by its count, folded or unfolded.
                 ui_hover_text(head, tip);

@@ -170,7 +170,7 @@ void version_history(UiState& ui, UiContext& ctx, UiRect r) {
     // Header.
     const UiRect head{r.x0, r.y0, r.x1, r.y0 + kVersionHeaderHeight};
     const float cy = (head.y0 + head.y1) / 2;
-    dev_text_lc(ctx, "semibold", head.x0 + 16, cy, ui_tr_text("Version history"), 13, t.text);
+    family_text_lc(ctx, "semibold", head.x0 + 16, cy, ui_tr_text("Version history"), 13, t.text);
     const UiRect band = inset(head, 12);
     const UiRect close{band.x1 - 24, band.y0, band.x1, band.y1};
     const UiRect plus{close.x0 - 8 - 24, band.y0, close.x0 - 8, band.y1};

@@ -10,6 +10,7 @@
 #include "zelto/ui/host/input.hpp"
 #include "zelto/ui/host/slots.hpp"
 #include "zelto/ui/host/toolkit_windows.hpp"
+#include "zelto/ui/i18n/fonts.hpp"
 
 namespace zelto::widget {
 
@@ -128,6 +129,11 @@ float text_height(float size) { return size; }
 void text(UiVec2 p, std::string_view s, float size, UiColor c) {
     if (s.empty()) return;
     painter()->AddText(ImGui::GetFont(), size, iv(p), col(c), s.data(), s.data() + s.size());
+}
+
+void family_text(UiContext& ctx, const char* family, UiVec2 at, std::string_view s, float size, UiColor c) {
+    if (s.empty()) return;
+    painter()->AddText(shell::ui_font_or_current(ctx, family), size, iv(at), col(c), s.data(), s.data() + s.size());
 }
 
 void text_mid(UiRect r, float x, std::string_view s, float size, UiColor c) {

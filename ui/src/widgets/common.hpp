@@ -62,6 +62,13 @@ void outline(UiRect r, UiColor c, float radius, float width = 1);
 float text_width(std::string_view text, float size);
 float text_height(float size);
 void text(UiVec2 top_left, std::string_view s, float size, UiColor c);
+// A line in a font family ("proportional", "semibold"), drawn without taking layout space; top left at `at`.
+void family_text(UiContext& ctx, const char* family, UiVec2 at, std::string_view s, float size, UiColor c);
+// The same with the text's left edge at x and its line centred on cy.
+inline void family_text_lc(UiContext& ctx, const char* family, float x, float cy, std::string_view s, float size,
+                           UiColor c) {
+    family_text(ctx, family, {x, cy - size / 2}, s, size, c);
+}
 // Left-aligned at x, centred vertically in the rectangle.
 void text_mid(UiRect r, float x, std::string_view s, float size, UiColor c);
 void text_centred(UiRect r, std::string_view s, float size, UiColor c);

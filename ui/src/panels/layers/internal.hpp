@@ -58,13 +58,6 @@ struct LayerBody {
     Tokens tokens;
 };
 
-// One line of text in a font family ("proportional", "semibold"), top left at `at`.
-void layers_text(UiContext& ctx, const char* family, UiVec2 at, std::string_view s, float size, UiColor c);
-// The same with the text's left edge at x and its line centred on cy.
-inline void layers_text_lc(UiContext& ctx, const char* family, float x, float cy, std::string_view s, float size,
-                           UiColor c) {
-    layers_text(ctx, family, {x, cy - size / 2}, s, size, c);
-}
 // A primary double click this frame. The toolkit's own count misses one whose two clicks reach it in
 // frames that follow each other while the button still reads down (a slow frame under real input); the
 // platform's click count on the event list does not.

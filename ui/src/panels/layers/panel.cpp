@@ -48,7 +48,7 @@ bool small_button(UiContext& ctx, std::string_view id, UiRect r, Icon i, std::st
 void panel_header(UiState& ui, UiContext& ctx, UiRect r, const Tokens& t) {
     WindowUi& w = ui.win();
     if (w.layers->tab == LeftTab::Assets) {
-        layers_text(ctx, "semibold", {r.x0 + 16, r.y0 + 24 - 6.5f}, ui_tr_text("Assets"), 13, t.text);
+        family_text(ctx, "semibold", {r.x0 + 16, r.y0 + 24 - 6.5f}, ui_tr_text("Assets"), 13, t.text);
     } else {
         const DocTab* tab = ui.engine.active_tab();
         const std::string name = tab && tab->document ? tab->document->name : std::string();
@@ -64,7 +64,7 @@ void panel_header(UiState& ui, UiContext& ctx, UiRect r, const Tokens& t) {
 
 void pages_row(UiState& ui, UiContext& ctx, UiRect r, const Tokens& t) {
     WindowUi& w = ui.win();
-    layers_text(ctx, "semibold", {r.x0 + 16, (r.y0 + r.y1) / 2 - 5.5f}, ui_tr_text("Pages"), 11, t.text);
+    family_text(ctx, "semibold", {r.x0 + 16, (r.y0 + r.y1) / 2 - 5.5f}, ui_tr_text("Pages"), 11, t.text);
     const std::string_view find_tip =
         ui_label_with_shortcut(ui_tr_text("Find"), engine_action_shortcut("edit.findReplace", true));
     if (small_button(ctx, "lsearch", square_at(r.x1 - 50, (r.y0 + r.y1) / 2, 24), Icon::Search, find_tip, t))
@@ -130,7 +130,7 @@ float pages_list(UiState& ui, UiContext& ctx, UiRect area, const Tokens& t) {
         if (!editing) {
             const std::string shown = ui_elide(p.name, vis.width() - 14, 11);
             if (!p.divider)
-                layers_text(ctx, p.id == current ? "semibold" : "proportional", {vis.x0 + 10, (row.y0 + row.y1) / 2 - 5.5f},
+                family_text(ctx, p.id == current ? "semibold" : "proportional", {vis.x0 + 10, (row.y0 + row.y1) / 2 - 5.5f},
                              shown, 11, t.text);
         } else {
             const UiRect field{vis.x0 + 8, row.y0 + 4, vis.x1 - 4, row.y1 - 4};

@@ -163,7 +163,7 @@ void one_row(UiState& ui, UiContext& ctx, const LayerBody& b, LayerRequests& req
         const float max_w = std::max(20.0f, inner.x1 - 56 - (x0 + 36));
         const std::string shown = ui_elide(ctx, name, max_w, font_size);
         UiColor c = component ? (visible_clear ? kPurple : kDimPurple) : (visible_clear ? t.text : t.text_tertiary);
-        layers_text(ctx, starts_bold(doc, *n) ? "semibold" : "proportional", {x0 + 36, cy - font_size / 2}, shown, font_size,
+        family_text(ctx, starts_bold(doc, *n) ? "semibold" : "proportional", {x0 + 36, cy - font_size / 2}, shown, font_size,
                      c);
     } else {
         const UiRect field{x0 + 32, r.y0 + 4, inner.x1 - 4, r.y1 - 4};
@@ -223,11 +223,6 @@ void one_row(UiState& ui, UiContext& ctx, const LayerBody& b, LayerRequests& req
 
 bool layers_double_clicked(UiContext& ctx) {
     return ImGui::IsMouseDoubleClicked(ImGuiMouseButton_Left) || ui_pointer_double_clicked(ctx, UiButton::primary);
-}
-
-void layers_text(UiContext& ctx, const char* family, UiVec2 at, std::string_view s, float size, UiColor c) {
-    if (s.empty()) return;
-    painter()->AddText(ui_font_or_current(ctx, family), size, iv(at), col(c), s.data(), s.data() + s.size());
 }
 
 void layer_rows_body(UiState& ui, UiContext& ctx, const LayerBody& b, LayerRequests& req) {
