@@ -5,6 +5,7 @@
 #include <string>
 
 #include "text_setup.hpp"
+#include "zelto/base/json.hpp"
 #include "zelto/doc/tree_edit.hpp"
 #include "zelto/engine/cmd_error.hpp"
 #include "zelto/engine/engine.hpp"

@@ -8,6 +8,8 @@
 #include <optional>
 #include <fmt/format.h>
 
+#include "zelto/base/json.hpp"
+
 namespace zelto {
 
 namespace {

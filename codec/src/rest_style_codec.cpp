@@ -3,6 +3,8 @@
 #include <cmath>
 #include <string>
 
+#include "zelto/base/json.hpp"
+
 namespace zelto {
 
 std::optional<LineHeight> rest_number_with_unit(const Json& style, std::string_view key) {

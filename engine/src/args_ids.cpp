@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "zelto/base/json.hpp"
 #include "zelto/base/saturate.hpp"
 #include "zelto/doc/node_id.hpp"
 #include "zelto/engine/args.hpp"

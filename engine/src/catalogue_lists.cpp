@@ -44,6 +44,7 @@
 #include "cmd/view.hpp"
 #include "cmd/window.hpp"
 #include "engine_log.hpp"
+#include "zelto/base/json.hpp"
 #include "zelto/engine/annotations.hpp"
 #include "zelto/engine/command_modules.hpp"
 

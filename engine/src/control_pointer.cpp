@@ -6,6 +6,7 @@
 
 #include <fmt/format.h>
 
+#include "zelto/base/json.hpp"
 #include "zelto/engine/args_ids.hpp"
 #include "zelto/engine/cmd_error.hpp"
 #include "zelto/engine/tools/pointer.hpp"

@@ -1,4 +1,5 @@
 #include "zelto/engine/engine.hpp"
+#include "zelto/base/json.hpp"
 #include "zelto/engine/vector/edit_args.hpp"
 
 #include <algorithm>

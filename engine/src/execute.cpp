@@ -7,6 +7,7 @@
 #include "edit_checks.hpp"
 #include "engine_log.hpp"
 #include "zelto/base/internal_error.hpp"
+#include "zelto/base/json.hpp"
 #include "zelto/engine/doc_compare.hpp"
 #include "zelto/engine/post_edit.hpp"
 #include "zelto/engine/services.hpp"

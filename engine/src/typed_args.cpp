@@ -17,6 +17,7 @@ std::expected<std::optional<std::pair<double, double>>, CmdError> json_get_numbe
 
 }  // namespace zelto
 
+#include "zelto/base/json.hpp"
 #include "zelto/codec/effect_codec.hpp"
 #include "zelto/codec/expr_codec.hpp"
 #include "zelto/codec/layout_codec.hpp"

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "zelto/base/json.hpp"
 #include "zelto/engine/routines/binding_routines.hpp"
 
 namespace zelto {

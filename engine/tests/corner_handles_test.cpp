@@ -1,3 +1,4 @@
+#include "zelto/base/json.hpp"
 #include "zelto/engine/routines/corner_handles.hpp"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+#include "zelto/base/json.hpp"
 #include "zelto/engine/routines/branch_routines.hpp"
 #include "zelto/engine/routines/component_roots.hpp"
 #include "zelto/engine/routines/dev_routines.hpp"

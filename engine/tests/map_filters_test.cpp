@@ -1,3 +1,4 @@
+#include "zelto/base/json.hpp"
 #include "zelto/engine/routines/map_filters.hpp"
 
 #include <gtest/gtest.h>

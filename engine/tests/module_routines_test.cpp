@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "zelto/base/json.hpp"
 #include "zelto/doc/tree_edit.hpp"
 #include "zelto/engine/routines/module_routines.hpp"
 #include "zelto/engine/routines/node_scans.hpp"

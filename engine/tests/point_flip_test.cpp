@@ -1,3 +1,4 @@
+#include "zelto/base/json.hpp"
 #include "zelto/engine/vector/point_flip.hpp"
 
 #include <gtest/gtest.h>

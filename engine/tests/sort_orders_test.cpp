@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "zelto/base/json.hpp"
 #include "zelto/engine/routines/sort_orders.hpp"
 
 namespace zelto {

@@ -14,6 +14,7 @@
 
 #include "logging.hpp"
 #include "zelto/base/file_io.hpp"
+#include "zelto/base/json.hpp"
 #include "zelto/codec/json_text.hpp"
 #include "zelto/codec/json_write.hpp"
 

@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "test_dir.hpp"
+#include "zelto/base/json.hpp"
 #include "zelto/codec/json_write.hpp"
 
 namespace zelto {

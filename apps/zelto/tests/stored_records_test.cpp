@@ -5,6 +5,7 @@
 #include <array>
 #include <limits>
 
+#include "zelto/base/json.hpp"
 #include "zelto/codec/json_write.hpp"
 
 namespace zelto {

@@ -1,6 +1,7 @@
 // The align area: lining the top-level targets up along an edge or centre of their common box, or
 // of the parent's box for a single layer.
 #include "arrange.hpp"
+#include "zelto/base/json.hpp"
 #include "zelto/doc/tree_query.hpp"
 #include "zelto/engine/structure.hpp"
 

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <compare>
 
+#include "zelto/base/json.hpp"
 #include "zelto/doc/tree_query.hpp"
 #include "zelto/engine/args.hpp"
 #include "zelto/engine/tree_order.hpp"

@@ -5,6 +5,7 @@
 #include <unordered_set>
 
 #include "arrange.hpp"
+#include "zelto/base/json.hpp"
 #include "zelto/doc/tree_edit.hpp"
 #include "zelto/engine/args.hpp"
 #include "zelto/engine/structure.hpp"

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "arrange.hpp"
+#include "zelto/base/json.hpp"
 #include "zelto/engine/args.hpp"
 #include "zelto/engine/structure.hpp"
 

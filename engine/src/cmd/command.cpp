@@ -4,6 +4,7 @@
 #include <fmt/format.h>
 
 #include "zelto/engine/args.hpp"
+#include "zelto/engine/batch_run.hpp"
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/undo.hpp"
 

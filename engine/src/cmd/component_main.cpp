@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 
 #include "component.hpp"
+#include "zelto/base/json.hpp"
 #include "zelto/doc/tree_query.hpp"
 #include "zelto/engine/args.hpp"
 #include "zelto/engine/components/comp_ops.hpp"

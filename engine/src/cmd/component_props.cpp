@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 
 #include "component.hpp"
+#include "zelto/base/json.hpp"
 #include "zelto/engine/args.hpp"
 #include "zelto/engine/cmd_error_doc.hpp"
 #include "zelto/engine/components/comp_defs.hpp"

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "component.hpp"
+#include "zelto/base/json.hpp"
 #include "zelto/engine/args.hpp"
 #include "zelto/engine/components/comp_ops.hpp"
 #include "zelto/engine/components/comp_structure.hpp"

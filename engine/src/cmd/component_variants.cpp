@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include "component.hpp"
+#include "zelto/base/json.hpp"
 #include "zelto/doc/tree_edit.hpp"
 #include "zelto/doc/tree_query.hpp"
 #include "zelto/engine/args.hpp"

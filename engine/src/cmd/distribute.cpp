@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "arrange.hpp"
+#include "zelto/base/json.hpp"
 #include "zelto/engine/args.hpp"
 #include "zelto/engine/structure.hpp"
 

@@ -4,6 +4,7 @@
 #include "edit_find_text.hpp"
 #include "edit.hpp"
 #include "select.hpp"
+#include "zelto/base/json.hpp"
 #include "zelto/doc/tree_query.hpp"
 #include "zelto/engine/args.hpp"
 #include "zelto/engine/engine.hpp"

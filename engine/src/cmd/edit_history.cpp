@@ -1,6 +1,7 @@
 // Undo, redo and repeat.
 #include "edit_history.hpp"
 
+#include "zelto/base/json.hpp"
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/undo.hpp"
 

@@ -1,5 +1,7 @@
 #include "edit_targets.hpp"
 
+#include "zelto/base/json.hpp"
+
 namespace zelto {
 
 Json select_made_layers(Engine& e, const std::vector<NodeId>& ids) {

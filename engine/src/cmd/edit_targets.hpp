@@ -4,6 +4,7 @@
 #include <string_view>
 #include <vector>
 
+#include "zelto/base/json.hpp"
 #include "zelto/doc/document.hpp"
 #include "zelto/engine/args.hpp"
 #include "zelto/engine/args_ids.hpp"

@@ -7,6 +7,7 @@
 
 #include "edit.hpp"
 #include "edit_targets.hpp"
+#include "zelto/base/json.hpp"
 #include "zelto/base/saturate.hpp"
 #include "zelto/doc/tree_edit.hpp"
 #include "zelto/doc/tree_query.hpp"

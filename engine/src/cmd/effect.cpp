@@ -5,6 +5,7 @@
 
 #include "effect.hpp"
 #include "node_lists.hpp"
+#include "zelto/base/json.hpp"
 #include "zelto/base/saturate.hpp"
 #include "zelto/codec/effect_codec.hpp"
 #include "zelto/engine/args.hpp"

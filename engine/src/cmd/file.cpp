@@ -10,6 +10,7 @@
 #include "image_place.hpp"
 #include "page.hpp"
 #include "version_handlers.hpp"
+#include "zelto/base/json.hpp"
 #include "zelto/doc/tree_query.hpp"
 #include "zelto/engine/args.hpp"
 #include "zelto/engine/command_modules.hpp"

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "file_kinds.hpp"
+#include "zelto/base/json.hpp"
 #include "zelto/format/zip_sniff.hpp"
 #include "zelto/format/zip_writer.hpp"
 

@@ -2,6 +2,7 @@
 // (paint_lists.cpp, node_lists.cpp). Pattern fills are in fill_pattern.cpp.
 #include "fill.hpp"
 #include "node_lists.hpp"
+#include "zelto/base/json.hpp"
 
 namespace zelto {
 

@@ -4,6 +4,7 @@
 
 #include "fill.hpp"
 #include "node_lists.hpp"
+#include "zelto/base/json.hpp"
 #include "zelto/codec/paint_codec.hpp"
 #include "zelto/doc/tree_query.hpp"
 #include "zelto/engine/args.hpp"

@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 
 #include "zelto/base/ascii.hpp"
+#include "zelto/base/json.hpp"
 #include "zelto/base/saturate.hpp"
 #include "zelto/doc/tree_edit.hpp"
 #include "zelto/engine/args.hpp"

@@ -1,6 +1,6 @@
 #pragma once
 // image.place (and file.placeImage, the file menu's entry for it): a raster image as a new layer.
-#include "zelto/base/json.hpp"
+#include "zelto/base/json_fwd.hpp"
 #include "zelto/engine/cmd_error.hpp"
 
 namespace zelto {

@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 
 #include "instance.hpp"
+#include "zelto/base/json.hpp"
 #include "zelto/engine/args.hpp"
 #include "zelto/engine/components/comp_build.hpp"
 #include "zelto/engine/components/comp_defs.hpp"

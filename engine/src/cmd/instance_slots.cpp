@@ -1,6 +1,7 @@
 // Slots of instances by command: an instance of a component put into a slot, and a slot given its
 // main's default content back.
 #include "instance.hpp"
+#include "zelto/base/json.hpp"
 #include "zelto/doc/tree_edit.hpp"
 #include "zelto/engine/args.hpp"
 #include "zelto/engine/cmd_error_doc.hpp"

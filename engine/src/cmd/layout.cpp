@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 
 #include "zelto/base/ascii.hpp"
+#include "zelto/base/json.hpp"
 #include "zelto/base/saturate.hpp"
 #include "zelto/engine/args.hpp"
 #include "zelto/engine/cmd_error_doc.hpp"

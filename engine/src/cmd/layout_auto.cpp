@@ -7,6 +7,7 @@
 #include "edit_targets.hpp"
 #include "layout.hpp"
 #include "zelto/base/ascii.hpp"
+#include "zelto/base/json.hpp"
 #include "zelto/curves/shapes.hpp"
 #include "zelto/engine/args.hpp"
 #include "zelto/engine/engine.hpp"

@@ -6,6 +6,7 @@
 
 #include "edit_targets.hpp"
 #include "node.hpp"
+#include "zelto/base/json.hpp"
 #include "zelto/base/saturate.hpp"
 #include "zelto/doc/tree_edit.hpp"
 #include "zelto/doc/tree_query.hpp"

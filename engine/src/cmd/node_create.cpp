@@ -4,6 +4,7 @@
 #include <fmt/format.h>
 
 #include "zelto/base/ascii.hpp"
+#include "zelto/base/json.hpp"
 #include "zelto/base/saturate.hpp"
 
 #include "zelto/base/utf8.hpp"

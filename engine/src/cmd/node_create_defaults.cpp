@@ -4,6 +4,7 @@
 #include <array>
 #include <string>
 
+#include "zelto/base/json.hpp"
 #include "zelto/base/utf8.hpp"
 #include "zelto/doc/numbered_names.hpp"
 #include "zelto/doc/unicode_text.hpp"

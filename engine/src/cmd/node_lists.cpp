@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 
 #include "node_lists.hpp"
+#include "zelto/base/json.hpp"
 #include "zelto/engine/args.hpp"
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/routines/binding_routines.hpp"

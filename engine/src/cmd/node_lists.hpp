@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "edit_targets.hpp"
+#include "zelto/base/json.hpp"
 #include "zelto/doc/document.hpp"
 #include "zelto/engine/args.hpp"
 #include "zelto/engine/cmd_error.hpp"

@@ -6,6 +6,7 @@
 #include "object.hpp"
 #include "vector_ops.hpp"
 #include "edit_targets.hpp"
+#include "zelto/base/json.hpp"
 #include "zelto/doc/tree_query.hpp"
 #include "zelto/engine/args.hpp"
 #include "zelto/engine/engine.hpp"

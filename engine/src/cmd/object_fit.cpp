@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include "object.hpp"
+#include "zelto/base/json.hpp"
 #include "zelto/curves/shapes.hpp"
 #include "zelto/doc/tree_edit.hpp"
 #include "zelto/doc/tree_query.hpp"

@@ -1,6 +1,7 @@
 // Masks: one layer's mask flag toggled, or several layers wrapped in a group whose bottom layer
 // masks the rest; releasing clears the flag.
 #include "object.hpp"
+#include "zelto/base/json.hpp"
 #include "zelto/engine/args.hpp"
 #include "zelto/engine/args_ids.hpp"
 #include "zelto/engine/engine.hpp"

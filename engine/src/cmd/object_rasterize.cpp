@@ -3,6 +3,7 @@
 
 #include "edit_targets.hpp"
 #include "vector_ops.hpp"
+#include "zelto/base/json.hpp"
 #include "zelto/doc/render_bounds.hpp"
 #include "zelto/doc/tree_query.hpp"
 #include "zelto/engine/args.hpp"

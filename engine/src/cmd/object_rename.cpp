@@ -6,6 +6,7 @@
 
 #include "edit_targets.hpp"
 #include "object.hpp"
+#include "zelto/base/json.hpp"
 #include "zelto/base/saturate.hpp"
 #include "zelto/base/utf8.hpp"
 #include "zelto/doc/tree_query.hpp"

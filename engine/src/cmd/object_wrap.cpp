@@ -5,6 +5,7 @@
 
 #include "edit_targets.hpp"
 #include "object.hpp"
+#include "zelto/base/json.hpp"
 #include "zelto/curves/shapes.hpp"
 #include "zelto/doc/numbered_names.hpp"
 #include "zelto/doc/tree_edit.hpp"

@@ -9,6 +9,7 @@
 #include <fmt/format.h>
 
 #include "node_lists.hpp"
+#include "zelto/base/json.hpp"
 #include "zelto/base/saturate.hpp"
 #include "zelto/engine/args.hpp"
 #include "zelto/engine/engine.hpp"

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "select.hpp"
+#include "zelto/base/json.hpp"
 #include "zelto/doc/hit_test.hpp"
 #include "zelto/engine/args.hpp"
 #include "zelto/engine/engine.hpp"

@@ -1,5 +1,6 @@
 // The shape area: each command makes a layer of its own type through node.create.
 #include "shape.hpp"
+#include "zelto/base/json.hpp"
 #include "zelto/engine/node_create.hpp"
 
 namespace zelto {

@@ -3,6 +3,7 @@
 #include "edit_targets.hpp"
 #include "node_lists.hpp"
 #include "stroke.hpp"
+#include "zelto/base/json.hpp"
 #include "zelto/engine/args.hpp"
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/props/apply_props.hpp"

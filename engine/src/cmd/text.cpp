@@ -3,6 +3,7 @@
 #include "text.hpp"
 
 #include "text_cmds.hpp"
+#include "zelto/base/json.hpp"
 #include "zelto/engine/command_modules.hpp"
 #include "zelto/engine/node_create.hpp"
 

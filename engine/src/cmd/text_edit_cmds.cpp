@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "text_cmds.hpp"
+#include "zelto/base/json.hpp"
 #include "zelto/base/saturate.hpp"
 #include "zelto/engine/args.hpp"
 #include "zelto/engine/engine.hpp"

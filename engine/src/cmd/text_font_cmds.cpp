@@ -3,6 +3,7 @@
 
 #include "text_cmds.hpp"
 #include "text_frames.hpp"
+#include "zelto/base/json.hpp"
 #include "zelto/base/utf8.hpp"
 #include "zelto/engine/args.hpp"
 #include "zelto/engine/engine.hpp"

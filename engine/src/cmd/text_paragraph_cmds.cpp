@@ -4,6 +4,7 @@
 
 #include "text_cmds.hpp"
 #include "text_frames.hpp"
+#include "zelto/base/json.hpp"
 #include "zelto/base/saturate.hpp"
 #include "zelto/engine/args.hpp"
 #include "zelto/engine/engine.hpp"

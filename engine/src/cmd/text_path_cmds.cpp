@@ -3,6 +3,7 @@
 
 #include "text_cmds.hpp"
 #include "text_frames.hpp"
+#include "zelto/base/json.hpp"
 #include "zelto/curves/svg_path.hpp"
 #include "zelto/doc/geometry.hpp"
 #include "zelto/doc/network_paths.hpp"

@@ -6,6 +6,7 @@
 
 #include "text_cmds.hpp"
 #include "../edit_checks.hpp"
+#include "zelto/base/json.hpp"
 #include "zelto/base/saturate.hpp"
 #include "zelto/engine/args.hpp"
 #include "zelto/engine/catalogue.hpp"

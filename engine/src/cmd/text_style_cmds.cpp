@@ -7,6 +7,7 @@
 
 #include "text_cmds.hpp"
 #include "text_frames.hpp"
+#include "zelto/base/json.hpp"
 #include "zelto/engine/args.hpp"
 #include "zelto/engine/props/prop_values.hpp"
 #include "zelto/engine/props/text_props.hpp"

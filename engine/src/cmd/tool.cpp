@@ -4,6 +4,7 @@
 #include "stroke.hpp"
 #include "tool.hpp"
 #include "zelto/base/ascii.hpp"
+#include "zelto/base/json.hpp"
 #include "zelto/engine/args.hpp"
 #include "zelto/engine/live_state.hpp"
 #include "zelto/engine/tools/tool_choice.hpp"

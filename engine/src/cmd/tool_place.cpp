@@ -1,5 +1,6 @@
 // `tool.place`: what a click with the current shape or frame tool makes, centred on a point.
 #include "tool.hpp"
+#include "zelto/base/json.hpp"
 #include "zelto/engine/args.hpp"
 #include "zelto/engine/args_ids.hpp"
 #include "zelto/engine/tools/pointer.hpp"

@@ -9,6 +9,7 @@
 #include "edit_targets.hpp"
 #include "transform.hpp"
 #include "transform_nudge_flow.hpp"
+#include "zelto/base/json.hpp"
 #include "zelto/doc/tree_query.hpp"
 #include "zelto/engine/args.hpp"
 #include "zelto/engine/engine.hpp"

@@ -2,6 +2,7 @@
 // without ids they act on the selected points of the edited layer instead.
 #include "object.hpp"
 #include "transform.hpp"
+#include "zelto/base/json.hpp"
 #include "zelto/doc/tree_query.hpp"
 #include "zelto/engine/args.hpp"
 #include "zelto/engine/engine.hpp"

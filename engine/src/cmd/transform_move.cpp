@@ -1,5 +1,6 @@
 // transform.move and transform.moveTo: the top-level targets shifted in page space.
 #include "transform.hpp"
+#include "zelto/base/json.hpp"
 #include "zelto/engine/args.hpp"
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/structure.hpp"

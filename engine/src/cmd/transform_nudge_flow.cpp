@@ -5,6 +5,7 @@
 #include <unordered_set>
 
 #include "transform_nudge_flow.hpp"
+#include "zelto/base/json.hpp"
 #include "zelto/doc/tree_query.hpp"
 #include "zelto/engine/cmd_error_doc.hpp"
 #include "zelto/layout/frame_layout.hpp"

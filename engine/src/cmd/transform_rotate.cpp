@@ -3,6 +3,7 @@
 #include <numbers>
 
 #include "transform.hpp"
+#include "zelto/base/json.hpp"
 #include "zelto/doc/tree_query.hpp"
 #include "zelto/engine/args.hpp"
 #include "zelto/engine/engine.hpp"

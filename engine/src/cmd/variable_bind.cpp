@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "variable.hpp"
+#include "zelto/base/json.hpp"
 #include "zelto/engine/args.hpp"
 #include "zelto/engine/cmd_error_doc.hpp"
 #include "zelto/engine/components/comp_structure.hpp"

@@ -7,6 +7,7 @@
 #include "file_open.hpp"
 #include "variable.hpp"
 #include "zelto/base/file_io.hpp"
+#include "zelto/base/json.hpp"
 #include "zelto/codec/json_write.hpp"
 #include "zelto/doc/entry_ids.hpp"
 #include "zelto/engine/args.hpp"

@@ -5,6 +5,7 @@
 #include <iterator>
 #include <vector>
 
+#include "zelto/base/json.hpp"
 #include "zelto/engine/node_create.hpp"
 
 namespace zelto {

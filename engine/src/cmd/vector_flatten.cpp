@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "vector_ops.hpp"
+#include "zelto/base/json.hpp"
 #include "zelto/doc/tree_edit.hpp"
 #include "zelto/doc/tree_query.hpp"
 #include "zelto/engine/args.hpp"

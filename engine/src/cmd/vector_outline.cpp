@@ -4,6 +4,7 @@
 
 #include "edit_targets.hpp"
 #include "vector_ops.hpp"
+#include "zelto/base/json.hpp"
 #include "zelto/curves/boolean.hpp"
 #include "zelto/curves/polyline.hpp"
 #include "zelto/curves/sweep.hpp"

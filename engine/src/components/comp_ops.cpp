@@ -4,6 +4,7 @@
 
 #include <fmt/format.h>
 
+#include "zelto/base/json.hpp"
 #include "zelto/doc/tree_edit.hpp"
 #include "zelto/doc/tree_query.hpp"
 #include "zelto/engine/cmd_error_doc.hpp"

@@ -5,6 +5,7 @@
 
 #include <fmt/format.h>
 
+#include "zelto/base/json.hpp"
 #include "zelto/base/utf8.hpp"
 #include "zelto/engine/args_ids.hpp"
 #include "zelto/engine/components/comp_defs.hpp"

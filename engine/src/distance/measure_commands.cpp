@@ -1,4 +1,5 @@
 // measure.distances and measure.padding: the canvas's Alt and Shift+Alt lines for scripts.
+#include "zelto/base/json.hpp"
 #include "zelto/doc/tree_query.hpp"
 #include "zelto/engine/args.hpp"
 #include "zelto/engine/distance/measure.hpp"

@@ -2,6 +2,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "zelto/base/json.hpp"
 #include "zelto/engine/distance/measure.hpp"
 
 namespace zelto {

@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 #include <vector>
 
+#include "zelto/base/json.hpp"
 #include "zelto/engine/cmd_error_doc.hpp"
 #include "zelto/engine/components/comp_structure.hpp"
 #include "zelto/engine/props/prop_table.hpp"

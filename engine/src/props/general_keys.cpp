@@ -8,6 +8,7 @@
 #include <fmt/format.h>
 
 #include "zelto/base/ascii.hpp"
+#include "zelto/base/json.hpp"
 #include "zelto/codec/json_write.hpp"
 #include "zelto/doc/color.hpp"
 #include "zelto/doc/tree_query.hpp"

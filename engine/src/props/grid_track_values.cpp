@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "zelto/base/ascii.hpp"
+#include "zelto/base/json.hpp"
 #include "zelto/base/saturate.hpp"
 #include "zelto/engine/args.hpp"
 

@@ -6,6 +6,7 @@
 
 #include <fmt/format.h>
 
+#include "zelto/base/json.hpp"
 #include "zelto/base/saturate.hpp"
 #include "zelto/engine/args.hpp"
 #include "zelto/engine/cmd_messages.hpp"

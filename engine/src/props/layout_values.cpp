@@ -1,3 +1,4 @@
+#include "zelto/base/json.hpp"
 #include "zelto/engine/props/prop_values.hpp"
 
 #include "zelto/codec/json_write.hpp"

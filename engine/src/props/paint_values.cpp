@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "zelto/base/ascii.hpp"
+#include "zelto/base/json.hpp"
 #include "zelto/doc/width_ops.hpp"
 #include "zelto/engine/args.hpp"
 #include "zelto/engine/routines/width_points.hpp"

@@ -5,6 +5,7 @@
 
 #include <fmt/format.h>
 
+#include "zelto/base/json.hpp"
 #include "zelto/base/utf8.hpp"
 #include "zelto/base/saturate.hpp"
 #include "zelto/engine/args.hpp"

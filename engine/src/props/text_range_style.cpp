@@ -8,6 +8,7 @@
 #include <fmt/format.h>
 
 #include "zelto/base/ascii.hpp"
+#include "zelto/base/json.hpp"
 #include "zelto/base/saturate.hpp"
 #include "zelto/engine/arg_words.hpp"
 #include "zelto/engine/args.hpp"

@@ -5,7 +5,7 @@
 #include <functional>
 #include <string_view>
 
-#include "zelto/base/json.hpp"
+#include "zelto/base/json_fwd.hpp"
 #include "zelto/doc/text_data.hpp"
 #include "zelto/engine/cmd_error.hpp"
 

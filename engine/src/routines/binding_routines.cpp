@@ -4,6 +4,7 @@
 
 #include <fmt/format.h>
 
+#include "zelto/base/json.hpp"
 #include "zelto/codec/json_write.hpp"
 #include "zelto/engine/routines/map_filters.hpp"
 #include "zelto/engine/styles/style_values.hpp"

@@ -4,6 +4,7 @@
 #include <fmt/format.h>
 #include <utility>
 #include "zelto/base/ascii.hpp"
+#include "zelto/base/json.hpp"
 
 namespace zelto {
 

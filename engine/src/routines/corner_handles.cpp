@@ -5,6 +5,7 @@
 #include <numbers>
 #include <variant>
 
+#include "zelto/base/json.hpp"
 #include "zelto/curves/shapes.hpp"
 #include "zelto/doc/tree_query.hpp"
 

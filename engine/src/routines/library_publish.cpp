@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include "zelto/base/ascii.hpp"
+#include "zelto/base/json.hpp"
 #include "zelto/codec/json_write.hpp"
 #include "zelto/doc/node_id.hpp"
 #include "zelto/doc/style.hpp"

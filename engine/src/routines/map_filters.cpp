@@ -5,6 +5,7 @@
 #include <initializer_list>
 #include <variant>
 
+#include "zelto/base/json.hpp"
 #include "zelto/engine/variables/var_fields.hpp"
 
 namespace zelto {

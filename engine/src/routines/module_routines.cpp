@@ -5,6 +5,7 @@
 
 #include <fmt/format.h>
 
+#include "zelto/base/json.hpp"
 #include "zelto/curves/curve_math.hpp"
 #include "zelto/doc/text_data.hpp"
 #include "zelto/engine/routines/component_queries.hpp"

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "zelto/base/json.hpp"
 #include "zelto/codec/json_write.hpp"
 #include "zelto/doc/expr_eval.hpp"
 #include "zelto/doc/tree_query.hpp"

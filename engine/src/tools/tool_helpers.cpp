@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 
+#include "zelto/base/json.hpp"
 #include "zelto/curves/shapes.hpp"
 #include "zelto/doc/tree_query.hpp"
 #include "zelto/engine/engine.hpp"

@@ -1,4 +1,6 @@
 // The tool part of the interface state snapshot.
+#include "zelto/base/json.hpp"
+#include "zelto/codec/engine_state_codec.hpp"
 #include "zelto/engine/routines/corner_handles.hpp"
 #include "zelto/engine/tools/tool_choice.hpp"
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <set>
 
+#include "zelto/base/json.hpp"
 #include "zelto/codec/json_write.hpp"
 #include "zelto/doc/color.hpp"
 #include "zelto/engine/routines/dev_routines.hpp"

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <numbers>
 
+#include "zelto/base/json.hpp"
+
 namespace zelto {
 namespace {
 

@@ -4,6 +4,7 @@
 #include <fmt/format.h>
 #include <vector>
 
+#include "zelto/base/json.hpp"
 #include "zelto/base/path_text.hpp"
 #include "zelto/ui/actions/runner.hpp"
 #include "zelto/ui/i18n/translate.hpp"

@@ -4,6 +4,7 @@
 #include <limits>
 #include <fmt/format.h>
 
+#include "zelto/base/json.hpp"
 #include "zelto/ui/actions/effects.hpp"
 #include "zelto/ui/shell/state.hpp"
 

@@ -2,6 +2,7 @@
 
 #include <imgui.h>
 
+#include "zelto/base/json.hpp"
 #include "zelto/engine/app_actions.hpp"
 #include "zelto/engine/live_state.hpp"
 #include "zelto/ui/a11y/a11y.hpp"

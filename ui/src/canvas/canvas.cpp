@@ -6,6 +6,7 @@
 #include <cmath>
 #include <utility>
 
+#include "zelto/base/json.hpp"
 #include "zelto/engine/tabs.hpp"
 #include "zelto/ui/a11y/a11y.hpp"
 #include "zelto/ui/canvas/cursor.hpp"

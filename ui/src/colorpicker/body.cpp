@@ -9,6 +9,7 @@
 #include <string>
 
 #include "colorpicker/sections.hpp"
+#include "zelto/base/json.hpp"
 #include "zelto/doc/color_profile.hpp"
 #include "zelto/ui/actions/runner.hpp"
 #include "zelto/ui/colorpicker/candidates.hpp"

@@ -4,6 +4,7 @@
 
 #include <array>
 
+#include "zelto/base/json.hpp"
 #include "zelto/ui/comments/state.hpp"
 #include "zelto/ui/theme/icons.hpp"
 #include "zelto/ui/actions/runner.hpp"

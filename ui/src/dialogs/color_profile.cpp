@@ -2,6 +2,7 @@
 #include <imgui.h>
 
 #include "dialogs/window.hpp"
+#include "zelto/base/json.hpp"
 #include "zelto/ui/dialogs/dialogs.hpp"
 #include "zelto/ui/actions/runner.hpp"
 #include "zelto/ui/i18n/translate.hpp"

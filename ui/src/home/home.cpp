@@ -7,6 +7,7 @@
 #include <array>
 
 #include "widgets/common.hpp"
+#include "zelto/base/json.hpp"
 #include "zelto/engine/app_actions.hpp"
 #include "zelto/ui/a11y/a11y.hpp"
 #include "zelto/ui/home/templates.hpp"

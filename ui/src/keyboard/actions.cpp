@@ -1,6 +1,7 @@
 // What one action id of the action table does when its key is pressed, and the digit keys.
 #include <string>
 
+#include "zelto/base/json.hpp"
 #include "zelto/doc/document.hpp"
 #include "zelto/engine/tools/pointer.hpp"
 #include "zelto/engine/tools/tool_choice.hpp"

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "zelto/base/json.hpp"
 #include "zelto/base/utf8.hpp"
 #include "zelto/doc/document.hpp"
 #include "zelto/doc/tree_query.hpp"

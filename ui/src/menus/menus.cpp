@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <string>
 
+#include "zelto/base/json.hpp"
 #include "zelto/engine/app_actions.hpp"
 #include "zelto/base/utf8.hpp"
 #include "zelto/engine/catalogue.hpp"

@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "widgets/common.hpp"
+#include "zelto/base/json.hpp"
 #include "zelto/engine/app_actions.hpp"
 #include "zelto/engine/live_state.hpp"
 #include "zelto/engine/tabs.hpp"

@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "zelto/base/json.hpp"
+#include "zelto/base/json_fwd.hpp"
 #include "zelto/doc/document.hpp"
 #include "zelto/doc/variables.hpp"
 #include "zelto/ui/standins/libraries.hpp"

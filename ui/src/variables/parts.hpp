@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "variables/model.hpp"
-#include "zelto/base/json.hpp"
+#include "zelto/base/json_fwd.hpp"
 #include "zelto/ui/host/context.hpp"
 #include "zelto/ui/theme/tokens.hpp"
 

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "fixtures/keys_fixture.hpp"
+#include "zelto/base/json.hpp"
 #include "zelto/doc/text_data.hpp"
 #include "zelto/engine/routines/text_routines.hpp"
 #include "zelto/engine/tabs.hpp"

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "fixtures/keys_fixture.hpp"
+#include "zelto/base/json.hpp"
 #include "zelto/ui/shell/text_preview.hpp"
 #include "zelto/ui/shell/state.hpp"
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "zelto/base/json.hpp"
+#include "zelto/base/json_fwd.hpp"
 #include "zelto/codec/source_read.hpp"
 #include "zelto/doc/document.hpp"
 

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "zelto/base/json.hpp"
+#include "zelto/base/json_fwd.hpp"
 #include "zelto/codec/codec_error.hpp"
 #include "zelto/codec/content.hpp"
 

@@ -4,7 +4,7 @@
 #include <optional>
 #include <string_view>
 
-#include "zelto/base/json.hpp"
+#include "zelto/base/json_fwd.hpp"
 #include "zelto/doc/text_style.hpp"
 
 namespace zelto {

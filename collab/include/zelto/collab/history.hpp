@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "zelto/base/json.hpp"
+#include "zelto/base/json_fwd.hpp"
 #include "zelto/codec/change_codec.hpp"
 #include "zelto/collab/collab_doc.hpp"
 #include "zelto/collab/collab_error.hpp"

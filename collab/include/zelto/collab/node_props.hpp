@@ -3,7 +3,7 @@
 // record held for writing.
 #include <expected>
 
-#include "zelto/base/json.hpp"
+#include "zelto/base/json_fwd.hpp"
 #include "zelto/codec/change_codec.hpp"
 #include "zelto/collab/collab_error.hpp"
 #include "zelto/doc/node.hpp"

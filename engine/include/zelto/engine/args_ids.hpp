@@ -5,7 +5,7 @@
 #include <span>
 #include <vector>
 
-#include "zelto/base/json.hpp"
+#include "zelto/base/json_fwd.hpp"
 #include "zelto/doc/node_id.hpp"
 
 namespace zelto {

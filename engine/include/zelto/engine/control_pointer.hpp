@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "zelto/base/json.hpp"
+#include "zelto/base/json_fwd.hpp"
 #include "zelto/curves/point.hpp"
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/tools/drag_state.hpp"

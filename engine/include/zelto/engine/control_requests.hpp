@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "zelto/base/json.hpp"
+#include "zelto/base/json_fwd.hpp"
 #include "zelto/engine/control_line.hpp"
 #include "zelto/engine/engine.hpp"
 

@@ -10,7 +10,7 @@
 
 #include "zelto/curves/rect.hpp"
 
-#include "zelto/base/json.hpp"
+#include "zelto/base/json_fwd.hpp"
 #include "zelto/doc/document.hpp"
 #include "zelto/engine/cmd_error.hpp"
 

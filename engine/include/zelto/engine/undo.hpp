@@ -1,6 +1,5 @@
 #pragma once
-// Undo and redo of whole document versions, gestures (a drag or typing as one step) and command
-// batches (one step per changed tab, or everything rolled back).
+// Undo and redo of whole document versions and gestures (a drag or typing as one step).
 #include <cstdint>
 #include <expected>
 #include <optional>
@@ -9,7 +8,6 @@
 #include <utility>
 #include <vector>
 
-#include "zelto/base/json.hpp"
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/gesture_token.hpp"
 
@@ -48,15 +46,5 @@ void engine_gesture_close_orphan(Engine& e, DocTab& tab, std::string_view owner,
 std::pair<std::size_t, std::size_t> engine_undo_depths(const Engine& e);
 // Labels of the newest n undo steps, newest first.
 std::vector<std::string> engine_undo_labels(const Engine& e, std::size_t n);
-
-struct BatchCommand {
-    std::string command;
-    Json params = Json::object();
-};
-
-// Runs the commands in order; all succeed and each changed tab gets one step labelled `label`,
-// or the first error is returned with every tab, the active index and the log as they were.
-[[nodiscard]] std::expected<std::vector<Json>, CmdError> engine_batch_run(Engine& e, const std::string& label,
-                                                            const std::vector<BatchCommand>& commands);
 
 }  // namespace zelto

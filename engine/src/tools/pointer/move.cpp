@@ -4,6 +4,7 @@
 #include <numbers>
 
 #include "pointer_common.hpp"
+#include "zelto/base/json.hpp"
 #include "zelto/engine/text_edit.hpp"
 #include "zelto/doc/tree_edit.hpp"
 #include "zelto/doc/tree_query.hpp"

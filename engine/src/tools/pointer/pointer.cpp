@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "pointer_common.hpp"
+#include "zelto/base/json.hpp"
 #include "zelto/engine/text_edit.hpp"
 #include "zelto/engine/tools/caret.hpp"
 #include "zelto/doc/hit_test.hpp"

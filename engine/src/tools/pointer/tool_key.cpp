@@ -2,6 +2,7 @@
 // guide's keys and Enter with the shape builder.
 #include <cmath>
 
+#include "zelto/base/json.hpp"
 #include "zelto/doc/tree_query.hpp"
 #include "zelto/engine/app_actions.hpp"
 #include "zelto/engine/tabs.hpp"

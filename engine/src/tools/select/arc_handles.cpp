@@ -7,6 +7,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "zelto/base/json.hpp"
 #include "zelto/engine/tabs.hpp"
 #include "zelto/engine/tools/tool_queries.hpp"
 

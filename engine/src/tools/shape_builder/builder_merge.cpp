@@ -4,6 +4,7 @@
 #include <cmath>
 #include <unordered_set>
 
+#include "zelto/base/json.hpp"
 #include "zelto/curves/boolean.hpp"
 #include "zelto/curves/path_metrics.hpp"
 #include "zelto/curves/polyline.hpp"

@@ -1,5 +1,6 @@
 #include "zelto/engine/tools/builder_mode.hpp"
 
+#include "zelto/base/json.hpp"
 #include "zelto/engine/args.hpp"
 #include "zelto/engine/engine.hpp"
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "zelto/base/json.hpp"
 #include "zelto/doc/hit_test.hpp"
 #include "zelto/engine/args_ids.hpp"
 #include "zelto/engine/engine.hpp"

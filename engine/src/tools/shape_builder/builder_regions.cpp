@@ -5,6 +5,7 @@
 #include <compare>
 #include <unordered_set>
 
+#include "zelto/base/json.hpp"
 #include "zelto/curves/flatten.hpp"
 #include "zelto/curves/path_metrics.hpp"
 #include "zelto/curves/polyline.hpp"

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "zelto/base/json.hpp"
 #include "zelto/doc/tree_query.hpp"
 #include "zelto/engine/routines/frame_pick.hpp"
 #include "zelto/engine/tabs.hpp"

@@ -6,6 +6,7 @@
 
 #include "panels/layers/internal.hpp"
 #include "widgets/common.hpp"
+#include "zelto/base/json.hpp"
 #include "zelto/doc/tree_query.hpp"
 #include "zelto/engine/args_ids.hpp"
 #include "zelto/ui/a11y/a11y.hpp"

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "zelto/base/json.hpp"
 #include "zelto/doc/tree_query.hpp"
 
 namespace zelto {

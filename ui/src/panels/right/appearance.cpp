@@ -7,6 +7,7 @@
 
 #include "panels/right/rows.hpp"
 #include "widgets/common.hpp"
+#include "zelto/base/json.hpp"
 #include "zelto/engine/app_actions.hpp"
 #include "zelto/engine/args_ids.hpp"
 #include "zelto/ui/a11y/a11y.hpp"

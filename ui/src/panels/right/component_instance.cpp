@@ -5,6 +5,7 @@
 
 #include "panels/right/component_panel.hpp"
 #include "widgets/common.hpp"
+#include "zelto/base/json.hpp"
 #include "zelto/engine/unicode_space.hpp"
 #include "zelto/engine/app_actions.hpp"
 #include "zelto/engine/components/comp_ops.hpp"

@@ -4,6 +4,7 @@
 
 #include "panels/right/component_panel.hpp"
 #include "widgets/common.hpp"
+#include "zelto/base/json.hpp"
 #include "zelto/engine/components/comp_defs.hpp"
 #include "zelto/engine/components/comp_structure.hpp"
 #include "zelto/ui/actions/runner.hpp"

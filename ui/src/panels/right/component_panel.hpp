@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "zelto/base/json.hpp"
+#include "zelto/base/json_fwd.hpp"
 #include "zelto/doc/document.hpp"
 #include "zelto/ui/host/context.hpp"
 #include "zelto/ui/host/slots.hpp"

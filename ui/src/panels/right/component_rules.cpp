@@ -7,6 +7,7 @@
 #include <set>
 
 #include "panels/right/component_panel.hpp"
+#include "zelto/base/json.hpp"
 #include "zelto/base/utf8.hpp"
 #include "zelto/doc/node_id.hpp"
 #include "zelto/ui/i18n/translate.hpp"

@@ -3,6 +3,7 @@
 #include <imgui.h>
 
 #include "panels/right/component_panel.hpp"
+#include "zelto/base/json.hpp"
 #include "zelto/ui/actions/runner.hpp"
 #include "zelto/ui/i18n/translate.hpp"
 #include "zelto/ui/shell/state.hpp"

@@ -9,6 +9,7 @@
 #include "panels/right/component_panel.hpp"
 #include "panels/right/rows.hpp"
 #include "widgets/common.hpp"
+#include "zelto/base/json.hpp"
 #include "zelto/engine/app_actions.hpp"
 #include "zelto/engine/args_ids.hpp"
 #include "zelto/engine/node_create.hpp"

@@ -7,7 +7,7 @@
 #include <span>
 #include <string_view>
 
-#include "zelto/base/json.hpp"
+#include "zelto/base/json_fwd.hpp"
 #include "zelto/doc/node.hpp"
 #include "zelto/doc/node_id.hpp"
 #include "zelto/ui/host/context.hpp"

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <fmt/format.h>
 
+#include "zelto/base/json.hpp"
 #include "zelto/engine/args_ids.hpp"
 #include "zelto/engine/variables/var_fields.hpp"
 #include "zelto/ui/actions/runner.hpp"

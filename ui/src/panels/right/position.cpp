@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "panels/right/rows.hpp"
+#include "zelto/base/json.hpp"
 #include "zelto/base/shortcut_text.hpp"
 #include "zelto/doc/tree_query.hpp"
 #include "zelto/engine/app_actions.hpp"

@@ -5,6 +5,7 @@
 
 #include "panels/right/rows.hpp"
 #include "widgets/common.hpp"
+#include "zelto/base/json.hpp"
 #include "zelto/doc/var_modes.hpp"
 #include "zelto/engine/args_ids.hpp"
 #include "zelto/ui/actions/runner.hpp"

@@ -1,5 +1,6 @@
 // Secondary windows: ownership of documents, opening a document in a window of its own, declaring the
 // windows, the active document per window, focus, window effects, list.
+#include "zelto/base/json.hpp"
 #include "zelto/ui/shell/layers_state.hpp"
 #include "zelto/ui/shell/windows/windows.hpp"
 

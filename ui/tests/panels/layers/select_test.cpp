@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "zelto/base/json.hpp"
 #include "zelto/doc/tree_edit.hpp"
 #include "zelto/engine/new_document.hpp"
 #include "zelto/ui/panels/layers/select.hpp"

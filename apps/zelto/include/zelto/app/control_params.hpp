@@ -9,7 +9,7 @@
 #include <variant>
 #include <vector>
 
-#include "zelto/base/json.hpp"
+#include "zelto/base/json_fwd.hpp"
 #include "zelto/doc/node.hpp"
 #include "zelto/doc/node_id.hpp"
 

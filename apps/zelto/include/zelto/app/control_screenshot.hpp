@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "zelto/app/control.hpp"
-#include "zelto/base/json.hpp"
+#include "zelto/base/json_fwd.hpp"
 
 namespace zelto {
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "zelto/base/json.hpp"
+#include "zelto/base/json_fwd.hpp"
 #include "zelto/app/stored_records.hpp"
 #include "zelto/engine/prefs.hpp"
 

@@ -5,7 +5,7 @@
 #include <expected>
 #include <string>
 
-#include "zelto/base/json.hpp"
+#include "zelto/base/json_fwd.hpp"
 #include "zelto/engine/prefs.hpp"
 
 namespace zelto {

@@ -3,7 +3,7 @@
 // stroke.brush and the pencil tool read brushes here; layer inspection writes width points here.
 #include <optional>
 
-#include "zelto/base/json.hpp"
+#include "zelto/base/json_fwd.hpp"
 #include "zelto/doc/width_profile.hpp"
 
 namespace zelto {

@@ -4,7 +4,7 @@
 #include <optional>
 #include <vector>
 
-#include "zelto/base/json.hpp"
+#include "zelto/base/json_fwd.hpp"
 #include "zelto/doc/layout_records.hpp"
 #include "zelto/engine/cmd_error.hpp"
 

@@ -4,7 +4,7 @@
 #include <array>
 #include <optional>
 
-#include "zelto/base/json.hpp"
+#include "zelto/base/json_fwd.hpp"
 #include "zelto/doc/width_profile.hpp"
 
 namespace zelto {

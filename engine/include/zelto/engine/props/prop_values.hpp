@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "zelto/base/json.hpp"
+#include "zelto/base/json_fwd.hpp"
 #include "zelto/doc/document.hpp"
 #include "zelto/doc/enum_names.hpp"
 #include "zelto/engine/cmd_error.hpp"

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <utility>
 
-#include "zelto/base/json.hpp"
+#include "zelto/base/json_fwd.hpp"
 #include "zelto/doc/document.hpp"
 #include "zelto/engine/cmd_error.hpp"
 

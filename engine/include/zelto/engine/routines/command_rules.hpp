@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "zelto/base/json.hpp"
+#include "zelto/base/json_fwd.hpp"
 
 namespace zelto {
 

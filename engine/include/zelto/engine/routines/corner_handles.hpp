@@ -6,7 +6,7 @@
 #include <optional>
 #include <vector>
 
-#include "zelto/base/json.hpp"
+#include "zelto/base/json_fwd.hpp"
 #include "zelto/curves/point.hpp"
 #include "zelto/doc/document.hpp"
 

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "zelto/base/json.hpp"
+#include "zelto/base/json_fwd.hpp"
 #include "zelto/doc/node.hpp"
 #include "zelto/doc/style.hpp"
 #include "zelto/doc/variables.hpp"

@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "zelto/base/json.hpp"
+#include "zelto/base/json_fwd.hpp"
 #include "zelto/curves/point.hpp"
 #include "zelto/doc/document.hpp"
 

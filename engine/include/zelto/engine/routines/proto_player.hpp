@@ -8,7 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "zelto/base/json.hpp"
+#include "zelto/base/json_fwd.hpp"
 #include "zelto/doc/document.hpp"
 
 namespace zelto {

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <utility>
 
-#include "zelto/base/json.hpp"
+#include "zelto/base/json_fwd.hpp"
 #include "zelto/doc/color.hpp"
 #include "zelto/doc/comment.hpp"
 #include "zelto/engine/routines/command_rules.hpp"

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "zelto/base/json.hpp"
+#include "zelto/base/json_fwd.hpp"
 #include "zelto/curves/boolean.hpp"
 #include "zelto/curves/rect.hpp"
 #include "zelto/doc/comment.hpp"

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "zelto/base/json.hpp"
+#include "zelto/base/json_fwd.hpp"
 #include "zelto/codec/branch_review_codec.hpp"
 #include "zelto/codec/change_codec.hpp"
 #include "zelto/doc/document.hpp"

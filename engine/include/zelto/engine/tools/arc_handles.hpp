@@ -4,9 +4,9 @@
 #include <optional>
 #include <vector>
 
-#include "zelto/base/json.hpp"
-#include "zelto/codec/engine_state_codec.hpp"
+#include "zelto/base/json_fwd.hpp"
 #include "zelto/doc/document.hpp"
+#include "zelto/doc/view_records.hpp"
 
 namespace zelto {
 

@@ -6,7 +6,7 @@
 #include <span>
 #include <string_view>
 
-#include "zelto/base/json.hpp"
+#include "zelto/base/json_fwd.hpp"
 #include "zelto/curves/affine.hpp"
 #include "zelto/curves/bez_path.hpp"
 #include "zelto/doc/vector_network.hpp"

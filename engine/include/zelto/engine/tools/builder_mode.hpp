@@ -1,6 +1,6 @@
 #pragma once
 // What a click of the shape builder tool does: merge the regions or remove them.
-#include "zelto/base/json.hpp"
+#include "zelto/base/json_fwd.hpp"
 #include "zelto/engine/cmd_error.hpp"
 
 namespace zelto {

@@ -8,7 +8,7 @@
 #include <span>
 #include <vector>
 
-#include "zelto/base/json.hpp"
+#include "zelto/base/json_fwd.hpp"
 #include "zelto/curves/boolean.hpp"
 #include "zelto/engine/cmd_error.hpp"
 #include "zelto/engine/tools/builder_region.hpp"

@@ -6,7 +6,7 @@
 #include <type_traits>
 #include <utility>
 
-#include "zelto/base/json.hpp"
+#include "zelto/base/json_fwd.hpp"
 #include "zelto/curves/point.hpp"
 #include "zelto/doc/document.hpp"
 #include "zelto/engine/cmd_error.hpp"

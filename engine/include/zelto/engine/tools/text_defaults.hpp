@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "zelto/base/json.hpp"
+#include "zelto/base/json_fwd.hpp"
 #include "zelto/doc/document.hpp"
 #include "zelto/doc/paint.hpp"
 

@@ -5,7 +5,7 @@
 #include <optional>
 #include <vector>
 
-#include "zelto/base/json.hpp"
+#include "zelto/base/json_fwd.hpp"
 #include "zelto/curves/affine.hpp"
 #include "zelto/curves/path_seg.hpp"
 #include "zelto/curves/rect.hpp"

@@ -6,7 +6,7 @@
 
 #include "zelto/doc/document.hpp"
 #include "zelto/doc/variables.hpp"
-#include "zelto/base/json.hpp"
+#include "zelto/base/json_fwd.hpp"
 
 namespace zelto {
 

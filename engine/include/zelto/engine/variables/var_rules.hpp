@@ -9,7 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "zelto/base/json.hpp"
+#include "zelto/base/json_fwd.hpp"
 #include "zelto/doc/document.hpp"
 #include "zelto/doc/variables.hpp"
 #include "zelto/engine/cmd_error.hpp"

@@ -6,7 +6,7 @@
 #include <optional>
 #include <vector>
 
-#include "zelto/base/json.hpp"
+#include "zelto/base/json_fwd.hpp"
 #include "zelto/curves/affine.hpp"
 #include "zelto/curves/point.hpp"
 #include "zelto/engine/cmd_error.hpp"

@@ -2,7 +2,7 @@
 // Performs the interface effects that engine commands queue.
 #include <optional>
 
-#include "zelto/base/json.hpp"
+#include "zelto/base/json_fwd.hpp"
 #include "zelto/doc/node_id.hpp"
 
 namespace zelto::shell {

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "zelto/base/json.hpp"
+#include "zelto/base/json_fwd.hpp"
 #include "zelto/doc/export_setting.hpp"
 #include "zelto/doc/node_id.hpp"
 

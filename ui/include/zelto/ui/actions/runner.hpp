@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "zelto/base/json.hpp"
+#include "zelto/base/json_fwd.hpp"
 #include "zelto/engine/cmd_error.hpp"
 
 namespace zelto::shell {

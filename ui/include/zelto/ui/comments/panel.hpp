@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "zelto/base/json.hpp"
+#include "zelto/base/json_fwd.hpp"
 #include "zelto/ui/host/context.hpp"
 
 namespace zelto::shell {

@@ -13,7 +13,7 @@
 #include <variant>
 #include <vector>
 
-#include "zelto/base/json.hpp"
+#include "zelto/base/json_fwd.hpp"
 #include "zelto/engine/prefs.hpp"
 #include "zelto/format/preview.hpp"
 #include "zelto/ui/theme/look.hpp"

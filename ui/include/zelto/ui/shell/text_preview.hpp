@@ -3,7 +3,7 @@
 // frame without running again while nothing changes, and ended in the first frame nobody asks.
 #include <string_view>
 
-#include "zelto/base/json.hpp"
+#include "zelto/base/json_fwd.hpp"
 
 namespace zelto::shell {
 

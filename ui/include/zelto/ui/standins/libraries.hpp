@@ -12,7 +12,7 @@
 #include <variant>
 #include <vector>
 
-#include "zelto/base/json.hpp"
+#include "zelto/base/json_fwd.hpp"
 #include "zelto/doc/document.hpp"
 
 namespace zelto {

@@ -6,7 +6,7 @@
 #include <set>
 #include <vector>
 
-#include "zelto/base/json.hpp"
+#include "zelto/base/json_fwd.hpp"
 #include "zelto/doc/document.hpp"
 #include "zelto/ui/panels/layers/rows.hpp"
 

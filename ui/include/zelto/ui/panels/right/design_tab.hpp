@@ -16,7 +16,7 @@
 #include "zelto/doc/stroke.hpp"
 #include "zelto/doc/vector_network.hpp"
 #include "zelto/engine/vector_edit_session.hpp"
-#include "zelto/base/json.hpp"
+#include "zelto/base/json_fwd.hpp"
 #include "zelto/ui/host/context.hpp"
 #include "zelto/ui/theme/color.hpp"
 #include "zelto/ui/standins/design.hpp"

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <variant>
 
-#include "zelto/base/json.hpp"
+#include "zelto/base/json_fwd.hpp"
 #include "zelto/doc/node_id.hpp"
 #include "zelto/ui/widgets/num_field.hpp"
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "zelto/base/json.hpp"
+#include "zelto/base/json_fwd.hpp"
 #include "zelto/curves/stroke_style.hpp"
 #include "zelto/doc/document.hpp"
 #include "zelto/ui/host/context.hpp"
