@@ -1,0 +1,271 @@
+// A secondary window's frame: the window's own state and document in force while it draws and put
+// back after, a panic in its layout, windows drawn in turn, and what the main window's frame declares.
+#include <gtest/gtest.h>
+
+#include <imgui.h>
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <set>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <unordered_set>
+#include <vector>
+
+#include "shell/windows/three_documents.hpp"
+#include "zelto/base/json.hpp"
+#include "zelto/doc/document.hpp"
+#include "zelto/ui/actions/runner.hpp"
+#include "zelto/ui/comments/state.hpp"
+#include "zelto/ui/host/context.hpp"
+#include "zelto/ui/shell/layers_state.hpp"
+#include "zelto/ui/shell/frame.hpp"
+#include "zelto/ui/shell/main_layout.hpp"
+#include "zelto/ui/shell/theme.hpp"
+#include "zelto/ui/shell/windows/windows.hpp"
+#include "zelto/ui/shell/state.hpp"
+
+namespace zelto::shell {
+namespace {
+
+using test::Windows;
+
+TEST_F(Windows, AFrameViewsTheWindowsOwnBlockWhileRecordsComeAndGo) {
+    started();
+    open_index(1);
+    ui.win().panel_widths = {250, 260};
+    ui.status = StatusLine{"saved", std::nullopt};
+    ui.last_error = "earlier";
+    ui.clipboard_marker = "zelto://clipboard/1";
+    ui.dark = true;
+    ui.extra().keys.main_open = "File";
+    ui.secondary_windows[0].ui->panel_widths = {400, 410};
+    const WindowUi* main_block = &ui.win();
+    const WindowUi* own_block = &*ui.secondary_windows[0].ui;
+    const WindowExtra* own_extra = &*ui.secondary_windows[0].extra;
+    ImGui::NewFrame();
+    shell_window_frame(ui, ctx, 1, [&] {
+        // The record's own block and extra state, not a copy; the program's fields as they were.
+        ASSERT_TRUE(ui.view);
+        EXPECT_EQ(ui.view->id, 1u);
+        EXPECT_EQ(ui.view->tab, second);
+        EXPECT_EQ(&ui.win(), own_block);
+        EXPECT_EQ(&ui.extra(), own_extra);
+        EXPECT_EQ(ui.win().panel_widths, (std::array<float, 2>{400, 410}));
+        EXPECT_EQ(ui.extra().keys.main_open, "");
+        EXPECT_EQ(ui.status->text, "saved");
+        EXPECT_EQ(ui.last_error, "earlier");
+        EXPECT_EQ(ui.clipboard_marker, "zelto://clipboard/1");
+        EXPECT_TRUE(ui.dark);
+        // Windows opened from this frame grow the list of records; the view stays on this one's block.
+        for (int i = 0; i < 6; ++i) (void)shell_open_in_window(ui, ctx, OpenNew{});
+        EXPECT_EQ(&ui.win(), own_block);
+        ui.win().panel_widths = {333, 300};
+        ui.extra().keys.main_open = "Edit";
+        ui.status = StatusLine{"from window 1", std::nullopt};
+        // A close asked here waits for the main window's frame; the record stays for this frame.
+        ui.pending_window_closes.push_back(1);
+        shell_close_windows(ui);
+        EXPECT_TRUE(find_secondary_window(ui, 1));
+        EXPECT_EQ(ui.pending_window_closes, (std::vector<std::uint64_t>{1}));
+    });
+    ImGui::EndFrame();
+    EXPECT_FALSE(ui.view);
+    EXPECT_EQ(&ui.win(), main_block);
+    EXPECT_EQ(ui.win().panel_widths, (std::array<float, 2>{250, 260}));
+    EXPECT_EQ(ui.extra().keys.main_open, "File");
+    EXPECT_EQ(ui.status->text, "from window 1");
+    SecondaryWindow* w = find_secondary_window(ui, 1);
+    ASSERT_TRUE(w);
+    EXPECT_EQ(w->ui->panel_widths, (std::array<float, 2>{333, 300}));
+    EXPECT_EQ(w->extra->keys.main_open, "Edit");
+    EXPECT_EQ(ui.secondary_windows.size(), 7u);
+    // The main window's frame carries the close out.
+    shell_close_windows(ui);
+    EXPECT_FALSE(find_secondary_window(ui, 1));
+}
+
+TEST_F(Windows, ASecondaryFrameDrawsItsOwnStateAndPutsEverythingBack) {
+    started();
+    open_index(1);
+    ui.secondary_windows[0].ui->layers->tab = LeftTab::Assets;
+    ui.engine.active = 0;
+    std::optional<LeftTab> seen_tab;
+    std::optional<std::uint64_t> seen_active, seen_window;
+    std::size_t tabs_in_frame = 0;
+    platform->has_focus_of = {1};
+    platform->outer[1] = UiRect{40, 50, 900, 700};
+    platform->inner[1] = UiRect{40, 80, 900, 700};
+    ImGui::NewFrame();
+    shell_window_frame(ui, ctx, 1, [&] {
+        seen_tab = ui.win().layers->tab;
+        seen_active = ui.engine.active_tab()->id;
+        seen_window = ui.current_window;
+        // A document made in this window's frame joins it.
+        ASSERT_TRUE(shell_run_command(ui, "file.new", Json::object()));
+        tabs_in_frame = ui.engine.tabs.size();
+        ui.win().panel_widths = {333, 300};
+    });
+    ImGui::EndFrame();
+    EXPECT_EQ(seen_tab, LeftTab::Assets);
+    EXPECT_EQ(seen_active, second);
+    EXPECT_EQ(seen_window, 1u);
+    EXPECT_EQ(tabs_in_frame, 4u);
+    const SecondaryWindow& w = ui.secondary_windows[0];
+    EXPECT_EQ(w.tabs, (std::vector<std::uint64_t>{second, ui.engine.tabs.back().id}));
+    EXPECT_EQ(w.remembered_tab, ui.engine.tabs.back().id);
+    EXPECT_EQ(w.ui->panel_widths, (std::array<float, 2>{333, 300}));
+    EXPECT_EQ(w.outer_position, (UiVec2{40, 50}));
+    EXPECT_EQ(w.inner_size, (UiVec2{860, 620}));
+    EXPECT_EQ(ui.focused_window, 1u);
+    // The main window's state and document are back.
+    EXPECT_FALSE(ui.current_window);
+    EXPECT_EQ(ui.win().layers->tab, LeftTab::File);
+    EXPECT_EQ(ui.engine.active, 0u);
+    EXPECT_FALSE(ui.main_saved_tab);
+    // A window id nobody has draws nothing.
+    bool ran = false;
+    shell_window_frame(ui, ctx, 42, [&] { ran = true; });
+    EXPECT_FALSE(ran);
+}
+
+TEST_F(Windows, APanicInAWindowsLayoutIsReportedAndEverythingSurvives) {
+    started();
+    open_index(1);
+    ui.secondary_windows[0].ui->layers->tab = LeftTab::Assets;
+    for (const char* kind : {"exception", "other"}) {
+        platform->panics.clear();
+        ImGui::NewFrame();
+        shell_window_frame(ui, ctx, 1, [&] {
+            ui.win().layers->pages_expanded = false;
+            if (std::string_view(kind) == "exception") throw std::runtime_error("boom");
+            throw 7;
+        });
+        ImGui::EndFrame();
+        const std::string message = std::string_view(kind) == "exception" ? "boom" : "panic";
+        ASSERT_TRUE(ui.status) << kind;
+        EXPECT_EQ(ui.status->text, "Internal error (please report): " + message);
+        EXPECT_EQ(platform->panics, (std::vector<std::string>{message}));
+        EXPECT_EQ(platform->repaints.back(), 1u);
+        // The window's state went back into its record, the main window's into place.
+        ASSERT_EQ(ui.secondary_windows.size(), 1u);
+        EXPECT_EQ(ui.secondary_windows[0].ui->layers->tab, LeftTab::Assets);
+        EXPECT_FALSE(ui.secondary_windows[0].ui->layers->pages_expanded);
+        EXPECT_EQ(ui.win().layers->tab, LeftTab::File);
+        EXPECT_TRUE(ui.win().layers->pages_expanded);
+        EXPECT_FALSE(ui.current_window);
+        EXPECT_EQ(ui.engine.active, 0u);
+        EXPECT_EQ(ui.engine.tabs.size(), 3u);
+    }
+}
+
+// The main window and two secondary windows on three documents, drawn in turn with the whole layout
+// as the window loop draws them: what a window's frame changes stays with that window and its
+// document however the frames interleave.
+TEST_F(Windows, WindowsDrawnInTurnKeepTheirOwnStateAndDocuments) {
+    started();
+    const std::uint64_t w1 = open_index(1);
+    const std::uint64_t w2 = open_index(*index(third));
+    ui.engine.active = 0;
+    struct Own {
+        std::uint64_t window = 0;
+        std::uint64_t tab = 0;
+        std::string name;
+        NodeId layer = 0;
+    };
+    std::vector<Own> own{{0, first, "Menu"}, {w1, second, "Second"}, {w2, third, "Third"}};
+    // One frame of a window: `step` runs with the window's state in force, `after` once its layout drew.
+    auto draw = [&](std::uint64_t w, const std::function<void()>& step, const std::function<void()>& after) {
+        ui_frame_begin(ctx, 0, time, false);
+        time += 1.0 / 60;
+        ImGui::NewFrame();
+        if (w == 0) {
+            if (step) step();
+            update_frame(ui, ctx);
+            if (after) after();
+        } else {
+            shell_window_frame(ui, ctx, w, [&] {
+                if (step) step();
+                apply_language_theme(ui, ctx);
+                show_main_layout(ui, ctx);
+                if (after) after();
+            });
+        }
+        ImGui::Render();
+    };
+    // Each window makes a frame in its document and keeps its own left panel and comments search;
+    // the third shows the assets.
+    for (Own& o : own)
+        draw(o.window, [&] {
+            ASSERT_EQ(ui.engine.active_tab()->id, o.tab) << o.name;
+            const auto made = shell_run_command(ui, "node.create", Json{{"type", "frame"}, {"name", o.name + " frame"}});
+            ASSERT_TRUE(made) << o.name;
+            o.layer = (*made)["id"].get<NodeId>();
+            ui.win().layers->expanded.insert(o.layer);
+            ui.win().comments->search = o.name;
+            if (o.window == w2) {
+                ASSERT_TRUE(shell_run_command(ui, "view.assets", Json::object()));
+            }
+        }, {});
+    // Interleaved frames, each looked at once its layout drew.
+    for (std::size_t k : {0u, 1u, 2u, 1u, 0u, 2u, 2u, 1u}) {
+        const Own& o = own[k];
+        draw(o.window, {}, [&] {
+            EXPECT_EQ(ui.engine.active_tab()->id, o.tab) << o.name;
+            EXPECT_EQ(ui.win().layers->expanded, (std::set<NodeId>{o.layer})) << o.name;
+            EXPECT_EQ(ui.win().comments->search, o.name);
+            EXPECT_EQ(ui.win().layers->tab, o.window == w2 ? LeftTab::Assets : LeftTab::File) << o.name;
+            // The list drawn in this frame shows this window's document's selection.
+            if (o.window != w2) {
+                EXPECT_EQ(ui.win().layers->selected, (std::unordered_set<NodeId>{o.layer})) << o.name;
+            }
+        });
+        // Between frames the main window's state and document are in force again.
+        EXPECT_EQ(ui.engine.active_tab()->id, first);
+        EXPECT_EQ(ui.win().comments->search, "Menu");
+    }
+    // Each record keeps its window's state, each document the frame made in its own window.
+    for (const Own& o : own) {
+        const WindowUi& w = o.window == 0 ? ui.win() : *find_secondary_window(ui, o.window)->ui;
+        EXPECT_EQ(w.comments->search, o.name);
+        const DocTab* t = ui.engine.tab_by_id(o.tab);
+        ASSERT_TRUE(t);
+        const Node* made = doc_node(*t->document, o.layer);
+        ASSERT_TRUE(made) << o.name;
+        EXPECT_EQ(made->name, o.name + " frame");
+    }
+}
+
+TEST_F(Windows, APreferenceChangedInOneWindowRepaintsTheOthers) {
+    started();
+    open_index(1);
+    open_index(*index(third));
+    platform->repaints.clear();
+    ImGui::NewFrame();
+    shell_window_frame(ui, ctx, 1, [&] { ui.engine.prefs.nudge_small = ui.engine.prefs.nudge_small + 1; });
+    ImGui::EndFrame();
+    EXPECT_EQ(platform->repaints, (std::vector<std::uint64_t>{0, 2}));
+}
+
+TEST_F(Windows, TheMainWindowShowsOnlyItsOwnTabsAndDeclaresTheOthers) {
+    started();
+    open_index(1);
+    platform->declared.clear();
+    frame();
+    EXPECT_TRUE(platform->declared.contains(1));
+    // The tab strip: the home tab, then Menu and Third only (each 120 wide from x = 52).
+    click({52 + 120 + 60, 20});
+    EXPECT_EQ(ui.engine.tabs[ui.engine.active].id, third);
+    // A window whose documents are all gone is no longer declared.
+    ASSERT_TRUE(shell_run_command(ui, "file.close", Json{{"index", *index(second)}, {"force", true}}));
+    platform->declared.clear();
+    frame();
+    EXPECT_TRUE(ui.secondary_windows.empty());
+    EXPECT_TRUE(platform->declared.empty());
+}
+
+}  // namespace
+}  // namespace zelto::shell

@@ -1,0 +1,251 @@
+// Documents opened in windows of their own: what refuses, moving a document on from window to window,
+// which document a window shows and follows, the window effects, and the list of windows and titles.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "shell/windows/three_documents.hpp"
+#include "zelto/base/json.hpp"
+#include "zelto/ui/actions/effects.hpp"
+#include "zelto/ui/shell/layers_state.hpp"
+#include "zelto/ui/shell/windows/windows.hpp"
+#include "zelto/ui/shell/state.hpp"
+
+namespace zelto::shell {
+namespace {
+
+using test::Windows;
+
+TEST_F(Windows, OpeningRefusedLeavesTheDocumentsWhereTheyAre) {
+    struct Case {
+        const char* what;
+        bool platform;
+        bool single;
+        bool reader;
+        OpenSource source;
+        std::string message;
+        std::size_t tabs_after;
+    };
+    const std::string one = "This build has one window: files open as tabs";
+    const std::string reader = "With a screen reader running, files open as tabs in the main window";
+    const Case cases[] = {
+        {"no platform, by index", false, false, false, OpenIndex{1}, one, 3},
+        {"one native window, by index", true, true, false, OpenIndex{1}, one, 3},
+        {"one native window, new document: still made, as a tab", true, true, false, OpenNew{}, one, 4},
+        {"screen reader, by index", true, false, true, OpenIndex{0}, reader, 3},
+        {"screen reader, new document: a tab of the main window", true, false, true, OpenNew{}, reader, 4},
+        {"index past the documents", true, false, false, OpenIndex{3}, "no open file 3", 3},
+        {"path that is not UTF-8", true, false, false, OpenPath{std::string("/tmp/caf\xe9.zelto")},
+         "path is not valid UTF-8", 3},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        ui.windows_platform = c.platform ? platform : nullptr;
+        platform->single = c.single;
+        platform->reader = c.reader;
+        auto r = shell_open_in_window(ui, ctx, c.source);
+        EXPECT_EQ(message_of(r), c.message) << c.what;
+        EXPECT_EQ(ui.engine.tabs.size(), c.tabs_after) << c.what;
+        EXPECT_TRUE(ui.secondary_windows.empty()) << c.what;
+        EXPECT_EQ(ui.window_counter, 0u) << c.what;
+    }
+}
+
+TEST_F(Windows, MovingADocumentIntoANewWindowAndOnIntoAnother) {
+    platform->outer = {{0, UiRect{100, 50, 1540, 950}}};
+    platform->inner = {{0, UiRect{100, 80, 1540, 950}}};
+    ui.win().panel_widths = {300, 320};
+    ui.win().layers->tab = LeftTab::Assets;
+    ui.win().right_tab = RightTab::Prototype;
+    ui.win().resize_edges = true;
+    ui.win().layers->collapsed = true;  // not copied
+    const std::uint64_t w1 = open_index(1);
+    EXPECT_EQ(w1, 1u);
+    ASSERT_EQ(ui.secondary_windows.size(), 1u);
+    const SecondaryWindow& s = ui.secondary_windows[0];
+    EXPECT_EQ(s.tabs, (std::vector<std::uint64_t>{second}));
+    EXPECT_EQ(s.remembered_tab, second);
+    EXPECT_EQ(s.ui->panel_widths, (std::array<float, 2>{300, 320}));
+    EXPECT_EQ(s.ui->layers->tab, LeftTab::Assets);
+    EXPECT_EQ(s.ui->right_tab, RightTab::Prototype);
+    EXPECT_TRUE(s.ui->resize_edges);
+    EXPECT_FALSE(s.ui->layers->collapsed);
+    EXPECT_EQ(s.inner_size, (UiVec2{1440, 870}));
+    EXPECT_EQ(s.outer_position, (UiVec2{132, 82}));
+    EXPECT_EQ(ui.focused_window, 1u);
+    EXPECT_EQ(platform->repaints.back(), 0u);
+    EXPECT_EQ(window_of_tab(ui, second), 1u);
+    EXPECT_EQ(window_of_tab(ui, first), 0u);
+    // From window 1, the same document moves on into window 2; window 1 lists nothing any more.
+    ui.current_window = 1;
+    platform->outer[1] = UiRect{132, 82, 1000, 700};
+    platform->inner.erase(0);
+    const std::uint64_t w2 = open_index(*index(second));
+    ui.current_window.reset();
+    EXPECT_EQ(w2, 2u);
+    EXPECT_TRUE(ui.secondary_windows[0].tabs.empty());
+    EXPECT_EQ(window_of_tab(ui, second), 2u);
+    EXPECT_EQ(ui.secondary_windows[1].outer_position, (UiVec2{164, 114}));
+    EXPECT_EQ(ui.secondary_windows[1].inner_size, (UiVec2{1280, 800}));  // no known content area
+    // With no rectangle known it opens wherever the system puts it; a given corner wins.
+    platform->outer.clear();
+    open_index(*index(third));
+    EXPECT_FALSE(ui.secondary_windows.back().outer_position);
+    open_index(*index(first), UiVec2{10, 20});
+    EXPECT_EQ(ui.secondary_windows.back().outer_position, (UiVec2{10, 20}));
+}
+
+TEST_F(Windows, NewDocumentsAndFilesOpenStraightIntoTheirWindow) {
+    // A new document.
+    const auto made = shell_open_in_window(ui, ctx, OpenNew{});
+    ASSERT_TRUE(std::holds_alternative<std::uint64_t>(made));
+    EXPECT_EQ(ui.engine.tabs.size(), 4u);
+    EXPECT_EQ(window_of_tab(ui, ui.engine.tabs.back().id), std::get<std::uint64_t>(made));
+    // A file that can't be opened: the command's own error.
+    ui.win().home = true;
+    const auto missing = shell_open_in_window(ui, ctx, OpenPath{"/nonexistent/zelto-window-test.zelto"});
+    ASSERT_TRUE(std::holds_alternative<std::string>(missing));
+    EXPECT_FALSE(message_of(missing).empty());
+    EXPECT_EQ(ui.last_error, message_of(missing));
+    EXPECT_FALSE(ui.win().home);
+    EXPECT_EQ(ui.secondary_windows.size(), 1u);
+}
+
+TEST_F(Windows, PickingTheActiveDocumentOfTheWindowDrawn) {
+    open_index(1);  // Second in window 1
+    SecondaryWindow& w = ui.secondary_windows[0];
+    w.tabs.push_back(third);
+    struct Case {
+        const char* what;
+        std::optional<std::uint64_t> window;
+        std::optional<std::uint64_t> remembered;
+        std::size_t active_before;
+        std::size_t want;
+    };
+    const Case cases[] = {
+        {"remembered and this window's", 1, third, 0, 2},
+        {"remembered but the main window's: the window's first", 1, first, 0, 1},
+        {"active is this window's", 1, std::nullopt, 2, 2},
+        {"main window: the remembered one of another window is not taken", std::nullopt, second, 1, 0},
+        {"main window keeps its own active", std::nullopt, std::nullopt, 0, 0},
+        {"remembered tab gone", 1, 999, 0, 1},
+    };
+    for (const Case& c : cases) {
+        ui.current_window = c.window;
+        ui.engine.active = c.active_before;
+        const auto [active, count] = shell_pick_window_tab(ui, c.remembered);
+        EXPECT_EQ(active, c.want) << c.what;
+        EXPECT_EQ(ui.engine.active, c.want) << c.what;
+        EXPECT_EQ(count, 3u) << c.what;
+    }
+    // A window without documents of its own leaves the active index alone.
+    ui.current_window = 1;
+    w.tabs.clear();
+    ui.engine.active = 2;
+    EXPECT_EQ(shell_pick_window_tab(ui, std::nullopt).first, 2u);
+    ui.current_window.reset();
+}
+
+TEST_F(Windows, FollowingTheActiveDocumentIntoItsWindow) {
+    open_index(1);
+    // The main window made window 1's document active: window 1 comes to the front.
+    ui.engine.active = *index(second);
+    shell_follow_active_tab(ui, 3);
+    EXPECT_EQ(ui.focused_window, 1u);
+    EXPECT_EQ(platform->focused.back(), 1u);
+    // Drawn in window 1, the main window's document became active: the main window takes over.
+    ui.current_window = 1;
+    ui.engine.active = *index(third);
+    shell_follow_active_tab(ui, 3);
+    EXPECT_EQ(ui.focused_window, 0u);
+    EXPECT_EQ(ui.main_saved_tab, third);
+    // A document was closed in this frame: the focus stays.
+    ui.focused_window = 1;
+    platform->focused.clear();
+    ui.engine.tabs.pop_back();
+    ui.engine.active = 0;
+    shell_follow_active_tab(ui, 3);
+    EXPECT_EQ(ui.focused_window, 1u);
+    EXPECT_TRUE(platform->focused.empty());
+    ui.current_window.reset();
+}
+
+TEST_F(Windows, FocusAndTheWindowEffects) {
+    open_index(2);
+    struct Case {
+        const char* what;
+        Json args;
+        std::optional<std::string> status;
+        std::uint64_t focused;
+    };
+    const Case cases[] = {
+        {"the main window", Json{{"id", 0}}, std::nullopt, 0},
+        {"window 1", Json{{"id", 1}}, std::nullopt, 1},
+        {"a window that is not open", Json{{"id", 7}}, "no window 7", 1},
+        {"no id", Json::object(), "no window 18446744073709551615", 1},
+        {"a negative id", Json{{"id", -3}}, "no window 18446744073709551615", 1},
+    };
+    for (const Case& c : cases) {
+        ui.status.reset();
+        effect("window.focus", c.args);
+        shell_apply_effects(ui);
+        shell_window_effects(ui, ctx);
+        EXPECT_EQ(ui.status ? std::optional<std::string>(ui.status->text) : std::nullopt, c.status)
+            << c.what;
+        EXPECT_EQ(ui.focused_window, c.focused) << c.what;
+    }
+    EXPECT_EQ(std::get<Json>(shell_focus_window(ui, 1)), (Json{{"focused", 1}}));
+    // Fullscreen: without "on" it toggles, with "on" it sets.
+    for (const auto& [args, want] : {std::pair{Json::object(), true}, std::pair{Json::object(), false},
+                                     std::pair{Json{{"on", false}}, false}, std::pair{Json{{"on", true}}, true}}) {
+        ui.deferred_effects.push_back(UiEffect{"window.fullscreen", args});
+        shell_window_effects(ui, ctx);
+        EXPECT_EQ(platform->fullscreen(0), want) << args.dump();
+    }
+    // window.new with both an index and a path moves the open document and ignores the path.
+    ui.deferred_effects.push_back(UiEffect{"window.new", Json{{"index", 0}, {"path", "/nonexistent/x.zelto"}}});
+    shell_window_effects(ui, ctx);
+    EXPECT_EQ(ui.engine.tabs.size(), 3u);
+    EXPECT_EQ(window_of_tab(ui, first), 2u);
+    // A refused one leaves its message as the status.
+    ui.deferred_effects.push_back(UiEffect{"window.new", Json{{"index", 9}}});
+    shell_window_effects(ui, ctx);
+    EXPECT_EQ(ui.status->text, "no open file 9");
+}
+
+TEST_F(Windows, TheWindowListAndTitles) {
+    tab().unsaved_extra = true;
+    open_index(1);
+    Json list = shell_window_list(ui);
+    ASSERT_EQ(list.size(), 2u);
+    EXPECT_EQ(list[0], (Json{{"id", 0},
+                             {"main", true},
+                             {"title", "Menu • – Zelto"},
+                             {"files", Json::array({"Menu", "Third"})},
+                             {"active", "Menu"},
+                             {"focused", false}}));
+    EXPECT_EQ(list[1], (Json{{"id", 1},
+                             {"main", false},
+                             {"title", "Second – Zelto"},
+                             {"files", Json::array({"Second"})},
+                             {"active", "Second"},
+                             {"focused", true}}));
+    shell_show_windows(ui);
+    ASSERT_TRUE(platform->declared.contains(1));
+    EXPECT_EQ(platform->declared[1].title, "Second – Zelto");
+    EXPECT_EQ(platform->declared[1].min_inner_size, (UiVec2{800, 500}));
+    // A window whose remembered document is gone is titled "Zelto".
+    ui.secondary_windows[0].remembered_tab = 999;
+    platform->declared.clear();
+    shell_show_windows(ui);
+    EXPECT_EQ(platform->declared[1].title, "Zelto");
+    EXPECT_EQ(shell_window_list(ui)[1]["active"], Json(nullptr));
+}
+
+}  // namespace
+}  // namespace zelto::shell
