@@ -1,0 +1,78 @@
+// The layer kind from buffered content (and from value trees by way of their content): the kind alone
+// and the kind's members set aside from a layer's.
+#include "zelto/codec/union_read.hpp"
+#include "zelto/codec/node_kind_codec.hpp"
+
+#include <fmt/format.h>
+
+#include "node_kind_tables.hpp"
+#include "zelto/base/json.hpp"
+
+namespace zelto {
+
+using namespace node_codec;
+
+namespace {
+
+CodecResult<NodeKind> kind_from_content(const Content& c, const ReadCtx& ctx) {
+    if (c.is_object()) {
+        const Content* tag = nullptr;
+        std::size_t index = 0;
+        for (const auto& [k, v] : c.entries) {
+            if (k != "type") continue;
+            if (tag) return std::unexpected(codec_duplicate_field("type"));
+            tag = &v;
+            auto i = codec_content_variant_id(v, kKindNames, false);
+            if (!i) return std::unexpected(std::move(i.error()));
+            index = *i;
+        }
+        if (!tag) return std::unexpected(codec_missing_field("type"));
+        auto inner = codec_enter(ctx);
+        if (!inner) return std::unexpected(inner.error());
+        const ReadCtx body = inner->as_buffered();
+        return make_kind(index, [&](const auto& d, std::string_view) { return codec_read_record_entries(d, c.entries, body, "type"); });
+    }
+    if (c.is_array()) {
+        if (c.items.empty()) return std::unexpected(codec_missing_field("type"));
+        auto i = codec_content_variant_id(c.items[0], kKindNames, false);
+        if (!i) return std::unexpected(std::move(i.error()));
+        auto inner = codec_enter(ctx);
+        if (!inner) return std::unexpected(inner.error());
+        const ReadCtx body = inner->as_buffered();
+        auto rest = std::span<const Content>(c.items).subspan(1);
+        return make_kind(*i, [&](const auto& d, std::string_view ident) {
+            return codec_read_record_items(
+                d, rest, body, codec_struct_len_text(fmt::format("struct variant NodeKind::{}", ident), d.fields.size()));
+        });
+    }
+    return std::unexpected(codec_invalid_type(codec_found(c), "internally tagged enum NodeKind"));
+}
+
+}  // namespace
+
+CodecResult<NodeKind> json_de_node_kind_entries(const std::vector<ContentEntry>& entries, const ReadCtx& ctx) {
+    const Content* tag = nullptr;
+    std::size_t index = 0;
+    for (const auto& [k, v] : entries) {
+        if (k != "type") continue;
+        if (tag) return std::unexpected(codec_duplicate_field("type"));
+        tag = &v;
+        auto i = codec_content_variant_id(v, kKindNames, true);
+        if (!i) return std::unexpected(std::move(i.error()));
+        index = *i;
+    }
+    if (!tag) return std::unexpected(codec_missing_field("type"));
+    const ReadCtx body = ctx.as_buffered();
+    return make_kind(index, [&](const auto& d, std::string_view) { return codec_read_record_entries(d, entries, body, "type"); });
+}
+
+CodecResult<NodeKind> ValueCodec<NodeKind>::read(const Json& v, const ReadCtx& ctx) {
+    auto c = codec_tree_content(v, ctx);
+    if (!c) return std::unexpected(std::move(c.error()));
+    return kind_from_content(*c, ctx);
+}
+CodecResult<NodeKind> ValueCodec<NodeKind>::read_content(const Content& c, const ReadCtx& ctx) {
+    return kind_from_content(c, ctx);
+}
+
+}  // namespace zelto
