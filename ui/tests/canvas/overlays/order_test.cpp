@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "fixtures/numbers.hpp"
 #include "fixtures/shell_fixture.hpp"
 #include "zelto/doc/tree_edit.hpp"
 #include "zelto/ui/canvas/context_click.hpp"
@@ -17,7 +18,7 @@ namespace {
 
 using Kind = CanvasShape::Kind;
 constexpr double kInf = std::numeric_limits<double>::infinity();
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+using zelto::test::kNaN;
 
 TEST(CanvasNumberText, RoundsToHundredthsAndWritesWholesAsIntegers) {
     const struct {

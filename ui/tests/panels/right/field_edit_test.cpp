@@ -6,6 +6,7 @@
 #include <limits>
 #include <numbers>
 
+#include "fixtures/numbers.hpp"
 #include "fixtures/shell_fixture.hpp"
 #include "zelto/curves/brush.hpp"
 #include "zelto/doc/layout_records.hpp"
@@ -20,7 +21,7 @@ namespace {
 
 using test::ShellFixture;
 
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+using zelto::test::kNaN;
 constexpr double kInf = std::numeric_limits<double>::infinity();
 
 FieldEdit commit(double v) { return {FieldEditKind::Commit, false, v}; }

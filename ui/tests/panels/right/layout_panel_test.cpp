@@ -6,6 +6,7 @@
 #include <cmath>
 #include <limits>
 
+#include "fixtures/numbers.hpp"
 #include "fixtures/shell_fixture.hpp"
 #include "zelto/doc/tree_edit.hpp"
 #include "zelto/doc/tree_query.hpp"
@@ -15,7 +16,7 @@ namespace zelto::shell {
 namespace {
 
 constexpr double kInf = std::numeric_limits<double>::infinity();
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+using zelto::test::kNaN;
 
 struct LayoutPanel : test::ShellFixture {
     Document& d() { return doc_mut(tab()); }

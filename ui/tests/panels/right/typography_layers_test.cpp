@@ -8,6 +8,7 @@
 #include <cmath>
 #include <limits>
 
+#include "fixtures/numbers.hpp"
 #include "fixtures/shell_fixture.hpp"
 #include "zelto/doc/tree_edit.hpp"
 #include "zelto/doc/tree_query.hpp"
@@ -21,7 +22,7 @@ namespace {
 
 using test::ShellFixture;
 
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+using zelto::test::kNaN;
 
 struct Typography : ShellFixture {
     Document& d() { return doc_mut(tab()); }

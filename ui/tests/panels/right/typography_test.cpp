@@ -5,12 +5,13 @@
 #include <cmath>
 #include <limits>
 
+#include "fixtures/numbers.hpp"
 #include "zelto/ui/panels/right/typography.hpp"
 
 namespace zelto::shell {
 namespace {
 
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+using zelto::test::kNaN;
 
 std::string shown(const std::optional<Json>& j) { return j ? j->dump() : "rejected"; }
 
