@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "zelto/app/prefs_file.hpp"
+#include "zelto/base/json.hpp"
 
 namespace {
 
