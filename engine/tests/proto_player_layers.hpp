@@ -1,0 +1,17 @@
+#pragma once
+// A layer made for the prototype player's tests, its creation checked.
+#include <gtest/gtest.h>
+
+#include "zelto/doc/tree_edit.hpp"
+
+namespace zelto::test {
+
+inline 
+NodeId make(Document& doc, NodeId parent, NodeKind kind, double x, double y, double w, double h,
+            const char* name = "Layer") {
+    auto id = doc_create_node(doc, parent, std::move(kind), name, x, y, w, h);
+    EXPECT_TRUE(id.has_value());
+    return id.value_or(0);
+}
+
+}  // namespace zelto::test
