@@ -13,7 +13,7 @@ using test::add_node;
 using test::add_rect;
 using Line = std::array<double, 4>;
 
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+using test::kNaN;
 
 // A frame with auto layout and children laid out by hand at the given boxes (x, y, w, h).
 struct Row {

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstddef>
 #include <functional>
+#include <limits>
 #include <numbers>
 #include <stdexcept>
 #include <string>
@@ -26,6 +27,9 @@
 #include "zelto/engine/props/apply_props.hpp"
 
 namespace zelto::test {
+
+// One definition for the test files that share a batch in Release.
+inline constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 // A rectangle on the document's first page.
 inline NodeId add_rect(Document& doc, double x, double y, double w, double h, NodeId parent = 0) {

@@ -17,7 +17,7 @@ namespace {
 using namespace test;
 
 constexpr double kInf = std::numeric_limits<double>::infinity();
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+using test::kNaN;
 
 TEST(FileSelectionRaster, SizeIsTwoPixelsPerUnitRoundedUpAndUnusableRegionsHaveNone) {
     using Size = std::optional<std::pair<std::uint64_t, std::uint64_t>>;

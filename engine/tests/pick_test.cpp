@@ -14,7 +14,7 @@ namespace {
 
 using test::add_node;
 
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+using test::kNaN;
 constexpr double kInf = std::numeric_limits<double>::infinity();
 
 // Page: frame F (0,0 200x200) holding frame N (20,20 100x100) holding rectangle n; rectangle r

@@ -11,7 +11,7 @@
 namespace zelto {
 namespace {
 
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+using test::kNaN;
 
 inline PointerEvent event(PointerKind kind, double x, double y, double zoom = 1) {
     PointerEvent ev;

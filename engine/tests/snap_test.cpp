@@ -14,7 +14,7 @@ namespace {
 using test::add_node;
 using test::add_rect;
 
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+using test::kNaN;
 constexpr double kInf = std::numeric_limits<double>::infinity();
 
 std::vector<double> positions(const std::vector<SnapTarget>& ts) {
