@@ -4,17 +4,7 @@
 // compiled. By road: node_member_text.cpp (from the text) and node_member_content.cpp (from
 // buffered content and from value trees).
 #include "node_members.hpp"
-#include "zelto/codec/tree_read.hpp"
-
-// Record X's reader on each road, as an explicit instantiation (declared with `extern` before it).
-#define ZELTO_RECORD_TEXT_READER(X) \
-    template CodecResult<X> codec_read_record_text(const RecordDef<X>&, JsonReader&, const ReadCtx&, Leftover*)
-#define ZELTO_RECORD_VALUE_READER(X) \
-    template CodecResult<X> codec_read_record(const RecordDef<X>&, const Json&, const ReadCtx&)
-#define ZELTO_RECORD_CONTENT_READER(X) \
-    template CodecResult<X> codec_read_record_content(const RecordDef<X>&, const Content&, const ReadCtx&, Leftover*)
-#define ZELTO_RECORD_TREE_READER(X) \
-    template CodecResult<X> codec_read_record_tree(const RecordDef<X>&, const Json&, const ReadCtx&, TreeLeftover*)
+#include "record_instances.hpp"
 
 // M(X) for each of those records.
 #define ZELTO_NODE_MEMBER_RECORDS(M)                                                                  \

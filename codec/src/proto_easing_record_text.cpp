@@ -3,19 +3,8 @@
 
 namespace zelto {
 
-template CodecResult<EasingEaseInBack> codec_read_record_text(const RecordDef<EasingEaseInBack>&, JsonReader&,
-                                                              const ReadCtx&, Leftover*);
-template CodecResult<EasingEaseOutBack> codec_read_record_text(const RecordDef<EasingEaseOutBack>&, JsonReader&,
-                                                               const ReadCtx&, Leftover*);
-template CodecResult<EasingEaseInOutBack> codec_read_record_text(const RecordDef<EasingEaseInOutBack>&, JsonReader&,
-                                                                 const ReadCtx&, Leftover*);
-template CodecResult<EasingGentle> codec_read_record_text(const RecordDef<EasingGentle>&, JsonReader&, const ReadCtx&,
-                                                          Leftover*);
-template CodecResult<EasingQuick> codec_read_record_text(const RecordDef<EasingQuick>&, JsonReader&, const ReadCtx&,
-                                                         Leftover*);
-template CodecResult<EasingBouncy> codec_read_record_text(const RecordDef<EasingBouncy>&, JsonReader&, const ReadCtx&,
-                                                          Leftover*);
-template CodecResult<EasingSlow> codec_read_record_text(const RecordDef<EasingSlow>&, JsonReader&, const ReadCtx&,
-                                                        Leftover*);
+#define ZELTO_TEXT_READER(X) ZELTO_RECORD_TEXT_READER(X);
+ZELTO_EASING_TEXT_RECORDS(ZELTO_TEXT_READER)
+#undef ZELTO_TEXT_READER
 
 }  // namespace zelto

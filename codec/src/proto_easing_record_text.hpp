@@ -3,22 +3,17 @@
 // proto_easing_record_text.cpp: with all thirteen kinds' readers, the easing's text road
 // (proto_easing_codec_text.cpp) was the slowest of the prototype files to compile.
 #include "proto_records.hpp"
+#include "record_instances.hpp"
+
+// M(X) for each of those kinds.
+#define ZELTO_EASING_TEXT_RECORDS(M)                                                                               \
+    M(EasingEaseInBack) M(EasingEaseOutBack) M(EasingEaseInOutBack) M(EasingGentle) M(EasingQuick) M(EasingBouncy) \
+    M(EasingSlow)
 
 namespace zelto {
 
-extern template CodecResult<EasingEaseInBack> codec_read_record_text(const RecordDef<EasingEaseInBack>&, JsonReader&,
-                                                                     const ReadCtx&, Leftover*);
-extern template CodecResult<EasingEaseOutBack> codec_read_record_text(const RecordDef<EasingEaseOutBack>&, JsonReader&,
-                                                                      const ReadCtx&, Leftover*);
-extern template CodecResult<EasingEaseInOutBack> codec_read_record_text(const RecordDef<EasingEaseInOutBack>&,
-                                                                        JsonReader&, const ReadCtx&, Leftover*);
-extern template CodecResult<EasingGentle> codec_read_record_text(const RecordDef<EasingGentle>&, JsonReader&,
-                                                                 const ReadCtx&, Leftover*);
-extern template CodecResult<EasingQuick> codec_read_record_text(const RecordDef<EasingQuick>&, JsonReader&,
-                                                                const ReadCtx&, Leftover*);
-extern template CodecResult<EasingBouncy> codec_read_record_text(const RecordDef<EasingBouncy>&, JsonReader&,
-                                                                 const ReadCtx&, Leftover*);
-extern template CodecResult<EasingSlow> codec_read_record_text(const RecordDef<EasingSlow>&, JsonReader&,
-                                                               const ReadCtx&, Leftover*);
+#define ZELTO_EXTERN_TEXT_READER(X) extern ZELTO_RECORD_TEXT_READER(X);
+ZELTO_EASING_TEXT_RECORDS(ZELTO_EXTERN_TEXT_READER)
+#undef ZELTO_EXTERN_TEXT_READER
 
 }  // namespace zelto
