@@ -1,5 +1,6 @@
 #include "zelto/base/json.hpp"
 
+#include <ostream>
 #include <utility>
 #include <vector>
 
@@ -86,3 +87,12 @@ namespace zelto::json_literals {
 Json operator""_json(const char* text, std::size_t size) { return Json::parse(std::string_view(text, size)); }
 
 }  // namespace zelto::json_literals
+
+NLOHMANN_JSON_NAMESPACE_BEGIN
+
+void PrintTo(const json& value, std::ostream* os) {
+    // Never throws: a string that is not UTF-8 prints with replacement characters.
+    *os << value.dump(-1, ' ', false, json::error_handler_t::replace);
+}
+
+NLOHMANN_JSON_NAMESPACE_END

@@ -79,6 +79,12 @@ TEST(Json, DeeplyNestedValuesCompareAndNormalize) {
     EXPECT_TRUE(inner->is_number_unsigned());
 }
 
+// A failed comparison shows the value as text, keys included; text that is not UTF-8 still prints.
+TEST(Json, TestMessagesPrintTheValueAsText) {
+    EXPECT_EQ(testing::PrintToString(Json{{"a", {1, nullptr}}, {"b", "x"}}), R"({"a":[1,null],"b":"x"})");
+    EXPECT_EQ(testing::PrintToString(Json(std::string("\xff"))), "\"\xef\xbf\xbd\"");
+}
+
 TEST(InternalErrorTest, AssertThrows) {
     EXPECT_THROW(zelto_assert(false, "broken"), InternalError);
     EXPECT_NO_THROW(zelto_assert(true, "fine"));

@@ -3,6 +3,7 @@
 // Non-negative integers are kept unsigned and 1 differs from 1.0.
 #include <cstddef>
 #include <cstdint>
+#include <iosfwd>
 #include <string_view>
 
 // The literal below replaces the library's own, which would compile the parser into every file.
@@ -37,3 +38,9 @@ Json operator""_json(const char* text, std::size_t size);
 }  // namespace zelto::json_literals
 
 using zelto::json_literals::operator""_json;
+
+// The test framework prints a value it finds this overload for as its text, compiled once here,
+// instead of walking it as a container in every test file (slow to compile, and it drops the keys).
+NLOHMANN_JSON_NAMESPACE_BEGIN
+void PrintTo(const json& value, std::ostream* os);
+NLOHMANN_JSON_NAMESPACE_END
