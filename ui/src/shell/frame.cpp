@@ -12,6 +12,7 @@
 #include "zelto/ui/i18n/font_preview.hpp"
 #include "zelto/ui/actions/effects.hpp"
 #include "zelto/ui/shell/main_layout.hpp"
+#include "zelto/ui/shell/server_result.hpp"
 #include "zelto/ui/actions/runner.hpp"
 #include "zelto/ui/standins/shell.hpp"
 #include "zelto/ui/shell/theme.hpp"

@@ -11,6 +11,7 @@
 #include "zelto/engine/tabs.hpp"
 #include "zelto/ui/actions/runner.hpp"
 #include "zelto/ui/host/slots.hpp"
+#include "zelto/ui/shell/server_result.hpp"
 #include "zelto/ui/shell/state.hpp"
 
 namespace zelto::shell {

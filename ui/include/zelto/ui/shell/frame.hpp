@@ -5,22 +5,15 @@
 #include <string_view>
 #include <vector>
 
-#include "zelto/base/json.hpp"
-#include "zelto/engine/cmd_error.hpp"
 #include "zelto/ui/host/context.hpp"
 
 namespace zelto::shell {
 
 struct UiState;
+struct ServerResult;  // server_result.hpp
 
 inline constexpr double kAutosaveSeconds = 1800;
 inline constexpr std::string_view kAutosaveCommand = "version.autosave";
-
-// The result of a command that had to wait for a server's answer.
-struct ServerResult {
-    std::string id;
-    CmdResult result;
-};
 
 // Hands each result, front to back, to the first callback waiting for its id (other callbacks of
 // that id keep waiting); a value without a callback is dropped, an error is reported either way.
