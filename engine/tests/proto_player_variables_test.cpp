@@ -2,7 +2,7 @@
 // variable value, setting a mode and picking a conditional block.
 #include <gtest/gtest.h>
 
-#include "proto_player_layers.hpp"
+#include "routine_layers.hpp"
 #include "zelto/base/json.hpp"
 #include "zelto/doc/expr_parse.hpp"
 #include "zelto/doc/tree_edit.hpp"
