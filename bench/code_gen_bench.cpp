@@ -7,8 +7,8 @@
 
 #include <string>
 
-#include "zelto/doc/text_data.hpp"
-#include "zelto/doc/tree_edit.hpp"
+#include "zelto/document/text_data.hpp"
+#include "zelto/document/tree_edit.hpp"
 #include "zelto/engine/code/code_gen.hpp"
 #include "zelto/engine/new_document.hpp"
 

@@ -23,8 +23,8 @@
 #include "zelto/collab/node_props.hpp"
 #include "zelto/collab/values.hpp"
 #include "zelto/codec/node_codec.hpp"
-#include "zelto/doc/entry_ids.hpp"
-#include "zelto/doc/tree_edit.hpp"
+#include "zelto/document/entry_ids.hpp"
+#include "zelto/document/tree_edit.hpp"
 
 namespace {
 

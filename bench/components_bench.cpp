@@ -8,8 +8,8 @@
 #include <string>
 
 #include "zelto/base/json.hpp"
-#include "zelto/doc/text_data.hpp"
-#include "zelto/doc/tree_edit.hpp"
+#include "zelto/document/text_data.hpp"
+#include "zelto/document/tree_edit.hpp"
 #include "zelto/engine/components/comp_build.hpp"
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/new_document.hpp"

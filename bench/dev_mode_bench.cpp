@@ -8,8 +8,8 @@
 
 #include "data_scale.hpp"
 #include "zelto/base/json.hpp"
-#include "zelto/doc/tree_edit.hpp"
-#include "zelto/doc/tree_query.hpp"
+#include "zelto/document/tree_edit.hpp"
+#include "zelto/document/tree_query.hpp"
 #include "zelto/engine/dev_compare.hpp"
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/inspect.hpp"

@@ -4,8 +4,8 @@
 
 // Bytes live on the heap, to measure what a write adds while the old version is kept.
 #include "heap_count.hpp"
-#include "zelto/doc/document.hpp"
-#include "zelto/doc/tree_edit.hpp"
+#include "zelto/document/document.hpp"
+#include "zelto/document/tree_edit.hpp"
 
 namespace zelto {
 namespace {

@@ -4,9 +4,9 @@
 
 #include "heap_count.hpp"
 #include "zelto/base/utf8.hpp"
-#include "zelto/doc/document.hpp"
-#include "zelto/doc/text_data.hpp"
-#include "zelto/doc/tree_edit.hpp"
+#include "zelto/document/document.hpp"
+#include "zelto/document/text_data.hpp"
+#include "zelto/document/tree_edit.hpp"
 
 namespace {
 

@@ -2,12 +2,12 @@
 // render box.
 #include <benchmark/benchmark.h>
 
-#include "zelto/doc/document.hpp"
-#include "zelto/doc/hit_index_cache.hpp"
-#include "zelto/doc/hit_test.hpp"
-#include "zelto/doc/render_bounds.hpp"
-#include "zelto/doc/tree_edit.hpp"
-#include "zelto/doc/vector_faces.hpp"
+#include "zelto/document/document.hpp"
+#include "zelto/document/hit_index_cache.hpp"
+#include "zelto/document/hit_test.hpp"
+#include "zelto/document/render_bounds.hpp"
+#include "zelto/document/tree_edit.hpp"
+#include "zelto/document/vector_faces.hpp"
 
 namespace {
 

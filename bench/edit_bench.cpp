@@ -3,7 +3,7 @@
 #include <stdexcept>
 
 #include "zelto/base/json.hpp"
-#include "zelto/doc/tree_edit.hpp"
+#include "zelto/document/tree_edit.hpp"
 #include "zelto/engine/cmd_error.hpp"
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/new_document.hpp"

@@ -9,7 +9,7 @@
 
 #include "heap_count.hpp"
 #include "zelto/base/json.hpp"
-#include "zelto/doc/tree_edit.hpp"
+#include "zelto/document/tree_edit.hpp"
 #include "zelto/engine/args.hpp"
 #include "zelto/engine/catalogue.hpp"
 #include "zelto/engine/engine.hpp"

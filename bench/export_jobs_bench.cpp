@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "cmd/export_names.hpp"
-#include "zelto/doc/tree_edit.hpp"
+#include "zelto/document/tree_edit.hpp"
 #include "zelto/engine/new_document.hpp"
 
 namespace zelto {

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "zelto/doc/color_profile.hpp"
-#include "zelto/doc/expr_eval.hpp"
-#include "zelto/doc/expr_parse.hpp"
-#include "zelto/doc/icc.hpp"
+#include "zelto/document/color_profile.hpp"
+#include "zelto/document/expr_eval.hpp"
+#include "zelto/document/expr_parse.hpp"
+#include "zelto/document/icc.hpp"
 
 namespace {
 

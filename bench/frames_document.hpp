@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "zelto/doc/tree_edit.hpp"
+#include "zelto/document/tree_edit.hpp"
 #include "zelto/engine/new_document.hpp"
 
 namespace zelto::bench {

@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "zelto/base/json.hpp"
-#include "zelto/doc/tree_edit.hpp"
+#include "zelto/document/tree_edit.hpp"
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/new_document.hpp"
 #include "zelto/render/boolean_cache.hpp"

@@ -4,7 +4,7 @@
 
 #include <stdexcept>
 
-#include "zelto/doc/tree_edit.hpp"
+#include "zelto/document/tree_edit.hpp"
 #include "zelto/layout/frame_layout.hpp"
 
 namespace {

@@ -4,9 +4,9 @@
 #include <string>
 
 #include "zelto/base/json.hpp"
-#include "zelto/doc/node.hpp"
-#include "zelto/doc/paint.hpp"
-#include "zelto/doc/document.hpp"
+#include "zelto/document/node.hpp"
+#include "zelto/document/paint.hpp"
+#include "zelto/document/document.hpp"
 
 namespace zelto::bench {
 

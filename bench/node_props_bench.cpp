@@ -1,7 +1,7 @@
 #include <benchmark/benchmark.h>
 
 #include "zelto/base/json.hpp"
-#include "zelto/doc/tree_edit.hpp"
+#include "zelto/document/tree_edit.hpp"
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/new_document.hpp"
 #include "zelto/engine/props/apply_props.hpp"

@@ -1,7 +1,7 @@
 // Backdrop effects (background blur, glass) and geometric shadows on a 1000 x 800 page.
 #include <benchmark/benchmark.h>
 
-#include "zelto/doc/document.hpp"
+#include "zelto/document/document.hpp"
 #include "zelto/render/glass.hpp"
 #include "zelto/render/render.hpp"
 

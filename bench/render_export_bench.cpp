@@ -23,7 +23,7 @@
 
 #include "shapes10k.hpp"
 #include "zelto/base/file_io.hpp"
-#include "zelto/doc/tree_query.hpp"
+#include "zelto/document/tree_query.hpp"
 #include "zelto/render/export_raster.hpp"
 #include "zelto/render/render.hpp"
 #include "zelto/render/viewport.hpp"

@@ -5,8 +5,8 @@
 
 #include "zelto/curves/path_metrics.hpp"
 #include "zelto/curves/svg_path.hpp"
-#include "zelto/doc/document.hpp"
-#include "zelto/doc/vector_network_ops.hpp"
+#include "zelto/document/document.hpp"
+#include "zelto/document/vector_network_ops.hpp"
 #include "zelto/render/viewport.hpp"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "zelto/doc/document.hpp"
+#include "zelto/document/document.hpp"
 
 namespace zelto::bench {
 

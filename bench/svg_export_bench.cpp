@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "shapes10k.hpp"
-#include "zelto/doc/tree_edit.hpp"
-#include "zelto/doc/tree_query.hpp"
+#include "zelto/document/tree_edit.hpp"
+#include "zelto/document/tree_query.hpp"
 #include "zelto/render/export_raster.hpp"
 #include "zelto/render/render.hpp"
 #include "zelto/render/svg_export.hpp"

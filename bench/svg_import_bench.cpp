@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "heap_count.hpp"
-#include "zelto/doc/document.hpp"
+#include "zelto/document/document.hpp"
 #include "zelto/render/svg_import.hpp"
 
 namespace {

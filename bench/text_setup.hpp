@@ -3,7 +3,7 @@
 #include <mutex>
 #include <string>
 
-#include "zelto/doc/text_data.hpp"
+#include "zelto/document/text_data.hpp"
 #include "zelto/text/font_db.hpp"
 
 namespace zelto::bench {

@@ -5,8 +5,8 @@
 
 #include <cmath>
 
-#include "zelto/doc/paint.hpp"
-#include "zelto/doc/tree_edit.hpp"
+#include "zelto/document/paint.hpp"
+#include "zelto/document/tree_edit.hpp"
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/new_document.hpp"
 #include "zelto/engine/tools/builder_pointer.hpp"

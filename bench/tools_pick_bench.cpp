@@ -3,7 +3,7 @@
 // base at most 5 ms.
 #include <benchmark/benchmark.h>
 
-#include "zelto/doc/tree_edit.hpp"
+#include "zelto/document/tree_edit.hpp"
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/new_document.hpp"
 #include "zelto/engine/tools/pick.hpp"

@@ -4,7 +4,7 @@
 // fewer selected costing less.
 #include <benchmark/benchmark.h>
 
-#include "zelto/doc/tree_edit.hpp"
+#include "zelto/document/tree_edit.hpp"
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/new_document.hpp"
 #include "zelto/engine/tools/pointer.hpp"

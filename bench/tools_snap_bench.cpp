@@ -2,7 +2,7 @@
 // goals at most 1 ms per pointer move and 10 ms to collect the context when the drag starts.
 #include <benchmark/benchmark.h>
 
-#include "zelto/doc/tree_edit.hpp"
+#include "zelto/document/tree_edit.hpp"
 #include "zelto/engine/new_document.hpp"
 #include "zelto/engine/tools/snap.hpp"
 

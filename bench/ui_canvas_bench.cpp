@@ -10,8 +10,8 @@
 #include <memory>
 #include <mutex>
 
-#include "zelto/doc/paint.hpp"
-#include "zelto/doc/tree_edit.hpp"
+#include "zelto/document/paint.hpp"
+#include "zelto/document/tree_edit.hpp"
 #include "zelto/engine/new_document.hpp"
 #include "zelto/ui/canvas/render_worker.hpp"
 

@@ -7,7 +7,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "zelto/doc/tree_edit.hpp"
+#include "zelto/document/tree_edit.hpp"
 #include "zelto/engine/new_document.hpp"
 #include "zelto/engine/tools/tool_state.hpp"
 #include "zelto/ui/comments/state.hpp"

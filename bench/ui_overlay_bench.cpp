@@ -7,8 +7,8 @@
 #include <cmath>
 #include <numbers>
 
-#include "zelto/doc/paint.hpp"
-#include "zelto/doc/tree_edit.hpp"
+#include "zelto/document/paint.hpp"
+#include "zelto/document/tree_edit.hpp"
 #include "zelto/engine/new_document.hpp"
 #include "zelto/ui/canvas/overlays/order.hpp"
 #include "zelto/ui/shell/state.hpp"

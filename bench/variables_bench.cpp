@@ -6,7 +6,7 @@
 #include <fmt/format.h>
 
 #include "zelto/base/json.hpp"
-#include "zelto/doc/tree_edit.hpp"
+#include "zelto/document/tree_edit.hpp"
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/new_document.hpp"
 

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "zelto/doc/tree_edit.hpp"
+#include "zelto/document/tree_edit.hpp"
 #include "zelto/engine/new_document.hpp"
 
 namespace zelto::bench {

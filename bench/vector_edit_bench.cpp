@@ -12,14 +12,14 @@
 #include "data_scale.hpp"
 #include "vector_bench_doc.hpp"
 #include "zelto/base/json.hpp"
-#include "zelto/doc/tree_edit.hpp"
+#include "zelto/document/tree_edit.hpp"
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/new_document.hpp"
 #include "zelto/engine/vector/point_snap.hpp"
 #include "zelto/engine/vector/regions.hpp"
 #include "zelto/engine/vector/tool_ops.hpp"
-#include "zelto/doc/tree_query.hpp"
-#include "zelto/doc/vector_faces.hpp"
+#include "zelto/document/tree_query.hpp"
+#include "zelto/document/vector_faces.hpp"
 
 namespace zelto {
 namespace {

@@ -8,7 +8,7 @@
 #include "data_scale.hpp"
 #include "vector_bench_doc.hpp"
 #include "zelto/base/json.hpp"
-#include "zelto/doc/tree_query.hpp"
+#include "zelto/document/tree_query.hpp"
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/new_document.hpp"
 #include "zelto/engine/tools/pointer.hpp"

@@ -1,6 +1,6 @@
 # libFuzzer targets, one per parser of outside input; built only with -DZELTO_FUZZ=ON and clang, into their own
 # build folder (scripts/fuzz-build.sh). Every library of the project is then compiled with the fuzzer's
-# coverage and the address and undefined-behaviour sanitizers, so findings deep in doc or base show too.
+# coverage and the address and undefined-behaviour sanitizers, so findings deep in document or base show too.
 # `ninja zelto_fuzzers` builds them all.
 add_custom_target(zelto_fuzzers)
 
@@ -16,7 +16,7 @@ endfunction()
 
 set(_src ${PROJECT_SOURCE_DIR})
 zelto_add_fuzzer(svg_path_fuzz ${_src}/pathops/curves/fuzz/svg_path_fuzz.cpp DEPS zelto_curves)
-zelto_add_fuzzer(expr_fuzz ${_src}/doc/fuzz/expr_fuzz.cpp DEPS zelto_doc INCLUDES ${_src}/doc/tests)
+zelto_add_fuzzer(expr_fuzz ${_src}/document/fuzz/expr_fuzz.cpp DEPS zelto_document INCLUDES ${_src}/document/tests)
 zelto_add_fuzzer(codec_fuzz ${_src}/codec/fuzz/codec_fuzz.cpp DEPS zelto_codec INCLUDES ${_src}/codec/tests)
 zelto_add_fuzzer(json_reader_fuzz ${_src}/codec/fuzz/json_reader_fuzz.cpp DEPS zelto_codec)
 zelto_add_fuzzer(font_load_fuzz ${_src}/text/fuzz/font_load_fuzz.cpp DEPS zelto_text)

@@ -13,7 +13,7 @@ export CCACHE_BASEDIR="$root"
 export CCACHE_NOHASHDIR=1
 cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Tsan -DZELTO_BENCH=OFF >/dev/null
 cmake --build "$dir" -j "${ZELTO_JOBS:-$(nproc)}" --target \
-  zelto_doc_tests zelto_text_tests zelto_render_tests zelto_app_tests
+  zelto_document_tests zelto_text_tests zelto_render_tests zelto_app_tests
 built=$(date +%s)
 tests='^(NodeMap\.CopiesReadAndDroppedOnOtherThreads|Document\.HasMasksIsComputedOnceAcrossReaders|GlyphCache\.|LayoutCache\.'
 tests+='|RenderPage\.Band|RenderPage\.FailedBand|Backdrop\.Bands|ControlServer\.|ControlQueue\.|ControlTransports\.'

@@ -5,7 +5,7 @@
 #include <fmt/format.h>
 
 #include "zelto/codec/value_codec.hpp"
-#include "zelto/doc/comment_pins.hpp"
+#include "zelto/document/comment_pins.hpp"
 
 namespace zelto {
 

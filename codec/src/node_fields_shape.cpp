@@ -3,7 +3,7 @@
 #include "node_table_fields.hpp"
 
 #include "zelto/base/json.hpp"
-#include "zelto/doc/stroke.hpp"
+#include "zelto/document/stroke.hpp"
 
 namespace zelto::node_codec {
 

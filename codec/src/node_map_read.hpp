@@ -3,7 +3,7 @@
 // error (message, line and column) and the reader's place afterwards are those of reading the
 // entries one by one.
 #include "zelto/codec/json_reader.hpp"
-#include "zelto/doc/document.hpp"
+#include "zelto/document/document.hpp"
 
 namespace zelto {
 

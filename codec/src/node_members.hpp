@@ -21,7 +21,7 @@
 #include "zelto/codec/style_codec.hpp"
 #include "zelto/codec/text_codec.hpp"
 #include "zelto/codec/vector_codec.hpp"
-#include "zelto/doc/node.hpp"
+#include "zelto/document/node.hpp"
 
 namespace zelto::node_codec {
 

@@ -4,7 +4,7 @@
 
 #include "zelto/codec/comment_codec.hpp"
 #include "zelto/codec/result_builders.hpp"
-#include "zelto/doc/tree_edit.hpp"
+#include "zelto/document/tree_edit.hpp"
 
 namespace zelto {
 namespace {

@@ -4,7 +4,7 @@
 #include "source_forms.hpp"
 #include "zelto/codec/image_value_codec.hpp"
 #include "zelto/codec/original_codec.hpp"
-#include "zelto/doc/enum_names.hpp"
+#include "zelto/document/enum_names.hpp"
 
 namespace zelto {
 namespace {

@@ -20,7 +20,7 @@
 #include "zelto/codec/layout_codec.hpp"
 #include "zelto/codec/paint_codec.hpp"
 #include "zelto/codec/text_write.hpp"
-#include "zelto/doc/enum_names.hpp"
+#include "zelto/document/enum_names.hpp"
 
 namespace zelto {
 namespace {

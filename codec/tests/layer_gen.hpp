@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "zelto/base/json.hpp"
-#include "zelto/doc/enum_names.hpp"
-#include "zelto/doc/node.hpp"
-#include "zelto/doc/paint.hpp"
+#include "zelto/document/enum_names.hpp"
+#include "zelto/document/node.hpp"
+#include "zelto/document/paint.hpp"
 
 namespace zelto::test {
 

@@ -10,7 +10,7 @@
 #include "zelto/codec/json_text.hpp"
 #include "zelto/collab/apply.hpp"
 #include "zelto/collab/diff.hpp"
-#include "zelto/doc/tree_edit.hpp"
+#include "zelto/document/tree_edit.hpp"
 
 using namespace zelto;
 

@@ -19,8 +19,8 @@
 #include "zelto/codec/style_codec.hpp"
 #include "zelto/collab/node_props.hpp"
 #include "zelto/collab/position_key.hpp"
-#include "zelto/doc/tree_edit.hpp"
-#include "zelto/doc/tree_query.hpp"
+#include "zelto/document/tree_edit.hpp"
+#include "zelto/document/tree_query.hpp"
 
 namespace zelto {
 

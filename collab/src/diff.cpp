@@ -11,7 +11,7 @@
 #include "zelto/codec/node_kind_codec.hpp"
 #include "zelto/collab/node_props.hpp"
 #include "zelto/collab/position_key.hpp"
-#include "zelto/doc/tree_query.hpp"
+#include "zelto/document/tree_query.hpp"
 
 namespace zelto {
 

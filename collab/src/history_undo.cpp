@@ -4,7 +4,7 @@
 #include "zelto/collab/apply.hpp"
 #include "zelto/collab/history.hpp"
 #include "zelto/collab/values.hpp"
-#include "zelto/doc/tree_query.hpp"
+#include "zelto/document/tree_query.hpp"
 
 namespace zelto {
 

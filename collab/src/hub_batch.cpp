@@ -10,8 +10,8 @@
 #include "zelto/collab/diff.hpp"
 #include "zelto/collab/hub.hpp"
 #include "zelto/collab/values.hpp"
-#include "zelto/doc/entry_ids.hpp"
-#include "zelto/doc/tree_query.hpp"
+#include "zelto/document/entry_ids.hpp"
+#include "zelto/document/tree_query.hpp"
 
 namespace zelto {
 

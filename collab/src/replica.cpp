@@ -6,7 +6,7 @@
 #include "zelto/collab/apply.hpp"
 #include "zelto/collab/diff.hpp"
 #include "zelto/collab/hub.hpp"
-#include "zelto/doc/entry_ids.hpp"
+#include "zelto/document/entry_ids.hpp"
 
 namespace zelto {
 

@@ -5,7 +5,7 @@
 #include "zelto/base/json.hpp"
 #include "zelto/collab/hub.hpp"
 #include "zelto/collab/replica.hpp"
-#include "zelto/doc/entry_ids.hpp"
+#include "zelto/document/entry_ids.hpp"
 
 namespace zelto {
 

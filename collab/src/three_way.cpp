@@ -6,7 +6,7 @@
 #include "zelto/base/json.hpp"
 #include "zelto/collab/diff.hpp"
 #include "zelto/collab/values.hpp"
-#include "zelto/doc/tree_query.hpp"
+#include "zelto/document/tree_query.hpp"
 
 namespace zelto {
 

@@ -8,7 +8,7 @@
 #include "zelto/collab/history.hpp"
 #include "zelto/collab/node_props.hpp"
 #include "zelto/collab/values.hpp"
-#include "zelto/doc/tree_edit.hpp"
+#include "zelto/document/tree_edit.hpp"
 
 namespace zelto {
 namespace {

@@ -2,8 +2,8 @@
 // by Delta or Snapshot, rejoins that must not take over someone's place, leaving, and the snapshot.
 #include "hub_fixture.hpp"
 
-#include "zelto/doc/entry_ids.hpp"
-#include "zelto/doc/tree_edit.hpp"
+#include "zelto/document/entry_ids.hpp"
+#include "zelto/document/tree_edit.hpp"
 
 namespace zelto {
 namespace {

@@ -7,7 +7,7 @@
 #include "zelto/base/sha256.hpp"
 #include "zelto/collab/diff.hpp"
 #include "zelto/collab/values.hpp"
-#include "zelto/doc/tree_edit.hpp"
+#include "zelto/document/tree_edit.hpp"
 
 namespace zelto {
 namespace {

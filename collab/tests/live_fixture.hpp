@@ -11,7 +11,7 @@
 #include <fmt/format.h>
 
 #include "zelto/collab/replica.hpp"
-#include "zelto/doc/tree_edit.hpp"
+#include "zelto/document/tree_edit.hpp"
 
 namespace zelto::test {
 

@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <random>
 
-#include "zelto/doc/entry_ids.hpp"
+#include "zelto/document/entry_ids.hpp"
 
 namespace zelto {
 namespace {

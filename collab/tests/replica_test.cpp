@@ -3,7 +3,7 @@
 // with their batches and steps.
 #include "live_fixture.hpp"
 
-#include "zelto/doc/entry_ids.hpp"
+#include "zelto/document/entry_ids.hpp"
 
 namespace zelto {
 namespace {

@@ -9,9 +9,9 @@
 #include "zelto/collab/apply.hpp"
 #include "zelto/collab/collab_doc.hpp"
 #include "zelto/collab/diff.hpp"
-#include "zelto/doc/paint.hpp"
-#include "zelto/doc/tree_edit.hpp"
-#include "zelto/doc/tree_query.hpp"
+#include "zelto/document/paint.hpp"
+#include "zelto/document/tree_edit.hpp"
+#include "zelto/document/tree_query.hpp"
 
 namespace zelto::test {
 

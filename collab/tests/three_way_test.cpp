@@ -11,7 +11,7 @@
 #include "zelto/collab/merge.hpp"
 #include "zelto/collab/three_way.hpp"
 #include "zelto/collab/values.hpp"
-#include "zelto/doc/paint.hpp"
+#include "zelto/document/paint.hpp"
 
 namespace zelto {
 namespace {

@@ -6,8 +6,8 @@
 
 #include "zelto/codec/json_text.hpp"
 #include "zelto/collab/values.hpp"
-#include "zelto/doc/paint.hpp"
-#include "zelto/doc/tree_edit.hpp"
+#include "zelto/document/paint.hpp"
+#include "zelto/document/tree_edit.hpp"
 
 namespace zelto {
 namespace {

@@ -4,7 +4,7 @@
 
 #include "zelto/base/json.hpp"
 #include "zelto/base/saturate.hpp"
-#include "zelto/doc/node_id.hpp"
+#include "zelto/document/node_id.hpp"
 #include "zelto/engine/args.hpp"
 
 namespace zelto {

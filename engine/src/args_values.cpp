@@ -6,7 +6,7 @@
 #include "zelto/engine/engine.hpp"
 #include "zelto/codec/effect_codec.hpp"
 #include "zelto/codec/paint_codec.hpp"
-#include "zelto/doc/value_ranges.hpp"
+#include "zelto/document/value_ranges.hpp"
 
 namespace zelto {
 

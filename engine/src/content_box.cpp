@@ -7,7 +7,7 @@
 #include <cmath>
 #include <vector>
 
-#include "zelto/doc/tree_query.hpp"
+#include "zelto/document/tree_query.hpp"
 
 namespace zelto {
 

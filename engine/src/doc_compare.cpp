@@ -1,6 +1,6 @@
 #include "zelto/engine/doc_compare.hpp"
 
-#include "zelto/doc/tree_query.hpp"
+#include "zelto/document/tree_query.hpp"
 
 namespace zelto {
 

@@ -8,8 +8,8 @@
 #include <unordered_set>
 
 #include "content_box.hpp"
-#include "zelto/doc/doc_repair.hpp"
-#include "zelto/doc/tree_query.hpp"
+#include "zelto/document/doc_repair.hpp"
+#include "zelto/document/tree_query.hpp"
 #include "zelto/engine/args_ids.hpp"
 #include "zelto/engine/services.hpp"
 #include "zelto/engine/tabs.hpp"

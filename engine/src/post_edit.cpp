@@ -6,7 +6,7 @@
 #include <unordered_map>
 
 #include "post_edit_ids.hpp"
-#include "zelto/doc/text_data.hpp"
+#include "zelto/document/text_data.hpp"
 #include "zelto/engine/services.hpp"
 
 namespace zelto {

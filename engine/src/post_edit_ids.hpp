@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "zelto/doc/tree_query.hpp"
+#include "zelto/document/tree_query.hpp"
 
 namespace zelto::post_edit_ids {
 

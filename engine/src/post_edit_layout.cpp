@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "post_edit_ids.hpp"
-#include "zelto/doc/tree_edit.hpp"
+#include "zelto/document/tree_edit.hpp"
 #include "zelto/engine/post_edit.hpp"
 #include "zelto/engine/text_measure.hpp"
 #include "zelto/layout/frame_layout.hpp"

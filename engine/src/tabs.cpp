@@ -5,7 +5,7 @@
 #include <numbers>
 
 #include "content_box.hpp"
-#include "zelto/doc/tree_query.hpp"
+#include "zelto/document/tree_query.hpp"
 #include "zelto/engine/new_document.hpp"
 
 namespace zelto {

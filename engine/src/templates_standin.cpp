@@ -7,8 +7,8 @@
 
 #include "cmd/file_tabs.hpp"
 #include "cmd/page.hpp"
-#include "zelto/doc/paint.hpp"
-#include "zelto/doc/tree_edit.hpp"
+#include "zelto/document/paint.hpp"
+#include "zelto/document/tree_edit.hpp"
 #include "zelto/engine/args.hpp"
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/new_document.hpp"

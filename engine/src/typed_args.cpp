@@ -23,7 +23,7 @@ std::expected<std::optional<std::pair<double, double>>, CmdError> json_get_numbe
 #include "zelto/codec/layout_codec.hpp"
 #include "zelto/codec/paint_codec.hpp"
 #include "zelto/codec/proto_codec.hpp"
-#include "zelto/doc/value_ranges.hpp"
+#include "zelto/document/value_ranges.hpp"
 
 namespace zelto {
 

@@ -8,7 +8,7 @@
 
 #include "control_script.hpp"
 #include "engine_test_support.hpp"
-#include "zelto/doc/tree_query.hpp"
+#include "zelto/document/tree_query.hpp"
 
 namespace zelto {
 namespace {

@@ -9,8 +9,8 @@
 #include <string_view>
 
 #include "engine_test_support.hpp"
-#include "zelto/doc/entry_ids.hpp"
-#include "zelto/doc/tree_query.hpp"
+#include "zelto/document/entry_ids.hpp"
+#include "zelto/document/tree_query.hpp"
 #include "zelto/engine/branches.hpp"
 #include "zelto/engine/tabs.hpp"
 

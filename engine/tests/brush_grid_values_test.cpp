@@ -6,7 +6,7 @@
 #include <fmt/format.h>
 
 #include "engine_test_support.hpp"
-#include "zelto/doc/tree_edit.hpp"
+#include "zelto/document/tree_edit.hpp"
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/new_document.hpp"
 #include "zelto/engine/props/brush_values.hpp"

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "zelto/base/json.hpp"
-#include "zelto/doc/tree_edit.hpp"
+#include "zelto/document/tree_edit.hpp"
 #include "zelto/engine/routines/command_checks.hpp"
 
 namespace zelto {

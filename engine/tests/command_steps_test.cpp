@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "zelto/doc/tree_edit.hpp"
+#include "zelto/document/tree_edit.hpp"
 #include "zelto/engine/routines/command_steps.hpp"
 
 namespace zelto {

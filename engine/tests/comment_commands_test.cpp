@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "engine_test_support.hpp"
-#include "zelto/doc/comment_pins.hpp"
+#include "zelto/document/comment_pins.hpp"
 #include "zelto/engine/proto/comments.hpp"
 
 namespace zelto {

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine_test_support.hpp"
-#include "zelto/doc/comment_pins.hpp"
+#include "zelto/document/comment_pins.hpp"
 #include "zelto/engine/post_edit.hpp"
 #include "zelto/engine/proto/comments.hpp"
 

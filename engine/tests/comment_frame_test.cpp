@@ -4,7 +4,7 @@
 
 #include <array>
 
-#include "zelto/doc/tree_edit.hpp"
+#include "zelto/document/tree_edit.hpp"
 #include "zelto/engine/routines/proto_routines.hpp"
 
 namespace zelto {

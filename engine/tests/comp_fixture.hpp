@@ -4,7 +4,7 @@
 #include <string>
 
 #include "engine_test_support.hpp"
-#include "zelto/doc/text_data.hpp"
+#include "zelto/document/text_data.hpp"
 
 namespace zelto::test {
 

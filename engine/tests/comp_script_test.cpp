@@ -14,8 +14,8 @@
 
 #include "engine_test_support.hpp"
 #include "script_steps.hpp"
-#include "zelto/doc/text_data.hpp"
-#include "zelto/doc/tree_query.hpp"
+#include "zelto/document/text_data.hpp"
+#include "zelto/document/tree_query.hpp"
 
 namespace zelto {
 namespace {

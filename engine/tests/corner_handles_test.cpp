@@ -6,7 +6,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "zelto/doc/tree_edit.hpp"
+#include "zelto/document/tree_edit.hpp"
 
 namespace zelto {
 namespace {

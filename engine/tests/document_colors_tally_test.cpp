@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "engine_test_support.hpp"
-#include "zelto/doc/tree_edit.hpp"
+#include "zelto/document/tree_edit.hpp"
 #include "zelto/engine/new_document.hpp"
 #include "zelto/engine/styles/document_colors.hpp"
 

@@ -7,7 +7,7 @@
 #include "engine_test_support.hpp"
 #include "zelto/base/saturate.hpp"
 #include "zelto/base/utf8.hpp"
-#include "zelto/doc/tree_edit.hpp"
+#include "zelto/document/tree_edit.hpp"
 #include "zelto/engine/routines/rename_pattern.hpp"
 
 namespace zelto {

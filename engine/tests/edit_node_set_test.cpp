@@ -5,8 +5,8 @@
 #include <cmath>
 
 #include "engine_test_support.hpp"
-#include "zelto/doc/tree_edit.hpp"
-#include "zelto/doc/tree_query.hpp"
+#include "zelto/document/tree_edit.hpp"
+#include "zelto/document/tree_query.hpp"
 #include "zelto/engine/props/apply_props.hpp"
 
 namespace zelto {

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "zelto/doc/tree_edit.hpp"
+#include "zelto/document/tree_edit.hpp"
 
 namespace zelto {
 namespace {

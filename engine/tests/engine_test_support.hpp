@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "zelto/base/json.hpp"
-#include "zelto/doc/tree_edit.hpp"
-#include "zelto/doc/tree_query.hpp"
+#include "zelto/document/tree_edit.hpp"
+#include "zelto/document/tree_query.hpp"
 #include "zelto/engine/args.hpp"
 #include "zelto/engine/cmd_error.hpp"
 #include "zelto/engine/doc_compare.hpp"

@@ -5,8 +5,8 @@
 
 #include "file_test_support.hpp"
 #include "zelto/base/base64.hpp"
-#include "zelto/doc/entry_ids.hpp"
-#include "zelto/doc/tree_query.hpp"
+#include "zelto/document/entry_ids.hpp"
+#include "zelto/document/tree_query.hpp"
 #include "zelto/format/native_file.hpp"
 #include "zelto/testkit/image_bytes.hpp"
 

@@ -7,8 +7,8 @@
 #include <sstream>
 
 #include "file_test_support.hpp"
-#include "zelto/doc/effect.hpp"
-#include "zelto/doc/node.hpp"
+#include "zelto/document/effect.hpp"
+#include "zelto/document/node.hpp"
 
 namespace zelto::test {
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "engine_test_support.hpp"
-#include "zelto/doc/tree_query.hpp"
+#include "zelto/document/tree_query.hpp"
 
 namespace zelto {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "zelto/doc/tree_edit.hpp"
+#include "zelto/document/tree_edit.hpp"
 #include "zelto/engine/components/comp_structure.hpp"
 #include "zelto/engine/routines/guide_distance.hpp"
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine_test_support.hpp"
-#include "zelto/doc/tree_query.hpp"
+#include "zelto/document/tree_query.hpp"
 #include "zelto/engine/doc_compare.hpp"
 #include "zelto/engine/tools/gesture_reapply.hpp"
 #include "zelto/engine/undo.hpp"

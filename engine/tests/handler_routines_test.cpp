@@ -12,7 +12,7 @@
 
 #include <fstream>
 
-#include "zelto/doc/tree_edit.hpp"
+#include "zelto/document/tree_edit.hpp"
 
 namespace zelto {
 namespace {

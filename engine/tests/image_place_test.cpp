@@ -11,7 +11,7 @@
 #include <fmt/format.h>
 
 #include "engine_test_support.hpp"
-#include "zelto/doc/tree_edit.hpp"
+#include "zelto/document/tree_edit.hpp"
 #include "zelto/engine/execute.hpp"
 #include "zelto/engine/image_store.hpp"
 #include "zelto/testkit/image_bytes.hpp"

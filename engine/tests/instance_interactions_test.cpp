@@ -2,8 +2,8 @@
 // their trigger, the component's other interactions follow.
 #include <gtest/gtest.h>
 
-#include "zelto/doc/tree_edit.hpp"
-#include "zelto/doc/tree_query.hpp"
+#include "zelto/document/tree_edit.hpp"
+#include "zelto/document/tree_query.hpp"
 #include "zelto/engine/routines/component_queries.hpp"
 
 namespace zelto {

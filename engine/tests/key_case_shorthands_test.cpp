@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine_test_support.hpp"
-#include "zelto/doc/style.hpp"
+#include "zelto/document/style.hpp"
 #include "zelto/engine/styles/style_values.hpp"
 
 namespace zelto {

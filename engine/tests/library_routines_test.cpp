@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine_test_support.hpp"
-#include "zelto/doc/tree_edit.hpp"
+#include "zelto/document/tree_edit.hpp"
 #include "zelto/engine/routines/library_routines.hpp"
 
 namespace zelto {

@@ -3,7 +3,7 @@
 
 #include "routine_layers.hpp"
 #include "zelto/base/json.hpp"
-#include "zelto/doc/tree_edit.hpp"
+#include "zelto/document/tree_edit.hpp"
 #include "zelto/engine/routines/module_routines.hpp"
 #include "zelto/engine/routines/node_scans.hpp"
 

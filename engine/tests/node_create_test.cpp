@@ -6,7 +6,7 @@
 #include <fmt/format.h>
 
 #include "engine_test_support.hpp"
-#include "zelto/doc/tree_query.hpp"
+#include "zelto/document/tree_query.hpp"
 #include "zelto/engine/execute.hpp"
 #include "zelto/engine/undo.hpp"
 

@@ -4,7 +4,7 @@
 
 #include "routine_layers.hpp"
 #include "zelto/base/json.hpp"
-#include "zelto/doc/tree_edit.hpp"
+#include "zelto/document/tree_edit.hpp"
 #include "zelto/engine/routines/node_scans.hpp"
 
 namespace zelto {

@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "engine_test_support.hpp"
-#include "zelto/doc/tree_query.hpp"
+#include "zelto/document/tree_query.hpp"
 #include "zelto/engine/doc_compare.hpp"
 
 namespace zelto {

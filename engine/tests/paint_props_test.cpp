@@ -9,7 +9,7 @@
 #include "engine_test_support.hpp"
 #include "zelto/codec/effect_codec.hpp"
 #include "zelto/codec/paint_codec.hpp"
-#include "zelto/doc/width_ops.hpp"
+#include "zelto/document/width_ops.hpp"
 #include "zelto/engine/props/apply_props.hpp"
 #include "zelto/engine/props/pattern_guard.hpp"
 

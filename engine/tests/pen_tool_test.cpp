@@ -2,8 +2,8 @@
 #include <cmath>
 
 #include "engine_test_support.hpp"
-#include "zelto/doc/color.hpp"
-#include "zelto/doc/vector_network_ops.hpp"
+#include "zelto/document/color.hpp"
+#include "zelto/document/vector_network_ops.hpp"
 #include "zelto/engine/tools/tool_choice.hpp"
 #include "zelto/engine/vector/pen.hpp"
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "pointer_fixture.hpp"
-#include "zelto/doc/text_data.hpp"
+#include "zelto/document/text_data.hpp"
 #include "zelto/engine/tools/arc_handles.hpp"
 #include "zelto/engine/tools/tool_choice.hpp"
 #include "zelto/engine/tools/tool_state.hpp"

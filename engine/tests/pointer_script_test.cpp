@@ -9,8 +9,8 @@
 
 #include "control_script.hpp"
 #include "engine_test_support.hpp"
-#include "zelto/doc/color.hpp"
-#include "zelto/doc/tree_query.hpp"
+#include "zelto/document/color.hpp"
+#include "zelto/document/tree_query.hpp"
 #include "zelto/engine/tools/tool_state.hpp"
 #include "zelto/engine/undo.hpp"
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "pointer_fixture.hpp"
-#include "zelto/doc/tree_query.hpp"
+#include "zelto/document/tree_query.hpp"
 #include "zelto/engine/control_pointer.hpp"
 #include "zelto/engine/control_requests.hpp"
 #include "zelto/engine/tools/pointer.hpp"

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "engine_test_support.hpp"
-#include "zelto/doc/tree_edit.hpp"
+#include "zelto/document/tree_edit.hpp"
 #include "zelto/engine/post_edit.hpp"
 #include "zelto/engine/services.hpp"
 #include "zelto/text/text_metrics.hpp"

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "proto_interaction_fixture.hpp"
-#include "zelto/doc/expr_parse.hpp"
+#include "zelto/document/expr_parse.hpp"
 
 namespace zelto {
 namespace {

@@ -4,8 +4,8 @@
 
 #include "routine_layers.hpp"
 #include "zelto/base/json.hpp"
-#include "zelto/doc/expr_parse.hpp"
-#include "zelto/doc/tree_edit.hpp"
+#include "zelto/document/expr_parse.hpp"
+#include "zelto/document/tree_edit.hpp"
 #include "zelto/engine/routines/proto_player.hpp"
 
 namespace zelto {

@@ -2,7 +2,7 @@
 // A layer made for the routine and prototype player tests, its creation checked.
 #include <gtest/gtest.h>
 
-#include "zelto/doc/tree_edit.hpp"
+#include "zelto/document/tree_edit.hpp"
 
 namespace zelto::test {
 

@@ -15,7 +15,7 @@
 
 #include "control_script.hpp"
 #include "zelto/engine/new_document.hpp"
-#include "zelto/doc/tree_query.hpp"
+#include "zelto/document/tree_query.hpp"
 
 namespace zelto::test {
 

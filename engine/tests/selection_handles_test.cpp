@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine_test_support.hpp"
-#include "zelto/doc/tree_query.hpp"
+#include "zelto/document/tree_query.hpp"
 #include "zelto/engine/tools/selection_handles.hpp"
 
 namespace zelto {

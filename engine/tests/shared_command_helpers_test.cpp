@@ -5,7 +5,7 @@
 #include <array>
 
 #include "engine_test_support.hpp"
-#include "zelto/doc/variables.hpp"
+#include "zelto/document/variables.hpp"
 #include "zelto/engine/arg_words.hpp"
 #include "zelto/engine/cmd_messages.hpp"
 #include "zelto/engine/node_create.hpp"

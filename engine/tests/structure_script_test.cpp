@@ -10,7 +10,7 @@
 
 #include "engine_test_support.hpp"
 #include "script_steps.hpp"
-#include "zelto/doc/tree_query.hpp"
+#include "zelto/document/tree_query.hpp"
 
 namespace zelto {
 namespace {

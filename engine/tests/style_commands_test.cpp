@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "style_fixture.hpp"
-#include "zelto/doc/library.hpp"
+#include "zelto/document/library.hpp"
 #include "zelto/engine/doc_compare.hpp"
 #include "zelto/engine/styles/style_values.hpp"
 

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "var_fixture.hpp"
-#include "zelto/doc/style.hpp"
+#include "zelto/document/style.hpp"
 #include "zelto/engine/routines/text_routines.hpp"
 
 namespace zelto::test {

@@ -4,7 +4,7 @@
 
 #include "style_fixture.hpp"
 #include "zelto/codec/paint_codec.hpp"
-#include "zelto/doc/image_presets.hpp"
+#include "zelto/document/image_presets.hpp"
 #include "zelto/engine/doc_compare.hpp"
 
 namespace zelto {

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "style_fixture.hpp"
-#include "zelto/doc/library.hpp"
-#include "zelto/doc/text_data.hpp"
+#include "zelto/document/library.hpp"
+#include "zelto/document/text_data.hpp"
 
 namespace zelto {
 namespace {

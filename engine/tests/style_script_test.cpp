@@ -11,7 +11,7 @@
 
 #include "engine_test_support.hpp"
 #include "script_steps.hpp"
-#include "zelto/doc/text_data.hpp"
+#include "zelto/document/text_data.hpp"
 
 namespace zelto {
 namespace {

@@ -5,7 +5,7 @@
 #include <numbers>
 
 #include "engine_test_support.hpp"
-#include "zelto/doc/tree_query.hpp"
+#include "zelto/document/tree_query.hpp"
 #include "zelto/engine/tabs.hpp"
 
 namespace zelto {

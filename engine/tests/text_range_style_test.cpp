@@ -4,8 +4,8 @@
 
 #include <random>
 
-#include "../../doc/tests/text_style_fixture.hpp"
-#include "zelto/doc/text_data.hpp"
+#include "../../document/tests/text_style_fixture.hpp"
+#include "zelto/document/text_data.hpp"
 #include "zelto/engine/props/text_props.hpp"
 
 namespace zelto {

@@ -5,7 +5,7 @@
 #include "cmd/tool.hpp"
 #include "zelto/base/ascii.hpp"
 #include "engine_test_support.hpp"
-#include "zelto/doc/tree_query.hpp"
+#include "zelto/document/tree_query.hpp"
 #include "zelto/engine/undo.hpp"
 
 namespace zelto {

@@ -3,7 +3,7 @@
 #include <numbers>
 
 #include "engine_test_support.hpp"
-#include "zelto/doc/tree_query.hpp"
+#include "zelto/document/tree_query.hpp"
 #include "zelto/engine/tools/tool_queries.hpp"
 
 namespace zelto {

@@ -5,7 +5,7 @@
 #include <functional>
 
 #include "engine_test_support.hpp"
-#include "zelto/doc/text_data.hpp"
+#include "zelto/document/text_data.hpp"
 #include "zelto/engine/tree_diff.hpp"
 
 namespace zelto {

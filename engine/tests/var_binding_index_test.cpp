@@ -7,7 +7,7 @@
 #include <random>
 
 #include "../src/variables/var_binding_index.hpp"
-#include "zelto/doc/tree_edit.hpp"
+#include "zelto/document/tree_edit.hpp"
 #include "zelto/engine/new_document.hpp"
 
 namespace zelto {

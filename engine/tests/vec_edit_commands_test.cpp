@@ -7,7 +7,7 @@
 
 #include "engine_test_support.hpp"
 #include "vector_chain.hpp"
-#include "zelto/doc/tree_query.hpp"
+#include "zelto/document/tree_query.hpp"
 #include "zelto/engine/catalogue.hpp"
 #include "zelto/engine/live_state.hpp"
 

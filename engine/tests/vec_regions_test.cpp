@@ -10,7 +10,7 @@
 #include "engine_test_support.hpp"
 #include "vector_chain.hpp"
 #include "vector_fixture.hpp"
-#include "zelto/doc/vector_network_ops.hpp"
+#include "zelto/document/vector_network_ops.hpp"
 #include "zelto/engine/vector/edit_args.hpp"
 #include "zelto/engine/vector/regions.hpp"
 #include "zelto/engine/vector/vertex_select.hpp"

@@ -10,7 +10,7 @@
 
 #include "vector_chain.hpp"
 #include "zelto/curves/path_seg.hpp"
-#include "zelto/doc/vector_network_ops.hpp"
+#include "zelto/document/vector_network_ops.hpp"
 #include "zelto/curves/path_metrics.hpp"
 #include "zelto/engine/vector/point_ops.hpp"
 #include "zelto/engine/vector/tool_ops.hpp"

@@ -9,8 +9,8 @@
 #include "engine_test_support.hpp"
 #include "vector_chain.hpp"
 #include "vector_fixture.hpp"
-#include "zelto/doc/tree_query.hpp"
-#include "zelto/doc/vector_network_ops.hpp"
+#include "zelto/document/tree_query.hpp"
+#include "zelto/document/vector_network_ops.hpp"
 #include "zelto/engine/vector/topology.hpp"
 
 namespace zelto {

@@ -7,7 +7,7 @@
 #include "engine_test_support.hpp"
 #include "vector_chain.hpp"
 #include "vector_fixture.hpp"
-#include "zelto/doc/tree_query.hpp"
+#include "zelto/document/tree_query.hpp"
 #include "zelto/engine/vector/width_edit.hpp"
 #include "zelto/engine/vector/width_markers.hpp"
 

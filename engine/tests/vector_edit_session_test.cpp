@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "zelto/doc/document.hpp"
-#include "zelto/doc/vector_network_ops.hpp"
+#include "zelto/document/document.hpp"
+#include "zelto/document/vector_network_ops.hpp"
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/tools/tool_state.hpp"
 #include "zelto/engine/vector_edit_session.hpp"

@@ -1,7 +1,7 @@
 #pragma once
 // A page to put vector layers on for the vector edit commands' tests.
 #include "engine_test_support.hpp"
-#include "zelto/doc/tree_query.hpp"
+#include "zelto/document/tree_query.hpp"
 
 namespace zelto::test {
 

@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "zelto/doc/tree_edit.hpp"
+#include "zelto/document/tree_edit.hpp"
 
 namespace zelto {
 namespace {

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "zelto/doc/tree_query.hpp"
+#include "zelto/document/tree_query.hpp"
 #include "zelto/format/library_package.hpp"
 #include "zelto/format/native_ids.hpp"
 

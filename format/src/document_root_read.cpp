@@ -9,7 +9,7 @@
 #include "zelto/codec/paint_codec.hpp"
 #include "zelto/codec/source_read.hpp"
 #include "zelto/codec/style_codec.hpp"
-#include "zelto/doc/doc_repair.hpp"
+#include "zelto/document/doc_repair.hpp"
 #include "zelto/format/document_root.hpp"
 
 namespace zelto {

@@ -5,7 +5,7 @@
 #include "zelto/codec/node_codec.hpp"
 #include "zelto/codec/paint_codec.hpp"
 #include "zelto/codec/style_codec.hpp"
-#include "zelto/doc/library.hpp"
+#include "zelto/document/library.hpp"
 #include "zelto/format/document_root.hpp"
 
 #include <fmt/format.h>

@@ -2,8 +2,8 @@
 
 #include "zelto/base/utf8.hpp"
 #include "zelto/codec/library_codec.hpp"
-#include "zelto/doc/image_keys.hpp"
-#include "zelto/doc/library.hpp"
+#include "zelto/document/image_keys.hpp"
+#include "zelto/document/library.hpp"
 #include "zelto/format/document_root.hpp"
 #include "zelto/format/image_store.hpp"
 #include "zelto/format/library_package.hpp"

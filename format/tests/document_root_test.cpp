@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "zelto/codec/node_codec.hpp"
-#include "zelto/doc/tree_edit.hpp"
+#include "zelto/document/tree_edit.hpp"
 #include "zelto/format/zip_member.hpp"
 
 namespace zelto {

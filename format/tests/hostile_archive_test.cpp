@@ -16,7 +16,7 @@
 
 #include <fmt/format.h>
 
-#include "zelto/doc/tree_edit.hpp"
+#include "zelto/document/tree_edit.hpp"
 #include "zelto/format/document_root.hpp"
 #include "zelto/format/history_fields.hpp"
 #include "zelto/format/image_members.hpp"

@@ -5,7 +5,7 @@
 #include <array>
 
 #include "zelto/base/utf8.hpp"
-#include "zelto/doc/tree_edit.hpp"
+#include "zelto/document/tree_edit.hpp"
 #include "zelto/format/document_root.hpp"
 #include "zelto/format/native_file.hpp"
 #include "zelto/format/zip_member.hpp"

@@ -5,7 +5,7 @@
 #include <random>
 
 #include "../../bench/mixed_layers.hpp"
-#include "zelto/doc/tree_edit.hpp"
+#include "zelto/document/tree_edit.hpp"
 #include "zelto/format/document_root.hpp"
 #include "zelto/format/image_store.hpp"
 #include "zelto/format/native_file.hpp"

@@ -7,8 +7,8 @@
 #include <span>
 #include <string_view>
 
-#include "zelto/doc/document.hpp"
-#include "zelto/doc/tree_query.hpp"
+#include "zelto/document/document.hpp"
+#include "zelto/document/tree_query.hpp"
 #include "zelto/render/svg_import.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -2,7 +2,7 @@
 // Our blend modes as Cairo operators (plus-darker has none and is drawn by our own code).
 #include <cairo.h>
 
-#include "zelto/doc/color.hpp"
+#include "zelto/document/color.hpp"
 
 namespace zelto {
 

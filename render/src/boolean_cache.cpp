@@ -8,7 +8,7 @@
 #include "zelto/base/cache.hpp"
 #include "zelto/base/siphash.hpp"
 #include "zelto/curves/boolean.hpp"
-#include "zelto/doc/bool_path_op.hpp"
+#include "zelto/document/bool_path_op.hpp"
 
 namespace zelto {
 namespace {

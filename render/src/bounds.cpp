@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "zelto/curves/shapes.hpp"
-#include "zelto/doc/tree_query.hpp"
+#include "zelto/document/tree_query.hpp"
 #include "zelto/render/painter.hpp"
 
 namespace zelto {

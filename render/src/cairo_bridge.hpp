@@ -10,7 +10,7 @@
 
 #include "zelto/curves/affine.hpp"
 #include "zelto/curves/rect.hpp"
-#include "zelto/doc/color.hpp"
+#include "zelto/document/color.hpp"
 #include "zelto/render/geometry.hpp"
 #include "zelto/render/pixmap.hpp"
 

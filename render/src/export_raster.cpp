@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-#include "zelto/doc/icc.hpp"
+#include "zelto/document/icc.hpp"
 
 namespace zelto {
 

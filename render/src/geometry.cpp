@@ -4,9 +4,9 @@
 #include <numbers>
 
 #include "zelto/curves/shapes.hpp"
-#include "zelto/doc/geometry.hpp"
-#include "zelto/doc/network_paths.hpp"
-#include "zelto/doc/tree_query.hpp"
+#include "zelto/document/geometry.hpp"
+#include "zelto/document/network_paths.hpp"
+#include "zelto/document/tree_query.hpp"
 #include "zelto/render/boolean_cache.hpp"
 #include "zelto/text/text_geometry.hpp"
 #include "zelto/text/text_layout.hpp"

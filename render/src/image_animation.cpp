@@ -5,9 +5,9 @@
 #include <limits>
 
 #include "zelto/base/cache.hpp"
-#include "zelto/doc/color_profile.hpp"
-#include "zelto/doc/document.hpp"
-#include "zelto/doc/tree_query.hpp"
+#include "zelto/document/color_profile.hpp"
+#include "zelto/document/document.hpp"
+#include "zelto/document/tree_query.hpp"
 #include "zelto/render/image_adjust.hpp"
 #include "zelto/render/image_cache.hpp"
 #include "zelto/render/image_decode.hpp"

@@ -6,7 +6,7 @@
 
 #include "zelto/base/cache.hpp"
 #include "zelto/base/saturate.hpp"
-#include "zelto/doc/color_profile.hpp"
+#include "zelto/document/color_profile.hpp"
 #include "zelto/render/image_adjust.hpp"
 #include "zelto/render/image_decode.hpp"
 

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "zelto/doc/icc.hpp"
+#include "zelto/document/icc.hpp"
 
 namespace zelto::image_codecs {
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "zelto/curves/affine.hpp"
-#include "zelto/doc/document.hpp"
+#include "zelto/document/document.hpp"
 #include "zelto/render/painter.hpp"
 
 namespace zelto {

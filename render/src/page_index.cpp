@@ -7,7 +7,7 @@
 #include <unordered_set>
 
 #include "zelto/base/cache.hpp"
-#include "zelto/doc/tree_query.hpp"
+#include "zelto/document/tree_query.hpp"
 #include "zelto/render/painter.hpp"
 
 namespace zelto {

@@ -8,8 +8,8 @@
 
 #include "zelto/base/saturate.hpp"
 #include "zelto/curves/shapes.hpp"
-#include "zelto/doc/effect.hpp"
-#include "zelto/doc/render_bounds.hpp"
+#include "zelto/document/effect.hpp"
+#include "zelto/document/render_bounds.hpp"
 #include "zelto/render/backdrop.hpp"
 #include "zelto/render/blur_layer.hpp"
 #include "zelto/render/composite.hpp"

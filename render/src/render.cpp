@@ -9,9 +9,9 @@
 #include <cstring>
 
 #include "zelto/base/saturate.hpp"
-#include "zelto/doc/color_profile.hpp"
-#include "zelto/doc/render_bounds.hpp"
-#include "zelto/doc/tree_query.hpp"
+#include "zelto/document/color_profile.hpp"
+#include "zelto/document/render_bounds.hpp"
+#include "zelto/document/tree_query.hpp"
 #include "zelto/render/bounds.hpp"
 #include "zelto/render/painter.hpp"
 #include "occlusion.hpp"

@@ -10,8 +10,8 @@
 #include "zelto/curves/stroke_outline.hpp"
 #include "zelto/render/geometry.hpp"
 
-#if __has_include("zelto/doc/network_paths.hpp")
-#include "zelto/doc/network_paths.hpp"
+#if __has_include("zelto/document/network_paths.hpp")
+#include "zelto/document/network_paths.hpp"
 #define ZELTO_RENDER_HAVE_NETWORK_PATHS 1
 #endif
 

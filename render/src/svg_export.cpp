@@ -9,11 +9,11 @@
 #include <fmt/format.h>
 
 #include "zelto/base/utf8.hpp"
-#include "zelto/doc/render_bounds.hpp"
-#include "zelto/doc/geometry.hpp"
-#include "zelto/doc/network_paths.hpp"
-#include "zelto/doc/text_style.hpp"
-#include "zelto/doc/tree_query.hpp"
+#include "zelto/document/render_bounds.hpp"
+#include "zelto/document/geometry.hpp"
+#include "zelto/document/network_paths.hpp"
+#include "zelto/document/text_style.hpp"
+#include "zelto/document/tree_query.hpp"
 #include "zelto/render/backdrop.hpp"
 #include "zelto/render/export_check.hpp"
 #include "zelto/render/geometry.hpp"

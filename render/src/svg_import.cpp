@@ -8,8 +8,8 @@
 #include "svg_import_context.hpp"
 #include "svg_parse_xml.hpp"
 #include "zelto/curves/shapes.hpp"
-#include "zelto/doc/effect.hpp"
-#include "zelto/doc/tree_edit.hpp"
+#include "zelto/document/effect.hpp"
+#include "zelto/document/tree_edit.hpp"
 #include "zelto/render/svg_import.hpp"
 
 namespace zelto {

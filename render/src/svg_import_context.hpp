@@ -14,8 +14,8 @@
 #include "zelto/curves/bez_path.hpp"
 #include "zelto/curves/rect.hpp"
 #include "zelto/render/svg_import.hpp"
-#include "zelto/doc/document.hpp"
-#include "zelto/doc/text_data.hpp"
+#include "zelto/document/document.hpp"
+#include "zelto/document/text_data.hpp"
 #include "zelto/render/svg_import_tree.hpp"
 
 namespace zelto {

@@ -7,7 +7,7 @@
 #include <variant>
 
 #include "svg_import_context.hpp"
-#include "zelto/doc/effect.hpp"
+#include "zelto/document/effect.hpp"
 
 namespace zelto {
 

@@ -9,7 +9,7 @@
 #include "svg_import_context.hpp"
 #include "svg_parse_tree.hpp"
 #include "zelto/curves/path_metrics.hpp"
-#include "zelto/doc/vector_network_ops.hpp"
+#include "zelto/document/vector_network_ops.hpp"
 
 namespace zelto {
 

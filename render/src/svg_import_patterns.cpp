@@ -8,7 +8,7 @@
 
 #include "svg_import_context.hpp"
 #include "zelto/curves/shapes.hpp"
-#include "zelto/doc/tree_edit.hpp"
+#include "zelto/document/tree_edit.hpp"
 #include "zelto/render/export_raster.hpp"
 #include "zelto/render/paint_shader.hpp"
 #include "zelto/render/render.hpp"

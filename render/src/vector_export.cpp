@@ -5,8 +5,8 @@
 
 #include "zelto/curves/path_metrics.hpp"
 #include "zelto/curves/shapes.hpp"
-#include "zelto/doc/render_bounds.hpp"
-#include "zelto/doc/tree_query.hpp"
+#include "zelto/document/render_bounds.hpp"
+#include "zelto/document/tree_query.hpp"
 #include "zelto/render/backdrop.hpp"
 #include "zelto/render/painter.hpp"
 

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "zelto/base/saturate.hpp"
-#include "zelto/doc/tree_query.hpp"
+#include "zelto/document/tree_query.hpp"
 #include "zelto/render/bounds.hpp"
 #include "zelto/text/layout_cache.hpp"
 

@@ -11,7 +11,7 @@
 #include <jpeglib.h>
 
 #include "image_test_util.hpp"
-#include "zelto/doc/icc.hpp"
+#include "zelto/document/icc.hpp"
 #include "zelto/render/export_raster.hpp"
 #include "zelto/render/image_decode.hpp"
 

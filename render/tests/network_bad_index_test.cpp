@@ -6,9 +6,9 @@
 #include <gtest/gtest.h>
 
 #include "render_test_doc.hpp"
-#include "zelto/doc/network_paths.hpp"
-#include "zelto/doc/vector_faces.hpp"
-#include "zelto/doc/vector_network_ops.hpp"
+#include "zelto/document/network_paths.hpp"
+#include "zelto/document/vector_faces.hpp"
+#include "zelto/document/vector_network_ops.hpp"
 #include "zelto/render/geometry.hpp"
 #include "zelto/render/render.hpp"
 

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "render_test_doc.hpp"
-#include "zelto/doc/effect.hpp"
+#include "zelto/document/effect.hpp"
 #include "zelto/render/render.hpp"
 
 namespace zelto {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "zelto/curves/bez_path.hpp"
-#include "zelto/doc/document.hpp"
+#include "zelto/document/document.hpp"
 #include "zelto/render/export_raster.hpp"
 #include "zelto/render/outline_coverage.hpp"
 #include "zelto/render/paint_shader.hpp"

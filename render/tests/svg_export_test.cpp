@@ -22,7 +22,7 @@
 #include "zelto/render/image_decode.hpp"
 #include "zelto/render/render.hpp"
 #include "zelto/render/svg_import.hpp"
-#include "zelto/doc/tree_query.hpp"
+#include "zelto/document/tree_query.hpp"
 #include "zelto/text/font_db.hpp"
 
 namespace zelto {

@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "zelto/doc/document.hpp"
-#include "zelto/doc/node.hpp"
+#include "zelto/document/document.hpp"
+#include "zelto/document/node.hpp"
 #include "zelto/render/svg_import.hpp"
 
 namespace zelto::svg_test {

@@ -9,7 +9,7 @@
 #include <fstream>
 #include <mutex>
 
-#include "zelto/doc/document.hpp"
+#include "zelto/document/document.hpp"
 #include "zelto/render/export_raster.hpp"
 #include "zelto/render/image_decode.hpp"
 #include "zelto/render/render.hpp"

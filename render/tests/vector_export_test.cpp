@@ -4,7 +4,7 @@
 #include <numbers>
 
 #include "render_test_doc.hpp"
-#include "zelto/doc/render_bounds.hpp"
+#include "zelto/document/render_bounds.hpp"
 #include "zelto/render/vector_export.hpp"
 
 namespace zelto {

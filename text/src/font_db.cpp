@@ -12,7 +12,7 @@
 
 #include "face_internal.hpp"
 #include "zelto/base/ascii.hpp"
-#include "zelto/doc/text_style.hpp"
+#include "zelto/document/text_style.hpp"
 #include "font_tables.hpp"
 #include "zelto/base/saturate.hpp"
 #include "zelto/text/font_match.hpp"

@@ -6,7 +6,7 @@
 #include <mutex>
 
 #include "face_internal.hpp"
-#include "zelto/doc/text_style.hpp"
+#include "zelto/document/text_style.hpp"
 #include "zelto/base/saturate.hpp"
 #include "zelto/text/font_names.hpp"
 

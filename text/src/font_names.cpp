@@ -11,7 +11,7 @@
 #include "face_internal.hpp"
 #include "font_tables.hpp"
 #include "zelto/base/saturate.hpp"
-#include "zelto/doc/text_style.hpp"
+#include "zelto/document/text_style.hpp"
 
 namespace zelto {
 

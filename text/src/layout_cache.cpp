@@ -7,7 +7,7 @@
 #include "paragraphs.hpp"
 #include "zelto/base/cache.hpp"
 #include "zelto/base/siphash.hpp"
-#include "zelto/doc/node.hpp"
+#include "zelto/document/node.hpp"
 #include "zelto/text/text_layout.hpp"
 
 namespace zelto {

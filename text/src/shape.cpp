@@ -15,7 +15,7 @@
 
 #include "bidi_scan.hpp"
 #include "zelto/base/saturate.hpp"
-#include "zelto/doc/text_style.hpp"
+#include "zelto/document/text_style.hpp"
 #include "zelto/text/break_class.hpp"
 #include "zelto/text/font_match.hpp"
 #include "zelto/text/font_names.hpp"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "zelto/doc/text_data.hpp"
+#include "zelto/document/text_data.hpp"
 #include "zelto/text/font_db.hpp"
 #include "zelto/text/font_face.hpp"
 

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "zelto/doc/node.hpp"
+#include "zelto/document/node.hpp"
 
 namespace zelto {
 namespace {

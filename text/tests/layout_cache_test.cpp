@@ -6,7 +6,7 @@
 
 #include "layout_fixture.hpp"
 #include "zelto/base/siphash.hpp"
-#include "zelto/doc/node.hpp"
+#include "zelto/document/node.hpp"
 #include "zelto/text/layout_cache.hpp"
 #include "zelto/text/text_metrics.hpp"
 

@@ -3,7 +3,7 @@
 #include <mutex>
 
 #include "font_test_util.hpp"
-#include "zelto/doc/text_data.hpp"
+#include "zelto/document/text_data.hpp"
 #include "zelto/text/font_db.hpp"
 #include "zelto/text/font_match.hpp"
 #include "zelto/text/text_layout.hpp"

@@ -7,7 +7,7 @@
 
 #include "layout_fixture.hpp"
 #include "line_layout.hpp"
-#include "zelto/doc/text_style_range.hpp"
+#include "zelto/document/text_style_range.hpp"
 #include "zelto/text/layout_cache.hpp"
 
 namespace zelto {

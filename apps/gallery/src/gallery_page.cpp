@@ -8,7 +8,7 @@
 #include <fmt/format.h>
 #include <fmt/ranges.h>
 
-#include "zelto/doc/paint.hpp"
+#include "zelto/document/paint.hpp"
 #include "zelto/ui/a11y/a11y.hpp"
 #include "zelto/ui/keyboard/focus_ring.hpp"
 #include "zelto/ui/host/input.hpp"

@@ -9,7 +9,7 @@
 #include "zelto/app/control_params.hpp"
 #include "zelto/base/ascii.hpp"
 #include "zelto/base/utf8.hpp"
-#include "zelto/doc/color_profile.hpp"
+#include "zelto/document/color_profile.hpp"
 #include "zelto/engine/annotations.hpp"
 #include "zelto/engine/args.hpp"
 #include "zelto/engine/cmd_error.hpp"

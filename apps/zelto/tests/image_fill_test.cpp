@@ -7,7 +7,7 @@
 #include "test_dir.hpp"
 #include "zelto/base/json.hpp"
 #include "zelto/codec/json_write.hpp"
-#include "zelto/doc/icc.hpp"
+#include "zelto/document/icc.hpp"
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/new_document.hpp"
 #include "zelto/render/export_raster.hpp"

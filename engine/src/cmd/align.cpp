@@ -2,7 +2,7 @@
 // of the parent's box for a single layer.
 #include "arrange.hpp"
 #include "zelto/base/json.hpp"
-#include "zelto/doc/tree_query.hpp"
+#include "zelto/document/tree_query.hpp"
 #include "zelto/engine/structure.hpp"
 
 namespace zelto {

@@ -4,7 +4,7 @@
 #include "annotation_categories.hpp"
 #include "zelto/base/ascii.hpp"
 #include "zelto/codec/json_write.hpp"
-#include "zelto/doc/tree_query.hpp"
+#include "zelto/document/tree_query.hpp"
 #include "zelto/engine/annotations.hpp"
 #include "zelto/engine/args.hpp"
 #include "zelto/engine/cmd_error_doc.hpp"

@@ -8,7 +8,7 @@
 #include "annotation_categories.hpp"
 
 #include "zelto/codec/json_write.hpp"
-#include "zelto/doc/color.hpp"
+#include "zelto/document/color.hpp"
 #include "zelto/engine/annotations.hpp"
 #include "zelto/engine/args.hpp"
 #include "zelto/engine/cmd_error_doc.hpp"

@@ -7,7 +7,7 @@
 #include <compare>
 
 #include "zelto/base/json.hpp"
-#include "zelto/doc/tree_query.hpp"
+#include "zelto/document/tree_query.hpp"
 #include "zelto/engine/args.hpp"
 #include "zelto/engine/tree_order.hpp"
 

@@ -6,7 +6,7 @@
 
 #include "arrange.hpp"
 #include "zelto/base/json.hpp"
-#include "zelto/doc/tree_edit.hpp"
+#include "zelto/document/tree_edit.hpp"
 #include "zelto/engine/args.hpp"
 #include "zelto/engine/structure.hpp"
 #include "zelto/engine/cmd_error_doc.hpp"

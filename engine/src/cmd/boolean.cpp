@@ -6,7 +6,7 @@
 #include "boolean.hpp"
 #include "vector_ops.hpp"
 #include "zelto/base/json.hpp"
-#include "zelto/doc/enum_names.hpp"
+#include "zelto/document/enum_names.hpp"
 #include "zelto/engine/args.hpp"
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/structure.hpp"

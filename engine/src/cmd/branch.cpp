@@ -12,7 +12,7 @@
 #include "zelto/base/json.hpp"
 #include "zelto/base/utf8.hpp"
 #include "zelto/codec/engine_state_codec.hpp"
-#include "zelto/doc/entry_ids.hpp"
+#include "zelto/document/entry_ids.hpp"
 #include "zelto/engine/args.hpp"
 #include "zelto/engine/branches.hpp"
 #include "zelto/engine/command_modules.hpp"

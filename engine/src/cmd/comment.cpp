@@ -8,7 +8,7 @@
 
 #include "zelto/base/json.hpp"
 #include "zelto/base/utf8.hpp"
-#include "zelto/doc/tree_query.hpp"
+#include "zelto/document/tree_query.hpp"
 #include "zelto/engine/args.hpp"
 #include "zelto/engine/comment_link.hpp"
 #include "zelto/engine/proto/comments.hpp"

@@ -8,8 +8,8 @@
 #include "zelto/base/json.hpp"
 #include "zelto/base/utf8.hpp"
 #include "zelto/codec/comment_codec.hpp"
-#include "zelto/doc/comment.hpp"
-#include "zelto/doc/entry_ids.hpp"
+#include "zelto/document/comment.hpp"
+#include "zelto/document/entry_ids.hpp"
 #include "zelto/engine/args.hpp"
 #include "zelto/engine/unicode_space.hpp"
 

@@ -6,7 +6,7 @@
 
 #include "comment.hpp"
 #include "proto.hpp"
-#include "zelto/doc/tree_query.hpp"
+#include "zelto/document/tree_query.hpp"
 #include "zelto/engine/proto/comments.hpp"
 
 namespace zelto {

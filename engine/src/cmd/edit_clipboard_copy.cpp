@@ -2,7 +2,7 @@
 #include <cmath>
 
 #include "edit.hpp"
-#include "zelto/doc/tree_query.hpp"
+#include "zelto/document/tree_query.hpp"
 #include "zelto/engine/args.hpp"
 #include "zelto/engine/args_ids.hpp"
 #include "zelto/engine/layer_clipboard.hpp"

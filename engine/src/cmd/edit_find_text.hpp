@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "zelto/doc/text_data.hpp"
+#include "zelto/document/text_data.hpp"
 
 namespace zelto {
 

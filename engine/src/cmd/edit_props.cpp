@@ -5,7 +5,7 @@
 #include "zelto/codec/effect_codec.hpp"
 #include "zelto/codec/paint_codec.hpp"
 #include "zelto/codec/text_codec.hpp"
-#include "zelto/doc/enum_names.hpp"
+#include "zelto/document/enum_names.hpp"
 #include "zelto/engine/args.hpp"
 #include "zelto/engine/layer_clipboard.hpp"
 #include "zelto/engine/props/apply_props.hpp"

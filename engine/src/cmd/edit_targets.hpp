@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "zelto/base/json.hpp"
-#include "zelto/doc/document.hpp"
+#include "zelto/document/document.hpp"
 #include "zelto/engine/args.hpp"
 #include "zelto/engine/args_ids.hpp"
 #include "zelto/engine/cmd_error.hpp"

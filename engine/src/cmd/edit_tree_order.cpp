@@ -4,7 +4,7 @@
 #include <limits>
 #include <unordered_map>
 
-#include "zelto/doc/tree_query.hpp"
+#include "zelto/document/tree_query.hpp"
 
 namespace zelto {
 

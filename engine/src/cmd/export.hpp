@@ -3,7 +3,7 @@
 #include <span>
 #include <string_view>
 
-#include "zelto/doc/document.hpp"
+#include "zelto/document/document.hpp"
 #include "zelto/engine/catalogue.hpp"
 
 namespace zelto {

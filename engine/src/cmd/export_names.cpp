@@ -7,8 +7,8 @@
 #include <fmt/format.h>
 
 #include "zelto/base/utf8.hpp"
-#include "zelto/doc/enum_names.hpp"
-#include "zelto/doc/unicode_text.hpp"
+#include "zelto/document/enum_names.hpp"
+#include "zelto/document/unicode_text.hpp"
 
 namespace zelto {
 

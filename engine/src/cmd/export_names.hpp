@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "zelto/doc/document.hpp"
-#include "zelto/doc/export_setting.hpp"
+#include "zelto/document/document.hpp"
+#include "zelto/document/export_setting.hpp"
 #include "zelto/engine/export_jobs.hpp"
 
 namespace zelto {

@@ -11,7 +11,7 @@
 #include "page.hpp"
 #include "version_handlers.hpp"
 #include "zelto/base/json.hpp"
-#include "zelto/doc/tree_query.hpp"
+#include "zelto/document/tree_query.hpp"
 #include "zelto/engine/args.hpp"
 #include "zelto/engine/command_modules.hpp"
 #include "zelto/engine/new_document.hpp"

@@ -7,7 +7,7 @@
 
 #include "file_kinds.hpp"
 #include "zelto/base/saturate.hpp"
-#include "zelto/doc/tree_query.hpp"
+#include "zelto/document/tree_query.hpp"
 #include "zelto/format/native_file.hpp"
 #include "zelto/render/export_raster.hpp"
 #include "zelto/render/render.hpp"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "zelto/curves/rect.hpp"
-#include "zelto/doc/export_setting.hpp"
+#include "zelto/document/export_setting.hpp"
 #include "zelto/engine/engine.hpp"
 #include "zelto/format/format_error.hpp"
 

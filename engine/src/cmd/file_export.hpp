@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "zelto/curves/rect.hpp"
-#include "zelto/doc/document.hpp"
-#include "zelto/doc/export_setting.hpp"
+#include "zelto/document/document.hpp"
+#include "zelto/document/export_setting.hpp"
 #include "zelto/engine/catalogue.hpp"
 #include "zelto/engine/cmd_error.hpp"
 

@@ -8,7 +8,7 @@
 #include "file_export.hpp"
 #include "zelto/base/utf8.hpp"
 #include "zelto/codec/layout_codec.hpp"
-#include "zelto/doc/enum_names.hpp"
+#include "zelto/document/enum_names.hpp"
 #include "zelto/engine/args.hpp"
 
 namespace zelto {

@@ -5,9 +5,9 @@
 
 #include "file_export.hpp"
 #include "file_bytes.hpp"
-#include "zelto/doc/color_profile_set.hpp"
-#include "zelto/doc/render_bounds.hpp"
-#include "zelto/doc/tree_query.hpp"
+#include "zelto/document/color_profile_set.hpp"
+#include "zelto/document/render_bounds.hpp"
+#include "zelto/document/tree_query.hpp"
 #include "zelto/engine/cmd_messages.hpp"
 #include "zelto/engine/tree_order.hpp"
 #include "zelto/render/export_check.hpp"

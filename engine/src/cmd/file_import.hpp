@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "zelto/doc/document.hpp"
+#include "zelto/document/document.hpp"
 #include "zelto/engine/catalogue.hpp"
 
 namespace zelto {

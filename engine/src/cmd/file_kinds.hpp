@@ -14,8 +14,8 @@
 
 #include "zelto/base/json_fwd.hpp"
 #include "zelto/curves/rect.hpp"
-#include "zelto/doc/document.hpp"
-#include "zelto/doc/export_setting.hpp"
+#include "zelto/document/document.hpp"
+#include "zelto/document/export_setting.hpp"
 #include "zelto/format/format_error.hpp"
 
 namespace zelto {

@@ -16,7 +16,7 @@
 #include "zelto/base/file_io.hpp"
 #include "zelto/base/utf8.hpp"
 #include "zelto/codec/json_text.hpp"
-#include "zelto/doc/tree_edit.hpp"
+#include "zelto/document/tree_edit.hpp"
 #include "zelto/engine/args.hpp"
 #include "zelto/engine/cmd_error_doc.hpp"
 #include "zelto/engine/new_document.hpp"

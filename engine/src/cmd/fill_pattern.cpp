@@ -6,7 +6,7 @@
 #include "node_lists.hpp"
 #include "zelto/base/json.hpp"
 #include "zelto/codec/paint_codec.hpp"
-#include "zelto/doc/tree_query.hpp"
+#include "zelto/document/tree_query.hpp"
 #include "zelto/engine/args.hpp"
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/props/apply_props.hpp"

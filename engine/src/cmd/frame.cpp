@@ -7,7 +7,7 @@
 #include <fmt/format.h>
 
 #include "zelto/base/json.hpp"
-#include "zelto/doc/tree_query.hpp"
+#include "zelto/document/tree_query.hpp"
 #include "zelto/engine/args.hpp"
 #include "zelto/engine/command_modules.hpp"
 #include "zelto/engine/engine.hpp"

@@ -12,7 +12,7 @@
 #include "zelto/base/saturate.hpp"
 #include "zelto/base/utf8.hpp"
 #include "zelto/codec/paint_codec.hpp"
-#include "zelto/doc/image_presets.hpp"
+#include "zelto/document/image_presets.hpp"
 #include "zelto/engine/args.hpp"
 #include "zelto/engine/cmd_messages.hpp"
 #include "zelto/engine/engine.hpp"

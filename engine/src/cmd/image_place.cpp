@@ -8,7 +8,7 @@
 #include "zelto/base/ascii.hpp"
 #include "zelto/base/json.hpp"
 #include "zelto/base/saturate.hpp"
-#include "zelto/doc/tree_edit.hpp"
+#include "zelto/document/tree_edit.hpp"
 #include "zelto/engine/args.hpp"
 #include "zelto/engine/cmd_error_doc.hpp"
 #include "zelto/engine/engine.hpp"

@@ -6,8 +6,8 @@
 
 #include "zelto/base/json.hpp"
 #include "zelto/base/utf8.hpp"
-#include "zelto/doc/numbered_names.hpp"
-#include "zelto/doc/unicode_text.hpp"
+#include "zelto/document/numbered_names.hpp"
+#include "zelto/document/unicode_text.hpp"
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/node_create.hpp"
 

@@ -8,7 +8,7 @@
 
 #include "edit_targets.hpp"
 #include "zelto/base/json.hpp"
-#include "zelto/doc/document.hpp"
+#include "zelto/document/document.hpp"
 #include "zelto/engine/args.hpp"
 #include "zelto/engine/cmd_error.hpp"
 #include "zelto/engine/engine.hpp"

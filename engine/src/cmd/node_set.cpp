@@ -7,7 +7,7 @@
 #include "edit_targets.hpp"
 #include "node.hpp"
 #include "zelto/base/json.hpp"
-#include "zelto/doc/tree_query.hpp"
+#include "zelto/document/tree_query.hpp"
 #include "zelto/engine/args.hpp"
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/props/apply_props.hpp"

@@ -4,7 +4,7 @@
 #include <span>
 #include <string_view>
 
-#include "zelto/doc/node.hpp"
+#include "zelto/document/node.hpp"
 
 #include "zelto/engine/catalogue.hpp"
 

@@ -9,7 +9,7 @@
 #include "zelto/base/json.hpp"
 #include "zelto/base/saturate.hpp"
 #include "zelto/base/utf8.hpp"
-#include "zelto/doc/tree_query.hpp"
+#include "zelto/document/tree_query.hpp"
 #include "zelto/engine/args.hpp"
 #include "zelto/engine/batch_rename.hpp"
 #include "zelto/engine/engine.hpp"

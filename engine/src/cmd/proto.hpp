@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "zelto/base/json_fwd.hpp"
-#include "zelto/doc/prototype.hpp"
+#include "zelto/document/prototype.hpp"
 #include "zelto/engine/catalogue.hpp"
 #include "zelto/engine/engine.hpp"
 

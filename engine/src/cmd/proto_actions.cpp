@@ -4,8 +4,8 @@
 
 #include "proto.hpp"
 #include "zelto/base/json.hpp"
-#include "zelto/doc/expr_parse.hpp"
-#include "zelto/doc/expr_type.hpp"
+#include "zelto/document/expr_parse.hpp"
+#include "zelto/document/expr_type.hpp"
 #include "zelto/engine/args.hpp"
 #include "zelto/engine/cmd_error_doc.hpp"
 #include "zelto/engine/proto/prototype.hpp"

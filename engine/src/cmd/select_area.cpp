@@ -4,7 +4,7 @@
 
 #include "select.hpp"
 #include "zelto/base/json.hpp"
-#include "zelto/doc/hit_test.hpp"
+#include "zelto/document/hit_test.hpp"
 #include "zelto/engine/args.hpp"
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/routines/layer_entries.hpp"

@@ -3,7 +3,7 @@
 #include <optional>
 #include <span>
 
-#include "zelto/doc/width_profile.hpp"
+#include "zelto/document/width_profile.hpp"
 #include "zelto/engine/catalogue.hpp"
 
 namespace zelto {

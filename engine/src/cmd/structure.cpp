@@ -2,7 +2,7 @@
 // that stands for several layers together.
 #include <cmath>
 
-#include "zelto/doc/tree_query.hpp"
+#include "zelto/document/tree_query.hpp"
 #include "zelto/engine/args.hpp"
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/structure.hpp"

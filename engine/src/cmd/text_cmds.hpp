@@ -1,7 +1,7 @@
 #pragma once
 // The handlers of the text area, by the file that holds them.
 #include "zelto/base/json_fwd.hpp"
-#include "zelto/doc/text_style.hpp"
+#include "zelto/document/text_style.hpp"
 #include "zelto/engine/cmd_error.hpp"
 
 namespace zelto {

@@ -7,7 +7,7 @@
 
 #include "text_edit_internal.hpp"
 #include "zelto/base/utf8.hpp"
-#include "zelto/doc/tree_edit.hpp"
+#include "zelto/document/tree_edit.hpp"
 #include "zelto/engine/doc_compare.hpp"
 #include "zelto/engine/live_text_edit_standin.hpp"
 #include "zelto/engine/post_edit.hpp"

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "zelto/doc/text_data.hpp"
+#include "zelto/document/text_data.hpp"
 #include "zelto/engine/cmd_error.hpp"
 #include "zelto/engine/engine.hpp"
 

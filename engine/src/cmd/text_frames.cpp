@@ -4,7 +4,7 @@
 #include <unordered_set>
 
 #include "zelto/base/json.hpp"
-#include "zelto/doc/tree_query.hpp"
+#include "zelto/document/tree_query.hpp"
 #include "zelto/engine/args.hpp"
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/post_edit.hpp"

@@ -6,8 +6,8 @@
 #include <string_view>
 
 #include "zelto/base/json_fwd.hpp"
-#include "zelto/doc/document.hpp"
-#include "zelto/doc/text_data.hpp"
+#include "zelto/document/document.hpp"
+#include "zelto/document/text_data.hpp"
 #include "zelto/engine/cmd_error.hpp"
 
 namespace zelto {

@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "zelto/curves/point.hpp"
-#include "zelto/doc/width_profile.hpp"
+#include "zelto/document/width_profile.hpp"
 #include "zelto/engine/catalogue.hpp"
 #include "zelto/engine/engine.hpp"
 

@@ -10,7 +10,7 @@
 #include "transform.hpp"
 #include "transform_nudge_flow.hpp"
 #include "zelto/base/json.hpp"
-#include "zelto/doc/tree_query.hpp"
+#include "zelto/document/tree_query.hpp"
 #include "zelto/engine/args.hpp"
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/props/node_resize.hpp"

@@ -7,7 +7,7 @@
 #include "edit_targets.hpp"
 #include "zelto/engine/cmd_error.hpp"
 #include "zelto/curves/point.hpp"
-#include "zelto/doc/document.hpp"
+#include "zelto/document/document.hpp"
 
 namespace zelto {
 

@@ -4,7 +4,7 @@
 
 #include "variable.hpp"
 #include "zelto/base/utf8.hpp"
-#include "zelto/doc/entry_ids.hpp"
+#include "zelto/document/entry_ids.hpp"
 #include "zelto/engine/args.hpp"
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/routines/command_steps.hpp"

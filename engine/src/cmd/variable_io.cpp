@@ -9,7 +9,7 @@
 #include "zelto/base/file_io.hpp"
 #include "zelto/base/json.hpp"
 #include "zelto/codec/json_write.hpp"
-#include "zelto/doc/entry_ids.hpp"
+#include "zelto/document/entry_ids.hpp"
 #include "zelto/engine/args.hpp"
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/routines/binding_routines.hpp"

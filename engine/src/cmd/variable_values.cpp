@@ -3,7 +3,7 @@
 
 #include "variable.hpp"
 #include "zelto/codec/style_codec.hpp"
-#include "zelto/doc/entry_ids.hpp"
+#include "zelto/document/entry_ids.hpp"
 #include "zelto/engine/args.hpp"
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/variables/var_rules.hpp"

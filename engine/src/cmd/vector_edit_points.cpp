@@ -11,9 +11,9 @@
 #include <fmt/format.h>
 
 #include "zelto/base/json.hpp"
-#include "zelto/doc/enum_names.hpp"
-#include "zelto/doc/tree_query.hpp"
-#include "zelto/doc/vector_network_ops.hpp"
+#include "zelto/document/enum_names.hpp"
+#include "zelto/document/tree_query.hpp"
+#include "zelto/document/vector_network_ops.hpp"
 #include "zelto/engine/args.hpp"
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/vector/edit_args.hpp"

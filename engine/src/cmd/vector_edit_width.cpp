@@ -3,8 +3,8 @@
 
 #include "vector_edit.hpp"
 #include "zelto/base/json.hpp"
-#include "zelto/doc/tree_query.hpp"
-#include "zelto/doc/width_ops.hpp"
+#include "zelto/document/tree_query.hpp"
+#include "zelto/document/width_ops.hpp"
 #include "zelto/engine/args.hpp"
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/vector/edit_args.hpp"

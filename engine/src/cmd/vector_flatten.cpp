@@ -3,8 +3,8 @@
 
 #include "vector_ops.hpp"
 #include "zelto/base/json.hpp"
-#include "zelto/doc/tree_edit.hpp"
-#include "zelto/doc/tree_query.hpp"
+#include "zelto/document/tree_edit.hpp"
+#include "zelto/document/tree_query.hpp"
 #include "zelto/engine/args.hpp"
 #include "zelto/engine/args_ids.hpp"
 #include "zelto/engine/cmd_error_doc.hpp"

@@ -3,9 +3,9 @@
 #include "zelto/engine/vector_layers.hpp"
 
 #include "zelto/curves/path_metrics.hpp"
-#include "zelto/doc/tree_edit.hpp"
-#include "zelto/doc/tree_query.hpp"
-#include "zelto/doc/vector_network_ops.hpp"
+#include "zelto/document/tree_edit.hpp"
+#include "zelto/document/tree_query.hpp"
+#include "zelto/document/vector_network_ops.hpp"
 #include "zelto/engine/cmd_error_doc.hpp"
 
 namespace zelto {

@@ -3,7 +3,7 @@
 
 #include "view.hpp"
 #include "zelto/base/json.hpp"
-#include "zelto/doc/tree_query.hpp"
+#include "zelto/document/tree_query.hpp"
 #include "zelto/engine/tabs.hpp"
 
 namespace zelto {

@@ -8,7 +8,7 @@
 #include "content_box.hpp"
 #include "view.hpp"
 #include "zelto/codec/engine_state_codec.hpp"
-#include "zelto/doc/tree_query.hpp"
+#include "zelto/document/tree_query.hpp"
 #include "zelto/engine/args.hpp"
 #include "zelto/engine/tabs.hpp"
 

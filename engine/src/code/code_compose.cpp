@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "zelto/doc/color.hpp"
+#include "zelto/document/color.hpp"
 #include "zelto/engine/code/code_gen.hpp"
 #include "zelto/engine/routines/dev_routines.hpp"
 

@@ -5,8 +5,8 @@
 #include <fmt/format.h>
 #include <numbers>
 
-#include "zelto/doc/color.hpp"
-#include "zelto/doc/text_style.hpp"
+#include "zelto/document/color.hpp"
+#include "zelto/document/text_style.hpp"
 #include "zelto/engine/code/code_gen.hpp"
 #include "zelto/engine/routines/dev_routines.hpp"
 

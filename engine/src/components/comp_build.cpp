@@ -10,7 +10,7 @@
 
 #include "zelto/base/internal_error.hpp"
 #include "zelto/base/json.hpp"
-#include "zelto/doc/tree_query.hpp"
+#include "zelto/document/tree_query.hpp"
 #include "zelto/engine/components/comp_groups.hpp"
 #include "zelto/engine/components/comp_structure.hpp"
 #include "zelto/layout/node_size.hpp"

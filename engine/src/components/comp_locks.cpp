@@ -5,8 +5,8 @@
 
 #include <fmt/format.h>
 
-#include "zelto/doc/text_data.hpp"
-#include "zelto/doc/tree_query.hpp"
+#include "zelto/document/text_data.hpp"
+#include "zelto/document/tree_query.hpp"
 #include "zelto/engine/components/comp_build.hpp"
 #include "zelto/engine/components/comp_structure.hpp"
 

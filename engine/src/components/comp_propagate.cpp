@@ -7,8 +7,8 @@
 
 #include "comp_sync_steps.hpp"
 #include "zelto/base/internal_error.hpp"
-#include "zelto/doc/text_data.hpp"
-#include "zelto/doc/tree_query.hpp"
+#include "zelto/document/text_data.hpp"
+#include "zelto/document/tree_query.hpp"
 #include "zelto/engine/components/comp_build.hpp"
 #include "zelto/engine/components/comp_groups.hpp"
 #include "zelto/engine/components/comp_structure.hpp"

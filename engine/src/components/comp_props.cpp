@@ -2,8 +2,8 @@
 #include <algorithm>
 
 #include "zelto/base/json.hpp"
-#include "zelto/doc/node_id.hpp"
-#include "zelto/doc/text_data.hpp"
+#include "zelto/document/node_id.hpp"
+#include "zelto/document/text_data.hpp"
 #include "zelto/engine/components/comp_build.hpp"
 #include "zelto/engine/components/comp_groups.hpp"
 #include "zelto/engine/components/comp_structure.hpp"

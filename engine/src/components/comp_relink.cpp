@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <set>
 
-#include "zelto/doc/tree_query.hpp"
+#include "zelto/document/tree_query.hpp"
 #include "zelto/engine/components/comp_build.hpp"
 #include "zelto/engine/components/comp_groups.hpp"
 #include "zelto/engine/components/comp_structure.hpp"

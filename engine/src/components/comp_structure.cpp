@@ -7,8 +7,8 @@
 #include <set>
 #include <cmath>
 
-#include "zelto/doc/hit_test.hpp"
-#include "zelto/doc/tree_query.hpp"
+#include "zelto/document/hit_test.hpp"
+#include "zelto/document/tree_query.hpp"
 #include "zelto/engine/tools/pick.hpp"
 #include "zelto/engine/unicode_space.hpp"
 

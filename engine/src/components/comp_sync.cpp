@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-#include "zelto/doc/tree_query.hpp"
+#include "zelto/document/tree_query.hpp"
 
 #include "../post_edit_ids.hpp"
 #include "comp_sync_steps.hpp"

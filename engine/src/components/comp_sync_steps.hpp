@@ -7,8 +7,8 @@
 #include <utility>
 #include <vector>
 
-#include "zelto/doc/document.hpp"
-#include "zelto/doc/tree_query.hpp"
+#include "zelto/document/document.hpp"
+#include "zelto/document/tree_query.hpp"
 
 namespace zelto {
 

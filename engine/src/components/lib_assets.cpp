@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "zelto/doc/tree_query.hpp"
+#include "zelto/document/tree_query.hpp"
 #include "zelto/engine/routines/component_queries.hpp"
 #include "zelto/engine/unicode_space.hpp"
 

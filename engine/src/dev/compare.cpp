@@ -3,7 +3,7 @@
 #include "zelto/engine/dev_compare.hpp"
 
 #include "zelto/base/json.hpp"
-#include "zelto/doc/comment_pins.hpp"
+#include "zelto/document/comment_pins.hpp"
 #include "zelto/engine/tree_diff.hpp"
 
 namespace zelto {

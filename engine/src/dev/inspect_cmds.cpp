@@ -5,7 +5,7 @@
 #include "zelto/base/ascii.hpp"
 #include "zelto/base/json.hpp"
 #include "zelto/codec/dev_result_codec.hpp"
-#include "zelto/doc/node_id.hpp"
+#include "zelto/document/node_id.hpp"
 #include "zelto/engine/args.hpp"
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/inspect.hpp"

@@ -6,7 +6,7 @@
 #include "zelto/base/ascii.hpp"
 #include "zelto/base/json.hpp"
 #include "zelto/base/utf8.hpp"
-#include "zelto/doc/tree_query.hpp"
+#include "zelto/document/tree_query.hpp"
 #include "zelto/engine/args.hpp"
 #include "zelto/engine/components/comp_structure.hpp"
 #include "zelto/engine/engine.hpp"

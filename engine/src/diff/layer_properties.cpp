@@ -9,9 +9,9 @@
 
 #include "zelto/base/json.hpp"
 #include "zelto/base/utf8.hpp"
-#include "zelto/doc/color.hpp"
-#include "zelto/doc/text_data.hpp"
-#include "zelto/doc/tree_query.hpp"
+#include "zelto/document/color.hpp"
+#include "zelto/document/text_data.hpp"
+#include "zelto/document/tree_query.hpp"
 #include "zelto/engine/inspect.hpp"
 #include "zelto/engine/routines/layer_entries.hpp"
 #include "zelto/engine/tree_diff.hpp"

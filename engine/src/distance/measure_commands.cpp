@@ -1,6 +1,6 @@
 // measure.distances and measure.padding: the canvas's Alt and Shift+Alt lines for scripts.
 #include "zelto/base/json.hpp"
-#include "zelto/doc/tree_query.hpp"
+#include "zelto/document/tree_query.hpp"
 #include "zelto/engine/args.hpp"
 #include "zelto/engine/distance/measure.hpp"
 #include "zelto/engine/engine.hpp"

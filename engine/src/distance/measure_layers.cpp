@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "zelto/doc/tree_query.hpp"
+#include "zelto/document/tree_query.hpp"
 #include "zelto/engine/distance/measure.hpp"
 #include "zelto/engine/routines/measure_routines.hpp"
 

@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "zelto/base/ascii.hpp"
-#include "zelto/doc/color.hpp"
+#include "zelto/document/color.hpp"
 #include "zelto/engine/inspect.hpp"
 
 namespace zelto {

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "zelto/doc/color.hpp"
+#include "zelto/document/color.hpp"
 #include "zelto/engine/inspect.hpp"
 #include "zelto/engine/routines/dev_routines.hpp"
 #include "zelto/engine/variables/var_fields.hpp"

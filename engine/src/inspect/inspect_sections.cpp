@@ -6,9 +6,9 @@
 #include <numbers>
 
 #include "zelto/base/utf8.hpp"
-#include "zelto/doc/color.hpp"
-#include "zelto/doc/text_style.hpp"
-#include "zelto/doc/tree_query.hpp"
+#include "zelto/document/color.hpp"
+#include "zelto/document/text_style.hpp"
+#include "zelto/document/tree_query.hpp"
 #include "zelto/engine/inspect.hpp"
 
 namespace zelto {

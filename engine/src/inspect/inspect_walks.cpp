@@ -3,7 +3,7 @@
 #include <mutex>
 #include <unordered_set>
 
-#include "zelto/doc/tree_query.hpp"
+#include "zelto/document/tree_query.hpp"
 #include "zelto/engine/inspect.hpp"
 #include "zelto/engine/routines/dev_routines.hpp"
 

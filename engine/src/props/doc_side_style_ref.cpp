@@ -3,7 +3,7 @@
 // leaves a layer half rewritten.
 #include <fmt/format.h>
 
-#include "zelto/doc/text_data.hpp"
+#include "zelto/document/text_data.hpp"
 #include "zelto/engine/cmd_error_doc.hpp"
 #include "zelto/engine/props/doc_side_props.hpp"
 #include "zelto/engine/routines/map_filters.hpp"

@@ -7,7 +7,7 @@
 
 #include "zelto/base/ascii.hpp"
 #include "zelto/codec/layout_codec.hpp"
-#include "zelto/doc/tree_query.hpp"
+#include "zelto/document/tree_query.hpp"
 #include "zelto/engine/args.hpp"
 #include "zelto/engine/cmd_messages.hpp"
 #include "zelto/engine/props/grid_track_values.hpp"

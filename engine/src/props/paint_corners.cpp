@@ -8,7 +8,7 @@
 #include "paint_keys.hpp"
 #include "paint_parts.hpp"
 #include "zelto/curves/path_metrics.hpp"
-#include "zelto/doc/vector_network_ops.hpp"
+#include "zelto/document/vector_network_ops.hpp"
 #include "zelto/engine/args.hpp"
 #include "zelto/engine/cmd_messages.hpp"
 #include "zelto/engine/props/paint_values.hpp"

@@ -9,7 +9,7 @@
 #include "paint_keys.hpp"
 #include "paint_parts.hpp"
 #include "zelto/base/json.hpp"
-#include "zelto/doc/enum_names.hpp"
+#include "zelto/document/enum_names.hpp"
 #include "zelto/engine/args.hpp"
 #include "zelto/engine/cmd_messages.hpp"
 #include "zelto/engine/props/apply_props.hpp"

@@ -6,7 +6,7 @@
 
 #include "zelto/base/ascii.hpp"
 #include "zelto/base/json.hpp"
-#include "zelto/doc/width_ops.hpp"
+#include "zelto/document/width_ops.hpp"
 #include "zelto/engine/args.hpp"
 #include "zelto/engine/routines/width_points.hpp"
 

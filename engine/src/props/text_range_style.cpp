@@ -14,7 +14,7 @@
 #include "zelto/engine/args.hpp"
 #include "zelto/engine/cmd_messages.hpp"
 #include "zelto/engine/props/prop_values.hpp"
-#include "zelto/doc/text_style_range.hpp"
+#include "zelto/document/text_style_range.hpp"
 #include "zelto/engine/props/text_props.hpp"
 #include "text_style_readers.hpp"
 #include "zelto/text/font_names.hpp"

@@ -2,8 +2,8 @@
 
 #include "zelto/curves/curve_math.hpp"
 #include "zelto/curves/path_seg.hpp"
-#include "zelto/doc/render_bounds.hpp"
-#include "zelto/doc/tree_query.hpp"
+#include "zelto/document/render_bounds.hpp"
+#include "zelto/document/tree_query.hpp"
 #include "zelto/engine/routines/command_steps.hpp"
 
 namespace zelto {

@@ -2,8 +2,8 @@
 
 #include <variant>
 
-#include "zelto/doc/comment_pins.hpp"
-#include "zelto/doc/tree_query.hpp"
+#include "zelto/document/comment_pins.hpp"
+#include "zelto/document/tree_query.hpp"
 
 namespace zelto {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "zelto/doc/tree_query.hpp"
+#include "zelto/document/tree_query.hpp"
 #include "zelto/engine/routines/command_checks.hpp"
 
 namespace zelto {

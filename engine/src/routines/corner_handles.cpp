@@ -7,7 +7,7 @@
 
 #include "zelto/base/json.hpp"
 #include "zelto/curves/shapes.hpp"
-#include "zelto/doc/tree_query.hpp"
+#include "zelto/document/tree_query.hpp"
 
 namespace zelto {
 namespace {

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <variant>
 
-#include "zelto/doc/tree_query.hpp"
+#include "zelto/document/tree_query.hpp"
 #include "zelto/engine/components/comp_structure.hpp"
 #include "zelto/engine/tools/drop.hpp"
 

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "zelto/curves/rect.hpp"
-#include "zelto/doc/tree_query.hpp"
+#include "zelto/document/tree_query.hpp"
 
 namespace zelto {
 namespace {

@@ -7,9 +7,9 @@
 #include "zelto/base/ascii.hpp"
 #include "zelto/base/json.hpp"
 #include "zelto/codec/json_write.hpp"
-#include "zelto/doc/node_id.hpp"
-#include "zelto/doc/style.hpp"
-#include "zelto/doc/variables.hpp"
+#include "zelto/document/node_id.hpp"
+#include "zelto/document/style.hpp"
+#include "zelto/document/variables.hpp"
 #include "zelto/engine/args.hpp"
 #include "zelto/engine/routines/library_routines.hpp"
 

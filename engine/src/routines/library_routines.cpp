@@ -4,7 +4,7 @@
 
 #include <fmt/format.h>
 
-#include "zelto/doc/tree_query.hpp"
+#include "zelto/document/tree_query.hpp"
 
 namespace zelto {
 namespace {

@@ -7,7 +7,7 @@
 
 #include "zelto/base/json.hpp"
 #include "zelto/curves/curve_math.hpp"
-#include "zelto/doc/text_data.hpp"
+#include "zelto/document/text_data.hpp"
 #include "zelto/engine/routines/component_queries.hpp"
 #include "zelto/render/export_check.hpp"
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "zelto/doc/tree_query.hpp"
+#include "zelto/document/tree_query.hpp"
 #include "zelto/engine/components/comp_structure.hpp"
 #include "zelto/engine/routines/component_roots.hpp"
 

@@ -9,8 +9,8 @@
 #include <variant>
 
 #include "zelto/codec/json_write.hpp"
-#include "zelto/doc/color.hpp"
-#include "zelto/doc/tree_query.hpp"
+#include "zelto/document/color.hpp"
+#include "zelto/document/tree_query.hpp"
 #include "zelto/engine/args.hpp"
 #include "zelto/engine/routines/comment_frame.hpp"
 #include "zelto/engine/tabs.hpp"

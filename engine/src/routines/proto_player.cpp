@@ -5,9 +5,9 @@
 
 #include "zelto/base/json.hpp"
 #include "zelto/codec/json_write.hpp"
-#include "zelto/doc/expr_eval.hpp"
-#include "zelto/doc/tree_query.hpp"
-#include "zelto/doc/var_modes.hpp"
+#include "zelto/document/expr_eval.hpp"
+#include "zelto/document/tree_query.hpp"
+#include "zelto/document/var_modes.hpp"
 #include "zelto/engine/args.hpp"
 #include "zelto/engine/routines/command_checks.hpp"
 #include "zelto/engine/routines/component_queries.hpp"

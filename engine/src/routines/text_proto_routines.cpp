@@ -8,7 +8,7 @@
 
 #include "zelto/base/saturate.hpp"
 #include "zelto/base/utf8.hpp"
-#include "zelto/doc/text_style.hpp"
+#include "zelto/document/text_style.hpp"
 #include "zelto/engine/props/text_props.hpp"
 #include "zelto/text/font_match.hpp"
 

@@ -1,6 +1,6 @@
 #include "library_merge_standin.hpp"
 
-#include "zelto/doc/library.hpp"
+#include "zelto/document/library.hpp"
 
 namespace zelto {
 

@@ -5,8 +5,8 @@
 #include <map>
 #include <unordered_map>
 
-#include "zelto/doc/text_data.hpp"
-#include "zelto/doc/var_modes.hpp"
+#include "zelto/document/text_data.hpp"
+#include "zelto/document/var_modes.hpp"
 #include "zelto/engine/styles/style_sync.hpp"
 
 namespace zelto {

@@ -6,8 +6,8 @@
 #include <unordered_map>
 #include <unordered_set>
 
-#include "zelto/doc/text_data.hpp"
-#include "zelto/doc/var_modes.hpp"
+#include "zelto/document/text_data.hpp"
+#include "zelto/document/var_modes.hpp"
 #include "zelto/engine/routines/map_filters.hpp"
 #include "zelto/engine/styles/style_sync.hpp"
 

@@ -2,7 +2,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "zelto/doc/var_modes.hpp"
+#include "zelto/document/var_modes.hpp"
 #include "zelto/engine/routines/map_filters.hpp"
 #include "zelto/engine/styles/style_sync.hpp"
 #include "zelto/engine/variables/var_fields.hpp"

@@ -8,7 +8,7 @@
 #include "zelto/codec/effect_codec.hpp"
 #include "zelto/codec/layout_codec.hpp"
 #include "zelto/codec/text_codec.hpp"
-#include "zelto/doc/text_data.hpp"
+#include "zelto/document/text_data.hpp"
 #include "zelto/engine/args.hpp"
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/text_edit.hpp"

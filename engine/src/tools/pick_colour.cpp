@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "zelto/base/json.hpp"
-#include "zelto/doc/color.hpp"
+#include "zelto/document/color.hpp"
 #include "zelto/engine/args_ids.hpp"
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/tools/tool_choice.hpp"

@@ -6,7 +6,7 @@
 
 #include "zelto/base/json.hpp"
 #include "zelto/curves/shapes.hpp"
-#include "zelto/doc/tree_query.hpp"
+#include "zelto/document/tree_query.hpp"
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/components/comp_structure.hpp"
 

@@ -7,7 +7,7 @@
 
 #include <fmt/format.h>
 
-#include "zelto/doc/tree_query.hpp"
+#include "zelto/document/tree_query.hpp"
 #include "zelto/engine/tool_rotation_origin.hpp"
 #include "zelto/engine/tools/selection_handles.hpp"
 

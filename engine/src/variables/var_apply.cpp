@@ -10,8 +10,8 @@
 #include <unordered_set>
 
 #include "zelto/base/json.hpp"
-#include "zelto/doc/tree_edit.hpp"
-#include "zelto/doc/tree_query.hpp"
+#include "zelto/document/tree_edit.hpp"
+#include "zelto/document/tree_query.hpp"
 #include "zelto/engine/components/comp_defs.hpp"
 #include "zelto/engine/components/comp_structure.hpp"
 #include "zelto/engine/props/apply_props.hpp"

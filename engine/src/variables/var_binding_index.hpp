@@ -5,7 +5,7 @@
 #include <string>
 #include <unordered_map>
 
-#include "zelto/doc/document.hpp"
+#include "zelto/document/document.hpp"
 
 namespace zelto {
 

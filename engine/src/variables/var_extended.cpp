@@ -2,7 +2,7 @@
 // values that are not overridden.
 #include <algorithm>
 
-#include "zelto/doc/entry_ids.hpp"
+#include "zelto/document/entry_ids.hpp"
 #include "zelto/engine/routines/map_filters.hpp"
 #include "zelto/engine/routines/module_routines.hpp"
 #include "zelto/engine/variables/var_rules.hpp"

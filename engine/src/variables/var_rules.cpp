@@ -6,7 +6,7 @@
 
 #include "zelto/base/utf8.hpp"
 #include "zelto/codec/json_write.hpp"
-#include "zelto/doc/tree_query.hpp"
+#include "zelto/document/tree_query.hpp"
 #include "zelto/engine/args.hpp"
 #include "zelto/engine/cmd_error_doc.hpp"
 #include "zelto/engine/routines/command_steps.hpp"

@@ -6,7 +6,7 @@
 
 #include "zelto/base/json.hpp"
 #include "zelto/codec/json_write.hpp"
-#include "zelto/doc/color.hpp"
+#include "zelto/document/color.hpp"
 #include "zelto/engine/routines/dev_routines.hpp"
 #include "zelto/engine/variables/var_rules.hpp"
 #include "zelto/engine/variables/variables_json.hpp"

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "zelto/doc/tree_query.hpp"
-#include "zelto/doc/width_ops.hpp"
+#include "zelto/document/tree_query.hpp"
+#include "zelto/document/width_ops.hpp"
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/tools/gesture_reapply.hpp"
 #include "zelto/engine/vector/paint_area.hpp"

@@ -6,7 +6,7 @@
 #include <fmt/format.h>
 
 #include "zelto/base/json.hpp"
-#include "zelto/doc/tree_query.hpp"
+#include "zelto/document/tree_query.hpp"
 #include "zelto/engine/args.hpp"
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/vector/vertex_select.hpp"

@@ -4,7 +4,7 @@
 
 #include "tools/pointer/pointer_common.hpp"
 #include "zelto/base/json.hpp"
-#include "zelto/doc/tree_query.hpp"
+#include "zelto/document/tree_query.hpp"
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/vector/edit_args.hpp"
 #include "zelto/engine/vector/make_editable.hpp"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "zelto/doc/vector_network_ops.hpp"
+#include "zelto/document/vector_network_ops.hpp"
 
 namespace zelto {
 

@@ -6,8 +6,8 @@
 
 #include "zelto/curves/curve_math.hpp"
 #include "zelto/curves/path_seg.hpp"
-#include "zelto/doc/tree_query.hpp"
-#include "zelto/doc/vector_network_ops.hpp"
+#include "zelto/document/tree_query.hpp"
+#include "zelto/document/vector_network_ops.hpp"
 #include "zelto/engine/vector/edit_args.hpp"
 #include "zelto/engine/vector/overlay.hpp"
 

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "zelto/doc/tree_edit.hpp"
-#include "zelto/doc/tree_query.hpp"
+#include "zelto/document/tree_edit.hpp"
+#include "zelto/document/tree_query.hpp"
 #include "zelto/engine/cmd_error_doc.hpp"
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/vector/edit_args.hpp"

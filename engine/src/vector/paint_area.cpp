@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "zelto/doc/tree_query.hpp"
-#include "zelto/doc/vector_faces.hpp"
+#include "zelto/document/tree_query.hpp"
+#include "zelto/document/vector_faces.hpp"
 #include "zelto/engine/vector/edit_args.hpp"
 #include "zelto/engine/vector/point_ops.hpp"
 

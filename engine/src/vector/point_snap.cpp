@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "zelto/doc/tree_query.hpp"
-#include "zelto/doc/vector_network_ops.hpp"
+#include "zelto/document/tree_query.hpp"
+#include "zelto/document/vector_network_ops.hpp"
 #include "zelto/engine/vector/edit_args.hpp"
 
 namespace zelto {

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "zelto/doc/tree_query.hpp"
-#include "zelto/doc/vector_faces.hpp"
+#include "zelto/document/tree_query.hpp"
+#include "zelto/document/vector_faces.hpp"
 #include "zelto/engine/vector/vertex_select.hpp"
 
 namespace zelto {

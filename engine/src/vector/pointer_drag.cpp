@@ -6,7 +6,7 @@
 
 #include "tools/pointer/pointer_common.hpp"
 #include "zelto/base/json.hpp"
-#include "zelto/doc/tree_query.hpp"
+#include "zelto/document/tree_query.hpp"
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/tools/selection_handles.hpp"
 #include "zelto/engine/undo.hpp"

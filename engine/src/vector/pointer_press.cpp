@@ -3,9 +3,9 @@
 #include <cmath>
 
 #include "tools/pointer/pointer_common.hpp"
-#include "zelto/doc/render_bounds.hpp"
-#include "zelto/doc/tree_query.hpp"
-#include "zelto/doc/vector_network_ops.hpp"
+#include "zelto/document/render_bounds.hpp"
+#include "zelto/document/tree_query.hpp"
+#include "zelto/document/vector_network_ops.hpp"
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/undo.hpp"
 #include "zelto/engine/vector/drag_steps.hpp"

@@ -6,9 +6,9 @@
 #include <cmath>
 
 #include "zelto/curves/flatten.hpp"
-#include "zelto/doc/tree_query.hpp"
-#include "zelto/doc/vector_faces.hpp"
-#include "zelto/doc/vector_network_ops.hpp"
+#include "zelto/document/tree_query.hpp"
+#include "zelto/document/vector_faces.hpp"
+#include "zelto/document/vector_network_ops.hpp"
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/tools/selection_handles.hpp"
 #include "zelto/engine/vector/edit_args.hpp"

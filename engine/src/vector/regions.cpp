@@ -8,9 +8,9 @@
 #include "zelto/base/saturate.hpp"
 #include "zelto/curves/curve_math.hpp"
 #include "zelto/curves/flatten.hpp"
-#include "zelto/doc/network_paths.hpp"
-#include "zelto/doc/tree_query.hpp"
-#include "zelto/doc/vector_network_ops.hpp"
+#include "zelto/document/network_paths.hpp"
+#include "zelto/document/tree_query.hpp"
+#include "zelto/document/vector_network_ops.hpp"
 #include "zelto/engine/vector/edit_args.hpp"
 #include "zelto/engine/vector/hit_test.hpp"
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "zelto/doc/vector_network_ops.hpp"
+#include "zelto/document/vector_network_ops.hpp"
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/vector/session_edit.hpp"
 

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "zelto/doc/tree_query.hpp"
+#include "zelto/document/tree_query.hpp"
 #include "zelto/engine/vector/edit_mode.hpp"
 
 namespace zelto {

@@ -5,7 +5,7 @@
 
 #include "zelto/curves/curve_math.hpp"
 #include "zelto/curves/path_seg.hpp"
-#include "zelto/doc/vector_network_ops.hpp"
+#include "zelto/document/vector_network_ops.hpp"
 #include "zelto/engine/vector/topology.hpp"
 
 namespace zelto {

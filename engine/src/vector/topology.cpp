@@ -5,7 +5,7 @@
 #include <deque>
 #include <numeric>
 
-#include "zelto/doc/vector_network_ops.hpp"
+#include "zelto/document/vector_network_ops.hpp"
 
 namespace zelto {
 

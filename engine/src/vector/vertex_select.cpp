@@ -4,7 +4,7 @@
 #include <cmath>
 #include <unordered_set>
 
-#include "zelto/doc/tree_query.hpp"
+#include "zelto/document/tree_query.hpp"
 #include "zelto/engine/engine.hpp"
 
 namespace zelto {

@@ -4,9 +4,9 @@
 #include <cmath>
 
 #include "zelto/base/json.hpp"
-#include "zelto/doc/network_paths.hpp"
-#include "zelto/doc/width_ops.hpp"
-#include "zelto/doc/tree_query.hpp"
+#include "zelto/document/network_paths.hpp"
+#include "zelto/document/width_ops.hpp"
+#include "zelto/document/tree_query.hpp"
 #include "zelto/render/geometry.hpp"
 
 namespace zelto {

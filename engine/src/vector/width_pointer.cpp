@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "zelto/doc/tree_query.hpp"
-#include "zelto/doc/width_ops.hpp"
+#include "zelto/document/tree_query.hpp"
+#include "zelto/document/width_ops.hpp"
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/vector/drag_steps.hpp"
 #include "zelto/engine/vector/pointer_tool.hpp"

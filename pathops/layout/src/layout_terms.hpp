@@ -4,7 +4,7 @@
 #include <cmath>
 #include <optional>
 
-#include "zelto/doc/document.hpp"
+#include "zelto/document/document.hpp"
 
 namespace zelto::layout_detail {
 

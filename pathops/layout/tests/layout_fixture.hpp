@@ -5,7 +5,7 @@
 #include <cmath>
 #include <map>
 
-#include "zelto/doc/tree_edit.hpp"
+#include "zelto/document/tree_edit.hpp"
 #include "zelto/layout/frame_layout.hpp"
 #include "zelto/layout/node_size.hpp"
 #include "zelto/curves/svg_path.hpp"

@@ -6,7 +6,7 @@
 #include <limits>
 #include <string_view>
 
-#include "zelto/doc/tree_query.hpp"
+#include "zelto/document/tree_query.hpp"
 #include "zelto/engine/app_actions.hpp"
 #include "zelto/engine/tree_order.hpp"
 #include "zelto/ui/a11y/a11y.hpp"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "zelto/doc/hit_test.hpp"
+#include "zelto/document/hit_test.hpp"
 #include "zelto/engine/tools/pick.hpp"
 #include "zelto/ui/canvas/overlay_map.hpp"
 #include "zelto/ui/shell/state.hpp"

@@ -7,7 +7,7 @@
 #include <limits>
 
 #include "zelto/base/saturate.hpp"
-#include "zelto/doc/document.hpp"
+#include "zelto/document/document.hpp"
 #include "zelto/engine/tabs.hpp"
 #include "zelto/text/layout_cache.hpp"
 #include "zelto/ui/theme/color.hpp"

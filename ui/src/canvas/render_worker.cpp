@@ -17,7 +17,7 @@
 
 #include <fmt/format.h>
 
-#include "zelto/doc/color_profile.hpp"
+#include "zelto/document/color_profile.hpp"
 #include "zelto/ui/host/worker_failures.hpp"
 
 namespace zelto::shell {

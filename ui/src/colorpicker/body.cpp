@@ -10,7 +10,7 @@
 
 #include "colorpicker/sections.hpp"
 #include "zelto/base/json.hpp"
-#include "zelto/doc/color_profile.hpp"
+#include "zelto/document/color_profile.hpp"
 #include "zelto/ui/actions/runner.hpp"
 #include "zelto/ui/colorpicker/candidates.hpp"
 #include "zelto/ui/colorpicker/host.hpp"

@@ -13,7 +13,7 @@
 #include "widgets/common.hpp"
 #include "zelto/base/ascii.hpp"
 #include "zelto/base/json.hpp"
-#include "zelto/doc/image_presets.hpp"
+#include "zelto/document/image_presets.hpp"
 #include "zelto/engine/engine.hpp"
 #include "zelto/ui/a11y/a11y.hpp"
 #include "zelto/ui/actions/runner.hpp"

@@ -6,8 +6,8 @@
 
 #include <fmt/format.h>
 
-#include "zelto/doc/document.hpp"
-#include "zelto/doc/image_presets.hpp"
+#include "zelto/document/document.hpp"
+#include "zelto/document/image_presets.hpp"
 
 namespace zelto {
 

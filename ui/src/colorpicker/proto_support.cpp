@@ -6,7 +6,7 @@
 #include <cmath>
 #include <limits>
 
-#include "zelto/doc/tree_query.hpp"
+#include "zelto/document/tree_query.hpp"
 #include "zelto/engine/engine.hpp"
 #include "zelto/ui/shell/state.hpp"
 

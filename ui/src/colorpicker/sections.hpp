@@ -1,7 +1,7 @@
 #pragma once
 // What the picker's sections share inside the folder: the row allocation, a frame's edit handed to the
 // host, and the image and pattern sections.
-#include "zelto/doc/paint.hpp"
+#include "zelto/document/paint.hpp"
 #include "zelto/ui/colorpicker/target.hpp"
 #include "zelto/ui/host/context.hpp"
 #include "zelto/ui/theme/tokens.hpp"

@@ -9,7 +9,7 @@
 
 #include "widgets/common.hpp"
 #include "zelto/base/ascii.hpp"
-#include "zelto/doc/comment_pins.hpp"
+#include "zelto/document/comment_pins.hpp"
 #include "zelto/engine/tools/tool_state.hpp"
 #include "zelto/ui/comments/state.hpp"
 #include "zelto/engine/proto/comments.hpp"

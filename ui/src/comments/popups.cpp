@@ -9,7 +9,7 @@
 #include "widgets/text_edit.hpp"
 #include "zelto/base/ascii.hpp"
 #include "zelto/base/utf8.hpp"
-#include "zelto/doc/comment_pins.hpp"
+#include "zelto/document/comment_pins.hpp"
 #include "zelto/ui/comments/pins.hpp"
 #include "zelto/ui/comments/state.hpp"
 #include "zelto/ui/comments/text.hpp"

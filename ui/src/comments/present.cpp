@@ -8,8 +8,8 @@
 #include <string>
 
 #include "widgets/common.hpp"
-#include "zelto/doc/comment_pins.hpp"
-#include "zelto/doc/tree_query.hpp"
+#include "zelto/document/comment_pins.hpp"
+#include "zelto/document/tree_query.hpp"
 #include "zelto/engine/routines/comment_frame.hpp"
 #include "zelto/engine/proto/comments.hpp"
 #include "zelto/ui/comments/pins.hpp"

@@ -4,7 +4,7 @@
 
 #include "zelto/base/ascii.hpp"
 #include "zelto/base/utf8.hpp"
-#include "zelto/doc/comment.hpp"
+#include "zelto/document/comment.hpp"
 #include "zelto/ui/i18n/translate.hpp"
 
 namespace zelto::shell {

@@ -9,7 +9,7 @@
 #include "dialogs/window.hpp"
 #include "widgets/common.hpp"
 #include "zelto/base/json.hpp"
-#include "zelto/doc/tree_query.hpp"
+#include "zelto/document/tree_query.hpp"
 #include "zelto/engine/export_jobs.hpp"
 #include "zelto/ui/a11y/a11y.hpp"
 #include "zelto/ui/actions/export.hpp"

@@ -4,7 +4,7 @@
 #include "dialogs/window.hpp"
 #include "widgets/common.hpp"
 #include "zelto/base/json.hpp"
-#include "zelto/doc/tree_query.hpp"
+#include "zelto/document/tree_query.hpp"
 #include "zelto/engine/batch_rename.hpp"
 #include "zelto/ui/dialogs/dialogs.hpp"
 #include "zelto/ui/host/input.hpp"

@@ -8,7 +8,7 @@
 #include <filesystem>
 
 #include "zelto/base/path_text.hpp"
-#include "zelto/doc/unicode_text.hpp"
+#include "zelto/document/unicode_text.hpp"
 #include "zelto/ui/home/home.hpp"
 #include "zelto/ui/home/recents.hpp"
 #include "zelto/ui/i18n/translate.hpp"

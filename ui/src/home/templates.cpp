@@ -7,8 +7,8 @@
 #include <cmath>
 
 #include "widgets/common.hpp"
-#include "zelto/doc/render_bounds.hpp"
-#include "zelto/doc/unicode_text.hpp"
+#include "zelto/document/render_bounds.hpp"
+#include "zelto/document/unicode_text.hpp"
 #include "zelto/render/render.hpp"
 #include "zelto/ui/a11y/a11y.hpp"
 #include "zelto/ui/home/home.hpp"

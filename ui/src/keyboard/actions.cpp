@@ -2,7 +2,7 @@
 #include <string>
 
 #include "zelto/base/json.hpp"
-#include "zelto/doc/document.hpp"
+#include "zelto/document/document.hpp"
 #include "zelto/engine/tools/pointer.hpp"
 #include "zelto/engine/tools/tool_choice.hpp"
 #include "zelto/ui/actions/menu_actions.hpp"

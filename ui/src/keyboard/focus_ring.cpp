@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "zelto/doc/tree_query.hpp"
+#include "zelto/document/tree_query.hpp"
 #include "zelto/ui/a11y/a11y.hpp"
 #include "zelto/ui/host/input.hpp"
 #include "zelto/ui/host/slots.hpp"

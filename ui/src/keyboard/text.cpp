@@ -6,8 +6,8 @@
 
 #include "zelto/base/json.hpp"
 #include "zelto/base/utf8.hpp"
-#include "zelto/doc/document.hpp"
-#include "zelto/doc/tree_query.hpp"
+#include "zelto/document/document.hpp"
+#include "zelto/document/tree_query.hpp"
 #include "zelto/engine/text_edit.hpp"
 #include "zelto/engine/tools/caret.hpp"
 #include "zelto/text/caret.hpp"

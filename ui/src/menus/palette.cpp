@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <array>
 
-#include "zelto/doc/unicode_text.hpp"
+#include "zelto/document/unicode_text.hpp"
 #include "zelto/engine/app_actions.hpp"
 #include "zelto/engine/catalogue.hpp"
 #include "zelto/ui/a11y/a11y.hpp"

@@ -8,7 +8,7 @@
 #include <array>
 #include <cmath>
 
-#include "zelto/doc/hit_test.hpp"
+#include "zelto/document/hit_test.hpp"
 #include "zelto/engine/app_actions.hpp"
 #include "zelto/engine/routines/layer_entries.hpp"
 #include "zelto/engine/layer_clipboard.hpp"

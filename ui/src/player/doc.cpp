@@ -3,7 +3,7 @@
 #include <string>
 #include <unordered_map>
 
-#include "zelto/doc/tree_query.hpp"
+#include "zelto/document/tree_query.hpp"
 #include "zelto/ui/player/playback.hpp"
 
 namespace zelto::shell {

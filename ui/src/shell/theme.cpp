@@ -10,8 +10,8 @@
 #include <shared_mutex>
 
 #include "zelto/base/ascii.hpp"
-#include "zelto/doc/node.hpp"
-#include "zelto/doc/text_data.hpp"
+#include "zelto/document/node.hpp"
+#include "zelto/document/text_data.hpp"
 #include "zelto/text/font_db.hpp"
 #include "zelto/ui/canvas/canvas.hpp"
 #include "zelto/ui/host/input.hpp"

@@ -6,9 +6,9 @@
 #include <set>
 
 #include "zelto/base/ascii.hpp"
-#include "zelto/doc/library.hpp"
-#include "zelto/doc/tree_query.hpp"
-#include "zelto/doc/variables.hpp"
+#include "zelto/document/library.hpp"
+#include "zelto/document/tree_query.hpp"
+#include "zelto/document/variables.hpp"
 #include "zelto/engine/catalogue.hpp"
 
 namespace zelto::shell {

@@ -6,8 +6,8 @@
 
 #include <fmt/format.h>
 
-#include "zelto/doc/document.hpp"
-#include "zelto/doc/render_bounds.hpp"
+#include "zelto/document/document.hpp"
+#include "zelto/document/render_bounds.hpp"
 #include "zelto/render/render.hpp"
 #include "zelto/ui/host/store.hpp"
 

@@ -9,8 +9,8 @@
 
 #include "widgets/common.hpp"
 #include "zelto/base/json.hpp"
-#include "zelto/doc/document.hpp"
-#include "zelto/doc/library.hpp"
+#include "zelto/document/document.hpp"
+#include "zelto/document/library.hpp"
 #include "zelto/engine/args_ids.hpp"
 #include "zelto/engine/variables/var_rules.hpp"
 #include "zelto/ui/actions/runner.hpp"

@@ -8,7 +8,7 @@
 #include "variables/parts.hpp"
 #include "widgets/common.hpp"
 #include "zelto/base/json.hpp"
-#include "zelto/doc/paint.hpp"
+#include "zelto/document/paint.hpp"
 #include "zelto/ui/actions/runner.hpp"
 #include "zelto/ui/i18n/translate.hpp"
 #include "zelto/ui/shell/state.hpp"

@@ -9,9 +9,9 @@
 #include <fmt/format.h>
 
 #include "zelto/base/json.hpp"
-#include "zelto/doc/color.hpp"
-#include "zelto/doc/library.hpp"
-#include "zelto/doc/unicode_text.hpp"
+#include "zelto/document/color.hpp"
+#include "zelto/document/library.hpp"
+#include "zelto/document/unicode_text.hpp"
 #include "zelto/engine/variables/var_rules.hpp"
 
 namespace zelto {

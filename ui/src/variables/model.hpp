@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "zelto/base/json_fwd.hpp"
-#include "zelto/doc/document.hpp"
-#include "zelto/doc/variables.hpp"
+#include "zelto/document/document.hpp"
+#include "zelto/document/variables.hpp"
 #include "zelto/ui/standins/libraries.hpp"
 #include "zelto/ui/variables/state.hpp"
 

@@ -1,4 +1,4 @@
-#include "zelto/doc/unicode_text.hpp"
+#include "zelto/document/unicode_text.hpp"
 #include "zelto/ui/widgets/orders.hpp"
 
 namespace zelto {

@@ -5,7 +5,7 @@
 
 #include "widgets/common.hpp"
 #include "widgets/text_edit.hpp"
-#include "zelto/doc/unicode_text.hpp"
+#include "zelto/document/unicode_text.hpp"
 #include "zelto/ui/a11y/a11y.hpp"
 #include "zelto/ui/i18n/bidi.hpp"
 #include "zelto/ui/host/input.hpp"

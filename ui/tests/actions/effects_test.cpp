@@ -5,7 +5,7 @@
 #include <limits>
 
 #include "fixtures/shell_fixture.hpp"
-#include "zelto/doc/tree_query.hpp"
+#include "zelto/document/tree_query.hpp"
 #include "zelto/engine/app_actions.hpp"
 #include "zelto/ui/a11y/a11y.hpp"
 #include "zelto/ui/actions/effects.hpp"

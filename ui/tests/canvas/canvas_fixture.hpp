@@ -9,9 +9,9 @@
 #include <stdexcept>
 #include <stop_token>
 
-#include "zelto/doc/document.hpp"
-#include "zelto/doc/paint.hpp"
-#include "zelto/doc/tree_edit.hpp"
+#include "zelto/document/document.hpp"
+#include "zelto/document/paint.hpp"
+#include "zelto/document/tree_edit.hpp"
 #include "zelto/engine/new_document.hpp"
 
 namespace zelto::test {

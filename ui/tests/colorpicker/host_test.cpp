@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "fixtures/shell_fixture.hpp"
-#include "zelto/doc/style.hpp"
+#include "zelto/document/style.hpp"
 #include "zelto/engine/undo.hpp"
 #include "zelto/ui/colorpicker/host.hpp"
 

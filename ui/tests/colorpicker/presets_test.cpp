@@ -5,7 +5,7 @@
 #include <limits>
 #include <vector>
 
-#include "zelto/doc/tree_edit.hpp"
+#include "zelto/document/tree_edit.hpp"
 #include "zelto/engine/new_document.hpp"
 #include "zelto/ui/colorpicker/presets.hpp"
 

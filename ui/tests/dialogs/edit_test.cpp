@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "dialogs/dialog_fixture.hpp"
-#include "zelto/doc/tree_query.hpp"
+#include "zelto/document/tree_query.hpp"
 #include "zelto/ui/dialogs/dialogs.hpp"
 #include "zelto/ui/actions/runner.hpp"
 #include "zelto/ui/host/input.hpp"

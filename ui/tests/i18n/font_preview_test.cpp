@@ -8,7 +8,7 @@
 #include <limits>
 
 #include "fixtures/widget_fixture.hpp"
-#include "zelto/doc/text_style.hpp"
+#include "zelto/document/text_style.hpp"
 #include "zelto/text/font_db.hpp"
 #include "zelto/text/font_names.hpp"
 #include "zelto/ui/i18n/font_preview.hpp"

@@ -3,7 +3,7 @@
 
 #include "fixtures/keys_fixture.hpp"
 #include "zelto/base/json.hpp"
-#include "zelto/doc/text_data.hpp"
+#include "zelto/document/text_data.hpp"
 #include "zelto/engine/routines/text_routines.hpp"
 #include "zelto/engine/tabs.hpp"
 #include "zelto/ui/keyboard/text.hpp"

@@ -16,7 +16,7 @@
 #include "fixtures/shell_fixture.hpp"
 #include "fixtures/ui_events.hpp"
 #include "menus/menu_frames.hpp"
-#include "zelto/doc/document.hpp"
+#include "zelto/document/document.hpp"
 #include "zelto/ui/i18n/translate.hpp"
 #include "zelto/ui/menus/menus.hpp"
 #include "zelto/ui/menus/popup_menus.hpp"

@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "zelto/doc/unicode_text.hpp"
+#include "zelto/document/unicode_text.hpp"
 #include "zelto/ui/menus/palette.hpp"
 
 namespace zelto::shell {

@@ -6,7 +6,7 @@
 #include <limits>
 #include <stdexcept>
 
-#include "zelto/doc/tree_edit.hpp"
+#include "zelto/document/tree_edit.hpp"
 #include "zelto/engine/new_document.hpp"
 
 namespace zelto::shell {

@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-#include "zelto/doc/tree_edit.hpp"
+#include "zelto/document/tree_edit.hpp"
 #include "zelto/engine/new_document.hpp"
 #include "zelto/ui/player/playback.hpp"
 

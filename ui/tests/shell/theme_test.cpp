@@ -5,7 +5,7 @@
 #include <string>
 
 #include "fixtures/shell_fixture.hpp"
-#include "zelto/doc/tree_edit.hpp"
+#include "zelto/document/tree_edit.hpp"
 #include "zelto/text/font_db.hpp"
 #include "zelto/ui/i18n/script_classes.hpp"
 #include "zelto/ui/shell/theme.hpp"

@@ -6,8 +6,8 @@
 #include <limits>
 
 #include "fixtures/widget_fixture.hpp"
-#include "zelto/doc/document.hpp"
-#include "zelto/doc/tree_edit.hpp"
+#include "zelto/document/document.hpp"
+#include "zelto/document/tree_edit.hpp"
 #include "zelto/ui/thumbnails/node_thumbnail.hpp"
 
 namespace zelto {

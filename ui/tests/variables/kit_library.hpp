@@ -5,8 +5,8 @@
 #include <memory>
 #include <string>
 
-#include "zelto/doc/document.hpp"
-#include "zelto/doc/library.hpp"
+#include "zelto/document/document.hpp"
+#include "zelto/document/library.hpp"
 #include "zelto/engine/new_document.hpp"
 #include "zelto/ui/standins/libraries.hpp"
 

@@ -8,7 +8,7 @@
 
 #include "fixtures/shell_fixture.hpp"
 #include "panels/right/section_frames.hpp"
-#include "zelto/doc/library.hpp"
+#include "zelto/document/library.hpp"
 #include "zelto/ui/standins/libraries.hpp"
 #include "zelto/ui/variables/binding.hpp"
 

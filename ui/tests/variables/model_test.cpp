@@ -7,7 +7,7 @@
 
 #include "variables/model.hpp"
 #include "zelto/base/json.hpp"
-#include "zelto/doc/library.hpp"
+#include "zelto/document/library.hpp"
 #include "zelto/engine/new_document.hpp"
 
 namespace zelto {

@@ -7,7 +7,7 @@
 
 #include "panels/right/section_frames.hpp"
 #include "variables/kit_library.hpp"
-#include "zelto/doc/library.hpp"
+#include "zelto/document/library.hpp"
 #include "zelto/engine/catalogue.hpp"
 #include "zelto/ui/host/slots.hpp"
 #include "zelto/ui/standins/libraries.hpp"

@@ -9,7 +9,7 @@
 #include "variables/kit_library.hpp"
 #include "variables/window_frames.hpp"
 #include "zelto/base/json.hpp"
-#include "zelto/doc/variables.hpp"
+#include "zelto/document/variables.hpp"
 #include "zelto/engine/engine.hpp"
 #include "zelto/ui/standins/libraries.hpp"
 #include "zelto/ui/theme/color.hpp"

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "variables/window_frames.hpp"
-#include "zelto/doc/color.hpp"
-#include "zelto/doc/variables.hpp"
+#include "zelto/document/color.hpp"
+#include "zelto/document/variables.hpp"
 #include "zelto/engine/undo.hpp"
 #include "zelto/ui/variables/binding.hpp"
 #include "zelto/ui/variables/state.hpp"

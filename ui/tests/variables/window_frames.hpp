@@ -16,8 +16,8 @@
 #include "fixtures/ui_events.hpp"
 #include "panels/right/section_frames.hpp"
 #include "zelto/base/json.hpp"
-#include "zelto/doc/color.hpp"
-#include "zelto/doc/variables.hpp"
+#include "zelto/document/color.hpp"
+#include "zelto/document/variables.hpp"
 #include "zelto/engine/engine.hpp"
 #include "zelto/ui/variables/window.hpp"
 

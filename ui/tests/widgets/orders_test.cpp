@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "zelto/doc/document.hpp"
+#include "zelto/document/document.hpp"
 #include "zelto/ui/widgets/drag_match.hpp"
 #include "zelto/ui/widgets/orders.hpp"
 

@@ -9,8 +9,8 @@
 #include <functional>
 
 #include "gui_window_fixture.hpp"
-#include "zelto/doc/document.hpp"
-#include "zelto/doc/node.hpp"
+#include "zelto/document/document.hpp"
+#include "zelto/document/node.hpp"
 #include "zelto/render/svg_import.hpp"
 #include "x_display.hpp"
 

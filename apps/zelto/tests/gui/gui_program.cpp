@@ -7,7 +7,7 @@
 
 #include <fmt/format.h>
 
-#include "zelto/doc/color.hpp"
+#include "zelto/document/color.hpp"
 #include "zelto/render/image_decode.hpp"
 
 namespace zelto::gui_test {

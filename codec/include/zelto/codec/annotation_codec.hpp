@@ -3,7 +3,7 @@
 // and developer resources.
 #include "zelto/codec/paint_codec.hpp"
 #include "zelto/codec/value_codec.hpp"
-#include "zelto/doc/node.hpp"
+#include "zelto/document/node.hpp"
 
 namespace zelto {
 

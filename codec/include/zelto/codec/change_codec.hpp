@@ -11,7 +11,7 @@
 
 #include "zelto/codec/enum_codec.hpp"
 #include "zelto/codec/result_record.hpp"
-#include "zelto/doc/node_id.hpp"
+#include "zelto/document/node_id.hpp"
 
 namespace zelto {
 

@@ -2,7 +2,7 @@
 // The one colour reader of every record that holds a colour, from a value tree, buffered content or
 // the text: an {r, g, b[, a]} object, a list of 3 or 4 numbers, or a colour text.
 #include "zelto/codec/value_codec.hpp"
-#include "zelto/doc/color.hpp"
+#include "zelto/document/color.hpp"
 
 namespace zelto {
 

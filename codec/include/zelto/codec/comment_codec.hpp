@@ -8,7 +8,7 @@
 
 #include "zelto/base/json_fwd.hpp"
 #include "zelto/codec/source_read.hpp"
-#include "zelto/doc/document.hpp"
+#include "zelto/document/document.hpp"
 
 namespace zelto {
 

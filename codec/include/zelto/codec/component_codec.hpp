@@ -2,7 +2,7 @@
 // Component property definitions (tagged by `type`) and the boolean operation of a group.
 #include "zelto/codec/enum_codec.hpp"
 #include "zelto/codec/value_codec.hpp"
-#include "zelto/doc/node.hpp"
+#include "zelto/document/node.hpp"
 
 namespace zelto {
 

@@ -8,8 +8,8 @@
 
 #include "zelto/codec/enum_codec.hpp"
 #include "zelto/codec/result_record.hpp"
-#include "zelto/doc/node.hpp"
-#include "zelto/doc/prototype.hpp"
+#include "zelto/document/node.hpp"
+#include "zelto/document/prototype.hpp"
 
 namespace zelto {
 

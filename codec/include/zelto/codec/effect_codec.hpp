@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "zelto/codec/paint_codec.hpp"
-#include "zelto/doc/effect.hpp"
+#include "zelto/document/effect.hpp"
 
 namespace zelto {
 

@@ -13,8 +13,8 @@
 #include "zelto/codec/enum_codec.hpp"
 #include "zelto/codec/result_record.hpp"
 #include "zelto/curves/point.hpp"
-#include "zelto/doc/node_id.hpp"
-#include "zelto/doc/view_records.hpp"
+#include "zelto/document/node_id.hpp"
+#include "zelto/document/view_records.hpp"
 
 namespace zelto {
 

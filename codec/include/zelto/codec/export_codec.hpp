@@ -1,7 +1,7 @@
 #pragma once
 // The size of an export setting: tagged by `by` ("scale", "width", "height"), each with `value`.
 #include "zelto/codec/value_codec.hpp"
-#include "zelto/doc/export_setting.hpp"
+#include "zelto/document/export_setting.hpp"
 
 namespace zelto {
 

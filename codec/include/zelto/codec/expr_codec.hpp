@@ -1,8 +1,8 @@
 #pragma once
 // Variable values and expressions as JSON values.
 #include "zelto/codec/paint_codec.hpp"
-#include "zelto/doc/expr.hpp"
-#include "zelto/doc/variables.hpp"
+#include "zelto/document/expr.hpp"
+#include "zelto/document/variables.hpp"
 
 namespace zelto {
 

@@ -7,10 +7,10 @@
 #include "zelto/codec/enum_codec.hpp"
 #include "zelto/codec/export_codec.hpp"
 #include "zelto/codec/paint_codec.hpp"
-#include "zelto/doc/export_setting.hpp"
-#include "zelto/doc/layout_records.hpp"
-#include "zelto/doc/node.hpp"
-#include "zelto/doc/width_profile.hpp"
+#include "zelto/document/export_setting.hpp"
+#include "zelto/document/layout_records.hpp"
+#include "zelto/document/node.hpp"
+#include "zelto/document/width_profile.hpp"
 
 namespace zelto {
 

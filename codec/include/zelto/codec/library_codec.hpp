@@ -5,7 +5,7 @@
 
 #include "zelto/codec/source_read.hpp"
 #include "zelto/codec/value_codec.hpp"
-#include "zelto/doc/library.hpp"
+#include "zelto/document/library.hpp"
 
 namespace zelto {
 

@@ -6,9 +6,9 @@
 
 #include "zelto/codec/node_kind_codec.hpp"
 #include "zelto/codec/source_read.hpp"
-#include "zelto/doc/comment.hpp"
-#include "zelto/doc/document.hpp"
-#include "zelto/doc/node.hpp"
+#include "zelto/document/comment.hpp"
+#include "zelto/document/document.hpp"
+#include "zelto/document/node.hpp"
 
 namespace zelto {
 

@@ -8,7 +8,7 @@
 
 #include "zelto/codec/change_codec.hpp"
 #include "zelto/codec/value_codec.hpp"
-#include "zelto/doc/node.hpp"
+#include "zelto/document/node.hpp"
 
 namespace zelto {
 

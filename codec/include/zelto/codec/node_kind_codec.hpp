@@ -6,7 +6,7 @@
 
 #include "zelto/codec/source_read.hpp"
 #include "zelto/codec/text_codec.hpp"
-#include "zelto/doc/node.hpp"
+#include "zelto/document/node.hpp"
 
 namespace zelto {
 

@@ -7,7 +7,7 @@
 #include "zelto/codec/paint_codec.hpp"
 #include "zelto/codec/source_read.hpp"
 #include "zelto/codec/stroke_codec.hpp"
-#include "zelto/doc/node.hpp"
+#include "zelto/document/node.hpp"
 
 namespace zelto {
 

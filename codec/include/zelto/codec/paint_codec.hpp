@@ -7,7 +7,7 @@
 #include "zelto/codec/color_codec.hpp"
 #include "zelto/codec/enum_codec.hpp"
 #include "zelto/codec/value_codec.hpp"
-#include "zelto/doc/paint.hpp"
+#include "zelto/document/paint.hpp"
 
 namespace zelto {
 

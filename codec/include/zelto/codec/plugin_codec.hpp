@@ -9,7 +9,7 @@
 
 #include "zelto/codec/enum_codec.hpp"
 #include "zelto/codec/result_record.hpp"
-#include "zelto/doc/plugin_manifest.hpp"
+#include "zelto/document/plugin_manifest.hpp"
 
 namespace zelto {
 

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "zelto/codec/expr_codec.hpp"
-#include "zelto/doc/node.hpp"
-#include "zelto/doc/prototype.hpp"
+#include "zelto/document/node.hpp"
+#include "zelto/document/prototype.hpp"
 
 namespace zelto {
 

@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "zelto/base/json_fwd.hpp"
-#include "zelto/doc/text_style.hpp"
+#include "zelto/document/text_style.hpp"
 
 namespace zelto {
 

@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "zelto/codec/value_codec.hpp"
-#include "zelto/doc/color.hpp"
-#include "zelto/doc/document.hpp"
-#include "zelto/doc/node_id.hpp"
+#include "zelto/document/color.hpp"
+#include "zelto/document/document.hpp"
+#include "zelto/document/node_id.hpp"
 
 namespace zelto {
 

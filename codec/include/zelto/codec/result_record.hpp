@@ -8,7 +8,7 @@
 
 #include "zelto/codec/tagged_codec.hpp"
 #include "zelto/codec/value_codec.hpp"
-#include "zelto/doc/enum_names.hpp"
+#include "zelto/document/enum_names.hpp"
 
 namespace zelto {
 

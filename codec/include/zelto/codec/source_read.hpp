@@ -19,7 +19,7 @@
 #include "zelto/codec/content.hpp"
 #include "zelto/codec/json_reader.hpp"
 #include "zelto/codec/value_codec.hpp"
-#include "zelto/doc/enum_names.hpp"
+#include "zelto/document/enum_names.hpp"
 
 namespace zelto {
 

@@ -6,7 +6,7 @@
 #include "zelto/codec/enum_codec.hpp"
 #include "zelto/codec/layout_codec.hpp"
 #include "zelto/codec/value_codec.hpp"
-#include "zelto/doc/stroke.hpp"
+#include "zelto/document/stroke.hpp"
 
 namespace zelto {
 

@@ -6,8 +6,8 @@
 #include "zelto/codec/expr_codec.hpp"
 #include "zelto/codec/layout_codec.hpp"
 #include "zelto/codec/text_codec.hpp"
-#include "zelto/doc/style.hpp"
-#include "zelto/doc/variables.hpp"
+#include "zelto/document/style.hpp"
+#include "zelto/document/variables.hpp"
 
 namespace zelto {
 

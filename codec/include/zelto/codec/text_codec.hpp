@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "zelto/codec/paint_codec.hpp"
-#include "zelto/doc/text_data.hpp"
-#include "zelto/doc/text_style.hpp"
+#include "zelto/document/text_data.hpp"
+#include "zelto/document/text_style.hpp"
 
 namespace zelto {
 

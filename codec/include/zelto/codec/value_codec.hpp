@@ -20,7 +20,7 @@
 #include "zelto/codec/codec_error.hpp"
 #include "zelto/codec/json_sink.hpp"
 #include "zelto/curves/point.hpp"
-#include "zelto/doc/doc_value.hpp"
+#include "zelto/document/doc_value.hpp"
 
 namespace zelto {
 

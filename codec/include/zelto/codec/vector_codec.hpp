@@ -2,9 +2,9 @@
 // Vector networks (written and read), region parts, component property definitions, annotations and
 // code links (written only) as JSON values.
 #include "zelto/codec/value_codec.hpp"
-#include "zelto/doc/node.hpp"
-#include "zelto/doc/node_id.hpp"
-#include "zelto/doc/vector_network.hpp"
+#include "zelto/document/node.hpp"
+#include "zelto/document/node_id.hpp"
+#include "zelto/document/vector_network.hpp"
 
 namespace zelto {
 

@@ -3,8 +3,8 @@
 // layer among its parent's children. Copies share unchanged records and unchanged parts of the keys.
 #include <string>
 
-#include "zelto/doc/document.hpp"
-#include "zelto/doc/node_map.hpp"
+#include "zelto/document/document.hpp"
+#include "zelto/document/node_map.hpp"
 
 namespace zelto {
 

@@ -4,7 +4,7 @@
 #include <variant>
 
 #include "zelto/collab/position_key.hpp"
-#include "zelto/doc/node_id.hpp"
+#include "zelto/document/node_id.hpp"
 
 namespace zelto {
 

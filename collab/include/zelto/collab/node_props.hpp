@@ -6,7 +6,7 @@
 #include "zelto/base/json_fwd.hpp"
 #include "zelto/codec/change_codec.hpp"
 #include "zelto/collab/collab_error.hpp"
-#include "zelto/doc/node.hpp"
+#include "zelto/document/node.hpp"
 
 namespace zelto {
 

@@ -15,7 +15,7 @@
 #include "zelto/codec/value_codec.hpp"
 #include "zelto/collab/collab_doc.hpp"
 #include "zelto/collab/entry_key.hpp"
-#include "zelto/doc/document.hpp"
+#include "zelto/document/document.hpp"
 
 namespace zelto {
 

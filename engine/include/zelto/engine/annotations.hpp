@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "zelto/base/json_fwd.hpp"
-#include "zelto/doc/document.hpp"
+#include "zelto/document/document.hpp"
 #include "zelto/engine/catalogue.hpp"
 #include "zelto/engine/inspect.hpp"
 

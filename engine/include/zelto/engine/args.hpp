@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "zelto/base/json_fwd.hpp"
-#include "zelto/doc/color.hpp"
-#include "zelto/doc/effect.hpp"
-#include "zelto/doc/paint.hpp"
+#include "zelto/document/color.hpp"
+#include "zelto/document/effect.hpp"
+#include "zelto/document/paint.hpp"
 #include "zelto/engine/cmd_error.hpp"
 
 namespace zelto {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "zelto/base/json_fwd.hpp"
-#include "zelto/doc/node_id.hpp"
+#include "zelto/document/node_id.hpp"
 
 namespace zelto {
 

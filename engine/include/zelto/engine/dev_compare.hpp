@@ -3,7 +3,7 @@
 // the developer snapshot stored with the mark, as a bounded list of added, removed and changed layers.
 #include "zelto/base/json_fwd.hpp"
 #include "zelto/codec/compare_codec.hpp"
-#include "zelto/doc/document.hpp"
+#include "zelto/document/document.hpp"
 
 namespace zelto {
 

@@ -1,6 +1,6 @@
 #pragma once
 // Value equality of documents, as gestures use it to drop steps that came back to where they began.
-#include "zelto/doc/document.hpp"
+#include "zelto/document/document.hpp"
 
 namespace zelto {
 

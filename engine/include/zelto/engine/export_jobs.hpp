@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "zelto/doc/document.hpp"
-#include "zelto/doc/export_setting.hpp"
+#include "zelto/document/document.hpp"
+#include "zelto/document/export_setting.hpp"
 
 namespace zelto {
 

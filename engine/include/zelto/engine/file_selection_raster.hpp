@@ -8,9 +8,9 @@
 #include <span>
 #include <vector>
 
-#include "zelto/doc/document.hpp"
+#include "zelto/document/document.hpp"
 #include "zelto/curves/rect.hpp"
-#include "zelto/doc/export_setting.hpp"
+#include "zelto/document/export_setting.hpp"
 #include "zelto/engine/cmd_error.hpp"
 #include "zelto/render/pixmap.hpp"
 

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "zelto/doc/document.hpp"
+#include "zelto/document/document.hpp"
 #include "zelto/format/image_store.hpp"
 
 namespace zelto {

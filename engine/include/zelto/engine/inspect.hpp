@@ -10,7 +10,7 @@
 
 #include "zelto/base/json_fwd.hpp"
 #include "zelto/codec/dev_result_codec.hpp"
-#include "zelto/doc/document.hpp"
+#include "zelto/document/document.hpp"
 
 namespace zelto {
 

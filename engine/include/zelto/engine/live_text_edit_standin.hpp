@@ -1,7 +1,7 @@
 #pragma once
 // Stand-in for the live session's notice that others edit the same text layer: it does nothing
 // until live collaboration reports who is editing what.
-#include "zelto/doc/node_id.hpp"
+#include "zelto/document/node_id.hpp"
 
 namespace zelto {
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "zelto/doc/document.hpp"
+#include "zelto/document/document.hpp"
 
 namespace zelto {
 

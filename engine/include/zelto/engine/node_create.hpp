@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "zelto/base/json_fwd.hpp"
-#include "zelto/doc/node.hpp"
+#include "zelto/document/node.hpp"
 #include "zelto/engine/args_ids.hpp"
 #include "zelto/engine/cmd_error.hpp"
 

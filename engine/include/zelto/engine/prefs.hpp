@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "zelto/base/json_box.hpp"
-#include "zelto/doc/plugin_manifest.hpp"
+#include "zelto/document/plugin_manifest.hpp"
 
 namespace zelto {
 

@@ -3,7 +3,7 @@
 // shows the page of the first one.
 #include <vector>
 
-#include "zelto/doc/node_id.hpp"
+#include "zelto/document/node_id.hpp"
 #include "zelto/engine/cmd_error.hpp"
 
 namespace zelto {

@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include "zelto/doc/color.hpp"
-#include "zelto/doc/document.hpp"
+#include "zelto/document/color.hpp"
+#include "zelto/document/document.hpp"
 #include "zelto/engine/catalogue.hpp"
 
 namespace zelto {

@@ -3,7 +3,7 @@
 #include <optional>
 #include <utility>
 
-#include "zelto/doc/document.hpp"
+#include "zelto/document/document.hpp"
 #include "zelto/layout/text_measure.hpp"
 
 namespace zelto {

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "zelto/codec/compare_codec.hpp"
-#include "zelto/doc/document.hpp"
+#include "zelto/document/document.hpp"
 
 namespace zelto {
 

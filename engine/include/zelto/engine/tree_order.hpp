@@ -2,7 +2,7 @@
 // Which of several given layers a command handles, and in which order.
 #include <vector>
 
-#include "zelto/doc/document.hpp"
+#include "zelto/document/document.hpp"
 
 namespace zelto {
 

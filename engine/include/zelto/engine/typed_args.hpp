@@ -68,11 +68,11 @@ template <class T>
 
 }  // namespace zelto
 
-#include "zelto/doc/effect.hpp"
-#include "zelto/doc/expr.hpp"
-#include "zelto/doc/layout_records.hpp"
-#include "zelto/doc/paint.hpp"
-#include "zelto/doc/prototype.hpp"
+#include "zelto/document/effect.hpp"
+#include "zelto/document/expr.hpp"
+#include "zelto/document/layout_records.hpp"
+#include "zelto/document/paint.hpp"
+#include "zelto/document/prototype.hpp"
 
 namespace zelto {
 

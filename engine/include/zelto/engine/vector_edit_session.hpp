@@ -9,8 +9,8 @@
 #include "zelto/curves/affine.hpp"
 #include "zelto/curves/path_seg.hpp"
 #include "zelto/curves/rect.hpp"
-#include "zelto/doc/node_id.hpp"
-#include "zelto/doc/vector_network.hpp"
+#include "zelto/document/node_id.hpp"
+#include "zelto/document/vector_network.hpp"
 
 namespace zelto {
 

@@ -4,7 +4,7 @@
 #include <span>
 
 #include "zelto/curves/bez_path.hpp"
-#include "zelto/doc/document.hpp"
+#include "zelto/document/document.hpp"
 #include "zelto/engine/cmd_error.hpp"
 
 namespace zelto {

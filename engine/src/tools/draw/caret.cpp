@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "zelto/doc/tree_query.hpp"
+#include "zelto/document/tree_query.hpp"
 #include "zelto/engine/engine.hpp"
 #include "zelto/text/caret.hpp"
 #include "zelto/text/text_layout.hpp"

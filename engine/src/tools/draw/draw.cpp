@@ -5,9 +5,9 @@
 
 #include "tools/pointer/pointer_common.hpp"
 #include "zelto/engine/text_edit.hpp"
-#include "zelto/doc/numbered_names.hpp"
-#include "zelto/doc/tree_edit.hpp"
-#include "zelto/doc/tree_query.hpp"
+#include "zelto/document/numbered_names.hpp"
+#include "zelto/document/tree_edit.hpp"
+#include "zelto/document/tree_query.hpp"
 #include "zelto/engine/cmd_error_doc.hpp"
 #include "zelto/engine/doc_compare.hpp"
 #include "zelto/engine/post_edit.hpp"

@@ -1,7 +1,7 @@
 #include "zelto/engine/tools/frame_adopt.hpp"
 
-#include "zelto/doc/tree_edit.hpp"
-#include "zelto/doc/tree_query.hpp"
+#include "zelto/document/tree_edit.hpp"
+#include "zelto/document/tree_query.hpp"
 #include "zelto/engine/cmd_error_doc.hpp"
 
 namespace zelto {

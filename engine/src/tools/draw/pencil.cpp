@@ -7,7 +7,7 @@
 #include "zelto/curves/polyline.hpp"
 #include "zelto/curves/simplify.hpp"
 #include "zelto/curves/svg_path.hpp"
-#include "zelto/doc/tree_query.hpp"
+#include "zelto/document/tree_query.hpp"
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/tools/page_container.hpp"
 

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <utility>
 
-#include "zelto/doc/tree_query.hpp"
+#include "zelto/document/tree_query.hpp"
 #include "zelto/engine/args.hpp"
 #include "zelto/engine/unicode_space.hpp"
 

@@ -3,9 +3,9 @@
 
 #include "tools/pointer/pointer_common.hpp"
 #include "zelto/engine/text_edit.hpp"
-#include "zelto/doc/text_data.hpp"
-#include "zelto/doc/tree_edit.hpp"
-#include "zelto/doc/tree_query.hpp"
+#include "zelto/document/text_data.hpp"
+#include "zelto/document/tree_edit.hpp"
+#include "zelto/document/tree_query.hpp"
 #include "zelto/engine/cmd_error_doc.hpp"
 #include "zelto/engine/routines/frame_pick.hpp"
 #include "zelto/engine/tools/caret.hpp"

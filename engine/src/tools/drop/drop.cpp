@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "zelto/doc/tree_query.hpp"
+#include "zelto/document/tree_query.hpp"
 
 namespace zelto {
 namespace {

@@ -2,7 +2,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "zelto/doc/tree_query.hpp"
+#include "zelto/document/tree_query.hpp"
 #include "zelto/engine/routines/frame_pick.hpp"
 #include "zelto/engine/tools/pointer.hpp"
 

@@ -1,7 +1,7 @@
 // Escape over the canvas: backs out of the first thing the user is in, one level per press.
 #include "pointer_common.hpp"
 #include "zelto/engine/text_edit.hpp"
-#include "zelto/doc/tree_query.hpp"
+#include "zelto/document/tree_query.hpp"
 #include "zelto/engine/tool_rotation_origin.hpp"
 #include "zelto/engine/tools/pointer.hpp"
 #include "zelto/engine/tools/pointer_standins.hpp"

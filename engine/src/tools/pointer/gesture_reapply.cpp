@@ -3,7 +3,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "zelto/doc/tree_edit.hpp"
+#include "zelto/document/tree_edit.hpp"
 #include "zelto/engine/cmd_error_doc.hpp"
 #include "zelto/engine/doc_compare.hpp"
 #include "zelto/engine/engine.hpp"

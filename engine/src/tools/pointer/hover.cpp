@@ -1,7 +1,7 @@
 // Hover feedback: what a press would do, shown before it happens.
 #include "pointer_common.hpp"
-#include "zelto/doc/hit_test.hpp"
-#include "zelto/doc/tree_query.hpp"
+#include "zelto/document/hit_test.hpp"
+#include "zelto/document/tree_query.hpp"
 #include "zelto/engine/routines/corner_handles.hpp"
 #include "zelto/engine/tool_rotation_origin.hpp"
 #include "zelto/engine/tools/arc_handles.hpp"

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "zelto/doc/tree_query.hpp"
+#include "zelto/document/tree_query.hpp"
 #include "zelto/engine/components/comp_locks.hpp"
 #include "zelto/engine/tools/tool_state.hpp"
 #include "zelto/engine/undo.hpp"

@@ -6,7 +6,7 @@
 
 #include "zelto/curves/affine.hpp"
 #include "zelto/curves/rect.hpp"
-#include "zelto/doc/document.hpp"
+#include "zelto/document/document.hpp"
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/tools/drag_state.hpp"
 #include "zelto/engine/tools/tool_state.hpp"

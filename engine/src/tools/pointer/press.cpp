@@ -4,8 +4,8 @@
 
 #include "pointer_common.hpp"
 #include "zelto/engine/text_edit.hpp"
-#include "zelto/doc/hit_test.hpp"
-#include "zelto/doc/tree_query.hpp"
+#include "zelto/document/hit_test.hpp"
+#include "zelto/document/tree_query.hpp"
 #include "zelto/engine/routines/corner_handles.hpp"
 #include "zelto/engine/tool_rotation_origin.hpp"
 #include "zelto/engine/tabs.hpp"

@@ -1,6 +1,6 @@
 // The release of every drag: what it commits, and how its gesture ends.
 #include "pointer_common.hpp"
-#include "zelto/doc/tree_edit.hpp"
+#include "zelto/document/tree_edit.hpp"
 #include "zelto/engine/post_edit.hpp"
 #include "zelto/engine/tools/pencil.hpp"
 #include "zelto/engine/tools/pointer.hpp"

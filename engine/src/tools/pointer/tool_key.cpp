@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "zelto/base/json.hpp"
-#include "zelto/doc/tree_query.hpp"
+#include "zelto/document/tree_query.hpp"
 #include "zelto/engine/app_actions.hpp"
 #include "zelto/engine/tabs.hpp"
 #include "zelto/engine/tools/tool_choice.hpp"

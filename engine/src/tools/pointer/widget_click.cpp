@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "zelto/doc/tree_query.hpp"
+#include "zelto/document/tree_query.hpp"
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/routines/command_steps.hpp"
 #include "zelto/engine/tools/pick.hpp"

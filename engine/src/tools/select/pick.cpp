@@ -8,8 +8,8 @@
 #include <memory>
 #include <mutex>
 
-#include "zelto/doc/hit_index_cache.hpp"
-#include "zelto/doc/tree_query.hpp"
+#include "zelto/document/hit_index_cache.hpp"
+#include "zelto/document/tree_query.hpp"
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/routines/frame_pick.hpp"
 #include "zelto/engine/tabs.hpp"

@@ -9,7 +9,7 @@
 #include <span>
 #include <vector>
 
-#include "zelto/doc/node_id.hpp"
+#include "zelto/document/node_id.hpp"
 
 namespace zelto {
 

@@ -5,7 +5,7 @@
 #include <numbers>
 #include <unordered_set>
 
-#include "zelto/doc/tree_query.hpp"
+#include "zelto/document/tree_query.hpp"
 
 namespace zelto {
 

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "zelto/doc/tree_query.hpp"
+#include "zelto/document/tree_query.hpp"
 #include "zelto/engine/tools/tool_choice.hpp"
 
 namespace zelto {

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "zelto/base/json.hpp"
-#include "zelto/doc/hit_test.hpp"
+#include "zelto/document/hit_test.hpp"
 #include "zelto/engine/args_ids.hpp"
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/tools/builder_regions.hpp"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "zelto/doc/tree_query.hpp"
+#include "zelto/document/tree_query.hpp"
 #include "zelto/engine/distance/measure.hpp"
 
 namespace zelto {

@@ -3,7 +3,7 @@
 #include <unordered_set>
 
 #include "zelto/curves/shapes.hpp"
-#include "zelto/doc/tree_query.hpp"
+#include "zelto/document/tree_query.hpp"
 #include "zelto/engine/tools/snap.hpp"
 #include "zelto/layout/grid_layout.hpp"
 #include "zelto/engine/tools/tool_helpers.hpp"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "zelto/base/json_fwd.hpp"
-#include "zelto/doc/view_records.hpp"
+#include "zelto/document/view_records.hpp"
 #include "zelto/format/version_history.hpp"
 
 namespace zelto {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "zelto/codec/json_sink.hpp"
-#include "zelto/doc/document.hpp"
+#include "zelto/document/document.hpp"
 #include "zelto/format/format_error.hpp"
 #include "zelto/format/zip_writer.hpp"
 

@@ -11,7 +11,7 @@
 
 #include "zelto/codec/json_sink.hpp"
 #include "zelto/codec/value_codec.hpp"
-#include "zelto/doc/document.hpp"
+#include "zelto/document/document.hpp"
 #include "zelto/format/format_error.hpp"
 #include "zelto/format/zip_member.hpp"
 

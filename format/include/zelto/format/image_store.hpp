@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "zelto/doc/document.hpp"
+#include "zelto/document/document.hpp"
 #include "zelto/format/format_error.hpp"
 
 namespace zelto {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "zelto/doc/document.hpp"
+#include "zelto/document/document.hpp"
 #include "zelto/format/format_error.hpp"
 #include "zelto/format/version_history.hpp"
 #include "zelto/format/zip_member.hpp"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "zelto/codec/value_codec.hpp"
-#include "zelto/doc/color.hpp"
+#include "zelto/document/color.hpp"
 
 namespace zelto {
 

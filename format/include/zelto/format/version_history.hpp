@@ -11,7 +11,7 @@
 #include <variant>
 #include <vector>
 
-#include "zelto/doc/document.hpp"
+#include "zelto/document/document.hpp"
 #include "zelto/format/format_error.hpp"
 #include "zelto/format/zip_member.hpp"
 #include "zelto/format/zip_writer.hpp"

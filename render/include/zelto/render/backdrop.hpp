@@ -6,7 +6,7 @@
 #include <span>
 
 #include "zelto/curves/affine.hpp"
-#include "zelto/doc/document.hpp"
+#include "zelto/document/document.hpp"
 #include "zelto/render/composite.hpp"
 #include "zelto/render/outline_coverage.hpp"
 #include "zelto/render/painter.hpp"

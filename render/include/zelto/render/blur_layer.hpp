@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "zelto/curves/affine.hpp"
-#include "zelto/doc/effect.hpp"
+#include "zelto/document/effect.hpp"
 #include "zelto/render/pixmap.hpp"
 
 namespace zelto {

@@ -6,7 +6,7 @@
 #include <span>
 
 #include "zelto/curves/bez_path.hpp"
-#include "zelto/doc/node.hpp"
+#include "zelto/document/node.hpp"
 
 namespace zelto {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "zelto/doc/export_setting.hpp"
+#include "zelto/document/export_setting.hpp"
 #include "zelto/render/pixmap.hpp"
 
 namespace zelto {

@@ -3,7 +3,7 @@
 #include <span>
 
 #include "zelto/curves/affine.hpp"
-#include "zelto/doc/document.hpp"
+#include "zelto/document/document.hpp"
 #include "zelto/render/geometry.hpp"
 #include "zelto/render/paint_shader.hpp"
 #include "zelto/render/pixmap.hpp"

@@ -7,7 +7,7 @@
 
 #include "zelto/curves/affine.hpp"
 #include "zelto/curves/rect.hpp"
-#include "zelto/doc/document.hpp"
+#include "zelto/document/document.hpp"
 #include "zelto/render/painter.hpp"
 #include "zelto/render/pixmap.hpp"
 

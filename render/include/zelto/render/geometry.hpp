@@ -8,7 +8,7 @@
 
 #include "zelto/curves/bez_path.hpp"
 #include "zelto/curves/rect.hpp"
-#include "zelto/doc/document.hpp"
+#include "zelto/document/document.hpp"
 
 namespace zelto {
 

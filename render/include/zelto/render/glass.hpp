@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "zelto/curves/affine.hpp"
-#include "zelto/doc/effect.hpp"
+#include "zelto/document/effect.hpp"
 #include "zelto/render/outline_coverage.hpp"
 #include "zelto/render/pixmap.hpp"
 

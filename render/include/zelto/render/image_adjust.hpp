@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <span>
 
-#include "zelto/doc/paint.hpp"
+#include "zelto/document/paint.hpp"
 
 namespace zelto {
 

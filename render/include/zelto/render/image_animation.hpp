@@ -7,9 +7,9 @@
 #include <string_view>
 #include <vector>
 
-#include "zelto/doc/color.hpp"
-#include "zelto/doc/node_id.hpp"
-#include "zelto/doc/paint.hpp"
+#include "zelto/document/color.hpp"
+#include "zelto/document/node_id.hpp"
+#include "zelto/document/paint.hpp"
 #include "zelto/render/pixmap.hpp"
 
 namespace zelto {

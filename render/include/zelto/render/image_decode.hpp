@@ -6,7 +6,7 @@
 #include <span>
 #include <string>
 
-#include "zelto/doc/color.hpp"
+#include "zelto/document/color.hpp"
 #include "zelto/render/pixmap.hpp"
 
 namespace zelto {

@@ -1,6 +1,6 @@
 #pragma once
 // Kind groups the renderer asks about.
-#include "zelto/doc/node.hpp"
+#include "zelto/document/node.hpp"
 
 namespace zelto {
 

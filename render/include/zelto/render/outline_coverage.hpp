@@ -10,7 +10,7 @@
 
 #include "zelto/curves/affine.hpp"
 #include "zelto/curves/bez_path.hpp"
-#include "zelto/doc/document.hpp"
+#include "zelto/document/document.hpp"
 #include "zelto/render/pixmap.hpp"
 
 namespace zelto {

@@ -8,7 +8,7 @@
 
 #include "zelto/curves/affine.hpp"
 #include "zelto/curves/point.hpp"
-#include "zelto/doc/document.hpp"
+#include "zelto/document/document.hpp"
 #include "zelto/render/pixmap.hpp"
 
 namespace zelto {

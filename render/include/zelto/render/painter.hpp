@@ -9,7 +9,7 @@
 
 #include "zelto/curves/affine.hpp"
 #include "zelto/curves/rect.hpp"
-#include "zelto/doc/document.hpp"
+#include "zelto/document/document.hpp"
 #include "zelto/render/composite.hpp"
 #include "zelto/render/geometry.hpp"
 #include "zelto/render/pixmap.hpp"

@@ -8,7 +8,7 @@
 
 #include "zelto/curves/bez_path.hpp"
 #include "zelto/curves/stroke_style.hpp"
-#include "zelto/doc/document.hpp"
+#include "zelto/document/document.hpp"
 #include "zelto/render/geometry.hpp"
 
 namespace zelto {

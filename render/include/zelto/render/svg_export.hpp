@@ -6,7 +6,7 @@
 #include <string>
 
 #include "zelto/curves/rect.hpp"
-#include "zelto/doc/document.hpp"
+#include "zelto/document/document.hpp"
 #include "zelto/render/export_check.hpp"
 
 namespace zelto {

@@ -37,7 +37,7 @@ std::size_t svg_nesting_depth(std::string_view text);
 
 }  // namespace zelto
 
-#include "zelto/doc/document.hpp"
+#include "zelto/document/document.hpp"
 
 namespace zelto {
 

@@ -8,7 +8,7 @@
 
 #include "zelto/curves/affine.hpp"
 #include "zelto/curves/rect.hpp"
-#include "zelto/doc/document.hpp"
+#include "zelto/document/document.hpp"
 #include "zelto/render/pixmap.hpp"
 #include "zelto/render/render.hpp"
 

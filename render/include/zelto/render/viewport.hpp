@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "zelto/curves/rect.hpp"
-#include "zelto/doc/document.hpp"
+#include "zelto/document/document.hpp"
 #include "zelto/render/pixmap.hpp"
 #include "zelto/render/render.hpp"
 

@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "zelto/doc/text_data.hpp"
+#include "zelto/document/text_data.hpp"
 
 namespace zelto {
 

@@ -4,7 +4,7 @@
 
 #include "zelto/curves/affine.hpp"
 #include "zelto/curves/bez_path.hpp"
-#include "zelto/doc/text_data.hpp"
+#include "zelto/document/text_data.hpp"
 #include "zelto/text/text_layout.hpp"
 
 namespace zelto {

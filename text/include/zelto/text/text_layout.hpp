@@ -8,7 +8,7 @@
 
 #include "zelto/curves/affine.hpp"
 #include "zelto/curves/point.hpp"
-#include "zelto/doc/text_data.hpp"
+#include "zelto/document/text_data.hpp"
 #include "zelto/text/font_face.hpp"
 
 namespace zelto {

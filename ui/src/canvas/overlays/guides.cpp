@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "zelto/base/json.hpp"
-#include "zelto/doc/tree_query.hpp"
+#include "zelto/document/tree_query.hpp"
 #include "zelto/engine/routines/frame_pick.hpp"
 #include "zelto/engine/tabs.hpp"
 #include "zelto/ui/canvas/cursor.hpp"

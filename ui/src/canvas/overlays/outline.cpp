@@ -6,7 +6,7 @@
 #include <limits>
 
 #include "zelto/curves/flatten.hpp"
-#include "zelto/doc/tree_query.hpp"
+#include "zelto/document/tree_query.hpp"
 #include "zelto/engine/routines/component_queries.hpp"
 #include "zelto/engine/tool_rotation_origin.hpp"
 #include "zelto/engine/tools/selection_handles.hpp"

@@ -4,7 +4,7 @@
 
 #include "zelto/codec/effect_codec.hpp"
 #include "zelto/codec/paint_codec.hpp"
-#include "zelto/doc/tree_query.hpp"
+#include "zelto/document/tree_query.hpp"
 #include "zelto/engine/undo.hpp"
 #include "zelto/ui/canvas/cursor.hpp"
 #include "zelto/ui/canvas/hooks.hpp"

@@ -5,7 +5,7 @@
 
 #include "widgets/common.hpp"
 #include "zelto/base/json.hpp"
-#include "zelto/doc/tree_query.hpp"
+#include "zelto/document/tree_query.hpp"
 #include "zelto/layout/frame_layout.hpp"
 #include "zelto/layout/grid_layout.hpp"
 #include "zelto/ui/canvas/cursor.hpp"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "zelto/doc/tree_query.hpp"
+#include "zelto/document/tree_query.hpp"
 #include "zelto/ui/canvas/overlays/outline.hpp"
 #include "zelto/ui/canvas/overlays/order.hpp"
 

@@ -7,7 +7,7 @@
 
 #include "widgets/common.hpp"
 #include "zelto/base/json.hpp"
-#include "zelto/doc/tree_query.hpp"
+#include "zelto/document/tree_query.hpp"
 #include "zelto/engine/components/comp_structure.hpp"
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/routines/frame_pick.hpp"

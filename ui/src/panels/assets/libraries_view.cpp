@@ -7,7 +7,7 @@
 
 #include "widgets/common.hpp"
 #include "zelto/base/json.hpp"
-#include "zelto/doc/tree_query.hpp"
+#include "zelto/document/tree_query.hpp"
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/tabs.hpp"
 #include "zelto/engine/unicode_space.hpp"

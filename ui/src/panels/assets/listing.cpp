@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "zelto/base/siphash.hpp"
-#include "zelto/doc/tree_query.hpp"
-#include "zelto/doc/unicode_text.hpp"
+#include "zelto/document/tree_query.hpp"
+#include "zelto/document/unicode_text.hpp"
 #include "zelto/engine/components/lib_assets.hpp"
 #include "zelto/engine/components/local_components.hpp"
 #include "zelto/engine/unicode_space.hpp"

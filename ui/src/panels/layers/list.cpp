@@ -7,7 +7,7 @@
 #include "panels/layers/internal.hpp"
 #include "widgets/common.hpp"
 #include "zelto/base/json.hpp"
-#include "zelto/doc/tree_query.hpp"
+#include "zelto/document/tree_query.hpp"
 #include "zelto/engine/args_ids.hpp"
 #include "zelto/ui/a11y/a11y.hpp"
 #include "zelto/ui/keyboard/a11y_nav.hpp"

@@ -7,7 +7,7 @@
 
 #include "panels/layers/internal.hpp"
 #include "widgets/common.hpp"
-#include "zelto/doc/tree_query.hpp"
+#include "zelto/document/tree_query.hpp"
 #include "zelto/engine/app_actions.hpp"
 #include "zelto/ui/a11y/a11y.hpp"
 #include "zelto/ui/panels/assets/assets.hpp"

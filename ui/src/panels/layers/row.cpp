@@ -7,7 +7,7 @@
 
 #include "panels/layers/internal.hpp"
 #include "widgets/common.hpp"
-#include "zelto/doc/tree_query.hpp"
+#include "zelto/document/tree_query.hpp"
 #include "zelto/engine/components/comp_structure.hpp"
 #include "zelto/ui/a11y/a11y.hpp"
 #include "zelto/ui/host/input.hpp"

@@ -6,7 +6,7 @@
 #include "panels/right/component_panel.hpp"
 #include "widgets/common.hpp"
 #include "zelto/base/json.hpp"
-#include "zelto/doc/tree_query.hpp"
+#include "zelto/document/tree_query.hpp"
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/routines/component_queries.hpp"
 #include "zelto/ui/i18n/fonts.hpp"

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "zelto/base/json_fwd.hpp"
-#include "zelto/doc/document.hpp"
+#include "zelto/document/document.hpp"
 #include "zelto/ui/host/context.hpp"
 #include "zelto/ui/host/slots.hpp"
 #include "zelto/ui/theme/color.hpp"

@@ -9,7 +9,7 @@
 #include "panels/right/component_panel.hpp"
 #include "zelto/base/json.hpp"
 #include "zelto/base/utf8.hpp"
-#include "zelto/doc/node_id.hpp"
+#include "zelto/document/node_id.hpp"
 #include "zelto/ui/i18n/translate.hpp"
 
 namespace zelto::shell {

@@ -4,7 +4,7 @@
 
 #include "widgets/common.hpp"
 #include "zelto/base/ascii.hpp"
-#include "zelto/doc/unicode_text.hpp"
+#include "zelto/document/unicode_text.hpp"
 #include "zelto/engine/unicode_space.hpp"
 #include "zelto/text/font_names.hpp"
 #include "zelto/ui/a11y/a11y.hpp"

@@ -8,8 +8,8 @@
 #include <string_view>
 
 #include "zelto/base/json_fwd.hpp"
-#include "zelto/doc/node.hpp"
-#include "zelto/doc/node_id.hpp"
+#include "zelto/document/node.hpp"
+#include "zelto/document/node_id.hpp"
 #include "zelto/ui/host/context.hpp"
 #include "zelto/ui/theme/icons.hpp"
 #include "zelto/ui/widgets/choices.hpp"

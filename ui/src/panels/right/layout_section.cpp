@@ -11,7 +11,7 @@
 #include "panels/right/layout_scope.hpp"
 #include "panels/right/rows.hpp"
 #include "widgets/common.hpp"
-#include "zelto/doc/enum_names.hpp"
+#include "zelto/document/enum_names.hpp"
 #include "zelto/engine/app_actions.hpp"
 #include "zelto/engine/args_ids.hpp"
 #include "zelto/engine/components/comp_structure.hpp"

@@ -7,8 +7,8 @@
 #include <span>
 
 #include "zelto/base/json.hpp"
-#include "zelto/doc/document.hpp"
-#include "zelto/doc/node_id.hpp"
+#include "zelto/document/document.hpp"
+#include "zelto/document/node_id.hpp"
 #include "zelto/engine/args_ids.hpp"
 #include "zelto/ui/i18n/translate.hpp"
 #include "zelto/ui/theme/color.hpp"

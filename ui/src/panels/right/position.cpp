@@ -7,7 +7,7 @@
 #include "panels/right/rows.hpp"
 #include "zelto/base/json.hpp"
 #include "zelto/base/shortcut_text.hpp"
-#include "zelto/doc/tree_query.hpp"
+#include "zelto/document/tree_query.hpp"
 #include "zelto/engine/app_actions.hpp"
 #include "zelto/engine/args_ids.hpp"
 #include "zelto/ui/a11y/a11y.hpp"

@@ -7,7 +7,7 @@
 
 #include "panels/right/layout_scope.hpp"
 #include "widgets/common.hpp"
-#include "zelto/doc/tree_query.hpp"
+#include "zelto/document/tree_query.hpp"
 #include "zelto/engine/args_ids.hpp"
 #include "zelto/engine/engine.hpp"
 #include "zelto/ui/actions/runner.hpp"

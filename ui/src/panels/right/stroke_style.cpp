@@ -13,7 +13,7 @@
 #include "widgets/common.hpp"
 #include "zelto/curves/brush.hpp"
 #include "zelto/curves/flatten.hpp"
-#include "zelto/doc/width_ops.hpp"
+#include "zelto/document/width_ops.hpp"
 #include "zelto/engine/args_ids.hpp"
 #include "zelto/ui/actions/runner.hpp"
 #include "zelto/ui/i18n/translate.hpp"

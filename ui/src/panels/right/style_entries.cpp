@@ -6,7 +6,7 @@
 #include <array>
 
 #include "widgets/common.hpp"
-#include "zelto/doc/unicode_text.hpp"
+#include "zelto/document/unicode_text.hpp"
 #include "zelto/engine/args_ids.hpp"
 #include "zelto/ui/actions/runner.hpp"
 #include "zelto/ui/host/input.hpp"

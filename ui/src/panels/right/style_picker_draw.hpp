@@ -3,9 +3,9 @@
 #include <optional>
 #include <string_view>
 
-#include "zelto/doc/color.hpp"
-#include "zelto/doc/document.hpp"
-#include "zelto/doc/style.hpp"
+#include "zelto/document/color.hpp"
+#include "zelto/document/document.hpp"
+#include "zelto/document/style.hpp"
 #include "zelto/ui/host/context.hpp"
 #include "zelto/ui/panels/right/style_picker.hpp"
 #include "zelto/ui/theme/color.hpp"

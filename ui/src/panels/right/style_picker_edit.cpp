@@ -8,7 +8,7 @@
 #include "panels/right/style_picker_draw.hpp"
 #include "widgets/common.hpp"
 #include "zelto/base/utf8.hpp"
-#include "zelto/doc/variables.hpp"
+#include "zelto/document/variables.hpp"
 #include "zelto/ui/actions/runner.hpp"
 #include "zelto/ui/host/input.hpp"
 #include "zelto/ui/host/slots.hpp"

@@ -10,7 +10,7 @@
 
 #include "panels/right/style_picker_draw.hpp"
 #include "widgets/common.hpp"
-#include "zelto/doc/unicode_text.hpp"
+#include "zelto/document/unicode_text.hpp"
 #include "zelto/engine/unicode_space.hpp"
 #include "zelto/ui/a11y/a11y.hpp"
 #include "zelto/ui/host/input.hpp"

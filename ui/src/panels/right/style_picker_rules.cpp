@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "zelto/doc/variables.hpp"
+#include "zelto/document/variables.hpp"
 #include "zelto/engine/args_ids.hpp"
 #include "zelto/engine/unicode_space.hpp"
 #include "zelto/ui/actions/runner.hpp"

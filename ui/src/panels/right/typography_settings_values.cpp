@@ -4,7 +4,7 @@
 
 #include "zelto/base/ascii.hpp"
 #include "zelto/base/saturate.hpp"
-#include "zelto/doc/color.hpp"
+#include "zelto/document/color.hpp"
 #include "zelto/engine/unicode_space.hpp"
 #include "zelto/text/font_match.hpp"
 #include "zelto/ui/i18n/translate.hpp"

@@ -6,8 +6,8 @@
 #include <unordered_map>
 
 #include "zelto/base/json.hpp"
-#include "zelto/doc/geometry.hpp"
-#include "zelto/doc/tree_query.hpp"
+#include "zelto/document/geometry.hpp"
+#include "zelto/document/tree_query.hpp"
 #include "zelto/engine/args_ids.hpp"
 #include "zelto/ui/actions/runner.hpp"
 #include "zelto/ui/panels/right/field_edit.hpp"

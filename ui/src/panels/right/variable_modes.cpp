@@ -6,7 +6,7 @@
 #include "panels/right/rows.hpp"
 #include "widgets/common.hpp"
 #include "zelto/base/json.hpp"
-#include "zelto/doc/var_modes.hpp"
+#include "zelto/document/var_modes.hpp"
 #include "zelto/engine/args_ids.hpp"
 #include "zelto/ui/actions/runner.hpp"
 #include "zelto/ui/i18n/translate.hpp"

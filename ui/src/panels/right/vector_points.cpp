@@ -10,7 +10,7 @@
 #include "panels/right/stroke_choices.hpp"
 #include "widgets/common.hpp"
 #include "zelto/base/json.hpp"
-#include "zelto/doc/vector_network_ops.hpp"
+#include "zelto/document/vector_network_ops.hpp"
 #include "zelto/engine/vector/point_ops.hpp"
 #include "zelto/engine/vector/vertex_select.hpp"
 #include "zelto/ui/actions/runner.hpp"

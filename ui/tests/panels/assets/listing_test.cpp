@@ -2,7 +2,7 @@
 // document and the library cache, the fingerprint, the subtree identity test and the thumbnail store.
 #include <gtest/gtest.h>
 
-#include "zelto/doc/tree_edit.hpp"
+#include "zelto/document/tree_edit.hpp"
 #include "zelto/ui/panels/assets/assets.hpp"
 
 namespace zelto::shell {

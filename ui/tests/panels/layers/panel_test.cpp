@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "fixtures/frame_fixture.hpp"
-#include "zelto/doc/tree_query.hpp"
+#include "zelto/document/tree_query.hpp"
 #include "zelto/ui/shell/layers_state.hpp"
 #include "panels/layers/internal.hpp"
 #include "zelto/ui/panels/layers/layers.hpp"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "zelto/doc/tree_edit.hpp"
+#include "zelto/document/tree_edit.hpp"
 #include "zelto/engine/new_document.hpp"
 #include "zelto/ui/panels/layers/rows.hpp"
 

@@ -16,7 +16,7 @@
 #include "panels/right/component_panel.hpp"
 #include "zelto/base/json.hpp"
 #include "zelto/base/utf8.hpp"
-#include "zelto/doc/tree_edit.hpp"
+#include "zelto/document/tree_edit.hpp"
 #include "zelto/engine/new_document.hpp"
 
 namespace zelto::shell {

@@ -8,7 +8,7 @@
 #include <utility>
 
 #include "fixtures/shell_fixture.hpp"
-#include "zelto/doc/tree_edit.hpp"
+#include "zelto/document/tree_edit.hpp"
 
 namespace zelto::shell::test {
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "panels/right/design_tab_fixture.hpp"
-#include "zelto/doc/tree_query.hpp"
+#include "zelto/document/tree_query.hpp"
 #include "zelto/ui/panels/right/design_tab.hpp"
 #include "zelto/ui/panels/right/field_edit.hpp"
 

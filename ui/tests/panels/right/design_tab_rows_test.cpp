@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "panels/right/design_tab_fixture.hpp"
-#include "zelto/doc/var_modes.hpp"
+#include "zelto/document/var_modes.hpp"
 #include "zelto/ui/panels/right/design_tab.hpp"
 #include "zelto/ui/variables/binding.hpp"
 

@@ -8,8 +8,8 @@
 
 #include "fixtures/numbers.hpp"
 #include "fixtures/shell_fixture.hpp"
-#include "zelto/doc/tree_edit.hpp"
-#include "zelto/doc/tree_query.hpp"
+#include "zelto/document/tree_edit.hpp"
+#include "zelto/document/tree_query.hpp"
 #include "zelto/ui/panels/right/layout_panel.hpp"
 
 namespace zelto::shell {

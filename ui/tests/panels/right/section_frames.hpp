@@ -8,7 +8,7 @@
 
 #include "fixtures/frame_fixture.hpp"
 #include "fixtures/ui_events.hpp"
-#include "zelto/doc/tree_edit.hpp"
+#include "zelto/document/tree_edit.hpp"
 #include "zelto/engine/undo.hpp"
 
 namespace zelto::shell::test {

@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "panels/right/section_frames.hpp"
-#include "zelto/doc/paint.hpp"
+#include "zelto/document/paint.hpp"
 
 namespace zelto::shell::test {
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "zelto/base/json.hpp"
-#include "zelto/doc/width_ops.hpp"
+#include "zelto/document/width_ops.hpp"
 #include "zelto/ui/panels/right/stroke_style.hpp"
 
 namespace zelto::shell {

@@ -6,8 +6,8 @@
 
 #include "fixtures/shell_fixture.hpp"
 #include "zelto/codec/text_codec.hpp"
-#include "zelto/doc/tree_edit.hpp"
-#include "zelto/doc/tree_query.hpp"
+#include "zelto/document/tree_edit.hpp"
+#include "zelto/document/tree_query.hpp"
 #include "zelto/ui/panels/right/style_entries.hpp"
 
 namespace zelto::shell {

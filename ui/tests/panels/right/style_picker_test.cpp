@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "panels/right/section_frames.hpp"
-#include "zelto/doc/text_style.hpp"
+#include "zelto/document/text_style.hpp"
 #include "zelto/ui/i18n/font_preview.hpp"
 #include "zelto/ui/panels/right/style_picker.hpp"
 #include "zelto/ui/shell/state.hpp"

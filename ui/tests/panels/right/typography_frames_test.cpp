@@ -6,8 +6,8 @@
 
 #include "fixtures/frame_fixture.hpp"
 #include "fixtures/ui_events.hpp"
-#include "zelto/doc/tree_edit.hpp"
-#include "zelto/doc/tree_query.hpp"
+#include "zelto/document/tree_edit.hpp"
+#include "zelto/document/tree_query.hpp"
 #include "zelto/engine/undo.hpp"
 #include "zelto/ui/panels/right/typography.hpp"
 #include "zelto/ui/variables/binding.hpp"

@@ -10,8 +10,8 @@
 
 #include "fixtures/numbers.hpp"
 #include "fixtures/shell_fixture.hpp"
-#include "zelto/doc/tree_edit.hpp"
-#include "zelto/doc/tree_query.hpp"
+#include "zelto/document/tree_edit.hpp"
+#include "zelto/document/tree_query.hpp"
 #include "zelto/engine/undo.hpp"
 #include "zelto/ui/panels/right/typography.hpp"
 #include "zelto/ui/shell/state.hpp"

@@ -17,7 +17,7 @@
 
 #include "shell/windows/three_documents.hpp"
 #include "zelto/base/json.hpp"
-#include "zelto/doc/document.hpp"
+#include "zelto/document/document.hpp"
 #include "zelto/ui/actions/runner.hpp"
 #include "zelto/ui/comments/state.hpp"
 #include "zelto/ui/host/context.hpp"

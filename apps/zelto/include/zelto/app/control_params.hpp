@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "zelto/base/json_fwd.hpp"
-#include "zelto/doc/node.hpp"
-#include "zelto/doc/node_id.hpp"
+#include "zelto/document/node.hpp"
+#include "zelto/document/node_id.hpp"
 
 namespace zelto {
 

@@ -13,7 +13,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "zelto/doc/document.hpp"
+#include "zelto/document/document.hpp"
 
 namespace zelto {
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "zelto/base/json.hpp"
-#include "zelto/doc/document.hpp"
+#include "zelto/document/document.hpp"
 
 namespace zelto {
 

@@ -10,8 +10,8 @@
 #include <unordered_set>
 #include <vector>
 
-#include "zelto/doc/color.hpp"
-#include "zelto/doc/paint.hpp"
+#include "zelto/document/color.hpp"
+#include "zelto/document/paint.hpp"
 
 namespace zelto {
 

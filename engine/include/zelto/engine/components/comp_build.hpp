@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "zelto/doc/doc_value.hpp"
-#include "zelto/doc/document.hpp"
-#include "zelto/doc/tree_edit.hpp"
+#include "zelto/document/doc_value.hpp"
+#include "zelto/document/document.hpp"
+#include "zelto/document/tree_edit.hpp"
 
 namespace zelto {
 

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "zelto/doc/document.hpp"
+#include "zelto/document/document.hpp"
 #include "zelto/engine/routines/component_queries.hpp"
 
 namespace zelto {

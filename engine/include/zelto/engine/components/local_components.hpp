@@ -2,7 +2,7 @@
 // The components a file offers as its own assets.
 #include <vector>
 
-#include "zelto/doc/document.hpp"
+#include "zelto/document/document.hpp"
 
 namespace zelto {
 

@@ -11,7 +11,7 @@
 
 #include "zelto/base/json_fwd.hpp"
 #include "zelto/curves/rect.hpp"
-#include "zelto/doc/document.hpp"
+#include "zelto/document/document.hpp"
 #include "zelto/engine/cmd_error.hpp"
 
 namespace zelto {

@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "zelto/base/json_fwd.hpp"
-#include "zelto/doc/document.hpp"
+#include "zelto/document/document.hpp"
 #include "zelto/engine/cmd_error.hpp"
 
 namespace zelto {

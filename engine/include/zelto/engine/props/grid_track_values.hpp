@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "zelto/base/json_fwd.hpp"
-#include "zelto/doc/layout_records.hpp"
+#include "zelto/document/layout_records.hpp"
 #include "zelto/engine/cmd_error.hpp"
 
 namespace zelto {

@@ -2,7 +2,7 @@
 // Auto layout and child layout settings written by the property applier's layout keys.
 #include <cstdint>
 
-#include "zelto/doc/document.hpp"
+#include "zelto/document/document.hpp"
 #include "zelto/engine/cmd_error.hpp"
 
 namespace zelto {

@@ -2,7 +2,7 @@
 // Resizing a layer with its children.
 #include <string_view>
 
-#include "zelto/doc/document.hpp"
+#include "zelto/document/document.hpp"
 #include "zelto/engine/cmd_error.hpp"
 
 namespace zelto {

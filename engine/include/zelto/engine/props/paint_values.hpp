@@ -5,7 +5,7 @@
 #include <optional>
 
 #include "zelto/base/json_fwd.hpp"
-#include "zelto/doc/width_profile.hpp"
+#include "zelto/document/width_profile.hpp"
 
 namespace zelto {
 

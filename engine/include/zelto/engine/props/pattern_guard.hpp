@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "zelto/doc/document.hpp"
-#include "zelto/doc/paint.hpp"
+#include "zelto/document/document.hpp"
+#include "zelto/document/paint.hpp"
 
 namespace zelto {
 

@@ -6,8 +6,8 @@
 #include <string_view>
 
 #include "zelto/base/json_fwd.hpp"
-#include "zelto/doc/document.hpp"
-#include "zelto/doc/enum_names.hpp"
+#include "zelto/document/document.hpp"
+#include "zelto/document/enum_names.hpp"
 #include "zelto/engine/cmd_error.hpp"
 #include "zelto/engine/props/apply_props.hpp"
 

@@ -4,9 +4,9 @@
 // presented frame to the screen, and the names of the interface effects the commands queue.
 #include <string_view>
 
-#include "zelto/doc/document.hpp"
-#include "zelto/doc/expr.hpp"
-#include "zelto/doc/variables.hpp"
+#include "zelto/document/document.hpp"
+#include "zelto/document/expr.hpp"
+#include "zelto/document/variables.hpp"
 
 namespace zelto {
 

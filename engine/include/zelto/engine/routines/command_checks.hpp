@@ -5,9 +5,9 @@
 #include <span>
 #include <vector>
 
-#include "zelto/doc/document.hpp"
-#include "zelto/doc/node.hpp"
-#include "zelto/doc/prototype.hpp"
+#include "zelto/document/document.hpp"
+#include "zelto/document/node.hpp"
+#include "zelto/document/prototype.hpp"
 
 namespace zelto {
 

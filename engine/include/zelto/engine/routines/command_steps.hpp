@@ -16,9 +16,9 @@
 #include "zelto/codec/change_codec.hpp"
 #include "zelto/codec/dev_result_codec.hpp"
 #include "zelto/curves/point.hpp"
-#include "zelto/doc/document.hpp"
-#include "zelto/doc/variables.hpp"
-#include "zelto/doc/vector_network.hpp"
+#include "zelto/document/document.hpp"
+#include "zelto/document/variables.hpp"
+#include "zelto/document/vector_network.hpp"
 
 namespace zelto {
 

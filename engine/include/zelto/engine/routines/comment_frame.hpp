@@ -2,7 +2,7 @@
 // The top-level frame a comment thread belongs to.
 #include <optional>
 
-#include "zelto/doc/document.hpp"
+#include "zelto/document/document.hpp"
 
 namespace zelto {
 

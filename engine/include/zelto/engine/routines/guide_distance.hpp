@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "zelto/doc/document.hpp"
+#include "zelto/document/document.hpp"
 #include "zelto/engine/distance/measure.hpp"
 
 namespace zelto {

@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "zelto/base/json_fwd.hpp"
-#include "zelto/doc/node.hpp"
-#include "zelto/doc/style.hpp"
-#include "zelto/doc/variables.hpp"
+#include "zelto/document/node.hpp"
+#include "zelto/document/style.hpp"
+#include "zelto/document/variables.hpp"
 #include "zelto/engine/live_state.hpp"
 
 namespace zelto {

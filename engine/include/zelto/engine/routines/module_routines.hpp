@@ -12,7 +12,7 @@
 
 #include "zelto/base/json_fwd.hpp"
 #include "zelto/curves/point.hpp"
-#include "zelto/doc/document.hpp"
+#include "zelto/document/document.hpp"
 
 namespace zelto {
 

@@ -7,8 +7,8 @@
 #include <utility>
 
 #include "zelto/base/json_fwd.hpp"
-#include "zelto/doc/color.hpp"
-#include "zelto/doc/comment.hpp"
+#include "zelto/document/color.hpp"
+#include "zelto/document/comment.hpp"
 #include "zelto/engine/routines/command_rules.hpp"
 
 namespace zelto {

@@ -5,8 +5,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "zelto/doc/color.hpp"
-#include "zelto/doc/document.hpp"
+#include "zelto/document/color.hpp"
+#include "zelto/document/document.hpp"
 
 namespace zelto {
 

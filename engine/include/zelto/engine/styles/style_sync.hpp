@@ -9,9 +9,9 @@
 #include <unordered_map>
 #include <vector>
 
-#include "zelto/doc/document.hpp"
-#include "zelto/doc/style.hpp"
-#include "zelto/doc/variables.hpp"
+#include "zelto/document/document.hpp"
+#include "zelto/document/style.hpp"
+#include "zelto/document/variables.hpp"
 #include "zelto/engine/props/doc_side_props.hpp"
 
 namespace zelto {

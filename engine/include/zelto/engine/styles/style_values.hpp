@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "zelto/base/json_fwd.hpp"
-#include "zelto/doc/document.hpp"
-#include "zelto/doc/style.hpp"
+#include "zelto/document/document.hpp"
+#include "zelto/document/style.hpp"
 #include "zelto/engine/cmd_error.hpp"
 
 namespace zelto {

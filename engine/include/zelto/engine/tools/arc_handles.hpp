@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "zelto/base/json_fwd.hpp"
-#include "zelto/doc/document.hpp"
-#include "zelto/doc/view_records.hpp"
+#include "zelto/document/document.hpp"
+#include "zelto/document/view_records.hpp"
 
 namespace zelto {
 

@@ -9,7 +9,7 @@
 #include "zelto/base/json_fwd.hpp"
 #include "zelto/curves/affine.hpp"
 #include "zelto/curves/bez_path.hpp"
-#include "zelto/doc/vector_network.hpp"
+#include "zelto/document/vector_network.hpp"
 #include "zelto/engine/cmd_error.hpp"
 #include "zelto/engine/tools/builder_region.hpp"
 

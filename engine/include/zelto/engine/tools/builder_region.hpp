@@ -9,7 +9,7 @@
 #include "zelto/curves/bez_path.hpp"
 #include "zelto/curves/point.hpp"
 #include "zelto/curves/rect.hpp"
-#include "zelto/doc/node_id.hpp"
+#include "zelto/document/node_id.hpp"
 
 namespace zelto {
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <expected>
 
-#include "zelto/doc/node_id.hpp"
+#include "zelto/document/node_id.hpp"
 #include "zelto/engine/cmd_error.hpp"
 
 namespace zelto {

@@ -13,8 +13,8 @@
 
 #include "zelto/curves/affine.hpp"
 #include "zelto/curves/point.hpp"
-#include "zelto/doc/node_id.hpp"
-#include "zelto/doc/view_records.hpp"
+#include "zelto/document/node_id.hpp"
+#include "zelto/document/view_records.hpp"
 #include "zelto/engine/tools/selection_box.hpp"
 
 namespace zelto {

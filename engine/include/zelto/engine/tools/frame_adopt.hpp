@@ -1,6 +1,6 @@
 #pragma once
 // A frame or section just drawn takes in the sibling layers it covers.
-#include "zelto/doc/document.hpp"
+#include "zelto/document/document.hpp"
 #include "zelto/engine/cmd_error.hpp"
 
 namespace zelto {

@@ -8,7 +8,7 @@
 
 #include "zelto/base/json_fwd.hpp"
 #include "zelto/curves/point.hpp"
-#include "zelto/doc/document.hpp"
+#include "zelto/document/document.hpp"
 #include "zelto/engine/cmd_error.hpp"
 #include "zelto/engine/tools/drag_state.hpp"
 

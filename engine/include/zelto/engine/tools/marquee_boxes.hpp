@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "zelto/curves/rect.hpp"
-#include "zelto/doc/document.hpp"
+#include "zelto/document/document.hpp"
 
 namespace zelto {
 

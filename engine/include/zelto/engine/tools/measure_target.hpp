@@ -4,7 +4,7 @@
 #include <variant>
 #include <vector>
 
-#include "zelto/doc/document.hpp"
+#include "zelto/document/document.hpp"
 #include "zelto/engine/tools/drag_state.hpp"
 
 namespace zelto {

@@ -2,7 +2,7 @@
 // Where a layer drawn at a page point goes: the container under it among the page's top-level
 // layers, tried from the top of the stack down, else the page itself.
 #include "zelto/curves/point.hpp"
-#include "zelto/doc/document.hpp"
+#include "zelto/document/document.hpp"
 
 namespace zelto {
 

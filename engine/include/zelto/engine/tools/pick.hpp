@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "zelto/curves/rect.hpp"
-#include "zelto/doc/document.hpp"
-#include "zelto/doc/hit_test.hpp"
+#include "zelto/document/document.hpp"
+#include "zelto/document/hit_test.hpp"
 #include "zelto/engine/cmd_error.hpp"
 
 namespace zelto {

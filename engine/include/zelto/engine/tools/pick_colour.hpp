@@ -3,7 +3,7 @@
 // recently picked colours and is reported; the Move tool comes back.
 #include <vector>
 
-#include "zelto/doc/color.hpp"
+#include "zelto/document/color.hpp"
 #include "zelto/engine/cmd_error.hpp"
 #include "zelto/engine/tools/drag_state.hpp"
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "zelto/curves/point.hpp"
-#include "zelto/doc/document.hpp"
+#include "zelto/document/document.hpp"
 #include "zelto/engine/cmd_error.hpp"
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/tools/drag_state.hpp"

@@ -5,7 +5,7 @@
 #include <optional>
 #include <vector>
 
-#include "zelto/doc/document.hpp"
+#include "zelto/document/document.hpp"
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/routines/corner_handles.hpp"
 #include "zelto/engine/tools/tool_state.hpp"

@@ -10,8 +10,8 @@
 
 #include "zelto/curves/affine.hpp"
 #include "zelto/curves/point.hpp"
-#include "zelto/doc/document.hpp"
-#include "zelto/doc/view_records.hpp"
+#include "zelto/document/document.hpp"
+#include "zelto/document/view_records.hpp"
 #include "zelto/engine/tools/drag_state.hpp"
 
 namespace zelto {

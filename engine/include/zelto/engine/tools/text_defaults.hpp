@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "zelto/base/json_fwd.hpp"
-#include "zelto/doc/document.hpp"
-#include "zelto/doc/paint.hpp"
+#include "zelto/document/document.hpp"
+#include "zelto/document/paint.hpp"
 
 namespace zelto {
 

@@ -9,7 +9,7 @@
 #include "zelto/curves/affine.hpp"
 #include "zelto/curves/path_seg.hpp"
 #include "zelto/curves/rect.hpp"
-#include "zelto/doc/document.hpp"
+#include "zelto/document/document.hpp"
 #include "zelto/engine/tools/drag_state.hpp"
 
 namespace zelto {

@@ -9,7 +9,7 @@
 
 #include "zelto/curves/affine.hpp"
 #include "zelto/curves/rect.hpp"
-#include "zelto/doc/document.hpp"
+#include "zelto/document/document.hpp"
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/routines/corner_handles.hpp"
 #include "zelto/engine/tools/tool_state.hpp"

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "zelto/curves/stroke_style.hpp"
-#include "zelto/doc/color.hpp"
-#include "zelto/doc/view_records.hpp"
+#include "zelto/document/color.hpp"
+#include "zelto/document/view_records.hpp"
 #include "zelto/engine/tools/builder_region.hpp"
 #include "zelto/engine/tools/drag_state.hpp"
 #include "zelto/engine/tools/pen_path.hpp"

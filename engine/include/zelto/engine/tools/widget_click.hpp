@@ -6,7 +6,7 @@
 #include <string>
 
 #include "zelto/curves/point.hpp"
-#include "zelto/doc/document.hpp"
+#include "zelto/document/document.hpp"
 #include "zelto/engine/cmd_error.hpp"
 
 namespace zelto {

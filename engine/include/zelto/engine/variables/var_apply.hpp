@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "zelto/doc/document.hpp"
-#include "zelto/doc/variables.hpp"
+#include "zelto/document/document.hpp"
+#include "zelto/document/variables.hpp"
 #include "zelto/base/json_fwd.hpp"
 
 namespace zelto {

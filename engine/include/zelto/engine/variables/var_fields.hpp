@@ -9,12 +9,12 @@
 #include <string_view>
 #include <vector>
 
-#include "zelto/doc/effect.hpp"
-#include "zelto/doc/layout_records.hpp"
-#include "zelto/doc/node.hpp"
-#include "zelto/doc/paint.hpp"
-#include "zelto/doc/style.hpp"
-#include "zelto/doc/variables.hpp"
+#include "zelto/document/effect.hpp"
+#include "zelto/document/layout_records.hpp"
+#include "zelto/document/node.hpp"
+#include "zelto/document/paint.hpp"
+#include "zelto/document/style.hpp"
+#include "zelto/document/variables.hpp"
 #include "zelto/engine/routines/map_filters.hpp"
 
 namespace zelto {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "zelto/base/json_fwd.hpp"
-#include "zelto/doc/variables.hpp"
+#include "zelto/document/variables.hpp"
 
 namespace zelto {
 

@@ -9,7 +9,7 @@
 
 #include "zelto/curves/affine.hpp"
 #include "zelto/curves/point.hpp"
-#include "zelto/doc/node_id.hpp"
+#include "zelto/document/node_id.hpp"
 #include "zelto/engine/tools/drag_state.hpp"
 #include "zelto/engine/undo.hpp"
 #include "zelto/engine/vector/edit_args.hpp"

@@ -9,7 +9,7 @@
 
 #include "zelto/base/json_fwd.hpp"
 #include "zelto/curves/point.hpp"
-#include "zelto/doc/document.hpp"
+#include "zelto/document/document.hpp"
 #include "zelto/engine/cmd_error.hpp"
 #include "zelto/engine/vector_edit_session.hpp"
 

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "zelto/doc/document.hpp"
+#include "zelto/document/document.hpp"
 #include "zelto/engine/cmd_error.hpp"
 #include "zelto/engine/vector_edit_session.hpp"
 

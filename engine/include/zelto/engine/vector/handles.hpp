@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "zelto/curves/affine.hpp"
-#include "zelto/doc/vector_network.hpp"
+#include "zelto/document/vector_network.hpp"
 #include "zelto/engine/vector_edit_session.hpp"
 
 namespace zelto {

@@ -5,7 +5,7 @@
 
 #include "zelto/curves/path_seg.hpp"
 #include "zelto/curves/point.hpp"
-#include "zelto/doc/document.hpp"
+#include "zelto/document/document.hpp"
 #include "zelto/engine/vector/handles.hpp"
 #include "zelto/engine/vector_edit_session.hpp"
 

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "zelto/curves/point.hpp"
-#include "zelto/doc/node_id.hpp"
+#include "zelto/document/node_id.hpp"
 #include "zelto/engine/cmd_error.hpp"
 
 namespace zelto {

@@ -2,7 +2,7 @@
 // Entering vector edit mode: shapes become vector layers in place, and the tab gets a new session.
 #include <vector>
 
-#include "zelto/doc/document.hpp"
+#include "zelto/document/document.hpp"
 #include "zelto/engine/catalogue.hpp"
 #include "zelto/engine/cmd_error.hpp"
 

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "zelto/base/json_fwd.hpp"
-#include "zelto/doc/document.hpp"
-#include "zelto/doc/view_records.hpp"
+#include "zelto/document/document.hpp"
+#include "zelto/document/view_records.hpp"
 #include "zelto/engine/vector/handles.hpp"
 #include "zelto/engine/vector_edit_session.hpp"
 

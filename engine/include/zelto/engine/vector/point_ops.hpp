@@ -6,7 +6,7 @@
 
 #include "zelto/curves/affine.hpp"
 #include "zelto/curves/rect.hpp"
-#include "zelto/doc/document.hpp"
+#include "zelto/document/document.hpp"
 #include "zelto/engine/cmd_error.hpp"
 #include "zelto/engine/vector/point_flip.hpp"
 #include "zelto/engine/vector_edit_session.hpp"

@@ -6,8 +6,8 @@
 
 #include "zelto/curves/affine.hpp"
 #include "zelto/curves/point.hpp"
-#include "zelto/doc/document.hpp"
-#include "zelto/doc/vector_network.hpp"
+#include "zelto/document/document.hpp"
+#include "zelto/document/vector_network.hpp"
 #include "zelto/engine/tools/drag_state.hpp"
 #include "zelto/engine/vector_edit_session.hpp"
 

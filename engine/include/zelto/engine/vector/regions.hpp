@@ -10,7 +10,7 @@
 #include "zelto/curves/path_seg.hpp"
 #include "zelto/curves/point.hpp"
 #include "zelto/curves/rect.hpp"
-#include "zelto/doc/document.hpp"
+#include "zelto/document/document.hpp"
 #include "zelto/engine/vector_edit_session.hpp"
 
 namespace zelto {

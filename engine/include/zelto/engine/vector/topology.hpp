@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "zelto/curves/point.hpp"
-#include "zelto/doc/vector_network.hpp"
+#include "zelto/document/vector_network.hpp"
 
 namespace zelto {
 

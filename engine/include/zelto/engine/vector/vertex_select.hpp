@@ -9,8 +9,8 @@
 #include "zelto/curves/affine.hpp"
 #include "zelto/curves/point.hpp"
 #include "zelto/curves/rect.hpp"
-#include "zelto/doc/document.hpp"
-#include "zelto/doc/vector_network.hpp"
+#include "zelto/document/document.hpp"
+#include "zelto/document/vector_network.hpp"
 #include "zelto/engine/cmd_error.hpp"
 
 namespace zelto {

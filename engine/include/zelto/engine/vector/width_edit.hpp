@@ -7,7 +7,7 @@
 #include "zelto/curves/point.hpp"
 #include "zelto/curves/polyline.hpp"
 #include "zelto/curves/width_profile.hpp"
-#include "zelto/doc/document.hpp"
+#include "zelto/document/document.hpp"
 #include "zelto/engine/cmd_error.hpp"
 
 namespace zelto {

@@ -7,8 +7,8 @@
 #include "zelto/base/json_fwd.hpp"
 #include "zelto/curves/polyline.hpp"
 #include "zelto/curves/width_profile.hpp"
-#include "zelto/doc/document.hpp"
-#include "zelto/doc/view_records.hpp"
+#include "zelto/document/document.hpp"
+#include "zelto/document/view_records.hpp"
 #include "zelto/engine/vector_edit_session.hpp"
 
 namespace zelto {

@@ -4,7 +4,7 @@
 #include <utility>
 #include <vector>
 
-#include "zelto/doc/document.hpp"
+#include "zelto/document/document.hpp"
 #include "zelto/layout/node_size.hpp"
 #include "zelto/layout/text_measure.hpp"
 

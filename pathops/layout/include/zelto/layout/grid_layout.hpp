@@ -7,7 +7,7 @@
 
 #include "zelto/curves/affine.hpp"
 #include "zelto/curves/rect.hpp"
-#include "zelto/doc/document.hpp"
+#include "zelto/document/document.hpp"
 #include "zelto/layout/node_size.hpp"
 #include "zelto/layout/text_measure.hpp"
 

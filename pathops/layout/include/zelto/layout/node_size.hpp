@@ -1,7 +1,7 @@
 #pragma once
 // Size and position primitives shared by the layout pass, constraints and editing commands.
 #include "zelto/curves/rect.hpp"
-#include "zelto/doc/document.hpp"
+#include "zelto/document/document.hpp"
 
 namespace zelto {
 

@@ -4,7 +4,7 @@
 #include <optional>
 #include <utility>
 
-#include "zelto/doc/document.hpp"
+#include "zelto/document/document.hpp"
 
 namespace zelto {
 

@@ -3,7 +3,7 @@
 #include <optional>
 
 #include "zelto/base/json_fwd.hpp"
-#include "zelto/doc/node_id.hpp"
+#include "zelto/document/node_id.hpp"
 
 namespace zelto::shell {
 

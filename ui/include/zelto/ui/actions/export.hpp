@@ -6,8 +6,8 @@
 #include <string_view>
 
 #include "zelto/base/json_fwd.hpp"
-#include "zelto/doc/export_setting.hpp"
-#include "zelto/doc/node_id.hpp"
+#include "zelto/document/export_setting.hpp"
+#include "zelto/document/node_id.hpp"
 
 namespace zelto {
 struct Document;

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "zelto/doc/document.hpp"
+#include "zelto/document/document.hpp"
 #include "zelto/ui/shell/state_fwd.hpp"
 
 namespace zelto::shell {

@@ -10,7 +10,7 @@
 
 #include "zelto/base/json_fwd.hpp"
 #include "zelto/codec/branch_review_codec.hpp"
-#include "zelto/doc/document.hpp"
+#include "zelto/document/document.hpp"
 #include "zelto/ui/host/context.hpp"
 #include "zelto/ui/theme/tokens.hpp"
 

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "zelto/doc/document.hpp"
+#include "zelto/document/document.hpp"
 #include "zelto/render/render.hpp"
 #include "zelto/render/viewport.hpp"
 #include "zelto/ui/theme/look.hpp"

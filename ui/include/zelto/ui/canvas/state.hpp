@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "zelto/doc/document.hpp"
+#include "zelto/document/document.hpp"
 #include "zelto/ui/host/context.hpp"
 #include "zelto/ui/canvas/render_worker.hpp"
 #include "zelto/ui/host/texture.hpp"

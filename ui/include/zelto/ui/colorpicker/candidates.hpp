@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "zelto/doc/document.hpp"
+#include "zelto/document/document.hpp"
 #include "zelto/ui/colorpicker/target.hpp"
 
 namespace zelto {

@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
-#include "zelto/doc/color.hpp"
-#include "zelto/doc/paint.hpp"
+#include "zelto/document/color.hpp"
+#include "zelto/document/paint.hpp"
 #include "zelto/ui/colorpicker/target.hpp"
 #include "zelto/ui/host/context.hpp"
 

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <optional>
 
-#include "zelto/doc/color.hpp"
-#include "zelto/doc/paint.hpp"
+#include "zelto/document/color.hpp"
+#include "zelto/document/paint.hpp"
 
 namespace zelto {
 

@@ -3,8 +3,8 @@
 #include <memory>
 #include <vector>
 
-#include "zelto/doc/color.hpp"
-#include "zelto/doc/document.hpp"
+#include "zelto/document/color.hpp"
+#include "zelto/document/document.hpp"
 #include "zelto/engine/styles/document_colors.hpp"
 #include "zelto/ui/host/store.hpp"
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "zelto/doc/paint.hpp"
-#include "zelto/doc/node_id.hpp"
+#include "zelto/document/paint.hpp"
+#include "zelto/document/node_id.hpp"
 
 namespace zelto {
 

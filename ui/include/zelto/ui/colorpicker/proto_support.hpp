@@ -5,8 +5,8 @@
 #include <string_view>
 
 #include "zelto/curves/point.hpp"
-#include "zelto/doc/document.hpp"
-#include "zelto/doc/prototype.hpp"
+#include "zelto/document/document.hpp"
+#include "zelto/document/prototype.hpp"
 #include "zelto/ui/host/context.hpp"
 
 namespace zelto {

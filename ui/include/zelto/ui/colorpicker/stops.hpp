@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "zelto/doc/paint.hpp"
+#include "zelto/document/paint.hpp"
 #include "zelto/ui/host/context.hpp"
 
 namespace zelto {

@@ -4,8 +4,8 @@
 // the popup edits. The popup around them supplies the lists, the headings and the row layout.
 #include <span>
 
-#include "zelto/doc/color.hpp"
-#include "zelto/doc/paint.hpp"
+#include "zelto/document/color.hpp"
+#include "zelto/document/paint.hpp"
 #include "zelto/ui/host/context.hpp"
 
 namespace zelto::shell {

@@ -7,7 +7,7 @@
 #include <variant>
 #include <vector>
 
-#include "zelto/doc/node_id.hpp"
+#include "zelto/document/node_id.hpp"
 
 namespace zelto {
 

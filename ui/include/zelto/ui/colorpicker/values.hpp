@@ -6,8 +6,8 @@
 #include <optional>
 #include <string_view>
 
-#include "zelto/doc/color.hpp"
-#include "zelto/doc/color_profile.hpp"
+#include "zelto/document/color.hpp"
+#include "zelto/document/color_profile.hpp"
 
 namespace zelto {
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "zelto/base/json.hpp"
-#include "zelto/doc/comment.hpp"
+#include "zelto/document/comment.hpp"
 #include "zelto/ui/canvas/paint.hpp"
 #include "zelto/ui/theme/color.hpp"
 #include "zelto/engine/engine.hpp"

@@ -8,8 +8,8 @@
 #include <utility>
 #include <vector>
 
-#include "zelto/doc/comment.hpp"
-#include "zelto/doc/document.hpp"
+#include "zelto/document/comment.hpp"
+#include "zelto/document/document.hpp"
 #include "zelto/ui/host/context.hpp"
 #include "zelto/ui/shell/state_fwd.hpp"
 #include "zelto/ui/host/store.hpp"

@@ -6,7 +6,7 @@
 
 #include "zelto/ui/comments/pins.hpp"
 #include "zelto/ui/host/context.hpp"
-#include "zelto/doc/node_id.hpp"
+#include "zelto/document/node_id.hpp"
 
 namespace zelto::shell {
 

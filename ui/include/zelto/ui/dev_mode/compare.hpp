@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "zelto/curves/rect.hpp"
-#include "zelto/doc/node_id.hpp"
+#include "zelto/document/node_id.hpp"
 #include "zelto/ui/host/texture.hpp"
 #include "zelto/ui/theme/tokens.hpp"
 #include "zelto/ui/widgets/response.hpp"

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "zelto/base/json_fwd.hpp"
-#include "zelto/doc/color.hpp"
-#include "zelto/doc/export_setting.hpp"
+#include "zelto/document/color.hpp"
+#include "zelto/document/export_setting.hpp"
 #include "zelto/ui/host/context.hpp"
 #include "zelto/ui/theme/tokens.hpp"
 #include "zelto/engine/engine.hpp"

@@ -11,8 +11,8 @@
 #include <utility>
 #include <vector>
 
-#include "zelto/doc/color_profile.hpp"
-#include "zelto/doc/node_id.hpp"
+#include "zelto/document/color_profile.hpp"
+#include "zelto/document/node_id.hpp"
 #include "zelto/ui/host/context.hpp"
 #include "zelto/ui/host/slot_ids.hpp"
 #include "zelto/ui/theme/tokens.hpp"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "zelto/base/json.hpp"
-#include "zelto/doc/node_id.hpp"
+#include "zelto/document/node_id.hpp"
 #include "zelto/ui/host/context.hpp"
 
 namespace zelto::shell {

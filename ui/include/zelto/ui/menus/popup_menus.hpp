@@ -1,8 +1,8 @@
 #pragma once
 // The floating menus of the main window, drawn after the keyboard each frame.
 #include "zelto/ui/host/context.hpp"
-#include "zelto/doc/document.hpp"
-#include "zelto/doc/node_id.hpp"
+#include "zelto/document/document.hpp"
+#include "zelto/document/node_id.hpp"
 #include "zelto/ui/shell/state_fwd.hpp"
 
 namespace zelto::shell {

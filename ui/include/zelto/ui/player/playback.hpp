@@ -11,8 +11,8 @@
 #include <utility>
 #include <vector>
 
-#include "zelto/doc/document.hpp"
-#include "zelto/doc/prototype.hpp"
+#include "zelto/document/document.hpp"
+#include "zelto/document/prototype.hpp"
 #include "zelto/ui/host/context.hpp"
 
 namespace zelto::shell {

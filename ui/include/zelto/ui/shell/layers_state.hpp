@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "zelto/doc/node_id.hpp"
+#include "zelto/document/node_id.hpp"
 
 namespace zelto::shell {
 

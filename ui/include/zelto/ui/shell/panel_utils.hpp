@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "zelto/doc/document.hpp"
+#include "zelto/document/document.hpp"
 #include "zelto/ui/home/state.hpp"
 #include "zelto/ui/shell/state_fwd.hpp"
 

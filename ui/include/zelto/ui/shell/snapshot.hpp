@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "zelto/base/json_fwd.hpp"
-#include "zelto/doc/node_id.hpp"
+#include "zelto/document/node_id.hpp"
 #include "zelto/engine/prefs.hpp"
 #include "zelto/ui/host/context.hpp"
 #include "zelto/ui/shell/state_fwd.hpp"

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string_view>
 
-#include "zelto/doc/document.hpp"
+#include "zelto/document/document.hpp"
 #include "zelto/ui/host/context.hpp"
 #include "zelto/ui/shell/state_fwd.hpp"
 

@@ -10,8 +10,8 @@
 #include <variant>
 
 #include "zelto/codec/branch_review_codec.hpp"
-#include "zelto/doc/document.hpp"
-#include "zelto/doc/node_id.hpp"
+#include "zelto/document/document.hpp"
+#include "zelto/document/node_id.hpp"
 #include "zelto/ui/dev_mode/compare.hpp"
 
 namespace zelto::shell {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "zelto/doc/node_id.hpp"
+#include "zelto/document/node_id.hpp"
 
 namespace zelto::shell {
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <utility>
 
-#include "zelto/doc/export_setting.hpp"
-#include "zelto/doc/node_id.hpp"
+#include "zelto/document/export_setting.hpp"
+#include "zelto/document/node_id.hpp"
 #include "zelto/engine/gesture_token.hpp"
 #include "zelto/engine/tools/drag_state.hpp"
 #include "zelto/ui/canvas/render_worker.hpp"

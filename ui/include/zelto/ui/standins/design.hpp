@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "zelto/doc/document.hpp"
+#include "zelto/document/document.hpp"
 #include "zelto/ui/widgets/num_field.hpp"
 
 namespace zelto::shell {

@@ -6,8 +6,8 @@
 #include <span>
 #include <vector>
 
-#include "zelto/doc/color.hpp"
-#include "zelto/doc/color_profile.hpp"
+#include "zelto/document/color.hpp"
+#include "zelto/document/color_profile.hpp"
 #include "zelto/ui/host/context.hpp"
 #include "zelto/ui/theme/tokens.hpp"
 

@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "zelto/doc/node_id.hpp"
+#include "zelto/document/node_id.hpp"
 #include "zelto/ui/host/context.hpp"
 #include "zelto/ui/host/texture.hpp"
 #include "zelto/ui/theme/look.hpp"

@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
-#include "zelto/doc/node_id.hpp"
-#include "zelto/doc/variables.hpp"
+#include "zelto/document/node_id.hpp"
+#include "zelto/document/variables.hpp"
 #include "zelto/ui/widgets/num_field.hpp"
 
 namespace zelto {

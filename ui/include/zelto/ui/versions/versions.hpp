@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "zelto/doc/view_records.hpp"
+#include "zelto/document/view_records.hpp"
 #include "zelto/ui/host/context.hpp"
 #include "zelto/ui/theme/look.hpp"
 #include "zelto/ui/theme/tokens.hpp"

@@ -7,8 +7,8 @@
 #include <variant>
 #include <vector>
 
-#include "zelto/doc/color_profile.hpp"
-#include "zelto/doc/paint.hpp"
+#include "zelto/document/color_profile.hpp"
+#include "zelto/document/paint.hpp"
 #include "zelto/ui/theme/icons.hpp"
 #include "zelto/ui/widgets/response.hpp"
 

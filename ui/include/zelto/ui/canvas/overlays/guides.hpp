@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "zelto/curves/point.hpp"
-#include "zelto/doc/node_id.hpp"
+#include "zelto/document/node_id.hpp"
 #include "zelto/ui/canvas/overlay_map.hpp"
 #include "zelto/ui/canvas/paint.hpp"
 #include "zelto/ui/host/context.hpp"

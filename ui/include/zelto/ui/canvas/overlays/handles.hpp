@@ -12,7 +12,7 @@
 #include <variant>
 
 #include "zelto/curves/point.hpp"
-#include "zelto/doc/node_id.hpp"
+#include "zelto/document/node_id.hpp"
 #include "zelto/ui/canvas/paint.hpp"
 #include "zelto/ui/host/context.hpp"
 

@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "zelto/doc/document.hpp"
+#include "zelto/document/document.hpp"
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/tools/selection_box.hpp"
 #include "zelto/ui/canvas/overlay_map.hpp"

@@ -7,8 +7,8 @@
 #include <optional>
 
 #include "zelto/curves/affine.hpp"
-#include "zelto/doc/effect.hpp"
-#include "zelto/doc/paint.hpp"
+#include "zelto/document/effect.hpp"
+#include "zelto/document/paint.hpp"
 #include "zelto/ui/canvas/overlays/handles.hpp"
 
 namespace zelto::shell {

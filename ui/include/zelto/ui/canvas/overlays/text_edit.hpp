@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "zelto/doc/document.hpp"
+#include "zelto/document/document.hpp"
 #include "zelto/text/text_layout.hpp"
 #include "zelto/ui/canvas/overlay_map.hpp"
 #include "zelto/ui/canvas/paint.hpp"

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "zelto/doc/document.hpp"
+#include "zelto/document/document.hpp"
 #include "zelto/engine/tools/tool_state.hpp"
 #include "zelto/engine/vector_edit_session.hpp"
 #include "zelto/ui/canvas/overlay_map.hpp"

@@ -13,7 +13,7 @@
 #include <variant>
 #include <vector>
 
-#include "zelto/doc/document.hpp"
+#include "zelto/document/document.hpp"
 #include "zelto/ui/host/context.hpp"
 #include "zelto/ui/standins/libraries.hpp"
 #include "zelto/ui/thumbnails/node_thumbnail.hpp"

@@ -5,7 +5,7 @@
 #include "zelto/ui/host/context.hpp"
 #include "zelto/ui/panels/layers/rows.hpp"
 #include "zelto/ui/panels/layers/select.hpp"
-#include "zelto/doc/node_id.hpp"
+#include "zelto/document/node_id.hpp"
 
 namespace zelto::shell {
 

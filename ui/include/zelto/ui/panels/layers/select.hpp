@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "zelto/base/json_fwd.hpp"
-#include "zelto/doc/document.hpp"
+#include "zelto/document/document.hpp"
 #include "zelto/ui/panels/layers/rows.hpp"
 
 namespace zelto {

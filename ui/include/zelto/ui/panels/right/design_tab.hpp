@@ -8,13 +8,13 @@
 #include <string>
 #include <string_view>
 
-#include "zelto/doc/color.hpp"
-#include "zelto/doc/document.hpp"
-#include "zelto/doc/layout_records.hpp"
-#include "zelto/doc/node.hpp"
-#include "zelto/doc/paint.hpp"
-#include "zelto/doc/stroke.hpp"
-#include "zelto/doc/vector_network.hpp"
+#include "zelto/document/color.hpp"
+#include "zelto/document/document.hpp"
+#include "zelto/document/layout_records.hpp"
+#include "zelto/document/node.hpp"
+#include "zelto/document/paint.hpp"
+#include "zelto/document/stroke.hpp"
+#include "zelto/document/vector_network.hpp"
 #include "zelto/engine/vector_edit_session.hpp"
 #include "zelto/base/json_fwd.hpp"
 #include "zelto/ui/host/context.hpp"

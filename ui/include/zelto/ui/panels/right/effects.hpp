@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "zelto/base/json_fwd.hpp"
-#include "zelto/doc/document.hpp"
-#include "zelto/doc/effect.hpp"
+#include "zelto/document/document.hpp"
+#include "zelto/document/effect.hpp"
 #include "zelto/ui/host/context.hpp"
 
 namespace zelto::shell {

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "zelto/base/json_fwd.hpp"
-#include "zelto/doc/document.hpp"
-#include "zelto/doc/export_setting.hpp"
+#include "zelto/document/document.hpp"
+#include "zelto/document/export_setting.hpp"
 #include "zelto/engine/export_jobs.hpp"
 #include "zelto/ui/actions/export.hpp"
 #include "zelto/ui/host/context.hpp"

@@ -11,7 +11,7 @@
 #include <variant>
 
 #include "zelto/base/json_fwd.hpp"
-#include "zelto/doc/node_id.hpp"
+#include "zelto/document/node_id.hpp"
 #include "zelto/ui/widgets/num_field.hpp"
 
 namespace zelto {

@@ -9,8 +9,8 @@
 #include <string_view>
 #include <vector>
 
-#include "zelto/doc/document.hpp"
-#include "zelto/doc/paint.hpp"
+#include "zelto/document/document.hpp"
+#include "zelto/document/paint.hpp"
 #include "zelto/ui/host/context.hpp"
 #include "zelto/ui/panels/right/paint_label.hpp"
 

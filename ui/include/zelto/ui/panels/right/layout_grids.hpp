@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "zelto/doc/document.hpp"
-#include "zelto/doc/layout_records.hpp"
+#include "zelto/document/document.hpp"
+#include "zelto/document/layout_records.hpp"
 #include "zelto/ui/host/context.hpp"
 
 namespace zelto::shell {

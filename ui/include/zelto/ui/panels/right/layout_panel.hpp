@@ -13,8 +13,8 @@
 
 #include "zelto/base/json.hpp"
 #include "zelto/curves/rect.hpp"
-#include "zelto/doc/document.hpp"
-#include "zelto/doc/layout_records.hpp"
+#include "zelto/document/document.hpp"
+#include "zelto/document/layout_records.hpp"
 #include "zelto/ui/host/context.hpp"
 
 namespace zelto::shell {

@@ -2,7 +2,7 @@
 // The short text naming a paint, shown by the paint rows and the drag preview of the paint lists.
 #include <string>
 
-#include "zelto/doc/paint.hpp"
+#include "zelto/document/paint.hpp"
 
 namespace zelto::shell {
 

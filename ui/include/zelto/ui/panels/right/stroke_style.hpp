@@ -10,7 +10,7 @@
 
 #include "zelto/base/json_fwd.hpp"
 #include "zelto/curves/stroke_style.hpp"
-#include "zelto/doc/document.hpp"
+#include "zelto/document/document.hpp"
 #include "zelto/ui/host/context.hpp"
 #include "zelto/ui/theme/color.hpp"
 

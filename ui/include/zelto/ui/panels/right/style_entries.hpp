@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "zelto/base/json.hpp"
-#include "zelto/doc/document.hpp"
-#include "zelto/doc/style.hpp"
-#include "zelto/doc/text_style.hpp"
+#include "zelto/document/document.hpp"
+#include "zelto/document/style.hpp"
+#include "zelto/document/text_style.hpp"
 #include "zelto/ui/host/context.hpp"
 #include "zelto/ui/theme/tokens.hpp"
 #include "zelto/ui/widgets/response.hpp"

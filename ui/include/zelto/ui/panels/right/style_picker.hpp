@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "zelto/base/json_fwd.hpp"
-#include "zelto/doc/document.hpp"
-#include "zelto/doc/style.hpp"
-#include "zelto/doc/text_style.hpp"
+#include "zelto/document/document.hpp"
+#include "zelto/document/style.hpp"
+#include "zelto/document/text_style.hpp"
 #include "zelto/ui/host/context.hpp"
 #include "zelto/ui/panels/right/style_entries.hpp"
 #include "zelto/ui/widgets/drag_list.hpp"

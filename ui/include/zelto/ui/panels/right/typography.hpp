@@ -18,8 +18,8 @@
 #include <vector>
 
 #include "zelto/base/json.hpp"
-#include "zelto/doc/document.hpp"
-#include "zelto/doc/text_data.hpp"
+#include "zelto/document/document.hpp"
+#include "zelto/document/text_data.hpp"
 #include "zelto/engine/text_edit.hpp"
 #include "zelto/text/font_face.hpp"
 #include "zelto/ui/host/context.hpp"

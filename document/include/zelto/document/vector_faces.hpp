@@ -1,0 +1,78 @@
+#pragma once
+// Faces of vector networks: closed areas found by a planar search over the network's own
+// segments and vertices (segments that cross without a shared vertex do not split an area),
+// with separate parts inside them cut out as holes. The paint bucket of vector editing fills and
+// unfills them as regions.
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "zelto/curves/bez_path.hpp"
+#include "zelto/curves/rect.hpp"
+#include "zelto/document/vector_network.hpp"
+
+namespace zelto {
+
+struct NetworkFace {
+    // Boundary loops (segment indices in walking order), then the loops of each hole.
+    std::vector<std::vector<std::uint64_t>> loops;
+    // The loops as closed subpaths; a point is inside when the winding number here is odd.
+    BezPath path;
+    // Area of the traced boundary minus the areas of its direct holes.
+    double area = 0;
+
+    friend bool operator==(const NetworkFace&, const NetworkFace&) = default;
+};
+
+// A segment walked from a to b (forward) or from b to a.
+struct NetworkHalfEdge {
+    std::uint64_t segment = 0;
+    bool forward = true;
+
+    friend bool operator==(const NetworkHalfEdge&, const NetworkHalfEdge&) = default;
+};
+
+// Every bounded face, in tracing order.
+std::vector<NetworkFace> doc_network_faces(const VectorNetwork& net);
+
+// One face's outline segments, each with its control box, sorted into horizontal rows of the
+// face's box by the rows their boxes reach: a point's winding visits its own row alone. Empty for
+// a face whose path is not finite.
+struct FaceRows {
+    std::vector<PathSeg> segments;
+    std::vector<Rect> boxes;
+    double y0 = 0;
+    double row_height = 0;
+    std::vector<std::vector<std::uint32_t>> rows;
+};
+
+// The faces of one state of a network's points and segments, with each face's key (loops with
+// their segment indices sorted, then sorted) and box; regions play no part.
+struct NetworkFaceSet {
+    std::vector<NetworkFace> faces;
+    std::vector<std::vector<std::vector<std::uint64_t>>> keys;
+    std::vector<Rect> boxes;
+    std::vector<FaceRows> rows;
+};
+// The face set of the network's current points and segments: kept from the last call while they
+// are unchanged, traced afresh (and kept in place of the old one) when they differ.
+std::shared_ptr<const NetworkFaceSet> doc_network_face_set(const VectorNetwork& net);
+// The smallest face containing p.
+std::optional<NetworkFace> doc_network_face_at(const VectorNetwork& net, Point p);
+// Fills (mode 1), unfills (0) or toggles (2) the face under p; returns 1 when it is filled
+// afterwards, 0 when not, 2 when no face contains p (nothing changes).
+int doc_network_paint_face(VectorNetwork& net, Point p, int mode);
+// A paint drag: each point as by doc_network_paint_face, the first answer of a face becoming the
+// mode of the rest. Returns the last answer, or 2 when no point lay in a face.
+int doc_network_paint_drag(VectorNetwork& net, std::span<const Point> points, int mode);
+// The closed loops of a traced boundary; segments walked both ways (bridges, dangling ends) drop out.
+std::vector<std::vector<std::uint64_t>> doc_face_loops(const VectorNetwork& net,
+                                                       std::span<const NetworkHalfEdge> boundary);
+// Each loop appended as a closed subpath.
+BezPath doc_loops_path(const VectorNetwork& net, std::span<const std::vector<std::uint64_t>> loops);
+// A point well inside the path's fill; none for a path without area.
+std::optional<Point> doc_path_interior_point(const BezPath& path);
+
+}  // namespace zelto

@@ -1,0 +1,171 @@
+#include "zelto/document/doc_repair.hpp"
+
+#include <algorithm>
+#include <set>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "zelto/document/entry_ids.hpp"
+#include "zelto/document/tree_edit.hpp"
+#include "zelto/document/tree_query.hpp"
+
+namespace zelto {
+
+namespace {
+
+std::string s(NodeId id) { return std::to_string(id); }
+
+// Records reachable from the page records through children that name their parent back.
+// Iterative: a file may hold a chain far deeper than the stack allows.
+std::unordered_set<NodeId> reachable_from_pages(const Document& doc) {
+    std::unordered_set<NodeId> seen;
+    std::vector<NodeId> stack;
+    for (auto [id, rec] : doc.nodes) {
+        if (!rec || !doc_is_page(*rec) || rec->parent) continue;
+        if (seen.insert(id).second) stack.push_back(id);
+    }
+    while (!stack.empty()) {
+        NodeId id = stack.back();
+        stack.pop_back();
+        const Node* n = doc_node(doc, id);
+        if (!n) continue;
+        for (NodeId c : n->children) {
+            const Node* cn = doc_node(doc, c);
+            if (!cn || cn->parent != id) continue;
+            if (seen.insert(c).second) stack.push_back(c);
+        }
+    }
+    return seen;
+}
+
+}  // namespace
+
+std::vector<std::string> doc_validate(const Document& doc) {
+    std::vector<std::string> out;
+    std::set<NodeId> listed(doc.pages.begin(), doc.pages.end());
+    std::optional<NodeId> store = doc.libraries->store;
+    // Which records their parent lists, found once: looking each up in its parent's list would cost
+    // the square of a wide frame's child count.
+    struct PairHash {
+        std::size_t operator()(const std::pair<NodeId, NodeId>& p) const {
+            return std::hash<NodeId>{}(p.first * 0x9E3779B97F4A7C15ull ^ p.second);
+        }
+    };
+    std::unordered_set<std::pair<NodeId, NodeId>, PairHash> in_parent_list;  // (parent, child)
+    for (auto [key, rec] : doc.nodes)
+        for (NodeId c : rec->children) in_parent_list.emplace(key, c);
+    for (auto [key, rec] : doc.nodes) {
+        const Node& n = *rec;
+        if (n.id != key) out.push_back("node key " + s(key) + " has id " + s(n.id));
+        std::unordered_set<NodeId> seen_child;
+        for (NodeId c : n.children) {
+            if (!seen_child.insert(c).second) out.push_back("child " + s(c) + " listed twice in " + s(key));
+            const Node* cn = doc_node(doc, c);
+            if (!cn)
+                out.push_back("child " + s(c) + " of " + s(key) + " missing");
+            else if (cn->parent != key)
+                out.push_back("child " + s(c) + " of " + s(key) + " has another parent");
+        }
+        if (n.parent) {
+            if (!doc_node(doc, *n.parent) || !in_parent_list.contains({*n.parent, key}))
+                out.push_back(s(key) + " not listed in parent " + s(*n.parent));
+        }
+        bool is_page = doc_is_page(n);
+        if (listed.contains(key) && !is_page) out.push_back("page list mismatch for " + s(key));
+        if (is_page && !listed.contains(key) && store != key) out.push_back("page list mismatch for " + s(key));
+        if (is_page && n.parent) out.push_back("page " + s(key) + " has a parent");
+    }
+    std::unordered_set<NodeId> reached = reachable_from_pages(doc);
+    for (auto [key, rec] : doc.nodes)
+        if (!reached.contains(key)) out.push_back(s(key) + " is not under a page (cycle or detached)");
+    return out;
+}
+
+void doc_normalize(Document& doc) {
+    // 1. Ids and page parents.
+    std::vector<NodeId> keys;
+    keys.reserve(doc.nodes.size());
+    for (auto [key, rec] : doc.nodes) keys.push_back(key);
+    for (NodeId key : keys) {
+        const Node& cur = **doc.nodes.find(key);
+        bool page_with_parent = doc_is_page(cur) && cur.parent;
+        if (cur.id == key && !page_with_parent) continue;
+        Node& n = doc_node_make_mut(*doc_nodes_get_mut(doc.nodes, key));
+        n.id = key;
+        if (doc_is_page(n)) n.parent.reset();
+    }
+    // 2. Children that exist and name this record as parent, each once.
+    for (NodeId key : keys) {
+        const Node& cur = **doc.nodes.find(key);
+        std::vector<NodeId> kept;
+        std::unordered_set<NodeId> seen;
+        for (NodeId c : cur.children) {
+            const Node* cn = doc_node(doc, c);
+            if (cn && cn->parent == key && seen.insert(c).second) kept.push_back(c);
+        }
+        if (kept != cur.children) doc_node_make_mut(*doc_nodes_get_mut(doc.nodes, key)).children = std::move(kept);
+    }
+    // 3. Records no page reaches go.
+    std::unordered_set<NodeId> reached = reachable_from_pages(doc);
+    for (NodeId key : keys)
+        if (!reached.contains(key)) doc_nodes_remove(doc.nodes, key);
+    // 4. Developer snapshots that still describe a ready, changed node.
+    {
+        std::vector<NodeId> stale;
+        for (const auto& [id, snap] : *doc.dev_snapshots) {
+            const Node* n = doc_node(doc, id);
+            bool keep = n && n->dev_status == DevStatus::readyForDev && n->dev_changed && snap &&
+                        !snap->nodes.empty() && snap->nodes.front() && snap->nodes.front()->id == id;
+            if (!keep) stale.push_back(id);
+        }
+        if (!stale.empty()) {
+            auto& snaps = doc.dev_snapshots.mut();
+            for (NodeId id : stale) snaps.erase(id);
+        }
+    }
+    // 5. The library store page must be a page.
+    bool has_store = false;
+    NodeId store_id = 0;
+    if (std::optional<NodeId> store = doc.libraries->store) {
+        const Node* n = doc_node(doc, *store);
+        if (n && doc_is_page(*n)) {
+            has_store = true;
+            store_id = *store;
+        } else {
+            doc_libraries_make_mut(doc).store.reset();
+        }
+    }
+    auto is_store = [&](NodeId id) { return has_store && id == store_id; };
+    // 6. Page list: listed page records first, then the unlisted ones in id order.
+    std::vector<NodeId> pages;
+    std::set<NodeId> in_list;
+    for (NodeId id : doc.pages) {
+        const Node* n = doc_node(doc, id);
+        if (n && doc_is_page(*n) && !is_store(id) && in_list.insert(id).second) pages.push_back(id);
+    }
+    for (auto [id, rec] : doc.nodes)
+        if (doc_is_page(*rec) && !is_store(id) && !in_list.contains(id)) pages.push_back(id);
+    doc.pages = std::move(pages);
+    // 7. At least one page.
+    if (doc.pages.empty()) {
+        // Loaded counters may be stale or exhausted: bring them in line first so the page gets an id.
+        doc_set_id_space(doc, doc.client);
+        auto page = doc_add_page(doc, "Page 1");
+        if (!page) {
+            // Every id of the space is in use: leave the space rather than fail to repair.
+            doc_set_id_space(doc, 0);
+            page = doc_add_page(doc, "Page 1");
+        }
+        zelto_assert(page.has_value(), "a repaired document gets a page");
+        doc.current_page = *page;
+    }
+    // 8. The counter above the ids of the space.
+    doc_set_id_space(doc, doc.client);
+    // 9. Current page.
+    if (!doc.current_page || std::find(doc.pages.begin(), doc.pages.end(), *doc.current_page) == doc.pages.end())
+        doc.current_page = doc.pages.empty() ? std::nullopt : std::optional<NodeId>(doc.pages.front());
+    // 10.
+    doc_relink_text_styles(doc);
+}
+
+}  // namespace zelto

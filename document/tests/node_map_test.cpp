@@ -1,0 +1,279 @@
+#include "zelto/document/node_map.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <map>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "zelto/document/shared.hpp"
+
+namespace zelto {
+namespace {
+
+template <class M>
+std::map<std::uint64_t, int> to_std(const M& m) {
+    std::map<std::uint64_t, int> out;
+    std::uint64_t prev = 0;
+    bool first = true;
+    for (auto [k, v] : m) {
+        EXPECT_TRUE(first || prev < k) << "keys out of order";
+        first = false;
+        prev = k;
+        out.emplace(k, v);
+    }
+    return out;
+}
+
+std::optional<std::vector<std::uint64_t>> std_diff(const std::map<std::uint64_t, int>& a,
+                                                   const std::map<std::uint64_t, int>& b, std::uint64_t limit) {
+    std::vector<std::uint64_t> out;
+    auto ia = a.begin();
+    auto ib = b.begin();
+    while (ia != a.end() || ib != b.end()) {
+        if (ib == b.end() || (ia != a.end() && ia->first < ib->first)) {
+            out.push_back((ia++)->first);
+        } else if (ia == a.end() || ib->first < ia->first) {
+            out.push_back((ib++)->first);
+        } else {
+            if (ia->second != ib->second) out.push_back(ia->first);
+            ++ia;
+            ++ib;
+        }
+    }
+    if (out.size() > limit) return std::nullopt;
+    return out;
+}
+
+// Random operation sequences against std::map, with old versions kept and re-checked.
+template <int kCap>
+void run_model(unsigned seed, std::uint64_t key_range, int steps) {
+    using M = PersistentMap<std::uint64_t, int, kCap, kCap>;
+    std::mt19937_64 rng(seed);
+    M m;
+    std::map<std::uint64_t, int> ref;
+    std::vector<std::pair<M, std::map<std::uint64_t, int>>> versions;
+    for (int step = 0; step < steps; ++step) {
+        std::uint64_t k = rng() % key_range;
+        int v = static_cast<int>(rng() % 1000);
+        switch (rng() % 6) {
+            case 0:
+            case 1:
+            case 2: {
+                auto old = m.insert(k, v);
+                auto it = ref.find(k);
+                ASSERT_EQ(old.has_value(), it != ref.end());
+                if (old) {
+                    ASSERT_EQ(*old, it->second);
+                }
+                ref[k] = v;
+                break;
+            }
+            case 3:
+            case 4: {
+                auto old = m.erase(k);
+                auto it = ref.find(k);
+                ASSERT_EQ(old.has_value(), it != ref.end());
+                if (old) {
+                    ASSERT_EQ(*old, it->second);
+                    ref.erase(it);
+                }
+                break;
+            }
+            case 5: {
+                if (int* p = m.find_mut(k)) {
+                    *p = v;
+                    ref[k] = v;
+                } else {
+                    ASSERT_EQ(ref.count(k), 0u);
+                }
+                break;
+            }
+        }
+        ASSERT_EQ(m.size(), ref.size());
+        if (step % 97 == 0) versions.emplace_back(m, ref);
+        if (step % 211 == 0) {
+            std::uint64_t lo = rng() % key_range;
+            std::uint64_t hi = lo + rng() % (key_range / 4 + 1);
+            auto got = m.max_key_in(lo, hi);
+            auto it = ref.upper_bound(hi);
+            std::optional<std::uint64_t> want;
+            if (it != ref.begin() && std::prev(it)->first >= lo) want = std::prev(it)->first;
+            ASSERT_EQ(got, want) << lo << ".." << hi;
+            auto lb = m.lower_bound(lo);
+            auto rlb = ref.lower_bound(lo);
+            ASSERT_EQ(lb == m.end(), rlb == ref.end());
+            if (rlb != ref.end()) {
+                ASSERT_EQ(lb.key(), rlb->first);
+            }
+        }
+    }
+    ASSERT_EQ(to_std(m), ref);
+    for (auto& [old, old_ref] : versions) {
+        ASSERT_EQ(to_std(old), old_ref) << "an old version changed";
+        for (std::uint64_t limit : {std::uint64_t{0}, std::uint64_t{3}, ~std::uint64_t{0}}) {
+            auto got = m.diff(old, limit, [](int a, int b) { return a == b; });
+            ASSERT_EQ(got, std_diff(ref, old_ref, limit));
+        }
+    }
+}
+
+TEST(NodeMap, MatchesStdMapOnRandomOperations) {
+    for (unsigned seed = 1; seed <= 6; ++seed) {
+        run_model<4>(seed, 300, 6000);
+        run_model<4>(seed + 100, 1u << 20, 6000);
+        run_model<32>(seed + 200, 5000, 20000);
+    }
+}
+
+TEST(NodeMap, AscendingAndDescendingBuildsThenDrain) {
+    PersistentMap<std::uint64_t, int, 8, 8> m;
+    for (int i = 0; i < 5000; ++i) m.insert(static_cast<std::uint64_t>(i) * 2, i);
+    for (int i = 4999; i >= 0; --i) m.insert(static_cast<std::uint64_t>(i) * 2 + 1, -i);
+    ASSERT_EQ(m.size(), 10000u);
+    std::uint64_t want = 0;
+    for (auto [k, v] : m) {
+        ASSERT_EQ(k, want);
+        ASSERT_EQ(v, k % 2 ? -static_cast<int>(k / 2) : static_cast<int>(k / 2));
+        ++want;
+    }
+    PersistentMap<std::uint64_t, int, 8, 8> keep = m;
+    for (std::uint64_t k = 0; k < 10000; ++k) ASSERT_TRUE(m.erase(k));
+    EXPECT_TRUE(m.empty());
+    EXPECT_EQ(m.begin(), m.end());
+    EXPECT_EQ(keep.size(), 10000u);
+    EXPECT_EQ(*keep.find(9999), -4999);
+}
+
+// Lookups through a finder and removals of sorted key lists, on maps of many shapes, against std::map;
+// a copy taken before the removal keeps every entry.
+TEST(NodeMap, FinderAndSortedEraseMatchStdMap) {
+    using M = PersistentMap<std::uint64_t, int, 4, 4>;
+    std::mt19937_64 rng(11);
+    for (int round = 0; round < 60; ++round) {
+        M m;
+        std::map<std::uint64_t, int> ref;
+        const std::uint64_t range = 1 + rng() % 600;
+        for (int i = 0, n = static_cast<int>(rng() % 500); i < n; ++i) {
+            std::uint64_t k = rng() % range;
+            m.insert(k, i);
+            ref[k] = i;
+        }
+        M::Finder finder;
+        std::vector<std::uint64_t> probes;
+        for (std::uint64_t k = 0; k <= range; ++k) probes.push_back(k);
+        for (int i = 0; i < 200; ++i) probes.push_back(rng() % (range + 2));
+        for (std::uint64_t k : probes) {
+            const int* got = m.find(k, finder);
+            auto it = ref.find(k);
+            ASSERT_EQ(got != nullptr, it != ref.end()) << k;
+            if (got) {
+                ASSERT_EQ(*got, it->second);
+            }
+        }
+
+        // From a few keys to nearly all, some absent, some twice.
+        std::vector<std::uint64_t> gone;
+        const std::uint64_t remove_one_in = 1 + rng() % 8;
+        for (std::uint64_t k = 0; k <= range; ++k)
+            if (rng() % remove_one_in == 0) gone.push_back(k);
+        if (!gone.empty() && rng() % 2) gone.push_back(gone.back());
+        const M before = m;
+        const std::map<std::uint64_t, int> ref_before = ref;
+        std::map<std::uint64_t, int> seen;
+        m.erase_sorted(gone, [&](std::uint64_t k, const int& v) { ASSERT_TRUE(seen.emplace(k, v).second) << k; });
+        std::map<std::uint64_t, int> want_seen;
+        for (std::uint64_t k : gone)
+            if (auto it = ref.find(k); it != ref.end()) {
+                want_seen.insert(*it);
+                ref.erase(it);
+            }
+        ASSERT_EQ(seen, want_seen);
+        ASSERT_EQ(m.size(), ref.size());
+        ASSERT_EQ(to_std(m), ref);
+        ASSERT_EQ(to_std(before), ref_before);
+        m.insert(range + 1, 1);
+        ref[range + 1] = 1;
+        ASSERT_EQ(to_std(m), ref);
+    }
+}
+
+TEST(NodeMap, CopiesShareUntilWritten) {
+    PersistentMap<std::uint64_t, Shared<std::string>> a;
+    for (std::uint64_t k = 1; k <= 1000; ++k) a.insert(k, Shared<std::string>::make(std::to_string(k)));
+    PersistentMap<std::uint64_t, Shared<std::string>> b = a;
+    EXPECT_TRUE(a.same_tree(b));
+    EXPECT_EQ(a.diff(b, 0, [](auto&, auto&) { return false; }), std::vector<std::uint64_t>{});
+
+    Shared<std::string>* slot = b.find_mut(500);
+    ASSERT_NE(slot, nullptr);
+    EXPECT_FALSE(slot->unique()) << "the record is still held by the first map";
+    slot->make_mut() = "changed";
+    EXPECT_EQ(**a.find(500), "500");
+    EXPECT_EQ(**b.find(500), "changed");
+    EXPECT_TRUE(a.find(499)->same(*b.find(499)));
+    // A second write through the same copy writes in place.
+    const std::string* before = b.find(500)->get();
+    b.find_mut(500)->make_mut() += "!";
+    EXPECT_EQ(b.find(500)->get(), before);
+
+    auto eq = [](const Shared<std::string>& x, const Shared<std::string>& y) { return x.same(y) || *x == *y; };
+    EXPECT_EQ(a.diff(b, 5, eq), std::vector<std::uint64_t>{500});
+    b.erase(7);
+    b.insert(2000, Shared<std::string>::make("new"));
+    EXPECT_EQ(a.diff(b, 5, eq), (std::vector<std::uint64_t>{7, 500, 2000}));
+    EXPECT_EQ(a.diff(b, 2, eq), std::nullopt);
+    EXPECT_EQ(b.find_mut(123456), nullptr);
+}
+
+TEST(NodeMap, DiffSkipsSharedChunks) {
+    // Comparing shared chunks must not call eq at all; only the written path is looked at.
+    PersistentMap<std::uint64_t, int> a;
+    for (std::uint64_t k = 0; k < 100000; ++k) a.insert(k, 1);
+    auto b = a;
+    *b.find_mut(77777) = 2;
+    int calls = 0;
+    auto got = a.diff(b, 10, [&](int x, int y) {
+        ++calls;
+        return x == y;
+    });
+    EXPECT_EQ(got, std::vector<std::uint64_t>{77777});
+    EXPECT_LE(calls, 64);
+}
+
+TEST(NodeMap, HighestKeyInRange) {
+    PersistentMap<std::uint64_t, int> m;
+    const std::uint64_t space2 = std::uint64_t{2} << 32;
+    for (std::uint64_t k : {std::uint64_t{5}, space2 + 8, space2 + 3, std::uint64_t{3} << 32})
+        m.insert(k, 0);
+    EXPECT_EQ(m.max_key_in(space2, space2 + 0xFFFFFFFF), space2 + 8);
+    EXPECT_EQ(m.max_key_in(std::uint64_t{1} << 32, (std::uint64_t{2} << 32) - 1), std::nullopt);
+    EXPECT_EQ(m.max_key_in(0, ~std::uint64_t{0}), std::uint64_t{3} << 32);
+    EXPECT_EQ(m.max_key_in(0, 4), std::nullopt);
+    EXPECT_EQ((PersistentMap<std::uint64_t, int>{}.max_key_in(0, 10)), std::nullopt);
+}
+
+TEST(NodeMap, CopiesReadAndDroppedOnOtherThreads) {
+    PersistentMap<std::uint64_t, Shared<int>> m;
+    for (std::uint64_t k = 0; k < 20000; ++k) m.insert(k, Shared<int>::make(static_cast<int>(k)));
+    std::vector<std::thread> readers;
+    for (int t = 0; t < 4; ++t) {
+        readers.emplace_back([copy = m]() mutable {
+            long sum = 0;
+            for (int round = 0; round < 3; ++round)
+                for (auto [k, v] : copy) sum += *v;
+            EXPECT_EQ(sum, 3L * 19999 * 20000 / 2);
+            copy.clear();
+        });
+    }
+    for (std::uint64_t k = 0; k < 20000; k += 7) m.find_mut(k)->make_mut() = -1;
+    for (std::uint64_t k = 1; k < 20000; k += 7) m.erase(k);
+    for (auto& t : readers) t.join();
+    EXPECT_EQ(*m.find(7)->get(), -1);
+}
+
+}  // namespace
+}  // namespace zelto
