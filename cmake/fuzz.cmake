@@ -1,6 +1,8 @@
-# libFuzzer targets, one per parser of outside input; built only with -DZELTO_FUZZ=ON and clang, into their own
-# build folder (scripts/fuzz-build.sh). Every library of the project is then compiled with the fuzzer's
-# coverage and the address and undefined-behaviour sanitizers, so findings deep in document or base show too.
+# libFuzzer targets, one per parser of outside input. With -DZELTO_FUZZ=ON and clang they build into their own
+# build folder (scripts/fuzz-build.sh), every library of the project then compiled with the fuzzer's coverage
+# and the address and undefined-behaviour sanitizers, so findings deep in document or base show too. With
+# -DZELTO_FUZZ_CHECK=ON instead, in any build, each links a plain driver that feeds it the files it is given:
+# that shows they compile and link against the libraries that build already has, with no second compile of them.
 # `ninja zelto_fuzzers` builds them all.
 add_custom_target(zelto_fuzzers)
 
@@ -10,7 +12,11 @@ function(zelto_add_fuzzer name)
   add_executable(${name} ${A_UNPARSED_ARGUMENTS})
   target_include_directories(${name} PRIVATE ${A_INCLUDES})
   target_link_libraries(${name} PRIVATE ${A_DEPS})
-  target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+  if(ZELTO_FUZZ)
+    target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+  else()
+    target_sources(${name} PRIVATE ${PROJECT_SOURCE_DIR}/testkit/fuzz/file_driver.cpp)
+  endif()
   add_dependencies(zelto_fuzzers ${name})
 endfunction()
 
