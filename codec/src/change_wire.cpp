@@ -40,7 +40,10 @@ std::string wire_float_text(double v) {
 std::expected<void, WireError> wire_json_compact_text(std::string& out, const Json& v) {
     JsonSink sink(out, kWireForm);
     sink.value(v);
-    return sink.finish();
+    auto done = sink.finish();
+    if (done) return {};
+    const bool deep = done.error() == kCodecRecursionLimit;
+    return std::unexpected(WireError(deep ? CodecErrorKind::too_deep : CodecErrorKind::bad_value, std::move(done.error())));
 }
 
 void wire_write_varint_e(WireBytes& out, std::uint64_t v) {
@@ -76,10 +79,15 @@ std::expected<void, WireError> wire_write_json_value_e(WireBytes& out, const Jso
 
 std::expected<void, WireError> wire_write_change_op_e(WireBytes& out, const ChangeOp& c) {
     wire_write_varint_e(out, c.index());
+    auto value = [&](const Json& v) -> std::expected<void, WireError> {
+        if (auto r = wire_write_json_value_e(out, v); !r) return std::unexpected(std::move(r.error()).within("value"));
+        return {};
+    };
     return std::visit(
         Overload{[&](const ChangeCreate& x) -> std::expected<void, WireError> {
                      wire_write_varint_e(out, x.id);
-                     if (auto r = wire_write_json_value_e(out, x.kind); !r) return r;
+                     if (auto r = wire_write_json_value_e(out, x.kind); !r)
+                         return std::unexpected(std::move(r.error()).within("kind"));
                      if (x.parent) {
                          out.push_back(1);
                          wire_write_varint_e(out, *x.parent);
@@ -88,16 +96,18 @@ std::expected<void, WireError> wire_write_change_op_e(WireBytes& out, const Chan
                      }
                      wire_write_text_e(out, x.position);
                      wire_write_varint_e(out, x.props.size());
-                     for (const auto& [p, v] : x.props) {
+                     for (std::size_t i = 0; i < x.props.size(); ++i) {
+                         const auto& [p, v] = x.props[i];
                          wire_write_node_prop_e(out, p);
-                         if (auto r = wire_write_json_value_e(out, v); !r) return r;
+                         if (auto r = wire_write_json_value_e(out, v); !r)
+                             return std::unexpected(std::move(r.error()).at_index(i).within("props"));
                      }
                      return {};
                  },
                  [&](const ChangeSet& x) -> std::expected<void, WireError> {
                      wire_write_varint_e(out, x.id);
                      wire_write_node_prop_e(out, x.prop);
-                     return wire_write_json_value_e(out, x.value);
+                     return value(x.value);
                  },
                  [&](const ChangeDelete& x) -> std::expected<void, WireError> {
                      wire_write_varint_e(out, x.id);
@@ -105,11 +115,11 @@ std::expected<void, WireError> wire_write_change_op_e(WireBytes& out, const Chan
                  },
                  [&](const ChangeSetDoc& x) -> std::expected<void, WireError> {
                      wire_write_doc_key_e(out, x.prop);
-                     return wire_write_json_value_e(out, x.value);
+                     return value(x.value);
                  },
                  [&](const ChangePut& x) -> std::expected<void, WireError> {
                      wire_write_entry_e(out, x.entry);
-                     return wire_write_json_value_e(out, x.value);
+                     return value(x.value);
                  },
                  [&](const ChangeRemove& x) -> std::expected<void, WireError> {
                      wire_write_entry_e(out, x.entry);
@@ -120,8 +130,8 @@ std::expected<void, WireError> wire_write_change_op_e(WireBytes& out, const Chan
 
 std::expected<void, WireError> wire_encode_change_list_e(WireBytes& out, const std::vector<ChangeOp>& list) {
     wire_write_varint_e(out, list.size());
-    for (const auto& c : list)
-        if (auto r = wire_write_change_op_e(out, c); !r) return r;
+    for (std::size_t i = 0; i < list.size(); ++i)
+        if (auto r = wire_write_change_op_e(out, list[i]); !r) return std::unexpected(std::move(r.error()).at_index(i));
     return {};
 }
 

@@ -1,6 +1,7 @@
 #include "zelto/codec/codec_error.hpp"
 
 #include <charconv>
+#include <ostream>
 #include <fmt/format.h>
 
 #include "zelto/base/json.hpp"
@@ -31,6 +32,38 @@ std::string quote_text(std::string_view s) {
 }
 
 }  // namespace
+
+std::string_view codec_error_kind_name(CodecErrorKind k) {
+    switch (k) {
+        case CodecErrorKind::syntax: return "syntax";
+        case CodecErrorKind::wrong_type: return "wrong type";
+        case CodecErrorKind::out_of_range: return "out of range";
+        case CodecErrorKind::bad_value: return "bad value";
+        case CodecErrorKind::wrong_length: return "wrong length";
+        case CodecErrorKind::missing_field: return "missing field";
+        case CodecErrorKind::duplicate_field: return "duplicate field";
+        case CodecErrorKind::unknown_variant: return "unknown variant";
+        case CodecErrorKind::no_variant: return "no variant";
+        case CodecErrorKind::too_deep: return "too deep";
+    }
+    return "bad value";
+}
+
+CodecError&& CodecError::within(std::string_view key) && {
+    std::string outer(key);
+    if (!path.empty() && path.front() != '[') outer += '.';
+    path.insert(0, outer);
+    return std::move(*this);
+}
+
+CodecError&& CodecError::at_index(std::size_t i) && {
+    std::string outer = fmt::format("[{}]", i);
+    if (!path.empty() && path.front() != '[') outer += '.';
+    path.insert(0, outer);
+    return std::move(*this);
+}
+
+std::ostream& operator<<(std::ostream& os, const CodecError& e) { return os << e.text; }
 
 std::string codec_float_text(double v) {
     // The shortest digits that read back, then written out plainly, never with an exponent.
@@ -123,7 +156,7 @@ std::string codec_in_sequence(std::size_t taken) {
 }
 
 CodecError codec_invalid_type_text(std::string_view found, std::string_view expected) {
-    return fmt::format("invalid type: {}, expected {}", found, expected);
+    return {CodecErrorKind::wrong_type, fmt::format("invalid type: {}, expected {}", found, expected)};
 }
 CodecError codec_invalid_type(const Json& found, std::string_view expected) {
     return codec_invalid_type_text(codec_describe(found), expected);
@@ -132,7 +165,7 @@ CodecError codec_invalid_type(const FoundValue& found, std::string_view expected
     return codec_invalid_type_text(codec_describe(found), expected);
 }
 CodecError codec_invalid_value_text(std::string_view found, std::string_view expected) {
-    return fmt::format("invalid value: {}, expected {}", found, expected);
+    return {CodecErrorKind::bad_value, fmt::format("invalid value: {}, expected {}", found, expected)};
 }
 CodecError codec_invalid_value(const Json& found, std::string_view expected) {
     return codec_invalid_value_text(codec_describe(found), expected);
@@ -140,17 +173,27 @@ CodecError codec_invalid_value(const Json& found, std::string_view expected) {
 CodecError codec_invalid_value(const FoundValue& found, std::string_view expected) {
     return codec_invalid_value_text(codec_describe(found), expected);
 }
-CodecError codec_invalid_length(std::size_t n, std::string_view expected) {
-    return fmt::format("invalid length {}, expected {}", n, expected);
+CodecError codec_out_of_range(const FoundValue& found, std::string_view expected) {
+    CodecError e = codec_invalid_value(found, expected);
+    e.kind = CodecErrorKind::out_of_range;
+    return e;
 }
-CodecError codec_missing_field(std::string_view name) { return fmt::format("missing field `{}`", name); }
-CodecError codec_duplicate_field(std::string_view name) { return fmt::format("duplicate field `{}`", name); }
+CodecError codec_invalid_length(std::size_t n, std::string_view expected) {
+    return {CodecErrorKind::wrong_length, fmt::format("invalid length {}, expected {}", n, expected)};
+}
+CodecError codec_missing_field(std::string_view name) {
+    return {CodecErrorKind::missing_field, fmt::format("missing field `{}`", name)};
+}
+CodecError codec_duplicate_field(std::string_view name) {
+    return {CodecErrorKind::duplicate_field, fmt::format("duplicate field `{}`", name)};
+}
 CodecError codec_unknown_variant(std::string_view name, std::span<const std::string_view> names) {
-    return fmt::format("unknown variant `{}`, expected {}", name, codec_names_list(names));
+    return {CodecErrorKind::unknown_variant, fmt::format("unknown variant `{}`, expected {}", name, codec_names_list(names))};
 }
 CodecError codec_untagged(std::string_view type_name) {
-    return fmt::format("data did not match any variant of untagged enum {}", type_name);
+    return {CodecErrorKind::no_variant, fmt::format("data did not match any variant of untagged enum {}", type_name)};
 }
-CodecError codec_integer_text(std::int64_t v) { return fmt::format("integer `{}`", v); }
+CodecError codec_integer_text(std::int64_t v) { return CodecError(fmt::format("integer `{}`", v)); }
+CodecError codec_too_deep() { return {CodecErrorKind::too_deep, std::string(kCodecRecursionLimit)}; }
 
 }  // namespace zelto

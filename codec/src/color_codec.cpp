@@ -86,12 +86,13 @@ CodecResult<Color> read_color(const V& v) {
                 ++n;
             });
             if (!numbers) break;
-            if (item_count(v) != 3 && item_count(v) != 4) return std::unexpected(CodecError("colour arrays have 3 or 4 components"));
+            if (item_count(v) != 3 && item_count(v) != 4)
+                return std::unexpected(CodecError(CodecErrorKind::wrong_length, "colour arrays have 3 or 4 components"));
             return normalised(c);
         }
         case FoundValue::Kind::string: {
             if (auto c = doc_parse_color(f.s)) return *c;
-            return std::unexpected(fmt::format("not a colour: {}", f.s));
+            return std::unexpected(CodecError(CodecErrorKind::bad_value, fmt::format("not a colour: {}", f.s)));
         }
         default: break;
     }
@@ -171,7 +172,7 @@ CodecResult<Color> json_de_color_obj_c_e(const Json& v) {
     for (std::size_t i = 0; i < 4; ++i) {
         auto it = v.find(std::string(kColorKeys[i]));
         if (it == v.end()) {
-            if (i < 3) return std::unexpected(codec_missing_field(kColorKeys[i]));
+            if (i < 3) return std::unexpected(codec_missing_field(kColorKeys[i]).within(kColorKeys[i]));
             continue;
         }
         auto n = component(codec_found(*it));

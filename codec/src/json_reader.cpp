@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <optional>
 #include <fmt/format.h>
 
@@ -77,14 +78,24 @@ std::optional<std::string_view> plain_string(std::string_view t, std::size_t& i)
 
 std::string_view json_syntax_text(JsonSyntax code) { return kSyntaxTexts[static_cast<std::size_t>(code)]; }
 
-CodecError JsonReader::error_at(std::size_t at, std::string_view msg) const {
+CodecError JsonReader::error_at(std::size_t at, CodecError msg) const {
     std::size_t line = 1, start = 0;
     const std::size_t end = std::min(at, t_.size());
     for (std::size_t k = 0; k < end; ++k)
         if (t_[k] == '\n') ++line, start = k + 1;
     std::size_t col = end - start + (at < t_.size() ? 1 : 0);
-    return fmt::format("{} at line {} column {}", msg, line, col);
+    fmt::format_to(std::back_inserter(msg.text), " at line {} column {}", line, col);
+    return msg;
 }
+
+CodecError json_syntax_error(JsonSyntax code) {
+    CodecErrorKind kind = CodecErrorKind::syntax;
+    if (code == JsonSyntax::number_out_of_range) kind = CodecErrorKind::out_of_range;
+    if (code == JsonSyntax::recursion_limit) kind = CodecErrorKind::too_deep;
+    return {kind, std::string(json_syntax_text(code))};
+}
+
+CodecError JsonReader::error(JsonSyntax code) const { return error_at(i_, json_syntax_error(code)); }
 
 void JsonReader::blanks() {
     while (i_ < t_.size() && is_blank(t_[i_])) ++i_;
@@ -501,7 +512,7 @@ CodecResult<bool> JsonReader::next_id_key(bool& first, std::uint64_t& key) {
     auto n = number();
     if (!n) return std::unexpected(n.error());
     if (n->kind == FoundValue::Kind::f64) return std::unexpected(error_taken(codec_invalid_type(*n, "u64")));
-    if (n->kind == FoundValue::Kind::i64) return std::unexpected(error_taken(codec_invalid_value(*n, "u64")));
+    if (n->kind == FoundValue::Kind::i64) return std::unexpected(error_taken(codec_out_of_range(*n, "u64")));
     if (i_ >= t_.size() || t_[i_] != '"') return fail(JsonSyntax::expected_quote);
     ++i_;
     key = n->u;
@@ -693,7 +704,7 @@ CodecResult<Json> JsonReader::tree_at(bool refuse_duplicates) {
                 if (!*more) return o;
                 std::string key(k);
                 if (refuse_duplicates && o.contains(key))
-                    return std::unexpected(error_taken(codec_duplicate_field(key)));
+                    return std::unexpected(error_taken(codec_duplicate_field(key).within(key)));
                 if (auto r = colon(); !r) return std::unexpected(r.error());
                 auto e = tree_at(refuse_duplicates);
                 if (!e) return e;

@@ -134,7 +134,7 @@ CodecResult<void> read_id_object(JsonReader& r, Read&& read, Put&& put) {
         if (!*more) return {};
         if (auto e = r.colon(); !e) return std::unexpected(std::move(e.error()));
         auto v = read();
-        if (!v) return std::unexpected(std::move(v.error()));
+        if (!v) return std::unexpected(std::move(v.error()).within(std::to_string(id)));
         put(id, std::move(*v));
     }
 }

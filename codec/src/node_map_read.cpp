@@ -55,7 +55,7 @@ Stop read_run(JsonReader& r, bool first, std::size_t limit, Put&& put) {
         if (!*more) return stop_at(End::closed, r);
         if (auto c = r.colon(); !c) return stop_at(End::failed, r, std::move(c.error()));
         auto v = ValueCodec<NodeRef>::read_text(r, ReadCtx{});
-        if (!v) return stop_at(End::failed, r, std::move(v.error()));
+        if (!v) return stop_at(End::failed, r, std::move(v.error()).within(std::to_string(id)));
         put(id, std::move(*v));
         // Only blanks are passed; the next key's read would pass them too.
         r.peek();

@@ -44,7 +44,7 @@ struct ListOf {
             if (!more) return std::unexpected(std::move(more.error()));
             if (!*more) return out;
             auto e = codec_text_read<E>(r, ctx);
-            if (!e) return std::unexpected(std::move(e.error()));
+            if (!e) return std::unexpected(std::move(e.error()).at_index(out.size()));
             out.push_back(std::move(*e));
         }
     }
@@ -56,7 +56,7 @@ struct ListOf {
         out.reserve(c.items.size());
         for (const auto& item : c.items) {
             auto e = codec_content_read<E>(item, *inner);
-            if (!e) return std::unexpected(std::move(e.error()));
+            if (!e) return std::unexpected(std::move(e.error()).at_index(out.size()));
             out.push_back(std::move(*e));
         }
         return out;
@@ -125,7 +125,7 @@ struct MapOf {
             std::string key(k);
             if (auto e = r.colon(); !e) return std::unexpected(std::move(e.error()));
             auto e = codec_text_read<E>(r, ctx);
-            if (!e) return std::unexpected(std::move(e.error()));
+            if (!e) return std::unexpected(std::move(e.error()).within(key));
             out.insert_or_assign(std::move(key), std::move(*e));
         }
     }
@@ -136,7 +136,7 @@ struct MapOf {
         V out;
         for (const auto& [k, item] : c.entries) {
             auto e = codec_content_read<E>(item, *inner);
-            if (!e) return std::unexpected(std::move(e.error()));
+            if (!e) return std::unexpected(std::move(e.error()).within(k));
             out.insert_or_assign(k, std::move(*e));
         }
         return out;

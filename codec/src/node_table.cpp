@@ -76,7 +76,10 @@ Json node_field_write(const Node& n, NodeField f) {
 }
 
 std::optional<CodecError> node_field_read(Node& n, NodeField f, const Json& v, const ReadCtx& ctx) {
-    return node_def().fields.at(f.index).read(n, v, ctx);
+    const auto& field = node_def().fields.at(f.index);
+    auto e = field.read(n, v, ctx);
+    if (e) std::move(*e).within(field.key);
+    return e;
 }
 
 }  // namespace zelto

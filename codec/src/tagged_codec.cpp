@@ -17,15 +17,15 @@ CodecResult<TagSplit> codec_split_internal_tag(const Json& v, std::string_view k
                                                std::string_view enum_text) {
     if (v.is_object()) {
         auto it = v.find(std::string(key));
-        if (it == v.end()) return std::unexpected(codec_missing_field(key));
+        if (it == v.end()) return std::unexpected(codec_missing_field(key).within(key));
         auto tag = codec_read_variant_id(*it, names, allow_index);
-        if (!tag) return std::unexpected(std::move(tag.error()));
+        if (!tag) return std::unexpected(std::move(tag.error()).within(key));
         return TagSplit{*tag, false};
     }
     if (v.is_array()) {
-        if (v.empty()) return std::unexpected(codec_missing_field(key));
+        if (v.empty()) return std::unexpected(codec_missing_field(key).within(key));
         auto tag = codec_read_variant_id(v[0], names, allow_index);
-        if (!tag) return std::unexpected(std::move(tag.error()));
+        if (!tag) return std::unexpected(std::move(tag.error()).at_index(0));
         return TagSplit{*tag, true};
     }
     return std::unexpected(codec_invalid_type(v, enum_text));

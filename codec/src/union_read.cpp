@@ -60,7 +60,7 @@ std::optional<CodecError> codec_check_free_depth(const Json& v, const ReadCtx& c
         auto [j, level] = todo.back();
         todo.pop_back();
         if (!j->is_array() && !j->is_object()) continue;
-        if (level >= left) return CodecError(kCodecRecursionLimit);
+        if (level >= left) return codec_too_deep();
         for (const auto& e : *j) todo.emplace_back(&e, level + 1);
     }
     return std::nullopt;
@@ -98,7 +98,7 @@ bool content_within(const Json& v, int level, int left, Content& c) {
 
 CodecResult<Content> codec_tree_content(const Json& v, const ReadCtx& ctx) {
     Content c;
-    if (!content_within(v, 0, kCodecMaxDepth - ctx.depth, c)) return std::unexpected(CodecError(kCodecRecursionLimit));
+    if (!content_within(v, 0, kCodecMaxDepth - ctx.depth, c)) return std::unexpected(codec_too_deep());
     return c;
 }
 

@@ -35,7 +35,7 @@ CodecResult<float> codec_read_f32(const FoundValue& v, F32Range range) {
             constexpr float kMax = std::numeric_limits<float>::max();
             constexpr float kInf = std::numeric_limits<float>::infinity();
             if (!std::isfinite(d)) return std::unexpected(codec_invalid_type(v, "f32"));
-            if (std::abs(d) >= kMid && range == F32Range::refuse) return std::unexpected(codec_invalid_value(v, "f32"));
+            if (std::abs(d) >= kMid && range == F32Range::refuse) return std::unexpected(codec_out_of_range(v, "f32"));
             if (d >= kMid) return kInf;
             if (d <= -kMid) return -kInf;
             if (d > kMax) return kMax;
@@ -48,11 +48,11 @@ CodecResult<float> codec_read_f32(const FoundValue& v, F32Range range) {
 
 CodecResult<std::uint64_t> codec_read_unsigned(const FoundValue& v, std::uint64_t max, std::string_view type_name) {
     if (v.kind == FoundValue::Kind::u64) {
-        if (v.u > max) return std::unexpected(codec_invalid_value(v, type_name));
+        if (v.u > max) return std::unexpected(codec_out_of_range(v, type_name));
         return v.u;
     }
     if (v.kind == FoundValue::Kind::i64) {
-        if (v.i < 0 || static_cast<std::uint64_t>(v.i) > max) return std::unexpected(codec_invalid_value(v, type_name));
+        if (v.i < 0 || static_cast<std::uint64_t>(v.i) > max) return std::unexpected(codec_out_of_range(v, type_name));
         return static_cast<std::uint64_t>(v.i);
     }
     return std::unexpected(codec_invalid_type(v, type_name));
@@ -61,12 +61,12 @@ CodecResult<std::uint64_t> codec_read_unsigned(const FoundValue& v, std::uint64_
 CodecResult<std::int32_t> codec_read_i32(const FoundValue& v) {
     if (v.kind == FoundValue::Kind::u64) {
         if (v.u > static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max()))
-            return std::unexpected(codec_invalid_value(v, "i32"));
+            return std::unexpected(codec_out_of_range(v, "i32"));
         return static_cast<std::int32_t>(v.u);
     }
     if (v.kind == FoundValue::Kind::i64) {
         if (v.i < std::numeric_limits<std::int32_t>::min() || v.i > std::numeric_limits<std::int32_t>::max())
-            return std::unexpected(codec_invalid_value(v, "i32"));
+            return std::unexpected(codec_out_of_range(v, "i32"));
         return static_cast<std::int32_t>(v.i);
     }
     return std::unexpected(codec_invalid_type(v, "i32"));

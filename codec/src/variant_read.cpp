@@ -46,12 +46,12 @@ CodecResult<std::size_t> codec_content_variant_id(const Content& c, std::span<co
 CodecResult<std::uint64_t> codec_node_id_key(std::string_view key) {
     auto is_digit = [](char ch) { return ch >= '0' && ch <= '9'; };
     if (key.empty() || (key[0] != '-' && !is_digit(key[0])))
-        return std::unexpected(CodecError(json_syntax_text(JsonSyntax::key_not_number)));
+        return std::unexpected(json_syntax_error(JsonSyntax::key_not_number));
     std::size_t i = key[0] == '-' ? 1 : 0;
     const std::size_t digits = i;
     while (i < key.size() && is_digit(key[i])) ++i;
     if (i == digits || (key[digits] == '0' && i - digits > 1))
-        return std::unexpected(CodecError(json_syntax_text(JsonSyntax::invalid_number)));
+        return std::unexpected(json_syntax_error(JsonSyntax::invalid_number));
     std::size_t end = i;
     bool is_float = false;
     if (end < key.size() && (key[end] == '.' || key[end] == 'e' || key[end] == 'E')) {
@@ -62,13 +62,13 @@ CodecResult<std::uint64_t> codec_node_id_key(std::string_view key) {
         double d = 0;
         auto [p, ec] = std::from_chars(key.data(), key.data() + end, d);
         if (ec != std::errc{} || p != key.data() + end)
-            return std::unexpected(CodecError(json_syntax_text(JsonSyntax::invalid_number)));
+            return std::unexpected(json_syntax_error(JsonSyntax::invalid_number));
         FoundValue f;
         f.kind = FoundValue::Kind::f64;
         f.f = d;
         return std::unexpected(codec_invalid_type(f, "u64"));
     }
-    if (end != key.size()) return std::unexpected(CodecError(json_syntax_text(JsonSyntax::expected_quote)));
+    if (end != key.size()) return std::unexpected(json_syntax_error(JsonSyntax::expected_quote));
     FoundValue f;
     if (key[0] == '-') {
         std::int64_t v = 0;
@@ -81,7 +81,7 @@ CodecResult<std::uint64_t> codec_node_id_key(std::string_view key) {
         if (v == 0) return std::uint64_t{0};
         f.kind = FoundValue::Kind::i64;
         f.i = v;
-        return std::unexpected(codec_invalid_value(f, "u64"));
+        return std::unexpected(codec_out_of_range(f, "u64"));
     }
     std::uint64_t v = 0;
     auto [p, ec] = std::from_chars(key.data(), key.data() + end, v);

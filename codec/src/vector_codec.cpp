@@ -35,7 +35,7 @@ struct ListCodec {
             if (!more) return std::unexpected(std::move(more.error()));
             if (!*more) return out;
             auto e = codec_text_read<Elem>(r, ctx);
-            if (!e) return std::unexpected(std::move(e.error()));
+            if (!e) return std::unexpected(std::move(e.error()).at_index(out.size()));
             out.push_back(std::move(*e));
         }
     }
@@ -47,7 +47,7 @@ struct ListCodec {
         out.reserve(c.items.size());
         for (const auto& item : c.items) {
             auto e = codec_content_read<Elem>(item, *inner);
-            if (!e) return std::unexpected(std::move(e.error()));
+            if (!e) return std::unexpected(std::move(e.error()).at_index(out.size()));
             out.push_back(std::move(*e));
         }
         return out;

@@ -66,22 +66,22 @@ std::expected<ImageIn, CodecError> read_image(const Json& v) {
     if (v.is_array()) {
         if (v.size() != 3) return std::unexpected(codec_invalid_length(v.size(), "struct ImageValue with 3 elements"));
         auto w = ValueCodec<std::uint32_t>::read(v[0], kStoreRead);
-        if (!w) return std::unexpected(w.error());
+        if (!w) return std::unexpected(std::move(w.error()).within("width"));
         auto h = ValueCodec<std::uint32_t>::read(v[1], kStoreRead);
-        if (!h) return std::unexpected(h.error());
+        if (!h) return std::unexpected(std::move(h.error()).within("height"));
         auto b = ValueCodec<std::string>::read(v[2], kStoreRead);
-        if (!b) return std::unexpected(b.error());
+        if (!b) return std::unexpected(std::move(b.error()).within("bytes"));
         return ImageIn{*w, *h, std::move(*b)};
     }
     if (!v.is_object()) return std::unexpected(codec_invalid_type(v, "struct ImageValue"));
     for (const char* field : {"width", "height", "bytes"})
-        if (!v.contains(field)) return std::unexpected(codec_missing_field(field));
+        if (!v.contains(field)) return std::unexpected(codec_missing_field(field).within(field));
     auto w = ValueCodec<std::uint32_t>::read(v.at("width"), kStoreRead);
-    if (!w) return std::unexpected(w.error());
+    if (!w) return std::unexpected(std::move(w.error()).within("width"));
     auto h = ValueCodec<std::uint32_t>::read(v.at("height"), kStoreRead);
-    if (!h) return std::unexpected(h.error());
+    if (!h) return std::unexpected(std::move(h.error()).within("height"));
     auto b = ValueCodec<std::string>::read(v.at("bytes"), kStoreRead);
-    if (!b) return std::unexpected(b.error());
+    if (!b) return std::unexpected(std::move(b.error()).within("bytes"));
     return ImageIn{*w, *h, std::move(*b)};
 }
 

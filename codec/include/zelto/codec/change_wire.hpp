@@ -8,11 +8,13 @@
 #include <vector>
 
 #include "zelto/codec/change_codec.hpp"
+#include "zelto/codec/codec_error.hpp"
 
 namespace zelto {
 
 using WireBytes = std::vector<std::uint8_t>;
-using WireError = std::string;
+// Where a list's value failed ("[2].value") and why, in the codec's terms.
+using WireError = CodecError;
 
 void wire_write_varint_e(WireBytes& out, std::uint64_t v);
 void wire_write_text_e(WireBytes& out, std::string_view text);

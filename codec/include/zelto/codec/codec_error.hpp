@@ -1,17 +1,91 @@
 #pragma once
-// Error texts of the value codecs: one message, no position, built from a few fixed templates.
+// Errors of the value codecs: a kind, the path of the failing value and one message built from a
+// few fixed templates.
 #include <cstdint>
 #include <expected>
 #include <initializer_list>
+#include <iosfwd>
 #include <span>
 #include <string>
 #include <string_view>
+#include <type_traits>
+
+#include <fmt/format.h>
 
 #include "zelto/base/json_fwd.hpp"
 
 namespace zelto {
 
-using CodecError = std::string;
+// What went wrong, as a reader of outside input tells it apart.
+enum class CodecErrorKind : std::uint8_t {
+    syntax,           // not JSON text
+    wrong_type,       // "invalid type: ..."
+    out_of_range,     // a number beyond what its field holds
+    bad_value,        // "invalid value: ..." and the codecs' own refusals
+    wrong_length,     // "invalid length ..."
+    missing_field,
+    duplicate_field,
+    unknown_variant,
+    no_variant,       // a value that matched none of an untagged enum's forms
+    too_deep,         // nesting past the reader's limit
+};
+std::string_view codec_error_kind_name(CodecErrorKind k);
+
+// A read's failure: its kind, where in the value it sits and the message. `path` names the failing
+// value from the outermost read down ("fills[1].color.r"); empty for the value read itself. The
+// error reads as its message wherever a text is wanted, so what shows, joins or stores the text
+// reads it as it always did.
+struct CodecError {
+    CodecErrorKind kind = CodecErrorKind::bad_value;
+    std::string path;
+    std::string text;
+
+    CodecError() = default;
+    CodecError(CodecErrorKind k, std::string t) : kind(k), text(std::move(t)) {}
+    // A codec's own refusal, told in prose. A named text converts as it is (an error can stand
+    // where a text did); a text being built is made an error on purpose, so that a choice between a
+    // text and an error is read as a text.
+    template <class S>
+        requires(std::is_lvalue_reference_v<S> && std::is_same_v<std::remove_cvref_t<S>, std::string>)
+    CodecError(S&& t) : text(t) {}
+    CodecError(const char* t) : text(t) {}
+    explicit CodecError(std::string&& t) : text(std::move(t)) {}
+    explicit CodecError(std::string_view t) : text(t) {}
+
+    operator const std::string&() const { return text; }
+    operator std::string_view() const { return text; }
+    bool empty() const { return text.empty(); }
+    std::size_t size() const { return text.size(); }
+    const char* c_str() const { return text.c_str(); }
+    std::size_t find(std::string_view s, std::size_t from = 0) const { return text.find(s, from); }
+    std::size_t find(char c, std::size_t from = 0) const { return text.find(c, from); }
+    std::size_t rfind(std::string_view s, std::size_t from = std::string::npos) const { return text.rfind(s, from); }
+    bool starts_with(std::string_view s) const { return text.starts_with(s); }
+    bool ends_with(std::string_view s) const { return text.ends_with(s); }
+    bool contains(std::string_view s) const { return text.find(s) != std::string::npos; }
+    std::string substr(std::size_t from, std::size_t n = std::string::npos) const { return text.substr(from, n); }
+
+    // The same error seen from the record or list that holds the failing value.
+    CodecError&& within(std::string_view key) &&;
+    CodecError&& at_index(std::size_t i) &&;
+
+    // Joined to prose as its text.
+    friend std::string operator+(std::string_view a, const CodecError& b) { return std::string(a) + b.text; }
+    friend std::string operator+(const char* a, const CodecError& b) { return a + b.text; }
+    friend std::string operator+(const std::string& a, const CodecError& b) { return a + b.text; }
+    friend std::string operator+(const CodecError& a, std::string_view b) { return a.text + std::string(b); }
+    friend std::string operator+(const CodecError& a, const char* b) { return a.text + b; }
+    friend std::string operator+(const CodecError& a, const std::string& b) { return a.text + b; }
+
+    friend bool operator==(const CodecError& a, std::string_view b) { return a.text == b; }
+    friend bool operator==(const CodecError& a, const std::string& b) { return a.text == b; }
+    friend bool operator==(const CodecError& a, const char* b) { return a.text == b; }
+    friend bool operator==(const CodecError& a, const CodecError& b) {
+        return a.kind == b.kind && a.path == b.path && a.text == b.text;
+    }
+};
+std::ostream& operator<<(std::ostream& os, const CodecError& e);
+
 template <class T>
 using CodecResult = std::expected<T, CodecError>;
 
@@ -53,5 +127,16 @@ CodecError codec_untagged(std::string_view type_name);
 CodecError codec_integer_text(std::int64_t v);
 // Nesting deeper than the codec reads.
 inline constexpr std::string_view kCodecRecursionLimit = "recursion limit exceeded";
+CodecError codec_too_deep();
+// An "invalid value" for a number its field can't hold.
+CodecError codec_out_of_range(const FoundValue& found, std::string_view expected);
 
 }  // namespace zelto
+
+
+template <>
+struct fmt::formatter<zelto::CodecError> : fmt::formatter<std::string_view> {
+    auto format(const zelto::CodecError& e, format_context& ctx) const {
+        return fmt::formatter<std::string_view>::format(e.text, ctx);
+    }
+};

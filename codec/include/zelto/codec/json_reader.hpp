@@ -47,6 +47,8 @@ enum class JsonSyntax : std::uint8_t {
     recursion_limit,
 };
 std::string_view json_syntax_text(JsonSyntax code);
+// The fault without its place, of kind syntax (out of range and too deep for those two faults).
+CodecError json_syntax_error(JsonSyntax code);
 
 // The same n bytes at a and b, compared a word at a time: keys and names are short, and a call to
 // memcmp costs more than their bytes.
@@ -103,11 +105,17 @@ public:
     std::size_t offset() const { return i_; }
 
     // "{msg} at line {l} column {c}" for the byte at `at` (one past the end: just after the last byte).
-    CodecError error_at(std::size_t at, std::string_view msg) const;
+    // A message given as text is a syntax fault; an error keeps its kind and path.
+    CodecError error_at(std::size_t at, CodecError msg) const;
+    CodecError error_at(std::size_t at, std::string_view msg) const {
+        return error_at(at, CodecError(CodecErrorKind::syntax, std::string(msg)));
+    }
     // At the byte the reader looks at (a syntax fault), or at the last byte it took (a rule of a record).
-    CodecError error(JsonSyntax code) const { return error_at(i_, json_syntax_text(code)); }
+    CodecError error(JsonSyntax code) const;
     CodecError error_here(std::string_view msg) const { return error_at(i_, msg); }
+    CodecError error_here(CodecError msg) const { return error_at(i_, std::move(msg)); }
     CodecError error_taken(std::string_view msg) const { return error_at(i_ == 0 ? 0 : i_ - 1, msg); }
+    CodecError error_taken(CodecError msg) const { return error_at(i_ == 0 ? 0 : i_ - 1, std::move(msg)); }
 
     // Skips blanks; the next byte, or -1 at the end of the text.
     int peek();

@@ -257,9 +257,10 @@ template <class T, class Other>
         if (!more) return std::unexpected(std::move(more.error()));
         if (!*more) break;
         if (i < d.fields.size()) {
-            if (seen.test_set(i)) return std::unexpected(r.error_taken(codec_duplicate_field(d.fields[i].key)));
+            const std::string_view name = d.fields[i].key;
+            if (seen.test_set(i)) return std::unexpected(r.error_taken(codec_duplicate_field(name).within(name)));
             if (auto e = r.colon(); !e) return std::unexpected(std::move(e.error()));
-            if (auto e = d.fields[i].read_text(out, r, ctx)) return std::unexpected(std::move(*e));
+            if (auto e = d.fields[i].read_text(out, r, ctx)) return std::unexpected(std::move(*e).within(name));
         } else {
             if (auto e = r.colon(); !e) return std::unexpected(std::move(e.error()));
             if (auto e = other(key, r); !e) return std::unexpected(std::move(e.error()));
@@ -267,7 +268,7 @@ template <class T, class Other>
     }
     for (std::size_t i = 0; i < d.fields.size(); ++i)
         if (!seen.test(i) && d.fields[i].absent == Absent::required)
-            return std::unexpected(r.error_taken(codec_missing_field(d.fields[i].key)));
+            return std::unexpected(r.error_taken(codec_missing_field(d.fields[i].key).within(d.fields[i].key)));
     return out;
 }
 
@@ -299,7 +300,7 @@ template <class T>
                             j, codec_struct_len_text("struct " + std::string(d.name), d.fields.size()))));
                 return out;
             }
-            if (auto e = d.fields[i].read_text(out, r, ctx)) return std::unexpected(std::move(*e));
+            if (auto e = d.fields[i].read_text(out, r, ctx)) return std::unexpected(std::move(*e).within(d.fields[i].key));
         }
         if (auto e = r.close_array(); !e) return std::unexpected(std::move(e.error()));
         return out;
@@ -323,11 +324,13 @@ template <class T>
             if (leftover) leftover->push_back(ContentEntry{key, value});
             continue;
         }
-        if (seen.test_set(i)) return std::unexpected(codec_duplicate_field(d.fields[i].key));
-        if (auto e = d.fields[i].read_content(out, value, ctx)) return std::unexpected(std::move(*e));
+        const std::string_view name = d.fields[i].key;
+        if (seen.test_set(i)) return std::unexpected(codec_duplicate_field(name).within(name));
+        if (auto e = d.fields[i].read_content(out, value, ctx)) return std::unexpected(std::move(*e).within(name));
     }
     for (std::size_t i = 0; i < d.fields.size(); ++i)
-        if (!seen.test(i) && d.fields[i].absent == Absent::required) return std::unexpected(codec_missing_field(d.fields[i].key));
+        if (!seen.test(i) && d.fields[i].absent == Absent::required)
+            return std::unexpected(codec_missing_field(d.fields[i].key).within(d.fields[i].key));
     return out;
 }
 
@@ -338,7 +341,7 @@ template <class T>
     T out = d.defaults;
     for (std::size_t i = 0; i < d.fields.size(); ++i) {
         if (i < items.size()) {
-            if (auto e = d.fields[i].read_content(out, items[i], ctx)) return std::unexpected(std::move(*e));
+            if (auto e = d.fields[i].read_content(out, items[i], ctx)) return std::unexpected(std::move(*e).within(d.fields[i].key));
         } else if (d.fields[i].absent != Absent::defaulted) {
             return std::unexpected(codec_invalid_length(i, short_text));
         }
@@ -381,19 +384,19 @@ template <class V>
     if (c.is_object()) {
         for (const auto& [k, v] : c.entries) {
             if (k != key) continue;
-            if (tag) return std::unexpected(codec_duplicate_field(key));
+            if (tag) return std::unexpected(codec_duplicate_field(key).within(key));
             tag = &v;
         }
-        if (!tag) return std::unexpected(codec_missing_field(key));
+        if (!tag) return std::unexpected(codec_missing_field(key).within(key));
     } else if (c.is_array()) {
-        if (c.items.empty()) return std::unexpected(codec_missing_field(key));
+        if (c.items.empty()) return std::unexpected(codec_missing_field(key).within(key));
         tag = &c.items[0];
         rest = std::span<const Content>(c.items).subspan(1);
     } else {
         return std::unexpected(codec_invalid_type(codec_found(c), "internally tagged enum " + std::string(type_name)));
     }
     auto index = codec_content_variant_id(*tag, names, allow_index);
-    if (!index) return std::unexpected(std::move(index.error()));
+    if (!index) return std::unexpected(std::move(index.error()).within(key));
     return codec_make_variant<V>(*index, [&]<class K>(std::type_identity<K>) {
         const auto& d = RecordTraits<K>::def();
         return c.is_object() ? codec_read_record_entries(d, c.entries, body, key)
@@ -461,7 +464,7 @@ template <class V, class Codec = ValueCodec<V>>
         if (!*more) return out;
         if (auto e = r.colon(); !e) return std::unexpected(std::move(e.error()));
         auto v = codec_text_read<Codec>(r, ctx);
-        if (!v) return std::unexpected(std::move(v.error()));
+        if (!v) return std::unexpected(std::move(v.error()).within(std::to_string(id)));
         out.insert_or_assign(id, std::move(*v));
     }
 }
@@ -473,9 +476,9 @@ template <class V, class Codec = ValueCodec<V>>
     std::map<std::uint64_t, V> out;
     for (const auto& [k, e] : c.entries) {
         auto id = codec_node_id_key(k);
-        if (!id) return std::unexpected(std::move(id.error()));
+        if (!id) return std::unexpected(std::move(id.error()).within(k));
         auto v = codec_content_read<Codec>(e, inner->as_buffered());
-        if (!v) return std::unexpected(std::move(v.error()));
+        if (!v) return std::unexpected(std::move(v.error()).within(k));
         out.insert_or_assign(*id, std::move(*v));
     }
     return out;
@@ -524,10 +527,10 @@ CodecResult<V> codec_text_read(JsonReader& r, const ReadCtx& ctx) {
             if (!*more) return out;
             if constexpr (has_read_text_into<ValueCodec<E>, E>) {
                 if (auto e = ValueCodec<E>::read_text_into(r, ctx, out.emplace_back()); !e)
-                    return std::unexpected(std::move(e.error()));
+                    return std::unexpected(std::move(e.error()).at_index(out.size() - 1));
             } else {
                 auto e = codec_text_read<ValueCodec<E>>(r, ctx);
-                if (!e) return std::unexpected(std::move(e.error()));
+                if (!e) return std::unexpected(std::move(e.error()).at_index(out.size()));
                 out.push_back(std::move(*e));
             }
         }
@@ -548,7 +551,7 @@ CodecResult<V> codec_text_read(JsonReader& r, const ReadCtx& ctx) {
             std::string key(k);
             if (auto e = r.colon(); !e) return std::unexpected(std::move(e.error()));
             auto e = codec_text_read<ValueCodec<E>>(r, ctx);
-            if (!e) return std::unexpected(std::move(e.error()));
+            if (!e) return std::unexpected(std::move(e.error()).within(key));
             out.insert_or_assign(std::move(key), std::move(*e));
         }
     } else {
@@ -589,7 +592,7 @@ CodecResult<V> codec_content_read(const Content& c, const ReadCtx& ctx) {
         out.reserve(c.items.size());
         for (const auto& item : c.items) {
             auto e = codec_content_read<ValueCodec<E>>(item, *inner);
-            if (!e) return std::unexpected(std::move(e.error()));
+            if (!e) return std::unexpected(std::move(e.error()).at_index(out.size()));
             out.push_back(std::move(*e));
         }
         return out;
@@ -601,7 +604,7 @@ CodecResult<V> codec_content_read(const Content& c, const ReadCtx& ctx) {
         V out;
         for (const auto& [k, item] : c.entries) {
             auto e = codec_content_read<ValueCodec<E>>(item, *inner);
-            if (!e) return std::unexpected(std::move(e.error()));
+            if (!e) return std::unexpected(std::move(e.error()).within(k));
             out.insert_or_assign(k, std::move(*e));
         }
         return out;

@@ -44,15 +44,16 @@ public:
             if (leftover) leftover->push_back(TreeEntry{key, &value});
             return std::nullopt;
         }
-        if (seen_.test_set(i)) return codec_duplicate_field(d_.fields[i].key);
         const auto& f = d_.fields[i];
-        if (f.read_tree) return f.read_tree(out_, value, ctx_);
-        return f.read_content(out_, content_from_json(value), ctx_);
+        if (seen_.test_set(i)) return codec_duplicate_field(f.key).within(f.key);
+        auto e = f.read_tree ? f.read_tree(out_, value, ctx_) : f.read_content(out_, content_from_json(value), ctx_);
+        if (e) std::move(*e).within(f.key);
+        return e;
     }
     CodecResult<T> finish() {
         for (std::size_t i = 0; i < d_.fields.size(); ++i)
             if (!seen_.test(i) && d_.fields[i].absent == Absent::required)
-                return std::unexpected(codec_missing_field(d_.fields[i].key));
+                return std::unexpected(codec_missing_field(d_.fields[i].key).within(d_.fields[i].key));
         return std::move(out_);
     }
 
@@ -113,7 +114,7 @@ template <class Elem, class E = codec_value_t<Elem>>
     out.reserve(v.size());
     for (const auto& item : v) {
         auto e = codec_tree_read<Elem>(item, *inner);
-        if (!e) return std::unexpected(std::move(e.error()));
+        if (!e) return std::unexpected(std::move(e.error()).at_index(out.size()));
         out.push_back(std::move(*e));
     }
     return out;

@@ -188,24 +188,25 @@ template <class V, class FromText, class FromContent>
             if (!more) return std::unexpected(std::move(more.error()));
             if (!*more) break;
             if (key == f.tag_key) {
-                if (tag) return std::unexpected(r.error_taken(codec_duplicate_field(f.tag_key)));
+                if (tag) return std::unexpected(r.error_taken(codec_duplicate_field(f.tag_key).within(f.tag_key)));
                 if (auto e = r.colon(); !e) return std::unexpected(std::move(e.error()));
                 auto t = codec_text_unit_variant(r, f.names);
-                if (!t) return std::unexpected(std::move(t.error()));
+                if (!t) return std::unexpected(std::move(t.error()).within(f.tag_key));
                 tag = *t;
                 if (pending) {
                     auto v = from_content(*tag, *pending);
-                    if (!v) return std::unexpected(r.error_taken(v.error()));
+                    if (!v) return std::unexpected(r.error_taken(std::move(v.error()).within(f.content_key)));
                     out.emplace(std::move(*v));
                     pending.reset();
                 }
             } else if (key == f.content_key) {
-                if (have_content) return std::unexpected(r.error_taken(codec_duplicate_field(f.content_key)));
+                if (have_content)
+                    return std::unexpected(r.error_taken(codec_duplicate_field(f.content_key).within(f.content_key)));
                 have_content = true;
                 if (auto e = r.colon(); !e) return std::unexpected(std::move(e.error()));
                 if (tag) {
                     auto v = from_text(*tag, r);
-                    if (!v) return std::unexpected(std::move(v.error()));
+                    if (!v) return std::unexpected(std::move(v.error()).within(f.content_key));
                     out.emplace(std::move(*v));
                 } else {
                     auto b = r.buffer();
@@ -217,8 +218,9 @@ template <class V, class FromText, class FromContent>
                 if (auto e = r.skip(); !e) return std::unexpected(std::move(e.error()));
             }
         }
-        if (!tag) return std::unexpected(r.error_taken(codec_missing_field(f.tag_key)));
-        if (!have_content) return std::unexpected(r.error_taken(codec_missing_field(f.content_key)));
+        if (!tag) return std::unexpected(r.error_taken(codec_missing_field(f.tag_key).within(f.tag_key)));
+        if (!have_content)
+            return std::unexpected(r.error_taken(codec_missing_field(f.content_key).within(f.content_key)));
         return std::move(*out);
     }
     if (c == '[') {
@@ -259,18 +261,20 @@ template <class V, class FromContent>
         const Content* content = nullptr;
         for (const auto& [k, v] : c.entries) {
             if (k == f.tag_key) {
-                if (tag) return std::unexpected(codec_duplicate_field(f.tag_key));
+                if (tag) return std::unexpected(codec_duplicate_field(f.tag_key).within(f.tag_key));
                 tag = &v;
             } else if (k == f.content_key) {
-                if (content) return std::unexpected(codec_duplicate_field(f.content_key));
+                if (content) return std::unexpected(codec_duplicate_field(f.content_key).within(f.content_key));
                 content = &v;
             }
         }
-        if (!tag) return std::unexpected(codec_missing_field(f.tag_key));
+        if (!tag) return std::unexpected(codec_missing_field(f.tag_key).within(f.tag_key));
         auto index = codec_content_adjacent_tag(*tag, f.names);
-        if (!index) return std::unexpected(std::move(index.error()));
-        if (!content) return std::unexpected(codec_missing_field(f.content_key));
-        return from_content(*index, *content);
+        if (!index) return std::unexpected(std::move(index.error()).within(f.tag_key));
+        if (!content) return std::unexpected(codec_missing_field(f.content_key).within(f.content_key));
+        auto out = from_content(*index, *content);
+        if (!out) return std::unexpected(std::move(out.error()).within(f.content_key));
+        return out;
     }
     if (c.is_array()) {
         if (c.items.size() < 2) return std::unexpected(codec_invalid_length(c.items.size(), f.expected()));
@@ -290,13 +294,15 @@ template <class V, class FromTree>
                                                           FromTree from_tree) {
     if (v.is_object()) {
         auto t = v.find(std::string(f.tag_key));
-        if (t == v.end()) return std::unexpected(codec_missing_field(f.tag_key));
+        if (t == v.end()) return std::unexpected(codec_missing_field(f.tag_key).within(f.tag_key));
         auto tag = ctx.buffered && t->is_number() ? codec_read_variant_id(*t, f.names, true)
                                                   : codec_read_unit_variant(*t, f.names, ctx);
-        if (!tag) return std::unexpected(std::move(tag.error()));
+        if (!tag) return std::unexpected(std::move(tag.error()).within(f.tag_key));
         auto val = v.find(std::string(f.content_key));
-        if (val == v.end()) return std::unexpected(codec_missing_field(f.content_key));
-        return from_tree(*tag, *val);
+        if (val == v.end()) return std::unexpected(codec_missing_field(f.content_key).within(f.content_key));
+        auto out = from_tree(*tag, *val);
+        if (!out) return std::unexpected(std::move(out.error()).within(f.content_key));
+        return out;
     }
     if (v.is_array()) {
         if (v.empty()) return std::unexpected(codec_invalid_length(0, f.expected()));

@@ -50,7 +50,7 @@ inline constexpr ReadCtx kStoreRead{false, 0, F32Range::refuse};
 
 // One level deeper, or the recursion-limit error.
 [[nodiscard]] inline std::expected<ReadCtx, CodecError> codec_enter(const ReadCtx& ctx) {
-    if (ctx.depth >= kCodecMaxDepth) return std::unexpected(CodecError(kCodecRecursionLimit));
+    if (ctx.depth >= kCodecMaxDepth) return std::unexpected(codec_too_deep());
     ReadCtx inner = ctx;
     ++inner.depth;
     return inner;
@@ -248,7 +248,7 @@ template <class V, class ElemCodec = ValueCodec<V>>
     out.reserve(std::min(v.size(), kCodecReserveBytes / sizeof(V)));
     for (const auto& e : v) {
         auto r = ElemCodec::read(e, *inner);
-        if (!r) return std::unexpected(std::move(r.error()));
+        if (!r) return std::unexpected(std::move(r.error()).at_index(out.size()));
         out.push_back(std::move(*r));
     }
     return out;
@@ -284,7 +284,7 @@ struct ValueCodec<std::map<std::string, V>> {
         std::map<std::string, V> out;
         for (const auto& [k, e] : v.items()) {
             auto r = ValueCodec<V>::read(e, *inner);
-            if (!r) return std::unexpected(std::move(r.error()));
+            if (!r) return std::unexpected(std::move(r.error()).within(k));
             out.emplace(k, std::move(*r));
         }
         return out;
@@ -401,15 +401,15 @@ template <class T>
         for (std::size_t i = 0; i < d.fields.size(); ++i) {
             const auto& f = d.fields[i];
             if (f.key != k && (f.alias.empty() || f.alias != k)) continue;
-            if (seen[i]) return std::unexpected(codec_duplicate_field(f.key));
+            if (seen[i]) return std::unexpected(codec_duplicate_field(f.key).within(f.key));
             seen[i] = true;
-            if (auto e = f.read(out, it.value(), ctx)) return std::unexpected(std::move(*e));
+            if (auto e = f.read(out, it.value(), ctx)) return std::unexpected(std::move(*e).within(f.key));
             break;
         }
     }
     for (std::size_t i = 0; i < d.fields.size(); ++i)
         if (!seen[i] && d.fields[i].absent == Absent::required)
-            return std::unexpected(codec_missing_field(d.fields[i].key));
+            return std::unexpected(codec_missing_field(d.fields[i].key).within(d.fields[i].key));
     return out;
 }
 
@@ -423,7 +423,7 @@ template <class T>
     for (std::size_t i = 0; i < d.fields.size(); ++i) {
         const auto& f = d.fields[i];
         if (i < given) {
-            if (auto e = f.read(out, arr[first + i], ctx)) return std::unexpected(std::move(*e));
+            if (auto e = f.read(out, arr[first + i], ctx)) return std::unexpected(std::move(*e).within(f.key));
         } else if (f.absent != Absent::defaulted) {
             return std::unexpected(codec_invalid_length(i, short_text));
         }

@@ -15,7 +15,7 @@
 
 namespace zelto {
 
-// A decoder of the codec: the value or its message.
+// A decoder of the codec: the value or its message (a codec's decoder gives its error instead).
 template <class T>
 using JsonDecoder = std::expected<T, std::string> (*)(const Json& v);
 
@@ -25,9 +25,9 @@ inline std::unexpected<CmdError> typed_arg_error(std::string_view cmd, std::stri
 }
 
 // Absent (missing, null, or arguments not an object), present, or InvalidParams.
-template <class T>
+template <class T, class Decode = JsonDecoder<T>>
 [[nodiscard]] std::expected<std::optional<T>, CmdError> json_get(std::string_view cmd, const Json& args, std::string_view key,
-                                                   JsonDecoder<T> decode) {
+                                                   Decode decode) {
     const Json* v = cmd_arg_value_opt(args, key);
     if (!v) return std::optional<T>{};
     auto r = decode(*v);
@@ -36,9 +36,9 @@ template <class T>
 }
 
 // A list read element by element; anything but an array is a wrong-type failure.
-template <class T>
+template <class T, class Decode = JsonDecoder<T>>
 [[nodiscard]] std::expected<std::optional<std::vector<T>>, CmdError> json_get_list(std::string_view cmd, const Json& args,
-                                                                     std::string_view key, JsonDecoder<T> decode) {
+                                                                     std::string_view key, Decode decode) {
     const Json* v = cmd_arg_value_opt(args, key);
     if (!v) return std::optional<std::vector<T>>{};
     if (!v->is_array()) return typed_arg_error(cmd, key, "invalid type: expected a sequence");
@@ -53,9 +53,9 @@ template <class T>
 }
 
 // An object-only value (effects): other values are a wrong-type failure before decoding.
-template <class T>
+template <class T, class Decode = JsonDecoder<T>>
 [[nodiscard]] std::expected<std::optional<T>, CmdError> json_get_object(std::string_view cmd, const Json& args,
-                                                          std::string_view key, JsonDecoder<T> decode) {
+                                                          std::string_view key, Decode decode) {
     const Json* v = cmd_arg_value_opt(args, key);
     if (v && !v->is_object()) return typed_arg_error(cmd, key, "invalid type: expected a map");
     return json_get<T>(cmd, args, key, decode);
