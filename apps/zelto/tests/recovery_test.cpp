@@ -248,17 +248,26 @@ void change(DocTab& t, const char* name, std::uint64_t revision) {
     t.revision = revision;
 }
 
-TEST(RecoverySlot, AWriteRunsWithTheSlotFree) {
+// A slot whose recovery writes "slow" through a held writer, and one changed tab to write.
+class RecoverySlotTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        slot->recovery = Recovery::claim_lock(d.path);
+        ASSERT_TRUE(slot->recovery);
+        slot->recovery->native_writer = held.writer();
+        folder = slot->recovery->folder;
+        engine_add_tab(e, engine_tab_new(doc_new_document("v1"), std::nullopt));
+        change(e.tabs.back(), "slow", 2);
+    }
+
     test::TempDir d;
     HeldWriter held{"slow"};
-    auto slot = std::make_shared<RecoverySlot>();
-    slot->recovery = Recovery::claim_lock(d.path);
-    ASSERT_TRUE(slot->recovery);
-    slot->recovery->native_writer = held.writer();
-    const fs::path folder = slot->recovery->folder;
+    std::shared_ptr<RecoverySlot> slot = std::make_shared<RecoverySlot>();
+    fs::path folder;
     Engine e;
-    engine_add_tab(e, engine_tab_new(doc_new_document("v1"), std::nullopt));
-    change(e.tabs.back(), "slow", 2);
+};
+
+TEST_F(RecoverySlotTest, AWriteRunsWithTheSlotFree) {
     std::thread writing([&] { slot->write_now(e); });
     held.begun.wait();
     // The writer is held: the slot must be free for the frame loop's next call.
@@ -277,17 +286,7 @@ TEST(RecoverySlot, AWriteRunsWithTheSlotFree) {
     EXPECT_FALSE(fs::exists(folder));
 }
 
-TEST(RecoverySlot, FinishingJoinsTheWritersOutsideTheSlot) {
-    test::TempDir d;
-    HeldWriter held{"slow"};
-    auto slot = std::make_shared<RecoverySlot>();
-    slot->recovery = Recovery::claim_lock(d.path);
-    ASSERT_TRUE(slot->recovery);
-    slot->recovery->native_writer = held.writer();
-    const fs::path folder = slot->recovery->folder;
-    Engine e;
-    engine_add_tab(e, engine_tab_new(doc_new_document("v1"), std::nullopt));
-    change(e.tabs.back(), "slow", 2);
+TEST_F(RecoverySlotTest, FinishingJoinsTheWritersOutsideTheSlot) {
     ASSERT_TRUE(slot->tick(e, 0.0));  // the first pass starts a background writer
     held.begun.wait();
     std::optional<Recovery> taken = slot->take();
