@@ -83,3 +83,47 @@ TEST(WasmWast, EveryAcceptedInstructionValidates) {
 
 }  // namespace
 }  // namespace zelto
+
+namespace zelto {
+namespace {
+
+// Mutants of a module that uses every instruction kind: one to three bytes changed each, with a fixed seed.
+TEST(WasmWast, MutantsGetTheToolsVerdict) {
+    const auto wat2wasm = wasm_tool("wat2wasm");
+    const auto validate = wasm_tool("wasm-validate");
+    if (!wat2wasm || !validate) GTEST_SKIP() << "wat2wasm or wasm-validate is not installed";
+    TempDir dir("zelto-mutants");
+    const auto source = dir.path / "features.wasm";
+    ASSERT_EQ(run_wasm_tool(*wat2wasm, {std::string(ZELTO_TEST_DATA_DIR) + "/features.wat", "-o", source.string()}), 0);
+    const auto original = read_bytes(source);
+    std::uint64_t state = 0x9E3779B97F4A7C15u;
+    auto next = [&] {
+        state ^= state << 13;
+        state ^= state >> 7;
+        state ^= state << 17;
+        return state;
+    };
+    int valid = 0;
+    for (int i = 0; i < 1000; ++i) {
+        auto bytes = original;
+        const int changes = 1 + static_cast<int>(next() % 3);
+        for (int k = 0; k < changes; ++k) {
+            const std::size_t at = 8 + next() % (bytes.size() - 8);
+            bytes[at] = static_cast<std::uint8_t>(next());
+        }
+        const auto file = dir.path / ("m" + std::to_string(i) + ".wasm");
+        write_bytes(file, bytes);
+        const auto ours = wasm_decode(bytes);
+        const int status = run_wasm_tool(*validate, {"--disable-simd", file.string()}, dir.path / "err.txt");
+        // Never laxer than the tools. Stricter is allowed: their validator lets through a typed `select`
+        // whose result type is wrong and a body whose last `end` closes a block instead of the function.
+        if (ours) {
+            EXPECT_EQ(status, 0) << file << " is accepted, the tools refuse it";
+        }
+        valid += ours ? 1 : 0;
+    }
+    EXPECT_GT(valid, 0);
+}
+
+}  // namespace
+}  // namespace zelto

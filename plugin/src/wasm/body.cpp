@@ -551,7 +551,8 @@ bool Validator::run() {
     while (!done) {
         op_at_ = r_.pos();
         std::uint8_t op = 0;
-        if (!r_.byte(op)) return r_.fail_at(op_at_, "unexpected end of the function body (no final `end`)");
+        if (r_.at_end()) return r_.fail_at(op_at_, "unexpected end of the function body (no final `end`)");
+        if (!r_.byte(op)) return false;
         if (!instruction(op, done)) return false;
     }
     if (!r_.at_end()) return r_.fail("section size mismatch: bytes after the function body's final `end`");
