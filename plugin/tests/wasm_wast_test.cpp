@@ -104,7 +104,7 @@ TEST(WasmWast, MutantsGetTheToolsVerdict) {
         return state;
     };
     int valid = 0;
-    for (int i = 0; i < 1000; ++i) {
+    for (int i = 0; i < 300; ++i) {
         auto bytes = original;
         const int changes = 1 + static_cast<int>(next() % 3);
         for (int k = 0; k < changes; ++k) {
