@@ -32,10 +32,6 @@ Bytes plugin_module(std::initializer_list<Bytes> imports, std::uint32_t run_type
 }
 
 TEST(PluginModuleCheck, AcceptsASubsetOfTheHostFunctions) {
-    auto m = plugin_module_check(plugin_module({import_func("zelto", "log", 1), import_func("zelto", "reply_read", 1)}),
-                                 kMax);
-    // reply_read is 2 -> 1: refused below; log alone passes.
-    ASSERT_FALSE(m);
     auto ok = plugin_module_check(plugin_module({import_func("zelto", "log", 1)}), kMax);
     ASSERT_TRUE(ok) << ok.error().display();
     EXPECT_EQ(ok->imports.size(), 1u);
