@@ -46,7 +46,7 @@ TEST(PluginFiles, RemovalDeletesOnlyAFolderDirectlyInThePluginsFolder) {
     EXPECT_EQ(plugin_removable_folder(plugins, plugins / "good" / "zelto-plugin.json"), plugins / "good");
     EXPECT_EQ(plugin_removable_folder(plugins / "", plugins / "good" / "zelto-plugin.json"), plugins / "good");
     // The grandparent of this path equals the plugins folder too, but its folder is the whole config folder.
-    EXPECT_FALSE(plugin_removable_folder(plugins, fs::path(plugins.string() + "/../zelto-plugin.json")));
+    EXPECT_FALSE(plugin_removable_folder(plugins, plugins / ".." / "zelto-plugin.json"));
     EXPECT_FALSE(plugin_removable_folder(plugins, fs::path(plugins.string() + "/./zelto-plugin.json")));
     EXPECT_FALSE(plugin_removable_folder(plugins, fs::path(plugins.string() + "/good//zelto-plugin.json")));
     EXPECT_FALSE(plugin_removable_folder(plugins, plugins / "link" / "zelto-plugin.json"));
