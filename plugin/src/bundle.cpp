@@ -30,21 +30,24 @@ public:
         pos_ += 4;
         return v;
     }
-    std::expected<std::vector<std::uint8_t>, std::string> bytes() {
+    // A length and that many bytes.
+    std::expected<std::span<const std::uint8_t>, std::string> take() {
         auto n = length();
         if (!n) return std::unexpected(n.error());
         if (b_.size() - pos_ < *n) return std::unexpected(std::string(kCutShort));
-        std::vector<std::uint8_t> out(b_.begin() + static_cast<std::ptrdiff_t>(pos_),
-                                      b_.begin() + static_cast<std::ptrdiff_t>(pos_ + *n));
+        const auto part = b_.subspan(pos_, *n);
         pos_ += *n;
-        return out;
+        return part;
+    }
+    std::expected<std::vector<std::uint8_t>, std::string> bytes() {
+        auto part = take();
+        if (!part) return std::unexpected(part.error());
+        return std::vector<std::uint8_t>(part->begin(), part->end());
     }
     std::expected<std::string, std::string> text(std::string_view subject) {
-        auto n = length();
-        if (!n) return std::unexpected(n.error());
-        if (b_.size() - pos_ < *n) return std::unexpected(std::string(kCutShort));
-        std::string out(reinterpret_cast<const char*>(b_.data() + pos_), *n);
-        pos_ += *n;
+        auto part = take();
+        if (!part) return std::unexpected(part.error());
+        std::string out(reinterpret_cast<const char*>(part->data()), part->size());
         if (!utf8_valid(out)) return std::unexpected(fmt::format("the bundle's {} isn't UTF-8 text", subject));
         return out;
     }
