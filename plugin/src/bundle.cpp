@@ -59,9 +59,30 @@ private:
     std::size_t pos_ = 0;
 };
 
-void put_u32(std::vector<std::uint8_t>& out, std::size_t v) {
-    for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
-}
+// Fills a buffer of the exact final size from the front.
+class BundleWriter {
+public:
+    explicit BundleWriter(std::size_t total) : out_(total) {}
+    void bytes(const void* data, std::size_t n) {
+        if (n != 0) std::memcpy(out_.data() + pos_, data, n);
+        pos_ += n;
+    }
+    void length(std::size_t v) {
+        const std::uint8_t le[4] = {static_cast<std::uint8_t>(v), static_cast<std::uint8_t>(v >> 8),
+                                    static_cast<std::uint8_t>(v >> 16), static_cast<std::uint8_t>(v >> 24)};
+        bytes(le, 4);
+    }
+    template <class Range>
+    void part(const Range& r) {
+        length(r.size());
+        bytes(r.data(), r.size());
+    }
+    std::vector<std::uint8_t> take() { return std::move(out_); }
+
+private:
+    std::vector<std::uint8_t> out_;
+    std::size_t pos_ = 0;
+};
 
 std::string ascii_lower(std::string_view s) {
     std::string out(s);
@@ -107,21 +128,16 @@ std::expected<PluginPackage, std::string> plugin_read_bundle(std::span<const std
 std::vector<std::uint8_t> plugin_write_bundle(const PluginPackage& p) {
     std::size_t total = kMagic.size() + 12 + p.manifest.size() + p.module.size();
     for (const PluginAsset& a : p.assets) total += 8 + a.name.size() + a.data.size();
-    std::vector<std::uint8_t> out;
-    out.reserve(total);
-    out.insert(out.end(), kMagic.begin(), kMagic.end());
-    put_u32(out, p.manifest.size());
-    out.insert(out.end(), p.manifest.begin(), p.manifest.end());
-    put_u32(out, p.module.size());
-    out.insert(out.end(), p.module.begin(), p.module.end());
-    put_u32(out, p.assets.size());
+    BundleWriter w(total);
+    w.bytes(kMagic.data(), kMagic.size());
+    w.part(p.manifest);
+    w.part(p.module);
+    w.length(p.assets.size());
     for (const PluginAsset& a : p.assets) {
-        put_u32(out, a.name.size());
-        out.insert(out.end(), a.name.begin(), a.name.end());
-        put_u32(out, a.data.size());
-        out.insert(out.end(), a.data.begin(), a.data.end());
+        w.part(a.name);
+        w.part(a.data);
     }
-    return out;
+    return w.take();
 }
 
 std::expected<void, std::string> plugin_check_asset_name(std::string_view name) {
