@@ -5,6 +5,7 @@
 #include "wasm_bytes.hpp"
 #include "wasm_tools.hpp"
 #include "zelto/plugin/module_check.hpp"
+#include "zelto/plugin/wasm/decode.hpp"
 #include "zelto/testkit/temp_dir.hpp"
 
 namespace zelto {
@@ -147,6 +148,23 @@ TEST(PluginModuleCheck, ModulesWrittenInTheTextFormat) {
             EXPECT_EQ(m.error().display().find("not a valid plugin module: " + c.text), 0u) << m.error().display();
         }
     }
+}
+
+// The decoder's seed modules, made by the text tools once and kept: they must pass without the tools.
+TEST(PluginModuleCheck, SeedModules) {
+    const std::string dir = std::string(ZELTO_SOURCE_DIR) + "/plugin/fuzz/corpus/wasm_decode_validate/";
+    auto plugin = plugin_module_check(read_bytes(dir + "plugin.wasm"), kMax);
+    ASSERT_TRUE(plugin) << plugin.error().display();
+    EXPECT_EQ(plugin->imports.size(), 3u);
+    for (const char* name : {"features.wasm", "tables.wasm"}) {
+        const auto bytes = read_bytes(dir + name);
+        ASSERT_FALSE(bytes.empty()) << name;
+        auto m = wasm_decode(bytes);
+        EXPECT_TRUE(m) << name << ": " << m.error();
+    }
+    // The features module imports a global from a module the sandbox does not provide.
+    EXPECT_EQ(plugin_module_check(read_bytes(dir + "features.wasm"), kMax).error().text,
+              "it imports `env.g`, which Zelto doesn't provide (plugins get no file system, network or clock)");
 }
 
 TEST(SandboxError, DisplayTexts) {
