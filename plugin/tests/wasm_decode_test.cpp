@@ -53,6 +53,9 @@ TEST(WasmDecode, DecodedBodyRecordsBlocksLocalsAndStack) {
     EXPECT_EQ(fn.blocks[1].end, fn.code_begin + 15);
     EXPECT_EQ(fn.max_stack, 1u);
     EXPECT_EQ(fn.max_depth, 2u);
+    EXPECT_EQ(fn.block_at(fn.code_begin + 8), &fn.blocks[1]);
+    EXPECT_EQ(fn.block_at(fn.code_begin + 16), nullptr);  // the loop
+    EXPECT_EQ(fn.block_at(fn.code_begin + 1), nullptr);
 }
 
 TEST(WasmDecode, NumbersMayBePaddedWithinTheirWidth) {

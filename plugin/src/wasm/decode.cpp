@@ -18,6 +18,12 @@ const WasmExport* WasmModule::find_export(std::string_view name) const {
     return nullptr;
 }
 
+const WasmBlock* WasmFunction::block_at(std::uint32_t pos) const {
+    const auto it = std::lower_bound(blocks.begin(), blocks.end(), pos,
+                                     [](const WasmBlock& b, std::uint32_t p) { return b.start < p; });
+    return it != blocks.end() && it->start == pos ? &*it : nullptr;
+}
+
 namespace {
 
 using wasm::Reader;

@@ -114,6 +114,9 @@ struct WasmFunction {
     std::vector<WasmBlock> blocks;
     std::uint32_t max_stack = 0;  // the most operands the body holds at once
     std::uint32_t max_depth = 0;  // the deepest nesting of blocks, the body's own included
+
+    // The `block` or `if` whose opcode stands at `pos`; none for any other position.
+    const WasmBlock* block_at(std::uint32_t pos) const;
 };
 
 struct WasmModule {
