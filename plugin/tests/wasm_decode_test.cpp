@@ -56,6 +56,12 @@ TEST(WasmDecode, DecodedBodyRecordsBlocksLocalsAndStack) {
     EXPECT_EQ(fn.block_at(fn.code_begin + 8), &fn.blocks[1]);
     EXPECT_EQ(fn.block_at(fn.code_begin + 16), nullptr);  // the loop
     EXPECT_EQ(fn.block_at(fn.code_begin + 1), nullptr);
+    // Decoding from owned bytes keeps them instead of a copy.
+    Bytes owned = bytes;
+    const std::uint8_t* data = owned.data();
+    auto kept = wasm_decode(std::move(owned));
+    ASSERT_TRUE(kept) << kept.error();
+    EXPECT_EQ(kept->bytes.data(), data);
 }
 
 TEST(WasmDecode, NumbersMayBePaddedWithinTheirWidth) {

@@ -521,11 +521,25 @@ bool Decoder::data_section() {
 
 }  // namespace
 
-std::expected<WasmModule, std::string> wasm_decode(std::span<const std::uint8_t> bytes) {
+namespace {
+
+std::expected<WasmModule, std::string> decode_only(std::span<const std::uint8_t> bytes) {
     Decoder d(bytes);
     if (!d.run()) return std::unexpected(fmt::format("{} (at byte {})", d.reader().error(), d.reader().error_at()));
-    WasmModule m = d.take();
-    m.bytes.assign(bytes.begin(), bytes.end());
+    return d.take();
+}
+
+}  // namespace
+
+std::expected<WasmModule, std::string> wasm_decode(std::span<const std::uint8_t> bytes) {
+    auto m = decode_only(bytes);
+    if (m) m->bytes.assign(bytes.begin(), bytes.end());
+    return m;
+}
+
+std::expected<WasmModule, std::string> wasm_decode(std::vector<std::uint8_t>&& bytes) {
+    auto m = decode_only(bytes);
+    if (m) m->bytes = std::move(bytes);
     return m;
 }
 

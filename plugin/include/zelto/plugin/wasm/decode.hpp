@@ -7,6 +7,7 @@
 #include <expected>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "zelto/plugin/wasm/module.hpp"
 
@@ -19,5 +20,7 @@ inline constexpr std::uint32_t kWasmMaxBlockDepth = 10'000;
 
 // The module, or a short English text naming the first fault and its byte offset.
 [[nodiscard]] std::expected<WasmModule, std::string> wasm_decode(std::span<const std::uint8_t> bytes);
+// The same, keeping the given bytes in the module instead of a copy.
+[[nodiscard]] std::expected<WasmModule, std::string> wasm_decode(std::vector<std::uint8_t>&& bytes);
 
 }  // namespace zelto
