@@ -4,6 +4,8 @@
 
 #include <span>
 
+#include <fmt/format.h>
+
 #include "zelto/base/sha256.hpp"
 #include "zelto/format/fig/kiwi_encode.hpp"
 
