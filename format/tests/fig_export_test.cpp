@@ -160,6 +160,30 @@ TEST(FigDocumentWriter, TablesGiveIdsAfterTheLayersAndAnInternalCanvas) {
     EXPECT_EQ(last.find("parentIndex")->find("position")->as_str(), "!!!\"");
 }
 
+TEST(FigDocumentWriter, FlowsAndOverlaysKeepTheFirstSettings) {
+    Document doc = doc_new_document("Proto");
+    const NodeId page = doc.pages[0];
+    const NodeId target = add(doc, page, FrameKind{}, "Overlay");
+    const NodeId button = add(doc, page, FrameKind{}, "Button");
+    auto* p = doc_kind_get_mut<PageKind>(doc_node_mut(doc, page).value()->kind);
+    p->flows = {{"First", target, ""}, {"Second", target, ""}};
+    ActionOpenOverlay first{target, OverlayPosition::topLeft, true, Color{1, 0, 0, 1}, std::nullopt};
+    ActionOpenOverlay other = first;
+    other.background = Color{0, 0, 1, 1};
+    ActionConditional nested;
+    nested.blocks.push_back({std::nullopt, {Action(other)}});
+    Interaction click;
+    click.actions = {Action(first), Action(nested)};
+    doc_node_mut(doc, button).value()->interactions_mut().push_back(click);
+    FigWriter w(doc);
+    (void)fig_write_document(w);
+    EXPECT_EQ(w.flow_starts.at(target), (std::pair<std::size_t, std::string>{0, "First"}));
+    ASSERT_TRUE(w.overlays.contains(target));
+    EXPECT_EQ(w.overlays.at(target).position, OverlayPosition::topLeft);
+    EXPECT_EQ(w.overlays.at(target).background->r, 1.0f);
+    EXPECT_EQ(w.warnings, std::vector<std::string>{"overlays opened with different settings keep the first one's"});
+}
+
 TEST(FigExport, ATwoPageDocumentDecodesBackToItsNodeChanges) {
     Document doc = doc_new_document("Round trip");
     const NodeId page2 = *doc_add_page(doc, "Second");

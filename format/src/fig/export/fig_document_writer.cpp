@@ -17,6 +17,28 @@ const char* prop_type_name(const PropDef& def) {
     return nullptr;
 }
 
+constexpr int kMaxConditionalDepth = 16;
+
+bool same_background(const std::optional<Color>& a, const std::optional<Color>& b) {
+    if (a.has_value() != b.has_value()) return false;
+    return !a || (a->r == b->r && a->g == b->g && a->b == b->b && a->a == b->a);
+}
+
+void note_overlays(FigWriter& w, const std::vector<Action>& actions, int depth) {
+    for (const auto& action : actions) {
+        if (const auto* open = std::get_if<ActionOpenOverlay>(&action.v)) {
+            auto [it, fresh] = w.overlays.try_emplace(open->dest,
+                                                      FigOverlaySettings{open->position, open->close_on_outside, open->background});
+            if (!fresh && (it->second.position != open->position || it->second.close_on_outside != open->close_on_outside ||
+                           !same_background(it->second.background, open->background)))
+                fig_warn(w, "overlays opened with different settings keep the first one's");
+        } else if (const auto* cond = std::get_if<ActionConditional>(&action.v)) {
+            if (depth >= kMaxConditionalDepth) continue;
+            for (const auto& block : cond->blocks) note_overlays(w, block.actions, depth + 1);
+        }
+    }
+}
+
 void give_layer_ids(FigWriter& w) {
     const Document& doc = w.document;
     std::vector<NodeId> stack(doc.pages.rbegin(), doc.pages.rend());
@@ -44,6 +66,7 @@ void give_layer_ids(FigWriter& w) {
                 if (!w.prop_def_ids.contains(key)) w.prop_def_ids.emplace(std::move(key), ++w.definition_counter);
             }
         }
+        for (const auto& interaction : node->interactions()) note_overlays(w, interaction.actions, 0);
     }
 }
 

@@ -19,6 +19,13 @@ namespace zelto {
 
 using FigFields = std::vector<KiwiEntry>;
 
+// The settings of the first action that opens a frame as an overlay.
+struct FigOverlaySettings {
+    OverlayPosition position = OverlayPosition::center;
+    bool close_on_outside = false;
+    std::optional<Color> background;
+};
+
 struct FigWriter {
     explicit FigWriter(const Document& d) : document(d) {}
 
@@ -33,6 +40,7 @@ struct FigWriter {
     std::uint64_t blob_total = 0;
     std::map<std::pair<std::string, std::string>, std::uint32_t> prop_def_ids;
     std::map<NodeId, std::pair<std::size_t, std::string>> flow_starts;
+    std::map<NodeId, FigOverlaySettings> overlays;
     std::map<std::string, std::uint32_t> style_ids;
     std::map<std::string, std::uint32_t> collection_ids;
     std::map<std::string, std::uint32_t> variable_ids;
