@@ -101,3 +101,5 @@ void BM_KiwiDecodeMessage(benchmark::State& state) {
 BENCHMARK(BM_KiwiDecodeMessage)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+BENCHMARK_MAIN();

@@ -206,7 +206,7 @@ TEST(FigExport, ATwoPageDocumentDecodesBackToItsNodeChanges) {
               // A NUL inside a name is left out on the way.
               [&] {
                   std::string t = kiwi_value_debug(*written.find("nodeChanges"));
-                  const std::string nul = std::string("Str(\"a") + "\\u{0}" + "b\")";
+                  const std::string nul = std::string("Str(\"a") + "\\0" + "b\")";
                   const auto at = t.find(nul);
                   EXPECT_NE(at, std::string::npos);
                   return t.replace(at, nul.size(), "Str(\"ab\")");

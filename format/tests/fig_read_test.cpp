@@ -269,6 +269,15 @@ TEST(FigRead, StructScalarsInALongArrayFailFast) {
     EXPECT_EQ(read_error(canvas, limits), ".fig file: message: too many values");
 }
 
+TEST(FigRead, TheImportSaysPlainlyThatMappingIsNotInThisBuild) {
+    const Payload p = small_payload();
+    const Bytes canvas = write_fig_container(p.schema, p.message).value();
+    auto r = fig_import_file(canvas, "Fallback");
+    ASSERT_FALSE(r);
+    EXPECT_EQ(r.error(), "not available: this build can't map .fig files yet");
+    EXPECT_EQ(fig_import_file(text_bytes("fig-kiwi"), "F").error(), ".fig file: canvas.fig has no header");
+}
+
 TEST(FigImportText, WarningsReworded) {
     std::vector<std::string> out{"first"};
     fig_import_warnings(out, {"3 image fills without image data", "without image data", "paths need geometry=paths",

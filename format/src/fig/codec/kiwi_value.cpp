@@ -4,6 +4,8 @@
 
 #include <fmt/format.h>
 
+#include "zelto/codec/quote_text.hpp"
+
 namespace zelto {
 
 KiwiValue KiwiValue::boolean(bool v) noexcept {
@@ -128,24 +130,7 @@ bool operator==(const KiwiValue& a, const KiwiValue& b) noexcept {
 
 namespace {
 
-void debug_text(std::string& out, std::string_view s) {
-    out += '"';
-    for (char c : s) {
-        switch (c) {
-            case '"': out += "\\\""; break;
-            case '\\': out += "\\\\"; break;
-            case '\n': out += "\\n"; break;
-            case '\r': out += "\\r"; break;
-            case '\t': out += "\\t"; break;
-            default:
-                if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
-                    out += fmt::format("\\u{{{:x}}}", static_cast<unsigned char>(c));
-                else
-                    out += c;
-        }
-    }
-    out += '"';
-}
+void debug_text(std::string& out, std::string_view s) { out += codec_quote_text(s); }
 
 void debug_float(std::string& out, float f) {
     if (std::isnan(f)) {

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "zelto/document/document.hpp"
 #include "zelto/format/fig/kiwi_decode.hpp"
 
 namespace zelto {
@@ -42,6 +43,18 @@ struct FigReadLimits {
 // reader's text alone. The message chunk is decompressed only after the schema decoded.
 [[nodiscard]] std::expected<FigFile, std::string> fig_read_file(std::span<const std::uint8_t> bytes,
                                                                 const FigReadLimits& limits = {});
+
+struct FigImported {
+    Document document;
+    std::vector<std::string> warnings;
+};
+
+// The whole import: the read above, the message mapped to REST-shaped file JSON named by `meta.json`
+// or the fallback, and the REST tree import with images from the package; the mapping's warnings
+// first, then the REST import's reworded. Until the mapping joins the build, a file that reads
+// cleanly is refused with "not available: this build can't map .fig files yet".
+[[nodiscard]] std::expected<FigImported, std::string> fig_import_file(std::span<const std::uint8_t> bytes,
+                                                                      const std::string& fallback_name);
 
 // The bytes of `images/<key>` for a key of 1 to 128 hexadecimal digits in a package; none otherwise,
 // and none when the member cannot be read within 256 MiB.
