@@ -253,6 +253,18 @@ TEST(FigRead, RefusalsOfDamagedAndHostileInput) {
     EXPECT_EQ(read_error(canvas, FigReadLimits{1, {}}), ".fig file: damaged or oversized deflate chunk");
 }
 
+TEST(FigRead, ACanvasOverItsCapIsRefusedByTheMemberReader) {
+    // 256 MiB and one byte of zeros, deflated to a few hundred kilobytes: the read stops one byte over.
+    ZipWriter w;
+    ASSERT_TRUE(w.begin_member("canvas.fig", MemberSettings{true, 1}));
+    const Bytes piece(1 << 20, 0);
+    for (int i = 0; i < 256; ++i) ASSERT_TRUE(w.write(piece));
+    ASSERT_TRUE(w.write(Bytes(1, 0)));
+    ASSERT_TRUE(w.end_member());
+    const Bytes zip = w.finish().value();
+    EXPECT_EQ(read_error(zip), "canvas.fig is too large");
+}
+
 TEST(FigRead, StructScalarsInALongArrayFailFast) {
     // A struct of 10,000 bools in an array of 50,000 elements: the values cost the first budget
     // 50,001, but the scalars stop it long before the tree is built.
