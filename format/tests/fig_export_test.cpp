@@ -65,6 +65,25 @@ TEST(FigWriterValues, GuidsForNodesNeedEveryId) {
     EXPECT_TRUE(fig_guids_for_nodes({}, w)->empty());
 }
 
+TEST(FigWriterValues, BlobsShareIndexesAndStopAtTheirTotal) {
+    Document doc = doc_new_document("D");
+    FigWriter w(doc);
+    EXPECT_EQ(fig_add_blob(w, {1, 2, 3}, 8), 0u);
+    EXPECT_EQ(fig_add_blob(w, {4, 5}, 8), 1u);
+    EXPECT_EQ(fig_add_blob(w, {1, 2, 3}, 8), 0u) << "the same bytes, the same index, counted once";
+    EXPECT_EQ(w.blob_total, 5u);
+    EXPECT_EQ(fig_add_blob(w, {6, 7, 8}, 8), 2u) << "exactly at the total";
+    EXPECT_FALSE(fig_add_blob(w, {9}, 8));
+    EXPECT_FALSE(fig_add_blob(w, {}, 8)) << "a refused length stays counted";
+    EXPECT_EQ(w.warnings, std::vector<std::string>{"vector data too large for the format was left out"});
+    // The message lists them in index order.
+    const KiwiValue root = fig_write_document(w);
+    const auto& blobs = root.find("blobs")->items();
+    ASSERT_EQ(blobs.size(), 3u);
+    EXPECT_EQ(*blobs[1].find("bytes"), KiwiValue::bytes({4, 5}));
+    EXPECT_EQ(*blobs[2].find("bytes"), KiwiValue::bytes({6, 7, 8}));
+}
+
 TEST(FigDocumentWriter, AnEmptyDocumentHasOnlyItsDocumentNode) {
     Document doc = doc_new_document("Empty");
     doc.pages.clear();

@@ -10,6 +10,20 @@ void fig_warn(FigWriter& w, std::string_view text) {
     if (std::find(w.warnings.begin(), w.warnings.end(), text) == w.warnings.end()) w.warnings.emplace_back(text);
 }
 
+std::optional<std::uint32_t> fig_add_blob(FigWriter& w, std::vector<std::uint8_t> bytes, std::uint64_t total_max) {
+    if (auto it = w.blobs.find(bytes); it != w.blobs.end()) return it->second;
+    // The refused length stays counted, so every later new blob is refused as well.
+    w.blob_total += bytes.size();
+    if (w.blob_total > total_max) {
+        fig_warn(w, "vector data too large for the format was left out");
+        return std::nullopt;
+    }
+    if (w.blobs.size() >= 0xFFFFFFFFull) return std::nullopt;
+    const auto index = static_cast<std::uint32_t>(w.blobs.size());
+    w.blobs.emplace(std::move(bytes), index);
+    return index;
+}
+
 float fig_float(double v) {
     if (!std::isfinite(v)) return 0;
     return static_cast<float>(std::clamp(v, -1e30, 1e30));

@@ -52,6 +52,13 @@ struct FigWriter {
 inline constexpr std::size_t kFigMaxLayers = 200'000;
 inline constexpr std::uint64_t kFigMaxNestedLayers = 256;
 
+inline constexpr std::uint64_t kFigBlobTotalMax = 268'435'456;
+
+// The index of a geometry blob in the message's blobs: the same bytes share one index. Refused (none)
+// once the distinct blobs together pass 256 MiB, with a warning, and every new blob after that.
+std::optional<std::uint32_t> fig_add_blob(FigWriter& w, std::vector<std::uint8_t> bytes,
+                                          std::uint64_t total_max = kFigBlobTotalMax);
+
 // Each text once, in the order of first occurrence.
 void fig_warn(FigWriter& w, std::string_view text);
 // Not finite gives 0; otherwise clamped to -1e30..1e30 and rounded to 32 bits.
