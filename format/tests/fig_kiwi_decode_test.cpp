@@ -223,9 +223,10 @@ TEST_F(FigKiwiMessageDecode, ScalarsInsideStructsCountAgainstTheirOwnBudget) {
     kiwi_write_varuint(b, 1000);
     b.insert(b.end(), 4000, 0x01);
     b.push_back(0x00);
-    KiwiReader ok(wide, b, KiwiLimits{20'000'000, 6000});
+    // 1,000 structs, 4,000 bools and 4,000 named entries, and the root's one entry.
+    KiwiReader ok(wide, b, KiwiLimits{20'000'000, 9001});
     EXPECT_TRUE(decode_kiwi_message(ok, 1, 0));
-    KiwiReader capped(wide, b, KiwiLimits{20'000'000, 4000});
+    KiwiReader capped(wide, b, KiwiLimits{20'000'000, 9000});
     auto r = decode_kiwi_message(capped, 1, 0);
     ASSERT_FALSE(r);
     EXPECT_EQ(r.error(), "message: too many values");

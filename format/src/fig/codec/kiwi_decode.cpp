@@ -81,7 +81,8 @@ namespace {
 
 constexpr std::string_view kTooManyValues = "message: too many values";
 
-// One decoded value of any kind: the scalar budget.
+// The scalar budget counts 16-byte slots of the tree: a value takes one, an entry of a struct or
+// message two, as it carries its name beside its value.
 bool spend_scalar(KiwiReader& r) {
     if (r.scalar_budget == 0) return false;
     --r.scalar_budget;
@@ -186,6 +187,7 @@ std::expected<KiwiValue, std::string> decode_kiwi_message(KiwiReader& r, std::ui
             for (const auto& f : def.fields) {
                 auto v = read_field(r, f, depth);
                 if (!v) return fail(std::move(v.error()));
+                if (!spend_scalar(r)) return fail(std::string(kTooManyValues));
                 entries.push_back({f.name, std::move(*v)});
             }
             return KiwiValue::object(std::move(entries));
@@ -205,6 +207,7 @@ std::expected<KiwiValue, std::string> decode_kiwi_message(KiwiReader& r, std::ui
                 if (!field) return fail(fmt::format("message: {} has no field {}", def.name, *k));
                 auto v = read_field(r, *field, depth);
                 if (!v) return fail(std::move(v.error()));
+                if (!spend_scalar(r)) return fail(std::string(kTooManyValues));
                 entries.push_back({field->name, std::move(*v)});
             }
             return KiwiValue::object(std::move(entries));

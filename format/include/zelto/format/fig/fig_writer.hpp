@@ -8,6 +8,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -18,6 +19,12 @@
 namespace zelto {
 
 using FigFields = std::vector<KiwiEntry>;
+
+struct FigBlobHash {
+    std::size_t operator()(const std::vector<std::uint8_t>& b) const noexcept {
+        return std::hash<std::string_view>{}(std::string_view(reinterpret_cast<const char*>(b.data()), b.size()));
+    }
+};
 
 // The settings of the first action that opens a frame as an overlay.
 struct FigOverlaySettings {
@@ -36,7 +43,8 @@ struct FigWriter {
     std::vector<std::string> warnings;
     // A page or layer is written exactly when it has a local id here.
     std::map<NodeId, std::uint32_t> layer_ids;
-    std::map<std::vector<std::uint8_t>, std::uint32_t> blobs;
+    // Indices follow registration order, so the table's own order never shows in the file.
+    std::unordered_map<std::vector<std::uint8_t>, std::uint32_t, FigBlobHash> blobs;
     std::uint64_t blob_total = 0;
     std::map<std::pair<std::string, std::string>, std::uint32_t> prop_def_ids;
     std::map<NodeId, std::pair<std::size_t, std::string>> flow_starts;

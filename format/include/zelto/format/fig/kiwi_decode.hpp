@@ -19,8 +19,9 @@ inline constexpr std::uint32_t kKiwiSchemaMaxCount = 10'000;
 struct KiwiLimits {
     // Definition values cost 1, arrays their count, byte arrays 1.
     std::uint64_t values = 20'000'000;
-    // Every decoded value, a scalar in a struct as much as a message: what bounds the memory of a
-    // value tree, since a struct of many scalars in a long array costs the first budget little.
+    // Every decoded value, a scalar in a struct as much as a message, and once more every entry of a
+    // struct or message (it holds a name too): 16-byte slots, so the memory of a value tree stays
+    // under 1.6 GB however a struct of many scalars in a long array escapes the first budget.
     std::uint64_t scalars = 100'000'000;
 };
 
