@@ -32,6 +32,8 @@ zelto_add_fuzzer(native_open_fuzz ${_src}/format/fuzz/native_open_fuzz.cpp DEPS 
 zelto_add_fuzzer(preview_fuzz ${_src}/format/fuzz/preview_fuzz.cpp DEPS zelto_format)
 zelto_add_fuzzer(library_package_fuzz ${_src}/format/fuzz/library_package_fuzz.cpp DEPS zelto_format)
 zelto_add_fuzzer(document_json_fuzz ${_src}/format/fuzz/document_json_fuzz.cpp DEPS zelto_format)
+zelto_add_fuzzer(fig_container_fuzz ${_src}/format/fuzz/fig_container_fuzz.cpp DEPS zelto_format)
+zelto_add_fuzzer(kiwi_decode_fuzz ${_src}/format/fuzz/kiwi_decode_fuzz.cpp DEPS zelto_format)
 # Built from their own sources, so they need only the libraries below them, not the whole engine or program
 # (the preferences record compares servers through the engine's live-state helpers, hence live_state.cpp).
 zelto_add_fuzzer(control_line_fuzz ${_src}/engine/fuzz/control_line_fuzz.cpp ${_src}/engine/src/control_line.cpp
