@@ -1,0 +1,11 @@
+#pragma once
+// Which link addresses a file may open: web and mail links only. Addresses come from documents and
+// imported files, and a viewer would follow script, file or custom-handler links just the same.
+#include <string_view>
+
+namespace zelto {
+
+// "http:", "https:" or "mailto:" in any case, after the address is trimmed.
+bool pdf_link_scheme_allowed(std::string_view url);
+
+}  // namespace zelto
