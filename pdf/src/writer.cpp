@@ -13,6 +13,7 @@
 #include "zelto/base/ascii.hpp"
 #include "zelto/base/internal_error.hpp"
 #include "zelto/document/tree_query.hpp"
+#include "zelto/render/render.hpp"
 #include "zelto/pdf/pdf_export.hpp"
 #include "zelto/pdf/print_geometry.hpp"
 #include "layer.hpp"
@@ -24,7 +25,6 @@ namespace zelto {
 
 namespace {
 
-constexpr std::size_t kMaxAncestors = 10001;
 constexpr std::size_t kMaxUrlBytes = 8192;
 
 bool positive_f32(double v) {
@@ -40,19 +40,6 @@ std::optional<Rect> f32_rect(const Rect& r) {
 
 // A page-space box (y down) as a PDF rectangle (y up) on a page of height h.
 QPDFObjectHandle box_array(const Rect& r, double h) { return pdf_rect_array(Rect{r.x0, h - r.y1, r.x1, h - r.y0}); }
-
-Affine parent_transform(const Document& doc, NodeId id) {
-    Affine out;
-    const Node* n = doc_node(doc, id);
-    std::optional<NodeId> at = n ? n->parent : std::nullopt;
-    for (std::size_t steps = 0; at && steps < kMaxAncestors; ++steps) {
-        const Node* p = doc_node(doc, *at);
-        if (!p || p->is<PageKind>()) break;
-        out = p->transform * out;
-        at = p->parent;
-    }
-    return out;
-}
 
 QPDFObjectHandle link_annotation(const PdfLink& link, double page_h) {
     QPDFObjectHandle action = QPDFObjectHandle::newDictionary();
@@ -108,7 +95,7 @@ void write_page(QPDF& q, PdfObjects& objects, PdfPainter& painter, const PdfPage
         surface.push_clip(*pdf_path_from_bezpath(r), false);
     }
     for (NodeId id : page.ids)
-        pdf_draw_layer(painter, surface, id, painter.page_transform * parent_transform(painter.document, id), 0, false);
+        pdf_draw_layer(painter, surface, id, painter.page_transform * render_ancestor_transform(painter.document, id), 0, false);
     if (clip) surface.pop();
 
     if (boxes.trim && boxes.bleed) {
