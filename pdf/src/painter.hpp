@@ -2,6 +2,7 @@
 // The painting state of one export, shared by the page writer and every painting step.
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "zelto/document/document.hpp"
 #include "zelto/pdf/pdf_export.hpp"
 #include "zelto/pdf/print_geometry.hpp"
+#include "font.hpp"
 #include "surface.hpp"
 
 namespace zelto {
@@ -20,11 +22,6 @@ struct PdfLink {
     std::string url;
 };
 
-// An embedded font: its resource name and object, and the glyphs of the subset it holds.
-struct PdfFont {
-    std::string name;
-    QPDFObjectHandle object;
-};
 
 struct PdfPainter {
     const Document& document;
@@ -34,7 +31,8 @@ struct PdfPainter {
     std::optional<NodeId> bleed_layer_id = {};  // the page's one layer, whose background grows into the bleed
     std::vector<NodeId> page_ids = {};
     std::vector<PdfLink> links = {};
-    std::map<std::uint32_t, std::optional<PdfFont>> font_cache = {};     // per face id, for the whole document
+    std::map<std::uint32_t, std::shared_ptr<PdfEmbeddedFont>> font_cache = {};  // per face id; null: outlined
+    std::vector<std::shared_ptr<PdfEmbeddedFont>> fonts = {};                   // in the order first used
     std::map<std::string, std::optional<PdfImage>> image_cache = {};      // per image, filters and colour mode
     Affine page_transform = {};
     Rect clip_area = {};

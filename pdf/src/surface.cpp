@@ -227,25 +227,28 @@ void PdfSurface::fill(const PdfPath& path, bool even_odd, const PdfFill& fill) {
         top().ops += even_odd ? "f*\nQ\n" : "f\nQ\n";
         return;
     }
-    const auto& shading = std::get<PdfShadingFill>(fill);
     top().ops += "q\n";
     top().ops += path.ops;
     top().ops += even_odd ? "W* n\n" : "W n\n";
+    shade(std::get<PdfShadingFill>(fill), path.bounds);
+    top().ops += "Q\n";
+}
+
+void PdfSurface::shade(const PdfShadingFill& shading, const Rect& bounds) {
     if (shading.alpha_shading) {
         // The stop opacities: a luminosity mask of the same gradient in grey.
         begin_mask();
-        top().box = path.bounds;
+        top().box = bounds;
         pdf_append_matrix(top().ops, shading.to_layer, "cm");
         const std::string sh = use("/Shading", {objects_.new_name("S"), *shading.alpha_shading});
         top().ops += sh + " sh\n";
         push_soft_mask(true);
-        top().box = path.bounds;
+        top().box = bounds;
     }
     pdf_append_matrix(top().ops, shading.to_layer, "cm");
     const std::string sh = use("/Shading", {objects_.new_name("S"), shading.shading});
     top().ops += sh + " sh\n";
     if (shading.alpha_shading) pop();
-    top().ops += "Q\n";
 }
 
 void PdfSurface::fill_pattern(const PdfPath& path, bool even_odd, const QPDFObjectHandle& pattern) {
@@ -276,10 +279,30 @@ void PdfSurface::draw_image(const PdfImage& image) {
     f.ops += name + " Do\nQ\n";
 }
 
-void PdfSurface::text(std::string_view font_name, const QPDFObjectHandle& font, const std::string& ops) {
-    top().resources["/Font"][std::string(font_name)] = font;
-    top().ops += ops;
+void PdfSurface::text(const std::string& font_name, const QPDFObjectHandle& font, const std::string& body,
+                      const PdfFill& fill, const Rect& bounds) {
+    top().resources["/Font"][font_name] = font;
+    top().ops += "q\n";
+    if (const auto* solid = std::get_if<PdfSolidFill>(&fill)) {
+        if (solid->alpha < 1) {
+            const auto gs = objects_.ext_gstate(solid->alpha, std::nullopt, std::nullopt);
+            top().ops += use("/ExtGState", gs) + " gs\n";
+        }
+        set_color(solid->color, false);
+        top().ops += "BT\n" + body + "ET\n";
+    } else {
+        // The glyphs become the clip that the shading fills.
+        top().ops += "BT\n7 Tr\n" + body + "ET\n";
+        shade(std::get<PdfShadingFill>(fill), bounds);
+    }
+    top().ops += "Q\n";
 }
+
+void PdfSurface::begin_actual_text(const std::string& utf16_hex) {
+    top().ops += "/Span << /ActualText <FEFF" + utf16_hex + "> >> BDC\n";
+}
+
+void PdfSurface::end_actual_text() { top().ops += "EMC\n"; }
 
 std::pair<std::string, QPDFObjectHandle> PdfSurface::finish() {
     zelto_assert(frames_.size() == 1 && pushes_.empty(), "page finished with open groups");

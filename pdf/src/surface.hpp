@@ -90,8 +90,13 @@ public:
     void stroke(const PdfPath& path, double width, double miter, const PdfColor& color);
     // The image's pixels over (0, 0)..(width, height) of the current space, first row at the top.
     void draw_image(const PdfImage& image);
-    // Text operators and their font, written as given.
-    void text(std::string_view font_name, const QPDFObjectHandle& font, const std::string& ops);
+    // Text objects (their operators between BT and ET, font set inside) filled with `fill`; `bounds` holds
+    // their ink in the current space.
+    void text(const std::string& font_name, const QPDFObjectHandle& font, const std::string& body, const PdfFill& fill,
+              const Rect& bounds);
+    // Marked content that a reader takes as `text` (UTF-16BE hex) in place of what it encloses.
+    void begin_actual_text(const std::string& utf16_hex);
+    void end_actual_text();
 
     // Groups, masks and cells still open.
     std::size_t open_frames() const { return frames_.size() - 1; }
@@ -119,6 +124,8 @@ private:
     QPDFObjectHandle form_of(Frame f, bool group_rgb);
     std::string use(const std::string& category, const std::pair<std::string, QPDFObjectHandle>& named);
     void set_color(const PdfColor& c, bool stroke);
+    // Inside a clip already set: the shading over `bounds`.
+    void shade(const PdfShadingFill& shading, const Rect& bounds);
 
     PdfObjects& objects_;
     Rect media_;

@@ -51,6 +51,10 @@ struct PdfFile {
     testkit::ProgramOutput run(const std::string& tool, const std::string& args = "") const {
         return testkit::run_with_input(tool + " " + args + " '" + path.string() + "' 2>&1", "/dev/null");
     }
+    // The text pdftotext reads from the file.
+    std::string text() const {
+        return testkit::run_with_input("pdftotext '" + path.string() + "' - 2>&1", "/dev/null").out;
+    }
     // The tool's output with every run of blanks as one space.
     std::string said(const std::string& tool, const std::string& args = "") const;
     // The file rewritten with uncompressed streams, every run of white space as one space, for structural checks.

@@ -1,0 +1,144 @@
+#include <gtest/gtest.h>
+
+#include <mutex>
+
+#include "zelto/pdf/pdf_export.hpp"
+#include "zelto/text/font_db.hpp"
+#include "pdf_tools.hpp"
+
+namespace zelto {
+namespace {
+
+using test::PdfDoc;
+using test::PdfFile;
+
+NodeId add_text(PdfDoc& d, std::string chars, double x, double y, Color fill) {
+    static std::once_flag once;
+    std::call_once(once, [] { text_fonts_scan_folders(text_font_db(), {"/usr/share/fonts/truetype/dejavu"}); });
+    TextData t;
+    t.characters = std::move(chars);
+    t.style.font_family = "DejaVu Sans";
+    t.style.font_style = "Book";
+    t.style.font_size = 20;
+    return d.add(d.page, std::move(t), x, y, 300, 30, fill);
+}
+
+std::vector<std::uint8_t> exported(const Document& doc, const std::vector<std::vector<NodeId>>& groups,
+                                   PdfExportOptions o = {}) {
+    auto bytes = pdf_export(doc, groups, o);
+    EXPECT_TRUE(bytes) << (bytes ? "" : pdf_export_error_fmt(bytes.error()));
+    return bytes ? *bytes : std::vector<std::uint8_t>{};
+}
+
+std::size_t count(const std::string& text, const std::string& what) {
+    std::size_t n = 0;
+    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+    return n;
+}
+
+TEST(PdfText, TextIsSearchableInOneSubsetFont) {
+    PdfDoc d;
+    const NodeId a = add_text(d, "Hello world", 0, 0, {0, 0, 0, 1});
+    const NodeId b = add_text(d, "Second page", 0, 100, {0.2f, 0.2f, 0.8f, 1});
+    PdfFile file(exported(d.doc, {{a}, {b}}));
+    EXPECT_EQ(file.run("qpdf", "--check").status, 0) << file.run("qpdf", "--check").out;
+    const std::string text = file.text();
+    EXPECT_EQ(count(text, "Hello world"), 1u) << text;
+    EXPECT_EQ(count(text, "Second page"), 1u) << text;
+    const std::string fonts = file.said("pdffonts");
+    EXPECT_EQ(count(fonts, "CID TrueType Identity-H yes yes yes"), 1u) << fonts;
+    EXPECT_NE(fonts.find("+DejaVuSans "), std::string::npos) << fonts;
+    // The subset tag is six capital letters.
+    const std::size_t plus = fonts.find("+DejaVuSans");
+    ASSERT_NE(plus, std::string::npos);
+    for (std::size_t i = plus - 6; i < plus; ++i) EXPECT_TRUE(fonts[i] >= 'A' && fonts[i] <= 'Z') << fonts;
+}
+
+TEST(PdfText, TwoFillsGiveTheTextOnce) {
+    PdfDoc d;
+    const NodeId a = add_text(d, "Layered words", 0, 0, {0, 0, 0, 1});
+    d.node(a).fills_mut().push_back(doc_solid_paint({1, 0, 0, 0.5f}));
+    PdfFile file(exported(d.doc, {{a}}));
+    EXPECT_EQ(count(file.text(), "Layered words"), 1u) << file.text();
+}
+
+TEST(PdfText, GradientTextStaysText) {
+    PdfDoc d;
+    const NodeId a = add_text(d, "Shaded", 0, 0, {0, 0, 0, 1});
+    d.node(a).fills_mut() = {Paint{Gradient{GradientKind::linear, {{0, {1, 0, 0, 1}}, {1, {0, 0, 1, 1}}}, {0, 0.5}, {1, 0.5}, {0, 1}}}};
+    PdfFile file(exported(d.doc, {{a}}));
+    EXPECT_EQ(count(file.text(), "Shaded"), 1u);
+    EXPECT_NE(file.objects().find("7 Tr"), std::string::npos);
+}
+
+TEST(PdfText, OutlinedTextEmbedsNoFont) {
+    PdfDoc d;
+    const NodeId a = add_text(d, "Outlined", 0, 0, {0, 0, 0, 1});
+    PdfExportOptions o;
+    o.outline_text = true;
+    PdfFile file(exported(d.doc, {{a}}, o));
+    EXPECT_EQ(file.objects().find("/FontFile2"), std::string::npos);
+    EXPECT_EQ(file.text().find("Outlined"), std::string::npos);
+    const auto page = file.render(72);
+    bool ink = false;
+    for (std::size_t i = 0; i < page.rgb.size(); ++i) ink = ink || page.rgb[i] < 100;
+    EXPECT_TRUE(ink);
+}
+
+// Real text lands where the glyph outlines do.
+TEST(PdfText, TextCoversItsOutlines) {
+    PdfDoc d;
+    const NodeId a = add_text(d, "Quick brown fox, jumps", 0, 0, {0.1f, 0.1f, 0.1f, 1});
+    d.node(a).as_mut<TextData>()->runs.push_back(StyleRun{6, 11, d.node(a).as<TextData>()->style});
+    d.node(a).as_mut<TextData>()->runs.back().style.font_size = 30;
+    const auto text = PdfFile(exported(d.doc, {{a}})).render(144);
+    PdfExportOptions o;
+    o.outline_text = true;
+    const auto outlines = PdfFile(exported(d.doc, {{a}}, o)).render(144);
+    ASSERT_EQ(text.width, outlines.width);
+    ASSERT_EQ(text.height, outlines.height);
+    std::size_t far = 0, ink = 0;
+    // Glyphs drawn from the font are hinted, outlines are not: a pixel counts as far when nothing within
+    // one pixel of it in the other picture comes close.
+    for (std::uint32_t y = 1; y + 1 < text.height; ++y)
+        for (std::uint32_t x = 1; x + 1 < text.width; ++x) {
+            ink += outlines.at(x, y)[1] < 128;
+            bool near = false;
+            for (std::uint32_t v = y - 1; v <= y + 1; ++v)
+                for (std::uint32_t u = x - 1; u <= x + 1; ++u)
+                    near = near || std::abs(outlines.at(x, y)[1] - text.at(u, v)[1]) <= 96;
+            far += !near;
+        }
+    EXPECT_GT(ink, 500u);
+    EXPECT_LT(far, ink / 50);
+}
+
+TEST(PdfText, OnlyWebAndMailLinksBecomeAnnotations) {
+    PdfDoc d;
+    const NodeId a = add_text(d, "bad good mail", 0, 0, {0, 0, 0, 1});
+    auto& t = *d.node(a).as_mut<TextData>();
+    const auto run = [&](std::uint64_t s, std::uint64_t e, std::string link) {
+        StyleRun r{s, e, t.style};
+        r.style.link = std::move(link);
+        t.runs.push_back(r);
+    };
+    run(0, 3, "javascript:alert(1)");
+    run(4, 8, "https://example.com/a(b)");
+    run(9, 13, "mailto:someone@example.com");
+    PdfFile file(exported(d.doc, {{a}}));
+    EXPECT_EQ(file.run("qpdf", "--check").status, 0);
+    const std::string urls = file.run("pdfinfo", "-url").out;
+    EXPECT_EQ(urls.find("javascript"), std::string::npos) << urls;
+    EXPECT_NE(urls.find("https://example.com/a(b)"), std::string::npos) << urls;
+    EXPECT_NE(urls.find("mailto:someone@example.com"), std::string::npos) << urls;
+    EXPECT_EQ(count(file.objects(), "/Subtype /Link"), 2u);
+}
+
+TEST(PdfText, SameInputSameBytes) {
+    PdfDoc d;
+    const NodeId a = add_text(d, "Stable", 0, 0, {0, 0, 0, 1});
+    EXPECT_EQ(exported(d.doc, {{a}}), exported(d.doc, {{a}}));
+}
+
+}  // namespace
+}  // namespace zelto
