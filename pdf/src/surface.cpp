@@ -180,13 +180,13 @@ void PdfSurface::pop() {
     zelto_assert(top().kind == FrameKind::group || top().kind == FrameKind::masked, "pop of an unfinished mask or cell");
     std::optional<std::string> blend = top().blend;
     const double opacity = top().opacity;
-    std::optional<QPDFObjectHandle> soft_mask = top().soft_mask;
+    QPDFObjectHandle soft_mask = top().soft_mask;
     QPDFObjectHandle form = form_of(close_frame(), false);
     Frame& parent = top();
     parent.ops += "q\n";
-    if (soft_mask) {
+    if (soft_mask.isInitialized()) {
         const std::string name = objects_.new_name("M");
-        parent.resources["/ExtGState"][name] = *soft_mask;
+        parent.resources["/ExtGState"][name] = soft_mask;
         parent.ops += name + " gs\n";
     }
     if (blend || opacity < 1) {
@@ -235,12 +235,13 @@ void PdfSurface::fill(const PdfPath& path, bool even_odd, const PdfFill& fill) {
 }
 
 void PdfSurface::shade(const PdfShadingFill& shading, const Rect& bounds) {
-    if (shading.alpha_shading) {
+    const bool translucent = shading.alpha_shading.isInitialized();
+    if (translucent) {
         // The stop opacities: a luminosity mask of the same gradient in grey.
         begin_mask();
         top().box = bounds;
         pdf_append_matrix(top().ops, shading.to_layer, "cm");
-        const std::string sh = use("/Shading", {objects_.new_name("S"), *shading.alpha_shading});
+        const std::string sh = use("/Shading", {objects_.new_name("S"), shading.alpha_shading});
         top().ops += sh + " sh\n";
         push_soft_mask(true);
         top().box = bounds;
@@ -248,7 +249,7 @@ void PdfSurface::shade(const PdfShadingFill& shading, const Rect& bounds) {
     pdf_append_matrix(top().ops, shading.to_layer, "cm");
     const std::string sh = use("/Shading", {objects_.new_name("S"), shading.shading});
     top().ops += sh + " sh\n";
-    if (shading.alpha_shading) pop();
+    if (translucent) pop();
 }
 
 void PdfSurface::fill_pattern(const PdfPath& path, bool even_odd, const QPDFObjectHandle& pattern) {

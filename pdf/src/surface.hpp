@@ -34,7 +34,7 @@ struct PdfSolidFill {
 // a grey shading of the same geometry when some stop is not opaque.
 struct PdfShadingFill {
     QPDFObjectHandle shading;
-    std::optional<QPDFObjectHandle> alpha_shading;
+    QPDFObjectHandle alpha_shading;  // not initialised when every stop is opaque
     Affine to_layer;
 };
 using PdfFill = std::variant<PdfSolidFill, PdfShadingFill>;
@@ -113,7 +113,7 @@ private:
         Rect box;                 // where its content can show, in the frame's own space
         std::optional<std::string> blend;
         double opacity = 1;
-        std::optional<QPDFObjectHandle> soft_mask;  // the graphics state of a masked frame
+        QPDFObjectHandle soft_mask;  // the graphics state of a masked frame; not initialised for others
     };
     enum class Push : std::uint8_t { state, frame };
 
