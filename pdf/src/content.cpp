@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 
 #include "zelto/curves/polyline.hpp"
+#include "zelto/curves/shapes.hpp"
 
 namespace zelto {
 
@@ -43,6 +44,10 @@ void point(std::string& out, Point p) {
 }
 
 }  // namespace
+
+BezPath pdf_rect_bezpath(const Rect& r) {
+    return geom_rounded_rect_path(r.width(), r.height(), {0, 0, 0, 0}, 0).transformed(Affine::translate(r.x0, r.y0));
+}
 
 std::optional<PdfPath> pdf_path_from_bezpath(const BezPath& path) {
     if (path.empty() || !geom_path_is_valid(path)) return std::nullopt;

@@ -21,6 +21,9 @@ struct PdfPath {
     Rect bounds;
 };
 
+// The rectangle as a closed path.
+BezPath pdf_rect_bezpath(const Rect& r);
+
 // None for an empty or invalid path, or one with nothing to draw (a lone move).
 std::optional<PdfPath> pdf_path_from_bezpath(const BezPath& path);
 

@@ -39,16 +39,6 @@ bool own_group_container(const Node& n) {
            n.is<ComponentSetKind>() || n.is<InstanceKind>();
 }
 
-BezPath rect_path(const Rect& r) {
-    BezPath p;
-    p.move_to({r.x0, r.y0});
-    p.line_to({r.x1, r.y0});
-    p.line_to({r.x1, r.y1});
-    p.line_to({r.x0, r.y1});
-    p.close_path();
-    return p;
-}
-
 void draw_images(PdfPainter& painter, PdfSurface& surface, const std::vector<PdfRasterImage>& images) {
     for (const PdfRasterImage& image : images) pdf_draw_raster_image(painter, surface, image, 1, BlendMode::normal);
 }
@@ -158,7 +148,7 @@ void pdf_draw_layer_content(PdfPainter& painter, PdfSurface& surface, const Node
     std::optional<NodeGeometry> geometry;
     const double b = painter.print.bleed;
     if (painter.bleed_layer_id == layer.id && render_kind_is_frame_like(layer))
-        geometry = NodeGeometry{rect_path(Rect{-b, -b, layer.width + b, layer.height + b}), false};
+        geometry = NodeGeometry{pdf_rect_bezpath(Rect{-b, -b, layer.width + b, layer.height + b}), false};
     else
         geometry = render_node_path(painter.document, layer, depth);
 

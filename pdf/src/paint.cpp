@@ -254,9 +254,7 @@ void pdf_draw_paint_raster(PdfPainter& painter, PdfSurface& surface, const BezPa
                                                r.height());
     auto canvas = Pixmap::create(size.width, size.height);
     if (!canvas) return;
-    const auto box = render_to_raster_path(BezPath(std::vector<PathEl>{
-        PathEl::move_to({r.x0, r.y0}), PathEl::line_to({r.x1, r.y0}), PathEl::line_to({r.x1, r.y1}),
-        PathEl::line_to({r.x0, r.y1}), PathEl::close_path()}));
+    const auto box = render_to_raster_path(pdf_rect_bezpath(r));
     if (!box) return;
     Paint plain = paint;
     plain.blend = BlendMode::normal;

@@ -84,19 +84,15 @@ void write_page(QPDF& q, PdfObjects& objects, PdfPainter& painter, const PdfPage
     painter.clip_area = page.area.inflate(b);
     painter.links.clear();
 
-    const bool clip = g.marks && boxes.bleed;
-    if (clip) {
-        BezPath r;
-        r.move_to({boxes.bleed->x0, boxes.bleed->y0});
-        r.line_to({boxes.bleed->x1, boxes.bleed->y0});
-        r.line_to({boxes.bleed->x1, boxes.bleed->y1});
-        r.line_to({boxes.bleed->x0, boxes.bleed->y1});
-        r.close_path();
-        surface.push_clip(*pdf_path_from_bezpath(r), false);
-    }
+    bool clipped = false;
+    if (g.marks && boxes.bleed)
+        if (auto r = pdf_path_from_bezpath(pdf_rect_bezpath(*boxes.bleed))) {
+            surface.push_clip(*r, false);
+            clipped = true;
+        }
     for (NodeId id : page.ids)
         pdf_draw_layer(painter, surface, id, painter.page_transform * render_ancestor_transform(painter.document, id), 0, false);
-    if (clip) surface.pop();
+    if (clipped) surface.pop();
 
     if (boxes.trim && boxes.bleed) {
         BezPath marks;

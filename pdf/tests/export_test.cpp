@@ -12,8 +12,7 @@
 namespace zelto {
 namespace {
 
-using test::PdfDoc;
-using test::PdfFile;
+using namespace zelto::test;
 
 std::string error_text(const std::expected<std::vector<std::uint8_t>, PdfExportError>& r) {
     return r ? std::string("ok") : pdf_export_error_fmt(r.error());
@@ -21,7 +20,7 @@ std::string error_text(const std::expected<std::vector<std::uint8_t>, PdfExportE
 
 TEST(PdfExport, PrintedFrameHasBoxesInformationAndMarks) {
     PdfDoc d;
-    const NodeId f = d.frame(d.page, 10, 20, 100, 50, {1, 0, 0, 1});
+    const NodeId f = d.add(d.page, FrameKind{}, 10, 20, 100, 50, {1, 0, 0, 1});
     PdfExportOptions o;
     o.title = "Poster";
     o.print = {.bleed = 9, .cropMarks = true, .bleedMarks = true, .cmyk = false};
@@ -98,9 +97,9 @@ TEST(PdfExport, RequestErrorsComeBeforeWriting) {
     o.print.cropMarks = false;
     EXPECT_EQ(error_text(pdf_export(d.doc, {{wide}}, o)), "ok");
 
-    NodeId parent = d.frame(d.page, 0, 0, 10, 10, {1, 1, 1, 1});
+    NodeId parent = d.add(d.page, FrameKind{}, 0, 0, 10, 10, {1, 1, 1, 1});
     const NodeId top = parent;
-    for (int i = 0; i < 257; ++i) parent = d.frame(parent, 0, 0, 10, 10, {1, 1, 1, 1});
+    for (int i = 0; i < 257; ++i) parent = d.add(parent, FrameKind{}, 0, 0, 10, 10, {1, 1, 1, 1});
     EXPECT_EQ(error_text(pdf_export(d.doc, {{top}}, o)),
               fmt::format("cannot export layer {}: layer {} exceeds the maximum export depth of 256; select an inner "
                           "layer or reduce nesting",

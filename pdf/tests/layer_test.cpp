@@ -9,15 +9,8 @@
 namespace zelto {
 namespace {
 
-using test::PdfDoc;
-using test::PdfFile;
+using namespace zelto::test;
 using Rgb = std::array<int, 3>;
-
-std::vector<std::uint8_t> exported(const Document& doc, const std::vector<NodeId>& ids, PdfExportOptions o = {}) {
-    auto bytes = pdf_export(doc, {ids}, o);
-    EXPECT_TRUE(bytes) << (bytes ? "" : pdf_export_error_fmt(bytes.error()));
-    return bytes ? *bytes : std::vector<std::uint8_t>{};
-}
 
 Effect drop_shadow(Point offset, double radius, Color color) {
     DropShadow s;
@@ -44,21 +37,21 @@ TEST(PdfLayer, HiddenAndTransparentLayersLeaveNoTrace) {
     const NodeId clear = d.rect(d.page, 20, 20, 20, 20, {1, 0, 0, 1});
     d.node(clear).opacity = 0;
     d.node(clear).effects_mut() = {drop_shadow({-5, -5}, 0, {0, 0, 0, 1})};
-    const auto page = PdfFile(exported(d.doc, {back, hidden, clear})).render(72);
+    const auto page = PdfFile(pdf_bytes(d.doc, {{back, hidden, clear}})).render(72);
     for (std::uint32_t y = 0; y < page.height; ++y)
         for (std::uint32_t x = 0; x < page.width; ++x) ASSERT_EQ(page.at(x, y), kWhite) << x << "," << y;
 }
 
 TEST(PdfLayer, BleedCutsAFramesShadowAndClipsChildren) {
     PdfDoc d;
-    const NodeId frame = d.frame(d.page, 0, 0, 100, 50, {0, 0, 1, 1});
+    const NodeId frame = d.add(d.page, FrameKind{}, 0, 0, 100, 50, {0, 0, 1, 1});
     d.node(frame).clip = true;
     d.node(frame).effects_mut() = {drop_shadow({20, 0}, 0, {1, 0, 0, 1})};
     d.rect(frame, 90, 10, 40, 10, {0, 1, 0, 1});
     PdfExportOptions o;
     o.print.bleed = 9;
     o.print.cropMarks = true;
-    PdfFile file(exported(d.doc, {frame}, o));
+    PdfFile file(pdf_bytes(d.doc, {{frame}}, o));
     EXPECT_EQ(file.run("qpdf", "--check").status, 0);
     const auto page = file.render(72);
     ASSERT_EQ(page.width, 166u);
@@ -72,11 +65,11 @@ TEST(PdfLayer, BleedCutsAFramesShadowAndClipsChildren) {
 
 TEST(PdfLayer, RoundedClippingFrameClipsItsChildren) {
     PdfDoc d;
-    const NodeId frame = d.frame(d.page, 0, 0, 100, 100, {1, 1, 1, 1});
+    const NodeId frame = d.add(d.page, FrameKind{}, 0, 0, 100, 100, {1, 1, 1, 1});
     d.node(frame).clip = true;
     d.node(frame).corners_mut().radii = {40, 40, 40, 40};
     d.rect(frame, -10, -10, 120, 120, {1, 0, 0, 1});
-    const auto page = PdfFile(exported(d.doc, {frame})).render(72);
+    const auto page = PdfFile(pdf_bytes(d.doc, {{frame}})).render(72);
     EXPECT_EQ(page.at(2, 2), kWhite);
     EXPECT_TRUE(near(page.at(50, 50), {255, 0, 0}));
 }
@@ -85,7 +78,7 @@ TEST(PdfLayer, LinesAreNeverFilled) {
     PdfDoc d;
     const NodeId back = d.rect(d.page, 0, 0, 40, 40, {1, 1, 1, 1});
     const NodeId line = d.add(d.page, LineKind{}, 0, 20, 40, 0, {1, 0, 0, 1});
-    const auto page = PdfFile(exported(d.doc, {back, line})).render(72);
+    const auto page = PdfFile(pdf_bytes(d.doc, {{back, line}})).render(72);
     for (std::uint32_t x = 0; x < page.width; ++x) ASSERT_EQ(page.at(x, 20), kWhite);
 }
 
@@ -100,7 +93,7 @@ TEST(PdfLayer, LuminanceMaskShowsMembersByItsBrightness) {
     d.rect(group, 0, 0, 100, 20, {1, 0, 0, 1});
     PdfExportOptions o;
     o.print.cmyk = true;
-    PdfFile file(exported(d.doc, {group}, o));
+    PdfFile file(pdf_bytes(d.doc, {{group}}, o));
     EXPECT_EQ(file.run("qpdf", "--check").status, 0);
     const auto page = file.render(72);
     EXPECT_GT(255 - page.at(5, 10)[1], 200);   // bright mask: the red shows
@@ -117,7 +110,7 @@ TEST(PdfLayer, DropShadowIsAnImageUnderVectorContent) {
     const NodeId back = d.rect(d.page, 0, 0, 80, 80, {1, 1, 1, 1});
     const NodeId r = d.rect(d.page, 10, 10, 40, 40, {0, 0, 1, 1});
     d.node(r).effects_mut() = {drop_shadow({10, 10}, 0, {0, 0, 0, 1})};
-    PdfFile file(exported(d.doc, {back, r}));
+    PdfFile file(pdf_bytes(d.doc, {{back, r}}));
     EXPECT_NE(file.said("pdfimages", "-list").find(" image "), std::string::npos);
     const auto page = file.render(72);
     EXPECT_TRUE(near(page.at(30, 30), {0, 0, 255}));
@@ -133,7 +126,7 @@ TEST(PdfLayer, PatternsNestTwoLevelsAndStop) {
     d.node(source).fills_mut().push_back(Paint{pp});
     const NodeId r = d.rect(d.page, 0, 0, 40, 40, {0, 0, 0, 1});
     d.node(r).fills_mut() = {Paint{pp}};
-    PdfFile file(exported(d.doc, {r}));
+    PdfFile file(pdf_bytes(d.doc, {{r}}));
     EXPECT_EQ(file.run("qpdf", "--check").status, 0);
     EXPECT_NE(file.objects().find("/PatternType 1"), std::string::npos);
     EXPECT_TRUE(near(file.render(72).at(5, 5), {0, 128, 0}, 12));

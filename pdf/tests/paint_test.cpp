@@ -12,20 +12,7 @@
 namespace zelto {
 namespace {
 
-using test::PdfDoc;
-using test::PdfFile;
-
-std::vector<std::uint8_t> exported(const Document& doc, const std::vector<NodeId>& ids, PdfExportOptions o = {}) {
-    auto bytes = pdf_export(doc, {ids}, o);
-    EXPECT_TRUE(bytes) << (bytes ? "" : pdf_export_error_fmt(bytes.error()));
-    return bytes ? *bytes : std::vector<std::uint8_t>{};
-}
-
-std::size_t count(const std::string& text, const std::string& what) {
-    std::size_t n = 0;
-    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
-    return n;
-}
+using namespace zelto::test;
 
 // A small picture of four coloured quarters, opaque.
 std::string add_quarters(Document& doc, ExportFormat format) {
@@ -77,7 +64,7 @@ struct Scene {
     PdfDoc d;
     NodeId root = 0;
     Scene() {
-        root = d.frame(d.page, 0, 0, 200, 160, {1, 1, 1, 1});
+        root = d.add(d.page, FrameKind{}, 0, 0, 200, 160, {1, 1, 1, 1});
         d.rect(root, 10, 10, 40, 30, {0.9f, 0.1f, 0.1f, 1});
         d.add(root, EllipseKind{}, 60, 10, 40, 30, {0.1f, 0.6f, 0.2f, 1});
         const NodeId lin = d.rect(root, 110, 10, 80, 30, {0, 0, 0, 1});
@@ -109,7 +96,7 @@ struct Scene {
 
 TEST(PdfPaint, PageLooksLikeTheRenderer) {
     Scene s;
-    PdfFile file(exported(s.d.doc, {s.root}));
+    PdfFile file(pdf_bytes(s.d.doc, {{s.root}}));
     EXPECT_EQ(file.run("qpdf", "--check").status, 0) << file.run("qpdf", "--check").out;
     const auto page = file.render(144);
     ASSERT_EQ(page.width, 400u);
@@ -124,7 +111,7 @@ TEST(PdfPaint, PageLooksLikeTheRenderer) {
 
 TEST(PdfPaint, BlendOpacityAndStrokesAreVectors) {
     Scene s;
-    const std::string objects = PdfFile(exported(s.d.doc, {s.root})).objects();
+    const std::string objects = PdfFile(pdf_bytes(s.d.doc, {{s.root}})).objects();
     EXPECT_NE(objects.find("/BM /Multiply"), std::string::npos);
     EXPECT_NE(objects.find("/ca 0.5"), std::string::npos);
     EXPECT_NE(objects.find("/ShadingType 2"), std::string::npos);
@@ -144,7 +131,7 @@ TEST(PdfPaint, CmykModeWritesDeviceCmyk) {
     const NodeId white = d.rect(d.page, 20, 0, 10, 10, {1, 1, 1, 1});
     PdfExportOptions o;
     o.print.cmyk = true;
-    PdfFile file(exported(d.doc, {red, black, white}, o));
+    PdfFile file(pdf_bytes(d.doc, {{red, black, white}}, o));
     const std::string objects = file.objects();
     EXPECT_NE(objects.find("0 1 1 0 k"), std::string::npos);
     EXPECT_NE(objects.find("0 0 0 1 k"), std::string::npos);
@@ -163,13 +150,13 @@ TEST(PdfPaint, ImagesAreEmbeddedOncePerDocument) {
     auto bytes = pdf_export(d.doc, {{ids[0], ids[1]}, {ids[2]}}, {});
     ASSERT_TRUE(bytes);
     PdfFile file(*bytes);
-    EXPECT_EQ(count(file.objects(), "/Subtype /Image"), 1u);
+    EXPECT_EQ(count_of(file.objects(), "/Subtype /Image"), 1u);
     const std::string list = file.said("pdfimages", "-list");
     // Three placements on two pages, all of one object.
     const std::size_t at = list.find("rgb 3 8 image yes ");
     ASSERT_NE(at, std::string::npos) << list;
     const std::string object = list.substr(at, list.find(' ', at + 18 + 1) + 2 - at);
-    EXPECT_EQ(count(list, object), 3u) << list;
+    EXPECT_EQ(count_of(list, object), 3u) << list;
 }
 
 TEST(PdfPaint, JpegBytesPassThroughUnlessTheyWouldShowTurned) {
@@ -177,11 +164,11 @@ TEST(PdfPaint, JpegBytesPassThroughUnlessTheyWouldShowTurned) {
     const std::string key = add_quarters(d.doc, ExportFormat::jpg);
     const NodeId r = d.rect(d.page, 0, 0, 80, 60, {0, 0, 0, 1});
     d.node(r).fills_mut() = {image_paint(key)};
-    EXPECT_NE(PdfFile(exported(d.doc, {r})).objects().find("/DCTDecode"), std::string::npos);
+    EXPECT_NE(PdfFile(pdf_bytes(d.doc, {{r}})).objects().find("/DCTDecode"), std::string::npos);
     // Filtered pictures are written as their adjusted pixels.
     d.node(r).fills_mut() = {image_paint(key)};
     std::get<ImagePaint>(d.node(r).fills_mut()[0].kind).filters.exposure = 0.2f;
-    EXPECT_EQ(PdfFile(exported(d.doc, {r})).objects().find("/DCTDecode"), std::string::npos);
+    EXPECT_EQ(PdfFile(pdf_bytes(d.doc, {{r}})).objects().find("/DCTDecode"), std::string::npos);
     d.node(r).fills_mut() = {image_paint(key)};
 
     // The same picture marked as turned upside down (EXIF orientation 3) is written as pixels.
@@ -190,12 +177,12 @@ TEST(PdfPaint, JpegBytesPassThroughUnlessTheyWouldShowTurned) {
                                          0x01, 0x12, 0, 3, 0, 0, 0, 1, 0, 3, 0, 0, 0, 0, 0, 0};
     turned.insert(turned.begin() + 2, exif.begin(), exif.end());
     d.doc.image_index.mut()[key].data = std::make_shared<const std::vector<std::uint8_t>>(turned);
-    const std::string objects = PdfFile(exported(d.doc, {r})).objects();
+    const std::string objects = PdfFile(pdf_bytes(d.doc, {{r}})).objects();
     EXPECT_EQ(objects.find("/DCTDecode"), std::string::npos);
     EXPECT_NE(objects.find("/Subtype /Image"), std::string::npos);
 
     // The page still shows the picture as the renderer does.
-    const auto page = PdfFile(exported(d.doc, {r})).render(72);
+    const auto page = PdfFile(pdf_bytes(d.doc, {{r}})).render(72);
     EXPECT_GT(page.at(10, 10)[0], 200);
     EXPECT_LT(page.at(10, 10)[2], 60);
 }
@@ -204,7 +191,7 @@ TEST(PdfPaint, MissingImagesDrawNothing) {
     PdfDoc d;
     const NodeId r = d.rect(d.page, 0, 0, 20, 20, {0, 0, 0, 1});
     d.node(r).fills_mut() = {image_paint("absent")};
-    PdfFile file(exported(d.doc, {r}));
+    PdfFile file(pdf_bytes(d.doc, {{r}}));
     EXPECT_EQ(file.run("qpdf", "--check").status, 0);
     EXPECT_EQ(file.objects().find("/Subtype /Image"), std::string::npos);
 }
@@ -215,7 +202,7 @@ TEST(PdfPaint, BlurredLayerIsOneCappedRaster) {
     Effect blur{LayerBlur{}, true};
     std::get<LayerBlur>(blur.kind).radius = 0.0001;
     d.node(r).effects_mut() = {blur};
-    PdfFile file(exported(d.doc, {r}));
+    PdfFile file(pdf_bytes(d.doc, {{r}}));
     const std::string list = file.said("pdfimages", "-list");
     EXPECT_NE(list.find("image 4096 1366"), std::string::npos) << list;
 }

@@ -1,8 +1,21 @@
 #include "pdf_tools.hpp"
 
-#include <sstream>
+#include <gtest/gtest.h>
 
 namespace zelto::test {
+
+std::vector<std::uint8_t> pdf_bytes(const Document& doc, const std::vector<std::vector<NodeId>>& groups,
+                                    const PdfExportOptions& options) {
+    auto bytes = pdf_export(doc, groups, options);
+    EXPECT_TRUE(bytes) << (bytes ? "" : pdf_export_error_fmt(bytes.error()));
+    return bytes ? *bytes : std::vector<std::uint8_t>{};
+}
+
+std::size_t count_of(const std::string& text, const std::string& what) {
+    std::size_t n = 0;
+    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+    return n;
+}
 
 namespace {
 

@@ -8,35 +8,21 @@
 #include <vector>
 
 #include "zelto/document/document.hpp"
+#include "zelto/pdf/pdf_export.hpp"
 #include "zelto/testkit/process.hpp"
 #include "zelto/testkit/temp_dir.hpp"
+#include "render_test_doc.hpp"
 
 namespace zelto::test {
 
-// Small documents built through the model's API.
-struct PdfDoc {
-    Document doc = doc_new_document("pdf");
-    NodeId page = doc.pages.at(0);
+using PdfDoc = DocBuilder;
 
-    NodeId add(NodeId parent, NodeKind kind, double x, double y, double w, double h, Color fill) {
-        NodeId id = doc_alloc_node_id(doc).value();
-        Node n = doc_node_new(id, std::move(kind), "n", w, h);
-        n.parent = parent;
-        n.transform = Affine::translate(x, y);
-        n.fills_mut() = {doc_solid_paint(fill)};
-        n.strokes_mut().clear();
-        doc_nodes_insert(doc.nodes, id, NodeRef(std::move(n)));
-        doc_node_mut(doc, parent).value()->children.push_back(id);
-        return id;
-    }
-    NodeId rect(NodeId parent, double x, double y, double w, double h, Color fill) {
-        return add(parent, RectangleKind{}, x, y, w, h, fill);
-    }
-    NodeId frame(NodeId parent, double x, double y, double w, double h, Color fill) {
-        return add(parent, FrameKind{}, x, y, w, h, fill);
-    }
-    Node& node(NodeId id) { return *doc_node_mut(doc, id).value(); }
-};
+// The layers exported with the options; empty (and a test failure) when the export fails.
+std::vector<std::uint8_t> pdf_bytes(const Document& doc, const std::vector<std::vector<NodeId>>& groups,
+                                    const PdfExportOptions& options = {});
+
+// How often `what` stands in `text`.
+std::size_t count_of(const std::string& text, const std::string& what);
 
 // A file of the bytes in a fresh folder, and what the tools say about it.
 struct PdfFile {

@@ -9,8 +9,7 @@
 namespace zelto {
 namespace {
 
-using test::PdfDoc;
-using test::PdfFile;
+using namespace zelto::test;
 
 NodeId add_text(PdfDoc& d, std::string chars, double x, double y, Color fill) {
     static std::once_flag once;
@@ -23,30 +22,17 @@ NodeId add_text(PdfDoc& d, std::string chars, double x, double y, Color fill) {
     return d.add(d.page, std::move(t), x, y, 300, 30, fill);
 }
 
-std::vector<std::uint8_t> exported(const Document& doc, const std::vector<std::vector<NodeId>>& groups,
-                                   PdfExportOptions o = {}) {
-    auto bytes = pdf_export(doc, groups, o);
-    EXPECT_TRUE(bytes) << (bytes ? "" : pdf_export_error_fmt(bytes.error()));
-    return bytes ? *bytes : std::vector<std::uint8_t>{};
-}
-
-std::size_t count(const std::string& text, const std::string& what) {
-    std::size_t n = 0;
-    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
-    return n;
-}
-
 TEST(PdfText, TextIsSearchableInOneSubsetFont) {
     PdfDoc d;
     const NodeId a = add_text(d, "Hello world", 0, 0, {0, 0, 0, 1});
     const NodeId b = add_text(d, "Second page", 0, 100, {0.2f, 0.2f, 0.8f, 1});
-    PdfFile file(exported(d.doc, {{a}, {b}}));
+    PdfFile file(pdf_bytes(d.doc, {{a}, {b}}));
     EXPECT_EQ(file.run("qpdf", "--check").status, 0) << file.run("qpdf", "--check").out;
     const std::string text = file.text();
-    EXPECT_EQ(count(text, "Hello world"), 1u) << text;
-    EXPECT_EQ(count(text, "Second page"), 1u) << text;
+    EXPECT_EQ(count_of(text, "Hello world"), 1u) << text;
+    EXPECT_EQ(count_of(text, "Second page"), 1u) << text;
     const std::string fonts = file.said("pdffonts");
-    EXPECT_EQ(count(fonts, "CID TrueType Identity-H yes yes yes"), 1u) << fonts;
+    EXPECT_EQ(count_of(fonts, "CID TrueType Identity-H yes yes yes"), 1u) << fonts;
     EXPECT_NE(fonts.find("+DejaVuSans "), std::string::npos) << fonts;
     // The subset tag is six capital letters.
     const std::size_t plus = fonts.find("+DejaVuSans");
@@ -58,16 +44,16 @@ TEST(PdfText, TwoFillsGiveTheTextOnce) {
     PdfDoc d;
     const NodeId a = add_text(d, "Layered words", 0, 0, {0, 0, 0, 1});
     d.node(a).fills_mut().push_back(doc_solid_paint({1, 0, 0, 0.5f}));
-    PdfFile file(exported(d.doc, {{a}}));
-    EXPECT_EQ(count(file.text(), "Layered words"), 1u) << file.text();
+    PdfFile file(pdf_bytes(d.doc, {{a}}));
+    EXPECT_EQ(count_of(file.text(), "Layered words"), 1u) << file.text();
 }
 
 TEST(PdfText, GradientTextStaysText) {
     PdfDoc d;
     const NodeId a = add_text(d, "Shaded", 0, 0, {0, 0, 0, 1});
     d.node(a).fills_mut() = {Paint{Gradient{GradientKind::linear, {{0, {1, 0, 0, 1}}, {1, {0, 0, 1, 1}}}, {0, 0.5}, {1, 0.5}, {0, 1}}}};
-    PdfFile file(exported(d.doc, {{a}}));
-    EXPECT_EQ(count(file.text(), "Shaded"), 1u);
+    PdfFile file(pdf_bytes(d.doc, {{a}}));
+    EXPECT_EQ(count_of(file.text(), "Shaded"), 1u);
     EXPECT_NE(file.objects().find("7 Tr"), std::string::npos);
 }
 
@@ -76,7 +62,7 @@ TEST(PdfText, OutlinedTextEmbedsNoFont) {
     const NodeId a = add_text(d, "Outlined", 0, 0, {0, 0, 0, 1});
     PdfExportOptions o;
     o.outline_text = true;
-    PdfFile file(exported(d.doc, {{a}}, o));
+    PdfFile file(pdf_bytes(d.doc, {{a}}, o));
     EXPECT_EQ(file.objects().find("/FontFile2"), std::string::npos);
     EXPECT_EQ(file.text().find("Outlined"), std::string::npos);
     const auto page = file.render(72);
@@ -91,10 +77,10 @@ TEST(PdfText, TextCoversItsOutlines) {
     const NodeId a = add_text(d, "Quick brown fox, jumps", 0, 0, {0.1f, 0.1f, 0.1f, 1});
     d.node(a).as_mut<TextData>()->runs.push_back(StyleRun{6, 11, d.node(a).as<TextData>()->style});
     d.node(a).as_mut<TextData>()->runs.back().style.font_size = 30;
-    const auto text = PdfFile(exported(d.doc, {{a}})).render(144);
+    const auto text = PdfFile(pdf_bytes(d.doc, {{a}})).render(144);
     PdfExportOptions o;
     o.outline_text = true;
-    const auto outlines = PdfFile(exported(d.doc, {{a}}, o)).render(144);
+    const auto outlines = PdfFile(pdf_bytes(d.doc, {{a}}, o)).render(144);
     ASSERT_EQ(text.width, outlines.width);
     ASSERT_EQ(text.height, outlines.height);
     std::size_t far = 0, ink = 0;
@@ -125,19 +111,19 @@ TEST(PdfText, OnlyWebAndMailLinksBecomeAnnotations) {
     run(0, 3, "javascript:alert(1)");
     run(4, 8, "https://example.com/a(b)");
     run(9, 13, "mailto:someone@example.com");
-    PdfFile file(exported(d.doc, {{a}}));
+    PdfFile file(pdf_bytes(d.doc, {{a}}));
     EXPECT_EQ(file.run("qpdf", "--check").status, 0);
     const std::string urls = file.run("pdfinfo", "-url").out;
     EXPECT_EQ(urls.find("javascript"), std::string::npos) << urls;
     EXPECT_NE(urls.find("https://example.com/a(b)"), std::string::npos) << urls;
     EXPECT_NE(urls.find("mailto:someone@example.com"), std::string::npos) << urls;
-    EXPECT_EQ(count(file.objects(), "/Subtype /Link"), 2u);
+    EXPECT_EQ(count_of(file.objects(), "/Subtype /Link"), 2u);
 }
 
 TEST(PdfText, SameInputSameBytes) {
     PdfDoc d;
     const NodeId a = add_text(d, "Stable", 0, 0, {0, 0, 0, 1});
-    EXPECT_EQ(exported(d.doc, {{a}}), exported(d.doc, {{a}}));
+    EXPECT_EQ(pdf_bytes(d.doc, {{a}}), pdf_bytes(d.doc, {{a}}));
 }
 
 }  // namespace
