@@ -25,7 +25,6 @@ namespace zelto {
 
 namespace {
 
-constexpr std::size_t kMaxUrlBytes = 8192;
 
 bool positive_f32(double v) {
     return std::isfinite(v) && v > 0 && v <= static_cast<double>(std::numeric_limits<float>::max());
@@ -55,22 +54,11 @@ QPDFObjectHandle link_annotation(const PdfLink& link, double page_h) {
     return annot;
 }
 
-// The page's links cut to the page; the ones left empty or with an unusable address are dropped.
 std::vector<QPDFObjectHandle> page_links(QPDF& q, const std::vector<PdfLink>& links, double w, double h) {
     std::vector<QPDFObjectHandle> out;
-    for (const PdfLink& link : links) {
-        Rect r = link.rect;
-        r.x0 = std::max(r.x0, 0.0);
-        r.y0 = std::max(r.y0, 0.0);
-        r.x1 = std::max(std::min(r.x1, w), r.x0);
-        r.y1 = std::max(std::min(r.y1, h), r.y0);
-        const std::string url = std::string(ascii_trim(link.url));
-        if (!(r.x0 < r.x1) || !(r.y0 < r.y1) || !r.is_finite() || url.empty() || url.size() > kMaxUrlBytes) continue;
-        if (!pdf_link_scheme_allowed(url)) continue;
-        const auto f = f32_rect(r);
-        if (!f) continue;
-        out.push_back(q.makeIndirectObject(link_annotation(PdfLink{*f, url}, h)));
-    }
+    for (const PdfLink& link : links)
+        if (auto kept = pdf_page_link(link.rect, link.url, w, h))
+            out.push_back(q.makeIndirectObject(link_annotation(PdfLink{kept->rect, kept->url}, h)));
     return out;
 }
 

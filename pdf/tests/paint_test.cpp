@@ -196,6 +196,30 @@ TEST(PdfPaint, MissingImagesDrawNothing) {
     EXPECT_EQ(file.objects().find("/Subtype /Image"), std::string::npos);
 }
 
+TEST(PdfPaint, AngularGradientsAndTiledImagesHaveTheirOwnForms) {
+    PdfDoc d;
+    const NodeId group = d.add(d.page, GroupKind{}, 0, 0, 30, 30, {0, 0, 0, 0});
+    d.node(group).fills_mut().clear();
+    d.node(group).transform = Affine::scale(3, 3);
+    const NodeId angular = d.rect(group, 0, 0, 10, 10, {0, 0, 0, 1});
+    d.node(angular).fills_mut() = {Paint{Gradient{GradientKind::angular, {{0, {1, 0, 0, 1}}, {1, {0, 0, 1, 1}}},
+                                                  {0.5, 0.5}, {1, 0.5}, {0.5, 1}}}};
+    const NodeId tiled = d.rect(d.page, 40, 0, 40, 30, {0, 0, 0, 1});
+    ImagePaint ip;
+    ip.image = add_quarters(d.doc, ExportFormat::png);
+    ip.scale_mode = ScaleMode::tile;
+    d.node(tiled).fills_mut() = {Paint{ip}};
+    PdfFile file(pdf_bytes(d.doc, {{group, tiled}}));
+    EXPECT_EQ(file.run("qpdf", "--check").status, 0);
+    EXPECT_NE(file.said("pdfimages", "-list").find("image 60 60 rgb"), std::string::npos)
+        << file.said("pdfimages", "-list");
+    EXPECT_NE(file.objects().find("/PatternType 1"), std::string::npos);
+    // Tiles repeat across the layer: the red top-left quarter of the picture shows in more than one place.
+    const auto page = file.render(72);
+    EXPECT_GT(page.at(41, 1)[0], 200);
+    EXPECT_GT(page.at(40 + 9, 1)[0], 200);
+}
+
 TEST(PdfPaint, BlurredLayerIsOneCappedRaster) {
     PdfDoc d;
     const NodeId r = d.rect(d.page, 0, 0, 3000, 1000, {0.2f, 0.4f, 0.6f, 1});
