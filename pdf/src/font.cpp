@@ -12,6 +12,7 @@
 #include <fmt/format.h>
 
 #include "zelto/base/siphash.hpp"
+#include "cff.hpp"
 
 namespace zelto {
 
@@ -86,7 +87,11 @@ std::unique_ptr<PdfEmbeddedFont> PdfEmbeddedFont::make(PdfObjects& objects, cons
                                 HB_MEMORY_MODE_READONLY, nullptr, nullptr);
     face->face = hb_face_create(face->blob, source.face_index);
     if (hb_face_get_glyph_count(face->face) == 0) return nullptr;
-    if (!table(face->face, HB_TAG('g', 'l', 'y', 'f')) || !table(face->face, HB_TAG('l', 'o', 'c', 'a'))) return nullptr;
+    const bool truetype = table(face->face, HB_TAG('g', 'l', 'y', 'f')) && table(face->face, HB_TAG('l', 'o', 'c', 'a'));
+    std::optional<PdfCffInfo> cff;
+    if (!truetype)
+        if (auto program = table(face->face, HB_TAG('C', 'F', 'F', ' '))) cff = pdf_cff_info(*program);
+    if (!truetype && !cff) return nullptr;
     if (auto os2 = table(face->face, HB_TAG('O', 'S', '/', '2')); os2 && os2->size() >= 10) {
         const auto fs_type = static_cast<std::uint16_t>(read_i16(*os2, 8));
         if ((fs_type & 0x000F) == kRestrictedLicence || (fs_type & (kNoSubsetting | kBitmapOnly))) return nullptr;
@@ -100,6 +105,11 @@ std::unique_ptr<PdfEmbeddedFont> PdfEmbeddedFont::make(PdfObjects& objects, cons
 
     auto font = std::unique_ptr<PdfEmbeddedFont>(new PdfEmbeddedFont());
     font->variable_ = hb_ot_var_has_data(face->face);
+    if (cff) {
+        font->cff_ = true;
+        font->cid_keyed_ = cff->cid_keyed;
+        font->cid_for_glyph_ = std::move(cff->cid_for_glyph);
+    }
     char ps[128] = {0};
     unsigned ps_len = sizeof ps;
     hb_ot_name_get_utf8(face->face, HB_OT_NAME_ID_POSTSCRIPT_NAME, HB_LANGUAGE_INVALID, &ps_len, ps);
@@ -109,6 +119,11 @@ std::unique_ptr<PdfEmbeddedFont> PdfEmbeddedFont::make(PdfObjects& objects, cons
     font->name_ = objects.new_name("F");
     font->type0_ = objects.qpdf().makeIndirectObject(QPDFObjectHandle::newDictionary());
     return font;
+}
+
+std::uint16_t PdfEmbeddedFont::code(std::uint16_t glyph) const {
+    if (!cid_keyed_) return glyph;
+    return glyph < cid_for_glyph_.size() ? cid_for_glyph_[glyph] : 0;
 }
 
 double PdfEmbeddedFont::width(std::uint16_t glyph) {
@@ -140,11 +155,22 @@ void PdfEmbeddedFont::finish() {
     hb_face_t* subset = hb_subset_or_fail(face_->face, input);
     hb_subset_input_destroy(input);
     if (!subset) throw std::runtime_error(fmt::format("the font {} could not be subset", postscript_));
-    hb_blob_t* blob = hb_face_reference_blob(subset);
-    unsigned len = 0;
-    const char* data = hb_blob_get_data(blob, &len);
-    std::string file(data ? data : "", data ? len : 0);
-    hb_blob_destroy(blob);
+    std::string file;
+    if (cid_keyed_) {
+        // The bare CFF program; its charset must still give every used glyph the CID the pages show.
+        file = table(subset, HB_TAG('C', 'F', 'F', ' ')).value_or("");
+        const auto info = pdf_cff_info(file);
+        bool same = info && info->cid_keyed;
+        for (const auto& [glyph, text] : glyphs_)
+            same = same && glyph < info->cid_for_glyph.size() && info->cid_for_glyph[glyph] == code(glyph);
+        if (!same) file.clear();
+    } else {
+        hb_blob_t* blob = hb_face_reference_blob(subset);
+        unsigned len = 0;
+        const char* data = hb_blob_get_data(blob, &len);
+        file.assign(data ? data : "", data ? len : 0);
+        hb_blob_destroy(blob);
+    }
     hb_face_destroy(subset);
     if (file.empty()) throw std::runtime_error(fmt::format("the font {} could not be subset", postscript_));
 
@@ -159,7 +185,8 @@ void PdfEmbeddedFont::finish() {
 
     QPDF& q = objects_->qpdf();
     QPDFObjectHandle file_dict = QPDFObjectHandle::newDictionary();
-    file_dict.replaceKey("/Length1", QPDFObjectHandle::newInteger(static_cast<long long>(file.size())));
+    if (!cff_) file_dict.replaceKey("/Length1", QPDFObjectHandle::newInteger(static_cast<long long>(file.size())));
+    else file_dict.replaceKey("/Subtype", QPDFObjectHandle::newName(cid_keyed_ ? "/CIDFontType0C" : "/OpenType"));
     QPDFObjectHandle font_file = objects_->stream(std::move(file), file_dict);
 
     const double k = 1000.0 / face_->upem;
@@ -179,11 +206,13 @@ void PdfEmbeddedFont::finish() {
     fd.replaceKey("/Descent", pdf_real(std::round(-face_->descender * k)));
     fd.replaceKey("/CapHeight", pdf_real(std::round(face_->cap_height * k)));
     fd.replaceKey("/StemV", QPDFObjectHandle::newInteger(80));
-    fd.replaceKey("/FontFile2", font_file);
+    fd.replaceKey(cff_ ? "/FontFile3" : "/FontFile2", font_file);
 
+    std::map<std::uint16_t, double> by_code;
+    for (const auto& [glyph, w] : widths_) by_code.emplace(code(glyph), w);
     std::vector<QPDFObjectHandle> widths;
-    for (const auto& [glyph, w] : widths_) {
-        widths.push_back(QPDFObjectHandle::newInteger(glyph));
+    for (const auto& [c, w] : by_code) {
+        widths.push_back(QPDFObjectHandle::newInteger(c));
         widths.push_back(QPDFObjectHandle::newArray({pdf_real(std::round(w))}));
     }
     QPDFObjectHandle info = QPDFObjectHandle::newDictionary();
@@ -192,12 +221,12 @@ void PdfEmbeddedFont::finish() {
     info.replaceKey("/Supplement", QPDFObjectHandle::newInteger(0));
     QPDFObjectHandle cid = QPDFObjectHandle::newDictionary();
     cid.replaceKey("/Type", QPDFObjectHandle::newName("/Font"));
-    cid.replaceKey("/Subtype", QPDFObjectHandle::newName("/CIDFontType2"));
+    cid.replaceKey("/Subtype", QPDFObjectHandle::newName(cff_ ? "/CIDFontType0" : "/CIDFontType2"));
     cid.replaceKey("/BaseFont", QPDFObjectHandle::newName(base));
     cid.replaceKey("/CIDSystemInfo", info);
     cid.replaceKey("/FontDescriptor", q.makeIndirectObject(fd));
     cid.replaceKey("/W", QPDFObjectHandle::newArray(widths));
-    cid.replaceKey("/CIDToGIDMap", QPDFObjectHandle::newName("/Identity"));
+    if (!cff_) cid.replaceKey("/CIDToGIDMap", QPDFObjectHandle::newName("/Identity"));
 
     std::string cmap =
         "/CIDInit /ProcSet findresource begin\n12 dict begin\nbegincmap\n"
@@ -206,7 +235,8 @@ void PdfEmbeddedFont::finish() {
         "1 begincodespacerange\n<0000> <FFFF>\nendcodespacerange\n";
     std::vector<std::pair<std::uint16_t, std::string>> entries;
     for (const auto& [glyph, text] : glyphs_)
-        if (!text.empty()) entries.emplace_back(glyph, pdf_utf16_hex(text));
+        if (!text.empty()) entries.emplace_back(code(glyph), pdf_utf16_hex(text));
+    std::ranges::sort(entries);
     for (std::size_t i = 0; i < entries.size(); i += 100) {
         const std::size_t n = std::min<std::size_t>(100, entries.size() - i);
         cmap += fmt::format("{} beginbfchar\n", n);

@@ -1,11 +1,12 @@
 #pragma once
-// Faces embedded as Type0 fonts over TrueType outlines: one per face and document, subset at the end to
-// the glyphs the pages use (glyph ids kept, so character ids are glyph ids), with widths and a ToUnicode map.
+// Faces embedded as Type0 fonts over TrueType or CFF outlines: one per face and document, subset at the end to
+// the glyphs the pages use (glyph ids kept), with widths and a ToUnicode map.
 #include <cstdint>
 #include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "zelto/text/font_face.hpp"
 #include "surface.hpp"
@@ -17,7 +18,7 @@ std::string pdf_utf16_hex(const std::u32string& text);
 
 class PdfEmbeddedFont {
 public:
-    // None when the face cannot be embedded: no file, no TrueType outlines, or a licence that forbids it.
+    // None when the face cannot be embedded: no file, no TrueType or CFF outlines, or a licence that forbids it.
     static std::unique_ptr<PdfEmbeddedFont> make(PdfObjects& objects, const FontFace& face);
     ~PdfEmbeddedFont();
     PdfEmbeddedFont(const PdfEmbeddedFont&) = delete;
@@ -27,6 +28,8 @@ public:
     const QPDFObjectHandle& object() const { return type0_; }
     // A variable face is embedded at its default instance only.
     bool variable() const { return variable_; }
+    // The character code that shows the glyph: its CID in a CID-keyed CFF font, else the glyph id.
+    std::uint16_t code(std::uint16_t glyph) const;
     // The glyph's advance in thousandths of the font size.
     double width(std::uint16_t glyph);
     // Records a glyph with the text it stands for; false when the glyph already stood for another text,
@@ -46,6 +49,9 @@ private:
     std::map<std::uint16_t, std::u32string> glyphs_;
     std::map<std::uint16_t, double> widths_;
     bool variable_ = false;
+    bool cff_ = false;
+    bool cid_keyed_ = false;
+    std::vector<std::uint16_t> cid_for_glyph_;
 };
 
 }  // namespace zelto

@@ -99,7 +99,7 @@ void draw_run(PdfPainter& painter, PdfSurface& surface, const GlyphRun& run, con
         std::size_t j = i;
         for (; j < run.glyphs.size() && run.glyphs[j].y == y; ++j) {
             const RunGlyph& g = run.glyphs[j];
-            body += fmt::format("<{:04X}>", g.glyph);
+            body += fmt::format("<{:04X}>", run.font->code(g.glyph));
             const bool last = j + 1 == run.glyphs.size() || run.glyphs[j + 1].y != y;
             const double step = last ? g.advance : run.glyphs[j + 1].x - g.x;
             const double adjust = run.font->width(g.glyph) - step / s * 1000;

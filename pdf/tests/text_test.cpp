@@ -22,6 +22,23 @@ NodeId add_text(PdfDoc& d, std::string chars, double x, double y, Color fill) {
     return d.add(d.page, std::move(t), x, y, 300, 30, fill);
 }
 
+// Pixels of the outlined picture that nothing within one pixel of the other comes close to, as a share of its
+// ink: glyphs drawn from a font are hinted, outlines are not. 1 when there is too little ink to judge.
+double far_share(const PdfFile::Raster& text, const PdfFile::Raster& outlines) {
+    if (text.width != outlines.width || text.height != outlines.height) return 1;
+    std::size_t far = 0, ink = 0;
+    for (std::uint32_t y = 1; y + 1 < text.height; ++y)
+        for (std::uint32_t x = 1; x + 1 < text.width; ++x) {
+            ink += outlines.at(x, y)[1] < 128;
+            bool near = false;
+            for (std::uint32_t v = y - 1; v <= y + 1; ++v)
+                for (std::uint32_t u = x - 1; u <= x + 1; ++u)
+                    near = near || std::abs(outlines.at(x, y)[1] - text.at(u, v)[1]) <= 96;
+            far += !near;
+        }
+    return ink < 500 ? 1 : double(far) / double(ink);
+}
+
 TEST(PdfText, TextIsSearchableInOneSubsetFont) {
     PdfDoc d;
     const NodeId a = add_text(d, "Hello world", 0, 0, {0, 0, 0, 1});
@@ -38,6 +55,28 @@ TEST(PdfText, TextIsSearchableInOneSubsetFont) {
     const std::size_t plus = fonts.find("+DejaVuSans");
     ASSERT_NE(plus, std::string::npos);
     for (std::size_t i = plus - 6; i < plus; ++i) EXPECT_TRUE(fonts[i] >= 'A' && fonts[i] <= 'Z') << fonts;
+}
+
+TEST(PdfText, CffFacesEmbedAsCidType0) {
+    static std::once_flag once;
+    std::call_once(once, [] { text_fonts_scan_folders(text_font_db(), {"/usr/share/fonts/opentype/noto"}); });
+    PdfDoc d;
+    TextData t;
+    t.characters = "漢字のテキスト";
+    t.style.font_family = "Noto Sans CJK JP";
+    t.style.font_style = "Regular";
+    t.style.font_size = 20;
+    const NodeId a = d.add(d.page, std::move(t), 0, 0, 300, 30, {0, 0, 0, 1});
+    PdfFile file(pdf_bytes(d.doc, {{a}}));
+    EXPECT_EQ(file.run("qpdf", "--check").status, 0) << file.run("qpdf", "--check").out;
+    EXPECT_EQ(count_of(file.text(), "漢字のテキスト"), 1u) << file.text();
+    const std::string fonts = file.said("pdffonts");
+    EXPECT_EQ(count_of(fonts, "CID Type 0C Identity-H yes yes yes"), 1u) << fonts;
+    EXPECT_NE(fonts.find("+NotoSansCJKjp-Regular"), std::string::npos) << fonts;
+    // The characters show their own glyphs: the page matches the same text drawn as outlines.
+    PdfExportOptions o;
+    o.outline_text = true;
+    EXPECT_LT(far_share(file.render(144), PdfFile(pdf_bytes(d.doc, {{a}}, o)).render(144)), 0.02);
 }
 
 TEST(PdfText, TwoFillsGiveTheTextOnce) {
@@ -81,22 +120,7 @@ TEST(PdfText, TextCoversItsOutlines) {
     PdfExportOptions o;
     o.outline_text = true;
     const auto outlines = PdfFile(pdf_bytes(d.doc, {{a}}, o)).render(144);
-    ASSERT_EQ(text.width, outlines.width);
-    ASSERT_EQ(text.height, outlines.height);
-    std::size_t far = 0, ink = 0;
-    // Glyphs drawn from the font are hinted, outlines are not: a pixel counts as far when nothing within
-    // one pixel of it in the other picture comes close.
-    for (std::uint32_t y = 1; y + 1 < text.height; ++y)
-        for (std::uint32_t x = 1; x + 1 < text.width; ++x) {
-            ink += outlines.at(x, y)[1] < 128;
-            bool near = false;
-            for (std::uint32_t v = y - 1; v <= y + 1; ++v)
-                for (std::uint32_t u = x - 1; u <= x + 1; ++u)
-                    near = near || std::abs(outlines.at(x, y)[1] - text.at(u, v)[1]) <= 96;
-            far += !near;
-        }
-    EXPECT_GT(ink, 500u);
-    EXPECT_LT(far, ink / 50);
+    EXPECT_LT(far_share(text, outlines), 0.02);
 }
 
 TEST(PdfText, OnlyWebAndMailLinksBecomeAnnotations) {
