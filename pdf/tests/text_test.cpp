@@ -79,6 +79,18 @@ TEST(PdfText, CffFacesEmbedAsCidType0) {
     EXPECT_LT(far_share(file.render(144), PdfFile(pdf_bytes(d.doc, {{a}}, o)).render(144)), 0.02);
 }
 
+TEST(PdfText, ArabicTextIsFoundAndShaped) {
+    PdfDoc d;
+    const NodeId a = add_text(d, "مرحبا بالعالم", 0, 0, {0, 0, 0, 1});
+    PdfFile file(pdf_bytes(d.doc, {{a}}));
+    EXPECT_EQ(file.run("qpdf", "--check").status, 0);
+    const std::string text = file.text();
+    EXPECT_NE(text.find("مرحبا بالعالم"), std::string::npos) << text;
+    PdfExportOptions o;
+    o.outline_text = true;
+    EXPECT_LT(far_share(file.render(144), PdfFile(pdf_bytes(d.doc, {{a}}, o)).render(144)), 0.02);
+}
+
 TEST(PdfText, TwoFillsGiveTheTextOnce) {
     PdfDoc d;
     const NodeId a = add_text(d, "Layered words", 0, 0, {0, 0, 0, 1});
