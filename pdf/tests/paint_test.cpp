@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdlib>
 
+#include <fmt/format.h>
+
 #include "zelto/pdf/pdf_export.hpp"
 #include "zelto/render/export_raster.hpp"
 #include "zelto/render/render.hpp"
@@ -14,18 +16,18 @@ namespace {
 
 using namespace zelto::test;
 
-// A small picture of four coloured quarters, opaque.
-std::string add_quarters(Document& doc, ExportFormat format) {
-    Pixmap pic = *Pixmap::create(8, 6);
-    for (std::uint32_t y = 0; y < 6; ++y)
-        for (std::uint32_t x = 0; x < 8; ++x) {
+// A picture of four coloured quarters, opaque, 8 × 6 pixels unless told otherwise.
+std::string add_quarters(Document& doc, ExportFormat format, std::uint32_t w = 8, std::uint32_t h = 6) {
+    Pixmap pic = *Pixmap::create(w, h);
+    for (std::uint32_t y = 0; y < h; ++y)
+        for (std::uint32_t x = 0; x < w; ++x) {
             std::uint8_t* q = pic.pixel(x, y);
-            q[0] = x < 4 ? 255 : 0, q[1] = y < 3 ? 255 : 0, q[2] = x >= 4 && y >= 3 ? 255 : 0, q[3] = 255;
+            q[0] = x < w / 2 ? 255 : 0, q[1] = y < h / 2 ? 255 : 0, q[2] = x >= w / 2 && y >= h / 2 ? 255 : 0, q[3] = 255;
         }
     auto file = format == ExportFormat::jpg ? render_encode_jpeg(pic, 95, std::nullopt) : render_encode_png(pic);
-    const std::string key = format == ExportFormat::jpg ? "quarters-jpeg" : "quarters-png";
+    const std::string key = fmt::format("quarters-{}-{}x{}", format == ExportFormat::jpg ? "jpeg" : "png", w, h);
     doc.image_index.mut()[key] =
-        ImageEntry{std::make_shared<const std::vector<std::uint8_t>>(std::move(file.value())), 8, 6};
+        ImageEntry{std::make_shared<const std::vector<std::uint8_t>>(std::move(file.value())), w, h};
     return key;
 }
 
@@ -49,15 +51,21 @@ std::vector<std::uint8_t> reference(const Document& doc, const std::vector<NodeI
     return rgb;
 }
 
-// Pixels (in hundredths) whose channels differ by more than `tolerance`.
-double differing_share(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b, int tolerance) {
-    std::size_t off = 0;
-    for (std::size_t i = 0; i + 2 < a.size() && i + 2 < b.size(); i += 3) {
-        bool far = false;
-        for (std::size_t c = 0; c < 3; ++c) far = far || std::abs(int(a[i + c]) - int(b[i + c])) > tolerance;
-        off += far;
-    }
-    return 100.0 * double(off) / double(a.size() / 3);
+// Pixels (in hundredths) of the pictures of `width` pixels whose channels differ by more than `tolerance`, over
+// the pixel box (x0, y0)..(x1, y1).
+double differing_share(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b, int tolerance,
+                       std::uint32_t width, std::array<std::uint32_t, 4> box) {
+    std::size_t off = 0, all = 0;
+    for (std::uint32_t y = box[1]; y < box[3]; ++y)
+        for (std::uint32_t x = box[0]; x < box[2]; ++x) {
+            const std::size_t i = (std::size_t(y) * width + x) * 3;
+            if (i + 2 >= a.size() || i + 2 >= b.size()) continue;
+            bool far = false;
+            for (std::size_t c = 0; c < 3; ++c) far = far || std::abs(int(a[i + c]) - int(b[i + c])) > tolerance;
+            off += far;
+            ++all;
+        }
+    return all ? 100.0 * double(off) / double(all) : 100;
 }
 
 struct Scene {
@@ -82,15 +90,28 @@ struct Scene {
         const NodeId over = d.rect(root, 160, 60, 30, 30, {0, 0.6f, 1, 1});
         d.node(over).blend = BlendMode::multiply;
         d.node(over).opacity = 0.5f;
-        // A vector mask over two siblings.
-        const NodeId mask = d.add(root, EllipseKind{}, 10, 100, 50, 50, {0, 0, 0, 1});
+        // A vector mask over its two siblings in a group.
+        const NodeId group = d.add(root, GroupKind{}, 0, 100, 80, 60, {0, 0, 0, 0});
+        d.node(group).fills_mut().clear();
+        const NodeId mask = d.add(group, EllipseKind{}, 10, 0, 50, 50, {0, 0, 0, 1});
         d.node(mask).is_mask = true;
         d.node(mask).mask_type = MaskType::vector;
-        d.rect(root, 0, 100, 40, 60, {0.5f, 0, 0.5f, 1});
-        d.rect(root, 40, 100, 40, 60, {0, 0.5f, 0.5f, 1});
+        d.rect(group, 0, 0, 40, 60, {0.5f, 0, 0.5f, 1});
+        d.rect(group, 40, 0, 40, 60, {0, 0.5f, 0.5f, 1});
+        // Shadows are rasters placed around the vector layer.
+        const NodeId shadowed = d.rect(root, 150, 100, 25, 20, {0.9f, 0.9f, 0.2f, 1});
+        DropShadow drop;
+        drop.offset = {4, 4};
+        drop.radius = 6;
+        drop.color = {0, 0, 0, 0.6f};
+        InnerShadow inner;
+        inner.offset = {2, 2};
+        inner.radius = 3;
+        inner.color = {0.5f, 0, 0, 0.8f};
+        d.node(shadowed).effects_mut() = {Effect{drop, true}, Effect{inner, true}};
         // An image fill.
-        const NodeId pic = d.rect(root, 100, 100, 80, 50, {0, 0, 0, 1});
-        d.node(pic).fills_mut() = {image_paint(add_quarters(d.doc, ExportFormat::png))};
+        const NodeId pic = d.rect(root, 100, 100, 40, 50, {0, 0, 0, 1});
+        d.node(pic).fills_mut() = {image_paint(add_quarters(d.doc, ExportFormat::png, 40, 50))};
     }
 };
 
@@ -102,7 +123,9 @@ TEST(PdfPaint, PageLooksLikeTheRenderer) {
     ASSERT_EQ(page.width, 400u);
     ASSERT_EQ(page.height, 320u);
     const auto want = reference(s.d.doc, {s.root}, Rect{0, 0, 200, 160}, 2, 400, 320);
-    EXPECT_LT(differing_share(page.rgb, want, 24), 2.0);
+    EXPECT_LT(differing_share(page.rgb, want, 24, 400, {0, 0, 400, 320}), 2.0);
+    // The shadows land where the renderer puts them.
+    EXPECT_LT(differing_share(page.rgb, want, 32, 400, {280, 180, 390, 270}), 3.0);
     // Inside the mask both siblings show, outside it neither does.
     EXPECT_EQ(page.at(2 * 20, 2 * 125), (std::array<int, 3>{128, 0, 128}));
     EXPECT_EQ(page.at(2 * 50, 2 * 125), (std::array<int, 3>{0, 128, 128}));
