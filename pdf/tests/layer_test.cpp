@@ -118,6 +118,29 @@ TEST(PdfLayer, DropShadowIsAnImageUnderVectorContent) {
     EXPECT_EQ(page.at(5, 75), kWhite);
 }
 
+TEST(PdfLayer, BackdropAndNoiseBecomeImagesInTheClipArea) {
+    PdfDoc d;
+    d.rect(d.page, 0, 0, 60, 40, {1, 0, 0, 1});
+    d.rect(d.page, 30, 0, 30, 40, {0, 0, 1, 1});
+    const NodeId glassy = d.rect(d.page, 10, 10, 40, 20, {1, 1, 1, 0.2f});
+    BackgroundBlur blur;
+    blur.radius = 8;
+    d.node(glassy).effects_mut() = {Effect{blur, true}};
+    const NodeId grainy = d.rect(d.page, 0, 50, 60, 20, {0.3f, 0.6f, 0.3f, 1});
+    d.node(grainy).effects_mut() = {Effect{Noise{}, true}};
+    PdfFile file(pdf_bytes(d.doc, {doc_node(d.doc, d.page)->children}));
+    EXPECT_EQ(file.run("qpdf", "--check").status, 0);
+    const std::string list = file.said("pdfimages", "-list");
+    // The backdrop of the blurred layer (40 × 20 points at 2 pixels each) and the grainy layer's raster.
+    EXPECT_NE(list.find("image 80 40"), std::string::npos) << list;
+    EXPECT_NE(list.find("image 120 40"), std::string::npos) << list;
+    // Across the middle of the blurred area red and blue run into each other.
+    const auto page = file.render(72);
+    const Rgb mid = page.at(30, 20);
+    EXPECT_GT(mid[0], 60);
+    EXPECT_GT(mid[2], 60);
+}
+
 TEST(PdfLayer, PatternsNestTwoLevelsAndStop) {
     PdfDoc d;
     const NodeId source = d.rect(d.page, 500, 500, 10, 10, {0, 0.5f, 0, 1});
