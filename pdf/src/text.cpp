@@ -4,7 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <set>
+#include <map>
 
 #include "zelto/base/ascii.hpp"
 #include "zelto/base/utf8.hpp"
@@ -132,11 +132,8 @@ bool real_text_paint(const Paint& p) {
 // The group's glyphs as runs of real text; the outlines of the ones that cannot be written as text go
 // into `outlined`.
 std::vector<GlyphRun> glyph_runs(PdfPainter& painter, const TextLayout& layout, const std::vector<std::size_t>& group,
-                                 const std::u32string& chars, BezPath& outlined) {
-    std::vector<std::size_t> line_of(layout.glyphs.size(), 0);
-    for (std::size_t l = 0; l < layout.lines.size(); ++l)
-        for (std::uint64_t g = layout.lines[l].glyph_start; g < layout.lines[l].glyph_end && g < layout.glyphs.size(); ++g)
-            line_of[g] = l;
+                                 const std::vector<std::size_t>& line_of, const std::u32string& chars,
+                                 BezPath& outlined) {
     std::vector<GlyphRun> runs;
     std::optional<std::pair<std::uint32_t, std::uint32_t>> previous;
     for (std::size_t index : group) {
@@ -182,25 +179,26 @@ void pdf_draw_text(PdfPainter& painter, PdfSurface& surface, const Node& layer, 
     if (painter.mask_depth == 0) collect_links(painter, layout, tt);
     const std::u32string chars = utf8_decode(text->characters);
 
-    std::set<std::uint64_t> styles;
-    for (const PositionedGlyph& g : layout.glyphs) styles.insert(g.style_index);
-    for (const DecorationSpan& d : layout.decorations) styles.insert(d.style_index);
+    // Style groups: the glyphs and decorations of each style index, in layout order.
+    std::map<std::uint64_t, std::pair<std::vector<std::size_t>, std::vector<std::size_t>>> styles;
+    for (std::size_t i = 0; i < layout.glyphs.size(); ++i) styles[layout.glyphs[i].style_index].first.push_back(i);
+    for (std::size_t i = 0; i < layout.decorations.size(); ++i)
+        styles[layout.decorations[i].style_index].second.push_back(i);
+    std::vector<std::size_t> line_of(layout.glyphs.size(), 0);
+    for (std::size_t l = 0; l < layout.lines.size(); ++l)
+        for (std::uint64_t g = layout.lines[l].glyph_start; g < layout.lines[l].glyph_end && g < layout.glyphs.size(); ++g)
+            line_of[g] = l;
 
     const bool stroked = std::ranges::any_of(layer.strokes(), [](const Paint& p) { return p.visible; }) &&
                          layer.stroke().weight > 0;
     std::vector<BezPath> kept;
-    for (std::uint64_t style : styles) {
+    for (const auto& [style, members] : styles) {
         const std::vector<Paint>& fills =
             style < layout.styles.size() && layout.styles[style].fills ? *layout.styles[style].fills : layer.fills();
-        std::vector<std::size_t> group;
+        const std::vector<std::size_t>& group = members.first;
         BezPath outline, decorations;
-        for (std::size_t i = 0; i < layout.glyphs.size(); ++i)
-            if (layout.glyphs[i].style_index == style) {
-                group.push_back(i);
-                outline.append(text_glyph_path(layout.glyphs[i]));
-            }
-        for (const DecorationSpan& d : layout.decorations)
-            if (d.style_index == style) decorations.append(text_decoration_path(d));
+        for (std::size_t i : group) outline.append(text_glyph_path(layout.glyphs[i]));
+        for (std::size_t i : members.second) decorations.append(text_decoration_path(layout.decorations[i]));
         outline.append(decorations);
         bool text_written = false;
         for (const Paint& paint : fills) {
@@ -212,7 +210,7 @@ void pdf_draw_text(PdfPainter& painter, PdfSurface& surface, const Node& layer, 
             }
             text_written = true;
             BezPath rest;
-            for (const GlyphRun& run : glyph_runs(painter, layout, group, chars, rest))
+            for (const GlyphRun& run : glyph_runs(painter, layout, group, line_of, chars, rest))
                 draw_run(painter, surface, run, paint, layer.width, layer.height, tt);
             rest.append(decorations);
             pdf_draw_paint(painter, surface, rest, false, paint, layer.width, layer.height, tt);
