@@ -39,6 +39,13 @@ double far_share(const PdfFile::Raster& text, const PdfFile::Raster& outlines) {
     return ink < 500 ? 1 : double(far) / double(ink);
 }
 
+// The layer's page with every text as outlines, at 144 dpi.
+PdfFile::Raster outlines_of(const Document& doc, NodeId id) {
+    PdfExportOptions o;
+    o.outline_text = true;
+    return PdfFile(pdf_bytes(doc, {{id}}, o)).render(144);
+}
+
 TEST(PdfText, TextIsSearchableInOneSubsetFont) {
     PdfDoc d;
     const NodeId a = add_text(d, "Hello world", 0, 0, {0, 0, 0, 1});
@@ -74,9 +81,7 @@ TEST(PdfText, CffFacesEmbedAsCidType0) {
     EXPECT_EQ(count_of(fonts, "CID Type 0C Identity-H yes yes yes"), 1u) << fonts;
     EXPECT_NE(fonts.find("+NotoSansCJKjp-Regular"), std::string::npos) << fonts;
     // The characters show their own glyphs: the page matches the same text drawn as outlines.
-    PdfExportOptions o;
-    o.outline_text = true;
-    EXPECT_LT(far_share(file.render(144), PdfFile(pdf_bytes(d.doc, {{a}}, o)).render(144)), 0.02);
+    EXPECT_LT(far_share(file.render(144), outlines_of(d.doc, a)), 0.02);
 }
 
 TEST(PdfText, ArabicTextIsFoundAndShaped) {
@@ -86,9 +91,7 @@ TEST(PdfText, ArabicTextIsFoundAndShaped) {
     EXPECT_EQ(file.run("qpdf", "--check").status, 0);
     const std::string text = file.text();
     EXPECT_NE(text.find("مرحبا بالعالم"), std::string::npos) << text;
-    PdfExportOptions o;
-    o.outline_text = true;
-    EXPECT_LT(far_share(file.render(144), PdfFile(pdf_bytes(d.doc, {{a}}, o)).render(144)), 0.02);
+    EXPECT_LT(far_share(file.render(144), outlines_of(d.doc, a)), 0.02);
 }
 
 TEST(PdfText, TwoFillsGiveTheTextOnce) {
@@ -128,11 +131,7 @@ TEST(PdfText, TextCoversItsOutlines) {
     const NodeId a = add_text(d, "Quick brown fox, jumps", 0, 0, {0.1f, 0.1f, 0.1f, 1});
     d.node(a).as_mut<TextData>()->runs.push_back(StyleRun{6, 11, d.node(a).as<TextData>()->style});
     d.node(a).as_mut<TextData>()->runs.back().style.font_size = 30;
-    const auto text = PdfFile(pdf_bytes(d.doc, {{a}})).render(144);
-    PdfExportOptions o;
-    o.outline_text = true;
-    const auto outlines = PdfFile(pdf_bytes(d.doc, {{a}}, o)).render(144);
-    EXPECT_LT(far_share(text, outlines), 0.02);
+    EXPECT_LT(far_share(PdfFile(pdf_bytes(d.doc, {{a}})).render(144), outlines_of(d.doc, a)), 0.02);
 }
 
 TEST(PdfText, OnlyWebAndMailLinksBecomeAnnotations) {
