@@ -184,3 +184,44 @@ TEST(PdfLayer, PathConversionRefusesWhatItCannotDraw) {
 
 }  // namespace
 }  // namespace zelto
+
+namespace zelto {
+namespace {
+
+using namespace zelto::test;
+
+// Layers with values at and past their limits still give a valid file, drawing what can be drawn.
+TEST(PdfLayer, OddLayersStillMakeValidFiles) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    PdfDoc d;
+    const NodeId back = d.rect(d.page, 0, 0, 50, 50, {1, 1, 1, 1});
+    const NodeId bad_transform = d.rect(d.page, 0, 0, 10, 10, {1, 0, 0, 1});
+    d.node(bad_transform).transform = Affine{{nan, 0, 0, 1, 0, 0}};
+    const NodeId no_stops = d.rect(d.page, 0, 0, 10, 10, {0, 0, 0, 1});
+    d.node(no_stops).fills_mut() = {Paint{Gradient{GradientKind::linear, {}, {0, 0}, {1, 0}, {0, 1}}}};
+    const NodeId flat = d.rect(d.page, 0, 0, 10, 10, {0, 0, 0, 1});
+    d.node(flat).fills_mut() = {Paint{Gradient{GradientKind::radial, {{0.5f, {1, 0, 0, 1}}}, {0.5, 0.5}, {0.5, 0.5}, {0.5, 1}}}};
+    const NodeId nan_colour = d.rect(d.page, 0, 0, 10, 10, {std::numeric_limits<float>::quiet_NaN(), 0, 0, 1});
+    const NodeId zero = d.rect(d.page, 20, 20, 0, 0, {0, 0, 0, 1});
+    const NodeId wild_shadow = d.rect(d.page, 5, 5, 10, 10, {0, 0, 0, 1});
+    DropShadow s;
+    s.radius = inf;
+    s.offset = {nan, 1e12};
+    d.node(wild_shadow).effects_mut() = {Effect{s, true}};
+    const NodeId missing_pattern = d.rect(d.page, 0, 0, 10, 10, {0, 0, 0, 1});
+    PatternPaint pp;
+    pp.source = 987654;
+    d.node(missing_pattern).fills_mut() = {Paint{pp}};
+    PdfExportOptions o;
+    o.raster_scale = nan;
+    o.print.bleed = inf;
+    o.print.cropMarks = true;
+    o.print.cmyk = true;
+    PdfFile file(pdf_bytes(d.doc, {{back, bad_transform, no_stops, flat, nan_colour, zero, wild_shadow, missing_pattern}}, o));
+    EXPECT_EQ(file.run("qpdf", "--check").status, 0) << file.run("qpdf", "--check").out;
+    EXPECT_EQ(file.render(72).width, 98u);
+}
+
+}  // namespace
+}  // namespace zelto
