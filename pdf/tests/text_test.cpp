@@ -4,6 +4,10 @@
 
 #include "zelto/pdf/pdf_export.hpp"
 #include "zelto/text/font_db.hpp"
+#include <spdlog/sinks/ringbuffer_sink.h>
+#include <spdlog/spdlog.h>
+
+#include "font_test_util.hpp"
 #include "pdf_tools.hpp"
 
 namespace zelto {
@@ -91,6 +95,42 @@ TEST(PdfText, ArabicTextIsFoundAndShaped) {
     EXPECT_EQ(file.run("qpdf", "--check").status, 0);
     const std::string text = file.text();
     EXPECT_NE(text.find("مرحبا بالعالم"), std::string::npos) << text;
+    EXPECT_LT(far_share(file.render(144), outlines_of(d.doc, a)), 0.02);
+}
+
+// A face that lays out and draws but whose file the subsetter refuses (its 'post' table cut short) fails the
+// first attempt at the end; the export is written once more with every text as outlines.
+TEST(PdfText, FailedFontsAreRetriedAsOutlines) {
+    TempDir dir("zelto-pdf-font");
+    auto font = read_bytes("/usr/share/fonts/truetype/noto/NotoSans-Regular.ttf");
+    const std::size_t post = table_record(font, "post");
+    ASSERT_NE(post, 0u);
+    wr32(font, post + 12, 4);
+    write_bytes(dir.path / "Cut.ttf", font);
+    text_fonts_scan_folders(text_font_db(), {dir.path});
+
+    auto sink = std::make_shared<spdlog::sinks::ringbuffer_sink_mt>(16);
+    auto logger = spdlog::get("zelto_pdf");
+    if (!logger) {
+        logger = std::make_shared<spdlog::logger>("zelto_pdf");
+        spdlog::register_logger(logger);
+    }
+    logger->sinks().push_back(sink);
+    PdfDoc d;
+    TextData t;
+    t.characters = "Retried text";
+    t.style.font_family = "Noto Sans";
+    t.style.font_style = "Regular";
+    t.style.font_size = 20;
+    const NodeId a = d.add(d.page, std::move(t), 0, 0, 300, 30, {0, 0, 0, 1});
+    PdfFile file(pdf_bytes(d.doc, {{a}}));
+    logger->sinks().pop_back();
+    EXPECT_EQ(file.run("qpdf", "--check").status, 0);
+    EXPECT_EQ(file.objects().find("/FontFile"), std::string::npos);
+    const auto lines = sink->last_formatted();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("PDF export with embedded fonts failed (PDF writer: "), std::string::npos) << lines[0];
+    EXPECT_NE(lines[0].find("); retrying with outlined text"), std::string::npos) << lines[0];
     EXPECT_LT(far_share(file.render(144), outlines_of(d.doc, a)), 0.02);
 }
 
