@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <mutex>
 
 #include "zelto/pdf/pdf_export.hpp"
@@ -98,36 +99,79 @@ TEST(PdfText, ArabicTextIsFoundAndShaped) {
     EXPECT_LT(far_share(file.render(144), outlines_of(d.doc, a)), 0.02);
 }
 
+// The messages logged under `target` while `run` runs.
+std::vector<std::string> logged(const std::string& target, const std::function<void()>& run) {
+    auto sink = std::make_shared<spdlog::sinks::ringbuffer_sink_mt>(16);
+    auto logger = spdlog::get(target);
+    if (!logger) {
+        logger = std::make_shared<spdlog::logger>(target);
+        spdlog::register_logger(logger);
+    }
+    logger->sinks().push_back(sink);
+    run();
+    logger->sinks().pop_back();
+    return sink->last_formatted();
+}
+
+// A copy of a system face, edited, in a folder of its own that the font database reads.
+void add_edited_face(const TempDir& dir, const std::string& file, const std::function<void(std::vector<std::uint8_t>&)>& edit) {
+    auto font = read_bytes("/usr/share/fonts/truetype/noto/" + file);
+    edit(font);
+    write_bytes(dir.path / file, font);
+    text_fonts_scan_folders(text_font_db(), {dir.path});
+}
+
+NodeId add_text_in(PdfDoc& d, const std::string& family, std::string chars, double y) {
+    TextData t;
+    t.characters = std::move(chars);
+    t.style.font_family = family;
+    t.style.font_style = "Regular";
+    t.style.font_size = 20;
+    return d.add(d.page, std::move(t), 0, y, 300, 30, {0, 0, 0, 1});
+}
+
+TEST(PdfText, FacesThatForbidEmbeddingAreOutlinedWithOneWarning) {
+    TempDir dir("zelto-pdf-font");
+    add_edited_face(dir, "NotoSerif-Regular.ttf", [](std::vector<std::uint8_t>& font) {
+        const std::size_t os2 = table_record(font, "OS/2");
+        ASSERT_NE(os2, 0u);
+        const std::size_t at = (std::size_t(font[os2 + 8]) << 24 | std::size_t(font[os2 + 9]) << 16 |
+                                std::size_t(font[os2 + 10]) << 8 | font[os2 + 11]) + 8;
+        font[at] = 0, font[at + 1] = 2;  // restricted licence
+    });
+    PdfDoc d;
+    const NodeId a = add_text_in(d, "Noto Serif", "Kept private", 0);
+    const NodeId b = add_text_in(d, "Noto Serif", "Also private", 40);
+    std::vector<std::uint8_t> bytes;
+    const auto lines = logged("zelto_pdf::text", [&] { bytes = pdf_bytes(d.doc, {{a}, {b}}); });
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("PDF export: the font Noto Serif Regular can't be embedded; its text is outlined"),
+              std::string::npos) << lines[0];
+    PdfFile file(bytes);
+    EXPECT_EQ(file.objects().find("/FontFile"), std::string::npos);
+    EXPECT_LT(far_share(file.render(144), outlines_of(d.doc, a)), 0.02);
+
+    PdfExportOptions o;
+    o.outline_text = true;
+    EXPECT_TRUE(logged("zelto_pdf::text", [&] { bytes = pdf_bytes(d.doc, {{a}}, o); }).empty());
+}
+
 // A face that lays out and draws but whose file the subsetter refuses (its 'post' table cut short) fails the
 // first attempt at the end; the export is written once more with every text as outlines.
 TEST(PdfText, FailedFontsAreRetriedAsOutlines) {
     TempDir dir("zelto-pdf-font");
-    auto font = read_bytes("/usr/share/fonts/truetype/noto/NotoSans-Regular.ttf");
-    const std::size_t post = table_record(font, "post");
-    ASSERT_NE(post, 0u);
-    wr32(font, post + 12, 4);
-    write_bytes(dir.path / "Cut.ttf", font);
-    text_fonts_scan_folders(text_font_db(), {dir.path});
-
-    auto sink = std::make_shared<spdlog::sinks::ringbuffer_sink_mt>(16);
-    auto logger = spdlog::get("zelto_pdf");
-    if (!logger) {
-        logger = std::make_shared<spdlog::logger>("zelto_pdf");
-        spdlog::register_logger(logger);
-    }
-    logger->sinks().push_back(sink);
+    add_edited_face(dir, "NotoSans-Regular.ttf", [](std::vector<std::uint8_t>& font) {
+        const std::size_t post = table_record(font, "post");
+        ASSERT_NE(post, 0u);
+        wr32(font, post + 12, 4);
+    });
     PdfDoc d;
-    TextData t;
-    t.characters = "Retried text";
-    t.style.font_family = "Noto Sans";
-    t.style.font_style = "Regular";
-    t.style.font_size = 20;
-    const NodeId a = d.add(d.page, std::move(t), 0, 0, 300, 30, {0, 0, 0, 1});
-    PdfFile file(pdf_bytes(d.doc, {{a}}));
-    logger->sinks().pop_back();
+    const NodeId a = add_text_in(d, "Noto Sans", "Retried text", 0);
+    std::vector<std::uint8_t> bytes;
+    const auto lines = logged("zelto_pdf", [&] { bytes = pdf_bytes(d.doc, {{a}}); });
+    PdfFile file(bytes);
     EXPECT_EQ(file.run("qpdf", "--check").status, 0);
     EXPECT_EQ(file.objects().find("/FontFile"), std::string::npos);
-    const auto lines = sink->last_formatted();
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_NE(lines[0].find("PDF export with embedded fonts failed (PDF writer: "), std::string::npos) << lines[0];
     EXPECT_NE(lines[0].find("); retrying with outlined text"), std::string::npos) << lines[0];
