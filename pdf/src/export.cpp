@@ -7,7 +7,6 @@
 
 #include <fmt/format.h>
 
-#include "zelto/base/saturate.hpp"
 #include "zelto/document/render_bounds.hpp"
 #include "zelto/document/tree_query.hpp"
 #include "zelto/pdf/print_geometry.hpp"
