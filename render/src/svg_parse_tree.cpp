@@ -24,6 +24,7 @@ namespace {
 
 constexpr std::size_t kMaxDepth = 512;            // levels built, `use` expansions included
 constexpr std::size_t kMaxHrefChain = 64;         // paint servers inheriting from each other
+constexpr std::size_t kMaxRefChain = kSvgMaxLayerDepth;  // clip paths clipped by clip paths, masks by masks
 constexpr std::size_t kBuildBudget = 4 * kSvgMaxElements;  // elements built, clip and mask copies included
 
 struct Ctx {
@@ -1303,15 +1304,60 @@ private:
         return out;
     }
 
+    // A chain of clip paths (or masks) each naming the next through `prop`: the elements in order, from
+    // the one `id` names, cut at a cycle, at an element of another kind, at `stop` (an element whose
+    // result is known already, returned as the tail) and after kMaxRefChain links. A loop, not recursion:
+    // chains may be as long as the file.
+    template <class StopFn>
+    std::vector<pugi::xml_node> ref_chain(std::string_view id, std::string_view kind, SvgProp prop, const Ctx& ctx,
+                                          StopFn&& stop) {
+        std::vector<pugi::xml_node> chain;
+        std::unordered_set<const void*> seen;
+        for (pugi::xml_node el = svg_local_ref(xml_, std::string("#") + std::string(id));
+             el && local(el) == kind && chain.size() < kMaxRefChain && !open_.contains(el.internal_object()) &&
+             seen.insert(el.internal_object()).second;) {
+            chain.push_back(el);
+            if (stop(el)) break;
+            const SvgValues values = svg_computed_values(svg_declared_values(sheet_, el), ctx.values);
+            const auto next = svg_url_id(svg_value(values, prop));
+            if (next.empty()) break;
+            el = svg_local_ref(xml_, std::string("#") + std::string(next));
+        }
+        return chain;
+    }
+
     template <class BoxFn>
     std::shared_ptr<const SvgClipPath> clip_path(std::string_view id, BoxFn&& bbox, const Ctx& ctx) {
-        const pugi::xml_node el = svg_local_ref(xml_, std::string("#") + std::string(id));
-        if (!el || local(el) != "clipPath") return nullptr;
+        const auto cached = [&](pugi::xml_node el) -> std::shared_ptr<const SvgClipPath> {
+            if (attr(el, "clipPathUnits") == std::string_view("objectBoundingBox")) return nullptr;
+            const auto it = user_space_clips_.find(el.internal_object());
+            return it == user_space_clips_.end() ? nullptr : it->second;
+        };
+        const auto chain = ref_chain(id, "clipPath", SvgProp::clip_path, ctx, [&](pugi::xml_node el) { return cached(el) != nullptr; });
+        // Built from the far end, so that each clip holds the one after it.
+        std::shared_ptr<const SvgClipPath> next;
+        for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+            if (auto known = cached(*it)) {
+                next = std::move(known);
+                continue;
+            }
+            auto clip = one_clip_path(*it, bbox, ctx);
+            if (!clip) {  // a link that can't be built ends the chain there
+                next = nullptr;
+                continue;
+            }
+            clip->clip = std::move(next);
+            next = std::move(clip);
+            if (attr(*it, "clipPathUnits") != std::string_view("objectBoundingBox"))
+                user_space_clips_[it->internal_object()] = next;
+        }
+        return next;
+    }
+
+    // One clip path element, without the clip path it names.
+    template <class BoxFn>
+    std::shared_ptr<SvgClipPath> one_clip_path(pugi::xml_node el, BoxFn&& bbox, const Ctx& ctx) {
         const bool bbox_units = attr(el, "clipPathUnits") == std::string_view("objectBoundingBox");
-        if (!bbox_units)
-            if (auto it = user_space_clips_.find(el.internal_object()); it != user_space_clips_.end()) return it->second;
-        Open guard(*this, el);
-        if (!guard.ok) return nullptr;
         Affine t = svg_transform(attr(el, "transform")).value_or(Affine::identity());
         if (bbox_units) {
             const Box& b = bbox();
@@ -1321,30 +1367,44 @@ private:
         auto clip = std::make_shared<SvgClipPath>();
         clip->id = attr(el, "id");
         clip->transform = svg_to_f32(t);
+        // The content is the same for every user; only a bounding-box clip's transform differs.
+        if (auto it = clip_contents_.find(el.internal_object()); it != clip_contents_.end()) {
+            clip->content = it->second;
+            return clip;
+        }
+        Open guard(*this, el);
+        if (!guard.ok) return nullptr;
         Ctx inner = ctx;
         inner.values = svg_computed_values(svg_declared_values(sheet_, el), ctx.values);
         inner.abs = Affine::identity();
         inner.in_clip = true;
-        // The content is the same for every user; only a bounding-box clip's transform differs.
-        if (auto it = clip_contents_.find(el.internal_object()); it != clip_contents_.end()) {
-            clip->content = it->second;
-        } else {
-            auto content = std::make_shared<SvgGroup>();
-            build_children(el, inner, *content);
-            finish_box(*content);
-            clip->content = std::move(content);
-            clip_contents_.emplace(el.internal_object(), clip->content);
-        }
-        if (const auto inner_id = svg_url_id(svg_value(inner.values, SvgProp::clip_path)); !inner_id.empty())
-            clip->clip = clip_path(inner_id, bbox, ctx);
-        if (!bbox_units) user_space_clips_[el.internal_object()] = clip;
+        auto content = std::make_shared<SvgGroup>();
+        build_children(el, inner, *content);
+        finish_box(*content);
+        clip->content = std::move(content);
+        clip_contents_.emplace(el.internal_object(), clip->content);
         return clip;
     }
 
     template <class BoxFn>
     std::shared_ptr<const SvgMask> mask(std::string_view id, BoxFn&& bbox, const Ctx& ctx) {
-        const pugi::xml_node el = svg_local_ref(xml_, std::string("#") + std::string(id));
-        if (!el || local(el) != "mask") return nullptr;
+        const auto chain = ref_chain(id, "mask", SvgProp::mask, ctx, [](pugi::xml_node) { return false; });
+        std::shared_ptr<const SvgMask> next;
+        for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+            auto m = one_mask(*it, bbox, ctx);
+            if (!m) {
+                next = nullptr;
+                continue;
+            }
+            m->mask = std::move(next);
+            next = std::move(m);
+        }
+        return next;
+    }
+
+    // One mask element, without the mask it names.
+    template <class BoxFn>
+    std::shared_ptr<SvgMask> one_mask(pugi::xml_node el, BoxFn&& bbox, const Ctx& ctx) {
         Open guard(*this, el);
         if (!guard.ok) return nullptr;
         const Box& b = bbox();
@@ -1376,8 +1436,6 @@ private:
         build_children(el, inner, *content);
         finish_box(*content);
         m->content = std::move(content);
-        if (const auto inner_id = svg_url_id(svg_value(inner.values, SvgProp::mask)); !inner_id.empty())
-            m->mask = mask(inner_id, bbox, ctx);
         return m;
     }
 };
