@@ -48,6 +48,11 @@ function(zelto_unity)
     if(NOT TARGET ${target})
       continue()
     endif()
+    # GCC 12 at low optimisation with the sanitizers reads optional records built inside a batch as maybe
+    # uninitialised (false positives across inlined copies); Release keeps the warning where it is reliable.
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND NOT CMAKE_BUILD_TYPE STREQUAL "Release")
+      target_compile_options(${target} PRIVATE -Wno-maybe-uninitialized)
+    endif()
     get_target_property(dir ${target} SOURCE_DIR)
     get_target_property(srcs ${target} SOURCES)
     if(target MATCHES "_tests$")
