@@ -16,6 +16,7 @@
 #include "zelto/curves/path_metrics.hpp"
 #include "zelto/curves/polyline.hpp"
 #include "zelto/curves/shapes.hpp"
+#include "zelto/document/vector_network.hpp"
 #include "zelto/render/image_decode.hpp"
 
 namespace zelto {
@@ -179,7 +180,23 @@ Box subtree_box(const SvgGroup& g, const Affine& to, bool strokes) {
 struct NestedBudget {
     std::size_t bytes_used = 0;
     int open = 0;
+    // The memory of the whole import: the XML text, what the trees hold, and the vertices and segments
+    // their paths will become, counted as they are built. Once past the limit nothing more is built.
+    std::size_t memory_limit = kSvgImportMemory;
+    std::size_t memory_used = 0;
+    bool over = false;
+    bool fits(std::size_t bytes) const { return !over && bytes <= memory_limit - memory_used; }
+    bool charge(std::size_t bytes) {
+        if (!fits(bytes)) {
+            over = true;
+            return false;
+        }
+        memory_used += bytes;
+        return true;
+    }
 };
+// One element of path data in the tree, and the vertex, segment and loop entry it becomes in a layer.
+constexpr std::size_t kPathElementCost = sizeof(SvgPathEl) + sizeof(Vertex) + sizeof(Segment) + sizeof(std::uint64_t);
 constexpr int kMaxNestedOpen = 4;
 constexpr std::size_t kNestedBytes = 32u * 1024u * 1024u;
 
@@ -228,6 +245,7 @@ public:
         tree.root.transform = tree.root.abs_transform;
         open_.insert(root.internal_object());
         build_children(root, ctx, tree.root);
+        if (budget_.over) return std::unexpected(svg_memory_message(budget_.memory_limit));
         finish_box(tree.root);
         return tree;
     }
@@ -321,6 +339,7 @@ private:
     void build_element(pugi::xml_node el, const Ctx& parent, SvgGroup& into) {
         const std::string_view name = local(el);
         if (!renderable(name) || parent.depth >= kMaxDepth || ++built_ > kBuildBudget) return;
+        if (!budget_.charge(sizeof(SvgGroup))) return;
         if (!conditions_pass(el)) return;
         const Ctx ctx = child_ctx(parent, svg_declared_values(sheet_, el));
         if (svg_value(ctx.values, SvgProp::display) == "none") return;
@@ -725,6 +744,7 @@ private:
         }
         std::shared_ptr<const SvgTree> nested;
         double iw = 0, ih = 0;
+        if (!budget_.charge(b.size())) return std::nullopt;
         if (raster) {
             const auto decoded = render_decode_image(b, ColorProfile::srgb);
             if (!decoded) return std::nullopt;
@@ -785,7 +805,13 @@ private:
         };
         BezPath p;
         if (name == "path") {
-            p = svg_path_data(attr(el, "d"));
+            // What reading the data could make must fit before it is read.
+            const std::string_view d = attr(el, "d");
+            if (!budget_.fits(svg_path_data_bound(d) * sizeof(PathEl))) {
+                budget_.over = true;
+                return std::nullopt;
+            }
+            p = svg_path_data(d);
         } else if (name == "rect") {
             const double x = len("x", SvgAxis::x).value_or(0), y = len("y", SvgAxis::y).value_or(0);
             const double w = len("width", SvgAxis::x).value_or(0), h = len("height", SvgAxis::y).value_or(0);
@@ -829,7 +855,7 @@ private:
             }
             if (name == "polygon") p.close_path();
         }
-        if (p.size() < 2) return std::nullopt;
+        if (p.size() < 2 || !budget_.charge(p.size() * kPathElementCost)) return std::nullopt;
         SvgPath out;
         out.id = attr(el, "id");
         const std::string_view vis = svg_value(ctx.values, SvgProp::visibility);
@@ -874,6 +900,9 @@ private:
         const bool vertical = mode.starts_with("tb") || mode.starts_with("vertical");
         std::vector<BezPath> outlines;
         if (options_.face) outlines = svg_text_outlines(content, *options_.face, vertical);
+        std::size_t outline_elements = 0;
+        for (const BezPath& o : outlines) outline_elements += o.size();
+        if (!budget_.charge(outline_elements * kPathElementCost)) return;
         if (parent.in_clip) {
             // In a clip path only the glyphs' shapes count.
             const std::string_view rule = svg_value(ctx.values, SvgProp::clip_rule);
@@ -1021,6 +1050,7 @@ private:
             const bool on_path = name == "textPath";
             if ((name != "tspan" && name != "a" && !on_path) || (on_path && path >= 0)) continue;
             if (ctx.depth >= kMaxDepth || ++built_ > kBuildBudget || !conditions_pass(n)) continue;
+            if (!budget_.charge(sizeof(SvgTextSpan))) return;
             const SvgValues declared = svg_declared_values(sheet_, n);
             const Ctx inner = child_ctx(ctx, declared);
             if (svg_value(inner.values, SvgProp::display) == "none") continue;
@@ -1029,7 +1059,9 @@ private:
                 const pugi::xml_node target = svg_local_ref(xml_, svg_href(n));
                 if (!target || local(target) != "path") continue;
                 SvgTextOnPath on;
-                BezPath p = svg_path_data(attr(target, "d"));
+                const std::string_view d = attr(target, "d");
+                if (!budget_.charge(svg_path_data_bound(d) * sizeof(PathEl))) return;
+                BezPath p = svg_path_data(d);
                 p.apply_affine(svg_transform(attr(target, "transform")).value_or(Affine::identity()));
                 on.path = to_elements(p);
                 const std::string_view offset = attr(n, "startOffset");
@@ -1463,6 +1495,8 @@ namespace {
 
 std::expected<SvgTree, std::string> parse_with(std::span<const std::uint8_t> bytes, NestedBudget& budget,
                                                const SvgParseOptions& options) {
+    // The XML reader keeps a copy of the text.
+    if (!budget.charge(bytes.size())) return std::unexpected(svg_memory_message(budget.memory_limit));
     auto xml = svg_parse_xml(bytes);
     if (!xml) return std::unexpected(std::move(xml.error()));
     return Builder(**xml, budget, options).run();
@@ -1472,6 +1506,7 @@ std::expected<SvgTree, std::string> parse_with(std::span<const std::uint8_t> byt
 
 std::expected<SvgTree, std::string> svg_parse(std::span<const std::uint8_t> bytes, const SvgParseOptions& options) {
     NestedBudget budget;
+    budget.memory_limit = options.memory_limit;
     return parse_with(bytes, budget, options);
 }
 
