@@ -60,12 +60,26 @@ bool clip_is_redundant(const SvgGroup& g, const SvgClipPath& c, const Affine& t)
            content.y0 < hi_y && content.y1 >= lo_y && content.y1 < hi_y;
 }
 
+// A clip path that keeps nothing: no visible shape in it, or in any clip path clipping it. Text inside a
+// clip path arrives as its glyphs' shapes; images and hidden shapes add nothing to a clip.
+bool clips_everything(const SvgClipPath& first) {
+    for (const SvgClipPath* c = &first; c; c = c->clip.get()) {
+        const bool any = c->content && std::any_of(c->content->children.begin(), c->content->children.end(), [](const SvgNode& n) {
+            const auto* p = std::get_if<SvgPath>(&n);
+            return p && p->visible && p->data.size() >= 2;
+        });
+        if (!any) return true;
+    }
+    return false;
+}
+
 Node* mut(Document& doc, NodeId id) { return doc_node_mut_opt(doc, id); }
 
 void walk_group_node(SvgImportContext& ctx, const SvgGroup& g, NodeId parent, const Affine& t, std::size_t depth) {
     const Affine m = t * svg_to_f64(g.abs_transform);
     if (depth == kSvgMaxLayerDepth || !finite(m)) return;
     if (g.mask && g.mask->content && g.mask->content->children.empty()) return;
+    if (g.clip && clips_everything(*g.clip)) return;
     if (g.children.size() == 1 && !g.clip && !g.mask && g.filters.empty() && g.opacity >= 1 &&
         g.blend == SvgBlend::normal) {
         if (const auto* image = std::get_if<SvgImage>(&g.children[0]); image && image->id.empty()) {

@@ -76,6 +76,58 @@ Affine view_box_transform(const std::array<double, 4>& vb, std::string_view par,
     return Affine{{k, 0, 0, k, tx, ty}};
 }
 
+// `t` applied about the point `transform-origin` names: one to three values, keywords, lengths or
+// percentages of the viewport (the reference box of an SVG element); a third value (depth) is ignored.
+Affine about_origin(const Affine& t, std::string_view value, const SvgLengthContext& len) {
+    std::vector<std::string_view> words;
+    while (!value.empty()) {
+        while (!value.empty() && (value.front() == ' ' || value.front() == '\t' || value.front() == '\n' || value.front() == ','))
+            value.remove_prefix(1);
+        std::size_t n = 0;
+        while (n < value.size() && value[n] != ' ' && value[n] != '\t' && value[n] != '\n' && value[n] != ',') ++n;
+        if (n) words.push_back(value.substr(0, n));
+        value.remove_prefix(n);
+    }
+    if (words.empty()) return t;
+    const auto keyword = [](std::string_view w) -> std::optional<std::pair<char, double>> {
+        if (w == "left") return std::pair{'x', 0.0};
+        if (w == "right") return std::pair{'x', 1.0};
+        if (w == "top") return std::pair{'y', 0.0};
+        if (w == "bottom") return std::pair{'y', 1.0};
+        if (w == "center") return std::pair{'c', 0.5};
+        return std::nullopt;
+    };
+    const auto length = [&](std::string_view w, SvgAxis axis) -> std::optional<double> {
+        const double size = axis == SvgAxis::x ? len.view_w : len.view_h;
+        if (w.ends_with('%')) return svg_number(w.substr(0, w.size() - 1)).transform([&](double p) { return p / 100 * size; });
+        return svg_length(w, len, axis);
+    };
+    double ox = len.view_w / 2, oy = len.view_h / 2;
+    const auto k0 = keyword(words[0]);
+    const auto k1 = words.size() > 1 ? keyword(words[1]) : std::nullopt;
+    // Two keywords may come in either order ("top left"); a vertical one first swaps them.
+    const bool swap = (k0 && k0->first == 'y') || (k1 && k1->first == 'x');
+    const std::string_view wx = swap && words.size() > 1 ? words[1] : words[0];
+    const std::optional<std::string_view> wy =
+        words.size() > 1 ? std::optional(swap ? words[0] : words[1]) : (k0 && k0->first == 'y' ? std::optional(words[0]) : std::nullopt);
+    if (words.size() == 1 && k0 && k0->first == 'y') {
+        oy = k0->second * len.view_h;
+    } else {
+        const auto kx = keyword(wx);
+        const auto x = kx ? std::optional(kx->second * len.view_w) : length(wx, SvgAxis::x);
+        if (!x || (kx && kx->first == 'y')) return t;
+        ox = *x;
+        if (wy) {
+            const auto ky = keyword(*wy);
+            const auto y = ky ? std::optional(ky->second * len.view_h) : length(*wy, SvgAxis::y);
+            if (!y || (ky && ky->first == 'x')) return t;
+            oy = *y;
+        }
+    }
+    if (!std::isfinite(ox) || !std::isfinite(oy)) return t;
+    return Affine::translate(ox, oy) * t * Affine::translate(-ox, -oy);
+}
+
 double clamp01(double v) { return std::isfinite(v) ? std::clamp(v, 0.0, 1.0) : 1.0; }
 
 // A number or a percentage, as opacities and stop offsets are written.
@@ -344,6 +396,7 @@ private:
         const Ctx ctx = child_ctx(parent, svg_declared_values(sheet_, el));
         if (svg_value(ctx.values, SvgProp::display) == "none") return;
         Affine local_t = svg_transform(attr(el, "transform")).value_or(Affine::identity());
+        if (has_attr(el, "transform")) local_t = about_origin(local_t, svg_value(ctx.values, SvgProp::transform_origin), ctx.len);
         if (parent.in_clip && !(is_shape(name) || name == "use" || name == "text")) return;
 
         if (is_shape(name)) {

@@ -15,7 +15,8 @@ constexpr std::array<std::string_view, kSvgPropCount> kNames{
     "stroke-dashoffset", "stroke-linecap", "stroke-linejoin", "stroke-miterlimit", "paint-order", "color",
     "visibility", "clip-rule", "marker-start", "marker-mid", "marker-end", "font-family", "font-weight", "font-style", "font-variant", "letter-spacing",
     "text-anchor", "writing-mode", "font-size", "display", "opacity", "mix-blend-mode", "isolation", "clip-path",
-    "mask", "filter", "stop-color", "stop-opacity", "mask-type", "overflow", "flood-color", "flood-opacity", "text-decoration"};
+    "mask", "filter", "stop-color", "stop-opacity", "mask-type", "overflow", "flood-color", "flood-opacity", "text-decoration",
+    "transform-origin"};
 
 // A declared property, or the `marker` shorthand (a style property only) for all three markers.
 template <class F>
