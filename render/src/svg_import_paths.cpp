@@ -364,6 +364,8 @@ void svg_import_path(SvgImportContext& ctx, const SvgPath& path, NodeId parent, 
         }
         record->set_stroke(std::move(props));
     }
+    // SVG draws an unstroked line as nothing: the stroke a new line layer comes with is not wanted.
+    if (!path.stroke && is_line) record->set_strokes({});
     if (!std::isfinite(record->width) || !std::isfinite(record->height) || !finite(record->transform)) return;
     (void)svg_add_layer(ctx, std::move(*record), parent);
 }

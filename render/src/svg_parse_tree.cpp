@@ -409,8 +409,13 @@ private:
             }
             // Group properties of a shape need a group of their own, which takes the shape's transform.
             auto g = group_for(el, ctx, local_t, parent, /*named=*/false);
-            const float stroke_width = path->stroke ? path->stroke->width : 1.0f;
-            const BezPath outline = svg_path_to_bez(path->data, Affine::identity());
+            // Markers sit on paths, lines, polylines and polygons; a marker's stroke-width units are
+            // the property's value, stroked or not.
+            const bool markable = name == "path" || name == "line" || name == "polyline" || name == "polygon";
+            const auto width_v = svg_value(ctx.values, SvgProp::stroke_width);
+            const double width = width_v.empty() ? 1 : svg_length(width_v, ctx.len, SvgAxis::other).value_or(1);
+            const auto stroke_width = static_cast<float>(width >= 0 && std::isfinite(width) ? width : 1);
+            const BezPath outline = markable ? svg_path_to_bez(path->data, Affine::identity()) : BezPath{};
             if (!g) {
                 path->abs_transform = svg_to_f32(parent.abs * local_t);
                 into.children.emplace_back(std::move(*path));
@@ -556,37 +561,58 @@ private:
         const auto mid = svg_url_id(svg_value(ctx.values, SvgProp::marker_mid));
         const auto end = svg_url_id(svg_value(ctx.values, SvgProp::marker_end));
         if (start.empty() && mid.empty() && end.empty()) return;
-        // Vertices with the directions in and out of them.
+        // Vertices with the directions in and out of them: every command ends at one, a close too.
         struct Vertex {
             Point at;
             std::optional<Point> in, out;
         };
         std::vector<Vertex> vs;
         Point cur{}, sub{};
-        const auto dir = [](Point a, Point b) { return Point{b.x - a.x, b.y - a.y}; };
+        std::size_t sub_first = 0;
+        const auto dir = [](Point a, Point b) -> std::optional<Point> {
+            if (a == b) return std::nullopt;
+            return Point{b.x - a.x, b.y - a.y};
+        };
+        // A segment's direction at its ends from its first and last control points that differ from them.
+        const auto segment = [&](const Point* pts, int n, Point from) {
+            std::optional<Point> out, in;
+            for (int i = 0; i < n && !out; ++i) out = dir(from, pts[i]);
+            const Point to = pts[n - 1];
+            for (int i = n - 2; i >= -1 && !in; --i) in = dir(i < 0 ? from : pts[i], to);
+            return std::pair{out, in};
+        };
         for (const PathEl& e : p) {
             switch (e.kind) {
                 case PathElKind::MoveTo:
                     cur = sub = e.p[0];
+                    sub_first = vs.size();
                     vs.push_back({cur, std::nullopt, std::nullopt});
                     break;
                 case PathElKind::LineTo:
                 case PathElKind::QuadTo:
                 case PathElKind::CubicTo: {
                     const int n = e.point_count();
-                    const Point first = e.p[0];
-                    const Point last_ctrl = n == 1 ? cur : e.p[static_cast<std::size_t>(n - 2)];
+                    const auto [out, in] = segment(e.p.data(), n, cur);
+                    if (!vs.empty()) vs.back().out = out ? out : vs.back().in;
                     const Point to = e.p[static_cast<std::size_t>(n - 1)];
-                    if (!vs.empty()) vs.back().out = dir(cur, first);
-                    vs.push_back({to, dir(last_ctrl, to), std::nullopt});
+                    vs.push_back({to, in ? in : (vs.empty() ? std::nullopt : vs.back().in), std::nullopt});
                     cur = to;
                     break;
                 }
-                case PathElKind::ClosePath:
-                    if (!vs.empty()) vs.back().out = dir(cur, sub);
-                    vs.push_back({sub, dir(cur, sub), std::nullopt});
+                case PathElKind::ClosePath: {
+                    const auto closing = dir(cur, sub);
+                    if (!vs.empty() && closing) vs.back().out = closing;
+                    const std::optional<Point> in = closing ? closing : (vs.empty() ? std::nullopt : vs.back().in);
+                    vs.push_back({sub, in, std::nullopt});
+                    // Around a closed subpath its start is entered by the closing segment, and its end
+                    // (the same point) leaves along the first segment.
+                    if (sub_first < vs.size() - 1) {
+                        vs.back().out = vs[sub_first].out;
+                        vs[sub_first].in = in;
+                    }
                     cur = sub;
                     break;
+                }
             }
         }
         if (vs.empty()) return;
@@ -610,7 +636,7 @@ private:
             else if (in) angle = angle_of(*in);
             else if (out) angle = angle_of(*out);
             if (first && orient == "auto-start-reverse") angle += M_PI;
-        } else if (auto deg = svg_number(orient)) {
+        } else if (auto deg = svg_angle(orient)) {
             angle = *deg * M_PI / 180;
         }
         const double mw = svg_length(attr(el, "markerWidth"), ctx.len, SvgAxis::x).value_or(3);

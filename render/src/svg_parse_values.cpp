@@ -3,6 +3,7 @@
 #include "svg_parse_values.hpp"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <numbers>
@@ -78,6 +79,18 @@ std::optional<std::vector<std::pair<double, bool>>> function_args(std::string_vi
 }
 
 }  // namespace
+
+std::optional<double> svg_angle(std::string_view s) {
+    skip_space(s);
+    auto v = svg_read_number(s);
+    if (!v) return std::nullopt;
+    static constexpr std::array<std::pair<std::string_view, double>, 5> kUnits{
+        {{"", 1}, {"deg", 1}, {"grad", 0.9}, {"rad", 180 / std::numbers::pi}, {"turn", 360}}};
+    while (!s.empty() && space(s.back())) s.remove_suffix(1);
+    for (const auto& [unit, k] : kUnits)
+        if (s == unit) return *v * k;
+    return std::nullopt;
+}
 
 std::optional<double> svg_read_number(std::string_view& s) {
     std::size_t i = 0;

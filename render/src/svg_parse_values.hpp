@@ -22,6 +22,8 @@ enum class SvgAxis { x, y, other };
 std::optional<double> svg_read_number(std::string_view& s);
 // A whole value that is one number.
 std::optional<double> svg_number(std::string_view s);
+// An angle in degrees: a number, or a number in deg, grad, rad or turn.
+std::optional<double> svg_angle(std::string_view s);
 // A length with an optional unit; percentages of the viewport side (`other`: its diagonal / √2).
 std::optional<double> svg_length(std::string_view s, const SvgLengthContext& ctx, SvgAxis axis);
 // A comma or space separated list of numbers; none when any item fails.

@@ -165,5 +165,45 @@ TEST(SvgFidelity, TransformOriginMovesThePointATransformTurnsAbout) {
     });
 }
 
+TEST(SvgFidelity, MarkersSitOnTheVerticesTurnedAsOrientSays) {
+    // A 10 × 10 square whose left middle is the reference point: it points the way the marker is turned.
+    const auto marker = [](std::string_view attrs) {
+        return fmt::format(R"~(<marker id="m" markerWidth="10" markerHeight="10" refX="0" refY="5" viewBox="0 0 10 10" {}>)~"
+                           R"~(<rect width="10" height="10" fill="blue"/></marker>)~",
+                           attrs);
+    };
+    const std::string user = R"~(markerUnits="userSpaceOnUse")~";
+    const std::string line_end = R"~(<path d="M20 50 L80 50" fill="none" marker-end="url(#m)"/>)~";
+    const std::vector<Probe> along{{85, 50, kBlue}, {75, 50, kNone}};
+    const std::vector<Probe> down{{80, 57, kBlue}, {88, 50, kNone}};
+    expect_drawn({
+        {"auto", marker(user + R"~( orient="auto")~") + line_end, along},
+        {"degrees", marker(user + R"~( orient="90deg")~") + line_end, down},
+        {"a bare number", marker(user + R"~( orient="90")~") + line_end, down},
+        {"turns", marker(user + R"~( orient="0.25turn")~") + line_end, down, false},
+        {"grads", marker(user + R"~( orient="100grad")~") + line_end, down},
+        {"radians", marker(user + R"~( orient="1.5707963rad")~") + line_end, down},
+        {"past a whole turn", marker(user + R"~( orient="450deg")~") + line_end, down},
+        {"reversed at the start", marker(user + R"~( orient="auto-start-reverse")~") +
+                                      R"~(<path d="M20 50 L80 50" fill="none" marker-start="url(#m)"/>)~",
+         {{15, 50, kBlue}, {25, 50, kNone}}},
+        // Stroke-width units follow the property even when nothing is stroked: twice the size.
+        {"stroke-width units", marker(R"~(orient="auto")~") + R"~(<path d="M20 50 L80 50" fill="none" stroke-width="2" marker-end="url(#m)"/>)~",
+         {{95, 42, kBlue}, {75, 50, kNone}}},
+        // The start of a closed subpath is entered along the closing segment: the marker bisects it and
+        // the first segment, pointing up and to the right. The reader installed here takes the first
+        // segment alone.
+        {"the start of a closed subpath", marker(user + R"~( orient="auto")~") +
+                                              R"~(<path d="M30 30 L70 30 L70 70 Z" fill="none" marker-start="url(#m)"/>)~",
+         {{33, 23, kBlue}, {38, 30, kNone}}, false},
+        {"the end of a curve", marker(user + R"~( orient="auto")~") + R"~(<path d="M20 80 C20 20 80 20 80 80" fill="none" marker-end="url(#m)"/>)~",
+         {{80, 86, kBlue}, {86, 80, kNone}}},
+        // Only paths, lines, polylines and polygons take markers.
+        {"not on a rectangle", marker(user) + R"~(<rect x="40" y="40" width="20" height="20" fill="none" marker-start="url(#m)"/>)~",
+         {{45, 40, kNone}}},
+        {"on a line", marker(user) + R"~(<line x1="20" y1="50" x2="80" y2="50" marker-end="url(#m)"/>)~", along},
+    });
+}
+
 }  // namespace
 }  // namespace zelto
