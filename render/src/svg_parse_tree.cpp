@@ -268,6 +268,7 @@ public:
         Ctx ctx;
         ctx.values = svg_computed_values(svg_declared_values(sheet_, root), SvgValues{});
         ctx.len.font_size = font_size(ctx.values, kSvgDefaultFontSize);
+        ctx.len.root_font_size = ctx.len.font_size;
         const auto vb = view_box(root);
         const auto side = [&](const char* name, SvgAxis axis, double from_vb) -> std::optional<double> {
             const std::string_view v = attr(root, name);
@@ -285,6 +286,8 @@ public:
             return std::unexpected(std::string("the SVG has an invalid size"));
         tree.width = static_cast<float>(*w);
         tree.height = static_cast<float>(*h);
+        ctx.len.root_w = *w;
+        ctx.len.root_h = *h;
         if (vb) {
             ctx.abs = view_box_transform(*vb, attr(root, "preserveAspectRatio"), *w, *h);
             ctx.len.view_w = (*vb)[2];

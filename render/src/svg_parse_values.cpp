@@ -141,8 +141,15 @@ std::optional<double> svg_length(std::string_view s, const SvgLengthContext& ctx
     else if (unit == "mm") k = 96 / 25.4;
     else if (unit == "pt") k = 4.0 / 3;
     else if (unit == "pc") k = 16;
+    else if (unit == "q") k = 96 / 25.4 / 4;
     else if (unit == "em") k = ctx.font_size;
     else if (unit == "ex") k = ctx.font_size / 2;
+    else if (unit == "ch") k = ctx.font_size / 2;  // a zero's advance, taken as half an em without the face
+    else if (unit == "rem") k = ctx.root_font_size;
+    else if (unit == "vw") k = ctx.root_w / 100;
+    else if (unit == "vh") k = ctx.root_h / 100;
+    else if (unit == "vmin") k = std::min(ctx.root_w, ctx.root_h) / 100;
+    else if (unit == "vmax") k = std::max(ctx.root_w, ctx.root_h) / 100;
     else if (unit == "%") {
         const double side = axis == SvgAxis::x   ? ctx.view_w
                             : axis == SvgAxis::y ? ctx.view_h

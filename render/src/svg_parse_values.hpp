@@ -15,6 +15,9 @@ inline constexpr double kSvgDefaultFontSize = 16;
 struct SvgLengthContext {
     double font_size = kSvgDefaultFontSize;
     double view_w = 100, view_h = 100;
+    // The root element's font size (rem) and the drawing's size (vw, vh, vmin, vmax).
+    double root_font_size = kSvgDefaultFontSize;
+    double root_w = 100, root_h = 100;
 };
 enum class SvgAxis { x, y, other };
 

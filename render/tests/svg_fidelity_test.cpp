@@ -205,5 +205,22 @@ TEST(SvgFidelity, MarkersSitOnTheVerticesTurnedAsOrientSays) {
     });
 }
 
+TEST(SvgFidelity, LengthsInRootAndViewportUnits) {
+    // Bars 10 high whose width is the length under test, inside a group with a large font size.
+    const auto bar = [](std::string_view width) {
+        return fmt::format(R"~(<g font-size="40"><rect width="{}" height="10" fill="green"/></g>)~", width);
+    };
+    // The reader installed here knows none of these units: only the renderer is read.
+    expect_drawn({
+        {"rem: the root's 16 px, not the group's 40", bar("2rem"), {{30, 5, kGreen}, {34, 5, kNone}}, false},
+        {"em for comparison", bar("1em"), {{38, 5, kGreen}, {42, 5, kNone}}},
+        {"vw", bar("50vw"), {{48, 5, kGreen}, {52, 5, kNone}}, false},
+        {"vh", R"~(<rect width="10" height="30vh" fill="green"/>)~", {{5, 28, kGreen}, {5, 32, kNone}}, false},
+        {"vmin and vmax", R"~(<rect width="20vmin" height="40vmax" fill="green"/>)~", {{18, 38, kGreen}, {22, 5, kNone}, {5, 42, kNone}}, false},
+        {"quarter millimetres", bar("40q"), {{36, 5, kGreen}, {39, 5, kNone}}, false},
+        {"ch, half an em here", bar("1ch"), {{18, 5, kGreen}, {22, 5, kNone}}, false},
+    });
+}
+
 }  // namespace
 }  // namespace zelto
