@@ -222,5 +222,16 @@ TEST(SvgFidelity, LengthsInRootAndViewportUnits) {
     });
 }
 
+TEST(SvgFidelity, CommentsInAStyleAttributeAreSkipped) {
+    expect_drawn({
+        {"around names and values", R"~(<rect width="100" height="50" style="/* a: b; c */ fill: /* x */ green /* y */; /* z */"/>)~",
+         {{50, 25, kGreen}}},
+        {"a semicolon inside one splits nothing", R"~(<rect width="100" height="50" fill="red" style="fill: green /* ; fill: red */"/>)~",
+         {{50, 25, kGreen}}},
+        {"before an importance", R"~(<style>rect { fill: red }</style><rect width="100" height="50" style="fill: green /* c */ !important"/>)~",
+         {{50, 25, kGreen}}},
+    });
+}
+
 }  // namespace
 }  // namespace zelto
