@@ -34,6 +34,9 @@ struct Ctx {
     SvgLengthContext len;
     std::size_t depth = 0;
     bool in_clip = false;
+    // The element whose fill and stroke `context-fill` and `context-stroke` name: the path a marker
+    // sits on, or the `use` that draws this content. None outside markers and uses.
+    std::shared_ptr<const Ctx> context;
 };
 
 std::string_view local(pugi::xml_node n) { return svg_local_name(n); }
@@ -659,6 +662,7 @@ private:
         inner.depth = ctx.depth + 1;
         inner.values = svg_computed_values(svg_declared_values(sheet_, el), SvgValues{});
         inner.abs = base * t;
+        inner.context = std::make_shared<const Ctx>(ctx);
         // The marker's viewport clips its content unless its overflow is visible.
         const std::string_view overflow = svg_value(inner.values, SvgProp::overflow);
         if (overflow != "visible" && overflow != "auto")
@@ -732,6 +736,7 @@ private:
         auto g = group_for(el, ctx, t, parent, /*named=*/true);
         Ctx inner = ctx;
         inner.abs = parent.abs * t;
+        inner.context = std::make_shared<const Ctx>(ctx);
         const std::optional<double> w = has_attr(el, "width") ? svg_length(attr(el, "width"), ctx.len, SvgAxis::x) : std::nullopt;
         const std::optional<double> h = has_attr(el, "height") ? svg_length(attr(el, "height"), ctx.len, SvgAxis::y) : std::nullopt;
         if (viewport) {
@@ -1232,6 +1237,14 @@ private:
 
     // A paint and an opacity factor (a colour's alpha, a one-stop gradient's stop opacity).
     std::optional<std::pair<SvgPaint, double>> resolve_paint(std::string_view value, const Ctx& ctx, const Box& box) {
+        if (value == "context-fill" || value == "context-stroke") {
+            if (!ctx.context) return std::nullopt;
+            const bool fill = value == "context-fill";
+            const std::string_view theirs = svg_value(ctx.context->values, fill ? SvgProp::fill : SvgProp::stroke);
+            if (theirs.empty()) return fill ? resolve_paint("black", *ctx.context, box) : std::nullopt;
+            // A context paint there names the element further out; the chain ends where none is left.
+            return resolve_paint(theirs, *ctx.context, box);
+        }
         const auto pv = svg_paint_value(value);
         if (!pv) return resolve_paint("black", ctx, box);  // an invalid paint: the initial value
         const auto current = [&]() -> std::pair<SvgPaint, double> {

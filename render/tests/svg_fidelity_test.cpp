@@ -205,6 +205,27 @@ TEST(SvgFidelity, MarkersSitOnTheVerticesTurnedAsOrientSays) {
     });
 }
 
+TEST(SvgFidelity, ContextPaintsAreThoseOfTheMarkedPathOrTheUse) {
+    const auto marker = [](std::string_view paint) {
+        return fmt::format(R"~(<marker id="m" markerWidth="10" markerHeight="10" refY="5" markerUnits="userSpaceOnUse" orient="auto">)~"
+                           R"~(<rect width="10" height="10" {}/></marker>)~",
+                           paint);
+    };
+    expect_drawn({
+        {"a marker in the path's stroke", marker(R"~(fill="context-stroke")~") +
+                                              R"~(<path d="M20 50 L80 50" fill="none" stroke="blue" marker-end="url(#m)"/>)~",
+         {{86, 50, kBlue}}},
+        {"a marker in the path's fill", marker(R"~(fill="context-fill")~") +
+                                            R"~(<path d="M20 50 L80 50" fill="green" stroke="blue" marker-end="url(#m)"/>)~",
+         {{86, 50, kGreen}}},
+        {"a used rectangle in the use's stroke",
+         R"~(<defs><rect id="r" width="50" height="50" fill="context-stroke"/></defs><use href="#r" stroke="blue" stroke-width="2"/>)~",
+         {{25, 25, kBlue}}},
+        // With no element to take it from, a context paint is none.
+        {"no context", R"~(<rect width="50" height="50" fill="context-fill"/>)~", {{25, 25, kNone}}},
+    });
+}
+
 TEST(SvgFidelity, LengthsInRootAndViewportUnits) {
     // Bars 10 high whose width is the length under test, inside a group with a large font size.
     const auto bar = [](std::string_view width) {
