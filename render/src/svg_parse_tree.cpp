@@ -401,8 +401,10 @@ private:
         if (!conditions_pass(el)) return;
         const Ctx ctx = child_ctx(parent, svg_declared_values(sheet_, el));
         if (svg_value(ctx.values, SvgProp::display) == "none") return;
-        Affine local_t = svg_transform(attr(el, "transform")).value_or(Affine::identity());
-        if (has_attr(el, "transform")) local_t = about_origin(local_t, svg_value(ctx.values, SvgProp::transform_origin), ctx.len);
+        // The attribute, or the style property over it.
+        const std::string_view transform = svg_value(ctx.values, SvgProp::transform);
+        Affine local_t = transform == "none" ? Affine::identity() : svg_transform(transform).value_or(Affine::identity());
+        if (!transform.empty()) local_t = about_origin(local_t, svg_value(ctx.values, SvgProp::transform_origin), ctx.len);
         if (parent.in_clip && !(is_shape(name) || name == "use" || name == "text")) return;
 
         if (is_shape(name)) {

@@ -56,6 +56,15 @@ double hue_to_rgb(double p, double q, double t) {
     return p;
 }
 
+// Degrees in one unit of an angle; a bare number is in degrees.
+std::optional<double> degrees_per(std::string_view unit) {
+    static constexpr std::array<std::pair<std::string_view, double>, 5> kUnits{
+        {{"", 1}, {"deg", 1}, {"grad", 0.9}, {"rad", 180 / std::numbers::pi}, {"turn", 360}}};
+    for (const auto& [name, k] : kUnits)
+        if (unit == name) return k;
+    return std::nullopt;
+}
+
 // The arguments of a functional notation: numbers with optional '%', separated by commas, spaces or '/'.
 std::optional<std::vector<std::pair<double, bool>>> function_args(std::string_view s) {
     std::vector<std::pair<double, bool>> out;
@@ -84,12 +93,8 @@ std::optional<double> svg_angle(std::string_view s) {
     skip_space(s);
     auto v = svg_read_number(s);
     if (!v) return std::nullopt;
-    static constexpr std::array<std::pair<std::string_view, double>, 5> kUnits{
-        {{"", 1}, {"deg", 1}, {"grad", 0.9}, {"rad", 180 / std::numbers::pi}, {"turn", 360}}};
     while (!s.empty() && space(s.back())) s.remove_suffix(1);
-    for (const auto& [unit, k] : kUnits)
-        if (s == unit) return *v * k;
-    return std::nullopt;
+    return degrees_per(s).transform([&](double k) { return *v * k; });
 }
 
 std::optional<double> svg_read_number(std::string_view& s) {
@@ -173,6 +178,35 @@ std::optional<std::vector<double>> svg_number_list(std::string_view s) {
     return out;
 }
 
+namespace {
+
+// The arguments of a transform function: numbers, as the attribute writes them, or with the units the
+// style property writes (px; deg, grad, rad and turn, as degrees).
+std::optional<std::vector<double>> transform_args(std::string_view s) {
+    std::vector<double> out;
+    skip_space(s);
+    while (!s.empty()) {
+        auto v = svg_read_number(s);
+        if (!v) return std::nullopt;
+        std::size_t n = 0;
+        while (n < s.size() && s[n] >= 'a' && s[n] <= 'z') ++n;
+        const std::string_view unit = s.substr(0, n);
+        s.remove_prefix(n);
+        if (!unit.empty()) {
+            if (unit != "px") {
+                const auto k = degrees_per(unit);
+                if (!k) return std::nullopt;
+                *v *= *k;
+            }
+        }
+        out.push_back(*v);
+        skip_space_comma(s);
+    }
+    return out;
+}
+
+}  // namespace
+
 std::optional<Affine> svg_transform(std::string_view s) {
     Affine m = Affine::identity();
     skip_space(s);
@@ -186,7 +220,7 @@ std::optional<Affine> svg_transform(std::string_view s) {
         if (s.empty() || s.front() != '(') return std::nullopt;
         const auto close = s.find(')');
         if (close == std::string_view::npos) return std::nullopt;
-        auto args = svg_number_list(s.substr(1, close - 1));
+        auto args = transform_args(s.substr(1, close - 1));
         s.remove_prefix(close + 1);
         if (!args) return std::nullopt;
         const std::vector<double>& a = *args;
@@ -203,6 +237,12 @@ std::optional<Affine> svg_transform(std::string_view s) {
             const double c = std::cos(rad(a[0])), sn = std::sin(rad(a[0]));
             t = Affine{{c, sn, -sn, c, 0, 0}};
             if (count == 3) t = Affine::translate(a[1], a[2]) * t * Affine::translate(-a[1], -a[2]);
+        } else if ((name == "translateX" || name == "translateY") && count == 1) {
+            t = name == "translateX" ? Affine::translate(a[0], 0) : Affine::translate(0, a[0]);
+        } else if ((name == "scaleX" || name == "scaleY") && count == 1) {
+            t = name == "scaleX" ? Affine::scale(a[0], 1) : Affine::scale(1, a[0]);
+        } else if (name == "skew" && (count == 1 || count == 2)) {
+            t = Affine{{1, std::tan(rad(count == 2 ? a[1] : 0)), std::tan(rad(a[0])), 1, 0, 0}};
         } else if (name == "skewX" && count == 1) {
             t = Affine{{1, 0, std::tan(rad(a[0])), 1, 0, 0}};
         } else if (name == "skewY" && count == 1) {

@@ -165,6 +165,23 @@ TEST(SvgFidelity, TransformOriginMovesThePointATransformTurnsAbout) {
     });
 }
 
+TEST(SvgFidelity, TheTransformPropertyInStylesAndSheets) {
+    const std::string square = R"~(<rect width="50" height="50" fill="green" )~";
+    expect_drawn({
+        {"a style attribute", square + R"~(style="transform: translate(50px, 50px)"/>)~", {{75, 75, kGreen}, {25, 25, kNone}}},
+        {"a style sheet", "<style>rect { transform: translateX(50px) }</style>" + square + "/>", {{75, 25, kGreen}, {25, 25, kNone}}},
+        // The attribute is a presentation attribute, below any style; the reader installed here lets
+        // the attribute win.
+        {"the style over the attribute", square + R"~(transform="translate(0 50)" style="transform: translate(50px)"/>)~",
+         {{75, 25, kGreen}, {25, 75, kNone}}, false},
+        {"none", "<style>rect { transform: none }</style>" + square + R"~(transform="translate(50 50)"/>)~", {{25, 25, kGreen}}, false},
+        {"one axis scaled", R"~(<rect width="50" height="25" fill="green" style="transform: scaleY(2)"/>)~",
+         {{25, 45, kGreen}, {25, 55, kNone}}},
+        {"an angle unit", square + R"~(style="transform: rotate(0.5turn)" transform-origin="50 50"/>)~",
+         {{75, 75, kGreen}, {25, 25, kNone}}, false},
+    });
+}
+
 TEST(SvgFidelity, MarkersSitOnTheVerticesTurnedAsOrientSays) {
     // A 10 × 10 square whose left middle is the reference point: it points the way the marker is turned.
     const auto marker = [](std::string_view attrs) {
