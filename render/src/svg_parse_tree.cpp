@@ -320,6 +320,24 @@ private:
     using PatternKey = std::pair<const void*, std::array<double, 6>>;
     std::map<PatternKey, std::shared_ptr<const SvgGroup>> pattern_contents_;
 
+    // The computed values of an element drawn where it is referenced (a marker, pattern, clip path or
+    // mask), which inherits from its own ancestors, not from the element that uses it. Built from the
+    // top down once per element and kept.
+    std::unordered_map<const void*, SvgValues> own_values_;
+    const SvgValues& own_values(pugi::xml_node el) {
+        std::vector<pugi::xml_node> chain;
+        for (pugi::xml_node n = el; n && n.type() == pugi::node_element && !own_values_.contains(n.internal_object());
+             n = n.parent())
+            chain.push_back(n);
+        for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+            const pugi::xml_node up = it->parent();
+            const auto parent = own_values_.find(up.internal_object());
+            own_values_.emplace(it->internal_object(), svg_computed_values(svg_declared_values(sheet_, *it),
+                                                                            parent == own_values_.end() ? SvgValues{} : parent->second));
+        }
+        return own_values_.at(el.internal_object());
+    }
+
     // An element is open while its content is built; a second visit is a cycle.
     struct Open {
         Builder& b;
@@ -662,7 +680,7 @@ private:
         g->abs_transform = svg_to_f32(base * t);
         Ctx inner = ctx;
         inner.depth = ctx.depth + 1;
-        inner.values = svg_computed_values(svg_declared_values(sheet_, el), SvgValues{});
+        inner.values = own_values(el);
         inner.abs = base * t;
         inner.context = std::make_shared<const Ctx>(ctx);
         // The marker's viewport clips its content unless its overflow is visible.
@@ -1419,7 +1437,7 @@ private:
         if (!guard.ok) return nullptr;
         Ctx inner = ctx;
         inner.depth = ctx.depth + 1;
-        inner.values = svg_computed_values(svg_declared_values(sheet_, el), SvgValues{});
+        inner.values = own_values(el);
         inner.len.font_size = font_size(inner.values, kSvgDefaultFontSize);
         inner.abs = t;
         inner.in_clip = false;
@@ -1504,7 +1522,7 @@ private:
         Open guard(*this, el);
         if (!guard.ok) return nullptr;
         Ctx inner = ctx;
-        inner.values = svg_computed_values(svg_declared_values(sheet_, el), ctx.values);
+        inner.values = own_values(el);
         inner.abs = Affine::identity();
         inner.in_clip = true;
         auto content = std::make_shared<SvgGroup>();
@@ -1556,7 +1574,7 @@ private:
                                       : (has_attr(el, "height") ? svg_length(attr(el, "height"), ctx.len, SvgAxis::y).value_or(0) : ctx.len.view_h * 1.2);
         m->region = {static_cast<float>(rx), static_cast<float>(ry), static_cast<float>(rx + rw), static_cast<float>(ry + rh)};
         Ctx inner = ctx;
-        inner.values = svg_computed_values(svg_declared_values(sheet_, el), ctx.values);
+        inner.values = own_values(el);
         m->kind = svg_value(inner.values, SvgProp::mask_type) == "alpha" ? SvgMaskKind::alpha : SvgMaskKind::luminance;
         inner.abs = content_bbox ? Affine{{bw, 0, 0, bh, b.x0, b.y0}} : Affine::identity();
         inner.in_clip = false;

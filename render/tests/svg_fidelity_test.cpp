@@ -243,6 +243,23 @@ TEST(SvgFidelity, ContextPaintsAreThoseOfTheMarkedPathOrTheUse) {
     });
 }
 
+TEST(SvgFidelity, ReferencedContentInheritsFromWhereItIsWrittenNotWhereItIsUsed) {
+    expect_drawn({
+        {"a marker", R"~(<g fill="green"><marker id="m" markerWidth="10" markerHeight="10" refY="5" markerUnits="userSpaceOnUse">)~"
+                     R"~(<rect width="10" height="10"/></marker></g><path d="M20 50 L80 50" fill="none" stroke="blue" marker-end="url(#m)"/>)~",
+         {{86, 50, kGreen}}},
+        {"a pattern", R"~(<defs fill="green"><pattern id="p" width="10" height="10" patternUnits="userSpaceOnUse">)~"
+                      R"~(<rect width="10" height="10"/></pattern></defs><rect width="50" height="50" fill="url(#p)"/>)~",
+         {{25, 25, kGreen}}},
+        {"a clip path's rule", R"~(<g clip-rule="evenodd"><clipPath id="c"><path d="M0 0H100V100H0Z M25 25H75V75H25Z"/></clipPath></g>)~"
+                               R"~(<rect width="100" height="100" fill="green" clip-path="url(#c)"/>)~",
+         {{10, 10, kGreen}, {50, 50, kNone}}},
+        {"a mask", R"~(<g fill="white"><mask id="m"><rect width="50" height="100"/></mask></g>)~"
+                   R"~(<rect width="100" height="100" fill="green" mask="url(#m)"/>)~",
+         {{25, 50, kGreen}, {75, 50, kNone}}},
+    });
+}
+
 TEST(SvgFidelity, LengthsInRootAndViewportUnits) {
     // Bars 10 high whose width is the length under test, inside a group with a large font size.
     const auto bar = [](std::string_view width) {
