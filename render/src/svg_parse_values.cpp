@@ -166,23 +166,11 @@ std::optional<double> svg_length(std::string_view s, const SvgLengthContext& ctx
     return *v * k;
 }
 
-std::optional<std::vector<double>> svg_number_list(std::string_view s) {
-    std::vector<double> out;
-    skip_space(s);
-    while (!s.empty()) {
-        auto v = svg_read_number(s);
-        if (!v) return std::nullopt;
-        out.push_back(*v);
-        skip_space_comma(s);
-    }
-    return out;
-}
-
 namespace {
 
-// The arguments of a transform function: numbers, as the attribute writes them, or with the units the
-// style property writes (px; deg, grad, rad and turn, as degrees).
-std::optional<std::vector<double>> transform_args(std::string_view s) {
+// Numbers separated by commas or spaces, each scaled by what `unit` makes of the letters after it.
+template <class UnitFn>
+std::optional<std::vector<double>> number_list(std::string_view s, UnitFn&& unit) {
     std::vector<double> out;
     skip_space(s);
     while (!s.empty()) {
@@ -190,22 +178,26 @@ std::optional<std::vector<double>> transform_args(std::string_view s) {
         if (!v) return std::nullopt;
         std::size_t n = 0;
         while (n < s.size() && s[n] >= 'a' && s[n] <= 'z') ++n;
-        const std::string_view unit = s.substr(0, n);
+        const auto k = unit(s.substr(0, n));
+        if (!k) return std::nullopt;
         s.remove_prefix(n);
-        if (!unit.empty()) {
-            if (unit != "px") {
-                const auto k = degrees_per(unit);
-                if (!k) return std::nullopt;
-                *v *= *k;
-            }
-        }
-        out.push_back(*v);
+        out.push_back(*v * *k);
         skip_space_comma(s);
     }
     return out;
 }
 
+// The arguments of a transform function: numbers, as the attribute writes them, or with the units the
+// style property writes (px; deg, grad, rad and turn, as degrees).
+std::optional<std::vector<double>> transform_args(std::string_view s) {
+    return number_list(s, [](std::string_view u) { return u == "px" ? std::optional(1.0) : degrees_per(u); });
+}
+
 }  // namespace
+
+std::optional<std::vector<double>> svg_number_list(std::string_view s) {
+    return number_list(s, [](std::string_view u) { return u.empty() ? std::optional(1.0) : std::nullopt; });
+}
 
 std::optional<Affine> svg_transform(std::string_view s) {
     Affine m = Affine::identity();
