@@ -442,16 +442,18 @@ private:
             const double width = width_v.empty() ? 1 : svg_length(width_v, ctx.len, SvgAxis::other).value_or(1);
             const auto stroke_width = static_cast<float>(width >= 0 && std::isfinite(width) ? width : 1);
             const BezPath outline = markable ? svg_path_to_bez(path->data, Affine::identity()) : BezPath{};
-            if (!g) {
-                path->abs_transform = svg_to_f32(parent.abs * local_t);
-                into.children.emplace_back(std::move(*path));
-                markers(outline, stroke_width, ctx, parent.abs * local_t, into);
-                return;
-            }
-            path->abs_transform = g->abs_transform;
-            g->children.emplace_back(std::move(*path));
-            markers(outline, stroke_width, ctx, svg_to_f64(g->abs_transform), *g);
-            finish_group(el, ctx, std::move(g), into);
+            // Markers painted before both fill and stroke go under the path; otherwise over it.
+            const bool markers_under = markers_first(svg_value(ctx.values, SvgProp::paint_order));
+            SvgGroup& holder = g ? *g : into;
+            const Affine base = g ? svg_to_f64(g->abs_transform) : parent.abs * local_t;
+            path->abs_transform = svg_to_f32(base);
+            const std::size_t path_at = holder.children.size();
+            holder.children.emplace_back(std::move(*path));
+            markers(outline, stroke_width, ctx, base, holder);
+            if (markers_under)
+                std::rotate(holder.children.begin() + static_cast<std::ptrdiff_t>(path_at),
+                            holder.children.begin() + static_cast<std::ptrdiff_t>(path_at + 1), holder.children.end());
+            if (g) finish_group(el, ctx, std::move(g), into);
             return;
         }
 
@@ -1214,6 +1216,13 @@ private:
             }
         }
         out.stroke_first = stroke_first(svg_value(ctx.values, SvgProp::paint_order));
+    }
+
+    // The keywords a paint order names come first, in that order; the others follow as fill, stroke,
+    // markers.
+    static bool markers_first(std::string_view order) {
+        while (!order.empty() && order.front() == ' ') order.remove_prefix(1);
+        return order.starts_with("markers");
     }
 
     static bool stroke_first(std::string_view order) {

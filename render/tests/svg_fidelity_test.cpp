@@ -219,6 +219,13 @@ TEST(SvgFidelity, MarkersSitOnTheVerticesTurnedAsOrientSays) {
         {"not on a rectangle", marker(user) + R"~(<rect x="40" y="40" width="20" height="20" fill="none" marker-start="url(#m)"/>)~",
          {{45, 40, kNone}}},
         {"on a line", marker(user) + R"~(<line x1="20" y1="50" x2="80" y2="50" marker-end="url(#m)"/>)~", along},
+        // Painted first, a marker lies under the path's stroke (its square cap reaches over the marker).
+        {"under the stroke", marker(user) + R"~(<path d="M20 50 L80 50" stroke="green" stroke-width="20" stroke-linecap="square")~"
+                                            R"~( paint-order="markers" marker-end="url(#m)"/>)~",
+         {{85, 50, kGreen}}},
+        {"over the stroke", marker(user) + R"~(<path d="M20 50 L80 50" stroke="green" stroke-width="20" stroke-linecap="square")~"
+                                           R"~( paint-order="stroke" marker-end="url(#m)"/>)~",
+         {{85, 50, kBlue}}},
     });
 }
 
