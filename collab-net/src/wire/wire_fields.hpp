@@ -14,22 +14,37 @@
 
 namespace zelto::wire_detail {
 
+// A layer or page id inside a record: plain integers on the wire, NodeId(n) in the diagnostic text.
+template <class T>
+struct AsNodeId {
+    T& v;
+};
+template <class T>
+AsNodeId<T> node_id(T& v) {
+    return {v};
+}
+
+// A walker that wants the fields' names (the diagnostic printer) gets them first, as written here.
 #define ZELTO_WIRE_FIELDS(T, ...)                                     \
     template <class V, class R>                                       \
         requires std::same_as<std::remove_const_t<R>, T>              \
     void wire_fields(V& v, R& x) {                                    \
+        if constexpr (requires { v.names(""); }) v.names(#__VA_ARGS__); \
         v(__VA_ARGS__);                                               \
     }
 #define ZELTO_WIRE_UNIT(T)                                            \
     template <class V, class R>                                       \
         requires std::same_as<std::remove_const_t<R>, T>              \
-    void wire_fields(V&, R&) {}
+    void wire_fields(V& v, R&) {                                      \
+        if constexpr (requires { v.names(""); }) v.names("");         \
+        v();                                                          \
+    }
 
 // Presence, signals, peers.
-ZELTO_WIRE_FIELDS(PresenceCursor, x.page, x.x, x.y)
-ZELTO_WIRE_FIELDS(PresenceViewport, x.page, x.x, x.y, x.width, x.height)
-ZELTO_WIRE_FIELDS(EditingText, x.node, x.caret, x.selection)
-ZELTO_WIRE_FIELDS(PeerPresence, x.cursor, x.selection, x.viewport, x.editing_text)
+ZELTO_WIRE_FIELDS(PresenceCursor, node_id(x.page), x.x, x.y)
+ZELTO_WIRE_FIELDS(PresenceViewport, node_id(x.page), x.x, x.y, x.width, x.height)
+ZELTO_WIRE_FIELDS(EditingText, node_id(x.node), x.caret, x.selection)
+ZELTO_WIRE_FIELDS(PeerPresence, x.cursor, node_id(x.selection), x.viewport, x.editing_text)
 ZELTO_WIRE_FIELDS(PeerSignal, x.kind, x.text)
 ZELTO_WIRE_FIELDS(Peer, x.client_id, x.name, x.color)
 
@@ -158,6 +173,10 @@ struct IsVariant : std::false_type {};
 template <class... T>
 struct IsVariant<std::variant<T...>> : std::true_type {};
 template <class T>
+struct IsNodeIdRef : std::false_type {};
+template <class T>
+struct IsNodeIdRef<AsNodeId<T>> : std::true_type {};
+template <class T>
 struct IsBox : std::false_type {};
 template <class T>
 struct IsBox<WireBox<T>> : std::true_type {};
@@ -171,11 +190,14 @@ struct Put {
     void operator()(const T&... f) {
         (one(f), ...);
     }
+    void operator()() {}
 
     template <class T>
     void one(const T& v) {
         if (failed) return;
-        if constexpr (std::is_same_v<T, bool>) {
+        if constexpr (IsNodeIdRef<T>::value) {
+            one(v.v);
+        } else if constexpr (std::is_same_v<T, bool>) {
             out.push_back(v ? 1 : 0);
         } else if constexpr (std::is_same_v<T, std::uint32_t> || std::is_same_v<T, std::uint64_t>) {
             wire_write_varint_e(out, v);
@@ -224,9 +246,10 @@ struct Take {
     std::optional<WireError> error;
 
     template <class... T>
-    void operator()(T&... f) {
+    void operator()(T&&... f) {
         (one(f), ...);
     }
+    void operator()() {}
 
     bool fail(WireError e) {
         error = std::move(e);
@@ -255,7 +278,9 @@ struct Take {
     template <class T>
     bool one(T& v) {
         if (error) return false;
-        if constexpr (std::is_same_v<T, bool>) {
+        if constexpr (IsNodeIdRef<T>::value) {
+            return one(v.v);
+        } else if constexpr (std::is_same_v<T, bool>) {
             return set(wire_take_bool(r), v);
         } else if constexpr (std::is_same_v<T, std::uint32_t>) {
             return set(wire_take_varint_u32(r), v);
