@@ -1,10 +1,14 @@
-// Payloads from a peer through both message decoders. Nothing may crash or allocate from a count the
-// bytes do not back; whatever decodes must encode again and decode to the same bytes.
+// Payloads from a peer through both message decoders, and the same bytes as a typed invite link and
+// server address. Nothing may crash or allocate from a count the bytes do not back; whatever decodes
+// must encode again and decode to the same bytes, and an invite read back from its own links is the
+// same invite.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <span>
+#include <string_view>
 
+#include "zelto/collab_net/address.hpp"
 #include "zelto/collab_net/wire/wire_codec.hpp"
 #include "zelto/collab_net/wire/wire_debug.hpp"
 
@@ -31,5 +35,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::span<const std::uint8_t> payload(data, size);
     round_trip(payload, wire_decode, wire_encode_client_msg);
     round_trip(payload, wire_decode_server_msg, wire_encode_server_msg);
+    const std::string_view text(reinterpret_cast<const char*>(data), size);
+    (void)parse_server_address(text);
+    if (auto invite = parse_invite_link(text); invite && !invite->code) {
+        auto app = parse_invite_link(invite_app_link(*invite));
+        auto ws = parse_invite_link(invite_ws_link(*invite));
+        if (!app || !ws || *app != *invite || *ws != *invite) std::abort();
+    }
     return 0;
 }
