@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include "hex_digit.hpp"
+
 #include "zelto/base/ascii.hpp"
 #include "zelto/base/utf8.hpp"
 #include "zelto/collab/hub.hpp"
@@ -37,13 +39,6 @@ bool id_text(std::string_view s, std::size_t min, std::size_t max) {
     for (char c : s)
         if (!ascii_alnum(c) && c != '-' && c != '_') return false;
     return true;
-}
-
-int hex_digit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
 }
 
 std::optional<std::string> percent_decode(std::string_view v) {

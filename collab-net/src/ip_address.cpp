@@ -2,18 +2,13 @@
 
 #include <fmt/format.h>
 
+#include "hex_digit.hpp"
+
 #include <vector>
 
 namespace zelto {
 
 namespace {
-
-int hex_digit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
 
 std::optional<std::uint16_t> hex_group(std::string_view g) {
     if (g.empty() || g.size() > 4) return std::nullopt;

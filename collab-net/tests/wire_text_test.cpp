@@ -4,8 +4,10 @@
 #include <string>
 #include <vector>
 
+#include "zelto/collab/hub.hpp"
 #include "zelto/collab_net/wire/wire_await.hpp"
 #include "zelto/collab_net/wire/wire_codec.hpp"
+#include "zelto/collab_net/wire/wire_connection.hpp"
 #include "zelto/collab_net/wire/wire_debug.hpp"
 #include "zelto/collab_net/wire/wire_text.hpp"
 
@@ -126,4 +128,25 @@ TEST(WireAwait, EachOutcomeHasOneSentence) {
     ASSERT_TRUE(ready);
     EXPECT_TRUE(std::get<manage::plugins::Ready>(*ready).publisher);
     EXPECT_EQ(plugins.items.size(), 1U);  // what follows the answer stays unread
+}
+
+TEST(WireConnection, TheFirstMessageFixesTheKind) {
+    EXPECT_EQ(wire_first_message_kind(Hello{}).value(), ConnKind::live);
+    EXPECT_EQ(wire_first_message_kind(AdminHello{2, "k", "0.5.1"}).value(), ConnKind::admin);
+    EXPECT_EQ(wire_first_message_kind(PublishHello{}).value(), ConnKind::publish);
+    EXPECT_EQ(wire_first_message_kind(PluginsHello{}).value(), ConnKind::plugins);
+    EXPECT_EQ(wire_first_message_kind(Resolve{}).value(), ConnKind::resolve);
+    EXPECT_EQ(wire_first_message_kind(LibraryHello{1, "f", "t", "v"}).error(), "protocol 1 isn't supported (this server speaks 2)");
+    for (ClientMessage m : {ClientMessage{Ping{}}, ClientMessage{ClientChanges{}}, ClientMessage{Report{}},
+                            ClientMessage{AdminCall{manage::admin::Remove{"f"}}}})
+        EXPECT_EQ(wire_first_message_kind(m).error(), "say hello first");
+    EXPECT_TRUE(wire_allowed_on(ConnKind::live, ClientChanges{}));
+    EXPECT_FALSE(wire_allowed_on(ConnKind::live, AdminCall{}));
+    EXPECT_FALSE(wire_allowed_on(ConnKind::live, Hello{}));
+    EXPECT_TRUE(wire_allowed_on(ConnKind::publish, AdminCall{}));
+    EXPECT_TRUE(wire_allowed_on(ConnKind::library, Ping{}));
+    EXPECT_FALSE(wire_allowed_on(ConnKind::library, PluginsCall{}));
+    EXPECT_TRUE(collab_hello_has_feature("0.5.1\tsignals", "signals"));
+    EXPECT_FALSE(collab_hello_has_feature("0.5.1 signalsx", "signals"));
+    EXPECT_TRUE(collab_hello_has_feature("0.5.1 signals hosting", "hosting"));
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "zelto/codec/change_codec.hpp"
+#include "zelto/codec/plugin_directory_codec.hpp"
 
 namespace zelto {
 
@@ -84,22 +85,8 @@ struct FileUsage {
     std::uint64_t updated = 0;
     friend bool operator==(const FileUsage&, const FileUsage&) = default;
 };
-struct PluginEntry {
-    std::string id;
-    std::string name;
-    std::string version;
-    std::string description;
-    std::string author;
-    std::uint32_t api = 0;
-    std::string access;
-    std::vector<std::string> commands;
-    bool widget = false;
-    std::uint64_t bytes = 0;
-    std::string sha256;
-    std::uint64_t published = 0;
-    std::vector<std::string> versions;
-    friend bool operator==(const PluginEntry&, const PluginEntry&) = default;
-};
+// A plugin as a directory lists it, the same record the plugin commands write.
+using PluginEntry = DirectoryEntry;
 
 // ---- file management and publishing requests
 namespace admin {
