@@ -10,6 +10,7 @@
 #include "zelto/base/json.hpp"
 #include "zelto/codec/change_wire.hpp"
 #include "zelto/codec/change_wire_read.hpp"
+#include "zelto/codec/source_read.hpp"
 #include "zelto/collab_net/wire/wire_index.hpp"
 
 namespace zelto::wire_detail {
@@ -157,13 +158,9 @@ ZELTO_WIRE_FIELDS(Resolved, x.file, x.token)
 #undef ZELTO_WIRE_UNIT
 
 template <class T>
-struct IsOptional : std::false_type {};
+using IsOptional = codec_detail::is_optional<T>;
 template <class T>
-struct IsOptional<std::optional<T>> : std::true_type {};
-template <class T>
-struct IsVector : std::false_type {};
-template <class T>
-struct IsVector<std::vector<T>> : std::true_type {};
+using IsVector = codec_detail::is_vector<T>;
 template <class T>
 struct IsPair : std::false_type {};
 template <class A, class B>
