@@ -345,3 +345,13 @@ TEST(WireCodec, ProcessedTravelsInItsWireOrder) {
     const Bytes b = encode(ServerMessage{Welcome{0, 0, 0, SnapshotCatchUp{}, Processed{{}, 3}, {}, Access::edit}});
     EXPECT_EQ(Bytes(b.begin() + 7, b.begin() + 9), (Bytes{0x03, 0x00}));
 }
+
+TEST(WireCodec, EncodingFailsOnlyOnAValueWithoutText) {
+    // A binary JSON value has no text; the whole message then fails with the one encoding text.
+    const ClientMessage m = ClientChanges{{ChangeSet{1, NodeProp::pluginData, Json::binary({1, 2})}}, 0, 1};
+    auto r = wire_encode_client_msg(m);
+    ASSERT_FALSE(r);
+    EXPECT_EQ(collab_error_text(r.error()), "can't encode: The message holds a value that can't be written");
+    const ServerMessage s = Reject{1, "x", {ChangeSetDoc{DocKey::name, Json::binary({})}}};
+    EXPECT_EQ(collab_error_text(wire_encode_server_msg(s).error()), "can't encode: " + std::string(kWireSerializeFailure));
+}

@@ -16,7 +16,7 @@ inline constexpr std::uint8_t kWireVersion = 1;
 inline constexpr std::uint32_t kWireProtocol = 2;
 
 // The encoder's one failure: a JSON value inside the message that has no text.
-inline constexpr std::string_view kWireSerializeFailure = "the message holds a value that can't be written";
+inline constexpr std::string_view kWireSerializeFailure = "The message holds a value that can't be written";
 
 [[nodiscard]] std::expected<WireBytes, CollabError> wire_encode_client_msg(const ClientMessage& m);
 [[nodiscard]] std::expected<WireBytes, CollabError> wire_encode_server_msg(const ServerMessage& m);
