@@ -47,3 +47,4 @@ zelto_add_fuzzer(prefs_fuzz ${_src}/apps/zelto/fuzz/prefs_fuzz.cpp ${_src}/apps/
 zelto_add_fuzzer(collab_fuzz ${_src}/collab/fuzz/collab_fuzz.cpp DEPS zelto_collab)
 zelto_add_fuzzer(code_template_fuzz ${_src}/engine/fuzz/code_template_fuzz.cpp DEPS zelto_engine)
 zelto_add_fuzzer(wasm_decode_validate_fuzz ${_src}/plugin/fuzz/wasm_decode_validate_fuzz.cpp DEPS zelto_plugin)
+zelto_add_fuzzer(wire_decode_fuzz ${_src}/collab-net/fuzz/wire_decode_fuzz.cpp DEPS zelto_collab_net)
