@@ -1,4 +1,4 @@
-#include "zelto/engine/arg_words.hpp"
+#include "core/arg_words.hpp"
 
 #include "zelto/base/ascii.hpp"
 

@@ -1,4 +1,4 @@
-#include "zelto/engine/cmd_error_doc.hpp"
+#include "core/cmd_error_doc.hpp"
 
 namespace zelto {
 

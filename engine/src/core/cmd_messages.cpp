@@ -1,4 +1,4 @@
-#include "zelto/engine/cmd_messages.hpp"
+#include "core/cmd_messages.hpp"
 
 #include <fmt/format.h>
 

@@ -1,7 +1,8 @@
 #pragma once
 // The list functions of the command modules and the catalogue's own row groups; the catalogue
 // gathers them in the order of engine_command_sources(). A list function of a built module takes
-// its rows from the area files (engine/src/cmd/<area>.cpp, one per id word) in a fixed order.
+// its rows from the area files (one per id word, in the area folder of engine/src/areas/ that the word
+// names) in a fixed order.
 #include <span>
 #include <string_view>
 #include <vector>
@@ -11,7 +12,7 @@
 namespace zelto {
 
 // One built command area: the rows of the commands whose id starts with `word`, held with their
-// handlers in engine/src/cmd/<word>.cpp.
+// handlers in a file of the word's area folder.
 struct CommandArea {
     std::string_view word;
     std::span<const CommandSpec> (*rows)();

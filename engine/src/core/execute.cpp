@@ -9,7 +9,7 @@
 #include "zelto/base/internal_error.hpp"
 #include "zelto/base/json.hpp"
 #include "zelto/engine/doc_compare.hpp"
-#include "zelto/engine/post_edit.hpp"
+#include "core/post_edit.hpp"
 #include "zelto/engine/services.hpp"
 #include "zelto/engine/tabs.hpp"
 #include "zelto/engine/text_edit.hpp"

@@ -1,5 +1,5 @@
 // The post-edit pass in order, and its stages for styles, variables, instances and comments.
-#include "zelto/engine/post_edit.hpp"
+#include "core/post_edit.hpp"
 
 #include <algorithm>
 #include <string_view>

@@ -1,6 +1,6 @@
 // Post-edit stages for dev mode: what changed under a layer marked ready for development.
 #include "post_edit_ids.hpp"
-#include "zelto/engine/post_edit.hpp"
+#include "core/post_edit.hpp"
 
 namespace zelto {
 

@@ -4,8 +4,8 @@
 
 #include "post_edit_ids.hpp"
 #include "zelto/document/tree_edit.hpp"
-#include "zelto/engine/post_edit.hpp"
-#include "zelto/engine/text_measure.hpp"
+#include "core/post_edit.hpp"
+#include "shared/text_measure.hpp"
 #include "zelto/layout/frame_layout.hpp"
 #include "zelto/layout/node_size.hpp"
 #include "zelto/text/text_metrics.hpp"

@@ -1,4 +1,4 @@
-#include "zelto/engine/typed_args.hpp"
+#include "core/typed_args.hpp"
 
 namespace zelto {
 

@@ -4,7 +4,7 @@
 #include <limits>
 
 #include "edit_checks.hpp"
-#include "zelto/engine/batch_run.hpp"
+#include "core/batch_run.hpp"
 #include "zelto/engine/doc_compare.hpp"
 
 namespace zelto {

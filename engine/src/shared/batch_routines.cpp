@@ -1,4 +1,4 @@
-#include "zelto/engine/routines/batch_routines.hpp"
+#include "shared/batch_routines.hpp"
 
 #include <algorithm>
 #include <charconv>

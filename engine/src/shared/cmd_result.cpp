@@ -1,4 +1,4 @@
-#include "zelto/engine/routines/cmd_result.hpp"
+#include "shared/cmd_result.hpp"
 
 #include <utility>
 

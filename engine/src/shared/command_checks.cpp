@@ -1,4 +1,4 @@
-#include "zelto/engine/routines/command_checks.hpp"
+#include "shared/command_checks.hpp"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "zelto/engine/routines/command_rules.hpp"
+#include "shared/command_rules.hpp"
 
 #include <algorithm>
 #include <fmt/format.h>

@@ -1,4 +1,4 @@
-#include "zelto/engine/routines/layout_change.hpp"
+#include "shared/layout_change.hpp"
 
 #include <algorithm>
 #include <charconv>

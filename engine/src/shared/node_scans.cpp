@@ -1,10 +1,10 @@
-#include "zelto/engine/routines/node_scans.hpp"
+#include "shared/node_scans.hpp"
 
 #include <algorithm>
 
 #include "zelto/document/tree_query.hpp"
 #include "zelto/engine/components/comp_structure.hpp"
-#include "zelto/engine/routines/component_roots.hpp"
+#include "areas/components/component_roots.hpp"
 
 namespace zelto {
 namespace {

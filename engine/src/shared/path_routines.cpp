@@ -1,4 +1,4 @@
-#include "zelto/engine/routines/path_routines.hpp"
+#include "shared/path_routines.hpp"
 
 #include <algorithm>
 #include <charconv>

@@ -1,4 +1,4 @@
-#include "zelto/engine/routines/sort_orders.hpp"
+#include "shared/sort_orders.hpp"
 
 #include "zelto/base/ascii.hpp"
 

@@ -9,7 +9,7 @@
 #include "zelto/base/json_fwd.hpp"
 #include "zelto/document/color.hpp"
 #include "zelto/document/comment.hpp"
-#include "zelto/engine/routines/command_rules.hpp"
+#include "shared/command_rules.hpp"
 
 namespace zelto {
 

@@ -1,4 +1,4 @@
-#include "zelto/engine/routines/tab_routines.hpp"
+#include "shared/tab_routines.hpp"
 
 #include <algorithm>
 #include <charconv>

@@ -1,4 +1,4 @@
-#include "zelto/engine/text_measure.hpp"
+#include "shared/text_measure.hpp"
 
 #include <algorithm>
 #include <cmath>

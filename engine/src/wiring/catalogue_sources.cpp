@@ -1,4 +1,4 @@
-#include "zelto/engine/command_modules.hpp"
+#include "core/command_modules.hpp"
 
 namespace zelto {
 

@@ -1,12 +1,12 @@
 #include "zelto/engine/services.hpp"
 
-#include "cmd/proto.hpp"
+#include "areas/proto/proto.hpp"
 
-#include "zelto/engine/components/comp_locks.hpp"
-#include "zelto/engine/components/comp_sync.hpp"
+#include "areas/components/comp_locks.hpp"
+#include "areas/components/comp_sync.hpp"
 #include "zelto/engine/proto/comments.hpp"
-#include "zelto/engine/styles/style_sync.hpp"
-#include "zelto/engine/variables/var_apply.hpp"
+#include "areas/styles/style_sync.hpp"
+#include "areas/variables/var_apply.hpp"
 
 namespace zelto {
 

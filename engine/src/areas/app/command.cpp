@@ -4,7 +4,7 @@
 #include <fmt/format.h>
 
 #include "zelto/engine/args.hpp"
-#include "zelto/engine/batch_run.hpp"
+#include "core/batch_run.hpp"
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/undo.hpp"
 

@@ -1,6 +1,6 @@
 // The doc area: switching between the open documents' tabs and the home tab.
-#include "file.hpp"
-#include "file_tabs.hpp"
+#include "areas/files/file.hpp"
+#include "areas/files/file_tabs.hpp"
 
 namespace zelto {
 

@@ -5,7 +5,7 @@
 #include <unordered_map>
 
 #include "comment.hpp"
-#include "proto.hpp"
+#include "areas/proto/proto.hpp"
 #include "zelto/document/tree_query.hpp"
 #include "zelto/engine/proto/comments.hpp"
 

@@ -8,7 +8,7 @@
 #include <fmt/format.h>
 
 #include "comment.hpp"
-#include "page.hpp"
+#include "areas/edit/page.hpp"
 #include "zelto/base/ascii.hpp"
 #include "zelto/base/json.hpp"
 #include "zelto/codec/comment_codec.hpp"

@@ -11,7 +11,7 @@
 #include "zelto/base/internal_error.hpp"
 #include "zelto/base/json.hpp"
 #include "zelto/document/tree_query.hpp"
-#include "zelto/engine/components/comp_groups.hpp"
+#include "areas/components/comp_groups.hpp"
 #include "zelto/engine/components/comp_structure.hpp"
 #include "zelto/layout/node_size.hpp"
 #include "zelto/text/text_metrics.hpp"

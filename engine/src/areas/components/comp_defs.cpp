@@ -9,7 +9,7 @@
 #include "zelto/base/utf8.hpp"
 #include "zelto/document/tree_query.hpp"
 #include "zelto/engine/args.hpp"
-#include "zelto/engine/components/comp_groups.hpp"
+#include "areas/components/comp_groups.hpp"
 #include "zelto/engine/components/comp_structure.hpp"
 #include "zelto/engine/unicode_space.hpp"
 

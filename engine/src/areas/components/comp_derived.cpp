@@ -9,7 +9,7 @@
 #include <fmt/format.h>
 
 #include "zelto/engine/components/comp_structure.hpp"
-#include "zelto/engine/components/comp_sync.hpp"
+#include "areas/components/comp_sync.hpp"
 
 namespace zelto {
 namespace {

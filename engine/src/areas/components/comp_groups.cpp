@@ -1,9 +1,9 @@
-#include "zelto/engine/components/comp_groups.hpp"
+#include "areas/components/comp_groups.hpp"
 
 #include <algorithm>
 #include <cmath>
 
-#include "zelto/engine/props/prop_table.hpp"
+#include "shared/props/prop_table.hpp"
 #include "zelto/engine/routines/map_filters.hpp"
 
 namespace zelto {

@@ -1,4 +1,4 @@
-#include "zelto/engine/components/comp_locks.hpp"
+#include "areas/components/comp_locks.hpp"
 
 #include <algorithm>
 #include <cmath>

@@ -7,7 +7,7 @@
 #include "zelto/base/json.hpp"
 #include "zelto/document/tree_edit.hpp"
 #include "zelto/document/tree_query.hpp"
-#include "zelto/engine/cmd_error_doc.hpp"
+#include "core/cmd_error_doc.hpp"
 #include "zelto/engine/components/comp_build.hpp"
 #include "zelto/engine/components/comp_ops.hpp"
 #include "zelto/engine/components/comp_structure.hpp"

@@ -10,9 +10,9 @@
 #include "zelto/document/text_data.hpp"
 #include "zelto/document/tree_query.hpp"
 #include "zelto/engine/components/comp_build.hpp"
-#include "zelto/engine/components/comp_groups.hpp"
+#include "areas/components/comp_groups.hpp"
 #include "zelto/engine/components/comp_structure.hpp"
-#include "zelto/engine/components/comp_sync.hpp"
+#include "areas/components/comp_sync.hpp"
 #include "zelto/layout/node_size.hpp"
 #include "zelto/text/text_metrics.hpp"
 

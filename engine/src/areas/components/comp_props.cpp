@@ -5,7 +5,7 @@
 #include "zelto/document/node_id.hpp"
 #include "zelto/document/text_data.hpp"
 #include "zelto/engine/components/comp_build.hpp"
-#include "zelto/engine/components/comp_groups.hpp"
+#include "areas/components/comp_groups.hpp"
 #include "zelto/engine/components/comp_structure.hpp"
 
 namespace zelto {

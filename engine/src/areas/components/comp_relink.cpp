@@ -1,11 +1,11 @@
-#include "zelto/engine/components/comp_relink.hpp"
+#include "areas/components/comp_relink.hpp"
 
 #include <algorithm>
 #include <set>
 
 #include "zelto/document/tree_query.hpp"
 #include "zelto/engine/components/comp_build.hpp"
-#include "zelto/engine/components/comp_groups.hpp"
+#include "areas/components/comp_groups.hpp"
 #include "zelto/engine/components/comp_structure.hpp"
 
 namespace zelto {

@@ -1,24 +1,24 @@
 // The instance synchronisation after an edit: slots filled, new instances linked, overrides
 // recorded and cleared (the first steps), then the changes of main components carried into their
 // instances (comp_propagate.cpp).
-#include "zelto/engine/components/comp_sync.hpp"
+#include "areas/components/comp_sync.hpp"
 
 #include <algorithm>
 
 #include "zelto/document/tree_query.hpp"
 
-#include "../post_edit_ids.hpp"
+#include "core/post_edit_ids.hpp"
 #include "comp_sync_steps.hpp"
 #include "zelto/engine/components/comp_build.hpp"
-#include "zelto/engine/components/comp_groups.hpp"
-#include "zelto/engine/components/comp_locks.hpp"
-#include "zelto/engine/components/comp_relink.hpp"
+#include "areas/components/comp_groups.hpp"
+#include "areas/components/comp_locks.hpp"
+#include "areas/components/comp_relink.hpp"
 #include "zelto/engine/components/comp_structure.hpp"
 
 namespace zelto {
 namespace {
 
-bool is_instance(const Node* n) { return n && n->is<InstanceKind>(); }
+bool is_instance_node(const Node* n) { return n && n->is<InstanceKind>(); }
 
 bool is_slot(const Node* n) { return n && n->overrides().contains("slot"); }
 
@@ -116,7 +116,7 @@ void record_overrides(Document& doc, const Document& before, const SyncLive& liv
         const std::optional<NodeId> first = chains.first_instance(id, n);
         if (!first) continue;
         const bool outer = *first == id && !chains.inside_instance(id);
-        if (outer && is_instance(o)) {
+        if (outer && is_instance_node(o)) {
             const InstanceKind *ni = n->as<InstanceKind>(), *oi = o->as<InstanceKind>();
             if (ni->component != oi->component || !(ni->props == oi->props)) sets.rebuild_instances.insert(id);
         }
@@ -128,7 +128,7 @@ void record_overrides(Document& doc, const Document& before, const SyncLive& liv
         std::vector<std::string> record = edit, clear;
         if (const Node* s = n->source ? doc_node(doc, *n->source) : nullptr) {
             std::vector<std::string> current = comp_override_diff(*s, *n);
-            if (is_instance(n)) {
+            if (is_instance_node(n)) {
                 std::erase(current, std::string("name"));
                 if (n->name != comp_default_instance_name(doc, s->id)) current.emplace_back("name");
             }
@@ -163,7 +163,7 @@ void record_overrides(Document& doc, const Document& before, const SyncLive& liv
         if (reset) {
             NodeId outermost = *first;
             for (NodeId a : comp_ancestor_chain_to_slot(doc, id))
-                if (is_instance(doc_node(doc, a))) outermost = a;
+                if (is_instance_node(doc_node(doc, a))) outermost = a;
             sets.rebuild_instances.insert(outermost);
         }
     }

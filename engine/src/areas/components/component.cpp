@@ -1,7 +1,7 @@
 // The component area: layers become components or variants of a set; an instance is detached from
 // its main. The rows of the whole area are gathered here; their handlers live in the verb files.
 #include "component.hpp"
-#include "../dev/dev_handlers.hpp"
+#include "areas/dev/dev_handlers.hpp"
 
 #include <algorithm>
 
@@ -10,11 +10,11 @@
 #include "zelto/base/json.hpp"
 #include "zelto/document/tree_query.hpp"
 #include "zelto/engine/args.hpp"
-#include "zelto/engine/cmd_error_doc.hpp"
-#include "zelto/engine/command_modules.hpp"
-#include "zelto/engine/components/comp_groups.hpp"
+#include "core/cmd_error_doc.hpp"
+#include "core/command_modules.hpp"
+#include "areas/components/comp_groups.hpp"
 #include "zelto/engine/components/comp_ops.hpp"
-#include "zelto/engine/components/comp_relink.hpp"
+#include "areas/components/comp_relink.hpp"
 #include "zelto/engine/components/comp_structure.hpp"
 #include "zelto/engine/tabs.hpp"
 #include "zelto/engine/tree_order.hpp"

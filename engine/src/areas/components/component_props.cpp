@@ -9,7 +9,7 @@
 #include "component.hpp"
 #include "zelto/base/json.hpp"
 #include "zelto/engine/args.hpp"
-#include "zelto/engine/cmd_error_doc.hpp"
+#include "core/cmd_error_doc.hpp"
 #include "zelto/engine/components/comp_defs.hpp"
 #include "zelto/engine/components/comp_ops.hpp"
 #include "zelto/engine/components/comp_structure.hpp"

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "zelto/document/tree_query.hpp"
-#include "zelto/engine/routines/command_checks.hpp"
+#include "shared/command_checks.hpp"
 
 namespace zelto {
 namespace {

@@ -1,4 +1,4 @@
-#include "zelto/engine/routines/component_roots.hpp"
+#include "areas/components/component_roots.hpp"
 
 #include <algorithm>
 #include <charconv>

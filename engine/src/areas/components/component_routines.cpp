@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "zelto/base/json.hpp"
-#include "zelto/engine/components/comp_groups.hpp"
+#include "areas/components/comp_groups.hpp"
 #include "zelto/engine/routines/component_queries.hpp"
 #include "zelto/engine/unicode_space.hpp"
 

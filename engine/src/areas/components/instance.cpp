@@ -10,7 +10,7 @@
 #include "zelto/document/tree_query.hpp"
 #include "zelto/engine/args.hpp"
 #include "zelto/engine/components/comp_ops.hpp"
-#include "zelto/engine/cmd_error_doc.hpp"
+#include "core/cmd_error_doc.hpp"
 #include "zelto/engine/components/comp_build.hpp"
 #include "zelto/engine/components/comp_structure.hpp"
 #include "zelto/engine/routines/frame_pick.hpp"

@@ -1,4 +1,4 @@
-#include "zelto/engine/routines/library_entries.hpp"
+#include "areas/components/library_entries.hpp"
 
 #include <algorithm>
 #include <charconv>

@@ -11,7 +11,7 @@
 #include "zelto/document/style.hpp"
 #include "zelto/document/variables.hpp"
 #include "zelto/engine/args.hpp"
-#include "zelto/engine/routines/library_routines.hpp"
+#include "areas/components/library_routines.hpp"
 
 namespace zelto {
 

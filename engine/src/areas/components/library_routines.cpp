@@ -1,4 +1,4 @@
-#include "zelto/engine/routines/library_routines.hpp"
+#include "areas/components/library_routines.hpp"
 
 #include <algorithm>
 

@@ -11,9 +11,9 @@
 #include "zelto/document/color.hpp"
 #include "zelto/engine/annotations.hpp"
 #include "zelto/engine/args.hpp"
-#include "zelto/engine/cmd_error_doc.hpp"
+#include "core/cmd_error_doc.hpp"
 #include "zelto/engine/engine.hpp"
-#include "zelto/engine/routines/annotation_routines.hpp"
+#include "areas/dev/annotation_routines.hpp"
 
 namespace zelto {
 namespace {

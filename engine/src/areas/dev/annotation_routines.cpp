@@ -1,4 +1,4 @@
-#include "zelto/engine/routines/annotation_routines.hpp"
+#include "areas/dev/annotation_routines.hpp"
 
 #include <algorithm>
 #include <charconv>

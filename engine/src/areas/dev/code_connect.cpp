@@ -4,17 +4,17 @@
 #include <fmt/format.h>
 #include <map>
 
-#include "area_rows.hpp"
+#include "core/area_rows.hpp"
 #include "zelto/base/file_io.hpp"
 #include "zelto/base/json.hpp"
 #include "zelto/codec/json_text.hpp"
 #include "zelto/engine/args.hpp"
 #include "zelto/engine/code/code_connect.hpp"
-#include "zelto/engine/routines/cmd_result.hpp"
-#include "zelto/engine/routines/command_rules.hpp"
+#include "shared/cmd_result.hpp"
+#include "shared/command_rules.hpp"
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/unicode_space.hpp"
-#include "zelto/engine/variables/variables_json.hpp"
+#include "areas/variables/variables_json.hpp"
 
 namespace zelto {
 

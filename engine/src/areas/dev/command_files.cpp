@@ -1,4 +1,4 @@
-#include "zelto/engine/command_files.hpp"
+#include "areas/dev/command_files.hpp"
 
 #include <algorithm>
 #include <array>

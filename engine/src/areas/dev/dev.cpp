@@ -3,17 +3,17 @@
 // comparison with the snapshot taken when the layer was marked.
 #include <algorithm>
 
-#include "area_rows.hpp"
+#include "core/area_rows.hpp"
 #include "zelto/base/ascii.hpp"
 #include "zelto/base/json.hpp"
 #include "zelto/base/utf8.hpp"
 #include "zelto/document/tree_query.hpp"
 #include "zelto/engine/args.hpp"
-#include "zelto/engine/cmd_error_doc.hpp"
+#include "core/cmd_error_doc.hpp"
 #include "zelto/engine/dev_compare.hpp"
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/inspect.hpp"
-#include "zelto/engine/select_reveal.hpp"
+#include "areas/edit/select_reveal.hpp"
 #include "zelto/engine/tabs.hpp"
 #include "zelto/engine/unicode_space.hpp"
 

@@ -5,7 +5,7 @@
 #include <unicode/unistr.h>
 
 #include "zelto/base/utf8.hpp"
-#include "zelto/engine/routines/dev_routines.hpp"
+#include "areas/dev/dev_routines.hpp"
 #include "zelto/engine/unicode_space.hpp"
 
 namespace zelto {

@@ -1,11 +1,11 @@
 // The dev resource area: links for developers on layers, added, edited, removed and listed.
 #include <fmt/format.h>
 
-#include "area_rows.hpp"
+#include "core/area_rows.hpp"
 #include "zelto/base/json.hpp"
 #include "zelto/engine/args.hpp"
-#include "zelto/engine/cmd_error_doc.hpp"
-#include "zelto/engine/dev_resources.hpp"
+#include "core/cmd_error_doc.hpp"
+#include "areas/dev/dev_resources.hpp"
 #include "zelto/engine/engine.hpp"
 
 namespace zelto {

@@ -1,5 +1,5 @@
 // Developer resources: argument checks and listings.
-#include "zelto/engine/dev_resources.hpp"
+#include "areas/dev/dev_resources.hpp"
 
 #include <fmt/format.h>
 
@@ -11,7 +11,7 @@
 #include "zelto/engine/components/comp_structure.hpp"
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/routines/component_queries.hpp"
-#include "zelto/engine/routines/dev_routines.hpp"
+#include "areas/dev/dev_routines.hpp"
 #include "zelto/engine/unicode_space.hpp"
 
 namespace zelto {

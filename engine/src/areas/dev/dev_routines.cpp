@@ -1,4 +1,4 @@
-#include "zelto/engine/routines/dev_routines.hpp"
+#include "areas/dev/dev_routines.hpp"
 
 #include <algorithm>
 #include <charconv>

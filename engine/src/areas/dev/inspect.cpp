@@ -2,8 +2,8 @@
 // commands are handled here; the other handlers live with the dev-mode inspection module.
 #include <cmath>
 
-#include "area_rows.hpp"
-#include "../dev/dev_handlers.hpp"
+#include "core/area_rows.hpp"
+#include "areas/dev/dev_handlers.hpp"
 #include "zelto/base/ascii.hpp"
 #include "zelto/base/json.hpp"
 #include "zelto/engine/args.hpp"

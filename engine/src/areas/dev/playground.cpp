@@ -7,7 +7,7 @@
 #include <cmath>
 
 #include "dev_handlers.hpp"
-#include "../cmd/file_export.hpp"
+#include "areas/files/file_export.hpp"
 #include "zelto/base/file_io.hpp"
 #include "zelto/base/json.hpp"
 #include "zelto/document/node_id.hpp"
@@ -16,7 +16,7 @@
 #include "zelto/engine/code/code_gen.hpp"
 #include "zelto/engine/code/code_model.hpp"
 #include "zelto/engine/components/comp_ops.hpp"
-#include "zelto/engine/dev_playground.hpp"
+#include "areas/dev/dev_playground.hpp"
 #include "zelto/engine/engine.hpp"
 #include "zelto/render/pixmap.hpp"
 

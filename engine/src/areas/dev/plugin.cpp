@@ -1,7 +1,7 @@
 // The plugin area: the plugin directory, whose handlers come with the plugin module, and the query of
 // the panel a plugin shows.
-#include "area_rows.hpp"
-#include "../dev/dev_handlers.hpp"
+#include "core/area_rows.hpp"
+#include "areas/dev/dev_handlers.hpp"
 
 namespace zelto {
 

@@ -1,5 +1,5 @@
 // plugin.ui and the widget-data guard of the plugin host.
-#include "zelto/engine/plugin_ui.hpp"
+#include "areas/dev/plugin_ui.hpp"
 
 #include <string_view>
 

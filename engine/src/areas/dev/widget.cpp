@@ -1,6 +1,6 @@
 // The widget area: inserting, clicking and listing plugin widgets. Their handlers come with the plugin
 // module.
-#include "area_rows.hpp"
+#include "core/area_rows.hpp"
 
 namespace zelto {
 

@@ -3,7 +3,7 @@
 #include "arrange.hpp"
 #include "zelto/base/json.hpp"
 #include "zelto/document/tree_query.hpp"
-#include "zelto/engine/structure.hpp"
+#include "areas/edit/structure.hpp"
 
 namespace zelto {
 

@@ -8,7 +8,7 @@
 #include "zelto/curves/rect.hpp"
 #include "zelto/engine/catalogue.hpp"
 #include "zelto/engine/engine.hpp"
-#include "zelto/engine/structure.hpp"
+#include "areas/edit/structure.hpp"
 
 namespace zelto {
 

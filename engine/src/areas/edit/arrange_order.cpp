@@ -8,8 +8,8 @@
 #include "zelto/base/json.hpp"
 #include "zelto/document/tree_edit.hpp"
 #include "zelto/engine/args.hpp"
-#include "zelto/engine/structure.hpp"
-#include "zelto/engine/cmd_error_doc.hpp"
+#include "areas/edit/structure.hpp"
+#include "core/cmd_error_doc.hpp"
 #include "zelto/engine/tree_order.hpp"
 
 namespace zelto {

@@ -4,12 +4,12 @@
 #include <array>
 
 #include "boolean.hpp"
-#include "vector_ops.hpp"
+#include "areas/vector/vector_ops.hpp"
 #include "zelto/base/json.hpp"
 #include "zelto/document/enum_names.hpp"
 #include "zelto/engine/args.hpp"
 #include "zelto/engine/engine.hpp"
-#include "zelto/engine/structure.hpp"
+#include "areas/edit/structure.hpp"
 
 namespace zelto {
 

@@ -5,7 +5,7 @@
 #include "arrange.hpp"
 #include "zelto/base/json.hpp"
 #include "zelto/engine/args.hpp"
-#include "zelto/engine/structure.hpp"
+#include "areas/edit/structure.hpp"
 
 namespace zelto {
 

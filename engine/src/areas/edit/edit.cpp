@@ -2,7 +2,7 @@
 // redo, repeat), edit_clipboard_*.cpp, edit_props.cpp (properties copy and paste), edit_find.cpp,
 // edit_tree.cpp (delete, duplicate).
 #include "edit.hpp"
-#include "tool.hpp"
+#include "areas/tools/tool.hpp"
 
 #include "zelto/base/json.hpp"
 

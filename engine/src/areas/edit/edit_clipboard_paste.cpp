@@ -6,14 +6,14 @@
 #include <fmt/format.h>
 
 #include "edit.hpp"
-#include "edit_targets.hpp"
+#include "shared/edit_targets.hpp"
 #include "zelto/base/json.hpp"
 #include "zelto/document/tree_edit.hpp"
 #include "zelto/document/tree_query.hpp"
 #include "zelto/engine/args.hpp"
-#include "zelto/engine/cmd_error_doc.hpp"
+#include "core/cmd_error_doc.hpp"
 #include "zelto/engine/layer_clipboard.hpp"
-#include "zelto/engine/props/pattern_guard.hpp"
+#include "shared/props/pattern_guard.hpp"
 
 namespace zelto {
 

@@ -1,4 +1,4 @@
-#include "edit_targets.hpp"
+#include "shared/edit_targets.hpp"
 
 #include "zelto/base/json.hpp"
 

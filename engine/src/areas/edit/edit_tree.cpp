@@ -6,15 +6,15 @@
 #include <unordered_set>
 
 #include "edit.hpp"
-#include "edit_targets.hpp"
+#include "shared/edit_targets.hpp"
 #include "zelto/base/json.hpp"
 #include "zelto/base/saturate.hpp"
 #include "zelto/document/tree_edit.hpp"
 #include "zelto/document/tree_query.hpp"
 #include "zelto/engine/args.hpp"
-#include "zelto/engine/cmd_error_doc.hpp"
+#include "core/cmd_error_doc.hpp"
 #include "zelto/engine/engine.hpp"
-#include "zelto/engine/props/pattern_guard.hpp"
+#include "shared/props/pattern_guard.hpp"
 #include "zelto/engine/tree_order.hpp"
 
 namespace zelto {

@@ -9,10 +9,10 @@
 #include "zelto/base/json.hpp"
 #include "zelto/document/tree_query.hpp"
 #include "zelto/engine/args.hpp"
-#include "zelto/engine/command_modules.hpp"
+#include "core/command_modules.hpp"
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/node_create.hpp"
-#include "zelto/engine/props/node_resize.hpp"
+#include "shared/props/node_resize.hpp"
 
 #include "frame.hpp"
 #include "zelto/base/ascii.hpp"

@@ -14,12 +14,12 @@
 #include "zelto/document/tree_query.hpp"
 #include "zelto/document/vector_network_ops.hpp"
 #include "zelto/engine/args.hpp"
-#include "zelto/engine/cmd_error_doc.hpp"
+#include "core/cmd_error_doc.hpp"
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/node_create.hpp"
 #include "zelto/engine/props/apply_props.hpp"
 #include "zelto/engine/routines/text_routines.hpp"
-#include "zelto/engine/tools/text_defaults.hpp"
+#include "areas/tools/draw/text_defaults.hpp"
 #include "zelto/text/text_metrics.hpp"
 
 namespace zelto {

@@ -9,7 +9,7 @@
 #include "zelto/base/json.hpp"
 #include "zelto/engine/args.hpp"
 #include "zelto/engine/engine.hpp"
-#include "zelto/engine/routines/binding_routines.hpp"
+#include "areas/variables/binding_routines.hpp"
 
 namespace zelto {
 

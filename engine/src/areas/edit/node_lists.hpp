@@ -6,13 +6,13 @@
 #include <string_view>
 #include <vector>
 
-#include "edit_targets.hpp"
+#include "shared/edit_targets.hpp"
 #include "zelto/base/json.hpp"
 #include "zelto/document/document.hpp"
 #include "zelto/engine/args.hpp"
 #include "zelto/engine/cmd_error.hpp"
 #include "zelto/engine/engine.hpp"
-#include "zelto/engine/routines/binding_routines.hpp"
+#include "areas/variables/binding_routines.hpp"
 
 namespace zelto {
 

@@ -4,14 +4,14 @@
 #include <cmath>
 #include <unordered_set>
 
-#include "edit_targets.hpp"
+#include "shared/edit_targets.hpp"
 #include "node.hpp"
 #include "zelto/base/json.hpp"
 #include "zelto/document/tree_query.hpp"
 #include "zelto/engine/args.hpp"
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/props/apply_props.hpp"
-#include "zelto/engine/structure.hpp"
+#include "areas/edit/structure.hpp"
 #include "zelto/engine/tool_rotation_origin.hpp"
 
 namespace zelto {

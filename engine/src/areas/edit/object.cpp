@@ -4,8 +4,8 @@
 #include <fmt/format.h>
 
 #include "object.hpp"
-#include "vector_ops.hpp"
-#include "edit_targets.hpp"
+#include "areas/vector/vector_ops.hpp"
+#include "shared/edit_targets.hpp"
 #include "zelto/base/json.hpp"
 #include "zelto/document/tree_query.hpp"
 #include "zelto/engine/args.hpp"

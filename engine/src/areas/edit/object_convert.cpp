@@ -2,12 +2,12 @@
 // first change, so one refused layer leaves the whole selection as it was.
 #include <fmt/format.h>
 
-#include "edit_targets.hpp"
+#include "shared/edit_targets.hpp"
 #include "object.hpp"
 #include "zelto/base/json.hpp"
 #include "zelto/document/tree_edit.hpp"
 #include "zelto/engine/args.hpp"
-#include "zelto/engine/cmd_error_doc.hpp"
+#include "core/cmd_error_doc.hpp"
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/routines/component_queries.hpp"
 #include "zelto/layout/node_size.hpp"

@@ -10,9 +10,9 @@
 #include "zelto/document/tree_edit.hpp"
 #include "zelto/document/tree_query.hpp"
 #include "zelto/engine/args.hpp"
-#include "zelto/engine/cmd_error_doc.hpp"
+#include "core/cmd_error_doc.hpp"
 #include "zelto/engine/engine.hpp"
-#include "zelto/engine/structure.hpp"
+#include "areas/edit/structure.hpp"
 #include "zelto/engine/tree_order.hpp"
 
 namespace zelto {

@@ -1,15 +1,15 @@
 // Rasterize: each target replaced by a rectangle filled with a PNG image of it, on its visual box.
 #include <cmath>
 
-#include "edit_targets.hpp"
-#include "vector_ops.hpp"
+#include "shared/edit_targets.hpp"
+#include "areas/vector/vector_ops.hpp"
 #include "zelto/base/json.hpp"
 #include "zelto/document/render_bounds.hpp"
 #include "zelto/document/tree_query.hpp"
 #include "zelto/engine/args.hpp"
-#include "zelto/engine/cmd_error_doc.hpp"
+#include "core/cmd_error_doc.hpp"
 #include "zelto/engine/engine.hpp"
-#include "zelto/engine/vector_layers.hpp"
+#include "areas/vector/vector_layers.hpp"
 #include "zelto/format/format_error.hpp"
 #include "zelto/format/image_store.hpp"
 #include "zelto/render/export_raster.hpp"

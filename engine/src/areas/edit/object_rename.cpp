@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "edit_targets.hpp"
+#include "shared/edit_targets.hpp"
 #include "object.hpp"
 #include "zelto/base/json.hpp"
 #include "zelto/base/saturate.hpp"
@@ -13,7 +13,7 @@
 #include "zelto/engine/args.hpp"
 #include "zelto/engine/batch_rename.hpp"
 #include "zelto/engine/engine.hpp"
-#include "zelto/engine/routines/library_package.hpp"
+#include "areas/components/library_package.hpp"
 #include "zelto/engine/routines/rename_pattern.hpp"
 #include "zelto/engine/tree_order.hpp"
 

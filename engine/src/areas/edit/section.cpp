@@ -2,10 +2,10 @@
 #include <algorithm>
 #include <unordered_set>
 
-#include "area_rows.hpp"
+#include "core/area_rows.hpp"
 #include "zelto/base/json.hpp"
 #include "zelto/engine/args.hpp"
-#include "zelto/engine/cmd_error_doc.hpp"
+#include "core/cmd_error_doc.hpp"
 #include "zelto/engine/engine.hpp"
 
 namespace zelto {

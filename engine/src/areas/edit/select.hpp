@@ -4,7 +4,7 @@
 #include <span>
 #include <vector>
 
-#include "edit_targets.hpp"
+#include "shared/edit_targets.hpp"
 #include "zelto/engine/catalogue.hpp"
 
 namespace zelto {

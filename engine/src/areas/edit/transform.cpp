@@ -6,15 +6,15 @@
 #include <unordered_set>
 #include <vector>
 
-#include "edit_targets.hpp"
+#include "shared/edit_targets.hpp"
 #include "transform.hpp"
 #include "transform_nudge_flow.hpp"
 #include "zelto/base/json.hpp"
 #include "zelto/document/tree_query.hpp"
 #include "zelto/engine/args.hpp"
 #include "zelto/engine/engine.hpp"
-#include "zelto/engine/props/node_resize.hpp"
-#include "zelto/engine/structure.hpp"
+#include "shared/props/node_resize.hpp"
+#include "areas/edit/structure.hpp"
 
 namespace zelto {
 

@@ -3,7 +3,7 @@
 #include "zelto/base/json.hpp"
 #include "zelto/engine/args.hpp"
 #include "zelto/engine/engine.hpp"
-#include "zelto/engine/structure.hpp"
+#include "areas/edit/structure.hpp"
 #include "zelto/engine/tree_order.hpp"
 
 namespace zelto {

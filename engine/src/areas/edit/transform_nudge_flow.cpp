@@ -7,7 +7,7 @@
 #include "transform_nudge_flow.hpp"
 #include "zelto/base/json.hpp"
 #include "zelto/document/tree_query.hpp"
-#include "zelto/engine/cmd_error_doc.hpp"
+#include "core/cmd_error_doc.hpp"
 #include "zelto/layout/frame_layout.hpp"
 #include "zelto/layout/grid_layout.hpp"
 

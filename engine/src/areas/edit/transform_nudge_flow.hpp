@@ -4,7 +4,7 @@
 #include <optional>
 #include <vector>
 
-#include "edit_targets.hpp"
+#include "shared/edit_targets.hpp"
 #include "zelto/engine/cmd_error.hpp"
 #include "zelto/curves/point.hpp"
 #include "zelto/document/document.hpp"

@@ -11,9 +11,9 @@
 #include "zelto/document/tree_edit.hpp"
 #include "zelto/document/tree_query.hpp"
 #include "zelto/engine/args.hpp"
-#include "zelto/engine/cmd_error_doc.hpp"
+#include "core/cmd_error_doc.hpp"
 #include "zelto/engine/engine.hpp"
-#include "zelto/engine/props/node_resize.hpp"
+#include "shared/props/node_resize.hpp"
 
 namespace zelto {
 

@@ -8,8 +8,8 @@
 #include "zelto/document/tree_query.hpp"
 #include "zelto/engine/args.hpp"
 #include "zelto/engine/engine.hpp"
-#include "zelto/engine/structure.hpp"
-#include "zelto/engine/transform_ops.hpp"
+#include "areas/edit/structure.hpp"
+#include "areas/edit/transform_ops.hpp"
 #include "zelto/engine/tree_order.hpp"
 
 namespace zelto {

@@ -7,7 +7,7 @@
 
 #include "export.hpp"
 #include "file_export.hpp"
-#include "node_lists.hpp"
+#include "areas/edit/node_lists.hpp"
 #include "zelto/base/json.hpp"
 #include "zelto/base/saturate.hpp"
 #include "zelto/base/utf8.hpp"

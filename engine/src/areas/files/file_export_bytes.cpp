@@ -8,7 +8,7 @@
 #include "zelto/document/color_profile_set.hpp"
 #include "zelto/document/render_bounds.hpp"
 #include "zelto/document/tree_query.hpp"
-#include "zelto/engine/cmd_messages.hpp"
+#include "core/cmd_messages.hpp"
 #include "zelto/engine/tree_order.hpp"
 #include "zelto/render/export_check.hpp"
 #include "zelto/render/export_raster.hpp"

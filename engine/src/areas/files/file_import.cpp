@@ -12,7 +12,7 @@
 #include "file_kinds.hpp"
 #include "file_open.hpp"
 #include "image_place.hpp"
-#include "standins/library_merge_standin.hpp"
+#include "areas/components/library_merge_standin.hpp"
 #include "zelto/base/base64.hpp"
 #include "zelto/base/file_io.hpp"
 #include "zelto/base/json.hpp"
@@ -22,7 +22,7 @@
 #include "zelto/document/tree_insert_taken.hpp"
 #include "zelto/document/tree_query.hpp"
 #include "zelto/engine/args.hpp"
-#include "zelto/engine/cmd_error_doc.hpp"
+#include "core/cmd_error_doc.hpp"
 #include "zelto/engine/unicode_space.hpp"
 
 namespace zelto {

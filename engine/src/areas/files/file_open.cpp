@@ -18,9 +18,9 @@
 #include "zelto/codec/json_text.hpp"
 #include "zelto/document/tree_edit.hpp"
 #include "zelto/engine/args.hpp"
-#include "zelto/engine/cmd_error_doc.hpp"
+#include "core/cmd_error_doc.hpp"
 #include "zelto/engine/new_document.hpp"
-#include "zelto/engine/routines/cmd_result.hpp"
+#include "shared/cmd_result.hpp"
 #include "zelto/format/image_store.hpp"
 #include "zelto/format/native_file.hpp"
 

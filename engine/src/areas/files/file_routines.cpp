@@ -1,4 +1,4 @@
-#include "zelto/engine/routines/file_routines.hpp"
+#include "areas/files/file_routines.hpp"
 
 #include <algorithm>
 #include <charconv>

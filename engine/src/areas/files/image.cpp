@@ -14,7 +14,7 @@
 #include "zelto/codec/paint_codec.hpp"
 #include "zelto/document/image_presets.hpp"
 #include "zelto/engine/args.hpp"
-#include "zelto/engine/cmd_messages.hpp"
+#include "core/cmd_messages.hpp"
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/variables/var_rules.hpp"
 

@@ -10,7 +10,7 @@
 #include "zelto/base/saturate.hpp"
 #include "zelto/document/tree_edit.hpp"
 #include "zelto/engine/args.hpp"
-#include "zelto/engine/cmd_error_doc.hpp"
+#include "core/cmd_error_doc.hpp"
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/image_store.hpp"
 #include "zelto/engine/node_create.hpp"

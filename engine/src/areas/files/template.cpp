@@ -1,5 +1,5 @@
 // The template area: the starter templates.
-#include "area_rows.hpp"
+#include "core/area_rows.hpp"
 
 #include "zelto/engine/templates_standin.hpp"
 

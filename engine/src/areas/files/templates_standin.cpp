@@ -5,8 +5,8 @@
 
 #include <array>
 
-#include "cmd/file_tabs.hpp"
-#include "cmd/page.hpp"
+#include "areas/files/file_tabs.hpp"
+#include "areas/edit/page.hpp"
 #include "zelto/document/paint.hpp"
 #include "zelto/document/tree_edit.hpp"
 #include "zelto/engine/args.hpp"

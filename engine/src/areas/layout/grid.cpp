@@ -1,9 +1,9 @@
 // The grid area: add, remove and move one entry of a frame's layout grid list.
 #include "grid.hpp"
-#include "node_lists.hpp"
+#include "areas/edit/node_lists.hpp"
 #include "zelto/base/json.hpp"
 #include "zelto/engine/args.hpp"
-#include "zelto/engine/typed_args.hpp"
+#include "core/typed_args.hpp"
 
 namespace zelto {
 

@@ -10,9 +10,9 @@
 #include "zelto/base/json.hpp"
 #include "zelto/base/saturate.hpp"
 #include "zelto/engine/args.hpp"
-#include "zelto/engine/cmd_error_doc.hpp"
+#include "core/cmd_error_doc.hpp"
 #include "zelto/engine/engine.hpp"
-#include "zelto/engine/props/grid_track_values.hpp"
+#include "shared/props/grid_track_values.hpp"
 #include "zelto/layout/grid_layout.hpp"
 
 namespace zelto {

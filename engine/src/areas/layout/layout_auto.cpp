@@ -4,14 +4,14 @@
 #include <compare>
 #include <limits>
 
-#include "edit_targets.hpp"
+#include "shared/edit_targets.hpp"
 #include "layout.hpp"
 #include "zelto/base/ascii.hpp"
 #include "zelto/base/json.hpp"
 #include "zelto/curves/shapes.hpp"
 #include "zelto/engine/args.hpp"
 #include "zelto/engine/engine.hpp"
-#include "zelto/engine/structure.hpp"
+#include "areas/edit/structure.hpp"
 #include "zelto/layout/node_size.hpp"
 
 namespace zelto {

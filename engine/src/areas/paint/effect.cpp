@@ -4,13 +4,13 @@
 #include <fmt/format.h>
 
 #include "effect.hpp"
-#include "node_lists.hpp"
+#include "areas/edit/node_lists.hpp"
 #include "zelto/base/json.hpp"
 #include "zelto/base/saturate.hpp"
 #include "zelto/codec/effect_codec.hpp"
 #include "zelto/engine/args.hpp"
 #include "zelto/engine/engine.hpp"
-#include "zelto/engine/typed_args.hpp"
+#include "core/typed_args.hpp"
 
 namespace zelto {
 

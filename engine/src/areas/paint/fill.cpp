@@ -1,7 +1,7 @@
 // The fill area: rows, and the fill list commands over the bodies shared with strokes
 // (paint_lists.cpp, node_lists.cpp). Pattern fills are in fill_pattern.cpp.
 #include "fill.hpp"
-#include "node_lists.hpp"
+#include "areas/edit/node_lists.hpp"
 #include "zelto/base/json.hpp"
 
 namespace zelto {

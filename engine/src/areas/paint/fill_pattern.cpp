@@ -3,15 +3,15 @@
 #include <cmath>
 
 #include "fill.hpp"
-#include "node_lists.hpp"
+#include "areas/edit/node_lists.hpp"
 #include "zelto/base/json.hpp"
 #include "zelto/codec/paint_codec.hpp"
 #include "zelto/document/tree_query.hpp"
 #include "zelto/engine/args.hpp"
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/props/apply_props.hpp"
-#include "zelto/engine/props/pattern_guard.hpp"
-#include "zelto/engine/typed_args.hpp"
+#include "shared/props/pattern_guard.hpp"
+#include "core/typed_args.hpp"
 
 namespace zelto {
 

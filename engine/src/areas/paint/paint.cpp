@@ -2,7 +2,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "style.hpp"
+#include "areas/styles/style.hpp"
 #include "zelto/base/json.hpp"
 #include "zelto/base/saturate.hpp"
 #include "zelto/engine/args.hpp"

@@ -8,12 +8,12 @@
 
 #include <fmt/format.h>
 
-#include "node_lists.hpp"
+#include "areas/edit/node_lists.hpp"
 #include "zelto/base/json.hpp"
 #include "zelto/base/saturate.hpp"
 #include "zelto/engine/args.hpp"
 #include "zelto/engine/engine.hpp"
-#include "zelto/engine/props/pattern_guard.hpp"
+#include "shared/props/pattern_guard.hpp"
 
 namespace zelto {
 

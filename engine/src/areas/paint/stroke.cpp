@@ -1,7 +1,7 @@
 // The stroke area: rows, the stroke list commands over the bodies shared with fills
 // (paint_lists.cpp, node_lists.cpp), and width profiles. Brushes are in stroke_brush.cpp.
-#include "edit_targets.hpp"
-#include "node_lists.hpp"
+#include "shared/edit_targets.hpp"
+#include "areas/edit/node_lists.hpp"
 #include "stroke.hpp"
 #include "zelto/base/json.hpp"
 #include "zelto/engine/args.hpp"

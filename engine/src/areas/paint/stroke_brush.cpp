@@ -1,11 +1,11 @@
 // Brushed strokes: stroke.brush for layers, and the brush body that tool.pencilBrush shares.
-#include "edit_targets.hpp"
+#include "shared/edit_targets.hpp"
 #include "stroke.hpp"
 #include "zelto/base/json.hpp"
 #include "zelto/codec/layout_codec.hpp"
 #include "zelto/engine/args.hpp"
 #include "zelto/engine/engine.hpp"
-#include "zelto/engine/props/brush_values.hpp"
+#include "shared/props/brush_values.hpp"
 
 namespace zelto {
 

@@ -7,9 +7,9 @@
 #include "zelto/document/expr_parse.hpp"
 #include "zelto/document/expr_type.hpp"
 #include "zelto/engine/args.hpp"
-#include "zelto/engine/cmd_error_doc.hpp"
-#include "zelto/engine/proto/prototype.hpp"
-#include "zelto/engine/typed_args.hpp"
+#include "core/cmd_error_doc.hpp"
+#include "areas/proto/prototype.hpp"
+#include "core/typed_args.hpp"
 
 namespace zelto {
 

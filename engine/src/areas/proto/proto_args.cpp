@@ -11,8 +11,8 @@
 #include "zelto/document/expr_parse.hpp"
 #include "zelto/document/expr_type.hpp"
 #include "zelto/engine/args.hpp"
-#include "zelto/engine/proto/prototype.hpp"
-#include "zelto/engine/typed_args.hpp"
+#include "areas/proto/prototype.hpp"
+#include "core/typed_args.hpp"
 
 namespace zelto {
 

@@ -9,12 +9,12 @@
 #include "zelto/base/json.hpp"
 #include "zelto/document/tree_query.hpp"
 #include "zelto/engine/args.hpp"
-#include "zelto/engine/cmd_error_doc.hpp"
-#include "zelto/engine/post_edit.hpp"
-#include "zelto/engine/props/node_resize.hpp"
-#include "zelto/engine/proto/prototype.hpp"
-#include "zelto/engine/routines/proto_routines.hpp"
-#include "zelto/engine/routines/text_proto_routines.hpp"
+#include "core/cmd_error_doc.hpp"
+#include "core/post_edit.hpp"
+#include "shared/props/node_resize.hpp"
+#include "areas/proto/prototype.hpp"
+#include "areas/proto/proto_routines.hpp"
+#include "areas/text/text_proto_routines.hpp"
 #include "zelto/engine/unicode_space.hpp"
 
 namespace zelto {

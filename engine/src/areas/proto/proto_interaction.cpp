@@ -2,8 +2,8 @@
 #include "proto.hpp"
 #include "zelto/base/json.hpp"
 #include "zelto/engine/args.hpp"
-#include "zelto/engine/cmd_error_doc.hpp"
-#include "zelto/engine/typed_args.hpp"
+#include "core/cmd_error_doc.hpp"
+#include "core/typed_args.hpp"
 
 namespace zelto {
 

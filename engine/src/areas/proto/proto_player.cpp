@@ -1,4 +1,4 @@
-#include "zelto/engine/routines/proto_player.hpp"
+#include "areas/proto/proto_player.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -9,9 +9,9 @@
 #include "zelto/document/tree_query.hpp"
 #include "zelto/document/var_modes.hpp"
 #include "zelto/engine/args.hpp"
-#include "zelto/engine/routines/command_checks.hpp"
+#include "shared/command_checks.hpp"
 #include "zelto/engine/routines/component_queries.hpp"
-#include "zelto/engine/routines/node_scans.hpp"
+#include "shared/node_scans.hpp"
 #include "zelto/engine/services.hpp"
 
 namespace zelto {

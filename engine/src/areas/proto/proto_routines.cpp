@@ -1,4 +1,4 @@
-#include "zelto/engine/routines/proto_routines.hpp"
+#include "areas/proto/proto_routines.hpp"
 
 #include <algorithm>
 #include <charconv>
@@ -14,7 +14,7 @@
 #include "zelto/document/tree_query.hpp"
 #include "zelto/engine/args.hpp"
 #include "zelto/engine/routines/comment_frame.hpp"
-#include "zelto/engine/routines/sort_orders.hpp"
+#include "shared/sort_orders.hpp"
 #include "zelto/engine/tabs.hpp"
 
 namespace zelto {

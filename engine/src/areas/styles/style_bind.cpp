@@ -6,8 +6,8 @@
 #include "zelto/base/json.hpp"
 #include "zelto/engine/args.hpp"
 #include "zelto/engine/routines/map_filters.hpp"
-#include "zelto/engine/styles/style_sync.hpp"
-#include "zelto/engine/styles/style_values.hpp"
+#include "areas/styles/style_sync.hpp"
+#include "areas/styles/style_values.hpp"
 #include "zelto/engine/variables/var_fields.hpp"
 
 namespace zelto {

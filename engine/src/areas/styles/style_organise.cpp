@@ -12,9 +12,9 @@
 #include "zelto/document/library.hpp"
 #include "zelto/document/text_data.hpp"
 #include "zelto/engine/args.hpp"
-#include "zelto/engine/routines/binding_routines.hpp"
-#include "zelto/engine/styles/style_sync.hpp"
-#include "zelto/engine/styles/style_values.hpp"
+#include "areas/variables/binding_routines.hpp"
+#include "areas/styles/style_sync.hpp"
+#include "areas/styles/style_values.hpp"
 
 namespace zelto {
 namespace {

@@ -9,7 +9,7 @@
 #include "zelto/document/text_data.hpp"
 #include "zelto/document/var_modes.hpp"
 #include "zelto/engine/routines/map_filters.hpp"
-#include "zelto/engine/styles/style_sync.hpp"
+#include "areas/styles/style_sync.hpp"
 
 namespace zelto {
 namespace {

@@ -4,7 +4,7 @@
 
 #include "zelto/document/var_modes.hpp"
 #include "zelto/engine/routines/map_filters.hpp"
-#include "zelto/engine/styles/style_sync.hpp"
+#include "areas/styles/style_sync.hpp"
 #include "zelto/engine/variables/var_fields.hpp"
 
 namespace zelto {

@@ -1,5 +1,5 @@
 // Style values from JSON and from layers, text targets, names.
-#include "zelto/engine/styles/style_values.hpp"
+#include "areas/styles/style_values.hpp"
 
 #include <algorithm>
 #include <cmath>

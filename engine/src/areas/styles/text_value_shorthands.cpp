@@ -3,7 +3,7 @@
 #include "zelto/base/json.hpp"
 #include "zelto/codec/text_codec.hpp"
 #include "zelto/engine/props/text_props.hpp"
-#include "zelto/engine/styles/style_values.hpp"
+#include "areas/styles/style_values.hpp"
 
 namespace zelto {
 

@@ -1,5 +1,5 @@
 // Stand-in (see the header): live collaboration does not yet say who edits which text.
-#include "zelto/engine/live_text_edit_standin.hpp"
+#include "areas/text/live_text_edit_standin.hpp"
 
 namespace zelto {
 

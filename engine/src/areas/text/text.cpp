@@ -4,7 +4,7 @@
 
 #include "text_cmds.hpp"
 #include "zelto/base/json.hpp"
-#include "zelto/engine/command_modules.hpp"
+#include "core/command_modules.hpp"
 #include "zelto/engine/node_create.hpp"
 
 namespace zelto {

@@ -4,7 +4,7 @@
 
 #include "text_edit_internal.hpp"
 #include "zelto/base/utf8.hpp"
-#include "zelto/engine/post_edit.hpp"
+#include "core/post_edit.hpp"
 #include "zelto/engine/text_edit.hpp"
 #include "zelto/text/char_class.hpp"
 

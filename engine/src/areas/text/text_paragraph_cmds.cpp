@@ -8,8 +8,8 @@
 #include "zelto/base/saturate.hpp"
 #include "zelto/engine/args.hpp"
 #include "zelto/engine/engine.hpp"
-#include "zelto/engine/post_edit.hpp"
-#include "zelto/engine/props/prop_values.hpp"
+#include "core/post_edit.hpp"
+#include "shared/props/prop_values.hpp"
 #include "zelto/engine/text_edit.hpp"
 
 namespace zelto {

@@ -1,4 +1,4 @@
-#include "zelto/engine/routines/text_proto_routines.hpp"
+#include "areas/text/text_proto_routines.hpp"
 
 #include <algorithm>
 #include <cmath>

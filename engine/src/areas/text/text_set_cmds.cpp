@@ -5,16 +5,16 @@
 #include <fmt/format.h>
 
 #include "text_cmds.hpp"
-#include "../edit_checks.hpp"
+#include "core/edit_checks.hpp"
 #include "zelto/base/json.hpp"
 #include "zelto/base/saturate.hpp"
 #include "zelto/engine/args.hpp"
 #include "zelto/engine/catalogue.hpp"
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/execute.hpp"
-#include "zelto/engine/post_edit.hpp"
+#include "core/post_edit.hpp"
 #include "zelto/engine/props/apply_props.hpp"
-#include "zelto/engine/props/prop_values.hpp"
+#include "shared/props/prop_values.hpp"
 #include "zelto/engine/props/text_props.hpp"
 
 namespace zelto {

@@ -9,7 +9,7 @@
 #include "text_frames.hpp"
 #include "zelto/base/json.hpp"
 #include "zelto/engine/args.hpp"
-#include "zelto/engine/props/prop_values.hpp"
+#include "shared/props/prop_values.hpp"
 #include "zelto/engine/props/text_props.hpp"
 
 namespace zelto {

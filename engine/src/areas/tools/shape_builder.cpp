@@ -1,8 +1,8 @@
 // The shape builder area: its regions, merging and removing them, and the click mode.
-#include "area_rows.hpp"
+#include "core/area_rows.hpp"
 
-#include "zelto/engine/tools/builder_merge.hpp"
-#include "zelto/engine/tools/builder_mode.hpp"
+#include "areas/tools/shape_builder/builder_merge.hpp"
+#include "areas/tools/shape_builder/builder_mode.hpp"
 #include "zelto/engine/tools/builder_regions.hpp"
 
 namespace zelto {

@@ -1,4 +1,4 @@
-#include "zelto/engine/tools/shortcut.hpp"
+#include "areas/tools/shortcut.hpp"
 
 namespace zelto {
 

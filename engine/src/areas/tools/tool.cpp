@@ -1,7 +1,7 @@
 // Choosing the canvas tool by command and the Scale tool's anchor.
 #include <array>
 
-#include "stroke.hpp"
+#include "areas/paint/stroke.hpp"
 #include "tool.hpp"
 #include "zelto/base/ascii.hpp"
 #include "zelto/base/json.hpp"

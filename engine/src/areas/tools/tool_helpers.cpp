@@ -1,4 +1,4 @@
-#include "zelto/engine/tools/tool_helpers.hpp"
+#include "areas/tools/tool_helpers.hpp"
 
 #include <algorithm>
 #include <array>

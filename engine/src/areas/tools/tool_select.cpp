@@ -1,7 +1,7 @@
 // Choosing the active canvas tool.
 #include "zelto/engine/tools/tool_choice.hpp"
 
-#include "tools/pointer/pointer_common.hpp"
+#include "areas/tools/pointer/pointer_common.hpp"
 #include "zelto/engine/text_edit.hpp"
 #include "zelto/engine/vector/edit_mode.hpp"
 #include "zelto/engine/undo.hpp"

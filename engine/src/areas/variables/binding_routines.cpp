@@ -1,4 +1,4 @@
-#include "zelto/engine/routines/binding_routines.hpp"
+#include "areas/variables/binding_routines.hpp"
 
 #include <charconv>
 
@@ -7,7 +7,7 @@
 #include "zelto/base/json.hpp"
 #include "zelto/codec/json_write.hpp"
 #include "zelto/engine/routines/map_filters.hpp"
-#include "zelto/engine/styles/style_values.hpp"
+#include "areas/styles/style_values.hpp"
 
 namespace zelto {
 namespace {

@@ -1,6 +1,6 @@
 // The layer pass of variables: resolve every binding of a bound layer in the layer's modes and
 // write the values, comparing before writing so untouched records stay shared.
-#include "zelto/engine/variables/var_apply.hpp"
+#include "areas/variables/var_apply.hpp"
 
 #include <algorithm>
 #include <cmath>

@@ -8,7 +8,7 @@
 #include "zelto/codec/json_write.hpp"
 #include "zelto/document/tree_query.hpp"
 #include "zelto/engine/args.hpp"
-#include "zelto/engine/cmd_error_doc.hpp"
+#include "core/cmd_error_doc.hpp"
 #include "zelto/engine/routines/command_steps.hpp"
 #include "zelto/engine/routines/map_filters.hpp"
 #include "zelto/engine/unicode_space.hpp"

@@ -7,7 +7,7 @@
 #include "variable.hpp"
 #include "zelto/base/json.hpp"
 #include "zelto/engine/args.hpp"
-#include "zelto/engine/cmd_error_doc.hpp"
+#include "core/cmd_error_doc.hpp"
 #include "zelto/engine/components/comp_structure.hpp"
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/variables/var_rules.hpp"

@@ -4,7 +4,7 @@
 
 #include <unordered_map>
 
-#include "file_open.hpp"
+#include "areas/files/file_open.hpp"
 #include "variable.hpp"
 #include "zelto/base/file_io.hpp"
 #include "zelto/base/json.hpp"
@@ -12,9 +12,9 @@
 #include "zelto/document/entry_ids.hpp"
 #include "zelto/engine/args.hpp"
 #include "zelto/engine/engine.hpp"
-#include "zelto/engine/routines/binding_routines.hpp"
+#include "areas/variables/binding_routines.hpp"
 #include "zelto/engine/variables/var_rules.hpp"
-#include "zelto/engine/variables/variables_json.hpp"
+#include "areas/variables/variables_json.hpp"
 
 namespace zelto {
 

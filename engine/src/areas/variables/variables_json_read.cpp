@@ -11,7 +11,7 @@
 #include "zelto/base/utf8.hpp"
 #include "zelto/engine/routines/command_steps.hpp"
 #include "zelto/engine/unicode_space.hpp"
-#include "zelto/engine/variables/variables_json.hpp"
+#include "areas/variables/variables_json.hpp"
 
 namespace zelto {
 namespace {

@@ -7,9 +7,9 @@
 #include "zelto/base/json.hpp"
 #include "zelto/codec/json_write.hpp"
 #include "zelto/document/color.hpp"
-#include "zelto/engine/routines/dev_routines.hpp"
+#include "areas/dev/dev_routines.hpp"
 #include "zelto/engine/variables/var_rules.hpp"
-#include "zelto/engine/variables/variables_json.hpp"
+#include "areas/variables/variables_json.hpp"
 
 namespace zelto {
 namespace {

@@ -1,16 +1,16 @@
-#include "zelto/engine/vector/drag_steps.hpp"
+#include "areas/vector/drag_steps.hpp"
 
 #include <cmath>
 
 #include "zelto/document/tree_query.hpp"
 #include "zelto/document/width_ops.hpp"
 #include "zelto/engine/engine.hpp"
-#include "zelto/engine/tools/gesture_reapply.hpp"
-#include "zelto/engine/vector/paint_area.hpp"
+#include "areas/tools/pointer/gesture_reapply.hpp"
+#include "areas/vector/paint_area.hpp"
 #include "zelto/engine/vector/point_ops.hpp"
 #include "zelto/engine/vector/tool_ops.hpp"
-#include "zelto/engine/vector/topology.hpp"
-#include "zelto/engine/vector/width_edit.hpp"
+#include "areas/vector/topology.hpp"
+#include "areas/vector/width_edit.hpp"
 
 namespace zelto {
 

@@ -2,12 +2,12 @@
 
 #include <cmath>
 
-#include "tools/pointer/pointer_common.hpp"
+#include "areas/tools/pointer/pointer_common.hpp"
 #include "zelto/base/json.hpp"
 #include "zelto/document/tree_query.hpp"
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/vector/edit_args.hpp"
-#include "zelto/engine/vector/make_editable.hpp"
+#include "areas/vector/make_editable.hpp"
 #include "zelto/engine/vector/session_edit.hpp"
 
 namespace zelto {

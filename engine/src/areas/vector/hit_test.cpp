@@ -9,7 +9,7 @@
 #include "zelto/document/tree_query.hpp"
 #include "zelto/document/vector_network_ops.hpp"
 #include "zelto/engine/vector/edit_args.hpp"
-#include "zelto/engine/vector/overlay.hpp"
+#include "areas/vector/overlay.hpp"
 
 namespace zelto {
 

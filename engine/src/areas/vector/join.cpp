@@ -1,4 +1,4 @@
-#include "zelto/engine/vector/join.hpp"
+#include "areas/vector/join.hpp"
 
 #include "zelto/base/json.hpp"
 #include "zelto/engine/engine.hpp"

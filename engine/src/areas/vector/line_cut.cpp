@@ -1,15 +1,15 @@
-#include "zelto/engine/vector/line_cut.hpp"
+#include "areas/vector/line_cut.hpp"
 
 #include <algorithm>
 
 #include "zelto/document/tree_edit.hpp"
 #include "zelto/document/tree_query.hpp"
-#include "zelto/engine/cmd_error_doc.hpp"
+#include "core/cmd_error_doc.hpp"
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/vector/edit_args.hpp"
 #include "zelto/engine/vector/point_ops.hpp"
 #include "zelto/engine/vector/tool_ops.hpp"
-#include "zelto/engine/vector/topology.hpp"
+#include "areas/vector/topology.hpp"
 
 namespace zelto {
 

@@ -1,4 +1,4 @@
-#include "zelto/engine/vector/make_editable.hpp"
+#include "areas/vector/make_editable.hpp"
 
 #include <algorithm>
 #include <string>
@@ -10,7 +10,7 @@
 #include "zelto/document/tree_query.hpp"
 #include "zelto/document/vector_network_ops.hpp"
 #include "zelto/engine/args.hpp"
-#include "zelto/engine/cmd_error_doc.hpp"
+#include "core/cmd_error_doc.hpp"
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/vector/point_ops.hpp"
 #include "zelto/render/geometry.hpp"

@@ -1,7 +1,7 @@
 // The network as `vector.edit.state` reports it, kept apart from the engine's headers: the value
 // codec's records share names with the shape builder's.
 #include "zelto/codec/vector_codec.hpp"
-#include "zelto/engine/vector/overlay.hpp"
+#include "areas/vector/overlay.hpp"
 
 namespace zelto {
 

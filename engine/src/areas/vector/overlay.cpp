@@ -1,4 +1,4 @@
-#include "zelto/engine/vector/overlay.hpp"
+#include "areas/vector/overlay.hpp"
 
 #include <algorithm>
 #include <unordered_set>

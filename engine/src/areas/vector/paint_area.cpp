@@ -1,4 +1,4 @@
-#include "zelto/engine/vector/paint_area.hpp"
+#include "areas/vector/paint_area.hpp"
 
 #include <algorithm>
 

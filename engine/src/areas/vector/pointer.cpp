@@ -1,4 +1,4 @@
-#include "zelto/engine/vector/pointer.hpp"
+#include "areas/vector/pointer.hpp"
 
 #include <cmath>
 

@@ -4,17 +4,17 @@
 #include <cmath>
 #include <numbers>
 
-#include "tools/pointer/pointer_common.hpp"
+#include "areas/tools/pointer/pointer_common.hpp"
 #include "zelto/base/json.hpp"
 #include "zelto/document/tree_query.hpp"
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/tools/selection_handles.hpp"
 #include "zelto/engine/undo.hpp"
-#include "zelto/engine/vector/drag_steps.hpp"
+#include "areas/vector/drag_steps.hpp"
 #include "zelto/engine/vector/point_snap.hpp"
-#include "zelto/engine/vector/pointer.hpp"
+#include "areas/vector/pointer.hpp"
 #include "zelto/engine/vector/pointer_tool.hpp"
-#include "zelto/engine/vector/selection_ops.hpp"
+#include "areas/vector/selection_ops.hpp"
 
 namespace zelto {
 

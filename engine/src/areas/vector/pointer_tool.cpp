@@ -16,7 +16,7 @@
 #include "zelto/engine/vector/point_ops.hpp"
 #include "zelto/engine/vector/point_snap.hpp"
 #include "zelto/engine/vector/regions.hpp"
-#include "zelto/engine/vector/selection_ops.hpp"
+#include "areas/vector/selection_ops.hpp"
 #include "zelto/engine/vector/width_markers.hpp"
 
 namespace zelto {

@@ -1,4 +1,4 @@
-#include "zelto/engine/vector/selection_ops.hpp"
+#include "areas/vector/selection_ops.hpp"
 
 #include <algorithm>
 

@@ -6,7 +6,7 @@
 #include "zelto/curves/curve_math.hpp"
 #include "zelto/curves/path_seg.hpp"
 #include "zelto/document/vector_network_ops.hpp"
-#include "zelto/engine/vector/topology.hpp"
+#include "areas/vector/topology.hpp"
 
 namespace zelto {
 

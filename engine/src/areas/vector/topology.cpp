@@ -1,4 +1,4 @@
-#include "zelto/engine/vector/topology.hpp"
+#include "areas/vector/topology.hpp"
 
 #include <algorithm>
 #include <cmath>

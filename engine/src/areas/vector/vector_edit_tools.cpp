@@ -9,7 +9,7 @@
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/vector/edit_args.hpp"
 #include "zelto/engine/vector/hit_test.hpp"
-#include "zelto/engine/vector/paint_area.hpp"
+#include "areas/vector/paint_area.hpp"
 #include "zelto/engine/vector/point_ops.hpp"
 #include "zelto/engine/vector/tool_ops.hpp"
 

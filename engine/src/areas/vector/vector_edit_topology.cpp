@@ -8,9 +8,9 @@
 #include "zelto/engine/args.hpp"
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/vector/edit_args.hpp"
-#include "zelto/engine/vector/line_cut.hpp"
+#include "areas/vector/line_cut.hpp"
 #include "zelto/engine/vector/point_ops.hpp"
-#include "zelto/engine/vector/topology.hpp"
+#include "areas/vector/topology.hpp"
 
 namespace zelto {
 

@@ -8,7 +8,7 @@
 #include "zelto/engine/args.hpp"
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/vector/edit_args.hpp"
-#include "zelto/engine/vector/width_edit.hpp"
+#include "areas/vector/width_edit.hpp"
 
 namespace zelto {
 

@@ -7,11 +7,11 @@
 #include "zelto/document/tree_query.hpp"
 #include "zelto/engine/args.hpp"
 #include "zelto/engine/args_ids.hpp"
-#include "zelto/engine/cmd_error_doc.hpp"
+#include "core/cmd_error_doc.hpp"
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/tree_order.hpp"
-#include "zelto/engine/vector/join.hpp"
-#include "zelto/engine/vector_layers.hpp"
+#include "areas/vector/join.hpp"
+#include "areas/vector/vector_layers.hpp"
 #include "zelto/render/geometry.hpp"
 
 namespace zelto {

@@ -1,12 +1,12 @@
 // Layers built from computed geometry: fitting a path into a vector layer and putting a new layer
 // in the place of its sources.
-#include "zelto/engine/vector_layers.hpp"
+#include "areas/vector/vector_layers.hpp"
 
 #include "zelto/curves/path_metrics.hpp"
 #include "zelto/document/tree_edit.hpp"
 #include "zelto/document/tree_query.hpp"
 #include "zelto/document/vector_network_ops.hpp"
-#include "zelto/engine/cmd_error_doc.hpp"
+#include "core/cmd_error_doc.hpp"
 
 namespace zelto {
 

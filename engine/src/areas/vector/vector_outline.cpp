@@ -2,7 +2,7 @@
 // fill and is grouped with its outline; any other target is replaced by it.
 #include <algorithm>
 
-#include "edit_targets.hpp"
+#include "shared/edit_targets.hpp"
 #include "vector_ops.hpp"
 #include "zelto/base/json.hpp"
 #include "zelto/curves/boolean.hpp"
@@ -13,10 +13,10 @@
 #include "zelto/document/tree_edit.hpp"
 #include "zelto/document/tree_query.hpp"
 #include "zelto/engine/args.hpp"
-#include "zelto/engine/cmd_error_doc.hpp"
+#include "core/cmd_error_doc.hpp"
 #include "zelto/engine/engine.hpp"
-#include "zelto/engine/structure.hpp"
-#include "zelto/engine/vector_layers.hpp"
+#include "areas/edit/structure.hpp"
+#include "areas/vector/vector_layers.hpp"
 #include "zelto/render/geometry.hpp"
 #include "zelto/render/stroke_cache.hpp"
 

@@ -9,9 +9,9 @@
 #include "zelto/document/network_paths.hpp"
 #include "zelto/document/vector_network_ops.hpp"
 #include "zelto/engine/args.hpp"
-#include "zelto/engine/cmd_error_doc.hpp"
+#include "core/cmd_error_doc.hpp"
 #include "zelto/engine/engine.hpp"
-#include "zelto/engine/vector_layers.hpp"
+#include "areas/vector/vector_layers.hpp"
 #include "zelto/render/geometry.hpp"
 
 namespace zelto {

@@ -1,4 +1,4 @@
-#include "zelto/engine/routines/vector_routines.hpp"
+#include "areas/vector/vector_routines.hpp"
 
 #include <algorithm>
 #include <charconv>

@@ -136,10 +136,10 @@ std::vector<std::array<Point, 3>> vec_map_anchor_handles(const std::vector<PenAn
 }
 
 std::vector<PullProjection> vec_handle_pull_projections(const VectorNetwork& network,
-                                                        const std::vector<SegmentEnd>& ends, Point pull) {
+                                                        const std::vector<SegmentPullEnd>& ends, Point pull) {
     std::vector<PullProjection> out;
     out.reserve(ends.size());
-    for (const SegmentEnd& end : ends) {
+    for (const SegmentPullEnd& end : ends) {
         double projection = 0;
         if (end.segment < network.segments.size()) {
             const Segment& s = network.segments[end.segment];

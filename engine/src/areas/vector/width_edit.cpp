@@ -1,4 +1,4 @@
-#include "zelto/engine/vector/width_edit.hpp"
+#include "areas/vector/width_edit.hpp"
 
 #include "zelto/base/json.hpp"
 #include "zelto/engine/props/apply_props.hpp"

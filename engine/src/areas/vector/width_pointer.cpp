@@ -6,9 +6,9 @@
 #include "zelto/document/tree_query.hpp"
 #include "zelto/document/width_ops.hpp"
 #include "zelto/engine/engine.hpp"
-#include "zelto/engine/vector/drag_steps.hpp"
+#include "areas/vector/drag_steps.hpp"
 #include "zelto/engine/vector/pointer_tool.hpp"
-#include "zelto/engine/vector/width_edit.hpp"
+#include "areas/vector/width_edit.hpp"
 #include "zelto/engine/vector/width_markers.hpp"
 
 namespace zelto {

@@ -1,4 +1,4 @@
-#include "zelto/engine/routines/width_points.hpp"
+#include "areas/vector/width_points.hpp"
 
 #include <algorithm>
 #include <charconv>

@@ -7,17 +7,17 @@
 
 #include <fmt/format.h>
 
-#include "content_box.hpp"
-#include "file_tabs.hpp"
+#include "shared/content_box.hpp"
+#include "areas/files/file_tabs.hpp"
 #include "zelto/base/json.hpp"
 #include "zelto/base/utf8.hpp"
 #include "zelto/codec/engine_state_codec.hpp"
 #include "zelto/document/entry_ids.hpp"
 #include "zelto/engine/args.hpp"
 #include "zelto/engine/branches.hpp"
-#include "zelto/engine/command_modules.hpp"
+#include "core/command_modules.hpp"
 #include "zelto/engine/live_state.hpp"
-#include "zelto/engine/routines/branch_routines.hpp"
+#include "areas/versions/branch_routines.hpp"
 #include "zelto/engine/tabs.hpp"
 #include "zelto/engine/unicode_space.hpp"
 

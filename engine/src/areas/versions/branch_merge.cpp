@@ -7,15 +7,15 @@
 
 #include "branch.hpp"
 #include "branch_store.hpp"
-#include "../edit_checks.hpp"
+#include "core/edit_checks.hpp"
 #include "zelto/base/json.hpp"
 #include "zelto/engine/args.hpp"
 #include "zelto/engine/live_state.hpp"
-#include "zelto/engine/post_edit.hpp"
-#include "zelto/engine/routines/text_proto_routines.hpp"
+#include "core/post_edit.hpp"
+#include "areas/text/text_proto_routines.hpp"
 #include "zelto/engine/tabs.hpp"
 #include "zelto/engine/undo.hpp"
-#include "zelto/engine/versions.hpp"
+#include "areas/versions/versions.hpp"
 
 namespace zelto {
 

@@ -8,7 +8,7 @@
 #include "zelto/collab/values.hpp"
 #include "zelto/engine/args.hpp"
 #include "zelto/engine/tree_diff.hpp"
-#include "zelto/engine/routines/text_proto_routines.hpp"
+#include "areas/text/text_proto_routines.hpp"
 
 namespace zelto {
 

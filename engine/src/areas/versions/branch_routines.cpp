@@ -1,4 +1,4 @@
-#include "zelto/engine/routines/branch_routines.hpp"
+#include "areas/versions/branch_routines.hpp"
 
 #include <algorithm>
 #include <charconv>

@@ -1,6 +1,6 @@
 // The collab area: the changes a live session would send and the online files. The online files'
 // handlers come with the live collaboration module.
-#include "area_rows.hpp"
+#include "core/area_rows.hpp"
 
 namespace zelto {
 

@@ -7,7 +7,7 @@
 #include "zelto/collab/diff.hpp"
 #include "zelto/engine/args.hpp"
 #include "zelto/engine/engine.hpp"
-#include "zelto/engine/routines/text_proto_routines.hpp"
+#include "areas/text/text_proto_routines.hpp"
 
 namespace zelto {
 

@@ -5,7 +5,7 @@
 #include "zelto/base/json.hpp"
 #include "zelto/engine/args.hpp"
 #include "zelto/engine/engine.hpp"
-#include "zelto/engine/link_registrar.hpp"
+#include "areas/versions/link_registrar.hpp"
 
 namespace zelto {
 

@@ -1,4 +1,4 @@
-#include "zelto/engine/routines/collab_routines.hpp"
+#include "areas/versions/collab_routines.hpp"
 
 #include <algorithm>
 #include <charconv>

@@ -1,5 +1,5 @@
 // The version area: the file's version history, its preview and restoring a version.
-#include "file.hpp"
+#include "areas/files/file.hpp"
 #include "version_handlers.hpp"
 
 namespace zelto {

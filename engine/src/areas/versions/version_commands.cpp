@@ -6,7 +6,7 @@
 
 #include <fmt/format.h>
 
-#include "file_tabs.hpp"
+#include "areas/files/file_tabs.hpp"
 #include "zelto/base/json.hpp"
 #include "zelto/base/utf8.hpp"
 #include "zelto/engine/args.hpp"
@@ -14,7 +14,7 @@
 #include "zelto/engine/services.hpp"
 #include "zelto/engine/tabs.hpp"
 #include "zelto/engine/unicode_space.hpp"
-#include "zelto/engine/versions.hpp"
+#include "areas/versions/versions.hpp"
 
 namespace zelto {
 

@@ -1,6 +1,6 @@
 // The version list of a tab: ids from the clock, pruning, snapshots that share the live design, and
 // naming a version by `id` or `index`.
-#include "zelto/engine/versions.hpp"
+#include "areas/versions/versions.hpp"
 
 #include <algorithm>
 #include <chrono>

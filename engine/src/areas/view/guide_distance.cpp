@@ -1,4 +1,4 @@
-#include "zelto/engine/routines/guide_distance.hpp"
+#include "areas/view/guide_distance.hpp"
 
 #include <cmath>
 

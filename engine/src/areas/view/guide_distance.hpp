@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "zelto/document/document.hpp"
-#include "zelto/engine/distance/measure.hpp"
+#include "shared/distance/measure.hpp"
 
 namespace zelto {
 

@@ -1,7 +1,7 @@
 // The measure area: the distances and the padding Alt-hover shows.
-#include "area_rows.hpp"
+#include "core/area_rows.hpp"
 
-#include "zelto/engine/distance/measure.hpp"
+#include "shared/distance/measure.hpp"
 
 namespace zelto {
 

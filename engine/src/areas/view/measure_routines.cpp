@@ -1,4 +1,4 @@
-#include "zelto/engine/routines/measure_routines.hpp"
+#include "areas/view/measure_routines.hpp"
 
 #include <algorithm>
 #include <charconv>

@@ -2,13 +2,16 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <set>
 #include <sstream>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "zelto/base/json.hpp"
 #include "zelto/engine/catalogue.hpp"
-#include "zelto/engine/command_modules.hpp"
+#include "core/command_modules.hpp"
 
 namespace zelto {
 namespace {
@@ -101,30 +104,54 @@ TEST(Catalogue, AreaFilesHoldTheRowsOfTheirWord) {
     EXPECT_EQ(engine_commands().size(), area_rows);
 }
 
-// The file of an id's word: `fill.add` is written in cmd/fill*.cpp, `shapeBuilder.merge` in
-// cmd/shape_builder*.cpp.
+// The area folder of each id word (engine/src/areas/<folder>/): the one place that says where a word's rows are
+// written. Most words name their own folder's subject; `bool.*` rows sit with the other object edits.
+const std::map<std::string_view, std::string_view>& word_folders() {
+    static const std::map<std::string_view, std::string_view> kFolders = {
+        {"align", "edit"},         {"annotation", "dev"},     {"app", "app"},
+        {"arrange", "edit"},       {"bool", "edit"},          {"branch", "versions"},
+        {"codeConnect", "dev"},    {"collab", "versions"},    {"command", "app"},
+        {"comment", "comments"},   {"component", "components"}, {"dev", "dev"},
+        {"devResource", "dev"},    {"distribute", "edit"},    {"doc", "app"},
+        {"edit", "edit"},          {"effect", "paint"},       {"export", "files"},
+        {"file", "files"},         {"fill", "paint"},         {"frame", "edit"},
+        {"grid", "layout"},        {"guide", "view"},         {"help", "app"},
+        {"image", "files"},        {"inspect", "dev"},        {"instance", "components"},
+        {"layers", "edit"},        {"layout", "layout"},      {"libraries", "components"},
+        {"measure", "view"},       {"node", "edit"},          {"object", "edit"},
+        {"page", "edit"},          {"paint", "paint"},        {"plugin", "dev"},
+        {"pref", "app"},           {"proto", "proto"},        {"section", "edit"},
+        {"select", "edit"},        {"shape", "edit"},         {"shapeBuilder", "tools"},
+        {"stroke", "paint"},       {"style", "styles"},       {"template", "files"},
+        {"text", "text"},          {"tool", "tools"},         {"transform", "edit"},
+        {"variable", "variables"}, {"vector", "vector"},      {"version", "versions"},
+        {"view", "view"},          {"widget", "dev"},         {"window", "app"},
+    };
+    return kFolders;
+}
+
+// Every row is written in a source of the area folder its word names.
 TEST(Catalogue, EveryRowIsWrittenInTheFileOfItsWord) {
-    std::vector<std::pair<std::string, std::string>> files;  // file name, text
-    const std::filesystem::path dir = std::filesystem::path(ZELTO_SOURCE_DIR) / "engine/src/cmd";
-    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+    std::map<std::string, std::vector<std::string>> folders;  // folder, the texts of its sources
+    const std::filesystem::path dir = std::filesystem::path(ZELTO_SOURCE_DIR) / "engine/src/areas";
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(dir)) {
         if (entry.path().extension() != ".cpp") continue;
         std::ifstream in(entry.path());
         std::ostringstream text;
         text << in.rdbuf();
-        files.emplace_back(entry.path().filename().string(), text.str());
+        const std::string folder = entry.path().lexically_relative(dir).begin()->string();
+        folders[folder].push_back(text.str());
     }
-    ASSERT_FALSE(files.empty());
+    ASSERT_FALSE(folders.empty());
     for (const CommandSpec& row : engine_commands()) {
-        std::string prefix;
-        for (char c : row.id.substr(0, row.id.find('.'))) {
-            if (c >= 'A' && c <= 'Z') prefix += '_';
-            prefix += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-        }
+        const std::string_view word = row.id.substr(0, row.id.find('.'));
+        auto named = word_folders().find(word);
+        ASSERT_NE(named, word_folders().end()) << row.id << ": its word names no area folder";
         const std::string written = "{\"" + std::string(row.id) + "\",";
         bool found = false;
-        for (const auto& [name, text] : files)
-            if (name.starts_with(prefix) && text.find(written) != std::string::npos) found = true;
-        EXPECT_TRUE(found) << row.id << " is not written in cmd/" << prefix << "*.cpp";
+        for (const std::string& text : folders[std::string(named->second)])
+            if (text.find(written) != std::string::npos) found = true;
+        EXPECT_TRUE(found) << row.id << " is not written in areas/" << named->second << "/";
     }
 }
 

@@ -8,9 +8,9 @@
 #include <set>
 #include <string>
 
-#include "../../collab/tests/live_fixture.hpp"
+#include "../../../../collab/tests/live_fixture.hpp"
 #include "engine_test_support.hpp"
-#include "zelto/engine/post_edit.hpp"
+#include "core/post_edit.hpp"
 
 namespace zelto {
 namespace {

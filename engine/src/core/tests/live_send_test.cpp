@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "zelto/engine/tools/live_send.hpp"
+#include "areas/tools/live_send.hpp"
 
 namespace zelto {
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "zelto/engine/live_state.hpp"
-#include "zelto/engine/routines/collab_routines.hpp"
+#include "areas/versions/collab_routines.hpp"
 #include "zelto/engine/routines/map_filters.hpp"
 
 namespace zelto {

@@ -3,7 +3,7 @@
 
 #include "engine_test_support.hpp"
 #include "zelto/document/tree_edit.hpp"
-#include "zelto/engine/post_edit.hpp"
+#include "core/post_edit.hpp"
 #include "zelto/engine/services.hpp"
 #include "zelto/text/text_metrics.hpp"
 

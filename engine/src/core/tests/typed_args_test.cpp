@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine_test_support.hpp"
-#include "zelto/engine/typed_args.hpp"
+#include "core/typed_args.hpp"
 
 namespace zelto {
 namespace {

@@ -84,15 +84,14 @@ Json measure_lines_json(const std::vector<MeasureLine>& lines);
 [[nodiscard]] CmdResult measure_padding(Engine& e, const Json& args);
 
 // ---- What the canvas tools call; their guides are these lines.
-using SnapGuide = MeasureLine;
 std::optional<NodeId> dist_auto_layout_container(const Document& doc, NodeId id);
 std::optional<std::pair<bool, double>> dist_guide_near(const Document& doc, NodeId page, const std::vector<NodeId>& ids,
                                                        Point point, double tolerance);
 // From the box to the edges of the first layer's parent (none when it lies on the page).
-std::vector<SnapGuide> dist_guides_to_parent(const Document& doc, NodeId page, const std::vector<NodeId>& ids,
-                                             const Rect& box);
-std::pair<std::vector<SnapGuide>, std::optional<Rect>> dist_guides_to_target(const Document& doc, NodeId page,
-                                                                             const std::vector<NodeId>& ids,
+std::vector<MeasureLine> dist_guides_to_parent(const Document& doc, NodeId page, const std::vector<NodeId>& ids,
+                                               const Rect& box);
+std::pair<std::vector<MeasureLine>, std::optional<Rect>> dist_guides_to_target(const Document& doc, NodeId page,
+                                                                               const std::vector<NodeId>& ids,
                                                                              NodeId target);
 
 }  // namespace zelto

@@ -2,7 +2,7 @@
 #include "zelto/base/json.hpp"
 #include "zelto/document/tree_query.hpp"
 #include "zelto/engine/args.hpp"
-#include "zelto/engine/distance/measure.hpp"
+#include "shared/distance/measure.hpp"
 #include "zelto/engine/engine.hpp"
 
 namespace zelto {

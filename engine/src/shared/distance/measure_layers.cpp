@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "zelto/document/tree_query.hpp"
-#include "zelto/engine/distance/measure.hpp"
-#include "zelto/engine/routines/measure_routines.hpp"
+#include "shared/distance/measure.hpp"
+#include "areas/view/measure_routines.hpp"
 
 namespace zelto {
 
@@ -235,18 +235,18 @@ std::optional<std::pair<bool, double>> dist_guide_near(const Document& doc, Node
     return guide_near_point(doc, page, ids, point.x, point.y, tolerance);
 }
 
-std::vector<SnapGuide> dist_guides_to_parent(const Document& doc, NodeId page, const std::vector<NodeId>& ids,
-                                             const Rect& box) {
+std::vector<MeasureLine> dist_guides_to_parent(const Document& doc, NodeId page, const std::vector<NodeId>& ids,
+                                               const Rect& box) {
     if (ids.empty()) return {};
     const Node* first = doc_node(doc, ids.front());
     const Node* parent = first && first->parent ? doc_node(doc, *first->parent) : nullptr;
     if (!parent || parent->id == page || doc_is_page(*parent)) return {};
     const auto pbox = doc_node_world_bounds(doc, parent->id);
-    return pbox ? measure_between(box, *pbox) : std::vector<SnapGuide>{};
+    return pbox ? measure_between(box, *pbox) : std::vector<MeasureLine>{};
 }
 
-std::pair<std::vector<SnapGuide>, std::optional<Rect>> dist_guides_to_target(const Document& doc, NodeId page,
-                                                                             const std::vector<NodeId>& ids,
+std::pair<std::vector<MeasureLine>, std::optional<Rect>> dist_guides_to_target(const Document& doc, NodeId page,
+                                                                               const std::vector<NodeId>& ids,
                                                                              NodeId target) {
     Measurement m = measure_for_mode(doc, page, ids, MeasureToLayer{target});
     return {std::move(m.lines), m.box};

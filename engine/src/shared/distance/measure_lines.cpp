@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "zelto/base/json.hpp"
-#include "zelto/engine/distance/measure.hpp"
+#include "shared/distance/measure.hpp"
 
 namespace zelto {
 

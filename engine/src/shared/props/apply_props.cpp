@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "zelto/base/json.hpp"
-#include "zelto/engine/cmd_error_doc.hpp"
+#include "core/cmd_error_doc.hpp"
 #include "zelto/engine/components/comp_structure.hpp"
-#include "zelto/engine/props/prop_table.hpp"
-#include "zelto/engine/routines/command_rules.hpp"
+#include "shared/props/prop_table.hpp"
+#include "shared/command_rules.hpp"
 
 namespace zelto {
 

@@ -1,6 +1,6 @@
 // booleanOperation and operandOperation: a boolean group's operation, or an operand's own one.
 #include "zelto/base/json.hpp"
-#include "zelto/engine/props/prop_values.hpp"
+#include "shared/props/prop_values.hpp"
 
 #include "boolean_keys.hpp"
 

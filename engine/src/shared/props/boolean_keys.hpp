@@ -1,6 +1,6 @@
 #pragma once
 // The boolean keys of the applier, one function per key (the property table picks it).
-#include "zelto/engine/props/prop_table.hpp"
+#include "shared/props/prop_table.hpp"
 
 namespace zelto {
 

@@ -1,4 +1,4 @@
-#include "zelto/engine/props/brush_values.hpp"
+#include "shared/props/brush_values.hpp"
 
 #include <algorithm>
 #include <cmath>

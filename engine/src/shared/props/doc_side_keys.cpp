@@ -7,9 +7,9 @@
 #include "zelto/codec/layout_codec.hpp"
 #include "zelto/codec/proto_codec.hpp"
 #include "zelto/engine/args.hpp"
-#include "zelto/engine/cmd_messages.hpp"
-#include "zelto/engine/props/doc_side_props.hpp"
-#include "zelto/engine/props/prop_values.hpp"
+#include "core/cmd_messages.hpp"
+#include "shared/props/doc_side_props.hpp"
+#include "shared/props/prop_values.hpp"
 
 #include "doc_side_keys.hpp"
 

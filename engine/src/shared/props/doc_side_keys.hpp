@@ -2,7 +2,7 @@
 // The keys that tie a layer to the document and its tools, one function per key (the property
 // table picks it): style links, prototyping, exports, layout grids, variables, component property
 // values, plugin data, developer status and kind fields.
-#include "zelto/engine/props/prop_table.hpp"
+#include "shared/props/prop_table.hpp"
 
 namespace zelto {
 

@@ -4,10 +4,10 @@
 #include <fmt/format.h>
 
 #include "zelto/document/text_data.hpp"
-#include "zelto/engine/cmd_error_doc.hpp"
-#include "zelto/engine/props/doc_side_props.hpp"
+#include "core/cmd_error_doc.hpp"
+#include "shared/props/doc_side_props.hpp"
 #include "zelto/engine/routines/map_filters.hpp"
-#include "zelto/engine/styles/style_sync.hpp"
+#include "areas/styles/style_sync.hpp"
 
 namespace zelto {
 

@@ -13,11 +13,11 @@
 #include "zelto/document/color.hpp"
 #include "zelto/document/tree_query.hpp"
 #include "zelto/engine/args.hpp"
-#include "zelto/engine/cmd_error_doc.hpp"
-#include "zelto/engine/cmd_messages.hpp"
+#include "core/cmd_error_doc.hpp"
+#include "core/cmd_messages.hpp"
 #include "zelto/engine/props/apply_props.hpp"
-#include "zelto/engine/props/node_resize.hpp"
-#include "zelto/engine/props/paint_values.hpp"
+#include "shared/props/node_resize.hpp"
+#include "shared/props/paint_values.hpp"
 
 namespace zelto {
 

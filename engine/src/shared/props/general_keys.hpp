@@ -1,6 +1,6 @@
 #pragma once
 // The general and geometry keys of the applier, one function per key.
-#include "zelto/engine/props/prop_table.hpp"
+#include "shared/props/prop_table.hpp"
 
 namespace zelto {
 

@@ -1,4 +1,4 @@
-#include "zelto/engine/props/grid_track_values.hpp"
+#include "shared/props/grid_track_values.hpp"
 
 #include <algorithm>
 #include <charconv>

@@ -9,10 +9,10 @@
 #include "zelto/base/json.hpp"
 #include "zelto/base/saturate.hpp"
 #include "zelto/engine/args.hpp"
-#include "zelto/engine/cmd_messages.hpp"
-#include "zelto/engine/props/grid_track_values.hpp"
-#include "zelto/engine/props/layout_props.hpp"
-#include "zelto/engine/props/prop_values.hpp"
+#include "core/cmd_messages.hpp"
+#include "shared/props/grid_track_values.hpp"
+#include "shared/props/layout_props.hpp"
+#include "shared/props/prop_values.hpp"
 #include "zelto/layout/node_size.hpp"
 
 namespace zelto {

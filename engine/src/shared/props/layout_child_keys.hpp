@@ -1,7 +1,7 @@
 #pragma once
 // The keys of a layer's place in its parent's layout, one function per key (the property table
 // picks it).
-#include "zelto/engine/props/prop_table.hpp"
+#include "shared/props/prop_table.hpp"
 
 namespace zelto {
 

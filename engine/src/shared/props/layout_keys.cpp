@@ -9,11 +9,11 @@
 #include "zelto/codec/layout_codec.hpp"
 #include "zelto/document/tree_query.hpp"
 #include "zelto/engine/args.hpp"
-#include "zelto/engine/cmd_messages.hpp"
-#include "zelto/engine/props/grid_track_values.hpp"
-#include "zelto/engine/props/layout_props.hpp"
-#include "zelto/engine/props/paint_values.hpp"
-#include "zelto/engine/props/prop_values.hpp"
+#include "core/cmd_messages.hpp"
+#include "shared/props/grid_track_values.hpp"
+#include "shared/props/layout_props.hpp"
+#include "shared/props/paint_values.hpp"
+#include "shared/props/prop_values.hpp"
 
 #include "layout_keys.hpp"
 

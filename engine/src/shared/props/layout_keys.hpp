@@ -1,7 +1,7 @@
 #pragma once
 // The auto-layout keys of a frame, one function per key (the property table picks it). Each takes
 // the frame for writing first and refuses a value whose layout could not stay finite.
-#include "zelto/engine/props/prop_table.hpp"
+#include "shared/props/prop_table.hpp"
 
 namespace zelto {
 

@@ -1,8 +1,8 @@
 #include "zelto/base/json.hpp"
-#include "zelto/engine/props/prop_values.hpp"
+#include "shared/props/prop_values.hpp"
 
 #include "zelto/codec/json_write.hpp"
-#include "zelto/engine/cmd_error_doc.hpp"
+#include "core/cmd_error_doc.hpp"
 
 namespace zelto {
 

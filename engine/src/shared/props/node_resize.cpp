@@ -1,4 +1,4 @@
-#include "zelto/engine/props/node_resize.hpp"
+#include "shared/props/node_resize.hpp"
 
 #include <cmath>
 #include <string>

@@ -10,8 +10,8 @@
 #include "zelto/curves/path_metrics.hpp"
 #include "zelto/document/vector_network_ops.hpp"
 #include "zelto/engine/args.hpp"
-#include "zelto/engine/cmd_messages.hpp"
-#include "zelto/engine/props/paint_values.hpp"
+#include "core/cmd_messages.hpp"
+#include "shared/props/paint_values.hpp"
 #include "zelto/engine/vector/point_ops.hpp"
 
 namespace zelto {

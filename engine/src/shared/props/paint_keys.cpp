@@ -5,10 +5,10 @@
 #include "paint_parts.hpp"
 #include "zelto/codec/effect_codec.hpp"
 #include "zelto/engine/args.hpp"
-#include "zelto/engine/cmd_error_doc.hpp"
-#include "zelto/engine/cmd_messages.hpp"
+#include "core/cmd_error_doc.hpp"
+#include "core/cmd_messages.hpp"
 #include "zelto/engine/props/apply_props.hpp"
-#include "zelto/engine/props/pattern_guard.hpp"
+#include "shared/props/pattern_guard.hpp"
 
 namespace zelto {
 

@@ -1,7 +1,7 @@
 #pragma once
 // The paint keys of the applier, one function per key (the property table picks it): paint lists
 // and effects, stroke geometry, corners.
-#include "zelto/engine/props/prop_table.hpp"
+#include "shared/props/prop_table.hpp"
 
 namespace zelto {
 

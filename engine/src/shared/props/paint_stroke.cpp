@@ -11,10 +11,10 @@
 #include "zelto/base/json.hpp"
 #include "zelto/document/enum_names.hpp"
 #include "zelto/engine/args.hpp"
-#include "zelto/engine/cmd_messages.hpp"
+#include "core/cmd_messages.hpp"
 #include "zelto/engine/props/apply_props.hpp"
-#include "zelto/engine/props/brush_values.hpp"
-#include "zelto/engine/props/paint_values.hpp"
+#include "shared/props/brush_values.hpp"
+#include "shared/props/paint_values.hpp"
 
 namespace zelto {
 

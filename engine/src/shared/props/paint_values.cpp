@@ -1,4 +1,4 @@
-#include "zelto/engine/props/paint_values.hpp"
+#include "shared/props/paint_values.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -8,7 +8,7 @@
 #include "zelto/base/json.hpp"
 #include "zelto/document/width_ops.hpp"
 #include "zelto/engine/args.hpp"
-#include "zelto/engine/routines/width_points.hpp"
+#include "areas/vector/width_points.hpp"
 
 namespace zelto {
 

@@ -1,4 +1,4 @@
-#include "zelto/engine/props/pattern_guard.hpp"
+#include "shared/props/pattern_guard.hpp"
 
 #include <unordered_set>
 #include <variant>

@@ -1,6 +1,6 @@
 // The property table: every spelling the applier understands, sorted, with what applies it. The
 // help of node.set is put together from the rows at compile time, in help order.
-#include "zelto/engine/props/prop_table.hpp"
+#include "shared/props/prop_table.hpp"
 
 #include <algorithm>
 #include <array>

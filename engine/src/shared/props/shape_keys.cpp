@@ -9,8 +9,8 @@
 #include "zelto/base/json.hpp"
 #include "zelto/base/saturate.hpp"
 #include "zelto/engine/args.hpp"
-#include "zelto/engine/cmd_error_doc.hpp"
-#include "zelto/engine/cmd_messages.hpp"
+#include "core/cmd_error_doc.hpp"
+#include "core/cmd_messages.hpp"
 
 #include "shape_keys.hpp"
 

@@ -9,8 +9,8 @@
 #include "zelto/base/utf8.hpp"
 #include "zelto/base/saturate.hpp"
 #include "zelto/engine/args.hpp"
-#include "zelto/engine/cmd_messages.hpp"
-#include "zelto/engine/props/prop_values.hpp"
+#include "core/cmd_messages.hpp"
+#include "shared/props/prop_values.hpp"
 #include "zelto/engine/props/text_props.hpp"
 
 #include "text_keys.hpp"

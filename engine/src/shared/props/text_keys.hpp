@@ -1,7 +1,7 @@
 #pragma once
 // The text keys of the applier, one function per key (the property table picks it): characters,
 // paragraph settings, lists and, over the range of `start` and `end`, the character styles.
-#include "zelto/engine/props/prop_table.hpp"
+#include "shared/props/prop_table.hpp"
 
 namespace zelto {
 

@@ -11,7 +11,7 @@
 #include "zelto/base/saturate.hpp"
 #include "zelto/codec/text_codec.hpp"
 #include "zelto/engine/args.hpp"
-#include "zelto/engine/props/prop_values.hpp"
+#include "shared/props/prop_values.hpp"
 #include "zelto/engine/props/text_props.hpp"
 
 namespace zelto {

@@ -7,8 +7,8 @@
 
 #include "engine_test_support.hpp"
 #include "zelto/engine/props/apply_props.hpp"
-#include "zelto/engine/props/node_resize.hpp"
-#include "zelto/engine/props/prop_table.hpp"
+#include "shared/props/node_resize.hpp"
+#include "shared/props/prop_table.hpp"
 
 namespace zelto {
 namespace {

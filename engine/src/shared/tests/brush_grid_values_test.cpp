@@ -9,10 +9,10 @@
 #include "zelto/document/tree_edit.hpp"
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/new_document.hpp"
-#include "zelto/engine/props/brush_values.hpp"
-#include "cmd/layout.hpp"
-#include "zelto/engine/props/grid_track_values.hpp"
-#include "zelto/engine/props/paint_values.hpp"
+#include "shared/props/brush_values.hpp"
+#include "areas/layout/layout.hpp"
+#include "shared/props/grid_track_values.hpp"
+#include "shared/props/paint_values.hpp"
 #include "zelto/layout/grid_layout.hpp"
 
 namespace zelto {

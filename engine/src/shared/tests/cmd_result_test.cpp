@@ -5,7 +5,7 @@
 
 #include "zelto/codec/json_text.hpp"
 #include "zelto/engine/cmd_error.hpp"
-#include "zelto/engine/routines/cmd_result.hpp"
+#include "shared/cmd_result.hpp"
 
 namespace zelto {
 namespace {

@@ -2,7 +2,7 @@
 
 #include "zelto/base/json.hpp"
 #include "zelto/document/tree_edit.hpp"
-#include "zelto/engine/routines/command_checks.hpp"
+#include "shared/command_checks.hpp"
 
 namespace zelto {
 namespace {

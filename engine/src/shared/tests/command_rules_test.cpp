@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "zelto/codec/result_builders.hpp"
-#include "zelto/engine/routines/command_rules.hpp"
+#include "shared/command_rules.hpp"
 
 namespace zelto {
 namespace {

@@ -4,7 +4,7 @@
 
 #include "zelto/document/tree_edit.hpp"
 #include "zelto/engine/components/comp_structure.hpp"
-#include "zelto/engine/routines/guide_distance.hpp"
+#include "areas/view/guide_distance.hpp"
 
 namespace zelto {
 namespace {

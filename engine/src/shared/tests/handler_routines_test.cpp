@@ -1,12 +1,12 @@
 #include "zelto/base/json.hpp"
-#include "zelto/engine/routines/branch_routines.hpp"
-#include "zelto/engine/routines/component_roots.hpp"
-#include "zelto/engine/routines/dev_routines.hpp"
-#include "zelto/engine/routines/file_routines.hpp"
-#include "zelto/engine/routines/layout_change.hpp"
-#include "zelto/engine/routines/tab_routines.hpp"
+#include "areas/versions/branch_routines.hpp"
+#include "areas/components/component_roots.hpp"
+#include "areas/dev/dev_routines.hpp"
+#include "areas/files/file_routines.hpp"
+#include "shared/layout_change.hpp"
+#include "shared/tab_routines.hpp"
 #include "zelto/engine/routines/text_routines.hpp"
-#include "zelto/engine/routines/vector_routines.hpp"
+#include "areas/vector/vector_routines.hpp"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 
 #include "engine_test_support.hpp"
 #include "zelto/document/style.hpp"
-#include "zelto/engine/styles/style_values.hpp"
+#include "areas/styles/style_values.hpp"
 
 namespace zelto {
 namespace {

@@ -5,7 +5,7 @@
 #include "engine_test_support.hpp"
 #include "zelto/engine/execute.hpp"
 #include "zelto/engine/props/apply_props.hpp"
-#include "zelto/engine/props/layout_props.hpp"
+#include "shared/props/layout_props.hpp"
 
 namespace zelto {
 namespace {

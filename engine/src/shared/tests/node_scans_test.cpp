@@ -5,7 +5,7 @@
 #include "routine_layers.hpp"
 #include "zelto/base/json.hpp"
 #include "zelto/document/tree_edit.hpp"
-#include "zelto/engine/routines/node_scans.hpp"
+#include "shared/node_scans.hpp"
 
 namespace zelto {
 namespace {

@@ -11,7 +11,7 @@
 #include "zelto/codec/paint_codec.hpp"
 #include "zelto/document/width_ops.hpp"
 #include "zelto/engine/props/apply_props.hpp"
-#include "zelto/engine/props/pattern_guard.hpp"
+#include "shared/props/pattern_guard.hpp"
 
 namespace zelto {
 namespace {

@@ -6,10 +6,10 @@
 
 #include "engine_test_support.hpp"
 #include "zelto/document/variables.hpp"
-#include "zelto/engine/arg_words.hpp"
-#include "zelto/engine/cmd_messages.hpp"
+#include "core/arg_words.hpp"
+#include "core/cmd_messages.hpp"
 #include "zelto/engine/node_create.hpp"
-#include "zelto/engine/routines/library_routines.hpp"
+#include "areas/components/library_routines.hpp"
 
 namespace zelto {
 namespace {

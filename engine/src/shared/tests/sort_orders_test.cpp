@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "zelto/base/json.hpp"
-#include "zelto/engine/routines/sort_orders.hpp"
+#include "shared/sort_orders.hpp"
 
 namespace zelto {
 namespace {

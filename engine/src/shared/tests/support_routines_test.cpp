@@ -4,15 +4,15 @@
 
 #include "engine_test_support.hpp"
 #include "zelto/curves/path_metrics.hpp"
-#include "zelto/engine/routines/annotation_routines.hpp"
-#include "zelto/engine/routines/collab_routines.hpp"
-#include "zelto/engine/routines/dev_routines.hpp"
-#include "zelto/engine/routines/library_entries.hpp"
-#include "zelto/engine/routines/measure_routines.hpp"
-#include "zelto/engine/routines/path_routines.hpp"
-#include "zelto/engine/routines/proto_routines.hpp"
+#include "areas/dev/annotation_routines.hpp"
+#include "areas/versions/collab_routines.hpp"
+#include "areas/dev/dev_routines.hpp"
+#include "areas/components/library_entries.hpp"
+#include "areas/view/measure_routines.hpp"
+#include "shared/path_routines.hpp"
+#include "areas/proto/proto_routines.hpp"
 #include "zelto/engine/routines/text_routines.hpp"
-#include "zelto/engine/routines/vector_routines.hpp"
+#include "areas/vector/vector_routines.hpp"
 
 namespace zelto {
 namespace {

@@ -4,7 +4,7 @@
 #include <limits>
 #include <map>
 
-#include "cmd/pref.hpp"
+#include "areas/app/pref.hpp"
 #include "zelto/engine/online_files.hpp"
 #include "engine_test_support.hpp"
 

@@ -4,7 +4,7 @@
 
 #include "engine_test_support.hpp"
 #include "zelto/document/comment_pins.hpp"
-#include "zelto/engine/post_edit.hpp"
+#include "core/post_edit.hpp"
 #include "zelto/engine/proto/comments.hpp"
 
 namespace zelto {

@@ -5,7 +5,7 @@
 #include <array>
 
 #include "zelto/document/tree_edit.hpp"
-#include "zelto/engine/routines/proto_routines.hpp"
+#include "areas/proto/proto_routines.hpp"
 
 namespace zelto {
 namespace {

@@ -4,7 +4,7 @@
 
 #include "comp_fixture.hpp"
 #include "zelto/engine/components/comp_build.hpp"
-#include "zelto/engine/components/comp_relink.hpp"
+#include "areas/components/comp_relink.hpp"
 #include "zelto/engine/components/comp_structure.hpp"
 
 namespace zelto {

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "comp_fixture.hpp"
-#include "zelto/engine/components/comp_groups.hpp"
-#include "zelto/engine/props/prop_table.hpp"
+#include "areas/components/comp_groups.hpp"
+#include "shared/props/prop_table.hpp"
 
 namespace zelto {
 namespace {

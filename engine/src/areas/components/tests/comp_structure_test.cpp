@@ -3,7 +3,7 @@
 
 #include <random>
 
-#include "../src/components/comp_sync_steps.hpp"
+#include "areas/components/comp_sync_steps.hpp"
 #include "comp_fixture.hpp"
 #include "zelto/engine/components/comp_structure.hpp"
 #include "zelto/engine/routines/component_queries.hpp"

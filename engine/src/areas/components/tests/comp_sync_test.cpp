@@ -4,7 +4,7 @@
 
 #include "comp_fixture.hpp"
 #include "zelto/engine/components/comp_build.hpp"
-#include "zelto/engine/components/comp_locks.hpp"
+#include "areas/components/comp_locks.hpp"
 #include "zelto/engine/components/comp_structure.hpp"
 
 namespace zelto {

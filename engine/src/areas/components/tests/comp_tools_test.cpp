@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "comp_fixture.hpp"
-#include "pointer_fixture.hpp"
+#include "areas/tools/tests/pointer_fixture.hpp"
 #include "zelto/engine/components/comp_build.hpp"
 
 namespace zelto {

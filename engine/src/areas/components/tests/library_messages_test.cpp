@@ -1,4 +1,4 @@
-#include "zelto/engine/routines/library_package.hpp"
+#include "areas/components/library_package.hpp"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "zelto/engine/code/code_gen.hpp"
-#include "zelto/engine/routines/dev_routines.hpp"
+#include "areas/dev/dev_routines.hpp"
 
 namespace zelto {
 

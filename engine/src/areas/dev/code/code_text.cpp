@@ -10,7 +10,7 @@
 #include <fmt/format.h>
 
 #include "zelto/base/utf8.hpp"
-#include "zelto/engine/routines/dev_routines.hpp"
+#include "areas/dev/dev_routines.hpp"
 
 namespace zelto {
 

@@ -11,7 +11,7 @@
 #include "zelto/document/text_data.hpp"
 #include "zelto/document/text_style.hpp"
 #include "zelto/engine/inspect.hpp"
-#include "zelto/engine/routines/dev_routines.hpp"
+#include "areas/dev/dev_routines.hpp"
 
 namespace zelto {
 namespace {

@@ -6,7 +6,7 @@
 
 #include "zelto/document/color.hpp"
 #include "zelto/engine/inspect.hpp"
-#include "zelto/engine/routines/dev_routines.hpp"
+#include "areas/dev/dev_routines.hpp"
 #include "zelto/engine/variables/var_fields.hpp"
 
 namespace zelto {

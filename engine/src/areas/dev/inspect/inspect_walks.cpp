@@ -5,7 +5,7 @@
 
 #include "zelto/document/tree_query.hpp"
 #include "zelto/engine/inspect.hpp"
-#include "zelto/engine/routines/dev_routines.hpp"
+#include "areas/dev/dev_routines.hpp"
 
 namespace zelto {
 namespace {

@@ -1,5 +1,5 @@
 // Stand-in for the plugin module's open panels: without a plugin host none is open.
-#include "zelto/engine/plugin_ui.hpp"
+#include "areas/dev/plugin_ui.hpp"
 
 namespace zelto {
 

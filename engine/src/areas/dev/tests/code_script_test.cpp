@@ -3,7 +3,7 @@
 // to code, and the refusals; the headless runner answers the same lines the same way.
 #include <gtest/gtest.h>
 
-#include "control_script.hpp"
+#include "wiring/tests/control_script.hpp"
 #include "zelto/base/json.hpp"
 #include "zelto/engine/new_document.hpp"
 

@@ -6,7 +6,7 @@
 
 #include "zelto/engine/code/code_model.hpp"
 #include "zelto/engine/code/code_text.hpp"
-#include "zelto/engine/routines/dev_routines.hpp"
+#include "areas/dev/dev_routines.hpp"
 
 namespace zelto {
 namespace {

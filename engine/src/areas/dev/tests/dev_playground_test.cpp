@@ -4,8 +4,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "comp_fixture.hpp"
-#include "zelto/engine/command_files.hpp"
+#include "areas/components/tests/comp_fixture.hpp"
+#include "areas/dev/command_files.hpp"
 
 namespace zelto {
 namespace {

@@ -1,7 +1,7 @@
 // Links for developers on layers through the four devResource commands.
 #include <gtest/gtest.h>
 
-#include "comp_fixture.hpp"
+#include "areas/components/tests/comp_fixture.hpp"
 
 namespace zelto {
 namespace {

@@ -4,7 +4,7 @@
 // the same way.
 #include <gtest/gtest.h>
 
-#include "control_script.hpp"
+#include "wiring/tests/control_script.hpp"
 #include "zelto/base/json.hpp"
 #include "zelto/engine/new_document.hpp"
 

@@ -3,7 +3,7 @@
 
 #include "engine_test_support.hpp"
 #include "zelto/engine/control_requests.hpp"
-#include "zelto/engine/plugin_ui.hpp"
+#include "areas/dev/plugin_ui.hpp"
 
 namespace zelto {
 namespace {

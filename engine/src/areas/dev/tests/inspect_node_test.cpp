@@ -10,7 +10,7 @@
 #include "zelto/codec/effect_codec.hpp"
 #include "zelto/codec/json_write.hpp"
 #include "zelto/engine/control_requests.hpp"
-#include "zelto/engine/dev_resources.hpp"
+#include "areas/dev/dev_resources.hpp"
 #include "zelto/engine/inspect.hpp"
 
 namespace zelto {

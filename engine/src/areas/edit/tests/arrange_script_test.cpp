@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "control_script.hpp"
+#include "wiring/tests/control_script.hpp"
 #include "engine_test_support.hpp"
 #include "zelto/document/tree_query.hpp"
 

@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "../src/cmd/transform_nudge_flow.hpp"
+#include "areas/edit/transform_nudge_flow.hpp"
 #include "edit_lists_fixture.hpp"
 
 namespace zelto {

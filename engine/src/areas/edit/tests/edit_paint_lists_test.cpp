@@ -3,8 +3,8 @@
 #include <array>
 #include <cmath>
 
-#include "../src/cmd/effect.hpp"
-#include "../src/cmd/fill.hpp"
+#include "areas/paint/effect.hpp"
+#include "areas/paint/fill.hpp"
 #include "edit_lists_fixture.hpp"
 #include "zelto/codec/paint_codec.hpp"
 

@@ -2,8 +2,8 @@
 
 #include <array>
 
-#include "../src/cmd/stroke.hpp"
-#include "../src/cmd/tool.hpp"
+#include "areas/paint/stroke.hpp"
+#include "areas/tools/tool.hpp"
 #include "edit_lists_fixture.hpp"
 
 namespace zelto {

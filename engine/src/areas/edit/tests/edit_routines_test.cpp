@@ -1,8 +1,8 @@
-#include "zelto/engine/routines/batch_routines.hpp"
-#include "zelto/engine/routines/dev_routines.hpp"
+#include "shared/batch_routines.hpp"
+#include "areas/dev/dev_routines.hpp"
 #include "zelto/engine/routines/layer_entries.hpp"
-#include "zelto/engine/routines/proto_routines.hpp"
-#include "zelto/engine/routines/width_points.hpp"
+#include "areas/proto/proto_routines.hpp"
+#include "areas/vector/width_points.hpp"
 
 #include <gtest/gtest.h>
 

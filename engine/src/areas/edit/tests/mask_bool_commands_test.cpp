@@ -4,7 +4,7 @@
 
 #include "engine_test_support.hpp"
 #include "zelto/engine/doc_compare.hpp"
-#include "zelto/engine/structure.hpp"
+#include "areas/edit/structure.hpp"
 
 namespace zelto {
 namespace {

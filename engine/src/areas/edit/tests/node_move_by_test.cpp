@@ -6,7 +6,7 @@
 
 #include "engine_test_support.hpp"
 #include "zelto/document/tree_query.hpp"
-#include "zelto/engine/structure.hpp"
+#include "areas/edit/structure.hpp"
 
 namespace zelto {
 namespace {

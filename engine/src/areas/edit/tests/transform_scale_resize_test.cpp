@@ -6,7 +6,7 @@
 #include "engine_test_support.hpp"
 #include "zelto/document/tree_query.hpp"
 #include "zelto/engine/doc_compare.hpp"
-#include "zelto/engine/transform_ops.hpp"
+#include "areas/edit/transform_ops.hpp"
 
 namespace zelto {
 namespace {

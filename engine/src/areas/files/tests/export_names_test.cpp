@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <array>
 
-#include "cmd/export_names.hpp"
-#include "cmd/file_export.hpp"
+#include "areas/files/export_names.hpp"
+#include "areas/files/file_export.hpp"
 #include "engine_test_support.hpp"
 #include "zelto/base/utf8.hpp"
 

@@ -7,11 +7,11 @@
 #include <algorithm>
 #include <set>
 
-#include "cmd/file.hpp"
-#include "cmd/file_bytes.hpp"
+#include "areas/files/file.hpp"
+#include "areas/files/file_bytes.hpp"
 #include "file_test_support.hpp"
 #include "zelto/engine/catalogue.hpp"
-#include "zelto/engine/command_modules.hpp"
+#include "core/command_modules.hpp"
 #include "zelto/engine/routines/text_routines.hpp"
 #include "zelto/engine/tabs.hpp"
 #include "zelto/format/native_file.hpp"

@@ -3,7 +3,7 @@
 
 #include <filesystem>
 
-#include "cmd/file_open.hpp"
+#include "areas/files/file_open.hpp"
 #include "file_test_support.hpp"
 #include "zelto/codec/node_codec.hpp"
 #include "zelto/engine/tabs.hpp"

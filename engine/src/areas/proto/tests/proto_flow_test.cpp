@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "proto_fixture.hpp"
-#include "zelto/engine/proto/prototype.hpp"
+#include "areas/proto/prototype.hpp"
 
 namespace zelto {
 namespace {

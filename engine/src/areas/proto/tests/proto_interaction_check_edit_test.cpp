@@ -2,7 +2,7 @@
 // removal and the indexes they take.
 #include <gtest/gtest.h>
 
-#include "cmd/proto.hpp"
+#include "areas/proto/proto.hpp"
 #include "proto_interaction_fixture.hpp"
 
 namespace zelto {

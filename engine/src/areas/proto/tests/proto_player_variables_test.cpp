@@ -6,7 +6,7 @@
 #include "zelto/base/json.hpp"
 #include "zelto/document/expr_parse.hpp"
 #include "zelto/document/tree_edit.hpp"
-#include "zelto/engine/routines/proto_player.hpp"
+#include "areas/proto/proto_player.hpp"
 
 namespace zelto {
 namespace {

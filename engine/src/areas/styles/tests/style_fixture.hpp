@@ -3,7 +3,7 @@
 // styles through the style commands.
 #include <string>
 
-#include "var_fixture.hpp"
+#include "areas/variables/tests/var_fixture.hpp"
 #include "zelto/document/style.hpp"
 #include "zelto/engine/routines/text_routines.hpp"
 

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "style_fixture.hpp"
-#include "zelto/engine/styles/style_sync.hpp"
+#include "areas/styles/style_sync.hpp"
 
 namespace zelto {
 namespace {

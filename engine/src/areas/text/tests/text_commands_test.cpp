@@ -4,7 +4,7 @@
 
 #include "text_fixture.hpp"
 #include "zelto/engine/catalogue.hpp"
-#include "zelto/engine/command_modules.hpp"
+#include "core/command_modules.hpp"
 #include "zelto/text/font_db.hpp"
 
 namespace zelto {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine_test_support.hpp"
-#include "zelto/engine/routines/text_proto_routines.hpp"
+#include "areas/text/text_proto_routines.hpp"
 
 namespace zelto {
 namespace {

@@ -3,7 +3,7 @@
 // path. The runner answers the same lines through a pipe identically.
 #include <gtest/gtest.h>
 
-#include "control_script.hpp"
+#include "wiring/tests/control_script.hpp"
 #include "engine_test_support.hpp"
 
 namespace zelto {

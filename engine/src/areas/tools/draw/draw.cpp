@@ -3,18 +3,18 @@
 #include <cmath>
 #include <numbers>
 
-#include "tools/pointer/pointer_common.hpp"
+#include "areas/tools/pointer/pointer_common.hpp"
 #include "zelto/engine/text_edit.hpp"
 #include "zelto/document/numbered_names.hpp"
 #include "zelto/document/tree_edit.hpp"
 #include "zelto/document/tree_query.hpp"
-#include "zelto/engine/cmd_error_doc.hpp"
+#include "core/cmd_error_doc.hpp"
 #include "zelto/engine/doc_compare.hpp"
-#include "zelto/engine/post_edit.hpp"
+#include "core/post_edit.hpp"
 #include "zelto/engine/routines/frame_pick.hpp"
-#include "zelto/engine/tools/frame_adopt.hpp"
+#include "areas/tools/draw/frame_adopt.hpp"
 #include "zelto/engine/tools/pointer.hpp"
-#include "zelto/engine/tools/pointer_standins.hpp"
+#include "areas/tools/pointer/pointer_standins.hpp"
 #include "zelto/engine/tools/snap.hpp"
 #include "zelto/engine/tools/tool_choice.hpp"
 #include "zelto/engine/undo.hpp"

@@ -1,8 +1,8 @@
-#include "zelto/engine/tools/frame_adopt.hpp"
+#include "areas/tools/draw/frame_adopt.hpp"
 
 #include "zelto/document/tree_edit.hpp"
 #include "zelto/document/tree_query.hpp"
-#include "zelto/engine/cmd_error_doc.hpp"
+#include "core/cmd_error_doc.hpp"
 
 namespace zelto {
 

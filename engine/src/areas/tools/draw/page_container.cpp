@@ -1,4 +1,4 @@
-#include "zelto/engine/tools/page_container.hpp"
+#include "areas/tools/draw/page_container.hpp"
 
 #include <cmath>
 

@@ -9,7 +9,7 @@
 #include "zelto/curves/svg_path.hpp"
 #include "zelto/document/tree_query.hpp"
 #include "zelto/engine/engine.hpp"
-#include "zelto/engine/tools/page_container.hpp"
+#include "areas/tools/draw/page_container.hpp"
 
 namespace zelto {
 namespace {

@@ -1,5 +1,5 @@
 // Placing with the tool: a click of the active frame or shape tool, centred on a point.
-#include "tools/pointer/pointer_common.hpp"
+#include "areas/tools/pointer/pointer_common.hpp"
 #include "zelto/engine/tools/pointer.hpp"
 #include "zelto/engine/tools/tool_state.hpp"
 #include "zelto/engine/undo.hpp"

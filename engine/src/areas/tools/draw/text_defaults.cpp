@@ -1,4 +1,4 @@
-#include "zelto/engine/tools/text_defaults.hpp"
+#include "areas/tools/draw/text_defaults.hpp"
 
 #include <cmath>
 #include <utility>

@@ -1,17 +1,17 @@
 // The Text tool's press: the caret in the edited text, editing an existing text, or a new one.
 #include <cmath>
 
-#include "tools/pointer/pointer_common.hpp"
+#include "areas/tools/pointer/pointer_common.hpp"
 #include "zelto/engine/text_edit.hpp"
 #include "zelto/document/text_data.hpp"
 #include "zelto/document/tree_edit.hpp"
 #include "zelto/document/tree_query.hpp"
-#include "zelto/engine/cmd_error_doc.hpp"
+#include "core/cmd_error_doc.hpp"
 #include "zelto/engine/routines/frame_pick.hpp"
 #include "zelto/engine/tools/caret.hpp"
 #include "zelto/engine/tools/pick.hpp"
 #include "zelto/engine/tools/pointer.hpp"
-#include "zelto/engine/tools/text_defaults.hpp"
+#include "areas/tools/draw/text_defaults.hpp"
 #include "zelto/engine/tools/tool_state.hpp"
 #include "zelto/engine/undo.hpp"
 #include "zelto/text/text_metrics.hpp"

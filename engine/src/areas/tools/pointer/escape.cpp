@@ -4,7 +4,7 @@
 #include "zelto/document/tree_query.hpp"
 #include "zelto/engine/tool_rotation_origin.hpp"
 #include "zelto/engine/tools/pointer.hpp"
-#include "zelto/engine/tools/pointer_standins.hpp"
+#include "areas/tools/pointer/pointer_standins.hpp"
 #include "zelto/engine/tools/tool_choice.hpp"
 #include "zelto/engine/tools/tool_state.hpp"
 #include "zelto/engine/undo.hpp"

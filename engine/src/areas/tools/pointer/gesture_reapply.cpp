@@ -1,13 +1,13 @@
-#include "zelto/engine/tools/gesture_reapply.hpp"
+#include "areas/tools/pointer/gesture_reapply.hpp"
 
 #include <cmath>
 #include <numbers>
 
 #include "zelto/document/tree_edit.hpp"
-#include "zelto/engine/cmd_error_doc.hpp"
+#include "core/cmd_error_doc.hpp"
 #include "zelto/engine/doc_compare.hpp"
 #include "zelto/engine/engine.hpp"
-#include "zelto/engine/post_edit.hpp"
+#include "core/post_edit.hpp"
 #include "zelto/engine/props/apply_props.hpp"
 #include "zelto/layout/node_size.hpp"
 

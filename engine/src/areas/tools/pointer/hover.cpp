@@ -10,7 +10,7 @@
 #include "zelto/engine/tools/selection_handles.hpp"
 #include "zelto/engine/tools/tool_queries.hpp"
 #include "zelto/engine/tools/tool_state.hpp"
-#include "zelto/engine/tools/widget_click.hpp"
+#include "areas/tools/pointer/widget_click.hpp"
 #include "zelto/engine/vector/pen.hpp"
 
 namespace zelto {

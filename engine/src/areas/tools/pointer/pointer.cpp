@@ -16,11 +16,11 @@
 #include "zelto/engine/tools/pointer.hpp"
 #include "zelto/engine/tools/tool_choice.hpp"
 #include "zelto/engine/tools/tool_state.hpp"
-#include "zelto/engine/tools/widget_click.hpp"
+#include "areas/tools/pointer/widget_click.hpp"
 #include "zelto/engine/undo.hpp"
 #include "zelto/engine/vector/drag.hpp"
 #include "zelto/engine/vector/edit_mode.hpp"
-#include "zelto/engine/vector/make_editable.hpp"
+#include "areas/vector/make_editable.hpp"
 #include "zelto/engine/vector/pen.hpp"
 #include "zelto/engine/vector/pointer_tool.hpp"
 

@@ -3,7 +3,7 @@
 #include <utility>
 
 #include "zelto/document/tree_query.hpp"
-#include "zelto/engine/components/comp_locks.hpp"
+#include "areas/components/comp_locks.hpp"
 #include "zelto/engine/tools/tool_state.hpp"
 #include "zelto/engine/undo.hpp"
 #include "zelto/engine/vector/drag.hpp"

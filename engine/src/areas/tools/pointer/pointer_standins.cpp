@@ -1,5 +1,5 @@
 // Stand-ins for the pointer tools' neighbours that are not built yet (see the header).
-#include "zelto/engine/tools/pointer_standins.hpp"
+#include "areas/tools/pointer/pointer_standins.hpp"
 
 
 namespace zelto {

@@ -1,13 +1,13 @@
 // The release of every drag: what it commits, and how its gesture ends.
 #include "pointer_common.hpp"
 #include "zelto/document/tree_edit.hpp"
-#include "zelto/engine/post_edit.hpp"
+#include "core/post_edit.hpp"
 #include "zelto/engine/tools/pencil.hpp"
 #include "zelto/engine/tools/pointer.hpp"
-#include "zelto/engine/tools/pointer_standins.hpp"
-#include "zelto/engine/tools/tool_helpers.hpp"
+#include "areas/tools/pointer/pointer_standins.hpp"
+#include "areas/tools/tool_helpers.hpp"
 #include "zelto/engine/tools/tool_state.hpp"
-#include "zelto/engine/tools/widget_click.hpp"
+#include "areas/tools/pointer/widget_click.hpp"
 #include "zelto/engine/undo.hpp"
 
 namespace zelto {

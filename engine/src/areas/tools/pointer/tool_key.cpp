@@ -7,7 +7,7 @@
 #include "zelto/engine/app_actions.hpp"
 #include "zelto/engine/tabs.hpp"
 #include "zelto/engine/tools/tool_choice.hpp"
-#include "zelto/engine/tools/tool_helpers.hpp"
+#include "areas/tools/tool_helpers.hpp"
 #include "zelto/engine/vector/edit_mode.hpp"
 
 namespace zelto {

@@ -1,5 +1,5 @@
 // Clicks on the clickable areas of plugin widgets.
-#include "zelto/engine/tools/widget_click.hpp"
+#include "areas/tools/pointer/widget_click.hpp"
 
 #include <cmath>
 

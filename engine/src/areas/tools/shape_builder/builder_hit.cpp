@@ -1,4 +1,4 @@
-#include "zelto/engine/tools/builder_hit.hpp"
+#include "areas/tools/shape_builder/builder_hit.hpp"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "zelto/engine/tools/builder_merge.hpp"
+#include "areas/tools/shape_builder/builder_merge.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -14,7 +14,7 @@
 #include "zelto/document/vector_network_ops.hpp"
 #include "zelto/engine/args.hpp"
 #include "zelto/engine/args_ids.hpp"
-#include "zelto/engine/cmd_error_doc.hpp"
+#include "core/cmd_error_doc.hpp"
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/tools/builder_regions.hpp"
 #include "zelto/engine/vector/point_ops.hpp"

@@ -1,4 +1,4 @@
-#include "zelto/engine/tools/builder_mode.hpp"
+#include "areas/tools/shape_builder/builder_mode.hpp"
 
 #include "zelto/base/json.hpp"
 #include "zelto/engine/args.hpp"

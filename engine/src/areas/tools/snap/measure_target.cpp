@@ -1,9 +1,9 @@
-#include "zelto/engine/tools/measure_target.hpp"
+#include "areas/tools/snap/measure_target.hpp"
 
 #include <algorithm>
 
 #include "zelto/document/tree_query.hpp"
-#include "zelto/engine/distance/measure.hpp"
+#include "shared/distance/measure.hpp"
 
 namespace zelto {
 

@@ -1,8 +1,8 @@
 // The distance guides a move shows while Alt is held, in the overlay's record. Kept apart: the
 // distance library names its own guide record like the snapping's.
-#include "tools/pointer/pointer_common.hpp"
-#include "zelto/engine/distance/measure.hpp"
-#include "zelto/engine/tools/measure_target.hpp"
+#include "areas/tools/pointer/pointer_common.hpp"
+#include "shared/distance/measure.hpp"
+#include "areas/tools/snap/measure_target.hpp"
 
 namespace zelto::pointer_detail {
 namespace {

@@ -6,7 +6,7 @@
 #include "zelto/document/tree_query.hpp"
 #include "zelto/engine/tools/snap.hpp"
 #include "zelto/layout/grid_layout.hpp"
-#include "zelto/engine/tools/tool_helpers.hpp"
+#include "areas/tools/tool_helpers.hpp"
 
 namespace zelto {
 namespace {

@@ -2,7 +2,7 @@
 
 #include "engine_test_support.hpp"
 #include "zelto/document/tree_query.hpp"
-#include "zelto/engine/tools/frame_adopt.hpp"
+#include "areas/tools/draw/frame_adopt.hpp"
 
 namespace zelto {
 namespace {

@@ -8,7 +8,7 @@
 #include "engine_test_support.hpp"
 #include "zelto/document/tree_query.hpp"
 #include "zelto/engine/doc_compare.hpp"
-#include "zelto/engine/tools/gesture_reapply.hpp"
+#include "areas/tools/pointer/gesture_reapply.hpp"
 #include "zelto/engine/undo.hpp"
 
 namespace zelto {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine_test_support.hpp"
-#include "zelto/engine/tools/measure_target.hpp"
+#include "areas/tools/snap/measure_target.hpp"
 
 namespace zelto {
 namespace {

@@ -5,9 +5,9 @@
 #include <set>
 
 #include "engine_test_support.hpp"
-#include "tools/select/pick_id_set.hpp"
+#include "areas/tools/select/pick_id_set.hpp"
 #include "zelto/engine/tools/pick.hpp"
-#include "zelto/engine/tools/widget_click.hpp"
+#include "areas/tools/pointer/widget_click.hpp"
 
 namespace zelto {
 namespace {

@@ -5,7 +5,7 @@
 #include "builder_fixture.hpp"
 #include "engine_test_support.hpp"
 #include "zelto/curves/path_metrics.hpp"
-#include "zelto/engine/tools/builder_merge.hpp"
+#include "areas/tools/shape_builder/builder_merge.hpp"
 #include "zelto/engine/tools/builder_pointer.hpp"
 #include "zelto/engine/tools/builder_regions.hpp"
 #include "zelto/engine/tools/tool_choice.hpp"

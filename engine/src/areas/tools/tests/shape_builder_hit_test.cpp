@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "zelto/engine/tools/builder_hit.hpp"
+#include "areas/tools/shape_builder/builder_hit.hpp"
 
 namespace zelto {
 namespace {

@@ -6,7 +6,7 @@
 #include "engine_test_support.hpp"
 #include "zelto/curves/flatten.hpp"
 #include "zelto/curves/path_metrics.hpp"
-#include "zelto/engine/tools/builder_hit.hpp"
+#include "areas/tools/shape_builder/builder_hit.hpp"
 #include "zelto/engine/tools/builder_regions.hpp"
 #include "zelto/engine/tools/tool_choice.hpp"
 

@@ -6,7 +6,7 @@
 
 #include "engine_test_support.hpp"
 #include "zelto/engine/tools/snap.hpp"
-#include "zelto/engine/tools/tool_helpers.hpp"
+#include "areas/tools/tool_helpers.hpp"
 
 namespace zelto {
 namespace {

@@ -9,7 +9,7 @@
 #include "engine_test_support.hpp"
 #include "zelto/engine/routines/text_routines.hpp"
 #include "zelto/engine/tools/caret.hpp"
-#include "zelto/engine/tools/text_defaults.hpp"
+#include "areas/tools/draw/text_defaults.hpp"
 #include "zelto/text/text_layout.hpp"
 
 namespace zelto {

@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "cmd/tool.hpp"
+#include "areas/tools/tool.hpp"
 #include "zelto/base/ascii.hpp"
 #include "engine_test_support.hpp"
 #include "zelto/document/tree_query.hpp"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "engine_test_support.hpp"
-#include "zelto/engine/tools/tool_helpers.hpp"
+#include "areas/tools/tool_helpers.hpp"
 
 namespace zelto {
 namespace {

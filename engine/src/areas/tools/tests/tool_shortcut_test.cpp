@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "zelto/engine/tools/shortcut.hpp"
+#include "areas/tools/shortcut.hpp"
 
 namespace zelto {
 namespace {

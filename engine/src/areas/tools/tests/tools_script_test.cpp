@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "control_script.hpp"
+#include "wiring/tests/control_script.hpp"
 #include "engine_test_support.hpp"
 #include "zelto/engine/tools/tool_choice.hpp"
 

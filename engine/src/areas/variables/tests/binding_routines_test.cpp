@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "zelto/base/json.hpp"
-#include "zelto/engine/routines/binding_routines.hpp"
+#include "areas/variables/binding_routines.hpp"
 
 namespace zelto {
 namespace {

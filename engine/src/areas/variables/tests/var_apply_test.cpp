@@ -7,7 +7,7 @@
 #include <random>
 
 #include "var_fixture.hpp"
-#include "zelto/engine/variables/var_apply.hpp"
+#include "areas/variables/var_apply.hpp"
 
 namespace zelto {
 namespace {

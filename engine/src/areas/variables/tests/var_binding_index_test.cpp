@@ -6,7 +6,7 @@
 
 #include <random>
 
-#include "../src/variables/var_binding_index.hpp"
+#include "areas/variables/var_binding_index.hpp"
 #include "zelto/document/tree_edit.hpp"
 #include "zelto/engine/new_document.hpp"
 

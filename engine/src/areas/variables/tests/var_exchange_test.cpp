@@ -7,9 +7,9 @@
 
 #include "var_fixture.hpp"
 #include "zelto/testkit/process.hpp"
-#include "zelto/engine/routines/dev_routines.hpp"
+#include "areas/dev/dev_routines.hpp"
 #include "zelto/engine/variables/var_rules.hpp"
-#include "zelto/engine/variables/variables_json.hpp"
+#include "areas/variables/variables_json.hpp"
 
 namespace zelto {
 namespace {

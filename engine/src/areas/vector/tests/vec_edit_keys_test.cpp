@@ -4,7 +4,7 @@
 #include <cmath>
 #include <limits>
 
-#include "pointer_fixture.hpp"
+#include "areas/tools/tests/pointer_fixture.hpp"
 #include "vector_chain.hpp"
 #include "vector_fixture.hpp"
 #include "zelto/engine/tools/tool_choice.hpp"

@@ -7,14 +7,14 @@
 #include <limits>
 #include <numbers>
 
-#include "pointer_fixture.hpp"
+#include "areas/tools/tests/pointer_fixture.hpp"
 #include "vector_chain.hpp"
 #include "vector_fixture.hpp"
 #include "zelto/document/tree_edit.hpp"
 #include "zelto/document/vector_network_ops.hpp"
 #include "zelto/engine/tools/tool_choice.hpp"
 #include "zelto/engine/vector/drag.hpp"
-#include "zelto/engine/vector/drag_steps.hpp"
+#include "areas/vector/drag_steps.hpp"
 #include "zelto/engine/vector/pointer_tool.hpp"
 #include "zelto/engine/vector/vertex_select.hpp"
 

@@ -9,7 +9,7 @@
 
 #include "engine_test_support.hpp"
 #include "script_steps.hpp"
-#include "zelto/engine/vector/topology.hpp"
+#include "areas/vector/topology.hpp"
 
 namespace zelto {
 namespace {

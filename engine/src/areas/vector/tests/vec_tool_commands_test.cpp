@@ -9,7 +9,7 @@
 #include "vector_fixture.hpp"
 #include "zelto/document/tree_query.hpp"
 #include "zelto/document/vector_network_ops.hpp"
-#include "zelto/engine/vector/topology.hpp"
+#include "areas/vector/topology.hpp"
 
 namespace zelto {
 namespace {

@@ -14,7 +14,7 @@
 #include "zelto/curves/path_metrics.hpp"
 #include "zelto/engine/vector/point_ops.hpp"
 #include "zelto/engine/vector/tool_ops.hpp"
-#include "zelto/engine/vector/topology.hpp"
+#include "areas/vector/topology.hpp"
 
 namespace zelto {
 namespace {

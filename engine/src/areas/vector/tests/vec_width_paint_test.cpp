@@ -8,7 +8,7 @@
 #include "vector_chain.hpp"
 #include "vector_fixture.hpp"
 #include "zelto/document/tree_query.hpp"
-#include "zelto/engine/vector/width_edit.hpp"
+#include "areas/vector/width_edit.hpp"
 #include "zelto/engine/vector/width_markers.hpp"
 
 namespace zelto {

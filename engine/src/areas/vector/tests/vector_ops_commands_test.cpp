@@ -10,7 +10,7 @@
 #include "zelto/curves/path_metrics.hpp"
 #include "zelto/document/tree_query.hpp"
 #include "zelto/document/vector_network_ops.hpp"
-#include "zelto/engine/vector_layers.hpp"
+#include "areas/vector/vector_layers.hpp"
 
 namespace zelto {
 namespace {

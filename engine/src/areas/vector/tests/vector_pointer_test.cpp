@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine_test_support.hpp"
-#include "zelto/engine/vector/pointer.hpp"
+#include "areas/vector/pointer.hpp"
 
 namespace zelto {
 namespace {

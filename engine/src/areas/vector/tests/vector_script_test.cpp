@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "control_script.hpp"
+#include "wiring/tests/control_script.hpp"
 #include "engine_test_support.hpp"
 #include "zelto/document/tree_query.hpp"
 
@@ -18,7 +18,7 @@ namespace {
 
 using Names = std::map<std::string, NodeId>;
 
-struct Step {
+struct VectorStep {
     const char* method;  // an engine command, or "node.get" as a control request of its own
     std::function<std::string(const Names&)> params;
     std::function<void(const Document&, const Json& result, Names&)> check;
@@ -51,7 +51,7 @@ std::function<void(const Document&, const Json&, Names&)> made(const char* name)
 }
 
 TEST(VectorScript, OutlineFlattenJoinOffsetRasterizeAnnotateAndReadBack) {
-    const std::vector<Step> steps = {
+    const std::vector<VectorStep> steps = {
         {"node.create",
          fixed(R"({"type":"rectangle","x":0,"y":0,"width":100,"height":50,"props":{"stroke":"#000000","strokeWeight":4,"strokeAlign":"inside"}})"),
          made("r")},
@@ -113,7 +113,7 @@ TEST(VectorScript, OutlineFlattenJoinOffsetRasterizeAnnotateAndReadBack) {
         if (method == "node.get") return script.request(method, params);
         return script.execute(method.starts_with("engine.") ? method.substr(7) : method, params);
     };
-    for (const Step& s : steps) {
+    for (const VectorStep& s : steps) {
         const DocPtr before = e.active_tab()->document;
         const Json reply = send(s.method, s.params(names));
         ASSERT_EQ(reply["ok"], true) << s.method << ": " << script.replies().back();

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "zelto/engine/routines/text_proto_routines.hpp"
+#include "areas/text/text_proto_routines.hpp"
 
 namespace zelto {
 namespace {

@@ -3,7 +3,7 @@
 // leaves tabs, records, versions and a version preview as they were.
 #include <gtest/gtest.h>
 
-#include "cmd/branch_store.hpp"
+#include "areas/versions/branch_store.hpp"
 #include "engine_test_support.hpp"
 #include "zelto/engine/branches.hpp"
 #include "zelto/engine/execute.hpp"

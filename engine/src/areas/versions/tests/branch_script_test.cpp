@@ -3,7 +3,7 @@
 // SVG and a document imported.
 #include <gtest/gtest.h>
 
-#include "file_test_support.hpp"
+#include "areas/files/tests/file_test_support.hpp"
 #include "zelto/base/base64.hpp"
 #include "zelto/format/native_file.hpp"
 #include "zelto/testkit/image_bytes.hpp"

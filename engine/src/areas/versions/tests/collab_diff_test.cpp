@@ -2,7 +2,7 @@
 // step or the last save, and its refusals; it leaves the document and both stacks as they were.
 #include <gtest/gtest.h>
 
-#include "file_test_support.hpp"
+#include "areas/files/tests/file_test_support.hpp"
 #include "zelto/codec/change_codec.hpp"
 #include "zelto/testkit/process.hpp"
 #include "engine_test_support.hpp"

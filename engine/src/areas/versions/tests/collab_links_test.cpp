@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine_test_support.hpp"
-#include "zelto/engine/link_registrar.hpp"
+#include "areas/versions/link_registrar.hpp"
 
 namespace zelto {
 namespace {

@@ -7,7 +7,7 @@
 
 #include "engine_test_support.hpp"
 #include "zelto/engine/tabs.hpp"
-#include "zelto/engine/versions.hpp"
+#include "areas/versions/versions.hpp"
 #include "zelto/format/version_history.hpp"
 
 namespace zelto {

@@ -2,7 +2,7 @@
 // preview it (edits refused), restore it in one undo step, rename, duplicate and delete versions.
 #include <gtest/gtest.h>
 
-#include "file_test_support.hpp"
+#include "areas/files/tests/file_test_support.hpp"
 #include "zelto/testkit/process.hpp"
 
 namespace zelto {

@@ -5,7 +5,7 @@
 #include <numbers>
 
 #include "engine_test_support.hpp"
-#include "zelto/engine/distance/measure.hpp"
+#include "shared/distance/measure.hpp"
 
 namespace zelto {
 namespace {

@@ -3,7 +3,7 @@
 #include <array>
 
 #include "engine_test_support.hpp"
-#include "zelto/engine/command_modules.hpp"
+#include "core/command_modules.hpp"
 
 namespace zelto {
 namespace {

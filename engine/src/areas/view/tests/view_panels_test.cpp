@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "cmd/view.hpp"
+#include "areas/view/view.hpp"
 #include "engine_test_support.hpp"
 
 #include "zelto/base/json.hpp"

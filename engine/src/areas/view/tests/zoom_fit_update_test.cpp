@@ -7,7 +7,7 @@
 #include <limits>
 #include <random>
 
-#include "../src/cmd/view.hpp"
+#include "areas/view/view.hpp"
 #include "engine_test_support.hpp"
 #include "zelto/document/tree_query.hpp"
 #include "zelto/engine/tabs.hpp"
