@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The engine's layer check passes on the checkout and fails, naming the file and line, on a copy of the engine
-# with an include planted up a level, one planted across to an area the table does not name, and a table with a
-# cycle. Usage: layers_check_test.sh <checkout>.
+# with an include planted up a level, one planted across to an area the table does not name, a table with a
+# cycle, and a listed exception that is gone. Usage: layers_check_test.sh <checkout>.
 set -euo pipefail
 root=${1:?checkout}
 check=$root/scripts/check-engine-layers.sh
@@ -47,5 +47,15 @@ sed 's/^  \[edit\]="\([^"]*\)"/  [edit]="\1 layout"/' "$check" >"$check_copy"
 grep -q '^  \[layout\]=".*edit' "$check_copy" && grep -q '^  \[edit\]=".* layout"' "$check_copy" ||
   fail "the test could not plant the cycle"
 expect_broken "a table with a cycle" "the table has a cycle"
+
+# A listed exception that no longer exists: the list must shrink with the mends.
+first=$(sed -n 's/^  "\(src\/[^ ]*\) \([^"]*\)"$/\1 \2/p' "$check" | head -n 1)
+if [ -n "$first" ]; then
+  fresh
+  file=$work/engine/${first%% *}
+  grep -vF "#include \"${first#* }\"" "$file" >"$work/mended" || true
+  cp "$work/mended" "$file"
+  expect_broken "a mended exception still listed" "is mended or gone"
+fi
 
 echo "engine layer check: passes the checkout, fails each planted break"

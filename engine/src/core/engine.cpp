@@ -7,7 +7,7 @@
 #include <cmath>
 #include <unordered_set>
 
-#include "shared/content_box.hpp"
+#include "core/content_box.hpp"
 #include "zelto/document/doc_repair.hpp"
 #include "zelto/document/tree_query.hpp"
 #include "zelto/engine/args_ids.hpp"

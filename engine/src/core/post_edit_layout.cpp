@@ -5,7 +5,7 @@
 #include "post_edit_ids.hpp"
 #include "zelto/document/tree_edit.hpp"
 #include "core/post_edit.hpp"
-#include "shared/text_measure.hpp"
+#include "core/text_measure.hpp"
 #include "zelto/layout/frame_layout.hpp"
 #include "zelto/layout/node_size.hpp"
 #include "zelto/text/text_metrics.hpp"

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "shared/content_box.hpp"
+#include "core/content_box.hpp"
 #include "zelto/document/tree_query.hpp"
 #include "zelto/engine/new_document.hpp"
 

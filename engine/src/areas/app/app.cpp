@@ -1,6 +1,6 @@
 // The app area: the preferences dialog and the actions palette.
 #include "app.hpp"
-#include "areas/paint/interface_effect.hpp"
+#include "core/interface_effect.hpp"
 
 namespace zelto {
 

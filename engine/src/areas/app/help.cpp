@@ -1,6 +1,6 @@
 // The help area: shortcuts, about, terms, the help page and the getting-started tips.
 #include "help.hpp"
-#include "areas/paint/interface_effect.hpp"
+#include "core/interface_effect.hpp"
 #include "zelto/engine/args.hpp"
 
 namespace zelto {

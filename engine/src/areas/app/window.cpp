@@ -1,5 +1,5 @@
 // The window area: requests to the shell for windows.
-#include "areas/paint/interface_effect.hpp"
+#include "core/interface_effect.hpp"
 #include "window.hpp"
 #include "zelto/engine/args.hpp"
 

@@ -1,5 +1,5 @@
 // The libraries area: the libraries dialog (the library module adds the rest).
-#include "areas/paint/interface_effect.hpp"
+#include "core/interface_effect.hpp"
 #include "libraries.hpp"
 
 namespace zelto {

@@ -1,5 +1,5 @@
 // The layers area: requests to the layers panel.
-#include "areas/paint/interface_effect.hpp"
+#include "core/interface_effect.hpp"
 #include "layers.hpp"
 
 namespace zelto {

@@ -144,7 +144,7 @@ CmdResult cmd_layout_remove(Engine& e, const Json& args) {
     for (NodeId id : *targets) {
         Node* n = doc_node_mut_opt(doc, id);
         if (!n) return std::unexpected(CmdError::no_such_node(id));
-        n->set_layout(std::nullopt);
+        n->set_layout_shared({});
         layout_normalize_sizing(doc, id);
     }
     return cmd_ok();

@@ -15,7 +15,7 @@ namespace zelto {
 
 namespace {
 
-bool flag(const Json& args, std::string_view key) {
+bool flag_set(const Json& args, std::string_view key) {
     if (!args.is_object()) return false;
     const Json* v = cmd_arg_value_opt(args, key);
     return v && !v->is_null() && cmd_json_bool(*v).value_or(false);
@@ -69,7 +69,7 @@ CmdResult cmd_text_fonts(Engine&, const Json& args) {
         for (const std::string& f : text_family_names()) out.push_back(f);
         return out;
     }
-    const bool features = flag(args, "features"), axes = flag(args, "axes");
+    const bool features = flag_set(args, "features"), axes = flag_set(args, "axes");
     if (features) {
         Json out = Json::array();
         if (SharedFace face = text_face_from_args(args, *family))

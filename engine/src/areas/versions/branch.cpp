@@ -7,7 +7,7 @@
 
 #include <fmt/format.h>
 
-#include "shared/content_box.hpp"
+#include "core/content_box.hpp"
 #include "areas/files/file_tabs.hpp"
 #include "zelto/base/json.hpp"
 #include "zelto/base/utf8.hpp"

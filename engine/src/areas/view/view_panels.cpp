@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "areas/paint/interface_effect.hpp"
+#include "core/interface_effect.hpp"
 #include "view.hpp"
 #include "zelto/engine/args.hpp"
 

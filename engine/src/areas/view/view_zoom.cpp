@@ -5,7 +5,7 @@
 #include <optional>
 #include <vector>
 
-#include "shared/content_box.hpp"
+#include "core/content_box.hpp"
 #include "view.hpp"
 #include "zelto/codec/engine_state_codec.hpp"
 #include "zelto/document/tree_query.hpp"

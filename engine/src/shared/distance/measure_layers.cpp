@@ -5,7 +5,7 @@
 
 #include "zelto/document/tree_query.hpp"
 #include "shared/distance/measure.hpp"
-#include "areas/view/measure_routines.hpp"
+#include "shared/distance/measure_routines.hpp"
 
 namespace zelto {
 

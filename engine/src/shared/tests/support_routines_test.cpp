@@ -8,7 +8,7 @@
 #include "areas/versions/collab_routines.hpp"
 #include "areas/dev/dev_routines.hpp"
 #include "areas/components/library_entries.hpp"
-#include "areas/view/measure_routines.hpp"
+#include "shared/distance/measure_routines.hpp"
 #include "shared/path_routines.hpp"
 #include "areas/proto/proto_routines.hpp"
 #include "zelto/engine/routines/text_routines.hpp"

@@ -1,4 +1,4 @@
-#include "areas/view/measure_routines.hpp"
+#include "shared/distance/measure_routines.hpp"
 
 #include <algorithm>
 #include <charconv>

@@ -1,4 +1,4 @@
-#include "shared/text_measure.hpp"
+#include "core/text_measure.hpp"
 
 #include <algorithm>
 #include <cmath>

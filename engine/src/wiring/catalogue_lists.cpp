@@ -43,7 +43,7 @@
 #include "areas/vector/vector.hpp"
 #include "areas/view/view.hpp"
 #include "areas/app/window.hpp"
-#include "engine_log.hpp"
+#include "core/engine_log.hpp"
 #include "zelto/base/json.hpp"
 #include "zelto/engine/annotations.hpp"
 #include "core/command_modules.hpp"
