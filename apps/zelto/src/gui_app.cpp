@@ -126,10 +126,7 @@ void GuiApp::prepare_frame(const std::function<void(double)>& repaint,
         }
     }
     std::optional<std::pair<bool, double>> tick;
-    if (UiBorrow ui(*this); ui) {
-        std::lock_guard lock(recovery_->mutex);
-        if (recovery_->recovery) tick = recovery_->recovery->tick(ui->engine, now);
-    }
+    if (UiBorrow ui(*this); ui) tick = recovery_->tick(ui->engine, now);
     if (tick && tick->first && repaint) repaint(tick->second);
 }
 
@@ -218,17 +215,11 @@ void GuiApp::on_exit() {
         keep_unsaved = close_.by_request && ui_has_unsaved(*ui);
         if (keep_unsaved) {
             leaving("writing the recovery copies of unsaved documents");
-            std::lock_guard lock(recovery_->mutex);
-            if (recovery_->recovery) recovery_->recovery->write_snapshots(ui->engine, true);
+            recovery_->write_now(ui->engine);
         }
     }
     leaving("finishing the recovery copies");
-    std::lock_guard lock(recovery_->mutex);
-    if (recovery_->recovery) {
-        if (keep_unsaved) recovery_->recovery->leave_for_next_start();
-        else recovery_->recovery->finish();
-        recovery_->recovery.reset();
-    }
+    recovery_->close(keep_unsaved);
 }
 
 }  // namespace zelto

@@ -300,9 +300,7 @@ public:
     }
     bool system_reduce_motion() override { return c_.reduce_motion && c_.reduce_motion->load(); }
     void snapshot_now(Engine& engine) override {
-        if (!c_.recovery) return;
-        std::lock_guard lock(c_.recovery->mutex);
-        if (c_.recovery->recovery) c_.recovery->recovery->write_snapshots(engine, true);
+        if (c_.recovery) c_.recovery->write_now(engine);
     }
     void save_prefs(const Prefs& prefs) override {
         if (c_.config_dir) prefs_save(*c_.config_dir, prefs);

@@ -57,15 +57,8 @@ void release_dead_folder(std::shared_ptr<FileLock>& lock, const fs::path& folder
     }
 }
 
-void write_snapshot_and_note(const fs::path& snap, const fs::path& note_path, const std::optional<std::string>& note,
-                             const DocPtr& doc, const SaveNativeFn& writer) {
-    if (!write_snapshot_file(snap, *doc, writer)) return;
-    if (!note) {
-        remove_quiet(note_path);
-        return;
-    }
-    (void)file_write_atomic(note_path.string(), std::span(reinterpret_cast<const std::uint8_t*>(note->data()), note->size()),
-                            0600);
+void join_quiet(const std::shared_ptr<std::thread>& t) {
+    if (t && t->joinable()) t->join();
 }
 
 }  // namespace
@@ -124,12 +117,52 @@ bool write_snapshot_file(const fs::path& path, const Document& doc, const SaveNa
     return file_write_atomic(path.string(), *bytes, 0600).has_value();
 }
 
+void SnapshotWrite::run() const {
+    if (!doc || !writer) return;
+    // The document is turned into bytes before the copy's turn: a slow older write never holds up
+    // a newer one's writer.
+    auto bytes = writer(*doc);
+    if (!bytes) return;
+    std::lock_guard lock(file->mutex);
+    if (order <= file->landed) return;
+    if (!file_write_atomic(snap.string(), *bytes, 0600)) return;
+    file->landed = order;
+    if (!note) {
+        remove_quiet(note_path);
+        return;
+    }
+    (void)file_write_atomic(note_path.string(), std::span(reinterpret_cast<const std::uint8_t*>(note->data()), note->size()),
+                            0600);
+}
+
+void SnapshotRemoval::run() const {
+    std::lock_guard lock(file->mutex);
+    if (order <= file->landed) return;
+    file->landed = order;
+    remove_quiet(snap);
+    remove_quiet(note_path);
+}
+
+void RecoveryWork::run() {
+    for (const SnapshotWrite& w : std::exchange(writes, {})) w.run();
+    for (const SnapshotRemoval& r : std::exchange(removals, {})) r.run();
+    for (auto& p : std::exchange(settled, {})) {
+        remove_quiet(p.copy);
+        remove_quiet(with_ext(p.copy, ".online"));
+        release_dead_folder(p.folder_lock, p.copy.parent_path());
+    }
+    for (const auto& t : std::exchange(joins, {})) join_quiet(t);
+}
+
+RecoveryWork::~RecoveryWork() {
+    for (const auto& t : joins) join_quiet(t);
+}
+
 bool tab_has_unsaved_changes(const DocTab& tab) { return engine_tab_unsaved(tab); }
 
 Recovery::~Recovery() {
     // A writer still running is waited for: its copy lands whole, and no thread outlives its owner.
-    for (auto& [_, e] : snapshots)
-        if (e.job && e.job->joinable()) e.job->join();
+    for (auto& [_, e] : snapshots) join_quiet(e.job);
 }
 
 std::optional<Recovery> Recovery::claim_lock(const fs::path& root) {
@@ -231,21 +264,22 @@ void Recovery::recover_files(std::size_t& count, std::vector<PendingOnlineRecove
     }
 }
 
-void Recovery::settle(Engine& engine, const std::vector<std::uint64_t>& waiting) {
-    write_snapshots(engine, true);
-    std::vector<PendingOnlineRecovery> settled;
+void Recovery::settle(Engine& engine, const std::vector<std::uint64_t>& waiting, RecoveryWork& work) {
+    plan_snapshots_into(engine, true, work);
     std::vector<PendingOnlineRecovery> kept;
     for (auto& p : pending)
-        (std::find(waiting.begin(), waiting.end(), p.session) != waiting.end() ? kept : settled).push_back(std::move(p));
+        (std::find(waiting.begin(), waiting.end(), p.session) != waiting.end() ? kept : work.settled).push_back(std::move(p));
     pending = std::move(kept);
-    for (auto& p : settled) {
-        remove_quiet(p.copy);
-        remove_quiet(with_ext(p.copy, ".online"));
-        release_dead_folder(p.folder_lock, p.copy.parent_path());
-    }
 }
 
 std::pair<bool, double> Recovery::tick(Engine& engine, double now) {
+    RecoveryWork work;
+    auto out = plan_tick(engine, now, work);
+    work.run();
+    return out;
+}
+
+std::pair<bool, double> Recovery::plan_tick(Engine& engine, double now, RecoveryWork& work) {
     if (!pending.empty()) {
         // Without the engine's list a copy could be deleted while the engine still reads it: keep them all.
         if (const WaitingSessionsFn& waiting_of = waiting_sessions) {
@@ -253,7 +287,7 @@ std::pair<bool, double> Recovery::tick(Engine& engine, double now) {
             bool any_gone = false;
             for (const auto& p : pending)
                 if (std::find(waiting.begin(), waiting.end(), p.session) == waiting.end()) any_gone = true;
-            if (any_gone) settle(engine, waiting);
+            if (any_gone) settle(engine, waiting, work);
         }
     }
     bool needs = false;
@@ -266,23 +300,38 @@ std::pair<bool, double> Recovery::tick(Engine& engine, double now) {
         if (needs) return {true, next_due - now};
         return {!pending.empty(), 0.5};
     }
-    write_snapshots(engine, false);
+    plan_snapshots_into(engine, false, work);
     next_due = now + 10;
     return {!pending.empty(), 0.5};
 }
 
-void Recovery::write_snapshots(Engine& engine, bool blocking) {
+void Recovery::write_snapshots(Engine& engine, bool blocking) { plan_snapshots(engine, blocking).run(); }
+
+RecoveryWork Recovery::plan_snapshots(Engine& engine, bool blocking) {
+    RecoveryWork work;
+    plan_snapshots_into(engine, blocking, work);
+    return work;
+}
+
+std::shared_ptr<SnapshotFile> Recovery::file_of(std::uint64_t tab) {
+    std::shared_ptr<SnapshotFile>& f = files[tab];
+    if (!f) f = std::make_shared<SnapshotFile>();
+    return f;
+}
+
+void Recovery::plan_snapshots_into(Engine& engine, bool blocking, RecoveryWork& work) {
+    auto remove_copy = [&](std::uint64_t id, SnapshotEntry& e) {
+        work.joins.push_back(std::move(e.job));
+        work.removals.push_back({file_of(id), ++next_order, folder / fmt::format("{}.zelto", id),
+                                 folder / fmt::format("{}.online", id)});
+    };
     std::vector<std::uint64_t> open;
     for (const DocTab& t : engine.tabs) {
         open.push_back(t.id);
-        fs::path snap = folder / fmt::format("{}.zelto", t.id);
-        fs::path note_path = folder / fmt::format("{}.online", t.id);
         if (!tab_has_unsaved_changes(t) || t.branch) {
             if (auto it = snapshots.find(t.id); it != snapshots.end()) {
-                if (it->second.job && it->second.job->joinable()) it->second.job->join();
+                remove_copy(t.id, it->second);
                 snapshots.erase(it);
-                remove_quiet(snap);
-                remove_quiet(note_path);
             }
             continue;
         }
@@ -290,27 +339,27 @@ void Recovery::write_snapshots(Engine& engine, bool blocking) {
         bool running = e.done && !e.done->load();
         if (e.revision == t.revision) continue;
         if (running && !blocking) continue;  // next pass, once the older write has landed
-        // An older write still running would rename over the newer file when it ends: wait for it.
-        if (e.job && e.job->joinable()) e.job->join();
         DocPtr doc = engine_tab_committed_document(t);
         std::optional<std::string> note;  // online notes arrive with live collaboration
         const SaveNativeFn& writer = native_writer ? native_writer : engine.context.recovery_writer;
+        SnapshotWrite write{file_of(t.id), ++next_order, folder / fmt::format("{}.zelto", t.id),
+                            folder / fmt::format("{}.online", t.id), note, doc, writer};
+        // The older writer is joined with the work; its copy can't land over this one (its order is older).
+        work.joins.push_back(std::move(e.job));
+        e.done.reset();
         if (blocking || !doc) {
-            if (doc) write_snapshot_and_note(snap, note_path, note, doc, writer);
-            e.job.reset();
-            e.done.reset();
+            if (doc) work.writes.push_back(std::move(write));
         } else {
             auto done = std::make_shared<std::atomic<bool>>(false);
             try {
-                e.job = std::make_shared<std::thread>([snap, note_path, note, doc, done, writer] {
+                e.job = std::make_shared<std::thread>([write = std::move(write), done] {
                     set_current_thread_name("recovery");
-                    write_snapshot_and_note(snap, note_path, note, doc, writer);
+                    write.run();
                     done->store(true);
                 });
                 e.done = done;
             } catch (const std::system_error&) {
                 e.job.reset();
-                e.done.reset();
             }
         }
         e.revision = t.revision;
@@ -320,16 +369,13 @@ void Recovery::write_snapshots(Engine& engine, bool blocking) {
             ++it;
             continue;
         }
-        if (it->second.job && it->second.job->joinable()) it->second.job->join();
-        remove_quiet(folder / fmt::format("{}.zelto", it->first));
-        remove_quiet(folder / fmt::format("{}.online", it->first));
+        remove_copy(it->first, it->second);
         it = snapshots.erase(it);
     }
 }
 
 void Recovery::leave_for_next_start() {
-    for (auto& [_, e] : snapshots)
-        if (e.job && e.job->joinable()) e.job->join();
+    for (auto& [_, e] : snapshots) join_quiet(e.job);
     snapshots.clear();
     lock_file.reset();
     pending.clear();
@@ -337,13 +383,44 @@ void Recovery::leave_for_next_start() {
 }
 
 void Recovery::finish() {
-    for (auto& [_, e] : snapshots)
-        if (e.job && e.job->joinable()) e.job->join();
+    for (auto& [_, e] : snapshots) join_quiet(e.job);
     snapshots.clear();
     lock_file.reset();
     std::error_code ec;
     fs::remove_all(folder, ec);
     pending.clear();
+}
+
+std::optional<std::pair<bool, double>> RecoverySlot::tick(Engine& engine, double now) {
+    RecoveryWork work;
+    std::optional<std::pair<bool, double>> out;
+    {
+        std::lock_guard lock(mutex);
+        if (recovery) out = recovery->plan_tick(engine, now, work);
+    }
+    work.run();
+    return out;
+}
+
+void RecoverySlot::write_now(Engine& engine) {
+    RecoveryWork work;
+    {
+        std::lock_guard lock(mutex);
+        if (recovery) work = recovery->plan_snapshots(engine, true);
+    }
+    work.run();
+}
+
+std::optional<Recovery> RecoverySlot::take() {
+    std::lock_guard lock(mutex);
+    return std::exchange(recovery, std::nullopt);
+}
+
+void RecoverySlot::close(bool keep_unsaved) {
+    std::optional<Recovery> r = take();
+    if (!r) return;
+    if (keep_unsaved) r->leave_for_next_start();
+    else r->finish();
 }
 
 }  // namespace zelto

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <latch>
+#include <mutex>
 #include <sstream>
 #include <thread>
 
@@ -220,6 +222,115 @@ TEST(Recovery, OlderBackgroundWriteNeverLandsOverANewerOne) {
     for (auto& [_, entry] : r->snapshots)
         if (entry.job && entry.job->joinable()) entry.job->join();
     EXPECT_EQ(read(r->folder / (std::to_string(t.id) + ".zelto")), "v3");
+    r->finish();
+}
+
+// The writer stand-in for `name`: says it has begun, then waits to be let go.
+struct HeldWriter {
+    std::string name;
+    std::latch begun{1};
+    std::latch go{1};
+
+    SaveNativeFn writer() {
+        return [this](const Document& d) -> std::expected<std::vector<std::uint8_t>, std::string> {
+            if (d.name == name) {
+                begun.count_down();
+                go.wait();
+            }
+            return std::vector<std::uint8_t>(d.name.begin(), d.name.end());
+        };
+    }
+};
+
+// Marks the tab changed, as `name` at `revision`.
+void change(DocTab& t, const char* name, std::uint64_t revision) {
+    t.document = doc_share(doc_new_document(name));
+    t.revision = revision;
+}
+
+TEST(RecoverySlot, AWriteRunsWithTheSlotFree) {
+    test::TempDir d;
+    HeldWriter held{"slow"};
+    auto slot = std::make_shared<RecoverySlot>();
+    slot->recovery = Recovery::claim_lock(d.path);
+    ASSERT_TRUE(slot->recovery);
+    slot->recovery->native_writer = held.writer();
+    const fs::path folder = slot->recovery->folder;
+    Engine e;
+    engine_add_tab(e, engine_tab_new(doc_new_document("v1"), std::nullopt));
+    change(e.tabs.back(), "slow", 2);
+    std::thread writing([&] { slot->write_now(e); });
+    held.begun.wait();
+    // The writer is held: the slot must be free for the frame loop's next call.
+    std::unique_lock probe(slot->mutex, std::try_to_lock);
+    const bool free = probe.owns_lock();
+    if (free) probe.unlock();
+    EXPECT_TRUE(free);
+    std::optional<std::pair<bool, double>> tick;
+    if (free) tick = slot->tick(e, 0.0);
+    held.go.count_down();
+    writing.join();
+    EXPECT_TRUE(tick);
+    EXPECT_EQ(read(folder / (std::to_string(e.tabs.back().id) + ".zelto")), "slow");
+    slot->close(false);
+    EXPECT_FALSE(slot->recovery);
+    EXPECT_FALSE(fs::exists(folder));
+}
+
+TEST(RecoverySlot, FinishingJoinsTheWritersOutsideTheSlot) {
+    test::TempDir d;
+    HeldWriter held{"slow"};
+    auto slot = std::make_shared<RecoverySlot>();
+    slot->recovery = Recovery::claim_lock(d.path);
+    ASSERT_TRUE(slot->recovery);
+    slot->recovery->native_writer = held.writer();
+    const fs::path folder = slot->recovery->folder;
+    Engine e;
+    engine_add_tab(e, engine_tab_new(doc_new_document("v1"), std::nullopt));
+    change(e.tabs.back(), "slow", 2);
+    ASSERT_TRUE(slot->tick(e, 0.0));  // the first pass starts a background writer
+    held.begun.wait();
+    std::optional<Recovery> taken = slot->take();
+    ASSERT_TRUE(taken);
+    // The finish waits for the held writer; the slot's other callers go on meanwhile.
+    std::thread finishing([&] { taken->finish(); });
+    EXPECT_FALSE(slot->tick(e, 1.0));
+    slot->write_now(e);
+    held.go.count_down();
+    finishing.join();
+    EXPECT_FALSE(fs::exists(folder));
+}
+
+// Work is decided in one order and may run in another once the lock is let go: an older write or
+// removal that runs late leaves the newer copy in place.
+TEST(Recovery, LateWorkNeverUndoesNewerWork) {
+    test::TempDir d;
+    auto r = Recovery::claim_lock(d.path);
+    ASSERT_TRUE(r);
+    r->native_writer = fake_writer();
+    Engine e;
+    engine_add_tab(e, engine_tab_new(doc_new_document("v1"), std::nullopt));
+    DocTab& t = e.tabs.back();
+    const fs::path snap = r->folder / (std::to_string(t.id) + ".zelto");
+    change(t, "v2", 2);
+    RecoveryWork older = r->plan_snapshots(e, true);
+    change(t, "v3", 3);
+    RecoveryWork newer = r->plan_snapshots(e, true);
+    newer.run();
+    older.run();
+    EXPECT_EQ(read(snap), "v3");
+    // Saved (the copy goes), then changed again before the removal ran.
+    t.saved = t.document;
+    RecoveryWork removal = r->plan_snapshots(e, true);
+    change(t, "v4", 4);
+    RecoveryWork rewrite = r->plan_snapshots(e, true);
+    rewrite.run();
+    removal.run();
+    EXPECT_EQ(read(snap), "v4");
+    // In their own order the removal lands.
+    t.saved = t.document;
+    r->plan_snapshots(e, true).run();
+    EXPECT_FALSE(fs::exists(snap));
     r->finish();
 }
 

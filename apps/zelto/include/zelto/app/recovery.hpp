@@ -3,6 +3,7 @@
 // whose lock can be taken belong to instances that died, and their copies are reopened.
 #include <cstdint>
 #include <expected>
+#include <atomic>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -63,9 +64,55 @@ bool write_snapshot_file(const std::filesystem::path& path, const Document& doc,
 
 struct SnapshotEntry {
     std::uint64_t revision = 0;
-    // Shared with the writer thread; a newer write waits for it, so an older one can't land last.
+    // The newest background writer of the copy; an older one is joined when this one replaces it.
     std::shared_ptr<std::thread> job;
     std::shared_ptr<std::atomic<bool>> done;
+};
+
+// One tab's copy on disk. Its writes and its removal take turns on `mutex` and carry the order in
+// which the passes decided them, so one that comes late behind a newer one leaves the file alone.
+struct SnapshotFile {
+    std::mutex mutex;
+    std::uint64_t landed = 0;
+};
+
+struct SnapshotWrite {
+    std::shared_ptr<SnapshotFile> file;
+    std::uint64_t order = 0;
+    std::filesystem::path snap;
+    std::filesystem::path note_path;
+    std::optional<std::string> note;
+    std::shared_ptr<const Document> doc;
+    SaveNativeFn writer;
+
+    void run() const;
+};
+
+struct SnapshotRemoval {
+    std::shared_ptr<SnapshotFile> file;
+    std::uint64_t order = 0;
+    std::filesystem::path snap;
+    std::filesystem::path note_path;
+
+    void run() const;
+};
+
+// The disk work of one pass, decided where the recovery is locked and done after the lock is let
+// go: whoever else needs the recovery never waits on a writer or on a join.
+class RecoveryWork {
+public:
+    std::vector<SnapshotWrite> writes;
+    std::vector<SnapshotRemoval> removals;
+    std::vector<std::shared_ptr<std::thread>> joins;
+    // Online copies the engine no longer reads: removed once the writes have landed.
+    std::vector<PendingOnlineRecovery> settled;
+
+    void run();
+
+    RecoveryWork() = default;
+    RecoveryWork(RecoveryWork&&) = default;
+    RecoveryWork& operator=(RecoveryWork&&) = default;
+    ~RecoveryWork();
 };
 
 class Recovery {
@@ -83,6 +130,9 @@ public:
     // (repaint wanted, delay in seconds)
     std::pair<bool, double> tick(Engine& engine, double now);
     void write_snapshots(Engine& engine, bool blocking);
+    // The same passes with their disk work handed back instead of done.
+    std::pair<bool, double> plan_tick(Engine& engine, double now, RecoveryWork& work);
+    RecoveryWork plan_snapshots(Engine& engine, bool blocking);
     void finish();
     // Waits for the copies being written and gives the folder up with its copies in it: the next
     // start finds its lock free and reopens them.
@@ -97,6 +147,9 @@ public:
     std::unordered_map<std::uint64_t, SnapshotEntry> snapshots;
     std::shared_ptr<FileLock> lock_file;
     double next_due = 0;
+    // Kept while the recovery lives, so a copy removed and written again keeps one order.
+    std::unordered_map<std::uint64_t, std::shared_ptr<SnapshotFile>> files;
+    std::uint64_t next_order = 0;
     // Given by the program that owns this recovery; without one the engine's recovery writer is used,
     // and without either no snapshot is written. Without
     // the waiting sessions (live collaboration provides them) nobody can tell a copy settled, so
@@ -106,15 +159,26 @@ public:
 
 private:
     Recovery() = default;
-    void settle(Engine& engine, const std::vector<std::uint64_t>& waiting);
+    void settle(Engine& engine, const std::vector<std::uint64_t>& waiting, RecoveryWork& work);
+    void plan_snapshots_into(Engine& engine, bool blocking, RecoveryWork& work);
+    std::shared_ptr<SnapshotFile> file_of(std::uint64_t tab);
 };
 
 // The same test the engine uses for a tab's unsaved changes.
 bool tab_has_unsaved_changes(const DocTab& tab);
 
+// The program's recovery, shared by the frame loop and the panic snapshot. Its calls decide their
+// work under `mutex` and write and join after letting it go.
 struct RecoverySlot {
     std::mutex mutex;
     std::optional<Recovery> recovery;
+
+    // None without a recovery.
+    std::optional<std::pair<bool, double>> tick(Engine& engine, double now);
+    void write_now(Engine& engine);
+    // Takes the recovery out; the caller finishes it or leaves its copies, with the slot free.
+    std::optional<Recovery> take();
+    void close(bool keep_unsaved);
 };
 
 }  // namespace zelto
