@@ -11,7 +11,7 @@
 #include "zelto/app/gui_app.hpp"
 #include "zelto/engine/new_document.hpp"
 #include "zelto/ui/host/sdl_input.hpp"
-#include "zelto/ui/shell/state.hpp"
+#include "zelto/ui/state/state.hpp"
 
 namespace zelto {
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "cmd/export_names.hpp"
+#include "areas/files/export_names.hpp"
 #include "zelto/document/tree_edit.hpp"
 #include "zelto/engine/new_document.hpp"
 

@@ -15,7 +15,7 @@
 #include "zelto/ui/host/context.hpp"
 #include "zelto/ui/home/home.hpp"
 #include "zelto/ui/home/recents.hpp"
-#include "zelto/ui/shell/state.hpp"
+#include "zelto/ui/state/state.hpp"
 
 namespace zelto {
 namespace {

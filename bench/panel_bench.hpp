@@ -7,7 +7,7 @@
 #include "../ui/tests/fixtures/imgui_fixture.hpp"
 #include "zelto/ui/host/context.hpp"
 #include "zelto/ui/panels/right/field_edit.hpp"
-#include "zelto/ui/shell/state.hpp"
+#include "zelto/ui/state/state.hpp"
 
 namespace zelto::bench {
 

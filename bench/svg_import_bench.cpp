@@ -2,7 +2,7 @@
 // paints imported into a document (goal: at most twice an independent reader's parse and render at 1×,
 // spawned in the same run; peak heap at most 400 MB); and the limits, which must cost nothing: a gzip
 // bomb stopped at 64 MiB of output (goal 0.5 s), the nesting scan of 64 MiB of text (goal 150 ms), and
-// 1,000 shapes sharing one vector pattern, whose tile is rendered once.
+// 1,000 shapes sharing one vector pattern, whose tile is rendered once; and 100 MB of path data, refused.
 #include <benchmark/benchmark.h>
 #include <zlib.h>
 
@@ -87,6 +87,28 @@ void BM_SvgImport10MB(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_SvgImport10MB)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// 100 MB of line segments in one path: refused on what it would need, before its data is read (goal:
+// within 5 s, peak heap at most ten times the file; the XML reader allocates with malloc, which the
+// heap counter does not see: its copy of the text adds one file's size).
+void BM_SvgImportRefuses100MBOfPathData(benchmark::State& state) {
+    std::string text = R"(<svg xmlns="http://www.w3.org/2000/svg" width="1000" height="1000"><path fill="#345" d="M0 0)";
+    for (int i = 0; text.size() < 100'000'000; ++i) text += fmt::format(" L{}.5 {}.25", i % 997, i % 991);
+    text += R"("/></svg>)";
+    const std::span bytes(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
+    long long peak = 0;
+    for (auto _ : state) {
+        Document doc = doc_new_document("bench");
+        const long long base = bench::restart_heap_peak();
+        auto r = svg_import(doc, bytes, doc.pages.front(), 0, 0, "paths");
+        peak = bench::g_peak_bytes.load() - base;
+        if (r) state.SkipWithError("the file was imported, not refused");
+        benchmark::DoNotOptimize(doc);
+    }
+    state.counters["MB"] = static_cast<double>(text.size()) / 1e6;
+    state.counters["peak_MB"] = static_cast<double>(peak) / 1e6;
+}
+BENCHMARK(BM_SvgImportRefuses100MBOfPathData)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_SvgGzipBomb(benchmark::State& state) {
     // 1 GiB of zeros, deflated.

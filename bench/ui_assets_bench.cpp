@@ -17,8 +17,8 @@
 #include "zelto/ui/panels/assets/assets.hpp"
 #include "zelto/ui/panels/right/design_tab.hpp"
 #include "zelto/ui/panels/right/style_picker.hpp"
-#include "zelto/ui/shell/layers_state.hpp"
-#include "zelto/ui/shell/state.hpp"
+#include "zelto/ui/state/layers.hpp"
+#include "zelto/ui/state/state.hpp"
 #include "zelto/ui/thumbnails/node_thumbnail.hpp"
 
 namespace zelto {

@@ -13,7 +13,7 @@
 #include "zelto/document/paint.hpp"
 #include "zelto/document/tree_edit.hpp"
 #include "zelto/engine/new_document.hpp"
-#include "zelto/ui/canvas/render_worker.hpp"
+#include "zelto/ui/state/render_worker.hpp"
 
 namespace zelto::shell {
 namespace {

@@ -19,7 +19,7 @@
 #include "zelto/render/viewport.hpp"
 #include "zelto/ui/colorpicker/host.hpp"
 #include "zelto/ui/colorpicker/page_colors.hpp"
-#include "zelto/ui/shell/state.hpp"
+#include "zelto/ui/state/state.hpp"
 
 namespace zelto {
 namespace {

@@ -10,12 +10,12 @@
 #include "zelto/document/tree_edit.hpp"
 #include "zelto/engine/new_document.hpp"
 #include "zelto/engine/tools/tool_state.hpp"
-#include "zelto/ui/comments/state.hpp"
+#include "zelto/ui/state/comments.hpp"
 #include "zelto/engine/proto/comments.hpp"
 #include "zelto/ui/comments/pins.hpp"
 #include "zelto/ui/player/playback.hpp"
 #include "zelto/ui/shell/snapshot.hpp"
-#include "zelto/ui/shell/state.hpp"
+#include "zelto/ui/state/state.hpp"
 
 namespace zelto::shell {
 namespace {

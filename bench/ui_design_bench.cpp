@@ -16,7 +16,7 @@
 #include "zelto/ui/host/context.hpp"
 #include "zelto/ui/panels/right/design_tab.hpp"
 #include "zelto/ui/panels/right/field_edit.hpp"
-#include "zelto/ui/shell/state.hpp"
+#include "zelto/ui/state/state.hpp"
 
 namespace zelto {
 namespace {

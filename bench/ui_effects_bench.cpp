@@ -16,7 +16,7 @@
 #include "zelto/ui/panels/right/export_panel.hpp"
 #include "zelto/ui/panels/right/layout_grids.hpp"
 #include "zelto/ui/panels/right/stroke_style.hpp"
-#include "zelto/ui/shell/state.hpp"
+#include "zelto/ui/state/state.hpp"
 
 namespace zelto {
 namespace {

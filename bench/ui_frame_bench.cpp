@@ -12,9 +12,9 @@
 #include "mixed_layers.hpp"
 #include "zelto/engine/engine.hpp"
 #include "zelto/ui/host/context.hpp"
-#include "zelto/ui/canvas/render_worker.hpp"
+#include "zelto/ui/state/render_worker.hpp"
 #include "zelto/ui/shell/frame.hpp"
-#include "zelto/ui/shell/state.hpp"
+#include "zelto/ui/state/state.hpp"
 
 namespace zelto {
 namespace {

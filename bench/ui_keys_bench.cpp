@@ -14,7 +14,7 @@
 #include "zelto/ui/keyboard/keyboard.hpp"
 #include "zelto/ui/menus/palette.hpp"
 #include "zelto/ui/menus/popup_menus.hpp"
-#include "zelto/ui/shell/state.hpp"
+#include "zelto/ui/state/state.hpp"
 
 namespace zelto::shell {
 namespace {

@@ -16,8 +16,8 @@
 #include "zelto/engine/new_document.hpp"
 #include "zelto/ui/host/context.hpp"
 #include "zelto/ui/panels/layers/layers.hpp"
-#include "zelto/ui/shell/layers_state.hpp"
-#include "zelto/ui/shell/state.hpp"
+#include "zelto/ui/state/layers.hpp"
+#include "zelto/ui/state/state.hpp"
 
 namespace zelto {
 namespace {

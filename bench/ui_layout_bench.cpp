@@ -14,7 +14,7 @@
 #include "zelto/ui/host/context.hpp"
 #include "zelto/ui/panels/right/field_edit.hpp"
 #include "zelto/ui/panels/right/layout_panel.hpp"
-#include "zelto/ui/shell/state.hpp"
+#include "zelto/ui/state/state.hpp"
 
 namespace zelto {
 namespace {

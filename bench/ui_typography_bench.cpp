@@ -17,7 +17,7 @@
 #include "zelto/ui/host/context.hpp"
 #include "zelto/ui/i18n/font_preview.hpp"
 #include "zelto/ui/panels/right/typography.hpp"
-#include "zelto/ui/shell/state.hpp"
+#include "zelto/ui/state/state.hpp"
 
 namespace zelto {
 namespace {

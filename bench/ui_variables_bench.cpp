@@ -13,7 +13,7 @@
 #include "panel_bench.hpp"
 #include "zelto/engine/new_document.hpp"
 #include "zelto/ui/host/context.hpp"
-#include "zelto/ui/shell/state.hpp"
+#include "zelto/ui/state/state.hpp"
 #include "zelto/ui/variables/binding.hpp"
 #include "zelto/ui/variables/window.hpp"
 

@@ -13,8 +13,8 @@
 #include "zelto/engine/branches.hpp"
 #include "zelto/ui/branch_ui/branch_ui.hpp"
 #include "zelto/ui/host/context.hpp"
-#include "zelto/ui/shell/state.hpp"
-#include "zelto/ui/shell/versions_state.hpp"
+#include "zelto/ui/state/state.hpp"
+#include "zelto/ui/state/versions.hpp"
 #include "zelto/ui/versions/versions.hpp"
 
 namespace zelto {

@@ -32,15 +32,19 @@ zelto_add_fuzzer(native_open_fuzz ${_src}/format/fuzz/native_open_fuzz.cpp DEPS 
 zelto_add_fuzzer(preview_fuzz ${_src}/format/fuzz/preview_fuzz.cpp DEPS zelto_format)
 zelto_add_fuzzer(library_package_fuzz ${_src}/format/fuzz/library_package_fuzz.cpp DEPS zelto_format)
 zelto_add_fuzzer(document_json_fuzz ${_src}/format/fuzz/document_json_fuzz.cpp DEPS zelto_format)
+zelto_add_fuzzer(fig_container_fuzz ${_src}/format/fuzz/fig_container_fuzz.cpp DEPS zelto_format)
+zelto_add_fuzzer(kiwi_decode_fuzz ${_src}/format/fuzz/kiwi_decode_fuzz.cpp DEPS zelto_format)
 # Built from their own sources, so they need only the libraries below them, not the whole engine or program
 # (the preferences record compares servers through the engine's live-state helpers, hence live_state.cpp).
-zelto_add_fuzzer(control_line_fuzz ${_src}/engine/fuzz/control_line_fuzz.cpp ${_src}/engine/src/control_line.cpp
+zelto_add_fuzzer(control_line_fuzz ${_src}/engine/fuzz/control_line_fuzz.cpp ${_src}/engine/src/wiring/control_line.cpp
                  INCLUDES ${_src}/engine/include DEPS zelto_codec fmt::fmt)
-zelto_add_fuzzer(comment_link_fuzz ${_src}/engine/fuzz/comment_link_fuzz.cpp ${_src}/engine/src/cmd/comment_link.cpp
-                 ${_src}/engine/src/unicode_space.cpp INCLUDES ${_src}/engine/include DEPS zelto_base)
+zelto_add_fuzzer(comment_link_fuzz ${_src}/engine/fuzz/comment_link_fuzz.cpp ${_src}/engine/src/areas/comments/comment_link.cpp
+                 ${_src}/engine/src/shared/unicode_space.cpp INCLUDES ${_src}/engine/include DEPS zelto_base)
 zelto_add_fuzzer(prefs_fuzz ${_src}/apps/zelto/fuzz/prefs_fuzz.cpp ${_src}/apps/zelto/src/prefs_record.cpp
-                 ${_src}/apps/zelto/src/stored_records.cpp ${_src}/engine/src/prefs.cpp
-                 ${_src}/engine/src/live_state.cpp
+                 ${_src}/apps/zelto/src/stored_records.cpp ${_src}/engine/src/core/prefs.cpp
+                 ${_src}/engine/src/core/live_state.cpp
                  INCLUDES ${_src}/apps/zelto/include ${_src}/apps/zelto/src ${_src}/engine/include DEPS zelto_codec)
 zelto_add_fuzzer(collab_fuzz ${_src}/collab/fuzz/collab_fuzz.cpp DEPS zelto_collab)
 zelto_add_fuzzer(code_template_fuzz ${_src}/engine/fuzz/code_template_fuzz.cpp DEPS zelto_engine)
+zelto_add_fuzzer(wasm_decode_validate_fuzz ${_src}/plugin/fuzz/wasm_decode_validate_fuzz.cpp DEPS zelto_plugin)
+zelto_add_fuzzer(wire_decode_fuzz ${_src}/collab-net/fuzz/wire_decode_fuzz.cpp DEPS zelto_collab_net)

@@ -34,8 +34,9 @@ endif()
 option(ZELTO_UNITY "Compile the engine's and the interface's sources in batches" ${_zelto_unity_default})
 set(ZELTO_UNITY_BATCH 4 CACHE STRING "Source files per batch when ZELTO_UNITY is on")
 
-# zelto_unity(<target>... [BATCH <n>]): compiles the sources under each target's src/ (tests/ for a test program)
-# in batches when ZELTO_UNITY is on, of n files when given (else ZELTO_UNITY_BATCH). The batch files name their sources relative to that
+# zelto_unity(<target>... [BATCH <n>] [BASE <dir>]): compiles the sources under each target's src/ (tests/ for a
+# test program, or the given folder below the target's own) in batches when ZELTO_UNITY is on, of n files when
+# given (else ZELTO_UNITY_BATCH). The batch files name their sources relative to that
 # folder, which is on the target's include path, so a batch compiled in one checkout is found in the compiler
 # cache from another (CMake's own batches name them by absolute path). A source with SKIP_UNITY_BUILD_INCLUSION
 # set compiles alone.
@@ -43,7 +44,7 @@ function(zelto_unity)
   if(NOT ZELTO_UNITY)
     return()
   endif()
-  cmake_parse_arguments(A "" "BATCH" "" ${ARGN})
+  cmake_parse_arguments(A "" "BATCH;BASE" "" ${ARGN})
   foreach(target IN LISTS A_UNPARSED_ARGUMENTS)
     if(NOT TARGET ${target})
       continue()
@@ -55,7 +56,9 @@ function(zelto_unity)
     endif()
     get_target_property(dir ${target} SOURCE_DIR)
     get_target_property(srcs ${target} SOURCES)
-    if(target MATCHES "_tests$")
+    if(A_BASE)
+      set(base ${dir}/${A_BASE})
+    elseif(target MATCHES "_tests$")
       set(base ${dir}/tests)
     else()
       set(base ${dir}/src)
@@ -98,12 +101,18 @@ function(zelto_unity_batch target index text)
   target_sources(${target} PRIVATE ${file})
 endfunction()
 
-# zelto_add_library(<name> [TESTS_IN_FOLDERS] [DEPS targets...] [PRIVATE_DEPS targets...] [TEST_DEPS targets...])
+# zelto_add_library(<name> [TESTS_IN_FOLDERS | TESTS_BESIDE_SOURCES] [DEPS targets...] [PRIVATE_DEPS targets...]
+#                   [TEST_DEPS targets...])
 # Builds zelto_<name> from src/**.cpp with include/ public, and zelto_<name>_tests from tests/*.cpp
-# (tests/**.cpp with TESTS_IN_FOLDERS, for a library whose tests mirror the folders of its sources).
+# (tests/**.cpp with TESTS_IN_FOLDERS, for a library whose tests mirror the folders of its sources; with
+# TESTS_BESIDE_SOURCES the tests live in a tests/ folder beside the sources they test, src/**/tests/*.cpp, and
+# tests/ keeps the helpers and data they share).
 function(zelto_add_library name)
-  cmake_parse_arguments(A "TESTS_IN_FOLDERS" "" "DEPS;PRIVATE_DEPS;TEST_DEPS" ${ARGN})
+  cmake_parse_arguments(A "TESTS_IN_FOLDERS;TESTS_BESIDE_SOURCES" "" "DEPS;PRIVATE_DEPS;TEST_DEPS" ${ARGN})
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/src/*.cpp)
+  if(A_TESTS_BESIDE_SOURCES)
+    list(FILTER srcs EXCLUDE REGEX "/tests/[^/]*\\.cpp$")
+  endif()
   if(srcs)
     add_library(zelto_${name} ${ZELTO_LIBRARY_KIND} ${srcs})
     target_include_directories(zelto_${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/include
@@ -118,17 +127,25 @@ function(zelto_add_library name)
   add_library(zelto::${name} ALIAS zelto_${name})
   if(A_TESTS_IN_FOLDERS)
     zelto_add_tests(${name} IN_FOLDERS DEPS ${A_TEST_DEPS})
+  elseif(A_TESTS_BESIDE_SOURCES)
+    zelto_add_tests(${name} BESIDE_SOURCES DEPS ${A_TEST_DEPS})
   else()
     zelto_add_tests(${name} DEPS ${A_TEST_DEPS})
   endif()
 endfunction()
 
-# zelto_add_tests(<name> [IN_FOLDERS] [DEPS targets...]): one GoogleTest program per library, from tests/*.cpp
-# or, with IN_FOLDERS, from every .cpp below tests/.
+# zelto_add_tests(<name> [IN_FOLDERS | BESIDE_SOURCES] [DEPS targets...]): one GoogleTest program per library,
+# from tests/*.cpp or, with IN_FOLDERS, from every .cpp below tests/, or, with BESIDE_SOURCES, from tests/*.cpp
+# and every src/**/tests/*.cpp.
 function(zelto_add_tests name)
-  cmake_parse_arguments(A "IN_FOLDERS" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(A "IN_FOLDERS;BESIDE_SOURCES" "" "DEPS" ${ARGN})
   if(A_IN_FOLDERS)
     file(GLOB_RECURSE tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp)
+  elseif(A_BESIDE_SOURCES)
+    file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp)
+    file(GLOB_RECURSE beside CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/src/*.cpp)
+    list(FILTER beside INCLUDE REGEX "/tests/[^/]*\\.cpp$")
+    list(APPEND tests ${beside})
   else()
     file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp)
   endif()

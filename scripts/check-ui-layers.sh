@@ -9,7 +9,8 @@ cd "$root/ui"
 
 # Who may include whom. The foundation folders may use one another; widgets and thumbnails may use the
 # foundation; none of them uses the engine or a folder above them. Every other folder may use the foundation,
-# widgets, thumbnails, the engine and the folders listed after it. A folder may always use itself.
+# widgets, thumbnails, the engine and the folders listed after it, each of which lies below it: above
+# widgets the table has no cycle (checked below). A folder may always use itself.
 base="host a11y i18n theme"
 upper="$base widgets engine thumbnails"
 declare -A allowed=(
@@ -17,39 +18,77 @@ declare -A allowed=(
   [widgets]="$base"
   [thumbnails]="$base"
   [player]="$upper"
-  [standins]="$upper shell"
-  [menus]="$upper actions shell"
-  [actions]="$upper canvas comments panels/layers shell"
-  [keyboard]="$upper actions canvas canvas/overlays menus shell"
-  [canvas]="$upper actions branch_ui canvas/overlays comments keyboard menus shell versions"
-  [canvas/overlays]="$upper actions canvas panels/right shell"
-  [comments]="$upper actions canvas shell standins"
-  [dialogs]="$upper actions keyboard shell shell/windows variables"
-  [home]="$upper actions menus panels/layers shell"
-  [panels/layers]="$upper actions keyboard menus panels/assets shell versions"
-  [panels/assets]="$upper actions keyboard menus shell standins"
   [dev_mode]="$upper"
-  [branch_ui]="$upper actions dev_mode keyboard shell standins"
-  [versions]="$upper actions branch_ui dev_mode keyboard menus shell"
-  [variables]="$upper actions keyboard menus shell standins"
-  [panels/right]="$upper actions comments keyboard menus shell standins variables"
-  [colorpicker]="$upper actions keyboard menus panels/right shell standins variables"
-  [shell/windows]="$upper actions dialogs shell"
-  [shell]="$upper actions branch_ui canvas canvas/overlays colorpicker comments dev_mode dialogs home keyboard menus
-           panels/layers panels/right player shell/windows standins variables versions"
+  [state]="$upper dev_mode"
+  [canvas/draw]="$upper state"
+  [standins]="$upper state"
+  [actions]="$upper standins state"
+  [menus]="$upper actions standins state"
+  [comments]="$upper actions canvas/draw standins state"
+  [canvas/overlays]="$upper actions canvas/draw state"
+  [keyboard]="$upper actions canvas/overlays menus state"
+  [branch_ui]="$upper actions dev_mode keyboard standins state"
+  [versions]="$upper actions branch_ui dev_mode keyboard menus state"
+  [canvas]="$upper actions branch_ui canvas/draw canvas/overlays comments keyboard menus state versions"
+  [panels/assets]="$upper actions keyboard menus standins state"
+  [panels/layers]="$upper actions keyboard menus panels/assets state versions"
+  [variables]="$upper actions keyboard menus standins state"
+  [panels/right]="$upper actions comments keyboard menus standins state variables"
+  [colorpicker]="$upper actions keyboard menus panels/right standins state variables"
+  [home]="$upper actions menus panels/layers state"
+  [shell/windows]="$upper actions state"
+  [dialogs]="$upper actions keyboard shell/windows state variables"
+  [shell]="$upper actions branch_ui canvas canvas/draw canvas/overlays colorpicker comments dev_mode dialogs home
+           keyboard menus panels/assets panels/layers panels/right player shell/windows standins state variables
+           versions"
 )
 
-# The folder a path below src/ or zelto/ui/ is in ("shell/windows", "panels/layers" or its first part),
+bad=0
+
+# The table itself: above the foundation no folder may reach itself again through the lists. Prints the
+# first cycle found as "a -> b -> … -> a".
+declare -A mark=()
+cycle=""
+visit() {
+  local from=$1 to
+  mark[$from]=open
+  stack+=("$from")
+  for to in ${allowed[$from]}; do
+    [[ " $base " == *" $from "* && " $base " == *" $to "* ]] && continue
+    [ -n "${allowed[$to]+x}" ] || continue
+    if [ "${mark[$to]:-}" = open ]; then
+      local i start=0
+      for i in "${!stack[@]}"; do [ "${stack[$i]}" = "$to" ] && start=$i; done
+      cycle="${stack[*]:$start} $to"
+      return 1
+    fi
+    [ -z "${mark[$to]:-}" ] || continue
+    visit "$to" || return 1
+  done
+  mark[$from]=done
+  unset 'stack[${#stack[@]}-1]'
+}
+for node in $(printf '%s\n' "${!allowed[@]}" | sort); do
+  stack=()
+  [ -z "${mark[$node]:-}" ] || continue
+  if ! visit "$node"; then
+    echo "scripts/check-ui-layers.sh: the table has a cycle: ${cycle// / -> }"
+    bad=1
+    break
+  fi
+done
+
+# The folder a path below src/ or zelto/ui/ is in ("canvas/draw", "shell/windows", "panels/layers": a
+# folder below canvas/, shell/ or panels/; else its first part),
 # left in $dir; empty for a file at the top.
 folder() {
   dir=""
   case "$1" in
-    canvas/overlays/*|shell/windows/*|panels/*/*) local rest=${1#*/}; dir=${1%%/*}/${rest%%/*} ;;
+    canvas/*/*|shell/*/*|panels/*/*) local rest=${1#*/}; dir=${1%%/*}/${rest%%/*} ;;
     */*) dir=${1%%/*} ;;
   esac
 }
 
-bad=0
 while IFS= read -r hit; do
   file=${hit%%:*}
   rest=${hit#*:}

@@ -7,6 +7,7 @@ set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 bash "$root/scripts/check-self-contained.sh"
 bash "$root/scripts/check-ui-layers.sh"
+bash "$root/scripts/check-engine-layers.sh"
 bash "$root/scripts/setup.sh"
 # CI builds warning-free: a new warning fails the run. The sanitizer build compiles the engine's and the
 # interface's sources in batches as Release does (ZELTO_UNITY=OFF for one file at a time), and leaves the

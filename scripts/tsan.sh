@@ -2,7 +2,7 @@
 # On demand: builds the thread-sanitizer tree (build/tsan) and runs the tests that share data between threads:
 # node map readers, document caches read by several threads, glyph and text layout caches (also under a font
 # reset), band rendering, the control server and its transports, the recovery writer and concurrent settings
-# saves. Any data race fails the run.
+# saves, the network event inbox and the channel between network threads. Any data race fails the run.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 dir="$root/build/tsan"
@@ -13,11 +13,11 @@ export CCACHE_BASEDIR="$root"
 export CCACHE_NOHASHDIR=1
 cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Tsan -DZELTO_BENCH=OFF >/dev/null
 cmake --build "$dir" -j "${ZELTO_JOBS:-$(nproc)}" --target \
-  zelto_document_tests zelto_text_tests zelto_render_tests zelto_app_tests
+  zelto_document_tests zelto_text_tests zelto_render_tests zelto_app_tests zelto_collab_net_tests
 built=$(date +%s)
 tests='^(NodeMap\.CopiesReadAndDroppedOnOtherThreads|Document\.HasMasksIsComputedOnceAcrossReaders|GlyphCache\.|LayoutCache\.'
 tests+='|RenderPage\.Band|RenderPage\.FailedBand|Backdrop\.Bands|ControlServer\.|ControlQueue\.|ControlTransports\.'
-tests+='|Recovery\.|PrefsFile\.Concurrent)'
+tests+='|Recovery\.|PrefsFile\.Concurrent|Inbox\.ThreadsPush|Channel\.)'
 export TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1 second_deadlock_stack=1}
 export SDL_VIDEODRIVER=${SDL_VIDEODRIVER:-offscreen}
 ctest --test-dir "$dir" -R "$tests" -j "${ZELTO_JOBS:-$(nproc)}" --output-on-failure --timeout 600

@@ -62,11 +62,36 @@ void wire_write_text_e(WireBytes& out, std::string_view text) {
 void wire_write_node_prop_e(WireBytes& out, NodeProp p) { out.push_back(static_cast<std::uint8_t>(p)); }
 void wire_write_doc_key_e(WireBytes& out, DocKey k) { out.push_back(static_cast<std::uint8_t>(k)); }
 
+namespace {
+
+constexpr std::uint32_t wire_index(const EntryStyle&) { return kWireEntryStyle; }
+constexpr std::uint32_t wire_index(const EntryComment&) { return kWireEntryComment; }
+constexpr std::uint32_t wire_index(const EntryCollection&) { return kWireEntryCollection; }
+constexpr std::uint32_t wire_index(const EntryVariable&) { return kWireEntryVariable; }
+constexpr std::uint32_t wire_index(const EntryDevSnapshot&) { return kWireEntryDevSnapshot; }
+constexpr std::uint32_t wire_index(const EntryImage&) { return kWireEntryImage; }
+constexpr std::uint32_t wire_index(const ChangeCreate&) { return kWireChangeCreate; }
+constexpr std::uint32_t wire_index(const ChangeSet&) { return kWireChangeSet; }
+constexpr std::uint32_t wire_index(const ChangeDelete&) { return kWireChangeDelete; }
+constexpr std::uint32_t wire_index(const ChangeSetDoc&) { return kWireChangeSetDoc; }
+constexpr std::uint32_t wire_index(const ChangePut&) { return kWireChangePut; }
+constexpr std::uint32_t wire_index(const ChangeRemove&) { return kWireChangeRemove; }
+
+}  // namespace
+
 void wire_write_entry_e(WireBytes& out, const Entry& e) {
-    wire_write_varint_e(out, e.index());
-    std::visit(Overload{[&](const EntryComment& c) { wire_write_varint_e(out, c.id); },
-                        [&](const EntryDevSnapshot& s) { wire_write_varint_e(out, s.id); },
-                        [&](const auto& t) { wire_write_text_e(out, t.id); }},
+    std::visit(Overload{[&](const EntryComment& c) {
+                            wire_write_varint_e(out, wire_index(c));
+                            wire_write_varint_e(out, c.id);
+                        },
+                        [&](const EntryDevSnapshot& s) {
+                            wire_write_varint_e(out, wire_index(s));
+                            wire_write_varint_e(out, s.id);
+                        },
+                        [&](const auto& t) {
+                            wire_write_varint_e(out, wire_index(t));
+                            wire_write_text_e(out, t.id);
+                        }},
                e);
 }
 
@@ -78,7 +103,7 @@ std::expected<void, WireError> wire_write_json_value_e(WireBytes& out, const Jso
 }
 
 std::expected<void, WireError> wire_write_change_op_e(WireBytes& out, const ChangeOp& c) {
-    wire_write_varint_e(out, c.index());
+    std::visit([&](const auto& x) { wire_write_varint_e(out, wire_index(x)); }, c);
     auto value = [&](const Json& v) -> std::expected<void, WireError> {
         if (auto r = wire_write_json_value_e(out, v); !r) return std::unexpected(std::move(r.error()).within("value"));
         return {};

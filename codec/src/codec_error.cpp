@@ -1,4 +1,5 @@
 #include "zelto/codec/codec_error.hpp"
+#include "zelto/codec/quote_text.hpp"
 
 #include <charconv>
 #include <ostream>
@@ -8,9 +9,7 @@
 
 namespace zelto {
 
-namespace {
-
-std::string quote_text(std::string_view s) {
+std::string codec_quote_text(std::string_view s) {
     std::string out = "\"";
     for (unsigned char c : s) {
         switch (c) {
@@ -30,8 +29,6 @@ std::string quote_text(std::string_view s) {
     out += '"';
     return out;
 }
-
-}  // namespace
 
 std::string_view codec_error_kind_name(CodecErrorKind k) {
     switch (k) {
@@ -125,7 +122,7 @@ std::string codec_describe(const FoundValue& v) {
         case K::u64: return fmt::format("integer `{}`", v.u);
         case K::i64: return fmt::format("integer `{}`", v.i);
         case K::f64: return fmt::format("floating point `{}`", codec_float_text(v.f));
-        case K::string: return "string " + quote_text(v.s);
+        case K::string: return "string " + codec_quote_text(v.s);
         case K::sequence: return "sequence";
         case K::map: return "map";
         case K::bytes: return "byte array";

@@ -374,9 +374,21 @@ std::vector<OutgoingMessage> collab_hub_handle_message(HubDoc& hub, std::uint32_
         std::vector<OutgoingMessage> operator()(ClientSignal& m) const {
             return handle_signal(hub, client, std::move(m.signal));
         }
-        std::vector<OutgoingMessage> operator()(ClientRequest&) const {
+        std::vector<OutgoingMessage> operator()(Report&) const {
+            return reply(Reported{"this session is hosted by an app: tell the person hosting it"});
+        }
+        // The hellos and requests of the management connections.
+        std::vector<OutgoingMessage> own_connection() const {
             return reply(Refused{"managing files and libraries needs a connection of its own"});
         }
+        std::vector<OutgoingMessage> operator()(AdminHello&) const { return own_connection(); }
+        std::vector<OutgoingMessage> operator()(AdminCall&) const { return own_connection(); }
+        std::vector<OutgoingMessage> operator()(LibraryHello&) const { return own_connection(); }
+        std::vector<OutgoingMessage> operator()(LibraryCall&) const { return own_connection(); }
+        std::vector<OutgoingMessage> operator()(PluginsHello&) const { return own_connection(); }
+        std::vector<OutgoingMessage> operator()(PluginsCall&) const { return own_connection(); }
+        std::vector<OutgoingMessage> operator()(PublishHello&) const { return own_connection(); }
+        std::vector<OutgoingMessage> operator()(Resolve&) const { return own_connection(); }
     };
     return std::visit(V{hub, client_id, to_client}, message_in);
 }

@@ -327,6 +327,13 @@ std::expected<std::vector<ClientMessage>, CollabError> replica_handle_message(Cl
         Result operator()(Refused& m) const { return std::unexpected(protocol(std::move(m.reason))); }
         Result operator()(Pong&) const { return {}; }
         Result operator()(ServerSignal&) const { return {}; }
+        // Reports, hosting terms and management answers are the network layer's, not the replica's.
+        Result operator()(AdminAnswer&) const { return {}; }
+        Result operator()(LibraryReply&) const { return {}; }
+        Result operator()(PluginsReply&) const { return {}; }
+        Result operator()(Hosting&) const { return {}; }
+        Result operator()(Reported&) const { return {}; }
+        Result operator()(Resolved&) const { return {}; }
     };
     return std::visit(V{r, post_edit}, message);
 }

@@ -62,7 +62,13 @@ TEST_F(HubBatch, DispatchAnswersEachKindOfMessage) {
     EXPECT_EQ(refused(send(9, Ping{})), "say hello first");
     EXPECT_EQ(refused(send(9, batch({}, 1))), "say hello first");
     EXPECT_EQ(refused(send(2, hello("Again"))), "already joined");
-    EXPECT_EQ(refused(send(2, ClientRequest{})), "managing files and libraries needs a connection of its own");
+    for (ClientMessage m : {ClientMessage{AdminHello{2, "k", "0.5.1"}}, ClientMessage{AdminCall{manage::admin::Links{"f"}}},
+                            ClientMessage{LibraryCall{manage::library::GetUsage{}}}, ClientMessage{Resolve{2, "v", "K"}},
+                            ClientMessage{PluginsHello{2, "", "0.5.1"}}, ClientMessage{PublishHello{}}})
+        EXPECT_EQ(refused(send(2, std::move(m))), "managing files and libraries needs a connection of its own");
+    auto reported = send(2, Report{"spam"});
+    ASSERT_EQ(reported.size(), 1U);
+    EXPECT_EQ(std::get<Reported>(reported[0].message).error, "this session is hosted by an app: tell the person hosting it");
     EXPECT_TRUE(send(2, Ack{4}).empty());
     auto pong = send(2, Ping{});
     ASSERT_EQ(pong.size(), 1U);

@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-#include "control_script.hpp"
+#include "wiring/tests/control_script.hpp"
 #include "zelto/engine/new_document.hpp"
 #include "zelto/document/tree_query.hpp"
 

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <exception>
+#include <new>
 
 #include "svg_import_context.hpp"
 #include "svg_parse_xml.hpp"
@@ -58,12 +60,26 @@ bool clip_is_redundant(const SvgGroup& g, const SvgClipPath& c, const Affine& t)
            content.y0 < hi_y && content.y1 >= lo_y && content.y1 < hi_y;
 }
 
+// A clip path that keeps nothing: no visible shape in it, or in any clip path clipping it. Text inside a
+// clip path arrives as its glyphs' shapes; images and hidden shapes add nothing to a clip.
+bool clips_everything(const SvgClipPath& first) {
+    for (const SvgClipPath* c = &first; c; c = c->clip.get()) {
+        const bool any = c->content && std::any_of(c->content->children.begin(), c->content->children.end(), [](const SvgNode& n) {
+            const auto* p = std::get_if<SvgPath>(&n);
+            return p && p->visible && p->data.size() >= 2;
+        });
+        if (!any) return true;
+    }
+    return false;
+}
+
 Node* mut(Document& doc, NodeId id) { return doc_node_mut_opt(doc, id); }
 
 void walk_group_node(SvgImportContext& ctx, const SvgGroup& g, NodeId parent, const Affine& t, std::size_t depth) {
     const Affine m = t * svg_to_f64(g.abs_transform);
     if (depth == kSvgMaxLayerDepth || !finite(m)) return;
     if (g.mask && g.mask->content && g.mask->content->children.empty()) return;
+    if (g.clip && clips_everything(*g.clip)) return;
     if (g.children.size() == 1 && !g.clip && !g.mask && g.filters.empty() && g.opacity >= 1 &&
         g.blend == SvgBlend::normal) {
         if (const auto* image = std::get_if<SvgImage>(&g.children[0]); image && image->id.empty()) {
@@ -249,8 +265,15 @@ void svg_finish_group(SvgImportContext& ctx, NodeId id) {
     (void)doc_fit_to_children(doc, id);
 }
 
-std::expected<SvgImported, std::string> svg_import(Document& doc, std::span<const std::uint8_t> bytes, NodeId parent,
-                                                   double x, double y, const std::string& name) {
+std::string svg_memory_message(std::size_t limit) {
+    return fmt::format("the file needs more memory than this import allows ({} MB)", (limit + (1u << 20) - 1) >> 20);
+}
+
+namespace {
+
+std::expected<SvgImported, std::string> import_bytes(Document& doc, std::span<const std::uint8_t> bytes, NodeId parent,
+                                                     double x, double y, const std::string& name,
+                                                     std::size_t memory_limit, std::optional<NodeId>& frame_made) {
     std::vector<std::uint8_t> inflated;
     if (bytes.size() >= 2 && bytes[0] == 0x1F && bytes[1] == 0x8B) {
         auto out = svg_decompress(bytes, kSvgMaxDecompressed);
@@ -262,6 +285,7 @@ std::expected<SvgImported, std::string> svg_import(Document& doc, std::span<cons
     if (svg_nesting_depth(text) > kSvgMaxNesting)
         return std::unexpected(fmt::format("elements nested more than {} deep", kSvgMaxNesting));
     SvgParseOptions options;
+    options.memory_limit = memory_limit;
     if (text.find("text") != std::string_view::npos) svg_parser_fonts(options);
     auto tree = svg_parse(bytes, options);
     if (!tree) return std::unexpected(std::move(tree.error()));
@@ -272,9 +296,31 @@ std::expected<SvgImported, std::string> svg_import(Document& doc, std::span<cons
     frame.set_fills({});
     auto inserted = doc_insert_node(doc, std::move(frame), parent);
     if (!inserted) return std::unexpected(inserted.error().message());
+    frame_made = *inserted;
     SvgImportContext ctx{doc};
     svg_walk_group(ctx, tree->root, *inserted, Affine::identity(), 0);
     return SvgImported{{ctx.warnings.begin(), ctx.warnings.end()}, *inserted};
+}
+
+}  // namespace
+
+std::expected<SvgImported, std::string> svg_import(Document& doc, std::span<const std::uint8_t> bytes, NodeId parent,
+                                                   double x, double y, const std::string& name,
+                                                   std::size_t memory_limit) {
+    // A failure part way through is a refusal like any other: the frame made so far goes again.
+    std::optional<NodeId> frame;
+    const auto undo = [&] {
+        if (frame) (void)doc_remove_node(doc, *frame);
+    };
+    try {
+        return import_bytes(doc, bytes, parent, x, y, name, memory_limit, frame);
+    } catch (const std::bad_alloc&) {
+        undo();
+        return std::unexpected(std::string("there was not enough memory to import the file"));
+    } catch (const std::exception& e) {
+        undo();
+        return std::unexpected(fmt::format("the import stopped: {}", e.what()));
+    }
 }
 
 }  // namespace zelto

@@ -37,6 +37,27 @@ Affine box_transform(const Affine& m, const Usable& u, Point origin) {
     return Affine{{m.a() / u.sx, m.b() / u.sx, m.c() / u.sy, m.d() / u.sy, o.x, o.y}};
 }
 
+// SVG fills an open subpath as if it were closed, but strokes only what is drawn. A region loop is filled
+// closed, so each open run of segments becomes a loop of its own and gains no closing segment to stroke.
+void fill_open_subpaths(VectorNetwork& net) {
+    std::vector<bool> in_loop(net.segments.size(), false);
+    for (const Region& r : net.regions)
+        for (const auto& loop : r.loops)
+            for (const std::uint64_t i : loop)
+                if (i < in_loop.size()) in_loop[i] = true;
+    std::vector<std::vector<std::uint64_t>> open;
+    for (std::uint64_t i = 0; i < net.segments.size(); ++i) {
+        if (in_loop[i]) continue;
+        // Segments of one subpath come in order, each starting where the one before ended.
+        const bool continues = !open.empty() && open.back().back() + 1 == i && net.segments[open.back().back()].b == net.segments[i].a;
+        if (!continues) open.emplace_back();
+        open.back().push_back(i);
+    }
+    if (open.empty()) return;
+    if (net.regions.empty()) net.regions.push_back(Region{});
+    for (auto& loop : open) net.regions.front().loops.push_back(std::move(loop));
+}
+
 std::vector<ColorStop> gradient_stops(const std::vector<SvgStop>& stops) {
     std::vector<ColorStop> out;
     for (const SvgStop& s : stops)
@@ -311,6 +332,7 @@ void svg_import_path(SvgImportContext& ctx, const SvgPath& path, NodeId parent, 
             }
         VectorNetwork net = doc_network_from_path(mapped);
         if (path.fill) {
+            fill_open_subpaths(net);
             for (Region& r : net.regions) r.winding = path.fill->rule == SvgFillRule::evenodd ? WindingRule::evenOdd : WindingRule::nonZero;
         } else {
             net.regions.clear();
@@ -342,6 +364,8 @@ void svg_import_path(SvgImportContext& ctx, const SvgPath& path, NodeId parent, 
         }
         record->set_stroke(std::move(props));
     }
+    // SVG draws an unstroked line as nothing: the stroke a new line layer comes with is not wanted.
+    if (!path.stroke && is_line) record->set_strokes({});
     if (!std::isfinite(record->width) || !std::isfinite(record->height) || !finite(record->transform)) return;
     (void)svg_add_layer(ctx, std::move(*record), parent);
 }

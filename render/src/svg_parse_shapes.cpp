@@ -47,6 +47,48 @@ BezPath svg_ellipse_path(double cx, double cy, double rx, double ry) {
     return p;
 }
 
+std::size_t svg_path_data_bound(std::string_view d) {
+    // An arc becomes cubics sized against at least a billionth of its radius: no more than 33 of them for a
+    // whole turn. Its seven values take at least eleven bytes, flags packed or not.
+    constexpr std::size_t kArcCubics = 33;
+    std::size_t numbers = 0, commands = 0, arcs = 0, arc_bytes = 0;
+    bool in_number = false, dot = false, exponent = false, arc = false;
+    for (std::size_t i = 0; i < d.size(); ++i) {
+        const char c = d[i];
+        const bool digit = c >= '0' && c <= '9';
+        if ((c >= 'A' && c <= 'Z' && c != 'E') || (c >= 'a' && c <= 'z' && c != 'e')) {
+            ++commands;
+            arc = c == 'A' || c == 'a';
+            if (arc) ++arcs;
+            in_number = false;
+            continue;
+        }
+        if (arc) {
+            ++arc_bytes;
+            continue;
+        }
+        if (in_number && (c == 'e' || c == 'E') && !exponent) {
+            exponent = true;
+            continue;
+        }
+        const bool sign = c == '+' || c == '-';
+        const bool after_e = i > 0 && (d[i - 1] == 'e' || d[i - 1] == 'E');
+        const bool starts = digit || c == '.' || sign;
+        if (!starts) {
+            in_number = false;
+            continue;
+        }
+        if (!in_number || (sign && !after_e) || (c == '.' && (dot || exponent))) {
+            ++numbers;
+            in_number = true;
+            dot = exponent = false;
+        }
+        if (c == '.') dot = true;
+    }
+    // Every other command takes at least one number per element; a close may add a move after it.
+    return numbers + 2 * commands + kArcCubics * (arc_bytes / 11 + arcs);
+}
+
 BezPath svg_path_data(std::string_view d) {
     auto whole = parse_svg_path(d);
     if (whole) return std::move(*whole);

@@ -16,6 +16,7 @@
 #include "zelto/curves/path_metrics.hpp"
 #include "zelto/curves/polyline.hpp"
 #include "zelto/curves/shapes.hpp"
+#include "zelto/document/vector_network.hpp"
 #include "zelto/render/image_decode.hpp"
 
 namespace zelto {
@@ -24,6 +25,7 @@ namespace {
 
 constexpr std::size_t kMaxDepth = 512;            // levels built, `use` expansions included
 constexpr std::size_t kMaxHrefChain = 64;         // paint servers inheriting from each other
+constexpr std::size_t kMaxRefChain = kSvgMaxLayerDepth;  // clip paths clipped by clip paths, masks by masks
 constexpr std::size_t kBuildBudget = 4 * kSvgMaxElements;  // elements built, clip and mask copies included
 
 struct Ctx {
@@ -32,6 +34,9 @@ struct Ctx {
     SvgLengthContext len;
     std::size_t depth = 0;
     bool in_clip = false;
+    // The element whose fill and stroke `context-fill` and `context-stroke` name: the path a marker
+    // sits on, or the `use` that draws this content. None outside markers and uses.
+    std::shared_ptr<const Ctx> context;
 };
 
 std::string_view local(pugi::xml_node n) { return svg_local_name(n); }
@@ -72,6 +77,58 @@ Affine view_box_transform(const std::array<double, 4>& vb, std::string_view par,
     const double tx = (w - vb[2] * k) * factor("x") - vb[0] * k;
     const double ty = (h - vb[3] * k) * factor("Y") - vb[1] * k;
     return Affine{{k, 0, 0, k, tx, ty}};
+}
+
+// `t` applied about the point `transform-origin` names: one to three values, keywords, lengths or
+// percentages of the viewport (the reference box of an SVG element); a third value (depth) is ignored.
+Affine about_origin(const Affine& t, std::string_view value, const SvgLengthContext& len) {
+    std::vector<std::string_view> words;
+    while (!value.empty()) {
+        while (!value.empty() && (value.front() == ' ' || value.front() == '\t' || value.front() == '\n' || value.front() == ','))
+            value.remove_prefix(1);
+        std::size_t n = 0;
+        while (n < value.size() && value[n] != ' ' && value[n] != '\t' && value[n] != '\n' && value[n] != ',') ++n;
+        if (n) words.push_back(value.substr(0, n));
+        value.remove_prefix(n);
+    }
+    if (words.empty()) return t;
+    const auto keyword = [](std::string_view w) -> std::optional<std::pair<char, double>> {
+        if (w == "left") return std::pair{'x', 0.0};
+        if (w == "right") return std::pair{'x', 1.0};
+        if (w == "top") return std::pair{'y', 0.0};
+        if (w == "bottom") return std::pair{'y', 1.0};
+        if (w == "center") return std::pair{'c', 0.5};
+        return std::nullopt;
+    };
+    const auto length = [&](std::string_view w, SvgAxis axis) -> std::optional<double> {
+        const double size = axis == SvgAxis::x ? len.view_w : len.view_h;
+        if (w.ends_with('%')) return svg_number(w.substr(0, w.size() - 1)).transform([&](double p) { return p / 100 * size; });
+        return svg_length(w, len, axis);
+    };
+    double ox = len.view_w / 2, oy = len.view_h / 2;
+    const auto k0 = keyword(words[0]);
+    const auto k1 = words.size() > 1 ? keyword(words[1]) : std::nullopt;
+    // Two keywords may come in either order ("top left"); a vertical one first swaps them.
+    const bool swap = (k0 && k0->first == 'y') || (k1 && k1->first == 'x');
+    const std::string_view wx = swap && words.size() > 1 ? words[1] : words[0];
+    const std::optional<std::string_view> wy =
+        words.size() > 1 ? std::optional(swap ? words[0] : words[1]) : (k0 && k0->first == 'y' ? std::optional(words[0]) : std::nullopt);
+    if (words.size() == 1 && k0 && k0->first == 'y') {
+        oy = k0->second * len.view_h;
+    } else {
+        const auto kx = keyword(wx);
+        const auto x = kx ? std::optional(kx->second * len.view_w) : length(wx, SvgAxis::x);
+        if (!x || (kx && kx->first == 'y')) return t;
+        ox = *x;
+        if (wy) {
+            const auto ky = keyword(*wy);
+            const auto y = ky ? std::optional(ky->second * len.view_h) : length(*wy, SvgAxis::y);
+            if (!y || (ky && ky->first == 'x')) return t;
+            oy = *y;
+        }
+    }
+    if (!std::isfinite(ox) || !std::isfinite(oy)) return t;
+    return Affine::translate(ox, oy) * t * Affine::translate(-ox, -oy);
 }
 
 double clamp01(double v) { return std::isfinite(v) ? std::clamp(v, 0.0, 1.0) : 1.0; }
@@ -178,7 +235,23 @@ Box subtree_box(const SvgGroup& g, const Affine& to, bool strokes) {
 struct NestedBudget {
     std::size_t bytes_used = 0;
     int open = 0;
+    // The memory of the whole import: the XML text, what the trees hold, and the vertices and segments
+    // their paths will become, counted as they are built. Once past the limit nothing more is built.
+    std::size_t memory_limit = kSvgImportMemory;
+    std::size_t memory_used = 0;
+    bool over = false;
+    bool fits(std::size_t bytes) const { return !over && bytes <= memory_limit - memory_used; }
+    bool charge(std::size_t bytes) {
+        if (!fits(bytes)) {
+            over = true;
+            return false;
+        }
+        memory_used += bytes;
+        return true;
+    }
 };
+// One element of path data in the tree, and the vertex, segment and loop entry it becomes in a layer.
+constexpr std::size_t kPathElementCost = sizeof(SvgPathEl) + sizeof(Vertex) + sizeof(Segment) + sizeof(std::uint64_t);
 constexpr int kMaxNestedOpen = 4;
 constexpr std::size_t kNestedBytes = 32u * 1024u * 1024u;
 
@@ -198,6 +271,7 @@ public:
         Ctx ctx;
         ctx.values = svg_computed_values(svg_declared_values(sheet_, root), SvgValues{});
         ctx.len.font_size = font_size(ctx.values, kSvgDefaultFontSize);
+        ctx.len.root_font_size = ctx.len.font_size;
         const auto vb = view_box(root);
         const auto side = [&](const char* name, SvgAxis axis, double from_vb) -> std::optional<double> {
             const std::string_view v = attr(root, name);
@@ -215,6 +289,8 @@ public:
             return std::unexpected(std::string("the SVG has an invalid size"));
         tree.width = static_cast<float>(*w);
         tree.height = static_cast<float>(*h);
+        ctx.len.root_w = *w;
+        ctx.len.root_h = *h;
         if (vb) {
             ctx.abs = view_box_transform(*vb, attr(root, "preserveAspectRatio"), *w, *h);
             ctx.len.view_w = (*vb)[2];
@@ -227,6 +303,7 @@ public:
         tree.root.transform = tree.root.abs_transform;
         open_.insert(root.internal_object());
         build_children(root, ctx, tree.root);
+        if (budget_.over) return std::unexpected(svg_memory_message(budget_.memory_limit));
         finish_box(tree.root);
         return tree;
     }
@@ -242,6 +319,24 @@ private:
     std::unordered_map<const void*, std::shared_ptr<const SvgGroup>> clip_contents_;
     using PatternKey = std::pair<const void*, std::array<double, 6>>;
     std::map<PatternKey, std::shared_ptr<const SvgGroup>> pattern_contents_;
+
+    // The computed values of an element drawn where it is referenced (a marker, pattern, clip path or
+    // mask), which inherits from its own ancestors, not from the element that uses it. Built from the
+    // top down once per element and kept.
+    std::unordered_map<const void*, SvgValues> own_values_;
+    const SvgValues& own_values(pugi::xml_node el) {
+        std::vector<pugi::xml_node> chain;
+        for (pugi::xml_node n = el; n && n.type() == pugi::node_element && !own_values_.contains(n.internal_object());
+             n = n.parent())
+            chain.push_back(n);
+        for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+            const pugi::xml_node up = it->parent();
+            const auto parent = own_values_.find(up.internal_object());
+            own_values_.emplace(it->internal_object(), svg_computed_values(svg_declared_values(sheet_, *it),
+                                                                            parent == own_values_.end() ? SvgValues{} : parent->second));
+        }
+        return own_values_.at(el.internal_object());
+    }
 
     // An element is open while its content is built; a second visit is a cycle.
     struct Open {
@@ -320,10 +415,14 @@ private:
     void build_element(pugi::xml_node el, const Ctx& parent, SvgGroup& into) {
         const std::string_view name = local(el);
         if (!renderable(name) || parent.depth >= kMaxDepth || ++built_ > kBuildBudget) return;
+        if (!budget_.charge(sizeof(SvgGroup))) return;
         if (!conditions_pass(el)) return;
         const Ctx ctx = child_ctx(parent, svg_declared_values(sheet_, el));
         if (svg_value(ctx.values, SvgProp::display) == "none") return;
-        Affine local_t = svg_transform(attr(el, "transform")).value_or(Affine::identity());
+        // The attribute, or the style property over it.
+        const std::string_view transform = svg_value(ctx.values, SvgProp::transform);
+        Affine local_t = transform == "none" ? Affine::identity() : svg_transform(transform).value_or(Affine::identity());
+        if (!transform.empty()) local_t = about_origin(local_t, svg_value(ctx.values, SvgProp::transform_origin), ctx.len);
         if (parent.in_clip && !(is_shape(name) || name == "use" || name == "text")) return;
 
         if (is_shape(name)) {
@@ -336,18 +435,25 @@ private:
             }
             // Group properties of a shape need a group of their own, which takes the shape's transform.
             auto g = group_for(el, ctx, local_t, parent, /*named=*/false);
-            const float stroke_width = path->stroke ? path->stroke->width : 1.0f;
-            const BezPath outline = svg_path_to_bez(path->data, Affine::identity());
-            if (!g) {
-                path->abs_transform = svg_to_f32(parent.abs * local_t);
-                into.children.emplace_back(std::move(*path));
-                markers(outline, stroke_width, ctx, parent.abs * local_t, into);
-                return;
-            }
-            path->abs_transform = g->abs_transform;
-            g->children.emplace_back(std::move(*path));
-            markers(outline, stroke_width, ctx, svg_to_f64(g->abs_transform), *g);
-            finish_group(el, ctx, std::move(g), into);
+            // Markers sit on paths, lines, polylines and polygons; a marker's stroke-width units are
+            // the property's value, stroked or not.
+            const bool markable = name == "path" || name == "line" || name == "polyline" || name == "polygon";
+            const auto width_v = svg_value(ctx.values, SvgProp::stroke_width);
+            const double width = width_v.empty() ? 1 : svg_length(width_v, ctx.len, SvgAxis::other).value_or(1);
+            const auto stroke_width = static_cast<float>(width >= 0 && std::isfinite(width) ? width : 1);
+            const BezPath outline = markable ? svg_path_to_bez(path->data, Affine::identity()) : BezPath{};
+            // Markers painted before both fill and stroke go under the path; otherwise over it.
+            const bool markers_under = markers_first(svg_value(ctx.values, SvgProp::paint_order));
+            SvgGroup& holder = g ? *g : into;
+            const Affine base = g ? svg_to_f64(g->abs_transform) : parent.abs * local_t;
+            path->abs_transform = svg_to_f32(base);
+            const std::size_t path_at = holder.children.size();
+            holder.children.emplace_back(std::move(*path));
+            markers(outline, stroke_width, ctx, base, holder);
+            if (markers_under)
+                std::rotate(holder.children.begin() + static_cast<std::ptrdiff_t>(path_at),
+                            holder.children.begin() + static_cast<std::ptrdiff_t>(path_at + 1), holder.children.end());
+            if (g) finish_group(el, ctx, std::move(g), into);
             return;
         }
 
@@ -483,37 +589,58 @@ private:
         const auto mid = svg_url_id(svg_value(ctx.values, SvgProp::marker_mid));
         const auto end = svg_url_id(svg_value(ctx.values, SvgProp::marker_end));
         if (start.empty() && mid.empty() && end.empty()) return;
-        // Vertices with the directions in and out of them.
+        // Vertices with the directions in and out of them: every command ends at one, a close too.
         struct Vertex {
             Point at;
             std::optional<Point> in, out;
         };
         std::vector<Vertex> vs;
         Point cur{}, sub{};
-        const auto dir = [](Point a, Point b) { return Point{b.x - a.x, b.y - a.y}; };
+        std::size_t sub_first = 0;
+        const auto dir = [](Point a, Point b) -> std::optional<Point> {
+            if (a == b) return std::nullopt;
+            return Point{b.x - a.x, b.y - a.y};
+        };
+        // A segment's direction at its ends from its first and last control points that differ from them.
+        const auto segment = [&](const Point* pts, int n, Point from) {
+            std::optional<Point> out, in;
+            for (int i = 0; i < n && !out; ++i) out = dir(from, pts[i]);
+            const Point to = pts[n - 1];
+            for (int i = n - 2; i >= -1 && !in; --i) in = dir(i < 0 ? from : pts[i], to);
+            return std::pair{out, in};
+        };
         for (const PathEl& e : p) {
             switch (e.kind) {
                 case PathElKind::MoveTo:
                     cur = sub = e.p[0];
+                    sub_first = vs.size();
                     vs.push_back({cur, std::nullopt, std::nullopt});
                     break;
                 case PathElKind::LineTo:
                 case PathElKind::QuadTo:
                 case PathElKind::CubicTo: {
                     const int n = e.point_count();
-                    const Point first = e.p[0];
-                    const Point last_ctrl = n == 1 ? cur : e.p[static_cast<std::size_t>(n - 2)];
+                    const auto [out, in] = segment(e.p.data(), n, cur);
+                    if (!vs.empty()) vs.back().out = out ? out : vs.back().in;
                     const Point to = e.p[static_cast<std::size_t>(n - 1)];
-                    if (!vs.empty()) vs.back().out = dir(cur, first);
-                    vs.push_back({to, dir(last_ctrl, to), std::nullopt});
+                    vs.push_back({to, in ? in : (vs.empty() ? std::nullopt : vs.back().in), std::nullopt});
                     cur = to;
                     break;
                 }
-                case PathElKind::ClosePath:
-                    if (!vs.empty()) vs.back().out = dir(cur, sub);
-                    vs.push_back({sub, dir(cur, sub), std::nullopt});
+                case PathElKind::ClosePath: {
+                    const auto closing = dir(cur, sub);
+                    if (!vs.empty() && closing) vs.back().out = closing;
+                    const std::optional<Point> in = closing ? closing : (vs.empty() ? std::nullopt : vs.back().in);
+                    vs.push_back({sub, in, std::nullopt});
+                    // Around a closed subpath its start is entered by the closing segment, and its end
+                    // (the same point) leaves along the first segment.
+                    if (sub_first < vs.size() - 1) {
+                        vs.back().out = vs[sub_first].out;
+                        vs[sub_first].in = in;
+                    }
                     cur = sub;
                     break;
+                }
             }
         }
         if (vs.empty()) return;
@@ -537,7 +664,7 @@ private:
             else if (in) angle = angle_of(*in);
             else if (out) angle = angle_of(*out);
             if (first && orient == "auto-start-reverse") angle += M_PI;
-        } else if (auto deg = svg_number(orient)) {
+        } else if (auto deg = svg_angle(orient)) {
             angle = *deg * M_PI / 180;
         }
         const double mw = svg_length(attr(el, "markerWidth"), ctx.len, SvgAxis::x).value_or(3);
@@ -555,8 +682,9 @@ private:
         g->abs_transform = svg_to_f32(base * t);
         Ctx inner = ctx;
         inner.depth = ctx.depth + 1;
-        inner.values = svg_computed_values(svg_declared_values(sheet_, el), SvgValues{});
+        inner.values = own_values(el);
         inner.abs = base * t;
+        inner.context = std::make_shared<const Ctx>(ctx);
         // The marker's viewport clips its content unless its overflow is visible.
         const std::string_view overflow = svg_value(inner.values, SvgProp::overflow);
         if (overflow != "visible" && overflow != "auto")
@@ -630,6 +758,7 @@ private:
         auto g = group_for(el, ctx, t, parent, /*named=*/true);
         Ctx inner = ctx;
         inner.abs = parent.abs * t;
+        inner.context = std::make_shared<const Ctx>(ctx);
         const std::optional<double> w = has_attr(el, "width") ? svg_length(attr(el, "width"), ctx.len, SvgAxis::x) : std::nullopt;
         const std::optional<double> h = has_attr(el, "height") ? svg_length(attr(el, "height"), ctx.len, SvgAxis::y) : std::nullopt;
         if (viewport) {
@@ -724,6 +853,7 @@ private:
         }
         std::shared_ptr<const SvgTree> nested;
         double iw = 0, ih = 0;
+        if (!budget_.charge(b.size())) return std::nullopt;
         if (raster) {
             const auto decoded = render_decode_image(b, ColorProfile::srgb);
             if (!decoded) return std::nullopt;
@@ -784,7 +914,13 @@ private:
         };
         BezPath p;
         if (name == "path") {
-            p = svg_path_data(attr(el, "d"));
+            // What reading the data could make must fit before it is read.
+            const std::string_view d = attr(el, "d");
+            if (!budget_.fits(svg_path_data_bound(d) * sizeof(PathEl))) {
+                budget_.over = true;
+                return std::nullopt;
+            }
+            p = svg_path_data(d);
         } else if (name == "rect") {
             const double x = len("x", SvgAxis::x).value_or(0), y = len("y", SvgAxis::y).value_or(0);
             const double w = len("width", SvgAxis::x).value_or(0), h = len("height", SvgAxis::y).value_or(0);
@@ -828,7 +964,7 @@ private:
             }
             if (name == "polygon") p.close_path();
         }
-        if (p.size() < 2) return std::nullopt;
+        if (p.size() < 2 || !budget_.charge(p.size() * kPathElementCost)) return std::nullopt;
         SvgPath out;
         out.id = attr(el, "id");
         const std::string_view vis = svg_value(ctx.values, SvgProp::visibility);
@@ -873,6 +1009,9 @@ private:
         const bool vertical = mode.starts_with("tb") || mode.starts_with("vertical");
         std::vector<BezPath> outlines;
         if (options_.face) outlines = svg_text_outlines(content, *options_.face, vertical);
+        std::size_t outline_elements = 0;
+        for (const BezPath& o : outlines) outline_elements += o.size();
+        if (!budget_.charge(outline_elements * kPathElementCost)) return;
         if (parent.in_clip) {
             // In a clip path only the glyphs' shapes count.
             const std::string_view rule = svg_value(ctx.values, SvgProp::clip_rule);
@@ -1020,6 +1159,7 @@ private:
             const bool on_path = name == "textPath";
             if ((name != "tspan" && name != "a" && !on_path) || (on_path && path >= 0)) continue;
             if (ctx.depth >= kMaxDepth || ++built_ > kBuildBudget || !conditions_pass(n)) continue;
+            if (!budget_.charge(sizeof(SvgTextSpan))) return;
             const SvgValues declared = svg_declared_values(sheet_, n);
             const Ctx inner = child_ctx(ctx, declared);
             if (svg_value(inner.values, SvgProp::display) == "none") continue;
@@ -1028,7 +1168,9 @@ private:
                 const pugi::xml_node target = svg_local_ref(xml_, svg_href(n));
                 if (!target || local(target) != "path") continue;
                 SvgTextOnPath on;
-                BezPath p = svg_path_data(attr(target, "d"));
+                const std::string_view d = attr(target, "d");
+                if (!budget_.charge(svg_path_data_bound(d) * sizeof(PathEl))) return;
+                BezPath p = svg_path_data(d);
                 p.apply_affine(svg_transform(attr(target, "transform")).value_or(Affine::identity()));
                 on.path = to_elements(p);
                 const std::string_view offset = attr(n, "startOffset");
@@ -1076,6 +1218,13 @@ private:
         out.stroke_first = stroke_first(svg_value(ctx.values, SvgProp::paint_order));
     }
 
+    // The keywords a paint order names come first, in that order; the others follow as fill, stroke,
+    // markers.
+    static bool markers_first(std::string_view order) {
+        while (!order.empty() && order.front() == ' ') order.remove_prefix(1);
+        return order.starts_with("markers");
+    }
+
     static bool stroke_first(std::string_view order) {
         const auto f = order.find("fill"), s = order.find("stroke");
         if (s == std::string_view::npos) return false;
@@ -1117,6 +1266,14 @@ private:
 
     // A paint and an opacity factor (a colour's alpha, a one-stop gradient's stop opacity).
     std::optional<std::pair<SvgPaint, double>> resolve_paint(std::string_view value, const Ctx& ctx, const Box& box) {
+        if (value == "context-fill" || value == "context-stroke") {
+            if (!ctx.context) return std::nullopt;
+            const bool fill = value == "context-fill";
+            const std::string_view theirs = svg_value(ctx.context->values, fill ? SvgProp::fill : SvgProp::stroke);
+            if (theirs.empty()) return fill ? resolve_paint("black", *ctx.context, box) : std::nullopt;
+            // A context paint there names the element further out; the chain ends where none is left.
+            return resolve_paint(theirs, *ctx.context, box);
+        }
         const auto pv = svg_paint_value(value);
         if (!pv) return resolve_paint("black", ctx, box);  // an invalid paint: the initial value
         const auto current = [&]() -> std::pair<SvgPaint, double> {
@@ -1289,7 +1446,7 @@ private:
         if (!guard.ok) return nullptr;
         Ctx inner = ctx;
         inner.depth = ctx.depth + 1;
-        inner.values = svg_computed_values(svg_declared_values(sheet_, el), SvgValues{});
+        inner.values = own_values(el);
         inner.len.font_size = font_size(inner.values, kSvgDefaultFontSize);
         inner.abs = t;
         inner.in_clip = false;
@@ -1303,15 +1460,60 @@ private:
         return out;
     }
 
+    // A chain of clip paths (or masks) each naming the next through `prop`: the elements in order, from
+    // the one `id` names, cut at a cycle, at an element of another kind, at `stop` (an element whose
+    // result is known already, returned as the tail) and after kMaxRefChain links. A loop, not recursion:
+    // chains may be as long as the file.
+    template <class StopFn>
+    std::vector<pugi::xml_node> ref_chain(std::string_view id, std::string_view kind, SvgProp prop, const Ctx& ctx,
+                                          StopFn&& stop) {
+        std::vector<pugi::xml_node> chain;
+        std::unordered_set<const void*> seen;
+        for (pugi::xml_node el = svg_local_ref(xml_, std::string("#") + std::string(id));
+             el && local(el) == kind && chain.size() < kMaxRefChain && !open_.contains(el.internal_object()) &&
+             seen.insert(el.internal_object()).second;) {
+            chain.push_back(el);
+            if (stop(el)) break;
+            const SvgValues values = svg_computed_values(svg_declared_values(sheet_, el), ctx.values);
+            const auto next = svg_url_id(svg_value(values, prop));
+            if (next.empty()) break;
+            el = svg_local_ref(xml_, std::string("#") + std::string(next));
+        }
+        return chain;
+    }
+
     template <class BoxFn>
     std::shared_ptr<const SvgClipPath> clip_path(std::string_view id, BoxFn&& bbox, const Ctx& ctx) {
-        const pugi::xml_node el = svg_local_ref(xml_, std::string("#") + std::string(id));
-        if (!el || local(el) != "clipPath") return nullptr;
+        const auto cached = [&](pugi::xml_node el) -> std::shared_ptr<const SvgClipPath> {
+            if (attr(el, "clipPathUnits") == std::string_view("objectBoundingBox")) return nullptr;
+            const auto it = user_space_clips_.find(el.internal_object());
+            return it == user_space_clips_.end() ? nullptr : it->second;
+        };
+        const auto chain = ref_chain(id, "clipPath", SvgProp::clip_path, ctx, [&](pugi::xml_node el) { return cached(el) != nullptr; });
+        // Built from the far end, so that each clip holds the one after it.
+        std::shared_ptr<const SvgClipPath> next;
+        for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+            if (auto known = cached(*it)) {
+                next = std::move(known);
+                continue;
+            }
+            auto clip = one_clip_path(*it, bbox, ctx);
+            if (!clip) {  // a link that can't be built ends the chain there
+                next = nullptr;
+                continue;
+            }
+            clip->clip = std::move(next);
+            next = std::move(clip);
+            if (attr(*it, "clipPathUnits") != std::string_view("objectBoundingBox"))
+                user_space_clips_[it->internal_object()] = next;
+        }
+        return next;
+    }
+
+    // One clip path element, without the clip path it names.
+    template <class BoxFn>
+    std::shared_ptr<SvgClipPath> one_clip_path(pugi::xml_node el, BoxFn&& bbox, const Ctx& ctx) {
         const bool bbox_units = attr(el, "clipPathUnits") == std::string_view("objectBoundingBox");
-        if (!bbox_units)
-            if (auto it = user_space_clips_.find(el.internal_object()); it != user_space_clips_.end()) return it->second;
-        Open guard(*this, el);
-        if (!guard.ok) return nullptr;
         Affine t = svg_transform(attr(el, "transform")).value_or(Affine::identity());
         if (bbox_units) {
             const Box& b = bbox();
@@ -1321,30 +1523,44 @@ private:
         auto clip = std::make_shared<SvgClipPath>();
         clip->id = attr(el, "id");
         clip->transform = svg_to_f32(t);
-        Ctx inner = ctx;
-        inner.values = svg_computed_values(svg_declared_values(sheet_, el), ctx.values);
-        inner.abs = Affine::identity();
-        inner.in_clip = true;
         // The content is the same for every user; only a bounding-box clip's transform differs.
         if (auto it = clip_contents_.find(el.internal_object()); it != clip_contents_.end()) {
             clip->content = it->second;
-        } else {
-            auto content = std::make_shared<SvgGroup>();
-            build_children(el, inner, *content);
-            finish_box(*content);
-            clip->content = std::move(content);
-            clip_contents_.emplace(el.internal_object(), clip->content);
+            return clip;
         }
-        if (const auto inner_id = svg_url_id(svg_value(inner.values, SvgProp::clip_path)); !inner_id.empty())
-            clip->clip = clip_path(inner_id, bbox, ctx);
-        if (!bbox_units) user_space_clips_[el.internal_object()] = clip;
+        Open guard(*this, el);
+        if (!guard.ok) return nullptr;
+        Ctx inner = ctx;
+        inner.values = own_values(el);
+        inner.abs = Affine::identity();
+        inner.in_clip = true;
+        auto content = std::make_shared<SvgGroup>();
+        build_children(el, inner, *content);
+        finish_box(*content);
+        clip->content = std::move(content);
+        clip_contents_.emplace(el.internal_object(), clip->content);
         return clip;
     }
 
     template <class BoxFn>
     std::shared_ptr<const SvgMask> mask(std::string_view id, BoxFn&& bbox, const Ctx& ctx) {
-        const pugi::xml_node el = svg_local_ref(xml_, std::string("#") + std::string(id));
-        if (!el || local(el) != "mask") return nullptr;
+        const auto chain = ref_chain(id, "mask", SvgProp::mask, ctx, [](pugi::xml_node) { return false; });
+        std::shared_ptr<const SvgMask> next;
+        for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+            auto m = one_mask(*it, bbox, ctx);
+            if (!m) {
+                next = nullptr;
+                continue;
+            }
+            m->mask = std::move(next);
+            next = std::move(m);
+        }
+        return next;
+    }
+
+    // One mask element, without the mask it names.
+    template <class BoxFn>
+    std::shared_ptr<SvgMask> one_mask(pugi::xml_node el, BoxFn&& bbox, const Ctx& ctx) {
         Open guard(*this, el);
         if (!guard.ok) return nullptr;
         const Box& b = bbox();
@@ -1367,7 +1583,7 @@ private:
                                       : (has_attr(el, "height") ? svg_length(attr(el, "height"), ctx.len, SvgAxis::y).value_or(0) : ctx.len.view_h * 1.2);
         m->region = {static_cast<float>(rx), static_cast<float>(ry), static_cast<float>(rx + rw), static_cast<float>(ry + rh)};
         Ctx inner = ctx;
-        inner.values = svg_computed_values(svg_declared_values(sheet_, el), ctx.values);
+        inner.values = own_values(el);
         m->kind = svg_value(inner.values, SvgProp::mask_type) == "alpha" ? SvgMaskKind::alpha : SvgMaskKind::luminance;
         inner.abs = content_bbox ? Affine{{bw, 0, 0, bh, b.x0, b.y0}} : Affine::identity();
         inner.in_clip = false;
@@ -1376,8 +1592,6 @@ private:
         build_children(el, inner, *content);
         finish_box(*content);
         m->content = std::move(content);
-        if (const auto inner_id = svg_url_id(svg_value(inner.values, SvgProp::mask)); !inner_id.empty())
-            m->mask = mask(inner_id, bbox, ctx);
         return m;
     }
 };
@@ -1405,6 +1619,8 @@ namespace {
 
 std::expected<SvgTree, std::string> parse_with(std::span<const std::uint8_t> bytes, NestedBudget& budget,
                                                const SvgParseOptions& options) {
+    // The XML reader keeps a copy of the text.
+    if (!budget.charge(bytes.size())) return std::unexpected(svg_memory_message(budget.memory_limit));
     auto xml = svg_parse_xml(bytes);
     if (!xml) return std::unexpected(std::move(xml.error()));
     return Builder(**xml, budget, options).run();
@@ -1414,6 +1630,7 @@ std::expected<SvgTree, std::string> parse_with(std::span<const std::uint8_t> byt
 
 std::expected<SvgTree, std::string> svg_parse(std::span<const std::uint8_t> bytes, const SvgParseOptions& options) {
     NestedBudget budget;
+    budget.memory_limit = options.memory_limit;
     return parse_with(bytes, budget, options);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 // Shapes as path data, for the tree builder and its tests.
+#include <cstddef>
 #include <optional>
 #include <string_view>
 
@@ -15,6 +16,8 @@ BezPath svg_rect_path(double x, double y, double w, double h, double rx, double 
 BezPath svg_ellipse_path(double cx, double cy, double rx, double ry);
 // Path data up to its first error, as the format draws it.
 BezPath svg_path_data(std::string_view d);
+// No fewer than the elements svg_path_data can make of `d`, found by a scan that makes nothing.
+std::size_t svg_path_data_bound(std::string_view d);
 // Tree path data as a path, each point mapped by `t`.
 BezPath svg_path_to_bez(const std::vector<SvgPathEl>& els, const Affine& t);
 

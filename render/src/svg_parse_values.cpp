@@ -3,6 +3,7 @@
 #include "svg_parse_values.hpp"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <numbers>
@@ -55,6 +56,15 @@ double hue_to_rgb(double p, double q, double t) {
     return p;
 }
 
+// Degrees in one unit of an angle; a bare number is in degrees.
+std::optional<double> degrees_per(std::string_view unit) {
+    static constexpr std::array<std::pair<std::string_view, double>, 5> kUnits{
+        {{"", 1}, {"deg", 1}, {"grad", 0.9}, {"rad", 180 / std::numbers::pi}, {"turn", 360}}};
+    for (const auto& [name, k] : kUnits)
+        if (unit == name) return k;
+    return std::nullopt;
+}
+
 // The arguments of a functional notation: numbers with optional '%', separated by commas, spaces or '/'.
 std::optional<std::vector<std::pair<double, bool>>> function_args(std::string_view s) {
     std::vector<std::pair<double, bool>> out;
@@ -78,6 +88,14 @@ std::optional<std::vector<std::pair<double, bool>>> function_args(std::string_vi
 }
 
 }  // namespace
+
+std::optional<double> svg_angle(std::string_view s) {
+    skip_space(s);
+    auto v = svg_read_number(s);
+    if (!v) return std::nullopt;
+    while (!s.empty() && space(s.back())) s.remove_suffix(1);
+    return degrees_per(s).transform([&](double k) { return *v * k; });
+}
 
 std::optional<double> svg_read_number(std::string_view& s) {
     std::size_t i = 0;
@@ -128,8 +146,15 @@ std::optional<double> svg_length(std::string_view s, const SvgLengthContext& ctx
     else if (unit == "mm") k = 96 / 25.4;
     else if (unit == "pt") k = 4.0 / 3;
     else if (unit == "pc") k = 16;
+    else if (unit == "q") k = 96 / 25.4 / 4;
     else if (unit == "em") k = ctx.font_size;
     else if (unit == "ex") k = ctx.font_size / 2;
+    else if (unit == "ch") k = ctx.font_size / 2;  // a zero's advance, taken as half an em without the face
+    else if (unit == "rem") k = ctx.root_font_size;
+    else if (unit == "vw") k = ctx.root_w / 100;
+    else if (unit == "vh") k = ctx.root_h / 100;
+    else if (unit == "vmin") k = std::min(ctx.root_w, ctx.root_h) / 100;
+    else if (unit == "vmax") k = std::max(ctx.root_w, ctx.root_h) / 100;
     else if (unit == "%") {
         const double side = axis == SvgAxis::x   ? ctx.view_w
                             : axis == SvgAxis::y ? ctx.view_h
@@ -141,16 +166,37 @@ std::optional<double> svg_length(std::string_view s, const SvgLengthContext& ctx
     return *v * k;
 }
 
-std::optional<std::vector<double>> svg_number_list(std::string_view s) {
+namespace {
+
+// Numbers separated by commas or spaces, each scaled by what `unit` makes of the letters after it.
+template <class UnitFn>
+std::optional<std::vector<double>> number_list(std::string_view s, UnitFn&& unit) {
     std::vector<double> out;
     skip_space(s);
     while (!s.empty()) {
         auto v = svg_read_number(s);
         if (!v) return std::nullopt;
-        out.push_back(*v);
+        std::size_t n = 0;
+        while (n < s.size() && s[n] >= 'a' && s[n] <= 'z') ++n;
+        const auto k = unit(s.substr(0, n));
+        if (!k) return std::nullopt;
+        s.remove_prefix(n);
+        out.push_back(*v * *k);
         skip_space_comma(s);
     }
     return out;
+}
+
+// The arguments of a transform function: numbers, as the attribute writes them, or with the units the
+// style property writes (px; deg, grad, rad and turn, as degrees).
+std::optional<std::vector<double>> transform_args(std::string_view s) {
+    return number_list(s, [](std::string_view u) { return u == "px" ? std::optional(1.0) : degrees_per(u); });
+}
+
+}  // namespace
+
+std::optional<std::vector<double>> svg_number_list(std::string_view s) {
+    return number_list(s, [](std::string_view u) { return u.empty() ? std::optional(1.0) : std::nullopt; });
 }
 
 std::optional<Affine> svg_transform(std::string_view s) {
@@ -166,7 +212,7 @@ std::optional<Affine> svg_transform(std::string_view s) {
         if (s.empty() || s.front() != '(') return std::nullopt;
         const auto close = s.find(')');
         if (close == std::string_view::npos) return std::nullopt;
-        auto args = svg_number_list(s.substr(1, close - 1));
+        auto args = transform_args(s.substr(1, close - 1));
         s.remove_prefix(close + 1);
         if (!args) return std::nullopt;
         const std::vector<double>& a = *args;
@@ -183,6 +229,12 @@ std::optional<Affine> svg_transform(std::string_view s) {
             const double c = std::cos(rad(a[0])), sn = std::sin(rad(a[0]));
             t = Affine{{c, sn, -sn, c, 0, 0}};
             if (count == 3) t = Affine::translate(a[1], a[2]) * t * Affine::translate(-a[1], -a[2]);
+        } else if ((name == "translateX" || name == "translateY") && count == 1) {
+            t = name == "translateX" ? Affine::translate(a[0], 0) : Affine::translate(0, a[0]);
+        } else if ((name == "scaleX" || name == "scaleY") && count == 1) {
+            t = name == "scaleX" ? Affine::scale(a[0], 1) : Affine::scale(1, a[0]);
+        } else if (name == "skew" && (count == 1 || count == 2)) {
+            t = Affine{{1, std::tan(rad(count == 2 ? a[1] : 0)), std::tan(rad(a[0])), 1, 0, 0}};
         } else if (name == "skewX" && count == 1) {
             t = Affine{{1, 0, std::tan(rad(a[0])), 1, 0, 0}};
         } else if (name == "skewY" && count == 1) {

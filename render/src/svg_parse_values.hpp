@@ -15,6 +15,9 @@ inline constexpr double kSvgDefaultFontSize = 16;
 struct SvgLengthContext {
     double font_size = kSvgDefaultFontSize;
     double view_w = 100, view_h = 100;
+    // The root element's font size (rem) and the drawing's size (vw, vh, vmin, vmax).
+    double root_font_size = kSvgDefaultFontSize;
+    double root_w = 100, root_h = 100;
 };
 enum class SvgAxis { x, y, other };
 
@@ -22,6 +25,8 @@ enum class SvgAxis { x, y, other };
 std::optional<double> svg_read_number(std::string_view& s);
 // A whole value that is one number.
 std::optional<double> svg_number(std::string_view s);
+// An angle in degrees: a number, or a number in deg, grad, rad or turn.
+std::optional<double> svg_angle(std::string_view s);
 // A length with an optional unit; percentages of the viewport side (`other`: its diagonal / √2).
 std::optional<double> svg_length(std::string_view s, const SvgLengthContext& ctx, SvgAxis axis);
 // A comma or space separated list of numbers; none when any item fails.

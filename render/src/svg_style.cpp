@@ -15,7 +15,8 @@ constexpr std::array<std::string_view, kSvgPropCount> kNames{
     "stroke-dashoffset", "stroke-linecap", "stroke-linejoin", "stroke-miterlimit", "paint-order", "color",
     "visibility", "clip-rule", "marker-start", "marker-mid", "marker-end", "font-family", "font-weight", "font-style", "font-variant", "letter-spacing",
     "text-anchor", "writing-mode", "font-size", "display", "opacity", "mix-blend-mode", "isolation", "clip-path",
-    "mask", "filter", "stop-color", "stop-opacity", "mask-type", "overflow", "flood-color", "flood-opacity", "text-decoration"};
+    "mask", "filter", "stop-color", "stop-opacity", "mask-type", "overflow", "flood-color", "flood-opacity", "text-decoration",
+    "transform-origin", "transform"};
 
 // A declared property, or the `marker` shorthand (a style property only) for all three markers.
 template <class F>
@@ -52,8 +53,30 @@ void each_declaration(std::string_view block, Fn fn) {
     std::size_t start = 0;
     int depth = 0;
     char quote = 0;
+    // Comments (left in a style attribute, whose text can't be blanked) split nothing and are trimmed
+    // off the ends of names and values.
+    const auto uncomment = [](std::string_view v) {
+        for (;;) {
+            v = trim(v);
+            if (v.starts_with("/*")) {
+                const auto end = v.find("*/", 2);
+                v = end == std::string_view::npos ? std::string_view{} : v.substr(end + 2);
+            } else if (v.ends_with("*/") && v.size() >= 4) {
+                const auto begin = v.rfind("/*", v.size() - 4);
+                if (begin == std::string_view::npos) return v;
+                v = v.substr(0, begin);
+            } else {
+                return v;
+            }
+        }
+    };
     for (std::size_t i = 0; i <= block.size(); ++i) {
         const char c = i < block.size() ? block[i] : ';';
+        if (!quote && c == '/' && i + 1 < block.size() && block[i + 1] == '*') {
+            const auto end = block.find("*/", i + 2);
+            i = end == std::string_view::npos ? block.size() - 1 : end + 1;
+            continue;
+        }
         if (quote) {
             if (c == quote) quote = 0;
             continue;
@@ -64,16 +87,24 @@ void each_declaration(std::string_view block, Fn fn) {
         else if (c == ';' && (depth == 0 || i == block.size())) {
             const std::string_view decl = block.substr(start, i - start);
             start = i + 1;
-            const auto colon = decl.find(':');
-            if (colon == std::string_view::npos) continue;
-            std::string_view value = trim(decl.substr(colon + 1));
+            std::size_t colon = 0;
+            while (colon < decl.size() && decl[colon] != ':') {
+                if (decl.compare(colon, 2, "/*") == 0) {
+                    const auto end = decl.find("*/", colon + 2);
+                    colon = end == std::string_view::npos ? decl.size() : end + 2;
+                    continue;
+                }
+                ++colon;
+            }
+            if (colon >= decl.size()) continue;
+            std::string_view value = uncomment(decl.substr(colon + 1));
             bool important = false;
             if (const auto bang = value.rfind('!'); bang != std::string_view::npos &&
                                                      iequals(trim(value.substr(bang + 1)), "important")) {
                 important = true;
-                value = trim(value.substr(0, bang));
+                value = uncomment(value.substr(0, bang));
             }
-            fn(trim(decl.substr(0, colon)), value, important);
+            fn(uncomment(decl.substr(0, colon)), value, important);
         }
     }
 }

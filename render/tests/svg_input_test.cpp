@@ -19,16 +19,18 @@ std::span<const std::uint8_t> as_bytes(std::string_view s) {
     return {reinterpret_cast<const std::uint8_t*>(s.data()), s.size()};
 }
 
-// Gzip of `repeat` copies of `piece`, streamed so that large outputs never sit in memory.
-std::vector<std::uint8_t> gzip(std::string_view piece, std::size_t repeat = 1) {
+// Gzip of `head`, `repeat` copies of `piece` and `tail`, streamed so that large outputs never sit in memory.
+std::vector<std::uint8_t> gzip(std::string_view piece, std::size_t repeat = 1, std::string_view head = {},
+                               std::string_view tail = {}) {
     z_stream z{};
     EXPECT_EQ(deflateInit2(&z, 9, Z_DEFLATED, 16 + MAX_WBITS, 9, Z_DEFAULT_STRATEGY), Z_OK);
     std::vector<std::uint8_t> out;
     std::array<std::uint8_t, 1 << 16> buf{};
-    for (std::size_t i = 0; i <= repeat; ++i) {
-        const bool last = i == repeat;
-        z.next_in = const_cast<Bytef*>(reinterpret_cast<const Bytef*>(piece.data()));
-        z.avail_in = last ? 0 : static_cast<uInt>(piece.size());
+    for (std::size_t i = 0; i <= repeat + 2; ++i) {
+        const bool last = i == repeat + 2;
+        const std::string_view in = i == 0 ? head : i == repeat + 1 ? tail : last ? std::string_view{} : piece;
+        z.next_in = const_cast<Bytef*>(reinterpret_cast<const Bytef*>(in.data()));
+        z.avail_in = static_cast<uInt>(in.size());
         do {
             z.next_out = buf.data();
             z.avail_out = static_cast<uInt>(buf.size());
@@ -123,6 +125,19 @@ TEST(SvgInput, AGzipBombStopsAtTheImportLimit) {
     EXPECT_EQ(got.error(), "compressed SVG expands past 64 MiB");
     // Generous even under the sanitizers: reading all 256 MiB would take far longer.
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
+}
+
+TEST(SvgInput, ACompressedFileOfPathDataPastTheMemoryAllowedIsRefused) {
+    // 60 MB of line segments in one path, in about 60 KB: its vertices alone would need gigabytes.
+    std::string segments;
+    for (int i = 0; i < 200000; ++i) segments += " L1 2";
+    const auto file = gzip(segments, 60, R"~(<svg xmlns="http://www.w3.org/2000/svg" width="9" height="9"><path d="M0 0)~",
+                           R"~("/></svg>)~");
+    Document doc = doc_new_document("svg");
+    const auto got = svg_import(doc, file, doc.pages.front(), 0, 0, "big");
+    ASSERT_FALSE(got);
+    EXPECT_EQ(got.error(), "the file needs more memory than this import allows (512 MB)");
+    EXPECT_TRUE(doc_node(doc, doc.pages.front())->children.empty());
 }
 
 TEST(SvgInput, NestingScanCountsOnlyOpenStartTags) {

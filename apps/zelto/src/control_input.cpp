@@ -8,7 +8,7 @@
 #include "control_methods.hpp"
 #include "zelto/base/ascii.hpp"
 #include "zelto/codec/json_write.hpp"
-#include "zelto/ui/shell/state.hpp"
+#include "zelto/ui/state/state.hpp"
 #include "zelto/ui/standins/control_panels.hpp"
 
 namespace zelto {

@@ -17,7 +17,7 @@
 #include "zelto/ui/keyboard/keyboard.hpp"
 #include "zelto/ui/keyboard/text.hpp"
 #include "zelto/ui/menus/palette.hpp"
-#include "zelto/ui/shell/state.hpp"
+#include "zelto/ui/state/state.hpp"
 
 namespace zelto {
 namespace {

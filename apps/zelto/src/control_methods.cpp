@@ -18,7 +18,7 @@
 #include "zelto/ui/shell/frame.hpp"
 #include "zelto/ui/shell/snapshot.hpp"
 #include "zelto/ui/shell/windows/windows.hpp"
-#include "zelto/ui/shell/state.hpp"
+#include "zelto/ui/state/state.hpp"
 #include "zelto/ui/menus/model.hpp"
 
 namespace zelto {

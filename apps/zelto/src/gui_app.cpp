@@ -14,9 +14,10 @@
 #include "zelto/ui/shell/main_layout.hpp"
 #include "zelto/ui/actions/runner.hpp"
 #include "zelto/ui/shell/theme.hpp"
+#include "zelto/ui/shell/window_frame.hpp"
 #include "zelto/ui/shell/windows/windows.hpp"
 #include "zelto/ui/host/slots.hpp"
-#include "zelto/ui/shell/state.hpp"
+#include "zelto/ui/state/state.hpp"
 
 namespace zelto {
 

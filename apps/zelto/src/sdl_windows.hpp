@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "zelto/ui/shell/windows/platform.hpp"
+#include "zelto/ui/state/window_platform.hpp"
 
 struct ImGuiContext;
 

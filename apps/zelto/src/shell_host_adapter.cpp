@@ -6,7 +6,7 @@
 #include "zelto/app/command_line.hpp"
 #include "zelto/ui/i18n/translate.hpp"
 #include "zelto/ui/shell/theme.hpp"
-#include "zelto/ui/shell/state.hpp"
+#include "zelto/ui/state/state.hpp"
 
 namespace zelto {
 

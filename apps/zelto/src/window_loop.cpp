@@ -30,12 +30,12 @@
 #include "zelto/ui/host/sdl_start.hpp"
 #include "zelto/ui/a11y/bridge.hpp"
 #include "zelto/ui/host/input.hpp"
-#include "zelto/ui/canvas/render_worker.hpp"
+#include "zelto/ui/state/render_worker.hpp"
 #include "zelto/ui/host/sdl_input.hpp"
 #include "zelto/ui/i18n/fonts.hpp"
 #include "zelto/ui/actions/runner.hpp"
 #include "zelto/ui/shell/windows/windows.hpp"
-#include "zelto/ui/shell/state.hpp"
+#include "zelto/ui/state/state.hpp"
 
 namespace zelto {
 namespace {

@@ -8,7 +8,7 @@
 #include "control_methods.hpp"
 #include "zelto/ui/host/input.hpp"
 #include "zelto/ui/host/sdl_input.hpp"
-#include "zelto/ui/shell/state.hpp"
+#include "zelto/ui/state/state.hpp"
 
 namespace zelto {
 namespace {

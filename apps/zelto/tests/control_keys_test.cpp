@@ -6,7 +6,7 @@
 #include "zelto/engine/cmd_error.hpp"
 #include "zelto/engine/tools/tool_state.hpp"
 #include "zelto/ui/dialogs/dialogs.hpp"
-#include "zelto/ui/shell/state.hpp"
+#include "zelto/ui/state/state.hpp"
 
 namespace zelto {
 namespace {

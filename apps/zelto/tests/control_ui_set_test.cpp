@@ -4,9 +4,9 @@
 #include "control_fixture.hpp"
 #include "zelto/engine/cmd_error.hpp"
 #include "zelto/ui/branch_ui/branch_ui.hpp"
-#include "zelto/ui/comments/state.hpp"
-#include "zelto/ui/shell/layers_state.hpp"
-#include "zelto/ui/shell/state.hpp"
+#include "zelto/ui/state/comments.hpp"
+#include "zelto/ui/state/layers.hpp"
+#include "zelto/ui/state/state.hpp"
 
 namespace zelto {
 namespace {

@@ -14,7 +14,7 @@
 #include "zelto/testkit/loopback.hpp"
 #include "zelto/testkit/process.hpp"
 #include "zelto/ui/shell/frame.hpp"
-#include "zelto/ui/shell/state.hpp"
+#include "zelto/ui/state/state.hpp"
 
 namespace zelto {
 namespace {

@@ -10,15 +10,14 @@
 #include "zelto/engine/app_actions.hpp"
 #include "zelto/engine/tree_order.hpp"
 #include "zelto/ui/a11y/a11y.hpp"
-#include "zelto/ui/comments/pins.hpp"
-#include "zelto/ui/comments/popups.hpp"
-#include "zelto/ui/panels/layers/layers.hpp"
+#include "zelto/ui/actions/layer_rename.hpp"
 #include "zelto/ui/actions/files.hpp"
-#include "zelto/ui/shell/layers_state.hpp"
-#include "zelto/ui/shell/layout.hpp"
+#include "zelto/ui/state/comments.hpp"
+#include "zelto/ui/state/layers.hpp"
+#include "zelto/ui/state/panel_widths.hpp"
 #include "zelto/ui/actions/runner.hpp"
 #include "zelto/ui/i18n/translate.hpp"
-#include "zelto/ui/shell/state.hpp"
+#include "zelto/ui/state/state.hpp"
 
 namespace zelto::shell {
 

@@ -9,12 +9,12 @@
 #include "zelto/render/export_raster.hpp"
 #include "zelto/render/render.hpp"
 #include "zelto/ui/a11y/a11y.hpp"
-#include "zelto/ui/canvas/paste.hpp"
+#include "zelto/ui/actions/paste.hpp"
 #include "zelto/ui/actions/files.hpp"
 #include "zelto/ui/actions/runner.hpp"
 #include "zelto/ui/i18n/translate.hpp"
-#include "zelto/ui/panels/layers/branch_form.hpp"
-#include "zelto/ui/shell/state.hpp"
+#include "zelto/ui/actions/branch_form.hpp"
+#include "zelto/ui/state/state.hpp"
 
 namespace zelto::shell {
 

@@ -6,7 +6,7 @@
 
 #include "zelto/base/json.hpp"
 #include "zelto/ui/actions/effects.hpp"
-#include "zelto/ui/shell/state.hpp"
+#include "zelto/ui/state/state.hpp"
 
 namespace zelto::shell {
 

@@ -9,8 +9,8 @@
 #include "zelto/ui/branch_ui/branch_ui.hpp"
 #include "zelto/ui/host/slots.hpp"
 #include "zelto/ui/i18n/translate.hpp"
-#include "zelto/ui/shell/state.hpp"
-#include "zelto/ui/shell/versions_state.hpp"
+#include "zelto/ui/state/state.hpp"
+#include "zelto/ui/state/versions.hpp"
 #include "zelto/ui/widgets/buttons.hpp"
 #include "zelto/ui/widgets/floating_bar.hpp"
 

@@ -11,7 +11,7 @@
 #include "zelto/ui/host/slots.hpp"
 #include "zelto/ui/canvas/toolbar.hpp"
 #include "zelto/ui/i18n/translate.hpp"
-#include "zelto/ui/shell/state.hpp"
+#include "zelto/ui/state/state.hpp"
 #include "zelto/ui/host/toolkit_state.hpp"
 
 namespace zelto::shell {

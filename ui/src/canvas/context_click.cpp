@@ -4,8 +4,8 @@
 
 #include "zelto/document/hit_test.hpp"
 #include "zelto/engine/tools/pick.hpp"
-#include "zelto/ui/canvas/overlay_map.hpp"
-#include "zelto/ui/shell/state.hpp"
+#include "zelto/ui/canvas/draw/overlay_map.hpp"
+#include "zelto/ui/state/state.hpp"
 
 namespace zelto::shell {
 

@@ -9,9 +9,9 @@
 #include "zelto/base/path_text.hpp"
 #include "zelto/ui/a11y/a11y.hpp"
 #include "zelto/ui/i18n/translate.hpp"
-#include "zelto/ui/canvas/overlay_map.hpp"
+#include "zelto/ui/canvas/draw/overlay_map.hpp"
 #include "zelto/ui/actions/runner.hpp"
-#include "zelto/ui/shell/state.hpp"
+#include "zelto/ui/state/state.hpp"
 
 namespace zelto::shell {
 

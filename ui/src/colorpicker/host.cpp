@@ -17,7 +17,7 @@
 #include "zelto/engine/undo.hpp"
 #include "zelto/ui/actions/runner.hpp"
 #include "zelto/ui/host/slots.hpp"
-#include "zelto/ui/shell/state.hpp"
+#include "zelto/ui/state/state.hpp"
 #include "zelto/ui/standins/plugin_controls.hpp"
 
 namespace zelto::shell {

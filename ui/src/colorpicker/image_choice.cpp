@@ -11,7 +11,7 @@
 #include "zelto/ui/colorpicker/host.hpp"
 #include "zelto/ui/colorpicker/paint_switch.hpp"
 #include "zelto/ui/i18n/translate.hpp"
-#include "zelto/ui/shell/state.hpp"
+#include "zelto/ui/state/state.hpp"
 
 namespace zelto {
 

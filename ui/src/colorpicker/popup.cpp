@@ -10,7 +10,7 @@
 #include "zelto/ui/host/input.hpp"
 #include "zelto/ui/host/slots.hpp"
 #include "zelto/ui/host/toolkit_windows.hpp"
-#include "zelto/ui/shell/state.hpp"
+#include "zelto/ui/state/state.hpp"
 #include "zelto/ui/standins/plugin_controls.hpp"
 #include "zelto/ui/theme/color.hpp"
 #include "zelto/ui/widgets/floating_box.hpp"

@@ -8,7 +8,7 @@
 
 #include "zelto/document/tree_query.hpp"
 #include "zelto/engine/engine.hpp"
-#include "zelto/ui/shell/state.hpp"
+#include "zelto/ui/state/state.hpp"
 
 namespace zelto {
 

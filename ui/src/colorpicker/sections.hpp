@@ -2,7 +2,7 @@
 // What the picker's sections share inside the folder: the row allocation, a frame's edit handed to the
 // host, and the image and pattern sections.
 #include "zelto/document/paint.hpp"
-#include "zelto/ui/colorpicker/target.hpp"
+#include "zelto/ui/state/color_target.hpp"
 #include "zelto/ui/host/context.hpp"
 #include "zelto/ui/theme/tokens.hpp"
 

@@ -1,7 +1,7 @@
 #include "zelto/ui/colorpicker/swatches.hpp"
 
 #include "zelto/ui/colorpicker/host.hpp"
-#include "zelto/ui/shell/state.hpp"
+#include "zelto/ui/state/state.hpp"
 #include "zelto/ui/host/slots.hpp"
 #include "zelto/ui/widgets/paint_swatch.hpp"
 

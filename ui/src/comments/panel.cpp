@@ -8,7 +8,7 @@
 #include "zelto/engine/routines/comment_frame.hpp"
 #include "zelto/engine/tools/tool_state.hpp"
 #include "zelto/ui/comments/filter_menu.hpp"
-#include "zelto/ui/comments/state.hpp"
+#include "zelto/ui/state/comments.hpp"
 #include "zelto/engine/proto/comments.hpp"
 #include "zelto/ui/comments/pins.hpp"
 #include "zelto/ui/comments/text.hpp"
@@ -19,7 +19,7 @@
 #include "zelto/ui/theme/tokens.hpp"
 #include "zelto/ui/i18n/translate.hpp"
 #include "zelto/ui/widgets/text_inputs.hpp"
-#include "zelto/ui/shell/state.hpp"
+#include "zelto/ui/state/state.hpp"
 
 namespace zelto::shell {
 namespace {

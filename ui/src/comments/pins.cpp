@@ -11,11 +11,11 @@
 #include "zelto/base/ascii.hpp"
 #include "zelto/document/comment_pins.hpp"
 #include "zelto/engine/tools/tool_state.hpp"
-#include "zelto/ui/comments/state.hpp"
+#include "zelto/ui/state/comments.hpp"
 #include "zelto/engine/proto/comments.hpp"
 #include "zelto/ui/actions/files.hpp"
 #include "zelto/ui/actions/runner.hpp"
-#include "zelto/ui/shell/state.hpp"
+#include "zelto/ui/state/state.hpp"
 
 namespace zelto::shell {
 namespace {
@@ -190,27 +190,6 @@ void paint_comment_pins(const UiState& ui, CanvasPainter& p, std::optional<UiVec
         pin_shape_fill(p, r, kAccent);
         p.circle_fill({(r.x0 + r.x1) / 2, (r.y0 + r.y1) / 2}, 3, kWhite);
     }
-}
-
-void ui_comment_thread_open(CommentsUi& c, std::uint64_t id) {
-    if (c.open_thread != id) c.read_asked.reset();
-    // The reply draft belongs to one thread: reopening it finds the text again, another one starts empty.
-    if (c.reply_thread != id) c.reply_draft.clear();
-    c.reply_thread = id;
-    c.open_thread = id;
-    c.new_comment.reset();
-    c.draft.clear();
-    c.edit.reset();
-    c.mentions_showing = false;
-}
-
-void ui_comment_thread_close(CommentsUi& c) {
-    c.open_thread.reset();
-    c.read_asked.reset();
-    c.new_comment.reset();
-    c.draft.clear();
-    c.edit.reset();
-    c.mentions_showing = false;
 }
 
 PinPointerOutcome comment_pins_pointer_step(UiState& ui, const PinPointerInput& in) {

@@ -11,7 +11,7 @@
 #include "zelto/base/utf8.hpp"
 #include "zelto/document/comment_pins.hpp"
 #include "zelto/ui/comments/pins.hpp"
-#include "zelto/ui/comments/state.hpp"
+#include "zelto/ui/state/comments.hpp"
 #include "zelto/ui/comments/text.hpp"
 #include "zelto/ui/host/input.hpp"
 #include "zelto/ui/actions/files.hpp"
@@ -24,7 +24,7 @@
 #include "zelto/ui/widgets/menu.hpp"
 #include "zelto/ui/widgets/buttons.hpp"
 #include "zelto/ui/widgets/text_inputs.hpp"
-#include "zelto/ui/shell/state.hpp"
+#include "zelto/ui/state/state.hpp"
 
 namespace zelto::shell {
 namespace {
@@ -110,13 +110,6 @@ UiVec2 comment_box_origin(UiRect b, UiVec2 pin) {
     const float x = b.x1 - 8 < pin.x + 36 + kCommentBoxWidth ? pin.x - kCommentBoxWidth - 8 : pin.x + 36;
     const float y = std::min(std::max(pin.y - kPinSize, top), bottom);
     return {x, y};
-}
-
-void start_comment_draft(CommentsUi& c, double x, double y) {
-    ui_comment_thread_close(c);
-    c.new_comment = std::pair{x, y};
-    c.draft.clear();
-    c.draft_focus = true;
 }
 
 bool comment_draft_post(UiState& ui) {

@@ -1,6 +1,6 @@
 // The presentation's comment pins: no clustering, one toolkit area per pin.
 #include "zelto/ui/comments/present.hpp"
-#include "zelto/ui/comments/state.hpp"
+#include "zelto/ui/state/comments.hpp"
 
 #include <imgui.h>
 
@@ -14,7 +14,7 @@
 #include "zelto/engine/proto/comments.hpp"
 #include "zelto/ui/comments/pins.hpp"
 #include "zelto/ui/comments/popups.hpp"
-#include "zelto/ui/shell/state.hpp"
+#include "zelto/ui/state/state.hpp"
 
 namespace zelto::shell {
 

@@ -15,7 +15,7 @@
 #include "zelto/ui/keyboard/a11y_nav.hpp"
 #include "zelto/ui/shell/windows/windows.hpp"
 #include "zelto/ui/host/slots.hpp"
-#include "zelto/ui/shell/state.hpp"
+#include "zelto/ui/state/state.hpp"
 #include "zelto/ui/variables/window.hpp"
 #include "zelto/ui/host/toolkit_state.hpp"
 

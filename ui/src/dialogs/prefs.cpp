@@ -17,7 +17,7 @@
 #include "zelto/ui/widgets/labels.hpp"
 #include "zelto/ui/widgets/num_field.hpp"
 #include "zelto/ui/widgets/text_inputs.hpp"
-#include "zelto/ui/shell/state.hpp"
+#include "zelto/ui/state/state.hpp"
 
 namespace zelto::shell {
 

@@ -15,7 +15,7 @@
 #include "zelto/ui/i18n/translate.hpp"
 #include "zelto/ui/widgets/labels.hpp"
 #include "zelto/ui/widgets/text_inputs.hpp"
-#include "zelto/ui/shell/state.hpp"
+#include "zelto/ui/state/state.hpp"
 
 namespace zelto::shell {
 

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "zelto/ui/host/context.hpp"
-#include "zelto/ui/shell/state_fwd.hpp"
+#include "zelto/ui/state/state_fwd.hpp"
 #include "zelto/ui/theme/tokens.hpp"
 
 namespace zelto::shell {

@@ -20,7 +20,7 @@
 #include "zelto/ui/widgets/choices.hpp"
 #include "zelto/ui/widgets/labels.hpp"
 #include "zelto/ui/widgets/menu.hpp"
-#include "zelto/ui/shell/state.hpp"
+#include "zelto/ui/state/state.hpp"
 #include "zelto/ui/host/toolkit_state.hpp"
 
 namespace zelto::shell {

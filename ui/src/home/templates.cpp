@@ -22,7 +22,7 @@
 #include "zelto/ui/widgets/choices.hpp"
 #include "zelto/ui/widgets/labels.hpp"
 #include "zelto/ui/widgets/text_inputs.hpp"
-#include "zelto/ui/shell/state.hpp"
+#include "zelto/ui/state/state.hpp"
 #include "zelto/ui/host/toolkit_state.hpp"
 
 namespace zelto::shell {

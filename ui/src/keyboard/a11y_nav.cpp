@@ -10,9 +10,9 @@
 #include "zelto/ui/host/input.hpp"
 #include "zelto/ui/keyboard/action_keys.hpp"
 #include "zelto/ui/host/toolkit_state.hpp"
-#include "zelto/ui/shell/layers_state.hpp"
-#include "zelto/ui/shell/state.hpp"
-#include "zelto/ui/shell/versions_state.hpp"
+#include "zelto/ui/state/layers.hpp"
+#include "zelto/ui/state/state.hpp"
+#include "zelto/ui/state/versions.hpp"
 
 namespace zelto {
 namespace {

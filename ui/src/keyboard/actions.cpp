@@ -8,7 +8,7 @@
 #include "zelto/ui/actions/menu_actions.hpp"
 #include "zelto/ui/keyboard/keyboard.hpp"
 #include "zelto/ui/actions/runner.hpp"
-#include "zelto/ui/shell/state.hpp"
+#include "zelto/ui/state/state.hpp"
 
 namespace zelto::shell {
 

@@ -9,8 +9,8 @@
 #include "zelto/ui/a11y/a11y.hpp"
 #include "zelto/ui/host/input.hpp"
 #include "zelto/ui/host/slots.hpp"
-#include "zelto/ui/shell/layers_state.hpp"
-#include "zelto/ui/shell/state.hpp"
+#include "zelto/ui/state/layers.hpp"
+#include "zelto/ui/state/state.hpp"
 #include "zelto/ui/theme/tokens.hpp"
 #include "zelto/ui/host/toolkit_state.hpp"
 

@@ -11,12 +11,12 @@
 #include "zelto/ui/a11y/a11y.hpp"
 #include "zelto/ui/canvas/overlays/handles.hpp"
 #include "zelto/ui/actions/menu_actions.hpp"
-#include "zelto/ui/canvas/paste.hpp"
+#include "zelto/ui/actions/paste.hpp"
 #include "zelto/ui/host/input.hpp"
 #include "zelto/ui/host/toolkit_state.hpp"
 #include "zelto/ui/keyboard/text.hpp"
 #include "zelto/ui/actions/runner.hpp"
-#include "zelto/ui/shell/state.hpp"
+#include "zelto/ui/state/state.hpp"
 
 namespace zelto::shell {
 

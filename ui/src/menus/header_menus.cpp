@@ -1,6 +1,6 @@
 // The play, zoom, help, page and preset menus: fixed rows, each running one command.
 #include "zelto/ui/menus/header_menus.hpp"
-#include "zelto/ui/shell/layers_state.hpp"
+#include "zelto/ui/state/layers.hpp"
 
 #include <imgui.h>
 
@@ -10,7 +10,7 @@
 #include "zelto/ui/actions/runner.hpp"
 #include "zelto/ui/i18n/translate.hpp"
 #include "zelto/ui/widgets/menu.hpp"
-#include "zelto/ui/shell/state.hpp"
+#include "zelto/ui/state/state.hpp"
 
 namespace zelto::shell {
 

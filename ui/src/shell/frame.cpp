@@ -18,7 +18,7 @@
 #include "zelto/ui/shell/theme.hpp"
 #include "zelto/ui/shell/windows/windows.hpp"
 #include "zelto/ui/widgets/text_inputs.hpp"
-#include "zelto/ui/shell/state.hpp"
+#include "zelto/ui/state/state.hpp"
 
 namespace zelto::shell {
 

@@ -4,10 +4,10 @@
 #include <string>
 
 #include "zelto/ui/theme/color.hpp"
-#include "zelto/ui/shell/layout.hpp"
+#include "zelto/ui/shell/panel_edges.hpp"
 #include "zelto/ui/host/slots.hpp"
 #include "zelto/ui/theme/tokens.hpp"
-#include "zelto/ui/shell/state.hpp"
+#include "zelto/ui/state/state.hpp"
 #include "zelto/ui/host/toolkit_state.hpp"
 #include "zelto/ui/host/toolkit_windows.hpp"
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "zelto/ui/shell/state.hpp"
+#include "zelto/ui/state/state.hpp"
 
 namespace zelto::shell {
 

@@ -10,8 +10,8 @@
 #include "zelto/ui/host/worker_failures.hpp"
 #include "zelto/ui/panels/right/style_picker.hpp"
 #include "zelto/ui/branch_ui/branch_ui.hpp"
-#include "zelto/ui/shell/layers_state.hpp"
-#include "zelto/ui/shell/state.hpp"
+#include "zelto/ui/state/layers.hpp"
+#include "zelto/ui/state/state.hpp"
 #include "zelto/ui/shell/windows/windows.hpp"
 
 namespace zelto::shell {

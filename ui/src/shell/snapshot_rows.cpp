@@ -7,12 +7,12 @@
 #include "zelto/base/json.hpp"
 #include "zelto/engine/online_files.hpp"
 #include "zelto/engine/live_state.hpp"
-#include "zelto/ui/comments/state.hpp"
+#include "zelto/ui/state/comments.hpp"
 #include "zelto/engine/proto/comments.hpp"
 #include "zelto/ui/comments/pins.hpp"
 #include "zelto/ui/shell/snapshot.hpp"
 #include "zelto/ui/i18n/translate.hpp"
-#include "zelto/ui/shell/state.hpp"
+#include "zelto/ui/state/state.hpp"
 
 namespace zelto::shell {
 namespace {

@@ -18,8 +18,8 @@
 #include "zelto/ui/widgets/labels.hpp"
 #include "zelto/ui/widgets/menu.hpp"
 #include "zelto/ui/widgets/shortcut_label.hpp"
-#include "zelto/ui/shell/windows/platform.hpp"
-#include "zelto/ui/shell/state.hpp"
+#include "zelto/ui/state/window_platform.hpp"
+#include "zelto/ui/state/state.hpp"
 
 namespace zelto::shell {
 

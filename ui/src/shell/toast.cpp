@@ -6,7 +6,7 @@
 #include "zelto/ui/theme/color.hpp"
 #include "zelto/ui/actions/runner.hpp"
 #include "zelto/ui/canvas/toolbar.hpp"
-#include "zelto/ui/shell/state.hpp"
+#include "zelto/ui/state/state.hpp"
 #include "zelto/ui/host/toolkit_state.hpp"
 #include "zelto/ui/host/toolkit_windows.hpp"
 

@@ -2,7 +2,7 @@
 
 #include <fmt/format.h>
 
-#include "zelto/ui/shell/state.hpp"
+#include "zelto/ui/state/state.hpp"
 
 namespace zelto::shell {
 namespace {

@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "zelto/ui/i18n/translate.hpp"
-#include "zelto/ui/shell/state.hpp"
+#include "zelto/ui/state/state.hpp"
 #include "zelto/ui/theme/color.hpp"
 #include "zelto/ui/theme/tokens.hpp"
 

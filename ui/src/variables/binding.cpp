@@ -16,7 +16,7 @@
 #include "zelto/ui/actions/runner.hpp"
 #include "zelto/ui/host/slots.hpp"
 #include "zelto/ui/i18n/translate.hpp"
-#include "zelto/ui/shell/state.hpp"
+#include "zelto/ui/state/state.hpp"
 #include "zelto/ui/standins/libraries.hpp"
 #include "zelto/ui/widgets/paint_swatch.hpp"
 

@@ -12,7 +12,7 @@
 #include "zelto/document/document.hpp"
 #include "zelto/document/variables.hpp"
 #include "zelto/ui/standins/libraries.hpp"
-#include "zelto/ui/variables/state.hpp"
+#include "zelto/ui/state/variables.hpp"
 
 namespace zelto {
 

@@ -23,7 +23,7 @@
 #include "zelto/ui/host/toolkit_windows.hpp"
 #include "zelto/ui/i18n/fonts.hpp"
 #include "zelto/ui/i18n/translate.hpp"
-#include "zelto/ui/shell/state.hpp"
+#include "zelto/ui/state/state.hpp"
 #include "zelto/ui/standins/libraries.hpp"
 #include "zelto/ui/standins/prototype.hpp"
 #include "zelto/ui/variables/binding.hpp"

@@ -21,7 +21,7 @@
 #include "zelto/ui/i18n/fonts.hpp"
 #include "zelto/ui/i18n/translate.hpp"
 #include "zelto/ui/keyboard/a11y_nav.hpp"
-#include "zelto/ui/shell/state.hpp"
+#include "zelto/ui/state/state.hpp"
 #include "zelto/ui/standins/libraries.hpp"
 #include "zelto/ui/widgets/buttons.hpp"
 #include "zelto/ui/widgets/labels.hpp"

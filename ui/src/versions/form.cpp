@@ -11,7 +11,7 @@
 #include "zelto/ui/host/input.hpp"
 #include "zelto/ui/host/slots.hpp"
 #include "zelto/ui/i18n/translate.hpp"
-#include "zelto/ui/shell/versions_state.hpp"
+#include "zelto/ui/state/versions.hpp"
 #include "zelto/ui/theme/tokens.hpp"
 #include "zelto/ui/versions/versions.hpp"
 #include "zelto/ui/widgets/form_rows.hpp"

@@ -14,9 +14,9 @@
 #include "zelto/ui/branch_ui/branch_ui.hpp"
 #include "zelto/ui/host/slots.hpp"
 #include "zelto/ui/i18n/translate.hpp"
-#include "zelto/ui/shell/layers_state.hpp"
-#include "zelto/ui/shell/state.hpp"
-#include "zelto/ui/shell/versions_state.hpp"
+#include "zelto/ui/state/layers.hpp"
+#include "zelto/ui/state/state.hpp"
+#include "zelto/ui/state/versions.hpp"
 #include "zelto/ui/theme/tokens.hpp"
 #include "zelto/ui/versions/versions.hpp"
 #include "zelto/ui/widgets/buttons.hpp"
@@ -59,16 +59,6 @@ void submit(UiState& ui) {
 
 }  // namespace
 
-VersionForm version_form_new(std::optional<std::string> version_id, std::string name, std::string description) {
-    return VersionForm{std::move(name), std::move(description), std::move(version_id), false, true};
-}
-
-VersionForm version_form_branch() {
-    VersionForm f = version_form_new(std::nullopt, {}, {});
-    f.is_branch = true;
-    return f;
-}
-
 VersionRows version_rows_of(const UiState& ui) {
     VersionRows out;
     const DocTab* tab = ui.engine.active_tab();
@@ -84,17 +74,6 @@ VersionRows version_rows_of(const UiState& ui) {
     for (const BranchRecord& b : owner->branches) out.branches.push_back(BranchRow{b.id, b.name, b.time, b.state});
     if (tab->version_preview) out.previewed = tab->version_preview->id;
     return out;
-}
-
-void version_history_show(UiState& ui, std::optional<VersionForm> form) {
-    WindowUi& w = ui.win();
-    w.version_history_open = true;
-    w.layers->collapsed = false;
-    w.layers->tab = LeftTab::File;
-    if (form) {
-        w.versions->version_delete_pending.reset();
-        w.versions->version_form = std::move(form);
-    }
 }
 
 void version_history_leave(UiState& ui) {

@@ -9,9 +9,9 @@
 #include "zelto/engine/app_actions.hpp"
 #include "zelto/ui/a11y/a11y.hpp"
 #include "zelto/ui/actions/effects.hpp"
-#include "zelto/ui/comments/state.hpp"
-#include "zelto/ui/shell/layers_state.hpp"
-#include "zelto/ui/shell/state.hpp"
+#include "zelto/ui/state/comments.hpp"
+#include "zelto/ui/state/layers.hpp"
+#include "zelto/ui/state/state.hpp"
 
 namespace zelto::shell {
 namespace {

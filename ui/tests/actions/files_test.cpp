@@ -6,7 +6,7 @@
 #include "fixtures/shell_fixture.hpp"
 #include "zelto/ui/actions/files.hpp"
 #include "zelto/ui/actions/runner.hpp"
-#include "zelto/ui/shell/state.hpp"
+#include "zelto/ui/state/state.hpp"
 
 namespace zelto::shell {
 namespace {

@@ -5,7 +5,7 @@
 #include "fixtures/keys_fixture.hpp"
 #include "zelto/engine/layer_clipboard.hpp"
 #include "zelto/ui/actions/menu_actions.hpp"
-#include "zelto/ui/shell/state.hpp"
+#include "zelto/ui/state/state.hpp"
 
 namespace zelto::shell {
 namespace {

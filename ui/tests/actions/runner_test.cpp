@@ -4,8 +4,8 @@
 
 #include "fixtures/shell_fixture.hpp"
 #include "zelto/ui/actions/runner.hpp"
-#include "zelto/ui/shell/layers_state.hpp"
-#include "zelto/ui/shell/state.hpp"
+#include "zelto/ui/state/layers.hpp"
+#include "zelto/ui/state/state.hpp"
 
 namespace zelto::shell {
 namespace {

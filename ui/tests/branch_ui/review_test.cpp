@@ -19,8 +19,8 @@
 #include "zelto/ui/dev_mode/compare.hpp"
 #include "zelto/ui/host/input.hpp"
 #include "zelto/ui/thumbnails/node_thumbnail.hpp"
-#include "zelto/ui/shell/state.hpp"
-#include "zelto/ui/shell/versions_state.hpp"
+#include "zelto/ui/state/state.hpp"
+#include "zelto/ui/state/versions.hpp"
 
 namespace zelto::shell {
 namespace {

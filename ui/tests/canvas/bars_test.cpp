@@ -4,7 +4,7 @@
 #include "fixtures/frame_fixture.hpp"
 #include "zelto/ui/canvas/bars.hpp"
 #include "zelto/ui/canvas/toolbar.hpp"
-#include "zelto/ui/shell/state.hpp"
+#include "zelto/ui/state/state.hpp"
 
 namespace zelto::shell {
 namespace {

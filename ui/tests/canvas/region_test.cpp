@@ -6,7 +6,7 @@
 #include "fixtures/shell_fixture.hpp"
 #include "zelto/ui/a11y/a11y.hpp"
 #include "zelto/ui/canvas/region.hpp"
-#include "zelto/ui/shell/state.hpp"
+#include "zelto/ui/state/state.hpp"
 
 namespace zelto::shell {
 namespace {

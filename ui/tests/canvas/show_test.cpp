@@ -14,11 +14,11 @@
 #include "fixtures/imgui_fixture.hpp"
 #include "fixtures/shell_fixture.hpp"
 #include "zelto/ui/canvas/canvas.hpp"
-#include "zelto/ui/canvas/cursor.hpp"
+#include "zelto/ui/canvas/draw/cursor.hpp"
 #include "zelto/ui/canvas/image.hpp"
 #include "zelto/ui/theme/color.hpp"
 #include "zelto/ui/actions/files.hpp"
-#include "zelto/ui/shell/state.hpp"
+#include "zelto/ui/state/state.hpp"
 
 namespace zelto::shell {
 namespace {

@@ -13,8 +13,8 @@
 #include "zelto/ui/canvas/canvas.hpp"
 #include "zelto/ui/host/pinch.hpp"
 #include "zelto/ui/actions/files.hpp"
-#include "zelto/ui/shell/layers_state.hpp"
-#include "zelto/ui/shell/state.hpp"
+#include "zelto/ui/state/layers.hpp"
+#include "zelto/ui/state/state.hpp"
 
 namespace zelto::shell {
 namespace {

@@ -15,7 +15,7 @@
 #include "zelto/ui/colorpicker/image_choice.hpp"
 #include "zelto/ui/colorpicker/paint_switch.hpp"
 #include "zelto/ui/colorpicker/presets.hpp"
-#include "zelto/ui/shell/state.hpp"
+#include "zelto/ui/state/state.hpp"
 
 namespace zelto::shell {
 namespace {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "fixtures/shell_fixture.hpp"
-#include "zelto/ui/comments/state.hpp"
+#include "zelto/ui/state/comments.hpp"
 
 namespace zelto::shell::test {
 

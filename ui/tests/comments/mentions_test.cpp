@@ -13,7 +13,7 @@
 #include "zelto/ui/host/input.hpp"
 #include "zelto/ui/shell/snapshot.hpp"
 #include "zelto/ui/host/slots.hpp"
-#include "zelto/ui/shell/state.hpp"
+#include "zelto/ui/state/state.hpp"
 
 namespace zelto::shell {
 namespace {

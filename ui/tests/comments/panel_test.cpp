@@ -4,11 +4,11 @@
 
 #include "comments/comment_fixture.hpp"
 #include "fixtures/frame_fixture.hpp"
-#include "zelto/ui/comments/state.hpp"
+#include "zelto/ui/state/comments.hpp"
 #include "zelto/ui/theme/color.hpp"
 #include "zelto/ui/comments/filter_menu.hpp"
 #include "zelto/ui/comments/pins.hpp"
-#include "zelto/ui/shell/state.hpp"
+#include "zelto/ui/state/state.hpp"
 
 namespace zelto::shell {
 namespace {

@@ -5,7 +5,7 @@
 
 #include "comments/comment_fixture.hpp"
 #include "zelto/engine/tools/tool_state.hpp"
-#include "zelto/ui/shell/state.hpp"
+#include "zelto/ui/state/state.hpp"
 
 namespace zelto::shell {
 namespace {

@@ -5,8 +5,8 @@
 #include "comments/comment_fixture.hpp"
 #include "zelto/ui/comments/pins.hpp"
 #include "zelto/ui/actions/effects.hpp"
-#include "zelto/ui/comments/state.hpp"
-#include "zelto/ui/shell/state.hpp"
+#include "zelto/ui/state/comments.hpp"
+#include "zelto/ui/state/state.hpp"
 
 namespace zelto::shell {
 namespace {

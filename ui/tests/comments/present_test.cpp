@@ -11,7 +11,7 @@
 #include "fixtures/ui_events.hpp"
 #include "zelto/ui/theme/color.hpp"
 #include "zelto/ui/comments/present.hpp"
-#include "zelto/ui/shell/state.hpp"
+#include "zelto/ui/state/state.hpp"
 
 namespace zelto::shell {
 namespace {

@@ -8,7 +8,7 @@
 #include "zelto/ui/dialogs/dialogs.hpp"
 #include "zelto/ui/actions/runner.hpp"
 #include "zelto/ui/host/input.hpp"
-#include "zelto/ui/shell/state.hpp"
+#include "zelto/ui/state/state.hpp"
 
 namespace zelto::shell {
 namespace {

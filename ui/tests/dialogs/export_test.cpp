@@ -10,7 +10,7 @@
 #include "zelto/engine/export_jobs.hpp"
 #include "zelto/ui/actions/export.hpp"
 #include "zelto/ui/dialogs/dialogs.hpp"
-#include "zelto/ui/shell/state.hpp"
+#include "zelto/ui/state/state.hpp"
 
 namespace zelto::shell {
 namespace {

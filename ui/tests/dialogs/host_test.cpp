@@ -9,7 +9,7 @@
 #include "zelto/ui/dialogs/dialogs.hpp"
 #include "zelto/text/font_db.hpp"
 #include "zelto/ui/i18n/fonts.hpp"
-#include "zelto/ui/shell/state.hpp"
+#include "zelto/ui/state/state.hpp"
 
 namespace zelto::shell {
 namespace {

@@ -4,7 +4,7 @@
 #include "dialogs/dialog_fixture.hpp"
 #include "zelto/ui/dialogs/dialogs.hpp"
 #include "zelto/ui/keyboard/a11y_nav.hpp"
-#include "zelto/ui/shell/state.hpp"
+#include "zelto/ui/state/state.hpp"
 
 namespace zelto::shell {
 namespace {

@@ -2,7 +2,7 @@
 
 #include "fixtures/frame_fixture.hpp"
 #include "zelto/ui/home/home.hpp"
-#include "zelto/ui/shell/state.hpp"
+#include "zelto/ui/state/state.hpp"
 
 namespace zelto::shell {
 namespace {

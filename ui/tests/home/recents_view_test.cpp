@@ -9,7 +9,7 @@
 #include "zelto/ui/home/home.hpp"
 #include "zelto/ui/home/recents.hpp"
 #include "zelto/testkit/temp_dir.hpp"
-#include "zelto/ui/shell/state.hpp"
+#include "zelto/ui/state/state.hpp"
 
 namespace zelto::shell {
 namespace {

@@ -13,8 +13,8 @@
 #include "zelto/ui/keyboard/a11y_nav.hpp"
 #include "zelto/ui/keyboard/focus_ring.hpp"
 #include "zelto/ui/host/input.hpp"
-#include "zelto/ui/shell/layers_state.hpp"
-#include "zelto/ui/shell/state.hpp"
+#include "zelto/ui/state/layers.hpp"
+#include "zelto/ui/state/state.hpp"
 
 namespace zelto {
 namespace {

@@ -8,7 +8,7 @@
 #include "zelto/engine/tabs.hpp"
 #include "zelto/ui/keyboard/text.hpp"
 #include "zelto/ui/actions/files.hpp"
-#include "zelto/ui/shell/state.hpp"
+#include "zelto/ui/state/state.hpp"
 
 namespace zelto::shell {
 namespace {

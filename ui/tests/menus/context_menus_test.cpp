@@ -20,9 +20,9 @@
 #include "zelto/ui/i18n/translate.hpp"
 #include "zelto/ui/menus/menus.hpp"
 #include "zelto/ui/menus/popup_menus.hpp"
-#include "zelto/ui/shell/regions.hpp"
-#include "zelto/ui/shell/state.hpp"
-#include "zelto/ui/shell/window_records.hpp"
+#include "zelto/ui/state/regions.hpp"
+#include "zelto/ui/state/state.hpp"
+#include "zelto/ui/state/window_records.hpp"
 
 namespace zelto::shell {
 namespace {

@@ -22,8 +22,8 @@
 #include "zelto/ui/menus/menus.hpp"
 #include "zelto/ui/menus/model.hpp"
 #include "zelto/ui/menus/palette.hpp"
-#include "zelto/ui/shell/regions.hpp"
-#include "zelto/ui/shell/state.hpp"
+#include "zelto/ui/state/regions.hpp"
+#include "zelto/ui/state/state.hpp"
 #include "zelto/ui/theme/tokens.hpp"
 
 namespace zelto::shell {

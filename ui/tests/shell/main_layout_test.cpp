@@ -3,14 +3,14 @@
 
 #include "fixtures/frame_fixture.hpp"
 #include "zelto/ui/host/input.hpp"
-#include "zelto/ui/shell/layers_state.hpp"
-#include "zelto/ui/shell/layout.hpp"
+#include "zelto/ui/state/layers.hpp"
+#include "zelto/ui/state/panel_widths.hpp"
 #include "zelto/ui/shell/main_layout.hpp"
 #include "zelto/ui/actions/runner.hpp"
 #include "zelto/ui/standins/shell.hpp"
 #include "zelto/ui/theme/tokens.hpp"
 #include "zelto/ui/canvas/toolbar.hpp"
-#include "zelto/ui/shell/state.hpp"
+#include "zelto/ui/state/state.hpp"
 
 namespace zelto::shell {
 namespace {

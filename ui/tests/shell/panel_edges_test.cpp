@@ -7,9 +7,9 @@
 #include "fixtures/imgui_fixture.hpp"
 #include "fixtures/shell_fixture.hpp"
 #include "zelto/ui/theme/color.hpp"
-#include "zelto/ui/shell/layout.hpp"
+#include "zelto/ui/shell/panel_edges.hpp"
 #include "zelto/ui/theme/tokens.hpp"
-#include "zelto/ui/shell/state.hpp"
+#include "zelto/ui/state/state.hpp"
 
 namespace zelto::shell {
 namespace {

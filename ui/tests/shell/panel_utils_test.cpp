@@ -4,7 +4,7 @@
 
 #include <limits>
 
-#include "zelto/ui/shell/state.hpp"
+#include "zelto/ui/state/state.hpp"
 
 namespace zelto::shell {
 namespace {

@@ -1,7 +1,7 @@
-#include "zelto/ui/comments/state.hpp"
-#include "zelto/ui/shell/layers_state.hpp"
+#include "zelto/ui/state/comments.hpp"
+#include "zelto/ui/state/layers.hpp"
 #include "zelto/ui/shell/snapshot.hpp"
-#include "zelto/ui/shell/state.hpp"
+#include "zelto/ui/state/state.hpp"
 
 #include <gtest/gtest.h>
 

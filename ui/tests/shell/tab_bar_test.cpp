@@ -6,7 +6,7 @@
 #include "zelto/ui/shell/windows/windows.hpp"
 #include "zelto/ui/shell/tab_bar.hpp"
 #include "zelto/ui/widgets/menu.hpp"
-#include "zelto/ui/shell/state.hpp"
+#include "zelto/ui/state/state.hpp"
 
 namespace zelto::shell {
 namespace {

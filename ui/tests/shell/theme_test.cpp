@@ -10,7 +10,7 @@
 #include "zelto/ui/i18n/script_classes.hpp"
 #include "zelto/ui/shell/theme.hpp"
 #include "zelto/ui/host/slots.hpp"
-#include "zelto/ui/shell/state.hpp"
+#include "zelto/ui/state/state.hpp"
 
 namespace zelto::shell {
 namespace {

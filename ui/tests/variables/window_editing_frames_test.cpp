@@ -11,7 +11,7 @@
 #include "zelto/document/variables.hpp"
 #include "zelto/engine/undo.hpp"
 #include "zelto/ui/variables/binding.hpp"
-#include "zelto/ui/variables/state.hpp"
+#include "zelto/ui/state/variables.hpp"
 #include "zelto/ui/variables/window.hpp"
 
 namespace zelto::shell {

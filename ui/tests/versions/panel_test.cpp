@@ -16,10 +16,10 @@
 #include "zelto/ui/actions/menu_actions.hpp"
 #include "zelto/ui/host/slots.hpp"
 #include "zelto/ui/theme/tokens.hpp"
-#include "zelto/ui/shell/layers_state.hpp"
-#include "zelto/ui/shell/layout.hpp"
-#include "zelto/ui/shell/state.hpp"
-#include "zelto/ui/shell/versions_state.hpp"
+#include "zelto/ui/state/layers.hpp"
+#include "zelto/ui/state/panel_widths.hpp"
+#include "zelto/ui/state/state.hpp"
+#include "zelto/ui/state/versions.hpp"
 #include "zelto/ui/versions/versions.hpp"
 
 namespace zelto::shell {

@@ -27,6 +27,9 @@ bool utf8_valid(std::string_view s);
 // None for well-formed UTF-8, else "invalid utf-8 sequence of {n} bytes from index {i}" or
 // "incomplete utf-8 byte sequence from index {i}" for the first fault.
 std::optional<std::string> utf8_error_text(std::string_view bytes);
+// The characters with the Unicode White_Space property.
+bool utf8_is_white_space(char32_t c);
+
 // The first `max_chars` Unicode scalar values of valid UTF-8 text.
 std::string utf8_prefix(std::string_view text, std::size_t max_chars);
 

@@ -16,6 +16,15 @@ using WireBytes = std::vector<std::uint8_t>;
 // Where a list's value failed ("[2].value") and why, in the codec's terms.
 using WireError = CodecError;
 
+// The variant indices of the wire's enumerations, written out rather than taken from the order of
+// the C++ alternatives.
+inline constexpr std::uint32_t kWireChangeCreate = 0, kWireChangeSet = 1, kWireChangeDelete = 2,
+                               kWireChangeSetDoc = 3, kWireChangePut = 4, kWireChangeRemove = 5;
+inline constexpr std::uint32_t kWireEntryStyle = 0, kWireEntryComment = 1, kWireEntryCollection = 2,
+                               kWireEntryVariable = 3, kWireEntryDevSnapshot = 4, kWireEntryImage = 5;
+inline constexpr std::uint32_t kWireNodePropCount = 44, kWireDocKeyCount = 15;
+
+
 void wire_write_varint_e(WireBytes& out, std::uint64_t v);
 void wire_write_text_e(WireBytes& out, std::string_view text);
 void wire_write_node_prop_e(WireBytes& out, NodeProp p);

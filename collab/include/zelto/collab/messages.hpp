@@ -1,13 +1,17 @@
 #pragma once
-// The messages of a live session as plain values, fields in their wire order; the wire codec
-// encodes them, the hub and the replica only build and read them.
+// The messages of a live session and of the management connections as plain values; the wire codec
+// encodes them (its field order is its own), the hub and the replica only build and read them.
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
+#include <type_traits>
+#include <utility>
 #include <variant>
 #include <vector>
 
 #include "zelto/codec/change_codec.hpp"
+#include "zelto/collab/management.hpp"
 
 namespace zelto {
 
@@ -32,7 +36,32 @@ struct Accepted {
     std::vector<ChangeOp> changes;
 };
 
-enum class Access : std::uint8_t { edit = 0, view = 1 };
+// An owned value kept behind a pointer so that a rare large alternative does not widen the variant;
+// copies are deep.
+template <class T>
+class WireBox {
+public:
+    WireBox() : p_(std::make_unique<T>()) {}
+    // Implicit from anything the value is made from, like the value itself.
+    template <class U>
+        requires(std::is_constructible_v<T, U &&> && !std::is_same_v<std::remove_cvref_t<U>, WireBox>)
+    WireBox(U&& v) : p_(std::make_unique<T>(std::forward<U>(v))) {}  // NOLINT(google-explicit-constructor)
+    WireBox(const WireBox& o) : p_(o.p_ ? std::make_unique<T>(*o.p_) : nullptr) {}
+    WireBox(WireBox&&) noexcept = default;
+    WireBox& operator=(const WireBox& o) {
+        if (this != &o) p_ = o.p_ ? std::make_unique<T>(*o.p_) : nullptr;
+        return *this;
+    }
+    WireBox& operator=(WireBox&&) noexcept = default;
+    ~WireBox() = default;
+    T& operator*() { return *p_; }
+    const T& operator*() const { return *p_; }
+    T* operator->() { return p_.get(); }
+    const T* operator->() const { return p_.get(); }
+
+private:
+    std::unique_ptr<T> p_;
+};
 
 // ---- client to server
 struct HelloRejoin {
@@ -65,9 +94,48 @@ struct Ping {};
 struct ClientSignal {
     PeerSignal signal;
 };
-// A request of a management, library or plugin-directory connection.
-struct ClientRequest {};
-using ClientMessage = std::variant<Hello, ClientChanges, ClientPresence, Ack, Ping, ClientSignal, ClientRequest>;
+// The hellos of the management connections and their requests.
+struct AdminHello {
+    std::uint32_t protocol = 2;
+    std::string key;
+    std::string version;
+};
+struct AdminCall {
+    manage::AdminRequest request;
+};
+struct LibraryHello {
+    std::uint32_t protocol = 2;
+    std::string file;
+    std::string token;
+    std::string version;
+};
+struct LibraryCall {
+    manage::LibraryRequest request;
+};
+struct PluginsHello {
+    std::uint32_t protocol = 2;
+    std::string key;
+    std::string version;
+};
+struct PluginsCall {
+    manage::PluginRequest request;
+};
+struct PublishHello {
+    std::uint32_t protocol = 2;
+    std::string client;
+    std::string file;
+    std::string owner;
+};
+struct Report {
+    std::string reason;
+};
+struct Resolve {
+    std::uint32_t protocol = 2;
+    std::string client;
+    std::string code;
+};
+using ClientMessage = std::variant<Hello, ClientChanges, ClientPresence, Ack, Ping, ClientSignal, AdminHello, AdminCall,
+                                   LibraryHello, LibraryCall, PluginsHello, PluginsCall, PublishHello, Report, Resolve>;
 
 // ---- server to client
 struct Processed {
@@ -120,8 +188,28 @@ struct ServerSignal {
     std::uint32_t client_id = 0;
     PeerSignal signal;
 };
+// The answers of the management connections.
+struct AdminAnswer {
+    WireBox<manage::ServerAnswer> answer;
+};
+struct LibraryReply {
+    WireBox<manage::LibraryAnswer> answer;
+};
+struct PluginsReply {
+    WireBox<manage::PluginAnswer> answer;
+};
+struct Hosting {
+    WireBox<manage::HostInfo> info;
+};
+struct Reported {
+    std::optional<std::string> error;  // none: the report was kept
+};
+struct Resolved {
+    std::string file;
+    std::string token;
+};
 using ServerMessage = std::variant<Welcome, ServerChanges, Reject, ServerPresence, PeerJoined, PeerLeft, Refused, Pong,
-                                   ServerSignal>;
+                                   ServerSignal, AdminAnswer, LibraryReply, PluginsReply, Hosting, Reported, Resolved>;
 
 enum class Recipients : std::uint8_t {
     client = 0,        // only client_id

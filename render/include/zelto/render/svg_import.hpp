@@ -38,6 +38,7 @@ std::size_t svg_nesting_depth(std::string_view text);
 }  // namespace zelto
 
 #include "zelto/document/document.hpp"
+#include "zelto/render/svg_import_tree.hpp"
 
 namespace zelto {
 
@@ -51,8 +52,10 @@ struct SvgImported {
     std::vector<std::string> warnings;
     NodeId frame = 0;
 };
+// `memory_limit` bounds what the import may take (see SvgParseOptions); past it the import fails.
 std::expected<SvgImported, std::string> svg_import(Document& doc, std::span<const std::uint8_t> bytes, NodeId parent,
-                                                   double x, double y, const std::string& name);
+                                                   double x, double y, const std::string& name,
+                                                   std::size_t memory_limit = kSvgImportMemory);
 
 // A layer name from an SVG id: "_xHH_" escapes of printable codes decoded; empty gives `fallback`.
 std::string svg_layer_name(std::string_view id, std::string_view fallback);

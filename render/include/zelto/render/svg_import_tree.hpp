@@ -3,6 +3,7 @@
 // path data, every transform absolute. Values are 32-bit floats as read; nothing here is checked for
 // being finite: the conversion into layers leaves out what is not.
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <expected>
 #include <memory>
@@ -219,10 +220,17 @@ struct SvgTree {
 
 struct FontFace;
 
+inline constexpr std::size_t kSvgImportMemory = std::size_t{512} << 20;
+// The refusal of a file that needs more than `limit` bytes: "the file needs more memory than this import
+// allows ({} MB)".
+std::string svg_memory_message(std::size_t limit);
+
 // What the parser lays text out with: one face answers every family, weight and style; without one,
 // text makes no outlines.
 struct SvgParseOptions {
     std::shared_ptr<const FontFace> face;
+    // Bytes the parse may take in all (the text, the tree, and what its paths become as layers).
+    std::size_t memory_limit = kSvgImportMemory;
 };
 
 // Parses SVG bytes (plain, not compressed) into the simplified tree; one message per kind of failure.

@@ -8,8 +8,7 @@
 #include <numbers>
 #include <vector>
 
-#include "zelto/ui/canvas/cursor.hpp"
-#include "zelto/ui/canvas/hooks.hpp"
+#include "zelto/ui/canvas/draw/cursor.hpp"
 
 namespace zelto::shell {
 

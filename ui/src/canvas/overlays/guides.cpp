@@ -9,12 +9,11 @@
 #include "zelto/document/tree_query.hpp"
 #include "zelto/engine/routines/frame_pick.hpp"
 #include "zelto/engine/tabs.hpp"
-#include "zelto/ui/canvas/cursor.hpp"
-#include "zelto/ui/canvas/hooks.hpp"
+#include "zelto/ui/canvas/draw/cursor.hpp"
 #include "zelto/ui/canvas/overlays/outline.hpp"
 #include "zelto/ui/host/input.hpp"
 #include "zelto/ui/actions/runner.hpp"
-#include "zelto/ui/shell/state.hpp"
+#include "zelto/ui/state/state.hpp"
 
 namespace zelto::shell {
 

@@ -6,13 +6,12 @@
 
 #include "zelto/document/tree_query.hpp"
 #include "zelto/engine/undo.hpp"
-#include "zelto/ui/canvas/cursor.hpp"
-#include "zelto/ui/canvas/hooks.hpp"
-#include "zelto/ui/canvas/overlay_map.hpp"
+#include "zelto/ui/canvas/draw/cursor.hpp"
+#include "zelto/ui/canvas/draw/overlay_map.hpp"
 #include "zelto/ui/canvas/overlays/paint_handles.hpp"
 #include "zelto/ui/canvas/overlays/spacing.hpp"
 #include "zelto/ui/host/input.hpp"
-#include "zelto/ui/shell/state.hpp"
+#include "zelto/ui/state/state.hpp"
 #include "zelto/ui/host/slot_ids.hpp"
 #include "zelto/ui/host/slots.hpp"
 

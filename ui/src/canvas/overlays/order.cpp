@@ -17,7 +17,7 @@
 #include "zelto/engine/vector/pointer_tool.hpp"
 #include "zelto/engine/vector/regions.hpp"
 #include "zelto/engine/vector/width_markers.hpp"
-#include "zelto/ui/shell/state.hpp"
+#include "zelto/ui/state/state.hpp"
 #include "zelto/ui/i18n/translate.hpp"
 
 namespace zelto::shell {

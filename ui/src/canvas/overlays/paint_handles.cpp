@@ -6,11 +6,10 @@
 #include "zelto/codec/paint_codec.hpp"
 #include "zelto/document/tree_query.hpp"
 #include "zelto/engine/undo.hpp"
-#include "zelto/ui/canvas/cursor.hpp"
-#include "zelto/ui/canvas/hooks.hpp"
+#include "zelto/ui/canvas/draw/cursor.hpp"
 #include "zelto/ui/canvas/overlays/outline.hpp"
 #include "zelto/ui/theme/look.hpp"
-#include "zelto/ui/shell/state.hpp"
+#include "zelto/ui/state/state.hpp"
 #include "zelto/ui/host/slots.hpp"
 
 namespace zelto::shell {

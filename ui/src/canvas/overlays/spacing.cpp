@@ -8,11 +8,10 @@
 #include "zelto/document/tree_query.hpp"
 #include "zelto/layout/frame_layout.hpp"
 #include "zelto/layout/grid_layout.hpp"
-#include "zelto/ui/canvas/cursor.hpp"
-#include "zelto/ui/canvas/hooks.hpp"
+#include "zelto/ui/canvas/draw/cursor.hpp"
 #include "zelto/ui/canvas/overlays/outline.hpp"
-#include "zelto/ui/canvas/overlay_map.hpp"
-#include "zelto/ui/shell/state.hpp"
+#include "zelto/ui/canvas/draw/overlay_map.hpp"
+#include "zelto/ui/state/state.hpp"
 
 namespace zelto::shell {
 

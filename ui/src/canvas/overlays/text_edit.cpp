@@ -6,8 +6,8 @@
 #include "zelto/document/tree_query.hpp"
 #include "zelto/text/caret.hpp"
 #include "zelto/ui/canvas/overlays/outline.hpp"
-#include "zelto/ui/canvas/text_points.hpp"
-#include "zelto/ui/shell/state.hpp"
+#include "zelto/ui/canvas/draw/text_points.hpp"
+#include "zelto/ui/state/state.hpp"
 #include "zelto/ui/host/slots.hpp"
 
 namespace zelto::shell {

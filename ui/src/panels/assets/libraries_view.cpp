@@ -18,7 +18,7 @@
 #include "zelto/ui/i18n/fonts.hpp"
 #include "zelto/ui/i18n/translate.hpp"
 #include "zelto/ui/panels/assets/assets.hpp"
-#include "zelto/ui/shell/state.hpp"
+#include "zelto/ui/state/state.hpp"
 #include "zelto/ui/widgets/buttons.hpp"
 #include "zelto/ui/widgets/labels.hpp"
 #include "zelto/ui/widgets/menu.hpp"

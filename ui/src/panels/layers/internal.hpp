@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "zelto/ui/panels/layers/layers.hpp"
-#include "zelto/ui/shell/layers_state.hpp"
+#include "zelto/ui/state/layers.hpp"
 #include "zelto/ui/theme/tokens.hpp"
 
 namespace zelto::shell {

@@ -15,22 +15,16 @@
 #include "zelto/ui/actions/runner.hpp"
 #include "zelto/ui/host/slots.hpp"
 #include "zelto/ui/i18n/translate.hpp"
-#include "zelto/ui/shell/layers_state.hpp"
+#include "zelto/ui/state/layers.hpp"
 #include "zelto/ui/widgets/labels.hpp"
 #include "zelto/ui/widgets/text_inputs.hpp"
-#include "zelto/ui/shell/state.hpp"
+#include "zelto/ui/state/state.hpp"
 
 namespace zelto::shell {
 
 namespace {
 
 using namespace widget;
-
-// Takes the tab's selection as seen, and its set for the rows' fills.
-void see_selection(LayersUi& st, const std::vector<NodeId>& selection) {
-    st.selection_seen = selection;
-    st.selected = std::unordered_set<NodeId>(selection.begin(), selection.end());
-}
 
 // The digest of the expanded set, worked out again only when the set differs from the one last keyed.
 std::uint64_t expanded_key(LayersUi& st, const std::set<NodeId>& expanded) {
@@ -84,15 +78,6 @@ void layer_select_ids(UiState& ui, const std::vector<NodeId>& ids, std::optional
     (void)shell_run_command(ui, "select.set", Json{{"ids", node_ids_json(ids)}});
 }
 
-void layer_start_rename(UiState& ui, NodeId id) {
-    ui.win().layers->rename = LayerRename{id, RenameStage::WaitingForFocus};
-    DocTab* tab = ui.engine.active_tab();
-    if (!tab) return;
-    if (tab->selection != std::vector<NodeId>{id}) (void)shell_run_command(ui, "select.set", Json{{"ids", Json::array({id})}});
-    ui.win().layers->anchor = id;
-    if (DocTab* now = ui.engine.active_tab()) see_selection(*ui.win().layers, now->selection);
-}
-
 bool ui_layers_navigate(UiState& ui, std::uint8_t direction, bool extend) {
     if (direction > 3) return false;
     DocTab* tab = ui.engine.active_tab();
@@ -143,7 +128,7 @@ void layers_apply(UiState& ui, const std::vector<LayerRow>& rows, const LayerReq
         // A click on a row ends text editing first, as one step (an empty edited layer goes).
         if (tab->text_edit) (void)ui.engine.execute("text.edit.end", Json::object());
         layer_select_ids(ui, plan.ids, plan.anchor);
-        if (DocTab* now = ui.engine.active_tab()) see_selection(*w.layers, now->selection);
+        if (DocTab* now = ui.engine.active_tab()) layers_see_selection(*w.layers, now->selection);
     }
 }
 
@@ -174,7 +159,7 @@ void layers_list(UiState& ui, UiContext& ctx, UiRect rect) {
                 if (!an || an->is<PageKind>()) break;
                 w.layers->expanded.insert(a);
             }
-        see_selection(st, tab->selection);
+        layers_see_selection(st, tab->selection);
         scroll_to_selection = !tab->selection.empty();
     }
     // The rows, rebuilt only when the document, the page, the expanded set or the query changed.
@@ -267,7 +252,7 @@ void layers_list(UiState& ui, UiContext& ctx, UiRect rect) {
     // An empty-space click clears the selection.
     if (req.empty_space_clicked) {
         (void)shell_run_command(ui, "select.none", Json::object());
-        if (DocTab* now = ui.engine.active_tab()) see_selection(st, now->selection);
+        if (DocTab* now = ui.engine.active_tab()) layers_see_selection(st, now->selection);
         return;
     }
     layers_apply(ui, rows, req);

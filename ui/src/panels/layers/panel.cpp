@@ -16,14 +16,14 @@
 #include "zelto/ui/actions/runner.hpp"
 #include "zelto/ui/host/slots.hpp"
 #include "zelto/ui/i18n/translate.hpp"
-#include "zelto/ui/shell/layers_state.hpp"
+#include "zelto/ui/state/layers.hpp"
 #include "zelto/ui/widgets/drag_list.hpp"
 #include "zelto/ui/widgets/labels.hpp"
 #include "zelto/ui/widgets/shortcut_label.hpp"
 #include "zelto/ui/widgets/text_inputs.hpp"
 #include "zelto/ui/menus/header_menus.hpp"
 #include "zelto/ui/widgets/menu.hpp"
-#include "zelto/ui/shell/state.hpp"
+#include "zelto/ui/state/state.hpp"
 #include "zelto/ui/versions/versions.hpp"
 
 namespace zelto::shell {

@@ -10,7 +10,7 @@
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/routines/component_queries.hpp"
 #include "zelto/ui/i18n/fonts.hpp"
-#include "zelto/ui/shell/state.hpp"
+#include "zelto/ui/state/state.hpp"
 #include "zelto/ui/theme/tokens.hpp"
 
 namespace zelto::shell {

@@ -14,7 +14,7 @@
 #include "zelto/ui/actions/runner.hpp"
 #include "zelto/ui/i18n/translate.hpp"
 #include "zelto/ui/panels/right/layout_panel.hpp"
-#include "zelto/ui/shell/state.hpp"
+#include "zelto/ui/state/state.hpp"
 #include "zelto/ui/panels/right/effects.hpp"
 #include "zelto/ui/panels/right/export_panel.hpp"
 #include "zelto/ui/panels/right/fill_stroke.hpp"

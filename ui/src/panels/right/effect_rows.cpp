@@ -13,7 +13,7 @@
 #include "zelto/ui/keyboard/a11y_nav.hpp"
 #include "zelto/ui/panels/right/effects.hpp"
 #include "zelto/ui/panels/right/field_edit.hpp"
-#include "zelto/ui/shell/state.hpp"
+#include "zelto/ui/state/state.hpp"
 #include "zelto/ui/standins/design.hpp"
 #include "zelto/ui/widgets/buttons.hpp"
 #include "zelto/ui/widgets/choices.hpp"

@@ -19,7 +19,7 @@
 #include "zelto/ui/keyboard/a11y_nav.hpp"
 #include "zelto/ui/panels/right/export_panel.hpp"
 #include "zelto/ui/panels/right/field_edit.hpp"
-#include "zelto/ui/shell/state.hpp"
+#include "zelto/ui/state/state.hpp"
 #include "zelto/ui/thumbnails/node_thumbnail.hpp"
 #include "zelto/ui/theme/icons.hpp"
 #include "zelto/ui/widgets/buttons.hpp"

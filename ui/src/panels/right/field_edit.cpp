@@ -15,7 +15,7 @@
 #include "zelto/engine/args_ids.hpp"
 #include "zelto/engine/undo.hpp"
 #include "zelto/ui/actions/runner.hpp"
-#include "zelto/ui/shell/state.hpp"
+#include "zelto/ui/state/state.hpp"
 
 namespace zelto::shell {
 

@@ -14,7 +14,7 @@
 #include "zelto/ui/i18n/translate.hpp"
 #include "zelto/ui/panels/right/fill_stroke.hpp"
 #include "zelto/ui/panels/right/stroke_style.hpp"
-#include "zelto/ui/shell/state.hpp"
+#include "zelto/ui/state/state.hpp"
 #include "zelto/ui/panels/right/style_picker.hpp"
 #include "zelto/ui/theme/color.hpp"
 #include "zelto/ui/theme/icons.hpp"

@@ -20,7 +20,7 @@
 #include "zelto/ui/standins/shell.hpp"
 #include "zelto/ui/i18n/translate.hpp"
 #include "zelto/ui/widgets/menu.hpp"
-#include "zelto/ui/shell/state.hpp"
+#include "zelto/ui/state/state.hpp"
 #include "zelto/ui/host/toolkit_state.hpp"
 
 namespace zelto::shell {

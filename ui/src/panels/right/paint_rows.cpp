@@ -14,7 +14,7 @@
 #include "zelto/ui/i18n/translate.hpp"
 #include "zelto/ui/panels/right/field_edit.hpp"
 #include "zelto/ui/panels/right/fill_stroke.hpp"
-#include "zelto/ui/shell/state.hpp"
+#include "zelto/ui/state/state.hpp"
 #include "zelto/ui/theme/color.hpp"
 #include "zelto/ui/theme/icons.hpp"
 #include "zelto/ui/widgets/num_field.hpp"

@@ -7,7 +7,7 @@
 #include "panels/right/rows.hpp"
 #include "zelto/ui/i18n/translate.hpp"
 #include "zelto/ui/panels/right/design_tab.hpp"
-#include "zelto/ui/shell/state.hpp"
+#include "zelto/ui/state/state.hpp"
 #include "zelto/ui/standins/design.hpp"
 #include "zelto/ui/widgets/labels.hpp"
 

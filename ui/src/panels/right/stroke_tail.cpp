@@ -14,7 +14,7 @@
 #include "zelto/ui/keyboard/a11y_nav.hpp"
 #include "zelto/ui/panels/right/field_edit.hpp"
 #include "zelto/ui/panels/right/stroke_style.hpp"
-#include "zelto/ui/shell/state.hpp"
+#include "zelto/ui/state/state.hpp"
 #include "zelto/ui/standins/design.hpp"
 #include "zelto/ui/theme/icons.hpp"
 #include "zelto/ui/widgets/choices.hpp"

@@ -8,8 +8,8 @@
 #include "zelto/ui/host/input.hpp"
 #include "zelto/ui/host/slots.hpp"
 #include "zelto/ui/host/toolkit_state.hpp"
-#include "zelto/ui/shell/state.hpp"
-#include "zelto/ui/shell/text_preview.hpp"
+#include "zelto/ui/state/state.hpp"
+#include "zelto/ui/panels/right/text_preview.hpp"
 #include "zelto/ui/variables/binding.hpp"
 
 namespace zelto::shell {

@@ -14,7 +14,7 @@
 #include "zelto/ui/host/slots.hpp"
 #include "zelto/ui/i18n/fonts.hpp"
 #include "zelto/ui/i18n/translate.hpp"
-#include "zelto/ui/shell/state.hpp"
+#include "zelto/ui/state/state.hpp"
 #include "zelto/ui/variables/binding.hpp"
 #include "zelto/ui/widgets/labels.hpp"
 #include "zelto/ui/widgets/menu.hpp"

@@ -6,7 +6,7 @@
 #include "zelto/ui/host/slots.hpp"
 #include "zelto/ui/panels/right/style_picker.hpp"
 #include "zelto/ui/panels/right/typography.hpp"
-#include "zelto/ui/shell/state.hpp"
+#include "zelto/ui/state/state.hpp"
 
 namespace zelto::shell {
 

@@ -10,7 +10,7 @@
 #include "zelto/ui/i18n/translate.hpp"
 #include "zelto/ui/panels/right/field_edit.hpp"
 #include "zelto/ui/panels/right/typography.hpp"
-#include "zelto/ui/shell/state.hpp"
+#include "zelto/ui/state/state.hpp"
 #include "zelto/ui/standins/design.hpp"
 #include "zelto/ui/panels/right/style_picker.hpp"
 #include "zelto/ui/theme/icons.hpp"

@@ -15,7 +15,7 @@
 #include "zelto/ui/i18n/translate.hpp"
 #include "zelto/ui/panels/right/field_edit.hpp"
 #include "zelto/ui/panels/right/typography.hpp"
-#include "zelto/ui/shell/state.hpp"
+#include "zelto/ui/state/state.hpp"
 #include "zelto/ui/widgets/buttons.hpp"
 #include "zelto/ui/widgets/labels.hpp"
 #include "zelto/ui/widgets/menu.hpp"

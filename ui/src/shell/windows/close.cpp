@@ -1,31 +1,18 @@
 // Closing windows: the platform's close request is intercepted, unsaved work is asked about, and the
 // close pass at the start of the main window's frame closes the documents and removes the window. The
 // main window closing while others are open hands its place to the first of them.
-#include <imgui.h>
 
 #include <algorithm>
 
-#include "dialogs/window.hpp"
-
 #include "zelto/base/json.hpp"
 #include "zelto/engine/tabs.hpp"
-#include "zelto/ui/shell/state.hpp"
+#include "zelto/ui/state/state.hpp"
 #include "zelto/ui/shell/windows/windows.hpp"
 #include "zelto/ui/host/slots.hpp"
-#include "zelto/ui/theme/tokens.hpp"
-#include "zelto/ui/i18n/translate.hpp"
-#include "zelto/ui/widgets/buttons.hpp"
-#include "zelto/ui/widgets/labels.hpp"
 
 namespace zelto::shell {
 
 namespace {
-
-constexpr float kPromptWidth = 340;
-
-void repaint(UiState& ui, std::uint64_t window) {
-    if (ui.windows_platform) ui.windows_platform->repaint(window);
-}
 
 std::optional<std::size_t> index_of_tab(const Engine& e, std::uint64_t tab_id) {
     for (std::size_t i = 0; i < e.tabs.size(); ++i)
@@ -95,39 +82,6 @@ void shell_intercept_close(UiState& ui) {
     }
     ui.pending_window_closes.push_back(w);
     p->repaint(0);
-}
-
-void shell_unsaved_prompt(UiState& ui, UiContext& ctx) {
-    WindowUi& win = ui.win();
-    if (!win.unsaved_prompt_open) return;
-    const std::uint64_t w = current_window_id(ui);
-    const std::vector<std::string> names = window_unsaved_names(ui, w);
-    // Saved or closed meanwhile: the question is moot and the window stays.
-    if (names.empty()) {
-        win.unsaved_prompt_open = false;
-        return;
-    }
-    const Tokens tokens = ui_tokens(ctx).value_or(ui_tokens_light());
-    std::string joined;
-    for (const std::string& n : names) joined += (joined.empty() ? "" : ", ") + n;
-    bool discard = false, cancel = false;
-    const bool open = dialog_window(
-        ctx, tokens, DialogWindow{std::string(ui_tr_text("Unsaved changes")), "unsaved_changes", DialogAnchor::Centre, kPromptWidth},
-        [&] {
-            ui_wrapped_label(ui_tr_fmt("Unsaved changes in {names}. Close the window and lose them?", {{"names", joined}}),
-                             tokens.text)(ctx);
-            ImGui::Dummy(ImVec2(0, 12));
-            discard = ui_text_button(ctx, ui_tr_text("Close without saving"), true, true).clicked;
-            ImGui::SameLine();
-            cancel = ui_text_button(ctx, ui_tr_text("Cancel"), false, true).clicked;
-        });
-    if (discard) {
-        win.unsaved_prompt_open = false;
-        ui.pending_window_closes.push_back(w);
-        repaint(ui, 0);
-        return;
-    }
-    win.unsaved_prompt_open = !cancel && open;
 }
 
 void shell_close_windows(UiState& ui) {

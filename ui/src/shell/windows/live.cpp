@@ -7,7 +7,7 @@
 
 #include "zelto/base/internal_error.hpp"
 #include "zelto/ui/shell/windows/windows.hpp"
-#include "zelto/ui/shell/state.hpp"
+#include "zelto/ui/state/state.hpp"
 
 namespace zelto::shell {
 

@@ -1,7 +1,7 @@
 // Secondary windows: ownership of documents, opening a document in a window of its own, declaring the
 // windows, the active document per window, focus, window effects, list.
 #include "zelto/base/json.hpp"
-#include "zelto/ui/shell/layers_state.hpp"
+#include "zelto/ui/state/layers.hpp"
 #include "zelto/ui/shell/windows/windows.hpp"
 
 #include <algorithm>
@@ -13,7 +13,7 @@
 #include "zelto/engine/tabs.hpp"
 #include "zelto/ui/actions/runner.hpp"
 #include "zelto/ui/i18n/translate.hpp"
-#include "zelto/ui/shell/state.hpp"
+#include "zelto/ui/state/state.hpp"
 
 namespace zelto::shell {
 

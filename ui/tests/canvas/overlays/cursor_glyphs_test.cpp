@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "zelto/ui/canvas/cursor.hpp"
+#include "zelto/ui/canvas/draw/cursor.hpp"
 #include "zelto/ui/canvas/overlays/cursor_glyphs.hpp"
 
 namespace zelto::shell {

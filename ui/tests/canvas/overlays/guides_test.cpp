@@ -7,7 +7,7 @@
 #include "zelto/engine/tabs.hpp"
 #include "zelto/ui/canvas/overlays/guides.hpp"
 #include "zelto/ui/canvas/overlays/order.hpp"
-#include "zelto/ui/canvas/paint.hpp"
+#include "zelto/ui/canvas/draw/paint.hpp"
 
 namespace zelto::shell {
 namespace {

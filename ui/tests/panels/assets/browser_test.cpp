@@ -8,7 +8,7 @@
 #include "zelto/ui/host/slots.hpp"
 #include "zelto/ui/host/store.hpp"
 #include "zelto/ui/panels/assets/assets.hpp"
-#include "zelto/ui/shell/layers_state.hpp"
+#include "zelto/ui/state/layers.hpp"
 #include "zelto/ui/thumbnails/node_thumbnail.hpp"
 
 namespace zelto::shell {

@@ -4,15 +4,15 @@
 
 #include "fixtures/frame_fixture.hpp"
 #include "zelto/document/tree_query.hpp"
-#include "zelto/ui/shell/layers_state.hpp"
+#include "zelto/ui/state/layers.hpp"
 #include "panels/layers/internal.hpp"
 #include "zelto/ui/panels/layers/layers.hpp"
 #include "zelto/ui/shell/main_layout.hpp"
-#include "zelto/ui/shell/layout.hpp"
+#include "zelto/ui/state/panel_widths.hpp"
 #include "zelto/ui/actions/runner.hpp"
 #include "zelto/ui/standins/shell.hpp"
 #include "zelto/ui/host/slots.hpp"
-#include "zelto/ui/shell/state.hpp"
+#include "zelto/ui/state/state.hpp"
 
 namespace zelto::shell {
 namespace {

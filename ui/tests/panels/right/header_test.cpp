@@ -14,11 +14,11 @@
 #include "zelto/engine/tabs.hpp"
 #include "zelto/ui/a11y/a11y.hpp"
 #include "zelto/ui/menus/header_menus.hpp"
-#include "zelto/ui/shell/layers_state.hpp"
+#include "zelto/ui/state/layers.hpp"
 #include "zelto/ui/panels/right/header.hpp"
 #include "zelto/ui/panels/right/share.hpp"
 #include "zelto/ui/widgets/menu.hpp"
-#include "zelto/ui/shell/state.hpp"
+#include "zelto/ui/state/state.hpp"
 
 namespace zelto::shell {
 namespace {

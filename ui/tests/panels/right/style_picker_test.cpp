@@ -8,7 +8,7 @@
 #include "zelto/document/text_style.hpp"
 #include "zelto/ui/i18n/font_preview.hpp"
 #include "zelto/ui/panels/right/style_picker.hpp"
-#include "zelto/ui/shell/state.hpp"
+#include "zelto/ui/state/state.hpp"
 
 namespace zelto::shell {
 namespace {

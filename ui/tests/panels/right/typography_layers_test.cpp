@@ -14,7 +14,7 @@
 #include "zelto/document/tree_query.hpp"
 #include "zelto/engine/undo.hpp"
 #include "zelto/ui/panels/right/typography.hpp"
-#include "zelto/ui/shell/state.hpp"
+#include "zelto/ui/state/state.hpp"
 #include "zelto/ui/panels/right/style_picker.hpp"
 
 namespace zelto::shell {

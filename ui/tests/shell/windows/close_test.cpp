@@ -10,12 +10,13 @@
 #include "fixtures/window_platform_fake.hpp"
 #include "zelto/engine/tabs.hpp"
 #include "zelto/ui/actions/menu_actions.hpp"
-#include "zelto/ui/canvas/paste.hpp"
+#include "zelto/ui/actions/paste.hpp"
 #include "zelto/ui/dialogs/dialogs.hpp"
 #include "zelto/ui/actions/runner.hpp"
-#include "zelto/ui/shell/layers_state.hpp"
+#include "zelto/ui/state/layers.hpp"
+#include "zelto/ui/shell/window_frame.hpp"
 #include "zelto/ui/shell/windows/windows.hpp"
-#include "zelto/ui/shell/state.hpp"
+#include "zelto/ui/state/state.hpp"
 
 namespace zelto::shell {
 namespace {

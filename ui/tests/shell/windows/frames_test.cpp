@@ -19,14 +19,15 @@
 #include "zelto/base/json.hpp"
 #include "zelto/document/document.hpp"
 #include "zelto/ui/actions/runner.hpp"
-#include "zelto/ui/comments/state.hpp"
+#include "zelto/ui/state/comments.hpp"
 #include "zelto/ui/host/context.hpp"
-#include "zelto/ui/shell/layers_state.hpp"
+#include "zelto/ui/state/layers.hpp"
 #include "zelto/ui/shell/frame.hpp"
 #include "zelto/ui/shell/main_layout.hpp"
 #include "zelto/ui/shell/theme.hpp"
+#include "zelto/ui/shell/window_frame.hpp"
 #include "zelto/ui/shell/windows/windows.hpp"
-#include "zelto/ui/shell/state.hpp"
+#include "zelto/ui/state/state.hpp"
 
 namespace zelto::shell {
 namespace {

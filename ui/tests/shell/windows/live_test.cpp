@@ -9,7 +9,7 @@
 #include "zelto/base/internal_error.hpp"
 #include "zelto/engine/tabs.hpp"
 #include "zelto/ui/shell/windows/live.hpp"
-#include "zelto/ui/shell/state.hpp"
+#include "zelto/ui/state/state.hpp"
 
 namespace zelto::shell {
 namespace {

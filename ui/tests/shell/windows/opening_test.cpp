@@ -12,9 +12,9 @@
 #include "shell/windows/three_documents.hpp"
 #include "zelto/base/json.hpp"
 #include "zelto/ui/actions/effects.hpp"
-#include "zelto/ui/shell/layers_state.hpp"
+#include "zelto/ui/state/layers.hpp"
 #include "zelto/ui/shell/windows/windows.hpp"
-#include "zelto/ui/shell/state.hpp"
+#include "zelto/ui/state/state.hpp"
 
 namespace zelto::shell {
 namespace {

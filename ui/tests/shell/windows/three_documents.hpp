@@ -14,7 +14,7 @@
 #include "zelto/engine/new_document.hpp"
 #include "zelto/engine/tabs.hpp"
 #include "zelto/ui/shell/windows/windows.hpp"
-#include "zelto/ui/shell/state.hpp"
+#include "zelto/ui/state/state.hpp"
 
 namespace zelto::shell::test {
 

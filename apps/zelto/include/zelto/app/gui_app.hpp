@@ -18,7 +18,7 @@
 #include "zelto/app/recovery.hpp"
 #include "zelto/engine/engine.hpp"
 #include "zelto/ui/host/context.hpp"
-#include "zelto/ui/shell/state.hpp"
+#include "zelto/ui/state/state.hpp"
 
 namespace zelto {
 

@@ -6,8 +6,8 @@
 #include <memory>
 
 #include "zelto/app/host_services.hpp"
-#include "zelto/ui/shell/shell_host.hpp"
-#include "zelto/ui/shell/state_fwd.hpp"
+#include "zelto/ui/state/shell_host.hpp"
+#include "zelto/ui/state/state_fwd.hpp"
 
 namespace zelto {
 

@@ -59,7 +59,7 @@ struct PenAnchorHandles {
 std::vector<std::array<Point, 3>> vec_map_anchor_handles(const std::vector<PenAnchorHandles>& anchors, const Affine& m);
 
 // A segment end meeting at a vertex: `at_start` when the segment's start vertex lies there.
-struct SegmentEnd {
+struct SegmentPullEnd {
     std::uint64_t segment = 0;
     bool at_start = true;
 };
@@ -71,6 +71,6 @@ struct PullProjection {
 // How far the pull runs along each segment, away from the vertex (0 for a segment out of range or
 // of no length); in input order.
 std::vector<PullProjection> vec_handle_pull_projections(const VectorNetwork& network,
-                                                        const std::vector<SegmentEnd>& ends, Point pull);
+                                                        const std::vector<SegmentPullEnd>& ends, Point pull);
 
 }  // namespace zelto

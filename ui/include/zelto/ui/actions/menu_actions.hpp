@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "zelto/document/document.hpp"
-#include "zelto/ui/shell/state_fwd.hpp"
+#include "zelto/ui/state/state_fwd.hpp"
 
 namespace zelto::shell {
 

@@ -7,9 +7,9 @@
 
 #include "zelto/engine/tools/drag_state.hpp"
 #include "zelto/ui/canvas/hooks.hpp"
-#include "zelto/ui/canvas/state.hpp"
-#include "zelto/ui/canvas/render_worker.hpp"
-#include "zelto/ui/shell/state_fwd.hpp"
+#include "zelto/ui/state/canvas.hpp"
+#include "zelto/ui/state/render_worker.hpp"
+#include "zelto/ui/state/state_fwd.hpp"
 
 namespace zelto::shell {
 

@@ -84,9 +84,6 @@ struct ToolKeyResult {
 // The cursor the active tool asks for, as the tool state records it.
 ToolCursor tool_cursor_hint_of(const Engine& engine);
 
-// Shows a cursor code with the platform's system cursors. Drawn cursors (pen, eyedropper, comment,
-// rotate) are shown as the nearest system cursor until the canvas draws its own.
-void canvas_cursor_show_system(UiContext& ctx, std::uint64_t code, UiVec2 pointer);
 // The texture upload on the current OpenGL context: created as "zelto-canvas", then replaced.
 [[nodiscard]] std::expected<void, std::string> canvas_texture_upload_gl(std::optional<UiTexture>& texture,
                                                                       const UiColorImage& image,

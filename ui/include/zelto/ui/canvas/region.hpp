@@ -8,7 +8,7 @@
 
 #include "zelto/engine/engine.hpp"
 #include "zelto/ui/a11y/a11y.hpp"
-#include "zelto/ui/shell/state_fwd.hpp"
+#include "zelto/ui/state/state_fwd.hpp"
 
 namespace zelto::shell {
 

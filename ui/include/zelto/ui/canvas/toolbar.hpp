@@ -10,7 +10,7 @@
 #include "zelto/ui/theme/color.hpp"
 #include "zelto/ui/host/context.hpp"
 #include "zelto/ui/theme/icons.hpp"
-#include "zelto/ui/shell/state_fwd.hpp"
+#include "zelto/ui/state/state_fwd.hpp"
 
 namespace zelto::shell {
 

@@ -3,7 +3,7 @@
 // opacity, typed values) and the page's and recent colours. Every change goes into the working paint
 // and on to the host's apply; a drag applies live each frame and commits on release.
 #include "zelto/document/paint.hpp"
-#include "zelto/ui/colorpicker/target.hpp"
+#include "zelto/ui/state/color_target.hpp"
 #include "zelto/ui/host/context.hpp"
 #include "zelto/ui/theme/tokens.hpp"
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "zelto/document/document.hpp"
-#include "zelto/ui/colorpicker/target.hpp"
+#include "zelto/ui/state/color_target.hpp"
 
 namespace zelto {
 

@@ -7,7 +7,7 @@
 
 #include "zelto/document/color.hpp"
 #include "zelto/document/paint.hpp"
-#include "zelto/ui/colorpicker/target.hpp"
+#include "zelto/ui/state/color_target.hpp"
 #include "zelto/ui/host/context.hpp"
 
 namespace zelto {

@@ -10,7 +10,7 @@
 
 #include "zelto/document/document.hpp"
 #include "zelto/document/paint.hpp"
-#include "zelto/ui/colorpicker/target.hpp"
+#include "zelto/ui/state/color_target.hpp"
 
 namespace zelto {
 

@@ -12,10 +12,11 @@
 
 #include "zelto/base/json.hpp"
 #include "zelto/document/comment.hpp"
-#include "zelto/ui/canvas/paint.hpp"
+#include "zelto/ui/canvas/draw/paint.hpp"
 #include "zelto/ui/theme/color.hpp"
 #include "zelto/engine/engine.hpp"
-#include "zelto/ui/shell/state_fwd.hpp"
+#include "zelto/ui/state/comments.hpp"
+#include "zelto/ui/state/state_fwd.hpp"
 
 namespace zelto {
 enum class CommentFilterKind : std::uint8_t;
@@ -92,10 +93,5 @@ bool comment_pins_pointer(UiState& ui, UiContext& ctx, UiVec2 pointer);
 bool comment_pin_held(const UiState& ui);
 // The canvas's drawing hook.
 void paint_comment_pins_hook(UiState& ui, UiContext& ctx, UiRect canvas);
-
-// Stand-ins for the comments interface's thread state: open one (a different thread empties the
-// reply draft) and close; both drop the draft, the message edit and the mention suggestions.
-void ui_comment_thread_open(CommentsUi& c, std::uint64_t id);
-void ui_comment_thread_close(CommentsUi& c);
 
 }  // namespace zelto::shell

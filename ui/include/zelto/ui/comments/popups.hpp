@@ -11,7 +11,8 @@
 #include "zelto/document/comment.hpp"
 #include "zelto/document/document.hpp"
 #include "zelto/ui/host/context.hpp"
-#include "zelto/ui/shell/state_fwd.hpp"
+#include "zelto/ui/state/comments.hpp"
+#include "zelto/ui/state/state_fwd.hpp"
 #include "zelto/ui/host/store.hpp"
 
 namespace zelto::shell {
@@ -21,8 +22,6 @@ inline constexpr float kCommentBoxWidth = 300;
 // Top-left corner of a box for a pin anchored at `pin`, kept inside `bounds`.
 UiVec2 comment_box_origin(UiRect bounds, UiVec2 pin);
 
-// Drops the open thread and any draft, and starts an empty draft at the page point.
-void start_comment_draft(CommentsUi& c, double x, double y);
 
 // Posts the draft: `comment.add` through the command runner. Only a success removes the draft (and
 // opens the new thread); a refusal keeps the text for another try. False when nothing was sent.

@@ -17,7 +17,7 @@
 #include "zelto/ui/host/context.hpp"
 #include "zelto/ui/theme/tokens.hpp"
 #include "zelto/engine/engine.hpp"
-#include "zelto/ui/shell/state_fwd.hpp"
+#include "zelto/ui/state/state_fwd.hpp"
 
 namespace zelto::shell {
 
@@ -43,6 +43,8 @@ bool dialogs_close_top_on_escape(UiState& ui, UiContext& ctx);
 // Draws the current window's open dialogs in their fixed order, the unsaved-changes question last,
 // and carries out what they chose.
 void show_dialogs(UiState& ui, UiContext& ctx);
+// The "Unsaved changes" question of the window being drawn, while it is open.
+void shell_unsaved_prompt(UiState& ui, UiContext& ctx);
 
 // The terms show until accepted, and afterwards while asked for.
 bool dialog_terms_shown(const UiState& ui);

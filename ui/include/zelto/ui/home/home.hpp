@@ -7,7 +7,7 @@
 #include "zelto/engine/prefs.hpp"
 #include "zelto/ui/host/context.hpp"
 #include "zelto/ui/theme/icons.hpp"
-#include "zelto/ui/shell/state_fwd.hpp"
+#include "zelto/ui/state/state_fwd.hpp"
 
 namespace zelto::shell {
 

@@ -12,7 +12,7 @@
 
 #include "zelto/ui/a11y/a11y.hpp"
 #include "zelto/ui/host/context.hpp"
-#include "zelto/ui/shell/state_fwd.hpp"
+#include "zelto/ui/state/state_fwd.hpp"
 
 namespace zelto {
 

@@ -10,7 +10,7 @@
 #include "zelto/engine/app_actions.hpp"
 #include "zelto/ui/host/context.hpp"
 #include "zelto/engine/engine.hpp"
-#include "zelto/ui/shell/state_fwd.hpp"
+#include "zelto/ui/state/state_fwd.hpp"
 
 namespace zelto::shell {
 

@@ -3,7 +3,7 @@
 #include "zelto/ui/host/context.hpp"
 #include "zelto/document/document.hpp"
 #include "zelto/document/node_id.hpp"
-#include "zelto/ui/shell/state_fwd.hpp"
+#include "zelto/ui/state/state_fwd.hpp"
 
 namespace zelto::shell {
 

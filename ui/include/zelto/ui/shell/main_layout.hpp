@@ -5,7 +5,7 @@
 
 #include "zelto/ui/keyboard/a11y_nav.hpp"
 #include "zelto/ui/host/context.hpp"
-#include "zelto/ui/shell/state.hpp"
+#include "zelto/ui/state/state.hpp"
 
 namespace zelto::shell {
 

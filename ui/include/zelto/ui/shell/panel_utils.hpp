@@ -7,8 +7,8 @@
 #include <string_view>
 
 #include "zelto/document/document.hpp"
-#include "zelto/ui/home/state.hpp"
-#include "zelto/ui/shell/state_fwd.hpp"
+#include "zelto/ui/state/home.hpp"
+#include "zelto/ui/state/state_fwd.hpp"
 
 namespace zelto::shell {
 

@@ -12,7 +12,7 @@
 #include "zelto/document/node_id.hpp"
 #include "zelto/engine/prefs.hpp"
 #include "zelto/ui/host/context.hpp"
-#include "zelto/ui/shell/state_fwd.hpp"
+#include "zelto/ui/state/state_fwd.hpp"
 
 namespace zelto::shell {
 

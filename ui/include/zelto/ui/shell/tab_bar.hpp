@@ -9,7 +9,7 @@
 
 #include "zelto/ui/host/context.hpp"
 #include "zelto/engine/engine.hpp"
-#include "zelto/ui/shell/state_fwd.hpp"
+#include "zelto/ui/state/state_fwd.hpp"
 #include "zelto/ui/widgets/response.hpp"
 
 namespace zelto::shell {

@@ -77,9 +77,6 @@ void version_history(UiState& ui, UiContext& ctx, UiRect rect);
 // Carries out one action against this frame's row copies.
 void version_panel_perform(UiState& ui, const VersionRows& rows, const VersionPanelAction& action);
 
-// Opens the panel on the left panel's File tab (shown if collapsed); with `form`, that form replaces any
-// other and a pending deletion is dropped.
-void version_history_show(UiState& ui, std::optional<VersionForm> form);
 // The rail left the panel: it closes with its forms, pending deletion and unfolded runs, and a running
 // preview goes on.
 void version_history_leave(UiState& ui);

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <span>
 
-#include "zelto/ui/canvas/paint.hpp"
+#include "zelto/ui/canvas/draw/paint.hpp"
 
 namespace zelto::shell {
 

@@ -10,8 +10,8 @@
 
 #include "zelto/curves/point.hpp"
 #include "zelto/document/node_id.hpp"
-#include "zelto/ui/canvas/overlay_map.hpp"
-#include "zelto/ui/canvas/paint.hpp"
+#include "zelto/ui/canvas/draw/overlay_map.hpp"
+#include "zelto/ui/canvas/draw/paint.hpp"
 #include "zelto/ui/host/context.hpp"
 
 namespace zelto::shell {

@@ -13,7 +13,7 @@
 
 #include "zelto/curves/point.hpp"
 #include "zelto/document/node_id.hpp"
-#include "zelto/ui/canvas/paint.hpp"
+#include "zelto/ui/canvas/draw/paint.hpp"
 #include "zelto/ui/host/context.hpp"
 
 namespace zelto::shell {

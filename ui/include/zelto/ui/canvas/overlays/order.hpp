@@ -9,8 +9,8 @@
 #include "zelto/engine/tools/tool_state.hpp"
 #include "zelto/ui/canvas/overlays/guides.hpp"
 #include "zelto/ui/canvas/overlays/outline.hpp"
-#include "zelto/ui/canvas/overlay_map.hpp"
-#include "zelto/ui/canvas/paint.hpp"
+#include "zelto/ui/canvas/draw/overlay_map.hpp"
+#include "zelto/ui/canvas/draw/paint.hpp"
 #include "zelto/ui/theme/tokens.hpp"
 
 namespace zelto::shell {

@@ -15,8 +15,8 @@
 #include "zelto/document/document.hpp"
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/tools/selection_box.hpp"
-#include "zelto/ui/canvas/overlay_map.hpp"
-#include "zelto/ui/canvas/paint.hpp"
+#include "zelto/ui/canvas/draw/overlay_map.hpp"
+#include "zelto/ui/canvas/draw/paint.hpp"
 
 namespace zelto::shell {
 

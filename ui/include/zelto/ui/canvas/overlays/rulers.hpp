@@ -7,8 +7,8 @@
 #include <optional>
 
 #include "zelto/curves/rect.hpp"
-#include "zelto/ui/canvas/overlay_map.hpp"
-#include "zelto/ui/canvas/paint.hpp"
+#include "zelto/ui/canvas/draw/overlay_map.hpp"
+#include "zelto/ui/canvas/draw/paint.hpp"
 #include "zelto/ui/theme/tokens.hpp"
 
 namespace zelto::shell {

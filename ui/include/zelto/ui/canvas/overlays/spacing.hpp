@@ -10,7 +10,7 @@
 
 #include "zelto/document/node_id.hpp"
 #include "zelto/ui/canvas/overlays/handles.hpp"
-#include "zelto/ui/canvas/paint.hpp"
+#include "zelto/ui/canvas/draw/paint.hpp"
 #include "zelto/ui/host/context.hpp"
 
 namespace zelto::shell {

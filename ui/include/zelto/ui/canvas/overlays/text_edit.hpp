@@ -7,10 +7,10 @@
 
 #include "zelto/document/document.hpp"
 #include "zelto/text/text_layout.hpp"
-#include "zelto/ui/canvas/overlay_map.hpp"
-#include "zelto/ui/canvas/paint.hpp"
+#include "zelto/ui/canvas/draw/overlay_map.hpp"
+#include "zelto/ui/canvas/draw/paint.hpp"
 #include "zelto/ui/theme/tokens.hpp"
-#include "zelto/ui/canvas/text_points.hpp"
+#include "zelto/ui/canvas/draw/text_points.hpp"
 
 namespace zelto::shell {
 

@@ -5,6 +5,7 @@
 #include "zelto/ui/host/context.hpp"
 #include "zelto/ui/panels/layers/rows.hpp"
 #include "zelto/ui/panels/layers/select.hpp"
+#include "zelto/ui/actions/layer_rename.hpp"
 #include "zelto/document/node_id.hpp"
 
 namespace zelto::shell {
@@ -18,9 +19,6 @@ void show_left_panel(UiState& ui, UiContext& ctx, UiRect rect);
 // The layers list in `rect` (the part of the panel below the pages).
 void layers_list(UiState& ui, UiContext& ctx, UiRect rect);
 
-// Starts an inline rename of the layer's row: selects it alone (unless it already is), makes it the
-// anchor and takes the selection as seen so the list does not scroll.
-void layer_start_rename(UiState& ui, NodeId id);
 // Sets the anchor and runs `select.set` with the ids in order.
 void layer_select_ids(UiState& ui, const std::vector<NodeId>& ids, std::optional<NodeId> anchor);
 // An arrow key for the layers list (0 down, 1 left, 2 right, 3 up): true when taken, which is always

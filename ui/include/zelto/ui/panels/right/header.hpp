@@ -8,7 +8,7 @@
 #include "zelto/engine/tools/tool_state.hpp"
 #include "zelto/ui/host/context.hpp"
 #include "zelto/ui/theme/color.hpp"
-#include "zelto/ui/shell/state_fwd.hpp"
+#include "zelto/ui/state/state_fwd.hpp"
 
 namespace zelto::shell {
 

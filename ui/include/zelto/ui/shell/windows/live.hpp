@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "zelto/engine/engine.hpp"
-#include "zelto/ui/shell/state_fwd.hpp"
+#include "zelto/ui/state/state_fwd.hpp"
 
 namespace zelto::shell {
 

@@ -1,7 +1,7 @@
 #pragma once
 // Secondary windows: which window a document belongs to, opening a document in a window of its own,
 // declaring the windows every frame, the active document of the window being drawn, focus, the effects commands queue for windows, the
-// window list of the control channel, a secondary window's frame, closing windows and the resize
+// window list of the control channel, closing windows and the resize
 // edges of a frameless window.
 #include <array>
 #include <cstdint>
@@ -14,7 +14,7 @@
 
 #include "zelto/base/json_fwd.hpp"
 #include "zelto/ui/host/context.hpp"
-#include "zelto/ui/shell/state_fwd.hpp"
+#include "zelto/ui/state/state_fwd.hpp"
 
 namespace zelto::shell {
 
@@ -67,28 +67,12 @@ void shell_window_effects(UiState& ui, UiContext& ctx);
 // One entry per window, the main window first: id, main, title, files, active, focused.
 Json shell_window_list(const UiState& ui);
 
-// ---- a secondary window's frame ----
-
-// Runs `body`; the message of what it threw, or none.
-std::optional<std::string> shell_catch_panic(const std::function<void()>& body);
-// Runs `body`; a failure is logged by the platform, shown as "Internal error (please report): …",
-// answered with a repaint of `window` and an immediate recovery copy. True when one was caught.
-bool shell_panic_guard(UiState& ui, std::uint64_t window, const std::function<void()>& body);
-
-// Draws secondary window `id`: the state given a view of the window (its own block and extra state,
-// its document made the engine's active one), `layout` run (the theme and the main layout when
-// empty), documents opened meanwhile joined to it, then the view ended and the main window's document
-// made active again. The borrow of the state is the caller's.
-void shell_window_frame(UiState& ui, UiContext& ctx, std::uint64_t id, const std::function<void()>& layout = {});
-
 // ---- closing ----
 
 // Names of the window's documents that a plain close would refuse (unsaved), in tab order.
 std::vector<std::string> window_unsaved_names(const UiState& ui, std::uint64_t window);
 // A close request of the window being drawn: asked about unsaved work, else queued.
 void shell_intercept_close(UiState& ui);
-// The "Unsaved changes" question of the window being drawn, while it is open.
-void shell_unsaved_prompt(UiState& ui, UiContext& ctx);
 // Carries out the queued closes (once per frame of the main window, before its layout).
 void shell_close_windows(UiState& ui);
 

@@ -1,0 +1,151 @@
+// The wire codec and the network layer's small pieces. Goals: a batch of 10,000 mixed changes
+// encoded within 1.3 times the writing of the same values' compact JSON texts alone, and decoded
+// within twice its encoding; a snapshot welcome of 100,000 layers decoded within 2.5 times its
+// encoding, its peak allocation at most twice the payload; 10,000 events pushed and polled within
+// 2 ms; an invite link read within 5 µs.
+#include <benchmark/benchmark.h>
+
+#include <string>
+#include <vector>
+
+#include "data_scale.hpp"
+#include "heap_count.hpp"
+#include "zelto/base/json.hpp"
+#include "zelto/codec/change_wire.hpp"
+#include "zelto/collab_net/address.hpp"
+#include "zelto/collab_net/inbox.hpp"
+#include "zelto/collab_net/wire/wire_codec.hpp"
+
+namespace {
+
+using namespace zelto;
+
+Json fills(std::uint64_t i) {
+    return Json::array({Json{{"type", "solid"},
+                             {"color", {{"r", 0.25}, {"g", static_cast<double>(i % 7) / 7.0}, {"b", 1.0}, {"a", 1.0}}},
+                             {"visible", true}}});
+}
+
+// Sets of names, numbers, transforms and paints, a create now and then.
+std::vector<ChangeOp> mixed_changes(std::size_t n) {
+    std::vector<ChangeOp> out;
+    out.reserve(n);
+    for (std::uint64_t i = 0; i < n; ++i) {
+        switch (i % 5) {
+            case 0: out.push_back(ChangeSet{i + 2, NodeProp::name, Json("Layer " + std::to_string(i))}); break;
+            case 1: out.push_back(ChangeSet{i + 2, NodeProp::opacity, Json(0.5 + static_cast<double>(i % 10) / 20.0)}); break;
+            case 2:
+                out.push_back(ChangeSet{i + 2, NodeProp::transform, Json::array({1.0, 0.0, 0.0, 1.0, static_cast<double>(i), 12.5})});
+                break;
+            case 3: out.push_back(ChangeSet{i + 2, NodeProp::fills, fills(i)}); break;
+            default:
+                out.push_back(ChangeCreate{i + 2, Json{{"rectangle", Json::object()}}, NodeId{1}, "a" + std::to_string(i),
+                                           {{NodeProp::name, Json("R")}, {NodeProp::width, Json(100.0)}}});
+        }
+    }
+    return out;
+}
+
+// One layer of a snapshot: its create with the properties a plain rectangle carries.
+std::vector<ChangeOp> snapshot_changes(std::size_t layers) {
+    std::vector<ChangeOp> out;
+    out.reserve(layers);
+    for (std::uint64_t i = 0; i < layers; ++i)
+        out.push_back(ChangeCreate{i + 2, Json{{"rectangle", Json::object()}}, NodeId{1}, "a" + std::to_string(i),
+                                   {{NodeProp::name, Json("Rectangle " + std::to_string(i))},
+                                    {NodeProp::transform, Json::array({1.0, 0.0, 0.0, 1.0, static_cast<double>(i % 1000), 8.0})},
+                                    {NodeProp::width, Json(100.0)},
+                                    {NodeProp::height, Json(40.0)},
+                                    {NodeProp::fills, fills(i)}}});
+    return out;
+}
+
+void BM_WireJsonTexts(benchmark::State& state) {
+    const auto ops = mixed_changes(static_cast<std::size_t>(state.range(0)));
+    std::string text;
+    for (auto _ : state) {
+        std::size_t total = 0;
+        for (const ChangeOp& op : ops) {
+            std::visit(
+                [&]<class C>(const C& c) {
+                    if constexpr (requires { c.value; }) {
+                        text.clear();
+                        (void)wire_json_compact_text(text, c.value);
+                        total += text.size();
+                    } else if constexpr (requires { c.props; }) {
+                        text.clear();
+                        (void)wire_json_compact_text(text, c.kind);
+                        total += text.size();
+                        for (const auto& [p, v] : c.props) {
+                            text.clear();
+                            (void)wire_json_compact_text(text, v);
+                            total += text.size();
+                        }
+                    }
+                },
+                op);
+        }
+        benchmark::DoNotOptimize(total);
+    }
+}
+BENCHMARK(BM_WireJsonTexts)->Arg(10'000)->Unit(benchmark::kMillisecond);
+
+void BM_WireEncodeBatch(benchmark::State& state) {
+    const ClientMessage m = ClientChanges{mixed_changes(static_cast<std::size_t>(state.range(0))), 0, 1};
+    for (auto _ : state) benchmark::DoNotOptimize(wire_encode_client_msg(m));
+}
+BENCHMARK(BM_WireEncodeBatch)->Arg(10'000)->Unit(benchmark::kMillisecond);
+
+void BM_WireDecodeBatch(benchmark::State& state) {
+    const auto bytes = *wire_encode_client_msg(ClientChanges{mixed_changes(static_cast<std::size_t>(state.range(0))), 0, 1});
+    for (auto _ : state) benchmark::DoNotOptimize(wire_decode(bytes, bytes.size()));
+    state.counters["bytes"] = static_cast<double>(bytes.size());
+}
+BENCHMARK(BM_WireDecodeBatch)->Arg(10'000)->Unit(benchmark::kMillisecond);
+
+ServerMessage welcome(std::size_t layers) {
+    return Welcome{1, 2, 3, SnapshotCatchUp{snapshot_changes(layers)}, Processed{}, {}, Access::edit};
+}
+
+std::size_t scaled(std::int64_t layers) { return static_cast<std::size_t>(layers / bench::kDataDivisor); }
+
+void BM_WireEncodeWelcome(benchmark::State& state) {
+    const ServerMessage m = welcome(scaled(state.range(0)));
+    for (auto _ : state) benchmark::DoNotOptimize(wire_encode_server_msg(m));
+}
+BENCHMARK(BM_WireEncodeWelcome)->Arg(100'000)->Unit(benchmark::kMillisecond);
+
+void BM_WireDecodeWelcome(benchmark::State& state) {
+    const auto bytes = *wire_encode_server_msg(welcome(scaled(state.range(0))));
+    long long peak = 0;
+    for (auto _ : state) {
+        const long long base = bench::restart_heap_peak();
+        auto m = wire_decode_server_msg(bytes, bytes.size());
+        peak = std::max(peak, bench::g_peak_bytes.load() - base);
+        benchmark::DoNotOptimize(m);
+    }
+    state.counters["payload_bytes"] = static_cast<double>(bytes.size());
+    state.counters["peak_over_payload"] = static_cast<double>(peak) / static_cast<double>(bytes.size());
+}
+BENCHMARK(BM_WireDecodeWelcome)->Arg(100'000)->Unit(benchmark::kMillisecond);
+
+void BM_InboxPushPoll(benchmark::State& state) {
+    const auto n = static_cast<std::uint32_t>(state.range(0));
+    InboxHandle inbox;
+    for (auto _ : state) {
+        for (std::uint32_t i = 0; i < n; ++i) inbox.push(net_event::Signal{i, PeerSignal{"chat", "hi"}});
+        benchmark::DoNotOptimize(poll_events(inbox, {}));
+    }
+}
+BENCHMARK(BM_InboxPushPoll)->Arg(10'000)->Unit(benchmark::kMillisecond);
+
+void BM_InviteLinkParse(benchmark::State& state) {
+    const std::string link = "zelto://join?server=wss%3A%2F%2Fstudio-host.example%2Flive%2F&file=f-2c9d4e&token="
+                             "abcdefghijklmnopqrstuvwxyz012345";
+    for (auto _ : state) benchmark::DoNotOptimize(parse_invite_link(link));
+}
+BENCHMARK(BM_InviteLinkParse)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,35 @@
+#pragma once
+// IP addresses and socket addresses in their usual text forms, read without the platform's network
+// headers: dotted IPv4 (no leading zeros), IPv6 with "::" and an IPv4 tail, "[v6]:port".
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace zelto {
+
+struct IpAddress {
+    bool v6 = false;
+    std::array<std::uint8_t, 16> bytes{};  // IPv4 in the first four
+    friend bool operator==(const IpAddress&, const IpAddress&) = default;
+};
+
+struct SocketAddress {
+    IpAddress ip;
+    std::uint16_t port = 0;
+    friend bool operator==(const SocketAddress&, const SocketAddress&) = default;
+};
+
+std::optional<IpAddress> parse_ipv4_address(std::string_view text);
+std::optional<IpAddress> parse_ipv6_address(std::string_view text);
+// IPv4 or IPv6, the whole text.
+std::optional<IpAddress> parse_ip_address(std::string_view text);
+// "a.b.c.d:port" or "[v6]:port", the whole text; port 0 included.
+std::optional<SocketAddress> parse_socket_address(std::string_view text);
+// An IPv4 address carried as an IPv4-mapped IPv6 one (::ffff:a.b.c.d) as IPv4; others unchanged.
+IpAddress ip_canonical(const IpAddress& ip);
+// "10.0.0.2", "::1".
+std::string ip_address_text(const IpAddress& ip);
+
+}  // namespace zelto

@@ -1,0 +1,142 @@
+#pragma once
+// What network threads tell the engine: one event at a time, paired with its session's id when the
+// engine collects them (0 for the link's own events).
+#include <cstdint>
+#include <expected>
+#include <optional>
+#include <string>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include "zelto/collab/messages.hpp"
+
+namespace zelto {
+
+namespace status {
+struct Off {};
+struct Connecting {};
+struct Live {};
+struct Reconnecting {
+    std::uint32_t attempt = 0;
+};
+struct Failed {
+    std::string reason;
+};
+}  // namespace status
+using SessionStatus = std::variant<status::Off, status::Connecting, status::Live, status::Reconnecting, status::Failed>;
+
+enum class SessionRole : std::uint8_t { host = 0, guest = 1 };
+
+struct SessionInfo {
+    std::string name;
+    std::string color;
+    std::string file_name;
+    std::vector<std::pair<std::string, NodeId>> pages;
+    std::string link;
+    std::string url;
+    std::string address;
+    std::uint32_t client_id = 0;
+    SessionRole role = SessionRole::guest;
+    bool network = false;
+    bool view_only = false;
+};
+
+// A share link as the app keeps it.
+struct SharedLink {
+    std::string id;
+    std::string link;
+    std::optional<std::string> code;
+    friend bool operator==(const SharedLink&, const SharedLink&) = default;
+};
+using ShareOutcome = std::expected<std::pair<SharedLink, SharedLink>, std::string>;
+
+struct PublishedFile {
+    std::optional<std::uint64_t> expires;
+    std::string server;
+    std::string file;
+    std::string name;
+    std::string edit;
+    std::string view;
+    std::optional<std::string> owner;  // shown once
+};
+
+// The answer to one server request, by its kind; each holds the result or a message.
+namespace response {
+struct OwnerAction {
+    std::expected<std::pair<manage::HostInfo, std::optional<manage::ServerAnswer>>, std::string> result;
+};
+struct PluginDirectory {
+    std::expected<manage::PluginAnswer, std::string> result;
+};
+struct Library {
+    std::expected<manage::LibraryAnswer, std::string> result;
+};
+struct Links {
+    std::expected<std::optional<std::pair<SharedLink, SharedLink>>, std::string> result;
+};
+struct LibraryUpload {
+    std::expected<PublishedFile, std::string> result;
+};
+}  // namespace response
+using ServerResponse = std::variant<response::OwnerAction, response::PluginDirectory, response::Library,
+                                    response::Links, response::LibraryUpload>;
+
+namespace net_event {
+struct Status {
+    SessionStatus status;
+};
+struct Joined {
+    SessionInfo info;
+    std::vector<Peer> peers;
+};
+struct PeerJoined {
+    Peer peer;
+};
+struct PeerLeft {
+    std::uint32_t client_id = 0;
+};
+// Made only when the inbox is drained, from the latest presence of each client.
+struct Presence {
+    std::uint32_t client_id = 0;
+    PeerPresence presence;
+};
+struct Signal {
+    std::uint32_t client_id = 0;
+    PeerSignal signal;
+};
+// Welcome, Changes or Reject for the document replica.
+struct Server {
+    ServerMessage message;
+};
+struct Ended {
+    std::string reason;
+};
+struct Published {
+    PublishedFile file;
+};
+struct Shared {
+    ShareOutcome outcome;
+};
+struct Hosting {
+    manage::HostInfo info;
+};
+struct Reported {
+    std::optional<std::string> error;
+};
+struct TeamLibrary {
+    std::string link;
+    std::expected<manage::LibraryAnswer, std::string> answer;
+};
+struct Answer {
+    std::uint64_t request = 0;
+    ServerResponse response;
+};
+}  // namespace net_event
+
+using NetEvent =
+    std::variant<net_event::Status, net_event::Joined, net_event::PeerJoined, net_event::PeerLeft, net_event::Presence,
+                 net_event::Signal, net_event::Server, net_event::Ended, net_event::Published, net_event::Shared,
+                 net_event::Hosting, net_event::Reported, net_event::TeamLibrary, net_event::Answer>;
+
+}  // namespace zelto

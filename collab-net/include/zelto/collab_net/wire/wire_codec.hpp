@@ -1,0 +1,29 @@
+#pragma once
+// One wire message: the version byte, then one client or server message in the compact binary
+// encoding. Pure functions: nothing is logged or kept, so every thread may call them at once.
+#include <cstdint>
+#include <expected>
+#include <span>
+#include <string_view>
+
+#include "zelto/codec/change_wire.hpp"
+#include "zelto/collab/collab_error.hpp"
+#include "zelto/collab/messages.hpp"
+
+namespace zelto {
+
+inline constexpr std::uint8_t kWireVersion = 1;
+inline constexpr std::uint32_t kWireProtocol = 2;
+
+// The encoder's one failure: a JSON value inside the message that has no text.
+inline constexpr std::string_view kWireSerializeFailure = "The message holds a value that can't be written";
+
+[[nodiscard]] std::expected<WireBytes, CollabError> wire_encode_client_msg(const ClientMessage& m);
+[[nodiscard]] std::expected<WireBytes, CollabError> wire_encode_server_msg(const ServerMessage& m);
+// `limit` counts the whole payload, the version byte included; the caller chooses it.
+[[nodiscard]] std::expected<ClientMessage, CollabError> wire_decode(std::span<const std::uint8_t> payload,
+                                                                    std::uint64_t limit);
+[[nodiscard]] std::expected<ServerMessage, CollabError> wire_decode_server_msg(std::span<const std::uint8_t> payload,
+                                                                               std::uint64_t limit);
+
+}  // namespace zelto

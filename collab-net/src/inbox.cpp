@@ -1,0 +1,88 @@
+#include "zelto/collab_net/inbox.hpp"
+
+#include <algorithm>
+
+#include <fmt/format.h>
+
+namespace zelto {
+
+namespace {
+
+// The replica's messages: a gap in them can only be mended by joining again.
+bool is_batch(const NetEvent& e) { return std::holds_alternative<net_event::Server>(e); }
+
+// Results a person cannot get again, and the end of a session.
+bool never_dropped(const NetEvent& e) {
+    if (const auto* s = std::get_if<net_event::Status>(&e)) return std::holds_alternative<status::Failed>(s->status);
+    return std::holds_alternative<net_event::Published>(e) || std::holds_alternative<net_event::Shared>(e) ||
+           std::holds_alternative<net_event::Hosting>(e) || std::holds_alternative<net_event::Ended>(e) ||
+           std::holds_alternative<net_event::Reported>(e) || std::holds_alternative<net_event::Answer>(e);
+}
+
+}  // namespace
+
+InboxHandle::InboxHandle(RepaintWaker waker, NetLogWarn warn)
+    : inbox_(std::make_shared<Inbox>()),
+      waker_(std::make_shared<const RepaintWaker>(std::move(waker))),
+      warn_(std::make_shared<const NetLogWarn>(std::move(warn))) {}
+
+void InboxHandle::push(NetEvent event) const {
+    bool warn = false;
+    {
+        std::lock_guard lock(inbox_->mutex_);
+        auto& q = inbox_->queue_;
+        if (const auto* left = std::get_if<net_event::PeerLeft>(&event)) inbox_->presence_.erase(left->client_id);
+        // After a gap the session has ended in a failure; its later batches mean nothing.
+        if (inbox_->fell_behind_ && is_batch(event)) return;
+        bool keep = true;
+        if (q.size() >= kInboxLimit) {
+            warn = true;
+            if (is_batch(event) || std::ranges::any_of(q, is_batch)) {
+                // The replica can't go on after a gap: its batches go and one failure takes their place.
+                std::erase_if(q, is_batch);
+                inbox_->fell_behind_ = true;
+                keep = !is_batch(event);
+                q.push_back(net_event::Status{status::Failed{std::string(kInboxFellBehind)}});
+            }
+            if (keep && q.size() >= kInboxLimit) {
+                auto it = std::ranges::find_if(q, [](const NetEvent& e) { return !never_dropped(e); });
+                if (it != q.end()) q.erase(it);
+            }
+        }
+        if (keep) q.push_back(std::move(event));
+    }
+    if (warn && *warn_)
+        (*warn_)("zelto_collab_net::inbox",
+                 fmt::format("live session: {} events not taken; dropping the oldest", kInboxLimit));
+    if (*waker_) (*waker_)();
+}
+
+void InboxHandle::set_presence(std::uint32_t client_id, PeerPresence presence) const {
+    {
+        std::lock_guard lock(inbox_->mutex_);
+        inbox_->presence_[client_id] = std::move(presence);
+    }
+    if (*waker_) (*waker_)();
+}
+
+std::vector<NetEvent> InboxHandle::drain() const {
+    std::lock_guard lock(inbox_->mutex_);
+    std::vector<NetEvent> out;
+    out.reserve(inbox_->queue_.size() + inbox_->presence_.size());
+    for (NetEvent& e : inbox_->queue_) out.push_back(std::move(e));
+    inbox_->queue_.clear();
+    for (auto& [client, p] : inbox_->presence_) out.push_back(net_event::Presence{client, std::move(p)});
+    inbox_->presence_.clear();
+    return out;
+}
+
+std::vector<std::pair<std::uint64_t, NetEvent>> poll_events(const InboxHandle& link_inbox,
+                                                            const std::map<std::uint64_t, InboxHandle>& sessions) {
+    std::vector<std::pair<std::uint64_t, NetEvent>> out;
+    for (NetEvent& e : link_inbox.drain()) out.emplace_back(0, std::move(e));
+    for (const auto& [id, inbox] : sessions)
+        for (NetEvent& e : inbox.drain()) out.emplace_back(id, std::move(e));
+    return out;
+}
+
+}  // namespace zelto

@@ -1,0 +1,333 @@
+#pragma once
+// The wire order of every record's fields, written once and walked both ways: `Put` writes a value,
+// `Take` reads one into place. Enumerations travel as their written-out index (wire_index.hpp).
+#include <cstring>
+#include <optional>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include "zelto/base/json.hpp"
+#include "zelto/codec/change_wire.hpp"
+#include "zelto/codec/change_wire_read.hpp"
+#include "zelto/codec/source_read.hpp"
+#include "zelto/collab_net/wire/wire_index.hpp"
+
+namespace zelto::wire_detail {
+
+// A layer or page id inside a record: plain integers on the wire, NodeId(n) in the diagnostic text.
+template <class T>
+struct AsNodeId {
+    T& v;
+};
+template <class T>
+AsNodeId<T> node_id(T& v) {
+    return {v};
+}
+
+// A walker that wants the fields' names (the diagnostic printer) gets them first, as written here.
+#define ZELTO_WIRE_FIELDS(T, ...)                                     \
+    template <class V, class R>                                       \
+        requires std::same_as<std::remove_const_t<R>, T>              \
+    void wire_fields(V& v, R& x) {                                    \
+        if constexpr (requires { v.names(""); }) v.names(#__VA_ARGS__); \
+        v(__VA_ARGS__);                                               \
+    }
+#define ZELTO_WIRE_UNIT(T)                                            \
+    template <class V, class R>                                       \
+        requires std::same_as<std::remove_const_t<R>, T>              \
+    void wire_fields(V& v, R&) {                                      \
+        if constexpr (requires { v.names(""); }) v.names("");         \
+        v();                                                          \
+    }
+
+// Presence, signals, peers.
+ZELTO_WIRE_FIELDS(PresenceCursor, node_id(x.page), x.x, x.y)
+ZELTO_WIRE_FIELDS(PresenceViewport, node_id(x.page), x.x, x.y, x.width, x.height)
+ZELTO_WIRE_FIELDS(EditingText, node_id(x.node), x.caret, x.selection)
+ZELTO_WIRE_FIELDS(PeerPresence, x.cursor, node_id(x.selection), x.viewport, x.editing_text)
+ZELTO_WIRE_FIELDS(PeerSignal, x.kind, x.text)
+ZELTO_WIRE_FIELDS(Peer, x.client_id, x.name, x.color)
+
+// Batches.
+ZELTO_WIRE_FIELDS(Accepted, x.seq, x.author, x.batch_id, x.changes)
+ZELTO_WIRE_FIELDS(Processed, x.last_batch, x.refused)
+ZELTO_WIRE_FIELDS(SnapshotCatchUp, x.changes)
+ZELTO_WIRE_FIELDS(DeltaCatchUp, x.batches)
+
+// Management records.
+ZELTO_WIRE_FIELDS(manage::FileInfo, x.id, x.name, x.created, x.updated, x.seq, x.bytes, x.people)
+ZELTO_WIRE_FIELDS(manage::LinkInfo, x.id, x.file, x.access, x.label, x.created)
+ZELTO_WIRE_FIELDS(manage::NewLink, x.link, x.token)
+ZELTO_WIRE_FIELDS(manage::FileRow, x.info, x.opened, x.expires, x.open, x.ip, x.reports)
+ZELTO_WIRE_FIELDS(manage::ReportInfo, x.at, x.file, x.name, x.link, x.ip, x.reason)
+ZELTO_WIRE_FIELDS(manage::OwnedFile, x.name, x.links, x.expires)
+ZELTO_WIRE_FIELDS(manage::HostInfo, x.open, x.operator_name, x.terms, x.idle_secs, x.max_file_mb, x.expires)
+ZELTO_WIRE_FIELDS(manage::LibraryUsage, x.file, x.components)
+ZELTO_WIRE_FIELDS(manage::FileUsage, x.usage, x.updated)
+ZELTO_WIRE_FIELDS(manage::PluginEntry, x.id, x.name, x.version, x.description, x.author, x.api, x.access,
+                  x.commands, x.widget, x.bytes, x.sha256, x.published, x.versions)
+
+ZELTO_WIRE_FIELDS(manage::admin::Publish, x.name, x.changes)
+ZELTO_WIRE_UNIT(manage::admin::Operator1)
+ZELTO_WIRE_FIELDS(manage::admin::Links, x.file)
+ZELTO_WIRE_FIELDS(manage::admin::CreateLink, x.file, x.access, x.label)
+ZELTO_WIRE_FIELDS(manage::admin::Revoke, x.file, x.link)
+ZELTO_WIRE_FIELDS(manage::admin::Remove, x.file)
+ZELTO_WIRE_FIELDS(manage::admin::Rename, x.file, x.name)
+ZELTO_WIRE_UNIT(manage::admin::Operator7)
+ZELTO_WIRE_UNIT(manage::admin::Operator8)
+ZELTO_WIRE_FIELDS(manage::admin::Operator9, x.value)
+ZELTO_WIRE_FIELDS(manage::admin::Operator10, x.value)
+ZELTO_WIRE_UNIT(manage::admin::Operator11)
+ZELTO_WIRE_FIELDS(manage::admin::JoinCode, x.file, x.link)
+ZELTO_WIRE_FIELDS(manage::admin::CheckFiles, x.files)
+
+ZELTO_WIRE_UNIT(manage::answer::Ready)
+ZELTO_WIRE_FIELDS(manage::answer::Published, x.file, x.edit, x.view)
+ZELTO_WIRE_FIELDS(manage::answer::Files, x.files)
+ZELTO_WIRE_FIELDS(manage::answer::Links, x.links)
+ZELTO_WIRE_FIELDS(manage::answer::Link, x.link)
+ZELTO_WIRE_UNIT(manage::answer::Done)
+ZELTO_WIRE_FIELDS(manage::answer::Failed, x.reason)
+ZELTO_WIRE_FIELDS(manage::answer::Hosted, x.file, x.edit, x.view, x.owner, x.expires)
+ZELTO_WIRE_FIELDS(manage::answer::Listing, x.rows)
+ZELTO_WIRE_FIELDS(manage::answer::Reports, x.reports)
+ZELTO_WIRE_FIELDS(manage::answer::Blocked, x.entries)
+ZELTO_WIRE_FIELDS(manage::answer::Code, x.code)
+ZELTO_WIRE_FIELDS(manage::answer::Owned, x.files)
+
+ZELTO_WIRE_FIELDS(manage::library::Fetch, x.have, x.usage)
+ZELTO_WIRE_FIELDS(manage::library::Publish, x.archive)
+ZELTO_WIRE_UNIT(manage::library::GetUsage)
+ZELTO_WIRE_FIELDS(manage::library::Ready, x.access)
+ZELTO_WIRE_FIELDS(manage::library::Library, x.version, x.archive)
+ZELTO_WIRE_FIELDS(manage::library::Unchanged, x.version)
+ZELTO_WIRE_UNIT(manage::library::Empty)
+ZELTO_WIRE_FIELDS(manage::library::Published, x.version)
+ZELTO_WIRE_FIELDS(manage::library::Usage, x.files)
+ZELTO_WIRE_FIELDS(manage::library::Failed, x.reason)
+
+ZELTO_WIRE_FIELDS(manage::plugins::List, x.query)
+ZELTO_WIRE_FIELDS(manage::plugins::Fetch, x.id, x.version)
+ZELTO_WIRE_FIELDS(manage::plugins::Publish, x.bundle)
+ZELTO_WIRE_FIELDS(manage::plugins::Unpublish, x.id, x.version)
+ZELTO_WIRE_FIELDS(manage::plugins::Ready, x.publisher)
+ZELTO_WIRE_FIELDS(manage::plugins::Listed, x.entries)
+ZELTO_WIRE_FIELDS(manage::plugins::Bundle, x.entry, x.bundle)
+ZELTO_WIRE_FIELDS(manage::plugins::Published, x.entry)
+ZELTO_WIRE_FIELDS(manage::plugins::Removed, x.versions)
+ZELTO_WIRE_FIELDS(manage::plugins::Failed, x.reason)
+
+// Client messages, in the wire's field order (the structs list some otherwise).
+ZELTO_WIRE_FIELDS(HelloRejoin, x.session, x.client_id, x.seq)
+ZELTO_WIRE_FIELDS(Hello, x.protocol, x.file, x.token, x.name, x.color, x.version, x.rejoin)
+ZELTO_WIRE_FIELDS(ClientChanges, x.base_seq, x.batch_id, x.changes)
+ZELTO_WIRE_FIELDS(ClientPresence, x.presence)
+ZELTO_WIRE_FIELDS(Ack, x.seq)
+ZELTO_WIRE_UNIT(Ping)
+ZELTO_WIRE_FIELDS(AdminHello, x.protocol, x.key, x.version)
+ZELTO_WIRE_FIELDS(AdminCall, x.request)
+ZELTO_WIRE_FIELDS(LibraryHello, x.protocol, x.file, x.token, x.version)
+ZELTO_WIRE_FIELDS(LibraryCall, x.request)
+ZELTO_WIRE_FIELDS(ClientSignal, x.signal)
+ZELTO_WIRE_FIELDS(PluginsHello, x.protocol, x.key, x.version)
+ZELTO_WIRE_FIELDS(PluginsCall, x.request)
+ZELTO_WIRE_FIELDS(PublishHello, x.protocol, x.client, x.file, x.owner)
+ZELTO_WIRE_FIELDS(Report, x.reason)
+ZELTO_WIRE_FIELDS(Resolve, x.protocol, x.client, x.code)
+
+// Server messages.
+ZELTO_WIRE_FIELDS(Welcome, x.session, x.client_id, x.seq, x.catch_up, x.processed, x.peers, x.access)
+ZELTO_WIRE_FIELDS(ServerChanges, x.accepted)
+ZELTO_WIRE_FIELDS(Reject, x.batch_id, x.reason, x.fixes)
+ZELTO_WIRE_FIELDS(ServerPresence, x.client_id, x.presence)
+ZELTO_WIRE_FIELDS(PeerJoined, x.peer)
+ZELTO_WIRE_FIELDS(PeerLeft, x.client_id)
+ZELTO_WIRE_FIELDS(Refused, x.reason)
+ZELTO_WIRE_UNIT(Pong)
+ZELTO_WIRE_FIELDS(AdminAnswer, x.answer)
+ZELTO_WIRE_FIELDS(LibraryReply, x.answer)
+ZELTO_WIRE_FIELDS(ServerSignal, x.client_id, x.signal)
+ZELTO_WIRE_FIELDS(PluginsReply, x.answer)
+ZELTO_WIRE_FIELDS(Hosting, x.info)
+ZELTO_WIRE_FIELDS(Reported, x.error)
+ZELTO_WIRE_FIELDS(Resolved, x.file, x.token)
+
+#undef ZELTO_WIRE_FIELDS
+#undef ZELTO_WIRE_UNIT
+
+template <class T>
+using IsOptional = codec_detail::is_optional<T>;
+template <class T>
+using IsVector = codec_detail::is_vector<T>;
+template <class T>
+struct IsPair : std::false_type {};
+template <class A, class B>
+struct IsPair<std::pair<A, B>> : std::true_type {};
+template <class T>
+struct IsVariant : std::false_type {};
+template <class... T>
+struct IsVariant<std::variant<T...>> : std::true_type {};
+template <class T>
+struct IsNodeIdRef : std::false_type {};
+template <class T>
+struct IsNodeIdRef<AsNodeId<T>> : std::true_type {};
+template <class T>
+struct IsBox : std::false_type {};
+template <class T>
+struct IsBox<WireBox<T>> : std::true_type {};
+
+// Writes values; the first failure (a JSON value without text) stops every later write.
+struct Put {
+    WireBytes& out;
+    bool failed = false;
+
+    template <class... T>
+    void operator()(const T&... f) {
+        (one(f), ...);
+    }
+    void operator()() {}
+
+    template <class T>
+    void one(const T& v) {
+        if (failed) return;
+        if constexpr (IsNodeIdRef<T>::value) {
+            one(v.v);
+        } else if constexpr (std::is_same_v<T, bool>) {
+            out.push_back(v ? 1 : 0);
+        } else if constexpr (std::is_same_v<T, std::uint32_t> || std::is_same_v<T, std::uint64_t>) {
+            wire_write_varint_e(out, v);
+        } else if constexpr (std::is_same_v<T, double>) {
+            std::uint64_t bits;
+            std::memcpy(&bits, &v, 8);
+            for (int i = 0; i < 8; ++i) out.push_back(static_cast<std::uint8_t>(bits >> (8 * i)));
+        } else if constexpr (std::is_same_v<T, std::string>) {
+            wire_write_text_e(out, v);
+        } else if constexpr (std::is_same_v<T, std::vector<std::uint8_t>>) {
+            wire_write_varint_e(out, v.size());
+            out.insert(out.end(), v.begin(), v.end());
+        } else if constexpr (std::is_same_v<T, Json>) {
+            failed = !wire_write_json_value_e(out, v).has_value();
+        } else if constexpr (std::is_same_v<T, ChangeOp>) {
+            failed = !wire_write_change_op_e(out, v).has_value();
+        } else if constexpr (std::is_same_v<T, Access>) {
+            wire_write_varint_e(out, static_cast<std::uint32_t>(v));
+        } else if constexpr (IsOptional<T>::value) {
+            out.push_back(v ? 1 : 0);
+            if (v) one(*v);
+        } else if constexpr (IsVector<T>::value) {
+            wire_write_varint_e(out, v.size());
+            for (const auto& e : v) one(e);
+        } else if constexpr (IsPair<T>::value) {
+            one(v.first);
+            one(v.second);
+        } else if constexpr (IsVariant<T>::value) {
+            std::visit(
+                [&]<class A>(const A& a) {
+                    wire_write_varint_e(out, kWireIndex<A>);
+                    one(a);
+                },
+                v);
+        } else if constexpr (IsBox<T>::value) {
+            one(*v);
+        } else {
+            wire_fields(*this, v);
+        }
+    }
+};
+
+// Reads values into place; the first failure keeps its text and stops every later read.
+struct Take {
+    WireReader& r;
+    std::optional<WireError> error;
+
+    template <class... T>
+    void operator()(T&&... f) {
+        (one(f), ...);
+    }
+    void operator()() {}
+
+    bool fail(WireError e) {
+        error = std::move(e);
+        return false;
+    }
+    template <class R, class T>
+    bool set(R&& got, T& into) {
+        if (!got) return fail(std::move(got.error()));
+        into = std::move(*got);
+        return true;
+    }
+
+    template <class V, std::size_t... I>
+    bool alternative(V& v, std::uint32_t index, std::index_sequence<I...>) {
+        bool found = false;
+        bool ok = false;
+        (void)((kWireIndex<std::variant_alternative_t<I, V>> == index
+                    ? (found = true,
+                       ok = one(v.template emplace<I>()), true)
+                    : false) ||
+               ...);
+        if (!found) return fail(wire_error(kWireRejected));
+        return ok;
+    }
+
+    template <class T>
+    bool one(T& v) {
+        if (error) return false;
+        if constexpr (IsNodeIdRef<T>::value) {
+            return one(v.v);
+        } else if constexpr (std::is_same_v<T, bool>) {
+            return set(wire_take_bool(r), v);
+        } else if constexpr (std::is_same_v<T, std::uint32_t>) {
+            return set(wire_take_varint_u32(r), v);
+        } else if constexpr (std::is_same_v<T, std::uint64_t>) {
+            return set(wire_take_varint_u64(r), v);
+        } else if constexpr (std::is_same_v<T, double>) {
+            return set(wire_take_f64(r), v);
+        } else if constexpr (std::is_same_v<T, std::string>) {
+            return set(wire_take_text(r), v);
+        } else if constexpr (std::is_same_v<T, std::vector<std::uint8_t>>) {
+            return set(wire_take_bytes(r), v);
+        } else if constexpr (std::is_same_v<T, Json>) {
+            return set(wire_take_json(r), v);
+        } else if constexpr (std::is_same_v<T, ChangeOp>) {
+            return set(wire_take_change_op(r), v);
+        } else if constexpr (std::is_same_v<T, Access>) {
+            auto i = wire_take_varint_u32(r);
+            if (!i) return fail(std::move(i.error()));
+            if (*i > 1) return fail(wire_error(kWireRejected));
+            v = static_cast<Access>(*i);
+            return true;
+        } else if constexpr (IsOptional<T>::value) {
+            auto present = wire_take_option(r);
+            if (!present) return fail(std::move(present.error()));
+            if (!*present) {
+                v.reset();
+                return true;
+            }
+            return one(v.emplace());
+        } else if constexpr (IsVector<T>::value) {
+            auto count = wire_take_varint_u64(r);
+            if (!count) return fail(std::move(count.error()));
+            v.clear();
+            v.reserve(wire_list_reserve(*count, r, sizeof(typename T::value_type)));
+            for (std::uint64_t i = 0; i < *count; ++i)
+                if (!one(v.emplace_back())) return false;
+            return true;
+        } else if constexpr (IsPair<T>::value) {
+            return one(v.first) && one(v.second);
+        } else if constexpr (IsVariant<T>::value) {
+            auto index = wire_take_varint_u32(r);
+            if (!index) return fail(std::move(index.error()));
+            return alternative(v, *index, std::make_index_sequence<std::variant_size_v<T>>{});
+        } else if constexpr (IsBox<T>::value) {
+            return one(*v);
+        } else {
+            wire_fields(*this, v);
+            return !error;
+        }
+    }
+};
+
+}  // namespace zelto::wire_detail

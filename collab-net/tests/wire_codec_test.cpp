@@ -1,0 +1,357 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "zelto/base/json.hpp"
+#include "zelto/codec/change_wire_read.hpp"
+#include "zelto/collab_net/wire/wire_codec.hpp"
+#include "zelto/collab_net/wire/wire_index.hpp"
+
+using namespace zelto;
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+constexpr std::uint64_t kBig = 1 << 20;
+
+Bytes encode(const ClientMessage& m) { return *wire_encode_client_msg(m); }
+Bytes encode(const ServerMessage& m) { return *wire_encode_server_msg(m); }
+
+std::string client_error(const Bytes& b, std::uint64_t limit = kBig) {
+    auto r = wire_decode(b, limit);
+    return r ? "decoded" : collab_error_text(r.error());
+}
+std::string server_error(const Bytes& b, std::uint64_t limit = kBig) {
+    auto r = wire_decode_server_msg(b, limit);
+    return r ? "decoded" : collab_error_text(r.error());
+}
+std::string cant(std::string_view text) { return "can't decode: " + std::string(text); }
+
+Bytes cat(std::initializer_list<Bytes> parts) {
+    Bytes out;
+    for (const Bytes& p : parts) out.insert(out.end(), p.begin(), p.end());
+    return out;
+}
+Bytes text_bytes(std::string_view s) {
+    Bytes out{static_cast<std::uint8_t>(s.size())};
+    out.insert(out.end(), s.begin(), s.end());
+    return out;
+}
+
+}  // namespace
+
+TEST(WireCodec, WorkedClientPayloads) {
+    struct Case {
+        const char* what;
+        ClientMessage message;
+        Bytes bytes;
+    };
+    const std::vector<Case> cases = {
+        {"ping", Ping{}, {0x01, 0x04}},
+        {"ack", Ack{300}, {0x01, 0x03, 0xAC, 0x02}},
+        {"report", Report{"x"}, {0x01, 0x0D, 0x01, 0x78}},
+        {"empty batch", ClientChanges{{}, 0, 1}, {0x01, 0x01, 0x00, 0x01, 0x00}},
+        {"hello", Hello{std::nullopt, "f", "t", "A", "", "v", 2},
+         {0x01, 0x00, 0x02, 0x01, 0x66, 0x01, 0x74, 0x01, 0x41, 0x00, 0x01, 0x76, 0x00}},
+        {"hello rejoining", Hello{HelloRejoin{5, 7, 1}, "f", "t", "A", "", "v", 2},
+         {0x01, 0x00, 0x02, 0x01, 0x66, 0x01, 0x74, 0x01, 0x41, 0x00, 0x01, 0x76, 0x01, 0x05, 0x01, 0x07}},
+        {"admin hello", AdminHello{2, "k", "v"}, {0x01, 0x05, 0x02, 0x01, 0x6B, 0x01, 0x76}},
+        {"resolve", Resolve{2, "v", "K"}, {0x01, 0x0E, 0x02, 0x01, 0x76, 0x01, 0x4B}},
+        {"links", AdminCall{manage::admin::Links{"f"}}, {0x01, 0x06, 0x02, 0x01, 0x66}},
+        {"create link", AdminCall{manage::admin::CreateLink{"f", Access::view, ""}},
+         {0x01, 0x06, 0x03, 0x01, 0x66, 0x01, 0x00}},
+        {"library fetch", LibraryCall{manage::library::Fetch{}}, {0x01, 0x08, 0x00, 0x00, 0x00}},
+        {"plugin fetch", PluginsCall{manage::plugins::Fetch{"p", std::nullopt}}, {0x01, 0x0B, 0x01, 0x01, 0x70, 0x00}},
+        {"unpublish every version", PluginsCall{manage::plugins::Unpublish{"p", std::nullopt}},
+         {0x01, 0x0B, 0x03, 0x01, 0x70, 0x00}},
+        {"empty presence", ClientPresence{}, {0x01, 0x02, 0x00, 0x00, 0x00, 0x00}},
+        {"presence with a selection", ClientPresence{PeerPresence{std::nullopt, std::vector<NodeId>{5, 9}, std::nullopt, std::nullopt}},
+         {0x01, 0x02, 0x00, 0x01, 0x02, 0x05, 0x09, 0x00, 0x00}},
+        {"editing text", ClientPresence{PeerPresence{std::nullopt, std::nullopt, std::nullopt, EditingText{7, 3, std::nullopt}}},
+         {0x01, 0x02, 0x00, 0x00, 0x00, 0x01, 0x07, 0x03, 0x00}},
+        {"spotlight", ClientSignal{PeerSignal{"spotlight", "on"}},
+         cat({{0x01, 0x09}, text_bytes("spotlight"), {0x02, 0x6F, 0x6E}})},
+        {"publish hello", PublishHello{2, "v", "", ""}, {0x01, 0x0C, 0x02, 0x01, 0x76, 0x00, 0x00}},
+        {"library hello", LibraryHello{2, "f", "t", "v"}, {0x01, 0x07, 0x02, 0x01, 0x66, 0x01, 0x74, 0x01, 0x76}},
+        {"plugins hello", PluginsHello{2, "", "v"}, {0x01, 0x0A, 0x02, 0x00, 0x01, 0x76}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(encode(c.message), c.bytes);
+        auto back = wire_decode(c.bytes, kBig);
+        ASSERT_TRUE(back) << collab_error_text(back.error());
+        EXPECT_EQ(encode(*back), c.bytes);
+        EXPECT_EQ(wire_index_of(*back), c.bytes[1]);
+    }
+}
+
+TEST(WireCodec, WorkedServerPayloads) {
+    struct Case {
+        const char* what;
+        ServerMessage message;
+        Bytes bytes;
+    };
+    manage::HostInfo host;
+    const std::vector<Case> cases = {
+        {"pong", Pong{}, {0x01, 0x07}},
+        {"peer left", PeerLeft{300}, {0x01, 0x05, 0xAC, 0x02}},
+        {"refused", Refused{"full"}, {0x01, 0x06, 0x04, 0x66, 0x75, 0x6C, 0x6C}},
+        {"reported", Reported{std::nullopt}, {0x01, 0x0D, 0x00}},
+        {"reported with an error", Reported{"x"}, {0x01, 0x0D, 0x01, 0x01, 0x78}},
+        {"resolved", Resolved{"f", "t"}, {0x01, 0x0E, 0x01, 0x66, 0x01, 0x74}},
+        {"done", AdminAnswer{manage::answer::Done{}}, {0x01, 0x08, 0x05}},
+        {"failed", AdminAnswer{manage::answer::Failed{"no"}}, {0x01, 0x08, 0x06, 0x02, 0x6E, 0x6F}},
+        {"plugins ready", PluginsReply{manage::plugins::Ready{false}}, {0x01, 0x0B, 0x00, 0x00}},
+        {"library ready", LibraryReply{manage::library::Ready{Access::view}}, {0x01, 0x09, 0x00, 0x01}},
+        {"unchanged", LibraryReply{manage::library::Unchanged{4}}, {0x01, 0x09, 0x02, 0x04}},
+        {"signal", ServerSignal{3, PeerSignal{"ready", ""}}, cat({{0x01, 0x0A, 0x03}, text_bytes("ready"), {0x00}})},
+        {"hosting", Hosting{host}, {0x01, 0x0C, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00}},
+        {"first welcome", Welcome{1, 2, 0, SnapshotCatchUp{}, Processed{}, {}, Access::edit},
+         {0x01, 0x00, 0x01, 0x02, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00}},
+        {"view-only welcome with a delta", Welcome{1, 2, 3, DeltaCatchUp{}, Processed{{}, 3}, {Peer{1, "H", "#0D99FF"}}, Access::view},
+         cat({{0x01, 0x00, 0x01, 0x02, 0x03, 0x01, 0x00, 0x03, 0x00, 0x01, 0x01}, text_bytes("H"), text_bytes("#0D99FF"), {0x01}})},
+        {"reject", Reject{9, "no", {ChangeOp{ChangeDelete{5}}}}, {0x01, 0x02, 0x09, 0x02, 0x6E, 0x6F, 0x01, 0x02, 0x05}},
+        {"changes", ServerChanges{Accepted{4, 2, 7, {ChangeOp{ChangeRemove{EntryComment{7}}}}}},
+         {0x01, 0x01, 0x04, 0x02, 0x07, 0x01, 0x05, 0x01, 0x07}},
+        {"hosted without expiry", AdminAnswer{manage::answer::Hosted{}},
+         {0x01, 0x08, 0x07, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,  // file
+          0x00, 0x00, 0x00, 0x00, 0x00, 0x00,                          // edit link and token
+          0x00, 0x00, 0x00, 0x00, 0x00, 0x00,                          // view link and token
+          0x00, 0x00}},                                                // owner, no expiry
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(encode(c.message), c.bytes);
+        auto back = wire_decode_server_msg(c.bytes, kBig);
+        ASSERT_TRUE(back) << collab_error_text(back.error());
+        EXPECT_EQ(encode(*back), c.bytes);
+        EXPECT_EQ(wire_index_of(*back), c.bytes[1]);
+    }
+}
+
+TEST(WireCodec, WorkedChangeOperations) {
+    struct Case {
+        const char* what;
+        ChangeOp op;
+        Bytes bytes;
+    };
+    const std::vector<Case> cases = {
+        {"delete", ChangeDelete{5}, {0x02, 0x05}},
+        {"set name", ChangeSet{300, NodeProp::name, Json("A")}, {0x01, 0xAC, 0x02, 0x02, 0x03, 0x22, 0x41, 0x22}},
+        {"remove comment 7", ChangeRemove{EntryComment{7}}, {0x05, 0x01, 0x07}},
+        {"remove comment 300", ChangeRemove{EntryComment{300}}, {0x05, 0x01, 0xAC, 0x02}},
+        {"put image", ChangePut{EntryImage{"h"}, Json(nullptr)}, {0x04, 0x05, 0x01, 0x68, 0x04, 0x6E, 0x75, 0x6C, 0x6C}},
+        {"set object", ChangeSet{1, NodeProp::kind, Json::parse(R"({"a":1})")},
+         {0x01, 0x01, 0x03, 0x07, 0x7B, 0x22, 0x61, 0x22, 0x3A, 0x31, 0x7D}},
+        {"create without parent or props", ChangeCreate{9, Json(1), std::nullopt, "a", {}},
+         {0x00, 0x09, 0x01, 0x31, 0x00, 0x01, 0x61, 0x00}},
+        {"create with parent", ChangeCreate{9, Json(1), NodeId{9}, "a", {{NodeProp::devResources, Json(true)}}},
+         {0x00, 0x09, 0x01, 0x31, 0x01, 0x09, 0x01, 0x61, 0x01, 0x2B, 0x04, 0x74, 0x72, 0x75, 0x65}},
+        {"set doc", ChangeSetDoc{DocKey::variableOrder, Json(1.0)}, {0x03, 0x0E, 0x03, 0x31, 0x2E, 0x30}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WireBytes out;
+        ASSERT_TRUE(wire_write_change_op_e(out, c.op));
+        EXPECT_EQ(out, c.bytes);
+        WireReader r{out};
+        auto back = wire_take_change_op(r);
+        ASSERT_TRUE(back) << wire_error_text(back.error());
+        EXPECT_EQ(r.left(), 0U);
+        WireBytes again;
+        ASSERT_TRUE(wire_write_change_op_e(again, *back));
+        EXPECT_EQ(again, c.bytes);
+    }
+    WireBytes empty_list;
+    ASSERT_TRUE(wire_encode_change_list_e(empty_list, {}));
+    EXPECT_EQ(empty_list, Bytes{0x00});
+}
+
+TEST(WireCodec, FrameChecksRunInOrder) {
+    const Bytes pong{0x01, 0x07};
+    EXPECT_EQ(server_error(pong, 2), "decoded");
+    EXPECT_EQ(server_error({0x01, 0x07, 0x00}, 2), cant("message of 3 bytes is over the 2-byte limit"));
+    EXPECT_EQ(server_error({}, 0), cant("empty message"));
+    EXPECT_EQ(client_error({}, 0), cant("empty message"));
+    EXPECT_EQ(server_error({0x02, 0x07}), cant("wire version 2, expected 1"));
+    // A wrong version is never decoded, whatever follows it.
+    EXPECT_EQ(client_error({0x00, 0xFF, 0xFF}), cant("wire version 0, expected 1"));
+    EXPECT_EQ(server_error({0x01}), cant(kWireEndOfData));
+    EXPECT_EQ(server_error({0x01, 0x0F}), cant(kWireRejected));
+    EXPECT_EQ(client_error({0x01, 0x0F}), cant(kWireRejected));
+    EXPECT_EQ(server_error({0x01, 0x07, 0x00}), cant("1 bytes after the message"));
+    EXPECT_EQ(client_error({0x01, 0x04, 0x00, 0x00}), cant("2 bytes after the message"));
+    EXPECT_EQ(server_error({0x01, 0x87, 0x00}), "decoded");
+    EXPECT_TRUE(std::holds_alternative<Pong>(*wire_decode_server_msg(Bytes{0x01, 0x87, 0x00}, 3)));
+}
+
+TEST(WireCodec, ValueFailuresHaveTheirTexts) {
+    struct Case {
+        const char* what;
+        Bytes bytes;
+        std::string_view text;
+    };
+    const std::vector<Case> server = {
+        {"u32 fifth byte 0x10", {0x01, 0x05, 0x80, 0x80, 0x80, 0x80, 0x10}, kWireBadVarint},
+        {"u32 six bytes", {0x01, 0x05, 0x80, 0x80, 0x80, 0x80, 0x80, 0x00}, kWireBadVarint},
+        {"option tag 2", {0x01, 0x0D, 0x02}, kWireBadOption},
+        {"bool 2", {0x01, 0x0B, 0x00, 0x02}, kWireBadBool},
+        {"string count past the end", {0x01, 0x06, 0x05, 0x61, 0x62, 0x63}, kWireEndOfData},
+        {"not utf-8", {0x01, 0x06, 0x02, 0xFF, 0xFE}, kWireBadText},
+        {"link access 2", {0x01, 0x09, 0x00, 0x02}, kWireRejected},
+        {"server answer 13", {0x01, 0x08, 0x0D}, kWireRejected},
+        {"library answer 7", {0x01, 0x09, 0x07}, kWireRejected},
+        {"plugin answer 6", {0x01, 0x0B, 0x06}, kWireRejected},
+        {"catch-up 2", {0x01, 0x00, 0x01, 0x02, 0x00, 0x02}, kWireRejected},
+        {"change op 6", {0x01, 0x02, 0x01, 0x00, 0x01, 0x06}, kWireRejected},
+        {"node prop 44", {0x01, 0x02, 0x01, 0x00, 0x01, 0x01, 0x05, 0x2C, 0x01, 0x31}, kWireRejected},
+        {"doc key 15", {0x01, 0x02, 0x01, 0x00, 0x01, 0x03, 0x0F, 0x01, 0x31}, kWireRejected},
+        {"entry kind 6", {0x01, 0x02, 0x01, 0x00, 0x01, 0x05, 0x06, 0x00}, kWireRejected},
+        {"two json values", {0x01, 0x02, 0x01, 0x00, 0x01, 0x03, 0x00, 0x03, 0x31, 0x20, 0x32}, kWireRejected},
+        {"json then a letter", {0x01, 0x02, 0x01, 0x00, 0x01, 0x03, 0x00, 0x03, 0x31, 0x20, 0x61}, kWireRejected},
+        {"lone brace", {0x01, 0x02, 0x01, 0x00, 0x01, 0x03, 0x00, 0x01, 0x7B}, kWireRejected},
+        // 2^40 promised elements, two bytes there: the end of data, and nothing reserved for the count.
+        {"huge list count", {0x01, 0x02, 0x01, 0x00, 0x80, 0x80, 0x80, 0x80, 0x80, 0x20, 0x02, 0x05}, kWireEndOfData},
+    };
+    for (const Case& c : server) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(server_error(c.bytes), cant(c.text));
+    }
+    // The fifth byte 0x0F is the last one a 32-bit varint may hold: the top four bits.
+    auto left = wire_decode_server_msg(Bytes{0x01, 0x05, 0xFF, 0xFF, 0xFF, 0xFF, 0x0F}, kBig);
+    ASSERT_TRUE(left);
+    EXPECT_EQ(std::get<PeerLeft>(*left).client_id, 0xFFFFFFFFU);
+    // The tenth byte of a 64-bit varint: 1 gives 2^63 and more, 2 fails.
+    Bytes ack{0x01, 0x03, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x01};
+    EXPECT_EQ(std::get<Ack>(*wire_decode(ack, kBig)).seq, std::uint64_t{1} << 63);
+    ack.back() = 0x02;
+    EXPECT_EQ(client_error(ack), cant(kWireBadVarint));
+    Bytes ack_max = encode(ClientMessage{Ack{std::numeric_limits<std::uint64_t>::max()}});
+    EXPECT_EQ(ack_max.size(), 12U);
+    EXPECT_EQ(std::get<Ack>(*wire_decode(ack_max, kBig)).seq, std::numeric_limits<std::uint64_t>::max());
+}
+
+TEST(WireCodec, JsonTextsReadByTheProgramsReader) {
+    const auto set_json = [](std::string_view text) {
+        Bytes b{0x01, 0x02, 0x01, 0x00, 0x01, 0x01, 0x05, 0x02};
+        WireBytes t;
+        wire_write_text_e(t, text);
+        b.insert(b.end(), t.begin(), t.end());
+        return b;
+    };
+    auto spaced = wire_decode_server_msg(set_json(" true \n"), kBig);
+    ASSERT_TRUE(spaced);
+    const auto& set = std::get<ChangeSet>(std::get<Reject>(*spaced).fixes[0]);
+    EXPECT_EQ(set.value, Json(true));
+    EXPECT_TRUE(wire_decode_server_msg(set_json("true\t\r"), kBig));
+    // Only JSON's four blanks may follow the value.
+    EXPECT_EQ(server_error(set_json("true\f")), cant(kWireRejected));
+    const auto nested = [](int depth) { return std::string(static_cast<std::size_t>(depth), '[') + std::string(static_cast<std::size_t>(depth), ']'); };
+    EXPECT_TRUE(wire_decode_server_msg(set_json(nested(127)), kBig));
+    EXPECT_EQ(server_error(set_json(nested(128))), cant(kWireRejected));
+    // Far deeper input fails the same way, without recursing through it.
+    EXPECT_EQ(server_error(set_json(nested(100000))), cant(kWireRejected));
+
+    // 1.0 stays a float across the wire, and non-finite floats are written as null.
+    ClientMessage batch = ClientChanges{{ChangeSet{1, NodeProp::opacity, Json(1.0)},
+                                         ChangeSet{1, NodeProp::width, Json(std::nan(""))},
+                                         ChangeSet{1, NodeProp::height, Json(-std::numeric_limits<double>::infinity())}},
+                                        0, 1};
+    auto back = wire_decode(encode(batch), kBig);
+    ASSERT_TRUE(back);
+    const auto& ops = std::get<ClientChanges>(*back).changes;
+    EXPECT_TRUE(std::get<ChangeSet>(ops[0]).value.is_number_float());
+    EXPECT_EQ(std::get<ChangeSet>(ops[1]).value, Json(nullptr));
+    EXPECT_EQ(std::get<ChangeSet>(ops[2]).value, Json(nullptr));
+    // Object members go in ascending key order.
+    ClientMessage sorted = ClientChanges{{ChangeSet{1, NodeProp::kind, Json{{"b", 1}, {"a", 2}}}}, 0, 1};
+    const Bytes sorted_bytes = encode(sorted);
+    EXPECT_NE(std::string(sorted_bytes.begin(), sorted_bytes.end()).find(R"({"a":2,"b":1})"), std::string::npos);
+}
+
+TEST(WireCodec, FloatsTravelAsTheirBits) {
+    const double xs[] = {-0.0, 1.0 / 3.0, -1e300, std::numeric_limits<double>::denorm_min(),
+                         std::numeric_limits<double>::infinity()};
+    for (double x : xs) {
+        ClientMessage m = ClientPresence{PeerPresence{PresenceCursor{1, x, -x}, std::nullopt, std::nullopt, std::nullopt}};
+        const Bytes b = encode(m);
+        auto back = wire_decode(b, kBig);
+        ASSERT_TRUE(back);
+        const auto& c = *std::get<ClientPresence>(*back).presence.cursor;
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(c.x), std::bit_cast<std::uint64_t>(x));
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(c.y), std::bit_cast<std::uint64_t>(-x));
+    }
+    // Eight bytes little-endian: 1.0 is 00 .. F0 3F.
+    const Bytes one = encode(ClientMessage{ClientPresence{PeerPresence{PresenceCursor{1, 1.0, 0.0}, {}, {}, {}}}});
+    EXPECT_EQ(Bytes(one.begin() + 4, one.begin() + 12), (Bytes{0, 0, 0, 0, 0, 0, 0xF0, 0x3F}));
+}
+
+TEST(WireCodec, EveryMessageRoundTrips) {
+    manage::PluginEntry entry{"p", "P", "1.0", "d", "a", 1, "read", {"c"}, true, 10, "ab", 5, {"1.0", "0.9"}};
+    manage::NewLink link{{"l", "f", Access::view, "Shared (view)", 4}, "tok"};
+    manage::FileInfo file{"f", "F", 1, 2, 3, 4, 5};
+    const std::vector<ClientMessage> client = {
+        Hello{HelloRejoin{5, 7, 1}, "f", "t", "A", "#fff", "0.5.1 signals hosting", 2},
+        ClientChanges{{ChangeCreate{1, Json{{"frame", Json::object()}}, NodeId{2}, "a0", {{NodeProp::name, Json("x")}}},
+                       ChangePut{EntryStyle{"S:1"}, Json{{"a", Json::array({1, -2, 2.5})}}}},
+                      3, 4},
+        ClientPresence{PeerPresence{PresenceCursor{1, 2.5, -3}, std::vector<NodeId>{1, 2},
+                                    PresenceViewport{1, 0, 0, 100, 50}, EditingText{4, 2, std::pair<std::uint64_t, std::uint64_t>{1, 2}}}},
+        AdminCall{manage::admin::Publish{"F", {ChangeDelete{3}}}},
+        AdminCall{manage::admin::CheckFiles{{{"f", "o"}, {"g", "p"}}}},
+        AdminCall{manage::admin::Operator10{"x"}},
+        AdminCall{manage::admin::JoinCode{"f", "l"}},
+        LibraryCall{manage::library::Fetch{3, manage::LibraryUsage{"F", {{1, 2}, {3, 4}}}}},
+        LibraryCall{manage::library::Publish{{1, 2, 3}}},
+        PluginsCall{manage::plugins::Publish{{0, 255}}},
+    };
+    for (const ClientMessage& m : client) {
+        const Bytes b = encode(m);
+        EXPECT_EQ(encode(m), b);
+        auto back = wire_decode(b, kBig);
+        ASSERT_TRUE(back) << collab_error_text(back.error());
+        EXPECT_EQ(encode(*back), b);
+    }
+    const std::vector<ServerMessage> server = {
+        AdminAnswer{manage::answer::Published{file, link, link}},
+        AdminAnswer{manage::answer::Hosted{file, link, link, "owner", 99}},
+        AdminAnswer{manage::answer::Listing{{manage::FileRow{file, 1, 2, true, "::1", 3}}}},
+        AdminAnswer{manage::answer::Reports{{manage::ReportInfo{1, "f", "F", "l", "ip", "r"}}}},
+        AdminAnswer{manage::answer::Owned{{manage::OwnedFile{"F", {"l"}, std::nullopt}, std::nullopt}}},
+        AdminAnswer{manage::answer::Blocked{{"a", "b"}}},
+        LibraryReply{manage::library::Usage{{manage::FileUsage{{"F", {{1, 2}}}, 3}}}},
+        LibraryReply{manage::library::Library{2, {9, 9}}},
+        PluginsReply{manage::plugins::Bundle{entry, {1}}},
+        PluginsReply{manage::plugins::Listed{{entry, entry}}},
+        ServerPresence{4, PeerPresence{std::nullopt, std::vector<NodeId>{}, std::nullopt, std::nullopt}},
+        Welcome{9, 2, 5, DeltaCatchUp{{Accepted{5, 1, 1, {ChangeDelete{1}}}}}, Processed{{1, 2}, 3}, {}, Access::edit},
+    };
+    for (const ServerMessage& m : server) {
+        const Bytes b = encode(m);
+        auto back = wire_decode_server_msg(b, kBig);
+        ASSERT_TRUE(back) << collab_error_text(back.error());
+        EXPECT_EQ(encode(*back), b);
+        ServerMessage copy = *back;  // boxed answers copy deeply
+        EXPECT_EQ(encode(copy), b);
+    }
+}
+
+TEST(WireCodec, ProcessedTravelsInItsWireOrder) {
+    // last batch first, then the refused ids, whatever the record's own order.
+    const Bytes b = encode(ServerMessage{Welcome{0, 0, 0, SnapshotCatchUp{}, Processed{{}, 3}, {}, Access::edit}});
+    EXPECT_EQ(Bytes(b.begin() + 7, b.begin() + 9), (Bytes{0x03, 0x00}));
+}
+
+TEST(WireCodec, EncodingFailsOnlyOnAValueWithoutText) {
+    // A binary JSON value has no text; the whole message then fails with the one encoding text.
+    const ClientMessage m = ClientChanges{{ChangeSet{1, NodeProp::pluginData, Json::binary({1, 2})}}, 0, 1};
+    auto r = wire_encode_client_msg(m);
+    ASSERT_FALSE(r);
+    EXPECT_EQ(collab_error_text(r.error()), "can't encode: The message holds a value that can't be written");
+    const ServerMessage s = Reject{1, "x", {ChangeSetDoc{DocKey::name, Json::binary({})}}};
+    EXPECT_EQ(collab_error_text(wire_encode_server_msg(s).error()), "can't encode: " + std::string(kWireSerializeFailure));
+}

@@ -1,0 +1,19 @@
+// The app area: the preferences dialog and the actions palette.
+#include "app.hpp"
+#include "core/interface_effect.hpp"
+
+namespace zelto {
+
+CmdResult cmd_app_preferences(Engine& e, const Json&) { return queue_interface_effect(e, "dialog.preferences"); }
+CmdResult cmd_app_actions(Engine& e, const Json&) { return queue_interface_effect(e, "palette.actions"); }
+
+// The app area's rows in catalogue order.
+std::span<const CommandSpec> app_rows() {
+    static const CommandSpec kRows[] = {
+        {"app.preferences", "Preferences", "{}", cmd_app_preferences, false},
+        {"app.actions", "Actions", "{}", cmd_app_actions, false},
+    };
+    return kRows;
+}
+
+}  // namespace zelto

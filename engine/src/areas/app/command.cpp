@@ -1,0 +1,75 @@
+// The command area: several commands run as one undo step.
+#include "command.hpp"
+
+#include <fmt/format.h>
+
+#include "zelto/engine/args.hpp"
+#include "core/batch_run.hpp"
+#include "zelto/engine/engine.hpp"
+#include "zelto/engine/undo.hpp"
+
+namespace zelto {
+
+namespace {
+
+// Batches may hold batches; a request nested deeper than this is refused instead of running the
+// stack out. Each engine counts its own batches.
+constexpr int kBatchDepthMax = 64;
+
+struct DepthGuard {
+    int& depth;
+    explicit DepthGuard(int& d) : depth(d) { ++depth; }
+    ~DepthGuard() { --depth; }
+    DepthGuard(const DepthGuard&) = delete;
+    DepthGuard& operator=(const DepthGuard&) = delete;
+};
+
+}  // namespace
+
+CmdResult cmd_command_batch(Engine& e, const Json& args) {
+    const std::string label = cmd_arg_str_opt(args, "label").value_or("Batch");
+    const Json* list = args.is_object() ? cmd_arg_value_opt(args, "commands") : nullptr;
+    if (!list || !list->is_array())
+        return std::unexpected(CmdError::invalid_params("command.batch", "`commands` must be an array"));
+    std::vector<BatchCommand> steps;
+    steps.reserve(list->size());
+    for (std::size_t i = 0; i < list->size(); ++i) {
+        const Json& el = (*list)[i];
+        const Json* command = el.is_object() && !el.empty() ? cmd_arg_value_opt(el, "command") : nullptr;
+        if (!command || !command->is_string())
+            return std::unexpected(CmdError::invalid_params("command.batch", fmt::format("step {} has no `command`", i)));
+        BatchCommand step{command->get<std::string>(), Json::object()};
+        if (auto it = el.find("params"); it != el.end()) step.params = *it;
+        steps.push_back(std::move(step));
+    }
+    if (!e.active_tab()) return std::unexpected(CmdError::no_document());
+    if (e.batch_depth >= kBatchDepthMax)
+        return std::unexpected(CmdError::invalid_params(
+            "command.batch", fmt::format("batches can be nested at most {} deep", kBatchDepthMax)));
+    DepthGuard depth(e.batch_depth);
+    // A step that records a change empties its tab's redo list; a batch that fails as a whole
+    // must not cost the user that history, so it comes back with the rest of the tab.
+    std::vector<std::pair<std::uint64_t, std::vector<UndoEntry>>> redo;
+    redo.reserve(e.tabs.size());
+    for (const DocTab& t : e.tabs) redo.emplace_back(t.id, t.redo);
+    auto r = engine_batch_run(e, label, steps);
+    if (!r) {
+        for (auto& [id, entries] : redo)
+            if (DocTab* t = e.tab_by_id(id)) t->redo = std::move(entries);
+        return std::unexpected(r.error());
+    }
+    Json out = Json::array();
+    for (Json& v : *r) out.push_back(std::move(v));
+    return out;
+}
+
+
+// The command area's rows in catalogue order.
+std::span<const CommandSpec> command_rows() {
+    static const CommandSpec kRows[] = {
+        {"command.batch", "Run several commands", "{label?, commands: [{command, params}]} (one undo step)", cmd_command_batch, false},
+    };
+    return kRows;
+}
+
+}  // namespace zelto

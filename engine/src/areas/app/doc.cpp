@@ -1,0 +1,28 @@
+// The doc area: switching between the open documents' tabs and the home tab.
+#include "areas/files/file.hpp"
+#include "areas/files/file_tabs.hpp"
+
+namespace zelto {
+
+std::span<const CommandSpec> doc_rows() {
+    static const CommandSpec kRows[] = {
+        {"doc.switch", "Switch document",
+         R"~({index})~",
+         cmd_doc_switch, false},
+        {"doc.nextTab", "Next tab",
+         R"~({})~",
+         cmd_doc_next_tab, false},
+        {"doc.previousTab", "Previous tab",
+         R"~({})~",
+         cmd_doc_previous_tab, false},
+        {"doc.list", "List documents",
+         R"~({})~",
+         cmd_doc_list, false},
+        {"doc.home", "Home",
+         R"~({})~",
+         cmd_doc_home, false},
+    };
+    return kRows;
+}
+
+}  // namespace zelto

@@ -1,0 +1,37 @@
+// The help area: shortcuts, about, terms, the help page and the getting-started tips.
+#include "help.hpp"
+#include "core/interface_effect.hpp"
+#include "zelto/engine/args.hpp"
+
+namespace zelto {
+
+CmdResult cmd_help_shortcuts(Engine& e, const Json&) { return queue_interface_effect(e, "panel.shortcuts"); }
+CmdResult cmd_help_about(Engine& e, const Json&) { return queue_interface_effect(e, "dialog.about"); }
+CmdResult cmd_help_eula(Engine& e, const Json&) { return queue_interface_effect(e, "dialog.eula"); }
+CmdResult cmd_help_page(Engine& e, const Json&) { return queue_interface_effect(e, "open.help"); }
+
+CmdResult cmd_help_getting_started(Engine& e, const Json& args) {
+    const bool show = cmd_arg_bool_opt(args, "show").value_or(true);
+    e.prefs.getting_started_dismissed = !show;
+    if (show) engine_push_effect(e, "home.gettingStarted", Json::object());
+    Json out = Json::object();
+    out["shown"] = show;
+    return out;
+}
+
+// The help area's rows in catalogue order.
+std::span<const CommandSpec> help_rows() {
+    static const CommandSpec kRows[] = {
+        {"help.shortcuts", "Keyboard shortcuts", "{}", cmd_help_shortcuts, false},
+        {"help.about", "About Zelto", "{}", cmd_help_about, false},
+        {"help.eula", "Terms & EULA", "{}", cmd_help_eula, false},
+        {"help.page", "Help page", "{}", cmd_help_page, false},
+        {"help.gettingStarted", "Getting started",
+         "{show? (default true; false closes them)}  the Getting started tips on the home screen: shows them again "
+         "(the app opens the home screen), or closes them until asked for → {shown}",
+         cmd_help_getting_started, false},
+    };
+    return kRows;
+}
+
+}  // namespace zelto

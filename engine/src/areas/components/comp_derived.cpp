@@ -1,0 +1,161 @@
+// Which layers copy which: the derived index of the propagation, kept across edits, and the
+// questions the propagation asks of a copy before it places layers by constraints.
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <mutex>
+#include <optional>
+
+#include <fmt/format.h>
+
+#include "zelto/engine/components/comp_structure.hpp"
+#include "areas/components/comp_sync.hpp"
+
+namespace zelto {
+namespace {
+
+// The lists a record belongs to: its source's, and a swapped nested instance's own main.
+std::vector<NodeId> keys_of(const NodeMap& nodes, const Node& n) {
+    std::vector<NodeId> out;
+    if (!n.source) return out;
+    out.push_back(*n.source);
+    if (const InstanceKind* inst = n.as<InstanceKind>()) {
+        const Node* s = doc_nodes_get(nodes, *n.source);
+        const InstanceKind* si = s ? s->as<InstanceKind>() : nullptr;
+        if (si && si->component != inst->component) out.push_back(inst->component);
+    }
+    return out;
+}
+
+void add_entry(CompDerivedIndex& index, NodeId key, NodeId id) {
+    std::vector<NodeId>& list = index[key];
+    auto at = std::ranges::lower_bound(list, id);
+    if (at == list.end() || *at != id) list.insert(at, id);
+}
+
+void remove_entry(CompDerivedIndex& index, NodeId key, NodeId id) {
+    auto it = index.find(key);
+    if (it == index.end()) return;
+    auto at = std::ranges::lower_bound(it->second, id);
+    if (at != it->second.end() && *at == id) it->second.erase(at);
+    if (it->second.empty()) index.erase(it);
+}
+
+CompDerivedIndex full_index(const NodeMap& nodes) {
+    CompDerivedIndex index;
+    for (auto it = nodes.begin(); it != nodes.end(); ++it) {
+        const NodeRef& rec = it.value();
+        if (!rec) continue;
+        for (NodeId k : keys_of(nodes, *rec)) index[k].push_back(rec->id);
+    }
+    return index;
+}
+
+// The index of the last document asked for, with the node map it describes. Process-wide: the
+// propagation of each edit asks for the index of a document that differs from the last one only
+// in the records that edit wrote.
+struct IndexCache {
+    std::mutex mu;
+    NodeMap nodes;
+    std::shared_ptr<CompDerivedIndex> index;
+};
+
+IndexCache& index_cache() {
+    static IndexCache cache;
+    return cache;
+}
+
+}  // namespace
+
+std::shared_ptr<const CompDerivedIndex> comp_derived_index(const Document& doc) {
+    IndexCache& cache = index_cache();
+    std::lock_guard lock(cache.mu);
+    if (cache.index) {
+        const std::uint64_t limit = std::max<std::uint64_t>(1'000, doc.nodes.size() / 8);
+        auto differ = doc.nodes.diff(cache.nodes, limit, [](const NodeRef& a, const NodeRef& b) { return a.same(b); });
+        if (differ && differ->empty()) return cache.index;
+        if (differ) {
+            // Updated in place unless a caller still reads the index it was given.
+            const std::shared_ptr<const CompDerivedIndex> before = cache.index;
+            std::shared_ptr<CompDerivedIndex> index = cache.index;
+            if (cache.index.use_count() > 3) index = std::make_shared<CompDerivedIndex>(*cache.index);
+            // A changed record moves its own entries; the copies of it may change lists too (a
+            // nested instance is swapped by its source's main).
+            std::vector<NodeId> redo = *differ;
+            for (NodeId id : *differ)
+                if (auto it = before->find(id); it != before->end()) redo.insert(redo.end(), it->second.begin(), it->second.end());
+            std::ranges::sort(redo);
+            redo.erase(std::unique(redo.begin(), redo.end()), redo.end());
+            for (NodeId id : redo) {
+                if (const Node* old = doc_nodes_get(cache.nodes, id))
+                    for (NodeId k : keys_of(cache.nodes, *old)) remove_entry(*index, k, id);
+                if (const Node* now = doc_nodes_get(doc.nodes, id))
+                    for (NodeId k : keys_of(doc.nodes, *now)) add_entry(*index, k, id);
+            }
+            cache.nodes = doc.nodes;
+            cache.index = std::move(index);
+            return cache.index;
+        }
+    }
+    cache.nodes = doc.nodes;
+    cache.index = std::make_shared<CompDerivedIndex>(full_index(doc.nodes));
+    return cache.index;
+}
+
+bool comp_no_resized_instance_above(const Document& doc, NodeId id) {
+    const std::vector<NodeId> chain = comp_ancestor_chain_to_slot(doc, id);
+    if (chain.size() < 2) return true;
+    for (std::size_t i = 0; i + 1 < chain.size(); ++i) {
+        const Node *child = doc_node(doc, chain[i]), *parent = doc_node(doc, chain[i + 1]);
+        if (!child || !parent) return false;
+        const bool by_constraints = !parent->layout() || child->child_layout().absolute;
+        if (parent->overrides().contains("size")) {
+            if (by_constraints) return false;
+            continue;
+        }
+        if (const InstanceKind* inst = parent->as<InstanceKind>(); inst && by_constraints) {
+            const Node* main = doc_node(doc, inst->component);
+            if (!main || !(std::fabs(main->width - parent->width) <= 1e-9) ||
+                !(std::fabs(main->height - parent->height) <= 1e-9))
+                return false;
+        }
+    }
+    return true;
+}
+
+void engine_instance_structure_errors(const Document& doc, NodeId instance_side, NodeId main_side, unsigned depth,
+                                      std::vector<std::string>& out) {
+    struct Item {
+        NodeId inst, main;
+        unsigned depth;
+    };
+    std::vector<Item> stack{{instance_side, main_side, depth}};
+    while (!stack.empty()) {
+        const Item it = stack.back();
+        stack.pop_back();
+        if (it.depth > 16) continue;
+        const Node *a = doc_node(doc, it.inst), *m = doc_node(doc, it.main);
+        if (!a || !m || a->overrides().contains("slot")) continue;
+        if (a->children.size() != m->children.size()) {
+            out.push_back(fmt::format("{} has {} layers, its main {} has {}", it.inst, a->children.size(), it.main,
+                                      m->children.size()));
+            continue;
+        }
+        for (std::size_t i = a->children.size(); i-- > 0;) {
+            const Node* ac = doc_node(doc, a->children[i]);
+            const NodeId mc = m->children[i];
+            if (!ac || ac->source != mc) {
+                out.push_back(fmt::format("{} mirrors {}, expected {}", a->children[i],
+                                          ac && ac->source ? fmt::format("{}", *ac->source) : std::string("nothing"), mc));
+                continue;
+            }
+            NodeId next = mc;
+            const Node* mn = doc_node(doc, mc);
+            const InstanceKind *ai = ac->as<InstanceKind>(), *mi = mn ? mn->as<InstanceKind>() : nullptr;
+            if (ai && mi && ai->component != mi->component) next = ai->component;
+            stack.push_back({a->children[i], next, it.depth + 1});
+        }
+    }
+}
+
+}  // namespace zelto

@@ -1,0 +1,17 @@
+// The libraries area: the libraries dialog (the library module adds the rest).
+#include "core/interface_effect.hpp"
+#include "libraries.hpp"
+
+namespace zelto {
+
+CmdResult cmd_libraries_open(Engine& e, const Json&) { return queue_interface_effect(e, "panel.libraries"); }
+
+// The libraries area's rows in catalogue order.
+std::span<const CommandSpec> libraries_rows() {
+    static const CommandSpec kRows[] = {
+        {"libraries.open", "Libraries", "{}", cmd_libraries_open, false},
+    };
+    return kRows;
+}
+
+}  // namespace zelto

@@ -1,0 +1,201 @@
+// What a layer is to the component system: chains, slot frames, locked layers, variants, names.
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "areas/components/comp_sync_steps.hpp"
+#include "comp_fixture.hpp"
+#include "zelto/engine/components/comp_structure.hpp"
+#include "zelto/engine/routines/component_queries.hpp"
+#include "zelto/engine/routines/component_routines.hpp"
+
+namespace zelto {
+namespace {
+
+using test::add_node;
+using test::add_rect;
+
+struct Tree {
+    Document doc = doc_new_document("t");
+    NodeId page = doc.pages.front();
+    NodeId add(NodeKind kind, NodeId parent, double x = 0, double y = 0, double w = 10, double h = 10) {
+        return add_node(doc, std::move(kind), "L", x, y, w, h, parent);
+    }
+    Node& mut(NodeId id) { return *doc_node_mut_opt(doc, id); }
+    void slot_prop(NodeId component, const std::string& name) {
+        mut(component).as_mut<ComponentKind>()->props[name] = PropSlot{{7}};
+    }
+};
+
+TEST(CompStructure, ChainStartsWithTheNodeAndStopsBelowAFilledSlot) {
+    Tree t;
+    const NodeId inst = t.add(InstanceKind{}, t.page);
+    const NodeId slot = t.add(FrameKind{}, inst);
+    const NodeId content = t.add(FrameKind{}, slot);
+    const NodeId leaf = t.add(RectangleKind{}, content);
+    EXPECT_EQ(comp_ancestor_chain_to_slot(t.doc, leaf), (std::vector<NodeId>{leaf, content, slot, inst, t.page}));
+    EXPECT_EQ(comp_ancestor_chain_to_slot(t.doc, 999'999), (std::vector<NodeId>{999'999}));
+    t.mut(slot).overrides_mut().insert("slot");
+    EXPECT_EQ(comp_ancestor_chain_to_slot(t.doc, leaf), (std::vector<NodeId>{leaf, content}));
+    // Slot content is its instance's own: no instance encloses it and nothing locks it.
+    EXPECT_FALSE(comp_enclosing_instance(t.doc, leaf));
+    EXPECT_FALSE(comp_is_inside_instance(t.doc, leaf));
+    EXPECT_FALSE(comp_is_locked_instance_layer(t.doc, leaf));
+    // An outermost instance is itself locked and inside none.
+    EXPECT_EQ(comp_enclosing_instance(t.doc, inst), inst);
+    EXPECT_FALSE(comp_is_inside_instance(t.doc, inst));
+    EXPECT_TRUE(comp_is_locked_instance_layer(t.doc, inst));
+    EXPECT_TRUE(comp_is_locked_instance_layer(t.doc, slot));
+}
+
+// The sync's memo of chain answers agrees with the plain walks whatever order the layers are asked
+// in, so an answer kept for a parent (a filled slot among them) serves its children rightly.
+TEST(CompStructure, MemoizedChainsAnswerAsThePlainWalks) {
+    std::mt19937 rng(76);
+    Tree t;
+    std::vector<NodeId> containers{t.page}, all;
+    for (int i = 0; i < 400; ++i) {
+        const NodeId parent = containers[rng() % containers.size()];
+        const auto roll = rng() % 20;
+        const NodeId id = roll < 3   ? t.add(InstanceKind{}, parent)
+                          : roll < 5 ? t.add(ComponentKind{}, parent)
+                          : roll < 8 ? t.add(RectangleKind{}, parent)
+                                     : t.add(FrameKind{}, parent);
+        if (roll >= 8 && rng() % 4 == 0) t.mut(id).overrides_mut().insert("slot");
+        if (roll >= 8 || roll < 5) containers.push_back(id);
+        all.push_back(id);
+    }
+    for (int round = 0; round < 4; ++round) {
+        std::shuffle(all.begin(), all.end(), rng);
+        ChainMemo memo(t.doc);
+        for (NodeId id : all) {
+            const Node* known = rng() % 2 ? doc_node(t.doc, id) : nullptr;
+            ASSERT_EQ(memo.first_instance(id, known), comp_enclosing_instance(t.doc, id)) << id;
+            ASSERT_EQ(memo.enclosing_component(id, known), comp_enclosing_component(t.doc, id)) << id;
+            ASSERT_EQ(memo.inside_instance(id), comp_is_inside_instance(t.doc, id)) << id;
+        }
+    }
+}
+
+TEST(CompStructure, SlotFramesAreFoundThroughSourceWithinSixteenHops) {
+    Tree t;
+    const NodeId comp = t.add(ComponentKind{}, t.page);
+    t.slot_prop(comp, "Content");
+    const NodeId frame = t.add(FrameKind{}, comp);
+    t.mut(frame).prop_refs_mut()["slot"] = "Content";
+    EXPECT_EQ(comp_slot_prop_of_frame(t.doc, frame), (std::pair<std::string, std::vector<NodeId>>{"Content", {7}}));
+    // A chain of copies, each linked to the one before by `source` only; none is inside `comp`.
+    std::vector<NodeId> copies{frame};
+    for (int i = 0; i < 17; ++i) {
+        const NodeId c = t.add(FrameKind{}, t.page);
+        t.mut(c).source = copies.back();
+        copies.push_back(c);
+    }
+    EXPECT_TRUE(comp_slot_prop_of_frame(t.doc, copies[16]));
+    EXPECT_FALSE(comp_slot_prop_of_frame(t.doc, copies[17]));
+    // A child of the slot frame is no slot frame: parents are never walked.
+    const NodeId inner = t.add(FrameKind{}, frame);
+    EXPECT_FALSE(comp_slot_prop_of_frame(t.doc, inner));
+    EXPECT_EQ(comp_enclosing_slot_frame(t.doc, inner), frame);
+    // A binding to a property that isn't a slot answers nothing and doesn't try the source.
+    t.mut(comp).as_mut<ComponentKind>()->props["Flag"] = PropBoolean{};
+    t.mut(copies[1]).prop_refs_mut()["slot"] = "Flag";
+    EXPECT_FALSE(comp_slot_prop_of_frame(t.doc, copies[1]));
+    // A cycle of sources ends.
+    t.mut(copies[2]).source = copies[3];
+    t.mut(copies[3]).source = copies[2];
+    EXPECT_FALSE(comp_slot_prop_of_frame(t.doc, copies[3]));
+}
+
+TEST(CompStructure, ChildrenOfSlotFrameCopiesAreNotLocked) {
+    Tree t;
+    const NodeId comp = t.add(ComponentKind{}, t.page);
+    t.slot_prop(comp, "Content");
+    const NodeId frame = t.add(FrameKind{}, comp);
+    t.mut(frame).prop_refs_mut()["slot"] = "Content";
+    const NodeId inst = t.add(InstanceKind{comp, {}}, t.page);
+    const NodeId copy = t.add(FrameKind{}, inst);
+    t.mut(copy).source = frame;
+    const NodeId child = t.add(RectangleKind{}, copy);
+    const NodeId other = t.add(RectangleKind{}, inst);
+    EXPECT_TRUE(comp_is_locked_instance_layer(t.doc, other));
+    EXPECT_FALSE(comp_is_locked_instance_layer(t.doc, copy));
+    EXPECT_FALSE(comp_is_locked_instance_layer(t.doc, child));
+    EXPECT_TRUE(comp_children_locked(t.doc, inst, false));
+    EXPECT_FALSE(comp_children_locked(t.doc, copy, true));
+    EXPECT_TRUE(comp_children_locked(t.doc, other, true));
+    EXPECT_FALSE(comp_children_locked(t.doc, other, false));
+    EXPECT_EQ(comp_list_slot_frames(t.doc, comp), (std::vector<std::pair<NodeId, std::string>>{{frame, "Content"}}));
+}
+
+TEST(CompStructure, DefaultVariantIsNearestTheTopLeft) {
+    struct Case {
+        std::vector<std::pair<double, double>> at;
+        std::size_t want;
+    };
+    for (const Case& c : std::to_array<Case>({
+             {{{0, 100}, {100, 0}}, 1},       // equal sums: the smaller y
+             {{{5, 5}, {5, 5}}, 0},           // a full tie keeps the earlier child
+             {{{50, 50}, {0, 90}, {10, 10}}, 2},
+         })) {
+        Tree t;
+        const NodeId set = t.add(ComponentSetKind{}, t.page);
+        std::vector<NodeId> kids;
+        for (auto [x, y] : c.at) kids.push_back(t.add(ComponentKind{}, set, x, y));
+        EXPECT_EQ(comp_set_default_variant(t.doc, set), kids[c.want]);
+        EXPECT_EQ(comp_resolve_component(t.doc, set), kids[c.want]);
+    }
+    Tree t;
+    const NodeId set = t.add(ComponentSetKind{}, t.page);
+    t.add(FrameKind{}, set);
+    EXPECT_FALSE(comp_set_default_variant(t.doc, set));
+    EXPECT_FALSE(comp_resolve_component(t.doc, set));
+}
+
+TEST(CompStructure, VariantAxesKeepFirstSeenOrderAndTrimUnicodeSpace) {
+    Tree t;
+    const NodeId set = t.add(ComponentSetKind{}, t.page);
+    for (const char* name : {"Size=Small, State=Default", "Size=Large, State=Default", "Size = Small,State=Hover",
+                             "Icon", "Size=", "\u3000Tone\u00a0=\u2003Dark"}) {
+        const NodeId v = t.add(ComponentKind{}, set);
+        t.mut(v).name = name;
+    }
+    EXPECT_EQ(comp_variant_axes(t.doc, set),
+              (std::vector<VariantAxis>{{"Size", {"Small", "Large", ""}}, {"State", {"Default", "Hover"}}, {"Tone", {"Dark"}}}));
+    using P = std::optional<std::pair<std::string, std::string>>;
+    EXPECT_EQ(comp_variant_pair_parse("\u00a0Size\u3000=\u2002Large\u00a0"), (P{{"Size", "Large"}}));
+}
+
+TEST(CompStructure, DefaultNamesComeFromTheSetOrTheComponent) {
+    Tree t;
+    const NodeId set = t.add(ComponentSetKind{}, t.page);
+    t.mut(set).name = "Button";
+    const NodeId v = t.add(ComponentKind{}, set);
+    const NodeId lone = t.add(ComponentKind{}, t.page);
+    t.mut(lone).name = "Badge";
+    EXPECT_EQ(comp_default_instance_name(t.doc, v), "Button");
+    EXPECT_EQ(comp_default_instance_name(t.doc, lone), "Badge");
+    EXPECT_EQ(comp_default_instance_name(t.doc, 424242), "Instance");
+    EXPECT_EQ(comp_set_name_of_variant(t.doc, v), "Button");
+    EXPECT_FALSE(comp_set_name_of_variant(t.doc, lone));
+}
+
+TEST(CompStructure, InstanceAtPointPrefersTheNamedSet) {
+    Tree t;
+    const NodeId set = t.add(ComponentSetKind{}, t.page, 500, 500);
+    t.mut(set).name = "Buttons";
+    const NodeId v = t.add(ComponentKind{}, set);
+    const NodeId other = t.add(ComponentKind{}, t.page, 800, 800);
+    const NodeId outer = t.add(InstanceKind{v, {}}, t.page, 0, 0, 100, 100);
+    const NodeId nested = t.add(InstanceKind{other, {}}, outer, 0, 0, 100, 100);
+    const NodeId leaf = add_rect(t.doc, 10, 10, 20, 20, nested);
+    (void)leaf;
+    EXPECT_EQ(comp_instance_at_point(t.doc, t.page, 15, 15, std::string("Buttons"), std::nullopt), outer);
+    EXPECT_EQ(comp_instance_at_point(t.doc, t.page, 15, 15, std::nullopt, std::nullopt), nested);
+    EXPECT_EQ(comp_instance_at_point(t.doc, t.page, 15, 15, std::nullopt, nested), outer);
+    EXPECT_FALSE(comp_instance_at_point(t.doc, t.page, 15, 15, std::nullopt, outer));
+    EXPECT_FALSE(comp_instance_at_point(t.doc, t.page, 300, 300, std::nullopt, std::nullopt));
+}
+
+}  // namespace
+}  // namespace zelto

@@ -1,0 +1,236 @@
+// Instances kept in step through edits run as commands: overrides recorded and cleared, main
+// changes carried into every copy, the locks that refuse edits of what the main owns.
+#include <gtest/gtest.h>
+
+#include "comp_fixture.hpp"
+#include "zelto/engine/components/comp_build.hpp"
+#include "areas/components/comp_locks.hpp"
+#include "zelto/engine/components/comp_structure.hpp"
+
+namespace zelto {
+namespace {
+
+using test::add_node;
+using test::add_rect;
+
+constexpr const char* kPositionLocked =
+    "command `node.set` is not available right now: A layer's position comes from the main component in an "
+    "instance: edit the main component, or detach the instance";
+
+struct CompSync : test::CompFixture {};
+
+TEST_F(CompSync, AnEditInsideAnInstanceIsAnOverrideUntilSetBack) {
+    const NodeId inst = instance(card, 300, 0);
+    const NodeId copy = copy_of(inst, bg);
+    const std::vector<Paint> main_fills = node(bg).fills();
+    set(copy, R"({"fills": "#00FF00"})");
+    EXPECT_EQ(node(copy).overrides(), std::set<std::string>{"fills"});
+    // The main's fill no longer reaches it; its opacity still does.
+    set(bg, R"({"fills": "#0000FF", "opacity": 0.5})");
+    EXPECT_NE(node(copy).fills(), node(bg).fills());
+    EXPECT_EQ(node(copy).opacity, 0.5f);
+    Json args = Json::object();
+    args["ids"] = ids({copy});
+    args["props"] = Json::object();
+    args["props"]["fills"] = json_parse(R"(["#0000FF"])");
+    run("node.set", args);
+    EXPECT_EQ(node(copy).fills(), node(bg).fills());
+    EXPECT_TRUE(node(copy).overrides().empty());
+    (void)main_fills;
+}
+
+TEST_F(CompSync, OuterInstancesRecordOnlyTheirOwnGroups) {
+    const NodeId inst = instance(card, 300, 0);
+    set(inst, R"({"x": 320, "name": "Mine"})");
+    EXPECT_EQ(node(inst).overrides(), std::set<std::string>{"name"});
+    set(inst, R"({"name": "Card"})");
+    EXPECT_TRUE(node(inst).overrides().empty());
+}
+
+TEST_F(CompSync, LockedChangesAreRefusedAndLeaveNothing) {
+    const NodeId inst = instance(card, 300, 0);
+    const NodeId copy = copy_of(inst, label);
+    const DocPtr before = tab().document;
+    EXPECT_EQ(set_err(copy, R"({"x": 30})"), kPositionLocked);
+    EXPECT_EQ(tab().document, before);
+    // The main's own layer moves, and its copy follows without being refused.
+    set(label, R"({"x": 30})");
+    EXPECT_EQ(node(copy).transform.m[4], 30);
+    // Structure: removing a copied layer names the instance.
+    Json args = Json::object();
+    args["ids"] = ids({copy});
+    EXPECT_EQ(fail("edit.delete", args),
+              "command `edit.delete` is not available right now: layers can't be added, removed or reordered inside "
+              "the instance \"Card\": edit its main component, or detach the instance first");
+    EXPECT_TRUE(doc_node(doc(), copy));
+}
+
+TEST_F(CompSync, LockReasonsFollowTheTableOrder) {
+    const NodeId box = test::add_node(doc_mut(tab()), FrameKind{}, "Box", 0, 0, 50, 50, card);
+    const NodeId laid = test::add_node(doc_mut(tab()), FrameKind{}, "Laid", 50, 0, 50, 50, card);
+    doc_node_mut_opt(doc_mut(tab()), laid)->set_layout(AutoLayout{});
+    const NodeId inst = instance(card, 300, 0);
+    const NodeId box_copy = copy_of(inst, box), laid_copy = copy_of(inst, laid), bg_copy = copy_of(inst, bg);
+    struct Case {
+        NodeId id;
+        const char* props;
+        const char* reason;  // null: allowed
+    };
+    for (const Case& c : std::to_array<Case>({
+             {box_copy, R"({"layout": "vertical"})", "The auto layout direction"},
+             {laid_copy, R"({"wrap": true})", "This auto layout setting"},
+             {laid_copy, R"({"padding": 3, "itemSpacing": 4})", nullptr},
+             {bg_copy, R"({"width": 70})", "A layer's size"},
+             {bg_copy, R"({"y": 7})", "A layer's position"},
+             {bg_copy, R"({"opacity": 0.3})", nullptr},
+         })) {
+        const std::string got = set_err(c.id, c.props);
+        if (c.reason)
+            EXPECT_EQ(got, fmt::format("command `node.set` is not available right now: {} comes from the main component "
+                                       "in an instance: edit the main component, or detach the instance",
+                                       c.reason))
+                << c.props;
+        else
+            EXPECT_EQ(got, "ok") << c.props;
+    }
+    // Resizing the outer instance is free; its layers follow by their constraints.
+    EXPECT_EQ(set_err(inst, R"({"width": 140})"), "ok");
+    EXPECT_TRUE(node(inst).overrides().contains("size"));
+}
+
+TEST_F(CompSync, ChangeFollowsLayoutForTextThatSizesItself) {
+    Document a = new_empty_document("a");
+    const NodeId frame = add_node(a, FrameKind{}, "F", 0, 0, 100, 100);
+    TextData t;
+    t.auto_resize = AutoResize::height;
+    const NodeId txt = add_node(a, KindBox<TextData>(t), "T", 0, 0, 50, 20, frame);
+    struct Case {
+        AutoResize mode;
+        double w, h;
+        bool follows;
+    };
+    for (const Case& c : std::to_array<Case>({{AutoResize::widthAndHeight, 60, 30, true},
+                                               {AutoResize::height, 50, 30, true},
+                                               {AutoResize::height, 60, 20, false},
+                                               {AutoResize::none, 50, 30, false},
+                                               {AutoResize::truncate, 50, 30, false}})) {
+        Document b = a;
+        Node& n = *doc_node_mut_opt(b, txt);
+        n.as_mut<TextData>()->auto_resize = c.mode;
+        n.width = c.w;
+        n.height = c.h;
+        EXPECT_EQ(comp_change_follows_layout(b, a, txt, "size"), c.follows) << static_cast<int>(c.mode) << " " << c.w;
+    }
+    // A resized parent moves and resizes its children.
+    Document b = a;
+    doc_node_mut_opt(b, frame)->width = 300;
+    EXPECT_TRUE(comp_change_follows_layout(b, a, txt, "position"));
+}
+
+TEST_F(CompSync, MainChangesReachEveryInstance) {
+    Document& d = doc_mut(tab());
+    const NodeId row = add_node(d, FrameKind{}, "Row", 0, 600, 400, 100);
+    doc_node_mut_opt(d, row)->set_layout(AutoLayout{});
+    const NodeId a = instance(card, 300, 0);
+    const NodeId b = instance(card, 0, 0, row);
+    set(bg, R"({"fills": "#123456"})");
+    set(label, R"({"text": "Changed"})");
+    for (NodeId inst : {a, b}) {
+        EXPECT_EQ(node(copy_of(inst, bg)).fills(), node(bg).fills());
+        EXPECT_EQ(text(copy_of(inst, label)), "Changed");
+    }
+    // A rectangle added to the main is copied into both and goes again with it.
+    Json args = Json::object();
+    args["type"] = "rectangle";
+    args["parent"] = card;
+    const NodeId added = run("node.create", args)["id"].get<NodeId>();
+    const NodeId copy_a = copy_of(a, added), copy_b = copy_of(b, added);
+    EXPECT_EQ(node(a).children.back(), copy_a);
+    EXPECT_EQ(node(b).children.back(), copy_b);
+    args = Json::object();
+    args["ids"] = ids({added});
+    run("edit.delete", args);
+    EXPECT_FALSE(doc_node(doc(), copy_a));
+    EXPECT_FALSE(doc_node(doc(), copy_b));
+}
+
+TEST_F(CompSync, NestedMainsAreFollowedThroughEveryLevel) {
+    Document& d = doc_mut(tab());
+    const NodeId mid = add_node(d, ComponentKind{}, "Mid", 0, 300, 200, 100);
+    const NodeId in_mid = *comp_instantiate(d, card, mid, 0, 0);
+    const NodeId top = add_node(d, ComponentKind{}, "Top", 0, 600, 300, 200);
+    const NodeId in_top = *comp_instantiate(d, mid, top, 0, 0);
+    const NodeId inst = instance(top, 500, 600);
+    const NodeId deep = copy_through(inst, bg);
+    EXPECT_EQ(node(node(deep).parent.value()).parent, copy_of(inst, in_top));
+    set(bg, R"({"opacity": 0.4})");
+    EXPECT_EQ(node(deep).opacity, 0.4f);
+    Json args = Json::object();
+    args["type"] = "ellipse";
+    args["parent"] = card;
+    const NodeId added = run("node.create", args)["id"].get<NodeId>();
+    const NodeId deep_added = copy_through(inst, added);
+    EXPECT_EQ(node(deep_added).parent, node(deep).parent);
+    // A renamed main rebuilds its instances: the default names follow.
+    set(card, R"({"name": "Tile"})");
+    EXPECT_EQ(node(copy_of(inst, in_top)).name, "Mid");
+    EXPECT_EQ(node(in_mid).name, "Tile");
+    EXPECT_EQ(node(node(deep).parent.value()).name, "Tile");
+}
+
+TEST_F(CompSync, PastedLayersAreLinkedOrUnlinked) {
+    const NodeId inst = instance(card, 300, 0);
+    const NodeId copy = copy_of(inst, bg);
+    set(copy, R"({"fills": "#00FF00"})");
+    // A layer copied out of the instance onto the page belongs to no main.
+    select({copy});
+    run("edit.copy");
+    select({});
+    const NodeId pasted = run("edit.paste")["ids"][0].get<NodeId>();
+    EXPECT_FALSE(node(pasted).source);
+    EXPECT_TRUE(node(pasted).overrides().empty());
+    // A duplicated instance keeps its links and its override.
+    Json args = Json::object();
+    args["ids"] = ids({inst});
+    const NodeId twin = run("edit.duplicate", args)["ids"][0].get<NodeId>();
+    EXPECT_EQ(node(twin).source, card);
+    EXPECT_EQ(node(copy_of(twin, bg)).overrides(), std::set<std::string>{"fills"});
+}
+
+TEST_F(CompSync, DeletingAMainLeavesItsInstances) {
+    const NodeId inst = instance(card, 300, 0);
+    const std::vector<NodeId> before = doc_subtree_ids(doc(), inst);
+    Json args = Json::object();
+    args["ids"] = ids({card});
+    run("edit.delete", args);
+    EXPECT_EQ(doc_subtree_ids(doc(), inst), before);
+    EXPECT_EQ(node(inst).as<InstanceKind>()->component, card);
+}
+
+TEST_F(CompSync, PlacingAnInstanceInsideAMainItShowsIsRefused) {
+    Document& d = doc_mut(tab());
+    const NodeId holder = add_node(d, ComponentKind{}, "Holder", 0, 300, 200, 100);
+    ASSERT_TRUE(comp_instantiate(d, card, holder, 0, 0));
+    const NodeId inst = instance(holder, 400, 300);
+    Json args = Json::object();
+    args["ids"] = ids({inst});
+    args["parent"] = card;
+    const DocPtr before = tab().document;
+    EXPECT_EQ(fail("node.reparent", args),
+              "command `node.reparent` is not available right now: an instance can't be placed inside its own main "
+              "component");
+    EXPECT_EQ(tab().document, before);
+}
+
+TEST_F(CompSync, ACopyWithoutAnIdFailsTheEdit) {
+    instance(card, 300, 0);
+    // One id left: the new rectangle's, none for its copy in the instance.
+    doc_mut(tab()).next_id = std::numeric_limits<std::uint64_t>::max() - 1;
+    const DocPtr before = tab().document;
+    const std::string got = fail("node.create", json_parse(fmt::format(R"({{"type":"rectangle","parent":{}}})", card)));
+    EXPECT_NE(got.find("no node ids are left in this id space"), std::string::npos) << got;
+    EXPECT_EQ(tab().document, before);
+}
+
+}  // namespace
+}  // namespace zelto

@@ -1,0 +1,19 @@
+// The layers area: requests to the layers panel.
+#include "core/interface_effect.hpp"
+#include "layers.hpp"
+
+namespace zelto {
+
+CmdResult cmd_layers_collapse_all(Engine& e, const Json&) {
+    return queue_interface_effect(e, "layers.collapseAll");
+}
+
+// The layers area's rows in catalogue order.
+std::span<const CommandSpec> layers_rows() {
+    static const CommandSpec kRows[] = {
+        {"layers.collapseAll", "Collapse layers", "{}", cmd_layers_collapse_all, false},
+    };
+    return kRows;
+}
+
+}  // namespace zelto

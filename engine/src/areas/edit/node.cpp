@@ -1,0 +1,101 @@
+// The node area: rows, and moving layers in the tree (reparent, reorder). Creation is in
+// node_create.cpp, node.set in node_set.cpp, node.get in node_get.cpp.
+#include <algorithm>
+#include <cmath>
+#include <unordered_set>
+
+#include "shared/edit_targets.hpp"
+#include "node.hpp"
+#include "zelto/base/json.hpp"
+#include "zelto/base/saturate.hpp"
+#include "zelto/document/tree_edit.hpp"
+#include "zelto/document/tree_query.hpp"
+#include "zelto/engine/args.hpp"
+#include "core/cmd_error_doc.hpp"
+#include "zelto/engine/engine.hpp"
+#include "zelto/engine/node_create.hpp"
+#include "zelto/engine/props/apply_props.hpp"
+#include "shared/props/pattern_guard.hpp"
+#include "zelto/engine/tree_order.hpp"
+
+namespace zelto {
+
+namespace {
+
+std::uint64_t whole_index(double v) {
+    if (std::isnan(v) || v < 0) return 0;
+    return saturating_cast<std::uint64_t>(v);
+}
+
+}  // namespace
+
+// The node area's rows in catalogue order.
+std::span<const CommandSpec> node_rows() {
+    static const CommandSpec kRows[] = {
+        {"node.create", "Create layer",
+         "{type: rectangle|ellipse|polygon|star|line|arrow|vector|text|frame|section|component|slice, x?, y? (relative to "
+         "the parent frame; groups don't count), width?, height?, parent? (id; default: the page), index?, name?, text? "
+         "(for text), path? (SVG path data for vector), props? {node.set keys}, select? (default true)}",
+         cmd_node_create, true},
+        {"node.set", "Set properties", kNodeSetHelp, cmd_node_set, true},
+        {"node.get", "Get layer", "{id}", cmd_node_get, false},
+        {"node.reparent", "Move layer into", "{ids?, parent, index?}", cmd_node_reparent, true},
+        {"node.reorder", "Reorder layer", "{id, index}", cmd_node_reorder, true},
+    };
+    return kRows;
+}
+
+CmdResult cmd_node_reparent(Engine& e, const Json& args) {
+    auto targets = cmd_target_ids("node.reparent", e, args);
+    if (!targets) return std::unexpected(targets.error());
+    auto parent = cmd_arg_node_id("node.reparent", args, "parent");
+    if (!parent) return std::unexpected(parent.error());
+    std::optional<std::uint64_t> index;
+    if (const Json* v = cmd_arg_value_opt(args, "index"))
+        if (auto n = cmd_json_number(*v)) index = whole_index(*n);
+    DocTab* tab = e.active_tab();
+    if (!tab) return std::unexpected(CmdError::no_document());
+    const std::vector<NodeId> moving =
+        cmd_ids_in_tree_order(*tab->document, cmd_ids_topmost(*tab->document, *targets));
+    const std::unordered_set<NodeId> moving_set(moving.begin(), moving.end());
+
+    std::optional<NodeId> anchor;
+    if (index)
+        if (const Node* p = doc_node(*tab->document, *parent))
+            for (std::size_t i = *index; i < p->children.size(); ++i)
+                if (!moving_set.contains(p->children[i])) {
+                    anchor = p->children[i];
+                    break;
+                }
+
+    Document& doc = doc_mut(*tab);
+    for (NodeId id : moving) {
+        ChildIndex at;
+        if (anchor)
+            if (const Node* p = doc_node(doc, *parent)) {
+                auto it = std::find(p->children.begin(), p->children.end(), *anchor);
+                if (it != p->children.end()) at = static_cast<std::uint64_t>(it - p->children.begin());
+            }
+        if (auto r = doc_move_node(doc, id, *parent, at); !r) return std::unexpected(cmd_error_from_doc(r.error()));
+    }
+    // A layer whose pattern fill draws the container it now sits in would draw itself.
+    for (NodeId id : moving)
+        if (auto loop = pattern_chain_error_in_subtree(doc, id))
+            return std::unexpected(CmdError::invalid_params("node.reparent", *loop));
+    return cmd_ok();
+}
+
+CmdResult cmd_node_reorder(Engine& e, const Json& args) {
+    auto id = cmd_arg_node_id("node.reorder", args, "id");
+    if (!id) return std::unexpected(id.error());
+    auto index = cmd_arg_number("node.reorder", args, "index");
+    if (!index) return std::unexpected(index.error());
+    DocTab* tab = e.active_tab();
+    if (!tab) return std::unexpected(CmdError::no_document());
+    if (!doc_node(*tab->document, *id)) return std::unexpected(CmdError::no_such_node(*id));
+    if (auto r = doc_reorder_node(doc_mut(*tab), *id, whole_index(*index)); !r)
+        return std::unexpected(cmd_error_from_doc(r.error()));
+    return cmd_ok();
+}
+
+}  // namespace zelto

@@ -1,0 +1,170 @@
+// Layer object commands: show/hide, lock, hide others, opacity keys, fill and stroke removal.
+#include <unordered_set>
+
+#include <fmt/format.h>
+
+#include "object.hpp"
+#include "areas/vector/vector_ops.hpp"
+#include "shared/edit_targets.hpp"
+#include "zelto/base/json.hpp"
+#include "zelto/document/tree_query.hpp"
+#include "zelto/engine/args.hpp"
+#include "zelto/engine/engine.hpp"
+
+namespace zelto {
+
+namespace {
+
+// One body for both toggles; targets are read under "object.toggle".
+[[nodiscard]] CmdResult toggle_flag(Engine& e, const Json& args, bool locked_flag) {
+    const std::string_view key = locked_flag ? "locked" : "visible";
+    auto targets = cmd_target_ids("object.toggle", e, args);
+    if (!targets) return std::unexpected(targets.error());
+    DocTab* tab = e.active_tab();
+    if (!tab) return std::unexpected(CmdError::no_document());
+    auto flag = [&](const Node& n) { return locked_flag ? n.locked : n.visible; };
+    std::optional<bool> value;
+    if (const Json* v = cmd_arg_value_opt(args, key)) value = cmd_json_bool(*v);
+    if (!value) {
+        bool all_set = true;
+        for (NodeId id : *targets)
+            if (const Node* n = doc_node(*tab->document, id); n && !flag(*n)) all_set = false;
+        value = !all_set;
+    }
+    Document& doc = doc_mut(*tab);
+    for (NodeId id : *targets) {
+        Node* n = doc_node_mut_opt(doc, id);
+        if (!n) return std::unexpected(CmdError::no_such_node(id));
+        // The flags are bit-fields, so each is assigned on its own.
+        if (locked_flag) n->locked = *value;
+        else n->visible = *value;
+    }
+    if (locked_flag && *value) engine_set_selection(e, {});
+    Json out = Json::object();
+    out[std::string(key)] = *value;
+    return out;
+}
+
+enum class ListOp { remove_fill, remove_stroke, swap };
+
+[[nodiscard]] CmdResult list_op(Engine& e, const Json& args, std::string_view cmd, ListOp op) {
+    return edit_each_target(e, args, cmd, [op](Node& n) {
+        switch (op) {
+            case ListOp::remove_fill: n.fills_mut().clear(); break;
+            case ListOp::remove_stroke: n.strokes_mut().clear(); break;
+            case ListOp::swap: std::swap(n.fills_mut(), n.strokes_mut()); break;
+        }
+    });
+}
+
+}  // namespace
+
+CmdResult cmd_object_toggle_visible(Engine& e, const Json& args) { return toggle_flag(e, args, false); }
+CmdResult cmd_object_toggle_lock(Engine& e, const Json& args) { return toggle_flag(e, args, true); }
+
+CmdResult cmd_object_hide_others(Engine& e, const Json&) {
+    DocTab* tab = e.active_tab();
+    if (!tab) return std::unexpected(CmdError::no_document());
+    const std::vector<NodeId> selection = tab->selection;
+    const Document& before = *tab->document;
+    std::unordered_set<NodeId> kept;
+    for (NodeId id : selection) {
+        kept.insert(id);
+        for (NodeId a : doc_ancestor_ids(before, id)) kept.insert(a);
+    }
+    const NodeId page_id = tab->page;
+    const Node* page = doc_node(before, page_id);
+    if (!page) return std::unexpected(CmdError::no_such_node(page_id));
+    const std::vector<NodeId> top = page->children;
+    Document& doc = doc_mut(*tab);
+    for (NodeId id : top) {
+        if (kept.contains(id)) continue;
+        const Node* n = doc_node(doc, id);
+        // Already hidden layers stay untouched, so their records stay shared.
+        if (!n || !n->visible) continue;
+        if (Node* w = doc_node_mut_opt(doc, id)) w->visible = false;
+    }
+    return cmd_ok();
+}
+
+CmdResult cmd_object_opacity_keys(Engine& e, const Json& args) {
+    auto digits = cmd_arg_str_opt(args, "digits");
+    if (!digits) return std::unexpected(CmdError::invalid_params("object.opacityKeys", "`digits` must be a string"));
+    auto is_digit = [](char c) { return c >= '0' && c <= '9'; };
+    const std::string& d = *digits;
+    if (d.empty() || d.size() > 2 || !is_digit(d[0]) || (d.size() == 2 && !is_digit(d[1])))
+        return std::unexpected(
+            CmdError::invalid_params("object.opacityKeys", "`digits` must be one or two digits"));
+    float opacity = 0;
+    if (d.size() == 1)
+        opacity = d[0] == '0' ? 1.0f : static_cast<float>(d[0] - '0') / 10.0f;
+    else
+        opacity = static_cast<float>((d[0] - '0') * 10 + (d[1] - '0')) / 100.0f;
+    auto done = edit_each_target(e, args, "object.opacityKeys", [opacity](Node& n) { n.opacity = opacity; });
+    if (!done) return done;
+    Json out = Json::object();
+    out["opacity"] = static_cast<double>(opacity);
+    return out;
+}
+
+CmdResult cmd_object_remove_fill(Engine& e, const Json& args) {
+    return list_op(e, args, "object.removeFill", ListOp::remove_fill);
+}
+CmdResult cmd_object_remove_stroke(Engine& e, const Json& args) {
+    return list_op(e, args, "object.removeStroke", ListOp::remove_stroke);
+}
+CmdResult cmd_object_swap_fill_stroke(Engine& e, const Json& args) {
+    return list_op(e, args, "object.swapFillStroke", ListOp::swap);
+}
+
+// The object area's rows in catalogue order.
+std::span<const CommandSpec> object_rows() {
+    static const CommandSpec kRows[] = {
+        {"object.rename", "Rename", "{ids?, name?} (without a name: rename the layer inline in the layers panel)", cmd_object_rename, true},
+        {"object.batchRename", "Batch rename", R"~({ids?, find? (match; empty: none), regex? (find is a regular expression), replace? (for each match), name? (pattern for the whole name), start? (where $n starts and $N stops; default 1)} codes in replace and name: $& current name (or the match), $` and $' text before and after the match, $1…$9 groups, $n up, $N down, $nnn padded; layers are numbered in stacking order, bottom first)~", cmd_object_batch_rename, true},
+        {"object.toggleVisible", "Show/Hide selection", "{ids?, visible?}", cmd_object_toggle_visible, true},
+        {"object.toggleLock", "Lock/Unlock selection", "{ids?, locked?}", cmd_object_toggle_lock, true},
+        {"object.hideOthers", "Hide other layers", "{}", cmd_object_hide_others, true},
+        {"object.opacityKeys", "Opacity from number keys", "{digits (\"1\"…\"9\": 10%…90%, \"0\": 100%; two digits: that percentage, \"45\" is 45%), ids?}", cmd_object_opacity_keys, true},
+        {"object.removeFill", "Remove fill", "{ids?}", cmd_object_remove_fill, true},
+        {"object.removeStroke", "Remove stroke", "{ids?}", cmd_object_remove_stroke, true},
+        {"object.swapFillStroke", "Swap fill and stroke", "{ids?}", cmd_object_swap_fill_stroke, true},
+        {"object.flipH", "Flip horizontal", "{ids?} (in vector edit mode without ids: the selected points)",
+         cmd_object_flip_h, true},
+        {"object.flipV", "Flip vertical", "{ids?} (in vector edit mode without ids: the selected points)",
+         cmd_object_flip_v, true},
+        {"object.rotate180", "Rotate 180°", "{ids?} (in vector edit mode without ids: the selected points)",
+         cmd_object_rotate_180, true},
+        {"object.rotateLeft", "Rotate 90° left", "{ids?} (in vector edit mode without ids: the selected points)",
+         cmd_object_rotate_left, true},
+        {"object.rotateRight", "Rotate 90° right", "{ids?} (in vector edit mode without ids: the selected points)",
+         cmd_object_rotate_right, true},
+        {"object.group", "Group selection", "{ids?, name?}", cmd_object_group, true},
+        {"object.ungroup", "Ungroup selection", "{ids?}", cmd_object_ungroup, true},
+        {"object.frameSelection", "Frame selection", "{ids?, name?}", cmd_object_frame_selection, true},
+        {"object.removeFrame", "Remove frame", "{ids?}", cmd_object_ungroup, true},
+        {"object.convertToGroup", "Convert to group",
+         "{ids?} (frames become groups in place, their layers staying where they are; what only a frame has goes: "
+         "auto layout, fills, strokes, corner radius, clipping, layout grids, guides and scrolling. Groups are left "
+         "alone; instances, main components, layers inside instances and empty frames are refused)",
+         cmd_object_convert_to_group, true},
+        {"object.convertToFrame", "Convert to frame",
+         "{ids?} (groups become frames of the same box in place, their layers staying where they are: no fill, not "
+         "clipping. Frames are left alone; instances, main components and layers inside instances are refused)",
+         cmd_object_convert_to_frame, true},
+        {"object.wrapInSection", "Wrap in new section",
+         "{ids?, name?} (layers on the page or in a section; the section wraps them with some room)",
+         cmd_object_wrap_in_section, true},
+        {"object.resizeToFit", "Resize to fit",
+         "{ids?} (frames, sections and components shrink or grow to their contents; the contents stay put)",
+         cmd_object_resize_to_fit, true},
+        {"object.mask", "Use as mask", "{ids?}", cmd_object_mask, true},
+        {"object.releaseMask", "Release mask", "{ids?}", cmd_object_release_mask, true},
+        {"object.moveToPage", "Move to page", "{ids?, page}", cmd_object_move_to_page, true},
+        {"object.setThumbnail", "Set as thumbnail", "{id?}", cmd_object_set_thumbnail, true},
+        {"object.rasterize", "Rasterize selection", "{ids?, scale? (default 2)}", cmd_object_rasterize, true},
+    };
+    return kRows;
+}
+
+}  // namespace zelto

@@ -1,0 +1,226 @@
+// The page area: pages and dividers of the active tab's document. A divider is an empty page whose
+// name begins with a hyphen; it stands in the page list but never opens.
+#include "page.hpp"
+
+#include <algorithm>
+#include <cstdint>
+
+#include <fmt/format.h>
+
+#include "zelto/base/json.hpp"
+#include "zelto/base/saturate.hpp"
+#include "zelto/document/tree_edit.hpp"
+#include "zelto/document/tree_query.hpp"
+#include "zelto/engine/args.hpp"
+#include "core/cmd_error_doc.hpp"
+#include "zelto/engine/tabs.hpp"
+
+namespace zelto {
+
+namespace {
+
+constexpr float kDarkBackground = 30.0f / 255.0f;
+constexpr float kLightBackground = 245.0f / 255.0f;
+
+bool divider_name(std::string_view name) { return !name.empty() && name.front() == '-'; }
+
+}  // namespace
+
+Color page_new_background(const Engine& e) {
+    const float v = e.dark_theme == 1 ? kDarkBackground : kLightBackground;
+    return Color{v, v, v, 1};
+}
+
+void cmd_page_open(Engine& e, DocTab& tab, NodeId page) {
+    tab.page = page;
+    engine_set_selection(e, {});
+    tab.text_edit.reset();
+    engine_tab_fit_page(tab);
+}
+
+namespace {
+
+// `index` as a page position: the fraction cut off, negatives and NaN at 0, huge values saturated.
+std::expected<std::size_t, CmdError> page_index_arg(std::string_view cmd, const Json& args) {
+    auto v = cmd_arg_number(cmd, args, "index");
+    if (!v) return std::unexpected(v.error());
+    return saturating_cast<std::size_t>(std::max(*v, 0.0));
+}
+
+NodeId page_id_arg(const DocTab& tab, const Json& args) { return cmd_arg_node_id_opt(args, "id").value_or(tab.page); }
+
+}  // namespace
+
+CmdStatus cmd_page_ensure_current(Engine& e, std::string_view cmd) {
+    DocTab* tab = e.active_tab();
+    if (!tab) return std::unexpected(CmdError::no_document());
+    const Document& doc = *tab->document;
+    const auto first = std::find_if(doc.pages.begin(), doc.pages.end(),
+                                    [&](NodeId id) { return !doc_page_is_divider(doc, id); });
+    if (first == doc.pages.end()) return std::unexpected(cmd_error(cmd, "a file needs a page that isn't a divider"));
+    const bool listed = std::find(doc.pages.begin(), doc.pages.end(), tab->page) != doc.pages.end();
+    if (listed && !doc_page_is_divider(doc, tab->page)) return {};
+    cmd_page_open(e, *tab, *first);
+    return {};
+}
+
+CmdResult cmd_page_add(Engine& e, const Json& args) {
+    DocTab* tab = e.active_tab();
+    if (!tab) return std::unexpected(CmdError::no_document());
+    Document& doc = doc_mut(*tab);
+    std::string name = cmd_arg_str_opt(args, "name").value_or(fmt::format("Page {}", doc.pages.size() + 1));
+    const bool divider = divider_name(name);
+    auto id = doc_add_page(doc, std::move(name));
+    if (!id) return std::unexpected(cmd_error_from_doc(id.error()));
+    if (auto* page = doc_node_mut_opt(doc, *id)->as_mut<PageKind>()) page->background = page_new_background(e);
+    Json out = Json::object();
+    out["id"] = *id;
+    if (divider) {
+        out["divider"] = true;
+        return out;
+    }
+    cmd_page_open(e, *tab, *id);
+    return out;
+}
+
+CmdResult cmd_page_select(Engine& e, const Json& args) {
+    DocTab* tab = e.active_tab();
+    if (!tab) return std::unexpected(CmdError::no_document());
+    const Document& doc = *tab->document;
+    NodeId target = 0;
+    if (auto id = cmd_arg_node_id_opt(args, "id")) {
+        if (std::find(doc.pages.begin(), doc.pages.end(), *id) == doc.pages.end())
+            return std::unexpected(cmd_error_owned("page.select", fmt::format("{} is not a page", *id)));
+        target = *id;
+    } else {
+        auto index = page_index_arg("page.select", args);
+        if (!index) return std::unexpected(index.error());
+        if (*index >= doc.pages.size()) return std::unexpected(cmd_error("page.select", "no such page"));
+        target = doc.pages[*index];
+    }
+    if (doc_page_is_divider(doc, target))
+        return std::unexpected(cmd_error("page.select", "a divider isn't a page to open"));
+    cmd_page_open(e, *tab, target);
+    return cmd_ok();
+}
+
+CmdResult cmd_page_rename(Engine& e, const Json& args) {
+    DocTab* tab = e.active_tab();
+    if (!tab) return std::unexpected(CmdError::no_document());
+    auto name = cmd_arg_str_opt(args, "name");
+    if (!name) return std::unexpected(cmd_error("page.rename", "`name` must be a string"));
+    const NodeId id = page_id_arg(*tab, args);
+    if (!doc_node(*tab->document, id)) return std::unexpected(CmdError::no_such_node(id));
+    auto n = doc_node_mut(doc_mut(*tab), id);
+    if (!n) return std::unexpected(cmd_error_from_doc(n.error()));
+    (*n)->name = std::move(*name);
+    if (auto ok = cmd_page_ensure_current(e, "page.rename"); !ok) return std::unexpected(ok.error());
+    return cmd_ok();
+}
+
+CmdResult cmd_page_delete(Engine& e, const Json& args) {
+    DocTab* tab = e.active_tab();
+    if (!tab) return std::unexpected(CmdError::no_document());
+    const NodeId id = page_id_arg(*tab, args);
+    if (!doc_node(*tab->document, id)) return std::unexpected(CmdError::no_such_node(id));
+    if (auto r = doc_remove_node(doc_mut(*tab), id); !r) return std::unexpected(cmd_error_from_doc(r.error()));
+    if (auto ok = cmd_page_ensure_current(e, "page.delete"); !ok) return std::unexpected(ok.error());
+    return cmd_ok();
+}
+
+CmdResult cmd_page_duplicate(Engine& e, const Json& args) {
+    DocTab* tab = e.active_tab();
+    if (!tab) return std::unexpected(CmdError::no_document());
+    const NodeId source = page_id_arg(*tab, args);
+    const Node* src = doc_node(*tab->document, source);
+    if (!src) return std::unexpected(CmdError::no_such_node(source));
+    const std::string name = fmt::format("Copy of {}", src->name);
+    const std::vector<NodeId> children = src->children;
+    const PageKind* src_page = src->as<PageKind>();
+    const std::optional<Color> background = src_page ? std::optional(src_page->background) : std::nullopt;
+
+    Document& doc = doc_mut(*tab);
+    auto copy = doc_add_page(doc, name);
+    if (!copy) return std::unexpected(cmd_error_from_doc(copy.error()));
+    if (background)
+        if (auto* page = doc_node_mut_opt(doc, *copy)->as_mut<PageKind>()) page->background = *background;
+    for (NodeId child : children)
+        if (auto r = doc_duplicate_subtree(doc, child, *copy); !r) return std::unexpected(cmd_error_from_doc(r.error()));
+    // Right behind its source in the page list; a source outside the list leaves it at the end.
+    if (auto at = std::find(doc.pages.begin(), doc.pages.end(), source); at != doc.pages.end()) {
+        const auto pos = at - doc.pages.begin() + 1;
+        doc.pages.pop_back();
+        doc.pages.insert(doc.pages.begin() + pos, *copy);
+    }
+    tab->page = *copy;
+    Json out = Json::object();
+    out["id"] = *copy;
+    return out;
+}
+
+CmdResult cmd_page_move(Engine& e, const Json& args) {
+    DocTab* tab = e.active_tab();
+    if (!tab) return std::unexpected(CmdError::no_document());
+    auto index = page_index_arg("page.move", args);
+    if (!index) return std::unexpected(index.error());
+    const NodeId id = page_id_arg(*tab, args);
+    // Only an entry of the page list moves: anything else must never enter it.
+    const auto& listed = tab->document->pages;
+    if (std::find(listed.begin(), listed.end(), id) == listed.end())
+        return std::unexpected(cmd_error_owned("page.move", fmt::format("{} is not a page", id)));
+    std::vector<NodeId>& pages = doc_mut(*tab).pages;
+    pages.erase(std::find(pages.begin(), pages.end(), id));
+    const std::size_t at = std::min(*index, pages.size());
+    pages.insert(pages.begin() + static_cast<std::ptrdiff_t>(at), id);
+    return cmd_ok();
+}
+
+CmdResult cmd_page_set_background(Engine& e, const Json& args) {
+    DocTab* tab = e.active_tab();
+    if (!tab) return std::unexpected(CmdError::no_document());
+    const Json* value = cmd_arg_value_opt(args, "color");
+    const std::optional<Color> color = value ? cmd_json_color(*value) : std::nullopt;
+    if (!color) return std::unexpected(cmd_error("page.setBackground", "`color` required"));
+    const NodeId id = page_id_arg(*tab, args);
+    if (!doc_node(*tab->document, id)) return std::unexpected(CmdError::no_such_node(id));
+    auto n = doc_node_mut(doc_mut(*tab), id);
+    if (!n) return std::unexpected(cmd_error_from_doc(n.error()));
+    if (auto* page = (*n)->as_mut<PageKind>()) page->background = *color;
+    return cmd_ok();
+}
+
+CmdResult cmd_page_list(Engine& e, const Json&) {
+    const DocTab* tab = e.active_tab();
+    if (!tab) return std::unexpected(CmdError::no_document());
+    const Document& doc = *tab->document;
+    Json out = Json::array();
+    for (NodeId id : doc.pages) {
+        const Node* n = doc_node(doc, id);
+        if (!n) continue;
+        Json entry = Json::object();
+        entry["id"] = id;
+        entry["name"] = n->name;
+        entry["current"] = id == tab->page;
+        entry["children"] = static_cast<std::uint64_t>(n->children.size());
+        entry["divider"] = doc_page_is_divider(doc, id);
+        out.push_back(std::move(entry));
+    }
+    return out;
+}
+
+std::span<const CommandSpec> page_rows() {
+    static const CommandSpec kRows[] = {
+        {"page.add", "Add page", "{name?} (a name starting with a hyphen adds a divider)", cmd_page_add, true},
+        {"page.select", "Go to page", "{id | index}", cmd_page_select, false},
+        {"page.rename", "Rename page", "{id?, name} (an empty page named with a leading hyphen becomes a divider)",
+         cmd_page_rename, true},
+        {"page.delete", "Delete page", "{id?}", cmd_page_delete, true},
+        {"page.duplicate", "Duplicate page", "{id?}", cmd_page_duplicate, true},
+        {"page.move", "Move page", "{id?, index}", cmd_page_move, true},
+        {"page.setBackground", "Page background", "{id?, color}", cmd_page_set_background, true},
+        {"page.list", "List pages", "{}", cmd_page_list, false},
+    };
+    return kRows;
+}
+
+}  // namespace zelto

@@ -1,0 +1,101 @@
+// Selecting the layers of the page that resemble the first selected one, or whose name holds a text.
+#include <functional>
+
+#include "select.hpp"
+#include "zelto/base/json.hpp"
+#include "zelto/document/tree_query.hpp"
+#include "zelto/engine/args.hpp"
+#include "zelto/engine/engine.hpp"
+#include "areas/edit/select_reveal.hpp"
+
+namespace zelto {
+namespace {
+
+using Likeness = std::function<bool(const Node& reference, const Node& candidate)>;
+
+// The page's layers at any depth (pre-order) that pass the test against the first selected layer.
+[[nodiscard]] CmdResult select_alike(Engine& e, const Likeness& alike) {
+    DocTab* tab = e.active_tab();
+    if (!tab) return std::unexpected(CmdError::no_document());
+    const Document& doc = *tab->document;
+    const Node* first = tab->selection.empty() ? nullptr : doc_node(doc, tab->selection.front());
+    if (!first) return selection_json({});
+    const Node reference = *first;  // the tree is walked after this copy is taken
+    std::vector<NodeId> list;
+    for (NodeId id : doc_subtree_ids(doc, tab->page)) {
+        const Node* n = doc_node(doc, id);
+        if (!n || doc_is_page(*n)) continue;
+        if (alike(reference, *n)) list.push_back(id);
+    }
+    engine_set_selection(e, list);
+    return selection_json(list);
+}
+
+const TextData* text_of(const Node& n) { return n.as<TextData>(); }
+
+}  // namespace
+
+CmdResult cmd_select_matching(Engine& e, const Json&) {
+    return select_alike(e, [](const Node& r, const Node& c) {
+        return c.name == r.name && c.kind.index() == r.kind.index();
+    });
+}
+
+CmdResult cmd_select_same_fill(Engine& e, const Json&) {
+    return select_alike(e, [](const Node& r, const Node& c) { return !r.fills().empty() && c.fills() == r.fills(); });
+}
+
+CmdResult cmd_select_same_stroke(Engine& e, const Json&) {
+    return select_alike(e, [](const Node& r, const Node& c) {
+        return !r.strokes().empty() && c.strokes() == r.strokes() && c.stroke() == r.stroke();
+    });
+}
+
+CmdResult cmd_select_same_effect(Engine& e, const Json&) {
+    return select_alike(e, [](const Node& r, const Node& c) { return !r.effects().empty() && c.effects() == r.effects(); });
+}
+
+CmdResult cmd_select_same_text(Engine& e, const Json&) {
+    return select_alike(e, [](const Node& r, const Node& c) {
+        const TextData* a = text_of(r);
+        const TextData* b = text_of(c);
+        return a && b && a->style == b->style;
+    });
+}
+
+CmdResult cmd_select_same_font(Engine& e, const Json&) {
+    return select_alike(e, [](const Node& r, const Node& c) {
+        const TextData* a = text_of(r);
+        const TextData* b = text_of(c);
+        return a && b && a->style.font_family == b->style.font_family && a->style.font_style == b->style.font_style;
+    });
+}
+
+CmdResult cmd_select_same_instance(Engine& e, const Json&) {
+    return select_alike(e, [](const Node& r, const Node& c) {
+        const auto* a = r.as<InstanceKind>();
+        const auto* b = c.as<InstanceKind>();
+        return a && b && a->component == b->component;
+    });
+}
+
+CmdResult cmd_select_same_properties(Engine& e, const Json&) {
+    return select_alike(e, [](const Node& r, const Node& c) {
+        return c.kind.index() == r.kind.index() && c.fills() == r.fills() && c.strokes() == r.strokes() &&
+               c.effects() == r.effects() && c.corners() == r.corners();
+    });
+}
+
+CmdResult cmd_select_by_name(Engine& e, const Json& args) {
+    auto query = cmd_arg_str_opt(args, "query");
+    if (!query) return std::unexpected(CmdError::invalid_params("select.byName", "`query` must be a string"));
+    const bool all = cmd_arg_str_opt(args, "page") == std::optional<std::string>("all");
+    DocTab* tab = e.active_tab();
+    if (!tab) return std::unexpected(CmdError::no_document());
+    std::vector<NodeId> matches =
+        doc_find_by_name(*tab->document, *query, all ? std::nullopt : std::optional<NodeId>(tab->page));
+    if (auto r = engine_select_reveal(e, matches); !r) return std::unexpected(r.error());
+    return selection_json(matches);
+}
+
+}  // namespace zelto

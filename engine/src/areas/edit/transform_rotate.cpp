@@ -1,0 +1,129 @@
+// transform.rotate and the rotation-origin commands: layers turn about one pivot as a rigid block.
+#include <cmath>
+#include <numbers>
+
+#include "transform.hpp"
+#include "zelto/base/json.hpp"
+#include "zelto/document/tree_query.hpp"
+#include "zelto/engine/args.hpp"
+#include "zelto/engine/engine.hpp"
+#include "areas/edit/structure.hpp"
+#include "zelto/engine/tool_rotation_origin.hpp"
+#include "areas/edit/transform_ops.hpp"
+#include "zelto/engine/tree_order.hpp"
+
+namespace zelto {
+
+namespace {
+
+// The rotation by `degrees` about (px, py); positive degrees turn counter-clockwise on the page,
+// whose y axis points down.
+Affine rotation_about(double px, double py, double degrees) {
+    const double t = -degrees * (std::numbers::pi / 180);
+    const double c = std::cos(t), s = std::sin(t);
+    return Affine{{c, s, -s, c, px - c * px + s * py, py - s * px - c * py}};
+}
+
+Json finite_or_null(double v) { return std::isfinite(v) ? Json(v) : Json(nullptr); }
+
+}  // namespace
+
+CmdStatus node_rotate_about(Document& doc, NodeId id, double px, double py, double degrees, std::string_view cmd,
+                            ParentWorlds* parents) {
+    const Node* n = doc_node(doc, id);
+    if (!n) return std::unexpected(CmdError::no_such_node(id));
+    const Affine r = rotation_about(px, py, degrees);
+    if (auto ok = cmd_check_finite(cmd, "cx", {r.e()}); !ok) return ok;
+    if (auto ok = cmd_check_finite(cmd, "cy", {r.f()}); !ok) return ok;
+    const Affine p = !n->parent ? Affine{} : parents ? parents->of(doc, *n->parent) : doc_node_world_transform(doc, *n->parent);
+    const auto inv = p.inverse();
+    if (!inv) return {};  // a parent scaled to nothing: no page position to turn about
+    const Affine local = *inv * r * p * n->transform;
+    if (auto ok = cmd_check_finite(cmd, "cx", {local.e()}); !ok) return ok;
+    if (auto ok = cmd_check_finite(cmd, "cy", {local.f()}); !ok) return ok;
+    if (auto ok = cmd_check_finite(cmd, "degrees", {local.a(), local.b(), local.c(), local.d()}); !ok) return ok;
+    doc_node_mut_opt(doc, id)->transform = local;
+    return {};
+}
+
+std::expected<std::optional<Point>, CmdError> cmd_rotation_pivot(const Engine& e, const std::vector<NodeId>& targets) {
+    const DocTab* tab = e.active_tab();
+    if (!tab) return std::unexpected(CmdError::no_document());
+    if (targets == tab->selection)
+        if (auto custom = tool_rotation_origin_custom(*tab)) return custom;
+    const auto box = cmd_targets_box(*tab->document, cmd_ids_topmost(*tab->document, targets));
+    if (!box) return std::optional<Point>{};
+    return std::optional<Point>{Point{(box->x0 + box->x1) / 2, (box->y0 + box->y1) / 2}};
+}
+
+CmdStatus cmd_rotate_targets(Engine& e, std::string_view cmd, const std::vector<NodeId>& targets, double px,
+                             double py, double degrees) {
+    DocTab* tab = e.active_tab();
+    if (!tab) return std::unexpected(CmdError::no_document());
+    Document& doc = doc_mut(*tab);
+    // Only top-level targets turn, so no parent in the cache moves while the loop runs.
+    ParentWorlds parents;
+    for (NodeId id : cmd_ids_topmost(doc, targets))
+        if (auto ok = node_rotate_about(doc, id, px, py, degrees, cmd, &parents); !ok) return ok;
+    return {};
+}
+
+CmdResult cmd_transform_rotate(Engine& e, const Json& args) {
+    constexpr std::string_view kCmd = "transform.rotate";
+    const auto degrees = cmd_arg_number(kCmd, args, "degrees");
+    if (!degrees) return std::unexpected(degrees.error());
+    auto targets = cmd_target_ids(kCmd, e, args);
+    if (!targets) return std::unexpected(targets.error());
+    auto pivot = cmd_rotation_pivot(e, *targets);
+    if (!pivot) return std::unexpected(pivot.error());
+    const double px = cmd_arg_number_opt(args, "cx").value_or(*pivot ? (*pivot)->x : 0);
+    const double py = cmd_arg_number_opt(args, "cy").value_or(*pivot ? (*pivot)->y : 0);
+    if (auto ok = cmd_rotate_targets(e, kCmd, *targets, px, py, *degrees); !ok) return std::unexpected(ok.error());
+    return cmd_ok();
+}
+
+Json cmd_rotation_origin_result(const Engine& e, bool editing) {
+    const DocTab* tab = e.active_tab();
+    Json out = Json::object();
+    out["editing"] = editing;
+    bool moved = false;
+    std::optional<Point> origin;
+    if (tab) {
+        const RotationOrigin& o = tab->rotation_origin;
+        moved = o.custom.has_value() && !o.ids.empty() && o.ids == tab->selection;
+        origin = tool_rotation_origin(*tab);
+    }
+    out["moved"] = moved;
+    out["x"] = origin ? finite_or_null(origin->x) : Json(0);
+    out["y"] = origin ? finite_or_null(origin->y) : Json(0);
+    return out;
+}
+
+CmdResult cmd_transform_rotation_origin(Engine& e, const Json& args) {
+    const std::optional<bool> on = cmd_arg_bool_opt(args, "on");
+    DocTab* tab = e.active_tab();
+    if (!tab) return std::unexpected(CmdError::no_document());
+    auto state = tool_rotation_origin_state(*tab, "transform.rotationOrigin");
+    if (!state) return std::unexpected(state.error());
+    (*state)->shown = on.value_or(!(*state)->shown);
+    return cmd_rotation_origin_result(e, (*state)->shown);
+}
+
+CmdResult cmd_transform_set_rotation_origin(Engine& e, const Json& args) {
+    constexpr std::string_view kCmd = "transform.setRotationOrigin";
+    std::optional<Point> point;
+    if (cmd_arg_bool_opt(args, "reset") != true) {
+        const auto x = cmd_arg_number_opt(args, "x");
+        const auto y = cmd_arg_number_opt(args, "y");
+        if (!x || !y) return std::unexpected(cmd_error(kCmd, "give `x` and `y`, or `reset: true`"));
+        point = Point{*x, *y};
+    }
+    if (auto ok = tool_rotation_origin_set(e, point); !ok) return std::unexpected(ok.error());
+    const DocTab* tab = e.active_tab();
+    const RotationOrigin& o = tab->rotation_origin;
+    const bool editing = !o.ids.empty() && o.ids == tab->selection && o.shown && !tab->text_edit &&
+                         !tab->vector_edit && tool_rotation_origin(*tab).has_value();
+    return cmd_rotation_origin_result(e, editing);
+}
+
+}  // namespace zelto

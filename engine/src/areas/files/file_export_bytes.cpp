@@ -1,0 +1,137 @@
+// One exported file: what is drawn, over which region, at which scale, in which format.
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+#include "file_export.hpp"
+#include "file_bytes.hpp"
+#include "zelto/document/color_profile_set.hpp"
+#include "zelto/document/render_bounds.hpp"
+#include "zelto/document/tree_query.hpp"
+#include "core/cmd_messages.hpp"
+#include "zelto/engine/tree_order.hpp"
+#include "zelto/render/export_check.hpp"
+#include "zelto/render/export_raster.hpp"
+#include "zelto/render/render.hpp"
+#include "zelto/render/svg_export.hpp"
+
+namespace zelto {
+
+namespace {
+
+constexpr std::size_t kClimbLimit = 9999;
+
+bool is_slice(const Document& doc, NodeId id) {
+    const Node* n = doc_node(doc, id);
+    return n && n->is<SliceKind>();
+}
+
+bool any_slice(const Document& doc, std::span<const NodeId> ids) {
+    return std::ranges::any_of(ids, [&](NodeId id) { return is_slice(doc, id); });
+}
+
+// What is drawn: the layers themselves in tree order, or (contents off, or a slice among them)
+// everything on the first layer's page, cut to the region.
+std::vector<NodeId> drawing_list(const Document& doc, std::span<const NodeId> ids, const ExportSetting& setting) {
+    std::vector<NodeId> given(ids.begin(), ids.end());
+    if (setting.contentsOnly && !any_slice(doc, ids)) return cmd_ids_in_tree_order(doc, given);
+    const Node* at = doc_node(doc, ids.front());
+    for (std::size_t step = 0; at && step <= kClimbLimit; ++step) {
+        if (doc_is_page(*at)) return at->children;
+        at = at->parent ? doc_node(doc, *at->parent) : nullptr;
+    }
+    return cmd_ids_in_tree_order(doc, given);
+}
+
+// The document as drawn for vector formats: converted to sRGB when it keeps another profile.
+std::shared_ptr<const Document> srgb_view(const Document& doc) {
+    if (doc.color_profile == ColorProfile::srgb) return std::shared_ptr<const Document>(&doc, [](const Document*) {});
+    auto copy = std::make_shared<Document>(doc);
+    doc_set_color_profile(*copy, ColorProfile::srgb, true);
+    return copy;
+}
+
+bool is_frame_like(const Document& doc, NodeId id) {
+    const Node* n = doc_node(doc, id);
+    return n && (n->is<FrameKind>() || n->is<ComponentKind>() || n->is<ComponentSetKind>() || n->is<InstanceKind>());
+}
+
+CmdError depth_error(const ExportTooDeep& deep) { return CmdError::message(render_export_error_text(deep)); }
+
+}  // namespace
+
+double file_export_scale(const ExportSize& size, const std::optional<Rect>& region) {
+    double scale = 1;
+    if (const auto* s = std::get_if<ExportScale>(&size)) {
+        scale = s->value;
+    } else if (!region) {
+        return 1;
+    } else if (const auto* w = std::get_if<ExportWidth>(&size)) {
+        const double side = region->x1 - region->x0;
+        scale = side > 0 ? w->value / side : 1;
+    } else if (const auto* h = std::get_if<ExportHeight>(&size)) {
+        const double side = region->y1 - region->y0;
+        scale = side > 0 ? h->value / side : 1;
+    }
+    return std::isfinite(scale) && scale > 0 ? std::min(scale, kScaleMax) : 1;
+}
+
+std::optional<Rect> file_export_bounds(const Document& doc, std::span<const NodeId> ids, const ExportSetting& setting) {
+    std::optional<Rect> out;
+    for (NodeId id : ids) {
+        if (!doc_node(doc, id)) continue;
+        const bool geometric = setting.includeBoundingBox || is_slice(doc, id);
+        const std::optional<Rect> box = geometric ? doc_node_world_bounds(doc, id) : doc_node_render_bounds(doc, id);
+        if (!box) continue;
+        if (!out) {
+            out = *box;
+            continue;
+        }
+        // fmin and fmax pass over a NaN, so it never wins.
+        out->x0 = std::fmin(out->x0, box->x0);
+        out->y0 = std::fmin(out->y0, box->y0);
+        out->x1 = std::fmax(out->x1, box->x1);
+        out->y1 = std::fmax(out->y1, box->y1);
+    }
+    return out;
+}
+
+std::expected<std::vector<std::uint8_t>, CmdError> file_export_bytes(const Document& doc, std::span<const NodeId> ids,
+                                                                     const ExportSetting& setting, double scale) {
+    if (ids.empty()) return std::unexpected(cmd_error_nothing_to_export());
+    const std::vector<NodeId> list = drawing_list(doc, ids, setting);
+    const bool vector = setting.format == ExportFormat::svg || setting.format == ExportFormat::pdf;
+    if (vector)
+        if (auto deep = render_export_depth_check(doc, list)) return std::unexpected(depth_error(*deep));
+    const std::optional<Rect> region = file_export_bounds(doc, ids, setting);
+    if (!region) return std::unexpected(cmd_error_nothing_to_export());
+
+    if (setting.format == ExportFormat::svg) {
+        const auto view = srgb_view(doc);
+        SvgExportOptions options{region, setting.svgIdAttribute, setting.svgOutlineText, setting.svgSimplifyStroke};
+        auto svg = svg_export_nodes(*view, list, options);
+        if (!svg) {
+            if (std::holds_alternative<ExportEmpty>(svg.error())) return std::unexpected(cmd_error_nothing_to_export());
+            return std::unexpected(CmdError::message(render_export_error_text(svg.error())));
+        }
+        return std::vector<std::uint8_t>(svg->begin(), svg->end());
+    }
+    if (setting.format == ExportFormat::pdf) {
+        const auto view = srgb_view(doc);
+        const bool own_pages = setting.contentsOnly && !setting.includeBoundingBox && !any_slice(doc, ids);
+        std::vector<std::vector<NodeId>> pages;
+        if (own_pages && std::ranges::all_of(ids, [&](NodeId id) { return is_frame_like(doc, id); })) {
+            for (NodeId id : ids) pages.push_back({id});
+            return file_pdf_bytes(*view, pages, setting.print, std::nullopt);
+        }
+        pages.push_back(list);
+        return file_pdf_bytes(*view, pages, setting.print, own_pages ? std::nullopt : region);
+    }
+    auto pixmap = render_rasterize_nodes(doc, list, *region, scale, 0);
+    if (!pixmap) return std::unexpected(CmdError::message("render failed (empty or too large)"));
+    auto bytes = render_export_raster(*pixmap, setting.format, doc.color_profile == ColorProfile::displayP3);
+    if (!bytes) return std::unexpected(CmdError::message(bytes.error()));
+    return std::move(*bytes);
+}
+
+}  // namespace zelto

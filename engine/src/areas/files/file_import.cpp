@@ -1,0 +1,383 @@
+// `file.import`: a file's content brought into the open document. SVG becomes one frame on the
+// current page, documents add their pages (with styles, variables, images and library data), and
+// anything else is placed as an image layer.
+#include "file_import.hpp"
+
+#include <cmath>
+#include <map>
+#include <string>
+
+#include <fmt/format.h>
+
+#include "file_kinds.hpp"
+#include "file_open.hpp"
+#include "image_place.hpp"
+#include "areas/components/library_merge_standin.hpp"
+#include "zelto/base/base64.hpp"
+#include "zelto/base/file_io.hpp"
+#include "zelto/base/json.hpp"
+#include "zelto/document/entry_ids.hpp"
+#include "zelto/document/library.hpp"
+#include "zelto/document/tree_edit.hpp"
+#include "zelto/document/tree_insert_taken.hpp"
+#include "zelto/document/tree_query.hpp"
+#include "zelto/engine/args.hpp"
+#include "core/cmd_error_doc.hpp"
+#include "zelto/engine/unicode_space.hpp"
+
+namespace zelto {
+
+namespace {
+
+constexpr std::string_view kImportCmd = "file.import";
+
+// What an import does with the file: decided by the name's extension alone.
+enum class ImportKind : std::uint8_t { svg, document, image };
+
+ImportKind import_kind_of(const std::string& name) {
+    const std::string ext = file_path_ext(name);
+    // Compressed SVG is SVG too: taken as an image it would fail to decode.
+    if (ext == "svg" || ext == "svgz") return ImportKind::svg;
+    if (ext == "json" || ext == "fig" || ext == "zelto") return ImportKind::document;
+    return ImportKind::image;
+}
+
+// The coordinate, or the viewport's centre when it is missing, null or not a number.
+double position_arg(const Json& args, std::string_view key, double fallback) {
+    const Json* v = cmd_arg_value_opt(args, key);
+    if (!v || v->is_null()) return fallback;
+    return cmd_json_number(*v).value_or(fallback);
+}
+
+struct ImportFile {
+    std::vector<std::uint8_t> bytes;
+    std::string name;
+    std::optional<std::string> path;
+};
+
+[[nodiscard]] std::expected<ImportFile, CmdError> read_import_file(const Json& args) {
+    if (auto path = cmd_arg_str_opt(args, "path")) {
+        auto bytes = file_read(*path);
+        if (!bytes) return std::unexpected(CmdError::message(std::move(bytes.error())));
+        return ImportFile{std::move(*bytes), *path, *path};
+    }
+    auto data = cmd_arg_str_opt(args, "data");
+    if (!data) return std::unexpected(cmd_error(kImportCmd, "pass `path` or `data`"));
+    std::string_view text = *data;
+    if (auto comma = text.find(','); comma != std::string_view::npos) text.remove_prefix(comma + 1);
+    auto bytes = base64_decode(unicode_trim(text));
+    if (!bytes) return std::unexpected(cmd_error_owned(kImportCmd, std::move(bytes.error())));
+    return ImportFile{std::move(*bytes), cmd_arg_str_opt(args, "name").value_or("import.png"), std::nullopt};
+}
+
+// ---- Entries whose ids the open document already uses for something else
+
+using IdMap = std::map<std::string, std::string, std::less<>>;
+
+struct EntryRenames {
+    IdMap styles;
+    IdMap collections;
+    IdMap variables;
+    bool empty() const { return styles.empty() && collections.empty() && variables.empty(); }
+};
+
+void rename_in(std::string& id, const IdMap& map) {
+    if (auto it = map.find(id); it != map.end()) id = it->second;
+}
+void rename_in(std::optional<std::string>& id, const IdMap& map) {
+    if (id) rename_in(*id, map);
+}
+void rename_values(std::map<std::string, std::string>& refs, const IdMap& map) {
+    for (auto& [key, id] : refs) rename_in(id, map);
+}
+
+void rename_text_style(TextStyle& style, const IdMap& styles) { rename_in(style.style_id, styles); }
+
+// The imported layer's references to renamed entries follow them.
+void rename_layer_refs(Node& n, const EntryRenames& r) {
+    if (!r.styles.empty()) {
+        const StyleRefs& refs = n.styles();
+        auto has = [&](const std::optional<std::string>& id) { return id && r.styles.contains(*id); };
+        if (has(refs.fill) || has(refs.stroke) || has(refs.effect) || has(refs.grid) || has(refs.text)) {
+            StyleRefs& w = n.styles_mut();
+            rename_in(w.fill, r.styles);
+            rename_in(w.stroke, r.styles);
+            rename_in(w.effect, r.styles);
+            rename_in(w.grid, r.styles);
+            rename_in(w.text, r.styles);
+        }
+        if (TextData* t = n.as_mut<TextData>()) {
+            rename_text_style(t->style, r.styles);
+            for (StyleRun& run : t->runs) rename_text_style(run.style, r.styles);
+        }
+    }
+    if (!r.variables.empty() && !n.bound().empty()) rename_values(n.bound_mut(), r.variables);
+    if (!r.collections.empty() && !n.var_modes().empty()) {
+        std::map<std::string, std::string> pins;
+        for (const auto& [collection, mode] : n.var_modes()) {
+            std::string key = collection;
+            rename_in(key, r.collections);
+            pins[std::move(key)] = mode;
+        }
+        n.set_var_modes(std::move(pins));
+    }
+}
+
+// The entries of `incoming` to take: an id the open document lacks is taken as it is, an entry equal
+// to the open document's of that id is skipped, and one that differs from it is taken under a fresh id.
+template <class Entry, class Fresh>
+std::vector<std::size_t> plan_entries(const std::vector<Entry>& have, const std::vector<Entry>& incoming,
+                                      IdMap& renames, Fresh&& fresh) {
+    std::map<std::string_view, const Entry*> by_id;
+    for (const Entry& h : have) by_id.try_emplace(h.id, &h);
+    std::vector<std::size_t> taken;
+    for (std::size_t i = 0; i < incoming.size(); ++i) {
+        auto it = by_id.find(incoming[i].id);
+        if (it == by_id.end()) {
+            taken.push_back(i);
+        } else if (!(*it->second == incoming[i])) {
+            renames.try_emplace(incoming[i].id, fresh());
+            taken.push_back(i);
+        }
+    }
+    return taken;
+}
+
+// Draws ids "{prefix}{n}" that neither document uses and none drawn before.
+struct FreshIds {
+    Document& doc;
+    std::string_view prefix;
+    std::vector<std::uint64_t> used;
+    std::string operator()() {
+        std::string id = doc_new_prefixed_id(doc, prefix, used);
+        if (auto n = doc_id_number_after_prefix(id, prefix)) used.push_back(*n);
+        return id;
+    }
+};
+
+template <class T>
+std::vector<T> joined(std::vector<T> a, const std::vector<T>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+// Styles, collections and variables of the imported document join the open one's; the open
+// document's entries never change, and an imported entry that meets a different one under its id is
+// renamed, with every reference to it among the imported entries.
+EntryRenames merge_entries(Document& target, const Document& imported) {
+    EntryRenames r;
+    const std::vector<Style>& in_styles = *imported.styles;
+    const std::vector<Collection>& in_collections = imported.variables->collections;
+    const std::vector<Variable>& in_variables = imported.variables->variables;
+    FreshIds style_ids{target, kStyleIdPrefix,
+                       joined(doc_style_id_numbers(*target.styles), doc_style_id_numbers(in_styles))};
+    FreshIds collection_ids{target, kCollectionIdPrefix,
+                            joined(doc_collection_id_numbers(target.variables->collections),
+                                   doc_collection_id_numbers(in_collections))};
+    FreshIds variable_ids{target, kVariableIdPrefix,
+                          joined(doc_variable_id_numbers(target.variables->variables),
+                                 doc_variable_id_numbers(in_variables))};
+    const auto styles = plan_entries(*target.styles, in_styles, r.styles, style_ids);
+    const auto collections = plan_entries(target.variables->collections, in_collections, r.collections, collection_ids);
+    const auto variables = plan_entries(target.variables->variables, in_variables, r.variables, variable_ids);
+
+    for (std::size_t i : styles) {
+        Style s = in_styles[i];
+        rename_in(s.id, r.styles);
+        rename_values(s.bound, r.variables);
+        target.styles.mut().push_back(std::move(s));
+    }
+    for (std::size_t i : collections) {
+        Collection c = in_collections[i];
+        rename_in(c.id, r.collections);
+        rename_in(c.extends, r.collections);
+        target.variables.mut().collections.push_back(std::move(c));
+    }
+    for (std::size_t i : variables) {
+        Variable v = in_variables[i];
+        rename_in(v.id, r.variables);
+        rename_in(v.collection, r.collections);
+        rename_in(v.extends, r.variables);
+        for (auto& [mode, value] : v.values)
+            if (auto* alias = std::get_if<VariableAlias>(&value)) rename_in(alias->id, r.variables);
+        target.variables.mut().variables.push_back(std::move(v));
+    }
+    return r;
+}
+
+CmdError out_of_ids() {
+    return CmdError::message("can't import: the document has no layer ids left for the imported layers");
+}
+
+}  // namespace
+
+CmdError cmd_error_svg_import(std::string_view error) {
+    return CmdError::message(fmt::format("SVG import failed: {}", error));
+}
+
+namespace {
+
+// One imported page: its name, its kind data, and the records of each child's subtree.
+struct PageRecords {
+    std::string name;
+    std::optional<PageKind> kind;
+    std::vector<std::pair<NodeId, std::vector<NodeRef>>> children;
+};
+
+// `taken`: the imported document itself, given up by the caller. Its node map is then dropped once
+// the records are read, so each record has one holder left and is renumbered in place, neither
+// copied nor freed afterwards. Library data may still need the imported layers: with any, the
+// records are copied.
+std::expected<std::vector<NodeId>, CmdError> merge_document(Document& target, const Document& imported,
+                                                            Document* taken) {
+    // Images: a key the open document has keeps its bytes.
+    if (!imported.image_index->empty()) {
+        auto& images = target.image_index.mut();
+        for (const auto& [key, entry] : *imported.image_index) images.try_emplace(key, entry);
+    }
+    const EntryRenames renames = merge_entries(target, imported);
+
+    // Every imported layer gets its id before any is copied, so references can follow.
+    std::map<NodeId, NodeId> map;
+    for (NodeId page : imported.pages) {
+        if (!doc_node(imported, page)) continue;
+        for (NodeId id : doc_subtree_ids(imported, page)) {
+            if (id == page) continue;
+            auto fresh = doc_alloc_node_id(target);
+            if (!fresh) return std::unexpected(out_of_ids());
+            map.emplace(id, *fresh);
+        }
+    }
+
+    std::vector<PageRecords> read;
+    for (NodeId page : imported.pages) {
+        const Node* src = doc_node(imported, page);
+        if (!src) continue;
+        PageRecords& p = read.emplace_back();
+        p.name = src->name;
+        if (const PageKind* kind = src->as<PageKind>()) p.kind = *kind;
+        for (NodeId child : src->children) {
+            std::vector<NodeRef> records;
+            for (NodeId id : doc_subtree_ids(imported, child))
+                if (const NodeRef* r = imported.nodes.find(id)) records.push_back(*r);
+            p.children.emplace_back(child, std::move(records));
+        }
+    }
+    const bool take = taken && doc_libraries_is_empty(*imported.libraries);
+    if (take) taken->nodes = NodeMap{};
+
+    std::vector<NodeId> pages;
+    for (PageRecords& p : read) {
+        auto added = doc_add_page(target, p.name);
+        if (!added) return std::unexpected(out_of_ids());
+        if (p.kind)
+            if (Node* dst = doc_node_mut_opt(target, *added)) {
+                PageKind copy = std::move(*p.kind);
+                std::vector<Flow> kept;
+                for (Flow f : copy.flows)
+                    if (auto it = map.find(f.start); it != map.end()) {
+                        f.start = it->second;
+                        kept.push_back(std::move(f));
+                    }
+                copy.flows = std::move(kept);
+                if (PageKind* slot = dst->as_mut<PageKind>()) *slot = std::move(copy);
+            }
+        for (auto& [child, records] : p.children) {
+            auto inserted = take ? doc_insert_remapped_taken(target, std::move(records), map, child, *added)
+                                 : doc_insert_remapped(target, records, map, child, *added);
+            if (!inserted) return std::unexpected(cmd_error_from_doc(inserted.error()));
+        }
+        pages.push_back(*added);
+    }
+
+    // Instances follow their main components when those came along; renamed entries are followed.
+    for (const auto& [old_id, new_id] : map) {
+        const Node* n = doc_node(target, new_id);
+        if (!n) continue;
+        const bool source_moves = n->source && map.contains(*n->source);
+        if (!source_moves && renames.empty()) continue;
+        Node* w = doc_node_mut_opt(target, new_id);
+        if (!w) continue;
+        if (source_moves) w->source = map.at(*w->source);
+        if (!renames.empty()) rename_layer_refs(*w, renames);
+    }
+
+    if (auto libs = lib_merge_document_libraries(target, imported, map); !libs) return std::unexpected(libs.error());
+    return pages;
+}
+
+}  // namespace
+
+std::expected<std::vector<NodeId>, CmdError> file_import_merge_document(Document& target, const Document& imported) {
+    return merge_document(target, imported, nullptr);
+}
+
+std::expected<std::vector<NodeId>, CmdError> file_import_merge_document(Document& target, Document&& imported) {
+    return merge_document(target, imported, &imported);
+}
+
+CmdResult cmd_file_import(Engine& e, const Json& args) {
+    auto variables = file_variables_arg(kImportCmd, args);
+    if (!variables) return std::unexpected(variables.error());
+    auto file = read_import_file(args);
+    if (!file) return std::unexpected(file.error());
+    DocTab* tab = e.active_tab();
+    if (!tab) return std::unexpected(CmdError::no_document());
+    const double x = position_arg(args, "x", tab->viewport.cx);
+    const double y = position_arg(args, "y", tab->viewport.cy);
+
+    switch (import_kind_of(file->name)) {
+        case ImportKind::svg: {
+            Document& doc = doc_mut(*tab);
+            auto svg = svg_import_into_page(doc, file->bytes, true, tab->page, x, y, file_path_stem(file->name));
+            if (!svg) return std::unexpected(cmd_error_svg_import(svg.error()));
+            auto& [warnings, frame] = *svg;
+            if (cmd_arg_bool_opt(args, "center").value_or(false))
+                if (Node* n = doc_node_mut_opt(doc, frame))
+                    n->transform = Affine{{1, 0, 0, 1, std::round(x - n->width / 2),
+                                           std::round(y - n->height / 2)}};
+            engine_set_selection(e, {frame});
+            Json out = Json::object();
+            out["id"] = static_cast<std::uint64_t>(frame);
+            if (!warnings.empty()) {
+                Json list = Json::array();
+                for (const std::string& w : warnings) list.push_back(w);
+                out["warnings"] = std::move(list);
+            }
+            return out;
+        }
+        case ImportKind::document: {
+            ImageLookup lookup = file_image_lookup_none;
+            if (file->path)
+                lookup = [folder = file_images_folder_of(*file->path)](const std::string& key) {
+                    return file_image_lookup_in_folder(folder, key);
+                };
+            std::optional<Json> vars = *variables;
+            if (!vars && file->path) vars = file_sidecar_variables(*file->path);
+            auto opened = file_open_bytes(std::move(file->bytes), file->name, vars, lookup);
+            if (!opened) return std::unexpected(opened.error());
+            auto pages = file_import_merge_document(doc_mut(*tab), std::move(opened->document));
+            if (!pages) return std::unexpected(pages.error());
+            Json out = Json::object();
+            Json list = Json::array();
+            for (NodeId p : *pages) list.push_back(static_cast<std::uint64_t>(p));
+            out["pages"] = std::move(list);
+            if (opened->imported) {
+                Json warnings = Json::array();
+                for (const std::string& w : opened->warnings) warnings.push_back(w);
+                out["warnings"] = std::move(warnings);
+            }
+            return out;
+        }
+        case ImportKind::image:
+            break;
+    }
+    Json place = Json::object();
+    place["data"] = base64_encode(file->bytes);
+    place["x"] = x;
+    place["y"] = y;
+    place["name"] = file_path_stem(file->name);
+    return cmd_image_place(e, place);
+}
+
+}  // namespace zelto

@@ -1,0 +1,245 @@
+// file.open: a file on disk as a new tab, read by its kind.
+#include "file_open.hpp"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+
+#include <fmt/format.h>
+
+#include "file.hpp"
+#include "file_bytes.hpp"
+#include "file_import.hpp"
+#include "file_kinds.hpp"
+#include "file_tabs.hpp"
+#include "zelto/base/ascii.hpp"
+#include "zelto/base/file_io.hpp"
+#include "zelto/base/utf8.hpp"
+#include "zelto/codec/json_text.hpp"
+#include "zelto/document/tree_edit.hpp"
+#include "zelto/engine/args.hpp"
+#include "core/cmd_error_doc.hpp"
+#include "zelto/engine/new_document.hpp"
+#include "shared/cmd_result.hpp"
+#include "zelto/format/image_store.hpp"
+#include "zelto/format/native_file.hpp"
+
+namespace zelto {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::string_view kRasterExtensions[] = {"png", "jpg", "gif", "bmp", "tif", "jpeg", "webp", "tiff"};
+constexpr std::string_view kImageSuffixes[] = {"", ".png", ".jpg", ".jpeg", ".gif", ".webp"};
+constexpr std::size_t kImageKeyMax = 128;
+
+std::string_view file_name_of(std::string_view path) {
+    const std::size_t slash = path.find_last_of('/');
+    return slash == std::string_view::npos ? path : path.substr(slash + 1);
+}
+
+// The position of the dot before the extension, when the file name has one.
+std::optional<std::size_t> extension_dot(std::string_view name) {
+    if (name.empty() || name == "..") return std::nullopt;
+    const std::size_t dot = name.find_last_of('.');
+    if (dot == std::string_view::npos || dot == 0) return std::nullopt;
+    if (!utf8_valid(name.substr(dot + 1))) return std::nullopt;
+    return dot;
+}
+
+bool image_key_ok(const std::string& key) {
+    if (key.empty() || key.size() > kImageKeyMax) return false;
+    return std::all_of(key.begin(), key.end(), [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_';
+    });
+}
+
+// A regular file (not a link) of at most 256 MiB, read whole; failures skip it silently.
+std::optional<std::vector<std::uint8_t>> read_small_plain_file(const fs::path& p) {
+    struct stat st {};
+    if (::lstat(p.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+    if (st.st_size < 0 || static_cast<std::uint64_t>(st.st_size) > kSidecarMaxBytes) return std::nullopt;
+    auto bytes = file_read_at_most(p.string(), kSidecarMaxBytes, true);
+    if (!bytes) return std::nullopt;
+    return std::move(*bytes);
+}
+
+std::string_view as_text(const std::vector<std::uint8_t>& bytes) {
+    return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
+}
+
+[[nodiscard]] std::expected<OpenedFile, CmdError> open_raster(std::vector<std::uint8_t> bytes, const std::string& stem) {
+    Document doc = new_empty_document(stem);
+    auto stored = file_store_image(doc, std::move(bytes));
+    if (!stored) return std::unexpected(cmd_error_from_format(stored.error()));
+    const NodeId page = doc.pages.front();
+    auto id = doc_create_node(doc, page, RectangleKind{}, stem, 0, 0, stored->width, stored->height);
+    if (!id) return std::unexpected(cmd_error_from_doc(id.error()));
+    ImagePaint image;
+    image.image = stored->key;
+    doc_node_mut_opt(doc, *id)->set_fills({Paint{image}});
+    return OpenedFile{std::move(doc), {}, {}, {}, false};
+}
+
+}  // namespace
+
+std::string file_path_ext(const std::string& path) {
+    const std::string_view name = file_name_of(path);
+    const auto dot = extension_dot(name);
+    if (!dot) return {};
+    return ascii_lower(name.substr(*dot + 1));
+}
+
+std::string file_path_stem(const std::string& path) {
+    std::string_view name = file_name_of(path);
+    if (name.empty() || name == "..") return "Untitled";
+    if (const auto dot = extension_dot(name)) name = name.substr(0, *dot);
+    if (!utf8_valid(name)) return "Untitled";
+    return std::string(name);
+}
+
+std::optional<fs::path> file_images_folder_of(const std::string& path) {
+    if (path.empty()) return std::nullopt;
+    const fs::path p(path);
+    if (p == p.root_path()) return std::nullopt;
+    return p.parent_path() / "images";
+}
+
+std::optional<std::vector<std::uint8_t>> file_image_lookup_in_folder(const std::optional<fs::path>& folder,
+                                                                     const std::string& key) {
+    if (!folder || !image_key_ok(key)) return std::nullopt;
+    for (std::string_view suffix : kImageSuffixes)
+        if (auto bytes = read_small_plain_file(*folder / (key + std::string(suffix)))) return bytes;
+    return std::nullopt;
+}
+
+std::optional<std::vector<std::uint8_t>> file_image_lookup_none(const std::string&) { return std::nullopt; }
+
+std::expected<std::optional<Json>, CmdError> file_variables_arg(std::string_view cmd, const Json& args) {
+    const Json* v = cmd_arg_value_opt(args, "variables");
+    if (!v) return std::optional<Json>{};
+    Json value;
+    if (v->is_object()) {
+        value = *v;
+    } else if (v->is_string()) {
+        const std::string& text = v->get_ref<const std::string&>();
+        std::string json_text;
+        const std::size_t first = text.find_first_not_of(" \t\n\r\f\v");
+        if (first != std::string::npos && text[first] == '{') {
+            json_text = text;
+        } else {
+            // A regular file of at most 256 MiB: a variables file is never larger.
+            auto bytes = file_read_at_most(text, kSidecarMaxBytes);
+            if (!bytes) return std::unexpected(CmdError::message(std::move(bytes.error().message)));
+            json_text.assign(as_text(*bytes));
+        }
+        auto parsed = codec_parse_json(json_text);
+        if (!parsed) return std::unexpected(file_variables_arg_error(cmd, parsed.error()));
+        value = std::move(*parsed);
+    } else {
+        return std::unexpected(file_variables_arg_error(cmd, "the local variables JSON (an object, JSON text or a path)"));
+    }
+    if (!rest_is_variables_json(value))
+        return std::unexpected(
+            file_variables_arg_error(cmd, "expected the local variables JSON (`meta.variableCollections` and `meta.variables`)"));
+    return std::optional<Json>{std::move(value)};
+}
+
+std::optional<Json> file_sidecar_variables(const std::string& path) {
+    if (file_path_ext(path) != "json") return std::nullopt;
+    const fs::path opened(path);
+    const fs::path folder = opened.parent_path();
+    for (const std::string& name : {file_path_stem(path) + ".variables.json", std::string("variables.json")}) {
+        const fs::path candidate = folder / name;
+        if (candidate == opened) continue;
+        auto bytes = read_small_plain_file(candidate);
+        if (!bytes) continue;
+        auto parsed = codec_parse_json(as_text(*bytes));
+        if (parsed && rest_is_variables_json(*parsed)) return std::move(*parsed);
+    }
+    return std::nullopt;
+}
+
+std::expected<OpenedFile, CmdError> file_open_bytes(std::vector<std::uint8_t> bytes, const std::string& name,
+                                                    const std::optional<Json>& variables, const ImageLookup& lookup) {
+    const std::string ext = file_path_ext(name);
+    const std::string stem = file_path_stem(name);
+    // Compressed SVG is SVG too: it must not fall through to the native reader.
+    if (ext == "svg" || ext == "svgz") {
+        Document doc = new_empty_document(stem);
+        const NodeId page = doc.pages.front();
+        auto svg = svg_import_into_page(doc, bytes, true, page, 0, 0, stem);
+        if (!svg) return std::unexpected(cmd_error_svg_import(svg.error()));
+        return OpenedFile{std::move(doc), std::move(svg->first), {}, {}, false};
+    }
+    if (std::find(std::begin(kRasterExtensions), std::end(kRasterExtensions), ext) != std::end(kRasterExtensions))
+        return open_raster(std::move(bytes), stem);
+    if (file_sniff_fig(bytes)) {
+        auto fig = import_fig_file(bytes, stem);
+        if (!fig) return std::unexpected(cmd_error_from_format(fig.error()));
+        if (*fig) return OpenedFile{std::move((*fig)->document), std::move((*fig)->warnings), {}, {}, true};
+    }
+    auto rest = import_rest_file(bytes, variables, lookup);
+    if (!rest) return std::unexpected(cmd_error_from_format(rest.error()));
+    if (*rest) return OpenedFile{std::move((*rest)->document), std::move((*rest)->warnings), {}, {}, true};
+    auto native = file_open_native(std::move(bytes));
+    if (!native) return std::unexpected(cmd_error_from_format(native.error()));
+    if (native->document.name.empty()) native->document.name = stem;
+    return OpenedFile{std::move(native->document), std::move(native->warnings), std::move(native->versions),
+                      std::move(native->branches), false};
+}
+
+std::expected<OpenedFile, CmdError> file_open_path(const std::string& path, const std::optional<Json>& variables) {
+    auto bytes = file_read(path);
+    if (!bytes) return std::unexpected(CmdError::message(std::move(bytes.error())));
+    std::optional<Json> vars = variables ? variables : file_sidecar_variables(path);
+    ImageLookup lookup = [folder = file_images_folder_of(path)](const std::string& key) {
+        return file_image_lookup_in_folder(folder, key);
+    };
+    return file_open_bytes(std::move(*bytes), path, vars, lookup);
+}
+
+CmdResult cmd_file_open(Engine& e, const Json& args) {
+    auto path = cmd_arg_str_opt(args, "path");
+    if (!path) return std::unexpected(CmdError::invalid_params("file.open", "`path` must be a string"));
+    auto variables = file_variables_arg("file.open", args);
+    if (!variables) return std::unexpected(variables.error());
+    // An open file is found by its path text alone, without touching the disk.
+    for (std::size_t i = 0; i < e.tabs.size(); ++i) {
+        if (e.tabs[i].file != *path) continue;
+        e.active = i;
+        engine_recent_add(e, *path);
+        Json out = Json::object();
+        out["index"] = static_cast<std::uint64_t>(i);
+        return out;
+    }
+    auto opened = file_open_path(*path, *variables);
+    if (!opened) return std::unexpected(opened.error());
+    engine_recent_add(e, *path);
+    const std::string ext = file_path_ext(*path);
+    std::optional<std::string> kept;
+    std::string key = "warnings";
+    if (!opened->imported) {
+        if (ext == "json" || ext == "zelto") kept = *path;
+        if (ext != "svg" && ext != "svgz") key = "repairs";
+    }
+    const std::vector<std::string>& warnings = opened->warnings;
+    if (kept && !warnings.empty()) {
+        const std::string stem = file_path_stem(*path);
+        e.notice = warnings.size() == 1
+                       ? fmt::format("{}: {}", stem, warnings.front())
+                       : fmt::format("{}: {} problems were repaired or left out while opening it, e.g. {}", stem,
+                                     warnings.size(), warnings.front());
+    }
+    Json list = Json::array();
+    for (const std::string& w : warnings) list.push_back(w);
+    DocTab tab = engine_tab_new(std::move(opened->document), std::move(kept), e.context.services);
+    tab.version_list = std::move(opened->versions);
+    tab.branches = std::move(opened->branches);
+    Json out = file_index_result(file_tab_add_active(e, std::move(tab)));
+    out[key] = std::move(list);
+    return out;
+}
+
+}  // namespace zelto

@@ -1,0 +1,15 @@
+// The template area: the starter templates.
+#include "core/area_rows.hpp"
+
+#include "zelto/engine/templates_standin.hpp"
+
+namespace zelto {
+
+std::span<const CommandSpec> template_rows() {
+    static const CommandSpec kRows[] = {
+        {"template.list", "List templates", R"~({}  the starter templates: [{id, name, description, kind (app|website|kit|media), size}])~", cmd_template_list, false},
+    };
+    return kRows;
+}
+
+}  // namespace zelto

@@ -1,0 +1,270 @@
+// Opening files by their kind through file.open, and the images folder beside a file.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "areas/files/file_open.hpp"
+#include "file_test_support.hpp"
+#include "zelto/codec/node_codec.hpp"
+#include "zelto/engine/tabs.hpp"
+#include "zelto/format/native_file.hpp"
+#include "zelto/testkit/image_bytes.hpp"
+
+namespace zelto {
+namespace {
+
+namespace fs = std::filesystem;
+using test::args_of;
+using test::FileFixture;
+
+// A native file of the document.
+std::vector<std::uint8_t> native_bytes(const Document& doc) {
+    auto bytes = file_save_native(doc, std::nullopt, {}, {});
+    if (!bytes) throw std::runtime_error(format_error_display(bytes.error()));
+    return *bytes;
+}
+
+// A bare document root whose pages are stored under keys that aren't their ids: one repair each.
+std::string misfiled_pages(int count) {
+    std::string pages, nodes;
+    for (int i = 0; i < count; ++i) {
+        const NodeId key = 5 + 2 * NodeId(i);
+        pages += fmt::format("{}{}", i ? "," : "", key);
+        nodes += fmt::format("{}\"{}\":{}", i ? "," : "", key, json_text_node(doc_page_record(key + 1, "Page")));
+    }
+    return fmt::format(R"({{"name":"D","pages":[{}],"nodes":{{{}}},"next_id":100}})", pages, nodes);
+}
+
+TEST_F(FileFixture, ASavedFileOpensAgainAsTheSameCleanTab) {
+    run("file.new", args_of({{"name", "Plan"}}));
+    const NodeId rect = make_rect(10, 20, 30, 40);
+    run("file.saveAs", args_of({{"path", p("plan")}}));
+    run("file.close");
+    EXPECT_TRUE(e.tabs.empty());
+    const Json r = run("file.open", args_of({{"path", p("plan.zelto")}}));
+    EXPECT_EQ(r, args_of({{"index", 0}, {"repairs", Json::array()}}));
+    EXPECT_EQ(tab().file, p("plan.zelto"));
+    EXPECT_FALSE(engine_tab_unsaved(tab()));
+    EXPECT_EQ(run("node.get", args_of({{"id", rect}}))["width"], 30);
+    EXPECT_FALSE(e.notice);
+    // Open already: the same tab by its exact path text, without reading the disk.
+    fs::remove(p("plan.zelto"));
+    run("file.new");
+    EXPECT_EQ(run("file.open", args_of({{"path", p("plan.zelto")}})), args_of({{"index", 0}}));
+    EXPECT_EQ(e.active, 0u);
+    EXPECT_EQ(e.tabs.size(), 2u);
+    // Another spelling of the same file is another path.
+    EXPECT_EQ(fail("file.open", args_of({{"path", folder.dir.string() + "//plan.zelto"}})),
+              folder.dir.string() + "//plan.zelto: No such file or directory");
+}
+
+TEST_F(FileFixture, WhichTabsKeepTheirPathAndHowTheResultNamesTheReadersNotes) {
+    Document named = new_empty_document("Named");
+    Document unnamed = new_empty_document("");
+    struct Case {
+        std::string file;
+        std::vector<std::uint8_t> bytes;
+        bool keeps;
+        std::string name;
+    };
+    const std::string bare = misfiled_pages(1);
+    for (auto& c : std::vector<Case>{
+             {"design.ZELTO", native_bytes(named), true, "Named"},
+             {"backup.bin", native_bytes(named), false, "Named"},
+             {"notes.txt", native_bytes(named), false, "Named"},
+             {"plan.zelto", native_bytes(unnamed), true, "plan"},
+             {"doc.json", std::vector<std::uint8_t>(bare.begin(), bare.end()), true, "D"},
+         }) {
+        const std::string path = folder.write(c.file, c.bytes);
+        const Json r = run("file.open", args_of({{"path", path}}));
+        EXPECT_TRUE(r.contains("repairs")) << c.file;
+        EXPECT_EQ(tab(e.active).file.has_value(), c.keeps) << c.file;
+        EXPECT_EQ(tab(e.active).document->name, c.name) << c.file;
+        EXPECT_FALSE(engine_tab_unsaved(tab(e.active))) << c.file;
+        EXPECT_EQ(e.prefs.recent_files.front(), path) << "recorded even without a kept path";
+    }
+}
+
+TEST_F(FileFixture, RepairsLeaveANoticeOnlyForAFileThatKeepsItsPath) {
+    struct Case {
+        int repairs;
+        std::string file;
+        std::optional<std::string> notice;
+    };
+    for (const auto& c : std::to_array<Case>({
+             {1, "one.json", "one: node key 5 has id 6"},
+             {3, "design.zelto", "design: 3 problems were repaired or left out while opening it, e.g. node key 5 has id 6"},
+             {3, "design.bin", std::nullopt},
+         })) {
+        e.notice.reset();
+        const std::string path = folder.write(c.file, misfiled_pages(c.repairs));
+        const Json r = run("file.open", args_of({{"path", path}}));
+        EXPECT_EQ(r["repairs"].size(), std::size_t(c.repairs)) << c.file;
+        EXPECT_EQ(e.notice, c.notice) << c.file;
+    }
+}
+
+TEST_F(FileFixture, ARasterImageBecomesADocumentWithOneFilledRectangle) {
+    const std::string path = folder.write("Photo.PNG", test::png_header(640, 480));
+    const Json r = run("file.open", args_of({{"path", path}}));
+    EXPECT_EQ(r, args_of({{"index", 0}, {"repairs", Json::array()}}));
+    EXPECT_FALSE(tab().file);
+    const Document& d = doc();
+    EXPECT_EQ(d.name, "Photo");
+    const Node* page = doc_node(d, d.pages.front());
+    ASSERT_EQ(page->children.size(), 1u);
+    const Node* rect = doc_node(d, page->children[0]);
+    EXPECT_TRUE(rect->is<RectangleKind>());
+    EXPECT_EQ(rect->name, "Photo");
+    EXPECT_EQ(rect->width, 640);
+    EXPECT_EQ(rect->height, 480);
+    EXPECT_EQ(rect->transform, Affine{});
+    ASSERT_EQ(rect->fills().size(), 1u);
+    const auto* image = std::get_if<ImagePaint>(&rect->fills()[0].kind);
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(image->scale_mode, ScaleMode::fill);
+    EXPECT_TRUE(d.image_index.get().contains(image->image));
+    // Saving it asks for a path.
+    EXPECT_EQ(fail("file.save"), "command `file.save` is not available right now: the file has no path yet: pass `path`");
+}
+
+TEST_F(FileFixture, KindsThisBuildCantReadSaySoAndChangeNothing) {
+    auto zip_without_canvas = native_bytes(new_empty_document("Z"));
+    struct Case {
+        std::string file;
+        std::string bytes;
+        std::string error;
+    };
+    for (const auto& c : std::to_array<Case>({
+             {"Logo.SVG", "<svg width=\"0\"/>", "SVG import failed: the SVG has an invalid size"},
+             {"logo.svgz", "\x1f\x8b", "SVG import failed: malformed compressed SVG"},
+             {"design.fig", "fig-kiwi\x01", "not available: this build can't read .fig files yet"},
+             {"broken.png", "not an image", "not a valid Zelto file: unsupported image: "},
+             {"notes.txt", "hello", "not a valid Zelto file: "},
+         })) {
+        const std::string path = folder.write(c.file, c.bytes);
+        const std::string got = fail("file.open", args_of({{"path", path}}));
+        EXPECT_TRUE(got.starts_with(c.error)) << c.file << ": " << got;
+    }
+    // A ZIP archive without canvas.fig is not taken for an exchange file: it reads as native.
+    const std::string zip = folder.write("archive", zip_without_canvas);
+    EXPECT_TRUE(run("file.open", args_of({{"path", zip}})).contains("repairs"));
+    e.tabs.clear();
+    e.prefs.recent_files.clear();
+    EXPECT_EQ(fail("file.open"), "invalid parameters for `file.open`: `path` must be a string");
+    EXPECT_EQ(fail("file.open", args_of({{"path", p("none.zelto")}})), p("none.zelto") + ": No such file or directory");
+    EXPECT_TRUE(e.tabs.empty());
+    EXPECT_TRUE(e.prefs.recent_files.empty());
+    EXPECT_FALSE(e.notice);
+}
+
+TEST_F(FileFixture, VariablesArgumentIsCheckedBeforeAnythingElse) {
+    const std::string vars = R"({"meta":{"variableCollections":{},"variables":{}}})";
+    const std::string path = folder.write("plan.zelto", native_bytes(new_empty_document("P")));
+    run("file.open", args_of({{"path", path}}));
+    struct Case {
+        Json variables;
+        std::string error;  // empty: accepted
+    };
+    for (const auto& c : std::to_array<Case>({
+             {5, "invalid parameters for `file.open`: variables: the local variables JSON (an object, JSON text or a path)"},
+             {Json::array(), "invalid parameters for `file.open`: variables: the local variables JSON (an object, JSON text or a path)"},
+             {Json::object(), "invalid parameters for `file.open`: variables: expected the local variables JSON "
+                              "(`meta.variableCollections` and `meta.variables`)"},
+             {" {\"meta\":", "invalid parameters for `file.open`: variables: "},
+             {p("missing.json"), p("missing.json") + ": No such file or directory"},
+             {json_parse(vars), ""},
+             {vars, ""},
+             {folder.write("v.json", vars), ""},
+             {nullptr, ""},
+         })) {
+        const std::string got = err("file.open", args_of({{"path", path}, {"variables", c.variables}}));
+        if (c.error.empty()) EXPECT_EQ(got, "ok") << c.variables.dump();
+        else EXPECT_TRUE(got.starts_with(c.error)) << c.variables.dump() << ": " << got;
+    }
+}
+
+TEST(FilePaths, ExtensionAndStem) {
+    struct Case {
+        const char* path;
+        const char* ext;
+        const char* stem;
+    };
+    for (const auto& c : std::to_array<Case>({
+             {"/a/Logo.SVG", "svg", "Logo"},
+             {"plan.tar.gz", "gz", "plan.tar"},
+             {"/a/.zelto", "", ".zelto"},
+             {"/a/..", "", "Untitled"},
+             {"/a/dir/", "", "Untitled"},
+             {"", "", "Untitled"},
+             {"noext", "", "noext"},
+             {"bad\xff.png", "png", "Untitled"},
+             {"x.\xff", "", "Untitled"},
+         })) {
+        EXPECT_EQ(file_path_ext(c.path), c.ext) << c.path;
+        EXPECT_EQ(file_path_stem(c.path), c.stem) << c.path;
+    }
+}
+
+TEST(FileImages, TheFolderBesideAFile) {
+    EXPECT_EQ(file_images_folder_of("/home/ann/plan.json"), fs::path("/home/ann/images"));
+    EXPECT_EQ(file_images_folder_of("plan.json"), fs::path("images"));
+    EXPECT_EQ(file_images_folder_of("/"), std::nullopt);
+    EXPECT_EQ(file_images_folder_of(""), std::nullopt);
+}
+
+TEST(FileImages, LookupByKeyTakesTheFirstPlainFileWithinTheLimit) {
+    test::ScratchFolder f;
+    const fs::path images = f.dir / "images";
+    f.write("images/abc.jpg", "jpg");
+    f.write("images/abc.png", "png");
+    f.write("images/k2.webp", "webp");
+    f.write("outside", "secret");
+    fs::create_symlink(f.dir / "outside", images / "ln");
+    fs::create_directories(images / "dir");
+    f.write("images/dir.png", "dir png");
+    // Sparse: 300 MiB on record, nothing on disk.
+    { std::ofstream(images / "big") << ""; }
+    fs::resize_file(images / "big", std::uintmax_t{300} << 20);
+    f.write("images/big.png", "small png");
+    auto text = [&](const std::string& key) -> std::string {
+        auto b = file_image_lookup_in_folder(images, key);
+        return b ? std::string(b->begin(), b->end()) : "<none>";
+    };
+    EXPECT_EQ(text("abc"), "png");
+    EXPECT_EQ(text("k2"), "webp");
+    EXPECT_EQ(text("ln"), "<none>");         // a link is never followed
+    EXPECT_EQ(text("dir"), "dir png");       // a folder is skipped
+    EXPECT_EQ(text("big"), "small png");     // too large: the next candidate
+    EXPECT_EQ(text(std::string(129, 'a')), "<none>");
+    EXPECT_EQ(text("../outside"), "<none>");
+    EXPECT_EQ(text("a.b"), "<none>");
+    EXPECT_EQ(text(""), "<none>");
+    f.write("images/abc", "bare");
+    EXPECT_EQ(text("abc"), "bare");
+    EXPECT_EQ(file_image_lookup_in_folder(std::nullopt, "abc"), std::nullopt);
+    EXPECT_EQ(file_image_lookup_none("abc"), std::nullopt);
+}
+
+TEST(FileSidecar, VariablesBesideAJsonFile) {
+    test::ScratchFolder f;
+    const std::string vars = R"({"meta":{"variableCollections":{"c":1},"variables":{}}})";
+    const std::string design = f.write("design.json", "{}");
+    EXPECT_EQ(file_sidecar_variables(design), std::nullopt);
+    f.write("variables.json", vars);
+    EXPECT_EQ(file_sidecar_variables(design), json_parse(vars));
+    const std::string own = R"({"meta":{"variableCollections":{"own":1},"variables":{}}})";
+    f.write("design.variables.json", own);
+    EXPECT_EQ(file_sidecar_variables(design), json_parse(own));
+    EXPECT_EQ(file_sidecar_variables(f.write("design.txt", "{}")), std::nullopt);  // only beside .json files
+    // A damaged or oversized candidate is skipped for the next.
+    f.write("design.variables.json", "{broken");
+    EXPECT_EQ(file_sidecar_variables(design), json_parse(vars));
+    fs::resize_file(f.dir / "design.variables.json", std::uintmax_t{300} << 20);
+    EXPECT_EQ(file_sidecar_variables(design), json_parse(vars));
+    // The opened file itself is never its own sidecar.
+    EXPECT_EQ(file_sidecar_variables(f.path("variables.json")), std::nullopt);
+}
+
+}  // namespace
+}  // namespace zelto

@@ -1,0 +1,34 @@
+// The grid area: add, remove and move one entry of a frame's layout grid list.
+#include "grid.hpp"
+#include "areas/edit/node_lists.hpp"
+#include "zelto/base/json.hpp"
+#include "zelto/engine/args.hpp"
+#include "core/typed_args.hpp"
+
+namespace zelto {
+
+CmdResult cmd_grid_add(Engine& e, const Json& args) {
+    auto grid = json_get_layout_grid("grid.add", args, "grid");
+    if (!grid) return std::unexpected(grid.error());
+    return node_list_append(e, args, "grid.add", grid->value_or(LayoutGrid{}), &Node::grids_mut);
+}
+
+CmdResult cmd_grid_remove(Engine& e, const Json& args) {
+    return node_list_remove_entry(e, args, "grid.remove", NodeList::layout_grids);
+}
+
+CmdResult cmd_grid_move(Engine& e, const Json& args) {
+    return node_list_move_entry(e, args, "grid.move", NodeList::layout_grids);
+}
+
+// The grid area's rows in catalogue order.
+std::span<const CommandSpec> grid_rows() {
+    static const CommandSpec kRows[] = {
+        {"grid.add", "Add layout grid", R"~({ids?, grid? {kind: grid|columns|rows, ..}})~", cmd_grid_add, true},
+        {"grid.remove", "Remove layout grid", "{ids?, index}", cmd_grid_remove, true},
+        {"grid.move", "Move layout grid", R"~({ids?, from, to} (indices in the layout grid list, bottom first))~", cmd_grid_move, true},
+    };
+    return kRows;
+}
+
+}  // namespace zelto

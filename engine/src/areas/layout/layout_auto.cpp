@@ -1,0 +1,153 @@
+// Auto layout added to frames from where their children already stand, or taken away again.
+#include <algorithm>
+#include <cmath>
+#include <compare>
+#include <limits>
+
+#include "shared/edit_targets.hpp"
+#include "layout.hpp"
+#include "zelto/base/ascii.hpp"
+#include "zelto/base/json.hpp"
+#include "zelto/curves/shapes.hpp"
+#include "zelto/engine/args.hpp"
+#include "zelto/engine/engine.hpp"
+#include "areas/edit/structure.hpp"
+#include "zelto/layout/node_size.hpp"
+
+namespace zelto {
+
+namespace {
+
+constexpr std::string_view kAdd = "layout.add";
+
+struct ChildBox {
+    NodeId id;
+    Rect box;
+};
+
+// Every child's box in the frame's coordinates, in stored order; missing children have none.
+std::vector<ChildBox> child_boxes(const Document& doc, const Node& frame) {
+    std::vector<ChildBox> out;
+    out.reserve(frame.children.size());
+    for (NodeId c : frame.children)
+        if (const Node* n = doc_node(doc, c))
+            out.push_back({c, geom_affine_rect_bbox(n->transform, Rect{0, 0, n->width, n->height})});
+    return out;
+}
+
+double main_start(const Rect& r, bool vertical) { return vertical ? r.y0 : r.x0; }
+double main_end(const Rect& r, bool vertical) { return vertical ? r.y1 : r.x1; }
+
+// Stable, in the total order of floats, by the start of each box on the main axis.
+void sort_by_start(std::vector<ChildBox>& boxes, bool vertical) {
+    std::ranges::stable_sort(boxes, [vertical](const ChildBox& a, const ChildBox& b) {
+        return std::strong_order(main_start(a.box, vertical), main_start(b.box, vertical)) < 0;
+    });
+}
+
+double whole_non_negative(double v) { return std::round(std::max(v, 0.0)); }
+
+// The layout the children's places suggest: direction by their spread, gap by the mean space
+// between neighbours, padding by the room around them.
+AutoLayout infer_layout(const Node& frame, std::vector<ChildBox> boxes) {
+    AutoLayout al;
+    if (boxes.empty()) return al;
+    Rect u = boxes.front().box;
+    for (const ChildBox& b : boxes) {
+        u.x0 = std::min(u.x0, b.box.x0);
+        u.y0 = std::min(u.y0, b.box.y0);
+        u.x1 = std::max(u.x1, b.box.x1);
+        u.y1 = std::max(u.y1, b.box.y1);
+    }
+    const bool vertical = u.y1 - u.y0 > u.x1 - u.x0;
+    al.mode = vertical ? LayoutMode::vertical : LayoutMode::horizontal;
+    if (boxes.size() > 1) {
+        sort_by_start(boxes, vertical);
+        double sum = 0;
+        for (std::size_t i = 1; i < boxes.size(); ++i)
+            sum += main_start(boxes[i].box, vertical) - main_end(boxes[i - 1].box, vertical);
+        al.gap = whole_non_negative(sum / static_cast<double>(boxes.size() - 1));
+    }
+    al.padding = {whole_non_negative(u.y0), whole_non_negative(frame.width - u.x1),
+                  whole_non_negative(frame.height - u.y1), whole_non_negative(u.x0)};
+    return al;
+}
+
+LayoutMode mode_of(std::string_view direction) {
+    const std::string d = ascii_lower(direction);
+    if (d == "grid") return LayoutMode::grid;
+    if (d == "column" || d == "vertical") return LayoutMode::vertical;
+    return LayoutMode::horizontal;
+}
+
+bool takes_layout_directly(const Document& doc, const std::vector<NodeId>& targets) {
+    return std::ranges::all_of(targets, [&](NodeId id) {
+        const Node* n = doc_node(doc, id);
+        return n && doc_kind_is_frame_like(n->kind) && !n->layout();
+    });
+}
+
+[[nodiscard]] CmdStatus add_layout(Document& doc, NodeId id, const std::optional<std::string>& direction) {
+    const Node* frame = doc_node(doc, id);
+    if (!frame) return std::unexpected(CmdError::no_such_node(id));
+    std::vector<ChildBox> boxes = child_boxes(doc, *frame);
+    AutoLayout al = infer_layout(*frame, boxes);
+    if (direction) al.mode = mode_of(*direction);
+    sort_by_start(boxes, al.mode == LayoutMode::vertical);
+    std::vector<NodeId> order;
+    order.reserve(frame->children.size());
+    for (const ChildBox& b : boxes) order.push_back(b.id);
+    // A child missing from the document has no place to sort by; it keeps its slot at the end.
+    for (NodeId c : frame->children)
+        if (!doc_node(doc, c)) order.push_back(c);
+    Node* w = doc_node_mut_opt(doc, id);
+    w->children = std::move(order);
+    w->set_layout(std::move(al));
+    w->child_layout_mut().sizing_h = Sizing::hug;
+    w->child_layout_mut().sizing_v = Sizing::hug;
+    return {};
+}
+
+}  // namespace
+
+CmdResult cmd_layout_add(Engine& e, const Json& args) {
+    auto targets = cmd_target_ids(kAdd, e, args);
+    if (!targets) return std::unexpected(targets.error());
+    const std::optional<std::string> direction = cmd_arg_str_opt(args, "direction");
+    DocTab* tab = e.active_tab();
+    if (!tab) return std::unexpected(CmdError::no_document());
+    std::vector<NodeId> frames = *targets;
+    if (!takes_layout_directly(*tab->document, frames)) {
+        Json wrap_args = Json::object();
+        wrap_args["ids"] = node_ids_json(frames);
+        auto wrapped = cmd_wrap_layers(e, wrap_args, WrapKind::frame);
+        if (!wrapped) return wrapped;
+        const NodeId frame = (*wrapped)["id"].get<NodeId>();
+        Node* n = doc_node_mut_opt(doc_mut(*tab), frame);
+        if (!n) return std::unexpected(CmdError::no_such_node(frame));
+        n->set_fills({});
+        n->clip = false;
+        frames = {frame};
+    }
+    Document& doc = doc_mut(*tab);
+    for (NodeId id : frames)
+        if (auto ok = add_layout(doc, id, direction); !ok) return std::unexpected(ok.error());
+    return select_made_layers(e, frames);
+}
+
+CmdResult cmd_layout_remove(Engine& e, const Json& args) {
+    auto targets = cmd_target_ids("layout.remove", e, args);
+    if (!targets) return std::unexpected(targets.error());
+    DocTab* tab = e.active_tab();
+    if (!tab) return std::unexpected(CmdError::no_document());
+    Document& doc = doc_mut(*tab);
+    for (NodeId id : *targets) {
+        Node* n = doc_node_mut_opt(doc, id);
+        if (!n) return std::unexpected(CmdError::no_such_node(id));
+        n->set_layout_shared({});
+        layout_normalize_sizing(doc, id);
+    }
+    return cmd_ok();
+}
+
+}  // namespace zelto

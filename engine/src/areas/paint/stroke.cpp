@@ -1,0 +1,53 @@
+// The stroke area: rows, the stroke list commands over the bodies shared with fills
+// (paint_lists.cpp, node_lists.cpp), and width profiles. Brushes are in stroke_brush.cpp.
+#include "shared/edit_targets.hpp"
+#include "areas/edit/node_lists.hpp"
+#include "stroke.hpp"
+#include "zelto/base/json.hpp"
+#include "zelto/engine/args.hpp"
+#include "zelto/engine/engine.hpp"
+#include "zelto/engine/props/apply_props.hpp"
+
+namespace zelto {
+
+CmdResult cmd_stroke_add(Engine& e, const Json& args) {
+    return paint_list_add_remove(e, args, NodeList::strokes, true);
+}
+CmdResult cmd_stroke_remove(Engine& e, const Json& args) {
+    return paint_list_add_remove(e, args, NodeList::strokes, false);
+}
+CmdResult cmd_stroke_set(Engine& e, const Json& args) { return paint_list_set(e, args, NodeList::strokes); }
+CmdResult cmd_stroke_move(Engine& e, const Json& args) {
+    return node_list_move_entry(e, args, "stroke.move", NodeList::strokes);
+}
+
+CmdResult cmd_stroke_width_profile(Engine& e, const Json& args) {
+    Json value = nullptr;
+    if (const Json* v = cmd_arg_value_opt(args, "preset")) value = *v;
+    else if (const Json* p = cmd_arg_value_opt(args, "points")) value = *p;
+    auto ids = cmd_target_ids("stroke.widthProfile", e, args);
+    if (!ids) return std::unexpected(ids.error());
+    Json props = Json::object();
+    props["widthProfile"] = std::move(value);
+    DocTab* tab = e.active_tab();
+    if (!tab) return std::unexpected(CmdError::no_document());
+    Document& doc = doc_mut(*tab);
+    for (NodeId id : *ids)
+        if (auto r = cmd_apply_props("stroke.widthProfile", doc, id, props); !r) return std::unexpected(r.error());
+    return cmd_ok();
+}
+
+// The stroke area's rows in catalogue order.
+std::span<const CommandSpec> stroke_rows() {
+    static const CommandSpec kRows[] = {
+        {"stroke.add", "Add stroke", "{ids?, paint? (default black)}", cmd_stroke_add, true},
+        {"stroke.remove", "Remove stroke", "{ids?, index}", cmd_stroke_remove, true},
+        {"stroke.set", "Set stroke", "{ids?, index?, paint | color, opacity?, visible?, blend?}", cmd_stroke_set, true},
+        {"stroke.widthProfile", "Width profile", R"~({ids?, preset? (uniform|wedge|taper|eye|rounded|pinch) | points? [[t (0-1 along each subpath), scale (× stroke weight)], ...]} — none = uniform)~", cmd_stroke_width_profile, true},
+        {"stroke.brush", "Brush", R"~({ids?, preset (taper|ink|ribbon|bristle: stretched along the path; dots|stars|confetti|leaves: scattered along it | null: plain), spacing? (× weight), sizeJitter? (0-1), rotationJitter? (0-1), scatter? (0-4 × weight), seed?}  layers without a stroke get a black one)~", cmd_stroke_brush, true},
+        {"stroke.move", "Move stroke", R"~({ids?, from, to} (indices in the stroke list, bottom first))~", cmd_stroke_move, true},
+    };
+    return kRows;
+}
+
+}  // namespace zelto

@@ -1,0 +1,225 @@
+// Styles pushed to layers: a style kept at its default-mode values, a changed style re-applied to
+// the layers that use it, and bound styles shown on each layer in its own modes. Every pass compares
+// before it writes, so records left alone stay shared with earlier versions.
+#include <algorithm>
+#include <set>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "zelto/document/text_data.hpp"
+#include "zelto/document/var_modes.hpp"
+#include "zelto/engine/routines/map_filters.hpp"
+#include "areas/styles/style_sync.hpp"
+
+namespace zelto {
+namespace {
+
+// The list slots with the layer's list each shows.
+Node* layer_for_writing(Document& doc, NodeId id) {
+    NodeRef* slot = doc_nodes_get_mut(doc.nodes, id);
+    if (!slot) return nullptr;
+    doc_mark_changed(doc, id);
+    return &doc_node_make_mut(*slot);
+}
+
+bool text_carries(const TextData& t, const auto& pick) {
+    if (t.style.style_id && pick(*t.style.style_id)) return true;
+    return std::any_of(t.runs.begin(), t.runs.end(),
+                       [&](const StyleRun& r) { return r.style.style_id && pick(*r.style.style_id); });
+}
+
+// A slot's list of the layer as the style's value would replace it; none when the kinds differ.
+bool list_from_value(std::string_view slot, StyleKind& value, Node& copy) {
+    if (auto* p = std::get_if<StylePaint>(&value); p && (slot == "fillStyle" || slot == "strokeStyle")) {
+        if (slot == "fillStyle") copy.set_fills(std::move(p->paints));
+        else copy.set_strokes(std::move(p->paints));
+        return true;
+    }
+    if (auto* e = std::get_if<StyleEffect>(&value); e && slot == "effectStyle") {
+        copy.set_effects(std::move(e->effects));
+        return true;
+    }
+    if (auto* g = std::get_if<StyleGrid>(&value); g && slot == "gridStyle") {
+        copy.set_grids(std::move(g->grids));
+        return true;
+    }
+    return false;
+}
+
+bool same_list(std::string_view slot, const Node& a, const Node& b) {
+    if (slot == "fillStyle") return a.fills() == b.fills();
+    if (slot == "strokeStyle") return a.strokes() == b.strokes();
+    if (slot == "effectStyle") return a.effects() == b.effects();
+    return a.grids() == b.grids();
+}
+
+// True when writing `value` of the style into the layer's list slot would leave the layer as it is:
+// the list equal, the reference the style's id, no binding the style would take over.
+bool slot_shows(const Node& n, std::string_view slot, const Style& s, const StyleKind& value) {
+    const auto* ref = style_slot_ref(n.styles(), slot);
+    if (!*ref || **ref != s.id) return false;
+    if (!style_list_equals_value(slot, n, value)) return false;
+    if (n.bound().empty()) return true;
+    BoundMap bound = n.bound();
+    filter_style_takeover(bound, slot, false);
+    return bound == n.bound();
+}
+
+}  // namespace
+
+void style_refresh_bound_styles(Document& doc) {
+    const std::vector<Style>& styles = *doc.styles;
+    for (std::size_t i = 0; i < styles.size(); ++i) {
+        if (styles[i].bound.empty()) continue;
+        Style copy = (*doc.styles)[i];
+        filter_unbindable_style_fields(copy);
+        copy.kind = style_resolve_in_modes(*doc.variables, copy, {});
+        if (copy == (*doc.styles)[i]) continue;
+        doc.styles.mut()[i] = std::move(copy);
+    }
+}
+
+void style_refresh_layers_of(Document& doc, std::string_view ref) {
+    const std::string one(ref);
+    style_refresh_layers_of(doc, std::span<const std::string>(&one, 1));
+}
+
+void style_refresh_layers_of(Document& doc, std::span<const std::string> refs) {
+    if (refs.empty()) return;
+    // Copies of the styles the references name: layers are written while these are read. A
+    // reference to no style (or a style that is no text style) re-applies the list slots holding
+    // it; a text style restyles the characters carrying its id.
+    struct Target {
+        std::optional<Style> style;
+        bool text = false;
+    };
+    std::unordered_map<std::string_view, Target> targets;
+    for (const std::string& r : refs) {
+        const Style* s = doc_style_find(*doc.styles, r);
+        Target t;
+        if (s) t.style = *s;
+        t.text = s && std::holds_alternative<StyleText>(s->kind);
+        targets.emplace(r, std::move(t));
+    }
+    struct SlotWork {
+        NodeId id;
+        std::string_view slot;
+        const Target* target;
+    };
+    std::vector<SlotWork> slots;
+    std::vector<NodeId> texts;
+    for (const auto& [id, record] : doc.nodes) {
+        const StyleRefs& sr = record->styles();
+        const std::optional<std::string>* lists[] = {&sr.fill, &sr.stroke, &sr.effect, &sr.grid};
+        for (std::size_t i = 0; i < 4; ++i) {
+            if (!*lists[i]) continue;
+            auto it = targets.find(**lists[i]);
+            if (it != targets.end() && !it->second.text) slots.push_back({id, kListSlots[i], &it->second});
+        }
+        if (const auto* t = record->as<TextData>(); t && text_carries(*t, [&](const std::string& s) {
+                auto it = targets.find(s);
+                return it != targets.end() && it->second.text;
+            }))
+            texts.push_back(id);
+    }
+    for (const SlotWork& w : slots) {
+        // A reference to no style, or to a style that does not fit the slot, is left as it is.
+        if (!w.target->style || !style_fits_slot(*w.target->style, w.slot)) continue;
+        const Style& s = *w.target->style;
+        const Node* n = doc_node(doc, w.id);
+        if (!n) continue;
+        // A layer that already shows the style (the command refreshed it before the pass came to
+        // it again) stays as it is, shared with the earlier version when nothing else changed it.
+        std::optional<StyleKind> resolved;
+        if (!s.bound.empty()) resolved = style_value_for_layer(doc, s, w.id);
+        if (slot_shows(*n, w.slot, s, resolved ? *resolved : s.kind)) continue;
+        StyleKind value = resolved ? std::move(*resolved) : s.kind;
+        if (Node* m = doc_node_mut_opt(doc, w.id)) style_write_to_layer(*m, w.slot, s, std::move(value));
+    }
+    for (NodeId id : texts) {
+        std::vector<std::pair<std::string_view, TextStyle>> looks;
+        for (const auto& [r, t] : targets) {
+            if (!t.text) continue;
+            StyleKind v = style_value_for_layer(doc, *t.style, id);
+            const auto* resolved = std::get_if<StyleText>(&v);
+            looks.emplace_back(r, resolved ? resolved->style : std::get<StyleText>(t.style->kind).style);
+        }
+        Node* m = layer_for_writing(doc, id);
+        TextData* text = m ? m->as_mut<TextData>() : nullptr;
+        if (!text) continue;
+        for (const auto& [r, look] : looks) doc_text_restyle(*text, r, look);
+    }
+}
+
+void style_apply_to_layers(Document& doc, const Document* previous, const std::vector<NodeId>* scope) {
+    // Layers without any link are passed over before the styles are looked at.
+    auto may_link = [](const Node& n) {
+        const StyleRefs& r = n.styles();
+        return r.fill || r.stroke || r.effect || r.grid || r.text || n.is<TextData>();
+    };
+    std::vector<NodeId> candidates;
+    if (scope) {
+        for (NodeId id : *scope)
+            if (const Node* n = doc_node(doc, id); n && may_link(*n)) candidates.push_back(id);
+        if (candidates.empty()) return;
+    }
+    std::unordered_set<std::string_view> bound_ids;
+    for (const Style& s : *doc.styles)
+        if (!s.bound.empty()) bound_ids.insert(s.id);
+    if (bound_ids.empty()) return;
+    auto uses_bound = [&](const Node& n) {
+        const StyleRefs& sr = n.styles();
+        for (const auto* r : {&sr.fill, &sr.stroke, &sr.effect, &sr.grid, &sr.text})
+            if (*r && bound_ids.contains(**r)) return true;
+        const auto* t = n.as<TextData>();
+        return t && text_carries(*t, [&](const std::string& s) { return bound_ids.contains(s); });
+    };
+    std::vector<NodeId> layers;
+    if (scope) {
+        for (NodeId id : candidates)
+            if (uses_bound(*doc_node(doc, id))) layers.push_back(id);
+        std::sort(layers.begin(), layers.end());
+        layers.erase(std::unique(layers.begin(), layers.end()), layers.end());
+    } else {
+        for (const auto& [id, record] : doc.nodes)
+            if (may_link(*record) && uses_bound(*record)) layers.push_back(id);
+    }
+    if (layers.empty()) return;
+    // The style list is only read while layers are written; a handle keeps it alive.
+    const Cow<std::vector<Style>> styles = doc.styles;
+    const StyleIndex index(*styles);
+    for (NodeId id : layers) {
+        const Node* n = doc_node(doc, id);
+        if (!n) continue;
+        const Node* before = previous ? doc_node(*previous, id) : nullptr;
+        const ModeChoices modes = doc_node_var_modes(doc, id);
+        Node copy = *n;
+        for (std::string_view slot : kListSlots) {
+            const auto* r = style_slot_ref(n->styles(), slot);
+            if (!*r) continue;
+            const Style* s = index.find(**r);
+            if (!s || s->bound.empty()) continue;
+            if (before && !same_list(slot, *n, *before)) continue;
+            StyleKind v = style_resolve_in_modes(*doc.variables, *s, modes);
+            (void)list_from_value(slot, v, copy);
+        }
+        if (const auto* t = n->as<TextData>(); t && (!before || (before->as<TextData>() && *before->as<TextData>() == *t))) {
+            TextData text = *t;
+            for (const Style& s : *styles) {
+                if (s.bound.empty() || !text_carries(text, [&](const std::string& id_) { return id_ == s.id; })) continue;
+                StyleKind v = style_resolve_in_modes(*doc.variables, s, modes);
+                if (const auto* st = std::get_if<StyleText>(&v)) doc_text_restyle(text, s.id, st->style);
+            }
+            if (!(text == *t)) *copy.as_mut<TextData>() = std::move(text);
+        }
+        if (copy == *n) continue;
+        if (Node* m = layer_for_writing(doc, id)) *m = std::move(copy);
+    }
+}
+
+void style_prepare_open(Document& doc) {
+    style_refresh_bound_styles(doc);
+    style_apply_to_layers(doc, nullptr, nullptr);
+}
+
+}  // namespace zelto

@@ -1,0 +1,114 @@
+#include "text_frames.hpp"
+
+#include <algorithm>
+#include <unordered_set>
+
+#include "zelto/base/json.hpp"
+#include "zelto/document/tree_query.hpp"
+#include "zelto/engine/args.hpp"
+#include "zelto/engine/engine.hpp"
+#include "core/post_edit.hpp"
+#include "zelto/engine/props/text_props.hpp"
+#include "zelto/engine/text_edit.hpp"
+
+namespace zelto {
+
+void text_each_in_subtrees(Document& doc, const std::vector<NodeId>& targets,
+                           const std::function<void(TextData&)>& edit) {
+    std::unordered_set<NodeId> seen;
+    for (NodeId target : targets)
+        for (NodeId id : doc_subtree_ids(doc, target)) {
+            if (!seen.insert(id).second) continue;
+            auto n = doc_node_mut(doc, id);
+            if (!n) continue;
+            if (TextData* t = (*n)->as_mut<TextData>()) edit(*t);
+        }
+}
+
+CmdResult text_range_frame(Engine& e, const Json& args, const TextStyleEdit& edit) {
+    if (auto r = text_edit_range(e)) {
+        DocTab& tab = *e.active_tab();
+        const DocPtr before = tab.document;
+        Document& doc = doc_mut(tab);
+        auto n = doc_node_mut(doc, r->node);
+        if (!n) return std::unexpected(CmdError::no_such_node(r->node));
+        if (TextData* t = (*n)->as_mut<TextData>()) {
+            if (r->start == r->end) text_range_set_style(*t, 0, doc_text_char_count(*t), edit);
+            else text_range_set_style(*t, r->start, r->end, edit);
+        }
+        engine_doc_reconcile(doc, *before, e.context.services);
+        return cmd_ok();
+    }
+    auto ids = cmd_target_ids("text", e, args);
+    if (!ids) return std::unexpected(ids.error());
+    DocTab* tab = e.active_tab();
+    if (!tab) return std::unexpected(CmdError::no_document());
+    text_each_in_subtrees(doc_mut(*tab), *ids,
+                          [&](TextData& t) { text_range_set_style(t, 0, doc_text_char_count(t), edit); });
+    return cmd_ok();
+}
+
+CmdResult text_layer_frame(Engine& e, const Json& args, const TextLayerEdit& edit) {
+    std::vector<NodeId> targets;
+    if (auto r = text_edit_range(e)) {
+        targets.push_back(r->node);
+    } else {
+        auto ids = cmd_target_ids("text", e, args);
+        if (!ids) return std::unexpected(ids.error());
+        targets = std::move(*ids);
+    }
+    DocTab* tab = e.active_tab();
+    if (!tab) return std::unexpected(CmdError::no_document());
+    const DocPtr before = tab->document;
+    Document& doc = doc_mut(*tab);
+    text_each_in_subtrees(doc, targets, edit);
+    engine_doc_reconcile(doc, *before, e.context.services);
+    return cmd_ok();
+}
+
+namespace {
+
+const TextStyle& style_at(const TextData& t, std::uint64_t i) {
+    for (const StyleRun& r : t.runs)
+        if (r.start <= i && i < r.end) return r.style;
+    return t.style;
+}
+
+}  // namespace
+
+bool text_all_styles_pass(const Engine& e, const Json& args, const std::function<bool(const TextStyle&)>& test) {
+    const DocTab* tab = e.active_tab();
+    if (!tab) return false;
+    const Document& doc = *tab->document;
+    if (auto r = text_edit_range(e)) {
+        const Node* n = doc_node(doc, r->node);
+        const TextData* t = n ? n->as<TextData>() : nullptr;
+        if (!t) return false;
+        std::uint64_t a = r->start, b = r->end;
+        if (a == b) {
+            a = 0;
+            b = doc_text_char_count(*t);
+        }
+        // By runs, not characters: each stretch between run bounds has one style.
+        std::vector<std::uint64_t> cuts{a, std::max(b, a + 1)};
+        for (const StyleRun& run : t->runs) {
+            if (run.start > a && run.start < b) cuts.push_back(run.start);
+            if (run.end > a && run.end < b) cuts.push_back(run.end);
+        }
+        std::ranges::sort(cuts);
+        cuts.erase(std::unique(cuts.begin(), cuts.end()), cuts.end());
+        for (std::size_t i = 0; i + 1 < cuts.size(); ++i)
+            if (!test(style_at(*t, cuts[i]))) return false;
+        return true;
+    }
+    for (NodeId id : cmd_arg_target_ids(e, args)) {
+        const Node* n = doc_node(doc, id);
+        const TextData* t = n ? n->as<TextData>() : nullptr;
+        if (!t) return false;
+        for (const TextStyleSpan& s : doc_text_style_spans(*t))
+            if (!test(*s.style)) return false;
+    }
+    return true;
+}
+
+}  // namespace zelto

@@ -1,0 +1,135 @@
+// Setting and styling text by script, and the text preview.
+#include <algorithm>
+#include <cmath>
+
+#include <fmt/format.h>
+
+#include "text_cmds.hpp"
+#include "core/edit_checks.hpp"
+#include "zelto/base/json.hpp"
+#include "zelto/base/saturate.hpp"
+#include "zelto/engine/args.hpp"
+#include "zelto/engine/catalogue.hpp"
+#include "zelto/engine/engine.hpp"
+#include "zelto/engine/execute.hpp"
+#include "core/post_edit.hpp"
+#include "zelto/engine/props/apply_props.hpp"
+#include "shared/props/prop_values.hpp"
+#include "zelto/engine/props/text_props.hpp"
+
+namespace zelto {
+
+namespace {
+
+constexpr std::string_view kPreviewable[] = {"style.apply", "library.applyStyle", "text.setVariations", "text.style"};
+
+// A character index argument: the fraction dropped, negatives at 0, at most n.
+std::uint64_t index_arg(const Json& args, std::string_view key, std::uint64_t n, std::uint64_t missing) {
+    const Json* v = cmd_arg_value_opt(args, key);
+    std::optional<double> d = v ? cmd_json_number(*v) : std::nullopt;
+    if (!d) return missing;
+    return std::min(saturating_cast<std::uint64_t>(std::trunc(std::max(*d, 0.0))), n);
+}
+
+[[nodiscard]] CmdStatus text_preview_run(Engine& e, const std::string& id, const Json& params) {
+    if (std::ranges::find(kPreviewable, id) == std::end(kPreviewable))
+        return std::unexpected(CmdError::invalid_params(
+            "text.preview", fmt::format("`{}` can't be previewed (one of: {})", id,
+                                        "style.apply, library.applyStyle, text.setVariations, text.style")));
+    const CommandSpec* command = engine_command_lookup(id);
+    if (DocTab* tab = e.active_tab()) engine_end_text_preview(*tab);
+    DocTab* tab = e.active_tab();
+    if (!tab) return std::unexpected(CmdError::no_document());
+    if (tab->version_preview) return std::unexpected(CmdError::unavailable("text.preview", kVersionPreviewReason));
+    if (!command || !command->handler)
+        return std::unexpected(CmdError::unavailable(id, "this build does not include it yet"));
+    // Refused wherever the command itself would be, in the same words.
+    if (command->mutates)
+        if (auto reason = engine_edit_refusal(e, *command, *tab)) return std::unexpected(CmdError::unavailable(id, *reason));
+    const std::uint64_t tab_id = tab->id;
+    const TabSnapshot before{tab->selection, tab->document, tab->page, tab_id};
+    const std::optional<TextEditState> edit = tab->text_edit;
+    CmdResult r = engine_command_guard(id, [&]() -> CmdResult { return command->handler(e, params); });
+    if (r)
+        if (auto refusal = engine_validate_edit(e, id, before)) r = std::unexpected(CmdError::unavailable(id, *refusal));
+    DocTab* now = e.tab_by_id(tab_id);
+    if (!now) return r ? CmdStatus{} : std::unexpected(r.error());
+    now->selection = before.selection;
+    now->text_edit = edit;
+    if (!r) {
+        now->document = before.document;
+        return std::unexpected(r.error());
+    }
+    if (now->document != before.document) {
+        engine_doc_reconcile(doc_mut(*now), *before.document, e.context.services);
+        now->text_preview_base = before.document;
+        ++now->revision;
+    }
+    return {};
+}
+
+}  // namespace
+
+CmdResult cmd_text_set(Engine& e, const Json& args) {
+    auto chars = cmd_arg_str_opt(args, "characters");
+    if (!chars) chars = cmd_arg_str_opt(args, "text");
+    if (!chars) return std::unexpected(CmdError::invalid_params("text.set", "`characters` required"));
+    auto ids = cmd_target_ids("text.set", e, args);
+    if (!ids) return std::unexpected(ids.error());
+    DocTab* tab = e.active_tab();
+    if (!tab) return std::unexpected(CmdError::no_document());
+    Document& doc = doc_mut(*tab);
+    Json props = Json::object();
+    props["characters"] = *chars;
+    for (NodeId id : *ids)
+        if (auto r = cmd_apply_props("text.set", doc, id, props); !r) return std::unexpected(r.error());
+    return cmd_ok();
+}
+
+CmdResult cmd_text_style(Engine& e, const Json& args) {
+    auto ids = cmd_target_ids("text.style", e, args);
+    if (!ids) return std::unexpected(ids.error());
+    DocTab* tab = e.active_tab();
+    if (!tab) return std::unexpected(CmdError::no_document());
+    Document& doc = doc_mut(*tab);
+    for (NodeId id : *ids) {
+        auto n = doc_node_mut(doc, id);
+        if (!n) return std::unexpected(CmdError::no_such_node(id));
+        TextData* t = (*n)->as_mut<TextData>();
+        if (!t) return std::unexpected(CmdError::invalid_params("text.style", fmt::format("{} is not text", id)));
+        const std::uint64_t count = doc_text_char_count(*t);
+        const std::uint64_t start = index_arg(args, "start", count, 0);
+        const std::uint64_t end = index_arg(args, "end", count, count);
+        if (!args.is_object()) continue;
+        for (auto it = args.begin(); it != args.end(); ++it) {
+            const std::string& key = it.key();
+            if (key == "id" || key == "ids" || key == "start" || key == "end") continue;
+            if (auto r = cmd_text_range_style("text.style", *t, start, end, key, it.value()); !r)
+                return std::unexpected(r.error());
+        }
+    }
+    return cmd_ok();
+}
+
+CmdResult cmd_text_preview(Engine& e, const Json& args) {
+    auto id = cmd_arg_str_opt(args, "command");
+    if (!id) return std::unexpected(CmdError::invalid_params("text.preview", "`command` must be a string"));
+    const Json* p = cmd_arg_value_opt(args, "params");
+    const Json params = p ? *p : Json::object();
+    if (auto r = text_preview_run(e, *id, params); !r) return std::unexpected(r.error());
+    const DocTab* tab = e.active_tab();
+    Json out = Json::object();
+    out["previewing"] = tab && tab->text_preview_base != nullptr;
+    return out;
+}
+
+CmdResult cmd_text_end_preview(Engine& e, const Json&) {
+    DocTab* tab = e.active_tab();
+    const bool ended = tab && tab->text_preview_base;
+    if (ended) engine_end_text_preview(*tab);
+    Json out = Json::object();
+    out["ended"] = ended;
+    return out;
+}
+
+}  // namespace zelto

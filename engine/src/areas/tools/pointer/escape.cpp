@@ -1,0 +1,66 @@
+// Escape over the canvas: backs out of the first thing the user is in, one level per press.
+#include "pointer_common.hpp"
+#include "zelto/engine/text_edit.hpp"
+#include "zelto/document/tree_query.hpp"
+#include "zelto/engine/tool_rotation_origin.hpp"
+#include "zelto/engine/tools/pointer.hpp"
+#include "areas/tools/pointer/pointer_standins.hpp"
+#include "zelto/engine/tools/tool_choice.hpp"
+#include "zelto/engine/tools/tool_state.hpp"
+#include "zelto/engine/undo.hpp"
+#include "zelto/engine/vector/session_edit.hpp"
+
+namespace zelto {
+
+using namespace pointer_detail;
+
+CmdStatus tool_escape(Engine& e) {
+    if (tool_follow_stop_standin(e)) return {};
+    if (e.tool.pen_path) return tool_pen_finish(e);
+    if (drag_busy(e.tool.drag)) {
+        const bool gesture = drag_holds_gesture(e.tool.drag);
+        e.tool.overlay = ToolOverlay{};
+        if (gesture) {
+            drag_end_closing(e, false);
+        } else {
+            e.tool.drag = DragState{};
+            drag_forget(e);
+        }
+        if (DocTab* tab = e.active_tab()) ++tab->revision;
+        return {};
+    }
+    DocTab* tab = e.active_tab();
+    if (tab) {
+        const RotationOrigin& o = tab->rotation_origin;
+        if (o.shown && !o.ids.empty() && o.ids == tab->selection && !tab->text_edit && !tab->vector_edit &&
+            tool_rotation_origin(*tab)) {
+            tab->rotation_origin.shown = false;
+            ++tab->revision;
+            return {};
+        }
+    }
+    if (!tab) return std::unexpected(CmdError::no_document());
+    if (tab->text_edit) return text_edit_end(e);
+    if (tab->vector_edit) return vec_edit_escape(e);
+    if (e.tool.active != tool_kind::Move) {
+        tool_select(e, tool_kind::Move);
+        return {};
+    }
+    if (tab->focused_frame && (tab->selection.empty() || tab->selection == std::vector<NodeId>{*tab->focused_frame})) {
+        tab->focused_frame.reset();
+        ++tab->revision;
+        return {};
+    }
+    std::vector<NodeId> parents;
+    for (NodeId id : tab->selection) {
+        const Node* n = doc_node(*tab->document, id);
+        if (!n || !n->parent) continue;
+        const Node* p = doc_node(*tab->document, *n->parent);
+        if (!p || doc_is_page(*p)) continue;
+        if (std::ranges::find(parents, *n->parent) == parents.end()) parents.push_back(*n->parent);
+    }
+    engine_set_selection(e, std::move(parents));
+    return {};
+}
+
+}  // namespace zelto

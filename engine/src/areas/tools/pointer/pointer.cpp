@@ -1,0 +1,210 @@
+// The one entry of pointer events into the canvas tools: repeats dropped, the rotation-origin
+// marker, the vector edit mode and the shape builder first, then by kind.
+#include <cmath>
+
+#include "pointer_common.hpp"
+#include "zelto/base/json.hpp"
+#include "zelto/engine/text_edit.hpp"
+#include "zelto/engine/tools/caret.hpp"
+#include "zelto/document/hit_test.hpp"
+#include "zelto/document/tree_query.hpp"
+#include "zelto/engine/tool_rotation_origin.hpp"
+#include "zelto/engine/tools/builder_pointer.hpp"
+#include "zelto/engine/tools/pencil.hpp"
+#include "zelto/engine/tools/pick.hpp"
+#include "zelto/engine/tools/pick_colour.hpp"
+#include "zelto/engine/tools/pointer.hpp"
+#include "zelto/engine/tools/tool_choice.hpp"
+#include "zelto/engine/tools/tool_state.hpp"
+#include "areas/tools/pointer/widget_click.hpp"
+#include "zelto/engine/undo.hpp"
+#include "zelto/engine/vector/drag.hpp"
+#include "zelto/engine/vector/edit_mode.hpp"
+#include "areas/vector/make_editable.hpp"
+#include "zelto/engine/vector/pen.hpp"
+#include "zelto/engine/vector/pointer_tool.hpp"
+
+namespace zelto {
+
+using namespace pointer_detail;
+
+namespace {
+
+bool is_draw_tool(ToolKind t) { return t >= tool_kind::Frame && t <= tool_kind::Star; }
+
+// Whether the tab's rotation origin is shown for exactly the current selection.
+bool marker_shown(const DocTab& tab) {
+    const RotationOrigin& o = tab.rotation_origin;
+    return o.shown && !o.ids.empty() && o.ids == tab.selection && !tab.text_edit && !tab.vector_edit;
+}
+
+// The rotation-origin marker's share of the event; none when it passes the event on.
+std::optional<CmdStatus> marker_pointer(Engine& e, const PointerEvent& ev) {
+    DocTab* tab = e.active_tab();
+    const bool dragging = std::holds_alternative<drag::RotationOriginDrag>(e.tool.drag);
+    bool hit = false;
+    if (tab && marker_shown(*tab))
+        if (auto at = tool_rotation_origin(*tab))
+            hit = std::hypot(at->x - ev.x, at->y - ev.y) * zoom_of(ev) <= 8;
+    if (!dragging && !hit) return std::nullopt;
+    CmdStatus r;
+    switch (ev.kind) {
+        case PointerKind::Press:
+            if (dragging) return std::nullopt;
+            if (drag_holds_gesture(e.tool.drag)) drag_end_closing(e, false);
+            drag_start(e, drag::RotationOriginDrag{});
+            break;
+        case PointerKind::Move: {
+            if (!dragging) return std::nullopt;
+            if (!tab) return CmdStatus(std::unexpected(CmdError::no_document()));
+            Point to = page_point(ev);
+            if (!is_finite(to)) break;
+            std::optional<Point> set = to;
+            if (auto points = tool_selection_handle_points(*tab->document, tab->selection)) {
+                std::optional<std::size_t> best;
+                double best_d = 5 / zoom_of(ev);
+                for (std::size_t i = 0; i < points->size(); ++i) {
+                    const double d = std::hypot((*points)[i].x - to.x, (*points)[i].y - to.y);
+                    if (d <= best_d && (!best || d < best_d)) {
+                        best = i;
+                        best_d = d;
+                    }
+                }
+                if (best) set = *best == 8 ? std::nullopt : std::optional((*points)[*best]);
+            }
+            r = tool_rotation_origin_set(e, set);
+            break;
+        }
+        case PointerKind::Release:
+            if (!dragging) return std::nullopt;
+            e.tool.drag = DragState{};
+            break;
+        case PointerKind::Hover: break;
+        case PointerKind::DoubleClick: r = tool_rotation_origin_set(e, std::nullopt); break;
+    }
+    e.tool.overlay.cursor = cursor_of(CursorKind::move);
+    return r;
+}
+
+CmdStatus press(Engine& e, const PointerEvent& ev) {
+    // A drag whose release never came ends here, with its last state as its step.
+    if (drag_busy(e.tool.drag)) drag_end_closing(e, true);
+    DocTab* tab = e.active_tab();
+    const ToolKind tool = e.tool.active;
+    if (tool == tool_kind::Move || tool == tool_kind::Scale) {
+        if (!tab) return std::unexpected(CmdError::no_document());
+        tab->selected_guide.reset();
+        return tool_move_press(e, ev);
+    }
+    if (tool == tool_kind::Hand) {
+        if (!tab) return std::unexpected(CmdError::no_document());
+        drag_start(e, drag::Pan{{ev.screen_x, ev.screen_y}, {tab->viewport.cx, tab->viewport.cy}});
+        e.tool.overlay.cursor = cursor_of(CursorKind::grabbing);
+        return {};
+    }
+    if (is_draw_tool(tool)) {
+        // A press off the canvas (a coordinate that is no number) makes nothing.
+        if (!is_finite(page_point(ev))) return std::unexpected(CmdError::message("the pointer is not on the canvas"));
+        return tool_draw_press(e, ev.x, ev.y);
+    }
+    switch (tool) {
+        case tool_kind::Pen: return tool_pen_press(e, ev);
+        case tool_kind::Pencil: tool_pencil_press(e, ev); return {};
+        case tool_kind::Text: return tool_text_press(e, ev);
+        case tool_kind::Comment: {
+            Json args = Json::object();
+            args["x"] = std::isfinite(ev.x) ? Json(ev.x) : Json(nullptr);
+            args["y"] = std::isfinite(ev.y) ? Json(ev.y) : Json(nullptr);
+            engine_push_effect(e, "comment.new", std::move(args));
+            return {};
+        }
+        case tool_kind::Eyedropper: return tool_pick_color(e, ev);
+        default: return {};
+    }
+}
+
+CmdStatus double_click(Engine& e, const PointerEvent& ev) {
+    DocTab* tab = e.active_tab();
+    if (!tab) return std::unexpected(CmdError::no_document());
+    const ToolKind tool = e.tool.active;
+    const double z = zoom_of(ev);
+    if (tool == tool_kind::Pen) return tool_pen_finish(e);
+    const bool move_tools = tool == tool_kind::Move || tool == tool_kind::Scale;
+    if (move_tools && !ev.shift && !ev.command && !ev.alt) {
+        if (auto hit = tool_pick_layer_at(e, *tab->document, tab->page, ev.x, ev.y, 2 / z))
+            if (tool_widget_target_at(*tab->document, page_point(ev), *hit)) {
+                drag_end_closing(e, false);
+                if (auto r = engine_gesture_cancel(e); !r) return r;
+                return tool_widget_click_at(e, ev.x, ev.y, 2 / z);
+            }
+    }
+    if (std::holds_alternative<drag::Move>(e.tool.drag) || std::holds_alternative<drag::Resize>(e.tool.drag))
+        drag_end_closing(e, false);
+    auto hit = tool_pick_layer_at(e, *tab->document, tab->page, ev.x, ev.y, 2 / z);
+    if (!hit) return {};
+    const Document& doc = *tab->document;
+    const NodeId leaf = doc_click_target(doc, *hit, tab->selection, true);
+    const Node* n = doc_node(doc, leaf);
+    const bool selected = std::ranges::find(tab->selection, leaf) != tab->selection.end();
+    if (n && n->is<KindBox<TextData>>() && (selected || doc_click_target(doc, *hit, tab->selection, false) == leaf)) {
+        // The caret goes where the pointer is; then everything is selected, or the word there when
+        // the layer is already being edited.
+        auto caret = tool_text_caret_at(e, leaf, ev.x, ev.y);
+        if (!caret) return std::unexpected(caret.error());
+        if (tab->text_edit && tab->text_edit->node == leaf) return text_edit_select_word(e, *caret);
+        if (auto r = text_edit_begin(e, leaf, *caret, false); !r) return r;
+        return text_edit_set_selection(e, 0, UINT64_MAX);
+    }
+    if (n && selected && vec_editable_kind(*n)) {
+        // The layer first, then the rest of the selection when all of it can be edited together;
+        // through the executor, so its gate and its undo step apply.
+        std::vector<NodeId> ids{leaf};
+        if (vec_editable_targets(doc, tab->selection))
+            for (NodeId id : tab->selection)
+                if (id != leaf) ids.push_back(id);
+        Json args = Json::object();
+        args["ids"] = ids;
+        if (auto r = e.execute("vector.edit.begin", args); !r) return std::unexpected(r.error());
+        return {};
+    }
+    const NodeId target = doc_click_target_enter(doc, *hit, tab->selection);
+    if (target == leaf && selected) return {};
+    engine_set_selection(e, {target});
+    return {};
+}
+
+}  // namespace
+
+CmdStatus tool_pointer(Engine& e, const PointerEvent& ev) {
+    // A vector edit drag left on a tab that is no longer the active one is cancelled there: nothing
+    // it did is kept, and its moves and release are used up.
+    if (vec_drag_of(e.tool.drag) && !drag_on_active_tab(e)) {
+        drag_end_closing(e, false);
+        if (ev.kind == PointerKind::Move || ev.kind == PointerKind::Release) return {};
+    }
+    if (ev.kind != PointerKind::Move) e.tool.last_move.reset();
+    if (ev.kind == PointerKind::Move && drag_busy(e.tool.drag)) {
+        if (e.tool.last_move && pointer_event_same(*e.tool.last_move, ev)) return {};
+        e.tool.last_move = ev;
+    }
+    const ToolKind tool = e.tool.active;
+    if (tool == tool_kind::Move || tool == tool_kind::Scale) {
+        if (auto r = marker_pointer(e, ev)) return *r;
+        if (DocTab* tab = e.active_tab(); tab && tab->vector_edit) {
+            auto taken = vec_pointer(e, ev);
+            if (!taken) return std::unexpected(taken.error());
+            if (*taken) return {};
+        }
+    }
+    if (tool == tool_kind::ShapeBuilder) return tool_builder_pointer(e, ev);
+    switch (ev.kind) {
+        case PointerKind::Press: return press(e, ev);
+        case PointerKind::Move: return tool_drag_move(e, ev);
+        case PointerKind::Release: return tool_drag_release(e, ev);
+        case PointerKind::Hover: return tool_hover(e, ev);
+        case PointerKind::DoubleClick: return double_click(e, ev);
+    }
+    return {};
+}
+
+}  // namespace zelto

@@ -1,0 +1,123 @@
+#include "pointer_common.hpp"
+
+#include <utility>
+
+#include "zelto/document/tree_query.hpp"
+#include "areas/components/comp_locks.hpp"
+#include "zelto/engine/tools/tool_state.hpp"
+#include "zelto/engine/undo.hpp"
+#include "zelto/engine/vector/drag.hpp"
+
+namespace zelto::pointer_detail {
+
+Affine parent_world(const Document& doc, NodeId parent) {
+    const Node* n = doc_node(doc, parent);
+    if (!n || doc_is_page(*n)) return Affine{};
+    return doc_node_world_transform(doc, parent);
+}
+
+namespace {
+
+bool same_owner(const std::weak_ptr<const Document>& a, const DocPtr& b) {
+    return !a.owner_before(b) && !b.owner_before(a);
+}
+
+// The drag's own tab (by its id) and whether the gesture open there is the one its press opened;
+// without an owner, the active tab and its gesture.
+struct OwnTab {
+    std::size_t index = 0;
+    bool own_gesture = false;
+};
+std::optional<OwnTab> own_tab(const Engine& e) {
+    if (!e.tool.drag_owner) {
+        if (e.active >= e.tabs.size()) return std::nullopt;
+        return OwnTab{e.active, e.tabs[e.active].gesture.has_value()};
+    }
+    const DragOwner& owner = *e.tool.drag_owner;
+    for (std::size_t i = 0; i < e.tabs.size(); ++i) {
+        const DocTab& t = e.tabs[i];
+        if (t.id != owner.tab) continue;
+        return OwnTab{i, owner.gesture && t.gesture && same_owner(owner.snapshot, t.gesture->document)};
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+void drag_forget(Engine& e) { e.tool.drag_owner.reset(); }
+
+void drag_start(Engine& e, DragState d) {
+    DragOwner owner;
+    if (const DocTab* tab = e.active_tab()) {
+        owner.tab = tab->id;
+        owner.gesture = drag_holds_gesture(d) && tab->gesture.has_value();
+        if (owner.gesture) owner.snapshot = tab->gesture->document;
+    }
+    e.tool.drag_owner = std::move(owner);
+    e.tool.drag = std::move(d);
+}
+
+bool drag_on_active_tab(const Engine& e) {
+    auto own = own_tab(e);
+    return own && own->index == e.active;
+}
+
+void drag_end_closing(Engine& e, bool keep) {
+    const DragState d = drag_take(e.tool.drag);
+    const auto own = own_tab(e);
+    drag_forget(e);
+    // A vector drag's gesture is closed through the token its press got, on whichever tab it is.
+    if (const VectorDrag* v = vec_drag_of(d)) {
+        if (v->token) (void)(keep ? engine_gesture_end(e, *v->token) : engine_gesture_cancel(e, *v->token));
+        return;
+    }
+    // Only the gesture the press opened is closed: one closed meanwhile is not someone else's to end.
+    if (!drag_holds_gesture(d) || !own || !own->own_gesture) return;
+    // It is the press's tab's, also when another tab has become active since.
+    const std::size_t active = e.active;
+    e.active = own->index;
+    (void)(keep ? engine_gesture_end(e) : engine_gesture_cancel(e));  // both fail only without a tab
+    e.active = active;
+}
+
+std::optional<LayerStart> layer_start(const Document& doc, NodeId id) {
+    const Node* n = doc_node(doc, id);
+    if (!n || doc_is_page(*n)) return std::nullopt;
+    return LayerStart{doc_node_world_transform(doc, id), id, n->width, n->height};
+}
+
+std::vector<NodeId> top_level_of(const Document& doc, const std::vector<NodeId>& selection) {
+    std::vector<NodeId> out;
+    for (NodeId id : selection) {
+        bool inside = false;
+        for (NodeId a : doc_ancestor_ids(doc, id))
+            if (a != id && std::ranges::find(selection, a) != selection.end()) {
+                inside = true;
+                break;
+            }
+        if (!inside) out.push_back(id);
+    }
+    return out;
+}
+
+void overlay_clear_drag(ToolOverlay& o) {
+    o.marquee.reset();
+    o.guides.clear();
+    o.scale.reset();
+    o.arc.reset();
+    o.shape.reset();
+    o.measure_box.reset();
+    o.insert_line.reset();
+    o.drop_cell.reset();
+    o.drop_target.reset();
+}
+
+bool locked_change(const Engine& e) {
+    const DocTab* tab = e.active_tab();
+    if (!tab || !tab->gesture) return false;
+    for (NodeId id : tab->selection)
+        if (comp_drag_locked(*tab->gesture->document, *tab->document, id, false)) return true;
+    return false;
+}
+
+}  // namespace zelto::pointer_detail

@@ -1,0 +1,112 @@
+// The release of every drag: what it commits, and how its gesture ends.
+#include "pointer_common.hpp"
+#include "zelto/document/tree_edit.hpp"
+#include "core/post_edit.hpp"
+#include "zelto/engine/tools/pencil.hpp"
+#include "zelto/engine/tools/pointer.hpp"
+#include "areas/tools/pointer/pointer_standins.hpp"
+#include "areas/tools/tool_helpers.hpp"
+#include "zelto/engine/tools/tool_state.hpp"
+#include "areas/tools/pointer/widget_click.hpp"
+#include "zelto/engine/undo.hpp"
+
+namespace zelto {
+
+using namespace pointer_detail;
+
+CmdStatus tool_draw_release(Engine& e, const PointerEvent& ev, const drag::DrawShape& d);
+
+namespace {
+
+CmdStatus move_release(Engine& e, const PointerEvent& ev, const drag::Move& m, std::optional<NodeId> drop) {
+    DocTab* tab = e.active_tab();
+    if (!m.moved) {
+        if (auto r = engine_gesture_cancel(e); !r) return r;
+        if (!ev.shift && !ev.command && !m.duplicate) {
+            if (auto r = tool_widget_click_at(e, m.start.x, m.start.y, 2 / zoom_of(ev)); !r) return r;
+        }
+        return {};
+    }
+    const std::vector<NodeId> ids = m.duplicate ? tab->selection : m.ids;
+    const NodeId target = drop.value_or(tab->page);
+    const Document& doc = *tab->document;
+    bool skip = ids.empty();
+    if (!skip) {
+        const Node* first = doc_node(doc, ids.front());
+        skip = !first || first->parent == target;
+        for (NodeId id : ids) {
+            const Node* n = doc_node(doc, id);
+            const Node* p = n && n->parent ? doc_node(doc, *n->parent) : nullptr;
+            if (p && p->layout()) skip = true;
+        }
+    }
+    if (!skip) {
+        const DocPtr before = tab->document;
+        Document work(*before);
+        for (NodeId id : ids) {
+            const Node* n = doc_node(work, id);
+            if (!n || (n->parent && tool_keeps_children(work, *n->parent))) continue;
+            (void)doc_move_node(work, id, target);  // a layer that can't go there stays where it is
+        }
+        engine_doc_reconcile(work, *before, e.context.services);
+        tab->document = doc_share(std::move(work));
+    }
+    return tool_move_blocked(e, ids) ? engine_gesture_cancel(e) : engine_gesture_end(e);
+}
+
+}  // namespace
+
+CmdStatus tool_drag_release(Engine& e, const PointerEvent& ev) {
+    DragState d = drag_take(e.tool.drag);
+    const std::optional<NodeId> drop = e.tool.overlay.drop_target;
+    overlay_clear_drag(e.tool.overlay);
+    e.tool.overlay.pen.clear();
+    if (std::holds_alternative<drag::Idle>(d)) {
+        if (DocTab* tab = e.active_tab()) ++tab->revision;
+        return {};
+    }
+    // The drag's gesture lives on its own tab: a release elsewhere closes it there.
+    if (drag_holds_gesture(d) && !drag_on_active_tab(e)) {
+        e.tool.drag = std::move(d);
+        drag_end_closing(e, true);
+        return e.active_tab() ? CmdStatus{} : CmdStatus(std::unexpected(CmdError::no_document()));
+    }
+    if (std::holds_alternative<drag::VectorEdit>(d)) {
+        // The mode ended under the drag: what it did so far stays, as one step.
+        e.tool.drag = std::move(d);
+        drag_end_closing(e, true);
+        if (DocTab* tab = e.active_tab()) ++tab->revision;
+        return {};
+    }
+    drag_forget(e);
+    CmdStatus r = std::visit(
+        [&](auto& v) -> CmdStatus {
+            using V = std::decay_t<decltype(v)>;
+            if constexpr (std::is_same_v<V, drag::Move>) return move_release(e, ev, v, drop);
+            else if constexpr (std::is_same_v<V, drag::Resize> || std::is_same_v<V, drag::Rotate> ||
+                               std::is_same_v<V, drag::ArcHandle> || std::is_same_v<V, drag::ShapeHandle>)
+                return locked_change(e) ? engine_gesture_cancel(e) : engine_gesture_end(e);
+            else if constexpr (std::is_same_v<V, drag::DrawShape>) return tool_draw_release(e, ev, v);
+            else if constexpr (std::is_same_v<V, drag::Pan>) {
+                e.tool.overlay.cursor = cursor_of(CursorKind::grab);
+                if (e.tool.temporary_hand) {
+                    e.tool.active = *e.tool.temporary_hand;
+                    e.tool.temporary_hand.reset();
+                }
+                return {};
+            } else if constexpr (std::is_same_v<V, drag::Pencil>) {
+                return tool_pencil_release(e, std::move(v));
+            }
+            else return {};
+        },
+        d);
+    if (!r) {
+        // A failed commit leaves no gesture open behind the ended drag.
+        if (drag_holds_gesture(d) && e.active_tab() && e.active_tab()->gesture) (void)engine_gesture_cancel(e);
+        return r;
+    }
+    if (DocTab* tab = e.active_tab()) ++tab->revision;
+    return {};
+}
+
+}  // namespace zelto

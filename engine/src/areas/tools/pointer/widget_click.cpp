@@ -1,0 +1,52 @@
+// Clicks on the clickable areas of plugin widgets.
+#include "areas/tools/pointer/widget_click.hpp"
+
+#include <cmath>
+
+#include "zelto/document/tree_query.hpp"
+#include "zelto/engine/engine.hpp"
+#include "zelto/engine/routines/command_steps.hpp"
+#include "zelto/engine/tools/pick.hpp"
+
+namespace zelto {
+
+std::optional<std::string> engine_widget_target_at(const Document& doc, std::span<const NodeId> ids, Point p) {
+    if (!std::isfinite(p.x) || !std::isfinite(p.y)) return std::nullopt;
+    for (auto it = ids.rbegin(); it != ids.rend(); ++it) {
+        const Node* n = doc_node(doc, *it);
+        if (!n) continue;
+        const auto& data = n->plugin_data();
+        auto found = data.find(kWidgetTargetKey);
+        if (found == data.end()) continue;
+        auto box = doc_node_world_bounds(doc, *it);
+        if (box && box->contains(p)) return found->second;
+    }
+    return std::nullopt;
+}
+
+std::optional<WidgetTarget> tool_widget_target_at(const Document& doc, Point p, NodeId layer) {
+    const auto root = plugin_widget_root(doc, layer);
+    if (!root) return std::nullopt;
+    const std::vector<NodeId> ids = doc_subtree_ids(doc, *root);
+    auto target = engine_widget_target_at(doc, ids, p);
+    if (!target) return std::nullopt;
+    return WidgetTarget{*root, std::move(*target)};
+}
+
+std::expected<void, CmdError> tool_widget_click_at(Engine& e, double x, double y, double tolerance) {
+    const DocTab* tab = e.active_tab();
+    if (!tab) return std::unexpected(CmdError::no_document());
+    const DocPtr doc = tab->document;  // the click's command may replace the tab's document
+    const NodeId page = tab->page;
+    const auto layer = tool_pick_layer_at(e, *doc, page, x, y, tolerance);
+    if (!layer) return {};
+    auto found = tool_widget_target_at(*doc, {x, y}, *layer);
+    if (!found) return {};
+    Json args = Json::object();
+    args["id"] = static_cast<std::uint64_t>(found->root);
+    args["target"] = std::move(found->target);
+    if (auto done = e.execute("widget.click", args); !done) e.notice = cmd_error_fmt(done.error());
+    return {};
+}
+
+}  // namespace zelto

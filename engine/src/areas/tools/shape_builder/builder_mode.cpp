@@ -1,0 +1,21 @@
+#include "areas/tools/shape_builder/builder_mode.hpp"
+
+#include "zelto/base/json.hpp"
+#include "zelto/engine/args.hpp"
+#include "zelto/engine/engine.hpp"
+
+namespace zelto {
+
+CmdResult cmd_shape_builder_mode(Engine& e, const Json& args) {
+    const auto mode = cmd_arg_str_opt(args, "mode");
+    if (mode != "merge" && mode != "remove")
+        return std::unexpected(CmdError::invalid_params("shapeBuilder.mode", "mode: merge or remove"));
+    e.tool.builder_remove = *mode == "remove";
+    e.tool.overlay.builder_remove = e.tool.builder_remove;
+    if (DocTab* tab = e.active_tab()) ++tab->revision;
+    Json out = Json::object();
+    out["mode"] = *mode;
+    return out;
+}
+
+}  // namespace zelto

@@ -1,0 +1,135 @@
+// Choosing the canvas tool by command and the Scale tool's anchor.
+#include <array>
+
+#include "areas/paint/stroke.hpp"
+#include "tool.hpp"
+#include "zelto/base/ascii.hpp"
+#include "zelto/base/json.hpp"
+#include "zelto/engine/args.hpp"
+#include "zelto/engine/live_state.hpp"
+#include "zelto/engine/tools/tool_choice.hpp"
+
+namespace zelto {
+
+namespace {
+
+constexpr std::uint8_t kScale = 1, kHand = 2, kText = 14;
+
+std::optional<std::string> live_edit_block_reason(const Engine& e) {
+    const DocTab* tab = e.active_tab();
+    if (!tab) return std::nullopt;
+    return live_edit_block_reason_for_tab(e.live_state, tab->id);
+}
+
+constexpr std::array<std::string_view, 9> kAnchorNames = {"tl", "t", "tr", "l", "c", "r", "bl", "b", "br"};
+
+}  // namespace
+
+std::optional<std::uint8_t> tool_kind_from_name(std::string_view name) {
+    for (std::size_t i = 0; i < kToolNames.size(); ++i)
+        if (ascii_iequal(name, kToolNames[i])) return static_cast<std::uint8_t>(i);
+    return std::nullopt;
+}
+
+CmdResult tool_choose(Engine& e, std::uint8_t kind) {
+    if (kind != tool_kind::Move && kind != kHand)
+        if (auto reason = live_edit_block_reason(e))
+            return std::unexpected(CmdError::unavailable("tool." + std::string(tool_name(kind)), *reason));
+    tool_select(e, kind);
+    Json out = Json::object();
+    out["tool"] = std::string(tool_name(kind));
+    return out;
+}
+
+CmdResult cmd_tool_set(Engine& e, const Json& args) {
+    auto name = cmd_arg_str("tool.set", args, "tool");
+    if (!name) return std::unexpected(name.error());
+    auto kind = tool_kind_from_name(*name);
+    if (!kind) return std::unexpected(CmdError::invalid_params("tool.set", "unknown tool `" + *name + "`"));
+    return tool_choose(e, *kind);
+}
+
+CmdResult cmd_tool_scale_anchor(Engine& e, const Json& args) {
+    std::array<std::uint8_t, 2>* anchor = &e.tool.scale_anchor;
+    if (auto text = cmd_arg_str_opt(args, "anchor")) {
+        const std::string_view wanted = ascii_trim(*text);
+        std::optional<std::size_t> found;
+        for (std::size_t i = 0; i < kAnchorNames.size() && !found; ++i)
+            if (ascii_iequal(wanted, kAnchorNames[i])) found = i;
+        if (!found)
+            return std::unexpected(CmdError::invalid_params("tool.scaleAnchor", "unknown anchor `" + *text + "`"));
+        (*anchor)[0] = static_cast<std::uint8_t>(*found % 3);
+        (*anchor)[1] = static_cast<std::uint8_t>(*found / 3);
+        if (DocTab* tab = e.active_tab()) ++tab->revision;
+    }
+    const std::size_t col = std::min<std::size_t>((*anchor)[0], 2);
+    const std::size_t row = std::min<std::size_t>((*anchor)[1], 2);
+    Json out = Json::object();
+    out["anchor"] = std::string(kAnchorNames.at(row * 3 + col));
+    return out;
+}
+
+CmdResult cmd_tool_move(Engine& e, const Json&) { return tool_choose(e, 0); }
+CmdResult cmd_tool_scale(Engine& e, const Json&) { return tool_choose(e, kScale); }
+CmdResult cmd_tool_hand(Engine& e, const Json&) { return tool_choose(e, kHand); }
+CmdResult cmd_tool_frame(Engine& e, const Json&) { return tool_choose(e, 3); }
+CmdResult cmd_tool_section(Engine& e, const Json&) { return tool_choose(e, 4); }
+CmdResult cmd_tool_slice(Engine& e, const Json&) { return tool_choose(e, 5); }
+CmdResult cmd_tool_rectangle(Engine& e, const Json&) { return tool_choose(e, 6); }
+CmdResult cmd_tool_line(Engine& e, const Json&) { return tool_choose(e, 7); }
+CmdResult cmd_tool_arrow(Engine& e, const Json&) { return tool_choose(e, 8); }
+CmdResult cmd_tool_ellipse(Engine& e, const Json&) { return tool_choose(e, 9); }
+CmdResult cmd_tool_polygon(Engine& e, const Json&) { return tool_choose(e, 10); }
+CmdResult cmd_tool_star(Engine& e, const Json&) { return tool_choose(e, 11); }
+CmdResult cmd_tool_pen(Engine& e, const Json&) { return tool_choose(e, 12); }
+CmdResult cmd_tool_pencil(Engine& e, const Json&) { return tool_choose(e, 13); }
+CmdResult cmd_tool_text(Engine& e, const Json&) { return tool_choose(e, kText); }
+CmdResult cmd_tool_comment(Engine& e, const Json&) { return tool_choose(e, 15); }
+CmdResult cmd_tool_shape_builder(Engine& e, const Json&) { return tool_choose(e, 17); }
+
+
+CmdResult cmd_tool_pencil_brush(Engine& e, const Json& args) {
+    return stroke_brush_apply(e.tool.pencil_brush, args);
+}
+
+// The tool area's rows in catalogue order.
+std::span<const CommandSpec> tool_rows() {
+    static const CommandSpec kRows[] = {
+        {"tool.set", "Choose tool",
+         "{tool: move|scale|hand|frame|section|slice|rectangle|line|arrow|ellipse|polygon|star|pen|pencil|text|"
+         "comment|shapeBuilder}",
+         cmd_tool_set, false},
+        {"tool.place", "Place with the tool",
+         "{tool? (a shape or frame tool; default the current one), x?, y? (its centre, page coords; default the "
+         "middle of the view)} — what a click with the tool makes, selected (Enter with the tool chosen)",
+         cmd_tool_place, false},
+        {"tool.pencilBrush", "Pencil brush",
+         "{preset? (taper|ink|ribbon|bristle|dots|stars|confetti|leaves | null: plain), spacing?, sizeJitter?, "
+         "rotationJitter?, scatter?, seed?} (the brush new Pencil strokes get; omit `preset` to read it)",
+         cmd_tool_pencil_brush, false},
+        {"tool.scaleAnchor", "Scale anchor",
+         "{anchor?: tl|t|tr|l|c|r|bl|b|br} (the point of the selection that stays put when the Scale tool scales; "
+         "omit to read it)",
+         cmd_tool_scale_anchor, false},
+        {"tool.move", "Move", "{}", cmd_tool_move, false},
+        {"tool.scale", "Scale", "{}", cmd_tool_scale, false},
+        {"tool.hand", "Hand", "{}", cmd_tool_hand, false},
+        {"tool.frame", "Frame", "{}", cmd_tool_frame, false},
+        {"tool.section", "Section", "{}", cmd_tool_section, false},
+        {"tool.slice", "Slice", "{}", cmd_tool_slice, false},
+        {"tool.rectangle", "Rectangle", "{}", cmd_tool_rectangle, false},
+        {"tool.line", "Line", "{}", cmd_tool_line, false},
+        {"tool.arrow", "Arrow", "{}", cmd_tool_arrow, false},
+        {"tool.ellipse", "Ellipse", "{}", cmd_tool_ellipse, false},
+        {"tool.polygon", "Polygon", "{}", cmd_tool_polygon, false},
+        {"tool.star", "Star", "{}", cmd_tool_star, false},
+        {"tool.pen", "Pen", "{}", cmd_tool_pen, false},
+        {"tool.pencil", "Pencil", "{}", cmd_tool_pencil, false},
+        {"tool.text", "Text", "{}", cmd_tool_text, false},
+        {"tool.comment", "Comment", "{}", cmd_tool_comment, false},
+        {"tool.shapeBuilder", "Shape builder", "{}", cmd_tool_shape_builder, false},
+    };
+    return kRows;
+}
+
+}  // namespace zelto

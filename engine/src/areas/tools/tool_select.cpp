@@ -1,0 +1,51 @@
+// Choosing the active canvas tool.
+#include "zelto/engine/tools/tool_choice.hpp"
+
+#include "areas/tools/pointer/pointer_common.hpp"
+#include "zelto/engine/text_edit.hpp"
+#include "zelto/engine/vector/edit_mode.hpp"
+#include "zelto/engine/undo.hpp"
+
+namespace zelto {
+
+namespace {
+
+void reset_overlay(ToolState& t, Cursor cursor, bool builder_remove) {
+    t.overlay = ToolOverlay{};
+    t.overlay.cursor = cursor;
+    t.overlay.builder_remove = builder_remove;
+}
+
+}  // namespace
+
+void tool_select(Engine& e, ToolKind tool) {
+    using namespace tool_kind;
+    ToolState& t = e.tool;
+    if (t.active == Pen && tool != Pen) (void)tool_pen_finish(e);
+
+    DocTab* tab = e.active_tab();
+    if (tool > Hand && tab && tab->vector_edit) {
+        (void)vec_edit_end(e);  // its drag's gesture is cancelled with it
+        reset_overlay(t, cursor_of(CursorKind::default_), false);
+    }
+    t.active = tool;
+
+    // A drag that opened a gesture leaves it open on its tab; abandoning the drag without closing
+    // it would merge the next edit into the abandoned step, so it is cancelled as Escape does.
+    pointer_detail::drag_end_closing(e, false);
+    t.last_move.reset();
+
+    reset_overlay(t, tool == Pen ? cursor_pen(false) : tool_cursor(tool), tool == ShapeBuilder && t.builder_remove);
+    t.region_cache.reset();
+    if (tool == ShapeBuilder && tab) {
+        if (auto regions = tool_builder_regions(e, tab->selection)) t.region_cache = *regions;
+    }
+    tab = e.active_tab();
+    if (tab) {
+        // Through the editing's own end, so its gesture closes with it.
+        if (tool != Move && tool != Text) (void)text_edit_end(e);
+        ++tab->revision;
+    }
+}
+
+}  // namespace zelto

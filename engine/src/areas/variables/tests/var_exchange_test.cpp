@@ -1,0 +1,334 @@
+// Variables out as the variables JSON or CSS and back in by name: the CSS of a theme, names of
+// custom properties, comment-safe text, the JSON round trip, merging rules and the reader's limits.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "var_fixture.hpp"
+#include "zelto/testkit/process.hpp"
+#include "areas/dev/dev_routines.hpp"
+#include "zelto/engine/variables/var_rules.hpp"
+#include "areas/variables/variables_json.hpp"
+
+namespace zelto {
+namespace {
+
+using test::args_of;
+
+struct VarExchange : test::VarFixture {
+    // The theme of the worked example: Color/Background, Radius and Accent (an alias).
+    std::string theme() {
+        const std::string c = collection("Theme");
+        variable(c, "Color/Background", "color", args_of({{"Light", "#FFFFFF"}, {"Dark", Json::array({0, 0, 0, 0.5})}}));
+        variable(c, "Radius", "number", args_of({{"Light", 4}, {"Dark", 1.125}}));
+        variable(c, "Accent", "color", json_parse(R"({"alias":"Color/Background"})"));
+        return c;
+    }
+    std::string css(Json extra = Json::object()) {
+        extra["format"] = "css";
+        return run("variable.export", extra)["text"].get<std::string>();
+    }
+};
+
+TEST_F(VarExchange, CssOfAThemeIsTheWorkedExample) {
+    theme();
+    EXPECT_EQ(css(), "/* Theme \u00b7 Light */\n"
+                     ":root {\n"
+                     "  --color-background: #FFFFFF;\n"
+                     "  --radius: 4;\n"
+                     "  --accent: var(--color-background);\n"
+                     "}\n"
+                     "/* Theme \u00b7 Dark */\n"
+                     "[data-theme=\"Dark\"] {\n"
+                     "  --color-background: rgba(0, 0, 0, 0.50);\n"
+                     "  --radius: 1.13;\n"
+                     "  --accent: var(--color-background);\n"
+                     "}\n");
+}
+
+TEST_F(VarExchange, CustomPropertyNames) {
+    struct Case {
+        const char* name;
+        const char* web;
+        const char* want;
+    };
+    for (const auto& k : std::to_array<Case>({
+             {"Primary/500", nullptr, "--primary-500"},
+             {"  Spacing.XL 2  ", nullptr, "--spacing-xl-2"},
+             {"50%", nullptr, "--50"},
+             {"\u2605", nullptr, "--variable"},
+             {"ÄÖ Grün", nullptr, "--äö-grün"},
+             {"x", "var(--color-bg, #fff)", "--color-bg"},
+             {"x", "--Brand_Primary", "--Brand_Primary"},
+             {"x", "$color bg", "--color-bg"},
+             {"x", "--", "--variable"},
+         })) {
+        Variable v;
+        v.name = k.name;
+        if (k.web) v.codeSyntax["WEB"] = k.web;
+        EXPECT_EQ(dev_css_var_name(v), k.want) << k.name << " " << (k.web ? k.web : "");
+    }
+    EXPECT_EQ(dev_css_ident(std::string(100, 'a')).size(), 82u);
+}
+
+TEST_F(VarExchange, CssTextIsCommentSafe) {
+    const std::string c = collection("Brand colors */ x", Json::array({"Base", "Night \"x\"\\\r\n\f"}));
+    variable(c, "S", "string", "say \"hi\"");
+    variable(c, "Big", "number", 1e308);
+    const std::string text = css();
+    EXPECT_NE(text.find("/* Brand colors * / x \u00b7 Base */\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("[data-brand-colors-x=\"Night  x     \"] {\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("  --s: \"say  hi \";\n"), std::string::npos) << text;
+    EXPECT_EQ(text.find('\r'), std::string::npos);
+    // 1e308 is written as a whole number, never "inf".
+    EXPECT_EQ(text.find("inf"), std::string::npos);
+    EXPECT_NE(text.find("  --big: 1000000000000000010979"), std::string::npos) << text;
+    EXPECT_EQ(var_css_comment_safe(std::string("a\0b", 3)), "a b");
+}
+
+// Hostile names and values still give CSS that an independent parser reads as rules on selector
+// lists holding custom properties only.
+TEST_F(VarExchange, CssParsesWithAnIndependentParser) {
+    const std::string nasty = std::string("a */ b \" c \\ d \r e \n f \f g ") + '\0' + " h   {}; ]";
+    const std::string c = collection(nasty.c_str(), Json::array({"Light", nasty, "*/", "\r"}));
+    variable(c, nasty.c_str(), "string", nasty);
+    variable(c, "Big", "number", 1e308);
+    variable(c, "Neg", "number", -1e300);
+    variable(c, "Col", "color", Json::array({0.2, 0.4, 0.6, 0.25}));
+    variable(c, "Flag", "boolean", false);
+    variable(c, "Al", "color", json_parse(R"({"alias":"Col"})"));
+    const std::string path = ::testing::TempDir() + "vars55_check.css";
+    run("variable.export", args_of({{"format", "css"}, {"path", path}}));
+    const std::string err = ::testing::TempDir() + "vars55_check.err";
+    testkit::ChildProcess py("/usr/bin/python3",
+                             {std::string(ZELTO_TEST_DATA_DIR) + "/var_css_check.py", path, "4", "24"}, {}, err);
+    ASSERT_TRUE(py.started());
+    const int status = py.wait(std::chrono::seconds(60));
+    std::ifstream f(err);
+    const std::string problems((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(status, 0) << problems;
+    std::filesystem::remove(path);
+    std::filesystem::remove(err);
+}
+
+TEST_F(VarExchange, SelectionFormatAndErrors) {
+    theme();
+    collection("Empty", Json::array());
+    const std::string lib = collection("Lib");
+    doc_mut(tab()).libraries.mut().collections.push_back(ImportedRecord{"L", "k", lib, 1});
+    EXPECT_EQ(css(args_of({{"collections", Json::array()}})), "");
+    // Library copies are left out by default; a collection without modes writes no rule.
+    EXPECT_EQ(css().find("Lib"), std::string::npos);
+    const std::string twice = css(args_of({{"collections", Json::array({"Theme", "Theme"})}}));
+    EXPECT_EQ(twice.size(), 2 * css(args_of({{"collections", Json::array({"Theme"})}})).size());
+    struct Case {
+        Json args;
+        const char* want;
+    };
+    for (const auto& k : std::to_array<Case>({
+             {args_of({{"collections", "Theme"}}), "collections: [collection ids or names]"},
+             {args_of({{"collections", Json::array({"Nope"})}}), "no collection \"Nope\""},
+             {args_of({{"collections", Json::array({3})}}), "no collection 3"},
+             {args_of({{"format", "CSS"}}), "format: json|css"},
+             {args_of({{"format", 1}}), "format: json|css"},
+             {args_of({{"collections", 1}, {"format", "x"}}), "collections: [collection ids or names]"},
+         }))
+        EXPECT_EQ(err("variable.export", k.args), std::string("invalid parameters for `variable.export`: ") + k.want);
+}
+
+TEST_F(VarExchange, JsonIsPrettyAndReadsBackAddingNothing) {
+    const std::string c = theme();
+    run("variable.update", json_parse(R"({"variable":"Radius","scopes":["CORNER_RADIUS"],"codeSyntax":{"WEB":"--r"}})"));
+    const std::string text = run("variable.export")["text"];
+    EXPECT_EQ(text.substr(0, 4), "{\n  ");
+    EXPECT_NE(text.back(), '\n');
+    const Json parsed = json_parse(text);
+    EXPECT_EQ(parsed["status"], 200);
+    EXPECT_EQ(parsed["meta"]["variableCollections"][c]["defaultModeId"], c + "/mode1");
+    const Json& radius = parsed["meta"]["variables"]["VariableID:2"];
+    EXPECT_EQ(radius["resolvedType"], "FLOAT");
+    EXPECT_EQ(radius["scopes"], Json::array({"CORNER_RADIUS"}));
+    EXPECT_EQ(parsed["meta"]["variables"]["VariableID:1"]["scopes"], Json::array({"ALL_SCOPES"}));
+    EXPECT_EQ(parsed["meta"]["variables"]["VariableID:3"]["valuesByMode"][c + "/mode1"],
+              json_parse(R"({"type":"VARIABLE_ALIAS","id":"VariableID:1"})"));
+    const Variables before = vars();
+    const std::size_t undo = tab().undo.size();
+    EXPECT_EQ(run("variable.import", args_of({{"variables", text}})),
+              json_parse(R"({"collections":0,"variables":0,"updated":3,"warnings":[]})"));
+    EXPECT_EQ(vars(), before);
+    EXPECT_LE(tab().undo.size(), undo + 1);
+}
+
+TEST_F(VarExchange, ExportToAFileAndImportFromOne) {
+    theme();
+    const std::string path = ::testing::TempDir() + "vars55_export.json";
+    EXPECT_EQ(run("variable.export", args_of({{"path", path}})), json_parse(fmt::format(R"({{"path":"{}"}})", path)));
+    // Into a fresh document the whole theme is added.
+    open(new_empty_document("Other"));
+    EXPECT_EQ(run("variable.import", args_of({{"variables", path}})),
+              json_parse(R"({"collections":1,"variables":3,"updated":0,"warnings":[]})"));
+    EXPECT_EQ(vars().variables[2].values.begin()->second, VariableValue(VariableAlias{vars().variables[0].id}));
+    const std::string missing = ::testing::TempDir() + "vars55_no_dir/x.json";
+    EXPECT_EQ(err("variable.export", args_of({{"path", missing}})).rfind(missing, 0), 0u);
+    // A variables path must be a regular file of at most 256 MiB.
+    const std::string dir = ::testing::TempDir();
+    EXPECT_EQ(err("variable.import", args_of({{"variables", dir}})).rfind(dir + ": ", 0), 0u);
+    const std::string big = ::testing::TempDir() + "vars55_big.json";
+    std::filesystem::resize_file((std::ofstream(big), big), (std::uintmax_t{256} << 20) + 1);
+    EXPECT_EQ(err("variable.import", args_of({{"variables", big}})), big + ": the file is too large");
+    std::filesystem::remove(big);
+    std::filesystem::remove(path);
+}
+
+TEST_F(VarExchange, MergesByNameWithWarnings) {
+    const std::string c = collection("Theme", Json::array({"Light", "Extra"}));
+    variable(c, "Size", "string", "s");
+    variable(c, "Keep", "number", args_of({{"Light", 1}, {"Extra", 9}}));
+    const std::string lib = collection("Lib", Json::array({"M"}));
+    doc_mut(tab()).libraries.mut().collections.push_back(ImportedRecord{"L", "k", lib, 1});
+    const Json in = json_parse(R"({"meta":{
+      "variableCollections":{
+        "c1":{"name":"Theme","modes":[{"modeId":"m1","name":"Light"},{"modeId":"m2","name":"Dark"}]},
+        "c2":{"name":"Lib","modes":[{"modeId":"n1","name":"M"}]}},
+      "variables":{
+        "v1":{"name":"Size","resolvedType":"FLOAT","variableCollectionId":"c1","valuesByMode":{"m1":4}},
+        "v2":{"name":"Ref","resolvedType":"FLOAT","variableCollectionId":"c1","valuesByMode":{"m1":{"type":"VARIABLE_ALIAS","id":"v1"}}},
+        "v3":{"name":"Keep","resolvedType":"FLOAT","variableCollectionId":"c1","valuesByMode":{"m2":2}},
+        "v4":{"name":"A","resolvedType":"BOOLEAN","variableCollectionId":"c2","valuesByMode":{"n1":{"type":"VARIABLE_ALIAS","id":"v5"}}},
+        "v5":{"name":"B","resolvedType":"BOOLEAN","variableCollectionId":"c2","valuesByMode":{"n1":{"type":"VARIABLE_ALIAS","id":"v4"}}}}}})");
+    const Json r = run("variable.import", args_of({{"variables", in}}));
+    EXPECT_EQ(r["collections"], 1);
+    EXPECT_EQ(r["variables"], 3);
+    EXPECT_EQ(r["updated"], 1);
+    EXPECT_EQ(r["warnings"], json_parse(R"([
+        "`Size` is a string variable in this file: the number one was skipped",
+        "`Ref`: its alias target wasn't imported",
+        "`Ref`: its alias target wasn't imported",
+        "`B`: the alias would refer back to itself"])"));
+    const Collection& theme = col(c);
+    ASSERT_EQ(theme.modes.size(), 3u);
+    EXPECT_EQ(theme.modes[2].name, "Dark");
+    // The joined variable takes the JSON's values (the reader fills its Light from Dark) and keeps
+    // the value of the mode the JSON does not have.
+    const Variable& keep = *doc_variable_find(vars(), "Keep");
+    EXPECT_EQ(std::get<double>(keep.values.at(theme.modes[0].id)), 2);
+    EXPECT_EQ(std::get<double>(keep.values.at(theme.modes[1].id)), 9);
+    EXPECT_EQ(std::get<double>(keep.values.at(theme.modes[2].id)), 2);
+    // A new variable without usable values gets the type's default everywhere.
+    const Variable& ref = *doc_variable_find(vars(), "Ref");
+    for (const Mode& m : theme.modes) EXPECT_EQ(std::get<double>(ref.values.at(m.id)), 0);
+    // The library copy's name is taken: a numbered collection is added.
+    EXPECT_EQ(vars().collections.back().name, "Lib 2");
+    const Variable& b = *doc_variable_find(vars(), "B");
+    EXPECT_EQ(b.values.begin()->second, VariableValue(true));
+
+    struct Case {
+        Json args;
+        const char* want;
+    };
+    for (const auto& k : std::to_array<Case>({
+             {Json::object(), "invalid parameters for `variable.import`: `variables` (the variables JSON: an object, JSON text or a path) required"},
+             {args_of({{"variables", 3}}), "invalid parameters for `variable.import`: variables: the local variables JSON (an object, JSON text or a path)"},
+             {args_of({{"variables", " {nope"}}), nullptr},
+             {args_of({{"variables", json_parse(R"({"meta":{"variableCollections":[],"variables":{}}})")}}),
+              "invalid parameters for `variable.import`: not a variables JSON"},
+         })) {
+        const std::string got = err("variable.import", k.args);
+        if (k.want) EXPECT_EQ(got, k.want);
+        else EXPECT_EQ(got.rfind("invalid parameters for `variable.import`: variables: ", 0), 0u) << got;
+    }
+}
+
+TEST(VarJsonRead, LimitsWarningsAndOrder) {
+    Json cols = Json::object();
+    cols["b"] = json_parse(R"({"name":"  ","modes":[{"modeId":"x"},{"modeId":"y","name":"Y"},{"modeId":"x"}],"defaultModeId":"y"})");
+    cols["a"] = json_parse(R"({"name":"A","modes":[]})");
+    cols["c"] = json_parse(R"({"id":"b","name":"dup","modes":[{"modeId":"z"}]})");
+    Json vars = Json::object();
+    vars["v1"] = json_parse(R"({"resolvedType":"COLOR","variableCollectionId":"b","valuesByMode":{"x":{"r":2,"g":0.5,"b":0},"y":{"r":"1"}},"scopes":["FRAME_FILL","ALL_FILLS","GAP","FRAME_FILL"]})");
+    vars["v2"] = json_parse(R"({"resolvedType":"color","variableCollectionId":"b"})");
+    vars["v3"] = json_parse(R"({"resolvedType":"FLOAT","variableCollectionId":"q","valuesByMode":{"x":1}})");
+    vars["v4"] = json_parse(R"({"resolvedType":"FLOAT","variableCollectionId":"b","valuesByMode":{"x":1e300}})");
+    vars["v5"] = json_parse(R"({"resolvedType":"FLOAT","variableCollectionId":"b","valuesByMode":{"x":{"type":"VARIABLE_ALIAS","id":"v1"}}})");
+    vars["v6"] = json_parse(R"({"resolvedType":"FLOAT","variableCollectionId":"q"})");
+    vars["v7"] = json_parse(R"({"resolvedType":"BOOLEAN","variableCollectionId":"b","valuesByMode":{"x":1,"nomode":true}})");
+    Json root = Json::object();
+    root["variableCollections"] = cols;
+    root["variables"] = vars;
+    root["variableOrder"] = json_parse(R"(["v4", 3, "v1"])");
+    auto read = rest_variables_json_read(root);
+    ASSERT_TRUE(read);
+    ASSERT_EQ(read->store.collections.size(), 1u);
+    const Collection& c = read->store.collections[0];
+    EXPECT_EQ(c.name, "Collection");
+    EXPECT_EQ(c.modes, (std::vector<Mode>{{"y", "Y"}, {"x", "Mode 1"}}));
+    ASSERT_EQ(read->store.variables.size(), 2u);
+    EXPECT_EQ(read->store.variables[0].id, "v4");
+    EXPECT_EQ(std::get<double>(read->store.variables[0].values.at("y")), 1e9);
+    const Variable& v1 = read->store.variables[1];
+    EXPECT_EQ(std::get<Color>(v1.values.at("x")), (Color{1, 0.5f, 0, 1}));
+    EXPECT_EQ(v1.values.at("y"), v1.values.at("x"));
+    EXPECT_EQ(v1.scopes, (std::vector<std::string>{"FRAME_FILL", "ALL_FILLS"}));
+    EXPECT_EQ(read->warnings, (std::vector<std::string>{
+                                  "variable collections without modes were skipped",
+                                  "variable values that don't match their type (or composed colours) were skipped (\u00d72)",
+                                  "variables of unknown types were skipped",
+                                  "variables whose collection isn't in the variables JSON were skipped (\u00d72)",
+                                  "variables without readable values were skipped",
+                                  "variable aliases to variables that aren't in the variables JSON (or of another type) were skipped",
+                              }));
+    EXPECT_FALSE(rest_variables_json_read(json_parse(R"({"variables":{}})")));
+    EXPECT_TRUE(rest_variables_json_read(json_parse(R"({"meta":{"variableCollections":{}}})")));
+}
+
+TEST(VarJsonRead, ScopesAndWriterAliasFallback) {
+    EXPECT_FALSE(rest_read_scopes(VariableType::boolean, json_parse(R"(["ALL_SCOPES"])")));
+    EXPECT_EQ(rest_read_scopes(VariableType::boolean, json_parse(R"(["GAP", 1])")), std::vector<std::string>{});
+    EXPECT_FALSE(rest_read_scopes(VariableType::string, json_parse(R"(["FONT_STYLE","TEXT_CONTENT","FONT_FAMILY"])")));
+    Variables store;
+    store.collections = {Collection{"c1", "A", {{"c1/mode1", "M"}}, {}}, Collection{"c2", "B", {{"c2/mode1", "M"}}, {}}};
+    Variable a;
+    a.id = "VariableID:1";
+    a.collection = "c1";
+    a.resolvedType = VariableType::number;
+    a.values["c1/mode1"] = 5.0;
+    Variable b = a;
+    b.id = "VariableID:2";
+    b.collection = "c2";
+    b.values = {{"c2/mode1", VariableAlias{"VariableID:1"}}, {"gone", VariableAlias{"VariableID:9"}}};
+    store.variables = {a, b};
+    const Json out = rest_variables_json_write(store, {&store.collections[1]});
+    const Json& values = out["meta"]["variables"]["VariableID:2"]["valuesByMode"];
+    EXPECT_EQ(values, json_parse(R"({"c2/mode1":5.0})"));
+    EXPECT_EQ(out["meta"]["variableCollections"].size(), 1u);
+    Collection none{"c3", "N", {}, {}};
+    EXPECT_TRUE(rest_variables_json_write(store, {&none})["meta"]["variableCollections"]["c3"]["defaultModeId"].is_null());
+}
+
+TEST(VarJsonRead, LongAliasChainsEndInTheLimits) {
+    Variables store;
+    store.collections = {Collection{"c", "C", {{"c/mode1", "M"}}, {}}};
+    const std::size_t n = 100'000;
+    store.variables.resize(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        Variable& v = store.variables[i];
+        v.id = fmt::format("VariableID:{}", i + 1);
+        v.name = v.id;
+        v.collection = "c";
+        v.resolvedType = VariableType::number;
+        if (i + 1 < n) v.values["c/mode1"] = VariableAlias{fmt::format("VariableID:{}", i + 2)};
+        else v.values["c/mode1"] = VariableAlias{"VariableID:1"};  // a loop back to the start
+    }
+    EXPECT_FALSE(doc_variable_resolve(store, "VariableID:1", {}));
+    Variable holder;
+    holder.id = "VariableID:0";
+    holder.resolvedType = VariableType::number;
+    // The walk stops following after 10,000 variables: the long chain is accepted.
+    EXPECT_EQ(var_alias_check(store, holder, "VariableID:1"), std::string("VariableID:1"));
+    EXPECT_EQ(var_alias_check(store, store.variables[n - 1], "VariableID:99990").error(),
+              "the alias would refer back to itself");
+}
+
+}  // namespace
+}  // namespace zelto

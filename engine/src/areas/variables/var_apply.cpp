@@ -1,0 +1,369 @@
+// The layer pass of variables: resolve every binding of a bound layer in the layer's modes and
+// write the values, comparing before writing so untouched records stay shared.
+#include "areas/variables/var_apply.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <memory>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "zelto/base/json.hpp"
+#include "zelto/document/tree_edit.hpp"
+#include "zelto/document/tree_query.hpp"
+#include "zelto/engine/components/comp_defs.hpp"
+#include "zelto/engine/components/comp_structure.hpp"
+#include "zelto/engine/props/apply_props.hpp"
+#include "zelto/engine/routines/map_filters.hpp"
+#include "zelto/engine/variables/var_fields.hpp"
+#include "zelto/engine/variables/var_rules.hpp"
+
+#include "var_binding_index.hpp"
+
+namespace zelto {
+
+Json var_plain_value_json(std::string_view key, const VariableValue& value) {
+    if (const double* d = std::get_if<double>(&value)) {
+        double v = *d;
+        if (key == "characters") return std::isfinite(v) ? Json(doc_number_text_2dp(v)) : Json();
+        if (key == "opacity") v = std::clamp(v / 100, 0.0, 1.0);
+        else if (key == "arcSweep") v = v * 3.6;
+        else if (key == "arcInner") v = v / 100;
+        return std::isfinite(v) ? Json(v) : Json();
+    }
+    if (const auto* s = std::get_if<std::string>(&value)) return Json(*s);
+    if (const bool* b = std::get_if<bool>(&value)) return Json(*b);
+    if (const Color* c = std::get_if<Color>(&value)) return Json(doc_color_hex(*c));
+    return Json();
+}
+
+namespace {
+
+// Effective modes per layer, built once per parent chain: a layer without modes of its own shares
+// its parent's map. The maps live as long as the memo.
+class ModesMemo {
+    const Document& doc_;
+    std::unordered_map<NodeId, std::shared_ptr<const ModeChoices>> memo_;
+    std::shared_ptr<const ModeChoices> empty_ = std::make_shared<const ModeChoices>();
+
+public:
+    explicit ModesMemo(const Document& doc) : doc_(doc) {}
+
+    // `layer`: the record of `id`. A layer without children or modes of its own is not kept: no
+    // other layer's chain passes through it.
+    const ModeChoices* of(NodeId id, const Node& layer) {
+        if (auto it = memo_.find(id); it != memo_.end()) return it->second.get();
+        std::vector<const Node*> chain{&layer};
+        std::shared_ptr<const ModeChoices> base = empty_;
+        std::vector<NodeId> seen{id};
+        for (std::optional<NodeId> at = layer.parent; at;) {
+            if (auto it = memo_.find(*at); it != memo_.end()) {
+                base = it->second;
+                break;
+            }
+            const Node* n = doc_node(doc_, *at);
+            if (!n || std::find(seen.begin(), seen.end(), *at) != seen.end()) break;
+            seen.push_back(*at);
+            chain.push_back(n);
+            at = n->parent;
+        }
+        for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+            const Node* n = *it;
+            if (!n->var_modes().empty()) {
+                auto merged = std::make_shared<ModeChoices>(*base);
+                for (const auto& [collection, mode] : n->var_modes()) (*merged)[collection] = mode;
+                base = std::move(merged);
+            }
+            if (n != &layer || !n->children.empty() || !n->var_modes().empty()) memo_.emplace(n->id, base);
+        }
+        return base.get();
+    }
+};
+
+// Resolutions shared between layers in the same modes: one lookup per variable and mode map.
+class ResolveMemo {
+    const Variables& vars_;
+    std::unordered_map<const ModeChoices*, std::map<std::string, std::optional<VariableValue>, std::less<>>> memo_;
+
+public:
+    explicit ResolveMemo(const Variables& vars) : vars_(vars) {}
+    const std::optional<VariableValue>& of(const std::string& ref, const ModeChoices* modes) {
+        auto& in_modes = memo_[modes];
+        auto it = in_modes.find(ref);
+        if (it == in_modes.end()) it = in_modes.emplace(ref, doc_variable_resolve(vars_, ref, *modes)).first;
+        return it->second;
+    }
+};
+
+struct PaintWrite {
+    bool fills = true;
+    std::uint64_t index = 0;
+    std::optional<std::uint64_t> stop;
+    Color color;
+};
+struct EffectWrite {
+    std::uint64_t index = 0;
+    std::string field;
+    VariableValue value;
+};
+struct GridWrite {
+    std::uint64_t index = 0;
+    std::string field;
+    double value = 0;
+};
+
+struct LayerWrites {
+    Json props = Json::object();
+    std::vector<PaintWrite> paints;
+    std::vector<EffectWrite> effects;
+    std::vector<GridWrite> grids;
+    std::vector<std::pair<std::string, VariableValue>> component_props;
+};
+
+constexpr std::string_view kComponentProps = "componentProperties/";
+
+LayerWrites gather(const Node& layer, const ModeChoices* modes, ResolveMemo& resolve) {
+    LayerWrites w;
+    for (const auto& [key, ref] : layer.bound()) {
+        const std::optional<VariableValue>& value = resolve.of(ref, modes);
+        if (!value) continue;
+        auto b = var_parse_bound_field(key);
+        if (!b) {
+            if (key.starts_with(kComponentProps)) w.component_props.emplace_back(key.substr(kComponentProps.size()), *value);
+            else w.props[key] = var_plain_value_json(key, *value);
+            continue;
+        }
+        if (b->list == "fills" || b->list == "strokes") {
+            const Color* c = std::get_if<Color>(&*value);
+            if (!c) continue;
+            if (b->field == "color") w.paints.push_back({b->list == "fills", b->index, std::nullopt, *c});
+            else if (auto stop = var_parse_stop_field(b->field)) w.paints.push_back({b->list == "fills", b->index, stop, *c});
+        } else if (b->list == "effects") {
+            w.effects.push_back({b->index, b->field, *value});
+        } else if (const double* d = std::get_if<double>(&*value)) {
+            w.grids.push_back({b->index, b->field, *d});
+        }
+    }
+    return w;
+}
+
+Node* layer_for_writing(Document& doc, NodeId id) {
+    NodeRef* slot = doc_nodes_get_mut(doc.nodes, id);
+    if (!slot) return nullptr;
+    doc_mark_changed(doc, id);
+    return &doc_node_make_mut(*slot);
+}
+
+void apply_props(Document& doc, NodeId id, const Json& props) {
+    const NodeRef* stored = doc.nodes.find(id);
+    if (!stored) return;
+    const NodeRef kept = *stored;
+    const bool was_marked = doc.changed.contains(id);
+    (void)cmd_apply_props("variables", doc, id, props);
+    const Node* now = doc_node(doc, id);
+    if (now && now->overrides() != kept->overrides()) {
+        if (Node* n = layer_for_writing(doc, id)) n->set_overrides(kept->overrides());
+    }
+    doc_reshare_node(doc, kept, was_marked);
+}
+
+void apply_paints(Document& doc, NodeId id, const std::vector<PaintWrite>& writes) {
+    const Node* n = doc_node(doc, id);
+    if (!n) return;
+    // Only the lists written are copied.
+    const bool to_fills = std::ranges::any_of(writes, [](const PaintWrite& w) { return w.fills; });
+    const bool to_strokes = std::ranges::any_of(writes, [](const PaintWrite& w) { return !w.fills; });
+    std::vector<Paint> fills = to_fills ? n->fills() : std::vector<Paint>{};
+    std::vector<Paint> strokes = to_strokes ? n->strokes() : std::vector<Paint>{};
+    // A paint made solid by its colour key takes no stop key after it in the same pass.
+    std::vector<std::pair<bool, std::uint64_t>> made_solid;
+    for (const PaintWrite& w : writes) {
+        std::vector<Paint>& list = w.fills ? fills : strokes;
+        if (!w.stop) {
+            var_set_paint_color(list, w.index, w.color);
+            made_solid.emplace_back(w.fills, w.index);
+        } else if (std::find(made_solid.begin(), made_solid.end(), std::make_pair(w.fills, w.index)) == made_solid.end()) {
+            var_set_stop_color(list, w.index, *w.stop, w.color);
+        }
+    }
+    const bool new_fills = to_fills && fills != n->fills(), new_strokes = to_strokes && strokes != n->strokes();
+    if (!new_fills && !new_strokes) return;
+    if (Node* m = layer_for_writing(doc, id)) {
+        if (new_fills) m->set_fills(std::move(fills));
+        if (new_strokes) m->set_strokes(std::move(strokes));
+    }
+}
+
+void apply_effects(Document& doc, NodeId id, const std::vector<EffectWrite>& writes) {
+    const Node* n = doc_node(doc, id);
+    if (!n) return;
+    std::vector<Effect> effects = n->effects();
+    for (const EffectWrite& w : writes) var_set_effect_field(effects, w.index, w.field, w.value);
+    if (effects == n->effects()) return;
+    if (Node* m = layer_for_writing(doc, id)) m->set_effects(std::move(effects));
+}
+
+void apply_grids(Document& doc, NodeId id, const std::vector<GridWrite>& writes) {
+    const Node* n = doc_node(doc, id);
+    if (!n) return;
+    std::vector<LayoutGrid> grids = n->grids();
+    for (const GridWrite& w : writes) var_set_grid_field(grids, w.index, w.field, w.value);
+    if (grids == n->grids()) return;
+    if (Node* m = layer_for_writing(doc, id)) m->set_grids(std::move(grids));
+}
+
+void apply_component_props(Document& doc, NodeId id, const std::vector<std::pair<std::string, VariableValue>>& writes) {
+    const Node* n = doc_node(doc, id);
+    const InstanceKind* inst = n ? n->as<InstanceKind>() : nullptr;
+    if (!inst) return;
+    const Node* main = doc_node(doc, inst->component);
+    if (!main) return;
+    if (main->parent) {
+        const Node* set = doc_node(doc, *main->parent);
+        if (set && set->is<ComponentSetKind>()) {
+            const std::vector<VariantAxis> axes = comp_variant_axes(doc, set->id);
+            const VariantProps own = comp_variant_pairs(main->name);
+            VariantProps wanted = own;
+            for (const auto& [name, value] : writes) {
+                const auto* text = std::get_if<std::string>(&value);
+                auto axis = std::find_if(axes.begin(), axes.end(), [&](const VariantAxis& a) { return a.property == name; });
+                if (!text || axis == axes.end()) continue;
+                if (std::find(axis->values.begin(), axis->values.end(), *text) != axis->values.end()) wanted[name] = *text;
+            }
+            if (wanted != own) {
+                if (auto variant = comp_set_find_variant(doc, set->id, wanted); variant && *variant != inst->component) {
+                    if (Node* m = layer_for_writing(doc, id)) m->as_mut<InstanceKind>()->component = *variant;
+                }
+            }
+        }
+    }
+    n = doc_node(doc, id);
+    inst = n ? n->as<InstanceKind>() : nullptr;
+    if (!inst) return;
+    main = doc_node(doc, inst->component);
+    const ComponentKind* comp = main ? main->as<ComponentKind>() : nullptr;
+    if (!comp) return;
+    std::map<std::string, DocValue> values = inst->props;
+    for (const auto& [name, value] : writes) {
+        auto def = comp->props.find(name);
+        if (def == comp->props.end()) continue;
+        if (std::holds_alternative<PropText>(def->second)) {
+            if (const auto* s = std::get_if<std::string>(&value)) values[name] = DocValue(Json(*s));
+        } else if (std::holds_alternative<PropBoolean>(def->second)) {
+            if (const bool* b = std::get_if<bool>(&value)) values[name] = DocValue(Json(*b));
+        }
+    }
+    if (values == inst->props) return;
+    if (Node* m = layer_for_writing(doc, id)) m->as_mut<InstanceKind>()->props = std::move(values);
+}
+
+}  // namespace
+
+void var_apply_bound_values(Document& doc, const std::vector<NodeId>* scope) {
+    if (doc.variables->variables.empty()) return;
+    std::vector<NodeId> layers;
+    if (scope) {
+        for (NodeId id : *scope) {
+            const Node* n = doc_node(doc, id);
+            if (n && !n->bound().empty()) layers.push_back(id);
+        }
+        std::sort(layers.begin(), layers.end());
+        layers.erase(std::unique(layers.begin(), layers.end()), layers.end());
+    } else {
+        for (const auto& [id, record] : doc.nodes)
+            if (!record->bound().empty()) layers.push_back(id);
+    }
+    if (layers.empty()) return;
+    // The store is only read while layers are written; a copy of its handle keeps it alive.
+    const Cow<Variables> vars = doc.variables;
+    ResolveMemo resolve(*vars);
+    ModesMemo modes(doc);
+    for (NodeId id : layers) {
+        const Node* n = doc_node(doc, id);
+        if (!n) continue;
+        LayerWrites w = gather(*n, modes.of(id, *n), resolve);
+        if (!w.props.empty()) apply_props(doc, id, w.props);
+        if (!w.paints.empty()) apply_paints(doc, id, w.paints);
+        if (!w.effects.empty()) apply_effects(doc, id, w.effects);
+        if (!w.grids.empty()) apply_grids(doc, id, w.grids);
+        if (!w.component_props.empty()) apply_component_props(doc, id, w.component_props);
+    }
+}
+
+std::optional<std::vector<NodeId>> var_values_only_scope(const Document& doc, const Document& previous) {
+    const Variables& now = *doc.variables;
+    const Variables& before = *previous.variables;
+    if (now.collections != before.collections || now.variables.size() != before.variables.size()) return std::nullopt;
+    // Same ids, names, collections and types in the same order: every lookup finds what it found.
+    std::unordered_set<std::string_view> changed;
+    for (std::size_t i = 0; i < now.variables.size(); ++i) {
+        const Variable& a = now.variables[i];
+        const Variable& b = before.variables[i];
+        if (a.id != b.id || a.name != b.name || a.collection != b.collection || a.resolvedType != b.resolvedType)
+            return std::nullopt;
+        if (a.values != b.values) changed.insert(a.id);
+    }
+    const VarIndex index(now);
+    if (!changed.empty()) {
+        // Variables aliasing a changed one (in any mode, at any depth) may resolve differently too.
+        std::unordered_map<std::string_view, std::vector<std::string_view>> aliased_by;
+        for (const Variable& v : now.variables)
+            for (const auto& [mode, value] : v.values)
+                if (const auto* a = std::get_if<VariableAlias>(&value))
+                    if (const Variable* t = index.find(a->id)) aliased_by[t->id].push_back(v.id);
+        std::vector<std::string_view> stack(changed.begin(), changed.end());
+        while (!stack.empty()) {
+            const std::string_view id = stack.back();
+            stack.pop_back();
+            auto it = aliased_by.find(id);
+            if (it == aliased_by.end()) continue;
+            for (std::string_view by : it->second)
+                if (changed.insert(by).second) stack.push_back(by);
+        }
+    }
+    constexpr std::uint64_t kDiffLimit = 1'000'000;
+    auto edited = doc_diff_node_ids(doc, previous.nodes, kDiffLimit);
+    if (!edited) return std::nullopt;
+    std::vector<NodeId> out;
+    for (NodeId id : *edited) {
+        const Node* n = doc_node(doc, id);
+        if (!n) continue;
+        const Node* p = doc_node(previous, id);
+        if (p && p->var_modes() == n->var_modes() && p->parent == n->parent) {
+            out.push_back(id);
+        } else {
+            auto sub = doc_subtree_ids(doc, id);
+            out.insert(out.end(), sub.begin(), sub.end());
+        }
+    }
+    if (!changed.empty()) {
+        // A binding names its variable by id or name, so a reference that finds a changed variable
+        // is one of those two texts of it.
+        const VarBindingIndex& bound = var_binding_index(doc.nodes);
+        for (const Variable& v : now.variables) {
+            if (!changed.contains(v.id)) continue;
+            for (const std::string* ref : {&v.id, &v.name}) {
+                auto it = bound.find(*ref);
+                if (it == bound.end()) continue;
+                const Variable* found = index.find(*ref);
+                if (found && changed.contains(found->id)) out.insert(out.end(), it->second.begin(), it->second.end());
+            }
+        }
+    }
+    std::sort(out.begin(), out.end());
+    out.erase(std::unique(out.begin(), out.end()), out.end());
+    return out;
+}
+
+void var_apply_bound_values(Document& doc, const Document* previous, const std::vector<NodeId>* scope) {
+    if (!scope && previous && !doc.variables->variables.empty()) {
+        if (auto narrowed = var_values_only_scope(doc, *previous)) {
+            var_apply_bound_values(doc, &*narrowed);
+            return;
+        }
+    }
+    var_apply_bound_values(doc, scope);
+}
+
+}  // namespace zelto

@@ -1,0 +1,134 @@
+#include "zelto/engine/vector/edit_mode.hpp"
+
+#include <cmath>
+
+#include "areas/tools/pointer/pointer_common.hpp"
+#include "zelto/base/json.hpp"
+#include "zelto/document/tree_query.hpp"
+#include "zelto/engine/engine.hpp"
+#include "zelto/engine/vector/edit_args.hpp"
+#include "areas/vector/make_editable.hpp"
+#include "zelto/engine/vector/session_edit.hpp"
+
+namespace zelto {
+
+namespace {
+
+// The tool state a mode change leaves: no drag (its gesture cancelled) and no preview line.
+void reset_tool_gesture(Engine& e) {
+    pointer_detail::drag_end_closing(e, false);
+    e.tool.last_move.reset();
+    e.tool.overlay.rubber.reset();
+    e.tool.overlay.pen.clear();
+}
+
+std::expected<bool, CmdError> ran(const CmdResult& r) {
+    if (!r) return std::unexpected(r.error());
+    return true;
+}
+
+std::expected<bool, CmdError> done(const CmdStatus& r) {
+    if (!r) return std::unexpected(r.error());
+    return true;
+}
+
+Json nudge_args(double dx, double dy) {
+    Json args = Json::object();
+    args["dx"] = std::isfinite(dx) ? Json(dx) : Json(nullptr);
+    args["dy"] = std::isfinite(dy) ? Json(dy) : Json(nullptr);
+    return args;
+}
+
+}  // namespace
+
+std::optional<std::vector<NodeId>> vec_editable_targets(const Document& doc, std::span<const NodeId> ids) {
+    if (ids.empty()) return std::nullopt;
+    for (NodeId id : ids) {
+        const Node* n = doc_node(doc, id);
+        if (!n || !vec_editable_kind(*n)) return std::nullopt;
+    }
+    return std::vector<NodeId>(ids.begin(), ids.end());
+}
+
+CmdStatus vec_edit_end(Engine& e) {
+    DocTab* tab = e.active_tab();
+    if (!tab) return std::unexpected(CmdError::no_document());
+    reset_tool_gesture(e);
+    tab = e.active_tab();
+    tab->vector_edit.reset();
+    ++tab->revision;
+    return {};
+}
+
+CmdStatus vec_set_tool(Engine& e, VectorTool tool) {
+    reset_tool_gesture(e);
+    DocTab* tab = e.active_tab();
+    if (!tab) return std::unexpected(CmdError::no_document());
+    if (auto& s = tab->vector_edit) {
+        s->tool = static_cast<std::uint8_t>(tool);
+        s->region_hover.reset();
+        if (tool != VectorTool::pen) vec_session_set_pen(*s, std::nullopt);
+    }
+    ++tab->revision;
+    return {};
+}
+
+std::expected<bool, CmdError> vec_edit_key(Engine& e, std::string_view key, bool shift, bool alt, bool command) {
+    auto s = vec_session_snapshot(e);
+    if (!s) return false;
+    const bool none = !shift && !alt && !command;
+
+    double dx = 0, dy = 0;
+    if (key == "Up" || key == "ArrowUp") dy = -1;
+    else if (key == "Down" || key == "ArrowDown") dy = 1;
+    else if (key == "Left" || key == "ArrowLeft") dx = -1;
+    else if (key == "Right" || key == "ArrowRight") dx = 1;
+    if (dx != 0 || dy != 0) {
+        if (alt || command) return false;
+        const double n = shift ? e.prefs.nudge_big : e.prefs.nudge_small;
+        // 0 · n stays 0 (also for a non-finite n): only the moved axis carries the amount.
+        return ran(e.execute("vector.edit.nudge", nudge_args(dx == 0 ? 0.0 : dx * n, dy == 0 ? 0.0 : dy * n)));
+    }
+    if (key == "Enter") return done(s->anchor ? vec_edit_escape(e) : vec_edit_end(e));
+    if (key == "Escape") return done(vec_edit_escape(e));
+    if (key == "J") {
+        if (!command || alt) return false;
+        return ran(e.execute(shift ? "vector.smoothJoin" : "vector.join", Json::object()));
+    }
+    if (key == "A") {
+        if (!command || alt || shift) return false;
+        return ran(e.execute("vector.edit.selectAll", Json::object()));
+    }
+    if (key == "Delete" || key == "Backspace") {
+        if (none && s->tool == static_cast<std::uint8_t>(VectorTool::width)) {
+            if (!s->width_point) return true;
+            Json args = Json::object();
+            args["action"] = "remove";
+            args["index"] = *s->width_point;
+            return ran(e.execute("vector.edit.widthPoint", args));
+        }
+        if (none) return ran(e.execute("vector.edit.delete", Json::object()));
+        if (shift && !alt && !command) return ran(e.execute("vector.deleteHeal", Json::object()));
+        return false;
+    }
+    struct ToolKey {
+        std::string_view key;
+        VectorTool tool;
+        bool plain, shifted;  // with no modifier, with Shift alone
+    };
+    static constexpr ToolKey kToolKeys[] = {
+        {"V", VectorTool::move, true, false},   {"P", VectorTool::pen, true, false},
+        {"B", VectorTool::paint, true, true},   {"Q", VectorTool::lasso, true, false},
+        {"X", VectorTool::cut, true, false},    {"E", VectorTool::eraser, false, true},
+        {"W", VectorTool::width, false, true},
+    };
+    for (const ToolKey& k : kToolKeys) {
+        if (key != k.key) continue;
+        const bool fits = (none && k.plain) || (shift && !alt && !command && k.shifted);
+        if (!fits) return false;
+        return done(vec_set_tool(e, k.tool));
+    }
+    return false;
+}
+
+}  // namespace zelto

@@ -1,0 +1,130 @@
+#include "areas/vector/selection_ops.hpp"
+
+#include <algorithm>
+
+#include "zelto/engine/engine.hpp"
+#include "zelto/engine/vector/session_edit.hpp"
+
+namespace zelto {
+
+namespace {
+
+// Runs `f` on the active tab's session when there is one; the revision goes up either way.
+template <class F>
+CmdStatus with_session(Engine& e, F&& f) {
+    DocTab* tab = e.active_tab();
+    if (!tab) return std::unexpected(CmdError::no_document());
+    if (tab->vector_edit) f(*tab->vector_edit);
+    ++tab->revision;
+    return {};
+}
+
+void toggle(std::vector<std::uint64_t>& list, std::uint64_t v) {
+    if (auto it = std::ranges::find(list, v); it != list.end()) list.erase(it);
+    else list.push_back(v);
+}
+
+}  // namespace
+
+void vec_session_clear_lists(VectorEditSession& s) {
+    s.selected_vertices.clear();
+    s.selected_segments.clear();
+    s.selected_handles.clear();
+    s.regions.clear();
+    s.region_vertices.clear();
+    for (VectorEditLayer& o : s.others) {
+        o.selected_vertices.clear();
+        o.selected_segments.clear();
+    }
+}
+
+CmdStatus vec_clear_selection(Engine& e) { return with_session(e, vec_session_clear_lists); }
+
+CmdStatus vec_select_only_vertex(Engine& e, std::uint64_t vertex) {
+    return with_session(e, [&](VectorEditSession& s) {
+        vec_session_clear_lists(s);
+        s.selected_vertices = {vertex};
+    });
+}
+
+CmdStatus vec_select_only_segment(Engine& e, std::uint64_t segment) {
+    return with_session(e, [&](VectorEditSession& s) {
+        vec_session_clear_lists(s);
+        s.selected_segments = {segment};
+    });
+}
+
+CmdStatus vec_toggle_vertex(Engine& e, std::uint64_t vertex) {
+    return with_session(e, [&](VectorEditSession& s) { toggle(s.selected_vertices, vertex); });
+}
+
+CmdStatus vec_toggle_segment(Engine& e, std::uint64_t segment) {
+    return with_session(e, [&](VectorEditSession& s) { toggle(s.selected_segments, segment); });
+}
+
+CmdStatus vec_select_vertices(Engine& e, bool keep_others, std::vector<std::uint64_t> vertices, std::uint64_t vertex,
+                              bool keep_segments) {
+    return with_session(e, [&](VectorEditSession& s) {
+        if (!keep_others) vec_session_clear_lists(s);
+        s.selected_vertices = std::move(vertices);
+        std::erase(s.region_vertices, vertex);
+        s.selected_handles.clear();
+        if (!keep_segments) s.selected_segments.clear();
+    });
+}
+
+CmdStatus vec_set_selected_handles(Engine& e, std::vector<VecHandleRef> handles) {
+    return with_session(e, [&](VectorEditSession& s) { s.selected_handles = std::move(handles); });
+}
+
+CmdStatus vec_select_added_vertex(Engine& e, std::uint64_t vertex) {
+    return with_session(e, [&](VectorEditSession& s) {
+        s.selected_vertices = {vertex};
+        s.selected_segments.clear();
+    });
+}
+
+CmdStatus vec_pen_continue_from(Engine& e, std::uint64_t vertex) {
+    return with_session(e, [&](VectorEditSession& s) {
+        s.anchor = vertex;
+        s.selected_vertices = {vertex};
+    });
+}
+
+std::optional<VecLayerHit> vec_hit_test_layers(const Document& doc, const VectorEditSession& session, Point page,
+                                               double tolerance) {
+    VecHit hit = vec_hit_test(doc, session, page, tolerance);
+    if (!std::holds_alternative<VecHitNone>(hit)) return VecLayerHit{session.node, hit};
+    for (const VectorEditLayer& o : session.others) {
+        const VectorEditSession temp =
+            vec_session_new(session, VecSelection{o.node, o.selected_vertices, o.selected_segments});
+        hit = vec_hit_test(doc, temp, page, tolerance);
+        if (!std::holds_alternative<VecHitNone>(hit)) return VecLayerHit{o.node, hit};
+    }
+    return std::nullopt;
+}
+
+void vec_session_activate(VectorEditSession& s, NodeId layer) {
+    auto it = std::ranges::find(s.others, layer, &VectorEditLayer::node);
+    if (it == s.others.end()) return;
+    std::swap(s.node, it->node);
+    std::swap(s.selected_vertices, it->selected_vertices);
+    std::swap(s.selected_segments, it->selected_segments);
+    s.selected_handles.clear();
+    s.regions.clear();
+    s.region_vertices.clear();
+    vec_session_set_pen(s, std::nullopt);
+    s.width_point.reset();
+    s.region_hover.reset();
+}
+
+std::vector<VertexSelectionStart> vec_marquee_base(const VectorEditSession& s, bool keep) {
+    std::vector<VertexSelectionStart> out;
+    out.reserve(1 + s.others.size());
+    out.push_back({s.node, keep ? s.selected_vertices : std::vector<std::uint64_t>{}, {}});
+    for (const VectorEditLayer& o : s.others)
+        out.push_back({o.node, keep ? o.selected_vertices : std::vector<std::uint64_t>{}, {}});
+    return out;
+}
+
+}  // namespace zelto

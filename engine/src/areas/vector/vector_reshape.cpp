@@ -1,0 +1,98 @@
+// Simplify and offset: a layer's geometry rebuilt in place, the layer itself kept.
+#include <cmath>
+
+#include "vector_ops.hpp"
+#include "zelto/base/json.hpp"
+#include "zelto/curves/boolean.hpp"
+#include "zelto/curves/simplify.hpp"
+#include "zelto/curves/stroke_outline.hpp"
+#include "zelto/document/network_paths.hpp"
+#include "zelto/document/vector_network_ops.hpp"
+#include "zelto/engine/args.hpp"
+#include "core/cmd_error_doc.hpp"
+#include "zelto/engine/engine.hpp"
+#include "areas/vector/vector_layers.hpp"
+#include "zelto/render/geometry.hpp"
+
+namespace zelto {
+namespace {
+
+// Offsetting rebuilds a layer as one vector. Layers whose meaning lies in their children or their
+// component ties, and open paths that have no area, are left alone.
+bool offset_applies(const Node& n) {
+    if (!n.children.empty()) return false;
+    if (n.is<ComponentKind>() || n.is<ComponentSetKind>() || n.is<InstanceKind>()) return false;
+    if (const auto* v = n.as<VectorKind>()) return !v->network.regions.empty();
+    return true;
+}
+
+StrokeProps band_style(double offset) {
+    StrokeProps s;
+    s.weight = 2 * std::abs(offset);
+    s.align = StrokeAlignment::Center;
+    s.join = LineJoin::Round;
+    s.cap_start = CapStyle::None;
+    s.cap_end = CapStyle::None;
+    s.miter_limit = 4;
+    return s;
+}
+
+}  // namespace
+
+CmdResult cmd_vector_simplify(Engine& e, const Json& args) {
+    double tolerance = 0.5;
+    if (const Json* t = cmd_arg_value_opt(args, "tolerance"))
+        if (auto v = cmd_json_number(*t)) tolerance = std::max(*v, 0.01);
+    auto targets = cmd_target_ids("vector.simplify", e, args);
+    if (!targets) return std::unexpected(targets.error());
+    for (NodeId id : *targets) {
+        DocTab* tab = e.active_tab();
+        if (!tab) return std::unexpected(CmdError::no_document());
+        Document& doc = doc_mut(*tab);
+        const Node* n = doc_node(doc, id);
+        if (!n) return std::unexpected(CmdError::no_such_node(id));
+        const auto* v = n->as<VectorKind>();
+        if (!v) continue;
+        BezPath source = doc_network_fill_path(v->network);
+        if (source.empty()) source = doc_network_stroke_path(v->network);
+        const BezPath simple = simplify_path(source, SimplifyOptions{tolerance, 0.001});
+        VectorNetwork net = doc_network_from_path(simple);
+        if (v->network.regions.empty()) net.regions.clear();
+        auto m = doc_node_mut(doc, id);
+        if (!m) return std::unexpected(cmd_error_from_doc(m.error()));
+        (*m)->as_mut<VectorKind>()->network = std::move(net);
+    }
+    return cmd_ok();
+}
+
+CmdResult cmd_vector_offset(Engine& e, const Json& args) {
+    auto offset = cmd_arg_number("vector.offset", args, "offset");
+    if (!offset) return std::unexpected(offset.error());
+    auto targets = cmd_target_ids("vector.offset", e, args);
+    if (!targets) return std::unexpected(targets.error());
+    const StrokeProps band = band_style(*offset);
+    for (NodeId id : *targets) {
+        DocTab* tab = e.active_tab();
+        if (!tab) return std::unexpected(CmdError::no_document());
+        Document& doc = doc_mut(*tab);
+        const Node* found = doc_node(doc, id);
+        if (!found) return std::unexpected(CmdError::no_such_node(id));
+        const Node src = *found;
+        if (!offset_applies(src)) continue;
+        auto geometry = render_node_path(doc, src, 0);
+        if (!geometry) continue;
+        const BezPath paths[] = {geometry->path, path_stroke_to_outline(geometry->path, band.weight, band)};
+        auto result = path_boolean_fold(paths, *offset >= 0 ? PathOp::Union : PathOp::Difference);
+        if (!result) continue;
+        const FittedPath fit = cmd_vector_from_path(*result, WindingRule::evenOdd);
+        auto m = doc_node_mut(doc, id);
+        if (!m) return std::unexpected(cmd_error_from_doc(m.error()));
+        (*m)->kind = VectorKind{fit.network};
+        (*m)->width = fit.w;
+        (*m)->height = fit.h;
+        (*m)->transform = cmd_fitted_transform(src.transform, fit);
+    }
+    return cmd_ok();
+}
+
+}  // namespace zelto

@@ -1,0 +1,45 @@
+// `collab.diff`: the batch a live session would send for the active tab, made by the store from an
+// earlier state of its document (before the last undoable action, or as last saved). Reads only.
+#include <fmt/format.h>
+
+#include "zelto/base/json.hpp"
+#include "zelto/codec/change_wire.hpp"
+#include "zelto/collab/diff.hpp"
+#include "zelto/engine/args.hpp"
+#include "zelto/engine/engine.hpp"
+#include "areas/text/text_proto_routines.hpp"
+
+namespace zelto {
+
+CmdResult cmd_collab_diff(Engine& e, const Json& args) {
+    constexpr std::string_view kCmd = "collab.diff";
+    const DocTab* tab = e.active_tab();
+    if (!tab) return std::unexpected(CmdError::no_document());
+    const std::string against = cmd_arg_str_opt(args, "against").value_or("undo");
+    DocPtr earlier;
+    if (against == "saved") {
+        earlier = tab->saved;
+    } else if (against == "undo") {
+        if (live_tab_in_session(e.live_state, tab->id))
+            return std::unexpected(CmdError::unavailable(
+                std::string(kCmd), "in a live session undo is per user: compare against \"saved\""));
+        if (tab->undo.empty()) return std::unexpected(collab_diff_nothing_to_undo());
+        earlier = tab->undo.back().document;
+    } else {
+        return std::unexpected(CmdError::invalid_params(
+            std::string(kCmd), fmt::format("`against` is \"undo\" or \"saved\", not {:?}", against)));
+    }
+    if (!earlier || !tab->document) return std::unexpected(CmdError::no_document());
+    const CollabDoc store = collab_doc_from_document(*earlier);
+    auto diff = collab_diff_doc(store, *tab->document);
+    if (!diff) return std::unexpected(CmdError::message(collab_error_text(diff.error())));
+    auto size = wire_change_list_size(diff->changes);
+    if (!size) return std::unexpected(CmdError::message(size.error()));
+    Json out = Json::object();
+    out["changes"] = json_ser_change_ops_e(diff->changes);
+    out["count"] = diff->changes.size();
+    out["bytes"] = *size;
+    return out;
+}
+
+}  // namespace zelto

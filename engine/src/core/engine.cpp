@@ -1,0 +1,247 @@
+#include "zelto/engine/engine.hpp"
+#include "zelto/base/json.hpp"
+#include "zelto/engine/vector/edit_args.hpp"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <unordered_set>
+
+#include "core/content_box.hpp"
+#include "zelto/document/doc_repair.hpp"
+#include "zelto/document/tree_query.hpp"
+#include "zelto/engine/args_ids.hpp"
+#include "zelto/engine/services.hpp"
+#include "zelto/engine/tabs.hpp"
+#include "zelto/engine/undo.hpp"
+
+namespace zelto {
+
+namespace {
+
+constexpr float kLightPage = 245.0f / 255.0f;
+constexpr float kDarkPage = 30.0f / 255.0f;
+
+bool is_vector_layer(const Node& n) { return n.is<VectorKind>(); }
+
+// The page above a node, walking at most 10,000 parents.
+std::optional<NodeId> page_above(const Document& doc, NodeId id) { return doc_page_of(doc, id); }
+
+}  // namespace
+
+Engine::Engine() = default;
+Engine::Engine(Engine&&) noexcept = default;
+Engine& Engine::operator=(Engine&&) noexcept = default;
+Engine::~Engine() = default;
+
+std::int64_t engine_system_unix_secs() {
+    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+}
+
+DocTab* Engine::tab_by_id(std::uint64_t id) {
+    for (auto& t : tabs)
+        if (t.id == id) return &t;
+    return nullptr;
+}
+
+DocPtr doc_share(Document doc) { return std::make_shared<Document>(std::move(doc)); }
+
+DocTab engine_tab_new_beside(Document doc, std::optional<std::string> file, const ContentBoxCache& known,
+                             const EngineServices& services) {
+    // A document without pages is repaired (it gets a first page) before a tab shows it.
+    if (doc.pages.empty()) doc_normalize(doc);
+    if (auto prepare = services.doc_prepare_open) prepare(doc);
+    // The opened version is the base later edits are measured against: nothing in it is pending for
+    // the post-edit pass (a full set would make the first edit, and every return to this version,
+    // revisit every layer).
+    doc.changed.clear();
+
+    DocTab tab;
+    if (doc.current_page && std::find(doc.pages.begin(), doc.pages.end(), *doc.current_page) != doc.pages.end())
+        tab.page = *doc.current_page;
+    else if (!doc.pages.empty())
+        tab.page = doc.pages.front();
+
+    tab.document = doc_share(std::move(doc));
+    tab.saved = tab.document;
+    tab.file = std::move(file);
+
+    // The same fit as zooming to the page later (a box whose middle overflows keeps the centre).
+    tab.content_box = known;
+    engine_tab_fit_page(tab);
+    return tab;
+}
+
+DocTab engine_tab_new(Document doc, std::optional<std::string> file, const EngineServices& services) {
+    return engine_tab_new_beside(std::move(doc), std::move(file), ContentBoxCache{}, services);
+}
+
+Engine engine_new_with_document(Document doc) {
+    Engine e;
+    engine_add_tab(e, engine_tab_new(std::move(doc), std::nullopt, e.context.services));
+    return e;
+}
+
+DocTab& engine_add_tab(Engine& e, DocTab tab) {
+    tab.id = e.next_tab_id++;
+    return e.tabs.emplace_back(std::move(tab));
+}
+
+void engine_push_effect(Engine& e, std::string name, Json args) {
+    e.effects.push_back({std::move(name), std::move(args)});
+}
+
+void engine_set_selection(Engine& e, std::vector<NodeId> ids) {
+    DocTab* tab = e.active_tab();
+    if (!tab) return;
+    tab->selection = std::move(ids);
+    engine_tab_sanitize(*tab);
+    ++tab->revision;
+}
+
+std::vector<NodeId> engine_selection_ids(const Engine& e) {
+    const DocTab* tab = e.active_tab();
+    return tab ? tab->selection : std::vector<NodeId>{};
+}
+
+Document& doc_mut(DocTab& tab) {
+    zelto_assert(tab.document != nullptr, "tab without a document");
+    // Tab documents are always created as mutable objects (doc_share), so writing through the
+    // sole reference is sound. use_count() is a relaxed read: the acquire fence after it pairs with
+    // the release of the last other holder, so that holder's reads of the document happen before
+    // these writes.
+    if (tab.document.use_count() == 1) {
+        std::atomic_thread_fence(std::memory_order_acquire);
+        return const_cast<Document&>(*tab.document);
+    }
+    auto copy = std::make_shared<Document>(doc_document_clone(*tab.document));
+    Document& ref = *copy;
+    tab.document = std::move(copy);
+    return ref;
+}
+
+void engine_tab_sanitize(DocTab& tab) {
+    const Document& doc = *tab.document;
+    // Existing layers of the current page, each once, in order.
+    {
+        // Most selected layers sit right on the page: that answer needs no walk up.
+        const Node* page_node = doc_node(doc, tab.page);
+        const bool page_is_page = page_node && doc_is_page(*page_node);
+        // Kept ids that rise can't repeat (a whole page selected in order): the set of seen ids is
+        // only built once the order breaks.
+        std::unordered_set<NodeId> seen;
+        bool rising = true;
+        std::vector<NodeId> kept;
+        kept.reserve(tab.selection.size());
+        NodeFinder finder;
+        for (NodeId id : tab.selection) {
+            if (id == tab.page) continue;
+            const Node* n = doc_nodes_get(doc.nodes, id, finder);
+            if (!n) continue;
+            const bool on_page = page_is_page && n->parent == tab.page && !doc_is_page(*n);
+            if (!on_page && page_above(doc, id) != tab.page) continue;
+            if (rising) {
+                if (kept.empty() || id > kept.back()) {
+                    kept.push_back(id);
+                    continue;
+                }
+                rising = false;
+                seen.reserve(tab.selection.size());
+                seen.insert(kept.begin(), kept.end());
+            }
+            if (seen.insert(id).second) kept.push_back(id);
+        }
+        tab.selection = std::move(kept);
+    }
+    // Text editing of a layer that is gone ends.
+    if (tab.text_edit && !doc_node(doc, tab.text_edit->node)) tab.text_edit.reset();
+    // Caret and anchor stay inside a text that a command shortened.
+    if (tab.text_edit)
+        if (const TextData* t = doc_node(doc, tab.text_edit->node)->as<TextData>()) {
+            const auto n = static_cast<std::size_t>(doc_text_char_count(*t));
+            tab.text_edit->caret = std::min(tab.text_edit->caret, n);
+            tab.text_edit->anchor = std::min(tab.text_edit->anchor, n);
+        }
+    // Vector editing survives only on an existing vector layer of the current page.
+    if (tab.vector_edit) {
+        const Node* n = doc_node(doc, tab.vector_edit->node);
+        if (n && is_vector_layer(*n) && page_above(doc, n->id) == tab.page) {
+            vec_session_clamp(*tab.vector_edit, (*n->as<VectorKind>()).network);
+            vec_session_clamp_others(*tab.vector_edit, doc);
+        } else
+            tab.vector_edit.reset();
+    }
+    // A rotation origin belongs to the selection it was set for.
+    if (tab.rotation_origin.is_set() && tab.rotation_origin.ids != tab.selection) tab.rotation_origin = {};
+    // The hovered layer must still be a layer of the current page for the canvas to show it.
+    if (tab.hovered && (*tab.hovered == tab.page || page_above(doc, *tab.hovered) != tab.page)) tab.hovered.reset();
+}
+
+void engine_end_text_preview(DocTab& tab) {
+    if (!tab.text_preview_base) return;
+    tab.document = std::move(tab.text_preview_base);
+    tab.text_preview_base = nullptr;
+    ++tab.revision;
+}
+
+Json engine_status_json(const Engine& e) {
+    Json out = Json::object();
+    const DocTab* tab = e.active_tab();
+    if (!tab) {
+        out["documents"] = json_int(0);
+        return out;
+    }
+    const DocPtr& real = tab->version_preview ? tab->version_preview->document
+                         : tab->text_preview_base ? tab->text_preview_base
+                                                  : tab->document;
+    out["document"] = tab->document->name;
+    out["path"] = tab->file ? Json(*tab->file) : Json(nullptr);
+    out["dirty"] = !(real == tab->saved && !tab->unsaved_extra);
+    out["page"] = Json(static_cast<std::uint64_t>(tab->page));
+    out["selection"] = node_ids_json(tab->selection);
+    out["tool"] = std::string(tool_name(e.tool.active));
+    out["zoom"] = std::isfinite(tab->viewport.zoom) ? Json(tab->viewport.zoom) : Json(nullptr);
+    auto [undo, redo] = engine_undo_depths(e);
+    out["undo"] = Json(static_cast<std::uint64_t>(undo));
+    out["redo"] = Json(static_cast<std::uint64_t>(redo));
+    out["documents"] = Json(static_cast<std::uint64_t>(e.tabs.size()));
+    return out;
+}
+
+void engine_set_dark_theme(Engine& e, bool dark) {
+    const std::uint8_t previous = e.dark_theme;
+    e.dark_theme = dark ? 1 : 0;
+    if (!dark || previous != 2) return;
+    const Color light{kLightPage, kLightPage, kLightPage, 1};
+    for (DocTab& tab : e.tabs) {
+        const bool untouched = !tab.file && tab.undo.empty() && tab.redo.empty() && tab.document == tab.saved &&
+                               !tab.unsaved_extra && tab.version_list.empty();
+        if (!untouched) continue;
+        const Document& doc = *tab.document;
+        bool all_light = true;
+        for (NodeId p : doc.pages) {
+            const Node* n = doc_node(doc, p);
+            const auto* page = n ? n->as<PageKind>() : nullptr;
+            if (!page || !(page->background == light)) {
+                all_light = false;
+                break;
+            }
+        }
+        if (!all_light) continue;
+        Document copy = doc_document_clone(doc);
+        for (NodeId p : copy.pages)
+            if (Node* n = doc_node_mut_opt(copy, p))
+                (*n->as_mut<PageKind>()).background = Color{kDarkPage, kDarkPage, kDarkPage, 1};
+        tab.document = doc_share(std::move(copy));
+        tab.saved = tab.document;
+        ++tab.revision;
+    }
+}
+
+DocTab::DocTab(const DocTab&) = default;
+DocTab::DocTab(DocTab&&) = default;
+DocTab& DocTab::operator=(const DocTab&) = default;
+DocTab& DocTab::operator=(DocTab&&) noexcept = default;
+DocTab::~DocTab() = default;
+
+}  // namespace zelto

@@ -1,0 +1,264 @@
+#include "zelto/engine/execute.hpp"
+
+#include <algorithm>
+#include <exception>
+#include <new>
+
+#include "edit_checks.hpp"
+#include "engine_log.hpp"
+#include "zelto/base/internal_error.hpp"
+#include "zelto/base/json.hpp"
+#include "zelto/engine/doc_compare.hpp"
+#include "core/post_edit.hpp"
+#include "zelto/engine/services.hpp"
+#include "zelto/engine/tabs.hpp"
+#include "zelto/engine/text_edit.hpp"
+#include "zelto/engine/undo.hpp"
+
+namespace zelto {
+
+namespace {
+
+[[nodiscard]] CmdResult run_guarded(Engine& e, const CommandSpec& command, const Json& args) {
+    return engine_command_guard(command.id, [&]() -> CmdResult { return command.handler(e, args); });
+}
+
+void append_log(Engine& e, std::string_view id, const Json& args) {
+    if (e.command_log.size() >= kCommandLogMax)
+        e.command_log.erase(e.command_log.begin(),
+                            e.command_log.begin() + static_cast<std::ptrdiff_t>(kCommandLogDrop));
+    e.command_log.push_back({std::string(id), args});
+}
+
+// The command stepped through the tab's history: the version it started from is now the newest
+// entry of the undo or redo stack, and the version it shows has nothing pending.
+bool moved_through_history(const DocTab& tab, const DocPtr& before) {
+    if (!tab.document->changed.empty()) return false;
+    return (!tab.undo.empty() && tab.undo.back().document == before) ||
+           (!tab.redo.empty() && tab.redo.back().document == before);
+}
+
+// The document a step of a running batch starts from: its tab's as the batch began, so that the
+// step edits the tab's one private copy in place; none outside batches and for tabs a batch opened.
+const DocPtr* batch_base(const Engine& e, std::uint64_t tab) {
+    for (const auto& [id, doc] : e.batch_bases)
+        if (id == tab) return &doc;
+    return nullptr;
+}
+
+// A change of the tab refused by what it shows: an earlier version the command may not edit, or a
+// session that blocks its edits.
+std::optional<std::string> tab_edit_block(const Engine& e, const CommandPolicy& policy, const DocTab& tab) {
+    if (tab.version_preview && !policy.edits_version_preview) return std::string(kVersionPreviewReason);
+    return live_edit_block_reason_for_tab(e.live_state, tab.id);
+}
+
+}  // namespace
+
+CmdResult engine_command_guard(std::string_view id, const std::function<CmdResult()>& run) {
+    std::string message;
+    try {
+        return run();
+    } catch (const std::bad_alloc&) {
+        // Out of memory for one request (a document grown too large): the request fails, the
+        // program goes on with what it had.
+        message = "out of memory";
+    } catch (const std::exception& ex) {
+        message = ex.what();
+        if (message.empty()) message = "panic";
+    } catch (...) {
+        message = "panic";
+    }
+    engine_logger("zelto_engine::guard")->error("command `{}` panicked: {}", id, message);
+    return std::unexpected(CmdError::internal(std::string(id), message));
+}
+
+std::optional<std::string> engine_check_document_edit(const EngineServices& svc, std::string_view id,
+                                                      const Document& before, const Document& after) {
+    if (svc.lib_check_protected_edit)
+        if (auto r = svc.lib_check_protected_edit(id, before, after)) return r;
+    if (svc.comp_check_instance_structure)
+        if (auto r = svc.comp_check_instance_structure(before, after)) return r;
+    if (svc.comp_check_instance_overrides)
+        if (auto r = svc.comp_check_instance_overrides(before, after)) return r;
+    return std::nullopt;
+}
+
+std::optional<std::string> engine_edit_refusal(const Engine& e, const CommandSpec& command, const DocTab& tab) {
+    if (command.policy.refused_in_live_session && live_session_shown_in(e.live_state, tab.id))
+        return std::string(command.policy.live_session_reason);
+    return tab_edit_block(e, command.policy, tab);
+}
+
+std::optional<std::string> engine_validate_edit(Engine& e, std::string_view id, const TabSnapshot& snap) {
+    const DocTab* tab = e.tab_by_id(snap.tab);
+    if (!tab || tab->document == snap.document) return std::nullopt;
+    std::string_view checked_id = id;
+    if (e.last_command)
+        if (const CommandSpec* command = engine_command_lookup(id); command && command->policy.repeats_last_command)
+            checked_id = e.last_command->id;
+    return engine_check_document_edit(e.context.services, checked_id, *snap.document, *tab->document);
+}
+
+void branch_sync_heads(Engine& e) {
+    for (DocTab& t : e.tabs) {
+        if (!t.branch) continue;
+        DocPtr real = engine_tab_committed_document(t);
+        std::optional<std::vector<VersionEntry>> versions;
+        if (t.unsaved_extra) {
+            versions = t.version_list;
+            t.unsaved_extra = false;
+        }
+        DocTab* file = e.tab_by_id(t.branch->file_tab);
+        if (!file) continue;
+        for (BranchRecord& b : file->branches) {
+            if (b.id != t.branch->branch) continue;
+            if (b.head != real || versions) {
+                b.head = real;
+                if (versions) b.versions = std::move(*versions);
+                file->unsaved_extra = true;
+            }
+            break;
+        }
+    }
+}
+
+CmdResult engine_execute_command(Engine& e, const CommandSpec& command, const Json& args) {
+    const std::string_view id = command.id;
+    if (!command.handler)
+        return std::unexpected(CmdError::unavailable(std::string(id), "this build does not include it yet"));
+
+    const CommandPolicy& policy = command.policy;
+    // Reverting under a live session would fork the file from everyone else's.
+    if (policy.refused_in_live_session) {
+        if (DocTab* tab = e.active_tab(); tab && live_session_shown_in(e.live_state, tab->id))
+            return std::unexpected(CmdError::unavailable(std::string(id), std::string(policy.live_session_reason)));
+    }
+    // Branch records follow their open branch tabs before anything reads them.
+    branch_sync_heads(e);
+    // Text previews run on their own.
+    if (policy.runs_during_text_preview) {
+        auto r = run_guarded(e, command, args);
+        if (!r)
+            if (DocTab* tab = e.active_tab()) engine_end_text_preview(*tab);
+        return r;
+    }
+    if (DocTab* tab = e.active_tab()) {
+        engine_end_text_preview(*tab);
+        if (policy.leaves_version_preview) engine_tab_exit_preview(*tab);
+    }
+    std::optional<TabSnapshot> snap;
+    // A batch step holds no reference to its tab's document: it would make every edit copy what it
+    // writes (a page's list of children, grown by each creation). The batch records one step and
+    // puts every tab back when a step fails.
+    bool batch_step = false;
+    // A refused or failed command leaves no vector edit session behind on layers it had changed.
+    std::optional<VectorEditSession> session_before;
+    if (const DocTab* tab = e.active_tab()) {
+        const DocPtr* base = batch_base(e, tab->id);
+        batch_step = base != nullptr;
+        snap = TabSnapshot{tab->selection, base ? *base : tab->document, tab->page, tab->id};
+        session_before = tab->vector_edit;
+    }
+
+    CmdResult result = run_guarded(e, command, args);
+
+    if (result && snap) {
+        // The edit gates, decided on the evidence of the document.
+        std::optional<std::string> refusal = engine_validate_edit(e, id, *snap);
+        if (!refusal)
+            if (const DocTab* tab = e.tab_by_id(snap->tab); tab && tab->document != snap->document)
+                refusal = tab_edit_block(e, policy, *tab);
+        if (refusal) result = std::unexpected(CmdError::unavailable(std::string(id), *refusal));
+    }
+
+    // Roll back this command's own change, also inside an open gesture: the gesture keeps only
+    // what earlier steps did.
+    auto roll_back = [&] {
+        if (snap)
+            if (DocTab* tab = e.tab_by_id(snap->tab)) {
+                tab->document = std::move(snap->document);
+                tab->selection = std::move(snap->selection);
+                tab->page = snap->page;
+                tab->vector_edit = std::move(session_before);
+            }
+    };
+    if (!result) {
+        roll_back();
+        return result;
+    }
+
+    if (!snap) {
+        // A command that opened the first document.
+        if (DocTab* tab = e.active_tab()) ++tab->revision;
+    } else if (DocTab* tab = e.tab_by_id(snap->tab)) {
+        if (tab->document != snap->document) {
+            // Undo and redo bring back versions that were committed already: they stay the very
+            // objects they were (the saved version reads as saved again) and need no post-edit pass.
+            // Otherwise the pass takes the document for writing only when it has work to do.
+            if (!moved_through_history(*tab, snap->document) &&
+                engine_doc_needs_reconcile(*tab->document, *snap->document)) {
+                // Held only when it is the saved version: a second holder would make the pass copy
+                // every record it writes (and free the handler's copies afterwards).
+                const DocPtr handed = tab->document == tab->saved ? tab->document : DocPtr{};
+                // The pass runs under the guard too: a fault in it (an allocation that fails on a
+                // huge document) fails this command and leaves the document as it was.
+                CmdResult pass = engine_command_guard(id, [&]() -> CmdResult {
+                    engine_doc_reconcile(doc_mut(*tab), *snap->document, e.context.services);
+                    return Json();
+                });
+                if (!pass) {
+                    roll_back();
+                    return pass;
+                }
+                // A handler that put the saved version in place (a revert) keeps it as that very
+                // object when the pass found nothing to bring up to date.
+                if (handed && handed == tab->saved && handed->changed.empty() && tab->document != handed &&
+                    engine_document_eq(*tab->document, *handed))
+                    tab->document = handed;
+            }
+            // A command that wrote records back as they were changed nothing: no step that undo
+            // would seem to skip. The version it started from comes back when nothing else differs.
+            const bool same = !batch_step && engine_document_eq(*tab->document, *snap->document);
+            if (same && tab->document->next_id == snap->document->next_id &&
+                tab->document->client == snap->document->client)
+                tab->document = snap->document;
+            engine_tab_sanitize(*tab);
+            text_edit_settle(e, *tab, snap->document);
+            ++tab->revision;
+            if (!tab->gesture && !same && !batch_step) {
+                std::optional<std::string> label;
+                if (command.mutates) label = std::string(command.title);
+                engine_push_undo(e, tab->id, std::move(label), std::move(snap->document), std::move(snap->selection),
+                                 snap->page);
+            }
+        } else {
+            engine_tab_sanitize(*tab);
+            text_edit_settle(e, *tab, snap->document);
+            ++tab->revision;
+        }
+    }
+    if (command.repeatable()) e.last_command = LogEntry{std::string(id), args};
+    append_log(e, id, args);
+    return result;
+}
+
+CmdResult Engine::execute(std::string_view id, const Json& args) {
+    // The handler and the post-edit pass run under the guard, which rolls their change back. The
+    // bookkeeping around them (history, log) allocates too: running out of memory there fails the
+    // request rather than ending the program with every open document.
+    try {
+        if (const CommandSpec* command = engine_command_lookup(id)) return engine_execute_command(*this, *command, args);
+        for (const CommandSpec& c : local_commands)
+            if (c.id == id) {
+                const CommandSpec command = c;  // a handler may add local commands while it runs
+                return engine_execute_command(*this, command, args);
+            }
+    } catch (const std::bad_alloc&) {
+        engine_logger("zelto_engine::guard")->error("command `{}` ran out of memory", id);
+        return std::unexpected(CmdError::internal(std::string(id), "out of memory"));
+    }
+    return std::unexpected(CmdError::unknown_command(std::string(id)));
+}
+
+}  // namespace zelto

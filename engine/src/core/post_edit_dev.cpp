@@ -1,0 +1,78 @@
+// Post-edit stages for dev mode: what changed under a layer marked ready for development.
+#include "post_edit_ids.hpp"
+#include "core/post_edit.hpp"
+
+namespace zelto {
+
+using namespace post_edit_ids;
+
+namespace {
+
+// A snapshot larger than this is not kept: the change mark alone still tells the developer.
+constexpr std::size_t kDevSnapshotMax = 20000;
+
+bool ready_for_dev(const Node* n) { return n && n->dev_status == DevStatus::readyForDev; }
+
+}  // namespace
+
+// A layer handed to development is marked changed when it or anything under it changes after it was
+// marked ready, and the version the developer was handed is kept to compare against. Marking alone
+// (becoming ready) is no change.
+void post_edit_dev_marks(PostEditPass& pass) {
+    pass.take_changes();
+    Document& doc = pass.doc;
+    const Document& previous = pass.previous;
+    std::vector<NodeId> marked;
+    {
+        const auto& now = pass.current_records();
+        const auto& before = pass.previous_records();
+        WalkedParents walked_now, walked_before;
+        for (std::size_t i = 0; i < pass.working.size(); ++i) {
+            const NodeId x = pass.working[i];
+            const Node* n = now[i];
+            const Node* b = before[i];
+            if (!n && !b) continue;
+            if (n && b && doc_nodes_equal_ignoring_dev(*n, *b)) continue;
+            if (ready_for_dev(n) && ready_for_dev(b)) marked.push_back(x);
+            // The chain above x, in this document when x still exists, else as it was.
+            const Node* from = n ? n : b;
+            if (!from->parent || !(n ? walked_now : walked_before).first_time(*from->parent)) continue;
+            walk_up(n ? doc : previous, from, [&](NodeId a, const Node* an) {
+                const Node* in_doc = n ? an : doc_node(doc, a);
+                if (!ready_for_dev(in_doc)) return true;
+                if (ready_for_dev(n ? doc_node(previous, a) : an)) marked.push_back(a);
+                return true;
+            });
+        }
+    }
+    sort_unique(marked);
+    for (NodeId d : marked) {
+        const Node* n = doc_node(doc, d);
+        if (!n || n->dev_changed) continue;
+        auto ids = doc_subtree_ids(previous, d);
+        if (!ids.empty() && ids.size() <= kDevSnapshotMax) {
+            DevSnapshot snap;
+            snap.nodes.reserve(ids.size());
+            for (NodeId i : ids)
+                if (const NodeRef* rec = previous.nodes.find(i)) snap.nodes.push_back(*rec);
+            doc.dev_snapshots.mut()[d] = Shared<DevSnapshot>(std::move(snap));
+        }
+        if (Node* w = doc_node_mut_opt(doc, d)) w->dev_changed = true;
+    }
+}
+
+// A snapshot belongs to a layer that is still ready for development and marked changed; any other
+// is stale (the layer went, was completed or was marked ready afresh).
+void post_edit_drop_stale_dev_snapshots(PostEditPass& pass) {
+    Document& doc = pass.doc;
+    if (doc.dev_snapshots->empty()) return;
+    auto stale = [&](NodeId id) {
+        const Node* n = doc_node(doc, id);
+        return !n || n->dev_status != DevStatus::readyForDev || !n->dev_changed;
+    };
+    bool any = false;
+    for (const auto& [id, s] : *doc.dev_snapshots) any = any || stale(id);
+    if (any) std::erase_if(doc.dev_snapshots.mut(), [&](const auto& kv) { return stale(kv.first); });
+}
+
+}  // namespace zelto

@@ -1,0 +1,159 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "zelto/base/json.hpp"
+#include "zelto/engine/catalogue.hpp"
+#include "core/command_modules.hpp"
+
+namespace zelto {
+namespace {
+
+// Dotted words, each lower-camel: starts with a lower-case letter, then letters and digits.
+bool is_command_id(std::string_view id) {
+    int words = 0;
+    std::size_t start = 0;
+    while (true) {
+        auto dot = id.find('.', start);
+        auto word = id.substr(start, dot == std::string_view::npos ? std::string_view::npos : dot - start);
+        if (word.empty() || !(word[0] >= 'a' && word[0] <= 'z')) return false;
+        for (char c : word)
+            if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))) return false;
+        ++words;
+        if (dot == std::string_view::npos) break;
+        start = dot + 1;
+    }
+    return words >= 2;
+}
+
+TEST(Catalogue, EveryModuleRowIsWellFormed) {
+    std::set<std::string_view> seen;
+    for (const CommandSource& src : engine_command_sources()) {
+        auto rows = src.list();
+        EXPECT_FALSE(rows.empty()) << src.name;
+        for (const CommandSpec& r : rows) {
+            EXPECT_TRUE(is_command_id(r.id)) << src.name << ": " << r.id;
+            EXPECT_FALSE(r.title.empty()) << r.id;
+            EXPECT_FALSE(r.args_help.empty()) << r.id;
+            EXPECT_TRUE(seen.insert(r.id).second) << "duplicate " << r.id;
+        }
+    }
+}
+
+TEST(Catalogue, IdRule) {
+    EXPECT_TRUE(is_command_id("vector.edit.begin"));
+    EXPECT_FALSE(is_command_id("fill"));
+    EXPECT_FALSE(is_command_id("Fill.move"));
+    EXPECT_FALSE(is_command_id("fill..move"));
+    EXPECT_FALSE(is_command_id("fill.move_x"));
+}
+
+TEST(Catalogue, LookupIsExactAndKeepsGatheringOrder) {
+    const CommandSpec* fm = engine_command_lookup("fill.move");
+    ASSERT_NE(fm, nullptr);
+    EXPECT_EQ(fm->id, "fill.move");
+    EXPECT_TRUE(fm->mutates);
+    EXPECT_EQ(engine_command_lookup("Fill.move"), nullptr);
+    EXPECT_EQ(engine_command_lookup("fill.move "), nullptr);
+    EXPECT_EQ(engine_command_lookup(""), nullptr);
+
+    const CommandSpec* presets = engine_command_lookup("image.presets");
+    ASSERT_NE(presets, nullptr);
+    EXPECT_FALSE(presets->mutates);
+
+    // The listing follows the sources in order, each contiguous.
+    std::vector<std::string_view> want;
+    for (const CommandSource& src : engine_command_sources())
+        for (const CommandSpec& r : src.list()) want.push_back(r.id);
+    auto all = engine_commands();
+    ASSERT_EQ(all.size(), want.size());
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        EXPECT_EQ(all[i].id, want[i]);
+        EXPECT_EQ(engine_command_lookup(all[i].id), &all[i]);
+    }
+    EXPECT_EQ(all.back().id, "file.newFromTemplate");
+}
+
+// Each area's file holds exactly the rows of its id word, and each of them reaches the catalogue
+// unchanged; every catalogue row belongs to the area of its word.
+TEST(Catalogue, AreaFilesHoldTheRowsOfTheirWord) {
+    std::set<std::string_view> words;
+    std::size_t area_rows = 0;
+    for (const CommandArea& area : engine_command_areas()) {
+        EXPECT_TRUE(words.insert(area.word).second) << "area listed twice: " << area.word;
+        for (const CommandSpec& row : area.rows()) {
+            ++area_rows;
+            EXPECT_EQ(row.id.substr(0, row.id.find('.')), area.word) << row.id;
+            const CommandSpec* listed = engine_command_lookup(row.id);
+            ASSERT_NE(listed, nullptr) << row.id << " is in no list function";
+            EXPECT_EQ(listed->handler, row.handler) << row.id;
+            EXPECT_EQ(listed->title, row.title) << row.id;
+            EXPECT_EQ(listed->args_help, row.args_help) << row.id;
+            EXPECT_EQ(listed->mutates, row.mutates) << row.id;
+        }
+    }
+    for (const CommandSpec& row : engine_commands())
+        EXPECT_TRUE(words.contains(row.id.substr(0, row.id.find('.')))) << row.id << " belongs to no area";
+    EXPECT_EQ(engine_commands().size(), area_rows);
+}
+
+// The area folder of each id word (engine/src/areas/<folder>/): the one place that says where a word's rows are
+// written. Most words name their own folder's subject; `bool.*` rows sit with the other object edits.
+const std::map<std::string_view, std::string_view>& word_folders() {
+    static const std::map<std::string_view, std::string_view> kFolders = {
+        {"align", "edit"},         {"annotation", "dev"},     {"app", "app"},
+        {"arrange", "edit"},       {"bool", "edit"},          {"branch", "versions"},
+        {"codeConnect", "dev"},    {"collab", "versions"},    {"command", "app"},
+        {"comment", "comments"},   {"component", "components"}, {"dev", "dev"},
+        {"devResource", "dev"},    {"distribute", "edit"},    {"doc", "app"},
+        {"edit", "edit"},          {"effect", "paint"},       {"export", "files"},
+        {"file", "files"},         {"fill", "paint"},         {"frame", "edit"},
+        {"grid", "layout"},        {"guide", "view"},         {"help", "app"},
+        {"image", "files"},        {"inspect", "dev"},        {"instance", "components"},
+        {"layers", "edit"},        {"layout", "layout"},      {"libraries", "components"},
+        {"measure", "view"},       {"node", "edit"},          {"object", "edit"},
+        {"page", "edit"},          {"paint", "paint"},        {"plugin", "dev"},
+        {"pref", "app"},           {"proto", "proto"},        {"section", "edit"},
+        {"select", "edit"},        {"shape", "edit"},         {"shapeBuilder", "tools"},
+        {"stroke", "paint"},       {"style", "styles"},       {"template", "files"},
+        {"text", "text"},          {"tool", "tools"},         {"transform", "edit"},
+        {"variable", "variables"}, {"vector", "vector"},      {"version", "versions"},
+        {"view", "view"},          {"widget", "dev"},         {"window", "app"},
+    };
+    return kFolders;
+}
+
+// Every row is written in a source of the area folder its word names.
+TEST(Catalogue, EveryRowIsWrittenInTheFileOfItsWord) {
+    std::map<std::string, std::vector<std::string>> folders;  // folder, the texts of its sources
+    const std::filesystem::path dir = std::filesystem::path(ZELTO_SOURCE_DIR) / "engine/src/areas";
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(dir)) {
+        if (entry.path().extension() != ".cpp") continue;
+        std::ifstream in(entry.path());
+        std::ostringstream text;
+        text << in.rdbuf();
+        const std::string folder = entry.path().lexically_relative(dir).begin()->string();
+        folders[folder].push_back(text.str());
+    }
+    ASSERT_FALSE(folders.empty());
+    for (const CommandSpec& row : engine_commands()) {
+        const std::string_view word = row.id.substr(0, row.id.find('.'));
+        auto named = word_folders().find(word);
+        ASSERT_NE(named, word_folders().end()) << row.id << ": its word names no area folder";
+        const std::string written = "{\"" + std::string(row.id) + "\",";
+        bool found = false;
+        for (const std::string& text : folders[std::string(named->second)])
+            if (text.find(written) != std::string::npos) found = true;
+        EXPECT_TRUE(found) << row.id << " is not written in areas/" << named->second << "/";
+    }
+}
+
+}  // namespace
+}  // namespace zelto

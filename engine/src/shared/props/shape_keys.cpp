@@ -1,0 +1,121 @@
+// The shape keys of the applier, one function per key: point counts, star ratios and arcs.
+#include <algorithm>
+#include <cmath>
+
+#include <fmt/format.h>
+#include <numbers>
+#include <variant>
+
+#include "zelto/base/json.hpp"
+#include "zelto/base/saturate.hpp"
+#include "zelto/engine/args.hpp"
+#include "core/cmd_error_doc.hpp"
+#include "core/cmd_messages.hpp"
+
+#include "shape_keys.hpp"
+
+namespace zelto {
+
+namespace {
+
+CmdError bad(std::string_view cmd, std::string msg) {
+    return CmdError::invalid_params(std::string(cmd), std::move(msg));
+}
+
+// A ratio: a text with a '%' sign is always a percentage ("1%" is 0.01); a bare number above 1 is
+// read as a percentage too.
+double ratio_of(const Json& value, double v) {
+    if (value.is_string()) {
+        std::string_view t = value.get_ref<const std::string&>();
+        while (!t.empty() && (t.back() == ' ' || (t.back() >= '\t' && t.back() <= '\r'))) t.remove_suffix(1);
+        if (t.ends_with('%')) return v / 100.0;
+    }
+    return v > 1 ? v / 100.0 : v;
+}
+
+}  // namespace
+
+namespace {
+
+std::expected<Node*, CmdError> node_of(const PropCall& c) {
+    auto n = doc_node_mut(c.doc, c.id);
+    if (!n) return std::unexpected(cmd_error_from_doc(n.error()));
+    return *n;
+}
+
+[[nodiscard]] std::expected<double, CmdError> number_of(const PropCall& c) {
+    auto v = cmd_json_number(c.value);
+    if (!v) return std::unexpected(cmd_error_not_number(c.cmd, c.key));
+    return *v;
+}
+
+// The ellipse of an arc key, after its number has been read.
+[[nodiscard]] std::expected<EllipseKind*, CmdError> ellipse_of(const PropCall& c) {
+    auto n = node_of(c);
+    if (!n) return std::unexpected(n.error());
+    auto* e = (*n)->as_mut<EllipseKind>();
+    if (!e) return std::unexpected(bad(c.cmd, "arc applies to ellipses"));
+    return e;
+}
+
+constexpr double kRad = std::numbers::pi / 180.0;
+
+}  // namespace
+
+CmdStatus prop_apply_point_count(const PropCall& c) {
+    auto v = number_of(c);
+    if (!v) return std::unexpected(v.error());
+    auto n = node_of(c);
+    if (!n) return std::unexpected(n.error());
+    const double r = std::round(*v);  // halves away from zero
+    if (auto* p = (*n)->as_mut<PolygonKind>()) {
+        p->count = saturating_cast<std::uint32_t>(std::clamp(r, 3.0, 120.0));
+        return {};
+    }
+    if (auto* s = (*n)->as_mut<StarKind>()) {
+        s->count = saturating_cast<std::uint32_t>(std::clamp(r, 3.0, 60.0));
+        return {};
+    }
+    return std::unexpected(bad(c.cmd, "pointCount applies to polygons and stars"));
+}
+
+// innerRadius and ratio: anything that is not a number gives the default ratio back.
+CmdStatus prop_apply_inner_radius(const PropCall& c) {
+    auto v = cmd_json_number(c.value);
+    auto n = node_of(c);
+    if (!n) return std::unexpected(n.error());
+    auto* s = (*n)->as_mut<StarKind>();
+    if (!s) return std::unexpected(bad(c.cmd, "innerRadius applies to stars"));
+    const double r = v ? ratio_of(c.value, *v) : 0.38;
+    s->inner_ratio = std::clamp(r, 0.0, 1.0);
+    return {};
+}
+
+CmdStatus prop_apply_arc_start(const PropCall& c) {
+    auto v = number_of(c);
+    if (!v) return std::unexpected(v.error());
+    auto e = ellipse_of(c);
+    if (!e) return std::unexpected(e.error());
+    (*e)->start = *v * kRad;
+    return {};
+}
+
+CmdStatus prop_apply_arc_sweep(const PropCall& c) {
+    auto v = number_of(c);
+    if (!v) return std::unexpected(v.error());
+    auto e = ellipse_of(c);
+    if (!e) return std::unexpected(e.error());
+    (*e)->sweep = std::clamp(*v, -360.0, 360.0) * kRad;
+    return {};
+}
+
+CmdStatus prop_apply_arc_inner(const PropCall& c) {
+    auto v = number_of(c);
+    if (!v) return std::unexpected(v.error());
+    auto e = ellipse_of(c);
+    if (!e) return std::unexpected(e.error());
+    (*e)->inner = std::clamp(ratio_of(c.value, *v), 0.0, 0.99);
+    return {};
+}
+
+}  // namespace zelto

@@ -1,0 +1,35 @@
+#include "zelto/engine/services.hpp"
+
+#include "areas/proto/proto.hpp"
+
+#include "areas/components/comp_locks.hpp"
+#include "areas/components/comp_sync.hpp"
+#include "zelto/engine/proto/comments.hpp"
+#include "areas/styles/style_sync.hpp"
+#include "areas/variables/var_apply.hpp"
+
+namespace zelto {
+
+// Modules add their functions here as they join the build.
+const EngineServices& engine_build_services() {
+    static const EngineServices kServices = [] {
+        EngineServices s;
+        s.comp_check_instance_structure = comp_check_instance_structure;
+        s.comp_check_instance_overrides = comp_check_locked_properties;
+        s.comp_sync_instances = comp_sync_instances;
+        s.doc_prepare_open = style_prepare_open;
+        s.style_refresh_bound_styles = style_refresh_bound_styles;
+        s.var_apply_bound_values = [](Document& d, const Document* previous, const std::vector<NodeId>* scope) {
+            var_apply_bound_values(d, previous, scope);
+        };
+        s.style_apply_to_layers = style_apply_to_layers;
+        s.style_reapply_by_ids = [](Document& d, std::span<const std::string> ids) { style_refresh_layers_of(d, ids); };
+        s.style_detach_edited_links = style_detach_edited_layers;
+        s.style_sync_text_layers = style_sync_text_links;
+        s.proto_comments_follow_layers = proto_flows_and_comments_follow_layers;
+        return s;
+    }();
+    return kServices;
+}
+
+}  // namespace zelto

@@ -1,0 +1,64 @@
+#pragma once
+// The decoders of a file's payload: the binary schema of the schema chunk, and one value of a
+// definition of it from the message chunk, under a value budget, a scalar budget and a depth limit.
+#include <cstdint>
+#include <expected>
+#include <memory>
+#include <span>
+#include <string>
+
+#include "zelto/format/fig/kiwi_schema.hpp"
+#include "zelto/format/fig/kiwi_value.hpp"
+#include "zelto/format/fig/kiwi_wire.hpp"
+
+namespace zelto {
+
+inline constexpr std::uint32_t kKiwiMaxDepth = 64;
+inline constexpr std::uint32_t kKiwiSchemaMaxCount = 10'000;
+
+struct KiwiLimits {
+    // Definition values cost 1, arrays their count, byte arrays 1.
+    std::uint64_t values = 20'000'000;
+    // Every decoded value, a scalar in a struct as much as a message, and once more every entry of a
+    // struct or message (it holds a name too): 16-byte slots, so the memory of a value tree stays
+    // under 1.6 GB however a struct of many scalars in a long array escapes the first budget.
+    std::uint64_t scalars = 100'000'000;
+};
+
+struct KiwiReader {
+    const KiwiSchema& schema;
+    KiwiCursor cursor;
+    std::uint64_t budget;
+    std::uint64_t scalar_budget;
+
+    KiwiReader(const KiwiSchema& s, std::span<const std::uint8_t> data, const KiwiLimits& limits = {})
+        : schema(s), cursor{data, 0}, budget(limits.values), scalar_budget(limits.scalars) {}
+};
+
+// Fails with "schema: ..." texts or "unexpected end of data"; bytes after the last definition are ignored.
+[[nodiscard]] std::expected<KiwiSchema, std::string> decode_kiwi_schema(std::span<const std::uint8_t> bytes);
+
+// One value of definition `index` at the reader's position, which it advances; depth 0 for the root.
+[[nodiscard]] std::expected<KiwiValue, std::string> decode_kiwi_message(KiwiReader& reader, std::uint32_t index,
+                                                                        std::uint32_t depth);
+
+// A decoded message with the schema whose names it refers to: the two live and die together.
+struct FigMessage {
+    std::unique_ptr<const KiwiSchema> schema;
+    KiwiValue root;
+};
+
+// The message chunk as a value of the schema's definition `Message` from position 0; "the schema has
+// no Message definition" without one.
+[[nodiscard]] std::expected<FigMessage, std::string> decode_fig_message(KiwiSchema schema,
+                                                                         std::span<const std::uint8_t> message_chunk,
+                                                                         const KiwiLimits& limits = {});
+
+// The schema chunk decoded, then the message chunk as a value of its definition `Message` from
+// position 0: ready for the import mapping. Errors are the decoders' texts, or "the schema has no
+// Message definition".
+[[nodiscard]] std::expected<FigMessage, std::string> decode_fig_payload(std::span<const std::uint8_t> schema_chunk,
+                                                                         std::span<const std::uint8_t> message_chunk,
+                                                                         const KiwiLimits& limits = {});
+
+}  // namespace zelto

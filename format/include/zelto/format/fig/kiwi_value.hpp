@@ -1,0 +1,90 @@
+#pragma once
+// The one dynamic value of binary payloads: what the message decoder yields and the export writers
+// build. Sixteen bytes: a tag and either the payload itself or one owned box. Entry and enum names are
+// views: a decoded value refers to the names of the schema it was decoded with, writers to constants.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace zelto {
+
+struct KiwiEntry;
+
+class KiwiValue {
+public:
+    enum class Kind : std::uint8_t { Bool, Int, Uint, Float, Str, Bytes, Enum, Array, Object };
+
+    KiwiValue() noexcept : kind_(Kind::Bool) { p_.u = 0; }
+    static KiwiValue boolean(bool v) noexcept;
+    static KiwiValue integer(std::int64_t v) noexcept;
+    static KiwiValue uint(std::uint64_t v) noexcept;
+    static KiwiValue float32(float v) noexcept;
+    static KiwiValue str(std::string v);
+    static KiwiValue bytes(std::vector<std::uint8_t> v);
+    static KiwiValue enumeration(std::string_view name) noexcept;
+    static KiwiValue array(std::vector<KiwiValue> v);
+    static KiwiValue object(std::vector<KiwiEntry> v);
+
+    KiwiValue(const KiwiValue& o);
+    KiwiValue(KiwiValue&& o) noexcept : kind_(o.kind_), aux_(o.aux_), p_(o.p_) { o.kind_ = Kind::Bool; o.p_.u = 0; }
+    KiwiValue& operator=(const KiwiValue& o);
+    KiwiValue& operator=(KiwiValue&& o) noexcept;
+    ~KiwiValue() { release(); }
+
+    Kind kind() const noexcept { return kind_; }
+    bool is(Kind k) const noexcept { return kind_ == k; }
+
+    // Each accessor expects its own kind.
+    bool as_bool() const noexcept { return p_.b; }
+    std::int64_t as_int() const noexcept { return p_.i; }
+    std::uint64_t as_uint() const noexcept { return p_.u; }
+    float as_float() const noexcept { return p_.f; }
+    const std::string& as_str() const noexcept { return *p_.str; }
+    const std::vector<std::uint8_t>& as_bytes() const noexcept { return *p_.bytes; }
+    std::string_view enum_name() const noexcept { return {p_.name, aux_}; }
+    const std::vector<KiwiValue>& items() const noexcept { return *p_.array; }
+    std::vector<KiwiValue>& items() noexcept { return *p_.array; }
+    const std::vector<KiwiEntry>& entries() const noexcept { return *p_.object; }
+    std::vector<KiwiEntry>& entries() noexcept { return *p_.object; }
+
+    // The first entry of that name of an object; none for other kinds.
+    const KiwiValue* find(std::string_view name) const noexcept;
+
+    friend bool operator==(const KiwiValue& a, const KiwiValue& b) noexcept;
+
+private:
+    void release() noexcept;
+
+    Kind kind_;
+    std::uint32_t aux_ = 0;  // an enum name's length
+    union Payload {
+        bool b;
+        std::int64_t i;
+        std::uint64_t u;
+        float f;
+        const char* name;
+        std::string* str;
+        std::vector<std::uint8_t>* bytes;
+        std::vector<KiwiValue>* array;
+        std::vector<KiwiEntry>* object;
+    } p_;
+};
+
+struct KiwiEntry {
+    std::string_view name;
+    KiwiValue value;
+    friend bool operator==(const KiwiEntry&, const KiwiEntry&) = default;
+};
+
+// Kind(payload): Bool(true), Int(-3), Uint(7), Float(1.5), Str("abc"), Bytes([1, 2]), Enum("NONE"),
+// Array([Int(1)]), Object([("x", Float(0.0))]).
+std::string kiwi_value_debug(const KiwiValue& v);
+
+// A copy of a list of paints in which every paint bound to a colour variable has lost its literal
+// colour, so that two such paints compare equal whatever colour they carry; not a list gives none.
+std::vector<KiwiValue> fig_paints_for_compare(const KiwiValue& v);
+
+}  // namespace zelto

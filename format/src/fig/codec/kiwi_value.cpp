@@ -1,0 +1,225 @@
+#include "zelto/format/fig/kiwi_value.hpp"
+
+#include <cmath>
+
+#include <fmt/format.h>
+
+#include "zelto/codec/quote_text.hpp"
+
+namespace zelto {
+
+KiwiValue KiwiValue::boolean(bool v) noexcept {
+    KiwiValue r;
+    r.p_.u = 0;
+    r.p_.b = v;
+    return r;
+}
+KiwiValue KiwiValue::integer(std::int64_t v) noexcept {
+    KiwiValue r;
+    r.kind_ = Kind::Int;
+    r.p_.i = v;
+    return r;
+}
+KiwiValue KiwiValue::uint(std::uint64_t v) noexcept {
+    KiwiValue r;
+    r.kind_ = Kind::Uint;
+    r.p_.u = v;
+    return r;
+}
+KiwiValue KiwiValue::float32(float v) noexcept {
+    KiwiValue r;
+    r.kind_ = Kind::Float;
+    r.p_.f = v;
+    return r;
+}
+KiwiValue KiwiValue::str(std::string v) {
+    KiwiValue r;
+    r.p_.str = new std::string(std::move(v));
+    r.kind_ = Kind::Str;
+    return r;
+}
+KiwiValue KiwiValue::bytes(std::vector<std::uint8_t> v) {
+    KiwiValue r;
+    r.p_.bytes = new std::vector<std::uint8_t>(std::move(v));
+    r.kind_ = Kind::Bytes;
+    return r;
+}
+KiwiValue KiwiValue::enumeration(std::string_view name) noexcept {
+    KiwiValue r;
+    r.kind_ = Kind::Enum;
+    r.p_.name = name.data();
+    r.aux_ = static_cast<std::uint32_t>(name.size());
+    return r;
+}
+KiwiValue KiwiValue::array(std::vector<KiwiValue> v) {
+    KiwiValue r;
+    r.p_.array = new std::vector<KiwiValue>(std::move(v));
+    r.kind_ = Kind::Array;
+    return r;
+}
+KiwiValue KiwiValue::object(std::vector<KiwiEntry> v) {
+    KiwiValue r;
+    r.p_.object = new std::vector<KiwiEntry>(std::move(v));
+    r.kind_ = Kind::Object;
+    return r;
+}
+
+KiwiValue::KiwiValue(const KiwiValue& o) : kind_(Kind::Bool), aux_(o.aux_) {
+    switch (o.kind_) {
+        case Kind::Str: p_.str = new std::string(*o.p_.str); break;
+        case Kind::Bytes: p_.bytes = new std::vector<std::uint8_t>(*o.p_.bytes); break;
+        case Kind::Array: p_.array = new std::vector<KiwiValue>(*o.p_.array); break;
+        case Kind::Object: p_.object = new std::vector<KiwiEntry>(*o.p_.object); break;
+        default: p_ = o.p_; break;
+    }
+    kind_ = o.kind_;
+}
+
+KiwiValue& KiwiValue::operator=(const KiwiValue& o) {
+    if (this != &o) *this = KiwiValue(o);
+    return *this;
+}
+
+KiwiValue& KiwiValue::operator=(KiwiValue&& o) noexcept {
+    if (this != &o) {
+        release();
+        kind_ = o.kind_;
+        aux_ = o.aux_;
+        p_ = o.p_;
+        o.kind_ = Kind::Bool;
+        o.p_.u = 0;
+    }
+    return *this;
+}
+
+void KiwiValue::release() noexcept {
+    switch (kind_) {
+        case Kind::Str: delete p_.str; break;
+        case Kind::Bytes: delete p_.bytes; break;
+        case Kind::Array: delete p_.array; break;
+        case Kind::Object: delete p_.object; break;
+        default: break;
+    }
+    kind_ = Kind::Bool;
+    p_.u = 0;
+}
+
+const KiwiValue* KiwiValue::find(std::string_view name) const noexcept {
+    if (kind_ != Kind::Object) return nullptr;
+    for (const auto& e : *p_.object)
+        if (e.name == name) return &e.value;
+    return nullptr;
+}
+
+bool operator==(const KiwiValue& a, const KiwiValue& b) noexcept {
+    if (a.kind_ != b.kind_) return false;
+    using K = KiwiValue::Kind;
+    switch (a.kind_) {
+        case K::Bool: return a.p_.b == b.p_.b;
+        case K::Int: return a.p_.i == b.p_.i;
+        case K::Uint: return a.p_.u == b.p_.u;
+        case K::Float: return a.p_.f == b.p_.f;
+        case K::Str: return *a.p_.str == *b.p_.str;
+        case K::Bytes: return *a.p_.bytes == *b.p_.bytes;
+        case K::Enum: return a.enum_name() == b.enum_name();
+        case K::Array: return *a.p_.array == *b.p_.array;
+        case K::Object: return *a.p_.object == *b.p_.object;
+    }
+    return false;
+}
+
+namespace {
+
+void debug_text(std::string& out, std::string_view s) { out += codec_quote_text(s); }
+
+void debug_float(std::string& out, float f) {
+    if (std::isnan(f)) {
+        out += "NaN";
+        return;
+    }
+    if (std::isinf(f)) {
+        out += f < 0 ? "-inf" : "inf";
+        return;
+    }
+    std::string t = fmt::format("{}", f);
+    if (t.find_first_of(".e") == std::string::npos) t += ".0";
+    out += t;
+}
+
+void debug_value(std::string& out, const KiwiValue& v) {
+    using K = KiwiValue::Kind;
+    switch (v.kind()) {
+        case K::Bool: out += v.as_bool() ? "Bool(true)" : "Bool(false)"; return;
+        case K::Int: out += fmt::format("Int({})", v.as_int()); return;
+        case K::Uint: out += fmt::format("Uint({})", v.as_uint()); return;
+        case K::Float:
+            out += "Float(";
+            debug_float(out, v.as_float());
+            out += ')';
+            return;
+        case K::Str:
+            out += "Str(";
+            debug_text(out, v.as_str());
+            out += ')';
+            return;
+        case K::Bytes: out += fmt::format("Bytes([{}])", fmt::join(v.as_bytes(), ", ")); return;
+        case K::Enum:
+            out += "Enum(";
+            debug_text(out, v.enum_name());
+            out += ')';
+            return;
+        case K::Array: {
+            out += "Array([";
+            bool first = true;
+            for (const auto& e : v.items()) {
+                if (!first) out += ", ";
+                first = false;
+                debug_value(out, e);
+            }
+            out += "])";
+            return;
+        }
+        case K::Object: {
+            out += "Object([";
+            bool first = true;
+            for (const auto& e : v.entries()) {
+                if (!first) out += ", ";
+                first = false;
+                out += '(';
+                debug_text(out, e.name);
+                out += ", ";
+                debug_value(out, e.value);
+                out += ')';
+            }
+            out += "])";
+            return;
+        }
+    }
+}
+
+}  // namespace
+
+std::string kiwi_value_debug(const KiwiValue& v) {
+    std::string out;
+    debug_value(out, v);
+    return out;
+}
+
+std::vector<KiwiValue> fig_paints_for_compare(const KiwiValue& v) {
+    std::vector<KiwiValue> out;
+    if (!v.is(KiwiValue::Kind::Array)) return out;
+    out.reserve(v.items().size());
+    for (const auto& e : v.items()) {
+        if (e.is(KiwiValue::Kind::Object) && e.find("colorVar")) {
+            std::vector<KiwiEntry> kept;
+            for (const auto& f : e.entries())
+                if (f.name != "color") kept.push_back(f);
+            out.push_back(KiwiValue::object(std::move(kept)));
+        } else {
+            out.push_back(e);
+        }
+    }
+    return out;
+}
+
+}  // namespace zelto

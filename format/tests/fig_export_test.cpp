@@ -1,0 +1,278 @@
+#include "zelto/format/fig/fig_export.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "zelto/document/tree_edit.hpp"
+#include "zelto/format/fig/fig_read.hpp"
+#include "zelto/format/fig/fig_writer.hpp"
+#include "zelto/format/zip_member.hpp"
+
+namespace zelto {
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+NodeId add(Document& doc, NodeId parent, NodeKind kind, std::string name) {
+    auto id = doc_create_node(doc, parent, std::move(kind), std::move(name), 0, 0, 10, 10);
+    EXPECT_TRUE(id);
+    return id ? *id : 0;
+}
+
+std::string text_of(const Bytes& b) { return std::string(b.begin(), b.end()); }
+
+// Name, type, parent local id and position of every node change, as a reader rebuilds the tree.
+std::vector<std::string> tree_of(const KiwiValue& root) {
+    std::vector<std::string> out;
+    for (const auto& n : root.find("nodeChanges")->items()) {
+        const auto* parent = n.find("parentIndex");
+        std::string where = "root";
+        if (parent)
+            where = std::to_string(parent->find("guid")->find("sessionID")->as_uint()) + ":" +
+                    std::to_string(parent->find("guid")->find("localID")->as_uint()) + "@" +
+                    parent->find("position")->as_str();
+        out.push_back(std::string(n.find("type")->enum_name()) + " " + n.find("name")->as_str() + " " +
+                      std::to_string(n.find("guid")->find("localID")->as_uint()) + " " + where);
+    }
+    return out;
+}
+
+TEST(FigWriterValues, PositionStringsAndFloats) {
+    EXPECT_EQ(fig_position_string(0), "!!!!");
+    EXPECT_EQ(fig_position_string(1), "!!!\"");
+    EXPECT_EQ(fig_position_string(93), "!!!~");
+    EXPECT_EQ(fig_position_string(94), "!!\"!");
+    EXPECT_EQ(fig_position_string(78'074'895), "~~~~");
+    EXPECT_LT(fig_position_string(93), fig_position_string(94));
+    EXPECT_EQ(fig_float(std::nan("")), 0.0f);
+    EXPECT_EQ(fig_float(INFINITY), 0.0f);
+    EXPECT_EQ(fig_float(1e40), 1e30f);
+    EXPECT_EQ(fig_float(-1e40), -1e30f);
+    EXPECT_EQ(fig_float(0.1), 0.1f);
+}
+
+TEST(FigWriterValues, GuidsForNodesNeedEveryId) {
+    Document doc = doc_new_document("D");
+    FigWriter w(doc);
+    w.layer_ids = {{5, 1}, {6, 2}};
+    const std::vector<NodeId> both{5, 6};
+    auto guids = fig_guids_for_nodes(both, w);
+    ASSERT_TRUE(guids);
+    EXPECT_EQ(kiwi_value_debug((*guids)[1]), "Object([(\"sessionID\", Uint(1)), (\"localID\", Uint(2))])");
+    const std::vector<NodeId> one_missing{5, 7};
+    EXPECT_FALSE(fig_guids_for_nodes(one_missing, w));
+    EXPECT_TRUE(fig_guids_for_nodes({}, w)->empty());
+}
+
+TEST(FigWriterValues, BlobsShareIndexesAndStopAtTheirTotal) {
+    Document doc = doc_new_document("D");
+    FigWriter w(doc);
+    EXPECT_EQ(fig_add_blob(w, {1, 2, 3}, 8), 0u);
+    EXPECT_EQ(fig_add_blob(w, {4, 5}, 8), 1u);
+    EXPECT_EQ(fig_add_blob(w, {1, 2, 3}, 8), 0u) << "the same bytes, the same index, counted once";
+    EXPECT_EQ(w.blob_total, 5u);
+    EXPECT_EQ(fig_add_blob(w, {6, 7, 8}, 8), 2u) << "exactly at the total";
+    EXPECT_FALSE(fig_add_blob(w, {9}, 8));
+    EXPECT_FALSE(fig_add_blob(w, {}, 8)) << "a refused length stays counted";
+    EXPECT_EQ(w.warnings, std::vector<std::string>{"vector data too large for the format was left out"});
+    // The message lists them in index order.
+    const KiwiValue root = fig_write_document(w);
+    const auto& blobs = root.find("blobs")->items();
+    ASSERT_EQ(blobs.size(), 3u);
+    EXPECT_EQ(*blobs[1].find("bytes"), KiwiValue::bytes({4, 5}));
+    EXPECT_EQ(*blobs[2].find("bytes"), KiwiValue::bytes({6, 7, 8}));
+}
+
+TEST(FigDocumentWriter, AnEmptyDocumentHasOnlyItsDocumentNode) {
+    Document doc = doc_new_document("Empty");
+    doc.pages.clear();
+    FigWriter w(doc);
+    const KiwiValue root = fig_write_document(w);
+    ASSERT_EQ(root.find("nodeChanges")->items().size(), 1u);
+    EXPECT_TRUE(root.find("blobs")->items().empty());
+    EXPECT_EQ(kiwi_value_debug(root.find("nodeChanges")->items()[0]),
+              "Object([(\"guid\", Object([(\"sessionID\", Uint(0)), (\"localID\", Uint(0))])), (\"phase\", "
+              "Enum(\"CREATED\")), (\"type\", Enum(\"DOCUMENT\")), (\"name\", Str(\"Empty\")), (\"visible\", "
+              "Bool(true)), (\"opacity\", Float(1.0)), (\"transform\", Object([(\"m00\", Float(1.0)), (\"m01\", "
+              "Float(0.0)), (\"m02\", Float(0.0)), (\"m10\", Float(0.0)), (\"m11\", Float(1.0)), (\"m12\", "
+              "Float(0.0))])), (\"strokeWeight\", Float(0.0)), (\"strokeAlign\", Enum(\"CENTER\")), (\"strokeJoin\", "
+              "Enum(\"BEVEL\")), (\"documentColorProfile\", Enum(\"SRGB\"))])");
+    EXPECT_TRUE(w.warnings.empty());
+}
+
+TEST(FigDocumentWriter, PagesAndLayersDepthFirstWithPositionsAndWarnings) {
+    Document doc = doc_new_document("Two pages");
+    doc.color_profile = ColorProfile::displayP3;
+    const NodeId page1 = doc.pages[0];
+    const NodeId page2 = *doc_add_page(doc, "Second");
+    const NodeId frame = add(doc, page1, FrameKind{}, "Frame");
+    add(doc, frame, RectangleKind{}, "Box");
+    add(doc, frame, EllipseKind{}, "Dot");
+    add(doc, page2, TextData{}, "Label");
+    doc_node_mut(doc, frame).value()->children.insert(doc_node_mut(doc, frame).value()->children.begin(), 99'999);
+    auto* p2 = doc_node_mut(doc, page2).value();
+    doc_kind_get_mut<PageKind>(p2->kind)->prototype.color = "Black";
+    doc_kind_get_mut<PageKind>(p2->kind)->guides.push_back({});
+
+    FigWriter w(doc);
+    const KiwiValue root = fig_write_document(w);
+    EXPECT_EQ(tree_of(root), (std::vector<std::string>{
+                                 "DOCUMENT Two pages 0 root",
+                                 "CANVAS Page 1 1 0:0@!!!!",
+                                 "FRAME Frame 2 1:1@!!!!",
+                                 // The missing first child still takes position 0.
+                                 "ROUNDED_RECTANGLE Box 3 1:2@!!!\"",
+                                 "ELLIPSE Dot 4 1:2@!!!#",
+                                 "CANVAS Second 5 0:0@!!!\"",
+                                 "TEXT Label 6 1:5@!!!!",
+                             }));
+    EXPECT_EQ(*root.find("nodeChanges")->items()[0].find("documentColorProfile"), KiwiValue::enumeration("DISPLAY_P3"));
+    EXPECT_EQ(w.warnings, (std::vector<std::string>{"ruler guides were left out", "prototype device settings were left out"}));
+    const auto& canvas = root.find("nodeChanges")->items()[1];
+    EXPECT_EQ(*canvas.find("backgroundEnabled"), KiwiValue::boolean(true));
+    EXPECT_EQ(*canvas.find("backgroundOpacity"), KiwiValue::float32(1));
+}
+
+TEST(FigDocumentWriter, DeepLayersAreLeftOutWithOneWarning) {
+    Document doc = doc_new_document("Deep");
+    NodeId parent = doc.pages[0];
+    for (int i = 0; i < 259; ++i) parent = add(doc, parent, GroupKind{}, "g");
+    FigWriter w(doc);
+    const KiwiValue root = fig_write_document(w);
+    // DOCUMENT, the page and the layers at depth 1 to 256.
+    EXPECT_EQ(root.find("nodeChanges")->items().size(), 2u + 256u);
+    EXPECT_EQ(w.warnings, std::vector<std::string>{"layers nested deeper than 256 levels were left out"});
+}
+
+TEST(FigDocumentWriter, TablesGiveIdsAfterTheLayersAndAnInternalCanvas) {
+    Document doc = doc_new_document("Styles");
+    Style s;
+    s.id = "S:1";
+    s.name = "Red";
+    doc.styles = std::vector<Style>{s, s};
+    Variables vars;
+    Collection c;
+    c.id = "C";
+    c.modes = {{"m1", "Light"}, {"m2", "Dark"}};
+    vars.collections.push_back(c);
+    Variable v;
+    v.id = "V";
+    v.collection = "C";
+    Variable orphan;
+    orphan.id = "O";
+    orphan.collection = "missing";
+    vars.variables = {v, orphan};
+    doc.variables = vars;
+    FigWriter w(doc);
+    const KiwiValue root = fig_write_document(w);
+    EXPECT_EQ(w.style_ids, (std::map<std::string, std::uint32_t>{{"S:1", 3}}));
+    EXPECT_EQ(w.collection_ids.at("C"), 4u);
+    EXPECT_EQ(w.variable_ids, (std::map<std::string, std::uint32_t>{{"V", 5}}));
+    EXPECT_EQ(w.mode_ids.at({"C", "m1"}), 1u);
+    EXPECT_EQ(w.mode_ids.at({"C", "m2"}), 2u);
+    const auto& last = root.find("nodeChanges")->items().back();
+    EXPECT_EQ(last.find("name")->as_str(), "Internal Only Canvas");
+    EXPECT_EQ(*last.find("visible"), KiwiValue::boolean(false));
+    EXPECT_EQ(*last.find("internalOnly"), KiwiValue::boolean(true));
+    EXPECT_EQ(last.find("guid")->find("localID")->as_uint(), 2u);
+    EXPECT_EQ(last.find("parentIndex")->find("position")->as_str(), "!!!\"");
+}
+
+TEST(FigDocumentWriter, FlowsAndOverlaysKeepTheFirstSettings) {
+    Document doc = doc_new_document("Proto");
+    const NodeId page = doc.pages[0];
+    const NodeId target = add(doc, page, FrameKind{}, "Overlay");
+    const NodeId button = add(doc, page, FrameKind{}, "Button");
+    auto* p = doc_kind_get_mut<PageKind>(doc_node_mut(doc, page).value()->kind);
+    p->flows = {{"First", target, ""}, {"Second", target, ""}};
+    ActionOpenOverlay first{target, OverlayPosition::topLeft, true, Color{1, 0, 0, 1}, std::nullopt};
+    ActionOpenOverlay other = first;
+    other.background = Color{0, 0, 1, 1};
+    ActionConditional nested;
+    nested.blocks.push_back({std::nullopt, {Action(other)}});
+    Interaction click;
+    click.actions = {Action(first), Action(nested)};
+    doc_node_mut(doc, button).value()->interactions_mut().push_back(click);
+    FigWriter w(doc);
+    (void)fig_write_document(w);
+    EXPECT_EQ(w.flow_starts.at(target), (std::pair<std::size_t, std::string>{0, "First"}));
+    ASSERT_TRUE(w.overlays.contains(target));
+    EXPECT_EQ(w.overlays.at(target).position, OverlayPosition::topLeft);
+    EXPECT_EQ(w.overlays.at(target).background->r, 1.0f);
+    EXPECT_EQ(w.warnings, std::vector<std::string>{"overlays opened with different settings keep the first one's"});
+}
+
+TEST(FigExport, ATwoPageDocumentDecodesBackToItsNodeChanges) {
+    Document doc = doc_new_document("Round trip");
+    const NodeId page2 = *doc_add_page(doc, "Second");
+    add(doc, doc.pages[0], FrameKind{}, std::string("a\0b", 3));
+    add(doc, page2, StarKind{}, "Star");
+    const Bytes thumb = {0x89, 'P', 'N', 'G', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x00, 0x00, 0x01, 0x90, 0x00, 0x00, 0x00, 0xE1};
+    auto exported = fig_export_document(doc, thumb);
+    ASSERT_TRUE(exported) << exported.error().text;
+    EXPECT_TRUE(exported->warnings.empty());
+    auto again = fig_export_document(doc, thumb);
+    EXPECT_EQ(again->bytes, exported->bytes) << "the same document gives the same bytes";
+
+    auto file = fig_read_file(exported->bytes);
+    ASSERT_TRUE(file) << file.error();
+    EXPECT_EQ(file->file_name, "Round trip");
+    FigWriter w(doc);
+    const KiwiValue written = fig_write_document(w);
+    const KiwiValue& decoded = file->message.root;
+    EXPECT_EQ(kiwi_value_debug(*decoded.find("nodeChanges")),
+              // A NUL inside a name is left out on the way.
+              [&] {
+                  std::string t = kiwi_value_debug(*written.find("nodeChanges"));
+                  const std::string nul = std::string("Str(\"a") + "\\0" + "b\")";
+                  const auto at = t.find(nul);
+                  EXPECT_NE(at, std::string::npos);
+                  return t.replace(at, nul.size(), "Str(\"ab\")");
+              }());
+    EXPECT_EQ(tree_of(decoded).size(), 5u);
+
+    auto archive = ZipArchive::open_bytes(std::make_shared<const Bytes>(exported->bytes));
+    ASSERT_TRUE(archive);
+    EXPECT_EQ(archive->member_names(), (std::vector<std::string>{"canvas.fig", "thumbnail.png", "meta.json"}));
+    EXPECT_EQ(read_zip_member(*archive, "thumbnail.png", 100).value(), thumb);
+    EXPECT_EQ(text_of(read_zip_member(*archive, "meta.json", 1000).value()),
+              R"({"client_meta":{"background_color":{"a":1.0,"b":0.9607843160629272,"g":0.9607843160629272,)"
+              R"("r":0.9607843160629272},"thumbnail_size":{"height":225,"width":400}},"file_name":"Round trip"})");
+}
+
+TEST(FigExport, MetaJsonForms) {
+    EXPECT_EQ(fig_meta_json(Color{1, 1, 1, 1}, std::nullopt, "Doc"),
+              R"({"client_meta":{"background_color":{"a":1.0,"b":1.0,"g":1.0,"r":1.0}},"file_name":"Doc"})");
+    EXPECT_EQ(fig_meta_json(Color{std::nanf(""), 0, 0.5f, 1}, Bytes(20, 0), "D"),
+              R"({"client_meta":{"background_color":{"a":1.0,"b":0.5,"g":0.0,"r":null}},"file_name":"D"})");
+    Document none = doc_new_document("D");
+    none.pages.clear();
+    const Color white = fig_first_page_background(none);
+    EXPECT_EQ(white.r, 1.0f);
+    EXPECT_EQ(white.a, 1.0f);
+    // A short thumbnail is stored but gives no size.
+    auto short_thumb = fig_export_document(none, Bytes(20, 7));
+    ASSERT_TRUE(short_thumb);
+    auto archive = ZipArchive::open_bytes(std::make_shared<const Bytes>(short_thumb->bytes));
+    EXPECT_EQ(read_zip_member(*archive, "thumbnail.png", 100).value().size(), 20u);
+    EXPECT_EQ(text_of(read_zip_member(*archive, "meta.json", 1000).value()).find("thumbnail_size"), std::string::npos);
+}
+
+TEST(FigExport, SizeLimitsOfTheContainerAndThePackage) {
+    const Bytes canvas(100, 1);
+    const auto image = [](std::size_t n) { return std::make_shared<const Bytes>(n, 2); };
+    const std::vector<std::pair<std::string, SharedBytes>> images{{"aa", image(50)}, {"bb", image(50)}};
+    EXPECT_TRUE(fig_write_package(canvas, std::nullopt, "{}", images, 200));
+    auto over = fig_write_package(canvas, std::nullopt, "{}", images, 199);
+    ASSERT_FALSE(over);
+    EXPECT_EQ(over.error(), FormatError::invalid("the document is too large for a .fig file"));
+
+    Document doc = doc_new_document("Big");
+    auto tiny = fig_export_document(doc, std::nullopt, FigExportLimits{40, kFigPackageMax});
+    ASSERT_FALSE(tiny);
+    EXPECT_EQ(tiny.error(), FormatError::invalid("the document is too large for a .fig file"));
+}
+
+}  // namespace
+}  // namespace zelto

@@ -1,0 +1,195 @@
+#include "zelto/format/fig/kiwi_encode.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "zelto/format/fig/kiwi_decode.hpp"
+#include "zelto/format/fig/schema_text.hpp"
+
+namespace zelto {
+namespace {
+
+using Bytes = KiwiBytes;
+using V = KiwiValue;
+
+KiwiValue obj(std::vector<KiwiEntry> e) { return V::object(std::move(e)); }
+
+class FigKiwiEncode : public ::testing::Test {
+protected:
+    KiwiSchema schema = [] {
+        auto s = compile_schema_text(fig_export_schema_text());
+        EXPECT_TRUE(s);
+        return std::move(*s);
+    }();
+    // A message holding one field of every built-in type, appended to the export schema.
+    KiwiSchema scalars = [] {
+        auto s = compile_schema_text(
+            "enum Two A=0 B=1\n"
+            "message S bool b=1, byte y=2, int i=3, uint u=4, float f=5, string s=6, int64 l=7, uint64 ul=8, Two t=9, "
+            "byte[] raw=10, uint[] list=11, S child=12\n");
+        EXPECT_TRUE(s);
+        return std::move(*s);
+    }();
+
+    std::uint32_t def(std::string_view name) const { return *kiwi_find_definition(schema, name); }
+
+    // The bytes of one field `name` of S holding `v`, without the field number and the end byte.
+    std::expected<Bytes, std::string> field_bytes(std::string_view name, const KiwiValue& v) {
+        Bytes out;
+        auto r = encode_kiwi_message(scalars, 1, obj({{name, v}}), out, 0);
+        if (!r) return std::unexpected(r.error());
+        return Bytes(out.begin() + 1, out.end() - 1);
+    }
+};
+
+TEST_F(FigKiwiEncode, ScalarAcceptanceTable) {
+    const double two64 = 18446744073709551616.0;
+    struct Case {
+        const char* field;
+        KiwiValue value;
+        Bytes bytes;  // empty: refused
+        std::string text;
+    };
+    const std::vector<Case> cases = {
+        {"u", V::float32(3.0f), {0x03}, ""},
+        {"u", V::float32(2.5f), {}, "encode: Float(2.5) is not a Uint"},
+        {"u", V::boolean(true), {0x01}, ""},
+        {"u", V::integer(-1), {}, "encode: Int(-1) is not a Uint"},
+        {"u", V::uint(4294967295u), {0xFF, 0xFF, 0xFF, 0xFF, 0x0F}, ""},
+        {"u", V::float32(4294967296.0f), {}, "encode: Float(4294967300.0) is not a Uint"},
+        {"u", V::str("a"), {}, "encode: Str(\"a\") is not a Uint"},
+        {"f", V::boolean(true), {0x7F, 0x00, 0x00, 0x00}, ""},
+        {"f", V::float32(-0.0f), {0x00}, ""},
+        {"f", V::float32(std::numeric_limits<float>::infinity()), {}, "encode: Float(inf) is not a Float"},
+        {"f", V::float32(std::nanf("")), {}, "encode: Float(NaN) is not a Float"},
+        {"y", V::integer(300), {}, "encode: Int(300) is not a Byte"},
+        {"y", V::uint(255), {0xFF}, ""},
+        {"i", V::integer(-2147483648ll), {0xFF, 0xFF, 0xFF, 0xFF, 0x0F}, ""},
+        {"i", V::integer(2147483648ll), {}, "encode: Int(2147483648) is not a Int"},
+        {"i", V::float32(-2147483648.0f), {0xFF, 0xFF, 0xFF, 0xFF, 0x0F}, ""},
+        {"i", V::float32(2147483648.0f), {}, "encode: Float(2147483600.0) is not a Int"},
+        {"l", V::float32(9223372036854775808.0f), {}, "encode: Float(9.223372e+18) is not a Int64"},
+        {"l", V::integer(std::numeric_limits<std::int64_t>::min()), Bytes(9, 0xFF), ""},
+        {"ul", V::float32(static_cast<float>(two64)), {}, "encode: Float(1.8446744e+19) is not a Uint64"},
+        {"ul", V::uint(1ull << 63), Bytes(9, 0x80), ""},
+        {"b", V::uint(1), {}, "encode: Uint(1) is not a Bool"},
+        {"s", V::enumeration("X"), {'X', 0x00}, ""},
+        {"s", V::str(std::string("a\0b", 3)), {'a', 'b', 0x00}, ""},
+        {"t", V::uint(5), {0x05}, ""},
+        {"t", V::str("B"), {0x01}, ""},
+        {"t", V::integer(1), {}, "encode: Int(1) is not a value of Two"},
+        {"t", V::uint(1ull << 32), {}, "encode: Uint(4294967296) is not a value of Two"},
+        {"t", V::enumeration("C"), {}, "encode: Enum(\"C\") is not a value of Two"},
+        {"raw", V::bytes({1, 2}), {0x02, 0x01, 0x02}, ""},
+        {"raw", V::array({V::uint(1)}), {0x01, 0x01}, ""},
+        {"list", V::uint(1), {}, "encode: list needs a list"},
+        {"child", V::uint(1), {}, "encode: S needs an object"},
+        {"child", obj({{"zz", V::uint(1)}}), {}, "encode: S has no field zz"},
+    };
+    for (const auto& c : cases) {
+        auto r = field_bytes(c.field, c.value);
+        if (c.text.empty()) {
+            ASSERT_TRUE(r) << c.field << " " << kiwi_value_debug(c.value) << ": " << r.error();
+            EXPECT_EQ(*r, c.bytes) << c.field << " " << kiwi_value_debug(c.value);
+        } else {
+            ASSERT_FALSE(r) << c.field << " " << kiwi_value_debug(c.value);
+            EXPECT_EQ(r.error(), c.text);
+        }
+    }
+    // The nearest float to 2^64 - 1 for a float field: 2^64.
+    auto big = field_bytes("f", V::uint(~0ull));
+    ASSERT_TRUE(big);
+    KiwiCursor c{*big, 0};
+    EXPECT_EQ(c.float32().value(), static_cast<float>(two64));
+}
+
+TEST_F(FigKiwiEncode, ExportSchemaCases) {
+    Bytes out;
+    ASSERT_TRUE(encode_kiwi_message(schema, def("StrokeJoin"), V::enumeration("ROUND"), out, 0));
+    EXPECT_EQ(out, Bytes{0x02});
+    out.clear();
+    auto bad = encode_kiwi_message(schema, def("StrokeJoin"), V::integer(2), out, 0);
+    EXPECT_EQ(bad.error(), "encode: Int(2) is not a value of StrokeJoin");
+    out.clear();
+    auto color = encode_kiwi_message(
+        schema, def("Color"), obj({{"r", V::float32(1)}, {"g", V::float32(1)}, {"b", V::float32(1)}}), out, 0);
+    EXPECT_EQ(color.error(), "encode: Color needs field a");
+    out.clear();
+    EXPECT_EQ(encode_kiwi_message(schema, def("Color"), obj({}), out, 0).error(), "encode: Color needs field r");
+    out.clear();
+    ASSERT_TRUE(encode_kiwi_message(schema, def("Message"), obj({}), out, 0));
+    EXPECT_EQ(out, Bytes{0x00});
+    out.clear();
+    EXPECT_EQ(encode_kiwi_message(schema, def("Message"), obj({{"bogus", V::uint(1)}}), out, 0).error(),
+              "encode: Message has no field bogus");
+    out.clear();
+    EXPECT_EQ(encode_kiwi_message(schema, 500, obj({}), out, 0).error(), "encode: missing definition");
+    // A field without a type (only a hand-made schema has one).
+    KiwiSchema untyped;
+    untyped.definitions.push_back({"U", KiwiKind::Message, {{"f", std::nullopt, false, 1}}});
+    out.clear();
+    EXPECT_EQ(encode_kiwi_message(untyped, 0, obj({{"f", V::uint(1)}}), out, 0).error(), "encode: untyped field");
+    // An entry given twice is written twice.
+    out.clear();
+    ASSERT_TRUE(encode_kiwi_message(schema, def("Message"), obj({{"sessionID", V::uint(1)}, {"sessionID", V::uint(2)}}),
+                                    out, 0));
+    EXPECT_EQ(out, (Bytes{0x02, 0x01, 0x02, 0x02, 0x00}));
+}
+
+TEST_F(FigKiwiEncode, DepthSixtyFourEncodesAndSixtyFiveFails) {
+    const auto chain = [](int levels) {
+        KiwiValue v = obj({});
+        for (int i = 0; i < levels; ++i) v = obj({{"child", std::move(v)}});
+        return v;
+    };
+    Bytes out;
+    EXPECT_TRUE(encode_kiwi_message(scalars, 1, chain(64), out, 0));
+    out.clear();
+    EXPECT_EQ(encode_kiwi_message(scalars, 1, chain(65), out, 0).error(), "encode: nested too deeply");
+}
+
+TEST_F(FigKiwiEncode, NodeChangesRoundTripThroughTheDecoder) {
+    KiwiValue node = obj({{"guid", obj({{"sessionID", V::uint(1)}, {"localID", V::uint(7)}})},
+                          {"phase", V::enumeration("CREATED")},
+                          {"type", V::enumeration("FRAME")},
+                          {"name", V::str(std::string("a\0b", 3))},
+                          {"opacity", V::float32(0.5f)},
+                          {"strokeCap", V::enumeration("CIRCLE_FILLED")},
+                          {"dashPattern", V::array({V::float32(1), V::float32(2)})}});
+    KiwiValue root = obj({{"type", V::enumeration("NODE_CHANGES")},
+                          {"sessionID", V::uint(0)},
+                          {"nodeChanges", V::array({node})},
+                          {"blobs", V::array({obj({{"bytes", V::bytes({9, 8})}})})}});
+    Bytes out;
+    ASSERT_TRUE(encode_kiwi_message(schema, def("Message"), root, out, 0));
+    KiwiReader r(schema, out);
+    auto back = decode_kiwi_message(r, def("Message"), 0);
+    ASSERT_TRUE(back) << back.error();
+    EXPECT_EQ(kiwi_value_debug(back->find("nodeChanges")->items()[0].find("name") ? *back->find("nodeChanges")->items()[0].find("name") : V{}),
+              "Str(\"ab\")");
+    EXPECT_EQ(*back->find("blobs"), *root.find("blobs"));
+    EXPECT_EQ(*back->find("nodeChanges")->items()[0].find("strokeCap"), V::enumeration("CIRCLE_FILLED"));
+    EXPECT_EQ(r.cursor.pos, out.size());
+}
+
+TEST(FigKiwiValue, DebugFormsAndCompareCopies) {
+    EXPECT_EQ(kiwi_value_debug(V::float32(1.5f)), "Float(1.5)");
+    EXPECT_EQ(kiwi_value_debug(V::float32(-std::numeric_limits<float>::infinity())), "Float(-inf)");
+    EXPECT_EQ(kiwi_value_debug(V::str("q\"\\\n")), "Str(\"q\\\"\\\\\\n\")");
+    EXPECT_EQ(kiwi_value_debug(V::array({V::integer(1), V::integer(2)})), "Array([Int(1), Int(2)])");
+    EXPECT_EQ(kiwi_value_debug(obj({{"x", V::float32(0)}})), "Object([(\"x\", Float(0.0))])");
+    EXPECT_EQ(sizeof(KiwiValue), 16u);
+
+    KiwiValue paints = V::array({obj({{"color", V::uint(1)}, {"colorVar", V::uint(2)}, {"opacity", V::float32(1)}}),
+                                 obj({{"color", V::uint(3)}}), V::uint(4)});
+    auto copy = fig_paints_for_compare(paints);
+    ASSERT_EQ(copy.size(), 3u);
+    EXPECT_EQ(kiwi_value_debug(copy[0]), "Object([(\"colorVar\", Uint(2)), (\"opacity\", Float(1.0))])");
+    EXPECT_EQ(copy[1], paints.items()[1]);
+    EXPECT_TRUE(fig_paints_for_compare(V::uint(1)).empty());
+}
+
+}  // namespace
+}  // namespace zelto

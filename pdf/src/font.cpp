@@ -1,0 +1,256 @@
+// Font subsets through HarfBuzz's subsetter, and the objects that describe them.
+#include "font.hpp"
+
+#include <hb-ot.h>
+#include <hb-subset.h>
+#include <hb.h>
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+
+#include <fmt/format.h>
+
+#include "zelto/base/siphash.hpp"
+#include "cff.hpp"
+
+namespace zelto {
+
+struct PdfEmbeddedFont::Face {
+    hb_blob_t* blob = nullptr;
+    hb_face_t* face = nullptr;
+    hb_font_t* font = nullptr;
+    FontBytes bytes;
+    double upem = 1000;
+    double ascender = 0, descender = 0, cap_height = 0;
+    bool italic = false;
+    ~Face() {
+        if (font) hb_font_destroy(font);
+        if (face) hb_face_destroy(face);
+        if (blob) hb_blob_destroy(blob);
+    }
+};
+
+namespace {
+
+constexpr std::uint16_t kRestrictedLicence = 0x0002;
+constexpr std::uint16_t kNoSubsetting = 0x0100;
+constexpr std::uint16_t kBitmapOnly = 0x0200;
+
+std::optional<std::string> table(hb_face_t* face, hb_tag_t tag) {
+    hb_blob_t* blob = hb_face_reference_table(face, tag);
+    unsigned len = 0;
+    const char* data = hb_blob_get_data(blob, &len);
+    std::optional<std::string> out;
+    if (data && len > 0) out = std::string(data, len);
+    hb_blob_destroy(blob);
+    return out;
+}
+
+int read_i16(const std::string& t, std::size_t at) {
+    return static_cast<std::int16_t>(static_cast<std::uint16_t>(static_cast<std::uint8_t>(t[at]) << 8 |
+                                                               static_cast<std::uint8_t>(t[at + 1])));
+}
+
+// Letters, digits and a few marks; a PDF name holds nothing else here.
+std::string clean_name(std::string_view text) {
+    std::string out;
+    for (char c : text)
+        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '_') out += c;
+    return out.empty() ? std::string("Font") : out.substr(0, 100);
+}
+
+}  // namespace
+
+std::string pdf_utf16_hex(const std::u32string& text) {
+    std::string out;
+    for (char32_t c : text) {
+        if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) c = 0xFFFD;
+        if (c >= 0x10000) {
+            const char32_t v = c - 0x10000;
+            out += fmt::format("{:04X}{:04X}", 0xD800 + (v >> 10), 0xDC00 + (v & 0x3FF));
+        } else {
+            out += fmt::format("{:04X}", static_cast<std::uint32_t>(c));
+        }
+    }
+    return out;
+}
+
+PdfEmbeddedFont::~PdfEmbeddedFont() = default;
+
+std::unique_ptr<PdfEmbeddedFont> PdfEmbeddedFont::make(PdfObjects& objects, const FontFace& source) {
+    if (!source.bytes || source.bytes->empty()) return nullptr;
+    auto face = std::make_unique<Face>();
+    face->bytes = source.bytes;
+    face->blob = hb_blob_create(reinterpret_cast<const char*>(source.bytes->data()),
+                                static_cast<unsigned>(std::min<std::size_t>(source.bytes->size(), UINT32_MAX)),
+                                HB_MEMORY_MODE_READONLY, nullptr, nullptr);
+    face->face = hb_face_create(face->blob, source.face_index);
+    if (hb_face_get_glyph_count(face->face) == 0) return nullptr;
+    const bool truetype = table(face->face, HB_TAG('g', 'l', 'y', 'f')) && table(face->face, HB_TAG('l', 'o', 'c', 'a'));
+    std::optional<PdfCffInfo> cff;
+    if (!truetype)
+        if (auto program = table(face->face, HB_TAG('C', 'F', 'F', ' '))) cff = pdf_cff_info(*program);
+    if (!truetype && !cff) return nullptr;
+    if (auto os2 = table(face->face, HB_TAG('O', 'S', '/', '2')); os2 && os2->size() >= 10) {
+        const auto fs_type = static_cast<std::uint16_t>(read_i16(*os2, 8));
+        if ((fs_type & 0x000F) == kRestrictedLicence || (fs_type & (kNoSubsetting | kBitmapOnly))) return nullptr;
+    }
+    face->font = hb_font_create(face->face);
+    face->upem = std::max(1u, hb_face_get_upem(face->face));
+    face->ascender = source.ascender;
+    face->descender = source.descender;
+    face->cap_height = source.cap_height;
+    face->italic = source.italic;
+
+    auto font = std::unique_ptr<PdfEmbeddedFont>(new PdfEmbeddedFont());
+    font->variable_ = hb_ot_var_has_data(face->face);
+    if (cff) {
+        font->cff_ = true;
+        font->cid_keyed_ = cff->cid_keyed;
+        font->cid_for_glyph_ = std::move(cff->cid_for_glyph);
+    }
+    char ps[128] = {0};
+    unsigned ps_len = sizeof ps;
+    hb_ot_name_get_utf8(face->face, HB_OT_NAME_ID_POSTSCRIPT_NAME, HB_LANGUAGE_INVALID, &ps_len, ps);
+    font->postscript_ = clean_name(ps_len > 0 ? std::string_view(ps, ps_len) : source.family + source.style);
+    font->face_ = std::move(face);
+    font->objects_ = &objects;
+    font->name_ = objects.new_name("F");
+    font->type0_ = objects.qpdf().makeIndirectObject(QPDFObjectHandle::newDictionary());
+    return font;
+}
+
+std::uint16_t PdfEmbeddedFont::code(std::uint16_t glyph) const {
+    if (!cid_keyed_) return glyph;
+    return glyph < cid_for_glyph_.size() ? cid_for_glyph_[glyph] : 0;
+}
+
+double PdfEmbeddedFont::width(std::uint16_t glyph) {
+    if (auto it = widths_.find(glyph); it != widths_.end()) return it->second;
+    const double w = hb_font_get_glyph_h_advance(face_->font, glyph) * 1000.0 / face_->upem;
+    widths_.emplace(glyph, w);
+    return w;
+}
+
+bool PdfEmbeddedFont::use(std::uint16_t glyph, const std::u32string& text) {
+    width(glyph);
+    const auto [it, added] = glyphs_.emplace(glyph, text);
+    return added || it->second == text;
+}
+
+void PdfEmbeddedFont::finish() {
+    hb_subset_input_t* input = hb_subset_input_create_or_fail();
+    if (!input) throw std::runtime_error("font subset: out of memory");
+    hb_set_t* set = hb_subset_input_glyph_set(input);
+    hb_set_add(set, 0);
+    for (const auto& [glyph, text] : glyphs_) hb_set_add(set, glyph);
+    hb_subset_input_set_flags(input, HB_SUBSET_FLAGS_RETAIN_GIDS);
+    if (variable_) {
+        unsigned count = hb_ot_var_get_axis_count(face_->face);
+        std::vector<hb_ot_var_axis_info_t> axes(count);
+        hb_ot_var_get_axis_infos(face_->face, 0, &count, axes.data());
+        for (unsigned i = 0; i < count; ++i) hb_subset_input_pin_axis_to_default(input, face_->face, axes[i].tag);
+    }
+    hb_face_t* subset = hb_subset_or_fail(face_->face, input);
+    hb_subset_input_destroy(input);
+    if (!subset) throw std::runtime_error(fmt::format("the font {} could not be subset", postscript_));
+    std::string file;
+    if (cid_keyed_) {
+        // The bare CFF program; its charset must still give every used glyph the CID the pages show.
+        file = table(subset, HB_TAG('C', 'F', 'F', ' ')).value_or("");
+        const auto info = pdf_cff_info(file);
+        bool same = info && info->cid_keyed;
+        for (const auto& [glyph, text] : glyphs_)
+            same = same && glyph < info->cid_for_glyph.size() && info->cid_for_glyph[glyph] == code(glyph);
+        if (!same) file.clear();
+    } else {
+        hb_blob_t* blob = hb_face_reference_blob(subset);
+        unsigned len = 0;
+        const char* data = hb_blob_get_data(blob, &len);
+        file.assign(data ? data : "", data ? len : 0);
+        hb_blob_destroy(blob);
+    }
+    hb_face_destroy(subset);
+    if (file.empty()) throw std::runtime_error(fmt::format("the font {} could not be subset", postscript_));
+
+    // The subset's tag follows from its glyphs, so the same text always gets the same name.
+    detail::SipHasher<2, 4> h;
+    h.write(postscript_.data(), postscript_.size());
+    for (const auto& [glyph, text] : glyphs_) h.write(&glyph, sizeof glyph);
+    std::uint64_t v = h.finish();
+    std::string tag;
+    for (int i = 0; i < 6; ++i, v /= 26) tag += static_cast<char>('A' + v % 26);
+    const std::string base = "/" + tag + "+" + postscript_;
+
+    QPDF& q = objects_->qpdf();
+    QPDFObjectHandle file_dict = QPDFObjectHandle::newDictionary();
+    if (!cff_) file_dict.replaceKey("/Length1", QPDFObjectHandle::newInteger(static_cast<long long>(file.size())));
+    else file_dict.replaceKey("/Subtype", QPDFObjectHandle::newName(cid_keyed_ ? "/CIDFontType0C" : "/OpenType"));
+    QPDFObjectHandle font_file = objects_->stream(std::move(file), file_dict);
+
+    const double k = 1000.0 / face_->upem;
+    double x0 = -200, y0 = -face_->descender * k, x1 = 1200, y1 = face_->ascender * k;
+    if (auto head = table(face_->face, HB_TAG('h', 'e', 'a', 'd')); head && head->size() >= 44) {
+        x0 = read_i16(*head, 36) * k, y0 = read_i16(*head, 38) * k;
+        x1 = read_i16(*head, 40) * k, y1 = read_i16(*head, 42) * k;
+    }
+    QPDFObjectHandle fd = QPDFObjectHandle::newDictionary();
+    fd.replaceKey("/Type", QPDFObjectHandle::newName("/FontDescriptor"));
+    fd.replaceKey("/FontName", QPDFObjectHandle::newName(base));
+    fd.replaceKey("/Flags", QPDFObjectHandle::newInteger(face_->italic ? 4 + 64 : 4));
+    fd.replaceKey("/FontBBox", QPDFObjectHandle::newArray({pdf_real(std::round(x0)), pdf_real(std::round(y0)),
+                                                           pdf_real(std::round(x1)), pdf_real(std::round(y1))}));
+    fd.replaceKey("/ItalicAngle", QPDFObjectHandle::newInteger(face_->italic ? -12 : 0));
+    fd.replaceKey("/Ascent", pdf_real(std::round(face_->ascender * k)));
+    fd.replaceKey("/Descent", pdf_real(std::round(-face_->descender * k)));
+    fd.replaceKey("/CapHeight", pdf_real(std::round(face_->cap_height * k)));
+    fd.replaceKey("/StemV", QPDFObjectHandle::newInteger(80));
+    fd.replaceKey(cff_ ? "/FontFile3" : "/FontFile2", font_file);
+
+    std::map<std::uint16_t, double> by_code;
+    for (const auto& [glyph, w] : widths_) by_code.emplace(code(glyph), w);
+    std::vector<QPDFObjectHandle> widths;
+    for (const auto& [c, w] : by_code) {
+        widths.push_back(QPDFObjectHandle::newInteger(c));
+        widths.push_back(QPDFObjectHandle::newArray({pdf_real(std::round(w))}));
+    }
+    QPDFObjectHandle info = QPDFObjectHandle::newDictionary();
+    info.replaceKey("/Registry", QPDFObjectHandle::newString("Adobe"));
+    info.replaceKey("/Ordering", QPDFObjectHandle::newString("Identity"));
+    info.replaceKey("/Supplement", QPDFObjectHandle::newInteger(0));
+    QPDFObjectHandle cid = QPDFObjectHandle::newDictionary();
+    cid.replaceKey("/Type", QPDFObjectHandle::newName("/Font"));
+    cid.replaceKey("/Subtype", QPDFObjectHandle::newName(cff_ ? "/CIDFontType0" : "/CIDFontType2"));
+    cid.replaceKey("/BaseFont", QPDFObjectHandle::newName(base));
+    cid.replaceKey("/CIDSystemInfo", info);
+    cid.replaceKey("/FontDescriptor", q.makeIndirectObject(fd));
+    cid.replaceKey("/W", QPDFObjectHandle::newArray(widths));
+    if (!cff_) cid.replaceKey("/CIDToGIDMap", QPDFObjectHandle::newName("/Identity"));
+
+    std::string cmap =
+        "/CIDInit /ProcSet findresource begin\n12 dict begin\nbegincmap\n"
+        "/CIDSystemInfo << /Registry (Adobe) /Ordering (UCS) /Supplement 0 >> def\n"
+        "/CMapName /Adobe-Identity-UCS def\n/CMapType 2 def\n"
+        "1 begincodespacerange\n<0000> <FFFF>\nendcodespacerange\n";
+    std::vector<std::pair<std::uint16_t, std::string>> entries;
+    for (const auto& [glyph, text] : glyphs_)
+        if (!text.empty()) entries.emplace_back(code(glyph), pdf_utf16_hex(text));
+    std::ranges::sort(entries);
+    for (std::size_t i = 0; i < entries.size(); i += 100) {
+        const std::size_t n = std::min<std::size_t>(100, entries.size() - i);
+        cmap += fmt::format("{} beginbfchar\n", n);
+        for (std::size_t j = i; j < i + n; ++j) cmap += fmt::format("<{:04X}> <{}>\n", entries[j].first, entries[j].second);
+        cmap += "endbfchar\n";
+    }
+    cmap += "endcmap\nCMapName currentdict /CMap defineresource pop\nend\nend\n";
+
+    type0_.replaceKey("/Type", QPDFObjectHandle::newName("/Font"));
+    type0_.replaceKey("/Subtype", QPDFObjectHandle::newName("/Type0"));
+    type0_.replaceKey("/BaseFont", QPDFObjectHandle::newName(base));
+    type0_.replaceKey("/Encoding", QPDFObjectHandle::newName("/Identity-H"));
+    type0_.replaceKey("/DescendantFonts", QPDFObjectHandle::newArray({q.makeIndirectObject(cid)}));
+    type0_.replaceKey("/ToUnicode", objects_->stream(std::move(cmap), QPDFObjectHandle::newDictionary()));
+}
+
+}  // namespace zelto

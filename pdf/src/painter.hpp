@@ -1,0 +1,43 @@
+#pragma once
+// The painting state of one export, shared by the page writer and every painting step.
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "zelto/curves/affine.hpp"
+#include "zelto/curves/rect.hpp"
+#include "zelto/document/document.hpp"
+#include "zelto/pdf/pdf_export.hpp"
+#include "zelto/pdf/print_geometry.hpp"
+#include "font.hpp"
+#include "surface.hpp"
+
+namespace zelto {
+
+struct PdfLink {
+    Rect rect;  // page space
+    std::string url;
+};
+
+
+struct PdfPainter {
+    const Document& document;
+    const PdfExportOptions& options;
+    PdfObjects& objects;
+    PdfPrintGeometry print = {};
+    std::optional<NodeId> bleed_layer_id = {};  // the page's one layer, whose background grows into the bleed
+    std::vector<NodeId> page_ids = {};
+    std::vector<PdfLink> links = {};
+    std::map<std::uint32_t, std::shared_ptr<PdfEmbeddedFont>> font_cache = {};  // per face id; null: outlined
+    std::vector<std::shared_ptr<PdfEmbeddedFont>> fonts = {};                   // in the order first used
+    std::map<std::string, std::optional<PdfImage>> image_cache = {};      // per image, filters and colour mode
+    Affine page_transform = {};
+    Rect clip_area = {};
+    std::uint32_t mask_depth = 0;     // open mask contents and pattern cells
+    std::uint32_t pattern_depth = 0;  // pattern cells inside pattern cells
+};
+
+}  // namespace zelto

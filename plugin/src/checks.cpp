@@ -1,0 +1,131 @@
+#include "zelto/plugin/checks.hpp"
+
+#include <fmt/format.h>
+
+#include <charconv>
+
+#include "zelto/base/utf8.hpp"
+
+namespace zelto {
+
+namespace {
+
+bool is_space(char32_t c) {
+    return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
+           (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000;
+}
+
+bool is_id_byte(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' || c == '-' ||
+           c == '_';
+}
+
+}  // namespace
+
+bool plugin_is_control(char32_t c) { return c <= 0x1F || (c >= 0x7F && c <= 0x9F); }
+
+std::string_view plugin_trim(std::string_view s) {
+    std::size_t i = 0;
+    while (i < s.size()) {
+        char32_t c = 0;
+        const std::size_t n = utf8_decode_at(s, i, c);
+        if (!is_space(c)) break;
+        i += n;
+    }
+    std::size_t end = s.size();
+    while (end > i) {
+        std::size_t start = end - 1;
+        while (start > i && (static_cast<unsigned char>(s[start]) & 0xC0) == 0x80) --start;
+        char32_t c = 0;
+        utf8_decode_at(s, start, c);
+        if (!is_space(c)) break;
+        end = start;
+    }
+    return s.substr(i, end - i);
+}
+
+std::expected<std::string, std::string> plugin_check_text(std::string_view subject, std::string_view text,
+                                                         std::size_t limit) {
+    const std::string_view t = plugin_trim(text);
+    if (utf8_count(t) > limit) return std::unexpected(fmt::format("{} is longer than {} characters", subject, limit));
+    for (std::size_t i = 0; i < t.size();) {
+        char32_t c = 0;
+        i += utf8_decode_at(t, i, c);
+        if (plugin_is_control(c)) return std::unexpected(fmt::format("{} contains control characters", subject));
+    }
+    return std::string(t);
+}
+
+std::expected<void, std::string> plugin_check_id(std::string_view subject, std::string_view text, std::size_t limit) {
+    bool ok = !text.empty() && text.size() <= limit;
+    for (char c : text) ok = ok && is_id_byte(c);
+    if (!ok)
+        return std::unexpected(fmt::format("{} `{}` must be 1–{} letters, digits, `.`, `-` or `_`", subject,
+                                           plugin_quote_value(text), limit));
+    return {};
+}
+
+std::string plugin_quote_value(std::string_view text) {
+    if (utf8_count(text) <= 40) return std::string(text);
+    return utf8_prefix(text, 40) + "…";
+}
+
+std::expected<void, std::string> plugin_check_main(std::string_view path) {
+    auto bad = [&] {
+        return std::unexpected(fmt::format(
+            "`main` must be a relative path to a .wasm file inside the plugin's folder (got `{}`)", plugin_quote_value(path)));
+    };
+    if (path.empty() || path.size() > 256 || path.size() < 5) return bad();
+    std::string tail(path.substr(path.size() - 5));
+    for (char& c : tail)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    if (tail != ".wasm" || path[0] == '/' || path[0] == '\\' || path.find(':') != std::string_view::npos) return bad();
+    for (std::size_t i = 0; i < path.size();) {
+        char32_t c = 0;
+        i += utf8_decode_at(path, i, c);
+        if (plugin_is_control(c)) return bad();
+    }
+    std::size_t start = 0;
+    for (std::size_t i = 0; i <= path.size(); ++i) {
+        if (i < path.size() && path[i] != '/' && path[i] != '\\') continue;
+        const std::string_view piece = path.substr(start, i - start);
+        if (piece.empty() || piece == "..") return bad();
+        start = i + 1;
+    }
+    return {};
+}
+
+std::optional<std::vector<std::uint64_t>> plugin_version_parse(std::string_view text) {
+    if (text.empty() || text.size() > 32) return std::nullopt;
+    std::vector<std::uint64_t> out;
+    std::size_t start = 0;
+    for (std::size_t i = 0; i <= text.size(); ++i) {
+        if (i < text.size() && text[i] != '.') continue;
+        const std::string_view piece = text.substr(start, i - start);
+        if (piece.empty()) return std::nullopt;
+        for (char c : piece)
+            if (c < '0' || c > '9') return std::nullopt;
+        std::uint64_t v = 0;
+        const auto r = std::from_chars(piece.data(), piece.data() + piece.size(), v);
+        if (r.ec != std::errc{} || r.ptr != piece.data() + piece.size()) return std::nullopt;
+        out.push_back(v);
+        if (out.size() > 4) return std::nullopt;
+        start = i + 1;
+    }
+    return out;
+}
+
+std::optional<std::strong_ordering> plugin_version_cmp(std::string_view a, std::string_view b) {
+    const auto va = plugin_version_parse(a);
+    const auto vb = plugin_version_parse(b);
+    if (!va || !vb) return std::nullopt;
+    const std::size_t n = std::max(va->size(), vb->size());
+    for (std::size_t i = 0; i < n; ++i) {
+        const std::uint64_t x = i < va->size() ? (*va)[i] : 0;
+        const std::uint64_t y = i < vb->size() ? (*vb)[i] : 0;
+        if (x != y) return x <=> y;
+    }
+    return std::strong_ordering::equal;
+}
+
+}  // namespace zelto

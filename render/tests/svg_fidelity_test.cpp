@@ -1,0 +1,299 @@
+// Small files drawn as SVG draws them: each imported, drawn by the renderer and read at a few probe
+// pixels whose colours follow from the format's rules; where the independent reader is installed and
+// draws the case by those rules, its drawing is read at the same pixels too.
+#include <gtest/gtest.h>
+
+#include <fmt/format.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "svg_import_fixture.hpp"
+#include "zelto/render/image_decode.hpp"
+#include "zelto/render/render.hpp"
+
+namespace zelto {
+namespace {
+
+using Rgba = std::array<int, 4>;  // premultiplied, as the renderer keeps pixels
+constexpr Rgba kNone{0, 0, 0, 0};
+constexpr Rgba kGreen{0, 128, 0, 255};
+constexpr Rgba kBlue{0, 0, 255, 255};
+
+struct Probe {
+    int x, y;
+    Rgba colour;
+};
+
+struct Fixture {
+    const char* what;
+    std::string body;  // inside a 100 × 100 svg element
+    std::vector<Probe> probes;
+    bool reference_follows = true;  // the independent reader draws this case as the format says
+};
+
+std::string document(const Fixture& f) {
+    return fmt::format(R"~(<svg xmlns="http://www.w3.org/2000/svg" width="100" height="100">{}</svg>)~", f.body);
+}
+
+std::optional<Pixmap> ours(const std::string& text) {
+    const auto imported = svg_test::import_ok(text);
+    if (!imported.frame) return std::nullopt;
+    const Affine at = imported.node(imported.frame).transform;  // where the fixture placed the frame
+    return render_rasterize_nodes(imported.doc, {imported.frame}, Rect{at.e(), at.f(), at.e() + 100, at.f() + 100}, 1, 0);
+}
+
+// The independent reader's drawing, when it is installed.
+std::optional<Pixmap> theirs(const std::string& text) {
+    static const bool installed = std::system("rsvg-convert --version >/dev/null 2>&1") == 0;
+    if (!installed) return std::nullopt;
+    std::string dir_name = (std::filesystem::temp_directory_path() / "svg-fidelity-XXXXXX").string();
+    if (!::mkdtemp(dir_name.data())) return std::nullopt;
+    const std::filesystem::path dir(dir_name);
+    std::ofstream(dir / "in.svg", std::ios::binary) << text;
+    std::optional<Pixmap> out;
+    if (std::system(fmt::format("rsvg-convert -o '{}' '{}'", (dir / "out.png").string(), (dir / "in.svg").string()).c_str()) == 0) {
+        std::ifstream in(dir / "out.png", std::ios::binary);
+        const std::vector<std::uint8_t> png{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        if (auto decoded = render_decode_image(png, ColorProfile::srgb)) out = std::move(decoded->pixmap);
+    }
+    std::filesystem::remove_all(dir);
+    return out;
+}
+
+Rgba pixel(const Pixmap& p, int x, int y) {
+    const std::uint8_t* px = p.pixel(static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y));
+    return {px[0], px[1], px[2], px[3]};
+}
+
+bool near(const Rgba& a, const Rgba& b) {
+    for (std::size_t i = 0; i < 4; ++i)
+        if (std::abs(a[i] - b[i]) > 12) return false;
+    return true;
+}
+
+void expect_drawn(const std::vector<Fixture>& table) {
+    for (const Fixture& f : table) {
+        const std::string text = document(f);
+        const auto mine = ours(text);
+        ASSERT_TRUE(mine) << f.what;
+        const auto reference = f.reference_follows ? theirs(text) : std::nullopt;
+        for (const Probe& p : f.probes) {
+            const Rgba got = pixel(*mine, p.x, p.y);
+            EXPECT_TRUE(near(got, p.colour)) << f.what << " at (" << p.x << ", " << p.y << "): "
+                                             << fmt::format("{}", fmt::join(got, " ")) << ", wanted "
+                                             << fmt::format("{}", fmt::join(p.colour, " "));
+            if (reference) {
+                EXPECT_TRUE(near(pixel(*reference, p.x, p.y), p.colour))
+                    << f.what << ": the reader draws (" << p.x << ", " << p.y << ") otherwise";
+            }
+        }
+    }
+}
+
+TEST(SvgFidelity, OpenSubpathsAreFilledAsIfClosedButNotStrokedThere) {
+    expect_drawn({
+        {"a triangle without Z", R"~(<path d="M20 20 L80 20 L80 80" fill="green"/>)~", {{70, 30, kGreen}, {30, 70, kNone}}},
+        // The closing edge is filled up to but not stroked.
+        {"open and stroked", R"~(<path d="M20 20 L80 20 L80 80" fill="green" stroke="blue" stroke-width="8"/>)~",
+         {{70, 30, kGreen}, {47, 53, kNone}, {50, 20, kBlue}}},
+        {"a closed and an open subpath", R"~(<path d="M10 10 H40 V40 H10 Z M60 60 H90 V90" fill="green"/>)~",
+         {{25, 25, kGreen}, {85, 65, kGreen}, {65, 85, kNone}}},
+        {"an open curve", R"~(<path d="M10 60 C10 10 90 10 90 60" fill="green"/>)~",
+         {{50, 40, kGreen}, {50, 70, kNone}}},
+        {"an open polyline", R"~(<polyline points="10 10 90 10 90 90" fill="green"/>)~", {{80, 20, kGreen}, {20, 80, kNone}}},
+    });
+}
+
+TEST(SvgFidelity, AClipPathWithNothingVisibleClipsEverythingAway) {
+    const std::string red = R"~(<rect width="100" height="100" fill="red" clip-path="url(#c)"/>)~";
+    expect_drawn({
+        {"empty", R"~(<clipPath id="c"/>)~" + red, {{50, 50, kNone}}},
+        {"a hidden child", R"~(<clipPath id="c"><rect width="100" height="100" visibility="hidden"/></clipPath>)~" + red,
+         {{50, 50, kNone}}},
+        {"an undisplayed child", R"~(<clipPath id="c"><rect width="100" height="100" display="none"/></clipPath>)~" + red,
+         {{50, 50, kNone}}},
+        {"an invalid child", R"~(<clipPath id="c"><rect width="0" height="100"/><circle r="-5"/></clipPath>)~" + red,
+         {{50, 50, kNone}}},
+        {"a group, which clip paths can't hold", R"~(<clipPath id="c"><g><rect width="100" height="100"/></g></clipPath>)~" + red,
+         {{50, 50, kNone}}},
+        {"an image, which clip paths can't hold",
+         R"~(<clipPath id="c"><image width="100" height="100" href="data:image/png;base64,iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR4nGNgYPj/HwADAgH/p+FUFAAAAABJRU5ErkJggg=="/></clipPath>)~" + red,
+         {{50, 50, kNone}}},
+        // Clipped by an empty clip path, the first one keeps nothing either.
+        {"clipped by an empty one", R"~(<clipPath id="e"/><clipPath id="c" clip-path="url(#e)"><rect width="100" height="100"/></clipPath>)~" + red,
+         {{50, 50, kNone}}, false},
+        // A reference to nothing is as if there were no clip path.
+        {"a missing clip path", R"~(<rect width="100" height="100" fill="green" clip-path="url(#nothing)"/>)~", {{50, 50, kGreen}}},
+        {"a usable clip path", R"~(<clipPath id="c"><rect width="50" height="100"/></clipPath><rect width="100" height="100" fill="green" clip-path="url(#c)"/>)~",
+         {{25, 50, kGreen}, {75, 50, kNone}}},
+    });
+}
+
+TEST(SvgFidelity, TransformOriginMovesThePointATransformTurnsAbout) {
+    // A 20 × 20 square at (40, 40) turned half a turn: about its centre it stays where it is; about the
+    // origin it leaves the drawing.
+    const auto square = [](std::string_view attrs) {
+        return fmt::format(R"~(<rect x="40" y="40" width="20" height="20" fill="green" transform="rotate(180)" {}/>)~", attrs);
+    };
+    const std::vector<Probe> kept{{50, 50, kGreen}, {30, 50, kNone}};
+    // The independent reader installed here ignores transform-origin: only the renderer is read.
+    expect_drawn({
+        {"none: about (0, 0)", square(""), {{50, 50, kNone}}},
+        {"lengths", square(R"~(transform-origin="50 50")~"), kept, false},
+        {"pixels in a style", square(R"~(style="transform-origin: 50px 50px")~"), kept, false},
+        {"percentages of the viewport", square(R"~(transform-origin="50% 50%")~"), kept, false},
+        {"one keyword", square(R"~(transform-origin="center")~"), kept, false},
+        {"a style sheet", "<style>rect { transform-origin: center center }</style>" + square(""), kept, false},
+        // Keywords in either order: a half-size copy in the bottom-right quarter.
+        {"bottom right", R"~(<rect width="100" height="100" fill="green" transform="scale(0.5)" transform-origin="bottom right"/>)~",
+         {{75, 75, kGreen}, {25, 25, kNone}}, false},
+        {"right bottom", R"~(<rect width="100" height="100" fill="green" transform="scale(0.5)" transform-origin="right bottom"/>)~",
+         {{75, 75, kGreen}, {25, 75, kNone}}, false},
+        {"a scale about the right edge", R"~(<rect x="60" y="0" width="40" height="100" fill="green" transform="scale(0.5 1)" transform-origin="right"/>)~",
+         {{90, 50, kGreen}, {70, 50, kNone}}, false},
+        {"a vertical keyword alone", R"~(<rect x="0" y="60" width="100" height="40" fill="green" transform="scale(1 0.5)" transform-origin="bottom"/>)~",
+         {{50, 90, kGreen}, {50, 70, kNone}}, false},
+        {"a length and a keyword", R"~(<rect x="0" y="0" width="20" height="20" fill="green" transform="scale(2)" transform-origin="10 top"/>)~",
+         {{25, 35, kGreen}, {35, 35, kNone}}, false},
+    });
+}
+
+TEST(SvgFidelity, TheTransformPropertyInStylesAndSheets) {
+    const std::string square = R"~(<rect width="50" height="50" fill="green" )~";
+    expect_drawn({
+        {"a style attribute", square + R"~(style="transform: translate(50px, 50px)"/>)~", {{75, 75, kGreen}, {25, 25, kNone}}},
+        {"a style sheet", "<style>rect { transform: translateX(50px) }</style>" + square + "/>", {{75, 25, kGreen}, {25, 25, kNone}}},
+        // The attribute is a presentation attribute, below any style; the reader installed here lets
+        // the attribute win.
+        {"the style over the attribute", square + R"~(transform="translate(0 50)" style="transform: translate(50px)"/>)~",
+         {{75, 25, kGreen}, {25, 75, kNone}}, false},
+        {"none", "<style>rect { transform: none }</style>" + square + R"~(transform="translate(50 50)"/>)~", {{25, 25, kGreen}}, false},
+        {"one axis scaled", R"~(<rect width="50" height="25" fill="green" style="transform: scaleY(2)"/>)~",
+         {{25, 45, kGreen}, {25, 55, kNone}}},
+        {"an angle unit", square + R"~(style="transform: rotate(0.5turn)" transform-origin="50 50"/>)~",
+         {{75, 75, kGreen}, {25, 25, kNone}}, false},
+    });
+}
+
+TEST(SvgFidelity, MarkersSitOnTheVerticesTurnedAsOrientSays) {
+    // A 10 × 10 square whose left middle is the reference point: it points the way the marker is turned.
+    const auto marker = [](std::string_view attrs) {
+        return fmt::format(R"~(<marker id="m" markerWidth="10" markerHeight="10" refX="0" refY="5" viewBox="0 0 10 10" {}>)~"
+                           R"~(<rect width="10" height="10" fill="blue"/></marker>)~",
+                           attrs);
+    };
+    const std::string user = R"~(markerUnits="userSpaceOnUse")~";
+    const std::string line_end = R"~(<path d="M20 50 L80 50" fill="none" marker-end="url(#m)"/>)~";
+    const std::vector<Probe> along{{85, 50, kBlue}, {75, 50, kNone}};
+    const std::vector<Probe> down{{80, 57, kBlue}, {88, 50, kNone}};
+    expect_drawn({
+        {"auto", marker(user + R"~( orient="auto")~") + line_end, along},
+        {"degrees", marker(user + R"~( orient="90deg")~") + line_end, down},
+        {"a bare number", marker(user + R"~( orient="90")~") + line_end, down},
+        {"turns", marker(user + R"~( orient="0.25turn")~") + line_end, down, false},
+        {"grads", marker(user + R"~( orient="100grad")~") + line_end, down},
+        {"radians", marker(user + R"~( orient="1.5707963rad")~") + line_end, down},
+        {"past a whole turn", marker(user + R"~( orient="450deg")~") + line_end, down},
+        {"reversed at the start", marker(user + R"~( orient="auto-start-reverse")~") +
+                                      R"~(<path d="M20 50 L80 50" fill="none" marker-start="url(#m)"/>)~",
+         {{15, 50, kBlue}, {25, 50, kNone}}},
+        // Stroke-width units follow the property even when nothing is stroked: twice the size.
+        {"stroke-width units", marker(R"~(orient="auto")~") + R"~(<path d="M20 50 L80 50" fill="none" stroke-width="2" marker-end="url(#m)"/>)~",
+         {{95, 42, kBlue}, {75, 50, kNone}}},
+        // The start of a closed subpath is entered along the closing segment: the marker bisects it and
+        // the first segment, pointing up and to the right. The reader installed here takes the first
+        // segment alone.
+        {"the start of a closed subpath", marker(user + R"~( orient="auto")~") +
+                                              R"~(<path d="M30 30 L70 30 L70 70 Z" fill="none" marker-start="url(#m)"/>)~",
+         {{33, 23, kBlue}, {38, 30, kNone}}, false},
+        {"the end of a curve", marker(user + R"~( orient="auto")~") + R"~(<path d="M20 80 C20 20 80 20 80 80" fill="none" marker-end="url(#m)"/>)~",
+         {{80, 86, kBlue}, {86, 80, kNone}}},
+        // Only paths, lines, polylines and polygons take markers.
+        {"not on a rectangle", marker(user) + R"~(<rect x="40" y="40" width="20" height="20" fill="none" marker-start="url(#m)"/>)~",
+         {{45, 40, kNone}}},
+        {"on a line", marker(user) + R"~(<line x1="20" y1="50" x2="80" y2="50" marker-end="url(#m)"/>)~", along},
+        // Painted first, a marker lies under the path's stroke (its square cap reaches over the marker).
+        {"under the stroke", marker(user) + R"~(<path d="M20 50 L80 50" stroke="green" stroke-width="20" stroke-linecap="square")~"
+                                            R"~( paint-order="markers" marker-end="url(#m)"/>)~",
+         {{85, 50, kGreen}}},
+        {"over the stroke", marker(user) + R"~(<path d="M20 50 L80 50" stroke="green" stroke-width="20" stroke-linecap="square")~"
+                                           R"~( paint-order="stroke" marker-end="url(#m)"/>)~",
+         {{85, 50, kBlue}}},
+    });
+}
+
+TEST(SvgFidelity, ContextPaintsAreThoseOfTheMarkedPathOrTheUse) {
+    const auto marker = [](std::string_view paint) {
+        return fmt::format(R"~(<marker id="m" markerWidth="10" markerHeight="10" refY="5" markerUnits="userSpaceOnUse" orient="auto">)~"
+                           R"~(<rect width="10" height="10" {}/></marker>)~",
+                           paint);
+    };
+    expect_drawn({
+        {"a marker in the path's stroke", marker(R"~(fill="context-stroke")~") +
+                                              R"~(<path d="M20 50 L80 50" fill="none" stroke="blue" marker-end="url(#m)"/>)~",
+         {{86, 50, kBlue}}},
+        {"a marker in the path's fill", marker(R"~(fill="context-fill")~") +
+                                            R"~(<path d="M20 50 L80 50" fill="green" stroke="blue" marker-end="url(#m)"/>)~",
+         {{86, 50, kGreen}}},
+        {"a used rectangle in the use's stroke",
+         R"~(<defs><rect id="r" width="50" height="50" fill="context-stroke"/></defs><use href="#r" stroke="blue" stroke-width="2"/>)~",
+         {{25, 25, kBlue}}},
+        // With no element to take it from, a context paint is none.
+        {"no context", R"~(<rect width="50" height="50" fill="context-fill"/>)~", {{25, 25, kNone}}},
+    });
+}
+
+TEST(SvgFidelity, ReferencedContentInheritsFromWhereItIsWrittenNotWhereItIsUsed) {
+    expect_drawn({
+        {"a marker", R"~(<g fill="green"><marker id="m" markerWidth="10" markerHeight="10" refY="5" markerUnits="userSpaceOnUse">)~"
+                     R"~(<rect width="10" height="10"/></marker></g><path d="M20 50 L80 50" fill="none" stroke="blue" marker-end="url(#m)"/>)~",
+         {{86, 50, kGreen}}},
+        {"a pattern", R"~(<defs fill="green"><pattern id="p" width="10" height="10" patternUnits="userSpaceOnUse">)~"
+                      R"~(<rect width="10" height="10"/></pattern></defs><rect width="50" height="50" fill="url(#p)"/>)~",
+         {{25, 25, kGreen}}},
+        {"a clip path's rule", R"~(<g clip-rule="evenodd"><clipPath id="c"><path d="M0 0H100V100H0Z M25 25H75V75H25Z"/></clipPath></g>)~"
+                               R"~(<rect width="100" height="100" fill="green" clip-path="url(#c)"/>)~",
+         {{10, 10, kGreen}, {50, 50, kNone}}},
+        {"a mask", R"~(<g fill="white"><mask id="m"><rect width="50" height="100"/></mask></g>)~"
+                   R"~(<rect width="100" height="100" fill="green" mask="url(#m)"/>)~",
+         {{25, 50, kGreen}, {75, 50, kNone}}},
+    });
+}
+
+TEST(SvgFidelity, LengthsInRootAndViewportUnits) {
+    // Bars 10 high whose width is the length under test, inside a group with a large font size.
+    const auto bar = [](std::string_view width) {
+        return fmt::format(R"~(<g font-size="40"><rect width="{}" height="10" fill="green"/></g>)~", width);
+    };
+    // The reader installed here knows none of these units: only the renderer is read.
+    expect_drawn({
+        {"rem: the root's 16 px, not the group's 40", bar("2rem"), {{30, 5, kGreen}, {34, 5, kNone}}, false},
+        {"em for comparison", bar("1em"), {{38, 5, kGreen}, {42, 5, kNone}}},
+        {"vw", bar("50vw"), {{48, 5, kGreen}, {52, 5, kNone}}, false},
+        {"vh", R"~(<rect width="10" height="30vh" fill="green"/>)~", {{5, 28, kGreen}, {5, 32, kNone}}, false},
+        {"vmin and vmax", R"~(<rect width="20vmin" height="40vmax" fill="green"/>)~", {{18, 38, kGreen}, {22, 5, kNone}, {5, 42, kNone}}, false},
+        {"quarter millimetres", bar("40q"), {{36, 5, kGreen}, {39, 5, kNone}}, false},
+        {"ch, half an em here", bar("1ch"), {{18, 5, kGreen}, {22, 5, kNone}}, false},
+    });
+}
+
+TEST(SvgFidelity, CommentsInAStyleAttributeAreSkipped) {
+    expect_drawn({
+        {"around names and values", R"~(<rect width="100" height="50" style="/* a: b; c */ fill: /* x */ green /* y */; /* z */"/>)~",
+         {{50, 25, kGreen}}},
+        {"a semicolon inside one splits nothing", R"~(<rect width="100" height="50" fill="red" style="fill: green /* ; fill: red */"/>)~",
+         {{50, 25, kGreen}}},
+        {"before an importance", R"~(<style>rect { fill: red }</style><rect width="100" height="50" style="fill: green /* c */ !important"/>)~",
+         {{50, 25, kGreen}}},
+    });
+}
+
+}  // namespace
+}  // namespace zelto

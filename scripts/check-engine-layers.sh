@@ -1,0 +1,207 @@
+#!/usr/bin/env bash
+# Fails when a source or header of the engine includes a folder its own may not use. The engine has four levels:
+# core/ (0), shared/ (1), areas/<area>/ (2) and wiring/ (3); a level may include only lower levels, and an area
+# only itself and the areas its row below names. The table must have no cycles (checked here too). A public header
+# (zelto/engine/...) belongs to the folder the table of owners gives it. Tests (any tests/ folder) sit above
+# every level and are not checked. Prints file:line for each break. Run by scripts/test.sh.
+# Usage: check-engine-layers.sh [engine folder] (default: the checkout's engine/).
+set -euo pipefail
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+cd "${1:-$root/engine}"
+
+declare -A level=([core]=0 [shared]=1 [wiring]=3)
+
+# Which areas an area may include, besides itself and the lower levels; the rows run from the lowest area up.
+declare -A areas=(
+  [components]=""
+  [text]=""
+  [tools]="components text"
+  [variables]="components"
+  [vector]="tools"
+  [styles]="text variables"
+  [edit]="components text tools variables vector"
+  [files]="components variables edit"
+  [layout]="edit"
+  [paint]="styles edit"
+  [app]="files"
+  [proto]="components text"
+  [dev]="components variables edit files"
+  [versions]="text files"
+  [view]=""
+  [comments]="edit proto"
+)
+for a in "${!areas[@]}"; do level[$a]=2; done
+
+# The owner of each public header: a folder below zelto/engine/ by its name, a loose header by its file name.
+declare -A owner=(
+  [code]=dev [components]=components [props]=shared [proto]=proto [styles]=styles [tools]=tools
+  [variables]=variables [vector]=vector [routines/component_queries.hpp]=components
+  [routines/component_routines.hpp]=components [routines/text_routines.hpp]=text [routines]=shared
+  [annotations.hpp]=dev [app_actions.hpp]=app [args.hpp]=core [args_ids.hpp]=core [batch_rename.hpp]=shared
+  [branches.hpp]=versions [catalogue.hpp]=core [cmd_error.hpp]=core [comment_link.hpp]=comments
+  [control_line.hpp]=wiring [control_pointer.hpp]=wiring [control_requests.hpp]=wiring [dev_compare.hpp]=dev
+  [doc_compare.hpp]=core [engine.hpp]=core [execute.hpp]=core [export_jobs.hpp]=files
+  [file_selection_raster.hpp]=files [gesture_token.hpp]=core [image_store.hpp]=files [inspect.hpp]=dev
+  [layer_clipboard.hpp]=edit [live_state.hpp]=core [new_document.hpp]=core [node_create.hpp]=edit
+  [online_files.hpp]=files [prefs.hpp]=core [services.hpp]=core [tabs.hpp]=core [templates_standin.hpp]=files
+  [text_edit.hpp]=text [tool_rotation_origin.hpp]=tools [tree_diff.hpp]=shared [tree_order.hpp]=shared
+  [undo.hpp]=core [unicode_space.hpp]=shared [vector_edit_session.hpp]=vector [view_toggle_state.hpp]=view
+)
+
+# Known includes that still run up a level or across to an area the table does not name: "file header" pairs.
+# Each must still exist (so the list only shrinks); mend one by moving the code to its level or by a hook.
+exceptions=(
+  # Up a level: the engine holds the tools' state and the vector session by value, and settles text and vector
+  # editing after each command itself.
+  "include/zelto/engine/engine.hpp zelto/engine/tools/marquee_boxes.hpp"
+  "include/zelto/engine/engine.hpp zelto/engine/tools/tool_state.hpp"
+  "include/zelto/engine/engine.hpp zelto/engine/vector_edit_session.hpp"
+  "src/core/engine.cpp zelto/engine/vector/edit_args.hpp"
+  "src/core/execute.cpp zelto/engine/text_edit.hpp"
+  # Shared routines and property readers that ask an area's document queries.
+  "src/shared/diff/layer_properties.cpp zelto/engine/inspect.hpp"
+  "src/shared/frame_pick.cpp zelto/engine/components/comp_structure.hpp"
+  "src/shared/frame_pick.cpp zelto/engine/tools/drop.hpp"
+  "src/shared/map_filters.cpp zelto/engine/variables/var_fields.hpp"
+  "src/shared/module_routines.cpp zelto/engine/routines/component_queries.hpp"
+  "src/shared/node_scans.cpp areas/components/component_roots.hpp"
+  "src/shared/node_scans.cpp zelto/engine/components/comp_structure.hpp"
+  "src/shared/props/apply_props.cpp zelto/engine/components/comp_structure.hpp"
+  "src/shared/props/doc_side_style_ref.cpp areas/styles/style_sync.hpp"
+  "src/shared/props/paint_corners.cpp zelto/engine/vector/point_ops.hpp"
+  "src/shared/props/paint_values.cpp areas/vector/width_points.hpp"
+  # Across to an area the table does not name. Most are the pointer running vector editing itself, where vector
+  # editing should offer an edit mode that the pointer asks in turn.
+  "include/zelto/engine/tools/tool_choice.hpp zelto/engine/vector/pen.hpp"
+  "src/areas/components/comp_structure.cpp zelto/engine/tools/pick.hpp"
+  "src/areas/components/component.cpp areas/dev/dev_handlers.hpp"
+  "src/areas/components/component_main.cpp areas/edit/select_reveal.hpp"
+  "src/areas/edit/node_get.cpp zelto/engine/inspect.hpp"
+  "src/areas/files/file.cpp areas/versions/version_handlers.hpp"
+  "src/areas/files/file_export_layers.cpp zelto/engine/inspect.hpp"
+  "src/areas/files/file_tabs.cpp zelto/engine/branches.hpp"
+  "src/areas/text/text.cpp zelto/engine/node_create.hpp"
+  "src/areas/tools/pointer/drag_state.cpp zelto/engine/vector/drag.hpp"
+  "src/areas/tools/pointer/escape.cpp zelto/engine/vector/session_edit.hpp"
+  "src/areas/tools/pointer/hover.cpp zelto/engine/vector/pen.hpp"
+  "src/areas/tools/pointer/move.cpp areas/edit/structure.hpp"
+  "src/areas/tools/pointer/move.cpp areas/edit/transform_ops.hpp"
+  "src/areas/tools/pointer/move.cpp zelto/engine/vector/pen.hpp"
+  "src/areas/tools/pointer/pointer.cpp areas/vector/make_editable.hpp"
+  "src/areas/tools/pointer/pointer.cpp zelto/engine/vector/drag.hpp"
+  "src/areas/tools/pointer/pointer.cpp zelto/engine/vector/edit_mode.hpp"
+  "src/areas/tools/pointer/pointer.cpp zelto/engine/vector/pen.hpp"
+  "src/areas/tools/pointer/pointer.cpp zelto/engine/vector/pointer_tool.hpp"
+  "src/areas/tools/pointer/pointer_common.cpp zelto/engine/vector/drag.hpp"
+  "src/areas/tools/pointer/tool_key.cpp zelto/engine/app_actions.hpp"
+  "src/areas/tools/pointer/tool_key.cpp zelto/engine/vector/edit_mode.hpp"
+  "src/areas/tools/shape_builder/builder_merge.cpp zelto/engine/vector/point_ops.hpp"
+  "src/areas/tools/shortcut.hpp zelto/engine/app_actions.hpp"
+  "src/areas/tools/tool.cpp areas/paint/stroke.hpp"
+  "src/areas/tools/tool_select.cpp zelto/engine/vector/edit_mode.hpp"
+  "src/areas/variables/binding_routines.cpp areas/styles/style_values.hpp"
+  "src/areas/variables/variable_io.cpp areas/files/file_open.hpp"
+  "src/areas/variables/variables_json_write.cpp areas/dev/dev_routines.hpp"
+  "src/areas/vector/vector.cpp zelto/engine/node_create.hpp"
+  "src/areas/vector/vector_outline.cpp areas/edit/structure.hpp"
+)
+
+bad=0
+
+# The table has no cycles: a depth-first walk from each area, failing on an area met again on its own path.
+declare -A state=()
+visit() {
+  local a=$1 b
+  state[$a]=walking
+  for b in ${areas[$a]}; do
+    if [ -z "${areas[$b]+x}" ]; then
+      echo "scripts/check-engine-layers.sh: area $a names $b, which is no area"
+      bad=1
+    elif [ "${state[$b]:-}" = walking ]; then
+      echo "scripts/check-engine-layers.sh: the table has a cycle through $a and $b"
+      bad=1
+    elif [ -z "${state[$b]:-}" ]; then
+      visit "$b"
+    fi
+  done
+  state[$a]=done
+}
+for a in "${!areas[@]}"; do
+  [ -n "${state[$a]:-}" ] || visit "$a"
+done
+
+# The folder a path is in, left in $dir: core, shared, wiring, an area, or empty for a file outside them.
+folder() {
+  dir=""
+  case "$1" in
+    src/core/*) dir=core ;;
+    src/shared/*) dir=shared ;;
+    src/wiring/*) dir=wiring ;;
+    src/areas/*/*) local rest=${1#src/areas/}; dir=${rest%%/*} ;;
+    include/zelto/engine/*)
+      local rel=${1#include/zelto/engine/}
+      if [ -n "${owner[$rel]+x}" ]; then dir=${owner[$rel]}
+      elif [ -n "${owner[${rel%%/*}]+x}" ] && [ "$rel" != "${rel%%/*}" ]; then dir=${owner[${rel%%/*}]}
+      else dir=unowned
+      fi ;;
+  esac
+}
+
+declare -A excused=()
+for pair in "${exceptions[@]}"; do
+  excused[$pair]=1
+done
+declare -A seen_exception=()
+
+while IFS= read -r hit; do
+  file=${hit%%:*}
+  rest=${hit#*:}
+  line=${rest%%:*}
+  target=${rest#*\"}
+  target=${target%%\"*}
+  case "$file" in */tests/*) continue ;; esac
+  folder "$file"
+  from=$dir
+  [ "$from" != unowned ] || { echo "$file: public header without an owner in scripts/check-engine-layers.sh"; bad=1; continue; }
+  [ -n "$from" ] || continue
+  # Resolve as the compiler does: beside the file first, then the public and the source folders.
+  here=${file%/*}/$target
+  if [ -f "$here" ] && [[ "$target" != */* ]]; then path=$here
+  elif [ -f "include/$target" ]; then path=include/$target
+  elif [ -f "src/$target" ]; then path=src/$target
+  else continue
+  fi
+  folder "$path"
+  to=$dir
+  [ -n "$to" ] && [ "$to" != unowned ] && [ "$to" != "$from" ] || continue
+  ok=1
+  if [ "${level[$to]}" -gt "${level[$from]}" ]; then ok=0
+  elif [ "${level[$to]}" = 2 ] && [ "${level[$from]}" = 2 ]; then
+    may=" ${areas[$from]} "
+    [[ "$may" == *" $to "* ]] || ok=0
+  fi
+  [ "$ok" = 0 ] || continue
+  if [ -n "${excused[$file $target]+x}" ]; then
+    seen_exception[$file $target]=1
+    continue
+  fi
+  if [ "${level[$to]}" -gt "${level[$from]}" ]; then
+    echo "$file:$line: $from (level ${level[$from]}) may not include $to (level ${level[$to]}): $target"
+  else
+    echo "$file:$line: area $from may not include area $to: $target"
+  fi
+  bad=1
+done < <(grep -rnE '^\s*#\s*include\s*"' src include)
+
+for pair in "${exceptions[@]}"; do
+  if [ -z "${seen_exception[$pair]+x}" ]; then
+    echo "scripts/check-engine-layers.sh: the exception \"$pair\" is mended or gone: take it off the list"
+    bad=1
+  fi
+done
+
+if [ "$bad" != 0 ]; then
+  echo "engine layers: broken (see scripts/check-engine-layers.sh)"
+  exit 1
+fi
+echo "engine layers: kept"

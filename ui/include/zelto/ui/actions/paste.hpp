@@ -1,0 +1,26 @@
+#pragma once
+// Pasting on the canvas: the program's own copy, an image, a comment link, SVG markup or plain text,
+// told apart from what the system clipboard holds.
+#include <optional>
+#include <string>
+
+#include "zelto/base/json.hpp"
+#include "zelto/ui/state/state_fwd.hpp"
+
+namespace zelto::shell {
+
+// `given`: the text of the platform's paste event, when there was one.
+void canvas_paste(UiState& ui, const std::optional<std::string>& given);
+
+// The command a paste runs, decided from the clipboard.
+struct PasteCommand {
+    std::string id;
+    Json args;
+};
+PasteCommand canvas_paste_command(UiState& ui, const std::optional<std::string>& given);
+
+// A clipboard image as PNG file bytes; none when its buffer is shorter than its size claims (the
+// product counted without overflow) or it does not encode.
+std::optional<std::vector<std::uint8_t>> clipboard_image_png(const HostClipboardImage& image);
+
+}  // namespace zelto::shell

@@ -1,0 +1,25 @@
+#pragma once
+// A secondary window's frame, and the guard that keeps a failure inside one frame.
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "zelto/ui/host/context.hpp"
+#include "zelto/ui/state/state_fwd.hpp"
+
+namespace zelto::shell {
+
+// Runs `body`; the message of what it threw, or none.
+std::optional<std::string> shell_catch_panic(const std::function<void()>& body);
+// Runs `body`; a failure is logged by the platform, shown as "Internal error (please report): …",
+// answered with a repaint of `window` and an immediate recovery copy. True when one was caught.
+bool shell_panic_guard(UiState& ui, std::uint64_t window, const std::function<void()>& body);
+
+// Draws secondary window `id`: the state given a view of the window (its own block and extra state,
+// its document made the engine's active one), `layout` run (the theme and the main layout when
+// empty), documents opened meanwhile joined to it, then the view ended and the main window's document
+// made active again. The borrow of the state is the caller's.
+void shell_window_frame(UiState& ui, UiContext& ctx, std::uint64_t id, const std::function<void()>& layout = {});
+
+}  // namespace zelto::shell

@@ -1,0 +1,73 @@
+#pragma once
+// The comments' share of a window's interface state that lives between frames: the open thread, the
+// drafts, the panel's search and filter, the pin drag, the message being edited and what the thread
+// popup has already asked of the engine.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "zelto/ui/host/context.hpp"
+
+namespace zelto::shell {
+
+enum class PinDragPhase : std::uint8_t { none = 0, pressed = 1, dragging = 2 };
+
+// A pin held by the pointer.
+struct CommentPinDrag {
+    std::uint64_t id = 0;
+    UiVec2 press;   // screen point of the press
+    UiVec2 grab;    // pointer minus anchor at the press
+    UiVec2 anchor;  // where the pin is drawn while dragging
+    bool mine = false;
+    PinDragPhase phase = PinDragPhase::none;
+    friend bool operator==(const CommentPinDrag&, const CommentPinDrag&) = default;
+};
+
+// A message being edited: index 0 the thread's first message, n the reply n - 1.
+struct CommentMessageEdit {
+    std::uint64_t thread = 0;
+    std::uint64_t index = 0;
+    std::string text;
+    friend bool operator==(const CommentMessageEdit&, const CommentMessageEdit&) = default;
+};
+
+// The open thread's read mark as last asked: asked again only for a changed document, never after
+// a refusal, until the thread is opened anew.
+struct CommentReadAsk {
+    std::uint64_t thread = 0;
+    std::uint64_t tab = 0;
+    std::uint64_t revision = 0;
+    bool failed = false;
+    friend bool operator==(const CommentReadAsk&, const CommentReadAsk&) = default;
+};
+
+// What the comments panel, its pins and popups keep between frames, per window (held by `WindowUi`).
+struct CommentsUi {
+    std::optional<std::uint64_t> open_thread;
+    std::optional<std::pair<double, double>> new_comment;  // page point of a draft being started
+    std::string draft;
+    std::string reply_draft;  // the open thread's reply box; kept when the popup closes
+    std::optional<std::uint64_t> reply_thread;  // the thread the reply draft was written for
+    std::string search;
+    std::uint8_t filter = 1;  // 0 all, 1 open (at start), 2 resolved, 3 mine, 4 unread
+    bool sort_by_page = false;
+    bool scroll_to_open = false;     // one-shot: the panel scrolls to the open thread
+    bool mentions_showing = false;   // the editor's mention suggestions are up
+    std::vector<std::string> mentions;  // their names, in the order shown
+    bool draft_focus = false;        // the draft's field takes the keyboard when next shown
+    CommentPinDrag drag;
+    std::optional<CommentMessageEdit> edit;
+    std::optional<CommentReadAsk> read_asked;
+};
+
+// Stand-ins for the comments interface's thread state: open one (a different thread empties the
+// reply draft) and close; both drop the draft, the message edit and the mention suggestions.
+void ui_comment_thread_open(CommentsUi& c, std::uint64_t id);
+void ui_comment_thread_close(CommentsUi& c);
+
+// Drops the open thread and any draft, and starts an empty draft at the page point.
+void start_comment_draft(CommentsUi& c, double x, double y);
+
+}  // namespace zelto::shell

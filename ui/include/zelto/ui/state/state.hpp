@@ -1,0 +1,127 @@
+#pragma once
+// The interface's state kept from frame to frame: the engine, the main window's block, the view of
+// the window being drawn and the fields every window shares. Each window owns its block; a secondary
+// window's frame hands its own through a `WindowView`, so every panel reads the current window at one
+// fixed place (`UiState::win()`) and nothing is copied or exchanged.
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "zelto/base/json_fwd.hpp"
+#include "zelto/engine/engine.hpp"
+#include "zelto/ui/host/context.hpp"
+#include "zelto/ui/i18n/fonts.hpp"
+#include "zelto/ui/state/shell_host.hpp"
+#include "zelto/ui/state/regions.hpp"
+#include "zelto/ui/state/window_records.hpp"
+#include "zelto/ui/state/window_ui.hpp"
+#include "zelto/ui/state/window_platform.hpp"
+
+namespace zelto {
+class WorkerFailures;
+}
+
+namespace zelto::shell {
+
+// A secondary native window and the documents (tab ids) that belong to it, in arrival order.
+struct SecondaryWindow {
+    std::optional<std::uint64_t> remembered_tab;
+    // On the heap, so a frame's view of them survives records added to the list meanwhile.
+    Boxed<WindowUi> ui{window_state_default()};
+    Boxed<WindowExtra> extra;
+    std::vector<std::uint64_t> tabs;
+    std::uint64_t id = 0;
+    UiVec2 inner_size{1280, 800};
+    std::optional<UiVec2> outer_position;
+};
+
+// The window being drawn as its frame hands it over: which window, its block, its extra state and the
+// document it shows (the engine's active document for the frame's length, as every command acts on
+// the engine's active document).
+struct WindowView {
+    std::uint64_t id = 0;
+    WindowUi* ui = nullptr;
+    WindowExtra* extra = nullptr;
+    std::optional<std::uint64_t> tab;
+};
+
+// Repaints a frame asks of the window loop, which takes them once the frame has ended.
+struct RepaintAsk {
+    bool now = false;              // this window again at once
+    std::optional<double> after;   // this window after that many seconds (the soonest ask wins)
+    bool other_windows = false;    // every window but the one drawn
+    friend bool operator==(const RepaintAsk&, const RepaintAsk&) = default;
+};
+
+// The interface state: the engine, the main window's block, the window being drawn and the shared fields.
+struct UiState {
+    // Copies, moves and destruction live in the source file: inline, every file that holds one
+    // compiled them again.
+    UiState() = default;
+    UiState(UiState&&) noexcept;
+    UiState& operator=(UiState&&) noexcept;
+    ~UiState();
+
+    Engine engine;
+
+    // The block and the extra state of the window being drawn: the view's while a secondary window's
+    // frame holds one, else the main window's.
+    WindowUi& win() { return view ? *view->ui : main_window; }
+    const WindowUi& win() const { return view ? *view->ui : main_window; }
+    WindowExtra& extra() { return view ? *view->extra : main_extra; }
+    const WindowExtra& extra() const { return view ? *view->extra : main_extra; }
+
+    WindowUi main_window;
+    WindowExtra main_extra;
+    const WindowView* view = nullptr;  // a secondary window's, for the length of its frame
+
+    // The program's status message and last error: every window shows the same.
+    std::optional<StatusLine> status;
+    std::optional<std::string> last_error;
+
+    // Shared by every window although a window sees them as its own.
+    std::optional<std::string> clipboard_marker;  // the text an internal copy last put on the clipboard
+    bool dark = false;                            // the dark theme is in force
+    bool quit_confirmed = false;                  // the main window is closing for good
+    bool main_close_requested = false;            // asks for the main window's close, with its questions
+
+    std::optional<std::uint64_t> current_window;  // none: the main window draws
+    std::vector<UiEffect> deferred_effects;       // window effects handed to the window code
+    std::vector<std::pair<std::string, std::function<void(UiState&, const Json&)>>> pending;
+    std::optional<std::string> seen_language;
+    std::unique_ptr<ShellHost> host;
+    std::shared_ptr<WorkerFailures> worker_failures;  // every window's render worker and recent-files reader
+    std::uint8_t font_scripts = 0;
+    std::optional<std::pair<std::uint64_t, std::uint64_t>> font_scan;  // (tab id, revision) last scanned
+    std::optional<UiFontSet> fonts_pending;  // built by the frame, installed by the window loop between frames
+    std::optional<std::string> font_language;
+    std::uint64_t frames_drawn = 0;
+    std::map<std::pair<std::string, std::uint32_t>, std::uint64_t> repaint_causes;
+    bool fonts_installed = false;
+    bool panel_widths_dirty = false;
+    RepaintAsk repaint;                  // asked during the frame being drawn
+    std::optional<Prefs> prefs_seen;     // the preferences as the last frame left them
+
+    // The online files list's "Remove online file" and "Rename online file" dialogs: the file each
+    // asks about while open.
+    std::optional<std::string> online_remove_dialog;
+    std::optional<std::string> online_rename_dialog;
+
+    // Secondary windows, in creation order, and their bookkeeping (window 0 is the main window).
+    std::vector<SecondaryWindow> secondary_windows;
+    std::vector<std::uint64_t> pending_window_closes;  // closes waiting for the main window's next frame
+    std::uint64_t focused_window = 0;
+    std::uint64_t window_counter = 0;                  // last id handed out
+    std::optional<std::uint64_t> main_saved_tab;       // the main window's document while another draws
+    std::shared_ptr<WindowPlatform> windows_platform;  // none: one native window
+};
+
+// Takes the engine and the host services over (the stand-in host when none is given).
+UiState new_ui_state(Engine engine, std::unique_ptr<ShellHost> host);
+
+}  // namespace zelto::shell

@@ -1,0 +1,115 @@
+#pragma once
+// One window's block of the interface state and the per-window fields beside it.
+#include <array>
+#include <cstdint>
+#include <limits>
+#include <optional>
+#include <set>
+#include <string>
+#include <utility>
+
+#include "zelto/document/export_setting.hpp"
+#include "zelto/document/node_id.hpp"
+#include "zelto/engine/gesture_token.hpp"
+#include "zelto/engine/tools/drag_state.hpp"
+#include "zelto/ui/state/render_worker.hpp"
+#include "zelto/ui/state/canvas.hpp"
+#include "zelto/ui/state/color_target.hpp"
+#include "zelto/ui/state/home.hpp"
+#include "zelto/ui/host/context.hpp"
+#include "zelto/ui/state/keys.hpp"
+#include "zelto/ui/state/regions.hpp"
+#include "zelto/ui/state/window_records.hpp"
+#include "zelto/ui/state/variables.hpp"
+
+namespace zelto::shell {
+
+struct CommentsUi;
+struct LayersUi;
+struct VersionsUi;
+
+// One window's block, owned by its window: the main window's by the interface state, a secondary
+// window's by its record. The layout reads the block of the window being drawn through `UiState::win()`.
+struct WindowUi {
+    // Defined beside the panels' state, so only the files that look inside it include it.
+    WindowUi();
+    WindowUi(WindowUi&&) noexcept;
+    WindowUi& operator=(WindowUi&&) noexcept;
+    ~WindowUi();
+
+    std::optional<PageBox> select_area;
+    std::optional<NodeId> layer_target;
+    Boxed<CommentsUi> comments;
+    std::optional<DevCompareStandIn> dev_compare;
+    std::optional<PresentationStandIn> presentation;
+    std::optional<PreviewStandIn> preview;
+    std::optional<std::string> palette_query;
+    std::optional<BatchRename> batch_rename;
+    bool version_history_open = false;
+    std::optional<UiRect> left_region_rect;
+    std::optional<UiRect> right_region_rect;
+    std::optional<UiRect> toolbar_region_rect;
+    std::optional<std::string> open_flyout;
+    std::optional<FocusStep> focus_step;
+    bool keyboard_focus = false;
+    std::uint8_t focused_region = 0;
+    double frame_ms = 0;
+    double render_ms = 0;
+    double next_autosave = 0;
+    std::array<float, 2> panel_widths{240, 240};
+    bool main_menu_open = false;
+    bool about_open = false;
+    bool preferences_open = false;
+    bool shortcuts_open = false;
+    bool home = false;
+    bool icon_gallery_open = false;
+    PresentOptions present_options;
+    bool context_menu_requested = false;
+    std::optional<ContextMenu> context_menu;
+    bool text_preview_requested = false;
+    bool libraries_open = false;
+    bool plugins_open = false;
+    bool eula_open = false;
+    RightTab right_tab = RightTab::Design;
+    std::optional<ColorTarget> color_popup;  // the colour popup is open on it
+    std::optional<GestureToken> color_gesture;  // the gesture the popup opened, which only it ends
+    std::optional<VariablesWindowState> variables;  // the variables window is open with it
+    std::optional<StylePickerState> style_picker;   // the style picker is open with it
+    std::set<std::string> picker_collapsed;          // the picker's collapsed folders
+    bool picker_grid = false;                        // the picker shows tiles
+    bool resize_edges = false;
+    std::uint8_t color_profile_dialog = 2;  // a colour profile, 2 closed
+    std::uint8_t about_page = 0;
+    std::uint8_t cursor = 254;  // none
+    UiRect canvas_rect{std::numeric_limits<float>::infinity(), std::numeric_limits<float>::infinity(),
+                       -std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity()};
+    bool focus_moved = false;
+    CanvasUiState canvas;
+    std::optional<RenderWorkerHandle> render_worker;  // started by the window's first frame
+    std::optional<TextPreview> text_preview;          // the text-style preview in force
+    Boxed<LayersUi> layers;  // the left panel's and layers list's own state
+    Boxed<VersionsUi> versions;  // the version history's forms and the branch review window
+    HomeUi home_view;  // the home view's own state
+    // The find-and-replace bar's texts (find, replace); the bar shows while set.
+    std::optional<std::pair<std::string, std::string>> find_replace;
+    // The dialogs' fields beside the open flags above.
+    bool terms_agreed = false;          // the terms' "I have read and agree" box
+    bool export_open = false;
+    PrintSettings export_print;         // PDF options kept between openings of the export dialog
+    bool export_preview = false;        // the Export section shows its preview
+    std::uint8_t shortcuts_category = 0;
+    std::string shortcuts_query;
+    bool unsaved_prompt_open = false;  // the window asks before its unsaved documents are dropped
+};
+
+// The starting block of a new window.
+WindowUi window_state_default();
+
+// A window's keyboard regions and keys beside its block, reached through `UiState::extra()`.
+struct WindowExtra {
+    A11yRegions regions_known;
+    A11yRegions regions_recording;
+    KeysState keys;
+};
+
+}  // namespace zelto::shell

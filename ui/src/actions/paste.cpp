@@ -1,0 +1,109 @@
+// Pasting on the canvas. Clipboard contents are outside input: an image must hold every byte its
+// size claims, and SVG and text reach the importers, which check them.
+#include "zelto/ui/actions/paste.hpp"
+
+#include <cmath>
+#include <cstring>
+
+#include "zelto/base/base64.hpp"
+#include "zelto/engine/comment_link.hpp"
+#include "zelto/engine/layer_clipboard.hpp"
+#include "zelto/render/export_raster.hpp"
+#include "zelto/render/pixmap.hpp"
+#include "zelto/render/svg_import.hpp"
+#include "zelto/ui/actions/runner.hpp"
+#include "zelto/ui/state/state.hpp"
+
+namespace zelto::shell {
+
+namespace {
+
+Json finite_or_null(double v) { return std::isfinite(v) ? Json(v) : Json(nullptr); }
+
+std::string_view trim(std::string_view s) {
+    const auto ws = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; };
+    while (!s.empty() && ws(s.front())) s.remove_prefix(1);
+    while (!s.empty() && ws(s.back())) s.remove_suffix(1);
+    return s;
+}
+
+std::pair<double, double> view_middle(const UiState& ui) {
+    const DocTab* tab = ui.engine.active_tab();
+    if (!tab) return {0, 0};
+    return {tab->viewport.cx, tab->viewport.cy};
+}
+
+bool engine_clipboard_has_layers(const UiState& ui) { return ui.engine.clipboard && !ui.engine.clipboard->roots.empty(); }
+
+std::optional<PasteCommand> paste_image(UiState& ui) {
+    auto image = ui.host->clipboard_image();
+    if (!image) return std::nullopt;
+    auto png = clipboard_image_png(*image);
+    if (!png) return std::nullopt;
+    const auto [cx, cy] = view_middle(ui);
+    Json args = Json::object();
+    args["data"] = base64_encode(*png);
+    args["name"] = "Pasted image.png";
+    args["x"] = finite_or_null(std::round(cx - image->width / 2.0));
+    args["y"] = finite_or_null(std::round(cy - image->height / 2.0));
+    return PasteCommand{"file.import", std::move(args)};
+}
+
+}  // namespace
+
+std::optional<std::vector<std::uint8_t>> clipboard_image_png(const HostClipboardImage& image) {
+    // 32-bit sides: the byte count fits 64 bits without wrapping.
+    const std::uint64_t need = std::uint64_t{4} * image.width * image.height;
+    if (need == 0 || image.rgba.size() < need) return std::nullopt;
+    auto pixmap = Pixmap::create(image.width, image.height);
+    if (!pixmap) return std::nullopt;
+    for (std::size_t i = 0; i < need; i += 4) {
+        const unsigned a = image.rgba[i + 3];
+        for (std::size_t c = 0; c < 3; ++c)
+            pixmap->data[i + c] = static_cast<std::uint8_t>((image.rgba[i + c] * a + 127) / 255);
+        pixmap->data[i + 3] = static_cast<std::uint8_t>(a);
+    }
+    auto png = render_encode_png(*pixmap);
+    if (!png) return std::nullopt;
+    return std::move(*png);
+}
+
+PasteCommand canvas_paste_command(UiState& ui, const std::optional<std::string>& given) {
+    const PasteCommand engine_paste{"edit.paste", Json::object()};
+    // The text: the host's clipboard first, else the paste event's.
+    std::optional<std::string> text;
+    if (auto host_text = ui.host->clipboard_text()) {
+        if (!host_text->empty()) text = std::move(*host_text);
+    } else if (given && !given->empty()) {
+        text = *given;
+    }
+    // The program's own copy: the engine's layers.
+    if (text && ui.clipboard_marker && *ui.clipboard_marker == *text) return engine_paste;
+    // An image.
+    if (auto image = paste_image(ui)) return std::move(*image);
+    // No text, or layers copied in a run whose marker was lost.
+    if (!text || (!ui.clipboard_marker && engine_clipboard_has_layers(ui))) return engine_paste;
+    // A comment link, SVG markup or plain text.
+    const std::string_view trimmed = trim(*text);
+    if (trimmed.starts_with(kCommentLinkPrefix) && cmd_comment_link_parse(trimmed))
+        return {"comment.open", Json{{"link", std::string(trimmed)}}};
+    const auto [cx, cy] = view_middle(ui);
+    Json args = Json::object();
+    args["x"] = finite_or_null(cx);
+    args["y"] = finite_or_null(cy);
+    if (svg_is_svg_text(*text)) {
+        args["data"] = base64_encode(std::span(reinterpret_cast<const std::uint8_t*>(text->data()), text->size()));
+        args["name"] = "Pasted SVG.svg";
+        args["center"] = true;
+        return {"file.import", std::move(args)};
+    }
+    args["text"] = std::move(*text);
+    return {"text.create", std::move(args)};
+}
+
+void canvas_paste(UiState& ui, const std::optional<std::string>& given) {
+    const PasteCommand c = canvas_paste_command(ui, given);
+    shell_run_command(ui, c.id, c.args);
+}
+
+}  // namespace zelto::shell

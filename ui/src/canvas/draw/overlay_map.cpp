@@ -1,0 +1,22 @@
+#include "zelto/ui/canvas/draw/overlay_map.hpp"
+
+#include <algorithm>
+
+#include "zelto/ui/state/state.hpp"
+
+namespace zelto::shell {
+
+CanvasMap canvas_map_make(double cx, double cy, double zoom, double vw, double vh, double left, double top) {
+    const double zp = std::max(zoom, 1e-9);
+    return CanvasMap{cx - vw / (2 * zp), cy - vh / (2 * zp), zoom, zp, left, top};
+}
+
+std::optional<CanvasMap> canvas_map_of(const UiState& ui) {
+    const DocTab* tab = ui.engine.active_tab();
+    if (!tab) return std::nullopt;
+    const Viewport& v = tab->viewport;
+    return canvas_map_make(v.cx, v.cy, v.zoom, v.vw, v.vh, double{ui.win().canvas_rect.x0},
+                           double{ui.win().canvas_rect.y0});
+}
+
+}  // namespace zelto::shell

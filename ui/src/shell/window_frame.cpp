@@ -1,0 +1,126 @@
+// A secondary window's frame: the state handed a view of the window's own block, the shared layout
+// drawn under the panic guard, then the view ended and the main window's document active again, so
+// one layout serves every window.
+#include <algorithm>
+#include <exception>
+#include <optional>
+#include <utility>
+
+#include "zelto/ui/shell/window_frame.hpp"
+
+#include "zelto/ui/shell/main_layout.hpp"
+#include "zelto/ui/actions/runner.hpp"
+#include "zelto/ui/shell/theme.hpp"
+#include "zelto/ui/shell/windows/windows.hpp"
+#include "zelto/ui/state/state.hpp"
+
+namespace zelto::shell {
+
+namespace {
+
+void report_panic(UiState& ui, std::uint64_t window, const std::string& message) {
+    set_status(ui, "Internal error (please report): " + message);
+    if (WindowPlatform* p = ui.windows_platform.get()) {
+        p->panic_reported(ui, message);
+        p->repaint(window);
+    }
+}
+
+}  // namespace
+
+std::optional<std::string> shell_catch_panic(const std::function<void()>& body) {
+    try {
+        body();
+        return std::nullopt;
+    } catch (const std::exception& e) {
+        return std::string(e.what());
+    } catch (...) {
+        return std::string("panic");
+    }
+}
+
+bool shell_panic_guard(UiState& ui, std::uint64_t window, const std::function<void()>& body) {
+    const auto message = shell_catch_panic(body);
+    if (!message) return false;
+    report_panic(ui, window, *message);
+    return true;
+}
+
+namespace {
+
+// The state viewing one secondary window and its document active for as long as the scope lives; the
+// end restores the main window's block and document whatever the frame did, thrown failures included.
+class WindowFrameScope {
+public:
+    WindowFrameScope(UiState& ui, std::uint64_t id, SecondaryWindow& rec) : ui_(ui) {
+        const DocTab* main_tab = ui.engine.active_tab();
+        ui.main_saved_tab = main_tab ? std::optional<std::uint64_t>(main_tab->id) : std::nullopt;
+        view_ = WindowView{id, &*rec.ui, &*rec.extra, rec.remembered_tab};
+        ui.view = &view_;
+        ui.current_window = id;
+        (void)shell_pick_window_tab(ui, view_.tab);
+    }
+    ~WindowFrameScope() {
+        ui_.view = nullptr;
+        ui_.current_window.reset();
+        (void)shell_pick_window_tab(ui_, std::exchange(ui_.main_saved_tab, std::nullopt));
+    }
+    WindowFrameScope(const WindowFrameScope&) = delete;
+    WindowFrameScope& operator=(const WindowFrameScope&) = delete;
+
+private:
+    UiState& ui_;
+    WindowView view_;
+};
+
+}  // namespace
+
+void shell_window_frame(UiState& ui, UiContext& ctx, std::uint64_t id, const std::function<void()>& layout) {
+    // A window that is gone draws nothing; it closes once no longer declared.
+    SecondaryWindow* rec = find_secondary_window(ui, id);
+    if (!rec) return;
+    // Outlives the guard, so a failure is reported while the state still views this window.
+    std::optional<WindowFrameScope> scope;
+    (void)shell_panic_guard(ui, id, [&] {
+        // What the frame starts from.
+        const std::size_t tabs_before = ui.engine.tabs.size();
+        std::uint64_t largest = 0;
+        for (const DocTab& t : ui.engine.tabs) largest = std::max(largest, t.id);
+        const Prefs prefs = ui.engine.prefs;
+        // The layout reads this window's own block; its document active.
+        scope.emplace(ui, id, *rec);
+        WindowPlatform* platform = ui.windows_platform.get();
+        if (platform && platform->has_focus(id)) ui.focused_window = id;
+        // The layout under its own guard: the bookkeeping below runs whatever happened there.
+        shell_intercept_close(ui);
+        (void)shell_panic_guard(ui, id, [&] {
+            if (layout) {
+                layout();
+            } else {
+                apply_language_theme(ui, ctx);
+                show_main_layout(ui, ctx);
+            }
+        });
+        // Documents opened in this frame join this window.
+        if (SecondaryWindow* w = find_secondary_window(ui, id))
+            for (const DocTab& t : ui.engine.tabs)
+                if (t.id > largest && window_of_tab(ui, t.id) == 0) w->tabs.push_back(t.id);
+        shell_follow_active_tab(ui, tabs_before);
+        if (!(prefs == ui.engine.prefs) && platform) {
+            platform->repaint(0);
+            for (const SecondaryWindow& w : ui.secondary_windows)
+                if (w.id != id) platform->repaint(w.id);
+        }
+        // The record keeps the document in force and where the window is.
+        const DocTab* active = ui.engine.active_tab();
+        if (SecondaryWindow* w = find_secondary_window(ui, id)) {
+            if (active && tab_in_current_window(ui, active->id)) w->remembered_tab = active->id;
+            if (platform) {
+                if (auto outer = platform->outer_rect(id)) w->outer_position = UiVec2{outer->x0, outer->y0};
+                if (auto inner = platform->inner_rect(id)) w->inner_size = UiVec2{inner->width(), inner->height()};
+            }
+        }
+    });
+}
+
+}  // namespace zelto::shell

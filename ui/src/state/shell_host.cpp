@@ -1,0 +1,29 @@
+#include "zelto/ui/state/shell_host.hpp"
+
+#include <fmt/format.h>
+
+namespace zelto::shell {
+
+std::optional<std::filesystem::path> ShellHostUnavailable::pick_open_file(const std::string& title,
+                                                                          const std::vector<std::string>&) {
+    warnings.push_back(fmt::format("file dialog not available: {}", title));
+    return std::nullopt;
+}
+
+std::optional<std::filesystem::path> ShellHostUnavailable::pick_save_file(const std::string& title, const std::string&,
+                                                                          const std::vector<std::string>&) {
+    warnings.push_back(fmt::format("file dialog not available: {}", title));
+    return std::nullopt;
+}
+
+void ShellHostUnavailable::open_url(const std::string& url) {
+    warnings.push_back(fmt::format("browser not available: {}", url));
+}
+
+void ShellHostUnavailable::save_prefs(const Prefs&) { warnings.push_back("preferences file not available"); }
+
+void ShellHostUnavailable::log_warning(std::string_view target, std::string_view line) {
+    warnings.push_back(fmt::format("{}: {}", target, line));
+}
+
+}  // namespace zelto::shell

@@ -1,0 +1,113 @@
+// What a paste runs, decided from a fake clipboard: own copies, images (checked as outside input),
+// comment links, SVG markup and plain text.
+#include <gtest/gtest.h>
+
+#include "fixtures/keys_fixture.hpp"
+#include "zelto/base/base64.hpp"
+#include "zelto/engine/image_store.hpp"
+#include "zelto/engine/layer_clipboard.hpp"
+#include "zelto/ui/actions/menu_actions.hpp"
+#include "zelto/ui/actions/paste.hpp"
+#include "zelto/ui/state/state.hpp"
+
+namespace zelto::shell {
+namespace {
+
+using test::KeysFixture;
+
+HostClipboardImage image_of(std::uint32_t w, std::uint32_t h, std::size_t bytes) {
+    return {w, h, std::vector<std::uint8_t>(bytes, 200)};
+}
+
+TEST_F(KeysFixture, PasteDecisionFollowsWhatTheClipboardHolds) {
+    const std::string svg = "<?xml version=\"1.0\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\"/>";
+    struct Case {
+        const char* what;
+        std::optional<std::string> clipboard;
+        std::optional<std::string> event_text;
+        std::string want_id;
+        Json want_args;
+    };
+    tab().viewport.cx = 0;
+    tab().viewport.cy = 0;
+    for (const auto& c : std::vector<Case>{
+             {"foreign text, untrimmed", "  hello ", std::nullopt, "text.create",
+              Json{{"text", "  hello "}, {"x", 0.0}, {"y", 0.0}}},
+             {"event text when the host has none", std::nullopt, "from event", "text.create",
+              Json{{"text", "from event"}, {"x", 0.0}, {"y", 0.0}}},
+             {"comment link with spaces", "  zelto://comment/42 \n", std::nullopt, "comment.open",
+              Json{{"link", "zelto://comment/42"}}},
+             {"the link prefix before no thread id", "zelto://comment/42?x=1", std::nullopt, "text.create",
+              Json{{"text", "zelto://comment/42?x=1"}, {"x", 0.0}, {"y", 0.0}}},
+             {"comment link inside a sentence", "see zelto://comment/42", std::nullopt, "text.create",
+              Json{{"text", "see zelto://comment/42"}, {"x", 0.0}, {"y", 0.0}}},
+             {"SVG after an XML declaration", svg, std::nullopt, "file.import",
+              Json{{"data", base64_encode(std::span(reinterpret_cast<const std::uint8_t*>(svg.data()), svg.size()))},
+                   {"name", "Pasted SVG.svg"},
+                   {"x", 0.0},
+                   {"y", 0.0},
+                   {"center", true}}},
+             {"a capitalised tag is not SVG", "<SVG/>", std::nullopt, "text.create",
+              Json{{"text", "<SVG/>"}, {"x", 0.0}, {"y", 0.0}}},
+             {"empty clipboard, empty event", "", "", "edit.paste", Json::object()},
+             {"nothing at all", std::nullopt, std::nullopt, "edit.paste", Json::object()},
+         }) {
+        host->text = c.clipboard;
+        const PasteCommand got = canvas_paste_command(ui, c.event_text);
+        EXPECT_EQ(got.id, c.want_id) << c.what;
+        EXPECT_EQ(got.args, c.want_args) << c.what;
+    }
+}
+
+TEST_F(KeysFixture, OwnCopyAndALostMarkerPasteTheEngineLayers) {
+    NodeId r = add(RectangleKind{}, 0, 0, 10, 10);
+    engine_set_selection(ui.engine, {r});
+    canvas_menu_action(ui, "edit.copy");
+    ASSERT_TRUE(ui.clipboard_marker);
+    // The clipboard holds the program's own copy: the engine pastes even with an image offered too.
+    host->image = image_of(2, 2, 16);
+    EXPECT_EQ(canvas_paste_command(ui, std::nullopt).id, "edit.paste");
+    // Another program's text, but the marker was lost while the engine holds layers.
+    host->image.reset();
+    host->text = "foreign";
+    ui.clipboard_marker.reset();
+    EXPECT_EQ(canvas_paste_command(ui, std::nullopt).id, "edit.paste");
+    // And the paste itself adds a copy.
+    canvas_paste(ui, std::nullopt);
+    EXPECT_EQ(page_children(), 2u);
+}
+
+TEST_F(KeysFixture, ClipboardImagesAreCheckedAndCentredOnTheView) {
+    tab().viewport.cx = 0;
+    tab().viewport.cy = 0;
+    host->image = image_of(101, 51, 4 * 101 * 51);
+    const PasteCommand got = canvas_paste_command(ui, std::nullopt);
+    ASSERT_EQ(got.id, "file.import");
+    EXPECT_EQ(got.args["name"], "Pasted image.png");
+    EXPECT_EQ(got.args["x"], -51.0);
+    EXPECT_EQ(got.args["y"], -26.0);
+    auto png = image_base64_decode(got.args["data"].get<std::string>());
+    ASSERT_TRUE(png);
+    ASSERT_GT(png->size(), 8u);
+    EXPECT_EQ((*png)[1], 'P');
+
+    // Outside input: a buffer shorter than the size claims, or no pixels, counts as no image.
+    struct Case {
+        HostClipboardImage image;
+        bool usable;
+    };
+    for (const auto& [image, usable] : std::vector<Case>{
+             {image_of(3, 3, 36), true},
+             {image_of(3, 3, 35), false},
+             {image_of(0, 3, 0), false},
+             {image_of(0xFFFFFFFFu, 0xFFFFFFFFu, 16), false},  // the claimed size would wrap 32 bits
+             {image_of(70000, 1, 4 * 70000), false},           // too wide to draw: refused, not crashed
+         })
+        EXPECT_EQ(clipboard_image_png(image).has_value(), usable) << image.width << " x " << image.height;
+    host->image = image_of(3, 3, 35);
+    host->text = "text instead";
+    EXPECT_EQ(canvas_paste_command(ui, std::nullopt).id, "text.create");
+}
+
+}  // namespace
+}  // namespace zelto::shell
