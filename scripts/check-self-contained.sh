@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Fails when a file of the project names a place outside the checkout: a "../" chain that climbs above the root
-# (from the file's folder, or from a source-folder variable), or this machine's own paths written out (the folder
-# holding the checkout, the user's home). Run by scripts/test.sh and by CTest.
+# (from the file's folder, or from a source-folder variable), or this machine's own paths written out (the checkout's
+# own absolute path, the user's home). The folder around the checkout is not one of them: a clone placed directly in
+# the temporary folder must pass, though tests name sample paths there. Run by scripts/test.sh and by CTest.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$root"
@@ -14,8 +15,8 @@ existing=()
 for f in "${files[@]}"; do [ -f "$f" ] && existing+=("$f"); done
 bad=0
 
-# This machine's paths: the folder around the checkout and the home folder, where they are more than "/".
-for p in "$(dirname "$root")" "${HOME:-}"; do
+# This machine's paths: the checkout itself and the home folder, where they are more than "/".
+for p in "$root" "${HOME:-}"; do
   [ ${#p} -gt 1 ] || continue
   if hits=$(printf '%s\0' "${existing[@]}" | xargs -0 grep -InF -- "$p/" 2>/dev/null); then
     echo "$hits" | sed 's/^/machine path: /'
