@@ -97,8 +97,9 @@ std::vector<std::string> dev_export_labels(const std::vector<ExportSetting>& exp
 
 std::string dev_code_number(double v) {
     if (!std::isfinite(v)) return "0";
-    const double r = std::round(v * 100) / 100;
-    if (!std::isfinite(r)) return "0";
+    // From about 1.8e306 the product with 100 overflows; a value that large is whole already.
+    const double scaled = v * 100;
+    const double r = std::isfinite(scaled) ? std::round(scaled) / 100 : v;
     // Whole values as a saturated 64-bit integer: 1e21 must not come out in exponent form.
     if (std::fabs(r - std::round(r)) <= 1e-9) return fmt::format("{}", saturating_round<std::int64_t>(r));
     char buf[400];

@@ -16,23 +16,29 @@ namespace {
 
 using namespace std::string_view_literals;
 
+// Every word a target language keeps for itself where our names land: type names (Swift's Any and Self among them),
+// parameter names under TypeScript's strict mode (eval and arguments may not be bound) and in Swift and Kotlin, and
+// snake_case names in Rust. A missing word gives code that does not compile.
 constexpr std::array kReservedTypes = {
-    "Alignment"sv, "AnyView"sv,   "Arrangement"sv, "Bool"sv,          "Boolean"sv,   "Box"sv,         "CaseIterable"sv,
-    "CircleShape"sv, "Color"sv,   "Column"sv,      "Composable"sv,    "Edge"sv,      "EdgeInsets"sv,  "Ellipse"sv,
-    "EmptyView"sv, "Font"sv,      "FontWeight"sv,  "Group"sv,         "HStack"sv,    "Image"sv,       "Modifier"sv,
-    "RectangleShape"sv, "RoundedCornerShape"sv, "RoundedRectangle"sv, "Row"sv,       "Shape"sv,       "String"sv,
-    "Text"sv,      "Unit"sv,      "VStack"sv,      "View"sv,          "ZStack"sv,
+    "Alignment"sv, "Any"sv, "AnyView"sv, "Arrangement"sv, "Bool"sv, "Boolean"sv, "Box"sv,
+    "CaseIterable"sv, "CircleShape"sv, "Color"sv, "Column"sv, "Composable"sv, "Edge"sv, "EdgeInsets"sv,
+    "Ellipse"sv, "EmptyView"sv, "Font"sv, "FontWeight"sv, "Group"sv, "HStack"sv, "Image"sv,
+    "Modifier"sv, "RectangleShape"sv, "RoundedCornerShape"sv, "RoundedRectangle"sv, "Row"sv, "Self"sv, "Shape"sv,
+    "String"sv, "Text"sv, "Unit"sv, "View"sv, "VStack"sv, "ZStack"sv,
 };
 
 constexpr std::array kReservedParams = {
-    "as"sv,       "body"sv,     "break"sv,   "case"sv,    "catch"sv,  "class"sv,    "const"sv,     "continue"sv,
-    "default"sv,  "defer"sv,    "delete"sv,  "do"sv,      "else"sv,   "enum"sv,     "export"sv,    "extends"sv,
-    "extension"sv, "false"sv,   "for"sv,     "fun"sv,     "func"sv,   "function"sv, "guard"sv,     "if"sv,
-    "import"sv,   "in"sv,       "init"sv,    "interface"sv, "is"sv,   "key"sv,      "let"sv,       "modifier"sv,
-    "new"sv,      "nil"sv,      "null"sv,    "object"sv,  "operator"sv, "package"sv, "private"sv,  "protocol"sv,
-    "public"sv,   "ref"sv,      "repeat"sv,  "return"sv,  "self"sv,   "static"sv,   "struct"sv,    "super"sv,
-    "switch"sv,   "this"sv,     "throw"sv,   "true"sv,    "try"sv,    "typealias"sv, "typeof"sv,   "val"sv,
-    "var"sv,      "void"sv,     "when"sv,    "where"sv,   "while"sv,  "with"sv,     "yield"sv,
+    "arguments"sv, "as"sv, "associatedtype"sv, "await"sv, "body"sv, "break"sv, "case"sv, "catch"sv,
+    "class"sv, "const"sv, "continue"sv, "debugger"sv, "default"sv, "defer"sv, "deinit"sv, "delete"sv,
+    "do"sv, "else"sv, "enum"sv, "eval"sv, "export"sv, "extends"sv, "extension"sv, "fallthrough"sv,
+    "false"sv, "fileprivate"sv, "finally"sv, "for"sv, "fun"sv, "func"sv, "function"sv, "guard"sv,
+    "if"sv, "implements"sv, "import"sv, "in"sv, "init"sv, "inout"sv, "instanceof"sv, "interface"sv,
+    "internal"sv, "is"sv, "key"sv, "let"sv, "modifier"sv, "new"sv, "nil"sv, "null"sv,
+    "object"sv, "operator"sv, "package"sv, "precedencegroup"sv, "private"sv, "protected"sv, "protocol"sv, "public"sv,
+    "ref"sv, "repeat"sv, "rethrows"sv, "return"sv, "self"sv, "static"sv, "struct"sv, "subscript"sv,
+    "super"sv, "switch"sv, "this"sv, "throw"sv, "throws"sv, "true"sv, "try"sv, "typealias"sv,
+    "typeof"sv, "val"sv, "var"sv, "void"sv, "when"sv, "where"sv, "while"sv, "with"sv,
+    "yield"sv,
 };
 
 constexpr std::array kReservedSnake = {
@@ -43,7 +49,7 @@ constexpr std::array kReservedSnake = {
     "self"sv,     "static"sv, "struct"sv, "super"sv,    "trait"sv,  "true"sv,    "try"sv,    "type"sv,     "typeof"sv,
     "unsafe"sv,   "unsized"sv, "use"sv,   "virtual"sv,  "where"sv,  "while"sv,   "yield"sv,
 };
-static_assert(kReservedTypes.size() == 32 && kReservedParams.size() == 63 && kReservedSnake.size() == 52);
+static_assert(kReservedTypes.size() == 34 && kReservedParams.size() == 81 && kReservedSnake.size() == 52);
 
 template <std::size_t N>
 bool listed(const std::array<std::string_view, N>& list, std::string_view word) {

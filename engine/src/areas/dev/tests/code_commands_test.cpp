@@ -236,6 +236,7 @@ bool balanced(std::string_view s) {
 
 TEST_F(CodeCommands, SamplesReadByIndependentParsers) {
     NodeId small = 0;
+    NodeId keywords = 0;
     {
         const NodeId s = set("Nav \"Bar\" </style>");
         small = component("Size=Small, State=On", s, 0, 0);
@@ -251,6 +252,10 @@ TEST_F(CodeCommands, SamplesReadByIndependentParsers) {
         const NodeId hidden = rect(0, 0, 3, 3, small);
         edit(hidden).visible = false;
         edit(hidden).prop_refs_mut()["visible"] = "Show";
+        // Property names that are words strict mode keeps for itself.
+        keywords = component("Self", 0, 300, 0);
+        for (const char* name : {"Protected", "Implements", "Eval", "Arguments", "Await", "Package", "Interface"})
+            prop(keywords, name, PropBoolean{true});
     }
     const std::string dir = ::testing::TempDir() + "code73_samples";
     std::filesystem::remove_all(dir);
@@ -259,7 +264,7 @@ TEST_F(CodeCommands, SamplesReadByIndependentParsers) {
     auto write = [&](const std::string& ext, const std::string& body) {
         std::ofstream(fmt::format("{}/{}.{}", dir, n++, ext)) << body;
     };
-    for (NodeId id : {small, button, inst, node(small).parent.value()}) {
+    for (NodeId id : {small, button, inst, node(small).parent.value(), keywords}) {
         write("css", code(id, CodeLanguage::css).substr(code(id, CodeLanguage::css).find('\n') + 1).insert(0, ".x {\n") + "}\n");
         write("html", code(id, CodeLanguage::html));
         const std::string react = code(id, CodeLanguage::react);

@@ -22,6 +22,8 @@ TEST(CodeNumber, RoundsToTwoDecimalsNeverAnExponent) {
              {-0.004, "0"},
              {0.1 + 0.2, "0.3"},
              {1e21, "9223372036854775807"},
+             {1e307, "9223372036854775807"},
+             {-1.7e308, "-9223372036854775808"},
              {-1e300, "-9223372036854775808"},
              {std::nan(""), "0"},
              {INFINITY, "0"},
@@ -112,6 +114,8 @@ TEST(CodeIdentifiers, TypeAndParameterNames) {
              {"\xD0\xBA\xD0\xBD\xD0\xBE\xD0\xBF\xD0\xBA\xD0\xB0", "Component"},
              {"text", "TextComponent"},
              {"View", "ViewComponent"},
+             {"Self", "SelfComponent"},
+             {"Any", "AnyComponent"},
              {"a b c d e f g h i j k l m", "ABCDEFGHIJKL"},
              {"H\xC3\xA9llo", "HLlo"},
          }))
@@ -132,6 +136,12 @@ TEST(CodeIdentifiers, TypeAndParameterNames) {
          }))
         EXPECT_EQ(dev_code_param_name(in, taken), want) << in;
     EXPECT_EQ(dev_code_param_name(std::string(50, 'y'), taken), std::string(40, 'y'));
+    // Words TypeScript's strict mode and Swift keep, which a plain list of common keywords misses.
+    for (const char* word : {"implements", "protected", "eval", "arguments", "await", "internal", "inout", "subscript",
+                             "deinit", "throws", "fileprivate"}) {
+        CodeNameSet fresh;
+        EXPECT_EQ(dev_code_param_name(dev_code_capitalize(word), fresh), std::string(word) + "Value") << word;
+    }
     // A name taken on its own before the numbering reaches it is skipped.
     CodeNameSet t2;
     dev_code_param_name("size2", t2);
