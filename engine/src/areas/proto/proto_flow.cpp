@@ -216,7 +216,7 @@ CmdResult cmd_proto_settings(Engine& e, const Json& args) {
     }
     std::optional<std::string> color;
     if (const Json* v = cmd_arg_value_opt(args, "color")) {
-        if (!v->is_string()) return std::unexpected(cmd_error(kCmd, "color: one of the device's colours by name"));
+        if (!v->is_string()) return std::unexpected(cmd_error(kCmd, "color: one of the device's colour names"));
         color = std::string(unicode_trim(v->get_ref<const std::string&>()));
     }
     const Node* page = doc_node(*tab->document, tab->page);

@@ -187,7 +187,7 @@ TEST_F(ProtoFlow, PrototypeSettings) {
              {args_of({{"height", "300"}}), inv + "height: 1–10000 points"},
              {args_of({{"rotation", 45}}), inv + "rotation: portrait|landscape"},
              {args_of({{"responsive", "yes"}}), inv + "responsive: true|false"},
-             {args_of({{"color", 3}}), inv + "color: one of the device's colours by name"},
+             {args_of({{"color", 3}}), inv + "color: one of the device's colour names"},
              {args_of({{"color", "Silver"}}), inv + "this device has no colours"},
          }))
         EXPECT_EQ(fail("proto.settings", args), want) << args.dump();
