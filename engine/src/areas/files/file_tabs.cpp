@@ -19,6 +19,7 @@
 #include "zelto/engine/args.hpp"
 #include "zelto/engine/branches.hpp"
 #include "zelto/engine/tabs.hpp"
+#include "zelto/engine/undo.hpp"
 
 namespace zelto {
 
@@ -105,7 +106,13 @@ CmdResult cmd_file_revert(Engine& e, const Json&) {
     fresh.branches = std::move(opened->branches);
     fresh.id = e.next_tab_id++;
     const std::uint64_t old = tab->id;
+    // The unsaved design stays one undo step away, with the steps before it: a mistaken revert loses nothing.
+    fresh.undo = std::move(tab->undo);
+    fresh.undo_limit = tab->undo_limit;
+    UndoEntry before{"Revert to saved", std::move(tab->selection), engine_tab_committed_document(*tab), tab->page};
     *tab = std::move(fresh);
+    engine_push_undo(e, tab->id, std::move(before.label), std::move(before.document), std::move(before.selection),
+                     before.page);
     branch_close_tabs(e, old, std::nullopt);
     return cmd_ok();
 }

@@ -157,14 +157,23 @@ TEST_F(FileTabs, RevertOpensTheSavedFileInTheTabsPlace) {
     DocTab b = engine_tab_new(new_empty_document("branch"), std::nullopt);
     b.branch = BranchLink{old_id, "b"};
     engine_add_tab(e, std::move(b));
+    const std::size_t steps = tab().undo.size();
     run("file.revert");
     ASSERT_EQ(e.tabs.size(), 1u);
     EXPECT_NE(tab().id, old_id);
-    EXPECT_TRUE(tab().undo.empty());
     EXPECT_EQ(tab().file, p("plan.zelto"));
     EXPECT_FALSE(engine_tab_unsaved(tab()));
     EXPECT_NE(doc_node(doc(), kept), nullptr);
     EXPECT_EQ(doc_node(doc(), dropped), nullptr);
+    // The revert is one undo step on top of the steps before it: the unsaved design comes back.
+    ASSERT_EQ(tab().undo.size(), steps + 1);
+    EXPECT_EQ(tab().undo.back().label, "Revert to saved");
+    run("edit.undo");
+    EXPECT_NE(doc_node(doc(), dropped), nullptr);
+    EXPECT_TRUE(engine_tab_unsaved(tab()));
+    run("edit.redo");
+    EXPECT_EQ(doc_node(doc(), dropped), nullptr);
+    EXPECT_FALSE(engine_tab_unsaved(tab()));
     // A file gone from disk: the tab stays as it was.
     make_rect();
     fs::remove(p("plan.zelto"));
