@@ -194,6 +194,12 @@ CmdResult cmd_node_create(Engine& e, const Json& args) {
     if (!ins) return std::unexpected(cmd_error_from_doc(ins.error()));
     if (props && props->is_object()) {
         if (auto r = cmd_apply_props(kCreateCmd, doc, *id, *props); !r) return std::unexpected(r.error());
+        // The box was fitted by the sizing the text had before its props: one they make fixed keeps the given height.
+        Node* made = doc_node_mut_opt(doc, *id);
+        const TextData* td = made ? made->as<TextData>() : nullptr;
+        if (td && ah && std::isfinite(h) && !props->contains("height") &&
+            (td->auto_resize == AutoResize::none || td->auto_resize == AutoResize::truncate))
+            made->height = std::max(h, 1.0);
     }
     if (cmd_arg_bool_opt(args, "select") != std::optional<bool>(false)) tab->selection = {*id};
     Json out = Json::object();

@@ -200,6 +200,23 @@ TEST_F(NodeCreate, TextNamesAndWhiteText) {
     EXPECT_EQ(node(white).fills().front(), doc_solid_paint(Color{1, 1, 1, 1}));
 }
 
+TEST_F(NodeCreate, TextWithFixedSizingKeepsTheGivenBox) {
+    // The box fits the text only where the final sizing mode says so, not by the mode the text had before props.
+    struct Case {
+        const char* resize;
+        double want_h;  // < 0: one line of the text, whatever its height
+    };
+    for (auto [resize, want_h] : std::to_array<Case>({{"none", 80}, {"truncate", 80}, {"height", -1}})) {
+        const NodeId t = create("node.create", args_of({{"type", "text"}, {"text", "Hi"}, {"width", 400}, {"height", 80},
+                                                         {"props", args_of({{"fontSize", 24}, {"textAutoResize", resize}})}}));
+        EXPECT_EQ(node(t).width, 400) << resize;
+        if (want_h >= 0)
+            EXPECT_EQ(node(t).height, want_h) << resize;
+        else
+            EXPECT_LT(node(t).height, 80) << resize;
+    }
+}
+
 TEST_F(NodeCreate, PropsRunAfterDefaultsAndFailuresLeaveNothing) {
     NodeId r = create("node.create", args_of({{"type", "rect"}, {"props", args_of({{"width", 40}, {"name", "Box"}})}}));
     EXPECT_EQ(node(r).width, 40);
