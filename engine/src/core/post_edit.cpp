@@ -168,7 +168,8 @@ void post_edit_sync_instances(PostEditPass& pass) {
 
 // Comments pinned to layers move with them.
 void post_edit_comments_follow(PostEditPass& pass) {
-    if (pass.services.proto_comments_follow_layers) pass.services.proto_comments_follow_layers(pass.doc, pass.previous);
+    if (pass.services.proto_comments_follow_layers)
+        pass.services.proto_comments_follow_layers(pass.doc, pass.previous, &pass.working);
 }
 
 }  // namespace zelto

@@ -39,7 +39,9 @@ struct EngineServices {
     void (*style_sync_text_layers)(Document& doc, const std::vector<NodeId>& ids) = nullptr;
     void (*comp_sync_instances)(Document& doc, const Document& previous, const std::vector<NodeId>& live,
                                 const std::vector<NodeId>& working) = nullptr;
-    void (*proto_comments_follow_layers)(Document& doc, const Document& previous) = nullptr;
+    // `touched`: the ids the edit wrote, when known (null: compare the whole trees).
+    void (*proto_comments_follow_layers)(Document& doc, const Document& previous,
+                                         const std::vector<NodeId>* touched) = nullptr;
 
 };
 

@@ -51,18 +51,23 @@ private:
     std::unordered_map<NodeId, std::optional<NodeId>> known_;
 };
 
-// Whether some layer vanished, appeared or changed parent between the two documents (none when
-// the change set is too large to tell cheaply, which counts as yes).
-bool tree_moved(const Document& doc, const Document& previous) {
-    if (doc.nodes.same_tree(previous.nodes)) return false;
-    auto ids = doc.nodes.diff(previous.nodes, kDiffLimit, [](const NodeRef& a, const NodeRef& b) { return a.same(b); });
-    if (!ids) return true;
-    for (NodeId id : *ids) {
+bool moved_among(const Document& doc, const Document& previous, const std::vector<NodeId>& ids) {
+    for (NodeId id : ids) {
         const Node* now = doc_node(doc, id);
         const Node* was = doc_node(previous, id);
         if (!now || !was || now->parent != was->parent) return true;
     }
     return false;
+}
+
+// Whether some layer vanished, appeared or changed parent between the two documents: among the
+// touched ids when the caller knows them (a step of a batch compares with the batch's start, so a
+// whole diff would grow with every step), else among all (too many changes to tell counts as yes).
+bool tree_moved(const Document& doc, const Document& previous, const std::vector<NodeId>* touched) {
+    if (doc.nodes.same_tree(previous.nodes)) return false;
+    if (touched) return moved_among(doc, previous, *touched);
+    auto ids = doc.nodes.diff(previous.nodes, kDiffLimit, [](const NodeRef& a, const NodeRef& b) { return a.same(b); });
+    return !ids || moved_among(doc, previous, *ids);
 }
 
 // The flows of pages lose those whose start frame was deleted.
@@ -126,11 +131,12 @@ void comments_follow(Document& doc, const Document& previous) {
 }  // namespace
 
 void proto_comments_follow_layers(Document& doc, const Document& previous) {
-    if (any_anchored(doc) && tree_moved(doc, previous)) comments_follow(doc, previous);
+    if (any_anchored(doc) && tree_moved(doc, previous, nullptr)) comments_follow(doc, previous);
 }
 
-void proto_flows_and_comments_follow_layers(Document& doc, const Document& previous) {
-    if (!tree_moved(doc, previous)) return;
+void proto_flows_and_comments_follow_layers(Document& doc, const Document& previous,
+                                            const std::vector<NodeId>* touched) {
+    if (!tree_moved(doc, previous, touched)) return;
     flows_follow(doc, previous);
     if (any_anchored(doc)) comments_follow(doc, previous);
 }

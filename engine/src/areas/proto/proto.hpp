@@ -96,8 +96,9 @@ Expr proto_default_condition(const Variables& variables);
 
 // After an edit: the flows of pages lose those whose start frame was deleted, and anchored threads
 // follow their layers (proto_comments_follow_layers), with one look at whether the edit moved,
-// added or removed a layer.
-void proto_flows_and_comments_follow_layers(Document& doc, const Document& previous);
+// added or removed a layer: among `touched` (the ids the edit wrote) when given, else the whole trees.
+void proto_flows_and_comments_follow_layers(Document& doc, const Document& previous,
+                                            const std::vector<NodeId>* touched);
 
 CmdResult cmd_proto_interaction_add(Engine& e, const Json& args);
 CmdResult cmd_proto_interaction_clear(Engine& e, const Json& args);

@@ -95,7 +95,9 @@ TEST_F(Stages, ServiceStagesCallOnlyTheGivenServices) {
         doc_node_mut_opt(d, 4)->name = "synced";  // the third rectangle
         Calls::log.push_back("sync");
     };
-    services.proto_comments_follow_layers = [](Document&, const Document&) { Calls::log.push_back("comments"); };
+    services.proto_comments_follow_layers = [](Document&, const Document&, const std::vector<NodeId>*) {
+        Calls::log.push_back("comments");
+    };
     ASSERT_EQ(synced, NodeId{4});
 
     edit(a).name = "A";

@@ -94,6 +94,31 @@ TEST_F(CommentFollow, DeletingAPageChildUnpinsInPlace) {
     EXPECT_EQ(thread(), after);
 }
 
+TEST_F(CommentFollow, StepsOfABatchAreFollowedOneByOne) {
+    // Each step is followed for the layers it wrote, against the document as the batch began.
+    const auto step = [](const char* command, Json params) {
+        Json s = Json::object();
+        s["command"] = command;
+        s["params"] = std::move(params);
+        return s;
+    };
+    const auto create = [&] { return step("node.create", args_of({{"type", "rect"}})); };
+    pin(rect, 140, 140);
+    Json moved = Json::object();
+    moved["commands"] = Json::array({create(), step("object.moveToPage", args_of({{"ids", ids({frame})}, {"page", other}})),
+                                     create()});
+    run("command.batch", moved);
+    EXPECT_EQ(thread().page, other);
+    EXPECT_EQ(thread().anchor, rect);
+
+    SetUp();
+    pin(rect, 140, 140);
+    Json deleted = Json::object();
+    deleted["commands"] = Json::array({create(), step("edit.delete", args_of({{"ids", ids({rect})}})), create()});
+    run("command.batch", deleted);
+    EXPECT_EQ(thread().anchor, frame);
+}
+
 TEST_F(CommentFollow, AFormerParentNowOnAnotherPageIsPassedOver) {
     pin(rect, 140, 140);
     const Document previous = doc();
