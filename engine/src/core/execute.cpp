@@ -4,12 +4,15 @@
 #include <exception>
 #include <new>
 
+#include <fmt/format.h>
+
 #include "edit_checks.hpp"
 #include "engine_log.hpp"
 #include "zelto/base/internal_error.hpp"
 #include "zelto/base/json.hpp"
 #include "zelto/engine/doc_compare.hpp"
 #include "core/post_edit.hpp"
+#include "zelto/engine/scoped_target.hpp"
 #include "zelto/engine/services.hpp"
 #include "zelto/engine/tabs.hpp"
 #include "zelto/engine/text_edit.hpp"
@@ -243,22 +246,45 @@ CmdResult engine_execute_command(Engine& e, const CommandSpec& command, const Js
     return result;
 }
 
-CmdResult Engine::execute(std::string_view id, const Json& args) {
+namespace {
+
+CmdResult execute_looked_up(Engine& e, std::string_view id, const Json& args) {
     // The handler and the post-edit pass run under the guard, which rolls their change back. The
     // bookkeeping around them (history, log) allocates too: running out of memory there fails the
     // request rather than ending the program with every open document.
     try {
-        if (const CommandSpec* command = engine_command_lookup(id)) return engine_execute_command(*this, *command, args);
-        for (const CommandSpec& c : local_commands)
+        if (const CommandSpec* command = engine_command_lookup(id)) return engine_execute_command(e, *command, args);
+        for (const CommandSpec& c : e.local_commands)
             if (c.id == id) {
                 const CommandSpec command = c;  // a handler may add local commands while it runs
-                return engine_execute_command(*this, command, args);
+                return engine_execute_command(e, command, args);
             }
     } catch (const std::bad_alloc&) {
         engine_logger("zelto_engine::guard")->error("command `{}` ran out of memory", id);
         return std::unexpected(CmdError::internal(std::string(id), "out of memory"));
     }
     return std::unexpected(CmdError::unknown_command(std::string(id)));
+}
+
+CmdResult execute_on(Engine& e, std::size_t index, std::string_view id, const Json& args) {
+    ScopedTarget target(e, index);
+    CmdResult result = execute_looked_up(e, id, args);
+    if (result) target.keep_moves();
+    return result;
+}
+
+}  // namespace
+
+CmdResult Engine::execute(std::string_view id, const Json& args) {
+    if (active >= tabs.size()) return execute_looked_up(*this, id, args);
+    return execute_on(*this, active, id, args);
+}
+
+CmdResult Engine::execute(TabId tab, std::string_view id, const Json& args) {
+    const DocTab* target = tab_by_id(tab);
+    if (!target)
+        return std::unexpected(CmdError::unavailable(std::string(id), fmt::format("no open tab has the id {}", tab)));
+    return execute_on(*this, static_cast<std::size_t>(target - tabs.data()), id, args);
 }
 
 }  // namespace zelto

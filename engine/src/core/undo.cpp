@@ -6,6 +6,7 @@
 #include "edit_checks.hpp"
 #include "core/batch_run.hpp"
 #include "zelto/engine/doc_compare.hpp"
+#include "zelto/engine/scoped_target.hpp"
 
 namespace zelto {
 
@@ -226,7 +227,8 @@ std::expected<std::vector<Json>, CmdError> engine_batch_run(Engine& e, const std
         const DocTab& t = e.tabs[i];
         snaps.push_back({t, i, t.undo.size(), t.undo_limit, false});
     }
-    const std::size_t active_before = e.active;
+    // Steps may move the current tab; a batch that fails or throws puts back the one it began on.
+    ScopedTarget on_tab(e, e.active);
     const std::size_t log_before = e.command_log.size();
     for (DocTab& t : e.tabs) t.undo_limit = std::numeric_limits<std::size_t>::max();
     // The outermost batch names the documents its steps start from (batches inside it share them).
@@ -295,6 +297,7 @@ std::expected<std::vector<Json>, CmdError> engine_batch_run(Engine& e, const std
             }
             engine_push_undo(e, b.tab.id, label, b.tab.document, b.tab.selection, b.tab.page);
         }
+        on_tab.keep_moves();
         return results;
     }
 
@@ -314,7 +317,6 @@ std::expected<std::vector<Json>, CmdError> engine_batch_run(Engine& e, const std
         if (t->undo.size() > b.undo_len) t->undo.resize(b.undo_len);
         t->undo_limit = b.undo_limit;
     }
-    e.active = active_before;
     if (e.command_log.size() > log_before) e.command_log.resize(log_before);
     return std::unexpected(std::move(*failure));
 }

@@ -6,6 +6,7 @@
 
 #include "zelto/base/json.hpp"
 #include "zelto/ui/actions/effects.hpp"
+#include "zelto/ui/state/window_tab.hpp"
 #include "zelto/ui/state/state.hpp"
 
 namespace zelto::shell {
@@ -13,7 +14,7 @@ namespace zelto::shell {
 void set_status(UiState& ui, std::string text) { ui.status = StatusLine{std::move(text), std::nullopt}; }
 
 std::optional<Json> shell_run_command(UiState& ui, std::string_view id, const Json& params) {
-    CmdResult result = ui.engine.execute(id, params);
+    CmdResult result = shell_execute(ui, id, params);
     shell_apply_effects(ui);
     if (!result) {
         shell_report_error(ui, id, result.error());
@@ -27,7 +28,7 @@ void shell_run_command_then(UiState& ui, std::string_view id, const Json& params
     shell_cancel_pending(ui, id);
     // The engine has no requests that wait for a server yet: every command answers at once, so
     // nothing is ever appended to `pending` here.
-    CmdResult result = ui.engine.execute(id, params);
+    CmdResult result = shell_execute(ui, id, params);
     shell_apply_effects(ui);
     if (!result) {
         shell_report_error(ui, id, result.error());

@@ -18,6 +18,7 @@
 #include "zelto/ui/actions/runner.hpp"
 #include "zelto/ui/host/slots.hpp"
 #include "zelto/ui/state/state.hpp"
+#include "zelto/ui/state/window_tab.hpp"
 #include "zelto/ui/standins/plugin_controls.hpp"
 
 namespace zelto::shell {
@@ -276,7 +277,7 @@ void ui_color_apply(UiState& ui, const ColorTarget& target, const Paint& given, 
             if (auto token = engine_gesture_begin(e, "Color", kGestureOwner)) ui.win().color_gesture = *token;
         }
     }
-    if (auto r = e.execute(command->id, command->args); !r) set_status(ui, cmd_error_fmt(r.error()));
+    if (auto r = shell_execute(ui, command->id, command->args); !r) set_status(ui, cmd_error_fmt(r.error()));
     if (std::holds_alternative<SolidPaint>(paint.kind)) tool_remember_color(e.tool.picked_colors, ui_color_of_paint(paint, kBlack));
 }
 

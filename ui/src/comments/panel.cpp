@@ -20,6 +20,7 @@
 #include "zelto/ui/i18n/translate.hpp"
 #include "zelto/ui/widgets/text_inputs.hpp"
 #include "zelto/ui/state/state.hpp"
+#include "zelto/ui/state/window_tab.hpp"
 
 namespace zelto::shell {
 namespace {
@@ -186,7 +187,7 @@ std::optional<Json> comment_step(UiState& ui, UiContext* ctx, int dir) {
                     {"filter", std::string(cmd_comment_filter_word(comment_filter_kind(cs.filter)))},
                     {"sort", cs.sort_by_page ? "page" : "date"},
                     {"query", cs.search}};
-    CmdResult r = ui.engine.execute("comment.next", args);
+    CmdResult r = shell_execute(ui, "comment.next", args);
     shell_apply_effects(ui);
     if (!r) return std::nullopt;
     CommentsUi& after = *ui.win().comments;

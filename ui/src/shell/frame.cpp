@@ -56,18 +56,16 @@ void shell_take_server_results(UiState& ui, std::vector<ServerResult> results) {
 
 void autosave_pass(UiState& ui, std::string_view command) {
     Engine& e = ui.engine;
-    const std::size_t active = e.active;
     for (std::size_t i = 0; i < e.tabs.size(); ++i) {
-        e.active = i;
-        auto r = e.execute(command, Json::object());
+        const TabId tab_id = e.tabs[i].id;
+        auto r = e.execute(tab_id, command, Json::object());
         // The engine may close or open tabs; a name is only read from a tab that is still there.
         if (!r && ui.host) {
-            const DocTab* tab = e.active_tab();
+            const DocTab* tab = e.tab_by_id(tab_id);
             const std::string name = tab && tab->document ? tab->document->name : std::string();
             ui.host->log_warning("zelto_ui", fmt::format("autosave of \"{}\": {}", name, cmd_error_fmt(r.error())));
         }
     }
-    e.active = active;
 }
 
 void update_frame(UiState& ui, UiContext& ctx) {

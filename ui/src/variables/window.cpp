@@ -22,6 +22,7 @@
 #include "zelto/ui/i18n/translate.hpp"
 #include "zelto/ui/keyboard/a11y_nav.hpp"
 #include "zelto/ui/state/state.hpp"
+#include "zelto/ui/state/window_tab.hpp"
 #include "zelto/ui/standins/libraries.hpp"
 #include "zelto/ui/widgets/buttons.hpp"
 #include "zelto/ui/widgets/labels.hpp"
@@ -170,7 +171,7 @@ void vars_drag_step(UiState& ui, VariablesWindowState& st, const Json& args, boo
         st.drag = token ? std::optional<GestureToken>(*token) : std::nullopt;
     }
     const std::size_t effects = e.effects.size();
-    auto result = e.execute("variable.set", args);
+    auto result = shell_execute(ui, "variable.set", args);
     if (e.effects.size() > effects) e.effects.resize(effects);
     if (!result) set_status(ui, cmd_error_fmt(result.error()));
     if (finished) vars_drag_end(ui, st);

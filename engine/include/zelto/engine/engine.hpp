@@ -28,6 +28,7 @@
 #include "zelto/engine/live_state.hpp"
 #include "zelto/engine/prefs.hpp"
 #include "zelto/engine/services.hpp"
+#include "zelto/engine/tab_id.hpp"
 #include "zelto/engine/tools/marquee_boxes.hpp"
 #include "zelto/engine/tools/tool_state.hpp"
 #include "zelto/engine/vector_edit_session.hpp"
@@ -219,8 +220,10 @@ public:
     Engine& operator=(Engine&&) noexcept;
     ~Engine();
 
-    // Runs a command by id: the one door for every caller.
+    // Runs a command by id on the engine's own current tab: the door for callers that name none.
     [[nodiscard]] CmdResult execute(std::string_view id, const Json& args);
+    // Runs a command by id on the named tab, whatever tab is current; an id no open tab has fails.
+    [[nodiscard]] CmdResult execute(TabId tab, std::string_view id, const Json& args);
 
     DocTab* active_tab() { return active < tabs.size() ? &tabs[active] : nullptr; }
     const DocTab* active_tab() const { return active < tabs.size() ? &tabs[active] : nullptr; }

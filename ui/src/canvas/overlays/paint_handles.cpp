@@ -10,6 +10,7 @@
 #include "zelto/ui/canvas/overlays/outline.hpp"
 #include "zelto/ui/theme/look.hpp"
 #include "zelto/ui/state/state.hpp"
+#include "zelto/ui/state/window_tab.hpp"
 #include "zelto/ui/host/slots.hpp"
 
 namespace zelto::shell {
@@ -68,7 +69,7 @@ void write_paint(UiState& ui, NodeId layer, bool fill, std::size_t index, const 
     args["index"] = index;
     args["paint"] = json_ser_paint_e(paint);
     // Straight to the executor inside the drag's gesture: no toast, one undo step for the drag.
-    (void)ui.engine.execute(fill ? "fill.set" : "stroke.set", args);
+    (void)shell_execute(ui, fill ? "fill.set" : "stroke.set", args);
 }
 
 // Square of side 2 × half centred on c.
@@ -372,7 +373,7 @@ void paint_drag_apply(UiState& ui, const HandleDrag& drag, UiVec2 pointer, bool 
         args["ids"] = Json::array({b->layer});
         args["index"] = b->effect;
         args["effect"] = json_ser_effect_e(effect);
-        (void)ui.engine.execute("effect.set", args);
+        (void)shell_execute(ui, "effect.set", args);
     } else if (const auto* c = std::get_if<CropDrag>(&drag)) {
         const auto p = screen_to_node_unit(ui, c->layer, pointer.x, pointer.y);
         const Paint* paint = layer_paint(*doc, c->layer, c->fill, c->index);

@@ -12,6 +12,7 @@
 #include "zelto/ui/canvas/overlays/outline.hpp"
 #include "zelto/ui/canvas/draw/overlay_map.hpp"
 #include "zelto/ui/state/state.hpp"
+#include "zelto/ui/state/window_tab.hpp"
 
 namespace zelto::shell {
 
@@ -221,7 +222,7 @@ void spacing_drag_apply(UiState& ui, const HandleDrag& drag, UiVec2 p, bool shif
     args["ids"] = Json::array({layer});
     args["props"] = std::move(props);
     // Inside the gesture: straight to the executor, one undo step for the whole drag.
-    (void)ui.engine.execute("node.set", args);
+    (void)shell_execute(ui, "node.set", args);
 }
 
 void spacing_handles_draw(CanvasPainter& painter, const UiState& ui, UiContext& ctx, std::optional<UiVec2> hover) {

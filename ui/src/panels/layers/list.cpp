@@ -19,6 +19,7 @@
 #include "zelto/ui/widgets/labels.hpp"
 #include "zelto/ui/widgets/text_inputs.hpp"
 #include "zelto/ui/state/state.hpp"
+#include "zelto/ui/state/window_tab.hpp"
 
 namespace zelto::shell {
 
@@ -126,7 +127,7 @@ void layers_apply(UiState& ui, const std::vector<LayerRow>& rows, const LayerReq
         const LayerClickMods mods{req.click->mods.shift, req.click->mods.command, false};
         const LayerSelectPlan plan = layer_click_plan(rows, tab->selection, w.layers->anchor, req.click->id, mods);
         // A click on a row ends text editing first, as one step (an empty edited layer goes).
-        if (tab->text_edit) (void)ui.engine.execute("text.edit.end", Json::object());
+        if (tab->text_edit) (void)shell_execute(ui, "text.edit.end", Json::object());
         layer_select_ids(ui, plan.ids, plan.anchor);
         if (DocTab* now = ui.engine.active_tab()) layers_see_selection(*w.layers, now->selection);
     }

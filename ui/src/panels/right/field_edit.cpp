@@ -16,6 +16,7 @@
 #include "zelto/engine/undo.hpp"
 #include "zelto/ui/actions/runner.hpp"
 #include "zelto/ui/state/state.hpp"
+#include "zelto/ui/state/window_tab.hpp"
 
 namespace zelto::shell {
 
@@ -45,7 +46,7 @@ CmdStatus drag_step(UiState& ui, std::string_view gesture, std::string_view comm
     Engine& e = ui.engine;
     (void)engine_gesture_begin(e, std::string(gesture), kPanelGestureOwner);  // a refusal: the command says
     const std::size_t effects = e.effects.size();
-    auto result = e.execute(command, args);
+    auto result = shell_execute(ui, command, args);
     if (e.effects.size() > effects) e.effects.resize(effects);
     if (finished)
         if (auto token = panel_token(e)) (void)engine_gesture_end(e, *token);
@@ -85,7 +86,7 @@ void run_relative(UiState& ui, std::span<const NodeId> ids, const NodeFieldEdito
     if (!token) return;
     for (const auto& [id, v] : pairs) {
         const NodeId one[1] = {id};
-        auto result = ui.engine.execute("node.set", node_set_args(one, editor.key, editor.write(v)));
+        auto result = shell_execute(ui, "node.set", node_set_args(one, editor.key, editor.write(v)));
         if (!result) shell_report_error(ui, "node.set", result.error());
     }
     (void)engine_gesture_end(ui.engine, *token);

@@ -3,6 +3,7 @@
 // changed.
 #include "zelto/ui/panels/right/text_preview.hpp"
 #include "zelto/ui/state/state.hpp"
+#include "zelto/ui/state/window_tab.hpp"
 
 #include "zelto/base/json.hpp"
 
@@ -20,7 +21,7 @@ void shell_text_preview(UiState& ui, std::string_view id, Json params) {
     Json args = Json::object();
     args["command"] = std::string(id);
     args["params"] = params;
-    if (ui.engine.execute("text.preview", args)) {
+    if (shell_execute(ui, "text.preview", args)) {
         tab = ui.engine.active_tab();
         w.text_preview = TextPreview{std::string(id), std::move(params),
                                      tab ? std::optional<std::uint64_t>(tab->revision) : std::nullopt};
@@ -32,7 +33,7 @@ void shell_text_preview(UiState& ui, std::string_view id, Json params) {
 
 void shell_text_preview_end(UiState& ui) {
     if (!std::exchange(ui.win().text_preview, std::nullopt)) return;
-    (void)ui.engine.execute("text.endPreview", Json::object());
+    (void)shell_execute(ui, "text.endPreview", Json::object());
     ui.repaint.now = true;
 }
 

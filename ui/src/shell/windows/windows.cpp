@@ -41,23 +41,6 @@ const DocTab* open_tab(const Engine& e, std::optional<std::uint64_t> tab_id) {
     return i ? &e.tabs[*i] : nullptr;
 }
 
-// The active document of window `w` as the window itself would show it: the engine's while its frame
-// runs, else the one its saved state keeps.
-const DocTab* window_active_tab(const UiState& ui, std::uint64_t w) {
-    const Engine& e = ui.engine;
-    std::optional<std::uint64_t> id;
-    if (w == current_window_id(ui)) {
-        if (const DocTab* t = e.active_tab()) id = t->id;
-    } else if (w == 0) {
-        id = ui.main_saved_tab;
-    } else {
-        for (const SecondaryWindow& s : ui.secondary_windows)
-            if (s.id == w) id = s.remembered_tab;
-    }
-    const DocTab* t = open_tab(e, id);
-    return t && window_of_tab(ui, t->id) == w ? t : nullptr;
-}
-
 void remove_everywhere(UiState& ui, std::uint64_t tab_id) {
     for (SecondaryWindow& w : ui.secondary_windows) std::erase(w.tabs, tab_id);
 }
@@ -72,14 +55,6 @@ std::optional<std::uint64_t> non_negative(const Json& args, const char* key) {
 }
 
 }  // namespace
-
-std::uint64_t window_of_tab(const UiState& ui, std::uint64_t tab_id) {
-    for (const SecondaryWindow& w : ui.secondary_windows)
-        if (std::ranges::find(w.tabs, tab_id) != w.tabs.end()) return w.id;
-    return 0;
-}
-
-std::uint64_t current_window_id(const UiState& ui) { return ui.current_window.value_or(0); }
 
 bool tab_in_current_window(const UiState& ui, std::uint64_t tab_id) {
     return window_of_tab(ui, tab_id) == current_window_id(ui);
@@ -243,7 +218,7 @@ void shell_window_effects(UiState& ui, UiContext& ctx) {
 Json shell_window_list(const UiState& ui) {
     Json out = Json::array();
     auto entry = [&](std::uint64_t w) {
-        const DocTab* active = window_active_tab(ui, w);
+        const DocTab* active = window_tab(ui, w);
         Json files = Json::array();
         for (const DocTab& t : ui.engine.tabs)
             if (window_of_tab(ui, t.id) == w) files.push_back(tab_name(t));

@@ -1,5 +1,6 @@
 // A secondary window's frame: the window's own state and document in force while it draws and put
-// back after, a panic in its layout, windows drawn in turn, and what the main window's frame declares.
+// back after, a panic in its layout, windows drawn in turn, what the main window's frame declares, and
+// each window's commands and keys acting on its own document.
 #include <gtest/gtest.h>
 
 #include <imgui.h>
@@ -28,6 +29,7 @@
 #include "zelto/ui/shell/window_frame.hpp"
 #include "zelto/ui/shell/windows/windows.hpp"
 #include "zelto/ui/state/state.hpp"
+#include "zelto/ui/state/window_tab.hpp"
 
 namespace zelto::shell {
 namespace {
@@ -266,6 +268,85 @@ TEST_F(Windows, TheMainWindowShowsOnlyItsOwnTabsAndDeclaresTheOthers) {
     frame();
     EXPECT_TRUE(ui.secondary_windows.empty());
     EXPECT_TRUE(platform->declared.empty());
+}
+
+// ---- each window's own document
+
+struct WindowTabs : Windows {
+    // A frame named `name` made and selected in the tab, not through any window.
+    NodeId make_in(std::uint64_t tab, const std::string& name) {
+        auto r = ui.engine.execute(tab, "node.create", Json{{"type", "frame"}, {"name", name}});
+        if (!r) throw std::runtime_error(cmd_error_fmt(r.error()));
+        return (*r)["id"].get<NodeId>();
+    }
+    bool has(std::uint64_t tab, NodeId id) {
+        const DocTab* t = ui.engine.tab_by_id(tab);
+        return t && doc_node(*t->document, id);
+    }
+    // One frame of window `w` (0: the main window) with the events queued for it.
+    void draw(std::uint64_t w) {
+        ui_frame_begin(ctx, static_cast<std::uint32_t>(w), time, false);
+        time += 1.0 / 60;
+        ImGui::NewFrame();
+        if (w == 0) update_frame(ui, ctx);
+        else shell_window_frame(ui, ctx, w, {});
+        ImGui::Render();
+    }
+};
+
+TEST_F(WindowTabs, EachWindowShowsTheDocumentItsRecordKeeps) {
+    started();
+    const std::uint64_t w1 = open_index(1);
+    ui.engine.active = 0;
+    ASSERT_TRUE(window_tab(ui, 0));
+    EXPECT_EQ(window_tab(ui, 0)->id, first);
+    ASSERT_TRUE(window_tab(ui, w1));
+    EXPECT_EQ(window_tab(ui, w1)->id, second);
+    // A window that is gone, and a main window whose current tab another window owns, show none.
+    EXPECT_FALSE(window_tab(ui, w1 + 5));
+    ui.engine.active = 1;
+    EXPECT_FALSE(window_tab(ui, 0));
+    ui.engine.active = 0;
+    // A command of the window runs on the window's document, and the main window's stays current.
+    bool ran = false;
+    ImGui::NewFrame();
+    shell_window_frame(ui, ctx, w1, [&] {
+        ASSERT_TRUE(window_tab(ui, 0));
+        EXPECT_EQ(window_tab(ui, 0)->id, first);
+        const auto made = shell_run_command(ui, "node.create", Json{{"type", "frame"}, {"name", "In window"}});
+        ASSERT_TRUE(made);
+        EXPECT_TRUE(has(second, (*made)["id"].get<NodeId>()));
+        EXPECT_FALSE(has(first, (*made)["id"].get<NodeId>()));
+        ran = true;
+    });
+    ImGui::EndFrame();
+    EXPECT_TRUE(ran);
+    EXPECT_EQ(ui.engine.active_tab()->id, first);
+}
+
+// A Delete pressed in the second window's canvas deletes the selection of the second window's
+// document, though it arrived while the main window's frame was drawn first.
+TEST_F(WindowTabs, AKeyInTheSecondWindowActsOnItsDocumentWhileTheFirstDraws) {
+    started();
+    const std::uint64_t w1 = open_index(1);
+    ui.engine.active = 0;
+    const NodeId kept = make_in(first, "Kept");
+    const NodeId gone = make_in(second, "Gone");
+    ASSERT_EQ(ui.engine.tab_by_id(first)->selection, std::vector<NodeId>{kept});
+    ASSERT_EQ(ui.engine.tab_by_id(second)->selection, std::vector<NodeId>{gone});
+    draw(w1);
+    draw(0);
+    ui_push_event(ctx, static_cast<std::uint32_t>(w1), zelto::test::key("Delete"));
+    draw(0);
+    EXPECT_TRUE(has(second, gone));  // the main window's frame leaves the second window's key alone
+    draw(w1);
+    EXPECT_FALSE(has(second, gone));
+    EXPECT_TRUE(has(first, kept));
+    EXPECT_EQ(ui.engine.active_tab()->id, first);
+    // The main window's own Delete stays with its own document.
+    ui_push_event(ctx, 0, zelto::test::key("Delete"));
+    draw(0);
+    EXPECT_FALSE(has(first, kept));
 }
 
 }  // namespace

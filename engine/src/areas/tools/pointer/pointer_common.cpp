@@ -5,6 +5,7 @@
 #include "zelto/document/tree_query.hpp"
 #include "areas/components/comp_locks.hpp"
 #include "zelto/engine/tools/tool_state.hpp"
+#include "zelto/engine/scoped_target.hpp"
 #include "zelto/engine/undo.hpp"
 #include "zelto/engine/vector/drag.hpp"
 
@@ -74,10 +75,8 @@ void drag_end_closing(Engine& e, bool keep) {
     // Only the gesture the press opened is closed: one closed meanwhile is not someone else's to end.
     if (!drag_holds_gesture(d) || !own || !own->own_gesture) return;
     // It is the press's tab's, also when another tab has become active since.
-    const std::size_t active = e.active;
-    e.active = own->index;
+    ScopedTarget on_own(e, own->index);
     (void)(keep ? engine_gesture_end(e) : engine_gesture_cancel(e));  // both fail only without a tab
-    e.active = active;
 }
 
 std::optional<LayerStart> layer_start(const Document& doc, NodeId id) {

@@ -15,15 +15,12 @@
 #include "zelto/base/json_fwd.hpp"
 #include "zelto/ui/host/context.hpp"
 #include "zelto/ui/state/state_fwd.hpp"
+#include "zelto/ui/state/window_tab.hpp"
 
 namespace zelto::shell {
 
 // ---- ownership ----
 
-// The secondary window whose list holds the tab; 0 (the main window) when none does.
-std::uint64_t window_of_tab(const UiState& ui, std::uint64_t tab_id);
-// The window whose frame runs: 0 for the main window.
-std::uint64_t current_window_id(const UiState& ui);
 // The tab belongs to the window being drawn.
 bool tab_in_current_window(const UiState& ui, std::uint64_t tab_id);
 SecondaryWindow* find_secondary_window(UiState& ui, std::uint64_t id);

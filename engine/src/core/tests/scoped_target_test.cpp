@@ -1,0 +1,200 @@
+// Commands run on the tab their caller names; whatever a command does to the current tab on its way
+// to failing or throwing (in a batch, in a drag) is undone, and the next command acts where it should.
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "areas/tools/tests/pointer_fixture.hpp"
+#include "engine_test_support.hpp"
+#include "zelto/base/json.hpp"
+#include "zelto/engine/scoped_target.hpp"
+#include "zelto/engine/tabs.hpp"
+#include "zelto/engine/tools/tool_state.hpp"
+
+namespace zelto {
+namespace {
+
+using test::add_rect;
+using test::args_of;
+
+// Both move the current tab to the other one before going wrong, as a handler could half-way.
+CmdResult switch_then_fail(Engine& e, const Json&) {
+    e.active = 1 - e.active;
+    return std::unexpected(CmdError::message("went wrong"));
+}
+
+CmdResult switch_then_throw(Engine& e, const Json&) {
+    e.active = 1 - e.active;
+    throw std::runtime_error("thrown");
+}
+
+void add_failing_switches(Engine& e) {
+    e.local_commands.push_back({"test.switchThenFail", "Switch and fail", "{}", switch_then_fail, true});
+    e.local_commands.push_back({"test.switchThenThrow", "Switch and throw", "{}", switch_then_throw, true});
+}
+
+Json rename_args(NodeId id, const std::string& name) { return args_of({{"id", id}, {"name", name}}); }
+
+// Two tabs, each with one rectangle; the first current.
+struct TwoTabs : ::testing::Test {
+    Engine e;
+    NodeId r1 = 0, r2 = 0;
+    TabId first = 0, second = 0;
+    void SetUp() override {
+        Document one = new_empty_document("One");
+        r1 = add_rect(one, 0, 0, 10, 10);
+        e = engine_new_with_document(std::move(one));
+        Document two = new_empty_document("Two");
+        r2 = add_rect(two, 0, 0, 10, 10);
+        second = engine_add_tab(e, engine_tab_new(std::move(two), std::nullopt)).id;
+        first = e.tabs[0].id;
+        e.active = 0;
+        test::add_test_commands(e);
+        add_failing_switches(e);
+    }
+    std::string name_in(std::size_t tab, NodeId id) { return doc_node(*e.tabs[tab].document, id)->name; }
+};
+
+TEST_F(TwoTabs, ACommandRunsOnTheNamedTabAndTheCurrentOneStays) {
+    ASSERT_TRUE(e.execute(second, "test.rename", rename_args(r2, "There")));
+    EXPECT_EQ(name_in(1, r2), "There");
+    EXPECT_EQ(name_in(0, r1), "Rectangle");
+    EXPECT_EQ(e.active, 0u);
+    ASSERT_EQ(e.tabs[1].undo.size(), 1u);
+    EXPECT_TRUE(e.tabs[0].undo.empty());
+    // Without a tab named: the engine's own current one.
+    ASSERT_TRUE(e.execute("test.rename", rename_args(r1, "Here")));
+    EXPECT_EQ(name_in(0, r1), "Here");
+    EXPECT_EQ(name_in(1, r2), "There");
+    // A command that moves the current tab off the named one (an open, a switch) keeps its move.
+    ASSERT_TRUE(e.execute(second, "test.open", args_of({{"name", "Third"}})));
+    EXPECT_EQ(e.active, 2u);
+    ASSERT_TRUE(e.execute(first, "test.activate", args_of({{"index", 1}})));
+    EXPECT_EQ(e.active, 1u);
+}
+
+TEST_F(TwoTabs, AnIdNoOpenTabHasFailsAndChangesNothing) {
+    const std::size_t log = e.command_log.size();
+    const DocPtr d0 = e.tabs[0].document, d1 = e.tabs[1].document;
+    auto r = e.execute(second + 100, "test.rename", rename_args(r2, "Nowhere"));
+    ASSERT_FALSE(r);
+    EXPECT_EQ(r.error().kind, CmdError::Kind::Unavailable);
+    EXPECT_EQ(cmd_error_fmt(r.error()), "command `test.rename` is not available right now: no open tab has the id " +
+                                            std::to_string(second + 100));
+    EXPECT_EQ(e.tabs[0].document, d0);
+    EXPECT_EQ(e.tabs[1].document, d1);
+    EXPECT_EQ(e.active, 0u);
+    EXPECT_EQ(e.command_log.size(), log);
+    // A closed tab's id is not handed out again: it stays unknown.
+    ASSERT_TRUE(e.execute(second, "test.close", Json::object()));
+    EXPECT_FALSE(e.execute(second, "test.read", Json::object()));
+}
+
+// A command that fails or throws, alone, inside a batch, or inside a batch run on the other tab,
+// leaves the tab current that was before; the next command acts on it.
+TEST_F(TwoTabs, AFailingOrThrowingCommandNeverLeavesAnotherTabCurrent) {
+    struct Case {
+        const char* how;
+        bool batch;
+        bool on_second;
+    };
+    const std::vector<Case> cases{
+        {"test.switchThenFail", false, false}, {"test.switchThenThrow", false, false},
+        {"test.switchThenFail", true, false},  {"test.switchThenThrow", true, false},
+        {"test.switchThenFail", true, true},   {"test.switchThenThrow", true, true},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        const std::string what = std::string(c.how) + (c.batch ? " in a batch" : "") + (c.on_second ? " on the second" : "");
+        if (c.batch) {
+            const Json steps = Json::array({Json{{"command", "test.activate"}, {"params", args_of({{"index", 1}})}},
+                                            Json{{"command", "test.rename"}, {"params", rename_args(r2, "Batched")}},
+                                            Json{{"command", c.how}}});
+            const auto r = c.on_second ? e.execute(second, "command.batch", Json{{"commands", steps}})
+                                       : e.execute("command.batch", Json{{"commands", steps}});
+            ASSERT_FALSE(r) << what;
+            EXPECT_EQ(name_in(1, r2), "Rectangle") << what;
+        } else {
+            ASSERT_FALSE(e.execute(c.how, Json::object())) << what;
+        }
+        EXPECT_EQ(e.active, 0u) << what;
+        ASSERT_TRUE(e.execute("test.rename", rename_args(r1, "After"))) << what;
+        EXPECT_EQ(name_in(0, r1), "After") << what;
+        EXPECT_EQ(name_in(1, r2), "Rectangle") << what;
+    }
+}
+
+TEST_F(TwoTabs, TheScopedTargetPutsTheTabBackWhenLeftByAnException) {
+    try {
+        ScopedTarget on_second(e, 1);
+        EXPECT_EQ(e.active_tab()->id, second);
+        throw std::runtime_error("out");
+    } catch (const std::runtime_error&) {
+    }
+    EXPECT_EQ(e.active, 0u);
+    // Tabs opened meanwhile don't shift it: the tab comes back by its id.
+    {
+        ScopedTarget on_second(e, 1);
+        e.tabs.insert(e.tabs.begin(), engine_tab_new(new_empty_document("Before"), std::nullopt));
+        e.active = 2;
+    }
+    EXPECT_EQ(e.active_tab()->id, first);
+    // Without a tab current before, none is after.
+    e.active = e.tabs.size();
+    { ScopedTarget on_first(e, 1); }
+    EXPECT_FALSE(e.active_tab());
+}
+
+// A drag on the first tab: commands going wrong mid-drag leave it current, and the drag ends on its
+// own tab whatever goes wrong there.
+struct DragOnTwoTabs : PointerFixture {
+    NodeId a = 0, b = 0;
+    void SetUp() override {
+        PointerFixture::SetUp();
+        a = rect(0, 0, 10, 10);
+        Document two = new_empty_document("Two");
+        b = add_rect(two, 0, 0, 10, 10);
+        engine_add_tab(e, engine_tab_new(std::move(two), std::nullopt));
+        e.active = 0;
+        test::add_test_commands(e);
+        add_failing_switches(e);
+    }
+};
+
+TEST_F(DragOnTwoTabs, CommandsThatGoWrongMidDragLeaveTheDragsTabCurrent) {
+    ASSERT_EQ(press(5, 5), "ok");
+    ASSERT_EQ(move(25, 5), "ok");
+    for (const char* how : {"test.switchThenFail", "test.switchThenThrow"}) {
+        ASSERT_FALSE(e.execute(how, Json::object())) << how;
+        EXPECT_EQ(e.active, 0u) << how;
+    }
+    ASSERT_EQ(move(45, 5), "ok");
+    ASSERT_EQ(release(45, 5), "ok");
+    test::expect_box(box(a), {40, 0, 50, 10}, "dragged");
+    EXPECT_EQ(undo_labels(), std::vector<std::string>{"Move"});
+    ASSERT_TRUE(e.execute("test.rename", args_of({{"id", a}, {"name", "After"}})));
+    EXPECT_EQ(node(a).name, "After");
+    EXPECT_EQ(doc_node(*e.tabs[1].document, b)->name, "Rectangle");
+}
+
+TEST_F(DragOnTwoTabs, ADragEndThatThrowsOnItsOwnTabLeavesTheCurrentTabCurrent) {
+    // The drag's tab is shown in a live session whose sending fails by throwing.
+    LiveSession s;
+    s.tab = tab().id;
+    e.live_state.sessions[1] = s;
+    e.live_state.send_local_changes = [](Engine&, std::uint64_t, const std::optional<std::string>&) {
+        throw std::runtime_error("send failed");
+    };
+    ASSERT_EQ(press(5, 5), "ok");
+    ASSERT_EQ(move(25, 5), "ok");
+    e.active = 1;  // another tab comes to the front mid-drag: the next move ends the drag on its own tab
+    EXPECT_THROW((void)move(45, 5), std::runtime_error);
+    EXPECT_EQ(e.active, 1u);
+    ASSERT_TRUE(e.execute("test.rename", args_of({{"id", b}, {"name", "After"}})));
+    EXPECT_EQ(doc_node(*e.tabs[1].document, b)->name, "After");
+}
+
+}  // namespace
+}  // namespace zelto
