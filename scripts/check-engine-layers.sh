@@ -40,7 +40,7 @@ declare -A owner=(
   [annotations.hpp]=dev [app_actions.hpp]=app [args.hpp]=core [args_ids.hpp]=core [batch_rename.hpp]=shared
   [branches.hpp]=versions [catalogue.hpp]=core [cmd_error.hpp]=core [comment_link.hpp]=comments
   [control_line.hpp]=wiring [control_pointer.hpp]=wiring [control_requests.hpp]=wiring [dev_compare.hpp]=dev
-  [doc_compare.hpp]=core [engine.hpp]=core [execute.hpp]=core [export_jobs.hpp]=files
+  [doc_compare.hpp]=core [engine.hpp]=core [engine_context.hpp]=core [engine_fwd.hpp]=core [doc_tab.hpp]=core [execute.hpp]=core [export_jobs.hpp]=files
   [file_selection_raster.hpp]=files [gesture_token.hpp]=core [image_store.hpp]=files [inspect.hpp]=dev
   [layer_clipboard.hpp]=edit [live_state.hpp]=core [new_document.hpp]=core [node_create.hpp]=edit
   [online_files.hpp]=files [prefs.hpp]=core [services.hpp]=core [tabs.hpp]=core [templates_standin.hpp]=files
@@ -53,7 +53,7 @@ declare -A owner=(
 exceptions=(
   # Up a level: the engine holds the tools' state and the vector session by value, and settles text and vector
   # editing after each command itself.
-  "include/zelto/engine/engine.hpp zelto/engine/tools/marquee_boxes.hpp"
+  "include/zelto/engine/engine_context.hpp zelto/engine/tools/marquee_boxes.hpp"
   "include/zelto/engine/engine.hpp zelto/engine/tools/tool_state.hpp"
   "include/zelto/engine/engine.hpp zelto/engine/vector_edit_session.hpp"
   "src/core/engine.cpp zelto/engine/vector/edit_args.hpp"

@@ -25,10 +25,10 @@
 #include "zelto/document/view_records.hpp"
 #include "zelto/engine/catalogue.hpp"
 #include "zelto/engine/cmd_error.hpp"
+#include "zelto/engine/engine_context.hpp"
 #include "zelto/engine/live_state.hpp"
 #include "zelto/engine/prefs.hpp"
 #include "zelto/engine/services.hpp"
-#include "zelto/engine/tools/marquee_boxes.hpp"
 #include "zelto/engine/tools/tool_state.hpp"
 #include "zelto/engine/vector_edit_session.hpp"
 #include "zelto/format/branch_files.hpp"
@@ -37,7 +37,6 @@ namespace zelto {
 
 using DocPtr = std::shared_ptr<const Document>;
 struct LayerClipboard;
-class LinkRegistrar;
 
 struct Viewport {
     double cx = 0;
@@ -181,33 +180,6 @@ struct DocTab {
     Viewport viewport;
     ContentBoxCache content_box;
     NameNumbers name_numbers;
-};
-
-// Reads the display name of an image's embedded colour profile (none: untagged). The renderer
-// owns the decoders, so the program that owns an engine gives it its reader; without one images
-// count as untagged.
-using ImageProfileReader = std::optional<std::string> (*)(std::span<const std::uint8_t> bytes);
-
-// Whole seconds since 1970-01-01 00:00 UTC by the system clock (negative before then).
-std::int64_t engine_system_unix_secs();
-
-// What an engine calls outside itself. Each engine holds its own; its owner (the program, the
-// headless runner, a test) fills it in, and no other engine sees the change.
-struct EngineContext {
-    EngineServices services = engine_build_services();
-    // The time comment messages are stamped with; tests set their own.
-    std::function<std::int64_t()> unix_clock = engine_system_unix_secs;
-    ImageProfileReader image_profile_reader = nullptr;
-    // Writes a document as a recovery copy (a native file); the program that owns the engine gives
-    // it the native writer. Without one no copy is written.
-    std::function<std::expected<std::vector<std::uint8_t>, std::string>(const Document&)> recovery_writer;
-    // The registrar of the zelto:// scheme, replaced whole; none where the installed package
-    // declares the scheme itself (this build's case until the program sets one).
-    std::shared_ptr<LinkRegistrar> link_registrar;
-    // Bounds indexes of the pages this engine hit-tests.
-    HitIndexCache hit_index;
-    // The boxes a marquee drag reads on every move.
-    MarqueeBoxCache marquee_boxes;
 };
 
 class Engine {

@@ -1,0 +1,49 @@
+#pragma once
+// What an engine calls outside itself and the caches it keeps for its own documents: one per
+// engine, never shared with another engine in the process.
+#include <cstdint>
+#include <expected>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "zelto/document/document.hpp"
+#include "zelto/document/hit_index_cache.hpp"
+#include "zelto/engine/services.hpp"
+#include "zelto/engine/tools/marquee_boxes.hpp"
+
+namespace zelto {
+
+class LinkRegistrar;
+
+// Reads the display name of an image's embedded colour profile (none: untagged). The renderer
+// owns the decoders, so the program that owns an engine gives it its reader; without one images
+// count as untagged.
+using ImageProfileReader = std::optional<std::string> (*)(std::span<const std::uint8_t> bytes);
+
+// Whole seconds since 1970-01-01 00:00 UTC by the system clock (negative before then).
+std::int64_t engine_system_unix_secs();
+
+// What an engine calls outside itself. Each engine holds its own; its owner (the program, the
+// headless runner, a test) fills it in, and no other engine sees the change.
+struct EngineContext {
+    EngineServices services = engine_build_services();
+    // The time comment messages are stamped with; tests set their own.
+    std::function<std::int64_t()> unix_clock = engine_system_unix_secs;
+    ImageProfileReader image_profile_reader = nullptr;
+    // Writes a document as a recovery copy (a native file); the program that owns the engine gives
+    // it the native writer. Without one no copy is written.
+    std::function<std::expected<std::vector<std::uint8_t>, std::string>(const Document&)> recovery_writer;
+    // The registrar of the zelto:// scheme, replaced whole; none where the installed package
+    // declares the scheme itself (this build's case until the program sets one).
+    std::shared_ptr<LinkRegistrar> link_registrar;
+    // Bounds indexes of the pages this engine hit-tests.
+    HitIndexCache hit_index;
+    // The boxes a marquee drag reads on every move.
+    MarqueeBoxCache marquee_boxes;
+};
+
+}  // namespace zelto
