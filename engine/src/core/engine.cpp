@@ -1,6 +1,5 @@
 #include "zelto/engine/engine.hpp"
 #include "zelto/base/json.hpp"
-#include "zelto/engine/vector/edit_args.hpp"
 
 #include <algorithm>
 #include <chrono>
@@ -22,17 +21,10 @@ namespace {
 constexpr float kLightPage = 245.0f / 255.0f;
 constexpr float kDarkPage = 30.0f / 255.0f;
 
-bool is_vector_layer(const Node& n) { return n.is<VectorKind>(); }
-
 // The page above a node, walking at most 10,000 parents.
 std::optional<NodeId> page_above(const Document& doc, NodeId id) { return doc_page_of(doc, id); }
 
 }  // namespace
-
-Engine::Engine() = default;
-Engine::Engine(Engine&&) noexcept = default;
-Engine& Engine::operator=(Engine&&) noexcept = default;
-Engine::~Engine() = default;
 
 std::int64_t engine_system_unix_secs() {
     return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
@@ -164,11 +156,10 @@ void engine_tab_sanitize(DocTab& tab) {
         }
     // Vector editing survives only on an existing vector layer of the current page.
     if (tab.vector_edit) {
-        const Node* n = doc_node(doc, tab.vector_edit->node);
-        if (n && is_vector_layer(*n) && page_above(doc, n->id) == tab.page) {
-            vec_session_clamp(*tab.vector_edit, (*n->as<VectorKind>()).network);
-            vec_session_clamp_others(*tab.vector_edit, doc);
-        } else
+        // Vector editing settles its own session; a build without it has none to keep.
+        if (const auto settle = engine_build_services().vec_session_settle)
+            settle(tab);
+        else
             tab.vector_edit.reset();
     }
     // A rotation origin belongs to the selection it was set for.

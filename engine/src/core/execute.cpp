@@ -153,7 +153,7 @@ CmdResult engine_execute_command(Engine& e, const CommandSpec& command, const Js
     // puts every tab back when a step fails.
     bool batch_step = false;
     // A refused or failed command leaves no vector edit session behind on layers it had changed.
-    std::optional<VectorEditSession> session_before;
+    OptionalBox<VectorEditSession> session_before;
     if (const DocTab* tab = e.active_tab()) {
         const DocPtr* base = batch_base(e, tab->id);
         batch_step = base != nullptr;

@@ -13,11 +13,11 @@
 #include "zelto/document/document.hpp"
 #include "zelto/document/hit_index_cache.hpp"
 #include "zelto/engine/services.hpp"
-#include "zelto/engine/tools/marquee_boxes.hpp"
 
 namespace zelto {
 
 class LinkRegistrar;
+class MarqueeBoxCache;
 
 // Reads the display name of an image's embedded colour profile (none: untagged). The renderer
 // owns the decoders, so the program that owns an engine gives it its reader; without one images
@@ -30,6 +30,12 @@ std::int64_t engine_system_unix_secs();
 // What an engine calls outside itself. Each engine holds its own; its owner (the program, the
 // headless runner, a test) fills it in, and no other engine sees the change.
 struct EngineContext {
+    // Made with the engine, where the tools' caches are known (wiring/engine_parts.cpp).
+    EngineContext();
+    EngineContext(EngineContext&&) noexcept;
+    EngineContext& operator=(EngineContext&&) noexcept;
+    ~EngineContext();
+
     EngineServices services = engine_build_services();
     // The time comment messages are stamped with; tests set their own.
     std::function<std::int64_t()> unix_clock = engine_system_unix_secs;
@@ -42,8 +48,8 @@ struct EngineContext {
     std::shared_ptr<LinkRegistrar> link_registrar;
     // Bounds indexes of the pages this engine hit-tests.
     HitIndexCache hit_index;
-    // The boxes a marquee drag reads on every move.
-    MarqueeBoxCache marquee_boxes;
+    // The boxes a marquee drag reads on every move; behind a pointer, as the tools own its type.
+    std::unique_ptr<MarqueeBoxCache> marquee_boxes;
 };
 
 }  // namespace zelto

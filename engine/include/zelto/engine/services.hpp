@@ -16,6 +16,7 @@
 namespace zelto {
 
 class Engine;
+struct DocTab;
 
 struct EngineServices {
     // Edit checks after a handler changed a document: a refusal reason, or none.
@@ -40,6 +41,9 @@ struct EngineServices {
     void (*comp_sync_instances)(Document& doc, const Document& previous, const std::vector<NodeId>& live,
                                 const std::vector<NodeId>& working) = nullptr;
     void (*proto_comments_follow_layers)(Document& doc, const Document& previous) = nullptr;
+
+    // Keeps a tab's vector editing valid for its document (engine_tab_sanitize's vector step).
+    void (*vec_session_settle)(DocTab& tab) = nullptr;
 
 };
 

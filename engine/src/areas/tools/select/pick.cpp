@@ -84,7 +84,7 @@ std::shared_ptr<const MarqueeBoxes> build_marquee_boxes(const Document& doc, Nod
 // boxes are read once per document version and parent: every move of a marquee drag asks again.
 std::vector<NodeId> children_in_rect(const Engine& e, const Document& doc, NodeId parent, const Rect& rect,
                                      bool enclosed_containers) {
-    const std::shared_ptr<const MarqueeBoxes> cached = e.context.marquee_boxes.boxes_for(doc, parent);
+    const std::shared_ptr<const MarqueeBoxes> cached = e.context.marquee_boxes->boxes_for(doc, parent);
     const MarqueeBoxes& m = *cached;
     std::vector<NodeId> out;
     out.reserve(m.ids.size());
