@@ -29,7 +29,7 @@ void BM_RegionsOfEveryLayer(benchmark::State& state) {
     args["ids"] = ids;
     for (auto _ : state) {
         // Another tool empties the cache: each round computes.
-        e.tool.region_cache.reset();
+        e.tool->region_cache.reset();
         if (!e.execute("shapeBuilder.regions", args)) state.SkipWithError("shapeBuilder.regions failed");
     }
     state.SetComplexityN(state.range(0));

@@ -387,7 +387,7 @@ TEST(Recovery, CopiesOfTheEnginesWriterComeBackUnsaved) {
     auto r = Recovery::claim_lock(d.path);
     ASSERT_TRUE(r);
     Engine e;
-    e.context.recovery_writer = [](const Document& doc) -> std::expected<std::vector<std::uint8_t>, std::string> {
+    e.context->recovery_writer = [](const Document& doc) -> std::expected<std::vector<std::uint8_t>, std::string> {
         auto bytes = file_save_native(doc, std::nullopt, {}, {});
         if (!bytes) return std::unexpected(format_error_display(bytes.error()));
         return std::move(*bytes);

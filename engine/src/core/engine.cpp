@@ -70,7 +70,7 @@ DocTab engine_tab_new(Document doc, std::optional<std::string> file, const Engin
 
 Engine engine_new_with_document(Document doc) {
     Engine e;
-    engine_add_tab(e, engine_tab_new(std::move(doc), std::nullopt, e.context.services));
+    engine_add_tab(e, engine_tab_new(std::move(doc), std::nullopt, e.context->services));
     return e;
 }
 
@@ -190,7 +190,7 @@ Json engine_status_json(const Engine& e) {
     out["dirty"] = !(real == tab->saved && !tab->unsaved_extra);
     out["page"] = Json(static_cast<std::uint64_t>(tab->page));
     out["selection"] = node_ids_json(tab->selection);
-    out["tool"] = std::string(tool_name(e.tool.active));
+    out["tool"] = std::string(tool_name(e.tool->active));
     out["zoom"] = std::isfinite(tab->viewport.zoom) ? Json(tab->viewport.zoom) : Json(nullptr);
     auto [undo, redo] = engine_undo_depths(e);
     out["undo"] = Json(static_cast<std::uint64_t>(undo));

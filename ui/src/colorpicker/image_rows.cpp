@@ -92,7 +92,7 @@ std::string profile_name(const Engine& e, UiContext& ctx, const std::string& key
         const auto entry = store.find(key);
         if (entry == store.end() || !entry->second.data) return unknown;  // not answered before: nothing cached
         std::optional<std::string> answer;
-        if (e.context.image_profile_reader) answer = e.context.image_profile_reader(*entry->second.data);
+        if (e.context->image_profile_reader) answer = e.context->image_profile_reader(*entry->second.data);
         if (answers.by_key.size() >= kProfileAnswersKept) answers.by_key.clear();
         it = answers.by_key.emplace(key, std::move(answer)).first;
         ui_slot_set(ctx, id, answers);

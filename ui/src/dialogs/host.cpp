@@ -105,7 +105,7 @@ bool dialogs_close_top_on_escape(UiState& ui, UiContext& ctx) {
     return true;
 }
 
-bool dialog_terms_shown(const UiState& ui) { return !ui.engine.prefs.eula_accepted || ui.win().eula_open; }
+bool dialog_terms_shown(const UiState& ui) { return !ui.engine.prefs->eula_accepted || ui.win().eula_open; }
 
 bool prefs_language_selected(std::string_view stored, std::string_view choice) { return ascii_iequal(stored, choice); }
 

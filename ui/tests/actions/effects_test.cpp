@@ -143,7 +143,7 @@ TEST_F(EffectsFixture, PanelWidthsClampKeepAndSave) {
         ui.win().panel_widths = c.before;
         run("panel.widths", c.args);
         EXPECT_EQ(ui.win().panel_widths, c.after) << c.args.dump();
-        EXPECT_EQ(ui.engine.prefs.panel_widths, c.after);
+        EXPECT_EQ(ui.engine.prefs->panel_widths, c.after);
         EXPECT_EQ(host->saved.back().panel_widths, c.after);
     }
     // In a secondary window only that window's widths change.
@@ -151,7 +151,7 @@ TEST_F(EffectsFixture, PanelWidthsClampKeepAndSave) {
     ui.current_window = 2;
     run("panel.widths", Json{{"left", 400}});
     EXPECT_EQ(ui.win().panel_widths[0], 400);
-    EXPECT_EQ(ui.engine.prefs.panel_widths[0], 240);
+    EXPECT_EQ(ui.engine.prefs->panel_widths[0], 240);
     EXPECT_EQ(host->saved.size(), saves);
 }
 

@@ -149,7 +149,7 @@ struct CommentPanelFrames : test::FrameFixture {
 };
 
 TEST_F(CommentPanelFrames, ShowOpenLinkSwitchesBackToOpenThreads) {
-    ui.engine.tool.active = tool_kind::Comment;
+    ui.engine.tool->active = tool_kind::Comment;
     started();
     EXPECT_FALSE(lowest_blue()) << "no status line while open threads show";
     ui.win().comments->filter = 2;  // resolved

@@ -59,7 +59,7 @@ TEST_F(HomeFrames, CardsTipsAndOpenFiles) {
     frame();
     click({kX + 784 - 24, kTipsTop + 24});
     EXPECT_EQ(last(), "help.gettingStarted");
-    EXPECT_TRUE(ui.engine.prefs.getting_started_dismissed);
+    EXPECT_TRUE(ui.engine.prefs->getting_started_dismissed);
     ASSERT_FALSE(host->saved.empty());
     EXPECT_TRUE(host->saved.back().getting_started_dismissed);
     // "New design file" leaves home with a new tab.

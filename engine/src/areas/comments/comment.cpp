@@ -121,7 +121,7 @@ std::string cmd_comment_author(const Engine& e, const Json& args) {
         const std::string_view t = unicode_trim(*a);
         if (!t.empty()) return std::string(t);
     }
-    const std::string_view pref = unicode_trim(e.prefs.user_name);
+    const std::string_view pref = unicode_trim(e.prefs->user_name);
     if (!pref.empty()) return std::string(pref);
     return "You";
 }
@@ -179,7 +179,7 @@ CmdStatus cmd_comment_check_author(std::string_view cmd, const Message& message,
 }
 
 std::uint64_t cmd_unix_now_secs(const Engine& e) {
-    const std::int64_t s = e.context.unix_clock ? e.context.unix_clock() : engine_system_unix_secs();
+    const std::int64_t s = e.context->unix_clock ? e.context->unix_clock() : engine_system_unix_secs();
     return s > 0 ? static_cast<std::uint64_t>(s) : 0;
 }
 

@@ -342,7 +342,7 @@ CmdResult cmd_comment_people(Engine& e, const Json&) {
     if (!tab) return std::unexpected(CmdError::no_document());
     Json out = Json::object();
     out["people"] = doc_comment_people(*tab->document);
-    const std::string_view you = unicode_trim(e.prefs.user_name);
+    const std::string_view you = unicode_trim(e.prefs->user_name);
     out["you"] = you.empty() ? std::string("You") : std::string(you);
     return out;
 }

@@ -106,7 +106,7 @@ std::span<const std::string_view> file_commands_with_paths() {
 }
 
 void engine_recent_add(Engine& e, const std::string& path) {
-    auto& list = e.prefs.recent_files;
+    auto& list = e.prefs->recent_files;
     std::erase(list, path);
     list.insert(list.begin(), path);
     if (list.size() > kRecentMax) list.resize(kRecentMax);

@@ -79,7 +79,7 @@ CmdResult cmd_image_place(Engine& e, const Json& args) {
     const NodeId parent = a.parent.value_or(tab->page);
 
     std::optional<std::string> profile;
-    if (ImageProfileReader read_profile = e.context.image_profile_reader) profile = read_profile(*bytes);
+    if (ImageProfileReader read_profile = e.context->image_profile_reader) profile = read_profile(*bytes);
     Document& doc = doc_mut(*tab);
     if (bytes->size() > kMaxImageBytes)
         return std::unexpected(bad(fmt::format("not a valid Zelto file: unsupported image: larger than {} MiB",

@@ -36,7 +36,7 @@ CmdStatus tool_pick_color(Engine& e, const PointerEvent& ev) {
         if (auto set = e.execute("node.set", args); !set) return std::unexpected(set.error());
     }
 
-    tool_remember_color(e.tool.picked_colors, colour);
+    tool_remember_color(e.tool->picked_colors, colour);
     e.notice = "Picked #" + doc_color_hex6(colour);
     tool_select(e, tool_kind::Move);
     return {};

@@ -51,7 +51,7 @@ std::vector<LineSeg> vec_session_point_list(const Engine& e, const std::optional
                                             const VecPointEntries& entries) {
     const DocTab* tab = e.active_tab();
     if (tab == nullptr || !tab->vector_edit || !tab->document || !entries) return {};
-    return entries(*tab->document, *tab->vector_edit, vec_hatched_regions(*tab->vector_edit, drag_busy(e.tool.drag)),
+    return entries(*tab->document, *tab->vector_edit, vec_hatched_regions(*tab->vector_edit, drag_busy(e.tool->drag)),
                    clip, view);
 }
 

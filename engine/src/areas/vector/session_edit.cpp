@@ -55,7 +55,7 @@ CmdStatus vec_edit_escape(Engine& e) {
     if (!tab->vector_edit) return std::unexpected(CmdError::unavailable("vector", "not in vector edit mode"));
     if (!tab->vector_edit->anchor) return vec_edit_end(e);
     vec_session_set_pen(*tab->vector_edit, std::nullopt);
-    e.tool.overlay.rubber.reset();
+    e.tool->overlay.rubber.reset();
     ++tab->revision;
     return {};
 }

@@ -39,7 +39,7 @@ bool ascii_iequal(std::string_view a, std::string_view b) {
 }
 
 void clear_tool_feedback(Engine& e) {
-    e.tool.overlay = ToolOverlay{};
+    e.tool->overlay = ToolOverlay{};
 }
 
 Json id_list(const std::vector<std::uint64_t>& v) {

@@ -20,7 +20,7 @@ std::expected<bool, CmdError> vec_width_press(Engine& e, const VectorEditSession
     if (!tab) return std::unexpected(CmdError::no_document());
     const Document& doc = *tab->document;
     const WidthHit hit = vec_width_hit_test(doc, s, ev.x, ev.y, zoom_of(ev.zoom));
-    e.tool.overlay.width_hover.reset();
+    e.tool->overlay.width_hover.reset();
     const Node* layer = doc_node(doc, s.node);
     if (!layer) return std::unexpected(CmdError::no_such_node(s.node));
     if (!(layer->stroke().weight > 0)) return true;

@@ -12,7 +12,7 @@ namespace zelto {
 namespace {
 
 [[nodiscard]] CmdResult set_theme(Engine& e, std::string theme) {
-    e.prefs.theme = std::move(theme);
+    e.prefs->theme = std::move(theme);
     return cmd_ok();
 }
 

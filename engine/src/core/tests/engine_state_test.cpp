@@ -144,7 +144,7 @@ TEST(EngineStatus, KeysAndValues) {
     NodeId r = add_rect(doc, 0, 0, 10, 10);
     Engine e = engine_new_with_document(std::move(doc));
     engine_set_selection(e, {r});
-    e.tool.active = 17;
+    e.tool->active = 17;
     EXPECT_EQ(json_write(engine_status_json(e)),
               R"({"dirty":false,"document":"Doc","documents":1,"page":1,"path":null,"redo":0,"selection":[2],)"
               R"("tool":"shapeBuilder","undo":0,"zoom":1.0})");

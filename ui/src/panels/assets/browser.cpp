@@ -134,7 +134,7 @@ std::optional<std::pair<double, double>> page_point(const UiState& ui, const Doc
 }
 
 void clear_preview(UiState& ui) {
-    ToolOverlayView& o = ui.engine.tool.overlay;
+    ToolOverlayView& o = ui.engine.tool->overlay;
     o.drop_target.reset();
     o.insert_line.reset();
     o.swap_target.reset();
@@ -157,7 +157,7 @@ void drag_and_drop(UiState& ui, UiContext& ctx, const AssetDrag& drag, const Ass
     const auto at = known ? page_point(ui, tab, m) : std::nullopt;
     std::optional<NodeId> swap;
     if (at) {
-        ToolOverlayView& o = ui.engine.tool.overlay;
+        ToolOverlayView& o = ui.engine.tool->overlay;
         if (io.KeyAlt) {
             std::optional<std::string> set_name;
             if (const Document* own = asset_document(listing, doc, drag.library)) {

@@ -128,7 +128,7 @@ void selection_sections(UiState& ui, UiContext& ctx, const Document& doc, std::s
     ui_divider(ctx);
     if (!vector) {
         ui_section_props(ui, ctx, doc, ids);
-        if (ui.engine.tool.active == tool_kind::Scale) {
+        if (ui.engine.tool->active == tool_kind::Scale) {
             ui_scale_panel(ui, ctx, doc, ids);
             ui_divider(ctx);
         }

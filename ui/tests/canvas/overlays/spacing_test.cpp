@@ -115,7 +115,7 @@ TEST_F(SpacingFixture, ShiftSetsBothSidesOfAnAxis) {
 }
 
 TEST_F(SpacingFixture, OnlyTheMoveToolTakesTheBands) {
-    ui.engine.tool.active = tool_kind::Rectangle;
+    ui.engine.tool->active = tool_kind::Rectangle;
     EXPECT_FALSE(step({250, 110}, {moved({250, 110}), button(UiButton::primary, true, {250, 110})}));
     EXPECT_FALSE(handles_drag(ctx));
     EXPECT_FALSE(tab().gesture);

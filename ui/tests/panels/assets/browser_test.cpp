@@ -125,8 +125,8 @@ TEST_F(AssetFrames, DragsPlaceIntoFramesSwapWithAltAndDoNothingOutside) {
         const UiVec2 p{tile.x + (in_frame.x - tile.x) * f, tile.y + (in_frame.y - tile.y) * f};
         frame(p, true, {zelto::test::moved(p)});
     }
-    EXPECT_EQ(ui.engine.tool.overlay.drop_target, holder);
-    EXPECT_FALSE(ui.engine.tool.overlay.swap_target);
+    EXPECT_EQ(ui.engine.tool->overlay.drop_target, holder);
+    EXPECT_FALSE(ui.engine.tool->overlay.swap_target);
     std::size_t before = ui.engine.command_log.size();
     frame(in_frame, false, {zelto::test::button(UiButton::primary, false, in_frame)});
     frame();
@@ -135,7 +135,7 @@ TEST_F(AssetFrames, DragsPlaceIntoFramesSwapWithAltAndDoNothingOutside) {
     EXPECT_NEAR((*ui.engine.command_log[before].args)["x"].get<double>(), 400, 1);
     const NodeId placed = ui.engine.command_log.size() > before ? tab().selection.at(0) : 0;
     EXPECT_EQ(node(placed).parent, holder);
-    EXPECT_FALSE(ui.engine.tool.overlay.drop_target);
+    EXPECT_FALSE(ui.engine.tool->overlay.drop_target);
 
     // With Alt over the instance: swapped.
     ImGui::GetIO().KeyAlt = true;
@@ -144,15 +144,15 @@ TEST_F(AssetFrames, DragsPlaceIntoFramesSwapWithAltAndDoNothingOutside) {
     ImGui::GetIO().KeyAlt = false;
     ASSERT_EQ(ran_since(before), (std::vector<std::string>{"instance.swapAt"}));
     EXPECT_EQ(node(inst).as<InstanceKind>()->component, card);
-    EXPECT_FALSE(ui.engine.tool.overlay.swap_target);
+    EXPECT_FALSE(ui.engine.tool->overlay.swap_target);
 
     // Released over the panel: no command, and the preview is gone.
     before = ui.engine.command_log.size();
     const UiVec2 start = at("Card");
     drag(start, UiVec2{start.x, start.y + 60});
     EXPECT_TRUE(ran_since(before).empty());
-    EXPECT_FALSE(ui.engine.tool.overlay.drop_target || ui.engine.tool.overlay.insert_line ||
-                 ui.engine.tool.overlay.swap_target);
+    EXPECT_FALSE(ui.engine.tool->overlay.drop_target || ui.engine.tool->overlay.insert_line ||
+                 ui.engine.tool->overlay.swap_target);
     EXPECT_FALSE(ctx.store().find<int>(ui_id("asset_drag")));
 }
 

@@ -28,7 +28,7 @@ TEST_F(CompTools, DraggingALayerOfAnInstanceIsCancelled) {
     const auto labels = undo_labels();
     ASSERT_EQ(press(330, 30), "ok");
     ASSERT_EQ(move(360, 50), "ok");
-    EXPECT_EQ(e.tool.overlay.cursor.kind, CursorKind::notAllowed);
+    EXPECT_EQ(e.tool->overlay.cursor.kind, CursorKind::notAllowed);
     ASSERT_EQ(release(360, 50), "ok");
     EXPECT_TRUE(engine_document_eq(doc(), *before));
     EXPECT_EQ(undo_labels(), labels);

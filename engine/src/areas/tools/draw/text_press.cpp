@@ -89,7 +89,7 @@ CmdStatus tool_text_press(Engine& e, const PointerEvent& ev) {
         (void)engine_gesture_cancel(e, *token);
         return r;
     }
-    if (!e.prefs.keep_tool) e.tool.active = tool_kind::Move;
+    if (!e.prefs->keep_tool) e.tool->active = tool_kind::Move;
     return {};
 }
 
