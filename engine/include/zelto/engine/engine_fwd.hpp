@@ -1,6 +1,7 @@
 #pragma once
 // Names of the engine's types for headers that only pass them through: a header that takes an
 // Engine& or a DocTab& includes this, not engine.hpp.
+#include <cstdint>
 #include <memory>
 
 namespace zelto {
@@ -22,5 +23,8 @@ struct UiEffect;
 struct LogEntry;
 struct CommandSpec;
 struct VectorEditSession;
+
+// The active tool, ids 0 to 17 (tools/tool_state.hpp names them).
+using ToolKind = std::uint8_t;
 
 }  // namespace zelto
