@@ -16,6 +16,7 @@
 #include "zelto/ui/home/home.hpp"
 #include "zelto/ui/home/recents.hpp"
 #include "zelto/ui/state/state.hpp"
+#include "zelto/engine/prefs.hpp"
 
 namespace zelto {
 namespace {

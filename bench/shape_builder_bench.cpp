@@ -6,6 +6,7 @@
 #include "zelto/base/json.hpp"
 #include "zelto/document/tree_edit.hpp"
 #include "zelto/engine/engine.hpp"
+#include "zelto/engine/tools/tool_state.hpp"
 #include "zelto/engine/new_document.hpp"
 
 namespace {

@@ -8,6 +8,7 @@
 #include "zelto/document/paint.hpp"
 #include "zelto/document/tree_edit.hpp"
 #include "zelto/engine/engine.hpp"
+#include "zelto/engine/tools/tool_state.hpp"
 #include "zelto/engine/new_document.hpp"
 #include "zelto/engine/tools/builder_pointer.hpp"
 #include "zelto/engine/tools/builder_regions.hpp"

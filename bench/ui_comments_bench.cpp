@@ -16,6 +16,7 @@
 #include "zelto/ui/player/playback.hpp"
 #include "zelto/ui/shell/snapshot.hpp"
 #include "zelto/ui/state/state.hpp"
+#include "zelto/engine/prefs.hpp"
 
 namespace zelto::shell {
 namespace {

@@ -15,6 +15,7 @@
 #include "zelto/base/file_io.hpp"
 #include "zelto/engine/control_requests.hpp"
 #include "zelto/engine/engine.hpp"
+#include "zelto/engine/engine_context.hpp"
 #include "zelto/engine/new_document.hpp"
 #include "zelto/render/image_decode.hpp"
 

@@ -27,6 +27,8 @@
 #include "zelto/ui/actions/runner.hpp"
 #include "zelto/ui/i18n/translate.hpp"
 #include "zelto/ui/state/state.hpp"
+#include "zelto/engine/prefs.hpp"
+#include "zelto/engine/engine_context.hpp"
 
 namespace zelto {
 namespace {

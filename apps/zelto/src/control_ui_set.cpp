@@ -27,6 +27,7 @@
 #include "zelto/ui/state/state.hpp"
 #include "zelto/ui/standins/control_panels.hpp"
 #include "zelto/ui/variables/window.hpp"
+#include "zelto/engine/prefs.hpp"
 
 namespace zelto {
 namespace {

@@ -18,6 +18,7 @@
 #include "zelto/ui/shell/windows/windows.hpp"
 #include "zelto/ui/host/slots.hpp"
 #include "zelto/ui/state/state.hpp"
+#include "zelto/engine/prefs.hpp"
 
 namespace zelto {
 

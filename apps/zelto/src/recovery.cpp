@@ -16,6 +16,7 @@
 #include "zelto/base/ascii.hpp"
 #include "zelto/base/file_io.hpp"
 #include "zelto/engine/engine.hpp"
+#include "zelto/engine/engine_context.hpp"
 #include "zelto/engine/tabs.hpp"
 
 namespace zelto {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "zelto/engine/engine.hpp"
+#include "zelto/engine/prefs.hpp"
 
 namespace zelto {
 namespace {

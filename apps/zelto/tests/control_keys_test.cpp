@@ -7,6 +7,7 @@
 #include "zelto/engine/tools/tool_state.hpp"
 #include "zelto/ui/dialogs/dialogs.hpp"
 #include "zelto/ui/state/state.hpp"
+#include "zelto/engine/prefs.hpp"
 
 namespace zelto {
 namespace {

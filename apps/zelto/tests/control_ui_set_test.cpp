@@ -7,6 +7,7 @@
 #include "zelto/ui/state/comments.hpp"
 #include "zelto/ui/state/layers.hpp"
 #include "zelto/ui/state/state.hpp"
+#include "zelto/engine/prefs.hpp"
 
 namespace zelto {
 namespace {

@@ -15,6 +15,7 @@
 #include "zelto/testkit/process.hpp"
 #include "zelto/ui/shell/frame.hpp"
 #include "zelto/ui/state/state.hpp"
+#include "zelto/engine/prefs.hpp"
 
 namespace zelto {
 namespace {

@@ -9,6 +9,7 @@
 #include "zelto/codec/json_write.hpp"
 #include "zelto/document/icc.hpp"
 #include "zelto/engine/engine.hpp"
+#include "zelto/engine/engine_context.hpp"
 #include "zelto/engine/new_document.hpp"
 #include "zelto/render/export_raster.hpp"
 #include "zelto/render/image_decode.hpp"

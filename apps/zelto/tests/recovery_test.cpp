@@ -14,6 +14,7 @@
 #include "test_dir.hpp"
 #include "zelto/engine/catalogue.hpp"
 #include "zelto/engine/engine.hpp"
+#include "zelto/engine/engine_context.hpp"
 #include "zelto/format/native_file.hpp"
 
 namespace zelto {

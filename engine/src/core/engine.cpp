@@ -1,4 +1,6 @@
 #include "zelto/engine/engine.hpp"
+#include "zelto/engine/engine_context.hpp"
+#include "zelto/engine/tools/tool_state.hpp"
 #include "zelto/base/json.hpp"
 
 #include <algorithm>

@@ -14,6 +14,9 @@
 #include "zelto/engine/tabs.hpp"
 #include "zelto/engine/text_edit.hpp"
 #include "zelto/engine/undo.hpp"
+#include "zelto/engine/engine_context.hpp"
+#include "zelto/engine/catalogue.hpp"
+#include "zelto/engine/vector_edit_session.hpp"
 
 namespace zelto {
 

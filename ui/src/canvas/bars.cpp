@@ -13,6 +13,8 @@
 #include "zelto/ui/i18n/translate.hpp"
 #include "zelto/ui/state/state.hpp"
 #include "zelto/ui/host/toolkit_state.hpp"
+#include "zelto/engine/tools/tool_state.hpp"
+#include "zelto/engine/vector_edit_session.hpp"
 
 namespace zelto::shell {
 

@@ -21,6 +21,7 @@
 #include "zelto/ui/actions/runner.hpp"
 #include "zelto/ui/state/state.hpp"
 #include "zelto/ui/host/toolkit_state.hpp"
+#include "zelto/engine/tools/tool_state.hpp"
 
 namespace zelto::shell {
 

@@ -22,6 +22,7 @@
 #include "zelto/ui/host/slots.hpp"
 #include "zelto/ui/state/state.hpp"
 #include "zelto/ui/versions/versions.hpp"
+#include "zelto/engine/tools/tool_state.hpp"
 
 namespace zelto::shell {
 

@@ -24,6 +24,7 @@
 #include "canvas/overlay_area.hpp"
 #include "widgets/common.hpp"
 #include "zelto/ui/host/toolkit_state.hpp"
+#include "zelto/engine/tools/tool_state.hpp"
 
 namespace zelto::shell {
 

@@ -33,6 +33,7 @@
 #include "zelto/ui/widgets/menu.hpp"
 #include "zelto/ui/widgets/paint_swatch.hpp"
 #include "zelto/ui/widgets/text_inputs.hpp"
+#include "zelto/engine/tools/tool_state.hpp"
 
 namespace zelto::shell {
 

@@ -12,6 +12,7 @@
 #include "zelto/engine/args_ids.hpp"
 #include "zelto/engine/catalogue.hpp"
 #include "zelto/engine/engine.hpp"
+#include "zelto/engine/tools/tool_state.hpp"
 #include "zelto/engine/execute.hpp"
 #include "zelto/engine/tools/pick_colour.hpp"
 #include "zelto/engine/undo.hpp"

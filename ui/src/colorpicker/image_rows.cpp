@@ -15,6 +15,7 @@
 #include "zelto/base/json.hpp"
 #include "zelto/document/image_presets.hpp"
 #include "zelto/engine/engine.hpp"
+#include "zelto/engine/engine_context.hpp"
 #include "zelto/ui/a11y/a11y.hpp"
 #include "zelto/ui/actions/runner.hpp"
 #include "zelto/ui/colorpicker/host.hpp"

@@ -16,6 +16,7 @@
 #include "zelto/ui/actions/files.hpp"
 #include "zelto/ui/actions/runner.hpp"
 #include "zelto/ui/state/state.hpp"
+#include "zelto/engine/prefs.hpp"
 
 namespace zelto::shell {
 namespace {

@@ -18,6 +18,7 @@
 #include "zelto/ui/state/state.hpp"
 #include "zelto/ui/variables/window.hpp"
 #include "zelto/ui/host/toolkit_state.hpp"
+#include "zelto/engine/prefs.hpp"
 
 namespace zelto::shell {
 

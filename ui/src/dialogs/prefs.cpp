@@ -18,6 +18,7 @@
 #include "zelto/ui/widgets/num_field.hpp"
 #include "zelto/ui/widgets/text_inputs.hpp"
 #include "zelto/ui/state/state.hpp"
+#include "zelto/engine/prefs.hpp"
 
 namespace zelto::shell {
 

@@ -17,6 +17,7 @@
 #include "zelto/ui/widgets/buttons.hpp"
 #include "zelto/ui/widgets/labels.hpp"
 #include "zelto/ui/state/state.hpp"
+#include "zelto/engine/prefs.hpp"
 
 namespace zelto::shell {
 

@@ -9,6 +9,8 @@
 #include "zelto/ui/keyboard/keyboard.hpp"
 #include "zelto/ui/actions/runner.hpp"
 #include "zelto/ui/state/state.hpp"
+#include "zelto/engine/tools/tool_state.hpp"
+#include "zelto/engine/prefs.hpp"
 
 namespace zelto::shell {
 

@@ -26,6 +26,7 @@
 #include "zelto/ui/host/toolkit_windows.hpp"
 #include "zelto/ui/widgets/menu.hpp"
 #include "zelto/ui/state/state.hpp"
+#include "zelto/engine/prefs.hpp"
 
 namespace zelto::shell {
 

@@ -40,6 +40,7 @@
 #include "zelto/ui/state/state.hpp"
 #include "zelto/ui/host/toolkit_state.hpp"
 #include "zelto/ui/variables/binding.hpp"
+#include "zelto/engine/prefs.hpp"
 
 namespace zelto::shell {
 

@@ -13,6 +13,7 @@
 #include "zelto/ui/state/layers.hpp"
 #include "zelto/ui/state/state.hpp"
 #include "zelto/ui/shell/windows/windows.hpp"
+#include "zelto/engine/prefs.hpp"
 
 namespace zelto::shell {
 namespace {

@@ -26,6 +26,7 @@
 #include "zelto/ui/i18n/font_faces.hpp"
 #include "zelto/ui/i18n/fonts.hpp"
 #include "zelto/ui/host/context.hpp"
+#include "zelto/engine/prefs.hpp"
 
 namespace zelto::shell {
 

@@ -1,5 +1,6 @@
 #include "zelto/ui/state/panel_widths.hpp"
 #include "zelto/ui/state/state.hpp"
+#include "zelto/engine/prefs.hpp"
 
 #include <algorithm>
 #include <cmath>

@@ -5,6 +5,7 @@
 #include "zelto/ui/canvas/bars.hpp"
 #include "zelto/ui/canvas/toolbar.hpp"
 #include "zelto/ui/state/state.hpp"
+#include "zelto/engine/tools/tool_state.hpp"
 
 namespace zelto::shell {
 namespace {

@@ -11,6 +11,8 @@
 #include "zelto/ui/canvas/toolbar.hpp"
 #include "zelto/ui/state/layers.hpp"
 #include "zelto/ui/state/state.hpp"
+#include "zelto/engine/tools/tool_state.hpp"
+#include "zelto/engine/prefs.hpp"
 
 namespace zelto::shell {
 namespace {

@@ -15,6 +15,8 @@
 #include "zelto/ui/actions/files.hpp"
 #include "zelto/ui/state/layers.hpp"
 #include "zelto/ui/state/state.hpp"
+#include "zelto/engine/tools/tool_state.hpp"
+#include "zelto/engine/vector_edit_session.hpp"
 
 namespace zelto::shell {
 namespace {

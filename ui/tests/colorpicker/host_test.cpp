@@ -11,6 +11,7 @@
 #include "zelto/document/style.hpp"
 #include "zelto/engine/undo.hpp"
 #include "zelto/ui/colorpicker/host.hpp"
+#include "zelto/engine/tools/tool_state.hpp"
 
 namespace zelto::shell {
 namespace {

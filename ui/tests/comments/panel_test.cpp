@@ -9,6 +9,7 @@
 #include "zelto/ui/comments/filter_menu.hpp"
 #include "zelto/ui/comments/pins.hpp"
 #include "zelto/ui/state/state.hpp"
+#include "zelto/engine/tools/tool_state.hpp"
 
 namespace zelto::shell {
 namespace {

@@ -10,6 +10,7 @@
 #include "zelto/text/font_db.hpp"
 #include "zelto/ui/i18n/fonts.hpp"
 #include "zelto/ui/state/state.hpp"
+#include "zelto/engine/prefs.hpp"
 
 namespace zelto::shell {
 namespace {

@@ -5,6 +5,7 @@
 #include "zelto/ui/dialogs/dialogs.hpp"
 #include "zelto/ui/keyboard/a11y_nav.hpp"
 #include "zelto/ui/state/state.hpp"
+#include "zelto/engine/prefs.hpp"
 
 namespace zelto::shell {
 namespace {

@@ -3,6 +3,7 @@
 #include "fixtures/frame_fixture.hpp"
 #include "zelto/ui/home/home.hpp"
 #include "zelto/ui/state/state.hpp"
+#include "zelto/engine/prefs.hpp"
 
 namespace zelto::shell {
 namespace {

@@ -10,6 +10,7 @@
 #include "zelto/ui/home/recents.hpp"
 #include "zelto/testkit/temp_dir.hpp"
 #include "zelto/ui/state/state.hpp"
+#include "zelto/engine/prefs.hpp"
 
 namespace zelto::shell {
 namespace {

@@ -11,6 +11,7 @@
 #include "zelto/engine/tools/pointer.hpp"
 #include "zelto/engine/tools/tool_state.hpp"
 #include "zelto/ui/host/input.hpp"
+#include "zelto/engine/prefs.hpp"
 
 namespace zelto::shell {
 namespace {

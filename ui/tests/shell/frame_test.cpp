@@ -13,6 +13,8 @@
 #include "zelto/ui/host/slots.hpp"
 #include "zelto/ui/shell/server_result.hpp"
 #include "zelto/ui/state/state.hpp"
+#include "zelto/engine/prefs.hpp"
+#include "zelto/engine/catalogue.hpp"
 
 namespace zelto::shell {
 namespace {

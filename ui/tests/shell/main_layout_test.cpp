@@ -11,6 +11,7 @@
 #include "zelto/ui/theme/tokens.hpp"
 #include "zelto/ui/canvas/toolbar.hpp"
 #include "zelto/ui/state/state.hpp"
+#include "zelto/engine/prefs.hpp"
 
 namespace zelto::shell {
 namespace {

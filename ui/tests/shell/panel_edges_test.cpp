@@ -10,6 +10,7 @@
 #include "zelto/ui/shell/panel_edges.hpp"
 #include "zelto/ui/theme/tokens.hpp"
 #include "zelto/ui/state/state.hpp"
+#include "zelto/engine/prefs.hpp"
 
 namespace zelto::shell {
 namespace {

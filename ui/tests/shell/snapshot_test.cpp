@@ -10,6 +10,7 @@
 
 #include "fixtures/shell_fixture.hpp"
 #include "zelto/ui/host/worker_failures.hpp"
+#include "zelto/engine/prefs.hpp"
 
 namespace zelto::shell {
 namespace {

@@ -11,6 +11,7 @@
 #include "zelto/ui/shell/theme.hpp"
 #include "zelto/ui/host/slots.hpp"
 #include "zelto/ui/state/state.hpp"
+#include "zelto/engine/prefs.hpp"
 
 namespace zelto::shell {
 namespace {

@@ -6,6 +6,7 @@
 #include "fixtures/shell_fixture.hpp"
 #include "zelto/ui/state/panel_widths.hpp"
 #include "zelto/ui/state/state.hpp"
+#include "zelto/engine/prefs.hpp"
 
 namespace zelto::shell {
 namespace {

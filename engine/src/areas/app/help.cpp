@@ -2,6 +2,8 @@
 #include "help.hpp"
 #include "core/interface_effect.hpp"
 #include "zelto/engine/args.hpp"
+#include "zelto/engine/prefs.hpp"
+#include "zelto/engine/catalogue.hpp"
 
 namespace zelto {
 

@@ -9,6 +9,8 @@
 #include "zelto/base/utf8.hpp"
 #include "zelto/engine/args.hpp"
 #include "zelto/engine/engine.hpp"
+#include "zelto/engine/catalogue.hpp"
+#include "zelto/engine/prefs.hpp"
 
 namespace zelto {
 

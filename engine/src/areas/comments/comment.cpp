@@ -13,6 +13,9 @@
 #include "zelto/engine/comment_link.hpp"
 #include "zelto/engine/proto/comments.hpp"
 #include "zelto/engine/unicode_space.hpp"
+#include "zelto/engine/prefs.hpp"
+#include "zelto/engine/engine_context.hpp"
+#include "zelto/engine/catalogue.hpp"
 
 namespace zelto {
 

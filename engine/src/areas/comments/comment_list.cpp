@@ -21,6 +21,7 @@
 #include "zelto/engine/routines/comment_frame.hpp"
 #include "zelto/engine/tabs.hpp"
 #include "zelto/engine/unicode_space.hpp"
+#include "zelto/engine/prefs.hpp"
 
 namespace zelto {
 

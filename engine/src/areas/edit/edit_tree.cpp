@@ -14,6 +14,7 @@
 #include "zelto/engine/args.hpp"
 #include "core/cmd_error_doc.hpp"
 #include "zelto/engine/engine.hpp"
+#include "zelto/engine/prefs.hpp"
 #include "shared/props/pattern_guard.hpp"
 #include "zelto/engine/tree_order.hpp"
 

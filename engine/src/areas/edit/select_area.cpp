@@ -7,6 +7,7 @@
 #include "zelto/document/hit_test.hpp"
 #include "zelto/engine/args.hpp"
 #include "zelto/engine/engine.hpp"
+#include "zelto/engine/engine_context.hpp"
 #include "zelto/engine/routines/layer_entries.hpp"
 #include "zelto/engine/tools/pick.hpp"
 

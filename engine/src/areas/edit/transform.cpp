@@ -13,6 +13,8 @@
 #include "zelto/document/tree_query.hpp"
 #include "zelto/engine/args.hpp"
 #include "zelto/engine/engine.hpp"
+#include "zelto/engine/catalogue.hpp"
+#include "zelto/engine/prefs.hpp"
 #include "shared/props/node_resize.hpp"
 #include "areas/edit/structure.hpp"
 

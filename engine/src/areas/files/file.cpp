@@ -16,6 +16,8 @@
 #include "core/command_modules.hpp"
 #include "zelto/engine/new_document.hpp"
 #include "zelto/engine/templates_standin.hpp"
+#include "zelto/engine/prefs.hpp"
+#include "zelto/engine/catalogue.hpp"
 
 namespace zelto {
 

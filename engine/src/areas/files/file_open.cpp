@@ -23,6 +23,7 @@
 #include "shared/cmd_result.hpp"
 #include "zelto/format/image_store.hpp"
 #include "zelto/format/native_file.hpp"
+#include "zelto/engine/engine_context.hpp"
 
 namespace zelto {
 

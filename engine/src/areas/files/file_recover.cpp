@@ -8,6 +8,7 @@
 #include "zelto/engine/args.hpp"
 #include "zelto/engine/tabs.hpp"
 #include "zelto/format/native_file.hpp"
+#include "zelto/engine/engine_context.hpp"
 
 namespace zelto {
 

@@ -19,6 +19,8 @@
 #include "zelto/engine/args.hpp"
 #include "zelto/engine/branches.hpp"
 #include "zelto/engine/tabs.hpp"
+#include "zelto/engine/prefs.hpp"
+#include "zelto/engine/engine_context.hpp"
 
 namespace zelto {
 

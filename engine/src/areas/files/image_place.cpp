@@ -12,6 +12,7 @@
 #include "zelto/engine/args.hpp"
 #include "core/cmd_error_doc.hpp"
 #include "zelto/engine/engine.hpp"
+#include "zelto/engine/engine_context.hpp"
 #include "zelto/engine/image_store.hpp"
 #include "zelto/engine/node_create.hpp"
 

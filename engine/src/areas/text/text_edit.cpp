@@ -14,6 +14,7 @@
 #include "zelto/engine/undo.hpp"
 #include "zelto/engine/unicode_space.hpp"
 #include "zelto/text/char_class.hpp"
+#include "zelto/engine/engine_context.hpp"
 
 namespace zelto {
 

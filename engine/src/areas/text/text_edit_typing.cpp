@@ -7,6 +7,7 @@
 #include "core/post_edit.hpp"
 #include "zelto/engine/text_edit.hpp"
 #include "zelto/text/char_class.hpp"
+#include "zelto/engine/engine_context.hpp"
 
 namespace zelto {
 

@@ -7,6 +7,7 @@
 #include "zelto/document/tree_query.hpp"
 #include "zelto/engine/args.hpp"
 #include "zelto/engine/engine.hpp"
+#include "zelto/engine/engine_context.hpp"
 #include "core/post_edit.hpp"
 #include "zelto/engine/props/text_props.hpp"
 #include "zelto/engine/text_edit.hpp"

@@ -8,6 +8,7 @@
 #include "zelto/base/saturate.hpp"
 #include "zelto/engine/args.hpp"
 #include "zelto/engine/engine.hpp"
+#include "zelto/engine/engine_context.hpp"
 #include "core/post_edit.hpp"
 #include "shared/props/prop_values.hpp"
 #include "zelto/engine/text_edit.hpp"

@@ -11,6 +11,7 @@
 #include "zelto/engine/args.hpp"
 #include "zelto/engine/catalogue.hpp"
 #include "zelto/engine/engine.hpp"
+#include "zelto/engine/engine_context.hpp"
 #include "zelto/engine/execute.hpp"
 #include "core/post_edit.hpp"
 #include "zelto/engine/props/apply_props.hpp"

@@ -7,6 +7,7 @@
 #include "zelto/document/color.hpp"
 #include "zelto/engine/args_ids.hpp"
 #include "zelto/engine/engine.hpp"
+#include "zelto/engine/tools/tool_state.hpp"
 #include "zelto/engine/tools/tool_choice.hpp"
 #include "zelto/render/export_raster.hpp"
 #include "zelto/render/render.hpp"

@@ -8,6 +8,8 @@
 #include "zelto/engine/args.hpp"
 #include "zelto/engine/live_state.hpp"
 #include "zelto/engine/tools/tool_choice.hpp"
+#include "zelto/engine/tools/tool_state.hpp"
+#include "zelto/engine/catalogue.hpp"
 
 namespace zelto {
 

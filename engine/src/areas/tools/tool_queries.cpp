@@ -10,6 +10,7 @@
 #include "zelto/document/tree_query.hpp"
 #include "zelto/engine/tool_rotation_origin.hpp"
 #include "zelto/engine/tools/selection_handles.hpp"
+#include "zelto/engine/tools/tool_state.hpp"
 
 namespace zelto {
 

@@ -5,6 +5,7 @@
 #include "zelto/engine/text_edit.hpp"
 #include "zelto/engine/vector/edit_mode.hpp"
 #include "zelto/engine/undo.hpp"
+#include "zelto/engine/tools/tool_state.hpp"
 
 namespace zelto {
 

@@ -3,6 +3,7 @@
 #include "zelto/codec/engine_state_codec.hpp"
 #include "zelto/engine/routines/corner_handles.hpp"
 #include "zelto/engine/tools/tool_choice.hpp"
+#include "zelto/engine/tools/tool_state.hpp"
 
 namespace zelto {
 

@@ -9,6 +9,7 @@
 #include "zelto/document/tree_query.hpp"
 #include "zelto/engine/args.hpp"
 #include "zelto/engine/engine.hpp"
+#include "zelto/engine/vector_edit_session.hpp"
 #include "zelto/engine/vector/vertex_select.hpp"
 
 namespace zelto {

@@ -6,6 +6,8 @@
 #include "zelto/base/json.hpp"
 #include "zelto/document/tree_query.hpp"
 #include "zelto/engine/engine.hpp"
+#include "zelto/engine/prefs.hpp"
+#include "zelto/engine/tools/tool_state.hpp"
 #include "zelto/engine/vector/edit_args.hpp"
 #include "areas/vector/make_editable.hpp"
 #include "zelto/engine/vector/session_edit.hpp"

@@ -12,6 +12,7 @@
 #include "zelto/document/vector_network_ops.hpp"
 #include "core/cmd_error_doc.hpp"
 #include "zelto/engine/engine.hpp"
+#include "zelto/engine/tools/tool_state.hpp"
 #include "areas/tools/draw/page_container.hpp"
 #include "zelto/engine/tools/snap.hpp"
 #include "zelto/engine/tools/tool_choice.hpp"

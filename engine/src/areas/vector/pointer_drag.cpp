@@ -8,6 +8,8 @@
 #include "zelto/base/json.hpp"
 #include "zelto/document/tree_query.hpp"
 #include "zelto/engine/engine.hpp"
+#include "zelto/engine/vector_edit_session.hpp"
+#include "zelto/engine/tools/tool_state.hpp"
 #include "zelto/engine/tools/selection_handles.hpp"
 #include "zelto/engine/undo.hpp"
 #include "areas/vector/drag_steps.hpp"

@@ -7,6 +7,8 @@
 #include "zelto/document/tree_query.hpp"
 #include "zelto/document/vector_network_ops.hpp"
 #include "zelto/engine/engine.hpp"
+#include "zelto/engine/vector_edit_session.hpp"
+#include "zelto/engine/tools/tool_state.hpp"
 #include "zelto/engine/undo.hpp"
 #include "areas/vector/drag_steps.hpp"
 #include "zelto/engine/vector/edit_mode.hpp"

@@ -10,6 +10,8 @@
 #include "zelto/document/vector_faces.hpp"
 #include "zelto/document/vector_network_ops.hpp"
 #include "zelto/engine/engine.hpp"
+#include "zelto/engine/vector_edit_session.hpp"
+#include "zelto/engine/tools/tool_state.hpp"
 #include "zelto/engine/tools/selection_handles.hpp"
 #include "zelto/engine/vector/edit_args.hpp"
 #include "zelto/engine/vector/edit_mode.hpp"

@@ -4,6 +4,7 @@
 
 #include "zelto/document/vector_network_ops.hpp"
 #include "zelto/engine/engine.hpp"
+#include "zelto/engine/tools/tool_state.hpp"
 #include "zelto/engine/vector/session_edit.hpp"
 
 namespace zelto {

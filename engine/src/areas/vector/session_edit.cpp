@@ -6,6 +6,8 @@
 
 #include "zelto/document/tree_query.hpp"
 #include "zelto/engine/vector/edit_mode.hpp"
+#include "zelto/engine/tools/tool_state.hpp"
+#include "zelto/engine/vector_edit_session.hpp"
 
 namespace zelto {
 namespace {

@@ -6,6 +6,8 @@
 #include "zelto/document/tree_query.hpp"
 #include "zelto/document/width_ops.hpp"
 #include "zelto/engine/engine.hpp"
+#include "zelto/engine/vector_edit_session.hpp"
+#include "zelto/engine/tools/tool_state.hpp"
 #include "areas/vector/drag_steps.hpp"
 #include "zelto/engine/vector/pointer_tool.hpp"
 #include "areas/vector/width_edit.hpp"

@@ -20,6 +20,8 @@
 #include "areas/versions/branch_routines.hpp"
 #include "zelto/engine/tabs.hpp"
 #include "zelto/engine/unicode_space.hpp"
+#include "zelto/engine/engine_context.hpp"
+#include "zelto/engine/catalogue.hpp"
 
 namespace zelto {
 

@@ -16,6 +16,7 @@
 #include "zelto/engine/tabs.hpp"
 #include "zelto/engine/undo.hpp"
 #include "areas/versions/versions.hpp"
+#include "zelto/engine/engine_context.hpp"
 
 namespace zelto {
 

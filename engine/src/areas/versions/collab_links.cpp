@@ -5,6 +5,8 @@
 #include "zelto/base/json.hpp"
 #include "zelto/engine/args.hpp"
 #include "zelto/engine/engine.hpp"
+#include "zelto/engine/engine_context.hpp"
+#include "zelto/engine/prefs.hpp"
 #include "areas/versions/link_registrar.hpp"
 
 namespace zelto {

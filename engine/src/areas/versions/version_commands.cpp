@@ -15,6 +15,7 @@
 #include "zelto/engine/tabs.hpp"
 #include "zelto/engine/unicode_space.hpp"
 #include "areas/versions/versions.hpp"
+#include "zelto/engine/engine_context.hpp"
 
 namespace zelto {
 

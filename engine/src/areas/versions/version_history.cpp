@@ -13,6 +13,7 @@
 #include "zelto/engine/doc_compare.hpp"
 #include "zelto/engine/tabs.hpp"
 #include "zelto/format/version_history.hpp"
+#include "zelto/engine/engine_context.hpp"
 
 namespace zelto {
 

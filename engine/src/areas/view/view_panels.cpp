@@ -6,6 +6,7 @@
 #include "core/interface_effect.hpp"
 #include "view.hpp"
 #include "zelto/engine/args.hpp"
+#include "zelto/engine/prefs.hpp"
 
 namespace zelto {
 

@@ -4,6 +4,8 @@
 #include "zelto/codec/json_write.hpp"
 #include "zelto/engine/tabs.hpp"
 #include "zelto/engine/undo.hpp"
+#include "zelto/engine/tools/tool_state.hpp"
+#include "zelto/engine/vector_edit_session.hpp"
 
 namespace zelto {
 namespace {

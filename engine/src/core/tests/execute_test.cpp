@@ -9,6 +9,8 @@
 #include "zelto/engine/execute.hpp"
 #include "zelto/engine/tabs.hpp"
 #include "zelto/engine/undo.hpp"
+#include "zelto/engine/engine_context.hpp"
+#include "zelto/engine/catalogue.hpp"
 
 namespace zelto {
 namespace {

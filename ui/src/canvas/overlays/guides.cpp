@@ -14,6 +14,7 @@
 #include "zelto/ui/host/input.hpp"
 #include "zelto/ui/actions/runner.hpp"
 #include "zelto/ui/state/state.hpp"
+#include "zelto/engine/tools/tool_state.hpp"
 
 namespace zelto::shell {
 

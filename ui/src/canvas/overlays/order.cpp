@@ -19,6 +19,9 @@
 #include "zelto/engine/vector/width_markers.hpp"
 #include "zelto/ui/state/state.hpp"
 #include "zelto/ui/i18n/translate.hpp"
+#include "zelto/engine/tools/tool_state.hpp"
+#include "zelto/engine/prefs.hpp"
+#include "zelto/engine/vector_edit_session.hpp"
 
 namespace zelto::shell {
 

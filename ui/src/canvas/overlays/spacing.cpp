@@ -12,6 +12,7 @@
 #include "zelto/ui/canvas/overlays/outline.hpp"
 #include "zelto/ui/canvas/draw/overlay_map.hpp"
 #include "zelto/ui/state/state.hpp"
+#include "zelto/engine/tools/tool_state.hpp"
 
 namespace zelto::shell {
 

@@ -10,6 +10,7 @@
 #include "zelto/document/tree_query.hpp"
 #include "zelto/engine/components/comp_structure.hpp"
 #include "zelto/engine/engine.hpp"
+#include "zelto/engine/tools/tool_state.hpp"
 #include "zelto/engine/routines/frame_pick.hpp"
 #include "zelto/engine/tools/drop.hpp"
 #include "zelto/ui/a11y/a11y.hpp"

@@ -11,6 +11,8 @@
 #include "panels/right/rows.hpp"
 #include "zelto/engine/components/comp_structure.hpp"
 #include "zelto/engine/engine.hpp"
+#include "zelto/engine/vector_edit_session.hpp"
+#include "zelto/engine/tools/tool_state.hpp"
 #include "zelto/ui/actions/runner.hpp"
 #include "zelto/ui/i18n/translate.hpp"
 #include "zelto/ui/panels/right/layout_panel.hpp"

@@ -10,6 +10,7 @@
 #include "zelto/document/tree_query.hpp"
 #include "zelto/engine/args_ids.hpp"
 #include "zelto/engine/engine.hpp"
+#include "zelto/engine/tools/tool_state.hpp"
 #include "zelto/ui/actions/runner.hpp"
 #include "zelto/ui/i18n/translate.hpp"
 #include "zelto/ui/panels/right/field_edit.hpp"

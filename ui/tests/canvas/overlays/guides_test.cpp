@@ -8,6 +8,7 @@
 #include "zelto/ui/canvas/overlays/guides.hpp"
 #include "zelto/ui/canvas/overlays/order.hpp"
 #include "zelto/ui/canvas/draw/paint.hpp"
+#include "zelto/engine/tools/tool_state.hpp"
 
 namespace zelto::shell {
 namespace {

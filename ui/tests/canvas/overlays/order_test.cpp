@@ -12,6 +12,8 @@
 #include "zelto/ui/canvas/overlays/order.hpp"
 #include "zelto/ui/canvas/overlays/rulers.hpp"
 #include "zelto/engine/tools/builder_regions.hpp"
+#include "zelto/engine/tools/tool_state.hpp"
+#include "zelto/engine/prefs.hpp"
 
 namespace zelto::shell {
 namespace {

@@ -8,6 +8,8 @@
 #include "zelto/ui/canvas/overlays/outline.hpp"
 #include "zelto/ui/canvas/overlays/order.hpp"
 #include "zelto/ui/canvas/overlays/vector_edit.hpp"
+#include "zelto/engine/tools/tool_state.hpp"
+#include "zelto/engine/vector_edit_session.hpp"
 
 namespace zelto::shell {
 namespace {

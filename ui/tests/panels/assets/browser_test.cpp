@@ -10,6 +10,7 @@
 #include "zelto/ui/panels/assets/assets.hpp"
 #include "zelto/ui/state/layers.hpp"
 #include "zelto/ui/thumbnails/node_thumbnail.hpp"
+#include "zelto/engine/tools/tool_state.hpp"
 
 namespace zelto::shell {
 namespace {

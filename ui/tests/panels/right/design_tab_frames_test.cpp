@@ -19,6 +19,8 @@
 #include "zelto/engine/undo.hpp"
 #include "zelto/ui/host/slots.hpp"
 #include "zelto/ui/panels/right/design_tab.hpp"
+#include "zelto/engine/tools/tool_state.hpp"
+#include "zelto/engine/vector_edit_session.hpp"
 
 namespace zelto::shell {
 namespace {

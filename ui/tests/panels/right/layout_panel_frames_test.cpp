@@ -10,6 +10,7 @@
 #include "zelto/document/tree_query.hpp"
 #include "zelto/engine/undo.hpp"
 #include "zelto/ui/panels/right/layout_panel.hpp"
+#include "zelto/engine/tools/tool_state.hpp"
 
 namespace zelto::shell {
 namespace {

@@ -28,6 +28,7 @@
 #include "zelto/ui/shell/window_frame.hpp"
 #include "zelto/ui/shell/windows/windows.hpp"
 #include "zelto/ui/state/state.hpp"
+#include "zelto/engine/prefs.hpp"
 
 namespace zelto::shell {
 namespace {

@@ -7,6 +7,7 @@
 #include "areas/app/pref.hpp"
 #include "zelto/engine/online_files.hpp"
 #include "engine_test_support.hpp"
+#include "zelto/engine/prefs.hpp"
 
 namespace zelto {
 namespace {

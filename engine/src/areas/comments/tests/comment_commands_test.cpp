@@ -6,6 +6,9 @@
 #include "engine_test_support.hpp"
 #include "zelto/document/comment_pins.hpp"
 #include "zelto/engine/proto/comments.hpp"
+#include "zelto/engine/prefs.hpp"
+#include "zelto/engine/engine_context.hpp"
+#include "zelto/engine/catalogue.hpp"
 
 namespace zelto {
 namespace {

@@ -5,6 +5,7 @@
 #include "engine_test_support.hpp"
 #include "zelto/engine/proto/comments.hpp"
 #include "zelto/engine/routines/comment_frame.hpp"
+#include "zelto/engine/prefs.hpp"
 
 namespace zelto {
 namespace {

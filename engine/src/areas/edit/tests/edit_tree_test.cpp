@@ -4,6 +4,7 @@
 #include "zelto/document/tree_query.hpp"
 #include "zelto/engine/cmd_error.hpp"
 #include "zelto/engine/tree_order.hpp"
+#include "zelto/engine/prefs.hpp"
 
 namespace zelto {
 namespace {

@@ -15,6 +15,7 @@
 #include "zelto/engine/routines/text_routines.hpp"
 #include "zelto/engine/tabs.hpp"
 #include "zelto/format/native_file.hpp"
+#include "zelto/engine/prefs.hpp"
 
 namespace zelto {
 namespace {

@@ -9,6 +9,7 @@
 #include "zelto/engine/tabs.hpp"
 #include "zelto/format/native_file.hpp"
 #include "zelto/testkit/image_bytes.hpp"
+#include "zelto/engine/prefs.hpp"
 
 namespace zelto {
 namespace {

@@ -6,6 +6,7 @@
 
 #include "file_test_support.hpp"
 #include "zelto/engine/tabs.hpp"
+#include "zelto/engine/prefs.hpp"
 
 namespace zelto {
 namespace {

@@ -16,6 +16,7 @@
 #include "zelto/engine/image_store.hpp"
 #include "zelto/testkit/image_bytes.hpp"
 #include "zelto/testkit/temp_dir.hpp"
+#include "zelto/engine/engine_context.hpp"
 
 namespace zelto {
 namespace {

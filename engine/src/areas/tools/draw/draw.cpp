@@ -18,6 +18,9 @@
 #include "zelto/engine/tools/snap.hpp"
 #include "zelto/engine/tools/tool_choice.hpp"
 #include "zelto/engine/undo.hpp"
+#include "zelto/engine/tools/tool_state.hpp"
+#include "zelto/engine/prefs.hpp"
+#include "zelto/engine/engine_context.hpp"
 
 namespace zelto {
 

@@ -9,6 +9,7 @@
 #include "zelto/curves/svg_path.hpp"
 #include "zelto/document/tree_query.hpp"
 #include "zelto/engine/engine.hpp"
+#include "zelto/engine/tools/tool_state.hpp"
 #include "areas/tools/draw/page_container.hpp"
 
 namespace zelto {

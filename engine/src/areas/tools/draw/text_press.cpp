@@ -15,6 +15,7 @@
 #include "zelto/engine/tools/tool_state.hpp"
 #include "zelto/engine/undo.hpp"
 #include "zelto/text/text_metrics.hpp"
+#include "zelto/engine/prefs.hpp"
 
 namespace zelto {
 

@@ -7,6 +7,7 @@
 #include "core/cmd_error_doc.hpp"
 #include "zelto/engine/doc_compare.hpp"
 #include "zelto/engine/engine.hpp"
+#include "zelto/engine/engine_context.hpp"
 #include "core/post_edit.hpp"
 #include "zelto/engine/props/apply_props.hpp"
 #include "zelto/layout/node_size.hpp"

@@ -30,6 +30,7 @@
 #include "areas/edit/transform_ops.hpp"
 #include "zelto/engine/vector/pen.hpp"
 #include "zelto/layout/node_size.hpp"
+#include "zelto/engine/engine_context.hpp"
 
 namespace zelto {
 

@@ -9,6 +9,7 @@
 #include "zelto/engine/tools/tool_state.hpp"
 #include "areas/tools/pointer/widget_click.hpp"
 #include "zelto/engine/undo.hpp"
+#include "zelto/engine/engine_context.hpp"
 
 namespace zelto {
 

@@ -11,6 +11,7 @@
 #include "zelto/document/hit_index_cache.hpp"
 #include "zelto/document/tree_query.hpp"
 #include "zelto/engine/engine.hpp"
+#include "zelto/engine/engine_context.hpp"
 #include "zelto/engine/routines/frame_pick.hpp"
 #include "zelto/engine/tabs.hpp"
 #include "zelto/render/geometry.hpp"

@@ -4,6 +4,7 @@
 
 #include "zelto/document/tree_query.hpp"
 #include "zelto/engine/tools/tool_choice.hpp"
+#include "zelto/engine/tools/tool_state.hpp"
 
 namespace zelto {
 

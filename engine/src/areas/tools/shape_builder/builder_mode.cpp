@@ -3,6 +3,7 @@
 #include "zelto/base/json.hpp"
 #include "zelto/engine/args.hpp"
 #include "zelto/engine/engine.hpp"
+#include "zelto/engine/tools/tool_state.hpp"
 
 namespace zelto {
 

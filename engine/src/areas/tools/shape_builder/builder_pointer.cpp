@@ -7,6 +7,7 @@
 #include "zelto/document/hit_test.hpp"
 #include "zelto/engine/args_ids.hpp"
 #include "zelto/engine/engine.hpp"
+#include "zelto/engine/tools/tool_state.hpp"
 #include "zelto/engine/tools/builder_regions.hpp"
 #include "zelto/engine/tools/pick.hpp"
 

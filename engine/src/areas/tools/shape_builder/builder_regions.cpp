@@ -15,6 +15,7 @@
 #include "zelto/engine/args.hpp"
 #include "zelto/engine/args_ids.hpp"
 #include "zelto/engine/engine.hpp"
+#include "zelto/engine/tools/tool_state.hpp"
 #include "areas/tools/shape_builder/builder_hit.hpp"
 #include "zelto/engine/tree_order.hpp"
 #include "zelto/render/geometry.hpp"

@@ -6,6 +6,8 @@
 #include "zelto/document/vector_network_ops.hpp"
 #include "zelto/engine/tools/tool_choice.hpp"
 #include "zelto/engine/vector/pen.hpp"
+#include "zelto/engine/tools/tool_state.hpp"
+#include "zelto/engine/vector_edit_session.hpp"
 
 namespace zelto {
 namespace {

@@ -5,6 +5,7 @@
 #include "zelto/curves/svg_path.hpp"
 #include "zelto/engine/tools/pencil.hpp"
 #include "zelto/engine/tools/tool_choice.hpp"
+#include "zelto/engine/tools/tool_state.hpp"
 
 namespace zelto {
 namespace {

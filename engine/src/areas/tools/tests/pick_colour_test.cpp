@@ -3,6 +3,7 @@
 #include "zelto/document/color.hpp"
 #include "zelto/engine/tools/pick_colour.hpp"
 #include "zelto/engine/tools/tool_choice.hpp"
+#include "zelto/engine/tools/tool_state.hpp"
 
 namespace zelto {
 namespace {

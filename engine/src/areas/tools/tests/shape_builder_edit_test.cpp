@@ -9,6 +9,7 @@
 #include "zelto/engine/tools/builder_pointer.hpp"
 #include "zelto/engine/tools/builder_regions.hpp"
 #include "zelto/engine/tools/tool_choice.hpp"
+#include "zelto/engine/tools/tool_state.hpp"
 
 namespace zelto {
 namespace {

@@ -9,6 +9,7 @@
 #include "areas/tools/shape_builder/builder_hit.hpp"
 #include "zelto/engine/tools/builder_regions.hpp"
 #include "zelto/engine/tools/tool_choice.hpp"
+#include "zelto/engine/tools/tool_state.hpp"
 
 namespace zelto {
 namespace {

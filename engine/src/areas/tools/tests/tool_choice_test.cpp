@@ -5,6 +5,9 @@
 #include "zelto/engine/doc_compare.hpp"
 #include "zelto/engine/tools/tool_choice.hpp"
 #include "zelto/engine/undo.hpp"
+#include "zelto/engine/tools/tool_state.hpp"
+#include "zelto/engine/prefs.hpp"
+#include "zelto/engine/vector_edit_session.hpp"
 
 namespace zelto {
 namespace {

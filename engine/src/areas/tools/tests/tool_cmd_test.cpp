@@ -7,6 +7,8 @@
 #include "engine_test_support.hpp"
 #include "zelto/document/tree_query.hpp"
 #include "zelto/engine/undo.hpp"
+#include "zelto/engine/tools/tool_state.hpp"
+#include "zelto/engine/vector_edit_session.hpp"
 
 namespace zelto {
 namespace {

@@ -10,6 +10,7 @@
 #include "wiring/tests/control_script.hpp"
 #include "engine_test_support.hpp"
 #include "zelto/engine/tools/tool_choice.hpp"
+#include "zelto/engine/tools/tool_state.hpp"
 
 namespace zelto {
 namespace {

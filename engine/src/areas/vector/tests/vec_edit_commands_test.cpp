@@ -10,6 +10,8 @@
 #include "zelto/document/tree_query.hpp"
 #include "zelto/engine/catalogue.hpp"
 #include "zelto/engine/live_state.hpp"
+#include "zelto/engine/tools/tool_state.hpp"
+#include "zelto/engine/vector_edit_session.hpp"
 
 namespace zelto {
 namespace {

@@ -9,6 +9,8 @@
 #include "vector_fixture.hpp"
 #include "zelto/engine/tools/tool_choice.hpp"
 #include "zelto/engine/vector/edit_mode.hpp"
+#include "zelto/engine/tools/tool_state.hpp"
+#include "zelto/engine/prefs.hpp"
 
 namespace zelto {
 namespace {

@@ -17,6 +17,7 @@
 #include "areas/vector/drag_steps.hpp"
 #include "zelto/engine/vector/pointer_tool.hpp"
 #include "zelto/engine/vector/vertex_select.hpp"
+#include "zelto/engine/tools/tool_state.hpp"
 
 namespace zelto {
 namespace {

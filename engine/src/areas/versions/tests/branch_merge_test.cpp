@@ -8,6 +8,8 @@
 #include "zelto/engine/branches.hpp"
 #include "zelto/engine/execute.hpp"
 #include "zelto/engine/tabs.hpp"
+#include "zelto/engine/engine_context.hpp"
+#include "zelto/engine/services.hpp"
 
 namespace zelto {
 namespace {

@@ -4,6 +4,8 @@
 
 #include "engine_test_support.hpp"
 #include "areas/versions/link_registrar.hpp"
+#include "zelto/engine/prefs.hpp"
+#include "zelto/engine/engine_context.hpp"
 
 namespace zelto {
 namespace {

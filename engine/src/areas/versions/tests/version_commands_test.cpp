@@ -9,6 +9,7 @@
 #include "zelto/engine/tabs.hpp"
 #include "areas/versions/versions.hpp"
 #include "zelto/format/version_history.hpp"
+#include "zelto/engine/engine_context.hpp"
 
 namespace zelto {
 namespace {
