@@ -10,7 +10,7 @@ import sys
 
 # The receiver may sit at the end of a chain (ui.engine.prefs); a star goes before the whole chain.
 USE = re.compile(r"(\*?)((?:\b[A-Za-z_]\w*(?:\(\))?(?:\.|->))*?(?:\b(?:e|engine|x|none|f)\b|\bEngine\(\))"
-                 r"\.(?:tool|prefs|context))\b(->|\.)?")
+                 r"\.(?:tool|prefs|context))\b(->|\.\*|\.)?")
 
 
 def rewrite(text):
@@ -18,6 +18,8 @@ def rewrite(text):
         star, use, after = m.group(1), m.group(2), m.group(3)
         if after == "->":
             return m.group(0)
+        if after == ".*":  # a pointer to member
+            return f"{star}(*{use}).*"
         if after == ".":
             return f"{star}{use}->"
         if star:  # already the whole value

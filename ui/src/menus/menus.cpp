@@ -263,7 +263,7 @@ std::optional<bool> menu_row_ticked(const Engine& engine, std::string_view actio
         {"pref.numberKeysOpacity", &Prefs::number_keys_opacity},
     };
     for (const PrefTick& p : kPrefTicks)
-        if (p.action == action) return engine.prefs->*p.value;
+        if (p.action == action) return (*engine.prefs).*p.value;
     return engine_view_toggle_state(engine, action);
 }
 

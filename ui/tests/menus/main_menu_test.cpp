@@ -211,7 +211,7 @@ TEST_F(MenuFrames, PreferenceRowsOfTheMainMenuShowTheirTicks) {
                           Case{"pref.showDimensions", &Prefs::show_dimensions},
                           Case{"pref.numberKeysOpacity", &Prefs::number_keys_opacity}}) {
         for (bool on : {false, true}) {
-            ui.engine.prefs->*c.value = on;
+            (*ui.engine.prefs).*c.value = on;
             EXPECT_EQ(menu_row_ticked(ui.engine, c.action), on) << c.action;
         }
     }

@@ -32,7 +32,7 @@ TEST(PrefCommands, SwitchesSetOrToggleTheirOwnField) {
              {"pref.reduceMotion", &Prefs::reduce_motion, false},
          })) {
         Engine e;  // no document needed
-        ASSERT_EQ(e.prefs->*c.field, c.initial) << c.id;
+        ASSERT_EQ((*e.prefs).*c.field, c.initial) << c.id;
         auto toggled = e.execute(c.id, Json::object());
         ASSERT_TRUE(toggled) << c.id;
         EXPECT_EQ((*toggled)["on"], !c.initial) << c.id;
