@@ -51,12 +51,7 @@ declare -A owner=(
 # Known includes that still run up a level or across to an area the table does not name: "file header" pairs.
 # Each must still exist (so the list only shrinks); mend one by moving the code to its level or by a hook.
 exceptions=(
-  # Up a level: the engine holds the tools' state and the vector session by value, and settles text and vector
-  # editing after each command itself.
-  "include/zelto/engine/engine_context.hpp zelto/engine/tools/marquee_boxes.hpp"
-  "include/zelto/engine/engine.hpp zelto/engine/tools/tool_state.hpp"
-  "include/zelto/engine/engine.hpp zelto/engine/vector_edit_session.hpp"
-  "src/core/engine.cpp zelto/engine/vector/edit_args.hpp"
+  # Up a level: the executor settles text editing after each command itself.
   "src/core/execute.cpp zelto/engine/text_edit.hpp"
   # Shared routines and property readers that ask an area's document queries.
   "src/shared/diff/layer_properties.cpp zelto/engine/inspect.hpp"

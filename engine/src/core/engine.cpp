@@ -1,6 +1,5 @@
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/engine_context.hpp"
-#include "zelto/engine/tools/tool_state.hpp"
 #include "zelto/base/json.hpp"
 
 #include <algorithm>
@@ -175,30 +174,6 @@ void engine_end_text_preview(DocTab& tab) {
     tab.document = std::move(tab.text_preview_base);
     tab.text_preview_base = nullptr;
     ++tab.revision;
-}
-
-Json engine_status_json(const Engine& e) {
-    Json out = Json::object();
-    const DocTab* tab = e.active_tab();
-    if (!tab) {
-        out["documents"] = json_int(0);
-        return out;
-    }
-    const DocPtr& real = tab->version_preview ? tab->version_preview->document
-                         : tab->text_preview_base ? tab->text_preview_base
-                                                  : tab->document;
-    out["document"] = tab->document->name;
-    out["path"] = tab->file ? Json(*tab->file) : Json(nullptr);
-    out["dirty"] = !(real == tab->saved && !tab->unsaved_extra);
-    out["page"] = Json(static_cast<std::uint64_t>(tab->page));
-    out["selection"] = node_ids_json(tab->selection);
-    out["tool"] = std::string(tool_name(e.tool->active));
-    out["zoom"] = std::isfinite(tab->viewport.zoom) ? Json(tab->viewport.zoom) : Json(nullptr);
-    auto [undo, redo] = engine_undo_depths(e);
-    out["undo"] = Json(static_cast<std::uint64_t>(undo));
-    out["redo"] = Json(static_cast<std::uint64_t>(redo));
-    out["documents"] = Json(static_cast<std::uint64_t>(e.tabs.size()));
-    return out;
 }
 
 void engine_set_dark_theme(Engine& e, bool dark) {

@@ -13,6 +13,7 @@
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/engine_context.hpp"
 #include "zelto/engine/routines/frame_pick.hpp"
+#include "zelto/engine/tools/marquee_boxes.hpp"
 #include "zelto/engine/tabs.hpp"
 #include "zelto/render/geometry.hpp"
 
