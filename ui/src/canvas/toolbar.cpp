@@ -25,6 +25,7 @@
 #include "widgets/common.hpp"
 #include "zelto/ui/host/toolkit_state.hpp"
 #include "zelto/engine/tools/tool_state.hpp"
+#include "zelto/ui/a11y/node.hpp"
 
 namespace zelto::shell {
 

@@ -41,6 +41,7 @@
 #include "zelto/ui/host/toolkit_state.hpp"
 #include "zelto/ui/variables/binding.hpp"
 #include "zelto/engine/prefs.hpp"
+#include "zelto/ui/a11y/node.hpp"
 
 namespace zelto::shell {
 

@@ -13,6 +13,7 @@
 #include "zelto/ui/state/state.hpp"
 #include "zelto/engine/tools/tool_state.hpp"
 #include "zelto/engine/prefs.hpp"
+#include "zelto/ui/a11y/node.hpp"
 
 namespace zelto::shell {
 namespace {
@@ -114,7 +115,7 @@ TEST_F(ToolbarFrames, MoveIsHighlightedInTheAccentAndShapeToolsChoosesTheRectang
 TEST_F(ToolbarFrames, TheRegionsAndButtonsDescribeThemselves) {
     a11y = true;
     frame();
-    const A11yTree& tree = ctx.current().a11y;
+    const A11yTree& tree = *ctx.current().a11y;
     // The node of a label, of a role when given ("Design" names a pane and a mode).
     auto find = [&](std::string_view label, std::optional<A11yRole> role = std::nullopt) -> const A11yNode* {
         for (const auto& [id, n] : tree.nodes)

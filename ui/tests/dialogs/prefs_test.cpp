@@ -6,6 +6,7 @@
 #include "zelto/ui/keyboard/a11y_nav.hpp"
 #include "zelto/ui/state/state.hpp"
 #include "zelto/engine/prefs.hpp"
+#include "zelto/ui/a11y/node.hpp"
 
 namespace zelto::shell {
 namespace {
@@ -28,7 +29,7 @@ struct PrefsFrames : DialogFrames {
     // "System" names a theme and a language: the language row is the lower one.
     const A11yNode* language_system() {
         const A11yNode* found = nullptr;
-        for (const auto& [id, n] : ctx.current().a11y.nodes)
+        for (const auto& [id, n] : ctx.current().a11y->nodes)
             if (n.label == "System" && n.bounds && (!found || n.bounds->y0 > found->bounds->y0)) found = &n;
         return found;
     }

@@ -11,6 +11,7 @@
 #include "zelto/ui/state/layers.hpp"
 #include "zelto/ui/thumbnails/node_thumbnail.hpp"
 #include "zelto/engine/tools/tool_state.hpp"
+#include "zelto/ui/a11y/node.hpp"
 
 namespace zelto::shell {
 namespace {
@@ -61,7 +62,7 @@ TEST_F(AssetFrames, AnEmptyFileSaysHowToMakeComponentsAndStyles) {
     EXPECT_TRUE(find("Local styles"));
     EXPECT_TRUE(find("No styles yet."));
     bool note = false;
-    for (const auto& [id, n] : ctx.current().a11y.nodes)
+    for (const auto& [id, n] : ctx.current().a11y->nodes)
         if (n.label && n.label->starts_with("No components yet. Select layers and press ") && n.label->ends_with("."))
             note = n.label->size() > std::string("No components yet. Select layers and press .").size();
     EXPECT_TRUE(note) << "the note names the chord of component.create";
@@ -231,7 +232,7 @@ TEST_F(AssetFrames, TheLibrariesPageSaysLibrariesAreMissing) {
     frame();
     // The library's section says why it can't be read.
     bool unreadable = false;
-    for (const auto& [id, n] : ctx.current().a11y.nodes)
+    for (const auto& [id, n] : ctx.current().a11y->nodes)
         unreadable = unreadable || (n.label && n.label->starts_with("Can't read this library: "));
     EXPECT_TRUE(unreadable);
     press("Libraries");
@@ -269,10 +270,10 @@ TEST_F(AssetFrames, EachFileKeepsItsOwnPublishForm) {
     const PublishFormState* b = ctx.store().find<PublishFormState>(ui_id("asset_publish_form", tab().id));
     ASSERT_TRUE(b);
     EXPECT_TRUE(b->choices.empty());
-    const auto box = std::find_if(ctx.current().a11y.nodes.begin(), ctx.current().a11y.nodes.end(), [](const auto& e) {
+    const auto box = std::find_if(ctx.current().a11y->nodes.begin(), ctx.current().a11y->nodes.end(), [](const auto& e) {
         return e.second.label && *e.second.label == "Card" && e.second.role == A11yRole::CheckBox;
     });
-    ASSERT_NE(box, ctx.current().a11y.nodes.end());
+    ASSERT_NE(box, ctx.current().a11y->nodes.end());
     EXPECT_EQ(box->second.toggled, true) << "the default, not the first file's choice";
 }
 
