@@ -9,6 +9,19 @@
 namespace zelto {
 namespace {
 
+// A record that holds a box of a type only declared here, as a header does: copying, moving and
+// destroying it need no more than the declaration.
+struct Declared;
+struct Holder {
+    OptionalBox<Declared> box;
+};
+Holder copy_and_move(const Holder& h) {
+    Holder copy = h;
+    copy = h;
+    Holder moved = std::move(copy);
+    return moved;
+}
+
 // Counts live values, so a leak or a double delete shows.
 struct Counted {
     static inline int live = 0;
@@ -58,6 +71,19 @@ TEST(OptionalBox, FillsAndEmptiesAsAnOptional) {
     EXPECT_FALSE(box);
     box.reset();  // twice is harmless
     EXPECT_FALSE(box);
+}
+
+struct Declared {
+    int value = 0;
+};
+
+TEST(OptionalBox, ARecordHoldingADeclaredTypeCopiesItsValue) {
+    Holder h;
+    h.box = Declared{7};
+    const Holder copy = copy_and_move(h);
+    ASSERT_TRUE(copy.box);
+    EXPECT_EQ(copy.box->value, 7);
+    EXPECT_NE(&*copy.box, &*h.box);
 }
 
 }  // namespace

@@ -9,13 +9,15 @@
 #include "zelto/engine/args_ids.hpp"
 #include "zelto/engine/engine_context.hpp"
 #include "zelto/engine/prefs.hpp"
+#include "zelto/engine/services.hpp"
 #include "zelto/engine/tools/marquee_boxes.hpp"
 #include "zelto/engine/tools/tool_state.hpp"
 #include "zelto/engine/undo.hpp"
 
 namespace zelto {
 
-EngineContext::EngineContext() : marquee_boxes(std::make_unique<MarqueeBoxCache>()) {}
+EngineContext::EngineContext()
+    : services(engine_build_services()), marquee_boxes(std::make_unique<MarqueeBoxCache>()) {}
 EngineContext::EngineContext(EngineContext&&) noexcept = default;
 EngineContext& EngineContext::operator=(EngineContext&&) noexcept = default;
 EngineContext::~EngineContext() = default;

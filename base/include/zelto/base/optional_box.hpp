@@ -9,6 +9,8 @@
 
 namespace zelto {
 
+// The converting constructor and assignment look at the box's own type first: copying a box of a type
+// that is only declared must not ask whether that type is constructible.
 template <class T>
 class OptionalBox {
 public:
@@ -17,7 +19,7 @@ public:
     OptionalBox(OptionalBox&& other) noexcept
         : ops_(std::exchange(other.ops_, nullptr)), value_(std::exchange(other.value_, nullptr)) {}
     template <class U = T>
-        requires std::is_constructible_v<T, U&&> && (!std::is_same_v<std::remove_cvref_t<U>, OptionalBox>)
+        requires(!std::is_same_v<std::remove_cvref_t<U>, OptionalBox>) && std::is_constructible_v<T, U&&>
     OptionalBox(U&& value) : ops_(&kOps), value_(new T(std::forward<U>(value))) {}  // implicit, as an optional's
     ~OptionalBox() { reset(); }
 
@@ -34,7 +36,7 @@ public:
         return *this;
     }
     template <class U = T>
-        requires std::is_constructible_v<T, U&&> && (!std::is_same_v<std::remove_cvref_t<U>, OptionalBox>)
+        requires(!std::is_same_v<std::remove_cvref_t<U>, OptionalBox>) && std::is_constructible_v<T, U&&>
     OptionalBox& operator=(U&& value) {
         OptionalBox made(std::forward<U>(value));
         swap(made);

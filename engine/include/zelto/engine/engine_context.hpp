@@ -10,9 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "zelto/base/optional_box.hpp"
 #include "zelto/document/document.hpp"
 #include "zelto/document/hit_index_cache.hpp"
-#include "zelto/engine/services.hpp"
+#include "zelto/engine/engine_fwd.hpp"
 
 namespace zelto {
 
@@ -23,6 +24,9 @@ class MarqueeBoxCache;
 // owns the decoders, so the program that owns an engine gives it its reader; without one images
 // count as untagged.
 using ImageProfileReader = std::optional<std::string> (*)(std::span<const std::uint8_t> bytes);
+
+// The build's table of modules (services.hpp).
+const EngineServices& engine_build_services();
 
 // Whole seconds since 1970-01-01 00:00 UTC by the system clock (negative before then).
 std::int64_t engine_system_unix_secs();
@@ -36,7 +40,9 @@ struct EngineContext {
     EngineContext& operator=(EngineContext&&) noexcept;
     ~EngineContext();
 
-    EngineServices services = engine_build_services();
+    // The build's table unless the owner changes it; boxed, so only the files that read or change the
+    // table compile services.hpp. Always filled.
+    OptionalBox<EngineServices> services;
     // The time comment messages are stamped with; tests set their own.
     std::function<std::int64_t()> unix_clock = engine_system_unix_secs;
     ImageProfileReader image_profile_reader = nullptr;
