@@ -71,7 +71,7 @@ DocTab engine_tab_new(Document doc, std::optional<std::string> file, const Engin
 
 Engine engine_new_with_document(Document doc) {
     Engine e;
-    engine_add_tab(e, engine_tab_new(std::move(doc), std::nullopt, e.context->services));
+    engine_add_tab(e, engine_tab_new(std::move(doc), std::nullopt, *e.context->services));
     return e;
 }
 

@@ -55,7 +55,7 @@ std::size_t file_tab_add_active(Engine& e, DocTab tab) {
 }
 
 Json file_tab_open_new(Engine& e, Document doc) {
-    return file_index_result(file_tab_add_active(e, engine_tab_new(std::move(doc), std::nullopt, e.context->services)));
+    return file_index_result(file_tab_add_active(e, engine_tab_new(std::move(doc), std::nullopt, *e.context->services)));
 }
 
 CmdResult cmd_file_close(Engine& e, const Json& args) {
@@ -102,7 +102,7 @@ CmdResult cmd_file_revert(Engine& e, const Json&) {
     auto opened = file_open_path(path, std::nullopt);
     if (!opened) return std::unexpected(opened.error());
     // A new tab in the old one's place: new number, no history, no selection, a fresh view.
-    DocTab fresh = engine_tab_new(std::move(opened->document), path, e.context->services);
+    DocTab fresh = engine_tab_new(std::move(opened->document), path, *e.context->services);
     fresh.version_list = std::move(opened->versions);
     fresh.branches = std::move(opened->branches);
     fresh.id = e.next_tab_id++;

@@ -113,7 +113,7 @@ CmdResult cmd_version_restore(Engine& e, const Json& args) {
     restored.name = current.name;
     restored.published_library = current.published_library;
     restored.comments = current.comments;
-    if (e.context->services.proto_comments_follow_layers) e.context->services.proto_comments_follow_layers(restored, current);
+    if (e.context->services->proto_comments_follow_layers) e.context->services->proto_comments_follow_layers(restored, current);
     restored.changed.clear();
 
     if (!has_page(restored, t.page)) {
