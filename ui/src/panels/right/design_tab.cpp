@@ -225,7 +225,8 @@ void design_tab_body(UiState& ui, UiContext& ctx) {
     if (!tab) return;
     const DocPtr doc = tab->document;
     const std::vector<NodeId> ids = tab->selection;
-    const std::optional<VectorEditSession> vector = tab->vector_edit;
+    const std::optional<VectorEditSession> vector =
+        tab->vector_edit ? std::optional<VectorEditSession>(*tab->vector_edit) : std::nullopt;
     const NodeId page = tab->page;
     if (ids.empty())
         page_section(ui, ctx, *doc, page);
