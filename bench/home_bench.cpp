@@ -16,6 +16,7 @@
 #include "zelto/ui/home/home.hpp"
 #include "zelto/ui/home/recents.hpp"
 #include "zelto/ui/state/state.hpp"
+#include "zelto/engine/prefs.hpp"
 
 namespace zelto {
 namespace {
@@ -25,8 +26,8 @@ void BM_HomeTwelveRecentsWithThumbnails(benchmark::State& state) {
     UiContext ctx(tk.context());
     shell::UiState ui = shell::new_ui_state(engine_new_with_document(new_empty_document("Home")), nullptr);
     ui.engine.tabs.clear();
-    ui.engine.prefs.getting_started_dismissed = true;
-    for (int i = 0; i < 12; ++i) ui.engine.prefs.recent_files.push_back("/projects/file " + std::to_string(i) + ".zelto");
+    ui.engine.prefs->getting_started_dismissed = true;
+    for (int i = 0; i < 12; ++i) ui.engine.prefs->recent_files.push_back("/projects/file " + std::to_string(i) + ".zelto");
     ui.win().home = true;
     auto reader = std::make_shared<shell::RecentsReader>();
     const auto ui_thread = std::this_thread::get_id();

@@ -6,6 +6,7 @@
 #include "zelto/base/json.hpp"
 #include "zelto/document/tree_edit.hpp"
 #include "zelto/engine/engine.hpp"
+#include "zelto/engine/tools/tool_state.hpp"
 #include "zelto/engine/new_document.hpp"
 
 namespace {
@@ -29,7 +30,7 @@ void BM_RegionsOfEveryLayer(benchmark::State& state) {
     args["ids"] = ids;
     for (auto _ : state) {
         // Another tool empties the cache: each round computes.
-        e.tool.region_cache.reset();
+        e.tool->region_cache.reset();
         if (!e.execute("shapeBuilder.regions", args)) state.SkipWithError("shapeBuilder.regions failed");
     }
     state.SetComplexityN(state.range(0));

@@ -8,6 +8,7 @@
 #include "zelto/document/paint.hpp"
 #include "zelto/document/tree_edit.hpp"
 #include "zelto/engine/engine.hpp"
+#include "zelto/engine/tools/tool_state.hpp"
 #include "zelto/engine/new_document.hpp"
 #include "zelto/engine/tools/builder_pointer.hpp"
 #include "zelto/engine/tools/builder_regions.hpp"
@@ -37,7 +38,7 @@ void BM_PencilMove(benchmark::State& state) {
     Engine e = page_engine();
     tool_select(e, tool_kind::Pencil);
     tool_pencil_press(e, at(0, 0, PointerKind::Press));
-    auto& stroke = std::get<drag::Pencil>(e.tool.drag);
+    auto& stroke = std::get<drag::Pencil>(e.tool->drag);
     const auto samples = static_cast<std::size_t>(state.range(0));
     std::size_t i = 1;
     for (; i < samples; ++i) tool_pencil_move(e, stroke, at(wave(i).x, wave(i).y));
@@ -99,7 +100,7 @@ void BM_BuilderRegions50(benchmark::State& state) {
     std::size_t regions = 0;
     for (auto _ : state) {
         if (state.range(0)) render_stroke_cache_clear();
-        e.tool.region_cache.reset();
+        e.tool->region_cache.reset();
         auto r = tool_builder_regions(e, ids);
         if (!r) state.SkipWithError("regions failed");
         else regions = (*r)->regions.size();
@@ -126,7 +127,7 @@ void BM_BuilderSweepStepOnCache(benchmark::State& state) {
         x += 6;  // two lookups per step, like a pointer at frame rate
         if (x > 1200) {
             state.PauseTiming();
-            e.tool.drag = DragState{};
+            e.tool->drag = DragState{};
             (void)tool_builder_pointer(e, at(0, 60, PointerKind::Press));
             x = 0;
             state.ResumeTiming();

@@ -16,6 +16,7 @@
 #include "zelto/ui/player/playback.hpp"
 #include "zelto/ui/shell/snapshot.hpp"
 #include "zelto/ui/state/state.hpp"
+#include "zelto/engine/prefs.hpp"
 
 namespace zelto::shell {
 namespace {
@@ -57,7 +58,7 @@ UiState comment_state(int threads) {
     v.zoom = 1;
     v.vw = 1600;
     v.vh = 1000;
-    ui.engine.tool.active = tool_kind::Comment;
+    ui.engine.tool->active = tool_kind::Comment;
     return ui;
 }
 
@@ -91,7 +92,7 @@ void BM_InspectSnapshot(benchmark::State& state) {
     UiState ui = comment_state(kThreads);
     for (int i = 1; i < 50; ++i) engine_add_tab(ui.engine, engine_tab_new(new_empty_document("Tab " + std::to_string(i)), std::nullopt));
     for (int i = 0; i < 1000; ++i)
-        ui.engine.prefs.online_files.push_back(OnlineFile{"wss://files.example", "f" + std::to_string(i),
+        ui.engine.prefs->online_files.push_back(OnlineFile{"wss://files.example", "f" + std::to_string(i),
                                                           "File " + std::to_string(i), "owner", "", "", 0,
                                                           1'700'000'000u + static_cast<std::uint64_t>(i), std::nullopt});
     for (auto _ : state) {

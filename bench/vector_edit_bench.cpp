@@ -14,6 +14,7 @@
 #include "zelto/base/json.hpp"
 #include "zelto/document/tree_edit.hpp"
 #include "zelto/engine/engine.hpp"
+#include "zelto/engine/vector_edit_session.hpp"
 #include "zelto/engine/new_document.hpp"
 #include "zelto/engine/vector/point_snap.hpp"
 #include "zelto/engine/vector/regions.hpp"

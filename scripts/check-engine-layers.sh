@@ -40,7 +40,7 @@ declare -A owner=(
   [annotations.hpp]=dev [app_actions.hpp]=app [args.hpp]=core [args_ids.hpp]=core [batch_rename.hpp]=shared
   [branches.hpp]=versions [catalogue.hpp]=core [cmd_error.hpp]=core [comment_link.hpp]=comments
   [control_line.hpp]=wiring [control_pointer.hpp]=wiring [control_requests.hpp]=wiring [dev_compare.hpp]=dev
-  [doc_compare.hpp]=core [engine.hpp]=core [execute.hpp]=core [export_jobs.hpp]=files
+  [doc_compare.hpp]=core [engine.hpp]=core [engine_context.hpp]=core [engine_fwd.hpp]=core [doc_tab.hpp]=core [execute.hpp]=core [export_jobs.hpp]=files
   [file_selection_raster.hpp]=files [gesture_token.hpp]=core [image_store.hpp]=files [inspect.hpp]=dev
   [layer_clipboard.hpp]=edit [live_state.hpp]=core [new_document.hpp]=core [node_create.hpp]=edit
   [online_files.hpp]=files [prefs.hpp]=core [scoped_target.hpp]=core [services.hpp]=core [tab_id.hpp]=core [tabs.hpp]=core [templates_standin.hpp]=files
@@ -51,12 +51,7 @@ declare -A owner=(
 # Known includes that still run up a level or across to an area the table does not name: "file header" pairs.
 # Each must still exist (so the list only shrinks); mend one by moving the code to its level or by a hook.
 exceptions=(
-  # Up a level: the engine holds the tools' state and the vector session by value, and settles text and vector
-  # editing after each command itself.
-  "include/zelto/engine/engine.hpp zelto/engine/tools/marquee_boxes.hpp"
-  "include/zelto/engine/engine.hpp zelto/engine/tools/tool_state.hpp"
-  "include/zelto/engine/engine.hpp zelto/engine/vector_edit_session.hpp"
-  "src/core/engine.cpp zelto/engine/vector/edit_args.hpp"
+  # Up a level: the executor settles text editing after each command itself.
   "src/core/execute.cpp zelto/engine/text_edit.hpp"
   # Shared routines and property readers that ask an area's document queries.
   "src/shared/diff/layer_properties.cpp zelto/engine/inspect.hpp"

@@ -15,6 +15,8 @@ bash "$root/scripts/setup.sh"
 ZELTO_WERROR=${ZELTO_WERROR:-ON} \
   ZELTO_CMAKE_ARGS="-DZELTO_UNITY=${ZELTO_UNITY:-ON} -DZELTO_BENCH=OFF" bash "$root/scripts/build.sh" Asan
 dir="$root/build/asan"
+# The heaviest headers stay out of the units that don't need them: a figure past its limit fails the run.
+python3 "$root/scripts/include-reach.py" "$dir"
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1}
 export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$root/scripts/lsan-suppressions.txt}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1}

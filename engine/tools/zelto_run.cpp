@@ -15,6 +15,7 @@
 #include "zelto/base/file_io.hpp"
 #include "zelto/engine/control_requests.hpp"
 #include "zelto/engine/engine.hpp"
+#include "zelto/engine/engine_context.hpp"
 #include "zelto/engine/new_document.hpp"
 #include "zelto/render/image_decode.hpp"
 
@@ -44,7 +45,7 @@ int main() {
     // Before any logger is made: the engine's named loggers copy the default one's sinks.
     spdlog::set_default_logger(spdlog::stderr_color_mt("zelto-run"));
     Engine engine = engine_new_with_document(new_empty_document("Untitled"));
-    engine.context.image_profile_reader = render_read_image_profile_name;
+    engine.context->image_profile_reader = render_read_image_profile_name;
     ControlFramer framer;
     char buf[65536];
     for (;;) {

@@ -27,6 +27,8 @@
 #include "zelto/ui/actions/runner.hpp"
 #include "zelto/ui/i18n/translate.hpp"
 #include "zelto/ui/state/state.hpp"
+#include "zelto/engine/prefs.hpp"
+#include "zelto/engine/engine_context.hpp"
 
 namespace zelto {
 namespace {
@@ -66,10 +68,10 @@ int app_main(const std::vector<std::string>& args) {
     });
 
     Engine engine;
-    engine.context.image_profile_reader = render_read_image_profile_name;
+    engine.context->image_profile_reader = render_read_image_profile_name;
     // The network layer arrives with live collaboration; the engine runs without one until then.
     // Recovery copies are native files without a thumbnail, versions or branches.
-    engine.context.recovery_writer = [](const Document& doc) -> std::expected<std::vector<std::uint8_t>, std::string> {
+    engine.context->recovery_writer = [](const Document& doc) -> std::expected<std::vector<std::uint8_t>, std::string> {
         auto bytes = file_save_native(doc, std::nullopt, {}, {});
         if (!bytes) return std::unexpected(format_error_display(bytes.error()));
         return std::move(*bytes);
@@ -106,9 +108,9 @@ int app_main(const std::vector<std::string>& args) {
 
     if (loaded) {
         // Files opened from the command line stay the newest of the loaded recent files.
-        std::vector<std::string> opened = std::move(engine.prefs.recent_files);
-        engine.prefs = *loaded;
-        auto& recent = engine.prefs.recent_files;
+        std::vector<std::string> opened = std::move(engine.prefs->recent_files);
+        *engine.prefs = *loaded;
+        auto& recent = engine.prefs->recent_files;
         for (auto it = opened.rbegin(); it != opened.rend(); ++it) {
             std::erase(recent, *it);
             recent.insert(recent.begin(), *it);
@@ -117,7 +119,7 @@ int app_main(const std::vector<std::string>& args) {
     }
     // What saves killed halfway left beside the recent files goes, off the start-up path: a folder
     // on a slow share must not hold up the window.
-    std::jthread stale_sweep([folders = engine.prefs.recent_files](std::stop_token stop) {
+    std::jthread stale_sweep([folders = engine.prefs->recent_files](std::stop_token stop) {
         std::set<std::string> seen;
         for (const std::string& file : folders) {
             if (stop.stop_requested()) return;
@@ -142,7 +144,7 @@ int app_main(const std::vector<std::string>& args) {
     if (cfg) engine.plugins_dir = *cfg / "Plugins";
 
     // The zelto URL scheme follows the user's choice; registered while they haven't chosen.
-    sync_link_registration(platform, own_executable(), engine.prefs.invite_links);
+    sync_link_registration(platform, own_executable(), engine.prefs->invite_links);
 
     if ((loaded || cl.join_link) && engine.tabs.empty()) (void)engine.execute("file.new", Json::object());
 
@@ -155,7 +157,7 @@ int app_main(const std::vector<std::string>& args) {
     if (reopened > 0) {
         // Start-up messages come before the first frame chooses the language: choose it now.
         const std::optional<std::string> system = ui->host ? ui->host->system_languages() : std::nullopt;
-        (void)ui_choose_language(ui->engine.prefs.language,
+        (void)ui_choose_language(ui->engine.prefs->language,
                                  system ? std::optional<std::string_view>(*system) : std::nullopt);
         shell::set_status(*ui, ui_tr_plural("Recovered {n} unsaved files after the app quit unexpectedly: save them to "
                                             "keep them",

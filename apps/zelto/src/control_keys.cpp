@@ -55,7 +55,7 @@ ControlResult canvas_key(ControlScope scope, const std::string& key, const Press
     if (!took) return std::unexpected(cmd_error_fmt(took.error()));
     if (*took) return Json{{"ok", true}};
     const bool none_held = !m.shift && !m.alt && !m.cmd && !m.ctrl;
-    if (ui.engine.tool.active == tool_kind::Comment && none_held) {
+    if (ui.engine.tool->active == tool_kind::Comment && none_held) {
         int dir = 0;
         if (key == "Up" || key == "ArrowUp") dir = -1;
         if (key == "Down" || key == "ArrowDown") dir = 1;

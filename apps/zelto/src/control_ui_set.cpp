@@ -27,6 +27,7 @@
 #include "zelto/ui/state/state.hpp"
 #include "zelto/ui/standins/control_panels.hpp"
 #include "zelto/ui/variables/window.hpp"
+#include "zelto/engine/prefs.hpp"
 
 namespace zelto {
 namespace {
@@ -83,7 +84,7 @@ Applied left_tab(SetScope& s, const Json& v) {
 }
 
 Applied theme(SetScope& s, const Json& v) {
-    if (auto t = as_text(v)) s.ui().engine.prefs.theme = *t;
+    if (auto t = as_text(v)) s.ui().engine.prefs->theme = *t;
     return {};
 }
 
@@ -103,7 +104,7 @@ Applied home_section(SetScope& s, const Json& v) {
 
 // The three members of the recent files' view, one after another in table order.
 Applied home_recents(const char* name, SetScope& s, const Json& v) {
-    (void)shell::recents_apply_control(Json{{name, v}}, s.ui().engine.prefs);
+    (void)shell::recents_apply_control(Json{{name, v}}, *s.ui().engine.prefs);
     return {};
 }
 

@@ -28,6 +28,7 @@
 #include "zelto/app/prefs_file.hpp"
 #include "zelto/app/recovery.hpp"
 #include "zelto/base/ascii.hpp"
+#include "zelto/engine/prefs.hpp"
 
 extern char** environ;
 

@@ -17,6 +17,7 @@
 #include "zelto/base/json.hpp"
 #include "zelto/codec/json_text.hpp"
 #include "zelto/codec/json_write.hpp"
+#include "zelto/engine/prefs.hpp"
 
 namespace zelto {
 namespace fs = std::filesystem;

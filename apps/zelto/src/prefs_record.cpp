@@ -6,6 +6,7 @@
 #include "record_fields.hpp"
 #include "zelto/app/prefs_file.hpp"
 #include "zelto/engine/live_state.hpp"
+#include "zelto/engine/prefs.hpp"
 
 namespace zelto {
 namespace {

@@ -16,6 +16,7 @@
 #include "zelto/base/ascii.hpp"
 #include "zelto/base/file_io.hpp"
 #include "zelto/engine/engine.hpp"
+#include "zelto/engine/engine_context.hpp"
 #include "zelto/engine/tabs.hpp"
 
 namespace zelto {
@@ -341,7 +342,7 @@ void Recovery::plan_snapshots_into(Engine& engine, bool blocking, RecoveryWork& 
         if (running && !blocking) continue;  // next pass, once the older write has landed
         DocPtr doc = engine_tab_committed_document(t);
         std::optional<std::string> note;  // online notes arrive with live collaboration
-        const SaveNativeFn& writer = native_writer ? native_writer : engine.context.recovery_writer;
+        const SaveNativeFn& writer = native_writer ? native_writer : engine.context->recovery_writer;
         SnapshotWrite write{file_of(t.id), ++next_order, folder / fmt::format("{}.zelto", t.id),
                             folder / fmt::format("{}.online", t.id), note, doc, writer};
         // The older writer is joined with the work; its copy can't land over this one (its order is older).

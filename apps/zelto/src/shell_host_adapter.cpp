@@ -7,6 +7,7 @@
 #include "zelto/ui/i18n/translate.hpp"
 #include "zelto/ui/shell/theme.hpp"
 #include "zelto/ui/state/state.hpp"
+#include "zelto/engine/prefs.hpp"
 
 namespace zelto {
 

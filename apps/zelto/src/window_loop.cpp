@@ -36,6 +36,7 @@
 #include "zelto/ui/actions/runner.hpp"
 #include "zelto/ui/shell/windows/windows.hpp"
 #include "zelto/ui/state/state.hpp"
+#include "zelto/ui/a11y/node.hpp"
 
 namespace zelto {
 namespace {
@@ -98,7 +99,7 @@ void publish_a11y(A11yBridge& bridge, UiContext& ctx, SDL_Window* window, const 
     SDL_GetWindowSize(window, &w, &h);
     const bool focused = (SDL_GetWindowFlags(window) & SDL_WINDOW_INPUT_FOCUS) != 0;
     const UiId canvas = ui_a11y_focus_get(ctx), focus = ui_focused_widget(ctx);
-    bridge.publish(a11y_publish(ctx.window(id).a11y, id, title, UiRect{0, 0, float(w), float(h)}, focused, canvas, focus),
+    bridge.publish(a11y_publish(*ctx.window(id).a11y, id, title, UiRect{0, 0, float(w), float(h)}, focused, canvas, focus),
                    x, y);
 }
 

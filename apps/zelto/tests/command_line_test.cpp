@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "zelto/engine/engine.hpp"
+#include "zelto/engine/prefs.hpp"
 
 namespace zelto {
 namespace {
@@ -95,7 +96,7 @@ TEST(CommandLine, FilesOpenThroughTheOpenCommand) {
     EXPECT_EQ(open_command_line_files(e, {"plan\xff.zelto", missing}),
               (std::vector<std::string>{"path is not valid UTF-8", missing + ": No such file or directory"}));
     EXPECT_TRUE(e.tabs.empty());
-    EXPECT_TRUE(e.prefs.recent_files.empty());
+    EXPECT_TRUE(e.prefs->recent_files.empty());
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "zelto/engine/tools/tool_state.hpp"
 #include "zelto/ui/dialogs/dialogs.hpp"
 #include "zelto/ui/state/state.hpp"
+#include "zelto/engine/prefs.hpp"
 
 namespace zelto {
 namespace {
@@ -29,7 +30,7 @@ TEST_F(UiKey, ArgumentErrors) {
 
 TEST_F(UiKey, ArrowsNudgeTheSelectionOrItsSize) {
     const Json before = node();
-    const double big = ui->engine.prefs.nudge_big;
+    const double big = ui->engine.prefs->nudge_big;
     ok("ui.key", Json{{"key", "ArrowRight"}, {"shift", true}});
     EXPECT_DOUBLE_EQ(node()["x"].get<double>(), before["x"].get<double>() + big);
     ok("ui.key", Json{{"key", "Down"}});

@@ -14,6 +14,7 @@
 #include "logging.hpp"
 #include "test_dir.hpp"
 #include "zelto/app/recovery.hpp"
+#include "zelto/engine/prefs.hpp"
 
 namespace zelto {
 namespace {

@@ -9,6 +9,7 @@
 #include "zelto/codec/json_write.hpp"
 #include "zelto/document/icc.hpp"
 #include "zelto/engine/engine.hpp"
+#include "zelto/engine/engine_context.hpp"
 #include "zelto/engine/new_document.hpp"
 #include "zelto/render/export_raster.hpp"
 #include "zelto/render/image_decode.hpp"
@@ -39,7 +40,7 @@ TEST(ImageFill, PlacedPngDrawsItsPixels) {
         write_file(file, *png);
     }
     Engine e = engine_new_with_document(new_empty_document("Pictures"));
-    e.context.image_profile_reader = render_read_image_profile_name;
+    e.context->image_profile_reader = render_read_image_profile_name;
     Json args = Json::object();
     args["path"] = file.string();
     args["width"] = 80;

@@ -15,6 +15,7 @@
 #include "test_dir.hpp"
 #include "zelto/base/json.hpp"
 #include "zelto/codec/json_write.hpp"
+#include "zelto/engine/prefs.hpp"
 
 namespace zelto {
 namespace {

@@ -14,6 +14,7 @@
 #include "test_dir.hpp"
 #include "zelto/engine/catalogue.hpp"
 #include "zelto/engine/engine.hpp"
+#include "zelto/engine/engine_context.hpp"
 #include "zelto/format/native_file.hpp"
 
 namespace zelto {
@@ -387,7 +388,7 @@ TEST(Recovery, CopiesOfTheEnginesWriterComeBackUnsaved) {
     auto r = Recovery::claim_lock(d.path);
     ASSERT_TRUE(r);
     Engine e;
-    e.context.recovery_writer = [](const Document& doc) -> std::expected<std::vector<std::uint8_t>, std::string> {
+    e.context->recovery_writer = [](const Document& doc) -> std::expected<std::vector<std::uint8_t>, std::string> {
         auto bytes = file_save_native(doc, std::nullopt, {}, {});
         if (!bytes) return std::unexpected(format_error_display(bytes.error()));
         return std::move(*bytes);

@@ -1,5 +1,6 @@
 // The program's services as the shell reaches them.
 #include "zelto/app/shell_host_adapter.hpp"
+#include "zelto/engine/prefs.hpp"
 
 #include <gtest/gtest.h>
 #include <spdlog/sinks/ringbuffer_sink.h>

@@ -1,6 +1,6 @@
 #include "zelto/engine/engine.hpp"
+#include "zelto/engine/engine_context.hpp"
 #include "zelto/base/json.hpp"
-#include "zelto/engine/vector/edit_args.hpp"
 
 #include <algorithm>
 #include <chrono>
@@ -22,17 +22,10 @@ namespace {
 constexpr float kLightPage = 245.0f / 255.0f;
 constexpr float kDarkPage = 30.0f / 255.0f;
 
-bool is_vector_layer(const Node& n) { return n.is<VectorKind>(); }
-
 // The page above a node, walking at most 10,000 parents.
 std::optional<NodeId> page_above(const Document& doc, NodeId id) { return doc_page_of(doc, id); }
 
 }  // namespace
-
-Engine::Engine() = default;
-Engine::Engine(Engine&&) noexcept = default;
-Engine& Engine::operator=(Engine&&) noexcept = default;
-Engine::~Engine() = default;
 
 std::int64_t engine_system_unix_secs() {
     return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
@@ -78,7 +71,7 @@ DocTab engine_tab_new(Document doc, std::optional<std::string> file, const Engin
 
 Engine engine_new_with_document(Document doc) {
     Engine e;
-    engine_add_tab(e, engine_tab_new(std::move(doc), std::nullopt, e.context.services));
+    engine_add_tab(e, engine_tab_new(std::move(doc), std::nullopt, *e.context->services));
     return e;
 }
 
@@ -164,11 +157,10 @@ void engine_tab_sanitize(DocTab& tab) {
         }
     // Vector editing survives only on an existing vector layer of the current page.
     if (tab.vector_edit) {
-        const Node* n = doc_node(doc, tab.vector_edit->node);
-        if (n && is_vector_layer(*n) && page_above(doc, n->id) == tab.page) {
-            vec_session_clamp(*tab.vector_edit, (*n->as<VectorKind>()).network);
-            vec_session_clamp_others(*tab.vector_edit, doc);
-        } else
+        // Vector editing settles its own session; a build without it has none to keep.
+        if (const auto settle = engine_build_services().vec_session_settle)
+            settle(tab);
+        else
             tab.vector_edit.reset();
     }
     // A rotation origin belongs to the selection it was set for.
@@ -182,30 +174,6 @@ void engine_end_text_preview(DocTab& tab) {
     tab.document = std::move(tab.text_preview_base);
     tab.text_preview_base = nullptr;
     ++tab.revision;
-}
-
-Json engine_status_json(const Engine& e) {
-    Json out = Json::object();
-    const DocTab* tab = e.active_tab();
-    if (!tab) {
-        out["documents"] = json_int(0);
-        return out;
-    }
-    const DocPtr& real = tab->version_preview ? tab->version_preview->document
-                         : tab->text_preview_base ? tab->text_preview_base
-                                                  : tab->document;
-    out["document"] = tab->document->name;
-    out["path"] = tab->file ? Json(*tab->file) : Json(nullptr);
-    out["dirty"] = !(real == tab->saved && !tab->unsaved_extra);
-    out["page"] = Json(static_cast<std::uint64_t>(tab->page));
-    out["selection"] = node_ids_json(tab->selection);
-    out["tool"] = std::string(tool_name(e.tool.active));
-    out["zoom"] = std::isfinite(tab->viewport.zoom) ? Json(tab->viewport.zoom) : Json(nullptr);
-    auto [undo, redo] = engine_undo_depths(e);
-    out["undo"] = Json(static_cast<std::uint64_t>(undo));
-    out["redo"] = Json(static_cast<std::uint64_t>(redo));
-    out["documents"] = Json(static_cast<std::uint64_t>(e.tabs.size()));
-    return out;
 }
 
 void engine_set_dark_theme(Engine& e, bool dark) {

@@ -17,6 +17,8 @@
 #include "zelto/engine/tabs.hpp"
 #include "zelto/engine/text_edit.hpp"
 #include "zelto/engine/undo.hpp"
+#include "zelto/engine/engine_context.hpp"
+#include "zelto/engine/catalogue.hpp"
 
 namespace zelto {
 
@@ -100,7 +102,7 @@ std::optional<std::string> engine_validate_edit(Engine& e, std::string_view id, 
     if (e.last_command)
         if (const CommandSpec* command = engine_command_lookup(id); command && command->policy.repeats_last_command)
             checked_id = e.last_command->id;
-    return engine_check_document_edit(e.context.services, checked_id, *snap.document, *tab->document);
+    return engine_check_document_edit(*e.context->services, checked_id, *snap.document, *tab->document);
 }
 
 void branch_sync_heads(Engine& e) {
@@ -156,7 +158,7 @@ CmdResult engine_execute_command(Engine& e, const CommandSpec& command, const Js
     // puts every tab back when a step fails.
     bool batch_step = false;
     // A refused or failed command leaves no vector edit session behind on layers it had changed.
-    std::optional<VectorEditSession> session_before;
+    OptionalBox<VectorEditSession> session_before;
     if (const DocTab* tab = e.active_tab()) {
         const DocPtr* base = batch_base(e, tab->id);
         batch_step = base != nullptr;
@@ -207,7 +209,7 @@ CmdResult engine_execute_command(Engine& e, const CommandSpec& command, const Js
                 // The pass runs under the guard too: a fault in it (an allocation that fails on a
                 // huge document) fails this command and leaves the document as it was.
                 CmdResult pass = engine_command_guard(id, [&]() -> CmdResult {
-                    engine_doc_reconcile(doc_mut(*tab), *snap->document, e.context.services);
+                    engine_doc_reconcile(doc_mut(*tab), *snap->document, *e.context->services);
                     return Json();
                 });
                 if (!pass) {

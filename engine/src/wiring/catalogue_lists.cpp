@@ -47,6 +47,7 @@
 #include "zelto/base/json.hpp"
 #include "zelto/engine/annotations.hpp"
 #include "core/command_modules.hpp"
+#include "zelto/engine/catalogue.hpp"
 
 namespace zelto {
 

@@ -1,4 +1,5 @@
 #include "core/command_modules.hpp"
+#include "zelto/engine/catalogue.hpp"
 
 namespace zelto {
 

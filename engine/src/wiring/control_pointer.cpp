@@ -125,7 +125,7 @@ std::expected<Json, std::string> control_pointer_inject(Engine& e, const Json& p
     const DocTab* t = e.active_tab();
     Json out = Json::object();
     out["selection"] = t ? node_ids_json(t->selection) : Json::array();
-    out["tool"] = std::string(tool_name(e.tool.active));
+    out["tool"] = std::string(tool_name(e.tool->active));
     return out;
 }
 

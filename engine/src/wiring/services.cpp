@@ -7,6 +7,7 @@
 #include "zelto/engine/proto/comments.hpp"
 #include "areas/styles/style_sync.hpp"
 #include "areas/variables/var_apply.hpp"
+#include "zelto/engine/vector/edit_args.hpp"
 
 namespace zelto {
 
@@ -18,6 +19,7 @@ const EngineServices& engine_build_services() {
         s.comp_check_instance_overrides = comp_check_locked_properties;
         s.comp_sync_instances = comp_sync_instances;
         s.doc_prepare_open = style_prepare_open;
+        s.vec_session_settle = vec_session_settle;
         s.style_refresh_bound_styles = style_refresh_bound_styles;
         s.var_apply_bound_values = [](Document& d, const Document* previous, const std::vector<NodeId>* scope) {
             var_apply_bound_values(d, previous, scope);

@@ -1,4 +1,5 @@
 #include "zelto/ui/a11y/publish.hpp"
+#include "zelto/ui/a11y/node.hpp"
 
 #include <algorithm>
 #include <cmath>

@@ -18,6 +18,7 @@
 #include "zelto/ui/actions/runner.hpp"
 #include "zelto/ui/i18n/translate.hpp"
 #include "zelto/ui/state/state.hpp"
+#include "zelto/engine/prefs.hpp"
 
 namespace zelto::shell {
 
@@ -100,8 +101,8 @@ void panel_widths(UiState& ui, const Json& args) {
     widths[1] = clamp_right_width(widths[1]);
     ui.win().panel_widths = widths;
     if (!ui.current_window) {
-        ui.engine.prefs.panel_widths = widths;
-        ui.host->save_prefs(ui.engine.prefs);
+        ui.engine.prefs->panel_widths = widths;
+        ui.host->save_prefs(*ui.engine.prefs);
     }
 }
 
@@ -217,7 +218,7 @@ void apply_one(UiState& ui, UiEffect& effect) {
     } else if (name == "home.gettingStarted") {
         w.home = true;
         w.home_view.section = HomeSection::Recents;
-        ui.host->save_prefs(ui.engine.prefs);
+        ui.host->save_prefs(*ui.engine.prefs);
     } else if (name == "present") {
         auto start = effect_node_id(args, "start");
         if (!start) return;

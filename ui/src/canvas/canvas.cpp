@@ -21,6 +21,7 @@
 #include "zelto/ui/actions/runner.hpp"
 #include "zelto/ui/state/state.hpp"
 #include "zelto/ui/host/toolkit_state.hpp"
+#include "zelto/engine/tools/tool_state.hpp"
 
 namespace zelto::shell {
 
@@ -36,8 +37,8 @@ void bump(DocTab& tab) { ++tab.revision; }
 void clear_vector_hover(UiState& ui) {
     DocTab* tab = ui.engine.active_tab();
     if (!tab || !tab->vector_edit) return;
-    ui.engine.tool.overlay.vector_hover.reset();
-    ui.engine.tool.overlay.vector_hover_on.reset();
+    ui.engine.tool->overlay.vector_hover.reset();
+    ui.engine.tool->overlay.vector_hover_on.reset();
     bump(*tab);
 }
 
@@ -419,7 +420,7 @@ void canvas_show(UiState& ui, UiContext& ctx, RenderWorkerHandle& worker, const 
     canvas_image_draw(ui, ctx, draw, rect);
 
     // The canvas overlays; the frame-title areas they drew are what the tools hit-test.
-    if (hooks.overlays) ui.engine.tool.label_areas = hooks.overlays(ui, ctx, rect);
+    if (hooks.overlays) ui.engine.tool->label_areas = hooks.overlays(ui, ctx, rect);
 
     // The zoom rectangle, then the other layers, each above the one before.
     canvas_zoom_rect_draw(c, in.pointer);

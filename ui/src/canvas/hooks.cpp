@@ -22,6 +22,7 @@
 #include "zelto/ui/host/slots.hpp"
 #include "zelto/ui/state/state.hpp"
 #include "zelto/ui/versions/versions.hpp"
+#include "zelto/engine/tools/tool_state.hpp"
 
 namespace zelto::shell {
 
@@ -100,7 +101,7 @@ std::expected<ToolKeyResult, CmdError> tool_key_standin(Engine&, std::string_vie
     return ToolKeyResult{false};
 }
 
-ToolCursor tool_cursor_hint_of(const Engine& engine) { return engine.tool.overlay.cursor; }
+ToolCursor tool_cursor_hint_of(const Engine& engine) { return engine.tool->overlay.cursor; }
 
 std::expected<void, std::string> canvas_texture_upload_gl(std::optional<UiTexture>& texture, const UiColorImage& image,
                                                           UiTextureFilter filter) {

@@ -24,6 +24,8 @@
 #include "canvas/overlay_area.hpp"
 #include "widgets/common.hpp"
 #include "zelto/ui/host/toolkit_state.hpp"
+#include "zelto/engine/tools/tool_state.hpp"
+#include "zelto/ui/a11y/node.hpp"
 
 namespace zelto::shell {
 
@@ -144,7 +146,7 @@ void show_flyout(UiState& ui, UiContext& ctx, const Tokens& t, const ToolGroup& 
     ui.extra().regions_recording.popup = ui_current_layer(ctx).id;
     ui.extra().regions_recording.popup_opener = ui_focused_widget(ctx);
     ImDrawList* draw = ImGui::GetWindowDrawList();
-    const ToolKind current = ui.engine.tool.active;
+    const ToolKind current = ui.engine.tool->active;
     std::optional<ToolKind> picked;
     for (std::size_t i = 0; i < g.tools.size(); ++i) {
         const ToolKind tool = g.tools[i];
@@ -204,7 +206,7 @@ void show_main_bar(UiState& ui, UiContext& ctx, UiRect canvas) {
     const UiRect bar = toolbar_frame(ui, canvas, kMainBarWidth, t.panel_bg, t.border);
     ImDrawList* draw = ImGui::GetWindowDrawList();
     const float cy = (bar.y0 + bar.y1) / 2;
-    const ToolKind current = ui.engine.tool.active;
+    const ToolKind current = ui.engine.tool->active;
     float x = bar.x0 + 8;
     std::optional<std::pair<const ToolGroup*, float>> flyout;
 
@@ -396,7 +398,7 @@ void show_toolbar(UiState& ui, UiContext& ctx, UiRect canvas) {
         show_view_only_bar(ui, ctx, canvas);
     } else if (tab && tab->vector_edit) {
         show_vector_edit_bar(ui, ctx, canvas);
-    } else if (ui.engine.tool.active == tk::ShapeBuilder) {
+    } else if (ui.engine.tool->active == tk::ShapeBuilder) {
         show_shape_builder_bar(ui, ctx, canvas);
     } else {
         show_main_bar(ui, ctx, canvas);

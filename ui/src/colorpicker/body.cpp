@@ -33,6 +33,7 @@
 #include "zelto/ui/widgets/menu.hpp"
 #include "zelto/ui/widgets/paint_swatch.hpp"
 #include "zelto/ui/widgets/text_inputs.hpp"
+#include "zelto/engine/tools/tool_state.hpp"
 
 namespace zelto::shell {
 
@@ -364,7 +365,7 @@ void swatch_rows(UiState& ui, UiContext& ctx, const Tokens& theme, const Paint& 
         const std::vector<Color>& page = cp_page_colors(ctx.store(), *tab);
         if (!page.empty()) wrapped(ui_tr_text("On this page"), page, false);
     }
-    if (!ui.engine.tool.picked_colors.empty()) wrapped(ui_tr_text("Recent"), ui.engine.tool.picked_colors, true);
+    if (!ui.engine.tool->picked_colors.empty()) wrapped(ui_tr_text("Recent"), ui.engine.tool->picked_colors, true);
 }
 
 }  // namespace

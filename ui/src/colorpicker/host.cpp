@@ -12,6 +12,7 @@
 #include "zelto/engine/args_ids.hpp"
 #include "zelto/engine/catalogue.hpp"
 #include "zelto/engine/engine.hpp"
+#include "zelto/engine/tools/tool_state.hpp"
 #include "zelto/engine/execute.hpp"
 #include "zelto/engine/tools/pick_colour.hpp"
 #include "zelto/engine/undo.hpp"
@@ -278,7 +279,7 @@ void ui_color_apply(UiState& ui, const ColorTarget& target, const Paint& given, 
         }
     }
     if (auto r = shell_execute(ui, command->id, command->args); !r) set_status(ui, cmd_error_fmt(r.error()));
-    if (std::holds_alternative<SolidPaint>(paint.kind)) tool_remember_color(e.tool.picked_colors, ui_color_of_paint(paint, kBlack));
+    if (std::holds_alternative<SolidPaint>(paint.kind)) tool_remember_color(e.tool->picked_colors, ui_color_of_paint(paint, kBlack));
 }
 
 void ui_color_commit(UiState& ui) {

@@ -15,6 +15,7 @@
 #include "zelto/base/json.hpp"
 #include "zelto/document/image_presets.hpp"
 #include "zelto/engine/engine.hpp"
+#include "zelto/engine/engine_context.hpp"
 #include "zelto/ui/a11y/a11y.hpp"
 #include "zelto/ui/actions/runner.hpp"
 #include "zelto/ui/colorpicker/host.hpp"
@@ -92,7 +93,7 @@ std::string profile_name(const Engine& e, UiContext& ctx, const std::string& key
         const auto entry = store.find(key);
         if (entry == store.end() || !entry->second.data) return unknown;  // not answered before: nothing cached
         std::optional<std::string> answer;
-        if (e.context.image_profile_reader) answer = e.context.image_profile_reader(*entry->second.data);
+        if (e.context->image_profile_reader) answer = e.context->image_profile_reader(*entry->second.data);
         if (answers.by_key.size() >= kProfileAnswersKept) answers.by_key.clear();
         it = answers.by_key.emplace(key, std::move(answer)).first;
         ui_slot_set(ctx, id, answers);

@@ -200,7 +200,7 @@ std::optional<Json> comment_step(UiState& ui, UiContext* ctx, int dir) {
 
 void comment_nav_keys(UiState& ui, UiContext& ctx) {
     const CommentsUi& cs = *ui.win().comments;
-    if (ui.engine.tool.active != tool_kind::Comment || cs.new_comment || cs.edit || cs.mentions_showing) return;
+    if (ui.engine.tool->active != tool_kind::Comment || cs.new_comment || cs.edit || cs.mentions_showing) return;
     if (const UiId focused = ui_focused_widget(ctx)) {
         const bool reply_box = cs.open_thread && focused == ui_id("comment_reply", *cs.open_thread);
         if (!reply_box || !cs.reply_draft.empty()) return;

@@ -16,6 +16,7 @@
 #include "zelto/ui/actions/files.hpp"
 #include "zelto/ui/actions/runner.hpp"
 #include "zelto/ui/state/state.hpp"
+#include "zelto/engine/prefs.hpp"
 
 namespace zelto::shell {
 namespace {
@@ -79,7 +80,7 @@ Json number_or_null(double v) { return std::isfinite(v) ? Json(v) : Json(nullptr
 }  // namespace
 
 std::string comment_user_name(const Engine& engine) {
-    const std::string_view name = ascii_trim(engine.prefs.user_name);
+    const std::string_view name = ascii_trim(engine.prefs->user_name);
     return name.empty() ? std::string("You") : std::string(name);
 }
 
@@ -102,7 +103,7 @@ CommentPin comment_pin_of(const Comment& c, std::string_view user, UiVec2 anchor
 bool comment_pins_shown(const UiState& ui) {
     const CommentsUi& c = *ui.win().comments;
     const DocTab* tab = ui.engine.active_tab();
-    return ui.engine.tool.active == tool_kind::Comment || (tab && tab->viewport.comments) || c.open_thread ||
+    return ui.engine.tool->active == tool_kind::Comment || (tab && tab->viewport.comments) || c.open_thread ||
            c.new_comment;
 }
 
@@ -224,7 +225,7 @@ PinPointerOutcome comment_pins_pointer_step(UiState& ui, const PinPointerInput& 
         if (in.pressed && cs.open_thread) {
             ui_comment_thread_close(cs);
             // The comment tool still gets the click that closed the thread.
-            out.consumed = ui.engine.tool.active != tool_kind::Comment;
+            out.consumed = ui.engine.tool->active != tool_kind::Comment;
         }
         return out;
     }

@@ -18,6 +18,7 @@
 #include "zelto/ui/state/state.hpp"
 #include "zelto/ui/variables/window.hpp"
 #include "zelto/ui/host/toolkit_state.hpp"
+#include "zelto/engine/prefs.hpp"
 
 namespace zelto::shell {
 
@@ -105,7 +106,7 @@ bool dialogs_close_top_on_escape(UiState& ui, UiContext& ctx) {
     return true;
 }
 
-bool dialog_terms_shown(const UiState& ui) { return !ui.engine.prefs.eula_accepted || ui.win().eula_open; }
+bool dialog_terms_shown(const UiState& ui) { return !ui.engine.prefs->eula_accepted || ui.win().eula_open; }
 
 bool prefs_language_selected(std::string_view stored, std::string_view choice) { return ascii_iequal(stored, choice); }
 

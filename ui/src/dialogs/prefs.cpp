@@ -18,6 +18,7 @@
 #include "zelto/ui/widgets/num_field.hpp"
 #include "zelto/ui/widgets/text_inputs.hpp"
 #include "zelto/ui/state/state.hpp"
+#include "zelto/engine/prefs.hpp"
 
 namespace zelto::shell {
 
@@ -88,14 +89,14 @@ std::optional<double> nudge_field(UiContext& ctx, std::string_view key, std::str
 
 void pref_user_name_row(UiContext& ctx, UiState& ui) {
     row_label(ui_tr_text("Your name in comments"), tokens(ctx));
-    if (auto name = ui_inline_edit(ctx, ui_id("pref_user_name"), ui.engine.prefs.user_name, alloc(160, 24), ui_tr_text("You"),
+    if (auto name = ui_inline_edit(ctx, ui_id("pref_user_name"), ui.engine.prefs->user_name, alloc(160, 24), ui_tr_text("You"),
                                    ui_tr_text("Your name in comments")))
         (void)shell_run_command(ui, "pref.userName", Json{{"name", *name}});
 }
 
 void pref_nudge_row(UiContext& ctx, UiState& ui) {
     row_label(ui_tr_text("Nudge amount"), tokens(ctx));
-    const double small = ui.engine.prefs.nudge_small, big = ui.engine.prefs.nudge_big;
+    const double small = ui.engine.prefs->nudge_small, big = ui.engine.prefs->nudge_big;
     const auto new_small = nudge_field(ctx, "small", ui_tr_text("Small nudge"), small, 0.1, 100);
     ImGui::SameLine();
     const auto new_big = nudge_field(ctx, "big", ui_tr_text("Big nudge"), big, 1, 1000);
@@ -108,7 +109,7 @@ void pref_theme_row(UiContext& ctx, UiState& ui) {
     row_label(ui_tr_text("Theme"), t);
     for (std::size_t i = 0; i < kThemes.size(); ++i) {
         const ThemeChoice& c = kThemes[i];
-        if (selectable(ctx, "pref_theme", i, ui_tr_text(c.label), prefs_language_selected(ui.engine.prefs.theme, c.label), t))
+        if (selectable(ctx, "pref_theme", i, ui_tr_text(c.label), prefs_language_selected(ui.engine.prefs->theme, c.label), t))
             (void)shell_run_command(ui, c.command, Json::object());
         ImGui::SameLine();
     }
@@ -120,7 +121,7 @@ void pref_language_row(UiContext& ctx, UiState& ui) {
     row_label(ui_tr_text("Language"), t);
     ImGui::BeginGroup();
     std::optional<std::string> chosen;
-    const std::string stored = ui.engine.prefs.language;
+    const std::string stored = ui.engine.prefs->language;
     if (selectable(ctx, "pref_language", 0, ui_tr_text("System"), prefs_language_selected(stored, "system"), t))
         chosen = "system";
     const auto langs = ui_languages();
@@ -145,7 +146,7 @@ void pref_publish_server_row(UiContext& ctx, UiState& ui) {
     const Tokens t = tokens(ctx);
     const std::string label(ui_tr_text("Server for online sharing"));
     row_label(label, t);
-    const std::string server = ui.engine.prefs.publish_server;
+    const std::string server = ui.engine.prefs->publish_server;
     if (auto url = ui_inline_edit_row(ctx, ui_id("pref_publish_server"), server, 220, label))
         (void)shell_run_command(ui, "pref.publishServer", Json{{"url", *url}});
     ImGui::SameLine();
@@ -161,7 +162,7 @@ void prefs_dialog_show(UiState& ui, UiContext& ctx, const Tokens& t) {
     const bool open = dialog_window(ctx, t, {std::string(ui_tr_text("Preferences")), "preferences", DialogAnchor::Centre, 440},
                                     [&] {
         // The switches show the values before this frame's clicks.
-        const Prefs p = ui.engine.prefs;
+        const Prefs p = *ui.engine.prefs;
         std::vector<std::string_view> switched;
         for (const Switch& s : kSwitches)
             if (ui_checkbox(ctx, p.*s.value, ui_tr_text(s.label))) switched.push_back(s.command);

@@ -12,6 +12,7 @@
 #include "zelto/ui/widgets/buttons.hpp"
 #include "zelto/ui/widgets/labels.hpp"
 #include "zelto/ui/state/state.hpp"
+#include "zelto/engine/prefs.hpp"
 
 namespace zelto::shell {
 
@@ -77,10 +78,10 @@ void legal_terms_block(UiState& ui, UiContext& ctx, const Tokens& t, UiColor sub
 }
 
 void terms_accept(UiState& ui) {
-    ui.engine.prefs.eula_accepted = true;
+    ui.engine.prefs->eula_accepted = true;
     ui.win().eula_open = false;
     (void)shell_run_command(ui, "pref.eulaAccept", Json{{"accepted", true}});
-    ui.host->save_prefs(ui.engine.prefs);
+    ui.host->save_prefs(*ui.engine.prefs);
 }
 
 void terms_decline(UiState& ui) {
@@ -121,7 +122,7 @@ void terms_dialog_show(UiState& ui, UiContext& ctx, const Tokens& t) {
             terms_buttons(ctx, ui, t.accent);
         });
     // Before acceptance the close button does nothing: the dialog is back on the next frame.
-    if (!open && ui.engine.prefs.eula_accepted) ui.win().eula_open = false;
+    if (!open && ui.engine.prefs->eula_accepted) ui.win().eula_open = false;
 }
 
 }  // namespace zelto::shell

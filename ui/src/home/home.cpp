@@ -17,6 +17,7 @@
 #include "zelto/ui/widgets/buttons.hpp"
 #include "zelto/ui/widgets/labels.hpp"
 #include "zelto/ui/state/state.hpp"
+#include "zelto/engine/prefs.hpp"
 
 namespace zelto::shell {
 
@@ -92,7 +93,7 @@ void tips_card(UiState& ui, UiContext& ctx, const Tokens& t) {
     if (ui_icon_button_at(ctx, child_id("tips_close"), close, Icon::Close,
                           ui_tr_text("Hide these tips (Getting started in the Help menu shows them again)"))) {
         (void)shell_run_command(ui, "help.gettingStarted", Json{{"show", false}});
-        ui.host->save_prefs(ui.engine.prefs);
+        ui.host->save_prefs(*ui.engine.prefs);
     }
     const float cell = (lay.width - 32) / static_cast<float>(lay.columns);
     for (std::size_t i = 0; i < kTips.size(); ++i) {
@@ -156,11 +157,11 @@ void recents_page(UiState& ui, UiContext& ctx, const Tokens& t) {
     family_text_lc(ctx, "proportional", join.x0, join.y0 + 12, ui_tr_text("Joining with a code is not available yet"),
                    11, t.text_secondary);
     // Tips.
-    if (!ui.engine.prefs.getting_started_dismissed) tips_card(ui, ctx, t);
+    if (!ui.engine.prefs->getting_started_dismissed) tips_card(ui, ctx, t);
     // Open files.
     open_files(ui, ctx, t);
     // Recent files, or a way to the templates.
-    if (!ui.engine.prefs.recent_files.empty()) {
+    if (!ui.engine.prefs->recent_files.empty()) {
         recent_files_view(ui, ctx);
         return;
     }

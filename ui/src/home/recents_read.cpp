@@ -12,6 +12,7 @@
 #include "zelto/ui/home/home.hpp"
 #include "zelto/ui/home/recents.hpp"
 #include "zelto/ui/i18n/translate.hpp"
+#include "zelto/engine/prefs.hpp"
 
 namespace zelto::shell {
 

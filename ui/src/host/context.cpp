@@ -3,8 +3,11 @@
 #include <cmath>
 
 #include "zelto/base/internal_error.hpp"
+#include "zelto/ui/a11y/node.hpp"
 
 namespace zelto {
+
+UiWindowFrame::UiWindowFrame() : a11y(A11yTree{}) {}
 namespace {
 
 std::size_t button_index(UiButton b) { return static_cast<std::size_t>(b); }
@@ -37,7 +40,7 @@ void ui_frame_begin(UiContext& ctx, std::uint32_t window, double time, bool a11y
     w.widgets.clear();
     w.focus_move = UiFocusMove::none;
     w.a11y_active = a11y;
-    w.a11y.clear();
+    w.a11y->clear();
     w.ime_area.reset();
     w.ime_cursor.reset();
 }

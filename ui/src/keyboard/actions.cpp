@@ -9,6 +9,8 @@
 #include "zelto/ui/keyboard/keyboard.hpp"
 #include "zelto/ui/actions/runner.hpp"
 #include "zelto/ui/state/state.hpp"
+#include "zelto/engine/tools/tool_state.hpp"
+#include "zelto/engine/prefs.hpp"
 
 namespace zelto::shell {
 
@@ -24,7 +26,7 @@ bool vector_editable(const Node& n) {
 // Enter: place with a drawing tool, or edit the selected shapes' points or text. False when the
 // general case applies.
 bool enter_key(UiState& ui) {
-    if (places_on_enter(ui.engine.tool.active)) {
+    if (places_on_enter(ui.engine.tool->active)) {
         shell_run_command(ui, "tool.place", Json::object());
         return true;
     }
@@ -75,7 +77,7 @@ void shell_run_key_action(UiState& ui, std::string_view id) {
 
 bool handle_number_key(UiState& ui, std::string_view key, double time) {
     if (key.size() != 1 || key[0] < '0' || key[0] > '9') return false;
-    if (!ui.engine.prefs.number_keys_opacity || !ui.engine.active_tab() || engine_selection_ids(ui.engine).empty())
+    if (!ui.engine.prefs->number_keys_opacity || !ui.engine.active_tab() || engine_selection_ids(ui.engine).empty())
         return false;
     NumberKeyState& st = ui.extra().keys.number;
     const NumberKeyState was = st;
@@ -91,7 +93,7 @@ bool handle_number_key(UiState& ui, std::string_view key, double time) {
     return true;
 }
 
-bool tool_operation_pending(const Engine& e) { return e.tool.active == tool_kind::Pen && tool_state_busy(e.tool); }
+bool tool_operation_pending(const Engine& e) { return e.tool->active == tool_kind::Pen && tool_state_busy(*e.tool); }
 
 CmdStatus tool_finish_pending(Engine& e) { return tool_pen_finish(e); }
 

@@ -194,7 +194,7 @@ void handle_keyboard_shortcuts(UiState& ui, UiContext& ctx, bool skip) {
     ui_shortcut_style_set(kMac ? ShortcutStyle::glyph : ShortcutStyle::word);
     // Escape cancels a running canvas drag wherever the keyboard focus is: the drag holds the pointer,
     // and no widget that kept the keys can end it.
-    if (tool_state_busy(ui.engine.tool) && ui_consume_escape(ctx, ctx.current_window())) {
+    if (tool_state_busy(*ui.engine.tool) && ui_consume_escape(ctx, ctx.current_window())) {
         shell_run_key_action(ui, "select.none");
         return;
     }

@@ -26,6 +26,7 @@
 #include "zelto/ui/host/toolkit_windows.hpp"
 #include "zelto/ui/widgets/menu.hpp"
 #include "zelto/ui/state/state.hpp"
+#include "zelto/engine/prefs.hpp"
 
 namespace zelto::shell {
 
@@ -218,7 +219,7 @@ namespace {
 
 // The recent files as a submenu of their own: a click opens one, or clears the list.
 bool open_recent_body(UiState& ui, UiContext& ctx, const Tokens& tokens) {
-    const std::vector<std::string> files = ui.engine.prefs.recent_files;
+    const std::vector<std::string> files = ui.engine.prefs->recent_files;
     std::optional<Json> args;
     for (std::size_t i = 0; i < files.size(); ++i) {
         std::error_code ec;
@@ -262,7 +263,7 @@ std::optional<bool> menu_row_ticked(const Engine& engine, std::string_view actio
         {"pref.numberKeysOpacity", &Prefs::number_keys_opacity},
     };
     for (const PrefTick& p : kPrefTicks)
-        if (p.action == action) return engine.prefs.*p.value;
+        if (p.action == action) return (*engine.prefs).*p.value;
     return engine_view_toggle_state(engine, action);
 }
 

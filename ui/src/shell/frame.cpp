@@ -19,6 +19,7 @@
 #include "zelto/ui/shell/windows/windows.hpp"
 #include "zelto/ui/widgets/text_inputs.hpp"
 #include "zelto/ui/state/state.hpp"
+#include "zelto/engine/prefs.hpp"
 
 namespace zelto::shell {
 
@@ -73,7 +74,7 @@ void update_frame(UiState& ui, UiContext& ctx) {
     const auto start = std::chrono::steady_clock::now();
     ui.repaint = RepaintAsk{};
     // What the preferences were before anything of this run changed them.
-    if (!ui.prefs_seen) ui.prefs_seen = ui.engine.prefs;
+    if (!ui.prefs_seen) ui.prefs_seen = *ui.engine.prefs;
     // Statistics for the control channel. The toolkit reports no repaint causes.
     ++ui.frames_drawn;
     // What the background threads failed at since the last frame, the first of each kind.
@@ -105,10 +106,10 @@ void update_frame(UiState& ui, UiContext& ctx) {
     show_main_layout(ui, ctx);
     shell_show_windows(ui);
     // Changed preferences show in every window at once and are saved.
-    if (!(*ui.prefs_seen == ui.engine.prefs)) {
+    if (!(*ui.prefs_seen == *ui.engine.prefs)) {
         ui.repaint.other_windows = true;
-        if (prefs_changed_beyond_widths(*ui.prefs_seen, ui.engine.prefs) && ui.host) ui.host->save_prefs(ui.engine.prefs);
-        ui.prefs_seen = ui.engine.prefs;
+        if (prefs_changed_beyond_widths(*ui.prefs_seen, *ui.engine.prefs) && ui.host) ui.host->save_prefs(*ui.engine.prefs);
+        ui.prefs_seen = *ui.engine.prefs;
     }
     // A focused field's blinking caret asks for the frame that flips it.
     if (auto caret = ui_caret_repaint_take(ctx)) repaint_after(ui, *caret);

@@ -40,6 +40,8 @@
 #include "zelto/ui/state/state.hpp"
 #include "zelto/ui/host/toolkit_state.hpp"
 #include "zelto/ui/variables/binding.hpp"
+#include "zelto/engine/prefs.hpp"
+#include "zelto/ui/a11y/node.hpp"
 
 namespace zelto::shell {
 
@@ -197,9 +199,9 @@ void show_main_layout(UiState& ui, UiContext& ctx) {
     const DocTab* tab = ui.engine.active_tab();
     const ColorProfile profile = tab && tab->document ? tab->document->color_profile : ColorProfile::srgb;
     ui_screen_conversion_set(ctx, doc_color_profile_converter(profile, ColorProfile::srgb));
-    ui_field_nudge_set(ctx, {ui.engine.prefs.nudge_small, ui.engine.prefs.nudge_big});
+    ui_field_nudge_set(ctx, {ui.engine.prefs->nudge_small, ui.engine.prefs->nudge_big});
     // Dev Mode follows the right panel's tab.
-    ui.engine.tool.inspect = w.right_tab == RightTab::Inspect;
+    ui.engine.tool->inspect = w.right_tab == RightTab::Inspect;
     // Window effects queued since the last frame; a frameless window's resize edges.
     shell_window_effects(ui, ctx);
     if (w.resize_edges) ui_window_resize_edges(ui, UiRect{0, 0, ImGui::GetIO().DisplaySize.x, ImGui::GetIO().DisplaySize.y});

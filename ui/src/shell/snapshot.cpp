@@ -13,6 +13,7 @@
 #include "zelto/ui/state/layers.hpp"
 #include "zelto/ui/state/state.hpp"
 #include "zelto/ui/shell/windows/windows.hpp"
+#include "zelto/engine/prefs.hpp"
 
 namespace zelto::shell {
 namespace {
@@ -106,7 +107,7 @@ Json preview_json(const PreviewStandIn& p) {
 Json online_json(const UiState& ui) {
     const WindowUi& w = ui.win();
     return Json{{"open", w.home && w.home_view.section == HomeSection::Online},
-                {"files", online_file_rows(ui.engine.prefs.online_files)},
+                {"files", online_file_rows(ui.engine.prefs->online_files)},
                 {"checking", false},
                 {"problems", 0},
                 {"confirmRemove", nullptr},
@@ -155,7 +156,7 @@ const SnapshotKey kSnapshotKeys[] = {
      }},
     // The preference wins; the system is asked only when it is off.
     {"reduceMotion",
-     [](const UiState& ui) { return Json(ui.engine.prefs.reduce_motion || (ui.host && ui.host->system_reduce_motion())); }},
+     [](const UiState& ui) { return Json(ui.engine.prefs->reduce_motion || (ui.host && ui.host->system_reduce_motion())); }},
     {"presenting", [](const UiState& ui) { return Json(ui.win().presentation.has_value()); }},
     {"presenter",
      [](const UiState& ui) { return ui.win().presentation ? presenter_json(*ui.win().presentation) : Json(nullptr); }},

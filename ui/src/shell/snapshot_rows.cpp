@@ -13,6 +13,7 @@
 #include "zelto/ui/shell/snapshot.hpp"
 #include "zelto/ui/i18n/translate.hpp"
 #include "zelto/ui/state/state.hpp"
+#include "zelto/engine/prefs.hpp"
 
 namespace zelto::shell {
 namespace {
@@ -42,7 +43,7 @@ Json snapshot_tabs(const UiState& ui) {
         Json kind = nullptr;
         // A session counts once it is shown in this very tab and done publishing.
         if (it != live.sessions.end() && rec.tab == tab.id && !rec.publishing) {
-            const OnlineFile* file = rec.kind == LiveSessionKind::onlineFile ? online_record(ui.engine.prefs, rec) : nullptr;
+            const OnlineFile* file = rec.kind == LiveSessionKind::onlineFile ? online_record(*ui.engine.prefs, rec) : nullptr;
             kind = file && !file->shared ? "private" : "shared";
         }
         out.push_back(Json{{"name", tab.document->name}, {"live", kind}});

@@ -26,6 +26,7 @@
 #include "zelto/ui/i18n/font_faces.hpp"
 #include "zelto/ui/i18n/fonts.hpp"
 #include "zelto/ui/host/context.hpp"
+#include "zelto/engine/prefs.hpp"
 
 namespace zelto::shell {
 
@@ -203,7 +204,7 @@ void install_ui_fonts(UiState& ui, bool with_scripts, std::uint8_t scripts) {
 }
 
 void apply_language_theme(UiState& ui, UiContext& ctx) {
-    const Prefs& prefs = ui.engine.prefs;
+    const Prefs& prefs = *ui.engine.prefs;
     // Language, chosen again only when the preference changed.
     if (ui.seen_language != prefs.language) {
         const std::optional<std::string> system = ui.host ? ui.host->system_languages() : std::nullopt;

@@ -13,6 +13,7 @@
 #include "zelto/ui/shell/theme.hpp"
 #include "zelto/ui/shell/windows/windows.hpp"
 #include "zelto/ui/state/state.hpp"
+#include "zelto/engine/prefs.hpp"
 
 namespace zelto::shell {
 
@@ -86,7 +87,7 @@ void shell_window_frame(UiState& ui, UiContext& ctx, std::uint64_t id, const std
         const std::size_t tabs_before = ui.engine.tabs.size();
         std::uint64_t largest = 0;
         for (const DocTab& t : ui.engine.tabs) largest = std::max(largest, t.id);
-        const Prefs prefs = ui.engine.prefs;
+        const Prefs prefs = *ui.engine.prefs;
         // The layout reads this window's own block; its document active.
         scope.emplace(ui, id, *rec);
         WindowPlatform* platform = ui.windows_platform.get();
@@ -106,7 +107,7 @@ void shell_window_frame(UiState& ui, UiContext& ctx, std::uint64_t id, const std
             for (const DocTab& t : ui.engine.tabs)
                 if (t.id > largest && window_of_tab(ui, t.id) == 0) w->tabs.push_back(t.id);
         shell_follow_active_tab(ui, tabs_before);
-        if (!(prefs == ui.engine.prefs) && platform) {
+        if (!(prefs == *ui.engine.prefs) && platform) {
             platform->repaint(0);
             for (const SecondaryWindow& w : ui.secondary_windows)
                 if (w.id != id) platform->repaint(w.id);

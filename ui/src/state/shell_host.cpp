@@ -1,4 +1,5 @@
 #include "zelto/ui/state/shell_host.hpp"
+#include "zelto/engine/prefs.hpp"
 
 #include <fmt/format.h>
 

@@ -29,6 +29,7 @@
 #include "zelto/ui/variables/binding.hpp"
 #include "zelto/ui/widgets/paint_swatch.hpp"
 #include "zelto/ui/widgets/text_inputs.hpp"
+#include "zelto/ui/a11y/node.hpp"
 
 namespace zelto::shell {
 

@@ -5,6 +5,7 @@
 
 #include "zelto/ui/a11y/a11y.hpp"
 #include "zelto/ui/host/input.hpp"
+#include "zelto/ui/a11y/node.hpp"
 
 namespace zelto {
 namespace {
@@ -16,7 +17,7 @@ struct A11yFrame : ::testing::Test {
     void SetUp() override { ui_frame_begin(ctx, 1, 0, true); }
     void TearDown() override { ui_shortcut_style_set(ShortcutStyle::word); }
     const A11yNode& node(UiId id) {
-        const A11yNode* n = ctx.current().a11y.find(id);
+        const A11yNode* n = ctx.current().a11y->find(id);
         EXPECT_TRUE(n);
         static const A11yNode empty;
         return n ? *n : empty;
@@ -32,7 +33,7 @@ TEST_F(A11yFrame, NothingWithoutATree) {
         return std::string("x");
     }));
     EXPECT_FALSE(asked);  // nothing is computed in frames without a tree
-    EXPECT_TRUE(ctx.current().a11y.nodes.empty());
+    EXPECT_TRUE(ctx.current().a11y->nodes.empty());
 }
 
 TEST_F(A11yFrame, LabelsBoundsAndRoles) {
@@ -130,7 +131,7 @@ TEST_F(A11yFrame, MenuItemShortcuts) {
         ui_a11y_menu_item(ctx, 3, kRect, "x", A11yCheck::unchecked, bad);
         EXPECT_FALSE(node(3).shortcut) << bad;
         EXPECT_EQ(node(3).description, bad);
-        ctx.current().a11y.clear();
+        ctx.current().a11y->clear();
     }
     ui_a11y_menu_item(ctx, 4, kRect, "x", A11yCheck::unchecked, "");
     EXPECT_FALSE(node(4).shortcut);

@@ -18,6 +18,7 @@
 #include "zelto/ui/a11y/publish.hpp"
 #include "zelto/ui/host/store.hpp"
 #include "zelto/ui/host/input.hpp"
+#include "zelto/ui/a11y/node.hpp"
 
 namespace zelto {
 namespace {
@@ -159,7 +160,7 @@ TEST(A11yPublish, ADialogIsNamedByItsTitleAndHoldsWhatIsDrawnInIt) {
     ui_a11y_dialog_end(ctx);
     ui_a11y_tree_item(ctx, 7, {0, 300, 240, 324}, "Frame 1", "", 1, std::nullopt, false, false, false);
     ui_a11y_button(ctx, 8, {380, 400, 420, 420}, "Zoom");  // the canvas under the dialog's region
-    const A11yPublished p = a11y_publish(ctx.current().a11y, 0, "w", {0, 0, 1280, 800}, true, 2, 0);
+    const A11yPublished p = a11y_publish(*ctx.current().a11y, 0, "w", {0, 0, 1280, 800}, true, 2, 0);
 
     const int dialog = p.index_of(3);
     ASSERT_GT(dialog, 0);
@@ -182,7 +183,7 @@ TEST(A11yPublish, ADialogIsNamedByItsTitleAndHoldsWhatIsDrawnInIt) {
     ui_frame_begin(ctx, 0, 1, true);
     ui_a11y_node(ctx, 1, {0, 0, 240, 800}, A11yRole::Pane, "Layers");
     ui_a11y_button(ctx, 4, {110, 210, 200, 230}, "Close");
-    const A11yPublished next = a11y_publish(ctx.current().a11y, 0, "w", {0, 0, 1280, 800}, true, 0, 0);
+    const A11yPublished next = a11y_publish(*ctx.current().a11y, 0, "w", {0, 0, 1280, 800}, true, 0, 0);
     EXPECT_EQ(next.index_of(3), -1);
     EXPECT_EQ(next.nodes[std::size_t(next.index_of(4))].parent, next.index_of(1));
 }

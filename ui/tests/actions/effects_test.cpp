@@ -12,6 +12,7 @@
 #include "zelto/ui/state/comments.hpp"
 #include "zelto/ui/state/layers.hpp"
 #include "zelto/ui/state/state.hpp"
+#include "zelto/engine/prefs.hpp"
 
 namespace zelto::shell {
 namespace {
@@ -143,7 +144,7 @@ TEST_F(EffectsFixture, PanelWidthsClampKeepAndSave) {
         ui.win().panel_widths = c.before;
         run("panel.widths", c.args);
         EXPECT_EQ(ui.win().panel_widths, c.after) << c.args.dump();
-        EXPECT_EQ(ui.engine.prefs.panel_widths, c.after);
+        EXPECT_EQ(ui.engine.prefs->panel_widths, c.after);
         EXPECT_EQ(host->saved.back().panel_widths, c.after);
     }
     // In a secondary window only that window's widths change.
@@ -151,7 +152,7 @@ TEST_F(EffectsFixture, PanelWidthsClampKeepAndSave) {
     ui.current_window = 2;
     run("panel.widths", Json{{"left", 400}});
     EXPECT_EQ(ui.win().panel_widths[0], 400);
-    EXPECT_EQ(ui.engine.prefs.panel_widths[0], 240);
+    EXPECT_EQ(ui.engine.prefs->panel_widths[0], 240);
     EXPECT_EQ(host->saved.size(), saves);
 }
 

@@ -6,6 +6,7 @@
 #include "zelto/ui/actions/runner.hpp"
 #include "zelto/ui/state/layers.hpp"
 #include "zelto/ui/state/state.hpp"
+#include "zelto/engine/catalogue.hpp"
 
 namespace zelto::shell {
 namespace {

@@ -5,6 +5,7 @@
 #include "zelto/ui/canvas/bars.hpp"
 #include "zelto/ui/canvas/toolbar.hpp"
 #include "zelto/ui/state/state.hpp"
+#include "zelto/engine/tools/tool_state.hpp"
 
 namespace zelto::shell {
 namespace {
@@ -41,7 +42,7 @@ struct BarFrames : test::FrameFixture {
 };
 
 TEST_F(BarFrames, ShapeBuilderBarShowsAndDoneReturnsToMoveAndTheMainBar) {
-    ui.engine.tool.active = tool_kind::ShapeBuilder;
+    ui.engine.tool->active = tool_kind::ShapeBuilder;
     frame();
     const UiRect canvas = ui.win().canvas_rect;
     const UiRect main = toolbar_bar_rect(canvas, kMainBarWidth);
@@ -51,7 +52,7 @@ TEST_F(BarFrames, ShapeBuilderBarShowsAndDoneReturnsToMoveAndTheMainBar) {
     // Done sits at the bar's right end: 8 from the edge, 56 wide.
     const float cy = (shown.y0 + shown.y1) / 2;
     click({shown.x1 - 8 - 28, cy});
-    EXPECT_EQ(ui.engine.tool.active, tool_kind::Move);
+    EXPECT_EQ(ui.engine.tool->active, tool_kind::Move);
     ui.win().toolbar_region_rect.reset();
     frame();
     ASSERT_TRUE(ui.win().toolbar_region_rect);
@@ -59,14 +60,14 @@ TEST_F(BarFrames, ShapeBuilderBarShowsAndDoneReturnsToMoveAndTheMainBar) {
 }
 
 TEST_F(BarFrames, ShapeBuilderModeButtonsRunTheModeCommand) {
-    ui.engine.tool.active = tool_kind::ShapeBuilder;
+    ui.engine.tool->active = tool_kind::ShapeBuilder;
     frame();
     const UiRect shown = *ui.win().toolbar_region_rect;
     const float cy = (shown.y0 + shown.y1) / 2;
     click({shown.x0 + 8 + 36 + 16, cy});
-    EXPECT_TRUE(ui.engine.tool.builder_remove);
+    EXPECT_TRUE(ui.engine.tool->builder_remove);
     click({shown.x0 + 8 + 16, cy});
-    EXPECT_FALSE(ui.engine.tool.builder_remove);
+    EXPECT_FALSE(ui.engine.tool->builder_remove);
 }
 
 }  // namespace

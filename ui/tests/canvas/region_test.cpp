@@ -7,6 +7,7 @@
 #include "zelto/ui/a11y/a11y.hpp"
 #include "zelto/ui/canvas/region.hpp"
 #include "zelto/ui/state/state.hpp"
+#include "zelto/engine/vector_edit_session.hpp"
 
 namespace zelto::shell {
 namespace {

@@ -11,6 +11,9 @@
 #include "zelto/ui/canvas/toolbar.hpp"
 #include "zelto/ui/state/layers.hpp"
 #include "zelto/ui/state/state.hpp"
+#include "zelto/engine/tools/tool_state.hpp"
+#include "zelto/engine/prefs.hpp"
+#include "zelto/ui/a11y/node.hpp"
 
 namespace zelto::shell {
 namespace {
@@ -102,7 +105,7 @@ TEST_F(ToolbarFrames, MoveIsHighlightedInTheAccentAndShapeToolsChoosesTheRectang
     const UiRect move{bar.x0 + 8, cy() - 16, bar.x0 + 40, cy() + 16};
     EXPECT_TRUE(has_colour("toolbar", ui_rgb(0x0D99FF), move));
     click(group_button(2));
-    EXPECT_EQ(ui.engine.tool.active, tk::Rectangle);
+    EXPECT_EQ(ui.engine.tool->active, tk::Rectangle);
     frame();
     EXPECT_FALSE(has_colour("toolbar", ui_rgb(0x0D99FF), move));
     EXPECT_TRUE(ui.win().toolbar_region_rect.has_value());
@@ -112,7 +115,7 @@ TEST_F(ToolbarFrames, MoveIsHighlightedInTheAccentAndShapeToolsChoosesTheRectang
 TEST_F(ToolbarFrames, TheRegionsAndButtonsDescribeThemselves) {
     a11y = true;
     frame();
-    const A11yTree& tree = ctx.current().a11y;
+    const A11yTree& tree = *ctx.current().a11y;
     // The node of a label, of a role when given ("Design" names a pane and a mode).
     auto find = [&](std::string_view label, std::optional<A11yRole> role = std::nullopt) -> const A11yNode* {
         for (const auto& [id, n] : tree.nodes)
@@ -153,20 +156,20 @@ TEST_F(ToolbarFrames, FlyoutPicksARememberedToolAndOnlyOneIsOpen) {
 
     click(opener(2));
     click(flyout_row(2, 5, 6));  // Star
-    EXPECT_EQ(ui.engine.tool.active, tk::Star);
+    EXPECT_EQ(ui.engine.tool->active, tk::Star);
     EXPECT_FALSE(ui.win().open_flyout.has_value());
     EXPECT_EQ(ui_toolbar_last_get(ctx, "shape"), tk::Star);
     click(group_button(0));
-    EXPECT_EQ(ui.engine.tool.active, tk::Move);
+    EXPECT_EQ(ui.engine.tool->active, tk::Move);
     click(group_button(2));  // the group's button now shows Star
-    EXPECT_EQ(ui.engine.tool.active, tk::Star);
+    EXPECT_EQ(ui.engine.tool->active, tk::Star);
 
     // Escape closes a flyout without picking.
     click(opener(3));
     ASSERT_EQ(ui.win().open_flyout, "pen");
     frame(std::nullopt, false, {zelto::test::key("Escape")});
     EXPECT_FALSE(ui.win().open_flyout.has_value());
-    EXPECT_EQ(ui.engine.tool.active, tk::Star);
+    EXPECT_EQ(ui.engine.tool->active, tk::Star);
 }
 
 TEST_F(ToolbarFrames, TextAndCommentHaveNoOpener) {
@@ -174,7 +177,7 @@ TEST_F(ToolbarFrames, TextAndCommentHaveNoOpener) {
     click({group_button(4).x + 21, cy()});
     EXPECT_FALSE(ui.win().open_flyout.has_value());
     click(group_button(5));
-    EXPECT_EQ(ui.engine.tool.active, tk::Comment);
+    EXPECT_EQ(ui.engine.tool->active, tk::Comment);
 }
 
 TEST_F(ToolbarFrames, TheModeSwitch) {
@@ -193,13 +196,13 @@ TEST_F(ToolbarFrames, TheModeSwitch) {
     };
     for (const Step& s : steps) {
         SCOPED_TRACE(s.segment);
-        ui.engine.tool.active = s.before;
+        ui.engine.tool->active = s.before;
         click(mode(s.segment));
-        EXPECT_EQ(ui.engine.tool.active, s.after);
+        EXPECT_EQ(ui.engine.tool->active, s.after);
         EXPECT_EQ(ui.win().right_tab, s.tab);
     }
     frame();
-    EXPECT_TRUE(ui.engine.tool.inspect);  // Dev Mode follows the Inspect tab
+    EXPECT_TRUE(ui.engine.tool->inspect);  // Dev Mode follows the Inspect tab
 }
 
 TEST_F(ToolbarFrames, ResourcesOpensTheAssetsAndActionsThePalette) {
@@ -217,7 +220,7 @@ TEST_F(ToolbarFrames, ResourcesOpensTheAssetsAndActionsThePalette) {
 
 TEST_F(ToolbarFrames, EnterOnTheSelectedShapeButtonPlacesAndMovesFocusToTheCanvas) {
     click(group_button(2));
-    ASSERT_EQ(ui.engine.tool.active, tk::Rectangle);
+    ASSERT_EQ(ui.engine.tool->active, tk::Rectangle);
     // The keyboard focus on the Shape tools button, then Enter.
     std::optional<UiWidget> shape;
     for (const UiWidget& w : ctx.current().widgets)
@@ -232,7 +235,7 @@ TEST_F(ToolbarFrames, EnterOnTheSelectedShapeButtonPlacesAndMovesFocusToTheCanva
     // Either the rectangle was placed, which like a click goes back to the Move tool, or the placing
     // was reported; `tool.set` did not run again.
     const bool placed = tab().document->nodes.size() > children_before;
-    EXPECT_EQ(ui.engine.tool.active, placed && !ui.engine.prefs.keep_tool ? tk::Move : tk::Rectangle);
+    EXPECT_EQ(ui.engine.tool->active, placed && !ui.engine.prefs->keep_tool ? tk::Move : tk::Rectangle);
     EXPECT_TRUE(placed || (ui.last_error && ui.last_error->find("tool") != std::string::npos));
     for (std::size_t i = log_before; i < ui.engine.command_log.size(); ++i)
         EXPECT_NE(ui.engine.command_log[i].id, "tool.set");

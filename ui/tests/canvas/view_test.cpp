@@ -15,6 +15,8 @@
 #include "zelto/ui/actions/files.hpp"
 #include "zelto/ui/state/layers.hpp"
 #include "zelto/ui/state/state.hpp"
+#include "zelto/engine/tools/tool_state.hpp"
+#include "zelto/engine/vector_edit_session.hpp"
 
 namespace zelto::shell {
 namespace {
@@ -400,11 +402,11 @@ TEST_F(ViewFixture, AToolErrorBecomesTheStatusLine) {
 TEST_F(ViewFixture, LeavingTheCanvasClearsTheVectorHover) {
     tab().vector_edit = VectorEditSession{};
     route(at(300, 300));
-    ui.engine.tool.overlay.vector_hover_on = NodeId{5};
+    ui.engine.tool->overlay.vector_hover_on = NodeId{5};
     const auto rev = tab().revision;
     route(at(50, 300));
     EXPECT_FALSE(ui.win().canvas.hover_sent);
-    EXPECT_FALSE(ui.engine.tool.overlay.vector_hover_on);
+    EXPECT_FALSE(ui.engine.tool->overlay.vector_hover_on);
     EXPECT_EQ(tab().revision, rev + 1);
     route(at(40, 300));  // already cleared: nothing more
     EXPECT_EQ(tab().revision, rev + 1);

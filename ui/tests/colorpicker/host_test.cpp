@@ -11,6 +11,7 @@
 #include "zelto/document/style.hpp"
 #include "zelto/engine/undo.hpp"
 #include "zelto/ui/colorpicker/host.hpp"
+#include "zelto/engine/tools/tool_state.hpp"
 
 namespace zelto::shell {
 namespace {
@@ -36,7 +37,7 @@ struct ColorHost : test::ShellFixture {
     std::size_t depth() { return engine_undo_depths(ui.engine).first; }
     std::string newest() { return engine_undo_labels(ui.engine, 1).at(0); }
     Color solid(const Paint& p) { return std::get<SolidPaint>(p.kind).color; }
-    std::vector<Color>& recent() { return ui.engine.tool.picked_colors; }
+    std::vector<Color>& recent() { return ui.engine.tool->picked_colors; }
 };
 
 Gradient two_stop_gradient() {

@@ -48,7 +48,7 @@ struct ColorPopupFrames : test::FrameFixture {
     // this name or value (a drop-down shows its value).
     const A11yNode* node_named(std::string_view text) {
         const float x0 = ui_color_popup_origin(1600, 240).x;
-        for (const auto& [id, n] : ctx.current().a11y.nodes)
+        for (const auto& [id, n] : ctx.current().a11y->nodes)
             if ((n.label == text || n.value == text) && n.bounds && n.bounds->x0 >= x0 - 1 && n.bounds->x0 < x0 + 240)
                 return &n;
         return nullptr;

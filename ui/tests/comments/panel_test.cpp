@@ -9,6 +9,7 @@
 #include "zelto/ui/comments/filter_menu.hpp"
 #include "zelto/ui/comments/pins.hpp"
 #include "zelto/ui/state/state.hpp"
+#include "zelto/engine/tools/tool_state.hpp"
 
 namespace zelto::shell {
 namespace {
@@ -149,7 +150,7 @@ struct CommentPanelFrames : test::FrameFixture {
 };
 
 TEST_F(CommentPanelFrames, ShowOpenLinkSwitchesBackToOpenThreads) {
-    ui.engine.tool.active = tool_kind::Comment;
+    ui.engine.tool->active = tool_kind::Comment;
     started();
     EXPECT_FALSE(lowest_blue()) << "no status line while open threads show";
     ui.win().comments->filter = 2;  // resolved

@@ -47,7 +47,7 @@ TEST_F(CommentPins, ListOrderFilterAndOpenThread) {
 TEST_F(CommentPins, HiddenWithoutToolViewThreadOrDraft) {
     thread(100, 100);
     tab().viewport.comments = false;
-    ui.engine.tool.active = tool_kind::Move;
+    ui.engine.tool->active = tool_kind::Move;
     CanvasPainter painter(canvas_measure_fixed);
     paint_comment_pins(ui, painter, std::nullopt);
     EXPECT_TRUE(painter.shapes().empty());
@@ -56,10 +56,10 @@ TEST_F(CommentPins, HiddenWithoutToolViewThreadOrDraft) {
     EXPECT_EQ(comments().drag.phase, PinDragPhase::none);
 
     for (auto show : {+[](CommentPins& f) { f.tab().viewport.comments = true; },
-                      +[](CommentPins& f) { f.ui.engine.tool.active = tool_kind::Comment; },
+                      +[](CommentPins& f) { f.ui.engine.tool->active = tool_kind::Comment; },
                       +[](CommentPins& f) { f.comments().new_comment = std::pair{0.0, 0.0}; }}) {
         tab().viewport.comments = false;
-        ui.engine.tool.active = tool_kind::Move;
+        ui.engine.tool->active = tool_kind::Move;
         comments().new_comment.reset();
         show(*this);
         CanvasPainter p(canvas_measure_fixed);
@@ -100,7 +100,7 @@ TEST_F(CommentPins, ClickOpensAndClosesAndSlopKeepsAClick) {
     };
     for (const auto& c : cases) {
         comments().open_thread = c.open_before ? std::optional(id) : std::nullopt;
-        ui.engine.tool.active = tool_kind::Comment;
+        ui.engine.tool->active = tool_kind::Comment;
         auto press = comment_pins_pointer_step(ui, {{110, 90}, true, true});
         EXPECT_TRUE(press.consumed) << c.what;
         EXPECT_EQ(press.cursor, PinCursor::hand) << c.what;
@@ -116,7 +116,7 @@ TEST_F(CommentPins, ClickOpensAndClosesAndSlopKeepsAClick) {
 }
 
 TEST_F(CommentPins, OwnPinDragsAndMovesOthersNever) {
-    ui.engine.tool.active = tool_kind::Comment;
+    ui.engine.tool->active = tool_kind::Comment;
     const auto mine = thread(100, 100, "You");
     const auto theirs = thread(400, 100, "Ann");
     // Mine: more than 3 px drags; release asks to move it to the new page point.
@@ -153,7 +153,7 @@ TEST_F(CommentPins, ClusterClickZoomsAndEmptyClickClosesThread) {
 
     // An empty spot: closes the open thread; the comment tool still gets the click.
     for (bool comment_tool : {false, true}) {
-        ui.engine.tool.active = comment_tool ? tool_kind::Comment : tool_kind::Move;
+        ui.engine.tool->active = comment_tool ? tool_kind::Comment : tool_kind::Move;
         comments().open_thread = a;
         auto r = comment_pins_pointer_step(ui, {{600, 500}, true, true});
         EXPECT_FALSE(comments().open_thread);

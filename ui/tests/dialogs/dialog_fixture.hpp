@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "fixtures/frame_fixture.hpp"
+#include "zelto/ui/a11y/node.hpp"
 
 namespace zelto::shell::test {
 
@@ -18,7 +19,7 @@ struct DialogFrames : FrameFixture {
     const A11yNode* node(std::string_view label, const char* window = nullptr) {
         const ImGuiWindow* w = window ? ImGui::FindWindowByName(window) : nullptr;
         if (window && !w) return nullptr;
-        for (const auto& [id, n] : ctx.current().a11y.nodes) {
+        for (const auto& [id, n] : ctx.current().a11y->nodes) {
             if (n.label != label || !n.bounds) continue;
             if (w && !(n.bounds->x0 >= w->Pos.x && n.bounds->x1 <= w->Pos.x + w->Size.x && n.bounds->y0 >= w->Pos.y &&
                        n.bounds->y1 <= w->Pos.y + w->Size.y))

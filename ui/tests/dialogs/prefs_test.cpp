@@ -5,6 +5,8 @@
 #include "zelto/ui/dialogs/dialogs.hpp"
 #include "zelto/ui/keyboard/a11y_nav.hpp"
 #include "zelto/ui/state/state.hpp"
+#include "zelto/engine/prefs.hpp"
+#include "zelto/ui/a11y/node.hpp"
 
 namespace zelto::shell {
 namespace {
@@ -27,7 +29,7 @@ struct PrefsFrames : DialogFrames {
     // "System" names a theme and a language: the language row is the lower one.
     const A11yNode* language_system() {
         const A11yNode* found = nullptr;
-        for (const auto& [id, n] : ctx.current().a11y.nodes)
+        for (const auto& [id, n] : ctx.current().a11y->nodes)
             if (n.label == "System" && n.bounds && (!found || n.bounds->y0 > found->bounds->y0)) found = &n;
         return found;
     }
@@ -35,27 +37,27 @@ struct PrefsFrames : DialogFrames {
 
 TEST_F(PrefsFrames, PreferenceRowsRunTheirCommands) {
     ui.win().preferences_open = true;
-    const bool keep = ui.engine.prefs.keep_tool;
+    const bool keep = ui.engine.prefs->keep_tool;
     EXPECT_TRUE(press("Keep tool selected after use", "###preferences"));
-    EXPECT_EQ(ui.engine.prefs.keep_tool, !keep);
+    EXPECT_EQ(ui.engine.prefs->keep_tool, !keep);
     // A language chosen by its native name; the word system in any case shows as "System".
     EXPECT_TRUE(press("Deutsch", "###preferences"));
-    EXPECT_EQ(ui.engine.prefs.language, "de");
-    ui.engine.prefs.language = "en";
+    EXPECT_EQ(ui.engine.prefs->language, "de");
+    ui.engine.prefs->language = "en";
     frame();
     frame();
     ASSERT_NE(language_system(), nullptr);
     const A11yBounds b = *language_system()->bounds;
     click({static_cast<float>((b.x0 + b.x1) / 2), static_cast<float>((b.y0 + b.y1) / 2)});
-    EXPECT_EQ(ui.engine.prefs.language, "system");
-    ui.engine.prefs.language = "SYSTEM";
+    EXPECT_EQ(ui.engine.prefs->language, "system");
+    ui.engine.prefs->language = "SYSTEM";
     frame();
     ASSERT_NE(language_system(), nullptr);
     EXPECT_EQ(language_system()->selected, true);
     // Switched off sharing shows its note; Reset brings the built-in server back.
-    ui.engine.prefs.publish_server.clear();
+    ui.engine.prefs->publish_server.clear();
     EXPECT_TRUE(press("Reset", "###preferences"));
-    EXPECT_EQ(ui.engine.prefs.publish_server, Prefs{}.publish_server);
+    EXPECT_EQ(ui.engine.prefs->publish_server, Prefs{}.publish_server);
     frame();
     frame();
     ASSERT_NE(node("Reset", "###preferences"), nullptr);
@@ -63,8 +65,8 @@ TEST_F(PrefsFrames, PreferenceRowsRunTheirCommands) {
 }
 
 TEST_F(PrefsFrames, TheKeyboardReachesEveryControlAndTheNudgeFieldsAreNamedNumbers) {
-    ui.engine.prefs.nudge_small = 1;
-    ui.engine.prefs.nudge_big = 10;
+    ui.engine.prefs->nudge_small = 1;
+    ui.engine.prefs->nudge_big = 10;
     ui.win().preferences_open = true;
     frame();
     frame();
@@ -87,8 +89,8 @@ TEST_F(PrefsFrames, TheKeyboardReachesEveryControlAndTheNudgeFieldsAreNamedNumbe
     // The arrow keys change the focused amount by the nudge, through the preference's command.
     frame(std::nullopt, false, {zelto::test::key("ArrowUp")});
     frame();
-    EXPECT_EQ(ui.engine.prefs.nudge_small, 2);
-    EXPECT_EQ(ui.engine.prefs.nudge_big, 10);
+    EXPECT_EQ(ui.engine.prefs->nudge_small, 2);
+    EXPECT_EQ(ui.engine.prefs->nudge_big, 10);
     EXPECT_EQ(ui.engine.command_log.back().id, "pref.nudge");
     // Escape closes the dialog.
     escape();

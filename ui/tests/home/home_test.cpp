@@ -3,6 +3,7 @@
 #include "fixtures/frame_fixture.hpp"
 #include "zelto/ui/home/home.hpp"
 #include "zelto/ui/state/state.hpp"
+#include "zelto/engine/prefs.hpp"
 
 namespace zelto::shell {
 namespace {
@@ -59,7 +60,7 @@ TEST_F(HomeFrames, CardsTipsAndOpenFiles) {
     frame();
     click({kX + 784 - 24, kTipsTop + 24});
     EXPECT_EQ(last(), "help.gettingStarted");
-    EXPECT_TRUE(ui.engine.prefs.getting_started_dismissed);
+    EXPECT_TRUE(ui.engine.prefs->getting_started_dismissed);
     ASSERT_FALSE(host->saved.empty());
     EXPECT_TRUE(host->saved.back().getting_started_dismissed);
     // "New design file" leaves home with a new tab.

@@ -10,6 +10,7 @@
 #include "zelto/ui/home/recents.hpp"
 #include "zelto/testkit/temp_dir.hpp"
 #include "zelto/ui/state/state.hpp"
+#include "zelto/engine/prefs.hpp"
 
 namespace zelto::shell {
 namespace {
@@ -34,9 +35,9 @@ struct RecentsFrames : test::FrameFixture {
             age -= 100;
             files.push_back(p.string());
         }
-        ui.engine.prefs.recent_files = files;
-        ui.engine.prefs.getting_started_dismissed = true;
-        ui.engine.prefs.home_views["recents"] = "list";
+        ui.engine.prefs->recent_files = files;
+        ui.engine.prefs->getting_started_dismissed = true;
+        ui.engine.prefs->home_views["recents"] = "list";
         ui.win().home = true;
         auto reader = std::make_shared<RecentsReader>();
         reader->start_thread = [](std::function<void()>) -> std::expected<std::thread, std::string> {
@@ -51,7 +52,7 @@ struct RecentsFrames : test::FrameFixture {
         frame();
     }
     RecentsReader& reader() { return *ui.win().home_view.recents; }
-    Json snapshot() { return recents_snapshot(ui.engine.prefs, ui.win().home_view.recents.get()); }
+    Json snapshot() { return recents_snapshot(*ui.engine.prefs, ui.win().home_view.recents.get()); }
     std::string last() const { return ui.engine.command_log.empty() ? "" : ui.engine.command_log.back().id; }
     void right_click(UiVec2 at) {
         frame(at);
@@ -76,13 +77,13 @@ TEST_F(RecentsFrames, ListSortsSelectsAndActs) {
     EXPECT_EQ(s["files"][2]["exists"], true);
     // The Name header sorts A to Z and saves the preferences.
     click({kX + 20, kColumns + 16});
-    EXPECT_EQ(ui.engine.prefs.home_sort, "name");
-    EXPECT_EQ(ui.engine.prefs.home_order, "asc");
+    EXPECT_EQ(ui.engine.prefs->home_sort, "name");
+    EXPECT_EQ(ui.engine.prefs->home_order, "asc");
     ASSERT_FALSE(host->saved.empty());
     EXPECT_EQ(host->saved.back().home_sort, "name");
     // Again: Z to A.
     click({kX + 20, kColumns + 16});
-    EXPECT_EQ(ui.engine.prefs.home_order, "desc");
+    EXPECT_EQ(ui.engine.prefs->home_order, "desc");
     click({kX + 20, kColumns + 16});
     // A click selects the row; the snapshot says so.
     click({kX + 100, row_y(1)});
@@ -105,7 +106,7 @@ TEST_F(RecentsFrames, ListSortsSelectsAndActs) {
 TEST_F(RecentsFrames, ToggleGridRequestsPreviewsAndDoubleClickOpens) {
     // The grid segment (left of the two) switches the view and saves.
     click({kRight - 56 + 14, kHeader + 12});
-    EXPECT_EQ(ui.engine.prefs.home_views["recents"], "grid");
+    EXPECT_EQ(ui.engine.prefs->home_views["recents"], "grid");
     ASSERT_FALSE(host->saved.empty());
     // Clicking the selected segment again does nothing.
     const auto saves = host->saved.size();
@@ -137,8 +138,8 @@ TEST_F(RecentsFrames, ComingBackReadsAgainAndSortMenuPicks) {
     const UiVec2 dd{kRight - 64 - w / 2, kHeader + 12};
     click(dd);
     click({dd.x, kHeader + 24 + 6 + 22 + 13});
-    EXPECT_EQ(ui.engine.prefs.home_sort, "name");
-    EXPECT_EQ(ui.engine.prefs.home_order, "asc");
+    EXPECT_EQ(ui.engine.prefs->home_sort, "name");
+    EXPECT_EQ(ui.engine.prefs->home_order, "asc");
     // A frame away from home and back: every file is read again.
     const auto before = reader().entries.at(files[0]).stat_asked;
     EXPECT_TRUE(before);

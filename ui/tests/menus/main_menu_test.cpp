@@ -25,6 +25,7 @@
 #include "zelto/ui/state/regions.hpp"
 #include "zelto/ui/state/state.hpp"
 #include "zelto/ui/theme/tokens.hpp"
+#include "zelto/ui/a11y/node.hpp"
 
 namespace zelto::shell {
 namespace {
@@ -71,7 +72,7 @@ struct RecentFrames : MenuFrames {
 
 TEST_F(RecentFrames, EmptyListShowsOnlyAGreyedClear) {
     started();
-    ui.engine.prefs.recent_files.clear();
+    ui.engine.prefs->recent_files.clear();
     const ImGuiWindow* sub = open_recent();
     ASSERT_NE(sub, nullptr);
     EXPECT_NEAR(sub->Size.y, 16 + kMenuEntryHeight, 1) << "one row, no separator";
@@ -87,7 +88,7 @@ TEST_F(RecentFrames, ChoosingAFileOpensItAndLeavesHome) {
     // A real document to open.
     ASSERT_TRUE(shell_run_command(ui, "file.save", Json{{"path", present.string()}}));
     ASSERT_TRUE(std::filesystem::exists(present));
-    ui.engine.prefs.recent_files = {missing.string(), present.string()};
+    ui.engine.prefs->recent_files = {missing.string(), present.string()};
     const ImGuiWindow* sub = open_recent();
     ASSERT_NE(sub, nullptr);
     // Two files, a separator and "Clear recent".
@@ -106,12 +107,12 @@ TEST_F(RecentFrames, ChoosingAFileOpensItAndLeavesHome) {
 
 TEST_F(RecentFrames, ClearRecentEmptiesTheList) {
     started();
-    ui.engine.prefs.recent_files = {(dir / "a.zelto").string()};
+    ui.engine.prefs->recent_files = {(dir / "a.zelto").string()};
     const ImGuiWindow* sub = open_recent();
     ASSERT_NE(sub, nullptr);
     click({sub->Pos.x + 60, sub->Pos.y + 8 + kMenuEntryHeight + 9 + kMenuEntryHeight / 2});
     EXPECT_EQ(ui.engine.command_log.back().args, (Json{{"clear", true}}));
-    EXPECT_TRUE(ui.engine.prefs.recent_files.empty());
+    EXPECT_TRUE(ui.engine.prefs->recent_files.empty());
 }
 
 // The "Actions…" row claims its own focus look (no ring is drawn for it), so it must draw one.
@@ -122,7 +123,7 @@ TEST_F(MenuFrames, TheActionsRowIsHighlightedWhileItHasTheKeyboard) {
     frame();
     frame();
     auto actions = [&]() -> std::pair<UiId, UiRect> {
-        for (const auto& [id, n] : ctx.current().a11y.nodes)
+        for (const auto& [id, n] : ctx.current().a11y->nodes)
             if (n.label == "Actions…" && n.bounds)
                 return {id, UiRect{float(n.bounds->x0), float(n.bounds->y0), float(n.bounds->x1), float(n.bounds->y1)}};
         return {0, {}};
@@ -211,7 +212,7 @@ TEST_F(MenuFrames, PreferenceRowsOfTheMainMenuShowTheirTicks) {
                           Case{"pref.showDimensions", &Prefs::show_dimensions},
                           Case{"pref.numberKeysOpacity", &Prefs::number_keys_opacity}}) {
         for (bool on : {false, true}) {
-            ui.engine.prefs.*c.value = on;
+            (*ui.engine.prefs).*c.value = on;
             EXPECT_EQ(menu_row_ticked(ui.engine, c.action), on) << c.action;
         }
     }

@@ -11,6 +11,7 @@
 #include "zelto/ui/theme/tokens.hpp"
 #include "zelto/ui/canvas/toolbar.hpp"
 #include "zelto/ui/state/state.hpp"
+#include "zelto/engine/prefs.hpp"
 
 namespace zelto::shell {
 namespace {
@@ -58,7 +59,7 @@ TEST_F(FrameFixture, PanelsAreDrawnInTheThemeColours) {
     started();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.theme);
-        ui.engine.prefs.theme = c.theme;
+        ui.engine.prefs->theme = c.theme;
         frame();
         for (const char* w : {"left_rail", "left_panel", "right_panel"}) EXPECT_TRUE(has_colour(w, c.panel)) << w;
         EXPECT_TRUE(has_colour("central_panel", c.canvas));

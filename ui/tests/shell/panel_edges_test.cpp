@@ -10,6 +10,7 @@
 #include "zelto/ui/shell/panel_edges.hpp"
 #include "zelto/ui/theme/tokens.hpp"
 #include "zelto/ui/state/state.hpp"
+#include "zelto/engine/prefs.hpp"
 
 namespace zelto::shell {
 namespace {
@@ -56,7 +57,7 @@ TEST_F(EdgesFixture, DraggingAnEdgeFollowsThePointerAndSavesOnRelease) {
     frame(left_edge + 500, 500, false);
     ASSERT_EQ(host->saved.size(), 1u);
     EXPECT_EQ(host->saved[0].panel_widths[0], 480);
-    EXPECT_EQ(ui.engine.prefs.panel_widths[0], 480);
+    EXPECT_EQ(ui.engine.prefs->panel_widths[0], 480);
     frame(left_edge + 500, 500, false);
     EXPECT_EQ(host->saved.size(), 1u);
 

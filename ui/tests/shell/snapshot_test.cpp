@@ -10,6 +10,7 @@
 
 #include "fixtures/shell_fixture.hpp"
 #include "zelto/ui/host/worker_failures.hpp"
+#include "zelto/engine/prefs.hpp"
 
 namespace zelto::shell {
 namespace {
@@ -212,7 +213,7 @@ TEST_F(Snapshot, CommentsState) {
 TEST_F(Snapshot, TabsOnlineFilesAndHotspots) {
     OnlineFile shared{"wss://a.example", "f1", "Shared one", "tok", "", "", 0, 86400 * 365, OnlineShared{}};
     OnlineFile alone{"wss://a.example", "f2", "Private one", "", "", "", 0, 0, std::nullopt};
-    ui.engine.prefs.online_files = {shared, alone};
+    ui.engine.prefs->online_files = {shared, alone};
     const Json rows = ui_state_snapshot(ui)["online"]["files"];
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[0], (Json{{"detail", "wss://a.example · Shared · Opened 1971-01-01"}, {"file", "f1"},

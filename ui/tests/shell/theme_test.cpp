@@ -11,6 +11,7 @@
 #include "zelto/ui/shell/theme.hpp"
 #include "zelto/ui/host/slots.hpp"
 #include "zelto/ui/state/state.hpp"
+#include "zelto/engine/prefs.hpp"
 
 namespace zelto::shell {
 namespace {
@@ -85,7 +86,7 @@ struct ThemeFixture : ShellFixture {
 };
 
 TEST_F(ThemeFixture, TheSystemThemeFollowsTheDesktopOnTheNextFrame) {
-    ui.engine.prefs.theme = "system";
+    ui.engine.prefs->theme = "system";
     apply();
     EXPECT_FALSE(ui.dark);
     EXPECT_EQ(ui_tokens(ctx), ui_tokens_light());
@@ -104,7 +105,7 @@ TEST_F(ThemeFixture, ReducedMotionFromThePreferenceOrTheDesktop) {
     };
     const Case cases[] = {{false, false, false}, {true, false, true}, {false, true, true}};
     for (const Case& c : cases) {
-        ui.engine.prefs.reduce_motion = c.preference;
+        ui.engine.prefs->reduce_motion = c.preference;
         host->reduce_motion = c.desktop;
         apply();
         EXPECT_EQ(ctx.style().animation_time == 0, c.reduced) << c.preference << c.desktop;

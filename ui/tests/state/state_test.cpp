@@ -6,6 +6,7 @@
 #include "fixtures/shell_fixture.hpp"
 #include "zelto/ui/state/layers.hpp"
 #include "zelto/ui/state/state.hpp"
+#include "zelto/engine/prefs.hpp"
 
 namespace zelto::shell {
 namespace {
@@ -61,7 +62,7 @@ TEST(ShellState, MissingHostBecomesAStandInThatRefusesAndSaysSo) {
     ASSERT_TRUE(ui.host);
     EXPECT_FALSE(ui.host->pick_open_file("Open", {"zelto"}));
     EXPECT_FALSE(ui.host->pick_save_file("Save as", "Untitled.zelto", {"zelto"}));
-    ui.host->save_prefs(ui.engine.prefs);
+    ui.host->save_prefs(*ui.engine.prefs);
     ui.host->open_url("https://example.invalid/");
     auto& standin = dynamic_cast<ShellHostUnavailable&>(*ui.host);
     ASSERT_EQ(standin.warnings.size(), 4u);

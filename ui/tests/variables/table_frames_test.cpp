@@ -8,6 +8,7 @@
 #include "fixtures/shell_fixture.hpp"
 #include "fixtures/widget_fixture.hpp"
 #include "variables/parts.hpp"
+#include "zelto/ui/a11y/node.hpp"
 
 namespace zelto::shell {
 namespace {
@@ -48,7 +49,7 @@ struct TableFrames : test::ShellFixture {
         h.frame([&] { variables_table(ui, h.ctx, view, store.collections[0], st, 880, view.variables, ""); });
     }
     bool labelled(std::string_view text) {
-        for (const auto& [id, n] : h.ctx.current().a11y.nodes)
+        for (const auto& [id, n] : h.ctx.current().a11y->nodes)
             if (n.label && *n.label == text) return true;
         return false;
     }

@@ -8,11 +8,12 @@
 #include "zelto/ui/a11y/publish.hpp"
 #include "zelto/ui/host/context.hpp"
 #include "zelto/ui/host/input.hpp"
+#include "zelto/ui/a11y/node.hpp"
 
 namespace zelto::shell::test {
 
 inline A11yPublished published_tree(UiContext& ctx) {
-    return a11y_publish(ctx.current().a11y, 0, "Zelto", {0, 0, 1600, 1000}, true, 0, ui_focused_widget(ctx));
+    return a11y_publish(*ctx.current().a11y, 0, "Zelto", {0, 0, 1600, 1000}, true, 0, ui_focused_widget(ctx));
 }
 
 // A copy: the tree it came from may be a temporary.

@@ -7,6 +7,7 @@
 #include "zelto/ui/a11y/a11y.hpp"
 #include "zelto/ui/theme/tokens.hpp"
 #include "zelto/ui/widgets/buttons.hpp"
+#include "zelto/ui/a11y/node.hpp"
 
 namespace zelto {
 namespace {
@@ -165,7 +166,7 @@ TEST(Buttons, ShortcutTextIsDescribedApart) {
     h.a11y = true;
     UiResult r;
     h.frame([&] { r = ui_text_button(h.ctx, "Export  Ctrl+Shift+E", true, true); });
-    const auto& n = h.ctx.current().a11y.nodes.at(r.id);
+    const auto& n = h.ctx.current().a11y->nodes.at(r.id);
     EXPECT_EQ(n.label, "Export");
     EXPECT_EQ(n.shortcut, "Ctrl+Shift+E");
 }

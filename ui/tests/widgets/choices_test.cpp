@@ -7,6 +7,7 @@
 #include "zelto/ui/theme/tokens.hpp"
 #include "zelto/ui/widgets/choices.hpp"
 #include "zelto/ui/widgets/labels.hpp"
+#include "zelto/ui/a11y/node.hpp"
 
 namespace zelto {
 namespace {
@@ -79,7 +80,7 @@ TEST(HoverText, ClickableWidgetsAreNamedButtons) {
         label_id = label.id;
         ui_hover_text_labelled(h.ctx, label, "Tooltip");
     });
-    const auto& nodes = h.ctx.current().a11y.nodes;
+    const auto& nodes = h.ctx.current().a11y->nodes;
     ASSERT_TRUE(nodes.contains(ui_id("icon")));
     EXPECT_EQ(nodes.at(ui_id("icon")).role, A11yRole::Button);
     EXPECT_EQ(nodes.at(ui_id("icon")).label, "Add fill");

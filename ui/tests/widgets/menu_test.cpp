@@ -9,6 +9,7 @@
 #include "zelto/ui/widgets/buttons.hpp"
 #include "zelto/ui/widgets/menu.hpp"
 #include "zelto/ui/widgets/shortcut_label.hpp"
+#include "zelto/ui/a11y/node.hpp"
 
 namespace zelto {
 namespace {
@@ -68,7 +69,7 @@ TEST(MenuRow, CheckedRowAndItsAccessibleName) {
         (void)ui_menu_item_check(h.ctx, true, "Grid", "");
     });
     h.a11y = true;
-    const auto& nodes = h.ctx.current().a11y.nodes;
+    const auto& nodes = h.ctx.current().a11y->nodes;
     int checkable = 0;
     for (const auto& [id, n] : nodes) {
         if (n.role != A11yRole::MenuItemCheckBox) continue;
@@ -118,7 +119,7 @@ TEST(MenuRow, ALeadingTickIsDrawnAsTheShapeAndStaysInTheLabel) {
     EXPECT_EQ(glyph_vertices(ticked), plain_glyphs) << "the tick was drawn as text, which shows a stand-in glyph";
     EXPECT_GT(vertex_count(ticked), plain_all) << "no tick drawn";
     bool named = false;
-    for (const auto& [id, n] : h.ctx.current().a11y.nodes) named |= n.label.value_or("") == "\u2713 Card";
+    for (const auto& [id, n] : h.ctx.current().a11y->nodes) named |= n.label.value_or("") == "\u2713 Card";
     EXPECT_TRUE(named) << "a reader gets the whole label";
     // Only a tick and a space at the start count: elsewhere, or without the space, it stays text.
     for (const char* other : {"Card \u2713", "\u2713Card"}) {

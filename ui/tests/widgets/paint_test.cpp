@@ -3,6 +3,7 @@
 
 #include "fixtures/widget_fixture.hpp"
 #include "zelto/ui/widgets/paint_swatch.hpp"
+#include "zelto/ui/a11y/node.hpp"
 
 namespace zelto {
 namespace {
@@ -117,7 +118,7 @@ TEST(ColorWell, DescribedOnlyWhileAScreenReaderListens) {
         h.a11y = a11y;
         h.frame([&] { (void)ui_color_well(h.ctx, solid({1, 0, 0, 1}, 0.5f), 24); });
         bool found = false;
-        for (const auto& [id, n] : h.ctx.current().a11y.nodes)
+        for (const auto& [id, n] : h.ctx.current().a11y->nodes)
             if (n.value && *n.value == "FF0000 50%") found = true;
         EXPECT_EQ(found, a11y);
     }

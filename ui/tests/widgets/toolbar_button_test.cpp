@@ -10,6 +10,7 @@
 #include "zelto/ui/theme/tokens.hpp"
 #include "zelto/ui/widgets/floating_bar.hpp"
 #include "zelto/ui/widgets/toolbar_button.hpp"
+#include "zelto/ui/a11y/node.hpp"
 
 namespace zelto {
 namespace {
@@ -123,7 +124,7 @@ TEST(ToolbarButton, IdsAndTheToggleDescription) {
     });
     EXPECT_NE(a.id, b.id);
     EXPECT_NE(a.id, a_again.id) << "the key is combined with the ui's own id";
-    const A11yTree& tree = h.ctx.current().a11y;
+    const A11yTree& tree = *h.ctx.current().a11y;
     struct Case {
         UiId id;
         const char* label;

@@ -16,6 +16,7 @@
 namespace zelto {
 
 class Engine;
+struct DocTab;
 
 struct EngineServices {
     // Edit checks after a handler changed a document: a refusal reason, or none.
@@ -42,6 +43,9 @@ struct EngineServices {
     // `touched`: the ids the edit wrote, when known (null: compare the whole trees).
     void (*proto_comments_follow_layers)(Document& doc, const Document& previous,
                                          const std::vector<NodeId>* touched) = nullptr;
+
+    // Keeps a tab's vector editing valid for its document (engine_tab_sanitize's vector step).
+    void (*vec_session_settle)(DocTab& tab) = nullptr;
 
 };
 

@@ -1,6 +1,7 @@
 // The app area: the preferences dialog and the actions palette.
 #include "app.hpp"
 #include "core/interface_effect.hpp"
+#include "zelto/engine/catalogue.hpp"
 
 namespace zelto {
 

@@ -6,6 +6,7 @@
 #include "zelto/engine/args.hpp"
 #include "core/batch_run.hpp"
 #include "zelto/engine/engine.hpp"
+#include "zelto/engine/catalogue.hpp"
 #include "zelto/engine/undo.hpp"
 
 namespace zelto {

@@ -1,6 +1,7 @@
 // The doc area: switching between the open documents' tabs and the home tab.
 #include "areas/files/file.hpp"
 #include "areas/files/file_tabs.hpp"
+#include "zelto/engine/catalogue.hpp"
 
 namespace zelto {
 

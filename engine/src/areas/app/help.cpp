@@ -2,6 +2,8 @@
 #include "help.hpp"
 #include "core/interface_effect.hpp"
 #include "zelto/engine/args.hpp"
+#include "zelto/engine/prefs.hpp"
+#include "zelto/engine/catalogue.hpp"
 
 namespace zelto {
 
@@ -12,7 +14,7 @@ CmdResult cmd_help_page(Engine& e, const Json&) { return queue_interface_effect(
 
 CmdResult cmd_help_getting_started(Engine& e, const Json& args) {
     const bool show = cmd_arg_bool_opt(args, "show").value_or(true);
-    e.prefs.getting_started_dismissed = !show;
+    e.prefs->getting_started_dismissed = !show;
     if (show) engine_push_effect(e, "home.gettingStarted", Json::object());
     Json out = Json::object();
     out["shown"] = show;

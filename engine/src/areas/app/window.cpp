@@ -2,6 +2,7 @@
 #include "core/interface_effect.hpp"
 #include "window.hpp"
 #include "zelto/engine/args.hpp"
+#include "zelto/engine/catalogue.hpp"
 
 namespace zelto {
 

@@ -13,6 +13,9 @@
 #include "zelto/engine/comment_link.hpp"
 #include "zelto/engine/proto/comments.hpp"
 #include "zelto/engine/unicode_space.hpp"
+#include "zelto/engine/prefs.hpp"
+#include "zelto/engine/engine_context.hpp"
+#include "zelto/engine/catalogue.hpp"
 
 namespace zelto {
 
@@ -121,7 +124,7 @@ std::string cmd_comment_author(const Engine& e, const Json& args) {
         const std::string_view t = unicode_trim(*a);
         if (!t.empty()) return std::string(t);
     }
-    const std::string_view pref = unicode_trim(e.prefs.user_name);
+    const std::string_view pref = unicode_trim(e.prefs->user_name);
     if (!pref.empty()) return std::string(pref);
     return "You";
 }
@@ -179,7 +182,7 @@ CmdStatus cmd_comment_check_author(std::string_view cmd, const Message& message,
 }
 
 std::uint64_t cmd_unix_now_secs(const Engine& e) {
-    const std::int64_t s = e.context.unix_clock ? e.context.unix_clock() : engine_system_unix_secs();
+    const std::int64_t s = e.context->unix_clock ? e.context->unix_clock() : engine_system_unix_secs();
     return s > 0 ? static_cast<std::uint64_t>(s) : 0;
 }
 

@@ -21,6 +21,7 @@
 #include "zelto/engine/routines/comment_frame.hpp"
 #include "zelto/engine/tabs.hpp"
 #include "zelto/engine/unicode_space.hpp"
+#include "zelto/engine/prefs.hpp"
 
 namespace zelto {
 
@@ -342,7 +343,7 @@ CmdResult cmd_comment_people(Engine& e, const Json&) {
     if (!tab) return std::unexpected(CmdError::no_document());
     Json out = Json::object();
     out["people"] = doc_comment_people(*tab->document);
-    const std::string_view you = unicode_trim(e.prefs.user_name);
+    const std::string_view you = unicode_trim(e.prefs->user_name);
     out["you"] = you.empty() ? std::string("You") : std::string(you);
     return out;
 }

@@ -18,6 +18,7 @@
 #include "zelto/engine/components/comp_structure.hpp"
 #include "zelto/engine/tabs.hpp"
 #include "zelto/engine/tree_order.hpp"
+#include "zelto/engine/catalogue.hpp"
 
 namespace zelto {
 

@@ -15,6 +15,7 @@
 #include "zelto/engine/components/comp_structure.hpp"
 #include "zelto/engine/routines/frame_pick.hpp"
 #include "zelto/engine/tabs.hpp"
+#include "zelto/engine/catalogue.hpp"
 
 namespace zelto {
 

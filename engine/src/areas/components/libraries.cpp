@@ -1,6 +1,7 @@
 // The libraries area: the libraries dialog (the library module adds the rest).
 #include "core/interface_effect.hpp"
 #include "libraries.hpp"
+#include "zelto/engine/catalogue.hpp"
 
 namespace zelto {
 

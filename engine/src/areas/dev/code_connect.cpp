@@ -13,6 +13,7 @@
 #include "shared/cmd_result.hpp"
 #include "shared/command_rules.hpp"
 #include "zelto/engine/engine.hpp"
+#include "zelto/engine/catalogue.hpp"
 #include "zelto/engine/unicode_space.hpp"
 #include "areas/variables/variables_json.hpp"
 

@@ -12,6 +12,7 @@
 #include "core/cmd_error_doc.hpp"
 #include "zelto/engine/dev_compare.hpp"
 #include "zelto/engine/engine.hpp"
+#include "zelto/engine/catalogue.hpp"
 #include "zelto/engine/inspect.hpp"
 #include "areas/edit/select_reveal.hpp"
 #include "zelto/engine/tabs.hpp"

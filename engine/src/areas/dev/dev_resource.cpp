@@ -7,6 +7,7 @@
 #include "core/cmd_error_doc.hpp"
 #include "areas/dev/dev_resources.hpp"
 #include "zelto/engine/engine.hpp"
+#include "zelto/engine/catalogue.hpp"
 
 namespace zelto {
 namespace {

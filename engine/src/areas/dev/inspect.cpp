@@ -9,6 +9,7 @@
 #include "zelto/engine/args.hpp"
 #include "zelto/engine/code/code_connect.hpp"
 #include "zelto/engine/engine.hpp"
+#include "zelto/engine/catalogue.hpp"
 
 namespace zelto {
 

@@ -2,6 +2,7 @@
 // the panel a plugin shows.
 #include "core/area_rows.hpp"
 #include "areas/dev/dev_handlers.hpp"
+#include "zelto/engine/catalogue.hpp"
 
 namespace zelto {
 

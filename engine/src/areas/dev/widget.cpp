@@ -1,6 +1,7 @@
 // The widget area: inserting, clicking and listing plugin widgets. Their handlers come with the plugin
 // module.
 #include "core/area_rows.hpp"
+#include "zelto/engine/catalogue.hpp"
 
 namespace zelto {
 

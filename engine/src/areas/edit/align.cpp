@@ -4,6 +4,7 @@
 #include "zelto/base/json.hpp"
 #include "zelto/document/tree_query.hpp"
 #include "areas/edit/structure.hpp"
+#include "zelto/engine/catalogue.hpp"
 
 namespace zelto {
 

@@ -10,6 +10,7 @@
 #include "zelto/document/tree_query.hpp"
 #include "zelto/engine/args.hpp"
 #include "zelto/engine/tree_order.hpp"
+#include "zelto/engine/catalogue.hpp"
 
 namespace zelto {
 

@@ -9,6 +9,7 @@
 #include "zelto/document/enum_names.hpp"
 #include "zelto/engine/args.hpp"
 #include "zelto/engine/engine.hpp"
+#include "zelto/engine/catalogue.hpp"
 #include "areas/edit/structure.hpp"
 
 namespace zelto {

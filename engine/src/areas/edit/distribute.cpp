@@ -6,6 +6,7 @@
 #include "zelto/base/json.hpp"
 #include "zelto/engine/args.hpp"
 #include "areas/edit/structure.hpp"
+#include "zelto/engine/catalogue.hpp"
 
 namespace zelto {
 

@@ -5,6 +5,7 @@
 #include "areas/tools/tool.hpp"
 
 #include "zelto/base/json.hpp"
+#include "zelto/engine/catalogue.hpp"
 
 namespace zelto {
 

@@ -3,6 +3,7 @@
 
 #include "zelto/base/json.hpp"
 #include "zelto/engine/engine.hpp"
+#include "zelto/engine/catalogue.hpp"
 #include "zelto/engine/undo.hpp"
 
 namespace zelto {

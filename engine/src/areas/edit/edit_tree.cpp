@@ -14,6 +14,7 @@
 #include "zelto/engine/args.hpp"
 #include "core/cmd_error_doc.hpp"
 #include "zelto/engine/engine.hpp"
+#include "zelto/engine/prefs.hpp"
 #include "shared/props/pattern_guard.hpp"
 #include "zelto/engine/tree_order.hpp"
 
@@ -111,7 +112,7 @@ CmdResult cmd_edit_delete(Engine& e, const Json& args) {
 CmdResult cmd_edit_duplicate(Engine& e, const Json& args) {
     auto targets = cmd_target_ids("edit.duplicate", e, args);
     if (!targets) return std::unexpected(targets.error());
-    const bool rename = e.prefs.rename_duplicates;
+    const bool rename = e.prefs->rename_duplicates;
     DocTab* tab = e.active_tab();
     if (!tab) return std::unexpected(CmdError::no_document());
     const std::vector<NodeId> handled =

@@ -11,6 +11,7 @@
 #include "zelto/engine/args.hpp"
 #include "core/command_modules.hpp"
 #include "zelto/engine/engine.hpp"
+#include "zelto/engine/catalogue.hpp"
 #include "zelto/engine/node_create.hpp"
 #include "shared/props/node_resize.hpp"
 

@@ -1,6 +1,7 @@
 // The layers area: requests to the layers panel.
 #include "core/interface_effect.hpp"
 #include "layers.hpp"
+#include "zelto/engine/catalogue.hpp"
 
 namespace zelto {
 

@@ -13,6 +13,7 @@
 #include "zelto/engine/args.hpp"
 #include "core/cmd_error_doc.hpp"
 #include "zelto/engine/engine.hpp"
+#include "zelto/engine/catalogue.hpp"
 #include "zelto/engine/node_create.hpp"
 #include "zelto/engine/props/apply_props.hpp"
 #include "shared/props/pattern_guard.hpp"

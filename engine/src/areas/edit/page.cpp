@@ -14,6 +14,7 @@
 #include "zelto/engine/args.hpp"
 #include "core/cmd_error_doc.hpp"
 #include "zelto/engine/tabs.hpp"
+#include "zelto/engine/catalogue.hpp"
 
 namespace zelto {
 

@@ -7,6 +7,7 @@
 #include "zelto/engine/args.hpp"
 #include "core/cmd_error_doc.hpp"
 #include "zelto/engine/engine.hpp"
+#include "zelto/engine/catalogue.hpp"
 
 namespace zelto {
 namespace {

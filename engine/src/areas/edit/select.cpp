@@ -8,6 +8,7 @@
 #include "zelto/engine/args.hpp"
 #include "zelto/engine/args_ids.hpp"
 #include "zelto/engine/engine.hpp"
+#include "zelto/engine/catalogue.hpp"
 #include "areas/edit/select_reveal.hpp"
 
 namespace zelto {

@@ -7,6 +7,7 @@
 #include "zelto/document/hit_test.hpp"
 #include "zelto/engine/args.hpp"
 #include "zelto/engine/engine.hpp"
+#include "zelto/engine/engine_context.hpp"
 #include "zelto/engine/routines/layer_entries.hpp"
 #include "zelto/engine/tools/pick.hpp"
 
@@ -61,7 +62,7 @@ CmdResult cmd_select_layers_at(Engine& e, const Json& args) {
     const double tolerance = 2.0 / (zoom > 0.000001 ? zoom : 0.000001);  // NaN zoom too
     const OutlineFn outline = tool_outline_fn(doc, tab->selection);
     Json layers = Json::array();
-    for (const HitEntry& h : doc_hit_test_all(doc, tab->page, *x, *y, tolerance, &outline, &e.context.hit_index))
+    for (const HitEntry& h : doc_hit_test_all(doc, tab->page, *x, *y, tolerance, &outline, &e.context->hit_index))
         if (auto entry = select_layer_entry(h.id, h.depth, doc)) layers.push_back(std::move(*entry));
     Json out = Json::object();
     out["layers"] = std::move(layers);

@@ -2,6 +2,7 @@
 #include "shape.hpp"
 #include "zelto/base/json.hpp"
 #include "zelto/engine/node_create.hpp"
+#include "zelto/engine/catalogue.hpp"
 
 namespace zelto {
 

@@ -13,6 +13,8 @@
 #include "zelto/document/tree_query.hpp"
 #include "zelto/engine/args.hpp"
 #include "zelto/engine/engine.hpp"
+#include "zelto/engine/catalogue.hpp"
+#include "zelto/engine/prefs.hpp"
 #include "shared/props/node_resize.hpp"
 #include "areas/edit/structure.hpp"
 
@@ -66,7 +68,7 @@ CmdResult cmd_transform_nudge(Engine& e, const Json& args) {
     const bool big = cmd_arg_bool_opt(args, "big").value_or(false);
     const double dx = cmd_arg_number_opt(args, "dx").value_or(0);
     const double dy = cmd_arg_number_opt(args, "dy").value_or(0);
-    const double amount = big ? e.prefs.nudge_big : e.prefs.nudge_small;
+    const double amount = big ? e.prefs->nudge_big : e.prefs->nudge_small;
     const double mx = dx * amount, my = dy * amount;
     if (auto ok = cmd_check_finite("transform.nudge", "dx", {mx}); !ok) return std::unexpected(ok.error());
     if (auto ok = cmd_check_finite("transform.nudge", "dy", {my}); !ok) return std::unexpected(ok.error());
@@ -112,7 +114,7 @@ CmdResult cmd_transform_nudge(Engine& e, const Json& args) {
 
 CmdResult cmd_transform_nudge_size(Engine& e, const Json& args) {
     const bool big = cmd_arg_bool_opt(args, "big").value_or(false);
-    const double amount = big ? e.prefs.nudge_big : e.prefs.nudge_small;
+    const double amount = big ? e.prefs->nudge_big : e.prefs->nudge_small;
     const double mw = cmd_arg_number_opt(args, "dw").value_or(0) * amount;
     const double mh = cmd_arg_number_opt(args, "dh").value_or(0) * amount;
     if (auto ok = cmd_check_finite("transform.nudgeSize", "dw", {mw}); !ok) return std::unexpected(ok.error());

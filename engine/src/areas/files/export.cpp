@@ -14,6 +14,7 @@
 #include "zelto/codec/layout_codec.hpp"
 #include "zelto/engine/args.hpp"
 #include "zelto/engine/engine.hpp"
+#include "zelto/engine/catalogue.hpp"
 
 namespace zelto {
 

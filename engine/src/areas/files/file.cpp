@@ -16,6 +16,8 @@
 #include "core/command_modules.hpp"
 #include "zelto/engine/new_document.hpp"
 #include "zelto/engine/templates_standin.hpp"
+#include "zelto/engine/prefs.hpp"
+#include "zelto/engine/catalogue.hpp"
 
 namespace zelto {
 
@@ -106,7 +108,7 @@ std::span<const std::string_view> file_commands_with_paths() {
 }
 
 void engine_recent_add(Engine& e, const std::string& path) {
-    auto& list = e.prefs.recent_files;
+    auto& list = e.prefs->recent_files;
     std::erase(list, path);
     list.insert(list.begin(), path);
     if (list.size() > kRecentMax) list.resize(kRecentMax);

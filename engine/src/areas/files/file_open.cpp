@@ -23,6 +23,7 @@
 #include "shared/cmd_result.hpp"
 #include "zelto/format/image_store.hpp"
 #include "zelto/format/native_file.hpp"
+#include "zelto/engine/engine_context.hpp"
 
 namespace zelto {
 
@@ -234,7 +235,7 @@ CmdResult cmd_file_open(Engine& e, const Json& args) {
     }
     Json list = Json::array();
     for (const std::string& w : warnings) list.push_back(w);
-    DocTab tab = engine_tab_new(std::move(opened->document), std::move(kept), e.context.services);
+    DocTab tab = engine_tab_new(std::move(opened->document), std::move(kept), *e.context->services);
     tab.version_list = std::move(opened->versions);
     tab.branches = std::move(opened->branches);
     Json out = file_index_result(file_tab_add_active(e, std::move(tab)));

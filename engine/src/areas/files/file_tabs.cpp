@@ -19,6 +19,8 @@
 #include "zelto/engine/args.hpp"
 #include "zelto/engine/branches.hpp"
 #include "zelto/engine/tabs.hpp"
+#include "zelto/engine/engine_context.hpp"
+#include "zelto/engine/prefs.hpp"
 #include "zelto/engine/undo.hpp"
 
 namespace zelto {
@@ -54,7 +56,7 @@ std::size_t file_tab_add_active(Engine& e, DocTab tab) {
 }
 
 Json file_tab_open_new(Engine& e, Document doc) {
-    return file_index_result(file_tab_add_active(e, engine_tab_new(std::move(doc), std::nullopt, e.context.services)));
+    return file_index_result(file_tab_add_active(e, engine_tab_new(std::move(doc), std::nullopt, *e.context->services)));
 }
 
 CmdResult cmd_file_close(Engine& e, const Json& args) {
@@ -101,7 +103,7 @@ CmdResult cmd_file_revert(Engine& e, const Json&) {
     auto opened = file_open_path(path, std::nullopt);
     if (!opened) return std::unexpected(opened.error());
     // A new tab in the old one's place: new number, no history, no selection, a fresh view.
-    DocTab fresh = engine_tab_new(std::move(opened->document), path, e.context.services);
+    DocTab fresh = engine_tab_new(std::move(opened->document), path, *e.context->services);
     fresh.version_list = std::move(opened->versions);
     fresh.branches = std::move(opened->branches);
     fresh.id = e.next_tab_id++;
@@ -118,7 +120,7 @@ CmdResult cmd_file_revert(Engine& e, const Json&) {
 }
 
 CmdResult cmd_file_open_recent(Engine& e, const Json& args) {
-    auto& recent = e.prefs.recent_files;
+    auto& recent = e.prefs->recent_files;
     if (const Json* clear = cmd_arg_value_opt(args, "clear"); clear && clear->is_boolean() && clear->get<bool>())
         recent.clear();
     if (auto remove = cmd_arg_str_opt(args, "remove")) std::erase(recent, *remove);

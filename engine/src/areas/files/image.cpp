@@ -16,6 +16,7 @@
 #include "zelto/engine/args.hpp"
 #include "core/cmd_messages.hpp"
 #include "zelto/engine/engine.hpp"
+#include "zelto/engine/catalogue.hpp"
 #include "zelto/engine/variables/var_rules.hpp"
 
 namespace zelto {

@@ -12,6 +12,7 @@
 #include "zelto/engine/args.hpp"
 #include "core/cmd_error_doc.hpp"
 #include "zelto/engine/engine.hpp"
+#include "zelto/engine/engine_context.hpp"
 #include "zelto/engine/image_store.hpp"
 #include "zelto/engine/node_create.hpp"
 
@@ -79,7 +80,7 @@ CmdResult cmd_image_place(Engine& e, const Json& args) {
     const NodeId parent = a.parent.value_or(tab->page);
 
     std::optional<std::string> profile;
-    if (ImageProfileReader read_profile = e.context.image_profile_reader) profile = read_profile(*bytes);
+    if (ImageProfileReader read_profile = e.context->image_profile_reader) profile = read_profile(*bytes);
     Document& doc = doc_mut(*tab);
     if (bytes->size() > kMaxImageBytes)
         return std::unexpected(bad(fmt::format("not a valid Zelto file: unsupported image: larger than {} MiB",

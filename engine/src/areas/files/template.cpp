@@ -2,6 +2,7 @@
 #include "core/area_rows.hpp"
 
 #include "zelto/engine/templates_standin.hpp"
+#include "zelto/engine/catalogue.hpp"
 
 namespace zelto {
 

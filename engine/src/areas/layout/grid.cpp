@@ -4,6 +4,7 @@
 #include "zelto/base/json.hpp"
 #include "zelto/engine/args.hpp"
 #include "core/typed_args.hpp"
+#include "zelto/engine/catalogue.hpp"
 
 namespace zelto {
 

@@ -12,6 +12,7 @@
 #include "zelto/engine/args.hpp"
 #include "core/cmd_error_doc.hpp"
 #include "zelto/engine/engine.hpp"
+#include "zelto/engine/catalogue.hpp"
 #include "shared/props/grid_track_values.hpp"
 #include "zelto/layout/grid_layout.hpp"
 

@@ -10,6 +10,7 @@
 #include "zelto/codec/effect_codec.hpp"
 #include "zelto/engine/args.hpp"
 #include "zelto/engine/engine.hpp"
+#include "zelto/engine/catalogue.hpp"
 #include "core/typed_args.hpp"
 
 namespace zelto {

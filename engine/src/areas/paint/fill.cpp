@@ -3,6 +3,7 @@
 #include "fill.hpp"
 #include "areas/edit/node_lists.hpp"
 #include "zelto/base/json.hpp"
+#include "zelto/engine/catalogue.hpp"
 
 namespace zelto {
 

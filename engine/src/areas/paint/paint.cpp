@@ -7,6 +7,7 @@
 #include "zelto/base/saturate.hpp"
 #include "zelto/engine/args.hpp"
 #include "zelto/engine/styles/document_colors.hpp"
+#include "zelto/engine/catalogue.hpp"
 
 namespace zelto {
 

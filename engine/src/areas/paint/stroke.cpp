@@ -6,6 +6,7 @@
 #include "zelto/base/json.hpp"
 #include "zelto/engine/args.hpp"
 #include "zelto/engine/engine.hpp"
+#include "zelto/engine/catalogue.hpp"
 #include "zelto/engine/props/apply_props.hpp"
 
 namespace zelto {

@@ -1,6 +1,7 @@
 // The prototype area's rows: interactions, flows, settings and presentation, then actions,
 // conditional blocks and expressions.
 #include "proto.hpp"
+#include "zelto/engine/catalogue.hpp"
 
 namespace zelto {
 

@@ -1,5 +1,6 @@
 // The style area's rows in catalogue order.
 #include "style.hpp"
+#include "zelto/engine/catalogue.hpp"
 
 namespace zelto {
 

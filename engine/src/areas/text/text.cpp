@@ -6,6 +6,7 @@
 #include "zelto/base/json.hpp"
 #include "core/command_modules.hpp"
 #include "zelto/engine/node_create.hpp"
+#include "zelto/engine/catalogue.hpp"
 
 namespace zelto {
 

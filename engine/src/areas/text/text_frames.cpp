@@ -7,6 +7,7 @@
 #include "zelto/document/tree_query.hpp"
 #include "zelto/engine/args.hpp"
 #include "zelto/engine/engine.hpp"
+#include "zelto/engine/engine_context.hpp"
 #include "core/post_edit.hpp"
 #include "zelto/engine/props/text_props.hpp"
 #include "zelto/engine/text_edit.hpp"
@@ -36,7 +37,7 @@ CmdResult text_range_frame(Engine& e, const Json& args, const TextStyleEdit& edi
             if (r->start == r->end) text_range_set_style(*t, 0, doc_text_char_count(*t), edit);
             else text_range_set_style(*t, r->start, r->end, edit);
         }
-        engine_doc_reconcile(doc, *before, e.context.services);
+        engine_doc_reconcile(doc, *before, *e.context->services);
         return cmd_ok();
     }
     auto ids = cmd_target_ids("text", e, args);
@@ -62,7 +63,7 @@ CmdResult text_layer_frame(Engine& e, const Json& args, const TextLayerEdit& edi
     const DocPtr before = tab->document;
     Document& doc = doc_mut(*tab);
     text_each_in_subtrees(doc, targets, edit);
-    engine_doc_reconcile(doc, *before, e.context.services);
+    engine_doc_reconcile(doc, *before, *e.context->services);
     return cmd_ok();
 }
 

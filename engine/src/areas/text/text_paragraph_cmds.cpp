@@ -8,6 +8,7 @@
 #include "zelto/base/saturate.hpp"
 #include "zelto/engine/args.hpp"
 #include "zelto/engine/engine.hpp"
+#include "zelto/engine/engine_context.hpp"
 #include "core/post_edit.hpp"
 #include "shared/props/prop_values.hpp"
 #include "zelto/engine/text_edit.hpp"
@@ -82,7 +83,7 @@ CmdResult text_set_list_style(Engine& e, const Json& args, ListKind kind, bool t
         }
         fold_records(t);
     });
-    engine_doc_reconcile(doc, *before, e.context.services);
+    engine_doc_reconcile(doc, *before, *e.context->services);
     return cmd_ok();
 }
 

@@ -11,6 +11,7 @@
 #include "zelto/engine/args.hpp"
 #include "zelto/engine/catalogue.hpp"
 #include "zelto/engine/engine.hpp"
+#include "zelto/engine/engine_context.hpp"
 #include "zelto/engine/execute.hpp"
 #include "core/post_edit.hpp"
 #include "zelto/engine/props/apply_props.hpp"
@@ -61,7 +62,7 @@ std::uint64_t index_arg(const Json& args, std::string_view key, std::uint64_t n,
         return std::unexpected(r.error());
     }
     if (now->document != before.document) {
-        engine_doc_reconcile(doc_mut(*now), *before.document, e.context.services);
+        engine_doc_reconcile(doc_mut(*now), *before.document, *e.context->services);
         now->text_preview_base = before.document;
         ++now->revision;
     }

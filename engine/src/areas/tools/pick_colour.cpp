@@ -7,6 +7,7 @@
 #include "zelto/document/color.hpp"
 #include "zelto/engine/args_ids.hpp"
 #include "zelto/engine/engine.hpp"
+#include "zelto/engine/tools/tool_state.hpp"
 #include "zelto/engine/tools/tool_choice.hpp"
 #include "zelto/render/export_raster.hpp"
 #include "zelto/render/render.hpp"
@@ -36,7 +37,7 @@ CmdStatus tool_pick_color(Engine& e, const PointerEvent& ev) {
         if (auto set = e.execute("node.set", args); !set) return std::unexpected(set.error());
     }
 
-    tool_remember_color(e.tool.picked_colors, colour);
+    tool_remember_color(e.tool->picked_colors, colour);
     e.notice = "Picked #" + doc_color_hex6(colour);
     tool_select(e, tool_kind::Move);
     return {};

@@ -4,6 +4,7 @@
 #include "areas/tools/shape_builder/builder_merge.hpp"
 #include "areas/tools/shape_builder/builder_mode.hpp"
 #include "zelto/engine/tools/builder_regions.hpp"
+#include "zelto/engine/catalogue.hpp"
 
 namespace zelto {
 

@@ -1,4 +1,5 @@
 #include "areas/tools/shortcut.hpp"
+#include "zelto/engine/tools/tool_state.hpp"
 
 namespace zelto {
 

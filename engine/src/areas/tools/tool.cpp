@@ -8,6 +8,8 @@
 #include "zelto/engine/args.hpp"
 #include "zelto/engine/live_state.hpp"
 #include "zelto/engine/tools/tool_choice.hpp"
+#include "zelto/engine/tools/tool_state.hpp"
+#include "zelto/engine/catalogue.hpp"
 
 namespace zelto {
 
@@ -50,7 +52,7 @@ CmdResult cmd_tool_set(Engine& e, const Json& args) {
 }
 
 CmdResult cmd_tool_scale_anchor(Engine& e, const Json& args) {
-    std::array<std::uint8_t, 2>* anchor = &e.tool.scale_anchor;
+    std::array<std::uint8_t, 2>* anchor = &e.tool->scale_anchor;
     if (auto text = cmd_arg_str_opt(args, "anchor")) {
         const std::string_view wanted = ascii_trim(*text);
         std::optional<std::size_t> found;
@@ -89,7 +91,7 @@ CmdResult cmd_tool_shape_builder(Engine& e, const Json&) { return tool_choose(e,
 
 
 CmdResult cmd_tool_pencil_brush(Engine& e, const Json& args) {
-    return stroke_brush_apply(e.tool.pencil_brush, args);
+    return stroke_brush_apply(e.tool->pencil_brush, args);
 }
 
 // The tool area's rows in catalogue order.

@@ -10,6 +10,7 @@
 #include "zelto/document/tree_query.hpp"
 #include "zelto/engine/tool_rotation_origin.hpp"
 #include "zelto/engine/tools/selection_handles.hpp"
+#include "zelto/engine/tools/tool_state.hpp"
 
 namespace zelto {
 
@@ -130,7 +131,7 @@ std::optional<NodeId> tool_quad_node_at(const Document& doc, NodeId page, const 
 std::optional<NodeId> tool_frame_label_at(const Engine& e, Point p) {
     const DocTab* tab = e.active_tab();
     if (!tab) return std::nullopt;
-    return tool_quad_node_at(*tab->document, tab->page, e.tool.label_areas, p);
+    return tool_quad_node_at(*tab->document, tab->page, e.tool->label_areas, p);
 }
 
 std::optional<std::pair<NodeId, std::size_t>> tool_open_endpoint_at(const Document& doc, const std::vector<NodeId>& ids,

@@ -5,6 +5,7 @@
 #include "zelto/engine/text_edit.hpp"
 #include "zelto/engine/vector/edit_mode.hpp"
 #include "zelto/engine/undo.hpp"
+#include "zelto/engine/tools/tool_state.hpp"
 
 namespace zelto {
 
@@ -20,7 +21,7 @@ void reset_overlay(ToolState& t, Cursor cursor, bool builder_remove) {
 
 void tool_select(Engine& e, ToolKind tool) {
     using namespace tool_kind;
-    ToolState& t = e.tool;
+    ToolState& t = *e.tool;
     if (t.active == Pen && tool != Pen) (void)tool_pen_finish(e);
 
     DocTab* tab = e.active_tab();

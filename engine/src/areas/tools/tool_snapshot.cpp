@@ -3,6 +3,7 @@
 #include "zelto/codec/engine_state_codec.hpp"
 #include "zelto/engine/routines/corner_handles.hpp"
 #include "zelto/engine/tools/tool_choice.hpp"
+#include "zelto/engine/tools/tool_state.hpp"
 
 namespace zelto {
 
@@ -27,9 +28,9 @@ Json corner_handle_json(const CornerHandle& h) {
 
 Json tool_snapshot(const Engine& e) {
     Json out = Json::object();
-    out["tool"] = std::string(tool_name(e.tool.active));
-    out["busy"] = tool_state_busy(e.tool);
-    out["overlay"] = json_ser_tool_overlay_e(e.tool.overlay);
+    out["tool"] = std::string(tool_name(e.tool->active));
+    out["busy"] = tool_state_busy(*e.tool);
+    out["overlay"] = json_ser_tool_overlay_e(e.tool->overlay);
     out["arcHandles"] = Json(nullptr);
     out["shapeHandles"] = Json::array();
     const DocTab* tab = e.active_tab();

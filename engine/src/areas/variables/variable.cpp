@@ -2,6 +2,7 @@
 // (variable_values.cpp), bindings and modes on layers (variable_bind.cpp), details
 // (variable_details.cpp), and the variables JSON and CSS exchange (variable_io.cpp).
 #include "variable.hpp"
+#include "zelto/engine/catalogue.hpp"
 
 namespace zelto {
 

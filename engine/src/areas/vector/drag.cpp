@@ -1,5 +1,6 @@
 // The box that holds the vector edit pointer's drag inside the canvas tools' drag state.
 #include "zelto/engine/vector/drag.hpp"
+#include "zelto/engine/tools/tool_state.hpp"
 
 namespace zelto {
 

@@ -9,6 +9,7 @@
 #include "zelto/document/tree_query.hpp"
 #include "zelto/engine/args.hpp"
 #include "zelto/engine/engine.hpp"
+#include "zelto/engine/vector_edit_session.hpp"
 #include "zelto/engine/vector/vertex_select.hpp"
 
 namespace zelto {
@@ -118,6 +119,17 @@ std::expected<VectorNetwork*, CmdError> vec_network_mut(Document& doc, NodeId id
     const Node* cur = doc_node(doc, id);
     if (!cur || !cur->is<VectorKind>()) return std::unexpected(CmdError::message("not a vector"));
     return &doc_node_mut_opt(doc, id)->as_mut<VectorKind>()->network;
+}
+
+void vec_session_settle(DocTab& tab) {
+    if (!tab.vector_edit) return;
+    const Document& doc = *tab.document;
+    const Node* n = doc_node(doc, tab.vector_edit->node);
+    if (n && n->is<VectorKind>() && doc_page_of(doc, n->id) == tab.page) {
+        vec_session_clamp(*tab.vector_edit, (*n->as<VectorKind>()).network);
+        vec_session_clamp_others(*tab.vector_edit, doc);
+    } else
+        tab.vector_edit.reset();
 }
 
 void vec_session_clamp_others(VectorEditSession& s, const Document& doc) {

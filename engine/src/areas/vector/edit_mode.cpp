@@ -6,6 +6,8 @@
 #include "zelto/base/json.hpp"
 #include "zelto/document/tree_query.hpp"
 #include "zelto/engine/engine.hpp"
+#include "zelto/engine/prefs.hpp"
+#include "zelto/engine/tools/tool_state.hpp"
 #include "zelto/engine/vector/edit_args.hpp"
 #include "areas/vector/make_editable.hpp"
 #include "zelto/engine/vector/session_edit.hpp"
@@ -17,9 +19,9 @@ namespace {
 // The tool state a mode change leaves: no drag (its gesture cancelled) and no preview line.
 void reset_tool_gesture(Engine& e) {
     pointer_detail::drag_end_closing(e, false);
-    e.tool.last_move.reset();
-    e.tool.overlay.rubber.reset();
-    e.tool.overlay.pen.clear();
+    e.tool->last_move.reset();
+    e.tool->overlay.rubber.reset();
+    e.tool->overlay.pen.clear();
 }
 
 std::expected<bool, CmdError> ran(const CmdResult& r) {
@@ -85,7 +87,7 @@ std::expected<bool, CmdError> vec_edit_key(Engine& e, std::string_view key, bool
     else if (key == "Right" || key == "ArrowRight") dx = 1;
     if (dx != 0 || dy != 0) {
         if (alt || command) return false;
-        const double n = shift ? e.prefs.nudge_big : e.prefs.nudge_small;
+        const double n = shift ? e.prefs->nudge_big : e.prefs->nudge_small;
         // 0 · n stays 0 (also for a non-finite n): only the moved axis carries the amount.
         return ran(e.execute("vector.edit.nudge", nudge_args(dx == 0 ? 0.0 : dx * n, dy == 0 ? 0.0 : dy * n)));
     }

@@ -10,6 +10,7 @@
 #include "zelto/document/vector_network_ops.hpp"
 #include "zelto/engine/vector/edit_args.hpp"
 #include "areas/vector/overlay.hpp"
+#include "zelto/engine/vector_edit_session.hpp"
 
 namespace zelto {
 

@@ -4,6 +4,7 @@
 #include <numbers>
 
 #include "zelto/base/json.hpp"
+#include "zelto/engine/vector_edit_session.hpp"
 
 namespace zelto {
 namespace {

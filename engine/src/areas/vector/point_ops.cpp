@@ -9,6 +9,7 @@
 #include "zelto/document/tree_query.hpp"
 #include "zelto/document/vector_network_ops.hpp"
 #include "zelto/engine/vector/handles.hpp"
+#include "zelto/engine/vector_edit_session.hpp"
 
 namespace zelto {
 

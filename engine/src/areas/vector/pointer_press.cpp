@@ -7,6 +7,8 @@
 #include "zelto/document/tree_query.hpp"
 #include "zelto/document/vector_network_ops.hpp"
 #include "zelto/engine/engine.hpp"
+#include "zelto/engine/vector_edit_session.hpp"
+#include "zelto/engine/tools/tool_state.hpp"
 #include "zelto/engine/undo.hpp"
 #include "areas/vector/drag_steps.hpp"
 #include "zelto/engine/vector/edit_mode.hpp"
@@ -278,7 +280,7 @@ Result press_pen(Engine& e, const VectorEditSession& s, const VecHit& hit, const
     else if (const auto* g = std::get_if<VecHitSegment>(&hit)) target = PenTargetSegment{g->segment, g->t};
     PenAction action = vec_pen_click(e, vec_session_pen(s), target, pt.x, pt.y, ev.shift);
     if (std::holds_alternative<PenHandled>(action)) {
-        e.tool.overlay.rubber.reset();
+        e.tool->overlay.rubber.reset();
         return true;
     }
     if (auto* add = std::get_if<PenAddPoint>(&action)) {
@@ -318,7 +320,7 @@ Result press_other(Engine& e, const VectorEditSession& s, VectorTool tool, const
                 return true;
             });
         case VectorTool::lasso: {
-            e.tool.overlay.lasso = {p};
+            e.tool->overlay.lasso = {p};
             vdrag::Lasso lasso{{p}, vec_marquee_base(s, ev.shift), {}};
             const Document& doc = *e.active_tab()->document;
             for (const VertexSelectionStart& b : lasso.base) {
@@ -335,7 +337,7 @@ Result press_other(Engine& e, const VectorEditSession& s, VectorTool tool, const
             return true;
         }
         case VectorTool::cut:
-            e.tool.overlay.rubber = OverlayQuad{p.x, p.y, p.x, p.y};
+            e.tool->overlay.rubber = OverlayQuad{p.x, p.y, p.x, p.y};
             store_drag(e, VectorDrag{vdrag::Cut{hit, p}, s.node, std::nullopt});
             return true;
         case VectorTool::eraser: {
@@ -378,7 +380,7 @@ std::expected<bool, CmdError> vec_pointer_press(Engine& e, const VectorEditSessi
     DocTab* tab = e.active_tab();
     if (!tab) return std::unexpected(CmdError::no_document());
     // A drag whose release never came ends here, with its last state as its step.
-    if (drag_busy(e.tool.drag)) pointer_detail::drag_end_closing(e, true);
+    if (drag_busy(e.tool->drag)) pointer_detail::drag_end_closing(e, true);
     tab = e.active_tab();
     if (!tab || !tab->vector_edit) return false;
     VectorEditSession s = tab->vector_edit ? *tab->vector_edit : snapshot;
@@ -411,9 +413,9 @@ std::expected<bool, CmdError> vec_pointer_press(Engine& e, const VectorEditSessi
     }
     const VecHit hit = vec_hit_test(doc, s, p, r);
 
-    e.tool.overlay.vector_hover.reset();
-    e.tool.overlay.face.clear();
-    e.tool.overlay.guides.clear();
+    e.tool->overlay.vector_hover.reset();
+    e.tool->overlay.face.clear();
+    e.tool->overlay.guides.clear();
 
     VectorTool tool = tool0;
     if (tool == VectorTool::move && ev.command) tool = VectorTool::bend;

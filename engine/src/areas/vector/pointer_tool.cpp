@@ -10,6 +10,8 @@
 #include "zelto/document/vector_faces.hpp"
 #include "zelto/document/vector_network_ops.hpp"
 #include "zelto/engine/engine.hpp"
+#include "zelto/engine/vector_edit_session.hpp"
+#include "zelto/engine/tools/tool_state.hpp"
 #include "zelto/engine/tools/selection_handles.hpp"
 #include "zelto/engine/vector/edit_args.hpp"
 #include "zelto/engine/vector/edit_mode.hpp"
@@ -90,7 +92,7 @@ Result hover(Engine& e, const VectorEditSession& s, const PointerEvent& ev) {
     const auto tool = static_cast<VectorTool>(s.tool);
     std::optional<VecLayerHit> hit;
     if (tool != VectorTool::width) hit = vec_hit_test_layers(doc, s, p, r);
-    ToolOverlay& o = e.tool.overlay;
+    ToolOverlay& o = e.tool->overlay;
     o.width_hover.reset();
     o.face.clear();
     o.guides.clear();
@@ -236,7 +238,7 @@ std::optional<VecBoxHit> vec_points_box_hit(const Document& doc, const VectorEdi
 std::optional<std::array<Point, 4>> vec_points_box_corners(const Engine& e) {
     const DocTab* tab = e.active_tab();
     if (!tab || !tab->vector_edit) return std::nullopt;
-    if (const VectorDrag* d = vec_drag_of(e.tool.drag))
+    if (const VectorDrag* d = vec_drag_of(e.tool->drag))
         if (const auto* r = std::get_if<vdrag::RotatePoints>(&d->kind)) {
             auto c = corners_of(r->box);
             const Point centre = r->box.origin + r->box.x_axis * (0.5 * r->box.width) + r->box.y_axis * (0.5 * r->box.height);
@@ -262,7 +264,7 @@ std::expected<std::pair<Point, std::vector<GuideLine>>, CmdError> vec_snap_point
     const bool objects = tab->viewport.snap_objects && !ev.command;
     const bool pixels = tab->viewport.snap_pixel;
     if ((!objects && !pixels) || !is_finite(p)) return std::pair{p, std::vector<GuideLine>{}};
-    std::shared_ptr<VecSnapCache>& cache = e.tool.vec_snap_cache;
+    std::shared_ptr<VecSnapCache>& cache = e.tool->vec_snap_cache;
     const bool reuse = cache && cache->targets && !cache->document.owner_before(tab->document) &&
                        !tab->document.owner_before(cache->document) && cache->document.lock() == tab->document &&
                        cache->page == tab->page && cache->exclude_own == exclude_own &&

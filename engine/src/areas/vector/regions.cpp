@@ -13,6 +13,7 @@
 #include "zelto/document/vector_network_ops.hpp"
 #include "zelto/engine/vector/edit_args.hpp"
 #include "zelto/engine/vector/hit_test.hpp"
+#include "zelto/engine/vector_edit_session.hpp"
 
 namespace zelto {
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "zelto/engine/engine.hpp"
+#include "zelto/engine/vector_edit_session.hpp"
 #include "zelto/engine/vector/session_edit.hpp"
 
 namespace zelto {

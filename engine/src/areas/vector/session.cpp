@@ -4,6 +4,7 @@
 
 #include "zelto/document/vector_network_ops.hpp"
 #include "zelto/engine/engine.hpp"
+#include "zelto/engine/tools/tool_state.hpp"
 #include "zelto/engine/vector/session_edit.hpp"
 
 namespace zelto {
@@ -51,7 +52,7 @@ std::vector<LineSeg> vec_session_point_list(const Engine& e, const std::optional
                                             const VecPointEntries& entries) {
     const DocTab* tab = e.active_tab();
     if (tab == nullptr || !tab->vector_edit || !tab->document || !entries) return {};
-    return entries(*tab->document, *tab->vector_edit, vec_hatched_regions(*tab->vector_edit, drag_busy(e.tool.drag)),
+    return entries(*tab->document, *tab->vector_edit, vec_hatched_regions(*tab->vector_edit, drag_busy(e.tool->drag)),
                    clip, view);
 }
 

@@ -6,6 +6,8 @@
 
 #include "zelto/document/tree_query.hpp"
 #include "zelto/engine/vector/edit_mode.hpp"
+#include "zelto/engine/tools/tool_state.hpp"
+#include "zelto/engine/vector_edit_session.hpp"
 
 namespace zelto {
 namespace {
@@ -55,7 +57,7 @@ CmdStatus vec_edit_escape(Engine& e) {
     if (!tab->vector_edit) return std::unexpected(CmdError::unavailable("vector", "not in vector edit mode"));
     if (!tab->vector_edit->anchor) return vec_edit_end(e);
     vec_session_set_pen(*tab->vector_edit, std::nullopt);
-    e.tool.overlay.rubber.reset();
+    e.tool->overlay.rubber.reset();
     ++tab->revision;
     return {};
 }

@@ -7,6 +7,7 @@
 
 #include "zelto/base/json.hpp"
 #include "zelto/engine/node_create.hpp"
+#include "zelto/engine/catalogue.hpp"
 
 namespace zelto {
 

@@ -15,6 +15,9 @@
 #include "zelto/engine/args.hpp"
 #include "core/command_modules.hpp"
 #include "zelto/engine/engine.hpp"
+#include "zelto/engine/vector_edit_session.hpp"
+#include "zelto/engine/catalogue.hpp"
+#include "zelto/engine/tools/tool_state.hpp"
 #include "zelto/engine/vector/edit_args.hpp"
 #include "zelto/engine/vector/edit_mode.hpp"
 #include "areas/vector/make_editable.hpp"
@@ -39,7 +42,7 @@ bool ascii_iequal(std::string_view a, std::string_view b) {
 }
 
 void clear_tool_feedback(Engine& e) {
-    e.tool.overlay = ToolOverlay{};
+    e.tool->overlay = ToolOverlay{};
 }
 
 Json id_list(const std::vector<std::uint64_t>& v) {

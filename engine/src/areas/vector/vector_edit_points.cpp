@@ -16,6 +16,7 @@
 #include "zelto/document/vector_network_ops.hpp"
 #include "zelto/engine/args.hpp"
 #include "zelto/engine/engine.hpp"
+#include "zelto/engine/vector_edit_session.hpp"
 #include "zelto/engine/vector/edit_args.hpp"
 #include "zelto/engine/vector/handles.hpp"
 #include "zelto/engine/vector/point_ops.hpp"

@@ -7,6 +7,7 @@
 #include "zelto/document/tree_query.hpp"
 #include "zelto/engine/args.hpp"
 #include "zelto/engine/engine.hpp"
+#include "zelto/engine/vector_edit_session.hpp"
 #include "zelto/engine/vector/edit_args.hpp"
 #include "zelto/engine/vector/hit_test.hpp"
 #include "areas/vector/paint_area.hpp"

@@ -7,6 +7,7 @@
 #include "zelto/base/json.hpp"
 #include "zelto/engine/args.hpp"
 #include "zelto/engine/engine.hpp"
+#include "zelto/engine/vector_edit_session.hpp"
 #include "zelto/engine/vector/edit_args.hpp"
 #include "areas/vector/line_cut.hpp"
 #include "zelto/engine/vector/point_ops.hpp"

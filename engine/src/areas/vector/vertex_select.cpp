@@ -6,6 +6,7 @@
 
 #include "zelto/document/tree_query.hpp"
 #include "zelto/engine/engine.hpp"
+#include "zelto/engine/vector_edit_session.hpp"
 
 namespace zelto {
 

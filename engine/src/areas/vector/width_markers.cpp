@@ -8,6 +8,7 @@
 #include "zelto/document/width_ops.hpp"
 #include "zelto/document/tree_query.hpp"
 #include "zelto/render/geometry.hpp"
+#include "zelto/engine/vector_edit_session.hpp"
 
 namespace zelto {
 

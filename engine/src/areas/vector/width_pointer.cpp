@@ -6,6 +6,8 @@
 #include "zelto/document/tree_query.hpp"
 #include "zelto/document/width_ops.hpp"
 #include "zelto/engine/engine.hpp"
+#include "zelto/engine/vector_edit_session.hpp"
+#include "zelto/engine/tools/tool_state.hpp"
 #include "areas/vector/drag_steps.hpp"
 #include "zelto/engine/vector/pointer_tool.hpp"
 #include "areas/vector/width_edit.hpp"
@@ -20,7 +22,7 @@ std::expected<bool, CmdError> vec_width_press(Engine& e, const VectorEditSession
     if (!tab) return std::unexpected(CmdError::no_document());
     const Document& doc = *tab->document;
     const WidthHit hit = vec_width_hit_test(doc, s, ev.x, ev.y, zoom_of(ev.zoom));
-    e.tool.overlay.width_hover.reset();
+    e.tool->overlay.width_hover.reset();
     const Node* layer = doc_node(doc, s.node);
     if (!layer) return std::unexpected(CmdError::no_such_node(s.node));
     if (!(layer->stroke().weight > 0)) return true;

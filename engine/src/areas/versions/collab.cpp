@@ -1,6 +1,7 @@
 // The collab area: the changes a live session would send and the online files. The online files'
 // handlers come with the live collaboration module.
 #include "core/area_rows.hpp"
+#include "zelto/engine/catalogue.hpp"
 
 namespace zelto {
 

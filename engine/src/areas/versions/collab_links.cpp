@@ -5,6 +5,8 @@
 #include "zelto/base/json.hpp"
 #include "zelto/engine/args.hpp"
 #include "zelto/engine/engine.hpp"
+#include "zelto/engine/engine_context.hpp"
+#include "zelto/engine/prefs.hpp"
 #include "areas/versions/link_registrar.hpp"
 
 namespace zelto {
@@ -16,18 +18,18 @@ CmdResult collab_register_links(Engine& e, const Json& args, LinkRegistrar* regi
             "this app doesn't register link openers itself (the Windows desktop app does; the macOS and Linux "
             "packages declare zelto:// when installed)"));
     std::optional<bool> wanted = cmd_arg_bool_opt(args, "on");
-    if (!wanted) wanted = !e.prefs.invite_links.value_or(registrar->link_may_register());
+    if (!wanted) wanted = !e.prefs->invite_links.value_or(registrar->link_may_register());
     if (auto done = registrar->register_url_scheme(*wanted); !done)
         return std::unexpected(CmdError::message(
             fmt::format("couldn't {} invite links: {}", *wanted ? "register" : "unregister", done.error())));
-    e.prefs.invite_links = *wanted;
+    e.prefs->invite_links = *wanted;
     Json out = Json::object();
     out["on"] = *wanted;
     out["registered"] = registrar->link_is_registered();
     return out;
 }
 
-LinkRegistrar* engine_link_registrar(Engine& e) { return e.context.link_registrar.get(); }
+LinkRegistrar* engine_link_registrar(Engine& e) { return e.context->link_registrar.get(); }
 
 CmdResult cmd_collab_register_links(Engine& e, const Json& args) {
     return collab_register_links(e, args, engine_link_registrar(e));

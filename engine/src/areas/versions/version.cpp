@@ -1,6 +1,7 @@
 // The version area: the file's version history, its preview and restoring a version.
 #include "areas/files/file.hpp"
 #include "version_handlers.hpp"
+#include "zelto/engine/catalogue.hpp"
 
 namespace zelto {
 

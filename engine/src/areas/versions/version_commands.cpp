@@ -15,6 +15,7 @@
 #include "zelto/engine/tabs.hpp"
 #include "zelto/engine/unicode_space.hpp"
 #include "areas/versions/versions.hpp"
+#include "zelto/engine/engine_context.hpp"
 
 namespace zelto {
 
@@ -112,8 +113,8 @@ CmdResult cmd_version_restore(Engine& e, const Json& args) {
     restored.name = current.name;
     restored.published_library = current.published_library;
     restored.comments = current.comments;
-    if (e.context.services.proto_comments_follow_layers)
-        e.context.services.proto_comments_follow_layers(restored, current, nullptr);
+    if (e.context->services->proto_comments_follow_layers)
+        e.context->services->proto_comments_follow_layers(restored, current, nullptr);
     restored.changed.clear();
 
     if (!has_page(restored, t.page)) {

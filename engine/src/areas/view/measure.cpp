@@ -2,6 +2,7 @@
 #include "core/area_rows.hpp"
 
 #include "shared/distance/measure.hpp"
+#include "zelto/engine/catalogue.hpp"
 
 namespace zelto {
 

@@ -2,6 +2,7 @@
 // (frames and pages), view_display.cpp (display flags), view_panels.cpp (panels, regions, themes).
 // None is marked as changing the document.
 #include "view.hpp"
+#include "zelto/engine/catalogue.hpp"
 
 namespace zelto {
 

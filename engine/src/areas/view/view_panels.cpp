@@ -6,13 +6,14 @@
 #include "core/interface_effect.hpp"
 #include "view.hpp"
 #include "zelto/engine/args.hpp"
+#include "zelto/engine/prefs.hpp"
 
 namespace zelto {
 
 namespace {
 
 [[nodiscard]] CmdResult set_theme(Engine& e, std::string theme) {
-    e.prefs.theme = std::move(theme);
+    e.prefs->theme = std::move(theme);
     return cmd_ok();
 }
 

@@ -4,6 +4,8 @@
 #include "zelto/codec/json_write.hpp"
 #include "zelto/engine/tabs.hpp"
 #include "zelto/engine/undo.hpp"
+#include "zelto/engine/tools/tool_state.hpp"
+#include "zelto/engine/vector_edit_session.hpp"
 
 namespace zelto {
 namespace {
@@ -144,7 +146,7 @@ TEST(EngineStatus, KeysAndValues) {
     NodeId r = add_rect(doc, 0, 0, 10, 10);
     Engine e = engine_new_with_document(std::move(doc));
     engine_set_selection(e, {r});
-    e.tool.active = 17;
+    e.tool->active = 17;
     EXPECT_EQ(json_write(engine_status_json(e)),
               R"({"dirty":false,"document":"Doc","documents":1,"page":1,"path":null,"redo":0,"selection":[2],)"
               R"("tool":"shapeBuilder","undo":0,"zoom":1.0})");

@@ -9,6 +9,9 @@
 #include "zelto/engine/execute.hpp"
 #include "zelto/engine/tabs.hpp"
 #include "zelto/engine/undo.hpp"
+#include "zelto/engine/engine_context.hpp"
+#include "zelto/engine/catalogue.hpp"
+#include "zelto/engine/services.hpp"
 
 namespace zelto {
 namespace {
@@ -133,7 +136,7 @@ TEST_F(ExecFixture, AllocationFailureFailsTheCommandNotTheProcess) {
     EXPECT_EQ(tab().document, before);
 
     // A stage of the pass that can't allocate: this engine's services only.
-    e.context.services.style_sync_text_layers = [](Document&, const std::vector<NodeId>&) { throw std::bad_alloc(); };
+    e.context->services->style_sync_text_layers = [](Document&, const std::vector<NodeId>&) { throw std::bad_alloc(); };
     auto p = e.execute("test.rename", rename(r1, "X"));
     ASSERT_FALSE(p);
     EXPECT_EQ(cmd_error_fmt(p.error()), fmt::format(fmt::runtime(want), "test.rename"));
@@ -150,7 +153,7 @@ TEST_F(ExecFixture, AllocationFailureFailsTheCommandNotTheProcess) {
     test::add_test_commands(other);
     EXPECT_TRUE(other.execute("test.rename", rename(o, "Renamed")));
 
-    e.context.services = engine_build_services();
+    *e.context->services = engine_build_services();
     ASSERT_TRUE(e.execute("test.rename", rename(r1, "X")));
     EXPECT_EQ(name_of(r1), "X");
     EXPECT_EQ(tab().undo.size(), 1u);

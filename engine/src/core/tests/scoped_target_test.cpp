@@ -12,6 +12,7 @@
 #include "zelto/engine/scoped_target.hpp"
 #include "zelto/engine/tabs.hpp"
 #include "zelto/engine/tools/tool_state.hpp"
+#include "zelto/engine/catalogue.hpp"
 
 namespace zelto {
 namespace {

@@ -4,6 +4,7 @@
 #include "core/batch_run.hpp"
 #include "zelto/engine/tabs.hpp"
 #include "zelto/engine/undo.hpp"
+#include "zelto/engine/catalogue.hpp"
 
 namespace zelto {
 namespace {

@@ -14,6 +14,7 @@
 #include "zelto/ui/host/input.hpp"
 #include "zelto/ui/actions/runner.hpp"
 #include "zelto/ui/state/state.hpp"
+#include "zelto/engine/tools/tool_state.hpp"
 
 namespace zelto::shell {
 
@@ -27,7 +28,7 @@ UiId preview_id() { return ui_id("guide_preview"); }
 void drag_end(UiState& ui, UiContext& ctx) {
     ctx.store().remove<GuideDrag>(drag_id());
     ctx.store().remove<CanvasGuide>(preview_id());
-    ui.engine.tool.overlay.guides.clear();
+    ui.engine.tool->overlay.guides.clear();
 }
 
 void show_cursor(UiContext& ctx, CursorIcon icon, UiVec2 at) { canvas_cursor_show_system(ctx, cursor_code_icon(icon), at); }
@@ -223,7 +224,7 @@ bool guides_pointer(UiState& ui, UiContext& ctx, UiVec2 p) {
         if (pressed) ctx.store().set(drag_id(), GuideDrag{true, true, tab->page, kGuideNew, 0, false});
         return true;
     }
-    if (ui.engine.tool.active != tool_kind::Move || !no_edit_session(*tab)) return false;
+    if (ui.engine.tool->active != tool_kind::Move || !no_edit_session(*tab)) return false;
     const auto hit = guide_hit_test(ui, map, c, p);
     if (!hit) return false;
     const auto [ha, hb] = guide_screen_segment(map, c, *hit);

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "zelto/ui/canvas/overlays/outline.hpp"
+#include "zelto/engine/tools/tool_state.hpp"
 
 namespace zelto::shell {
 

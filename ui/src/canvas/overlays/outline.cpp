@@ -13,6 +13,7 @@
 #include "zelto/render/geometry.hpp"
 #include "zelto/ui/a11y/a11y.hpp"
 #include "zelto/ui/i18n/translate.hpp"
+#include "zelto/engine/tools/tool_state.hpp"
 
 namespace zelto::shell {
 
@@ -146,7 +147,7 @@ void canvas_quad_outline(CanvasPainter& painter, const std::array<UiVec2, 4>& po
 }
 
 void canvas_arc_handles_draw(CanvasPainter& painter, const CanvasMap& map, const Engine& engine, UiColor colour) {
-    const ToolOverlay& o = engine.tool.overlay;
+    const ToolOverlay& o = engine.tool->overlay;
     if (auto h = tool_visible_arc_handles(engine)) {
         auto handle = [&](Point p, ArcHandle which) {
             const UiVec2 c = map.to_screen(p);
@@ -166,7 +167,7 @@ void canvas_arc_handles_draw(CanvasPainter& painter, const CanvasMap& map, const
 }
 
 void canvas_corner_handles_draw(CanvasPainter& painter, const CanvasMap& map, const Engine& engine, UiColor colour) {
-    const ToolOverlay& o = engine.tool.overlay;
+    const ToolOverlay& o = engine.tool->overlay;
     for (const CornerHandle& h : tool_visible_corner_radius_handles(engine)) {
         bool hovered = false;
         if (o.shape_hover) {
@@ -241,7 +242,7 @@ std::optional<CanvasSelectionFrame> canvas_selection_frame(const CanvasMap& map,
     f.size_text = facts.single_line
                       ? canvas_number_text(box.width)
                       : fmt::format("{} × {}", canvas_number_text(box.width), canvas_number_text(box.height));
-    if (const auto& s = engine.tool.overlay.scale)
+    if (const auto& s = engine.tool->overlay.scale)
         f.size_text += fmt::format(" · {}x", canvas_number_text(std::abs(s->factor)));
     return f;
 }

@@ -10,6 +10,7 @@
 #include "zelto/document/tree_query.hpp"
 #include "zelto/engine/components/comp_structure.hpp"
 #include "zelto/engine/engine.hpp"
+#include "zelto/engine/tools/tool_state.hpp"
 #include "zelto/engine/routines/frame_pick.hpp"
 #include "zelto/engine/tools/drop.hpp"
 #include "zelto/ui/a11y/a11y.hpp"
@@ -134,7 +135,7 @@ std::optional<std::pair<double, double>> page_point(const UiState& ui, const Doc
 }
 
 void clear_preview(UiState& ui) {
-    ToolOverlayView& o = ui.engine.tool.overlay;
+    ToolOverlayView& o = ui.engine.tool->overlay;
     o.drop_target.reset();
     o.insert_line.reset();
     o.swap_target.reset();
@@ -157,7 +158,7 @@ void drag_and_drop(UiState& ui, UiContext& ctx, const AssetDrag& drag, const Ass
     const auto at = known ? page_point(ui, tab, m) : std::nullopt;
     std::optional<NodeId> swap;
     if (at) {
-        ToolOverlayView& o = ui.engine.tool.overlay;
+        ToolOverlayView& o = ui.engine.tool->overlay;
         if (io.KeyAlt) {
             std::optional<std::string> set_name;
             if (const Document* own = asset_document(listing, doc, drag.library)) {

@@ -11,6 +11,8 @@
 #include "panels/right/rows.hpp"
 #include "zelto/engine/components/comp_structure.hpp"
 #include "zelto/engine/engine.hpp"
+#include "zelto/engine/vector_edit_session.hpp"
+#include "zelto/engine/tools/tool_state.hpp"
 #include "zelto/ui/actions/runner.hpp"
 #include "zelto/ui/i18n/translate.hpp"
 #include "zelto/ui/panels/right/layout_panel.hpp"
@@ -128,7 +130,7 @@ void selection_sections(UiState& ui, UiContext& ctx, const Document& doc, std::s
     ui_divider(ctx);
     if (!vector) {
         ui_section_props(ui, ctx, doc, ids);
-        if (ui.engine.tool.active == tool_kind::Scale) {
+        if (ui.engine.tool->active == tool_kind::Scale) {
             ui_scale_panel(ui, ctx, doc, ids);
             ui_divider(ctx);
         }
@@ -223,7 +225,8 @@ void design_tab_body(UiState& ui, UiContext& ctx) {
     if (!tab) return;
     const DocPtr doc = tab->document;
     const std::vector<NodeId> ids = tab->selection;
-    const std::optional<VectorEditSession> vector = tab->vector_edit;
+    const std::optional<VectorEditSession> vector =
+        tab->vector_edit ? std::optional<VectorEditSession>(*tab->vector_edit) : std::nullopt;
     const NodeId page = tab->page;
     if (ids.empty())
         page_section(ui, ctx, *doc, page);

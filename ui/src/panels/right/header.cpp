@@ -22,6 +22,7 @@
 #include "zelto/ui/widgets/menu.hpp"
 #include "zelto/ui/state/state.hpp"
 #include "zelto/ui/host/toolkit_state.hpp"
+#include "zelto/engine/tools/tool_state.hpp"
 
 namespace zelto::shell {
 
@@ -161,7 +162,7 @@ void right_panel_header(UiState& ui, UiContext& ctx, UiRect panel) {
 
 void right_panel_body(UiState& ui, UiContext& ctx) {
     ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(8, 0));
-    const RightBody kind = right_body_kind(ui.engine.tool.active, ui.win().right_tab);
+    const RightBody kind = right_body_kind(ui.engine.tool->active, ui.win().right_tab);
     switch (kind) {
         case RightBody::Comments: {
             const ImVec2 at = ImGui::GetCursorScreenPos(), room = ImGui::GetContentRegionAvail();

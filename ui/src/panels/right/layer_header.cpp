@@ -25,6 +25,7 @@
 #include "zelto/ui/widgets/buttons.hpp"
 #include "zelto/ui/widgets/menu.hpp"
 #include "zelto/ui/widgets/shortcut_label.hpp"
+#include "zelto/ui/a11y/node.hpp"
 
 namespace zelto::shell {
 

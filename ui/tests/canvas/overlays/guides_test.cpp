@@ -8,6 +8,7 @@
 #include "zelto/ui/canvas/overlays/guides.hpp"
 #include "zelto/ui/canvas/overlays/order.hpp"
 #include "zelto/ui/canvas/draw/paint.hpp"
+#include "zelto/engine/tools/tool_state.hpp"
 
 namespace zelto::shell {
 namespace {
@@ -72,7 +73,7 @@ TEST_F(GuideFixture, DropsAddMoveOrRemoveByWhereTheyEnd) {
         EXPECT_EQ(guides(), c.after) << c.what;
         EXPECT_FALSE(guides_drag(ctx)) << c.what;
         EXPECT_FALSE(guides_preview(ctx)) << c.what;
-        EXPECT_TRUE(ui.engine.tool.overlay.guides.empty());
+        EXPECT_TRUE(ui.engine.tool->overlay.guides.empty());
     }
 }
 
@@ -102,10 +103,10 @@ TEST_F(GuideFixture, WhatTakesThePointer) {
     step({10, 10}, {button(UiButton::primary, false, {10, 10})});
     EXPECT_TRUE(step({300, 201}, {moved({300, 201})}));  // hovering a guide keeps it from the tools
     EXPECT_FALSE(step({300, 210}, {moved({300, 210})}));
-    ui.engine.tool.active = tool_kind::Pen;
+    ui.engine.tool->active = tool_kind::Pen;
     EXPECT_FALSE(step({300, 201}, {moved({300, 201})}));
     EXPECT_TRUE(step({300, 10}, {moved({300, 10})}));  // the rulers work with any tool
-    ui.engine.tool.active = tool_kind::Move;
+    ui.engine.tool->active = tool_kind::Move;
     tab().viewport.rulers = false;
     EXPECT_FALSE(step({300, 10}, {moved({300, 10})}));
     EXPECT_FALSE(step({300, 201}, {moved({300, 201})}));

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "zelto/ui/canvas/overlays/measure.hpp"
+#include "zelto/engine/tools/tool_state.hpp"
 
 namespace zelto::shell {
 namespace {

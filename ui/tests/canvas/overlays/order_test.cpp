@@ -12,6 +12,8 @@
 #include "zelto/ui/canvas/overlays/order.hpp"
 #include "zelto/ui/canvas/overlays/rulers.hpp"
 #include "zelto/engine/tools/builder_regions.hpp"
+#include "zelto/engine/tools/tool_state.hpp"
+#include "zelto/engine/prefs.hpp"
 
 namespace zelto::shell {
 namespace {
@@ -194,7 +196,7 @@ TEST_F(OverlayFixture, ASelectedRectangleShowsOutlineHandlesAndSizeLabel) {
     EXPECT_EQ(handles, 4);
     EXPECT_TRUE(has_text(shapes, "200 × 100"));
 
-    ui.engine.prefs.show_dimensions = false;
+    ui.engine.prefs->show_dimensions = false;
     EXPECT_FALSE(has_text(paint(), "200 × 100"));
 }
 
@@ -214,7 +216,7 @@ TEST_F(OverlayFixture, HandleCountFollowsLockLineAndScreenSize) {
     EXPECT_EQ(handles(locked), 0);
     engine_set_selection(ui.engine, {line});
     EXPECT_TRUE(has_text(paint(), "150"));
-    ui.engine.tool.overlay.scale = ScaleOverlay{-2, {0, 0}};
+    ui.engine.tool->overlay.scale = ScaleOverlay{-2, {0, 0}};
     EXPECT_TRUE(has_text(paint(), "150 · 2x"));
 }
 
@@ -229,13 +231,13 @@ TEST_F(OverlayFixture, HoverOutlineOnlyForAnUnselectedLayerWithMoveOrScale) {
     const auto shapes = paint();
     EXPECT_GT(shapes[0].points.size(), 16u);
     for (UiVec2 p : shapes[0].points) EXPECT_NEAR(std::hypot(p.x - 150, p.y - 150), 50, 0.6);
-    ui.engine.tool.active = tool_kind::Pen;
+    ui.engine.tool->active = tool_kind::Pen;
     EXPECT_EQ(hover_lines(), 0);
-    ui.engine.tool.active = tool_kind::Move;
+    ui.engine.tool->active = tool_kind::Move;
     engine_set_selection(ui.engine, {e});
     EXPECT_EQ(hover_lines(), 0);
     engine_set_selection(ui.engine, {});
-    ui.engine.prefs.highlight_on_hover = false;
+    ui.engine.prefs->highlight_on_hover = false;
     EXPECT_EQ(hover_lines(), 0);
 }
 
@@ -291,7 +293,7 @@ TEST_F(OverlayFixture, PageGuidesAreDrawnInRedAcrossTheCanvasWithRulersOn) {
 }
 
 TEST_F(OverlayFixture, ToolPreviewsFromTheOverlayFields) {
-    ToolOverlay& o = ui.engine.tool.overlay;
+    ToolOverlay& o = ui.engine.tool->overlay;
     o.marquee = OverlayQuad{10, 10, 50, 40};
     o.insert_line = OverlayQuad{0, 0, 0, 100};
     o.brush = std::array<double, 3>{200, 200, 10};
@@ -422,17 +424,17 @@ TEST_F(OverlayFixture, ScaleAnchorSitsWhereTheToolKeepsTheSelectionInPlace) {
         return at;
     };
     EXPECT_FALSE(anchor()) << "only with the Scale tool";
-    ui.engine.tool.active = tool_kind::Scale;
+    ui.engine.tool->active = tool_kind::Scale;
     const struct {
         std::uint8_t column, row;
         UiVec2 at;
     } cases[] = {{0, 0, {100, 100}}, {1, 1, {200, 150}}, {2, 0, {300, 100}}, {0, 2, {100, 200}}, {9, 9, {300, 200}}};
     for (const auto& c : cases) {
-        ui.engine.tool.scale_anchor = {c.column, c.row};
+        ui.engine.tool->scale_anchor = {c.column, c.row};
         EXPECT_EQ(anchor(), c.at) << int{c.column} << "," << int{c.row};
     }
     // While a scale drag runs, its pivot.
-    ui.engine.tool.overlay.scale = ScaleOverlay{2, {150, 120}};
+    ui.engine.tool->overlay.scale = ScaleOverlay{2, {150, 120}};
     EXPECT_EQ(anchor(), (UiVec2{150, 120}));
 }
 
@@ -465,7 +467,7 @@ TEST_F(OverlayFixture, ShapeBuilderOutlinesItsRegionsAndHatchesTheSweptOnes) {
     const NodeId a = add(RectangleKind{}, 100, 100, 100, 100);
     const NodeId b = add(RectangleKind{}, 150, 150, 100, 100);
     engine_set_selection(ui.engine, {a, b});
-    ui.engine.tool.active = tool_kind::ShapeBuilder;
+    ui.engine.tool->active = tool_kind::ShapeBuilder;
     const auto regions = tool_builder_regions(ui.engine, {a, b});
     ASSERT_TRUE(regions);
     ASSERT_EQ((*regions)->regions.size(), 3u);
@@ -477,20 +479,20 @@ TEST_F(OverlayFixture, ShapeBuilderOutlinesItsRegionsAndHatchesTheSweptOnes) {
     EXPECT_EQ(of_colour(shapes, under, 2.5f), 3);
     EXPECT_EQ(of_colour(shapes, kCanvasAccent, 1), 3 + 2) << "the region outlines and the two layers' outlines";
     EXPECT_EQ(of_colour(shapes, hatch_under, 4), 0) << "nothing swept";
-    ui.engine.tool.overlay.builder_regions = {1, 77};
+    ui.engine.tool->overlay.builder_regions = {1, 77};
     shapes = paint();
     EXPECT_EQ(of_colour(shapes, hatch_under, 4), 1) << "one region; an index out of range is skipped";
     EXPECT_EQ(of_colour(shapes, kCanvasAccent, 2), 1);
-    ui.engine.tool.overlay.builder_remove = true;
+    ui.engine.tool->overlay.builder_remove = true;
     EXPECT_EQ(of_colour(paint(), ui_tokens_light().danger, 2), 1);
     // Regions worked out for another selection, another document or another tool are not drawn.
     engine_set_selection(ui.engine, {a});
     EXPECT_EQ(of_colour(paint(), under, 2.5f), 0);
     engine_set_selection(ui.engine, {a, b});
     EXPECT_EQ(of_colour(paint(), under, 2.5f), 3);
-    ui.engine.tool.active = tool_kind::Move;
+    ui.engine.tool->active = tool_kind::Move;
     EXPECT_EQ(of_colour(paint(), under, 2.5f), 0);
-    ui.engine.tool.active = tool_kind::ShapeBuilder;
+    ui.engine.tool->active = tool_kind::ShapeBuilder;
     doc_node_mut(doc_mut(tab()), b).value()->transform = Affine::translate(160, 150);
     EXPECT_EQ(of_colour(paint(), under, 2.5f), 0);
 }

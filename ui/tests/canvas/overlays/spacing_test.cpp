@@ -7,6 +7,7 @@
 #include "fixtures/ui_events.hpp"
 #include "zelto/engine/undo.hpp"
 #include "zelto/ui/canvas/overlays/spacing.hpp"
+#include "zelto/engine/tools/tool_state.hpp"
 
 namespace zelto::shell {
 namespace {
@@ -115,7 +116,7 @@ TEST_F(SpacingFixture, ShiftSetsBothSidesOfAnAxis) {
 }
 
 TEST_F(SpacingFixture, OnlyTheMoveToolTakesTheBands) {
-    ui.engine.tool.active = tool_kind::Rectangle;
+    ui.engine.tool->active = tool_kind::Rectangle;
     EXPECT_FALSE(step({250, 110}, {moved({250, 110}), button(UiButton::primary, true, {250, 110})}));
     EXPECT_FALSE(handles_drag(ctx));
     EXPECT_FALSE(tab().gesture);

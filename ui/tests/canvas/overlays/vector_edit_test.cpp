@@ -8,6 +8,8 @@
 #include "zelto/ui/canvas/overlays/outline.hpp"
 #include "zelto/ui/canvas/overlays/order.hpp"
 #include "zelto/ui/canvas/overlays/vector_edit.hpp"
+#include "zelto/engine/tools/tool_state.hpp"
+#include "zelto/engine/vector_edit_session.hpp"
 
 namespace zelto::shell {
 namespace {
@@ -96,7 +98,7 @@ TEST_F(VectorEdit, SizesFollowSelectionAndHover) {
     const VectorEditOverlay view = *canvas_vector_edit_view(*tab().document, vec, {{0}, {1}, {{0, true}}, 2});
     auto draw = [&](std::optional<VectorHover> hover, bool tangents) {
         CanvasPainter p(canvas_measure_fixed);
-        canvas_vector_edit_draw(p, *canvas_map_of(ui), ui.engine.tool.overlay, view, tangents, hover, true);
+        canvas_vector_edit_draw(p, *canvas_map_of(ui), ui.engine.tool->overlay, view, tangents, hover, true);
         return p.shapes();
     };
     // Vertices: a filled square of half size 3.5 with radius 5, blue when selected.
@@ -153,7 +155,7 @@ TEST_F(VectorEdit, SizesFollowSelectionAndHover) {
 }
 
 TEST_F(VectorEdit, TheOverlayDrawsTheSessionInsteadOfTheSelectionBox) {
-    ToolOverlay& o = ui.engine.tool.overlay;
+    ToolOverlay& o = ui.engine.tool->overlay;
     tab().vector_edit->selected_vertices = {0};
     auto shapes = paint();
     EXPECT_EQ(of(shapes, Kind::cubic).size(), 2u);

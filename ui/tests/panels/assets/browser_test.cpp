@@ -10,6 +10,8 @@
 #include "zelto/ui/panels/assets/assets.hpp"
 #include "zelto/ui/state/layers.hpp"
 #include "zelto/ui/thumbnails/node_thumbnail.hpp"
+#include "zelto/engine/tools/tool_state.hpp"
+#include "zelto/ui/a11y/node.hpp"
 
 namespace zelto::shell {
 namespace {
@@ -60,7 +62,7 @@ TEST_F(AssetFrames, AnEmptyFileSaysHowToMakeComponentsAndStyles) {
     EXPECT_TRUE(find("Local styles"));
     EXPECT_TRUE(find("No styles yet."));
     bool note = false;
-    for (const auto& [id, n] : ctx.current().a11y.nodes)
+    for (const auto& [id, n] : ctx.current().a11y->nodes)
         if (n.label && n.label->starts_with("No components yet. Select layers and press ") && n.label->ends_with("."))
             note = n.label->size() > std::string("No components yet. Select layers and press .").size();
     EXPECT_TRUE(note) << "the note names the chord of component.create";
@@ -125,8 +127,8 @@ TEST_F(AssetFrames, DragsPlaceIntoFramesSwapWithAltAndDoNothingOutside) {
         const UiVec2 p{tile.x + (in_frame.x - tile.x) * f, tile.y + (in_frame.y - tile.y) * f};
         frame(p, true, {zelto::test::moved(p)});
     }
-    EXPECT_EQ(ui.engine.tool.overlay.drop_target, holder);
-    EXPECT_FALSE(ui.engine.tool.overlay.swap_target);
+    EXPECT_EQ(ui.engine.tool->overlay.drop_target, holder);
+    EXPECT_FALSE(ui.engine.tool->overlay.swap_target);
     std::size_t before = ui.engine.command_log.size();
     frame(in_frame, false, {zelto::test::button(UiButton::primary, false, in_frame)});
     frame();
@@ -135,7 +137,7 @@ TEST_F(AssetFrames, DragsPlaceIntoFramesSwapWithAltAndDoNothingOutside) {
     EXPECT_NEAR((*ui.engine.command_log[before].args)["x"].get<double>(), 400, 1);
     const NodeId placed = ui.engine.command_log.size() > before ? tab().selection.at(0) : 0;
     EXPECT_EQ(node(placed).parent, holder);
-    EXPECT_FALSE(ui.engine.tool.overlay.drop_target);
+    EXPECT_FALSE(ui.engine.tool->overlay.drop_target);
 
     // With Alt over the instance: swapped.
     ImGui::GetIO().KeyAlt = true;
@@ -144,15 +146,15 @@ TEST_F(AssetFrames, DragsPlaceIntoFramesSwapWithAltAndDoNothingOutside) {
     ImGui::GetIO().KeyAlt = false;
     ASSERT_EQ(ran_since(before), (std::vector<std::string>{"instance.swapAt"}));
     EXPECT_EQ(node(inst).as<InstanceKind>()->component, card);
-    EXPECT_FALSE(ui.engine.tool.overlay.swap_target);
+    EXPECT_FALSE(ui.engine.tool->overlay.swap_target);
 
     // Released over the panel: no command, and the preview is gone.
     before = ui.engine.command_log.size();
     const UiVec2 start = at("Card");
     drag(start, UiVec2{start.x, start.y + 60});
     EXPECT_TRUE(ran_since(before).empty());
-    EXPECT_FALSE(ui.engine.tool.overlay.drop_target || ui.engine.tool.overlay.insert_line ||
-                 ui.engine.tool.overlay.swap_target);
+    EXPECT_FALSE(ui.engine.tool->overlay.drop_target || ui.engine.tool->overlay.insert_line ||
+                 ui.engine.tool->overlay.swap_target);
     EXPECT_FALSE(ctx.store().find<int>(ui_id("asset_drag")));
 }
 
@@ -230,7 +232,7 @@ TEST_F(AssetFrames, TheLibrariesPageSaysLibrariesAreMissing) {
     frame();
     // The library's section says why it can't be read.
     bool unreadable = false;
-    for (const auto& [id, n] : ctx.current().a11y.nodes)
+    for (const auto& [id, n] : ctx.current().a11y->nodes)
         unreadable = unreadable || (n.label && n.label->starts_with("Can't read this library: "));
     EXPECT_TRUE(unreadable);
     press("Libraries");
@@ -268,10 +270,10 @@ TEST_F(AssetFrames, EachFileKeepsItsOwnPublishForm) {
     const PublishFormState* b = ctx.store().find<PublishFormState>(ui_id("asset_publish_form", tab().id));
     ASSERT_TRUE(b);
     EXPECT_TRUE(b->choices.empty());
-    const auto box = std::find_if(ctx.current().a11y.nodes.begin(), ctx.current().a11y.nodes.end(), [](const auto& e) {
+    const auto box = std::find_if(ctx.current().a11y->nodes.begin(), ctx.current().a11y->nodes.end(), [](const auto& e) {
         return e.second.label && *e.second.label == "Card" && e.second.role == A11yRole::CheckBox;
     });
-    ASSERT_NE(box, ctx.current().a11y.nodes.end());
+    ASSERT_NE(box, ctx.current().a11y->nodes.end());
     EXPECT_EQ(box->second.toggled, true) << "the default, not the first file's choice";
 }
 

@@ -19,6 +19,8 @@
 #include "zelto/engine/undo.hpp"
 #include "zelto/ui/host/slots.hpp"
 #include "zelto/ui/panels/right/design_tab.hpp"
+#include "zelto/engine/tools/tool_state.hpp"
+#include "zelto/engine/vector_edit_session.hpp"
 
 namespace zelto::shell {
 namespace {
@@ -71,9 +73,9 @@ TEST_F(DesignTabFrames, DrawsForEachSelectionAndTool) {
     tab().vector_edit = session;
     frame();
     tab().vector_edit.reset();
-    ui.engine.tool.active = tool_kind::Scale;
+    ui.engine.tool->active = tool_kind::Scale;
     frame();
-    ui.engine.tool.active = tool_kind::Frame;
+    ui.engine.tool->active = tool_kind::Frame;
     frame();
     EXPECT_EQ(depth(), 0u) << "drawing changes nothing";
 }
@@ -211,7 +213,7 @@ TEST_F(DesignTabFrames, APresetMakesAFrameAndReturnsToMove) {
     ASSERT_TRUE(made && made->is<FrameKind>());
     EXPECT_EQ(made->width, 1440);
     EXPECT_EQ(made->height, 1024);
-    EXPECT_EQ(ui.engine.tool.active, tool_kind::Move);
+    EXPECT_EQ(ui.engine.tool->active, tool_kind::Move);
     EXPECT_EQ(ui.engine.command_log.back().id, "view.zoomSelection");
 }
 

@@ -13,6 +13,7 @@
 #include "zelto/document/tree_query.hpp"
 #include "zelto/ui/panels/right/design_tab.hpp"
 #include "zelto/ui/panels/right/field_edit.hpp"
+#include "zelto/engine/vector_edit_session.hpp"
 
 namespace zelto::shell {
 namespace {

@@ -15,6 +15,7 @@
 #include "zelto/codec/layout_codec.hpp"
 #include "zelto/engine/undo.hpp"
 #include "zelto/ui/panels/right/field_edit.hpp"
+#include "zelto/engine/catalogue.hpp"
 
 namespace zelto::shell {
 namespace {

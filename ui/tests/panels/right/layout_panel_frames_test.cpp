@@ -10,6 +10,8 @@
 #include "zelto/document/tree_query.hpp"
 #include "zelto/engine/undo.hpp"
 #include "zelto/ui/panels/right/layout_panel.hpp"
+#include "zelto/engine/tools/tool_state.hpp"
+#include "zelto/ui/a11y/node.hpp"
 
 namespace zelto::shell {
 namespace {
@@ -36,7 +38,7 @@ struct LayoutFrames : test::FrameFixture {
     const LogEntry& last() { return ui.engine.command_log.back(); }
     // The middle of the widget a screen reader knows by that label (the tree is kept on).
     UiVec2 labelled(std::string_view label) {
-        for (const auto& [id, n] : ctx.current().a11y.nodes)
+        for (const auto& [id, n] : ctx.current().a11y->nodes)
             if (n.label == label && n.bounds)
                 return {float((n.bounds->x0 + n.bounds->x1) / 2), float((n.bounds->y0 + n.bounds->y1) / 2)};
         ADD_FAILURE() << "no widget labelled " << label;
@@ -277,11 +279,11 @@ TEST_F(LayoutFrames, GridChildColumnKeepsTheShownRow) {
 TEST_F(LayoutFrames, ScaleByANewWidthAboutTheBottomRight) {
     const NodeId r = add(RectangleKind{}, 0, 0, 100, 50);
     tab().selection = {r};
-    ui.engine.tool.active = tool_kind::Scale;
+    ui.engine.tool->active = tool_kind::Scale;
     started();
     frame();
     click(mid(widget(ui_id("scale_anchor_dot", 2 * 3 + 2))));
-    EXPECT_EQ(ui.engine.tool.scale_anchor, (std::array<std::uint8_t, 2>{2, 2}));
+    EXPECT_EQ(ui.engine.tool->scale_anchor, (std::array<std::uint8_t, 2>{2, 2}));
     frame();
     type_into("scale_w", "150");
     EXPECT_EQ(last().id, "transform.scale");

@@ -10,6 +10,7 @@
 #include "fixtures/ui_events.hpp"
 #include "zelto/document/tree_edit.hpp"
 #include "zelto/engine/undo.hpp"
+#include "zelto/ui/a11y/node.hpp"
 
 namespace zelto::shell::test {
 
@@ -32,7 +33,7 @@ struct SectionFrames : FrameFixture {
     // The widget a reader knows by this label (or, for drop-downs, this value); the `nth` from the top.
     std::optional<UiRect> find(std::string_view text, std::size_t nth = 0) {
         std::vector<UiRect> hits;
-        for (const auto& [id, n] : ctx.current().a11y.nodes)
+        for (const auto& [id, n] : ctx.current().a11y->nodes)
             if (n.bounds && ((n.label && *n.label == text) || (n.value && *n.value == text)))
                 hits.push_back({float(n.bounds->x0), float(n.bounds->y0), float(n.bounds->x1), float(n.bounds->y1)});
         std::sort(hits.begin(), hits.end(), [](const UiRect& a, const UiRect& b) { return a.y0 < b.y0; });

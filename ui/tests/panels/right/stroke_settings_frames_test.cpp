@@ -10,6 +10,7 @@
 #include "zelto/base/json.hpp"
 #include "zelto/ui/host/input.hpp"
 #include "zelto/ui/panels/right/stroke_style.hpp"
+#include "zelto/ui/a11y/node.hpp"
 
 namespace zelto::shell {
 namespace {
@@ -26,7 +27,7 @@ TEST_F(StrokeFrames, TheDashMenuAndTheMiterFieldInTheAdvancedBlock) {
     frame();
     EXPECT_TRUE(ui_widget_info(ctx, ui_id_child(ui_id("stroke_miter"), "field"))) << "the miter join shows its angle";
     std::optional<double> miter;
-    for (const auto& [id, n] : ctx.current().a11y.nodes)
+    for (const auto& [id, n] : ctx.current().a11y->nodes)
         if (n.label == "Miter angle" && n.numeric_value) miter = n.numeric_value;
     EXPECT_EQ(miter, 28.96) << "the default limit 4";
     press("Solid");

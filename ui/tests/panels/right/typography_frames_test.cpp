@@ -11,6 +11,7 @@
 #include "zelto/engine/undo.hpp"
 #include "zelto/ui/panels/right/typography.hpp"
 #include "zelto/ui/variables/binding.hpp"
+#include "zelto/ui/a11y/node.hpp"
 
 namespace zelto::shell {
 namespace {
@@ -30,7 +31,7 @@ struct TypographyFrames : test::FrameFixture {
     // The lowest widget a screen reader knows by the label (the Typography rows sit below others).
     std::optional<UiRect> labelled(std::string_view label) {
         std::optional<UiRect> best;
-        for (const auto& [id, n] : ctx.current().a11y.nodes)
+        for (const auto& [id, n] : ctx.current().a11y->nodes)
             if (n.label == label && n.bounds && (!best || n.bounds->y0 > best->y0))
                 best = UiRect{float(n.bounds->x0), float(n.bounds->y0), float(n.bounds->x1), float(n.bounds->y1)};
         return best;

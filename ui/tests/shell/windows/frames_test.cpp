@@ -29,6 +29,7 @@
 #include "zelto/ui/shell/window_frame.hpp"
 #include "zelto/ui/shell/windows/windows.hpp"
 #include "zelto/ui/state/state.hpp"
+#include "zelto/engine/prefs.hpp"
 #include "zelto/ui/state/window_tab.hpp"
 
 namespace zelto::shell {
@@ -248,7 +249,7 @@ TEST_F(Windows, APreferenceChangedInOneWindowRepaintsTheOthers) {
     open_index(*index(third));
     platform->repaints.clear();
     ImGui::NewFrame();
-    shell_window_frame(ui, ctx, 1, [&] { ui.engine.prefs.nudge_small = ui.engine.prefs.nudge_small + 1; });
+    shell_window_frame(ui, ctx, 1, [&] { ui.engine.prefs->nudge_small = ui.engine.prefs->nudge_small + 1; });
     ImGui::EndFrame();
     EXPECT_EQ(platform->repaints, (std::vector<std::uint64_t>{0, 2}));
 }

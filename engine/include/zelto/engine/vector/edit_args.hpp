@@ -11,6 +11,7 @@
 #include "zelto/curves/point.hpp"
 #include "zelto/document/document.hpp"
 #include "zelto/engine/cmd_error.hpp"
+#include "zelto/engine/engine_fwd.hpp"
 #include "zelto/engine/vector_edit_session.hpp"
 
 namespace zelto {
@@ -57,6 +58,9 @@ const VectorNetwork* vec_network_of(const Document& doc, NodeId id);
 // Drops the further edited layers that are gone or no longer vector layers; the rest keep only
 // indices in range of their networks, in order.
 void vec_session_clamp_others(VectorEditSession& s, const Document& doc);
+// Keeps the tab's vector editing only on an existing vector layer of its current page, its indices
+// in range; the step of engine_tab_sanitize that the core leaves to vector editing.
+void vec_session_settle(DocTab& tab);
 
 // Offsets and points from page space into a layer: through the linear part of its world
 // transform's inverse, and through the whole inverse. Not finite when the transform is singular.

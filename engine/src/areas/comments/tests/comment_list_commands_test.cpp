@@ -5,6 +5,7 @@
 #include "engine_test_support.hpp"
 #include "zelto/engine/proto/comments.hpp"
 #include "zelto/engine/routines/comment_frame.hpp"
+#include "zelto/engine/prefs.hpp"
 
 namespace zelto {
 namespace {
@@ -15,7 +16,7 @@ struct CommentList : test::PageFixture {
     NodeId second = 0, frame = 0;
     void SetUp() override {
         PageFixture::SetUp();
-        e.prefs.user_name = "Ann";
+        e.prefs->user_name = "Ann";
         Document& d = doc_mut(tab());
         frame = test::add_node(d, FrameKind{}, "Logo Frame", 0, 0, 100, 100);
         second = *doc_add_page(d, "Two");

@@ -8,6 +8,7 @@
 #include "engine_test_support.hpp"
 #include "zelto/codec/dev_result_codec.hpp"
 #include "zelto/engine/inspect.hpp"
+#include "zelto/engine/catalogue.hpp"
 
 namespace zelto {
 namespace {

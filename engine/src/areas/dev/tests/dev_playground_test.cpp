@@ -6,6 +6,7 @@
 
 #include "areas/components/tests/comp_fixture.hpp"
 #include "areas/dev/command_files.hpp"
+#include "zelto/engine/catalogue.hpp"
 
 namespace zelto {
 namespace {

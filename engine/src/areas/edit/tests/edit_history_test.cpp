@@ -3,6 +3,7 @@
 #include "engine_test_support.hpp"
 #include "zelto/engine/cmd_error.hpp"
 #include "zelto/engine/undo.hpp"
+#include "zelto/engine/catalogue.hpp"
 
 namespace zelto {
 namespace {

@@ -4,6 +4,7 @@
 
 #include "areas/edit/transform_nudge_flow.hpp"
 #include "edit_lists_fixture.hpp"
+#include "zelto/engine/prefs.hpp"
 
 namespace zelto {
 namespace {
@@ -42,7 +43,7 @@ TEST_F(Nudge, FreeLayersMoveByTheAmount) {
         run("transform.nudge", c.args);
         EXPECT_EQ(at(r), c.want) << c.args.dump();
     }
-    e.prefs.nudge_small = 2;
+    e.prefs->nudge_small = 2;
     run("transform.nudge", args_of({{"dx", -1}}));
     EXPECT_EQ(at(r), (Point{20, 21}));
     EXPECT_EQ(tab().undo.back().label, "Nudge");

@@ -6,6 +6,7 @@
 #include "zelto/document/vector_network_ops.hpp"
 #include "zelto/engine/doc_compare.hpp"
 #include "zelto/engine/vector/point_ops.hpp"
+#include "zelto/engine/vector_edit_session.hpp"
 
 namespace zelto {
 namespace {

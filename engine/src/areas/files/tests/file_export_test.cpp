@@ -10,6 +10,7 @@
 #include "zelto/engine/image_store.hpp"
 #include "zelto/render/image_decode.hpp"
 #include "zelto/testkit/temp_dir.hpp"
+#include "zelto/engine/catalogue.hpp"
 
 namespace zelto {
 namespace {

@@ -9,6 +9,7 @@
 #include "zelto/engine/tabs.hpp"
 #include "zelto/format/native_file.hpp"
 #include "zelto/testkit/image_bytes.hpp"
+#include "zelto/engine/prefs.hpp"
 
 namespace zelto {
 namespace {
@@ -81,7 +82,7 @@ TEST_F(FileFixture, WhichTabsKeepTheirPathAndHowTheResultNamesTheReadersNotes) {
         EXPECT_EQ(tab(e.active).file.has_value(), c.keeps) << c.file;
         EXPECT_EQ(tab(e.active).document->name, c.name) << c.file;
         EXPECT_FALSE(engine_tab_unsaved(tab(e.active))) << c.file;
-        EXPECT_EQ(e.prefs.recent_files.front(), path) << "recorded even without a kept path";
+        EXPECT_EQ(e.prefs->recent_files.front(), path) << "recorded even without a kept path";
     }
 }
 
@@ -150,11 +151,11 @@ TEST_F(FileFixture, KindsThisBuildCantReadSaySoAndChangeNothing) {
     const std::string zip = folder.write("archive", zip_without_canvas);
     EXPECT_TRUE(run("file.open", args_of({{"path", zip}})).contains("repairs"));
     e.tabs.clear();
-    e.prefs.recent_files.clear();
+    e.prefs->recent_files.clear();
     EXPECT_EQ(fail("file.open"), "invalid parameters for `file.open`: `path` must be a string");
     EXPECT_EQ(fail("file.open", args_of({{"path", p("none.zelto")}})), p("none.zelto") + ": No such file or directory");
     EXPECT_TRUE(e.tabs.empty());
-    EXPECT_TRUE(e.prefs.recent_files.empty());
+    EXPECT_TRUE(e.prefs->recent_files.empty());
     EXPECT_FALSE(e.notice);
 }
 

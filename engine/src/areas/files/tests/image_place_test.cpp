@@ -16,6 +16,7 @@
 #include "zelto/engine/image_store.hpp"
 #include "zelto/testkit/image_bytes.hpp"
 #include "zelto/testkit/temp_dir.hpp"
+#include "zelto/engine/engine_context.hpp"
 
 namespace zelto {
 namespace {
@@ -208,7 +209,7 @@ TEST_F(ImagePlace, ReportsTheProfileThatTheInstalledReaderFinds) {
     static const Bytes* seen = nullptr;
     const Bytes bytes = png(4, 4);
     seen = &bytes;
-    e.context.image_profile_reader = [](std::span<const std::uint8_t> b) -> std::optional<std::string> {
+    e.context->image_profile_reader = [](std::span<const std::uint8_t> b) -> std::optional<std::string> {
         if (seen && b.size() == seen->size() && std::equal(b.begin(), b.end(), seen->begin())) return "Display P3";
         return std::nullopt;
     };

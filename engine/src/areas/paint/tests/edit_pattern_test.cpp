@@ -5,6 +5,7 @@
 #include "areas/paint/stroke.hpp"
 #include "areas/tools/tool.hpp"
 #include "edit_lists_fixture.hpp"
+#include "zelto/engine/tools/tool_state.hpp"
 
 namespace zelto {
 namespace {
@@ -129,8 +130,8 @@ TEST_F(Patterns, PencilBrushIsTheToolStates) {
     auto set = cmd_tool_pencil_brush(e, args_of({{"preset", "stars"}}));
     auto read = cmd_tool_pencil_brush(e, Json::object());
     ASSERT_TRUE(set && read);
-    ASSERT_TRUE(e.tool.pencil_brush.has_value());
-    EXPECT_EQ(e.tool.pencil_brush->preset, "stars");
+    ASSERT_TRUE(e.tool->pencil_brush.has_value());
+    EXPECT_EQ(e.tool->pencil_brush->preset, "stars");
     EXPECT_EQ(read->at("brush").at("preset"), "stars");
 }
 

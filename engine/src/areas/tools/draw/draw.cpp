@@ -18,6 +18,9 @@
 #include "zelto/engine/tools/snap.hpp"
 #include "zelto/engine/tools/tool_choice.hpp"
 #include "zelto/engine/undo.hpp"
+#include "zelto/engine/tools/tool_state.hpp"
+#include "zelto/engine/prefs.hpp"
+#include "zelto/engine/engine_context.hpp"
 
 namespace zelto {
 
@@ -86,7 +89,7 @@ CmdStatus tool_draw_press(Engine& e, double x, double y) {
     if (tab->text_edit) {
         if (auto r = text_edit_end(e); !r) return r;
     }
-    const ToolKind tool = e.tool.active;
+    const ToolKind tool = e.tool->active;
     const Document& doc = *tab->document;
     NodeId parent = tab->page;
     if (const Node* page = doc_node(doc, tab->page)) {
@@ -129,7 +132,7 @@ CmdStatus tool_draw_step(Engine& e, const PointerEvent& ev, Point start, std::op
     const Affine world = parent_world(work, parent);
     const auto inverse = world.inverse();
     if (!inverse) return std::unexpected(CmdError::message("the parent cannot hold a drawn layer"));
-    const ToolKind tool = e.tool.active;
+    const ToolKind tool = e.tool->active;
     auto id = doc_alloc_node_id(work);
     if (!id) return std::unexpected(cmd_error_from_doc(id.error()));
     // Named from the snapshot: the same name on every move of the gesture.
@@ -166,7 +169,7 @@ CmdStatus tool_draw_step(Engine& e, const PointerEvent& ev, Point start, std::op
     if (!rec.transform.is_finite() || !std::isfinite(rec.width) || !std::isfinite(rec.height))
         return std::unexpected(CmdError::message("the drawn layer would not be finite"));
     if (auto r = doc_insert_node(work, std::move(rec), parent); !r) return std::unexpected(cmd_error_from_doc(r.error()));
-    engine_doc_reconcile(work, *tab->gesture->document, e.context.services);
+    engine_doc_reconcile(work, *tab->gesture->document, *e.context->services);
     const std::vector<NodeId> sel{*id};
     if (tab->selection != sel || !engine_document_eq(work, *tab->document)) {
         tab->document = doc_share(std::move(work));
@@ -174,9 +177,9 @@ CmdStatus tool_draw_step(Engine& e, const PointerEvent& ev, Point start, std::op
         engine_tab_sanitize(*tab);
         ++tab->revision;
     }
-    e.tool.overlay.guides = std::move(guides);
+    e.tool->overlay.guides = std::move(guides);
     (void)layer;
-    e.tool.drag = drag::DrawShape{*id, snap, start, parent};
+    e.tool->drag = drag::DrawShape{*id, snap, start, parent};
     return {};
 }
 
@@ -184,7 +187,7 @@ CmdStatus tool_draw_step(Engine& e, const PointerEvent& ev, Point start, std::op
 CmdStatus tool_draw_release(Engine& e, const PointerEvent& ev, const drag::DrawShape& d) {
     DocTab* tab = e.active_tab();
     if (!tab) return std::unexpected(CmdError::no_document());
-    const ToolKind tool = e.tool.active;
+    const ToolKind tool = e.tool->active;
     const Point p = page_point(ev);
     const double z = zoom_of(ev);
     const bool click = !d.layer || !is_finite(p) || std::hypot(p.x - d.start.x, p.y - d.start.y) * z < 3;
@@ -198,7 +201,7 @@ CmdStatus tool_draw_release(Engine& e, const PointerEvent& ev, const drag::DrawS
         at.shift = at.alt = false;
         at.kind = PointerKind::Release;
         auto r = tool_draw_step(e, at, d.start, std::nullopt, d.parent, SnapContext{});
-        e.tool.drag = DragState{};
+        e.tool->drag = DragState{};
         if (!r) {
             (void)engine_gesture_cancel(e);
             return r;
@@ -212,11 +215,11 @@ CmdStatus tool_draw_release(Engine& e, const PointerEvent& ev, const drag::DrawS
             (void)engine_gesture_end(e);
             return r;
         }
-        engine_doc_reconcile(work, *before, e.context.services);
+        engine_doc_reconcile(work, *before, *e.context->services);
         if (!engine_document_eq(work, *before)) tab->document = doc_share(std::move(work));
     }
     if (auto r = engine_gesture_end(e); !r) return r;
-    if (!e.prefs.keep_tool) tool_select(e, tool_kind::Move);
+    if (!e.prefs->keep_tool) tool_select(e, tool_kind::Move);
     ++tab->revision;
     return {};
 }

@@ -9,9 +9,9 @@ namespace zelto {
 using namespace pointer_detail;
 
 CmdStatus tool_place(Engine& e, std::optional<Point> centre) {
-    const auto size = tool_click_size(e.tool.active);
+    const auto size = tool_click_size(e.tool->active);
     if (!size) return std::unexpected(CmdError::unavailable("tool.place", "choose a shape or frame tool first"));
-    if (drag_busy(e.tool.drag)) return std::unexpected(CmdError::unavailable("tool.place", "finish the drag first"));
+    if (drag_busy(e.tool->drag)) return std::unexpected(CmdError::unavailable("tool.place", "finish the drag first"));
     const DocTab* tab = e.active_tab();
     if (!tab) return std::unexpected(CmdError::no_document());
     const Point c = centre.value_or(Point{tab->viewport.cx, tab->viewport.cy});
@@ -31,7 +31,7 @@ CmdStatus tool_place(Engine& e, std::optional<Point> centre) {
         r = tool_pointer(e, ev);
     }
     if (!r) {
-        e.tool.drag = DragState{};
+        e.tool->drag = DragState{};
         drag_forget(e);
         (void)engine_gesture_cancel(e);
     }

@@ -15,6 +15,7 @@
 #include "zelto/engine/tools/tool_state.hpp"
 #include "zelto/engine/undo.hpp"
 #include "zelto/text/text_metrics.hpp"
+#include "zelto/engine/prefs.hpp"
 
 namespace zelto {
 
@@ -89,7 +90,7 @@ CmdStatus tool_text_press(Engine& e, const PointerEvent& ev) {
         (void)engine_gesture_cancel(e, *token);
         return r;
     }
-    if (!e.prefs.keep_tool) e.tool.active = tool_kind::Move;
+    if (!e.prefs->keep_tool) e.tool->active = tool_kind::Move;
     return {};
 }
 

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "zelto/engine/vector/drag.hpp"
+#include "zelto/engine/tools/tool_state.hpp"
 
 namespace zelto {
 

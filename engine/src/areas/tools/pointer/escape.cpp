@@ -16,14 +16,14 @@ using namespace pointer_detail;
 
 CmdStatus tool_escape(Engine& e) {
     if (tool_follow_stop_standin(e)) return {};
-    if (e.tool.pen_path) return tool_pen_finish(e);
-    if (drag_busy(e.tool.drag)) {
-        const bool gesture = drag_holds_gesture(e.tool.drag);
-        e.tool.overlay = ToolOverlay{};
+    if (e.tool->pen_path) return tool_pen_finish(e);
+    if (drag_busy(e.tool->drag)) {
+        const bool gesture = drag_holds_gesture(e.tool->drag);
+        e.tool->overlay = ToolOverlay{};
         if (gesture) {
             drag_end_closing(e, false);
         } else {
-            e.tool.drag = DragState{};
+            e.tool->drag = DragState{};
             drag_forget(e);
         }
         if (DocTab* tab = e.active_tab()) ++tab->revision;
@@ -42,7 +42,7 @@ CmdStatus tool_escape(Engine& e) {
     if (!tab) return std::unexpected(CmdError::no_document());
     if (tab->text_edit) return text_edit_end(e);
     if (tab->vector_edit) return vec_edit_escape(e);
-    if (e.tool.active != tool_kind::Move) {
+    if (e.tool->active != tool_kind::Move) {
         tool_select(e, tool_kind::Move);
         return {};
     }

@@ -7,6 +7,7 @@
 #include "core/cmd_error_doc.hpp"
 #include "zelto/engine/doc_compare.hpp"
 #include "zelto/engine/engine.hpp"
+#include "zelto/engine/engine_context.hpp"
 #include "core/post_edit.hpp"
 #include "zelto/engine/props/apply_props.hpp"
 #include "zelto/layout/node_size.hpp"
@@ -25,7 +26,7 @@ std::expected<Document, CmdError> working_copy(Engine& e) {
 void commit(Engine& e, Document work) {
     DocTab* tab = e.active_tab();
     const GestureSnapshot& g = *tab->gesture;
-    engine_doc_reconcile(work, *g.document, e.context.services);
+    engine_doc_reconcile(work, *g.document, *e.context->services);
     if (tab->selection == g.selection && engine_document_eq(work, *tab->document)) return;
     tab->document = doc_share(std::move(work));
     tab->selection = g.selection;

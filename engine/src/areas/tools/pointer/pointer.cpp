@@ -41,7 +41,7 @@ bool marker_shown(const DocTab& tab) {
 // The rotation-origin marker's share of the event; none when it passes the event on.
 std::optional<CmdStatus> marker_pointer(Engine& e, const PointerEvent& ev) {
     DocTab* tab = e.active_tab();
-    const bool dragging = std::holds_alternative<drag::RotationOriginDrag>(e.tool.drag);
+    const bool dragging = std::holds_alternative<drag::RotationOriginDrag>(e.tool->drag);
     bool hit = false;
     if (tab && marker_shown(*tab))
         if (auto at = tool_rotation_origin(*tab))
@@ -51,7 +51,7 @@ std::optional<CmdStatus> marker_pointer(Engine& e, const PointerEvent& ev) {
     switch (ev.kind) {
         case PointerKind::Press:
             if (dragging) return std::nullopt;
-            if (drag_holds_gesture(e.tool.drag)) drag_end_closing(e, false);
+            if (drag_holds_gesture(e.tool->drag)) drag_end_closing(e, false);
             drag_start(e, drag::RotationOriginDrag{});
             break;
         case PointerKind::Move: {
@@ -77,20 +77,20 @@ std::optional<CmdStatus> marker_pointer(Engine& e, const PointerEvent& ev) {
         }
         case PointerKind::Release:
             if (!dragging) return std::nullopt;
-            e.tool.drag = DragState{};
+            e.tool->drag = DragState{};
             break;
         case PointerKind::Hover: break;
         case PointerKind::DoubleClick: r = tool_rotation_origin_set(e, std::nullopt); break;
     }
-    e.tool.overlay.cursor = cursor_of(CursorKind::move);
+    e.tool->overlay.cursor = cursor_of(CursorKind::move);
     return r;
 }
 
 CmdStatus press(Engine& e, const PointerEvent& ev) {
     // A drag whose release never came ends here, with its last state as its step.
-    if (drag_busy(e.tool.drag)) drag_end_closing(e, true);
+    if (drag_busy(e.tool->drag)) drag_end_closing(e, true);
     DocTab* tab = e.active_tab();
-    const ToolKind tool = e.tool.active;
+    const ToolKind tool = e.tool->active;
     if (tool == tool_kind::Move || tool == tool_kind::Scale) {
         if (!tab) return std::unexpected(CmdError::no_document());
         tab->selected_guide.reset();
@@ -99,7 +99,7 @@ CmdStatus press(Engine& e, const PointerEvent& ev) {
     if (tool == tool_kind::Hand) {
         if (!tab) return std::unexpected(CmdError::no_document());
         drag_start(e, drag::Pan{{ev.screen_x, ev.screen_y}, {tab->viewport.cx, tab->viewport.cy}});
-        e.tool.overlay.cursor = cursor_of(CursorKind::grabbing);
+        e.tool->overlay.cursor = cursor_of(CursorKind::grabbing);
         return {};
     }
     if (is_draw_tool(tool)) {
@@ -126,7 +126,7 @@ CmdStatus press(Engine& e, const PointerEvent& ev) {
 CmdStatus double_click(Engine& e, const PointerEvent& ev) {
     DocTab* tab = e.active_tab();
     if (!tab) return std::unexpected(CmdError::no_document());
-    const ToolKind tool = e.tool.active;
+    const ToolKind tool = e.tool->active;
     const double z = zoom_of(ev);
     if (tool == tool_kind::Pen) return tool_pen_finish(e);
     const bool move_tools = tool == tool_kind::Move || tool == tool_kind::Scale;
@@ -138,7 +138,7 @@ CmdStatus double_click(Engine& e, const PointerEvent& ev) {
                 return tool_widget_click_at(e, ev.x, ev.y, 2 / z);
             }
     }
-    if (std::holds_alternative<drag::Move>(e.tool.drag) || std::holds_alternative<drag::Resize>(e.tool.drag))
+    if (std::holds_alternative<drag::Move>(e.tool->drag) || std::holds_alternative<drag::Resize>(e.tool->drag))
         drag_end_closing(e, false);
     auto hit = tool_pick_layer_at(e, *tab->document, tab->page, ev.x, ev.y, 2 / z);
     if (!hit) return {};
@@ -178,16 +178,16 @@ CmdStatus double_click(Engine& e, const PointerEvent& ev) {
 CmdStatus tool_pointer(Engine& e, const PointerEvent& ev) {
     // A vector edit drag left on a tab that is no longer the active one is cancelled there: nothing
     // it did is kept, and its moves and release are used up.
-    if (vec_drag_of(e.tool.drag) && !drag_on_active_tab(e)) {
+    if (vec_drag_of(e.tool->drag) && !drag_on_active_tab(e)) {
         drag_end_closing(e, false);
         if (ev.kind == PointerKind::Move || ev.kind == PointerKind::Release) return {};
     }
-    if (ev.kind != PointerKind::Move) e.tool.last_move.reset();
-    if (ev.kind == PointerKind::Move && drag_busy(e.tool.drag)) {
-        if (e.tool.last_move && pointer_event_same(*e.tool.last_move, ev)) return {};
-        e.tool.last_move = ev;
+    if (ev.kind != PointerKind::Move) e.tool->last_move.reset();
+    if (ev.kind == PointerKind::Move && drag_busy(e.tool->drag)) {
+        if (e.tool->last_move && pointer_event_same(*e.tool->last_move, ev)) return {};
+        e.tool->last_move = ev;
     }
-    const ToolKind tool = e.tool.active;
+    const ToolKind tool = e.tool->active;
     if (tool == tool_kind::Move || tool == tool_kind::Scale) {
         if (auto r = marker_pointer(e, ev)) return *r;
         if (DocTab* tab = e.active_tab(); tab && tab->vector_edit) {

@@ -30,11 +30,11 @@ struct OwnTab {
     bool own_gesture = false;
 };
 std::optional<OwnTab> own_tab(const Engine& e) {
-    if (!e.tool.drag_owner) {
+    if (!e.tool->drag_owner) {
         if (e.active >= e.tabs.size()) return std::nullopt;
         return OwnTab{e.active, e.tabs[e.active].gesture.has_value()};
     }
-    const DragOwner& owner = *e.tool.drag_owner;
+    const DragOwner& owner = *e.tool->drag_owner;
     for (std::size_t i = 0; i < e.tabs.size(); ++i) {
         const DocTab& t = e.tabs[i];
         if (t.id != owner.tab) continue;
@@ -45,7 +45,7 @@ std::optional<OwnTab> own_tab(const Engine& e) {
 
 }  // namespace
 
-void drag_forget(Engine& e) { e.tool.drag_owner.reset(); }
+void drag_forget(Engine& e) { e.tool->drag_owner.reset(); }
 
 void drag_start(Engine& e, DragState d) {
     DragOwner owner;
@@ -54,8 +54,8 @@ void drag_start(Engine& e, DragState d) {
         owner.gesture = drag_holds_gesture(d) && tab->gesture.has_value();
         if (owner.gesture) owner.snapshot = tab->gesture->document;
     }
-    e.tool.drag_owner = std::move(owner);
-    e.tool.drag = std::move(d);
+    e.tool->drag_owner = std::move(owner);
+    e.tool->drag = std::move(d);
 }
 
 bool drag_on_active_tab(const Engine& e) {
@@ -64,7 +64,7 @@ bool drag_on_active_tab(const Engine& e) {
 }
 
 void drag_end_closing(Engine& e, bool keep) {
-    const DragState d = drag_take(e.tool.drag);
+    const DragState d = drag_take(e.tool->drag);
     const auto own = own_tab(e);
     drag_forget(e);
     // A vector drag's gesture is closed through the token its press got, on whichever tab it is.

@@ -9,6 +9,7 @@
 #include "zelto/engine/tools/tool_state.hpp"
 #include "areas/tools/pointer/widget_click.hpp"
 #include "zelto/engine/undo.hpp"
+#include "zelto/engine/engine_context.hpp"
 
 namespace zelto {
 
@@ -48,7 +49,7 @@ CmdStatus move_release(Engine& e, const PointerEvent& ev, const drag::Move& m, s
             if (!n || (n->parent && tool_keeps_children(work, *n->parent))) continue;
             (void)doc_move_node(work, id, target);  // a layer that can't go there stays where it is
         }
-        engine_doc_reconcile(work, *before, e.context.services);
+        engine_doc_reconcile(work, *before, *e.context->services);
         tab->document = doc_share(std::move(work));
     }
     return tool_move_blocked(e, ids) ? engine_gesture_cancel(e) : engine_gesture_end(e);
@@ -57,23 +58,23 @@ CmdStatus move_release(Engine& e, const PointerEvent& ev, const drag::Move& m, s
 }  // namespace
 
 CmdStatus tool_drag_release(Engine& e, const PointerEvent& ev) {
-    DragState d = drag_take(e.tool.drag);
-    const std::optional<NodeId> drop = e.tool.overlay.drop_target;
-    overlay_clear_drag(e.tool.overlay);
-    e.tool.overlay.pen.clear();
+    DragState d = drag_take(e.tool->drag);
+    const std::optional<NodeId> drop = e.tool->overlay.drop_target;
+    overlay_clear_drag(e.tool->overlay);
+    e.tool->overlay.pen.clear();
     if (std::holds_alternative<drag::Idle>(d)) {
         if (DocTab* tab = e.active_tab()) ++tab->revision;
         return {};
     }
     // The drag's gesture lives on its own tab: a release elsewhere closes it there.
     if (drag_holds_gesture(d) && !drag_on_active_tab(e)) {
-        e.tool.drag = std::move(d);
+        e.tool->drag = std::move(d);
         drag_end_closing(e, true);
         return e.active_tab() ? CmdStatus{} : CmdStatus(std::unexpected(CmdError::no_document()));
     }
     if (std::holds_alternative<drag::VectorEdit>(d)) {
         // The mode ended under the drag: what it did so far stays, as one step.
-        e.tool.drag = std::move(d);
+        e.tool->drag = std::move(d);
         drag_end_closing(e, true);
         if (DocTab* tab = e.active_tab()) ++tab->revision;
         return {};
@@ -88,10 +89,10 @@ CmdStatus tool_drag_release(Engine& e, const PointerEvent& ev) {
                 return locked_change(e) ? engine_gesture_cancel(e) : engine_gesture_end(e);
             else if constexpr (std::is_same_v<V, drag::DrawShape>) return tool_draw_release(e, ev, v);
             else if constexpr (std::is_same_v<V, drag::Pan>) {
-                e.tool.overlay.cursor = cursor_of(CursorKind::grab);
-                if (e.tool.temporary_hand) {
-                    e.tool.active = *e.tool.temporary_hand;
-                    e.tool.temporary_hand.reset();
+                e.tool->overlay.cursor = cursor_of(CursorKind::grab);
+                if (e.tool->temporary_hand) {
+                    e.tool->active = *e.tool->temporary_hand;
+                    e.tool->temporary_hand.reset();
                 }
                 return {};
             } else if constexpr (std::is_same_v<V, drag::Pencil>) {

@@ -9,6 +9,8 @@
 #include "zelto/engine/tools/tool_choice.hpp"
 #include "areas/tools/tool_helpers.hpp"
 #include "zelto/engine/vector/edit_mode.hpp"
+#include "zelto/engine/tools/tool_state.hpp"
+#include "zelto/engine/prefs.hpp"
 
 namespace zelto {
 
@@ -52,7 +54,7 @@ std::optional<std::expected<bool, CmdError>> guide_key(Engine& e, const DocTab& 
     if (!guide.vertical && (k == "ArrowUp" || k == "ArrowDown")) sign = k == "ArrowUp" ? -1 : 1;
     if (guide.vertical && (k == "ArrowLeft" || k == "ArrowRight")) sign = k == "ArrowLeft" ? -1 : 1;
     if (sign == 0) return std::nullopt;
-    const double step = shift ? e.prefs.nudge_big : e.prefs.nudge_small;
+    const double step = shift ? e.prefs->nudge_big : e.prefs->nudge_small;
     const double offset = guide.offset + sign * step;
     Json args = guide_args(tab, owner, index);
     args["offset"] = std::isfinite(offset) ? Json(offset) : Json(nullptr);
@@ -68,7 +70,7 @@ std::expected<bool, CmdError> tool_key(Engine& e, std::string_view key, bool shi
         if (!tab) return std::unexpected(CmdError::no_document());
         if (auto used = guide_key(e, *tab, key, shift)) return *used;
     }
-    if (e.tool.active == tool_kind::ShapeBuilder && (key == "Return" || key == "Enter")) {
+    if (e.tool->active == tool_kind::ShapeBuilder && (key == "Return" || key == "Enter")) {
         tool_select(e, tool_kind::Move);
         return true;
     }

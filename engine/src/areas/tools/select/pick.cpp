@@ -11,7 +11,9 @@
 #include "zelto/document/hit_index_cache.hpp"
 #include "zelto/document/tree_query.hpp"
 #include "zelto/engine/engine.hpp"
+#include "zelto/engine/engine_context.hpp"
 #include "zelto/engine/routines/frame_pick.hpp"
+#include "zelto/engine/tools/marquee_boxes.hpp"
 #include "zelto/engine/tabs.hpp"
 #include "zelto/render/geometry.hpp"
 
@@ -84,7 +86,7 @@ std::shared_ptr<const MarqueeBoxes> build_marquee_boxes(const Document& doc, Nod
 // boxes are read once per document version and parent: every move of a marquee drag asks again.
 std::vector<NodeId> children_in_rect(const Engine& e, const Document& doc, NodeId parent, const Rect& rect,
                                      bool enclosed_containers) {
-    const std::shared_ptr<const MarqueeBoxes> cached = e.context.marquee_boxes.boxes_for(doc, parent);
+    const std::shared_ptr<const MarqueeBoxes> cached = e.context->marquee_boxes->boxes_for(doc, parent);
     const MarqueeBoxes& m = *cached;
     std::vector<NodeId> out;
     out.reserve(m.ids.size());
@@ -201,7 +203,7 @@ std::optional<NodeId> tool_pick_layer_at(Engine& e, const Document& doc, NodeId 
         return std::nullopt;
     }
     if (focus) return doc_hit_node(doc, *focus, x, y, tolerance, 0, &outline, HitMode{});
-    return doc_hit_test(doc, page, x, y, tolerance, &outline, &e.context.hit_index);
+    return doc_hit_test(doc, page, x, y, tolerance, &outline, &e.context->hit_index);
 }
 
 std::expected<MarqueeScope, CmdError> tool_marquee_scope(const Engine& e, double x, double y) {

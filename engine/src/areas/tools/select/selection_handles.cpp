@@ -4,6 +4,7 @@
 
 #include "zelto/document/tree_query.hpp"
 #include "zelto/engine/tools/tool_choice.hpp"
+#include "zelto/engine/tools/tool_state.hpp"
 
 namespace zelto {
 
@@ -17,8 +18,8 @@ double angle_deg(Point from, Point to) { return std::atan2(to.y - from.y, to.x -
 // Which tab the extra handles may show on.
 const DocTab* handle_tab(const Engine& e) {
     const DocTab* tab = e.active_tab();
-    if (!tab || e.tool.active != tool_kind::Move) return nullptr;
-    const DragState& d = e.tool.drag;
+    if (!tab || e.tool->active != tool_kind::Move) return nullptr;
+    const DragState& d = e.tool->drag;
     if (!std::holds_alternative<drag::Idle>(d) && !std::holds_alternative<drag::ArcHandle>(d) &&
         !std::holds_alternative<drag::ShapeHandle>(d))
         return nullptr;

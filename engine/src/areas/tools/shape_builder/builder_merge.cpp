@@ -16,6 +16,7 @@
 #include "zelto/engine/args_ids.hpp"
 #include "core/cmd_error_doc.hpp"
 #include "zelto/engine/engine.hpp"
+#include "zelto/engine/tools/tool_state.hpp"
 #include "zelto/engine/tools/builder_regions.hpp"
 #include "zelto/engine/vector/point_ops.hpp"
 

@@ -7,6 +7,7 @@
 #include "zelto/document/hit_test.hpp"
 #include "zelto/engine/args_ids.hpp"
 #include "zelto/engine/engine.hpp"
+#include "zelto/engine/tools/tool_state.hpp"
 #include "zelto/engine/tools/builder_regions.hpp"
 #include "zelto/engine/tools/pick.hpp"
 
@@ -68,9 +69,9 @@ CmdStatus tool_builder_pointer(Engine& e, const PointerEvent& ev) {
     std::shared_ptr<const BuilderRegions> regions;
     if (e.active_tab())
         if (auto found = tool_builder_regions(e, selection)) regions = *found;
-    const bool remove = ev.alt != e.tool.builder_remove;
+    const bool remove = ev.alt != e.tool->builder_remove;
     const double z = std::max(ev.zoom, 1e-6);
-    ToolOverlay& overlay = e.tool.overlay;
+    ToolOverlay& overlay = e.tool->overlay;
     overlay.cursor = cursor_of(CursorKind::crosshair);
     const std::vector<std::uint64_t> shown_before = overlay.builder_regions;
     const bool remove_before = overlay.builder_remove;
@@ -84,11 +85,11 @@ CmdStatus tool_builder_pointer(Engine& e, const PointerEvent& ev) {
         d.remove = remove;
         overlay.builder_regions = d.regions;
         overlay.builder_remove = remove;
-        e.tool.drag = std::move(d);
+        e.tool->drag = std::move(d);
         break;
     }
     case PointerKind::Move: {
-        auto* d = std::get_if<drag::ShapeBuilderDrag>(&e.tool.drag);
+        auto* d = std::get_if<drag::ShapeBuilderDrag>(&e.tool->drag);
         if (!d) return {};
         if (regions) sweep(*regions, *d, {ev.x, ev.y}, z);
         overlay.builder_regions = d->regions;
@@ -96,7 +97,7 @@ CmdStatus tool_builder_pointer(Engine& e, const PointerEvent& ev) {
         break;
     }
     case PointerKind::Hover:
-        if (const auto* d = std::get_if<drag::ShapeBuilderDrag>(&e.tool.drag)) {
+        if (const auto* d = std::get_if<drag::ShapeBuilderDrag>(&e.tool->drag)) {
             overlay.builder_remove = d->remove;
         } else {
             overlay.builder_regions = region_under(regions, ev.x, ev.y);
@@ -105,7 +106,7 @@ CmdStatus tool_builder_pointer(Engine& e, const PointerEvent& ev) {
         break;
     case PointerKind::Release:
     case PointerKind::DoubleClick: {
-        DragState taken = drag_take(e.tool.drag);
+        DragState taken = drag_take(e.tool->drag);
         auto* d = std::get_if<drag::ShapeBuilderDrag>(&taken);
         if (!d) return {};
         overlay.builder_regions.clear();

@@ -15,6 +15,7 @@
 #include "zelto/engine/args.hpp"
 #include "zelto/engine/args_ids.hpp"
 #include "zelto/engine/engine.hpp"
+#include "zelto/engine/tools/tool_state.hpp"
 #include "areas/tools/shape_builder/builder_hit.hpp"
 #include "zelto/engine/tree_order.hpp"
 #include "zelto/render/geometry.hpp"
@@ -134,7 +135,7 @@ std::expected<std::shared_ptr<const BuilderRegions>, CmdError> tool_builder_regi
                                                                                    const std::vector<NodeId>& ids) {
     const DocTab* tab = e.active_tab();
     if (!tab) return std::unexpected(CmdError::no_document());
-    if (const auto& cache = e.tool.region_cache;
+    if (const auto& cache = e.tool->region_cache;
         cache && cache->tab_key == tab->id && cache->document == tab->document && cache->requested == ids)
         return cache;
 
@@ -166,7 +167,7 @@ std::expected<std::shared_ptr<const BuilderRegions>, CmdError> tool_builder_regi
     out->document = tab->document;
     out->tab_key = tab->id;
     std::shared_ptr<const BuilderRegions> shared = std::move(out);
-    e.tool.region_cache = shared;
+    e.tool->region_cache = shared;
     return shared;
 }
 

@@ -1,5 +1,6 @@
 #include "zelto/engine/tools/drag_state.hpp"
 #include "zelto/engine/vector/drag.hpp"
+#include "zelto/engine/tools/tool_state.hpp"
 
 #include <gtest/gtest.h>
 

@@ -6,6 +6,8 @@
 #include "zelto/document/vector_network_ops.hpp"
 #include "zelto/engine/tools/tool_choice.hpp"
 #include "zelto/engine/vector/pen.hpp"
+#include "zelto/engine/tools/tool_state.hpp"
+#include "zelto/engine/vector_edit_session.hpp"
 
 namespace zelto {
 namespace {
@@ -32,10 +34,10 @@ struct PenFixture : test::PageFixture {
     void press(double x, double y, bool shift = false, double zoom = 1) {
         auto r = tool_pen_press(e, at(x, y, shift, zoom));
         ASSERT_TRUE(r) << cmd_error_fmt(r.error());
-        e.tool.drag = DragState{};  // released
+        e.tool->drag = DragState{};  // released
     }
-    std::size_t anchors() const { return e.tool.pen_path ? e.tool.pen_path->points.size() : 0; }
-    NodeId layer() const { return e.tool.pen_path ? e.tool.pen_path->layer : 0; }
+    std::size_t anchors() const { return e.tool->pen_path ? e.tool->pen_path->points.size() : 0; }
+    NodeId layer() const { return e.tool->pen_path ? e.tool->pen_path->layer : 0; }
     const VectorNetwork& net(NodeId id) { return node(id).as<VectorKind>()->network; }
 };
 
@@ -59,7 +61,7 @@ TEST_F(PenFixture, TheSecondClickMakesAStrokedVectorInTheFrameUnderTheFirst) {
     EXPECT_EQ(n.transform, Affine::translate(50, 50));  // in the frame's units
     ASSERT_TRUE(tab().gesture.has_value());
     EXPECT_EQ(tab().gesture->name, "Pen");
-    EXPECT_EQ(e.tool.overlay.pen, (std::vector<Point>{{150, 150}, {600, 150}}));
+    EXPECT_EQ(e.tool->overlay.pen, (std::vector<Point>{{150, 150}, {600, 150}}));
 }
 
 TEST_F(PenFixture, ThreeClicksPlaceTheLayerAtItsBoxWithTheNetworkFromTheOrigin) {
@@ -94,8 +96,8 @@ TEST_F(PenFixture, ClosingOnTheFirstAnchorFillsAndEndsAsOneUndoStep) {
     press(110, 60);
     const NodeId id = layer();
     press(14, 13);  // within 8 screen pixels of the first anchor
-    EXPECT_FALSE(e.tool.pen_path.has_value());
-    EXPECT_TRUE(e.tool.overlay.pen.empty());
+    EXPECT_FALSE(e.tool->pen_path.has_value());
+    EXPECT_TRUE(e.tool->overlay.pen.empty());
     ASSERT_EQ(node(id).fills().size(), 1u);
     EXPECT_EQ(solid_hex(node(id).fills()[0]), "#D9D9D9");
     EXPECT_EQ(net(id).regions.size(), 1u);
@@ -185,20 +187,20 @@ TEST_F(PenFixture, AThirdAnchorOnTheFirstStaysAVertex) {
 TEST_F(PenFixture, ShiftTurnsTheAnchorOntoAMultipleOf45Degrees) {
     press(0, 0);
     press(10, 3, true);
-    const Point p = e.tool.pen_path->points[1].anchor;
+    const Point p = e.tool->pen_path->points[1].anchor;
     EXPECT_DOUBLE_EQ(p.x, std::sqrt(109.0));
     EXPECT_NEAR(p.y, 0, 1e-12);
     press(20, 20 + std::sqrt(109.0) - 2, true);  // nearer 90° than 45°: straight down
-    EXPECT_NEAR(e.tool.pen_path->points[2].anchor.x, std::sqrt(109.0), 1e-9);
+    EXPECT_NEAR(e.tool->pen_path->points[2].anchor.x, std::sqrt(109.0), 1e-9);
 }
 
 TEST_F(PenFixture, DraggingAfterAPressPullsMirroredHandles) {
     press(0, 0);
     ASSERT_TRUE(tool_pen_press(e, at(100, 0)));
-    auto* d = std::get_if<drag::PenHandle>(&e.tool.drag);
+    auto* d = std::get_if<drag::PenHandle>(&e.tool->drag);
     ASSERT_NE(d, nullptr);
     ASSERT_TRUE(tool_pen_handle_move(e, *d, at(130, 20)));
-    const PenPoint& last = e.tool.pen_path->points.back();
+    const PenPoint& last = e.tool->pen_path->points.back();
     EXPECT_EQ(last.out, (Point{30, 20}));
     EXPECT_EQ(last.in, (Point{-30, -20}));
     const Segment& s = net(layer()).segments[0];
@@ -206,7 +208,7 @@ TEST_F(PenFixture, DraggingAfterAPressPullsMirroredHandles) {
     EXPECT_NEAR(s.tb.y, -20, 1e-9);
     // A pointer that is not finite pulls nothing.
     ASSERT_TRUE(tool_pen_handle_move(e, *d, at(NAN, 20)));
-    EXPECT_EQ(e.tool.pen_path->points.back().out, (Point{30, 20}));
+    EXPECT_EQ(e.tool->pen_path->points.back().out, (Point{30, 20}));
 }
 
 TEST_F(PenFixture, PointsThatAreNotFiniteMakeNoAnchor) {
@@ -230,7 +232,7 @@ TEST_F(PenFixture, AContainerThatIsGoneMakesNoLayerAndNoGesture) {
     auto r = tool_pen_press(e, at(50, 50));
     ASSERT_FALSE(r);
     EXPECT_EQ(cmd_error_fmt(r.error()), fmt::format("no such node {}", frame));
-    EXPECT_EQ(e.tool.pen_path->state, PenPathState::Drawing);
+    EXPECT_EQ(e.tool->pen_path->state, PenPathState::Drawing);
     EXPECT_FALSE(tab().gesture.has_value());
 }
 
@@ -245,7 +247,7 @@ TEST_F(PenFixture, FinishingWithoutALayerLeavesNoUndoStep) {
     const std::size_t undo_before = tab().undo.size();
     press(10, 10);
     ASSERT_TRUE(tool_pen_finish(e));
-    EXPECT_FALSE(e.tool.pen_path.has_value());
+    EXPECT_FALSE(e.tool->pen_path.has_value());
     EXPECT_EQ(tab().undo.size(), undo_before);
     press(10, 10);
     press(50, 10);
@@ -262,7 +264,7 @@ TEST_F(PenFixture, ARefusedGestureLeavesTheDocumentAndThePath) {
     EXPECT_FALSE(r);
     EXPECT_EQ(tab().document, before);
     EXPECT_EQ(anchors(), 2u);  // the anchor was added; the layer waits
-    EXPECT_EQ(e.tool.pen_path->state, PenPathState::Drawing);
+    EXPECT_EQ(e.tool->pen_path->state, PenPathState::Drawing);
 }
 
 TEST_F(PenFixture, APressOnTheEndOfASelectedOpenPathContinuesItInVectorEditing) {
@@ -273,8 +275,8 @@ TEST_F(PenFixture, APressOnTheEndOfASelectedOpenPathContinuesItInVectorEditing) 
     select({path});
     tool_select(e, tool_kind::Pen);
     press(61, 12);
-    EXPECT_EQ(e.tool.active, tool_kind::Move);
-    EXPECT_FALSE(e.tool.pen_path.has_value());
+    EXPECT_EQ(e.tool->active, tool_kind::Move);
+    EXPECT_FALSE(e.tool->pen_path.has_value());
     ASSERT_TRUE(tab().vector_edit.has_value());
     EXPECT_EQ(tab().vector_edit->node, path);
     ASSERT_TRUE(tab().vector_edit->anchor.has_value());
@@ -295,11 +297,11 @@ TEST_F(PenFixture, HoverShowsWhetherAClickWouldJoin) {
         SetUp();
         for (std::size_t i = 0; i < c.placed; ++i) press(path[i].x, path[i].y);
         ASSERT_TRUE(tool_pen_hover(e, at(c.pointer.x, c.pointer.y)));
-        EXPECT_EQ(e.tool.overlay.cursor.kind, CursorKind::pen);
-        EXPECT_EQ(e.tool.overlay.cursor.pen, c.join ? PenCursor::close : PenCursor::new_)
+        EXPECT_EQ(e.tool->overlay.cursor.kind, CursorKind::pen);
+        EXPECT_EQ(e.tool->overlay.cursor.pen, c.join ? PenCursor::close : PenCursor::new_)
             << c.placed << " at " << c.pointer.x;
         const Point last = path[c.placed - 1];
-        EXPECT_EQ(e.tool.overlay.rubber, (OverlayQuad{last.x, last.y, c.pointer.x, c.pointer.y}));
+        EXPECT_EQ(e.tool->overlay.rubber, (OverlayQuad{last.x, last.y, c.pointer.x, c.pointer.y}));
     }
 }
 

@@ -3,6 +3,8 @@
 #include "engine_test_support.hpp"
 #include "zelto/document/tree_query.hpp"
 #include "zelto/engine/tools/selection_handles.hpp"
+#include "zelto/engine/tools/tool_state.hpp"
+#include "zelto/engine/vector_edit_session.hpp"
 
 namespace zelto {
 namespace {
@@ -95,10 +97,10 @@ TEST(SelectionHandles, ExtraHandlesAreGated) {
         bool offered;
     };
     const Case cases[] = {
-        {"own drag", [](Engine& x) { x.tool.drag = drag::ShapeHandle{}; }, true},
-        {"arc drag", [](Engine& x) { x.tool.drag = drag::ArcHandle{}; }, true},
-        {"other drag", [](Engine& x) { x.tool.drag = drag::Marquee{}; }, false},
-        {"scale tool", [](Engine& x) { x.tool.active = tool_kind::Scale; }, false},
+        {"own drag", [](Engine& x) { x.tool->drag = drag::ShapeHandle{}; }, true},
+        {"arc drag", [](Engine& x) { x.tool->drag = drag::ArcHandle{}; }, true},
+        {"other drag", [](Engine& x) { x.tool->drag = drag::Marquee{}; }, false},
+        {"scale tool", [](Engine& x) { x.tool->active = tool_kind::Scale; }, false},
         {"text editing", [](Engine& x) { x.active_tab()->text_edit = TextEditState{}; }, false},
         {"vector editing", [](Engine& x) { x.active_tab()->vector_edit = VectorEditSession{}; }, false},
         {"no tab", [](Engine& x) { x.active = 3; }, false},

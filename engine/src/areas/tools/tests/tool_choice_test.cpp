@@ -5,6 +5,9 @@
 #include "zelto/engine/doc_compare.hpp"
 #include "zelto/engine/tools/tool_choice.hpp"
 #include "zelto/engine/undo.hpp"
+#include "zelto/engine/tools/tool_state.hpp"
+#include "zelto/engine/prefs.hpp"
+#include "zelto/engine/vector_edit_session.hpp"
 
 namespace zelto {
 namespace {
@@ -51,12 +54,12 @@ TEST(ToolChoice, LabelsKeysAndChosenCursors) {
         EXPECT_EQ(tool_name(c.id), c.key);
         EXPECT_EQ(tool_label(c.id), c.label);
         Engine e;
-        e.tool.overlay.guides.push_back({0, 0, 1, 1, "x", false});
+        e.tool->overlay.guides.push_back({0, 0, 1, 1, "x", false});
         tool_select(e, c.id);
-        EXPECT_EQ(e.tool.active, c.id);
-        EXPECT_EQ(e.tool.overlay.cursor.kind, c.cursor) << c.key;
-        EXPECT_EQ(e.tool.overlay.cursor.pen, PenCursor::new_);
-        EXPECT_TRUE(e.tool.overlay.guides.empty());  // the overlay is reset
+        EXPECT_EQ(e.tool->active, c.id);
+        EXPECT_EQ(e.tool->overlay.cursor.kind, c.cursor) << c.key;
+        EXPECT_EQ(e.tool->overlay.cursor.pen, PenCursor::new_);
+        EXPECT_TRUE(e.tool->overlay.guides.empty());  // the overlay is reset
     }
     EXPECT_EQ(tool_label(200), "Move");
 }
@@ -85,26 +88,26 @@ TEST(ToolChoice, VectorAndTextEditing) {
 TEST(ToolChoice, ShapeBuilderModeAndRegionCache) {
     Engine e;
     tool_select(e, tool_kind::ShapeBuilder);
-    EXPECT_FALSE(e.tool.overlay.builder_remove);
-    e.tool.builder_remove = true;
-    e.tool.region_cache = std::make_shared<const BuilderRegions>();
+    EXPECT_FALSE(e.tool->overlay.builder_remove);
+    e.tool->builder_remove = true;
+    e.tool->region_cache = std::make_shared<const BuilderRegions>();
     tool_select(e, tool_kind::ShapeBuilder);
-    EXPECT_TRUE(e.tool.overlay.builder_remove);
-    EXPECT_EQ(e.tool.region_cache, nullptr);  // without a document there are no regions to fill it with
+    EXPECT_TRUE(e.tool->overlay.builder_remove);
+    EXPECT_EQ(e.tool->region_cache, nullptr);  // without a document there are no regions to fill it with
     tool_select(e, tool_kind::Rectangle);
-    EXPECT_FALSE(e.tool.overlay.builder_remove);
-    EXPECT_TRUE(e.tool.builder_remove);  // the mode itself stays
+    EXPECT_FALSE(e.tool->overlay.builder_remove);
+    EXPECT_TRUE(e.tool->builder_remove);  // the mode itself stays
 }
 
 TEST(ToolChoice, LeavingThePenDropsThePendingPath) {
     Engine e;
     tool_select(e, tool_kind::Pen);
-    e.tool.pen_path = PenPath{};
-    e.tool.pen_path->points = {PenPoint{{0, 0}, {}, {}}, PenPoint{{10, 0}, {}, {}}};
+    e.tool->pen_path = PenPath{};
+    e.tool->pen_path->points = {PenPoint{{0, 0}, {}, {}}, PenPoint{{10, 0}, {}, {}}};
     tool_select(e, tool_kind::Pen);
-    EXPECT_TRUE(e.tool.pen_path.has_value());
+    EXPECT_TRUE(e.tool->pen_path.has_value());
     tool_select(e, tool_kind::Move);
-    EXPECT_FALSE(e.tool.pen_path.has_value());
+    EXPECT_FALSE(e.tool->pen_path.has_value());
 }
 
 // Choosing a tool mid-drag cancels the gesture the drag holds: the document and the undo stack are
@@ -118,11 +121,11 @@ TEST(ToolChoice, ChoosingDuringADragCancelsItsGesture) {
     ASSERT_TRUE(engine_gesture_begin(f.e, "Move"));
     drag::Move m;
     m.ids = {f.rect};
-    f.e.tool.drag = m;
+    f.e.tool->drag = m;
     doc_node_mut_opt(doc_mut(f.tab()), f.rect)->transform.m[4] = 300;  // the drag moved the layer
 
     tool_select(f.e, tool_kind::Rectangle);
-    EXPECT_FALSE(tool_state_busy(f.e.tool));
+    EXPECT_FALSE(tool_state_busy(*f.e.tool));
     EXPECT_FALSE(f.tab().gesture.has_value());
     EXPECT_TRUE(engine_document_eq(*f.tab().document, *before));
     EXPECT_EQ(f.tab().undo.size(), undo_before);
@@ -134,7 +137,7 @@ TEST(ToolChoice, ChoosingDuringADragCancelsItsGesture) {
 
     // A drag that holds no gesture leaves an open gesture of someone else alone.
     ASSERT_TRUE(engine_gesture_begin(f.e, "Typing"));
-    f.e.tool.drag = drag::Pan{};
+    f.e.tool->drag = drag::Pan{};
     tool_select(f.e, tool_kind::Move);
     EXPECT_TRUE(f.tab().gesture.has_value());
 }
@@ -158,8 +161,8 @@ TEST(ToolKeys, SelectedGuide) {
     };
     for (const Case& c : cases) {
         Fixture f;
-        f.e.prefs.nudge_small = 1;
-        f.e.prefs.nudge_big = 10;
+        f.e.prefs->nudge_small = 1;
+        f.e.prefs->nudge_big = 10;
         ASSERT_TRUE(f.e.execute("guide.add", args_of({{"vertical", c.vertical}, {"offset", 50}})));
         ASSERT_TRUE(f.e.execute("guide.select", args_of({{"index", 0}})));
         auto used = tool_key(f.e, c.key, c.shift, c.alt, false);
@@ -195,10 +198,10 @@ TEST(ToolKeys, EnterModesAndErrors) {
     tool_select(f.e, tool_kind::ShapeBuilder);
     EXPECT_EQ(tool_key(f.e, "Escape", false, false, false), false);
     EXPECT_EQ(tool_key(f.e, "Return", false, false, false), true);
-    EXPECT_EQ(f.e.tool.active, tool_kind::Move);
+    EXPECT_EQ(f.e.tool->active, tool_kind::Move);
     tool_select(f.e, tool_kind::ShapeBuilder);
     EXPECT_EQ(tool_key(f.e, "Enter", false, true, false), true);
-    EXPECT_EQ(f.e.tool.active, tool_kind::Move);
+    EXPECT_EQ(f.e.tool->active, tool_kind::Move);
 
     // Keys in vector edit mode belong to that mode: its tool keys are used, a key it has no use for
     // is not, and the error of a command a key runs is the key's answer (the layer is no vector).
@@ -228,8 +231,8 @@ TEST(ToolSnapshot, NoDocumentAndOverlay) {
 
     tool_select(none, tool_kind::Pen);
     EXPECT_TRUE(json_strict_eq(tool_snapshot(none)["overlay"]["cursor"], json_parse(R"({"Pen": "New"})")));
-    none.tool.overlay.cursor = cursor_pen(true);
-    none.tool.drag = drag::PenHandle{};
+    none.tool->overlay.cursor = cursor_pen(true);
+    none.tool->drag = drag::PenHandle{};
     Json pen = tool_snapshot(none);
     EXPECT_TRUE(json_strict_eq(pen["overlay"]["cursor"], json_parse(R"({"Pen": "Close"})")));
     EXPECT_EQ(pen["tool"], "pen");

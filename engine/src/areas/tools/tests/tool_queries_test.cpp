@@ -5,6 +5,7 @@
 #include "engine_test_support.hpp"
 #include "zelto/document/tree_query.hpp"
 #include "zelto/engine/tools/tool_queries.hpp"
+#include "zelto/engine/tools/tool_state.hpp"
 
 namespace zelto {
 namespace {
@@ -74,7 +75,7 @@ TEST(ToolQueries, LabelAreas) {
     EXPECT_EQ(tool_quad_node_at(doc, page, areas, {std::nan(""), -10}), std::nullopt);
 
     Engine e = engine_new_with_document(doc);
-    e.tool.label_areas = areas;
+    e.tool->label_areas = areas;
     EXPECT_EQ(tool_frame_label_at(e, {10, -10}), a);
     EXPECT_EQ(tool_frame_label_at(Engine{}, {10, -10}), std::nullopt);
 }

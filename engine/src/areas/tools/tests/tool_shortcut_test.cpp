@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "areas/tools/shortcut.hpp"
+#include "zelto/engine/tools/tool_state.hpp"
 
 namespace zelto {
 namespace {

@@ -10,6 +10,7 @@
 #include "wiring/tests/control_script.hpp"
 #include "engine_test_support.hpp"
 #include "zelto/engine/tools/tool_choice.hpp"
+#include "zelto/engine/tools/tool_state.hpp"
 
 namespace zelto {
 namespace {
@@ -26,11 +27,11 @@ std::vector<NodeId> page_layers(const Engine& e) {
 }
 
 void expect_tool(const Engine& e, ToolKind tool, bool remove_mode, bool overlay_remove) {
-    EXPECT_EQ(e.tool.active, tool);
+    EXPECT_EQ(e.tool->active, tool);
     EXPECT_EQ(tool_snapshot(e)["tool"], std::string(tool_name(tool)));
-    EXPECT_EQ(e.tool.builder_remove, remove_mode);
-    EXPECT_EQ(e.tool.overlay.builder_remove, overlay_remove);
-    EXPECT_FALSE(tool_state_busy(e.tool));
+    EXPECT_EQ(e.tool->builder_remove, remove_mode);
+    EXPECT_EQ(e.tool->overlay.builder_remove, overlay_remove);
+    EXPECT_FALSE(tool_state_busy(*e.tool));
 }
 
 Json selection_of(const Engine& e, std::vector<std::size_t> which) {

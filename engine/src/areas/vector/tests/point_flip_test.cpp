@@ -1,5 +1,6 @@
 #include "zelto/base/json.hpp"
 #include "zelto/engine/vector/point_flip.hpp"
+#include "zelto/engine/vector_edit_session.hpp"
 
 #include <gtest/gtest.h>
 

@@ -10,6 +10,8 @@
 #include "zelto/document/tree_query.hpp"
 #include "zelto/engine/catalogue.hpp"
 #include "zelto/engine/live_state.hpp"
+#include "zelto/engine/tools/tool_state.hpp"
+#include "zelto/engine/vector_edit_session.hpp"
 
 namespace zelto {
 namespace {
@@ -201,10 +203,10 @@ TEST_F(VecEdit, StateToolAndEnd) {
     EXPECT_FALSE(session().anchor);
     EXPECT_FALSE(session().anchor_handle);
 
-    e.tool.overlay.lasso = {{0, 0}, {1, 1}};
+    e.tool->overlay.lasso = {{0, 0}, {1, 1}};
     run("vector.edit.end");
     EXPECT_FALSE(tab().vector_edit);
-    EXPECT_TRUE(e.tool.overlay.lasso.empty());
+    EXPECT_TRUE(e.tool->overlay.lasso.empty());
     EXPECT_EQ(tab().selection, std::vector<NodeId>{v});
     EXPECT_TRUE(tab().undo.empty());
 }

@@ -9,6 +9,8 @@
 #include "vector_fixture.hpp"
 #include "zelto/engine/tools/tool_choice.hpp"
 #include "zelto/engine/vector/edit_mode.hpp"
+#include "zelto/engine/tools/tool_state.hpp"
+#include "zelto/engine/prefs.hpp"
 
 namespace zelto {
 namespace {
@@ -23,8 +25,8 @@ struct VecKeys : test::VectorPage {
         tab().viewport.snap_pixel = false;
         v = vector(test::vector_chain({{0, 0}, {50, 0}, {50, 50}}, {{0, 1}, {1, 2}}), 100, 100);
         run("vector.edit.begin", args_of({{"id", v}}));
-        e.prefs.nudge_small = 1;
-        e.prefs.nudge_big = 10;
+        e.prefs->nudge_small = 1;
+        e.prefs->nudge_big = 10;
     }
     std::string key(std::string_view k, bool shift = false, bool alt = false, bool command = false) {
         auto r = tool_key(e, k, shift, alt, command);
@@ -94,7 +96,7 @@ TEST_F(VecKeys, ArrowsNudgeBySmallOrBigAmountsAndOnlyWithoutAltOrCommand) {
     // Each nudge is its own step under the command's name.
     EXPECT_EQ(engine_undo_labels(e, 1), std::vector<std::string>{"Nudge points"});
     // An amount that is not finite is sent as no number, which moves nothing; the other axis is 0.
-    e.prefs.nudge_big = std::numeric_limits<double>::infinity();
+    e.prefs->nudge_big = std::numeric_limits<double>::infinity();
     EXPECT_EQ(key("ArrowLeft", true), "handled");
     EXPECT_EQ(page_of(v, 1) - start, (Point{0, -9}));
 }
@@ -161,7 +163,7 @@ TEST_F(VecKeys, AToolSwitchOrLeavingCancelsARunningDrag) {
         ASSERT_NE(tab().document, before) << c.what;
         c.interrupt();
         EXPECT_FALSE(tab().gesture) << c.what;
-        EXPECT_FALSE(drag_busy(e.tool.drag)) << c.what;
+        EXPECT_FALSE(drag_busy(e.tool->drag)) << c.what;
         EXPECT_TRUE(engine_document_eq(*before, doc())) << c.what;
         EXPECT_EQ(tab().undo.size(), steps) << c.what;
         EXPECT_EQ(tab().vector_edit.has_value(), c.mode_after) << c.what;

@@ -10,6 +10,7 @@
 #include "zelto/document/tree_query.hpp"
 #include "areas/vector/width_edit.hpp"
 #include "zelto/engine/vector/width_markers.hpp"
+#include "zelto/engine/vector_edit_session.hpp"
 
 namespace zelto {
 namespace {

@@ -2,6 +2,7 @@
 // A page to put vector layers on for the vector edit commands' tests.
 #include "engine_test_support.hpp"
 #include "zelto/document/tree_query.hpp"
+#include "zelto/engine/vector_edit_session.hpp"
 
 namespace zelto::test {
 

@@ -11,6 +11,7 @@
 #include "zelto/document/tree_query.hpp"
 #include "zelto/document/vector_network_ops.hpp"
 #include "areas/vector/vector_layers.hpp"
+#include "zelto/engine/vector_edit_session.hpp"
 
 namespace zelto {
 namespace {

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "zelto/document/tree_edit.hpp"
+#include "zelto/engine/vector_edit_session.hpp"
 
 namespace zelto {
 namespace {

@@ -7,6 +7,7 @@
 
 #include "engine_test_support.hpp"
 #include "areas/vector/pointer.hpp"
+#include "zelto/engine/vector_edit_session.hpp"
 
 namespace zelto {
 namespace {

@@ -5,6 +5,7 @@
 
 #include "engine_test_support.hpp"
 #include "zelto/engine/vector/vertex_select.hpp"
+#include "zelto/engine/vector_edit_session.hpp"
 
 namespace zelto {
 namespace {

@@ -4,6 +4,8 @@
 
 #include "engine_test_support.hpp"
 #include "areas/versions/link_registrar.hpp"
+#include "zelto/engine/prefs.hpp"
+#include "zelto/engine/engine_context.hpp"
 
 namespace zelto {
 namespace {
@@ -34,21 +36,21 @@ TEST(CollabRegisterLinks, WithoutARegistrarTheCommandIsUnavailable) {
         auto r = e.execute("collab.registerLinks", args);
         ASSERT_FALSE(r);
         EXPECT_EQ(cmd_error_fmt(r.error()), why);
-        EXPECT_FALSE(e.prefs.invite_links);
+        EXPECT_FALSE(e.prefs->invite_links);
     }
 }
 
 TEST(CollabRegisterLinks, TheCommandUsesTheEnginesRegistrarOnceGiven) {
     Engine e;
     auto reg = std::make_shared<FakeRegistrar>();
-    e.context.link_registrar = reg;
+    e.context->link_registrar = reg;
     auto r = e.execute("collab.registerLinks", args_of({{"on", true}}));
     ASSERT_TRUE(r);
     EXPECT_EQ(*r, Json({{"on", true}, {"registered", true}}));
     EXPECT_EQ(reg->asked, std::vector<bool>{true});
     // Replaced whole: the old registrar is asked nothing more.
     auto next = std::make_shared<FakeRegistrar>();
-    e.context.link_registrar = next;
+    e.context->link_registrar = next;
     ASSERT_TRUE(e.execute("collab.registerLinks", args_of({{"on", false}})));
     EXPECT_EQ(reg->asked, std::vector<bool>{true});
     EXPECT_EQ(next->asked, std::vector<bool>{false});
@@ -71,33 +73,33 @@ TEST(CollabRegisterLinks, SwitchesOrSetsTheChoice) {
              {true, true, args_of({{"on", 0}}), false},
          })) {
         Engine e;
-        e.prefs.invite_links = choice;
+        e.prefs->invite_links = choice;
         FakeRegistrar reg;
         reg.may = may;
         auto r = collab_register_links(e, args, &reg);
         ASSERT_TRUE(r) << args.dump();
         EXPECT_EQ(*r, Json({{"on", want}, {"registered", want}})) << args.dump();
         EXPECT_EQ(reg.asked, std::vector<bool>{want}) << args.dump();
-        EXPECT_EQ(e.prefs.invite_links, want) << args.dump();
+        EXPECT_EQ(e.prefs->invite_links, want) << args.dump();
     }
     // Asked for twice, the answer stays on.
     Engine e;
     FakeRegistrar reg;
     for (int i = 0; i < 2; ++i) EXPECT_EQ((*collab_register_links(e, args_of({{"on", true}}), &reg))["on"], true);
-    EXPECT_EQ(e.prefs.invite_links, true);
+    EXPECT_EQ(e.prefs->invite_links, true);
 }
 
 TEST(CollabRegisterLinks, AFailureKeepsTheChoice) {
     for (bool on : {true, false}) {
         Engine e;
-        e.prefs.invite_links = !on;
+        e.prefs->invite_links = !on;
         FakeRegistrar reg;
         reg.refuse = "access denied";
         auto r = collab_register_links(e, args_of({{"on", on}}), &reg);
         ASSERT_FALSE(r);
         EXPECT_EQ(cmd_error_fmt(r.error()),
                   fmt::format("couldn't {} invite links: access denied", on ? "register" : "unregister"));
-        EXPECT_EQ(e.prefs.invite_links, !on);
+        EXPECT_EQ(e.prefs->invite_links, !on);
     }
 }
 

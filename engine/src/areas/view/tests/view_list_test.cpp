@@ -4,6 +4,7 @@
 
 #include "engine_test_support.hpp"
 #include "core/command_modules.hpp"
+#include "zelto/engine/catalogue.hpp"
 
 namespace zelto {
 namespace {

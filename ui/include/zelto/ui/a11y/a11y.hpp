@@ -1,6 +1,7 @@
 #pragma once
 // Accessibility: one builder per kind of widget fills the widget's node of this frame's tree (only while
 // a tree is being built), and `A11yState` notes the focused widget's label and how its ring is drawn.
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -10,6 +11,9 @@
 #include "zelto/ui/host/context.hpp"
 
 namespace zelto {
+
+// The roles are listed in a11y/node.hpp; a caller that names one includes it.
+enum class A11yRole : std::uint8_t;
 
 // How shortcut texts are written: words ("Ctrl+Shift+K") or glyphs ("⇧⌘K"). Process-wide; word style
 // until the keyboard layer first sets it.

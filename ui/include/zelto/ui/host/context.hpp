@@ -16,7 +16,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "zelto/ui/a11y/node.hpp"
+#include "zelto/base/optional_box.hpp"
 #include "zelto/ui/host/store.hpp"
 
 struct ImFont;
@@ -104,7 +104,10 @@ struct UiWidget {
 enum class UiFocusMove : std::uint8_t { none, next, previous, up, down, left, right };
 
 // One window's frame: input, focus, widgets, areas, accessibility tree and platform output.
+struct A11yTree;
+
 struct UiWindowFrame {
+    UiWindowFrame();  // with an empty accessibility tree
     std::vector<UiEvent> incoming;  // arrived since the frame began
     std::vector<UiEvent> events;    // this frame's input
     UiVec2 incoming_delta;          // pointer movement since the frame began
@@ -135,7 +138,8 @@ struct UiWindowFrame {
     UiVec2 open_popup_pos;
     // Accessibility: built only while an assistive technology asked for a tree.
     bool a11y_active = false;
-    A11yTree a11y;
+    // Always filled; boxed, so only the files that read the tree compile a11y/node.hpp.
+    OptionalBox<A11yTree> a11y;
     // Platform output: where text is being typed.
     std::optional<UiRect> ime_area;
     std::optional<UiRect> ime_cursor;

@@ -1,0 +1,61 @@
+#pragma once
+// What an engine calls outside itself and the caches it keeps for its own documents: one per
+// engine, never shared with another engine in the process.
+#include <cstdint>
+#include <expected>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "zelto/base/optional_box.hpp"
+#include "zelto/document/document.hpp"
+#include "zelto/document/hit_index_cache.hpp"
+#include "zelto/engine/engine_fwd.hpp"
+
+namespace zelto {
+
+class LinkRegistrar;
+class MarqueeBoxCache;
+
+// Reads the display name of an image's embedded colour profile (none: untagged). The renderer
+// owns the decoders, so the program that owns an engine gives it its reader; without one images
+// count as untagged.
+using ImageProfileReader = std::optional<std::string> (*)(std::span<const std::uint8_t> bytes);
+
+// The build's table of modules (services.hpp).
+const EngineServices& engine_build_services();
+
+// Whole seconds since 1970-01-01 00:00 UTC by the system clock (negative before then).
+std::int64_t engine_system_unix_secs();
+
+// What an engine calls outside itself. Each engine holds its own; its owner (the program, the
+// headless runner, a test) fills it in, and no other engine sees the change.
+struct EngineContext {
+    // Made with the engine, where the tools' caches are known (wiring/engine_parts.cpp).
+    EngineContext();
+    EngineContext(EngineContext&&) noexcept;
+    EngineContext& operator=(EngineContext&&) noexcept;
+    ~EngineContext();
+
+    // The build's table unless the owner changes it; boxed, so only the files that read or change the
+    // table compile services.hpp. Always filled.
+    OptionalBox<EngineServices> services;
+    // The time comment messages are stamped with; tests set their own.
+    std::function<std::int64_t()> unix_clock = engine_system_unix_secs;
+    ImageProfileReader image_profile_reader = nullptr;
+    // Writes a document as a recovery copy (a native file); the program that owns the engine gives
+    // it the native writer. Without one no copy is written.
+    std::function<std::expected<std::vector<std::uint8_t>, std::string>(const Document&)> recovery_writer;
+    // The registrar of the zelto:// scheme, replaced whole; none where the installed package
+    // declares the scheme itself (this build's case until the program sets one).
+    std::shared_ptr<LinkRegistrar> link_registrar;
+    // Bounds indexes of the pages this engine hit-tests.
+    HitIndexCache hit_index;
+    // The boxes a marquee drag reads on every move; behind a pointer, as the tools own its type.
+    std::unique_ptr<MarqueeBoxCache> marquee_boxes;
+};
+
+}  // namespace zelto

@@ -1,0 +1,55 @@
+// The engine is put together here, above every level, because its parts belong to several: the
+// context and preferences to the core, the tool state and the marquee's boxes to the tools. Its
+// status, which names the active tool, is read here for the same reason.
+#include "zelto/engine/engine.hpp"
+
+#include <cmath>
+
+#include "zelto/base/json.hpp"
+#include "zelto/engine/args_ids.hpp"
+#include "zelto/engine/engine_context.hpp"
+#include "zelto/engine/prefs.hpp"
+#include "zelto/engine/services.hpp"
+#include "zelto/engine/tools/marquee_boxes.hpp"
+#include "zelto/engine/tools/tool_state.hpp"
+#include "zelto/engine/undo.hpp"
+
+namespace zelto {
+
+EngineContext::EngineContext()
+    : services(engine_build_services()), marquee_boxes(std::make_unique<MarqueeBoxCache>()) {}
+EngineContext::EngineContext(EngineContext&&) noexcept = default;
+EngineContext& EngineContext::operator=(EngineContext&&) noexcept = default;
+EngineContext::~EngineContext() = default;
+
+Engine::Engine()
+    : context(std::make_unique<EngineContext>()), prefs(std::make_unique<Prefs>()), tool(std::make_unique<ToolState>()) {}
+Engine::Engine(Engine&&) noexcept = default;
+Engine& Engine::operator=(Engine&&) noexcept = default;
+Engine::~Engine() = default;
+
+Json engine_status_json(const Engine& e) {
+    Json out = Json::object();
+    const DocTab* tab = e.active_tab();
+    if (!tab) {
+        out["documents"] = json_int(0);
+        return out;
+    }
+    const DocPtr& real = tab->version_preview ? tab->version_preview->document
+                         : tab->text_preview_base ? tab->text_preview_base
+                                                  : tab->document;
+    out["document"] = tab->document->name;
+    out["path"] = tab->file ? Json(*tab->file) : Json(nullptr);
+    out["dirty"] = !(real == tab->saved && !tab->unsaved_extra);
+    out["page"] = Json(static_cast<std::uint64_t>(tab->page));
+    out["selection"] = node_ids_json(tab->selection);
+    out["tool"] = std::string(tool_name(e.tool->active));
+    out["zoom"] = std::isfinite(tab->viewport.zoom) ? Json(tab->viewport.zoom) : Json(nullptr);
+    auto [undo, redo] = engine_undo_depths(e);
+    out["undo"] = Json(static_cast<std::uint64_t>(undo));
+    out["redo"] = Json(static_cast<std::uint64_t>(redo));
+    out["documents"] = Json(static_cast<std::uint64_t>(e.tabs.size()));
+    return out;
+}
+
+}  // namespace zelto

@@ -1,0 +1,147 @@
+#!/usr/bin/env python3
+"""Counts how many translation units reach each of a few heavy headers through the include graph, prints the
+figures and fails when one of them is past its limit. A unit is one source file: the sources of a batch (the
+unity build's files that only include sources) count one by one. The graph is read from the compile commands of a
+configured build folder: each unit's include folders, then every quoted or angled include line of the checkout's
+files, resolved as the compiler does. Lines inside #if count as taken, so a figure can only be too high.
+Usage: include-reach.py [build folder] (default: build/asan) [--objects]
+With --objects it also counts the compiled objects (a batch is one) that an edit of each header rebuilds.
+Run by scripts/test.sh after the sanitizer build is configured."""
+import json
+import os
+import re
+import shlex
+import sys
+
+# Header (below the checkout) and the most units that may reach it. The engine header, the tool state and the
+# accessibility records are above the figures they should reach (engine.hpp 350, tool_state.hpp 100,
+# a11y/node.hpp 20): their limits are where they stand, so they can only come down.
+LIMITS = {
+    "engine/include/zelto/engine/services.hpp": 20,
+    "engine/include/zelto/engine/catalogue.hpp": 400,
+    "engine/include/zelto/engine/engine.hpp": 697,
+    "engine/include/zelto/engine/tools/tool_state.hpp": 110,
+    "ui/include/zelto/ui/a11y/node.hpp": 48,
+}
+
+INCLUDE = re.compile(rb'^\s*#\s*include\s*([<"])([^>"]+)[>"]', re.M)
+
+
+def unit_flags(entry):
+    args = entry.get("arguments") or shlex.split(entry["command"])
+    dirs, i = [], 0
+    while i < len(args):
+        a = args[i]
+        for flag in ("-I", "-isystem", "-iquote"):
+            if a == flag and i + 1 < len(args):
+                dirs.append(args[i + 1])
+                i += 1
+                break
+            if a.startswith(flag) and len(a) > len(flag):
+                dirs.append(a[len(flag):])
+                break
+        i += 1
+    base = entry.get("directory", ".")
+    return tuple(os.path.normpath(os.path.join(base, d)) for d in dirs)
+
+
+class Graph:
+    def __init__(self, root):
+        self.root = root + os.sep
+        self.lines = {}     # file: [(quoted, name)]
+        self.resolved = {}  # (file, include folders): [file]
+
+    def includes(self, path):
+        found = self.lines.get(path)
+        if found is None:
+            try:
+                with open(path, "rb") as f:
+                    text = f.read()
+            except OSError:
+                text = b""
+            found = [(q == b'"', n.decode()) for q, n in INCLUDE.findall(text)]
+            self.lines[path] = found
+        return found
+
+    def children(self, path, dirs):
+        key = (path, dirs)
+        out = self.resolved.get(key)
+        if out is not None:
+            return out
+        out = []
+        for quoted, name in self.includes(path):
+            places = ((os.path.dirname(path),) if quoted else ()) + dirs
+            for d in places:
+                p = os.path.normpath(os.path.join(d, name))
+                if os.path.isfile(p):
+                    # System headers never include the checkout's: the walk stays inside it.
+                    if p.startswith(self.root):
+                        out.append(p)
+                    break
+        self.resolved[key] = out
+        return out
+
+    def reach(self, path, dirs):
+        seen, stack = {path}, [path]
+        while stack:
+            for c in self.children(stack.pop(), dirs):
+                if c not in seen:
+                    seen.add(c)
+                    stack.append(c)
+        return seen
+
+
+def is_batch(path):
+    return os.sep + "unity" + os.sep in path
+
+
+def main():
+    args = [a for a in sys.argv[1:] if not a.startswith("--")]
+    objects = "--objects" in sys.argv[1:]
+    root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+    build = os.path.abspath(args[0] if args else os.path.join(root, "build", "asan"))
+    db = os.path.join(build, "compile_commands.json")
+    if not os.path.isfile(db):
+        print(f"include reach: no {db}: configure the build first")
+        return 1
+    with open(db) as f:
+        entries = json.load(f)
+    graph = Graph(root)
+    targets = {os.path.join(root, h): h for h in LIMITS}
+    units = {h: 0 for h in LIMITS}
+    objs = {h: 0 for h in LIMITS}
+    total_units = 0
+    seen_units = set()
+    for entry in entries:
+        src = os.path.normpath(os.path.join(entry.get("directory", "."), entry["file"]))
+        dirs = unit_flags(entry)
+        sources = graph.children(src, dirs) if is_batch(src) else [src]
+        hit_obj = set()
+        for s in sources:
+            reached = graph.reach(s, dirs)
+            hits = [targets[t] for t in targets if t in reached]
+            hit_obj.update(hits)
+            # A source built into two targets (a library and a tool) is one unit.
+            if s in seen_units:
+                continue
+            seen_units.add(s)
+            total_units += 1
+            for h in hits:
+                units[h] += 1
+        for h in hit_obj:
+            objs[h] += 1
+    bad = False
+    print(f"include reach over {total_units} units ({len(entries)} objects):")
+    for h, limit in LIMITS.items():
+        extra = f", {objs[h]} objects" if objects else ""
+        state = "ok" if units[h] <= limit else "OVER"
+        print(f"  {h}: {units[h]} units{extra} (limit {limit}) {state}")
+        bad = bad or units[h] > limit
+    if bad:
+        print("include reach: a header reaches more units than its limit in scripts/include-reach.py")
+        return 1
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
