@@ -47,6 +47,19 @@ TEST(Catalogue, EveryModuleRowIsWellFormed) {
     }
 }
 
+// The catalogue's order is what clients list and what the palette shows: the rows' ranks must keep
+// it exactly as it was written down.
+TEST(Catalogue, RowsKeepTheWrittenOrder) {
+    std::ifstream in(std::filesystem::path(ZELTO_SOURCE_DIR) / "engine/tests/data/catalogue_order.txt");
+    ASSERT_TRUE(in) << "the order file is missing";
+    std::vector<std::string> want;
+    for (std::string line; std::getline(in, line);)
+        if (!line.empty()) want.push_back(line);
+    auto all = engine_commands();
+    ASSERT_EQ(all.size(), want.size());
+    for (std::size_t i = 0; i < all.size(); ++i) EXPECT_EQ(all[i].id, want[i]) << i;
+}
+
 TEST(Catalogue, IdRule) {
     EXPECT_TRUE(is_command_id("vector.edit.begin"));
     EXPECT_FALSE(is_command_id("fill"));
