@@ -10,8 +10,8 @@ CmdResult cmd_app_actions(Engine& e, const Json&) { return queue_interface_effec
 // The app area's rows in catalogue order.
 std::span<const CommandSpec> app_rows() {
     static const CommandSpec kRows[] = {
-        {"app.preferences", "Preferences", "{}", cmd_app_preferences, false},
-        {"app.actions", "Actions", "{}", cmd_app_actions, false},
+        {"app.preferences", "Preferences", "{}", cmd_app_preferences, false, {.needs_document = false}, 10620},
+        {"app.actions", "Actions", "{}", cmd_app_actions, false, {.needs_document = false}, 10630},
     };
     return kRows;
 }

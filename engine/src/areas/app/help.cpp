@@ -22,14 +22,14 @@ CmdResult cmd_help_getting_started(Engine& e, const Json& args) {
 // The help area's rows in catalogue order.
 std::span<const CommandSpec> help_rows() {
     static const CommandSpec kRows[] = {
-        {"help.shortcuts", "Keyboard shortcuts", "{}", cmd_help_shortcuts, false},
-        {"help.about", "About Zelto", "{}", cmd_help_about, false},
-        {"help.eula", "Terms & EULA", "{}", cmd_help_eula, false},
-        {"help.page", "Help page", "{}", cmd_help_page, false},
+        {"help.shortcuts", "Keyboard shortcuts", "{}", cmd_help_shortcuts, false, {.needs_document = false}, 10640},
+        {"help.about", "About Zelto", "{}", cmd_help_about, false, {.needs_document = false}, 10650},
+        {"help.eula", "Terms & EULA", "{}", cmd_help_eula, false, {.needs_document = false}, 10660},
+        {"help.page", "Help page", "{}", cmd_help_page, false, {.needs_document = false}, 10670},
         {"help.gettingStarted", "Getting started",
          "{show? (default true; false closes them)}  the Getting started tips on the home screen: shows them again "
          "(the app opens the home screen), or closes them until asked for → {shown}",
-         cmd_help_getting_started, false},
+         cmd_help_getting_started, false, {.needs_document = false}, 10680},
     };
     return kRows;
 }

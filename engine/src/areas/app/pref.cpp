@@ -146,22 +146,22 @@ CmdResult cmd_pref_eula_accept(Engine& e, const Json& args) {
 // The pref area's rows in catalogue order.
 std::span<const CommandSpec> pref_rows() {
     static const CommandSpec kRows[] = {
-        {"pref.keepTool", "Keep tool selected after use", "{on?}", cmd_pref_keep_tool, false},
-        {"pref.highlightHover", "Highlight layers on hover", "{on?}", cmd_pref_highlight_hover, false},
-        {"pref.renameDuplicates", "Rename duplicated layers", "{on?}", cmd_pref_rename_duplicates, false},
-        {"pref.showDimensions", "Show dimensions on objects", "{on?}", cmd_pref_show_dimensions, false},
-        {"pref.numberKeysOpacity", "Use number keys for opacity", "{on?}", cmd_pref_number_keys_opacity, false},
-        {"pref.reduceMotion", "Reduce motion", "{on?}", cmd_pref_reduce_motion, false},
-        {"pref.nudge", "Nudge amount", "{small?, big?}", cmd_pref_nudge, false},
-        {"pref.userName", "Your name in comments", "{name (blank: the default, \"You\")}", cmd_pref_user_name, false},
+        {"pref.keepTool", "Keep tool selected after use", "{on?}", cmd_pref_keep_tool, false, {.needs_document = false}, 10510},
+        {"pref.highlightHover", "Highlight layers on hover", "{on?}", cmd_pref_highlight_hover, false, {.needs_document = false}, 10520},
+        {"pref.renameDuplicates", "Rename duplicated layers", "{on?}", cmd_pref_rename_duplicates, false, {.needs_document = false}, 10530},
+        {"pref.showDimensions", "Show dimensions on objects", "{on?}", cmd_pref_show_dimensions, false, {.needs_document = false}, 10540},
+        {"pref.numberKeysOpacity", "Use number keys for opacity", "{on?}", cmd_pref_number_keys_opacity, false, {.needs_document = false}, 10550},
+        {"pref.reduceMotion", "Reduce motion", "{on?}", cmd_pref_reduce_motion, false, {.needs_document = false}, 10560},
+        {"pref.nudge", "Nudge amount", "{small?, big?}", cmd_pref_nudge, false, {.needs_document = false}, 10570},
+        {"pref.userName", "Your name in comments", "{name (blank: the default, \"You\")}", cmd_pref_user_name, false, {.needs_document = false}, 10580},
         {"pref.publishServer", "Server for online sharing",
          "{url?: ws://host:port/ or wss://host/path/ (no key; empty: online sharing off; omit: back to the built-in "
          "server)} → {url, default (the built-in server)}: where Share ▸ Online keeps files and where join codes are "
          "asked",
-         cmd_pref_publish_server, false},
+         cmd_pref_publish_server, false, {.needs_document = false}, 10590},
         {"pref.language", "Interface language",
-         "{language: system|en|es|es-419|fr|de|pt-BR|ja|ko|zh-Hans|…; else English}", cmd_pref_language, false},
-        {"pref.eulaAccept", "Accept Terms of Service and EULA", "{accepted?: bool}", cmd_pref_eula_accept, false},
+         "{language: system|en|es|es-419|fr|de|pt-BR|ja|ko|zh-Hans|…; else English}", cmd_pref_language, false, {.needs_document = false}, 10600},
+        {"pref.eulaAccept", "Accept Terms of Service and EULA", "{accepted?: bool}", cmd_pref_eula_accept, false, {.needs_document = false}, 10610},
     };
     return kRows;
 }

@@ -33,9 +33,9 @@ std::span<const CommandSpec> window_rows() {
     static const CommandSpec kRows[] = {
         {"window.new", "New window",
          "{path?, index?}  a new window with a new file, the file at `path`, or open file `index` moved into it",
-         cmd_window_new, false},
+         cmd_window_new, false, {.needs_document = false}, 10430},
         {"window.focus", "Bring window to front", "{id}  a window id (control channel `window.list`)",
-         cmd_window_focus, false},
+         cmd_window_focus, false, {.needs_document = false}, 10440},
     };
     return kRows;
 }

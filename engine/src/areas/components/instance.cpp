@@ -100,28 +100,28 @@ CmdResult cmd_instance_place(Engine& e, const Json& args) {
 std::span<const CommandSpec> instance_rows() {
     static const CommandSpec kRows[] = {
         {"instance.create", "Create instance",
-         "{component (component or set: its default variant), x?, y?, parent?}", cmd_instance_create, true},
+         "{component (component or set: its default variant), x?, y?, parent?}", cmd_instance_create, true, {}, 16050},
         {"instance.place", "Place instance",
          "{component, x, y (page point: the instance is centred there, inside the frame under it; auto layout frames "
          "insert by position)}",
-         cmd_instance_place, true},
+         cmd_instance_place, true, {}, 16060},
         {"instance.exposed", "Exposed nested instances",
-         "{id? (instance)} → the nested instance copies whose properties it exposes", cmd_instance_exposed, false},
+         "{id? (instance)} → the nested instance copies whose properties it exposes", cmd_instance_exposed, false, {}, 16080},
         {"instance.slotInsert", "Insert into slot",
          "{id? (a slot inside an instance, or the instance with `slot`), slot? (slot property name), component, "
          "index? (child index; on top when omitted), replace? (clear the slot first)}",
-         cmd_instance_slot_insert, true},
+         cmd_instance_slot_insert, true, {}, 16110},
         {"instance.resetSlot", "Reset slot",
          "{id? (a slot inside an instance, or the instance with `slot`), slot?}  (back to the main's default content)",
-         cmd_instance_reset_slot, true},
-        {"instance.swap", "Swap instance", "{ids?, component}", cmd_instance_swap, true},
+         cmd_instance_reset_slot, true, {}, 16120},
+        {"instance.swap", "Swap instance", "{ids?, component}", cmd_instance_swap, true, {}, 16200},
         {"instance.swapAt", "Swap instance at point",
          "{component (component or set: its default variant), x, y (page point)}  swaps the instance there "
          "(preferring one showing the same component set; Alt-drop from the Assets panel); only text layers keep "
          "their overrides (by matching names)",
-         cmd_instance_swap_at, true},
+         cmd_instance_swap_at, true, {}, 16210},
         {"instance.setProperties", "Set instance properties",
-         "{ids?, properties {name: value}} (variant properties switch variants)", cmd_instance_set_properties, true},
+         "{ids?, properties {name: value}} (variant properties switch variants)", cmd_instance_set_properties, true, {}, 16220},
     };
     return kRows;
 }

@@ -9,7 +9,7 @@ CmdResult cmd_libraries_open(Engine& e, const Json&) { return queue_interface_ef
 // The libraries area's rows in catalogue order.
 std::span<const CommandSpec> libraries_rows() {
     static const CommandSpec kRows[] = {
-        {"libraries.open", "Libraries", "{}", cmd_libraries_open, false},
+        {"libraries.open", "Libraries", "{}", cmd_libraries_open, false, {.needs_document = false}, 10690},
     };
     return kRows;
 }

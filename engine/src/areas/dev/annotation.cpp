@@ -184,28 +184,27 @@ std::span<const CommandSpec> annotation_rows() {
          "[width|height|top|left|rotation|opacity|cornerRadius|direction|gap|padding|alignment|fontFamily|fontStyle|"
          "fontSize|lineHeight|letterSpacing|textAlign|fill|stroke|strokeWeight|effects], category? (id or name)} → "
          "{id, index}  (a note, pinned properties or both)",
-         annotation_add, true},
+         annotation_add, true, {}, 22010},
         {"annotation.edit", "Edit annotation",
          "{id?, index, label?, properties?: [..] (replaces the pinned properties), category? (id or name; null: none)}",
-         annotation_edit, true},
+         annotation_edit, true, {}, 22020},
         {"annotation.remove", "Remove annotation", "{id?, index? (omit: every annotation on the layer)}",
-         annotation_remove, true},
+         annotation_remove, true, {}, 22030},
         {"annotation.list", "List annotations",
          "{ids? | id? (those layers), page? (page id, or \"all\"; default the current page), category? (id or name, "
          "or \"none\": only those)} → {annotations: [{id, name, index, label, category?: {id, name, color}, "
          "properties: [{property, label, value (null when the layer has none), token?, color?}]}]}",
-         annotation_list, false},
+         annotation_list, false, {}, 22040},
         {"annotation.categories", "Annotation categories",
-         "{} → {categories: [{id, name, color, count (annotations in it, every page)}]}", cmd_annotation_categories_cmd,
-         false},
+         "{} → {categories: [{id, name, color, count (annotations in it, every page)}]}", cmd_annotation_categories_cmd, false, {}, 22050},
         {"annotation.addCategory", "Add annotation category",
-         "{name, color? (default the first unused colour)} → {id}", cmd_annotation_add_category, true},
+         "{name, color? (default the first unused colour)} → {id}", cmd_annotation_add_category, true, {}, 22060},
         {"annotation.editCategory", "Edit annotation category",
-         "{id (id or name), name?, color?}  (rename and/or recolour)", cmd_annotation_edit_category, true},
+         "{id (id or name), name?, color?}  (rename and/or recolour)", cmd_annotation_edit_category, true, {}, 22070},
         {"annotation.removeCategory", "Delete annotation category",
          "{id (id or name)} → {id, uncategorized (how many annotations were in it)}  (its annotations stay, without a "
          "category)",
-         cmd_annotation_remove_category, true},
+         cmd_annotation_remove_category, true, {}, 22080},
     };
     return kRows;
 }

@@ -166,10 +166,10 @@ CmdResult dev_compare(Engine& e, const Json& args) {
 
 std::span<const CommandSpec> dev_rows() {
     static const CommandSpec kRows[] = {
-        {"dev.resolveChange", "Resolve change", R"~({ids?, reason?} (ready-for-dev frames and sections that changed since they were marked go back to Ready for dev; the reason is kept))~", dev_resolve_change, true},
-        {"dev.compare", "Compare changes", R"~({id? (default the first selected layer), show? (open the compare view in the app)} → {id, name, changed, snapshot, added, removed, modified, truncated, changes: [{id, name, type, change: added|removed|changed, depth, layers, properties?: [{section, property, before, after, text}]}]}  what changed in a ready-for-dev frame or section since it was marked (`snapshot` is false when that isn't known: a file from before snapshots were kept))~", dev_compare, false},
-        {"dev.focus", "Focus view", R"~({id? (a top-level frame or section; default the selection) | direction?: next|previous (the next ready-for-dev one, across pages)} → {id, name, page, index, count}  show only that layer on the canvas (Escape or `dev.unfocus` ends it))~", dev_focus, false},
-        {"dev.unfocus", "Exit focus view", R"~({} → {focused: false})~", dev_unfocus, false},
+        {"dev.resolveChange", "Resolve change", R"~({ids?, reason?} (ready-for-dev frames and sections that changed since they were marked go back to Ready for dev; the reason is kept))~", dev_resolve_change, true, {}, 6020},
+        {"dev.compare", "Compare changes", R"~({id? (default the first selected layer), show? (open the compare view in the app)} → {id, name, changed, snapshot, added, removed, modified, truncated, changes: [{id, name, type, change: added|removed|changed, depth, layers, properties?: [{section, property, before, after, text}]}]}  what changed in a ready-for-dev frame or section since it was marked (`snapshot` is false when that isn't known: a file from before snapshots were kept))~", dev_compare, false, {}, 6030},
+        {"dev.focus", "Focus view", R"~({id? (a top-level frame or section; default the selection) | direction?: next|previous (the next ready-for-dev one, across pages)} → {id, name, page, index, count}  show only that layer on the canvas (Escape or `dev.unfocus` ends it))~", dev_focus, false, {}, 6040},
+        {"dev.unfocus", "Exit focus view", R"~({} → {focused: false})~", dev_unfocus, false, {}, 6050},
     };
     return kRows;
 }

@@ -112,10 +112,10 @@ CmdResult dev_resource_list(Engine& e, const Json& args) {
 
 std::span<const CommandSpec> dev_resource_rows() {
     static const CommandSpec kRows[] = {
-        {"devResource.add", "Add dev resource", R"~({id? (default the first selected layer), url (http or https), name? (default the URL without its scheme)}  a link for developers on the layer; an instance also shows its main component's → {id, index})~", dev_resource_add, true},
-        {"devResource.edit", "Edit dev resource", R"~({id?, index (of the layer's own), url?, name?}  → {id, index})~", dev_resource_edit, true},
-        {"devResource.remove", "Remove dev resource", R"~({id?, index? (omit: every dev resource of the layer's own)}  → {removed})~", dev_resource_remove, true},
-        {"devResource.list", "List dev resources", R"~({id? (default the first selected layer)}  the layer's links, its own first, then inherited from its main component and that component's set → [{name, url, index? (own), from? (the layer it comes from)}])~", dev_resource_list, false},
+        {"devResource.add", "Add dev resource", R"~({id? (default the first selected layer), url (http or https), name? (default the URL without its scheme)}  a link for developers on the layer; an instance also shows its main component's → {id, index})~", dev_resource_add, true, {}, 23010},
+        {"devResource.edit", "Edit dev resource", R"~({id?, index (of the layer's own), url?, name?}  → {id, index})~", dev_resource_edit, true, {}, 23020},
+        {"devResource.remove", "Remove dev resource", R"~({id?, index? (omit: every dev resource of the layer's own)}  → {removed})~", dev_resource_remove, true, {}, 23030},
+        {"devResource.list", "List dev resources", R"~({id? (default the first selected layer)}  the layer's links, its own first, then inherited from its main component and that component's set → [{name, url, index? (own), from? (the layer it comes from)}])~", dev_resource_list, false, {}, 23040},
     };
     return kRows;
 }

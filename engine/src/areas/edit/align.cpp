@@ -61,12 +61,12 @@ CmdResult cmd_align(Engine& e, const Json& args, AlignEdge edge) {
 
 std::span<const CommandSpec> align_rows() {
     static const CommandSpec kRows[] = {
-        {"align.left", "Align left", "{ids?}", align_row<AlignEdge::left>, true},
-        {"align.hcenter", "Align horizontal centers", "{ids?}", align_row<AlignEdge::hcenter>, true},
-        {"align.right", "Align right", "{ids?}", align_row<AlignEdge::right>, true},
-        {"align.top", "Align top", "{ids?}", align_row<AlignEdge::top>, true},
-        {"align.vcenter", "Align vertical centers", "{ids?}", align_row<AlignEdge::vcenter>, true},
-        {"align.bottom", "Align bottom", "{ids?}", align_row<AlignEdge::bottom>, true},
+        {"align.left", "Align left", "{ids?}", align_row<AlignEdge::left>, true, {}, 4010},
+        {"align.hcenter", "Align horizontal centers", "{ids?}", align_row<AlignEdge::hcenter>, true, {}, 4020},
+        {"align.right", "Align right", "{ids?}", align_row<AlignEdge::right>, true, {}, 4030},
+        {"align.top", "Align top", "{ids?}", align_row<AlignEdge::top>, true, {}, 4040},
+        {"align.vcenter", "Align vertical centers", "{ids?}", align_row<AlignEdge::vcenter>, true, {}, 4050},
+        {"align.bottom", "Align bottom", "{ids?}", align_row<AlignEdge::bottom>, true, {}, 4060},
     };
     return kRows;
 }

@@ -70,14 +70,14 @@ CmdResult cmd_arrange_round_to_pixels(Engine& e, const Json& args) {
 
 std::span<const CommandSpec> arrange_rows() {
     static const CommandSpec kRows[] = {
-        {"arrange.tidy", "Tidy up", "{ids?, spacing?}", cmd_arrange_tidy, true},
-        {"arrange.packH", "Pack horizontal", "{ids?}", pack_h, true},
-        {"arrange.packV", "Pack vertical", "{ids?}", pack_v, true},
-        {"arrange.roundToPixels", "Round to pixels", "{ids?}", cmd_arrange_round_to_pixels, true},
-        {"arrange.front", "Bring to front", "{ids?}", order_front, true},
-        {"arrange.forward", "Bring forward", "{ids?}", order_forward, true},
-        {"arrange.backward", "Send backward", "{ids?}", order_backward, true},
-        {"arrange.back", "Send to back", "{ids?}", order_back, true},
+        {"arrange.tidy", "Tidy up", "{ids?, spacing?}", cmd_arrange_tidy, true, {}, 4090},
+        {"arrange.packH", "Pack horizontal", "{ids?}", pack_h, true, {}, 4100},
+        {"arrange.packV", "Pack vertical", "{ids?}", pack_v, true, {}, 4110},
+        {"arrange.roundToPixels", "Round to pixels", "{ids?}", cmd_arrange_round_to_pixels, true, {}, 4120},
+        {"arrange.front", "Bring to front", "{ids?}", order_front, true, {}, 4130},
+        {"arrange.forward", "Bring forward", "{ids?}", order_forward, true, {}, 4140},
+        {"arrange.backward", "Send backward", "{ids?}", order_backward, true, {}, 4150},
+        {"arrange.back", "Send to back", "{ids?}", order_back, true, {}, 4160},
     };
     return kRows;
 }

@@ -57,8 +57,8 @@ CmdResult cmd_pack(Engine& e, const Json& args, bool horizontal) {
 
 std::span<const CommandSpec> distribute_rows() {
     static const CommandSpec kRows[] = {
-        {"distribute.horizontal", "Distribute horizontal spacing", "{ids?, spacing?}", distribute_horizontal, true},
-        {"distribute.vertical", "Distribute vertical spacing", "{ids?, spacing?}", distribute_vertical, true},
+        {"distribute.horizontal", "Distribute horizontal spacing", "{ids?, spacing?}", distribute_horizontal, true, {}, 4070},
+        {"distribute.vertical", "Distribute vertical spacing", "{ids?, spacing?}", distribute_vertical, true, {}, 4080},
     };
     return kRows;
 }

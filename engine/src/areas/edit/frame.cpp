@@ -160,10 +160,10 @@ std::span<const CommandSpec> frame_rows() {
         {"frame.create", "Create frame",
          "{preset? (name from FRAME_PRESETS), x?, y?, width?, height?, parent?, name?, props?} (a preset without x/y "
          "lands to the right of the page's frames)",
-         cmd_frame_create, true},
+         cmd_frame_create, true, {}, 1020},
         {"frame.swapOrientation", "Swap orientation", "{ids?} (portrait ⇄ landscape: width and height trade places)",
-         cmd_frame_swap_orientation, true},
-        {"frame.presets", "List frame presets", "{}", cmd_frame_presets, false},
+         cmd_frame_swap_orientation, true, {}, 1120},
+        {"frame.presets", "List frame presets", "{}", cmd_frame_presets, false, {.needs_document = false}, 1130},
     };
     return kRows;
 }

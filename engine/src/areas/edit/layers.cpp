@@ -11,7 +11,7 @@ CmdResult cmd_layers_collapse_all(Engine& e, const Json&) {
 // The layers area's rows in catalogue order.
 std::span<const CommandSpec> layers_rows() {
     static const CommandSpec kRows[] = {
-        {"layers.collapseAll", "Collapse layers", "{}", cmd_layers_collapse_all, false},
+        {"layers.collapseAll", "Collapse layers", "{}", cmd_layers_collapse_all, false, {.needs_document = false}, 2460},
     };
     return kRows;
 }

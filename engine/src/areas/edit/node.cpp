@@ -36,11 +36,11 @@ std::span<const CommandSpec> node_rows() {
          "{type: rectangle|ellipse|polygon|star|line|arrow|vector|text|frame|section|component|slice, x?, y? (relative to "
          "the parent frame; groups don't count), width?, height?, parent? (id; default: the page), index?, name?, text? "
          "(for text), path? (SVG path data for vector), props? {node.set keys}, select? (default true)}",
-         cmd_node_create, true},
-        {"node.set", "Set properties", kNodeSetHelp, cmd_node_set, true},
-        {"node.get", "Get layer", "{id}", cmd_node_get, false},
-        {"node.reparent", "Move layer into", "{ids?, parent, index?}", cmd_node_reparent, true},
-        {"node.reorder", "Reorder layer", "{id, index}", cmd_node_reorder, true},
+         cmd_node_create, true, {}, 1010},
+        {"node.set", "Set properties", kNodeSetHelp, cmd_node_set, true, {}, 2470},
+        {"node.get", "Get layer", "{id}", cmd_node_get, false, {}, 2480},
+        {"node.reparent", "Move layer into", "{ids?, parent, index?}", cmd_node_reparent, true, {}, 2490},
+        {"node.reorder", "Reorder layer", "{id, index}", cmd_node_reorder, true, {}, 2500},
     };
     return kRows;
 }

@@ -210,15 +210,15 @@ CmdResult cmd_page_list(Engine& e, const Json&) {
 
 std::span<const CommandSpec> page_rows() {
     static const CommandSpec kRows[] = {
-        {"page.add", "Add page", "{name?} (a name starting with a hyphen adds a divider)", cmd_page_add, true},
-        {"page.select", "Go to page", "{id | index}", cmd_page_select, false},
+        {"page.add", "Add page", "{name?} (a name starting with a hyphen adds a divider)", cmd_page_add, true, {}, 9010},
+        {"page.select", "Go to page", "{id | index}", cmd_page_select, false, {}, 9020},
         {"page.rename", "Rename page", "{id?, name} (an empty page named with a leading hyphen becomes a divider)",
-         cmd_page_rename, true},
-        {"page.delete", "Delete page", "{id?}", cmd_page_delete, true},
-        {"page.duplicate", "Duplicate page", "{id?}", cmd_page_duplicate, true},
-        {"page.move", "Move page", "{id?, index}", cmd_page_move, true},
-        {"page.setBackground", "Page background", "{id?, color}", cmd_page_set_background, true},
-        {"page.list", "List pages", "{}", cmd_page_list, false},
+         cmd_page_rename, true, {}, 9030},
+        {"page.delete", "Delete page", "{id?}", cmd_page_delete, true, {}, 9040},
+        {"page.duplicate", "Duplicate page", "{id?}", cmd_page_duplicate, true, {}, 9050},
+        {"page.move", "Move page", "{id?, index}", cmd_page_move, true, {}, 9060},
+        {"page.setBackground", "Page background", "{id?, color}", cmd_page_set_background, true, {}, 9070},
+        {"page.list", "List pages", "{}", cmd_page_list, false, {}, 9080},
     };
     return kRows;
 }

@@ -80,7 +80,7 @@ CmdResult section_toggle_contents(Engine& e, const Json& args) {
 
 std::span<const CommandSpec> section_rows() {
     static const CommandSpec kRows[] = {
-        {"section.toggleContents", "Hide/Show section contents", R"~({ids?, hidden? (default: hide unless all are hidden)} (a hidden section shows only its name and outline; its layers aren't drawn or hit))~", section_toggle_contents, true},
+        {"section.toggleContents", "Hide/Show section contents", R"~({ids?, hidden? (default: hide unless all are hidden)} (a hidden section shows only its name and outline; its layers aren't drawn or hit))~", section_toggle_contents, true, {}, 6010},
     };
     return kRows;
 }

@@ -206,11 +206,11 @@ std::span<const CommandSpec> image_rows() {
         {"image.place", "Place image",
          "{data (base64) | path, x?, y?, width?, height?, parent?, mode? (fill|fit|crop|tile)} → {id, image, width, "
          "height, imageProfile (its embedded colour profile; null: taken as sRGB)}",
-         cmd_image_place, true},
-        {"image.adjust", "Adjust image", R"~({ids?, target? (fill|stroke, default fill), index? (default every image paint), preset? (vivid|muted|warm|cool|blackAndWhite|fade|reset, or the name of a preset saved in the file), filters? ({exposure, contrast, saturation, temperature, tint, highlights, shadows}: each -1..1, applied over the preset)}  sets the adjustments of the layers' image paints; returns {changed})~", cmd_image_adjust, true},
-        {"image.savePreset", "Save image preset", R"~({name, filters? (default the adjustments of the first image paint of `ids`/the selection), ids?, target?, index?}  saved in the file; a preset with the same name is replaced)~", cmd_image_save_preset, true},
-        {"image.deletePreset", "Delete image preset", R"~({name})~", cmd_image_delete_preset, true},
-        {"image.presets", "Image presets", R"~({} → {builtIn: [{id, label, filters}], saved: [{name, filters}]})~", cmd_image_presets, false},
+         cmd_image_place, true, {}, 1110},
+        {"image.adjust", "Adjust image", R"~({ids?, target? (fill|stroke, default fill), index? (default every image paint), preset? (vivid|muted|warm|cool|blackAndWhite|fade|reset, or the name of a preset saved in the file), filters? ({exposure, contrast, saturation, temperature, tint, highlights, shadows}: each -1..1, applied over the preset)}  sets the adjustments of the layers' image paints; returns {changed})~", cmd_image_adjust, true, {}, 13010},
+        {"image.savePreset", "Save image preset", R"~({name, filters? (default the adjustments of the first image paint of `ids`/the selection), ids?, target?, index?}  saved in the file; a preset with the same name is replaced)~", cmd_image_save_preset, true, {}, 13020},
+        {"image.deletePreset", "Delete image preset", R"~({name})~", cmd_image_delete_preset, true, {}, 13030},
+        {"image.presets", "Image presets", R"~({} → {builtIn: [{id, label, filters}], saved: [{name, filters}]})~", cmd_image_presets, false, {}, 13040},
     };
     return kRows;
 }

@@ -28,7 +28,7 @@ std::span<const CommandSpec> paint_rows() {
     static const CommandSpec kRows[] = {
         {"paint.documentColors", "Document colours",
          R"~({page?, limit? (default 21)} → solid colours used on the page, most used first)~",
-         cmd_paint_document_colors, false},
+         cmd_paint_document_colors, false, {}, 12010},
     };
     return kRows;
 }

@@ -21,7 +21,7 @@ namespace zelto {
 
 namespace {
 
-constexpr std::string_view kPreviewable[] = {"style.apply", "library.applyStyle", "text.setVariations", "text.style"};
+constexpr std::string_view kPreviewable[] = {"style.apply", "library.applyStyle", "text.setVariations", "text.style", false, {}, 12030};
 
 // A character index argument: the fraction dropped, negatives at 0, at most n.
 std::uint64_t index_arg(const Json& args, std::string_view key, std::uint64_t n, std::uint64_t missing) {
