@@ -330,9 +330,4 @@ std::span<const CommandSpec> vector_edit_rows() {
     return kRows;
 }
 
-std::vector<CommandSpec> vector_edit_commands() {
-    const std::span<const CommandSpec> rows = vector_edit_rows();
-    return {rows.begin(), rows.end()};
-}
-
 }  // namespace zelto

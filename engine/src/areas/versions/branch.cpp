@@ -78,11 +78,6 @@ std::span<const CommandSpec> branch_rows() {
     return kRows;
 }
 
-std::vector<CommandSpec> branch_commands() {
-    const auto rows = branch_rows();
-    return {rows.begin(), rows.end()};
-}
-
 std::expected<std::size_t, CmdError> file_branch_main_tab(const Engine& e, std::string_view cmd) {
     const DocTab* tab = e.active_tab();
     if (!tab) return std::unexpected(CmdError::no_document());

@@ -60,6 +60,17 @@ TEST(Catalogue, RowsKeepTheWrittenOrder) {
     for (std::size_t i = 0; i < all.size(); ++i) EXPECT_EQ(all[i].id, want[i]) << i;
 }
 
+// Each row says its place once: ranks are unique, and each names a gathering group.
+TEST(Catalogue, EveryRowHasItsOwnRankInAGroup) {
+    std::set<std::uint32_t> ranks;
+    const std::size_t groups = engine_command_sources().size();
+    for (const CommandSpec& r : engine_commands()) {
+        EXPECT_TRUE(ranks.insert(r.rank).second) << r.id << " shares its rank " << r.rank;
+        EXPECT_GE(r.rank / 1000, 1u) << r.id;
+        EXPECT_LE(r.rank / 1000, groups) << r.id;
+    }
+}
+
 TEST(Catalogue, IdRule) {
     EXPECT_TRUE(is_command_id("vector.edit.begin"));
     EXPECT_FALSE(is_command_id("fill"));
