@@ -136,10 +136,10 @@ def sub_code(s, pattern, repl):
 
 
 PREAMBLE_TAB = re.compile(
-    r"\{(\s*)(?:const\s+)?(?:auto|DocTab)\s*\*\s*(?:const\s+)?tab\s*=\s*e\.active_tab\(\);\s*"
+    r"\n    (?:const\s+)?(?:auto|DocTab)\s*\*\s*(?:const\s+)?tab\s*=\s*e\.active_tab\(\);\s*"
     r"if\s*\(\s*(?:!\s*tab|tab\s*==\s*nullptr)\s*\)\s*return\s+std::unexpected\(CmdError::no_document\(\)\);[ \t]*\n")
 PREAMBLE_ACTIVE = re.compile(
-    r"\{(\s*)if\s*\(\s*!\s*e\.active_tab\(\)\s*\)\s*return\s+std::unexpected\(CmdError::no_document\(\)\);[ \t]*\n")
+    r"\n    if\s*\(\s*!\s*e\.active_tab\(\)\s*\)\s*return\s+std::unexpected\(CmdError::no_document\(\)\);[ \t]*\n")
 # Names a body declares itself: parameters of its lambdas, locals, captures by name.
 OWN_E = re.compile(r"[\w&*>]\s+[&*]?\s*e\s*[,)=;{]|\[[^\]]*\be\b[^\]]*\]|\bctx\b")
 OWN_TAB = re.compile(r"[\w&*>]\s+[&*]?\s*tab\s*[,)=;{]|\[[^\]]*\btab\b[^\]]*\]|(?<![\w.>])tab\s*=[^=]")
@@ -154,23 +154,25 @@ def rewrite_body(body, names, report, name, keep_check):
         report.append(f"{name}: declares its own e or ctx")
         return body, False
     from_ctx = False
-    p = None if keep_check else PREAMBLE_TAB.match(m)
+    p = None if keep_check else PREAMBLE_TAB.search(m)
     if p:
-        rest = body[p.end():]
-        if OWN_TAB.search(mask(rest)):
+        before, rest = body[:p.start()], body[p.end():]
+        if OWN_TAB.search(mask(rest)) or re.search(r"(?<![\w.>:])tab\b", mask(before)):
             report.append(f"{name}: the opening's tab is declared again or reassigned")
+        elif SWITCHES.search(mask(before)):
+            report.append(f"{name}: may switch tabs before the opening")
         else:
-            body = "{\n" + rest
+            body = before + "\n" + rest
             body = sub_code(body, r"(?<![\w.>:])tab\b", "ctx.tab")
             from_ctx = True
     elif not keep_check:
-        p = PREAMBLE_ACTIVE.match(m)
+        p = PREAMBLE_ACTIVE.search(m)
         if p:
-            rest = body[p.end():]
-            if SWITCHES.search(mask(rest)):
-                report.append(f"{name}: may switch tabs after the opening check")
+            before, rest = body[:p.start()], body[p.end():]
+            if SWITCHES.search(mask(rest)) or SWITCHES.search(mask(before)):
+                report.append(f"{name}: may switch tabs around the opening check")
             else:
-                body = "{\n" + rest
+                body = before + "\n" + rest
                 body = sub_code(body, r"(?<![\w.>:])e\.active_tab\(\)", "ctx.tab")
                 from_ctx = True
     body = sub_code(body, r"doc_mut\(\*ctx\.tab\)", "ctx.doc()")

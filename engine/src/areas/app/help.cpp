@@ -2,18 +2,19 @@
 #include "help.hpp"
 #include "core/interface_effect.hpp"
 #include "zelto/engine/args.hpp"
+#include "zelto/engine/cmd_ctx.hpp"
 
 namespace zelto {
 
-CmdResult cmd_help_shortcuts(Engine& e, const Json&) { return queue_interface_effect(e, "panel.shortcuts"); }
-CmdResult cmd_help_about(Engine& e, const Json&) { return queue_interface_effect(e, "dialog.about"); }
-CmdResult cmd_help_eula(Engine& e, const Json&) { return queue_interface_effect(e, "dialog.eula"); }
-CmdResult cmd_help_page(Engine& e, const Json&) { return queue_interface_effect(e, "open.help"); }
+CmdResult cmd_help_shortcuts(const CmdCtx& ctx, const Json&) { return queue_interface_effect(ctx.engine, "panel.shortcuts"); }
+CmdResult cmd_help_about(const CmdCtx& ctx, const Json&) { return queue_interface_effect(ctx.engine, "dialog.about"); }
+CmdResult cmd_help_eula(const CmdCtx& ctx, const Json&) { return queue_interface_effect(ctx.engine, "dialog.eula"); }
+CmdResult cmd_help_page(const CmdCtx& ctx, const Json&) { return queue_interface_effect(ctx.engine, "open.help"); }
 
-CmdResult cmd_help_getting_started(Engine& e, const Json& args) {
+CmdResult cmd_help_getting_started(const CmdCtx& ctx, const Json& args) {
     const bool show = cmd_arg_bool_opt(args, "show").value_or(true);
-    e.prefs.getting_started_dismissed = !show;
-    if (show) engine_push_effect(e, "home.gettingStarted", Json::object());
+    ctx.engine.prefs.getting_started_dismissed = !show;
+    if (show) engine_push_effect(ctx.engine, "home.gettingStarted", Json::object());
     Json out = Json::object();
     out["shown"] = show;
     return out;

@@ -9,6 +9,7 @@
 #include "zelto/base/utf8.hpp"
 #include "zelto/engine/args.hpp"
 #include "zelto/engine/engine.hpp"
+#include "zelto/engine/cmd_ctx.hpp"
 
 namespace zelto {
 
@@ -73,17 +74,17 @@ std::string_view pref_default_publish_server() {
     return kDefault;
 }
 
-CmdResult cmd_pref_keep_tool(Engine& e, const Json& a) { return switch_pref(e.prefs.keep_tool, a); }
-CmdResult cmd_pref_highlight_hover(Engine& e, const Json& a) { return switch_pref(e.prefs.highlight_on_hover, a); }
-CmdResult cmd_pref_rename_duplicates(Engine& e, const Json& a) { return switch_pref(e.prefs.rename_duplicates, a); }
-CmdResult cmd_pref_show_dimensions(Engine& e, const Json& a) { return switch_pref(e.prefs.show_dimensions, a); }
-CmdResult cmd_pref_number_keys_opacity(Engine& e, const Json& a) {
-    return switch_pref(e.prefs.number_keys_opacity, a);
+CmdResult cmd_pref_keep_tool(const CmdCtx& ctx, const Json& a) { return switch_pref(ctx.engine.prefs.keep_tool, a); }
+CmdResult cmd_pref_highlight_hover(const CmdCtx& ctx, const Json& a) { return switch_pref(ctx.engine.prefs.highlight_on_hover, a); }
+CmdResult cmd_pref_rename_duplicates(const CmdCtx& ctx, const Json& a) { return switch_pref(ctx.engine.prefs.rename_duplicates, a); }
+CmdResult cmd_pref_show_dimensions(const CmdCtx& ctx, const Json& a) { return switch_pref(ctx.engine.prefs.show_dimensions, a); }
+CmdResult cmd_pref_number_keys_opacity(const CmdCtx& ctx, const Json& a) {
+    return switch_pref(ctx.engine.prefs.number_keys_opacity, a);
 }
-CmdResult cmd_pref_reduce_motion(Engine& e, const Json& a) { return switch_pref(e.prefs.reduce_motion, a); }
+CmdResult cmd_pref_reduce_motion(const CmdCtx& ctx, const Json& a) { return switch_pref(ctx.engine.prefs.reduce_motion, a); }
 
-CmdResult cmd_pref_nudge(Engine& e, const Json& args) {
-    Prefs& p = e.prefs;
+CmdResult cmd_pref_nudge(const CmdCtx& ctx, const Json& args) {
+    Prefs& p = ctx.engine.prefs;
     if (auto s = cmd_arg_number_opt(args, "small")) p.nudge_small = *s;
     if (auto b = cmd_arg_number_opt(args, "big")) p.nudge_big = *b;
     // A value loaded from a damaged preferences file is clamped too (NaN becomes the smallest step).
@@ -95,19 +96,19 @@ CmdResult cmd_pref_nudge(Engine& e, const Json& args) {
     return out;
 }
 
-CmdResult cmd_pref_user_name(Engine& e, const Json& args) {
+CmdResult cmd_pref_user_name(const CmdCtx& ctx, const Json& args) {
     auto name = cmd_arg_str("pref.userName", args, "name");
     if (!name) return std::unexpected(name.error());
     std::u32string chars = trim(utf8_decode(*name));
     std::erase_if(chars, is_control);
     if (chars.size() > 64) chars.resize(64);
-    e.prefs.user_name = chars.empty() ? std::string("You") : utf8_encode(chars);
+    ctx.engine.prefs.user_name = chars.empty() ? std::string("You") : utf8_encode(chars);
     Json out = Json::object();
-    out["name"] = e.prefs.user_name;
+    out["name"] = ctx.engine.prefs.user_name;
     return out;
 }
 
-CmdResult cmd_pref_publish_server(Engine& e, const Json& args) {
+CmdResult cmd_pref_publish_server(const CmdCtx& ctx, const Json& args) {
     std::string url(pref_default_publish_server());
     if (cmd_arg_value_opt(args, "url")) {
         auto text = cmd_arg_str("pref.publishServer", args, "url");
@@ -115,14 +116,14 @@ CmdResult cmd_pref_publish_server(Engine& e, const Json& args) {
         url = trim_text(*text);
     }
     if (!server_address_ok(url)) return std::unexpected(CmdError::invalid_params("pref.publishServer", kServerFormat));
-    e.prefs.publish_server = url;
+    ctx.engine.prefs.publish_server = url;
     Json out = Json::object();
     out["url"] = url;
     out["default"] = std::string(pref_default_publish_server());
     return out;
 }
 
-CmdResult cmd_pref_language(Engine& e, const Json& args) {
+CmdResult cmd_pref_language(const CmdCtx& ctx, const Json& args) {
     auto text = cmd_arg_str("pref.language", args, "language");
     if (!text) return std::unexpected(text.error());
     std::string code = trim_text(*text);
@@ -130,16 +131,16 @@ CmdResult cmd_pref_language(Engine& e, const Json& args) {
         return std::unexpected(CmdError::invalid_params("pref.language", "`" + code + "` is not a language code"));
     // Any case of the word means the desktop's choice; one spelling is stored so every reader agrees.
     if (ascii_iequal(code, "system")) code = "system";
-    e.prefs.language = code;
+    ctx.engine.prefs.language = code;
     Json out = Json::object();
     out["language"] = code;
     return out;
 }
 
-CmdResult cmd_pref_eula_accept(Engine& e, const Json& args) {
-    e.prefs.eula_accepted = cmd_arg_bool_opt(args, "accepted").value_or(true);
+CmdResult cmd_pref_eula_accept(const CmdCtx& ctx, const Json& args) {
+    ctx.engine.prefs.eula_accepted = cmd_arg_bool_opt(args, "accepted").value_or(true);
     Json out = Json::object();
-    out["eula_accepted"] = e.prefs.eula_accepted;
+    out["eula_accepted"] = ctx.engine.prefs.eula_accepted;
     return out;
 }
 

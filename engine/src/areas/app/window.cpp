@@ -2,10 +2,11 @@
 #include "core/interface_effect.hpp"
 #include "window.hpp"
 #include "zelto/engine/args.hpp"
+#include "zelto/engine/cmd_ctx.hpp"
 
 namespace zelto {
 
-CmdResult cmd_window_new(Engine& e, const Json& args) {
+CmdResult cmd_window_new(const CmdCtx& ctx, const Json& args) {
     Json payload = Json::object();
     payload["index"] = nullptr;
     if (cmd_arg_number_opt(args, "index")) {
@@ -17,15 +18,15 @@ CmdResult cmd_window_new(Engine& e, const Json& args) {
         payload["path"] = std::move(*path);
     else
         payload["path"] = nullptr;
-    return queue_interface_effect(e, "window.new", std::move(payload));
+    return queue_interface_effect(ctx.engine, "window.new", std::move(payload));
 }
 
-CmdResult cmd_window_focus(Engine& e, const Json& args) {
+CmdResult cmd_window_focus(const CmdCtx& ctx, const Json& args) {
     auto id = cmd_arg_uint("window.focus", args, "id");
     if (!id) return std::unexpected(id.error());
     Json payload = Json::object();
     payload["id"] = *id;
-    return queue_interface_effect(e, "window.focus", std::move(payload));
+    return queue_interface_effect(ctx.engine, "window.focus", std::move(payload));
 }
 
 // The window area's rows in catalogue order.

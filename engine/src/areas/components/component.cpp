@@ -18,6 +18,7 @@
 #include "zelto/engine/components/comp_structure.hpp"
 #include "zelto/engine/tabs.hpp"
 #include "zelto/engine/tree_order.hpp"
+#include "zelto/engine/cmd_ctx.hpp"
 
 namespace zelto {
 
@@ -46,12 +47,11 @@ std::expected<NodeId, CmdError> wrap_in_frame(Engine& e, const std::vector<NodeI
 
 }  // namespace
 
-CmdResult cmd_component_create(Engine& e, const Json& args) {
-    if (!e.active_tab()) return std::unexpected(CmdError::no_document());
-    auto targets = cmd_target_ids(kCreate, e, args);
+CmdResult cmd_component_create(const CmdCtx& ctx, const Json& args) {
+    auto targets = ctx.target_ids(kCreate, args);
     if (!targets) return std::unexpected(targets.error());
     {
-        const Document& doc = *e.active_tab()->document;
+        const Document& doc = *ctx.tab->document;
         for (NodeId id : *targets)
             if (comp_is_inside_instance(doc, id))
                 return std::unexpected(
@@ -59,7 +59,7 @@ CmdResult cmd_component_create(Engine& e, const Json& args) {
     }
     std::vector<NodeId> top;
     {
-        const Document& doc = *e.active_tab()->document;
+        const Document& doc = *ctx.tab->document;
         for (NodeId id : *targets) {
             const std::vector<NodeId> up = doc_ancestor_ids(doc, id);
             const bool below = std::ranges::any_of(
@@ -69,14 +69,14 @@ CmdResult cmd_component_create(Engine& e, const Json& args) {
         top = cmd_ids_in_tree_order(doc, top);
     }
     NodeId target = 0;
-    const Node* only = top.size() == 1 ? doc_node(*e.active_tab()->document, top.front()) : nullptr;
+    const Node* only = top.size() == 1 ? doc_node(*ctx.tab->document, top.front()) : nullptr;
     if (only && (only->is<FrameKind>() || only->is<GroupKind>())) {
         target = top.front();
     } else {
-        auto frame = wrap_in_frame(e, top);
+        auto frame = wrap_in_frame(ctx.engine, top);
         if (!frame) return std::unexpected(frame.error());
         target = *frame;
-        Document& doc = doc_mut(*e.active_tab());
+        Document& doc = ctx.doc();
         std::string name;
         if (top.size() == 1)
             if (const Node* n = doc_node(doc, top.front())) name = n->name;
@@ -85,7 +85,7 @@ CmdResult cmd_component_create(Engine& e, const Json& args) {
         (*w)->set_fills({});
         if (!name.empty()) (*w)->name = name;
     }
-    Document& doc = doc_mut(*e.active_tab());
+    Document& doc = ctx.doc();
     auto w = doc_node_mut(doc, target);
     if (!w) return std::unexpected(cmd_error_from_doc(w.error()));
     Node& n = **w;
@@ -95,22 +95,21 @@ CmdResult cmd_component_create(Engine& e, const Json& args) {
         n.blend = BlendMode::passThrough;
     }
     n.kind = KindBox<ComponentKind>(ComponentKind{});
-    engine_set_selection(e, {target});
+    engine_set_selection(ctx.engine, {target});
     Json out = Json::object();
     out["id"] = comp_id_json(target);
     return out;
 }
 
-CmdResult cmd_component_create_multiple(Engine& e, const Json& args) {
-    if (!e.active_tab()) return std::unexpected(CmdError::no_document());
-    auto targets = cmd_target_ids("component.createMultiple", e, args);
+CmdResult cmd_component_create_multiple(const CmdCtx& ctx, const Json& args) {
+    auto targets = ctx.target_ids("component.createMultiple", args);
     if (!targets) return std::unexpected(targets.error());
     Json made = Json::array();
     std::vector<NodeId> selection;
     for (NodeId id : *targets) {
         Json one = Json::object();
         one["ids"] = Json::array({comp_id_json(id)});
-        auto r = cmd_component_create(e, one);
+        auto r = cmd_component_create(ctx, one);
         if (!r) return std::unexpected(r.error());
         const auto c = r->is_object() && r->contains("id") ? cmd_json_node_id((*r)["id"]) : std::nullopt;
         if (!c) {
@@ -120,17 +119,16 @@ CmdResult cmd_component_create_multiple(Engine& e, const Json& args) {
         made.push_back(comp_id_json(*c));
         selection.push_back(*c);
     }
-    engine_set_selection(e, selection);
+    engine_set_selection(ctx.engine, selection);
     Json out = Json::object();
     out["ids"] = std::move(made);
     return out;
 }
 
-CmdResult cmd_component_combine_variants(Engine& e, const Json& args) {
-    if (!e.active_tab()) return std::unexpected(CmdError::no_document());
-    auto targets = cmd_target_ids(kCombine, e, args);
+CmdResult cmd_component_combine_variants(const CmdCtx& ctx, const Json& args) {
+    auto targets = ctx.target_ids(kCombine, args);
     if (!targets) return std::unexpected(targets.error());
-    Document& doc = doc_mut(*e.active_tab());
+    Document& doc = ctx.doc();
     for (NodeId id : *targets) {
         const Node* n = doc_node(doc, id);
         if (!n || !n->is<ComponentKind>()) return std::unexpected(cmd_error(kCombine, "select components only"));
@@ -144,19 +142,18 @@ CmdResult cmd_component_combine_variants(Engine& e, const Json& args) {
         if (w->name.find('=') != std::string::npos) continue;
         w->name = i == 0 ? std::string("Property 1=Default") : fmt::format("Property 1=Variant{}", i + 1);
     }
-    engine_set_selection(e, {*set});
+    engine_set_selection(ctx.engine, {*set});
     Json out = Json::object();
     out["id"] = comp_id_json(*set);
     return out;
 }
 
-CmdResult cmd_component_detach(Engine& e, const Json& args) {
-    if (!e.active_tab()) return std::unexpected(CmdError::no_document());
-    auto targets = cmd_target_ids(kDetach, e, args);
+CmdResult cmd_component_detach(const CmdCtx& ctx, const Json& args) {
+    auto targets = ctx.target_ids(kDetach, args);
     if (!targets) return std::unexpected(targets.error());
     std::vector<NodeId> detached;
     for (NodeId id : *targets) {
-        Document& doc = doc_mut(*e.active_tab());
+        Document& doc = ctx.doc();
         const Node* n = doc_node(doc, id);
         if (!n || !n->is<InstanceKind>()) continue;
         if (comp_is_inside_instance(doc, id))
@@ -174,7 +171,7 @@ CmdResult cmd_component_detach(Engine& e, const Json& args) {
         detached.push_back(id);
     }
     if (detached.empty()) return std::unexpected(CmdError::unavailable(std::string(kDetach), "select an instance"));
-    engine_set_selection(e, detached);
+    engine_set_selection(ctx.engine, detached);
     Json out = Json::object();
     out["ids"] = Json::array();
     for (NodeId id : detached) out["ids"].push_back(comp_id_json(id));

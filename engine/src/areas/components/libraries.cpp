@@ -1,10 +1,11 @@
 // The libraries area: the libraries dialog (the library module adds the rest).
 #include "core/interface_effect.hpp"
 #include "libraries.hpp"
+#include "zelto/engine/cmd_ctx.hpp"
 
 namespace zelto {
 
-CmdResult cmd_libraries_open(Engine& e, const Json&) { return queue_interface_effect(e, "panel.libraries"); }
+CmdResult cmd_libraries_open(const CmdCtx& ctx, const Json&) { return queue_interface_effect(ctx.engine, "panel.libraries"); }
 
 // The libraries area's rows in catalogue order.
 std::span<const CommandSpec> libraries_rows() {

@@ -16,6 +16,7 @@
 #include "areas/edit/select_reveal.hpp"
 #include "zelto/engine/tabs.hpp"
 #include "zelto/engine/unicode_space.hpp"
+#include "zelto/engine/cmd_ctx.hpp"
 
 namespace zelto {
 namespace {
@@ -36,15 +37,13 @@ Json id_list(const std::vector<NodeId>& ids) {
     return out;
 }
 
-CmdResult dev_resolve_change(Engine& e, const Json& args) {
-    auto targets = cmd_target_ids(kResolve, e, args);
+CmdResult dev_resolve_change(const CmdCtx& ctx, const Json& args) {
+    auto targets = ctx.target_ids(kResolve, args);
     if (!targets) return std::unexpected(targets.error());
     std::string reason;
     if (const Json* v = cmd_arg_value_opt(args, "reason"); v && v->is_string())
         reason = utf8_prefix(unicode_trim(v->get_ref<const std::string&>()), kReasonChars);
-    DocTab* tab = e.active_tab();
-    if (!tab) return std::unexpected(CmdError::no_document());
-    Document& w = doc_mut(*tab);
+    Document& w = ctx.doc();
     std::vector<NodeId> resolved;
     for (NodeId id : *targets) {
         const Node* n = doc_node(w, id);
@@ -79,8 +78,8 @@ std::vector<NodeId> first_target(Engine& e, const Json& args) {
     return ids;
 }
 
-CmdResult dev_focus(Engine& e, const Json& args) {
-    DocTab* tab = e.active_tab();
+CmdResult dev_focus(const CmdCtx& ctx, const Json& args) {
+    DocTab* tab = ctx.engine.active_tab();
     if (!tab) return std::unexpected(CmdError::no_document());
     std::vector<NodeId> list;
     for (const HandoffItem& item : dev_status_list(*tab->document, DevStatusFilter::readyForDev, false, 0))
@@ -103,7 +102,7 @@ CmdResult dev_focus(Engine& e, const Json& args) {
             target = list[static_cast<std::size_t>(i)];
         }
     } else {
-        const auto ids = first_target(e, args);
+        const auto ids = first_target(ctx.engine, args);
         if (ids.empty()) return std::unexpected(cmd_error(kFocus, "select a frame or section or pass `id`"));
         target = ids.front();
     }
@@ -111,8 +110,8 @@ CmdResult dev_focus(Engine& e, const Json& args) {
     if (!n || !focusable(*tab->document, *n))
         return std::unexpected(cmd_error(kFocus, "focus on a frame at the top of a page or section, or a section"));
     const std::string name = n->name;
-    if (auto ok = engine_select_reveal(e, {target}); !ok) return std::unexpected(ok.error());
-    tab = e.active_tab();
+    if (auto ok = engine_select_reveal(ctx.engine, {target}); !ok) return std::unexpected(ok.error());
+    tab = ctx.engine.active_tab();
     tab->focused_frame = target;
     const Document& doc = *tab->document;
     if (const auto box = doc_node_world_bounds(doc, target)) {
@@ -134,21 +133,17 @@ CmdResult dev_focus(Engine& e, const Json& args) {
     return out;
 }
 
-CmdResult dev_unfocus(Engine& e, const Json&) {
-    DocTab* tab = e.active_tab();
-    if (!tab) return std::unexpected(CmdError::no_document());
-    tab->focused_frame.reset();
+CmdResult dev_unfocus(const CmdCtx& ctx, const Json&) {
+    ctx.tab->focused_frame.reset();
     Json out = Json::object();
     out["focused"] = false;
     return out;
 }
 
-CmdResult dev_compare(Engine& e, const Json& args) {
-    const auto ids = first_target(e, args);
+CmdResult dev_compare(const CmdCtx& ctx, const Json& args) {
+    const auto ids = first_target(ctx.engine, args);
     if (ids.empty()) return std::unexpected(cmd_error(kCompare, "select a frame or section or pass `id`"));
-    const DocTab* tab = e.active_tab();
-    if (!tab) return std::unexpected(CmdError::no_document());
-    const Document& doc = *tab->document;
+    const Document& doc = *ctx.tab->document;
     const Node* n = doc_node(doc, ids.front());
     if (!n) return std::unexpected(cmd_error(kCompare, "no such layer"));
     if (!focusable(doc, *n) || n->dev_status != DevStatus::readyForDev)
@@ -157,7 +152,7 @@ CmdResult dev_compare(Engine& e, const Json& args) {
     if (cmd_arg_bool_opt(args, "show").value_or(false)) {
         Json effect = Json::object();
         effect["id"] = static_cast<std::uint64_t>(n->id);
-        engine_push_effect(e, "view.devCompare", std::move(effect));
+        engine_push_effect(ctx.engine, "view.devCompare", std::move(effect));
     }
     return out;
 }

@@ -9,6 +9,7 @@
 #include "zelto/engine/args.hpp"
 #include "zelto/engine/code/code_connect.hpp"
 #include "zelto/engine/engine.hpp"
+#include "zelto/engine/cmd_ctx.hpp"
 
 namespace zelto {
 
@@ -22,8 +23,8 @@ bool is_component_language(CodeLanguage l) {
            l == CodeLanguage::compose;
 }
 
-CmdResult cmd_inspect_code(Engine& e, const Json& args) {
-    const auto ids = cmd_arg_target_ids(e, args);
+CmdResult cmd_inspect_code(const CmdCtx& ctx, const Json& args) {
+    const auto ids = cmd_arg_target_ids(ctx.engine, args);
     if (ids.empty()) return std::unexpected(cmd_error(kCode, "select a layer"));
     CodeLanguage lang = CodeLanguage::css;
     if (auto text = cmd_arg_str_opt(args, "language")) {
@@ -46,9 +47,7 @@ CmdResult cmd_inspect_code(Engine& e, const Json& args) {
         if (!(root > 0 && std::isfinite(root) && root <= 1000))
             return std::unexpected(cmd_error(kCode, "rootFontSize: a positive number of pixels (up to 1000)"));
     }
-    const DocTab* tab = e.active_tab();
-    if (tab == nullptr) return std::unexpected(CmdError::no_document());
-    const Document& doc = *tab->document;
+    const Document& doc = *ctx.tab->document;
     if (doc_node(doc, ids.front()) == nullptr) return std::unexpected(cmd_error(kCode, "no such layer"));
     const bool connected = dev_code_link_of(doc, ids.front(), lang) != nullptr;
     std::string code = dev_code_for_layer(doc, ids.front(), lang);
@@ -61,8 +60,8 @@ CmdResult cmd_inspect_code(Engine& e, const Json& args) {
     return out;
 }
 
-CmdResult cmd_inspect_component_code(Engine& e, const Json& args) {
-    const auto ids = cmd_arg_target_ids(e, args);
+CmdResult cmd_inspect_component_code(const CmdCtx& ctx, const Json& args) {
+    const auto ids = cmd_arg_target_ids(ctx.engine, args);
     if (ids.empty()) return std::unexpected(cmd_error(kComponentCode, "select a component or instance"));
     CodeLanguage lang = CodeLanguage::react;
     if (auto text = cmd_arg_str_opt(args, "language")) {
@@ -71,9 +70,7 @@ CmdResult cmd_inspect_component_code(Engine& e, const Json& args) {
             return std::unexpected(cmd_error(kComponentCode, "language: react|leptos|swiftui|compose"));
         lang = *parsed;
     }
-    const DocTab* tab = e.active_tab();
-    if (tab == nullptr) return std::unexpected(CmdError::no_document());
-    const Document& doc = *tab->document;
+    const Document& doc = *ctx.tab->document;
     const NodeId target = ids.front();
     std::optional<ComponentCodeModel> model;
     if (const auto comp = dev_codegen_component_of(doc, target)) model = dev_codegen_component_model(doc, *comp);

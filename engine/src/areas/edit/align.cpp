@@ -4,6 +4,7 @@
 #include "zelto/base/json.hpp"
 #include "zelto/document/tree_query.hpp"
 #include "areas/edit/structure.hpp"
+#include "zelto/engine/cmd_ctx.hpp"
 
 namespace zelto {
 
@@ -22,8 +23,8 @@ Point align_offset(AlignEdge edge, const Rect& r, const Rect& b) {
 }
 
 template <AlignEdge edge>
-CmdResult align_row(Engine& e, const Json& args) {
-    return cmd_align(e, args, edge);
+CmdResult align_row(const CmdCtx& ctx, const Json& args) {
+    return cmd_align(ctx.engine, args, edge);
 }
 
 }  // namespace

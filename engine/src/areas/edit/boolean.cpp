@@ -10,6 +10,7 @@
 #include "zelto/engine/args.hpp"
 #include "zelto/engine/engine.hpp"
 #include "areas/edit/structure.hpp"
+#include "zelto/engine/cmd_ctx.hpp"
 
 namespace zelto {
 
@@ -41,15 +42,15 @@ const BooleanOpKind* parent_group(const Document& doc, NodeId id) {
     return {};
 }
 
-[[nodiscard]] CmdResult bool_union(Engine& e, const Json& a) { return cmd_boolean_op(e, "bool.union", a, BoolOp::union_); }
-[[nodiscard]] CmdResult bool_subtract(Engine& e, const Json& a) {
-    return cmd_boolean_op(e, "bool.subtract", a, BoolOp::subtract);
+[[nodiscard]] CmdResult bool_union(const CmdCtx& ctx, const Json& a) { return cmd_boolean_op(ctx.engine, "bool.union", a, BoolOp::union_); }
+[[nodiscard]] CmdResult bool_subtract(const CmdCtx& ctx, const Json& a) {
+    return cmd_boolean_op(ctx.engine, "bool.subtract", a, BoolOp::subtract);
 }
-[[nodiscard]] CmdResult bool_intersect(Engine& e, const Json& a) {
-    return cmd_boolean_op(e, "bool.intersect", a, BoolOp::intersect);
+[[nodiscard]] CmdResult bool_intersect(const CmdCtx& ctx, const Json& a) {
+    return cmd_boolean_op(ctx.engine, "bool.intersect", a, BoolOp::intersect);
 }
-[[nodiscard]] CmdResult bool_exclude(Engine& e, const Json& a) {
-    return cmd_boolean_op(e, "bool.exclude", a, BoolOp::exclude);
+[[nodiscard]] CmdResult bool_exclude(const CmdCtx& ctx, const Json& a) {
+    return cmd_boolean_op(ctx.engine, "bool.exclude", a, BoolOp::exclude);
 }
 
 }  // namespace

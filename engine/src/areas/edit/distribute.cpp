@@ -6,6 +6,7 @@
 #include "zelto/base/json.hpp"
 #include "zelto/engine/args.hpp"
 #include "areas/edit/structure.hpp"
+#include "zelto/engine/cmd_ctx.hpp"
 
 namespace zelto {
 
@@ -14,8 +15,8 @@ namespace {
 double near_x(const Rect& r) { return r.x0; }
 double near_y(const Rect& r) { return r.y0; }
 
-CmdResult distribute_horizontal(Engine& e, const Json& args) { return cmd_distribute(e, args, true); }
-CmdResult distribute_vertical(Engine& e, const Json& args) { return cmd_distribute(e, args, false); }
+CmdResult distribute_horizontal(const CmdCtx& ctx, const Json& args) { return cmd_distribute(ctx.engine, args, true); }
+CmdResult distribute_vertical(const CmdCtx& ctx, const Json& args) { return cmd_distribute(ctx.engine, args, false); }
 
 }  // namespace
 

@@ -5,11 +5,12 @@
 #include "areas/tools/tool.hpp"
 
 #include "zelto/base/json.hpp"
+#include "zelto/engine/cmd_ctx.hpp"
 
 namespace zelto {
 
 // The eyedropper is a canvas tool without a tool-area command of its own.
-CmdResult cmd_edit_pick_color(Engine& e, const Json&) { return tool_choose(e, 16); }
+CmdResult cmd_edit_pick_color(const CmdCtx& ctx, const Json&) { return tool_choose(ctx.engine, 16); }
 
 // The edit area's rows in catalogue order.
 std::span<const CommandSpec> edit_rows() {

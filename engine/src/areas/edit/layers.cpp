@@ -1,11 +1,12 @@
 // The layers area: requests to the layers panel.
 #include "core/interface_effect.hpp"
 #include "layers.hpp"
+#include "zelto/engine/cmd_ctx.hpp"
 
 namespace zelto {
 
-CmdResult cmd_layers_collapse_all(Engine& e, const Json&) {
-    return queue_interface_effect(e, "layers.collapseAll");
+CmdResult cmd_layers_collapse_all(const CmdCtx& ctx, const Json&) {
+    return queue_interface_effect(ctx.engine, "layers.collapseAll");
 }
 
 // The layers area's rows in catalogue order.

@@ -10,6 +10,7 @@
 #include "zelto/document/tree_query.hpp"
 #include "zelto/engine/args.hpp"
 #include "zelto/engine/engine.hpp"
+#include "zelto/engine/cmd_ctx.hpp"
 
 namespace zelto {
 
@@ -59,24 +60,22 @@ enum class ListOp { remove_fill, remove_stroke, swap };
 
 }  // namespace
 
-CmdResult cmd_object_toggle_visible(Engine& e, const Json& args) { return toggle_flag(e, args, false); }
-CmdResult cmd_object_toggle_lock(Engine& e, const Json& args) { return toggle_flag(e, args, true); }
+CmdResult cmd_object_toggle_visible(const CmdCtx& ctx, const Json& args) { return toggle_flag(ctx.engine, args, false); }
+CmdResult cmd_object_toggle_lock(const CmdCtx& ctx, const Json& args) { return toggle_flag(ctx.engine, args, true); }
 
-CmdResult cmd_object_hide_others(Engine& e, const Json&) {
-    DocTab* tab = e.active_tab();
-    if (!tab) return std::unexpected(CmdError::no_document());
-    const std::vector<NodeId> selection = tab->selection;
-    const Document& before = *tab->document;
+CmdResult cmd_object_hide_others(const CmdCtx& ctx, const Json&) {
+    const std::vector<NodeId> selection = ctx.tab->selection;
+    const Document& before = *ctx.tab->document;
     std::unordered_set<NodeId> kept;
     for (NodeId id : selection) {
         kept.insert(id);
         for (NodeId a : doc_ancestor_ids(before, id)) kept.insert(a);
     }
-    const NodeId page_id = tab->page;
+    const NodeId page_id = ctx.tab->page;
     const Node* page = doc_node(before, page_id);
     if (!page) return std::unexpected(CmdError::no_such_node(page_id));
     const std::vector<NodeId> top = page->children;
-    Document& doc = doc_mut(*tab);
+    Document& doc = ctx.doc();
     for (NodeId id : top) {
         if (kept.contains(id)) continue;
         const Node* n = doc_node(doc, id);
@@ -87,7 +86,7 @@ CmdResult cmd_object_hide_others(Engine& e, const Json&) {
     return cmd_ok();
 }
 
-CmdResult cmd_object_opacity_keys(Engine& e, const Json& args) {
+CmdResult cmd_object_opacity_keys(const CmdCtx& ctx, const Json& args) {
     auto digits = cmd_arg_str_opt(args, "digits");
     if (!digits) return std::unexpected(CmdError::invalid_params("object.opacityKeys", "`digits` must be a string"));
     auto is_digit = [](char c) { return c >= '0' && c <= '9'; };
@@ -100,21 +99,21 @@ CmdResult cmd_object_opacity_keys(Engine& e, const Json& args) {
         opacity = d[0] == '0' ? 1.0f : static_cast<float>(d[0] - '0') / 10.0f;
     else
         opacity = static_cast<float>((d[0] - '0') * 10 + (d[1] - '0')) / 100.0f;
-    auto done = edit_each_target(e, args, "object.opacityKeys", [opacity](Node& n) { n.opacity = opacity; });
+    auto done = edit_each_target(ctx.engine, args, "object.opacityKeys", [opacity](Node& n) { n.opacity = opacity; });
     if (!done) return done;
     Json out = Json::object();
     out["opacity"] = static_cast<double>(opacity);
     return out;
 }
 
-CmdResult cmd_object_remove_fill(Engine& e, const Json& args) {
-    return list_op(e, args, "object.removeFill", ListOp::remove_fill);
+CmdResult cmd_object_remove_fill(const CmdCtx& ctx, const Json& args) {
+    return list_op(ctx.engine, args, "object.removeFill", ListOp::remove_fill);
 }
-CmdResult cmd_object_remove_stroke(Engine& e, const Json& args) {
-    return list_op(e, args, "object.removeStroke", ListOp::remove_stroke);
+CmdResult cmd_object_remove_stroke(const CmdCtx& ctx, const Json& args) {
+    return list_op(ctx.engine, args, "object.removeStroke", ListOp::remove_stroke);
 }
-CmdResult cmd_object_swap_fill_stroke(Engine& e, const Json& args) {
-    return list_op(e, args, "object.swapFillStroke", ListOp::swap);
+CmdResult cmd_object_swap_fill_stroke(const CmdCtx& ctx, const Json& args) {
+    return list_op(ctx.engine, args, "object.swapFillStroke", ListOp::swap);
 }
 
 // The object area's rows in catalogue order.

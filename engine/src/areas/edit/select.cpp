@@ -9,6 +9,7 @@
 #include "zelto/engine/args_ids.hpp"
 #include "zelto/engine/engine.hpp"
 #include "areas/edit/select_reveal.hpp"
+#include "zelto/engine/cmd_ctx.hpp"
 
 namespace zelto {
 
@@ -116,66 +117,62 @@ CmdStatus engine_select_reveal(Engine& e, std::vector<NodeId> ids) {
     return {};
 }
 
-CmdResult cmd_select_set(Engine& e, const Json& args) {
-    if (auto r = engine_select_reveal(e, cmd_arg_explicit_ids(args)); !r) return std::unexpected(r.error());
-    return current_selection_json(e);
+CmdResult cmd_select_set(const CmdCtx& ctx, const Json& args) {
+    if (auto r = engine_select_reveal(ctx.engine, cmd_arg_explicit_ids(args)); !r) return std::unexpected(r.error());
+    return current_selection_json(ctx.engine);
 }
 
-CmdResult cmd_select_add(Engine& e, const Json& args) {
-    DocTab* tab = e.active_tab();
+CmdResult cmd_select_add(const CmdCtx& ctx, const Json& args) {
+    DocTab* tab = ctx.engine.active_tab();
     if (!tab) return selection_json({});
     std::vector<NodeId> list = tab->selection;
     std::unordered_set<NodeId> listed(list.begin(), list.end());
     for (NodeId id : cmd_arg_explicit_ids(args))
         if (listed.insert(id).second) list.push_back(id);
-    engine_set_selection(e, std::move(list));
-    return current_selection_json(e);
+    engine_set_selection(ctx.engine, std::move(list));
+    return current_selection_json(ctx.engine);
 }
 
-CmdResult cmd_select_remove(Engine& e, const Json& args) {
-    DocTab* tab = e.active_tab();
+CmdResult cmd_select_remove(const CmdCtx& ctx, const Json& args) {
+    DocTab* tab = ctx.engine.active_tab();
     if (!tab) return selection_json({});
     const std::vector<NodeId> given = cmd_arg_explicit_ids(args);
     const std::unordered_set<NodeId> drop(given.begin(), given.end());
     std::vector<NodeId> list;
     for (NodeId id : tab->selection)
         if (!drop.contains(id)) list.push_back(id);
-    engine_set_selection(e, std::move(list));
-    return current_selection_json(e);
+    engine_set_selection(ctx.engine, std::move(list));
+    return current_selection_json(ctx.engine);
 }
 
-CmdResult cmd_select_none(Engine& e, const Json&) {
-    if (DocTab* tab = e.active_tab()) {
+CmdResult cmd_select_none(const CmdCtx& ctx, const Json&) {
+    if (DocTab* tab = ctx.engine.active_tab()) {
         tab->text_edit.reset();
         tab->vector_edit.reset();
-        engine_set_selection(e, {});
+        engine_set_selection(ctx.engine, {});
     }
     return cmd_ok();
 }
 
-CmdResult cmd_select_all(Engine& e, const Json&) { return select_in_container(e, false); }
+CmdResult cmd_select_all(const CmdCtx& ctx, const Json&) { return select_in_container(ctx.engine, false); }
 
-CmdResult cmd_select_inverse(Engine& e, const Json&) { return select_in_container(e, true); }
+CmdResult cmd_select_inverse(const CmdCtx& ctx, const Json&) { return select_in_container(ctx.engine, true); }
 
-CmdResult cmd_select_children(Engine& e, const Json&) {
-    DocTab* tab = e.active_tab();
-    if (!tab) return std::unexpected(CmdError::no_document());
-    const Document& doc = *tab->document;
+CmdResult cmd_select_children(const CmdCtx& ctx, const Json&) {
+    const Document& doc = *ctx.tab->document;
     std::vector<NodeId> list;
-    for (NodeId id : tab->selection)
+    for (NodeId id : ctx.tab->selection)
         if (const Node* n = doc_node(doc, id)) list.insert(list.end(), n->children.begin(), n->children.end());
-    if (list.empty()) return current_selection_json(e);
-    engine_set_selection(e, list);
+    if (list.empty()) return current_selection_json(ctx.engine);
+    engine_set_selection(ctx.engine, list);
     return selection_json(list);
 }
 
-CmdResult cmd_select_parent(Engine& e, const Json&) {
-    DocTab* tab = e.active_tab();
-    if (!tab) return std::unexpected(CmdError::no_document());
-    const Document& doc = *tab->document;
+CmdResult cmd_select_parent(const CmdCtx& ctx, const Json&) {
+    const Document& doc = *ctx.tab->document;
     std::vector<NodeId> list;
     std::unordered_set<NodeId> listed;
-    for (NodeId id : tab->selection) {
+    for (NodeId id : ctx.tab->selection) {
         const Node* n = doc_node(doc, id);
         if (!n || !n->parent) continue;
         if (listed.contains(*n->parent)) continue;
@@ -184,14 +181,14 @@ CmdResult cmd_select_parent(Engine& e, const Json&) {
         listed.insert(*n->parent);
         list.push_back(*n->parent);
     }
-    if (list.empty()) return current_selection_json(e);
-    engine_set_selection(e, list);
+    if (list.empty()) return current_selection_json(ctx.engine);
+    engine_set_selection(ctx.engine, list);
     return selection_json(list);
 }
 
-CmdResult cmd_select_next(Engine& e, const Json&) { return select_sibling(e, "select.next", 1); }
+CmdResult cmd_select_next(const CmdCtx& ctx, const Json&) { return select_sibling(ctx.engine, "select.next", 1); }
 
-CmdResult cmd_select_previous(Engine& e, const Json&) { return select_sibling(e, "select.previous", -1); }
+CmdResult cmd_select_previous(const CmdCtx& ctx, const Json&) { return select_sibling(ctx.engine, "select.previous", -1); }
 
 // The select area's rows in catalogue order.
 std::span<const CommandSpec> select_rows() {

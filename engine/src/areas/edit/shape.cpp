@@ -2,17 +2,18 @@
 #include "shape.hpp"
 #include "zelto/base/json.hpp"
 #include "zelto/engine/node_create.hpp"
+#include "zelto/engine/cmd_ctx.hpp"
 
 namespace zelto {
 
 namespace {
 
-[[nodiscard]] CmdResult cmd_shape_rectangle(Engine& e, const Json& args) { return cmd_node_create_as(e, args, "rectangle"); }
-[[nodiscard]] CmdResult cmd_shape_ellipse(Engine& e, const Json& args) { return cmd_node_create_as(e, args, "ellipse"); }
-[[nodiscard]] CmdResult cmd_shape_polygon(Engine& e, const Json& args) { return cmd_node_create_as(e, args, "polygon"); }
-[[nodiscard]] CmdResult cmd_shape_star(Engine& e, const Json& args) { return cmd_node_create_as(e, args, "star"); }
-[[nodiscard]] CmdResult cmd_shape_line(Engine& e, const Json& args) { return cmd_node_create_as(e, args, "line"); }
-[[nodiscard]] CmdResult cmd_shape_arrow(Engine& e, const Json& args) { return cmd_node_create_as(e, args, "arrow"); }
+[[nodiscard]] CmdResult cmd_shape_rectangle(const CmdCtx& ctx, const Json& args) { return cmd_node_create_as(ctx.engine, args, "rectangle"); }
+[[nodiscard]] CmdResult cmd_shape_ellipse(const CmdCtx& ctx, const Json& args) { return cmd_node_create_as(ctx.engine, args, "ellipse"); }
+[[nodiscard]] CmdResult cmd_shape_polygon(const CmdCtx& ctx, const Json& args) { return cmd_node_create_as(ctx.engine, args, "polygon"); }
+[[nodiscard]] CmdResult cmd_shape_star(const CmdCtx& ctx, const Json& args) { return cmd_node_create_as(ctx.engine, args, "star"); }
+[[nodiscard]] CmdResult cmd_shape_line(const CmdCtx& ctx, const Json& args) { return cmd_node_create_as(ctx.engine, args, "line"); }
+[[nodiscard]] CmdResult cmd_shape_arrow(const CmdCtx& ctx, const Json& args) { return cmd_node_create_as(ctx.engine, args, "arrow"); }
 
 }  // namespace
 

@@ -15,6 +15,7 @@
 #include "zelto/engine/engine.hpp"
 #include "shared/props/node_resize.hpp"
 #include "areas/edit/structure.hpp"
+#include "zelto/engine/cmd_ctx.hpp"
 
 namespace zelto {
 
@@ -62,22 +63,20 @@ std::map<NodeId, std::vector<NodeId>> group_by_flow_frame(const Document& doc, c
 
 }  // namespace
 
-CmdResult cmd_transform_nudge(Engine& e, const Json& args) {
+CmdResult cmd_transform_nudge(const CmdCtx& ctx, const Json& args) {
     const bool big = cmd_arg_bool_opt(args, "big").value_or(false);
     const double dx = cmd_arg_number_opt(args, "dx").value_or(0);
     const double dy = cmd_arg_number_opt(args, "dy").value_or(0);
-    const double amount = big ? e.prefs.nudge_big : e.prefs.nudge_small;
+    const double amount = big ? ctx.engine.prefs.nudge_big : ctx.engine.prefs.nudge_small;
     const double mx = dx * amount, my = dy * amount;
     if (auto ok = cmd_check_finite("transform.nudge", "dx", {mx}); !ok) return std::unexpected(ok.error());
     if (auto ok = cmd_check_finite("transform.nudge", "dy", {my}); !ok) return std::unexpected(ok.error());
-    auto ids = cmd_target_ids("transform.nudge", e, args);
+    auto ids = ctx.target_ids("transform.nudge", args);
     if (!ids) return std::unexpected(ids.error());
-    DocTab* tab = e.active_tab();
-    if (!tab) return std::unexpected(CmdError::no_document());
 
     // A private copy: it replaces the tab's document only when something moved, so a nudge that
     // changes nothing leaves the document value and the history alone.
-    Document doc = *tab->document;
+    Document doc = *ctx.tab->document;
     const std::vector<NodeId> top = topmost_targets(doc, *ids);
     bool changed = false;
     bool any_flow = false;
@@ -106,20 +105,20 @@ CmdResult cmd_transform_nudge(Engine& e, const Json& args) {
             changed = changed || *r;
         }
     }
-    if (changed) tab->document = doc_share(std::move(doc));
+    if (changed) ctx.tab->document = doc_share(std::move(doc));
     return cmd_ok();
 }
 
-CmdResult cmd_transform_nudge_size(Engine& e, const Json& args) {
+CmdResult cmd_transform_nudge_size(const CmdCtx& ctx, const Json& args) {
     const bool big = cmd_arg_bool_opt(args, "big").value_or(false);
-    const double amount = big ? e.prefs.nudge_big : e.prefs.nudge_small;
+    const double amount = big ? ctx.engine.prefs.nudge_big : ctx.engine.prefs.nudge_small;
     const double mw = cmd_arg_number_opt(args, "dw").value_or(0) * amount;
     const double mh = cmd_arg_number_opt(args, "dh").value_or(0) * amount;
     if (auto ok = cmd_check_finite("transform.nudgeSize", "dw", {mw}); !ok) return std::unexpected(ok.error());
     if (auto ok = cmd_check_finite("transform.nudgeSize", "dh", {mh}); !ok) return std::unexpected(ok.error());
-    auto ids = cmd_target_ids("transform.nudgeSize", e, args);
+    auto ids = ctx.target_ids("transform.nudgeSize", args);
     if (!ids) return std::unexpected(ids.error());
-    DocTab* tab = e.active_tab();
+    DocTab* tab = ctx.engine.active_tab();
     if (!tab) return std::unexpected(CmdError::no_document());
     // Nothing to grow: leave the document value as it is rather than record an empty step.
     if (mw == 0 && mh == 0) return cmd_ok();
@@ -134,7 +133,7 @@ CmdResult cmd_transform_nudge_size(Engine& e, const Json& args) {
         }
     const CommandSpec* resize = engine_command_lookup("transform.resize");
     for (NodeId id : top) {
-        tab = e.active_tab();
+        tab = ctx.engine.active_tab();
         if (!tab) return std::unexpected(CmdError::no_document());
         const Node* n = doc_node(*tab->document, id);
         if (!n) continue;
@@ -145,7 +144,7 @@ CmdResult cmd_transform_nudge_size(Engine& e, const Json& args) {
             a["ids"] = Json::array({Json(static_cast<std::uint64_t>(id))});
             if (mw != 0) a["width"] = Json(w);
             if (mh != 0) a["height"] = Json(h);
-            if (auto r = resize->handler(e, a); !r) return r;
+            if (auto r = resize->handler(ctx.engine, a); !r) return r;
         } else if (auto r = cmd_node_resize(doc_mut(*tab), id, w, h); !r) {
             // Without the resize command in this build the layer resize itself keeps the top-left corner.
             return std::unexpected(r.error());

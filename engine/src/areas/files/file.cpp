@@ -16,6 +16,7 @@
 #include "core/command_modules.hpp"
 #include "zelto/engine/new_document.hpp"
 #include "zelto/engine/templates_standin.hpp"
+#include "zelto/engine/cmd_ctx.hpp"
 
 namespace zelto {
 
@@ -112,13 +113,13 @@ void engine_recent_add(Engine& e, const std::string& path) {
     if (list.size() > kRecentMax) list.resize(kRecentMax);
 }
 
-CmdResult cmd_file_new(Engine& e, const Json& args) {
+CmdResult cmd_file_new(const CmdCtx& ctx, const Json& args) {
     Document doc = new_empty_document(cmd_arg_str_opt(args, "name").value_or("Untitled"));
-    const Color background = page_new_background(e);
+    const Color background = page_new_background(ctx.engine);
     for (NodeId page : std::vector<NodeId>(doc.pages))
         if (Node* n = doc_node_mut_opt(doc, page))
             if (auto* p = n->as_mut<PageKind>()) p->background = background;
-    return file_tab_open_new(e, std::move(doc));
+    return file_tab_open_new(ctx.engine, std::move(doc));
 }
 
 }  // namespace zelto

@@ -17,6 +17,7 @@
 #include "core/cmd_messages.hpp"
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/variables/var_rules.hpp"
+#include "zelto/engine/cmd_ctx.hpp"
 
 namespace zelto {
 namespace {
@@ -70,9 +71,9 @@ const ImagePreset* saved_preset(const Document& doc, std::string_view name) {
     return it == list.end() ? nullptr : &*it;
 }
 
-CmdResult cmd_image_adjust(Engine& e, const Json& args) {
+CmdResult cmd_image_adjust(const CmdCtx& ctx, const Json& args) {
     constexpr std::string_view cmd = "image.adjust";
-    auto ids = cmd_target_ids(cmd, e, args);
+    auto ids = ctx.target_ids(cmd, args);
     if (!ids) return std::unexpected(ids.error());
     auto fill = target_is_fill(cmd, args);
     if (!fill) return std::unexpected(fill.error());
@@ -82,7 +83,7 @@ CmdResult cmd_image_adjust(Engine& e, const Json& args) {
         if (!i) return std::unexpected(i.error());
         index = *i;
     }
-    DocTab* tab = e.active_tab();
+    DocTab* tab = ctx.engine.active_tab();
     std::optional<ImageFilters> preset;
     if (auto name = cmd_arg_str_opt(args, "preset")) {
         if (!tab) return std::unexpected(CmdError::no_document());
@@ -141,13 +142,13 @@ std::optional<ImageFilters> filters_from_layers(const Document& doc, const std::
     return std::nullopt;
 }
 
-CmdResult cmd_image_save_preset(Engine& e, const Json& args) {
+CmdResult cmd_image_save_preset(const CmdCtx& ctx, const Json& args) {
     constexpr std::string_view cmd = "image.savePreset";
     auto raw = cmd_arg_str(cmd, args, "name");
     if (!raw) return std::unexpected(raw.error());
     const std::string name = var_trim_cut(*raw, kPresetNameChars);
     if (name.empty()) return std::unexpected(cmd_error(cmd, "`name` is empty"));
-    DocTab* tab = e.active_tab();
+    DocTab* tab = ctx.engine.active_tab();
     ImageFilters adjustments;
     if (const Json* filters = cmd_arg_value_opt(args, "filters")) {
         auto read = image_apply_filter_object(cmd, ImageFilters{}, *filters);
@@ -161,7 +162,7 @@ CmdResult cmd_image_save_preset(Engine& e, const Json& args) {
         if (const Json* v = cmd_arg_value_opt(args, "index"))
             if (auto d = cmd_json_number(*v); d && *d >= 0) index = saturating_cast<std::uint64_t>(*d);
         if (!tab) return std::unexpected(CmdError::no_document());
-        auto taken = filters_from_layers(*tab->document, cmd_arg_target_ids(e, args), *fill, index);
+        auto taken = filters_from_layers(*tab->document, cmd_arg_target_ids(ctx.engine, args), *fill, index);
         if (!taken) return std::unexpected(cmd_error(cmd, "pass `filters`, or select a layer with an image paint"));
         adjustments = *taken;
     }
@@ -175,25 +176,21 @@ CmdResult cmd_image_save_preset(Engine& e, const Json& args) {
     return Json{{"name", name}, {"filters", json_ser_image_filters_e(adjustments)}};
 }
 
-CmdResult cmd_image_delete_preset(Engine& e, const Json& args) {
+CmdResult cmd_image_delete_preset(const CmdCtx& ctx, const Json& args) {
     constexpr std::string_view cmd = "image.deletePreset";
     auto name = cmd_arg_str(cmd, args, "name");
     if (!name) return std::unexpected(name.error());
-    DocTab* tab = e.active_tab();
-    if (!tab) return std::unexpected(CmdError::no_document());
-    if (!saved_preset(*tab->document, *name)) return std::unexpected(cmd_error_no_preset(cmd, *name));
-    std::erase_if(doc_mut(*tab).image_presets.mut(), [&](const ImagePreset& p) { return p.name == *name; });
+    if (!saved_preset(*ctx.tab->document, *name)) return std::unexpected(cmd_error_no_preset(cmd, *name));
+    std::erase_if(ctx.doc().image_presets.mut(), [&](const ImagePreset& p) { return p.name == *name; });
     return cmd_ok();
 }
 
-CmdResult cmd_image_presets(Engine& e, const Json&) {
+CmdResult cmd_image_presets(const CmdCtx& ctx, const Json&) {
     Json built_in = Json::array();
     for (const ImagePresetRow& row : doc_image_builtin_presets())
         built_in.push_back(Json{{"id", row.id}, {"label", row.label}, {"filters", json_ser_image_filters_e(row.filters)}});
-    DocTab* tab = e.active_tab();
-    if (!tab) return std::unexpected(CmdError::no_document());
     Json saved = Json::array();
-    for (const ImagePreset& p : *tab->document->image_presets)
+    for (const ImagePreset& p : *ctx.tab->document->image_presets)
         saved.push_back(Json{{"name", p.name}, {"filters", json_ser_image_filters_e(p.filters)}});
     return Json{{"builtIn", std::move(built_in)}, {"saved", std::move(saved)}};
 }

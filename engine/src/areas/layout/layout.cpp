@@ -14,6 +14,7 @@
 #include "zelto/engine/engine.hpp"
 #include "shared/props/grid_track_values.hpp"
 #include "zelto/layout/grid_layout.hpp"
+#include "zelto/engine/cmd_ctx.hpp"
 
 namespace zelto {
 
@@ -25,8 +26,8 @@ CmdError bad(std::string msg) { return CmdError::invalid_params(std::string(kTra
 
 }  // namespace
 
-CmdResult cmd_layout_set_track(Engine& e, const Json& args) {
-    auto ids = cmd_target_ids(kTrackCmd, e, args);
+CmdResult cmd_layout_set_track(const CmdCtx& ctx, const Json& args) {
+    auto ids = ctx.target_ids(kTrackCmd, args);
     if (!ids) return std::unexpected(ids.error());
     const std::string axis = ascii_lower(cmd_arg_str_opt(args, "axis").value_or(""));
     bool columns = false;
@@ -40,9 +41,7 @@ CmdResult cmd_layout_set_track(Engine& e, const Json& args) {
     const std::optional<Sizing> sizing = sizing_v ? cmd_json_sizing(*sizing_v) : std::nullopt;
     if (!sizing) return std::unexpected(bad("`sizing` must be fixed, hug or fill"));
     const std::optional<double> value = cmd_arg_number_opt(args, "value");
-    DocTab* tab = e.active_tab();
-    if (!tab) return std::unexpected(CmdError::no_document());
-    Document& doc = doc_mut(*tab);
+    Document& doc = ctx.doc();
 
     for (NodeId id : *ids) {
         std::vector<std::pair<double, double>> spans;

@@ -3,15 +3,16 @@
 #include "fill.hpp"
 #include "areas/edit/node_lists.hpp"
 #include "zelto/base/json.hpp"
+#include "zelto/engine/cmd_ctx.hpp"
 
 namespace zelto {
 
-CmdResult cmd_fill_add(Engine& e, const Json& args) { return paint_list_add_remove(e, args, NodeList::fills, true); }
-CmdResult cmd_fill_remove(Engine& e, const Json& args) {
-    return paint_list_add_remove(e, args, NodeList::fills, false);
+CmdResult cmd_fill_add(const CmdCtx& ctx, const Json& args) { return paint_list_add_remove(ctx.engine, args, NodeList::fills, true); }
+CmdResult cmd_fill_remove(const CmdCtx& ctx, const Json& args) {
+    return paint_list_add_remove(ctx.engine, args, NodeList::fills, false);
 }
-CmdResult cmd_fill_set(Engine& e, const Json& args) { return paint_list_set(e, args, NodeList::fills); }
-CmdResult cmd_fill_move(Engine& e, const Json& args) { return node_list_move_entry(e, args, "fill.move", NodeList::fills); }
+CmdResult cmd_fill_set(const CmdCtx& ctx, const Json& args) { return paint_list_set(ctx.engine, args, NodeList::fills); }
+CmdResult cmd_fill_move(const CmdCtx& ctx, const Json& args) { return node_list_move_entry(ctx.engine, args, "fill.move", NodeList::fills); }
 
 // The fill area's rows in catalogue order.
 std::span<const CommandSpec> fill_rows() {

@@ -7,17 +7,16 @@
 #include "zelto/base/saturate.hpp"
 #include "zelto/engine/args.hpp"
 #include "zelto/engine/styles/document_colors.hpp"
+#include "zelto/engine/cmd_ctx.hpp"
 
 namespace zelto {
 
-CmdResult cmd_paint_document_colors(Engine& e, const Json& args) {
+CmdResult cmd_paint_document_colors(const CmdCtx& ctx, const Json& args) {
     std::optional<NodeId> page = cmd_arg_node_id_opt(args, "page");
     std::size_t limit = 21;
     if (const Json* v = cmd_arg_value_opt(args, "limit"))
         if (auto n = cmd_json_number(*v)) limit = saturating_cast<std::size_t>(std::clamp(*n, 1.0, 500.0));
-    DocTab* tab = e.active_tab();
-    if (!tab) return std::unexpected(CmdError::no_document());
-    const auto counted = style_document_colors(tab->document->nodes, page.value_or(tab->page));
+    const auto counted = style_document_colors(ctx.tab->document->nodes, page.value_or(ctx.tab->page));
     Json colors = Json::array();
     for (std::size_t i = 0; i < counted.size() && i < limit; ++i)
         colors.push_back(Json{{"color", doc_color_hex6(counted[i].color)}, {"count", counted[i].count}});

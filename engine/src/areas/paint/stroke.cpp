@@ -7,31 +7,30 @@
 #include "zelto/engine/args.hpp"
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/props/apply_props.hpp"
+#include "zelto/engine/cmd_ctx.hpp"
 
 namespace zelto {
 
-CmdResult cmd_stroke_add(Engine& e, const Json& args) {
-    return paint_list_add_remove(e, args, NodeList::strokes, true);
+CmdResult cmd_stroke_add(const CmdCtx& ctx, const Json& args) {
+    return paint_list_add_remove(ctx.engine, args, NodeList::strokes, true);
 }
-CmdResult cmd_stroke_remove(Engine& e, const Json& args) {
-    return paint_list_add_remove(e, args, NodeList::strokes, false);
+CmdResult cmd_stroke_remove(const CmdCtx& ctx, const Json& args) {
+    return paint_list_add_remove(ctx.engine, args, NodeList::strokes, false);
 }
-CmdResult cmd_stroke_set(Engine& e, const Json& args) { return paint_list_set(e, args, NodeList::strokes); }
-CmdResult cmd_stroke_move(Engine& e, const Json& args) {
-    return node_list_move_entry(e, args, "stroke.move", NodeList::strokes);
+CmdResult cmd_stroke_set(const CmdCtx& ctx, const Json& args) { return paint_list_set(ctx.engine, args, NodeList::strokes); }
+CmdResult cmd_stroke_move(const CmdCtx& ctx, const Json& args) {
+    return node_list_move_entry(ctx.engine, args, "stroke.move", NodeList::strokes);
 }
 
-CmdResult cmd_stroke_width_profile(Engine& e, const Json& args) {
+CmdResult cmd_stroke_width_profile(const CmdCtx& ctx, const Json& args) {
     Json value = nullptr;
     if (const Json* v = cmd_arg_value_opt(args, "preset")) value = *v;
     else if (const Json* p = cmd_arg_value_opt(args, "points")) value = *p;
-    auto ids = cmd_target_ids("stroke.widthProfile", e, args);
+    auto ids = ctx.target_ids("stroke.widthProfile", args);
     if (!ids) return std::unexpected(ids.error());
     Json props = Json::object();
     props["widthProfile"] = std::move(value);
-    DocTab* tab = e.active_tab();
-    if (!tab) return std::unexpected(CmdError::no_document());
-    Document& doc = doc_mut(*tab);
+    Document& doc = ctx.doc();
     for (NodeId id : *ids)
         if (auto r = cmd_apply_props("stroke.widthProfile", doc, id, props); !r) return std::unexpected(r.error());
     return cmd_ok();

@@ -6,12 +6,13 @@
 #include "zelto/base/json.hpp"
 #include "core/command_modules.hpp"
 #include "zelto/engine/node_create.hpp"
+#include "zelto/engine/cmd_ctx.hpp"
 
 namespace zelto {
 
 namespace {
 
-[[nodiscard]] CmdResult cmd_text_create(Engine& e, const Json& args) { return cmd_node_create_as(e, args, "text"); }
+[[nodiscard]] CmdResult cmd_text_create(const CmdCtx& ctx, const Json& args) { return cmd_node_create_as(ctx.engine, args, "text"); }
 
 // The preview pair runs beside the executor's usual path and keeps a preview open.
 constexpr CommandPolicy kPreviewRuns{.runs_during_text_preview = true};

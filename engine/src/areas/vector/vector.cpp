@@ -7,12 +7,13 @@
 
 #include "zelto/base/json.hpp"
 #include "zelto/engine/node_create.hpp"
+#include "zelto/engine/cmd_ctx.hpp"
 
 namespace zelto {
 
 namespace {
 
-[[nodiscard]] CmdResult cmd_vector_create(Engine& e, const Json& args) { return cmd_node_create_as(e, args, "vector"); }
+[[nodiscard]] CmdResult cmd_vector_create(const CmdCtx& ctx, const Json& args) { return cmd_node_create_as(ctx.engine, args, "vector"); }
 
 }  // namespace
 

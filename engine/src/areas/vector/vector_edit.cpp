@@ -23,6 +23,7 @@
 #include "zelto/engine/vector/session_edit.hpp"
 #include "zelto/engine/vector/width_markers.hpp"
 #include "zelto/engine/vector/vertex_select.hpp"
+#include "zelto/engine/cmd_ctx.hpp"
 
 namespace zelto {
 
@@ -56,34 +57,33 @@ Json handle_list(const std::vector<std::pair<std::uint64_t, HandleSide>>& v) {
 
 Json optional_index(const std::optional<std::uint64_t>& v) { return v ? Json(*v) : Json(nullptr); }
 
-CmdResult cmd_begin(Engine& e, const Json& args) {
-    if (!e.active_tab()) return std::unexpected(CmdError::no_document());
-    return vec_edit_begin(e, cmd_arg_target_ids(e, args));
+CmdResult cmd_begin(const CmdCtx& ctx, const Json& args) {
+    return vec_edit_begin(ctx.engine, cmd_arg_target_ids(ctx.engine, args));
 }
 
-CmdResult cmd_end(Engine& e, const Json&) {
-    if (auto r = vec_edit_end(e); !r) return std::unexpected(r.error());
-    clear_tool_feedback(e);
+CmdResult cmd_end(const CmdCtx& ctx, const Json&) {
+    if (auto r = vec_edit_end(ctx.engine); !r) return std::unexpected(r.error());
+    clear_tool_feedback(ctx.engine);
     return cmd_ok();
 }
 
-CmdResult cmd_tool(Engine& e, const Json& args) {
-    auto tab = vec_session_tab(e);
+CmdResult cmd_tool(const CmdCtx& ctx, const Json& args) {
+    auto tab = vec_session_tab(ctx.engine);
     if (!tab) return std::unexpected(tab.error());
     const auto text = cmd_arg_str_opt(args, "tool");
     std::optional<std::size_t> tool;
     for (std::size_t i = 0; text && i < kToolNames.size(); ++i)
         if (ascii_iequal(*text, kToolNames[i])) tool = i;
     if (!tool) return std::unexpected(cmd_error("vector.edit.tool", "unknown tool"));
-    if (auto r = vec_set_tool(e, static_cast<VectorTool>(*tool)); !r) return std::unexpected(r.error());
-    clear_tool_feedback(e);
+    if (auto r = vec_set_tool(ctx.engine, static_cast<VectorTool>(*tool)); !r) return std::unexpected(r.error());
+    clear_tool_feedback(ctx.engine);
     return Json{{"tool", kToolNames[*tool]}};
 }
 
-CmdResult cmd_state(Engine& e, const Json&) {
-    auto s = vec_session_snapshot(e);
+CmdResult cmd_state(const CmdCtx& ctx, const Json&) {
+    auto s = vec_session_snapshot(ctx.engine);
     if (!s) return std::unexpected(s.error());
-    const Document& doc = *e.active_tab()->document;
+    const Document& doc = *ctx.engine.active_tab()->document;
     const VectorNetwork* net = vec_network_of(doc, s->node);
     Json out;
     out["id"] = s->node;
@@ -123,8 +123,8 @@ void sort_unique(std::vector<std::uint64_t>& v) {
     v.erase(std::unique(v.begin(), v.end()), v.end());
 }
 
-CmdResult cmd_select(Engine& e, const Json& args) {
-    auto tabr = vec_session_tab(e);
+CmdResult cmd_select(const CmdCtx& ctx, const Json& args) {
+    auto tabr = vec_session_tab(ctx.engine);
     if (!tabr) return std::unexpected(tabr.error());
     DocTab& tab = **tabr;
     VectorEditSession& s = *tab.vector_edit;
@@ -192,8 +192,8 @@ CmdResult cmd_select(Engine& e, const Json& args) {
     return cmd_ok();
 }
 
-CmdResult cmd_select_all(Engine& e, const Json&) {
-    auto tabr = vec_session_tab(e);
+CmdResult cmd_select_all(const CmdCtx& ctx, const Json&) {
+    auto tabr = vec_session_tab(ctx.engine);
     if (!tabr) return std::unexpected(tabr.error());
     DocTab& tab = **tabr;
     VectorEditSession& s = *tab.vector_edit;
@@ -214,8 +214,8 @@ CmdResult cmd_select_all(Engine& e, const Json&) {
     return Json{{"count", count}};
 }
 
-CmdResult cmd_lasso(Engine& e, const Json& args) {
-    auto tabr = vec_session_tab(e);
+CmdResult cmd_lasso(const CmdCtx& ctx, const Json& args) {
+    auto tabr = vec_session_tab(ctx.engine);
     if (!tabr) return std::unexpected(tabr.error());
     DocTab& tab = **tabr;
     VectorEditSession& s = *tab.vector_edit;
@@ -239,8 +239,8 @@ CmdResult cmd_lasso(Engine& e, const Json& args) {
     return Json{{"vertices", id_list(found[0])}, {"layers", std::move(layers)}};
 }
 
-CmdResult cmd_pen_end(Engine& e, const Json&) {
-    auto tabr = vec_session_tab(e);
+CmdResult cmd_pen_end(const CmdCtx& ctx, const Json&) {
+    auto tabr = vec_session_tab(ctx.engine);
     if (!tabr) return std::unexpected(tabr.error());
     vec_session_set_pen(*(*tabr)->vector_edit, std::nullopt);
     ++(*tabr)->revision;

@@ -20,6 +20,7 @@
 #include "areas/versions/branch_routines.hpp"
 #include "zelto/engine/tabs.hpp"
 #include "zelto/engine/unicode_space.hpp"
+#include "zelto/engine/cmd_ctx.hpp"
 
 namespace zelto {
 
@@ -168,24 +169,22 @@ std::optional<BranchReviewDocs> file_branch_review_docs(const Engine& e, std::si
     return BranchReviewDocs{r.base, std::move(head), engine_tab_committed_document(main)};
 }
 
-CmdResult cmd_branch_create(Engine& e, const Json& args) {
+CmdResult cmd_branch_create(const CmdCtx& ctx, const Json& args) {
     constexpr std::string_view kCmd = "branch.create";
-    DocTab* tab = e.active_tab();
-    if (!tab) return std::unexpected(CmdError::no_document());
-    if (tab->branch) return std::unexpected(unavailable(kCmd, "this tab is a branch: make branches from the main file"));
-    if (live_tab_in_session(e.live_state, tab->id))
+    if (ctx.tab->branch) return std::unexpected(unavailable(kCmd, "this tab is a branch: make branches from the main file"));
+    if (live_tab_in_session(ctx.engine.live_state, ctx.tab->id))
         return std::unexpected(unavailable(kCmd, std::string(kBranchLiveReason)));
-    if (tab->branches.size() >= kBranchMaxRecords)
+    if (ctx.tab->branches.size() >= kBranchMaxRecords)
         return std::unexpected(
             unavailable(kCmd, fmt::format("the file has the most branches it can keep ({})", kBranchMaxRecords)));
 
     std::string name(unicode_trim(cmd_arg_str_opt(args, "name").value_or(std::string())));
-    if (name.empty()) name = fmt::format("Branch {}", tab->branches.size() + 1);
+    if (name.empty()) name = fmt::format("Branch {}", ctx.tab->branches.size() + 1);
     name = utf8_prefix(name, kBranchNameMaxChars);
 
     // The base is the tab's real design (not a version it previews), shared as it is.
-    const DocPtr base = engine_tab_committed_document(*tab);
-    const auto client = next_branch_client(*tab, *base);
+    const DocPtr base = engine_tab_committed_document(*ctx.tab);
+    const auto client = next_branch_client(*ctx.tab, *base);
     if (!client) return std::unexpected(unavailable(kCmd, "no id space left for a new branch"));
     Document head = *base;
     head.name = name;
@@ -193,22 +192,22 @@ CmdResult cmd_branch_create(Engine& e, const Json& args) {
     head.changed.clear();
 
     BranchRecord record;
-    record.id = branch_new_id(*tab);
+    record.id = branch_new_id(*ctx.tab);
     record.name = name;
     record.base = base;
     record.head = doc_share(std::move(head));
-    record.time = unix_secs_now(e);
+    record.time = unix_secs_now(ctx.engine);
     record.client = *client;
     record.state = BranchState::active;
     const std::string id = record.id;
-    const std::uint64_t main_tab = tab->id;
-    const bool was_changed = tab->unsaved_extra;
-    tab->unsaved_extra = true;
-    tab->branches.push_back(std::move(record));
+    const std::uint64_t main_tab = ctx.tab->id;
+    const bool was_changed = ctx.tab->unsaved_extra;
+    ctx.tab->unsaved_extra = true;
+    ctx.tab->branches.push_back(std::move(record));
 
-    auto index = branch_open_tab(e, main_tab, id);
+    auto index = branch_open_tab(ctx.engine, main_tab, id);
     if (!index) {
-        if (DocTab* main = e.tab_by_id(main_tab)) {
+        if (DocTab* main = ctx.engine.tab_by_id(main_tab)) {
             main->branches.pop_back();
             main->unsaved_extra = was_changed;
         }
@@ -221,27 +220,27 @@ CmdResult cmd_branch_create(Engine& e, const Json& args) {
     return out;
 }
 
-CmdResult cmd_branch_list(Engine& e, const Json&) {
-    auto main = file_branch_main_tab(e, "branch.list");
+CmdResult cmd_branch_list(const CmdCtx& ctx, const Json&) {
+    auto main = file_branch_main_tab(ctx.engine, "branch.list");
     if (!main) return std::unexpected(main.error());
-    return branch_list_json(e, e.tabs[*main]);
+    return branch_list_json(ctx.engine, ctx.engine.tabs[*main]);
 }
 
-CmdResult cmd_branch_open(Engine& e, const Json& args) {
-    auto at = file_find_branch(e, "branch.open", cmd_arg_str_opt(args, "id"));
+CmdResult cmd_branch_open(const CmdCtx& ctx, const Json& args) {
+    auto at = file_find_branch(ctx.engine, "branch.open", cmd_arg_str_opt(args, "id"));
     if (!at) return std::unexpected(at.error());
-    const std::uint64_t main_tab = e.tabs[at->tab].id;
-    const std::string id = e.tabs[at->tab].branches[at->record].id;
-    auto index = branch_open_tab(e, main_tab, id);
+    const std::uint64_t main_tab = ctx.engine.tabs[at->tab].id;
+    const std::string id = ctx.engine.tabs[at->tab].branches[at->record].id;
+    auto index = branch_open_tab(ctx.engine, main_tab, id);
     if (!index) return std::unexpected(index.error());
     return file_index_result(*index);
 }
 
-CmdResult cmd_branch_archive(Engine& e, const Json& args) {
+CmdResult cmd_branch_archive(const CmdCtx& ctx, const Json& args) {
     constexpr std::string_view kCmd = "branch.archive";
-    auto at = file_find_branch(e, kCmd, cmd_arg_str_opt(args, "id"));
+    auto at = file_find_branch(ctx.engine, kCmd, cmd_arg_str_opt(args, "id"));
     if (!at) return std::unexpected(at.error());
-    DocTab& main = e.tabs[at->tab];
+    DocTab& main = ctx.engine.tabs[at->tab];
     BranchRecord& record = main.branches[at->record];
     if (record.state != BranchState::active)
         return std::unexpected(unavailable(kCmd, "the branch was already merged or archived"));
@@ -249,7 +248,7 @@ CmdResult cmd_branch_archive(Engine& e, const Json& args) {
     record.state = BranchState::archived;
     const std::uint64_t main_tab = main.id;
     const std::string id = record.id;
-    branch_close_tabs(e, main_tab, id);
+    branch_close_tabs(ctx.engine, main_tab, id);
     Json out = Json::object();
     out["archived"] = true;
     return out;

@@ -1,11 +1,12 @@
 // The collab area: the changes a live session would send and the online files. The online files'
 // handlers come with the live collaboration module.
 #include "core/area_rows.hpp"
+#include "zelto/engine/cmd_ctx.hpp"
 
 namespace zelto {
 
-CmdResult cmd_collab_diff(Engine& e, const Json& args);
-CmdResult cmd_collab_register_links(Engine& e, const Json& args);
+CmdResult cmd_collab_diff(const CmdCtx& ctx, const Json& args);
+CmdResult cmd_collab_register_links(const CmdCtx& ctx, const Json& args);
 
 std::span<const CommandSpec> collab_rows() {
     static const CommandSpec kRows[] = {

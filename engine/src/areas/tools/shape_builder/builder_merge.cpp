@@ -18,6 +18,7 @@
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/tools/builder_regions.hpp"
 #include "zelto/engine/vector/point_ops.hpp"
+#include "zelto/engine/cmd_ctx.hpp"
 
 namespace zelto {
 namespace {
@@ -292,11 +293,11 @@ CmdResult tool_builder_apply(Engine& e, std::string_view command, const Json& ar
     return out;
 }
 
-CmdResult cmd_shape_builder_merge(Engine& e, const Json& args) {
-    return tool_builder_apply(e, "shapeBuilder.merge", args, true);
+CmdResult cmd_shape_builder_merge(const CmdCtx& ctx, const Json& args) {
+    return tool_builder_apply(ctx.engine, "shapeBuilder.merge", args, true);
 }
-CmdResult cmd_shape_builder_remove(Engine& e, const Json& args) {
-    return tool_builder_apply(e, "shapeBuilder.remove", args, false);
+CmdResult cmd_shape_builder_remove(const CmdCtx& ctx, const Json& args) {
+    return tool_builder_apply(ctx.engine, "shapeBuilder.remove", args, false);
 }
 
 }  // namespace zelto
