@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Rewrites the command handlers of engine/src/areas to take the command context.
+"""Rewrites the command handlers of engine/src/areas (and their declarations in the engine's
+headers) to take the command context.
 
 A handler is a function named in a catalogue row. Its `(Engine& e, const Json& args)` becomes
 `(const CmdCtx& ctx, const Json& args)`; in its body `e` becomes `ctx.engine`, calls of other
@@ -82,21 +83,25 @@ def field_end(s, i):
 ROW = re.compile(r'\{\s*"([a-z][a-zA-Z0-9]*\.[a-zA-Z0-9.]+)",')
 
 
+def after_texts(s, row):
+    """Where the handler field of a ROW match starts (after the title and the help), or None."""
+    i = row.end()
+    for _ in range(2):
+        i = field_end(s, i)
+        if i is None or s[i] != ",":
+            return None
+        i += 1
+    return i
+
+
 def handler_names(files, free):
     """The handlers the rows name; those of a row that needs no document are added to `free`."""
     names = set()
     for path in files:
         s = open(path).read()
         for m in ROW.finditer(s):
-            i = m.end()
-            ok = True
-            for _ in range(2):
-                i = field_end(s, i)
-                if i is None or s[i] != ",":
-                    ok = False
-                    break
-                i += 1
-            if not ok:
+            i = after_texts(s, m)
+            if i is None:
                 continue
             h = re.match(r"\s*([A-Za-z_]\w*)", s[i:])
             if h and h.group(1) != "nullptr":
@@ -228,13 +233,14 @@ def rewrite_file(path, names, free, report, stripped):
 
 def main():
     files = []
-    for d, _, fs in os.walk(ROOT):
-        if "/tests" in d or d.endswith("tests"):
-            continue
-        files += [os.path.join(d, f) for f in fs if f.endswith((".cpp", ".hpp"))]
+    for top in ("engine/src", "engine/include"):
+        for d, _, fs in os.walk(top):
+            if "tests" in d.split(os.sep):
+                continue
+            files += [os.path.join(d, f) for f in fs if f.endswith((".cpp", ".hpp"))]
     files.sort()
     free = set()
-    names = handler_names([f for f in files if f.endswith(".cpp")], free)
+    names = handler_names([f for f in files if f.endswith(".cpp") and f.startswith(ROOT)], free)
     report, stripped = [], set()
     n = sum(rewrite_file(f, names, free, report, stripped) for f in files)
     print(f"{len(names)} handlers, {n} files rewritten, {len(stripped)} openings dropped", file=sys.stderr)
