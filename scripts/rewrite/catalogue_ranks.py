@@ -14,7 +14,7 @@ import re
 import sys
 
 sys.path.insert(0, os.path.dirname(__file__))
-from handler_ctx import field_end, mask  # noqa: E402
+from handler_ctx import ROW, after_texts, mask  # noqa: E402
 
 # The commands whose handlers work without an open document (they succeed, or fail on their own
 # terms, with no tab): everything else is refused by the executor without one.
@@ -51,9 +51,6 @@ def file_rows(path, fn):
     a = s.index(f"std::span<const CommandSpec> {fn}() {{")
     b = s.index("return kRows;", a)
     return [m.group(1) for m in ROW.finditer(s[a:b])]
-
-
-ROW = re.compile(r'\{\s*"([a-z][a-zA-Z0-9]*\.[a-zA-Z0-9.]+)",')
 
 
 def ranks():
@@ -95,16 +92,9 @@ def rewrite(path, rank_of, free):
         cid = x.group(1)
         if cid not in rank_of:
             continue
-        i = x.end()
-        ok = True
-        for _ in range(2):
-            i = field_end(s, i)
-            if i is None or s[i] != ",":
-                ok = False
-                break
-            i += 1
-        if not ok:
-            continue
+        i = after_texts(s, x)
+        if i is None or not re.match(r"\s*[A-Za-z_]", s[i:]):
+            continue  # not a row: a list of ids
         fields = []
         while m[i] != "}":
             while m[i].isspace():

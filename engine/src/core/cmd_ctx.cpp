@@ -20,7 +20,7 @@ CmdResult CommandHandler::operator()(const CmdCtx& ctx, const Json& args) const 
 }
 
 CmdResult CommandSpec::run(const CmdCtx& ctx, const Json& args) const {
-    if (policy.needs_document && !ctx.tab) return std::unexpected(CmdError::no_document());
+    if (policy.needs_document && !ctx.tab && handler.takes_context()) return std::unexpected(CmdError::no_document());
     return handler(ctx, args);
 }
 

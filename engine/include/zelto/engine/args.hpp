@@ -19,6 +19,7 @@
 namespace zelto {
 
 class Engine;
+struct DocTab;
 
 // The key's value when the arguments are an object holding it with a non-null value.
 const Json* cmd_arg_value_opt(const Json& args, std::string_view key);

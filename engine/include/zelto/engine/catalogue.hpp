@@ -39,6 +39,8 @@ public:
     }
 
     CmdResult operator()(const CmdCtx& ctx, const Json& args) const;
+    // Reads the context's tab; a handler that takes just the engine finds its tab itself.
+    constexpr bool takes_context() const { return ctx_fn_ != nullptr; }
     constexpr explicit operator bool() const { return ctx_fn_ != nullptr || engine_fn_ != nullptr; }
     friend constexpr bool operator==(const CommandHandler&, const CommandHandler&) = default;
     friend constexpr bool operator==(const CommandHandler& h, std::nullptr_t) { return !h; }
@@ -51,8 +53,9 @@ private:
 // How the executor treats a command beyond running it; an ordinary command needs a document and
 // has every other field off.
 struct CommandPolicy {
-    // Acts on a tab: without one the executor refuses the command with the no-document error.
-    // Off for the commands that work without a document (new, open, the app's own settings).
+    // Acts on a tab: without one the executor refuses the command with the no-document error
+    // (a handler that takes just the engine checks for itself). Off for the commands that work
+    // without a document (new, open, the app's own settings).
     bool needs_document = true;
     // Runs on its own, outside the snapshot, checks, undo and log, and keeps a text preview open
     // (a failure still ends it).

@@ -38,7 +38,7 @@ std::expected<NodeId, CmdError> wrap_in_frame(Engine& e, const std::vector<NodeI
     Json args = Json::object();
     args["ids"] = Json::array();
     for (NodeId id : ids) args["ids"].push_back(comp_id_json(id));
-    auto r = wrap->handler(e, args);
+    auto r = wrap->run(e, args);
     if (!r) return std::unexpected(r.error());
     auto frame = r->is_object() && r->contains("id") ? cmd_json_node_id((*r)["id"]) : std::nullopt;
     if (!frame) return std::unexpected(CmdError::message("wrap failed"));

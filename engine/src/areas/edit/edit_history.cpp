@@ -28,22 +28,20 @@ CmdResult cmd_edit_repeat(const CmdCtx& ctx, const Json&) {
     if (!ctx.engine.last_command || ctx.engine.last_command->id == "edit.repeat")
         return std::unexpected(CmdError::unavailable("edit.repeat", "nothing to repeat"));
     const LogEntry last = *ctx.engine.last_command;
-    CommandHandler handler = nullptr;
-    bool found = false;
+    // A copy: the repeated command may add local commands while it runs.
+    std::optional<CommandSpec> command;
     if (const CommandSpec* row = engine_command_lookup(last.id)) {
-        handler = row->handler;
-        found = true;
+        command = *row;
     } else {
         for (const CommandSpec& c : ctx.engine.local_commands)
             if (c.id == last.id) {
-                handler = c.handler;
-                found = true;
+                command = c;
                 break;
             }
     }
-    if (!found) return std::unexpected(CmdError::unknown_command(last.id));
+    if (!command) return std::unexpected(CmdError::unknown_command(last.id));
     // A row without a handler in this build is refused as the executor refuses it.
-    if (!handler) return std::unexpected(CmdError::unavailable(last.id, "this build does not include it yet"));
+    if (!command->handler) return std::unexpected(CmdError::unavailable(last.id, "this build does not include it yet"));
     // A repeated command that itself asks for a repeat would repeat itself without end.
     if (ctx.engine.repeating)
         return std::unexpected(CmdError::unavailable("edit.repeat", "a repeated command can't repeat again"));
@@ -52,7 +50,7 @@ CmdResult cmd_edit_repeat(const CmdCtx& ctx, const Json&) {
         bool& flag;
         ~Reset() { flag = false; }
     } reset{ctx.engine.repeating};
-    return handler(ctx.engine, last.args);
+    return command->run(ctx, last.args);
 }
 
 }  // namespace zelto

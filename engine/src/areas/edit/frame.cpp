@@ -148,7 +148,7 @@ CmdResult cmd_frame_swap_orientation(const CmdCtx& ctx, const Json& args) {
         a["ids"] = Json::array({Json(static_cast<std::uint64_t>(id))});
         a["width"] = Json(h);
         a["height"] = Json(w);
-        if (auto r = resize->handler(ctx.engine, a); !r) return r;
+        if (auto r = resize->run(ctx, a); !r) return r;
     }
     return cmd_ok();
 }

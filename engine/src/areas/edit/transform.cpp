@@ -144,7 +144,7 @@ CmdResult cmd_transform_nudge_size(const CmdCtx& ctx, const Json& args) {
             a["ids"] = Json::array({Json(static_cast<std::uint64_t>(id))});
             if (mw != 0) a["width"] = Json(w);
             if (mh != 0) a["height"] = Json(h);
-            if (auto r = resize->handler(ctx.engine, a); !r) return r;
+            if (auto r = resize->run(ctx, a); !r) return r;
         } else if (auto r = cmd_node_resize(doc_mut(*tab), id, w, h); !r) {
             // Without the resize command in this build the layer resize itself keeps the top-left corner.
             return std::unexpected(r.error());

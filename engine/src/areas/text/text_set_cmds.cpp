@@ -22,7 +22,7 @@ namespace zelto {
 
 namespace {
 
-constexpr std::string_view kPreviewable[] = {"style.apply", "library.applyStyle", "text.setVariations", "text.style", false, {}, 12030};
+constexpr std::string_view kPreviewable[] = {"style.apply", "library.applyStyle", "text.setVariations", "text.style"};
 
 // A character index argument: the fraction dropped, negatives at 0, at most n.
 std::uint64_t index_arg(const Json& args, std::string_view key, std::uint64_t n, std::uint64_t missing) {
@@ -50,7 +50,7 @@ std::uint64_t index_arg(const Json& args, std::string_view key, std::uint64_t n,
     const std::uint64_t tab_id = tab->id;
     const TabSnapshot before{tab->selection, tab->document, tab->page, tab_id};
     const std::optional<TextEditState> edit = tab->text_edit;
-    CmdResult r = engine_command_guard(id, [&]() -> CmdResult { return command->handler(e, params); });
+    CmdResult r = engine_command_guard(id, [&]() -> CmdResult { return command->run(CmdCtx{e, tab}, params); });
     if (r)
         if (auto refusal = engine_validate_edit(e, id, before)) r = std::unexpected(CmdError::unavailable(id, *refusal));
     DocTab* now = e.tab_by_id(tab_id);
