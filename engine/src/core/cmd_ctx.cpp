@@ -1,5 +1,6 @@
 #include "zelto/engine/cmd_ctx.hpp"
 
+#include "zelto/base/json.hpp"
 #include "zelto/engine/args.hpp"
 #include "zelto/engine/catalogue.hpp"
 #include "zelto/engine/engine.hpp"
