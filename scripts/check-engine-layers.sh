@@ -38,7 +38,7 @@ declare -A owner=(
   [variables]=variables [vector]=vector [routines/component_queries.hpp]=components
   [routines/component_routines.hpp]=components [routines/text_routines.hpp]=text [routines]=shared
   [annotations.hpp]=dev [app_actions.hpp]=app [args.hpp]=core [args_ids.hpp]=core [batch_rename.hpp]=shared
-  [branches.hpp]=versions [catalogue.hpp]=core [cmd_error.hpp]=core [comment_link.hpp]=comments
+  [branches.hpp]=versions [catalogue.hpp]=core [cmd_ctx.hpp]=core [cmd_error.hpp]=core [comment_link.hpp]=comments
   [control_line.hpp]=wiring [control_pointer.hpp]=wiring [control_requests.hpp]=wiring [dev_compare.hpp]=dev
   [doc_compare.hpp]=core [engine.hpp]=core [engine_context.hpp]=core [engine_fwd.hpp]=core [doc_tab.hpp]=core [execute.hpp]=core [export_jobs.hpp]=files
   [file_selection_raster.hpp]=files [gesture_token.hpp]=core [image_store.hpp]=files [inspect.hpp]=dev

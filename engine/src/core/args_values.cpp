@@ -21,7 +21,9 @@ Color clamped(Color c) { return {clamp_component(c.r), clamp_component(c.g), cla
 
 }  // namespace
 
-std::vector<std::uint64_t> cmd_arg_target_ids(const Engine& e, const Json& args) {
+namespace {
+
+std::vector<std::uint64_t> target_ids_of(const DocTab* tab, const Json& args) {
     if (const Json* ids = cmd_arg_value_opt(args, "ids"); ids && ids->is_array()) {
         std::vector<std::uint64_t> out;
         for (const Json& el : *ids)
@@ -29,14 +31,25 @@ std::vector<std::uint64_t> cmd_arg_target_ids(const Engine& e, const Json& args)
         return out;
     }
     if (auto id = cmd_arg_node_id_opt(args, "id")) return {*id};
-    return engine_selection_ids(e);
+    return tab ? tab->selection : std::vector<std::uint64_t>{};
+}
+
+}  // namespace
+
+std::vector<std::uint64_t> cmd_arg_target_ids(const Engine& e, const Json& args) {
+    return target_ids_of(e.active_tab(), args);
 }
 
 std::expected<std::vector<std::uint64_t>, CmdError> cmd_target_ids(std::string_view cmd, const Engine& e,
                                                                    const Json& args) {
-    auto ids = cmd_arg_target_ids(e, args);
+    return cmd_target_ids(cmd, e.active_tab(), args);
+}
+
+std::expected<std::vector<std::uint64_t>, CmdError> cmd_target_ids(std::string_view cmd, const DocTab* tab,
+                                                                   const Json& args) {
+    auto ids = target_ids_of(tab, args);
     if (ids.empty()) return std::unexpected(CmdError::unavailable(std::string(cmd), "nothing is selected (pass `ids`)"));
-    if (const DocTab* tab = e.active_tab()) {
+    if (tab) {
         NodeFinder finder;
         for (auto id : ids)
             if (!doc_nodes_get(tab->document->nodes, id, finder)) return std::unexpected(CmdError::no_such_node(id));

@@ -1,9 +1,11 @@
 #include "zelto/engine/catalogue.hpp"
 
+#include <algorithm>
 #include <mutex>
 #include <string>
 #include <unordered_map>
 
+#include "command_modules.hpp"
 #include "engine_log.hpp"
 
 namespace zelto {
@@ -18,10 +20,11 @@ struct CommandRegistry {
 const CommandRegistry& registry() {
     static const CommandRegistry reg = [] {
         CommandRegistry r;
-        for (const CommandSource& src : engine_command_sources()) {
-            auto rows = src.list();
+        for (const CommandArea& area : engine_command_areas()) {
+            auto rows = area.rows();
             r.rows.insert(r.rows.end(), rows.begin(), rows.end());
         }
+        std::ranges::stable_sort(r.rows, {}, &CommandSpec::rank);
         r.index.reserve(r.rows.size());
         for (std::size_t i = 0; i < r.rows.size(); ++i) {
             auto [it, fresh] = r.index.try_emplace(r.rows[i].id, i);
@@ -44,5 +47,12 @@ const CommandSpec* engine_command_lookup(std::string_view id) {
 }
 
 std::span<const CommandSpec> engine_commands() { return registry().rows; }
+
+std::vector<CommandSpec> catalogue_group_rows(CatalogueGroup group) {
+    std::vector<CommandSpec> out;
+    for (const CommandSpec& row : registry().rows)
+        if (row.rank / 1000 == static_cast<std::uint32_t>(group)) out.push_back(row);
+    return out;
+}
 
 }  // namespace zelto

@@ -1,8 +1,8 @@
 #pragma once
-// The list functions of the command modules and the catalogue's own row groups; the catalogue
-// gathers them in the order of engine_command_sources(). A list function of a built module takes
-// its rows from the area files (one per id word, in the area folder of engine/src/areas/ that the word
-// names) in a fixed order.
+// The command areas and the catalogue's gathering groups. The rows live in the area files (one per
+// id word, in the area folder of engine/src/areas/ that the word names); each row's rank says its
+// group and its place in it.
+#include <cstdint>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -21,37 +21,65 @@ struct CommandArea {
 // Every built area; each of its rows appears once in the catalogue, through one list function.
 std::span<const CommandArea> engine_command_areas();
 
-// Command modules.
-std::vector<CommandSpec> node_commands();
-std::vector<CommandSpec> edit_commands();
-std::vector<CommandSpec> arrange_commands();
-std::vector<CommandSpec> cmd_structure_list();
-std::vector<CommandSpec> section_commands();
-std::vector<CommandSpec> file_commands();
-std::vector<CommandSpec> page_commands();
-std::vector<CommandSpec> view_commands();
-std::vector<CommandSpec> text_commands();
-std::vector<CommandSpec> style_commands();
-std::vector<CommandSpec> variable_commands();
-std::vector<CommandSpec> component_commands();
-std::vector<CommandSpec> library_commands();
-std::vector<CommandSpec> proto_commands();
-std::vector<CommandSpec> proto_action_commands();
-std::vector<CommandSpec> comment_commands();
-std::vector<CommandSpec> vector_edit_commands();
-std::vector<CommandSpec> annotation_commands();
-std::vector<CommandSpec> branch_commands();
-std::vector<CommandSpec> plugin_commands();
-std::vector<CommandSpec> collab_commands();
+// The gathering groups in catalogue order: the thousands of a row's rank.
+enum class CatalogueGroup : std::uint32_t {
+    node = 1,
+    edit,
+    move,
+    arrange,
+    structure,
+    section,
+    track,
+    file,
+    page,
+    view,
+    text,
+    style,
+    image,
+    variable,
+    variable_io,
+    component,
+    proto,
+    proto_action,
+    comment,
+    vector_edit,
+    inspect,
+    annotation,
+    dev,
+    branch,
+    plugin,
+    online,
+};
 
-// The catalogue's own rows, in the groups where they are gathered.
-std::vector<CommandSpec> catalogue_move_rows();      // fill.move … grid.move
-std::vector<CommandSpec> catalogue_track_rows();     // layout.setTrack
-std::vector<CommandSpec> catalogue_image_rows();     // image.adjust … image.presets
-std::vector<CommandSpec> catalogue_variable_rows();  // variable.export, variable.import
-std::vector<CommandSpec> catalogue_inspect_rows();   // shapeBuilder.regions … codeConnect.import
-std::vector<CommandSpec> catalogue_dev_rows();       // devResource.add … collab.diff
-std::vector<CommandSpec> catalogue_plugin_rows();    // plugin.directory.list … widget.list
-std::vector<CommandSpec> catalogue_online_rows();    // collab.files … file.newFromTemplate
+// The catalogue's rows of one group, in catalogue order.
+std::vector<CommandSpec> catalogue_group_rows(CatalogueGroup group);
+
+// The groups' list functions, as engine_command_sources() names them.
+inline std::vector<CommandSpec> node_commands() { return catalogue_group_rows(CatalogueGroup::node); }
+inline std::vector<CommandSpec> edit_commands() { return catalogue_group_rows(CatalogueGroup::edit); }
+inline std::vector<CommandSpec> catalogue_move_rows() { return catalogue_group_rows(CatalogueGroup::move); }
+inline std::vector<CommandSpec> arrange_commands() { return catalogue_group_rows(CatalogueGroup::arrange); }
+inline std::vector<CommandSpec> cmd_structure_list() { return catalogue_group_rows(CatalogueGroup::structure); }
+inline std::vector<CommandSpec> section_commands() { return catalogue_group_rows(CatalogueGroup::section); }
+inline std::vector<CommandSpec> catalogue_track_rows() { return catalogue_group_rows(CatalogueGroup::track); }
+inline std::vector<CommandSpec> file_commands() { return catalogue_group_rows(CatalogueGroup::file); }
+inline std::vector<CommandSpec> page_commands() { return catalogue_group_rows(CatalogueGroup::page); }
+inline std::vector<CommandSpec> view_commands() { return catalogue_group_rows(CatalogueGroup::view); }
+inline std::vector<CommandSpec> text_commands() { return catalogue_group_rows(CatalogueGroup::text); }
+inline std::vector<CommandSpec> style_commands() { return catalogue_group_rows(CatalogueGroup::style); }
+inline std::vector<CommandSpec> catalogue_image_rows() { return catalogue_group_rows(CatalogueGroup::image); }
+inline std::vector<CommandSpec> variable_commands() { return catalogue_group_rows(CatalogueGroup::variable); }
+inline std::vector<CommandSpec> catalogue_variable_rows() { return catalogue_group_rows(CatalogueGroup::variable_io); }
+inline std::vector<CommandSpec> component_commands() { return catalogue_group_rows(CatalogueGroup::component); }
+inline std::vector<CommandSpec> proto_commands() { return catalogue_group_rows(CatalogueGroup::proto); }
+inline std::vector<CommandSpec> proto_action_commands() { return catalogue_group_rows(CatalogueGroup::proto_action); }
+inline std::vector<CommandSpec> comment_commands() { return catalogue_group_rows(CatalogueGroup::comment); }
+inline std::vector<CommandSpec> vector_edit_commands() { return catalogue_group_rows(CatalogueGroup::vector_edit); }
+inline std::vector<CommandSpec> catalogue_inspect_rows() { return catalogue_group_rows(CatalogueGroup::inspect); }
+inline std::vector<CommandSpec> annotation_commands() { return catalogue_group_rows(CatalogueGroup::annotation); }
+inline std::vector<CommandSpec> catalogue_dev_rows() { return catalogue_group_rows(CatalogueGroup::dev); }
+inline std::vector<CommandSpec> branch_commands() { return catalogue_group_rows(CatalogueGroup::branch); }
+inline std::vector<CommandSpec> catalogue_plugin_rows() { return catalogue_group_rows(CatalogueGroup::plugin); }
+inline std::vector<CommandSpec> catalogue_online_rows() { return catalogue_group_rows(CatalogueGroup::online); }
 
 }  // namespace zelto

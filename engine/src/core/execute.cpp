@@ -19,13 +19,15 @@
 #include "zelto/engine/undo.hpp"
 #include "zelto/engine/engine_context.hpp"
 #include "zelto/engine/catalogue.hpp"
+#include "zelto/engine/vector_edit_session.hpp"
 
 namespace zelto {
 
 namespace {
 
 [[nodiscard]] CmdResult run_guarded(Engine& e, const CommandSpec& command, const Json& args) {
-    return engine_command_guard(command.id, [&]() -> CmdResult { return command.handler(e, args); });
+    // The one refusal of a command that needs a document and finds none: its row says so.
+    return engine_command_guard(command.id, [&]() -> CmdResult { return command.run(CmdCtx{e, e.active_tab()}, args); });
 }
 
 void append_log(Engine& e, std::string_view id, const Json& args) {

@@ -3,8 +3,8 @@
 
 namespace zelto {
 
-// Gathering order of the catalogue. A module joins by adding its list function at its place;
-// the commented entries are modules not yet part of the build.
+// Gathering order of the catalogue: the groups of the rows' ranks, in their order (a row's rank is
+// its group's place here, in thousands).
 std::span<const CommandSource> engine_command_sources() {
     static const CommandSource kSources[] = {
         {"node_commands", node_commands},
@@ -23,7 +23,6 @@ std::span<const CommandSource> engine_command_sources() {
         {"variable_commands", variable_commands},
         {"catalogue_variable_rows", catalogue_variable_rows},
         {"component_commands", component_commands},
-        // {"library_commands", library_commands},
         {"proto_commands", proto_commands},
         {"proto_action_commands", proto_action_commands},
         {"comment_commands", comment_commands},
@@ -32,9 +31,7 @@ std::span<const CommandSource> engine_command_sources() {
         {"annotation_commands", annotation_commands},
         {"catalogue_dev_rows", catalogue_dev_rows},
         {"branch_commands", branch_commands},
-        // {"plugin_commands", plugin_commands},
         {"catalogue_plugin_rows", catalogue_plugin_rows},
-        // {"collab_commands", collab_commands},
         {"catalogue_online_rows", catalogue_online_rows},
     };
     return kSources;

@@ -19,6 +19,7 @@
 namespace zelto {
 
 class Engine;
+struct DocTab;
 
 // The key's value when the arguments are an object holding it with a non-null value.
 const Json* cmd_arg_value_opt(const Json& args, std::string_view key);
@@ -59,6 +60,9 @@ std::optional<std::uint64_t> cmd_arg_node_id_opt(const Json& args, std::string_v
 std::vector<std::uint64_t> cmd_arg_target_ids(const Engine& e, const Json& args);
 // The same, non-empty and every id present in the active document.
 [[nodiscard]] std::expected<std::vector<std::uint64_t>, CmdError> cmd_target_ids(std::string_view cmd, const Engine& e,
+                                                                   const Json& args);
+// The same on a given tab (its selection and document; none: only `ids` or `id`).
+[[nodiscard]] std::expected<std::vector<std::uint64_t>, CmdError> cmd_target_ids(std::string_view cmd, const DocTab* tab,
                                                                    const Json& args);
 
 // Colours: a colour text, an array of 3 or 4 numbers (0..1), or an object {r, g, b, a}; components

@@ -9,6 +9,7 @@
 #include "zelto/document/node.hpp"
 #include "zelto/engine/args_ids.hpp"
 #include "zelto/engine/cmd_error.hpp"
+#include "zelto/engine/cmd_ctx.hpp"
 
 namespace zelto {
 
@@ -30,7 +31,7 @@ std::string cmd_new_layer_name(Engine& e, const NodeKind& kind, std::string_view
 bool cmd_props_set_fill(const Json& props);
 
 // node.create and the typed creation commands, which only fix the type word.
-[[nodiscard]] CmdResult cmd_node_create(Engine& e, const Json& args);
+[[nodiscard]] CmdResult cmd_node_create(const CmdCtx& ctx, const Json& args);
 [[nodiscard]] CmdResult cmd_node_create_as(Engine& e, const Json& args, std::string_view type);
 
 struct FramePreset {
@@ -45,7 +46,7 @@ std::span<const FramePreset> frame_presets();
 // The row whose name equals `name` ignoring ASCII case.
 const FramePreset* frame_preset_find(std::string_view name);
 
-[[nodiscard]] CmdResult cmd_frame_create(Engine& e, const Json& args);
-[[nodiscard]] CmdResult cmd_frame_presets(Engine& e, const Json& args);
+[[nodiscard]] CmdResult cmd_frame_create(const CmdCtx& ctx, const Json& args);
+[[nodiscard]] CmdResult cmd_frame_presets(const CmdCtx& ctx, const Json& args);
 
 }  // namespace zelto

@@ -10,6 +10,7 @@
 #include "zelto/document/color.hpp"
 #include "zelto/document/document.hpp"
 #include "zelto/engine/catalogue.hpp"
+#include "zelto/engine/cmd_ctx.hpp"
 
 namespace zelto {
 
@@ -31,7 +32,7 @@ std::string_view tpl_kind_word(TemplateKind k);
 // A new document named after the template; every page gets `background`.
 std::expected<Document, std::string> tpl_build_document(const TemplateEntry& entry, Color background);
 
-CmdResult cmd_template_list(Engine& e, const Json& args);
-CmdResult cmd_file_new_from_template(Engine& e, const Json& args);
+CmdResult cmd_template_list(const CmdCtx& ctx, const Json& args);
+CmdResult cmd_file_new_from_template(const CmdCtx& ctx, const Json& args);
 
 }  // namespace zelto

@@ -2,17 +2,18 @@
 #include "app.hpp"
 #include "core/interface_effect.hpp"
 #include "zelto/engine/catalogue.hpp"
+#include "zelto/engine/cmd_ctx.hpp"
 
 namespace zelto {
 
-CmdResult cmd_app_preferences(Engine& e, const Json&) { return queue_interface_effect(e, "dialog.preferences"); }
-CmdResult cmd_app_actions(Engine& e, const Json&) { return queue_interface_effect(e, "palette.actions"); }
+CmdResult cmd_app_preferences(const CmdCtx& ctx, const Json&) { return queue_interface_effect(ctx.engine, "dialog.preferences"); }
+CmdResult cmd_app_actions(const CmdCtx& ctx, const Json&) { return queue_interface_effect(ctx.engine, "palette.actions"); }
 
 // The app area's rows in catalogue order.
 std::span<const CommandSpec> app_rows() {
     static const CommandSpec kRows[] = {
-        {"app.preferences", "Preferences", "{}", cmd_app_preferences, false},
-        {"app.actions", "Actions", "{}", cmd_app_actions, false},
+        {"app.preferences", "Preferences", "{}", cmd_app_preferences, false, {.needs_document = false}, 10620},
+        {"app.actions", "Actions", "{}", cmd_app_actions, false, {.needs_document = false}, 10630},
     };
     return kRows;
 }

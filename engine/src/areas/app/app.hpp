@@ -3,13 +3,14 @@
 #include <span>
 
 #include "zelto/engine/catalogue.hpp"
+#include "zelto/engine/cmd_ctx.hpp"
 
 namespace zelto {
 
 // The app area's rows in catalogue order.
 std::span<const CommandSpec> app_rows();
 
-[[nodiscard]] CmdResult cmd_app_preferences(Engine& e, const Json& args);
-[[nodiscard]] CmdResult cmd_app_actions(Engine& e, const Json& args);
+[[nodiscard]] CmdResult cmd_app_preferences(const CmdCtx& ctx, const Json& args);
+[[nodiscard]] CmdResult cmd_app_actions(const CmdCtx& ctx, const Json& args);
 
 }  // namespace zelto

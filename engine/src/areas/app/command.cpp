@@ -8,6 +8,7 @@
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/catalogue.hpp"
 #include "zelto/engine/undo.hpp"
+#include "zelto/engine/cmd_ctx.hpp"
 
 namespace zelto {
 
@@ -27,7 +28,7 @@ struct DepthGuard {
 
 }  // namespace
 
-CmdResult cmd_command_batch(Engine& e, const Json& args) {
+CmdResult cmd_command_batch(const CmdCtx& ctx, const Json& args) {
     const std::string label = cmd_arg_str_opt(args, "label").value_or("Batch");
     const Json* list = args.is_object() ? cmd_arg_value_opt(args, "commands") : nullptr;
     if (!list || !list->is_array())
@@ -43,20 +44,20 @@ CmdResult cmd_command_batch(Engine& e, const Json& args) {
         if (auto it = el.find("params"); it != el.end()) step.params = *it;
         steps.push_back(std::move(step));
     }
-    if (!e.active_tab()) return std::unexpected(CmdError::no_document());
-    if (e.batch_depth >= kBatchDepthMax)
+    if (!ctx.engine.active_tab()) return std::unexpected(CmdError::no_document());
+    if (ctx.engine.batch_depth >= kBatchDepthMax)
         return std::unexpected(CmdError::invalid_params(
             "command.batch", fmt::format("batches can be nested at most {} deep", kBatchDepthMax)));
-    DepthGuard depth(e.batch_depth);
+    DepthGuard depth(ctx.engine.batch_depth);
     // A step that records a change empties its tab's redo list; a batch that fails as a whole
     // must not cost the user that history, so it comes back with the rest of the tab.
     std::vector<std::pair<std::uint64_t, std::vector<UndoEntry>>> redo;
-    redo.reserve(e.tabs.size());
-    for (const DocTab& t : e.tabs) redo.emplace_back(t.id, t.redo);
-    auto r = engine_batch_run(e, label, steps);
+    redo.reserve(ctx.engine.tabs.size());
+    for (const DocTab& t : ctx.engine.tabs) redo.emplace_back(t.id, t.redo);
+    auto r = engine_batch_run(ctx.engine, label, steps);
     if (!r) {
         for (auto& [id, entries] : redo)
-            if (DocTab* t = e.tab_by_id(id)) t->redo = std::move(entries);
+            if (DocTab* t = ctx.engine.tab_by_id(id)) t->redo = std::move(entries);
         return std::unexpected(r.error());
     }
     Json out = Json::array();
@@ -68,7 +69,7 @@ CmdResult cmd_command_batch(Engine& e, const Json& args) {
 // The command area's rows in catalogue order.
 std::span<const CommandSpec> command_rows() {
     static const CommandSpec kRows[] = {
-        {"command.batch", "Run several commands", "{label?, commands: [{command, params}]} (one undo step)", cmd_command_batch, false},
+        {"command.batch", "Run several commands", "{label?, commands: [{command, params}]} (one undo step)", cmd_command_batch, false, {.needs_document = false}, 2680},
     };
     return kRows;
 }

@@ -3,10 +3,11 @@
 #include <span>
 
 #include "zelto/engine/catalogue.hpp"
+#include "zelto/engine/cmd_ctx.hpp"
 
 namespace zelto {
 
-[[nodiscard]] CmdResult cmd_command_batch(Engine& e, const Json& args);
+[[nodiscard]] CmdResult cmd_command_batch(const CmdCtx& ctx, const Json& args);
 
 // The command area's rows in catalogue order.
 std::span<const CommandSpec> command_rows();

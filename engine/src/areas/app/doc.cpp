@@ -9,19 +9,19 @@ std::span<const CommandSpec> doc_rows() {
     static const CommandSpec kRows[] = {
         {"doc.switch", "Switch document",
          R"~({index})~",
-         cmd_doc_switch, false},
+         cmd_doc_switch, false, {.needs_document = false}, 8280},
         {"doc.nextTab", "Next tab",
          R"~({})~",
-         cmd_doc_next_tab, false},
+         cmd_doc_next_tab, false, {}, 8290},
         {"doc.previousTab", "Previous tab",
          R"~({})~",
-         cmd_doc_previous_tab, false},
+         cmd_doc_previous_tab, false, {}, 8300},
         {"doc.list", "List documents",
          R"~({})~",
-         cmd_doc_list, false},
+         cmd_doc_list, false, {.needs_document = false}, 8310},
         {"doc.home", "Home",
          R"~({})~",
-         cmd_doc_home, false},
+         cmd_doc_home, false, {.needs_document = false}, 8320},
     };
     return kRows;
 }

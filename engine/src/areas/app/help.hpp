@@ -3,16 +3,17 @@
 #include <span>
 
 #include "zelto/engine/catalogue.hpp"
+#include "zelto/engine/cmd_ctx.hpp"
 
 namespace zelto {
 
 // The help area's rows in catalogue order.
 std::span<const CommandSpec> help_rows();
 
-[[nodiscard]] CmdResult cmd_help_shortcuts(Engine& e, const Json& args);
-[[nodiscard]] CmdResult cmd_help_about(Engine& e, const Json& args);
-[[nodiscard]] CmdResult cmd_help_eula(Engine& e, const Json& args);
-[[nodiscard]] CmdResult cmd_help_page(Engine& e, const Json& args);
-[[nodiscard]] CmdResult cmd_help_getting_started(Engine& e, const Json& args);
+[[nodiscard]] CmdResult cmd_help_shortcuts(const CmdCtx& ctx, const Json& args);
+[[nodiscard]] CmdResult cmd_help_about(const CmdCtx& ctx, const Json& args);
+[[nodiscard]] CmdResult cmd_help_eula(const CmdCtx& ctx, const Json& args);
+[[nodiscard]] CmdResult cmd_help_page(const CmdCtx& ctx, const Json& args);
+[[nodiscard]] CmdResult cmd_help_getting_started(const CmdCtx& ctx, const Json& args);
 
 }  // namespace zelto

@@ -10,6 +10,7 @@
 #include "zelto/engine/args.hpp"
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/catalogue.hpp"
+#include "zelto/engine/cmd_ctx.hpp"
 #include "zelto/engine/prefs.hpp"
 
 namespace zelto {
@@ -75,17 +76,17 @@ std::string_view pref_default_publish_server() {
     return kDefault;
 }
 
-CmdResult cmd_pref_keep_tool(Engine& e, const Json& a) { return switch_pref(e.prefs->keep_tool, a); }
-CmdResult cmd_pref_highlight_hover(Engine& e, const Json& a) { return switch_pref(e.prefs->highlight_on_hover, a); }
-CmdResult cmd_pref_rename_duplicates(Engine& e, const Json& a) { return switch_pref(e.prefs->rename_duplicates, a); }
-CmdResult cmd_pref_show_dimensions(Engine& e, const Json& a) { return switch_pref(e.prefs->show_dimensions, a); }
-CmdResult cmd_pref_number_keys_opacity(Engine& e, const Json& a) {
-    return switch_pref(e.prefs->number_keys_opacity, a);
+CmdResult cmd_pref_keep_tool(const CmdCtx& ctx, const Json& a) { return switch_pref(ctx.engine.prefs->keep_tool, a); }
+CmdResult cmd_pref_highlight_hover(const CmdCtx& ctx, const Json& a) { return switch_pref(ctx.engine.prefs->highlight_on_hover, a); }
+CmdResult cmd_pref_rename_duplicates(const CmdCtx& ctx, const Json& a) { return switch_pref(ctx.engine.prefs->rename_duplicates, a); }
+CmdResult cmd_pref_show_dimensions(const CmdCtx& ctx, const Json& a) { return switch_pref(ctx.engine.prefs->show_dimensions, a); }
+CmdResult cmd_pref_number_keys_opacity(const CmdCtx& ctx, const Json& a) {
+    return switch_pref(ctx.engine.prefs->number_keys_opacity, a);
 }
-CmdResult cmd_pref_reduce_motion(Engine& e, const Json& a) { return switch_pref(e.prefs->reduce_motion, a); }
+CmdResult cmd_pref_reduce_motion(const CmdCtx& ctx, const Json& a) { return switch_pref(ctx.engine.prefs->reduce_motion, a); }
 
-CmdResult cmd_pref_nudge(Engine& e, const Json& args) {
-    Prefs& p = *e.prefs;
+CmdResult cmd_pref_nudge(const CmdCtx& ctx, const Json& args) {
+    Prefs& p = *ctx.engine.prefs;
     if (auto s = cmd_arg_number_opt(args, "small")) p.nudge_small = *s;
     if (auto b = cmd_arg_number_opt(args, "big")) p.nudge_big = *b;
     // A value loaded from a damaged preferences file is clamped too (NaN becomes the smallest step).
@@ -97,19 +98,19 @@ CmdResult cmd_pref_nudge(Engine& e, const Json& args) {
     return out;
 }
 
-CmdResult cmd_pref_user_name(Engine& e, const Json& args) {
+CmdResult cmd_pref_user_name(const CmdCtx& ctx, const Json& args) {
     auto name = cmd_arg_str("pref.userName", args, "name");
     if (!name) return std::unexpected(name.error());
     std::u32string chars = trim(utf8_decode(*name));
     std::erase_if(chars, is_control);
     if (chars.size() > 64) chars.resize(64);
-    e.prefs->user_name = chars.empty() ? std::string("You") : utf8_encode(chars);
+    ctx.engine.prefs->user_name = chars.empty() ? std::string("You") : utf8_encode(chars);
     Json out = Json::object();
-    out["name"] = e.prefs->user_name;
+    out["name"] = ctx.engine.prefs->user_name;
     return out;
 }
 
-CmdResult cmd_pref_publish_server(Engine& e, const Json& args) {
+CmdResult cmd_pref_publish_server(const CmdCtx& ctx, const Json& args) {
     std::string url(pref_default_publish_server());
     if (cmd_arg_value_opt(args, "url")) {
         auto text = cmd_arg_str("pref.publishServer", args, "url");
@@ -117,14 +118,14 @@ CmdResult cmd_pref_publish_server(Engine& e, const Json& args) {
         url = trim_text(*text);
     }
     if (!server_address_ok(url)) return std::unexpected(CmdError::invalid_params("pref.publishServer", kServerFormat));
-    e.prefs->publish_server = url;
+    ctx.engine.prefs->publish_server = url;
     Json out = Json::object();
     out["url"] = url;
     out["default"] = std::string(pref_default_publish_server());
     return out;
 }
 
-CmdResult cmd_pref_language(Engine& e, const Json& args) {
+CmdResult cmd_pref_language(const CmdCtx& ctx, const Json& args) {
     auto text = cmd_arg_str("pref.language", args, "language");
     if (!text) return std::unexpected(text.error());
     std::string code = trim_text(*text);
@@ -132,38 +133,38 @@ CmdResult cmd_pref_language(Engine& e, const Json& args) {
         return std::unexpected(CmdError::invalid_params("pref.language", "`" + code + "` is not a language code"));
     // Any case of the word means the desktop's choice; one spelling is stored so every reader agrees.
     if (ascii_iequal(code, "system")) code = "system";
-    e.prefs->language = code;
+    ctx.engine.prefs->language = code;
     Json out = Json::object();
     out["language"] = code;
     return out;
 }
 
-CmdResult cmd_pref_eula_accept(Engine& e, const Json& args) {
-    e.prefs->eula_accepted = cmd_arg_bool_opt(args, "accepted").value_or(true);
+CmdResult cmd_pref_eula_accept(const CmdCtx& ctx, const Json& args) {
+    ctx.engine.prefs->eula_accepted = cmd_arg_bool_opt(args, "accepted").value_or(true);
     Json out = Json::object();
-    out["eula_accepted"] = e.prefs->eula_accepted;
+    out["eula_accepted"] = ctx.engine.prefs->eula_accepted;
     return out;
 }
 
 // The pref area's rows in catalogue order.
 std::span<const CommandSpec> pref_rows() {
     static const CommandSpec kRows[] = {
-        {"pref.keepTool", "Keep tool selected after use", "{on?}", cmd_pref_keep_tool, false},
-        {"pref.highlightHover", "Highlight layers on hover", "{on?}", cmd_pref_highlight_hover, false},
-        {"pref.renameDuplicates", "Rename duplicated layers", "{on?}", cmd_pref_rename_duplicates, false},
-        {"pref.showDimensions", "Show dimensions on objects", "{on?}", cmd_pref_show_dimensions, false},
-        {"pref.numberKeysOpacity", "Use number keys for opacity", "{on?}", cmd_pref_number_keys_opacity, false},
-        {"pref.reduceMotion", "Reduce motion", "{on?}", cmd_pref_reduce_motion, false},
-        {"pref.nudge", "Nudge amount", "{small?, big?}", cmd_pref_nudge, false},
-        {"pref.userName", "Your name in comments", "{name (blank: the default, \"You\")}", cmd_pref_user_name, false},
+        {"pref.keepTool", "Keep tool selected after use", "{on?}", cmd_pref_keep_tool, false, {.needs_document = false}, 10510},
+        {"pref.highlightHover", "Highlight layers on hover", "{on?}", cmd_pref_highlight_hover, false, {.needs_document = false}, 10520},
+        {"pref.renameDuplicates", "Rename duplicated layers", "{on?}", cmd_pref_rename_duplicates, false, {.needs_document = false}, 10530},
+        {"pref.showDimensions", "Show dimensions on objects", "{on?}", cmd_pref_show_dimensions, false, {.needs_document = false}, 10540},
+        {"pref.numberKeysOpacity", "Use number keys for opacity", "{on?}", cmd_pref_number_keys_opacity, false, {.needs_document = false}, 10550},
+        {"pref.reduceMotion", "Reduce motion", "{on?}", cmd_pref_reduce_motion, false, {.needs_document = false}, 10560},
+        {"pref.nudge", "Nudge amount", "{small?, big?}", cmd_pref_nudge, false, {.needs_document = false}, 10570},
+        {"pref.userName", "Your name in comments", "{name (blank: the default, \"You\")}", cmd_pref_user_name, false, {.needs_document = false}, 10580},
         {"pref.publishServer", "Server for online sharing",
          "{url?: ws://host:port/ or wss://host/path/ (no key; empty: online sharing off; omit: back to the built-in "
          "server)} → {url, default (the built-in server)}: where Share ▸ Online keeps files and where join codes are "
          "asked",
-         cmd_pref_publish_server, false},
+         cmd_pref_publish_server, false, {.needs_document = false}, 10590},
         {"pref.language", "Interface language",
-         "{language: system|en|es|es-419|fr|de|pt-BR|ja|ko|zh-Hans|…; else English}", cmd_pref_language, false},
-        {"pref.eulaAccept", "Accept Terms of Service and EULA", "{accepted?: bool}", cmd_pref_eula_accept, false},
+         "{language: system|en|es|es-419|fr|de|pt-BR|ja|ko|zh-Hans|…; else English}", cmd_pref_language, false, {.needs_document = false}, 10600},
+        {"pref.eulaAccept", "Accept Terms of Service and EULA", "{accepted?: bool}", cmd_pref_eula_accept, false, {.needs_document = false}, 10610},
     };
     return kRows;
 }

@@ -3,10 +3,11 @@
 #include "window.hpp"
 #include "zelto/engine/args.hpp"
 #include "zelto/engine/catalogue.hpp"
+#include "zelto/engine/cmd_ctx.hpp"
 
 namespace zelto {
 
-CmdResult cmd_window_new(Engine& e, const Json& args) {
+CmdResult cmd_window_new(const CmdCtx& ctx, const Json& args) {
     Json payload = Json::object();
     payload["index"] = nullptr;
     if (cmd_arg_number_opt(args, "index")) {
@@ -18,15 +19,15 @@ CmdResult cmd_window_new(Engine& e, const Json& args) {
         payload["path"] = std::move(*path);
     else
         payload["path"] = nullptr;
-    return queue_interface_effect(e, "window.new", std::move(payload));
+    return queue_interface_effect(ctx.engine, "window.new", std::move(payload));
 }
 
-CmdResult cmd_window_focus(Engine& e, const Json& args) {
+CmdResult cmd_window_focus(const CmdCtx& ctx, const Json& args) {
     auto id = cmd_arg_uint("window.focus", args, "id");
     if (!id) return std::unexpected(id.error());
     Json payload = Json::object();
     payload["id"] = *id;
-    return queue_interface_effect(e, "window.focus", std::move(payload));
+    return queue_interface_effect(ctx.engine, "window.focus", std::move(payload));
 }
 
 // The window area's rows in catalogue order.
@@ -34,9 +35,9 @@ std::span<const CommandSpec> window_rows() {
     static const CommandSpec kRows[] = {
         {"window.new", "New window",
          "{path?, index?}  a new window with a new file, the file at `path`, or open file `index` moved into it",
-         cmd_window_new, false},
+         cmd_window_new, false, {.needs_document = false}, 10430},
         {"window.focus", "Bring window to front", "{id}  a window id (control channel `window.list`)",
-         cmd_window_focus, false},
+         cmd_window_focus, false, {.needs_document = false}, 10440},
     };
     return kRows;
 }

@@ -14,6 +14,7 @@
 #include "zelto/curves/point.hpp"
 #include "zelto/engine/catalogue.hpp"
 #include "zelto/engine/engine.hpp"
+#include "zelto/engine/cmd_ctx.hpp"
 
 namespace zelto {
 
@@ -46,19 +47,19 @@ std::optional<NodeId> proto_comment_resolve_anchor(const Document& doc, NodeId p
 // the result is not finite.
 std::optional<Point> proto_comment_local_point(const Document& doc, std::optional<NodeId> anchor, Point point);
 
-CmdResult cmd_comment_add(Engine& e, const Json& args);
-CmdResult cmd_comment_reply(Engine& e, const Json& args);
-CmdResult cmd_comment_edit(Engine& e, const Json& args);
-CmdResult cmd_comment_react(Engine& e, const Json& args);
-CmdResult cmd_comment_resolve(Engine& e, const Json& args);
-CmdResult cmd_comment_move(Engine& e, const Json& args);
-CmdResult cmd_comment_delete(Engine& e, const Json& args);
-CmdResult cmd_comment_mark_read(Engine& e, const Json& args);
-CmdResult cmd_comment_open(Engine& e, const Json& args);
-CmdResult cmd_comment_next(Engine& e, const Json& args);
-CmdResult cmd_comment_zoom(Engine& e, const Json& args);
-CmdResult cmd_comment_link_cmd(Engine& e, const Json& args);
-CmdResult cmd_comment_people(Engine& e, const Json& args);
-CmdResult cmd_comment_list(Engine& e, const Json& args);
+CmdResult cmd_comment_add(const CmdCtx& ctx, const Json& args);
+CmdResult cmd_comment_reply(const CmdCtx& ctx, const Json& args);
+CmdResult cmd_comment_edit(const CmdCtx& ctx, const Json& args);
+CmdResult cmd_comment_react(const CmdCtx& ctx, const Json& args);
+CmdResult cmd_comment_resolve(const CmdCtx& ctx, const Json& args);
+CmdResult cmd_comment_move(const CmdCtx& ctx, const Json& args);
+CmdResult cmd_comment_delete(const CmdCtx& ctx, const Json& args);
+CmdResult cmd_comment_mark_read(const CmdCtx& ctx, const Json& args);
+CmdResult cmd_comment_open(const CmdCtx& ctx, const Json& args);
+CmdResult cmd_comment_next(const CmdCtx& ctx, const Json& args);
+CmdResult cmd_comment_zoom(const CmdCtx& ctx, const Json& args);
+CmdResult cmd_comment_link_cmd(const CmdCtx& ctx, const Json& args);
+CmdResult cmd_comment_people(const CmdCtx& ctx, const Json& args);
+CmdResult cmd_comment_list(const CmdCtx& ctx, const Json& args);
 
 }  // namespace zelto

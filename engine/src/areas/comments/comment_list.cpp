@@ -21,6 +21,7 @@
 #include "zelto/engine/routines/comment_frame.hpp"
 #include "zelto/engine/tabs.hpp"
 #include "zelto/engine/unicode_space.hpp"
+#include "zelto/engine/cmd_ctx.hpp"
 #include "zelto/engine/prefs.hpp"
 
 namespace zelto {
@@ -245,13 +246,12 @@ CmdResult open_thread(Engine& e, std::uint64_t id, std::string_view view, const 
 
 }  // namespace
 
-CmdResult cmd_comment_list(Engine& e, const Json& args) {
+CmdResult cmd_comment_list(const CmdCtx& ctx, const Json& args) {
     constexpr std::string_view kCmd = "comment.list";
-    if (!e.active_tab()) return std::unexpected(CmdError::no_document());
-    const std::string user = cmd_comment_author(e, args);
-    auto threads = listed(kCmd, e, args, user);
+    const std::string user = cmd_comment_author(ctx.engine, args);
+    auto threads = listed(kCmd, ctx.engine, args, user);
     if (!threads) return std::unexpected(threads.error());
-    const Document& doc = *e.active_tab()->document;
+    const Document& doc = *ctx.tab->document;
     Json list = Json::array();
     list.get_ref<Json::array_t&>().reserve(threads->size());
     for (const Comment* c : *threads) list.push_back(thread_json(doc, *c, user));
@@ -260,14 +260,14 @@ CmdResult cmd_comment_list(Engine& e, const Json& args) {
     return out;
 }
 
-CmdResult cmd_comment_next(Engine& e, const Json& args) {
+CmdResult cmd_comment_next(const CmdCtx& ctx, const Json& args) {
     constexpr std::string_view kCmd = "comment.next";
     const Json* dir = cmd_arg_value_opt(args, "dir");
     const auto dir_value = dir ? cmd_json_number(*dir) : std::nullopt;
     const bool back = dir_value && *dir_value < 0;
-    if (!e.active_tab()) return std::unexpected(CmdError::no_document());
-    const std::string user = cmd_comment_author(e, args);
-    auto threads = listed(kCmd, e, args, user);
+    if (!ctx.engine.active_tab()) return std::unexpected(CmdError::no_document());
+    const std::string user = cmd_comment_author(ctx.engine, args);
+    auto threads = listed(kCmd, ctx.engine, args, user);
     if (!threads) return std::unexpected(threads.error());
     std::vector<std::uint64_t> ids;
     ids.reserve(threads->size());
@@ -280,23 +280,21 @@ CmdResult cmd_comment_next(Engine& e, const Json& args) {
             pick = back ? (j == 0 ? 0 : j - 1) : std::min(j + 1, ids.size() - 1);
         }
     }
-    return open_thread(e, ids[pick], "center", user);
+    return open_thread(ctx.engine, ids[pick], "center", user);
 }
 
-CmdResult cmd_comment_open(Engine& e, const Json& args) {
+CmdResult cmd_comment_open(const CmdCtx& ctx, const Json& args) {
     constexpr std::string_view kCmd = "comment.open";
-    auto id = cmd_comment_thread_id(kCmd, e, args);
+    auto id = cmd_comment_thread_id(kCmd, ctx.engine, args);
     if (!id) return std::unexpected(id.error());
     const std::string view = cmd_arg_str_opt(args, "view").value_or("fit");
     if (view != "fit" && view != "center" && view != "keep")
         return std::unexpected(cmd_error(kCmd, "`view` must be fit, center or keep"));
-    return open_thread(e, *id, view, cmd_comment_author(e, args));
+    return open_thread(ctx.engine, *id, view, cmd_comment_author(ctx.engine, args));
 }
 
-CmdResult cmd_comment_zoom(Engine& e, const Json& args) {
-    DocTab* tab = e.active_tab();
-    if (!tab) return std::unexpected(CmdError::no_document());
-    const Document& doc = *tab->document;
+CmdResult cmd_comment_zoom(const CmdCtx& ctx, const Json& args) {
+    const Document& doc = *ctx.tab->document;
     std::vector<Point> points;
     if (const Json* ids = cmd_arg_value_opt(args, "ids"); ids && ids->is_array()) {
         for (const Json& v : *ids) {
@@ -305,7 +303,7 @@ CmdResult cmd_comment_zoom(Engine& e, const Json& args) {
             else if (v.is_number_integer() && v.get<std::int64_t>() >= 0) id = static_cast<std::uint64_t>(v.get<std::int64_t>());
             if (!id) continue;
             for (const Comment& c : *doc.comments)
-                if (c.id == *id && c.page == tab->page) points.push_back(doc_comment_world_pos(c, doc));
+                if (c.id == *id && c.page == ctx.tab->page) points.push_back(doc_comment_world_pos(c, doc));
         }
     }
     if (points.empty()) return std::unexpected(cmd_error("comment.zoom", "`ids` names no comment on this page"));
@@ -321,7 +319,7 @@ CmdResult cmd_comment_zoom(Engine& e, const Json& args) {
             box.y1 = std::max(box.y1, p.y);
         }
     }
-    Viewport& vp = tab->viewport;
+    Viewport& vp = ctx.tab->viewport;
     const double before = vp.zoom;
     engine_viewport_fit_rect(vp, box, kZoomMax);
     if (vp.zoom < 2 * before) engine_viewport_zoom_at(vp, std::clamp(2 * before, kZoomMin, kZoomMax), vp.cx, vp.cy);
@@ -330,20 +328,18 @@ CmdResult cmd_comment_zoom(Engine& e, const Json& args) {
     return out;
 }
 
-CmdResult cmd_comment_link_cmd(Engine& e, const Json& args) {
-    auto id = cmd_comment_thread_id("comment.link", e, args);
+CmdResult cmd_comment_link_cmd(const CmdCtx& ctx, const Json& args) {
+    auto id = cmd_comment_thread_id("comment.link", ctx.engine, args);
     if (!id) return std::unexpected(id.error());
     Json out = Json::object();
     out["link"] = cmd_comment_link(*id);
     return out;
 }
 
-CmdResult cmd_comment_people(Engine& e, const Json&) {
-    const DocTab* tab = e.active_tab();
-    if (!tab) return std::unexpected(CmdError::no_document());
+CmdResult cmd_comment_people(const CmdCtx& ctx, const Json&) {
     Json out = Json::object();
-    out["people"] = doc_comment_people(*tab->document);
-    const std::string_view you = unicode_trim(e.prefs->user_name);
+    out["people"] = doc_comment_people(*ctx.tab->document);
+    const std::string_view you = unicode_trim(ctx.engine.prefs->user_name);
     out["you"] = you.empty() ? std::string("You") : std::string(you);
     return out;
 }

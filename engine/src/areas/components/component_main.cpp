@@ -14,6 +14,7 @@
 #include "zelto/engine/components/lib_assets.hpp"
 #include "areas/edit/select_reveal.hpp"
 #include "zelto/engine/tabs.hpp"
+#include "zelto/engine/cmd_ctx.hpp"
 
 namespace zelto {
 
@@ -29,11 +30,10 @@ bool is_instance(const Document& doc, NodeId id) {
 }
 }  // namespace
 
-CmdResult cmd_component_go_to_main(Engine& e, const Json& args) {
-    const std::vector<NodeId> targets = cmd_arg_target_ids(e, args);
+CmdResult cmd_component_go_to_main(const CmdCtx& ctx, const Json& args) {
+    const std::vector<NodeId> targets = cmd_arg_target_ids(ctx.engine, args);
     if (targets.empty()) return std::unexpected(cmd_error(kGoToMain, "select an instance"));
-    if (!e.active_tab()) return std::unexpected(CmdError::no_document());
-    const DocPtr doc = e.active_tab()->document;
+    const DocPtr doc = ctx.tab->document;
     const std::vector<NodeId> chain = comp_chain_instances(*doc, targets.front());
     if (chain.empty()) return std::unexpected(cmd_error(kGoToMain, "not an instance"));
     const NodeId main = doc_node(*doc, chain.front())->as<InstanceKind>()->component;
@@ -49,20 +49,19 @@ CmdResult cmd_component_go_to_main(Engine& e, const Json& args) {
         return std::unexpected(CmdError::unavailable(
             std::string(kGoToMain), fmt::format("the main component is in the library \"{}\": open that file to edit it", name)));
     }
-    if (auto r = engine_select_reveal(e, {main}); !r) return std::unexpected(r.error());
-    if (auto box = doc_node_world_bounds(*doc, main)) engine_viewport_fit_rect(e.active_tab()->viewport, *box, 2);
+    if (auto r = engine_select_reveal(ctx.engine, {main}); !r) return std::unexpected(r.error());
+    if (auto box = doc_node_world_bounds(*doc, main)) engine_viewport_fit_rect(ctx.tab->viewport, *box, 2);
     Json out = Json::object();
     out["id"] = comp_id_json(main);
     return out;
 }
 
-CmdResult cmd_component_expose_instance(Engine& e, const Json& args) {
-    const std::vector<NodeId> targets = cmd_arg_target_ids(e, args);
+CmdResult cmd_component_expose_instance(const CmdCtx& ctx, const Json& args) {
+    const std::vector<NodeId> targets = cmd_arg_target_ids(ctx.engine, args);
     if (targets.empty()) return std::unexpected(cmd_error(kExpose, "select a nested instance"));
     const Json* flag = cmd_arg_value_opt(args, "exposed");
     const bool exposed = flag ? cmd_json_bool(*flag).value_or(true) : true;
-    if (!e.active_tab()) return std::unexpected(CmdError::no_document());
-    Document& doc = doc_mut(*e.active_tab());
+    Document& doc = ctx.doc();
     const NodeId target = targets.front();
     const auto component = comp_enclosing_component(doc, target);
     if (!is_instance(doc, target) || !component || *component == target || comp_is_inside_instance(doc, target))
@@ -74,9 +73,8 @@ CmdResult cmd_component_expose_instance(Engine& e, const Json& args) {
     return out;
 }
 
-CmdResult cmd_component_list(Engine& e, const Json&) {
-    if (!e.active_tab()) return std::unexpected(CmdError::no_document());
-    const Document& doc = *e.active_tab()->document;
+CmdResult cmd_component_list(const CmdCtx& ctx, const Json&) {
+    const Document& doc = *ctx.tab->document;
     // Instance counts from one pass over the document.
     std::unordered_map<NodeId, std::uint64_t> counts;
     std::vector<const Node*> assets;
@@ -111,11 +109,10 @@ CmdResult cmd_component_list(Engine& e, const Json&) {
     return rows;
 }
 
-CmdResult cmd_component_hide_when_publishing(Engine& e, const Json& args) {
-    if (!e.active_tab()) return std::unexpected(CmdError::no_document());
-    auto targets = cmd_target_ids(kHide, e, args);
+CmdResult cmd_component_hide_when_publishing(const CmdCtx& ctx, const Json& args) {
+    auto targets = ctx.target_ids(kHide, args);
     if (!targets) return std::unexpected(targets.error());
-    Document& doc = doc_mut(*e.active_tab());
+    Document& doc = ctx.doc();
     std::vector<NodeId> assets;
     for (NodeId id : *targets) {
         const auto root = lib_asset_root(doc, id);

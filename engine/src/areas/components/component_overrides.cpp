@@ -21,6 +21,7 @@
 #include "areas/components/comp_relink.hpp"
 #include "zelto/engine/components/comp_structure.hpp"
 #include "zelto/engine/tabs.hpp"
+#include "zelto/engine/cmd_ctx.hpp"
 
 namespace zelto {
 
@@ -62,8 +63,8 @@ bool inside(const Document& doc, NodeId id, NodeId root) {
 
 }  // namespace
 
-CmdResult cmd_component_reset_override(Engine& e, const Json& args) {
-    const std::vector<NodeId> targets = cmd_arg_target_ids(e, args);
+CmdResult cmd_component_reset_override(const CmdCtx& ctx, const Json& args) {
+    const std::vector<NodeId> targets = cmd_arg_target_ids(ctx.engine, args);
     if (targets.empty()) return std::unexpected(cmd_error(kResetOverride, "select a layer inside an instance"));
     const auto group = cmd_arg_str_opt(args, "group");
     if (group && std::ranges::find(kResetGroups, *group) == kResetGroups.end()) {
@@ -72,8 +73,7 @@ CmdResult cmd_component_reset_override(Engine& e, const Json& args) {
         return std::unexpected(
             cmd_error_owned(kResetOverride, fmt::format("unknown group `{}` (known: {})", *group, known)));
     }
-    if (!e.active_tab()) return std::unexpected(CmdError::no_document());
-    Document& doc = doc_mut(*e.active_tab());
+    Document& doc = ctx.doc();
     const NodeId target = targets.front();
     const Node* t = doc_node(doc, target);
     if (!t || !t->source || comp_chain_instances(doc, target).empty())
@@ -92,11 +92,10 @@ CmdResult cmd_component_reset_override(Engine& e, const Json& args) {
     return out;
 }
 
-CmdResult cmd_component_reset_instance(Engine& e, const Json& args) {
-    auto targets = cmd_target_ids(kResetInstance, e, args);
+CmdResult cmd_component_reset_instance(const CmdCtx& ctx, const Json& args) {
+    auto targets = ctx.target_ids(kResetInstance, args);
     if (!targets) return std::unexpected(targets.error());
-    if (!e.active_tab()) return std::unexpected(CmdError::no_document());
-    Document& doc = doc_mut(*e.active_tab());
+    Document& doc = ctx.doc();
     Json list = Json::array();
     for (NodeId target : *targets) {
         const std::vector<NodeId> chain = comp_chain_instances(doc, target);
@@ -125,11 +124,10 @@ CmdResult cmd_component_reset_instance(Engine& e, const Json& args) {
     return out;
 }
 
-CmdResult cmd_component_push_changes(Engine& e, const Json& args) {
-    const std::vector<NodeId> targets = cmd_arg_target_ids(e, args);
+CmdResult cmd_component_push_changes(const CmdCtx& ctx, const Json& args) {
+    const std::vector<NodeId> targets = cmd_arg_target_ids(ctx.engine, args);
     if (targets.empty()) return std::unexpected(cmd_error(kPush, "select an instance"));
-    if (!e.active_tab()) return std::unexpected(CmdError::no_document());
-    Document& doc = doc_mut(*e.active_tab());
+    Document& doc = ctx.doc();
     const std::vector<NodeId> chain = comp_chain_instances(doc, targets.front());
     if (chain.empty()) return std::unexpected(cmd_error(kPush, "not an instance"));
     const NodeId inst = chain.back();
@@ -161,11 +159,10 @@ CmdResult cmd_component_push_changes(Engine& e, const Json& args) {
     return out;
 }
 
-CmdResult cmd_component_restore_main(Engine& e, const Json& args) {
-    const std::vector<NodeId> targets = cmd_arg_target_ids(e, args);
+CmdResult cmd_component_restore_main(const CmdCtx& ctx, const Json& args) {
+    const std::vector<NodeId> targets = cmd_arg_target_ids(ctx.engine, args);
     if (targets.empty()) return std::unexpected(cmd_error(kRestore, "select an instance"));
-    if (!e.active_tab()) return std::unexpected(CmdError::no_document());
-    Document& doc = doc_mut(*e.active_tab());
+    Document& doc = ctx.doc();
     const NodeId target = targets.front();
     const Node* t = doc_node(doc, target);
     if (!t || !t->is<InstanceKind>()) return std::unexpected(cmd_error(kRestore, "select an instance"));
@@ -227,7 +224,7 @@ CmdResult cmd_component_restore_main(Engine& e, const Json& args) {
     if (auto r = doc_insert_remapped(doc, copies, ids, target, parent, index); !r)
         return std::unexpected(cmd_error_from_doc(r.error()));
     for (NodeId inner : nested) comp_relink_instance(doc, inner);
-    engine_set_selection(e, {main});
+    engine_set_selection(ctx.engine, {main});
     Json out = Json::object();
     out["id"] = comp_id_json(main);
     return out;

@@ -16,6 +16,7 @@
 #include "zelto/engine/routines/module_routines.hpp"
 #include "zelto/engine/tabs.hpp"
 #include "zelto/engine/unicode_space.hpp"
+#include "zelto/engine/cmd_ctx.hpp"
 
 namespace zelto {
 
@@ -120,8 +121,8 @@ CmdResult add_variant_property(Engine& e, Document& doc, const Json& args, const
 
 }  // namespace
 
-CmdResult cmd_component_add_property(Engine& e, const Json& args) {
-    const std::vector<NodeId> targets = cmd_arg_target_ids(e, args);
+CmdResult cmd_component_add_property(const CmdCtx& ctx, const Json& args) {
+    const std::vector<NodeId> targets = cmd_arg_target_ids(ctx.engine, args);
     if (targets.empty()) return std::unexpected(cmd_error(kAdd, "select a component"));
     const NodeId target = targets.front();
     auto raw_name = text_arg(kAdd, args, "name");
@@ -131,8 +132,7 @@ CmdResult cmd_component_add_property(Engine& e, const Json& args) {
     const std::string name = *checked;
     auto type = text_arg(kAdd, args, "type");
     if (!type) return std::unexpected(type.error());
-    if (!e.active_tab()) return std::unexpected(CmdError::no_document());
-    Document& doc = doc_mut(*e.active_tab());
+    Document& doc = ctx.doc();
     if (comp_is_inside_instance(doc, target))
         return std::unexpected(cmd_error(kAdd, "select a component, not a layer of an instance"));
     const PropertyOwner owner = comp_property_owner(doc, target);
@@ -150,7 +150,7 @@ CmdResult cmd_component_add_property(Engine& e, const Json& args) {
         return std::unexpected(cmd_error_owned(kAdd, fmt::format("a property named `{}` already exists", name)));
     const auto which = parse_type(*type);
     if (!which) return std::unexpected(cmd_error(kAdd, "type: boolean|text|instanceSwap|variant|slot"));
-    if (*which == PropType::variant) return add_variant_property(e, doc, args, owner, name);
+    if (*which == PropType::variant) return add_variant_property(ctx.engine, doc, args, owner, name);
 
     const Node* bind = layer ? doc_node(doc, *layer) : nullptr;
     PropDef def;
@@ -200,8 +200,8 @@ CmdResult cmd_component_add_property(Engine& e, const Json& args) {
     return out;
 }
 
-CmdResult cmd_component_edit_property(Engine& e, const Json& args) {
-    const std::vector<NodeId> targets = cmd_arg_target_ids(e, args);
+CmdResult cmd_component_edit_property(const CmdCtx& ctx, const Json& args) {
+    const std::vector<NodeId> targets = cmd_arg_target_ids(ctx.engine, args);
     if (targets.empty()) return std::unexpected(cmd_error(kEdit, "select a component"));
     auto name_arg = text_arg(kEdit, args, "name");
     if (!name_arg) return std::unexpected(name_arg.error());
@@ -212,8 +212,8 @@ CmdResult cmd_component_edit_property(Engine& e, const Json& args) {
         if (!checked) return std::unexpected(checked.error());
         if (*checked != name) new_name = *checked;
     }
-    if (!e.active_tab()) return std::unexpected(CmdError::no_document());
-    Document& doc = doc_mut(*e.active_tab());
+    if (!ctx.engine.active_tab()) return std::unexpected(CmdError::no_document());
+    Document& doc = doc_mut(*ctx.engine.active_tab());
     const NodeId target = targets.front();
     const PropertyOwner owner = doc_node(doc, target) ? comp_property_owner(doc, target) : PropertyOwner{};
     if (owner.kind == PropertyOwnerKind::none)
@@ -329,14 +329,13 @@ CmdResult cmd_component_edit_property(Engine& e, const Json& args) {
     return cmd_ok();
 }
 
-CmdResult cmd_component_delete_property(Engine& e, const Json& args) {
-    const std::vector<NodeId> targets = cmd_arg_target_ids(e, args);
+CmdResult cmd_component_delete_property(const CmdCtx& ctx, const Json& args) {
+    const std::vector<NodeId> targets = cmd_arg_target_ids(ctx.engine, args);
     if (targets.empty()) return std::unexpected(cmd_error(kDelete, "select a component"));
     auto name_arg = text_arg(kDelete, args, "name");
     if (!name_arg) return std::unexpected(name_arg.error());
     const std::string name = *name_arg;
-    if (!e.active_tab()) return std::unexpected(CmdError::no_document());
-    Document& doc = doc_mut(*e.active_tab());
+    Document& doc = ctx.doc();
     const NodeId target = targets.front();
     const PropertyOwner owner = doc_node(doc, target) ? comp_property_owner(doc, target) : PropertyOwner{};
     if (owner.kind == PropertyOwnerKind::none)
@@ -366,10 +365,10 @@ CmdResult cmd_component_delete_property(Engine& e, const Json& args) {
     return cmd_ok();
 }
 
-CmdResult cmd_component_bind_property(Engine& e, const Json& args) {
+CmdResult cmd_component_bind_property(const CmdCtx& ctx, const Json& args) {
     std::optional<NodeId> layer = cmd_arg_node_id_opt(args, "layer");
     if (!layer) {
-        const std::vector<NodeId> targets = cmd_arg_target_ids(e, args);
+        const std::vector<NodeId> targets = cmd_arg_target_ids(ctx.engine, args);
         if (!targets.empty()) layer = targets.front();
     }
     if (!layer) return std::unexpected(cmd_error(kBind, "`layer` required"));
@@ -377,17 +376,15 @@ CmdResult cmd_component_bind_property(Engine& e, const Json& args) {
     const std::optional<std::string> field = cmd_arg_str_opt(args, "field");
     if (field && *field != "visible" && *field != "characters" && *field != "mainComponent" && *field != "slot")
         return std::unexpected(cmd_error(kBind, "field: visible|characters|mainComponent|slot"));
-    if (!e.active_tab()) return std::unexpected(CmdError::no_document());
-    auto bound = check_property_binding(kBind, doc_mut(*e.active_tab()), *layer, property, field);
+    auto bound = check_property_binding(kBind, ctx.doc(), *layer, property, field);
     if (!bound) return std::unexpected(bound.error());
     return cmd_ok();
 }
 
-CmdResult cmd_component_properties(Engine& e, const Json& args) {
-    const std::vector<NodeId> targets = cmd_arg_target_ids(e, args);
+CmdResult cmd_component_properties(const CmdCtx& ctx, const Json& args) {
+    const std::vector<NodeId> targets = cmd_arg_target_ids(ctx.engine, args);
     if (targets.empty()) return std::unexpected(cmd_error(kProperties, "select a component or instance"));
-    if (!e.active_tab()) return std::unexpected(CmdError::no_document());
-    return comp_properties_json(*e.active_tab()->document, targets.front());
+    return comp_properties_json(*ctx.tab->document, targets.front());
 }
 
 }  // namespace zelto

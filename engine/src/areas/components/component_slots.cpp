@@ -8,6 +8,7 @@
 #include "zelto/engine/components/comp_ops.hpp"
 #include "zelto/engine/components/comp_structure.hpp"
 #include "zelto/engine/routines/module_routines.hpp"
+#include "zelto/engine/cmd_ctx.hpp"
 
 namespace zelto {
 
@@ -20,11 +21,10 @@ bool chain_holds_instance(const Document& doc, NodeId id) { return !comp_chain_i
 
 }  // namespace
 
-CmdResult cmd_component_make_slot(Engine& e, const Json& args) {
-    const std::vector<NodeId> targets = cmd_arg_target_ids(e, args);
+CmdResult cmd_component_make_slot(const CmdCtx& ctx, const Json& args) {
+    const std::vector<NodeId> targets = cmd_arg_target_ids(ctx.engine, args);
     if (targets.empty()) return std::unexpected(cmd_error(kMakeSlot, "select a frame inside a main component"));
-    if (!e.active_tab()) return std::unexpected(CmdError::no_document());
-    const Document& doc = *e.active_tab()->document;
+    const Document& doc = *ctx.tab->document;
     const NodeId target = targets.front();
     const Node* frame = doc_node(doc, target);
     if (!frame) return std::unexpected(CmdError::no_such_node(target));
@@ -46,14 +46,13 @@ CmdResult cmd_component_make_slot(Engine& e, const Json& args) {
     add["type"] = "slot";
     const Json* preferred = cmd_arg_value_opt(args, "preferred");
     add["preferred"] = preferred ? *preferred : Json();
-    return cmd_component_add_property(e, add);
+    return cmd_component_add_property(ctx, add);
 }
 
-CmdResult cmd_component_remove_slot(Engine& e, const Json& args) {
-    const std::vector<NodeId> targets = cmd_arg_target_ids(e, args);
+CmdResult cmd_component_remove_slot(const CmdCtx& ctx, const Json& args) {
+    const std::vector<NodeId> targets = cmd_arg_target_ids(ctx.engine, args);
     if (targets.empty()) return std::unexpected(cmd_error(kRemoveSlot, "select a slot frame of a main component"));
-    if (!e.active_tab()) return std::unexpected(CmdError::no_document());
-    const Document& doc = *e.active_tab()->document;
+    const Document& doc = *ctx.tab->document;
     const NodeId target = targets.front();
     if (chain_holds_instance(doc, target))
         return std::unexpected(CmdError::unavailable(std::string(kRemoveSlot), "slots are removed on the main component"));
@@ -62,7 +61,7 @@ CmdResult cmd_component_remove_slot(Engine& e, const Json& args) {
     Json del = Json::object();
     del["id"] = static_cast<std::uint64_t>(target);
     del["name"] = slot->first;
-    if (auto r = cmd_component_delete_property(e, del); !r) return std::unexpected(r.error());
+    if (auto r = cmd_component_delete_property(ctx, del); !r) return std::unexpected(r.error());
     Json out = Json::object();
     out["id"] = static_cast<std::uint64_t>(target);
     out["name"] = slot->first;

@@ -14,6 +14,7 @@
 #include "zelto/engine/components/comp_structure.hpp"
 #include "zelto/engine/tabs.hpp"
 #include "zelto/engine/unicode_space.hpp"
+#include "zelto/engine/cmd_ctx.hpp"
 
 namespace zelto {
 
@@ -31,11 +32,10 @@ std::optional<NodeId> last_variant(const Document& doc, const Node& set) {
 
 }  // namespace
 
-CmdResult cmd_component_add_variant(Engine& e, const Json& args) {
-    const std::vector<NodeId> targets = cmd_arg_target_ids(e, args);
+CmdResult cmd_component_add_variant(const CmdCtx& ctx, const Json& args) {
+    const std::vector<NodeId> targets = cmd_arg_target_ids(ctx.engine, args);
     if (targets.empty()) return std::unexpected(cmd_error(kAddVariant, "select a component set or variant"));
-    if (!e.active_tab()) return std::unexpected(CmdError::no_document());
-    Document& doc = doc_mut(*e.active_tab());
+    Document& doc = ctx.doc();
     const NodeId t = targets.front();
     const Node* tn = doc_node(doc, t);
     if (!tn) return std::unexpected(CmdError::no_such_node(t));
@@ -90,7 +90,7 @@ CmdResult cmd_component_add_variant(Engine& e, const Json& args) {
     w->name = comp_variant_name_from_pairs(pairs, order);
     w->transform.m[5] = lowest + 20;
     comp_grow_set_to_fit(doc, set);
-    engine_set_selection(e, {*copy});
+    engine_set_selection(ctx.engine, {*copy});
     Json out = Json::object();
     out["id"] = static_cast<std::uint64_t>(*copy);
     return out;

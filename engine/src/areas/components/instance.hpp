@@ -7,6 +7,7 @@
 
 #include "zelto/engine/catalogue.hpp"
 #include "zelto/engine/engine.hpp"
+#include "zelto/engine/cmd_ctx.hpp"
 
 namespace zelto {
 
@@ -18,15 +19,15 @@ std::span<const CommandSpec> instance_rows();
 [[nodiscard]] std::expected<NodeId, CmdError> instance_main_of(std::string_view cmd, const Document& doc,
                                                                NodeId component);
 
-[[nodiscard]] CmdResult cmd_instance_create(Engine& e, const Json& args);
-[[nodiscard]] CmdResult cmd_instance_place(Engine& e, const Json& args);
+[[nodiscard]] CmdResult cmd_instance_create(const CmdCtx& ctx, const Json& args);
+[[nodiscard]] CmdResult cmd_instance_place(const CmdCtx& ctx, const Json& args);
 // instance_props.cpp
-[[nodiscard]] CmdResult cmd_instance_set_properties(Engine& e, const Json& args);
-[[nodiscard]] CmdResult cmd_instance_swap(Engine& e, const Json& args);
-[[nodiscard]] CmdResult cmd_instance_swap_at(Engine& e, const Json& args);
-[[nodiscard]] CmdResult cmd_instance_exposed(Engine& e, const Json& args);
+[[nodiscard]] CmdResult cmd_instance_set_properties(const CmdCtx& ctx, const Json& args);
+[[nodiscard]] CmdResult cmd_instance_swap(const CmdCtx& ctx, const Json& args);
+[[nodiscard]] CmdResult cmd_instance_swap_at(const CmdCtx& ctx, const Json& args);
+[[nodiscard]] CmdResult cmd_instance_exposed(const CmdCtx& ctx, const Json& args);
 // instance_slots.cpp
-[[nodiscard]] CmdResult cmd_instance_slot_insert(Engine& e, const Json& args);
-[[nodiscard]] CmdResult cmd_instance_reset_slot(Engine& e, const Json& args);
+[[nodiscard]] CmdResult cmd_instance_slot_insert(const CmdCtx& ctx, const Json& args);
+[[nodiscard]] CmdResult cmd_instance_reset_slot(const CmdCtx& ctx, const Json& args);
 
 }  // namespace zelto

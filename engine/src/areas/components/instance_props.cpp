@@ -14,6 +14,7 @@
 #include "zelto/engine/components/comp_structure.hpp"
 #include "zelto/engine/routines/component_routines.hpp"
 #include "zelto/engine/tabs.hpp"
+#include "zelto/engine/cmd_ctx.hpp"
 
 namespace zelto {
 
@@ -109,27 +110,25 @@ CmdStatus set_properties(Document& doc, NodeId id, const Json& properties, std::
 
 }  // namespace
 
-CmdResult cmd_instance_set_properties(Engine& e, const Json& args) {
-    auto targets = cmd_target_ids(kSetProperties, e, args);
+CmdResult cmd_instance_set_properties(const CmdCtx& ctx, const Json& args) {
+    auto targets = ctx.target_ids(kSetProperties, args);
     if (!targets) return std::unexpected(targets.error());
     const Json* properties = args.is_object() && args.contains("properties") ? &args["properties"] : nullptr;
     if (!properties || !properties->is_object())
         return std::unexpected(cmd_error(kSetProperties, "`properties` object required"));
-    if (!e.active_tab()) return std::unexpected(CmdError::no_document());
-    Document& doc = doc_mut(*e.active_tab());
+    Document& doc = ctx.doc();
     std::map<NodeId, SetNames> cache;
     for (NodeId id : *targets)
         if (auto r = set_properties(doc, id, *properties, cache); !r) return std::unexpected(r.error());
     return cmd_ok();
 }
 
-CmdResult cmd_instance_swap(Engine& e, const Json& args) {
+CmdResult cmd_instance_swap(const CmdCtx& ctx, const Json& args) {
     auto component = cmd_arg_node_id(kSwap, args, "component");
     if (!component) return std::unexpected(component.error());
-    auto targets = cmd_target_ids(kSwap, e, args);
+    auto targets = ctx.target_ids(kSwap, args);
     if (!targets) return std::unexpected(targets.error());
-    if (!e.active_tab()) return std::unexpected(CmdError::no_document());
-    Document& doc = doc_mut(*e.active_tab());
+    Document& doc = ctx.doc();
     const auto main = instance_main_of(kSwap, doc, *component);
     if (!main) return std::unexpected(main.error());
     for (NodeId id : *targets)
@@ -137,38 +136,35 @@ CmdResult cmd_instance_swap(Engine& e, const Json& args) {
     return cmd_ok();
 }
 
-CmdResult cmd_instance_swap_at(Engine& e, const Json& args) {
+CmdResult cmd_instance_swap_at(const CmdCtx& ctx, const Json& args) {
     auto component = cmd_arg_node_id(kSwapAt, args, "component");
     if (!component) return std::unexpected(component.error());
     auto x = cmd_arg_number(kSwapAt, args, "x");
     if (!x) return std::unexpected(x.error());
     auto y = cmd_arg_number(kSwapAt, args, "y");
     if (!y) return std::unexpected(y.error());
-    DocTab* tab = e.active_tab();
-    if (!tab) return std::unexpected(CmdError::no_document());
-    const auto main = instance_main_of(kSwapAt, *tab->document, *component);
+    const auto main = instance_main_of(kSwapAt, *ctx.tab->document, *component);
     if (!main) return std::unexpected(main.error());
-    const auto inst = comp_instance_at_point(*tab->document, tab->page, *x, *y,
-                                             comp_set_name_of_variant(*tab->document, *main), *main);
+    const auto inst = comp_instance_at_point(*ctx.tab->document, ctx.tab->page, *x, *y,
+                                             comp_set_name_of_variant(*ctx.tab->document, *main), *main);
     if (!inst)
         return std::unexpected(CmdError::unavailable(std::string(kSwapAt), "there is no instance at that point to swap"));
-    comp_reset_overrides_after_swap(doc_mut(*tab), *inst);
+    comp_reset_overrides_after_swap(ctx.doc(), *inst);
     Json swap = Json::object();
     swap["ids"] = Json::array({comp_id_json(*inst)});
     swap["component"] = comp_id_json(*main);
-    if (auto r = cmd_instance_swap(e, swap); !r) return std::unexpected(r.error());
-    engine_set_selection(e, {*inst});
+    if (auto r = cmd_instance_swap(ctx, swap); !r) return std::unexpected(r.error());
+    engine_set_selection(ctx.engine, {*inst});
     Json out = Json::object();
     out["id"] = comp_id_json(*inst);
     out["component"] = comp_id_json(*main);
     return out;
 }
 
-CmdResult cmd_instance_exposed(Engine& e, const Json& args) {
-    const std::vector<NodeId> targets = cmd_arg_target_ids(e, args);
+CmdResult cmd_instance_exposed(const CmdCtx& ctx, const Json& args) {
+    const std::vector<NodeId> targets = cmd_arg_target_ids(ctx.engine, args);
     if (targets.empty()) return std::unexpected(cmd_error("instance.exposed", "select an instance"));
-    if (!e.active_tab()) return std::unexpected(CmdError::no_document());
-    const Document& doc = *e.active_tab()->document;
+    const Document& doc = *ctx.tab->document;
     Json list = Json::array();
     for (NodeId id : comp_exposed_instances(doc, targets.front()))
         if (auto entry = comp_exposed_entry(id, doc)) list.push_back(std::move(*entry));

@@ -9,6 +9,7 @@
 #include "zelto/engine/components/comp_ops.hpp"
 #include "zelto/engine/components/comp_structure.hpp"
 #include "zelto/engine/tabs.hpp"
+#include "zelto/engine/cmd_ctx.hpp"
 
 namespace zelto {
 
@@ -19,18 +20,17 @@ constexpr std::string_view kReset = "instance.resetSlot";
 
 }  // namespace
 
-CmdResult cmd_instance_slot_insert(Engine& e, const Json& args) {
+CmdResult cmd_instance_slot_insert(const CmdCtx& ctx, const Json& args) {
     auto component = cmd_arg_node_id(kInsert, args, "component");
     if (!component) return std::unexpected(component.error());
-    const std::vector<NodeId> targets = cmd_arg_target_ids(e, args);
+    const std::vector<NodeId> targets = cmd_arg_target_ids(ctx.engine, args);
     if (targets.empty()) return std::unexpected(cmd_error(kInsert, "select a slot inside an instance"));
     ChildIndex index;
     if (const Json* i = cmd_arg_value_opt(args, "index")) {
         index = comp_json_whole(*i);
         if (!index) return std::unexpected(cmd_error(kInsert, "`index`: a child index (0 = bottom)"));
     }
-    if (!e.active_tab()) return std::unexpected(CmdError::no_document());
-    Document& doc = doc_mut(*e.active_tab());
+    Document& doc = ctx.doc();
     auto frame = comp_resolve_slot(kInsert, doc, targets.front(), cmd_arg_str_opt(args, "slot"));
     if (!frame) return std::unexpected(frame.error());
     const auto main = instance_main_of(kInsert, doc, *component);
@@ -40,18 +40,17 @@ CmdResult cmd_instance_slot_insert(Engine& e, const Json& args) {
             if (auto r = doc_remove_node(doc, child); !r) return std::unexpected(cmd_error_from_doc(r.error()));
     auto inst = comp_instantiate(doc, *main, *frame, 0, 0, index);
     if (!inst) return std::unexpected(cmd_error_from_doc(inst.error()));
-    engine_set_selection(e, {*inst});
+    engine_set_selection(ctx.engine, {*inst});
     Json out = Json::object();
     out["id"] = static_cast<std::uint64_t>(*inst);
     out["slot"] = static_cast<std::uint64_t>(*frame);
     return out;
 }
 
-CmdResult cmd_instance_reset_slot(Engine& e, const Json& args) {
-    const std::vector<NodeId> targets = cmd_arg_target_ids(e, args);
+CmdResult cmd_instance_reset_slot(const CmdCtx& ctx, const Json& args) {
+    const std::vector<NodeId> targets = cmd_arg_target_ids(ctx.engine, args);
     if (targets.empty()) return std::unexpected(cmd_error(kReset, "select a slot inside an instance"));
-    if (!e.active_tab()) return std::unexpected(CmdError::no_document());
-    Document& doc = doc_mut(*e.active_tab());
+    Document& doc = ctx.doc();
     auto frame = comp_resolve_slot(kReset, doc, targets.front(), cmd_arg_str_opt(args, "slot"));
     if (!frame) return std::unexpected(frame.error());
     const bool changed = doc_node(doc, *frame)->overrides().contains("slot");

@@ -2,15 +2,16 @@
 #include "core/interface_effect.hpp"
 #include "libraries.hpp"
 #include "zelto/engine/catalogue.hpp"
+#include "zelto/engine/cmd_ctx.hpp"
 
 namespace zelto {
 
-CmdResult cmd_libraries_open(Engine& e, const Json&) { return queue_interface_effect(e, "panel.libraries"); }
+CmdResult cmd_libraries_open(const CmdCtx& ctx, const Json&) { return queue_interface_effect(ctx.engine, "panel.libraries"); }
 
 // The libraries area's rows in catalogue order.
 std::span<const CommandSpec> libraries_rows() {
     static const CommandSpec kRows[] = {
-        {"libraries.open", "Libraries", "{}", cmd_libraries_open, false},
+        {"libraries.open", "Libraries", "{}", cmd_libraries_open, false, {.needs_document = false}, 10690},
     };
     return kRows;
 }

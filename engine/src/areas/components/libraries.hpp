@@ -3,12 +3,13 @@
 #include <span>
 
 #include "zelto/engine/catalogue.hpp"
+#include "zelto/engine/cmd_ctx.hpp"
 
 namespace zelto {
 
 // The libraries area's rows in catalogue order.
 std::span<const CommandSpec> libraries_rows();
 
-[[nodiscard]] CmdResult cmd_libraries_open(Engine& e, const Json& args);
+[[nodiscard]] CmdResult cmd_libraries_open(const CmdCtx& ctx, const Json& args);
 
 }  // namespace zelto

@@ -16,6 +16,7 @@
 #include "zelto/engine/catalogue.hpp"
 #include "zelto/engine/unicode_space.hpp"
 #include "areas/variables/variables_json.hpp"
+#include "zelto/engine/cmd_ctx.hpp"
 
 namespace zelto {
 
@@ -86,12 +87,12 @@ CmdStatus store_link(Document& doc, NodeId holder, CodeLink link) {
     return {};
 }
 
-CmdResult cmd_code_connect_set(Engine& e, const Json& args) {
+CmdResult cmd_code_connect_set(const CmdCtx& ctx, const Json& args) {
     const auto lang = arg_language(kSet, args);
     if (!lang) return std::unexpected(lang.error());
-    auto target = connect_target(kSet, e, args);
+    auto target = connect_target(kSet, ctx.engine, args);
     if (!target) return std::unexpected(target.error());
-    DocTab& tab = *e.active_tab();
+    DocTab& tab = *ctx.engine.active_tab();
     const Document& doc = *tab.document;
     const CodeLink* current = dev_code_link_of(doc, target->holder, *lang);
     const CodeLink none;
@@ -123,16 +124,16 @@ CmdResult cmd_code_connect_set(Engine& e, const Json& args) {
     return out;
 }
 
-CmdResult cmd_code_connect_remove(Engine& e, const Json& args) {
+CmdResult cmd_code_connect_remove(const CmdCtx& ctx, const Json& args) {
     std::optional<CodeLanguage> lang;
     if (cmd_arg_value_opt(args, "language") != nullptr) {
         auto l = arg_language(kRemove, args);
         if (!l) return std::unexpected(l.error());
         lang = *l;
     }
-    auto target = connect_target(kRemove, e, args);
+    auto target = connect_target(kRemove, ctx.engine, args);
     if (!target) return std::unexpected(target.error());
-    auto n = doc_node_mut(doc_mut(*e.active_tab()), target->holder);
+    auto n = doc_node_mut(doc_mut(*ctx.engine.active_tab()), target->holder);
     if (!n) return std::unexpected(CmdError::no_such_node(target->holder));
     auto& links = (*n)->code_links_mut();
     const std::size_t before = links.size();
@@ -160,12 +161,10 @@ std::vector<const Node*> holders_by_id(const Document& doc) {
     return out;
 }
 
-CmdResult cmd_code_connect_export(Engine& e, const Json& args) {
+CmdResult cmd_code_connect_export(const CmdCtx& ctx, const Json& args) {
     auto path = arg_text(kExport, args, "path");
     if (!path) return std::unexpected(path.error());
-    const DocTab* tab = e.active_tab();
-    if (tab == nullptr) return std::unexpected(CmdError::no_document());
-    const Document& doc = *tab->document;
+    const Document& doc = *ctx.tab->document;
     std::vector<Json> rows;
     for (const Node* n : holders_by_id(doc)) {
         for (const CodeLink& l : n->code_links()) {
@@ -205,7 +204,7 @@ std::expected<Json, CmdError> parse_connect_text(std::string_view text) {
     return std::move(*v);
 }
 
-CmdResult cmd_code_connect_import(Engine& e, const Json& args) {
+CmdResult cmd_code_connect_import(const CmdCtx& ctx, const Json& args) {
     auto path = arg_text(kImport, args, "path");
     if (!path) return std::unexpected(path.error());
     Json file;
@@ -246,7 +245,7 @@ CmdResult cmd_code_connect_import(Engine& e, const Json& args) {
     const Json& links = file["links"];
     if (links.size() > kImportMaxLinks)
         return std::unexpected(cmd_error_owned(kImport, fmt::format("at most {} links", kImportMaxLinks)));
-    DocTab* tab = e.active_tab();
+    DocTab* tab = ctx.engine.active_tab();
     if (tab == nullptr) return std::unexpected(CmdError::no_document());
     const Document& doc = *tab->document;
     std::multimap<std::string, NodeId> by_name;
@@ -311,10 +310,10 @@ CmdResult cmd_code_connect_import(Engine& e, const Json& args) {
 
 std::span<const CommandSpec> code_connect_rows() {
     static const CommandSpec kRows[] = {
-        {"codeConnect.set", "Connect to code", R"~({id? (component, set or instance; default the selection), language?: react|leptos|swiftui|compose (default react), importPath?, name? (default the generated name), template? (default a call passing every property)}  links the component (its set, for a variant) to its code component; fields left out keep their current value. Placeholders: {property} (its name or parameter name) and {property ? "a" : "b"}; other {…} stay as written  → {component, language, code (the snippet for the layer), unknown (placeholder names that aren't properties)})~", cmd_code_connect_set, true},
-        {"codeConnect.remove", "Disconnect from code", R"~({id? (component, set or instance; default the selection), language? (omit: every language)}  → {component, removed})~", cmd_code_connect_remove, true},
-        {"codeConnect.export", "Export duzi vuvurazions", R"~({path? (write it there, e.g. zelto.connect.json in the code repository)}  every component's links as {version: 1, links: [{component (its name), language, importPath, name, template}]}, sorted  → {text, links} or {path, links})~", cmd_code_connect_export, false},
-        {"codeConnect.import", "Import duzi vuvurazions", R"~({json (the connect JSON as codeConnect.export writes it: an object or JSON text) | path (a zelto.connect.json)}  links each entry to every component or set of that name (replacing its link for the language); invalid entries and unknown components are skipped with a warning  → {linked, warnings})~", cmd_code_connect_import, true},
+        {"codeConnect.set", "Connect to code", R"~({id? (component, set or instance; default the selection), language?: react|leptos|swiftui|compose (default react), importPath?, name? (default the generated name), template? (default a call passing every property)}  links the component (its set, for a variant) to its code component; fields left out keep their current value. Placeholders: {property} (its name or parameter name) and {property ? "a" : "b"}; other {…} stay as written  → {component, language, code (the snippet for the layer), unknown (placeholder names that aren't properties)})~", cmd_code_connect_set, true, {}, 21110},
+        {"codeConnect.remove", "Disconnect from code", R"~({id? (component, set or instance; default the selection), language? (omit: every language)}  → {component, removed})~", cmd_code_connect_remove, true, {}, 21120},
+        {"codeConnect.export", "Export duzi vuvurazions", R"~({path? (write it there, e.g. zelto.connect.json in the code repository)}  every component's links as {version: 1, links: [{component (its name), language, importPath, name, template}]}, sorted  → {text, links} or {path, links})~", cmd_code_connect_export, false, {}, 21130},
+        {"codeConnect.import", "Import duzi vuvurazions", R"~({json (the connect JSON as codeConnect.export writes it: an object or JSON text) | path (a zelto.connect.json)}  links each entry to every component or set of that name (replacing its link for the language); invalid entries and unknown components are skipped with a warning  → {linked, warnings})~", cmd_code_connect_import, true, {.needs_document = false}, 21140},
     };
     return kRows;
 }

@@ -17,6 +17,7 @@
 #include "areas/edit/select_reveal.hpp"
 #include "zelto/engine/tabs.hpp"
 #include "zelto/engine/unicode_space.hpp"
+#include "zelto/engine/cmd_ctx.hpp"
 
 namespace zelto {
 namespace {
@@ -37,15 +38,13 @@ Json id_list(const std::vector<NodeId>& ids) {
     return out;
 }
 
-CmdResult dev_resolve_change(Engine& e, const Json& args) {
-    auto targets = cmd_target_ids(kResolve, e, args);
+CmdResult dev_resolve_change(const CmdCtx& ctx, const Json& args) {
+    auto targets = ctx.target_ids(kResolve, args);
     if (!targets) return std::unexpected(targets.error());
     std::string reason;
     if (const Json* v = cmd_arg_value_opt(args, "reason"); v && v->is_string())
         reason = utf8_prefix(unicode_trim(v->get_ref<const std::string&>()), kReasonChars);
-    DocTab* tab = e.active_tab();
-    if (!tab) return std::unexpected(CmdError::no_document());
-    Document& w = doc_mut(*tab);
+    Document& w = ctx.doc();
     std::vector<NodeId> resolved;
     for (NodeId id : *targets) {
         const Node* n = doc_node(w, id);
@@ -80,8 +79,8 @@ std::vector<NodeId> first_target(Engine& e, const Json& args) {
     return ids;
 }
 
-CmdResult dev_focus(Engine& e, const Json& args) {
-    DocTab* tab = e.active_tab();
+CmdResult dev_focus(const CmdCtx& ctx, const Json& args) {
+    DocTab* tab = ctx.engine.active_tab();
     if (!tab) return std::unexpected(CmdError::no_document());
     std::vector<NodeId> list;
     for (const HandoffItem& item : dev_status_list(*tab->document, DevStatusFilter::readyForDev, false, 0))
@@ -104,7 +103,7 @@ CmdResult dev_focus(Engine& e, const Json& args) {
             target = list[static_cast<std::size_t>(i)];
         }
     } else {
-        const auto ids = first_target(e, args);
+        const auto ids = first_target(ctx.engine, args);
         if (ids.empty()) return std::unexpected(cmd_error(kFocus, "select a frame or section or pass `id`"));
         target = ids.front();
     }
@@ -112,8 +111,8 @@ CmdResult dev_focus(Engine& e, const Json& args) {
     if (!n || !focusable(*tab->document, *n))
         return std::unexpected(cmd_error(kFocus, "focus on a frame at the top of a page or section, or a section"));
     const std::string name = n->name;
-    if (auto ok = engine_select_reveal(e, {target}); !ok) return std::unexpected(ok.error());
-    tab = e.active_tab();
+    if (auto ok = engine_select_reveal(ctx.engine, {target}); !ok) return std::unexpected(ok.error());
+    tab = ctx.engine.active_tab();
     tab->focused_frame = target;
     const Document& doc = *tab->document;
     if (const auto box = doc_node_world_bounds(doc, target)) {
@@ -135,21 +134,17 @@ CmdResult dev_focus(Engine& e, const Json& args) {
     return out;
 }
 
-CmdResult dev_unfocus(Engine& e, const Json&) {
-    DocTab* tab = e.active_tab();
-    if (!tab) return std::unexpected(CmdError::no_document());
-    tab->focused_frame.reset();
+CmdResult dev_unfocus(const CmdCtx& ctx, const Json&) {
+    ctx.tab->focused_frame.reset();
     Json out = Json::object();
     out["focused"] = false;
     return out;
 }
 
-CmdResult dev_compare(Engine& e, const Json& args) {
-    const auto ids = first_target(e, args);
+CmdResult dev_compare(const CmdCtx& ctx, const Json& args) {
+    const auto ids = first_target(ctx.engine, args);
     if (ids.empty()) return std::unexpected(cmd_error(kCompare, "select a frame or section or pass `id`"));
-    const DocTab* tab = e.active_tab();
-    if (!tab) return std::unexpected(CmdError::no_document());
-    const Document& doc = *tab->document;
+    const Document& doc = *ctx.tab->document;
     const Node* n = doc_node(doc, ids.front());
     if (!n) return std::unexpected(cmd_error(kCompare, "no such layer"));
     if (!focusable(doc, *n) || n->dev_status != DevStatus::readyForDev)
@@ -158,7 +153,7 @@ CmdResult dev_compare(Engine& e, const Json& args) {
     if (cmd_arg_bool_opt(args, "show").value_or(false)) {
         Json effect = Json::object();
         effect["id"] = static_cast<std::uint64_t>(n->id);
-        engine_push_effect(e, "view.devCompare", std::move(effect));
+        engine_push_effect(ctx.engine, "view.devCompare", std::move(effect));
     }
     return out;
 }
@@ -167,10 +162,10 @@ CmdResult dev_compare(Engine& e, const Json& args) {
 
 std::span<const CommandSpec> dev_rows() {
     static const CommandSpec kRows[] = {
-        {"dev.resolveChange", "Resolve change", R"~({ids?, reason?} (ready-for-dev frames and sections that changed since they were marked go back to Ready for dev; the reason is kept))~", dev_resolve_change, true},
-        {"dev.compare", "Compare changes", R"~({id? (default the first selected layer), show? (open the compare view in the app)} → {id, name, changed, snapshot, added, removed, modified, truncated, changes: [{id, name, type, change: added|removed|changed, depth, layers, properties?: [{section, property, before, after, text}]}]}  what changed in a ready-for-dev frame or section since it was marked (`snapshot` is false when that isn't known: a file from before snapshots were kept))~", dev_compare, false},
-        {"dev.focus", "Focus view", R"~({id? (a top-level frame or section; default the selection) | direction?: next|previous (the next ready-for-dev one, across pages)} → {id, name, page, index, count}  show only that layer on the canvas (Escape or `dev.unfocus` ends it))~", dev_focus, false},
-        {"dev.unfocus", "Exit focus view", R"~({} → {focused: false})~", dev_unfocus, false},
+        {"dev.resolveChange", "Resolve change", R"~({ids?, reason?} (ready-for-dev frames and sections that changed since they were marked go back to Ready for dev; the reason is kept))~", dev_resolve_change, true, {}, 6020},
+        {"dev.compare", "Compare changes", R"~({id? (default the first selected layer), show? (open the compare view in the app)} → {id, name, changed, snapshot, added, removed, modified, truncated, changes: [{id, name, type, change: added|removed|changed, depth, layers, properties?: [{section, property, before, after, text}]}]}  what changed in a ready-for-dev frame or section since it was marked (`snapshot` is false when that isn't known: a file from before snapshots were kept))~", dev_compare, false, {}, 6030},
+        {"dev.focus", "Focus view", R"~({id? (a top-level frame or section; default the selection) | direction?: next|previous (the next ready-for-dev one, across pages)} → {id, name, page, index, count}  show only that layer on the canvas (Escape or `dev.unfocus` ends it))~", dev_focus, false, {}, 6040},
+        {"dev.unfocus", "Exit focus view", R"~({} → {focused: false})~", dev_unfocus, false, {}, 6050},
     };
     return kRows;
 }

@@ -8,6 +8,7 @@
 #include "areas/dev/dev_resources.hpp"
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/catalogue.hpp"
+#include "zelto/engine/cmd_ctx.hpp"
 
 namespace zelto {
 namespace {
@@ -30,9 +31,9 @@ std::expected<std::vector<DevResource>*, CmdError> own_links(Engine& e, NodeId i
     return &(*n)->dev_resources_mut();
 }
 
-CmdResult dev_resource_add(Engine& e, const Json& args) {
+CmdResult dev_resource_add(const CmdCtx& ctx, const Json& args) {
     constexpr std::string_view cmd = "devResource.add";
-    auto target = dev_resources_target(cmd, e, args);
+    auto target = dev_resources_target(cmd, ctx.engine, args);
     if (!target) return std::unexpected(target.error());
     auto url = dev_resource_arg_url(cmd, args);
     if (!url) return std::unexpected(url.error());
@@ -40,7 +41,7 @@ CmdResult dev_resource_add(Engine& e, const Json& args) {
     auto name = dev_resource_arg_name(cmd, args);
     if (!name) return std::unexpected(name.error());
     std::string text = *name ? std::move(**name) : dev_resource_default_name(**url);
-    auto links = own_links(e, *target);
+    auto links = own_links(ctx.engine, *target);
     if (!links) return std::unexpected(links.error());
     if ((*links)->size() >= kDevResourcesPerLayer)
         return std::unexpected(
@@ -49,18 +50,18 @@ CmdResult dev_resource_add(Engine& e, const Json& args) {
     return layer_index(*target, (*links)->size() - 1);
 }
 
-CmdResult dev_resource_edit(Engine& e, const Json& args) {
+CmdResult dev_resource_edit(const CmdCtx& ctx, const Json& args) {
     constexpr std::string_view cmd = "devResource.edit";
-    auto target = dev_resources_target(cmd, e, args);
+    auto target = dev_resources_target(cmd, ctx.engine, args);
     if (!target) return std::unexpected(target.error());
-    auto index = dev_resources_arg_index(cmd, e, args, *target);
+    auto index = dev_resources_arg_index(cmd, ctx.engine, args, *target);
     if (!index) return std::unexpected(index.error());
     auto url = dev_resource_arg_url(cmd, args);
     if (!url) return std::unexpected(url.error());
     auto name = dev_resource_arg_name(cmd, args);
     if (!name) return std::unexpected(name.error());
     if (!*url && !*name) return std::unexpected(cmd_error(cmd, "pass `url` and/or `name`"));
-    auto links = own_links(e, *target);
+    auto links = own_links(ctx.engine, *target);
     if (!links) return std::unexpected(links.error());
     if (*index >= (*links)->size()) return std::unexpected(cmd_error(cmd, "no such dev resource"));
     DevResource& r = (**links)[*index];
@@ -69,17 +70,17 @@ CmdResult dev_resource_edit(Engine& e, const Json& args) {
     return layer_index(*target, *index);
 }
 
-CmdResult dev_resource_remove(Engine& e, const Json& args) {
+CmdResult dev_resource_remove(const CmdCtx& ctx, const Json& args) {
     constexpr std::string_view cmd = "devResource.remove";
-    auto target = dev_resources_target(cmd, e, args);
+    auto target = dev_resources_target(cmd, ctx.engine, args);
     if (!target) return std::unexpected(target.error());
     std::optional<std::uint64_t> index;
     if (cmd_arg_value_opt(args, "index")) {
-        auto read = dev_resources_arg_index(cmd, e, args, *target);
+        auto read = dev_resources_arg_index(cmd, ctx.engine, args, *target);
         if (!read) return std::unexpected(read.error());
         index = *read;
     }
-    auto links = own_links(e, *target);
+    auto links = own_links(ctx.engine, *target);
     if (!links) return std::unexpected(links.error());
     if ((*links)->empty()) return std::unexpected(cmd_error(cmd, "the layer has no dev resources of its own"));
     std::size_t removed = 0;
@@ -96,13 +97,11 @@ CmdResult dev_resource_remove(Engine& e, const Json& args) {
     return out;
 }
 
-CmdResult dev_resource_list(Engine& e, const Json& args) {
+CmdResult dev_resource_list(const CmdCtx& ctx, const Json& args) {
     constexpr std::string_view cmd = "devResource.list";
-    const auto ids = cmd_arg_target_ids(e, args);
+    const auto ids = cmd_arg_target_ids(ctx.engine, args);
     if (ids.empty()) return std::unexpected(cmd_error(cmd, "select a layer or pass `id`"));
-    const DocTab* tab = e.active_tab();
-    if (!tab) return std::unexpected(CmdError::no_document());
-    const Document& doc = *tab->document;
+    const Document& doc = *ctx.tab->document;
     if (!doc_node(doc, ids.front())) return std::unexpected(cmd_error(cmd, "no such layer"));
     Json out = Json::array();
     for (const DevResourceEntry& entry : dev_resources_list(doc, ids.front())) out.push_back(dev_resource_entry_json(entry));
@@ -113,10 +112,10 @@ CmdResult dev_resource_list(Engine& e, const Json& args) {
 
 std::span<const CommandSpec> dev_resource_rows() {
     static const CommandSpec kRows[] = {
-        {"devResource.add", "Add dev resource", R"~({id? (default the first selected layer), url (http or https), name? (default the URL without its scheme)}  a link for developers on the layer; an instance also shows its main component's → {id, index})~", dev_resource_add, true},
-        {"devResource.edit", "Edit dev resource", R"~({id?, index (of the layer's own), url?, name?}  → {id, index})~", dev_resource_edit, true},
-        {"devResource.remove", "Remove dev resource", R"~({id?, index? (omit: every dev resource of the layer's own)}  → {removed})~", dev_resource_remove, true},
-        {"devResource.list", "List dev resources", R"~({id? (default the first selected layer)}  the layer's links, its own first, then inherited from its main component and that component's set → [{name, url, index? (own), from? (the layer it comes from)}])~", dev_resource_list, false},
+        {"devResource.add", "Add dev resource", R"~({id? (default the first selected layer), url (http or https), name? (default the URL without its scheme)}  a link for developers on the layer; an instance also shows its main component's → {id, index})~", dev_resource_add, true, {}, 23010},
+        {"devResource.edit", "Edit dev resource", R"~({id?, index (of the layer's own), url?, name?}  → {id, index})~", dev_resource_edit, true, {}, 23020},
+        {"devResource.remove", "Remove dev resource", R"~({id?, index? (omit: every dev resource of the layer's own)}  → {removed})~", dev_resource_remove, true, {}, 23030},
+        {"devResource.list", "List dev resources", R"~({id? (default the first selected layer)}  the layer's links, its own first, then inherited from its main component and that component's set → [{name, url, index? (own), from? (the layer it comes from)}])~", dev_resource_list, false, {}, 23040},
     };
     return kRows;
 }

@@ -9,6 +9,7 @@
 #include "zelto/engine/args.hpp"
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/inspect.hpp"
+#include "zelto/engine/cmd_ctx.hpp"
 
 namespace zelto {
 namespace {
@@ -34,10 +35,10 @@ std::expected<std::optional<NodeId>, CmdError> page_arg(const Document& doc, con
 
 }  // namespace
 
-CmdResult cmd_inspect_properties(Engine& e, const Json& args) {
+CmdResult cmd_inspect_properties(const CmdCtx& ctx, const Json& args) {
     std::optional<NodeId> id = cmd_arg_node_id_opt(args, "id");
     if (!id) {
-        const DocTab* tab = e.active_tab();
+        const DocTab* tab = ctx.engine.active_tab();
         if (!tab || tab->selection.empty()) return std::unexpected(cmd_error(kProperties, "select a layer or pass `id`"));
         id = tab->selection.front();
     }
@@ -47,23 +48,21 @@ CmdResult cmd_inspect_properties(Engine& e, const Json& args) {
         if (!parsed) return std::unexpected(cmd_error(kProperties, "colorFormat: hex|rgb|css|hsl|hsb"));
         format = *parsed;
     }
-    const DocTab* tab = e.active_tab();
+    const DocTab* tab = ctx.engine.active_tab();
     if (!tab) return std::unexpected(CmdError::no_document());
     const Document& doc = *tab->document;
     if (!doc_node(doc, *id)) return std::unexpected(cmd_error(kProperties, "no such layer"));
     return json_dev_inspect_sections(dev_inspect_sections(doc, *id, format));
 }
 
-CmdResult cmd_inspect_assets(Engine& e, const Json& args) {
-    const std::vector<NodeId> ids = cmd_arg_target_ids(e, args);
-    const DocTab* tab = e.active_tab();
-    if (!tab) return std::unexpected(CmdError::no_document());
+CmdResult cmd_inspect_assets(const CmdCtx& ctx, const Json& args) {
+    const std::vector<NodeId> ids = cmd_arg_target_ids(ctx.engine, args);
     std::vector<DevAsset> assets;
-    for (DevAssetFound& found : dev_collect_assets(*tab->document, ids)) assets.push_back(std::move(found.asset));
+    for (DevAssetFound& found : dev_collect_assets(*ctx.tab->document, ids)) assets.push_back(std::move(found.asset));
     return json_dev_assets(assets);
 }
 
-CmdResult cmd_inspect_ready_for_dev(Engine& e, const Json& args) {
+CmdResult cmd_inspect_ready_for_dev(const CmdCtx& ctx, const Json& args) {
     DevStatusFilter filter = DevStatusFilter::readyForDev;
     if (auto text = cmd_arg_str_opt(args, "status")) {
         if (ascii_iequal(*text, "readyForDev"))
@@ -75,9 +74,7 @@ CmdResult cmd_inspect_ready_for_dev(Engine& e, const Json& args) {
         else
             return std::unexpected(cmd_error(kReady, "status: readyForDev|completed|any"));
     }
-    const DocTab* tab = e.active_tab();
-    if (!tab) return std::unexpected(CmdError::no_document());
-    const Document& doc = *tab->document;
+    const Document& doc = *ctx.tab->document;
     auto page = page_arg(doc, args);
     if (!page) return std::unexpected(page.error());
     return json_dev_handoff_items(dev_status_list(doc, filter, page->has_value(), page->value_or(0)));

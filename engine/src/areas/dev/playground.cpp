@@ -19,6 +19,7 @@
 #include "areas/dev/dev_playground.hpp"
 #include "zelto/engine/engine.hpp"
 #include "zelto/render/pixmap.hpp"
+#include "zelto/engine/cmd_ctx.hpp"
 
 namespace zelto {
 namespace {
@@ -110,8 +111,8 @@ std::expected<std::vector<std::uint8_t>, CmdError> file_render_png(const Documen
     return file_export_bytes(doc, ids, setting, scale);
 }
 
-CmdResult cmd_component_playground(Engine& e, const Json& args) {
-    const auto ids = cmd_arg_target_ids(e, args);
+CmdResult cmd_component_playground(const CmdCtx& ctx, const Json& args) {
+    const auto ids = cmd_arg_target_ids(ctx.engine, args);
     if (ids.empty()) return std::unexpected(wrong_target());
     std::optional<Json> values;
     if (const Json* p = cmd_arg_value_opt(args, "properties")) {
@@ -124,9 +125,7 @@ CmdResult cmd_component_playground(Engine& e, const Json& args) {
         if (!parsed) return std::unexpected(cmd_error(kPlayground, "language: css|html|react|swiftui|compose"));
         lang = *parsed;
     }
-    const DocTab* tab = e.active_tab();
-    if (!tab) return std::unexpected(CmdError::no_document());
-    const DocPtr open = tab->document;
+    const DocPtr open = ctx.tab->document;
     auto tried = dev_component_playground(*open, ids.front(), values);
     if (!tried) return std::unexpected(tried.error());
     const Document& doc = *tried->document;

@@ -5,6 +5,7 @@
 
 #include "dev_handlers.hpp"
 #include "zelto/engine/args.hpp"
+#include "zelto/engine/cmd_ctx.hpp"
 
 namespace zelto {
 namespace {
@@ -21,8 +22,8 @@ Json plugin_ui_query_panels(std::span<const OpenPluginPanel> panels, const Json&
     return nullptr;
 }
 
-CmdResult plugin_ui_query(Engine& e, const Json& args) {
-    return plugin_ui_query_panels(plugin_open_panels_standin(e), args);
+CmdResult plugin_ui_query(const CmdCtx& ctx, const Json& args) {
+    return plugin_ui_query_panels(plugin_open_panels_standin(ctx.engine), args);
 }
 
 bool plugin_params_touch_widget_data(const Json& value, std::uint32_t depth) {

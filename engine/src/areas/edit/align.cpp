@@ -5,6 +5,7 @@
 #include "zelto/document/tree_query.hpp"
 #include "areas/edit/structure.hpp"
 #include "zelto/engine/catalogue.hpp"
+#include "zelto/engine/cmd_ctx.hpp"
 
 namespace zelto {
 
@@ -23,8 +24,8 @@ Point align_offset(AlignEdge edge, const Rect& r, const Rect& b) {
 }
 
 template <AlignEdge edge>
-CmdResult align_row(Engine& e, const Json& args) {
-    return cmd_align(e, args, edge);
+CmdResult align_row(const CmdCtx& ctx, const Json& args) {
+    return cmd_align(ctx.engine, args, edge);
 }
 
 }  // namespace
@@ -62,12 +63,12 @@ CmdResult cmd_align(Engine& e, const Json& args, AlignEdge edge) {
 
 std::span<const CommandSpec> align_rows() {
     static const CommandSpec kRows[] = {
-        {"align.left", "Align left", "{ids?}", align_row<AlignEdge::left>, true},
-        {"align.hcenter", "Align horizontal centers", "{ids?}", align_row<AlignEdge::hcenter>, true},
-        {"align.right", "Align right", "{ids?}", align_row<AlignEdge::right>, true},
-        {"align.top", "Align top", "{ids?}", align_row<AlignEdge::top>, true},
-        {"align.vcenter", "Align vertical centers", "{ids?}", align_row<AlignEdge::vcenter>, true},
-        {"align.bottom", "Align bottom", "{ids?}", align_row<AlignEdge::bottom>, true},
+        {"align.left", "Align left", "{ids?}", align_row<AlignEdge::left>, true, {}, 4010},
+        {"align.hcenter", "Align horizontal centers", "{ids?}", align_row<AlignEdge::hcenter>, true, {}, 4020},
+        {"align.right", "Align right", "{ids?}", align_row<AlignEdge::right>, true, {}, 4030},
+        {"align.top", "Align top", "{ids?}", align_row<AlignEdge::top>, true, {}, 4040},
+        {"align.vcenter", "Align vertical centers", "{ids?}", align_row<AlignEdge::vcenter>, true, {}, 4050},
+        {"align.bottom", "Align bottom", "{ids?}", align_row<AlignEdge::bottom>, true, {}, 4060},
     };
     return kRows;
 }

@@ -11,17 +11,18 @@
 #include "zelto/engine/args.hpp"
 #include "zelto/engine/tree_order.hpp"
 #include "zelto/engine/catalogue.hpp"
+#include "zelto/engine/cmd_ctx.hpp"
 
 namespace zelto {
 
 namespace {
 
-CmdResult pack_h(Engine& e, const Json& args) { return cmd_pack(e, args, true); }
-CmdResult pack_v(Engine& e, const Json& args) { return cmd_pack(e, args, false); }
-CmdResult order_front(Engine& e, const Json& args) { return cmd_arrange_order(e, args, OrderMode::front); }
-CmdResult order_forward(Engine& e, const Json& args) { return cmd_arrange_order(e, args, OrderMode::forward); }
-CmdResult order_backward(Engine& e, const Json& args) { return cmd_arrange_order(e, args, OrderMode::backward); }
-CmdResult order_back(Engine& e, const Json& args) { return cmd_arrange_order(e, args, OrderMode::back); }
+CmdResult pack_h(const CmdCtx& ctx, const Json& args) { return cmd_pack(ctx.engine, args, true); }
+CmdResult pack_v(const CmdCtx& ctx, const Json& args) { return cmd_pack(ctx.engine, args, false); }
+CmdResult order_front(const CmdCtx& ctx, const Json& args) { return cmd_arrange_order(ctx.engine, args, OrderMode::front); }
+CmdResult order_forward(const CmdCtx& ctx, const Json& args) { return cmd_arrange_order(ctx.engine, args, OrderMode::forward); }
+CmdResult order_backward(const CmdCtx& ctx, const Json& args) { return cmd_arrange_order(ctx.engine, args, OrderMode::backward); }
+CmdResult order_back(const CmdCtx& ctx, const Json& args) { return cmd_arrange_order(ctx.engine, args, OrderMode::back); }
 
 // Halves away from zero; a size above 0 stays at least 1, one at or below 0 at least 0.
 double whole_size(double v) { return std::max(std::round(v), v > 0 ? 1.0 : 0.0); }
@@ -52,12 +53,10 @@ void arrange_sort_by(std::vector<TargetBox>& boxes, double (*key)(const Rect&)) 
     });
 }
 
-CmdResult cmd_arrange_round_to_pixels(Engine& e, const Json& args) {
-    auto targets = cmd_target_ids("arrange.roundToPixels", e, args);
+CmdResult cmd_arrange_round_to_pixels(const CmdCtx& ctx, const Json& args) {
+    auto targets = ctx.target_ids("arrange.roundToPixels", args);
     if (!targets) return std::unexpected(targets.error());
-    DocTab* tab = e.active_tab();
-    if (!tab) return std::unexpected(CmdError::no_document());
-    Document& doc = doc_mut(*tab);
+    Document& doc = ctx.doc();
     for (NodeId id : *targets) {
         Node* n = doc_node_mut_opt(doc, id);
         if (!n) return std::unexpected(CmdError::no_such_node(id));
@@ -71,14 +70,14 @@ CmdResult cmd_arrange_round_to_pixels(Engine& e, const Json& args) {
 
 std::span<const CommandSpec> arrange_rows() {
     static const CommandSpec kRows[] = {
-        {"arrange.tidy", "Tidy up", "{ids?, spacing?}", cmd_arrange_tidy, true},
-        {"arrange.packH", "Pack horizontal", "{ids?}", pack_h, true},
-        {"arrange.packV", "Pack vertical", "{ids?}", pack_v, true},
-        {"arrange.roundToPixels", "Round to pixels", "{ids?}", cmd_arrange_round_to_pixels, true},
-        {"arrange.front", "Bring to front", "{ids?}", order_front, true},
-        {"arrange.forward", "Bring forward", "{ids?}", order_forward, true},
-        {"arrange.backward", "Send backward", "{ids?}", order_backward, true},
-        {"arrange.back", "Send to back", "{ids?}", order_back, true},
+        {"arrange.tidy", "Tidy up", "{ids?, spacing?}", cmd_arrange_tidy, true, {}, 4090},
+        {"arrange.packH", "Pack horizontal", "{ids?}", pack_h, true, {}, 4100},
+        {"arrange.packV", "Pack vertical", "{ids?}", pack_v, true, {}, 4110},
+        {"arrange.roundToPixels", "Round to pixels", "{ids?}", cmd_arrange_round_to_pixels, true, {}, 4120},
+        {"arrange.front", "Bring to front", "{ids?}", order_front, true, {}, 4130},
+        {"arrange.forward", "Bring forward", "{ids?}", order_forward, true, {}, 4140},
+        {"arrange.backward", "Send backward", "{ids?}", order_backward, true, {}, 4150},
+        {"arrange.back", "Send to back", "{ids?}", order_back, true, {}, 4160},
     };
     return kRows;
 }

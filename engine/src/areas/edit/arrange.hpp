@@ -9,6 +9,7 @@
 #include "zelto/engine/catalogue.hpp"
 #include "zelto/engine/engine.hpp"
 #include "areas/edit/structure.hpp"
+#include "zelto/engine/cmd_ctx.hpp"
 
 namespace zelto {
 
@@ -39,8 +40,8 @@ enum class OrderMode : std::uint8_t { front, forward, backward, back };
 [[nodiscard]] CmdResult cmd_distribute(Engine& e, const Json& args, bool horizontal);
 [[nodiscard]] CmdResult cmd_pack(Engine& e, const Json& args, bool horizontal);
 [[nodiscard]] CmdResult cmd_arrange_order(Engine& e, const Json& args, OrderMode mode);
-[[nodiscard]] CmdResult cmd_arrange_round_to_pixels(Engine& e, const Json& args);
-[[nodiscard]] CmdResult cmd_arrange_tidy(Engine& e, const Json& args);
+[[nodiscard]] CmdResult cmd_arrange_round_to_pixels(const CmdCtx& ctx, const Json& args);
+[[nodiscard]] CmdResult cmd_arrange_tidy(const CmdCtx& ctx, const Json& args);
 
 // The tidy gap when none is given: the widest average spacing of a row of two or more, at least 10.
 double tidy_default_spacing(const std::vector<std::vector<TargetBox>>& rows);

@@ -7,6 +7,7 @@
 #include "zelto/base/json.hpp"
 #include "zelto/engine/args.hpp"
 #include "areas/edit/structure.hpp"
+#include "zelto/engine/cmd_ctx.hpp"
 
 namespace zelto {
 
@@ -51,10 +52,10 @@ double tidy_default_spacing(const std::vector<std::vector<TargetBox>>& rows) {
     return std::max(best, 10.0);
 }
 
-CmdResult cmd_arrange_tidy(Engine& e, const Json& args) {
-    auto targets = arrange_topmost_targets("arrange.tidy", e, args);
+CmdResult cmd_arrange_tidy(const CmdCtx& ctx, const Json& args) {
+    auto targets = arrange_topmost_targets("arrange.tidy", ctx.engine, args);
     if (!targets) return std::unexpected(targets.error());
-    Document& doc = doc_mut(*e.active_tab());
+    Document& doc = doc_mut(*ctx.engine.active_tab());
     ParentWorlds parents;
     const std::vector<TargetBox> boxes = arrange_target_boxes(doc, *targets, parents);
     if (boxes.size() < 2) return cmd_ok();

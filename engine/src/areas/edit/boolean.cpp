@@ -11,6 +11,7 @@
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/catalogue.hpp"
 #include "areas/edit/structure.hpp"
+#include "zelto/engine/cmd_ctx.hpp"
 
 namespace zelto {
 
@@ -42,15 +43,15 @@ const BooleanOpKind* parent_group(const Document& doc, NodeId id) {
     return {};
 }
 
-[[nodiscard]] CmdResult bool_union(Engine& e, const Json& a) { return cmd_boolean_op(e, "bool.union", a, BoolOp::union_); }
-[[nodiscard]] CmdResult bool_subtract(Engine& e, const Json& a) {
-    return cmd_boolean_op(e, "bool.subtract", a, BoolOp::subtract);
+[[nodiscard]] CmdResult bool_union(const CmdCtx& ctx, const Json& a) { return cmd_boolean_op(ctx.engine, "bool.union", a, BoolOp::union_); }
+[[nodiscard]] CmdResult bool_subtract(const CmdCtx& ctx, const Json& a) {
+    return cmd_boolean_op(ctx.engine, "bool.subtract", a, BoolOp::subtract);
 }
-[[nodiscard]] CmdResult bool_intersect(Engine& e, const Json& a) {
-    return cmd_boolean_op(e, "bool.intersect", a, BoolOp::intersect);
+[[nodiscard]] CmdResult bool_intersect(const CmdCtx& ctx, const Json& a) {
+    return cmd_boolean_op(ctx.engine, "bool.intersect", a, BoolOp::intersect);
 }
-[[nodiscard]] CmdResult bool_exclude(Engine& e, const Json& a) {
-    return cmd_boolean_op(e, "bool.exclude", a, BoolOp::exclude);
+[[nodiscard]] CmdResult bool_exclude(const CmdCtx& ctx, const Json& a) {
+    return cmd_boolean_op(ctx.engine, "bool.exclude", a, BoolOp::exclude);
 }
 
 }  // namespace
@@ -136,11 +137,11 @@ std::span<const CommandSpec> bool_rows() {
         "below it); one boolean group: sets its operation (every operand follows it); otherwise wraps the layers in "
         "a new boolean group";
     static const CommandSpec kRows[] = {
-        {"bool.union", "Union selection", kHelp, bool_union, true},
-        {"bool.subtract", "Subtract selection", kHelp, bool_subtract, true},
-        {"bool.intersect", "Intersect selection", kHelp, bool_intersect, true},
-        {"bool.exclude", "Exclude selection", kHelp, bool_exclude, true},
-        {"bool.flatten", "Flatten boolean", "{ids?}", cmd_vector_flatten, true},
+        {"bool.union", "Union selection", kHelp, bool_union, true, {}, 5110},
+        {"bool.subtract", "Subtract selection", kHelp, bool_subtract, true, {}, 5120},
+        {"bool.intersect", "Intersect selection", kHelp, bool_intersect, true, {}, 5130},
+        {"bool.exclude", "Exclude selection", kHelp, bool_exclude, true, {}, 5140},
+        {"bool.flatten", "Flatten boolean", "{ids?}", cmd_vector_flatten, true, {}, 5150},
     };
     return kRows;
 }

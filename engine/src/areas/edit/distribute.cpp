@@ -7,6 +7,7 @@
 #include "zelto/engine/args.hpp"
 #include "areas/edit/structure.hpp"
 #include "zelto/engine/catalogue.hpp"
+#include "zelto/engine/cmd_ctx.hpp"
 
 namespace zelto {
 
@@ -15,8 +16,8 @@ namespace {
 double near_x(const Rect& r) { return r.x0; }
 double near_y(const Rect& r) { return r.y0; }
 
-CmdResult distribute_horizontal(Engine& e, const Json& args) { return cmd_distribute(e, args, true); }
-CmdResult distribute_vertical(Engine& e, const Json& args) { return cmd_distribute(e, args, false); }
+CmdResult distribute_horizontal(const CmdCtx& ctx, const Json& args) { return cmd_distribute(ctx.engine, args, true); }
+CmdResult distribute_vertical(const CmdCtx& ctx, const Json& args) { return cmd_distribute(ctx.engine, args, false); }
 
 }  // namespace
 
@@ -58,8 +59,8 @@ CmdResult cmd_pack(Engine& e, const Json& args, bool horizontal) {
 
 std::span<const CommandSpec> distribute_rows() {
     static const CommandSpec kRows[] = {
-        {"distribute.horizontal", "Distribute horizontal spacing", "{ids?, spacing?}", distribute_horizontal, true},
-        {"distribute.vertical", "Distribute vertical spacing", "{ids?, spacing?}", distribute_vertical, true},
+        {"distribute.horizontal", "Distribute horizontal spacing", "{ids?, spacing?}", distribute_horizontal, true, {}, 4070},
+        {"distribute.vertical", "Distribute vertical spacing", "{ids?, spacing?}", distribute_vertical, true, {}, 4080},
     };
     return kRows;
 }

@@ -4,23 +4,24 @@
 
 #include "edit_history.hpp"
 #include "zelto/engine/catalogue.hpp"
+#include "zelto/engine/cmd_ctx.hpp"
 
 namespace zelto {
 
 // The edit area's rows in catalogue order.
 std::span<const CommandSpec> edit_rows();
 
-[[nodiscard]] CmdResult cmd_edit_copy(Engine& e, const Json& args);
-[[nodiscard]] CmdResult cmd_edit_cut(Engine& e, const Json& args);
-[[nodiscard]] CmdResult cmd_edit_paste(Engine& e, const Json& args);
-[[nodiscard]] CmdResult cmd_edit_paste_over(Engine& e, const Json& args);
-[[nodiscard]] CmdResult cmd_edit_paste_replace(Engine& e, const Json& args);
-[[nodiscard]] CmdResult cmd_edit_copy_properties(Engine& e, const Json& args);
-[[nodiscard]] CmdResult cmd_edit_paste_properties(Engine& e, const Json& args);
-[[nodiscard]] CmdResult cmd_edit_set_default_properties(Engine& e, const Json& args);
-[[nodiscard]] CmdResult cmd_edit_find_replace(Engine& e, const Json& args);
-[[nodiscard]] CmdResult cmd_edit_delete(Engine& e, const Json& args);
-[[nodiscard]] CmdResult cmd_edit_duplicate(Engine& e, const Json& args);
-[[nodiscard]] CmdResult cmd_edit_pick_color(Engine& e, const Json& args);
+[[nodiscard]] CmdResult cmd_edit_copy(const CmdCtx& ctx, const Json& args);
+[[nodiscard]] CmdResult cmd_edit_cut(const CmdCtx& ctx, const Json& args);
+[[nodiscard]] CmdResult cmd_edit_paste(const CmdCtx& ctx, const Json& args);
+[[nodiscard]] CmdResult cmd_edit_paste_over(const CmdCtx& ctx, const Json& args);
+[[nodiscard]] CmdResult cmd_edit_paste_replace(const CmdCtx& ctx, const Json& args);
+[[nodiscard]] CmdResult cmd_edit_copy_properties(const CmdCtx& ctx, const Json& args);
+[[nodiscard]] CmdResult cmd_edit_paste_properties(const CmdCtx& ctx, const Json& args);
+[[nodiscard]] CmdResult cmd_edit_set_default_properties(const CmdCtx& ctx, const Json& args);
+[[nodiscard]] CmdResult cmd_edit_find_replace(const CmdCtx& ctx, const Json& args);
+[[nodiscard]] CmdResult cmd_edit_delete(const CmdCtx& ctx, const Json& args);
+[[nodiscard]] CmdResult cmd_edit_duplicate(const CmdCtx& ctx, const Json& args);
+[[nodiscard]] CmdResult cmd_edit_pick_color(const CmdCtx& ctx, const Json& args);
 
 }  // namespace zelto

@@ -7,6 +7,7 @@
 #include "zelto/engine/args_ids.hpp"
 #include "zelto/engine/layer_clipboard.hpp"
 #include "zelto/engine/tree_order.hpp"
+#include "zelto/engine/cmd_ctx.hpp"
 
 namespace zelto {
 
@@ -79,22 +80,22 @@ CmdStatus clipboard_copy(Engine& e, const std::vector<NodeId>& ids) {
     return {};
 }
 
-CmdResult cmd_edit_copy(Engine& e, const Json& args) {
-    auto targets = cmd_target_ids("edit.copy", e, args);
+CmdResult cmd_edit_copy(const CmdCtx& ctx, const Json& args) {
+    auto targets = ctx.target_ids("edit.copy", args);
     if (!targets) return std::unexpected(targets.error());
-    if (auto r = clipboard_copy(e, *targets); !r) return std::unexpected(r.error());
+    if (auto r = clipboard_copy(ctx.engine, *targets); !r) return std::unexpected(r.error());
     Json out = Json::object();
-    out["copied"] = static_cast<std::uint64_t>(engine_clipboard(e).roots.size());
+    out["copied"] = static_cast<std::uint64_t>(engine_clipboard(ctx.engine).roots.size());
     return out;
 }
 
-CmdResult cmd_edit_cut(Engine& e, const Json& args) {
-    auto targets = cmd_target_ids("edit.cut", e, args);
+CmdResult cmd_edit_cut(const CmdCtx& ctx, const Json& args) {
+    auto targets = ctx.target_ids("edit.cut", args);
     if (!targets) return std::unexpected(targets.error());
-    if (auto r = clipboard_copy(e, *targets); !r) return std::unexpected(r.error());
+    if (auto r = clipboard_copy(ctx.engine, *targets); !r) return std::unexpected(r.error());
     Json del = Json::object();
     del["ids"] = node_ids_json(*targets);
-    return cmd_edit_delete(e, del);
+    return cmd_edit_delete(ctx, del);
 }
 
 }  // namespace zelto

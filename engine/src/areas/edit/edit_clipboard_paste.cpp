@@ -14,6 +14,7 @@
 #include "core/cmd_error_doc.hpp"
 #include "zelto/engine/layer_clipboard.hpp"
 #include "shared/props/pattern_guard.hpp"
+#include "zelto/engine/cmd_ctx.hpp"
 
 namespace zelto {
 
@@ -160,26 +161,24 @@ std::expected<std::vector<NodeId>, CmdError> clipboard_paste(Engine& e, NodeId p
     return out;
 }
 
-CmdResult cmd_edit_paste(Engine& e, const Json& args) {
-    DocTab* tab = e.active_tab();
-    if (!tab) return std::unexpected(CmdError::no_document());
-    const Document& doc = *tab->document;
+CmdResult cmd_edit_paste(const CmdCtx& ctx, const Json& args) {
+    const Document& doc = *ctx.tab->document;
     std::optional<NodeId> parent = cmd_arg_node_id_opt(args, "parent");
     const bool chosen = parent.has_value() || [&] {
-        if (tab->selection.size() != 1) return false;
-        const Node* n = doc_node(doc, tab->selection.front());
+        if (ctx.tab->selection.size() != 1) return false;
+        const Node* n = doc_node(doc, ctx.tab->selection.front());
         if (!n || !(n->is<FrameKind>() || n->is<ComponentKind>() ||
                     n->is<ComponentSetKind>()))
             return false;
         parent = n->id;
         return true;
     }();
-    if (!parent) parent = tab->page;
+    if (!parent) parent = ctx.tab->page;
 
     std::optional<Point> position;
     const auto x = cmd_arg_number_opt(args, "x");
     const auto y = cmd_arg_number_opt(args, "y");
-    const LayerClipboard& clip = engine_clipboard(e);
+    const LayerClipboard& clip = engine_clipboard(ctx.engine);
     if (x && y) {
         position = Point{*x, *y};
     } else if (clip.has_bounds) {
@@ -192,7 +191,7 @@ CmdResult cmd_edit_paste(Engine& e, const Json& args) {
                     position = Point{(pb->x0 + pb->x1) / 2 - (b.x1 - b.x0) / 2, (pb->y0 + pb->y1) / 2 - (b.y1 - b.y0) / 2};
             }
         } else {
-            const Viewport& vp = tab->viewport;
+            const Viewport& vp = ctx.tab->viewport;
             const double z = std::max(vp.zoom, 1e-9);
             const double vx0 = vp.cx - vp.vw / (2 * z), vy0 = vp.cy - vp.vh / (2 * z);
             const double vx1 = vx0 + vp.vw / z, vy1 = vy0 + vp.vh / z;
@@ -202,33 +201,31 @@ CmdResult cmd_edit_paste(Engine& e, const Json& args) {
             if (overlap == 0) position = Point{vp.cx - (b.x1 - b.x0) / 2, vp.cy - (b.y1 - b.y0) / 2};
         }
     }
-    auto ids = clipboard_paste(e, *parent, position);
+    auto ids = clipboard_paste(ctx.engine, *parent, position);
     if (!ids) return std::unexpected(ids.error());
-    return select_made_layers(e, *ids);
+    return select_made_layers(ctx.engine, *ids);
 }
 
-CmdResult cmd_edit_paste_over(Engine& e, const Json&) {
-    DocTab* tab = e.active_tab();
-    if (!tab) return std::unexpected(CmdError::no_document());
-    const Document& doc = *tab->document;
-    NodeId parent = tab->page;
+CmdResult cmd_edit_paste_over(const CmdCtx& ctx, const Json&) {
+    const Document& doc = *ctx.tab->document;
+    NodeId parent = ctx.tab->page;
     std::optional<Point> position;
-    if (!tab->selection.empty()) {
-        const NodeId first = tab->selection.front();
+    if (!ctx.tab->selection.empty()) {
+        const NodeId first = ctx.tab->selection.front();
         if (const Node* n = doc_node(doc, first); n && n->parent) parent = *n->parent;
         if (auto b = doc_node_world_bounds(doc, first)) position = Point{b->x0, b->y0};
     }
-    auto ids = clipboard_paste(e, parent, position);
+    auto ids = clipboard_paste(ctx.engine, parent, position);
     if (!ids) return std::unexpected(ids.error());
-    return select_made_layers(e, *ids);
+    return select_made_layers(ctx.engine, *ids);
 }
 
-CmdResult cmd_edit_paste_replace(Engine& e, const Json& args) {
-    auto targets = cmd_target_ids("edit.pasteReplace", e, args);
+CmdResult cmd_edit_paste_replace(const CmdCtx& ctx, const Json& args) {
+    auto targets = ctx.target_ids("edit.pasteReplace", args);
     if (!targets) return std::unexpected(targets.error());
     std::vector<NodeId> all;
     for (NodeId target : *targets) {
-        DocTab* tab = e.active_tab();
+        DocTab* tab = ctx.engine.active_tab();
         if (!tab) return std::unexpected(CmdError::no_document());
         const Node* n = doc_node(*tab->document, target);
         if (!n) continue;  // inside a layer replaced earlier in this call
@@ -237,14 +234,14 @@ CmdResult cmd_edit_paste_replace(Engine& e, const Json& args) {
         const std::uint64_t index = doc_parent_index(*tab->document, target).value_or(0);
         std::optional<Point> position;
         if (auto b = doc_node_world_bounds(*tab->document, target)) position = Point{b->x0, b->y0};
-        auto ids = clipboard_paste(e, parent, position);
+        auto ids = clipboard_paste(ctx.engine, parent, position);
         if (!ids) return std::unexpected(ids.error());
         Document& doc = doc_mut(*tab);
         for (std::size_t i = 0; i < ids->size(); ++i) (void)doc_reorder_node(doc, (*ids)[i], index + i);
         if (auto r = doc_remove_node(doc, target); !r) return std::unexpected(cmd_error_from_doc(r.error()));
         all.insert(all.end(), ids->begin(), ids->end());
     }
-    return select_made_layers(e, all);
+    return select_made_layers(ctx.engine, all);
 }
 
 }  // namespace zelto

@@ -8,6 +8,7 @@
 #include "zelto/document/tree_query.hpp"
 #include "zelto/engine/args.hpp"
 #include "zelto/engine/engine.hpp"
+#include "zelto/engine/cmd_ctx.hpp"
 
 namespace zelto {
 namespace {
@@ -25,25 +26,23 @@ CmdError too_long(NodeId id) {
 
 }  // namespace
 
-CmdResult cmd_edit_find_replace(Engine& e, const Json& args) {
+CmdResult cmd_edit_find_replace(const CmdCtx& ctx, const Json& args) {
     auto find = cmd_arg_str_opt(args, "find");
     if (!find) return std::unexpected(CmdError::invalid_params("edit.findReplace", "`find` must be a string"));
     if (find->empty()) return std::unexpected(CmdError::invalid_params("edit.findReplace", "`find` is empty"));
     const std::optional<std::string> replace = cmd_arg_str_opt(args, "replace");
     const bool layer_names = cmd_arg_bool_opt(args, "layerNames").value_or(false);
     const bool select = cmd_arg_bool_opt(args, "select") != std::optional<bool>(false);
-    DocTab* tab = e.active_tab();
-    if (!tab) return std::unexpected(CmdError::no_document());
 
     // Reading first: a search alone, or a replacement that changes nothing, never takes the
     // document for writing (no undo step, and it works where the document can't be changed).
-    const Document& doc = *tab->document;
+    const Document& doc = *ctx.tab->document;
     const FindNeedle needle(*find);
     const ExactSearch exact(*find);
     std::vector<NodeId> matches;
     std::vector<Edit> edits;
     // The page's tree in pre-order, children back to front, each record looked up once.
-    std::vector<NodeId> stack{tab->page};
+    std::vector<NodeId> stack{ctx.tab->page};
     std::size_t visited = 0;
     while (!stack.empty() && visited < kSubtreeLimit) {
         const NodeId id = stack.back();
@@ -78,7 +77,7 @@ CmdResult cmd_edit_find_replace(Engine& e, const Json& args) {
     }
 
     if (!edits.empty()) {
-        Document& w = doc_mut(*tab);
+        Document& w = ctx.doc();
         for (Edit& edit : edits) {
             Node* n = doc_node_mut_opt(w, edit.id);
             if (!n) continue;
@@ -87,7 +86,7 @@ CmdResult cmd_edit_find_replace(Engine& e, const Json& args) {
                 if (auto* t = n->as_mut<TextData>()) *t = std::move(*edit.text);
         }
     }
-    if (select) engine_set_selection(e, matches);
+    if (select) engine_set_selection(ctx.engine, matches);
 
     Json out = Json::object();
     out["matches"] = node_ids_json(matches);

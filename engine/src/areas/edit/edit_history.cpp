@@ -5,54 +5,53 @@
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/catalogue.hpp"
 #include "zelto/engine/undo.hpp"
+#include "zelto/engine/cmd_ctx.hpp"
 
 namespace zelto {
 
-CmdResult cmd_edit_undo(Engine& e, const Json&) {
-    auto r = engine_undo(e);
+CmdResult cmd_edit_undo(const CmdCtx& ctx, const Json&) {
+    auto r = engine_undo(ctx.engine);
     if (!r) return std::unexpected(r.error());
     Json out = Json::object();
     out["undone"] = *r;
     return out;
 }
 
-CmdResult cmd_edit_redo(Engine& e, const Json&) {
-    auto r = engine_redo(e);
+CmdResult cmd_edit_redo(const CmdCtx& ctx, const Json&) {
+    auto r = engine_redo(ctx.engine);
     if (!r) return std::unexpected(r.error());
     Json out = Json::object();
     out["redone"] = *r;
     return out;
 }
 
-CmdResult cmd_edit_repeat(Engine& e, const Json&) {
-    if (!e.last_command || e.last_command->id == "edit.repeat")
+CmdResult cmd_edit_repeat(const CmdCtx& ctx, const Json&) {
+    if (!ctx.engine.last_command || ctx.engine.last_command->id == "edit.repeat")
         return std::unexpected(CmdError::unavailable("edit.repeat", "nothing to repeat"));
-    const LogEntry last = *e.last_command;
-    CommandHandler handler = nullptr;
-    bool found = false;
+    const LogEntry last = *ctx.engine.last_command;
+    // A copy: the repeated command may add local commands while it runs.
+    std::optional<CommandSpec> command;
     if (const CommandSpec* row = engine_command_lookup(last.id)) {
-        handler = row->handler;
-        found = true;
+        command = *row;
     } else {
-        for (const CommandSpec& c : e.local_commands)
+        for (const CommandSpec& c : ctx.engine.local_commands)
             if (c.id == last.id) {
-                handler = c.handler;
-                found = true;
+                command = c;
                 break;
             }
     }
-    if (!found) return std::unexpected(CmdError::unknown_command(last.id));
+    if (!command) return std::unexpected(CmdError::unknown_command(last.id));
     // A row without a handler in this build is refused as the executor refuses it.
-    if (!handler) return std::unexpected(CmdError::unavailable(last.id, "this build does not include it yet"));
+    if (!command->handler) return std::unexpected(CmdError::unavailable(last.id, "this build does not include it yet"));
     // A repeated command that itself asks for a repeat would repeat itself without end.
-    if (e.repeating)
+    if (ctx.engine.repeating)
         return std::unexpected(CmdError::unavailable("edit.repeat", "a repeated command can't repeat again"));
-    e.repeating = true;
+    ctx.engine.repeating = true;
     struct Reset {
         bool& flag;
         ~Reset() { flag = false; }
-    } reset{e.repeating};
-    return handler(e, last.args);
+    } reset{ctx.engine.repeating};
+    return command->run(ctx, last.args);
 }
 
 }  // namespace zelto

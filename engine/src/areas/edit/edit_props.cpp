@@ -9,6 +9,7 @@
 #include "zelto/engine/args.hpp"
 #include "zelto/engine/layer_clipboard.hpp"
 #include "zelto/engine/props/apply_props.hpp"
+#include "zelto/engine/cmd_ctx.hpp"
 
 namespace zelto {
 
@@ -83,23 +84,23 @@ Json props_snapshot(const Document& doc, NodeId id) {
     return json_normalize(o);
 }
 
-CmdResult cmd_edit_copy_properties(Engine& e, const Json& args) {
-    return store_snapshot(e, args, "edit.copyProperties", "select one layer");
+CmdResult cmd_edit_copy_properties(const CmdCtx& ctx, const Json& args) {
+    return store_snapshot(ctx.engine, args, "edit.copyProperties", "select one layer");
 }
 
-CmdResult cmd_edit_set_default_properties(Engine& e, const Json& args) {
-    auto r = store_snapshot(e, args, "edit.setDefaultProperties", "select a layer");
+CmdResult cmd_edit_set_default_properties(const CmdCtx& ctx, const Json& args) {
+    auto r = store_snapshot(ctx.engine, args, "edit.setDefaultProperties", "select a layer");
     if (!r) return std::unexpected(r.error());
     return cmd_ok();
 }
 
-CmdResult cmd_edit_paste_properties(Engine& e, const Json& args) {
-    const LayerClipboard clip = engine_clipboard(e);
+CmdResult cmd_edit_paste_properties(const CmdCtx& ctx, const Json& args) {
+    const LayerClipboard clip = engine_clipboard(ctx.engine);
     if (!clip.properties)
         return std::unexpected(CmdError::unavailable("edit.pasteProperties", "no copied properties"));
-    auto targets = cmd_target_ids("edit.pasteProperties", e, args);
+    auto targets = ctx.target_ids("edit.pasteProperties", args);
     if (!targets) return std::unexpected(targets.error());
-    DocTab* tab = e.active_tab();
+    DocTab* tab = ctx.engine.active_tab();
     if (!tab) return std::unexpected(CmdError::no_document());
     Json base = clip.properties->is_object() ? *clip.properties : Json::object();
     if (tab->id != clip.properties_tab)

@@ -17,6 +17,7 @@
 #include "zelto/engine/prefs.hpp"
 #include "shared/props/pattern_guard.hpp"
 #include "zelto/engine/tree_order.hpp"
+#include "zelto/engine/cmd_ctx.hpp"
 
 namespace zelto {
 
@@ -74,12 +75,10 @@ std::string next_copy_name(const std::string& name) {
 
 }  // namespace
 
-CmdResult cmd_edit_delete(Engine& e, const Json& args) {
-    auto targets = cmd_target_ids("edit.delete", e, args);
+CmdResult cmd_edit_delete(const CmdCtx& ctx, const Json& args) {
+    auto targets = ctx.target_ids("edit.delete", args);
     if (!targets) return std::unexpected(targets.error());
-    DocTab* tab = e.active_tab();
-    if (!tab) return std::unexpected(CmdError::no_document());
-    const Document& doc = *tab->document;
+    const Document& doc = *ctx.tab->document;
     Removal removal;
     NodeFinder finder;
     // Roots that rise can't repeat (a whole page selected in order): the set of seen ids is only
@@ -102,24 +101,22 @@ CmdResult cmd_edit_delete(Engine& e, const Json& args) {
     }
     removal.sorted_roots = removal.roots;
     if (!rising) std::sort(removal.sorted_roots.begin(), removal.sorted_roots.end());
-    if (!removal.roots.empty()) remove_subtrees(doc_mut(*tab), removal);
-    engine_set_selection(e, {});
+    if (!removal.roots.empty()) remove_subtrees(ctx.doc(), removal);
+    engine_set_selection(ctx.engine, {});
     Json out = Json::object();
     out["deleted"] = node_ids_json(removal.roots);
     return out;
 }
 
-CmdResult cmd_edit_duplicate(Engine& e, const Json& args) {
-    auto targets = cmd_target_ids("edit.duplicate", e, args);
+CmdResult cmd_edit_duplicate(const CmdCtx& ctx, const Json& args) {
+    auto targets = ctx.target_ids("edit.duplicate", args);
     if (!targets) return std::unexpected(targets.error());
-    const bool rename = e.prefs->rename_duplicates;
-    DocTab* tab = e.active_tab();
-    if (!tab) return std::unexpected(CmdError::no_document());
+    const bool rename = ctx.engine.prefs->rename_duplicates;
     const std::vector<NodeId> handled =
-        cmd_ids_in_tree_order(*tab->document, cmd_ids_topmost(*tab->document, *targets));
+        cmd_ids_in_tree_order(*ctx.tab->document, cmd_ids_topmost(*ctx.tab->document, *targets));
     const auto dx = cmd_arg_number_opt(args, "dx");
     const auto dy = cmd_arg_number_opt(args, "dy");
-    Document& doc = doc_mut(*tab);
+    Document& doc = ctx.doc();
     std::vector<NodeId> fresh;
     for (NodeId id : handled) {
         const Node* src = doc_node(doc, id);
@@ -152,7 +149,7 @@ CmdResult cmd_edit_duplicate(Engine& e, const Json& args) {
         if (rename) c->name = next_copy_name(c->name);
         fresh.push_back(*copy);
     }
-    return select_made_layers(e, fresh);
+    return select_made_layers(ctx.engine, fresh);
 }
 
 }  // namespace zelto

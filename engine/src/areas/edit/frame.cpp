@@ -17,6 +17,7 @@
 
 #include "frame.hpp"
 #include "zelto/base/ascii.hpp"
+#include "zelto/engine/cmd_ctx.hpp"
 
 namespace zelto {
 
@@ -73,7 +74,7 @@ const FramePreset* frame_preset_find(std::string_view name) {
     return nullptr;
 }
 
-CmdResult cmd_frame_create(Engine& e, const Json& args) {
+CmdResult cmd_frame_create(const CmdCtx& ctx, const Json& args) {
     Json copy = args;
     if (auto name = cmd_arg_str_opt(args, "preset")) {
         const FramePreset* p = frame_preset_find(*name);
@@ -86,7 +87,7 @@ CmdResult cmd_frame_create(Engine& e, const Json& args) {
         const bool x_num = cmd_arg_number_opt(args, "x").has_value();
         const bool y_num = cmd_arg_number_opt(args, "y").has_value();
         if (!x_num && !y_num && !cmd_parent_arg(args)) {
-            DocTab* tab = e.active_tab();
+            DocTab* tab = ctx.engine.active_tab();
             if (!tab) return std::unexpected(CmdError::no_document());
             const Document& doc = *tab->document;
             std::optional<Rect> best;
@@ -113,10 +114,10 @@ CmdResult cmd_frame_create(Engine& e, const Json& args) {
         }
     }
     if (copy.is_object()) copy["type"] = "frame";
-    return cmd_node_create(e, copy);
+    return cmd_node_create(ctx, copy);
 }
 
-CmdResult cmd_frame_presets(Engine&, const Json&) {
+CmdResult cmd_frame_presets(const CmdCtx&, const Json&) {
     Json out = Json::array();
     for (const auto& p : kPresets) {
         Json row = Json::object();
@@ -131,26 +132,24 @@ CmdResult cmd_frame_presets(Engine&, const Json&) {
 
 // Trades width and height of every target as a resize does, so children follow; the executor
 // puts everything back when one of them fails.
-CmdResult cmd_frame_swap_orientation(Engine& e, const Json& args) {
-    auto ids = cmd_target_ids("frame.swapOrientation", e, args);
+CmdResult cmd_frame_swap_orientation(const CmdCtx& ctx, const Json& args) {
+    auto ids = ctx.target_ids("frame.swapOrientation", args);
     if (!ids) return std::unexpected(ids.error());
-    DocTab* tab = e.active_tab();
-    if (!tab) return std::unexpected(CmdError::no_document());
     std::vector<std::tuple<NodeId, double, double>> sizes;
     for (NodeId id : *ids)
-        if (const Node* n = doc_node(*tab->document, id)) sizes.emplace_back(id, n->width, n->height);
+        if (const Node* n = doc_node(*ctx.tab->document, id)) sizes.emplace_back(id, n->width, n->height);
     const CommandSpec* resize = engine_command_lookup("transform.resize");
     for (auto [id, w, h] : sizes) {
         if (!resize || !resize->handler) {
             // Without the resize command, the applier's own resize: children follow their constraints.
-            if (auto r = cmd_node_resize(doc_mut(*tab), id, h, w); !r) return std::unexpected(r.error());
+            if (auto r = cmd_node_resize(ctx.doc(), id, h, w); !r) return std::unexpected(r.error());
             continue;
         }
         Json a = Json::object();
         a["ids"] = Json::array({Json(static_cast<std::uint64_t>(id))});
         a["width"] = Json(h);
         a["height"] = Json(w);
-        if (auto r = resize->handler(e, a); !r) return r;
+        if (auto r = resize->run(ctx, a); !r) return r;
     }
     return cmd_ok();
 }
@@ -161,10 +160,10 @@ std::span<const CommandSpec> frame_rows() {
         {"frame.create", "Create frame",
          "{preset? (name from FRAME_PRESETS), x?, y?, width?, height?, parent?, name?, props?} (a preset without x/y "
          "lands to the right of the page's frames)",
-         cmd_frame_create, true},
+         cmd_frame_create, true, {}, 1020},
         {"frame.swapOrientation", "Swap orientation", "{ids?} (portrait ⇄ landscape: width and height trade places)",
-         cmd_frame_swap_orientation, true},
-        {"frame.presets", "List frame presets", "{}", cmd_frame_presets, false},
+         cmd_frame_swap_orientation, true, {}, 1120},
+        {"frame.presets", "List frame presets", "{}", cmd_frame_presets, false, {.needs_document = false}, 1130},
     };
     return kRows;
 }

@@ -3,12 +3,13 @@
 #include <span>
 
 #include "zelto/engine/catalogue.hpp"
+#include "zelto/engine/cmd_ctx.hpp"
 
 namespace zelto {
 
 // The frame area's rows in catalogue order.
 std::span<const CommandSpec> frame_rows();
 
-[[nodiscard]] CmdResult cmd_frame_swap_orientation(Engine& e, const Json& args);
+[[nodiscard]] CmdResult cmd_frame_swap_orientation(const CmdCtx& ctx, const Json& args);
 
 }  // namespace zelto

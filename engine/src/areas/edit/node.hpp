@@ -3,15 +3,16 @@
 #include <span>
 
 #include "zelto/engine/catalogue.hpp"
+#include "zelto/engine/cmd_ctx.hpp"
 
 namespace zelto {
 
 // The node area's rows in catalogue order.
 std::span<const CommandSpec> node_rows();
 
-[[nodiscard]] CmdResult cmd_node_set(Engine& e, const Json& args);
-[[nodiscard]] CmdResult cmd_node_get(Engine& e, const Json& args);
-[[nodiscard]] CmdResult cmd_node_reparent(Engine& e, const Json& args);
-[[nodiscard]] CmdResult cmd_node_reorder(Engine& e, const Json& args);
+[[nodiscard]] CmdResult cmd_node_set(const CmdCtx& ctx, const Json& args);
+[[nodiscard]] CmdResult cmd_node_get(const CmdCtx& ctx, const Json& args);
+[[nodiscard]] CmdResult cmd_node_reparent(const CmdCtx& ctx, const Json& args);
+[[nodiscard]] CmdResult cmd_node_reorder(const CmdCtx& ctx, const Json& args);
 
 }  // namespace zelto

@@ -21,6 +21,7 @@
 #include "zelto/engine/routines/text_routines.hpp"
 #include "areas/tools/draw/text_defaults.hpp"
 #include "zelto/text/text_metrics.hpp"
+#include "zelto/engine/cmd_ctx.hpp"
 
 namespace zelto {
 
@@ -57,15 +58,13 @@ std::optional<KindTemplate> node_kind_template(std::string_view type) {
     return std::nullopt;
 }
 
-CmdResult cmd_node_create(Engine& e, const Json& args) {
+CmdResult cmd_node_create(const CmdCtx& ctx, const Json& args) {
     auto type = cmd_arg_str_opt(args, "type");
     if (!type) return std::unexpected(bad("`type` is required"));
     auto tmpl = node_kind_template(*type);
     if (!tmpl) return std::unexpected(bad(fmt::format("unknown type `{}`", *type)));
-    DocTab* tab = e.active_tab();
-    if (!tab) return std::unexpected(CmdError::no_document());
-    const Document& cur = *tab->document;
-    const NodeId parent_id = cmd_parent_arg(args).value_or(tab->page);
+    const Document& cur = *ctx.tab->document;
+    const NodeId parent_id = cmd_parent_arg(args).value_or(ctx.tab->page);
     const Node* parent = doc_node(cur, parent_id);
     if (!parent) return std::unexpected(CmdError::no_such_node(parent_id));
     if (!can_contain_layers(parent->kind)) return std::unexpected(bad(fmt::format("{} can't contain layers", parent_id)));
@@ -150,17 +149,17 @@ CmdResult cmd_node_create(Engine& e, const Json& args) {
     if (auto given = cmd_arg_str_opt(args, "name")) {
         name = *given;
     } else {
-        name = cmd_new_layer_name(e, tmpl->kind, dname);
+        name = cmd_new_layer_name(ctx.engine, tmpl->kind, dname);
     }
     const Json* props = cmd_arg_value_opt(args, "props");
     std::optional<std::vector<Paint>> text_fills;
-    if (e.dark_theme != 2 && dname == "Text" && !(props && cmd_props_set_fill(*props))) {
+    if (ctx.engine.dark_theme != 2 && dname == "Text" && !(props && cmd_props_set_fill(*props))) {
         text_fills = tool_default_text_fills(cur, parent_id);
     }
 
     if (auto ok = cmd_check_finite(kCreateCmd, "x", {x + ox}); !ok) return std::unexpected(ok.error());
     if (auto ok = cmd_check_finite(kCreateCmd, "y", {y + oy}); !ok) return std::unexpected(ok.error());
-    Document& doc = doc_mut(*tab);
+    Document& doc = ctx.doc();
     auto id = doc_alloc_node_id(doc);
     if (!id) return std::unexpected(cmd_error_from_doc(id.error()));
     Node rec = dname == "Section" ? doc_section_new(*id, name, w, h) : doc_node_new_owned(*id, tmpl->kind, name, w, h);
@@ -201,7 +200,7 @@ CmdResult cmd_node_create(Engine& e, const Json& args) {
             (td->auto_resize == AutoResize::none || td->auto_resize == AutoResize::truncate))
             made->height = std::max(h, 1.0);
     }
-    if (cmd_arg_bool_opt(args, "select") != std::optional<bool>(false)) tab->selection = {*id};
+    if (cmd_arg_bool_opt(args, "select") != std::optional<bool>(false)) ctx.tab->selection = {*id};
     Json out = Json::object();
     out["id"] = Json(static_cast<std::uint64_t>(*id));
     return out;

@@ -3,15 +3,14 @@
 #include "zelto/engine/args.hpp"
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/inspect.hpp"
+#include "zelto/engine/cmd_ctx.hpp"
 
 namespace zelto {
 
-CmdResult cmd_node_get(Engine& e, const Json& args) {
+CmdResult cmd_node_get(const CmdCtx& ctx, const Json& args) {
     auto id = cmd_arg_node_id("node.get", args, "id");
     if (!id) return std::unexpected(id.error());
-    const DocTab* tab = e.active_tab();
-    if (!tab) return std::unexpected(CmdError::no_document());
-    return dev_inspect_node(*tab->document, *id, 1);
+    return dev_inspect_node(*ctx.tab->document, *id, 1);
 }
 
 }  // namespace zelto

@@ -13,6 +13,7 @@
 #include "zelto/engine/props/apply_props.hpp"
 #include "areas/edit/structure.hpp"
 #include "zelto/engine/tool_rotation_origin.hpp"
+#include "zelto/engine/cmd_ctx.hpp"
 
 namespace zelto {
 namespace {
@@ -41,8 +42,8 @@ std::vector<Pivot> prepare_pivots(const Document& doc, const std::vector<NodeId>
 
 }  // namespace
 
-CmdResult cmd_node_set(Engine& e, const Json& args) {
-    auto targets = cmd_target_ids("node.set", e, args);
+CmdResult cmd_node_set(const CmdCtx& ctx, const Json& args) {
+    auto targets = ctx.target_ids("node.set", args);
     if (!targets) return std::unexpected(targets.error());
     Json props = Json::object();
     if (const auto it = args.is_object() ? args.find("props") : args.end();
@@ -54,15 +55,13 @@ CmdResult cmd_node_set(Engine& e, const Json& args) {
         props.erase("ids");
     }
     if (props.empty()) return std::unexpected(CmdError::invalid_params("node.set", "no properties given"));
-    DocTab* tab = e.active_tab();
-    if (!tab) return std::unexpected(CmdError::no_document());
 
     std::vector<Pivot> pivots;
     std::optional<Point> origin;
-    if (props.contains("rotation") && !props.contains("x") && !props.contains("y") && *targets == tab->selection)
-        if ((origin = tool_rotation_origin_custom(*tab))) pivots = prepare_pivots(*tab->document, *targets, *origin);
+    if (props.contains("rotation") && !props.contains("x") && !props.contains("y") && *targets == ctx.tab->selection)
+        if ((origin = tool_rotation_origin_custom(*ctx.tab))) pivots = prepare_pivots(*ctx.tab->document, *targets, *origin);
 
-    Document& doc = doc_mut(*tab);
+    Document& doc = ctx.doc();
     for (NodeId id : *targets)
         if (auto r = cmd_apply_props("node.set", doc, id, props); !r) return std::unexpected(r.error());
 

@@ -11,6 +11,7 @@
 #include "zelto/engine/args.hpp"
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/catalogue.hpp"
+#include "zelto/engine/cmd_ctx.hpp"
 
 namespace zelto {
 
@@ -60,24 +61,22 @@ enum class ListOp { remove_fill, remove_stroke, swap };
 
 }  // namespace
 
-CmdResult cmd_object_toggle_visible(Engine& e, const Json& args) { return toggle_flag(e, args, false); }
-CmdResult cmd_object_toggle_lock(Engine& e, const Json& args) { return toggle_flag(e, args, true); }
+CmdResult cmd_object_toggle_visible(const CmdCtx& ctx, const Json& args) { return toggle_flag(ctx.engine, args, false); }
+CmdResult cmd_object_toggle_lock(const CmdCtx& ctx, const Json& args) { return toggle_flag(ctx.engine, args, true); }
 
-CmdResult cmd_object_hide_others(Engine& e, const Json&) {
-    DocTab* tab = e.active_tab();
-    if (!tab) return std::unexpected(CmdError::no_document());
-    const std::vector<NodeId> selection = tab->selection;
-    const Document& before = *tab->document;
+CmdResult cmd_object_hide_others(const CmdCtx& ctx, const Json&) {
+    const std::vector<NodeId> selection = ctx.tab->selection;
+    const Document& before = *ctx.tab->document;
     std::unordered_set<NodeId> kept;
     for (NodeId id : selection) {
         kept.insert(id);
         for (NodeId a : doc_ancestor_ids(before, id)) kept.insert(a);
     }
-    const NodeId page_id = tab->page;
+    const NodeId page_id = ctx.tab->page;
     const Node* page = doc_node(before, page_id);
     if (!page) return std::unexpected(CmdError::no_such_node(page_id));
     const std::vector<NodeId> top = page->children;
-    Document& doc = doc_mut(*tab);
+    Document& doc = ctx.doc();
     for (NodeId id : top) {
         if (kept.contains(id)) continue;
         const Node* n = doc_node(doc, id);
@@ -88,7 +87,7 @@ CmdResult cmd_object_hide_others(Engine& e, const Json&) {
     return cmd_ok();
 }
 
-CmdResult cmd_object_opacity_keys(Engine& e, const Json& args) {
+CmdResult cmd_object_opacity_keys(const CmdCtx& ctx, const Json& args) {
     auto digits = cmd_arg_str_opt(args, "digits");
     if (!digits) return std::unexpected(CmdError::invalid_params("object.opacityKeys", "`digits` must be a string"));
     auto is_digit = [](char c) { return c >= '0' && c <= '9'; };
@@ -101,69 +100,69 @@ CmdResult cmd_object_opacity_keys(Engine& e, const Json& args) {
         opacity = d[0] == '0' ? 1.0f : static_cast<float>(d[0] - '0') / 10.0f;
     else
         opacity = static_cast<float>((d[0] - '0') * 10 + (d[1] - '0')) / 100.0f;
-    auto done = edit_each_target(e, args, "object.opacityKeys", [opacity](Node& n) { n.opacity = opacity; });
+    auto done = edit_each_target(ctx.engine, args, "object.opacityKeys", [opacity](Node& n) { n.opacity = opacity; });
     if (!done) return done;
     Json out = Json::object();
     out["opacity"] = static_cast<double>(opacity);
     return out;
 }
 
-CmdResult cmd_object_remove_fill(Engine& e, const Json& args) {
-    return list_op(e, args, "object.removeFill", ListOp::remove_fill);
+CmdResult cmd_object_remove_fill(const CmdCtx& ctx, const Json& args) {
+    return list_op(ctx.engine, args, "object.removeFill", ListOp::remove_fill);
 }
-CmdResult cmd_object_remove_stroke(Engine& e, const Json& args) {
-    return list_op(e, args, "object.removeStroke", ListOp::remove_stroke);
+CmdResult cmd_object_remove_stroke(const CmdCtx& ctx, const Json& args) {
+    return list_op(ctx.engine, args, "object.removeStroke", ListOp::remove_stroke);
 }
-CmdResult cmd_object_swap_fill_stroke(Engine& e, const Json& args) {
-    return list_op(e, args, "object.swapFillStroke", ListOp::swap);
+CmdResult cmd_object_swap_fill_stroke(const CmdCtx& ctx, const Json& args) {
+    return list_op(ctx.engine, args, "object.swapFillStroke", ListOp::swap);
 }
 
 // The object area's rows in catalogue order.
 std::span<const CommandSpec> object_rows() {
     static const CommandSpec kRows[] = {
-        {"object.rename", "Rename", "{ids?, name?} (without a name: rename the layer inline in the layers panel)", cmd_object_rename, true},
-        {"object.batchRename", "Batch rename", R"~({ids?, find? (match; empty: none), regex? (find is a regular expression), replace? (for each match), name? (pattern for the whole name), start? (where $n starts and $N stops; default 1)} codes in replace and name: $& current name (or the match), $` and $' text before and after the match, $1…$9 groups, $n up, $N down, $nnn padded; layers are numbered in stacking order, bottom first)~", cmd_object_batch_rename, true},
-        {"object.toggleVisible", "Show/Hide selection", "{ids?, visible?}", cmd_object_toggle_visible, true},
-        {"object.toggleLock", "Lock/Unlock selection", "{ids?, locked?}", cmd_object_toggle_lock, true},
-        {"object.hideOthers", "Hide other layers", "{}", cmd_object_hide_others, true},
-        {"object.opacityKeys", "Opacity from number keys", "{digits (\"1\"…\"9\": 10%…90%, \"0\": 100%; two digits: that percentage, \"45\" is 45%), ids?}", cmd_object_opacity_keys, true},
-        {"object.removeFill", "Remove fill", "{ids?}", cmd_object_remove_fill, true},
-        {"object.removeStroke", "Remove stroke", "{ids?}", cmd_object_remove_stroke, true},
-        {"object.swapFillStroke", "Swap fill and stroke", "{ids?}", cmd_object_swap_fill_stroke, true},
+        {"object.rename", "Rename", "{ids?, name?} (without a name: rename the layer inline in the layers panel)", cmd_object_rename, true, {}, 2370},
+        {"object.batchRename", "Batch rename", R"~({ids?, find? (match; empty: none), regex? (find is a regular expression), replace? (for each match), name? (pattern for the whole name), start? (where $n starts and $N stops; default 1)} codes in replace and name: $& current name (or the match), $` and $' text before and after the match, $1…$9 groups, $n up, $N down, $nnn padded; layers are numbered in stacking order, bottom first)~", cmd_object_batch_rename, true, {}, 2380},
+        {"object.toggleVisible", "Show/Hide selection", "{ids?, visible?}", cmd_object_toggle_visible, true, {}, 2390},
+        {"object.toggleLock", "Lock/Unlock selection", "{ids?, locked?}", cmd_object_toggle_lock, true, {}, 2400},
+        {"object.hideOthers", "Hide other layers", "{}", cmd_object_hide_others, true, {}, 2410},
+        {"object.opacityKeys", "Opacity from number keys", "{digits (\"1\"…\"9\": 10%…90%, \"0\": 100%; two digits: that percentage, \"45\" is 45%), ids?}", cmd_object_opacity_keys, true, {}, 2420},
+        {"object.removeFill", "Remove fill", "{ids?}", cmd_object_remove_fill, true, {}, 2430},
+        {"object.removeStroke", "Remove stroke", "{ids?}", cmd_object_remove_stroke, true, {}, 2440},
+        {"object.swapFillStroke", "Swap fill and stroke", "{ids?}", cmd_object_swap_fill_stroke, true, {}, 2450},
         {"object.flipH", "Flip horizontal", "{ids?} (in vector edit mode without ids: the selected points)",
-         cmd_object_flip_h, true},
+         cmd_object_flip_h, true, {}, 4240},
         {"object.flipV", "Flip vertical", "{ids?} (in vector edit mode without ids: the selected points)",
-         cmd_object_flip_v, true},
+         cmd_object_flip_v, true, {}, 4250},
         {"object.rotate180", "Rotate 180°", "{ids?} (in vector edit mode without ids: the selected points)",
-         cmd_object_rotate_180, true},
+         cmd_object_rotate_180, true, {}, 4260},
         {"object.rotateLeft", "Rotate 90° left", "{ids?} (in vector edit mode without ids: the selected points)",
-         cmd_object_rotate_left, true},
+         cmd_object_rotate_left, true, {}, 4270},
         {"object.rotateRight", "Rotate 90° right", "{ids?} (in vector edit mode without ids: the selected points)",
-         cmd_object_rotate_right, true},
-        {"object.group", "Group selection", "{ids?, name?}", cmd_object_group, true},
-        {"object.ungroup", "Ungroup selection", "{ids?}", cmd_object_ungroup, true},
-        {"object.frameSelection", "Frame selection", "{ids?, name?}", cmd_object_frame_selection, true},
-        {"object.removeFrame", "Remove frame", "{ids?}", cmd_object_ungroup, true},
+         cmd_object_rotate_right, true, {}, 4280},
+        {"object.group", "Group selection", "{ids?, name?}", cmd_object_group, true, {}, 5010},
+        {"object.ungroup", "Ungroup selection", "{ids?}", cmd_object_ungroup, true, {}, 5020},
+        {"object.frameSelection", "Frame selection", "{ids?, name?}", cmd_object_frame_selection, true, {}, 5030},
+        {"object.removeFrame", "Remove frame", "{ids?}", cmd_object_ungroup, true, {}, 5040},
         {"object.convertToGroup", "Convert to group",
          "{ids?} (frames become groups in place, their layers staying where they are; what only a frame has goes: "
          "auto layout, fills, strokes, corner radius, clipping, layout grids, guides and scrolling. Groups are left "
          "alone; instances, main components, layers inside instances and empty frames are refused)",
-         cmd_object_convert_to_group, true},
+         cmd_object_convert_to_group, true, {}, 5050},
         {"object.convertToFrame", "Convert to frame",
          "{ids?} (groups become frames of the same box in place, their layers staying where they are: no fill, not "
          "clipping. Frames are left alone; instances, main components and layers inside instances are refused)",
-         cmd_object_convert_to_frame, true},
+         cmd_object_convert_to_frame, true, {}, 5060},
         {"object.wrapInSection", "Wrap in new section",
          "{ids?, name?} (layers on the page or in a section; the section wraps them with some room)",
-         cmd_object_wrap_in_section, true},
+         cmd_object_wrap_in_section, true, {}, 5070},
         {"object.resizeToFit", "Resize to fit",
          "{ids?} (frames, sections and components shrink or grow to their contents; the contents stay put)",
-         cmd_object_resize_to_fit, true},
-        {"object.mask", "Use as mask", "{ids?}", cmd_object_mask, true},
-        {"object.releaseMask", "Release mask", "{ids?}", cmd_object_release_mask, true},
-        {"object.moveToPage", "Move to page", "{ids?, page}", cmd_object_move_to_page, true},
-        {"object.setThumbnail", "Set as thumbnail", "{id?}", cmd_object_set_thumbnail, true},
-        {"object.rasterize", "Rasterize selection", "{ids?, scale? (default 2)}", cmd_object_rasterize, true},
+         cmd_object_resize_to_fit, true, {}, 5080},
+        {"object.mask", "Use as mask", "{ids?}", cmd_object_mask, true, {}, 5090},
+        {"object.releaseMask", "Release mask", "{ids?}", cmd_object_release_mask, true, {}, 5100},
+        {"object.moveToPage", "Move to page", "{ids?, page}", cmd_object_move_to_page, true, {}, 5210},
+        {"object.setThumbnail", "Set as thumbnail", "{id?}", cmd_object_set_thumbnail, true, {}, 5220},
+        {"object.rasterize", "Rasterize selection", "{ids?, scale? (default 2)}", cmd_object_rasterize, true, {}, 5230},
     };
     return kRows;
 }

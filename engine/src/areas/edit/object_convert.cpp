@@ -11,6 +11,7 @@
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/routines/component_queries.hpp"
 #include "zelto/layout/node_size.hpp"
+#include "zelto/engine/cmd_ctx.hpp"
 
 namespace zelto {
 
@@ -99,11 +100,11 @@ CmdResult cmd_convert_container(Engine& e, const Json& args, std::string_view cm
     return out;
 }
 
-CmdResult cmd_object_convert_to_group(Engine& e, const Json& args) {
-    return cmd_convert_container(e, args, "object.convertToGroup", false);
+CmdResult cmd_object_convert_to_group(const CmdCtx& ctx, const Json& args) {
+    return cmd_convert_container(ctx.engine, args, "object.convertToGroup", false);
 }
-CmdResult cmd_object_convert_to_frame(Engine& e, const Json& args) {
-    return cmd_convert_container(e, args, "object.convertToFrame", true);
+CmdResult cmd_object_convert_to_frame(const CmdCtx& ctx, const Json& args) {
+    return cmd_convert_container(ctx.engine, args, "object.convertToFrame", true);
 }
 
 }  // namespace zelto

@@ -6,14 +6,15 @@
 #include "zelto/engine/args_ids.hpp"
 #include "zelto/engine/engine.hpp"
 #include "areas/edit/structure.hpp"
+#include "zelto/engine/cmd_ctx.hpp"
 
 namespace zelto {
 
-CmdResult cmd_object_mask(Engine& e, const Json& args) {
-    auto targets = cmd_target_ids("object.mask", e, args);
+CmdResult cmd_object_mask(const CmdCtx& ctx, const Json& args) {
+    auto targets = ctx.target_ids("object.mask", args);
     if (!targets) return std::unexpected(targets.error());
     if (targets->size() == 1) {
-        DocTab* tab = e.active_tab();
+        DocTab* tab = ctx.engine.active_tab();
         if (!tab) return std::unexpected(CmdError::no_document());
         Node* n = doc_node_mut_opt(doc_mut(*tab), targets->front());
         if (!n) return std::unexpected(CmdError::no_such_node(targets->front()));
@@ -23,9 +24,9 @@ CmdResult cmd_object_mask(Engine& e, const Json& args) {
     Json wrap_args = Json::object();
     wrap_args["ids"] = node_ids_json(*targets);
     wrap_args["name"] = "Mask group";
-    auto wrapped = cmd_wrap_layers(e, wrap_args, WrapKind::group);
+    auto wrapped = cmd_wrap_layers(ctx.engine, wrap_args, WrapKind::group);
     if (!wrapped) return wrapped;
-    DocTab* tab = e.active_tab();
+    DocTab* tab = ctx.engine.active_tab();
     if (!tab) return std::unexpected(CmdError::no_document());
     const NodeId group = (*wrapped)["id"].get<NodeId>();
     const Node* g = doc_node(*tab->document, group);
@@ -39,13 +40,11 @@ CmdResult cmd_object_mask(Engine& e, const Json& args) {
     return wrapped;
 }
 
-CmdResult cmd_object_release_mask(Engine& e, const Json& args) {
-    auto targets = cmd_target_ids("object.releaseMask", e, args);
+CmdResult cmd_object_release_mask(const CmdCtx& ctx, const Json& args) {
+    auto targets = ctx.target_ids("object.releaseMask", args);
     if (!targets) return std::unexpected(targets.error());
-    DocTab* tab = e.active_tab();
-    if (!tab) return std::unexpected(CmdError::no_document());
     for (NodeId id : *targets) {
-        Node* n = doc_node_mut_opt(doc_mut(*tab), id);
+        Node* n = doc_node_mut_opt(ctx.doc(), id);
         if (!n) return std::unexpected(CmdError::no_such_node(id));
         n->is_mask = false;
     }

@@ -14,6 +14,7 @@
 #include "zelto/format/image_store.hpp"
 #include "zelto/render/export_raster.hpp"
 #include "zelto/render/render.hpp"
+#include "zelto/engine/cmd_ctx.hpp"
 
 namespace zelto {
 namespace {
@@ -35,21 +36,19 @@ struct Planned {
 
 }  // namespace
 
-CmdResult cmd_object_rasterize(Engine& e, const Json& args) {
-    auto targets = cmd_target_ids(kRasterizeCmd, e, args);
+CmdResult cmd_object_rasterize(const CmdCtx& ctx, const Json& args) {
+    auto targets = ctx.target_ids(kRasterizeCmd, args);
     if (!targets) return std::unexpected(targets.error());
     double scale = 2;
     if (const Json* v = cmd_arg_value_opt(args, "scale"))
         if (auto s = cmd_json_number(*v)) scale = *s;
-    DocTab* tab = e.active_tab();
-    if (!tab) return std::unexpected(CmdError::no_document());
 
     // Everything refused is refused before any pixel is drawn.
     const double s = effective_scale(scale);
     std::vector<Planned> plan;
     double total = 0;
     for (NodeId id : *targets) {
-        const Document& doc = *tab->document;
+        const Document& doc = *ctx.tab->document;
         const Node* n = doc_node(doc, id);
         if (!n) return std::unexpected(CmdError::no_such_node(id));
         if (!n->parent) return std::unexpected(cmd_error(kRasterizeCmd, "page"));
@@ -66,7 +65,7 @@ CmdResult cmd_object_rasterize(Engine& e, const Json& args) {
 
     std::vector<NodeId> made;
     for (const Planned& p : plan) {
-        Document& doc = doc_mut(*tab);
+        Document& doc = ctx.doc();
         if (!doc_node(doc, p.id)) continue;  // removed with an earlier target
         auto image = render_rasterize_nodes(doc, {p.id}, p.box, scale, 0);
         if (!image) continue;
@@ -90,7 +89,7 @@ CmdResult cmd_object_rasterize(Engine& e, const Json& args) {
         if (!placed) return std::unexpected(placed.error());
         made.push_back(*placed);
     }
-    return select_made_layers(e, made);
+    return select_made_layers(ctx.engine, made);
 }
 
 }  // namespace zelto

@@ -16,36 +16,35 @@
 #include "areas/components/library_package.hpp"
 #include "zelto/engine/routines/rename_pattern.hpp"
 #include "zelto/engine/tree_order.hpp"
+#include "zelto/engine/cmd_ctx.hpp"
 
 namespace zelto {
 
-CmdResult cmd_object_rename(Engine& e, const Json& args) {
-    auto targets = cmd_target_ids("object.rename", e, args);
+CmdResult cmd_object_rename(const CmdCtx& ctx, const Json& args) {
+    auto targets = ctx.target_ids("object.rename", args);
     if (!targets) return std::unexpected(targets.error());
     if (!(args.is_object() && args.contains("name"))) {
         Json payload = Json::object();
         payload["ids"] = node_ids_json(*targets);
-        engine_push_effect(e, "layers.rename", std::move(payload));
+        engine_push_effect(ctx.engine, "layers.rename", std::move(payload));
         return cmd_ok();
     }
     auto name = cmd_arg_str_opt(args, "name");
     if (!name) return std::unexpected(CmdError::invalid_params("object.rename", "`name` must be a string"));
-    DocTab* tab = e.active_tab();
-    if (!tab) return std::unexpected(CmdError::no_document());
     const bool changes = std::any_of(targets->begin(), targets->end(), [&](NodeId id) {
-        const Node* n = doc_node(*tab->document, id);
+        const Node* n = doc_node(*ctx.tab->document, id);
         return n && n->name != *name;
     });
     if (!changes) return cmd_ok();
-    Document& doc = doc_mut(*tab);
+    Document& doc = ctx.doc();
     for (NodeId id : *targets)
         if (Node* n = doc_node_mut_opt(doc, id); n && n->name != *name) n->name = *name;
     return cmd_ok();
 }
 
-CmdResult cmd_object_batch_rename(Engine& e, const Json& args) {
+CmdResult cmd_object_batch_rename(const CmdCtx& ctx, const Json& args) {
     constexpr std::string_view cmd = "object.batchRename";
-    auto targets = cmd_target_ids(cmd, e, args);
+    auto targets = ctx.target_ids(cmd, args);
     if (!targets) return std::unexpected(targets.error());
 
     const std::string find = cmd_arg_str_opt(args, "find").value_or("");
@@ -57,9 +56,7 @@ CmdResult cmd_object_batch_rename(Engine& e, const Json& args) {
                                   cmd_arg_str_opt(args, "name"), start);
     if (!plan) return std::unexpected(CmdError::invalid_params(std::string(cmd), std::move(plan.error())));
 
-    DocTab* tab = e.active_tab();
-    if (!tab) return std::unexpected(CmdError::no_document());
-    const Document& doc = *tab->document;
+    const Document& doc = *ctx.tab->document;
     const std::vector<NodeId> ordered = cmd_ids_in_tree_order(doc, *targets);
     const std::uint64_t count = ordered.size();
 
@@ -79,7 +76,7 @@ CmdResult cmd_object_batch_rename(Engine& e, const Json& args) {
     }
 
     if (changes) {
-        Document& w = doc_mut(*tab);
+        Document& w = ctx.doc();
         for (const auto& [id, name] : names)
             if (Node* n = doc_node_mut_opt(w, id); n && n->name != name) n->name = name;
     }

@@ -15,6 +15,7 @@
 #include "zelto/engine/engine.hpp"
 #include "areas/edit/structure.hpp"
 #include "zelto/engine/tree_order.hpp"
+#include "zelto/engine/cmd_ctx.hpp"
 
 namespace zelto {
 
@@ -125,18 +126,16 @@ CmdResult cmd_wrap_layers(Engine& e, const Json& args, WrapKind kind) {
     return out;
 }
 
-CmdResult cmd_object_group(Engine& e, const Json& args) { return cmd_wrap_layers(e, args, WrapKind::group); }
-CmdResult cmd_object_frame_selection(Engine& e, const Json& args) { return cmd_wrap_layers(e, args, WrapKind::frame); }
-CmdResult cmd_object_wrap_in_section(Engine& e, const Json& args) {
-    return cmd_wrap_layers(e, args, WrapKind::section);
+CmdResult cmd_object_group(const CmdCtx& ctx, const Json& args) { return cmd_wrap_layers(ctx.engine, args, WrapKind::group); }
+CmdResult cmd_object_frame_selection(const CmdCtx& ctx, const Json& args) { return cmd_wrap_layers(ctx.engine, args, WrapKind::frame); }
+CmdResult cmd_object_wrap_in_section(const CmdCtx& ctx, const Json& args) {
+    return cmd_wrap_layers(ctx.engine, args, WrapKind::section);
 }
 
-CmdResult cmd_object_ungroup(Engine& e, const Json& args) {
-    auto targets = cmd_target_ids("object.ungroup", e, args);
+CmdResult cmd_object_ungroup(const CmdCtx& ctx, const Json& args) {
+    auto targets = ctx.target_ids("object.ungroup", args);
     if (!targets) return std::unexpected(targets.error());
-    DocTab* tab = e.active_tab();
-    if (!tab) return std::unexpected(CmdError::no_document());
-    Document& doc = doc_mut(*tab);
+    Document& doc = ctx.doc();
     std::vector<NodeId> taken;
     for (NodeId id : *targets) {
         const Node* n = doc_node(doc, id);
@@ -156,7 +155,7 @@ CmdResult cmd_object_ungroup(Engine& e, const Json& args) {
         }
         if (auto r = doc_remove_node(doc, id); !r) return std::unexpected(cmd_error_from_doc(r.error()));
     }
-    return select_made_layers(e, taken);
+    return select_made_layers(ctx.engine, taken);
 }
 
 }  // namespace zelto

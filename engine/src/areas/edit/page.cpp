@@ -15,6 +15,7 @@
 #include "core/cmd_error_doc.hpp"
 #include "zelto/engine/tabs.hpp"
 #include "zelto/engine/catalogue.hpp"
+#include "zelto/engine/cmd_ctx.hpp"
 
 namespace zelto {
 
@@ -65,29 +66,25 @@ CmdStatus cmd_page_ensure_current(Engine& e, std::string_view cmd) {
     return {};
 }
 
-CmdResult cmd_page_add(Engine& e, const Json& args) {
-    DocTab* tab = e.active_tab();
-    if (!tab) return std::unexpected(CmdError::no_document());
-    Document& doc = doc_mut(*tab);
+CmdResult cmd_page_add(const CmdCtx& ctx, const Json& args) {
+    Document& doc = ctx.doc();
     std::string name = cmd_arg_str_opt(args, "name").value_or(fmt::format("Page {}", doc.pages.size() + 1));
     const bool divider = divider_name(name);
     auto id = doc_add_page(doc, std::move(name));
     if (!id) return std::unexpected(cmd_error_from_doc(id.error()));
-    if (auto* page = doc_node_mut_opt(doc, *id)->as_mut<PageKind>()) page->background = page_new_background(e);
+    if (auto* page = doc_node_mut_opt(doc, *id)->as_mut<PageKind>()) page->background = page_new_background(ctx.engine);
     Json out = Json::object();
     out["id"] = *id;
     if (divider) {
         out["divider"] = true;
         return out;
     }
-    cmd_page_open(e, *tab, *id);
+    cmd_page_open(ctx.engine, *ctx.tab, *id);
     return out;
 }
 
-CmdResult cmd_page_select(Engine& e, const Json& args) {
-    DocTab* tab = e.active_tab();
-    if (!tab) return std::unexpected(CmdError::no_document());
-    const Document& doc = *tab->document;
+CmdResult cmd_page_select(const CmdCtx& ctx, const Json& args) {
+    const Document& doc = *ctx.tab->document;
     NodeId target = 0;
     if (auto id = cmd_arg_node_id_opt(args, "id")) {
         if (std::find(doc.pages.begin(), doc.pages.end(), *id) == doc.pages.end())
@@ -101,46 +98,40 @@ CmdResult cmd_page_select(Engine& e, const Json& args) {
     }
     if (doc_page_is_divider(doc, target))
         return std::unexpected(cmd_error("page.select", "a divider isn't a page to open"));
-    cmd_page_open(e, *tab, target);
+    cmd_page_open(ctx.engine, *ctx.tab, target);
     return cmd_ok();
 }
 
-CmdResult cmd_page_rename(Engine& e, const Json& args) {
-    DocTab* tab = e.active_tab();
-    if (!tab) return std::unexpected(CmdError::no_document());
+CmdResult cmd_page_rename(const CmdCtx& ctx, const Json& args) {
     auto name = cmd_arg_str_opt(args, "name");
     if (!name) return std::unexpected(cmd_error("page.rename", "`name` must be a string"));
-    const NodeId id = page_id_arg(*tab, args);
-    if (!doc_node(*tab->document, id)) return std::unexpected(CmdError::no_such_node(id));
-    auto n = doc_node_mut(doc_mut(*tab), id);
+    const NodeId id = page_id_arg(*ctx.tab, args);
+    if (!doc_node(*ctx.tab->document, id)) return std::unexpected(CmdError::no_such_node(id));
+    auto n = doc_node_mut(ctx.doc(), id);
     if (!n) return std::unexpected(cmd_error_from_doc(n.error()));
     (*n)->name = std::move(*name);
-    if (auto ok = cmd_page_ensure_current(e, "page.rename"); !ok) return std::unexpected(ok.error());
+    if (auto ok = cmd_page_ensure_current(ctx.engine, "page.rename"); !ok) return std::unexpected(ok.error());
     return cmd_ok();
 }
 
-CmdResult cmd_page_delete(Engine& e, const Json& args) {
-    DocTab* tab = e.active_tab();
-    if (!tab) return std::unexpected(CmdError::no_document());
-    const NodeId id = page_id_arg(*tab, args);
-    if (!doc_node(*tab->document, id)) return std::unexpected(CmdError::no_such_node(id));
-    if (auto r = doc_remove_node(doc_mut(*tab), id); !r) return std::unexpected(cmd_error_from_doc(r.error()));
-    if (auto ok = cmd_page_ensure_current(e, "page.delete"); !ok) return std::unexpected(ok.error());
+CmdResult cmd_page_delete(const CmdCtx& ctx, const Json& args) {
+    const NodeId id = page_id_arg(*ctx.tab, args);
+    if (!doc_node(*ctx.tab->document, id)) return std::unexpected(CmdError::no_such_node(id));
+    if (auto r = doc_remove_node(ctx.doc(), id); !r) return std::unexpected(cmd_error_from_doc(r.error()));
+    if (auto ok = cmd_page_ensure_current(ctx.engine, "page.delete"); !ok) return std::unexpected(ok.error());
     return cmd_ok();
 }
 
-CmdResult cmd_page_duplicate(Engine& e, const Json& args) {
-    DocTab* tab = e.active_tab();
-    if (!tab) return std::unexpected(CmdError::no_document());
-    const NodeId source = page_id_arg(*tab, args);
-    const Node* src = doc_node(*tab->document, source);
+CmdResult cmd_page_duplicate(const CmdCtx& ctx, const Json& args) {
+    const NodeId source = page_id_arg(*ctx.tab, args);
+    const Node* src = doc_node(*ctx.tab->document, source);
     if (!src) return std::unexpected(CmdError::no_such_node(source));
     const std::string name = fmt::format("Copy of {}", src->name);
     const std::vector<NodeId> children = src->children;
     const PageKind* src_page = src->as<PageKind>();
     const std::optional<Color> background = src_page ? std::optional(src_page->background) : std::nullopt;
 
-    Document& doc = doc_mut(*tab);
+    Document& doc = ctx.doc();
     auto copy = doc_add_page(doc, name);
     if (!copy) return std::unexpected(cmd_error_from_doc(copy.error()));
     if (background)
@@ -153,47 +144,41 @@ CmdResult cmd_page_duplicate(Engine& e, const Json& args) {
         doc.pages.pop_back();
         doc.pages.insert(doc.pages.begin() + pos, *copy);
     }
-    tab->page = *copy;
+    ctx.tab->page = *copy;
     Json out = Json::object();
     out["id"] = *copy;
     return out;
 }
 
-CmdResult cmd_page_move(Engine& e, const Json& args) {
-    DocTab* tab = e.active_tab();
-    if (!tab) return std::unexpected(CmdError::no_document());
+CmdResult cmd_page_move(const CmdCtx& ctx, const Json& args) {
     auto index = page_index_arg("page.move", args);
     if (!index) return std::unexpected(index.error());
-    const NodeId id = page_id_arg(*tab, args);
+    const NodeId id = page_id_arg(*ctx.tab, args);
     // Only an entry of the page list moves: anything else must never enter it.
-    const auto& listed = tab->document->pages;
+    const auto& listed = ctx.tab->document->pages;
     if (std::find(listed.begin(), listed.end(), id) == listed.end())
         return std::unexpected(cmd_error_owned("page.move", fmt::format("{} is not a page", id)));
-    std::vector<NodeId>& pages = doc_mut(*tab).pages;
+    std::vector<NodeId>& pages = ctx.doc().pages;
     pages.erase(std::find(pages.begin(), pages.end(), id));
     const std::size_t at = std::min(*index, pages.size());
     pages.insert(pages.begin() + static_cast<std::ptrdiff_t>(at), id);
     return cmd_ok();
 }
 
-CmdResult cmd_page_set_background(Engine& e, const Json& args) {
-    DocTab* tab = e.active_tab();
-    if (!tab) return std::unexpected(CmdError::no_document());
+CmdResult cmd_page_set_background(const CmdCtx& ctx, const Json& args) {
     const Json* value = cmd_arg_value_opt(args, "color");
     const std::optional<Color> color = value ? cmd_json_color(*value) : std::nullopt;
     if (!color) return std::unexpected(cmd_error("page.setBackground", "`color` required"));
-    const NodeId id = page_id_arg(*tab, args);
-    if (!doc_node(*tab->document, id)) return std::unexpected(CmdError::no_such_node(id));
-    auto n = doc_node_mut(doc_mut(*tab), id);
+    const NodeId id = page_id_arg(*ctx.tab, args);
+    if (!doc_node(*ctx.tab->document, id)) return std::unexpected(CmdError::no_such_node(id));
+    auto n = doc_node_mut(ctx.doc(), id);
     if (!n) return std::unexpected(cmd_error_from_doc(n.error()));
     if (auto* page = (*n)->as_mut<PageKind>()) page->background = *color;
     return cmd_ok();
 }
 
-CmdResult cmd_page_list(Engine& e, const Json&) {
-    const DocTab* tab = e.active_tab();
-    if (!tab) return std::unexpected(CmdError::no_document());
-    const Document& doc = *tab->document;
+CmdResult cmd_page_list(const CmdCtx& ctx, const Json&) {
+    const Document& doc = *ctx.tab->document;
     Json out = Json::array();
     for (NodeId id : doc.pages) {
         const Node* n = doc_node(doc, id);
@@ -201,7 +186,7 @@ CmdResult cmd_page_list(Engine& e, const Json&) {
         Json entry = Json::object();
         entry["id"] = id;
         entry["name"] = n->name;
-        entry["current"] = id == tab->page;
+        entry["current"] = id == ctx.tab->page;
         entry["children"] = static_cast<std::uint64_t>(n->children.size());
         entry["divider"] = doc_page_is_divider(doc, id);
         out.push_back(std::move(entry));
@@ -211,15 +196,15 @@ CmdResult cmd_page_list(Engine& e, const Json&) {
 
 std::span<const CommandSpec> page_rows() {
     static const CommandSpec kRows[] = {
-        {"page.add", "Add page", "{name?} (a name starting with a hyphen adds a divider)", cmd_page_add, true},
-        {"page.select", "Go to page", "{id | index}", cmd_page_select, false},
+        {"page.add", "Add page", "{name?} (a name starting with a hyphen adds a divider)", cmd_page_add, true, {}, 9010},
+        {"page.select", "Go to page", "{id | index}", cmd_page_select, false, {}, 9020},
         {"page.rename", "Rename page", "{id?, name} (an empty page named with a leading hyphen becomes a divider)",
-         cmd_page_rename, true},
-        {"page.delete", "Delete page", "{id?}", cmd_page_delete, true},
-        {"page.duplicate", "Duplicate page", "{id?}", cmd_page_duplicate, true},
-        {"page.move", "Move page", "{id?, index}", cmd_page_move, true},
-        {"page.setBackground", "Page background", "{id?, color}", cmd_page_set_background, true},
-        {"page.list", "List pages", "{}", cmd_page_list, false},
+         cmd_page_rename, true, {}, 9030},
+        {"page.delete", "Delete page", "{id?}", cmd_page_delete, true, {}, 9040},
+        {"page.duplicate", "Duplicate page", "{id?}", cmd_page_duplicate, true, {}, 9050},
+        {"page.move", "Move page", "{id?, index}", cmd_page_move, true, {}, 9060},
+        {"page.setBackground", "Page background", "{id?, color}", cmd_page_set_background, true, {}, 9070},
+        {"page.list", "List pages", "{}", cmd_page_list, false, {}, 9080},
     };
     return kRows;
 }

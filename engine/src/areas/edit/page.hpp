@@ -6,6 +6,7 @@
 
 #include "zelto/engine/catalogue.hpp"
 #include "zelto/engine/engine.hpp"
+#include "zelto/engine/cmd_ctx.hpp"
 
 namespace zelto {
 
@@ -22,13 +23,13 @@ Color page_new_background(const Engine& e);
 // fitted to its layers.
 void cmd_page_open(Engine& e, DocTab& tab, NodeId page);
 
-[[nodiscard]] CmdResult cmd_page_add(Engine& e, const Json& args);
-[[nodiscard]] CmdResult cmd_page_select(Engine& e, const Json& args);
-[[nodiscard]] CmdResult cmd_page_rename(Engine& e, const Json& args);
-[[nodiscard]] CmdResult cmd_page_delete(Engine& e, const Json& args);
-[[nodiscard]] CmdResult cmd_page_duplicate(Engine& e, const Json& args);
-[[nodiscard]] CmdResult cmd_page_move(Engine& e, const Json& args);
-[[nodiscard]] CmdResult cmd_page_set_background(Engine& e, const Json& args);
-[[nodiscard]] CmdResult cmd_page_list(Engine& e, const Json& args);
+[[nodiscard]] CmdResult cmd_page_add(const CmdCtx& ctx, const Json& args);
+[[nodiscard]] CmdResult cmd_page_select(const CmdCtx& ctx, const Json& args);
+[[nodiscard]] CmdResult cmd_page_rename(const CmdCtx& ctx, const Json& args);
+[[nodiscard]] CmdResult cmd_page_delete(const CmdCtx& ctx, const Json& args);
+[[nodiscard]] CmdResult cmd_page_duplicate(const CmdCtx& ctx, const Json& args);
+[[nodiscard]] CmdResult cmd_page_move(const CmdCtx& ctx, const Json& args);
+[[nodiscard]] CmdResult cmd_page_set_background(const CmdCtx& ctx, const Json& args);
+[[nodiscard]] CmdResult cmd_page_list(const CmdCtx& ctx, const Json& args);
 
 }  // namespace zelto

@@ -8,6 +8,7 @@
 #include "core/cmd_error_doc.hpp"
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/catalogue.hpp"
+#include "zelto/engine/cmd_ctx.hpp"
 
 namespace zelto {
 namespace {
@@ -41,12 +42,10 @@ void drop_duplicates(std::vector<NodeId>& ids) {
     std::erase_if(ids, [&](NodeId id) { return !seen.insert(id).second; });
 }
 
-CmdResult section_toggle_contents(Engine& e, const Json& args) {
-    auto targets = cmd_target_ids(kToggle, e, args);
+CmdResult section_toggle_contents(const CmdCtx& ctx, const Json& args) {
+    auto targets = ctx.target_ids(kToggle, args);
     if (!targets) return std::unexpected(targets.error());
-    DocTab* tab = e.active_tab();
-    if (!tab) return std::unexpected(CmdError::no_document());
-    const Document& doc = *tab->document;
+    const Document& doc = *ctx.tab->document;
     std::vector<NodeId> sections;
     for (NodeId id : *targets)
         if (const Node* n = doc_node(doc, id); n && n->is<SectionKind>()) sections.push_back(id);
@@ -57,20 +56,20 @@ CmdResult section_toggle_contents(Engine& e, const Json& args) {
     if (!hidden)
         hidden = !std::all_of(sections.begin(), sections.end(),
                               [&](NodeId id) { return doc_node(doc, id)->as<SectionKind>()->contents_hidden; });
-    std::vector<NodeId> selection = tab->selection;
+    std::vector<NodeId> selection = ctx.tab->selection;
     if (*hidden) {
         const std::unordered_set<NodeId> kept(sections.begin(), sections.end());
         for (NodeId& id : selection)
             if (auto s = holding_section(doc, id, kept, sections)) id = *s;
     }
     drop_duplicates(selection);
-    Document& w = doc_mut(*tab);
+    Document& w = ctx.doc();
     for (NodeId id : sections) {
         auto n = doc_node_mut(w, id);
         if (!n) return std::unexpected(cmd_error_from_doc(n.error()));
         if (auto* s = (*n)->as_mut<SectionKind>()) s->contents_hidden = *hidden;
     }
-    engine_set_selection(e, std::move(selection));
+    engine_set_selection(ctx.engine, std::move(selection));
     Json out = Json::object();
     out["hidden"] = *hidden;
     out["ids"] = id_list(sections);
@@ -81,7 +80,7 @@ CmdResult section_toggle_contents(Engine& e, const Json& args) {
 
 std::span<const CommandSpec> section_rows() {
     static const CommandSpec kRows[] = {
-        {"section.toggleContents", "Hide/Show section contents", R"~({ids?, hidden? (default: hide unless all are hidden)} (a hidden section shows only its name and outline; its layers aren't drawn or hit))~", section_toggle_contents, true},
+        {"section.toggleContents", "Hide/Show section contents", R"~({ids?, hidden? (default: hide unless all are hidden)} (a hidden section shows only its name and outline; its layers aren't drawn or hit))~", section_toggle_contents, true, {}, 6010},
     };
     return kRows;
 }

@@ -10,6 +10,7 @@
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/catalogue.hpp"
 #include "areas/edit/select_reveal.hpp"
+#include "zelto/engine/cmd_ctx.hpp"
 
 namespace zelto {
 
@@ -117,66 +118,62 @@ CmdStatus engine_select_reveal(Engine& e, std::vector<NodeId> ids) {
     return {};
 }
 
-CmdResult cmd_select_set(Engine& e, const Json& args) {
-    if (auto r = engine_select_reveal(e, cmd_arg_explicit_ids(args)); !r) return std::unexpected(r.error());
-    return current_selection_json(e);
+CmdResult cmd_select_set(const CmdCtx& ctx, const Json& args) {
+    if (auto r = engine_select_reveal(ctx.engine, cmd_arg_explicit_ids(args)); !r) return std::unexpected(r.error());
+    return current_selection_json(ctx.engine);
 }
 
-CmdResult cmd_select_add(Engine& e, const Json& args) {
-    DocTab* tab = e.active_tab();
+CmdResult cmd_select_add(const CmdCtx& ctx, const Json& args) {
+    DocTab* tab = ctx.engine.active_tab();
     if (!tab) return selection_json({});
     std::vector<NodeId> list = tab->selection;
     std::unordered_set<NodeId> listed(list.begin(), list.end());
     for (NodeId id : cmd_arg_explicit_ids(args))
         if (listed.insert(id).second) list.push_back(id);
-    engine_set_selection(e, std::move(list));
-    return current_selection_json(e);
+    engine_set_selection(ctx.engine, std::move(list));
+    return current_selection_json(ctx.engine);
 }
 
-CmdResult cmd_select_remove(Engine& e, const Json& args) {
-    DocTab* tab = e.active_tab();
+CmdResult cmd_select_remove(const CmdCtx& ctx, const Json& args) {
+    DocTab* tab = ctx.engine.active_tab();
     if (!tab) return selection_json({});
     const std::vector<NodeId> given = cmd_arg_explicit_ids(args);
     const std::unordered_set<NodeId> drop(given.begin(), given.end());
     std::vector<NodeId> list;
     for (NodeId id : tab->selection)
         if (!drop.contains(id)) list.push_back(id);
-    engine_set_selection(e, std::move(list));
-    return current_selection_json(e);
+    engine_set_selection(ctx.engine, std::move(list));
+    return current_selection_json(ctx.engine);
 }
 
-CmdResult cmd_select_none(Engine& e, const Json&) {
-    if (DocTab* tab = e.active_tab()) {
+CmdResult cmd_select_none(const CmdCtx& ctx, const Json&) {
+    if (DocTab* tab = ctx.engine.active_tab()) {
         tab->text_edit.reset();
         tab->vector_edit.reset();
-        engine_set_selection(e, {});
+        engine_set_selection(ctx.engine, {});
     }
     return cmd_ok();
 }
 
-CmdResult cmd_select_all(Engine& e, const Json&) { return select_in_container(e, false); }
+CmdResult cmd_select_all(const CmdCtx& ctx, const Json&) { return select_in_container(ctx.engine, false); }
 
-CmdResult cmd_select_inverse(Engine& e, const Json&) { return select_in_container(e, true); }
+CmdResult cmd_select_inverse(const CmdCtx& ctx, const Json&) { return select_in_container(ctx.engine, true); }
 
-CmdResult cmd_select_children(Engine& e, const Json&) {
-    DocTab* tab = e.active_tab();
-    if (!tab) return std::unexpected(CmdError::no_document());
-    const Document& doc = *tab->document;
+CmdResult cmd_select_children(const CmdCtx& ctx, const Json&) {
+    const Document& doc = *ctx.tab->document;
     std::vector<NodeId> list;
-    for (NodeId id : tab->selection)
+    for (NodeId id : ctx.tab->selection)
         if (const Node* n = doc_node(doc, id)) list.insert(list.end(), n->children.begin(), n->children.end());
-    if (list.empty()) return current_selection_json(e);
-    engine_set_selection(e, list);
+    if (list.empty()) return current_selection_json(ctx.engine);
+    engine_set_selection(ctx.engine, list);
     return selection_json(list);
 }
 
-CmdResult cmd_select_parent(Engine& e, const Json&) {
-    DocTab* tab = e.active_tab();
-    if (!tab) return std::unexpected(CmdError::no_document());
-    const Document& doc = *tab->document;
+CmdResult cmd_select_parent(const CmdCtx& ctx, const Json&) {
+    const Document& doc = *ctx.tab->document;
     std::vector<NodeId> list;
     std::unordered_set<NodeId> listed;
-    for (NodeId id : tab->selection) {
+    for (NodeId id : ctx.tab->selection) {
         const Node* n = doc_node(doc, id);
         if (!n || !n->parent) continue;
         if (listed.contains(*n->parent)) continue;
@@ -185,39 +182,39 @@ CmdResult cmd_select_parent(Engine& e, const Json&) {
         listed.insert(*n->parent);
         list.push_back(*n->parent);
     }
-    if (list.empty()) return current_selection_json(e);
-    engine_set_selection(e, list);
+    if (list.empty()) return current_selection_json(ctx.engine);
+    engine_set_selection(ctx.engine, list);
     return selection_json(list);
 }
 
-CmdResult cmd_select_next(Engine& e, const Json&) { return select_sibling(e, "select.next", 1); }
+CmdResult cmd_select_next(const CmdCtx& ctx, const Json&) { return select_sibling(ctx.engine, "select.next", 1); }
 
-CmdResult cmd_select_previous(Engine& e, const Json&) { return select_sibling(e, "select.previous", -1); }
+CmdResult cmd_select_previous(const CmdCtx& ctx, const Json&) { return select_sibling(ctx.engine, "select.previous", -1); }
 
 // The select area's rows in catalogue order.
 std::span<const CommandSpec> select_rows() {
     static const CommandSpec kRows[] = {
-        {"select.set", "Select", "{ids: [..]}  (replace the selection)", cmd_select_set, false},
-        {"select.add", "Add to selection", "{ids}", cmd_select_add, false},
-        {"select.remove", "Remove from selection", "{ids}", cmd_select_remove, false},
-        {"select.layersAt", "Layers at a point", R"~({x, y (page coordinates)} → {layers: [{id, name, type, depth}]} (every layer under the point, front-most first; what the context menu's Select layer lists))~", cmd_select_layers_at, false},
-        {"select.all", "Select all", "{}", cmd_select_all, false},
-        {"select.none", "Select none", "{}", cmd_select_none, false},
-        {"select.inverse", "Select inverse", "{}", cmd_select_inverse, false},
-        {"select.area", "Select area", R"~({x, y, width, height (page units; a marquee from x, y), add? (toggle like a Shift marquee), deep? (nested layers, like Cmd/Ctrl)} → {selection}; with no box: draw one from the keyboard in the app (arrows move it, Cmd/Ctrl+arrows or Shift+arrows size it, Enter selects, Escape cancels))~", cmd_select_area, false},
-        {"select.children", "Select children", "{}", cmd_select_children, false},
-        {"select.parent", "Select parent", "{}", cmd_select_parent, false},
-        {"select.next", "Select next sibling", "{}", cmd_select_next, false},
-        {"select.previous", "Select previous sibling", "{}", cmd_select_previous, false},
-        {"select.matching", "Select matching layers", "{}", cmd_select_matching, false},
-        {"select.sameFill", "Select same fill", "{}", cmd_select_same_fill, false},
-        {"select.sameStroke", "Select same stroke", "{}", cmd_select_same_stroke, false},
-        {"select.sameEffect", "Select same effect", "{}", cmd_select_same_effect, false},
-        {"select.sameText", "Select same text properties", "{}", cmd_select_same_text, false},
-        {"select.sameFont", "Select same font", "{}", cmd_select_same_font, false},
-        {"select.sameInstance", "Select same instance", "{}", cmd_select_same_instance, false},
-        {"select.sameProperties", "Select same properties", "{}", cmd_select_same_properties, false},
-        {"select.byName", "Select layers by name", "{query, page? (default current; \"all\" for every page)}", cmd_select_by_name, false},
+        {"select.set", "Select", "{ids: [..]}  (replace the selection)", cmd_select_set, false, {}, 2140},
+        {"select.add", "Add to selection", "{ids}", cmd_select_add, false, {.needs_document = false}, 2150},
+        {"select.remove", "Remove from selection", "{ids}", cmd_select_remove, false, {.needs_document = false}, 2160},
+        {"select.layersAt", "Layers at a point", R"~({x, y (page coordinates)} → {layers: [{id, name, type, depth}]} (every layer under the point, front-most first; what the context menu's Select layer lists))~", cmd_select_layers_at, false, {}, 2170},
+        {"select.all", "Select all", "{}", cmd_select_all, false, {}, 2180},
+        {"select.none", "Select none", "{}", cmd_select_none, false, {.needs_document = false}, 2190},
+        {"select.inverse", "Select inverse", "{}", cmd_select_inverse, false, {}, 2200},
+        {"select.area", "Select area", R"~({x, y, width, height (page units; a marquee from x, y), add? (toggle like a Shift marquee), deep? (nested layers, like Cmd/Ctrl)} → {selection}; with no box: draw one from the keyboard in the app (arrows move it, Cmd/Ctrl+arrows or Shift+arrows size it, Enter selects, Escape cancels))~", cmd_select_area, false, {.needs_document = false}, 2210},
+        {"select.children", "Select children", "{}", cmd_select_children, false, {}, 2220},
+        {"select.parent", "Select parent", "{}", cmd_select_parent, false, {}, 2230},
+        {"select.next", "Select next sibling", "{}", cmd_select_next, false, {}, 2240},
+        {"select.previous", "Select previous sibling", "{}", cmd_select_previous, false, {}, 2250},
+        {"select.matching", "Select matching layers", "{}", cmd_select_matching, false, {}, 2260},
+        {"select.sameFill", "Select same fill", "{}", cmd_select_same_fill, false, {}, 2270},
+        {"select.sameStroke", "Select same stroke", "{}", cmd_select_same_stroke, false, {}, 2280},
+        {"select.sameEffect", "Select same effect", "{}", cmd_select_same_effect, false, {}, 2290},
+        {"select.sameText", "Select same text properties", "{}", cmd_select_same_text, false, {}, 2300},
+        {"select.sameFont", "Select same font", "{}", cmd_select_same_font, false, {}, 2310},
+        {"select.sameInstance", "Select same instance", "{}", cmd_select_same_instance, false, {}, 2320},
+        {"select.sameProperties", "Select same properties", "{}", cmd_select_same_properties, false, {}, 2330},
+        {"select.byName", "Select layers by name", "{query, page? (default current; \"all\" for every page)}", cmd_select_by_name, false, {}, 2340},
     };
     return kRows;
 }

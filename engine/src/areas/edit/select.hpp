@@ -6,6 +6,7 @@
 
 #include "shared/edit_targets.hpp"
 #include "zelto/engine/catalogue.hpp"
+#include "zelto/engine/cmd_ctx.hpp"
 
 namespace zelto {
 
@@ -15,26 +16,26 @@ std::span<const CommandSpec> select_rows();
 // The {"selection": [...]} answer of the selection commands.
 Json selection_json(const std::vector<NodeId>& ids);
 
-[[nodiscard]] CmdResult cmd_select_set(Engine& e, const Json& args);
-[[nodiscard]] CmdResult cmd_select_add(Engine& e, const Json& args);
-[[nodiscard]] CmdResult cmd_select_remove(Engine& e, const Json& args);
-[[nodiscard]] CmdResult cmd_select_none(Engine& e, const Json& args);
-[[nodiscard]] CmdResult cmd_select_all(Engine& e, const Json& args);
-[[nodiscard]] CmdResult cmd_select_inverse(Engine& e, const Json& args);
-[[nodiscard]] CmdResult cmd_select_children(Engine& e, const Json& args);
-[[nodiscard]] CmdResult cmd_select_parent(Engine& e, const Json& args);
-[[nodiscard]] CmdResult cmd_select_next(Engine& e, const Json& args);
-[[nodiscard]] CmdResult cmd_select_previous(Engine& e, const Json& args);
-[[nodiscard]] CmdResult cmd_select_area(Engine& e, const Json& args);
-[[nodiscard]] CmdResult cmd_select_layers_at(Engine& e, const Json& args);
-[[nodiscard]] CmdResult cmd_select_matching(Engine& e, const Json& args);
-[[nodiscard]] CmdResult cmd_select_same_fill(Engine& e, const Json& args);
-[[nodiscard]] CmdResult cmd_select_same_stroke(Engine& e, const Json& args);
-[[nodiscard]] CmdResult cmd_select_same_effect(Engine& e, const Json& args);
-[[nodiscard]] CmdResult cmd_select_same_text(Engine& e, const Json& args);
-[[nodiscard]] CmdResult cmd_select_same_font(Engine& e, const Json& args);
-[[nodiscard]] CmdResult cmd_select_same_instance(Engine& e, const Json& args);
-[[nodiscard]] CmdResult cmd_select_same_properties(Engine& e, const Json& args);
-[[nodiscard]] CmdResult cmd_select_by_name(Engine& e, const Json& args);
+[[nodiscard]] CmdResult cmd_select_set(const CmdCtx& ctx, const Json& args);
+[[nodiscard]] CmdResult cmd_select_add(const CmdCtx& ctx, const Json& args);
+[[nodiscard]] CmdResult cmd_select_remove(const CmdCtx& ctx, const Json& args);
+[[nodiscard]] CmdResult cmd_select_none(const CmdCtx& ctx, const Json& args);
+[[nodiscard]] CmdResult cmd_select_all(const CmdCtx& ctx, const Json& args);
+[[nodiscard]] CmdResult cmd_select_inverse(const CmdCtx& ctx, const Json& args);
+[[nodiscard]] CmdResult cmd_select_children(const CmdCtx& ctx, const Json& args);
+[[nodiscard]] CmdResult cmd_select_parent(const CmdCtx& ctx, const Json& args);
+[[nodiscard]] CmdResult cmd_select_next(const CmdCtx& ctx, const Json& args);
+[[nodiscard]] CmdResult cmd_select_previous(const CmdCtx& ctx, const Json& args);
+[[nodiscard]] CmdResult cmd_select_area(const CmdCtx& ctx, const Json& args);
+[[nodiscard]] CmdResult cmd_select_layers_at(const CmdCtx& ctx, const Json& args);
+[[nodiscard]] CmdResult cmd_select_matching(const CmdCtx& ctx, const Json& args);
+[[nodiscard]] CmdResult cmd_select_same_fill(const CmdCtx& ctx, const Json& args);
+[[nodiscard]] CmdResult cmd_select_same_stroke(const CmdCtx& ctx, const Json& args);
+[[nodiscard]] CmdResult cmd_select_same_effect(const CmdCtx& ctx, const Json& args);
+[[nodiscard]] CmdResult cmd_select_same_text(const CmdCtx& ctx, const Json& args);
+[[nodiscard]] CmdResult cmd_select_same_font(const CmdCtx& ctx, const Json& args);
+[[nodiscard]] CmdResult cmd_select_same_instance(const CmdCtx& ctx, const Json& args);
+[[nodiscard]] CmdResult cmd_select_same_properties(const CmdCtx& ctx, const Json& args);
+[[nodiscard]] CmdResult cmd_select_by_name(const CmdCtx& ctx, const Json& args);
 
 }  // namespace zelto

@@ -10,6 +10,7 @@
 #include "zelto/engine/engine_context.hpp"
 #include "zelto/engine/routines/layer_entries.hpp"
 #include "zelto/engine/tools/pick.hpp"
+#include "zelto/engine/cmd_ctx.hpp"
 
 namespace zelto {
 namespace {
@@ -18,11 +19,11 @@ constexpr double kBoxLimit = 1e9;
 
 }  // namespace
 
-CmdResult cmd_select_area(Engine& e, const Json& args) {
+CmdResult cmd_select_area(const CmdCtx& ctx, const Json& args) {
     const bool has_box = args.is_object() && (args.contains("x") || args.contains("y") || args.contains("width") ||
                                               args.contains("height"));
     if (!has_box) {
-        engine_push_effect(e, "selectArea", Json::object());
+        engine_push_effect(ctx.engine, "selectArea", Json::object());
         return cmd_ok();
     }
     double v[4];
@@ -38,31 +39,29 @@ CmdResult cmd_select_area(Engine& e, const Json& args) {
     const double x = v[0], y = v[1];
     const Rect box{std::min(x, x + v[2]), std::min(y, y + v[3]), std::max(x, x + v[2]), std::max(y, y + v[3])};
     const bool add = cmd_arg_bool_opt(args, "add").value_or(false);
-    DocTab* tab = e.active_tab();
+    DocTab* tab = ctx.engine.active_tab();
     if (!tab) return std::unexpected(CmdError::no_document());
-    const auto scope = tool_marquee_scope(e, x, y);
+    const auto scope = tool_marquee_scope(ctx.engine, x, y);
     if (!scope) return std::unexpected(scope.error());
     const bool deep = cmd_arg_bool_opt(args, "deep").value_or(false);
     const std::vector<NodeId> base = add ? tab->selection : std::vector<NodeId>{};
-    auto list = tool_marquee_select(e, box, *scope, deep, base, add);
+    auto list = tool_marquee_select(ctx.engine, box, *scope, deep, base, add);
     if (!list) return std::unexpected(list.error());
-    engine_set_selection(e, *list);
+    engine_set_selection(ctx.engine, *list);
     return selection_json(*list);
 }
 
-CmdResult cmd_select_layers_at(Engine& e, const Json& args) {
+CmdResult cmd_select_layers_at(const CmdCtx& ctx, const Json& args) {
     auto x = cmd_arg_number("select.layersAt", args, "x");
     if (!x) return std::unexpected(x.error());
     auto y = cmd_arg_number("select.layersAt", args, "y");
     if (!y) return std::unexpected(y.error());
-    const DocTab* tab = e.active_tab();
-    if (!tab) return std::unexpected(CmdError::no_document());
-    const Document& doc = *tab->document;
-    const double zoom = tab->viewport.zoom;
+    const Document& doc = *ctx.tab->document;
+    const double zoom = ctx.tab->viewport.zoom;
     const double tolerance = 2.0 / (zoom > 0.000001 ? zoom : 0.000001);  // NaN zoom too
-    const OutlineFn outline = tool_outline_fn(doc, tab->selection);
+    const OutlineFn outline = tool_outline_fn(doc, ctx.tab->selection);
     Json layers = Json::array();
-    for (const HitEntry& h : doc_hit_test_all(doc, tab->page, *x, *y, tolerance, &outline, &e.context->hit_index))
+    for (const HitEntry& h : doc_hit_test_all(doc, ctx.tab->page, *x, *y, tolerance, &outline, &ctx.engine.context->hit_index))
         if (auto entry = select_layer_entry(h.id, h.depth, doc)) layers.push_back(std::move(*entry));
     Json out = Json::object();
     out["layers"] = std::move(layers);

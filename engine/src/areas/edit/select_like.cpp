@@ -7,6 +7,7 @@
 #include "zelto/engine/args.hpp"
 #include "zelto/engine/engine.hpp"
 #include "areas/edit/select_reveal.hpp"
+#include "zelto/engine/cmd_ctx.hpp"
 
 namespace zelto {
 namespace {
@@ -35,66 +36,64 @@ const TextData* text_of(const Node& n) { return n.as<TextData>(); }
 
 }  // namespace
 
-CmdResult cmd_select_matching(Engine& e, const Json&) {
-    return select_alike(e, [](const Node& r, const Node& c) {
+CmdResult cmd_select_matching(const CmdCtx& ctx, const Json&) {
+    return select_alike(ctx.engine, [](const Node& r, const Node& c) {
         return c.name == r.name && c.kind.index() == r.kind.index();
     });
 }
 
-CmdResult cmd_select_same_fill(Engine& e, const Json&) {
-    return select_alike(e, [](const Node& r, const Node& c) { return !r.fills().empty() && c.fills() == r.fills(); });
+CmdResult cmd_select_same_fill(const CmdCtx& ctx, const Json&) {
+    return select_alike(ctx.engine, [](const Node& r, const Node& c) { return !r.fills().empty() && c.fills() == r.fills(); });
 }
 
-CmdResult cmd_select_same_stroke(Engine& e, const Json&) {
-    return select_alike(e, [](const Node& r, const Node& c) {
+CmdResult cmd_select_same_stroke(const CmdCtx& ctx, const Json&) {
+    return select_alike(ctx.engine, [](const Node& r, const Node& c) {
         return !r.strokes().empty() && c.strokes() == r.strokes() && c.stroke() == r.stroke();
     });
 }
 
-CmdResult cmd_select_same_effect(Engine& e, const Json&) {
-    return select_alike(e, [](const Node& r, const Node& c) { return !r.effects().empty() && c.effects() == r.effects(); });
+CmdResult cmd_select_same_effect(const CmdCtx& ctx, const Json&) {
+    return select_alike(ctx.engine, [](const Node& r, const Node& c) { return !r.effects().empty() && c.effects() == r.effects(); });
 }
 
-CmdResult cmd_select_same_text(Engine& e, const Json&) {
-    return select_alike(e, [](const Node& r, const Node& c) {
+CmdResult cmd_select_same_text(const CmdCtx& ctx, const Json&) {
+    return select_alike(ctx.engine, [](const Node& r, const Node& c) {
         const TextData* a = text_of(r);
         const TextData* b = text_of(c);
         return a && b && a->style == b->style;
     });
 }
 
-CmdResult cmd_select_same_font(Engine& e, const Json&) {
-    return select_alike(e, [](const Node& r, const Node& c) {
+CmdResult cmd_select_same_font(const CmdCtx& ctx, const Json&) {
+    return select_alike(ctx.engine, [](const Node& r, const Node& c) {
         const TextData* a = text_of(r);
         const TextData* b = text_of(c);
         return a && b && a->style.font_family == b->style.font_family && a->style.font_style == b->style.font_style;
     });
 }
 
-CmdResult cmd_select_same_instance(Engine& e, const Json&) {
-    return select_alike(e, [](const Node& r, const Node& c) {
+CmdResult cmd_select_same_instance(const CmdCtx& ctx, const Json&) {
+    return select_alike(ctx.engine, [](const Node& r, const Node& c) {
         const auto* a = r.as<InstanceKind>();
         const auto* b = c.as<InstanceKind>();
         return a && b && a->component == b->component;
     });
 }
 
-CmdResult cmd_select_same_properties(Engine& e, const Json&) {
-    return select_alike(e, [](const Node& r, const Node& c) {
+CmdResult cmd_select_same_properties(const CmdCtx& ctx, const Json&) {
+    return select_alike(ctx.engine, [](const Node& r, const Node& c) {
         return c.kind.index() == r.kind.index() && c.fills() == r.fills() && c.strokes() == r.strokes() &&
                c.effects() == r.effects() && c.corners() == r.corners();
     });
 }
 
-CmdResult cmd_select_by_name(Engine& e, const Json& args) {
+CmdResult cmd_select_by_name(const CmdCtx& ctx, const Json& args) {
     auto query = cmd_arg_str_opt(args, "query");
     if (!query) return std::unexpected(CmdError::invalid_params("select.byName", "`query` must be a string"));
     const bool all = cmd_arg_str_opt(args, "page") == std::optional<std::string>("all");
-    DocTab* tab = e.active_tab();
-    if (!tab) return std::unexpected(CmdError::no_document());
     std::vector<NodeId> matches =
-        doc_find_by_name(*tab->document, *query, all ? std::nullopt : std::optional<NodeId>(tab->page));
-    if (auto r = engine_select_reveal(e, matches); !r) return std::unexpected(r.error());
+        doc_find_by_name(*ctx.tab->document, *query, all ? std::nullopt : std::optional<NodeId>(ctx.tab->page));
+    if (auto r = engine_select_reveal(ctx.engine, matches); !r) return std::unexpected(r.error());
     return selection_json(matches);
 }
 

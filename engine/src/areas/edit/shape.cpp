@@ -3,29 +3,30 @@
 #include "zelto/base/json.hpp"
 #include "zelto/engine/node_create.hpp"
 #include "zelto/engine/catalogue.hpp"
+#include "zelto/engine/cmd_ctx.hpp"
 
 namespace zelto {
 
 namespace {
 
-[[nodiscard]] CmdResult cmd_shape_rectangle(Engine& e, const Json& args) { return cmd_node_create_as(e, args, "rectangle"); }
-[[nodiscard]] CmdResult cmd_shape_ellipse(Engine& e, const Json& args) { return cmd_node_create_as(e, args, "ellipse"); }
-[[nodiscard]] CmdResult cmd_shape_polygon(Engine& e, const Json& args) { return cmd_node_create_as(e, args, "polygon"); }
-[[nodiscard]] CmdResult cmd_shape_star(Engine& e, const Json& args) { return cmd_node_create_as(e, args, "star"); }
-[[nodiscard]] CmdResult cmd_shape_line(Engine& e, const Json& args) { return cmd_node_create_as(e, args, "line"); }
-[[nodiscard]] CmdResult cmd_shape_arrow(Engine& e, const Json& args) { return cmd_node_create_as(e, args, "arrow"); }
+[[nodiscard]] CmdResult cmd_shape_rectangle(const CmdCtx& ctx, const Json& args) { return cmd_node_create_as(ctx.engine, args, "rectangle"); }
+[[nodiscard]] CmdResult cmd_shape_ellipse(const CmdCtx& ctx, const Json& args) { return cmd_node_create_as(ctx.engine, args, "ellipse"); }
+[[nodiscard]] CmdResult cmd_shape_polygon(const CmdCtx& ctx, const Json& args) { return cmd_node_create_as(ctx.engine, args, "polygon"); }
+[[nodiscard]] CmdResult cmd_shape_star(const CmdCtx& ctx, const Json& args) { return cmd_node_create_as(ctx.engine, args, "star"); }
+[[nodiscard]] CmdResult cmd_shape_line(const CmdCtx& ctx, const Json& args) { return cmd_node_create_as(ctx.engine, args, "line"); }
+[[nodiscard]] CmdResult cmd_shape_arrow(const CmdCtx& ctx, const Json& args) { return cmd_node_create_as(ctx.engine, args, "arrow"); }
 
 }  // namespace
 
 // The shape area's rows in catalogue order.
 std::span<const CommandSpec> shape_rows() {
     static const CommandSpec kRows[] = {
-        {"shape.rectangle", "Rectangle", "{x, y, width, height, parent?, props?}", cmd_shape_rectangle, true},
-        {"shape.ellipse", "Ellipse", "{x, y, width, height, parent?, props?}", cmd_shape_ellipse, true},
-        {"shape.polygon", "Polygon", "{x, y, width, height, parent?, props? {pointCount}}", cmd_shape_polygon, true},
-        {"shape.star", "Star", "{x, y, width, height, parent?, props? {pointCount, innerRadius}}", cmd_shape_star, true},
-        {"shape.line", "Line", "{x, y, width (length), parent?, props? {rotation}}", cmd_shape_line, true},
-        {"shape.arrow", "Arrow", "{x, y, width (length), parent?, props?}", cmd_shape_arrow, true},
+        {"shape.rectangle", "Rectangle", "{x, y, width, height, parent?, props?}", cmd_shape_rectangle, true, {}, 1030},
+        {"shape.ellipse", "Ellipse", "{x, y, width, height, parent?, props?}", cmd_shape_ellipse, true, {}, 1040},
+        {"shape.polygon", "Polygon", "{x, y, width, height, parent?, props? {pointCount}}", cmd_shape_polygon, true, {}, 1050},
+        {"shape.star", "Star", "{x, y, width, height, parent?, props? {pointCount, innerRadius}}", cmd_shape_star, true, {}, 1060},
+        {"shape.line", "Line", "{x, y, width (length), parent?, props? {rotation}}", cmd_shape_line, true, {}, 1070},
+        {"shape.arrow", "Arrow", "{x, y, width (length), parent?, props?}", cmd_shape_arrow, true, {}, 1080},
     };
     return kRows;
 }

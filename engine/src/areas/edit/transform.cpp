@@ -17,6 +17,7 @@
 #include "zelto/engine/prefs.hpp"
 #include "shared/props/node_resize.hpp"
 #include "areas/edit/structure.hpp"
+#include "zelto/engine/cmd_ctx.hpp"
 
 namespace zelto {
 
@@ -64,22 +65,20 @@ std::map<NodeId, std::vector<NodeId>> group_by_flow_frame(const Document& doc, c
 
 }  // namespace
 
-CmdResult cmd_transform_nudge(Engine& e, const Json& args) {
+CmdResult cmd_transform_nudge(const CmdCtx& ctx, const Json& args) {
     const bool big = cmd_arg_bool_opt(args, "big").value_or(false);
     const double dx = cmd_arg_number_opt(args, "dx").value_or(0);
     const double dy = cmd_arg_number_opt(args, "dy").value_or(0);
-    const double amount = big ? e.prefs->nudge_big : e.prefs->nudge_small;
+    const double amount = big ? ctx.engine.prefs->nudge_big : ctx.engine.prefs->nudge_small;
     const double mx = dx * amount, my = dy * amount;
     if (auto ok = cmd_check_finite("transform.nudge", "dx", {mx}); !ok) return std::unexpected(ok.error());
     if (auto ok = cmd_check_finite("transform.nudge", "dy", {my}); !ok) return std::unexpected(ok.error());
-    auto ids = cmd_target_ids("transform.nudge", e, args);
+    auto ids = ctx.target_ids("transform.nudge", args);
     if (!ids) return std::unexpected(ids.error());
-    DocTab* tab = e.active_tab();
-    if (!tab) return std::unexpected(CmdError::no_document());
 
     // A private copy: it replaces the tab's document only when something moved, so a nudge that
     // changes nothing leaves the document value and the history alone.
-    Document doc = *tab->document;
+    Document doc = *ctx.tab->document;
     const std::vector<NodeId> top = topmost_targets(doc, *ids);
     bool changed = false;
     bool any_flow = false;
@@ -108,20 +107,20 @@ CmdResult cmd_transform_nudge(Engine& e, const Json& args) {
             changed = changed || *r;
         }
     }
-    if (changed) tab->document = doc_share(std::move(doc));
+    if (changed) ctx.tab->document = doc_share(std::move(doc));
     return cmd_ok();
 }
 
-CmdResult cmd_transform_nudge_size(Engine& e, const Json& args) {
+CmdResult cmd_transform_nudge_size(const CmdCtx& ctx, const Json& args) {
     const bool big = cmd_arg_bool_opt(args, "big").value_or(false);
-    const double amount = big ? e.prefs->nudge_big : e.prefs->nudge_small;
+    const double amount = big ? ctx.engine.prefs->nudge_big : ctx.engine.prefs->nudge_small;
     const double mw = cmd_arg_number_opt(args, "dw").value_or(0) * amount;
     const double mh = cmd_arg_number_opt(args, "dh").value_or(0) * amount;
     if (auto ok = cmd_check_finite("transform.nudgeSize", "dw", {mw}); !ok) return std::unexpected(ok.error());
     if (auto ok = cmd_check_finite("transform.nudgeSize", "dh", {mh}); !ok) return std::unexpected(ok.error());
-    auto ids = cmd_target_ids("transform.nudgeSize", e, args);
+    auto ids = ctx.target_ids("transform.nudgeSize", args);
     if (!ids) return std::unexpected(ids.error());
-    DocTab* tab = e.active_tab();
+    DocTab* tab = ctx.engine.active_tab();
     if (!tab) return std::unexpected(CmdError::no_document());
     // Nothing to grow: leave the document value as it is rather than record an empty step.
     if (mw == 0 && mh == 0) return cmd_ok();
@@ -136,7 +135,7 @@ CmdResult cmd_transform_nudge_size(Engine& e, const Json& args) {
         }
     const CommandSpec* resize = engine_command_lookup("transform.resize");
     for (NodeId id : top) {
-        tab = e.active_tab();
+        tab = ctx.engine.active_tab();
         if (!tab) return std::unexpected(CmdError::no_document());
         const Node* n = doc_node(*tab->document, id);
         if (!n) continue;
@@ -147,7 +146,7 @@ CmdResult cmd_transform_nudge_size(Engine& e, const Json& args) {
             a["ids"] = Json::array({Json(static_cast<std::uint64_t>(id))});
             if (mw != 0) a["width"] = Json(w);
             if (mh != 0) a["height"] = Json(h);
-            if (auto r = resize->handler(e, a); !r) return r;
+            if (auto r = resize->run(ctx, a); !r) return r;
         } else if (auto r = cmd_node_resize(doc_mut(*tab), id, w, h); !r) {
             // Without the resize command in this build the layer resize itself keeps the top-left corner.
             return std::unexpected(r.error());
@@ -159,26 +158,25 @@ CmdResult cmd_transform_nudge_size(Engine& e, const Json& args) {
 // The transform area's rows in catalogue order.
 std::span<const CommandSpec> transform_rows() {
     static const CommandSpec kRows[] = {
-        {"transform.nudge", "Nudge", "{dx, dy, big? (use the big nudge amount)} (auto layout children move one place instead: along the flow, between wrapped rows, to the next grid cell, or into the neighbouring nested auto layout frame)", cmd_transform_nudge, true},
-        {"transform.nudgeSize", "Resize by nudge", "{dw, dh, big?} (grow or shrink the selection by the nudge amount, top-left fixed)", cmd_transform_nudge_size, true},
-        {"transform.move", "Move", "{ids?, dx, dy}  (page units)", cmd_transform_move, true},
+        {"transform.nudge", "Nudge", "{dx, dy, big? (use the big nudge amount)} (auto layout children move one place instead: along the flow, between wrapped rows, to the next grid cell, or into the neighbouring nested auto layout frame)", cmd_transform_nudge, true, {}, 2350},
+        {"transform.nudgeSize", "Resize by nudge", "{dw, dh, big?} (grow or shrink the selection by the nudge amount, top-left fixed)", cmd_transform_nudge_size, true, {}, 2360},
+        {"transform.move", "Move", "{ids?, dx, dy}  (page units)", cmd_transform_move, true, {}, 4170},
         {"transform.moveTo", "Move to", "{ids?, x, y} (page coordinates of the selection's top-left)",
-         cmd_transform_move_to, true},
+         cmd_transform_move_to, true, {}, 4180},
         {"transform.rotate", "Rotate",
          "{ids?, degrees, cx?, cy? (pivot, page coords; default the selection's rotation origin, else its centre)}",
-         cmd_transform_rotate, true},
+         cmd_transform_rotate, true, {}, 4190},
         {"transform.rotationOrigin", "Move rotation origin",
          "{on? (default: toggles)} — shows the selection's rotation origin to drag (Escape hides it); not saved",
-         cmd_transform_rotation_origin, false},
+         cmd_transform_rotation_origin, false, {}, 4200},
         {"transform.setRotationOrigin", "Set rotation origin",
          "{x, y (page coords) | reset: true} — the point the selection turns about (default its centre); kept while "
          "the selection lasts, not saved",
-         cmd_transform_set_rotation_origin, false},
+         cmd_transform_set_rotation_origin, false, {}, 4210},
         {"transform.scale", "Scale",
          "{ids?, factor, cx?, cy? (pivot; default top-left)} — scales size, strokes, effects, text (the K tool)",
-         cmd_transform_scale, true},
-        {"transform.resize", "Resize", "{ids?, width?, height?, anchor? (tl|t|tr|l|c|r|bl|b|br)}", cmd_transform_resize,
-         true},
+         cmd_transform_scale, true, {}, 4220},
+        {"transform.resize", "Resize", "{ids?, width?, height?, anchor? (tl|t|tr|l|c|r|bl|b|br)}", cmd_transform_resize, true, {}, 4230},
     };
     return kRows;
 }

@@ -6,21 +6,22 @@
 
 #include "zelto/engine/catalogue.hpp"
 #include "zelto/engine/engine.hpp"
+#include "zelto/engine/cmd_ctx.hpp"
 
 namespace zelto {
 
 // The transform area's rows in catalogue order.
 std::span<const CommandSpec> transform_rows();
 
-[[nodiscard]] CmdResult cmd_transform_nudge(Engine& e, const Json& args);
-[[nodiscard]] CmdResult cmd_transform_nudge_size(Engine& e, const Json& args);
-[[nodiscard]] CmdResult cmd_transform_move(Engine& e, const Json& args);
-[[nodiscard]] CmdResult cmd_transform_move_to(Engine& e, const Json& args);
-[[nodiscard]] CmdResult cmd_transform_rotate(Engine& e, const Json& args);
-[[nodiscard]] CmdResult cmd_transform_rotation_origin(Engine& e, const Json& args);
-[[nodiscard]] CmdResult cmd_transform_set_rotation_origin(Engine& e, const Json& args);
-[[nodiscard]] CmdResult cmd_transform_scale(Engine& e, const Json& args);
-[[nodiscard]] CmdResult cmd_transform_resize(Engine& e, const Json& args);
+[[nodiscard]] CmdResult cmd_transform_nudge(const CmdCtx& ctx, const Json& args);
+[[nodiscard]] CmdResult cmd_transform_nudge_size(const CmdCtx& ctx, const Json& args);
+[[nodiscard]] CmdResult cmd_transform_move(const CmdCtx& ctx, const Json& args);
+[[nodiscard]] CmdResult cmd_transform_move_to(const CmdCtx& ctx, const Json& args);
+[[nodiscard]] CmdResult cmd_transform_rotate(const CmdCtx& ctx, const Json& args);
+[[nodiscard]] CmdResult cmd_transform_rotation_origin(const CmdCtx& ctx, const Json& args);
+[[nodiscard]] CmdResult cmd_transform_set_rotation_origin(const CmdCtx& ctx, const Json& args);
+[[nodiscard]] CmdResult cmd_transform_scale(const CmdCtx& ctx, const Json& args);
+[[nodiscard]] CmdResult cmd_transform_resize(const CmdCtx& ctx, const Json& args);
 
 // The answer of both rotation-origin commands: {editing, moved, x, y}.
 Json cmd_rotation_origin_result(const Engine& e, bool editing);

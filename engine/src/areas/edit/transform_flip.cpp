@@ -10,6 +10,7 @@
 #include "areas/edit/transform_ops.hpp"
 #include "zelto/engine/tree_order.hpp"
 #include "zelto/engine/vector/point_ops.hpp"
+#include "zelto/engine/cmd_ctx.hpp"
 
 namespace zelto {
 
@@ -49,10 +50,10 @@ CmdResult cmd_rotate_step(Engine& e, const Json& args, double degrees) {
     return cmd_ok();
 }
 
-CmdResult cmd_object_flip_h(Engine& e, const Json& args) { return cmd_flip(e, args, true); }
-CmdResult cmd_object_flip_v(Engine& e, const Json& args) { return cmd_flip(e, args, false); }
-CmdResult cmd_object_rotate_180(Engine& e, const Json& args) { return cmd_rotate_step(e, args, 180); }
-CmdResult cmd_object_rotate_left(Engine& e, const Json& args) { return cmd_rotate_step(e, args, 90); }
-CmdResult cmd_object_rotate_right(Engine& e, const Json& args) { return cmd_rotate_step(e, args, -90); }
+CmdResult cmd_object_flip_h(const CmdCtx& ctx, const Json& args) { return cmd_flip(ctx.engine, args, true); }
+CmdResult cmd_object_flip_v(const CmdCtx& ctx, const Json& args) { return cmd_flip(ctx.engine, args, false); }
+CmdResult cmd_object_rotate_180(const CmdCtx& ctx, const Json& args) { return cmd_rotate_step(ctx.engine, args, 180); }
+CmdResult cmd_object_rotate_left(const CmdCtx& ctx, const Json& args) { return cmd_rotate_step(ctx.engine, args, 90); }
+CmdResult cmd_object_rotate_right(const CmdCtx& ctx, const Json& args) { return cmd_rotate_step(ctx.engine, args, -90); }
 
 }  // namespace zelto

@@ -5,13 +5,14 @@
 #include "zelto/engine/engine.hpp"
 #include "areas/edit/structure.hpp"
 #include "zelto/engine/tree_order.hpp"
+#include "zelto/engine/cmd_ctx.hpp"
 
 namespace zelto {
 
-CmdResult cmd_transform_move(Engine& e, const Json& args) {
+CmdResult cmd_transform_move(const CmdCtx& ctx, const Json& args) {
     const double dx = cmd_arg_number_opt(args, "dx").value_or(0);
     const double dy = cmd_arg_number_opt(args, "dy").value_or(0);
-    auto targets = cmd_top_targets_mut("transform.move", e, args);
+    auto targets = cmd_top_targets_mut("transform.move", ctx.engine, args);
     if (!targets) return std::unexpected(targets.error());
     auto& [doc, top] = *targets;
     for (NodeId id : top)
@@ -20,8 +21,8 @@ CmdResult cmd_transform_move(Engine& e, const Json& args) {
     return cmd_ok();
 }
 
-CmdResult cmd_transform_move_to(Engine& e, const Json& args) {
-    auto targets = cmd_top_targets_mut("transform.moveTo", e, args);
+CmdResult cmd_transform_move_to(const CmdCtx& ctx, const Json& args) {
+    auto targets = cmd_top_targets_mut("transform.moveTo", ctx.engine, args);
     if (!targets) return std::unexpected(targets.error());
     auto& [doc, top] = *targets;
     const auto box = cmd_targets_box(doc, top);

@@ -14,6 +14,7 @@
 #include "core/cmd_error_doc.hpp"
 #include "zelto/engine/engine.hpp"
 #include "shared/props/node_resize.hpp"
+#include "zelto/engine/cmd_ctx.hpp"
 
 namespace zelto {
 
@@ -40,16 +41,14 @@ bool subtree_finite(const Document& doc, NodeId id) {
 
 }  // namespace
 
-CmdResult cmd_transform_resize(Engine& e, const Json& args) {
+CmdResult cmd_transform_resize(const CmdCtx& ctx, const Json& args) {
     constexpr std::string_view kCmd = "transform.resize";
-    auto targets = cmd_target_ids(kCmd, e, args);
+    auto targets = ctx.target_ids(kCmd, args);
     if (!targets) return std::unexpected(targets.error());
     const Point frac = anchor_fractions(cmd_arg_str_opt(args, "anchor"));
     const auto width = cmd_arg_number_opt(args, "width");
     const auto height = cmd_arg_number_opt(args, "height");
-    DocTab* tab = e.active_tab();
-    if (!tab) return std::unexpected(CmdError::no_document());
-    Document& doc = doc_mut(*tab);
+    Document& doc = ctx.doc();
     // The argument an overflow is blamed on: the size that was given (width first).
     const std::string_view size_key = width ? "width" : "height";
     for (NodeId id : *targets) {

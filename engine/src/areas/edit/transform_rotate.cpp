@@ -11,6 +11,7 @@
 #include "zelto/engine/tool_rotation_origin.hpp"
 #include "areas/edit/transform_ops.hpp"
 #include "zelto/engine/tree_order.hpp"
+#include "zelto/engine/cmd_ctx.hpp"
 
 namespace zelto {
 
@@ -68,17 +69,17 @@ CmdStatus cmd_rotate_targets(Engine& e, std::string_view cmd, const std::vector<
     return {};
 }
 
-CmdResult cmd_transform_rotate(Engine& e, const Json& args) {
+CmdResult cmd_transform_rotate(const CmdCtx& ctx, const Json& args) {
     constexpr std::string_view kCmd = "transform.rotate";
     const auto degrees = cmd_arg_number(kCmd, args, "degrees");
     if (!degrees) return std::unexpected(degrees.error());
-    auto targets = cmd_target_ids(kCmd, e, args);
+    auto targets = ctx.target_ids(kCmd, args);
     if (!targets) return std::unexpected(targets.error());
-    auto pivot = cmd_rotation_pivot(e, *targets);
+    auto pivot = cmd_rotation_pivot(ctx.engine, *targets);
     if (!pivot) return std::unexpected(pivot.error());
     const double px = cmd_arg_number_opt(args, "cx").value_or(*pivot ? (*pivot)->x : 0);
     const double py = cmd_arg_number_opt(args, "cy").value_or(*pivot ? (*pivot)->y : 0);
-    if (auto ok = cmd_rotate_targets(e, kCmd, *targets, px, py, *degrees); !ok) return std::unexpected(ok.error());
+    if (auto ok = cmd_rotate_targets(ctx.engine, kCmd, *targets, px, py, *degrees); !ok) return std::unexpected(ok.error());
     return cmd_ok();
 }
 
@@ -99,17 +100,15 @@ Json cmd_rotation_origin_result(const Engine& e, bool editing) {
     return out;
 }
 
-CmdResult cmd_transform_rotation_origin(Engine& e, const Json& args) {
+CmdResult cmd_transform_rotation_origin(const CmdCtx& ctx, const Json& args) {
     const std::optional<bool> on = cmd_arg_bool_opt(args, "on");
-    DocTab* tab = e.active_tab();
-    if (!tab) return std::unexpected(CmdError::no_document());
-    auto state = tool_rotation_origin_state(*tab, "transform.rotationOrigin");
+    auto state = tool_rotation_origin_state(*ctx.tab, "transform.rotationOrigin");
     if (!state) return std::unexpected(state.error());
     (*state)->shown = on.value_or(!(*state)->shown);
-    return cmd_rotation_origin_result(e, (*state)->shown);
+    return cmd_rotation_origin_result(ctx.engine, (*state)->shown);
 }
 
-CmdResult cmd_transform_set_rotation_origin(Engine& e, const Json& args) {
+CmdResult cmd_transform_set_rotation_origin(const CmdCtx& ctx, const Json& args) {
     constexpr std::string_view kCmd = "transform.setRotationOrigin";
     std::optional<Point> point;
     if (cmd_arg_bool_opt(args, "reset") != true) {
@@ -118,12 +117,12 @@ CmdResult cmd_transform_set_rotation_origin(Engine& e, const Json& args) {
         if (!x || !y) return std::unexpected(cmd_error(kCmd, "give `x` and `y`, or `reset: true`"));
         point = Point{*x, *y};
     }
-    if (auto ok = tool_rotation_origin_set(e, point); !ok) return std::unexpected(ok.error());
-    const DocTab* tab = e.active_tab();
+    if (auto ok = tool_rotation_origin_set(ctx.engine, point); !ok) return std::unexpected(ok.error());
+    const DocTab* tab = ctx.engine.active_tab();
     const RotationOrigin& o = tab->rotation_origin;
     const bool editing = !o.ids.empty() && o.ids == tab->selection && o.shown && !tab->text_edit &&
                          !tab->vector_edit && tool_rotation_origin(*tab).has_value();
-    return cmd_rotation_origin_result(e, editing);
+    return cmd_rotation_origin_result(ctx.engine, editing);
 }
 
 }  // namespace zelto

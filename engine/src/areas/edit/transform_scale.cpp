@@ -11,6 +11,7 @@
 #include "areas/edit/structure.hpp"
 #include "areas/edit/transform_ops.hpp"
 #include "zelto/engine/tree_order.hpp"
+#include "zelto/engine/cmd_ctx.hpp"
 
 namespace zelto {
 
@@ -179,12 +180,12 @@ CmdStatus node_scale_content(Document& doc, NodeId id, double factor, std::strin
     return {};
 }
 
-CmdResult cmd_transform_scale(Engine& e, const Json& args) {
+CmdResult cmd_transform_scale(const CmdCtx& ctx, const Json& args) {
     constexpr std::string_view kCmd = "transform.scale";
     const auto factor = cmd_arg_number(kCmd, args, "factor");
     if (!factor) return std::unexpected(factor.error());
     if (*factor <= 0) return std::unexpected(cmd_error(kCmd, "`factor` must be positive"));
-    auto targets = cmd_top_targets_mut(kCmd, e, args);
+    auto targets = cmd_top_targets_mut(kCmd, ctx.engine, args);
     if (!targets) return std::unexpected(targets.error());
     auto& [doc, top] = *targets;
     const auto box = cmd_targets_box(doc, top);

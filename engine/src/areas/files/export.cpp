@@ -15,6 +15,7 @@
 #include "zelto/engine/args.hpp"
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/catalogue.hpp"
+#include "zelto/engine/cmd_ctx.hpp"
 
 namespace zelto {
 
@@ -36,21 +37,21 @@ CmdStatus export_setting_apply(std::string_view cmd, ExportSetting& setting, con
     return {};
 }
 
-CmdResult cmd_export_add(Engine& e, const Json& args) {
+CmdResult cmd_export_add(const CmdCtx& ctx, const Json& args) {
     std::optional<ExportSetting> given;
     if (const Json* v = cmd_arg_value_opt(args, "setting")) {
         ExportSetting s;
         if (auto r = export_setting_apply("export.add", s, *v); !r) return std::unexpected(r.error());
         given = std::move(s);
     }
-    return edit_each_target(e, args, "export.add", [&](Node& n) {
+    return edit_each_target(ctx.engine, args, "export.add", [&](Node& n) {
         std::optional<ExportSetting> last;
         if (!n.exports().empty()) last = n.exports().back();
         n.exports_mut().push_back(given ? *given : doc_next_export_setting(last));
     });
 }
 
-CmdResult cmd_export_update(Engine& e, const Json& args) {
+CmdResult cmd_export_update(const CmdCtx& ctx, const Json& args) {
     auto read = read_index("export.update", args);
     if (!read) return std::unexpected(read.error());
     const std::uint64_t index = *read;
@@ -58,15 +59,15 @@ CmdResult cmd_export_update(Engine& e, const Json& args) {
     ExportSetting scratch;
     if (auto r = export_setting_apply("export.update", scratch, args); !r) return std::unexpected(r.error());
     return edit_entry_of_targets(
-        e, args, "export.update", index, [](const Node& n) { return n.exports().size(); },
+        ctx.engine, args, "export.update", index, [](const Node& n) { return n.exports().size(); },
         [&](Node& n) { return export_setting_apply("export.update", n.exports_mut()[index], args); });
 }
 
-CmdResult cmd_export_remove(Engine& e, const Json& args) {
+CmdResult cmd_export_remove(const CmdCtx& ctx, const Json& args) {
     auto read = read_index("export.remove", args);
     if (!read) return std::unexpected(read.error());
     const std::uint64_t index = *read;
-    return edit_entry_of_targets(e, args, "export.remove", index, [](const Node& n) { return n.exports().size(); },
+    return edit_entry_of_targets(ctx.engine, args, "export.remove", index, [](const Node& n) { return n.exports().size(); },
                                  [&](Node& n) {
                                      auto& list = n.exports_mut();
                                      list.erase(list.begin() + static_cast<std::ptrdiff_t>(index));
@@ -77,9 +78,9 @@ CmdResult cmd_export_remove(Engine& e, const Json& args) {
 // The export area's rows in catalogue order.
 std::span<const CommandSpec> export_rows() {
     static const CommandSpec kRows[] = {
-        {"export.add", "Add export setting", R"~({ids?, setting? {size: 2x|512w|512h|{by: scale|width|height, value}, suffix?, format?: png|jpg|svg|pdf|webp, bleed? (PDF: points, or with a unit: "3mm", "0.125in", "9pt"), cropMarks?, bleedMarks?, cmyk? (PDF print options)}} (without a setting: 1x, then one scale step up with an "@2x"-style suffix))~", cmd_export_add, true},
-        {"export.update", "Edit export setting", R"~({ids?, index, size? (2x|512w|512h|{by, value}), suffix?, format? (png|jpg|svg|pdf|webp), bleed? (PDF: points, or with a unit: "3mm", "0.125in", "9pt"), cropMarks?, bleedMarks?, cmyk? (PDF print options)})~", cmd_export_update, true},
-        {"export.remove", "Remove export setting", "{ids?, index}", cmd_export_remove, true},
+        {"export.add", "Add export setting", R"~({ids?, setting? {size: 2x|512w|512h|{by: scale|width|height, value}, suffix?, format?: png|jpg|svg|pdf|webp, bleed? (PDF: points, or with a unit: "3mm", "0.125in", "9pt"), cropMarks?, bleedMarks?, cmyk? (PDF print options)}} (without a setting: 1x, then one scale step up with an "@2x"-style suffix))~", cmd_export_add, true, {}, 2650},
+        {"export.update", "Edit export setting", R"~({ids?, index, size? (2x|512w|512h|{by, value}), suffix?, format? (png|jpg|svg|pdf|webp), bleed? (PDF: points, or with a unit: "3mm", "0.125in", "9pt"), cropMarks?, bleedMarks?, cmyk? (PDF print options)})~", cmd_export_update, true, {}, 2660},
+        {"export.remove", "Remove export setting", "{ids?, index}", cmd_export_remove, true, {}, 2670},
     };
     return kRows;
 }

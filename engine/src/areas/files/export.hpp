@@ -5,15 +5,16 @@
 
 #include "zelto/document/document.hpp"
 #include "zelto/engine/catalogue.hpp"
+#include "zelto/engine/cmd_ctx.hpp"
 
 namespace zelto {
 
 // The export area's rows in catalogue order.
 std::span<const CommandSpec> export_rows();
 
-[[nodiscard]] CmdResult cmd_export_add(Engine& e, const Json& args);
-[[nodiscard]] CmdResult cmd_export_update(Engine& e, const Json& args);
-[[nodiscard]] CmdResult cmd_export_remove(Engine& e, const Json& args);
+[[nodiscard]] CmdResult cmd_export_add(const CmdCtx& ctx, const Json& args);
+[[nodiscard]] CmdResult cmd_export_update(const CmdCtx& ctx, const Json& args);
+[[nodiscard]] CmdResult cmd_export_remove(const CmdCtx& ctx, const Json& args);
 
 // Applies the keys of an export-setting object (size, suffix, format, bleed, marks, flags) in
 // order; the first unreadable key fails with InvalidParams under `cmd`.

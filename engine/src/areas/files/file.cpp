@@ -16,8 +16,9 @@
 #include "core/command_modules.hpp"
 #include "zelto/engine/new_document.hpp"
 #include "zelto/engine/templates_standin.hpp"
-#include "zelto/engine/prefs.hpp"
 #include "zelto/engine/catalogue.hpp"
+#include "zelto/engine/cmd_ctx.hpp"
+#include "zelto/engine/prefs.hpp"
 
 namespace zelto {
 
@@ -38,62 +39,62 @@ std::span<const CommandSpec> file_rows() {
     static const CommandSpec kRows[] = {
         {"file.new", "New design file",
          R"~({name?})~",
-         cmd_file_new, false},
+         cmd_file_new, false, {.needs_document = false}, 8010},
         {"file.open", "Open",
          R"~({path, variables? (REST: the local variables JSON as an object, JSON text or a path; default `<name>.variables.json` or `variables.json` next to the file)} (.zelto, .json: Zelto or REST API file JSON, .fig (best effort), .svg, .png, .jpg …); REST and .fig imports return `warnings`)~",
-         cmd_file_open, false},
+         cmd_file_open, false, {.needs_document = false}, 8020},
         {"file.openRecent", "Open recent",
          R"~({path? | index? (into the list), clear? (forget them all), remove? (a path: forget that one)}  opens a recent file; a file that no longer exists is dropped from the list. Returns the list, newest first: {files: [{path, name, exists}]} (opening returns what `file.open` does))~",
-         cmd_file_open_recent, false},
+         cmd_file_open_recent, false, {.needs_document = false}, 8030},
         {"file.save", "Save",
          R"~({path?} (programmatic saves need a path the first time))~",
-         cmd_file_save, false, kLeavePreview},
+         cmd_file_save, false, kLeavePreview, 8040},
         {"file.saveAs", "Save as",
          R"~({path})~",
-         cmd_file_save_as, false, kLeavePreview},
+         cmd_file_save_as, false, kLeavePreview, 8050},
         {"file.export", "Export",
          R"~({ids? (default selection, else the page), format? (png|jpg|svg|pdf|webp, or fig: the whole file as .fig, experimental, with `warnings` for what was left out; other apps may not open every file), scale? (default 1) | size? (2x|512w|512h or {by: scale|width|height, value}: a scale, or a width or height in pixels), path? (else returns base64 `data`), bleed? (PDF: points, or with a unit: "3mm", "0.125in", "9pt"), cropMarks?, bleedMarks?, cmyk? (PDF print options)})~",
-         cmd_file_export, false},
+         cmd_file_export, false, {}, 8060},
         {"file.exportLayers", "Export layers",
          R"~({ids? (default the selection, else every layer on the page with export settings), assets? (true: the Inspect tab's assets in and under them instead: layers with export settings, icons as SVG, images as PNG), dir? (folder to write into; else each file comes back as base64 `data`), bleed? (PDF: points, or with a unit: "3mm", "0.125in", "9pt"), cropMarks?, bleedMarks?, cmyk? (PDF print options): for every PDF instead of each setting's own}  every layer once per export setting, named `<layer><suffix>.<format>` ("@2x" when a scaled export has no suffix; repeats get " 2"; slashes in a layer name make folders). Returns {files: [{name, id, bytes, path | data}], skipped (layers without settings)})~",
-         cmd_file_export_layers, false},
+         cmd_file_export_layers, false, {}, 8070},
         {"file.exportSvg", "Export selection as SVG",
          R"~({ids?, path?})~",
-         cmd_file_export_svg, false},
+         cmd_file_export_svg, false, {}, 8080},
         {"file.exportFramesPdf", "Export frames to PDF",
          R"~({path?, page? (page id, default the current page), bleed? (PDF: points, or with a unit: "3mm", "0.125in", "9pt"), cropMarks?, bleedMarks?, cmyk? (PDF print options)}  every top-level frame in reading order, one PDF page each; returns base64 `data` without a path)~",
-         cmd_file_export_frames_pdf, false},
+         cmd_file_export_frames_pdf, false, {}, 8090},
         {"file.import", "Import",
          R"~({path | data (base64) + name, x?, y?, center? (SVG: centre it on x, y), variables? (REST: the local variables JSON as an object, JSON text or a path)}  SVG becomes an editable frame (shapes, text, gradients, masks, effects; with `warnings` for what it left out), images become image layers, .zelto, REST API file JSON and .fig pages are appended with their variables and flows (REST and .fig: with `warnings`))~",
-         cmd_file_import, true},
+         cmd_file_import, true, {.needs_document = false}, 8100},
         {"file.placeImage", "Place image",
          R"~({path | data, x?, y?})~",
-         cmd_image_place, true},
+         cmd_image_place, true, {}, 8110},
         {"file.close", "Close tab",
          R"~({index?, force? (discard unsaved changes)})~",
-         cmd_file_close, false, kLeavePreview},
+         cmd_file_close, false, {.needs_document = false, .leaves_version_preview = true}, 8120},
         {"file.recover", "Recover file",
          R"~({path}  open a recovery copy (written while the app runs, read back after a crash) as a document with unsaved changes and no path: saving asks where → {index})~",
-         cmd_file_recover, false},
+         cmd_file_recover, false, {.needs_document = false}, 8130},
         {"file.rename", "Rename file",
          R"~({name})~",
-         cmd_file_rename, true},
+         cmd_file_rename, true, {}, 8140},
         {"file.colorProfile", "Color profile",
          R"~({profile?: srgb|displayP3, convert? (default true: convert colour values so colours keep their appearance; false: keep the values and reinterpret them)}  without `profile`, returns the current one (and the app opens the dialog). Returns {profile, changed})~",
-         cmd_file_color_profile, true},
+         cmd_file_color_profile, true, {}, 8150},
         {"file.duplicate", "Duplicate file",
          R"~({})~",
-         cmd_file_duplicate, false, kLeavePreview},
+         cmd_file_duplicate, false, kLeavePreview, 8160},
         {"file.revert", "Revert to saved",
          R"~({}  leave the live session first, if any)~",
-         cmd_file_revert, false, kLeaveAndRefuseLive},
+         cmd_file_revert, false, kLeaveAndRefuseLive, 8170},
         {"file.saveVersion", "Save to version history",
          R"~({name?, description?}  snapshot the document into the file's version history (on a branch tab: the branch's own history; kept when the file is saved); returns the version)~",
-         cmd_file_save_version, false, kLeavePreview},
+         cmd_file_save_version, false, kLeavePreview, 8180},
         {"file.versionHistory", "Show version history",
          R"~({}  opens the panel; returns the versions like `version.list`)~",
-         cmd_file_version_history, false},
-        {"file.newFromTemplate", "New from template", R"~({template (an id from `template.list`), name? (the document's name; default the template's)}  opens a new, unsaved document built from the template → {index, template}; without `template`, returns {templates} (and the app shows them to pick from))~", cmd_file_new_from_template, false},
+         cmd_file_version_history, false, {}, 8190},
+        {"file.newFromTemplate", "New from template", R"~({template (an id from `template.list`), name? (the document's name; default the template's)}  opens a new, unsaved document built from the template → {index, template}; without `template`, returns {templates} (and the app shows them to pick from))~", cmd_file_new_from_template, false, {.needs_document = false}, 26070},
     };
     return kRows;
 }
@@ -114,13 +115,13 @@ void engine_recent_add(Engine& e, const std::string& path) {
     if (list.size() > kRecentMax) list.resize(kRecentMax);
 }
 
-CmdResult cmd_file_new(Engine& e, const Json& args) {
+CmdResult cmd_file_new(const CmdCtx& ctx, const Json& args) {
     Document doc = new_empty_document(cmd_arg_str_opt(args, "name").value_or("Untitled"));
-    const Color background = page_new_background(e);
+    const Color background = page_new_background(ctx.engine);
     for (NodeId page : std::vector<NodeId>(doc.pages))
         if (Node* n = doc_node_mut_opt(doc, page))
             if (auto* p = n->as_mut<PageKind>()) p->background = background;
-    return file_tab_open_new(e, std::move(doc));
+    return file_tab_open_new(ctx.engine, std::move(doc));
 }
 
 }  // namespace zelto

@@ -9,6 +9,7 @@
 
 #include "zelto/engine/catalogue.hpp"
 #include "zelto/engine/engine.hpp"
+#include "zelto/engine/cmd_ctx.hpp"
 
 namespace zelto {
 
@@ -35,9 +36,9 @@ std::string file_with_default_extension(const std::string& path);
 // A new tab of a recovery copy: no path and unsaved from the start. Not yet added to the engine.
 [[nodiscard]] std::expected<DocTab, CmdError> file_open_recovery(const Engine& e, const std::string& path);
 
-[[nodiscard]] CmdResult cmd_file_new(Engine& e, const Json& args);
-[[nodiscard]] CmdResult cmd_file_save(Engine& e, const Json& args);
-[[nodiscard]] CmdResult cmd_file_save_as(Engine& e, const Json& args);
-[[nodiscard]] CmdResult cmd_file_recover(Engine& e, const Json& args);
+[[nodiscard]] CmdResult cmd_file_new(const CmdCtx& ctx, const Json& args);
+[[nodiscard]] CmdResult cmd_file_save(const CmdCtx& ctx, const Json& args);
+[[nodiscard]] CmdResult cmd_file_save_as(const CmdCtx& ctx, const Json& args);
+[[nodiscard]] CmdResult cmd_file_recover(const CmdCtx& ctx, const Json& args);
 
 }  // namespace zelto

@@ -11,6 +11,7 @@
 #include "zelto/engine/args.hpp"
 #include "zelto/engine/engine.hpp"
 #include "zelto/render/export_check.hpp"
+#include "zelto/engine/cmd_ctx.hpp"
 
 namespace zelto {
 
@@ -71,16 +72,14 @@ CmdStatus file_export_write(const std::string& path, std::span<const std::uint8_
     return {};
 }
 
-CmdResult cmd_file_export(Engine& e, const Json& args) {
+CmdResult cmd_file_export(const CmdCtx& ctx, const Json& args) {
     const std::optional<std::string> path = cmd_arg_str_opt(args, "path");
-    if (is_fig_export(args, path)) return export_fig(e, path);
-    const DocTab* tab = e.active_tab();
-    if (!tab) return std::unexpected(CmdError::no_document());
-    const Document& doc = *tab->document;
-    std::vector<NodeId> ids = cmd_arg_target_ids(e, args);
+    if (is_fig_export(args, path)) return export_fig(ctx.engine, path);
+    const Document& doc = *ctx.tab->document;
+    std::vector<NodeId> ids = cmd_arg_target_ids(ctx.engine, args);
     if (ids.empty()) {
-        const Node* page = doc_node(doc, tab->page);
-        if (!page) return std::unexpected(CmdError::no_such_node(tab->page));
+        const Node* page = doc_node(doc, ctx.tab->page);
+        if (!page) return std::unexpected(CmdError::no_such_node(ctx.tab->page));
         ids = page->children;
     }
     auto setting = file_arg_export_setting(kExportCmd, ExportSetting{}, args);
@@ -108,11 +107,11 @@ CmdResult cmd_file_export(Engine& e, const Json& args) {
     return out;
 }
 
-CmdResult cmd_file_export_svg(Engine& e, const Json& args) {
-    if (!args.is_object()) return cmd_file_export(e, args);
+CmdResult cmd_file_export_svg(const CmdCtx& ctx, const Json& args) {
+    if (!args.is_object()) return cmd_file_export(ctx, args);
     Json copy = args;
     copy["format"] = "svg";
-    return cmd_file_export(e, copy);
+    return cmd_file_export(ctx, copy);
 }
 
 }  // namespace zelto

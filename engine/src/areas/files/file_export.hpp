@@ -14,6 +14,7 @@
 #include "zelto/document/export_setting.hpp"
 #include "zelto/engine/catalogue.hpp"
 #include "zelto/engine/cmd_error.hpp"
+#include "zelto/engine/cmd_ctx.hpp"
 
 namespace zelto {
 
@@ -22,10 +23,10 @@ inline constexpr double kScaleMax = 64;
 
 class Engine;
 
-[[nodiscard]] CmdResult cmd_file_export(Engine& e, const Json& args);
-[[nodiscard]] CmdResult cmd_file_export_svg(Engine& e, const Json& args);
-[[nodiscard]] CmdResult cmd_file_export_layers(Engine& e, const Json& args);
-[[nodiscard]] CmdResult cmd_file_export_frames_pdf(Engine& e, const Json& args);
+[[nodiscard]] CmdResult cmd_file_export(const CmdCtx& ctx, const Json& args);
+[[nodiscard]] CmdResult cmd_file_export_svg(const CmdCtx& ctx, const Json& args);
+[[nodiscard]] CmdResult cmd_file_export_layers(const CmdCtx& ctx, const Json& args);
+[[nodiscard]] CmdResult cmd_file_export_frames_pdf(const CmdCtx& ctx, const Json& args);
 
 // `size` of an argument object: a text ("2x", "512w", "@3h"), a number (a scale) or {by, value};
 // none when missing or null. Errors name `cmd`.

@@ -16,6 +16,7 @@
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/inspect.hpp"
 #include "zelto/render/export_check.hpp"
+#include "zelto/engine/cmd_ctx.hpp"
 
 namespace zelto {
 
@@ -58,21 +59,19 @@ std::vector<ExportJob> file_export_asset_jobs(const Document& doc, std::span<con
     return file_export_names(doc, assets);
 }
 
-CmdResult cmd_file_export_layers(Engine& e, const Json& args) {
-    const DocTab* tab = e.active_tab();
-    if (!tab) return std::unexpected(CmdError::no_document());
-    const Document& doc = *tab->document;
+CmdResult cmd_file_export_layers(const CmdCtx& ctx, const Json& args) {
+    const Document& doc = *ctx.tab->document;
     const Json* assets_arg = cmd_arg_value_opt(args, "assets");
     const bool assets = assets_arg && cmd_json_bool(*assets_arg).value_or(false);
 
-    std::vector<NodeId> targets = cmd_arg_target_ids(e, args);
+    std::vector<NodeId> targets = cmd_arg_target_ids(ctx.engine, args);
     if (targets.empty()) {
         if (assets) {
-            targets = {tab->page};
+            targets = {ctx.tab->page};
         } else {
-            for (NodeId id : doc_subtree_ids(doc, tab->page)) {
+            for (NodeId id : doc_subtree_ids(doc, ctx.tab->page)) {
                 const Node* n = doc_node(doc, id);
-                if (id != tab->page && n && !n->exports().empty()) targets.push_back(id);
+                if (id != ctx.tab->page && n && !n->exports().empty()) targets.push_back(id);
             }
         }
     }
@@ -128,11 +127,9 @@ CmdResult cmd_file_export_layers(Engine& e, const Json& args) {
     return out;
 }
 
-CmdResult cmd_file_export_frames_pdf(Engine& e, const Json& args) {
-    const DocTab* tab = e.active_tab();
-    if (!tab) return std::unexpected(CmdError::no_document());
-    const Document& doc = *tab->document;
-    NodeId page = tab->page;
+CmdResult cmd_file_export_frames_pdf(const CmdCtx& ctx, const Json& args) {
+    const Document& doc = *ctx.tab->document;
+    NodeId page = ctx.tab->page;
     if (auto given = page_argument(args)) {
         const Node* n = doc_node(doc, *given);
         if (!n || !n->is<PageKind>()) return std::unexpected(cmd_error(kFrames, "`page` is not a page"));

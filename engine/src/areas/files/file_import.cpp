@@ -24,6 +24,7 @@
 #include "zelto/engine/args.hpp"
 #include "core/cmd_error_doc.hpp"
 #include "zelto/engine/unicode_space.hpp"
+#include "zelto/engine/cmd_ctx.hpp"
 
 namespace zelto {
 
@@ -316,12 +317,12 @@ std::expected<std::vector<NodeId>, CmdError> file_import_merge_document(Document
     return merge_document(target, imported, &imported);
 }
 
-CmdResult cmd_file_import(Engine& e, const Json& args) {
+CmdResult cmd_file_import(const CmdCtx& ctx, const Json& args) {
     auto variables = file_variables_arg(kImportCmd, args);
     if (!variables) return std::unexpected(variables.error());
     auto file = read_import_file(args);
     if (!file) return std::unexpected(file.error());
-    DocTab* tab = e.active_tab();
+    DocTab* tab = ctx.engine.active_tab();
     if (!tab) return std::unexpected(CmdError::no_document());
     const double x = position_arg(args, "x", tab->viewport.cx);
     const double y = position_arg(args, "y", tab->viewport.cy);
@@ -336,7 +337,7 @@ CmdResult cmd_file_import(Engine& e, const Json& args) {
                 if (Node* n = doc_node_mut_opt(doc, frame))
                     n->transform = Affine{{1, 0, 0, 1, std::round(x - n->width / 2),
                                            std::round(y - n->height / 2)}};
-            engine_set_selection(e, {frame});
+            engine_set_selection(ctx.engine, {frame});
             Json out = Json::object();
             out["id"] = static_cast<std::uint64_t>(frame);
             if (!warnings.empty()) {
@@ -377,7 +378,7 @@ CmdResult cmd_file_import(Engine& e, const Json& args) {
     place["x"] = x;
     place["y"] = y;
     place["name"] = file_path_stem(file->name);
-    return cmd_image_place(e, place);
+    return cmd_image_place(ctx, place);
 }
 
 }  // namespace zelto

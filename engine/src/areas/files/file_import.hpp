@@ -6,6 +6,7 @@
 
 #include "zelto/document/document.hpp"
 #include "zelto/engine/catalogue.hpp"
+#include "zelto/engine/cmd_ctx.hpp"
 
 namespace zelto {
 
@@ -20,6 +21,6 @@ namespace zelto {
 // "SVG import failed: {}".
 CmdError cmd_error_svg_import(std::string_view error);
 
-[[nodiscard]] CmdResult cmd_file_import(Engine& e, const Json& args);
+[[nodiscard]] CmdResult cmd_file_import(const CmdCtx& ctx, const Json& args);
 
 }  // namespace zelto

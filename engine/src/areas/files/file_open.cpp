@@ -23,6 +23,7 @@
 #include "shared/cmd_result.hpp"
 #include "zelto/format/image_store.hpp"
 #include "zelto/format/native_file.hpp"
+#include "zelto/engine/cmd_ctx.hpp"
 #include "zelto/engine/engine_context.hpp"
 
 namespace zelto {
@@ -201,23 +202,23 @@ std::expected<OpenedFile, CmdError> file_open_path(const std::string& path, cons
     return file_open_bytes(std::move(*bytes), path, vars, lookup);
 }
 
-CmdResult cmd_file_open(Engine& e, const Json& args) {
+CmdResult cmd_file_open(const CmdCtx& ctx, const Json& args) {
     auto path = cmd_arg_str_opt(args, "path");
     if (!path) return std::unexpected(CmdError::invalid_params("file.open", "`path` must be a string"));
     auto variables = file_variables_arg("file.open", args);
     if (!variables) return std::unexpected(variables.error());
     // An open file is found by its path text alone, without touching the disk.
-    for (std::size_t i = 0; i < e.tabs.size(); ++i) {
-        if (e.tabs[i].file != *path) continue;
-        e.active = i;
-        engine_recent_add(e, *path);
+    for (std::size_t i = 0; i < ctx.engine.tabs.size(); ++i) {
+        if (ctx.engine.tabs[i].file != *path) continue;
+        ctx.engine.active = i;
+        engine_recent_add(ctx.engine, *path);
         Json out = Json::object();
         out["index"] = static_cast<std::uint64_t>(i);
         return out;
     }
     auto opened = file_open_path(*path, *variables);
     if (!opened) return std::unexpected(opened.error());
-    engine_recent_add(e, *path);
+    engine_recent_add(ctx.engine, *path);
     const std::string ext = file_path_ext(*path);
     std::optional<std::string> kept;
     std::string key = "warnings";
@@ -228,17 +229,17 @@ CmdResult cmd_file_open(Engine& e, const Json& args) {
     const std::vector<std::string>& warnings = opened->warnings;
     if (kept && !warnings.empty()) {
         const std::string stem = file_path_stem(*path);
-        e.notice = warnings.size() == 1
+        ctx.engine.notice = warnings.size() == 1
                        ? fmt::format("{}: {}", stem, warnings.front())
                        : fmt::format("{}: {} problems were repaired or left out while opening it, e.g. {}", stem,
                                      warnings.size(), warnings.front());
     }
     Json list = Json::array();
     for (const std::string& w : warnings) list.push_back(w);
-    DocTab tab = engine_tab_new(std::move(opened->document), std::move(kept), *e.context->services);
+    DocTab tab = engine_tab_new(std::move(opened->document), std::move(kept), *ctx.engine.context->services);
     tab.version_list = std::move(opened->versions);
     tab.branches = std::move(opened->branches);
-    Json out = file_index_result(file_tab_add_active(e, std::move(tab)));
+    Json out = file_index_result(file_tab_add_active(ctx.engine, std::move(tab)));
     out[key] = std::move(list);
     return out;
 }

@@ -12,6 +12,7 @@
 
 #include "zelto/engine/catalogue.hpp"
 #include "zelto/engine/engine.hpp"
+#include "zelto/engine/cmd_ctx.hpp"
 
 namespace zelto {
 
@@ -57,6 +58,6 @@ std::optional<Json> file_sidecar_variables(const std::string& path);
 [[nodiscard]] std::expected<OpenedFile, CmdError> file_open_path(const std::string& path,
                                                                  const std::optional<Json>& variables);
 
-[[nodiscard]] CmdResult cmd_file_open(Engine& e, const Json& args);
+[[nodiscard]] CmdResult cmd_file_open(const CmdCtx& ctx, const Json& args);
 
 }  // namespace zelto

@@ -8,6 +8,7 @@
 #include "zelto/engine/args.hpp"
 #include "zelto/engine/tabs.hpp"
 #include "zelto/format/native_file.hpp"
+#include "zelto/engine/cmd_ctx.hpp"
 #include "zelto/engine/engine_context.hpp"
 
 namespace zelto {
@@ -25,12 +26,12 @@ std::expected<DocTab, CmdError> file_open_recovery(const Engine& e, const std::s
     return tab;
 }
 
-CmdResult cmd_file_recover(Engine& e, const Json& args) {
+CmdResult cmd_file_recover(const CmdCtx& ctx, const Json& args) {
     auto path = cmd_arg_str_opt(args, "path");
     if (!path) return std::unexpected(CmdError::invalid_params("file.recover", "`path` must be a string"));
-    auto tab = file_open_recovery(e, *path);
+    auto tab = file_open_recovery(ctx.engine, *path);
     if (!tab) return std::unexpected(tab.error());
-    return file_index_result(file_tab_add_active(e, std::move(*tab)));
+    return file_index_result(file_tab_add_active(ctx.engine, std::move(*tab)));
 }
 
 }  // namespace zelto

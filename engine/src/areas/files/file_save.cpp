@@ -8,6 +8,7 @@
 #include "zelto/base/utf8.hpp"
 #include "zelto/engine/args.hpp"
 #include "zelto/engine/tabs.hpp"
+#include "zelto/engine/cmd_ctx.hpp"
 
 namespace zelto {
 
@@ -58,25 +59,25 @@ CmdResult file_save_to_path(Engine& e, const std::string& path) {
     return out;
 }
 
-CmdResult cmd_file_save(Engine& e, const Json& args) {
-    if (auto path = cmd_arg_str_opt(args, "path")) return file_save_to_path(e, *path);
-    DocTab* target = file_save_target(e);
+CmdResult cmd_file_save(const CmdCtx& ctx, const Json& args) {
+    if (auto path = cmd_arg_str_opt(args, "path")) return file_save_to_path(ctx.engine, *path);
+    DocTab* target = file_save_target(ctx.engine);
     if (!target) return std::unexpected(CmdError::no_document());
     if (!target->file) {
-        ask_for_path(e);
+        ask_for_path(ctx.engine);
         return std::unexpected(CmdError::unavailable("file.save", "the file has no path yet: pass `path`"));
     }
     const std::string path = *target->file;
-    return file_save_to_path(e, path);
+    return file_save_to_path(ctx.engine, path);
 }
 
-CmdResult cmd_file_save_as(Engine& e, const Json& args) {
+CmdResult cmd_file_save_as(const CmdCtx& ctx, const Json& args) {
     auto path = cmd_arg_str_opt(args, "path");
     if (!path) {
-        ask_for_path(e);
+        ask_for_path(ctx.engine);
         return std::unexpected(CmdError::unavailable("file.saveAs", "pass `path`"));
     }
-    return file_save_to_path(e, file_with_default_extension(*path));
+    return file_save_to_path(ctx.engine, file_with_default_extension(*path));
 }
 
 }  // namespace zelto

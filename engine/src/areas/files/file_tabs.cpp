@@ -19,6 +19,7 @@
 #include "zelto/engine/args.hpp"
 #include "zelto/engine/branches.hpp"
 #include "zelto/engine/tabs.hpp"
+#include "zelto/engine/cmd_ctx.hpp"
 #include "zelto/engine/engine_context.hpp"
 #include "zelto/engine/prefs.hpp"
 #include "zelto/engine/undo.hpp"
@@ -59,68 +60,64 @@ Json file_tab_open_new(Engine& e, Document doc) {
     return file_index_result(file_tab_add_active(e, engine_tab_new(std::move(doc), std::nullopt, *e.context->services)));
 }
 
-CmdResult cmd_file_close(Engine& e, const Json& args) {
-    const std::uint64_t index = index_opt(args).value_or(e.active);
-    if (index >= e.tabs.size()) return std::unexpected(CmdError::invalid_params("file.close", "no such document"));
+CmdResult cmd_file_close(const CmdCtx& ctx, const Json& args) {
+    const std::uint64_t index = index_opt(args).value_or(ctx.engine.active);
+    if (index >= ctx.engine.tabs.size()) return std::unexpected(CmdError::invalid_params("file.close", "no such document"));
     const auto at = static_cast<std::size_t>(index);
-    const DocTab& tab = e.tabs[at];
+    const DocTab& tab = ctx.engine.tabs[at];
     const bool force = cmd_arg_bool_opt(args, "force").value_or(false);
     if (!tab.branch && engine_tab_unsaved(tab) && !force) {
-        engine_push_effect(e, "dialog.unsaved", file_index_result(at));
+        engine_push_effect(ctx.engine, "dialog.unsaved", file_index_result(at));
         return std::unexpected(
             CmdError::unavailable("file.close", "the document has unsaved changes (pass force: true to discard)"));
     }
     const std::uint64_t closed = tab.id;
-    e.tabs.erase(e.tabs.begin() + static_cast<std::ptrdiff_t>(at));
-    if (e.active >= e.tabs.size()) e.active = e.tabs.empty() ? 0 : e.tabs.size() - 1;
+    ctx.engine.tabs.erase(ctx.engine.tabs.begin() + static_cast<std::ptrdiff_t>(at));
+    if (ctx.engine.active >= ctx.engine.tabs.size()) ctx.engine.active = ctx.engine.tabs.empty() ? 0 : ctx.engine.tabs.size() - 1;
     // The open branches of the closed file go with it.
-    branch_close_tabs(e, closed, std::nullopt);
+    branch_close_tabs(ctx.engine, closed, std::nullopt);
     return cmd_ok();
 }
 
-CmdResult cmd_file_rename(Engine& e, const Json& args) {
+CmdResult cmd_file_rename(const CmdCtx& ctx, const Json& args) {
     auto name = cmd_arg_str_opt(args, "name");
     if (!name) return std::unexpected(CmdError::invalid_params("file.rename", "`name` must be a string"));
-    DocTab* tab = e.active_tab();
-    if (!tab) return std::unexpected(CmdError::no_document());
-    doc_mut(*tab).name = std::move(*name);
+    ctx.doc().name = std::move(*name);
     return cmd_ok();
 }
 
-CmdResult cmd_file_duplicate(Engine& e, const Json&) {
-    const DocTab* tab = e.active_tab();
-    if (!tab) return std::unexpected(CmdError::no_document());
-    Document copy = *tab->document;
+CmdResult cmd_file_duplicate(const CmdCtx& ctx, const Json&) {
+    Document copy = *ctx.tab->document;
     copy.name = fmt::format("{} (Copy)", copy.name);
-    return file_tab_open_new(e, std::move(copy));
+    return file_tab_open_new(ctx.engine, std::move(copy));
 }
 
-CmdResult cmd_file_revert(Engine& e, const Json&) {
-    DocTab* tab = e.active_tab();
+CmdResult cmd_file_revert(const CmdCtx& ctx, const Json&) {
+    DocTab* tab = ctx.engine.active_tab();
     if (!tab) return std::unexpected(CmdError::no_document());
     if (!tab->file) return std::unexpected(CmdError::unavailable("file.revert", "the file was never saved"));
     const std::string path = *tab->file;
     auto opened = file_open_path(path, std::nullopt);
     if (!opened) return std::unexpected(opened.error());
-    // A new tab in the old one's place: new number, no history, no selection, a fresh view.
-    DocTab fresh = engine_tab_new(std::move(opened->document), path, *e.context->services);
+    // A new tab in the old one's place: new number, no selection, a fresh view.
+    DocTab fresh = engine_tab_new(std::move(opened->document), path, *ctx.engine.context->services);
     fresh.version_list = std::move(opened->versions);
     fresh.branches = std::move(opened->branches);
-    fresh.id = e.next_tab_id++;
+    fresh.id = ctx.engine.next_tab_id++;
     const std::uint64_t old = tab->id;
     // The unsaved design stays one undo step away, with the steps before it: a mistaken revert loses nothing.
     fresh.undo = std::move(tab->undo);
     fresh.undo_limit = tab->undo_limit;
     UndoEntry before{"Revert to saved", std::move(tab->selection), engine_tab_committed_document(*tab), tab->page};
     *tab = std::move(fresh);
-    engine_push_undo(e, tab->id, std::move(before.label), std::move(before.document), std::move(before.selection),
-                     before.page);
-    branch_close_tabs(e, old, std::nullopt);
+    engine_push_undo(ctx.engine, tab->id, std::move(before.label), std::move(before.document),
+                     std::move(before.selection), before.page);
+    branch_close_tabs(ctx.engine, old, std::nullopt);
     return cmd_ok();
 }
 
-CmdResult cmd_file_open_recent(Engine& e, const Json& args) {
-    auto& recent = e.prefs->recent_files;
+CmdResult cmd_file_open_recent(const CmdCtx& ctx, const Json& args) {
+    auto& recent = ctx.engine.prefs->recent_files;
     if (const Json* clear = cmd_arg_value_opt(args, "clear"); clear && clear->is_boolean() && clear->get<bool>())
         recent.clear();
     if (auto remove = cmd_arg_str_opt(args, "remove")) std::erase(recent, *remove);
@@ -138,7 +135,7 @@ CmdResult cmd_file_open_recent(Engine& e, const Json& args) {
         }
         Json open = Json::object();
         open["path"] = *path;
-        return cmd_file_open(e, open);
+        return cmd_file_open(ctx, open);
     }
     Json files = Json::array();
     for (const std::string& p : recent) {
@@ -154,7 +151,7 @@ CmdResult cmd_file_open_recent(Engine& e, const Json& args) {
     return out;
 }
 
-CmdResult cmd_file_color_profile(Engine& e, const Json& args) {
+CmdResult cmd_file_color_profile(const CmdCtx& ctx, const Json& args) {
     auto result = [](ColorProfile profile, bool changed) {
         Json out = Json::object();
         out["profile"] = std::string(doc_enum_name(profile));
@@ -163,60 +160,60 @@ CmdResult cmd_file_color_profile(Engine& e, const Json& args) {
     };
     auto given = cmd_arg_str_opt(args, "profile");
     if (!given) {
-        engine_push_effect(e, "dialog.colorProfile", Json::object());
-        const DocTab* tab = e.active_tab();
+        engine_push_effect(ctx.engine, "dialog.colorProfile", Json::object());
+        const DocTab* tab = ctx.engine.active_tab();
         if (!tab) return std::unexpected(CmdError::no_document());
         return result(tab->document->color_profile, false);
     }
     auto profile = doc_parse_color_profile(*given);
     if (!profile) return std::unexpected(CmdError::invalid_params("file.colorProfile", "profile: srgb or displayP3"));
     const bool convert = cmd_arg_bool_opt(args, "convert").value_or(true);
-    DocTab* tab = e.active_tab();
+    DocTab* tab = ctx.engine.active_tab();
     if (!tab) return std::unexpected(CmdError::no_document());
     const bool changed = tab->document->color_profile != *profile;
     if (changed) doc_set_color_profile(doc_mut(*tab), *profile, convert);
     return result(*profile, changed);
 }
 
-CmdResult cmd_doc_switch(Engine& e, const Json& args) {
+CmdResult cmd_doc_switch(const CmdCtx& ctx, const Json& args) {
     auto n = cmd_arg_number("doc.switch", args, "index");
     if (!n) return std::unexpected(n.error());
     const auto index = saturating_cast<std::uint64_t>(std::max(*n, 0.0));
-    if (index >= e.tabs.size()) return std::unexpected(CmdError::invalid_params("doc.switch", "no such document"));
-    e.active = static_cast<std::size_t>(index);
+    if (index >= ctx.engine.tabs.size()) return std::unexpected(CmdError::invalid_params("doc.switch", "no such document"));
+    ctx.engine.active = static_cast<std::size_t>(index);
     return cmd_ok();
 }
 
-CmdResult cmd_doc_next_tab(Engine& e, const Json&) {
-    if (e.tabs.empty()) return std::unexpected(CmdError::no_document());
-    e.active = (std::min(e.active, e.tabs.size() - 1) + 1) % e.tabs.size();
-    return file_index_result(e.active);
+CmdResult cmd_doc_next_tab(const CmdCtx& ctx, const Json&) {
+    if (ctx.engine.tabs.empty()) return std::unexpected(CmdError::no_document());
+    ctx.engine.active = (std::min(ctx.engine.active, ctx.engine.tabs.size() - 1) + 1) % ctx.engine.tabs.size();
+    return file_index_result(ctx.engine.active);
 }
 
-CmdResult cmd_doc_previous_tab(Engine& e, const Json&) {
-    if (e.tabs.empty()) return std::unexpected(CmdError::no_document());
-    const std::size_t n = e.tabs.size();
-    e.active = (std::min(e.active, n - 1) + n - 1) % n;
-    return file_index_result(e.active);
+CmdResult cmd_doc_previous_tab(const CmdCtx& ctx, const Json&) {
+    if (ctx.engine.tabs.empty()) return std::unexpected(CmdError::no_document());
+    const std::size_t n = ctx.engine.tabs.size();
+    ctx.engine.active = (std::min(ctx.engine.active, n - 1) + n - 1) % n;
+    return file_index_result(ctx.engine.active);
 }
 
-CmdResult cmd_doc_list(Engine& e, const Json&) {
+CmdResult cmd_doc_list(const CmdCtx& ctx, const Json&) {
     Json list = Json::array();
-    for (std::size_t i = 0; i < e.tabs.size(); ++i) {
-        const DocTab& t = e.tabs[i];
+    for (std::size_t i = 0; i < ctx.engine.tabs.size(); ++i) {
+        const DocTab& t = ctx.engine.tabs[i];
         Json row = Json::object();
         row["index"] = static_cast<std::uint64_t>(i);
         row["name"] = t.document->name;
         row["path"] = t.file ? Json(*t.file) : Json(nullptr);
         row["dirty"] = engine_tab_unsaved(t);
-        row["active"] = i == e.active;
+        row["active"] = i == ctx.engine.active;
         list.push_back(std::move(row));
     }
     return list;
 }
 
-CmdResult cmd_doc_home(Engine& e, const Json&) {
-    engine_push_effect(e, "home", Json::object());
+CmdResult cmd_doc_home(const CmdCtx& ctx, const Json&) {
+    engine_push_effect(ctx.engine, "home", Json::object());
     return cmd_ok();
 }
 

@@ -4,6 +4,7 @@
 // files and the colour profile.
 #include "zelto/engine/catalogue.hpp"
 #include "zelto/engine/engine.hpp"
+#include "zelto/engine/cmd_ctx.hpp"
 
 namespace zelto {
 
@@ -14,16 +15,16 @@ std::size_t file_tab_add_active(Engine& e, DocTab tab);
 // A new unsaved tab of the document (no file), added after the others and made active: {"index"}.
 Json file_tab_open_new(Engine& e, Document doc);
 
-[[nodiscard]] CmdResult cmd_file_close(Engine& e, const Json& args);
-[[nodiscard]] CmdResult cmd_file_rename(Engine& e, const Json& args);
-[[nodiscard]] CmdResult cmd_file_duplicate(Engine& e, const Json& args);
-[[nodiscard]] CmdResult cmd_file_revert(Engine& e, const Json& args);
-[[nodiscard]] CmdResult cmd_file_open_recent(Engine& e, const Json& args);
-[[nodiscard]] CmdResult cmd_file_color_profile(Engine& e, const Json& args);
-[[nodiscard]] CmdResult cmd_doc_switch(Engine& e, const Json& args);
-[[nodiscard]] CmdResult cmd_doc_next_tab(Engine& e, const Json& args);
-[[nodiscard]] CmdResult cmd_doc_previous_tab(Engine& e, const Json& args);
-[[nodiscard]] CmdResult cmd_doc_list(Engine& e, const Json& args);
-[[nodiscard]] CmdResult cmd_doc_home(Engine& e, const Json& args);
+[[nodiscard]] CmdResult cmd_file_close(const CmdCtx& ctx, const Json& args);
+[[nodiscard]] CmdResult cmd_file_rename(const CmdCtx& ctx, const Json& args);
+[[nodiscard]] CmdResult cmd_file_duplicate(const CmdCtx& ctx, const Json& args);
+[[nodiscard]] CmdResult cmd_file_revert(const CmdCtx& ctx, const Json& args);
+[[nodiscard]] CmdResult cmd_file_open_recent(const CmdCtx& ctx, const Json& args);
+[[nodiscard]] CmdResult cmd_file_color_profile(const CmdCtx& ctx, const Json& args);
+[[nodiscard]] CmdResult cmd_doc_switch(const CmdCtx& ctx, const Json& args);
+[[nodiscard]] CmdResult cmd_doc_next_tab(const CmdCtx& ctx, const Json& args);
+[[nodiscard]] CmdResult cmd_doc_previous_tab(const CmdCtx& ctx, const Json& args);
+[[nodiscard]] CmdResult cmd_doc_list(const CmdCtx& ctx, const Json& args);
+[[nodiscard]] CmdResult cmd_doc_home(const CmdCtx& ctx, const Json& args);
 
 }  // namespace zelto

@@ -18,6 +18,7 @@
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/catalogue.hpp"
 #include "zelto/engine/variables/var_rules.hpp"
+#include "zelto/engine/cmd_ctx.hpp"
 
 namespace zelto {
 namespace {
@@ -71,9 +72,9 @@ const ImagePreset* saved_preset(const Document& doc, std::string_view name) {
     return it == list.end() ? nullptr : &*it;
 }
 
-CmdResult cmd_image_adjust(Engine& e, const Json& args) {
+CmdResult cmd_image_adjust(const CmdCtx& ctx, const Json& args) {
     constexpr std::string_view cmd = "image.adjust";
-    auto ids = cmd_target_ids(cmd, e, args);
+    auto ids = ctx.target_ids(cmd, args);
     if (!ids) return std::unexpected(ids.error());
     auto fill = target_is_fill(cmd, args);
     if (!fill) return std::unexpected(fill.error());
@@ -83,7 +84,7 @@ CmdResult cmd_image_adjust(Engine& e, const Json& args) {
         if (!i) return std::unexpected(i.error());
         index = *i;
     }
-    DocTab* tab = e.active_tab();
+    DocTab* tab = ctx.engine.active_tab();
     std::optional<ImageFilters> preset;
     if (auto name = cmd_arg_str_opt(args, "preset")) {
         if (!tab) return std::unexpected(CmdError::no_document());
@@ -142,13 +143,13 @@ std::optional<ImageFilters> filters_from_layers(const Document& doc, const std::
     return std::nullopt;
 }
 
-CmdResult cmd_image_save_preset(Engine& e, const Json& args) {
+CmdResult cmd_image_save_preset(const CmdCtx& ctx, const Json& args) {
     constexpr std::string_view cmd = "image.savePreset";
     auto raw = cmd_arg_str(cmd, args, "name");
     if (!raw) return std::unexpected(raw.error());
     const std::string name = var_trim_cut(*raw, kPresetNameChars);
     if (name.empty()) return std::unexpected(cmd_error(cmd, "`name` is empty"));
-    DocTab* tab = e.active_tab();
+    DocTab* tab = ctx.engine.active_tab();
     ImageFilters adjustments;
     if (const Json* filters = cmd_arg_value_opt(args, "filters")) {
         auto read = image_apply_filter_object(cmd, ImageFilters{}, *filters);
@@ -162,7 +163,7 @@ CmdResult cmd_image_save_preset(Engine& e, const Json& args) {
         if (const Json* v = cmd_arg_value_opt(args, "index"))
             if (auto d = cmd_json_number(*v); d && *d >= 0) index = saturating_cast<std::uint64_t>(*d);
         if (!tab) return std::unexpected(CmdError::no_document());
-        auto taken = filters_from_layers(*tab->document, cmd_arg_target_ids(e, args), *fill, index);
+        auto taken = filters_from_layers(*tab->document, cmd_arg_target_ids(ctx.engine, args), *fill, index);
         if (!taken) return std::unexpected(cmd_error(cmd, "pass `filters`, or select a layer with an image paint"));
         adjustments = *taken;
     }
@@ -176,25 +177,21 @@ CmdResult cmd_image_save_preset(Engine& e, const Json& args) {
     return Json{{"name", name}, {"filters", json_ser_image_filters_e(adjustments)}};
 }
 
-CmdResult cmd_image_delete_preset(Engine& e, const Json& args) {
+CmdResult cmd_image_delete_preset(const CmdCtx& ctx, const Json& args) {
     constexpr std::string_view cmd = "image.deletePreset";
     auto name = cmd_arg_str(cmd, args, "name");
     if (!name) return std::unexpected(name.error());
-    DocTab* tab = e.active_tab();
-    if (!tab) return std::unexpected(CmdError::no_document());
-    if (!saved_preset(*tab->document, *name)) return std::unexpected(cmd_error_no_preset(cmd, *name));
-    std::erase_if(doc_mut(*tab).image_presets.mut(), [&](const ImagePreset& p) { return p.name == *name; });
+    if (!saved_preset(*ctx.tab->document, *name)) return std::unexpected(cmd_error_no_preset(cmd, *name));
+    std::erase_if(ctx.doc().image_presets.mut(), [&](const ImagePreset& p) { return p.name == *name; });
     return cmd_ok();
 }
 
-CmdResult cmd_image_presets(Engine& e, const Json&) {
+CmdResult cmd_image_presets(const CmdCtx& ctx, const Json&) {
     Json built_in = Json::array();
     for (const ImagePresetRow& row : doc_image_builtin_presets())
         built_in.push_back(Json{{"id", row.id}, {"label", row.label}, {"filters", json_ser_image_filters_e(row.filters)}});
-    DocTab* tab = e.active_tab();
-    if (!tab) return std::unexpected(CmdError::no_document());
     Json saved = Json::array();
-    for (const ImagePreset& p : *tab->document->image_presets)
+    for (const ImagePreset& p : *ctx.tab->document->image_presets)
         saved.push_back(Json{{"name", p.name}, {"filters", json_ser_image_filters_e(p.filters)}});
     return Json{{"builtIn", std::move(built_in)}, {"saved", std::move(saved)}};
 }
@@ -207,11 +204,11 @@ std::span<const CommandSpec> image_rows() {
         {"image.place", "Place image",
          "{data (base64) | path, x?, y?, width?, height?, parent?, mode? (fill|fit|crop|tile)} → {id, image, width, "
          "height, imageProfile (its embedded colour profile; null: taken as sRGB)}",
-         cmd_image_place, true},
-        {"image.adjust", "Adjust image", R"~({ids?, target? (fill|stroke, default fill), index? (default every image paint), preset? (vivid|muted|warm|cool|blackAndWhite|fade|reset, or the name of a preset saved in the file), filters? ({exposure, contrast, saturation, temperature, tint, highlights, shadows}: each -1..1, applied over the preset)}  sets the adjustments of the layers' image paints; returns {changed})~", cmd_image_adjust, true},
-        {"image.savePreset", "Save image preset", R"~({name, filters? (default the adjustments of the first image paint of `ids`/the selection), ids?, target?, index?}  saved in the file; a preset with the same name is replaced)~", cmd_image_save_preset, true},
-        {"image.deletePreset", "Delete image preset", R"~({name})~", cmd_image_delete_preset, true},
-        {"image.presets", "Image presets", R"~({} → {builtIn: [{id, label, filters}], saved: [{name, filters}]})~", cmd_image_presets, false},
+         cmd_image_place, true, {}, 1110},
+        {"image.adjust", "Adjust image", R"~({ids?, target? (fill|stroke, default fill), index? (default every image paint), preset? (vivid|muted|warm|cool|blackAndWhite|fade|reset, or the name of a preset saved in the file), filters? ({exposure, contrast, saturation, temperature, tint, highlights, shadows}: each -1..1, applied over the preset)}  sets the adjustments of the layers' image paints; returns {changed})~", cmd_image_adjust, true, {}, 13010},
+        {"image.savePreset", "Save image preset", R"~({name, filters? (default the adjustments of the first image paint of `ids`/the selection), ids?, target?, index?}  saved in the file; a preset with the same name is replaced)~", cmd_image_save_preset, true, {}, 13020},
+        {"image.deletePreset", "Delete image preset", R"~({name})~", cmd_image_delete_preset, true, {}, 13030},
+        {"image.presets", "Image presets", R"~({} → {builtIn: [{id, label, filters}], saved: [{name, filters}]})~", cmd_image_presets, false, {}, 13040},
     };
     return kRows;
 }

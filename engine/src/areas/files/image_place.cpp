@@ -15,6 +15,7 @@
 #include "zelto/engine/engine_context.hpp"
 #include "zelto/engine/image_store.hpp"
 #include "zelto/engine/node_create.hpp"
+#include "zelto/engine/cmd_ctx.hpp"
 
 namespace zelto {
 
@@ -71,17 +72,15 @@ PlaceArgs place_args(const Json& args) {
 
 }  // namespace
 
-CmdResult cmd_image_place(Engine& e, const Json& args) {
-    DocTab* tab = e.active_tab();
-    if (!tab) return std::unexpected(CmdError::no_document());
+CmdResult cmd_image_place(const CmdCtx& ctx, const Json& args) {
     const PlaceArgs a = place_args(args);
     auto bytes = image_bytes(args);
     if (!bytes) return std::unexpected(bytes.error());
-    const NodeId parent = a.parent.value_or(tab->page);
+    const NodeId parent = a.parent.value_or(ctx.tab->page);
 
     std::optional<std::string> profile;
-    if (ImageProfileReader read_profile = e.context->image_profile_reader) profile = read_profile(*bytes);
-    Document& doc = doc_mut(*tab);
+    if (ImageProfileReader read_profile = ctx.engine.context->image_profile_reader) profile = read_profile(*bytes);
+    Document& doc = ctx.doc();
     if (bytes->size() > kMaxImageBytes)
         return std::unexpected(bad(fmt::format("not a valid Zelto file: unsupported image: larger than {} MiB",
                                                kMaxImageBytes >> 20)));
@@ -107,7 +106,7 @@ CmdResult cmd_image_place(Engine& e, const Json& args) {
     rec.fills_mut() = {Paint{paint, 1, true, BlendMode::normal}};
     auto ins = doc_insert_node(doc, std::move(rec), parent, std::nullopt);
     if (!ins) return std::unexpected(cmd_error_from_doc(ins.error()));
-    tab->selection = {*id};
+    ctx.tab->selection = {*id};
 
     const Node* n = doc_node(doc, *id);
     Json out = Json::object();

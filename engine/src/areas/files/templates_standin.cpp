@@ -12,6 +12,7 @@
 #include "zelto/engine/args.hpp"
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/new_document.hpp"
+#include "zelto/engine/cmd_ctx.hpp"
 
 namespace zelto {
 
@@ -186,20 +187,20 @@ std::expected<Document, std::string> tpl_build_document(const TemplateEntry& ent
     return doc;
 }
 
-CmdResult cmd_template_list(Engine&, const Json&) { return list_json(); }
+CmdResult cmd_template_list(const CmdCtx&, const Json&) { return list_json(); }
 
-CmdResult cmd_file_new_from_template(Engine& e, const Json& args) {
+CmdResult cmd_file_new_from_template(const CmdCtx& ctx, const Json& args) {
     const auto id = cmd_arg_str_opt(args, "template");
     if (!id) {
-        engine_push_effect(e, "home.templates", Json::object());
+        engine_push_effect(ctx.engine, "home.templates", Json::object());
         return Json{{"templates", list_json()}};
     }
     const TemplateEntry* t = tpl_find(*id);
     if (!t) return std::unexpected(cmd_error_owned("file.newFromTemplate", "no template `" + *id + "`"));
-    auto doc = tpl_build_document(*t, page_new_background(e));
+    auto doc = tpl_build_document(*t, page_new_background(ctx.engine));
     if (!doc) return std::unexpected(CmdError::message(doc.error()));
     if (auto name = cmd_arg_str_opt(args, "name"); name && !name->empty()) doc->name = *name;
-    Json out = file_tab_open_new(e, std::move(*doc));
+    Json out = file_tab_open_new(ctx.engine, std::move(*doc));
     out["template"] = *id;
     return out;
 }

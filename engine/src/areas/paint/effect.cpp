@@ -12,10 +12,11 @@
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/catalogue.hpp"
 #include "core/typed_args.hpp"
+#include "zelto/engine/cmd_ctx.hpp"
 
 namespace zelto {
 
-CmdResult cmd_effect_add(Engine& e, const Json& args) {
+CmdResult cmd_effect_add(const CmdCtx& ctx, const Json& args) {
     std::optional<Effect> effect;
     if (const Json* v = cmd_arg_value_opt(args, "effect")) {
         auto r = cmd_json_effect(*v);
@@ -27,14 +28,14 @@ CmdResult cmd_effect_add(Engine& e, const Json& args) {
         if (!effect)
             return std::unexpected(CmdError::invalid_params("effect.add", fmt::format("unknown effect type `{}`", type)));
     }
-    return node_list_append(e, args, "effect.add", *effect, &Node::effects_mut);
+    return node_list_append(ctx.engine, args, "effect.add", *effect, &Node::effects_mut);
 }
 
-CmdResult cmd_effect_remove(Engine& e, const Json& args) {
-    return node_list_remove_entry(e, args, "effect.remove", NodeList::effects);
+CmdResult cmd_effect_remove(const CmdCtx& ctx, const Json& args) {
+    return node_list_remove_entry(ctx.engine, args, "effect.remove", NodeList::effects);
 }
 
-CmdResult cmd_effect_set(Engine& e, const Json& args) {
+CmdResult cmd_effect_set(const CmdCtx& ctx, const Json& args) {
     auto num = cmd_arg_number("effect.set", args, "index");
     if (!num) return std::unexpected(num.error());
     const std::uint64_t index = *num > 0 ? saturating_cast<std::uint64_t>(std::trunc(*num)) : 0;
@@ -42,24 +43,24 @@ CmdResult cmd_effect_set(Engine& e, const Json& args) {
     if (!effect) return std::unexpected(effect.error());
     if (!*effect) return std::unexpected(CmdError::invalid_params("effect.set", "`effect` required"));
     return edit_entry_of_targets(
-        e, args, "effect.set", index, [](const Node& n) { return n.effects().size(); },
+        ctx.engine, args, "effect.set", index, [](const Node& n) { return n.effects().size(); },
         [&](Node& n) {
             n.effects_mut()[index] = **effect;
             return CmdStatus{};
         });
 }
 
-CmdResult cmd_effect_move(Engine& e, const Json& args) {
-    return node_list_move_entry(e, args, "effect.move", NodeList::effects);
+CmdResult cmd_effect_move(const CmdCtx& ctx, const Json& args) {
+    return node_list_move_entry(ctx.engine, args, "effect.move", NodeList::effects);
 }
 
 // The effect area's rows in catalogue order.
 std::span<const CommandSpec> effect_rows() {
     static const CommandSpec kRows[] = {
-        {"effect.add", "Add effect", R"~({ids?, type? (dropShadow|innerShadow|layerBlur|backgroundBlur|noise|texture|glass), effect? {..}})~", cmd_effect_add, true},
-        {"effect.remove", "Remove effect", "{ids?, index}", cmd_effect_remove, true},
-        {"effect.set", "Set effect", "{ids?, index, effect {..}}", cmd_effect_set, true},
-        {"effect.move", "Move effect", R"~({ids?, from, to} (indices in the effect list, bottom first))~", cmd_effect_move, true},
+        {"effect.add", "Add effect", R"~({ids?, type? (dropShadow|innerShadow|layerBlur|backgroundBlur|noise|texture|glass), effect? {..}})~", cmd_effect_add, true, {}, 2600},
+        {"effect.remove", "Remove effect", "{ids?, index}", cmd_effect_remove, true, {}, 2610},
+        {"effect.set", "Set effect", "{ids?, index, effect {..}}", cmd_effect_set, true, {}, 2620},
+        {"effect.move", "Move effect", R"~({ids?, from, to} (indices in the effect list, bottom first))~", cmd_effect_move, true, {}, 3030},
     };
     return kRows;
 }

@@ -12,6 +12,7 @@
 #include "zelto/engine/props/apply_props.hpp"
 #include "shared/props/pattern_guard.hpp"
 #include "core/typed_args.hpp"
+#include "zelto/engine/cmd_ctx.hpp"
 
 namespace zelto {
 
@@ -32,16 +33,14 @@ bool holds_source(const Document& doc, NodeId target, NodeId source) {
 
 }  // namespace
 
-CmdResult cmd_fill_pattern(Engine& e, const Json& args) {
+CmdResult cmd_fill_pattern(const CmdCtx& ctx, const Json& args) {
     auto source = cmd_arg_node_id(kPattern, args, "source");
     if (!source) return std::unexpected(source.error());
-    DocTab* tab = e.active_tab();
-    if (!tab) return std::unexpected(CmdError::no_document());
-    const Document& doc = *tab->document;
+    const Document& doc = *ctx.tab->document;
     const Node* src = doc_node(doc, *source);
     if (!src || doc_is_page(*src))
         return std::unexpected(CmdError::invalid_params(std::string(kPattern), "`source` must be a layer"));
-    auto ids = cmd_target_ids(kPattern, e, args);
+    auto ids = ctx.target_ids(kPattern, args);
     if (!ids) return std::unexpected(ids.error());
     const NodeId sources[] = {*source};
     for (NodeId id : *ids) {
@@ -71,7 +70,7 @@ CmdResult cmd_fill_pattern(Engine& e, const Json& args) {
     pattern.scale = scale;
     Json forwarded = args.is_object() ? args : Json::object();
     forwarded["paint"] = json_ser_paint_e(Paint{pattern});
-    return paint_list_set(e, forwarded, NodeList::fills);
+    return paint_list_set(ctx.engine, forwarded, NodeList::fills);
 }
 
 }  // namespace zelto

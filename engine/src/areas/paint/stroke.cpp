@@ -8,31 +8,30 @@
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/catalogue.hpp"
 #include "zelto/engine/props/apply_props.hpp"
+#include "zelto/engine/cmd_ctx.hpp"
 
 namespace zelto {
 
-CmdResult cmd_stroke_add(Engine& e, const Json& args) {
-    return paint_list_add_remove(e, args, NodeList::strokes, true);
+CmdResult cmd_stroke_add(const CmdCtx& ctx, const Json& args) {
+    return paint_list_add_remove(ctx.engine, args, NodeList::strokes, true);
 }
-CmdResult cmd_stroke_remove(Engine& e, const Json& args) {
-    return paint_list_add_remove(e, args, NodeList::strokes, false);
+CmdResult cmd_stroke_remove(const CmdCtx& ctx, const Json& args) {
+    return paint_list_add_remove(ctx.engine, args, NodeList::strokes, false);
 }
-CmdResult cmd_stroke_set(Engine& e, const Json& args) { return paint_list_set(e, args, NodeList::strokes); }
-CmdResult cmd_stroke_move(Engine& e, const Json& args) {
-    return node_list_move_entry(e, args, "stroke.move", NodeList::strokes);
+CmdResult cmd_stroke_set(const CmdCtx& ctx, const Json& args) { return paint_list_set(ctx.engine, args, NodeList::strokes); }
+CmdResult cmd_stroke_move(const CmdCtx& ctx, const Json& args) {
+    return node_list_move_entry(ctx.engine, args, "stroke.move", NodeList::strokes);
 }
 
-CmdResult cmd_stroke_width_profile(Engine& e, const Json& args) {
+CmdResult cmd_stroke_width_profile(const CmdCtx& ctx, const Json& args) {
     Json value = nullptr;
     if (const Json* v = cmd_arg_value_opt(args, "preset")) value = *v;
     else if (const Json* p = cmd_arg_value_opt(args, "points")) value = *p;
-    auto ids = cmd_target_ids("stroke.widthProfile", e, args);
+    auto ids = ctx.target_ids("stroke.widthProfile", args);
     if (!ids) return std::unexpected(ids.error());
     Json props = Json::object();
     props["widthProfile"] = std::move(value);
-    DocTab* tab = e.active_tab();
-    if (!tab) return std::unexpected(CmdError::no_document());
-    Document& doc = doc_mut(*tab);
+    Document& doc = ctx.doc();
     for (NodeId id : *ids)
         if (auto r = cmd_apply_props("stroke.widthProfile", doc, id, props); !r) return std::unexpected(r.error());
     return cmd_ok();
@@ -41,12 +40,12 @@ CmdResult cmd_stroke_width_profile(Engine& e, const Json& args) {
 // The stroke area's rows in catalogue order.
 std::span<const CommandSpec> stroke_rows() {
     static const CommandSpec kRows[] = {
-        {"stroke.add", "Add stroke", "{ids?, paint? (default black)}", cmd_stroke_add, true},
-        {"stroke.remove", "Remove stroke", "{ids?, index}", cmd_stroke_remove, true},
-        {"stroke.set", "Set stroke", "{ids?, index?, paint | color, opacity?, visible?, blend?}", cmd_stroke_set, true},
-        {"stroke.widthProfile", "Width profile", R"~({ids?, preset? (uniform|wedge|taper|eye|rounded|pinch) | points? [[t (0-1 along each subpath), scale (× stroke weight)], ...]} — none = uniform)~", cmd_stroke_width_profile, true},
-        {"stroke.brush", "Brush", R"~({ids?, preset (taper|ink|ribbon|bristle: stretched along the path; dots|stars|confetti|leaves: scattered along it | null: plain), spacing? (× weight), sizeJitter? (0-1), rotationJitter? (0-1), scatter? (0-4 × weight), seed?}  layers without a stroke get a black one)~", cmd_stroke_brush, true},
-        {"stroke.move", "Move stroke", R"~({ids?, from, to} (indices in the stroke list, bottom first))~", cmd_stroke_move, true},
+        {"stroke.add", "Add stroke", "{ids?, paint? (default black)}", cmd_stroke_add, true, {}, 2520},
+        {"stroke.remove", "Remove stroke", "{ids?, index}", cmd_stroke_remove, true, {}, 2540},
+        {"stroke.set", "Set stroke", "{ids?, index?, paint | color, opacity?, visible?, blend?}", cmd_stroke_set, true, {}, 2560},
+        {"stroke.widthProfile", "Width profile", R"~({ids?, preset? (uniform|wedge|taper|eye|rounded|pinch) | points? [[t (0-1 along each subpath), scale (× stroke weight)], ...]} — none = uniform)~", cmd_stroke_width_profile, true, {}, 2580},
+        {"stroke.brush", "Brush", R"~({ids?, preset (taper|ink|ribbon|bristle: stretched along the path; dots|stars|confetti|leaves: scattered along it | null: plain), spacing? (× weight), sizeJitter? (0-1), rotationJitter? (0-1), scatter? (0-4 × weight), seed?}  layers without a stroke get a black one)~", cmd_stroke_brush, true, {}, 2590},
+        {"stroke.move", "Move stroke", R"~({ids?, from, to} (indices in the stroke list, bottom first))~", cmd_stroke_move, true, {}, 3020},
     };
     return kRows;
 }

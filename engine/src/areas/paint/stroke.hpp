@@ -5,18 +5,19 @@
 
 #include "zelto/document/width_profile.hpp"
 #include "zelto/engine/catalogue.hpp"
+#include "zelto/engine/cmd_ctx.hpp"
 
 namespace zelto {
 
 // The stroke area's rows in catalogue order.
 std::span<const CommandSpec> stroke_rows();
 
-[[nodiscard]] CmdResult cmd_stroke_add(Engine& e, const Json& args);
-[[nodiscard]] CmdResult cmd_stroke_remove(Engine& e, const Json& args);
-[[nodiscard]] CmdResult cmd_stroke_set(Engine& e, const Json& args);
-[[nodiscard]] CmdResult cmd_stroke_move(Engine& e, const Json& args);
-[[nodiscard]] CmdResult cmd_stroke_width_profile(Engine& e, const Json& args);
-[[nodiscard]] CmdResult cmd_stroke_brush(Engine& e, const Json& args);
+[[nodiscard]] CmdResult cmd_stroke_add(const CmdCtx& ctx, const Json& args);
+[[nodiscard]] CmdResult cmd_stroke_remove(const CmdCtx& ctx, const Json& args);
+[[nodiscard]] CmdResult cmd_stroke_set(const CmdCtx& ctx, const Json& args);
+[[nodiscard]] CmdResult cmd_stroke_move(const CmdCtx& ctx, const Json& args);
+[[nodiscard]] CmdResult cmd_stroke_width_profile(const CmdCtx& ctx, const Json& args);
+[[nodiscard]] CmdResult cmd_stroke_brush(const CmdCtx& ctx, const Json& args);
 
 // Sets or reads the brush in `slot`: with `preset` in the arguments the slot is set (null clears
 // it), without it only read. Answers {"brush": ...}; `tool.pencilBrush` runs it over the pencil's slot.

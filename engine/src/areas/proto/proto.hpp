@@ -15,6 +15,7 @@
 #include "zelto/document/prototype.hpp"
 #include "zelto/engine/catalogue.hpp"
 #include "zelto/engine/engine.hpp"
+#include "zelto/engine/cmd_ctx.hpp"
 
 namespace zelto {
 
@@ -100,25 +101,25 @@ Expr proto_default_condition(const Variables& variables);
 void proto_flows_and_comments_follow_layers(Document& doc, const Document& previous,
                                             const std::vector<NodeId>* touched);
 
-CmdResult cmd_proto_interaction_add(Engine& e, const Json& args);
-CmdResult cmd_proto_interaction_clear(Engine& e, const Json& args);
-CmdResult cmd_proto_interaction_remove(Engine& e, const Json& args);
-CmdResult cmd_proto_interaction_set(Engine& e, const Json& args);
-CmdResult cmd_proto_flow_add(Engine& e, const Json& args);
-CmdResult cmd_proto_flow_rename(Engine& e, const Json& args);
-CmdResult cmd_proto_flow_remove(Engine& e, const Json& args);
-CmdResult cmd_proto_settings(Engine& e, const Json& args);
-CmdResult cmd_proto_present(Engine& e, const Json& args);
-CmdResult cmd_proto_preview(Engine& e, const Json& args);
-CmdResult cmd_proto_close_preview(Engine& e, const Json& args);
-CmdResult cmd_proto_present_options(Engine& e, const Json& args);
-CmdResult cmd_proto_action_add(Engine& e, const Json& args);
-CmdResult cmd_proto_action_set(Engine& e, const Json& args);
-CmdResult cmd_proto_action_remove(Engine& e, const Json& args);
-CmdResult cmd_proto_action_move(Engine& e, const Json& args);
-CmdResult cmd_proto_conditional_add_block(Engine& e, const Json& args);
-CmdResult cmd_proto_conditional_set_condition(Engine& e, const Json& args);
-CmdResult cmd_proto_conditional_remove_block(Engine& e, const Json& args);
-CmdResult cmd_proto_evaluate(Engine& e, const Json& args);
+CmdResult cmd_proto_interaction_add(const CmdCtx& ctx, const Json& args);
+CmdResult cmd_proto_interaction_clear(const CmdCtx& ctx, const Json& args);
+CmdResult cmd_proto_interaction_remove(const CmdCtx& ctx, const Json& args);
+CmdResult cmd_proto_interaction_set(const CmdCtx& ctx, const Json& args);
+CmdResult cmd_proto_flow_add(const CmdCtx& ctx, const Json& args);
+CmdResult cmd_proto_flow_rename(const CmdCtx& ctx, const Json& args);
+CmdResult cmd_proto_flow_remove(const CmdCtx& ctx, const Json& args);
+CmdResult cmd_proto_settings(const CmdCtx& ctx, const Json& args);
+CmdResult cmd_proto_present(const CmdCtx& ctx, const Json& args);
+CmdResult cmd_proto_preview(const CmdCtx& ctx, const Json& args);
+CmdResult cmd_proto_close_preview(const CmdCtx& ctx, const Json& args);
+CmdResult cmd_proto_present_options(const CmdCtx& ctx, const Json& args);
+CmdResult cmd_proto_action_add(const CmdCtx& ctx, const Json& args);
+CmdResult cmd_proto_action_set(const CmdCtx& ctx, const Json& args);
+CmdResult cmd_proto_action_remove(const CmdCtx& ctx, const Json& args);
+CmdResult cmd_proto_action_move(const CmdCtx& ctx, const Json& args);
+CmdResult cmd_proto_conditional_add_block(const CmdCtx& ctx, const Json& args);
+CmdResult cmd_proto_conditional_set_condition(const CmdCtx& ctx, const Json& args);
+CmdResult cmd_proto_conditional_remove_block(const CmdCtx& ctx, const Json& args);
+CmdResult cmd_proto_evaluate(const CmdCtx& ctx, const Json& args);
 
 }  // namespace zelto

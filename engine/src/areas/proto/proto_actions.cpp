@@ -10,6 +10,7 @@
 #include "core/cmd_error_doc.hpp"
 #include "areas/proto/prototype.hpp"
 #include "core/typed_args.hpp"
+#include "zelto/engine/cmd_ctx.hpp"
 
 namespace zelto {
 
@@ -58,13 +59,13 @@ CmdResult proto_edit_actions(std::string_view cmd, Engine& e, const Json& args, 
     return std::move(*result);
 }
 
-CmdResult cmd_proto_action_add(Engine& e, const Json& args) {
+CmdResult cmd_proto_action_add(const CmdCtx& ctx, const Json& args) {
     constexpr std::string_view kCmd = "proto.action.add";
     auto path = proto_arg_path(kCmd, args);
     if (!path) return std::unexpected(path.error());
-    auto action = proto_arg_action(kCmd, e, args);
+    auto action = proto_arg_action(kCmd, ctx.engine, args);
     if (!action) return std::unexpected(action.error());
-    return proto_edit_actions(kCmd, e, args, [&](std::vector<Action>& top) -> CmdResult {
+    return proto_edit_actions(kCmd, ctx.engine, args, [&](std::vector<Action>& top) -> CmdResult {
         std::vector<Action>* list = &top;
         std::uint64_t at = top.size();
         ActionPath out{at};
@@ -87,13 +88,13 @@ CmdResult cmd_proto_action_add(Engine& e, const Json& args) {
     });
 }
 
-CmdResult cmd_proto_action_set(Engine& e, const Json& args) {
+CmdResult cmd_proto_action_set(const CmdCtx& ctx, const Json& args) {
     constexpr std::string_view kCmd = "proto.action.set";
     auto path = required_path(kCmd, args);
     if (!path) return std::unexpected(path.error());
-    auto action = proto_arg_action(kCmd, e, args);
+    auto action = proto_arg_action(kCmd, ctx.engine, args);
     if (!action) return std::unexpected(action.error());
-    return proto_edit_actions(kCmd, e, args, [&](std::vector<Action>& top) -> CmdResult {
+    return proto_edit_actions(kCmd, ctx.engine, args, [&](std::vector<Action>& top) -> CmdResult {
         auto found = proto_action_list_at(kCmd, top, *path);
         if (!found) return std::unexpected(found.error());
         if (found->last >= found->list->size()) return std::unexpected(proto_no_action_there(kCmd));
@@ -104,11 +105,11 @@ CmdResult cmd_proto_action_set(Engine& e, const Json& args) {
     });
 }
 
-CmdResult cmd_proto_action_remove(Engine& e, const Json& args) {
+CmdResult cmd_proto_action_remove(const CmdCtx& ctx, const Json& args) {
     constexpr std::string_view kCmd = "proto.action.remove";
     auto path = required_path(kCmd, args);
     if (!path) return std::unexpected(path.error());
-    return proto_edit_actions(kCmd, e, args, [&](std::vector<Action>& top) -> CmdResult {
+    return proto_edit_actions(kCmd, ctx.engine, args, [&](std::vector<Action>& top) -> CmdResult {
         auto found = proto_action_list_at(kCmd, top, *path);
         if (!found) return std::unexpected(found.error());
         if (found->last >= found->list->size()) return std::unexpected(proto_no_action_there(kCmd));
@@ -117,13 +118,13 @@ CmdResult cmd_proto_action_remove(Engine& e, const Json& args) {
     });
 }
 
-CmdResult cmd_proto_action_move(Engine& e, const Json& args) {
+CmdResult cmd_proto_action_move(const CmdCtx& ctx, const Json& args) {
     constexpr std::string_view kCmd = "proto.action.move";
     auto path = required_path(kCmd, args);
     if (!path) return std::unexpected(path.error());
     auto to = cmd_arg_uint(kCmd, args, "to");
     if (!to) return std::unexpected(to.error());
-    return proto_edit_actions(kCmd, e, args, [&](std::vector<Action>& top) -> CmdResult {
+    return proto_edit_actions(kCmd, ctx.engine, args, [&](std::vector<Action>& top) -> CmdResult {
         auto found = proto_action_list_at(kCmd, top, *path);
         if (!found) return std::unexpected(found.error());
         std::vector<Action>& list = *found->list;
@@ -168,11 +169,11 @@ Expr proto_default_condition(const Variables& variables) {
     return eq;
 }
 
-CmdResult cmd_proto_conditional_add_block(Engine& e, const Json& args) {
+CmdResult cmd_proto_conditional_add_block(const CmdCtx& ctx, const Json& args) {
     constexpr std::string_view kCmd = "proto.conditional.addBlock";
     auto path = required_path(kCmd, args);
     if (!path) return std::unexpected(path.error());
-    auto condition = proto_arg_condition(kCmd, e, args);
+    auto condition = proto_arg_condition(kCmd, ctx.engine, args);
     if (!condition) return std::unexpected(condition.error());
     bool as_else = false;
     if (const Json* v = cmd_arg_value_opt(args, "else")) {
@@ -181,8 +182,8 @@ CmdResult cmd_proto_conditional_add_block(Engine& e, const Json& args) {
         as_else = *b;
     }
     if (as_else && *condition) return std::unexpected(cmd_error(kCmd, "an else block has no condition"));
-    const Expr fallback = proto_default_condition(*e.active_tab()->document->variables);
-    return proto_edit_actions(kCmd, e, args, [&](std::vector<Action>& top) -> CmdResult {
+    const Expr fallback = proto_default_condition(*ctx.engine.active_tab()->document->variables);
+    return proto_edit_actions(kCmd, ctx.engine, args, [&](std::vector<Action>& top) -> CmdResult {
         auto blocks = proto_conditional_at(kCmd, top, *path);
         if (!blocks) return std::unexpected(blocks.error());
         auto& list = **blocks;
@@ -204,16 +205,16 @@ CmdResult cmd_proto_conditional_add_block(Engine& e, const Json& args) {
     });
 }
 
-CmdResult cmd_proto_conditional_set_condition(Engine& e, const Json& args) {
+CmdResult cmd_proto_conditional_set_condition(const CmdCtx& ctx, const Json& args) {
     constexpr std::string_view kCmd = "proto.conditional.setCondition";
     auto path = required_path(kCmd, args);
     if (!path) return std::unexpected(path.error());
     auto block = cmd_arg_uint(kCmd, args, "block");
     if (!block) return std::unexpected(block.error());
-    auto condition = proto_arg_condition(kCmd, e, args);
+    auto condition = proto_arg_condition(kCmd, ctx.engine, args);
     if (!condition) return std::unexpected(condition.error());
     if (!*condition) return std::unexpected(cmd_error(kCmd, "`expression` or `condition` required"));
-    return proto_edit_actions(kCmd, e, args, [&](std::vector<Action>& top) -> CmdResult {
+    return proto_edit_actions(kCmd, ctx.engine, args, [&](std::vector<Action>& top) -> CmdResult {
         auto blocks = proto_conditional_at(kCmd, top, *path);
         if (!blocks) return std::unexpected(blocks.error());
         if (*block >= (*blocks)->size()) return std::unexpected(cmd_error_owned(kCmd, fmt::format("no block {}", *block)));
@@ -222,13 +223,13 @@ CmdResult cmd_proto_conditional_set_condition(Engine& e, const Json& args) {
     });
 }
 
-CmdResult cmd_proto_conditional_remove_block(Engine& e, const Json& args) {
+CmdResult cmd_proto_conditional_remove_block(const CmdCtx& ctx, const Json& args) {
     constexpr std::string_view kCmd = "proto.conditional.removeBlock";
     auto path = required_path(kCmd, args);
     if (!path) return std::unexpected(path.error());
     auto block = cmd_arg_uint(kCmd, args, "block");
     if (!block) return std::unexpected(block.error());
-    return proto_edit_actions(kCmd, e, args, [&](std::vector<Action>& top) -> CmdResult {
+    return proto_edit_actions(kCmd, ctx.engine, args, [&](std::vector<Action>& top) -> CmdResult {
         auto blocks = proto_conditional_at(kCmd, top, *path);
         if (!blocks) return std::unexpected(blocks.error());
         auto& list = **blocks;

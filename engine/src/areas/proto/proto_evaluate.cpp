@@ -13,6 +13,7 @@
 #include "zelto/engine/args.hpp"
 #include "areas/proto/prototype.hpp"
 #include "core/typed_args.hpp"
+#include "zelto/engine/cmd_ctx.hpp"
 
 namespace zelto {
 
@@ -110,11 +111,9 @@ VariableValue proto_value_as_type(const Variables& variables, const Variable& va
     return true;
 }
 
-CmdResult cmd_proto_evaluate(Engine& e, const Json& args) {
+CmdResult cmd_proto_evaluate(const CmdCtx& ctx, const Json& args) {
     constexpr std::string_view kCmd = "proto.evaluate";
-    const DocTab* tab = e.active_tab();
-    if (!tab) return std::unexpected(CmdError::no_document());
-    const Document& doc = *tab->document;
+    const Document& doc = *ctx.tab->document;
     const Variables& vars = *doc.variables;
     auto read = proto_arg_expr(kCmd, vars, args, "expr");
     if (!read) return std::unexpected(read.error());

@@ -16,6 +16,7 @@
 #include "areas/proto/proto_routines.hpp"
 #include "areas/text/text_proto_routines.hpp"
 #include "zelto/engine/unicode_space.hpp"
+#include "zelto/engine/cmd_ctx.hpp"
 
 namespace zelto {
 
@@ -83,15 +84,15 @@ std::vector<std::string> color_names(const std::optional<DevicePreset>& device) 
 
 }  // namespace
 
-CmdResult cmd_proto_flow_add(Engine& e, const Json& args) {
+CmdResult cmd_proto_flow_add(const CmdCtx& ctx, const Json& args) {
     constexpr std::string_view kCmd = "proto.flow.add";
     std::optional<NodeId> start = cmd_arg_node_id_opt(args, "start");
     if (!start) {
-        const DocTab* tab = e.active_tab();
+        const DocTab* tab = ctx.engine.active_tab();
         if (!tab || tab->selection.empty()) return std::unexpected(cmd_error(kCmd, "select a top-level frame"));
         start = tab->selection.front();
     }
-    DocTab* tab = e.active_tab();
+    DocTab* tab = ctx.engine.active_tab();
     if (!tab) return std::unexpected(CmdError::no_document());
     if (doc_top_frame_of(*tab->document, *start) != start)
         return std::unexpected(cmd_error(kCmd, "a flow starts at a top-level frame"));
@@ -115,7 +116,7 @@ CmdResult cmd_proto_flow_add(Engine& e, const Json& args) {
     return out;
 }
 
-CmdResult cmd_proto_flow_rename(Engine& e, const Json& args) {
+CmdResult cmd_proto_flow_rename(const CmdCtx& ctx, const Json& args) {
     constexpr std::string_view kCmd = "proto.flow.rename";
     auto start = cmd_arg_node_id(kCmd, args, "start");
     if (!start) return std::unexpected(start.error());
@@ -125,9 +126,7 @@ CmdResult cmd_proto_flow_rename(Engine& e, const Json& args) {
         if (name->empty()) return std::unexpected(cmd_error(kCmd, "`name` can't be empty"));
     }
     const auto description = cmd_arg_str_opt(args, "description");
-    DocTab* tab = e.active_tab();
-    if (!tab) return std::unexpected(CmdError::no_document());
-    auto page = current_page_mut(*tab);
+    auto page = current_page_mut(*ctx.tab);
     if (!page) return std::unexpected(page.error());
     PageKind* p = (*page)->as_mut<PageKind>();
     if (!p) return std::unexpected(cmd_error(kCmd, "not a page"));
@@ -140,32 +139,30 @@ CmdResult cmd_proto_flow_rename(Engine& e, const Json& args) {
     return std::unexpected(cmd_error(kCmd, "no flow starts at that frame"));
 }
 
-CmdResult cmd_proto_flow_remove(Engine& e, const Json& args) {
+CmdResult cmd_proto_flow_remove(const CmdCtx& ctx, const Json& args) {
     constexpr std::string_view kCmd = "proto.flow.remove";
     auto start = cmd_arg_node_id(kCmd, args, "start");
     if (!start) return std::unexpected(start.error());
-    DocTab* tab = e.active_tab();
-    if (!tab) return std::unexpected(CmdError::no_document());
-    auto page = current_page_mut(*tab);
+    auto page = current_page_mut(*ctx.tab);
     if (!page) return std::unexpected(page.error());
     if (PageKind* p = (*page)->as_mut<PageKind>()) std::erase_if(p->flows, [&](const Flow& f) { return f.start == *start; });
     return cmd_ok();
 }
 
-CmdResult cmd_proto_present(Engine& e, const Json& args) {
-    return start_frame("proto.present", kEffectPresent, e, args);
+CmdResult cmd_proto_present(const CmdCtx& ctx, const Json& args) {
+    return start_frame("proto.present", kEffectPresent, ctx.engine, args);
 }
 
-CmdResult cmd_proto_preview(Engine& e, const Json& args) {
-    return start_frame("proto.preview", kEffectPreview, e, args);
+CmdResult cmd_proto_preview(const CmdCtx& ctx, const Json& args) {
+    return start_frame("proto.preview", kEffectPreview, ctx.engine, args);
 }
 
-CmdResult cmd_proto_close_preview(Engine& e, const Json&) {
-    engine_push_effect(e, std::string(kEffectPreviewClose), Json::object());
+CmdResult cmd_proto_close_preview(const CmdCtx& ctx, const Json&) {
+    engine_push_effect(ctx.engine, std::string(kEffectPreviewClose), Json::object());
     return cmd_ok();
 }
 
-CmdResult cmd_proto_present_options(Engine& e, const Json& args) {
+CmdResult cmd_proto_present_options(const CmdCtx& ctx, const Json& args) {
     constexpr std::string_view kCmd = "proto.presentOptions";
     Json options = Json::object();
     if (const Json* scale = cmd_arg_value_opt(args, "scale")) {
@@ -182,14 +179,12 @@ CmdResult cmd_proto_present_options(Engine& e, const Json& args) {
     }
     if (options.empty())
         return std::unexpected(cmd_error(kCmd, "nothing to set: scale, deviceFrame, hotspotHints or inspect"));
-    engine_push_effect(e, std::string(kEffectPresentOptions), std::move(options));
+    engine_push_effect(ctx.engine, std::string(kEffectPresentOptions), std::move(options));
     return cmd_ok();
 }
 
-CmdResult cmd_proto_settings(Engine& e, const Json& args) {
+CmdResult cmd_proto_settings(const CmdCtx& ctx, const Json& args) {
     constexpr std::string_view kCmd = "proto.settings";
-    DocTab* tab = e.active_tab();
-    if (!tab) return std::unexpected(CmdError::no_document());
     const Json* bg = cmd_arg_value_opt(args, "background");
     const std::optional<Color> background = bg ? cmd_json_color(*bg) : std::nullopt;
     const auto device = cmd_arg_str_opt(args, "device");
@@ -219,8 +214,8 @@ CmdResult cmd_proto_settings(Engine& e, const Json& args) {
         if (!v->is_string()) return std::unexpected(cmd_error(kCmd, "color: one of the device's colour names"));
         color = std::string(unicode_trim(v->get_ref<const std::string&>()));
     }
-    const Node* page = doc_node(*tab->document, tab->page);
-    if (!page) return std::unexpected(CmdError::no_such_node(tab->page));
+    const Node* page = doc_node(*ctx.tab->document, ctx.tab->page);
+    if (!page) return std::unexpected(CmdError::no_such_node(ctx.tab->page));
     const PageKind* kind = page->as<PageKind>();
     if (!kind) return std::unexpected(cmd_error(kCmd, "not a page"));
     PrototypeSettings s = kind->prototype;
@@ -245,7 +240,7 @@ CmdResult cmd_proto_settings(Engine& e, const Json& args) {
         s.color = *it;
     }
     if (s == kind->prototype) return cmd_ok();
-    auto w = current_page_mut(*tab);
+    auto w = current_page_mut(*ctx.tab);
     if (!w) return std::unexpected(w.error());
     (*w)->as_mut<PageKind>()->prototype = std::move(s);
     return cmd_ok();

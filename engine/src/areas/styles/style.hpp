@@ -11,6 +11,7 @@
 #include "zelto/base/json_fwd.hpp"
 #include "zelto/engine/catalogue.hpp"
 #include "zelto/engine/engine.hpp"
+#include "zelto/engine/cmd_ctx.hpp"
 
 namespace zelto {
 
@@ -25,17 +26,17 @@ struct EditableStyle {
 std::span<const CommandSpec> style_rows();
 std::span<const CommandSpec> paint_rows();
 
-CmdResult cmd_paint_document_colors(Engine& e, const Json& args);
+CmdResult cmd_paint_document_colors(const CmdCtx& ctx, const Json& args);
 
-CmdResult cmd_style_create(Engine& e, const Json& args);
-CmdResult cmd_style_apply(Engine& e, const Json& args);
-CmdResult cmd_style_detach(Engine& e, const Json& args);
-CmdResult cmd_style_update(Engine& e, const Json& args);
-CmdResult cmd_style_bind(Engine& e, const Json& args);
-CmdResult cmd_style_duplicate(Engine& e, const Json& args);
-CmdResult cmd_style_move(Engine& e, const Json& args);
-CmdResult cmd_style_rename_folder(Engine& e, const Json& args);
-CmdResult cmd_style_delete(Engine& e, const Json& args);
-CmdResult cmd_style_list(Engine& e, const Json& args);
+CmdResult cmd_style_create(const CmdCtx& ctx, const Json& args);
+CmdResult cmd_style_apply(const CmdCtx& ctx, const Json& args);
+CmdResult cmd_style_detach(const CmdCtx& ctx, const Json& args);
+CmdResult cmd_style_update(const CmdCtx& ctx, const Json& args);
+CmdResult cmd_style_bind(const CmdCtx& ctx, const Json& args);
+CmdResult cmd_style_duplicate(const CmdCtx& ctx, const Json& args);
+CmdResult cmd_style_move(const CmdCtx& ctx, const Json& args);
+CmdResult cmd_style_rename_folder(const CmdCtx& ctx, const Json& args);
+CmdResult cmd_style_delete(const CmdCtx& ctx, const Json& args);
+CmdResult cmd_style_list(const CmdCtx& ctx, const Json& args);
 
 }  // namespace zelto

@@ -9,6 +9,7 @@
 #include "areas/styles/style_sync.hpp"
 #include "areas/styles/style_values.hpp"
 #include "zelto/engine/variables/var_fields.hpp"
+#include "zelto/engine/cmd_ctx.hpp"
 
 namespace zelto {
 namespace {
@@ -25,13 +26,13 @@ std::string_view type_word(VariableType t) {
 
 }  // namespace
 
-CmdResult cmd_style_bind(Engine& e, const Json& args) {
+CmdResult cmd_style_bind(const CmdCtx& ctx, const Json& args) {
     constexpr std::string_view cmd = "style.bind";
     auto ref = cmd_arg_str(cmd, args, "style");
     if (!ref) return std::unexpected(ref.error());
     auto field = cmd_arg_str(cmd, args, "field");
     if (!field) return std::unexpected(field.error());
-    auto editable = style_arg_editable(cmd, e, args);
+    auto editable = style_arg_editable(cmd, ctx.engine, args);
     if (!editable) return std::unexpected(editable.error());
     Document& doc = *editable->doc;
     const std::size_t index = editable->index;

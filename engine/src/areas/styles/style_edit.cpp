@@ -13,6 +13,7 @@
 #include "areas/styles/style_values.hpp"
 #include "zelto/engine/text_edit.hpp"
 #include "zelto/engine/variables/var_fields.hpp"
+#include "zelto/engine/cmd_ctx.hpp"
 
 namespace zelto {
 namespace {
@@ -51,7 +52,7 @@ std::expected<EditableStyle, CmdError> style_arg_editable(std::string_view cmd, 
     return EditableStyle{&doc, static_cast<std::size_t>(found - doc.styles->data())};
 }
 
-CmdResult cmd_style_create(Engine& e, const Json& args) {
+CmdResult cmd_style_create(const CmdCtx& ctx, const Json& args) {
     constexpr std::string_view cmd = "style.create";
     auto type = cmd_arg_str(cmd, args, "type");
     if (!type) return std::unexpected(type.error());
@@ -60,13 +61,13 @@ CmdResult cmd_style_create(Engine& e, const Json& args) {
     if (!raw_name) return std::unexpected(raw_name.error());
     auto name = style_clean_name(cmd, *raw_name);
     if (!name) return std::unexpected(name.error());
-    DocTab* tab = e.active_tab();
+    DocTab* tab = ctx.engine.active_tab();
     std::optional<NodeId> source = cmd_arg_node_id_opt(args, "from");
     if (!source && tab && !tab->selection.empty()) source = tab->selection.front();
     const Json* value = cmd_arg_value_opt(args, "value");
     std::optional<TextEditRange> range;
     if (word == "text" && !value)
-        if (auto r = text_edit_range(e); r && r->start < r->end && (!source || *source == r->node)) range = r;
+        if (auto r = text_edit_range(ctx.engine); r && r->start < r->end && (!source || *source == r->node)) range = r;
     if (!tab) return std::unexpected(CmdError::no_document());
     Document& doc = doc_mut(*tab);
     Style style;
@@ -103,9 +104,9 @@ CmdResult cmd_style_create(Engine& e, const Json& args) {
     return Json{{"id", id}};
 }
 
-CmdResult cmd_style_update(Engine& e, const Json& args) {
+CmdResult cmd_style_update(const CmdCtx& ctx, const Json& args) {
     constexpr std::string_view cmd = "style.update";
-    auto editable = style_arg_editable(cmd, e, args);
+    auto editable = style_arg_editable(cmd, ctx.engine, args);
     if (!editable) return std::unexpected(editable.error());
     Document& doc = *editable->doc;
     const std::size_t index = editable->index;
@@ -134,35 +135,33 @@ CmdResult cmd_style_update(Engine& e, const Json& args) {
     return cmd_ok();
 }
 
-CmdResult cmd_style_apply(Engine& e, const Json& args) {
+CmdResult cmd_style_apply(const CmdCtx& ctx, const Json& args) {
     constexpr std::string_view cmd = "style.apply";
     auto ref = cmd_arg_str(cmd, args, "style");
     if (!ref) return std::unexpected(ref.error());
-    DocTab* tab = e.active_tab();
-    if (!tab) return std::unexpected(CmdError::no_document());
-    const Style* found = doc_style_find(*tab->document->styles, *ref);
+    const Style* found = doc_style_find(*ctx.tab->document->styles, *ref);
     if (!found) return std::unexpected(cmd_error_owned(cmd, fmt::format("no style `{}`", *ref)));
     const Style style = *found;
     if (!std::holds_alternative<StyleText>(style.kind)) {
-        auto ids = cmd_target_ids(cmd, e, args);
+        auto ids = ctx.target_ids(cmd, args);
         if (!ids) return std::unexpected(ids.error());
         std::string_view slot = std::holds_alternative<StyleEffect>(style.kind) ? "effectStyle"
                                 : std::holds_alternative<StyleGrid>(style.kind) ? "gridStyle"
                                 : cmd_arg_str_opt(args, "target") == "stroke"   ? "strokeStyle"
                                                                                 : "fillStyle";
-        Document& doc = doc_mut(*tab);
+        Document& doc = ctx.doc();
         for (NodeId id : *ids)
             if (auto r = style_apply_to_node(doc, id, slot, style.id); !r) return std::unexpected(r.error());
         return cmd_ok();
     }
-    auto targets = style_text_targets(cmd, e, args);
+    auto targets = style_text_targets(cmd, ctx.engine, args);
     if (!targets) return std::unexpected(targets.error());
     std::erase_if(*targets, [&](const StyleTextTarget& t) {
-        const Node* n = doc_node(*tab->document, t.id);
+        const Node* n = doc_node(*ctx.tab->document, t.id);
         return !n || !n->is<TextData>();
     });
     if (targets->empty()) return std::unexpected(cmd_error(cmd, "a text style goes on text layers"));
-    Document& doc = doc_mut(*tab);
+    Document& doc = ctx.doc();
     for (const StyleTextTarget& t : *targets) {
         auto r = t.whole ? style_apply_to_node(doc, t.id, "textStyle", style.id) : apply_text_range(doc, t, style);
         if (!r) return std::unexpected(r.error());
@@ -170,16 +169,14 @@ CmdResult cmd_style_apply(Engine& e, const Json& args) {
     return cmd_ok();
 }
 
-CmdResult cmd_style_detach(Engine& e, const Json& args) {
+CmdResult cmd_style_detach(const CmdCtx& ctx, const Json& args) {
     constexpr std::string_view cmd = "style.detach";
     auto which = cmd_arg_str(cmd, args, "which");
     if (!which) return std::unexpected(which.error());
-    DocTab* tab = e.active_tab();
-    if (!tab) return std::unexpected(CmdError::no_document());
     if (*which == "text") {
-        auto targets = style_text_targets(cmd, e, args);
+        auto targets = style_text_targets(cmd, ctx.engine, args);
         if (!targets) return std::unexpected(targets.error());
-        Document& doc = doc_mut(*tab);
+        Document& doc = ctx.doc();
         for (const StyleTextTarget& t : *targets) {
             const Node* n = doc_node(doc, t.id);
             if (!n) return std::unexpected(CmdError::no_such_node(t.id));
@@ -194,7 +191,7 @@ CmdResult cmd_style_detach(Engine& e, const Json& args) {
         }
         return cmd_ok();
     }
-    auto ids = cmd_target_ids(cmd, e, args);
+    auto ids = ctx.target_ids(cmd, args);
     if (!ids) return std::unexpected(ids.error());
     const std::string_view slot = *which == "fill"     ? "fillStyle"
                                   : *which == "stroke" ? "strokeStyle"
@@ -202,7 +199,7 @@ CmdResult cmd_style_detach(Engine& e, const Json& args) {
                                   : *which == "grid"   ? "gridStyle"
                                                        : "";
     if (slot.empty()) return std::unexpected(cmd_error(cmd, "which: fill|stroke|effect|grid|text"));
-    Document& doc = doc_mut(*tab);
+    Document& doc = ctx.doc();
     for (NodeId id : *ids) {
         const Node* n = doc_node(doc, id);
         if (!n) return std::unexpected(CmdError::no_such_node(id));

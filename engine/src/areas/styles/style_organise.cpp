@@ -15,6 +15,7 @@
 #include "areas/variables/binding_routines.hpp"
 #include "areas/styles/style_sync.hpp"
 #include "areas/styles/style_values.hpp"
+#include "zelto/engine/cmd_ctx.hpp"
 
 namespace zelto {
 namespace {
@@ -55,11 +56,9 @@ void merge_touching_runs(TextData& t) {
 
 }  // namespace
 
-CmdResult cmd_style_duplicate(Engine& e, const Json& args) {
+CmdResult cmd_style_duplicate(const CmdCtx& ctx, const Json& args) {
     constexpr std::string_view cmd = "style.duplicate";
-    DocTab* tab = e.active_tab();
-    if (!tab) return std::unexpected(CmdError::no_document());
-    Document& doc = doc_mut(*tab);
+    Document& doc = ctx.doc();
     auto ref = cmd_arg_str(cmd, args, "style");
     if (!ref) return std::unexpected(ref.error());
     auto index = style_find_editable(doc, cmd, *ref);
@@ -73,11 +72,9 @@ CmdResult cmd_style_duplicate(Engine& e, const Json& args) {
     return Json{{"id", id}};
 }
 
-CmdResult cmd_style_move(Engine& e, const Json& args) {
+CmdResult cmd_style_move(const CmdCtx& ctx, const Json& args) {
     constexpr std::string_view cmd = "style.move";
-    DocTab* tab = e.active_tab();
-    if (!tab) return std::unexpected(CmdError::no_document());
-    Document& doc = doc_mut(*tab);
+    Document& doc = ctx.doc();
     const Json* list = cmd_arg_value_opt(args, "styles");
     if (!list || !list->is_array()) return std::unexpected(cmd_error(cmd, "`styles` must be a list of style ids"));
     std::vector<bool> moved(doc.styles->size(), false);
@@ -114,7 +111,7 @@ CmdResult cmd_style_move(Engine& e, const Json& args) {
     return cmd_ok();
 }
 
-CmdResult cmd_style_rename_folder(Engine& e, const Json& args) {
+CmdResult cmd_style_rename_folder(const CmdCtx& ctx, const Json& args) {
     constexpr std::string_view cmd = "style.renameFolder";
     auto raw_folder = cmd_arg_str(cmd, args, "folder");
     if (!raw_folder) return std::unexpected(raw_folder.error());
@@ -124,9 +121,7 @@ CmdResult cmd_style_rename_folder(Engine& e, const Json& args) {
     if (!raw_name) return std::unexpected(raw_name.error());
     auto name = style_clean_name(cmd, *raw_name);
     if (!name) return std::unexpected(name.error());
-    DocTab* tab = e.active_tab();
-    if (!tab) return std::unexpected(CmdError::no_document());
-    Document& doc = doc_mut(*tab);
+    Document& doc = ctx.doc();
     const std::string prefix = *folder + "/";
     std::vector<std::size_t> inside;
     for (std::size_t i = 0; i < doc.styles->size(); ++i) {
@@ -139,9 +134,9 @@ CmdResult cmd_style_rename_folder(Engine& e, const Json& args) {
     return cmd_ok();
 }
 
-CmdResult cmd_style_delete(Engine& e, const Json& args) {
+CmdResult cmd_style_delete(const CmdCtx& ctx, const Json& args) {
     constexpr std::string_view cmd = "style.delete";
-    auto editable = style_arg_editable(cmd, e, args);
+    auto editable = style_arg_editable(cmd, ctx.engine, args);
     if (!editable) return std::unexpected(editable.error());
     Document& doc = *editable->doc;
     const std::string id = (*doc.styles)[editable->index].id;
@@ -170,12 +165,10 @@ CmdResult cmd_style_delete(Engine& e, const Json& args) {
     return cmd_ok();
 }
 
-CmdResult cmd_style_list(Engine& e, const Json& args) {
+CmdResult cmd_style_list(const CmdCtx& ctx, const Json& args) {
     const auto type = cmd_arg_str_opt(args, "type");
-    DocTab* tab = e.active_tab();
-    if (!tab) return std::unexpected(CmdError::no_document());
     Json out = Json::array();
-    for (const Style& s : *tab->document->styles)
+    for (const Style& s : *ctx.tab->document->styles)
         if (!type || style_kind_word(s) == *type) out.push_back(json_ser_style_e(s));
     return out;
 }

@@ -7,6 +7,7 @@
 #include "zelto/engine/args.hpp"
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/text_edit.hpp"
+#include "zelto/engine/cmd_ctx.hpp"
 
 namespace zelto {
 
@@ -44,57 +45,55 @@ CmdResult list_key(Engine& e, bool outdent) {
 
 }  // namespace
 
-CmdResult cmd_text_edit_begin(Engine& e, const Json& args) {
+CmdResult cmd_text_edit_begin(const CmdCtx& ctx, const Json& args) {
     auto id = cmd_arg_node_id("text.edit.begin", args, "id");
     if (!id) return std::unexpected(id.error());
-    return status(text_edit_begin(e, *id, index_opt(args, "caret"), false));
+    return status(text_edit_begin(ctx.engine, *id, index_opt(args, "caret"), false));
 }
 
-CmdResult cmd_text_edit_insert(Engine& e, const Json& args) {
-    return status(text_edit_insert(e, cmd_arg_str_opt(args, "text").value_or("")));
+CmdResult cmd_text_edit_insert(const CmdCtx& ctx, const Json& args) {
+    return status(text_edit_insert(ctx.engine, cmd_arg_str_opt(args, "text").value_or("")));
 }
 
-CmdResult cmd_text_edit_key(Engine& e, const Json& args) {
+CmdResult cmd_text_edit_key(const CmdCtx& ctx, const Json& args) {
     auto key = cmd_arg_str_opt(args, "key");
     if (!key) return std::unexpected(CmdError::invalid_params("text.edit.key", "`key` must be a string"));
-    return status(text_edit_key(e, *key, flag(args, "shift"), flag(args, "alt"), flag(args, "cmd")));
+    return status(text_edit_key(ctx.engine, *key, flag(args, "shift"), flag(args, "alt"), flag(args, "cmd")));
 }
 
-CmdResult cmd_text_list_indent(Engine& e, const Json&) { return list_key(e, false); }
-CmdResult cmd_text_list_outdent(Engine& e, const Json&) { return list_key(e, true); }
+CmdResult cmd_text_list_indent(const CmdCtx& ctx, const Json&) { return list_key(ctx.engine, false); }
+CmdResult cmd_text_list_outdent(const CmdCtx& ctx, const Json&) { return list_key(ctx.engine, true); }
 
-CmdResult cmd_text_edit_caret(Engine& e, const Json& args) {
+CmdResult cmd_text_edit_caret(const CmdCtx& ctx, const Json& args) {
     auto index = index_req("text.edit.caret", args);
     if (!index) return std::unexpected(index.error());
-    return status(text_edit_set_caret(e, *index, flag(args, "extend")));
+    return status(text_edit_set_caret(ctx.engine, *index, flag(args, "extend")));
 }
 
-CmdResult cmd_text_edit_select_word(Engine& e, const Json& args) {
+CmdResult cmd_text_edit_select_word(const CmdCtx& ctx, const Json& args) {
     auto index = index_req("text.edit.selectWord", args);
     if (!index) return std::unexpected(index.error());
-    return status(text_edit_select_word(e, *index));
+    return status(text_edit_select_word(ctx.engine, *index));
 }
 
-CmdResult cmd_text_edit_select_line(Engine& e, const Json& args) {
+CmdResult cmd_text_edit_select_line(const CmdCtx& ctx, const Json& args) {
     auto index = index_req("text.edit.selectLine", args);
     if (!index) return std::unexpected(index.error());
-    return status(text_edit_select_line(e, *index));
+    return status(text_edit_select_line(ctx.engine, *index));
 }
 
-CmdResult cmd_text_edit_preedit(Engine& e, const Json& args) {
-    return status(text_edit_preedit(e, cmd_arg_str_opt(args, "text").value_or(""), index_opt(args, "cursor")));
+CmdResult cmd_text_edit_preedit(const CmdCtx& ctx, const Json& args) {
+    return status(text_edit_preedit(ctx.engine, cmd_arg_str_opt(args, "text").value_or(""), index_opt(args, "cursor")));
 }
 
-CmdResult cmd_text_edit_selection(Engine& e, const Json&) {
-    const DocTab* tab = e.active_tab();
-    if (!tab) return std::unexpected(CmdError::no_document());
-    if (!tab->text_edit) return Json(nullptr);
-    const TextEditState& s = *tab->text_edit;
+CmdResult cmd_text_edit_selection(const CmdCtx& ctx, const Json&) {
+    if (!ctx.tab->text_edit) return Json(nullptr);
+    const TextEditState& s = *ctx.tab->text_edit;
     Json out = Json::object();
     out["id"] = Json(static_cast<std::uint64_t>(s.node));
     out["caret"] = Json(static_cast<std::uint64_t>(s.caret));
     out["anchor"] = Json(static_cast<std::uint64_t>(s.anchor));
-    auto text = text_edit_selected_text(e);
+    auto text = text_edit_selected_text(ctx.engine);
     out["text"] = text ? Json(*text) : Json(nullptr);
     if (s.preedit) {
         Json p = Json::object();
@@ -107,6 +106,6 @@ CmdResult cmd_text_edit_selection(Engine& e, const Json&) {
     return out;
 }
 
-CmdResult cmd_text_edit_end(Engine& e, const Json&) { return status(text_edit_end(e)); }
+CmdResult cmd_text_edit_end(const CmdCtx& ctx, const Json&) { return status(text_edit_end(ctx.engine)); }
 
 }  // namespace zelto

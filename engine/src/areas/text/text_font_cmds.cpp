@@ -10,6 +10,7 @@
 #include "zelto/engine/props/text_props.hpp"
 #include "zelto/text/font_match.hpp"
 #include "zelto/text/font_names.hpp"
+#include "zelto/engine/cmd_ctx.hpp"
 
 namespace zelto {
 
@@ -62,7 +63,7 @@ SharedFace text_face_from_args(const Json& args, const std::string& family) {
 
 }  // namespace
 
-CmdResult cmd_text_fonts(Engine&, const Json& args) {
+CmdResult cmd_text_fonts(const CmdCtx&, const Json& args) {
     const auto family = cmd_arg_str_opt(args, "family");
     if (!family) {
         Json out = Json::array();
@@ -90,13 +91,13 @@ CmdResult cmd_text_fonts(Engine&, const Json& args) {
     return out;
 }
 
-CmdResult cmd_text_set_features(Engine& e, const Json& args) {
+CmdResult cmd_text_set_features(const CmdCtx& ctx, const Json& args) {
     const Json none;
     const Json* v = args.is_object() ? cmd_arg_value_opt(args, "features") : nullptr;
     auto settings = cmd_json_features("text.setFeatures", v ? *v : none);
     if (!settings) return std::unexpected(settings.error());
     const bool replace = cmd_arg_bool_opt(args, "replace").value_or(false);
-    return text_layer_frame(e, args, [&](TextData& t) {
+    return text_layer_frame(ctx.engine, args, [&](TextData& t) {
         if (replace) t.features.clear();
         for (const FeatureSwitch& f : *settings) {
             if (f.on) t.features[f.tag] = *f.on;
@@ -105,13 +106,13 @@ CmdResult cmd_text_set_features(Engine& e, const Json& args) {
     });
 }
 
-CmdResult cmd_text_set_variations(Engine& e, const Json& args) {
+CmdResult cmd_text_set_variations(const CmdCtx& ctx, const Json& args) {
     const Json none;
     const Json* v = args.is_object() ? cmd_arg_value_opt(args, "variations") : nullptr;
     auto axes = cmd_json_variations("text.setVariations", v ? *v : none);
     if (!axes) return std::unexpected(axes.error());
     const bool replace = cmd_arg_bool_opt(args, "replace").value_or(false);
-    return text_range_frame(e, args, [&](TextStyle& s) { text_style_apply_axes(replace, *axes, s); });
+    return text_range_frame(ctx.engine, args, [&](TextStyle& s) { text_style_apply_axes(replace, *axes, s); });
 }
 
 }  // namespace zelto

@@ -12,6 +12,7 @@
 #include "core/post_edit.hpp"
 #include "shared/props/prop_values.hpp"
 #include "zelto/engine/text_edit.hpp"
+#include "zelto/engine/cmd_ctx.hpp"
 
 namespace zelto {
 
@@ -99,10 +100,10 @@ std::expected<double, CmdError> clamped_number(std::string_view cmd, const Json&
 
 }  // namespace
 
-CmdResult cmd_text_bullet_list(Engine& e, const Json& a) { return text_set_list_style(e, a, ListKind::bulleted, true); }
-CmdResult cmd_text_number_list(Engine& e, const Json& a) { return text_set_list_style(e, a, ListKind::numbered, true); }
+CmdResult cmd_text_bullet_list(const CmdCtx& ctx, const Json& a) { return text_set_list_style(ctx.engine, a, ListKind::bulleted, true); }
+CmdResult cmd_text_number_list(const CmdCtx& ctx, const Json& a) { return text_set_list_style(ctx.engine, a, ListKind::numbered, true); }
 
-CmdResult cmd_text_list_style(Engine& e, const Json& args) {
+CmdResult cmd_text_list_style(const CmdCtx& ctx, const Json& args) {
     std::optional<ListKind> kind;
     if (args.is_object()) {
         const Json* v = cmd_arg_value_opt(args, "style");
@@ -110,31 +111,31 @@ CmdResult cmd_text_list_style(Engine& e, const Json& args) {
         if (v && !v->is_null()) kind = prop_enum<ListKind>(*v);
     }
     if (!kind) return std::unexpected(CmdError::invalid_params("text.listStyle", "`style`: none|bulleted|numbered"));
-    return text_set_list_style(e, args, *kind, false);
+    return text_set_list_style(ctx.engine, args, *kind, false);
 }
 
-CmdResult cmd_text_align_left(Engine& e, const Json& a) { return align(e, a, TextAlignH::left); }
-CmdResult cmd_text_align_center(Engine& e, const Json& a) { return align(e, a, TextAlignH::center); }
-CmdResult cmd_text_align_right(Engine& e, const Json& a) { return align(e, a, TextAlignH::right); }
-CmdResult cmd_text_align_justify(Engine& e, const Json& a) { return align(e, a, TextAlignH::justified); }
+CmdResult cmd_text_align_left(const CmdCtx& ctx, const Json& a) { return align(ctx.engine, a, TextAlignH::left); }
+CmdResult cmd_text_align_center(const CmdCtx& ctx, const Json& a) { return align(ctx.engine, a, TextAlignH::center); }
+CmdResult cmd_text_align_right(const CmdCtx& ctx, const Json& a) { return align(ctx.engine, a, TextAlignH::right); }
+CmdResult cmd_text_align_justify(const CmdCtx& ctx, const Json& a) { return align(ctx.engine, a, TextAlignH::justified); }
 
-CmdResult cmd_text_paragraph_indent(Engine& e, const Json& args) {
+CmdResult cmd_text_paragraph_indent(const CmdCtx& ctx, const Json& args) {
     auto v = clamped_number("text.paragraphIndent", args, "indent");
     if (!v) return std::unexpected(v.error());
-    return text_layer_frame(e, args, [v = *v](TextData& t) { t.paragraph_indent = v; });
+    return text_layer_frame(ctx.engine, args, [v = *v](TextData& t) { t.paragraph_indent = v; });
 }
 
-CmdResult cmd_text_paragraph_spacing(Engine& e, const Json& args) {
+CmdResult cmd_text_paragraph_spacing(const CmdCtx& ctx, const Json& args) {
     auto v = clamped_number("text.paragraphSpacing", args, "spacing");
     if (!v) return std::unexpected(v.error());
-    return text_layer_frame(e, args, [v = *v](TextData& t) { t.paragraph_spacing = v; });
+    return text_layer_frame(ctx.engine, args, [v = *v](TextData& t) { t.paragraph_spacing = v; });
 }
 
-CmdResult cmd_text_max_lines(Engine& e, const Json& args) {
+CmdResult cmd_text_max_lines(const CmdCtx& ctx, const Json& args) {
     auto v = clamped_number("text.maxLines", args, "lines");
     if (!v) return std::unexpected(v.error());
     const auto lines = saturating_cast<std::uint32_t>(std::trunc(*v));
-    return text_layer_frame(e, args, [lines](TextData& t) {
+    return text_layer_frame(ctx.engine, args, [lines](TextData& t) {
         t.max_lines = lines;
         if (lines != 0) t.auto_resize = AutoResize::truncate;
     });

@@ -12,6 +12,7 @@
 #include "zelto/engine/args.hpp"
 #include "core/cmd_error_doc.hpp"
 #include "zelto/engine/engine.hpp"
+#include "zelto/engine/cmd_ctx.hpp"
 
 namespace zelto {
 
@@ -26,11 +27,9 @@ bool is_text(const Document& doc, NodeId id) {
 
 }  // namespace
 
-CmdResult cmd_text_on_path(Engine& e, const Json& args) {
-    DocTab* tab = e.active_tab();
-    if (!tab) return std::unexpected(CmdError::no_document());
-    const Document& cur = *tab->document;
-    const std::vector<NodeId> candidates = cmd_arg_target_ids(e, args);
+CmdResult cmd_text_on_path(const CmdCtx& ctx, const Json& args) {
+    const Document& cur = *ctx.tab->document;
+    const std::vector<NodeId> candidates = cmd_arg_target_ids(ctx.engine, args);
     std::optional<NodeId> text = cmd_arg_node_id_opt(args, "text");
     if (!text)
         for (NodeId id : candidates)
@@ -63,7 +62,7 @@ CmdResult cmd_text_on_path(Engine& e, const Json& args) {
     const std::string d = path_to_svg(*outline, true);
     double start = std::clamp(cmd_arg_number_opt(args, "start").value_or(0.0), 0.0, 1.0);
     const bool flip = cmd_arg_bool_opt(args, "flip").value_or(false);
-    Document& doc = doc_mut(*tab);
+    Document& doc = ctx.doc();
     if (auto r = doc_move_node(doc, *text, parent, index); !r) return std::unexpected(cmd_error_from_doc(r.error()));
     if (auto r = doc_remove_node(doc, *path); !r) return std::unexpected(cmd_error_from_doc(r.error()));
     auto t = doc_node_mut(doc, *text);
@@ -72,13 +71,13 @@ CmdResult cmd_text_on_path(Engine& e, const Json& args) {
     (*t)->width = width;
     (*t)->height = height;
     (*t)->as_mut<TextData>()->path = TextPath{d, start, flip};
-    engine_set_selection(e, {*text});
+    engine_set_selection(ctx.engine, {*text});
     Json out = Json::object();
     out["id"] = Json(static_cast<std::uint64_t>(*text));
     return out;
 }
 
-CmdResult cmd_text_path_options(Engine& e, const Json& args) {
+CmdResult cmd_text_path_options(const CmdCtx& ctx, const Json& args) {
     std::optional<double> start;
     std::optional<bool> flip;
     if (args.is_object()) {
@@ -86,15 +85,15 @@ CmdResult cmd_text_path_options(Engine& e, const Json& args) {
             if (auto n = cmd_json_number(*v)) start = std::clamp(*n, 0.0, 1.0);
         if (const Json* v = cmd_arg_value_opt(args, "flip")) flip = cmd_json_bool(*v);
     }
-    return text_layer_frame(e, args, [&](TextData& t) {
+    return text_layer_frame(ctx.engine, args, [&](TextData& t) {
         if (!t.path) return;
         if (start) t.path->start = *start;
         if (flip) t.path->flip = *flip;
     });
 }
 
-CmdResult cmd_text_remove_from_path(Engine& e, const Json& args) {
-    return text_layer_frame(e, args, [](TextData& t) {
+CmdResult cmd_text_remove_from_path(const CmdCtx& ctx, const Json& args) {
+    return text_layer_frame(ctx.engine, args, [](TextData& t) {
         if (!t.path) return;
         t.path.reset();
         t.auto_resize = AutoResize::widthAndHeight;

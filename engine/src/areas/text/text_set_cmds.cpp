@@ -17,6 +17,7 @@
 #include "zelto/engine/props/apply_props.hpp"
 #include "shared/props/prop_values.hpp"
 #include "zelto/engine/props/text_props.hpp"
+#include "zelto/engine/cmd_ctx.hpp"
 
 namespace zelto {
 
@@ -50,7 +51,7 @@ std::uint64_t index_arg(const Json& args, std::string_view key, std::uint64_t n,
     const std::uint64_t tab_id = tab->id;
     const TabSnapshot before{tab->selection, tab->document, tab->page, tab_id};
     const std::optional<TextEditState> edit = tab->text_edit;
-    CmdResult r = engine_command_guard(id, [&]() -> CmdResult { return command->handler(e, params); });
+    CmdResult r = engine_command_guard(id, [&]() -> CmdResult { return command->run(CmdCtx{e, tab}, params); });
     if (r)
         if (auto refusal = engine_validate_edit(e, id, before)) r = std::unexpected(CmdError::unavailable(id, *refusal));
     DocTab* now = e.tab_by_id(tab_id);
@@ -71,15 +72,13 @@ std::uint64_t index_arg(const Json& args, std::string_view key, std::uint64_t n,
 
 }  // namespace
 
-CmdResult cmd_text_set(Engine& e, const Json& args) {
+CmdResult cmd_text_set(const CmdCtx& ctx, const Json& args) {
     auto chars = cmd_arg_str_opt(args, "characters");
     if (!chars) chars = cmd_arg_str_opt(args, "text");
     if (!chars) return std::unexpected(CmdError::invalid_params("text.set", "`characters` required"));
-    auto ids = cmd_target_ids("text.set", e, args);
+    auto ids = ctx.target_ids("text.set", args);
     if (!ids) return std::unexpected(ids.error());
-    DocTab* tab = e.active_tab();
-    if (!tab) return std::unexpected(CmdError::no_document());
-    Document& doc = doc_mut(*tab);
+    Document& doc = ctx.doc();
     Json props = Json::object();
     props["characters"] = *chars;
     for (NodeId id : *ids)
@@ -87,12 +86,10 @@ CmdResult cmd_text_set(Engine& e, const Json& args) {
     return cmd_ok();
 }
 
-CmdResult cmd_text_style(Engine& e, const Json& args) {
-    auto ids = cmd_target_ids("text.style", e, args);
+CmdResult cmd_text_style(const CmdCtx& ctx, const Json& args) {
+    auto ids = ctx.target_ids("text.style", args);
     if (!ids) return std::unexpected(ids.error());
-    DocTab* tab = e.active_tab();
-    if (!tab) return std::unexpected(CmdError::no_document());
-    Document& doc = doc_mut(*tab);
+    Document& doc = ctx.doc();
     for (NodeId id : *ids) {
         auto n = doc_node_mut(doc, id);
         if (!n) return std::unexpected(CmdError::no_such_node(id));
@@ -112,20 +109,20 @@ CmdResult cmd_text_style(Engine& e, const Json& args) {
     return cmd_ok();
 }
 
-CmdResult cmd_text_preview(Engine& e, const Json& args) {
+CmdResult cmd_text_preview(const CmdCtx& ctx, const Json& args) {
     auto id = cmd_arg_str_opt(args, "command");
     if (!id) return std::unexpected(CmdError::invalid_params("text.preview", "`command` must be a string"));
     const Json* p = cmd_arg_value_opt(args, "params");
     const Json params = p ? *p : Json::object();
-    if (auto r = text_preview_run(e, *id, params); !r) return std::unexpected(r.error());
-    const DocTab* tab = e.active_tab();
+    if (auto r = text_preview_run(ctx.engine, *id, params); !r) return std::unexpected(r.error());
+    const DocTab* tab = ctx.engine.active_tab();
     Json out = Json::object();
     out["previewing"] = tab && tab->text_preview_base != nullptr;
     return out;
 }
 
-CmdResult cmd_text_end_preview(Engine& e, const Json&) {
-    DocTab* tab = e.active_tab();
+CmdResult cmd_text_end_preview(const CmdCtx& ctx, const Json&) {
+    DocTab* tab = ctx.engine.active_tab();
     const bool ended = tab && tab->text_preview_base;
     if (ended) engine_end_text_preview(*tab);
     Json out = Json::object();

@@ -8,8 +8,9 @@
 #include "zelto/engine/args.hpp"
 #include "zelto/engine/live_state.hpp"
 #include "zelto/engine/tools/tool_choice.hpp"
-#include "zelto/engine/tools/tool_state.hpp"
 #include "zelto/engine/catalogue.hpp"
+#include "zelto/engine/cmd_ctx.hpp"
+#include "zelto/engine/tools/tool_state.hpp"
 
 namespace zelto {
 
@@ -43,16 +44,16 @@ CmdResult tool_choose(Engine& e, std::uint8_t kind) {
     return out;
 }
 
-CmdResult cmd_tool_set(Engine& e, const Json& args) {
+CmdResult cmd_tool_set(const CmdCtx& ctx, const Json& args) {
     auto name = cmd_arg_str("tool.set", args, "tool");
     if (!name) return std::unexpected(name.error());
     auto kind = tool_kind_from_name(*name);
     if (!kind) return std::unexpected(CmdError::invalid_params("tool.set", "unknown tool `" + *name + "`"));
-    return tool_choose(e, *kind);
+    return tool_choose(ctx.engine, *kind);
 }
 
-CmdResult cmd_tool_scale_anchor(Engine& e, const Json& args) {
-    std::array<std::uint8_t, 2>* anchor = &e.tool->scale_anchor;
+CmdResult cmd_tool_scale_anchor(const CmdCtx& ctx, const Json& args) {
+    std::array<std::uint8_t, 2>* anchor = &ctx.engine.tool->scale_anchor;
     if (auto text = cmd_arg_str_opt(args, "anchor")) {
         const std::string_view wanted = ascii_trim(*text);
         std::optional<std::size_t> found;
@@ -62,7 +63,7 @@ CmdResult cmd_tool_scale_anchor(Engine& e, const Json& args) {
             return std::unexpected(CmdError::invalid_params("tool.scaleAnchor", "unknown anchor `" + *text + "`"));
         (*anchor)[0] = static_cast<std::uint8_t>(*found % 3);
         (*anchor)[1] = static_cast<std::uint8_t>(*found / 3);
-        if (DocTab* tab = e.active_tab()) ++tab->revision;
+        if (DocTab* tab = ctx.engine.active_tab()) ++tab->revision;
     }
     const std::size_t col = std::min<std::size_t>((*anchor)[0], 2);
     const std::size_t row = std::min<std::size_t>((*anchor)[1], 2);
@@ -71,27 +72,27 @@ CmdResult cmd_tool_scale_anchor(Engine& e, const Json& args) {
     return out;
 }
 
-CmdResult cmd_tool_move(Engine& e, const Json&) { return tool_choose(e, 0); }
-CmdResult cmd_tool_scale(Engine& e, const Json&) { return tool_choose(e, kScale); }
-CmdResult cmd_tool_hand(Engine& e, const Json&) { return tool_choose(e, kHand); }
-CmdResult cmd_tool_frame(Engine& e, const Json&) { return tool_choose(e, 3); }
-CmdResult cmd_tool_section(Engine& e, const Json&) { return tool_choose(e, 4); }
-CmdResult cmd_tool_slice(Engine& e, const Json&) { return tool_choose(e, 5); }
-CmdResult cmd_tool_rectangle(Engine& e, const Json&) { return tool_choose(e, 6); }
-CmdResult cmd_tool_line(Engine& e, const Json&) { return tool_choose(e, 7); }
-CmdResult cmd_tool_arrow(Engine& e, const Json&) { return tool_choose(e, 8); }
-CmdResult cmd_tool_ellipse(Engine& e, const Json&) { return tool_choose(e, 9); }
-CmdResult cmd_tool_polygon(Engine& e, const Json&) { return tool_choose(e, 10); }
-CmdResult cmd_tool_star(Engine& e, const Json&) { return tool_choose(e, 11); }
-CmdResult cmd_tool_pen(Engine& e, const Json&) { return tool_choose(e, 12); }
-CmdResult cmd_tool_pencil(Engine& e, const Json&) { return tool_choose(e, 13); }
-CmdResult cmd_tool_text(Engine& e, const Json&) { return tool_choose(e, kText); }
-CmdResult cmd_tool_comment(Engine& e, const Json&) { return tool_choose(e, 15); }
-CmdResult cmd_tool_shape_builder(Engine& e, const Json&) { return tool_choose(e, 17); }
+CmdResult cmd_tool_move(const CmdCtx& ctx, const Json&) { return tool_choose(ctx.engine, 0); }
+CmdResult cmd_tool_scale(const CmdCtx& ctx, const Json&) { return tool_choose(ctx.engine, kScale); }
+CmdResult cmd_tool_hand(const CmdCtx& ctx, const Json&) { return tool_choose(ctx.engine, kHand); }
+CmdResult cmd_tool_frame(const CmdCtx& ctx, const Json&) { return tool_choose(ctx.engine, 3); }
+CmdResult cmd_tool_section(const CmdCtx& ctx, const Json&) { return tool_choose(ctx.engine, 4); }
+CmdResult cmd_tool_slice(const CmdCtx& ctx, const Json&) { return tool_choose(ctx.engine, 5); }
+CmdResult cmd_tool_rectangle(const CmdCtx& ctx, const Json&) { return tool_choose(ctx.engine, 6); }
+CmdResult cmd_tool_line(const CmdCtx& ctx, const Json&) { return tool_choose(ctx.engine, 7); }
+CmdResult cmd_tool_arrow(const CmdCtx& ctx, const Json&) { return tool_choose(ctx.engine, 8); }
+CmdResult cmd_tool_ellipse(const CmdCtx& ctx, const Json&) { return tool_choose(ctx.engine, 9); }
+CmdResult cmd_tool_polygon(const CmdCtx& ctx, const Json&) { return tool_choose(ctx.engine, 10); }
+CmdResult cmd_tool_star(const CmdCtx& ctx, const Json&) { return tool_choose(ctx.engine, 11); }
+CmdResult cmd_tool_pen(const CmdCtx& ctx, const Json&) { return tool_choose(ctx.engine, 12); }
+CmdResult cmd_tool_pencil(const CmdCtx& ctx, const Json&) { return tool_choose(ctx.engine, 13); }
+CmdResult cmd_tool_text(const CmdCtx& ctx, const Json&) { return tool_choose(ctx.engine, kText); }
+CmdResult cmd_tool_comment(const CmdCtx& ctx, const Json&) { return tool_choose(ctx.engine, 15); }
+CmdResult cmd_tool_shape_builder(const CmdCtx& ctx, const Json&) { return tool_choose(ctx.engine, 17); }
 
 
-CmdResult cmd_tool_pencil_brush(Engine& e, const Json& args) {
-    return stroke_brush_apply(e.tool->pencil_brush, args);
+CmdResult cmd_tool_pencil_brush(const CmdCtx& ctx, const Json& args) {
+    return stroke_brush_apply(ctx.engine.tool->pencil_brush, args);
 }
 
 // The tool area's rows in catalogue order.
@@ -100,36 +101,36 @@ std::span<const CommandSpec> tool_rows() {
         {"tool.set", "Choose tool",
          "{tool: move|scale|hand|frame|section|slice|rectangle|line|arrow|ellipse|polygon|star|pen|pencil|text|"
          "comment|shapeBuilder}",
-         cmd_tool_set, false},
+         cmd_tool_set, false, {.needs_document = false}, 10700},
         {"tool.place", "Place with the tool",
          "{tool? (a shape or frame tool; default the current one), x?, y? (its centre, page coords; default the "
          "middle of the view)} — what a click with the tool makes, selected (Enter with the tool chosen)",
-         cmd_tool_place, false},
+         cmd_tool_place, false, {}, 10710},
         {"tool.pencilBrush", "Pencil brush",
          "{preset? (taper|ink|ribbon|bristle|dots|stars|confetti|leaves | null: plain), spacing?, sizeJitter?, "
          "rotationJitter?, scatter?, seed?} (the brush new Pencil strokes get; omit `preset` to read it)",
-         cmd_tool_pencil_brush, false},
+         cmd_tool_pencil_brush, false, {.needs_document = false}, 10720},
         {"tool.scaleAnchor", "Scale anchor",
          "{anchor?: tl|t|tr|l|c|r|bl|b|br} (the point of the selection that stays put when the Scale tool scales; "
          "omit to read it)",
-         cmd_tool_scale_anchor, false},
-        {"tool.move", "Move", "{}", cmd_tool_move, false},
-        {"tool.scale", "Scale", "{}", cmd_tool_scale, false},
-        {"tool.hand", "Hand", "{}", cmd_tool_hand, false},
-        {"tool.frame", "Frame", "{}", cmd_tool_frame, false},
-        {"tool.section", "Section", "{}", cmd_tool_section, false},
-        {"tool.slice", "Slice", "{}", cmd_tool_slice, false},
-        {"tool.rectangle", "Rectangle", "{}", cmd_tool_rectangle, false},
-        {"tool.line", "Line", "{}", cmd_tool_line, false},
-        {"tool.arrow", "Arrow", "{}", cmd_tool_arrow, false},
-        {"tool.ellipse", "Ellipse", "{}", cmd_tool_ellipse, false},
-        {"tool.polygon", "Polygon", "{}", cmd_tool_polygon, false},
-        {"tool.star", "Star", "{}", cmd_tool_star, false},
-        {"tool.pen", "Pen", "{}", cmd_tool_pen, false},
-        {"tool.pencil", "Pencil", "{}", cmd_tool_pencil, false},
-        {"tool.text", "Text", "{}", cmd_tool_text, false},
-        {"tool.comment", "Comment", "{}", cmd_tool_comment, false},
-        {"tool.shapeBuilder", "Shape builder", "{}", cmd_tool_shape_builder, false},
+         cmd_tool_scale_anchor, false, {.needs_document = false}, 10730},
+        {"tool.move", "Move", "{}", cmd_tool_move, false, {.needs_document = false}, 10740},
+        {"tool.scale", "Scale", "{}", cmd_tool_scale, false, {.needs_document = false}, 10750},
+        {"tool.hand", "Hand", "{}", cmd_tool_hand, false, {.needs_document = false}, 10760},
+        {"tool.frame", "Frame", "{}", cmd_tool_frame, false, {.needs_document = false}, 10770},
+        {"tool.section", "Section", "{}", cmd_tool_section, false, {.needs_document = false}, 10780},
+        {"tool.slice", "Slice", "{}", cmd_tool_slice, false, {.needs_document = false}, 10790},
+        {"tool.rectangle", "Rectangle", "{}", cmd_tool_rectangle, false, {.needs_document = false}, 10800},
+        {"tool.line", "Line", "{}", cmd_tool_line, false, {.needs_document = false}, 10810},
+        {"tool.arrow", "Arrow", "{}", cmd_tool_arrow, false, {.needs_document = false}, 10820},
+        {"tool.ellipse", "Ellipse", "{}", cmd_tool_ellipse, false, {.needs_document = false}, 10830},
+        {"tool.polygon", "Polygon", "{}", cmd_tool_polygon, false, {.needs_document = false}, 10840},
+        {"tool.star", "Star", "{}", cmd_tool_star, false, {.needs_document = false}, 10850},
+        {"tool.pen", "Pen", "{}", cmd_tool_pen, false, {.needs_document = false}, 10860},
+        {"tool.pencil", "Pencil", "{}", cmd_tool_pencil, false, {.needs_document = false}, 10870},
+        {"tool.text", "Text", "{}", cmd_tool_text, false, {.needs_document = false}, 10880},
+        {"tool.comment", "Comment", "{}", cmd_tool_comment, false, {.needs_document = false}, 10890},
+        {"tool.shapeBuilder", "Shape builder", "{}", cmd_tool_shape_builder, false, {.needs_document = false}, 10900},
     };
     return kRows;
 }

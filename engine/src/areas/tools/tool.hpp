@@ -10,6 +10,7 @@
 #include "zelto/document/width_profile.hpp"
 #include "zelto/engine/catalogue.hpp"
 #include "zelto/engine/engine.hpp"
+#include "zelto/engine/cmd_ctx.hpp"
 
 namespace zelto {
 
@@ -22,26 +23,26 @@ std::optional<std::uint8_t> tool_kind_from_name(std::string_view name);
 std::span<const CommandSpec> tool_rows();
 
 // ---- Tool commands
-[[nodiscard]] CmdResult cmd_tool_set(Engine& e, const Json& args);
-[[nodiscard]] CmdResult cmd_tool_place(Engine& e, const Json& args);
-[[nodiscard]] CmdResult cmd_tool_scale_anchor(Engine& e, const Json& args);
-[[nodiscard]] CmdResult cmd_tool_move(Engine& e, const Json& args);
-[[nodiscard]] CmdResult cmd_tool_scale(Engine& e, const Json& args);
-[[nodiscard]] CmdResult cmd_tool_hand(Engine& e, const Json& args);
-[[nodiscard]] CmdResult cmd_tool_frame(Engine& e, const Json& args);
-[[nodiscard]] CmdResult cmd_tool_section(Engine& e, const Json& args);
-[[nodiscard]] CmdResult cmd_tool_slice(Engine& e, const Json& args);
-[[nodiscard]] CmdResult cmd_tool_rectangle(Engine& e, const Json& args);
-[[nodiscard]] CmdResult cmd_tool_line(Engine& e, const Json& args);
-[[nodiscard]] CmdResult cmd_tool_arrow(Engine& e, const Json& args);
-[[nodiscard]] CmdResult cmd_tool_ellipse(Engine& e, const Json& args);
-[[nodiscard]] CmdResult cmd_tool_polygon(Engine& e, const Json& args);
-[[nodiscard]] CmdResult cmd_tool_star(Engine& e, const Json& args);
-[[nodiscard]] CmdResult cmd_tool_pen(Engine& e, const Json& args);
-[[nodiscard]] CmdResult cmd_tool_pencil(Engine& e, const Json& args);
-[[nodiscard]] CmdResult cmd_tool_text(Engine& e, const Json& args);
-[[nodiscard]] CmdResult cmd_tool_comment(Engine& e, const Json& args);
-[[nodiscard]] CmdResult cmd_tool_shape_builder(Engine& e, const Json& args);
-[[nodiscard]] CmdResult cmd_tool_pencil_brush(Engine& e, const Json& args);
+[[nodiscard]] CmdResult cmd_tool_set(const CmdCtx& ctx, const Json& args);
+[[nodiscard]] CmdResult cmd_tool_place(const CmdCtx& ctx, const Json& args);
+[[nodiscard]] CmdResult cmd_tool_scale_anchor(const CmdCtx& ctx, const Json& args);
+[[nodiscard]] CmdResult cmd_tool_move(const CmdCtx& ctx, const Json& args);
+[[nodiscard]] CmdResult cmd_tool_scale(const CmdCtx& ctx, const Json& args);
+[[nodiscard]] CmdResult cmd_tool_hand(const CmdCtx& ctx, const Json& args);
+[[nodiscard]] CmdResult cmd_tool_frame(const CmdCtx& ctx, const Json& args);
+[[nodiscard]] CmdResult cmd_tool_section(const CmdCtx& ctx, const Json& args);
+[[nodiscard]] CmdResult cmd_tool_slice(const CmdCtx& ctx, const Json& args);
+[[nodiscard]] CmdResult cmd_tool_rectangle(const CmdCtx& ctx, const Json& args);
+[[nodiscard]] CmdResult cmd_tool_line(const CmdCtx& ctx, const Json& args);
+[[nodiscard]] CmdResult cmd_tool_arrow(const CmdCtx& ctx, const Json& args);
+[[nodiscard]] CmdResult cmd_tool_ellipse(const CmdCtx& ctx, const Json& args);
+[[nodiscard]] CmdResult cmd_tool_polygon(const CmdCtx& ctx, const Json& args);
+[[nodiscard]] CmdResult cmd_tool_star(const CmdCtx& ctx, const Json& args);
+[[nodiscard]] CmdResult cmd_tool_pen(const CmdCtx& ctx, const Json& args);
+[[nodiscard]] CmdResult cmd_tool_pencil(const CmdCtx& ctx, const Json& args);
+[[nodiscard]] CmdResult cmd_tool_text(const CmdCtx& ctx, const Json& args);
+[[nodiscard]] CmdResult cmd_tool_comment(const CmdCtx& ctx, const Json& args);
+[[nodiscard]] CmdResult cmd_tool_shape_builder(const CmdCtx& ctx, const Json& args);
+[[nodiscard]] CmdResult cmd_tool_pencil_brush(const CmdCtx& ctx, const Json& args);
 
 }  // namespace zelto

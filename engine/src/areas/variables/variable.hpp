@@ -6,6 +6,7 @@
 #include "zelto/base/json_fwd.hpp"
 #include "zelto/engine/catalogue.hpp"
 #include "zelto/engine/engine.hpp"
+#include "zelto/engine/cmd_ctx.hpp"
 
 namespace zelto {
 
@@ -27,27 +28,27 @@ struct VariableArg {
 
 std::span<const CommandSpec> variable_rows();
 
-CmdResult cmd_variable_create_collection(Engine& e, const Json& args);
-CmdResult cmd_variable_add_mode(Engine& e, const Json& args);
-CmdResult cmd_variable_rename_mode(Engine& e, const Json& args);
-CmdResult cmd_variable_remove_mode(Engine& e, const Json& args);
-CmdResult cmd_variable_move_mode(Engine& e, const Json& args);
-CmdResult cmd_variable_rename_collection(Engine& e, const Json& args);
-CmdResult cmd_variable_delete_collection(Engine& e, const Json& args);
+CmdResult cmd_variable_create_collection(const CmdCtx& ctx, const Json& args);
+CmdResult cmd_variable_add_mode(const CmdCtx& ctx, const Json& args);
+CmdResult cmd_variable_rename_mode(const CmdCtx& ctx, const Json& args);
+CmdResult cmd_variable_remove_mode(const CmdCtx& ctx, const Json& args);
+CmdResult cmd_variable_move_mode(const CmdCtx& ctx, const Json& args);
+CmdResult cmd_variable_rename_collection(const CmdCtx& ctx, const Json& args);
+CmdResult cmd_variable_delete_collection(const CmdCtx& ctx, const Json& args);
 
-CmdResult cmd_variable_create(Engine& e, const Json& args);
-CmdResult cmd_variable_set(Engine& e, const Json& args);
-CmdResult cmd_variable_delete(Engine& e, const Json& args);
-CmdResult cmd_variable_list(Engine& e, const Json& args);
+CmdResult cmd_variable_create(const CmdCtx& ctx, const Json& args);
+CmdResult cmd_variable_set(const CmdCtx& ctx, const Json& args);
+CmdResult cmd_variable_delete(const CmdCtx& ctx, const Json& args);
+CmdResult cmd_variable_list(const CmdCtx& ctx, const Json& args);
 
-CmdResult cmd_variable_bind(Engine& e, const Json& args);
-CmdResult cmd_variable_set_mode(Engine& e, const Json& args);
+CmdResult cmd_variable_bind(const CmdCtx& ctx, const Json& args);
+CmdResult cmd_variable_set_mode(const CmdCtx& ctx, const Json& args);
 
-CmdResult cmd_variable_update(Engine& e, const Json& args);
-CmdResult cmd_variable_duplicate(Engine& e, const Json& args);
-CmdResult cmd_variable_reset_override(Engine& e, const Json& args);
+CmdResult cmd_variable_update(const CmdCtx& ctx, const Json& args);
+CmdResult cmd_variable_duplicate(const CmdCtx& ctx, const Json& args);
+CmdResult cmd_variable_reset_override(const CmdCtx& ctx, const Json& args);
 
-CmdResult cmd_variable_export(Engine& e, const Json& args);
-CmdResult cmd_variable_import(Engine& e, const Json& args);
+CmdResult cmd_variable_export(const CmdCtx& ctx, const Json& args);
+CmdResult cmd_variable_import(const CmdCtx& ctx, const Json& args);
 
 }  // namespace zelto

@@ -11,6 +11,7 @@
 #include "zelto/engine/components/comp_structure.hpp"
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/variables/var_rules.hpp"
+#include "zelto/engine/cmd_ctx.hpp"
 
 namespace zelto {
 namespace {
@@ -50,17 +51,15 @@ std::optional<std::string> component_property_refusal(const Document& doc, NodeI
 
 }  // namespace
 
-CmdResult cmd_variable_bind(Engine& e, const Json& args) {
+CmdResult cmd_variable_bind(const CmdCtx& ctx, const Json& args) {
     constexpr std::string_view cmd = "variable.bind";
     auto field = cmd_arg_str(cmd, args, "field");
     if (!field) return std::unexpected(field.error());
-    auto targets = cmd_target_ids(cmd, e, args);
+    auto targets = ctx.target_ids(cmd, args);
     if (!targets) return std::unexpected(targets.error());
-    DocTab* tab = e.active_tab();
-    if (!tab) return std::unexpected(CmdError::no_document());
     const std::optional<std::string> vtext = cmd_arg_str_opt(args, "variable");
     if (!vtext) {
-        Document& doc = doc_mut(*tab);
+        Document& doc = ctx.doc();
         for (NodeId id : *targets) {
             auto n = doc_node_mut(doc, id);
             if (!n) return std::unexpected(cmd_error_from_doc(n.error()));
@@ -68,7 +67,7 @@ CmdResult cmd_variable_bind(Engine& e, const Json& args) {
         }
         return cmd_ok();
     }
-    const Document& now = *tab->document;
+    const Document& now = *ctx.tab->document;
     const Variable* var = doc_variable_find(*now.variables, *vtext);
     if (!var) return std::unexpected(cmd_error(cmd, "no such variable"));
     const std::string var_id = var->id;
@@ -83,7 +82,7 @@ CmdResult cmd_variable_bind(Engine& e, const Json& args) {
                 cmd, fmt::format("`{}` doesn't take a {} variable", *field, doc_variable_type_name(var->resolvedType))));
         }
     }
-    Document& doc = doc_mut(*tab);
+    Document& doc = ctx.doc();
     for (NodeId id : *targets) {
         auto n = doc_node_mut(doc, id);
         if (!n) return std::unexpected(cmd_error_from_doc(n.error()));
@@ -92,13 +91,11 @@ CmdResult cmd_variable_bind(Engine& e, const Json& args) {
     return cmd_ok();
 }
 
-CmdResult cmd_variable_set_mode(Engine& e, const Json& args) {
+CmdResult cmd_variable_set_mode(const CmdCtx& ctx, const Json& args) {
     constexpr std::string_view cmd = "variable.setMode";
     auto ctext = cmd_arg_str(cmd, args, "collection");
     if (!ctext) return std::unexpected(ctext.error());
-    DocTab* tab = e.active_tab();
-    if (!tab) return std::unexpected(CmdError::no_document());
-    const Variables& vars = *tab->document->variables;
+    const Variables& vars = *ctx.tab->document->variables;
     auto ci = var_find_collection_index(vars, *ctext);
     if (!ci) return std::unexpected(cmd_error(cmd, "no such collection"));
     const Collection& c = vars.collections[*ci];
@@ -112,9 +109,9 @@ CmdResult cmd_variable_set_mode(Engine& e, const Json& args) {
         mode = m->id;
     }
     const std::string cid = c.id;
-    std::vector<NodeId> targets = cmd_arg_target_ids(e, args);
-    if (targets.empty()) targets.push_back(tab->page);
-    Document& doc = doc_mut(*tab);
+    std::vector<NodeId> targets = cmd_arg_target_ids(ctx.engine, args);
+    if (targets.empty()) targets.push_back(ctx.tab->page);
+    Document& doc = ctx.doc();
     for (NodeId id : targets) {
         auto n = doc_node_mut(doc, id);
         if (!n) return std::unexpected(cmd_error_from_doc(n.error()));

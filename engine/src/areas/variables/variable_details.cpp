@@ -10,6 +10,7 @@
 #include "zelto/engine/routines/command_steps.hpp"
 #include "zelto/engine/unicode_space.hpp"
 #include "zelto/engine/variables/var_rules.hpp"
+#include "zelto/engine/cmd_ctx.hpp"
 
 namespace zelto {
 namespace {
@@ -62,9 +63,9 @@ std::expected<std::optional<std::map<std::string, std::string>>, CmdError> read_
 
 }  // namespace
 
-CmdResult cmd_variable_update(Engine& e, const Json& args) {
+CmdResult cmd_variable_update(const CmdCtx& ctx, const Json& args) {
     constexpr std::string_view cmd = "variable.update";
-    auto found = variable_arg(cmd, e, args);
+    auto found = variable_arg(cmd, ctx.engine, args);
     if (!found) return std::unexpected(found.error());
     const Variables& vars = found->vars();
     const Variable& v = found->var();
@@ -92,9 +93,9 @@ CmdResult cmd_variable_update(Engine& e, const Json& args) {
     return cmd_ok();
 }
 
-CmdResult cmd_variable_duplicate(Engine& e, const Json& args) {
+CmdResult cmd_variable_duplicate(const CmdCtx& ctx, const Json& args) {
     constexpr std::string_view cmd = "variable.duplicate";
-    auto found = variable_arg(cmd, e, args);
+    auto found = variable_arg(cmd, ctx.engine, args);
     if (!found) return std::unexpected(found.error());
     const Variables& vars = found->vars();
     const Variable& v = found->var();
@@ -120,9 +121,9 @@ CmdResult cmd_variable_duplicate(Engine& e, const Json& args) {
     return out;
 }
 
-CmdResult cmd_variable_reset_override(Engine& e, const Json& args) {
+CmdResult cmd_variable_reset_override(const CmdCtx& ctx, const Json& args) {
     constexpr std::string_view cmd = "variable.resetOverride";
-    auto found = variable_arg(cmd, e, args);
+    auto found = variable_arg(cmd, ctx.engine, args);
     if (!found) return std::unexpected(found.error());
     const Variables& vars = found->vars();
     const Variable& v = found->var();

@@ -15,14 +15,13 @@
 #include "areas/variables/binding_routines.hpp"
 #include "zelto/engine/variables/var_rules.hpp"
 #include "areas/variables/variables_json.hpp"
+#include "zelto/engine/cmd_ctx.hpp"
 
 namespace zelto {
 
-CmdResult cmd_variable_export(Engine& e, const Json& args) {
+CmdResult cmd_variable_export(const CmdCtx& ctx, const Json& args) {
     constexpr std::string_view cmd = "variable.export";
-    const DocTab* tab = e.active_tab();
-    if (!tab) return std::unexpected(CmdError::no_document());
-    const Document& doc = *tab->document;
+    const Document& doc = *ctx.tab->document;
     const Variables& store = *doc.variables;
     std::vector<const Collection*> chosen;
     const Json* list = cmd_arg_value_opt(args, "collections");
@@ -70,16 +69,14 @@ void index_name(NameIndex& index, const Variable& v, std::size_t at) {
 
 }  // namespace
 
-CmdResult cmd_variable_import(Engine& e, const Json& args) {
+CmdResult cmd_variable_import(const CmdCtx& ctx, const Json& args) {
     constexpr std::string_view cmd = "variable.import";
     auto given = file_variables_arg(cmd, args);
     if (!given) return std::unexpected(given.error());
     if (!*given) return std::unexpected(cmd_error(cmd, "`variables` (the variables JSON: an object, JSON text or a path) required"));
     auto read = rest_variables_json_read(**given);
     if (!read) return std::unexpected(cmd_error(cmd, "not a variables JSON"));
-    DocTab* tab = e.active_tab();
-    if (!tab) return std::unexpected(CmdError::no_document());
-    Document& doc = doc_mut(*tab);
+    Document& doc = ctx.doc();
     std::vector<std::string> warnings = std::move(read->warnings);
     std::uint64_t added_collections = 0, added_variables = 0, updated = 0;
 

@@ -7,6 +7,7 @@
 #include "zelto/engine/args.hpp"
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/variables/var_rules.hpp"
+#include "zelto/engine/cmd_ctx.hpp"
 
 namespace zelto {
 
@@ -24,7 +25,7 @@ const Variables& VariableArg::vars() const { return *tab->document->variables; }
 const Variable& VariableArg::var() const { return vars().variables[index]; }
 Variable& VariableArg::mut() const { return doc_mut(*tab).variables.mut().variables[index]; }
 
-CmdResult cmd_variable_create(Engine& e, const Json& args) {
+CmdResult cmd_variable_create(const CmdCtx& ctx, const Json& args) {
     constexpr std::string_view cmd = "variable.create";
     auto ctext = cmd_arg_str(cmd, args, "collection");
     if (!ctext) return std::unexpected(ctext.error());
@@ -34,9 +35,7 @@ CmdResult cmd_variable_create(Engine& e, const Json& args) {
     if (!word) return std::unexpected(word.error());
     auto type = var_type_from_word(*word);
     if (!type) return std::unexpected(cmd_error(cmd, "type: color|number|string|boolean"));
-    DocTab* tab = e.active_tab();
-    if (!tab) return std::unexpected(CmdError::no_document());
-    const Variables& vars = *tab->document->variables;
+    const Variables& vars = *ctx.tab->document->variables;
     auto ci = var_find_collection_index(vars, *ctext);
     if (!ci) return std::unexpected(cmd_error(cmd, "no such collection"));
     const Collection& c = vars.collections[*ci];
@@ -69,7 +68,7 @@ CmdResult cmd_variable_create(Engine& e, const Json& args) {
         a->id = target->id;
     }
     v.description = cmd_arg_str_opt(args, "description").value_or("");
-    Document& doc = doc_mut(*tab);
+    Document& doc = ctx.doc();
     v.id = doc_new_variable_id(doc);
     Json out = Json::object();
     out["id"] = v.id;
@@ -77,9 +76,9 @@ CmdResult cmd_variable_create(Engine& e, const Json& args) {
     return out;
 }
 
-CmdResult cmd_variable_set(Engine& e, const Json& args) {
+CmdResult cmd_variable_set(const CmdCtx& ctx, const Json& args) {
     constexpr std::string_view cmd = "variable.set";
-    auto found = variable_arg(cmd, e, args);
+    auto found = variable_arg(cmd, ctx.engine, args);
     if (!found) return std::unexpected(found.error());
     const Variables& vars = found->vars();
     const Variable& var = found->var();
@@ -108,9 +107,9 @@ CmdResult cmd_variable_set(Engine& e, const Json& args) {
     return cmd_ok();
 }
 
-CmdResult cmd_variable_delete(Engine& e, const Json& args) {
+CmdResult cmd_variable_delete(const CmdCtx& ctx, const Json& args) {
     constexpr std::string_view cmd = "variable.delete";
-    auto found = variable_arg(cmd, e, args);
+    auto found = variable_arg(cmd, ctx.engine, args);
     if (!found) return std::unexpected(found.error());
     if (found->var().extends)
         return std::unexpected(cmd_error(cmd, "an inherited variable stays while the collection it extends has it"));
@@ -120,10 +119,8 @@ CmdResult cmd_variable_delete(Engine& e, const Json& args) {
     return cmd_ok();
 }
 
-CmdResult cmd_variable_list(Engine& e, const Json&) {
-    const DocTab* tab = e.active_tab();
-    if (!tab) return std::unexpected(CmdError::no_document());
-    return json_ser_variables_e(*tab->document->variables);
+CmdResult cmd_variable_list(const CmdCtx& ctx, const Json&) {
+    return json_ser_variables_e(*ctx.tab->document->variables);
 }
 
 }  // namespace zelto

@@ -26,6 +26,7 @@
 #include "zelto/engine/vector/session_edit.hpp"
 #include "zelto/engine/vector/width_markers.hpp"
 #include "zelto/engine/vector/vertex_select.hpp"
+#include "zelto/engine/cmd_ctx.hpp"
 
 namespace zelto {
 
@@ -59,34 +60,33 @@ Json handle_list(const std::vector<std::pair<std::uint64_t, HandleSide>>& v) {
 
 Json optional_index(const std::optional<std::uint64_t>& v) { return v ? Json(*v) : Json(nullptr); }
 
-CmdResult cmd_begin(Engine& e, const Json& args) {
-    if (!e.active_tab()) return std::unexpected(CmdError::no_document());
-    return vec_edit_begin(e, cmd_arg_target_ids(e, args));
+CmdResult cmd_begin(const CmdCtx& ctx, const Json& args) {
+    return vec_edit_begin(ctx.engine, cmd_arg_target_ids(ctx.engine, args));
 }
 
-CmdResult cmd_end(Engine& e, const Json&) {
-    if (auto r = vec_edit_end(e); !r) return std::unexpected(r.error());
-    clear_tool_feedback(e);
+CmdResult cmd_end(const CmdCtx& ctx, const Json&) {
+    if (auto r = vec_edit_end(ctx.engine); !r) return std::unexpected(r.error());
+    clear_tool_feedback(ctx.engine);
     return cmd_ok();
 }
 
-CmdResult cmd_tool(Engine& e, const Json& args) {
-    auto tab = vec_session_tab(e);
+CmdResult cmd_tool(const CmdCtx& ctx, const Json& args) {
+    auto tab = vec_session_tab(ctx.engine);
     if (!tab) return std::unexpected(tab.error());
     const auto text = cmd_arg_str_opt(args, "tool");
     std::optional<std::size_t> tool;
     for (std::size_t i = 0; text && i < kToolNames.size(); ++i)
         if (ascii_iequal(*text, kToolNames[i])) tool = i;
     if (!tool) return std::unexpected(cmd_error("vector.edit.tool", "unknown tool"));
-    if (auto r = vec_set_tool(e, static_cast<VectorTool>(*tool)); !r) return std::unexpected(r.error());
-    clear_tool_feedback(e);
+    if (auto r = vec_set_tool(ctx.engine, static_cast<VectorTool>(*tool)); !r) return std::unexpected(r.error());
+    clear_tool_feedback(ctx.engine);
     return Json{{"tool", kToolNames[*tool]}};
 }
 
-CmdResult cmd_state(Engine& e, const Json&) {
-    auto s = vec_session_snapshot(e);
+CmdResult cmd_state(const CmdCtx& ctx, const Json&) {
+    auto s = vec_session_snapshot(ctx.engine);
     if (!s) return std::unexpected(s.error());
-    const Document& doc = *e.active_tab()->document;
+    const Document& doc = *ctx.engine.active_tab()->document;
     const VectorNetwork* net = vec_network_of(doc, s->node);
     Json out;
     out["id"] = s->node;
@@ -126,8 +126,8 @@ void sort_unique(std::vector<std::uint64_t>& v) {
     v.erase(std::unique(v.begin(), v.end()), v.end());
 }
 
-CmdResult cmd_select(Engine& e, const Json& args) {
-    auto tabr = vec_session_tab(e);
+CmdResult cmd_select(const CmdCtx& ctx, const Json& args) {
+    auto tabr = vec_session_tab(ctx.engine);
     if (!tabr) return std::unexpected(tabr.error());
     DocTab& tab = **tabr;
     VectorEditSession& s = *tab.vector_edit;
@@ -195,8 +195,8 @@ CmdResult cmd_select(Engine& e, const Json& args) {
     return cmd_ok();
 }
 
-CmdResult cmd_select_all(Engine& e, const Json&) {
-    auto tabr = vec_session_tab(e);
+CmdResult cmd_select_all(const CmdCtx& ctx, const Json&) {
+    auto tabr = vec_session_tab(ctx.engine);
     if (!tabr) return std::unexpected(tabr.error());
     DocTab& tab = **tabr;
     VectorEditSession& s = *tab.vector_edit;
@@ -217,8 +217,8 @@ CmdResult cmd_select_all(Engine& e, const Json&) {
     return Json{{"count", count}};
 }
 
-CmdResult cmd_lasso(Engine& e, const Json& args) {
-    auto tabr = vec_session_tab(e);
+CmdResult cmd_lasso(const CmdCtx& ctx, const Json& args) {
+    auto tabr = vec_session_tab(ctx.engine);
     if (!tabr) return std::unexpected(tabr.error());
     DocTab& tab = **tabr;
     VectorEditSession& s = *tab.vector_edit;
@@ -242,8 +242,8 @@ CmdResult cmd_lasso(Engine& e, const Json& args) {
     return Json{{"vertices", id_list(found[0])}, {"layers", std::move(layers)}};
 }
 
-CmdResult cmd_pen_end(Engine& e, const Json&) {
-    auto tabr = vec_session_tab(e);
+CmdResult cmd_pen_end(const CmdCtx& ctx, const Json&) {
+    auto tabr = vec_session_tab(ctx.engine);
     if (!tabr) return std::unexpected(tabr.error());
     vec_session_set_pen(*(*tabr)->vector_edit, std::nullopt);
     ++(*tabr)->revision;
@@ -257,88 +257,80 @@ std::span<const CommandSpec> vector_edit_rows() {
         {"vector.edit.begin", "Edit vector",
          "{id? | ids?} (default the selection; several layers are edited at once, the first active; converts shapes to "
          "vectors)",
-         cmd_begin, true},
-        {"vector.edit.end", "Done editing", "{}", cmd_end, false},
-        {"vector.edit.state", "Vector edit state", "{} → page-space overlay plus the local network", cmd_state, false},
-        {"vector.edit.tool", "Vector edit tool", "{tool: move|pen|bend|paint|lasso|cut|eraser|width}", cmd_tool, false},
+         cmd_begin, true, {}, 20010},
+        {"vector.edit.end", "Done editing", "{}", cmd_end, false, {}, 20020},
+        {"vector.edit.state", "Vector edit state", "{} → page-space overlay plus the local network", cmd_state, false, {}, 20030},
+        {"vector.edit.tool", "Vector edit tool", "{tool: move|pen|bend|paint|lasso|cut|eraser|width}", cmd_tool, false, {}, 20040},
         {"vector.edit.select", "Select points",
          "{vertices?: [i, ...], segments?: [i, ...], handles?: [[segment, start], ...], regions?: [i, ...] (filled "
          "regions, with their points), id? (an edited layer, made active), add?}",
-         cmd_select, false},
-        {"vector.edit.selectAll", "Select all points", "{} (in every edited layer)", cmd_select_all, false},
+         cmd_select, false, {}, 20050},
+        {"vector.edit.selectAll", "Select all points", "{} (in every edited layer)", cmd_select_all, false, {}, 20060},
         {"vector.edit.moveVertices", "Move points",
-         "{vertices?, dx, dy} (local units; default the selected points of every edited layer)", cmd_vec_move_vertices,
-         true},
+         "{vertices?, dx, dy} (local units; default the selected points of every edited layer)", cmd_vec_move_vertices, true, {}, 20070},
         {"vector.edit.nudge", "Nudge points", "{dx, dy} (page units; the selected points of every edited layer)",
-         cmd_vec_nudge, true},
+         cmd_vec_nudge, true, {}, 20080},
         {"vector.edit.position", "Point position", "{x?, y?} (the selected points' top-left, in the parent's coordinates)",
-         cmd_vec_position, true},
-        {"vector.edit.setHandle", "Set handle", "{segment, start (bool), x, y (local), independent?}", cmd_vec_set_handle,
-         true},
+         cmd_vec_position, true, {}, 20090},
+        {"vector.edit.setHandle", "Set handle", "{segment, start (bool), x, y (local), independent?}", cmd_vec_set_handle, true, {}, 20100},
         {"vector.edit.moveHandles", "Move handles",
          "{dx, dy (page units), handles?: [[segment, start], ...] (default the selected handles), independent?}",
-         cmd_vec_move_handles, true},
-        {"vector.edit.mirroring", "Handle mirroring", "{mode: none|angle|angleAndLength, vertices?}", cmd_vec_mirroring,
-         true},
-        {"vector.edit.smooth", "Smooth or sharpen points", "{vertices?, smooth? (default true)}", cmd_vec_smooth, true},
+         cmd_vec_move_handles, true, {}, 20110},
+        {"vector.edit.mirroring", "Handle mirroring", "{mode: none|angle|angleAndLength, vertices?}", cmd_vec_mirroring, true, {}, 20120},
+        {"vector.edit.smooth", "Smooth or sharpen points", "{vertices?, smooth? (default true)}", cmd_vec_smooth, true, {}, 20130},
         {"vector.edit.bend", "Bend segment", "{segment, t (0..1), x, y (page point the curve passes through)}",
-         cmd_vec_bend, true},
-        {"vector.edit.addVertex", "Add point", "{segment, t (0..1)}", cmd_vec_add_vertex, true},
+         cmd_vec_bend, true, {}, 20140},
+        {"vector.edit.addVertex", "Add point", "{segment, t (0..1)}", cmd_vec_add_vertex, true, {}, 20150},
         {"vector.deleteHeal", "Delete and heal selection", "{vertices?} (default the selected points of every edited layer)",
-         cmd_vec_delete_heal, true},
+         cmd_vec_delete_heal, true, {}, 20160},
         {"vector.edit.delete", "Delete points", "{vertices?, segments?} (default the selection in every edited layer)",
-         cmd_vec_delete, true},
-        {"vector.edit.cornerRadius", "Point corner radius", "{radius, vertices?}", cmd_vec_corner_radius, true},
+         cmd_vec_delete, true, {}, 20170},
+        {"vector.edit.cornerRadius", "Point corner radius", "{radius, vertices?}", cmd_vec_corner_radius, true, {}, 20180},
         {"vector.edit.strokeCap", "Point stroke cap",
          "{cap: none|round|square|lineArrow|triangleArrow|reversedTriangle|circleFilled|diamondFilled|null (the layer's), "
          "vertices?} — where the stroke ends at these points",
-         cmd_vec_stroke_cap, true},
+         cmd_vec_stroke_cap, true, {}, 20190},
         {"vector.edit.strokeJoin", "Point stroke join",
          "{join: miter|bevel|round|null (the layer's), vertices?} — how the stroke turns at these points",
-         cmd_vec_stroke_join, true},
+         cmd_vec_stroke_join, true, {}, 20200},
         {"vector.edit.paint", "Paint bucket",
          "{x, y} | {points: [[x, y], ...]} (page points: fills or unfills the closed area under the first, and does the "
          "same to the areas under the rest, like a drag)",
-         cmd_vec_paint, true},
+         cmd_vec_paint, true, {}, 20210},
         {"vector.edit.cut", "Cut path",
          "{segment, t?} | {vertex} | {from: [x, y], to: [x, y]} (page: cuts every path the line crosses; parts that come "
          "apart move to layers of their own)",
-         cmd_vec_cut, true},
+         cmd_vec_cut, true, {}, 20220},
         {"vector.edit.erase", "Erase",
          "{points: [[x, y], ...] (page), radius? (page units, default 8)} — removes the parts of paths the brush passes "
          "over",
-         cmd_vec_erase, true},
-        {"vector.edit.connect", "Connect points", "{a, b} (adds a straight segment)", cmd_vec_connect, true},
-        {"vector.edit.lasso", "Lasso select", "{points: [[x, y], ...] (page), add?}", cmd_lasso, false},
+         cmd_vec_erase, true, {}, 20230},
+        {"vector.edit.connect", "Connect points", "{a, b} (adds a straight segment)", cmd_vec_connect, true, {}, 20240},
+        {"vector.edit.lasso", "Lasso select", "{points: [[x, y], ...] (page), add?}", cmd_lasso, false, {}, 20250},
         {"vector.edit.pen", "Pen point",
          "{x, y (page), dx?, dy? (handle drag)} — continues from the pen's open end; clicking a point connects to it",
-         cmd_vec_pen, true},
-        {"vector.edit.penEnd", "End pen path", "{}", cmd_pen_end, false},
+         cmd_vec_pen, true, {}, 20260},
+        {"vector.edit.penEnd", "End pen path", "{}", cmd_pen_end, false, {}, 20270},
         {"vector.edit.bounds", "Selected points' bounds",
          "{} → {x, y (top-left in the parent's coordinates), width, height (in the vector's axes), corners (page), "
          "points}",
-         cmd_vec_bounds, false},
+         cmd_vec_bounds, false, {}, 20280},
         {"vector.edit.resize", "Resize points",
          "{width?, height?, center? (about the centre; default keeps the top-left)} — scales the selected points' box in "
          "the vector's axes",
-         cmd_vec_resize, true},
+         cmd_vec_resize, true, {}, 20290},
         {"vector.edit.rotate", "Rotate points",
-         "{angle (degrees, counter-clockwise), cx?, cy? (page pivot; default the box centre)}", cmd_vec_rotate, true},
+         "{angle (degrees, counter-clockwise), cx?, cy? (page pivot; default the box centre)}", cmd_vec_rotate, true, {}, 20300},
         {"vector.edit.transform", "Transform points",
-         "{matrix: [a, b, c, d, e, f] (page space), vertices? (default the selected points)}", cmd_vec_transform, true},
+         "{matrix: [a, b, c, d, e, f] (page space), vertices? (default the selected points)}", cmd_vec_transform, true, {}, 20310},
         {"vector.edit.widthPoint", "Width point",
          "{action?: add|set|remove, index?, t? (0-1 along the path), width? (px) | scale? (× stroke weight)} — add needs "
          "t (width defaults to the current one); set moves or resizes point `index`; with `side` only that side of the "
          "path changes (looking along it): `width` is then the distance from the centre line to that edge and `scale` "
          "that side's scale (× stroke weight, as if both sides were that wide)",
-         cmd_vec_width_point, true},
+         cmd_vec_width_point, true, {}, 20320},
     };
     return kRows;
-}
-
-std::vector<CommandSpec> vector_edit_commands() {
-    const std::span<const CommandSpec> rows = vector_edit_rows();
-    return {rows.begin(), rows.end()};
 }
 
 }  // namespace zelto

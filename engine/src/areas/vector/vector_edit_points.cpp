@@ -21,6 +21,7 @@
 #include "zelto/engine/vector/handles.hpp"
 #include "zelto/engine/vector/point_ops.hpp"
 #include "zelto/engine/vector/vertex_select.hpp"
+#include "zelto/engine/cmd_ctx.hpp"
 
 namespace zelto {
 
@@ -135,31 +136,31 @@ CmdResult per_point(Engine& e, const Json& args, Write write) {
 
 }  // namespace
 
-CmdResult cmd_vec_move_vertices(Engine& e, const Json& args) {
-    auto targets = vec_point_targets(e, args, true);
+CmdResult cmd_vec_move_vertices(const CmdCtx& ctx, const Json& args) {
+    auto targets = vec_point_targets(ctx.engine, args, true);
     if (!targets) return std::unexpected(targets.error());
     const double dx = cmd_arg_number_opt(args, "dx").value_or(0), dy = cmd_arg_number_opt(args, "dy").value_or(0);
-    return edit_targets(e, *targets, [&](VectorNetwork& net, const VecLayerPoints& t, const Document&) {
+    return edit_targets(ctx.engine, *targets, [&](VectorNetwork& net, const VecLayerPoints& t, const Document&) {
         vec_move_points(net, t.vertices, dx, dy);
     });
 }
 
-CmdResult cmd_vec_nudge(Engine& e, const Json& args) {
+CmdResult cmd_vec_nudge(const CmdCtx& ctx, const Json& args) {
     Json selection = args.is_object() ? args : Json::object();
     selection.erase("vertices");  // always the selection
-    auto targets = vec_point_targets(e, selection, true);
+    auto targets = vec_point_targets(ctx.engine, selection, true);
     if (!targets) return std::unexpected(targets.error());
     const double dx = cmd_arg_number_opt(args, "dx").value_or(0), dy = cmd_arg_number_opt(args, "dy").value_or(0);
-    return edit_targets(e, *targets, [&](VectorNetwork& net, const VecLayerPoints& t, const Document& doc) {
+    return edit_targets(ctx.engine, *targets, [&](VectorNetwork& net, const VecLayerPoints& t, const Document& doc) {
         const Point local = vec_page_offset_to_local(doc, t.node, dx, dy);
         vec_move_points(net, t.vertices, local.x, local.y);
     });
 }
 
-CmdResult cmd_vec_position(Engine& e, const Json& args) {
-    auto s = vec_session_snapshot(e);
+CmdResult cmd_vec_position(const CmdCtx& ctx, const Json& args) {
+    auto s = vec_session_snapshot(ctx.engine);
     if (!s) return std::unexpected(s.error());
-    const Document& before = *e.active_tab()->document;
+    const Document& before = *ctx.engine.active_tab()->document;
     const auto top_left = selection_top_left(before, *s);
     if (!top_left) return std::unexpected(cmd_error("vector.edit.position", "select points"));
     const double x = cmd_arg_number_opt(args, "x").value_or(top_left->x);
@@ -171,12 +172,12 @@ CmdResult cmd_vec_position(Engine& e, const Json& args) {
                            inv->b() * (x - top_left->x) + inv->d() * (y - top_left->y)};
     const VectorNetwork& net0 = n->as<VectorKind>()->network;
     const auto points = vec_points_of_selection(net0, s->selected_vertices, s->selected_segments);
-    return edit_active(e, s->node, [&](VectorNetwork& net, const Document&) { vec_move_points(net, points, local.x, local.y); });
+    return edit_active(ctx.engine, s->node, [&](VectorNetwork& net, const Document&) { vec_move_points(net, points, local.x, local.y); });
 }
 
-CmdResult cmd_vec_set_handle(Engine& e, const Json& args) {
+CmdResult cmd_vec_set_handle(const CmdCtx& ctx, const Json& args) {
     constexpr std::string_view kCmd = "vector.edit.setHandle";
-    auto s = vec_session_snapshot(e);
+    auto s = vec_session_snapshot(ctx.engine);
     if (!s) return std::unexpected(s.error());
     auto segment = vec_arg_index(kCmd, args, "segment");
     if (!segment) return std::unexpected(segment.error());
@@ -186,7 +187,7 @@ CmdResult cmd_vec_set_handle(Engine& e, const Json& args) {
     auto y = cmd_arg_number(kCmd, args, "y");
     if (!y) return std::unexpected(y.error());
     const bool independent = cmd_arg_bool_opt(args, "independent").value_or(false);
-    return edit_active(e, s->node, [&](VectorNetwork& net, const Document&) {
+    return edit_active(ctx.engine, s->node, [&](VectorNetwork& net, const Document&) {
         if (*segment >= net.segments.size()) return;
         const std::uint64_t v = start ? net.segments[*segment].a : net.segments[*segment].b;
         if (v >= net.vertices.size()) return;
@@ -194,37 +195,37 @@ CmdResult cmd_vec_set_handle(Engine& e, const Json& args) {
     });
 }
 
-CmdResult cmd_vec_move_handles(Engine& e, const Json& args) {
-    auto s = vec_session_snapshot(e);
+CmdResult cmd_vec_move_handles(const CmdCtx& ctx, const Json& args) {
+    auto s = vec_session_snapshot(ctx.engine);
     if (!s) return std::unexpected(s.error());
     const Json* listed = cmd_arg_value_opt(args, "handles");
     const auto handles = listed && listed->is_array() ? cmd_json_handle_list(*listed) : s->selected_handles;
     if (handles.empty()) return std::unexpected(cmd_error("vector.edit.moveHandles", "select handles"));
     const double dx = cmd_arg_number_opt(args, "dx").value_or(0), dy = cmd_arg_number_opt(args, "dy").value_or(0);
     const bool independent = cmd_arg_bool_opt(args, "independent").value_or(false);
-    return edit_active(e, s->node, [&](VectorNetwork& net, const Document& doc) {
+    return edit_active(ctx.engine, s->node, [&](VectorNetwork& net, const Document& doc) {
         const Point local = vec_page_offset_to_local(doc, s->node, dx, dy);
         if (!std::isfinite(local.x) || !std::isfinite(local.y)) return;
         vec_move_handles(net, handles, local.x, local.y, independent);
     });
 }
 
-CmdResult cmd_vec_mirroring(Engine& e, const Json& args) {
+CmdResult cmd_vec_mirroring(const CmdCtx& ctx, const Json& args) {
     const auto text = cmd_arg_str_opt(args, "mode");
     const auto mode = text ? doc_parse_handle_mirroring(*text) : std::nullopt;
     if (!mode) return std::unexpected(cmd_error("vector.edit.mirroring", "mode: none, angle or angleAndLength"));
-    auto targets = vec_point_targets(e, args, true);
+    auto targets = vec_point_targets(ctx.engine, args, true);
     if (!targets) return std::unexpected(targets.error());
-    return edit_targets(e, *targets, [&](VectorNetwork& net, const VecLayerPoints& t, const Document&) {
+    return edit_targets(ctx.engine, *targets, [&](VectorNetwork& net, const VecLayerPoints& t, const Document&) {
         vec_set_mirroring(net, t.vertices, *mode);
     });
 }
 
-CmdResult cmd_vec_smooth(Engine& e, const Json& args) {
+CmdResult cmd_vec_smooth(const CmdCtx& ctx, const Json& args) {
     const bool smooth = cmd_arg_bool_opt(args, "smooth").value_or(true);
-    auto targets = vec_point_targets(e, args, false);
+    auto targets = vec_point_targets(ctx.engine, args, false);
     if (!targets) return std::unexpected(targets.error());
-    return edit_targets(e, *targets, [&](VectorNetwork& net, const VecLayerPoints& t, const Document&) {
+    return edit_targets(ctx.engine, *targets, [&](VectorNetwork& net, const VecLayerPoints& t, const Document&) {
         for (std::uint64_t v : t.vertices) {
             if (smooth) vec_smooth_vertex(net, v);
             else vec_sharpen_vertex(net, v);
@@ -232,9 +233,9 @@ CmdResult cmd_vec_smooth(Engine& e, const Json& args) {
     });
 }
 
-CmdResult cmd_vec_bend(Engine& e, const Json& args) {
+CmdResult cmd_vec_bend(const CmdCtx& ctx, const Json& args) {
     constexpr std::string_view kCmd = "vector.edit.bend";
-    auto s = vec_session_snapshot(e);
+    auto s = vec_session_snapshot(ctx.engine);
     if (!s) return std::unexpected(s.error());
     auto segment = vec_arg_index(kCmd, args, "segment");
     if (!segment) return std::unexpected(segment.error());
@@ -243,35 +244,35 @@ CmdResult cmd_vec_bend(Engine& e, const Json& args) {
     if (!x) return std::unexpected(x.error());
     auto y = cmd_arg_number(kCmd, args, "y");
     if (!y) return std::unexpected(y.error());
-    const auto inv = doc_node_world_transform(*e.active_tab()->document, s->node).inverse();
+    const auto inv = doc_node_world_transform(*ctx.engine.active_tab()->document, s->node).inverse();
     const Point p = inv ? inv->apply({*x, *y}) : Point{NAN, NAN};
-    return edit_active(e, s->node, [&](VectorNetwork& net, const Document&) { vec_bend_segment(net, *segment, t, p); });
+    return edit_active(ctx.engine, s->node, [&](VectorNetwork& net, const Document&) { vec_bend_segment(net, *segment, t, p); });
 }
 
-CmdResult cmd_vec_corner_radius(Engine& e, const Json& args) {
+CmdResult cmd_vec_corner_radius(const CmdCtx& ctx, const Json& args) {
     auto r = cmd_arg_number("vector.edit.cornerRadius", args, "radius");
     if (!r) return std::unexpected(r.error());
     const double radius = std::isnan(*r) ? 0 : std::clamp(*r, 0.0, 1'000'000.0);
-    return per_point(e, args, [&](Vertex& v) { v.radius = radius; });
+    return per_point(ctx.engine, args, [&](Vertex& v) { v.radius = radius; });
 }
 
-CmdResult cmd_vec_stroke_cap(Engine& e, const Json& args) {
+CmdResult cmd_vec_stroke_cap(const CmdCtx& ctx, const Json& args) {
     auto cap = stroke_value<StrokeCap>("vector.edit.strokeCap", args, "cap", "cap");
     if (!cap) return std::unexpected(cap.error());
-    return per_point(e, args, [&](Vertex& v) { v.cap = *cap; });
+    return per_point(ctx.engine, args, [&](Vertex& v) { v.cap = *cap; });
 }
 
-CmdResult cmd_vec_stroke_join(Engine& e, const Json& args) {
+CmdResult cmd_vec_stroke_join(const CmdCtx& ctx, const Json& args) {
     auto join = stroke_value<StrokeJoin>("vector.edit.strokeJoin", args, "join", "join");
     if (!join) return std::unexpected(join.error());
-    return per_point(e, args, [&](Vertex& v) { v.join = *join; });
+    return per_point(ctx.engine, args, [&](Vertex& v) { v.join = *join; });
 }
 
-CmdResult cmd_vec_bounds(Engine& e, const Json&) {
-    auto sb = selected_box(e, "vector.edit.bounds");
+CmdResult cmd_vec_bounds(const CmdCtx& ctx, const Json&) {
+    auto sb = selected_box(ctx.engine, "vector.edit.bounds");
     if (!sb) return std::unexpected(sb.error());
     const auto& [s, box] = *sb;
-    const auto top_left = selection_top_left(*e.active_tab()->document, s);
+    const auto top_left = selection_top_left(*ctx.engine.active_tab()->document, s);
     const Affine f = box_frame(box);
     Json corners = Json::array();
     for (Point c : {Point{0, 0}, Point{box.width, 0}, Point{box.width, box.height}, Point{0, box.height}}) {
@@ -288,8 +289,8 @@ CmdResult cmd_vec_bounds(Engine& e, const Json&) {
                 {"points", std::move(points)}};
 }
 
-CmdResult cmd_vec_rotate(Engine& e, const Json& args) {
-    auto sb = selected_box(e, "vector.edit.rotate");
+CmdResult cmd_vec_rotate(const CmdCtx& ctx, const Json& args) {
+    auto sb = selected_box(ctx.engine, "vector.edit.rotate");
     if (!sb) return std::unexpected(sb.error());
     const auto& [s, box] = *sb;
     auto angle = cmd_arg_number("vector.edit.rotate", args, "angle");
@@ -297,25 +298,23 @@ CmdResult cmd_vec_rotate(Engine& e, const Json& args) {
     Point c = box_frame(box).apply({box.width / 2, box.height / 2});
     c.x = cmd_arg_number_opt(args, "cx").value_or(c.x);
     c.y = cmd_arg_number_opt(args, "cy").value_or(c.y);
-    DocTab* tab = e.active_tab();
-    if (!tab) return std::unexpected(CmdError::no_document());
     const double th = *angle * -0.017453292519943295;
     const Affine r{{std::cos(th), std::sin(th), -std::sin(th), std::cos(th), 0, 0}};
     const Affine m = Affine::translate(c.x, c.y) * r * Affine::translate(-c.x, -c.y);
-    if (auto done = vec_transform_points(doc_mut(*tab), s.node, box.vertices, m); !done)
+    if (auto done = vec_transform_points(ctx.doc(), s.node, box.vertices, m); !done)
         return std::unexpected(done.error());
     return cmd_ok();
 }
 
-CmdResult cmd_vec_transform(Engine& e, const Json& args) {
-    auto s = vec_session_snapshot(e);
+CmdResult cmd_vec_transform(const CmdCtx& ctx, const Json& args) {
+    auto s = vec_session_snapshot(ctx.engine);
     if (!s) return std::unexpected(s.error());
     std::vector<double> m;
     if (const Json* mx = cmd_arg_value_opt(args, "matrix"); mx && mx->is_array())
         for (const Json& v : *mx)
             if (auto n = cmd_json_number(v); n && std::isfinite(*n)) m.push_back(*n);
     if (m.size() != 6) return std::unexpected(cmd_error("vector.edit.transform", "`matrix` must be [a, b, c, d, e, f]"));
-    DocTab* tab = e.active_tab();
+    DocTab* tab = ctx.engine.active_tab();
     std::vector<std::uint64_t> vertices;
     if (const Json* listed = cmd_arg_value_opt(args, "vertices"); listed && listed->is_array())
         vertices = cmd_json_index_list(*listed);
@@ -327,8 +326,8 @@ CmdResult cmd_vec_transform(Engine& e, const Json& args) {
     return cmd_ok();
 }
 
-CmdResult cmd_vec_resize(Engine& e, const Json& args) {
-    auto sb = selected_box(e, "vector.edit.resize");
+CmdResult cmd_vec_resize(const CmdCtx& ctx, const Json& args) {
+    auto sb = selected_box(ctx.engine, "vector.edit.resize");
     if (!sb) return std::unexpected(sb.error());
     const auto& [s, box] = *sb;
     auto size = [&](std::string_view key, double current) {
@@ -347,11 +346,9 @@ CmdResult cmd_vec_resize(Engine& e, const Json& args) {
     else oy = 0;
     const Affine f = box_frame(box);
     const auto inv = f.inverse();
-    DocTab* tab = e.active_tab();
-    if (!tab) return std::unexpected(CmdError::no_document());
     if (!inv) return cmd_ok();  // a box scaled to nothing on the page: nothing to carry back
     const Affine m = f * Affine{{sx, 0, 0, sy, ox, oy}} * *inv;
-    if (auto done = vec_transform_points(doc_mut(*tab), s.node, box.vertices, m); !done)
+    if (auto done = vec_transform_points(ctx.doc(), s.node, box.vertices, m); !done)
         return std::unexpected(done.error());
     return cmd_ok();
 }

@@ -13,6 +13,7 @@
 #include "areas/vector/paint_area.hpp"
 #include "zelto/engine/vector/point_ops.hpp"
 #include "zelto/engine/vector/tool_ops.hpp"
+#include "zelto/engine/cmd_ctx.hpp"
 
 namespace zelto {
 
@@ -31,9 +32,9 @@ Point page_to_local(const Affine& w, Point p) {
 
 }  // namespace
 
-CmdResult cmd_vec_pen(Engine& e, const Json& args) {
+CmdResult cmd_vec_pen(const CmdCtx& ctx, const Json& args) {
     constexpr std::string_view kCmd = "vector.edit.pen";
-    auto s = vec_session_snapshot(e);
+    auto s = vec_session_snapshot(ctx.engine);
     if (!s) return std::unexpected(s.error());
     auto x = cmd_arg_number(kCmd, args, "x");
     if (!x) return std::unexpected(x.error());
@@ -42,15 +43,15 @@ CmdResult cmd_vec_pen(Engine& e, const Json& args) {
     const double dx = cmd_arg_number_opt(args, "dx").value_or(0);
     const double dy = cmd_arg_number_opt(args, "dy").value_or(0);
 
-    const Document& doc = *e.active_tab()->document;
+    const Document& doc = *ctx.engine.active_tab()->document;
     const VecHit hit = vec_hit_test(doc, *s, {*x, *y}, 6);
     const Point local = page_to_local(doc_node_world_transform(doc, s->node), {*x, *y});
     PenTarget target = PenTargetNone{};
     if (const auto* v = std::get_if<VecHitVertex>(&hit)) target = PenTargetVertex{v->vertex};
     else if (const auto* g = std::get_if<VecHitSegment>(&hit)) target = PenTargetSegment{g->segment, g->t};
-    const PenAction action = vec_pen_click(e, vec_session_pen(*s), target, local.x, local.y, false);
+    const PenAction action = vec_pen_click(ctx.engine, vec_session_pen(*s), target, local.x, local.y, false);
     if (std::holds_alternative<PenHandled>(action)) {
-        const auto& now = e.active_tab()->vector_edit;
+        const auto& now = ctx.engine.active_tab()->vector_edit;
         return Json{{"vertex", vertex_or_null(now ? now->anchor : std::nullopt)}};
     }
 
@@ -59,7 +60,7 @@ CmdResult cmd_vec_pen(Engine& e, const Json& args) {
     std::optional<Point> out_handle;
     if (s->anchor_handle) out_handle = Point{s->anchor_handle->first, s->anchor_handle->second};
 
-    Document& wdoc = doc_mut(*e.active_tab());
+    Document& wdoc = doc_mut(*ctx.engine.active_tab());
     auto net = vec_network_mut(wdoc, s->node);
     if (!net) return std::unexpected(net.error());
     const auto [ok, v] = vec_pen_step(**net, action, out_handle, drag);
@@ -68,15 +69,15 @@ CmdResult cmd_vec_pen(Engine& e, const Json& args) {
     const bool open = ok && std::holds_alternative<PenAddPoint>(action);
     std::optional<std::pair<double, double>> handle;
     if (drag) handle = std::pair{drag->x, drag->y};
-    if (auto set = vec_pen_set_anchor(e, !open, ok ? std::optional(v) : std::nullopt, handle); !set)
+    if (auto set = vec_pen_set_anchor(ctx.engine, !open, ok ? std::optional(v) : std::nullopt, handle); !set)
         return std::unexpected(set.error());
     return Json{{"vertex", vertex_or_null(ok ? std::optional(v) : std::nullopt)}};
 }
 
-CmdResult cmd_vec_erase(Engine& e, const Json& args) {
-    auto s = vec_session_snapshot(e);
+CmdResult cmd_vec_erase(const CmdCtx& ctx, const Json& args) {
+    auto s = vec_session_snapshot(ctx.engine);
     if (!s) return std::unexpected(s.error());
-    DocTab* tab = e.active_tab();
+    DocTab* tab = ctx.engine.active_tab();
     const Affine w = doc_node_world_transform(*tab->document, s->node);
     const double scale = std::max(std::sqrt(std::abs(w.a() * w.d() - w.b() * w.c())), 1e-9);
     const double radius = std::clamp(cmd_arg_number_opt(args, "radius").value_or(8), 0.01, 100000.0) / scale;
@@ -96,9 +97,9 @@ CmdResult cmd_vec_erase(Engine& e, const Json& args) {
     return Json{{"changed", changed}};
 }
 
-CmdResult cmd_vec_paint(Engine& e, const Json& args) {
+CmdResult cmd_vec_paint(const CmdCtx& ctx, const Json& args) {
     constexpr std::string_view kCmd = "vector.edit.paint";
-    auto s = vec_session_snapshot(e);
+    auto s = vec_session_snapshot(ctx.engine);
     if (!s) return std::unexpected(s.error());
     std::vector<Point> points;
     if (const Json* listed = cmd_arg_value_opt(args, "points"); listed && listed->is_array()) {
@@ -115,7 +116,7 @@ CmdResult cmd_vec_paint(Engine& e, const Json& args) {
         if (!y) return std::unexpected(y.error());
         points.push_back({*x, *y});
     }
-    DocTab* tab = e.active_tab();
+    DocTab* tab = ctx.engine.active_tab();
     const Affine w = doc_node_world_transform(*tab->document, s->node);
     for (Point& p : points) p = page_to_local(w, p);
     auto filled = vec_paint_area(doc_mut(*tab), s->node, points);

@@ -12,6 +12,7 @@
 #include "areas/vector/line_cut.hpp"
 #include "zelto/engine/vector/point_ops.hpp"
 #include "areas/vector/topology.hpp"
+#include "zelto/engine/cmd_ctx.hpp"
 
 namespace zelto {
 
@@ -93,29 +94,29 @@ std::uint64_t saturating_index(double v) {
 
 }  // namespace
 
-CmdResult cmd_vec_add_vertex(Engine& e, const Json& args) {
-    auto s = vec_session_snapshot(e);
+CmdResult cmd_vec_add_vertex(const CmdCtx& ctx, const Json& args) {
+    auto s = vec_session_snapshot(ctx.engine);
     if (!s) return std::unexpected(s.error());
     auto segment = vec_arg_index("vector.edit.addVertex", args, "segment");
     if (!segment) return std::unexpected(segment.error());
     const double t = cmd_arg_number_opt(args, "t").value_or(0.5);
-    auto n = on_active(e, s->node, [&](VectorNetwork& net) { return vec_split_segment(net, *segment, t); });
+    auto n = on_active(ctx.engine, s->node, [&](VectorNetwork& net) { return vec_split_segment(net, *segment, t); });
     if (!n) return std::unexpected(n.error());
     if (!*n) return std::unexpected(cmd_error("vector.edit.addVertex", "no such segment"));
-    select_only(*e.active_tab(), {**n});
+    select_only(*ctx.engine.active_tab(), {**n});
     return Json{{"vertex", **n}};
 }
 
-CmdResult cmd_vec_delete_heal(Engine& e, const Json& args) {
-    auto targets = vec_point_targets(e, args, false);
+CmdResult cmd_vec_delete_heal(const CmdCtx& ctx, const Json& args) {
+    auto targets = vec_point_targets(ctx.engine, args, false);
     if (!targets) return std::unexpected(targets.error());
     std::vector<DeleteRequest> requests;
     for (VecLayerPoints& t : *targets) requests.push_back({t.node, std::move(t.vertices), {}});
-    return delete_requests(e, requests, true);
+    return delete_requests(ctx.engine, requests, true);
 }
 
-CmdResult cmd_vec_delete(Engine& e, const Json& args) {
-    auto s = vec_session_snapshot(e);
+CmdResult cmd_vec_delete(const CmdCtx& ctx, const Json& args) {
+    auto s = vec_session_snapshot(ctx.engine);
     if (!s) return std::unexpected(s.error());
     const Json* vertices = cmd_arg_value_opt(args, "vertices");
     const Json* segments = cmd_arg_value_opt(args, "segments");
@@ -128,26 +129,26 @@ CmdResult cmd_vec_delete(Engine& e, const Json& args) {
         requests.push_back({s->node, s->selected_vertices, s->selected_segments});
         for (const VectorEditLayer& o : s->others) requests.push_back({o.node, o.selected_vertices, o.selected_segments});
     }
-    return delete_requests(e, requests, false);
+    return delete_requests(ctx.engine, requests, false);
 }
 
-CmdResult cmd_vec_connect(Engine& e, const Json& args) {
+CmdResult cmd_vec_connect(const CmdCtx& ctx, const Json& args) {
     constexpr std::string_view kCmd = "vector.edit.connect";
-    auto s = vec_session_snapshot(e);
+    auto s = vec_session_snapshot(ctx.engine);
     if (!s) return std::unexpected(s.error());
     auto a = vec_arg_index(kCmd, args, "a");
     if (!a) return std::unexpected(a.error());
     auto b = vec_arg_index(kCmd, args, "b");
     if (!b) return std::unexpected(b.error());
-    auto n = on_active(e, s->node, [&](VectorNetwork& net) { return vec_connect(net, *a, *b, {0, 0}, {0, 0}); });
+    auto n = on_active(ctx.engine, s->node, [&](VectorNetwork& net) { return vec_connect(net, *a, *b, {0, 0}, {0, 0}); });
     if (!n) return std::unexpected(n.error());
     if (!*n) return std::unexpected(cmd_error(kCmd, "can't connect those points"));
     return Json{{"segment", **n}};
 }
 
-CmdResult cmd_vec_cut(Engine& e, const Json& args) {
+CmdResult cmd_vec_cut(const CmdCtx& ctx, const Json& args) {
     constexpr std::string_view kCmd = "vector.edit.cut";
-    auto s = vec_session_snapshot(e);
+    auto s = vec_session_snapshot(ctx.engine);
     if (!s) return std::unexpected(s.error());
     auto point = [&](std::string_view key) -> std::optional<Point> {
         const Json* v = cmd_arg_value_opt(args, key);
@@ -158,7 +159,7 @@ CmdResult cmd_vec_cut(Engine& e, const Json& args) {
         return Point{*x, *y};
     };
     if (const auto from = point("from"), to = point("to"); from && to) {
-        auto layers = vec_cut_line_into_layers(e, *from, *to);
+        auto layers = vec_cut_line_into_layers(ctx.engine, *from, *to);
         if (!layers) return std::unexpected(layers.error());
         Json list = Json::array();
         for (NodeId id : *layers) list.push_back(id);
@@ -167,10 +168,10 @@ CmdResult cmd_vec_cut(Engine& e, const Json& args) {
     const Json* vertex = cmd_arg_value_opt(args, "vertex");
     if (const auto v = vertex ? cmd_json_number(*vertex) : std::nullopt) {
         const std::uint64_t index = saturating_index(*v);
-        auto got = on_active(e, s->node, [&](VectorNetwork& net) { return vec_cut_vertex(net, index); });
+        auto got = on_active(ctx.engine, s->node, [&](VectorNetwork& net) { return vec_cut_vertex(net, index); });
         if (!got) return std::unexpected(got.error());
         if (got->empty()) return std::unexpected(cmd_error(kCmd, "nothing to cut there"));
-        select_only(*e.active_tab(), *got);
+        select_only(*ctx.engine.active_tab(), *got);
         Json list = Json::array();
         for (std::uint64_t i : *got) list.push_back(i);
         return Json{{"vertices", std::move(list)}};
@@ -178,10 +179,10 @@ CmdResult cmd_vec_cut(Engine& e, const Json& args) {
     auto segment = vec_arg_index(kCmd, args, "segment");
     if (!segment) return std::unexpected(segment.error());
     const double t = cmd_arg_number_opt(args, "t").value_or(0.5);
-    auto got = on_active(e, s->node, [&](VectorNetwork& net) { return vec_cut_segment(net, *segment, t); });
+    auto got = on_active(ctx.engine, s->node, [&](VectorNetwork& net) { return vec_cut_segment(net, *segment, t); });
     if (!got) return std::unexpected(got.error());
     if (!*got) return std::unexpected(cmd_error(kCmd, "nothing to cut there"));
-    select_only(*e.active_tab(), {(*got)->first, (*got)->second});
+    select_only(*ctx.engine.active_tab(), {(*got)->first, (*got)->second});
     return Json{{"vertices", Json::array({(*got)->first, (*got)->second})}};
 }
 

@@ -9,6 +9,7 @@
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/vector/edit_args.hpp"
 #include "areas/vector/width_edit.hpp"
+#include "zelto/engine/cmd_ctx.hpp"
 
 namespace zelto {
 
@@ -28,10 +29,10 @@ const std::vector<WidthPoint>* points_of(const Node& n) {
 
 }  // namespace
 
-CmdResult cmd_vec_width_point(Engine& e, const Json& args) {
-    auto s = vec_session_snapshot(e);
+CmdResult cmd_vec_width_point(const CmdCtx& ctx, const Json& args) {
+    auto s = vec_session_snapshot(ctx.engine);
     if (!s) return std::unexpected(s.error());
-    DocTab* tab = e.active_tab();
+    DocTab* tab = ctx.engine.active_tab();
     const Node* layer = doc_node(*tab->document, s->node);
     if (!layer) return std::unexpected(CmdError::no_such_node(s->node));
     const double weight = layer->stroke().weight;

@@ -13,6 +13,7 @@
 #include "areas/vector/join.hpp"
 #include "areas/vector/vector_layers.hpp"
 #include "zelto/render/geometry.hpp"
+#include "zelto/engine/cmd_ctx.hpp"
 
 namespace zelto {
 namespace {
@@ -103,12 +104,10 @@ CmdResult join_one(Engine& e, NodeId id) {
 
 }  // namespace
 
-CmdResult cmd_vector_flatten(Engine& e, const Json& args) {
-    auto targets = cmd_target_ids(kFlatten, e, args);
+CmdResult cmd_vector_flatten(const CmdCtx& ctx, const Json& args) {
+    auto targets = ctx.target_ids(kFlatten, args);
     if (!targets) return std::unexpected(targets.error());
-    DocTab* tab = e.active_tab();
-    if (!tab) return std::unexpected(CmdError::no_document());
-    const Document& before = *tab->document;
+    const Document& before = *ctx.tab->document;
     const std::vector<NodeId> ordered = cmd_ids_in_tree_order(before, cmd_ids_topmost(before, *targets));
     if (ordered.empty()) return std::unexpected(cmd_error(kFlatten, "nothing to flatten"));
     const NodeId anchor = ordered.back();
@@ -133,12 +132,12 @@ CmdResult cmd_vector_flatten(Engine& e, const Json& args) {
 
     const Node first = *doc_node(before, ordered.front());
     const FittedPath fit = cmd_vector_from_path(combined, even_odd ? WindingRule::evenOdd : WindingRule::nonZero);
-    Document& doc = doc_mut(*tab);
+    Document& doc = ctx.doc();
     auto id = doc_alloc_node_id(doc);
     if (!id) return std::unexpected(cmd_error_from_doc(id.error()));
     auto made = cmd_replace_layer(doc, flattened_record(*id, first, fit, even_odd), anchor, ordered);
     if (!made) return std::unexpected(made.error());
-    engine_set_selection(e, {*made});
+    engine_set_selection(ctx.engine, {*made});
     Json out = Json::object();
     out["id"] = Json(static_cast<std::uint64_t>(*made));
     return out;
@@ -160,14 +159,14 @@ CmdResult join(Engine& e, const Json& args, bool smooth) {
 
 }  // namespace
 
-CmdResult cmd_vector_join(Engine& e, const Json& args) { return join(e, args, false); }
-CmdResult cmd_vector_smooth_join(Engine& e, const Json& args) { return join(e, args, true); }
+CmdResult cmd_vector_join(const CmdCtx& ctx, const Json& args) { return join(ctx.engine, args, false); }
+CmdResult cmd_vector_smooth_join(const CmdCtx& ctx, const Json& args) { return join(ctx.engine, args, true); }
 
-CmdResult cmd_vector_reverse(Engine& e, const Json& args) {
-    auto targets = cmd_target_ids("vector.reverse", e, args);
+CmdResult cmd_vector_reverse(const CmdCtx& ctx, const Json& args) {
+    auto targets = ctx.target_ids("vector.reverse", args);
     if (!targets) return std::unexpected(targets.error());
     for (NodeId id : *targets) {
-        DocTab* tab = e.active_tab();
+        DocTab* tab = ctx.engine.active_tab();
         if (!tab) return std::unexpected(CmdError::no_document());
         auto n = doc_node_mut(doc_mut(*tab), id);
         if (!n) return std::unexpected(cmd_error_from_doc(n.error()));

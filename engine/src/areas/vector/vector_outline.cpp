@@ -19,6 +19,7 @@
 #include "areas/vector/vector_layers.hpp"
 #include "zelto/render/geometry.hpp"
 #include "zelto/render/stroke_cache.hpp"
+#include "zelto/engine/cmd_ctx.hpp"
 
 namespace zelto {
 namespace {
@@ -67,15 +68,13 @@ bool any_visible(const std::vector<Paint>& paints) {
 
 }  // namespace
 
-CmdResult cmd_vector_outline_stroke(Engine& e, const Json& args) {
-    auto targets = cmd_target_ids(kOutlineCmd, e, args);
+CmdResult cmd_vector_outline_stroke(const CmdCtx& ctx, const Json& args) {
+    auto targets = ctx.target_ids(kOutlineCmd, args);
     if (!targets) return std::unexpected(targets.error());
-    DocTab* tab = e.active_tab();
-    if (!tab) return std::unexpected(CmdError::no_document());
 
     std::vector<NodeId> made;
     for (NodeId id : *targets) {
-        Document& doc = doc_mut(*tab);
+        Document& doc = ctx.doc();
         const Node* found = doc_node(doc, id);
         // Gone with an earlier target's subtree: its stroke went with it.
         if (!found) continue;
@@ -115,7 +114,7 @@ CmdResult cmd_vector_outline_stroke(Engine& e, const Json& args) {
             wrap["ids"].push_back(Json(static_cast<std::uint64_t>(id)));
             wrap["ids"].push_back(Json(static_cast<std::uint64_t>(*inserted)));
             wrap["name"] = src.name;
-            auto group = cmd_wrap_layers(e, wrap, WrapKind::group);
+            auto group = cmd_wrap_layers(ctx.engine, wrap, WrapKind::group);
             if (!group) return std::unexpected(group.error());
             if (const Json* g = group->is_object() ? &(*group)["id"] : nullptr; g && g->is_number_unsigned())
                 made.push_back(g->get<NodeId>());
@@ -135,7 +134,7 @@ CmdResult cmd_vector_outline_stroke(Engine& e, const Json& args) {
         if (!replaced) return std::unexpected(replaced.error());
         made.push_back(*replaced);
     }
-    return select_made_layers(e, made);
+    return select_made_layers(ctx.engine, made);
 }
 
 }  // namespace zelto

@@ -13,6 +13,7 @@
 #include "zelto/engine/engine.hpp"
 #include "areas/vector/vector_layers.hpp"
 #include "zelto/render/geometry.hpp"
+#include "zelto/engine/cmd_ctx.hpp"
 
 namespace zelto {
 namespace {
@@ -39,14 +40,14 @@ StrokeProps band_style(double offset) {
 
 }  // namespace
 
-CmdResult cmd_vector_simplify(Engine& e, const Json& args) {
+CmdResult cmd_vector_simplify(const CmdCtx& ctx, const Json& args) {
     double tolerance = 0.5;
     if (const Json* t = cmd_arg_value_opt(args, "tolerance"))
         if (auto v = cmd_json_number(*t)) tolerance = std::max(*v, 0.01);
-    auto targets = cmd_target_ids("vector.simplify", e, args);
+    auto targets = ctx.target_ids("vector.simplify", args);
     if (!targets) return std::unexpected(targets.error());
     for (NodeId id : *targets) {
-        DocTab* tab = e.active_tab();
+        DocTab* tab = ctx.engine.active_tab();
         if (!tab) return std::unexpected(CmdError::no_document());
         Document& doc = doc_mut(*tab);
         const Node* n = doc_node(doc, id);
@@ -65,14 +66,14 @@ CmdResult cmd_vector_simplify(Engine& e, const Json& args) {
     return cmd_ok();
 }
 
-CmdResult cmd_vector_offset(Engine& e, const Json& args) {
+CmdResult cmd_vector_offset(const CmdCtx& ctx, const Json& args) {
     auto offset = cmd_arg_number("vector.offset", args, "offset");
     if (!offset) return std::unexpected(offset.error());
-    auto targets = cmd_target_ids("vector.offset", e, args);
+    auto targets = ctx.target_ids("vector.offset", args);
     if (!targets) return std::unexpected(targets.error());
     const StrokeProps band = band_style(*offset);
     for (NodeId id : *targets) {
-        DocTab* tab = e.active_tab();
+        DocTab* tab = ctx.engine.active_tab();
         if (!tab) return std::unexpected(CmdError::no_document());
         Document& doc = doc_mut(*tab);
         const Node* found = doc_node(doc, id);

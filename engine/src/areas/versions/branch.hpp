@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "zelto/engine/catalogue.hpp"
+#include "zelto/engine/cmd_ctx.hpp"
 
 namespace zelto {
 
@@ -12,12 +13,12 @@ inline constexpr std::string_view kBranchLiveReason = "branches aren't available
 
 std::span<const CommandSpec> branch_rows();
 
-[[nodiscard]] CmdResult cmd_branch_create(Engine& e, const Json& args);
-[[nodiscard]] CmdResult cmd_branch_list(Engine& e, const Json& args);
-[[nodiscard]] CmdResult cmd_branch_open(Engine& e, const Json& args);
-[[nodiscard]] CmdResult cmd_branch_archive(Engine& e, const Json& args);
-[[nodiscard]] CmdResult cmd_branch_review(Engine& e, const Json& args);
-[[nodiscard]] CmdResult cmd_branch_update_from_main(Engine& e, const Json& args);
-[[nodiscard]] CmdResult cmd_branch_merge(Engine& e, const Json& args);
+[[nodiscard]] CmdResult cmd_branch_create(const CmdCtx& ctx, const Json& args);
+[[nodiscard]] CmdResult cmd_branch_list(const CmdCtx& ctx, const Json& args);
+[[nodiscard]] CmdResult cmd_branch_open(const CmdCtx& ctx, const Json& args);
+[[nodiscard]] CmdResult cmd_branch_archive(const CmdCtx& ctx, const Json& args);
+[[nodiscard]] CmdResult cmd_branch_review(const CmdCtx& ctx, const Json& args);
+[[nodiscard]] CmdResult cmd_branch_update_from_main(const CmdCtx& ctx, const Json& args);
+[[nodiscard]] CmdResult cmd_branch_merge(const CmdCtx& ctx, const Json& args);
 
 }  // namespace zelto

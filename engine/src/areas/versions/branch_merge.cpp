@@ -16,6 +16,7 @@
 #include "zelto/engine/tabs.hpp"
 #include "zelto/engine/undo.hpp"
 #include "areas/versions/versions.hpp"
+#include "zelto/engine/cmd_ctx.hpp"
 #include "zelto/engine/engine_context.hpp"
 
 namespace zelto {
@@ -166,12 +167,12 @@ CmdResult branch_update_or_merge(Engine& e, const Json& args, BranchDirection di
     return out;
 }
 
-CmdResult cmd_branch_update_from_main(Engine& e, const Json& args) {
-    return branch_update_or_merge(e, args, BranchDirection::update_from_main, branch_store_built());
+CmdResult cmd_branch_update_from_main(const CmdCtx& ctx, const Json& args) {
+    return branch_update_or_merge(ctx.engine, args, BranchDirection::update_from_main, branch_store_built());
 }
 
-CmdResult cmd_branch_merge(Engine& e, const Json& args) {
-    return branch_update_or_merge(e, args, BranchDirection::merge, branch_store_built());
+CmdResult cmd_branch_merge(const CmdCtx& ctx, const Json& args) {
+    return branch_update_or_merge(ctx.engine, args, BranchDirection::merge, branch_store_built());
 }
 
 }  // namespace zelto

@@ -9,6 +9,7 @@
 #include "zelto/engine/args.hpp"
 #include "zelto/engine/tree_diff.hpp"
 #include "areas/text/text_proto_routines.hpp"
+#include "zelto/engine/cmd_ctx.hpp"
 
 namespace zelto {
 
@@ -148,10 +149,10 @@ std::expected<BranchReview, CmdError> file_branch_review(const Engine& e, std::s
     return file_branch_review_with(e, main_tab, record, branch_store_built());
 }
 
-CmdResult cmd_branch_review(Engine& e, const Json& args) {
-    auto at = file_find_branch(e, "branch.review", cmd_arg_str_opt(args, "id"));
+CmdResult cmd_branch_review(const CmdCtx& ctx, const Json& args) {
+    auto at = file_find_branch(ctx.engine, "branch.review", cmd_arg_str_opt(args, "id"));
     if (!at) return std::unexpected(at.error());
-    auto review = file_branch_review(e, at->tab, at->record);
+    auto review = file_branch_review(ctx.engine, at->tab, at->record);
     if (!review) return std::unexpected(review.error());
     return json_ser_branch_review_e(*review);
 }

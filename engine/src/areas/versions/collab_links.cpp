@@ -8,6 +8,7 @@
 #include "zelto/engine/engine_context.hpp"
 #include "zelto/engine/prefs.hpp"
 #include "areas/versions/link_registrar.hpp"
+#include "zelto/engine/cmd_ctx.hpp"
 
 namespace zelto {
 
@@ -31,8 +32,8 @@ CmdResult collab_register_links(Engine& e, const Json& args, LinkRegistrar* regi
 
 LinkRegistrar* engine_link_registrar(Engine& e) { return e.context->link_registrar.get(); }
 
-CmdResult cmd_collab_register_links(Engine& e, const Json& args) {
-    return collab_register_links(e, args, engine_link_registrar(e));
+CmdResult cmd_collab_register_links(const CmdCtx& ctx, const Json& args) {
+    return collab_register_links(ctx.engine, args, engine_link_registrar(ctx.engine));
 }
 
 }  // namespace zelto

@@ -15,6 +15,7 @@
 #include "zelto/engine/tabs.hpp"
 #include "zelto/engine/unicode_space.hpp"
 #include "areas/versions/versions.hpp"
+#include "zelto/engine/cmd_ctx.hpp"
 #include "zelto/engine/engine_context.hpp"
 
 namespace zelto {
@@ -62,38 +63,38 @@ bool has_page(const Document& doc, NodeId page) {
 
 }  // namespace
 
-CmdResult cmd_file_save_version(Engine& e, const Json& args) {
-    auto tab = active(e);
+CmdResult cmd_file_save_version(const CmdCtx& ctx, const Json& args) {
+    auto tab = active(ctx.engine);
     if (!tab) return std::unexpected(tab.error());
     DocTab& t = **tab;
     if (t.version_list.size() >= kVersionsMax) return std::unexpected(history_full());
     std::string name = trimmed_arg(args, "name").value_or("");
     if (name.empty()) name = fmt::format("Version {}", t.version_list.size() + 1);
     const std::string description = trimmed_arg(args, "description").value_or("");
-    auto added = version_add(t, name, description, false, version_clock_now(e));
+    auto added = version_add(t, name, description, false, version_clock_now(ctx.engine));
     if (!added) return std::unexpected(history_full());
     return std::move(*added);
 }
 
-CmdResult cmd_file_version_history(Engine& e, const Json&) {
-    auto tab = active(e);
+CmdResult cmd_file_version_history(const CmdCtx& ctx, const Json&) {
+    auto tab = active(ctx.engine);
     if (!tab) return std::unexpected(tab.error());
     Json out = version_list_json(**tab);
-    engine_push_effect(e, "panel.versionHistory", Json::object());
+    engine_push_effect(ctx.engine, "panel.versionHistory", Json::object());
     return out;
 }
 
-CmdResult cmd_version_list(Engine& e, const Json&) {
-    auto tab = active(e);
+CmdResult cmd_version_list(const CmdCtx& ctx, const Json&) {
+    auto tab = active(ctx.engine);
     if (!tab) return std::unexpected(tab.error());
     return version_list_json(**tab);
 }
 
-CmdResult cmd_version_restore(Engine& e, const Json& args) {
-    auto tab = active(e);
+CmdResult cmd_version_restore(const CmdCtx& ctx, const Json& args) {
+    auto tab = active(ctx.engine);
     if (!tab) return std::unexpected(tab.error());
     DocTab& t = **tab;
-    if (auto blocked = live_edit_block_reason_for_tab(e.live_state, t.id))
+    if (auto blocked = live_edit_block_reason_for_tab(ctx.engine.live_state, t.id))
         return std::unexpected(CmdError::unavailable("version.restore", *blocked));
     auto index = version_resolve("version.restore", t.version_list, args);
     if (!index) return std::unexpected(index.error());
@@ -101,7 +102,7 @@ CmdResult cmd_version_restore(Engine& e, const Json& args) {
     auto version_doc = version_snapshot_document(t.version_list[*index]);
     if (!version_doc) return std::unexpected(version_doc.error());
 
-    version_checkpoint(t, version_clock_now(e));
+    version_checkpoint(t, version_clock_now(ctx.engine));
     // The checkpoint may have pruned the very version being restored: the restore goes on.
     Json result = nullptr;
     if (auto now = index_of(t.version_list, id)) result = version_json(t.version_list[*now], *now);
@@ -113,8 +114,8 @@ CmdResult cmd_version_restore(Engine& e, const Json& args) {
     restored.name = current.name;
     restored.published_library = current.published_library;
     restored.comments = current.comments;
-    if (e.context->services->proto_comments_follow_layers)
-        e.context->services->proto_comments_follow_layers(restored, current, nullptr);
+    if (ctx.engine.context->services->proto_comments_follow_layers)
+        ctx.engine.context->services->proto_comments_follow_layers(restored, current, nullptr);
     restored.changed.clear();
 
     if (!has_page(restored, t.page)) {
@@ -131,11 +132,11 @@ CmdResult cmd_version_restore(Engine& e, const Json& args) {
     return result;
 }
 
-CmdResult cmd_version_rename(Engine& e, const Json& args) {
+CmdResult cmd_version_rename(const CmdCtx& ctx, const Json& args) {
     auto name = trimmed_arg(args, "name");
     if (!name) return std::unexpected(cmd_error("version.rename", "`name` must be a string"));
     if (name->empty()) return std::unexpected(cmd_error("version.rename", "`name` can't be empty"));
-    auto tab = active(e);
+    auto tab = active(ctx.engine);
     if (!tab) return std::unexpected(tab.error());
     DocTab& t = **tab;
     auto index = version_resolve("version.rename", t.version_list, args);
@@ -151,8 +152,8 @@ CmdResult cmd_version_rename(Engine& e, const Json& args) {
     return version_json(v, *index);
 }
 
-CmdResult cmd_version_delete(Engine& e, const Json& args) {
-    auto tab = active(e);
+CmdResult cmd_version_delete(const CmdCtx& ctx, const Json& args) {
+    auto tab = active(ctx.engine);
     if (!tab) return std::unexpected(tab.error());
     DocTab& t = **tab;
     auto index = version_resolve("version.delete", t.version_list, args);
@@ -164,8 +165,8 @@ CmdResult cmd_version_delete(Engine& e, const Json& args) {
     return cmd_ok();
 }
 
-CmdResult cmd_version_preview(Engine& e, const Json& args) {
-    auto tab = active(e);
+CmdResult cmd_version_preview(const CmdCtx& ctx, const Json& args) {
+    auto tab = active(ctx.engine);
     if (!tab) return std::unexpected(tab.error());
     DocTab& t = **tab;
     auto index = version_resolve("version.preview", t.version_list, args);
@@ -178,30 +179,30 @@ CmdResult cmd_version_preview(Engine& e, const Json& args) {
     return out;
 }
 
-CmdResult cmd_version_autosave(Engine& e, const Json&) {
-    auto tab = active(e);
+CmdResult cmd_version_autosave(const CmdCtx& ctx, const Json&) {
+    auto tab = active(ctx.engine);
     if (!tab) return std::unexpected(tab.error());
     DocTab& t = **tab;
     Json out = Json::object();
     out["saved"] = false;
     if (t.version_preview || !engine_tab_unsaved(t) || version_design_is_versioned(t, t.document)) return out;
-    auto added = version_add(t, "Autosave", "", true, version_clock_now(e));
+    auto added = version_add(t, "Autosave", "", true, version_clock_now(ctx.engine));
     if (!added) return out;
     out["saved"] = true;
     out["version"] = std::move(*added);
     return out;
 }
 
-CmdResult cmd_version_exit_preview(Engine& e, const Json&) {
-    auto tab = active(e);
+CmdResult cmd_version_exit_preview(const CmdCtx& ctx, const Json&) {
+    auto tab = active(ctx.engine);
     if (!tab) return std::unexpected(tab.error());
     Json out = Json::object();
     out["ended"] = engine_tab_exit_preview(**tab);
     return out;
 }
 
-CmdResult cmd_version_duplicate(Engine& e, const Json& args) {
-    auto tab = active(e);
+CmdResult cmd_version_duplicate(const CmdCtx& ctx, const Json& args) {
+    auto tab = active(ctx.engine);
     if (!tab) return std::unexpected(tab.error());
     const DocTab& t = **tab;
     auto index = version_resolve("version.duplicate", t.version_list, args);
@@ -213,7 +214,7 @@ CmdResult cmd_version_duplicate(Engine& e, const Json& args) {
     copy.name = fmt::format("{} ({})", engine_tab_committed_document(t)->name, v.name);
     copy.changed.clear();
     // The new tab goes after the others: `t` and `v` are not used past this point.
-    return file_tab_open_new(e, std::move(copy));
+    return file_tab_open_new(ctx.engine, std::move(copy));
 }
 
 }  // namespace zelto

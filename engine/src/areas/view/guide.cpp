@@ -10,6 +10,7 @@
 #include "core/cmd_error_doc.hpp"
 #include "zelto/engine/tabs.hpp"
 #include "zelto/engine/catalogue.hpp"
+#include "zelto/engine/cmd_ctx.hpp"
 
 namespace zelto {
 
@@ -74,14 +75,14 @@ std::expected<NodeId, CmdError> cmd_guide_owner(std::string_view cmd, const Engi
     return std::unexpected(cmd_error(cmd, "guides go on a page or a top-level frame"));
 }
 
-CmdResult cmd_guide_add(Engine& e, const Json& args) {
-    auto owner = cmd_guide_owner("guide.add", e, args);
+CmdResult cmd_guide_add(const CmdCtx& ctx, const Json& args) {
+    auto owner = cmd_guide_owner("guide.add", ctx.engine, args);
     if (!owner) return std::unexpected(owner.error());
     auto offset = offset_arg("guide.add", args);
     if (!offset) return std::unexpected(offset.error());
     const Json* v = cmd_arg_value_opt(args, "vertical");
     const bool vertical = !v || cmd_json_bool(*v) != std::optional<bool>(false);
-    DocTab& tab = *e.active_tab();
+    DocTab& tab = *ctx.engine.active_tab();
     if (const Node* n = doc_node(*tab.document, *owner); n && guides_of(*n).size() >= kGuidesMax)
         return std::unexpected(cmd_error("guide.add", "too many guides"));
     auto guides = guides_for_writing(tab, *owner);
@@ -92,12 +93,12 @@ CmdResult cmd_guide_add(Engine& e, const Json& args) {
     return out;
 }
 
-CmdResult cmd_guide_move(Engine& e, const Json& args) {
-    auto ref = named_guide("guide.move", e, args);
+CmdResult cmd_guide_move(const CmdCtx& ctx, const Json& args) {
+    auto ref = named_guide("guide.move", ctx.engine, args);
     if (!ref) return std::unexpected(ref.error());
     auto offset = offset_arg("guide.move", args);
     if (!offset) return std::unexpected(offset.error());
-    DocTab& tab = *e.active_tab();
+    DocTab& tab = *ctx.engine.active_tab();
     if (const Node* n = doc_node(*tab.document, ref->owner); n && ref->index >= guides_of(*n).size())
         return std::unexpected(cmd_error("guide.move", "no such guide"));
     auto guides = guides_for_writing(tab, ref->owner);
@@ -106,53 +107,49 @@ CmdResult cmd_guide_move(Engine& e, const Json& args) {
     return cmd_ok();
 }
 
-CmdResult cmd_guide_remove(Engine& e, const Json& args) {
-    DocTab* tab = e.active_tab();
-    if (!tab) return std::unexpected(CmdError::no_document());
+CmdResult cmd_guide_remove(const CmdCtx& ctx, const Json& args) {
     GuideRef ref;
     if (cmd_arg_value_opt(args, "index")) {
-        auto named = named_guide("guide.remove", e, args);
+        auto named = named_guide("guide.remove", ctx.engine, args);
         if (!named) return std::unexpected(named.error());
         ref = *named;
-    } else if (auto selected = engine_selected_guide(*tab)) {
+    } else if (auto selected = engine_selected_guide(*ctx.tab)) {
         ref = {selected->first, selected->second};
     } else {
         return std::unexpected(cmd_error("guide.remove", "no guide is selected (pass `index`)"));
     }
-    if (const Node* n = doc_node(*tab->document, ref.owner); n && ref.index >= guides_of(*n).size())
+    if (const Node* n = doc_node(*ctx.tab->document, ref.owner); n && ref.index >= guides_of(*n).size())
         return std::unexpected(cmd_error("guide.remove", "no such guide"));
-    auto guides = guides_for_writing(*tab, ref.owner);
+    auto guides = guides_for_writing(*ctx.tab, ref.owner);
     if (!guides) return std::unexpected(guides.error());
     (*guides)->erase((*guides)->begin() + static_cast<std::ptrdiff_t>(ref.index));
-    if (tab->selected_guide == std::pair{ref.owner, ref.index}) tab->selected_guide.reset();
+    if (ctx.tab->selected_guide == std::pair{ref.owner, ref.index}) ctx.tab->selected_guide.reset();
     return cmd_ok();
 }
 
-CmdResult cmd_guide_select(Engine& e, const Json& args) {
-    DocTab* tab = e.active_tab();
-    if (!tab) return std::unexpected(CmdError::no_document());
+CmdResult cmd_guide_select(const CmdCtx& ctx, const Json& args) {
     if (!cmd_arg_value_opt(args, "index")) {
-        tab->selected_guide.reset();
-        ++tab->revision;
+        ctx.tab->selected_guide.reset();
+        ++ctx.tab->revision;
         return Json(nullptr);
     }
-    auto ref = named_guide("guide.select", e, args);
+    auto ref = named_guide("guide.select", ctx.engine, args);
     if (!ref) return std::unexpected(ref.error());
-    const Node* n = doc_node(*tab->document, ref->owner);
+    const Node* n = doc_node(*ctx.tab->document, ref->owner);
     if (!n || ref->index >= guides_of(*n).size()) return std::unexpected(cmd_error("guide.select", "no such guide"));
-    engine_set_selection(e, {});
-    tab->selected_guide = std::pair{ref->owner, ref->index};
-    ++tab->revision;
+    engine_set_selection(ctx.engine, {});
+    ctx.tab->selected_guide = std::pair{ref->owner, ref->index};
+    ++ctx.tab->revision;
     Json out = Json::object();
     out["owner"] = ref->owner;
     out["index"] = static_cast<std::uint64_t>(ref->index);
     return out;
 }
 
-CmdResult cmd_guide_clear(Engine& e, const Json& args) {
-    auto owner = cmd_guide_owner("guide.clear", e, args);
+CmdResult cmd_guide_clear(const CmdCtx& ctx, const Json& args) {
+    auto owner = cmd_guide_owner("guide.clear", ctx.engine, args);
     if (!owner) return std::unexpected(owner.error());
-    auto guides = guides_for_writing(*e.active_tab(), *owner);
+    auto guides = guides_for_writing(*ctx.engine.active_tab(), *owner);
     if (!guides) return std::unexpected(guides.error());
     (*guides)->clear();
     return cmd_ok();
@@ -160,14 +157,13 @@ CmdResult cmd_guide_clear(Engine& e, const Json& args) {
 
 std::span<const CommandSpec> guide_rows() {
     static const CommandSpec kRows[] = {
-        {"guide.add", "Add guide", "{vertical (bool), offset, frame? | page?} → {index}", cmd_guide_add, true},
-        {"guide.move", "Move guide", "{index, offset, frame? | page?}", cmd_guide_move, true},
-        {"guide.remove", "Remove guide", "{index?, frame? | page?} (no index: the selected guide)", cmd_guide_remove,
-         true},
+        {"guide.add", "Add guide", "{vertical (bool), offset, frame? | page?} → {index}", cmd_guide_add, true, {}, 9090},
+        {"guide.move", "Move guide", "{index, offset, frame? | page?}", cmd_guide_move, true, {}, 9100},
+        {"guide.remove", "Remove guide", "{index?, frame? | page?} (no index: the selected guide)", cmd_guide_remove, true, {}, 9110},
         {"guide.select", "Select guide",
          "{index?, frame? | page?}  a ruler guide to delete or nudge (deselects layers; no index: none)",
-         cmd_guide_select, false},
-        {"guide.clear", "Remove all guides", "{frame? | page?}", cmd_guide_clear, true},
+         cmd_guide_select, false, {}, 9120},
+        {"guide.clear", "Remove all guides", "{frame? | page?}", cmd_guide_clear, true, {}, 9130},
     };
     return kRows;
 }

@@ -6,6 +6,7 @@
 
 #include "zelto/engine/catalogue.hpp"
 #include "zelto/engine/engine.hpp"
+#include "zelto/engine/cmd_ctx.hpp"
 
 namespace zelto {
 
@@ -18,10 +19,10 @@ std::span<const CommandSpec> guide_rows();
 // The owner named by `frame`, else `page`, else the current page: a page or a top-level frame.
 [[nodiscard]] std::expected<NodeId, CmdError> cmd_guide_owner(std::string_view cmd, const Engine& e, const Json& args);
 
-[[nodiscard]] CmdResult cmd_guide_add(Engine& e, const Json& args);
-[[nodiscard]] CmdResult cmd_guide_move(Engine& e, const Json& args);
-[[nodiscard]] CmdResult cmd_guide_remove(Engine& e, const Json& args);
-[[nodiscard]] CmdResult cmd_guide_select(Engine& e, const Json& args);
-[[nodiscard]] CmdResult cmd_guide_clear(Engine& e, const Json& args);
+[[nodiscard]] CmdResult cmd_guide_add(const CmdCtx& ctx, const Json& args);
+[[nodiscard]] CmdResult cmd_guide_move(const CmdCtx& ctx, const Json& args);
+[[nodiscard]] CmdResult cmd_guide_remove(const CmdCtx& ctx, const Json& args);
+[[nodiscard]] CmdResult cmd_guide_select(const CmdCtx& ctx, const Json& args);
+[[nodiscard]] CmdResult cmd_guide_clear(const CmdCtx& ctx, const Json& args);
 
 }  // namespace zelto

@@ -9,6 +9,7 @@
 #include "zelto/curves/rect.hpp"
 #include "zelto/engine/catalogue.hpp"
 #include "zelto/engine/engine.hpp"
+#include "zelto/engine/cmd_ctx.hpp"
 
 namespace zelto {
 
@@ -29,21 +30,21 @@ void view_fit_box(Viewport& vp, const Rect& box, double max_zoom);
 [[nodiscard]] CmdResult view_step_frame(Engine& e, int step);
 [[nodiscard]] CmdResult view_step_page(Engine& e, int step);
 
-[[nodiscard]] CmdResult cmd_view_zoom_in(Engine& e, const Json& args);
-[[nodiscard]] CmdResult cmd_view_zoom_out(Engine& e, const Json& args);
-[[nodiscard]] CmdResult cmd_view_zoom100(Engine& e, const Json& args);
-[[nodiscard]] CmdResult cmd_view_zoom50(Engine& e, const Json& args);
-[[nodiscard]] CmdResult cmd_view_zoom200(Engine& e, const Json& args);
-[[nodiscard]] CmdResult cmd_view_zoom_fit(Engine& e, const Json& args);
-[[nodiscard]] CmdResult cmd_view_zoom_selection(Engine& e, const Json& args);
-[[nodiscard]] CmdResult cmd_view_set(Engine& e, const Json& args);
-[[nodiscard]] CmdResult cmd_view_zoom_at(Engine& e, const Json& args);
-[[nodiscard]] CmdResult cmd_view_get(Engine& e, const Json& args);
-[[nodiscard]] CmdResult cmd_view_prev_frame(Engine& e, const Json& args);
-[[nodiscard]] CmdResult cmd_view_next_frame(Engine& e, const Json& args);
-[[nodiscard]] CmdResult cmd_view_prev_page(Engine& e, const Json& args);
-[[nodiscard]] CmdResult cmd_view_next_page(Engine& e, const Json& args);
-[[nodiscard]] CmdResult cmd_view_pan(Engine& e, const Json& args);
+[[nodiscard]] CmdResult cmd_view_zoom_in(const CmdCtx& ctx, const Json& args);
+[[nodiscard]] CmdResult cmd_view_zoom_out(const CmdCtx& ctx, const Json& args);
+[[nodiscard]] CmdResult cmd_view_zoom100(const CmdCtx& ctx, const Json& args);
+[[nodiscard]] CmdResult cmd_view_zoom50(const CmdCtx& ctx, const Json& args);
+[[nodiscard]] CmdResult cmd_view_zoom200(const CmdCtx& ctx, const Json& args);
+[[nodiscard]] CmdResult cmd_view_zoom_fit(const CmdCtx& ctx, const Json& args);
+[[nodiscard]] CmdResult cmd_view_zoom_selection(const CmdCtx& ctx, const Json& args);
+[[nodiscard]] CmdResult cmd_view_set(const CmdCtx& ctx, const Json& args);
+[[nodiscard]] CmdResult cmd_view_zoom_at(const CmdCtx& ctx, const Json& args);
+[[nodiscard]] CmdResult cmd_view_get(const CmdCtx& ctx, const Json& args);
+[[nodiscard]] CmdResult cmd_view_prev_frame(const CmdCtx& ctx, const Json& args);
+[[nodiscard]] CmdResult cmd_view_next_frame(const CmdCtx& ctx, const Json& args);
+[[nodiscard]] CmdResult cmd_view_prev_page(const CmdCtx& ctx, const Json& args);
+[[nodiscard]] CmdResult cmd_view_next_page(const CmdCtx& ctx, const Json& args);
+[[nodiscard]] CmdResult cmd_view_pan(const CmdCtx& ctx, const Json& args);
 
 // ---- Display flags, panels, windows, focus regions, themes
 
@@ -53,39 +54,39 @@ std::optional<bool> engine_view_toggle_state(const Engine& e, std::string_view c
 // Queues a move of the keyboard focus by `step` regions.
 [[nodiscard]] CmdResult view_step_region(Engine& e, int step);
 
-[[nodiscard]] CmdResult cmd_view_pixel_grid(Engine& e, const Json& args);
-[[nodiscard]] CmdResult cmd_view_layout_grids(Engine& e, const Json& args);
-[[nodiscard]] CmdResult cmd_view_rulers(Engine& e, const Json& args);
-[[nodiscard]] CmdResult cmd_view_slices(Engine& e, const Json& args);
-[[nodiscard]] CmdResult cmd_view_comments(Engine& e, const Json& args);
-[[nodiscard]] CmdResult cmd_view_multiplayer_cursors(Engine& e, const Json& args);
-[[nodiscard]] CmdResult cmd_view_outlines(Engine& e, const Json& args);
-[[nodiscard]] CmdResult cmd_view_outlines_selection(Engine& e, const Json& args);
-[[nodiscard]] CmdResult cmd_view_outlines_hidden_layers(Engine& e, const Json& args);
-[[nodiscard]] CmdResult cmd_view_outlines_object_bounds(Engine& e, const Json& args);
-[[nodiscard]] CmdResult cmd_view_mask_outlines(Engine& e, const Json& args);
-[[nodiscard]] CmdResult cmd_view_frame_outlines(Engine& e, const Json& args);
-[[nodiscard]] CmdResult cmd_view_proof_srgb(Engine& e, const Json& args);
-[[nodiscard]] CmdResult cmd_view_snap_geometry(Engine& e, const Json& args);
-[[nodiscard]] CmdResult cmd_view_snap_objects(Engine& e, const Json& args);
-[[nodiscard]] CmdResult cmd_view_snap_pixel(Engine& e, const Json& args);
-[[nodiscard]] CmdResult cmd_view_toggle_ui(Engine& e, const Json& args);
-[[nodiscard]] CmdResult cmd_view_pixel_preview(Engine& e, const Json& args);
+[[nodiscard]] CmdResult cmd_view_pixel_grid(const CmdCtx& ctx, const Json& args);
+[[nodiscard]] CmdResult cmd_view_layout_grids(const CmdCtx& ctx, const Json& args);
+[[nodiscard]] CmdResult cmd_view_rulers(const CmdCtx& ctx, const Json& args);
+[[nodiscard]] CmdResult cmd_view_slices(const CmdCtx& ctx, const Json& args);
+[[nodiscard]] CmdResult cmd_view_comments(const CmdCtx& ctx, const Json& args);
+[[nodiscard]] CmdResult cmd_view_multiplayer_cursors(const CmdCtx& ctx, const Json& args);
+[[nodiscard]] CmdResult cmd_view_outlines(const CmdCtx& ctx, const Json& args);
+[[nodiscard]] CmdResult cmd_view_outlines_selection(const CmdCtx& ctx, const Json& args);
+[[nodiscard]] CmdResult cmd_view_outlines_hidden_layers(const CmdCtx& ctx, const Json& args);
+[[nodiscard]] CmdResult cmd_view_outlines_object_bounds(const CmdCtx& ctx, const Json& args);
+[[nodiscard]] CmdResult cmd_view_mask_outlines(const CmdCtx& ctx, const Json& args);
+[[nodiscard]] CmdResult cmd_view_frame_outlines(const CmdCtx& ctx, const Json& args);
+[[nodiscard]] CmdResult cmd_view_proof_srgb(const CmdCtx& ctx, const Json& args);
+[[nodiscard]] CmdResult cmd_view_snap_geometry(const CmdCtx& ctx, const Json& args);
+[[nodiscard]] CmdResult cmd_view_snap_objects(const CmdCtx& ctx, const Json& args);
+[[nodiscard]] CmdResult cmd_view_snap_pixel(const CmdCtx& ctx, const Json& args);
+[[nodiscard]] CmdResult cmd_view_toggle_ui(const CmdCtx& ctx, const Json& args);
+[[nodiscard]] CmdResult cmd_view_pixel_preview(const CmdCtx& ctx, const Json& args);
 
-[[nodiscard]] CmdResult cmd_view_fullscreen(Engine& e, const Json& args);
-[[nodiscard]] CmdResult cmd_view_layers(Engine& e, const Json& args);
-[[nodiscard]] CmdResult cmd_view_assets(Engine& e, const Json& args);
-[[nodiscard]] CmdResult cmd_view_design(Engine& e, const Json& args);
-[[nodiscard]] CmdResult cmd_view_prototype(Engine& e, const Json& args);
-[[nodiscard]] CmdResult cmd_view_design_prototype(Engine& e, const Json& args);
-[[nodiscard]] CmdResult cmd_view_dev_mode(Engine& e, const Json& args);
-[[nodiscard]] CmdResult cmd_view_left_sidebar(Engine& e, const Json& args);
-[[nodiscard]] CmdResult cmd_view_panel_widths(Engine& e, const Json& args);
-[[nodiscard]] CmdResult cmd_view_next_region(Engine& e, const Json& args);
-[[nodiscard]] CmdResult cmd_view_previous_region(Engine& e, const Json& args);
-[[nodiscard]] CmdResult cmd_view_context_menu(Engine& e, const Json& args);
-[[nodiscard]] CmdResult cmd_view_theme_light(Engine& e, const Json& args);
-[[nodiscard]] CmdResult cmd_view_theme_dark(Engine& e, const Json& args);
-[[nodiscard]] CmdResult cmd_view_theme_system(Engine& e, const Json& args);
+[[nodiscard]] CmdResult cmd_view_fullscreen(const CmdCtx& ctx, const Json& args);
+[[nodiscard]] CmdResult cmd_view_layers(const CmdCtx& ctx, const Json& args);
+[[nodiscard]] CmdResult cmd_view_assets(const CmdCtx& ctx, const Json& args);
+[[nodiscard]] CmdResult cmd_view_design(const CmdCtx& ctx, const Json& args);
+[[nodiscard]] CmdResult cmd_view_prototype(const CmdCtx& ctx, const Json& args);
+[[nodiscard]] CmdResult cmd_view_design_prototype(const CmdCtx& ctx, const Json& args);
+[[nodiscard]] CmdResult cmd_view_dev_mode(const CmdCtx& ctx, const Json& args);
+[[nodiscard]] CmdResult cmd_view_left_sidebar(const CmdCtx& ctx, const Json& args);
+[[nodiscard]] CmdResult cmd_view_panel_widths(const CmdCtx& ctx, const Json& args);
+[[nodiscard]] CmdResult cmd_view_next_region(const CmdCtx& ctx, const Json& args);
+[[nodiscard]] CmdResult cmd_view_previous_region(const CmdCtx& ctx, const Json& args);
+[[nodiscard]] CmdResult cmd_view_context_menu(const CmdCtx& ctx, const Json& args);
+[[nodiscard]] CmdResult cmd_view_theme_light(const CmdCtx& ctx, const Json& args);
+[[nodiscard]] CmdResult cmd_view_theme_dark(const CmdCtx& ctx, const Json& args);
+[[nodiscard]] CmdResult cmd_view_theme_system(const CmdCtx& ctx, const Json& args);
 
 }  // namespace zelto

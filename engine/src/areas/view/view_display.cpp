@@ -5,6 +5,7 @@
 #include "zelto/base/json.hpp"
 #include "zelto/engine/view_toggle_state.hpp"
 #include "zelto/engine/args.hpp"
+#include "zelto/engine/cmd_ctx.hpp"
 
 namespace zelto {
 
@@ -63,29 +64,29 @@ std::optional<bool> engine_view_toggle_state(const Engine& e, std::string_view c
     return std::nullopt;
 }
 
-CmdResult cmd_view_pixel_grid(Engine& e, const Json& a) { return flag_command(e, a, &Viewport::pixel_grid); }
-CmdResult cmd_view_layout_grids(Engine& e, const Json& a) { return flag_command(e, a, &Viewport::layout_grids); }
-CmdResult cmd_view_rulers(Engine& e, const Json& a) { return flag_command(e, a, &Viewport::rulers); }
-CmdResult cmd_view_slices(Engine& e, const Json& a) { return flag_command(e, a, &Viewport::show_slices); }
-CmdResult cmd_view_comments(Engine& e, const Json& a) { return flag_command(e, a, &Viewport::comments); }
-CmdResult cmd_view_multiplayer_cursors(Engine& e, const Json& a) {
-    return flag_command(e, a, &Viewport::multiplayer_cursors);
+CmdResult cmd_view_pixel_grid(const CmdCtx& ctx, const Json& a) { return flag_command(ctx.engine, a, &Viewport::pixel_grid); }
+CmdResult cmd_view_layout_grids(const CmdCtx& ctx, const Json& a) { return flag_command(ctx.engine, a, &Viewport::layout_grids); }
+CmdResult cmd_view_rulers(const CmdCtx& ctx, const Json& a) { return flag_command(ctx.engine, a, &Viewport::rulers); }
+CmdResult cmd_view_slices(const CmdCtx& ctx, const Json& a) { return flag_command(ctx.engine, a, &Viewport::show_slices); }
+CmdResult cmd_view_comments(const CmdCtx& ctx, const Json& a) { return flag_command(ctx.engine, a, &Viewport::comments); }
+CmdResult cmd_view_multiplayer_cursors(const CmdCtx& ctx, const Json& a) {
+    return flag_command(ctx.engine, a, &Viewport::multiplayer_cursors);
 }
-CmdResult cmd_view_outlines(Engine& e, const Json& a) { return flag_command(e, a, &Viewport::outlines); }
-CmdResult cmd_view_outlines_selection(Engine& e, const Json& a) {
-    return flag_command(e, a, &Viewport::outlines_selection);
+CmdResult cmd_view_outlines(const CmdCtx& ctx, const Json& a) { return flag_command(ctx.engine, a, &Viewport::outlines); }
+CmdResult cmd_view_outlines_selection(const CmdCtx& ctx, const Json& a) {
+    return flag_command(ctx.engine, a, &Viewport::outlines_selection);
 }
-CmdResult cmd_view_outlines_hidden_layers(Engine& e, const Json& a) { return flag_command(e, a, &Viewport::outline_hidden); }
-CmdResult cmd_view_outlines_object_bounds(Engine& e, const Json& a) { return flag_command(e, a, &Viewport::outline_bounds); }
-CmdResult cmd_view_mask_outlines(Engine& e, const Json& a) { return flag_command(e, a, &Viewport::mask_outlines); }
-CmdResult cmd_view_frame_outlines(Engine& e, const Json& a) { return flag_command(e, a, &Viewport::frame_outlines); }
-CmdResult cmd_view_proof_srgb(Engine& e, const Json& a) { return flag_command(e, a, &Viewport::proof_srgb); }
-CmdResult cmd_view_snap_geometry(Engine& e, const Json& a) { return flag_command(e, a, &Viewport::snap_geometry); }
-CmdResult cmd_view_snap_objects(Engine& e, const Json& a) { return flag_command(e, a, &Viewport::snap_objects); }
-CmdResult cmd_view_snap_pixel(Engine& e, const Json& a) { return flag_command(e, a, &Viewport::snap_pixel); }
-CmdResult cmd_view_toggle_ui(Engine& e, const Json& a) { return flag_command(e, a, &Viewport::ui_hidden); }
+CmdResult cmd_view_outlines_hidden_layers(const CmdCtx& ctx, const Json& a) { return flag_command(ctx.engine, a, &Viewport::outline_hidden); }
+CmdResult cmd_view_outlines_object_bounds(const CmdCtx& ctx, const Json& a) { return flag_command(ctx.engine, a, &Viewport::outline_bounds); }
+CmdResult cmd_view_mask_outlines(const CmdCtx& ctx, const Json& a) { return flag_command(ctx.engine, a, &Viewport::mask_outlines); }
+CmdResult cmd_view_frame_outlines(const CmdCtx& ctx, const Json& a) { return flag_command(ctx.engine, a, &Viewport::frame_outlines); }
+CmdResult cmd_view_proof_srgb(const CmdCtx& ctx, const Json& a) { return flag_command(ctx.engine, a, &Viewport::proof_srgb); }
+CmdResult cmd_view_snap_geometry(const CmdCtx& ctx, const Json& a) { return flag_command(ctx.engine, a, &Viewport::snap_geometry); }
+CmdResult cmd_view_snap_objects(const CmdCtx& ctx, const Json& a) { return flag_command(ctx.engine, a, &Viewport::snap_objects); }
+CmdResult cmd_view_snap_pixel(const CmdCtx& ctx, const Json& a) { return flag_command(ctx.engine, a, &Viewport::snap_pixel); }
+CmdResult cmd_view_toggle_ui(const CmdCtx& ctx, const Json& a) { return flag_command(ctx.engine, a, &Viewport::ui_hidden); }
 
-CmdResult cmd_view_pixel_preview(Engine& e, const Json& args) {
+CmdResult cmd_view_pixel_preview(const CmdCtx& ctx, const Json& args) {
     std::optional<std::uint8_t> scale;
     if (const Json* s = cmd_arg_value_opt(args, "scale")) {
         // Only the integers 1 and 2: 2.0, "2" and true are refused.
@@ -95,9 +96,7 @@ CmdResult cmd_view_pixel_preview(Engine& e, const Json& args) {
             return std::unexpected(CmdError::invalid_params("view.pixelPreview", "`scale` must be 1 or 2"));
         scale = static_cast<std::uint8_t>(s->get<std::int64_t>());
     }
-    DocTab* tab = e.active_tab();
-    if (!tab) return std::unexpected(CmdError::no_document());
-    Viewport& vp = tab->viewport;
+    Viewport& vp = ctx.tab->viewport;
     if (scale) {
         vp.pixel_scale = *scale;
         vp.pixel_preview = cmd_arg_bool_opt(args, "on").value_or(true);

@@ -6,6 +6,7 @@
 #include "core/interface_effect.hpp"
 #include "view.hpp"
 #include "zelto/engine/args.hpp"
+#include "zelto/engine/cmd_ctx.hpp"
 #include "zelto/engine/prefs.hpp"
 
 namespace zelto {
@@ -26,28 +27,28 @@ Json panel_width(const Json& args, std::string_view key) {
 
 }  // namespace
 
-CmdResult cmd_view_fullscreen(Engine& e, const Json& args) {
+CmdResult cmd_view_fullscreen(const CmdCtx& ctx, const Json& args) {
     Json payload = Json::object();
     if (auto on = cmd_arg_bool_opt(args, "on"))
         payload["on"] = *on;
     else
         payload["on"] = nullptr;
-    return queue_interface_effect(e, "window.fullscreen", std::move(payload));
+    return queue_interface_effect(ctx.engine, "window.fullscreen", std::move(payload));
 }
 
-CmdResult cmd_view_layers(Engine& e, const Json&) { return queue_interface_effect(e, "panel.layers"); }
-CmdResult cmd_view_assets(Engine& e, const Json&) { return queue_interface_effect(e, "panel.assets"); }
-CmdResult cmd_view_design(Engine& e, const Json&) { return queue_interface_effect(e, "panel.design"); }
-CmdResult cmd_view_prototype(Engine& e, const Json&) { return queue_interface_effect(e, "panel.prototype"); }
-CmdResult cmd_view_design_prototype(Engine& e, const Json&) { return queue_interface_effect(e, "panel.designPrototype"); }
-CmdResult cmd_view_dev_mode(Engine& e, const Json&) { return queue_interface_effect(e, "panel.devMode"); }
-CmdResult cmd_view_left_sidebar(Engine& e, const Json&) { return queue_interface_effect(e, "panel.leftSidebar"); }
+CmdResult cmd_view_layers(const CmdCtx& ctx, const Json&) { return queue_interface_effect(ctx.engine, "panel.layers"); }
+CmdResult cmd_view_assets(const CmdCtx& ctx, const Json&) { return queue_interface_effect(ctx.engine, "panel.assets"); }
+CmdResult cmd_view_design(const CmdCtx& ctx, const Json&) { return queue_interface_effect(ctx.engine, "panel.design"); }
+CmdResult cmd_view_prototype(const CmdCtx& ctx, const Json&) { return queue_interface_effect(ctx.engine, "panel.prototype"); }
+CmdResult cmd_view_design_prototype(const CmdCtx& ctx, const Json&) { return queue_interface_effect(ctx.engine, "panel.designPrototype"); }
+CmdResult cmd_view_dev_mode(const CmdCtx& ctx, const Json&) { return queue_interface_effect(ctx.engine, "panel.devMode"); }
+CmdResult cmd_view_left_sidebar(const CmdCtx& ctx, const Json&) { return queue_interface_effect(ctx.engine, "panel.leftSidebar"); }
 
-CmdResult cmd_view_panel_widths(Engine& e, const Json& args) {
+CmdResult cmd_view_panel_widths(const CmdCtx& ctx, const Json& args) {
     Json payload = Json::object();
     payload["left"] = panel_width(args, "left");
     payload["right"] = panel_width(args, "right");
-    return queue_interface_effect(e, "panel.widths", std::move(payload));
+    return queue_interface_effect(ctx.engine, "panel.widths", std::move(payload));
 }
 
 CmdResult view_step_region(Engine& e, int step) {
@@ -56,12 +57,12 @@ CmdResult view_step_region(Engine& e, int step) {
     return queue_interface_effect(e, "focus.region", std::move(payload));
 }
 
-CmdResult cmd_view_next_region(Engine& e, const Json&) { return view_step_region(e, 1); }
-CmdResult cmd_view_previous_region(Engine& e, const Json&) { return view_step_region(e, -1); }
-CmdResult cmd_view_context_menu(Engine& e, const Json&) { return queue_interface_effect(e, "contextMenu"); }
+CmdResult cmd_view_next_region(const CmdCtx& ctx, const Json&) { return view_step_region(ctx.engine, 1); }
+CmdResult cmd_view_previous_region(const CmdCtx& ctx, const Json&) { return view_step_region(ctx.engine, -1); }
+CmdResult cmd_view_context_menu(const CmdCtx& ctx, const Json&) { return queue_interface_effect(ctx.engine, "contextMenu"); }
 
-CmdResult cmd_view_theme_light(Engine& e, const Json&) { return set_theme(e, "light"); }
-CmdResult cmd_view_theme_dark(Engine& e, const Json&) { return set_theme(e, "dark"); }
-CmdResult cmd_view_theme_system(Engine& e, const Json&) { return set_theme(e, "system"); }
+CmdResult cmd_view_theme_light(const CmdCtx& ctx, const Json&) { return set_theme(ctx.engine, "light"); }
+CmdResult cmd_view_theme_dark(const CmdCtx& ctx, const Json&) { return set_theme(ctx.engine, "dark"); }
+CmdResult cmd_view_theme_system(const CmdCtx& ctx, const Json&) { return set_theme(ctx.engine, "system"); }
 
 }  // namespace zelto

@@ -5,6 +5,7 @@
 #include "zelto/base/json.hpp"
 #include "zelto/document/tree_query.hpp"
 #include "zelto/engine/tabs.hpp"
+#include "zelto/engine/cmd_ctx.hpp"
 
 namespace zelto {
 
@@ -49,9 +50,9 @@ CmdResult view_step_page(Engine& e, int step) {
     return out;
 }
 
-CmdResult cmd_view_prev_frame(Engine& e, const Json&) { return view_step_frame(e, -1); }
-CmdResult cmd_view_next_frame(Engine& e, const Json&) { return view_step_frame(e, 1); }
-CmdResult cmd_view_prev_page(Engine& e, const Json&) { return view_step_page(e, -1); }
-CmdResult cmd_view_next_page(Engine& e, const Json&) { return view_step_page(e, 1); }
+CmdResult cmd_view_prev_frame(const CmdCtx& ctx, const Json&) { return view_step_frame(ctx.engine, -1); }
+CmdResult cmd_view_next_frame(const CmdCtx& ctx, const Json&) { return view_step_frame(ctx.engine, 1); }
+CmdResult cmd_view_prev_page(const CmdCtx& ctx, const Json&) { return view_step_page(ctx.engine, -1); }
+CmdResult cmd_view_next_page(const CmdCtx& ctx, const Json&) { return view_step_page(ctx.engine, 1); }
 
 }  // namespace zelto

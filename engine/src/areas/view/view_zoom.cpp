@@ -11,6 +11,7 @@
 #include "zelto/document/tree_query.hpp"
 #include "zelto/engine/args.hpp"
 #include "zelto/engine/tabs.hpp"
+#include "zelto/engine/cmd_ctx.hpp"
 
 namespace zelto {
 
@@ -69,44 +70,44 @@ void view_fit_box(Viewport& vp, const Rect& box, double max_zoom) {
     engine_viewport_fit_rect(vp, box, max_zoom);
 }
 
-CmdResult cmd_view_zoom_in(Engine& e, const Json&) {
-    auto tab = active(e);
+CmdResult cmd_view_zoom_in(const CmdCtx& ctx, const Json&) {
+    auto tab = active(ctx.engine);
     if (!tab) return std::unexpected(tab.error());
     Viewport& vp = (*tab)->viewport;
     view_zoom_to(vp, view_zoom_step_up(vp.zoom));
     return zoom_result(vp);
 }
 
-CmdResult cmd_view_zoom_out(Engine& e, const Json&) {
-    auto tab = active(e);
+CmdResult cmd_view_zoom_out(const CmdCtx& ctx, const Json&) {
+    auto tab = active(ctx.engine);
     if (!tab) return std::unexpected(tab.error());
     Viewport& vp = (*tab)->viewport;
     view_zoom_to(vp, view_zoom_step_down(vp.zoom));
     return zoom_result(vp);
 }
 
-CmdResult cmd_view_zoom100(Engine& e, const Json&) { return zoom_level(e, 1); }
-CmdResult cmd_view_zoom50(Engine& e, const Json&) { return zoom_level(e, 0.5); }
-CmdResult cmd_view_zoom200(Engine& e, const Json&) { return zoom_level(e, 2); }
+CmdResult cmd_view_zoom100(const CmdCtx& ctx, const Json&) { return zoom_level(ctx.engine, 1); }
+CmdResult cmd_view_zoom50(const CmdCtx& ctx, const Json&) { return zoom_level(ctx.engine, 0.5); }
+CmdResult cmd_view_zoom200(const CmdCtx& ctx, const Json&) { return zoom_level(ctx.engine, 2); }
 
-CmdResult cmd_view_zoom_fit(Engine& e, const Json&) {
-    auto tab = active(e);
+CmdResult cmd_view_zoom_fit(const CmdCtx& ctx, const Json&) {
+    auto tab = active(ctx.engine);
     if (!tab) return std::unexpected(tab.error());
     DocTab& t = **tab;
     if (auto box = engine_page_content_box(t.content_box, t.document, t.page)) view_fit_box(t.viewport, *box, kZoomMax);
     return zoom_result(t.viewport);
 }
 
-CmdResult cmd_view_zoom_selection(Engine& e, const Json&) {
-    auto tab = active(e);
+CmdResult cmd_view_zoom_selection(const CmdCtx& ctx, const Json&) {
+    auto tab = active(ctx.engine);
     if (!tab) return std::unexpected(tab.error());
     DocTab& t = **tab;
     if (auto box = doc_nodes_bounds(*t.document, t.selection)) view_fit_box(t.viewport, *box, kZoomMax);
     return zoom_result(t.viewport);
 }
 
-CmdResult cmd_view_set(Engine& e, const Json& args) {
-    auto tab = active(e);
+CmdResult cmd_view_set(const CmdCtx& ctx, const Json& args) {
+    auto tab = active(ctx.engine);
     if (!tab) return std::unexpected(tab.error());
     Viewport& vp = (*tab)->viewport;
     if (auto z = cmd_arg_number_opt(args, "zoom")) view_zoom_to(vp, *z);
@@ -117,19 +118,19 @@ CmdResult cmd_view_set(Engine& e, const Json& args) {
     return json_ser_viewport_e(vp);
 }
 
-CmdResult cmd_view_get(Engine& e, const Json&) {
-    auto tab = active(e);
+CmdResult cmd_view_get(const CmdCtx& ctx, const Json&) {
+    auto tab = active(ctx.engine);
     if (!tab) return std::unexpected(tab.error());
     return json_ser_viewport_e((*tab)->viewport);
 }
 
-CmdResult cmd_view_zoom_at(Engine& e, const Json& args) {
+CmdResult cmd_view_zoom_at(const CmdCtx& ctx, const Json& args) {
     auto x = cmd_arg_number_opt(args, "x");
     auto y = cmd_arg_number_opt(args, "y");
     if (!x || !y)
         return std::unexpected(
             CmdError::invalid_params("view.zoomAt", "`x` and `y` (page coordinates) are required"));
-    auto tab = active(e);
+    auto tab = active(ctx.engine);
     if (!tab) return std::unexpected(tab.error());
     Viewport& vp = (*tab)->viewport;
     auto w = cmd_arg_number_opt(args, "width");
@@ -147,11 +148,11 @@ CmdResult cmd_view_zoom_at(Engine& e, const Json& args) {
     return o;
 }
 
-CmdResult cmd_view_pan(Engine& e, const Json& args) {
+CmdResult cmd_view_pan(const CmdCtx& ctx, const Json& args) {
     const double step = cmd_arg_bool_opt(args, "big").value_or(false) ? 200.0 : 20.0;
     const double dx = std::clamp(cmd_arg_number_or(args, "dx", 0), -100.0, 100.0);
     const double dy = std::clamp(cmd_arg_number_or(args, "dy", 0), -100.0, 100.0);
-    auto tab = active(e);
+    auto tab = active(ctx.engine);
     if (!tab) return std::unexpected(tab.error());
     Viewport& vp = (*tab)->viewport;
     const double z = std::max(vp.zoom, 1e-6);

@@ -9,8 +9,12 @@
 #include <string_view>
 #include <vector>
 
+#include "engine_test_support.hpp"
 #include "zelto/base/json.hpp"
 #include "zelto/engine/catalogue.hpp"
+#include "zelto/engine/cmd_ctx.hpp"
+#include "zelto/engine/engine.hpp"
+#include "zelto/engine/new_document.hpp"
 #include "core/command_modules.hpp"
 
 namespace zelto {
@@ -45,6 +49,82 @@ TEST(Catalogue, EveryModuleRowIsWellFormed) {
             EXPECT_TRUE(seen.insert(r.id).second) << "duplicate " << r.id;
         }
     }
+}
+
+// The catalogue's order is what clients list and what the palette shows: the rows' ranks must keep
+// it exactly as it was written down.
+TEST(Catalogue, RowsKeepTheWrittenOrder) {
+    std::ifstream in(std::filesystem::path(ZELTO_SOURCE_DIR) / "engine/tests/data/catalogue_order.txt");
+    ASSERT_TRUE(in) << "the order file is missing";
+    std::vector<std::string> want;
+    for (std::string line; std::getline(in, line);)
+        if (!line.empty()) want.push_back(line);
+    auto all = engine_commands();
+    ASSERT_EQ(all.size(), want.size());
+    for (std::size_t i = 0; i < all.size(); ++i) EXPECT_EQ(all[i].id, want[i]) << i;
+}
+
+// Each row says its place once: ranks are unique, and each names a gathering group.
+TEST(Catalogue, EveryRowHasItsOwnRankInAGroup) {
+    std::set<std::uint32_t> ranks;
+    const std::size_t groups = engine_command_sources().size();
+    for (const CommandSpec& r : engine_commands()) {
+        EXPECT_TRUE(ranks.insert(r.rank).second) << r.id << " shares its rank " << r.rank;
+        EXPECT_GE(r.rank / 1000, 1u) << r.id;
+        EXPECT_LE(r.rank / 1000, groups) << r.id;
+    }
+}
+
+// Without a tab the executor refuses what needs a document, in the handlers' own words, and runs
+// what does not.
+TEST(Catalogue, CommandsWithoutADocument) {
+    Engine e;
+    ASSERT_EQ(e.active_tab(), nullptr);
+    for (std::string_view id : {"fill.add", "node.create", "edit.delete", "view.zoomIn", "text.set"}) {
+        ASSERT_TRUE(engine_command_lookup(id)->policy.needs_document) << id;
+        auto r = e.execute(id, Json::object());
+        ASSERT_FALSE(r) << id;
+        EXPECT_EQ(r.error(), CmdError::no_document()) << id;
+    }
+    for (std::string_view id : {"file.new", "help.about", "pref.keepTool", "tool.hand", "doc.list"})
+        EXPECT_FALSE(engine_command_lookup(id)->policy.needs_document) << id;
+    EXPECT_TRUE(e.execute("help.about", Json::object()));
+    ASSERT_TRUE(e.execute("file.new", Json::object()));
+    EXPECT_NE(e.active_tab(), nullptr);
+}
+
+// The context's tab is the one a handler acts on; a handler that takes just the engine finds its
+// own and is never refused for want of one.
+TEST(Catalogue, HandlersRunOnTheContextTab) {
+    Document doc = new_empty_document("Doc");
+    const NodeId a = test::add_rect(doc, 0, 0, 10, 10);
+    Engine e = engine_new_with_document(std::move(doc));
+    DocTab& tab = e.tabs[0];
+    tab.selection = {a};
+
+    static const DocTab* seen = nullptr;
+    CommandSpec reads_ctx{"test.ctx", "Context", "{}", [](const CmdCtx& ctx, const Json&) -> CmdResult {
+                              seen = ctx.tab;
+                              return cmd_ok();
+                          }};
+    EXPECT_TRUE(reads_ctx.run(CmdCtx{e, &tab}, Json::object()));
+    EXPECT_EQ(seen, &tab);
+    seen = nullptr;
+    EXPECT_EQ(reads_ctx.run(CmdCtx{e, nullptr}, Json::object()).error(), CmdError::no_document());
+    EXPECT_EQ(seen, nullptr);
+    reads_ctx.policy.needs_document = false;
+    EXPECT_TRUE(reads_ctx.run(CmdCtx{e, nullptr}, Json::object()));
+
+    CommandSpec reads_engine{"test.engine", "Engine", "{}",
+                             [](Engine&, const Json&) -> CmdResult { return Json("own check"); }};
+    EXPECT_EQ(reads_engine.run(CmdCtx{e, nullptr}, Json::object()).value(), Json("own check"));
+
+    EXPECT_EQ(CmdCtx{e, &tab}.target_ids("test.t", Json::object()).value(), std::vector<std::uint64_t>{a});
+    EXPECT_EQ(CmdCtx{e, &tab}.target_ids("test.t", test::args_of({{"ids", Json::array({999})}})).error(),
+              CmdError::no_such_node(999));
+    EXPECT_EQ(CmdCtx{e, nullptr}.target_ids("test.t", Json::object()).error(),
+              CmdError::unavailable("test.t", "nothing is selected (pass `ids`)"));
+    EXPECT_EQ(CmdCtx{e}.tab, &tab);
 }
 
 TEST(Catalogue, IdRule) {

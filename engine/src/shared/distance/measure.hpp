@@ -13,6 +13,7 @@
 #include "zelto/curves/rect.hpp"
 #include "zelto/document/document.hpp"
 #include "zelto/engine/cmd_error.hpp"
+#include "zelto/engine/cmd_ctx.hpp"
 
 namespace zelto {
 
@@ -80,8 +81,8 @@ std::optional<std::pair<bool, double>> guide_near_point(const Document& doc, Nod
 // {x0, y0, x1, y1, label (null when dashed), dashed (only when true)} per line.
 Json measure_lines_json(const std::vector<MeasureLine>& lines);
 
-[[nodiscard]] CmdResult measure_distances(Engine& e, const Json& args);
-[[nodiscard]] CmdResult measure_padding(Engine& e, const Json& args);
+[[nodiscard]] CmdResult measure_distances(const CmdCtx& ctx, const Json& args);
+[[nodiscard]] CmdResult measure_padding(const CmdCtx& ctx, const Json& args);
 
 // ---- What the canvas tools call; their guides are these lines.
 std::optional<NodeId> dist_auto_layout_container(const Document& doc, NodeId id);

@@ -12,6 +12,7 @@
 #include "zelto/curves/boolean.hpp"
 #include "zelto/engine/cmd_error.hpp"
 #include "zelto/engine/tools/builder_region.hpp"
+#include "zelto/engine/cmd_ctx.hpp"
 
 namespace zelto {
 
@@ -41,6 +42,6 @@ std::optional<std::size_t> tool_builder_region_at(const BuilderRegions& regions,
 Json tool_builder_region_json(const BuilderRegion& region, std::size_t index);
 
 // `shapeBuilder.regions` {ids?} → {sources, regions}.
-[[nodiscard]] CmdResult cmd_shape_builder_regions(Engine& e, const Json& args);
+[[nodiscard]] CmdResult cmd_shape_builder_regions(const CmdCtx& ctx, const Json& args);
 
 }  // namespace zelto

@@ -19,6 +19,7 @@
 #include "zelto/engine/tools/tool_state.hpp"
 #include "zelto/engine/tools/builder_regions.hpp"
 #include "zelto/engine/vector/point_ops.hpp"
+#include "zelto/engine/cmd_ctx.hpp"
 
 namespace zelto {
 namespace {
@@ -293,11 +294,11 @@ CmdResult tool_builder_apply(Engine& e, std::string_view command, const Json& ar
     return out;
 }
 
-CmdResult cmd_shape_builder_merge(Engine& e, const Json& args) {
-    return tool_builder_apply(e, "shapeBuilder.merge", args, true);
+CmdResult cmd_shape_builder_merge(const CmdCtx& ctx, const Json& args) {
+    return tool_builder_apply(ctx.engine, "shapeBuilder.merge", args, true);
 }
-CmdResult cmd_shape_builder_remove(Engine& e, const Json& args) {
-    return tool_builder_apply(e, "shapeBuilder.remove", args, false);
+CmdResult cmd_shape_builder_remove(const CmdCtx& ctx, const Json& args) {
+    return tool_builder_apply(ctx.engine, "shapeBuilder.remove", args, false);
 }
 
 }  // namespace zelto

@@ -12,6 +12,7 @@
 #include "zelto/document/vector_network.hpp"
 #include "zelto/engine/cmd_error.hpp"
 #include "zelto/engine/tools/builder_region.hpp"
+#include "zelto/engine/cmd_ctx.hpp"
 
 namespace zelto {
 
@@ -34,7 +35,7 @@ std::optional<VectorNetwork> tool_builder_network_from_path(const BezPath& path,
 [[nodiscard]] std::expected<std::optional<BezPath>, CmdError> tool_builder_part_rest(
     const BuilderRegions& regions, std::span<const std::size_t> picked, RegionPart part);
 
-[[nodiscard]] CmdResult cmd_shape_builder_merge(Engine& e, const Json& args);
-[[nodiscard]] CmdResult cmd_shape_builder_remove(Engine& e, const Json& args);
+[[nodiscard]] CmdResult cmd_shape_builder_merge(const CmdCtx& ctx, const Json& args);
+[[nodiscard]] CmdResult cmd_shape_builder_remove(const CmdCtx& ctx, const Json& args);
 
 }  // namespace zelto

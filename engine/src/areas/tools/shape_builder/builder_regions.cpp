@@ -20,6 +20,7 @@
 #include "zelto/engine/tree_order.hpp"
 #include "zelto/render/geometry.hpp"
 #include "zelto/render/stroke_cache.hpp"
+#include "zelto/engine/cmd_ctx.hpp"
 
 namespace zelto {
 namespace {
@@ -199,9 +200,9 @@ Json tool_builder_region_json(const BuilderRegion& region, std::size_t index) {
     return out;
 }
 
-CmdResult cmd_shape_builder_regions(Engine& e, const Json& args) {
-    const std::vector<NodeId> ids = cmd_arg_target_ids(e, args);
-    auto regions = tool_builder_regions(e, ids);
+CmdResult cmd_shape_builder_regions(const CmdCtx& ctx, const Json& args) {
+    const std::vector<NodeId> ids = cmd_arg_target_ids(ctx.engine, args);
+    auto regions = tool_builder_regions(ctx.engine, ids);
     if (!regions) return std::unexpected(regions.error());
     Json list = Json::array();
     for (std::size_t i = 0; i < (*regions)->regions.size(); ++i)

@@ -1,0 +1,33 @@
+#pragma once
+// What a command handler runs on: the engine and the tab the command acts on.
+#include <cstdint>
+#include <expected>
+#include <string_view>
+#include <vector>
+
+#include "zelto/base/json_fwd.hpp"
+#include "zelto/engine/cmd_error.hpp"
+
+namespace zelto {
+
+class Engine;
+struct DocTab;
+struct Document;
+
+struct CmdCtx {
+    // The engine's current tab: where a handler called with just the engine acts.
+    CmdCtx(Engine& e);  // implicit: handlers call each other with the engine
+    CmdCtx(Engine& e, DocTab* t) : engine(e), tab(t) {}
+
+    Engine& engine;
+    // Set whenever the command's row needs a document: the executor refuses the command before.
+    DocTab* tab;
+
+    // The tab's document for writing.
+    Document& doc() const;
+    // The ids the command acts on (`ids`, else `id`, else the tab's selection), each a node of the
+    // tab's document; `cmd` names the command in the errors.
+    std::expected<std::vector<std::uint64_t>, CmdError> target_ids(std::string_view cmd, const Json& args) const;
+};
+
+}  // namespace zelto
