@@ -83,7 +83,7 @@ CmdResult dev_focus(Engine& e, const Json& args) {
     DocTab* tab = e.active_tab();
     if (!tab) return std::unexpected(CmdError::no_document());
     std::vector<NodeId> list;
-    for (const HandoffItem& item : dev_status_list(*tab->document, DevStatusFilter::readyForDev, false, 0))
+    for (const HandoffItem& item : dev_status_list(*tab->document, DevStatusFilter::readyForDev, false, 0, e.context.caches.get()))
         list.push_back(item.id);
     NodeId target = 0;
     if (auto dir = cmd_arg_str_opt(args, "direction")) {
