@@ -12,6 +12,7 @@
 #include "zelto/document/tree_query.hpp"
 #include "zelto/engine/dev_compare.hpp"
 #include "zelto/engine/engine.hpp"
+#include "zelto/engine/engine_context.hpp"
 #include "zelto/engine/inspect.hpp"
 #include "zelto/engine/new_document.hpp"
 
@@ -63,7 +64,8 @@ void BM_InspectSections(benchmark::State& state) {
                      {"strokes/0/color", "v1"},
                      {"strokeWeight", "missing"}};
     n.styles_mut().effect = fmt::format("Style {}", 1'000 / kDataDivisor - 1);
-    for (auto _ : state) benchmark::DoNotOptimize(dev_inspect_sections(d, target, ColorFormat::hsl));
+    Engine e;  // its caches hold the name indexes the inspector keeps from frame to frame
+    for (auto _ : state) benchmark::DoNotOptimize(dev_inspect_sections(d, target, ColorFormat::hsl, e.context->caches.get()));
 }
 BENCHMARK(BM_InspectSections)->Unit(benchmark::kMicrosecond);
 
@@ -73,7 +75,8 @@ void BM_StatusList(benchmark::State& state) {
     int k = 0;
     for (NodeId f : doc_node(d, d.pages.front())->children)
         if (++k % 10 == 0) doc_node_mut_opt(d, f)->dev_status = DevStatus::readyForDev;
-    for (auto _ : state) benchmark::DoNotOptimize(dev_status_list(d, DevStatusFilter::any, false, 0));
+    Engine e;
+    for (auto _ : state) benchmark::DoNotOptimize(dev_status_list(d, DevStatusFilter::any, false, 0, e.context->caches.get()));
 }
 BENCHMARK(BM_StatusList)->Unit(benchmark::kMillisecond);
 
@@ -85,9 +88,10 @@ void BM_StatusListAfterEdit(benchmark::State& state) {
     for (NodeId f : doc_node(d, d.pages.front())->children)
         if (++k % 10 == 0) doc_node_mut_opt(d, f)->dev_status = DevStatus::readyForDev;
     std::uint64_t n = 0;
+    Engine e;
     for (auto _ : state) {
         doc_node_mut_opt(d, last)->name = (++n % 2) ? "A" : "B";
-        benchmark::DoNotOptimize(dev_status_list(d, DevStatusFilter::any, false, 0));
+        benchmark::DoNotOptimize(dev_status_list(d, DevStatusFilter::any, false, 0, e.context->caches.get()));
     }
 }
 BENCHMARK(BM_StatusListAfterEdit)->Unit(benchmark::kMillisecond);

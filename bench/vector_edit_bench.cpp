@@ -14,6 +14,7 @@
 #include "zelto/base/json.hpp"
 #include "zelto/document/tree_edit.hpp"
 #include "zelto/engine/engine.hpp"
+#include "zelto/engine/engine_context.hpp"
 #include "zelto/engine/vector_edit_session.hpp"
 #include "zelto/engine/new_document.hpp"
 #include "zelto/engine/vector/point_snap.hpp"
@@ -144,14 +145,18 @@ void BM_PaintDrag100(benchmark::State& state) { run(state, "vector.edit.paint", 
 BENCHMARK(BM_PaintDrag100)->Arg(10'000)->Unit(benchmark::kMillisecond);
 
 // The stripes of the filled region shown about 4,000 pixels tall, frame after frame of one view.
-template <auto Hatch>
+// `kept`: through the engine's outline cache.
+template <bool kept>
 void hatch_tall_region(benchmark::State& state) {
     Engine e = engine_editing(static_cast<int>(state.range(0)) / bench::kDataDivisor, 0);
     const DocTab& tab = *e.active_tab();
     const Affine view = Affine::scale(4000.0 / 3100, 4000.0 / 3100);
-    for (auto _ : state) benchmark::DoNotOptimize(Hatch(*tab.document, *tab.vector_edit, {0}, std::nullopt, view));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(kept ? vec_region_hatching(*e.context->caches, *tab.document, *tab.vector_edit, {0},
+                                                            std::nullopt, view)
+                                      : vec_region_hatching_plain(*tab.document, *tab.vector_edit, {0}, std::nullopt, view));
 }
-void BM_HatchTallRegion(benchmark::State& state) { hatch_tall_region<vec_region_hatching>(state); }
+void BM_HatchTallRegion(benchmark::State& state) { hatch_tall_region<true>(state); }
 BENCHMARK(BM_HatchTallRegion)->Arg(10'000)->Unit(benchmark::kMillisecond);
 // The same while the view pans a pixel a frame: each frame's outline is flattened afresh.
 void BM_HatchTallRegionPanning(benchmark::State& state) {
@@ -161,12 +166,12 @@ void BM_HatchTallRegionPanning(benchmark::State& state) {
     for (auto _ : state) {
         const Affine view = Affine::translate(pan, 0) * Affine::scale(4000.0 / 3100, 4000.0 / 3100);
         pan += 1;
-        benchmark::DoNotOptimize(vec_region_hatching(*tab.document, *tab.vector_edit, {0}, std::nullopt, view));
+        benchmark::DoNotOptimize(vec_region_hatching(*e.context->caches, *tab.document, *tab.vector_edit, {0}, std::nullopt, view));
     }
 }
 BENCHMARK(BM_HatchTallRegionPanning)->Arg(10'000)->Unit(benchmark::kMillisecond);
 // Every stripe against the whole outline, for comparison.
-void BM_HatchTallRegionPlain(benchmark::State& state) { hatch_tall_region<vec_region_hatching_plain>(state); }
+void BM_HatchTallRegionPlain(benchmark::State& state) { hatch_tall_region<false>(state); }
 BENCHMARK(BM_HatchTallRegionPlain)->Arg(10'000)->Unit(benchmark::kMillisecond);
 
 // The brush stroke on the network alone, bounded and plain.

@@ -19,7 +19,6 @@
 #include "zelto/engine/undo.hpp"
 #include "zelto/engine/engine_context.hpp"
 #include "zelto/engine/catalogue.hpp"
-#include "zelto/engine/vector_edit_session.hpp"
 
 namespace zelto {
 
@@ -211,7 +210,7 @@ CmdResult engine_execute_command(Engine& e, const CommandSpec& command, const Js
                 // The pass runs under the guard too: a fault in it (an allocation that fails on a
                 // huge document) fails this command and leaves the document as it was.
                 CmdResult pass = engine_command_guard(id, [&]() -> CmdResult {
-                    engine_doc_reconcile(doc_mut(*tab), *snap->document, *e.context->services);
+                    engine_doc_reconcile(doc_mut(*tab), *snap->document, *e.context);
                     return Json();
                 });
                 if (!pass) {

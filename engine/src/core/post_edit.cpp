@@ -5,8 +5,11 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "core/engine_caches.hpp"
 #include "post_edit_ids.hpp"
 #include "zelto/document/text_data.hpp"
+#include "zelto/engine/engine.hpp"
+#include "zelto/engine/engine_context.hpp"
 #include "zelto/engine/services.hpp"
 
 namespace zelto {
@@ -20,8 +23,17 @@ bool variables_equal(const Document& a, const Document& b) { return a.variables 
 
 }  // namespace
 
+PostEditPass::PostEditPass(Document& d, const Document& prev, const EngineServices& svc, EngineCaches& kept)
+    : doc(d), previous(prev), services(svc), caches(kept), variables_same(variables_equal(d, prev)) {}
+
 PostEditPass::PostEditPass(Document& d, const Document& prev, const EngineServices& svc)
-    : doc(d), previous(prev), services(svc), variables_same(variables_equal(d, prev)) {}
+    : PostEditPass(d, prev, svc, std::make_shared<EngineCaches>()) {}
+
+PostEditPass::PostEditPass(Document& d, const Document& prev, const EngineServices& svc,
+                           std::shared_ptr<EngineCaches> own)
+    : PostEditPass(d, prev, svc, *own) {
+    own_caches_ = std::move(own);
+}
 
 void PostEditPass::take_changes() { merge_sorted(working, take_marked()); }
 
@@ -60,9 +72,20 @@ void engine_doc_reconcile(Document& doc, const Document& previous) {
 }
 
 void engine_doc_reconcile(Document& doc, const Document& previous, const EngineServices& services) {
+    if (!engine_doc_needs_reconcile(doc, previous)) return;
+    EngineCaches caches;
+    engine_doc_reconcile(doc, previous, services, caches);
+}
+
+void engine_doc_reconcile(Document& doc, const Document& previous, const EngineContext& context) {
+    engine_doc_reconcile(doc, previous, context.services, *context.caches);
+}
+
+void engine_doc_reconcile(Document& doc, const Document& previous, const EngineServices& services,
+                          EngineCaches& caches) {
     // An edit that wrote nothing and left the variables alone changes nothing derived.
     if (!engine_doc_needs_reconcile(doc, previous)) return;
-    PostEditPass pass(doc, previous, services);
+    PostEditPass pass(doc, previous, services, caches);
     pass.take_changes();
     post_edit_variable_scope(pass);
     post_edit_styles_and_variables(pass);
@@ -114,7 +137,7 @@ void post_edit_styles_and_variables(PostEditPass& pass) {
     const std::vector<NodeId>* scope = pass.variable_scope ? &*pass.variable_scope : nullptr;
     const bool styles_same = doc.styles == pass.previous.styles;
     if ((!pass.variables_same || !styles_same) && svc.style_refresh_bound_styles) svc.style_refresh_bound_styles(doc);
-    if (svc.var_apply_bound_values) svc.var_apply_bound_values(doc, &pass.previous, scope);
+    if (svc.var_apply_bound_values) svc.var_apply_bound_values(doc, &pass.previous, scope, pass.caches);
     if (svc.style_apply_to_layers) svc.style_apply_to_layers(doc, &pass.previous, scope);
     if (!styles_same && svc.style_reapply_by_ids) {
         // A style is changed when the earlier list holds no equal style of its id; a moved one is not.
@@ -155,11 +178,12 @@ void post_edit_sync_instances(PostEditPass& pass) {
     const EngineServices& svc = pass.services;
     if (svc.comp_sync_instances) {
         std::vector<NodeId> work = pass.working;
-        svc.comp_sync_instances(pass.doc, pass.previous, present_ids(pass.working, pass.current_records()), work);
+        svc.comp_sync_instances(pass.doc, pass.previous, present_ids(pass.working, pass.current_records()), work,
+                                pass.caches);
     }
     std::vector<NodeId> synced = pass.take_marked();
     if (!synced.empty()) {
-        if (svc.var_apply_bound_values) svc.var_apply_bound_values(pass.doc, nullptr, &synced);
+        if (svc.var_apply_bound_values) svc.var_apply_bound_values(pass.doc, nullptr, &synced, pass.caches);
         if (svc.style_apply_to_layers) svc.style_apply_to_layers(pass.doc, &pass.previous, &synced);
         merge_sorted(pass.working, synced);
     }

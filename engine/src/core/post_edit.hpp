@@ -2,6 +2,7 @@
 // The post-edit pass: brings what a document derives from its own data up to date after an edit,
 // driven by the document's changed-node set (which it leaves empty). It runs as named stages, in
 // the order engine_doc_reconcile calls them; each may be run on its own (tests do).
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -9,9 +10,15 @@
 
 namespace zelto {
 
+struct EngineCaches;
+struct EngineContext;
 struct EngineServices;
 
-// With the services of this build.
+// With an engine's services and caches (kept through a const engine too: caches are no visible state).
+void engine_doc_reconcile(Document& doc, const Document& previous, const EngineContext& context);
+void engine_doc_reconcile(Document& doc, const Document& previous, const EngineServices& services,
+                          EngineCaches& caches);
+// Outside any engine: with the services of this build (or those given) and caches of this pass alone.
 void engine_doc_reconcile(Document& doc, const Document& previous);
 void engine_doc_reconcile(Document& doc, const Document& previous, const EngineServices& services);
 // Whether the pass has anything to do: written nodes pending, or variables that differ from before.
@@ -23,6 +30,7 @@ struct PostEditPass {
     Document& doc;
     const Document& previous;
     const EngineServices& services;
+    EngineCaches& caches;
     std::vector<NodeId> working;
     bool variables_same = true;
     // Layers whose bound variables may read differently; none: every layer.
@@ -30,6 +38,8 @@ struct PostEditPass {
     // Parents of the layers this edit removed, still present.
     std::vector<NodeId> removed_parents;
 
+    PostEditPass(Document& d, const Document& prev, const EngineServices& svc, EngineCaches& kept);
+    // With caches of this pass alone.
     PostEditPass(Document& d, const Document& prev, const EngineServices& svc);
     void take_changes();
     // The ids written since the last take, now unmarked (take_changes adds them to `working`).
@@ -42,6 +52,8 @@ struct PostEditPass {
     const std::vector<const Node*>& previous_records();
 
 private:
+    PostEditPass(Document& d, const Document& prev, const EngineServices& svc, std::shared_ptr<EngineCaches> own);
+    std::shared_ptr<EngineCaches> own_caches_;
     std::vector<NodeId> current_records_ids_;
     std::vector<const Node*> current_records_;
     bool current_records_read_ = false;

@@ -21,9 +21,8 @@ const EngineServices& engine_build_services() {
         s.doc_prepare_open = style_prepare_open;
         s.vec_session_settle = vec_session_settle;
         s.style_refresh_bound_styles = style_refresh_bound_styles;
-        s.var_apply_bound_values = [](Document& d, const Document* previous, const std::vector<NodeId>* scope) {
-            var_apply_bound_values(d, previous, scope);
-        };
+        s.var_apply_bound_values = [](Document& d, const Document* previous, const std::vector<NodeId>* scope,
+                                      EngineCaches& caches) { var_apply_bound_values(d, previous, scope, caches); };
         s.style_apply_to_layers = style_apply_to_layers;
         s.style_reapply_by_ids = [](Document& d, std::span<const std::string> ids) { style_refresh_layers_of(d, ids); };
         s.style_detach_edited_links = style_detach_edited_layers;

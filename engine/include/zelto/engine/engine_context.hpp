@@ -31,6 +31,12 @@ const EngineServices& engine_build_services();
 // Whole seconds since 1970-01-01 00:00 UTC by the system clock (negative before then).
 std::int64_t engine_system_unix_secs();
 
+// The caches of what an engine derives from its documents (core/engine_caches.hpp), one set per
+// engine; a deleter of its own lets this header name the set without defining it.
+struct EngineCaches;
+using EngineCachesPtr = std::unique_ptr<EngineCaches, void (*)(EngineCaches*)>;
+EngineCachesPtr engine_caches_new();
+
 // What an engine calls outside itself. Each engine holds its own; its owner (the program, the
 // headless runner, a test) fills it in, and no other engine sees the change.
 struct EngineContext {
@@ -56,6 +62,9 @@ struct EngineContext {
     HitIndexCache hit_index;
     // The boxes a marquee drag reads on every move; behind a pointer, as the tools own its type.
     std::unique_ptr<MarqueeBoxCache> marquee_boxes;
+    // This engine's derived caches: component copies, inspected names and walks, region outlines,
+    // variable bindings.
+    EngineCachesPtr caches = engine_caches_new();
 };
 
 }  // namespace zelto

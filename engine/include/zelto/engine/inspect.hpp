@@ -14,6 +14,10 @@
 
 namespace zelto {
 
+// An engine's caches (`Engine::context.caches`): the lookups below index long variable and style
+// lists, and the status walk keeps its last listing, in them; without any they scan and walk afresh.
+struct EngineCaches;
+
 class Engine;
 
 // ---- Key case
@@ -48,7 +52,8 @@ std::string size_label(double x, double y);
 
 // The layer's sections in the order Layout, Auto layout, Typography, Fills, Strokes, Effects, each
 // only when it applies; an id the document lacks gives none. Never fails, changes nothing.
-std::vector<InspectSection> dev_inspect_sections(const Document& doc, NodeId id, ColorFormat format = ColorFormat::hex);
+std::vector<InspectSection> dev_inspect_sections(const Document& doc, NodeId id, ColorFormat format = ColorFormat::hex,
+                                                 EngineCaches* caches = nullptr);
 
 // "#FF8000", "255, 128, 0", "rgb(255, 128, 0)", "30, 100%, 50%" or its brightness form; below 0.999
 // alpha every form but css ends in " · 50%".
@@ -61,18 +66,20 @@ inline constexpr std::size_t kInspectContentChars = 80;
 
 // The variable the layer binds under the key ("fill" and "stroke" also try their list keys), the
 // first whose id or name equals the bound text; null when none.
-const Variable* dev_bound_variable(const Document& doc, const Node& node, std::string_view key);
+const Variable* dev_bound_variable(const Document& doc, const Node& node, std::string_view key,
+                                   EngineCaches* caches = nullptr);
 // The first variable whose id or name is the text.
-const Variable* dev_variable_named(const Document& doc, std::string_view text);
+const Variable* dev_variable_named(const Document& doc, std::string_view text, EngineCaches* caches = nullptr);
 // The first style whose id or name equals the reference; null without a reference or a match.
-const Style* dev_style_named(const Document& doc, const std::optional<std::string>& ref);
+const Style* dev_style_named(const Document& doc, const std::optional<std::string>& ref,
+                             EngineCaches* caches = nullptr);
 
 // The row of one paint, without a token.
 InspectRow dev_paint_row(const Paint& paint, ColorFormat format);
 // One row per visible paint of the layer's fills or strokes, with the name of the variable bound to
 // that paint's colour (its index counts hidden paints too).
 std::vector<InspectRow> dev_paint_rows(const std::vector<Paint>& paints, bool fills, const Node& node,
-                                       const Document& doc, ColorFormat format);
+                                       const Document& doc, ColorFormat format, EngineCaches* caches = nullptr);
 // One row per visible effect, without tokens.
 std::vector<InspectRow> dev_effect_rows(const std::vector<Effect>& effects, ColorFormat format);
 
@@ -101,7 +108,8 @@ std::vector<DevAssetFound> dev_collect_assets(const Document& doc, std::span<con
 enum class DevStatusFilter : std::uint8_t { readyForDev = 1, completed = 2, any = 255 };
 // The marked layers of every page, or of `page` alone with `one_page`; at most 500 items and
 // 200,000 visits. Layers under marked ones are looked at too.
-std::vector<HandoffItem> dev_status_list(const Document& doc, DevStatusFilter filter, bool one_page, NodeId page);
+std::vector<HandoffItem> dev_status_list(const Document& doc, DevStatusFilter filter, bool one_page, NodeId page,
+                                         EngineCaches* caches = nullptr);
 
 // ---- Document summary
 

@@ -17,6 +17,7 @@ namespace zelto {
 
 class Engine;
 struct DocTab;
+struct EngineCaches;
 
 struct EngineServices {
     // Edit checks after a handler changed a document: a refusal reason, or none.
@@ -32,14 +33,16 @@ struct EngineServices {
 
     // Post-edit pass steps.
     void (*style_refresh_bound_styles)(Document& doc) = nullptr;
-    void (*var_apply_bound_values)(Document& doc, const Document* previous, const std::vector<NodeId>* scope) = nullptr;
+    // The steps that keep indexes from edit to edit read them from the caches of the engine they run for.
+    void (*var_apply_bound_values)(Document& doc, const Document* previous, const std::vector<NodeId>* scope,
+                                   EngineCaches& caches) = nullptr;
     void (*style_apply_to_layers)(Document& doc, const Document* previous, const std::vector<NodeId>* scope) = nullptr;
     // Every style the edit changed, at once: their layers are gathered in one walk.
     void (*style_reapply_by_ids)(Document& doc, std::span<const std::string> style_ids) = nullptr;
     void (*style_detach_edited_links)(Document& doc, const Document& previous, const std::vector<NodeId>& ids) = nullptr;
     void (*style_sync_text_layers)(Document& doc, const std::vector<NodeId>& ids) = nullptr;
     void (*comp_sync_instances)(Document& doc, const Document& previous, const std::vector<NodeId>& live,
-                                const std::vector<NodeId>& working) = nullptr;
+                                const std::vector<NodeId>& working, EngineCaches& caches) = nullptr;
     // `touched`: the ids the edit wrote, when known (null: compare the whole trees).
     void (*proto_comments_follow_layers)(Document& doc, const Document& previous,
                                          const std::vector<NodeId>* touched) = nullptr;

@@ -10,6 +10,7 @@
 
 #include "zelto/engine/components/comp_structure.hpp"
 #include "areas/components/comp_sync.hpp"
+#include "core/engine_caches.hpp"
 
 namespace zelto {
 namespace {
@@ -51,24 +52,19 @@ CompDerivedIndex full_index(const NodeMap& nodes) {
     return index;
 }
 
-// The index of the last document asked for, with the node map it describes. Process-wide: the
+}  // namespace
+
+// The index of the last document the engine asked for, with the node map it describes: the
 // propagation of each edit asks for the index of a document that differs from the last one only
 // in the records that edit wrote.
-struct IndexCache {
+struct CompDerivedCache {
     std::mutex mu;
     NodeMap nodes;
     std::shared_ptr<CompDerivedIndex> index;
 };
 
-IndexCache& index_cache() {
-    static IndexCache cache;
-    return cache;
-}
-
-}  // namespace
-
-std::shared_ptr<const CompDerivedIndex> comp_derived_index(const Document& doc) {
-    IndexCache& cache = index_cache();
+std::shared_ptr<const CompDerivedIndex> comp_derived_index(EngineCaches& caches, const Document& doc) {
+    CompDerivedCache& cache = caches.comp_derived.get();
     std::lock_guard lock(cache.mu);
     if (cache.index) {
         const std::uint64_t limit = std::max<std::uint64_t>(1'000, doc.nodes.size() / 8);

@@ -131,8 +131,9 @@ bool main_resized(const Document& doc, const Node& d) {
 }
 
 // Copies of the layers added to main layers; false when the path can't handle a case.
-bool structure_fast_path(Document& doc, const Document& before, const std::vector<NodeId>& parents) {
-    const auto index = comp_derived_index(doc);
+bool structure_fast_path(Document& doc, const Document& before, const std::vector<NodeId>& parents,
+                         EngineCaches& caches) {
+    const auto index = comp_derived_index(caches, doc);
     std::vector<NodeId> stack = parents;
     std::size_t taken = 0;
     while (!stack.empty()) {
@@ -195,8 +196,9 @@ bool structure_fast_path(Document& doc, const Document& before, const std::vecto
     return true;
 }
 
-bool property_fast_path(Document& doc, const std::vector<std::pair<NodeId, std::vector<std::string>>>& changes) {
-    const auto index = comp_derived_index(doc);
+bool property_fast_path(Document& doc, const std::vector<std::pair<NodeId, std::vector<std::string>>>& changes,
+                        EngineCaches& caches) {
+    const auto index = comp_derived_index(caches, doc);
     std::vector<std::pair<NodeId, std::vector<std::string>>> stack = changes;
     std::size_t taken = 0;
     while (!stack.empty()) {
@@ -307,7 +309,7 @@ void full_rebuild(Document& doc, const std::set<NodeId>& components) {
 }  // namespace
 
 void comp_propagate_mains(Document& doc, const Document& before, const SyncLive& live,
-                          const std::vector<NodeId>& changed, SyncSets& sets) {
+                          const std::vector<NodeId>& changed, SyncSets& sets, EngineCaches& caches) {
     ChainMemo chains(doc);
     structure_candidates(doc, before, live, sets, chains);
     other_changes(doc, live, sets, chains);
@@ -326,8 +328,8 @@ void comp_propagate_mains(Document& doc, const Document& before, const SyncLive&
         if (auto c = comp_enclosing_component(doc, id)) sets.rebuild_components.insert(*c);
     }
     bool fast = sets.rebuild_components.empty();
-    if (fast && !sets.structure_parents.empty()) fast = structure_fast_path(doc, before, sets.structure_parents);
-    if (fast && !sets.property_changes.empty()) fast = property_fast_path(doc, sets.property_changes);
+    if (fast && !sets.structure_parents.empty()) fast = structure_fast_path(doc, before, sets.structure_parents, caches);
+    if (fast && !sets.property_changes.empty()) fast = property_fast_path(doc, sets.property_changes, caches);
     if (!fast) {
         for (NodeId p : sets.structure_parents)
             if (auto c = comp_enclosing_component(doc, p)) sets.rebuild_components.insert(*c);

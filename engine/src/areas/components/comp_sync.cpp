@@ -188,7 +188,7 @@ std::optional<NodeId> ChainMemo::enclosing_component(NodeId id, const Node* know
 }
 
 void comp_sync_instances(Document& doc, const Document& before, const std::vector<NodeId>& live_ids,
-                         const std::vector<NodeId>& changed) {
+                         const std::vector<NodeId>& changed, EngineCaches& caches) {
     const SyncLive live{live_ids, post_edit_ids::records_of(doc.nodes, live_ids),
                         post_edit_ids::records_of(before.nodes, live_ids)};
     SyncSets sets;
@@ -197,7 +197,7 @@ void comp_sync_instances(Document& doc, const Document& before, const std::vecto
     ChainMemo chains(doc);
     link_new_layers(doc, live, chains);
     record_overrides(doc, before, live, sets, chains);
-    comp_propagate_mains(doc, before, live, changed, sets);
+    comp_propagate_mains(doc, before, live, changed, sets, caches);
 }
 
 }  // namespace zelto

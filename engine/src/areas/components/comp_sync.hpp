@@ -11,6 +11,8 @@
 
 namespace zelto {
 
+struct EngineCaches;
+
 // Limits of the propagation: work items of one fast path, nesting iterations of a full rebuild.
 inline constexpr std::size_t kCompFastPathItems = 10'000'000;
 inline constexpr int kCompRebuildIterations = 64;
@@ -18,13 +20,13 @@ inline constexpr int kCompRebuildIterations = 64;
 // The post-edit step: `live` holds the changed ids the document holds (ascending), `changed` every
 // changed id, deleted ones included (ascending).
 void comp_sync_instances(Document& doc, const Document& before, const std::vector<NodeId>& live,
-                         const std::vector<NodeId>& changed);
+                         const std::vector<NodeId>& changed, EngineCaches& caches);
 
 // Layers by the layer they copy (`source`); a swapped nested instance also under its own main.
 using CompDerivedIndex = std::map<NodeId, std::vector<NodeId>>;
-// The index of the document, kept from the last one asked for and brought up to date from the
-// records that differ, so an edit never walks every layer.
-std::shared_ptr<const CompDerivedIndex> comp_derived_index(const Document& doc);
+// The index of the document, kept by the engine from the last one it asked for and brought up to
+// date from the records that differ, so an edit never walks every layer.
+std::shared_ptr<const CompDerivedIndex> comp_derived_index(EngineCaches& caches, const Document& doc);
 // Whether no layer above this one, up to the filled slot, resizes it by constraints.
 bool comp_no_resized_instance_above(const Document& doc, NodeId id);
 // Places where the instance-side copy doesn't mirror its main (as messages).

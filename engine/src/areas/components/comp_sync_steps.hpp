@@ -12,6 +12,8 @@
 
 namespace zelto {
 
+struct EngineCaches;
+
 struct SyncSets {
     std::set<NodeId> rebuild_instances;
     std::set<NodeId> rebuild_components;
@@ -57,8 +59,9 @@ inline const Node* sync_live_now(const Document& doc, const SyncLive& live, std:
     return doc.changed.empty() ? live.now[i] : doc_node(doc, live.ids[i]);
 }
 
-// The steps after the overrides: main components' changes carried into their instances.
+// The steps after the overrides: main components' changes carried into their instances, the copies
+// found through the engine's kept index.
 void comp_propagate_mains(Document& doc, const Document& before, const SyncLive& live,
-                          const std::vector<NodeId>& changed, SyncSets& sets);
+                          const std::vector<NodeId>& changed, SyncSets& sets, EngineCaches& caches);
 
 }  // namespace zelto

@@ -12,6 +12,7 @@
 #include "core/cmd_error_doc.hpp"
 #include "zelto/engine/dev_compare.hpp"
 #include "zelto/engine/engine.hpp"
+#include "zelto/engine/engine_context.hpp"
 #include "zelto/engine/catalogue.hpp"
 #include "zelto/engine/inspect.hpp"
 #include "areas/edit/select_reveal.hpp"
@@ -83,7 +84,7 @@ CmdResult dev_focus(const CmdCtx& ctx, const Json& args) {
     DocTab* tab = ctx.engine.active_tab();
     if (!tab) return std::unexpected(CmdError::no_document());
     std::vector<NodeId> list;
-    for (const HandoffItem& item : dev_status_list(*tab->document, DevStatusFilter::readyForDev, false, 0))
+    for (const HandoffItem& item : dev_status_list(*tab->document, DevStatusFilter::readyForDev, false, 0, e.context->caches.get()))
         list.push_back(item.id);
     NodeId target = 0;
     if (auto dir = cmd_arg_str_opt(args, "direction")) {

@@ -9,6 +9,7 @@
 #include "zelto/engine/args.hpp"
 #include "zelto/engine/code/code_connect.hpp"
 #include "zelto/engine/engine.hpp"
+#include "zelto/engine/engine_context.hpp"
 #include "zelto/engine/catalogue.hpp"
 #include "zelto/engine/cmd_ctx.hpp"
 
@@ -51,7 +52,7 @@ CmdResult cmd_inspect_code(const CmdCtx& ctx, const Json& args) {
     const Document& doc = *ctx.tab->document;
     if (doc_node(doc, ids.front()) == nullptr) return std::unexpected(cmd_error(kCode, "no such layer"));
     const bool connected = dev_code_link_of(doc, ids.front(), lang) != nullptr;
-    std::string code = dev_code_for_layer(doc, ids.front(), lang);
+    std::string code = dev_code_for_layer(doc, ids.front(), lang, e.context->caches.get());
     if (rem && !(lang == CodeLanguage::swiftui || lang == CodeLanguage::compose))
         code = dev_css_px_to_rem(code, root);
     Json out = Json::object();

@@ -8,6 +8,7 @@
 #include "zelto/document/node_id.hpp"
 #include "zelto/engine/args.hpp"
 #include "zelto/engine/engine.hpp"
+#include "zelto/engine/engine_context.hpp"
 #include "zelto/engine/inspect.hpp"
 #include "zelto/engine/cmd_ctx.hpp"
 
@@ -52,7 +53,7 @@ CmdResult cmd_inspect_properties(const CmdCtx& ctx, const Json& args) {
     if (!tab) return std::unexpected(CmdError::no_document());
     const Document& doc = *tab->document;
     if (!doc_node(doc, *id)) return std::unexpected(cmd_error(kProperties, "no such layer"));
-    return json_dev_inspect_sections(dev_inspect_sections(doc, *id, format));
+    return json_dev_inspect_sections(dev_inspect_sections(doc, *id, format, e.context->caches.get()));
 }
 
 CmdResult cmd_inspect_assets(const CmdCtx& ctx, const Json& args) {
@@ -77,7 +78,8 @@ CmdResult cmd_inspect_ready_for_dev(const CmdCtx& ctx, const Json& args) {
     const Document& doc = *ctx.tab->document;
     auto page = page_arg(doc, args);
     if (!page) return std::unexpected(page.error());
-    return json_dev_handoff_items(dev_status_list(doc, filter, page->has_value(), page->value_or(0)));
+    return json_dev_handoff_items(
+        dev_status_list(doc, filter, page->has_value(), page->value_or(0), e.context->caches.get()));
 }
 
 }  // namespace zelto

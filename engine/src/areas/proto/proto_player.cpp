@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/engine_caches.hpp"
 #include "zelto/base/json.hpp"
 #include "zelto/codec/json_write.hpp"
 #include "zelto/document/expr_eval.hpp"
@@ -25,7 +26,9 @@ bool is_kind(const Node* n) {
 // Bound layers and linked styles take the new variable values.
 void refresh_bound(Document& doc) {
     const EngineServices& s = engine_build_services();
-    if (s.var_apply_bound_values) s.var_apply_bound_values(doc, nullptr, nullptr);
+    // Without an earlier version the pass keeps no index: these caches stay empty.
+    EngineCaches none;
+    if (s.var_apply_bound_values) s.var_apply_bound_values(doc, nullptr, nullptr, none);
     if (s.style_apply_to_layers) s.style_apply_to_layers(doc, nullptr, nullptr);
 }
 

@@ -217,7 +217,7 @@ std::optional<PreeditDocument> text_edit_preedit_document(const Engine& e) {
     const std::uint64_t p = std::min<std::uint64_t>(s.caret, doc_text_char_count(*t));
     const std::uint64_t k = utf8_count(s.preedit->text);
     doc_text_replace_range(*t, p, p, s.preedit->text);
-    engine_doc_reconcile(*copy, *tab->document, *e.context->services);
+    engine_doc_reconcile(*copy, *tab->document, *e.context);
     return PreeditDocument{std::move(copy), p, p + k, p + std::min(s.preedit->cursor, k)};
 }
 

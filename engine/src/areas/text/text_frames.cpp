@@ -37,7 +37,7 @@ CmdResult text_range_frame(Engine& e, const Json& args, const TextStyleEdit& edi
             if (r->start == r->end) text_range_set_style(*t, 0, doc_text_char_count(*t), edit);
             else text_range_set_style(*t, r->start, r->end, edit);
         }
-        engine_doc_reconcile(doc, *before, *e.context->services);
+        engine_doc_reconcile(doc, *before, *e.context);
         return cmd_ok();
     }
     auto ids = cmd_target_ids("text", e, args);
@@ -63,7 +63,7 @@ CmdResult text_layer_frame(Engine& e, const Json& args, const TextLayerEdit& edi
     const DocPtr before = tab->document;
     Document& doc = doc_mut(*tab);
     text_each_in_subtrees(doc, targets, edit);
-    engine_doc_reconcile(doc, *before, *e.context->services);
+    engine_doc_reconcile(doc, *before, *e.context);
     return cmd_ok();
 }
 

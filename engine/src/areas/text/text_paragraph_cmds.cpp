@@ -84,7 +84,7 @@ CmdResult text_set_list_style(Engine& e, const Json& args, ListKind kind, bool t
         }
         fold_records(t);
     });
-    engine_doc_reconcile(doc, *before, *e.context->services);
+    engine_doc_reconcile(doc, *before, *e.context);
     return cmd_ok();
 }
 

@@ -63,7 +63,7 @@ std::uint64_t index_arg(const Json& args, std::string_view key, std::uint64_t n,
         return std::unexpected(r.error());
     }
     if (now->document != before.document) {
-        engine_doc_reconcile(doc_mut(*now), *before.document, *e.context->services);
+        engine_doc_reconcile(doc_mut(*now), *before.document, *e.context);
         now->text_preview_base = before.document;
         ++now->revision;
     }

@@ -291,7 +291,8 @@ void var_apply_bound_values(Document& doc, const std::vector<NodeId>* scope) {
     }
 }
 
-std::optional<std::vector<NodeId>> var_values_only_scope(const Document& doc, const Document& previous) {
+std::optional<std::vector<NodeId>> var_values_only_scope(const Document& doc, const Document& previous,
+                                                         EngineCaches& caches) {
     const Variables& now = *doc.variables;
     const Variables& before = *previous.variables;
     if (now.collections != before.collections || now.variables.size() != before.variables.size()) return std::nullopt;
@@ -340,7 +341,7 @@ std::optional<std::vector<NodeId>> var_values_only_scope(const Document& doc, co
     if (!changed.empty()) {
         // A binding names its variable by id or name, so a reference that finds a changed variable
         // is one of those two texts of it.
-        const VarBindingIndex& bound = var_binding_index(doc.nodes);
+        const VarBindingIndex& bound = var_binding_index(caches, doc.nodes);
         for (const Variable& v : now.variables) {
             if (!changed.contains(v.id)) continue;
             for (const std::string* ref : {&v.id, &v.name}) {
@@ -356,9 +357,10 @@ std::optional<std::vector<NodeId>> var_values_only_scope(const Document& doc, co
     return out;
 }
 
-void var_apply_bound_values(Document& doc, const Document* previous, const std::vector<NodeId>* scope) {
+void var_apply_bound_values(Document& doc, const Document* previous, const std::vector<NodeId>* scope,
+                            EngineCaches& caches) {
     if (!scope && previous && !doc.variables->variables.empty()) {
-        if (auto narrowed = var_values_only_scope(doc, *previous)) {
+        if (auto narrowed = var_values_only_scope(doc, *previous, caches)) {
             var_apply_bound_values(doc, &*narrowed);
             return;
         }

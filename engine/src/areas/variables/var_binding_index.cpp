@@ -1,9 +1,10 @@
 #include "var_binding_index.hpp"
 
-namespace zelto {
-namespace {
+#include "core/engine_caches.hpp"
 
-struct KeptIndex {
+namespace zelto {
+
+struct VarBindingCache {
     // The version the index describes; holding it keeps its records from being written in place, so
     // a record that differs by identity is the only kind that can read differently.
     NodeMap nodes;
@@ -11,8 +12,7 @@ struct KeptIndex {
     bool built = false;
 };
 
-// One per thread: the post-edit pass runs on the thread of its engine.
-thread_local KeptIndex t_kept;
+namespace {
 
 void add(VarBindingIndex& index, NodeId id, const Node& n) {
     for (const auto& [key, ref] : n.bound()) index[ref].insert(id);
@@ -29,8 +29,9 @@ void remove(VarBindingIndex& index, NodeId id, const Node& n) {
 
 }  // namespace
 
-const VarBindingIndex& var_binding_index(const NodeMap& nodes) {
-    KeptIndex& k = t_kept;
+const VarBindingIndex& var_binding_index(EngineCaches& caches, const NodeMap& nodes) {
+    // The post-edit pass runs on the thread of its engine, the one caller of its index.
+    VarBindingCache& k = caches.var_bindings.get();
     if (k.built && k.nodes.same_tree(nodes)) return k.by_ref;
     // Past this many differing records (another document, a big edit) building afresh costs no more.
     const std::uint64_t limit = nodes.size() / 4 + 64;

@@ -9,11 +9,14 @@
 
 namespace zelto {
 
+struct EngineCaches;
+
 // Reference as bound (a variable's id or name) -> the layers holding a binding to it.
 using VarBindingIndex = std::unordered_map<std::string, std::set<NodeId>>;
 
-// The index of these nodes. The last one built on this thread is brought up to date from the
-// records that differ, so a run of edits pays for what each changed; it is valid until the next call.
-const VarBindingIndex& var_binding_index(const NodeMap& nodes);
+// The index of these nodes. The engine keeps the last one it built and brings it up to date from the
+// records that differ, so a run of edits pays for what each changed; it is valid until the engine's
+// next call.
+const VarBindingIndex& var_binding_index(EngineCaches& caches, const NodeMap& nodes);
 
 }  // namespace zelto

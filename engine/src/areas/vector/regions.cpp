@@ -5,12 +5,15 @@
 #include <limits>
 #include <mutex>
 
+#include "core/engine_caches.hpp"
 #include "zelto/base/saturate.hpp"
 #include "zelto/curves/curve_math.hpp"
 #include "zelto/curves/flatten.hpp"
 #include "zelto/document/network_paths.hpp"
 #include "zelto/document/tree_query.hpp"
 #include "zelto/document/vector_network_ops.hpp"
+#include "zelto/engine/engine.hpp"
+#include "zelto/engine/engine_context.hpp"
 #include "zelto/engine/vector/edit_args.hpp"
 #include "zelto/engine/vector/hit_test.hpp"
 #include "zelto/engine/vector_edit_session.hpp"
@@ -90,14 +93,15 @@ std::vector<HatchLine> vec_hatch_lines(const Rect& box, Point origin, Point dire
     return out;
 }
 
-namespace {
-
-struct Edge {
+// One straight piece of a flattened outline (kept in the engine's outline cache, so named).
+struct HatchEdge {
     Point a, b;
 };
 
-std::vector<Edge> edges_of(std::span<const std::vector<Point>> polylines) {
-    std::vector<Edge> out;
+namespace {
+
+std::vector<HatchEdge> edges_of(std::span<const std::vector<Point>> polylines) {
+    std::vector<HatchEdge> out;
     for (const std::vector<Point>& pl : polylines)
         for (std::size_t i = 0; i < pl.size(); ++i) out.push_back({pl[i], pl[(i + 1) % pl.size()]});
     return out;
@@ -111,7 +115,7 @@ void clip_line(const Edges& edges, bool even_odd, Point s, Point t, std::vector<
     if (!std::isfinite(vv) || vv <= 1e-18) return;
     const Point n = Point{-v.y, v.x} * (1 / std::sqrt(vv));
     std::vector<std::pair<double, int>> crossings;
-    for (const Edge& e : edges) {
+    for (const HatchEdge& e : edges) {
         const double ds = dot(n, e.a - s), de = dot(n, e.b - s);
         const int dir = ds <= 0 && 0 < de ? 1 : de <= 0 && 0 < ds ? -1 : 0;
         if (dir == 0) continue;
@@ -133,12 +137,12 @@ void clip_line(const Edges& edges, bool even_odd, Point s, Point t, std::vector<
 
 // A view of the edges listed by index.
 struct EdgeSubset {
-    const std::vector<Edge>& all;
+    const std::vector<HatchEdge>& all;
     const std::vector<std::uint32_t>& picked;
     struct It {
         const EdgeSubset* set;
         std::size_t i;
-        const Edge& operator*() const { return set->all[set->picked[i]]; }
+        const HatchEdge& operator*() const { return set->all[set->picked[i]]; }
         It& operator++() {
             ++i;
             return *this;
@@ -158,15 +162,13 @@ std::vector<LineSeg> vec_clip_line_to_polygons(std::span<const std::vector<Point
     return out;
 }
 
-namespace {
-
 // One region's outline on the screen, flattened, with its box and edges; and the stripes last cut
 // from it, with the clip and spacing they were cut with.
-struct RegionOutline {
+struct HatchOutline {
     std::uint64_t region = 0;
     Affine m;
     std::vector<std::vector<Point>> polylines;
-    std::vector<Edge> edges;
+    std::vector<HatchEdge> edges;
     Rect box;
     bool has_stripes = false;
     std::optional<Rect> clip;
@@ -174,25 +176,12 @@ struct RegionOutline {
     std::vector<LineSeg> stripes;
 };
 
-// The stripes are drawn every frame while the network and the view stay put: the outlines of the
-// last network hatched are kept, per region and layer-to-screen transform, until it changes.
-struct OutlineCache {
-    std::mutex lock;
-    std::vector<Vertex> vertices;
-    std::vector<Segment> segments;
-    std::vector<Region> regions;
-    std::vector<RegionOutline> outlines;
-};
-
-OutlineCache& outline_cache() {
-    static OutlineCache cache;
-    return cache;
-}
+namespace {
 
 constexpr std::size_t kKeptOutlines = 64;
 
-RegionOutline outline_of(const VectorNetwork& shape, std::uint64_t r, const Affine& m) {
-    RegionOutline o;
+HatchOutline outline_of(const VectorNetwork& shape, std::uint64_t r, const Affine& m) {
+    HatchOutline o;
     o.region = r;
     o.m = m;
     auto path = doc_region_path(shape, r);
@@ -206,7 +195,7 @@ RegionOutline outline_of(const VectorNetwork& shape, std::uint64_t r, const Affi
     return o;
 }
 
-void cut_stripes(const RegionOutline& o, bool even_odd, const std::optional<Rect>& clip, Point origin,
+void cut_stripes(const HatchOutline& o, bool even_odd, const std::optional<Rect>& clip, Point origin,
                  double spacing, bool bucketed, std::vector<LineSeg>& out) {
     const Point dir{0.70710678, -0.70710678};
     const Point across{-dir.y, dir.x};
@@ -241,11 +230,25 @@ void cut_stripes(const RegionOutline& o, bool even_odd, const std::optional<Rect
         clip_line(EdgeSubset{o.edges, near[j]}, even_odd, ends[j].first, ends[j].second, out);
 }
 
-// `kept`: stripes from the outline cache (the fast path); otherwise every stripe against the whole
-// outline, flattened afresh (the reference).
+}  // namespace
+
+// The stripes are drawn every frame while the network and the view stay put: the outlines of the
+// last network hatched are kept, per region and layer-to-screen transform, until it changes.
+struct VecOutlineCache {
+    std::mutex lock;
+    std::vector<Vertex> vertices;
+    std::vector<Segment> segments;
+    std::vector<Region> regions;
+    std::vector<HatchOutline> outlines;
+};
+
+namespace {
+
+// `kept`: stripes from the engine's outline cache (the fast path); without one every stripe against
+// the whole outline, flattened afresh (the reference).
 std::vector<LineSeg> hatching(const Document& doc, const VectorEditSession& session,
                               const std::vector<std::uint64_t>& regions, const std::optional<Rect>& clip,
-                              const Affine& view, bool kept) {
+                              const Affine& view, EngineCaches* kept) {
     std::vector<LineSeg> out;
     const double s = scale_of(view);
     if (!positive_normal(s) || regions.empty()) return out;
@@ -273,7 +276,7 @@ std::vector<LineSeg> hatching(const Document& doc, const VectorEditSession& sess
         }
         return out;
     }
-    OutlineCache& cache = outline_cache();
+    VecOutlineCache& cache = kept->vec_outlines.get();
     const std::lock_guard hold(cache.lock);
     if (cache.vertices != net->vertices || cache.segments != net->segments || cache.regions != net->regions) {
         cache.vertices = net->vertices;
@@ -285,7 +288,7 @@ std::vector<LineSeg> hatching(const Document& doc, const VectorEditSession& sess
         if (r >= net->regions.size() || seen[r]) continue;
         seen[r] = true;
         auto it = std::find_if(cache.outlines.begin(), cache.outlines.end(),
-                               [&](const RegionOutline& o) { return o.region == r && o.m == m; });
+                               [&](const HatchOutline& o) { return o.region == r && o.m == m; });
         if (it == cache.outlines.end()) {
             if (cache.outlines.size() >= kKeptOutlines) cache.outlines.clear();
             cache.outlines.push_back(outline_of(shape(), r, m));
@@ -306,20 +309,24 @@ std::vector<LineSeg> hatching(const Document& doc, const VectorEditSession& sess
 
 }  // namespace
 
-std::vector<LineSeg> vec_region_hatching(const Document& doc, const VectorEditSession& session,
+std::vector<LineSeg> vec_region_hatching(EngineCaches& caches, const Document& doc, const VectorEditSession& session,
                                          const std::vector<std::uint64_t>& regions, const std::optional<Rect>& clip,
                                          const Affine& view) {
-    return hatching(doc, session, regions, clip, view, true);
+    return hatching(doc, session, regions, clip, view, &caches);
 }
 
 std::vector<LineSeg> vec_region_hatching_plain(const Document& doc, const VectorEditSession& session,
                                                const std::vector<std::uint64_t>& regions,
                                                const std::optional<Rect>& clip, const Affine& view) {
-    return hatching(doc, session, regions, clip, view, false);
+    return hatching(doc, session, regions, clip, view, nullptr);
 }
 
 std::vector<LineSeg> vec_session_hatching(const Engine& e, const std::optional<Rect>& clip, const Affine& view) {
-    return vec_session_point_list(e, clip, view, vec_region_hatching);
+    EngineCaches& caches = *e.context->caches;
+    return vec_session_point_list(e, clip, view,
+                                  [&caches](const Document& doc, const VectorEditSession& session,
+                                            const std::vector<std::uint64_t>& regions, const std::optional<Rect>& c,
+                                            const Affine& v) { return vec_region_hatching(caches, doc, session, regions, c, v); });
 }
 
 }  // namespace zelto

@@ -80,7 +80,7 @@ TEST_F(Stages, ServiceStagesCallOnlyTheGivenServices) {
     const NodeId synced = add_rect(doc, 40, 0, 10, 10);
     settle();
     Calls::log.clear();
-    services.var_apply_bound_values = [](Document&, const Document*, const std::vector<NodeId>* scope) {
+    services.var_apply_bound_values = [](Document&, const Document*, const std::vector<NodeId>* scope, EngineCaches&) {
         Calls::log.push_back(scope ? "vars " + std::to_string(scope->size()) : "vars all");
     };
     services.style_apply_to_layers = [](Document&, const Document*, const std::vector<NodeId>* scope) {
@@ -91,7 +91,7 @@ TEST_F(Stages, ServiceStagesCallOnlyTheGivenServices) {
         Calls::log.push_back("detach");
     };
     services.comp_sync_instances = [](Document& d, const Document&, const std::vector<NodeId>&,
-                                      const std::vector<NodeId>&) {
+                                      const std::vector<NodeId>&, EngineCaches&) {
         doc_node_mut_opt(d, 4)->name = "synced";  // the third rectangle
         Calls::log.push_back("sync");
     };

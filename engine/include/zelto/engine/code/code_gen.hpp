@@ -18,10 +18,12 @@
 namespace zelto {
 
 // ---- CSS declarations of one layer
-// (custom property name, first fallback), shared by the layers of one run.
+// (custom property name, first fallback), shared by the layers of one run; the bound variables are
+// looked up through the caches of the engine that runs it, when one does.
 struct CssVars {
     std::vector<std::pair<std::string, std::string>> list;
     std::unordered_set<std::string> names;
+    EngineCaches* caches = nullptr;
     void add(const std::string& name, const std::string& value);
 };
 
@@ -92,7 +94,7 @@ std::optional<std::string> dev_instance_usage(const Document& doc, NodeId id, Co
                                               unsigned* usage_budget = nullptr);
 std::string dev_code_component_declaration(const Document& doc, const ComponentCodeModel& model, CodeLanguage lang,
                                            unsigned* usage_budget = nullptr);
-std::string dev_code_for_layer(const Document& doc, NodeId id, CodeLanguage lang);
+std::string dev_code_for_layer(const Document& doc, NodeId id, CodeLanguage lang, EngineCaches* caches = nullptr);
 
 // ---- Connected code
 const CodeLink* dev_code_link_of(const Document& doc, NodeId id, CodeLanguage lang);

@@ -15,6 +15,8 @@
 
 namespace zelto {
 
+struct EngineCaches;
+
 // The region under a page point; none near a point (3.5 screen pixels) or a segment (2), on a
 // layer without a visible fill, or where no region fills. The later of two regions wins.
 std::optional<std::uint64_t> vec_region_at_point(const Document& doc, const VectorEditSession& session, double x,
@@ -34,8 +36,9 @@ std::vector<HatchLine> vec_hatch_lines(const Rect& box, Point origin, Point dire
 std::vector<LineSeg> vec_clip_line_to_polygons(std::span<const std::vector<Point>> polylines, bool even_odd, Point s,
                                                Point t);
 
-// The stripes over the listed regions on the screen (`view` maps the page to it), within `clip`.
-std::vector<LineSeg> vec_region_hatching(const Document& doc, const VectorEditSession& session,
+// The stripes over the listed regions on the screen (`view` maps the page to it), within `clip`. The
+// outlines and stripes of the last network hatched are kept in the engine's caches.
+std::vector<LineSeg> vec_region_hatching(EngineCaches& caches, const Document& doc, const VectorEditSession& session,
                                          const std::vector<std::uint64_t>& regions, const std::optional<Rect>& clip,
                                          const Affine& view);
 

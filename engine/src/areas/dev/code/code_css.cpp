@@ -212,7 +212,7 @@ std::string_view dev_code_image_label(const Node& n) {
 std::string dev_css_var_value(const Document& doc, const Node& node, const std::vector<std::string_view>& keys,
                               std::string value, CssVars& vars) {
     for (std::string_view k : keys) {
-        const Variable* v = dev_bound_variable(doc, node, k);
+        const Variable* v = dev_bound_variable(doc, node, k, vars.caches);
         if (v == nullptr) continue;
         const std::string name = dev_css_var_name(*v);
         vars.add(name, value);

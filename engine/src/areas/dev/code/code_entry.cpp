@@ -54,7 +54,7 @@ std::string component_dispatch(const Document& doc, NodeId id, CodeLanguage lang
 
 }  // namespace
 
-std::string dev_code_for_layer(const Document& doc, NodeId id, CodeLanguage lang) {
+std::string dev_code_for_layer(const Document& doc, NodeId id, CodeLanguage lang, EngineCaches* caches) {
     unsigned budget = kCodeUsageBudget;
     switch (lang) {
         case CodeLanguage::react:
@@ -65,12 +65,14 @@ std::string dev_code_for_layer(const Document& doc, NodeId id, CodeLanguage lang
             const Node* n = doc_node(doc, id);
             if (n == nullptr) return {};
             CssVars vars;
+            vars.caches = caches;
             return fmt::format("/* {} */\n{}", dev_code_comment_text(n->name),
                                dev_css_declarations(doc, *n, vars, false, false));
         }
         default: break;
     }
     MarkupWriter w;
+    w.css_vars.caches = caches;
     w.lang = CodeLanguage::html;
     w.ctx = CodeWriterCtx{&doc, id, nullptr, 0};
     w.usage_budget = &budget;

@@ -114,14 +114,14 @@ InspectRow dev_paint_row(const Paint& p, ColorFormat f) {
 }
 
 std::vector<InspectRow> dev_paint_rows(const std::vector<Paint>& paints, bool fills, const Node& node,
-                                       const Document& doc, ColorFormat f) {
+                                       const Document& doc, ColorFormat f, EngineCaches* caches) {
     std::vector<InspectRow> rows;
     for (std::size_t i = 0; i < paints.size(); ++i) {
         if (!paints[i].visible) continue;
         InspectRow row = dev_paint_row(paints[i], f);
         if (!node.bound().empty())
             if (const auto key = var_bound_color_key(node, fills, i))
-                if (const Variable* v = dev_bound_variable(doc, node, *key)) row.token = v->name;
+                if (const Variable* v = dev_bound_variable(doc, node, *key, caches)) row.token = v->name;
         rows.push_back(std::move(row));
     }
     return rows;

@@ -20,9 +20,9 @@ std::string numbers(std::initializer_list<double> vs) {
     return out;
 }
 
-std::optional<std::string> token(const Document& doc, const Node& n, std::string_view key) {
+std::optional<std::string> token(const Document& doc, const Node& n, std::string_view key, EngineCaches* caches) {
     if (n.bound().empty()) return std::nullopt;
-    if (const Variable* v = dev_bound_variable(doc, n, key)) return v->name;
+    if (const Variable* v = dev_bound_variable(doc, n, key, caches)) return v->name;
     return std::nullopt;
 }
 
@@ -70,10 +70,10 @@ std::optional<NodeId> frame_ancestor(const Document& doc, NodeId id) {
     return std::nullopt;
 }
 
-InspectSection layout_section(const Document& doc, const Node& n) {
+InspectSection layout_section(const Document& doc, const Node& n, EngineCaches* caches) {
     InspectSection s{"Layout", {}};
-    s.rows.push_back({"Width", dev_format_number(n.width), {}, token(doc, n, "width")});
-    s.rows.push_back({"Height", dev_format_number(n.height), {}, token(doc, n, "height")});
+    s.rows.push_back({"Width", dev_format_number(n.width), {}, token(doc, n, "width", caches)});
+    s.rows.push_back({"Height", dev_format_number(n.height), {}, token(doc, n, "height", caches)});
     if (const auto box = doc_node_world_bounds(doc, n.id)) {
         double ox = 0;
         double oy = 0;
@@ -91,15 +91,16 @@ InspectSection layout_section(const Document& doc, const Node& n) {
     if (std::fabs(deg) > 0.01) s.rows.push_back({"Rotation", dev_format_number(deg) + "\u00b0", {}, {}});
     if (n.opacity < 0.999f)
         s.rows.push_back({"Opacity", fmt::format("{}%", std::lround(static_cast<double>(n.opacity) * 100.0)), {},
-                          token(doc, n, "opacity")});
+                          token(doc, n, "opacity", caches)});
     if (const std::string_view blend = blend_name(n.blend); !blend.empty())
         s.rows.push_back({"Blend", std::string(blend), {}, {}});
     if (has_radius_row(n)) {
         const auto& r = n.corners().radii;
         if (r[0] == r[1] && r[1] == r[2] && r[2] == r[3]) {
-            if (r[0] > 0) s.rows.push_back({"Radius", dev_format_number(r[0]), {}, token(doc, n, "cornerRadius")});
+            if (r[0] > 0)
+                s.rows.push_back({"Radius", dev_format_number(r[0]), {}, token(doc, n, "cornerRadius", caches)});
         } else {
-            s.rows.push_back({"Radius", numbers({r[0], r[1], r[2], r[3]}), {}, token(doc, n, "cornerRadius")});
+            s.rows.push_back({"Radius", numbers({r[0], r[1], r[2], r[3]}), {}, token(doc, n, "cornerRadius", caches)});
         }
     }
     return s;
@@ -127,7 +128,7 @@ std::string_view cross_word(CrossAlign a) {
     return "start";
 }
 
-InspectSection auto_layout_section(const Document& doc, const Node& n, const AutoLayout& l) {
+InspectSection auto_layout_section(const Document& doc, const Node& n, const AutoLayout& l, EngineCaches* caches) {
     InspectSection s{"Auto layout", {}};
     const bool h = l.mode == LayoutMode::horizontal;
     const std::string_view direction = l.mode == LayoutMode::grid ? "Grid"
@@ -142,13 +143,14 @@ InspectSection auto_layout_section(const Document& doc, const Node& n, const Aut
         if (l.main_align == MainAlign::spaceBetween) gap = "Auto (space between)";
         if (l.main_align == MainAlign::spaceAround) gap = "Auto (space around)";
         if (l.main_align == MainAlign::spaceEvenly) gap = "Auto (space evenly)";
-        s.rows.push_back({"Gap", std::move(gap), {}, token(doc, n, "gap")});
+        s.rows.push_back({"Gap", std::move(gap), {}, token(doc, n, "gap", caches)});
         if (l.wrap) {
             std::string label = h ? "Row gap" : "Column gap";
             if (l.content_align == ContentAlign::spaceBetween)
                 s.rows.push_back({std::move(label), "Auto (space between)", {}, {}});
             else
-                s.rows.push_back({std::move(label), dev_format_number(l.cross_gap), {}, token(doc, n, "crossGap")});
+                s.rows.push_back(
+                    {std::move(label), dev_format_number(l.cross_gap), {}, token(doc, n, "crossGap", caches)});
         }
     }
     const auto& p = l.padding;
@@ -157,7 +159,7 @@ InspectSection auto_layout_section(const Document& doc, const Node& n, const Aut
                                                                              : numbers({p[0], p[1], p[2], p[3]});
     std::optional<std::string> padding_token;
     for (std::string_view key : {"padding", "paddingHorizontal", "paddingVertical"})
-        if ((padding_token = token(doc, n, key))) break;
+        if ((padding_token = token(doc, n, key, caches))) break;
     s.rows.push_back({"Padding", padding, {}, std::move(padding_token)});
     s.rows.push_back({"Align", fmt::format("{}, {}", main_word(l.main_align), cross_word(l.cross_align)), {}, {}});
     return s;
@@ -173,13 +175,13 @@ std::string_view align_word(TextAlignH a) {
     return "left";
 }
 
-InspectSection typography_section(const Document& doc, const Node& n, const TextData& t) {
+InspectSection typography_section(const Document& doc, const Node& n, const TextData& t, EngineCaches* caches) {
     InspectSection s{"Typography", {}};
     std::optional<std::string> style_token;
-    if (const Style* st = dev_style_named(doc, n.styles().text)) style_token = st->name;
+    if (const Style* st = dev_style_named(doc, n.styles().text, caches)) style_token = st->name;
     s.rows.push_back({"Font", t.style.font_family, {}, std::move(style_token)});
     s.rows.push_back({"Style", t.style.font_style, {}, {}});
-    s.rows.push_back({"Size", dev_format_number(t.style.font_size), {}, token(doc, n, "fontSize")});
+    s.rows.push_back({"Size", dev_format_number(t.style.font_size), {}, token(doc, n, "fontSize", caches)});
     s.rows.push_back({"Line height", doc_line_height_text(t.style.line_height), {}, {}});
     s.rows.push_back({"Letter spacing", doc_letter_spacing_text(t.style.letter_spacing), {}, {}});
     if (t.paragraph_spacing > 0) s.rows.push_back({"Paragraph spacing", dev_format_number(t.paragraph_spacing), {}, {}});
@@ -194,42 +196,44 @@ InspectSection typography_section(const Document& doc, const Node& n, const Text
         s.rows.push_back({"Decoration", std::move(deco), {}, {}});
     }
     if (t.list_spacing > 0) s.rows.push_back({"List spacing", dev_format_number(t.list_spacing), {}, {}});
-    if (auto content = token(doc, n, "characters"))
+    if (auto content = token(doc, n, "characters", caches))
         s.rows.push_back({"Content", utf8_prefix(t.characters, kInspectContentChars), {}, std::move(content)});
     return s;
 }
 
 // A style reference that names a document style replaces the first row's token.
-void style_token_first(std::vector<InspectRow>& rows, const Document& doc, const std::optional<std::string>& ref) {
+void style_token_first(std::vector<InspectRow>& rows, const Document& doc, const std::optional<std::string>& ref,
+                       EngineCaches* caches) {
     if (rows.empty()) return;
-    if (const Style* st = dev_style_named(doc, ref)) rows.front().token = st->name;
+    if (const Style* st = dev_style_named(doc, ref, caches)) rows.front().token = st->name;
 }
 
 }  // namespace
 
-std::vector<InspectSection> dev_inspect_sections(const Document& doc, NodeId id, ColorFormat format) {
+std::vector<InspectSection> dev_inspect_sections(const Document& doc, NodeId id, ColorFormat format,
+                                                 EngineCaches* caches) {
     std::vector<InspectSection> out;
     const Node* n = doc_node(doc, id);
     if (!n) return out;
-    out.push_back(layout_section(doc, *n));
-    if (n->layout()) out.push_back(auto_layout_section(doc, *n, *n->layout()));
-    if (const auto* t = n->as<TextData>()) out.push_back(typography_section(doc, *n, *t));
-    if (auto rows = dev_paint_rows(n->fills(), true, *n, doc, format); !rows.empty()) {
-        style_token_first(rows, doc, n->styles().fill);
+    out.push_back(layout_section(doc, *n, caches));
+    if (n->layout()) out.push_back(auto_layout_section(doc, *n, *n->layout(), caches));
+    if (const auto* t = n->as<TextData>()) out.push_back(typography_section(doc, *n, *t, caches));
+    if (auto rows = dev_paint_rows(n->fills(), true, *n, doc, format, caches); !rows.empty()) {
+        style_token_first(rows, doc, n->styles().fill, caches);
         out.push_back({"Fills", std::move(rows)});
     }
-    if (auto rows = dev_paint_rows(n->strokes(), false, *n, doc, format); !rows.empty()) {
-        style_token_first(rows, doc, n->styles().stroke);
+    if (auto rows = dev_paint_rows(n->strokes(), false, *n, doc, format, caches); !rows.empty()) {
+        style_token_first(rows, doc, n->styles().stroke, caches);
         const StrokeProps& st = n->stroke();
         const std::string_view align = st.align == StrokeAlign::Inside   ? "inside"
                                        : st.align == StrokeAlign::Center ? "center"
                                                                          : "outside";
         rows.push_back({"Weight", fmt::format("{} {}", dev_format_number(st.weight), align), {},
-                        token(doc, *n, "strokeWeight")});
+                        token(doc, *n, "strokeWeight", caches)});
         out.push_back({"Strokes", std::move(rows)});
     }
     if (auto rows = dev_effect_rows(n->effects(), format); !rows.empty()) {
-        style_token_first(rows, doc, n->styles().effect);
+        style_token_first(rows, doc, n->styles().effect, caches);
         out.push_back({"Effects", std::move(rows)});
     }
     return out;

@@ -3,6 +3,7 @@
 #include <mutex>
 #include <unordered_set>
 
+#include "core/engine_caches.hpp"
 #include "zelto/document/tree_query.hpp"
 #include "zelto/engine/inspect.hpp"
 #include "areas/dev/dev_routines.hpp"
@@ -129,10 +130,13 @@ std::vector<HandoffItem> status_walk(const Document& doc, DevStatusFilter filter
     return out;
 }
 
-// The last listing with the node tree it was made from: the focus bar and the list ask for the same
-// version every frame, which then costs no walk. Holding the tree keeps it from being reused, so
-// the same tree is the same version.
-struct StatusCache {
+}  // namespace
+
+// The engine's last listing with the node tree it was made from: the focus bar and the list ask for
+// the same version every frame, which then costs no walk. Holding the tree keeps it from being
+// reused, so the same tree is the same version.
+struct DevStatusCache {
+    std::mutex mu;
     NodeMap nodes;
     std::vector<NodeId> pages;
     DevStatusFilter filter = DevStatusFilter::any;
@@ -142,21 +146,25 @@ struct StatusCache {
     bool valid = false;
 };
 
-std::mutex g_status_mutex;
-
-}  // namespace
-
-std::vector<HandoffItem> dev_status_list(const Document& doc, DevStatusFilter filter, bool one_page, NodeId page) {
-    static StatusCache cache;
+std::vector<HandoffItem> dev_status_list(const Document& doc, DevStatusFilter filter, bool one_page, NodeId page,
+                                         EngineCaches* caches) {
+    if (!caches) return status_walk(doc, filter, one_page, page);
+    DevStatusCache& cache = caches->dev_status.get();
     {
-        std::lock_guard lock(g_status_mutex);
+        std::lock_guard lock(cache.mu);
         if (cache.valid && cache.nodes.same_tree(doc.nodes) && cache.pages == doc.pages && cache.filter == filter &&
             cache.one_page == one_page && (!one_page || cache.page == page))
             return cache.items;
     }
     std::vector<HandoffItem> items = status_walk(doc, filter, one_page, page);
-    std::lock_guard lock(g_status_mutex);
-    cache = {doc.nodes, doc.pages, filter, one_page, page, items, true};
+    std::lock_guard lock(cache.mu);
+    cache.nodes = doc.nodes;
+    cache.pages = doc.pages;
+    cache.filter = filter;
+    cache.one_page = one_page;
+    cache.page = page;
+    cache.items = items;
+    cache.valid = true;
     return items;
 }
 

@@ -169,7 +169,7 @@ CmdStatus tool_draw_step(Engine& e, const PointerEvent& ev, Point start, std::op
     if (!rec.transform.is_finite() || !std::isfinite(rec.width) || !std::isfinite(rec.height))
         return std::unexpected(CmdError::message("the drawn layer would not be finite"));
     if (auto r = doc_insert_node(work, std::move(rec), parent); !r) return std::unexpected(cmd_error_from_doc(r.error()));
-    engine_doc_reconcile(work, *tab->gesture->document, *e.context->services);
+    engine_doc_reconcile(work, *tab->gesture->document, *e.context);
     const std::vector<NodeId> sel{*id};
     if (tab->selection != sel || !engine_document_eq(work, *tab->document)) {
         tab->document = doc_share(std::move(work));
@@ -215,7 +215,7 @@ CmdStatus tool_draw_release(Engine& e, const PointerEvent& ev, const drag::DrawS
             (void)engine_gesture_end(e);
             return r;
         }
-        engine_doc_reconcile(work, *before, *e.context->services);
+        engine_doc_reconcile(work, *before, *e.context);
         if (!engine_document_eq(work, *before)) tab->document = doc_share(std::move(work));
     }
     if (auto r = engine_gesture_end(e); !r) return r;

@@ -26,7 +26,7 @@ std::expected<Document, CmdError> working_copy(Engine& e) {
 void commit(Engine& e, Document work) {
     DocTab* tab = e.active_tab();
     const GestureSnapshot& g = *tab->gesture;
-    engine_doc_reconcile(work, *g.document, *e.context->services);
+    engine_doc_reconcile(work, *g.document, *e.context);
     if (tab->selection == g.selection && engine_document_eq(work, *tab->document)) return;
     tab->document = doc_share(std::move(work));
     tab->selection = g.selection;

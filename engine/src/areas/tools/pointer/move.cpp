@@ -179,7 +179,7 @@ Step move_move(Engine& e, const PointerEvent& ev, drag::Move& m) {
     }
     // Install like a re-applied gesture; a duplicate selects its copies.
     const GestureSnapshot& g = *tab->gesture;
-    engine_doc_reconcile(work, *g.document, *e.context->services);
+    engine_doc_reconcile(work, *g.document, *e.context);
     const std::vector<NodeId>& sel = m.duplicate ? ids : g.selection;
     if (tab->selection != sel || !engine_document_eq(work, *tab->document)) {
         tab->document = doc_share(std::move(work));

@@ -49,7 +49,7 @@ CmdStatus move_release(Engine& e, const PointerEvent& ev, const drag::Move& m, s
             if (!n || (n->parent && tool_keeps_children(work, *n->parent))) continue;
             (void)doc_move_node(work, id, target);  // a layer that can't go there stays where it is
         }
-        engine_doc_reconcile(work, *before, *e.context->services);
+        engine_doc_reconcile(work, *before, *e.context);
         tab->document = doc_share(std::move(work));
     }
     return tool_move_blocked(e, ids) ? engine_gesture_cancel(e) : engine_gesture_end(e);

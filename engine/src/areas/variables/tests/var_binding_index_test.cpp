@@ -7,6 +7,7 @@
 #include <random>
 
 #include "areas/variables/var_binding_index.hpp"
+#include "core/engine_caches.hpp"
 #include "zelto/document/tree_edit.hpp"
 #include "zelto/engine/new_document.hpp"
 
@@ -36,6 +37,7 @@ TEST(VarBindingIndex, EqualsAScanOfEveryVersionAskedFor) {
     Document doc = bound_page(300, rng);
     const Document other = bound_page(40, rng);
     std::vector<Document> versions{doc};
+    EngineCaches caches;
     const char* keys[] = {"fill", "opacity", "stroke"};
     for (int step = 0; step < 400; ++step) {
         const auto& kids = doc_node(doc, doc.pages.front())->children;
@@ -55,11 +57,11 @@ TEST(VarBindingIndex, EqualsAScanOfEveryVersionAskedFor) {
             // An earlier version, as undo brings back.
             doc = versions[rng() % versions.size()];
         } else if (what == 8) {
-            ASSERT_EQ(var_binding_index(other.nodes), scanned(other.nodes)) << "step " << step;
+            ASSERT_EQ(var_binding_index(caches, other.nodes), scanned(other.nodes)) << "step " << step;
         }
         doc.changed.clear();
         versions.push_back(doc);
-        ASSERT_EQ(var_binding_index(doc.nodes), scanned(doc.nodes)) << "step " << step << " kind " << what;
+        ASSERT_EQ(var_binding_index(caches, doc.nodes), scanned(doc.nodes)) << "step " << step << " kind " << what;
     }
 }
 

@@ -14,6 +14,7 @@
 #include "zelto/engine/vector/edit_args.hpp"
 #include "zelto/engine/vector/regions.hpp"
 #include "zelto/engine/vector/vertex_select.hpp"
+#include "zelto/engine/engine_context.hpp"
 
 namespace zelto {
 namespace {
@@ -22,6 +23,7 @@ struct VecRegions : test::PageFixture {
     NodeId filled(VectorNetwork net) {
         return test::add_node(doc_mut(tab()), VectorKind{std::move(net)}, "Path", 0, 0, 100, 100);
     }
+    EngineCaches& caches() { return *e.context->caches; }
 };
 
 VectorNetwork filled_square(double size) {
@@ -91,7 +93,7 @@ TEST_F(VecRegions, NearABulgingEdgeThereIsNoRegion) {
 TEST_F(VecRegions, StripesKeepTheirSpacingNearEightPixels) {
     const NodeId v = filled(filled_square(100));
     for (auto [zoom, spacing] : std::to_array<std::pair<double, double>>({{1, 8}, {3, 6}, {0.7, 11.2}})) {
-        const auto pieces = vec_region_hatching(doc(), test::session_on(v), {0, 0}, std::nullopt, Affine::scale(zoom, zoom));
+        const auto pieces = vec_region_hatching(caches(), doc(), test::session_on(v), {0, 0}, std::nullopt, Affine::scale(zoom, zoom));
         ASSERT_FALSE(pieces.empty()) << zoom;
         for (double g : stripe_gaps(pieces)) EXPECT_NEAR(g, spacing, 1e-5) << zoom;
         for (const LineSeg& l : pieces)
@@ -101,9 +103,9 @@ TEST_F(VecRegions, StripesKeepTheirSpacingNearEightPixels) {
             }
     }
     // A clip that misses the region, an empty list, a singular view: no stripes.
-    EXPECT_TRUE(vec_region_hatching(doc(), test::session_on(v), {0}, Rect{200, 200, 300, 300}, Affine{}).empty());
-    EXPECT_TRUE(vec_region_hatching(doc(), test::session_on(v), {}, std::nullopt, Affine{}).empty());
-    EXPECT_TRUE(vec_region_hatching(doc(), test::session_on(v), {0, 9}, std::nullopt, Affine::scale(0, 1)).empty());
+    EXPECT_TRUE(vec_region_hatching(caches(), doc(), test::session_on(v), {0}, Rect{200, 200, 300, 300}, Affine{}).empty());
+    EXPECT_TRUE(vec_region_hatching(caches(), doc(), test::session_on(v), {}, std::nullopt, Affine{}).empty());
+    EXPECT_TRUE(vec_region_hatching(caches(), doc(), test::session_on(v), {0, 9}, std::nullopt, Affine::scale(0, 1)).empty());
 }
 
 TEST_F(VecRegions, StripesStopAtAHoleOnlyByTheEvenOddRule) {
@@ -114,7 +116,7 @@ TEST_F(VecRegions, StripesStopAtAHoleOnlyByTheEvenOddRule) {
         n.regions = {Region{{{0, 1, 2, 3}, {4, 5, 6, 7}}, rule}};
         const NodeId v = filled(n);
         bool inside_hole = false;
-        for (const LineSeg& l : vec_region_hatching(doc(), test::session_on(v), {0}, std::nullopt, Affine{})) {
+        for (const LineSeg& l : vec_region_hatching(caches(), doc(), test::session_on(v), {0}, std::nullopt, Affine{})) {
             const Point mid = (l.p0 + l.p1) * 0.5;
             if (mid.x > 31 && mid.x < 69 && mid.y > 31 && mid.y < 69) inside_hole = true;
         }
@@ -142,7 +144,7 @@ TEST_F(VecRegions, StripesByNearEdgesMatchThePlainOnes) {
     const NodeId v = filled(n);
     for (const Affine& view : {Affine{}, Affine::scale(3.3, 3.3), test::turned(30, 40, -20), Affine::scale(0.4, 0.4)}) {
         for (const std::optional<Rect>& clip : {std::optional<Rect>{}, std::optional<Rect>{Rect{100, 100, 400, 380}}}) {
-            const auto fast = vec_region_hatching(doc(), test::session_on(v), {0}, clip, view);
+            const auto fast = vec_region_hatching(caches(), doc(), test::session_on(v), {0}, clip, view);
             if (!clip) {
                 EXPECT_FALSE(fast.empty());
             }
@@ -171,7 +173,7 @@ TEST_F(VecRegions, KeptStripesFollowEditsOfTheNetwork) {
         edit(change);
         for (const Affine& view : {Affine::scale(2, 2), Affine::scale(2, 2), Affine::translate(7, 3) * Affine::scale(2, 2)})
             for (const std::vector<std::uint64_t>& regions : {std::vector<std::uint64_t>{0}, {1, 0}, {5, 1}}) {
-                const auto kept = vec_region_hatching(doc(), test::session_on(v), regions, std::nullopt, view);
+                const auto kept = vec_region_hatching(caches(), doc(), test::session_on(v), regions, std::nullopt, view);
                 EXPECT_FALSE(kept.empty());
                 EXPECT_EQ(kept, vec_region_hatching_plain(doc(), test::session_on(v), regions, std::nullopt, view));
             }

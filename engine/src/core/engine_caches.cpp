@@ -1,0 +1,11 @@
+#include "core/engine_caches.hpp"
+
+#include "zelto/engine/engine.hpp"
+
+namespace zelto {
+
+EngineCachesPtr engine_caches_new() {
+    return EngineCachesPtr(new EngineCaches, [](EngineCaches* c) { delete c; });
+}
+
+}  // namespace zelto

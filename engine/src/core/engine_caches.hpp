@@ -1,0 +1,38 @@
+#pragma once
+// What an engine keeps of what it derives from its documents, one set per engine: two engines in
+// one process (a scratch engine beside the user's, tests) never trade entries or wait on each
+// other. Each area defines its own entry and makes it on first use, so this level names them only.
+#include <memory>
+#include <mutex>
+
+namespace zelto {
+
+struct CompDerivedCache;
+struct InspectNameCache;
+struct DevStatusCache;
+struct VecOutlineCache;
+struct VarBindingCache;
+
+// One entry, made on first use; get() is instantiated by the area that defines T.
+template <class T>
+class CacheSlot {
+public:
+    T& get() {
+        std::call_once(made_, [this] { entry_ = std::make_shared<T>(); });
+        return *entry_;
+    }
+
+private:
+    std::once_flag made_;
+    std::shared_ptr<T> entry_;
+};
+
+struct EngineCaches {
+    CacheSlot<CompDerivedCache> comp_derived;
+    CacheSlot<InspectNameCache> inspect_names;
+    CacheSlot<DevStatusCache> dev_status;
+    CacheSlot<VecOutlineCache> vec_outlines;
+    CacheSlot<VarBindingCache> var_bindings;
+};
+
+}  // namespace zelto

@@ -1,0 +1,245 @@
+// Two engines in one process, a scratch engine beside the user's, keep their own caches: documents
+// whose ids, names and bindings collide never read each other's components, names or bindings, and
+// one engine's work never throws away what the other kept.
+#include <gtest/gtest.h>
+
+#include <fmt/format.h>
+
+#include "areas/components/comp_sync.hpp"
+#include "areas/variables/var_binding_index.hpp"
+#include "areas/vector/tests/vector_chain.hpp"
+#include "areas/vector/tests/vector_fixture.hpp"
+#include "core/engine_caches.hpp"
+#include "engine_test_support.hpp"
+#include "zelto/document/tree_edit.hpp"
+#include "zelto/engine/inspect.hpp"
+#include "zelto/engine/new_document.hpp"
+#include "zelto/engine/tabs.hpp"
+#include "zelto/engine/vector/regions.hpp"
+#include "zelto/engine/engine_context.hpp"
+
+namespace zelto {
+namespace {
+
+// The way the template builders and the playground make theirs: a tab added by hand, nothing fitted.
+Engine caches_scratch_engine(Document doc) {
+    Engine e;
+    doc.changed.clear();
+    DocTab tab;
+    tab.page = doc.pages.front();
+    tab.document = doc_share(std::move(doc));
+    tab.saved = tab.document;
+    engine_add_tab(e, std::move(tab));
+    return e;
+}
+
+Json caches_run(Engine& e, std::string_view cmd, const Json& args) {
+    auto r = e.execute(cmd, args);
+    if (!r) throw std::runtime_error(fmt::format("{} failed: {}", cmd, cmd_error_fmt(r.error())));
+    return *r;
+}
+
+const Document& caches_doc(const Engine& e) { return *e.tabs.front().document; }
+
+// A main component "Card" holding a rectangle, the same ids in every document made this way.
+struct CardDoc {
+    Document doc = new_empty_document("Doc");
+    NodeId card = 0, bg = 0;
+    CardDoc() {
+        card = test::add_node(doc, ComponentKind{}, "Card", 0, 0, 100, 50);
+        bg = test::add_rect(doc, 0, 0, 100, 50, card);
+    }
+};
+
+NodeId caches_instance(Engine& e, NodeId main, double x) {
+    Json args = Json::object();
+    args["component"] = main;
+    args["x"] = x;
+    args["y"] = 200;
+    return caches_run(e, "instance.create", args)["id"].get<NodeId>();
+}
+
+void caches_set_opacity(Engine& e, NodeId id, double opacity) {
+    Json args = Json::object();
+    args["ids"] = test::ids({id});
+    args["props"] = Json{{"opacity", opacity}};
+    caches_run(e, "node.set", args);
+}
+
+// The copies of `main_layer` in the engine's document, each with its opacity.
+std::vector<std::pair<NodeId, float>> caches_copies(const Engine& e, NodeId main_layer) {
+    std::vector<std::pair<NodeId, float>> out;
+    for (const auto& [id, record] : caches_doc(e).nodes)
+        if (record && record->source == main_layer) out.emplace_back(id, record->opacity);
+    return out;
+}
+
+TEST(EngineCaches, EachEngineFindsTheCopiesOfItsOwnComponents) {
+    const CardDoc made;
+    Engine user = engine_new_with_document(made.doc);
+    Engine scratch = caches_scratch_engine(made.doc);
+    // Colliding ids: the same main in both, one copy in the user's document and two in the scratch one.
+    const NodeId mine = caches_instance(user, made.card, 0);
+    caches_instance(scratch, made.card, 0);
+    caches_instance(scratch, made.card, 300);
+    for (int round = 0; round < 3; ++round) {
+        const double a = 0.1 + 0.1 * round, b = 0.6 + 0.1 * round;
+        caches_set_opacity(user, made.bg, a);
+        caches_set_opacity(scratch, made.bg, b);
+        const auto user_copies = caches_copies(user, made.bg);
+        ASSERT_EQ(user_copies.size(), 1u) << round;
+        EXPECT_FLOAT_EQ(user_copies.front().second, static_cast<float>(a)) << round;
+        EXPECT_EQ(doc_node(caches_doc(user), user_copies.front().first)->parent, mine);
+        const auto scratch_copies = caches_copies(scratch, made.bg);
+        ASSERT_EQ(scratch_copies.size(), 2u) << round;
+        for (const auto& [id, opacity] : scratch_copies) EXPECT_FLOAT_EQ(opacity, static_cast<float>(b)) << round;
+    }
+
+    // What the user's engine kept survives the scratch engine's work, and describes the user's document.
+    const auto kept = comp_derived_index(*user.context->caches, caches_doc(user));
+    caches_set_opacity(scratch, made.bg, 0.9);
+    (void)comp_derived_index(*scratch.context->caches, caches_doc(scratch));
+    const auto again = comp_derived_index(*user.context->caches, caches_doc(user));
+    EXPECT_EQ(again, kept);
+    EngineCaches fresh;
+    EXPECT_EQ(*again, *comp_derived_index(fresh, caches_doc(user)));
+    EXPECT_EQ(*comp_derived_index(*scratch.context->caches, caches_doc(scratch)),
+              *comp_derived_index(fresh, caches_doc(scratch)));
+}
+
+// 100 variables (enough to be looked up through an index) named alike in both documents, in opposite
+// orders and with ids of their own; one layer of the same id bound to the same name in both.
+struct NamedDoc {
+    Document doc = new_empty_document("Names");
+    NodeId layer = 0;
+    explicit NamedDoc(std::string_view prefix, bool reversed) {
+        Variables& vars = doc.variables.mut();
+        for (int i = 0; i < 100; ++i) {
+            const int n = reversed ? 99 - i : i;
+            Variable v;
+            v.id = fmt::format("{}:{}", prefix, n);
+            v.name = fmt::format("Brand/{}", n);
+            vars.variables.push_back(std::move(v));
+        }
+        layer = test::add_rect(doc, 0, 0, 10, 10);
+        doc_node_mut_opt(doc, layer)->bound_mut()["fill"] = "Brand/7";
+        doc.changed.clear();
+    }
+};
+
+TEST(EngineCaches, EachEngineLooksUpNamesInItsOwnLists) {
+    NamedDoc a("A", false), b("B", true);
+    Engine user = engine_new_with_document(a.doc);
+    Engine scratch = caches_scratch_engine(b.doc);
+    auto bound_id = [](const Engine& e, NodeId layer) -> std::string {
+        const Document& d = caches_doc(e);
+        const Variable* v = dev_bound_variable(d, *doc_node(d, layer), "fill", e.context->caches.get());
+        return v ? v->id : "none";
+    };
+    for (int round = 0; round < 3; ++round) {
+        EXPECT_EQ(bound_id(user, a.layer), "A:7") << round;
+        EXPECT_EQ(bound_id(scratch, b.layer), "B:7") << round;
+        const Variable* by_id = dev_variable_named(caches_doc(scratch), "B:98", scratch.context->caches.get());
+        ASSERT_NE(by_id, nullptr);
+        EXPECT_EQ(by_id->name, "Brand/98");
+        EXPECT_EQ(dev_variable_named(caches_doc(user), "B:98", user.context->caches.get()), nullptr);
+    }
+    // A new version of the user's list (the variable renamed) is indexed anew; the scratch engine's stays.
+    Document renamed = caches_doc(user);
+    renamed.variables.mut().variables[7].name = "Other";
+    user.tabs.front().document = doc_share(std::move(renamed));
+    EXPECT_EQ(bound_id(user, a.layer), "none");
+    EXPECT_EQ(bound_id(scratch, b.layer), "B:7");
+    EXPECT_EQ(dev_variable_named(caches_doc(user), "Other", user.context->caches.get())->id, "A:7");
+}
+
+VarBindingIndex caches_scanned(const NodeMap& nodes) {
+    VarBindingIndex out;
+    for (const auto& [id, record] : nodes)
+        for (const auto& [key, ref] : record->bound()) out[ref].insert(id);
+    return out;
+}
+
+TEST(EngineCaches, EachEngineKeepsItsOwnBindingIndex) {
+    NamedDoc a("A", false), b("B", true);
+    // The same layer id bound to another variable, and a second bound layer, in the scratch document.
+    doc_node_mut_opt(b.doc, b.layer)->bound_mut()["fill"] = "Brand/3";
+    const NodeId extra = test::add_rect(b.doc, 20, 0, 10, 10);
+    doc_node_mut_opt(b.doc, extra)->bound_mut()["opacity"] = "Brand/7";
+    b.doc.changed.clear();
+    EngineCaches user, scratch;
+    // Each index stays as its engine left it while the other engine builds its own.
+    const VarBindingIndex& mine = var_binding_index(user, a.doc.nodes);
+    const VarBindingIndex& theirs = var_binding_index(scratch, b.doc.nodes);
+    EXPECT_EQ(mine, caches_scanned(a.doc.nodes));
+    EXPECT_EQ(theirs, caches_scanned(b.doc.nodes));
+    EXPECT_EQ(mine.at("Brand/7"), std::set<NodeId>{a.layer});
+    EXPECT_EQ(theirs.at("Brand/7"), std::set<NodeId>{extra});
+    // An edit of the user's document brings the user's index along and leaves the other alone.
+    doc_node_mut_opt(a.doc, a.layer)->bound_mut()["fill"] = "Brand/9";
+    a.doc.changed.clear();
+    EXPECT_EQ(var_binding_index(user, a.doc.nodes), caches_scanned(a.doc.nodes));
+    EXPECT_EQ(theirs, caches_scanned(b.doc.nodes));
+}
+
+// Marked layers of the same ids, marked differently in each document.
+TEST(EngineCaches, EachEngineListsItsOwnMarkedLayers) {
+    Document a = new_empty_document("Marks");
+    std::vector<NodeId> layers;
+    for (int i = 0; i < 6; ++i) layers.push_back(test::add_rect(a, i * 20.0, 0, 10, 10));
+    Document b = a;
+    for (std::size_t i = 0; i < layers.size(); ++i) {
+        doc_node_mut_opt(a, layers[i])->dev_status = i % 2 ? DevStatus::readyForDev : DevStatus::none;
+        doc_node_mut_opt(b, layers[i])->dev_status = i % 3 ? DevStatus::none : DevStatus::completed;
+    }
+    Engine user = engine_new_with_document(a);
+    Engine scratch = caches_scratch_engine(b);
+    auto listed = [](const Engine& e) {
+        std::vector<NodeId> out;
+        for (const HandoffItem& item : dev_status_list(caches_doc(e), DevStatusFilter::any, false, 0,
+                                                       e.context->caches.get()))
+            out.push_back(item.id);
+        return out;
+    };
+    for (int round = 0; round < 2; ++round) {
+        EXPECT_EQ(listed(user), (std::vector<NodeId>{layers[1], layers[3], layers[5]})) << round;
+        EXPECT_EQ(listed(scratch), (std::vector<NodeId>{layers[0], layers[3]})) << round;
+    }
+    // A new version of the user's document is walked again.
+    Document marked = caches_doc(user);
+    doc_node_mut_opt(marked, layers[0])->dev_status = DevStatus::readyForDev;
+    user.tabs.front().document = doc_share(std::move(marked));
+    EXPECT_EQ(listed(user), (std::vector<NodeId>{layers[0], layers[1], layers[3], layers[5]}));
+    EXPECT_EQ(listed(scratch), (std::vector<NodeId>{layers[0], layers[3]}));
+}
+
+// A vector layer of the same id, a square in one document and a narrower one in the other, hatched
+// by turns in one view: each engine's kept stripes are those of its own layer.
+TEST(EngineCaches, EachEngineHatchesItsOwnRegions) {
+    auto square = [](double w) {
+        Document d = new_empty_document("Regions");
+        VectorNetwork n = test::vector_square(0, 0, 100);
+        n.vertices[1].x = w;
+        n.vertices[2].x = w;
+        n.regions.push_back(Region{{{0, 1, 2, 3}}, WindingRule::nonZero});
+        const NodeId v = test::add_node(d, VectorKind{std::move(n)}, "Path", 0, 0, 100, 100);
+        return std::pair{std::move(d), v};
+    };
+    auto [a, va] = square(100);
+    auto [b, vb] = square(40);
+    ASSERT_EQ(va, vb);
+    Engine user = engine_new_with_document(std::move(a));
+    Engine scratch = caches_scratch_engine(std::move(b));
+    const Affine view = Affine::scale(2, 2);
+    for (int round = 0; round < 3; ++round)
+        for (Engine* e : {&user, &scratch}) {
+            const auto kept = vec_region_hatching(*e->context.caches, caches_doc(*e), test::session_on(va), {0},
+                                                  std::nullopt, view);
+            EXPECT_FALSE(kept.empty());
+            EXPECT_EQ(kept, vec_region_hatching_plain(caches_doc(*e), test::session_on(va), {0}, std::nullopt, view))
+                << round;
+        }
+}
+
+}  // namespace
+}  // namespace zelto
