@@ -7,6 +7,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "svg_parse_clip_shapes.hpp"
 #include "svg_parse_text.hpp"
 #include "svg_parse_tree.hpp"
 #include "svg_parse_values.hpp"
@@ -531,13 +532,39 @@ private:
             }
             return *object_box;
         };
-        if (const auto id = svg_url_id(svg_value(ctx.values, SvgProp::clip_path)); !id.empty())
+        const std::string_view clip_v = svg_value(ctx.values, SvgProp::clip_path);
+        if (const auto id = svg_url_id(clip_v); !id.empty()) {
             g->clip = clip_path(id, bbox, ctx);
+        } else if (!clip_v.empty() && clip_v != "none") {
+            g->clip = shape_clip(clip_v, *g, bbox, ctx);
+        }
         if (const auto id = svg_url_id(svg_value(ctx.values, SvgProp::mask)); !id.empty())
             g->mask = mask(id, bbox, ctx);
         filters(svg_value(ctx.values, SvgProp::filter), *g, bbox);
         finish_box(*g);
         into.children.emplace_back(std::move(g));
+    }
+
+    // A clip path written as a shape in the property, laid out in the group's own space.
+    template <class BoxFn>
+    std::shared_ptr<const SvgClipPath> shape_clip(std::string_view value, const SvgGroup& g, BoxFn&& bbox, const Ctx& ctx) {
+        const auto rect = [](const Box& b) { return b.empty() ? Rect{} : Rect{b.x0, b.y0, b.x1, b.y1}; };
+        const auto inv = svg_to_f64(g.abs_transform).inverse();
+        const SvgShapeBoxes boxes{rect(bbox()), rect(inv ? subtree_box(g, *inv, true) : Box{}),
+                                  Rect{0, 0, ctx.len.view_w, ctx.len.view_h}};
+        auto shape = svg_clip_shape(value, boxes, ctx.len);
+        if (!shape) return nullptr;
+        auto clip = std::make_shared<SvgClipPath>();
+        auto content = std::make_shared<SvgGroup>();
+        if (shape->path.size() > 1) {
+            SvgPath p;
+            p.fill = SvgFill{SvgRgb{}, 1, shape->rule};
+            p.data = to_elements(shape->path);
+            content->children.emplace_back(std::move(p));
+        }
+        finish_box(*content);
+        clip->content = std::move(content);
+        return clip;
     }
 
     static void finish_box(SvgGroup& g) {

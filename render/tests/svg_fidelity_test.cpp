@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -84,6 +85,18 @@ void expect_drawn(const std::vector<Fixture>& table) {
         const auto mine = ours(text);
         ASSERT_TRUE(mine) << f.what;
         const auto reference = f.reference_follows ? theirs(text) : std::nullopt;
+        if (reference && reference->width == mine->width && reference->height == mine->height) {
+            // How far the whole drawings are apart, for the record: pixels off by more than 10 %.
+            std::size_t apart = 0;
+            for (std::size_t i = 0; i < mine->data.size(); i += 4)
+                for (std::size_t k = 0; k < 4; ++k)
+                    if (std::abs(int(mine->data[i + k]) - int(reference->data[i + k])) > 26) {
+                        ++apart;
+                        break;
+                    }
+            std::cout << f.what << ": " << fmt::format("{:.2f}", 100.0 * double(apart) / double(mine->data.size() / 4))
+                      << " % of pixels apart from the reader\n";
+        }
         for (const Probe& p : f.probes) {
             const Rgba got = pixel(*mine, p.x, p.y);
             EXPECT_TRUE(near(got, p.colour)) << f.what << " at (" << p.x << ", " << p.y << "): "
@@ -292,6 +305,44 @@ TEST(SvgFidelity, CommentsInAStyleAttributeAreSkipped) {
          {{50, 25, kGreen}}},
         {"before an importance", R"~(<style>rect { fill: red }</style><rect width="100" height="50" style="fill: green /* c */ !important"/>)~",
          {{50, 25, kGreen}}},
+    });
+}
+
+TEST(SvgFidelity, ClipPathsWrittenAsShapesInTheirReferenceBoxes) {
+    const std::string full = R"~(<rect width="100" height="100" fill="green" clip-path=")~";
+    // A square at (20, 20) of side 60 with a 20 wide stroke: its fill box is 20..80, its stroke box 10..90.
+    const std::string stroked = R"~(<rect x="20" y="20" width="60" height="60" fill="green" stroke="blue" stroke-width="20" clip-path=")~";
+    // The reader installed here knows none of these: only the renderer is read.
+    expect_drawn({
+        {"a circle", full + R"~(circle(30px at 50px 50px)"/>)~", {{50, 50, kGreen}, {50, 75, kGreen}, {50, 85, kNone}, {75, 75, kNone}}, false},
+        {"a circle of the box's closest side", full + R"~(circle(at 50% 30%)"/>)~", {{50, 5, kGreen}, {50, 65, kNone}, {10, 30, kNone}}, false},
+        {"a percentage radius is of the diagonal / √2", full + R"~(circle(20%)"/>)~", {{50, 31, kGreen}, {50, 28, kNone}}, false},
+        {"an ellipse", full + R"~(ellipse(40px 20px at 50% 50%)"/>)~", {{15, 50, kGreen}, {50, 35, kGreen}, {50, 25, kNone}, {5, 50, kNone}}, false},
+        {"an inset of two sides", full + R"~(inset(10px 20px)"/>)~", {{25, 15, kGreen}, {15, 50, kNone}, {50, 5, kNone}}, false},
+        {"an inset with round corners", full + R"~(inset(10% round 20px) view-box"/>)~", {{50, 15, kGreen}, {13, 13, kNone}}, false},
+        {"a polygon", full + R"~(polygon(0 0, 100% 0, 0 100%)"/>)~", {{20, 20, kGreen}, {80, 80, kNone}}, false},
+        {"a polygon's rule", full + R"~(polygon(evenodd, 0 0, 100px 0, 100px 100px, 0 100px, 0 0, 50px 0, 50px 50px, 0 50px)"/>)~",
+         {{25, 25, kNone}, {75, 25, kGreen}, {25, 75, kGreen}}, false},
+        {"a path", full + R"~(path(evenodd, 'M0 0H100V100H0Z M25 25H75V75H25Z')"/>)~", {{10, 10, kGreen}, {50, 50, kNone}}, false},
+        // The stroke box is the default (border-box stands for it); fill-box leaves the outer half of
+        // the stroke out.
+        {"inset(0) keeps the stroke", stroked + R"~(inset(0)"/>)~", {{12, 50, kBlue}, {50, 50, kGreen}}, false},
+        {"the fill box alone", stroked + R"~(fill-box"/>)~", {{12, 50, kNone}, {25, 50, kBlue}, {50, 50, kGreen}}, false},
+        {"a circle in the fill box", stroked + R"~(circle(50%) fill-box"/>)~", {{50, 50, kGreen}, {22, 22, kNone}}, false},
+        // On a group the boxes are those of its content, in its own space.
+        {"a moved group", R"~(<g clip-path="circle(25px at left 50px)" transform="translate(50 0)"><rect width="100" height="100" fill="green"/></g>)~",
+         {{60, 50, kGreen}, {40, 50, kNone}, {80, 50, kNone}}, false},
+        {"an invalid shape clips nothing", full + R"~(circle(bogus)"/>)~", {{50, 50, kGreen}, {2, 2, kGreen}}, false},
+        {"a shape without area clips everything", full + R"~(circle(0)"/>)~", {{50, 50, kNone}}, false},
+        // Clip path elements, for comparison with the reader.
+        {"bounding-box units", R"~(<clipPath id="c" clipPathUnits="objectBoundingBox"><circle cx="0.5" cy="0.5" r="0.5"/></clipPath>)~"
+                               R"~(<rect x="20" y="20" width="60" height="40" fill="green" clip-path="url(#c)"/>)~",
+         {{50, 40, kGreen}, {22, 22, kNone}, {22, 40, kGreen}}},
+        // Each child clips by its own rule; the reader installed here fills them all by one.
+        {"a rule per child over the clip path's own", R"~(<clipPath id="c" clip-rule="evenodd"><path d="M0 0H50V100H0Z M10 25H40V75H10Z"/>)~"
+                                                      R"~(<path d="M50 0H100V100H50Z M60 25H90V75H60Z" clip-rule="nonzero"/></clipPath>)~" +
+                                                          full + R"~(url(#c)"/>)~",
+         {{5, 50, kGreen}, {25, 50, kNone}, {75, 50, kGreen}}, false},
     });
 }
 
