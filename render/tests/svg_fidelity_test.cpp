@@ -40,7 +40,7 @@ struct Fixture {
 };
 
 std::string document(const Fixture& f) {
-    return fmt::format(R"~(<svg xmlns="http://www.w3.org/2000/svg" width="100" height="100">{}</svg>)~", f.body);
+    return fmt::format(R"~(<svg xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1999/xlink" width="100" height="100">{}</svg>)~", f.body);
 }
 
 std::optional<Pixmap> ours(const std::string& text) {
@@ -343,6 +343,57 @@ TEST(SvgFidelity, ClipPathsWrittenAsShapesInTheirReferenceBoxes) {
                                                       R"~(<path d="M50 0H100V100H50Z M60 25H90V75H60Z" clip-rule="nonzero"/></clipPath>)~" +
                                                           full + R"~(url(#c)"/>)~",
          {{5, 50, kGreen}, {25, 50, kNone}, {75, 50, kGreen}}, false},
+    });
+}
+
+TEST(SvgFidelity, PatternsInEveryUnitsViewBoxAndTransform) {
+    // A 20 × 20 tile whose top-left quarter is green, unless a case says otherwise.
+    const auto tile = [](std::string_view attrs, std::string_view content = R"~(<rect width="10" height="10" fill="green"/>)~") {
+        return fmt::format(R"~(<pattern id="p" {}>{}</pattern>)~", attrs, content);
+    };
+    const std::string user = R"~(width="20" height="20" patternUnits="userSpaceOnUse")~";
+    const std::string all = R"~(<rect width="100" height="100" fill="url(#p)"/>)~";
+    const std::string circle = R"~(<circle cx="5" cy="5" r="5" fill="green"/>)~";
+    expect_drawn({
+        {"user space", tile(user) + all, {{5, 5, kGreen}, {15, 5, kNone}, {15, 15, kNone}, {25, 25, kGreen}}},
+        // Bounding-box units: a quarter of the 80-wide box, starting at its corner.
+        {"bounding-box units", tile(R"~(width="0.25" height="0.25")~") + R"~(<rect x="10" y="10" width="80" height="80" fill="url(#p)"/>)~",
+         {{15, 15, kGreen}, {25, 15, kNone}, {35, 15, kGreen}, {5, 5, kNone}}},
+        {"content in bounding-box units", tile(R"~(width="0.5" height="0.5" patternContentUnits="objectBoundingBox")~",
+                                               R"~(<rect width="0.25" height="0.25" fill="green"/>)~") + all,
+         {{10, 10, kGreen}, {30, 10, kNone}, {60, 10, kGreen}}},
+        {"percentages in user space", tile(R"~(width="25%" height="25%" patternUnits="userSpaceOnUse")~") + all,
+         {{5, 5, kGreen}, {15, 5, kNone}, {30, 30, kGreen}}},
+        // A 10 × 10 view box in a 50 × 25 tile: met, the circle is 25 across in the tile's middle; the
+        // reader installed here places it otherwise.
+        {"a view box met", tile(R"~(width="50" height="25" patternUnits="userSpaceOnUse" viewBox="0 0 10 10")~", circle) + all,
+         {{25, 12, kGreen}, {5, 12, kNone}, {75, 37, kGreen}}, false},
+        // Sliced from the top left, it is 50 across and its lower half is cut off by the tile.
+        {"a view box sliced", tile(R"~(width="50" height="25" patternUnits="userSpaceOnUse" viewBox="0 0 10 10" preserveAspectRatio="xMinYMin slice")~", circle) + all,
+         {{25, 20, kGreen}, {25, 45, kGreen}, {2, 2, kNone}}},
+        {"x and y move the grid", tile(R"~(x="5" y="5" width="20" height="20" patternUnits="userSpaceOnUse")~") + all,
+         {{10, 10, kGreen}, {2, 2, kNone}, {20, 20, kNone}, {30, 30, kGreen}}},
+        // Turned 45°: the tile point (25, 5) lands at (14, 21), the gap at (15, 5) at (7, 14).
+        {"a turned grid", tile(user + R"~( patternTransform="rotate(45)")~") + all,
+         {{14, 21, kGreen}, {7, 14, kNone}, {14, 49, kGreen}, {7, 42, kNone}}},
+        {"the pattern's transform after the element's", tile(user + R"~( patternTransform="translate(10 0)")~") +
+                                                             R"~(<rect width="50" height="50" fill="url(#p)" transform="scale(2)"/>)~",
+         {{30, 10, kGreen}, {10, 10, kNone}, {70, 10, kGreen}}},
+        // Attributes come through href from further down the chain, whichever is written first.
+        {"an href chain", R"~(<pattern id="p" xlink:href="#b" patternTransform="scale(2)"/><pattern id="b" href="#a" x="10"/>)~"
+                          R"~(<pattern id="a" width="20" height="20" patternUnits="userSpaceOnUse"><rect width="10" height="10" fill="green"/></pattern>)~" + all,
+         {{30, 10, kGreen}, {10, 10, kNone}, {50, 10, kNone}, {70, 10, kGreen}}},
+        // A pattern drawn inside its own tile is left out there; the rest of the tile is drawn.
+        {"a self reference", tile(user, R"~(<rect width="10" height="10" fill="url(#p)"/><rect x="10" y="10" width="10" height="10" fill="green"/>)~") + all,
+         {{15, 15, kGreen}, {5, 5, kNone}}},
+        {"two patterns naming each other",
+         R"~(<pattern id="p" width="20" height="20" patternUnits="userSpaceOnUse"><rect width="20" height="20" fill="url(#b)"/></pattern>)~"
+         R"~(<pattern id="b" width="10" height="10" patternUnits="userSpaceOnUse"><rect width="5" height="5" fill="url(#p)"/>)~"
+         R"~(<rect x="5" width="5" height="5" fill="green"/></pattern>)~" + all,
+         {{7, 2, kGreen}, {2, 2, kNone}, {17, 12, kGreen}}},
+        {"a tiny tile scaled up", R"~(<pattern id="p" width="2" height="2" patternUnits="userSpaceOnUse"><rect width="1" height="1" fill="green"/></pattern>)~"
+                                  R"~(<rect width="10" height="10" fill="url(#p)" transform="scale(10)"/>)~",
+         {{5, 5, kGreen}, {15, 5, kNone}, {25, 25, kGreen}}},
     });
 }
 
