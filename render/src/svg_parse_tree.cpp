@@ -274,17 +274,27 @@ public:
         ctx.len.font_size = font_size(ctx.values, kSvgDefaultFontSize);
         ctx.len.root_font_size = ctx.len.font_size;
         const auto vb = view_box(root);
-        const auto side = [&](const char* name, SvgAxis axis, double from_vb) -> std::optional<double> {
+        // A side given as a length; a negative one is invalid and counts as not given.
+        const auto given = [&](const char* name, SvgAxis axis) -> std::optional<double> {
+            const std::string_view v = attr(root, name);
+            if (v.empty() || v == "auto" || v.find('%') != std::string_view::npos) return std::nullopt;
+            const auto l = svg_length(v, ctx.len, axis);
+            return l && *l < 0 ? std::nullopt : l;
+        };
+        const auto gw = given("width", SvgAxis::x), gh = given("height", SvgAxis::y);
+        // A side not given follows the other one by the view box's proportions; a percentage, or a side
+        // with nothing to follow, is that share (100 % when none is written) of the view box, or of 100.
+        const auto side = [&](const char* name, const std::optional<double>& mine, const std::optional<double>& other,
+                              double from_vb, double ratio) -> std::optional<double> {
+            if (mine) return mine;
             const std::string_view v = attr(root, name);
             const bool pct = v.find('%') != std::string_view::npos;
-            if (v.empty() || v == "auto" || pct) {
-                const double k = pct ? svg_number(v.substr(0, v.find('%'))).value_or(100) / 100 : 1.0;
-                return vb ? from_vb * k : 100 * k;
-            }
-            return svg_length(v, ctx.len, axis);
+            if (!pct && other && vb && *other > 0) return *other * ratio;
+            const double k = pct ? svg_number(v.substr(0, v.find('%'))).value_or(100) / 100 : 1.0;
+            return vb ? from_vb * k : 100 * k;
         };
-        const auto w = side("width", SvgAxis::x, vb ? (*vb)[2] : 0);
-        const auto h = side("height", SvgAxis::y, vb ? (*vb)[3] : 0);
+        const auto w = side("width", gw, gh, vb ? (*vb)[2] : 0, vb ? (*vb)[2] / (*vb)[3] : 1);
+        const auto h = side("height", gh, gw, vb ? (*vb)[3] : 0, vb ? (*vb)[3] / (*vb)[2] : 1);
         if (!w || !h || !(*w > 0) || !(*h > 0) || !std::isfinite(static_cast<float>(*w)) ||
             !std::isfinite(static_cast<float>(*h)))
             return std::unexpected(std::string("the SVG has an invalid size"));
@@ -806,10 +816,12 @@ private:
         }
         const double x = local(el) == "symbol" ? 0 : svg_length(attr(el, "x"), vals.len, SvgAxis::x).value_or(0);
         const double y = local(el) == "symbol" ? 0 : svg_length(attr(el, "y"), vals.len, SvgAxis::y).value_or(0);
+        // A negative side is invalid and counts as not written: the whole viewport's.
         const auto side = [&](const char* name, std::optional<double> given, SvgAxis axis, double view) {
             if (given) return *given;
             if (!has_attr(el, name) || attr(el, name) == std::string_view("auto")) return view;
-            return svg_length(attr(el, name), vals.len, axis).value_or(view);
+            const double l = svg_length(attr(el, name), vals.len, axis).value_or(view);
+            return l < 0 ? view : l;
         };
         const double w = side("width", use_w, SvgAxis::x, vals.len.view_w);
         const double h = side("height", use_h, SvgAxis::y, vals.len.view_h);

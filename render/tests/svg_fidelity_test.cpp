@@ -37,9 +37,11 @@ struct Fixture {
     std::string body;  // inside a 100 × 100 svg element
     std::vector<Probe> probes;
     bool reference_follows = true;  // the independent reader draws this case as the format says
+    bool whole = false;             // the body is the whole document
 };
 
 std::string document(const Fixture& f) {
+    if (f.whole) return f.body;
     return fmt::format(R"~(<svg xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1999/xlink" width="100" height="100">{}</svg>)~", f.body);
 }
 
@@ -73,9 +75,9 @@ Rgba pixel(const Pixmap& p, int x, int y) {
     return {px[0], px[1], px[2], px[3]};
 }
 
-bool near(const Rgba& a, const Rgba& b) {
+bool near(const Rgba& a, const Rgba& b, int tolerance = 12) {
     for (std::size_t i = 0; i < 4; ++i)
-        if (std::abs(a[i] - b[i]) > 12) return false;
+        if (std::abs(a[i] - b[i]) > tolerance) return false;
     return true;
 }
 
@@ -85,16 +87,14 @@ void expect_drawn(const std::vector<Fixture>& table) {
         const auto mine = ours(text);
         ASSERT_TRUE(mine) << f.what;
         const auto reference = f.reference_follows ? theirs(text) : std::nullopt;
-        if (reference && reference->width == mine->width && reference->height == mine->height) {
-            // How far the whole drawings are apart, for the record: pixels off by more than 10 %.
+        if (reference) {
+            // How far the drawings are apart where both drew, for the record: pixels off by more than 10 %.
+            const std::uint32_t w = std::min(reference->width, mine->width), h = std::min(reference->height, mine->height);
             std::size_t apart = 0;
-            for (std::size_t i = 0; i < mine->data.size(); i += 4)
-                for (std::size_t k = 0; k < 4; ++k)
-                    if (std::abs(int(mine->data[i + k]) - int(reference->data[i + k])) > 26) {
-                        ++apart;
-                        break;
-                    }
-            std::cout << f.what << ": " << fmt::format("{:.2f}", 100.0 * double(apart) / double(mine->data.size() / 4))
+            for (std::uint32_t y = 0; y < h; ++y)
+                for (std::uint32_t x = 0; x < w; ++x)
+                    if (!near(pixel(*mine, int(x), int(y)), pixel(*reference, int(x), int(y)), 26)) ++apart;
+            std::cout << f.what << ": " << fmt::format("{:.2f}", 100.0 * double(apart) / std::max(1.0, double(w) * h))
                       << " % of pixels apart from the reader\n";
         }
         for (const Probe& p : f.probes) {
@@ -102,7 +102,7 @@ void expect_drawn(const std::vector<Fixture>& table) {
             EXPECT_TRUE(near(got, p.colour)) << f.what << " at (" << p.x << ", " << p.y << "): "
                                              << fmt::format("{}", fmt::join(got, " ")) << ", wanted "
                                              << fmt::format("{}", fmt::join(p.colour, " "));
-            if (reference) {
+            if (reference && std::uint32_t(p.x) < reference->width && std::uint32_t(p.y) < reference->height) {
                 EXPECT_TRUE(near(pixel(*reference, p.x, p.y), p.colour))
                     << f.what << ": the reader draws (" << p.x << ", " << p.y << ") otherwise";
             }
@@ -395,6 +395,76 @@ TEST(SvgFidelity, PatternsInEveryUnitsViewBoxAndTransform) {
                                   R"~(<rect width="10" height="10" fill="url(#p)" transform="scale(10)"/>)~",
          {{5, 5, kGreen}, {15, 5, kNone}, {25, 25, kGreen}}},
     });
+}
+
+TEST(SvgFidelity, NestedViewportsFitTheirViewBoxAsPreserveAspectRatioSays) {
+    // A 10 × 10 view box (a blue square under a green circle) in an 80 × 40 viewport at (10, 20).
+    const auto nested = [](std::string_view par) {
+        return fmt::format(R"~(<svg x="10" y="20" width="80" height="40" viewBox="0 0 10 10" preserveAspectRatio="{}">)~"
+                           R"~(<rect width="10" height="10" fill="blue"/><circle cx="5" cy="5" r="5" fill="green"/></svg>)~",
+                           par);
+    };
+    std::vector<Fixture> table;
+    std::vector<std::string> names;
+    names.reserve(20);
+    const std::array<std::pair<const char*, double>, 3> xs{{{"xMin", 0}, {"xMid", 0.5}, {"xMax", 1}}};
+    const std::array<std::pair<const char*, double>, 3> ys{{{"YMin", 0}, {"YMid", 0.5}, {"YMax", 1}}};
+    for (const auto& [xn, fx] : xs)
+        for (const auto& [yn, fy] : ys) {
+            const std::string align = std::string(xn) + yn;
+            // Met, the square is 40 across, moved along x only.
+            const int x0 = 10 + int(fx * 40);
+            table.push_back({names.emplace_back(align + " meet").c_str(), nested(align + " meet"),
+                             {{x0 + 20, 40, kGreen}, {x0 + 2, 22, kBlue}, {x0 < 30 ? 85 : 15, 40, kNone}, {50, 10, kNone}}});
+            // Sliced, it is 80 across, moved along y only and cut to the viewport.
+            const int cy = 20 - int(fy * 40) + 40;
+            table.push_back({names.emplace_back(align + " slice").c_str(), nested(align + " slice"),
+                             {{50, std::clamp(cy, 22, 58), kGreen}, {12, cy >= 40 ? 22 : 58, kBlue}, {50, 65, kNone}, {50, 15, kNone}}});
+        }
+    table.push_back({"none stretches", nested("none"), {{50, 40, kGreen}, {88, 40, kGreen}, {12, 22, kBlue}, {50, 65, kNone}}});
+    // A side left out is the parent viewport's; a negative one is invalid and counts as left out.
+    table.push_back({"no size", R"~(<svg x="10" y="10" viewBox="0 0 10 10"><rect width="10" height="10" fill="green"/></svg>)~",
+                     {{50, 50, kGreen}, {5, 50, kNone}}});
+    table.push_back({"a negative width", R"~(<svg x="10" y="10" width="-10" height="50"><circle cx="5" cy="5" r="50" fill="green"/></svg>)~",
+                     {{40, 40, kGreen}, {50, 65, kNone}, {5, 30, kNone}}});
+    table.push_back({"a zero width draws nothing", R"~(<svg x="10" y="10" width="0" height="50"><rect width="100" height="100" fill="green"/></svg>)~",
+                     {{50, 30, kNone}}});
+    expect_drawn(table);
+}
+
+TEST(SvgFidelity, TheRootViewportFitsItsViewBoxAndSizesMissingSides) {
+    const auto root = [](std::string_view attrs, std::string_view body) {
+        return fmt::format(R"~(<svg xmlns="http://www.w3.org/2000/svg" {}>{}</svg>)~", attrs, body);
+    };
+    const std::string circle = R"~(<circle cx="5" cy="5" r="5" fill="green"/>)~";
+    struct Case {
+        const char* what;
+        std::string text;
+        double w, h;
+        std::vector<Probe> probes;
+    };
+    for (const Case& c : std::vector<Case>{
+             // 100 × 60 showing a 10 × 10 view box: met at the right, the circle is 60 across at x 40..100.
+             {"met at the end", root(R"~(width="100" height="60" viewBox="0 0 10 10" preserveAspectRatio="xMaxYMax meet")~", circle),
+              100, 60, {{70, 30, kGreen}, {20, 30, kNone}}},
+             {"sliced at the middle", root(R"~(width="100" height="60" viewBox="0 0 10 10" preserveAspectRatio="xMinYMid slice")~", circle),
+              100, 60, {{50, 30, kGreen}, {50, 2, kGreen}, {5, 5, kNone}}},
+             {"stretched", root(R"~(width="100" height="60" viewBox="0 0 10 10" preserveAspectRatio="none")~", circle),
+              100, 60, {{95, 30, kGreen}, {50, 57, kGreen}, {5, 5, kNone}}},
+             {"no size: the view box's", root(R"~(viewBox="0 0 40 20")~", circle), 40, 20, {{5, 5, kGreen}, {15, 15, kNone}}},
+             // One side given: the other follows the view box's proportions.
+             {"a width only", root(R"~(width="80" viewBox="0 0 40 20")~", circle), 80, 40, {{10, 10, kGreen}, {30, 30, kNone}}},
+             {"a height only", root(R"~(height="50" viewBox="0 0 40 20")~", circle), 100, 50, {{12, 12, kGreen}, {40, 40, kNone}}},
+             {"a negative width counts as none", root(R"~(width="-5" height="50" viewBox="0 0 40 20")~", circle), 100, 50,
+              {{12, 12, kGreen}}},
+             {"no size and no view box", root("", circle), 100, 100, {{5, 5, kGreen}}},
+         }) {
+        const auto imported = svg_test::import_ok(c.text);
+        ASSERT_TRUE(imported.frame) << c.what;
+        EXPECT_DOUBLE_EQ(imported.node(imported.frame).width, c.w) << c.what;
+        EXPECT_DOUBLE_EQ(imported.node(imported.frame).height, c.h) << c.what;
+        expect_drawn({{c.what, c.text, c.probes, true, true}});
+    }
 }
 
 }  // namespace
