@@ -906,14 +906,18 @@ private:
         } else {
             return std::nullopt;
         }
-        const auto side = [&](const char* name, SvgAxis axis, double intrinsic) {
+        // A side that is auto, unreadable or negative is not given: the image's own, or the other
+        // side's in the image's proportions.
+        const auto given = [&](const char* name, SvgAxis axis) -> std::optional<double> {
             const std::string_view v = attr(el, name);
-            if (v.empty() || v == "auto") return intrinsic;
-            return svg_length(v, ctx.len, axis).value_or(intrinsic);
+            if (v.empty() || v == "auto") return std::nullopt;
+            const auto l = svg_length(v, ctx.len, axis);
+            return l && *l >= 0 ? l : std::nullopt;
         };
-        double w = side("width", SvgAxis::x, iw), h = side("height", SvgAxis::y, ih);
-        if (!has_attr(el, "width") && has_attr(el, "height")) w = h * iw / ih;
-        if (has_attr(el, "width") && !has_attr(el, "height")) h = w * ih / iw;
+        const auto gw = given("width", SvgAxis::x), gh = given("height", SvgAxis::y);
+        double w = gw.value_or(iw), h = gh.value_or(ih);
+        if (!gw && gh) w = h * iw / ih;
+        if (gw && !gh) h = w * ih / iw;
         if (!(w > 0) || !(h > 0)) return std::nullopt;
         const double x = svg_length(attr(el, "x"), ctx.len, SvgAxis::x).value_or(0);
         const double y = svg_length(attr(el, "y"), ctx.len, SvgAxis::y).value_or(0);

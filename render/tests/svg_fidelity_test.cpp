@@ -16,6 +16,8 @@
 #include <vector>
 
 #include "svg_import_fixture.hpp"
+#include "zelto/base/base64.hpp"
+#include "zelto/render/export_raster.hpp"
 #include "zelto/render/image_decode.hpp"
 #include "zelto/render/render.hpp"
 
@@ -465,6 +467,53 @@ TEST(SvgFidelity, TheRootViewportFitsItsViewBoxAndSizesMissingSides) {
         EXPECT_DOUBLE_EQ(imported.node(imported.frame).height, c.h) << c.what;
         expect_drawn({{c.what, c.text, c.probes, true, true}});
     }
+}
+
+// A PNG data URL of w × h pixels, green on the left half and blue on the right.
+std::string png_url(std::uint32_t w, std::uint32_t h) {
+    auto pix = Pixmap::create(w, h);
+    EXPECT_TRUE(pix);
+    for (std::uint32_t y = 0; y < h; ++y)
+        for (std::uint32_t x = 0; x < w; ++x) {
+            const Rgba c = 2 * x < w ? kGreen : kBlue;
+            std::copy(c.begin(), c.end(), pix->pixel(x, y));
+        }
+    const auto bytes = render_encode_png(*pix);
+    EXPECT_TRUE(bytes);
+    return "data:image/png;base64," + base64_encode(*bytes);
+}
+
+TEST(SvgFidelity, ImagesTakeTheirSizeAndFitAsTheElementSays) {
+    const std::string png = png_url(20, 10);
+    const auto image = [&](std::string_view attrs) { return fmt::format(R"~(<image x="10" y="10" {} href="{}"/>)~", attrs, png); };
+    // An SVG of 20 × 10 whose 2 × 1 view box has a unit square moved to its right half.
+    const std::string svg = "data:image/svg+xml;base64," +
+                            base64_encode(svg_test::as_bytes(R"~(<svg xmlns="http://www.w3.org/2000/svg" width="20" height="10" viewBox="0 0 2 1">)~"
+                                                             R"~(<rect width="1" height="1" fill="green" transform="translate(1 0)"/></svg>)~"));
+    // The reader installed here draws an image without a height at its own size: the proportional
+    // cases are read from the renderer alone.
+    expect_drawn({
+        {"its own size", image(""), {{15, 15, kGreen}, {25, 15, kBlue}, {35, 15, kNone}, {15, 25, kNone}}},
+        {"auto sides", image(R"~(width="auto" height="auto")~"), {{15, 15, kGreen}, {25, 15, kBlue}, {15, 25, kNone}}},
+        {"a width only: the height in proportion", image(R"~(width="60")~"), {{20, 20, kGreen}, {60, 20, kBlue}, {20, 45, kNone}}, false},
+        {"a height only: the width in proportion", image(R"~(height="40")~"), {{20, 30, kGreen}, {80, 30, kBlue}, {20, 55, kNone}}, false},
+        {"an auto width beside a height", image(R"~(width="auto" height="40")~"), {{20, 30, kGreen}, {80, 30, kBlue}}, false},
+        {"a negative width counts as auto", image(R"~(width="-40" height="40")~"), {{20, 30, kGreen}, {80, 30, kBlue}}, false},
+        {"met in the middle", image(R"~(width="80" height="80")~"), {{20, 50, kGreen}, {80, 50, kBlue}, {50, 20, kNone}, {50, 80, kNone}}},
+        {"met at the end", image(R"~(width="80" height="80" preserveAspectRatio="xMaxYMax")~"), {{20, 70, kGreen}, {80, 70, kBlue}, {50, 40, kNone}}},
+        {"sliced and cut to its box", image(R"~(width="80" height="80" preserveAspectRatio="xMinYMin slice")~"),
+         {{50, 50, kGreen}, {95, 50, kNone}, {50, 5, kNone}}},
+        {"stretched", image(R"~(width="80" height="80" preserveAspectRatio="none")~"), {{30, 50, kGreen}, {70, 50, kBlue}}},
+        {"an odd pixel size", fmt::format(R"~(<image x="10" y="10" href="{}"/>)~", png_url(3, 7)), {{10, 16, kGreen}, {12, 16, kBlue}, {14, 16, kNone}, {11, 18, kNone}}},
+        {"an embedded SVG fitted, its own transform kept", fmt::format(R"~(<image x="10" y="10" width="80" height="80" href="{}"/>)~", svg),
+         {{70, 50, kGreen}, {30, 50, kNone}, {70, 25, kNone}}},
+        {"an embedded SVG at its own size", fmt::format(R"~(<image x="10" y="10" href="{}"/>)~", svg), {{25, 15, kGreen}, {15, 15, kNone}}},
+    });
+    // A linked file is never loaded: no layer and no warning.
+    const auto linked = svg_test::import_ok(R"~(<svg xmlns="http://www.w3.org/2000/svg" width="100" height="100">)~"
+                                            R"~(<image width="80" height="80" href="picture.png"/><rect width="10" height="10" fill="green"/></svg>)~");
+    EXPECT_EQ(linked.count(), 1u);
+    EXPECT_TRUE(linked.warnings.empty());
 }
 
 }  // namespace
