@@ -1633,6 +1633,18 @@ private:
         auto content = std::make_shared<SvgGroup>();
         content->abs_transform = svg_to_f32(inner.abs);
         build_children(el, inner, *content);
+        // Nothing shows outside the mask's region: the content is clipped to it (a clip that holds
+        // all of the content is dropped by the import), and a region without area hides everything.
+        if (!(rw > 0) || !(rh > 0)) {
+            content->children.clear();
+        } else if (!content->children.empty()) {
+            auto region_group = std::make_unique<SvgGroup>();
+            region_group->children = std::move(content->children);
+            region_group->clip = rect_clip(Rect{rx, ry, rx + rw, ry + rh}, Affine::identity());
+            finish_box(*region_group);
+            content->children.clear();
+            content->children.emplace_back(std::move(region_group));
+        }
         finish_box(*content);
         m->content = std::move(content);
         return m;

@@ -516,5 +516,37 @@ TEST(SvgFidelity, ImagesTakeTheirSizeAndFitAsTheElementSays) {
     EXPECT_TRUE(linked.warnings.empty());
 }
 
+TEST(SvgFidelity, MasksByTypeUnitsAndRegion) {
+    const std::string all = R"~(<rect width="100" height="100" fill="green" mask="url(#m)"/>)~";
+    const std::string inner = R"~(<rect x="20" y="20" width="60" height="60" fill="green" mask="url(#m)"/>)~";
+    const std::string white = R"~(<rect x="-50" y="-50" width="200" height="200" fill="white"/>)~";
+    constexpr Rgba kHalfGreen{0, 64, 0, 128};
+    expect_drawn({
+        {"alpha", R"~(<mask id="m" mask-type="alpha"><rect width="50" height="100" fill="black" fill-opacity="0.5"/></mask>)~" + all,
+         {{25, 50, kHalfGreen}, {75, 50, kNone}}},
+        {"alpha from a style", R"~(<mask id="m" style="mask-type: alpha"><rect width="50" height="100" fill="black"/></mask>)~" + all,
+         {{25, 50, kGreen}, {75, 50, kNone}}},
+        {"luminance", R"~(<mask id="m"><rect width="50" height="100" fill="white"/><rect x="50" width="50" height="100" fill="#808080"/></mask>)~" + all,
+         {{25, 50, kGreen}, {75, 50, kHalfGreen}}},
+        {"a region in user space", R"~(<mask id="m" maskUnits="userSpaceOnUse" x="20" y="20" width="40" height="40">)~" + white + "</mask>" + all,
+         {{40, 40, kGreen}, {70, 70, kNone}, {10, 10, kNone}}},
+        {"a region in percentages", R"~(<mask id="m" maskUnits="userSpaceOnUse" x="10%" y="10%" width="50%" height="50%">)~" + white + "</mask>" + all,
+         {{30, 30, kGreen}, {70, 70, kNone}, {5, 5, kNone}}},
+        {"part of the bounding box", R"~(<mask id="m" x="0.25" y="0" width="0.5" height="0.5">)~" + white + "</mask>" + inner,
+         {{50, 30, kGreen}, {25, 30, kNone}, {50, 60, kNone}}},
+        {"content in bounding-box units", R"~(<mask id="m" maskContentUnits="objectBoundingBox"><rect width="0.5" height="0.5" fill="white"/></mask>)~" + inner,
+         {{30, 30, kGreen}, {60, 60, kNone}}},
+        // The default region reaches 10 % past the fill box: a wide stroke is cut there.
+        {"the default region", "<mask id=\"m\">" + white + "</mask>" +
+                                   R"~(<rect x="20" y="20" width="60" height="60" fill="green" stroke="blue" stroke-width="20" mask="url(#m)"/>)~",
+         {{12, 50, kNone}, {16, 50, kBlue}, {50, 50, kGreen}}},
+        {"a turned region", R"~(<mask id="m" maskUnits="userSpaceOnUse" x="25" y="25" width="50" height="50">)~" + white +
+                                R"~(</mask><g transform="rotate(45 50 50)">)~" + all + "</g>",
+         {{50, 50, kGreen}, {50, 20, kGreen}, {30, 30, kNone}}},
+        {"a region without area hides everything", R"~(<mask id="m" maskUnits="userSpaceOnUse" width="0">)~" + white + "</mask>" + all,
+         {{50, 50, kNone}}},
+    });
+}
+
 }  // namespace
 }  // namespace zelto
