@@ -1428,7 +1428,18 @@ private:
         g->r = f(coord("r", r_default + 0 * pct, SvgAxis::other));
         g->fx = f(coord("fx", g->cx, SvgAxis::x));
         g->fy = f(coord("fy", g->cy, SvgAxis::y));
+        g->fr = f(coord("fr", 0, SvgAxis::other));
         if (!(g->r > 0)) return last_stop();
+        // A focal point outside the end circle is moved onto it, just inside, as the format's first
+        // edition corrects it; a focal circle as large as the end circle leaves nothing between them.
+        const double focal = std::hypot(g->fx - g->cx, g->fy - g->cy);
+        if (focal > g->r * 0.999) {
+            const double k = g->r * 0.999 / focal;
+            g->fx = f(g->cx + (g->fx - g->cx) * k);
+            g->fy = f(g->cy + (g->fy - g->cy) * k);
+        }
+        if (!(g->fr >= 0) || !std::isfinite(g->fr)) g->fr = 0;
+        if (g->fr >= g->r) return last_stop();
         g->transform = svg_to_f32(t);
         g->spread = spread;
         g->stops = std::move(stops);

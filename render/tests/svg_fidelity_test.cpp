@@ -548,5 +548,47 @@ TEST(SvgFidelity, MasksByTypeUnitsAndRegion) {
     });
 }
 
+TEST(SvgFidelity, RadialGradientsWithAFocalRadiusAndAFocalPoint) {
+    // Blue at the start, green at the end: t of the way is (0, 128 t, 255 (1 - t)), t read at the probed
+    // pixel's centre.
+    const auto at = [](double t) { return Rgba{0, int(std::lround(128 * t)), int(std::lround(255 * (1 - t))), 255}; };
+    const auto radial = [](std::string_view attrs) {
+        return fmt::format(R"~(<radialGradient id="g" {}><stop offset="0" stop-color="blue"/><stop offset="1" stop-color="green"/>)~"
+                           R"~(</radialGradient><rect width="100" height="100" fill="url(#g)"/>)~",
+                           attrs);
+    };
+    const std::string user = R"~(gradientUnits="userSpaceOnUse" cx="50" cy="50")~";
+    const std::string focal_out = radial(user + R"~( r="30" fx="95" fy="50")~");
+    expect_drawn({
+        // The stops run from the focal circle's edge: blue inside it.
+        {"a focal radius", radial(user + R"~( r="40" fr="20")~"), {{55, 50, kBlue}, {80, 50, at(0.5)}, {95, 50, kGreen}}},
+        {"a focal radius in bounding-box units", R"~(<radialGradient id="g" fr="0.2"><stop offset="0" stop-color="blue"/>)~"
+                                                 R"~(<stop offset="1" stop-color="green"/></radialGradient>)~"
+                                                 R"~(<rect x="10" y="10" width="80" height="80" fill="url(#g)"/>)~",
+         {{55, 50, kBlue}, {78, 50, at(0.5)}}},
+        // Repeated and reflected, the periods run inwards inside the focal circle too.
+        {"a focal radius repeated", radial(user + R"~( r="20" fr="10" spreadMethod="repeat")~"),
+         {{55, 50, at(0.552)}, {62, 50, at(0.251)}, {73, 50, at(0.35)}}},
+        {"a focal radius reflected", radial(user + R"~( r="20" fr="10" spreadMethod="reflect")~"),
+         {{55, 50, at(0.448)}, {78, 50, at(0.15)}}},
+        {"a focal circle as large as the end circle paints the last stop", radial(user + R"~( r="20" fr="20")~"),
+         {{50, 50, kGreen}, {90, 90, kGreen}}, false},
+        {"stops and units through href from a linear gradient",
+         R"~(<linearGradient id="l" gradientUnits="userSpaceOnUse"><stop offset="0" stop-color="blue"/><stop offset="1" stop-color="green"/>)~"
+         R"~(</linearGradient><radialGradient id="g" href="#l" cx="50" cy="50" r="50"/><rect width="100" height="100" fill="url(#g)"/>)~",
+         {{50, 50, kBlue}, {75, 50, at(0.5)}, {2, 2, kGreen}}},
+        // A focal point: the end circle is kept; inside it the drawing is near the format's.
+        {"a focal point inside", radial(user + R"~( r="40" fx="70" fy="50")~"), {{98, 50, kGreen}, {2, 2, kGreen}}},
+        // Outside the end circle a focal point is moved onto it; the reader installed here draws the
+        // later edition's cone instead.
+        {"a focal point outside", focal_out, {{98, 50, kGreen}, {2, 50, kGreen}}, false},
+    });
+    for (const std::string& text : {radial(user + R"~( r="40" fx="70" fy="50")~"), focal_out}) {
+        const auto imported = svg_test::import_ok(document({"", text}));
+        EXPECT_EQ(imported.warnings, std::vector<std::string>{"a radial gradient's focal point was dropped: it spreads from near its centre"});
+    }
+    EXPECT_TRUE(svg_test::import_ok(document({"", radial(user + R"~( r="40" fr="20")~")})).warnings.empty());
+}
+
 }  // namespace
 }  // namespace zelto
