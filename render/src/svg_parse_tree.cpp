@@ -460,7 +460,7 @@ private:
             path->abs_transform = svg_to_f32(base);
             const std::size_t path_at = holder.children.size();
             holder.children.emplace_back(std::move(*path));
-            markers(outline, stroke_width, ctx, base, holder);
+            markers(outline, name == "path" ? attr(el, "d") : std::string_view{}, stroke_width, ctx, base, holder);
             if (markers_under)
                 std::rotate(holder.children.begin() + static_cast<std::ptrdiff_t>(path_at),
                             holder.children.begin() + static_cast<std::ptrdiff_t>(path_at + 1), holder.children.end());
@@ -621,11 +621,15 @@ private:
     }
 
     // Markers as groups of their content at the path's vertices, drawn after the path.
-    void markers(const BezPath& p, float stroke_width, const Ctx& ctx, const Affine& base, SvgGroup& into) {
+    // `d` is the path data `p` was read from, if any: vertices are where its commands end, so an arc
+    // drawn as several cubics has none inside it.
+    void markers(const BezPath& p, std::string_view d, float stroke_width, const Ctx& ctx, const Affine& base, SvgGroup& into) {
         const auto start = svg_url_id(svg_value(ctx.values, SvgProp::marker_start));
         const auto mid = svg_url_id(svg_value(ctx.values, SvgProp::marker_mid));
         const auto end = svg_url_id(svg_value(ctx.values, SvgProp::marker_end));
         if (start.empty() && mid.empty() && end.empty()) return;
+        const std::vector<bool> ends = d.empty() ? std::vector<bool>(p.size(), true) : svg_path_command_ends(d, p);
+        bool inside = false;  // the last element ended inside a command
         // Vertices with the directions in and out of them: every command ends at one, a close too.
         struct Vertex {
             Point at;
@@ -646,7 +650,10 @@ private:
             for (int i = n - 2; i >= -1 && !in; --i) in = dir(i < 0 ? from : pts[i], to);
             return std::pair{out, in};
         };
-        for (const PathEl& e : p) {
+        for (std::size_t k = 0; k < p.size(); ++k) {
+            const PathEl& e = p[k];
+            const bool was_inside = inside;
+            inside = !ends[k];
             switch (e.kind) {
                 case PathElKind::MoveTo:
                     cur = sub = e.p[0];
@@ -658,9 +665,10 @@ private:
                 case PathElKind::CubicTo: {
                     const int n = e.point_count();
                     const auto [out, in] = segment(e.p.data(), n, cur);
-                    if (!vs.empty()) vs.back().out = out ? out : vs.back().in;
+                    // Only a command's first piece leaves the vertex before it, only its last makes one.
+                    if (!vs.empty() && !was_inside) vs.back().out = out ? out : vs.back().in;
                     const Point to = e.p[static_cast<std::size_t>(n - 1)];
-                    vs.push_back({to, in ? in : (vs.empty() ? std::nullopt : vs.back().in), std::nullopt});
+                    if (!inside) vs.push_back({to, in ? in : (vs.empty() ? std::nullopt : vs.back().in), std::nullopt});
                     cur = to;
                     break;
                 }

@@ -590,5 +590,27 @@ TEST(SvgFidelity, RadialGradientsWithAFocalRadiusAndAFocalPoint) {
     EXPECT_TRUE(svg_test::import_ok(document({"", radial(user + R"~( r="40" fr="20")~")})).warnings.empty());
 }
 
+TEST(SvgFidelity, AnArcIsOneSegmentForMarkers) {
+    // Blue dots of radius 3 at the vertices of a thin green stroke.
+    const std::string dot = R"~(<marker id="m" markerWidth="6" markerHeight="6" refX="3" refY="3" markerUnits="userSpaceOnUse">)~"
+                            R"~(<circle cx="3" cy="3" r="3" fill="blue"/></marker>)~";
+    const auto path = [&](std::string_view d, std::string_view which) {
+        return fmt::format(R"~({}<path d="{}" fill="none" stroke="green" style="{}: url(#m)"/>)~", dot, d, which);
+    };
+    expect_drawn({
+        // Over the top from (10, 50) to (90, 50): no vertex at its top or at its quarter points.
+        {"one arc", path("M10 50 A40 40 0 0 1 90 50", "marker") , {{10, 50, kBlue}, {90, 50, kBlue}, {50, 13, kNone}, {23, 23, kNone}, {77, 23, kNone}}},
+        {"two arcs meet at one vertex", path("M10 50 A20 20 0 0 1 50 50 A20 20 0 0 0 90 50", "marker-mid"),
+         {{50, 50, kBlue}, {30, 33, kNone}, {70, 67, kNone}, {10, 50, kNone}}},
+        {"relative arcs with packed flags", path("M10 50 a20 20 0 0140 0 a20 20 0 0040 0", "marker-mid"),
+         {{50, 50, kBlue}, {30, 33, kNone}, {70, 67, kNone}}},
+        {"a whole turn has no middle", path("M10 50 A40 40 0 1 1 10 50.01", "marker-mid"), {{88, 50, kNone}, {50, 13, kNone}, {50, 87, kNone}}},
+        {"between lines", path("M10 80 L10 50 A40 40 0 0 1 90 50 L90 80", "marker-mid"),
+         {{10, 50, kBlue}, {90, 50, kBlue}, {50, 13, kNone}, {10, 80, kNone}}},
+        {"after a close", path("M10 90 H30 Z A10 10 0 0 1 30 90 A10 10 0 0 1 50 90", "marker-mid"),
+         {{30, 90, kBlue}, {20, 83, kNone}}},
+    });
+}
+
 }  // namespace
 }  // namespace zelto
