@@ -453,17 +453,26 @@ private:
             const double width = width_v.empty() ? 1 : svg_length(width_v, ctx.len, SvgAxis::other).value_or(1);
             const auto stroke_width = static_cast<float>(width >= 0 && std::isfinite(width) ? width : 1);
             const BezPath outline = markable ? svg_path_to_bez(path->data, Affine::identity()) : BezPath{};
-            // Markers painted before both fill and stroke go under the path; otherwise over it.
-            const bool markers_under = markers_first(svg_value(ctx.values, SvgProp::paint_order));
+            // Markers painted before both fill and stroke go under the path, between them between its
+            // fill and its stroke (two paths then), and otherwise over it.
+            const auto order = paint_order(svg_value(ctx.values, SvgProp::paint_order));
+            const auto markers_at = static_cast<std::size_t>(std::ranges::find(order, 'm') - order.begin());
             SvgGroup& holder = g ? *g : into;
             const Affine base = g ? svg_to_f64(g->abs_transform) : parent.abs * local_t;
             path->abs_transform = svg_to_f32(base);
             const std::size_t path_at = holder.children.size();
             holder.children.emplace_back(std::move(*path));
             markers(outline, name == "path" ? attr(el, "d") : std::string_view{}, stroke_width, ctx, base, holder);
-            if (markers_under)
-                std::rotate(holder.children.begin() + static_cast<std::ptrdiff_t>(path_at),
-                            holder.children.begin() + static_cast<std::ptrdiff_t>(path_at + 1), holder.children.end());
+            const auto at = [&](std::size_t i) { return holder.children.begin() + static_cast<std::ptrdiff_t>(i); };
+            if (markers_at == 0) std::rotate(at(path_at), at(path_at + 1), holder.children.end());
+            auto* drawn = markers_at == 1 ? std::get_if<SvgPath>(&holder.children[path_at]) : nullptr;
+            if (drawn && holder.children.size() > path_at + 1 && drawn->fill && drawn->stroke) {
+                SvgPath second = *drawn;
+                if (drawn->stroke_first) drawn->fill.reset(), second.stroke.reset();
+                else drawn->stroke.reset(), second.fill.reset();
+                drawn->stroke_first = second.stroke_first = false;
+                holder.children.emplace_back(std::move(second));
+            }
             if (g) finish_group(el, ctx, std::move(g), into);
             return;
         }
@@ -1269,17 +1278,35 @@ private:
         out.stroke_first = stroke_first(svg_value(ctx.values, SvgProp::paint_order));
     }
 
-    // The keywords a paint order names come first, in that order; the others follow as fill, stroke,
-    // markers.
-    static bool markers_first(std::string_view order) {
-        while (!order.empty() && order.front() == ' ') order.remove_prefix(1);
-        return order.starts_with("markers");
+    // The order of fill ('f'), stroke ('s') and markers ('m'): the keywords a paint order names come
+    // first, in that order, and the others follow as fill, stroke, markers. A keyword named twice, an
+    // unknown one or "normal" with others is invalid, and gives the normal order.
+    static std::array<char, 3> paint_order(std::string_view value) {
+        constexpr std::array<char, 3> kNormal{'f', 's', 'm'};
+        std::array<char, 3> out{};
+        std::size_t n = 0;
+        while (!value.empty()) {
+            while (!value.empty() && (value.front() == ' ' || value.front() == '\t' || value.front() == '\n')) value.remove_prefix(1);
+            std::size_t len = 0;
+            while (len < value.size() && value[len] != ' ' && value[len] != '\t' && value[len] != '\n') ++len;
+            const std::string_view word = value.substr(0, len);
+            value.remove_prefix(len);
+            if (word.empty()) break;
+            if (word == "normal" && n == 0 && value.find_first_not_of(" \t\n") == std::string_view::npos) return kNormal;
+            const char k = word == "fill" ? 'f' : word == "stroke" ? 's' : word == "markers" ? 'm' : 0;
+            if (!k || n == 3 || std::ranges::find(out.begin(), out.begin() + static_cast<std::ptrdiff_t>(n), k) != out.begin() + static_cast<std::ptrdiff_t>(n))
+                return kNormal;
+            out[n++] = k;
+        }
+        for (const char k : kNormal)
+            if (std::ranges::find(out.begin(), out.begin() + static_cast<std::ptrdiff_t>(n), k) == out.begin() + static_cast<std::ptrdiff_t>(n))
+                out[n++] = k;
+        return out;
     }
 
     static bool stroke_first(std::string_view order) {
-        const auto f = order.find("fill"), s = order.find("stroke");
-        if (s == std::string_view::npos) return false;
-        return f == std::string_view::npos || s < f;
+        const auto o = paint_order(order);
+        return std::ranges::find(o, 's') < std::ranges::find(o, 'f');
     }
 
     static void stroke_details(const Ctx& ctx, SvgStroke& s) {

@@ -612,5 +612,46 @@ TEST(SvgFidelity, AnArcIsOneSegmentForMarkers) {
     });
 }
 
+TEST(SvgFidelity, PaintOrderWithMarkersAndInvalidValues) {
+    constexpr Rgba kRed{255, 0, 0, 255};
+    // A green square with a blue 20-wide stroke: at (25, 50) the stroke's inner half shows unless the
+    // fill is painted over it.
+    const auto square = [](std::string_view order) {
+        return fmt::format(R"~(<rect x="20" y="20" width="60" height="60" fill="green" stroke="blue" stroke-width="20" paint-order="{}"/>)~", order);
+    };
+    // A red 20 × 20 marker at the end of a blue line 10 wide.
+    const auto marked = [](std::string_view order) {
+        return fmt::format(R"~(<marker id="m" markerWidth="20" markerHeight="20" refX="10" refY="10" markerUnits="userSpaceOnUse">)~"
+                           R"~(<rect width="20" height="20" fill="red"/></marker>)~"
+                           R"~(<path d="M20 50 L80 50" fill="green" stroke="blue" stroke-width="10" paint-order="{}" marker-end="url(#m)"/>)~",
+                           order);
+    };
+    expect_drawn({
+        {"stroke first", square("stroke"), {{25, 50, kGreen}, {15, 50, kBlue}}},
+        {"normal", square("normal"), {{25, 50, kBlue}}},
+        {"fill named alone", square("fill"), {{25, 50, kBlue}}},
+        {"a keyword twice is invalid", square("stroke stroke"), {{25, 50, kBlue}}},
+        {"an unknown keyword is invalid", square("stroke bogus"), {{25, 50, kBlue}}},
+        {"normal with another is invalid", square("normal stroke"), {{25, 50, kBlue}}},
+        {"markers last", marked("normal"), {{75, 50, kRed}, {50, 50, kBlue}}},
+        {"markers between fill and stroke", marked("fill markers"), {{75, 50, kBlue}, {85, 50, kRed}, {75, 42, kRed}, {50, 50, kBlue}}},
+        {"markers between stroke and fill", marked("stroke markers"), {{75, 50, kRed}, {50, 50, kBlue}}},
+        {"markers first", marked("markers"), {{75, 50, kBlue}, {85, 50, kRed}}},
+        // A bounding-box gradient on geometry without height paints nothing.
+        {"a box without height", R"~(<linearGradient id="g"><stop offset="0" stop-color="blue"/><stop offset="1" stop-color="green"/></linearGradient>)~"
+                                 R"~(<line x1="10" y1="50" x2="90" y2="50" stroke="url(#g)" stroke-width="10"/>)~",
+         {{50, 50, kNone}}},
+    });
+    // Between fill and stroke, the marker sits between two layers of one outline: the filled one
+    // without a stroke, the stroked one without a fill.
+    const auto imported = svg_test::import_ok(document({"", marked("fill markers")}));
+    ASSERT_EQ(imported.count(), 3u);
+    EXPECT_EQ(imported.child(0).name, "Line");
+    EXPECT_TRUE(imported.child(0).strokes().empty());
+    EXPECT_EQ(imported.child(1).name, "Rectangle");
+    EXPECT_EQ(imported.child(2).name, "Line");
+    EXPECT_TRUE(imported.child(2).fills().empty());
+}
+
 }  // namespace
 }  // namespace zelto
