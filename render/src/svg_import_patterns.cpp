@@ -73,14 +73,23 @@ std::optional<SvgTileImage> render_tile(SvgImportContext& ctx, const SvgPattern&
 // layer's corner) drawn over the layer once: each copy of the tile that reaches the layer is an image
 // rectangle of a scratch frame the layer's size, rendered at twice the layer's scale and used to fill it.
 constexpr double kMaxGridCopies = 4096;
+constexpr double kMaxOverLayerPixels = 64.0 * 2048 * 2048;  // sixty-four drawings of the largest size
 
 std::optional<SvgTileImage> render_over_layer(SvgImportContext& ctx, const SvgTileImage& tile, double tw, double th,
                                               const Affine& p, std::array<double, 4> copies, double w, double h) {
     const auto [first_x, last_x, first_y, last_y] = copies;
-    if (!((last_x - first_x + 1) * (last_y - first_y + 1) <= kMaxGridCopies)) return std::nullopt;
+    const double count = (last_x - first_x + 1) * (last_y - first_y + 1);
+    if (!(count <= kMaxGridCopies)) return std::nullopt;
     const double k = std::min(kMaxTilePixels / std::max(w, h), 2.0);
     const double pw = std::max(std::ceil(k * w), 1.0), ph = std::max(std::ceil(k * h), 1.0);
     if (!(pw <= kMaxTilePixels) || !(ph <= kMaxTilePixels)) return std::nullopt;
+    // The copies count as layers of the import's scratch documents, and the drawings share one budget
+    // of pixels: a file of many shapes can't make the import draw without end.
+    auto& shared = *ctx.shared;
+    if (shared.layers + static_cast<std::uint64_t>(count) > kSvgMaxSharedLayers || shared.over_layer_pixels + pw * ph > kMaxOverLayerPixels)
+        return std::nullopt;
+    shared.layers += static_cast<std::uint64_t>(count);
+    shared.over_layer_pixels += pw * ph;
     const auto px_w = static_cast<std::uint32_t>(pw), px_h = static_cast<std::uint32_t>(ph);
     Document scratch = doc_new_document("Pattern");
     const auto frame = doc_create_node(scratch, scratch.pages.front(), FrameKind{}, "Tile", 0, 0, w, h);
@@ -93,8 +102,8 @@ std::optional<SvgTileImage> render_over_layer(SvgImportContext& ctx, const SvgTi
     for (double j = first_y; j <= last_y; ++j)
         for (double i = first_x; i <= last_x; ++i) {
             const Affine m = p * Affine::translate(i * tw, j * th) * tile.transform;
-            // Copies that meet edge to edge overlap by half a pixel, so that no seam of their
-            // anti-aliased edges shows between them.
+            // Copies that meet edge to edge overlap by half a pixel of their edges' colours (the
+            // image keeps its place and size), so that no seam of anti-aliasing shows between them.
             const double scale = std::sqrt(std::abs(m.determinant())) * k;
             const double e = fills_tile && scale > 0 ? 0.5 / scale : 0;
             const auto id = doc_alloc_node_id(scratch);
@@ -104,7 +113,7 @@ std::optional<SvgTileImage> render_over_layer(SvgImportContext& ctx, const SvgTi
             ImagePaint image;
             image.image = key;
             image.scale_mode = ScaleMode::crop;
-            image.crop = Affine::identity();
+            image.crop = Affine::scale(1 / iw, 1 / ih) * Affine::translate(-e, -e) * Affine::scale(iw + 2 * e, ih + 2 * e);
             Paint fill;
             fill.kind = std::move(image);
             record.set_fills({std::move(fill)});
@@ -117,6 +126,20 @@ std::optional<SvgTileImage> render_over_layer(SvgImportContext& ctx, const SvgTi
     if (!png) return std::nullopt;
     auto bytes = std::make_shared<const std::vector<std::uint8_t>>(std::move(*png));
     return SvgTileImage{svg_store_image(ctx.document, bytes, px_w, px_h), bytes, px_w, px_h, Affine::identity()};
+}
+
+std::optional<SvgTileImage> cached_over_layer(SvgImportContext& ctx, const SvgTileImage& tile, double tw, double th,
+                                              const Affine& p, std::array<double, 4> copies, double w, double h) {
+    const auto key = std::tuple{tile.key, p.m, w, h};
+    auto& known = ctx.shared->over_layer;
+    if (auto it = known.find(key); it != known.end()) {
+        if (it->second && !ctx.document.image_index.get().contains(it->second->key))
+            it->second->key = svg_store_image(ctx.document, it->second->bytes, it->second->width, it->second->height);
+        return it->second;
+    }
+    auto made = render_over_layer(ctx, tile, tw, th, p, copies, w, h);
+    known.emplace(key, made);
+    return made;
 }
 
 }  // namespace
@@ -199,7 +222,7 @@ std::optional<Paint> svg_pattern_paint(SvgImportContext& ctx, const SvgPattern& 
         if (fills_tile && upright && !off_phase(q.e(), iw * q.a()) && !off_phase(q.f(), ih * q.a())) {
             image.scale_mode = ScaleMode::tile;
             image.scale = q.a();
-        } else if (auto over = render_over_layer(ctx, *tile, tw, th, p, {first_x, last_x, first_y, last_y}, w, h)) {
+        } else if (auto over = cached_over_layer(ctx, *tile, tw, th, p, {first_x, last_x, first_y, last_y}, w, h)) {
             image.image = over->key;
             image.scale_mode = ScaleMode::crop;
             image.crop = Affine::identity();

@@ -105,6 +105,21 @@ TEST(SvgPattern, PlacementOfTheTile) {
     }
 }
 
+TEST(SvgPattern, ShapesOfOneSizeShareTheGridDrawnOverThem) {
+    // An offset grid in bounding-box units lies alike on shapes of one size: one drawing for both; a
+    // shape of another size gets its own.
+    const Imported im = import_svg(R"~(<defs><pattern id="p" x="0.1" y="0.1" width="0.25" height="0.25"><circle cx="2" cy="2" r="2" fill="#00F"/></pattern></defs>)~"
+                                   R"~(<rect width="40" height="40" fill="url(#p)"/><rect x="100" width="40" height="40" fill="url(#p)"/>)~"
+                                   R"~(<rect x="200" width="80" height="40" fill="url(#p)"/>)~");
+    ASSERT_EQ(im.count(), 3u);
+    const ImagePaint *a = im.image_fill(0), *b = im.image_fill(1), *c = im.image_fill(2);
+    ASSERT_TRUE(a && b && c);
+    EXPECT_EQ(a->scale_mode, ScaleMode::crop);
+    EXPECT_EQ(a->image, b->image);
+    EXPECT_NE(a->image, c->image);
+    EXPECT_TRUE(im.warnings.empty());
+}
+
 TEST(SvgPattern, VectorTilesRenderAtTwiceTheirScaleAndAtMost2048Pixels) {
     struct Case {
         const char* size;
