@@ -32,10 +32,10 @@ std::vector<std::string_view> words(std::string_view s) {
     return out;
 }
 
-// A length or a percentage of `size`.
+// A length or a percentage of `size`; a bare number is taken as user units, as in the format's own
+// attributes.
 std::optional<double> length_pct(std::string_view w, double size, const SvgLengthContext& len) {
     if (w.ends_with('%')) return svg_number(w.substr(0, w.size() - 1)).transform([&](double p) { return p / 100 * size; });
-    // A bare number other than zero is no CSS length, but the format's own attributes take them.
     return svg_length(w, len, SvgAxis::other);
 }
 
@@ -44,14 +44,7 @@ std::optional<Point> position(const std::vector<std::string_view>& ws, const Rec
     Point p = box.center();
     if (ws.empty()) return p;
     if (ws.size() > 2) return std::nullopt;
-    const auto keyword = [](std::string_view w) -> std::optional<std::pair<char, double>> {
-        if (w == "left") return std::pair{'x', 0.0};
-        if (w == "right") return std::pair{'x', 1.0};
-        if (w == "top") return std::pair{'y', 0.0};
-        if (w == "bottom") return std::pair{'y', 1.0};
-        if (w == "center") return std::pair{'c', 0.5};
-        return std::nullopt;
-    };
+    const auto keyword = svg_position_keyword;
     const auto k0 = keyword(ws[0]);
     const auto k1 = ws.size() > 1 ? keyword(ws[1]) : std::nullopt;
     const bool swap = (k0 && k0->first == 'y') || (k1 && k1->first == 'x');

@@ -93,14 +93,7 @@ Affine about_origin(const Affine& t, std::string_view value, const SvgLengthCont
         value.remove_prefix(n);
     }
     if (words.empty()) return t;
-    const auto keyword = [](std::string_view w) -> std::optional<std::pair<char, double>> {
-        if (w == "left") return std::pair{'x', 0.0};
-        if (w == "right") return std::pair{'x', 1.0};
-        if (w == "top") return std::pair{'y', 0.0};
-        if (w == "bottom") return std::pair{'y', 1.0};
-        if (w == "center") return std::pair{'c', 0.5};
-        return std::nullopt;
-    };
+    const auto keyword = svg_position_keyword;
     const auto length = [&](std::string_view w, SvgAxis axis) -> std::optional<double> {
         const double size = axis == SvgAxis::x ? len.view_w : len.view_h;
         if (w.ends_with('%')) return svg_number(w.substr(0, w.size() - 1)).transform([&](double p) { return p / 100 * size; });
@@ -313,7 +306,16 @@ public:
         tree.root.abs_transform = svg_to_f32(ctx.abs);
         tree.root.transform = tree.root.abs_transform;
         open_.insert(root.internal_object());
-        build_children(root, ctx, tree.root);
+        // The root's own opacity, blend, clip path, mask and filter hold for all of its content: a group
+        // of it in the viewport's space, outside the view box.
+        Ctx viewport = ctx;
+        viewport.abs = Affine::identity();
+        if (auto g = group_for(root, ctx, Affine::identity(), viewport, /*named=*/false)) {
+            build_children(root, ctx, *g);
+            finish_group(root, ctx, std::move(g), tree.root);
+        } else {
+            build_children(root, ctx, tree.root);
+        }
         if (budget_.over) return std::unexpected(svg_memory_message(budget_.memory_limit));
         finish_box(tree.root);
         return tree;

@@ -47,6 +47,13 @@ std::string document(const Fixture& f) {
     return fmt::format(R"~(<svg xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1999/xlink" width="100" height="100">{}</svg>)~", f.body);
 }
 
+// A body inside the 100 × 100 drawing, as a fixture's is.
+std::string in_drawing(std::string body) {
+    Fixture f{};
+    f.body = std::move(body);
+    return document(f);
+}
+
 std::optional<Pixmap> ours(const std::string& text) {
     const auto imported = svg_test::import_ok(text);
     if (!imported.frame) return std::nullopt;
@@ -467,6 +474,19 @@ TEST(SvgFidelity, TheRootViewportFitsItsViewBoxAndSizesMissingSides) {
         EXPECT_DOUBLE_EQ(imported.node(imported.frame).height, c.h) << c.what;
         expect_drawn({{c.what, c.text, c.probes, true, true}});
     }
+    // The root's own clip path, mask and opacity hold for all of its content.
+    const auto whole = [](std::string_view attrs, std::string_view defs) {
+        return fmt::format(R"~(<svg xmlns="http://www.w3.org/2000/svg" width="100" height="100" {}>{})~"
+                           R"~(<rect width="100" height="100" fill="green"/></svg>)~",
+                           attrs, defs);
+    };
+    expect_drawn({
+        {"a clip path on the root", whole(R"~(clip-path="url(#c)")~", R"~(<clipPath id="c"><rect width="50" height="100"/></clipPath>)~"),
+         {{25, 50, kGreen}, {75, 50, kNone}}, true, true},
+        {"a mask on the root", whole(R"~(mask="url(#m)")~", R"~(<mask id="m"><rect width="100" height="50" fill="white"/></mask>)~"),
+         {{50, 25, kGreen}, {50, 75, kNone}}, true, true},
+        {"opacity on the root", whole(R"~(opacity="0.5")~", ""), {{50, 50, Rgba{0, 64, 0, 128}}}, true, true},
+    });
 }
 
 // A PNG data URL of w × h pixels, green on the left half and blue on the right.
@@ -584,10 +604,10 @@ TEST(SvgFidelity, RadialGradientsWithAFocalRadiusAndAFocalPoint) {
         {"a focal point outside", focal_out, {{98, 50, kGreen}, {2, 50, kGreen}}, false},
     });
     for (const std::string& text : {radial(user + R"~( r="40" fx="70" fy="50")~"), focal_out}) {
-        const auto imported = svg_test::import_ok(document({"", text}));
+        const auto imported = svg_test::import_ok(in_drawing(text));
         EXPECT_EQ(imported.warnings, std::vector<std::string>{"a radial gradient's focal point was dropped: it spreads from near its centre"});
     }
-    EXPECT_TRUE(svg_test::import_ok(document({"", radial(user + R"~( r="40" fr="20")~")})).warnings.empty());
+    EXPECT_TRUE(svg_test::import_ok(in_drawing(radial(user + R"~( r="40" fr="20")~"))).warnings.empty());
 }
 
 TEST(SvgFidelity, AnArcIsOneSegmentForMarkers) {
@@ -644,7 +664,7 @@ TEST(SvgFidelity, PaintOrderWithMarkersAndInvalidValues) {
     });
     // Between fill and stroke, the marker sits between two layers of one outline: the filled one
     // without a stroke, the stroked one without a fill.
-    const auto imported = svg_test::import_ok(document({"", marked("fill markers")}));
+    const auto imported = svg_test::import_ok(in_drawing(marked("fill markers")));
     ASSERT_EQ(imported.count(), 3u);
     EXPECT_EQ(imported.child(0).name, "Line");
     EXPECT_TRUE(imported.child(0).strokes().empty());
