@@ -171,8 +171,8 @@ void BM_SvgPatternDrawnOverLayers1000Shapes(benchmark::State& state) {
     const bool shared = state.range(0) != 0;
     std::string text = fmt::format(R"(<svg xmlns="http://www.w3.org/2000/svg" width="1000" height="1000"><defs>)"
                                    R"(<pattern id="p" {}><circle cx="2.5" cy="2.5" r="2" fill="#36c"/></pattern></defs>)",
-                                   shared ? R"(x="0.1" y="0.1" width="0.25" height="0.25")"
-                                          : R"(patternUnits="userSpaceOnUse" width="5" height="5" patternTransform="rotate(30)")");
+                                   shared ? R"~(x="0.1" y="0.1" width="0.25" height="0.25")~"
+                                          : R"~(patternUnits="userSpaceOnUse" width="5" height="5" patternTransform="rotate(30)")~");
     for (int i = 0; i < 1000; ++i)
         text += fmt::format(R"~(<rect x="{}" y="{}" width="20" height="20" fill="url(#p)"/>)~", i % 50 * 20, i / 50 * 20);
     text += "</svg>";
