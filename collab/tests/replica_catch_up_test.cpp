@@ -225,5 +225,45 @@ TEST_F(Rejoin, AnUndoLostInFlightIsRemadeWithWhatOthersDidMeanwhile) {
     }
 }
 
+// Two people deleted the same layer; the second learned of its own deletion from a snapshot, so its
+// step still holds the layer. Both undo before hearing of the other's undo: the layer comes back
+// once, and the second undo, with nothing left to do, says nothing.
+TEST_F(Rejoin, TwoUndosOfOneDeletionBringTheLayerBackOnceAndQuietly) {
+    for (bool with_other_change : {false, true}) {
+        SCOPED_TRACE(with_other_change ? "the second step also widened a layer" : "the second step only deleted");
+        SetUp();
+        NodeId e = 0;
+        live->edit(0, [&](Document& d) { e = *doc_create_node(d, d.pages.at(0), RectangleKind{}, "E", 0, 0, 5, 5); });
+        live->drain();
+        live->edit(0, [&](Document& d) { (void)doc_remove_node(d, c); }, "Delete");
+        live->deliver_up(0);
+        live->edit(1, [&](Document& d) {
+            (void)doc_remove_node(d, c);
+            if (with_other_change) doc_node_mut_opt(d, e)->width = 50;
+        }, "Delete");
+        live->deliver_up(1);
+        live->disconnect(1);  // the confirmation is lost
+        for (int i = 0; i < 4; ++i) live->edit(0, [&](Document& d) { d.name = fmt::format("N{}", i); }, std::nullopt);
+        live->drain();
+        live->reconnect(1);
+        live->drain();
+        ASSERT_EQ(live->snapshot_rejoins, 1U);
+        live->undo(0);
+        live->undo(1);
+        live->drain();
+        EXPECT_TRUE(live->errors.empty()) << live->errors.front();
+        std::vector<std::string> texts;
+        for (const ReplicaNotice& n : live->replica(1).notices) texts.push_back(replica_notice_text(n));
+        EXPECT_EQ(texts, std::vector<std::string>{});
+        for (std::size_t s : {0U, 1U}) {
+            EXPECT_TRUE(doc_node(live->replica(s).local.doc, c));
+            EXPECT_TRUE(live->replica(s).pending.empty());
+        }
+        EXPECT_TRUE(doc_node(live->hub.doc.doc, c));
+        // What else the step did is undone too.
+        EXPECT_DOUBLE_EQ(doc_node(live->hub.doc.doc, e)->width, 5);
+    }
+}
+
 }  // namespace
 }  // namespace zelto
