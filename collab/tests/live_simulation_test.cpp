@@ -2,7 +2,7 @@
 // connections (never within one), lost connections, rejoins by Delta and by Snapshot (a short
 // history forces some) and a restart of the hub. Once every queue is empty and every guest is back,
 // every guest's server and local documents equal the hub's, all saw one order of batches, and no
-// layer id was handed out twice. Longer runs: ZELTO_SIMULATION_STEPS=50000.
+// layer id was handed out twice, also across restarts. Longer runs: ZELTO_SIMULATION_STEPS=50000.
 #include "live_fixture.hpp"
 
 #include <cstdlib>
@@ -53,7 +53,7 @@ public:
 private:
     std::mt19937 rng_;
     test::LiveHarness live_;
-    std::map<std::uint64_t, std::set<NodeId>> handed_out_;
+    std::set<NodeId> handed_out_;
     std::uint64_t next_session_ = test::kSession + 1;
 
     static Document start_doc() {
@@ -85,10 +85,10 @@ private:
         return out;
     }
 
-    // Ids are unique within a session; after a restart a client of the new session may be given
-    // the id space of an old client whose layers are all gone.
-    void note_created(std::uint64_t session, const Document& before, const Document& after) {
-        std::set<NodeId>& given = handed_out_[session];
+    // Ids are unique across restarts of the hub too: a new session never hands out an old client's id
+    // space, also one whose layers are all gone.
+    void note_created(const Document& before, const Document& after) {
+        std::set<NodeId>& given = handed_out_;
         for (auto [id, ref] : after.nodes) {
             if (doc_node(before, id)) continue;
             if (!given.insert(id).second) ADD_FAILURE() << "layer id " << id << " handed out twice";
@@ -162,7 +162,7 @@ private:
         if (roll < 300) {
             const Document before = live_.replica(s).local.doc;
             live_.edit(s, [&](Document& d) { edit_document(d); }, pick(5) ? std::optional<std::string>("Edit") : std::nullopt);
-            note_created(live_.replica(s).session, before, live_.replica(s).local.doc);
+            note_created(before, live_.replica(s).local.doc);
         } else if (roll < 360) {
             ++undos;
             live_.undo(s, pick(3) == 0);
