@@ -95,7 +95,7 @@ private:
         }
     }
 
-    void edit_document(Document& d) {
+    void edit_document(Document& d, const std::string& author) {
         const auto all = layers(d);
         const auto containers = boxes(d);
         switch (pick(9)) {
@@ -138,14 +138,23 @@ private:
             break;
         }
         case 7: {
+            // Resolving is anyone's; editing a thread's first message only its author's.
+            Message m;
+            m.author = author;
+            m.text = "Note";
             if (!d.comments->empty() && pick(2)) {
                 auto& c = d.comments.mut();
-                c[pick(c.size())].resolved = true;
+                Comment& t = c[pick(c.size())];
+                switch (pick(3)) {
+                case 0: t.resolved = !t.resolved; break;
+                case 1: t.replies.push_back(std::move(m)); break;
+                default: t.message.text = "Edited by " + author; break;
+                }
             } else {
                 Comment c;
                 c.id = doc_new_comment_id(d);
                 c.page = d.pages.front();
-                c.message.text = "Note";
+                c.message = std::move(m);
                 d.comments.mut().push_back(std::move(c));
             }
             break;
@@ -161,7 +170,7 @@ private:
         const std::size_t roll = pick(1000);
         if (roll < 300) {
             const Document before = live_.replica(s).local.doc;
-            live_.edit(s, [&](Document& d) { edit_document(d); }, pick(5) ? std::optional<std::string>("Edit") : std::nullopt);
+            live_.edit(s, [&](Document& d) { edit_document(d, "G" + std::to_string(s)); }, pick(5) ? std::optional<std::string>("Edit") : std::nullopt);
             note_created(before, live_.replica(s).local.doc);
         } else if (roll < 360) {
             ++undos;
