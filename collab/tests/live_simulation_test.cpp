@@ -15,7 +15,7 @@ namespace {
 
 class Simulation {
 public:
-    Simulation(std::uint32_t seed, std::size_t guests) : rng_(seed), live_(start_doc(), limits()) {
+    Simulation(std::uint32_t seed, std::size_t guests) : rng_(seed), side_rng_(seed), live_(start_doc(), limits()) {
         for (std::size_t i = 0; i < guests; ++i) live_.join("G" + std::to_string(i));
     }
 
@@ -52,6 +52,7 @@ public:
 
 private:
     std::mt19937 rng_;
+    std::mt19937 side_rng_;  // choices added later draw here, so the main stream's runs stay as they were
     test::LiveHarness live_;
     std::set<NodeId> handed_out_;
     std::uint64_t next_session_ = test::kSession + 1;
@@ -145,7 +146,7 @@ private:
             if (!d.comments->empty() && pick(2)) {
                 auto& c = d.comments.mut();
                 Comment& t = c[pick(c.size())];
-                switch (pick(3)) {
+                switch (std::uniform_int_distribution<int>(0, 2)(side_rng_)) {
                 case 0: t.resolved = !t.resolved; break;
                 case 1: t.replies.push_back(std::move(m)); break;
                 default: t.message.text = "Edited by " + author; break;
