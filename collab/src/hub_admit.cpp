@@ -59,6 +59,7 @@ HubDoc collab_hub_new(Document doc, HubLimits limits, const RandomSource& random
     hub.session = random ? random() : collab_hub_new_session_id();
     hub.limits = limits;
     hub.next_client = top == std::numeric_limits<std::uint32_t>::max() ? top : top + 1;
+    hub.first_client = hub.next_client;
     return hub;
 }
 

@@ -200,7 +200,8 @@ std::expected<void, CollabError> collab_hub_apply_batch(HubDoc& hub, std::uint32
     for (const ChangeOp& c : changes) {
         const auto* create = std::get_if<ChangeCreate>(&c);
         if (!create || hub.doc.doc.nodes.contains(create->id) || hub.deleted_nodes.contains(create->id)) continue;
-        if ((create->id >> 32) != client_id)
+        const std::uint64_t space = create->id >> 32;
+        if (space != client_id && space >= hub.first_client)
             return std::unexpected(
                 message(fmt::format("new node {} isn't in client {}'s id space", create->id, client_id)));
     }

@@ -3,6 +3,8 @@
 #include <fmt/format.h>
 
 #include "zelto/base/json.hpp"
+#include "zelto/collab/apply.hpp"
+#include "zelto/collab/diff.hpp"
 #include "zelto/collab/hub.hpp"
 #include "zelto/collab/replica.hpp"
 #include "zelto/document/entry_ids.hpp"
@@ -76,15 +78,38 @@ std::expected<std::vector<ClientMessage>, CollabError> replica_rejoin(ClientRepl
 }
 
 std::expected<std::vector<ClientMessage>, CollabError> replica_restart(ClientReplica& r, Welcome w) {
-    const auto count = static_cast<std::uint64_t>(
-        std::ranges::count_if(r.pending, [](const PendingBatch& b) { return b.origin != BatchOrigin::follow_up; }));
     auto fresh = replica_from_welcome(ServerMessage{std::move(w)});
     if (!fresh) return std::unexpected(fresh.error());
+    // What the old session never confirmed is made again on the new document and goes out as one
+    // batch: what the server already holds (a batch whose answer was lost) falls out of the diff.
+    // A batch with changes that no longer apply there (a layer someone deleted) gets its notice.
+    CollabDoc rebuilt = fresh->server;
+    std::vector<ReplicaNotice> lost;
+    for (const PendingBatch& b : r.pending) {
+        std::vector<ChangeOp> changes;
+        for (const ChangeOp& c : b.changes) {
+            const auto* create = std::get_if<ChangeCreate>(&c);
+            if (!create || !rebuilt.doc.nodes.contains(create->id)) changes.push_back(c);
+        }
+        auto outcome = collab_apply_changes(rebuilt, changes, true);
+        if (b.origin != BatchOrigin::follow_up && (!outcome || outcome->skipped > 0))
+            lost.emplace_back(NoticeRejected{std::string(kReplicaLostReason), b.batch_id, b.origin});
+    }
+    auto replay = collab_diff_doc(fresh->server, rebuilt.doc);
     fresh->notices = std::move(r.notices);
+    fresh->notices.insert(fresh->notices.end(), lost.begin(), lost.end());
     fresh->undo_limit = r.undo_limit;
-    if (count > 0) fresh->notices.emplace_back(NoticeRestarted{count});
+    if (replay && !replay->changes.empty()) {
+        fresh->local = std::move(replay->store);
+        replica_restore_id_space(*fresh);
+        replica_queue_batch(*fresh, std::nullopt, std::move(replay->changes), BatchOrigin::edit);
+    } else if (!replay) {
+        const auto count = static_cast<std::uint64_t>(
+            std::ranges::count_if(r.pending, [](const PendingBatch& b) { return b.origin != BatchOrigin::follow_up; }));
+        if (count > 0) fresh->notices.emplace_back(NoticeRestarted{count});
+    }
     r = std::move(*fresh);
-    return std::vector<ClientMessage>{};
+    return replica_send_pending(r, {});
 }
 
 }  // namespace zelto

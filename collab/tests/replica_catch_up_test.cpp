@@ -120,16 +120,18 @@ TEST_F(ReplicaCatchUp, ASnapshotSortsBatchesIntoRefusedAndConfirmed) {
     EXPECT_EQ(r.local.doc.name, "Batch 5");
 }
 
-TEST_F(ReplicaCatchUp, ARestartSaysHowManyChangesWereLost) {
+// Under a restarted session the unsent changes are made again on the new document and go out as
+// one batch; what the new document already holds is not sent again.
+TEST_F(ReplicaCatchUp, ARestartSendsTheUnsentChangesAgain) {
     struct Case {
         std::vector<BatchOrigin> pending;
-        std::vector<std::string> added;
+        std::string server_name;  // the new session's document
+        std::string sent;
     };
     const std::vector<Case> cases = {
-        {{BatchOrigin::edit}, {"The live session restarted: 1 unsent change couldn't be kept"}},
-        {{BatchOrigin::edit, BatchOrigin::undo, BatchOrigin::follow_up, BatchOrigin::redo},
-         {"The live session restarted: 3 unsent changes couldn't be kept"}},
-        {{BatchOrigin::follow_up}, {}},
+        {{BatchOrigin::edit}, "D", "1 "},
+        {{BatchOrigin::edit, BatchOrigin::undo, BatchOrigin::follow_up, BatchOrigin::redo}, "D", "1 "},
+        {{BatchOrigin::edit, BatchOrigin::edit}, "Batch 2", ""},  // the answer was lost, the change kept
     };
     for (const Case& c : cases) {
         SetUp();
@@ -138,14 +140,15 @@ TEST_F(ReplicaCatchUp, ARestartSaysHowManyChangesWereLost) {
         r.undo_limit = 50;
         std::uint64_t id = 1;
         for (BatchOrigin o : c.pending) pend(id++, o);
-        Welcome w = again(0, SnapshotCatchUp{*collab_snapshot_changes(collab_doc_from_document(doc))}, {});
+        Document there = doc;
+        there.name = c.server_name;
+        Welcome w = again(0, SnapshotCatchUp{*collab_snapshot_changes(collab_doc_from_document(there))}, {});
         w.session = test::kSession + 1;
         w.client_id = 9;
-        EXPECT_EQ(handle(std::move(w)), "");
-        std::vector<std::string> want = {"Your change couldn't be applied: earlier"};
-        want.insert(want.end(), c.added.begin(), c.added.end());
-        EXPECT_EQ(notices(), want);
-        EXPECT_TRUE(r.pending.empty());
+        EXPECT_EQ(handle(std::move(w)), c.sent);
+        EXPECT_EQ(notices(), std::vector<std::string>{"Your change couldn't be applied: earlier"});
+        EXPECT_EQ(r.local.doc.name, fmt::format("Batch {}", c.pending.size()));
+        EXPECT_EQ(r.pending.size(), c.sent.empty() ? 0U : 1U);
         EXPECT_TRUE(r.undo_steps.empty());
         EXPECT_EQ(r.undo_limit, 50U);
         EXPECT_EQ(r.client_id, 9U);

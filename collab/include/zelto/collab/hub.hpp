@@ -52,6 +52,9 @@ struct HubDoc {
     std::map<std::uint32_t, Peer> joined;
     std::map<std::uint32_t, ClientRecord> clients;
     std::uint32_t next_client = 1;
+    // The first id this hub gave. Lower id spaces were handed out before it started: layers a
+    // returning guest made in its old space while the hub was away may be created by it now.
+    std::uint32_t first_client = 1;
     std::deque<Accepted> history;
     std::uint64_t history_changes = 0;
     std::uint64_t history_size = 0;
