@@ -181,6 +181,15 @@ HistoryStep* replica_find_step(ClientReplica& r, std::uint64_t id) {
     return find_in(r.redo_steps, id);
 }
 
+std::expected<void, CollabError> replica_check_pending_room(const ClientReplica& r, std::uint64_t more) {
+    std::uint64_t waiting = 0;
+    for (const PendingBatch& b : r.pending) waiting += b.changes.size();
+    if (waiting + more <= r.max_pending_changes) return {};
+    return std::unexpected(CollabMessage{fmt::format(
+        "{} change{} waiting for the server, and a live session keeps at most {}: {} more can't wait with them",
+        waiting, waiting == 1 ? " is" : "s are", r.max_pending_changes, more)});
+}
+
 void replica_drop_step(ClientReplica& r, std::uint64_t id) {
     std::erase_if(r.undo_steps, [&](const HistoryStep& s) { return s.id == id; });
     std::erase_if(r.redo_steps, [&](const HistoryStep& s) { return s.id == id; });

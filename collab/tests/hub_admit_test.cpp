@@ -232,6 +232,14 @@ TEST_F(HubAdmit, ARestartedHubHandsOutNoIdSpaceItGaveBefore) {
         HubDoc again = collab_hub_new(h.doc.doc, {}, [] { return test::kSession + 1; });
         EXPECT_EQ(join(again, hello("Host")), 3U);
         EXPECT_EQ(join(again, hello("New")), 4U);
+        // Layers a guest made in its old space while the hub was away may come in; another joined
+        // client's space stays its own.
+        const NodeId home = again.doc.doc.pages.at(0);
+        auto old_space = collab_hub_handle_message(again, 3, test::batch({test::rect_create((NodeId{2} << 32) + 7, home, "a1")}, 1));
+        EXPECT_TRUE(std::holds_alternative<ServerChanges>(old_space.at(0).message));
+        auto taken = collab_hub_handle_message(again, 3, test::batch({test::rect_create((NodeId{4} << 32) + 7, home, "a2")}, 2));
+        EXPECT_EQ(test::only_message<Reject>(taken).reason,
+                  fmt::format("new node {} isn't in client 3's id space", (NodeId{4} << 32) + 7));
     }
 }
 

@@ -500,6 +500,41 @@ TEST_F(Live, OnlyTheThreadsAuthorBringsItBack) {
     EXPECT_EQ(*live->replica(b).local.doc.comments, thread);
 }
 
+// While the server can't be reached, edits wait up to a bound; past it an edit or an undo is refused
+// with how much waits, and nothing changes. Once back, what waited goes out.
+TEST_F(Live, WhatWaitsForTheServerIsBounded) {
+    live->disconnect(a);
+    ra().max_pending_changes = 2;
+    set_opacity(a, c, 0.5f);
+    ASSERT_EQ(ra().pending.size(), 1U);
+    const CollabDoc local = ra().local;
+    Document more = ra().local.doc;
+    doc_node_mut_opt(more, c)->name = "Renamed";
+    doc_node_mut_opt(more, c)->width = 30;
+    auto refused = replica_record_edit(ra(), more, "Both");
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(collab_error_text(refused.error()),
+              "1 change is waiting for the server, and a live session keeps at most 2: 2 more can't wait with them");
+    EXPECT_EQ(ra().pending.size(), 1U);
+    EXPECT_EQ(ra().undo_steps.size(), 1U);
+    test::expect_same_document(ra().local.doc, local.doc);
+
+    set_opacity(a, c, 0.25f);  // fits: two changes wait
+    ra().max_pending_changes = 2;
+    auto undo = replica_undo_redo(ra(), false, test::kFitRule);
+    ASSERT_FALSE(undo);
+    EXPECT_EQ(collab_error_text(undo.error()),
+              "2 changes are waiting for the server, and a live session keeps at most 2: 1 more can't wait with them");
+    EXPECT_EQ(ra().undo_steps.size(), 2U);
+    EXPECT_FLOAT_EQ(node_of(a, c).opacity, 0.25f);
+
+    live->reconnect(a);
+    live->drain();
+    expect_no_errors();
+    EXPECT_TRUE(ra().pending.empty());
+    EXPECT_FLOAT_EQ(node_of(b, c).opacity, 0.25f);
+}
+
 TEST_F(Live, NoLayerIdIsHandedOutTwice) {
     NodeId first = 0, second = 0;
     live->edit(a, [&](Document& d) { first = *doc_create_node(d, page, RectangleKind{}, "N", 0, 0, 5, 5); });
