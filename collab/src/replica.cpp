@@ -112,6 +112,9 @@ bool retry_overtaken(ClientReplica& r, PendingBatch& b) {
     HistoryStep* step = replica_find_step(r, *b.step);
     if (!step || step->batch_id != b.batch_id) return false;
     if (std::ranges::any_of(r.pending, [](const PendingBatch& p) { return p.sent; })) return false;
+    // Made again the same, it would be refused the same way (a view-only link, say): say so now.
+    auto again = history_step_side_changes(*step, b.origin == BatchOrigin::undo ? 0 : 1, r.server);
+    if (!again || std::ranges::equal(*again, b.changes, collab_change_eq)) return false;
     history_step_reset_inflight(*step);
     b.sent = false;
     r.pending.push_front(std::move(b));
