@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <limits>
 
 #include <fmt/format.h>
 
@@ -80,34 +81,44 @@ std::expected<std::vector<ClientMessage>, CollabError> replica_rejoin(ClientRepl
 std::expected<std::vector<ClientMessage>, CollabError> replica_restart(ClientReplica& r, Welcome w) {
     auto fresh = replica_from_welcome(ServerMessage{std::move(w)});
     if (!fresh) return std::unexpected(fresh.error());
-    // What the old session never confirmed is made again on the new document and goes out as one
-    // batch: what the server already holds (a batch whose answer was lost) falls out of the diff.
-    // A batch with changes that no longer apply there (a layer someone deleted) gets its notice.
+    fresh->notices = std::move(r.notices);
+    fresh->undo_limit = r.undo_limit;
+    // What the old session never confirmed is made again on the new document, batch by batch under
+    // the same ids (the new session's record of this client starts empty). What the document
+    // already holds (a batch whose answer was lost) falls out of each batch's diff; a batch with
+    // changes that no longer apply there (a layer someone deleted) gets its notice.
     CollabDoc rebuilt = fresh->server;
-    std::vector<ReplicaNotice> lost;
+    std::uint64_t lost = 0;
     for (const PendingBatch& b : r.pending) {
         std::vector<ChangeOp> changes;
         for (const ChangeOp& c : b.changes) {
             const auto* create = std::get_if<ChangeCreate>(&c);
             if (!create || !rebuilt.doc.nodes.contains(create->id)) changes.push_back(c);
         }
-        auto outcome = collab_apply_changes(rebuilt, changes, true);
-        if (b.origin != BatchOrigin::follow_up && (!outcome || outcome->skipped > 0))
-            lost.emplace_back(NoticeRejected{std::string(kReplicaLostReason), b.batch_id, b.origin});
+        CollabDoc next = rebuilt;
+        auto outcome = collab_apply_changes(next, changes, true);
+        auto diff = collab_diff_doc(rebuilt, next.doc);
+        const bool user_change = b.origin != BatchOrigin::follow_up;
+        if (!diff) {
+            if (user_change) ++lost;
+            continue;
+        }
+        if (user_change && (!outcome || outcome->skipped > 0))
+            fresh->notices.emplace_back(NoticeRejected{std::string(kReplicaLostReason), b.batch_id, b.origin});
+        rebuilt = std::move(diff->store);
+        if (diff->changes.empty()) continue;
+        PendingBatch again;
+        again.changes = std::move(diff->changes);
+        again.batch_id = b.batch_id;
+        again.base_seq = fresh->seq;
+        again.origin = user_change ? BatchOrigin::edit : BatchOrigin::follow_up;
+        if (b.batch_id >= fresh->next_batch)
+            fresh->next_batch = b.batch_id == std::numeric_limits<std::uint64_t>::max() ? b.batch_id : b.batch_id + 1;
+        fresh->pending.push_back(std::move(again));
     }
-    auto replay = collab_diff_doc(fresh->server, rebuilt.doc);
-    fresh->notices = std::move(r.notices);
-    fresh->notices.insert(fresh->notices.end(), lost.begin(), lost.end());
-    fresh->undo_limit = r.undo_limit;
-    if (replay && !replay->changes.empty()) {
-        fresh->local = std::move(replay->store);
-        replica_restore_id_space(*fresh);
-        replica_queue_batch(*fresh, std::nullopt, std::move(replay->changes), BatchOrigin::edit);
-    } else if (!replay) {
-        const auto count = static_cast<std::uint64_t>(
-            std::ranges::count_if(r.pending, [](const PendingBatch& b) { return b.origin != BatchOrigin::follow_up; }));
-        if (count > 0) fresh->notices.emplace_back(NoticeRestarted{count});
-    }
+    if (lost > 0) fresh->notices.emplace_back(NoticeRestarted{lost});
+    fresh->local = std::move(rebuilt);
+    replica_restore_id_space(*fresh);
     r = std::move(*fresh);
     return replica_send_pending(r, {});
 }

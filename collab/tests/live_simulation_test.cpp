@@ -53,7 +53,7 @@ public:
         Fates f;
         f.edits = edits_.size();
         for (Edit e : edits_) {
-            // An edit sent again under a restarted session takes the fate of the batch it went in.
+            // An edit sent again under a restarted session takes the fate of its batch there.
             for (auto it = replayed_.find(key(e)); it != replayed_.end(); it = replayed_.find(key(e))) e = it->second;
             if (held_.contains(key(e)) && !refused_.contains({e.slot, e.session, e.batch}))
                 ++f.sequenced;  // a restarted session's document already held it
@@ -107,14 +107,15 @@ private:
     std::map<EditKey, Edit> replayed_;
     std::set<EditKey> held_;
 
-    // A guest whose session restarted under it sends what was waiting again as one batch.
+    // A guest whose session restarted under it sends what was waiting again under the same ids.
     void note_replays(const std::vector<std::vector<Edit>>& waiting) {
         for (std::size_t s = 0; s < live_.guests.size(); ++s) {
             const ClientReplica& r = live_.guests[s].replica;
             if (waiting[s].empty() || r.session == waiting[s].front().session) continue;
             for (const Edit& e : waiting[s]) {
-                if (!r.pending.empty() && r.pending.front().origin == BatchOrigin::edit && !r.pending.front().step)
-                    replayed_[key(e)] = Edit{s, r.session, r.client_id, r.pending.front().batch_id};
+                const bool again = std::ranges::any_of(r.pending, [&](const PendingBatch& b) { return b.batch_id == e.batch; });
+                if (again)
+                    replayed_[key(e)] = Edit{s, r.session, r.client_id, e.batch};
                 else
                     held_.insert(key(e));
             }

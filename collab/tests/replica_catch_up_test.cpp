@@ -120,8 +120,8 @@ TEST_F(ReplicaCatchUp, ASnapshotSortsBatchesIntoRefusedAndConfirmed) {
     EXPECT_EQ(r.local.doc.name, "Batch 5");
 }
 
-// Under a restarted session the unsent changes are made again on the new document and go out as
-// one batch; what the new document already holds is not sent again.
+// Under a restarted session the unsent changes are made again on the new document and go out under
+// their ids; what the new document already holds is not sent again.
 TEST_F(ReplicaCatchUp, ARestartSendsTheUnsentChangesAgain) {
     struct Case {
         std::vector<BatchOrigin> pending;
@@ -130,8 +130,8 @@ TEST_F(ReplicaCatchUp, ARestartSendsTheUnsentChangesAgain) {
     };
     const std::vector<Case> cases = {
         {{BatchOrigin::edit}, "D", "1 "},
-        {{BatchOrigin::edit, BatchOrigin::undo, BatchOrigin::follow_up, BatchOrigin::redo}, "D", "1 "},
-        {{BatchOrigin::edit, BatchOrigin::edit}, "Batch 2", ""},  // the answer was lost, the change kept
+        {{BatchOrigin::edit, BatchOrigin::undo, BatchOrigin::follow_up, BatchOrigin::redo}, "D", "1 2 3 4 "},
+        {{BatchOrigin::edit}, "Batch 1", ""},  // the answer was lost, the change kept
     };
     for (const Case& c : cases) {
         SetUp();
@@ -148,7 +148,8 @@ TEST_F(ReplicaCatchUp, ARestartSendsTheUnsentChangesAgain) {
         EXPECT_EQ(handle(std::move(w)), c.sent);
         EXPECT_EQ(notices(), std::vector<std::string>{"Your change couldn't be applied: earlier"});
         EXPECT_EQ(r.local.doc.name, fmt::format("Batch {}", c.pending.size()));
-        EXPECT_EQ(r.pending.size(), c.sent.empty() ? 0U : 1U);
+        EXPECT_EQ(r.pending.size(), static_cast<std::size_t>(std::ranges::count(c.sent, ' ')));
+        EXPECT_EQ(r.next_batch, c.sent.empty() ? 1U : c.pending.size() + 1);
         EXPECT_TRUE(r.undo_steps.empty());
         EXPECT_EQ(r.undo_limit, 50U);
         EXPECT_EQ(r.client_id, 9U);
