@@ -12,10 +12,16 @@ namespace zelto::detail {
 
 class ExprNameTable {
 public:
+    // Holds its own copy of the names and ids, so it outlives the store it was made from.
     explicit ExprNameTable(const Variables& variables);
+    ExprNameTable(const ExprNameTable&) = delete;
+    ExprNameTable& operator=(const ExprNameTable&) = delete;
+
+    // Whether the store has the same names and ids, in the same order, as the one it was made from.
+    bool same_names(const Variables& variables) const;
 
     struct Match {
-        const std::string* id;  // the variable's id
+        const std::string* id;  // the variable's id (the table's copy)
         size_t length;          // characters matched
     };
 
@@ -25,7 +31,7 @@ public:
     std::optional<Match> match(std::u32string_view text, size_t pos) const;
 
 private:
-    // ASCII names are read from the store's bytes; others are decoded into the pool.
+    // ASCII names are read from the copied bytes; others are decoded into the pool.
     struct Entry {
         const char* ascii;  // null when decoded
         std::uint32_t offset;
@@ -33,6 +39,7 @@ private:
         const std::string* id;
         std::uint64_t hash;
     };
+    std::vector<std::string> names_, ids_;  // each variable's, in store order
     std::u32string pool_;
     std::vector<Entry> entries_;          // table order
     std::vector<std::uint32_t> lengths_;  // distinct entry lengths, longest first
@@ -49,5 +56,9 @@ private:
     bool equals(const Entry& e, std::u32string_view s) const;
     bool equals(const Entry& a, const Entry& b) const;
 };
+
+// The name table of the store, made again only when its names or ids changed since the last parse on
+// this thread: a store is parsed against many times between edits of its names.
+const ExprNameTable& expr_name_table(const Variables& variables);
 
 }  // namespace zelto::detail

@@ -72,7 +72,8 @@ std::optional<double> read_decimal(std::string_view s) {
 
 class Parser {
 public:
-    Parser(std::u32string chars, const Variables& vars) : text_(std::move(chars)), vars_(vars), names_(vars) {}
+    Parser(std::u32string chars, const Variables& vars)
+        : text_(std::move(chars)), vars_(vars), names_(detail::expr_name_table(vars)) {}
 
     // Editors show a stored expression as text and read it back, so what parses must show in full and read
     // back: trees nested past the depth that the display writes are refused, and so are trees whose text,
@@ -91,7 +92,7 @@ private:
     std::u32string text_;
     size_t pos_ = 0;
     const Variables& vars_;
-    detail::ExprNameTable names_;
+    const detail::ExprNameTable& names_;
     // The not-level and the primary below it often ask at the same position.
     mutable size_t cached_pos_ = std::u32string::npos;
     mutable std::optional<detail::ExprNameTable::Match> cached_match_;
