@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <bit>
-#include <memory>
 
 #include "expr_chars.hpp"
 
@@ -41,28 +40,23 @@ bool ExprNameTable::equals(const Entry& a, const Entry& b) const {
     return true;
 }
 
-ExprNameTable::ExprNameTable(const Variables& variables) {
-    // Copied first and never changed after, so the entries may point into them.
-    names_.reserve(variables.variables.size());
-    ids_.reserve(variables.variables.size());
-    for (const Variable& v : variables.variables) {
-        names_.push_back(v.name);
-        ids_.push_back(v.id);
-    }
+ExprNameTable::ExprNameTable(const Variables& variables) : keys_(variables) {
+    const std::vector<std::string>& names = keys_.names;
+    const std::vector<std::string>& ids = keys_.ids;
     std::vector<Entry> in_store_order;
     in_store_order.reserve(variables.variables.size() * 2);
     std::uint32_t longest = 0;
-    for (size_t k = 0; k < names_.size(); ++k) {
-        for (const std::string* text : {&names_[k], &ids_[k]}) {
+    for (size_t k = 0; k < names.size(); ++k) {
+        for (const std::string* text : {&names[k], &ids[k]}) {
             if (text->empty()) continue;
             unsigned char high = 0;
             for (char ch : *text) high |= static_cast<unsigned char>(ch);
-            Entry e{text->data(), 0, static_cast<std::uint32_t>(text->size()), &ids_[k], 0};
+            Entry e{text->data(), 0, static_cast<std::uint32_t>(text->size()), &ids[k], 0};
             if (high & 0x80) {
                 const size_t start = pool_.size();
                 append_utf8_chars(pool_, *text);
                 e = Entry{nullptr, static_cast<std::uint32_t>(start), static_cast<std::uint32_t>(pool_.size() - start),
-                          &ids_[k], 0};
+                          &ids[k], 0};
             }
             e.hash = sample_hash(e.length, [&](size_t i) { return char_at(e, i); });
             in_store_order.push_back(e);
@@ -93,21 +87,6 @@ ExprNameTable::ExprNameTable(const Variables& variables) {
             if (equals(entries_[static_cast<size_t>(slots_[s])], e)) break;  // an earlier entry wins
         }
     }
-}
-
-bool ExprNameTable::same_names(const Variables& variables) const {
-    if (variables.variables.size() != names_.size()) return false;
-    for (size_t k = 0; k < names_.size(); ++k) {
-        const Variable& v = variables.variables[k];
-        if (v.name != names_[k] || v.id != ids_[k]) return false;
-    }
-    return true;
-}
-
-const ExprNameTable& expr_name_table(const Variables& variables) {
-    thread_local std::unique_ptr<const ExprNameTable> last;
-    if (!last || !last->same_names(variables)) last = std::make_unique<const ExprNameTable>(variables);
-    return *last;
 }
 
 std::optional<ExprNameTable::Match> ExprNameTable::match(std::u32string_view text, size_t pos) const {

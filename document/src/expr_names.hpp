@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "expr_keys.hpp"
 #include "zelto/document/variables.hpp"
 
 namespace zelto::detail {
@@ -17,8 +18,7 @@ public:
     ExprNameTable(const ExprNameTable&) = delete;
     ExprNameTable& operator=(const ExprNameTable&) = delete;
 
-    // Whether the store has the same names and ids, in the same order, as the one it was made from.
-    bool same_names(const Variables& variables) const;
+    const VariableKeys& keys() const { return keys_; }
 
     struct Match {
         const std::string* id;  // the variable's id (the table's copy)
@@ -39,7 +39,7 @@ private:
         const std::string* id;
         std::uint64_t hash;
     };
-    std::vector<std::string> names_, ids_;  // each variable's, in store order
+    VariableKeys keys_;  // first: the entries point into it
     std::u32string pool_;
     std::vector<Entry> entries_;          // table order
     std::vector<std::uint32_t> lengths_;  // distinct entry lengths, longest first
@@ -56,9 +56,5 @@ private:
     bool equals(const Entry& e, std::u32string_view s) const;
     bool equals(const Entry& a, const Entry& b) const;
 };
-
-// The name table of the store, made again only when its names or ids changed since the last parse on
-// this thread: a store is parsed against many times between edits of its names.
-const ExprNameTable& expr_name_table(const Variables& variables);
 
 }  // namespace zelto::detail
