@@ -139,13 +139,8 @@ void BM_SvgNestingScan64MiB(benchmark::State& state) {
 }
 BENCHMARK(BM_SvgNestingScan64MiB)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-void BM_SvgSharedPattern1000Shapes(benchmark::State& state) {
-    std::string text = R"(<svg xmlns="http://www.w3.org/2000/svg" width="1000" height="1000"><defs>)"
-                       R"(<pattern id="p" patternUnits="userSpaceOnUse" width="20" height="20">)"
-                       R"(<circle cx="10" cy="10" r="8" fill="#36c"/><path d="M0 0L20 20" stroke="#000"/></pattern></defs>)";
-    for (int i = 0; i < 1000; ++i)
-        text += fmt::format(R"~(<rect x="{}" y="{}" width="20" height="20" fill="url(#p)"/>)~", i % 50 * 20, i / 50 * 20);
-    text += "</svg>";
+// Imports the text once per iteration; the images the last import stored.
+std::size_t import_counting_images(benchmark::State& state, const std::string& text) {
     const std::span bytes(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
     std::size_t images = 0;
     for (auto _ : state) {
@@ -155,9 +150,35 @@ void BM_SvgSharedPattern1000Shapes(benchmark::State& state) {
         images = doc.image_index.get().size();
         benchmark::DoNotOptimize(doc);
     }
-    state.counters["tile_images"] = static_cast<double>(images);
+    return images;
+}
+
+void BM_SvgSharedPattern1000Shapes(benchmark::State& state) {
+    std::string text = R"(<svg xmlns="http://www.w3.org/2000/svg" width="1000" height="1000"><defs>)"
+                       R"(<pattern id="p" patternUnits="userSpaceOnUse" width="20" height="20">)"
+                       R"(<circle cx="10" cy="10" r="8" fill="#36c"/><path d="M0 0L20 20" stroke="#000"/></pattern></defs>)";
+    for (int i = 0; i < 1000; ++i)
+        text += fmt::format(R"~(<rect x="{}" y="{}" width="20" height="20" fill="url(#p)"/>)~", i % 50 * 20, i / 50 * 20);
+    text += "</svg>";
+    state.counters["tile_images"] = static_cast<double>(import_counting_images(state, text));
 }
 BENCHMARK(BM_SvgSharedPattern1000Shapes)->Unit(benchmark::kMillisecond);
+
+// Grids a layer's tiles can't repeat are drawn over each layer: a turned one in user space needs a
+// drawing per shape; an offset one in bounding-box units is placed alike on shapes of one size, which
+// share one drawing.
+void BM_SvgPatternDrawnOverLayers1000Shapes(benchmark::State& state) {
+    const bool shared = state.range(0) != 0;
+    std::string text = fmt::format(R"(<svg xmlns="http://www.w3.org/2000/svg" width="1000" height="1000"><defs>)"
+                                   R"(<pattern id="p" {}><circle cx="2.5" cy="2.5" r="2" fill="#36c"/></pattern></defs>)",
+                                   shared ? R"~(x="0.1" y="0.1" width="0.25" height="0.25")~"
+                                          : R"~(patternUnits="userSpaceOnUse" width="5" height="5" patternTransform="rotate(30)")~");
+    for (int i = 0; i < 1000; ++i)
+        text += fmt::format(R"~(<rect x="{}" y="{}" width="20" height="20" fill="url(#p)"/>)~", i % 50 * 20, i / 50 * 20);
+    text += "</svg>";
+    state.counters["images"] = static_cast<double>(import_counting_images(state, text));
+}
+BENCHMARK(BM_SvgPatternDrawnOverLayers1000Shapes)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 BENCHMARK_MAIN();

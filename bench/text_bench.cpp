@@ -14,6 +14,7 @@
 #include "zelto/text/font_db.hpp"
 #include "zelto/text/font_match.hpp"
 #include "zelto/text/glyph_cache.hpp"
+#include "zelto/text/layout_cache.hpp"
 #include "zelto/text/text_layout.hpp"
 
 namespace {
@@ -35,7 +36,8 @@ void BM_LayoutUncached(benchmark::State& state) {
 }
 BENCHMARK(BM_LayoutUncached);
 
-// Ten thousand characters of mixed Latin text (words, digits, punctuation, accents) wrapped at 400.
+// Ten thousand characters of mixed Latin text (words, digits, punctuation, accents) wrapped at 400,
+// shaped and laid out cold: the laid-out paragraphs of the run before are dropped first.
 void BM_LayoutMixed10k(benchmark::State& state) {
     static const char* kWords[] = {"Zelto", "draws", "vectors,", "123.45", "caf\u00e9", "na\u00efve", "(grid)",
                                    "\u00fcber", "layout;", "\u201cquoted\u201d", "x\u00b2", "end."};
@@ -45,7 +47,12 @@ void BM_LayoutMixed10k(benchmark::State& state) {
         text += i % 17 == 16 ? "\n" : " ";
     }
     const TextData t = bench_text(std::move(text));
-    for (auto _ : state) benchmark::DoNotOptimize(text_shape_paragraphs(t, 400, std::nullopt));
+    for (auto _ : state) {
+        state.PauseTiming();
+        text_layout_cache_reset();
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(text_shape_paragraphs(t, 400, std::nullopt));
+    }
     state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(t.characters.size()));
 }
 BENCHMARK(BM_LayoutMixed10k)->Unit(benchmark::kMillisecond);

@@ -27,6 +27,11 @@ bool token_equal(std::string_view a, std::string_view b) {
 
 Refused refused(std::string text) { return Refused{std::move(text)}; }
 
+// The client whose id space holds the last number a counter handed out.
+std::uint32_t client_of_counter(std::uint64_t next_id) {
+    return next_id == 0 ? 0 : static_cast<std::uint32_t>((next_id - 1) >> 32);
+}
+
 }  // namespace
 
 bool collab_is_unicode_space(char32_t c) {
@@ -47,11 +52,14 @@ std::uint64_t collab_hub_new_session_id() {
 
 HubDoc collab_hub_new(Document doc, HubLimits limits, const RandomSource& random) {
     HubDoc hub;
-    const std::uint32_t top = max_numeric_id(doc);
+    // The counter is saved with the file and stays above every id space handed out (see admission),
+    // also those whose ids are all gone from the document.
+    const std::uint32_t top = std::max(max_numeric_id(doc), client_of_counter(doc.next_id));
     hub.doc = collab_doc_from_document(std::move(doc));
     hub.session = random ? random() : collab_hub_new_session_id();
     hub.limits = limits;
     hub.next_client = top == std::numeric_limits<std::uint32_t>::max() ? top : top + 1;
+    hub.first_client = hub.next_client;
     return hub;
 }
 
@@ -110,6 +118,9 @@ Admission collab_hub_admit(HubDoc& hub, const Hello& hello, Access access, bool 
         id = hello.rejoin->client_id;
     } else {
         id = hub.next_client++;
+        // Recorded in the hub's document, whose counter the file keeps: a hub started again from it
+        // hands this space to nobody else.
+        hub.doc.doc.next_id = std::max(hub.doc.doc.next_id, std::uint64_t{hub.next_client} << 32);
         hub.clients[id] = ClientRecord{};
         if (hub.clients.size() > kHubMaxClientRecords) {
             for (auto it = hub.clients.begin(); it != hub.clients.end(); ++it)

@@ -200,7 +200,8 @@ std::expected<void, CollabError> collab_hub_apply_batch(HubDoc& hub, std::uint32
     for (const ChangeOp& c : changes) {
         const auto* create = std::get_if<ChangeCreate>(&c);
         if (!create || hub.doc.doc.nodes.contains(create->id) || hub.deleted_nodes.contains(create->id)) continue;
-        if ((create->id >> 32) != client_id)
+        const std::uint64_t space = create->id >> 32;
+        if (space != client_id && space >= hub.first_client)
             return std::unexpected(
                 message(fmt::format("new node {} isn't in client {}'s id space", create->id, client_id)));
     }
@@ -215,7 +216,9 @@ std::expected<void, CollabError> collab_hub_apply_batch(HubDoc& hub, std::uint32
     const Document& after = applied->store.doc;
     std::vector<Entry> created;
     std::vector<Entry> removed;
+    std::vector<std::uint64_t> threads;
     for (const Entry& e : touched_entries(before, after, changes)) {
+        if (const auto* thread = std::get_if<EntryComment>(&e)) threads.push_back(thread->id);
         const bool was = entry_exists(before, e);
         const bool is = entry_exists(after, e);
         if (is && !was) {
@@ -230,7 +233,13 @@ std::expected<void, CollabError> collab_hub_apply_batch(HubDoc& hub, std::uint32
             removed.push_back(e);
         }
     }
+    const auto sender = hub.joined.find(client_id);
+    if (auto ok = collab_hub_check_threads(hub, sender == hub.joined.end() ? std::string_view{} : sender->second.name,
+                                           after, threads);
+        !ok)
+        return std::unexpected(ok.error());
 
+    collab_hub_keep_removed_threads(hub, after, threads);
     for (const ChangeOp& c : changes)
         if (const auto* create = std::get_if<ChangeCreate>(&c)) hub.deleted_nodes.erase(create->id);
     hub.deleted_nodes.insert(applied->outcome.removed.begin(), applied->outcome.removed.end());

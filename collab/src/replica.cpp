@@ -1,5 +1,7 @@
 #include "zelto/collab/replica.hpp"
 
+#include <algorithm>
+
 #include <fmt/format.h>
 
 #include "zelto/base/json.hpp"
@@ -101,6 +103,32 @@ bool remake_at_head(ClientReplica& r, const PostEditFn& post_edit) {
     return true;
 }
 
+// A refused undo or redo that others' batches overtook (another undo of the same deletion, say)
+// goes back to the head, to be made again against `server`: it may have nothing left to do. Only
+// when nothing behind it has gone out, so that the hub sees the batch ids still grow.
+bool retry_overtaken(ClientReplica& r, PendingBatch& b) {
+    if ((b.origin != BatchOrigin::undo && b.origin != BatchOrigin::redo) || !b.step || r.seq <= b.base_seq)
+        return false;
+    HistoryStep* step = replica_find_step(r, *b.step);
+    if (!step || step->batch_id != b.batch_id) return false;
+    if (std::ranges::any_of(r.pending, [](const PendingBatch& p) { return p.sent; })) return false;
+    // Made again the same, it would be refused the same way (a view-only link, say): say so now.
+    auto again = history_step_side_changes(*step, b.origin == BatchOrigin::undo ? 0 : 1, r.server);
+    if (!again || std::ranges::equal(*again, b.changes, collab_change_eq)) return false;
+    history_step_reset_inflight(*step);
+    b.sent = false;
+    r.pending.push_front(std::move(b));
+    // Unsent batches can take new ids; a step follows the batch that last moved it.
+    for (PendingBatch& p : r.pending) {
+        const std::uint64_t id = r.next_batch;
+        if (r.next_batch != std::numeric_limits<std::uint64_t>::max()) ++r.next_batch;
+        if (p.step)
+            if (HistoryStep* s = replica_find_step(r, *p.step); s && s->batch_id == p.batch_id) s->batch_id = id;
+        p.batch_id = id;
+    }
+    return true;
+}
+
 }  // namespace
 
 std::string replica_notice_text(const ReplicaNotice& notice) {
@@ -154,6 +182,15 @@ Document replica_post_edit_copy(const ClientReplica& r, const CollabDoc& store) 
 HistoryStep* replica_find_step(ClientReplica& r, std::uint64_t id) {
     if (HistoryStep* s = find_in(r.undo_steps, id)) return s;
     return find_in(r.redo_steps, id);
+}
+
+std::expected<void, CollabError> replica_check_pending_room(const ClientReplica& r, std::uint64_t more) {
+    std::uint64_t waiting = 0;
+    for (const PendingBatch& b : r.pending) waiting += b.changes.size();
+    if (waiting + more <= r.max_pending_changes) return {};
+    return std::unexpected(CollabMessage{fmt::format(
+        "{} change{} waiting for the server, and a live session keeps at most {}: {} more can't wait with them",
+        waiting, waiting == 1 ? " is" : "s are", r.max_pending_changes, more)});
 }
 
 void replica_drop_step(ClientReplica& r, std::uint64_t id) {
@@ -307,7 +344,7 @@ std::expected<std::vector<ClientMessage>, CollabError> replica_handle_message(Cl
             auto head = replica_take_acknowledged(r, m.batch_id, "rejection");
             if (!head) return std::unexpected(head.error());
             (void)collab_apply_changes(r.server, m.fixes, true);
-            replica_forget_rejected(r, *head, m.reason);
+            if (!retry_overtaken(r, *head)) replica_forget_rejected(r, *head, m.reason);
             replica_rebuild_local(r);
             return replica_send_pending(r, post_edit);
         }

@@ -1,8 +1,11 @@
 #include <algorithm>
+#include <limits>
 
 #include <fmt/format.h>
 
 #include "zelto/base/json.hpp"
+#include "zelto/collab/apply.hpp"
+#include "zelto/collab/diff.hpp"
 #include "zelto/collab/hub.hpp"
 #include "zelto/collab/replica.hpp"
 #include "zelto/document/entry_ids.hpp"
@@ -76,15 +79,48 @@ std::expected<std::vector<ClientMessage>, CollabError> replica_rejoin(ClientRepl
 }
 
 std::expected<std::vector<ClientMessage>, CollabError> replica_restart(ClientReplica& r, Welcome w) {
-    const auto count = static_cast<std::uint64_t>(
-        std::ranges::count_if(r.pending, [](const PendingBatch& b) { return b.origin != BatchOrigin::follow_up; }));
     auto fresh = replica_from_welcome(ServerMessage{std::move(w)});
     if (!fresh) return std::unexpected(fresh.error());
     fresh->notices = std::move(r.notices);
     fresh->undo_limit = r.undo_limit;
-    if (count > 0) fresh->notices.emplace_back(NoticeRestarted{count});
+    // What the old session never confirmed is made again on the new document, batch by batch under
+    // the same ids (the new session's record of this client starts empty). What the document
+    // already holds (a batch whose answer was lost) falls out of each batch's diff; a batch with
+    // changes that no longer apply there (a layer someone deleted) gets its notice.
+    CollabDoc rebuilt = fresh->server;
+    std::uint64_t lost = 0;
+    for (const PendingBatch& b : r.pending) {
+        std::vector<ChangeOp> changes;
+        for (const ChangeOp& c : b.changes) {
+            const auto* create = std::get_if<ChangeCreate>(&c);
+            if (!create || !rebuilt.doc.nodes.contains(create->id)) changes.push_back(c);
+        }
+        CollabDoc next = rebuilt;
+        auto outcome = collab_apply_changes(next, changes, true);
+        auto diff = collab_diff_doc(rebuilt, next.doc);
+        const bool user_change = b.origin != BatchOrigin::follow_up;
+        if (!diff) {
+            if (user_change) ++lost;
+            continue;
+        }
+        if (user_change && (!outcome || outcome->skipped > 0))
+            fresh->notices.emplace_back(NoticeRejected{std::string(kReplicaLostReason), b.batch_id, b.origin});
+        rebuilt = std::move(diff->store);
+        if (diff->changes.empty()) continue;
+        PendingBatch again;
+        again.changes = std::move(diff->changes);
+        again.batch_id = b.batch_id;
+        again.base_seq = fresh->seq;
+        again.origin = user_change ? BatchOrigin::edit : BatchOrigin::follow_up;
+        if (b.batch_id >= fresh->next_batch)
+            fresh->next_batch = b.batch_id == std::numeric_limits<std::uint64_t>::max() ? b.batch_id : b.batch_id + 1;
+        fresh->pending.push_back(std::move(again));
+    }
+    if (lost > 0) fresh->notices.emplace_back(NoticeRestarted{lost});
+    fresh->local = std::move(rebuilt);
+    replica_restore_id_space(*fresh);
     r = std::move(*fresh);
-    return std::vector<ClientMessage>{};
+    return replica_send_pending(r, {});
 }
 
 }  // namespace zelto

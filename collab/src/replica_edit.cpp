@@ -10,6 +10,7 @@ std::expected<std::vector<ClientMessage>, CollabError> replica_record_edit(Clien
     auto diff = collab_diff_doc(r.local, doc);
     if (!diff) return std::unexpected(diff.error());
     if (diff->changes.empty()) return std::vector<ClientMessage>{};
+    if (auto room = replica_check_pending_room(r, diff->changes.size()); !room) return std::unexpected(room.error());
     std::optional<HistoryStep> step;
     if (label) {
         const std::uint64_t id = r.next_step++;
@@ -52,6 +53,10 @@ std::expected<std::vector<ClientMessage>, CollabError> replica_undo_redo(ClientR
         break;
     }
     if (!step) return std::vector<ClientMessage>{};
+    if (auto room = replica_check_pending_room(r, changes.size()); !room) {
+        from.push_back(std::move(*step));
+        return std::unexpected(room.error());
+    }
 
     CollabDoc before = r.local;
     auto outcome = collab_apply_changes(r.local, changes, true);

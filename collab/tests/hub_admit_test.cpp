@@ -2,6 +2,7 @@
 // by Delta or Snapshot, rejoins that must not take over someone's place, leaving, and the snapshot.
 #include "hub_fixture.hpp"
 
+#include "zelto/collab/values.hpp"
 #include "zelto/document/entry_ids.hpp"
 #include "zelto/document/tree_edit.hpp"
 
@@ -199,6 +200,47 @@ TEST_F(HubAdmit, ClientIdsStartAboveTheDocumentsAndRunOut) {
     // The host coming back after its connection ended keeps its id.
     (void)collab_hub_leave(h, 8);
     EXPECT_EQ(join(h, test::rejoin_hello(8, 0)), 8U);
+}
+
+// A hub started again from the document it kept gives no new client an id space it handed out
+// before, also one whose layers and threads are all gone (a stale pin would find a new layer).
+TEST_F(HubAdmit, ARestartedHubHandsOutNoIdSpaceItGaveBefore) {
+    for (bool made_something : {false, true}) {
+        SCOPED_TRACE(made_something ? "the last client's layer and thread were deleted" : "the last client made nothing");
+        HubDoc h = test::hub_of(doc_new_document("D"));
+        ASSERT_EQ(join(h, hello("Host")), 1U);
+        ASSERT_EQ(join(h, hello("G")), 2U);
+        if (made_something) {
+            const NodeId id = (NodeId{2} << 32) + 1;
+            Comment thread;
+            thread.id = (std::uint64_t{2} << 32) + 2;
+            thread.page = h.doc.doc.pages.at(0);
+            thread.message.author = "G";
+            thread.message.text = "Here";
+            const EntryComment entry{thread.id};
+            Document with = h.doc.doc;
+            with.comments.mut().push_back(thread);
+            auto put = collab_entry_value(with, entry);
+            ASSERT_TRUE(put);
+            auto made = collab_hub_handle_message(
+                h, 2, test::batch({test::rect_create(id, h.doc.doc.pages.at(0), "a0"), ChangePut{entry, *put}}, 1));
+            ASSERT_TRUE(std::holds_alternative<ServerChanges>(made.at(0).message));
+            auto gone = collab_hub_handle_message(h, 2, test::batch({ChangeDelete{id}, ChangeRemove{entry}}, 2));
+            ASSERT_TRUE(std::holds_alternative<ServerChanges>(gone.at(0).message));
+            ASSERT_EQ(max_numeric_id(h.doc.doc), 0U);
+        }
+        HubDoc again = collab_hub_new(h.doc.doc, {}, [] { return test::kSession + 1; });
+        EXPECT_EQ(join(again, hello("Host")), 3U);
+        EXPECT_EQ(join(again, hello("New")), 4U);
+        // Layers a guest made in its old space while the hub was away may come in; another joined
+        // client's space stays its own.
+        const NodeId home = again.doc.doc.pages.at(0);
+        auto old_space = collab_hub_handle_message(again, 3, test::batch({test::rect_create((NodeId{2} << 32) + 7, home, "a1")}, 1));
+        EXPECT_TRUE(std::holds_alternative<ServerChanges>(old_space.at(0).message));
+        auto taken = collab_hub_handle_message(again, 3, test::batch({test::rect_create((NodeId{4} << 32) + 7, home, "a2")}, 2));
+        EXPECT_EQ(test::only_message<Reject>(taken).reason,
+                  fmt::format("new node {} isn't in client 3's id space", (NodeId{4} << 32) + 7));
+    }
 }
 
 TEST_F(HubAdmit, LeavingSwitchesTheSpotlightOffAndTheRecordStays) {

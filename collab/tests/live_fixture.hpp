@@ -45,6 +45,7 @@ public:
 
     struct Guest {
         ClientReplica replica;
+        std::string name;  // the hub knows the guest by it, also after a rejoin
         std::uint32_t client = 0;
         bool connected = false;
         std::deque<ClientMessage> up;
@@ -80,6 +81,7 @@ public:
             return slot;
         }
         Guest& g = guests[slot];
+        g.name = name;
         g.replica = std::move(*made);
         g.client = ok->client_id;
         g.connected = true;
@@ -161,7 +163,7 @@ public:
     void reconnect(std::size_t slot) {
         Guest& g = guests.at(slot);
         if (g.connected) return;
-        Hello h = hello("Back");
+        Hello h = hello(g.name);
         h.rejoin = HelloRejoin{g.replica.session, g.replica.seq, g.replica.client_id};
         Admission a = collab_hub_admit(hub, h, Access::edit, true);
         auto* ok = std::get_if<Admitted>(&a);

@@ -2,10 +2,12 @@
 // connections (never within one), lost connections, rejoins by Delta and by Snapshot (a short
 // history forces some) and a restart of the hub. Once every queue is empty and every guest is back,
 // every guest's server and local documents equal the hub's, all saw one order of batches, and no
-// layer id was handed out twice. Longer runs: ZELTO_SIMULATION_STEPS=50000.
+// layer id was handed out twice, also across restarts. Longer runs: ZELTO_SIMULATION_STEPS=50000.
 #include "live_fixture.hpp"
 
+#include <cstdio>
 #include <cstdlib>
+#include <tuple>
 #include <random>
 
 #include "zelto/document/entry_ids.hpp"
@@ -15,14 +17,56 @@ namespace {
 
 class Simulation {
 public:
-    Simulation(std::uint32_t seed, std::size_t guests) : rng_(seed), live_(start_doc(), limits()) {
+    Simulation(std::uint32_t seed, std::size_t guests) : rng_(seed), side_rng_(seed), live_(start_doc(), limits()) {
         for (std::size_t i = 0; i < guests; ++i) live_.join("G" + std::to_string(i));
     }
 
     void run(int steps) {
-        for (int i = 0; i < steps; ++i) step();
+        for (int i = 0; i < steps; ++i) {
+            std::vector<std::uint64_t> sessions;
+            std::vector<std::vector<Edit>> waiting(live_.guests.size());
+            for (std::size_t s = 0; s < live_.guests.size(); ++s) {
+                const ClientReplica& r = live_.guests[s].replica;
+                sessions.push_back(r.session);
+                for (const PendingBatch& b : r.pending)
+                    if (b.origin == BatchOrigin::edit) waiting[s].push_back({s, r.session, r.client_id, b.batch_id});
+            }
+            step();
+            note_notices(sessions);
+            note_replays(waiting);
+        }
         for (std::size_t s = 0; s < live_.guests.size(); ++s) live_.reconnect(s);
+        std::vector<std::uint64_t> sessions;
+        for (const auto& g : live_.guests) sessions.push_back(g.replica.session);
         live_.drain();
+        note_notices(sessions);
+    }
+
+    // Every edit is in the hub's order (so, once converged, in every replica) or was refused with a
+    // reason; the changes a restart dropped are counted apart.
+    struct Fates {
+        std::size_t edits = 0, sequenced = 0, refused = 0, dropped_by_restarts = 0, silent = 0;
+    };
+    Fates fates() const {
+        std::set<std::tuple<std::uint64_t, std::uint32_t, std::uint64_t>> sequenced;
+        for (const auto& [at, batch] : live_.order) sequenced.emplace(at.first, batch.first, batch.second);
+        Fates f;
+        f.edits = edits_.size();
+        for (Edit e : edits_) {
+            // An edit sent again under a restarted session takes the fate of its batch there.
+            for (auto it = replayed_.find(key(e)); it != replayed_.end(); it = replayed_.find(key(e))) e = it->second;
+            if (held_.contains(key(e)) && !refused_.contains({e.slot, e.session, e.batch}))
+                ++f.sequenced;  // a restarted session's document already held it
+            else if (sequenced.contains({e.session, e.client, e.batch}))
+                ++f.sequenced;
+            else if (refused_.contains({e.slot, e.session, e.batch}))
+                ++f.refused;
+            else
+                ++f.silent;
+        }
+        f.dropped_by_restarts = restart_losses_;
+        f.silent = f.silent > restart_losses_ ? f.silent - restart_losses_ : 0;
+        return f;
     }
 
     void expect_converged() {
@@ -51,9 +95,53 @@ public:
     std::size_t delta_rejoins() const { return live_.delta_rejoins; }
 
 private:
+    struct Edit {
+        std::size_t slot;
+        std::uint64_t session;
+        std::uint32_t client;
+        std::uint64_t batch;
+    };
+    std::vector<Edit> edits_;
+    using EditKey = std::tuple<std::size_t, std::uint64_t, std::uint64_t>;  // slot, session, batch
+    static EditKey key(const Edit& e) { return {e.slot, e.session, e.batch}; }
+    std::map<EditKey, Edit> replayed_;
+    std::set<EditKey> held_;
+
+    // A guest whose session restarted under it sends what was waiting again under the same ids.
+    void note_replays(const std::vector<std::vector<Edit>>& waiting) {
+        for (std::size_t s = 0; s < live_.guests.size(); ++s) {
+            const ClientReplica& r = live_.guests[s].replica;
+            if (waiting[s].empty() || r.session == waiting[s].front().session) continue;
+            for (const Edit& e : waiting[s]) {
+                const bool again = std::ranges::any_of(r.pending, [&](const PendingBatch& b) { return b.batch_id == e.batch; });
+                if (again)
+                    replayed_[key(e)] = Edit{s, r.session, r.client_id, e.batch};
+                else
+                    held_.insert(key(e));
+            }
+        }
+    }
+    std::set<std::tuple<std::size_t, std::uint64_t, std::uint64_t>> refused_;  // slot, session, batch
+    std::vector<std::size_t> notices_seen_ = std::vector<std::size_t>(8, 0);
+    std::size_t restart_losses_ = 0;
+
+    void note_notices(const std::vector<std::uint64_t>& sessions) {
+        for (std::size_t s = 0; s < live_.guests.size(); ++s) {
+            const auto& notices = live_.guests[s].replica.notices;
+            for (std::size_t i = notices_seen_[s]; i < notices.size(); ++i) {
+                if (const auto* r = std::get_if<NoticeRejected>(&notices[i]))
+                    refused_.emplace(s, sessions[s], r->batch_id);
+                else
+                    restart_losses_ += std::get<NoticeRestarted>(notices[i]).count;
+            }
+            notices_seen_[s] = notices.size();
+        }
+    }
+
     std::mt19937 rng_;
+    std::mt19937 side_rng_;  // choices added later draw here, so the main stream's runs stay as they were
     test::LiveHarness live_;
-    std::map<std::uint64_t, std::set<NodeId>> handed_out_;
+    std::set<NodeId> handed_out_;
     std::uint64_t next_session_ = test::kSession + 1;
 
     static Document start_doc() {
@@ -85,17 +173,17 @@ private:
         return out;
     }
 
-    // Ids are unique within a session; after a restart a client of the new session may be given
-    // the id space of an old client whose layers are all gone.
-    void note_created(std::uint64_t session, const Document& before, const Document& after) {
-        std::set<NodeId>& given = handed_out_[session];
+    // Ids are unique across restarts of the hub too: a new session never hands out an old client's id
+    // space, also one whose layers are all gone.
+    void note_created(const Document& before, const Document& after) {
+        std::set<NodeId>& given = handed_out_;
         for (auto [id, ref] : after.nodes) {
             if (doc_node(before, id)) continue;
             if (!given.insert(id).second) ADD_FAILURE() << "layer id " << id << " handed out twice";
         }
     }
 
-    void edit_document(Document& d) {
+    void edit_document(Document& d, const std::string& author) {
         const auto all = layers(d);
         const auto containers = boxes(d);
         switch (pick(9)) {
@@ -138,14 +226,23 @@ private:
             break;
         }
         case 7: {
+            // Resolving is anyone's; editing a thread's first message only its author's.
+            Message m;
+            m.author = author;
+            m.text = "Note";
             if (!d.comments->empty() && pick(2)) {
                 auto& c = d.comments.mut();
-                c[pick(c.size())].resolved = true;
+                Comment& t = c[pick(c.size())];
+                switch (std::uniform_int_distribution<int>(0, 2)(side_rng_)) {
+                case 0: t.resolved = !t.resolved; break;
+                case 1: t.replies.push_back(std::move(m)); break;
+                default: t.message.text = "Edited by " + author; break;
+                }
             } else {
                 Comment c;
                 c.id = doc_new_comment_id(d);
                 c.page = d.pages.front();
-                c.message.text = "Note";
+                c.message = std::move(m);
                 d.comments.mut().push_back(std::move(c));
             }
             break;
@@ -161,8 +258,12 @@ private:
         const std::size_t roll = pick(1000);
         if (roll < 300) {
             const Document before = live_.replica(s).local.doc;
-            live_.edit(s, [&](Document& d) { edit_document(d); }, pick(5) ? std::optional<std::string>("Edit") : std::nullopt);
-            note_created(live_.replica(s).session, before, live_.replica(s).local.doc);
+            const std::uint64_t next = live_.replica(s).next_batch;
+            live_.edit(s, [&](Document& d) { edit_document(d, "G" + std::to_string(s)); }, pick(5) ? std::optional<std::string>("Edit") : std::nullopt);
+            note_created(before, live_.replica(s).local.doc);
+            const ClientReplica& r = live_.replica(s);
+            if (!r.pending.empty() && r.pending.back().origin == BatchOrigin::edit && r.pending.back().batch_id >= next)
+                edits_.push_back({s, r.session, r.client_id, r.pending.back().batch_id});
         } else if (roll < 360) {
             ++undos;
             live_.undo(s, pick(3) == 0);
@@ -194,6 +295,12 @@ TEST(LiveSimulation, GuestsConvergeOnTheHubsDocument) {
         Simulation sim(seed, 4);
         sim.run(simulation_steps());
         sim.expect_converged();
+        const auto f = sim.fates();
+        std::printf("seed %u: %zu edits, %zu sequenced, %zu refused with a reason, %zu dropped by restarts, %zu lost "
+                    "silently\n",
+                    seed, f.edits, f.sequenced, f.refused, f.dropped_by_restarts, f.silent);
+        EXPECT_EQ(f.silent, 0U);
+        EXPECT_EQ(f.sequenced + f.refused + f.dropped_by_restarts, f.edits);
         EXPECT_GT(sim.undos, 0);
         snapshots += sim.snapshot_rejoins();
         deltas += sim.delta_rejoins();

@@ -120,16 +120,18 @@ TEST_F(ReplicaCatchUp, ASnapshotSortsBatchesIntoRefusedAndConfirmed) {
     EXPECT_EQ(r.local.doc.name, "Batch 5");
 }
 
-TEST_F(ReplicaCatchUp, ARestartSaysHowManyChangesWereLost) {
+// Under a restarted session the unsent changes are made again on the new document and go out under
+// their ids; what the new document already holds is not sent again.
+TEST_F(ReplicaCatchUp, ARestartSendsTheUnsentChangesAgain) {
     struct Case {
         std::vector<BatchOrigin> pending;
-        std::vector<std::string> added;
+        std::string server_name;  // the new session's document
+        std::string sent;
     };
     const std::vector<Case> cases = {
-        {{BatchOrigin::edit}, {"The live session restarted: 1 unsent change couldn't be kept"}},
-        {{BatchOrigin::edit, BatchOrigin::undo, BatchOrigin::follow_up, BatchOrigin::redo},
-         {"The live session restarted: 3 unsent changes couldn't be kept"}},
-        {{BatchOrigin::follow_up}, {}},
+        {{BatchOrigin::edit}, "D", "1 "},
+        {{BatchOrigin::edit, BatchOrigin::undo, BatchOrigin::follow_up, BatchOrigin::redo}, "D", "1 2 3 4 "},
+        {{BatchOrigin::edit}, "Batch 1", ""},  // the answer was lost, the change kept
     };
     for (const Case& c : cases) {
         SetUp();
@@ -138,14 +140,16 @@ TEST_F(ReplicaCatchUp, ARestartSaysHowManyChangesWereLost) {
         r.undo_limit = 50;
         std::uint64_t id = 1;
         for (BatchOrigin o : c.pending) pend(id++, o);
-        Welcome w = again(0, SnapshotCatchUp{*collab_snapshot_changes(collab_doc_from_document(doc))}, {});
+        Document there = doc;
+        there.name = c.server_name;
+        Welcome w = again(0, SnapshotCatchUp{*collab_snapshot_changes(collab_doc_from_document(there))}, {});
         w.session = test::kSession + 1;
         w.client_id = 9;
-        EXPECT_EQ(handle(std::move(w)), "");
-        std::vector<std::string> want = {"Your change couldn't be applied: earlier"};
-        want.insert(want.end(), c.added.begin(), c.added.end());
-        EXPECT_EQ(notices(), want);
-        EXPECT_TRUE(r.pending.empty());
+        EXPECT_EQ(handle(std::move(w)), c.sent);
+        EXPECT_EQ(notices(), std::vector<std::string>{"Your change couldn't be applied: earlier"});
+        EXPECT_EQ(r.local.doc.name, fmt::format("Batch {}", c.pending.size()));
+        EXPECT_EQ(r.pending.size(), static_cast<std::size_t>(std::ranges::count(c.sent, ' ')));
+        EXPECT_EQ(r.next_batch, c.sent.empty() ? 1U : c.pending.size() + 1);
         EXPECT_TRUE(r.undo_steps.empty());
         EXPECT_EQ(r.undo_limit, 50U);
         EXPECT_EQ(r.client_id, 9U);
@@ -222,6 +226,46 @@ TEST_F(Rejoin, AnUndoLostInFlightIsRemadeWithWhatOthersDidMeanwhile) {
     for (std::size_t s : {0U, 1U}) {
         EXPECT_FLOAT_EQ(c_of(s).opacity, 0.25f);
         EXPECT_EQ(c_of(s).name, "C");
+    }
+}
+
+// Two people deleted the same layer; the second learned of its own deletion from a snapshot, so its
+// step still holds the layer. Both undo before hearing of the other's undo: the layer comes back
+// once, and the second undo, with nothing left to do, says nothing.
+TEST_F(Rejoin, TwoUndosOfOneDeletionBringTheLayerBackOnceAndQuietly) {
+    for (bool with_other_change : {false, true}) {
+        SCOPED_TRACE(with_other_change ? "the second step also widened a layer" : "the second step only deleted");
+        SetUp();
+        NodeId e = 0;
+        live->edit(0, [&](Document& d) { e = *doc_create_node(d, d.pages.at(0), RectangleKind{}, "E", 0, 0, 5, 5); });
+        live->drain();
+        live->edit(0, [&](Document& d) { (void)doc_remove_node(d, c); }, "Delete");
+        live->deliver_up(0);
+        live->edit(1, [&](Document& d) {
+            (void)doc_remove_node(d, c);
+            if (with_other_change) doc_node_mut_opt(d, e)->width = 50;
+        }, "Delete");
+        live->deliver_up(1);
+        live->disconnect(1);  // the confirmation is lost
+        for (int i = 0; i < 4; ++i) live->edit(0, [&](Document& d) { d.name = fmt::format("N{}", i); }, std::nullopt);
+        live->drain();
+        live->reconnect(1);
+        live->drain();
+        ASSERT_EQ(live->snapshot_rejoins, 1U);
+        live->undo(0);
+        live->undo(1);
+        live->drain();
+        EXPECT_TRUE(live->errors.empty()) << live->errors.front();
+        std::vector<std::string> texts;
+        for (const ReplicaNotice& n : live->replica(1).notices) texts.push_back(replica_notice_text(n));
+        EXPECT_EQ(texts, std::vector<std::string>{});
+        for (std::size_t s : {0U, 1U}) {
+            EXPECT_TRUE(doc_node(live->replica(s).local.doc, c));
+            EXPECT_TRUE(live->replica(s).pending.empty());
+        }
+        EXPECT_TRUE(doc_node(live->hub.doc.doc, c));
+        // What else the step did is undone too.
+        EXPECT_DOUBLE_EQ(doc_node(live->hub.doc.doc, e)->width, 5);
     }
 }
 

@@ -374,6 +374,167 @@ TEST_F(Live, AnUndoWithoutFollowUpLeavesAnEmptyBatchThatIsNeverSent) {
     EXPECT_FLOAT_EQ(node_of(b, c).opacity, 1.0f);
 }
 
+// A's thread with B's reply. Each person may write, edit and delete only their own messages, and
+// only the thread's author deletes or brings back the thread; anyone resolves, reopens and reacts.
+// A refused batch gets the hub's reason, changes nothing there, and the sender's copy is put back.
+TEST_F(Live, OnlyAMessagesAuthorChangesIt) {
+    struct Case {
+        const char* what;
+        bool by_a;
+        std::function<void(std::vector<Comment>&)> change;
+        std::string refusal;  // empty: accepted
+        std::uint64_t refused_thread = 0;  // 0: A's thread
+    };
+    constexpr std::uint64_t kBsThread = (std::uint64_t{2} << 32) + 900;  // in B's id space
+    const auto thread = [](std::vector<Comment>& cs) -> Comment& { return cs.front(); };
+    const auto reply = [](std::string author, std::string text) {
+        Message m;
+        m.author = std::move(author);
+        m.text = std::move(text);
+        m.created = 20;
+        return m;
+    };
+    const std::vector<Case> cases = {
+        {"B edits A's message", false, [&](auto& cs) { thread(cs).message.text = "Mine now"; }, "only A can edit this message"},
+        {"B deletes A's thread", false, [&](auto& cs) { cs.clear(); }, "only A can delete this thread"},
+        {"B writes a reply as A", false, [&](auto& cs) { thread(cs).replies.push_back(reply("A", "Agreed")); },
+         "only A can write this message"},
+        {"B writes before A's message", false,
+         [&](auto& cs) {
+             Comment& t = thread(cs);
+             t.replies.insert(t.replies.begin(), t.message);
+             t.message = reply("B", "First");
+         },
+         "only A can edit this message"},
+        {"B starts a thread as A", false,
+         [&](auto& cs) {
+             Comment other = thread(cs);
+             other.id = kBsThread;
+             other.replies.clear();
+             cs.push_back(other);
+         },
+         "only A can write this message", kBsThread},
+        {"A deletes B's reply", true, [&](auto& cs) { thread(cs).replies.clear(); }, "only B can delete this reply"},
+        {"A edits B's reply", true, [&](auto& cs) { thread(cs).replies[0].text = "No"; }, "only B can edit this message"},
+        {"B edits and deletes its reply", false,
+         [&](auto& cs) {
+             thread(cs).replies[0].text = "Maybe";
+             thread(cs).replies.push_back(reply("B", "Later"));
+             thread(cs).replies.erase(thread(cs).replies.begin());
+         },
+         ""},
+        {"B resolves, moves and reacts", false,
+         [&](auto& cs) {
+             thread(cs).resolved = true;
+             thread(cs).x = 40;
+             thread(cs).message.reactions.push_back(Reaction{"👍", {"B"}});
+         },
+         ""},
+        {"A deletes its thread with B's reply", true, [&](auto& cs) { cs.clear(); }, ""},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        SetUp();
+        std::uint64_t id = 0;
+        live->edit(a, [&](Document& d) {
+            Comment t;
+            t.id = id = doc_new_comment_id(d);
+            t.page = page;
+            t.message = reply("A", "Look");
+            d.comments.mut().push_back(std::move(t));
+        });
+        live->drain();
+        live->edit(b, [&](Document& d) { d.comments.mut().front().replies.push_back(reply("B", "Yes")); });
+        live->drain();
+        const std::vector<Comment> before = *live->hub.doc.doc.comments;
+        const std::size_t actor = k.by_a ? a : b;
+        live->edit(actor, [&](Document& d) { k.change(d.comments.mut()); });
+        live->drain();
+        expect_no_errors();
+        if (k.refusal.empty()) {
+            EXPECT_TRUE(notices(actor).empty()) << notices(actor).front();
+            EXPECT_NE(*live->hub.doc.doc.comments, before);
+        } else {
+            EXPECT_EQ(notices(actor), std::vector<std::string>{fmt::format(
+                                          "Your change couldn't be applied: {} (comment thread {})", k.refusal,
+                                          k.refused_thread ? k.refused_thread : id)});
+            EXPECT_EQ(*live->hub.doc.doc.comments, before);
+        }
+        for (std::size_t s : {a, b}) EXPECT_EQ(*live->replica(s).local.doc.comments, *live->hub.doc.doc.comments);
+    }
+}
+
+// A deleted thread comes back only through its author: B can't put it back, A's undo does.
+TEST_F(Live, OnlyTheThreadsAuthorBringsItBack) {
+    live->edit(a, [&](Document& d) {
+        Comment t;
+        t.id = doc_new_comment_id(d);
+        t.page = page;
+        t.message.author = "A";
+        t.message.text = "Look";
+        d.comments.mut().push_back(std::move(t));
+    });
+    live->drain();
+    live->edit(b, [&](Document& d) {
+        Message m;
+        m.author = "B";
+        m.text = "Yes";
+        d.comments.mut().front().replies.push_back(std::move(m));
+    });
+    live->drain();
+    const std::vector<Comment> thread = *live->hub.doc.doc.comments;
+    live->edit(a, [&](Document& d) { d.comments.mut().clear(); }, "Delete thread");
+    live->drain();
+    live->edit(b, [&](Document& d) { d.comments.mut() = thread; });
+    live->drain();
+    expect_no_errors();
+    EXPECT_EQ(notices(b), std::vector<std::string>{fmt::format(
+                              "Your change couldn't be applied: only A can bring this thread back (comment thread {})",
+                              thread.front().id)});
+    EXPECT_TRUE(live->hub.doc.doc.comments->empty());
+    live->undo(a);
+    live->drain();
+    expect_no_errors();
+    EXPECT_TRUE(notices(a).empty());
+    EXPECT_EQ(*live->hub.doc.doc.comments, thread);
+    EXPECT_EQ(*live->replica(b).local.doc.comments, thread);
+}
+
+// While the server can't be reached, edits wait up to a bound; past it an edit or an undo is refused
+// with how much waits, and nothing changes. Once back, what waited goes out.
+TEST_F(Live, WhatWaitsForTheServerIsBounded) {
+    live->disconnect(a);
+    ra().max_pending_changes = 2;
+    set_opacity(a, c, 0.5f);
+    ASSERT_EQ(ra().pending.size(), 1U);
+    const CollabDoc local = ra().local;
+    Document more = ra().local.doc;
+    doc_node_mut_opt(more, c)->name = "Renamed";
+    doc_node_mut_opt(more, c)->width = 30;
+    auto refused = replica_record_edit(ra(), more, "Both");
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(collab_error_text(refused.error()),
+              "1 change is waiting for the server, and a live session keeps at most 2: 2 more can't wait with them");
+    EXPECT_EQ(ra().pending.size(), 1U);
+    EXPECT_EQ(ra().undo_steps.size(), 1U);
+    test::expect_same_document(ra().local.doc, local.doc);
+
+    set_opacity(a, c, 0.25f);  // fits: two changes wait
+    ra().max_pending_changes = 2;
+    auto undo = replica_undo_redo(ra(), false, test::kFitRule);
+    ASSERT_FALSE(undo);
+    EXPECT_EQ(collab_error_text(undo.error()),
+              "2 changes are waiting for the server, and a live session keeps at most 2: 1 more can't wait with them");
+    EXPECT_EQ(ra().undo_steps.size(), 2U);
+    EXPECT_FLOAT_EQ(node_of(a, c).opacity, 0.25f);
+
+    live->reconnect(a);
+    live->drain();
+    expect_no_errors();
+    EXPECT_TRUE(ra().pending.empty());
+    EXPECT_FLOAT_EQ(node_of(b, c).opacity, 0.25f);
+}
+
 TEST_F(Live, NoLayerIdIsHandedOutTwice) {
     NodeId first = 0, second = 0;
     live->edit(a, [&](Document& d) { first = *doc_create_node(d, page, RectangleKind{}, "N", 0, 0, 5, 5); });

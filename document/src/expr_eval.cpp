@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <span>
 #include <string>
 
@@ -161,10 +162,10 @@ private:
     const Variables& vars_;
     const ModeChoices& modes_;
     std::vector<VariableValue> stack_;
-    std::optional<detail::VariableIndex> index_;  // built on the first variable reference
+    std::shared_ptr<const detail::VariableIndex> index_;  // taken on the first variable reference
 
     const detail::VariableIndex& index() {
-        if (!index_) index_.emplace(vars_);
+        if (!index_) index_ = detail::expr_keyed_table<detail::VariableIndex>(vars_);
         return *index_;
     }
 
@@ -178,7 +179,7 @@ private:
         if (depth >= kExprMaxDepth) return false;
         if (const auto* value = std::get_if<ExprValue>(&expr.v)) {
             if (const auto* alias = std::get_if<VariableAlias>(&value->value))
-                return push_value(finite_only(index().resolve(alias->id, modes_)));
+                return push_value(finite_only(index().resolve(vars_, alias->id, modes_)));
             if (const double* d = std::get_if<double>(&value->value); d && !std::isfinite(*d)) return false;
             stack_.push_back(value->value);
             return true;
@@ -210,13 +211,13 @@ private:
     }
 
     Value value_in_mode(const ExprInMode& in_mode) {
-        const Variable* var = index().find(in_mode.variable);
+        const Variable* var = index().find(vars_, in_mode.variable);
         const Collection* coll = var ? doc_collection_find(vars_.collections, var->collection) : nullptr;
         const Mode* mode = coll ? doc_collection_find_mode(*coll, in_mode.mode) : nullptr;
         if (!mode) return std::nullopt;
         ModeChoices pinned = modes_;
         pinned[coll->id] = mode->id;
-        return finite_only(index().resolve(var->id, pinned));
+        return finite_only(index().resolve(vars_, var->id, pinned));
     }
 };
 

@@ -40,21 +40,23 @@ bool ExprNameTable::equals(const Entry& a, const Entry& b) const {
     return true;
 }
 
-ExprNameTable::ExprNameTable(const Variables& variables) {
+ExprNameTable::ExprNameTable(const Variables& variables) : keys_(variables) {
+    const std::vector<std::string>& names = keys_.names;
+    const std::vector<std::string>& ids = keys_.ids;
     std::vector<Entry> in_store_order;
     in_store_order.reserve(variables.variables.size() * 2);
     std::uint32_t longest = 0;
-    for (const Variable& v : variables.variables) {
-        for (const std::string* text : {&v.name, &v.id}) {
+    for (size_t k = 0; k < names.size(); ++k) {
+        for (const std::string* text : {&names[k], &ids[k]}) {
             if (text->empty()) continue;
             unsigned char high = 0;
             for (char ch : *text) high |= static_cast<unsigned char>(ch);
-            Entry e{text->data(), 0, static_cast<std::uint32_t>(text->size()), &v.id, 0};
+            Entry e{text->data(), 0, static_cast<std::uint32_t>(text->size()), &ids[k], 0};
             if (high & 0x80) {
                 const size_t start = pool_.size();
                 append_utf8_chars(pool_, *text);
                 e = Entry{nullptr, static_cast<std::uint32_t>(start), static_cast<std::uint32_t>(pool_.size() - start),
-                          &v.id, 0};
+                          &ids[k], 0};
             }
             e.hash = sample_hash(e.length, [&](size_t i) { return char_at(e, i); });
             in_store_order.push_back(e);

@@ -6,16 +6,22 @@
 #include <string_view>
 #include <vector>
 
+#include "expr_keys.hpp"
 #include "zelto/document/variables.hpp"
 
 namespace zelto::detail {
 
 class ExprNameTable {
 public:
+    // Holds its own copy of the names and ids, so it outlives the store it was made from.
     explicit ExprNameTable(const Variables& variables);
+    ExprNameTable(const ExprNameTable&) = delete;
+    ExprNameTable& operator=(const ExprNameTable&) = delete;
+
+    const VariableKeys& keys() const { return keys_; }
 
     struct Match {
-        const std::string* id;  // the variable's id
+        const std::string* id;  // the variable's id (the table's copy)
         size_t length;          // characters matched
     };
 
@@ -25,7 +31,7 @@ public:
     std::optional<Match> match(std::u32string_view text, size_t pos) const;
 
 private:
-    // ASCII names are read from the store's bytes; others are decoded into the pool.
+    // ASCII names are read from the copied bytes; others are decoded into the pool.
     struct Entry {
         const char* ascii;  // null when decoded
         std::uint32_t offset;
@@ -33,6 +39,7 @@ private:
         const std::string* id;
         std::uint64_t hash;
     };
+    VariableKeys keys_;  // first: the entries point into it
     std::u32string pool_;
     std::vector<Entry> entries_;          // table order
     std::vector<std::uint32_t> lengths_;  // distinct entry lengths, longest first

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -72,7 +73,8 @@ std::optional<double> read_decimal(std::string_view s) {
 
 class Parser {
 public:
-    Parser(std::u32string chars, const Variables& vars) : text_(std::move(chars)), vars_(vars), names_(vars) {}
+    Parser(std::u32string chars, const Variables& vars)
+        : text_(std::move(chars)), vars_(vars), names_(detail::expr_keyed_table<detail::ExprNameTable>(vars)) {}
 
     // Editors show a stored expression as text and read it back, so what parses must show in full and read
     // back: trees nested past the depth that the display writes are refused, and so are trees whose text,
@@ -91,7 +93,7 @@ private:
     std::u32string text_;
     size_t pos_ = 0;
     const Variables& vars_;
-    detail::ExprNameTable names_;
+    std::shared_ptr<const detail::ExprNameTable> names_;
     // The not-level and the primary below it often ask at the same position.
     mutable size_t cached_pos_ = std::u32string::npos;
     mutable std::optional<detail::ExprNameTable::Match> cached_match_;
@@ -197,7 +199,7 @@ private:
     // The variable whose name or id starts at the position.
     std::optional<detail::ExprNameTable::Match> match_name() const {
         if (cached_pos_ != pos_) {
-            cached_match_ = names_.match(text_, pos_);
+            cached_match_ = names_->match(text_, pos_);
             cached_pos_ = pos_;
         }
         return cached_match_;

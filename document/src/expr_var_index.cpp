@@ -22,19 +22,19 @@ constexpr int kMaxVisited = 32;
 
 }  // namespace
 
-VariableIndex::VariableIndex(const Variables& variables) : vars_(variables) {
-    slots_.resize(std::bit_ceil(variables.variables.size() * 2 + 2));
+VariableIndex::VariableIndex(const Variables& variables) : keys_(variables) {
+    slots_.resize(std::bit_ceil(keys_.ids.size() * 2 + 2));
     mask_ = slots_.size() - 1;
     // Each variable is tried on its id and its name before the next one, so earlier entries win.
-    for (const Variable& v : variables.variables) {
-        insert(v.id, &v);
-        insert(v.name, &v);
+    for (size_t k = 0; k < keys_.ids.size(); ++k) {
+        insert(keys_.ids[k], static_cast<std::uint32_t>(k));
+        insert(keys_.names[k], static_cast<std::uint32_t>(k));
     }
 }
 
-void VariableIndex::insert(std::string_view key, const Variable* var) {
+void VariableIndex::insert(std::string_view key, std::uint32_t var) {
     for (size_t s = hash_key(key) & mask_;; s = (s + 1) & mask_) {
-        if (!slots_[s].var) {
+        if (slots_[s].var == kEmpty) {
             slots_[s] = Slot{key, var};
             return;
         }
@@ -42,19 +42,20 @@ void VariableIndex::insert(std::string_view key, const Variable* var) {
     }
 }
 
-const Variable* VariableIndex::find(std::string_view key) const {
-    for (size_t s = hash_key(key) & mask_; slots_[s].var; s = (s + 1) & mask_)
-        if (slots_[s].key == key) return slots_[s].var;
+const Variable* VariableIndex::find(const Variables& variables, std::string_view key) const {
+    for (size_t s = hash_key(key) & mask_; slots_[s].var != kEmpty; s = (s + 1) & mask_)
+        if (slots_[s].key == key) return &variables.variables[slots_[s].var];
     return nullptr;
 }
 
-std::optional<VariableValue> VariableIndex::resolve(std::string_view key, const ModeChoices& modes) const {
-    if (vars_.variables.empty() || vars_.collections.empty()) return std::nullopt;
+std::optional<VariableValue> VariableIndex::resolve(const Variables& variables, std::string_view key,
+                                                    const ModeChoices& modes) const {
+    if (variables.variables.empty() || variables.collections.empty()) return std::nullopt;
     std::string_view current = key;
     for (int visited = 1; visited <= kMaxVisited; ++visited) {
-        const Variable* var = find(current);
+        const Variable* var = find(variables, current);
         if (!var) return std::nullopt;
-        const Collection* coll = doc_collection_find(vars_.collections, var->collection);
+        const Collection* coll = doc_collection_find(variables.collections, var->collection);
         if (!coll || coll->modes.empty()) return std::nullopt;
         // The chosen mode counts only when the variable has a value for it.
         const std::string* mode_id = &coll->modes.front().id;

@@ -336,5 +336,32 @@ TEST(ExprEvalLookupTest, AliasesResolveLikeTheStore) {
     EXPECT_EQ(expr_eval(ref("V:1"), no_collections, {}), std::nullopt);
 }
 
+// Each evaluation reads the store as it is then: values, names, ids and order changed between
+// evaluations (of one tree, against the same store) all count.
+TEST_F(ExprEvalTest, EvaluationsFollowTheStore) {
+    const Expr score = ref("VariableID:7");
+    const Expr by_name = ref("score");
+    EXPECT_EQ(eval(score), VariableValue(7.0));
+    set_number(7, 70);
+    EXPECT_EQ(eval(score), VariableValue(70.0));
+    EXPECT_EQ(eval(by_name), VariableValue(70.0));
+    store.variables[6].name = "points";
+    EXPECT_EQ(eval(by_name), std::nullopt);
+    EXPECT_EQ(eval(score), VariableValue(70.0));
+    store.variables[6].id = "VariableID:70";
+    EXPECT_EQ(eval(score), std::nullopt);
+    // A second variable of one name: the first in store order answers.
+    store.variables.push_back(
+        make_var("VariableID:99", "points", kNumbers, VariableType::number, {{kDefault, 99.0}}));
+    EXPECT_EQ(eval(ref("points")), VariableValue(70.0));
+    std::swap(store.variables[6], store.variables.back());
+    EXPECT_EQ(eval(ref("points")), VariableValue(99.0));
+    // Another store in between.
+    const Variables other = make_store();
+    EXPECT_EQ(expr_eval(score, other, {}), VariableValue(7.0));
+    EXPECT_EQ(eval(ref("points")), VariableValue(99.0));
+    EXPECT_EQ(eval(ref("VariableID:70")), VariableValue(70.0));
+}
+
 }  // namespace
 }  // namespace zelto

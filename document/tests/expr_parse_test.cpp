@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cmath>
+#include <optional>
 #include <random>
 #include <string>
 
@@ -266,6 +267,46 @@ TEST(ExprParseNamesTest, LookupAgreesWithTableOrder) {
     EXPECT_EQ(parse_ref("größer"), "error: No variable `größer`");
     EXPECT_EQ(parse_ref("abcdefg"), "error: No variable `abcdefg`");
     EXPECT_EQ(expr_parse("日本*2", s), Expr(ExprOpNode{ExprOp::multiply, {ref("W:7"), num(2)}}));
+}
+
+// The names a parse sees are the store's at that parse: a store renamed, reordered, grown or swapped for
+// another between parses (even one in the same place) is read afresh.
+TEST(ExprParseNamesTest, NamesFollowTheStoreBetweenParses) {
+    const auto parse_ref = [](std::string_view text, const Variables& store) -> std::string {
+        const auto r = expr_parse(text, store);
+        if (!r) return "error: " + r.error().message;
+        const auto* v = std::get_if<ExprValue>(&r->v);
+        return v ? std::get<VariableAlias>(v->value).id : "not an alias";
+    };
+    Variables s = make_store();
+    EXPECT_EQ(parse_ref("score", s), "VariableID:7");
+    s.variables[6].name = "points";
+    EXPECT_EQ(parse_ref("score", s), "error: No variable `score`");
+    EXPECT_EQ(parse_ref("points", s), "VariableID:7");
+    s.variables[6].id = "VariableID:70";
+    EXPECT_EQ(parse_ref("points", s), "VariableID:70");
+    EXPECT_TRUE(parse_ref("VariableID:7", s).starts_with("error: "));
+    // Two variables of one name: the first in store order wins, so swapping them changes the answer.
+    s.variables.push_back(make_var("VariableID:99", "points", kNumbers, VariableType::number, {{kDefault, 1.0}}));
+    EXPECT_EQ(parse_ref("points", s), "VariableID:70");
+    std::swap(s.variables[6], s.variables.back());
+    EXPECT_EQ(parse_ref("points", s), "VariableID:99");
+    s.variables.pop_back();
+    EXPECT_EQ(parse_ref("points", s), "VariableID:99");
+    EXPECT_EQ(parse_ref("score", s), "error: No variable `score`");
+    // Alternating stores.
+    const Variables other = make_store();
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(parse_ref("score", other), "VariableID:7");
+        EXPECT_EQ(parse_ref("score", s), "error: No variable `score`");
+    }
+    // The tree keeps its ids after the store it was parsed against is gone.
+    std::optional<Expr> kept;
+    {
+        const Variables gone = make_store();
+        kept = *expr_parse("a + count", gone);
+    }
+    EXPECT_EQ(*kept, Expr(ExprOpNode{ExprOp::add, {ref("VariableID:1"), ref("VariableID:5")}}));
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "zelto/document/tree_query.hpp"
 #include "zelto/render/composite.hpp"
 #include "zelto/render/fill.hpp"
+#include "zelto/render/geometry.hpp"
 #include "zelto/render/painter.hpp"
 
 namespace zelto {
@@ -27,6 +28,24 @@ std::optional<PixelRect> run_bounds(const RenderCtx& ctx, const Pixmap& target, 
     return PixelRect{std::int32_t(x0), std::int32_t(y0), std::uint32_t(x1 - x0), std::uint32_t(y1 - y0)};
 }
 
+// A vector mask covers the union of its shapes, each filled by its own rule: one path of them all
+// under one rule would cut holes where shapes of opposite direction overlap.
+void fill_vector_mask(const Document& doc, const Node& node, const Affine& to_pixels, std::uint64_t depth, Pixmap& into) {
+    if (depth > kGeometryDepthLimit) return;
+    const bool frame_like = node.is<FrameKind>() || node.is<ComponentKind>() || node.is<InstanceKind>();
+    if (!((frame_like || node.is<GroupKind>()) && !node.children.empty())) {
+        if (auto g = render_node_path(doc, node, depth))
+            if (auto rp = render_to_raster_path(g->path))
+                render_fill_color(into, *rp, to_pixels, g->even_odd ? FillRule::evenOdd : FillRule::nonZero, {1, 1, 1, 1});
+        return;
+    }
+    if (frame_like && std::ranges::any_of(node.fills(), [](const Paint& f) { return f.visible; }))
+        if (auto own = render_shape_path(node))
+            if (auto rp = render_to_raster_path(*own)) render_fill_color(into, *rp, to_pixels, FillRule::nonZero, {1, 1, 1, 1});
+    for (NodeId cid : node.children)
+        if (const Node* c = doc_node(doc, cid); c && c->visible) fill_vector_mask(doc, *c, to_pixels * c->transform, depth + 1, into);
+}
+
 void draw_masked_run(const RenderCtx& ctx, Pixmap& target, const Node& container, const Affine& to_pixels,
                      std::uint64_t depth, std::size_t start, std::size_t end, const Node& mask_node) {
     Node copy = mask_node;
@@ -38,10 +57,7 @@ void draw_masked_run(const RenderCtx& ctx, Pixmap& target, const Node& container
     auto mask_image = Pixmap::create(area->w, area->h);
     if (!mask_image) return;
     if (copy.mask_type == MaskType::vector) {
-        if (auto g = render_node_path_deep(*ctx.doc, copy, depth + 1))
-            if (auto rp = render_to_raster_path(g->path))
-                render_fill_color(*mask_image, *rp, shift * TM, g->even_odd ? FillRule::evenOdd : FillRule::nonZero,
-                                  {1, 1, 1, 1});
+        fill_vector_mask(*ctx.doc, copy, shift * TM, depth + 1, *mask_image);
     } else if (!render_node_needs_layer(copy)) {
         render_node_content(ctx, *mask_image, copy, shift * TM, depth + 1, nullptr);
     } else if (auto iso = Pixmap::create(area->w, area->h)) {

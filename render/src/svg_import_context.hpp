@@ -36,6 +36,10 @@ struct SvgImportShared {
     std::uint64_t layers = 0;
     // Rendered tiles by (content, pixel size, folded transform); none for a tile that gave no image.
     std::map<std::tuple<const SvgGroup*, std::uint32_t, std::uint32_t, std::array<double, 6>>, std::optional<SvgTileImage>> tiles;
+    // Grids drawn over a layer by (tile image, tile placement on the layer, layer size): shapes of one
+    // size painted with one bounding-box pattern share one.
+    std::map<std::tuple<std::string, std::array<double, 6>, double, double>, std::optional<SvgTileImage>> over_layer;
+    double over_layer_pixels = 0;  // drawn for them so far
 };
 
 struct SvgImportContext {

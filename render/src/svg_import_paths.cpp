@@ -68,8 +68,9 @@ std::vector<ColorStop> gradient_stops(const std::vector<SvgStop>& stops) {
 
 bool finite_point(Point p) { return std::isfinite(p.x) && std::isfinite(p.y); }
 
+// `inner` is a radial gradient's focal radius as a share of its radius: the stops run from there.
 std::optional<Gradient> make_gradient(bool radial, Point e, Point f, Point g, const std::vector<SvgStop>& svg_stops,
-                                      SvgSpread spread, double w, double h) {
+                                      SvgSpread spread, double w, double h, double inner = 0) {
     if (!finite_point(e) || !finite_point(f) || !finite_point(g) || svg_stops.empty()) return std::nullopt;
     const std::vector<ColorStop> stops = gradient_stops(svg_stops);
     const Point u{f.x - e.x, f.y - e.y}, v{g.x - e.x, g.y - e.y};
@@ -85,8 +86,9 @@ std::optional<Gradient> make_gradient(bool radial, Point e, Point f, Point g, co
             far = std::max(far, std::hypot(cu, cv));
         }
         if (radial) {
-            m = 0;
-            l = std::max(std::ceil(far), 1.0);
+            // Inside the focal circle the periods run inwards too, down to the centre.
+            m = -std::ceil(inner / (1 - inner));
+            l = std::max(std::ceil((far - inner) / (1 - inner)), 1.0);
         } else {
             m = std::min(std::floor(lo), 0.0);
             l = std::max(std::ceil(hi), 1.0);
@@ -96,21 +98,36 @@ std::optional<Gradient> make_gradient(bool radial, Point e, Point f, Point g, co
     Gradient out;
     out.kind = radial ? GradientKind::radial : GradientKind::linear;
     const double periods = l - m;
+    // A radial gradient's model radius reaches the last period's end; its stops sit at their distance
+    // from the centre, from the focal circle's edge outwards.
+    const double reach = inner + l * (1 - inner);
     for (double k = m; k < l; ++k) {
         const bool reverse = spread == SvgSpread::reflect && std::fmod(std::abs(k), 2) == 1;
         for (std::size_t i = 0; i < stops.size(); ++i) {
             ColorStop s = reverse ? stops[stops.size() - 1 - i] : stops[i];
             const double off = reverse ? 1 - s.position : s.position;
-            s.position = static_cast<float>((k - m + off) / periods);
+            s.position = static_cast<float>(radial ? (inner + (k + off) * (1 - inner)) / reach : (k - m + off) / periods);
             out.stops.push_back(s);
         }
+    }
+    // Periods running inwards past the centre are cut there, the colour at the centre kept.
+    if (const auto first = std::ranges::find_if(out.stops, [](const ColorStop& s) { return s.position >= 0; });
+        first != out.stops.begin() && first != out.stops.end()) {
+        const ColorStop& a = *(first - 1);
+        const ColorStop& b = *first;
+        const float t = b.position > a.position ? -a.position / (b.position - a.position) : 1.0f;
+        const auto mix = [&](float x, float y) { return x + (y - x) * t; };
+        const ColorStop centre{0, Color{mix(a.color.r, b.color.r), mix(a.color.g, b.color.g), mix(a.color.b, b.color.b),
+                                        mix(a.color.a, b.color.a)}};
+        out.stops.erase(out.stops.begin(), first);
+        out.stops.insert(out.stops.begin(), centre);
     }
     const double bw = std::max(w, 1e-6), bh = std::max(h, 1e-6);
     const auto unit = [&](Point p) { return Point{p.x / bw, p.y / bh}; };
     if (radial) {
         out.from = unit(e);
-        out.to = unit({e.x + l * u.x, e.y + l * u.y});
-        out.width = unit({e.x + l * v.x, e.y + l * v.y});
+        out.to = unit({e.x + reach * u.x, e.y + reach * u.y});
+        out.width = unit({e.x + reach * v.x, e.y + reach * v.y});
     } else {
         const Point from{e.x + m * u.x, e.y + m * u.y};
         out.from = unit(from);
@@ -143,9 +160,19 @@ std::optional<Paint> svg_convert_paint(SvgImportContext& ctx, const SvgPaint& pa
     if (const auto* rad = std::get_if<std::shared_ptr<const SvgRadialGradient>>(&paint)) {
         const SvgRadialGradient& g = **rad;
         const Affine m = s * svg_to_f64(g.transform);
-        const double fx = g.fx, fy = g.fy, r = g.r;
-        auto grad = make_gradient(true, m.apply({fx, fy}), m.apply({fx + r, fy}), m.apply({fx, fy + r}), g.stops,
-                                  g.spread, w, h);
+        // The model's radial gradients have no focal point. For one apart from the centre the circles
+        // spread from a quarter of the way towards it, keeping the end circle's size: of the circles
+        // the model can draw, that one measures nearest to the focal drawing, off-centre or not.
+        double cx = g.cx, cy = g.cy;
+        const double r = g.r;
+        if (std::hypot(static_cast<double>(g.fx) - cx, static_cast<double>(g.fy) - cy) > 1e-3 * r) {
+            ctx.warnings.insert("a radial gradient's focal point was dropped: it spreads from near its centre");
+            cx += (g.fx - cx) / 4;
+            cy += (g.fy - cy) / 4;
+        }
+        const double inner = r > 0 ? std::clamp(static_cast<double>(g.fr) / r, 0.0, 0.999) : 0.0;
+        auto grad = make_gradient(true, m.apply({cx, cy}), m.apply({cx + r, cy}), m.apply({cx, cy + r}), g.stops,
+                                  g.spread, w, h, inner);
         if (!grad) return std::nullopt;
         out.kind = std::move(*grad);
         return out;

@@ -69,6 +69,79 @@ std::optional<SvgTileImage> render_tile(SvgImportContext& ctx, const SvgPattern&
     return out;
 }
 
+// A grid the layer's tiles can't repeat (rotated, skewed, stretched, spaced out or starting off the
+// layer's corner) drawn over the layer once: each copy of the tile that reaches the layer is an image
+// rectangle of a scratch frame the layer's size, rendered at twice the layer's scale and used to fill it.
+constexpr double kMaxGridCopies = 4096;
+constexpr double kMaxOverLayerPixels = 64.0 * 2048 * 2048;  // sixty-four drawings of the largest size
+
+std::optional<SvgTileImage> render_over_layer(SvgImportContext& ctx, const SvgTileImage& tile, double tw, double th,
+                                              const Affine& p, std::array<double, 4> copies, double w, double h) {
+    const auto [first_x, last_x, first_y, last_y] = copies;
+    const double count = (last_x - first_x + 1) * (last_y - first_y + 1);
+    if (!(count <= kMaxGridCopies)) return std::nullopt;
+    const double k = std::min(kMaxTilePixels / std::max(w, h), 2.0);
+    const double pw = std::max(std::ceil(k * w), 1.0), ph = std::max(std::ceil(k * h), 1.0);
+    if (!(pw <= kMaxTilePixels) || !(ph <= kMaxTilePixels)) return std::nullopt;
+    // The copies count as layers of the import's scratch documents, and the drawings share one budget
+    // of pixels: a file of many shapes can't make the import draw without end.
+    auto& shared = *ctx.shared;
+    if (shared.layers + static_cast<std::uint64_t>(count) > kSvgMaxSharedLayers || shared.over_layer_pixels + pw * ph > kMaxOverLayerPixels)
+        return std::nullopt;
+    shared.layers += static_cast<std::uint64_t>(count);
+    shared.over_layer_pixels += pw * ph;
+    const auto px_w = static_cast<std::uint32_t>(pw), px_h = static_cast<std::uint32_t>(ph);
+    Document scratch = doc_new_document("Pattern");
+    const auto frame = doc_create_node(scratch, scratch.pages.front(), FrameKind{}, "Tile", 0, 0, w, h);
+    if (!frame) return std::nullopt;
+    if (Node* f = doc_node_mut_opt(scratch, *frame)) f->set_fills({});
+    const std::string key = svg_store_image(scratch, tile.bytes, tile.width, tile.height);
+    const double iw = tile.width, ih = tile.height;
+    const Rect b = geom_affine_rect_bbox(tile.transform, Rect{0, 0, iw, ih});
+    const bool fills_tile = std::abs((b.x1 - b.x0) - tw) < 0.001 * tw && std::abs((b.y1 - b.y0) - th) < 0.001 * th;
+    for (double j = first_y; j <= last_y; ++j)
+        for (double i = first_x; i <= last_x; ++i) {
+            const Affine m = p * Affine::translate(i * tw, j * th) * tile.transform;
+            // Copies that meet edge to edge overlap by half a pixel of their edges' colours (the
+            // image keeps its place and size), so that no seam of anti-aliasing shows between them.
+            const double scale = std::sqrt(std::abs(m.determinant())) * k;
+            const double e = fills_tile && scale > 0 ? 0.5 / scale : 0;
+            const auto id = doc_alloc_node_id(scratch);
+            if (!id || !std::isfinite(e)) return std::nullopt;
+            Node record = doc_node_new(*id, RectangleKind{}, "Tile", iw + 2 * e, ih + 2 * e);
+            record.transform = m * Affine::translate(-e, -e);
+            ImagePaint image;
+            image.image = key;
+            image.scale_mode = ScaleMode::crop;
+            image.crop = Affine::scale(1 / iw, 1 / ih) * Affine::translate(-e, -e) * Affine::scale(iw + 2 * e, ih + 2 * e);
+            Paint fill;
+            fill.kind = std::move(image);
+            record.set_fills({std::move(fill)});
+            if (!doc_insert_node(scratch, std::move(record), *frame)) return std::nullopt;
+        }
+    auto pix = Pixmap::create(px_w, px_h);
+    if (!pix) return std::nullopt;
+    render_draw_list(scratch, {*frame}, RenderTarget{0, 0, k, px_w, px_h}, *pix, 0);
+    auto png = render_encode_png(*pix);
+    if (!png) return std::nullopt;
+    auto bytes = std::make_shared<const std::vector<std::uint8_t>>(std::move(*png));
+    return SvgTileImage{svg_store_image(ctx.document, bytes, px_w, px_h), bytes, px_w, px_h, Affine::identity()};
+}
+
+std::optional<SvgTileImage> cached_over_layer(SvgImportContext& ctx, const SvgTileImage& tile, double tw, double th,
+                                              const Affine& p, std::array<double, 4> copies, double w, double h) {
+    const auto key = std::tuple{tile.key, p.m, w, h};
+    auto& known = ctx.shared->over_layer;
+    if (auto it = known.find(key); it != known.end()) {
+        if (it->second && !ctx.document.image_index.get().contains(it->second->key))
+            it->second->key = svg_store_image(ctx.document, it->second->bytes, it->second->width, it->second->height);
+        return it->second;
+    }
+    auto made = render_over_layer(ctx, tile, tw, th, p, copies, w, h);
+    known.emplace(key, made);
+    return made;
+}
+
 }  // namespace
 
 std::optional<std::pair<const SvgImage*, Affine>> svg_pattern_image(const SvgGroup& group, const Affine& t, int level) {
@@ -140,20 +213,27 @@ std::optional<Paint> svg_pattern_paint(SvgImportContext& ctx, const SvgPattern& 
         const Affine q = p * tile->transform;
         const bool fills_tile = std::abs((b.x1 - b.x0) - tw) < 0.001 * tw && std::abs((b.y1 - b.y0) - th) < 0.001 * th;
         const bool upright = std::abs(q.b()) < 1e-9 && q.a() > 0 && std::abs(q.c()) < 1e-9 && std::abs(q.a() - q.d()) < 1e-6 * q.a();
-        if (!fills_tile || !upright) {
-            ctx.warnings.insert("a rotated, skewed or spaced-out pattern was left out");
-            return std::nullopt;
-        }
-        image.scale_mode = ScaleMode::tile;
-        image.scale = q.a();
         const auto off_phase = [](double offset, double period) {
             double f = std::fmod(offset, period);
             if (f < 0) f += period;
             f /= period;
             return std::min(f, 1 - f) > 0.001;
         };
-        if (off_phase(q.e(), iw * q.a()) || off_phase(q.f(), ih * q.a()))
+        if (fills_tile && upright && !off_phase(q.e(), iw * q.a()) && !off_phase(q.f(), ih * q.a())) {
+            image.scale_mode = ScaleMode::tile;
+            image.scale = q.a();
+        } else if (auto over = cached_over_layer(ctx, *tile, tw, th, p, {first_x, last_x, first_y, last_y}, w, h)) {
+            image.image = over->key;
+            image.scale_mode = ScaleMode::crop;
+            image.crop = Affine::identity();
+        } else if (!fills_tile || !upright) {
+            ctx.warnings.insert("a rotated, skewed or spaced-out pattern was left out");
+            return std::nullopt;
+        } else {
+            image.scale_mode = ScaleMode::tile;
+            image.scale = q.a();
             ctx.warnings.insert("a pattern's offset was dropped: its tiles start at the layer's corner");
+        }
     }
     Paint out;
     out.kind = std::move(image);

@@ -1,7 +1,11 @@
 // Basic shapes as path data.
+#include <algorithm>
 #include <charconv>
+#include <numbers>
 
 #include "svg_parse_tree.hpp"
+#include "svg_parse_values.hpp"
+#include "zelto/curves/arc.hpp"
 #include "zelto/curves/svg_path.hpp"
 
 namespace zelto {
@@ -108,6 +112,76 @@ BezPath svg_path_data(std::string_view d) {
     if (cut == 0) return {};
     auto prefix = parse_svg_path(d.substr(0, cut - 1));
     return prefix ? std::move(*prefix) : BezPath{};
+}
+
+std::vector<bool> svg_path_command_ends(std::string_view d, const BezPath& p) {
+    std::vector<bool> ends(p.size(), true);
+    const auto skip = [&] {
+        while (!d.empty() && (d.front() == ' ' || d.front() == ',' || d.front() == '\t' || d.front() == '\n' || d.front() == '\r'))
+            d.remove_prefix(1);
+    };
+    const auto numbers = [&](std::size_t n, double* out) {
+        for (std::size_t i = 0; i < n; ++i) {
+            skip();
+            const auto v = svg_read_number(d);
+            if (!v) return false;
+            out[i] = *v;
+        }
+        return true;
+    };
+    const auto flag = [&](bool& out) {
+        skip();
+        if (d.empty() || (d.front() != '0' && d.front() != '1')) return false;
+        out = d.front() == '1';
+        d.remove_prefix(1);
+        return true;
+    };
+    std::size_t at = 0;
+    Point cur{}, start{};
+    char cmd = 0;
+    for (skip(); !d.empty() && at < p.size(); skip()) {
+        const char c = d.front();
+        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')) {
+            cmd = c;
+            d.remove_prefix(1);
+            if (cmd == 'Z' || cmd == 'z') {
+                ++at;
+                cur = start;
+            }
+            continue;
+        }
+        const char upper = static_cast<char>(cmd & ~0x20);
+        // A drawing command right after a close starts with a move the reader put there.
+        if (upper != 'M' && p[at].kind == PathElKind::MoveTo) ++at;
+        double v[7];
+        std::size_t made = 1;
+        switch (upper) {
+            case 'M':
+                if (!numbers(2, v)) return ends;
+                break;
+            case 'L': case 'T': if (!numbers(2, v)) return ends; break;
+            case 'H': case 'V': if (!numbers(1, v)) return ends; break;
+            case 'C': if (!numbers(6, v)) return ends; break;
+            case 'S': case 'Q': if (!numbers(4, v)) return ends; break;
+            case 'A': {
+                bool large = false, sweep = false;
+                if (!numbers(3, v) || !flag(large) || !flag(sweep) || !numbers(2, v + 3)) return ends;
+                const Point to{(cmd == 'a' ? cur.x : 0) + v[3], (cmd == 'a' ? cur.y : 0) + v[4]};
+                // As the reader draws it: cubics, a line without radii, nothing for no move at all.
+                if (const auto arc = svg_arc(cur, to, {v[0], v[1]}, v[2] * std::numbers::pi / 180, large, sweep))
+                    made = std::max<std::size_t>(arc_to_cubics(*arc, 0.01).size(), 1);
+                else made = cur == to ? 0 : 1;
+                break;
+            }
+            default: return ends;
+        }
+        for (std::size_t i = 0; i + 1 < made && at + i < ends.size(); ++i) ends[at + i] = false;
+        at += made;
+        if (at == 0 || at > p.size()) continue;
+        if (const auto end = p[at - 1].end_point()) cur = *end;
+        if (p[at - 1].kind == PathElKind::MoveTo) start = cur;
+    }
+    return ends;
 }
 
 }  // namespace zelto

@@ -7,6 +7,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "svg_parse_clip_shapes.hpp"
 #include "svg_parse_text.hpp"
 #include "svg_parse_tree.hpp"
 #include "svg_parse_values.hpp"
@@ -92,14 +93,7 @@ Affine about_origin(const Affine& t, std::string_view value, const SvgLengthCont
         value.remove_prefix(n);
     }
     if (words.empty()) return t;
-    const auto keyword = [](std::string_view w) -> std::optional<std::pair<char, double>> {
-        if (w == "left") return std::pair{'x', 0.0};
-        if (w == "right") return std::pair{'x', 1.0};
-        if (w == "top") return std::pair{'y', 0.0};
-        if (w == "bottom") return std::pair{'y', 1.0};
-        if (w == "center") return std::pair{'c', 0.5};
-        return std::nullopt;
-    };
+    const auto keyword = svg_position_keyword;
     const auto length = [&](std::string_view w, SvgAxis axis) -> std::optional<double> {
         const double size = axis == SvgAxis::x ? len.view_w : len.view_h;
         if (w.ends_with('%')) return svg_number(w.substr(0, w.size() - 1)).transform([&](double p) { return p / 100 * size; });
@@ -273,17 +267,27 @@ public:
         ctx.len.font_size = font_size(ctx.values, kSvgDefaultFontSize);
         ctx.len.root_font_size = ctx.len.font_size;
         const auto vb = view_box(root);
-        const auto side = [&](const char* name, SvgAxis axis, double from_vb) -> std::optional<double> {
+        // A side given as a length; a negative one is invalid and counts as not given.
+        const auto given = [&](const char* name, SvgAxis axis) -> std::optional<double> {
+            const std::string_view v = attr(root, name);
+            if (v.empty() || v == "auto" || v.find('%') != std::string_view::npos) return std::nullopt;
+            const auto l = svg_length(v, ctx.len, axis);
+            return l && *l < 0 ? std::nullopt : l;
+        };
+        const auto gw = given("width", SvgAxis::x), gh = given("height", SvgAxis::y);
+        // A side not given follows the other one by the view box's proportions; a percentage, or a side
+        // with nothing to follow, is that share (100 % when none is written) of the view box, or of 100.
+        const auto side = [&](const char* name, const std::optional<double>& mine, const std::optional<double>& other,
+                              double from_vb, double ratio) -> std::optional<double> {
+            if (mine) return mine;
             const std::string_view v = attr(root, name);
             const bool pct = v.find('%') != std::string_view::npos;
-            if (v.empty() || v == "auto" || pct) {
-                const double k = pct ? svg_number(v.substr(0, v.find('%'))).value_or(100) / 100 : 1.0;
-                return vb ? from_vb * k : 100 * k;
-            }
-            return svg_length(v, ctx.len, axis);
+            if (!pct && other && vb && *other > 0) return *other * ratio;
+            const double k = pct ? svg_number(v.substr(0, v.find('%'))).value_or(100) / 100 : 1.0;
+            return vb ? from_vb * k : 100 * k;
         };
-        const auto w = side("width", SvgAxis::x, vb ? (*vb)[2] : 0);
-        const auto h = side("height", SvgAxis::y, vb ? (*vb)[3] : 0);
+        const auto w = side("width", gw, gh, vb ? (*vb)[2] : 0, vb ? (*vb)[2] / (*vb)[3] : 1);
+        const auto h = side("height", gh, gw, vb ? (*vb)[3] : 0, vb ? (*vb)[3] / (*vb)[2] : 1);
         if (!w || !h || !(*w > 0) || !(*h > 0) || !std::isfinite(static_cast<float>(*w)) ||
             !std::isfinite(static_cast<float>(*h)))
             return std::unexpected(std::string("the SVG has an invalid size"));
@@ -302,7 +306,16 @@ public:
         tree.root.abs_transform = svg_to_f32(ctx.abs);
         tree.root.transform = tree.root.abs_transform;
         open_.insert(root.internal_object());
-        build_children(root, ctx, tree.root);
+        // The root's own opacity, blend, clip path, mask and filter hold for all of its content: a group
+        // of it in the viewport's space, outside the view box.
+        Ctx viewport = ctx;
+        viewport.abs = Affine::identity();
+        if (auto g = group_for(root, ctx, Affine::identity(), viewport, /*named=*/false)) {
+            build_children(root, ctx, *g);
+            finish_group(root, ctx, std::move(g), tree.root);
+        } else {
+            build_children(root, ctx, tree.root);
+        }
         if (budget_.over) return std::unexpected(svg_memory_message(budget_.memory_limit));
         finish_box(tree.root);
         return tree;
@@ -442,17 +455,26 @@ private:
             const double width = width_v.empty() ? 1 : svg_length(width_v, ctx.len, SvgAxis::other).value_or(1);
             const auto stroke_width = static_cast<float>(width >= 0 && std::isfinite(width) ? width : 1);
             const BezPath outline = markable ? svg_path_to_bez(path->data, Affine::identity()) : BezPath{};
-            // Markers painted before both fill and stroke go under the path; otherwise over it.
-            const bool markers_under = markers_first(svg_value(ctx.values, SvgProp::paint_order));
+            // Markers painted before both fill and stroke go under the path, between them between its
+            // fill and its stroke (two paths then), and otherwise over it.
+            const auto order = paint_order(svg_value(ctx.values, SvgProp::paint_order));
+            const auto markers_at = static_cast<std::size_t>(std::ranges::find(order, 'm') - order.begin());
             SvgGroup& holder = g ? *g : into;
             const Affine base = g ? svg_to_f64(g->abs_transform) : parent.abs * local_t;
             path->abs_transform = svg_to_f32(base);
             const std::size_t path_at = holder.children.size();
             holder.children.emplace_back(std::move(*path));
-            markers(outline, stroke_width, ctx, base, holder);
-            if (markers_under)
-                std::rotate(holder.children.begin() + static_cast<std::ptrdiff_t>(path_at),
-                            holder.children.begin() + static_cast<std::ptrdiff_t>(path_at + 1), holder.children.end());
+            markers(outline, name == "path" ? attr(el, "d") : std::string_view{}, stroke_width, ctx, base, holder);
+            const auto at = [&](std::size_t i) { return holder.children.begin() + static_cast<std::ptrdiff_t>(i); };
+            if (markers_at == 0) std::rotate(at(path_at), at(path_at + 1), holder.children.end());
+            auto* drawn = markers_at == 1 ? std::get_if<SvgPath>(&holder.children[path_at]) : nullptr;
+            if (drawn && holder.children.size() > path_at + 1 && drawn->fill && drawn->stroke) {
+                SvgPath second = *drawn;
+                if (drawn->stroke_first) drawn->fill.reset(), second.stroke.reset();
+                else drawn->stroke.reset(), second.fill.reset();
+                drawn->stroke_first = second.stroke_first = false;
+                holder.children.emplace_back(std::move(second));
+            }
             if (g) finish_group(el, ctx, std::move(g), into);
             return;
         }
@@ -531,13 +553,39 @@ private:
             }
             return *object_box;
         };
-        if (const auto id = svg_url_id(svg_value(ctx.values, SvgProp::clip_path)); !id.empty())
+        const std::string_view clip_v = svg_value(ctx.values, SvgProp::clip_path);
+        if (const auto id = svg_url_id(clip_v); !id.empty()) {
             g->clip = clip_path(id, bbox, ctx);
+        } else if (!clip_v.empty() && clip_v != "none") {
+            g->clip = shape_clip(clip_v, *g, bbox, ctx);
+        }
         if (const auto id = svg_url_id(svg_value(ctx.values, SvgProp::mask)); !id.empty())
             g->mask = mask(id, bbox, ctx);
         filters(svg_value(ctx.values, SvgProp::filter), *g, bbox);
         finish_box(*g);
         into.children.emplace_back(std::move(g));
+    }
+
+    // A clip path written as a shape in the property, laid out in the group's own space.
+    template <class BoxFn>
+    std::shared_ptr<const SvgClipPath> shape_clip(std::string_view value, const SvgGroup& g, BoxFn&& bbox, const Ctx& ctx) {
+        const auto rect = [](const Box& b) { return b.empty() ? Rect{} : Rect{b.x0, b.y0, b.x1, b.y1}; };
+        const auto inv = svg_to_f64(g.abs_transform).inverse();
+        const SvgShapeBoxes boxes{rect(bbox()), rect(inv ? subtree_box(g, *inv, true) : Box{}),
+                                  Rect{0, 0, ctx.len.view_w, ctx.len.view_h}};
+        auto shape = svg_clip_shape(value, boxes, ctx.len);
+        if (!shape) return nullptr;
+        auto clip = std::make_shared<SvgClipPath>();
+        auto content = std::make_shared<SvgGroup>();
+        if (shape->path.size() > 1) {
+            SvgPath p;
+            p.fill = SvgFill{SvgRgb{}, 1, shape->rule};
+            p.data = to_elements(shape->path);
+            content->children.emplace_back(std::move(p));
+        }
+        finish_box(*content);
+        clip->content = std::move(content);
+        return clip;
     }
 
     static void finish_box(SvgGroup& g) {
@@ -584,11 +632,15 @@ private:
     }
 
     // Markers as groups of their content at the path's vertices, drawn after the path.
-    void markers(const BezPath& p, float stroke_width, const Ctx& ctx, const Affine& base, SvgGroup& into) {
+    // `d` is the path data `p` was read from, if any: vertices are where its commands end, so an arc
+    // drawn as several cubics has none inside it.
+    void markers(const BezPath& p, std::string_view d, float stroke_width, const Ctx& ctx, const Affine& base, SvgGroup& into) {
         const auto start = svg_url_id(svg_value(ctx.values, SvgProp::marker_start));
         const auto mid = svg_url_id(svg_value(ctx.values, SvgProp::marker_mid));
         const auto end = svg_url_id(svg_value(ctx.values, SvgProp::marker_end));
         if (start.empty() && mid.empty() && end.empty()) return;
+        const std::vector<bool> ends = d.empty() ? std::vector<bool>(p.size(), true) : svg_path_command_ends(d, p);
+        bool inside = false;  // the last element ended inside a command
         // Vertices with the directions in and out of them: every command ends at one, a close too.
         struct Vertex {
             Point at;
@@ -609,7 +661,10 @@ private:
             for (int i = n - 2; i >= -1 && !in; --i) in = dir(i < 0 ? from : pts[i], to);
             return std::pair{out, in};
         };
-        for (const PathEl& e : p) {
+        for (std::size_t k = 0; k < p.size(); ++k) {
+            const PathEl& e = p[k];
+            const bool was_inside = inside;
+            inside = !ends[k];
             switch (e.kind) {
                 case PathElKind::MoveTo:
                     cur = sub = e.p[0];
@@ -621,9 +676,10 @@ private:
                 case PathElKind::CubicTo: {
                     const int n = e.point_count();
                     const auto [out, in] = segment(e.p.data(), n, cur);
-                    if (!vs.empty()) vs.back().out = out ? out : vs.back().in;
+                    // Only a command's first piece leaves the vertex before it, only its last makes one.
+                    if (!vs.empty() && !was_inside) vs.back().out = out ? out : vs.back().in;
                     const Point to = e.p[static_cast<std::size_t>(n - 1)];
-                    vs.push_back({to, in ? in : (vs.empty() ? std::nullopt : vs.back().in), std::nullopt});
+                    if (!inside) vs.push_back({to, in ? in : (vs.empty() ? std::nullopt : vs.back().in), std::nullopt});
                     cur = to;
                     break;
                 }
@@ -779,10 +835,12 @@ private:
         }
         const double x = local(el) == "symbol" ? 0 : svg_length(attr(el, "x"), vals.len, SvgAxis::x).value_or(0);
         const double y = local(el) == "symbol" ? 0 : svg_length(attr(el, "y"), vals.len, SvgAxis::y).value_or(0);
+        // A negative side is invalid and counts as not written: the whole viewport's.
         const auto side = [&](const char* name, std::optional<double> given, SvgAxis axis, double view) {
             if (given) return *given;
             if (!has_attr(el, name) || attr(el, name) == std::string_view("auto")) return view;
-            return svg_length(attr(el, name), vals.len, axis).value_or(view);
+            const double l = svg_length(attr(el, name), vals.len, axis).value_or(view);
+            return l < 0 ? view : l;
         };
         const double w = side("width", use_w, SvgAxis::x, vals.len.view_w);
         const double h = side("height", use_h, SvgAxis::y, vals.len.view_h);
@@ -867,14 +925,18 @@ private:
         } else {
             return std::nullopt;
         }
-        const auto side = [&](const char* name, SvgAxis axis, double intrinsic) {
+        // A side that is auto, unreadable or negative is not given: the image's own, or the other
+        // side's in the image's proportions.
+        const auto given = [&](const char* name, SvgAxis axis) -> std::optional<double> {
             const std::string_view v = attr(el, name);
-            if (v.empty() || v == "auto") return intrinsic;
-            return svg_length(v, ctx.len, axis).value_or(intrinsic);
+            if (v.empty() || v == "auto") return std::nullopt;
+            const auto l = svg_length(v, ctx.len, axis);
+            return l && *l >= 0 ? l : std::nullopt;
         };
-        double w = side("width", SvgAxis::x, iw), h = side("height", SvgAxis::y, ih);
-        if (!has_attr(el, "width") && has_attr(el, "height")) w = h * iw / ih;
-        if (has_attr(el, "width") && !has_attr(el, "height")) h = w * ih / iw;
+        const auto gw = given("width", SvgAxis::x), gh = given("height", SvgAxis::y);
+        double w = gw.value_or(iw), h = gh.value_or(ih);
+        if (!gw && gh) w = h * iw / ih;
+        if (gw && !gh) h = w * ih / iw;
         if (!(w > 0) || !(h > 0)) return std::nullopt;
         const double x = svg_length(attr(el, "x"), ctx.len, SvgAxis::x).value_or(0);
         const double y = svg_length(attr(el, "y"), ctx.len, SvgAxis::y).value_or(0);
@@ -1218,17 +1280,35 @@ private:
         out.stroke_first = stroke_first(svg_value(ctx.values, SvgProp::paint_order));
     }
 
-    // The keywords a paint order names come first, in that order; the others follow as fill, stroke,
-    // markers.
-    static bool markers_first(std::string_view order) {
-        while (!order.empty() && order.front() == ' ') order.remove_prefix(1);
-        return order.starts_with("markers");
+    // The order of fill ('f'), stroke ('s') and markers ('m'): the keywords a paint order names come
+    // first, in that order, and the others follow as fill, stroke, markers. A keyword named twice, an
+    // unknown one or "normal" with others is invalid, and gives the normal order.
+    static std::array<char, 3> paint_order(std::string_view value) {
+        constexpr std::array<char, 3> kNormal{'f', 's', 'm'};
+        std::array<char, 3> out{};
+        std::size_t n = 0;
+        while (!value.empty()) {
+            while (!value.empty() && (value.front() == ' ' || value.front() == '\t' || value.front() == '\n')) value.remove_prefix(1);
+            std::size_t len = 0;
+            while (len < value.size() && value[len] != ' ' && value[len] != '\t' && value[len] != '\n') ++len;
+            const std::string_view word = value.substr(0, len);
+            value.remove_prefix(len);
+            if (word.empty()) break;
+            if (word == "normal" && n == 0 && value.find_first_not_of(" \t\n") == std::string_view::npos) return kNormal;
+            const char k = word == "fill" ? 'f' : word == "stroke" ? 's' : word == "markers" ? 'm' : 0;
+            if (!k || n == 3 || std::ranges::find(out.begin(), out.begin() + static_cast<std::ptrdiff_t>(n), k) != out.begin() + static_cast<std::ptrdiff_t>(n))
+                return kNormal;
+            out[n++] = k;
+        }
+        for (const char k : kNormal)
+            if (std::ranges::find(out.begin(), out.begin() + static_cast<std::ptrdiff_t>(n), k) == out.begin() + static_cast<std::ptrdiff_t>(n))
+                out[n++] = k;
+        return out;
     }
 
     static bool stroke_first(std::string_view order) {
-        const auto f = order.find("fill"), s = order.find("stroke");
-        if (s == std::string_view::npos) return false;
-        return f == std::string_view::npos || s < f;
+        const auto o = paint_order(order);
+        return std::ranges::find(o, 's') < std::ranges::find(o, 'f');
     }
 
     static void stroke_details(const Ctx& ctx, SvgStroke& s) {
@@ -1385,7 +1465,18 @@ private:
         g->r = f(coord("r", r_default + 0 * pct, SvgAxis::other));
         g->fx = f(coord("fx", g->cx, SvgAxis::x));
         g->fy = f(coord("fy", g->cy, SvgAxis::y));
+        g->fr = f(coord("fr", 0, SvgAxis::other));
         if (!(g->r > 0)) return last_stop();
+        // A focal point outside the end circle is moved onto it, just inside, as the format's first
+        // edition corrects it; a focal circle as large as the end circle leaves nothing between them.
+        const double focal = std::hypot(g->fx - g->cx, g->fy - g->cy);
+        if (focal > g->r * 0.999) {
+            const double k = g->r * 0.999 / focal;
+            g->fx = f(g->cx + (g->fx - g->cx) * k);
+            g->fy = f(g->cy + (g->fy - g->cy) * k);
+        }
+        if (!(g->fr >= 0) || !std::isfinite(g->fr)) g->fr = 0;
+        if (g->fr >= g->r) return last_stop();
         g->transform = svg_to_f32(t);
         g->spread = spread;
         g->stops = std::move(stops);
@@ -1590,6 +1681,18 @@ private:
         auto content = std::make_shared<SvgGroup>();
         content->abs_transform = svg_to_f32(inner.abs);
         build_children(el, inner, *content);
+        // Nothing shows outside the mask's region: the content is clipped to it (a clip that holds
+        // all of the content is dropped by the import), and a region without area hides everything.
+        if (!(rw > 0) || !(rh > 0)) {
+            content->children.clear();
+        } else if (!content->children.empty()) {
+            auto region_group = std::make_unique<SvgGroup>();
+            region_group->children = std::move(content->children);
+            region_group->clip = rect_clip(Rect{rx, ry, rx + rw, ry + rh}, Affine::identity());
+            finish_box(*region_group);
+            content->children.clear();
+            content->children.emplace_back(std::move(region_group));
+        }
         finish_box(*content);
         m->content = std::move(content);
         return m;

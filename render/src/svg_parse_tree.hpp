@@ -18,6 +18,9 @@ BezPath svg_ellipse_path(double cx, double cy, double rx, double ry);
 BezPath svg_path_data(std::string_view d);
 // No fewer than the elements svg_path_data can make of `d`, found by a scan that makes nothing.
 std::size_t svg_path_data_bound(std::string_view d);
+// For each element of `p`, read from `d`, whether a command of `d` ends there: an arc drawn as several
+// cubics ends only with its last.
+std::vector<bool> svg_path_command_ends(std::string_view d, const BezPath& p);
 // Tree path data as a path, each point mapped by `t`.
 BezPath svg_path_to_bez(const std::vector<SvgPathEl>& els, const Affine& t);
 

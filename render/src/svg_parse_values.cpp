@@ -300,6 +300,15 @@ std::optional<SvgColor> svg_color(std::string_view s) {
     return std::nullopt;
 }
 
+std::optional<std::pair<char, double>> svg_position_keyword(std::string_view w) {
+    if (w == "left") return std::pair{'x', 0.0};
+    if (w == "right") return std::pair{'x', 1.0};
+    if (w == "top") return std::pair{'y', 0.0};
+    if (w == "bottom") return std::pair{'y', 1.0};
+    if (w == "center") return std::pair{'c', 0.5};
+    return std::nullopt;
+}
+
 std::string_view svg_url_id(std::string_view s) {
     s = trim(s);
     if (s.starts_with("url(")) {

@@ -2,6 +2,7 @@
 // Reading SVG attribute and property values: numbers, lengths at 96 DPI, colours, paints, transforms.
 #include <optional>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "zelto/curves/affine.hpp"
@@ -29,6 +30,8 @@ std::optional<double> svg_number(std::string_view s);
 std::optional<double> svg_angle(std::string_view s);
 // A length with an optional unit; percentages of the viewport side (`other`: its diagonal / √2).
 std::optional<double> svg_length(std::string_view s, const SvgLengthContext& ctx, SvgAxis axis);
+// A position keyword: its axis ('x', 'y', or 'c' for center, either axis) and its share of the side.
+std::optional<std::pair<char, double>> svg_position_keyword(std::string_view w);
 // A comma or space separated list of numbers; none when any item fails.
 std::optional<std::vector<double>> svg_number_list(std::string_view s);
 // A `transform` attribute; none for an invalid one.

@@ -10,11 +10,14 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "svg_import_fixture.hpp"
+#include "zelto/base/base64.hpp"
+#include "zelto/render/export_raster.hpp"
 #include "zelto/render/image_decode.hpp"
 #include "zelto/render/render.hpp"
 
@@ -36,10 +39,19 @@ struct Fixture {
     std::string body;  // inside a 100 × 100 svg element
     std::vector<Probe> probes;
     bool reference_follows = true;  // the independent reader draws this case as the format says
+    bool whole = false;             // the body is the whole document
 };
 
 std::string document(const Fixture& f) {
-    return fmt::format(R"~(<svg xmlns="http://www.w3.org/2000/svg" width="100" height="100">{}</svg>)~", f.body);
+    if (f.whole) return f.body;
+    return fmt::format(R"~(<svg xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1999/xlink" width="100" height="100">{}</svg>)~", f.body);
+}
+
+// A body inside the 100 × 100 drawing, as a fixture's is.
+std::string in_drawing(std::string body) {
+    Fixture f{};
+    f.body = std::move(body);
+    return document(f);
 }
 
 std::optional<Pixmap> ours(const std::string& text) {
@@ -72,9 +84,9 @@ Rgba pixel(const Pixmap& p, int x, int y) {
     return {px[0], px[1], px[2], px[3]};
 }
 
-bool near(const Rgba& a, const Rgba& b) {
+bool near(const Rgba& a, const Rgba& b, int tolerance = 12) {
     for (std::size_t i = 0; i < 4; ++i)
-        if (std::abs(a[i] - b[i]) > 12) return false;
+        if (std::abs(a[i] - b[i]) > tolerance) return false;
     return true;
 }
 
@@ -84,12 +96,22 @@ void expect_drawn(const std::vector<Fixture>& table) {
         const auto mine = ours(text);
         ASSERT_TRUE(mine) << f.what;
         const auto reference = f.reference_follows ? theirs(text) : std::nullopt;
+        if (reference) {
+            // How far the drawings are apart where both drew, for the record: pixels off by more than 10 %.
+            const std::uint32_t w = std::min(reference->width, mine->width), h = std::min(reference->height, mine->height);
+            std::size_t apart = 0;
+            for (std::uint32_t y = 0; y < h; ++y)
+                for (std::uint32_t x = 0; x < w; ++x)
+                    if (!near(pixel(*mine, int(x), int(y)), pixel(*reference, int(x), int(y)), 26)) ++apart;
+            std::cout << f.what << ": " << fmt::format("{:.2f}", 100.0 * double(apart) / std::max(1.0, double(w) * h))
+                      << " % of pixels apart from the reader\n";
+        }
         for (const Probe& p : f.probes) {
             const Rgba got = pixel(*mine, p.x, p.y);
             EXPECT_TRUE(near(got, p.colour)) << f.what << " at (" << p.x << ", " << p.y << "): "
                                              << fmt::format("{}", fmt::join(got, " ")) << ", wanted "
                                              << fmt::format("{}", fmt::join(p.colour, " "));
-            if (reference) {
+            if (reference && std::uint32_t(p.x) < reference->width && std::uint32_t(p.y) < reference->height) {
                 EXPECT_TRUE(near(pixel(*reference, p.x, p.y), p.colour))
                     << f.what << ": the reader draws (" << p.x << ", " << p.y << ") otherwise";
             }
@@ -293,6 +315,362 @@ TEST(SvgFidelity, CommentsInAStyleAttributeAreSkipped) {
         {"before an importance", R"~(<style>rect { fill: red }</style><rect width="100" height="50" style="fill: green /* c */ !important"/>)~",
          {{50, 25, kGreen}}},
     });
+}
+
+TEST(SvgFidelity, ClipPathsWrittenAsShapesInTheirReferenceBoxes) {
+    const std::string full = R"~(<rect width="100" height="100" fill="green" clip-path=")~";
+    // A square at (20, 20) of side 60 with a 20 wide stroke: its fill box is 20..80, its stroke box 10..90.
+    const std::string stroked = R"~(<rect x="20" y="20" width="60" height="60" fill="green" stroke="blue" stroke-width="20" clip-path=")~";
+    // The reader installed here knows none of these: only the renderer is read.
+    expect_drawn({
+        {"a circle", full + R"~(circle(30px at 50px 50px)"/>)~", {{50, 50, kGreen}, {50, 75, kGreen}, {50, 85, kNone}, {75, 75, kNone}}, false},
+        {"a circle of the box's closest side", full + R"~(circle(at 50% 30%)"/>)~", {{50, 5, kGreen}, {50, 65, kNone}, {10, 30, kNone}}, false},
+        {"a percentage radius is of the diagonal / √2", full + R"~(circle(20%)"/>)~", {{50, 31, kGreen}, {50, 28, kNone}}, false},
+        {"an ellipse", full + R"~(ellipse(40px 20px at 50% 50%)"/>)~", {{15, 50, kGreen}, {50, 35, kGreen}, {50, 25, kNone}, {5, 50, kNone}}, false},
+        {"an inset of two sides", full + R"~(inset(10px 20px)"/>)~", {{25, 15, kGreen}, {15, 50, kNone}, {50, 5, kNone}}, false},
+        {"an inset with round corners", full + R"~(inset(10% round 20px) view-box"/>)~", {{50, 15, kGreen}, {13, 13, kNone}}, false},
+        {"a polygon", full + R"~(polygon(0 0, 100% 0, 0 100%)"/>)~", {{20, 20, kGreen}, {80, 80, kNone}}, false},
+        {"a polygon's rule", full + R"~(polygon(evenodd, 0 0, 100px 0, 100px 100px, 0 100px, 0 0, 50px 0, 50px 50px, 0 50px)"/>)~",
+         {{25, 25, kNone}, {75, 25, kGreen}, {25, 75, kGreen}}, false},
+        {"a path", full + R"~(path(evenodd, 'M0 0H100V100H0Z M25 25H75V75H25Z')"/>)~", {{10, 10, kGreen}, {50, 50, kNone}}, false},
+        // The stroke box is the default (border-box stands for it); fill-box leaves the outer half of
+        // the stroke out.
+        {"inset(0) keeps the stroke", stroked + R"~(inset(0)"/>)~", {{12, 50, kBlue}, {50, 50, kGreen}}, false},
+        {"the fill box alone", stroked + R"~(fill-box"/>)~", {{12, 50, kNone}, {25, 50, kBlue}, {50, 50, kGreen}}, false},
+        {"a circle in the fill box", stroked + R"~(circle(50%) fill-box"/>)~", {{50, 50, kGreen}, {22, 22, kNone}}, false},
+        // On a group the boxes are those of its content, in its own space.
+        {"a moved group", R"~(<g clip-path="circle(25px at left 50px)" transform="translate(50 0)"><rect width="100" height="100" fill="green"/></g>)~",
+         {{60, 50, kGreen}, {40, 50, kNone}, {80, 50, kNone}}, false},
+        {"an invalid shape clips nothing", full + R"~(circle(bogus)"/>)~", {{50, 50, kGreen}, {2, 2, kGreen}}, false},
+        {"a shape without area clips everything", full + R"~(circle(0)"/>)~", {{50, 50, kNone}}, false},
+        // Clip path elements, for comparison with the reader.
+        {"bounding-box units", R"~(<clipPath id="c" clipPathUnits="objectBoundingBox"><circle cx="0.5" cy="0.5" r="0.5"/></clipPath>)~"
+                               R"~(<rect x="20" y="20" width="60" height="40" fill="green" clip-path="url(#c)"/>)~",
+         {{50, 40, kGreen}, {22, 22, kNone}, {22, 40, kGreen}}},
+        // Each child clips by its own rule; the reader installed here fills them all by one.
+        {"a rule per child over the clip path's own", R"~(<clipPath id="c" clip-rule="evenodd"><path d="M0 0H50V100H0Z M10 25H40V75H10Z"/>)~"
+                                                      R"~(<path d="M50 0H100V100H50Z M60 25H90V75H60Z" clip-rule="nonzero"/></clipPath>)~" +
+                                                          full + R"~(url(#c)"/>)~",
+         {{5, 50, kGreen}, {25, 50, kNone}, {75, 50, kGreen}}, false},
+    });
+}
+
+TEST(SvgFidelity, PatternsInEveryUnitsViewBoxAndTransform) {
+    // A 20 × 20 tile whose top-left quarter is green, unless a case says otherwise.
+    const auto tile = [](std::string_view attrs, std::string_view content = R"~(<rect width="10" height="10" fill="green"/>)~") {
+        return fmt::format(R"~(<pattern id="p" {}>{}</pattern>)~", attrs, content);
+    };
+    const std::string user = R"~(width="20" height="20" patternUnits="userSpaceOnUse")~";
+    const std::string all = R"~(<rect width="100" height="100" fill="url(#p)"/>)~";
+    const std::string circle = R"~(<circle cx="5" cy="5" r="5" fill="green"/>)~";
+    expect_drawn({
+        {"user space", tile(user) + all, {{5, 5, kGreen}, {15, 5, kNone}, {15, 15, kNone}, {25, 25, kGreen}}},
+        // Bounding-box units: a quarter of the 80-wide box, starting at its corner.
+        {"bounding-box units", tile(R"~(width="0.25" height="0.25")~") + R"~(<rect x="10" y="10" width="80" height="80" fill="url(#p)"/>)~",
+         {{15, 15, kGreen}, {25, 15, kNone}, {35, 15, kGreen}, {5, 5, kNone}}},
+        {"content in bounding-box units", tile(R"~(width="0.5" height="0.5" patternContentUnits="objectBoundingBox")~",
+                                               R"~(<rect width="0.25" height="0.25" fill="green"/>)~") + all,
+         {{10, 10, kGreen}, {30, 10, kNone}, {60, 10, kGreen}}},
+        {"percentages in user space", tile(R"~(width="25%" height="25%" patternUnits="userSpaceOnUse")~") + all,
+         {{5, 5, kGreen}, {15, 5, kNone}, {30, 30, kGreen}}},
+        // A 10 × 10 view box in a 50 × 25 tile: met, the circle is 25 across in the tile's middle; the
+        // reader installed here places it otherwise.
+        {"a view box met", tile(R"~(width="50" height="25" patternUnits="userSpaceOnUse" viewBox="0 0 10 10")~", circle) + all,
+         {{25, 12, kGreen}, {5, 12, kNone}, {75, 37, kGreen}}, false},
+        // Sliced from the top left, it is 50 across and its lower half is cut off by the tile.
+        {"a view box sliced", tile(R"~(width="50" height="25" patternUnits="userSpaceOnUse" viewBox="0 0 10 10" preserveAspectRatio="xMinYMin slice")~", circle) + all,
+         {{25, 20, kGreen}, {25, 45, kGreen}, {2, 2, kNone}}},
+        {"x and y move the grid", tile(R"~(x="5" y="5" width="20" height="20" patternUnits="userSpaceOnUse")~") + all,
+         {{10, 10, kGreen}, {2, 2, kNone}, {20, 20, kNone}, {30, 30, kGreen}}},
+        // Turned 45°: the tile point (25, 5) lands at (14, 21), the gap at (15, 5) at (7, 14).
+        {"a turned grid", tile(user + R"~( patternTransform="rotate(45)")~") + all,
+         {{14, 21, kGreen}, {7, 14, kNone}, {14, 49, kGreen}, {7, 42, kNone}}},
+        {"the pattern's transform after the element's", tile(user + R"~( patternTransform="translate(10 0)")~") +
+                                                             R"~(<rect width="50" height="50" fill="url(#p)" transform="scale(2)"/>)~",
+         {{30, 10, kGreen}, {10, 10, kNone}, {70, 10, kGreen}}},
+        // Attributes come through href from further down the chain, whichever is written first.
+        {"an href chain", R"~(<pattern id="p" xlink:href="#b" patternTransform="scale(2)"/><pattern id="b" href="#a" x="10"/>)~"
+                          R"~(<pattern id="a" width="20" height="20" patternUnits="userSpaceOnUse"><rect width="10" height="10" fill="green"/></pattern>)~" + all,
+         {{30, 10, kGreen}, {10, 10, kNone}, {50, 10, kNone}, {70, 10, kGreen}}},
+        // A pattern drawn inside its own tile is left out there; the rest of the tile is drawn.
+        {"a self reference", tile(user, R"~(<rect width="10" height="10" fill="url(#p)"/><rect x="10" y="10" width="10" height="10" fill="green"/>)~") + all,
+         {{15, 15, kGreen}, {5, 5, kNone}}},
+        {"two patterns naming each other",
+         R"~(<pattern id="p" width="20" height="20" patternUnits="userSpaceOnUse"><rect width="20" height="20" fill="url(#b)"/></pattern>)~"
+         R"~(<pattern id="b" width="10" height="10" patternUnits="userSpaceOnUse"><rect width="5" height="5" fill="url(#p)"/>)~"
+         R"~(<rect x="5" width="5" height="5" fill="green"/></pattern>)~" + all,
+         {{7, 2, kGreen}, {2, 2, kNone}, {17, 12, kGreen}}},
+        {"a tiny tile scaled up", R"~(<pattern id="p" width="2" height="2" patternUnits="userSpaceOnUse"><rect width="1" height="1" fill="green"/></pattern>)~"
+                                  R"~(<rect width="10" height="10" fill="url(#p)" transform="scale(10)"/>)~",
+         {{5, 5, kGreen}, {15, 5, kNone}, {25, 25, kGreen}}},
+    });
+}
+
+TEST(SvgFidelity, NestedViewportsFitTheirViewBoxAsPreserveAspectRatioSays) {
+    // A 10 × 10 view box (a blue square under a green circle) in an 80 × 40 viewport at (10, 20).
+    const auto nested = [](std::string_view par) {
+        return fmt::format(R"~(<svg x="10" y="20" width="80" height="40" viewBox="0 0 10 10" preserveAspectRatio="{}">)~"
+                           R"~(<rect width="10" height="10" fill="blue"/><circle cx="5" cy="5" r="5" fill="green"/></svg>)~",
+                           par);
+    };
+    std::vector<Fixture> table;
+    std::vector<std::string> names;
+    names.reserve(20);
+    const std::array<std::pair<const char*, double>, 3> xs{{{"xMin", 0}, {"xMid", 0.5}, {"xMax", 1}}};
+    const std::array<std::pair<const char*, double>, 3> ys{{{"YMin", 0}, {"YMid", 0.5}, {"YMax", 1}}};
+    for (const auto& [xn, fx] : xs)
+        for (const auto& [yn, fy] : ys) {
+            const std::string align = std::string(xn) + yn;
+            // Met, the square is 40 across, moved along x only.
+            const int x0 = 10 + int(fx * 40);
+            table.push_back({names.emplace_back(align + " meet").c_str(), nested(align + " meet"),
+                             {{x0 + 20, 40, kGreen}, {x0 + 2, 22, kBlue}, {x0 < 30 ? 85 : 15, 40, kNone}, {50, 10, kNone}}});
+            // Sliced, it is 80 across, moved along y only and cut to the viewport.
+            const int cy = 20 - int(fy * 40) + 40;
+            table.push_back({names.emplace_back(align + " slice").c_str(), nested(align + " slice"),
+                             {{50, std::clamp(cy, 22, 58), kGreen}, {12, cy >= 40 ? 22 : 58, kBlue}, {50, 65, kNone}, {50, 15, kNone}}});
+        }
+    table.push_back({"none stretches", nested("none"), {{50, 40, kGreen}, {88, 40, kGreen}, {12, 22, kBlue}, {50, 65, kNone}}});
+    // A side left out is the parent viewport's; a negative one is invalid and counts as left out.
+    table.push_back({"no size", R"~(<svg x="10" y="10" viewBox="0 0 10 10"><rect width="10" height="10" fill="green"/></svg>)~",
+                     {{50, 50, kGreen}, {5, 50, kNone}}});
+    table.push_back({"a negative width", R"~(<svg x="10" y="10" width="-10" height="50"><circle cx="5" cy="5" r="50" fill="green"/></svg>)~",
+                     {{40, 40, kGreen}, {50, 65, kNone}, {5, 30, kNone}}});
+    table.push_back({"a zero width draws nothing", R"~(<svg x="10" y="10" width="0" height="50"><rect width="100" height="100" fill="green"/></svg>)~",
+                     {{50, 30, kNone}}});
+    expect_drawn(table);
+}
+
+TEST(SvgFidelity, TheRootViewportFitsItsViewBoxAndSizesMissingSides) {
+    const auto root = [](std::string_view attrs, std::string_view body) {
+        return fmt::format(R"~(<svg xmlns="http://www.w3.org/2000/svg" {}>{}</svg>)~", attrs, body);
+    };
+    const std::string circle = R"~(<circle cx="5" cy="5" r="5" fill="green"/>)~";
+    struct Case {
+        const char* what;
+        std::string text;
+        double w, h;
+        std::vector<Probe> probes;
+    };
+    for (const Case& c : std::vector<Case>{
+             // 100 × 60 showing a 10 × 10 view box: met at the right, the circle is 60 across at x 40..100.
+             {"met at the end", root(R"~(width="100" height="60" viewBox="0 0 10 10" preserveAspectRatio="xMaxYMax meet")~", circle),
+              100, 60, {{70, 30, kGreen}, {20, 30, kNone}}},
+             {"sliced at the middle", root(R"~(width="100" height="60" viewBox="0 0 10 10" preserveAspectRatio="xMinYMid slice")~", circle),
+              100, 60, {{50, 30, kGreen}, {50, 2, kGreen}, {5, 5, kNone}}},
+             {"stretched", root(R"~(width="100" height="60" viewBox="0 0 10 10" preserveAspectRatio="none")~", circle),
+              100, 60, {{95, 30, kGreen}, {50, 57, kGreen}, {5, 5, kNone}}},
+             {"no size: the view box's", root(R"~(viewBox="0 0 40 20")~", circle), 40, 20, {{5, 5, kGreen}, {15, 15, kNone}}},
+             // One side given: the other follows the view box's proportions.
+             {"a width only", root(R"~(width="80" viewBox="0 0 40 20")~", circle), 80, 40, {{10, 10, kGreen}, {30, 30, kNone}}},
+             {"a height only", root(R"~(height="50" viewBox="0 0 40 20")~", circle), 100, 50, {{12, 12, kGreen}, {40, 40, kNone}}},
+             {"a negative width counts as none", root(R"~(width="-5" height="50" viewBox="0 0 40 20")~", circle), 100, 50,
+              {{12, 12, kGreen}}},
+             {"no size and no view box", root("", circle), 100, 100, {{5, 5, kGreen}}},
+         }) {
+        const auto imported = svg_test::import_ok(c.text);
+        ASSERT_TRUE(imported.frame) << c.what;
+        EXPECT_DOUBLE_EQ(imported.node(imported.frame).width, c.w) << c.what;
+        EXPECT_DOUBLE_EQ(imported.node(imported.frame).height, c.h) << c.what;
+        expect_drawn({{c.what, c.text, c.probes, true, true}});
+    }
+    // The root's own clip path, mask and opacity hold for all of its content.
+    const auto whole = [](std::string_view attrs, std::string_view defs) {
+        return fmt::format(R"~(<svg xmlns="http://www.w3.org/2000/svg" width="100" height="100" {}>{})~"
+                           R"~(<rect width="100" height="100" fill="green"/></svg>)~",
+                           attrs, defs);
+    };
+    expect_drawn({
+        {"a clip path on the root", whole(R"~(clip-path="url(#c)")~", R"~(<clipPath id="c"><rect width="50" height="100"/></clipPath>)~"),
+         {{25, 50, kGreen}, {75, 50, kNone}}, true, true},
+        {"a mask on the root", whole(R"~(mask="url(#m)")~", R"~(<mask id="m"><rect width="100" height="50" fill="white"/></mask>)~"),
+         {{50, 25, kGreen}, {50, 75, kNone}}, true, true},
+        {"opacity on the root", whole(R"~(opacity="0.5")~", ""), {{50, 50, Rgba{0, 64, 0, 128}}}, true, true},
+    });
+}
+
+// A PNG data URL of w × h pixels, green on the left half and blue on the right.
+std::string png_url(std::uint32_t w, std::uint32_t h) {
+    auto pix = Pixmap::create(w, h);
+    EXPECT_TRUE(pix);
+    for (std::uint32_t y = 0; y < h; ++y)
+        for (std::uint32_t x = 0; x < w; ++x) {
+            const Rgba c = 2 * x < w ? kGreen : kBlue;
+            std::copy(c.begin(), c.end(), pix->pixel(x, y));
+        }
+    const auto bytes = render_encode_png(*pix);
+    EXPECT_TRUE(bytes);
+    return "data:image/png;base64," + base64_encode(*bytes);
+}
+
+TEST(SvgFidelity, ImagesTakeTheirSizeAndFitAsTheElementSays) {
+    const std::string png = png_url(20, 10);
+    const auto image = [&](std::string_view attrs) { return fmt::format(R"~(<image x="10" y="10" {} href="{}"/>)~", attrs, png); };
+    // An SVG of 20 × 10 whose 2 × 1 view box has a unit square moved to its right half.
+    const std::string svg = "data:image/svg+xml;base64," +
+                            base64_encode(svg_test::as_bytes(R"~(<svg xmlns="http://www.w3.org/2000/svg" width="20" height="10" viewBox="0 0 2 1">)~"
+                                                             R"~(<rect width="1" height="1" fill="green" transform="translate(1 0)"/></svg>)~"));
+    // The reader installed here draws an image without a height at its own size: the proportional
+    // cases are read from the renderer alone.
+    expect_drawn({
+        {"its own size", image(""), {{15, 15, kGreen}, {25, 15, kBlue}, {35, 15, kNone}, {15, 25, kNone}}},
+        {"auto sides", image(R"~(width="auto" height="auto")~"), {{15, 15, kGreen}, {25, 15, kBlue}, {15, 25, kNone}}},
+        {"a width only: the height in proportion", image(R"~(width="60")~"), {{20, 20, kGreen}, {60, 20, kBlue}, {20, 45, kNone}}, false},
+        {"a height only: the width in proportion", image(R"~(height="40")~"), {{20, 30, kGreen}, {80, 30, kBlue}, {20, 55, kNone}}, false},
+        {"an auto width beside a height", image(R"~(width="auto" height="40")~"), {{20, 30, kGreen}, {80, 30, kBlue}}, false},
+        {"a negative width counts as auto", image(R"~(width="-40" height="40")~"), {{20, 30, kGreen}, {80, 30, kBlue}}, false},
+        {"met in the middle", image(R"~(width="80" height="80")~"), {{20, 50, kGreen}, {80, 50, kBlue}, {50, 20, kNone}, {50, 80, kNone}}},
+        {"met at the end", image(R"~(width="80" height="80" preserveAspectRatio="xMaxYMax")~"), {{20, 70, kGreen}, {80, 70, kBlue}, {50, 40, kNone}}},
+        {"sliced and cut to its box", image(R"~(width="80" height="80" preserveAspectRatio="xMinYMin slice")~"),
+         {{50, 50, kGreen}, {95, 50, kNone}, {50, 5, kNone}}},
+        {"stretched", image(R"~(width="80" height="80" preserveAspectRatio="none")~"), {{30, 50, kGreen}, {70, 50, kBlue}}},
+        {"an odd pixel size", fmt::format(R"~(<image x="10" y="10" href="{}"/>)~", png_url(3, 7)), {{10, 16, kGreen}, {12, 16, kBlue}, {14, 16, kNone}, {11, 18, kNone}}},
+        {"an embedded SVG fitted, its own transform kept", fmt::format(R"~(<image x="10" y="10" width="80" height="80" href="{}"/>)~", svg),
+         {{70, 50, kGreen}, {30, 50, kNone}, {70, 25, kNone}}},
+        {"an embedded SVG at its own size", fmt::format(R"~(<image x="10" y="10" href="{}"/>)~", svg), {{25, 15, kGreen}, {15, 15, kNone}}},
+    });
+    // A linked file is never loaded: no layer and no warning.
+    const auto linked = svg_test::import_ok(R"~(<svg xmlns="http://www.w3.org/2000/svg" width="100" height="100">)~"
+                                            R"~(<image width="80" height="80" href="picture.png"/><rect width="10" height="10" fill="green"/></svg>)~");
+    EXPECT_EQ(linked.count(), 1u);
+    EXPECT_TRUE(linked.warnings.empty());
+}
+
+TEST(SvgFidelity, MasksByTypeUnitsAndRegion) {
+    const std::string all = R"~(<rect width="100" height="100" fill="green" mask="url(#m)"/>)~";
+    const std::string inner = R"~(<rect x="20" y="20" width="60" height="60" fill="green" mask="url(#m)"/>)~";
+    const std::string white = R"~(<rect x="-50" y="-50" width="200" height="200" fill="white"/>)~";
+    constexpr Rgba kHalfGreen{0, 64, 0, 128};
+    expect_drawn({
+        {"alpha", R"~(<mask id="m" mask-type="alpha"><rect width="50" height="100" fill="black" fill-opacity="0.5"/></mask>)~" + all,
+         {{25, 50, kHalfGreen}, {75, 50, kNone}}},
+        {"alpha from a style", R"~(<mask id="m" style="mask-type: alpha"><rect width="50" height="100" fill="black"/></mask>)~" + all,
+         {{25, 50, kGreen}, {75, 50, kNone}}},
+        {"luminance", R"~(<mask id="m"><rect width="50" height="100" fill="white"/><rect x="50" width="50" height="100" fill="#808080"/></mask>)~" + all,
+         {{25, 50, kGreen}, {75, 50, kHalfGreen}}},
+        {"a region in user space", R"~(<mask id="m" maskUnits="userSpaceOnUse" x="20" y="20" width="40" height="40">)~" + white + "</mask>" + all,
+         {{40, 40, kGreen}, {70, 70, kNone}, {10, 10, kNone}}},
+        {"a region in percentages", R"~(<mask id="m" maskUnits="userSpaceOnUse" x="10%" y="10%" width="50%" height="50%">)~" + white + "</mask>" + all,
+         {{30, 30, kGreen}, {70, 70, kNone}, {5, 5, kNone}}},
+        {"part of the bounding box", R"~(<mask id="m" x="0.25" y="0" width="0.5" height="0.5">)~" + white + "</mask>" + inner,
+         {{50, 30, kGreen}, {25, 30, kNone}, {50, 60, kNone}}},
+        {"content in bounding-box units", R"~(<mask id="m" maskContentUnits="objectBoundingBox"><rect width="0.5" height="0.5" fill="white"/></mask>)~" + inner,
+         {{30, 30, kGreen}, {60, 60, kNone}}},
+        // The default region reaches 10 % past the fill box: a wide stroke is cut there.
+        {"the default region", "<mask id=\"m\">" + white + "</mask>" +
+                                   R"~(<rect x="20" y="20" width="60" height="60" fill="green" stroke="blue" stroke-width="20" mask="url(#m)"/>)~",
+         {{12, 50, kNone}, {16, 50, kBlue}, {50, 50, kGreen}}},
+        {"a turned region", R"~(<mask id="m" maskUnits="userSpaceOnUse" x="25" y="25" width="50" height="50">)~" + white +
+                                R"~(</mask><g transform="rotate(45 50 50)">)~" + all + "</g>",
+         {{50, 50, kGreen}, {50, 20, kGreen}, {30, 30, kNone}}},
+        {"a region without area hides everything", R"~(<mask id="m" maskUnits="userSpaceOnUse" width="0">)~" + white + "</mask>" + all,
+         {{50, 50, kNone}}},
+    });
+}
+
+TEST(SvgFidelity, RadialGradientsWithAFocalRadiusAndAFocalPoint) {
+    // Blue at the start, green at the end: t of the way is (0, 128 t, 255 (1 - t)), t read at the probed
+    // pixel's centre.
+    const auto at = [](double t) { return Rgba{0, int(std::lround(128 * t)), int(std::lround(255 * (1 - t))), 255}; };
+    const auto radial = [](std::string_view attrs) {
+        return fmt::format(R"~(<radialGradient id="g" {}><stop offset="0" stop-color="blue"/><stop offset="1" stop-color="green"/>)~"
+                           R"~(</radialGradient><rect width="100" height="100" fill="url(#g)"/>)~",
+                           attrs);
+    };
+    const std::string user = R"~(gradientUnits="userSpaceOnUse" cx="50" cy="50")~";
+    const std::string focal_out = radial(user + R"~( r="30" fx="95" fy="50")~");
+    expect_drawn({
+        // The stops run from the focal circle's edge: blue inside it.
+        {"a focal radius", radial(user + R"~( r="40" fr="20")~"), {{55, 50, kBlue}, {80, 50, at(0.5)}, {95, 50, kGreen}}},
+        {"a focal radius in bounding-box units", R"~(<radialGradient id="g" fr="0.2"><stop offset="0" stop-color="blue"/>)~"
+                                                 R"~(<stop offset="1" stop-color="green"/></radialGradient>)~"
+                                                 R"~(<rect x="10" y="10" width="80" height="80" fill="url(#g)"/>)~",
+         {{55, 50, kBlue}, {78, 50, at(0.5)}}},
+        // Repeated and reflected, the periods run inwards inside the focal circle too.
+        {"a focal radius repeated", radial(user + R"~( r="20" fr="10" spreadMethod="repeat")~"),
+         {{55, 50, at(0.552)}, {62, 50, at(0.251)}, {73, 50, at(0.35)}}},
+        {"a focal radius reflected", radial(user + R"~( r="20" fr="10" spreadMethod="reflect")~"),
+         {{55, 50, at(0.448)}, {78, 50, at(0.15)}}},
+        {"a focal circle as large as the end circle paints the last stop", radial(user + R"~( r="20" fr="20")~"),
+         {{50, 50, kGreen}, {90, 90, kGreen}}, false},
+        {"stops and units through href from a linear gradient",
+         R"~(<linearGradient id="l" gradientUnits="userSpaceOnUse"><stop offset="0" stop-color="blue"/><stop offset="1" stop-color="green"/>)~"
+         R"~(</linearGradient><radialGradient id="g" href="#l" cx="50" cy="50" r="50"/><rect width="100" height="100" fill="url(#g)"/>)~",
+         {{50, 50, kBlue}, {75, 50, at(0.5)}, {2, 2, kGreen}}},
+        // A focal point: the end circle is kept; inside it the drawing is near the format's.
+        {"a focal point inside", radial(user + R"~( r="40" fx="70" fy="50")~"), {{98, 50, kGreen}, {2, 2, kGreen}}},
+        // Outside the end circle a focal point is moved onto it; the reader installed here draws the
+        // later edition's cone instead.
+        {"a focal point outside", focal_out, {{98, 50, kGreen}, {2, 50, kGreen}}, false},
+    });
+    for (const std::string& text : {radial(user + R"~( r="40" fx="70" fy="50")~"), focal_out}) {
+        const auto imported = svg_test::import_ok(in_drawing(text));
+        EXPECT_EQ(imported.warnings, std::vector<std::string>{"a radial gradient's focal point was dropped: it spreads from near its centre"});
+    }
+    EXPECT_TRUE(svg_test::import_ok(in_drawing(radial(user + R"~( r="40" fr="20")~"))).warnings.empty());
+}
+
+TEST(SvgFidelity, AnArcIsOneSegmentForMarkers) {
+    // Blue dots of radius 3 at the vertices of a thin green stroke.
+    const std::string dot = R"~(<marker id="m" markerWidth="6" markerHeight="6" refX="3" refY="3" markerUnits="userSpaceOnUse">)~"
+                            R"~(<circle cx="3" cy="3" r="3" fill="blue"/></marker>)~";
+    const auto path = [&](std::string_view d, std::string_view which) {
+        return fmt::format(R"~({}<path d="{}" fill="none" stroke="green" style="{}: url(#m)"/>)~", dot, d, which);
+    };
+    expect_drawn({
+        // Over the top from (10, 50) to (90, 50): no vertex at its top or at its quarter points.
+        {"one arc", path("M10 50 A40 40 0 0 1 90 50", "marker") , {{10, 50, kBlue}, {90, 50, kBlue}, {50, 13, kNone}, {23, 23, kNone}, {77, 23, kNone}}},
+        {"two arcs meet at one vertex", path("M10 50 A20 20 0 0 1 50 50 A20 20 0 0 0 90 50", "marker-mid"),
+         {{50, 50, kBlue}, {30, 33, kNone}, {70, 67, kNone}, {10, 50, kNone}}},
+        {"relative arcs with packed flags", path("M10 50 a20 20 0 0140 0 a20 20 0 0040 0", "marker-mid"),
+         {{50, 50, kBlue}, {30, 33, kNone}, {70, 67, kNone}}},
+        {"a whole turn has no middle", path("M10 50 A40 40 0 1 1 10 50.01", "marker-mid"), {{88, 50, kNone}, {50, 13, kNone}, {50, 87, kNone}}},
+        {"between lines", path("M10 80 L10 50 A40 40 0 0 1 90 50 L90 80", "marker-mid"),
+         {{10, 50, kBlue}, {90, 50, kBlue}, {50, 13, kNone}, {10, 80, kNone}}},
+        {"after a close", path("M10 90 H30 Z A10 10 0 0 1 30 90 A10 10 0 0 1 50 90", "marker-mid"),
+         {{30, 90, kBlue}, {20, 83, kNone}}},
+    });
+}
+
+TEST(SvgFidelity, PaintOrderWithMarkersAndInvalidValues) {
+    constexpr Rgba kRed{255, 0, 0, 255};
+    // A green square with a blue 20-wide stroke: at (25, 50) the stroke's inner half shows unless the
+    // fill is painted over it.
+    const auto square = [](std::string_view order) {
+        return fmt::format(R"~(<rect x="20" y="20" width="60" height="60" fill="green" stroke="blue" stroke-width="20" paint-order="{}"/>)~", order);
+    };
+    // A red 20 × 20 marker at the end of a blue line 10 wide.
+    const auto marked = [](std::string_view order) {
+        return fmt::format(R"~(<marker id="m" markerWidth="20" markerHeight="20" refX="10" refY="10" markerUnits="userSpaceOnUse">)~"
+                           R"~(<rect width="20" height="20" fill="red"/></marker>)~"
+                           R"~(<path d="M20 50 L80 50" fill="green" stroke="blue" stroke-width="10" paint-order="{}" marker-end="url(#m)"/>)~",
+                           order);
+    };
+    expect_drawn({
+        {"stroke first", square("stroke"), {{25, 50, kGreen}, {15, 50, kBlue}}},
+        {"normal", square("normal"), {{25, 50, kBlue}}},
+        {"fill named alone", square("fill"), {{25, 50, kBlue}}},
+        {"a keyword twice is invalid", square("stroke stroke"), {{25, 50, kBlue}}},
+        {"an unknown keyword is invalid", square("stroke bogus"), {{25, 50, kBlue}}},
+        {"normal with another is invalid", square("normal stroke"), {{25, 50, kBlue}}},
+        {"markers last", marked("normal"), {{75, 50, kRed}, {50, 50, kBlue}}},
+        {"markers between fill and stroke", marked("fill markers"), {{75, 50, kBlue}, {85, 50, kRed}, {75, 42, kRed}, {50, 50, kBlue}}},
+        {"markers between stroke and fill", marked("stroke markers"), {{75, 50, kRed}, {50, 50, kBlue}}},
+        {"markers first", marked("markers"), {{75, 50, kBlue}, {85, 50, kRed}}},
+        // A bounding-box gradient on geometry without height paints nothing.
+        {"a box without height", R"~(<linearGradient id="g"><stop offset="0" stop-color="blue"/><stop offset="1" stop-color="green"/></linearGradient>)~"
+                                 R"~(<line x1="10" y1="50" x2="90" y2="50" stroke="url(#g)" stroke-width="10"/>)~",
+         {{50, 50, kNone}}},
+    });
+    // Between fill and stroke, the marker sits between two layers of one outline: the filled one
+    // without a stroke, the stroked one without a fill.
+    const auto imported = svg_test::import_ok(in_drawing(marked("fill markers")));
+    ASSERT_EQ(imported.count(), 3u);
+    EXPECT_EQ(imported.child(0).name, "Line");
+    EXPECT_TRUE(imported.child(0).strokes().empty());
+    EXPECT_EQ(imported.child(1).name, "Rectangle");
+    EXPECT_EQ(imported.child(2).name, "Line");
+    EXPECT_TRUE(imported.child(2).fills().empty());
 }
 
 }  // namespace

@@ -184,12 +184,18 @@ TEST(SvgParse, ViewBoxFitsThePreservedAspectRatio) {
         const SvgTree t = parse_ok(svg("", fmt::format(R"~(width="200" height="100" viewBox="0 0 10 10" preserveAspectRatio="{}")~", c.par)));
         EXPECT_EQ(t.root.abs_transform, c.want) << c.par;
     }
-    // Size from the viewBox when width and height are missing; invalid sizes fail.
+    // Size from the viewBox when width and height are missing; a negative or unreadable side counts as
+    // missing; a zero or too large one fails.
     const SvgTree vb = parse_ok(svg("", R"~(viewBox="5 5 30 40")~"));
     EXPECT_EQ(vb.width, 30);
     EXPECT_EQ(vb.height, 40);
     EXPECT_EQ(vb.root.abs_transform, (SvgTransform{1, 0, 0, 1, -5, -5}));
-    for (const char* bad : {R"~(width="0" height="10")~", R"~(width="-5" height="10")~", R"~(width="1e39" height="10")~", R"~(width="abc" height="10")~"}) {
+    for (const char* missing : {R"~(width="-5" height="10")~", R"~(width="abc" height="10")~"}) {
+        const SvgTree t = parse_ok(svg("", missing));
+        EXPECT_EQ(t.width, 100) << missing;
+        EXPECT_EQ(t.height, 10) << missing;
+    }
+    for (const char* bad : {R"~(width="0" height="10")~", R"~(width="1e39" height="10")~"}) {
         auto t = svg_parse(as_bytes(svg("", bad)));
         EXPECT_EQ(t ? std::string("success") : t.error(), "the SVG has an invalid size") << bad;
     }

@@ -34,7 +34,6 @@ std::vector<std::uint8_t> png(std::uint32_t w, std::uint32_t h) {
 }
 
 constexpr const char* kLeftOut = "a rotated, skewed or spaced-out pattern was left out";
-constexpr const char* kOffset = "a pattern's offset was dropped: its tiles start at the layer's corner";
 
 TEST(SvgPattern, ARasterTileIsUsedAsItIs) {
     const std::vector<std::uint8_t> bytes = png(20, 10);
@@ -54,11 +53,16 @@ TEST(SvgPattern, ARasterTileIsUsedAsItIs) {
         EXPECT_TRUE(im.warnings.empty());
     }
     {
+        // Turned, the grid is drawn over the layer once.
         const Imported im = import_svg(fmt::format(fmt::runtime(pattern), R"~(patternTransform="rotate(45)")~") +
                                        R"~(<rect width="200" height="100" fill="url(#p)"/>)~");
         ASSERT_EQ(im.count(), 1u);
-        EXPECT_TRUE(im.child(0).fills().empty());
-        EXPECT_EQ(im.warnings, std::vector<std::string>{kLeftOut});
+        const ImagePaint* fill = im.image_fill(0);
+        ASSERT_TRUE(fill);
+        EXPECT_EQ(fill->scale_mode, ScaleMode::crop);
+        EXPECT_EQ(im.entry(fill->image).width, 400u);  // twice the layer's size
+        EXPECT_EQ(im.entry(fill->image).height, 200u);
+        EXPECT_TRUE(im.warnings.empty());
     }
 }
 
@@ -79,8 +83,12 @@ TEST(SvgPattern, PlacementOfTheTile) {
              {"one copy filling the layer", "", R"~(width="100" height="50")~", ScaleMode::fill, {}},
              {"one copy wider than the layer", "", R"~(width="50" height="50")~", ScaleMode::crop, {}},
              {"a grid of whole tiles", "", R"~(width="400" height="200")~", ScaleMode::tile, {}},
-             {"a grid half a tile off", R"~(x="50")~", R"~(width="400" height="200")~", ScaleMode::tile, {kOffset}},
-             {"a skewed grid", R"~(patternTransform="skewX(20)")~", R"~(width="400" height="200")~", std::nullopt, {kLeftOut}},
+             // Grids the layer's tiles can't repeat are drawn over the layer once.
+             {"a grid half a tile off", R"~(x="50")~", R"~(width="400" height="200")~", ScaleMode::crop, {}},
+             {"a skewed grid", R"~(patternTransform="skewX(20)")~", R"~(width="400" height="200")~", ScaleMode::crop, {}},
+             // Past 4096 copies, the grid is left out as before.
+             {"a skewed grid of too many copies", R"~(patternTransform="skewX(20) scale(0.05)")~", R"~(width="400" height="200")~",
+              std::nullopt, {kLeftOut}},
              {"no copy reaches the layer", R"~(width="100" height="50")~", R"~(x="0" width="0.0001" height="0.0001")~", std::nullopt, {}},
          }) {
         const Imported im = import_svg(vector_tile(c.pattern_attrs) + fmt::format(R"~(<rect {} fill="url(#p)"/>)~", c.rect));
@@ -88,13 +96,28 @@ TEST(SvgPattern, PlacementOfTheTile) {
         const ImagePaint* fill = im.image_fill(0);
         EXPECT_EQ(fill ? std::optional(fill->scale_mode) : std::nullopt, c.mode) << c.what;
         EXPECT_EQ(im.warnings, c.warnings) << c.what;
-        if (fill && fill->scale_mode == ScaleMode::crop) {
+        if (fill && fill->scale_mode == ScaleMode::crop && std::string_view(c.what) == "one copy wider than the layer") {
             ASSERT_TRUE(fill->crop);
             // The 50-wide layer shows the tile's left half: its unit box is half the image's width.
             EXPECT_NEAR(fill->crop->a(), 0.5, 1e-9) << c.what;
             EXPECT_NEAR(fill->crop->d(), 1, 1e-9) << c.what;
         }
     }
+}
+
+TEST(SvgPattern, ShapesOfOneSizeShareTheGridDrawnOverThem) {
+    // An offset grid in bounding-box units lies alike on shapes of one size: one drawing for both; a
+    // shape of another size gets its own.
+    const Imported im = import_svg(R"~(<defs><pattern id="p" x="0.1" y="0.1" width="0.25" height="0.25"><circle cx="2" cy="2" r="2" fill="#00F"/></pattern></defs>)~"
+                                   R"~(<rect width="40" height="40" fill="url(#p)"/><rect x="100" width="40" height="40" fill="url(#p)"/>)~"
+                                   R"~(<rect x="200" width="80" height="40" fill="url(#p)"/>)~");
+    ASSERT_EQ(im.count(), 3u);
+    const ImagePaint *a = im.image_fill(0), *b = im.image_fill(1), *c = im.image_fill(2);
+    ASSERT_TRUE(a && b && c);
+    EXPECT_EQ(a->scale_mode, ScaleMode::crop);
+    EXPECT_EQ(a->image, b->image);
+    EXPECT_NE(a->image, c->image);
+    EXPECT_TRUE(im.warnings.empty());
 }
 
 TEST(SvgPattern, VectorTilesRenderAtTwiceTheirScaleAndAtMost2048Pixels) {

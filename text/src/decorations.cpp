@@ -56,20 +56,21 @@ void text_add_decorations_and_path(const TextData& text, const ShapedText& st, T
     std::vector<TextStyle> extra_styles;
     const std::size_t base_styles = out.styles.size();
     if (!text.path) {
+        const LayoutGlyphs& glyphs = out.glyphs;  // read in place
         if (std::ranges::none_of(st.styles, [](const TextStyle& s) { return s.decoration != TextDecoration::none; }))
             return;
         for (const auto& line : out.lines) {
-            std::uint64_t end = std::min<std::uint64_t>(line.glyph_end, out.glyphs.size());
+            std::uint64_t end = std::min<std::uint64_t>(line.glyph_end, glyphs.size());
             std::uint64_t g = line.glyph_start;
             while (g < end) {
-                const auto& first = out.glyphs[g];
+                const auto& first = glyphs[g];
                 if (first.cluster_start == first.cluster_end) {
                     ++g;
                     continue;
                 }
                 std::uint64_t h = g + 1;
-                while (h < end && out.glyphs[h].style_index == first.style_index &&
-                       out.glyphs[h].cluster_start != out.glyphs[h].cluster_end)
+                while (h < end && glyphs[h].style_index == first.style_index &&
+                       glyphs[h].cluster_start != glyphs[h].cluster_end)
                     ++h;
                 const std::uint64_t run_start = g, run_end = h;
                 g = h;
@@ -103,8 +104,8 @@ void text_add_decorations_and_path(const TextData& text, const ShapedText& st, T
                 if (look && look->style == DecorationStyle::dotted) look_code = 1;
                 if (look && look->style == DecorationStyle::wavy) look_code = 2;
                 const double a = look_code == 2 ? 0.75 * t + 0.5 : 0;
-                const double x0 = out.glyphs[run_start].x;
-                const double x1 = out.glyphs[run_end - 1].x + out.glyphs[run_end - 1].advance;
+                const double x0 = glyphs[run_start].x;
+                const double x1 = glyphs[run_end - 1].x + glyphs[run_end - 1].advance;
 
                 std::uint64_t style_index = first.style_index;
                 if (look && look->color) {
@@ -125,7 +126,7 @@ void text_add_decorations_and_path(const TextData& text, const ShapedText& st, T
                     const double gap = std::max(t, 1.0);
                     const double lo = top - gap / 2 - a, hi = top + t + gap / 2 + a;
                     for (std::uint64_t q = run_start; q < run_end; ++q)
-                        if (auto ink = ink_in_band(out.glyphs[q], lo, hi))
+                        if (auto ink = ink_in_band(glyphs[q], lo, hi))
                             gaps.emplace_back(ink->first - gap, ink->second + gap);
                     std::sort(gaps.begin(), gaps.end());
                 }
@@ -156,7 +157,7 @@ void text_add_decorations_and_path(const TextData& text, const ShapedText& st, T
         for (auto& l : out.lines) l.glyph_start = l.glyph_end = 0;
         return;
     }
-    for (auto& g : out.glyphs)
+    for (auto& g : out.glyphs.flat())
         g.transform = text_path_glyph_transform(*geo, g.x + g.advance * 0.5, g.y).value_or(Affine{{0, 0, 0, 0, 0, 0}});
     out.path = std::move(*geo);
 }

@@ -1,7 +1,6 @@
 #include "line_layout.hpp"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <string_view>
 
@@ -369,14 +368,10 @@ void text_join_paragraphs(const TextData& text, const LineSettings& s, std::span
                           std::optional<double> width, std::optional<double> height, TextLayout& out) {
     std::optional<std::size_t> line_limit;
     if (text.auto_resize == AutoResize::truncate && text.max_lines != 0) line_limit = text.max_lines;
-    std::size_t glyph_count = out.glyphs.size();
-    for (const ParagraphPiece& piece : pieces) glyph_count += piece.placed->glyphs.size();
-    // Room in steps of a sixteenth: a text typed into asks for the same block again and again, which the
-    // allocator hands back from its free lists instead of mapping (and clearing) fresh pages each time.
-    const std::size_t step = std::max<std::size_t>(64, std::bit_floor(glyph_count) / 16);
-    out.glyphs.reserve((glyph_count + step - 1) / step * step);
+    LayoutGlyphs& glyphs = out.glyphs;
 
-    // 4. The paragraphs one below the other, with their spacing.
+    // 4. The paragraphs one below the other, with their spacing: each line's glyphs stay where the
+    // paragraph holds them and are moved into place on reading.
     double top = 0;
     double first_cap = 0;
     for (std::size_t pi = 0; pi < pieces.size() && !out.truncated; ++pi) {
@@ -385,22 +380,17 @@ void text_join_paragraphs(const TextData& text, const LineSettings& s, std::span
         const auto c = static_cast<std::uint32_t>(piece.char_start);
         if (pi > 0) top += clamp_spacing(piece.list && pieces[pi - 1].list ? text.list_spacing : text.paragraph_spacing);
         if (pi == 0) first_cap = pp.first_cap;
+        glyphs.hold(piece.placed);
+        const std::uint32_t styles = piece.styles ? glyphs.add_styles(*piece.styles) : LayoutGlyphs::kSameStyles;
         for (const LayoutLine& pl : pp.lines) {
             if (line_limit && out.lines.size() >= *line_limit) {
                 out.truncated = true;
                 break;
             }
             LayoutLine line = pl;
-            line.glyph_start = out.glyphs.size();
-            for (std::uint64_t g = pl.glyph_start; g < pl.glyph_end; ++g) {
-                PositionedGlyph pg = pp.glyphs[g];
-                pg.y = top + pg.y;
-                pg.cluster_start += c;
-                pg.cluster_end += c;
-                if (piece.styles) pg.style_index = (*piece.styles)[pg.style_index];
-                out.glyphs.push_back(std::move(pg));
-            }
-            line.glyph_end = out.glyphs.size();
+            line.glyph_start = glyphs.size();
+            glyphs.add_stretch(pp.glyphs.data() + pl.glyph_start, pl.glyph_end - pl.glyph_start, top, c, styles);
+            line.glyph_end = glyphs.size();
             line.char_start += c;
             line.char_end += c;
             line.top = top + pl.top;
@@ -426,7 +416,9 @@ void text_join_paragraphs(const TextData& text, const LineSettings& s, std::span
             l.top -= shift;
             l.baseline -= shift;
         }
-        for (auto& g : out.glyphs) g.y -= shift;
+        if (glyphs.stretch_count() > 0) glyphs.trim_y(shift);
+        else
+            for (auto& g : glyphs.flat()) g.y -= shift;
     }
     out.height = content_height();
 
@@ -442,7 +434,7 @@ void text_join_paragraphs(const TextData& text, const LineSettings& s, std::span
         keep = std::max<std::size_t>(keep, 1);
         if (keep < out.lines.size()) {
             out.lines.resize(keep);
-            out.glyphs.resize(out.lines.back().glyph_end);
+            glyphs.flat().resize(out.lines.back().glyph_end);
             out.truncated = true;
             out.height = content_height();
         }
@@ -450,26 +442,27 @@ void text_join_paragraphs(const TextData& text, const LineSettings& s, std::span
 
     // 7. Ellipsis.
     if (out.truncated && !out.lines.empty() && out.lines.back().glyph_end > 0 &&
-        out.lines.back().glyph_end <= out.glyphs.size()) {
+        out.lines.back().glyph_end <= glyphs.size()) {
+        std::vector<PositionedGlyph>& G = glyphs.flat();
         LayoutLine& last = out.lines.back();
-        const PositionedGlyph ref = out.glyphs[last.glyph_end - 1];
+        const PositionedGlyph ref = G[last.glyph_end - 1];
         if (ref.face) {
             const FontFace& face = *ref.face;
             std::uint32_t eg = face.glyph_for(0x2026);
             if (eg == 0) eg = face.glyph_for(U'.');
             double ew = text_face_glyph_advance(face, eg, ref.coords) * ref.size / face.units_per_em;
-            while (out.glyphs.size() > last.glyph_start) {
-                const auto& g = out.glyphs.back();
+            while (G.size() > last.glyph_start) {
+                const auto& g = G.back();
                 if (!(wrapping && g.x + g.advance + ew > avail)) break;
-                out.glyphs.pop_back();
+                G.pop_back();
             }
-            while (out.glyphs.size() > last.glyph_start) {
-                const auto& g = out.glyphs.back();
+            while (G.size() > last.glyph_start) {
+                const auto& g = G.back();
                 std::uint32_t space = g.face ? g.face->glyph_for(U' ') : 0;
                 if (g.cluster_start == g.cluster_end || g.glyph != space) break;
-                out.glyphs.pop_back();
+                G.pop_back();
             }
-            double x = out.glyphs.size() > last.glyph_start ? out.glyphs.back().x + out.glyphs.back().advance : 0;
+            double x = G.size() > last.glyph_start ? G.back().x + G.back().advance : 0;
             PositionedGlyph e = ref;
             e.x = x;
             e.y = last.baseline;
@@ -478,20 +471,28 @@ void text_join_paragraphs(const TextData& text, const LineSettings& s, std::span
             e.cluster_start = e.cluster_end = ref.cluster_end;
             e.rtl = false;
             e.transform = Affine::identity();
-            out.glyphs.push_back(std::move(e));
-            last.glyph_end = out.glyphs.size();
+            G.push_back(std::move(e));
+            last.glyph_end = G.size();
             last.width = x + ew;
         }
     }
 
     // 8. Alignment.
     double box = width && text.auto_resize != AutoResize::widthAndHeight && std::isfinite(*width) ? *width : out.width;
-    for (auto& l : out.lines) {
+    // One stretch per line while no step above needed the glyphs in hand.
+    const bool stretched = glyphs.stretch_count() == out.lines.size() && !out.lines.empty();
+    for (std::size_t li = 0; li < out.lines.size(); ++li) {
+        LayoutLine& l = out.lines[li];
         double shift = 0;
         if (text.align_h == TextAlignH::center) shift = (box - l.width) * 0.5;
         else if (text.align_h == TextAlignH::right) shift = box - l.width;
         if (shift == 0 || !std::isfinite(shift)) continue;
-        for (std::uint64_t g = l.glyph_start; g < l.glyph_end && g < out.glyphs.size(); ++g) out.glyphs[g].x += shift;
+        if (stretched) {
+            glyphs.move_stretch_x(li, shift);
+        } else {
+            std::vector<PositionedGlyph>& G = glyphs.flat();
+            for (std::uint64_t g = l.glyph_start; g < l.glyph_end && g < G.size(); ++g) G[g].x += shift;
+        }
         l.x_offset = shift;
     }
 }
@@ -503,7 +504,7 @@ void text_place_lines(const TextData& text, const ShapedText& st, std::optional<
     const ParagraphLists lists = text_paragraph_lists(text, para_count);
     const LineSettings s = text_line_settings(text, lists, st.styles.front(),
                                               st.faces.empty() ? nullptr : st.faces.front(), width);
-    std::vector<PlacedParagraph> placed(para_count);
+    std::vector<std::shared_ptr<PlacedParagraph>> placed(para_count);
     std::vector<ParagraphPiece> pieces(para_count);
     std::size_t g = 0, c = 0;
     for (std::size_t p = 0; p < para_count; ++p) {
@@ -520,8 +521,9 @@ void text_place_lines(const TextData& text, const ShapedText& st, std::optional<
         place.entry = lists.entries[p];
         place.marker = lists.markers[p];
         place.empty_style = place.first_glyph > 0 ? G[place.first_glyph - 1].style_index : 0;
-        text_place_paragraph(s, st, place, placed[p]);
-        pieces[p] = {&placed[p], c, nullptr, lists.entries[p].first != ListKind::none};
+        placed[p] = std::make_shared<PlacedParagraph>();
+        text_place_paragraph(s, st, place, *placed[p]);
+        pieces[p] = {placed[p], c, nullptr, lists.entries[p].first != ListKind::none};
         c = end_char;
     }
     text_join_paragraphs(text, s, pieces, width, height, out);

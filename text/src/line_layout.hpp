@@ -1,6 +1,7 @@
 #pragma once
 // Line half of the layout: breaking, metrics, lists, bidi order, alignment and truncation. Each
 // paragraph is laid out on its own at top 0; the paragraphs are then joined into the text's layout.
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -61,7 +62,7 @@ void text_place_paragraph(const LineSettings& s, const ShapedText& st, const Par
 // A placed paragraph in the text: where its characters start, and the text's style index of each of
 // its style indices (null: the same).
 struct ParagraphPiece {
-    const PlacedParagraph* placed = nullptr;
+    std::shared_ptr<const PlacedParagraph> placed;
     std::size_t char_start = 0;
     const std::vector<std::uint32_t>* styles = nullptr;
     bool list = false;

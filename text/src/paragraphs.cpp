@@ -237,7 +237,7 @@ TextLayout lay_out(const TextData& text, std::optional<double> width, std::optio
             if (reuse && text_font_generation() == generation)
                 placed[p] = cache.insert(owning(key), key.hash, placed[p], placed_bytes(key, *placed[p]));
         }
-        pieces[p] = {placed[p].get(), para.first_char, &paras[p].styles, lists.entries[p].first != ListKind::none};
+        pieces[p] = {placed[p], para.first_char, &paras[p].styles, lists.entries[p].first != ListKind::none};
     }
 
     TextLayout out;

@@ -15,14 +15,7 @@ void text_utf8_append(std::string& out, char32_t c) { utf8_append(out, c); }
 
 std::string text_utf8_encode(std::u32string_view s) { return utf8_encode(s); }
 
-std::size_t text_char_count(std::string_view s) {
-    std::size_t n = 0;
-    for (std::size_t i = 0; i < s.size(); ++n) {
-        char32_t c;
-        i += decode_one(s, i, c);
-    }
-    return n;
-}
+std::size_t text_char_count(std::string_view s) { return utf8_count(s); }
 
 std::vector<std::size_t> text_char_byte_offsets(std::string_view s) {
     std::vector<std::size_t> out;

@@ -52,6 +52,9 @@ struct HubDoc {
     std::map<std::uint32_t, Peer> joined;
     std::map<std::uint32_t, ClientRecord> clients;
     std::uint32_t next_client = 1;
+    // The first id this hub gave. Lower id spaces were handed out before it started: layers a
+    // returning guest made in its old space while the hub was away may be created by it now.
+    std::uint32_t first_client = 1;
     std::deque<Accepted> history;
     std::uint64_t history_changes = 0;
     std::uint64_t history_size = 0;
@@ -62,6 +65,9 @@ struct HubDoc {
     std::set<EntryKey, EntryKeyLess> deleted_entries;
     // The first client admitted: the host. Nobody can take its place by a rejoin.
     std::optional<std::uint32_t> host_client;
+    // Comment threads as they were when a batch of this session deleted them: only their author
+    // brings them back, and nobody else's message in them changes on the way.
+    std::map<std::uint64_t, Comment> removed_threads;
 };
 
 struct Admitted {
@@ -104,6 +110,14 @@ using RandomSource = std::function<std::uint64_t()>;
 [[nodiscard]] std::expected<std::vector<ChangeOp>, CollabError> collab_hub_fixes(const HubDoc& hub,
                                                                                 const std::vector<ChangeOp>& changes);
 void collab_hub_record_accepted(HubDoc& hub, Accepted accepted);
+// Messages of comment threads are their authors' (the name a client joined with): a batch may not
+// add, delete or rewrite another author's message, nor delete or bring back another author's
+// thread. Reactions, resolving, reopening, moving and read marks are anyone's.
+[[nodiscard]] std::expected<void, CollabError> collab_hub_check_threads(const HubDoc& hub, std::string_view sender,
+                                                                       const Document& after,
+                                                                       const std::vector<std::uint64_t>& threads);
+// Remembers the threads the batch deleted and forgets those it brought back.
+void collab_hub_keep_removed_threads(HubDoc& hub, const Document& after, const std::vector<std::uint64_t>& threads);
 [[nodiscard]] std::string collab_hub_reject_reason(const CollabError& error);
 
 // Size estimates, saturating.

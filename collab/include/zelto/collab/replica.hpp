@@ -44,6 +44,9 @@ struct NoticeRestarted {
 using ReplicaNotice = std::variant<NoticeRejected, NoticeRestarted>;
 
 inline constexpr std::uint64_t kReplicaUndoLimit = 1000;
+// Changes waiting in `pending` (while the server can't be reached they only grow): as many as the
+// hub takes in one batch.
+inline constexpr std::uint64_t kReplicaMaxPendingChanges = 500'000;
 inline constexpr std::string_view kReplicaLostReason = "it no longer applied when the connection came back";
 
 struct ClientReplica {
@@ -61,6 +64,7 @@ struct ClientReplica {
     std::map<std::uint32_t, PeerPresence> presences;
     std::uint64_t next_step = 1;
     std::uint64_t undo_limit = kReplicaUndoLimit;
+    std::uint64_t max_pending_changes = kReplicaMaxPendingChanges;
     std::uint32_t client_id = 0;
     bool joined = false;
     Access access = Access::edit;
@@ -100,6 +104,9 @@ void replica_restore_id_space(ClientReplica& replica);
 // A plain copy of `store`'s document whose counter can't hand out an id given earlier in the session.
 [[nodiscard]] Document replica_post_edit_copy(const ClientReplica& replica, const CollabDoc& store);
 [[nodiscard]] HistoryStep* replica_find_step(ClientReplica& replica, std::uint64_t step);
+// Refuses `more` changes that would take `pending` past its bound, saying how many wait.
+[[nodiscard]] std::expected<void, CollabError> replica_check_pending_room(const ClientReplica& replica,
+                                                                         std::uint64_t more);
 void replica_drop_step(ClientReplica& replica, std::uint64_t step);
 
 // ---- catching up after a reconnection

@@ -331,7 +331,7 @@ CmdResult cmd_file_import(const CmdCtx& ctx, const Json& args) {
         case ImportKind::svg: {
             Document& doc = doc_mut(*tab);
             auto svg = svg_import_into_page(doc, file->bytes, true, tab->page, x, y, file_path_stem(file->name));
-            if (!svg) return std::unexpected(cmd_error_svg_import(svg.error()));
+            if (!svg) return std::unexpected(cmd_error_svg_import(fmt::format("{}: {}", file->name, svg.error())));
             auto& [warnings, frame] = *svg;
             if (cmd_arg_bool_opt(args, "center").value_or(false))
                 if (Node* n = doc_node_mut_opt(doc, frame))

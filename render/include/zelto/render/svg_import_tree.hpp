@@ -52,9 +52,11 @@ struct SvgLinearGradient {
     std::vector<SvgStop> stops;
 };
 
+// The focal point lies inside the end circle (one outside is moved onto it) and the focal radius fr
+// below r.
 struct SvgRadialGradient {
     std::string id;
-    float cx = 0.5f, cy = 0.5f, r = 0.5f, fx = 0.5f, fy = 0.5f;
+    float cx = 0.5f, cy = 0.5f, r = 0.5f, fx = 0.5f, fy = 0.5f, fr = 0;
     SvgTransform transform;
     SvgSpread spread = SvgSpread::pad;
     std::vector<SvgStop> stops;

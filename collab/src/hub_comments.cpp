@@ -1,0 +1,118 @@
+#include <algorithm>
+#include <map>
+#include <string>
+#include <vector>
+
+#include <fmt/format.h>
+
+#include "zelto/collab/hub.hpp"
+
+namespace zelto {
+
+namespace {
+
+CollabError only(std::string_view author, std::string_view action, std::uint64_t thread) {
+    return CollabMessage{fmt::format("only {} can {} (comment thread {})", author, action, thread)};
+}
+
+// A message as its author wrote it: reactions are anyone's.
+bool same_writing(const Message& a, const Message& b) {
+    return a.author == b.author && a.text == b.text && a.created == b.created && a.edited == b.edited;
+}
+
+std::vector<const Message*> messages_of(const Comment& c) {
+    std::vector<const Message*> out{&c.message};
+    for (const Message& r : c.replies) out.push_back(&r);
+    return out;
+}
+
+// Each author's messages, in thread order.
+std::map<std::string_view, std::vector<const Message*>> by_author(const std::vector<const Message*>& messages) {
+    std::map<std::string_view, std::vector<const Message*>> out;
+    for (const Message* m : messages) out[m->author].push_back(m);
+    return out;
+}
+
+// Messages of other authors, before and after: none may be added, removed or rewritten. The first
+// message stays its author's, so that nobody takes a thread over by writing before it.
+std::expected<void, CollabError> check_changed(std::string_view sender, const Comment& before, const Comment& after) {
+    const std::uint64_t id = after.id;
+    if (after.message.author != before.message.author || !same_writing(after.message, before.message)) {
+        if (before.message.author != sender) return std::unexpected(only(before.message.author, "edit this message", id));
+        if (after.message.author != sender) return std::unexpected(only(after.message.author, "write this message", id));
+    }
+    const auto was = by_author(messages_of(before));
+    const auto is = by_author(messages_of(after));
+    for (const auto& [author, list] : was) {
+        if (author == sender) continue;
+        const auto it = is.find(author);
+        const std::size_t kept = it == is.end() ? 0 : it->second.size();
+        if (kept < list.size()) return std::unexpected(only(author, "delete this reply", id));
+        if (kept > list.size()) return std::unexpected(only(author, "write this message", id));
+        for (std::size_t i = 0; i < kept; ++i)
+            if (!same_writing(*list[i], *it->second[i])) return std::unexpected(only(author, "edit this message", id));
+    }
+    for (const auto& [author, list] : is)
+        if (author != sender && !was.contains(author)) return std::unexpected(only(author, "write this message", id));
+    return {};
+}
+
+const Comment* find_thread(const std::map<std::uint64_t, const Comment*>& index, std::uint64_t id) {
+    const auto it = index.find(id);
+    return it == index.end() ? nullptr : it->second;
+}
+
+std::map<std::uint64_t, const Comment*> index_of(const Document& doc) {
+    std::map<std::uint64_t, const Comment*> out;
+    for (const Comment& c : *doc.comments) out.emplace(c.id, &c);
+    return out;
+}
+
+}  // namespace
+
+std::expected<void, CollabError> collab_hub_check_threads(const HubDoc& hub, std::string_view sender,
+                                                          const Document& after,
+                                                          const std::vector<std::uint64_t>& threads) {
+    if (threads.empty()) return {};
+    const auto was = index_of(hub.doc.doc);
+    const auto is = index_of(after);
+    for (std::uint64_t id : threads) {
+        const Comment* before = find_thread(was, id);
+        const Comment* now = find_thread(is, id);
+        if (before && !now) {
+            if (before->message.author != sender) return std::unexpected(only(before->message.author, "delete this thread", id));
+            continue;
+        }
+        if (!now) continue;
+        if (!before) {
+            const auto removed = hub.removed_threads.find(id);
+            if (removed != hub.removed_threads.end()) {
+                // Bringing a deleted thread back undoes its deletion: its author's to do.
+                const Comment& old = removed->second;
+                if (old.message.author != sender) return std::unexpected(only(old.message.author, "bring this thread back", id));
+                if (auto ok = check_changed(sender, old, *now); !ok) return ok;
+                continue;
+            }
+            for (const Message* m : messages_of(*now))
+                if (m->author != sender) return std::unexpected(only(m->author, "write this message", id));
+            continue;
+        }
+        if (auto ok = check_changed(sender, *before, *now); !ok) return ok;
+    }
+    return {};
+}
+
+void collab_hub_keep_removed_threads(HubDoc& hub, const Document& after, const std::vector<std::uint64_t>& threads) {
+    if (threads.empty()) return;
+    const auto was = index_of(hub.doc.doc);
+    const auto is = index_of(after);
+    for (std::uint64_t id : threads) {
+        const Comment* before = find_thread(was, id);
+        if (find_thread(is, id))
+            hub.removed_threads.erase(id);
+        else if (before)
+            hub.removed_threads.insert_or_assign(id, *before);
+    }
+}
+
+}  // namespace zelto
