@@ -84,7 +84,8 @@ CmdResult dev_focus(const CmdCtx& ctx, const Json& args) {
     DocTab* tab = ctx.engine.active_tab();
     if (!tab) return std::unexpected(CmdError::no_document());
     std::vector<NodeId> list;
-    for (const HandoffItem& item : dev_status_list(*tab->document, DevStatusFilter::readyForDev, false, 0, e.context->caches.get()))
+    for (const HandoffItem& item :
+         dev_status_list(*tab->document, DevStatusFilter::readyForDev, false, 0, ctx.engine.context->caches.get()))
         list.push_back(item.id);
     NodeId target = 0;
     if (auto dir = cmd_arg_str_opt(args, "direction")) {
