@@ -1,6 +1,6 @@
 #include "core/engine_caches.hpp"
 
-#include "zelto/engine/engine.hpp"
+#include "zelto/engine/engine_context.hpp"
 
 namespace zelto {
 

@@ -78,7 +78,7 @@ void engine_doc_reconcile(Document& doc, const Document& previous, const EngineS
 }
 
 void engine_doc_reconcile(Document& doc, const Document& previous, const EngineContext& context) {
-    engine_doc_reconcile(doc, previous, context.services, *context.caches);
+    engine_doc_reconcile(doc, previous, *context.services, *context.caches);
 }
 
 void engine_doc_reconcile(Document& doc, const Document& previous, const EngineServices& services,

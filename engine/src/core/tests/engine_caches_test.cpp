@@ -233,7 +233,7 @@ TEST(EngineCaches, EachEngineHatchesItsOwnRegions) {
     const Affine view = Affine::scale(2, 2);
     for (int round = 0; round < 3; ++round)
         for (Engine* e : {&user, &scratch}) {
-            const auto kept = vec_region_hatching(*e->context.caches, caches_doc(*e), test::session_on(va), {0},
+            const auto kept = vec_region_hatching(*e->context->caches, caches_doc(*e), test::session_on(va), {0},
                                                   std::nullopt, view);
             EXPECT_FALSE(kept.empty());
             EXPECT_EQ(kept, vec_region_hatching_plain(caches_doc(*e), test::session_on(va), {0}, std::nullopt, view))
