@@ -107,24 +107,26 @@ TEST(Catalogue, HandlersRunOnTheContextTab) {
                               seen = ctx.tab;
                               return cmd_ok();
                           }};
-    EXPECT_TRUE(reads_ctx.run(CmdCtx{e, &tab}, Json::object()));
+    EXPECT_TRUE(reads_ctx.run(CmdCtx(e, &tab), Json::object()));
     EXPECT_EQ(seen, &tab);
     seen = nullptr;
-    EXPECT_EQ(reads_ctx.run(CmdCtx{e, nullptr}, Json::object()).error(), CmdError::no_document());
+    EXPECT_EQ(reads_ctx.run(CmdCtx(e, nullptr), Json::object()).error(), CmdError::no_document());
     EXPECT_EQ(seen, nullptr);
     reads_ctx.policy.needs_document = false;
-    EXPECT_TRUE(reads_ctx.run(CmdCtx{e, nullptr}, Json::object()));
+    EXPECT_TRUE(reads_ctx.run(CmdCtx(e, nullptr), Json::object()));
 
     CommandSpec reads_engine{"test.engine", "Engine", "{}",
                              [](Engine&, const Json&) -> CmdResult { return Json("own check"); }};
-    EXPECT_EQ(reads_engine.run(CmdCtx{e, nullptr}, Json::object()).value(), Json("own check"));
+    EXPECT_EQ(reads_engine.run(CmdCtx(e, nullptr), Json::object()).value(), Json("own check"));
 
-    EXPECT_EQ(CmdCtx{e, &tab}.target_ids("test.t", Json::object()).value(), std::vector<std::uint64_t>{a});
-    EXPECT_EQ(CmdCtx{e, &tab}.target_ids("test.t", test::args_of({{"ids", Json::array({999})}})).error(),
+    const CmdCtx on_tab(e, &tab), no_tab(e, nullptr);
+    EXPECT_EQ(on_tab.target_ids("test.t", Json::object()).value(), std::vector<std::uint64_t>({a}));
+    EXPECT_EQ(on_tab.target_ids("test.t", test::args_of({{"ids", Json::array({999})}})).error(),
               CmdError::no_such_node(999));
-    EXPECT_EQ(CmdCtx{e, nullptr}.target_ids("test.t", Json::object()).error(),
+    EXPECT_EQ(no_tab.target_ids("test.t", Json::object()).error(),
               CmdError::unavailable("test.t", "nothing is selected (pass `ids`)"));
-    EXPECT_EQ(CmdCtx{e}.tab, &tab);
+    const CmdCtx current(e);
+    EXPECT_EQ(current.tab, &tab);
 }
 
 TEST(Catalogue, IdRule) {
