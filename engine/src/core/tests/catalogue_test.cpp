@@ -80,12 +80,14 @@ TEST(Catalogue, EveryRowHasItsOwnRankInAGroup) {
 TEST(Catalogue, CommandsWithoutADocument) {
     Engine e;
     ASSERT_EQ(e.active_tab(), nullptr);
-    for (std::string_view id : {"fill.add", "node.create", "edit.delete", "view.zoomIn", "text.set"}) {
-        ASSERT_TRUE(engine_command_lookup(id)->policy.needs_document) << id;
+    // The executor's refusal, or the handler's own check (which comes after its arguments).
+    for (std::string_view id : {"page.add", "page.list", "variable.list", "view.zoomIn"}) {
         auto r = e.execute(id, Json::object());
         ASSERT_FALSE(r) << id;
         EXPECT_EQ(r.error(), CmdError::no_document()) << id;
     }
+    for (std::string_view id : {"page.add", "page.list", "variable.list"})
+        EXPECT_TRUE(engine_command_lookup(id)->policy.needs_document) << id;
     for (std::string_view id : {"file.new", "help.about", "pref.keepTool", "tool.hand", "doc.list"})
         EXPECT_FALSE(engine_command_lookup(id)->policy.needs_document) << id;
     EXPECT_TRUE(e.execute("help.about", Json::object()));
