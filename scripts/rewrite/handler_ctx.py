@@ -141,10 +141,10 @@ def sub_code(s, pattern, repl):
 
 
 PREAMBLE_TAB = re.compile(
-    r"\n    (?:const\s+)?(?:auto|DocTab)\s*\*\s*(?:const\s+)?tab\s*=\s*e\.active_tab\(\);\s*"
+    r"\{(\s*)(?:const\s+)?(?:auto|DocTab)\s*\*\s*(?:const\s+)?tab\s*=\s*e\.active_tab\(\);\s*"
     r"if\s*\(\s*(?:!\s*tab|tab\s*==\s*nullptr)\s*\)\s*return\s+std::unexpected\(CmdError::no_document\(\)\);[ \t]*\n")
 PREAMBLE_ACTIVE = re.compile(
-    r"\n    if\s*\(\s*!\s*e\.active_tab\(\)\s*\)\s*return\s+std::unexpected\(CmdError::no_document\(\)\);[ \t]*\n")
+    r"\{(\s*)if\s*\(\s*!\s*e\.active_tab\(\)\s*\)\s*return\s+std::unexpected\(CmdError::no_document\(\)\);[ \t]*\n")
 # Names a body declares itself: parameters of its lambdas, locals, captures by name.
 OWN_E = re.compile(r"[\w&*>]\s+[&*]?\s*e\s*[,)=;{]|\[[^\]]*\be\b[^\]]*\]|\bctx\b")
 OWN_TAB = re.compile(r"[\w&*>]\s+[&*]?\s*tab\s*[,)=;{]|\[[^\]]*\btab\b[^\]]*\]|(?<![\w.>])tab\s*=[^=]")
@@ -159,7 +159,7 @@ def rewrite_body(body, names, report, name, keep_check):
         report.append(f"{name}: declares its own e or ctx")
         return body, False
     from_ctx = False
-    p = None if keep_check else PREAMBLE_TAB.search(m)
+    p = None if keep_check else PREAMBLE_TAB.match(m)
     if p:
         before, rest = body[:p.start()], body[p.end():]
         if OWN_TAB.search(mask(rest)) or re.search(r"(?<![\w.>:])tab\b", mask(before)):
@@ -167,17 +167,17 @@ def rewrite_body(body, names, report, name, keep_check):
         elif SWITCHES.search(mask(before)):
             report.append(f"{name}: may switch tabs before the opening")
         else:
-            body = before + "\n" + rest
+            body = "{\n" + rest
             body = sub_code(body, r"(?<![\w.>:])tab\b", "ctx.tab")
             from_ctx = True
     elif not keep_check:
-        p = PREAMBLE_ACTIVE.search(m)
+        p = PREAMBLE_ACTIVE.match(m)
         if p:
             before, rest = body[:p.start()], body[p.end():]
             if SWITCHES.search(mask(rest)) or SWITCHES.search(mask(before)):
                 report.append(f"{name}: may switch tabs around the opening check")
             else:
-                body = before + "\n" + rest
+                body = "{\n" + rest
                 body = sub_code(body, r"(?<![\w.>:])e\.active_tab\(\)", "ctx.tab")
                 from_ctx = True
     body = sub_code(body, r"doc_mut\(\*ctx\.tab\)", "ctx.doc()")
@@ -250,3 +250,72 @@ def main():
 
 if __name__ == "__main__":
     main()
+
+
+def reads_ctx_tab(files, names):
+    """The handlers whose bodies read ctx.tab unchecked (their opening went)."""
+    out = set()
+    alt = "|".join(sorted(map(re.escape, names)))
+    d = re.compile(r"\bCmdResult\s+(" + alt + r")\s*\(\s*const\s+CmdCtx\s*&\s*ctx\s*,[^)]*\)\s*\{")
+    for path in files:
+        s = open(path).read()
+        m = mask(s)
+        for x in d.finditer(m):
+            body = m[x.end():close_brace(m, x.end() - 1)]
+            if re.search(r"\bctx\.(tab\b|doc\(\))", body):
+                out.add(x.group(1))
+    return out
+
+
+def mark_rows(path, needs):
+    """Rows whose handler checks for a document itself say that they need none from the executor."""
+    s = open(path).read()
+    m = mask(s)
+    edits = []
+    for x in ROW.finditer(s):
+        i = after_texts(s, x)
+        if i is None:
+            continue
+        h = re.match(r"\s*([A-Za-z_]\w*)", s[i:])
+        if not h or h.group(1) in needs or h.group(1) == "nullptr":
+            continue
+        depth, j = 0, x.start()
+        while True:
+            if m[j] == "{":
+                depth += 1
+            elif m[j] == "}":
+                depth -= 1
+                if depth == 0:
+                    break
+            j += 1
+        row = s[x.start():j + 1]
+        if "needs_document" in row:
+            continue
+        new = re.sub(r",\s*\{\s*\}(\s*,\s*\d+\s*\})$", r", {.needs_document = false}\1", row)
+        if new == row:
+            new = re.sub(r",\s*\{\s*\.", ", {.needs_document = false, .", row, count=1)
+        if new == row:
+            new = re.sub(r",\s*(k\w+)(\s*,\s*\d+\s*\})$", r", \1_WITHOUT_DOCUMENT\2", row)
+            print("hand:", x.group(1), "has a named policy", file=sys.stderr)
+        edits.append((x.start(), j + 1, new))
+    for a, b, t in reversed(edits):
+        s = s[:a] + t + s[b:]
+    if edits:
+        open(path, "w").write(s)
+    return len(edits)
+
+
+def mark_all():
+    files = []
+    for d, _, fs in os.walk("engine/src"):
+        if "tests" in d.split(os.sep):
+            continue
+        files += [os.path.join(d, f) for f in fs if f.endswith(".cpp")]
+    names = handler_names([f for f in files if f.startswith(ROOT)], set())
+    needs = reads_ctx_tab(files, names)
+    n = sum(mark_rows(f, needs) for f in files if f.startswith(ROOT))
+    print(f"{len(needs)} handlers need a document from the executor; {n} rows marked", file=sys.stderr)
+
+
+if __name__ == "__main__":
+    mark_all()

@@ -19,6 +19,7 @@
 #include "zelto/engine/undo.hpp"
 #include "zelto/engine/engine_context.hpp"
 #include "zelto/engine/catalogue.hpp"
+#include "zelto/engine/vector_edit_session.hpp"
 
 namespace zelto {
 

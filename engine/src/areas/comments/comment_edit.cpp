@@ -73,11 +73,13 @@ CmdResult cmd_comment_add(const CmdCtx& ctx, const Json& args) {
     auto text = cmd_comment_text_arg(kCmd, args);
     if (!text) return std::unexpected(text.error());
     std::string user = cmd_comment_author(ctx.engine, args);
-    const NodeId page = cmd_arg_node_id_opt(args, "page").value_or(ctx.tab->page);
-    if (std::ranges::find(ctx.tab->document->pages, page) == ctx.tab->document->pages.end())
+    DocTab* tab = ctx.engine.active_tab();
+    if (!tab) return std::unexpected(CmdError::no_document());
+    const NodeId page = cmd_arg_node_id_opt(args, "page").value_or(tab->page);
+    if (std::ranges::find(tab->document->pages, page) == tab->document->pages.end())
         return std::unexpected(cmd_error_owned(kCmd, fmt::format("{} is not a page", page)));
-    auto [pos, anchor] = placement(*ctx.tab->document, page, *point, cmd_arg_value_opt(args, "anchor"));
-    Document& doc = ctx.doc();
+    auto [pos, anchor] = placement(*tab->document, page, *point, cmd_arg_value_opt(args, "anchor"));
+    Document& doc = doc_mut(*tab);
     Comment c;
     c.id = doc_new_comment_id(doc);
     c.page = page;
@@ -102,7 +104,9 @@ CmdResult cmd_comment_reply(const CmdCtx& ctx, const Json& args) {
     auto text = cmd_comment_text_arg(kCmd, args);
     if (!text) return std::unexpected(text.error());
     const std::uint64_t now = cmd_unix_now_secs(ctx.engine);
-    Comment& c = thread_mut(*ctx.tab, *id);
+    DocTab* tab = ctx.engine.active_tab();
+    if (!tab) return std::unexpected(CmdError::no_document());
+    Comment& c = thread_mut(*tab, *id);
     c.replies.push_back(Message{user, std::move(*text), now, 0, {}});
     c.resolved = false;
     doc_comment_mark_read_only_by(c, user);
@@ -118,14 +122,16 @@ CmdResult cmd_comment_edit(const CmdCtx& ctx, const Json& args) {
     auto text = cmd_comment_text_arg(kCmd, args);
     if (!text) return std::unexpected(text.error());
     std::string user = cmd_comment_author(ctx.engine, args);
-    const Comment& now_thread = thread_of(*ctx.tab, *id);
+    DocTab* tab = ctx.engine.active_tab();
+    if (!tab) return std::unexpected(CmdError::no_document());
+    const Comment& now_thread = thread_of(*tab, *id);
     auto index = cmd_comment_message_index(kCmd, now_thread.replies.size(), args);
     if (!index) return std::unexpected(index.error());
     const Message& m = *index == 0 ? now_thread.message : now_thread.replies.at(*index - 1);
     if (auto ok = cmd_comment_check_author(kCmd, m, user, "edit this message"); !ok) return std::unexpected(ok.error());
     if (m.text == *text) return cmd_ok();
     const std::uint64_t now = cmd_unix_now_secs(ctx.engine);
-    Message& w = cmd_comment_message_at(thread_mut(*ctx.tab, *id), *index);
+    Message& w = cmd_comment_message_at(thread_mut(*tab, *id), *index);
     w.text = std::move(*text);
     w.edited = now == 0 ? 1 : now;
     return cmd_ok();
@@ -140,13 +146,15 @@ CmdResult cmd_comment_react(const CmdCtx& ctx, const Json& args) {
     const std::string emoji(unicode_trim(*emoji_arg));
     if (!one_emoji(emoji)) return std::unexpected(cmd_error(kCmd, "`emoji` must be one emoji"));
     std::string user = cmd_comment_author(ctx.engine, args);
-    const Comment& current = thread_of(*ctx.tab, *id);
+    DocTab* tab = ctx.engine.active_tab();
+    if (!tab) return std::unexpected(CmdError::no_document());
+    const Comment& current = thread_of(*tab, *id);
     auto index = cmd_comment_message_index(kCmd, current.replies.size(), args);
     if (!index) return std::unexpected(index.error());
     const Message& m = *index == 0 ? current.message : current.replies.at(*index - 1);
     const bool had = doc_message_has_reaction(m, emoji, user);
     const bool wanted = cmd_arg_bool_opt(args, "on").value_or(!had);
-    if (wanted != had) doc_message_react(cmd_comment_message_at(thread_mut(*ctx.tab, *id), *index), emoji, user, wanted);
+    if (wanted != had) doc_message_react(cmd_comment_message_at(thread_mut(*tab, *id), *index), emoji, user, wanted);
     Json out = Json::object();
     out["on"] = wanted;
     return out;
@@ -156,7 +164,9 @@ CmdResult cmd_comment_resolve(const CmdCtx& ctx, const Json& args) {
     auto id = cmd_comment_thread_id("comment.resolve", ctx.engine, args);
     if (!id) return std::unexpected(id.error());
     const bool resolved = flag_default_true(args, "resolved");
-    if (thread_of(*ctx.tab, *id).resolved != resolved) thread_mut(*ctx.tab, *id).resolved = resolved;
+    DocTab* tab = ctx.engine.active_tab();
+    if (!tab) return std::unexpected(CmdError::no_document());
+    if (thread_of(*tab, *id).resolved != resolved) thread_mut(*tab, *id).resolved = resolved;
     return cmd_ok();
 }
 
@@ -166,12 +176,14 @@ CmdResult cmd_comment_move(const CmdCtx& ctx, const Json& args) {
     if (!id) return std::unexpected(id.error());
     auto point = page_point(kCmd, args);
     if (!point) return std::unexpected(point.error());
+    DocTab* tab = ctx.engine.active_tab();
+    if (!tab) return std::unexpected(CmdError::no_document());
     // A missing `anchor` pins to the frame under the point; null and false unpin.
     static const Json kTrue = true;
     const Json* anchor = args.is_object() && args.contains("anchor") ? &args.at("anchor") : &kTrue;
-    const NodeId page = thread_of(*ctx.tab, *id).page;
-    auto [pos, pinned] = placement(*ctx.tab->document, page, *point, anchor);
-    Comment& c = thread_mut(*ctx.tab, *id);
+    const NodeId page = thread_of(*tab, *id).page;
+    auto [pos, pinned] = placement(*tab->document, page, *point, anchor);
+    Comment& c = thread_mut(*tab, *id);
     c.x = pos.x;
     c.y = pos.y;
     c.anchor = pinned;
@@ -183,18 +195,20 @@ CmdResult cmd_comment_delete(const CmdCtx& ctx, const Json& args) {
     auto id = cmd_comment_thread_id(kCmd, ctx.engine, args);
     if (!id) return std::unexpected(id.error());
     std::string user = cmd_comment_author(ctx.engine, args);
-    const Comment& c = thread_of(*ctx.tab, *id);
+    DocTab* tab = ctx.engine.active_tab();
+    if (!tab) return std::unexpected(CmdError::no_document());
+    const Comment& c = thread_of(*tab, *id);
     auto index = cmd_comment_message_index(kCmd, c.replies.size(), args);
     if (!index) return std::unexpected(index.error());
     if (*index == 0) {
         if (auto ok = cmd_comment_check_author(kCmd, c.message, user, "delete this thread"); !ok)
             return std::unexpected(ok.error());
-        std::erase_if(ctx.doc().comments.mut(), [&](const Comment& t) { return t.id == *id; });
+        std::erase_if(doc_mut(*tab).comments.mut(), [&](const Comment& t) { return t.id == *id; });
         return cmd_ok();
     }
     if (auto ok = cmd_comment_check_author(kCmd, c.replies.at(*index - 1), user, "delete this reply"); !ok)
         return std::unexpected(ok.error());
-    auto& replies = thread_mut(*ctx.tab, *id).replies;
+    auto& replies = thread_mut(*tab, *id).replies;
     replies.erase(replies.begin() + static_cast<std::ptrdiff_t>(*index - 1));
     return cmd_ok();
 }
@@ -209,19 +223,21 @@ CmdResult cmd_comment_mark_read(const CmdCtx& ctx, const Json& args) {
         if (!id) return std::unexpected(id.error());
         one = *id;
     }
+    DocTab* tab = ctx.engine.active_tab();
+    if (!tab) return std::unexpected(CmdError::no_document());
     const auto would_change = [&](const Comment& c) {
         const bool listed = c.read_by && std::ranges::find(*c.read_by, user) != c.read_by->end();
         return read ? (c.read_by && !listed) : (!c.read_by || listed);
     };
     const auto targeted = [&](const Comment& c) { return !one || c.id == *one; };
-    const auto& list = *ctx.tab->document->comments;
+    const auto& list = *tab->document->comments;
     if (std::ranges::none_of(list, [&](const Comment& c) { return targeted(c) && would_change(c); })) {
         Json out = Json::object();
         out["changed"] = 0;
         return out;
     }
     std::uint64_t changed = 0;
-    for (Comment& c : ctx.doc().comments.mut())
+    for (Comment& c : doc_mut(*tab).comments.mut())
         if (targeted(c) && doc_comment_set_read(c, user, read)) ++changed;
     Json out = Json::object();
     out["changed"] = changed;

@@ -248,10 +248,11 @@ CmdResult open_thread(Engine& e, std::uint64_t id, std::string_view view, const 
 
 CmdResult cmd_comment_list(const CmdCtx& ctx, const Json& args) {
     constexpr std::string_view kCmd = "comment.list";
+    if (!ctx.engine.active_tab()) return std::unexpected(CmdError::no_document());
     const std::string user = cmd_comment_author(ctx.engine, args);
     auto threads = listed(kCmd, ctx.engine, args, user);
     if (!threads) return std::unexpected(threads.error());
-    const Document& doc = *ctx.tab->document;
+    const Document& doc = *ctx.engine.active_tab()->document;
     Json list = Json::array();
     list.get_ref<Json::array_t&>().reserve(threads->size());
     for (const Comment* c : *threads) list.push_back(thread_json(doc, *c, user));

@@ -132,7 +132,8 @@ CmdResult cmd_component_add_property(const CmdCtx& ctx, const Json& args) {
     const std::string name = *checked;
     auto type = text_arg(kAdd, args, "type");
     if (!type) return std::unexpected(type.error());
-    Document& doc = ctx.doc();
+    if (!ctx.engine.active_tab()) return std::unexpected(CmdError::no_document());
+    Document& doc = doc_mut(*ctx.engine.active_tab());
     if (comp_is_inside_instance(doc, target))
         return std::unexpected(cmd_error(kAdd, "select a component, not a layer of an instance"));
     const PropertyOwner owner = comp_property_owner(doc, target);
@@ -335,7 +336,8 @@ CmdResult cmd_component_delete_property(const CmdCtx& ctx, const Json& args) {
     auto name_arg = text_arg(kDelete, args, "name");
     if (!name_arg) return std::unexpected(name_arg.error());
     const std::string name = *name_arg;
-    Document& doc = ctx.doc();
+    if (!ctx.engine.active_tab()) return std::unexpected(CmdError::no_document());
+    Document& doc = doc_mut(*ctx.engine.active_tab());
     const NodeId target = targets.front();
     const PropertyOwner owner = doc_node(doc, target) ? comp_property_owner(doc, target) : PropertyOwner{};
     if (owner.kind == PropertyOwnerKind::none)
@@ -376,7 +378,8 @@ CmdResult cmd_component_bind_property(const CmdCtx& ctx, const Json& args) {
     const std::optional<std::string> field = cmd_arg_str_opt(args, "field");
     if (field && *field != "visible" && *field != "characters" && *field != "mainComponent" && *field != "slot")
         return std::unexpected(cmd_error(kBind, "field: visible|characters|mainComponent|slot"));
-    auto bound = check_property_binding(kBind, ctx.doc(), *layer, property, field);
+    if (!ctx.engine.active_tab()) return std::unexpected(CmdError::no_document());
+    auto bound = check_property_binding(kBind, doc_mut(*ctx.engine.active_tab()), *layer, property, field);
     if (!bound) return std::unexpected(bound.error());
     return cmd_ok();
 }
@@ -384,7 +387,8 @@ CmdResult cmd_component_bind_property(const CmdCtx& ctx, const Json& args) {
 CmdResult cmd_component_properties(const CmdCtx& ctx, const Json& args) {
     const std::vector<NodeId> targets = cmd_arg_target_ids(ctx.engine, args);
     if (targets.empty()) return std::unexpected(cmd_error(kProperties, "select a component or instance"));
-    return comp_properties_json(*ctx.tab->document, targets.front());
+    if (!ctx.engine.active_tab()) return std::unexpected(CmdError::no_document());
+    return comp_properties_json(*ctx.engine.active_tab()->document, targets.front());
 }
 
 }  // namespace zelto

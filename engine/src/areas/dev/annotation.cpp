@@ -49,7 +49,9 @@ CmdResult annotation_add(const CmdCtx& ctx, const Json& args) {
     constexpr std::string_view cmd = "annotation.add";
     auto target = cmd_annotation_arg_target(cmd, ctx.engine, args);
     if (!target) return std::unexpected(target.error());
-    auto category = cmd_annotation_arg_category(cmd, *ctx.tab->document, args);
+    DocTab* tab = ctx.engine.active_tab();
+    if (!tab) return std::unexpected(CmdError::no_document());
+    auto category = cmd_annotation_arg_category(cmd, *tab->document, args);
     if (!category) return std::unexpected(category.error());
     auto label = cmd_annotation_arg_label(cmd, args);
     if (!label) return std::unexpected(label.error());
@@ -60,7 +62,7 @@ CmdResult annotation_add(const CmdCtx& ctx, const Json& args) {
     a.properties = props->value_or(std::vector<std::string>{});
     if (category->kind == CategoryArg::Kind::set) a.category = category->id;
     if (auto ok = cmd_annotation_check_content(cmd, a); !ok) return std::unexpected(ok.error());
-    auto n = doc_node_mut(ctx.doc(), *target);
+    auto n = doc_node_mut(doc_mut(*tab), *target);
     if (!n) return std::unexpected(cmd_error_from_doc(n.error()));
     auto& list = (*n)->annotations_mut();
     if (list.size() >= kAnnotationsPerLayer)
@@ -79,11 +81,13 @@ CmdResult annotation_edit(const CmdCtx& ctx, const Json& args) {
     if (!label) return std::unexpected(label.error());
     auto props = cmd_annotation_arg_properties(cmd, args);
     if (!props) return std::unexpected(props.error());
-    auto category = cmd_annotation_arg_category(cmd, *ctx.tab->document, args);
+    DocTab* tab = ctx.engine.active_tab();
+    if (!tab) return std::unexpected(CmdError::no_document());
+    auto category = cmd_annotation_arg_category(cmd, *tab->document, args);
     if (!category) return std::unexpected(category.error());
     if (!*label && !*props && category->kind == CategoryArg::Kind::absent)
         return std::unexpected(cmd_error(cmd, "pass `label`, `properties` and/or `category`"));
-    auto n = doc_node_mut(ctx.doc(), *target);
+    auto n = doc_node_mut(doc_mut(*tab), *target);
     if (!n) return std::unexpected(cmd_error_from_doc(n.error()));
     Annotation& a = (*n)->annotations_mut().at(*index);
     if (*label) a.label = std::move(**label);
@@ -104,7 +108,9 @@ CmdResult annotation_remove(const CmdCtx& ctx, const Json& args) {
         if (!i) return std::unexpected(i.error());
         index = *i;
     }
-    auto n = doc_node_mut(ctx.doc(), *target);
+    DocTab* tab = ctx.engine.active_tab();
+    if (!tab) return std::unexpected(CmdError::no_document());
+    auto n = doc_node_mut(doc_mut(*tab), *target);
     if (!n) return std::unexpected(cmd_error_from_doc(n.error()));
     auto& list = (*n)->annotations_mut();
     if (list.empty()) return std::unexpected(cmd_error(cmd, "the layer has no annotations"));
@@ -117,7 +123,9 @@ CmdResult annotation_remove(const CmdCtx& ctx, const Json& args) {
 
 CmdResult annotation_list(const CmdCtx& ctx, const Json& args) {
     constexpr std::string_view cmd = "annotation.list";
-    const Document& doc = *ctx.tab->document;
+    const DocTab* tab = ctx.engine.active_tab();
+    if (!tab) return std::unexpected(CmdError::no_document());
+    const Document& doc = *tab->document;
     const auto categories = cmd_annotation_categories(doc);
 
     // The filter: none, "only uncategorised" (also those naming a category that is gone), or one id.
@@ -146,7 +154,7 @@ CmdResult annotation_list(const CmdCtx& ctx, const Json& args) {
             }
         }
     } else {
-        const NodeId page_id = cmd_arg_node_id_opt(args, "page").value_or(ctx.tab->page);
+        const NodeId page_id = cmd_arg_node_id_opt(args, "page").value_or(tab->page);
         if (std::find(doc.pages.begin(), doc.pages.end(), page_id) == doc.pages.end())
             return std::unexpected(cmd_error_owned(cmd, fmt::format("{} is not a page", page_id)));
         layers = cmd_annotation_layers_of_page(doc, page_id);
@@ -178,27 +186,27 @@ std::span<const CommandSpec> annotation_rows() {
          "[width|height|top|left|rotation|opacity|cornerRadius|direction|gap|padding|alignment|fontFamily|fontStyle|"
          "fontSize|lineHeight|letterSpacing|textAlign|fill|stroke|strokeWeight|effects], category? (id or name)} → "
          "{id, index}  (a note, pinned properties or both)",
-         annotation_add, true, {}, 22010},
+         annotation_add, true, {.needs_document = false}, 22010},
         {"annotation.edit", "Edit annotation",
          "{id?, index, label?, properties?: [..] (replaces the pinned properties), category? (id or name; null: none)}",
-         annotation_edit, true, {}, 22020},
+         annotation_edit, true, {.needs_document = false}, 22020},
         {"annotation.remove", "Remove annotation", "{id?, index? (omit: every annotation on the layer)}",
-         annotation_remove, true, {}, 22030},
+         annotation_remove, true, {.needs_document = false}, 22030},
         {"annotation.list", "List annotations",
          "{ids? | id? (those layers), page? (page id, or \"all\"; default the current page), category? (id or name, "
          "or \"none\": only those)} → {annotations: [{id, name, index, label, category?: {id, name, color}, "
          "properties: [{property, label, value (null when the layer has none), token?, color?}]}]}",
-         annotation_list, false, {}, 22040},
+         annotation_list, false, {.needs_document = false}, 22040},
         {"annotation.categories", "Annotation categories",
          "{} → {categories: [{id, name, color, count (annotations in it, every page)}]}", cmd_annotation_categories_cmd, false, {}, 22050},
         {"annotation.addCategory", "Add annotation category",
-         "{name, color? (default the first unused colour)} → {id}", cmd_annotation_add_category, true, {}, 22060},
+         "{name, color? (default the first unused colour)} → {id}", cmd_annotation_add_category, true, {.needs_document = false}, 22060},
         {"annotation.editCategory", "Edit annotation category",
-         "{id (id or name), name?, color?}  (rename and/or recolour)", cmd_annotation_edit_category, true, {}, 22070},
+         "{id (id or name), name?, color?}  (rename and/or recolour)", cmd_annotation_edit_category, true, {.needs_document = false}, 22070},
         {"annotation.removeCategory", "Delete annotation category",
          "{id (id or name)} → {id, uncategorized (how many annotations were in it)}  (its annotations stay, without a "
          "category)",
-         cmd_annotation_remove_category, true, {}, 22080},
+         cmd_annotation_remove_category, true, {.needs_document = false}, 22080},
     };
     return kRows;
 }

@@ -58,8 +58,10 @@ CmdResult cmd_inspect_properties(const CmdCtx& ctx, const Json& args) {
 
 CmdResult cmd_inspect_assets(const CmdCtx& ctx, const Json& args) {
     const std::vector<NodeId> ids = cmd_arg_target_ids(ctx.engine, args);
+    const DocTab* tab = ctx.engine.active_tab();
+    if (!tab) return std::unexpected(CmdError::no_document());
     std::vector<DevAsset> assets;
-    for (DevAssetFound& found : dev_collect_assets(*ctx.tab->document, ids)) assets.push_back(std::move(found.asset));
+    for (DevAssetFound& found : dev_collect_assets(*tab->document, ids)) assets.push_back(std::move(found.asset));
     return json_dev_assets(assets);
 }
 
@@ -75,7 +77,9 @@ CmdResult cmd_inspect_ready_for_dev(const CmdCtx& ctx, const Json& args) {
         else
             return std::unexpected(cmd_error(kReady, "status: readyForDev|completed|any"));
     }
-    const Document& doc = *ctx.tab->document;
+    const DocTab* tab = ctx.engine.active_tab();
+    if (!tab) return std::unexpected(CmdError::no_document());
+    const Document& doc = *tab->document;
     auto page = page_arg(doc, args);
     if (!page) return std::unexpected(page.error());
     return json_dev_handoff_items(

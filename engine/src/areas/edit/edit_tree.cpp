@@ -78,7 +78,9 @@ std::string next_copy_name(const std::string& name) {
 CmdResult cmd_edit_delete(const CmdCtx& ctx, const Json& args) {
     auto targets = ctx.target_ids("edit.delete", args);
     if (!targets) return std::unexpected(targets.error());
-    const Document& doc = *ctx.tab->document;
+    DocTab* tab = ctx.engine.active_tab();
+    if (!tab) return std::unexpected(CmdError::no_document());
+    const Document& doc = *tab->document;
     Removal removal;
     NodeFinder finder;
     // Roots that rise can't repeat (a whole page selected in order): the set of seen ids is only
@@ -101,7 +103,7 @@ CmdResult cmd_edit_delete(const CmdCtx& ctx, const Json& args) {
     }
     removal.sorted_roots = removal.roots;
     if (!rising) std::sort(removal.sorted_roots.begin(), removal.sorted_roots.end());
-    if (!removal.roots.empty()) remove_subtrees(ctx.doc(), removal);
+    if (!removal.roots.empty()) remove_subtrees(doc_mut(*tab), removal);
     engine_set_selection(ctx.engine, {});
     Json out = Json::object();
     out["deleted"] = node_ids_json(removal.roots);
@@ -112,11 +114,13 @@ CmdResult cmd_edit_duplicate(const CmdCtx& ctx, const Json& args) {
     auto targets = ctx.target_ids("edit.duplicate", args);
     if (!targets) return std::unexpected(targets.error());
     const bool rename = ctx.engine.prefs->rename_duplicates;
+    DocTab* tab = ctx.engine.active_tab();
+    if (!tab) return std::unexpected(CmdError::no_document());
     const std::vector<NodeId> handled =
-        cmd_ids_in_tree_order(*ctx.tab->document, cmd_ids_topmost(*ctx.tab->document, *targets));
+        cmd_ids_in_tree_order(*tab->document, cmd_ids_topmost(*tab->document, *targets));
     const auto dx = cmd_arg_number_opt(args, "dx");
     const auto dy = cmd_arg_number_opt(args, "dy");
-    Document& doc = ctx.doc();
+    Document& doc = doc_mut(*tab);
     std::vector<NodeId> fresh;
     for (NodeId id : handled) {
         const Node* src = doc_node(doc, id);

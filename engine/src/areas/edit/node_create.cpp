@@ -63,8 +63,10 @@ CmdResult cmd_node_create(const CmdCtx& ctx, const Json& args) {
     if (!type) return std::unexpected(bad("`type` is required"));
     auto tmpl = node_kind_template(*type);
     if (!tmpl) return std::unexpected(bad(fmt::format("unknown type `{}`", *type)));
-    const Document& cur = *ctx.tab->document;
-    const NodeId parent_id = cmd_parent_arg(args).value_or(ctx.tab->page);
+    DocTab* tab = ctx.engine.active_tab();
+    if (!tab) return std::unexpected(CmdError::no_document());
+    const Document& cur = *tab->document;
+    const NodeId parent_id = cmd_parent_arg(args).value_or(tab->page);
     const Node* parent = doc_node(cur, parent_id);
     if (!parent) return std::unexpected(CmdError::no_such_node(parent_id));
     if (!can_contain_layers(parent->kind)) return std::unexpected(bad(fmt::format("{} can't contain layers", parent_id)));
@@ -159,7 +161,7 @@ CmdResult cmd_node_create(const CmdCtx& ctx, const Json& args) {
 
     if (auto ok = cmd_check_finite(kCreateCmd, "x", {x + ox}); !ok) return std::unexpected(ok.error());
     if (auto ok = cmd_check_finite(kCreateCmd, "y", {y + oy}); !ok) return std::unexpected(ok.error());
-    Document& doc = ctx.doc();
+    Document& doc = doc_mut(*tab);
     auto id = doc_alloc_node_id(doc);
     if (!id) return std::unexpected(cmd_error_from_doc(id.error()));
     Node rec = dname == "Section" ? doc_section_new(*id, name, w, h) : doc_node_new_owned(*id, tmpl->kind, name, w, h);
@@ -200,7 +202,7 @@ CmdResult cmd_node_create(const CmdCtx& ctx, const Json& args) {
             (td->auto_resize == AutoResize::none || td->auto_resize == AutoResize::truncate))
             made->height = std::max(h, 1.0);
     }
-    if (cmd_arg_bool_opt(args, "select") != std::optional<bool>(false)) ctx.tab->selection = {*id};
+    if (cmd_arg_bool_opt(args, "select") != std::optional<bool>(false)) tab->selection = {*id};
     Json out = Json::object();
     out["id"] = Json(static_cast<std::uint64_t>(*id));
     return out;

@@ -10,7 +10,9 @@ namespace zelto {
 CmdResult cmd_node_get(const CmdCtx& ctx, const Json& args) {
     auto id = cmd_arg_node_id("node.get", args, "id");
     if (!id) return std::unexpected(id.error());
-    return dev_inspect_node(*ctx.tab->document, *id, 1);
+    const DocTab* tab = ctx.engine.active_tab();
+    if (!tab) return std::unexpected(CmdError::no_document());
+    return dev_inspect_node(*tab->document, *id, 1);
 }
 
 }  // namespace zelto

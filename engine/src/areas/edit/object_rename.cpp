@@ -31,12 +31,14 @@ CmdResult cmd_object_rename(const CmdCtx& ctx, const Json& args) {
     }
     auto name = cmd_arg_str_opt(args, "name");
     if (!name) return std::unexpected(CmdError::invalid_params("object.rename", "`name` must be a string"));
+    DocTab* tab = ctx.engine.active_tab();
+    if (!tab) return std::unexpected(CmdError::no_document());
     const bool changes = std::any_of(targets->begin(), targets->end(), [&](NodeId id) {
-        const Node* n = doc_node(*ctx.tab->document, id);
+        const Node* n = doc_node(*tab->document, id);
         return n && n->name != *name;
     });
     if (!changes) return cmd_ok();
-    Document& doc = ctx.doc();
+    Document& doc = doc_mut(*tab);
     for (NodeId id : *targets)
         if (Node* n = doc_node_mut_opt(doc, id); n && n->name != *name) n->name = *name;
     return cmd_ok();
@@ -56,7 +58,9 @@ CmdResult cmd_object_batch_rename(const CmdCtx& ctx, const Json& args) {
                                   cmd_arg_str_opt(args, "name"), start);
     if (!plan) return std::unexpected(CmdError::invalid_params(std::string(cmd), std::move(plan.error())));
 
-    const Document& doc = *ctx.tab->document;
+    DocTab* tab = ctx.engine.active_tab();
+    if (!tab) return std::unexpected(CmdError::no_document());
+    const Document& doc = *tab->document;
     const std::vector<NodeId> ordered = cmd_ids_in_tree_order(doc, *targets);
     const std::uint64_t count = ordered.size();
 
@@ -76,7 +80,7 @@ CmdResult cmd_object_batch_rename(const CmdCtx& ctx, const Json& args) {
     }
 
     if (changes) {
-        Document& w = ctx.doc();
+        Document& w = doc_mut(*tab);
         for (const auto& [id, name] : names)
             if (Node* n = doc_node_mut_opt(w, id); n && n->name != name) n->name = name;
     }

@@ -75,11 +75,13 @@ CmdStatus file_export_write(const std::string& path, std::span<const std::uint8_
 CmdResult cmd_file_export(const CmdCtx& ctx, const Json& args) {
     const std::optional<std::string> path = cmd_arg_str_opt(args, "path");
     if (is_fig_export(args, path)) return export_fig(ctx.engine, path);
-    const Document& doc = *ctx.tab->document;
+    const DocTab* tab = ctx.engine.active_tab();
+    if (!tab) return std::unexpected(CmdError::no_document());
+    const Document& doc = *tab->document;
     std::vector<NodeId> ids = cmd_arg_target_ids(ctx.engine, args);
     if (ids.empty()) {
-        const Node* page = doc_node(doc, ctx.tab->page);
-        if (!page) return std::unexpected(CmdError::no_such_node(ctx.tab->page));
+        const Node* page = doc_node(doc, tab->page);
+        if (!page) return std::unexpected(CmdError::no_such_node(tab->page));
         ids = page->children;
     }
     auto setting = file_arg_export_setting(kExportCmd, ExportSetting{}, args);

@@ -78,7 +78,9 @@ CmdResult cmd_text_set(const CmdCtx& ctx, const Json& args) {
     if (!chars) return std::unexpected(CmdError::invalid_params("text.set", "`characters` required"));
     auto ids = ctx.target_ids("text.set", args);
     if (!ids) return std::unexpected(ids.error());
-    Document& doc = ctx.doc();
+    DocTab* tab = ctx.engine.active_tab();
+    if (!tab) return std::unexpected(CmdError::no_document());
+    Document& doc = doc_mut(*tab);
     Json props = Json::object();
     props["characters"] = *chars;
     for (NodeId id : *ids)
@@ -89,7 +91,9 @@ CmdResult cmd_text_set(const CmdCtx& ctx, const Json& args) {
 CmdResult cmd_text_style(const CmdCtx& ctx, const Json& args) {
     auto ids = ctx.target_ids("text.style", args);
     if (!ids) return std::unexpected(ids.error());
-    Document& doc = ctx.doc();
+    DocTab* tab = ctx.engine.active_tab();
+    if (!tab) return std::unexpected(CmdError::no_document());
+    Document& doc = doc_mut(*tab);
     for (NodeId id : *ids) {
         auto n = doc_node_mut(doc, id);
         if (!n) return std::unexpected(CmdError::no_such_node(id));

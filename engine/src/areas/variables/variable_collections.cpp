@@ -56,7 +56,9 @@ CmdResult cmd_variable_create_collection(const CmdCtx& ctx, const Json& args) {
     constexpr std::string_view cmd = "variable.createCollection";
     auto name = cmd_arg_str(cmd, args, "name");
     if (!name) return std::unexpected(name.error());
-    Document& doc = ctx.doc();
+    DocTab* tab = ctx.engine.active_tab();
+    if (!tab) return std::unexpected(CmdError::no_document());
+    Document& doc = doc_mut(*tab);
     Collection c;
     c.id = doc_new_prefixed_id(doc, "VariableCollectionId:", doc_collection_id_numbers(doc.variables->collections));
     c.name = std::move(*name);
@@ -82,7 +84,9 @@ CmdResult cmd_variable_add_mode(const CmdCtx& ctx, const Json& args) {
     if (!ctext) return std::unexpected(ctext.error());
     auto name = cmd_arg_str(cmd, args, "name");
     if (!name) return std::unexpected(name.error());
-    const Variables& vars = *ctx.tab->document->variables;
+    DocTab* tab = ctx.engine.active_tab();
+    if (!tab) return std::unexpected(CmdError::no_document());
+    const Variables& vars = *tab->document->variables;
     auto ci = var_find_collection_index(vars, *ctext);
     if (!ci) return std::unexpected(cmd_error(cmd, "no such collection"));
     if (vars.collections[*ci].extends) return std::unexpected(extended_error(cmd, "an extended collection's modes"));
@@ -94,7 +98,7 @@ CmdResult cmd_variable_add_mode(const CmdCtx& ctx, const Json& args) {
     } else if (!vars.collections[*ci].modes.empty()) {
         source = vars.collections[*ci].modes.front().id;
     }
-    Document& doc = ctx.doc();
+    Document& doc = doc_mut(*tab);
     const std::string cid = doc.variables->collections[*ci].id;
     auto id = doc_new_mode_id(doc, cid);
     if (!id) return std::unexpected(cmd_error(cmd, "no such collection"));
@@ -128,11 +132,13 @@ CmdResult cmd_variable_rename_mode(const CmdCtx& ctx, const Json& args) {
 
 CmdResult cmd_variable_remove_mode(const CmdCtx& ctx, const Json& args) {
     constexpr std::string_view cmd = "variable.removeMode";
-    auto ref = mode_lookup(cmd, *ctx.tab->document->variables, args);
+    DocTab* tab = ctx.engine.active_tab();
+    if (!tab) return std::unexpected(CmdError::no_document());
+    auto ref = mode_lookup(cmd, *tab->document->variables, args);
     if (!ref) return std::unexpected(ref.error());
-    if (ctx.tab->document->variables->collections[ref->collection].modes.size() < 2)
+    if (tab->document->variables->collections[ref->collection].modes.size() < 2)
         return std::unexpected(cmd_error(cmd, "a collection keeps at least one mode"));
-    Document& doc = ctx.doc();
+    Document& doc = doc_mut(*tab);
     Variables& w = doc.variables.mut();
     Collection& c = w.collections[ref->collection];
     std::erase_if(c.modes, [&](const Mode& m) { return m.id == ref->mode; });
@@ -149,9 +155,11 @@ CmdResult cmd_variable_move_mode(const CmdCtx& ctx, const Json& args) {
     const Json* to_arg = cmd_arg_value_opt(args, "to");
     std::optional<double> to = to_arg ? cmd_json_number(*to_arg) : std::nullopt;
     if (!to) return std::unexpected(cmd_error(cmd, "`to` must be a number"));
-    auto ref = mode_lookup(cmd, *ctx.tab->document->variables, args);
+    DocTab* tab = ctx.engine.active_tab();
+    if (!tab) return std::unexpected(CmdError::no_document());
+    auto ref = mode_lookup(cmd, *tab->document->variables, args);
     if (!ref) return std::unexpected(ref.error());
-    Document& doc = ctx.doc();
+    Document& doc = doc_mut(*tab);
     std::vector<Mode>& modes = doc.variables.mut().collections[ref->collection].modes;
     auto it = std::find_if(modes.begin(), modes.end(), [&](const Mode& m) { return m.id == ref->mode; });
     Mode moved = std::move(*it);
@@ -183,11 +191,13 @@ CmdResult cmd_variable_rename_collection(const CmdCtx& ctx, const Json& args) {
 
 CmdResult cmd_variable_delete_collection(const CmdCtx& ctx, const Json& args) {
     constexpr std::string_view cmd = "variable.deleteCollection";
+    DocTab* tab = ctx.engine.active_tab();
+    if (!tab) return std::unexpected(CmdError::no_document());
     auto ctext = cmd_arg_str(cmd, args, "collection");
     if (!ctext) return std::unexpected(ctext.error());
-    auto ci = var_find_collection_index(*ctx.tab->document->variables, *ctext);
+    auto ci = var_find_collection_index(*tab->document->variables, *ctext);
     if (!ci) return std::unexpected(cmd_error(cmd, "no such collection"));
-    Document& doc = ctx.doc();
+    Document& doc = doc_mut(*tab);
     const std::string cid = doc.variables->collections[*ci].id;
     std::set<std::string> ids;
     for (const Variable& v : doc.variables->variables)

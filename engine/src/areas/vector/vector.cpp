@@ -21,15 +21,15 @@ namespace {
 std::span<const CommandSpec> vector_rows() {
     static const CommandSpec kLayerRows[] = {
         {"vector.create", "Vector", "{path (SVG path data) | points [[x,y],..], closed?, x?, y?, parent?, props?}",
-         cmd_vector_create, true, {}, 1100},
-        {"vector.flatten", "Flatten", "{ids?}", cmd_vector_flatten, true, {}, 5160},
-        {"vector.outlineStroke", "Outline stroke", "{ids?}", cmd_vector_outline_stroke, true, {}, 5170},
-        {"vector.reverse", "Reverse path direction", "{ids?}", cmd_vector_reverse, true, {}, 5240},
-        {"vector.simplify", "Simplify vector", "{ids?, tolerance?}", cmd_vector_simplify, true, {}, 5250},
-        {"vector.offset", "Offset path", "{ids?, offset}", cmd_vector_offset, true, {}, 5260},
-        {"vector.join", "Join selection", "{ids?} (in vector edit mode: joins the selected points)", cmd_vector_join, true, {}, 5270},
+         cmd_vector_create, true, {.needs_document = false}, 1100},
+        {"vector.flatten", "Flatten", "{ids?}", cmd_vector_flatten, true, {.needs_document = false}, 5160},
+        {"vector.outlineStroke", "Outline stroke", "{ids?}", cmd_vector_outline_stroke, true, {.needs_document = false}, 5170},
+        {"vector.reverse", "Reverse path direction", "{ids?}", cmd_vector_reverse, true, {.needs_document = false}, 5240},
+        {"vector.simplify", "Simplify vector", "{ids?, tolerance?}", cmd_vector_simplify, true, {.needs_document = false}, 5250},
+        {"vector.offset", "Offset path", "{ids?, offset}", cmd_vector_offset, true, {.needs_document = false}, 5260},
+        {"vector.join", "Join selection", "{ids?} (in vector edit mode: joins the selected points)", cmd_vector_join, true, {.needs_document = false}, 5270},
         {"vector.smoothJoin", "Smooth join selection",
-         "{ids?} (in vector edit mode: joins the selected points smoothly)", cmd_vector_smooth_join, true, {}, 5280},
+         "{ids?} (in vector edit mode: joins the selected points smoothly)", cmd_vector_smooth_join, true, {.needs_document = false}, 5280},
     };
     static const std::vector<CommandSpec> kRows = [] {
         std::vector<CommandSpec> rows(std::begin(kLayerRows), std::end(kLayerRows));

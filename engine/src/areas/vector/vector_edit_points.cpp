@@ -298,10 +298,12 @@ CmdResult cmd_vec_rotate(const CmdCtx& ctx, const Json& args) {
     Point c = box_frame(box).apply({box.width / 2, box.height / 2});
     c.x = cmd_arg_number_opt(args, "cx").value_or(c.x);
     c.y = cmd_arg_number_opt(args, "cy").value_or(c.y);
+    DocTab* tab = ctx.engine.active_tab();
+    if (!tab) return std::unexpected(CmdError::no_document());
     const double th = *angle * -0.017453292519943295;
     const Affine r{{std::cos(th), std::sin(th), -std::sin(th), std::cos(th), 0, 0}};
     const Affine m = Affine::translate(c.x, c.y) * r * Affine::translate(-c.x, -c.y);
-    if (auto done = vec_transform_points(ctx.doc(), s.node, box.vertices, m); !done)
+    if (auto done = vec_transform_points(doc_mut(*tab), s.node, box.vertices, m); !done)
         return std::unexpected(done.error());
     return cmd_ok();
 }
@@ -346,9 +348,11 @@ CmdResult cmd_vec_resize(const CmdCtx& ctx, const Json& args) {
     else oy = 0;
     const Affine f = box_frame(box);
     const auto inv = f.inverse();
+    DocTab* tab = ctx.engine.active_tab();
+    if (!tab) return std::unexpected(CmdError::no_document());
     if (!inv) return cmd_ok();  // a box scaled to nothing on the page: nothing to carry back
     const Affine m = f * Affine{{sx, 0, 0, sy, ox, oy}} * *inv;
-    if (auto done = vec_transform_points(ctx.doc(), s.node, box.vertices, m); !done)
+    if (auto done = vec_transform_points(doc_mut(*tab), s.node, box.vertices, m); !done)
         return std::unexpected(done.error());
     return cmd_ok();
 }

@@ -107,7 +107,9 @@ CmdResult join_one(Engine& e, NodeId id) {
 CmdResult cmd_vector_flatten(const CmdCtx& ctx, const Json& args) {
     auto targets = ctx.target_ids(kFlatten, args);
     if (!targets) return std::unexpected(targets.error());
-    const Document& before = *ctx.tab->document;
+    DocTab* tab = ctx.engine.active_tab();
+    if (!tab) return std::unexpected(CmdError::no_document());
+    const Document& before = *tab->document;
     const std::vector<NodeId> ordered = cmd_ids_in_tree_order(before, cmd_ids_topmost(before, *targets));
     if (ordered.empty()) return std::unexpected(cmd_error(kFlatten, "nothing to flatten"));
     const NodeId anchor = ordered.back();
@@ -132,7 +134,7 @@ CmdResult cmd_vector_flatten(const CmdCtx& ctx, const Json& args) {
 
     const Node first = *doc_node(before, ordered.front());
     const FittedPath fit = cmd_vector_from_path(combined, even_odd ? WindingRule::evenOdd : WindingRule::nonZero);
-    Document& doc = ctx.doc();
+    Document& doc = doc_mut(*tab);
     auto id = doc_alloc_node_id(doc);
     if (!id) return std::unexpected(cmd_error_from_doc(id.error()));
     auto made = cmd_replace_layer(doc, flattened_record(*id, first, fit, even_odd), anchor, ordered);

@@ -58,25 +58,25 @@ std::span<const CommandSpec> branch_rows() {
     static const CommandSpec kRows[] = {
         {"branch.create", "Create branch",
          R"~({name?}  a copy of the file to work on separately, opened in a new tab; it remembers the file as it is now (its base) → {id, name, index (its tab)})~",
-         cmd_branch_create, false, {}, 24010},
+         cmd_branch_create, false, {.needs_document = false}, 24010},
         {"branch.list", "List branches",
          R"~({}  the branches of the file shown (or of the file a branch tab belongs to), oldest first → [{id, name, time (Unix seconds), state: active|merged|archived, index? (its open tab)}])~",
-         cmd_branch_list, false, {}, 24020},
+         cmd_branch_list, false, {.needs_document = false}, 24020},
         {"branch.open", "Open branch",
          R"~({id}  open the branch in a tab (or switch to its tab) → {index})~",
-         cmd_branch_open, false, {}, 24030},
+         cmd_branch_open, false, {.needs_document = false}, 24030},
         {"branch.review", "Review branch",
          R"~({id? (default: the branch tab shown)}  what changed on the branch and on the main file since the branch was made or last updated from main, and where they conflict (the same property changed on both sides, or a layer deleted on one side and edited on the other) → {id, name, state, branch: {layers, document, truncated}, main: {…}, conflicts: [{key, id?, name, property, branch, main, deletedBy?}]})~",
-         cmd_branch_review, false, {}, 24040},
+         cmd_branch_review, false, {.needs_document = false}, 24040},
         {"branch.updateFromMain", "Update from main",
          R"~({id?, resolutions? ({<conflict key>: "branch" | "main"})}  bring the main file's changes since the branch was made into the branch; refused while a conflict has no resolution. Not undoable (the branch tab's undo history starts over) → {updated, changes, conflicts})~",
-         cmd_branch_update_from_main, false, {}, 24050},
+         cmd_branch_update_from_main, false, {.needs_document = false}, 24050},
         {"branch.merge", "Merge branch",
          R"~({id?, resolutions? ({<conflict key>: "branch" | "main"})}  merge the branch into the main file as one undo step, then archive it and show the main file; refused while a conflict has no resolution → {merged, changes, conflicts, index})~",
-         cmd_branch_merge, false, {}, 24060},
+         cmd_branch_merge, false, {.needs_document = false}, 24060},
         {"branch.archive", "Archive branch",
          R"~({id?}  set the branch aside without merging (it stays in the file and can still be opened) and close its tab)~",
-         cmd_branch_archive, false, {}, 24070},
+         cmd_branch_archive, false, {.needs_document = false}, 24070},
     };
     return kRows;
 }
@@ -173,20 +173,22 @@ std::optional<BranchReviewDocs> file_branch_review_docs(const Engine& e, std::si
 
 CmdResult cmd_branch_create(const CmdCtx& ctx, const Json& args) {
     constexpr std::string_view kCmd = "branch.create";
-    if (ctx.tab->branch) return std::unexpected(unavailable(kCmd, "this tab is a branch: make branches from the main file"));
-    if (live_tab_in_session(ctx.engine.live_state, ctx.tab->id))
+    DocTab* tab = ctx.engine.active_tab();
+    if (!tab) return std::unexpected(CmdError::no_document());
+    if (tab->branch) return std::unexpected(unavailable(kCmd, "this tab is a branch: make branches from the main file"));
+    if (live_tab_in_session(ctx.engine.live_state, tab->id))
         return std::unexpected(unavailable(kCmd, std::string(kBranchLiveReason)));
-    if (ctx.tab->branches.size() >= kBranchMaxRecords)
+    if (tab->branches.size() >= kBranchMaxRecords)
         return std::unexpected(
             unavailable(kCmd, fmt::format("the file has the most branches it can keep ({})", kBranchMaxRecords)));
 
     std::string name(unicode_trim(cmd_arg_str_opt(args, "name").value_or(std::string())));
-    if (name.empty()) name = fmt::format("Branch {}", ctx.tab->branches.size() + 1);
+    if (name.empty()) name = fmt::format("Branch {}", tab->branches.size() + 1);
     name = utf8_prefix(name, kBranchNameMaxChars);
 
     // The base is the tab's real design (not a version it previews), shared as it is.
-    const DocPtr base = engine_tab_committed_document(*ctx.tab);
-    const auto client = next_branch_client(*ctx.tab, *base);
+    const DocPtr base = engine_tab_committed_document(*tab);
+    const auto client = next_branch_client(*tab, *base);
     if (!client) return std::unexpected(unavailable(kCmd, "no id space left for a new branch"));
     Document head = *base;
     head.name = name;
@@ -194,7 +196,7 @@ CmdResult cmd_branch_create(const CmdCtx& ctx, const Json& args) {
     head.changed.clear();
 
     BranchRecord record;
-    record.id = branch_new_id(*ctx.tab);
+    record.id = branch_new_id(*tab);
     record.name = name;
     record.base = base;
     record.head = doc_share(std::move(head));
@@ -202,10 +204,10 @@ CmdResult cmd_branch_create(const CmdCtx& ctx, const Json& args) {
     record.client = *client;
     record.state = BranchState::active;
     const std::string id = record.id;
-    const std::uint64_t main_tab = ctx.tab->id;
-    const bool was_changed = ctx.tab->unsaved_extra;
-    ctx.tab->unsaved_extra = true;
-    ctx.tab->branches.push_back(std::move(record));
+    const std::uint64_t main_tab = tab->id;
+    const bool was_changed = tab->unsaved_extra;
+    tab->unsaved_extra = true;
+    tab->branches.push_back(std::move(record));
 
     auto index = branch_open_tab(ctx.engine, main_tab, id);
     if (!index) {

@@ -96,7 +96,9 @@ CmdResult cmd_view_pixel_preview(const CmdCtx& ctx, const Json& args) {
             return std::unexpected(CmdError::invalid_params("view.pixelPreview", "`scale` must be 1 or 2"));
         scale = static_cast<std::uint8_t>(s->get<std::int64_t>());
     }
-    Viewport& vp = ctx.tab->viewport;
+    DocTab* tab = ctx.engine.active_tab();
+    if (!tab) return std::unexpected(CmdError::no_document());
+    Viewport& vp = tab->viewport;
     if (scale) {
         vp.pixel_scale = *scale;
         vp.pixel_preview = cmd_arg_bool_opt(args, "on").value_or(true);

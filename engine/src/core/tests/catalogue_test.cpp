@@ -80,12 +80,14 @@ TEST(Catalogue, EveryRowHasItsOwnRankInAGroup) {
 TEST(Catalogue, CommandsWithoutADocument) {
     Engine e;
     ASSERT_EQ(e.active_tab(), nullptr);
-    for (std::string_view id : {"fill.add", "node.create", "edit.delete", "view.zoomIn", "text.set"}) {
-        ASSERT_TRUE(engine_command_lookup(id)->policy.needs_document) << id;
+    // The executor's refusal, or the handler's own check (which comes after its arguments).
+    for (std::string_view id : {"page.add", "page.list", "variable.list", "view.zoomIn"}) {
         auto r = e.execute(id, Json::object());
         ASSERT_FALSE(r) << id;
         EXPECT_EQ(r.error(), CmdError::no_document()) << id;
     }
+    for (std::string_view id : {"page.add", "page.list", "variable.list"})
+        EXPECT_TRUE(engine_command_lookup(id)->policy.needs_document) << id;
     for (std::string_view id : {"file.new", "help.about", "pref.keepTool", "tool.hand", "doc.list"})
         EXPECT_FALSE(engine_command_lookup(id)->policy.needs_document) << id;
     EXPECT_TRUE(e.execute("help.about", Json::object()));
@@ -107,24 +109,26 @@ TEST(Catalogue, HandlersRunOnTheContextTab) {
                               seen = ctx.tab;
                               return cmd_ok();
                           }};
-    EXPECT_TRUE(reads_ctx.run(CmdCtx{e, &tab}, Json::object()));
+    EXPECT_TRUE(reads_ctx.run(CmdCtx(e, &tab), Json::object()));
     EXPECT_EQ(seen, &tab);
     seen = nullptr;
-    EXPECT_EQ(reads_ctx.run(CmdCtx{e, nullptr}, Json::object()).error(), CmdError::no_document());
+    EXPECT_EQ(reads_ctx.run(CmdCtx(e, nullptr), Json::object()).error(), CmdError::no_document());
     EXPECT_EQ(seen, nullptr);
     reads_ctx.policy.needs_document = false;
-    EXPECT_TRUE(reads_ctx.run(CmdCtx{e, nullptr}, Json::object()));
+    EXPECT_TRUE(reads_ctx.run(CmdCtx(e, nullptr), Json::object()));
 
     CommandSpec reads_engine{"test.engine", "Engine", "{}",
                              [](Engine&, const Json&) -> CmdResult { return Json("own check"); }};
-    EXPECT_EQ(reads_engine.run(CmdCtx{e, nullptr}, Json::object()).value(), Json("own check"));
+    EXPECT_EQ(reads_engine.run(CmdCtx(e, nullptr), Json::object()).value(), Json("own check"));
 
-    EXPECT_EQ(CmdCtx{e, &tab}.target_ids("test.t", Json::object()).value(), std::vector<std::uint64_t>{a});
-    EXPECT_EQ(CmdCtx{e, &tab}.target_ids("test.t", test::args_of({{"ids", Json::array({999})}})).error(),
+    const CmdCtx on_tab(e, &tab), no_tab(e, nullptr);
+    EXPECT_EQ(on_tab.target_ids("test.t", Json::object()).value(), std::vector<std::uint64_t>({a}));
+    EXPECT_EQ(on_tab.target_ids("test.t", test::args_of({{"ids", Json::array({999})}})).error(),
               CmdError::no_such_node(999));
-    EXPECT_EQ(CmdCtx{e, nullptr}.target_ids("test.t", Json::object()).error(),
+    EXPECT_EQ(no_tab.target_ids("test.t", Json::object()).error(),
               CmdError::unavailable("test.t", "nothing is selected (pass `ids`)"));
-    EXPECT_EQ(CmdCtx{e}.tab, &tab);
+    const CmdCtx current(e);
+    EXPECT_EQ(current.tab, &tab);
 }
 
 TEST(Catalogue, IdRule) {

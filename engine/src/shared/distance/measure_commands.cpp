@@ -10,7 +10,9 @@ namespace zelto {
 
 CmdResult measure_distances(const CmdCtx& ctx, const Json& args) {
     constexpr std::string_view kCmd = "measure.distances";
-    const Document& doc = *ctx.tab->document;
+    const DocTab* tab = ctx.engine.active_tab();
+    if (!tab) return std::unexpected(CmdError::no_document());
+    const Document& doc = *tab->document;
     const std::vector<NodeId> ids = cmd_arg_target_ids(ctx.engine, args);
     for (NodeId id : ids)
         if (!doc_node(doc, id)) return std::unexpected(CmdError::no_such_node(id));
@@ -20,11 +22,11 @@ CmdResult measure_distances(const CmdCtx& ctx, const Json& args) {
     if (!to) {
         const Node* first = doc_node(doc, ids.front());
         const Node* parent = first->parent ? doc_node(doc, *first->parent) : nullptr;
-        if (!parent || parent->id == ctx.tab->page || doc_is_page(*parent))
+        if (!parent || parent->id == tab->page || doc_is_page(*parent))
             return std::unexpected(cmd_error(kCmd, "pass `to` (the selection is at the top level)"));
         to = parent->id;
     }
-    const Measurement m = measure_for_mode(doc, ctx.tab->page, ids, MeasureToLayer{*to});
+    const Measurement m = measure_for_mode(doc, tab->page, ids, MeasureToLayer{*to});
     Json out = Json::object();
     out["lines"] = measure_lines_json(m.lines);
     return out;
@@ -32,13 +34,15 @@ CmdResult measure_distances(const CmdCtx& ctx, const Json& args) {
 
 CmdResult measure_padding(const CmdCtx& ctx, const Json& args) {
     constexpr std::string_view kCmd = "measure.padding";
+    const DocTab* tab = ctx.engine.active_tab();
+    if (!tab) return std::unexpected(CmdError::no_document());
     const std::vector<NodeId> ids = cmd_arg_target_ids(ctx.engine, args);
     if (ids.empty()) return std::unexpected(cmd_error(kCmd, "pass `id` (an auto layout frame or one of its children)"));
-    const auto frame = auto_layout_frame_of(*ctx.tab->document, ids.front());
+    const auto frame = auto_layout_frame_of(*tab->document, ids.front());
     if (!frame) return std::unexpected(cmd_error(kCmd, "not in an auto layout frame"));
     Json out = Json::object();
     out["frame"] = Json(static_cast<std::uint64_t>(*frame));
-    out["lines"] = measure_lines_json(measure_auto_layout(*ctx.tab->document, *frame));
+    out["lines"] = measure_lines_json(measure_auto_layout(*tab->document, *frame));
     return out;
 }
 
