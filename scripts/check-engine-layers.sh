@@ -68,7 +68,6 @@ exceptions=(
   "src/shared/node_scans.cpp zelto/engine/components/comp_structure.hpp"
   "src/shared/props/apply_props.cpp zelto/engine/components/comp_structure.hpp"
   "src/shared/props/doc_side_style_ref.cpp areas/styles/style_sync.hpp"
-  "src/shared/props/paint_corners.cpp zelto/engine/vector/point_ops.hpp"
   "src/shared/props/paint_values.cpp areas/vector/width_points.hpp"
   # Across to an area the table does not name. Most are the pointer running vector editing itself, where vector
   # editing should offer an edit mode that the pointer asks in turn.
@@ -95,7 +94,6 @@ exceptions=(
   "src/areas/tools/pointer/pointer_common.cpp zelto/engine/vector/drag.hpp"
   "src/areas/tools/pointer/tool_key.cpp zelto/engine/app_actions.hpp"
   "src/areas/tools/pointer/tool_key.cpp zelto/engine/vector/edit_mode.hpp"
-  "src/areas/tools/shape_builder/builder_merge.cpp zelto/engine/vector/point_ops.hpp"
   "src/areas/tools/shortcut.hpp zelto/engine/app_actions.hpp"
   "src/areas/tools/tool.cpp areas/paint/stroke.hpp"
   "src/areas/tools/tool_select.cpp zelto/engine/vector/edit_mode.hpp"

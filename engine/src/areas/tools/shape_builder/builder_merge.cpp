@@ -17,7 +17,7 @@
 #include "core/cmd_error_doc.hpp"
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/tools/builder_regions.hpp"
-#include "zelto/engine/vector/point_ops.hpp"
+#include "zelto/engine/routines/network_box.hpp"
 
 namespace zelto {
 namespace {
