@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "areas/tools/shortcut.hpp"
+#include "areas/app/tool_shortcut.hpp"
 
 namespace zelto {
 namespace {

@@ -1,4 +1,4 @@
-#include "areas/tools/shortcut.hpp"
+#include "areas/app/tool_shortcut.hpp"
 
 namespace zelto {
 
