@@ -35,7 +35,7 @@ for a in "${!areas[@]}"; do level[$a]=2; done
 # The owner of each public header: a folder below zelto/engine/ by its name, a loose header by its file name.
 declare -A owner=(
   [code]=dev [components]=components [props]=shared [proto]=proto [styles]=styles [tools]=tools
-  [variables]=variables [vector]=vector [routines/component_queries.hpp]=components
+  [variables]=variables [vector]=vector
   [routines/component_routines.hpp]=components [routines/text_routines.hpp]=text [routines]=shared
   [annotations.hpp]=dev [app_actions.hpp]=app [args.hpp]=core [args_ids.hpp]=core [batch_rename.hpp]=shared
   [branches.hpp]=versions [catalogue.hpp]=core [cmd_error.hpp]=core [comment_link.hpp]=comments
@@ -60,13 +60,8 @@ exceptions=(
   "src/core/execute.cpp zelto/engine/text_edit.hpp"
   # Shared routines and property readers that ask an area's document queries.
   "src/shared/diff/layer_properties.cpp zelto/engine/inspect.hpp"
-  "src/shared/frame_pick.cpp zelto/engine/components/comp_structure.hpp"
   "src/shared/frame_pick.cpp zelto/engine/tools/drop.hpp"
   "src/shared/map_filters.cpp zelto/engine/variables/var_fields.hpp"
-  "src/shared/module_routines.cpp zelto/engine/routines/component_queries.hpp"
-  "src/shared/node_scans.cpp areas/components/component_roots.hpp"
-  "src/shared/node_scans.cpp zelto/engine/components/comp_structure.hpp"
-  "src/shared/props/apply_props.cpp zelto/engine/components/comp_structure.hpp"
   "src/shared/props/doc_side_style_ref.cpp areas/styles/style_sync.hpp"
   "src/shared/props/paint_values.cpp areas/vector/width_points.hpp"
   # Across to an area the table does not name.

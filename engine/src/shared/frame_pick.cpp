@@ -5,7 +5,7 @@
 #include <variant>
 
 #include "zelto/document/tree_query.hpp"
-#include "zelto/engine/components/comp_structure.hpp"
+#include "zelto/engine/routines/component_queries.hpp"
 #include "zelto/engine/tools/drop.hpp"
 
 namespace zelto {
