@@ -6,7 +6,7 @@
 
 #include "zelto/document/tree_query.hpp"
 #include "zelto/engine/routines/component_queries.hpp"
-#include "zelto/engine/tools/drop.hpp"
+#include "zelto/engine/routines/drop.hpp"
 
 namespace zelto {
 namespace {

@@ -18,7 +18,7 @@
 #include "areas/edit/structure.hpp"
 #include "zelto/engine/tools/arc_handles.hpp"
 #include "zelto/engine/tools/caret.hpp"
-#include "zelto/engine/tools/drop.hpp"
+#include "zelto/engine/routines/drop.hpp"
 #include "areas/tools/pointer/gesture_reapply.hpp"
 #include "zelto/engine/tools/pencil.hpp"
 #include "zelto/engine/tools/pick.hpp"
