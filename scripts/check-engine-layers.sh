@@ -60,7 +60,6 @@ exceptions=(
   "src/core/execute.cpp zelto/engine/text_edit.hpp"
   # Shared routines and property readers that ask an area's document queries.
   "src/shared/diff/layer_properties.cpp zelto/engine/inspect.hpp"
-  "src/shared/map_filters.cpp zelto/engine/variables/var_fields.hpp"
   "src/shared/props/doc_side_style_ref.cpp areas/styles/style_sync.hpp"
   "src/shared/props/paint_values.cpp areas/vector/width_points.hpp"
   # Across to an area the table does not name.
