@@ -76,7 +76,6 @@ exceptions=(
   "src/areas/tools/tool.cpp areas/paint/stroke.hpp"
   "src/areas/variables/binding_routines.cpp areas/styles/style_values.hpp"
   "src/areas/variables/variable_io.cpp areas/files/file_open.hpp"
-  "src/areas/variables/variables_json_write.cpp areas/dev/dev_routines.hpp"
   "src/areas/vector/vector.cpp zelto/engine/node_create.hpp"
   "src/areas/vector/vector_outline.cpp areas/edit/structure.hpp"
 )
