@@ -61,7 +61,6 @@ exceptions=(
   # Shared routines and property readers that ask an area's document queries.
   "src/shared/diff/layer_properties.cpp zelto/engine/inspect.hpp"
   "src/shared/props/doc_side_style_ref.cpp areas/styles/style_sync.hpp"
-  "src/shared/props/paint_values.cpp areas/vector/width_points.hpp"
   # Across to an area the table does not name.
   "src/areas/components/comp_structure.cpp zelto/engine/tools/pick.hpp"
   "src/areas/components/component.cpp areas/dev/dev_handlers.hpp"
