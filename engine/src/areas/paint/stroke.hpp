@@ -5,6 +5,7 @@
 
 #include "zelto/document/width_profile.hpp"
 #include "zelto/engine/catalogue.hpp"
+#include "shared/props/brush_values.hpp"
 
 namespace zelto {
 
@@ -17,9 +18,5 @@ std::span<const CommandSpec> stroke_rows();
 [[nodiscard]] CmdResult cmd_stroke_move(Engine& e, const Json& args);
 [[nodiscard]] CmdResult cmd_stroke_width_profile(Engine& e, const Json& args);
 [[nodiscard]] CmdResult cmd_stroke_brush(Engine& e, const Json& args);
-
-// Sets or reads the brush in `slot`: with `preset` in the arguments the slot is set (null clears
-// it), without it only read. Answers {"brush": ...}; `tool.pencilBrush` runs it over the pencil's slot.
-[[nodiscard]] CmdResult stroke_brush_apply(std::optional<Brush>& slot, const Json& args);
 
 }  // namespace zelto
