@@ -9,7 +9,7 @@
 
 #include "zelto/document/hit_test.hpp"
 #include "zelto/document/tree_query.hpp"
-#include "zelto/engine/tools/pick.hpp"
+#include "zelto/engine/routines/outline_fn.hpp"
 #include "zelto/engine/unicode_space.hpp"
 
 namespace zelto {
