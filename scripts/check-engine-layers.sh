@@ -69,8 +69,6 @@ exceptions=(
   "src/areas/files/file_export_layers.cpp zelto/engine/inspect.hpp"
   "src/areas/files/file_tabs.cpp zelto/engine/branches.hpp"
   "src/areas/text/text.cpp zelto/engine/node_create.hpp"
-  "src/areas/tools/pointer/move.cpp areas/edit/structure.hpp"
-  "src/areas/tools/pointer/move.cpp areas/edit/transform_ops.hpp"
   "src/areas/variables/variable_io.cpp areas/files/file_open.hpp"
   "src/areas/vector/vector.cpp zelto/engine/node_create.hpp"
   "src/areas/vector/vector_outline.cpp areas/edit/structure.hpp"

@@ -15,7 +15,7 @@
 #include "core/post_edit.hpp"
 #include "shared/props/node_resize.hpp"
 #include "zelto/engine/routines/corner_handles.hpp"
-#include "areas/edit/structure.hpp"
+#include "shared/layer_moves.hpp"
 #include "zelto/engine/tools/arc_handles.hpp"
 #include "zelto/engine/tools/caret.hpp"
 #include "zelto/engine/routines/drop.hpp"
@@ -27,7 +27,7 @@
 #include "zelto/engine/tools/snap.hpp"
 #include "areas/tools/tool_helpers.hpp"
 #include "zelto/engine/tools/tool_state.hpp"
-#include "areas/edit/transform_ops.hpp"
+#include "shared/layer_transforms.hpp"
 #include "areas/tools/edit_modes.hpp"
 #include "zelto/layout/node_size.hpp"
 
