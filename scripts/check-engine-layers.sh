@@ -63,7 +63,6 @@ exceptions=(
   "src/shared/props/doc_side_style_ref.cpp areas/styles/style_sync.hpp"
   # Across to an area the table does not name.
   "src/areas/components/component.cpp areas/dev/dev_handlers.hpp"
-  "src/areas/components/component_main.cpp areas/edit/select_reveal.hpp"
   "src/areas/edit/node_get.cpp zelto/engine/inspect.hpp"
   "src/areas/files/file.cpp areas/versions/version_handlers.hpp"
   "src/areas/files/file_export_layers.cpp zelto/engine/inspect.hpp"

@@ -13,7 +13,7 @@
 #include "zelto/engine/dev_compare.hpp"
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/inspect.hpp"
-#include "areas/edit/select_reveal.hpp"
+#include "shared/select_reveal.hpp"
 #include "zelto/engine/tabs.hpp"
 #include "zelto/engine/unicode_space.hpp"
 
