@@ -23,7 +23,7 @@ declare -A areas=(
   [files]="components variables edit"
   [layout]="edit"
   [paint]="styles edit"
-  [app]="files"
+  [app]="files tools"
   [proto]="components text"
   [dev]="components variables edit files"
   [versions]="text files"
@@ -35,7 +35,7 @@ for a in "${!areas[@]}"; do level[$a]=2; done
 # The owner of each public header: a folder below zelto/engine/ by its name, a loose header by its file name.
 declare -A owner=(
   [code]=dev [components]=components [props]=shared [proto]=proto [styles]=styles [tools]=tools
-  [variables]=variables [vector]=vector [routines/component_queries.hpp]=components
+  [variables]=variables [vector]=vector
   [routines/component_routines.hpp]=components [routines/text_routines.hpp]=text [routines]=shared
   [annotations.hpp]=dev [app_actions.hpp]=app [args.hpp]=core [args_ids.hpp]=core [batch_rename.hpp]=shared
   [branches.hpp]=versions [catalogue.hpp]=core [cmd_ctx.hpp]=core [cmd_error.hpp]=core [comment_link.hpp]=comments
@@ -55,48 +55,15 @@ exceptions=(
   "src/core/execute.cpp zelto/engine/text_edit.hpp"
   # Shared routines and property readers that ask an area's document queries.
   "src/shared/diff/layer_properties.cpp zelto/engine/inspect.hpp"
-  "src/shared/frame_pick.cpp zelto/engine/components/comp_structure.hpp"
-  "src/shared/frame_pick.cpp zelto/engine/tools/drop.hpp"
-  "src/shared/map_filters.cpp zelto/engine/variables/var_fields.hpp"
-  "src/shared/module_routines.cpp zelto/engine/routines/component_queries.hpp"
-  "src/shared/node_scans.cpp areas/components/component_roots.hpp"
-  "src/shared/node_scans.cpp zelto/engine/components/comp_structure.hpp"
-  "src/shared/props/apply_props.cpp zelto/engine/components/comp_structure.hpp"
   "src/shared/props/doc_side_style_ref.cpp areas/styles/style_sync.hpp"
-  "src/shared/props/paint_corners.cpp zelto/engine/vector/point_ops.hpp"
-  "src/shared/props/paint_values.cpp areas/vector/width_points.hpp"
-  # Across to an area the table does not name. Most are the pointer running vector editing itself, where vector
-  # editing should offer an edit mode that the pointer asks in turn.
-  "include/zelto/engine/tools/tool_choice.hpp zelto/engine/vector/pen.hpp"
-  "src/areas/components/comp_structure.cpp zelto/engine/tools/pick.hpp"
+  # Across to an area the table does not name.
   "src/areas/components/component.cpp areas/dev/dev_handlers.hpp"
-  "src/areas/components/component_main.cpp areas/edit/select_reveal.hpp"
   "src/areas/edit/node_get.cpp zelto/engine/inspect.hpp"
   "src/areas/files/file.cpp areas/versions/version_handlers.hpp"
   "src/areas/files/file_export_layers.cpp zelto/engine/inspect.hpp"
   "src/areas/files/file_tabs.cpp zelto/engine/branches.hpp"
   "src/areas/text/text.cpp zelto/engine/node_create.hpp"
-  "src/areas/tools/pointer/drag_state.cpp zelto/engine/vector/drag.hpp"
-  "src/areas/tools/pointer/escape.cpp zelto/engine/vector/session_edit.hpp"
-  "src/areas/tools/pointer/hover.cpp zelto/engine/vector/pen.hpp"
-  "src/areas/tools/pointer/move.cpp areas/edit/structure.hpp"
-  "src/areas/tools/pointer/move.cpp areas/edit/transform_ops.hpp"
-  "src/areas/tools/pointer/move.cpp zelto/engine/vector/pen.hpp"
-  "src/areas/tools/pointer/pointer.cpp areas/vector/make_editable.hpp"
-  "src/areas/tools/pointer/pointer.cpp zelto/engine/vector/drag.hpp"
-  "src/areas/tools/pointer/pointer.cpp zelto/engine/vector/edit_mode.hpp"
-  "src/areas/tools/pointer/pointer.cpp zelto/engine/vector/pen.hpp"
-  "src/areas/tools/pointer/pointer.cpp zelto/engine/vector/pointer_tool.hpp"
-  "src/areas/tools/pointer/pointer_common.cpp zelto/engine/vector/drag.hpp"
-  "src/areas/tools/pointer/tool_key.cpp zelto/engine/app_actions.hpp"
-  "src/areas/tools/pointer/tool_key.cpp zelto/engine/vector/edit_mode.hpp"
-  "src/areas/tools/shape_builder/builder_merge.cpp zelto/engine/vector/point_ops.hpp"
-  "src/areas/tools/shortcut.hpp zelto/engine/app_actions.hpp"
-  "src/areas/tools/tool.cpp areas/paint/stroke.hpp"
-  "src/areas/tools/tool_select.cpp zelto/engine/vector/edit_mode.hpp"
-  "src/areas/variables/binding_routines.cpp areas/styles/style_values.hpp"
   "src/areas/variables/variable_io.cpp areas/files/file_open.hpp"
-  "src/areas/variables/variables_json_write.cpp areas/dev/dev_routines.hpp"
   "src/areas/vector/vector.cpp zelto/engine/node_create.hpp"
   "src/areas/vector/vector_outline.cpp areas/edit/structure.hpp"
 )

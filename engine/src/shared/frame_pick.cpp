@@ -5,8 +5,8 @@
 #include <variant>
 
 #include "zelto/document/tree_query.hpp"
-#include "zelto/engine/components/comp_structure.hpp"
-#include "zelto/engine/tools/drop.hpp"
+#include "zelto/engine/routines/component_queries.hpp"
+#include "zelto/engine/routines/drop.hpp"
 
 namespace zelto {
 namespace {

@@ -6,7 +6,6 @@
 #include <variant>
 
 #include "zelto/base/json.hpp"
-#include "zelto/engine/variables/var_fields.hpp"
 
 namespace zelto {
 namespace {
@@ -59,6 +58,20 @@ std::optional<VariableType> grid_field_type(const StyleGrid& g, const ListBindin
 }
 
 }  // namespace
+
+std::optional<std::uint64_t> var_parse_stop_field(std::string_view field) {
+    constexpr std::string_view kHead = "stops/";
+    constexpr std::string_view kTail = "/color";
+    if (field.size() <= kHead.size() + kTail.size() || !field.starts_with(kHead) || !field.ends_with(kTail))
+        return std::nullopt;
+    std::string_view digits = field.substr(kHead.size(), field.size() - kHead.size() - kTail.size());
+    for (char c : digits)
+        if (c < '0' || c > '9') return std::nullopt;
+    std::uint64_t n = 0;
+    auto r = std::from_chars(digits.data(), digits.data() + digits.size(), n);
+    if (r.ec != std::errc() || r.ptr != digits.data() + digits.size()) return std::nullopt;
+    return n;
+}
 
 std::optional<ListBinding> var_parse_bound_field(std::string_view key) {
     if (key == "fill" || key == "fills" || key == "fills/0") return ListBinding{"fills", 0, "color"};

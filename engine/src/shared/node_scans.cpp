@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "zelto/document/tree_query.hpp"
-#include "zelto/engine/components/comp_structure.hpp"
-#include "areas/components/component_roots.hpp"
+#include "zelto/engine/routines/component_queries.hpp"
+#include "shared/component_roots.hpp"
 
 namespace zelto {
 namespace {

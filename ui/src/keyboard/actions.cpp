@@ -5,6 +5,7 @@
 #include "zelto/document/document.hpp"
 #include "zelto/engine/tools/pointer.hpp"
 #include "zelto/engine/tools/tool_choice.hpp"
+#include "zelto/engine/vector/pen.hpp"
 #include "zelto/ui/actions/menu_actions.hpp"
 #include "zelto/ui/keyboard/keyboard.hpp"
 #include "zelto/ui/actions/runner.hpp"

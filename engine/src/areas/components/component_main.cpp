@@ -12,7 +12,7 @@
 #include "zelto/engine/components/comp_ops.hpp"
 #include "zelto/engine/components/comp_structure.hpp"
 #include "zelto/engine/components/lib_assets.hpp"
-#include "areas/edit/select_reveal.hpp"
+#include "shared/select_reveal.hpp"
 #include "zelto/engine/tabs.hpp"
 #include "zelto/engine/cmd_ctx.hpp"
 

@@ -15,7 +15,7 @@
 #include "zelto/engine/engine_context.hpp"
 #include "zelto/engine/catalogue.hpp"
 #include "zelto/engine/inspect.hpp"
-#include "areas/edit/select_reveal.hpp"
+#include "shared/select_reveal.hpp"
 #include "zelto/engine/tabs.hpp"
 #include "zelto/engine/unicode_space.hpp"
 #include "zelto/engine/cmd_ctx.hpp"

@@ -21,6 +21,7 @@
 #include "zelto/document/width_profile.hpp"
 #include "zelto/engine/cmd_error.hpp"
 #include "zelto/engine/engine.hpp"
+#include "shared/css_names.hpp"
 #include "zelto/engine/execute.hpp"
 #include "zelto/text/font_face.hpp"
 
@@ -48,11 +49,6 @@ std::array<std::string, 4> dev_corner_radius_values(const std::array<double, 4>&
 // "{format} {size}" per export setting.
 std::vector<std::string> dev_export_labels(const std::vector<ExportSetting>& exports);
 
-// "--" and the lower-cased text's letters, digits and '_' (first 80 characters looked at), each
-// run of other characters one '-'; "--variable" when nothing is left.
-std::string dev_css_ident(std::string_view text);
-// The variable's "WEB" code name when it is a custom property name already, else an identifier.
-std::string dev_css_var_name(const Variable& v);
 // The one number text of generated code: two decimals at most (halves away from zero), whole
 // values as a saturated integer, never an exponent, "0" for what is not finite.
 std::string dev_code_number(double v);

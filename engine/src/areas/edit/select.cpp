@@ -8,8 +8,9 @@
 #include "zelto/engine/args.hpp"
 #include "zelto/engine/args_ids.hpp"
 #include "zelto/engine/engine.hpp"
-#include "zelto/engine/catalogue.hpp"
 #include "areas/edit/select_reveal.hpp"
+#include "shared/select_reveal.hpp"
+#include "zelto/engine/catalogue.hpp"
 #include "zelto/engine/cmd_ctx.hpp"
 
 namespace zelto {
@@ -23,8 +24,6 @@ Json selection_json(const std::vector<NodeId>& ids) {
 namespace {
 
 Json current_selection_json(const Engine& e) { return selection_json(engine_selection_ids(e)); }
-
-bool contains(const std::vector<NodeId>& v, NodeId id) { return std::find(v.begin(), v.end(), id) != v.end(); }
 
 [[nodiscard]] CmdResult select_sibling(Engine& e, std::string_view cmd, int step) {
     DocTab* tab = e.active_tab();
@@ -89,34 +88,6 @@ bool contains(const std::vector<NodeId>& v, NodeId id) { return std::find(v.begi
 }
 
 }  // namespace
-
-CmdStatus engine_select_reveal(Engine& e, std::vector<NodeId> ids) {
-    DocTab* tab = e.active_tab();
-    if (!tab) return std::unexpected(CmdError::no_document());
-    const Document& doc = *tab->document;
-    for (NodeId id : ids)
-        if (!doc_node(doc, id)) return std::unexpected(CmdError::no_such_node(id));
-    if (!ids.empty()) {
-        NodeId cur = ids.front();
-        for (std::size_t step = 0; step < kPageOfLimit; ++step) {
-            const Node* n = doc_node(doc, cur);
-            if (!n) break;
-            if (doc_is_page(*n)) {
-                if (cur == tab->page) break;
-                if (contains(doc.pages, cur)) {
-                    tab->page = cur;
-                    break;
-                }
-                return std::unexpected(CmdError::unavailable(
-                    "select", doc_node_id_text(ids.front()) + " isn't on a page (it is a library component)"));
-            }
-            if (!n->parent) break;
-            cur = *n->parent;
-        }
-    }
-    engine_set_selection(e, std::move(ids));
-    return {};
-}
 
 CmdResult cmd_select_set(const CmdCtx& ctx, const Json& args) {
     if (auto r = engine_select_reveal(ctx.engine, cmd_arg_explicit_ids(args)); !r) return std::unexpected(r.error());

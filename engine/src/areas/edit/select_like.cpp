@@ -7,6 +7,7 @@
 #include "zelto/engine/args.hpp"
 #include "zelto/engine/engine.hpp"
 #include "areas/edit/select_reveal.hpp"
+#include "shared/select_reveal.hpp"
 #include "zelto/engine/cmd_ctx.hpp"
 
 namespace zelto {

@@ -1,6 +1,5 @@
 // transform.rotate and the rotation-origin commands: layers turn about one pivot as a rigid block.
 #include <cmath>
-#include <numbers>
 
 #include "transform.hpp"
 #include "zelto/base/json.hpp"
@@ -17,35 +16,9 @@ namespace zelto {
 
 namespace {
 
-// The rotation by `degrees` about (px, py); positive degrees turn counter-clockwise on the page,
-// whose y axis points down.
-Affine rotation_about(double px, double py, double degrees) {
-    const double t = -degrees * (std::numbers::pi / 180);
-    const double c = std::cos(t), s = std::sin(t);
-    return Affine{{c, s, -s, c, px - c * px + s * py, py - s * px - c * py}};
-}
-
 Json finite_or_null(double v) { return std::isfinite(v) ? Json(v) : Json(nullptr); }
 
 }  // namespace
-
-CmdStatus node_rotate_about(Document& doc, NodeId id, double px, double py, double degrees, std::string_view cmd,
-                            ParentWorlds* parents) {
-    const Node* n = doc_node(doc, id);
-    if (!n) return std::unexpected(CmdError::no_such_node(id));
-    const Affine r = rotation_about(px, py, degrees);
-    if (auto ok = cmd_check_finite(cmd, "cx", {r.e()}); !ok) return ok;
-    if (auto ok = cmd_check_finite(cmd, "cy", {r.f()}); !ok) return ok;
-    const Affine p = !n->parent ? Affine{} : parents ? parents->of(doc, *n->parent) : doc_node_world_transform(doc, *n->parent);
-    const auto inv = p.inverse();
-    if (!inv) return {};  // a parent scaled to nothing: no page position to turn about
-    const Affine local = *inv * r * p * n->transform;
-    if (auto ok = cmd_check_finite(cmd, "cx", {local.e()}); !ok) return ok;
-    if (auto ok = cmd_check_finite(cmd, "cy", {local.f()}); !ok) return ok;
-    if (auto ok = cmd_check_finite(cmd, "degrees", {local.a(), local.b(), local.c(), local.d()}); !ok) return ok;
-    doc_node_mut_opt(doc, id)->transform = local;
-    return {};
-}
 
 std::expected<std::optional<Point>, CmdError> cmd_rotation_pivot(const Engine& e, const std::vector<NodeId>& targets) {
     const DocTab* tab = e.active_tab();

@@ -5,6 +5,7 @@
 
 #include "zelto/document/width_profile.hpp"
 #include "zelto/engine/catalogue.hpp"
+#include "shared/props/brush_values.hpp"
 #include "zelto/engine/cmd_ctx.hpp"
 
 namespace zelto {
@@ -18,9 +19,5 @@ std::span<const CommandSpec> stroke_rows();
 [[nodiscard]] CmdResult cmd_stroke_move(const CmdCtx& ctx, const Json& args);
 [[nodiscard]] CmdResult cmd_stroke_width_profile(const CmdCtx& ctx, const Json& args);
 [[nodiscard]] CmdResult cmd_stroke_brush(const CmdCtx& ctx, const Json& args);
-
-// Sets or reads the brush in `slot`: with `preset` in the arguments the slot is set (null clears
-// it), without it only read. Answers {"brush": ...}; `tool.pencilBrush` runs it over the pencil's slot.
-[[nodiscard]] CmdResult stroke_brush_apply(std::optional<Brush>& slot, const Json& args);
 
 }  // namespace zelto

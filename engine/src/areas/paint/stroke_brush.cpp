@@ -1,4 +1,4 @@
-// Brushed strokes: stroke.brush for layers, and the brush body that tool.pencilBrush shares.
+// Brushed strokes: stroke.brush for layers.
 #include "shared/edit_targets.hpp"
 #include "stroke.hpp"
 #include "zelto/base/json.hpp"
@@ -10,15 +10,6 @@
 
 namespace zelto {
 
-namespace {
-
-constexpr std::string_view kBrushHelp =
-    "brush: a preset (taper|ink|ribbon|bristle: stretched; dots|stars|confetti|leaves: scattered), {preset, "
-    "spacing? (× weight), sizeJitter? (0-1), rotationJitter? (0-1), scatter? (0-4 × weight), seed?}, or null (a "
-    "plain stroke)";
-
-}  // namespace
-
 CmdResult cmd_stroke_brush(const CmdCtx& ctx, const Json& args) {
     // The brush's members sit at the top level of the arguments, beside `ids`.
     const Json value = cmd_arg_value_opt(args, "preset") ? args : Json(nullptr);
@@ -28,18 +19,6 @@ CmdResult cmd_stroke_brush(const CmdCtx& ctx, const Json& args) {
         if (brush.brush && n.strokes().empty()) n.strokes_mut().push_back(doc_solid_paint(Color{0, 0, 0, 1}));
         n.stroke_mut().brush = brush.brush;
     });
-}
-
-CmdResult stroke_brush_apply(std::optional<Brush>& slot, const Json& args) {
-    if (args.is_object() && args.contains("preset")) {
-        const Json value = args.at("preset").is_null() ? Json(nullptr) : args;
-        BrushValue brush = cmd_json_brush(value);
-        if (!brush.valid) return std::unexpected(CmdError::invalid_params("tool.pencilBrush", std::string(kBrushHelp)));
-        slot = brush.brush;
-    }
-    Json out = Json::object();
-    out["brush"] = slot ? json_ser_brush_e(*slot) : Json(nullptr);
-    return out;
 }
 
 }  // namespace zelto

@@ -13,6 +13,7 @@
 #include "zelto/document/document.hpp"
 #include "zelto/document/style.hpp"
 #include "zelto/engine/cmd_error.hpp"
+#include "areas/variables/binding_routines.hpp"
 
 namespace zelto {
 
@@ -53,7 +54,5 @@ struct StyleTextTarget {
 
 // A cleaned style name, or "name can't be empty".
 [[nodiscard]] std::expected<std::string, CmdError> style_clean_name(std::string_view cmd, std::string_view text);
-// The not-available refusal for a library copy; nothing for a local style.
-[[nodiscard]] CmdStatus style_library_guard(const Document& doc, std::string_view cmd, const Style& style);
 
 }  // namespace zelto

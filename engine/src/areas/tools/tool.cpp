@@ -1,7 +1,7 @@
 // Choosing the canvas tool by command and the Scale tool's anchor.
 #include <array>
 
-#include "areas/paint/stroke.hpp"
+#include "shared/props/brush_values.hpp"
 #include "tool.hpp"
 #include "zelto/base/ascii.hpp"
 #include "zelto/base/json.hpp"

@@ -1,9 +1,9 @@
 // Choosing the active canvas tool.
 #include "zelto/engine/tools/tool_choice.hpp"
 
+#include "areas/tools/edit_modes.hpp"
 #include "areas/tools/pointer/pointer_common.hpp"
 #include "zelto/engine/text_edit.hpp"
-#include "zelto/engine/vector/edit_mode.hpp"
 #include "zelto/engine/undo.hpp"
 #include "zelto/engine/tools/tool_state.hpp"
 
@@ -22,11 +22,12 @@ void reset_overlay(ToolState& t, Cursor cursor, bool builder_remove) {
 void tool_select(Engine& e, ToolKind tool) {
     using namespace tool_kind;
     ToolState& t = *e.tool;
-    if (t.active == Pen && tool != Pen) (void)tool_pen_finish(e);
+    if (const EditMode* m = tool_edit_mode_of_tool(t.active); m && tool != t.active && m->tool_finish)
+        (void)m->tool_finish(e);
 
     DocTab* tab = e.active_tab();
-    if (tool > Hand && tab && tab->vector_edit) {
-        (void)vec_edit_end(e);  // its drag's gesture is cancelled with it
+    if (const EditMode* m = tab ? tool_edit_mode_on(*tab) : nullptr; tool > Hand && m && m->leave) {
+        (void)m->leave(e);  // its drag's gesture is cancelled with it
         reset_overlay(t, cursor_of(CursorKind::default_), false);
     }
     t.active = tool;

@@ -7,7 +7,6 @@
 #include "zelto/base/json.hpp"
 #include "zelto/codec/json_write.hpp"
 #include "zelto/engine/routines/map_filters.hpp"
-#include "areas/styles/style_values.hpp"
 
 namespace zelto {
 namespace {

@@ -11,6 +11,7 @@
 
 #include "zelto/base/json_fwd.hpp"
 #include "zelto/document/document.hpp"
+#include "zelto/document/style.hpp"
 #include "zelto/engine/cmd_error.hpp"
 
 namespace zelto {
@@ -26,6 +27,8 @@ struct KeyChange {
 // with the entry as compact JSON otherwise.
 [[nodiscard]] std::expected<const Collection*, CmdError> var_export_collection_ref(const Json& entry, const Document& doc);
 
+// The not-available refusal for a library copy; nothing for a local style.
+[[nodiscard]] CmdStatus style_library_guard(const Document& doc, std::string_view cmd, const Style& style);
 // The index of the first style whose id or name equals the reference; fails when there is none
 // ("no style `{}`") or when it is a library copy.
 [[nodiscard]] std::expected<std::size_t, CmdError> style_find_editable(const Document& doc, std::string_view command,

@@ -10,20 +10,6 @@
 
 namespace zelto {
 
-std::optional<std::uint64_t> var_parse_stop_field(std::string_view field) {
-    constexpr std::string_view kHead = "stops/";
-    constexpr std::string_view kTail = "/color";
-    if (field.size() <= kHead.size() + kTail.size() || !field.starts_with(kHead) || !field.ends_with(kTail))
-        return std::nullopt;
-    std::string_view digits = field.substr(kHead.size(), field.size() - kHead.size() - kTail.size());
-    for (char c : digits)
-        if (c < '0' || c > '9') return std::nullopt;
-    std::uint64_t n = 0;
-    auto r = std::from_chars(digits.data(), digits.data() + digits.size(), n);
-    if (r.ec != std::errc() || r.ptr != digits.data() + digits.size()) return std::nullopt;
-    return n;
-}
-
 std::string var_canonical_field_key(std::string_view key) {
     if (auto b = var_parse_bound_field(key)) return fmt::format("{}/{}/{}", b->list, b->index, b->field);
     return std::string(key);

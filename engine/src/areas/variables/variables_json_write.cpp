@@ -7,7 +7,7 @@
 #include "zelto/base/json.hpp"
 #include "zelto/codec/json_write.hpp"
 #include "zelto/document/color.hpp"
-#include "areas/dev/dev_routines.hpp"
+#include "shared/css_names.hpp"
 #include "zelto/engine/variables/var_rules.hpp"
 #include "areas/variables/variables_json.hpp"
 

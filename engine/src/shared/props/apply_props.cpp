@@ -8,7 +8,7 @@
 
 #include "zelto/base/json.hpp"
 #include "core/cmd_error_doc.hpp"
-#include "zelto/engine/components/comp_structure.hpp"
+#include "zelto/engine/routines/component_queries.hpp"
 #include "shared/props/prop_table.hpp"
 #include "shared/command_rules.hpp"
 

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <limits>
 
+#include "zelto/base/json.hpp"
+#include "zelto/codec/layout_codec.hpp"
 #include "zelto/codec/value_codec.hpp"
 #include "zelto/curves/brush.hpp"
 #include "zelto/engine/props/apply_props.hpp"
@@ -59,6 +61,18 @@ BrushValue cmd_json_brush(const Json& v) {
 Json cmd_width_point_to_json(const WidthPoint& p) {
     if (p.bias == 0) return Json::array({json_f64(p.t), json_f64(p.scale)});
     return Json::array({json_f64(p.t), json_f64((1 - p.bias) * p.scale), json_f64((1 + p.bias) * p.scale)});
+}
+
+CmdResult stroke_brush_apply(std::optional<Brush>& slot, const Json& args) {
+    if (args.is_object() && args.contains("preset")) {
+        const Json value = args.at("preset").is_null() ? Json(nullptr) : args;
+        BrushValue brush = cmd_json_brush(value);
+        if (!brush.valid) return std::unexpected(CmdError::invalid_params("tool.pencilBrush", std::string(kBrushHelp)));
+        slot = brush.brush;
+    }
+    Json out = Json::object();
+    out["brush"] = slot ? json_ser_brush_e(*slot) : Json(nullptr);
+    return out;
 }
 
 }  // namespace zelto

@@ -12,7 +12,7 @@
 #include "zelto/engine/args.hpp"
 #include "core/cmd_messages.hpp"
 #include "shared/props/paint_values.hpp"
-#include "zelto/engine/vector/point_ops.hpp"
+#include "zelto/engine/routines/network_box.hpp"
 
 namespace zelto {
 

@@ -29,10 +29,6 @@ constexpr std::string_view kWidthProfileHelp =
     "widthProfile: a preset (uniform|wedge|taper|eye|rounded|pinch), points [[t (0-1 along the path), scale (× "
     "stroke weight)] | [t, left, right] (one-sided: each side's scale, looking along the path), ...] or [{t, scale} "
     "| {t, left, right}], {preset} | {points}, or null (uniform)";
-constexpr std::string_view kBrushHelp =
-    "brush: a preset (taper|ink|ribbon|bristle: stretched; dots|stars|confetti|leaves: scattered), {preset, "
-    "spacing? (× weight), sizeJitter? (0-1), rotationJitter? (0-1), scatter? (0-4 × weight), seed?}, or null (a "
-    "plain stroke)";
 
 // The enumeration member whose name equals the word made by `prop_enum_word`.
 template <class E>

@@ -8,7 +8,7 @@
 #include "zelto/base/json.hpp"
 #include "zelto/document/width_ops.hpp"
 #include "zelto/engine/args.hpp"
-#include "areas/vector/width_points.hpp"
+#include "shared/props/width_points.hpp"
 
 namespace zelto {
 

@@ -1,6 +1,6 @@
 #include "zelto/base/json.hpp"
 #include "areas/versions/branch_routines.hpp"
-#include "areas/components/component_roots.hpp"
+#include "shared/component_roots.hpp"
 #include "areas/dev/dev_routines.hpp"
 #include "areas/files/file_routines.hpp"
 #include "shared/layout_change.hpp"

@@ -12,7 +12,7 @@
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/tools/tool_state.hpp"
 #include "zelto/engine/routines/frame_pick.hpp"
-#include "zelto/engine/tools/drop.hpp"
+#include "zelto/engine/routines/drop.hpp"
 #include "zelto/ui/a11y/a11y.hpp"
 #include "zelto/ui/actions/runner.hpp"
 #include "zelto/ui/host/input.hpp"

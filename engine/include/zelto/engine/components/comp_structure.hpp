@@ -12,8 +12,6 @@
 
 namespace zelto {
 
-// Source hops a slot lookup follows; builds of nested instances go as deep.
-inline constexpr int kCompSourceHops = 16;
 // Ids a downward walk of a component visits at most.
 inline constexpr std::size_t kCompVisitLimit = 1'000'000;
 
@@ -23,17 +21,8 @@ struct VariantAxis {
     friend bool operator==(const VariantAxis&, const VariantAxis&) = default;
 };
 
-// A proper ancestor of the chain is an instance (the node itself doesn't count).
-bool comp_is_inside_instance(const Document& doc, NodeId id);
-// The slot property the frame is bound to, with its preferred list: found on the frame itself or,
-// following `source` (never `parent`), on the main's frame that it copies.
-std::optional<std::pair<std::string, std::vector<NodeId>>> comp_slot_prop_of_frame(const Document& doc, NodeId id);
-// The node or its nearest ancestor that is a slot frame, not looking past the nearest instance.
-std::optional<NodeId> comp_enclosing_slot_frame(const Document& doc, NodeId id);
 // An instance, or a layer copied into one, outside its slot frames and filled slots.
 bool comp_is_locked_instance_layer(const Document& doc, NodeId id);
-// Whether the node's children belong to an instance's structure, given the parent's answer.
-bool comp_children_locked(const Document& doc, NodeId id, bool inherited);
 // (frame, slot property name) of the component's slot frames, depth first.
 std::vector<std::pair<NodeId, std::string>> comp_list_slot_frames(const Document& doc, NodeId component);
 // The variant nearest the set's top-left corner.

@@ -1,8 +1,9 @@
 #pragma once
 // Read-only questions about components and instances that engine routines ask of a document:
-// enclosing instances and components, the ancestor chain up to a filled slot, the outermost
+// enclosing instances and components, the ancestor chain up to a filled slot, slot frames, the outermost
 // component of a layer and the interactions an instance plays with.
 #include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -10,13 +11,25 @@
 
 namespace zelto {
 
+// Source hops a slot lookup follows; builds of nested instances go as deep.
+inline constexpr int kCompSourceHops = 16;
+
 // The node (also when missing), then its ancestors upward (parent first), ending below the first
 // ancestor whose overrides hold `slot` (a filled slot); at most 10,002 entries.
 std::vector<NodeId> comp_ancestor_chain_to_slot(const Document& doc, NodeId id);
+// A proper ancestor of the chain is an instance (the node itself doesn't count).
+bool comp_is_inside_instance(const Document& doc, NodeId id);
 // The node when it is an instance, else its nearest instance ancestor below a filled slot.
 std::optional<NodeId> comp_enclosing_instance(const Document& doc, NodeId id);
 // The node or its nearest ancestor that is a component.
 std::optional<NodeId> comp_enclosing_component(const Document& doc, NodeId id);
+// The slot property the frame is bound to, with its preferred list: found on the frame itself or,
+// following `source` (never `parent`), on the main's frame that it copies.
+std::optional<std::pair<std::string, std::vector<NodeId>>> comp_slot_prop_of_frame(const Document& doc, NodeId id);
+// The node or its nearest ancestor that is a slot frame, not looking past the nearest instance.
+std::optional<NodeId> comp_enclosing_slot_frame(const Document& doc, NodeId id);
+// Whether the node's children belong to an instance's structure, given the parent's answer.
+bool comp_children_locked(const Document& doc, NodeId id, bool inherited);
 // The outermost component or component set that is the node or contains it.
 std::optional<NodeId> lib_asset_root(const Document& doc, NodeId id);
 // The interactions an instance plays with: its own additions (its interactions equal to none of

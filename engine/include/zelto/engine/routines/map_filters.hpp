@@ -27,6 +27,8 @@ struct ListBinding {
     friend bool operator==(const ListBinding&, const ListBinding&) = default;
 };
 std::optional<ListBinding> var_parse_bound_field(std::string_view key);
+// "stops/<j>/color" with j one or more ASCII digits (no overflow): j.
+std::optional<std::uint64_t> var_parse_stop_field(std::string_view field);
 
 using BoundMap = std::map<std::string, std::string>;
 

@@ -223,8 +223,6 @@ inline DragState drag_take(DragState& d) { return std::exchange(d, DragState{dra
 
 // The drags whose press opened a gesture on the tab: abandoning one must cancel that gesture.
 bool drag_holds_gesture(const DragState& d);
-// A vector edit drag whose press opened its own gesture.
-bool vec_drag_holds_gesture(const DragState& d);
 
 // The gesture a press opens for the drags that edit the document; empty for the others.
 std::string_view drag_gesture_name(const DragState& d);

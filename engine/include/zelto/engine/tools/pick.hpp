@@ -11,16 +11,11 @@
 #include "zelto/document/document.hpp"
 #include "zelto/document/hit_test.hpp"
 #include "zelto/engine/cmd_error.hpp"
+#include "zelto/engine/routines/outline_fn.hpp"
 
 namespace zelto {
 
 class Engine;
-
-// The fill geometry of a boolean group for the hit test, none for the excluded roots and their
-// ancestors (a selected layer is hit through its parts). The excluded set with the ancestors is
-// built once, on the first call, so a large selection costs one walk per pick rather than one per
-// outline asked for.
-OutlineFn tool_outline_fn(const Document& doc, std::vector<NodeId> excluded_roots);
 
 // The layer under a page point within the tolerance (page units), as the active tab shows the page:
 // outline mode with its two options, the focus frame, the selection giving no boolean outline.

@@ -12,7 +12,6 @@
 #include "zelto/engine/tools/arc_handles.hpp"
 #include "zelto/engine/tools/builder_regions.hpp"
 #include "zelto/engine/tools/tool_state.hpp"
-#include "zelto/engine/vector/pen.hpp"
 
 namespace zelto {
 

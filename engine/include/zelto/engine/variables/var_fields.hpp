@@ -1,7 +1,7 @@
 #pragma once
-// Field keys of variable bindings beyond the parser in map_filters.hpp: stop fields, the canonical
-// key form, the colour key of a paint, the bindings a style takes from a layer, and the writes of a
-// value into one entry of a paint, effect or layout-grid list.
+// Field keys of variable bindings beyond the parsers in map_filters.hpp: the canonical key form, the
+// colour key of a paint, the bindings a style takes from a layer, and the writes of a value into one
+// entry of a paint, effect or layout-grid list.
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -19,8 +19,6 @@
 
 namespace zelto {
 
-// "stops/<j>/color" with j one or more ASCII digits (no overflow): j.
-std::optional<std::uint64_t> var_parse_stop_field(std::string_view field);
 // A list key as "{list}/{index}/{field}" ("fill" -> "fills/0/color"); any other key unchanged.
 std::string var_canonical_field_key(std::string_view key);
 // The first key of the layer's bindings (key order) that binds the colour of that fill or stroke.

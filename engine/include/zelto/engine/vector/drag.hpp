@@ -143,5 +143,7 @@ struct VectorDrag {
 // The running vector drag, or null.
 VectorDrag* vec_drag_of(DragState& d);
 const VectorDrag* vec_drag_of(const DragState& d);
+// A vector edit drag whose press opened its own gesture.
+bool vec_drag_holds_gesture(const DragState& d);
 
 }  // namespace zelto

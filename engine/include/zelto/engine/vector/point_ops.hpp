@@ -1,6 +1,6 @@
 #pragma once
-// Operations on the selected points of a vector layer: their box, moving them by a page-space
-// transform, and fitting the layer's box to its network again.
+// Operations on the selected points of a vector layer: their box and moving them by a page-space
+// transform (fitting the layer's box to its network again is a shared routine).
 #include <optional>
 #include <vector>
 
@@ -8,17 +8,11 @@
 #include "zelto/curves/rect.hpp"
 #include "zelto/document/document.hpp"
 #include "zelto/engine/cmd_error.hpp"
+#include "zelto/engine/routines/network_box.hpp"
 #include "zelto/engine/vector/point_flip.hpp"
 #include "zelto/engine/vector_edit_session.hpp"
 
 namespace zelto {
-
-// The box of the drawn network: its segments (curves tightly) and the vertices on no segment.
-std::optional<Rect> vec_network_bounds(const VectorNetwork& net);
-
-// Fits a vector layer's box to its network again: vertices move by minus the bounds origin and the
-// transform takes that offset up, so nothing moves on the page. Other layers are left alone.
-[[nodiscard]] CmdStatus vec_fit_box_to_network(Document& doc, NodeId id);
 
 // The edited layer's selected points (selected vertices, both ends of selected segments), their box
 // in the layer's own axes and the layer's world transform; none when the layer is no vector or the

@@ -2,7 +2,7 @@
 #include "areas/dev/dev_routines.hpp"
 #include "zelto/engine/routines/layer_entries.hpp"
 #include "areas/proto/proto_routines.hpp"
-#include "areas/vector/width_points.hpp"
+#include "shared/props/width_points.hpp"
 
 #include <gtest/gtest.h>
 

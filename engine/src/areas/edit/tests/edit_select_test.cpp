@@ -3,7 +3,7 @@
 
 #include "engine_test_support.hpp"
 #include "zelto/document/tree_edit.hpp"
-#include "areas/edit/select_reveal.hpp"
+#include "shared/select_reveal.hpp"
 
 namespace zelto {
 namespace {

@@ -3,10 +3,21 @@
 #include <algorithm>
 #include <cmath>
 
-#include "zelto/engine/vector/drag.hpp"
+#include "areas/tools/edit_modes.hpp"
 #include "zelto/engine/tools/tool_state.hpp"
+#include "zelto/engine/vector/drag.hpp"
 
 namespace zelto {
+
+namespace {
+
+// An edit mode's drag whose press opened its own gesture.
+bool mode_drag_holds_gesture(const DragState& d) {
+    const auto own = tool_edit_mode_drag(d);
+    return own && own->gesture && own->gesture->opened;
+}
+
+}  // namespace
 
 bool pointer_event_same(const PointerEvent& a, const PointerEvent& b) {
     if (a.pressure.has_value() != b.pressure.has_value()) return false;
@@ -19,7 +30,7 @@ bool drag_holds_gesture(const DragState& d) {
     return std::holds_alternative<drag::Move>(d) || std::holds_alternative<drag::Resize>(d) ||
            std::holds_alternative<drag::Rotate>(d) || std::holds_alternative<drag::DrawShape>(d) ||
            std::holds_alternative<drag::ArcHandle>(d) || std::holds_alternative<drag::ShapeHandle>(d) ||
-           vec_drag_holds_gesture(d);
+           mode_drag_holds_gesture(d);
 }
 
 std::string_view drag_gesture_name(const DragState& d) {

@@ -8,7 +8,7 @@
 #include "zelto/engine/tools/tool_choice.hpp"
 #include "zelto/engine/tools/tool_state.hpp"
 #include "zelto/engine/undo.hpp"
-#include "zelto/engine/vector/session_edit.hpp"
+#include "areas/tools/edit_modes.hpp"
 
 namespace zelto {
 
@@ -16,7 +16,8 @@ using namespace pointer_detail;
 
 CmdStatus tool_escape(Engine& e) {
     if (tool_follow_stop_standin(e)) return {};
-    if (e.tool->pen_path) return tool_pen_finish(e);
+    if (e.tool->pen_path)
+        if (const EditMode* m = tool_edit_mode_of_tool(tool_kind::Pen); m && m->tool_finish) return m->tool_finish(e);
     if (drag_busy(e.tool->drag)) {
         const bool gesture = drag_holds_gesture(e.tool->drag);
         e.tool->overlay = ToolOverlay{};
@@ -41,7 +42,7 @@ CmdStatus tool_escape(Engine& e) {
     }
     if (!tab) return std::unexpected(CmdError::no_document());
     if (tab->text_edit) return text_edit_end(e);
-    if (tab->vector_edit) return vec_edit_escape(e);
+    if (const EditMode* m = tool_edit_mode_on(*tab); m && m->escape) return m->escape(e);
     if (e.tool->active != tool_kind::Move) {
         tool_select(e, tool_kind::Move);
         return {};

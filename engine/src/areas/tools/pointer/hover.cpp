@@ -11,7 +11,7 @@
 #include "zelto/engine/tools/tool_queries.hpp"
 #include "zelto/engine/tools/tool_state.hpp"
 #include "areas/tools/pointer/widget_click.hpp"
-#include "zelto/engine/vector/pen.hpp"
+#include "areas/tools/edit_modes.hpp"
 
 namespace zelto {
 
@@ -102,9 +102,9 @@ CmdStatus tool_hover(Engine& e, const PointerEvent& ev) {
     e.tool->overlay.measure_box.reset();
     if (const auto& b = measure.box) e.tool->overlay.measure_box = OverlayQuad{b->x0, b->y0, b->x1, b->y1};
     e.tool->overlay.cursor = cursor;
-    if (tool == tool_kind::Pen) {
-        // The pen's own step: its cursor, rubber band and snap guides.
-        if (auto r = tool_pen_hover(e, ev); !r) return r;
+    if (const EditMode* m = tool_edit_mode_of_tool(tool); m && m->tool_hover) {
+        // The tool's own step (the pen's cursor, rubber band and snap guides).
+        if (auto r = m->tool_hover(e, ev); !r) return r;
     } else {
         e.tool->overlay.guides = std::move(measure.guides);
     }

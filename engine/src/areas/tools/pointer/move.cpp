@@ -15,10 +15,10 @@
 #include "core/post_edit.hpp"
 #include "shared/props/node_resize.hpp"
 #include "zelto/engine/routines/corner_handles.hpp"
-#include "areas/edit/structure.hpp"
+#include "shared/layer_moves.hpp"
 #include "zelto/engine/tools/arc_handles.hpp"
 #include "zelto/engine/tools/caret.hpp"
-#include "zelto/engine/tools/drop.hpp"
+#include "zelto/engine/routines/drop.hpp"
 #include "areas/tools/pointer/gesture_reapply.hpp"
 #include "zelto/engine/tools/pencil.hpp"
 #include "zelto/engine/tools/pick.hpp"
@@ -27,8 +27,8 @@
 #include "zelto/engine/tools/snap.hpp"
 #include "areas/tools/tool_helpers.hpp"
 #include "zelto/engine/tools/tool_state.hpp"
-#include "areas/edit/transform_ops.hpp"
-#include "zelto/engine/vector/pen.hpp"
+#include "shared/layer_transforms.hpp"
+#include "areas/tools/edit_modes.hpp"
 #include "zelto/layout/node_size.hpp"
 #include "zelto/engine/engine_context.hpp"
 
@@ -457,6 +457,13 @@ Step shape_handle_move(Engine& e, const PointerEvent& ev, drag::ShapeHandle& h) 
     return {};
 }
 
+// A handle drag's move goes to the edit mode whose tool's press stored it.
+CmdStatus handle_move(Engine& e, const drag::PenHandle& h, const PointerEvent& ev) {
+    for (const EditMode& m : tool_edit_modes())
+        if (m.tool_handle_move) return m.tool_handle_move(e, h, ev);
+    return {};
+}
+
 }  // namespace
 
 Point tool_move_axis_lock(Point offset) {
@@ -503,8 +510,7 @@ CmdStatus tool_drag_move(Engine& e, const PointerEvent& ev) {
             else if constexpr (std::is_same_v<V, drag::ShapeHandle>) return shape_handle_move(e, ev, v);
             else if constexpr (std::is_same_v<V, drag::ArcHandle>) return arc_handle_move(e, ev, v);
             else if constexpr (std::is_same_v<V, drag::PenHandle>) {
-                auto r = tool_pen_handle_move(e, v, ev);
-                return {std::move(r), After::ends};
+                return {handle_move(e, v, ev), After::ends};
             }
             else return Step{};
         },

@@ -1,5 +1,5 @@
 // The one entry of pointer events into the canvas tools: repeats dropped, the rotation-origin
-// marker, the vector edit mode and the shape builder first, then by kind.
+// marker, the edit modes and the shape builder first, then by kind.
 #include <cmath>
 
 #include "pointer_common.hpp"
@@ -18,11 +18,7 @@
 #include "zelto/engine/tools/tool_state.hpp"
 #include "areas/tools/pointer/widget_click.hpp"
 #include "zelto/engine/undo.hpp"
-#include "zelto/engine/vector/drag.hpp"
-#include "zelto/engine/vector/edit_mode.hpp"
-#include "areas/vector/make_editable.hpp"
-#include "zelto/engine/vector/pen.hpp"
-#include "zelto/engine/vector/pointer_tool.hpp"
+#include "areas/tools/edit_modes.hpp"
 
 namespace zelto {
 
@@ -107,8 +103,8 @@ CmdStatus press(Engine& e, const PointerEvent& ev) {
         if (!is_finite(page_point(ev))) return std::unexpected(CmdError::message("the pointer is not on the canvas"));
         return tool_draw_press(e, ev.x, ev.y);
     }
+    if (const EditMode* m = tool_edit_mode_of_tool(tool); m && m->tool_press) return m->tool_press(e, ev);
     switch (tool) {
-        case tool_kind::Pen: return tool_pen_press(e, ev);
         case tool_kind::Pencil: tool_pencil_press(e, ev); return {};
         case tool_kind::Text: return tool_text_press(e, ev);
         case tool_kind::Comment: {
@@ -128,7 +124,7 @@ CmdStatus double_click(Engine& e, const PointerEvent& ev) {
     if (!tab) return std::unexpected(CmdError::no_document());
     const ToolKind tool = e.tool->active;
     const double z = zoom_of(ev);
-    if (tool == tool_kind::Pen) return tool_pen_finish(e);
+    if (const EditMode* m = tool_edit_mode_of_tool(tool); m && m->tool_finish) return m->tool_finish(e);
     const bool move_tools = tool == tool_kind::Move || tool == tool_kind::Scale;
     if (move_tools && !ev.shift && !ev.command && !ev.alt) {
         if (auto hit = tool_pick_layer_at(e, *tab->document, tab->page, ev.x, ev.y, 2 / z))
@@ -155,18 +151,13 @@ CmdStatus double_click(Engine& e, const PointerEvent& ev) {
         if (auto r = text_edit_begin(e, leaf, *caret, false); !r) return r;
         return text_edit_set_selection(e, 0, UINT64_MAX);
     }
-    if (n && selected && vec_editable_kind(*n)) {
-        // The layer first, then the rest of the selection when all of it can be edited together;
-        // through the executor, so its gate and its undo step apply.
-        std::vector<NodeId> ids{leaf};
-        if (vec_editable_targets(doc, tab->selection))
-            for (NodeId id : tab->selection)
-                if (id != leaf) ids.push_back(id);
-        Json args = Json::object();
-        args["ids"] = ids;
-        if (auto r = e.execute("vector.edit.begin", args); !r) return std::unexpected(r.error());
-        return {};
-    }
+    if (n && selected)
+        for (const EditMode& m : tool_edit_modes()) {
+            if (!m.enter) continue;
+            auto entered = m.enter(e, leaf);
+            if (!entered) return std::unexpected(entered.error());
+            if (*entered) return {};
+        }
     const NodeId target = doc_click_target_enter(doc, *hit, tab->selection);
     if (target == leaf && selected) return {};
     engine_set_selection(e, {target});
@@ -176,9 +167,9 @@ CmdStatus double_click(Engine& e, const PointerEvent& ev) {
 }  // namespace
 
 CmdStatus tool_pointer(Engine& e, const PointerEvent& ev) {
-    // A vector edit drag left on a tab that is no longer the active one is cancelled there: nothing
+    // An edit mode's drag left on a tab that is no longer the active one is cancelled there: nothing
     // it did is kept, and its moves and release are used up.
-    if (vec_drag_of(e.tool->drag) && !drag_on_active_tab(e)) {
+    if (tool_edit_mode_drag(e.tool->drag) && !drag_on_active_tab(e)) {
         drag_end_closing(e, false);
         if (ev.kind == PointerKind::Move || ev.kind == PointerKind::Release) return {};
     }
@@ -190,11 +181,12 @@ CmdStatus tool_pointer(Engine& e, const PointerEvent& ev) {
     const ToolKind tool = e.tool->active;
     if (tool == tool_kind::Move || tool == tool_kind::Scale) {
         if (auto r = marker_pointer(e, ev)) return *r;
-        if (DocTab* tab = e.active_tab(); tab && tab->vector_edit) {
-            auto taken = vec_pointer(e, ev);
-            if (!taken) return std::unexpected(taken.error());
-            if (*taken) return {};
-        }
+        if (DocTab* tab = e.active_tab())
+            if (const EditMode* m = tool_edit_mode_on(*tab); m && m->pointer) {
+                auto taken = m->pointer(e, ev);
+                if (!taken) return std::unexpected(taken.error());
+                if (*taken) return {};
+            }
     }
     if (tool == tool_kind::ShapeBuilder) return tool_builder_pointer(e, ev);
     switch (ev.kind) {

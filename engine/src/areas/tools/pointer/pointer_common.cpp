@@ -7,7 +7,7 @@
 #include "zelto/engine/tools/tool_state.hpp"
 #include "zelto/engine/scoped_target.hpp"
 #include "zelto/engine/undo.hpp"
-#include "zelto/engine/vector/drag.hpp"
+#include "areas/tools/edit_modes.hpp"
 
 namespace zelto::pointer_detail {
 
@@ -67,9 +67,10 @@ void drag_end_closing(Engine& e, bool keep) {
     const DragState d = drag_take(e.tool->drag);
     const auto own = own_tab(e);
     drag_forget(e);
-    // A vector drag's gesture is closed through the token its press got, on whichever tab it is.
-    if (const VectorDrag* v = vec_drag_of(d)) {
-        if (v->token) (void)(keep ? engine_gesture_end(e, *v->token) : engine_gesture_cancel(e, *v->token));
+    // An edit mode's drag's gesture is closed through the token its press got, on whichever tab it is.
+    if (const auto mode_drag = tool_edit_mode_drag(d)) {
+        if (const GestureToken* token = mode_drag->gesture)
+            (void)(keep ? engine_gesture_end(e, *token) : engine_gesture_cancel(e, *token));
         return;
     }
     // Only the gesture the press opened is closed: one closed meanwhile is not someone else's to end.

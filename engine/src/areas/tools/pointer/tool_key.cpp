@@ -1,16 +1,17 @@
-// Keys over the canvas outside text editing: the vector edit mode's keys, the selected ruler
+// Keys over the canvas outside text editing: the running edit mode's keys, the selected ruler
 // guide's keys and Enter with the shape builder.
 #include <cmath>
 
 #include "zelto/base/json.hpp"
 #include "zelto/document/tree_query.hpp"
-#include "zelto/engine/app_actions.hpp"
+#include "zelto/base/shortcut_text.hpp"
 #include "zelto/engine/tabs.hpp"
 #include "zelto/engine/tools/tool_choice.hpp"
 #include "areas/tools/tool_helpers.hpp"
-#include "zelto/engine/vector/edit_mode.hpp"
-#include "zelto/engine/tools/tool_state.hpp"
+#include "areas/tools/edit_modes.hpp"
 #include "zelto/engine/prefs.hpp"
+#include "zelto/engine/tools/tool_state.hpp"
+#include "zelto/engine/vector/edit_mode.hpp"
 
 namespace zelto {
 
@@ -65,7 +66,8 @@ std::optional<std::expected<bool, CmdError>> guide_key(Engine& e, const DocTab& 
 
 std::expected<bool, CmdError> tool_key(Engine& e, std::string_view key, bool shift, bool alt, bool command) {
     DocTab* tab = e.active_tab();
-    if (tab && tab->vector_edit) return vec_edit_key(e, key, shift, alt, command);
+    if (const EditMode* m = tab ? tool_edit_mode_on(*tab) : nullptr; m && m->key)
+        return m->key(e, key, shift, alt, command);
     if (!alt && !command) {
         if (!tab) return std::unexpected(CmdError::no_document());
         if (auto used = guide_key(e, *tab, key, shift)) return *used;

@@ -18,8 +18,9 @@
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/tools/tool_state.hpp"
 #include "zelto/engine/tools/builder_regions.hpp"
-#include "zelto/engine/vector/point_ops.hpp"
 #include "zelto/engine/cmd_ctx.hpp"
+#include "zelto/engine/routines/network_box.hpp"
+#include "zelto/engine/vector/point_ops.hpp"
 
 namespace zelto {
 namespace {

@@ -3,7 +3,7 @@
 #include <limits>
 
 #include "engine_test_support.hpp"
-#include "zelto/engine/tools/drop.hpp"
+#include "zelto/engine/routines/drop.hpp"
 #include "zelto/engine/tools/pointer.hpp"
 
 namespace zelto {

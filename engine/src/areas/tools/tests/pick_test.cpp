@@ -5,7 +5,7 @@
 #include <set>
 
 #include "engine_test_support.hpp"
-#include "areas/tools/select/pick_id_set.hpp"
+#include "shared/pick_id_set.hpp"
 #include "zelto/engine/tools/pick.hpp"
 #include "areas/tools/pointer/widget_click.hpp"
 

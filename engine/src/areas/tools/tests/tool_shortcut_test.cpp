@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "areas/app/tool_shortcut.hpp"
 #include "areas/tools/shortcut.hpp"
 #include "zelto/engine/tools/tool_state.hpp"
 

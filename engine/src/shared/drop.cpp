@@ -1,4 +1,4 @@
-#include "zelto/engine/tools/drop.hpp"
+#include "zelto/engine/routines/drop.hpp"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "areas/components/component_roots.hpp"
+#include "shared/component_roots.hpp"
 
 #include <algorithm>
 #include <charconv>

@@ -26,6 +26,12 @@ std::vector<NodeId> comp_ancestor_chain_to_slot(const Document& doc, NodeId id) 
     return chain;
 }
 
+bool comp_is_inside_instance(const Document& doc, NodeId id) {
+    const std::vector<NodeId> chain = comp_ancestor_chain_to_slot(doc, id);
+    return std::any_of(chain.begin() + (chain.empty() ? 0 : 1), chain.end(),
+                       [&](NodeId a) { return is_kind<InstanceKind>(doc_node(doc, a)); });
+}
+
 std::optional<NodeId> comp_enclosing_instance(const Document& doc, NodeId id) {
     for (NodeId a : comp_ancestor_chain_to_slot(doc, id))
         if (is_kind<InstanceKind>(doc_node(doc, a))) return a;
@@ -40,6 +46,45 @@ std::optional<NodeId> comp_enclosing_component(const Document& doc, NodeId id) {
         n = doc_node(doc, *n->parent);
     }
     return std::nullopt;
+}
+
+std::optional<std::pair<std::string, std::vector<NodeId>>> comp_slot_prop_of_frame(const Document& doc, NodeId id) {
+    NodeId cur = id;
+    for (int hops = 0;; ++hops) {
+        const Node* n = doc_node(doc, cur);
+        if (!n || !n->is<FrameKind>()) return std::nullopt;
+        if (auto ref = n->prop_refs().find("slot"); ref != n->prop_refs().end()) {
+            auto comp = comp_enclosing_component(doc, cur);
+            if (!comp) return std::nullopt;
+            const auto& props = doc_node(doc, *comp)->as<ComponentKind>()->props;
+            auto def = props.find(ref->second);
+            if (def == props.end()) return std::nullopt;
+            const auto* slot = std::get_if<PropSlot>(&def->second);
+            if (!slot) return std::nullopt;
+            return std::pair{ref->second, slot->preferred};
+        }
+        if (!n->source || hops >= kCompSourceHops) return std::nullopt;
+        cur = *n->source;
+    }
+}
+
+std::optional<NodeId> comp_enclosing_slot_frame(const Document& doc, NodeId id) {
+    std::vector<NodeId> walk{id};
+    const std::vector<NodeId> up = doc_ancestor_ids(doc, id);
+    walk.insert(walk.end(), up.begin(), up.end());
+    for (NodeId a : walk) {
+        if (is_kind<InstanceKind>(doc_node(doc, a))) return std::nullopt;
+        if (comp_slot_prop_of_frame(doc, a)) return a;
+    }
+    return std::nullopt;
+}
+
+bool comp_children_locked(const Document& doc, NodeId id, bool inherited) {
+    const Node* n = doc_node(doc, id);
+    if (is_kind<InstanceKind>(n)) return true;
+    if (!inherited) return false;
+    if (!n) return true;
+    return !comp_slot_prop_of_frame(doc, id);
 }
 
 std::optional<NodeId> lib_asset_root(const Document& doc, NodeId id) {

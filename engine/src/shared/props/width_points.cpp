@@ -1,4 +1,4 @@
-#include "areas/vector/width_points.hpp"
+#include "shared/props/width_points.hpp"
 
 #include <algorithm>
 #include <charconv>

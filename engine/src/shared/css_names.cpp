@@ -1,11 +1,12 @@
 // Custom property names for CSS: identifiers from layer and variable names, or a variable's own
 // web name when it already is one.
+#include "shared/css_names.hpp"
+
 #include <unicode/uchar.h>
 #include <unicode/locid.h>
 #include <unicode/unistr.h>
 
 #include "zelto/base/utf8.hpp"
-#include "areas/dev/dev_routines.hpp"
 #include "zelto/engine/unicode_space.hpp"
 
 namespace zelto {

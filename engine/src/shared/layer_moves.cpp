@@ -5,7 +5,7 @@
 #include "zelto/document/tree_query.hpp"
 #include "zelto/engine/args.hpp"
 #include "zelto/engine/engine.hpp"
-#include "areas/edit/structure.hpp"
+#include "shared/layer_moves.hpp"
 #include "zelto/engine/tree_order.hpp"
 
 namespace zelto {
