@@ -19,7 +19,6 @@
 #include "zelto/engine/undo.hpp"
 #include "zelto/engine/engine_context.hpp"
 #include "zelto/engine/catalogue.hpp"
-#include "zelto/engine/vector_edit_session.hpp"
 
 namespace zelto {
 

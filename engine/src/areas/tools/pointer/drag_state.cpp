@@ -5,7 +5,6 @@
 
 #include "areas/tools/edit_modes.hpp"
 #include "zelto/engine/tools/tool_state.hpp"
-#include "zelto/engine/vector/drag.hpp"
 
 namespace zelto {
 

@@ -11,7 +11,6 @@
 #include "areas/tools/edit_modes.hpp"
 #include "zelto/engine/prefs.hpp"
 #include "zelto/engine/tools/tool_state.hpp"
-#include "zelto/engine/vector/edit_mode.hpp"
 
 namespace zelto {
 

@@ -20,7 +20,6 @@
 #include "zelto/engine/tools/builder_regions.hpp"
 #include "zelto/engine/cmd_ctx.hpp"
 #include "zelto/engine/routines/network_box.hpp"
-#include "zelto/engine/vector/point_ops.hpp"
 
 namespace zelto {
 namespace {
