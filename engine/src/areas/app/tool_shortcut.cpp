@@ -1,5 +1,4 @@
 #include "areas/app/tool_shortcut.hpp"
-#include "areas/tools/shortcut.hpp"
 #include "zelto/engine/tools/tool_state.hpp"
 
 namespace zelto {

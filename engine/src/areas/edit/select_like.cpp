@@ -6,7 +6,6 @@
 #include "zelto/document/tree_query.hpp"
 #include "zelto/engine/args.hpp"
 #include "zelto/engine/engine.hpp"
-#include "areas/edit/select_reveal.hpp"
 #include "shared/select_reveal.hpp"
 #include "zelto/engine/cmd_ctx.hpp"
 

@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "areas/app/tool_shortcut.hpp"
-#include "areas/tools/shortcut.hpp"
 #include "zelto/engine/tools/tool_state.hpp"
 
 namespace zelto {
