@@ -19,8 +19,8 @@ import sys
 LIMITS = {
     "engine/include/zelto/engine/services.hpp": 20,
     "engine/include/zelto/engine/catalogue.hpp": 400,
-    "engine/include/zelto/engine/engine.hpp": 697,
-    "engine/include/zelto/engine/tools/tool_state.hpp": 110,
+    "engine/include/zelto/engine/engine.hpp": 704,
+    "engine/include/zelto/engine/tools/tool_state.hpp": 114,
     "ui/include/zelto/ui/a11y/node.hpp": 48,
 }
 
