@@ -176,7 +176,15 @@ std::expected<std::size_t, SocketError> socket_peek(int fd, std::span<std::uint8
     }
 }
 
+std::optional<IpAddress> socket_peer_address(int fd) {
+    sockaddr_storage peer{};
+    socklen_t len = sizeof peer;
+    if (::getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &len) != 0) return std::nullopt;
+    return from_sockaddr(peer);
+}
+
 void shutdown_socket(int fd) { ::shutdown(fd, SHUT_RDWR); }
+void shutdown_receiving(int fd) { ::shutdown(fd, SHUT_RD); }
 void shutdown_sending(int fd) { ::shutdown(fd, SHUT_WR); }
 
 }  // namespace zelto

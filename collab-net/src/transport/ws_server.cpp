@@ -111,6 +111,11 @@ std::expected<void, WsReadFailure> WsServerConn::fill(std::size_t want) {
             buf_.clear();
             start_ = 0;
         }
+        if (deadline_) {
+            const auto left = *deadline_ - std::chrono::steady_clock::now();
+            if (left <= decltype(left)::zero() || !socket_set_recv_timeout(stream_.fd(), left))
+                return std::unexpected(WsReadFailure{WsFailure::io, "timed out"});
+        }
         const std::size_t old = buf_.size();
         buf_.resize(old + kReadChunk);
         const auto got = stream_.read(std::span(buf_).subspan(old));

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <expected>
+#include <optional>
 #include <span>
 #include <string>
 
@@ -68,7 +69,10 @@ void socket_set_nodelay(int fd);
 // One receive; 0 at end of stream.
 [[nodiscard]] std::expected<std::size_t, SocketError> socket_recv(int fd, std::span<std::uint8_t> buf);
 [[nodiscard]] std::expected<std::size_t, SocketError> socket_peek(int fd, std::span<std::uint8_t> buf);
+// The other end's address, canonical.
+[[nodiscard]] std::optional<IpAddress> socket_peer_address(int fd);
 void shutdown_socket(int fd);
+void shutdown_receiving(int fd);
 void shutdown_sending(int fd);
 
 }  // namespace zelto

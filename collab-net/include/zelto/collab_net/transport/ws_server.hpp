@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <expected>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -55,6 +56,9 @@ public:
     // The next text or binary message of at most `limit` bytes (whole, after its fragments).
     [[nodiscard]] std::expected<WsMessage, WsReadFailure> read_message(std::uint64_t limit);
     ConnStream& stream() { return stream_; }
+    // Until cleared, every read waits only for what is left until `deadline`: a peer trickling
+    // bytes can't stretch a per-read time-out forever.
+    void set_deadline(std::optional<std::chrono::steady_clock::time_point> deadline) { deadline_ = deadline; }
 
 private:
     [[nodiscard]] std::expected<void, WsReadFailure> fill(std::size_t want);
@@ -63,6 +67,7 @@ private:
     ConnStream& stream_;
     std::vector<std::uint8_t> buf_;
     std::size_t start_ = 0;
+    std::optional<std::chrono::steady_clock::time_point> deadline_;
 };
 
 // One binary message; the close frame only once per connection, whoever sends it first.
