@@ -222,7 +222,8 @@ TEST(HubServer, HostilePeersGetAnswersAndTheHubStaysUp) {
         ASSERT_TRUE(flood.upgrade());
         flood.send_msg(hello());
         std::vector<std::uint8_t> burst;
-        const auto ping = ws_frame(WsOpcode::binary, *wire_encode_client_msg(Ping{}), true, kMask);
+        // Acks get no answer, so only the rate limit can end this connection.
+        const auto ping = ws_frame(WsOpcode::binary, *wire_encode_client_msg(Ack{0}), true, kMask);
         for (int i = 0; i < 1000; ++i) burst.insert(burst.end(), ping.begin(), ping.end());
         (void)socket_send_all(flood.fd.get(), burst);
         const auto got = flood.until_close();
@@ -276,4 +277,30 @@ TEST(HubServer, TricklersAreCutAtTheDeadlineAndAddressesAreLimited) {
     auto w = other.next_message();
     ASSERT_TRUE(w);
     EXPECT_TRUE(std::holds_alternative<Welcome>(*w));
+}
+
+TEST(HubServer, AGuestThatVanishesMidBroadcastLeavesTheHostRunning) {
+    auto hub = start_hub();
+    Guest watcher(hub->port());
+    ASSERT_TRUE(watcher.upgrade());
+    watcher.send_msg(hello());
+    ASSERT_TRUE(watcher.next_message());
+    {
+        Guest gone(hub->port());
+        ASSERT_TRUE(gone.upgrade());
+        gone.send_msg(hello());
+        ASSERT_TRUE(gone.next_message());
+        for (int i = 0; i < 50; ++i) ASSERT_TRUE(hub->host_send(ClientSignal{PeerSignal{"chat", std::string(4000, 'x')}}));
+        // A reset instead of an orderly close, while frames are on their way to it.
+        linger lin{1, 0};
+        ::setsockopt(gone.fd.get(), SOL_SOCKET, SO_LINGER, &lin, sizeof lin);
+    }
+    for (int i = 0; i < 50; ++i) ASSERT_TRUE(hub->host_send(ClientSignal{PeerSignal{"chat", std::string(4000, 'y')}}));
+    Guest late(hub->port());
+    ASSERT_TRUE(late.upgrade());
+    late.send_msg(hello());
+    auto w = late.next_message();
+    ASSERT_TRUE(w);
+    EXPECT_TRUE(std::holds_alternative<Welcome>(*w));
+    EXPECT_EQ(hub->stats().failures.load(), 0U);
 }

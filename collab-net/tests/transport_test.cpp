@@ -280,12 +280,15 @@ struct TrackerRig {
 
 TEST(ReadTracker, ShedsTheLargestHolderAndReleasesOnDrop) {
     TrackerRig rig;
+    std::vector<std::string> logs;
+    rig.registry->log = [&](std::string_view l) { logs.emplace_back(l); };
     auto a = ReadTracker::make(1, rig.pair_a[0], rig.registry, rig.group_a, rig.total, 1000, 100);
     auto b = ReadTracker::make(2, rig.pair_b[0], rig.registry, rig.group_b, rig.total, 1000, 100);
     ASSERT_TRUE(a->account(60));
     // B itself pushes the total over: A holds the most, so A is shed and B reads on.
     ASSERT_TRUE(b->account(50));
     EXPECT_TRUE(a->shed());
+    EXPECT_EQ(logs, std::vector<std::string>{"event=shed conn=1 reason=reading_bytes"});
     EXPECT_EQ(a->unread(), 0U);
     EXPECT_EQ(rig.total->load(), 50U);
     EXPECT_EQ(rig.group_a->load(), 0U);

@@ -356,6 +356,8 @@ std::expected<std::unique_ptr<HubServer>, std::string> HubServer::start(HubCore 
     if (!listener && !options.port && listener.error().address_in_use) listener = tcp_listen(options.bind, 0);
     if (!listener) return std::unexpected(fmt::format("can't listen for the live session: {}", listener.error().text));
     state->listener = std::move(*listener);
+    State* logger = state.get();
+    state->registry->log = [logger](std::string_view line) { logger->say(line); };
     // The loop lowers the same inbound counter that the readers raise.
     state->loop = std::make_unique<HubLoop>(std::move(core), state->inbound, options.log);
     state->events = state->loop->events();
@@ -378,6 +380,8 @@ HubServer::~HubServer() { stop(); }
 std::uint16_t HubServer::port() const { return state_->listener.port; }
 const HubServerStats& HubServer::stats() const { return state_->stats; }
 std::uint64_t HubServer::inbound_bytes() const { return state_->inbound->load(); }
+
+bool HubServer::host_send(ClientMessage m) { return state_->events->send(hub_event::HostMessage{std::move(m)}); }
 
 void HubServer::stop() {
     if (state_->stopping.exchange(true)) return;

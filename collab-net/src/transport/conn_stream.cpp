@@ -1,5 +1,7 @@
 #include "zelto/collab_net/transport/conn_stream.hpp"
 
+#include <fmt/format.h>
+
 #include <limits>
 
 namespace zelto {
@@ -74,7 +76,7 @@ std::expected<void, ReadError> ReadTracker::account(std::size_t n) {
             }
         }
         if (best == nullptr || best->unread == unread_ || best_count == 0) return std::unexpected(busy_error());
-        (void)best_no;
+        if (registry_->log) registry_->log(fmt::format("event=shed conn={} reason=reading_bytes", best_no));
         best->shed->store(true);
         const std::uint64_t taken = best->unread->exchange(0);
         best->group_unread->fetch_sub(taken);

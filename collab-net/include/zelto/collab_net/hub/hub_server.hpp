@@ -49,6 +49,8 @@ public:
     const HubServerStats& stats() const;
     // Bytes read and not yet taken by the main loop.
     std::uint64_t inbound_bytes() const;
+    // The host's own message or presence, taken by the main loop like a member's; false once stopped.
+    bool host_send(ClientMessage m);
     // Every guest gets close 1001 "The host ended the session"; joins every thread.
     void stop();
 

@@ -6,9 +6,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <expected>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <span>
+#include <string>
+#include <string_view>
 #include <unordered_map>
 
 #include "zelto/collab_net/transport/socket.hpp"
@@ -35,6 +38,8 @@ struct ReadRegistryEntry {
 struct ReadRegistry {
     std::mutex mutex;
     std::unordered_map<std::uint64_t, ReadRegistryEntry> entries;
+    // Operators' line for each connection shed; set before any connection registers.
+    std::function<void(std::string_view)> log;
 };
 
 // A receive failure: `busy` for the transport's own refusals, whose text goes to the peer.
