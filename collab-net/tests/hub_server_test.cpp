@@ -304,3 +304,21 @@ TEST(HubServer, AGuestThatVanishesMidBroadcastLeavesTheHostRunning) {
     EXPECT_TRUE(std::holds_alternative<Welcome>(*w));
     EXPECT_EQ(hub->stats().failures.load(), 0U);
 }
+
+TEST(HubServer, ConnectionsBeyondTheLimitAreClosedUnanswered) {
+    NetLimits limits = test_limits();
+    limits.max_connections = 3;
+    auto hub = start_hub(limits);
+    std::vector<std::unique_ptr<Guest>> held;
+    for (int i = 0; i < 3; ++i) {
+        held.push_back(std::make_unique<Guest>(hub->port()));
+        ASSERT_TRUE(held.back()->upgrade());
+        held.back()->send_msg(hello());
+        ASSERT_TRUE(held.back()->next_message());
+    }
+    Guest extra(hub->port());
+    extra.send_raw("GET /healthz HTTP/1.1\r\n\r\n");
+    EXPECT_FALSE(extra.fill(1));
+    EXPECT_TRUE(extra.buf.empty());
+    EXPECT_EQ(hub->stats().turned_away.load(), 1U);
+}
