@@ -321,3 +321,32 @@ TEST(HubLoop, RunsOnItsOwnThreadAndTellsEveryoneWhenStopped) {
     EXPECT_EQ(of_kind<Pong>(got).size(), 1U);
     EXPECT_EQ(std::get<Refused>(got.back()).reason, "close 1001 The host ended the session");
 }
+
+TEST(HubAdmission, LibraryAndPluginConnectionsGetPoliteFailures) {
+    HubRig rig;
+    FakeConn& lib = rig.connect(LibraryHello{2, "f", "tok", "v"});
+    auto got = lib.drain();
+    ASSERT_EQ(got.size(), 1U);
+    EXPECT_TRUE(std::holds_alternative<manage::library::Ready>(*std::get<LibraryReply>(got[0]).answer));
+    rig.core.on_message(lib.no, Ping{}, rig.t0);
+    rig.core.on_message(lib.no, LibraryCall{}, rig.t0);
+    got = lib.drain();
+    ASSERT_EQ(got.size(), 2U);
+    EXPECT_TRUE(std::holds_alternative<Pong>(got[0]));
+    EXPECT_EQ(std::get<manage::library::Failed>(*std::get<LibraryReply>(got[1]).answer).reason,
+              "this session is hosted by an app: team libraries live on a zelto-server");
+    rig.core.on_message(lib.no, Ack{1}, rig.t0);
+    got = lib.drain();
+    ASSERT_EQ(got.size(), 2U);
+    EXPECT_EQ(std::get<Refused>(got[0]).reason, "only library requests are spoken on this connection");
+    EXPECT_EQ(rig.core.connection_count(), 0U);
+
+    FakeConn& plugins = rig.connect(PluginsHello{2, "", "v"});
+    got = plugins.drain();
+    ASSERT_EQ(got.size(), 1U);
+    EXPECT_FALSE(std::get<manage::plugins::Ready>(*std::get<PluginsReply>(got[0]).answer).publisher);
+    FakeConn& keyed = rig.connect(PluginsHello{2, "k", "v"});
+    EXPECT_EQ(std::get<Refused>(keyed.drain().at(0)).reason, "this session is hosted by an app: it has no files to manage");
+    FakeConn& wrong = rig.connect(LibraryHello{3, "f", "tok", "v"});
+    EXPECT_EQ(std::get<Refused>(wrong.drain().at(0)).reason, "protocol 3 isn't supported (this server speaks 2)");
+}

@@ -136,10 +136,12 @@ void HubCore::on_new_connection(HubNewConnection c) {
         refuse(c, kNoResolve);
     } else if (const auto* m4 = std::get_if<LibraryHello>(&c.first)) {
         if (!check_protocol(m4->protocol)) return;
-        refuse(c, kNoLibraries);
+        if (auto bad = hub_check_invite(file_id_, token_, m4->file, m4->token)) return refuse(c, *bad);
+        register_connection(std::move(c), Kind::library, LibraryReply{manage::LibraryAnswer{manage::library::Ready{Access::edit}}});
     } else if (const auto* m5 = std::get_if<PluginsHello>(&c.first)) {
         if (!check_protocol(m5->protocol)) return;
-        refuse(c, m5->key.empty() ? kNoPlugins : kNoManage);
+        if (!m5->key.empty()) return refuse(c, kNoManage);
+        register_connection(std::move(c), Kind::plugins, PluginsReply{manage::PluginAnswer{manage::plugins::Ready{false}}});
     } else {
         refuse(c, "say hello first");
     }
@@ -176,8 +178,14 @@ void HubCore::admit(HubNewConnection c, Hello hello) {
             conns_.erase(it);
         }
     }
-    conns_.insert_or_assign(c.conn_no, ConnRecord{std::move(c.outbox), client, c.ip, std::move(c.shutdown)});
+    conns_.insert_or_assign(c.conn_no, ConnRecord{Kind::member, std::move(c.outbox), client, c.ip, std::move(c.shutdown)});
     append(std::move(admitted.messages));
+}
+
+void HubCore::register_connection(HubNewConnection c, Kind kind, const ServerMessage& first) {
+    const std::uint64_t no = c.conn_no;
+    conns_.insert_or_assign(no, ConnRecord{kind, std::move(c.outbox), 0, c.ip, std::move(c.shutdown)});
+    send_to(no, first);
 }
 
 void HubCore::append(std::vector<OutgoingMessage> out) {
@@ -187,6 +195,17 @@ void HubCore::append(std::vector<OutgoingMessage> out) {
 void HubCore::on_message(std::uint64_t conn_no, ClientMessage m, NetInstant now) {
     const auto it = conns_.find(conn_no);
     if (it == conns_.end()) return;
+    if (it->second.kind != Kind::member) {
+        const bool library = it->second.kind == Kind::library;
+        if (std::holds_alternative<Ping>(m)) return send_to(conn_no, Pong{});
+        if (library && std::holds_alternative<LibraryCall>(m))
+            return send_to(conn_no, LibraryReply{manage::LibraryAnswer{manage::library::Failed{std::string(kNoLibraries)}}});
+        if (!library && std::holds_alternative<PluginsCall>(m))
+            return send_to(conn_no, PluginsReply{manage::PluginAnswer{manage::plugins::Failed{std::string(kNoPlugins)}}});
+        it->second.outbox.refuse(library ? "only library requests are spoken on this connection"
+                                         : "only plugin directory requests are spoken on this connection");
+        return remove_connection(conn_no);
+    }
     if (std::holds_alternative<Report>(m)) return send_to(conn_no, Reported{std::string(kReportAnswer)});
     member_message(it->second.client, std::move(m), now);
 }
@@ -347,9 +366,11 @@ void HubCore::remove_connection(std::uint64_t conn_no) {
     const auto it = conns_.find(conn_no);
     if (it == conns_.end()) return;
     const std::uint32_t client = it->second.client;
+    const bool member = it->second.kind == Kind::member;
     // Closing the writer queue lets its thread end once what is queued went out.
     it->second.outbox.queue->close();
     conns_.erase(it);
+    if (!member) return;
     const auto m = members_.find(client);
     if (m == members_.end() || m->second != conn_no) return;
     members_.erase(m);

@@ -81,7 +81,9 @@ public:
     std::optional<std::uint32_t> host_client() const { return host_; }
 
 private:
+    enum class Kind : std::uint8_t { member, library, plugins };
     struct ConnRecord {
+        Kind kind = Kind::member;
         ConnOutbox outbox;
         std::uint32_t client = 0;
         IpAddress ip;
@@ -90,6 +92,7 @@ private:
 
     void admit(HubNewConnection c, Hello hello);
     void refuse(HubNewConnection& c, std::string_view text);
+    void register_connection(HubNewConnection c, Kind kind, const ServerMessage& first);
     void member_message(std::uint32_t client, ClientMessage m, NetInstant now);
     void presence(std::uint32_t client, PeerPresence p, NetInstant now);
     void send_to(std::uint64_t conn_no, const ServerMessage& m);
