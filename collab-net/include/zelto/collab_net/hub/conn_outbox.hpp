@@ -1,0 +1,71 @@
+#pragma once
+// A connection's outgoing queue with its byte budgets. A frame sent to many connections is one
+// shared buffer charged once to the hub-wide count; each connection is charged its own share.
+// Charges are given back by destructors, so a frame dropped unsent releases them too.
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "zelto/collab_net/channel.hpp"
+
+namespace zelto {
+
+using SharedFrame = std::shared_ptr<const std::vector<std::uint8_t>>;
+using ByteCounter = std::shared_ptr<std::atomic<std::uint64_t>>;
+
+// Holds `n` bytes on a counter until destroyed.
+class ByteCharge {
+public:
+    ByteCharge(ByteCounter counter, std::uint64_t n);
+    ByteCharge(const ByteCharge&) = delete;
+    ByteCharge& operator=(const ByteCharge&) = delete;
+    ~ByteCharge();
+
+private:
+    ByteCounter counter_;
+    std::uint64_t n_ = 0;
+};
+
+// One per message being sent: the hub-wide charge, taken on the first push and shared by all.
+struct BroadcastCharges {
+    std::shared_ptr<ByteCharge> hub;
+};
+
+namespace writer_item {
+struct Frame {
+    SharedFrame bytes;
+    std::shared_ptr<ByteCharge> hub_charge;
+    std::shared_ptr<ByteCharge> conn_charge;
+};
+// No code: shut the socket without a close frame.
+struct Close {
+    std::optional<std::uint16_t> code;
+    std::string reason;
+};
+}  // namespace writer_item
+using WriterItem = std::variant<writer_item::Frame, writer_item::Close>;
+using WriterQueue = Channel<WriterItem>;
+
+enum class PushResult : std::uint8_t { queued, closed, over_budget, hub_full };
+
+struct ConnOutbox {
+    std::shared_ptr<WriterQueue> queue;
+    ByteCounter queued = std::make_shared<std::atomic<std::uint64_t>>(0);
+    ByteCounter hub_queued;
+    std::uint64_t budget_per_connection = 0;
+    std::uint64_t budget_total = 0;
+
+    // Never waits.
+    PushResult push(const SharedFrame& frame, BroadcastCharges& charges, bool skip_hub_budget) const;
+    // A `Refused` with the text, then a close 1008 with the text cut to fit; either is dropped
+    // when the queue is full or closed.
+    void refuse(std::string_view text) const;
+    bool close(std::optional<std::uint16_t> code, std::string_view reason) const;
+};
+
+}  // namespace zelto

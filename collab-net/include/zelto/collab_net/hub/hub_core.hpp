@@ -1,0 +1,125 @@
+#pragma once
+// The state of a hosted session as the hub's one thread changes it: connections admitted or
+// refused, members' messages handed to the store, presence let out at most once per 33 ms a member,
+// and what the store returns sent at the end of each cycle, each message encoded once. Every call
+// takes the current instant from its caller; nothing here waits or touches a socket.
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "zelto/collab/hub.hpp"
+#include "zelto/collab_net/hub/conn_outbox.hpp"
+#include "zelto/collab_net/inbox.hpp"
+#include "zelto/collab_net/ip_address.hpp"
+#include "zelto/collab_net/net_limits.hpp"
+#include "zelto/collab_net/throttle.hpp"
+
+namespace zelto {
+
+inline constexpr std::string_view kHostColor = "#0D99FF";
+inline constexpr std::string_view kHubEndedText = "The host ended the session";
+inline constexpr std::size_t kPresenceMaxSelection = 10'000;
+
+// Member colours in the order they are handed out.
+std::string_view hub_palette_color(std::size_t i);
+// The first palette colour no peer holds; with all taken, position (peers mod 8).
+std::string hub_pick_color(const std::map<std::uint32_t, Peer>& peers);
+// Trimmed, controls stripped, at most 64 characters; empty when nothing is left.
+std::string hub_clean_name(std::string_view name);
+// Non-finite cursors and empty or non-finite viewports removed, the selection cut to 10,000 ids.
+PeerPresence hub_clean_presence(PeerPresence p);
+// Edit access, or "this invite is for another file or an earlier session" / "wrong session token".
+// The tokens are compared over their whole length.
+[[nodiscard]] std::optional<std::string> hub_check_invite(std::string_view file, std::string_view token,
+                                                          std::string_view offered_file, std::string_view offered_token);
+
+struct HubNewConnection {
+    std::uint64_t conn_no = 0;
+    ConnOutbox outbox;
+    ClientMessage first;
+    IpAddress ip;
+    // Cuts the connection; empty in tests without sockets.
+    std::function<void()> shutdown;
+};
+
+struct HubCounters {
+    std::uint64_t encodes = 0;
+    std::uint64_t refused = 0;
+    std::uint64_t dropped_slow = 0;
+    std::uint64_t encode_failures = 0;
+};
+
+using HubLog = std::function<void(std::string_view line)>;
+
+class HubCore {
+public:
+    HubCore(HubDoc store, std::string file_id, std::string token, NetLimits limits, InboxHandle host_inbox,
+            HubLog log = {});
+
+    // The host's own member, admitted first without a socket.
+    [[nodiscard]] std::expected<std::uint32_t, std::string> admit_host(std::string name);
+
+    void on_new_connection(HubNewConnection c);
+    void on_message(std::uint64_t conn_no, ClientMessage m, NetInstant now);
+    void on_closed(std::uint64_t conn_no);
+    void on_host_message(ClientMessage m, NetInstant now);
+
+    std::optional<NetInstant> next_deadline(NetInstant now) const;
+    void take_due_presence(NetInstant now);
+    // Sends everything waiting, including what removals during the flush add.
+    void flush();
+    // Every connection is told kHubEndedText with close 1001, or cut when its queue can't take it.
+    void shut_down();
+
+    const HubDoc& store() const { return store_; }
+    const HubCounters& counters() const { return counters_; }
+    std::size_t connection_count() const { return conns_.size(); }
+    std::optional<std::uint32_t> host_client() const { return host_; }
+
+private:
+    enum class Kind : std::uint8_t { member, library, plugins };
+    struct ConnRecord {
+        Kind kind = Kind::member;
+        ConnOutbox outbox;
+        std::uint32_t client = 0;
+        IpAddress ip;
+        std::function<void()> shutdown;
+    };
+
+    void admit(HubNewConnection c, Hello hello);
+    void refuse(HubNewConnection& c, std::string_view text);
+    void register_connection(HubNewConnection c, Kind kind, const ServerMessage& first);
+    void member_message(std::uint32_t client, ClientMessage m, NetInstant now);
+    void presence(std::uint32_t client, PeerPresence p, NetInstant now);
+    void send_to(std::uint64_t conn_no, const ServerMessage& m);
+    // False when the connection must be closed.
+    bool send_frame(std::uint64_t conn_no, const SharedFrame& frame, BroadcastCharges& charges,
+                    std::vector<std::uint64_t>& close);
+    void close_connections(const std::vector<std::uint64_t>& nos);
+    void remove_connection(std::uint64_t conn_no);
+    void deliver_to_host(const ServerMessage& m);
+    SharedFrame encode(const ServerMessage& m);
+    void append(std::vector<OutgoingMessage> out);
+    void log(std::string_view line) const;
+
+    HubDoc store_;
+    std::string file_id_;
+    std::string token_;
+    NetLimits limits_;
+    InboxHandle host_inbox_;
+    HubLog log_;
+    std::optional<std::uint32_t> host_;
+    std::map<std::uint64_t, ConnRecord> conns_;
+    std::map<std::uint32_t, std::uint64_t> members_;
+    std::map<std::uint32_t, PeerPresence> presence_;
+    ThrottleMap<PeerPresence> throttles_;
+    std::vector<OutgoingMessage> outbox_;
+    std::uint64_t guest_counter_ = 0;
+    HubCounters counters_;
+};
+
+}  // namespace zelto

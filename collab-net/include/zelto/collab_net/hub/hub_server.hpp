@@ -1,0 +1,64 @@
+#pragma once
+// The hosted session on the network: a listener, its accept thread, one reading and one writing
+// thread per connection, and the main loop. Stopping tells every guest why and ends in bounded time.
+#include <atomic>
+#include <cstdint>
+#include <expected>
+#include <memory>
+#include <string>
+
+#include "zelto/collab_net/hub/hub_core.hpp"
+#include "zelto/collab_net/ip_address.hpp"
+#include "zelto/collab_net/net_limits.hpp"
+
+namespace zelto {
+
+inline constexpr std::uint16_t kHubDefaultPort = 47900;
+
+// A message bucket: `rate` tokens a second up to `burst`; one token a message.
+struct RateBucket {
+    double rate = 0;
+    double burst = 0;
+    double tokens = 0;
+    NetInstant last{};
+    bool take(NetInstant now);
+};
+
+struct HubServerStats {
+    std::atomic<std::uint64_t> accepted{0};
+    std::atomic<std::uint64_t> turned_away{0};
+    std::atomic<std::uint64_t> failures{0};
+    std::atomic<std::uint64_t> live{0};
+};
+
+class HubServer {
+public:
+    struct Options {
+        IpAddress bind;
+        // Nothing: 47900, or any free port when that one is taken.
+        std::optional<std::uint16_t> port;
+        NetLimits limits;
+        HubLog log;
+    };
+    [[nodiscard]] static std::expected<std::unique_ptr<HubServer>, std::string> start(HubCore core, Options options);
+    ~HubServer();
+    HubServer(const HubServer&) = delete;
+    HubServer& operator=(const HubServer&) = delete;
+
+    std::uint16_t port() const;
+    const HubServerStats& stats() const;
+    // Bytes read and not yet taken by the main loop.
+    std::uint64_t inbound_bytes() const;
+    // The host's own message or presence, taken by the main loop like a member's; false once stopped.
+    bool host_send(ClientMessage m);
+    // Every guest gets close 1001 "The host ended the session"; joins every thread.
+    void stop();
+
+    struct State;
+
+private:
+    explicit HubServer(std::unique_ptr<State> state);
+    std::unique_ptr<State> state_;
+};
+
+}  // namespace zelto

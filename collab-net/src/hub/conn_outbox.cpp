@@ -1,0 +1,40 @@
+#include "zelto/collab_net/hub/conn_outbox.hpp"
+
+#include "zelto/collab/messages.hpp"
+#include "zelto/collab_net/transport/ws_frame.hpp"
+#include "zelto/collab_net/wire/wire_codec.hpp"
+
+namespace zelto {
+
+ByteCharge::ByteCharge(ByteCounter counter, std::uint64_t n) : counter_(std::move(counter)), n_(n) {
+    counter_->fetch_add(n_);
+}
+
+ByteCharge::~ByteCharge() { counter_->fetch_sub(n_); }
+
+PushResult ConnOutbox::push(const SharedFrame& frame, BroadcastCharges& charges, bool skip_hub_budget) const {
+    if (queue->closed()) return PushResult::closed;
+    const std::uint64_t n = frame->size();
+    if (queued->load() + n > budget_per_connection) return PushResult::over_budget;
+    if (!charges.hub) {
+        if (!skip_hub_budget && hub_queued->load() + n > budget_total) return PushResult::hub_full;
+        charges.hub = std::make_shared<ByteCharge>(hub_queued, n);
+    }
+    writer_item::Frame item{frame, charges.hub, std::make_shared<ByteCharge>(queued, n)};
+    if (queue->try_send(std::move(item))) return PushResult::queued;
+    return queue->closed() ? PushResult::closed : PushResult::over_budget;
+}
+
+void ConnOutbox::refuse(std::string_view text) const {
+    if (auto bytes = wire_encode_server_msg(ServerMessage{Refused{std::string(text)}})) {
+        (void)queue->try_send(writer_item::Frame{std::make_shared<const std::vector<std::uint8_t>>(std::move(*bytes)),
+                                                 nullptr, nullptr});
+    }
+    (void)close(1008, ws_close_reason(text));
+}
+
+bool ConnOutbox::close(std::optional<std::uint16_t> code, std::string_view reason) const {
+    return queue->try_send(writer_item::Close{code, std::string(reason)});
+}
+
+}  // namespace zelto

@@ -1,0 +1,392 @@
+#include "zelto/collab_net/hub/hub_core.hpp"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+#include "zelto/base/ascii.hpp"
+#include "zelto/base/utf8.hpp"
+#include "zelto/collab_net/wire/wire_codec.hpp"
+#include "zelto/collab_net/wire/wire_connection.hpp"
+#include "zelto/collab_net/wire/wire_text.hpp"
+
+namespace zelto {
+
+namespace {
+
+constexpr std::array<std::string_view, 8> kPalette{"#0D99FF", "#9747FF", "#14AE5C", "#F24822",
+                                                   "#D9730D", "#E83E8C", "#00A3A3", "#665CE0"};
+constexpr std::size_t kMaxNameChars = 64;
+
+constexpr std::string_view kReportAnswer = "this session is hosted by an app: tell the person hosting it";
+constexpr std::string_view kNoManage = "this session is hosted by an app: it has no files to manage";
+constexpr std::string_view kNoKeep = "this session is hosted by an app: it doesn't keep files for anyone";
+constexpr std::string_view kNoResolve = "this session is hosted by an app: join it with its own code or invite link";
+constexpr std::string_view kNoLibraries = "this session is hosted by an app: team libraries live on a zelto-server";
+constexpr std::string_view kNoPlugins = "this session is hosted by an app: plugin directories live on a zelto-server";
+constexpr std::string_view kOtherFile = "this invite is for another file or an earlier session";
+
+std::string trim_unicode(std::string_view s) {
+    const std::u32string chars = utf8_decode(s);
+    std::size_t b = 0;
+    std::size_t e = chars.size();
+    while (b < e && collab_is_unicode_space(chars[b])) ++b;
+    while (e > b && collab_is_unicode_space(chars[e - 1])) --e;
+    return utf8_encode(std::u32string_view(chars).substr(b, e - b));
+}
+
+bool finite(double v) { return std::isfinite(v); }
+
+}  // namespace
+
+std::string_view hub_palette_color(std::size_t i) { return kPalette[i % kPalette.size()]; }
+
+std::string hub_pick_color(const std::map<std::uint32_t, Peer>& peers) {
+    for (const std::string_view c : kPalette) {
+        bool taken = false;
+        for (const auto& [id, p] : peers) taken = taken || p.color == c;
+        if (!taken) return std::string(c);
+    }
+    return std::string(hub_palette_color(peers.size()));
+}
+
+std::string hub_clean_name(std::string_view name) { return wire_text_strip_controls(trim_unicode(name), kMaxNameChars); }
+
+PeerPresence hub_clean_presence(PeerPresence p) {
+    if (p.cursor && !(finite(p.cursor->x) && finite(p.cursor->y))) p.cursor.reset();
+    if (p.viewport) {
+        const auto& v = *p.viewport;
+        if (!(finite(v.x) && finite(v.y) && finite(v.width) && finite(v.height) && v.width > 0 && v.height > 0))
+            p.viewport.reset();
+    }
+    if (p.selection && p.selection->size() > kPresenceMaxSelection) p.selection->resize(kPresenceMaxSelection);
+    return p;
+}
+
+std::optional<std::string> hub_check_invite(std::string_view file, std::string_view token, std::string_view offered_file,
+                                            std::string_view offered_token) {
+    if (file != offered_file) return std::string(kOtherFile);
+    if (token.size() != offered_token.size()) return std::string("wrong session token");
+    unsigned diff = 0;
+    for (std::size_t i = 0; i < token.size(); ++i)
+        diff |= static_cast<unsigned>(static_cast<unsigned char>(token[i]) ^ static_cast<unsigned char>(offered_token[i]));
+    if (diff != 0) return std::string("wrong session token");
+    return std::nullopt;
+}
+
+HubCore::HubCore(HubDoc store, std::string file_id, std::string token, NetLimits limits, InboxHandle host_inbox,
+                 HubLog log)
+    : store_(std::move(store)),
+      file_id_(std::move(file_id)),
+      token_(std::move(token)),
+      limits_(std::move(limits)),
+      host_inbox_(std::move(host_inbox)),
+      log_(std::move(log)) {
+    // The hub alone compares tokens; the store's session carries none.
+    store_.token.clear();
+}
+
+void HubCore::log(std::string_view line) const {
+    if (log_) log_(line);
+}
+
+std::expected<std::uint32_t, std::string> HubCore::admit_host(std::string name) {
+    Hello hello;
+    hello.name = std::move(name);
+    hello.color = std::string(kHostColor);
+    hello.protocol = kHubProtocol;
+    hello.version = "0.5.1 signals hosting";
+    auto result = collab_hub_admit(store_, hello, Access::edit);
+    if (const auto* r = std::get_if<Refused>(&result)) return std::unexpected(r->reason);
+    auto& admitted = std::get<Admitted>(result);
+    host_ = admitted.client_id;
+    for (const auto& o : admitted.messages)
+        if (o.client_id == *host_ || o.recipients != Recipients::client) deliver_to_host(o.message);
+    return *host_;
+}
+
+void HubCore::refuse(HubNewConnection& c, std::string_view text) {
+    ++counters_.refused;
+    c.outbox.refuse(text);
+}
+
+void HubCore::on_new_connection(HubNewConnection c) {
+    const std::string ip = ip_address_text(c.ip);
+    const auto check_protocol = [&](std::uint32_t protocol) {
+        if (protocol == kWireProtocol) return true;
+        refuse(c, wire_protocol_refusal(protocol));
+        return false;
+    };
+    if (auto* hello = std::get_if<Hello>(&c.first)) {
+        Hello h = std::move(*hello);
+        admit(std::move(c), std::move(h));
+    } else if (const auto* m = std::get_if<AdminHello>(&c.first)) {
+        if (!check_protocol(m->protocol)) return;
+        log(fmt::format("event=refused ip={} reason=server_key", ip));
+        refuse(c, kNoManage);
+    } else if (const auto* m2 = std::get_if<PublishHello>(&c.first)) {
+        if (!check_protocol(m2->protocol)) return;
+        log(fmt::format("event=refused ip={} reason={}", ip, kNoKeep));
+        refuse(c, kNoKeep);
+    } else if (const auto* m3 = std::get_if<Resolve>(&c.first)) {
+        if (!check_protocol(m3->protocol)) return;
+        log(fmt::format("event=code_refused ip={} reason={}", ip, kNoResolve));
+        refuse(c, kNoResolve);
+    } else if (const auto* m4 = std::get_if<LibraryHello>(&c.first)) {
+        if (!check_protocol(m4->protocol)) return;
+        if (auto bad = hub_check_invite(file_id_, token_, m4->file, m4->token)) return refuse(c, *bad);
+        register_connection(std::move(c), Kind::library, LibraryReply{manage::LibraryAnswer{manage::library::Ready{Access::edit}}});
+    } else if (const auto* m5 = std::get_if<PluginsHello>(&c.first)) {
+        if (!check_protocol(m5->protocol)) return;
+        if (!m5->key.empty()) return refuse(c, kNoManage);
+        register_connection(std::move(c), Kind::plugins, PluginsReply{manage::PluginAnswer{manage::plugins::Ready{false}}});
+    } else {
+        refuse(c, "say hello first");
+    }
+}
+
+void HubCore::admit(HubNewConnection c, Hello hello) {
+    if (auto bad = hub_check_invite(file_id_, token_, hello.file, hello.token)) return refuse(c, *bad);
+    hello.token.clear();
+    hello.color = hub_pick_color(store_.joined);
+    hello.name = hub_clean_name(hello.name);
+    if (hello.name.empty()) hello.name = fmt::format("Guest {}", ++guest_counter_);
+    // A rejoin may take over a live member's place only from the address that member came from,
+    // and never the host's: every member knows the others' client numbers and the session id.
+    bool vouched = false;
+    if (hello.rejoin && hello.rejoin->client_id != host_) {
+        const auto m = members_.find(hello.rejoin->client_id);
+        vouched = m == members_.end() || conns_.at(m->second).ip == c.ip;
+    }
+    auto result = collab_hub_admit(store_, hello, Access::edit, vouched);
+    if (const auto* r = std::get_if<Refused>(&result)) return refuse(c, r->reason);
+    auto& admitted = std::get<Admitted>(result);
+    const std::uint32_t client = admitted.client_id;
+    std::optional<std::uint64_t> older;
+    if (const auto m = members_.find(client); m != members_.end()) older = m->second;
+    members_[client] = c.conn_no;
+    if (const auto p = store_.joined.find(client); p != store_.joined.end())
+        admitted.messages.push_back({Recipients::client, client, PeerJoined{p->second}});
+    for (const auto& [id, pres] : presence_)
+        admitted.messages.push_back({Recipients::client, client, ServerPresence{id, pres}});
+    if (older && *older != c.conn_no) {
+        if (const auto it = conns_.find(*older); it != conns_.end()) {
+            if (it->second.shutdown) it->second.shutdown();
+            it->second.outbox.queue->close();
+            conns_.erase(it);
+        }
+    }
+    conns_.insert_or_assign(c.conn_no, ConnRecord{Kind::member, std::move(c.outbox), client, c.ip, std::move(c.shutdown)});
+    append(std::move(admitted.messages));
+}
+
+void HubCore::register_connection(HubNewConnection c, Kind kind, const ServerMessage& first) {
+    const std::uint64_t no = c.conn_no;
+    conns_.insert_or_assign(no, ConnRecord{kind, std::move(c.outbox), 0, c.ip, std::move(c.shutdown)});
+    send_to(no, first);
+}
+
+void HubCore::append(std::vector<OutgoingMessage> out) {
+    for (auto& o : out) outbox_.push_back(std::move(o));
+}
+
+void HubCore::on_message(std::uint64_t conn_no, ClientMessage m, NetInstant now) {
+    const auto it = conns_.find(conn_no);
+    if (it == conns_.end()) return;
+    if (it->second.kind != Kind::member) {
+        const bool library = it->second.kind == Kind::library;
+        if (std::holds_alternative<Ping>(m)) return send_to(conn_no, Pong{});
+        if (library && std::holds_alternative<LibraryCall>(m))
+            return send_to(conn_no, LibraryReply{manage::LibraryAnswer{manage::library::Failed{std::string(kNoLibraries)}}});
+        if (!library && std::holds_alternative<PluginsCall>(m))
+            return send_to(conn_no, PluginsReply{manage::PluginAnswer{manage::plugins::Failed{std::string(kNoPlugins)}}});
+        it->second.outbox.refuse(library ? "only library requests are spoken on this connection"
+                                         : "only plugin directory requests are spoken on this connection");
+        return remove_connection(conn_no);
+    }
+    if (std::holds_alternative<Report>(m)) return send_to(conn_no, Reported{std::string(kReportAnswer)});
+    member_message(it->second.client, std::move(m), now);
+}
+
+void HubCore::on_host_message(ClientMessage m, NetInstant now) {
+    if (!host_) return;
+    member_message(*host_, std::move(m), now);
+}
+
+void HubCore::member_message(std::uint32_t client, ClientMessage m, NetInstant now) {
+    if (auto* p = std::get_if<ClientPresence>(&m)) return presence(client, std::move(p->presence), now);
+    append(collab_hub_handle_message(store_, client, std::move(m)));
+}
+
+void HubCore::presence(std::uint32_t client, PeerPresence p, NetInstant now) {
+    PeerPresence clean = hub_clean_presence(std::move(p));
+    presence_[client] = clean;
+    auto& t = throttles_[client];
+    if (auto through = throttle_offer(t, std::move(clean), now))
+        append(collab_hub_handle_message(store_, client, ClientPresence{std::move(*through)}));
+}
+
+std::optional<NetInstant> HubCore::next_deadline(NetInstant now) const {
+    std::optional<NetInstant> best;
+    for (const auto& [client, t] : throttles_)
+        if (auto d = throttle_deadline(t, now); d && (!best || *d < *best)) best = d;
+    return best;
+}
+
+void HubCore::take_due_presence(NetInstant now) {
+    for (auto& [client, p] : throttles_take_due(throttles_, now))
+        append(collab_hub_handle_message(store_, client, ClientPresence{std::move(p)}));
+}
+
+SharedFrame HubCore::encode(const ServerMessage& m) {
+    auto bytes = wire_encode_server_msg(m);
+    if (!bytes) {
+        ++counters_.encode_failures;
+        log(fmt::format("live session: can't encode a message: {}", collab_error_text(bytes.error())));
+        return nullptr;
+    }
+    ++counters_.encodes;
+    return std::make_shared<const std::vector<std::uint8_t>>(std::move(*bytes));
+}
+
+void HubCore::deliver_to_host(const ServerMessage& m) {
+    std::visit(
+        [&](const auto& v) {
+            using T = std::decay_t<decltype(v)>;
+            if constexpr (std::is_same_v<T, ServerChanges> || std::is_same_v<T, Reject>) {
+                host_inbox_.push(net_event::Server{m});
+            } else if constexpr (std::is_same_v<T, ServerPresence>) {
+                host_inbox_.set_presence(v.client_id, v.presence);
+            } else if constexpr (std::is_same_v<T, PeerJoined>) {
+                if (v.peer.client_id != host_) host_inbox_.push(net_event::PeerJoined{v.peer});
+            } else if constexpr (std::is_same_v<T, PeerLeft>) {
+                host_inbox_.push(net_event::PeerLeft{v.client_id});
+            } else if constexpr (std::is_same_v<T, ServerSignal>) {
+                host_inbox_.push(net_event::Signal{v.client_id, v.signal});
+            }
+        },
+        m);
+}
+
+bool HubCore::send_frame(std::uint64_t conn_no, const SharedFrame& frame, BroadcastCharges& charges,
+                         std::vector<std::uint64_t>& close) {
+    const auto it = conns_.find(conn_no);
+    if (it == conns_.end()) return true;
+    switch (it->second.outbox.push(frame, charges, false)) {
+        case PushResult::queued: return true;
+        case PushResult::closed: return false;
+        case PushResult::over_budget:
+            log(fmt::format("live session: connection {} can't keep up; disconnecting it", conn_no));
+            return false;
+        case PushResult::hub_full: break;
+    }
+    std::optional<std::uint64_t> victim;
+    std::uint64_t most = 0;
+    for (const auto& [no, rec] : conns_) {
+        if (std::find(close.begin(), close.end(), no) != close.end()) continue;
+        const std::uint64_t q = rec.outbox.queued->load();
+        if (!victim || q > most) {
+            victim = no;
+            most = q;
+        }
+    }
+    if (!victim || *victim == conn_no || most == 0) {
+        log(fmt::format("live session: connection {} holds the most queued bytes; disconnecting it", conn_no));
+        return false;
+    }
+    log(fmt::format("event=shed conn={} ip={} reason=queued_bytes", *victim, ip_address_text(conns_.at(*victim).ip)));
+    close.push_back(*victim);
+    return it->second.outbox.push(frame, charges, true) == PushResult::queued;
+}
+
+void HubCore::flush() {
+    while (!outbox_.empty()) {
+        std::vector<OutgoingMessage> items;
+        items.swap(outbox_);
+        std::vector<std::uint64_t> close;
+        for (const auto& item : items) {
+            std::vector<std::uint32_t> to;
+            if (item.recipients == Recipients::client) {
+                to.push_back(item.client_id);
+            } else {
+                for (const auto& [id, peer] : store_.joined)
+                    if (item.recipients == Recipients::everyone || id != item.client_id) to.push_back(id);
+            }
+            SharedFrame frame;
+            bool failed = false;
+            BroadcastCharges charges;
+            for (const std::uint32_t c : to) {
+                if (host_ && c == *host_) {
+                    deliver_to_host(item.message);
+                    continue;
+                }
+                const auto m = members_.find(c);
+                if (m == members_.end() || failed) continue;
+                if (!frame) {
+                    frame = encode(item.message);
+                    if (!frame) {
+                        failed = true;
+                        continue;
+                    }
+                }
+                if (!send_frame(m->second, frame, charges, close)) close.push_back(m->second);
+            }
+        }
+        close_connections(close);
+    }
+}
+
+void HubCore::send_to(std::uint64_t conn_no, const ServerMessage& m) {
+    if (!conns_.contains(conn_no)) return;
+    std::vector<std::uint64_t> close;
+    if (const SharedFrame frame = encode(m)) {
+        BroadcastCharges charges;
+        if (!send_frame(conn_no, frame, charges, close)) close.push_back(conn_no);
+    } else {
+        close.push_back(conn_no);
+    }
+    close_connections(close);
+}
+
+void HubCore::close_connections(const std::vector<std::uint64_t>& nos) {
+    for (const std::uint64_t n : nos) {
+        const auto it = conns_.find(n);
+        if (it == conns_.end()) continue;
+        ++counters_.dropped_slow;
+        if (it->second.shutdown) it->second.shutdown();
+        remove_connection(n);
+    }
+}
+
+void HubCore::on_closed(std::uint64_t conn_no) { remove_connection(conn_no); }
+
+void HubCore::remove_connection(std::uint64_t conn_no) {
+    const auto it = conns_.find(conn_no);
+    if (it == conns_.end()) return;
+    const std::uint32_t client = it->second.client;
+    const bool member = it->second.kind == Kind::member;
+    // Closing the writer queue lets its thread end once what is queued went out.
+    it->second.outbox.queue->close();
+    conns_.erase(it);
+    if (!member) return;
+    const auto m = members_.find(client);
+    if (m == members_.end() || m->second != conn_no) return;
+    members_.erase(m);
+    throttles_.erase(client);
+    presence_.erase(client);
+    append(collab_hub_leave(store_, client));
+}
+
+void HubCore::shut_down() {
+    flush();
+    for (auto& [no, rec] : conns_) {
+        if (!rec.outbox.close(1001, kHubEndedText) && rec.shutdown) rec.shutdown();
+        rec.outbox.queue->close();
+    }
+    conns_.clear();
+    members_.clear();
+}
+
+}  // namespace zelto

@@ -1,0 +1,403 @@
+#include "zelto/collab_net/hub/hub_server.hpp"
+
+#include <fmt/format.h>
+#include <pthread.h>
+
+#include <algorithm>
+#include <cmath>
+#include <list>
+#include <map>
+#include <mutex>
+#include <thread>
+
+#include "zelto/collab_net/hub/hub_loop.hpp"
+#include "zelto/collab_net/hub_routines.hpp"
+#include "zelto/collab_net/transport/conn_stream.hpp"
+#include "zelto/collab_net/transport/socket.hpp"
+#include "zelto/collab_net/transport/ws_server.hpp"
+#include "zelto/collab_net/wire/wire_codec.hpp"
+#include "zelto/collab_net/wire/wire_connection.hpp"
+
+namespace zelto {
+
+namespace {
+
+constexpr std::uint64_t kDefaultPerAddress = 8;
+constexpr double kSignalRate = 20.0;
+constexpr double kSignalBurst = 40.0;
+constexpr auto kLinger = std::chrono::seconds(2);
+constexpr std::string_view kBusy = "the server is busy: try again in a moment";
+
+bool is_loopback(const IpAddress& ip) {
+    if (!ip.v6) return ip.bytes[0] == 127;
+    for (std::size_t i = 0; i < 15; ++i)
+        if (ip.bytes[i] != 0) return false;
+    return ip.bytes[15] == 1;
+}
+
+std::string too_large_text(std::uint64_t limit) {
+    if (limit >= NetLimits::kMiB)
+        return fmt::format("message too large: this server takes at most {} MiB at once (a change that big can't be kept here)",
+                           limit / NetLimits::kMiB);
+    return fmt::format("message too large: this server takes at most {} KiB at once here", limit / 1024);
+}
+
+void name_thread(std::thread& t, const char* name) { pthread_setname_np(t.native_handle(), name); }
+
+// Raises the counter by n unless that would pass `ceiling`.
+bool charge_inbound(std::atomic<std::uint64_t>& counter, std::uint64_t n, std::uint64_t ceiling) {
+    const std::uint64_t before = counter.fetch_add(n);
+    const std::uint64_t after = before + n < before ? std::numeric_limits<std::uint64_t>::max() : before + n;
+    if (after <= ceiling) return true;
+    counter.fetch_sub(n);
+    return false;
+}
+
+}  // namespace
+
+bool RateBucket::take(NetInstant now) {
+    const double secs = now > last ? std::chrono::duration<double>(now - last).count() : 0.0;
+    tokens += secs * rate;
+    if (!std::isnan(burst)) tokens = std::min(tokens, burst);
+    last = now;
+    if (tokens < 1.0) return false;
+    tokens -= 1.0;
+    return true;
+}
+
+struct HubServer::State {
+    NetLimits limits;
+    HubLog log;
+    TcpListener listener;
+    HubServerStats stats;
+    std::shared_ptr<ConnTable> addresses = std::make_shared<ConnTable>();
+    std::shared_ptr<ReadRegistry> registry = std::make_shared<ReadRegistry>();
+    ByteCounter total_unread = std::make_shared<std::atomic<std::uint64_t>>(0);
+    ByteCounter hub_queued = std::make_shared<std::atomic<std::uint64_t>>(0);
+    ByteCounter inbound = std::make_shared<std::atomic<std::uint64_t>>(0);
+    std::mutex groups_mutex;
+    std::map<std::string, std::weak_ptr<std::atomic<std::uint64_t>>> groups;
+    std::unique_ptr<HubLoop> loop;
+    std::shared_ptr<Channel<HubEvent>> events;
+    std::thread accept_thread;
+    std::atomic<bool> stopping{false};
+    std::mutex conns_mutex;
+    struct Conn {
+        std::thread thread;
+        std::shared_ptr<std::atomic<bool>> done;
+        std::shared_ptr<UniqueFd> fd;
+    };
+    std::list<Conn> conns;
+
+    void say(std::string_view line) const {
+        if (log) log(line);
+    }
+    ByteCounter group_of(const IpAddress& ip) {
+        std::lock_guard lock(groups_mutex);
+        std::erase_if(groups, [](const auto& kv) { return kv.second.expired(); });
+        auto& slot = groups[ip_address_text(ip)];
+        if (auto g = slot.lock()) return g;
+        auto g = std::make_shared<std::atomic<std::uint64_t>>(0);
+        slot = g;
+        return g;
+    }
+    void accept_loop();
+    void handle(UniqueFd socket, std::uint64_t conn_no);
+    void serve(ConnParts& parts, std::uint64_t conn_no, const IpAddress& peer,
+               std::chrono::steady_clock::time_point deadline);
+};
+
+namespace {
+
+// What the reader makes of the next message: a message, a refusal to send, or the end.
+struct ReadOutcome {
+    std::optional<ClientMessage> message;
+    std::uint64_t bytes = 0;
+    std::optional<std::string> refusal;
+};
+
+ReadOutcome read_client_message(WsServerConn& ws, std::uint64_t limit) {
+    auto m = ws.read_message(limit);
+    if (!m) {
+        switch (m.error().kind) {
+            case WsFailure::too_large: return {std::nullopt, 0, too_large_text(limit)};
+            case WsFailure::busy: return {std::nullopt, 0, m.error().text};
+            default: return {};
+        }
+    }
+    if (m->text) return {std::nullopt, 0, std::string("only binary messages are spoken here")};
+    if (auto* t = ws.stream().tracker()) t->release_message();
+    auto decoded = wire_decode(m->bytes, limit);
+    if (!decoded) return {std::nullopt, 0, std::string("that message couldn't be read")};
+    return {std::move(*decoded), m->bytes.size(), std::nullopt};
+}
+
+void run_writer(ConnStream stream, std::shared_ptr<WriterQueue> queue) {
+    const auto linger = [&] {
+        shutdown_sending(stream.fd());
+        const auto deadline = std::chrono::steady_clock::now() + kLinger;
+        while (std::chrono::steady_clock::now() < deadline) {
+            if (!queue->receive_until(deadline) && queue->closed()) break;
+        }
+    };
+    for (;;) {
+        auto item = queue->receive();
+        if (!item) {
+            ws_send_close(stream, 1000, {});
+            linger();
+            break;
+        }
+        if (auto* f = std::get_if<writer_item::Frame>(&*item)) {
+            const bool ok = ws_send_binary(stream, *f->bytes).has_value();
+            item.reset();  // gives the charges back whether or not it went out
+            if (!ok) break;
+            continue;
+        }
+        const auto& close = std::get<writer_item::Close>(*item);
+        if (close.code) {
+            ws_send_close(stream, *close.code, close.reason);
+            linger();
+        }
+        break;
+    }
+    shutdown_socket(stream.fd());
+}
+
+void drain_incoming(WsServerConn& ws) {
+    const auto deadline = std::chrono::steady_clock::now() + kLinger;
+    std::vector<std::uint8_t> buf(4096);
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (!socket_set_recv_timeout(ws.stream().fd(), std::chrono::milliseconds(250))) return;
+        const auto got = ws.stream().read(buf);
+        if (got && *got == 0) return;
+        if (!got && !got.error().timed_out) return;
+    }
+}
+
+}  // namespace
+
+void HubServer::State::accept_loop() {
+    std::uint64_t next_no = 0;
+    while (!stopping.load()) {
+        auto acc = tcp_accept(listener.fd.get());
+        if (!acc) {
+            if (stopping.load()) break;
+            stats.failures.fetch_add(1);
+            continue;
+        }
+        {
+            std::lock_guard lock(conns_mutex);
+            for (auto it = conns.begin(); it != conns.end();) {
+                if (it->done->load()) {
+                    it->thread.join();
+                    it = conns.erase(it);
+                } else {
+                    ++it;
+                }
+            }
+        }
+        if (stats.live.load() >= limits.max_connections) {
+            stats.turned_away.fetch_add(1);
+            continue;  // closed unanswered
+        }
+        stats.live.fetch_add(1);
+        stats.accepted.fetch_add(1);
+        const std::uint64_t no = ++next_no;
+        auto done = std::make_shared<std::atomic<bool>>(false);
+        auto dup = fd_duplicate(acc->fd.get());
+        auto fd = std::make_shared<UniqueFd>(dup ? std::move(*dup) : UniqueFd{});
+        std::lock_guard lock(conns_mutex);
+        try {
+            std::thread t([this, done, no, sock = std::move(acc->fd)]() mutable {
+                try {
+                    handle(std::move(sock), no);
+                } catch (...) {
+                    stats.failures.fetch_add(1);
+                }
+                stats.live.fetch_sub(1);
+                done->store(true);
+            });
+            name_thread(t, "live-conn");
+            conns.push_back(Conn{std::move(t), done, fd});
+        } catch (...) {
+            stats.live.fetch_sub(1);
+            stats.failures.fetch_add(1);
+        }
+    }
+}
+
+void HubServer::State::handle(UniqueFd socket, std::uint64_t conn_no) {
+    // One deadline from accept to the opening message, whatever the peer trickles.
+    const auto deadline = std::chrono::steady_clock::now() + limits.handshake_read_timeout;
+    socket_set_nodelay(socket.get());
+    if (!socket_set_send_timeout(socket.get(), limits.write_timeout)) return;
+    if (!socket_set_recv_timeout(socket.get(), limits.handshake_read_timeout)) return;
+    if (ws_answer_health_probe(socket.get(), deadline)) return;
+    const auto peer = socket_peer_address(socket.get());
+    if (!peer) return;
+    auto parts = conn_parts_from_socket(std::move(socket));
+    if (!parts) return;
+    serve(*parts, conn_no, *peer, deadline);
+}
+
+void HubServer::State::serve(ConnParts& parts, std::uint64_t conn_no, const IpAddress& peer,
+                             std::chrono::steady_clock::time_point deadline) {
+    WsServerConn ws(parts.reader);
+    ws.set_deadline(deadline);
+    auto request = ws.handshake();
+    if (!request) {
+        say(fmt::format("live session: handshake failed: {}", request.error()));
+        shutdown_socket(parts.socket.get());
+        return;
+    }
+    const bool from_proxy = limits.trusted_proxy && ip_canonical(*limits.trusted_proxy) == peer;
+    std::optional<IpAddress> forwarded;
+    hub_forwarded_client_addr(from_proxy, request->headers, forwarded);
+    if (from_proxy && !forwarded)
+        say(fmt::format("live session: connection {} came through the proxy without X-Forwarded-For", conn_no));
+    const IpAddress client = ip_canonical(forwarded.value_or(peer));
+
+    const std::uint64_t per_address = limits.max_connections_per_address != 0 ? limits.max_connections_per_address
+                                      : is_loopback(client)                 ? 0
+                                                                            : kDefaultPerAddress;
+    ConnSlot slot = conn_slot_take(addresses, ConnKey{client, 0});
+    const bool over_address = per_address != 0 && conn_slot_count(*addresses, ConnKey{client, 0}) > per_address;
+
+    const ByteCounter group = group_of(client);
+    parts.reader.set_tracker(ReadTracker::make(conn_no, parts.reader.fd(), registry, group, total_unread,
+                                               limits.read_budget_per_address, limits.read_budget_total));
+
+    ConnOutbox outbox;
+    outbox.queue = std::make_shared<WriterQueue>(net_outbox_items(limits));
+    outbox.hub_queued = hub_queued;
+    outbox.budget_per_connection = limits.queued_budget_per_connection;
+    outbox.budget_total = limits.queued_budget_total;
+    std::thread writer;
+    try {
+        writer = std::thread(run_writer, std::move(parts.writer), outbox.queue);
+        name_thread(writer, "live-write");
+    } catch (...) {
+        shutdown_socket(parts.socket.get());
+        return;
+    }
+
+    const auto session = [&] {
+        if (over_address) {
+            say(fmt::format("event=refused ip={} reason=connections_per_address", ip_address_text(client)));
+            outbox.refuse("too many connections from your address: close some and try again");
+            return;
+        }
+        ReadOutcome first = read_client_message(ws, limits.max_hello_bytes);
+        if (first.refusal) return outbox.refuse(*first.refusal);
+        if (!first.message) return;
+        if (!wire_first_message_kind(*first.message)) return outbox.refuse("say hello first");
+        if (!charge_inbound(*inbound, first.bytes, limits.inbound_budget)) return outbox.refuse(kBusy);
+        ws.set_deadline(std::nullopt);
+        auto shut = fd_duplicate(parts.socket.get());
+        if (!shut) {
+            inbound->fetch_sub(first.bytes);  // never handed over: not the loop's to subtract
+            return;
+        }
+        auto shut_fd = std::make_shared<UniqueFd>(std::move(*shut));
+        HubNewConnection nc{conn_no, outbox, std::move(*first.message), client,
+                            [shut_fd] { shutdown_socket(shut_fd->get()); }};
+        if (!events->send(HubNewConnectionEvent{std::move(nc), first.bytes})) {
+            inbound->fetch_sub(first.bytes);
+            return;
+        }
+        if (!socket_set_recv_timeout(parts.reader.fd(), limits.session_read_timeout)) {
+            (void)events->send(hub_event::Closed{conn_no});
+            return;
+        }
+        RateBucket messages{limits.message_rate, limits.message_burst, limits.message_burst, NetClock::now()};
+        RateBucket signals{kSignalRate, kSignalBurst, kSignalBurst, NetClock::now()};
+        for (;;) {
+            ReadOutcome r = read_client_message(ws, limits.max_message_bytes);
+            if (r.refusal) {
+                outbox.refuse(*r.refusal);
+                break;
+            }
+            if (!r.message) {
+                (void)outbox.close(1000, {});
+                break;
+            }
+            const NetInstant now = NetClock::now();
+            if (!messages.take(now)) {
+                say(fmt::format("live session: connection {} sends too much; disconnecting it", conn_no));
+                outbox.refuse("too many messages");
+                break;
+            }
+            if (std::holds_alternative<ClientSignal>(*r.message) && !signals.take(now)) continue;
+            if (!charge_inbound(*inbound, r.bytes, limits.inbound_budget)) {
+                say(fmt::format("live session: the hub is behind; dropping connection {}", conn_no));
+                outbox.refuse(kBusy);
+                break;
+            }
+            if (!events->send(hub_event::Message{conn_no, std::move(*r.message), r.bytes})) {
+                inbound->fetch_sub(r.bytes);
+                break;
+            }
+        }
+        (void)events->send(hub_event::Closed{conn_no});
+    };
+    session();
+    { ConnSlot released = std::move(slot); }
+    drain_incoming(ws);
+    outbox.queue->close();
+    writer.join();
+    shutdown_socket(parts.socket.get());
+}
+
+std::expected<std::unique_ptr<HubServer>, std::string> HubServer::start(HubCore core, Options options) {
+    auto state = std::make_unique<State>();
+    state->limits = options.limits;
+    state->log = options.log;
+    auto listener = tcp_listen(options.bind, options.port.value_or(kHubDefaultPort));
+    if (!listener && !options.port && listener.error().address_in_use) listener = tcp_listen(options.bind, 0);
+    if (!listener) return std::unexpected(fmt::format("can't listen for the live session: {}", listener.error().text));
+    state->listener = std::move(*listener);
+    State* logger = state.get();
+    state->registry->log = [logger](std::string_view line) { logger->say(line); };
+    // The loop lowers the same inbound counter that the readers raise.
+    state->loop = std::make_unique<HubLoop>(std::move(core), state->inbound, options.log);
+    state->events = state->loop->events();
+    State* raw = state.get();
+    state->accept_thread = std::thread([raw] {
+        try {
+            raw->accept_loop();
+        } catch (...) {
+            raw->stats.failures.fetch_add(1);
+        }
+    });
+    name_thread(state->accept_thread, "live-accept");
+    return std::unique_ptr<HubServer>(new HubServer(std::move(state)));
+}
+
+HubServer::HubServer(std::unique_ptr<State> state) : state_(std::move(state)) {}
+
+HubServer::~HubServer() { stop(); }
+
+std::uint16_t HubServer::port() const { return state_->listener.port; }
+const HubServerStats& HubServer::stats() const { return state_->stats; }
+std::uint64_t HubServer::inbound_bytes() const { return state_->inbound->load(); }
+
+bool HubServer::host_send(ClientMessage m) { return state_->events->send(hub_event::HostMessage{std::move(m)}); }
+
+void HubServer::stop() {
+    if (state_->stopping.exchange(true)) return;
+    // Close items go to every writer first; then the reading sides end so no thread waits on a
+    // silent peer.
+    state_->loop->stop();
+    shutdown_socket(state_->listener.fd.get());
+    if (state_->accept_thread.joinable()) state_->accept_thread.join();
+    std::list<State::Conn> conns;
+    {
+        std::lock_guard lock(state_->conns_mutex);
+        conns.swap(state_->conns);
+    }
+    for (auto& c : conns)
+        if (c.fd->valid()) shutdown_receiving(c.fd->get());
+    for (auto& c : conns) c.thread.join();
+}
+
+}  // namespace zelto

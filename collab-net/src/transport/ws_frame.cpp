@@ -1,0 +1,60 @@
+#include "zelto/collab_net/transport/ws_frame.hpp"
+
+#include <openssl/evp.h>
+
+#include "zelto/base/base64.hpp"
+
+namespace zelto {
+
+std::vector<std::uint8_t> ws_frame(WsOpcode op, std::span<const std::uint8_t> payload, bool fin,
+                                   std::optional<WsMask> mask) {
+    std::vector<std::uint8_t> out;
+    out.reserve(payload.size() + 14);
+    out.push_back(static_cast<std::uint8_t>((fin ? 0x80U : 0U) | static_cast<unsigned>(op)));
+    const std::uint8_t mask_bit = mask ? 0x80 : 0;
+    const std::uint64_t n = payload.size();
+    if (n < 126) {
+        out.push_back(static_cast<std::uint8_t>(mask_bit | n));
+    } else if (n <= 0xFFFF) {
+        out.push_back(static_cast<std::uint8_t>(mask_bit | 126U));
+        out.push_back(static_cast<std::uint8_t>(n >> 8));
+        out.push_back(static_cast<std::uint8_t>(n));
+    } else {
+        out.push_back(static_cast<std::uint8_t>(mask_bit | 127U));
+        for (int shift = 56; shift >= 0; shift -= 8) out.push_back(static_cast<std::uint8_t>(n >> shift));
+    }
+    if (!mask) {
+        out.insert(out.end(), payload.begin(), payload.end());
+        return out;
+    }
+    out.insert(out.end(), mask->begin(), mask->end());
+    for (std::size_t i = 0; i < payload.size(); ++i) out.push_back(payload[i] ^ (*mask)[i % 4]);
+    return out;
+}
+
+std::string ws_close_reason(std::string_view text) {
+    constexpr std::size_t kMax = 123;
+    if (text.size() <= kMax) return std::string(text);
+    std::size_t cut = kMax;
+    // Back up over continuation bytes so the cut lands where a character starts.
+    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0U) == 0x80U) --cut;
+    return std::string(text.substr(0, cut));
+}
+
+std::vector<std::uint8_t> ws_close_payload(std::uint16_t code, std::string_view reason) {
+    const std::string cut = ws_close_reason(reason);
+    std::vector<std::uint8_t> out{static_cast<std::uint8_t>(code >> 8), static_cast<std::uint8_t>(code)};
+    out.insert(out.end(), cut.begin(), cut.end());
+    return out;
+}
+
+std::string ws_accept_key(std::string_view client_key) {
+    std::string input(client_key);
+    input += "258EAFA5-E914-47DA-95CA-C5AB0DC85B11";
+    std::array<std::uint8_t, EVP_MAX_MD_SIZE> digest{};
+    unsigned int len = 0;
+    EVP_Digest(input.data(), input.size(), digest.data(), &len, EVP_sha1(), nullptr);
+    return base64_encode(std::span<const std::uint8_t>(digest.data(), len));
+}
+
+}  // namespace zelto

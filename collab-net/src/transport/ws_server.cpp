@@ -1,0 +1,233 @@
+#include "zelto/collab_net/transport/ws_server.hpp"
+
+#include <algorithm>
+#include <array>
+#include <thread>
+
+#include "zelto/base/ascii.hpp"
+#include "zelto/collab_net/transport/ws_frame.hpp"
+
+namespace zelto {
+
+namespace {
+
+constexpr std::size_t kProbePeek = 2048;
+constexpr std::size_t kMaxRequestHead = 16384;
+constexpr std::size_t kReadChunk = 131072;
+
+bool has_token(std::string_view list, std::string_view token) {
+    while (!list.empty()) {
+        const std::size_t comma = list.find(',');
+        if (ascii_iequal(ascii_trim(list.substr(0, comma)), token)) return true;
+        if (comma == std::string_view::npos) break;
+        list.remove_prefix(comma + 1);
+    }
+    return false;
+}
+
+std::string_view header_value(const WsRequest& r, std::string_view name) {
+    for (const auto& [k, v] : r.headers)
+        if (ascii_iequal(k, name)) return v;
+    return {};
+}
+
+std::expected<WsRequest, std::string> parse_request_head(std::string_view head) {
+    const std::size_t line_end = head.find("\r\n");
+    const std::string_view line = head.substr(0, line_end);
+    const std::size_t sp1 = line.find(' ');
+    const std::size_t sp2 = sp1 == std::string_view::npos ? sp1 : line.find(' ', sp1 + 1);
+    if (sp2 == std::string_view::npos) return std::unexpected("bad request line");
+    if (line.substr(0, sp1) != "GET") return std::unexpected("not a GET request");
+    if (line.substr(sp2 + 1) != "HTTP/1.1") return std::unexpected("not HTTP/1.1");
+    WsRequest r;
+    r.target = std::string(line.substr(sp1 + 1, sp2 - sp1 - 1));
+    std::string_view rest = head.substr(line_end + 2);
+    while (!rest.empty()) {
+        const std::size_t e = rest.find("\r\n");
+        const std::string_view h = rest.substr(0, e);
+        rest = e == std::string_view::npos ? std::string_view{} : rest.substr(e + 2);
+        if (h.empty()) break;
+        const std::size_t colon = h.find(':');
+        if (colon == std::string_view::npos || colon == 0) return std::unexpected("bad header");
+        r.headers.emplace_back(std::string(h.substr(0, colon)), std::string(ascii_trim(h.substr(colon + 1))));
+    }
+    if (!has_token(header_value(r, "Upgrade"), "websocket")) return std::unexpected("not a websocket upgrade");
+    if (!has_token(header_value(r, "Connection"), "upgrade")) return std::unexpected("no Connection: upgrade");
+    if (header_value(r, "Sec-WebSocket-Version") != "13") return std::unexpected("unsupported websocket version");
+    if (header_value(r, "Sec-WebSocket-Key").empty()) return std::unexpected("no Sec-WebSocket-Key");
+    return r;
+}
+
+std::uint64_t frame_length(const std::uint8_t* p, int bytes) {
+    std::uint64_t n = 0;
+    for (int i = 0; i < bytes; ++i) n = (n << 8) | p[i];
+    return n;
+}
+
+}  // namespace
+
+ProbeVerdict ws_probe_verdict(std::string_view peeked) {
+    constexpr std::string_view kGet = "GET ";
+    if (peeked.size() < kGet.size()) return kGet.starts_with(peeked) ? ProbeVerdict::need_more : ProbeVerdict::not_probe;
+    if (!peeked.starts_with(kGet)) return ProbeVerdict::not_probe;
+    const std::size_t crlf = peeked.find("\r\n");
+    if (crlf == std::string_view::npos)
+        return peeked.size() >= kProbePeek ? ProbeVerdict::not_probe : ProbeVerdict::need_more;
+    const std::string_view line = peeked.substr(0, crlf);
+    const std::size_t sp = line.find(' ');
+    std::string_view target = line.substr(sp + 1);
+    target = target.substr(0, target.find(' '));
+    const std::string_view path = target.substr(0, target.find('?'));
+    constexpr std::string_view kHealth = "/healthz";
+    return path.size() >= kHealth.size() && path.ends_with(kHealth) ? ProbeVerdict::health : ProbeVerdict::not_probe;
+}
+
+bool ws_answer_health_probe(int fd, std::chrono::steady_clock::time_point deadline) {
+    std::array<std::uint8_t, kProbePeek> peek{};
+    for (;;) {
+        const auto got = socket_peek(fd, peek);
+        if (!got || *got == 0) return false;
+        const ProbeVerdict v = ws_probe_verdict(std::string_view(reinterpret_cast<const char*>(peek.data()), *got));
+        if (v == ProbeVerdict::not_probe) return false;
+        if (v == ProbeVerdict::health) break;
+        if (std::chrono::steady_clock::now() >= deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    std::string head;
+    std::array<std::uint8_t, 1024> chunk{};
+    while (head.find("\r\n\r\n") == std::string::npos && head.size() < kMaxRequestHead) {
+        const auto got = socket_recv(fd, chunk);
+        if (!got || *got == 0) break;
+        head.append(reinterpret_cast<const char*>(chunk.data()), *got);
+    }
+    (void)socket_send_all(fd, std::span(reinterpret_cast<const std::uint8_t*>(kHealthAnswer.data()), kHealthAnswer.size()));
+    shutdown_sending(fd);
+    return true;
+}
+
+std::expected<void, WsReadFailure> WsServerConn::fill(std::size_t want) {
+    while (buf_.size() - start_ < want) {
+        if (start_ > 0 && start_ == buf_.size()) {
+            buf_.clear();
+            start_ = 0;
+        }
+        if (deadline_) {
+            const auto left = *deadline_ - std::chrono::steady_clock::now();
+            if (left <= decltype(left)::zero() || !socket_set_recv_timeout(stream_.fd(), left))
+                return std::unexpected(WsReadFailure{WsFailure::io, "timed out"});
+        }
+        const std::size_t old = buf_.size();
+        buf_.resize(old + kReadChunk);
+        const auto got = stream_.read(std::span(buf_).subspan(old));
+        if (!got) {
+            buf_.resize(old);
+            return std::unexpected(WsReadFailure{got.error().busy ? WsFailure::busy : WsFailure::io, got.error().text});
+        }
+        buf_.resize(old + *got);
+        if (*got == 0) return std::unexpected(WsReadFailure{WsFailure::closed, "end of stream"});
+    }
+    return {};
+}
+
+void WsServerConn::consume(std::size_t n) {
+    start_ += n;
+    if (start_ == buf_.size()) {
+        buf_.clear();
+        start_ = 0;
+    } else if (start_ > kReadChunk) {
+        buf_.erase(buf_.begin(), buf_.begin() + static_cast<std::ptrdiff_t>(start_));
+        start_ = 0;
+    }
+}
+
+std::expected<WsRequest, std::string> WsServerConn::handshake() {
+    std::size_t end = std::string_view::npos;
+    while (true) {
+        const std::string_view seen(reinterpret_cast<const char*>(buf_.data()), buf_.size());
+        end = seen.find("\r\n\r\n");
+        if (end != std::string_view::npos) break;
+        if (buf_.size() >= kMaxRequestHead) return std::unexpected("request head too large");
+        if (auto ok = fill(buf_.size() + 1); !ok) return std::unexpected(ok.error().text);
+    }
+    if (end + 4 > kMaxRequestHead) return std::unexpected("request head too large");
+    const std::string head(reinterpret_cast<const char*>(buf_.data()), end + 4);
+    consume(end + 4);
+    auto req = parse_request_head(head);
+    if (!req) {
+        constexpr std::string_view kBad = "HTTP/1.1 400 Bad Request\r\nConnection: close\r\nContent-Length: 0\r\n\r\n";
+        (void)stream_.write(std::span(reinterpret_cast<const std::uint8_t*>(kBad.data()), kBad.size()));
+        return std::unexpected(req.error());
+    }
+    const std::string answer = "HTTP/1.1 101 Switching Protocols\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
+                               "Sec-WebSocket-Accept: " +
+                               ws_accept_key(header_value(*req, "Sec-WebSocket-Key")) + "\r\n\r\n";
+    if (auto ok = stream_.write(std::span(reinterpret_cast<const std::uint8_t*>(answer.data()), answer.size())); !ok)
+        return std::unexpected(ok.error().text);
+    return req;
+}
+
+std::expected<WsMessage, WsReadFailure> WsServerConn::read_message(std::uint64_t limit) {
+    WsMessage msg;
+    bool in_message = false;
+    for (;;) {
+        if (auto ok = fill(2); !ok) return std::unexpected(ok.error());
+        const std::uint8_t b0 = buf_[start_];
+        const std::uint8_t b1 = buf_[start_ + 1];
+        const bool fin = (b0 & 0x80U) != 0;
+        const unsigned op = b0 & 0x0FU;
+        if ((b0 & 0x70U) != 0) return std::unexpected(WsReadFailure{WsFailure::protocol, "reserved bits set"});
+        if ((b1 & 0x80U) == 0) return std::unexpected(WsReadFailure{WsFailure::protocol, "unmasked frame from a client"});
+        const unsigned len7 = b1 & 0x7FU;
+        const int ext = len7 == 126 ? 2 : len7 == 127 ? 8 : 0;
+        const std::size_t head = 2 + static_cast<std::size_t>(ext) + 4;
+        if (auto ok = fill(head); !ok) return std::unexpected(ok.error());
+        const std::uint64_t len = ext == 0 ? len7 : frame_length(buf_.data() + start_ + 2, ext);
+        const bool control = op >= 8;
+        if (control && (!fin || len > 125))
+            return std::unexpected(WsReadFailure{WsFailure::protocol, "bad control frame"});
+        if (!control) {
+            const bool starts = op == 1 || op == 2;
+            if (op != 0 && !starts) return std::unexpected(WsReadFailure{WsFailure::protocol, "unknown opcode"});
+            if (starts == in_message) return std::unexpected(WsReadFailure{WsFailure::protocol, "bad fragment"});
+            // Checked before the payload is read, so an announced size can't make us buffer it.
+            if (len > limit || msg.bytes.size() + len > limit)
+                return std::unexpected(WsReadFailure{WsFailure::too_large, "message too large"});
+            if (starts) msg.text = op == 1;
+            in_message = true;
+        } else if (op > 10) {
+            return std::unexpected(WsReadFailure{WsFailure::protocol, "unknown opcode"});
+        }
+        const std::size_t n = static_cast<std::size_t>(len);
+        if (auto ok = fill(head + n); !ok) return std::unexpected(ok.error());
+        const std::uint8_t* mask = buf_.data() + start_ + head - 4;
+        const std::uint8_t* p = buf_.data() + start_ + head;
+        std::vector<std::uint8_t> payload(n);
+        for (std::size_t i = 0; i < n; ++i) payload[i] = p[i] ^ mask[i % 4];
+        consume(head + n);
+        if (op == static_cast<unsigned>(WsOpcode::ping)) {
+            if (!stream_.shared().close_sent.load()) (void)stream_.write(ws_frame(WsOpcode::pong, payload));
+            continue;
+        }
+        if (op == static_cast<unsigned>(WsOpcode::pong)) continue;
+        if (op == static_cast<unsigned>(WsOpcode::close)) {
+            const std::uint16_t code = payload.size() >= 2 ? static_cast<std::uint16_t>((payload[0] << 8) | payload[1]) : 1000;
+            ws_send_close(stream_, code, {});
+            return std::unexpected(WsReadFailure{WsFailure::closed, "closed by the peer"});
+        }
+        msg.bytes.insert(msg.bytes.end(), payload.begin(), payload.end());
+        if (fin) return msg;
+    }
+}
+
+std::expected<void, SocketError> ws_send_binary(ConnStream& stream, std::span<const std::uint8_t> payload) {
+    if (auto ok = stream.write(ws_frame(WsOpcode::binary, payload)); !ok) return std::unexpected(ok.error());
+    stream.flush();
+    return {};
+}
+
+void ws_send_close(ConnStream& stream, std::uint16_t code, std::string_view reason) {
+    if (stream.shared().close_sent.exchange(true)) return;
+    (void)stream.write(ws_frame(WsOpcode::close, ws_close_payload(code, reason)));
+}
+
+}  // namespace zelto

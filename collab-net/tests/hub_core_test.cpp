@@ -1,0 +1,352 @@
+#include <gtest/gtest.h>
+
+#include <fmt/format.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "zelto/collab_net/hub/hub_core.hpp"
+#include "zelto/collab_net/hub/hub_loop.hpp"
+#include "zelto/collab_net/wire/wire_codec.hpp"
+#include "zelto/document/document.hpp"
+
+using namespace zelto;
+
+namespace {
+
+constexpr std::uint64_t kSessionId = 0x5E55'1011;
+
+// One connection without a socket: its writer queue is read by the test.
+struct FakeConn {
+    std::uint64_t no = 0;
+    IpAddress ip;
+    std::shared_ptr<WriterQueue> queue;
+    ConnOutbox outbox;
+    int shutdowns = 0;
+
+    FakeConn(std::uint64_t n, std::string_view addr, std::size_t capacity, const ByteCounter& hub_queued,
+             std::uint64_t per_conn = 1U << 20, std::uint64_t total = 1U << 24)
+        : no(n), ip(*parse_ip_address(addr)), queue(std::make_shared<WriterQueue>(capacity)) {
+        outbox.queue = queue;
+        outbox.hub_queued = hub_queued;
+        outbox.budget_per_connection = per_conn;
+        outbox.budget_total = total;
+    }
+
+    // Everything queued so far, frames decoded; a close item as Refused "close {code} {reason}".
+    std::vector<ServerMessage> drain() {
+        std::vector<ServerMessage> out;
+        while (auto item = queue->try_receive()) {
+            if (auto* f = std::get_if<writer_item::Frame>(&*item)) {
+                out.push_back(*wire_decode_server_msg(*f->bytes, 1U << 26));
+            } else {
+                const auto& c = std::get<writer_item::Close>(*item);
+                out.push_back(Refused{fmt::format("close {} {}", c.code.value_or(0), c.reason)});
+            }
+        }
+        return out;
+    }
+};
+
+Hello guest_hello(std::string name, std::string token = "tok") {
+    Hello h;
+    h.file = "f";
+    h.token = std::move(token);
+    h.name = std::move(name);
+    h.color = "#123456";
+    h.version = "0.5.1 signals hosting";
+    return h;
+}
+
+PeerPresence cursor_at(double x) {
+    PeerPresence p;
+    p.cursor = PresenceCursor{1, x, 2};
+    return p;
+}
+
+struct HubRig {
+    ByteCounter hub_queued = std::make_shared<std::atomic<std::uint64_t>>(0);
+    InboxHandle host_inbox;
+    std::vector<std::string> logs;
+    HubCore core{collab_hub_new(doc_new_document("D"), HubLimits{}, [] { return kSessionId; }), "f", "tok",
+                 NetLimits::for_tests(), host_inbox, [this](std::string_view l) { logs.emplace_back(l); }};
+    std::vector<std::unique_ptr<FakeConn>> conns;
+    NetInstant t0 = NetInstant{} + std::chrono::hours(1);
+
+    HubRig() { EXPECT_TRUE(core.admit_host("Host")); (void)host_inbox.drain(); }
+
+    FakeConn& connect(ClientMessage first, std::string_view ip = "127.0.0.1", std::size_t capacity = 64,
+                      std::uint64_t per_conn = 1U << 20) {
+        conns.push_back(std::make_unique<FakeConn>(conns.size() + 1, ip, capacity, hub_queued, per_conn));
+        FakeConn& c = *conns.back();
+        core.on_new_connection(HubNewConnection{c.no, c.outbox, std::move(first), c.ip, [&c] { ++c.shutdowns; }});
+        core.flush();
+        return c;
+    }
+    std::uint32_t client_of(FakeConn& c) {
+        for (const auto& m : c.drain())
+            if (const auto* w = std::get_if<Welcome>(&m)) return w->client_id;
+        return 0;
+    }
+};
+
+template <class T>
+std::vector<T> of_kind(const std::vector<ServerMessage>& ms) {
+    std::vector<T> out;
+    for (const auto& m : ms)
+        if (const auto* v = std::get_if<T>(&m)) out.push_back(*v);
+    return out;
+}
+
+}  // namespace
+
+TEST(HubRules, PaletteNamesAndInvite) {
+    std::map<std::uint32_t, Peer> peers{{1, Peer{1, "Host", "#0D99FF"}}};
+    EXPECT_EQ(hub_pick_color(peers), "#9747FF");
+    for (std::uint32_t i = 2; i <= 8; ++i) peers[i] = Peer{i, "g", std::string(hub_palette_color(i - 1))};
+    EXPECT_EQ(hub_pick_color(peers), "#0D99FF");  // all eight taken: position 8 mod 8
+
+    struct NameCase {
+        std::string in;
+        std::string out;
+    };
+    for (const auto& c : {NameCase{"  Ada  ", "Ada"}, NameCase{"  \a ", ""}, NameCase{std::string(100, 'x'), std::string(64, 'x')}})
+        EXPECT_EQ(hub_clean_name(c.in), c.out) << c.in;
+
+    EXPECT_EQ(hub_check_invite("f", "tok", "f", "tok"), std::nullopt);
+    EXPECT_EQ(hub_check_invite("f", "", "f", ""), std::nullopt);
+    EXPECT_EQ(hub_check_invite("f", "tok", "g", "tok"), "this invite is for another file or an earlier session");
+    EXPECT_EQ(hub_check_invite("f", "tok", "f", "to"), "wrong session token");
+    EXPECT_EQ(hub_check_invite("f", "tok", "f", "tak"), "wrong session token");
+}
+
+TEST(HubRules, PresenceCleaning) {
+    PeerPresence p;
+    p.cursor = PresenceCursor{1, std::numeric_limits<double>::infinity(), 0};
+    p.viewport = PresenceViewport{1, 0, 0, 10, 0};
+    p.selection = std::vector<NodeId>(10'005, 3);
+    const PeerPresence c = hub_clean_presence(p);
+    EXPECT_FALSE(c.cursor);
+    EXPECT_FALSE(c.viewport);
+    EXPECT_EQ(c.selection->size(), kPresenceMaxSelection);
+    EXPECT_TRUE(hub_clean_presence(cursor_at(3)).cursor);
+}
+
+TEST(HubAdmission, GuestsGetColoursNamesAndTheirOwnPeerJoined) {
+    HubRig rig;
+    FakeConn& a = rig.connect(guest_hello(" \a "));
+    const auto ma = a.drain();
+    ASSERT_EQ(of_kind<Welcome>(ma).size(), 1U);
+    const auto joined = of_kind<PeerJoined>(ma);
+    ASSERT_FALSE(joined.empty());
+    EXPECT_EQ(joined.back().peer.name, "Guest 1");
+    EXPECT_EQ(joined.back().peer.color, "#9747FF");
+    // The host hears about the guest through its inbox, never about itself.
+    const auto host_events = rig.host_inbox.drain();
+    ASSERT_EQ(host_events.size(), 1U);
+    EXPECT_EQ(std::get<net_event::PeerJoined>(host_events[0]).peer.name, "Guest 1");
+
+    FakeConn& b = rig.connect(guest_hello("\a"));
+    EXPECT_EQ(of_kind<PeerJoined>(b.drain()).back().peer.name, "Guest 2");
+    EXPECT_EQ(rig.core.connection_count(), 2U);
+}
+
+TEST(HubAdmission, Refusals) {
+    struct Case {
+        ClientMessage first;
+        std::string reason;
+    };
+    Hello other_file = guest_hello("G");
+    other_file.file = "g";
+    Hello old_protocol = guest_hello("G");
+    old_protocol.protocol = 3;
+    const std::vector<Case> cases{
+        {guest_hello("G", "tak"), "wrong session token"},
+        {other_file, "this invite is for another file or an earlier session"},
+        {old_protocol, "protocol 3 isn't supported (this server speaks 2)"},
+        {Ping{}, "say hello first"},
+        {AdminHello{2, "key", "v"}, "this session is hosted by an app: it has no files to manage"},
+        {AdminHello{3, "key", "v"}, "protocol 3 isn't supported (this server speaks 2)"},
+        {Resolve{2, "v", "ABC"}, "this session is hosted by an app: join it with its own code or invite link"},
+    };
+    HubRig rig;
+    for (const auto& c : cases) {
+        FakeConn& conn = rig.connect(c.first);
+        const auto got = conn.drain();
+        ASSERT_EQ(got.size(), 2U) << c.reason;
+        EXPECT_EQ(std::get<Refused>(got[0]).reason, c.reason);
+        EXPECT_EQ(std::get<Refused>(got[1]).reason, "close 1008 " + c.reason);
+    }
+    EXPECT_EQ(rig.core.connection_count(), 0U);
+    EXPECT_NE(std::find(rig.logs.begin(), rig.logs.end(), "event=refused ip=127.0.0.1 reason=server_key"), rig.logs.end());
+    for (const auto& l : rig.logs) EXPECT_EQ(l.find("tok"), std::string::npos) << l;
+}
+
+TEST(HubAdmission, RejoinNeverTakesOverAnotherAddressOrTheHost) {
+    HubRig rig;
+    FakeConn& victim = rig.connect(guest_hello("V"), "127.0.0.1");
+    const std::uint32_t victim_id = rig.client_of(victim);
+    ASSERT_NE(victim_id, 0U);
+
+    Hello take = guest_hello("X");
+    take.rejoin = HelloRejoin{kSessionId, 0, victim_id};
+    FakeConn& thief = rig.connect(take, "127.0.0.2");
+    const std::uint32_t thief_id = rig.client_of(thief);
+    EXPECT_NE(thief_id, victim_id);
+    EXPECT_NE(thief_id, 0U);
+    EXPECT_EQ(victim.shutdowns, 0);
+    EXPECT_EQ(rig.core.connection_count(), 2U);
+
+    Hello as_host = guest_hello("H");
+    as_host.rejoin = HelloRejoin{kSessionId, 0, *rig.core.host_client()};
+    FakeConn& h = rig.connect(as_host, "127.0.0.1");
+    const std::uint32_t h_id = rig.client_of(h);
+    EXPECT_NE(h_id, *rig.core.host_client());
+
+    // The same client from its own address takes its place back: the old connection is cut.
+    Hello back = guest_hello("V");
+    back.rejoin = HelloRejoin{kSessionId, 0, victim_id};
+    FakeConn& again = rig.connect(back, "127.0.0.1");
+    EXPECT_EQ(rig.client_of(again), victim_id);
+    EXPECT_EQ(victim.shutdowns, 1);
+}
+
+TEST(HubBroadcast, OneEncodingForAllAndTheHostThroughItsInbox) {
+    HubRig rig;
+    FakeConn& a = rig.connect(guest_hello("A"));
+    FakeConn& b = rig.connect(guest_hello("B"));
+    FakeConn& c = rig.connect(guest_hello("C"));
+    const std::uint32_t a_id = rig.client_of(a);
+    (void)b.drain();
+    (void)c.drain();
+    (void)rig.host_inbox.drain();
+
+    const std::uint64_t before = rig.core.counters().encodes;
+    rig.core.on_message(a.no, ClientPresence{cursor_at(5)}, rig.t0);
+    rig.core.flush();
+    EXPECT_EQ(rig.core.counters().encodes, before + 1);
+    EXPECT_TRUE(a.drain().empty());  // never back to the sender
+    for (FakeConn* other : {&b, &c}) {
+        const auto got = of_kind<ServerPresence>(other->drain());
+        ASSERT_EQ(got.size(), 1U);
+        EXPECT_EQ(got[0].client_id, a_id);
+    }
+    const auto host = rig.host_inbox.drain();
+    ASSERT_EQ(host.size(), 1U);
+    EXPECT_EQ(std::get<net_event::Presence>(host[0]).client_id, a_id);
+    EXPECT_EQ(rig.hub_queued->load(), 0U);  // the writers took the frames: every charge is back
+}
+
+TEST(HubPresence, ThrottledTo33MsAMemberWithTheNewestKept) {
+    HubRig rig;
+    FakeConn& a = rig.connect(guest_hello("A"));
+    FakeConn& b = rig.connect(guest_hello("B"));
+    (void)a.drain();
+    (void)b.drain();
+    for (int i = 0; i < 100; ++i)
+        rig.core.on_message(a.no, ClientPresence{cursor_at(i)}, rig.t0 + std::chrono::microseconds(300 * i));
+    rig.core.flush();
+    auto got = of_kind<ServerPresence>(b.drain());
+    ASSERT_EQ(got.size(), 1U);
+    EXPECT_EQ(got[0].presence.cursor->x, 0);
+    ASSERT_EQ(rig.core.next_deadline(rig.t0), rig.t0 + std::chrono::milliseconds(33));
+
+    rig.core.take_due_presence(rig.t0 + std::chrono::milliseconds(32));
+    rig.core.flush();
+    EXPECT_TRUE(b.drain().empty());
+    rig.core.take_due_presence(rig.t0 + std::chrono::milliseconds(33));
+    rig.core.flush();
+    got = of_kind<ServerPresence>(b.drain());
+    ASSERT_EQ(got.size(), 1U);
+    EXPECT_EQ(got[0].presence.cursor->x, 99);
+    EXPECT_EQ(rig.core.next_deadline(rig.t0), std::nullopt);
+
+    // The host's own presence goes through the same throttle.
+    rig.core.on_host_message(ClientPresence{cursor_at(1)}, rig.t0);
+    rig.core.on_host_message(ClientPresence{cursor_at(2)}, rig.t0 + std::chrono::milliseconds(1));
+    rig.core.flush();
+    EXPECT_EQ(of_kind<ServerPresence>(b.drain()).size(), 1U);
+}
+
+TEST(HubBroadcast, AMemberThatCantKeepUpIsRemovedAndTheOthersTold) {
+    HubRig rig;
+    FakeConn& slow = rig.connect(guest_hello("S"), "127.0.0.1", 4);
+    FakeConn& fast = rig.connect(guest_hello("F"));
+    const std::uint32_t slow_id = rig.client_of(slow);
+    ASSERT_NE(slow_id, 0U);  // the welcome was taken; the slow one reads nothing from here on
+    (void)fast.drain();
+    for (int i = 0; i < 10; ++i) {
+        rig.core.on_message(fast.no, ClientPresence{cursor_at(i)}, rig.t0 + std::chrono::milliseconds(40 * i));
+        rig.core.flush();
+        (void)fast.drain();
+        if (rig.core.connection_count() == 1) break;
+    }
+    EXPECT_EQ(rig.core.connection_count(), 1U);
+    EXPECT_EQ(slow.shutdowns, 1);
+    EXPECT_TRUE(slow.queue->closed());
+    EXPECT_EQ(rig.core.counters().dropped_slow, 1U);
+    const auto host = rig.host_inbox.drain();
+    bool left = false;
+    for (const auto& e : host)
+        if (const auto* l = std::get_if<net_event::PeerLeft>(&e)) left = left || l->client_id == slow_id;
+    EXPECT_TRUE(left);
+    EXPECT_NE(std::find(rig.logs.begin(), rig.logs.end(),
+                        fmt::format("live session: connection {} can't keep up; disconnecting it", slow.no)),
+              rig.logs.end());
+}
+
+TEST(HubLoop, RunsOnItsOwnThreadAndTellsEveryoneWhenStopped) {
+    ByteCounter hub_queued = std::make_shared<std::atomic<std::uint64_t>>(0);
+    InboxHandle inbox;
+    HubCore core(collab_hub_new(doc_new_document("D"), HubLimits{}, [] { return kSessionId; }), "f", "tok",
+                 NetLimits::for_tests(), inbox);
+    ASSERT_TRUE(core.admit_host("Host"));
+    auto inbound = std::make_shared<std::atomic<std::uint64_t>>(100);
+    FakeConn a(1, "127.0.0.1", 64, hub_queued);
+    {
+        HubLoop loop(std::move(core), inbound);
+        ASSERT_TRUE(loop.send(HubNewConnectionEvent{HubNewConnection{1, a.outbox, guest_hello("A"), a.ip, {}}, 60}));
+        ASSERT_TRUE(loop.send(hub_event::Message{1, Ping{}, 40}));
+        ASSERT_TRUE(loop.send(hub_event::Message{99, Ping{}, 0}));  // unknown connection: dropped
+        loop.stop();
+        EXPECT_FALSE(loop.send(hub_event::Closed{1}));
+        EXPECT_EQ(loop.stats().failures.load(), 0U);
+    }
+    EXPECT_EQ(inbound->load(), 0U);
+    const auto got = a.drain();
+    ASSERT_GE(got.size(), 3U);
+    EXPECT_TRUE(std::holds_alternative<Welcome>(got.front()));
+    EXPECT_EQ(of_kind<Pong>(got).size(), 1U);
+    EXPECT_EQ(std::get<Refused>(got.back()).reason, "close 1001 The host ended the session");
+}
+
+TEST(HubAdmission, LibraryAndPluginConnectionsGetPoliteFailures) {
+    HubRig rig;
+    FakeConn& lib = rig.connect(LibraryHello{2, "f", "tok", "v"});
+    auto got = lib.drain();
+    ASSERT_EQ(got.size(), 1U);
+    EXPECT_TRUE(std::holds_alternative<manage::library::Ready>(*std::get<LibraryReply>(got[0]).answer));
+    rig.core.on_message(lib.no, Ping{}, rig.t0);
+    rig.core.on_message(lib.no, LibraryCall{}, rig.t0);
+    got = lib.drain();
+    ASSERT_EQ(got.size(), 2U);
+    EXPECT_TRUE(std::holds_alternative<Pong>(got[0]));
+    EXPECT_EQ(std::get<manage::library::Failed>(*std::get<LibraryReply>(got[1]).answer).reason,
+              "this session is hosted by an app: team libraries live on a zelto-server");
+    rig.core.on_message(lib.no, Ack{1}, rig.t0);
+    got = lib.drain();
+    ASSERT_EQ(got.size(), 2U);
+    EXPECT_EQ(std::get<Refused>(got[0]).reason, "only library requests are spoken on this connection");
+    EXPECT_EQ(rig.core.connection_count(), 0U);
+
+    FakeConn& plugins = rig.connect(PluginsHello{2, "", "v"});
+    got = plugins.drain();
+    ASSERT_EQ(got.size(), 1U);
+    EXPECT_FALSE(std::get<manage::plugins::Ready>(*std::get<PluginsReply>(got[0]).answer).publisher);
+    FakeConn& keyed = rig.connect(PluginsHello{2, "k", "v"});
+    EXPECT_EQ(std::get<Refused>(keyed.drain().at(0)).reason, "this session is hosted by an app: it has no files to manage");
+    FakeConn& wrong = rig.connect(LibraryHello{3, "f", "tok", "v"});
+    EXPECT_EQ(std::get<Refused>(wrong.drain().at(0)).reason, "protocol 3 isn't supported (this server speaks 2)");
+}
