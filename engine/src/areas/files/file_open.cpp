@@ -172,7 +172,12 @@ std::expected<OpenedFile, CmdError> file_open_bytes(std::vector<std::uint8_t> by
         Document doc = new_empty_document(stem);
         const NodeId page = doc.pages.front();
         auto svg = svg_import_into_page(doc, bytes, true, page, 0, 0, stem);
-        if (!svg) return std::unexpected(cmd_error_svg_import(svg.error()));
+        if (!svg) {
+            // The refusal names the file; a name that is not UTF-8 can't be shown in a message.
+            const std::string_view shown = file_name_of(name);
+            return std::unexpected(cmd_error_svg_import(
+                fmt::format("{}: {}", utf8_valid(shown) ? shown : std::string_view("the file"), svg.error())));
+        }
         return OpenedFile{std::move(doc), std::move(svg->first), {}, {}, false};
     }
     if (std::find(std::begin(kRasterExtensions), std::end(kRasterExtensions), ext) != std::end(kRasterExtensions))
