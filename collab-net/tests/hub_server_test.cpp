@@ -26,7 +26,8 @@ constexpr WsMask kMask{1, 2, 3, 4};
 NetLimits test_limits() {
     NetLimits l = NetLimits::for_tests();
     l.max_hello_bytes = 64 * 1024;
-    l.handshake_read_timeout = std::chrono::milliseconds(300);
+    // Generous: a loaded machine must not take a slow handshake for a trickler.
+    l.handshake_read_timeout = std::chrono::seconds(5);
     l.session_read_timeout = std::chrono::seconds(10);
     l.write_timeout = std::chrono::seconds(5);
     return l;
@@ -243,6 +244,7 @@ TEST(HubServer, HostilePeersGetAnswersAndTheHubStaysUp) {
 TEST(HubServer, TricklersAreCutAtTheDeadlineAndAddressesAreLimited) {
     NetLimits limits = test_limits();
     limits.max_connections_per_address = 2;
+    limits.handshake_read_timeout = std::chrono::seconds(1);
     auto hub = start_hub(limits);
     {
         // One byte at a time, each well inside a per-read time-out: the total deadline still ends it.

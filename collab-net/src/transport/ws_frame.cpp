@@ -43,8 +43,12 @@ std::string ws_close_reason(std::string_view text) {
 
 std::vector<std::uint8_t> ws_close_payload(std::uint16_t code, std::string_view reason) {
     const std::string cut = ws_close_reason(reason);
-    std::vector<std::uint8_t> out{static_cast<std::uint8_t>(code >> 8), static_cast<std::uint8_t>(code)};
-    out.insert(out.end(), cut.begin(), cut.end());
+    // Filled byte by byte: GCC 12 at -O3 takes an insert after a two-byte list for an overflow.
+    std::vector<std::uint8_t> out;
+    out.reserve(2 + cut.size());
+    out.push_back(static_cast<std::uint8_t>(code >> 8));
+    out.push_back(static_cast<std::uint8_t>(code & 0xFFU));
+    for (const char c : cut) out.push_back(static_cast<std::uint8_t>(c));
     return out;
 }
 
