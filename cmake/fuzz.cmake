@@ -39,7 +39,7 @@ zelto_add_fuzzer(kiwi_decode_fuzz ${_src}/format/fuzz/kiwi_decode_fuzz.cpp DEPS 
 zelto_add_fuzzer(control_line_fuzz ${_src}/engine/fuzz/control_line_fuzz.cpp ${_src}/engine/src/wiring/control_line.cpp
                  INCLUDES ${_src}/engine/include DEPS zelto_codec fmt::fmt)
 zelto_add_fuzzer(comment_link_fuzz ${_src}/engine/fuzz/comment_link_fuzz.cpp ${_src}/engine/src/areas/comments/comment_link.cpp
-                 ${_src}/engine/src/shared/unicode_space.cpp INCLUDES ${_src}/engine/include DEPS zelto_base)
+                 INCLUDES ${_src}/engine/include DEPS zelto_base)
 zelto_add_fuzzer(prefs_fuzz ${_src}/apps/zelto/fuzz/prefs_fuzz.cpp ${_src}/apps/zelto/src/prefs_record.cpp
                  ${_src}/apps/zelto/src/stored_records.cpp ${_src}/engine/src/core/prefs.cpp
                  ${_src}/engine/src/core/live_state.cpp

@@ -80,5 +80,25 @@ TEST(Utf8, ErrorTextNamesTheFirstBadSequenceWhereverItStands) {
         EXPECT_EQ(utf8_error_text(bytes), want) << bytes.size();
 }
 
+TEST(Utf8, TrimTakesUnicodeWhiteSpaceFromTheEndsOnly) {
+    struct Case {
+        std::string_view in, both, end;
+    };
+    const Case cases[] = {
+        {"", "", ""},
+        {" \t\n", "", ""},
+        {"  a b  ", "a b", "  a b"},
+        {"\u3000name\u00A0", "name", "\u3000name"},
+        {"\u2003x\u2029", "x", "\u2003x"},
+        {"x\u200B", "x\u200B", "x\u200B"},  // zero width space is not White_Space
+        {"\xE2\x80 a", "\xE2\x80 a", "\xE2\x80 a"},  // a broken sequence is kept, not trimmed
+        {"a \xC3", "a \xC3", "a \xC3"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(utf8_trim_white_space(c.in), c.both) << c.in;
+        EXPECT_EQ(utf8_trim_white_space_end(c.in), c.end) << c.in;
+    }
+}
+
 }  // namespace
 }  // namespace zelto

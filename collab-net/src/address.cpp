@@ -67,22 +67,7 @@ std::optional<std::string> percent_decode(std::string_view v) {
 
 std::string_view trim_link_text(std::string_view text) {
     // White space first (any Unicode white space at either end).
-    const auto lead_space = [](std::string_view s) -> std::size_t {
-        if (s.empty()) return 0;
-        char32_t c = 0;
-        const std::size_t n = utf8_decode_at(s, 0, c);
-        return collab_is_unicode_space(c) ? n : 0;
-    };
-    const auto trail_space = [](std::string_view s) -> std::size_t {
-        if (s.empty()) return 0;
-        std::size_t start = s.size() - 1;
-        while (start > 0 && (static_cast<unsigned char>(s[start]) & 0xC0) == 0x80 && s.size() - start < 4) --start;
-        char32_t c = 0;
-        const std::size_t n = utf8_decode_at(s, start, c);
-        return start + n == s.size() && collab_is_unicode_space(c) ? n : 0;
-    };
-    for (std::size_t n; (n = lead_space(text)) > 0;) text.remove_prefix(n);
-    for (std::size_t n; (n = trail_space(text)) > 0;) text.remove_suffix(n);
+    text = utf8_trim_white_space(text);
     const auto wrapper = [](char c) { return c == '"' || c == '\'' || c == '<' || c == '>'; };
     while (!text.empty() && wrapper(text.front())) text.remove_prefix(1);
     while (!text.empty() && wrapper(text.back())) text.remove_suffix(1);

@@ -34,10 +34,7 @@ std::uint32_t client_of_counter(std::uint64_t next_id) {
 
 }  // namespace
 
-bool collab_is_unicode_space(char32_t c) {
-    return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
-           (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000;
-}
+bool collab_is_unicode_space(char32_t c) { return utf8_is_white_space(c); }
 
 std::uint64_t collab_hub_new_session_id() {
     std::uint64_t v = 0;

@@ -10,11 +10,6 @@ namespace zelto {
 
 namespace {
 
-bool is_space(char32_t c) {
-    return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
-           (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000;
-}
-
 bool is_id_byte(char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' || c == '-' ||
            c == '_';
@@ -24,25 +19,7 @@ bool is_id_byte(char c) {
 
 bool plugin_is_control(char32_t c) { return c <= 0x1F || (c >= 0x7F && c <= 0x9F); }
 
-std::string_view plugin_trim(std::string_view s) {
-    std::size_t i = 0;
-    while (i < s.size()) {
-        char32_t c = 0;
-        const std::size_t n = utf8_decode_at(s, i, c);
-        if (!is_space(c)) break;
-        i += n;
-    }
-    std::size_t end = s.size();
-    while (end > i) {
-        std::size_t start = end - 1;
-        while (start > i && (static_cast<unsigned char>(s[start]) & 0xC0) == 0x80) --start;
-        char32_t c = 0;
-        utf8_decode_at(s, start, c);
-        if (!is_space(c)) break;
-        end = start;
-    }
-    return s.substr(i, end - i);
-}
+std::string_view plugin_trim(std::string_view s) { return utf8_trim_white_space(s); }
 
 std::expected<std::string, std::string> plugin_check_text(std::string_view subject, std::string_view text,
                                                          std::size_t limit) {

@@ -29,6 +29,9 @@ bool utf8_valid(std::string_view s);
 std::optional<std::string> utf8_error_text(std::string_view bytes);
 // The characters with the Unicode White_Space property.
 bool utf8_is_white_space(char32_t c);
+// The text without White_Space characters at either end, or at its end only.
+std::string_view utf8_trim_white_space(std::string_view s);
+std::string_view utf8_trim_white_space_end(std::string_view s);
 
 // The first `max_chars` Unicode scalar values of valid UTF-8 text.
 std::string utf8_prefix(std::string_view text, std::size_t max_chars);
