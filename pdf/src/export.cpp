@@ -6,12 +6,13 @@
 #include <span>
 
 #include <fmt/format.h>
+#include <spdlog/spdlog.h>
 
 #include "zelto/document/render_bounds.hpp"
 #include "zelto/document/tree_query.hpp"
 #include "zelto/pdf/print_geometry.hpp"
 #include "zelto/render/export_check.hpp"
-#include "pdf_log.hpp"
+#include "zelto/base/named_logger.hpp"
 
 namespace zelto {
 
@@ -80,7 +81,7 @@ std::expected<std::vector<std::uint8_t>, PdfExportError> pdf_export(const Docume
 
     auto first = pdf_write_document(doc, pages, options);
     if (first || options.outline_text) return first;
-    pdf_logger("zelto_pdf")->warn("PDF export with embedded fonts failed ({}); retrying with outlined text",
+    named_logger("zelto_pdf")->warn("PDF export with embedded fonts failed ({}); retrying with outlined text",
                                   pdf_export_error_fmt(first.error()));
     PdfExportOptions outlined = options;
     outlined.outline_text = true;

@@ -5,12 +5,13 @@
 #include <cmath>
 
 #include <fmt/format.h>
+#include <spdlog/spdlog.h>
 
 #include "zelto/base/saturate.hpp"
 #include "zelto/render/export_raster.hpp"
 #include "zelto/render/image_cache.hpp"
+#include "zelto/base/named_logger.hpp"
 #include "paint.hpp"
-#include "pdf_log.hpp"
 
 namespace zelto {
 
@@ -160,7 +161,7 @@ std::optional<PdfImage> pdf_image_for_paint(PdfPainter& painter, const ImagePain
     const auto entry = images.find(paint.image);
     const bool stored = entry != images.end() && entry->second.data;
     if (stored && std::uint64_t(entry->second.width) * entry->second.height > kMaxImagePixels) {
-        pdf_logger("zelto_pdf")->warn("PDF export: the image {} claims {} × {} pixels and is left out", paint.image,
+        named_logger("zelto_pdf")->warn("PDF export: the image {} claims {} × {} pixels and is left out", paint.image,
                                       entry->second.width, entry->second.height);
     } else {
         std::optional<std::span<const std::uint8_t>> bytes;

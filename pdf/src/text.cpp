@@ -5,15 +5,16 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <spdlog/spdlog.h>
 
 #include "zelto/base/ascii.hpp"
 #include "zelto/base/utf8.hpp"
 #include "zelto/curves/stroke_outline.hpp"
 #include "zelto/text/text_geometry.hpp"
 #include "zelto/text/text_layout.hpp"
+#include "zelto/base/named_logger.hpp"
 #include "layer.hpp"
 #include "paint.hpp"
-#include "pdf_log.hpp"
 
 namespace zelto {
 
@@ -62,7 +63,7 @@ PdfEmbeddedFont* font_for_face(PdfPainter& painter, const FontFace& face) {
     if (auto it = painter.font_cache.find(face.face_number); it != painter.font_cache.end()) return it->second.get();
     std::shared_ptr<PdfEmbeddedFont> font = PdfEmbeddedFont::make(painter.objects, face);
     if (!font)
-        pdf_logger("zelto_pdf::text")
+        named_logger("zelto_pdf::text")
             ->warn("PDF export: the font {} {} can't be embedded; its text is outlined", face.family, face.style);
     else
         painter.fonts.push_back(font);

@@ -1,12 +1,13 @@
 #include "zelto/engine/catalogue.hpp"
+#include "zelto/base/named_logger.hpp"
 
 #include <algorithm>
 #include <mutex>
 #include <string>
 #include <unordered_map>
+#include <spdlog/spdlog.h>
 
 #include "command_modules.hpp"
-#include "engine_log.hpp"
 
 namespace zelto {
 
@@ -30,7 +31,7 @@ const CommandRegistry& registry() {
             auto [it, fresh] = r.index.try_emplace(r.rows[i].id, i);
             if (!fresh) {
                 it->second = i;
-                engine_logger("zelto_engine::cmd")->warn("duplicate command id {}", r.rows[i].id);
+                named_logger("zelto_engine::cmd")->warn("duplicate command id {}", r.rows[i].id);
             }
         }
         return r;

@@ -5,9 +5,9 @@
 #include <new>
 
 #include <fmt/format.h>
+#include <spdlog/spdlog.h>
 
 #include "edit_checks.hpp"
-#include "engine_log.hpp"
 #include "zelto/base/internal_error.hpp"
 #include "zelto/base/json.hpp"
 #include "zelto/engine/doc_compare.hpp"
@@ -19,6 +19,7 @@
 #include "zelto/engine/undo.hpp"
 #include "zelto/engine/engine_context.hpp"
 #include "zelto/engine/catalogue.hpp"
+#include "zelto/base/named_logger.hpp"
 
 namespace zelto {
 
@@ -75,7 +76,7 @@ CmdResult engine_command_guard(std::string_view id, const std::function<CmdResul
     } catch (...) {
         message = "panic";
     }
-    engine_logger("zelto_engine::guard")->error("command `{}` panicked: {}", id, message);
+    named_logger("zelto_engine::guard")->error("command `{}` panicked: {}", id, message);
     return std::unexpected(CmdError::internal(std::string(id), message));
 }
 
@@ -263,7 +264,7 @@ CmdResult execute_looked_up(Engine& e, std::string_view id, const Json& args) {
                 return engine_execute_command(e, command, args);
             }
     } catch (const std::bad_alloc&) {
-        engine_logger("zelto_engine::guard")->error("command `{}` ran out of memory", id);
+        named_logger("zelto_engine::guard")->error("command `{}` ran out of memory", id);
         return std::unexpected(CmdError::internal(std::string(id), "out of memory"));
     }
     return std::unexpected(CmdError::unknown_command(std::string(id)));
