@@ -176,7 +176,7 @@ struct IsNodeIdRef<AsNodeId<T>> : std::true_type {};
 template <class T>
 struct IsBox : std::false_type {};
 template <class T>
-struct IsBox<WireBox<T>> : std::true_type {};
+struct IsBox<HeapBox<T>> : std::true_type {};
 
 // Writes values; the first failure (a JSON value without text) stops every later write.
 struct Put {

@@ -10,6 +10,7 @@
 #include <variant>
 #include <vector>
 
+#include "zelto/base/heap_box.hpp"
 #include "zelto/codec/change_codec.hpp"
 #include "zelto/collab/management.hpp"
 
@@ -34,33 +35,6 @@ struct Accepted {
     std::uint32_t author = 0;
     std::uint64_t batch_id = 0;
     std::vector<ChangeOp> changes;
-};
-
-// An owned value kept behind a pointer so that a rare large alternative does not widen the variant;
-// copies are deep.
-template <class T>
-class WireBox {
-public:
-    WireBox() : p_(std::make_unique<T>()) {}
-    // Implicit from anything the value is made from, like the value itself.
-    template <class U>
-        requires(std::is_constructible_v<T, U &&> && !std::is_same_v<std::remove_cvref_t<U>, WireBox>)
-    WireBox(U&& v) : p_(std::make_unique<T>(std::forward<U>(v))) {}  // NOLINT(google-explicit-constructor)
-    WireBox(const WireBox& o) : p_(o.p_ ? std::make_unique<T>(*o.p_) : nullptr) {}
-    WireBox(WireBox&&) noexcept = default;
-    WireBox& operator=(const WireBox& o) {
-        if (this != &o) p_ = o.p_ ? std::make_unique<T>(*o.p_) : nullptr;
-        return *this;
-    }
-    WireBox& operator=(WireBox&&) noexcept = default;
-    ~WireBox() = default;
-    T& operator*() { return *p_; }
-    const T& operator*() const { return *p_; }
-    T* operator->() { return p_.get(); }
-    const T* operator->() const { return p_.get(); }
-
-private:
-    std::unique_ptr<T> p_;
 };
 
 // ---- client to server
@@ -190,16 +164,16 @@ struct ServerSignal {
 };
 // The answers of the management connections.
 struct AdminAnswer {
-    WireBox<manage::ServerAnswer> answer;
+    HeapBox<manage::ServerAnswer> answer;
 };
 struct LibraryReply {
-    WireBox<manage::LibraryAnswer> answer;
+    HeapBox<manage::LibraryAnswer> answer;
 };
 struct PluginsReply {
-    WireBox<manage::PluginAnswer> answer;
+    HeapBox<manage::PluginAnswer> answer;
 };
 struct Hosting {
-    WireBox<manage::HostInfo> info;
+    HeapBox<manage::HostInfo> info;
 };
 struct Reported {
     std::optional<std::string> error;  // none: the report was kept

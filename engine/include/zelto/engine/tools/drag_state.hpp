@@ -11,6 +11,7 @@
 #include <variant>
 #include <vector>
 
+#include "zelto/base/heap_box.hpp"
 #include "zelto/curves/affine.hpp"
 #include "zelto/curves/point.hpp"
 #include "zelto/document/node_id.hpp"
@@ -18,27 +19,6 @@
 #include "zelto/engine/tools/selection_box.hpp"
 
 namespace zelto {
-
-// A heap record copied deeply: a copy of a drag owns its own record.
-template <class T>
-class Boxed {
-    std::unique_ptr<T> p_;
-
-public:
-    Boxed() : p_(std::make_unique<T>()) {}
-    explicit Boxed(T v) : p_(std::make_unique<T>(std::move(v))) {}
-    Boxed(const Boxed& o) : p_(std::make_unique<T>(*o.p_)) {}
-    Boxed(Boxed&&) noexcept = default;
-    Boxed& operator=(const Boxed& o) {
-        if (this != &o) p_ = std::make_unique<T>(*o.p_);
-        return *this;
-    }
-    Boxed& operator=(Boxed&&) noexcept = default;
-    T& operator*() { return *p_; }
-    const T& operator*() const { return *p_; }
-    T* operator->() { return p_.get(); }
-    const T* operator->() const { return p_.get(); }
-};
 
 // The vector edit mode's drag; defined with that mode.
 struct VectorDrag;
@@ -153,7 +133,7 @@ struct Move {
 };
 struct Resize {
     Point press;
-    Boxed<ResizeStart> start;
+    HeapBox<ResizeStart> start;
     bool scale = false;
     bool moved = false;
 };

@@ -127,7 +127,7 @@ CmdStatus tool_move_press(Engine& e, const PointerEvent& ev) {
         start.handle_index = h->index;
         start.single = ids.size() == 1;
         if (auto r = engine_gesture_begin(e, scale_tool ? "Scale" : "Resize"); !r) return r;
-        drag_start(e, drag::Resize{p, Boxed<ResizeStart>(std::move(start)), scale_tool, false});
+        drag_start(e, drag::Resize{p, HeapBox<ResizeStart>(std::move(start)), scale_tool, false});
         return {};
     }
     // A frame's name label, then the layer under the pointer.

@@ -32,8 +32,8 @@ namespace zelto::shell {
 struct SecondaryWindow {
     std::optional<std::uint64_t> remembered_tab;
     // On the heap, so a frame's view of them survives records added to the list meanwhile.
-    Boxed<WindowUi> ui{window_state_default()};
-    Boxed<WindowExtra> extra;
+    HeapBox<WindowUi> ui{window_state_default()};
+    HeapBox<WindowExtra> extra;
     std::vector<std::uint64_t> tabs;
     std::uint64_t id = 0;
     UiVec2 inner_size{1280, 800};

@@ -39,7 +39,7 @@ struct WindowUi {
 
     std::optional<PageBox> select_area;
     std::optional<NodeId> layer_target;
-    Boxed<CommentsUi> comments;
+    HeapBox<CommentsUi> comments;
     std::optional<DevCompareStandIn> dev_compare;
     std::optional<PresentationStandIn> presentation;
     std::optional<PreviewStandIn> preview;
@@ -87,8 +87,8 @@ struct WindowUi {
     CanvasUiState canvas;
     std::optional<RenderWorkerHandle> render_worker;  // started by the window's first frame
     std::optional<TextPreview> text_preview;          // the text-style preview in force
-    Boxed<LayersUi> layers;  // the left panel's and layers list's own state
-    Boxed<VersionsUi> versions;  // the version history's forms and the branch review window
+    HeapBox<LayersUi> layers;  // the left panel's and layers list's own state
+    HeapBox<VersionsUi> versions;  // the version history's forms and the branch review window
     HomeUi home_view;  // the home view's own state
     // The find-and-replace bar's texts (find, replace); the bar shows while set.
     std::optional<std::pair<std::string, std::string>> find_replace;
