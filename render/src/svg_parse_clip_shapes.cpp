@@ -3,6 +3,7 @@
 #include "svg_parse_clip_shapes.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -117,6 +118,47 @@ std::optional<SvgClipShape> circle(std::string_view args, const Rect& box, const
     return out;
 }
 
+// One to four corner radii as border-radius writes them, expanded to top-left, top-right,
+// bottom-right, bottom-left.
+std::optional<std::array<double, 4>> corner_radii(const std::vector<std::string_view>& ws, double size,
+                                                  const SvgLengthContext& len) {
+    if (ws.empty() || ws.size() > 4) return std::nullopt;
+    std::array<double, 4> v{};
+    for (std::size_t k = 0; k < ws.size(); ++k) {
+        const auto r = length_pct(ws[k], size, len);
+        if (!r || *r < 0) return std::nullopt;
+        v[k] = *r;
+    }
+    switch (ws.size()) {
+        case 1: return std::array{v[0], v[0], v[0], v[0]};
+        case 2: return std::array{v[0], v[1], v[0], v[1]};
+        case 3: return std::array{v[0], v[1], v[2], v[1]};
+        default: return v;
+    }
+}
+
+// A rectangle whose corners are quarter ellipses of their own radii (top-left, top-right,
+// bottom-right, bottom-left), the radii already fitted to the sides.
+BezPath rounded_rect_path(double x, double y, double w, double h, const std::array<double, 4>& rx,
+                          const std::array<double, 4>& ry) {
+    constexpr double k = 0.5522847498307936;
+    BezPath p;
+    p.move_to({x + rx[0], y});
+    p.line_to({x + w - rx[1], y});
+    if (rx[1] > 0 && ry[1] > 0)
+        p.cubic_to({x + w - rx[1] + rx[1] * k, y}, {x + w, y + ry[1] - ry[1] * k}, {x + w, y + ry[1]});
+    p.line_to({x + w, y + h - ry[2]});
+    if (rx[2] > 0 && ry[2] > 0)
+        p.cubic_to({x + w, y + h - ry[2] + ry[2] * k}, {x + w - rx[2] + rx[2] * k, y + h}, {x + w - rx[2], y + h});
+    p.line_to({x + rx[3], y + h});
+    if (rx[3] > 0 && ry[3] > 0)
+        p.cubic_to({x + rx[3] - rx[3] * k, y + h}, {x, y + h - ry[3] + ry[3] * k}, {x, y + h - ry[3]});
+    p.line_to({x, y + ry[0]});
+    if (rx[0] > 0 && ry[0] > 0) p.cubic_to({x, y + ry[0] - ry[0] * k}, {x + rx[0] - rx[0] * k, y}, {x + rx[0], y});
+    p.close_path();
+    return p;
+}
+
 std::optional<SvgClipShape> inset(std::string_view args, const Rect& box, const SvgLengthContext& len) {
     const auto ws = words(args);
     std::vector<double> sides;
@@ -131,23 +173,52 @@ std::optional<SvgClipShape> inset(std::string_view args, const Rect& box, const 
     // One to four sides, as margins are written: top, right, bottom, left.
     const double top = sides[0], right = sides.size() > 1 ? sides[1] : top, bottom = sides.size() > 2 ? sides[2] : top,
                  left = sides.size() > 3 ? sides[3] : right;
-    double rx = 0, ry = 0;
+    std::array<double, 4> rx{}, ry{};
     if (i < ws.size()) {
-        // The corners' radius: the first horizontal one and, after a slash, the first vertical one.
-        if (i + 1 >= ws.size()) return std::nullopt;
-        const auto x = length_pct(ws[i + 1], box.width(), len);
-        if (!x || *x < 0) return std::nullopt;
-        rx = ry = *x;
-        for (std::size_t k = i + 1; k + 1 < ws.size(); ++k)
-            if (ws[k] == "/") {
-                const auto y = length_pct(ws[k + 1], box.height(), len);
-                if (!y || *y < 0) return std::nullopt;
-                ry = *y;
+        // The corners as border-radius writes them: horizontal radii, then after a slash vertical ones.
+        std::vector<std::string_view> horizontal, vertical;
+        bool slash = false;
+        for (std::size_t k = i + 1; k < ws.size(); ++k) {
+            // The slash may stand between spaces or inside a word ("10px/5px").
+            std::string_view w = ws[k];
+            while (!w.empty()) {
+                const std::size_t cut = w.find('/');
+                if (cut != 0) (slash ? vertical : horizontal).push_back(w.substr(0, cut));
+                if (cut == std::string_view::npos) break;
+                if (slash) return std::nullopt;
+                slash = true;
+                w.remove_prefix(cut + 1);
             }
+        }
+        if (slash && vertical.empty()) return std::nullopt;
+        const auto x = corner_radii(horizontal, box.width(), len);
+        if (!x) return std::nullopt;
+        rx = *x;
+        if (slash) {
+            const auto y = corner_radii(vertical, box.height(), len);
+            if (!y) return std::nullopt;
+            ry = *y;
+        } else {
+            ry = rx;
+        }
     }
     const double x0 = box.x0 + left, y0 = box.y0 + top, w = box.width() - left - right, h = box.height() - top - bottom;
     SvgClipShape out;
-    if (w > 0 && h > 0) out.path = svg_rect_path(x0, y0, w, h, std::min(rx, w / 2), std::min(ry, h / 2));
+    if (w <= 0 || h <= 0) return out;
+    // Radii that overlap on a side all shrink by the one factor that makes the tightest side fit.
+    double f = 1;
+    const auto fit = [&f](double side, double a, double b) {
+        if (a + b > side) f = std::min(f, side / (a + b));
+    };
+    fit(w, rx[0], rx[1]);
+    fit(h, ry[1], ry[2]);
+    fit(w, rx[2], rx[3]);
+    fit(h, ry[3], ry[0]);
+    for (std::size_t c = 0; c < 4; ++c) {
+        rx[c] *= f;
+        ry[c] *= f;
+    }
+    out.path = rounded_rect_path(x0, y0, w, h, rx, ry);
     return out;
 }
 
