@@ -25,6 +25,8 @@ NEEDS = [
 ]
 
 INCLUDE = re.compile(r'^#include "[^"]+"\n', re.M)
+# A box of the session copies and frees it without its header: such uses need no include.
+BOXED_SESSION = re.compile(r"\bOptionalBox<VectorEditSession>")
 
 
 def add(text, header):
@@ -54,7 +56,8 @@ def main():
             text = p.read_text()
             new = text
             for header, pattern in NEEDS:
-                if p.as_posix().endswith("/" + header) or not re.search(pattern, new):
+                seen = BOXED_SESSION.sub("", new) if header.endswith("vector_edit_session.hpp") else new
+                if p.as_posix().endswith("/" + header) or not re.search(pattern, seen):
                     continue
                 if p.suffix == ".hpp":
                     if f'#include "{header}"' not in new:
