@@ -52,6 +52,44 @@ std::optional<std::array<double, 4>> view_box(pugi::xml_node n) {
     return std::array<double, 4>{(*v)[0], (*v)[1], (*v)[2], (*v)[3]};
 }
 
+// The old `clip` property of a viewport: rect(top, right, bottom, left), commas optional, each a length
+// or auto (the viewport's own edge); top and bottom from the top edge, left and right from the left.
+// None for auto or a value that is not valid.
+std::optional<Rect> viewport_clip_rect(std::string_view v, double w, double h, const SvgLengthContext& len) {
+    const auto trim_space = [](std::string_view t) {
+        while (!t.empty() && (t.front() == ' ' || t.front() == '\t' || t.front() == '\n' || t.front() == '\r')) t.remove_prefix(1);
+        while (!t.empty() && (t.back() == ' ' || t.back() == '\t' || t.back() == '\n' || t.back() == '\r')) t.remove_suffix(1);
+        return t;
+    };
+    v = trim_space(v);
+    if (!v.starts_with("rect(") || !v.ends_with(')')) return std::nullopt;
+    v = v.substr(5, v.size() - 6);
+    std::vector<std::string_view> parts;
+    while (!(v = trim_space(v)).empty()) {
+        std::size_t n = 0;
+        while (n < v.size() && v[n] != ',' && v[n] != ' ' && v[n] != '\t' && v[n] != '\n' && v[n] != '\r') ++n;
+        if (n == 0) return std::nullopt;
+        parts.push_back(v.substr(0, n));
+        v.remove_prefix(n);
+        v = trim_space(v);
+        if (!v.empty() && v.front() == ',') v.remove_prefix(1);
+    }
+    if (parts.size() != 4) return std::nullopt;
+    const std::array<double, 4> edges{0, w, h, 0};
+    const std::array<SvgAxis, 4> axes{SvgAxis::y, SvgAxis::x, SvgAxis::y, SvgAxis::x};
+    std::array<double, 4> at{};
+    for (std::size_t i = 0; i < 4; ++i) {
+        if (parts[i] == "auto") {
+            at[i] = edges[i];
+            continue;
+        }
+        const auto l = svg_length(parts[i], len, axes[i]);
+        if (!l) return std::nullopt;
+        at[i] = *l;
+    }
+    return Rect{at[3], at[0], std::max(at[3], at[1]), std::max(at[0], at[2])};
+}
+
 // The viewBox fitted into a w × h viewport by preserveAspectRatio.
 Affine view_box_transform(const std::array<double, 4>& vb, std::string_view par, double w, double h) {
     std::string_view s = par;
@@ -317,6 +355,19 @@ public:
             build_children(root, ctx, tree.root);
         }
         if (budget_.over) return std::unexpected(svg_memory_message(budget_.memory_limit));
+        // The old clip property cuts the root's viewport too, unless its overflow is visible.
+        const std::string_view overflow = svg_value(ctx.values, SvgProp::overflow);
+        if (overflow != "visible" && overflow != "auto")
+            if (const auto cut = viewport_clip_rect(svg_value(ctx.values, SvgProp::clip), *w, *h, ctx.len))
+                if (const auto inv = ctx.abs.inverse()) {
+                    auto clipped = std::make_unique<SvgGroup>();
+                    clipped->abs_transform = tree.root.abs_transform;
+                    clipped->children = std::move(tree.root.children);
+                    clipped->clip = rect_clip(*cut, *inv);
+                    finish_box(*clipped);
+                    tree.root.children.clear();
+                    tree.root.children.emplace_back(std::move(clipped));
+                }
         finish_box(tree.root);
         return tree;
     }
@@ -851,8 +902,11 @@ private:
         auto g = group_for(el, vals, port * fit, parent, /*named=*/true);
         const std::string_view overflow = svg_value(vals.values, SvgProp::overflow);
         if (overflow != "visible" && overflow != "auto") {
-            // The viewport rectangle in the group's space (after the viewBox fit).
-            if (const auto inv = fit.inverse()) g->clip = rect_clip(Rect{0, 0, w, h}, *inv);
+            // The viewport rectangle in the group's space (after the viewBox fit), or the part of it
+            // the old clip property names.
+            const Rect port_rect = viewport_clip_rect(svg_value(vals.values, SvgProp::clip), w, h, vals.len)
+                                       .value_or(Rect{0, 0, w, h});
+            if (const auto inv = fit.inverse()) g->clip = rect_clip(port_rect, *inv);
         }
         Ctx inner = vals;
         inner.abs = parent.abs * port * fit;
