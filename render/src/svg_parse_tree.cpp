@@ -639,6 +639,41 @@ private:
         return clip;
     }
 
+    // A luminance mask in linearRGB weighs each channel's linear value: the content's flat colours and
+    // gradient stops take their linear values, so the renderer's luminance of them is the linear one.
+    // Patterns, images and text keep their colours.
+    static void linearize_colors(SvgGroup& g) {
+        const auto linear = [](SvgRgb c) {
+            const auto one = [](std::uint8_t v) {
+                const double x = v / 255.0;
+                const double l = x <= 0.04045 ? x / 12.92 : std::pow((x + 0.055) / 1.055, 2.4);
+                return static_cast<std::uint8_t>(std::lround(l * 255));
+            };
+            return SvgRgb{one(c.r), one(c.g), one(c.b)};
+        };
+        const auto paint = [&](SvgPaint& p) {
+            if (auto* rgb = std::get_if<SvgRgb>(&p)) {
+                *rgb = linear(*rgb);
+            } else if (auto* lg = std::get_if<std::shared_ptr<const SvgLinearGradient>>(&p); lg && *lg) {
+                auto copy = std::make_shared<SvgLinearGradient>(**lg);
+                for (SvgStop& st : copy->stops) st.color = linear(st.color);
+                *lg = std::move(copy);
+            } else if (auto* rg = std::get_if<std::shared_ptr<const SvgRadialGradient>>(&p); rg && *rg) {
+                auto copy = std::make_shared<SvgRadialGradient>(**rg);
+                for (SvgStop& st : copy->stops) st.color = linear(st.color);
+                *rg = std::move(copy);
+            }
+        };
+        for (SvgNode& n : g.children) {
+            if (auto* child = std::get_if<std::unique_ptr<SvgGroup>>(&n)) {
+                if (*child) linearize_colors(**child);
+            } else if (auto* path = std::get_if<SvgPath>(&n)) {
+                if (path->fill) paint(path->fill->paint);
+                if (path->stroke) paint(path->stroke->paint);
+            }
+        }
+    }
+
     static void finish_box(SvgGroup& g) {
         const Box b = subtree_box(g, Affine::identity(), true);
         if (!b.empty())
@@ -1735,6 +1770,8 @@ private:
         auto content = std::make_shared<SvgGroup>();
         content->abs_transform = svg_to_f32(inner.abs);
         build_children(el, inner, *content);
+        if (m->kind == SvgMaskKind::luminance && svg_value(inner.values, SvgProp::color_interpolation) == "linearRGB")
+            linearize_colors(*content);
         // Nothing shows outside the mask's region: the content is clipped to it (a clip that holds
         // all of the content is dropped by the import), and a region without area hides everything.
         if (!(rw > 0) || !(rh > 0)) {

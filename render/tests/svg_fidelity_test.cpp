@@ -569,6 +569,16 @@ TEST(SvgFidelity, MasksByTypeUnitsAndRegion) {
          {{25, 50, kGreen}, {75, 50, kNone}}},
         {"luminance", R"~(<mask id="m"><rect width="50" height="100" fill="white"/><rect x="50" width="50" height="100" fill="#808080"/></mask>)~" + all,
          {{25, 50, kGreen}, {75, 50, kHalfGreen}}},
+        // In linearRGB a mid grey weighs 0.216, not 0.5; white and black stay as they are.
+        {"luminance in linearRGB", R"~(<mask id="m" color-interpolation="linearRGB"><rect width="50" height="100" fill="white"/>)~"
+                                   R"~(<rect x="50" width="50" height="100" fill="#808080"/></mask>)~" + all,
+         {{25, 50, kGreen}, {75, 50, Rgba{0, 28, 0, 55}}}, false},
+        {"linearRGB inherited into a gradient's stops", R"~(<defs color-interpolation="linearRGB"><linearGradient id="g"><stop stop-color="#808080"/></linearGradient>)~"
+                                   R"~(<mask id="m"><rect width="100" height="100" fill="url(#g)"/></mask></defs>)~" + all,
+         {{50, 50, Rgba{0, 28, 0, 55}}}, false},
+        {"linearRGB leaves an alpha mask alone", R"~(<mask id="m" mask-type="alpha" color-interpolation="linearRGB">)~"
+                                   R"~(<rect width="100" height="100" fill="#808080" fill-opacity="0.5"/></mask>)~" + all,
+         {{50, 50, kHalfGreen}}},
         {"a region in user space", R"~(<mask id="m" maskUnits="userSpaceOnUse" x="20" y="20" width="40" height="40">)~" + white + "</mask>" + all,
          {{40, 40, kGreen}, {70, 70, kNone}, {10, 10, kNone}}},
         {"a region in percentages", R"~(<mask id="m" maskUnits="userSpaceOnUse" x="10%" y="10%" width="50%" height="50%">)~" + white + "</mask>" + all,
