@@ -6,6 +6,7 @@
 #include <unordered_map>
 
 #include "command_modules.hpp"
+#include "core/run_row.hpp"
 #include "engine_log.hpp"
 
 namespace zelto {
@@ -47,6 +48,12 @@ const CommandSpec* engine_command_lookup(std::string_view id) {
 }
 
 std::span<const CommandSpec> engine_commands() { return registry().rows; }
+
+CmdResult engine_run_row(const CmdCtx& ctx, std::string_view id, const Json& args) {
+    const CommandSpec* row = engine_command_lookup(id);
+    if (!row || !row->handler) return std::unexpected(CmdError::unavailable(std::string(id), "this build does not include it yet"));
+    return row->run(ctx, args);
+}
 
 std::vector<CommandSpec> catalogue_group_rows(CatalogueGroup group) {
     std::vector<CommandSpec> out;
