@@ -160,8 +160,28 @@ function(zelto_add_tests name)
   target_compile_definitions(zelto_${name}_tests PRIVATE
     ZELTO_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/tests/data"
     ZELTO_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
-  gtest_discover_tests(zelto_${name}_tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
-                       PROPERTIES LABELS ${name})
+  zelto_register_tests(zelto_${name}_tests ${name})
+endfunction()
+
+# A library's test program runs under CTest in a few shares, by GoogleTest's own sharding, each share one
+# process: one process per test spent more than the tests themselves on starting (the sanitizer runtime, the
+# shared libraries, the leak check at exit), about 0.65 s of CPU for each of the engine's 1,300 tests against
+# 53 s for all of them in one process. ZELTO_TEST_EACH=ON lists every test apart, to run one by name.
+option(ZELTO_TEST_EACH "List each GoogleTest test as its own CTest test and process" OFF)
+set(ZELTO_TEST_SHARDS 4 CACHE STRING "CTest shares of each library's test program when ZELTO_TEST_EACH is off")
+
+# zelto_register_tests(<target> <label>): the program's tests under CTest, labelled <label>.
+function(zelto_register_tests target label)
+  if(ZELTO_TEST_EACH)
+    gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120 PROPERTIES LABELS ${label})
+    return()
+  endif()
+  math(EXPR last "${ZELTO_TEST_SHARDS} - 1")
+  foreach(share RANGE ${last})
+    add_test(NAME ${target}_share_${share} COMMAND ${target})
+    set_tests_properties(${target}_share_${share} PROPERTIES LABELS ${label}
+      ENVIRONMENT "GTEST_TOTAL_SHARDS=${ZELTO_TEST_SHARDS};GTEST_SHARD_INDEX=${share}")
+  endforeach()
 endfunction()
 
 # zelto_add_benchmark(<name> <source> DEPS targets...)

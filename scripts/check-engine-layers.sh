@@ -51,21 +51,7 @@ declare -A owner=(
 # Known includes that still run up a level or across to an area the table does not name: "file header" pairs.
 # Each must still exist (so the list only shrinks); mend one by moving the code to its level or by a hook.
 exceptions=(
-  # Up a level: the executor settles text editing after each command itself.
-  "src/core/execute.cpp zelto/engine/text_edit.hpp"
-  # Shared routines and property readers that ask an area's document queries.
-  "src/shared/diff/layer_properties.cpp zelto/engine/inspect.hpp"
-  "src/shared/props/doc_side_style_ref.cpp areas/styles/style_sync.hpp"
-  # Across to an area the table does not name.
-  "src/areas/components/component.cpp areas/dev/dev_handlers.hpp"
-  "src/areas/edit/node_get.cpp zelto/engine/inspect.hpp"
-  "src/areas/files/file.cpp areas/versions/version_handlers.hpp"
-  "src/areas/files/file_export_layers.cpp zelto/engine/inspect.hpp"
-  "src/areas/files/file_tabs.cpp zelto/engine/branches.hpp"
-  "src/areas/text/text.cpp zelto/engine/node_create.hpp"
-  "src/areas/variables/variable_io.cpp areas/files/file_open.hpp"
-  "src/areas/vector/vector.cpp zelto/engine/node_create.hpp"
-  "src/areas/vector/vector_outline.cpp areas/edit/structure.hpp"
+  # None now: an entry here names one include that still breaks the table, until it is mended.
 )
 
 bad=0

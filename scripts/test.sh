@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds with the address and undefined-behaviour sanitizers, runs every test through
-# CTest, then builds the program, the engine's and interface's tests, every benchmark and every libFuzzer target
-# once in Release with warnings as errors, and runs each benchmark once with a tiny minimum time so a broken one is
-# seen. The thread-sanitizer run is on demand: scripts/tsan.sh.
+# CTest, then builds the program, every benchmark and every libFuzzer target once in Release with warnings as
+# errors, and runs each benchmark once with a tiny minimum time so a broken one is seen. The thread-sanitizer
+# run is on demand: scripts/tsan.sh.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 bash "$root/scripts/check-self-contained.sh"
@@ -22,12 +22,16 @@ export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$root/scripts/lsan-suppressions
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1}
 # The long label (ctest -L long) runs the live-session simulation longer, on demand.
 ctest --test-dir "$dir" -j "$(nproc)" --output-on-failure --timeout 600 -LE long
-# Full optimisation warns where the sanitizer build does not look. Release compiles the engine's and the
-# interface's sources and tests in batches, so building those here also shows a name that two files of one batch
-# both define. The fuzz targets link a plain file driver here, against the libraries this build has already.
+# Full optimisation warns where the sanitizer build does not look: the program builds every library here. The
+# test programs are compiled once, by the sanitizer build, whose batches are Release's: a name that two files of
+# one batch both define shows there. Only when that build went one file at a time does Release compile the
+# engine's and the interface's tests as well, for their batches. The fuzz targets link a plain file driver here,
+# against the libraries this build has already.
 release="$root/build/release"
+targets=(zelto zelto_benchmarks zelto_fuzzers)
+[ "${ZELTO_UNITY:-ON}" = ON ] || targets+=(zelto_engine_tests zelto_ui_tests)
 ZELTO_WERROR=ON ZELTO_CMAKE_ARGS="-DZELTO_BENCH=ON -DZELTO_FUZZ_CHECK=ON" bash "$root/scripts/build.sh" Release \
-  zelto zelto_engine_tests zelto_ui_tests zelto_benchmarks zelto_fuzzers
+  "${targets[@]}"
 echo "fuzz targets: all compiled"
 # One round shows the ratio benchmark works; measuring runs use its default.
 export ZELTO_BENCH_ROUNDS=${ZELTO_BENCH_ROUNDS:-1}

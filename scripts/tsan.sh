@@ -11,7 +11,8 @@ start=$(date +%s)
 export CCACHE_BASEDIR="$root"
 # Debug info names the build folder; without this every clone would miss the cache.
 export CCACHE_NOHASHDIR=1
-cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Tsan -DZELTO_BENCH=OFF >/dev/null
+# The tests are picked by name below, so each is listed on its own.
+cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Tsan -DZELTO_BENCH=OFF -DZELTO_TEST_EACH=ON >/dev/null
 cmake --build "$dir" -j "${ZELTO_JOBS:-$(nproc)}" --target \
   zelto_document_tests zelto_text_tests zelto_render_tests zelto_app_tests zelto_collab_net_tests
 built=$(date +%s)

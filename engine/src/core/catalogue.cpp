@@ -1,13 +1,15 @@
 #include "zelto/engine/catalogue.hpp"
-#include "zelto/base/named_logger.hpp"
 
 #include <algorithm>
 #include <mutex>
 #include <string>
 #include <unordered_map>
+
 #include <spdlog/spdlog.h>
 
 #include "command_modules.hpp"
+#include "core/run_row.hpp"
+#include "zelto/base/named_logger.hpp"
 
 namespace zelto {
 
@@ -48,6 +50,12 @@ const CommandSpec* engine_command_lookup(std::string_view id) {
 }
 
 std::span<const CommandSpec> engine_commands() { return registry().rows; }
+
+CmdResult engine_run_row(const CmdCtx& ctx, std::string_view id, const Json& args) {
+    const CommandSpec* row = engine_command_lookup(id);
+    if (!row || !row->handler) return std::unexpected(CmdError::unavailable(std::string(id), "this build does not include it yet"));
+    return row->run(ctx, args);
+}
 
 std::vector<CommandSpec> catalogue_group_rows(CatalogueGroup group) {
     std::vector<CommandSpec> out;

@@ -15,7 +15,6 @@
 #include "zelto/engine/scoped_target.hpp"
 #include "zelto/engine/services.hpp"
 #include "zelto/engine/tabs.hpp"
-#include "zelto/engine/text_edit.hpp"
 #include "zelto/engine/undo.hpp"
 #include "zelto/engine/engine_context.hpp"
 #include "zelto/engine/catalogue.hpp"
@@ -51,6 +50,11 @@ const DocPtr* batch_base(const Engine& e, std::uint64_t tab) {
     for (const auto& [id, doc] : e.batch_bases)
         if (id == tab) return &doc;
     return nullptr;
+}
+
+// Text editing, when the build has it, settles its session on what the command left.
+void settle_text_edit(Engine& e, DocTab& tab, const DocPtr& before) {
+    if (const auto settle = e.context->services->text_edit_settle) settle(e, tab, before);
 }
 
 // A change of the tab refused by what it shows: an earlier version the command may not edit, or a
@@ -231,7 +235,7 @@ CmdResult engine_execute_command(Engine& e, const CommandSpec& command, const Js
                 tab->document->client == snap->document->client)
                 tab->document = snap->document;
             engine_tab_sanitize(*tab);
-            text_edit_settle(e, *tab, snap->document);
+            settle_text_edit(e, *tab, snap->document);
             ++tab->revision;
             if (!tab->gesture && !same && !batch_step) {
                 std::optional<std::string> label;
@@ -241,7 +245,7 @@ CmdResult engine_execute_command(Engine& e, const CommandSpec& command, const Js
             }
         } else {
             engine_tab_sanitize(*tab);
-            text_edit_settle(e, *tab, snap->document);
+            settle_text_edit(e, *tab, snap->document);
             ++tab->revision;
         }
     }

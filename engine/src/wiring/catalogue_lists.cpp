@@ -1,6 +1,7 @@
 // The built command areas: an area file (engine/src/areas/<area>/) holds the rows of one id word and
 // the handlers built so far; each row says its place in the catalogue.
 #include <span>
+#include <vector>
 
 #include "areas/app/app.hpp"
 #include "core/area_rows.hpp"
@@ -10,6 +11,7 @@
 #include "areas/app/command.hpp"
 #include "areas/comments/comment.hpp"
 #include "areas/components/component.hpp"
+#include "areas/dev/dev_handlers.hpp"
 #include "areas/edit/edit.hpp"
 #include "areas/paint/effect.hpp"
 #include "areas/files/export.hpp"
@@ -37,6 +39,7 @@
 #include "areas/tools/tool.hpp"
 #include "areas/edit/transform.hpp"
 #include "areas/variables/variable.hpp"
+#include "areas/versions/version_handlers.hpp"
 #include "areas/vector/vector.hpp"
 #include "areas/view/view.hpp"
 #include "areas/app/window.hpp"
@@ -46,9 +49,41 @@
 
 namespace zelto {
 
+namespace {
+
+// A row whose handler lives in an area above the one whose file lists it: the row leaves the handler
+// empty, and the wiring, which sees every area, puts it in.
+struct RaisedHandler {
+    std::string_view id;
+    CommandHandler handler;
+};
+
+constexpr RaisedHandler kRaisedHandlers[] = {
+    {"node.get", cmd_node_get},
+    {"file.saveVersion", cmd_file_save_version},
+    {"file.versionHistory", cmd_file_version_history},
+    {"component.playground", cmd_component_playground},
+};
+
+// An area's rows with the raised handlers filled in.
+template <std::span<const CommandSpec> (*Rows)()>
+std::span<const CommandSpec> with_raised_handlers() {
+    static const std::vector<CommandSpec> kRows = [] {
+        const std::span<const CommandSpec> listed = Rows();
+        std::vector<CommandSpec> rows(listed.begin(), listed.end());
+        for (CommandSpec& row : rows)
+            for (const RaisedHandler& raised : kRaisedHandlers)
+                if (row.id == raised.id) row.handler = raised.handler;
+        return rows;
+    }();
+    return kRows;
+}
+
+}  // namespace
+
 std::span<const CommandArea> engine_command_areas() {
     static const CommandArea kAreas[] = {
-        {"node", node_rows},
+        {"node", with_raised_handlers<node_rows>},
         {"frame", frame_rows},
         {"shape", shape_rows},
         {"text", text_rows},
@@ -80,7 +115,7 @@ std::span<const CommandArea> engine_command_areas() {
         {"arrange", arrange_rows},
         {"bool", bool_rows},
         {"annotation", annotation_rows},
-        {"file", file_rows},
+        {"file", with_raised_handlers<file_rows>},
         {"version", version_rows},
         {"doc", doc_rows},
         {"branch", branch_rows},
@@ -89,7 +124,7 @@ std::span<const CommandArea> engine_command_areas() {
         {"style", style_rows},
         {"shapeBuilder", shape_builder_rows},
         {"inspect", inspect_rows},
-        {"component", component_rows},
+        {"component", with_raised_handlers<component_rows>},
         {"instance", instance_rows},
         {"codeConnect", code_connect_rows},
         {"devResource", dev_resource_rows},

@@ -7,6 +7,9 @@
 #include "zelto/engine/proto/comments.hpp"
 #include "areas/styles/style_sync.hpp"
 #include "areas/variables/var_apply.hpp"
+#include "zelto/engine/branches.hpp"
+#include "zelto/engine/inspect.hpp"
+#include "zelto/engine/text_edit.hpp"
 #include "zelto/engine/vector/edit_args.hpp"
 
 namespace zelto {
@@ -20,6 +23,15 @@ const EngineServices& engine_build_services() {
         s.comp_sync_instances = comp_sync_instances;
         s.doc_prepare_open = style_prepare_open;
         s.vec_session_settle = vec_session_settle;
+        s.text_edit_settle = text_edit_settle;
+        s.style_apply_to_node = style_apply_to_node;
+        s.branch_close_tabs = branch_close_tabs;
+        s.inspect_sections = [](const Document& d, NodeId id) { return dev_inspect_sections(d, id); };
+        s.inspect_asset_exports = [](const Document& d, std::span<const NodeId> ids) {
+            std::vector<std::pair<NodeId, std::vector<ExportSetting>>> out;
+            for (DevAssetFound& found : dev_collect_assets(d, ids)) out.emplace_back(found.asset.id, std::move(found.settings));
+            return out;
+        };
         s.style_refresh_bound_styles = style_refresh_bound_styles;
         s.var_apply_bound_values = [](Document& d, const Document* previous, const std::vector<NodeId>* scope,
                                       EngineCaches& caches) { var_apply_bound_values(d, previous, scope, caches); };

@@ -8,16 +8,21 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "zelto/document/document.hpp"
+#include "zelto/document/export_setting.hpp"
 #include "zelto/document/paint.hpp"
+#include "zelto/engine/cmd_error.hpp"
+#include "zelto/engine/engine_fwd.hpp"
 
 namespace zelto {
 
 class Engine;
 struct DocTab;
 struct EngineCaches;
+struct InspectSection;
 
 struct EngineServices {
     // Edit checks after a handler changed a document: a refusal reason, or none.
@@ -49,6 +54,19 @@ struct EngineServices {
 
     // Keeps a tab's vector editing valid for its document (engine_tab_sanitize's vector step).
     void (*vec_session_settle)(DocTab& tab) = nullptr;
+    // Keeps a tab's text editing valid after a command changed it (the executor's last step).
+    void (*text_edit_settle)(Engine& e, DocTab& tab, const DocPtr& before_command) = nullptr;
+
+    // Links a layer to a local style by reference, or clears the link (the style keys of node.set).
+    CmdStatus (*style_apply_to_node)(Document& doc, NodeId id, std::string_view slot,
+                                     const std::optional<std::string>& ref) = nullptr;
+    // The inspector's sections of a layer, which the property comparison reads row by row.
+    std::vector<InspectSection> (*inspect_sections)(const Document& doc, NodeId id) = nullptr;
+    // The layers in and under `ids` to hand over as files, with their export settings.
+    std::vector<std::pair<NodeId, std::vector<ExportSetting>>> (*inspect_asset_exports)(
+        const Document& doc, std::span<const NodeId> ids) = nullptr;
+    // Closes the branch tabs of a main tab (all of them without `id`) when the main tab goes.
+    void (*branch_close_tabs)(Engine& e, std::uint64_t main_tab, std::optional<std::string_view> id) = nullptr;
 
 };
 

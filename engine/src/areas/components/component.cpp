@@ -1,7 +1,6 @@
 // The component area: layers become components or variants of a set; an instance is detached from
 // its main. The rows of the whole area are gathered here; their handlers live in the verb files.
 #include "component.hpp"
-#include "areas/dev/dev_handlers.hpp"
 
 #include <algorithm>
 
@@ -240,7 +239,7 @@ std::span<const CommandSpec> component_rows() {
          "label, library?}]",
          cmd_component_list, false, {}, 16280},
         // Gathered with the inspection rows; its handler comes with the code generation of components.
-        {"component.playground", "Component playground", R"~({id? (an instance, a component or a component set; default the selection), properties? {name: value} (variant, boolean, text and instance-swap properties, as instance.setProperties takes them), language? css|html|react|swiftui|compose (default react), path? (write the preview there as a PNG), scale? (the PNG's, default 2)} → {component, properties: [{name, type, options?, value}], language, code, width, height, path?}  the component with those property values, tried on a copy: its code and its look. Nothing in the document changes)~", cmd_component_playground, false, {.needs_document = false}, 21100},
+        {"component.playground", "Component playground", R"~({id? (an instance, a component or a component set; default the selection), properties? {name: value} (variant, boolean, text and instance-swap properties, as instance.setProperties takes them), language? css|html|react|swiftui|compose (default react), path? (write the preview there as a PNG), scale? (the PNG's, default 2)} → {component, properties: [{name, type, options?, value}], language, code, width, height, path?}  the component with those property values, tried on a copy: its code and its look. Nothing in the document changes)~", nullptr /* dev mode's (filled in by the wiring) */, false, {.needs_document = false}, 21100},
     };
     return kRows;
 }

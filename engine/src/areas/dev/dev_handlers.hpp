@@ -8,6 +8,7 @@ namespace zelto {
 
 class Engine;
 
+CmdResult cmd_node_get(const CmdCtx& ctx, const Json& args);
 CmdResult cmd_inspect_properties(const CmdCtx& ctx, const Json& args);
 CmdResult cmd_inspect_assets(const CmdCtx& ctx, const Json& args);
 CmdResult cmd_inspect_ready_for_dev(const CmdCtx& ctx, const Json& args);

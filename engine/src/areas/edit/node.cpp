@@ -1,5 +1,5 @@
 // The node area: rows, and moving layers in the tree (reparent, reorder). Creation is in
-// node_create.cpp, node.set in node_set.cpp, node.get in node_get.cpp.
+// node_create.cpp, node.set in node_set.cpp; node.get reads the inspector, so its handler is in dev/.
 #include <algorithm>
 #include <cmath>
 #include <unordered_set>
@@ -40,7 +40,7 @@ std::span<const CommandSpec> node_rows() {
          "(for text), path? (SVG path data for vector), props? {node.set keys}, select? (default true)}",
          cmd_node_create, true, {.needs_document = false}, 1010},
         {"node.set", "Set properties", kNodeSetHelp, cmd_node_set, true, {.needs_document = false}, 2470},
-        {"node.get", "Get layer", "{id}", cmd_node_get, false, {.needs_document = false}, 2480},
+        {"node.get", "Get layer", "{id}", nullptr /* the inspector's (filled in by the wiring) */, false, {.needs_document = false}, 2480},
         {"node.reparent", "Move layer into", "{ids?, parent, index?}", cmd_node_reparent, true, {.needs_document = false}, 2490},
         {"node.reorder", "Reorder layer", "{id, index}", cmd_node_reorder, true, {.needs_document = false}, 2500},
     };

@@ -11,7 +11,6 @@ namespace zelto {
 std::span<const CommandSpec> node_rows();
 
 [[nodiscard]] CmdResult cmd_node_set(const CmdCtx& ctx, const Json& args);
-[[nodiscard]] CmdResult cmd_node_get(const CmdCtx& ctx, const Json& args);
 [[nodiscard]] CmdResult cmd_node_reparent(const CmdCtx& ctx, const Json& args);
 [[nodiscard]] CmdResult cmd_node_reorder(const CmdCtx& ctx, const Json& args);
 

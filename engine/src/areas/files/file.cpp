@@ -9,7 +9,6 @@
 #include "file_tabs.hpp"
 #include "image_place.hpp"
 #include "areas/edit/page.hpp"
-#include "areas/versions/version_handlers.hpp"
 #include "zelto/base/json.hpp"
 #include "zelto/document/tree_query.hpp"
 #include "zelto/engine/args.hpp"
@@ -93,10 +92,10 @@ std::span<const CommandSpec> file_rows() {
                                           .live_session_reason = "leave the live session before reverting to the saved file"}, 8170},
         {"file.saveVersion", "Save to version history",
          R"~({name?, description?}  snapshot the document into the file's version history (on a branch tab: the branch's own history; kept when the file is saved); returns the version)~",
-         cmd_file_save_version, false, {.needs_document = false, .leaves_version_preview = true}, 8180},
+         nullptr /* the version history's (filled in by the wiring) */, false, {.needs_document = false, .leaves_version_preview = true}, 8180},
         {"file.versionHistory", "Show version history",
          R"~({}  opens the panel; returns the versions like `version.list`)~",
-         cmd_file_version_history, false, {.needs_document = false}, 8190},
+         nullptr /* the version history's (filled in by the wiring) */, false, {.needs_document = false}, 8190},
         {"file.newFromTemplate", "New from template", R"~({template (an id from `template.list`), name? (the document's name; default the template's)}  opens a new, unsaved document built from the template → {index, template}; without `template`, returns {templates} (and the app shows them to pick from))~", cmd_file_new_from_template, false, {.needs_document = false}, 26070},
     };
     return kRows;

@@ -14,7 +14,7 @@
 #include "zelto/document/tree_query.hpp"
 #include "zelto/engine/args.hpp"
 #include "zelto/engine/engine.hpp"
-#include "zelto/engine/inspect.hpp"
+#include "zelto/engine/services.hpp"
 #include "zelto/render/export_check.hpp"
 #include "zelto/engine/cmd_ctx.hpp"
 
@@ -55,7 +55,9 @@ std::optional<NodeId> page_argument(const Json& args) {
 
 std::vector<ExportJob> file_export_asset_jobs(const Document& doc, std::span<const NodeId> ids) {
     std::vector<ExportAsset> assets;
-    for (DevAssetFound& found : dev_collect_assets(doc, ids)) assets.push_back({found.asset.id, std::move(found.settings)});
+    // The inspector finds the assets; a build without it has none to hand over.
+    if (const auto find = engine_build_services().inspect_asset_exports)
+        for (auto& [id, settings] : find(doc, ids)) assets.push_back({id, std::move(settings)});
     return file_export_names(doc, assets);
 }
 

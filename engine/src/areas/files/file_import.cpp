@@ -13,6 +13,7 @@
 #include "file_open.hpp"
 #include "image_place.hpp"
 #include "areas/components/library_merge_standin.hpp"
+#include "areas/variables/variables_json.hpp"
 #include "zelto/base/base64.hpp"
 #include "zelto/base/file_io.hpp"
 #include "zelto/base/json.hpp"

@@ -37,8 +37,6 @@ using ImportResult = std::expected<std::optional<ImportedDocument>, FormatError>
 bool file_sniff_fig(std::span<const std::uint8_t> bytes);
 [[nodiscard]] ImportResult import_fig_file(std::span<const std::uint8_t> bytes, const std::string& name);
 
-// The local variables JSON: `meta.variableCollections` and `meta.variables`.
-bool rest_is_variables_json(const Json& value);
 [[nodiscard]] ImportResult import_rest_file(std::span<const std::uint8_t> bytes, const std::optional<Json>& variables,
                                             const std::function<std::optional<std::vector<std::uint8_t>>(const std::string&)>& lookup);
 

@@ -21,13 +21,6 @@ ImportResult import_fig_file(std::span<const std::uint8_t>, const std::string&) 
     return std::unexpected(FormatError::plain("not available: this build can't read .fig files yet"));
 }
 
-bool rest_is_variables_json(const Json& value) {
-    if (!value.is_object()) return false;
-    auto meta = value.find("meta");
-    return meta != value.end() && meta->is_object() && meta->contains("variableCollections") &&
-           meta->contains("variables");
-}
-
 ImportResult import_rest_file(std::span<const std::uint8_t>, const std::optional<Json>&,
                               const std::function<std::optional<std::vector<std::uint8_t>>(const std::string&)>&) {
     // Without the REST reader no bytes are its own: native reading goes on.

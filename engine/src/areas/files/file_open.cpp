@@ -12,6 +12,7 @@
 #include "file_import.hpp"
 #include "file_kinds.hpp"
 #include "file_tabs.hpp"
+#include "areas/variables/variables_json.hpp"
 #include "zelto/base/ascii.hpp"
 #include "zelto/base/file_io.hpp"
 #include "zelto/base/utf8.hpp"
@@ -117,36 +118,6 @@ std::optional<std::vector<std::uint8_t>> file_image_lookup_in_folder(const std::
 }
 
 std::optional<std::vector<std::uint8_t>> file_image_lookup_none(const std::string&) { return std::nullopt; }
-
-std::expected<std::optional<Json>, CmdError> file_variables_arg(std::string_view cmd, const Json& args) {
-    const Json* v = cmd_arg_value_opt(args, "variables");
-    if (!v) return std::optional<Json>{};
-    Json value;
-    if (v->is_object()) {
-        value = *v;
-    } else if (v->is_string()) {
-        const std::string& text = v->get_ref<const std::string&>();
-        std::string json_text;
-        const std::size_t first = text.find_first_not_of(" \t\n\r\f\v");
-        if (first != std::string::npos && text[first] == '{') {
-            json_text = text;
-        } else {
-            // A regular file of at most 256 MiB: a variables file is never larger.
-            auto bytes = file_read_at_most(text, kSidecarMaxBytes);
-            if (!bytes) return std::unexpected(CmdError::message(std::move(bytes.error().message)));
-            json_text.assign(as_text(*bytes));
-        }
-        auto parsed = codec_parse_json(json_text);
-        if (!parsed) return std::unexpected(file_variables_arg_error(cmd, parsed.error()));
-        value = std::move(*parsed);
-    } else {
-        return std::unexpected(file_variables_arg_error(cmd, "the local variables JSON (an object, JSON text or a path)"));
-    }
-    if (!rest_is_variables_json(value))
-        return std::unexpected(
-            file_variables_arg_error(cmd, "expected the local variables JSON (`meta.variableCollections` and `meta.variables`)"));
-    return std::optional<Json>{std::move(value)};
-}
 
 std::optional<Json> file_sidecar_variables(const std::string& path) {
     if (file_path_ext(path) != "json") return std::nullopt;

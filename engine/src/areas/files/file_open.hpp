@@ -45,9 +45,6 @@ std::optional<std::vector<std::uint8_t>> file_image_lookup_in_folder(const std::
                                                                      const std::string& key);
 std::optional<std::vector<std::uint8_t>> file_image_lookup_none(const std::string& key);
 
-// The `variables` argument of `cmd`: none, an object, JSON text or a path to it; the local
-// variables JSON shape is required.
-[[nodiscard]] std::expected<std::optional<Json>, CmdError> file_variables_arg(std::string_view cmd, const Json& args);
 // "{stem}.variables.json", then "variables.json" beside a `.json` file: the first that reads as the
 // local variables JSON. Failures only skip a candidate.
 std::optional<Json> file_sidecar_variables(const std::string& path);

@@ -17,11 +17,11 @@
 #include "zelto/document/color_profile_set.hpp"
 #include "zelto/document/enum_names.hpp"
 #include "zelto/engine/args.hpp"
-#include "zelto/engine/branches.hpp"
 #include "zelto/engine/tabs.hpp"
 #include "zelto/engine/cmd_ctx.hpp"
 #include "zelto/engine/engine_context.hpp"
 #include "zelto/engine/prefs.hpp"
+#include "zelto/engine/services.hpp"
 #include "zelto/engine/undo.hpp"
 
 namespace zelto {
@@ -40,6 +40,11 @@ std::optional<std::uint64_t> index_opt(const Json& args) {
 bool path_exists(const std::string& path) {
     struct stat st {};
     return ::stat(path.c_str(), &st) == 0;
+}
+
+// The branches of a closed file go with it, when the build has branches.
+void close_branch_tabs(Engine& e, std::uint64_t main_tab) {
+    if (const auto close = e.context->services->branch_close_tabs) close(e, main_tab, std::nullopt);
 }
 
 }  // namespace
@@ -75,7 +80,7 @@ CmdResult cmd_file_close(const CmdCtx& ctx, const Json& args) {
     ctx.engine.tabs.erase(ctx.engine.tabs.begin() + static_cast<std::ptrdiff_t>(at));
     if (ctx.engine.active >= ctx.engine.tabs.size()) ctx.engine.active = ctx.engine.tabs.empty() ? 0 : ctx.engine.tabs.size() - 1;
     // The open branches of the closed file go with it.
-    branch_close_tabs(ctx.engine, closed, std::nullopt);
+    close_branch_tabs(ctx.engine, closed);
     return cmd_ok();
 }
 
@@ -114,7 +119,7 @@ CmdResult cmd_file_revert(const CmdCtx& ctx, const Json&) {
     *tab = std::move(fresh);
     engine_push_undo(ctx.engine, tab->id, std::move(before.label), std::move(before.document),
                      std::move(before.selection), before.page);
-    branch_close_tabs(ctx.engine, old, std::nullopt);
+    close_branch_tabs(ctx.engine, old);
     return cmd_ok();
 }
 

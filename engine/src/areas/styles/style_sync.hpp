@@ -12,7 +12,7 @@
 #include "zelto/document/document.hpp"
 #include "zelto/document/style.hpp"
 #include "zelto/document/variables.hpp"
-#include "shared/props/doc_side_props.hpp"
+#include "areas/styles/doc_side_props.hpp"
 
 namespace zelto {
 

@@ -5,15 +5,19 @@
 #include "text_cmds.hpp"
 #include "zelto/base/json.hpp"
 #include "core/command_modules.hpp"
-#include "zelto/engine/node_create.hpp"
 #include "zelto/engine/catalogue.hpp"
+#include "core/run_row.hpp"
 #include "zelto/engine/cmd_ctx.hpp"
 
 namespace zelto {
 
 namespace {
 
-[[nodiscard]] CmdResult cmd_text_create(const CmdCtx& ctx, const Json& args) { return cmd_node_create_as(ctx.engine, args, "text"); }
+[[nodiscard]] CmdResult cmd_text_create(const CmdCtx& ctx, const Json& args) {
+    Json typed = args;
+    if (typed.is_object()) typed["type"] = "text";
+    return engine_run_row(ctx, "node.create", typed);
+}
 
 // The preview pair runs beside the executor's usual path and keeps a preview open.
 constexpr CommandPolicy kPreviewRuns{.runs_during_text_preview = true};

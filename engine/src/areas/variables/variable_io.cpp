@@ -4,7 +4,6 @@
 
 #include <unordered_map>
 
-#include "areas/files/file_open.hpp"
 #include "variable.hpp"
 #include "zelto/base/file_io.hpp"
 #include "zelto/base/json.hpp"

@@ -1,12 +1,16 @@
 #pragma once
 // The local variables JSON (collections and variables keyed by id under `meta`) written from and
 // read into a variables store, and the CSS custom properties of collections.
+#include <cstdint>
+#include <expected>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "zelto/base/json_fwd.hpp"
 #include "zelto/document/variables.hpp"
+#include "zelto/engine/cmd_error.hpp"
 
 namespace zelto {
 
@@ -19,6 +23,14 @@ struct VariablesJsonRead {
     Variables store;
     std::vector<std::string> warnings;  // "{text} (×{n})" for a text seen n times
 };
+// The local variables JSON: `meta.variableCollections` and `meta.variables`.
+bool rest_is_variables_json(const Json& value);
+// The largest variables file read: 256 MiB.
+inline constexpr std::uint64_t kVariablesFileMaxBytes = std::uint64_t{256} << 20;
+// The `variables` argument of `cmd`: none, an object, JSON text or a path to it; the local
+// variables JSON shape is required.
+[[nodiscard]] std::expected<std::optional<Json>, CmdError> file_variables_arg(std::string_view cmd, const Json& args);
+
 // None without `variableCollections` (under `meta` or at the top); the rest is read within limits
 // and what can't be used becomes a warning.
 std::optional<VariablesJsonRead> rest_variables_json_read(const Json& value);

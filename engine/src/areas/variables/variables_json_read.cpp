@@ -8,10 +8,14 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "zelto/base/file_io.hpp"
 #include "zelto/base/utf8.hpp"
+#include "zelto/codec/json_text.hpp"
+#include "zelto/engine/args.hpp"
 #include "zelto/engine/routines/command_steps.hpp"
 #include "zelto/engine/unicode_space.hpp"
 #include "areas/variables/variables_json.hpp"
+#include "shared/cmd_result.hpp"
 
 namespace zelto {
 namespace {
@@ -302,6 +306,43 @@ std::optional<VariablesJsonRead> rest_variables_json_read(const Json& value) {
     out.store.variables = std::move(list);
     out.warnings = warn.texts();
     return out;
+}
+
+bool rest_is_variables_json(const Json& value) {
+    if (!value.is_object()) return false;
+    auto meta = value.find("meta");
+    return meta != value.end() && meta->is_object() && meta->contains("variableCollections") &&
+           meta->contains("variables");
+}
+
+std::expected<std::optional<Json>, CmdError> file_variables_arg(std::string_view cmd, const Json& args) {
+    const Json* v = cmd_arg_value_opt(args, "variables");
+    if (!v) return std::optional<Json>{};
+    Json value;
+    if (v->is_object()) {
+        value = *v;
+    } else if (v->is_string()) {
+        const std::string& text = v->get_ref<const std::string&>();
+        std::string json_text;
+        const std::size_t first = text.find_first_not_of(" \t\n\r\f\v");
+        if (first != std::string::npos && text[first] == '{') {
+            json_text = text;
+        } else {
+            // A regular file of at most 256 MiB: a variables file is never larger.
+            auto bytes = file_read_at_most(text, kVariablesFileMaxBytes);
+            if (!bytes) return std::unexpected(CmdError::message(std::move(bytes.error().message)));
+            json_text.assign(bytes->begin(), bytes->end());
+        }
+        auto parsed = codec_parse_json(json_text);
+        if (!parsed) return std::unexpected(file_variables_arg_error(cmd, parsed.error()));
+        value = std::move(*parsed);
+    } else {
+        return std::unexpected(file_variables_arg_error(cmd, "the local variables JSON (an object, JSON text or a path)"));
+    }
+    if (!rest_is_variables_json(value))
+        return std::unexpected(
+            file_variables_arg_error(cmd, "expected the local variables JSON (`meta.variableCollections` and `meta.variables`)"));
+    return std::optional<Json>{std::move(value)};
 }
 
 }  // namespace zelto

@@ -6,15 +6,19 @@
 #include <vector>
 
 #include "zelto/base/json.hpp"
-#include "zelto/engine/node_create.hpp"
 #include "zelto/engine/catalogue.hpp"
+#include "core/run_row.hpp"
 #include "zelto/engine/cmd_ctx.hpp"
 
 namespace zelto {
 
 namespace {
 
-[[nodiscard]] CmdResult cmd_vector_create(const CmdCtx& ctx, const Json& args) { return cmd_node_create_as(ctx.engine, args, "vector"); }
+[[nodiscard]] CmdResult cmd_vector_create(const CmdCtx& ctx, const Json& args) {
+    Json typed = args;
+    if (typed.is_object()) typed["type"] = "vector";
+    return engine_run_row(ctx, "node.create", typed);
+}
 
 }  // namespace
 

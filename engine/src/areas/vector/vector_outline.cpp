@@ -15,10 +15,10 @@
 #include "zelto/engine/args.hpp"
 #include "core/cmd_error_doc.hpp"
 #include "zelto/engine/engine.hpp"
-#include "areas/edit/structure.hpp"
 #include "areas/vector/vector_layers.hpp"
 #include "zelto/render/geometry.hpp"
 #include "zelto/render/stroke_cache.hpp"
+#include "core/run_row.hpp"
 #include "zelto/engine/cmd_ctx.hpp"
 
 namespace zelto {
@@ -116,7 +116,7 @@ CmdResult cmd_vector_outline_stroke(const CmdCtx& ctx, const Json& args) {
             wrap["ids"].push_back(Json(static_cast<std::uint64_t>(id)));
             wrap["ids"].push_back(Json(static_cast<std::uint64_t>(*inserted)));
             wrap["name"] = src.name;
-            auto group = cmd_wrap_layers(ctx.engine, wrap, WrapKind::group);
+            auto group = engine_run_row(ctx, "object.group", wrap);
             if (!group) return std::unexpected(group.error());
             if (const Json* g = group->is_object() ? &(*group)["id"] : nullptr; g && g->is_number_unsigned())
                 made.push_back(g->get<NodeId>());

@@ -12,7 +12,8 @@
 #include "zelto/document/color.hpp"
 #include "zelto/document/text_data.hpp"
 #include "zelto/document/tree_query.hpp"
-#include "zelto/engine/inspect.hpp"
+#include "zelto/codec/dev_result_codec.hpp"
+#include "zelto/engine/services.hpp"
 #include "zelto/engine/routines/layer_entries.hpp"
 #include "zelto/engine/tree_diff.hpp"
 
@@ -160,8 +161,11 @@ void compare_items(std::vector<PropertyChange>& out, std::string_view section, c
 }
 
 void compare_sections(std::vector<PropertyChange>& out, const Document& before, const Document& after, NodeId id) {
-    const std::vector<InspectSection> was = dev_inspect_sections(before, id);
-    const std::vector<InspectSection> now = dev_inspect_sections(after, id);
+    // The inspector lies above the shared routines: a build without it compares the layer facts alone.
+    const auto sections = engine_build_services().inspect_sections;
+    if (!sections) return;
+    const std::vector<InspectSection> was = sections(before, id);
+    const std::vector<InspectSection> now = sections(after, id);
     auto find = [](const std::vector<InspectSection>& list, std::string_view title) -> const InspectSection* {
         for (const InspectSection& s : list)
             if (s.title == title) return &s;

@@ -7,8 +7,8 @@
 #include "zelto/codec/layout_codec.hpp"
 #include "zelto/codec/proto_codec.hpp"
 #include "zelto/engine/args.hpp"
+#include "zelto/engine/services.hpp"
 #include "core/cmd_messages.hpp"
-#include "shared/props/doc_side_props.hpp"
 #include "shared/props/prop_values.hpp"
 
 #include "doc_side_keys.hpp"
@@ -38,23 +38,29 @@ void set_plugin_data(std::map<std::string, std::string>& m, const Json& v) {
 
 [[nodiscard]] CmdStatus fail(const PropCall& c, std::string msg) { return std::unexpected(prop_bad(c.cmd, std::move(msg))); }
 
+// Style links: the style's values are copied onto the layer, by the styles when the build has them.
+CmdStatus style_link(const PropCall& c, std::string_view slot) {
+    const auto apply = engine_build_services().style_apply_to_node;
+    if (!apply) return std::unexpected(CmdError::unavailable(std::string(c.cmd), "this build has no styles"));
+    return apply(c.doc, c.id, slot, prop_text_or_number(c.value));
+}
+
 }  // namespace
 
-// Style links: the style's values are copied onto the layer.
 CmdStatus prop_apply_fill_style(const PropCall& c) {
-    return style_apply_to_node(c.doc, c.id, "fillStyle", prop_text_or_number(c.value));
+    return style_link(c, "fillStyle");
 }
 CmdStatus prop_apply_stroke_style(const PropCall& c) {
-    return style_apply_to_node(c.doc, c.id, "strokeStyle", prop_text_or_number(c.value));
+    return style_link(c, "strokeStyle");
 }
 CmdStatus prop_apply_text_style(const PropCall& c) {
-    return style_apply_to_node(c.doc, c.id, "textStyle", prop_text_or_number(c.value));
+    return style_link(c, "textStyle");
 }
 CmdStatus prop_apply_effect_style(const PropCall& c) {
-    return style_apply_to_node(c.doc, c.id, "effectStyle", prop_text_or_number(c.value));
+    return style_link(c, "effectStyle");
 }
 CmdStatus prop_apply_grid_style(const PropCall& c) {
-    return style_apply_to_node(c.doc, c.id, "gridStyle", prop_text_or_number(c.value));
+    return style_link(c, "gridStyle");
 }
 
 CmdStatus prop_apply_interactions(const PropCall& c) {

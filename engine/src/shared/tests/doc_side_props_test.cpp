@@ -2,7 +2,7 @@
 
 #include "engine_test_support.hpp"
 #include "zelto/engine/props/apply_props.hpp"
-#include "shared/props/doc_side_props.hpp"
+#include "areas/styles/doc_side_props.hpp"
 
 namespace zelto {
 namespace {

@@ -1,5 +1,5 @@
 // node.get: the description of one layer and its direct children.
-#include "node.hpp"
+#include "areas/dev/dev_handlers.hpp"
 #include "zelto/engine/args.hpp"
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/inspect.hpp"

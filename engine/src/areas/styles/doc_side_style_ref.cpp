@@ -5,7 +5,7 @@
 
 #include "zelto/document/text_data.hpp"
 #include "core/cmd_error_doc.hpp"
-#include "shared/props/doc_side_props.hpp"
+#include "areas/styles/doc_side_props.hpp"
 #include "zelto/engine/routines/map_filters.hpp"
 #include "areas/styles/style_sync.hpp"
 
