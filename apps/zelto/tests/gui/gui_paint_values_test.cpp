@@ -21,15 +21,6 @@ class PaintValues : public PanelWindow {
 protected:
     Json fill_of(const Json& id) { return node(id)["fills"][0]; }
     double popup_x() const { return canvas_.x1 - 260; }
-    void open_fill_popup(const Json& layer) {
-        app().execute("select.set", Json{{"ids", {layer}}});
-        settle();
-        std::optional<Box> swatch;
-        for (const Box& b : widgets(Role::PushButton, "Color"))
-            if (b.x0 > canvas_.x1 && !swatch) swatch = b;
-        ASSERT_TRUE(swatch) << "no fill swatch in the right panel";
-        click(*swatch);
-    }
     // The colour wells of the popup's page and recent rows, under its value row.
     std::size_t swatches_under_values() {
         std::size_t n = 0;
