@@ -65,7 +65,10 @@ void style_detach_notice(UiState& ui, UiContext& ctx) {
         return;
     }
     const auto [undo, redo] = engine_undo_depths(ui.engine);
-    if (seen.doc && seen.doc != tab->document && seen.selection == tab->selection && redo == 0 && undo >= seen.undo)
+    // One fresh step (or a gesture's live frame) since the frame before: not an undo, and not edits
+    // made while the tab was not shown.
+    const bool fresh = redo == 0 && undo >= seen.undo && undo <= seen.undo + 1;
+    if (seen.doc && seen.doc != tab->document && seen.selection == tab->selection && fresh)
         if (auto text = dropped(*seen.doc, *tab->document, tab->selection)) set_status(ui, std::move(*text));
     seen = {tab->document, tab->selection, undo};
 }
