@@ -5,13 +5,16 @@
 
 #include "zelto/base/utf8.hpp"
 #include "zelto/engine/app_actions.hpp"
+#include "zelto/engine/catalogue.hpp"
 #include "zelto/engine/file_selection_raster.hpp"
 #include "zelto/render/export_raster.hpp"
 #include "zelto/render/render.hpp"
 #include "zelto/ui/a11y/a11y.hpp"
 #include "zelto/ui/actions/paste.hpp"
 #include "zelto/ui/actions/files.hpp"
+#include "zelto/ui/actions/effects.hpp"
 #include "zelto/ui/actions/runner.hpp"
+#include "zelto/ui/state/window_tab.hpp"
 #include "zelto/ui/i18n/translate.hpp"
 #include "zelto/ui/actions/branch_form.hpp"
 #include "zelto/ui/state/state.hpp"
@@ -76,6 +79,31 @@ bool tab_unsaved(const DocTab& tab) { return tab.unsaved_extra || tab.document !
 // Neighbours whose dialogs are not built yet say so instead of acting.
 void not_available(UiState& ui, std::string_view what) {
     set_status(ui, ui_tr_fmt("{name} is not available yet", {{"name", ui_tr_text(what)}}));
+}
+
+// A command chosen from a menu or the palette gets no arguments: when it needed some, the line says
+// so in words and by the command's label; the log keeps the engine's own text with the id.
+std::string menu_refusal_text(std::string_view id, const CmdError& error) {
+    const CommandSpec* spec = engine_command_lookup(id);
+    const std::string label(ui_tr_cmd_label(false, id, spec ? std::string_view(spec->title) : id).view());
+    const bool worded = error.text.find('`') == std::string::npos && !error.text.empty();
+    switch (error.kind) {
+        case CmdError::Kind::InvalidParams:
+            if (worded) return ui_tr_fmt("\"{label}\": {reason}", {{"label", label}, {"reason", error.text}});
+            return ui_tr_fmt("\"{label}\" needs details a menu can't give: run it from a script or a plugin",
+                             {{"label", label}});
+        case CmdError::Kind::Unavailable:
+            return ui_tr_fmt("\"{label}\" is not available right now: {reason}", {{"label", label}, {"reason", error.text}});
+        default: return cmd_error_fmt(error);
+    }
+}
+
+void run_from_menu(UiState& ui, std::string_view id) {
+    CmdResult result = shell_execute(ui, id, Json::object());
+    shell_apply_effects(ui);
+    if (result) return;
+    shell_report_error(ui, id, result.error());
+    set_status(ui, menu_refusal_text(id, result.error()));
 }
 
 }  // namespace
@@ -144,7 +172,7 @@ void canvas_menu_action(UiState& ui, std::string_view id) {
         if (!open_document(ui) || engine_selection_ids(ui.engine).empty()) return;
         return not_available(ui, "Copy as CSS");
     }
-    shell_run_command(ui, id, Json::object());
+    run_from_menu(ui, id);
 }
 
 }  // namespace zelto::shell

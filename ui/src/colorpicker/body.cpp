@@ -391,6 +391,13 @@ bool cp_target_takes_every_kind(const ColorTarget& target) {
            std::holds_alternative<color_target::StylePaint>(target);
 }
 
+void cp_drags_forget(UiContext& ctx) {
+    for (const UiId id : {ui_id("cp_sv"), ui_id("cp_hue"), ui_id("cp_alpha"), ui_id("cp_bar")}) {
+        const UiId slot = ui_id_child(id, "drag_state");
+        if (ui_mem_get_bool(ctx, slot).value_or(false)) ui_mem_set_bool(ctx, slot, false);
+    }
+}
+
 void color_picker_body(UiState& ui, UiContext& ctx, const Tokens& theme, bool& close_request, const ColorTarget& target,
                        Paint& paint) {
     ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(8, 8));

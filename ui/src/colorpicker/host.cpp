@@ -279,7 +279,8 @@ void ui_color_apply(UiState& ui, const ColorTarget& target, const Paint& given, 
         }
     }
     if (auto r = shell_execute(ui, command->id, command->args); !r) set_status(ui, cmd_error_fmt(r.error()));
-    if (std::holds_alternative<SolidPaint>(paint.kind)) tool_remember_color(e.tool->picked_colors, ui_color_of_paint(paint, kBlack));
+    // A drag's in-between colours are not worth remembering: only the one it ends on.
+    if (!live && std::holds_alternative<SolidPaint>(paint.kind)) tool_remember_color(e.tool->picked_colors, ui_color_of_paint(paint, kBlack));
 }
 
 void ui_color_commit(UiState& ui) {

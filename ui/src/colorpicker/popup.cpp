@@ -9,6 +9,7 @@
 #include "zelto/ui/colorpicker/popup.hpp"
 #include "zelto/ui/host/input.hpp"
 #include "zelto/ui/host/slots.hpp"
+#include "zelto/ui/host/toolkit_state.hpp"
 #include "zelto/ui/host/toolkit_windows.hpp"
 #include "zelto/ui/state/state.hpp"
 #include "zelto/ui/standins/plugin_controls.hpp"
@@ -25,6 +26,7 @@ void ui_color_popup_show(UiState& ui, UiContext& ctx, float screen_right, float 
     if (!ui.win().color_popup) {
         // The page colours' cache holds a version of the document's nodes: not kept while closed.
         cp_page_colors_forget(ctx.store());
+        cp_drags_forget(ctx);
         return;
     }
     const ColorTarget target = *ui.win().color_popup;
@@ -48,6 +50,8 @@ void ui_color_popup_show(UiState& ui, UiContext& ctx, float screen_right, float 
     const Tokens theme = ui_tokens(ctx).value_or(ui_tokens_light());
     bool close_request = false;
     if (shown) color_picker_body(ui, ctx, theme, close_request, target, *paint);
+    // The style picker that opened it asks where it is: a press inside it never closes that picker.
+    ui_area_set(ctx, ui_id("color_picker"), ui_toolkit_window_rect());
     ImGui::End();
     // The eyedropper closes the popup itself.
     if (!ui.win().color_popup) return;

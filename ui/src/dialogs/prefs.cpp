@@ -26,6 +26,9 @@ namespace {
 
 using namespace widget;
 
+// The body's width: every row is laid out within it.
+constexpr float kPrefsBodyWidth = 360;
+
 struct Switch {
     std::string_view label;
     std::string_view command;
@@ -55,6 +58,12 @@ void row_label(std::string_view label, const Tokens& t) {
     const UiRect r = alloc(140, 24);
     text_mid(r, r.x0, label, kTextSize, t.text);
     ImGui::SameLine();
+}
+
+// A label on a line of its own, for a row whose control and button would not fit beside it.
+void row_label_above(std::string_view label, const Tokens& t) {
+    const UiRect r = alloc(kPrefsBodyWidth, 20);
+    text_mid(r, r.x0, label, kTextSize, t.text);
 }
 
 // `row` and `index` keep apart choices of equal labels ("System" is a theme and a language).
@@ -145,7 +154,8 @@ void pref_language_row(UiContext& ctx, UiState& ui) {
 void pref_publish_server_row(UiContext& ctx, UiState& ui) {
     const Tokens t = tokens(ctx);
     const std::string label(ui_tr_text("Server for online sharing"));
-    row_label(label, t);
+    // The 140 of a label beside it, the 220 of the field and the button would not fit the body's 360.
+    row_label_above(label, t);
     const std::string server = ui.engine.prefs->publish_server;
     if (auto url = ui_inline_edit_row(ctx, ui_id("pref_publish_server"), server, 220, label))
         (void)shell_run_command(ui, "pref.publishServer", Json{{"url", *url}});
@@ -159,7 +169,7 @@ void pref_publish_server_row(UiContext& ctx, UiState& ui) {
 }
 
 void prefs_dialog_show(UiState& ui, UiContext& ctx, const Tokens& t) {
-    const bool open = dialog_window(ctx, t, {std::string(ui_tr_text("Preferences")), "preferences", DialogAnchor::Centre, 440},
+    const bool open = dialog_window(ctx, t, {std::string(ui_tr_text("Preferences")), "preferences", DialogAnchor::Centre, kPrefsBodyWidth},
                                     [&] {
         // The switches show the values before this frame's clicks.
         const Prefs p = *ui.engine.prefs;

@@ -24,16 +24,6 @@ protected:
         const auto shot = shot_until(name, ok);
         return shot && ok(*shot);
     }
-    // Selects the layer and clicks the fill row's swatch (the first colour well in the right panel).
-    void open_fill_popup(const Json& layer) {
-        app().execute("select.set", Json{{"ids", {layer}}});
-        settle();
-        std::optional<Box> swatch;
-        for (const Box& b : widgets(Role::PushButton, "Color"))
-            if (b.x0 > canvas_.x1 && !swatch) swatch = b;
-        ASSERT_TRUE(swatch) << "no fill swatch in the right panel";
-        click(swatch->cx(), swatch->cy());
-    }
     // The popup's top-left corner: 260 left of the right panel, 140 down.
     double popup_x() const { return canvas_.x1 - 260; }
     static constexpr double popup_y = 140;

@@ -1,6 +1,7 @@
 #pragma once
 // A window test that drives the panels through the control channel's input and a hand's pointer:
-// events waited on frame by frame, clicks, typed values, drags, the undo depth and a layer's record.
+// events waited on frame by frame, clicks, typed values, drags, the fill swatch's colour popup, the
+// undo depth and a layer's record.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -60,6 +61,16 @@ protected:
             if (b.x0 >= left) return b;
         ADD_FAILURE() << "no \"" << name << "\" published right of " << left;
         return Box{};
+    }
+    // Selects the layer and clicks the fill row's swatch (the first colour well in the right panel).
+    void open_fill_popup(const Json& layer) {
+        app().execute("select.set", Json{{"ids", {layer}}});
+        settle();
+        std::optional<Box> swatch;
+        for (const Box& b : widgets(Role::PushButton, "Color"))
+            if (b.x0 > canvas_.x1 && !swatch) swatch = b;
+        ASSERT_TRUE(swatch) << "no fill swatch in the right panel";
+        click(swatch->cx(), swatch->cy());
     }
     std::uint64_t undo_depth() { return app().call("ui.inspect")["status"]["undo"].get<std::uint64_t>(); }
     Json node(const Json& id) { return app().execute("node.get", Json{{"id", id}}); }

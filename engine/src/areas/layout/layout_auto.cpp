@@ -104,8 +104,10 @@ bool takes_layout_directly(const Document& doc, const std::vector<NodeId>& targe
     Node* w = doc_node_mut_opt(doc, id);
     w->children = std::move(order);
     w->set_layout(std::move(al));
-    w->child_layout_mut().sizing_h = Sizing::hug;
-    w->child_layout_mut().sizing_v = Sizing::hug;
+    // Hugging nothing would collapse a frame just drawn to its padding: an empty one keeps its size.
+    const Sizing sizing = boxes.empty() ? Sizing::fixed : Sizing::hug;
+    w->child_layout_mut().sizing_h = sizing;
+    w->child_layout_mut().sizing_v = sizing;
     return {};
 }
 

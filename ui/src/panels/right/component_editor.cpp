@@ -3,6 +3,9 @@
 // and "Add variant".
 #include <imgui.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "panels/right/component_panel.hpp"
 #include "widgets/common.hpp"
 #include "zelto/base/json.hpp"
@@ -54,6 +57,19 @@ struct Editor {
     std::optional<NodeId> excluded;
     const std::vector<LocalComponent>& list;
     Tokens t;
+    std::optional<NodeId> variant;
+
+    // The set's variant whose values are the selected variant's with `axis` set to `value`.
+    std::optional<NodeId> sibling_with(const VariantProps& values, const std::string& axis, const std::string& value) const {
+        VariantProps wanted = values;
+        wanted[axis] = value;
+        const Node* set = doc_node(doc, target);
+        if (!set) return std::nullopt;
+        for (NodeId c : set->children)
+            if (const Node* n = doc_node(doc, c); n && n->is<ComponentKind>() && comp_variant_pairs(n->name) == wanted)
+                return c;
+        return std::nullopt;
+    }
 
     void axis_block(const VariantAxis& axis, const VariantProps& defaults) {
         const std::string& a = axis.property;
@@ -62,17 +78,26 @@ struct Editor {
             CompRow row(32, 4);
             comp_kind_icon(ctx, Icon::ComponentSet, kComponentPurple);
             row.next();
-            if (auto typed = ui_inline_edit_row_hint(ctx, ui_id("vprop_name", target, a), a, 110, ui_tr_text("Name")))
+            // The drop-down takes what its longest value needs from the name field's room, so a value
+            // such as "secondary" shows whole; together they keep the row's 180.
+            float longest = 0;
+            for (const std::string& v : axis.values) longest = std::max(longest, widget::text_width(v, widget::kTextSize));
+            const float dd_width = std::clamp(std::ceil(longest) + 30, 70.0f, 110.0f);
+            if (auto typed = ui_inline_edit_row_hint(ctx, ui_id("vprop_name", target, a), a, 180 - dd_width, ui_tr_text("Name")))
                 edit_property(ui, target, Json{{"name", a}, {"newName", *typed}});
             row.next();
             const auto d = defaults.find(a);
             const std::string_view shown = d != defaults.end() ? std::string_view(d->second)
                                            : axis.values.empty() ? std::string_view()
                                                                  : std::string_view(axis.values.front());
-            const UiResult dd = ui_dropdown(ctx, shown, 70, {});
-            ui_hover_text(dd, ui_tr_text("Default value (the top-left variant)"));
+            const UiResult dd = ui_dropdown(ctx, shown, dd_width, {});
+            // No tooltip over the menu the drop-down opened.
+            if (!ui_popup_is_open(ctx, dd))
+                ui_hover_text(dd, variant ? ui_tr_text("Value of the selected variant")
+                                          : ui_tr_text("Default value (the top-left variant)"));
             if (ui_popup_below(ctx, dd, 48)) {
-                variant_default_menu(ui, ctx, target, a, axis.values);
+                if (variant) variant_value_menu(a, axis.values, defaults);
+                else variant_default_menu(ui, ctx, target, a, axis.values);
                 ui_popup_end(ctx);
             }
             row.next();
@@ -98,6 +123,20 @@ struct Editor {
             }
         }
         ImGui::PopID();
+    }
+
+    // A selected variant's values: picking one selects the variant that has it, when there is one.
+    void variant_value_menu(const std::string& axis, std::span<const std::string> values, const VariantProps& own) {
+        for (const std::string& v : values) {
+            ImGui::PushID(v.c_str());
+            const auto mine = own.find(axis);
+            if (ui_menu_item_check(ctx, mine != own.end() && mine->second == v, v, {})) {
+                if (const std::optional<NodeId> to = sibling_with(own, axis, v))
+                    (void)shell_run_command(ui, "select.set", Json{{"ids", Json::array({*to})}});
+                ui_popup_close(ctx);
+            }
+            ImGui::PopID();
+        }
     }
 
     void property_block(const std::string& p, const PropDef& def) {
@@ -160,7 +199,8 @@ struct Editor {
 
 }  // namespace
 
-void component_properties_editor(UiState& ui, UiContext& ctx, const Document& doc, NodeId target) {
+void component_properties_editor(UiState& ui, UiContext& ctx, const Document& doc, NodeId target,
+                                 std::optional<NodeId> variant) {
     const Node* node = doc_node(doc, target);
     if (!node) return;
     const bool is_set = node->is<ComponentSetKind>();
@@ -181,11 +221,13 @@ void component_properties_editor(UiState& ui, UiContext& ctx, const Document& do
     if (is_set)
         if (auto d = comp_set_default_variant(doc, target))
             if (const Node* dv = doc_node(doc, *d)) defaults = comp_variant_pairs(dv->name);
+    if (variant)
+        if (const Node* v = doc_node(doc, *variant)) defaults = comp_variant_pairs(v->name);
     const bool conflicts = is_set && !comp_variant_conflicts(doc, target).empty();
     const LocalComponents list = local_components(ui, ctx, doc);
     static const std::vector<LocalComponent> kNone;
     Editor e{ui, ctx, doc, target, source ? std::optional<NodeId>(source->id) : std::nullopt, list ? *list : kNone,
-             ui_tokens(ctx).value_or(ui_tokens_light())};
+             ui_tokens(ctx).value_or(ui_tokens_light()), variant};
 
     ui_divider(ctx);
     {

@@ -76,7 +76,10 @@ void instance_header_actions(UiState& ui, UiContext& ctx, bool main_missing, Nod
                              float right_edge, float centre_y);
 void instance_swap_popup(UiState& ui, UiContext& ctx, const Document& doc, const LocalComponents& list,
                          std::optional<NodeId> set, NodeId main, NodeId instance);
-void component_properties_editor(UiState& ui, UiContext& ctx, const Document& doc, NodeId target);
+// With `variant` (a selected variant of the set `target`) the axes show that variant's values, and a
+// value picked there selects the sibling variant that has it.
+void component_properties_editor(UiState& ui, UiContext& ctx, const Document& doc, NodeId target,
+                                 std::optional<NodeId> variant = std::nullopt);
 void instance_properties(UiState& ui, UiContext& ctx, const Document& doc, const Node& instance,
                          const LocalComponents& list);
 

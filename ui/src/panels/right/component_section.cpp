@@ -150,7 +150,8 @@ void component_section(UiState& ui, UiContext& ctx, const Document& doc, std::sp
     const Tokens t = ui_tokens(ctx).value_or(ui_tokens_light());
     if (const auto* c = layer->as<ComponentKind>()) {
         const Node* parent = layer->parent ? doc_node(doc, *layer->parent) : nullptr;
-        component_properties_editor(ui, ctx, doc, parent && parent->is<ComponentSetKind>() ? parent->id : layer->id);
+        if (parent && parent->is<ComponentSetKind>()) component_properties_editor(ui, ctx, doc, parent->id, layer->id);
+        else component_properties_editor(ui, ctx, doc, layer->id);
         component_description(ui, ctx, layer->id, c->description);
     } else if (const auto* s = layer->as<ComponentSetKind>()) {
         component_properties_editor(ui, ctx, doc, layer->id);

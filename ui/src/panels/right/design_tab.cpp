@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "panels/right/rows.hpp"
+#include "panels/right/style_detach_notice.hpp"
 #include "zelto/engine/components/comp_structure.hpp"
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/vector_edit_session.hpp"
@@ -221,6 +222,7 @@ std::optional<std::string> page_background_command_color(std::string_view typed)
 }
 
 void design_tab_body(UiState& ui, UiContext& ctx) {
+    style_detach_notice(ui, ctx);
     const DocTab* tab = ui.engine.active_tab();
     if (!tab) return;
     const DocPtr doc = tab->document;

@@ -99,7 +99,10 @@ void paint_rows(UiState& ui, UiContext& ctx, const Paint& paint, bool fills, std
         return a;
     });
 
-    // Visibility and removal after the box.
+    // Visibility and removal after the box, under ids of this row's own: with the same ids in every
+    // row only one of them would take the pointer and reach a screen reader.
+    ImGui::PushID(fills ? "fills" : "strokes");
+    ImGui::PushID(static_cast<int>(index));
     ImGui::SetCursorScreenPos(ImVec2(box.x1 + 4, box.y0));
     if (ui_icon_button(ctx, paint.visible ? Icon::Eye : Icon::EyeOff, 24, false, ui_tr_text("Toggle visibility")).clicked) {
         Json a = row_args(ids, index);
@@ -109,6 +112,8 @@ void paint_rows(UiState& ui, UiContext& ctx, const Paint& paint, bool fills, std
     ImGui::SameLine(0, 4);
     if (ui_icon_button(ctx, Icon::Minus, 24, false, ui_tr_text("Remove")).clicked)
         (void)shell_run_command(ui, fills ? "fill.remove" : "stroke.remove", row_args(ids, index));
+    ImGui::PopID();
+    ImGui::PopID();
 }
 
 }  // namespace zelto::shell

@@ -9,6 +9,7 @@
 #include "widgets/common.hpp"
 #include "zelto/base/utf8.hpp"
 #include "zelto/document/variables.hpp"
+#include "zelto/ui/a11y/a11y.hpp"
 #include "zelto/ui/actions/runner.hpp"
 #include "zelto/ui/host/input.hpp"
 #include "zelto/ui/host/slots.hpp"
@@ -83,6 +84,12 @@ void edit_style_page(UiState&, UiContext& ctx, const Document& doc, StylePickerS
     rows.row = [&](UiContext& c, std::string_view label, const Paint* paint, StyleKindByte kind) {
         const UiRect r = alloc(240, 26);
         const UiResult res = interact(c, child_id("style_property_row", 0, label), r, Sense{paint != nullptr, false, paint != nullptr});
+        // Named without the double space, which would read as a shortcut: "00FF00, 100%".
+        if (paint) {
+            std::string name(label);
+            if (const std::size_t gap = name.find("  "); gap != std::string::npos) name.replace(gap, 2, ", ");
+            ui_a11y_button(c, res.id, r, name);
+        }
         const float cy = (r.y0 + r.y1) / 2;
         if (paint && res.hovered) fill(r, pal.highlight, 5);
         if (paint) ui_paint_swatch(c, square_at(r.x0 + 12, cy, 14), *paint);

@@ -201,7 +201,8 @@ void point_rows(UiState& ui, UiContext& ctx, const VectorPanelValues& v) {
 void hint(UiContext& ctx, std::string_view text) {
     ImGui::Dummy(ImVec2(16, 0));
     ImGui::SameLine(0, 0);
-    (void)ui_label_small(ctx, ui_tr_text(text), widget::tokens(ctx).text_secondary);
+    // Wrapped: a hint cut short would hide what it is about.
+    (void)ui_wrapped_label(ui_tr_text(text), widget::tokens(ctx).text_secondary)(ctx);
 }
 
 }  // namespace

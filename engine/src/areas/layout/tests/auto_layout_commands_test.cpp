@@ -81,6 +81,11 @@ TEST_F(AutoLayoutFixture, EmptyFrameGetsDefaultsAndChildrenAreReordered) {
     const NodeId c = rect(70, 0, 20, 20, f), a = rect(0, 0, 20, 20, f), b = rect(30, 0, 20, 20, f);
     EXPECT_EQ(add({empty, f}), json_parse(fmt::format(R"({{"ids":[{},{}]}})", empty, f)));
     EXPECT_EQ(layout_of(empty), AutoLayout{});
+    // Nothing to hug: the empty frame keeps the size it was drawn at, fixed on both axes.
+    EXPECT_EQ(node(empty).child_layout().sizing_h, Sizing::fixed);
+    EXPECT_EQ(node(empty).child_layout().sizing_v, Sizing::fixed);
+    EXPECT_EQ(node(empty).width, 100);
+    EXPECT_EQ(node(empty).height, 100);
     EXPECT_EQ(node(f).children, (std::vector<NodeId>{a, b, c}));
     EXPECT_EQ(tab().selection, (std::vector<NodeId>{empty, f}));
     // The layout pass after the command lays the row out: padding 0, gap 15.

@@ -16,6 +16,10 @@ inline constexpr float kColorPopupWidth = 240;
 // Layers' paints, text ranges and paint styles take every paint kind; the others a solid colour only.
 bool cp_target_takes_every_kind(const ColorTarget& target);
 
+// A drag the popup's closing cut short is over: the square, bars and stop bar start afresh when it
+// opens again instead of ending the old drag where the pointer now is.
+void cp_drags_forget(UiContext& ctx);
+
 void color_picker_body(UiState& ui, UiContext& ctx, const Tokens& theme, bool& close_request, const ColorTarget& target,
                        Paint& paint);
 

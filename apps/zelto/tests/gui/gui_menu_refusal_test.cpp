@@ -1,0 +1,33 @@
+// A command chosen in the action palette that needs arguments a palette can't give, in a real window:
+// the status line names it by its label and says in words why, never with its id or argument names.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "gui_panel_fixture.hpp"
+
+namespace zelto::gui_test {
+namespace {
+
+class MenuRefusal : public PanelWindow {};
+
+TEST_F(MenuRefusal, ThePalettesRefusalUsesTheLabelInWords) {
+    if (!started()) return;
+    app().execute("select.set", Json{{"ids", {fixture_["rect"]}}});
+    settle();
+    app().call("ui.set", Json{{"palette", true}});
+    inspect_until([](const Json& i) { return i.value("palette", false); });
+    send(Json::array({Json{{"text", "Add interaction"}}}));
+    (void)app().screenshot("palette_add_interaction");
+    send(Json::array({Json{{"key", "Enter"}}}));
+    const Json shown = inspect_until([](const Json& i) { return i.value("toast", Json()).is_string(); });
+    const std::string toast = shown.value("toast", Json()).is_string() ? shown["toast"].get<std::string>() : "";
+    EXPECT_NE(toast.find("\"Add interaction\""), std::string::npos) << toast;
+    EXPECT_EQ(toast.find("proto."), std::string::npos) << toast;
+    EXPECT_EQ(toast.find('`'), std::string::npos) << toast;
+    EXPECT_EQ(toast.find("invalid parameters"), std::string::npos) << toast;
+    (void)app().screenshot("palette_refusal_toast");
+}
+
+}  // namespace
+}  // namespace zelto::gui_test
