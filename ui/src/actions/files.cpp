@@ -9,6 +9,7 @@
 #include "zelto/ui/actions/runner.hpp"
 #include "zelto/ui/i18n/translate.hpp"
 #include "zelto/ui/state/state.hpp"
+#include "zelto/ui/state/window_tab.hpp"
 
 namespace zelto::shell {
 
@@ -44,7 +45,7 @@ struct ViewNumbers {
 };
 
 std::optional<ViewNumbers> view_numbers(const UiState& ui) {
-    const DocTab* tab = ui.engine.active_tab();
+    const DocTab* tab = window_tab(ui);
     if (!tab) return std::nullopt;
     const Viewport& v = tab->viewport;
     return ViewNumbers{v.cx, v.cy, v.zoom, std::max(v.zoom, 1e-9), v.vw, v.vh,
@@ -104,7 +105,7 @@ void shell_save(UiState& ui) {
 }
 
 void shell_save_as(UiState& ui) {
-    const DocTab* tab = ui.engine.active_tab();
+    const DocTab* tab = window_tab(ui);
     std::string name = tab ? tab->document->name : std::string("Untitled");
     auto path = ui.host->pick_save_file(std::string(ui_tr_text("Save as")),
                                         shell_dialog_suggestion(ui, fmt::format("{}.zelto", name)), {"zelto"});

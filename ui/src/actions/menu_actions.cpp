@@ -15,13 +15,14 @@
 #include "zelto/ui/i18n/translate.hpp"
 #include "zelto/ui/actions/branch_form.hpp"
 #include "zelto/ui/state/state.hpp"
+#include "zelto/ui/state/window_tab.hpp"
 
 namespace zelto::shell {
 
 namespace {
 
 const Document* open_document(const UiState& ui) {
-    const DocTab* tab = ui.engine.active_tab();
+    const DocTab* tab = window_tab(ui);
     return tab && tab->document ? tab->document.get() : nullptr;
 }
 
@@ -100,7 +101,7 @@ void canvas_menu_action(UiState& ui, std::string_view id) {
     if (id == "file.import") return shell_import_dialog(ui, false);
     if (id == "file.placeImage") return shell_import_dialog(ui, true);
     if (id == "file.close") {
-        const DocTab* tab = ui.engine.active_tab();
+        const DocTab* tab = window_tab(ui);
         if (tab && tab->document && tab_unsaved(*tab) && !tab->branch) {
             const std::string save = format_shortcut(engine_action_shortcut("file.save", words), words);
             const std::string alt = format_shortcut(std::string_view("Alt"), words);

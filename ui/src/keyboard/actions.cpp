@@ -12,6 +12,7 @@
 #include "zelto/ui/state/state.hpp"
 #include "zelto/engine/tools/tool_state.hpp"
 #include "zelto/engine/prefs.hpp"
+#include "zelto/ui/state/window_tab.hpp"
 
 namespace zelto::shell {
 
@@ -31,7 +32,7 @@ bool enter_key(UiState& ui) {
         shell_run_command(ui, "tool.place", Json::object());
         return true;
     }
-    const DocTab* tab = ui.engine.active_tab();
+    const DocTab* tab = window_tab(ui);
     if (!tab || !tab->document) return false;
     const std::vector<NodeId> ids = engine_selection_ids(ui.engine);
     if (ids.empty()) return false;
@@ -78,7 +79,7 @@ void shell_run_key_action(UiState& ui, std::string_view id) {
 
 bool handle_number_key(UiState& ui, std::string_view key, double time) {
     if (key.size() != 1 || key[0] < '0' || key[0] > '9') return false;
-    if (!ui.engine.prefs->number_keys_opacity || !ui.engine.active_tab() || engine_selection_ids(ui.engine).empty())
+    if (!ui.engine.prefs->number_keys_opacity || !window_tab(ui) || engine_selection_ids(ui.engine).empty())
         return false;
     NumberKeyState& st = ui.extra().keys.number;
     const NumberKeyState was = st;

@@ -17,6 +17,7 @@
 #include "zelto/ui/keyboard/text.hpp"
 #include "zelto/ui/actions/runner.hpp"
 #include "zelto/ui/state/state.hpp"
+#include "zelto/ui/state/window_tab.hpp"
 
 namespace zelto::shell {
 
@@ -45,7 +46,7 @@ bool select_area_key(UiState& ui, const UiEvent& e) {
     if (!area) return false;
     const bool cmd = command_held(e.mods);
     if (is_arrow(e.key)) {
-        const DocTab* tab = ui.engine.active_tab();
+        const DocTab* tab = window_tab(ui);
         const double zoom = tab ? std::max(tab->viewport.zoom, 1e-6) : 1.0;
         const double step = (e.mods.shift && cmd ? 50.0 : 10.0) / zoom;
         auto [dx, dy] = arrow_dir(e.key);
@@ -95,7 +96,7 @@ void canvas_key(UiState& ui, const UiEvent& e, const KeyFrame& f) {
         if (handles_remove_gradient_stop(ui, *f.ctx)) return;
     }
     // The tools' own keys (vector editing, a selected guide, the shape builder).
-    if (ui.engine.active_tab()) {
+    if (window_tab(ui)) {
         auto used = tool_key(ui.engine, e.key, m.shift, m.alt, m.command);
         if (!used) {
             set_status(ui, cmd_error_fmt(used.error()));
@@ -177,7 +178,7 @@ PressedMods key_chord_mods(const UiEvent& e) {
 
 void keyboard_dispatch(UiState& ui, const KeyFrame& f) {
     if (f.events.empty()) return;
-    const DocTab* tab = ui.engine.active_tab();
+    const DocTab* tab = window_tab(ui);
     if (tab && tab->text_edit)
         keyboard_text_pass(ui, f);
     else

@@ -17,6 +17,7 @@
 #include "zelto/ui/actions/files.hpp"
 #include "zelto/ui/actions/runner.hpp"
 #include "zelto/ui/state/state.hpp"
+#include "zelto/ui/state/window_tab.hpp"
 
 namespace zelto::shell {
 
@@ -81,7 +82,7 @@ CmdStatus text_edit_send_select_line(Engine& e, std::uint64_t index) {
 CmdStatus text_edit_send_end(Engine& e) { return sent(e.execute("text.edit.end", Json::object())); }
 
 std::optional<std::uint64_t> text_triple_click_index(const UiState& ui, UiVec2 pointer) {
-    const DocTab* tab = ui.engine.active_tab();
+    const DocTab* tab = window_tab(ui);
     const UiRect& c = ui.win().canvas_rect;
     if (!tab || !tab->text_edit || !tab->document) return std::nullopt;
     if (!(pointer.x >= c.x0 && pointer.x <= c.x1 && pointer.y >= c.y0 && pointer.y <= c.y1)) return std::nullopt;
@@ -94,7 +95,7 @@ std::optional<std::uint64_t> text_triple_click_index(const UiState& ui, UiVec2 p
 }
 
 std::optional<UiRect> text_ime_caret_rect(const UiState& ui) {
-    const DocTab* tab = ui.engine.active_tab();
+    const DocTab* tab = window_tab(ui);
     if (!tab || !tab->text_edit || !tab->document) return std::nullopt;
     // While composing, the caret stands in the composed text as the canvas shows it.
     const auto preedit = text_edit_preedit_document(ui.engine);

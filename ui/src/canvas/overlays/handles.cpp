@@ -14,6 +14,7 @@
 #include "zelto/ui/state/state.hpp"
 #include "zelto/ui/host/slot_ids.hpp"
 #include "zelto/ui/host/slots.hpp"
+#include "zelto/ui/state/window_tab.hpp"
 
 namespace zelto::shell {
 
@@ -30,7 +31,7 @@ struct LayerOnCanvas {
     CanvasMap map;
 };
 std::optional<LayerOnCanvas> layer_on_canvas(const UiState& ui, NodeId layer) {
-    const DocTab* tab = ui.engine.active_tab();
+    const DocTab* tab = window_tab(ui);
     if (!tab || !tab->document) return std::nullopt;
     const Node* n = doc_node(*tab->document, layer);
     const auto map = canvas_map_of(ui);

@@ -21,7 +21,7 @@ constexpr UiColor kShade = ui_premultiply(0, 0, 0, 120);
 constexpr float kHitRadius = 8;
 
 const Document* active_doc(const UiState& ui) {
-    const DocTab* tab = ui.engine.active_tab();
+    const DocTab* tab = window_tab(ui);
     return tab && tab->document ? tab->document.get() : nullptr;
 }
 
@@ -222,7 +222,7 @@ std::optional<GradientTarget> gradient_handle_target(const UiState& ui) {
 }
 
 std::optional<BlurTarget> blur_handle_target(const UiState& ui, UiContext& ctx) {
-    const DocTab* tab = ui.engine.active_tab();
+    const DocTab* tab = window_tab(ui);
     if (ui.win().right_tab != RightTab::Design || !tab || !tab->document || tab->selection.size() != 1) return std::nullopt;
     const Node* n = doc_node(*tab->document, tab->selection.front());
     if (!n) return std::nullopt;

@@ -69,7 +69,7 @@ std::optional<double> relative_value(const RelativeEdit& r, double base) {
 }
 
 void run_relative(UiState& ui, std::span<const NodeId> ids, const NodeFieldEditor& editor, const RelativeEdit& r) {
-    const DocTab* tab = ui.engine.active_tab();
+    const DocTab* tab = window_tab(ui);
     if (!tab || !editor.base) return;
     const DocPtr doc = tab->document;  // held: the commands below replace the tab's document
     std::vector<std::pair<NodeId, double>> pairs;

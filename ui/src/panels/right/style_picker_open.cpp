@@ -7,6 +7,7 @@
 #include "zelto/ui/panels/right/style_picker.hpp"
 #include "zelto/ui/panels/right/typography.hpp"
 #include "zelto/ui/state/state.hpp"
+#include "zelto/ui/state/window_tab.hpp"
 
 namespace zelto::shell {
 
@@ -57,7 +58,7 @@ std::uint8_t ui_style_picker_open(UiState& ui, UiContext&, std::span<const NodeI
 }
 
 void style_picker_open_from_control(UiState& ui, std::uint8_t slot, const std::optional<std::string>& style) {
-    const DocTab* tab = ui.engine.active_tab();
+    const DocTab* tab = window_tab(ui);
     StylePickerState state;
     if (tab) state.targets = tab->selection;
     state.slot = slot;
