@@ -93,13 +93,15 @@ void engine_set_selection(Engine& e, std::vector<NodeId> ids) {
     ++tab->revision;
 }
 
-static std::vector<NodeId> selection_ids_in(const Engine& e, const DocTab* tab) {
+static std::vector<NodeId> selection_ids_in(const DocTab* tab) {
     return tab ? tab->selection : std::vector<NodeId>{};
 }
 
-std::vector<NodeId> engine_selection_ids(const Engine& e) { return selection_ids_in(e, e.active_tab()); }
+std::vector<NodeId> engine_selection_ids(const Engine& e) { return selection_ids_in(e.active_tab()); }
 
-std::vector<NodeId> engine_selection_ids(const Engine& e, TabId tab) { return selection_ids_in(e, engine_tab_by_id(e, tab)); }
+std::vector<NodeId> engine_selection_ids(const Engine& e, TabId tab) {
+    return selection_ids_in(engine_tab_by_id(e, tab));
+}
 
 Document& doc_mut(DocTab& tab) {
     zelto_assert(tab.document != nullptr, "tab without a document");

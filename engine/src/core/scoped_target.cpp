@@ -31,6 +31,8 @@ const DocTab* engine_tab_by_id(const Engine& e, TabId tab) {
     return index ? &e.tabs[*index] : nullptr;
 }
 
+bool engine_has_current_tab(const Engine& e) { return e.active_tab() != nullptr; }
+
 std::optional<std::size_t> engine_tab_index(const Engine& e, TabId tab) {
     for (std::size_t i = 0; i < e.tabs.size(); ++i)
         if (e.tabs[i].id == tab) return i;

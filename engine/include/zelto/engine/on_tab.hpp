@@ -23,13 +23,19 @@ std::vector<NodeId> engine_selection_ids(const Engine& e, TabId tab);
 
 // Where the tab with that id stands in the engine's list; none when no open tab has it.
 std::optional<std::size_t> engine_tab_index(const Engine& e, TabId tab);
+bool engine_has_current_tab(const Engine& e);
 
-// `body()` on the named tab; a tab that is not open refuses as "no document". A run that succeeded
-// keeps the moves it made itself (an open, a switch), like a command.
+// `body()` on the named tab. A tab that is not open refuses as "no document" while another is current
+// (the entry would act on that one); with none current the entry answers for itself, as it does
+// without a tab named. A run that succeeded keeps the moves it made itself (an open, a switch), like a
+// command.
 template <class Body>
 auto engine_on_tab(Engine& e, TabId tab, Body&& body) -> decltype(body()) {
     const std::optional<std::size_t> index = engine_tab_index(e, tab);
-    if (!index) return std::unexpected(CmdError::no_document());
+    if (!index) {
+        if (!engine_has_current_tab(e)) return body();
+        return std::unexpected(CmdError::no_document());
+    }
     ScopedTarget target(e, *index);
     auto result = body();
     if (result) target.keep_moves();

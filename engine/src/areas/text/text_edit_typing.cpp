@@ -221,8 +221,12 @@ static std::optional<PreeditDocument> preedit_document_in(const Engine& e, const
     return PreeditDocument{std::move(copy), p, p + k, p + std::min(s.preedit->cursor, k)};
 }
 
-std::optional<PreeditDocument> text_edit_preedit_document(const Engine& e) { return preedit_document_in(e, e.active_tab()); }
+std::optional<PreeditDocument> text_edit_preedit_document(const Engine& e) {
+    return preedit_document_in(e, e.active_tab());
+}
 
-std::optional<PreeditDocument> text_edit_preedit_document(const Engine& e, TabId tab) { return preedit_document_in(e, engine_tab_by_id(e, tab)); }
+std::optional<PreeditDocument> text_edit_preedit_document(const Engine& e, TabId tab) {
+    return preedit_document_in(e, engine_tab_by_id(e, tab));
+}
 
 }  // namespace zelto

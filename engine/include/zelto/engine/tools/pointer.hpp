@@ -20,8 +20,8 @@ namespace zelto {
 
 // One pointer event; the result of the handler that took it.
 [[nodiscard]] CmdStatus tool_pointer(Engine& e, const PointerEvent& ev);
-// The same on the named tab, whatever tab is current: a window's canvas passes its own.
-[[nodiscard]] CmdStatus tool_pointer(Engine& e, TabId tab, const PointerEvent& ev);
+// (A caller on another tab than the current one runs it under `engine_on_tab`, on_tab.hpp: the
+// canvas hands the entry on as a plain function.)
 
 // ---- presses
 

@@ -10,7 +10,7 @@
 
 namespace zelto {
 
-static std::expected<std::uint64_t, CmdError> caret_in(const Engine& e, const DocTab* tab, NodeId layer, double x, double y) {
+static std::expected<std::uint64_t, CmdError> caret_in(const DocTab* tab, NodeId layer, double x, double y) {
     if (!tab) return std::unexpected(CmdError::no_document());
     const Document& doc = *tab->document;
     const Node* n = doc_node(doc, layer);
@@ -24,8 +24,13 @@ static std::expected<std::uint64_t, CmdError> caret_in(const Engine& e, const Do
     return text_hit_test(*laid->first, local.x, local.y - laid->second);
 }
 
-std::expected<std::uint64_t, CmdError> tool_text_caret_at(const Engine& e, NodeId layer, double x, double y) { return caret_in(e, e.active_tab(), layer, x, y); }
+std::expected<std::uint64_t, CmdError> tool_text_caret_at(const Engine& e, NodeId layer, double x, double y) {
+    return caret_in(e.active_tab(), layer, x, y);
+}
 
-std::expected<std::uint64_t, CmdError> tool_text_caret_at(const Engine& e, TabId tab, NodeId layer, double x, double y) { return caret_in(e, engine_tab_by_id(e, tab), layer, x, y); }
+std::expected<std::uint64_t, CmdError> tool_text_caret_at(const Engine& e, TabId tab, NodeId layer, double x,
+                                                          double y) {
+    return caret_in(engine_tab_by_id(e, tab), layer, x, y);
+}
 
 }  // namespace zelto

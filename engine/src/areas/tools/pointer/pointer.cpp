@@ -19,7 +19,6 @@
 #include "areas/tools/pointer/widget_click.hpp"
 #include "zelto/engine/undo.hpp"
 #include "areas/tools/edit_modes.hpp"
-#include "zelto/engine/on_tab.hpp"
 
 namespace zelto {
 
@@ -198,10 +197,6 @@ CmdStatus tool_pointer(Engine& e, const PointerEvent& ev) {
         case PointerKind::DoubleClick: return double_click(e, ev);
     }
     return {};
-}
-
-CmdStatus tool_pointer(Engine& e, TabId tab, const PointerEvent& ev) {
-    return engine_on_tab(e, tab, [&] { return tool_pointer(e, ev); });
 }
 
 }  // namespace zelto

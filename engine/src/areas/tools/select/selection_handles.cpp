@@ -97,7 +97,9 @@ static std::optional<ArcHandles> arc_handles_in(const Engine& e, const DocTab* t
 
 std::optional<ArcHandles> tool_visible_arc_handles(const Engine& e) { return arc_handles_in(e, e.active_tab()); }
 
-std::optional<ArcHandles> tool_visible_arc_handles(const Engine& e, TabId tab) { return arc_handles_in(e, engine_tab_by_id(e, tab)); }
+std::optional<ArcHandles> tool_visible_arc_handles(const Engine& e, TabId tab) {
+    return arc_handles_in(e, engine_tab_by_id(e, tab));
+}
 
 static std::vector<CornerHandle> corner_handles_in(const Engine& e, const DocTab* tab) {
     tab = handle_tab(e, tab);
@@ -105,8 +107,12 @@ static std::vector<CornerHandle> corner_handles_in(const Engine& e, const DocTab
     return tool_corner_radius_handles(*tab->document, tab->selection, tab->viewport.zoom);
 }
 
-std::vector<CornerHandle> tool_visible_corner_radius_handles(const Engine& e) { return corner_handles_in(e, e.active_tab()); }
+std::vector<CornerHandle> tool_visible_corner_radius_handles(const Engine& e) {
+    return corner_handles_in(e, e.active_tab());
+}
 
-std::vector<CornerHandle> tool_visible_corner_radius_handles(const Engine& e, TabId tab) { return corner_handles_in(e, engine_tab_by_id(e, tab)); }
+std::vector<CornerHandle> tool_visible_corner_radius_handles(const Engine& e, TabId tab) {
+    return corner_handles_in(e, engine_tab_by_id(e, tab));
+}
 
 }  // namespace zelto
