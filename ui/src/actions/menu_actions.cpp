@@ -16,6 +16,7 @@
 #include "zelto/ui/actions/branch_form.hpp"
 #include "zelto/ui/state/state.hpp"
 #include "zelto/ui/state/window_tab.hpp"
+#include "zelto/engine/on_tab.hpp"
 
 namespace zelto::shell {
 

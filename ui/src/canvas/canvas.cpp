@@ -23,6 +23,7 @@
 #include "zelto/ui/host/toolkit_state.hpp"
 #include "zelto/engine/tools/tool_state.hpp"
 #include "zelto/ui/state/window_tab.hpp"
+#include "zelto/engine/on_tab.hpp"
 
 namespace zelto::shell {
 
@@ -98,7 +99,9 @@ PointerEvent pointer_event(UiState& ui, const CanvasInput& in, UiVec2 pointer, P
 
 void send_to_tools(UiState& ui, const CanvasHooks& hooks, const PointerEvent& ev) {
     if (!hooks.tool_pointer) return;
-    if (CmdStatus r = hooks.tool_pointer(ui.engine, ev); !r) set_status(ui, cmd_error_fmt(r.error()));
+    // On the window's own document, whatever tab the engine has current.
+    const CmdStatus r = engine_on_tab(ui.engine, window_tab_id(ui), [&] { return hooks.tool_pointer(ui.engine, ev); });
+    if (!r) set_status(ui, cmd_error_fmt(r.error()));
 }
 
 // The first part of the routing: wheel and pinch, the zoom tool, the pan. True when the frame's routing
@@ -245,7 +248,12 @@ bool canvas_route_pointer(UiState& ui, UiContext& ctx, const CanvasInput& in, bo
 }
 
 void canvas_fit_view_size(Engine& engine, CanvasUiState& canvas, float width, float height) {
-    DocTab* tab = engine.active_tab();
+    const DocTab* tab = engine.active_tab();
+    canvas_fit_view_size(engine, tab ? tab->id : 0, canvas, width, height);
+}
+
+void canvas_fit_view_size(Engine& engine, TabId tab_id, CanvasUiState& canvas, float width, float height) {
+    DocTab* tab = engine.tab_by_id(tab_id);
     if (!tab) return;
     Viewport& vp = tab->viewport;
     if (std::abs(vp.vw - double(width)) <= 0.5 && std::abs(vp.vh - double(height)) <= 0.5) return;
@@ -391,7 +399,7 @@ void canvas_show(UiState& ui, UiContext& ctx, RenderWorkerHandle& worker, const 
     canvas_region_record(ui.extra().regions_recording, ctx, widget, rect, ui_has_focus_id(ctx, widget), box, summary);
 
     // The view follows the canvas's size.
-    canvas_fit_view_size(ui.engine, c, rect.width(), rect.height());
+    canvas_fit_view_size(ui.engine, window_tab_id(ui), c, rect.width(), rect.height());
 
     // 4 to 7. The prototype connection drag first, then this frame's input and the routing.
     const CanvasInput in = read_input(ui, ctx);
@@ -411,7 +419,7 @@ void canvas_show(UiState& ui, UiContext& ctx, RenderWorkerHandle& worker, const 
     if (const DocTab* tab = window_tab(ui)) {
         std::shared_ptr<const Document> doc = hooks.ime_preview_doc ? hooks.ime_preview_doc(ui) : nullptr;
         const CanvasImageSize size = canvas_image_size(tab->viewport, rect, ppp);
-        if (auto key = canvas_render_key(ui.engine, size, std::move(doc))) {
+        if (auto key = canvas_render_key(ui.engine, window_tab_id(ui), size, std::move(doc))) {
             const std::uint32_t limit = hooks.texture_limit ? hooks.texture_limit() : kUiTextureSideMax;
             canvas_image_request(c, worker, *key, size, canvas_request_side_max(limit));
         }

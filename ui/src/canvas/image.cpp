@@ -15,6 +15,7 @@
 #include "zelto/ui/theme/tokens.hpp"
 #include "zelto/ui/state/state.hpp"
 #include "zelto/ui/state/window_tab.hpp"
+#include "zelto/engine/on_tab.hpp"
 
 namespace zelto::shell {
 
@@ -79,6 +80,12 @@ CanvasImageSize canvas_image_size(const Viewport& vp, UiRect rect, float ppp) {
 std::optional<RenderKey> canvas_render_key(const Engine& engine, const CanvasImageSize& size,
                                            std::shared_ptr<const Document> doc) {
     const DocTab* tab = engine.active_tab();
+    return canvas_render_key(engine, tab ? tab->id : 0, size, std::move(doc));
+}
+
+std::optional<RenderKey> canvas_render_key(const Engine& engine, TabId tab_id, const CanvasImageSize& size,
+                                           std::shared_ptr<const Document> doc) {
+    const DocTab* tab = engine_tab_by_id(engine, tab_id);
     if (!tab) return std::nullopt;
     if (!doc) doc = tab->document;
     const Viewport& vp = tab->viewport;

@@ -13,6 +13,7 @@
 #include "zelto/engine/tools/tool_state.hpp"
 #include "zelto/engine/prefs.hpp"
 #include "zelto/ui/state/window_tab.hpp"
+#include "zelto/engine/on_tab.hpp"
 
 namespace zelto::shell {
 
@@ -98,6 +99,8 @@ bool handle_number_key(UiState& ui, std::string_view key, double time) {
 bool tool_operation_pending(const Engine& e) { return e.tool->active == tool_kind::Pen && tool_state_busy(*e.tool); }
 
 CmdStatus tool_finish_pending(Engine& e) { return tool_pen_finish(e); }
+
+CmdStatus tool_finish_pending(Engine& e, TabId tab) { return tool_pen_finish(e, tab); }
 
 
 }  // namespace zelto::shell

@@ -18,6 +18,7 @@
 #include "zelto/ui/actions/runner.hpp"
 #include "zelto/ui/state/state.hpp"
 #include "zelto/ui/state/window_tab.hpp"
+#include "zelto/engine/on_tab.hpp"
 
 namespace zelto::shell {
 

@@ -8,6 +8,7 @@
 #include "zelto/base/utf8.hpp"
 #include "zelto/document/document.hpp"
 #include "zelto/document/tree_query.hpp"
+#include "zelto/engine/on_tab.hpp"
 #include "zelto/engine/text_edit.hpp"
 #include "zelto/engine/tools/caret.hpp"
 #include "zelto/text/caret.hpp"
@@ -26,6 +27,21 @@ namespace {
 CmdStatus sent(const CmdResult& r) {
     if (!r) return std::unexpected(r.error());
     return {};
+}
+
+// On the named tab; a tab that is gone never hands the command to another one.
+CmdStatus sent_to(Engine& e, TabId tab, std::string_view id, const Json& args) {
+    return engine_on_tab(e, tab, [&] { return sent(e.execute(id, args)); });
+}
+
+Json key_args(std::string_view key, TextKeyFlags flags) {
+    return Json{{"key", key}, {"shift", flags.shift}, {"alt", flags.alt}, {"cmd", flags.cmd}};
+}
+
+Json preedit_args(std::string_view text, std::optional<std::uint64_t> cursor) {
+    Json args{{"text", text}};
+    if (cursor) args["cursor"] = Json(*cursor);
+    return args;
 }
 
 void report(UiState& ui, const CmdStatus& r) {
@@ -62,7 +78,7 @@ TextKeyFlags text_key_flags(const UiMods& m, std::string_view key, bool mac) {
 }
 
 CmdStatus text_edit_send_key(Engine& e, std::string_view key, TextKeyFlags flags) {
-    return sent(e.execute("text.edit.key", Json{{"key", key}, {"shift", flags.shift}, {"alt", flags.alt}, {"cmd", flags.cmd}}));
+    return sent(e.execute("text.edit.key", key_args(key, flags)));
 }
 
 CmdStatus text_edit_send_insert(Engine& e, std::string_view text) {
@@ -70,9 +86,7 @@ CmdStatus text_edit_send_insert(Engine& e, std::string_view text) {
 }
 
 CmdStatus text_edit_send_preedit(Engine& e, std::string_view text, std::optional<std::uint64_t> cursor) {
-    Json args{{"text", text}};
-    if (cursor) args["cursor"] = Json(*cursor);
-    return sent(e.execute("text.edit.preedit", args));
+    return sent(e.execute("text.edit.preedit", preedit_args(text, cursor)));
 }
 
 CmdStatus text_edit_send_select_line(Engine& e, std::uint64_t index) {
@@ -80,6 +94,24 @@ CmdStatus text_edit_send_select_line(Engine& e, std::uint64_t index) {
 }
 
 CmdStatus text_edit_send_end(Engine& e) { return sent(e.execute("text.edit.end", Json::object())); }
+
+CmdStatus text_edit_send_key(Engine& e, TabId tab, std::string_view key, TextKeyFlags flags) {
+    return sent_to(e, tab, "text.edit.key", key_args(key, flags));
+}
+
+CmdStatus text_edit_send_insert(Engine& e, TabId tab, std::string_view text) {
+    return sent_to(e, tab, "text.edit.insert", Json{{"text", text}});
+}
+
+CmdStatus text_edit_send_preedit(Engine& e, TabId tab, std::string_view text, std::optional<std::uint64_t> cursor) {
+    return sent_to(e, tab, "text.edit.preedit", preedit_args(text, cursor));
+}
+
+CmdStatus text_edit_send_select_line(Engine& e, TabId tab, std::uint64_t index) {
+    return sent_to(e, tab, "text.edit.selectLine", Json{{"index", Json(index)}});
+}
+
+CmdStatus text_edit_send_end(Engine& e, TabId tab) { return sent_to(e, tab, "text.edit.end", Json::object()); }
 
 std::optional<std::uint64_t> text_triple_click_index(const UiState& ui, UiVec2 pointer) {
     const DocTab* tab = window_tab(ui);

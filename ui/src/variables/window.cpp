@@ -167,7 +167,7 @@ void variables_window_close(UiState& ui) {
 void vars_drag_step(UiState& ui, VariablesWindowState& st, const Json& args, bool finished) {
     Engine& e = ui.engine;
     if (!st.drag || !engine_gesture_holds(e, *st.drag)) {
-        auto token = engine_gesture_begin(e, "Edit variable", kDragOwner);
+        auto token = engine_gesture_begin(e, window_tab_id(ui), "Edit variable", kDragOwner);
         st.drag = token ? std::optional<GestureToken>(*token) : std::nullopt;
     }
     const std::size_t effects = e.effects.size();

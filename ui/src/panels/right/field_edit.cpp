@@ -31,9 +31,8 @@ Json node_set_args(std::span<const NodeId> ids, std::string_view key, Json value
     return Json{{"ids", node_ids_json(ids)}, {"props", std::move(props)}};
 }
 
-// The token of the gesture open on the active tab when the panel opened it.
-std::optional<GestureToken> panel_token(const Engine& e) {
-    const DocTab* tab = e.active_tab();
+// The token of the gesture open on the tab when the panel opened it.
+std::optional<GestureToken> panel_token(const DocTab* tab) {
     if (!tab || !tab->gesture || tab->gesture->serial == 0 || tab->gesture->owner != kPanelGestureOwner)
         return std::nullopt;
     return GestureToken{tab->id, tab->gesture->serial, true};
@@ -44,12 +43,12 @@ std::optional<GestureToken> panel_token(const Engine& e) {
 CmdStatus drag_step(UiState& ui, std::string_view gesture, std::string_view command, const Json& args,
                     bool finished) {
     Engine& e = ui.engine;
-    (void)engine_gesture_begin(e, std::string(gesture), kPanelGestureOwner);  // a refusal: the command says
+    (void)engine_gesture_begin(e, window_tab_id(ui), std::string(gesture), kPanelGestureOwner);  // a refusal: the command says
     const std::size_t effects = e.effects.size();
     auto result = shell_execute(ui, command, args);
     if (e.effects.size() > effects) e.effects.resize(effects);
     if (finished)
-        if (auto token = panel_token(e)) (void)engine_gesture_end(e, *token);
+        if (auto token = panel_token(window_tab(ui))) (void)engine_gesture_end(e, *token);
     if (!result) return std::unexpected(std::move(result.error()));
     return {};
 }
@@ -392,7 +391,7 @@ void ui_point_edit_radius(UiState& ui, std::string_view command, const FieldEdit
 
 void ui_panel_gesture_watchdog(UiState& ui, bool button_down) {
     if (button_down) return;
-    if (auto token = panel_token(ui.engine)) (void)engine_gesture_end(ui.engine, *token);
+    if (auto token = panel_token(window_tab(ui))) (void)engine_gesture_end(ui.engine, *token);
 }
 
 }  // namespace zelto::shell
