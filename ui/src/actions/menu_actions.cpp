@@ -30,7 +30,7 @@ const Document* open_document(const UiState& ui) {
 void to_clipboard(UiState& ui, const std::string& text) { ui.host->set_clipboard_text(text); }
 
 void copy_or_cut(UiState& ui, std::string_view id) {
-    const std::vector<NodeId> ids = engine_selection_ids(ui.engine);
+    const std::vector<NodeId> ids = engine_selection_ids(ui.engine, window_tab_id(ui));
     std::optional<std::string> svg;
     // The export comes first so that a cut still has the layers it removes.
     if (const Document* doc = open_document(ui); doc && !ids.empty()) svg = layers_svg_text(*doc, ids);
@@ -43,7 +43,7 @@ void copy_or_cut(UiState& ui, std::string_view id) {
 void copy_as_png(UiState& ui) {
     const Document* doc = open_document(ui);
     if (!doc) return;
-    auto image = file_render_layers_2x(*doc, engine_selection_ids(ui.engine));
+    auto image = file_render_layers_2x(*doc, engine_selection_ids(ui.engine, window_tab_id(ui)));
     if (!image) {
         if (image.error() == LayersRasterError::too_large)
             set_status(ui, std::string(ui_tr_text("Selection too large to copy as PNG")));
@@ -60,7 +60,7 @@ void copy_as_text(UiState& ui) {
     std::string out;
     if (const Document* doc = open_document(ui)) {
         bool first = true;
-        for (NodeId id : engine_selection_ids(ui.engine)) {
+        for (NodeId id : engine_selection_ids(ui.engine, window_tab_id(ui))) {
             const Node* n = doc_node(*doc, id);
             const TextData* t = n ? n->as<TextData>() : nullptr;
             if (!t) continue;
@@ -127,14 +127,14 @@ void canvas_menu_action(UiState& ui, std::string_view id) {
         return;
     }
     if (id == "edit.copyLink") {
-        const auto ids = engine_selection_ids(ui.engine);
+        const auto ids = engine_selection_ids(ui.engine, window_tab_id(ui));
         const NodeId first = open_document(ui) && !ids.empty() ? ids.front() : 0;
         return to_clipboard(ui, fmt::format("zelto://node/{}", first));
     }
     if (id == "edit.copyAsSvg") {
         const Document* doc = open_document(ui);
         if (!doc) return;
-        auto svg = layers_svg_text(*doc, engine_selection_ids(ui.engine));
+        auto svg = layers_svg_text(*doc, engine_selection_ids(ui.engine, window_tab_id(ui)));
         if (!svg) return;
         to_clipboard(ui, *svg);
         set_status(ui, std::string(ui_tr_text("Copied as SVG")));
@@ -143,7 +143,7 @@ void canvas_menu_action(UiState& ui, std::string_view id) {
     if (id == "edit.copyAsPng") return copy_as_png(ui);
     if (id == "edit.copyAsText") return copy_as_text(ui);
     if (id == "edit.copyAsCss") {
-        if (!open_document(ui) || engine_selection_ids(ui.engine).empty()) return;
+        if (!open_document(ui) || engine_selection_ids(ui.engine, window_tab_id(ui)).empty()) return;
         return not_available(ui, "Copy as CSS");
     }
     shell_run_command(ui, id, Json::object());

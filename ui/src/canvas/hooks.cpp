@@ -45,7 +45,7 @@ void ime_preview_refresh(UiState& ui) {
     if (slot && slot->base == tab->document && slot->node == s.node && slot->caret == s.caret &&
         slot->text == s.preedit->text && slot->composed_cursor == s.preedit->cursor)
         return;
-    auto shown = text_edit_preedit_document(ui.engine);
+    auto shown = text_edit_preedit_document(ui.engine, window_tab_id(ui));
     if (!shown) {
         slot.reset();
         return;

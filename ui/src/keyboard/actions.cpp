@@ -35,7 +35,7 @@ bool enter_key(UiState& ui) {
     }
     const DocTab* tab = window_tab(ui);
     if (!tab || !tab->document) return false;
-    const std::vector<NodeId> ids = engine_selection_ids(ui.engine);
+    const std::vector<NodeId> ids = engine_selection_ids(ui.engine, window_tab_id(ui));
     if (ids.empty()) return false;
     const Document& doc = *tab->document;
     if (ids.size() == 1) {
@@ -66,12 +66,12 @@ bool enter_key(UiState& ui) {
 
 void shell_run_key_action(UiState& ui, std::string_view id) {
     if (id == "select.none") {
-        if (auto done = tool_escape(ui.engine); !done) set_status(ui, cmd_error_fmt(done.error()));
+        if (auto done = tool_escape(ui.engine, window_tab_id(ui)); !done) set_status(ui, cmd_error_fmt(done.error()));
         ui.win().context_menu.reset();
         return;
     }
     if (id == "edit.delete" && tool_operation_pending(ui.engine)) {
-        (void)tool_finish_pending(ui.engine);
+        (void)tool_finish_pending(ui.engine, window_tab_id(ui));
         return;
     }
     if (id == "select.children" && enter_key(ui)) return;
@@ -80,7 +80,7 @@ void shell_run_key_action(UiState& ui, std::string_view id) {
 
 bool handle_number_key(UiState& ui, std::string_view key, double time) {
     if (key.size() != 1 || key[0] < '0' || key[0] > '9') return false;
-    if (!ui.engine.prefs->number_keys_opacity || !window_tab(ui) || engine_selection_ids(ui.engine).empty())
+    if (!ui.engine.prefs->number_keys_opacity || !window_tab(ui) || engine_selection_ids(ui.engine, window_tab_id(ui)).empty())
         return false;
     NumberKeyState& st = ui.extra().keys.number;
     const NumberKeyState was = st;

@@ -98,7 +98,7 @@ void canvas_key(UiState& ui, const UiEvent& e, const KeyFrame& f) {
     }
     // The tools' own keys (vector editing, a selected guide, the shape builder).
     if (window_tab(ui)) {
-        auto used = tool_key(ui.engine, e.key, m.shift, m.alt, m.command);
+        auto used = tool_key(ui.engine, window_tab_id(ui), e.key, m.shift, m.alt, m.command);
         if (!used) {
             set_status(ui, cmd_error_fmt(used.error()));
             return;
@@ -119,7 +119,7 @@ void canvas_key(UiState& ui, const UiEvent& e, const KeyFrame& f) {
         if (m.alt) return;
         auto [dx, dy] = arrow_dir(e.key);
         Json args = Json::object();
-        if (!engine_selection_ids(ui.engine).empty()) {
+        if (!engine_selection_ids(ui.engine, window_tab_id(ui)).empty()) {
             if (cmd) {
                 args["dw"] = dx;
                 args["dh"] = dy;
@@ -139,7 +139,7 @@ void canvas_key(UiState& ui, const UiEvent& e, const KeyFrame& f) {
     }
     // Digits, then Enter finishing a pending tool operation.
     if (!m.any() && !e.repeat && handle_number_key(ui, e.key, time)) return;
-    if (e.key == "Enter" && tool_operation_pending(ui.engine)) (void)tool_finish_pending(ui.engine);
+    if (e.key == "Enter" && tool_operation_pending(ui.engine)) (void)tool_finish_pending(ui.engine, window_tab_id(ui));
 }
 
 void canvas_pass(UiState& ui, const KeyFrame& f) {

@@ -56,14 +56,14 @@ void editing_key(UiState& ui, const UiEvent& e, bool mac) {
         {"Home", "Home"},      {"End", "End"},          {"Backspace", "Backspace"}, {"Delete", "Delete"},
         {"Tab", "Tab"},        {"Escape", "Escape"}};
     for (auto [key, name] : kKeys)
-        if (e.key == key) return report(ui, text_edit_send_key(ui.engine, name, text_key_flags(e.mods, name, mac)));
+        if (e.key == key) return report(ui, text_edit_send_key(ui.engine, window_tab_id(ui), name, text_key_flags(e.mods, name, mac)));
     if (e.key == "Enter") {
-        if (cmd) return report(ui, text_edit_send_end(ui.engine));
-        return report(ui, text_edit_send_key(ui.engine, "Enter", text_key_flags(e.mods, "Enter", mac)));
+        if (cmd) return report(ui, text_edit_send_end(ui.engine, window_tab_id(ui)));
+        return report(ui, text_edit_send_key(ui.engine, window_tab_id(ui), "Enter", text_key_flags(e.mods, "Enter", mac)));
     }
-    if (e.key == "A" && cmd) return report(ui, text_edit_send_key(ui.engine, "SelectAll", {}));
+    if (e.key == "A" && cmd) return report(ui, text_edit_send_key(ui.engine, window_tab_id(ui), "SelectAll", {}));
     if (e.key == "Z" && cmd) {
-        report(ui, text_edit_send_end(ui.engine));
+        report(ui, text_edit_send_end(ui.engine, window_tab_id(ui)));
         shell_run_command(ui, e.mods.shift ? "edit.redo" : "edit.undo", Json::object());
     }
 }
@@ -121,7 +121,7 @@ std::optional<std::uint64_t> text_triple_click_index(const UiState& ui, UiVec2 p
     const auto [x, y] = screen_to_page(ui, pointer.x, pointer.y);
     const auto box = doc_node_world_bounds(*tab->document, tab->text_edit->node);
     if (!box || !(x >= box->x0 && x < box->x1 && y >= box->y0 && y < box->y1)) return std::nullopt;
-    auto index = tool_text_caret_at(ui.engine, tab->text_edit->node, x, y);
+    auto index = tool_text_caret_at(ui.engine, window_tab_id(ui), tab->text_edit->node, x, y);
     if (!index) return std::nullopt;
     return *index;
 }
@@ -130,7 +130,7 @@ std::optional<UiRect> text_ime_caret_rect(const UiState& ui) {
     const DocTab* tab = window_tab(ui);
     if (!tab || !tab->text_edit || !tab->document) return std::nullopt;
     // While composing, the caret stands in the composed text as the canvas shows it.
-    const auto preedit = text_edit_preedit_document(ui.engine);
+    const auto preedit = text_edit_preedit_document(ui.engine, window_tab_id(ui));
     const Document& doc = preedit ? *preedit->document : *tab->document;
     const Node* n = doc_node(doc, tab->text_edit->node);
     if (!n) return std::nullopt;
@@ -160,20 +160,20 @@ void keyboard_text_pass(UiState& ui, const KeyFrame& f) {
         switch (e.kind) {
             case UiEventKind::copy:
             case UiEventKind::cut: {
-                auto sel = text_edit_selected_text(ui.engine);
+                auto sel = text_edit_selected_text(ui.engine, window_tab_id(ui));
                 if (!sel || sel->empty()) break;
                 ui.host->set_clipboard_text(*sel);
-                if (e.kind == UiEventKind::cut) report(ui, text_edit_send_key(ui.engine, "Delete", {}));
+                if (e.kind == UiEventKind::cut) report(ui, text_edit_send_key(ui.engine, window_tab_id(ui), "Delete", {}));
                 break;
             }
-            case UiEventKind::paste: report(ui, text_edit_send_insert(ui.engine, e.text)); break;
+            case UiEventKind::paste: report(ui, text_edit_send_insert(ui.engine, window_tab_id(ui), e.text)); break;
             case UiEventKind::text:
                 if (std::exchange(drop_next_text, false)) break;
-                report(ui, text_edit_send_insert(ui.engine, e.text));
+                report(ui, text_edit_send_insert(ui.engine, window_tab_id(ui), e.text));
                 break;
             case UiEventKind::ime:
                 // Compositions; a committed text arrives as a Text event.
-                report(ui, text_edit_send_preedit(ui.engine, e.text, e.ime_cursor));
+                report(ui, text_edit_send_preedit(ui.engine, window_tab_id(ui), e.text, e.ime_cursor));
                 break;
             case UiEventKind::key: {
                 if (!e.pressed) break;
@@ -193,7 +193,7 @@ void keyboard_text_pass(UiState& ui, const KeyFrame& f) {
     // A triple click on the edited text selects its line.
     if (f.triple_click && f.pointer)
         if (auto index = text_triple_click_index(ui, *f.pointer))
-            report(ui, text_edit_send_select_line(ui.engine, *index));
+            report(ui, text_edit_send_select_line(ui.engine, window_tab_id(ui), *index));
 }
 
 }  // namespace zelto::shell

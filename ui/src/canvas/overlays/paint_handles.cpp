@@ -397,9 +397,9 @@ bool handles_remove_gradient_stop(UiState& ui, UiContext& ctx) {
     Gradient next = t->gradient;
     next.stops.erase(next.stops.begin() + static_cast<std::ptrdiff_t>(selected));
     handles_select_stop(ctx, selected == 0 ? 0 : selected - 1);
-    (void)engine_gesture_begin(ui.engine, "Remove gradient stop");
+    (void)engine_gesture_begin(ui.engine, window_tab_id(ui), "Remove gradient stop");
     handles_commit_gradient(ui, t->layer, t->fill, t->index, next);
-    (void)engine_gesture_end(ui.engine);
+    (void)engine_gesture_end(ui.engine, window_tab_id(ui));
     return true;
 }
 

@@ -81,7 +81,7 @@ void run_relative(UiState& ui, std::span<const NodeId> ids, const NodeFieldEdito
         if (auto v = relative_value(r, *base)) pairs.emplace_back(id, *v);
     }
     if (pairs.empty()) return;
-    auto token = engine_gesture_begin(ui.engine, std::string(kEdit), kPanelGestureOwner);
+    auto token = engine_gesture_begin(ui.engine, window_tab_id(ui), std::string(kEdit), kPanelGestureOwner);
     if (!token) return;
     for (const auto& [id, v] : pairs) {
         const NodeId one[1] = {id};

@@ -124,7 +124,7 @@ std::size_t fill_stroke_index_after_move(std::size_t index, std::size_t from, st
 
 void fill_stroke_section(UiState& ui, UiContext& ctx, const Document& doc, std::span<const NodeId> ids, bool fills) {
     if (fills)
-        if (const auto range = text_edit_range(ui.engine); range && range->start < range->end &&
+        if (const auto range = text_edit_range(ui.engine, window_tab_id(ui)); range && range->start < range->end &&
                                                            std::find(ids.begin(), ids.end(), range->node) != ids.end()) {
             range_mode(ui, ctx, doc, *range);
             return;

@@ -31,7 +31,7 @@ StyleCommonRef style_applied_for_slot(UiState& ui, const Document& doc, std::spa
                                       std::uint8_t slot) {
     if (slot != kSlotText) return style_common_ref(doc, ids, slot);
     const std::vector<NodeId> text_ids = typography_text_ids(doc, ids);
-    const std::vector<TextStyle> styles = selection_text_styles(doc, text_ids, text_edit_range(ui.engine));
+    const std::vector<TextStyle> styles = selection_text_styles(doc, text_ids, text_edit_range(ui.engine, window_tab_id(ui)));
     if (styles.empty()) return StyleRefNone{};
     for (const TextStyle& s : styles)
         if (s.style_id != styles.front().style_id) return StyleRefSeveral{};
