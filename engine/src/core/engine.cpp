@@ -14,6 +14,7 @@
 #include "zelto/engine/services.hpp"
 #include "zelto/engine/tabs.hpp"
 #include "zelto/engine/undo.hpp"
+#include "zelto/engine/on_tab.hpp"
 
 namespace zelto {
 
@@ -92,9 +93,14 @@ void engine_set_selection(Engine& e, std::vector<NodeId> ids) {
     ++tab->revision;
 }
 
-std::vector<NodeId> engine_selection_ids(const Engine& e) {
-    const DocTab* tab = e.active_tab();
+static std::vector<NodeId> selection_ids_in(const DocTab* tab) {
     return tab ? tab->selection : std::vector<NodeId>{};
+}
+
+std::vector<NodeId> engine_selection_ids(const Engine& e) { return selection_ids_in(e.active_tab()); }
+
+std::vector<NodeId> engine_selection_ids(const Engine& e, TabId tab) {
+    return selection_ids_in(engine_tab_by_id(e, tab));
 }
 
 Document& doc_mut(DocTab& tab) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "zelto/engine/engine.hpp"
+#include "zelto/engine/on_tab.hpp"
 
 namespace zelto {
 
@@ -23,6 +24,19 @@ ScopedTarget::~ScopedTarget() {
     // A tab the run closed for good (a failure rolls its closes back) can't come back.
     if (const DocTab* before = e_.tab_by_id(*before_))
         e_.active = static_cast<std::size_t>(before - e_.tabs.data());
+}
+
+const DocTab* engine_tab_by_id(const Engine& e, TabId tab) {
+    const std::optional<std::size_t> index = engine_tab_index(e, tab);
+    return index ? &e.tabs[*index] : nullptr;
+}
+
+bool engine_has_current_tab(const Engine& e) { return e.active_tab() != nullptr; }
+
+std::optional<std::size_t> engine_tab_index(const Engine& e, TabId tab) {
+    for (std::size_t i = 0; i < e.tabs.size(); ++i)
+        if (e.tabs[i].id == tab) return i;
+    return std::nullopt;
 }
 
 }  // namespace zelto

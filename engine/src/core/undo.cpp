@@ -7,6 +7,7 @@
 #include "core/batch_run.hpp"
 #include "zelto/engine/doc_compare.hpp"
 #include "zelto/engine/scoped_target.hpp"
+#include "zelto/engine/on_tab.hpp"
 
 namespace zelto {
 
@@ -137,6 +138,18 @@ CmdStatus engine_gesture_end(Engine& e) {
     return {};
 }
 
+CmdStatus engine_gesture_begin(Engine& e, TabId tab, std::string name) {
+    return engine_on_tab(e, tab, [&] { return engine_gesture_begin(e, std::move(name)); });
+}
+
+CmdStatus engine_gesture_cancel(Engine& e, TabId tab) {
+    return engine_on_tab(e, tab, [&] { return engine_gesture_cancel(e); });
+}
+
+CmdStatus engine_gesture_end(Engine& e, TabId tab) {
+    return engine_on_tab(e, tab, [&] { return engine_gesture_end(e); });
+}
+
 std::expected<GestureToken, CmdError> engine_gesture_begin(Engine& e, std::string name, std::string_view owner) {
     DocTab* active = e.active_tab();
     const std::uint64_t serial = active ? active->gesture_serials + 1 : 0;
@@ -146,6 +159,11 @@ std::expected<GestureToken, CmdError> engine_gesture_begin(Engine& e, std::strin
     if (!opened) return GestureToken{(*tab)->id, 0, false};
     (*tab)->gesture_serials = serial;
     return GestureToken{(*tab)->id, serial, true};
+}
+
+std::expected<GestureToken, CmdError> engine_gesture_begin(Engine& e, TabId tab, std::string name,
+                                                           std::string_view owner) {
+    return engine_on_tab(e, tab, [&] { return engine_gesture_begin(e, std::move(name), owner); });
 }
 
 CmdStatus engine_gesture_end(Engine& e, const GestureToken& token) {

@@ -19,6 +19,7 @@
 #include "zelto/ui/i18n/translate.hpp"
 #include "zelto/ui/state/state.hpp"
 #include "zelto/engine/prefs.hpp"
+#include "zelto/ui/state/window_tab.hpp"
 
 namespace zelto::shell {
 
@@ -132,7 +133,7 @@ void preview(UiState& ui, const Json& args) {
     if (!start) return;
     PreviewStandIn p;
     p.start = *start;
-    if (const DocTab* tab = ui.engine.active_tab()) {
+    if (const DocTab* tab = window_tab(ui)) {
         p.doc_tab = tab->id;
         if (!tab->selection.empty()) p.top_frame = doc_top_frame_of(*tab->document, tab->selection.front());
     }
@@ -140,7 +141,7 @@ void preview(UiState& ui, const Json& args) {
 }
 
 void select_area(UiState& ui) {
-    const DocTab* tab = ui.engine.active_tab();
+    const DocTab* tab = window_tab(ui);
     if (!tab) return;
     double z = std::max(tab->viewport.zoom, 1e-6);
     std::optional<Rect> box;
@@ -181,7 +182,7 @@ void layers_rename(UiState& ui, const Json& args) {
         for (const Json& e : *v)
             if (auto id = node_id_value(e)) ids.push_back(*id);
     }
-    const DocTab* tab = ui.engine.active_tab();
+    const DocTab* tab = window_tab(ui);
     if (!tab || ids.empty()) return;
     const Document& doc = *tab->document;
     if (ids.size() >= 2) {
@@ -201,7 +202,7 @@ void layers_rename(UiState& ui, const Json& args) {
 
 void layers_collapse_all(UiState& ui) {
     ui.win().layers->expanded.clear();
-    const DocTab* tab = ui.engine.active_tab();
+    const DocTab* tab = window_tab(ui);
     if (!tab) return;
     for (NodeId id : tab->selection) expand_ancestors(ui, *tab->document, id);
 }
@@ -258,7 +259,7 @@ void apply_one(UiState& ui, UiEffect& effect) {
     } else if (name == "dialog.saveAs") {
         shell_save_as(ui);
     } else if (name == "dialog.colorProfile") {
-        const DocTab* tab = ui.engine.active_tab();
+        const DocTab* tab = window_tab(ui);
         w.color_profile_dialog = tab ? static_cast<std::uint8_t>(tab->document->color_profile) : 2;
     } else if (name == "dialog.cursorChat") {
         // Stand-in until live sessions have an interface: say so instead of doing nothing.

@@ -16,6 +16,7 @@
 #include "zelto/ui/actions/runner.hpp"
 #include "zelto/ui/i18n/translate.hpp"
 #include "zelto/ui/state/state.hpp"
+#include "zelto/ui/state/window_tab.hpp"
 
 namespace zelto::shell {
 
@@ -95,7 +96,7 @@ void export_selection(UiState& ui, std::span<const NodeId> ids, const ExportSett
 }
 
 void ui_export_layers(UiState& ui, std::span<const NodeId> ids, bool assets) {
-    const DocTab* tab = ui.engine.active_tab();
+    const DocTab* tab = window_tab(ui);
     if (!tab || !tab->document) return;
     const std::vector<ExportJob> jobs =
         assets ? file_export_asset_jobs(*tab->document, ids) : file_export_jobs(*tab->document, ids);

@@ -9,6 +9,7 @@
 #include "zelto/ui/actions/runner.hpp"
 #include "zelto/ui/i18n/translate.hpp"
 #include "zelto/ui/state/state.hpp"
+#include "zelto/ui/state/window_tab.hpp"
 
 namespace zelto::shell {
 
@@ -30,11 +31,11 @@ bool run_with_path(UiState& ui, std::string_view command, const std::filesystem:
 }
 
 // The file that a save writes: for a branch whose file is open in another tab, that file's path.
-std::optional<std::string> save_path(Engine& e) {
-    DocTab* tab = e.active_tab();
+std::optional<std::string> save_path(UiState& ui) {
+    const DocTab* tab = window_tab(ui);
     if (!tab) return std::nullopt;
     if (tab->branch) {
-        if (DocTab* file = e.tab_by_id(tab->branch->file_tab)) return file->file;
+        if (const DocTab* file = ui.engine.tab_by_id(tab->branch->file_tab)) return file->file;
     }
     return tab->file;
 }
@@ -44,7 +45,7 @@ struct ViewNumbers {
 };
 
 std::optional<ViewNumbers> view_numbers(const UiState& ui) {
-    const DocTab* tab = ui.engine.active_tab();
+    const DocTab* tab = window_tab(ui);
     if (!tab) return std::nullopt;
     const Viewport& v = tab->viewport;
     return ViewNumbers{v.cx, v.cy, v.zoom, std::max(v.zoom, 1e-9), v.vw, v.vh,
@@ -54,7 +55,7 @@ std::optional<ViewNumbers> view_numbers(const UiState& ui) {
 }  // namespace
 
 std::string shell_dialog_suggestion(UiState& ui, std::string_view file_name) {
-    const std::optional<std::string> file = save_path(ui.engine);
+    const std::optional<std::string> file = save_path(ui);
     if (!file || file->empty()) return std::string(file_name);
     const std::filesystem::path folder = std::filesystem::path(*file).parent_path();
     if (folder.empty()) return std::string(file_name);
@@ -63,7 +64,7 @@ std::string shell_dialog_suggestion(UiState& ui, std::string_view file_name) {
 
 std::optional<std::filesystem::path> shell_pick_open(UiState& ui, std::string_view title,
                                                      const std::vector<std::string>& extensions) {
-    const std::optional<std::string> file = save_path(ui.engine);
+    const std::optional<std::string> file = save_path(ui);
     if (file && !file->empty()) {
         const std::filesystem::path folder = std::filesystem::path(*file).parent_path();
         if (!folder.empty()) return ui.host->pick_open_file_in(std::string(title), extensions, folder);
@@ -96,7 +97,7 @@ void shell_import_dialog(UiState& ui, bool place_image) {
 }
 
 void shell_save(UiState& ui) {
-    if (!save_path(ui.engine)) {
+    if (!save_path(ui)) {
         shell_save_as(ui);
         return;
     }
@@ -104,7 +105,7 @@ void shell_save(UiState& ui) {
 }
 
 void shell_save_as(UiState& ui) {
-    const DocTab* tab = ui.engine.active_tab();
+    const DocTab* tab = window_tab(ui);
     std::string name = tab ? tab->document->name : std::string("Untitled");
     auto path = ui.host->pick_save_file(std::string(ui_tr_text("Save as")),
                                         shell_dialog_suggestion(ui, fmt::format("{}.zelto", name)), {"zelto"});

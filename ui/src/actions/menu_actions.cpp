@@ -18,20 +18,22 @@
 #include "zelto/ui/i18n/translate.hpp"
 #include "zelto/ui/actions/branch_form.hpp"
 #include "zelto/ui/state/state.hpp"
+#include "zelto/ui/state/window_tab.hpp"
+#include "zelto/engine/on_tab.hpp"
 
 namespace zelto::shell {
 
 namespace {
 
 const Document* open_document(const UiState& ui) {
-    const DocTab* tab = ui.engine.active_tab();
+    const DocTab* tab = window_tab(ui);
     return tab && tab->document ? tab->document.get() : nullptr;
 }
 
 void to_clipboard(UiState& ui, const std::string& text) { ui.host->set_clipboard_text(text); }
 
 void copy_or_cut(UiState& ui, std::string_view id) {
-    const std::vector<NodeId> ids = engine_selection_ids(ui.engine);
+    const std::vector<NodeId> ids = engine_selection_ids(ui.engine, window_tab_id(ui));
     std::optional<std::string> svg;
     // The export comes first so that a cut still has the layers it removes.
     if (const Document* doc = open_document(ui); doc && !ids.empty()) svg = layers_svg_text(*doc, ids);
@@ -44,7 +46,7 @@ void copy_or_cut(UiState& ui, std::string_view id) {
 void copy_as_png(UiState& ui) {
     const Document* doc = open_document(ui);
     if (!doc) return;
-    auto image = file_render_layers_2x(*doc, engine_selection_ids(ui.engine));
+    auto image = file_render_layers_2x(*doc, engine_selection_ids(ui.engine, window_tab_id(ui)));
     if (!image) {
         if (image.error() == LayersRasterError::too_large)
             set_status(ui, std::string(ui_tr_text("Selection too large to copy as PNG")));
@@ -61,7 +63,7 @@ void copy_as_text(UiState& ui) {
     std::string out;
     if (const Document* doc = open_document(ui)) {
         bool first = true;
-        for (NodeId id : engine_selection_ids(ui.engine)) {
+        for (NodeId id : engine_selection_ids(ui.engine, window_tab_id(ui))) {
             const Node* n = doc_node(*doc, id);
             const TextData* t = n ? n->as<TextData>() : nullptr;
             if (!t) continue;
@@ -128,7 +130,7 @@ void canvas_menu_action(UiState& ui, std::string_view id) {
     if (id == "file.import") return shell_import_dialog(ui, false);
     if (id == "file.placeImage") return shell_import_dialog(ui, true);
     if (id == "file.close") {
-        const DocTab* tab = ui.engine.active_tab();
+        const DocTab* tab = window_tab(ui);
         if (tab && tab->document && tab_unsaved(*tab) && !tab->branch) {
             const std::string save = format_shortcut(engine_action_shortcut("file.save", words), words);
             const std::string alt = format_shortcut(std::string_view("Alt"), words);
@@ -153,14 +155,14 @@ void canvas_menu_action(UiState& ui, std::string_view id) {
         return;
     }
     if (id == "edit.copyLink") {
-        const auto ids = engine_selection_ids(ui.engine);
+        const auto ids = engine_selection_ids(ui.engine, window_tab_id(ui));
         const NodeId first = open_document(ui) && !ids.empty() ? ids.front() : 0;
         return to_clipboard(ui, fmt::format("zelto://node/{}", first));
     }
     if (id == "edit.copyAsSvg") {
         const Document* doc = open_document(ui);
         if (!doc) return;
-        auto svg = layers_svg_text(*doc, engine_selection_ids(ui.engine));
+        auto svg = layers_svg_text(*doc, engine_selection_ids(ui.engine, window_tab_id(ui)));
         if (!svg) return;
         to_clipboard(ui, *svg);
         set_status(ui, std::string(ui_tr_text("Copied as SVG")));
@@ -169,7 +171,7 @@ void canvas_menu_action(UiState& ui, std::string_view id) {
     if (id == "edit.copyAsPng") return copy_as_png(ui);
     if (id == "edit.copyAsText") return copy_as_text(ui);
     if (id == "edit.copyAsCss") {
-        if (!open_document(ui) || engine_selection_ids(ui.engine).empty()) return;
+        if (!open_document(ui) || engine_selection_ids(ui.engine, window_tab_id(ui)).empty()) return;
         return not_available(ui, "Copy as CSS");
     }
     run_from_menu(ui, id);

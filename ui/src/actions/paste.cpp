@@ -13,6 +13,7 @@
 #include "zelto/render/svg_import.hpp"
 #include "zelto/ui/actions/runner.hpp"
 #include "zelto/ui/state/state.hpp"
+#include "zelto/ui/state/window_tab.hpp"
 
 namespace zelto::shell {
 
@@ -28,7 +29,7 @@ std::string_view trim(std::string_view s) {
 }
 
 std::pair<double, double> view_middle(const UiState& ui) {
-    const DocTab* tab = ui.engine.active_tab();
+    const DocTab* tab = window_tab(ui);
     if (!tab) return {0, 0};
     return {tab->viewport.cx, tab->viewport.cy};
 }

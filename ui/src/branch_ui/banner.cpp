@@ -13,6 +13,7 @@
 #include "zelto/ui/state/versions.hpp"
 #include "zelto/ui/widgets/buttons.hpp"
 #include "zelto/ui/widgets/floating_bar.hpp"
+#include "zelto/ui/state/window_tab.hpp"
 
 namespace zelto::shell {
 
@@ -35,7 +36,7 @@ bool branch_banner_body(UiContext& ctx, std::string_view name, UiColor text, UiC
 }
 
 void show_branch_banner(UiState& ui, UiContext& ctx, UiRect canvas) {
-    const DocTab* tab = ui.engine.active_tab();
+    const DocTab* tab = window_tab(ui);
     if (!tab || !tab->branch) return;
     if (tab->focused_frame || tab->version_preview || ui.win().versions->branch_review) return;
     const DocTab* main = nullptr;

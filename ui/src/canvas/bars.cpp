@@ -15,6 +15,7 @@
 #include "zelto/ui/host/toolkit_state.hpp"
 #include "zelto/engine/tools/tool_state.hpp"
 #include "zelto/engine/vector_edit_session.hpp"
+#include "zelto/ui/state/window_tab.hpp"
 
 namespace zelto::shell {
 
@@ -90,7 +91,7 @@ bool toolbar_done_button(UiContext& ctx, UiColor separator_colour, UiColor hover
 }
 
 void show_view_only_bar(UiState& ui, UiContext& ctx, UiRect canvas) {
-    const DocTab* tab = ui.engine.active_tab();
+    const DocTab* tab = window_tab(ui);
     const std::string reason = tab ? live_edit_block_reason_for_tab(ui.engine.live_state, tab->id).value_or("") : "";
     const ToolKind current = ui.engine.tool->active;
     if (current != tool_kind::Move && current != tool_kind::Hand) run(ui, "tool.set", "tool", "move");
@@ -124,7 +125,7 @@ void show_view_only_bar(UiState& ui, UiContext& ctx, UiRect canvas) {
 }
 
 void show_vector_edit_bar(UiState& ui, UiContext& ctx, UiRect canvas) {
-    const DocTab* tab = ui.engine.active_tab();
+    const DocTab* tab = window_tab(ui);
     if (!tab || !tab->vector_edit) return;
     const Tokens t = tokens_now(ctx);
     const UiRect bar = toolbar_frame(ui, canvas, 372, t.panel_bg, t.border);
@@ -152,7 +153,7 @@ void show_vector_edit_bar(UiState& ui, UiContext& ctx, UiRect canvas) {
 }
 
 void show_shape_builder_bar(UiState& ui, UiContext& ctx, UiRect canvas) {
-    const DocTab* tab = ui.engine.active_tab();
+    const DocTab* tab = window_tab(ui);
     const ToolState& tools = *ui.engine.tool;
     // The regions are refreshed by the tools for the current selection; an empty result shows the prompt.
     const bool has_regions = tab && !tab->selection.empty() && tools.region_cache && !tools.region_cache->regions.empty();

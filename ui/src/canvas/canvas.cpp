@@ -22,6 +22,8 @@
 #include "zelto/ui/state/state.hpp"
 #include "zelto/ui/host/toolkit_state.hpp"
 #include "zelto/engine/tools/tool_state.hpp"
+#include "zelto/ui/state/window_tab.hpp"
+#include "zelto/engine/on_tab.hpp"
 
 namespace zelto::shell {
 
@@ -35,7 +37,7 @@ void bump(DocTab& tab) { ++tab.revision; }
 
 // The vector edit hover highlight goes when the pointer leaves the canvas.
 void clear_vector_hover(UiState& ui) {
-    DocTab* tab = ui.engine.active_tab();
+    DocTab* tab = window_tab(ui);
     if (!tab || !tab->vector_edit) return;
     ui.engine.tool->overlay.vector_hover.reset();
     ui.engine.tool->overlay.vector_hover_on.reset();
@@ -68,7 +70,7 @@ void zoom_drag_close(UiState& ui, const CanvasInput& in, UiVec2 pointer) {
 
 void pan_move(UiState& ui, UiVec2 pointer) {
     CanvasUiState& c = ui.win().canvas;
-    DocTab* tab = ui.engine.active_tab();
+    DocTab* tab = window_tab(ui);
     if (!tab) return;
     const double z = std::max(tab->viewport.zoom, 1e-6);
     tab->viewport.cx = c.pan_start_centre.first - double(pointer.x - c.pan_start_pointer.x) / z;
@@ -85,7 +87,7 @@ PointerEvent pointer_event(UiState& ui, const CanvasInput& in, UiVec2 pointer, P
     ev.y = py;
     ev.screen_x = pointer.x;
     ev.screen_y = pointer.y;
-    const DocTab* tab = ui.engine.active_tab();
+    const DocTab* tab = window_tab(ui);
     ev.zoom = tab ? tab->viewport.zoom : 1;
     ev.shift = in.shift;
     ev.alt = in.alt;
@@ -97,7 +99,9 @@ PointerEvent pointer_event(UiState& ui, const CanvasInput& in, UiVec2 pointer, P
 
 void send_to_tools(UiState& ui, const CanvasHooks& hooks, const PointerEvent& ev) {
     if (!hooks.tool_pointer) return;
-    if (CmdStatus r = hooks.tool_pointer(ui.engine, ev); !r) set_status(ui, cmd_error_fmt(r.error()));
+    // On the window's own document, whatever tab the engine has current.
+    const CmdStatus r = engine_on_tab(ui.engine, window_tab_id(ui), [&] { return hooks.tool_pointer(ui.engine, ev); });
+    if (!r) set_status(ui, cmd_error_fmt(r.error()));
 }
 
 // The first part of the routing: wheel and pinch, the zoom tool, the pan. True when the frame's routing
@@ -111,14 +115,14 @@ bool route_view(UiState& ui, const CanvasInput& in, bool hovered, UiVec2 pointer
             w.layers->keyboard_focus = false;
         }
         if (std::abs(in.zoom_factor - 1) > 1e-4f) {
-            if (DocTab* tab = ui.engine.active_tab()) {
+            if (DocTab* tab = window_tab(ui)) {
                 const auto [px, py] = screen_to_page(ui, pointer.x, pointer.y);
                 engine_viewport_zoom_at(tab->viewport, tab->viewport.zoom * double(in.zoom_factor), px, py);
                 bump(*tab);
             }
         } else if (in.scroll.x != 0 || in.scroll.y != 0) {
             const UiVec2 d = in.shift && in.scroll.x == 0 ? UiVec2{in.scroll.y, 0} : in.scroll;
-            if (DocTab* tab = ui.engine.active_tab()) {
+            if (DocTab* tab = window_tab(ui)) {
                 if (std::isfinite(d.x) && std::isfinite(d.y)) {
                     const double z = std::max(tab->viewport.zoom, 1e-6);
                     tab->viewport.cx -= double(d.x) / z;
@@ -149,7 +153,7 @@ bool route_view(UiState& ui, const CanvasInput& in, bool hovered, UiVec2 pointer
             c.pan_active = true;
             // From the press itself: motion that came in the same batch already moves the view.
             c.pan_start_pointer = in.press_at.value_or(pointer);
-            if (const DocTab* tab = ui.engine.active_tab()) c.pan_start_centre = {tab->viewport.cx, tab->viewport.cy};
+            if (const DocTab* tab = window_tab(ui)) c.pan_start_centre = {tab->viewport.cx, tab->viewport.cy};
         }
         pan_move(ui, pointer);
         return true;
@@ -244,7 +248,12 @@ bool canvas_route_pointer(UiState& ui, UiContext& ctx, const CanvasInput& in, bo
 }
 
 void canvas_fit_view_size(Engine& engine, CanvasUiState& canvas, float width, float height) {
-    DocTab* tab = engine.active_tab();
+    const DocTab* tab = engine.active_tab();
+    canvas_fit_view_size(engine, tab ? tab->id : 0, canvas, width, height);
+}
+
+void canvas_fit_view_size(Engine& engine, TabId tab_id, CanvasUiState& canvas, float width, float height) {
+    DocTab* tab = engine.tab_by_id(tab_id);
     if (!tab) return;
     Viewport& vp = tab->viewport;
     if (std::abs(vp.vw - double(width)) <= 0.5 && std::abs(vp.vh - double(height)) <= 0.5) return;
@@ -348,7 +357,7 @@ CanvasInput read_input(UiState& ui, UiContext& ctx) {
         in.zoom_factor = pinch->factor;
     in.press_at = host.press_at;
     in.force = ui_pen_pressure(ctx);
-    const DocTab* tab = ui.engine.active_tab();
+    const DocTab* tab = window_tab(ui);
     const UiId focused = ui_focused_widget(ctx);
     in.keyboard_busy = (tab && tab->text_edit) || (focused != 0 && focused != ui_a11y_focus_get(ctx)) ||
                        io.WantTextInput;
@@ -390,7 +399,7 @@ void canvas_show(UiState& ui, UiContext& ctx, RenderWorkerHandle& worker, const 
     canvas_region_record(ui.extra().regions_recording, ctx, widget, rect, ui_has_focus_id(ctx, widget), box, summary);
 
     // The view follows the canvas's size.
-    canvas_fit_view_size(ui.engine, c, rect.width(), rect.height());
+    canvas_fit_view_size(ui.engine, window_tab_id(ui), c, rect.width(), rect.height());
 
     // 4 to 7. The prototype connection drag first, then this frame's input and the routing.
     const CanvasInput in = read_input(ui, ctx);
@@ -407,10 +416,10 @@ void canvas_show(UiState& ui, UiContext& ctx, RenderWorkerHandle& worker, const 
     if (hooks.ime_preview_refresh) hooks.ime_preview_refresh(ui);
 
     // The request for this view, the newest finished image, and the image under everything.
-    if (const DocTab* tab = ui.engine.active_tab()) {
+    if (const DocTab* tab = window_tab(ui)) {
         std::shared_ptr<const Document> doc = hooks.ime_preview_doc ? hooks.ime_preview_doc(ui) : nullptr;
         const CanvasImageSize size = canvas_image_size(tab->viewport, rect, ppp);
-        if (auto key = canvas_render_key(ui.engine, size, std::move(doc))) {
+        if (auto key = canvas_render_key(ui.engine, window_tab_id(ui), size, std::move(doc))) {
             const std::uint32_t limit = hooks.texture_limit ? hooks.texture_limit() : kUiTextureSideMax;
             canvas_image_request(c, worker, *key, size, canvas_request_side_max(limit));
         }

@@ -6,16 +6,17 @@
 #include "zelto/engine/tools/pick.hpp"
 #include "zelto/ui/canvas/draw/overlay_map.hpp"
 #include "zelto/ui/state/state.hpp"
+#include "zelto/ui/state/window_tab.hpp"
 
 namespace zelto::shell {
 
 void canvas_context_click(UiState& ui, float x, float y, bool deep) {
     std::vector<NodeId> layers;
-    if (DocTab* tab = ui.engine.active_tab(); tab && tab->document) {
+    if (DocTab* tab = window_tab(ui); tab && tab->document) {
         const CanvasMap map = *canvas_map_of(ui);
         const Point at = map.to_page(x, y);
         const auto doc = tab->document;  // held: the pick may not outlive a changed document
-        if (auto leaf = tool_pick_layer_at(ui.engine, *doc, tab->page, at.x, at.y, 2 / std::max(map.zoom, 1e-6))) {
+        if (auto leaf = tool_pick_layer_at(ui.engine, window_tab_id(ui), *doc, tab->page, at.x, at.y, 2 / std::max(map.zoom, 1e-6))) {
             const NodeId target = doc_click_target(*doc, *leaf, tab->selection, deep);
             if (std::find(tab->selection.begin(), tab->selection.end(), target) == tab->selection.end()) {
                 tab->selection = {target};

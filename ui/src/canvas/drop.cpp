@@ -12,6 +12,7 @@
 #include "zelto/ui/canvas/draw/overlay_map.hpp"
 #include "zelto/ui/actions/runner.hpp"
 #include "zelto/ui/state/state.hpp"
+#include "zelto/ui/state/window_tab.hpp"
 
 namespace zelto::shell {
 
@@ -72,7 +73,7 @@ std::string_view kind_label(const Node& n) {
 }  // namespace
 
 std::string canvas_a11y_description(const UiState& ui) {
-    const DocTab* tab = ui.engine.active_tab();
+    const DocTab* tab = window_tab(ui);
     if (!tab || !tab->document) return {};
     const Document& doc = *tab->document;
     const std::size_t n = tab->selection.size();

@@ -23,6 +23,7 @@
 #include "zelto/ui/state/state.hpp"
 #include "zelto/ui/versions/versions.hpp"
 #include "zelto/engine/tools/tool_state.hpp"
+#include "zelto/ui/state/window_tab.hpp"
 
 namespace zelto::shell {
 
@@ -35,7 +36,7 @@ void canvas_context_click_hook(UiState& ui, UiContext&, UiVec2 p, bool ctrl) { c
 void live_canvas_pass_standin(UiState&, UiContext&) {}
 void ime_preview_refresh(UiState& ui) {
     auto& slot = ui.win().canvas.ime_preview;
-    const DocTab* tab = ui.engine.active_tab();
+    const DocTab* tab = window_tab(ui);
     if (!tab || !tab->text_edit || !tab->text_edit->preedit) {
         slot.reset();
         return;
@@ -44,7 +45,7 @@ void ime_preview_refresh(UiState& ui) {
     if (slot && slot->base == tab->document && slot->node == s.node && slot->caret == s.caret &&
         slot->text == s.preedit->text && slot->composed_cursor == s.preedit->cursor)
         return;
-    auto shown = text_edit_preedit_document(ui.engine);
+    auto shown = text_edit_preedit_document(ui.engine, window_tab_id(ui));
     if (!shown) {
         slot.reset();
         return;

@@ -14,6 +14,8 @@
 #include "zelto/ui/host/slots.hpp"
 #include "zelto/ui/theme/tokens.hpp"
 #include "zelto/ui/state/state.hpp"
+#include "zelto/ui/state/window_tab.hpp"
+#include "zelto/engine/on_tab.hpp"
 
 namespace zelto::shell {
 
@@ -78,6 +80,12 @@ CanvasImageSize canvas_image_size(const Viewport& vp, UiRect rect, float ppp) {
 std::optional<RenderKey> canvas_render_key(const Engine& engine, const CanvasImageSize& size,
                                            std::shared_ptr<const Document> doc) {
     const DocTab* tab = engine.active_tab();
+    return canvas_render_key(engine, tab ? tab->id : 0, size, std::move(doc));
+}
+
+std::optional<RenderKey> canvas_render_key(const Engine& engine, TabId tab_id, const CanvasImageSize& size,
+                                           std::shared_ptr<const Document> doc) {
+    const DocTab* tab = engine_tab_by_id(engine, tab_id);
     if (!tab) return std::nullopt;
     if (!doc) doc = tab->document;
     const Viewport& vp = tab->viewport;
@@ -140,7 +148,7 @@ bool canvas_image_receive(UiState& ui, RenderWorkerHandle& worker, const CanvasH
     std::optional<RenderResult> result = render_worker_poll(worker);
     if (!result) return false;
     CanvasUiState& canvas = ui.win().canvas;
-    const DocTab* tab = ui.engine.active_tab();
+    const DocTab* tab = window_tab(ui);
     const UiTextureFilter filter = canvas_texture_filter(tab ? tab->viewport : Viewport{}, result->drawn.scale);
     // A refused upload keeps the old pixels, so the old placement stays with them.
     std::expected<void, std::string> uploaded = std::unexpected(std::string("no texture upload"));
@@ -166,7 +174,7 @@ UiRect canvas_image_screen_rect(const ImagePlacement& p, const Viewport& vp, UiR
 }
 
 UiColor canvas_background_color(UiState& ui, UiContext& ctx) {
-    if (const DocTab* tab = ui.engine.active_tab(); tab && tab->document)
+    if (const DocTab* tab = window_tab(ui); tab && tab->document)
         if (const Node* page = doc_node(*tab->document, tab->page))
             if (const auto* p = page->as<PageKind>()) return ui_screen_color(ctx, p->background);
     const std::optional<Tokens> tokens = ui_tokens(ctx);
@@ -177,7 +185,7 @@ void canvas_image_draw(UiState& ui, UiContext& ctx, ImDrawList* draw, UiRect rec
     draw->AddRectFilled(ImVec2(rect.x0, rect.y0), ImVec2(rect.x1, rect.y1),
                         ui_color_to_toolkit(canvas_background_color(ui, ctx)));
     const CanvasUiState& canvas = ui.win().canvas;
-    const DocTab* tab = ui.engine.active_tab();
+    const DocTab* tab = window_tab(ui);
     if (!tab || !canvas.texture || !canvas.placement) return;
     draw->PushClipRect(ImVec2(rect.x0, rect.y0), ImVec2(rect.x1, rect.y1), true);
     ui_draw_texture_premultiplied(draw, *canvas.texture, canvas_image_screen_rect(*canvas.placement, tab->viewport, rect));

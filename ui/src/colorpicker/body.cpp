@@ -34,6 +34,7 @@
 #include "zelto/ui/widgets/paint_swatch.hpp"
 #include "zelto/ui/widgets/text_inputs.hpp"
 #include "zelto/engine/tools/tool_state.hpp"
+#include "zelto/ui/state/window_tab.hpp"
 
 namespace zelto::shell {
 
@@ -326,7 +327,7 @@ bool color_editor(UiState& ui, UiContext& ctx, const Tokens& theme, const ColorT
     hsb.key = cp_color_key(next);
     ui_slot_set(ctx, hsb_id, hsb);
 
-    if (const DocTab* tab = ui.engine.active_tab(); tab && tab->document) {
+    if (const DocTab* tab = window_tab(ui); tab && tab->document) {
         if (color_shows_gamut_note(tab->document->color_profile, next)) {
             const UiResult r = ui_label_small(ctx, kColorOutsideGamutLabel, theme.text_secondary);
             ui_hover_text_labelled(ctx, r, kColorP3Note);
@@ -361,7 +362,7 @@ void swatch_rows(UiState& ui, UiContext& ctx, const Tokens& theme, const Paint& 
         ImGui::EndGroup();
         ImGui::PopStyleVar();
     };
-    if (const DocTab* tab = ui.engine.active_tab(); tab && tab->document) {
+    if (const DocTab* tab = window_tab(ui); tab && tab->document) {
         const std::vector<Color>& page = cp_page_colors(ctx.store(), *tab);
         if (!page.empty()) wrapped(ui_tr_text("On this page"), page, false);
     }

@@ -7,6 +7,7 @@
 #include "zelto/document/tree_query.hpp"
 #include "zelto/engine/engine.hpp"
 #include "zelto/ui/state/state.hpp"
+#include "zelto/ui/state/window_tab.hpp"
 
 namespace zelto {
 
@@ -36,7 +37,7 @@ std::vector<PatternCandidate> cp_pattern_source_candidates(const Document& doc, 
 namespace zelto::shell {
 
 std::vector<PatternCandidate> ui_pattern_source_candidates(const UiState& ui, const ColorTarget& target) {
-    const DocTab* tab = ui.engine.active_tab();
+    const DocTab* tab = window_tab(ui);
     if (!tab || !tab->document) return {};
     std::vector<NodeId> excluded;
     if (const auto* n = std::get_if<color_target::NodePaint>(&target)) excluded = n->ids;

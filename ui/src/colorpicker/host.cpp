@@ -275,7 +275,7 @@ void ui_color_apply(UiState& ui, const ColorTarget& target, const Paint& given, 
         if (!held) {
             // A begin while another gesture is open joins it: the token then closes nothing, so a text
             // edit's gesture stays the text edit's.
-            if (auto token = engine_gesture_begin(e, "Color", kGestureOwner)) ui.win().color_gesture = *token;
+            if (auto token = engine_gesture_begin(e, window_tab_id(ui), "Color", kGestureOwner)) ui.win().color_gesture = *token;
         }
     }
     if (auto r = shell_execute(ui, command->id, command->args); !r) set_status(ui, cmd_error_fmt(r.error()));

@@ -12,6 +12,7 @@
 #include "zelto/ui/colorpicker/paint_switch.hpp"
 #include "zelto/ui/i18n/translate.hpp"
 #include "zelto/ui/state/state.hpp"
+#include "zelto/ui/state/window_tab.hpp"
 
 namespace zelto {
 
@@ -54,7 +55,7 @@ bool ui_color_choose_image(UiState& ui, const ColorTarget& target, Paint& paint)
         set_status(ui, std::move(image.error()));
         return false;
     }
-    DocTab* tab = ui.engine.active_tab();
+    DocTab* tab = window_tab(ui);
     if (!tab || !tab->document) return false;  // checked by the refusal; the dialog cannot close a tab
     paint = cp_with_image(paint, cp_store_image(doc_mut(*tab), *image));
     return true;

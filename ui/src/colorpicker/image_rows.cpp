@@ -30,6 +30,7 @@
 #include "zelto/ui/widgets/labels.hpp"
 #include "zelto/ui/widgets/menu.hpp"
 #include "zelto/ui/widgets/text_inputs.hpp"
+#include "zelto/ui/state/window_tab.hpp"
 
 namespace zelto::shell {
 
@@ -166,7 +167,7 @@ Json filters_json(const ImageFilters& f) {
 
 // The presets' step: naming, saving, applying and deleting.
 void preset_step(UiState& ui, UiContext& ctx, const ColorTarget& target, Paint& paint, ImagePaint& image) {
-    const DocTab* tab = ui.engine.active_tab();
+    const DocTab* tab = window_tab(ui);
     const std::vector<ImagePreset> saved =
         tab && tab->document ? *tab->document->image_presets : std::vector<ImagePreset>{};
     const UiId name_id = ui_id("cp_preset_name");

@@ -16,6 +16,7 @@
 #include "zelto/ui/widgets/choices.hpp"
 #include "zelto/ui/widgets/menu.hpp"
 #include "zelto/ui/widgets/num_field.hpp"
+#include "zelto/ui/state/window_tab.hpp"
 
 namespace zelto::shell {
 
@@ -124,7 +125,7 @@ void pattern_number_rows(UiContext& ctx, double& scale, double& gap_x, double& g
 void cp_pattern_section(UiState& ui, UiContext& ctx, const ColorTarget& target, Paint& paint) {
     PatternPaint pattern = std::get<PatternPaint>(paint.kind);
     PatternChange change = PatternChange::None;
-    const DocTab* tab = ui.engine.active_tab();
+    const DocTab* tab = window_tab(ui);
     const Document* doc = tab && tab->document ? tab->document.get() : nullptr;
     const std::string name = doc && doc_node(*doc, pattern.source) ? cp_pattern_source_name(doc, pattern.source)
                                                                    : std::string(ui_tr_text("Missing layer"));

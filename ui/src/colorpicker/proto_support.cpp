@@ -9,6 +9,7 @@
 #include "zelto/document/tree_query.hpp"
 #include "zelto/engine/engine.hpp"
 #include "zelto/ui/state/state.hpp"
+#include "zelto/ui/state/window_tab.hpp"
 
 namespace zelto {
 
@@ -43,7 +44,7 @@ std::optional<UiRect> proto_node_screen_rect_in(const Viewport& view, Point orig
 }
 
 std::optional<UiRect> proto_node_screen_rect(const shell::UiState& ui, const Document& doc, NodeId id) {
-    const DocTab* tab = ui.engine.active_tab();
+    const DocTab* tab = window_tab(ui);
     if (!tab) return UiRect{};
     const UiRect& canvas = ui.win().canvas_rect;
     // Before the canvas is first laid out its rectangle is empty (infinite corners): no origin yet.

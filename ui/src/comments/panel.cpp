@@ -48,7 +48,7 @@ std::int64_t now_seconds() {
 float comment_row_height(int lines) { return 52 + 16 * static_cast<float>(std::clamp(lines, 1, 3)); }
 
 std::vector<CommentPanelRow> comment_panel_rows(const UiState& ui, std::int64_t now) {
-    const DocTab* tab = ui.engine.active_tab();
+    const DocTab* tab = window_tab(ui);
     if (!tab) return {};
     const Document& doc = *tab->document;
     const CommentsUi& cs = *ui.win().comments;
@@ -80,7 +80,7 @@ std::vector<CommentPanelRow> comment_panel_rows(const UiState& ui, std::int64_t 
 }
 
 std::pair<std::string, std::string> comment_panel_empty_texts(const UiState& ui) {
-    const DocTab* tab = ui.engine.active_tab();
+    const DocTab* tab = window_tab(ui);
     const bool any = tab && std::ranges::any_of(*tab->document->comments, [&](const Comment& c) {
         return std::ranges::find(tab->document->pages, c.page) != tab->document->pages.end();
     });
@@ -89,7 +89,7 @@ std::pair<std::string, std::string> comment_panel_empty_texts(const UiState& ui)
 }
 
 void comments_sidebar(UiState& ui, UiContext& ctx, UiRect rect) {
-    if (!ui.engine.active_tab() || !ImGui::GetCurrentContext()) return;
+    if (!window_tab(ui) || !ImGui::GetCurrentContext()) return;
     CommentsUi& cs = *ui.win().comments;
     const Tokens t = ui_tokens(ctx).value_or(ui_tokens_light());
     const float w = rect.width();

@@ -17,6 +17,7 @@
 #include "zelto/ui/actions/runner.hpp"
 #include "zelto/ui/state/state.hpp"
 #include "zelto/engine/prefs.hpp"
+#include "zelto/ui/state/window_tab.hpp"
 
 namespace zelto::shell {
 namespace {
@@ -102,13 +103,13 @@ CommentPin comment_pin_of(const Comment& c, std::string_view user, UiVec2 anchor
 
 bool comment_pins_shown(const UiState& ui) {
     const CommentsUi& c = *ui.win().comments;
-    const DocTab* tab = ui.engine.active_tab();
+    const DocTab* tab = window_tab(ui);
     return ui.engine.tool->active == tool_kind::Comment || (tab && tab->viewport.comments) || c.open_thread ||
            c.new_comment;
 }
 
 std::vector<CommentPin> visible_comment_pins(const UiState& ui) {
-    const DocTab* tab = ui.engine.active_tab();
+    const DocTab* tab = window_tab(ui);
     if (!tab) return {};
     const Document& doc = *tab->document;
     const CommentsUi& cs = *ui.win().comments;

@@ -25,6 +25,7 @@
 #include "zelto/ui/widgets/buttons.hpp"
 #include "zelto/ui/widgets/text_inputs.hpp"
 #include "zelto/ui/state/state.hpp"
+#include "zelto/ui/state/window_tab.hpp"
 
 namespace zelto::shell {
 namespace {
@@ -55,7 +56,7 @@ void draft_box(UiState& ui, UiContext& ctx, UiRect canvas) {
         cs.draft_focus = false;
         std::string text = cs.draft;
         const bool posted = comment_editor_standin(ctx, ui_id("comment_draft_text"), text, ui_tr_text("Add a comment"),
-                                                   focus, *ui.engine.active_tab()->document,
+                                                   focus, *window_tab(ui)->document,
                                                    comment_user_name(ui.engine), cs);
         cs.draft = std::move(text);
         if (posted) comment_draft_post(ui);
@@ -133,7 +134,7 @@ bool comment_draft_post(UiState& ui) {
 }
 
 bool comment_mark_read_step(UiState& ui, const Comment& thread) {
-    const DocTab* tab = ui.engine.active_tab();
+    const DocTab* tab = window_tab(ui);
     if (!tab || tab->version_preview || !thread.read_by) return false;
     const std::string user = comment_user_name(ui.engine);
     if (std::ranges::find(*thread.read_by, user) != thread.read_by->end()) return false;
@@ -273,14 +274,14 @@ void show_comment_popups(UiState& ui, UiContext& ctx, UiRect canvas) {
 }
 
 void comment_thread_view(UiState& ui, UiContext& ctx, std::uint64_t id, float pin_x, float pin_y, UiRect bounds) {
-    const DocTab* tab = ui.engine.active_tab();
+    const DocTab* tab = window_tab(ui);
     if (!tab || !tab->document) return;
     CommentsUi& cs = *ui.win().comments;
     const Comment* thread = find_thread(*tab, id);
     if (thread) {
         comment_mark_read_step(ui, *thread);
         // The command may have replaced the document the thread was read from.
-        tab = ui.engine.active_tab();
+        tab = window_tab(ui);
         thread = tab ? find_thread(*tab, id) : nullptr;
     }
     if (!thread) {

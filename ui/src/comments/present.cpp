@@ -15,12 +15,13 @@
 #include "zelto/ui/comments/pins.hpp"
 #include "zelto/ui/comments/popups.hpp"
 #include "zelto/ui/state/state.hpp"
+#include "zelto/ui/state/window_tab.hpp"
 
 namespace zelto::shell {
 
 std::vector<CommentPin> present_comment_pin_list(const UiState& ui, NodeId frame, const PresentFrameMapping& m,
                                                  UiRect visible) {
-    const DocTab* tab = ui.engine.active_tab();
+    const DocTab* tab = window_tab(ui);
     if (!tab || !tab->document || !doc_node_world_bounds(*tab->document, frame)) return {};
     const Document& doc = *tab->document;
     const CommentsUi& cs = *ui.win().comments;

@@ -9,6 +9,7 @@
 #include "zelto/ui/widgets/buttons.hpp"
 #include "zelto/ui/widgets/labels.hpp"
 #include "zelto/ui/state/state.hpp"
+#include "zelto/ui/state/window_tab.hpp"
 
 namespace zelto::shell {
 
@@ -34,7 +35,7 @@ void profile_choice_buttons(UiContext& ctx, std::optional<ProfileChoice>& choice
 }
 
 void color_profile_show(UiState& ui, UiContext& ctx, const Tokens& t) {
-    const DocTab* tab = ui.engine.active_tab();
+    const DocTab* tab = window_tab(ui);
     if (!tab || !tab->document) {
         ui.win().color_profile_dialog = 2;
         return;

@@ -20,6 +20,7 @@
 #include "zelto/ui/widgets/buttons.hpp"
 #include "zelto/ui/widgets/labels.hpp"
 #include "zelto/ui/state/state.hpp"
+#include "zelto/ui/state/window_tab.hpp"
 
 namespace zelto::shell {
 
@@ -150,7 +151,7 @@ std::string export_fig_status(std::string_view file_name, const Json& result) {
 }
 
 void export_dialog_show(UiState& ui, UiContext& ctx, const Tokens& t) {
-    const DocTab* tab = ui.engine.active_tab();
+    const DocTab* tab = window_tab(ui);
     if (!tab || !tab->document) {
         ui.win().export_open = false;
         return;

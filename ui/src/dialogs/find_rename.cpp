@@ -14,6 +14,7 @@
 #include "zelto/ui/widgets/labels.hpp"
 #include "zelto/ui/widgets/text_inputs.hpp"
 #include "zelto/ui/state/state.hpp"
+#include "zelto/ui/state/window_tab.hpp"
 
 namespace zelto::shell {
 
@@ -152,7 +153,7 @@ RenameButtons rename_action_buttons(UiContext& ctx, UiId field, bool can_rename)
 
 void rename_dialog_show(UiState& ui, UiContext& ctx, const Tokens& t) {
     BatchRename r = *ui.win().batch_rename;
-    const DocTab* tab = ui.engine.active_tab();
+    const DocTab* tab = window_tab(ui);
     const RenamePreview preview = rename_preview(r, tab ? tab->document.get() : nullptr);
     RenameButtons pressed;
     const UiId name_id = ui_id("rename_layers_to");

@@ -19,13 +19,14 @@
 #include "zelto/ui/variables/window.hpp"
 #include "zelto/ui/host/toolkit_state.hpp"
 #include "zelto/engine/prefs.hpp"
+#include "zelto/ui/state/window_tab.hpp"
 
 namespace zelto::shell {
 
 namespace {
 
 bool has_document(const UiState& ui) {
-    const DocTab* tab = ui.engine.active_tab();
+    const DocTab* tab = window_tab(ui);
     return tab && tab->document;
 }
 

@@ -12,6 +12,8 @@
 #include "zelto/ui/state/state.hpp"
 #include "zelto/engine/tools/tool_state.hpp"
 #include "zelto/engine/prefs.hpp"
+#include "zelto/ui/state/window_tab.hpp"
+#include "zelto/engine/on_tab.hpp"
 
 namespace zelto::shell {
 
@@ -31,9 +33,9 @@ bool enter_key(UiState& ui) {
         shell_run_command(ui, "tool.place", Json::object());
         return true;
     }
-    const DocTab* tab = ui.engine.active_tab();
+    const DocTab* tab = window_tab(ui);
     if (!tab || !tab->document) return false;
-    const std::vector<NodeId> ids = engine_selection_ids(ui.engine);
+    const std::vector<NodeId> ids = engine_selection_ids(ui.engine, window_tab_id(ui));
     if (ids.empty()) return false;
     const Document& doc = *tab->document;
     if (ids.size() == 1) {
@@ -64,12 +66,12 @@ bool enter_key(UiState& ui) {
 
 void shell_run_key_action(UiState& ui, std::string_view id) {
     if (id == "select.none") {
-        if (auto done = tool_escape(ui.engine); !done) set_status(ui, cmd_error_fmt(done.error()));
+        if (auto done = tool_escape(ui.engine, window_tab_id(ui)); !done) set_status(ui, cmd_error_fmt(done.error()));
         ui.win().context_menu.reset();
         return;
     }
     if (id == "edit.delete" && tool_operation_pending(ui.engine)) {
-        (void)tool_finish_pending(ui.engine);
+        (void)tool_finish_pending(ui.engine, window_tab_id(ui));
         return;
     }
     if (id == "select.children" && enter_key(ui)) return;
@@ -78,7 +80,7 @@ void shell_run_key_action(UiState& ui, std::string_view id) {
 
 bool handle_number_key(UiState& ui, std::string_view key, double time) {
     if (key.size() != 1 || key[0] < '0' || key[0] > '9') return false;
-    if (!ui.engine.prefs->number_keys_opacity || !ui.engine.active_tab() || engine_selection_ids(ui.engine).empty())
+    if (!ui.engine.prefs->number_keys_opacity || !window_tab(ui) || engine_selection_ids(ui.engine, window_tab_id(ui)).empty())
         return false;
     NumberKeyState& st = ui.extra().keys.number;
     const NumberKeyState was = st;
@@ -97,6 +99,8 @@ bool handle_number_key(UiState& ui, std::string_view key, double time) {
 bool tool_operation_pending(const Engine& e) { return e.tool->active == tool_kind::Pen && tool_state_busy(*e.tool); }
 
 CmdStatus tool_finish_pending(Engine& e) { return tool_pen_finish(e); }
+
+CmdStatus tool_finish_pending(Engine& e, TabId tab) { return tool_pen_finish(e, tab); }
 
 
 }  // namespace zelto::shell

@@ -13,6 +13,7 @@
 #include "zelto/ui/state/state.hpp"
 #include "zelto/ui/theme/tokens.hpp"
 #include "zelto/ui/host/toolkit_state.hpp"
+#include "zelto/ui/state/window_tab.hpp"
 
 namespace zelto {
 namespace {
@@ -35,7 +36,7 @@ std::optional<UiFocusRing> a11y_focus_ring(UiState& ui, UiContext& ctx) {
     A11yNavState& nav = a11y_nav_state(ctx);
     // The context menu asked for by its command or key, placed by what this frame drew; never over a
     // dialog or without a document.
-    if (std::exchange(w.context_menu_requested, false) && !nav.dialog && !w.home && ui.engine.active_tab()) {
+    if (std::exchange(w.context_menu_requested, false) && !nav.dialog && !w.home && window_tab(ui)) {
         a11y_context_menu_open(ui, ctx, w.layers->keyboard_focus);
         ui.repaint.now = true;
     }
@@ -104,12 +105,12 @@ void a11y_context_menu_open(UiState& ui, UiContext& ctx, bool layers_hold_keyboa
             }
     }
     std::vector<NodeId> selection;
-    if (const DocTab* tab = ui.engine.active_tab()) selection = tab->selection;
+    if (const DocTab* tab = window_tab(ui)) selection = tab->selection;
     if (!pos) {
         const UiRect canvas = w.canvas_rect;
         const UiVec2 middle{(canvas.x0 + canvas.x1) / 2, (canvas.y0 + canvas.y1) / 2};
         pos = middle;
-        if (const DocTab* tab = ui.engine.active_tab(); tab && tab->document && !selection.empty())
+        if (const DocTab* tab = window_tab(ui); tab && tab->document && !selection.empty())
             if (auto box = doc_nodes_bounds(*tab->document, selection)) {
                 const Viewport& v = tab->viewport;
                 const double zoom = std::max(v.zoom, 1e-9);

@@ -17,6 +17,8 @@
 #include "zelto/ui/keyboard/text.hpp"
 #include "zelto/ui/actions/runner.hpp"
 #include "zelto/ui/state/state.hpp"
+#include "zelto/ui/state/window_tab.hpp"
+#include "zelto/engine/on_tab.hpp"
 
 namespace zelto::shell {
 
@@ -45,7 +47,7 @@ bool select_area_key(UiState& ui, const UiEvent& e) {
     if (!area) return false;
     const bool cmd = command_held(e.mods);
     if (is_arrow(e.key)) {
-        const DocTab* tab = ui.engine.active_tab();
+        const DocTab* tab = window_tab(ui);
         const double zoom = tab ? std::max(tab->viewport.zoom, 1e-6) : 1.0;
         const double step = (e.mods.shift && cmd ? 50.0 : 10.0) / zoom;
         auto [dx, dy] = arrow_dir(e.key);
@@ -95,8 +97,8 @@ void canvas_key(UiState& ui, const UiEvent& e, const KeyFrame& f) {
         if (handles_remove_gradient_stop(ui, *f.ctx)) return;
     }
     // The tools' own keys (vector editing, a selected guide, the shape builder).
-    if (ui.engine.active_tab()) {
-        auto used = tool_key(ui.engine, e.key, m.shift, m.alt, m.command);
+    if (window_tab(ui)) {
+        auto used = tool_key(ui.engine, window_tab_id(ui), e.key, m.shift, m.alt, m.command);
         if (!used) {
             set_status(ui, cmd_error_fmt(used.error()));
             return;
@@ -117,7 +119,7 @@ void canvas_key(UiState& ui, const UiEvent& e, const KeyFrame& f) {
         if (m.alt) return;
         auto [dx, dy] = arrow_dir(e.key);
         Json args = Json::object();
-        if (!engine_selection_ids(ui.engine).empty()) {
+        if (!engine_selection_ids(ui.engine, window_tab_id(ui)).empty()) {
             if (cmd) {
                 args["dw"] = dx;
                 args["dh"] = dy;
@@ -137,7 +139,7 @@ void canvas_key(UiState& ui, const UiEvent& e, const KeyFrame& f) {
     }
     // Digits, then Enter finishing a pending tool operation.
     if (!m.any() && !e.repeat && handle_number_key(ui, e.key, time)) return;
-    if (e.key == "Enter" && tool_operation_pending(ui.engine)) (void)tool_finish_pending(ui.engine);
+    if (e.key == "Enter" && tool_operation_pending(ui.engine)) (void)tool_finish_pending(ui.engine, window_tab_id(ui));
 }
 
 void canvas_pass(UiState& ui, const KeyFrame& f) {
@@ -177,7 +179,7 @@ PressedMods key_chord_mods(const UiEvent& e) {
 
 void keyboard_dispatch(UiState& ui, const KeyFrame& f) {
     if (f.events.empty()) return;
-    const DocTab* tab = ui.engine.active_tab();
+    const DocTab* tab = window_tab(ui);
     if (tab && tab->text_edit)
         keyboard_text_pass(ui, f);
     else

@@ -8,6 +8,7 @@
 #include "zelto/base/utf8.hpp"
 #include "zelto/document/document.hpp"
 #include "zelto/document/tree_query.hpp"
+#include "zelto/engine/on_tab.hpp"
 #include "zelto/engine/text_edit.hpp"
 #include "zelto/engine/tools/caret.hpp"
 #include "zelto/text/caret.hpp"
@@ -17,6 +18,7 @@
 #include "zelto/ui/actions/files.hpp"
 #include "zelto/ui/actions/runner.hpp"
 #include "zelto/ui/state/state.hpp"
+#include "zelto/ui/state/window_tab.hpp"
 
 namespace zelto::shell {
 
@@ -25,6 +27,21 @@ namespace {
 CmdStatus sent(const CmdResult& r) {
     if (!r) return std::unexpected(r.error());
     return {};
+}
+
+// On the named tab; a tab that is gone never hands the command to another one.
+CmdStatus sent_to(Engine& e, TabId tab, std::string_view id, const Json& args) {
+    return engine_on_tab(e, tab, [&] { return sent(e.execute(id, args)); });
+}
+
+Json key_args(std::string_view key, TextKeyFlags flags) {
+    return Json{{"key", key}, {"shift", flags.shift}, {"alt", flags.alt}, {"cmd", flags.cmd}};
+}
+
+Json preedit_args(std::string_view text, std::optional<std::uint64_t> cursor) {
+    Json args{{"text", text}};
+    if (cursor) args["cursor"] = Json(*cursor);
+    return args;
 }
 
 void report(UiState& ui, const CmdStatus& r) {
@@ -39,14 +56,14 @@ void editing_key(UiState& ui, const UiEvent& e, bool mac) {
         {"Home", "Home"},      {"End", "End"},          {"Backspace", "Backspace"}, {"Delete", "Delete"},
         {"Tab", "Tab"},        {"Escape", "Escape"}};
     for (auto [key, name] : kKeys)
-        if (e.key == key) return report(ui, text_edit_send_key(ui.engine, name, text_key_flags(e.mods, name, mac)));
+        if (e.key == key) return report(ui, text_edit_send_key(ui.engine, window_tab_id(ui), name, text_key_flags(e.mods, name, mac)));
     if (e.key == "Enter") {
-        if (cmd) return report(ui, text_edit_send_end(ui.engine));
-        return report(ui, text_edit_send_key(ui.engine, "Enter", text_key_flags(e.mods, "Enter", mac)));
+        if (cmd) return report(ui, text_edit_send_end(ui.engine, window_tab_id(ui)));
+        return report(ui, text_edit_send_key(ui.engine, window_tab_id(ui), "Enter", text_key_flags(e.mods, "Enter", mac)));
     }
-    if (e.key == "A" && cmd) return report(ui, text_edit_send_key(ui.engine, "SelectAll", {}));
+    if (e.key == "A" && cmd) return report(ui, text_edit_send_key(ui.engine, window_tab_id(ui), "SelectAll", {}));
     if (e.key == "Z" && cmd) {
-        report(ui, text_edit_send_end(ui.engine));
+        report(ui, text_edit_send_end(ui.engine, window_tab_id(ui)));
         shell_run_command(ui, e.mods.shift ? "edit.redo" : "edit.undo", Json::object());
     }
 }
@@ -61,7 +78,7 @@ TextKeyFlags text_key_flags(const UiMods& m, std::string_view key, bool mac) {
 }
 
 CmdStatus text_edit_send_key(Engine& e, std::string_view key, TextKeyFlags flags) {
-    return sent(e.execute("text.edit.key", Json{{"key", key}, {"shift", flags.shift}, {"alt", flags.alt}, {"cmd", flags.cmd}}));
+    return sent(e.execute("text.edit.key", key_args(key, flags)));
 }
 
 CmdStatus text_edit_send_insert(Engine& e, std::string_view text) {
@@ -69,9 +86,7 @@ CmdStatus text_edit_send_insert(Engine& e, std::string_view text) {
 }
 
 CmdStatus text_edit_send_preedit(Engine& e, std::string_view text, std::optional<std::uint64_t> cursor) {
-    Json args{{"text", text}};
-    if (cursor) args["cursor"] = Json(*cursor);
-    return sent(e.execute("text.edit.preedit", args));
+    return sent(e.execute("text.edit.preedit", preedit_args(text, cursor)));
 }
 
 CmdStatus text_edit_send_select_line(Engine& e, std::uint64_t index) {
@@ -80,24 +95,42 @@ CmdStatus text_edit_send_select_line(Engine& e, std::uint64_t index) {
 
 CmdStatus text_edit_send_end(Engine& e) { return sent(e.execute("text.edit.end", Json::object())); }
 
+CmdStatus text_edit_send_key(Engine& e, TabId tab, std::string_view key, TextKeyFlags flags) {
+    return sent_to(e, tab, "text.edit.key", key_args(key, flags));
+}
+
+CmdStatus text_edit_send_insert(Engine& e, TabId tab, std::string_view text) {
+    return sent_to(e, tab, "text.edit.insert", Json{{"text", text}});
+}
+
+CmdStatus text_edit_send_preedit(Engine& e, TabId tab, std::string_view text, std::optional<std::uint64_t> cursor) {
+    return sent_to(e, tab, "text.edit.preedit", preedit_args(text, cursor));
+}
+
+CmdStatus text_edit_send_select_line(Engine& e, TabId tab, std::uint64_t index) {
+    return sent_to(e, tab, "text.edit.selectLine", Json{{"index", Json(index)}});
+}
+
+CmdStatus text_edit_send_end(Engine& e, TabId tab) { return sent_to(e, tab, "text.edit.end", Json::object()); }
+
 std::optional<std::uint64_t> text_triple_click_index(const UiState& ui, UiVec2 pointer) {
-    const DocTab* tab = ui.engine.active_tab();
+    const DocTab* tab = window_tab(ui);
     const UiRect& c = ui.win().canvas_rect;
     if (!tab || !tab->text_edit || !tab->document) return std::nullopt;
     if (!(pointer.x >= c.x0 && pointer.x <= c.x1 && pointer.y >= c.y0 && pointer.y <= c.y1)) return std::nullopt;
     const auto [x, y] = screen_to_page(ui, pointer.x, pointer.y);
     const auto box = doc_node_world_bounds(*tab->document, tab->text_edit->node);
     if (!box || !(x >= box->x0 && x < box->x1 && y >= box->y0 && y < box->y1)) return std::nullopt;
-    auto index = tool_text_caret_at(ui.engine, tab->text_edit->node, x, y);
+    auto index = tool_text_caret_at(ui.engine, window_tab_id(ui), tab->text_edit->node, x, y);
     if (!index) return std::nullopt;
     return *index;
 }
 
 std::optional<UiRect> text_ime_caret_rect(const UiState& ui) {
-    const DocTab* tab = ui.engine.active_tab();
+    const DocTab* tab = window_tab(ui);
     if (!tab || !tab->text_edit || !tab->document) return std::nullopt;
     // While composing, the caret stands in the composed text as the canvas shows it.
-    const auto preedit = text_edit_preedit_document(ui.engine);
+    const auto preedit = text_edit_preedit_document(ui.engine, window_tab_id(ui));
     const Document& doc = preedit ? *preedit->document : *tab->document;
     const Node* n = doc_node(doc, tab->text_edit->node);
     if (!n) return std::nullopt;
@@ -127,20 +160,20 @@ void keyboard_text_pass(UiState& ui, const KeyFrame& f) {
         switch (e.kind) {
             case UiEventKind::copy:
             case UiEventKind::cut: {
-                auto sel = text_edit_selected_text(ui.engine);
+                auto sel = text_edit_selected_text(ui.engine, window_tab_id(ui));
                 if (!sel || sel->empty()) break;
                 ui.host->set_clipboard_text(*sel);
-                if (e.kind == UiEventKind::cut) report(ui, text_edit_send_key(ui.engine, "Delete", {}));
+                if (e.kind == UiEventKind::cut) report(ui, text_edit_send_key(ui.engine, window_tab_id(ui), "Delete", {}));
                 break;
             }
-            case UiEventKind::paste: report(ui, text_edit_send_insert(ui.engine, e.text)); break;
+            case UiEventKind::paste: report(ui, text_edit_send_insert(ui.engine, window_tab_id(ui), e.text)); break;
             case UiEventKind::text:
                 if (std::exchange(drop_next_text, false)) break;
-                report(ui, text_edit_send_insert(ui.engine, e.text));
+                report(ui, text_edit_send_insert(ui.engine, window_tab_id(ui), e.text));
                 break;
             case UiEventKind::ime:
                 // Compositions; a committed text arrives as a Text event.
-                report(ui, text_edit_send_preedit(ui.engine, e.text, e.ime_cursor));
+                report(ui, text_edit_send_preedit(ui.engine, window_tab_id(ui), e.text, e.ime_cursor));
                 break;
             case UiEventKind::key: {
                 if (!e.pressed) break;
@@ -160,7 +193,7 @@ void keyboard_text_pass(UiState& ui, const KeyFrame& f) {
     // A triple click on the edited text selects its line.
     if (f.triple_click && f.pointer)
         if (auto index = text_triple_click_index(ui, *f.pointer))
-            report(ui, text_edit_send_select_line(ui.engine, *index));
+            report(ui, text_edit_send_select_line(ui.engine, window_tab_id(ui), *index));
 }
 
 }  // namespace zelto::shell

@@ -11,6 +11,7 @@
 #include "zelto/ui/i18n/translate.hpp"
 #include "zelto/ui/widgets/menu.hpp"
 #include "zelto/ui/state/state.hpp"
+#include "zelto/ui/state/window_tab.hpp"
 
 namespace zelto::shell {
 
@@ -62,7 +63,7 @@ std::vector<SmallMenuRow> zoom_menu_rows(const UiState& ui) {
         plain(ui_tr_key("Zoom to 100%"), "view.zoom100"),   plain(ui_tr_key("Zoom to 200%"), "view.zoom200"),
         plain(ui_tr_key("Zoom to selection"), "view.zoomSelection"),
     };
-    const DocTab* tab = ui.engine.active_tab();
+    const DocTab* tab = window_tab(ui);
     if (!tab) return rows;
     const Viewport& v = tab->viewport;
     // The checked pixel-preview row turns it off; the other turns it on at its own scale.

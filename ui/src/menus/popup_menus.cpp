@@ -27,6 +27,7 @@
 #include "zelto/ui/host/toolkit_windows.hpp"
 #include "zelto/ui/widgets/menu.hpp"
 #include "zelto/ui/state/state.hpp"
+#include "zelto/ui/state/window_tab.hpp"
 
 namespace zelto::shell {
 
@@ -125,7 +126,7 @@ Json finite_or_null(double v) { return std::isfinite(v) ? Json(v) : Json(nullptr
 bool select_layer_row(UiState& ui, UiContext& ctx, UiVec2 pos, const Tokens& tokens) {
     const std::vector<LayerCandidate> candidates = select_layer_candidates(ui, pos);
     if (candidates.empty()) return false;
-    const std::vector<NodeId> selected = ui.engine.active_tab()->selection;
+    const std::vector<NodeId> selected = window_tab(ui)->selection;
     const ImVec2 at = ImGui::GetCursorScreenPos();
     const float w = ImGui::GetContentRegionAvail().x;
     const UiId open_key = ui_id("ctx_select_layer_open");
@@ -162,7 +163,7 @@ bool context_menu_body(UiState& ui, UiContext& ctx, UiVec2 pos, const std::vecto
             continue;
         close = true;
         if (e.action == "edit.paste" && ui.engine.clipboard && !ui.engine.clipboard->roots.empty()) {
-            const auto [x, y] = ui.engine.active_tab() ? screen_to_page(ui, pos.x, pos.y) : std::pair{0.0, 0.0};
+            const auto [x, y] = window_tab(ui) ? screen_to_page(ui, pos.x, pos.y) : std::pair{0.0, 0.0};
             shell_run_command(ui, "edit.paste", Json{{"x", finite_or_null(x)}, {"y", finite_or_null(y)}});
         } else {
             canvas_menu_action(ui, e.action);
@@ -184,7 +185,7 @@ std::optional<LayerCandidate> canvas_menu_layer_name(const Document& doc, NodeId
 }
 
 std::vector<LayerCandidate> select_layer_candidates(const UiState& ui, UiVec2 pos) {
-    const DocTab* tab = ui.engine.active_tab();
+    const DocTab* tab = window_tab(ui);
     const UiRect& canvas = ui.win().canvas_rect;
     if (!tab || !tab->document || !(pos.x >= canvas.x0 && pos.x <= canvas.x1 && pos.y >= canvas.y0 && pos.y <= canvas.y1))
         return {};
@@ -201,7 +202,7 @@ std::vector<LayerCandidate> select_layer_candidates(const UiState& ui, UiVec2 po
 
 std::optional<std::pair<std::string_view, std::string_view>> section_menu_entry(const UiState& ui,
                                                                                 const std::vector<NodeId>& ids) {
-    const DocTab* tab = ui.engine.active_tab();
+    const DocTab* tab = window_tab(ui);
     if (ids.empty() || !tab || !tab->document) return std::nullopt;
     bool any = false, showing = false;
     for (NodeId id : ids)
@@ -218,7 +219,7 @@ std::optional<std::pair<std::string_view, std::string_view>> section_menu_entry(
 std::vector<std::pair<std::string_view, std::string_view>> context_menu_entries(const UiState& ui,
                                                                                 const std::vector<NodeId>& ids) {
     std::vector<std::pair<std::string_view, std::string_view>> out;
-    const DocTab* tab = ui.engine.active_tab();
+    const DocTab* tab = window_tab(ui);
     const bool with_layers = !ids.empty();
     if (!with_layers && tab && engine_selected_guide(*tab)) {
         out.emplace_back("Remove guide", "guide.remove");

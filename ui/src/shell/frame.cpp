@@ -20,6 +20,7 @@
 #include "zelto/ui/widgets/text_inputs.hpp"
 #include "zelto/ui/state/state.hpp"
 #include "zelto/engine/prefs.hpp"
+#include "zelto/ui/state/window_tab.hpp"
 
 namespace zelto::shell {
 
@@ -121,7 +122,7 @@ void update_frame(UiState& ui, UiContext& ctx) {
 
 std::string main_window_title(const UiState& ui) {
     // The main window's document: the active one, or the one set aside while another window draws.
-    const DocTab* tab = ui.engine.active_tab();
+    const DocTab* tab = window_tab(ui);
     if (ui.current_window) {
         tab = nullptr;
         for (const DocTab& t : ui.engine.tabs)

@@ -42,6 +42,7 @@
 #include "zelto/ui/variables/binding.hpp"
 #include "zelto/engine/prefs.hpp"
 #include "zelto/ui/a11y/node.hpp"
+#include "zelto/ui/state/window_tab.hpp"
 
 namespace zelto::shell {
 
@@ -85,7 +86,7 @@ void unite(std::optional<UiRect>& into, UiRect r) {
 }
 
 bool window_has_document(const UiState& ui) {
-    const DocTab* t = ui.engine.active_tab();
+    const DocTab* t = window_tab(ui);
     return t != nullptr && tab_in_current_window(ui, t->id);
 }
 
@@ -196,7 +197,7 @@ void show_main_layout(UiState& ui, UiContext& ctx) {
     w.toolbar_region_rect.reset();
     if (w.icon_gallery_open) icon_gallery(ctx);
     // What shared widgets read: the colour conversion of the document shown and the nudges.
-    const DocTab* tab = ui.engine.active_tab();
+    const DocTab* tab = window_tab(ui);
     const ColorProfile profile = tab && tab->document ? tab->document->color_profile : ColorProfile::srgb;
     ui_screen_conversion_set(ctx, doc_color_profile_converter(profile, ColorProfile::srgb));
     ui_field_nudge_set(ctx, {ui.engine.prefs->nudge_small, ui.engine.prefs->nudge_big});
@@ -224,7 +225,7 @@ void show_main_layout(UiState& ui, UiContext& ctx) {
     // The live sessions of this window's documents, while it shows them.
     if (!w.home && window_has_document(ui)) {
         shell_live_pump_window(ui, live_session_pump_stand_in());
-        tab = ui.engine.active_tab();
+        tab = window_tab(ui);
     }
     // The home screen when the window has no document or asks for it.
     if (w.home || !window_has_document(ui)) {
@@ -277,7 +278,7 @@ void show_main_layout(UiState& ui, UiContext& ctx) {
     // A text-style preview lives only while something asks for it every frame.
     if (!std::exchange(w.text_preview_requested, false)) {
         shell_text_preview_end(ui);
-        if (DocTab* t = ui.engine.active_tab(); t && t->text_preview_base) engine_end_text_preview(*t);
+        if (DocTab* t = window_tab(ui); t && t->text_preview_base) engine_end_text_preview(*t);
     }
     // The toast and the focus ring over everything.
     last_layers();

@@ -14,6 +14,7 @@
 #include "zelto/ui/state/state.hpp"
 #include "zelto/ui/shell/windows/windows.hpp"
 #include "zelto/engine/prefs.hpp"
+#include "zelto/ui/state/window_tab.hpp"
 
 namespace zelto::shell {
 namespace {
@@ -216,7 +217,7 @@ const SnapshotKey kSnapshotKeys[] = {
          return Json{{"rect", rect_json(ui.win().canvas_rect)}, {"renderWork", render_work_json(ui.win().canvas.stats)}};
      }},
     {"live", live_json},
-    {"tool", [](const UiState& ui) { return tool_snapshot(ui.engine); }},
+    {"tool", [](const UiState& ui) { return tool_snapshot(ui.engine, window_tab_id(ui)); }},
     {"cursor",
      [](const UiState& ui) {
          const std::uint64_t cursor = ui.win().canvas.cursor_code;

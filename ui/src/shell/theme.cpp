@@ -27,6 +27,7 @@
 #include "zelto/ui/i18n/fonts.hpp"
 #include "zelto/ui/host/context.hpp"
 #include "zelto/engine/prefs.hpp"
+#include "zelto/ui/state/window_tab.hpp"
 
 namespace zelto::shell {
 
@@ -65,7 +66,7 @@ void follow_scripts(UiState& ui, UiContext& ctx) {
         for (const Lang& l : ui_languages()) ui_fonts_request_glyphs(ctx, l.native_name);
     }
     set |= static_cast<std::uint8_t>(ui_typed_scripts(ctx) & kAllScripts);
-    const DocTab* tab = ui.engine.active_tab();
+    const DocTab* tab = window_tab(ui);
     // A drag changes the document every frame; it is scanned once the button is up.
     if (tab && tab->document && !any_button_down(ctx)) {
         const std::pair<std::uint64_t, std::uint64_t> key{tab->id, tab->revision};
@@ -190,7 +191,7 @@ void install_ui_fonts(UiState& ui, bool with_scripts, std::uint8_t scripts) {
     UiGlyphSet glyphs;
     if (with_scripts) {
         ui_glyphs_add_language(glyphs, ui_current_language(), ui.win().preferences_open);
-        if (const DocTab* tab = ui.engine.active_tab(); tab && tab->document)
+        if (const DocTab* tab = window_tab(ui); tab && tab->document)
             for (const auto& [id, ref] : tab->document->nodes) {
                 if (!ref) continue;
                 glyphs.add_text(ref->name);

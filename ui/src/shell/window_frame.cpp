@@ -14,6 +14,7 @@
 #include "zelto/ui/shell/windows/windows.hpp"
 #include "zelto/ui/state/state.hpp"
 #include "zelto/engine/prefs.hpp"
+#include "zelto/ui/state/window_tab.hpp"
 
 namespace zelto::shell {
 
@@ -54,7 +55,7 @@ namespace {
 class WindowFrameScope {
 public:
     WindowFrameScope(UiState& ui, std::uint64_t id, SecondaryWindow& rec) : ui_(ui) {
-        const DocTab* main_tab = ui.engine.active_tab();
+        const DocTab* main_tab = window_tab(ui);
         ui.main_saved_tab = main_tab ? std::optional<std::uint64_t>(main_tab->id) : std::nullopt;
         view_ = WindowView{id, &*rec.ui, &*rec.extra, rec.remembered_tab};
         ui.view = &view_;
@@ -113,7 +114,7 @@ void shell_window_frame(UiState& ui, UiContext& ctx, std::uint64_t id, const std
                 if (w.id != id) platform->repaint(w.id);
         }
         // The record keeps the document in force and where the window is.
-        const DocTab* active = ui.engine.active_tab();
+        const DocTab* active = window_tab(ui);
         if (SecondaryWindow* w = find_secondary_window(ui, id)) {
             if (active && tab_in_current_window(ui, active->id)) w->remembered_tab = active->id;
             if (platform) {

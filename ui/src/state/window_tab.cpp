@@ -38,6 +38,15 @@ DocTab* window_tab(UiState& ui, std::uint64_t w) {
     return t ? ui.engine.tab_by_id(t->id) : nullptr;
 }
 
+const DocTab* window_tab(const UiState& ui) { return ui.engine.active_tab(); }
+
+DocTab* window_tab(UiState& ui) { return ui.engine.active_tab(); }
+
+TabId window_tab_id(const UiState& ui) {
+    const DocTab* tab = window_tab(ui);
+    return tab ? tab->id : 0;
+}
+
 CmdResult shell_execute(UiState& ui, std::string_view id, const Json& params) {
     if (const DocTab* tab = window_tab(ui, current_window_id(ui))) return ui.engine.execute(tab->id, id, params);
     return ui.engine.execute(id, params);

@@ -19,6 +19,7 @@
 #include "zelto/ui/state/state.hpp"
 #include "zelto/ui/standins/libraries.hpp"
 #include "zelto/ui/widgets/paint_swatch.hpp"
+#include "zelto/ui/state/window_tab.hpp"
 
 namespace zelto::shell {
 
@@ -37,7 +38,7 @@ std::string ids_text(std::span<const NodeId> ids) {
 }
 
 const Document* active_document(const UiState& ui) {
-    const DocTab* tab = ui.engine.active_tab();
+    const DocTab* tab = window_tab(ui);
     return tab && tab->document ? tab->document.get() : nullptr;
 }
 

@@ -30,6 +30,7 @@
 #include "zelto/ui/widgets/paint_swatch.hpp"
 #include "zelto/ui/widgets/text_inputs.hpp"
 #include "zelto/ui/a11y/node.hpp"
+#include "zelto/ui/state/window_tab.hpp"
 
 namespace zelto::shell {
 
@@ -234,7 +235,7 @@ Tokens menu_tokens(UiContext& ctx) {
 void variable_picker(UiState& ui, UiContext& ctx) {
     const auto request = var_picker_request(ctx);
     if (!request) return;
-    const DocTab* tab = ui.engine.active_tab();
+    const DocTab* tab = window_tab(ui);
     if (!tab || !tab->document) return;
     const DocPtr doc = tab->document;  // the frame's document: a choice's command replaces the tab's
     const Tokens t = menu_tokens(ctx);

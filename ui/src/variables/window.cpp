@@ -167,7 +167,7 @@ void variables_window_close(UiState& ui) {
 void vars_drag_step(UiState& ui, VariablesWindowState& st, const Json& args, bool finished) {
     Engine& e = ui.engine;
     if (!st.drag || !engine_gesture_holds(e, *st.drag)) {
-        auto token = engine_gesture_begin(e, "Edit variable", kDragOwner);
+        auto token = engine_gesture_begin(e, window_tab_id(ui), "Edit variable", kDragOwner);
         st.drag = token ? std::optional<GestureToken>(*token) : std::nullopt;
     }
     const std::size_t effects = e.effects.size();
@@ -189,7 +189,7 @@ void variable_set_value(UiState& ui, std::string_view variable, std::string_view
 }
 
 void export_variables_to_file(UiState& ui, std::string_view format) {
-    const DocTab* tab = ui.engine.active_tab();
+    const DocTab* tab = window_tab(ui);
     const std::string stem = tab && tab->document ? safe_file_stem(tab->document->name) + ".variables" : "variables";
     const std::string suggested = stem + "." + std::string(format);
     const auto path = ui.host->pick_save_file(std::string(ui_tr_text("Export variables")),
@@ -252,7 +252,7 @@ void show_variables_window(UiState& ui, UiContext& ctx) {
     ui.win().variables.reset();
     if (!taken) return;
     VariablesWindowState& st = *taken;
-    const DocTab* tab = ui.engine.active_tab();
+    const DocTab* tab = window_tab(ui);
     if (!tab || !tab->document) {
         vars_drag_end(ui, st);
         return;

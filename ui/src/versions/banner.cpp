@@ -15,6 +15,7 @@
 #include "zelto/ui/versions/versions.hpp"
 #include "zelto/ui/widgets/buttons.hpp"
 #include "zelto/ui/widgets/floating_bar.hpp"
+#include "zelto/ui/state/window_tab.hpp"
 
 namespace zelto::shell {
 
@@ -40,7 +41,7 @@ PreviewBarOutcome version_preview_banner_content(UiContext& ctx, UiColor title, 
 }
 
 void show_version_preview_banner(UiState& ui, UiContext& ctx, UiRect canvas) {
-    const DocTab* tab = ui.engine.active_tab();
+    const DocTab* tab = window_tab(ui);
     if (!tab || !tab->version_preview) return;
     const std::string id = tab->version_preview->id;
     const std::string name = tab->version_preview->name;

@@ -22,6 +22,7 @@
 #include "zelto/ui/widgets/buttons.hpp"
 #include "zelto/ui/widgets/labels.hpp"
 #include "zelto/ui/widgets/shortcut_label.hpp"
+#include "zelto/ui/state/window_tab.hpp"
 
 namespace zelto::shell {
 
@@ -61,7 +62,7 @@ void submit(UiState& ui) {
 
 VersionRows version_rows_of(const UiState& ui) {
     VersionRows out;
-    const DocTab* tab = ui.engine.active_tab();
+    const DocTab* tab = window_tab(ui);
     if (!tab) return out;
     out.versions.reserve(tab->version_list.size());
     for (auto it = tab->version_list.rbegin(); it != tab->version_list.rend(); ++it)

@@ -119,5 +119,29 @@ TEST_F(TextCaret, KeysAndTextGoToTheEditedLayer) {
     EXPECT_EQ(tab().undo.back().label, "Edit text");
 }
 
+// The editing commands sent for a window go to the tab it names, whatever tab the engine has current; a
+// tab that is gone while others are open refuses instead of handing the keys to another document.
+TEST_F(TextCaret, EditingCommandsGoToTheNamedTab) {
+    tab().text_edit.reset();
+    const TabId first = tab().id;
+    ASSERT_TRUE(ui.engine.execute("text.edit.begin", Json{{"id", text}, {"caret", 5}}));
+    const TabId other = engine_add_tab(ui.engine, engine_tab_new(new_empty_document("Other"), std::nullopt)).id;
+    ui.engine.active = ui.engine.tabs.size() - 1;
+    const DocPtr other_doc = ui.engine.tab_by_id(other)->document;
+    ASSERT_TRUE(text_edit_send_insert(ui.engine, first, "!!"));
+    ASSERT_TRUE(text_edit_send_key(ui.engine, first, "Backspace", {}));
+    EXPECT_EQ(ui.engine.active_tab()->id, other);
+    const DocTab& edited = *ui.engine.tab_by_id(first);
+    EXPECT_EQ(doc_node(*edited.document, text)->as<TextData>()->characters, "first!\nsecond");
+    EXPECT_EQ(ui.engine.tab_by_id(other)->document, other_doc);
+    const auto refused = text_edit_send_insert(ui.engine, other + 100, "lost");
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.error().kind, CmdError::Kind::NoDocument);
+    EXPECT_EQ(doc_node(*ui.engine.tab_by_id(first)->document, text)->as<TextData>()->characters, "first!\nsecond");
+    ASSERT_TRUE(text_edit_send_end(ui.engine, first));
+    EXPECT_FALSE(ui.engine.tab_by_id(first)->text_edit);
+    EXPECT_EQ(ui.engine.active_tab()->id, other);
+}
+
 }  // namespace
 }  // namespace zelto::shell

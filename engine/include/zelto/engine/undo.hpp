@@ -27,9 +27,15 @@ void engine_push_undo(Engine& e, std::uint64_t tab_id, std::optional<std::string
 [[nodiscard]] CmdStatus engine_gesture_cancel(Engine& e);
 // Closes the gesture as one undo step; nothing for a gesture opened with an owner.
 [[nodiscard]] CmdStatus engine_gesture_end(Engine& e);
+// The same three on the named tab, whatever tab is current.
+[[nodiscard]] CmdStatus engine_gesture_begin(Engine& e, TabId tab, std::string name);
+[[nodiscard]] CmdStatus engine_gesture_cancel(Engine& e, TabId tab);
+[[nodiscard]] CmdStatus engine_gesture_end(Engine& e, TabId tab);
 
 // Opens a gesture held by `owner` (a short name: "text", "panel"), or joins the open one.
 [[nodiscard]] std::expected<GestureToken, CmdError> engine_gesture_begin(Engine& e, std::string name,
+                                                                         std::string_view owner);
+[[nodiscard]] std::expected<GestureToken, CmdError> engine_gesture_begin(Engine& e, TabId tab, std::string name,
                                                                          std::string_view owner);
 // Closes the token's gesture as one step; nothing for a joined token or a gesture already closed.
 [[nodiscard]] CmdStatus engine_gesture_end(Engine& e, const GestureToken& token);

@@ -15,6 +15,7 @@
 #include "zelto/engine/unicode_space.hpp"
 #include "zelto/text/char_class.hpp"
 #include "zelto/engine/engine_context.hpp"
+#include "zelto/engine/on_tab.hpp"
 
 namespace zelto {
 
@@ -255,8 +256,7 @@ CmdStatus text_edit_select_line(Engine& e, std::uint64_t index) {
     return text_edit_set_selection(e, paragraph_start(chars, i), paragraph_end(chars, i));
 }
 
-std::optional<TextEditRange> text_edit_range(const Engine& e) {
-    const DocTab* tab = e.active_tab();
+static std::optional<TextEditRange> text_edit_range_in(const DocTab* tab) {
     if (!tab || !tab->text_edit) return std::nullopt;
     const TextEditState& s = *tab->text_edit;
     // Positions beyond the text (a command replaced it) read as its end.
@@ -265,13 +265,25 @@ std::optional<TextEditRange> text_edit_range(const Engine& e) {
     return TextEditRange{s.node, std::min(a, c), std::max(a, c)};
 }
 
-std::optional<std::string> text_edit_selected_text(const Engine& e) {
-    auto r = text_edit_range(e);
+std::optional<TextEditRange> text_edit_range(const Engine& e) { return text_edit_range_in(e.active_tab()); }
+
+std::optional<TextEditRange> text_edit_range(const Engine& e, TabId tab) {
+    return text_edit_range_in(engine_tab_by_id(e, tab));
+}
+
+static std::optional<std::string> selected_text_in(const DocTab* tab) {
+    auto r = text_edit_range_in(tab);
     if (!r) return std::nullopt;
-    const Node* n = doc_node(*e.active_tab()->document, r->node);
+    const Node* n = doc_node(*tab->document, r->node);
     const TextData* t = n ? n->as<TextData>() : nullptr;
     if (!t) return std::nullopt;
     return char_slice(t->characters, r->start, r->end);
+}
+
+std::optional<std::string> text_edit_selected_text(const Engine& e) { return selected_text_in(e.active_tab()); }
+
+std::optional<std::string> text_edit_selected_text(const Engine& e, TabId tab) {
+    return selected_text_in(engine_tab_by_id(e, tab));
 }
 
 void text_edit_settle(Engine& e, DocTab& tab, const DocPtr& before_command) {

@@ -8,6 +8,7 @@
 #include "zelto/engine/text_edit.hpp"
 #include "zelto/text/char_class.hpp"
 #include "zelto/engine/engine_context.hpp"
+#include "zelto/engine/on_tab.hpp"
 
 namespace zelto {
 
@@ -204,8 +205,7 @@ CmdStatus text_edit_preedit(Engine& e, std::string_view raw, std::optional<std::
     return {};
 }
 
-std::optional<PreeditDocument> text_edit_preedit_document(const Engine& e) {
-    const DocTab* tab = e.active_tab();
+static std::optional<PreeditDocument> preedit_document_in(const Engine& e, const DocTab* tab) {
     if (!tab || !tab->text_edit || !tab->text_edit->preedit) return std::nullopt;
     const TextEditState& s = *tab->text_edit;
     const Node* cur = doc_node(*tab->document, s.node);
@@ -219,6 +219,14 @@ std::optional<PreeditDocument> text_edit_preedit_document(const Engine& e) {
     doc_text_replace_range(*t, p, p, s.preedit->text);
     engine_doc_reconcile(*copy, *tab->document, *e.context);
     return PreeditDocument{std::move(copy), p, p + k, p + std::min(s.preedit->cursor, k)};
+}
+
+std::optional<PreeditDocument> text_edit_preedit_document(const Engine& e) {
+    return preedit_document_in(e, e.active_tab());
+}
+
+std::optional<PreeditDocument> text_edit_preedit_document(const Engine& e, TabId tab) {
+    return preedit_document_in(e, engine_tab_by_id(e, tab));
 }
 
 }  // namespace zelto

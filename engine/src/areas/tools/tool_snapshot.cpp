@@ -4,6 +4,7 @@
 #include "zelto/engine/routines/corner_handles.hpp"
 #include "zelto/engine/tools/tool_choice.hpp"
 #include "zelto/engine/tools/tool_state.hpp"
+#include "zelto/engine/on_tab.hpp"
 
 namespace zelto {
 
@@ -26,14 +27,13 @@ Json corner_handle_json(const CornerHandle& h) {
 
 }  // namespace
 
-Json tool_snapshot(const Engine& e) {
+static Json snapshot_in(const Engine& e, const DocTab* tab) {
     Json out = Json::object();
     out["tool"] = std::string(tool_name(e.tool->active));
     out["busy"] = tool_state_busy(*e.tool);
     out["overlay"] = json_ser_tool_overlay_e(e.tool->overlay);
     out["arcHandles"] = Json(nullptr);
     out["shapeHandles"] = Json::array();
-    const DocTab* tab = e.active_tab();
     if (!tab || tab->vector_edit || tab->text_edit) return out;
     const double zoom = tab->viewport.zoom;
     if (auto arcs = tool_ellipse_arc_handles(*tab->document, tab->selection, zoom))
@@ -44,5 +44,9 @@ Json tool_snapshot(const Engine& e) {
     out["shapeHandles"] = std::move(shapes);
     return out;
 }
+
+Json tool_snapshot(const Engine& e) { return snapshot_in(e, e.active_tab()); }
+
+Json tool_snapshot(const Engine& e, TabId tab) { return snapshot_in(e, engine_tab_by_id(e, tab)); }
 
 }  // namespace zelto

@@ -22,6 +22,7 @@
 #include "areas/vector/selection_ops.hpp"
 #include "zelto/engine/vector/session_edit.hpp"
 #include "zelto/engine/vector/vertex_select.hpp"
+#include "zelto/engine/on_tab.hpp"
 
 namespace zelto {
 namespace {
@@ -235,6 +236,10 @@ CmdStatus tool_pen_finish(Engine& e) {
     e.tool->drag = DragState{};
     if (path.state == PenPathState::Placed) return engine_gesture_end(e);
     return {};
+}
+
+CmdStatus tool_pen_finish(Engine& e, TabId tab) {
+    return engine_on_tab(e, tab, [&] { return tool_pen_finish(e); });
 }
 
 CmdStatus tool_pen_press(Engine& e, const PointerEvent& ev) {

@@ -9,10 +9,15 @@
 #include "areas/tools/tests/pointer_fixture.hpp"
 #include "engine_test_support.hpp"
 #include "zelto/base/json.hpp"
+#include "zelto/engine/on_tab.hpp"
 #include "zelto/engine/scoped_target.hpp"
 #include "zelto/engine/tabs.hpp"
+#include "zelto/engine/text_edit.hpp"
+#include "zelto/engine/tools/caret.hpp"
+#include "zelto/engine/tools/tool_choice.hpp"
 #include "zelto/engine/tools/tool_state.hpp"
 #include "zelto/engine/catalogue.hpp"
+#include "zelto/engine/vector/pen.hpp"
 
 namespace zelto {
 namespace {
@@ -195,6 +200,91 @@ TEST_F(DragOnTwoTabs, ADragEndThatThrowsOnItsOwnTabLeavesTheCurrentTabCurrent) {
     EXPECT_EQ(e.active, 1u);
     ASSERT_TRUE(e.execute("test.rename", args_of({{"id", b}, {"name", "After"}})));
     EXPECT_EQ(doc_node(*e.tabs[1].document, b)->name, "After");
+}
+
+// The entries a window's canvas calls (pointer, keys, gestures, the readers behind its drawing) act
+// on the tab the caller names, never on the one current, and leave the current one as it was.
+// The drag fixture's two tabs by id, snapping off on the second too.
+struct NamedTab : DragOnTwoTabs {
+    TabId first = 0, second = 0;
+    void SetUp() override {
+        DragOnTwoTabs::SetUp();
+        e.tabs[1].viewport.snap_objects = false;
+        e.tabs[1].viewport.snap_pixel = false;
+        first = e.tabs[0].id;
+        second = e.tabs[1].id;
+    }
+    const Document& second_doc() { return *e.tabs[1].document; }
+    std::string send_to(TabId tab, PointerKind kind, double x, double y) {
+        auto r = engine_on_tab(e, tab, [&] { return tool_pointer(e, event(kind, x, y)); });
+        return r ? std::string("ok") : cmd_error_fmt(r.error());
+    }
+};
+
+TEST_F(NamedTab, ADragOnTheNamedTabMovesItsLayerAndTheCurrentTabStays) {
+    ASSERT_EQ(send_to(second, PointerKind::Press, 5, 5), "ok");
+    EXPECT_EQ(e.active, 0u);
+    EXPECT_EQ(engine_selection_ids(e, second), std::vector<NodeId>{b});
+    EXPECT_TRUE(engine_selection_ids(e, first).empty());
+    ASSERT_EQ(send_to(second, PointerKind::Move, 25, 5), "ok");
+    ASSERT_EQ(send_to(second, PointerKind::Release, 25, 5), "ok");
+    EXPECT_EQ(e.active, 0u);
+    test::expect_box(doc_node_world_bounds(second_doc(), b).value(), {20, 0, 30, 10}, "dragged on the second");
+    test::expect_box(box(a), {0, 0, 10, 10}, "the first untouched");
+    EXPECT_TRUE(e.tabs[0].undo.empty());
+    ASSERT_EQ(e.tabs[1].undo.size(), 1u);
+    // Escape mid-drag on the named tab backs its drag out there.
+    ASSERT_EQ(send_to(second, PointerKind::Press, 25, 5), "ok");
+    ASSERT_EQ(send_to(second, PointerKind::Move, 45, 5), "ok");
+    ASSERT_TRUE(tool_escape(e, second));
+    test::expect_box(doc_node_world_bounds(second_doc(), b).value(), {20, 0, 30, 10}, "backed out on the second");
+    test::expect_box(box(a), {0, 0, 10, 10}, "the first still untouched");
+    EXPECT_EQ(e.tabs[1].undo.size(), 1u);
+    EXPECT_EQ(e.active, 0u);
+}
+
+TEST_F(NamedTab, GesturesAndReadersFollowTheNamedTab) {
+    ASSERT_TRUE(engine_gesture_begin(e, second, "Edit"));
+    EXPECT_TRUE(e.tabs[1].gesture.has_value());
+    EXPECT_FALSE(e.tabs[0].gesture.has_value());
+    doc_node_mut_opt(doc_mut(e.tabs[1]), b)->name = "Edited";
+    ASSERT_TRUE(engine_gesture_end(e, second));
+    ASSERT_EQ(e.tabs[1].undo.size(), 1u);
+    EXPECT_EQ(e.tabs[1].undo.back().label, "Edit");
+    auto token = engine_gesture_begin(e, second, "Held", "panel");
+    ASSERT_TRUE(token);
+    EXPECT_EQ(token->tab, second);
+    EXPECT_EQ(e.active, 0u);
+    // A layer only the second tab's document has: a caret asked of that tab finds it, of the current not.
+    const NodeId only = add_rect(doc_mut(e.tabs[1]), 50, 50, 10, 10);
+    ASSERT_FALSE(doc_node(*e.tabs[0].document, only));
+    EXPECT_TRUE(tool_text_caret_at(e, second, only, 55, 55));
+    EXPECT_FALSE(tool_text_caret_at(e, only, 55, 55));
+    EXPECT_EQ(tool_snapshot(e, second)["tool"], tool_snapshot(e)["tool"]);
+}
+
+TEST_F(NamedTab, ATabThatIsNotOpenRefusesAsNoDocument) {
+    const TabId gone = second + 100;
+    for (const CmdStatus& r : {engine_on_tab(e, gone, [&] { return tool_pointer(e, event(PointerKind::Press, 5, 5)); }),
+                               tool_escape(e, gone),
+                               engine_gesture_begin(e, gone, "Edit"), tool_pen_finish(e, gone)}) {
+        ASSERT_FALSE(r);
+        EXPECT_EQ(r.error().kind, CmdError::Kind::NoDocument);
+    }
+    EXPECT_FALSE(tool_key(e, gone, "ArrowRight", false, false, false));
+    EXPECT_TRUE(engine_selection_ids(e, gone).empty());
+    EXPECT_FALSE(text_edit_range(e, gone));
+    EXPECT_EQ(e.active, 0u);
+    EXPECT_TRUE(e.tabs[0].selection.empty());
+    // With no tab current the entry answers as it does without a tab named, and none becomes current.
+    e.active = e.tabs.size();
+    const auto named = tool_escape(e, gone);
+    const auto plain = tool_escape(e);
+    ASSERT_EQ(named.has_value(), plain.has_value());
+    if (!named) {
+        EXPECT_EQ(cmd_error_fmt(named.error()), cmd_error_fmt(plain.error()));
+    }
+    EXPECT_FALSE(e.active_tab());
 }
 
 }  // namespace

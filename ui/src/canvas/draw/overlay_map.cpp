@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "zelto/ui/state/state.hpp"
+#include "zelto/ui/state/window_tab.hpp"
 
 namespace zelto::shell {
 
@@ -12,7 +13,7 @@ CanvasMap canvas_map_make(double cx, double cy, double zoom, double vw, double v
 }
 
 std::optional<CanvasMap> canvas_map_of(const UiState& ui) {
-    const DocTab* tab = ui.engine.active_tab();
+    const DocTab* tab = window_tab(ui);
     if (!tab) return std::nullopt;
     const Viewport& v = tab->viewport;
     return canvas_map_make(v.cx, v.cy, v.zoom, v.vw, v.vh, double{ui.win().canvas_rect.x0},

@@ -4,12 +4,13 @@
 #include "zelto/text/text_geometry.hpp"
 #include "zelto/ui/state/state.hpp"
 #include "zelto/ui/canvas/draw/text_points.hpp"
+#include "zelto/ui/state/window_tab.hpp"
 
 namespace zelto {
 namespace {
 
 const Viewport* active_view(const shell::UiState& ui) {
-    const DocTab* tab = ui.engine.active_tab();
+    const DocTab* tab = window_tab(ui);
     return tab ? &tab->viewport : nullptr;
 }
 

@@ -15,6 +15,7 @@
 #include "zelto/ui/actions/runner.hpp"
 #include "zelto/ui/state/state.hpp"
 #include "zelto/engine/tools/tool_state.hpp"
+#include "zelto/ui/state/window_tab.hpp"
 
 namespace zelto::shell {
 
@@ -121,7 +122,7 @@ std::optional<CanvasGuide> drop_preview(const DocTab& tab, const GuideDrag& drag
 
 std::vector<CanvasGuide> guides_collect(const UiState& ui) {
     std::vector<CanvasGuide> out;
-    const DocTab* tab = ui.engine.active_tab();
+    const DocTab* tab = window_tab(ui);
     if (!tab || !tab->document) return out;
     const Document& doc = *tab->document;
     const Node* page = doc_node(doc, tab->page);
@@ -172,7 +173,7 @@ std::optional<GuideDrag> guides_drag(UiContext& ctx) {
 }
 
 bool guides_pointer(UiState& ui, UiContext& ctx, UiVec2 p) {
-    DocTab* tab = ui.engine.active_tab();
+    DocTab* tab = window_tab(ui);
     if (!tab || !tab->viewport.rulers) return false;
     const UiRect c = ui.win().canvas_rect;
     const CanvasMap map = *canvas_map_of(ui);
@@ -275,7 +276,7 @@ void guide_label_draw(CanvasPainter& painter, const CanvasMap& map, UiRect canva
 }
 
 void guides_draw(CanvasPainter& painter, const CanvasMap& map, const UiState& ui, UiRect canvas, const GuidesView& view) {
-    const DocTab* tab = ui.engine.active_tab();
+    const DocTab* tab = window_tab(ui);
     if (!tab || !tab->viewport.rulers) return;
     std::optional<CanvasGuide> hovered;
     if (!view.drag && view.hover && view.hover->x >= canvas.x0 && view.hover->x <= canvas.x1 &&

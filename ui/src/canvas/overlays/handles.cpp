@@ -14,6 +14,7 @@
 #include "zelto/ui/state/state.hpp"
 #include "zelto/ui/host/slot_ids.hpp"
 #include "zelto/ui/host/slots.hpp"
+#include "zelto/ui/state/window_tab.hpp"
 
 namespace zelto::shell {
 
@@ -30,7 +31,7 @@ struct LayerOnCanvas {
     CanvasMap map;
 };
 std::optional<LayerOnCanvas> layer_on_canvas(const UiState& ui, NodeId layer) {
-    const DocTab* tab = ui.engine.active_tab();
+    const DocTab* tab = window_tab(ui);
     if (!tab || !tab->document) return std::nullopt;
     const Node* n = doc_node(*tab->document, layer);
     const auto map = canvas_map_of(ui);
@@ -48,13 +49,13 @@ std::optional<HandleDrag> handles_drag(UiContext& ctx) {
 void handles_drag_begin(UiState& ui, UiContext& ctx, const char* gesture, HandleDrag drag) {
     // A refused gesture (a view-only document) still lets the drag run: its commands meet the
     // executor's own checks.
-    (void)engine_gesture_begin(ui.engine, gesture);
+    (void)engine_gesture_begin(ui.engine, window_tab_id(ui), gesture);
     ctx.store().set(handle_drag_id(), std::move(drag));
 }
 
 void handles_drag_end(UiState& ui, UiContext& ctx) {
     ctx.store().remove<HandleDrag>(handle_drag_id());
-    (void)engine_gesture_end(ui.engine);
+    (void)engine_gesture_end(ui.engine, window_tab_id(ui));
 }
 
 HandleInput handles_input(UiContext& ctx) {

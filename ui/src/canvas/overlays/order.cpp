@@ -22,6 +22,7 @@
 #include "zelto/engine/tools/tool_state.hpp"
 #include "zelto/engine/prefs.hpp"
 #include "zelto/engine/vector_edit_session.hpp"
+#include "zelto/ui/state/window_tab.hpp"
 
 namespace zelto::shell {
 
@@ -181,8 +182,8 @@ std::vector<UiRect> selection_step(CanvasPainter& p, const CanvasMap& map, const
     if (auto f = canvas_selection_frame(map, e, facts))
         occupied = canvas_selection_box_draw(p, f->corners, colour, tab.selection.size() > 1, f->handle_count,
                                              f->size_text, e.prefs->show_dimensions);
-    canvas_arc_handles_draw(p, map, e, colour);
-    canvas_corner_handles_draw(p, map, e, colour);
+    canvas_arc_handles_draw(p, map, e, tab.id, colour);
+    canvas_corner_handles_draw(p, map, e, tab.id, colour);
     if (e.tool->active == tool_kind::Scale)
         if (auto anchor = canvas_scale_anchor(map, *e.tool, facts)) marker_draw(p, *anchor, 4, colour, false);
     if (auto origin = tool_rotation_origin_marker(tab)) marker_draw(p, map.to_screen(*origin), 5, colour, true);
@@ -272,7 +273,7 @@ void canvas_paint_hatched(CanvasPainter& painter, std::span<const std::vector<Ui
 std::vector<LabelArea> canvas_paint_overlays(const UiState& ui, CanvasPainter& p, const Tokens& tokens, UiRect canvas,
                                              double time, const GuidesView& guides, CanvasOutlineCache* cache) {
     const Engine& e = ui.engine;
-    const DocTab* tab = e.active_tab();
+    const DocTab* tab = window_tab(ui);
     if (!tab || !tab->document) return {};
     const Document& doc = *tab->document;
     const std::optional<CanvasMap> mapped = canvas_map_of(ui);

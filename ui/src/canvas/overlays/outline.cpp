@@ -146,9 +146,10 @@ void canvas_quad_outline(CanvasPainter& painter, const std::array<UiVec2, 4>& po
     painter.polyline(points, true, width, colour);
 }
 
-void canvas_arc_handles_draw(CanvasPainter& painter, const CanvasMap& map, const Engine& engine, UiColor colour) {
+void canvas_arc_handles_draw(CanvasPainter& painter, const CanvasMap& map, const Engine& engine, TabId tab,
+                             UiColor colour) {
     const ToolOverlay& o = engine.tool->overlay;
-    if (auto h = tool_visible_arc_handles(engine)) {
+    if (auto h = tool_visible_arc_handles(engine, tab)) {
         auto handle = [&](Point p, ArcHandle which) {
             const UiVec2 c = map.to_screen(p);
             const float r = o.arc_hover == which ? 5.f : 4.f;
@@ -166,9 +167,10 @@ void canvas_arc_handles_draw(CanvasPainter& painter, const CanvasMap& map, const
     }
 }
 
-void canvas_corner_handles_draw(CanvasPainter& painter, const CanvasMap& map, const Engine& engine, UiColor colour) {
+void canvas_corner_handles_draw(CanvasPainter& painter, const CanvasMap& map, const Engine& engine, TabId tab,
+                                UiColor colour) {
     const ToolOverlay& o = engine.tool->overlay;
-    for (const CornerHandle& h : tool_visible_corner_radius_handles(engine)) {
+    for (const CornerHandle& h : tool_visible_corner_radius_handles(engine, tab)) {
         bool hovered = false;
         if (o.shape_hover) {
             if (h.kind == CornerHandleKind::corner) {

@@ -21,7 +21,7 @@ constexpr UiColor kShade = ui_premultiply(0, 0, 0, 120);
 constexpr float kHitRadius = 8;
 
 const Document* active_doc(const UiState& ui) {
-    const DocTab* tab = ui.engine.active_tab();
+    const DocTab* tab = window_tab(ui);
     return tab && tab->document ? tab->document.get() : nullptr;
 }
 
@@ -222,7 +222,7 @@ std::optional<GradientTarget> gradient_handle_target(const UiState& ui) {
 }
 
 std::optional<BlurTarget> blur_handle_target(const UiState& ui, UiContext& ctx) {
-    const DocTab* tab = ui.engine.active_tab();
+    const DocTab* tab = window_tab(ui);
     if (ui.win().right_tab != RightTab::Design || !tab || !tab->document || tab->selection.size() != 1) return std::nullopt;
     const Node* n = doc_node(*tab->document, tab->selection.front());
     if (!n) return std::nullopt;
@@ -397,9 +397,9 @@ bool handles_remove_gradient_stop(UiState& ui, UiContext& ctx) {
     Gradient next = t->gradient;
     next.stops.erase(next.stops.begin() + static_cast<std::ptrdiff_t>(selected));
     handles_select_stop(ctx, selected == 0 ? 0 : selected - 1);
-    (void)engine_gesture_begin(ui.engine, "Remove gradient stop");
+    (void)engine_gesture_begin(ui.engine, window_tab_id(ui), "Remove gradient stop");
     handles_commit_gradient(ui, t->layer, t->fill, t->index, next);
-    (void)engine_gesture_end(ui.engine);
+    (void)engine_gesture_end(ui.engine, window_tab_id(ui));
     return true;
 }
 

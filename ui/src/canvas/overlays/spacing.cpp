@@ -131,7 +131,7 @@ double drag_value(double start, double delta, double zoom) {
 }  // namespace
 
 std::optional<SpacingHandles> spacing_handles(const UiState& ui) {
-    const DocTab* tab = ui.engine.active_tab();
+    const DocTab* tab = window_tab(ui);
     if (!tab || !tab->document || tab->selection.size() != 1 || tab->text_edit || tab->vector_edit) return std::nullopt;
     const Document& doc = *tab->document;
     const Node* n = doc_node(doc, tab->selection.front());
@@ -199,7 +199,7 @@ bool spacing_handles_pointer(UiState& ui, UiContext& ctx, UiVec2 p, const Handle
 }
 
 void spacing_drag_apply(UiState& ui, const HandleDrag& drag, UiVec2 p, bool shift) {
-    const DocTab* tab = ui.engine.active_tab();
+    const DocTab* tab = window_tab(ui);
     const double zoom = tab ? tab->viewport.zoom : 1;
     Json props = Json::object();
     NodeId layer = 0;

@@ -9,6 +9,7 @@
 #include "zelto/ui/canvas/draw/text_points.hpp"
 #include "zelto/ui/state/state.hpp"
 #include "zelto/ui/host/slots.hpp"
+#include "zelto/ui/state/window_tab.hpp"
 
 namespace zelto::shell {
 
@@ -67,7 +68,7 @@ double canvas_caret_flip_delay(double time) {
 }
 
 void canvas_caret_repaint_ask(UiContext& ctx, const UiState& ui, double time) {
-    const DocTab* tab = ui.engine.active_tab();
+    const DocTab* tab = window_tab(ui);
     if (!tab || !tab->text_edit) return;
     const UiId id = ui_id("caret_repaint");
     const double next = canvas_caret_flip_delay(time);
@@ -77,7 +78,7 @@ void canvas_caret_repaint_ask(UiContext& ctx, const UiState& ui, double time) {
 
 void canvas_text_edit_draw(CanvasPainter& painter, const CanvasMap& map, const UiState& ui, const Document& doc,
                            const Tokens& tokens, double time) {
-    const DocTab* tab = ui.engine.active_tab();
+    const DocTab* tab = window_tab(ui);
     if (!tab || !tab->text_edit) return;
     const TextEditState& edit = *tab->text_edit;
     if (!doc_node(doc, edit.node)) return;

@@ -26,6 +26,7 @@
 #include "zelto/ui/widgets/buttons.hpp"
 #include "zelto/ui/widgets/labels.hpp"
 #include "zelto/ui/widgets/text_inputs.hpp"
+#include "zelto/ui/state/window_tab.hpp"
 
 namespace zelto::shell {
 
@@ -224,7 +225,7 @@ void drag_and_drop(UiState& ui, UiContext& ctx, const AssetDrag& drag, const Ass
 }
 
 void dispatch(UiState& ui, UiContext& ctx, const AssetAction& action, std::set<std::string>& collapsed) {
-    const DocTab* tab = ui.engine.active_tab();
+    const DocTab* tab = window_tab(ui);
     if (!tab) return;
     if (const auto* p = std::get_if<AssetPlace>(&action)) {
         asset_place_at(ui, p->library, p->component, tab->viewport.cx, tab->viewport.cy);
@@ -259,7 +260,7 @@ void libraries_page(UiState& ui, UiContext& ctx, UiRect rect, const Tokens& t) {
                        col(t.text), ui_tr_text("Libraries").data(),
                        ui_tr_text("Libraries").data() + ui_tr_text("Libraries").size());
     ui_divider(ctx);
-    const DocTab* tab = ui.engine.active_tab();
+    const DocTab* tab = window_tab(ui);
     if (!tab) return;
     const DocPtr doc = tab->document;
     const float top = ImGui::GetCursorScreenPos().y;
@@ -290,7 +291,7 @@ void assets_browser(UiState& ui, UiContext& ctx, UiRect rect) {
     const Tokens t = tokens(ctx);
     const float width = rect.width();
     ImGui::SetCursorScreenPos(ImVec2(rect.x0, rect.y0));
-    const DocTab* tab = ui.engine.active_tab();
+    const DocTab* tab = window_tab(ui);
     // The frame keeps the document it began with: commands run below may replace the tab's.
     const DocPtr doc = tab ? tab->document : nullptr;
     if (doc && !doc->libraries->enabled.empty()) poll_libraries(ui, ctx, *doc);
@@ -343,7 +344,7 @@ void assets_browser(UiState& ui, UiContext& ctx, UiRect rect) {
     if (more) ui.repaint.now = true;
     if (action) dispatch(ui, ctx, *action, collapsed);
     // The commands above may have changed the tab's record; the drop reads it afresh.
-    const DocTab* now = ui.engine.active_tab();
+    const DocTab* now = window_tab(ui);
     if (const AssetDrag* drag = ctx.store().find<AssetDrag>(ui_id("asset_drag")); drag && now) {
         const AssetDrag d = *drag;
         drag_and_drop(ui, ctx, d, *shown, thumbs.thumbnails, *doc, *now);

@@ -23,6 +23,7 @@
 #include "zelto/ui/widgets/labels.hpp"
 #include "zelto/ui/widgets/menu.hpp"
 #include "zelto/ui/widgets/text_inputs.hpp"
+#include "zelto/ui/state/window_tab.hpp"
 
 namespace zelto::shell {
 
@@ -98,7 +99,7 @@ void publish_form(UiState& ui, UiContext& ctx, float width, const Document& doc,
         return;
     }
     // Kept per tab: another file never shows or sends this one's description and ticks.
-    const DocTab* tab = ui.engine.active_tab();
+    const DocTab* tab = window_tab(ui);
     const UiId form_id = ui_id("asset_publish_form", tab ? tab->id : 0);
     PublishFormState form = ui_slot_get<PublishFormState>(ctx, form_id).value_or(PublishFormState{});
     const PublishCandidates def = lib_default_publish_selection_stand_in(doc, doc.published_library.get());
@@ -158,7 +159,7 @@ void publish_form(UiState& ui, UiContext& ctx, float width, const Document& doc,
         if (const std::optional<Json> res = asset_library_command(ui, "library.publish", args)) {
             form = PublishFormState{};
             shell_save(ui);
-            const DocTab* now = ui.engine.active_tab();
+            const DocTab* now = window_tab(ui);
             const bool saved = now && now->file && !engine_tab_unsaved(*now);
             const std::string v = std::to_string(version_of(*res));
             set_status(ui, saved ? ui_tr_fmt("Published version {v}", {{"v", v}})

@@ -69,7 +69,7 @@ void search_row(UiState& ui, UiContext& ctx, UiRect r, const Tokens& t) {
 }  // namespace
 
 std::vector<LayerRow> layers_current_rows(const UiState& ui) {
-    const DocTab* tab = ui.engine.active_tab();
+    const DocTab* tab = window_tab(ui);
     if (!tab || !tab->document) return {};
     return layer_rows_for(*tab->document, tab->page, layer_query(ui.win().layers->search), ui.win().layers->expanded);
 }
@@ -81,7 +81,7 @@ void layer_select_ids(UiState& ui, const std::vector<NodeId>& ids, std::optional
 
 bool ui_layers_navigate(UiState& ui, std::uint8_t direction, bool extend) {
     if (direction > 3) return false;
-    DocTab* tab = ui.engine.active_tab();
+    DocTab* tab = window_tab(ui);
     if (!tab || !tab->document) return false;
     const std::string query = layer_query(ui.win().layers->search);
     const std::vector<LayerRow> rows = layers_current_rows(ui);
@@ -95,7 +95,7 @@ bool ui_layers_navigate(UiState& ui, std::uint8_t direction, bool extend) {
 }
 
 void layers_apply(UiState& ui, const std::vector<LayerRow>& rows, const LayerRequests& req) {
-    DocTab* tab = ui.engine.active_tab();
+    DocTab* tab = window_tab(ui);
     if (!tab) return;
     WindowUi& w = ui.win();
     // Hover.
@@ -122,14 +122,14 @@ void layers_apply(UiState& ui, const std::vector<LayerRow>& rows, const LayerReq
     // A click on a row.
     if (req.click) {
         w.layers->keyboard_focus = true;
-        tab = ui.engine.active_tab();
+        tab = window_tab(ui);
         if (!tab) return;
         const LayerClickMods mods{req.click->mods.shift, req.click->mods.command, false};
         const LayerSelectPlan plan = layer_click_plan(rows, tab->selection, w.layers->anchor, req.click->id, mods);
         // A click on a row ends text editing first, as one step (an empty edited layer goes).
         if (tab->text_edit) (void)shell_execute(ui, "text.edit.end", Json::object());
         layer_select_ids(ui, plan.ids, plan.anchor);
-        if (DocTab* now = ui.engine.active_tab()) layers_see_selection(*w.layers, now->selection);
+        if (DocTab* now = window_tab(ui)) layers_see_selection(*w.layers, now->selection);
     }
 }
 
@@ -146,7 +146,7 @@ void layers_list(UiState& ui, UiContext& ctx, UiRect rect) {
         top += kLayerSearchRowHeight;
     }
     // Nothing more without a document.
-    DocTab* tab = ui.engine.active_tab();
+    DocTab* tab = window_tab(ui);
     if (!tab || !tab->document) return;
     const DocPtr doc_ptr = tab->document;
     const Document& doc = *doc_ptr;
@@ -253,7 +253,7 @@ void layers_list(UiState& ui, UiContext& ctx, UiRect rect) {
     // An empty-space click clears the selection.
     if (req.empty_space_clicked) {
         (void)shell_run_command(ui, "select.none", Json::object());
-        if (DocTab* now = ui.engine.active_tab()) layers_see_selection(st, now->selection);
+        if (DocTab* now = window_tab(ui)) layers_see_selection(st, now->selection);
         return;
     }
     layers_apply(ui, rows, req);

@@ -25,6 +25,7 @@
 #include "zelto/ui/widgets/menu.hpp"
 #include "zelto/ui/state/state.hpp"
 #include "zelto/ui/versions/versions.hpp"
+#include "zelto/ui/state/window_tab.hpp"
 
 namespace zelto::shell {
 
@@ -50,7 +51,7 @@ void panel_header(UiState& ui, UiContext& ctx, UiRect r, const Tokens& t) {
     if (w.layers->tab == LeftTab::Assets) {
         family_text(ctx, "semibold", {r.x0 + 16, r.y0 + 24 - 6.5f}, ui_tr_text("Assets"), 13, t.text);
     } else {
-        const DocTab* tab = ui.engine.active_tab();
+        const DocTab* tab = window_tab(ui);
         const std::string name = tab && tab->document ? tab->document->name : std::string();
         const UiRect field{r.x0 + 14, r.y0 + 14, r.x1 - 48, r.y0 + 34};
         if (auto committed = ui_text_field(ctx, child_id("filename"), name, field, UiFieldFont{13}))
@@ -89,7 +90,7 @@ struct PageEntry {
 float pages_list(UiState& ui, UiContext& ctx, UiRect area, const Tokens& t) {
     WindowUi& w = ui.win();
     LayersUi& st = *w.layers;
-    DocTab* tab = ui.engine.active_tab();
+    DocTab* tab = window_tab(ui);
     const Document& doc = *tab->document;
     std::vector<PageEntry> pages;
     for (NodeId id : doc.pages)
@@ -158,7 +159,7 @@ float pages_list(UiState& ui, UiContext& ctx, UiRect area, const Tokens& t) {
     }
     // Layers dropped on a page.
     if (dropped_on && dragged_layer) {
-        const std::vector<NodeId> ids = layer_dragged_ids(*dragged_layer, ui.engine.active_tab()->selection);
+        const std::vector<NodeId> ids = layer_dragged_ids(*dragged_layer, window_tab(ui)->selection);
         ui_layer_drag_end(ctx, ui_id(slot::kLayerDrag));
         if (shell_run_command(ui, "object.moveToPage", Json{{"ids", ids}, {"page", dropped_on->first}}))
             set_status(ui, ui_tr_fmt("Moved to {name}", {{"name", dropped_on->second}}));
@@ -191,7 +192,7 @@ void show_left_panel(UiState& ui, UiContext& ctx, UiRect r) {
     pages_row(ui, ctx, prow, t);
     float top = prow.y1;
     // The pages list and a separator.
-    const DocTab* tab = ui.engine.active_tab();
+    const DocTab* tab = window_tab(ui);
     if (w.layers->pages_expanded && tab && tab->document) {
         top += pages_list(ui, ctx, {r.x0, top, r.x1, r.y1}, t);
         painter()->AddLine(ImVec2(r.x0, top + 0.5f), ImVec2(r.x1, top + 0.5f), col(t.border), 1);

@@ -19,6 +19,7 @@
 #include "zelto/ui/widgets/text_inputs.hpp"
 #include "zelto/ui/state/state.hpp"
 #include "zelto/ui/host/toolkit_state.hpp"
+#include "zelto/ui/state/window_tab.hpp"
 
 namespace zelto::shell {
 
@@ -82,7 +83,7 @@ void one_row(UiState& ui, UiContext& ctx, const LayerBody& b, LayerRequests& req
                       row.has_children ? std::optional<bool>(ui.win().layers->expanded.contains(row.id)) : std::nullopt,
                       selected, !n->visible, n->locked);
     if (pointer_in) req.hovered = row.id;
-    if (DocTab* tab = ui.engine.active_tab(); tab && !tab->selection.empty() && tab->selection.back() == row.id)
+    if (DocTab* tab = window_tab(ui); tab && !tab->selection.empty() && tab->selection.back() == row.id)
         ui.extra().regions_recording.layer_row_target = row_id;
 
     // Fill.

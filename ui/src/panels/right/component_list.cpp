@@ -12,6 +12,7 @@
 #include "zelto/ui/i18n/fonts.hpp"
 #include "zelto/ui/state/state.hpp"
 #include "zelto/ui/theme/tokens.hpp"
+#include "zelto/ui/state/window_tab.hpp"
 
 namespace zelto::shell {
 
@@ -49,7 +50,7 @@ std::vector<LocalComponent> local_components_build(const Document& doc) {
 }
 
 LocalComponents local_components(UiState& ui, UiContext& ctx, const Document& doc) {
-    const DocTab* tab = ui.engine.active_tab();
+    const DocTab* tab = window_tab(ui);
     const std::uint64_t serial = tab ? tab->id : 0;
     const std::uint64_t revision = tab ? tab->revision : 0;
     auto& cache = ctx.store().get_or_create<LocalComponentsCache>(ui_id("component_panel_local_components"));

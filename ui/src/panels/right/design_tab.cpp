@@ -32,6 +32,7 @@
 #include "zelto/ui/widgets/paint_swatch.hpp"
 #include "zelto/ui/widgets/text_inputs.hpp"
 #include "zelto/ui/variables/window.hpp"
+#include "zelto/ui/state/window_tab.hpp"
 #include "widgets/common.hpp"
 
 namespace zelto::shell {
@@ -223,7 +224,7 @@ std::optional<std::string> page_background_command_color(std::string_view typed)
 
 void design_tab_body(UiState& ui, UiContext& ctx) {
     style_detach_notice(ui, ctx);
-    const DocTab* tab = ui.engine.active_tab();
+    const DocTab* tab = window_tab(ui);
     if (!tab) return;
     const DocPtr doc = tab->document;
     const std::vector<NodeId> ids = tab->selection;

@@ -29,6 +29,7 @@
 #include "zelto/ui/widgets/menu.hpp"
 #include "zelto/ui/widgets/paint_swatch.hpp"
 #include "zelto/ui/widgets/text_inputs.hpp"
+#include "zelto/ui/state/window_tab.hpp"
 
 namespace zelto::shell {
 
@@ -108,7 +109,7 @@ void print_row(UiState& ui, UiContext& ctx, std::span<const NodeId> ids, std::si
 
 void preview(UiState& ui, UiContext& ctx, NodeId layer) {
     const Tokens t = widget::tokens(ctx);
-    const DocTab* tab = ui.engine.active_tab();
+    const DocTab* tab = window_tab(ui);
     const std::uint64_t revision = tab ? tab->revision : 0;
     const double now = ImGui::GetTime();
     UiStore& store = ctx.store();

@@ -31,9 +31,8 @@ Json node_set_args(std::span<const NodeId> ids, std::string_view key, Json value
     return Json{{"ids", node_ids_json(ids)}, {"props", std::move(props)}};
 }
 
-// The token of the gesture open on the active tab when the panel opened it.
-std::optional<GestureToken> panel_token(const Engine& e) {
-    const DocTab* tab = e.active_tab();
+// The token of the gesture open on the tab when the panel opened it.
+std::optional<GestureToken> panel_token(const DocTab* tab) {
     if (!tab || !tab->gesture || tab->gesture->serial == 0 || tab->gesture->owner != kPanelGestureOwner)
         return std::nullopt;
     return GestureToken{tab->id, tab->gesture->serial, true};
@@ -44,12 +43,12 @@ std::optional<GestureToken> panel_token(const Engine& e) {
 CmdStatus drag_step(UiState& ui, std::string_view gesture, std::string_view command, const Json& args,
                     bool finished) {
     Engine& e = ui.engine;
-    (void)engine_gesture_begin(e, std::string(gesture), kPanelGestureOwner);  // a refusal: the command says
+    (void)engine_gesture_begin(e, window_tab_id(ui), std::string(gesture), kPanelGestureOwner);  // a refusal: the command says
     const std::size_t effects = e.effects.size();
     auto result = shell_execute(ui, command, args);
     if (e.effects.size() > effects) e.effects.resize(effects);
     if (finished)
-        if (auto token = panel_token(e)) (void)engine_gesture_end(e, *token);
+        if (auto token = panel_token(window_tab(ui))) (void)engine_gesture_end(e, *token);
     if (!result) return std::unexpected(std::move(result.error()));
     return {};
 }
@@ -69,7 +68,7 @@ std::optional<double> relative_value(const RelativeEdit& r, double base) {
 }
 
 void run_relative(UiState& ui, std::span<const NodeId> ids, const NodeFieldEditor& editor, const RelativeEdit& r) {
-    const DocTab* tab = ui.engine.active_tab();
+    const DocTab* tab = window_tab(ui);
     if (!tab || !editor.base) return;
     const DocPtr doc = tab->document;  // held: the commands below replace the tab's document
     std::vector<std::pair<NodeId, double>> pairs;
@@ -82,7 +81,7 @@ void run_relative(UiState& ui, std::span<const NodeId> ids, const NodeFieldEdito
         if (auto v = relative_value(r, *base)) pairs.emplace_back(id, *v);
     }
     if (pairs.empty()) return;
-    auto token = engine_gesture_begin(ui.engine, std::string(kEdit), kPanelGestureOwner);
+    auto token = engine_gesture_begin(ui.engine, window_tab_id(ui), std::string(kEdit), kPanelGestureOwner);
     if (!token) return;
     for (const auto& [id, v] : pairs) {
         const NodeId one[1] = {id};
@@ -392,7 +391,7 @@ void ui_point_edit_radius(UiState& ui, std::string_view command, const FieldEdit
 
 void ui_panel_gesture_watchdog(UiState& ui, bool button_down) {
     if (button_down) return;
-    if (auto token = panel_token(ui.engine)) (void)engine_gesture_end(ui.engine, *token);
+    if (auto token = panel_token(window_tab(ui))) (void)engine_gesture_end(ui.engine, *token);
 }
 
 }  // namespace zelto::shell

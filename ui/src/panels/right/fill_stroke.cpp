@@ -23,6 +23,7 @@
 #include "zelto/ui/widgets/labels.hpp"
 #include "zelto/ui/widgets/paint_swatch.hpp"
 #include "zelto/ui/widgets/text_inputs.hpp"
+#include "zelto/ui/state/window_tab.hpp"
 
 namespace zelto::shell {
 
@@ -123,7 +124,7 @@ std::size_t fill_stroke_index_after_move(std::size_t index, std::size_t from, st
 
 void fill_stroke_section(UiState& ui, UiContext& ctx, const Document& doc, std::span<const NodeId> ids, bool fills) {
     if (fills)
-        if (const auto range = text_edit_range(ui.engine); range && range->start < range->end &&
+        if (const auto range = text_edit_range(ui.engine, window_tab_id(ui)); range && range->start < range->end &&
                                                            std::find(ids.begin(), ids.end(), range->node) != ids.end()) {
             range_mode(ui, ctx, doc, *range);
             return;

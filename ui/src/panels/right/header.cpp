@@ -23,6 +23,7 @@
 #include "zelto/ui/state/state.hpp"
 #include "zelto/ui/host/toolkit_state.hpp"
 #include "zelto/engine/tools/tool_state.hpp"
+#include "zelto/ui/state/window_tab.hpp"
 
 namespace zelto::shell {
 
@@ -140,7 +141,7 @@ void right_panel_header(UiState& ui, UiContext& ctx, UiRect panel) {
     // Zoom control.
     const UiRect Z{T.x1 - 64, tcy - 12, T.x1 - 8, tcy + 12};
     UiResult zoom = interact(ctx, child_id("zoommenu"), Z, Sense{true, false, true});
-    const DocTab* tab = ui.engine.active_tab();
+    const DocTab* tab = window_tab(ui);
     const std::string zoom_text = right_header_zoom_text(tab ? std::optional(tab->viewport.zoom) : std::nullopt);
     ui_a11y_combo_box(ctx, zoom.id, Z, ui_tr_text("Zoom"), zoom_text, ui_popup_is_open(ctx, ui_popup_id(zoom)));
     if (zoom.hovered) fill(Z, t.hover_bg, 5);

@@ -21,6 +21,7 @@
 #include "zelto/ui/widgets/paint_swatch.hpp"
 #include "zelto/ui/widgets/text_inputs.hpp"
 #include "zelto/ui/variables/binding.hpp"
+#include "zelto/ui/state/window_tab.hpp"
 
 namespace zelto::shell {
 
@@ -56,7 +57,7 @@ void paint_rows(UiState& ui, UiContext& ctx, const Paint& paint, bool fills, std
     if (swatch) ui.win().color_popup = color_target::NodePaint{{ids.begin(), ids.end()}, index, fills};
 
     // Kind text, hex field or variable chip.
-    const DocTab* tab = ui.engine.active_tab();
+    const DocTab* tab = window_tab(ui);
     const Document* doc = tab && tab->document ? tab->document.get() : nullptr;
     std::optional<std::pair<std::string, std::string>> bound;
     if (doc && !ids.empty())

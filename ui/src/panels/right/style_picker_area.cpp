@@ -11,6 +11,7 @@
 #include "zelto/ui/state/state.hpp"
 #include "zelto/ui/panels/right/text_preview.hpp"
 #include "zelto/ui/variables/binding.hpp"
+#include "zelto/ui/state/window_tab.hpp"
 
 namespace zelto::shell {
 
@@ -35,7 +36,7 @@ void show_style_picker_area(UiState& ui, UiContext& ctx) {
     if (!ui.win().style_picker) return;
     StylePickerState state = std::move(*ui.win().style_picker);
     ui.win().style_picker.reset();
-    DocTab* tab = ui.engine.active_tab();
+    DocTab* tab = window_tab(ui);
     if (!tab || !tab->document) return;
     // The document as shown without a text preview: the one saved before the preview.
     const DocPtr doc = tab->text_preview_base ? tab->text_preview_base : tab->document;

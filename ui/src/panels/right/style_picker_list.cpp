@@ -22,6 +22,7 @@
 #include "zelto/ui/widgets/paint_swatch.hpp"
 #include "zelto/ui/widgets/response.hpp"
 #include "zelto/ui/widgets/text_inputs.hpp"
+#include "zelto/ui/state/window_tab.hpp"
 
 namespace zelto::shell {
 
@@ -172,7 +173,7 @@ void local_styles_list(UiState& ui, UiContext& ctx, const Document& doc) {
     if (f.pending) (void)shell_run_command(ui, f.pending->id, f.pending->args);
     if (!f.edit) return;
     const ImVec2 p = ImGui::GetIO().MousePos;
-    const DocTab* tab = ui.engine.active_tab();
+    const DocTab* tab = window_tab(ui);
     StylePickerState state;
     if (tab) state.targets = tab->selection;
     state.anchor_y = ImGui::IsMousePosValid(&p) ? p.y - 12 : 140.0f;

@@ -7,6 +7,7 @@
 #include "zelto/ui/panels/right/style_picker.hpp"
 #include "zelto/ui/panels/right/typography.hpp"
 #include "zelto/ui/state/state.hpp"
+#include "zelto/ui/state/window_tab.hpp"
 
 namespace zelto::shell {
 
@@ -30,7 +31,7 @@ StyleCommonRef style_applied_for_slot(UiState& ui, const Document& doc, std::spa
                                       std::uint8_t slot) {
     if (slot != kSlotText) return style_common_ref(doc, ids, slot);
     const std::vector<NodeId> text_ids = typography_text_ids(doc, ids);
-    const std::vector<TextStyle> styles = selection_text_styles(doc, text_ids, text_edit_range(ui.engine));
+    const std::vector<TextStyle> styles = selection_text_styles(doc, text_ids, text_edit_range(ui.engine, window_tab_id(ui)));
     if (styles.empty()) return StyleRefNone{};
     for (const TextStyle& s : styles)
         if (s.style_id != styles.front().style_id) return StyleRefSeveral{};
@@ -57,7 +58,7 @@ std::uint8_t ui_style_picker_open(UiState& ui, UiContext&, std::span<const NodeI
 }
 
 void style_picker_open_from_control(UiState& ui, std::uint8_t slot, const std::optional<std::string>& style) {
-    const DocTab* tab = ui.engine.active_tab();
+    const DocTab* tab = window_tab(ui);
     StylePickerState state;
     if (tab) state.targets = tab->selection;
     state.slot = slot;

@@ -12,7 +12,7 @@ namespace zelto::shell {
 void shell_text_preview(UiState& ui, std::string_view id, Json params) {
     WindowUi& w = ui.win();
     w.text_preview_requested = true;
-    const DocTab* tab = ui.engine.active_tab();
+    const DocTab* tab = window_tab(ui);
     if (w.text_preview && w.text_preview->id == id && json_strict_eq(w.text_preview->params, params)) {
         const bool unchanged = tab && w.text_preview->revision == tab->revision;
         const bool held_aside = tab && tab->text_preview_base != nullptr;
@@ -22,7 +22,7 @@ void shell_text_preview(UiState& ui, std::string_view id, Json params) {
     args["command"] = std::string(id);
     args["params"] = params;
     if (shell_execute(ui, "text.preview", args)) {
-        tab = ui.engine.active_tab();
+        tab = window_tab(ui);
         w.text_preview = TextPreview{std::string(id), std::move(params),
                                      tab ? std::optional<std::uint64_t>(tab->revision) : std::nullopt};
     } else {

@@ -21,6 +21,7 @@
 #include "zelto/ui/widgets/menu.hpp"
 #include "zelto/ui/widgets/num_field.hpp"
 #include "zelto/ui/widgets/text_inputs.hpp"
+#include "zelto/ui/state/window_tab.hpp"
 
 namespace zelto::shell {
 
@@ -155,7 +156,7 @@ void list_rows(UiState& ui, UiContext& ctx, const Document& doc, std::span<const
                float W) {
     static const std::vector<SegOption> opts = {{"\u2014", "No list"}, {"\u2022", "Bulleted list"},
                                                 {"1.", "Numbered list"}};
-    const std::optional<ListKind> kind = ty_common_list(doc, ids, text_edit_range(ui.engine));
+    const std::optional<ListKind> kind = ty_common_list(doc, ids, text_edit_range(ui.engine, window_tab_id(ui)));
     if (auto i = ty_segmented(ctx, "list", opts, setting_index(kind), W); i && *i < kListKind.size())
         (void)shell_run_command(ui, "text.listStyle", Json{{"ids", node_ids_json(ids)}, {"style", kListKind[*i]}});
     gap(6);

@@ -21,6 +21,7 @@
 #include "zelto/ui/widgets/choices.hpp"
 #include "zelto/ui/widgets/labels.hpp"
 #include "zelto/ui/widgets/num_field.hpp"
+#include "zelto/ui/state/window_tab.hpp"
 
 namespace zelto::shell {
 
@@ -161,7 +162,7 @@ void ty_axis_row(UiContext& ctx, float label_width, const FontAxis& axis, UiColo
 
 void ty_variable_tab(UiState& ui, UiContext& ctx, std::span<const NodeId> ids, std::span<const TextStyle> styles,
                      const FontFace& face, const Tokens& t) {
-    const std::optional<TextEditRange> range = text_edit_range(ui.engine);
+    const std::optional<TextEditRange> range = text_edit_range(ui.engine, window_tab_id(ui));
     (void)ui_label_small(ctx, face.family, t.text_secondary);
     if (!face.instances.empty()) {
         const std::string current = ty_instance_label(face, styles);

@@ -14,6 +14,7 @@
 #include "zelto/ui/actions/runner.hpp"
 #include "zelto/ui/i18n/translate.hpp"
 #include "zelto/ui/state/state.hpp"
+#include "zelto/ui/state/window_tab.hpp"
 
 namespace zelto::shell {
 
@@ -96,7 +97,7 @@ std::variant<std::uint64_t, std::string> shell_open_in_window(UiState& ui, UiCon
         } else {
             ran = shell_run_command(ui, "file.new", Json::object());
         }
-        const DocTab* active = ui.engine.active_tab();
+        const DocTab* active = window_tab(ui);
         ui.win().home = false;
         if (!ran || !active) return ui.last_error.value_or(std::string(ui_tr_text("no file opened")));
         if (message) return *message;
@@ -163,7 +164,7 @@ std::pair<std::size_t, std::size_t> shell_pick_window_tab(UiState& ui, std::opti
 }
 
 void shell_follow_active_tab(UiState& ui, std::size_t tabs_before) {
-    const DocTab* t = ui.engine.active_tab();
+    const DocTab* t = window_tab(ui);
     if (!t || tab_in_current_window(ui, t->id)) return;
     // A closed document hands the active index on; the window that lost it keeps the focus.
     if (ui.engine.tabs.size() < tabs_before) return;

@@ -5,6 +5,7 @@
 
 #include "zelto/document/node_id.hpp"
 #include "zelto/engine/cmd_error.hpp"
+#include "zelto/engine/tab_id.hpp"
 
 namespace zelto {
 
@@ -15,5 +16,8 @@ class Engine;
 // be mapped into the layer (a layer scaled to nothing, a coordinate that is no number).
 [[nodiscard]] std::expected<std::uint64_t, CmdError> tool_text_caret_at(const Engine& e, NodeId layer, double x,
                                                                         double y);
+// The same in the named tab's document.
+[[nodiscard]] std::expected<std::uint64_t, CmdError> tool_text_caret_at(const Engine& e, TabId tab, NodeId layer,
+                                                                        double x, double y);
 
 }  // namespace zelto

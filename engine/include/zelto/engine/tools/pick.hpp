@@ -12,6 +12,7 @@
 #include "zelto/document/hit_test.hpp"
 #include "zelto/engine/cmd_error.hpp"
 #include "zelto/engine/routines/outline_fn.hpp"
+#include "zelto/engine/tab_id.hpp"
 
 namespace zelto {
 
@@ -21,6 +22,9 @@ class Engine;
 // outline mode with its two options, the focus frame, the selection giving no boolean outline.
 // Non-finite coordinates hit nothing.
 std::optional<NodeId> tool_pick_layer_at(Engine& e, const Document& doc, NodeId page, double x, double y,
+                                         double tolerance);
+// The same as the named tab shows the page.
+std::optional<NodeId> tool_pick_layer_at(Engine& e, TabId tab, const Document& doc, NodeId page, double x, double y,
                                          double tolerance);
 
 struct MarqueeScope {

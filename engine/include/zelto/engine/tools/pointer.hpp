@@ -11,6 +11,7 @@
 #include "zelto/document/document.hpp"
 #include "zelto/engine/cmd_error.hpp"
 #include "zelto/engine/engine.hpp"
+#include "zelto/engine/tab_id.hpp"
 #include "zelto/engine/tools/drag_state.hpp"
 
 namespace zelto {
@@ -19,6 +20,8 @@ namespace zelto {
 
 // One pointer event; the result of the handler that took it.
 [[nodiscard]] CmdStatus tool_pointer(Engine& e, const PointerEvent& ev);
+// (A caller on another tab than the current one runs it under `engine_on_tab`, on_tab.hpp: the
+// canvas hands the entry on as a plain function.)
 
 // ---- presses
 
@@ -51,6 +54,7 @@ std::optional<Point> tool_click_size(ToolKind tool);
 [[nodiscard]] CmdStatus tool_hover(Engine& e, const PointerEvent& ev);
 // Backs out of the first thing the user is in.
 [[nodiscard]] CmdStatus tool_escape(Engine& e);
+[[nodiscard]] CmdStatus tool_escape(Engine& e, TabId tab);
 // A click of the active frame or shape tool so that its default layer is centred on the point
 // (the viewport's centre without one).
 [[nodiscard]] CmdStatus tool_place(Engine& e, std::optional<Point> centre);

@@ -29,5 +29,8 @@ bool tool_node_locked_deep(const Document& doc, NodeId id);
 // vector or text editing on the active tab.
 std::optional<ArcHandles> tool_visible_arc_handles(const Engine& e);
 std::vector<CornerHandle> tool_visible_corner_radius_handles(const Engine& e);
+// The same for the named tab.
+std::optional<ArcHandles> tool_visible_arc_handles(const Engine& e, TabId tab);
+std::vector<CornerHandle> tool_visible_corner_radius_handles(const Engine& e, TabId tab);
 
 }  // namespace zelto

@@ -24,8 +24,12 @@ void tool_select(Engine& e, ToolKind tool);
 // A key pressed over the canvas while no text is edited: true when the tools used it.
 [[nodiscard]] std::expected<bool, CmdError> tool_key(Engine& e, std::string_view key, bool shift, bool alt,
                                                      bool command);
+[[nodiscard]] std::expected<bool, CmdError> tool_key(Engine& e, TabId tab, std::string_view key, bool shift, bool alt,
+                                                     bool command);
 
 // {"tool", "busy", "overlay", "arcHandles", "shapeHandles"}.
 Json tool_snapshot(const Engine& e);
+// The same with the handles of the named tab.
+Json tool_snapshot(const Engine& e, TabId tab);
 
 }  // namespace zelto

@@ -8,6 +8,7 @@
 
 #include "zelto/curves/point.hpp"
 #include "zelto/engine/cmd_error.hpp"
+#include "zelto/engine/tab_id.hpp"
 #include "zelto/engine/tools/drag_state.hpp"
 
 namespace zelto {
@@ -33,6 +34,7 @@ class Engine;
 
 // Ends drawing: the pending path goes, and a placed path's "Pen" gesture ends as one undo step.
 [[nodiscard]] CmdStatus tool_pen_finish(Engine& e);
+[[nodiscard]] CmdStatus tool_pen_finish(Engine& e, TabId tab);
 
 // Where the next anchor would go and the guides that put it there; NoDocument without a tab.
 [[nodiscard]] std::expected<std::pair<Point, std::vector<GuideLine>>, CmdError> tool_pen_snap_pointer(

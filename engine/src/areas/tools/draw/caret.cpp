@@ -6,11 +6,11 @@
 #include "zelto/engine/engine.hpp"
 #include "zelto/text/caret.hpp"
 #include "zelto/text/text_layout.hpp"
+#include "zelto/engine/on_tab.hpp"
 
 namespace zelto {
 
-std::expected<std::uint64_t, CmdError> tool_text_caret_at(const Engine& e, NodeId layer, double x, double y) {
-    const DocTab* tab = e.active_tab();
+static std::expected<std::uint64_t, CmdError> caret_in(const DocTab* tab, NodeId layer, double x, double y) {
     if (!tab) return std::unexpected(CmdError::no_document());
     const Document& doc = *tab->document;
     const Node* n = doc_node(doc, layer);
@@ -22,6 +22,15 @@ std::expected<std::uint64_t, CmdError> tool_text_caret_at(const Engine& e, NodeI
     const Point local = inverse->apply({x, y});
     if (!std::isfinite(local.x) || !std::isfinite(local.y)) return 0;
     return text_hit_test(*laid->first, local.x, local.y - laid->second);
+}
+
+std::expected<std::uint64_t, CmdError> tool_text_caret_at(const Engine& e, NodeId layer, double x, double y) {
+    return caret_in(e.active_tab(), layer, x, y);
+}
+
+std::expected<std::uint64_t, CmdError> tool_text_caret_at(const Engine& e, TabId tab, NodeId layer, double x,
+                                                          double y) {
+    return caret_in(engine_tab_by_id(e, tab), layer, x, y);
 }
 
 }  // namespace zelto

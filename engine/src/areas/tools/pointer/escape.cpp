@@ -9,6 +9,7 @@
 #include "zelto/engine/tools/tool_state.hpp"
 #include "zelto/engine/undo.hpp"
 #include "areas/tools/edit_modes.hpp"
+#include "zelto/engine/on_tab.hpp"
 
 namespace zelto {
 
@@ -62,6 +63,10 @@ CmdStatus tool_escape(Engine& e) {
     }
     engine_set_selection(e, std::move(parents));
     return {};
+}
+
+CmdStatus tool_escape(Engine& e, TabId tab) {
+    return engine_on_tab(e, tab, [&] { return tool_escape(e); });
 }
 
 }  // namespace zelto

@@ -11,6 +11,7 @@
 #include "areas/tools/edit_modes.hpp"
 #include "zelto/engine/prefs.hpp"
 #include "zelto/engine/tools/tool_state.hpp"
+#include "zelto/engine/on_tab.hpp"
 
 namespace zelto {
 
@@ -76,6 +77,11 @@ std::expected<bool, CmdError> tool_key(Engine& e, std::string_view key, bool shi
         return true;
     }
     return false;
+}
+
+std::expected<bool, CmdError> tool_key(Engine& e, TabId tab, std::string_view key, bool shift, bool alt,
+                                       bool command) {
+    return engine_on_tab(e, tab, [&] { return tool_key(e, key, shift, alt, command); });
 }
 
 }  // namespace zelto

@@ -16,6 +16,7 @@
 #include "zelto/engine/tools/marquee_boxes.hpp"
 #include "zelto/engine/tabs.hpp"
 #include "zelto/render/geometry.hpp"
+#include "zelto/engine/on_tab.hpp"
 
 namespace zelto {
 namespace {
@@ -121,11 +122,10 @@ std::shared_ptr<const MarqueeBoxes> MarqueeBoxCache::boxes_for(const Document& d
     return last;
 }
 
-std::optional<NodeId> tool_pick_layer_at(Engine& e, const Document& doc, NodeId page, double x, double y,
-                                         double tolerance) {
+static std::optional<NodeId> pick_layer_in(Engine& e, const DocTab* tab, const Document& doc, NodeId page, double x,
+                                           double y, double tolerance) {
     if (!finite(x, y)) return std::nullopt;
     if (!(tolerance >= 0) || !std::isfinite(tolerance)) tolerance = 0;
-    const DocTab* tab = e.active_tab();
     const OutlineFn outline = tool_outline_fn(doc, tab ? tab->selection : std::vector<NodeId>{});
     const std::optional<NodeId> focus = tab ? engine_tab_focus_frame(*tab) : std::nullopt;
     if (tab && tab->viewport.outlines) {
@@ -139,6 +139,16 @@ std::optional<NodeId> tool_pick_layer_at(Engine& e, const Document& doc, NodeId 
     }
     if (focus) return doc_hit_node(doc, *focus, x, y, tolerance, 0, &outline, HitMode{});
     return doc_hit_test(doc, page, x, y, tolerance, &outline, &e.context->hit_index);
+}
+
+std::optional<NodeId> tool_pick_layer_at(Engine& e, const Document& doc, NodeId page, double x, double y,
+                                         double tolerance) {
+    return pick_layer_in(e, e.active_tab(), doc, page, x, y, tolerance);
+}
+
+std::optional<NodeId> tool_pick_layer_at(Engine& e, TabId tab, const Document& doc, NodeId page, double x, double y,
+                                         double tolerance) {
+    return pick_layer_in(e, engine_tab_by_id(e, tab), doc, page, x, y, tolerance);
 }
 
 std::expected<MarqueeScope, CmdError> tool_marquee_scope(const Engine& e, double x, double y) {

@@ -5,6 +5,7 @@
 #include "zelto/document/tree_query.hpp"
 #include "zelto/engine/tools/tool_choice.hpp"
 #include "zelto/engine/tools/tool_state.hpp"
+#include "zelto/engine/on_tab.hpp"
 
 namespace zelto {
 
@@ -15,9 +16,8 @@ constexpr double kDegenerate = 1e-9;
 
 double angle_deg(Point from, Point to) { return std::atan2(to.y - from.y, to.x - from.x) * kDegrees; }
 
-// Which tab the extra handles may show on.
-const DocTab* handle_tab(const Engine& e) {
-    const DocTab* tab = e.active_tab();
+// Whether the extra handles may show on the tab: the tab, or none.
+const DocTab* handle_tab(const Engine& e, const DocTab* tab) {
     if (!tab || e.tool->active != tool_kind::Move) return nullptr;
     const DragState& d = e.tool->drag;
     if (!std::holds_alternative<drag::Idle>(d) && !std::holds_alternative<drag::ArcHandle>(d) &&
@@ -89,16 +89,30 @@ bool tool_node_locked_deep(const Document& doc, NodeId id) {
     return false;
 }
 
-std::optional<ArcHandles> tool_visible_arc_handles(const Engine& e) {
-    const DocTab* tab = handle_tab(e);
+static std::optional<ArcHandles> arc_handles_in(const Engine& e, const DocTab* tab) {
+    tab = handle_tab(e, tab);
     if (!tab) return std::nullopt;
     return tool_ellipse_arc_handles(*tab->document, tab->selection, tab->viewport.zoom);
 }
 
-std::vector<CornerHandle> tool_visible_corner_radius_handles(const Engine& e) {
-    const DocTab* tab = handle_tab(e);
+std::optional<ArcHandles> tool_visible_arc_handles(const Engine& e) { return arc_handles_in(e, e.active_tab()); }
+
+std::optional<ArcHandles> tool_visible_arc_handles(const Engine& e, TabId tab) {
+    return arc_handles_in(e, engine_tab_by_id(e, tab));
+}
+
+static std::vector<CornerHandle> corner_handles_in(const Engine& e, const DocTab* tab) {
+    tab = handle_tab(e, tab);
     if (!tab) return {};
     return tool_corner_radius_handles(*tab->document, tab->selection, tab->viewport.zoom);
+}
+
+std::vector<CornerHandle> tool_visible_corner_radius_handles(const Engine& e) {
+    return corner_handles_in(e, e.active_tab());
+}
+
+std::vector<CornerHandle> tool_visible_corner_radius_handles(const Engine& e, TabId tab) {
+    return corner_handles_in(e, engine_tab_by_id(e, tab));
 }
 
 }  // namespace zelto

@@ -5,6 +5,7 @@
 // had their chance.
 #include <optional>
 
+#include "zelto/engine/tab_id.hpp"
 #include "zelto/engine/tools/drag_state.hpp"
 #include "zelto/ui/canvas/hooks.hpp"
 #include "zelto/ui/state/canvas.hpp"
@@ -69,6 +70,8 @@ void canvas_arm_space_pan(CanvasUiState& canvas, const CanvasInput& in);
 // Keeps the tab's view size equal to the canvas; a view still at its initial 1200 × 800 is fitted to
 // its page once (a tab is fitted only once, even if a resize brings its view back to that size).
 void canvas_fit_view_size(Engine& engine, CanvasUiState& canvas, float width, float height);
+// The same for the named tab's view (a window's own).
+void canvas_fit_view_size(Engine& engine, TabId tab, CanvasUiState& canvas, float width, float height);
 // Chooses the cursor, shows it and records it (none when the canvas is not hovered).
 void canvas_cursor_step(UiState& ui, UiContext& ctx, const CanvasInput& in, bool hovered, bool overlay_took,
                         const CanvasHooks& hooks);

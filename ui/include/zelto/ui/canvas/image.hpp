@@ -35,6 +35,9 @@ CanvasImageSize canvas_image_size(const Viewport& vp, UiRect rect, float ppp);
 // composition preview). None without an active tab.
 std::optional<RenderKey> canvas_render_key(const Engine& engine, const CanvasImageSize& size,
                                            std::shared_ptr<const Document> doc);
+// The same for the named tab (a window's own).
+std::optional<RenderKey> canvas_render_key(const Engine& engine, TabId tab, const CanvasImageSize& size,
+                                           std::shared_ptr<const Document> doc);
 // The worker request of a key: the size's own origin and scale, width and height capped at `max_side`.
 RenderRequest canvas_render_request(const RenderKey& key, const CanvasImageSize& size,
                                     std::uint32_t max_side = kUiTextureSideMax);

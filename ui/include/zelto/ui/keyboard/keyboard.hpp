@@ -53,5 +53,6 @@ namespace zelto::shell {
 bool tool_operation_pending(const Engine& e);
 // Finishes it through the pen's own stand-in, which reports that it could not.
 [[nodiscard]] CmdStatus tool_finish_pending(Engine& e);
+[[nodiscard]] CmdStatus tool_finish_pending(Engine& e, TabId tab);
 
 }  // namespace zelto::shell

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "zelto/engine/cmd_error.hpp"
+#include "zelto/engine/tab_id.hpp"
 #include "zelto/ui/keyboard/keyboard.hpp"
 
 namespace zelto::shell {
@@ -38,5 +39,12 @@ std::optional<UiRect> text_ime_caret_rect(const UiState& ui);
 [[nodiscard]] CmdStatus text_edit_send_preedit(Engine& e, std::string_view text, std::optional<std::uint64_t> cursor);
 [[nodiscard]] CmdStatus text_edit_send_select_line(Engine& e, std::uint64_t index);
 [[nodiscard]] CmdStatus text_edit_send_end(Engine& e);
+// The same on the named tab (a window's own), whatever tab is current.
+[[nodiscard]] CmdStatus text_edit_send_key(Engine& e, TabId tab, std::string_view key, TextKeyFlags flags);
+[[nodiscard]] CmdStatus text_edit_send_insert(Engine& e, TabId tab, std::string_view text);
+[[nodiscard]] CmdStatus text_edit_send_preedit(Engine& e, TabId tab, std::string_view text,
+                                               std::optional<std::uint64_t> cursor);
+[[nodiscard]] CmdStatus text_edit_send_select_line(Engine& e, TabId tab, std::uint64_t index);
+[[nodiscard]] CmdStatus text_edit_send_end(Engine& e, TabId tab);
 
 }  // namespace zelto::shell

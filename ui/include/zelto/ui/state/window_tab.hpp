@@ -5,6 +5,7 @@
 
 #include "zelto/base/json_fwd.hpp"
 #include "zelto/engine/cmd_error.hpp"
+#include "zelto/engine/tab_id.hpp"
 #include "zelto/ui/state/state_fwd.hpp"
 
 namespace zelto {
@@ -21,6 +22,11 @@ std::uint64_t current_window_id(const UiState& ui);
 // the window's frame runs, else the one the window's record keeps; none when it shows none of its own.
 const DocTab* window_tab(const UiState& ui, std::uint64_t w);
 DocTab* window_tab(UiState& ui, std::uint64_t w);
+// The document of the window being drawn or handled: what its panels and canvas read and act on.
+const DocTab* window_tab(const UiState& ui);
+DocTab* window_tab(UiState& ui);
+// Its id for the engine's entries that take one; an id no open tab has when it shows none.
+TabId window_tab_id(const UiState& ui);
 
 // Runs the command on the document of the window being drawn or handled (the engine's current one
 // when that window shows none of its own), nothing more: no effects applied, no failure reported.

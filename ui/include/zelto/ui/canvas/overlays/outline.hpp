@@ -86,8 +86,10 @@ void canvas_quad_outline(CanvasPainter& painter, const std::array<UiVec2, 4>& po
 
 // The ellipse arc handles and the corner-radius handles the tools offer for the selection, with their
 // drag labels.
-void canvas_arc_handles_draw(CanvasPainter& painter, const CanvasMap& map, const Engine& engine, UiColor colour);
-void canvas_corner_handles_draw(CanvasPainter& painter, const CanvasMap& map, const Engine& engine, UiColor colour);
+void canvas_arc_handles_draw(CanvasPainter& painter, const CanvasMap& map, const Engine& engine, TabId tab,
+                             UiColor colour);
+void canvas_corner_handles_draw(CanvasPainter& painter, const CanvasMap& map, const Engine& engine, TabId tab,
+                                UiColor colour);
 
 // The four screen corners of the selection's oriented box, its size text and handle count; none
 // without a box.
