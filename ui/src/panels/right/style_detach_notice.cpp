@@ -10,6 +10,7 @@
 #include "zelto/ui/i18n/translate.hpp"
 #include "zelto/ui/panels/right/style_picker.hpp"
 #include "zelto/ui/state/state.hpp"
+#include "zelto/ui/state/window_tab.hpp"
 
 namespace zelto::shell {
 
@@ -59,7 +60,7 @@ std::optional<std::string> dropped(const Document& before, const Document& now, 
 
 void style_detach_notice(UiState& ui, UiContext& ctx) {
     Seen& seen = ctx.store().get_or_create<Seen>(ui_id("style_detach_notice"));
-    const DocTab* tab = ui.engine.active_tab();
+    const DocTab* tab = window_tab(ui);
     if (!tab || !tab->document) {
         seen = {};
         return;
