@@ -1,6 +1,6 @@
 // Engine core: one-layer edits through the full executor on a 100k-layer document, the memory that
 // 1,000 such undo steps hold beyond the document, the first edit and undo of an opened document,
-// catalogue lookups, and many layers created one request at a time or in one batch (the post-edit
+// catalogue lookups, the executor's own cost around a command that does nothing, and many layers created one request at a time or in one batch (the post-edit
 // pass must cost in proportion to what each request changed, not to the page).
 #include <benchmark/benchmark.h>
 
@@ -111,6 +111,21 @@ void BM_FirstEditUndoAndEditAgain(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_FirstEditUndoAndEditAgain)->Iterations(3)->Unit(benchmark::kMicrosecond);
+
+// The executor's cost around a command that does nothing: argument 0 a local no-op, 1 the catalogue's
+// page.list on a one-page document (the row's door: lookup, document check, context, guard).
+void BM_ExecuteNoop(benchmark::State& state) {
+    Engine e = engine_new_with_document(new_empty_document("Small"));
+    e.local_commands.push_back({"bench.noop", "No-op", "{}", [](Engine&, const Json&) -> CmdResult { return cmd_ok(); }, false});
+    const char* command = state.range(0) == 0 ? "bench.noop" : "page.list";
+    const Json args = Json::object();
+    for (auto _ : state) {
+        auto r = e.execute(command, args);
+        if (!r) state.SkipWithError("the command failed");
+        benchmark::DoNotOptimize(r);
+    }
+}
+BENCHMARK(BM_ExecuteNoop)->Arg(0)->Arg(1);
 
 void BM_CatalogueLookup(benchmark::State& state) {
     const auto all = engine_commands();

@@ -113,12 +113,13 @@ def handler_names(files, free):
     return names
 
 
-def close_brace(m, i):
+def close_brace(m, i, pair="{}"):
+    """Where the bracket opened at or after i closes (in masked text)."""
     depth = 0
     for j in range(i, len(m)):
-        if m[j] == "{":
+        if m[j] == pair[0]:
             depth += 1
-        elif m[j] == "}":
+        elif m[j] == pair[1]:
             depth -= 1
             if depth == 0:
                 return j
@@ -231,14 +232,19 @@ def rewrite_file(path, names, free, report, stripped):
     return True
 
 
-def main():
+def engine_sources():
+    """The engine's sources and headers, tests left out, in a fixed order."""
     files = []
     for top in ("engine/src", "engine/include"):
         for d, _, fs in os.walk(top):
             if "tests" in d.split(os.sep):
                 continue
             files += [os.path.join(d, f) for f in fs if f.endswith((".cpp", ".hpp"))]
-    files.sort()
+    return sorted(files)
+
+
+def main():
+    files = engine_sources()
     free = set()
     names = handler_names([f for f in files if f.endswith(".cpp") and f.startswith(ROOT)], free)
     report, stripped = [], set()
@@ -248,74 +254,340 @@ def main():
         print("hand:", r, file=sys.stderr)
 
 
-if __name__ == "__main__":
-    main()
+# The second stage: a handler that refuses without a document on every way through (after reading
+# its arguments, or in a helper it calls first) gets its row's needs_document back and loses its own
+# check; the executor refuses for it. A handler with a way that works without a tab keeps its row
+# as it is.
+
+NO_DOC = r"return\s+std::unexpected\(\s*CmdError::no_document\(\)\s*\);"
 
 
-def reads_ctx_tab(files, names):
-    """The handlers whose bodies read ctx.tab unchecked (their opening went)."""
-    out = set()
-    alt = "|".join(sorted(map(re.escape, names)))
-    d = re.compile(r"\bCmdResult\s+(" + alt + r")\s*\(\s*const\s+CmdCtx\s*&\s*ctx\s*,[^)]*\)\s*\{")
+def engine_ref(name):
+    return r"ctx\.engine" if name == "ctx" else re.escape(name)
+
+
+def openings(eng):
+    """Patterns of an opening on the engine expression `eng` (a regex)."""
+    tab_decl = (r"(?:const\s+)?(?:auto|DocTab)\s*\*\s*(?:const\s+)?(?P<var>\w+)\s*=\s*" + eng +
+                r"\.active_tab\(\);\s*if\s*\(\s*(?:!\s*(?P=var)|(?P=var)\s*==\s*nullptr)"
+                r"(?:\s*\|\|\s*!\s*(?P=var)->document)?\s*\)\s*" + NO_DOC)
+    bare = r"if\s*\(\s*!\s*" + eng + r"\.active_tab\(\)\s*\)\s*" + NO_DOC
+    return re.compile(tab_decl), re.compile(bare)
+
+
+FUNC = re.compile(r"^(?:template\s*<[^\n]*>\s*\n)?(?:\[\[nodiscard\]\]\s*)?(?:static\s+|inline\s+)*"
+                  r"[A-Za-z_][\w:<>,\s*&]*?[\s*&>]([A-Za-z_]\w*)\s*\(", re.M)
+ENGINE_PARAM = re.compile(r"(?:^|,)\s*(?:const\s+)?(Engine|CmdCtx)\s*&\s*(\w+)\s*(?:,|$)")
+
+
+def depth_at(m, start, i):
+    """Brace and parenthesis depth at i, counted from the body's opening brace at start."""
+    b = p = 0
+    for c in m[start:i]:
+        if c == "{":
+            b += 1
+        elif c == "}":
+            b -= 1
+        elif c == "(":
+            p += 1
+        elif c == ")":
+            p -= 1
+    return b, p
+
+
+# What the code before an opening may do: read arguments and fail. A success, a tab switch or a use
+# of the engine there means the command does something without a tab.
+PREFIX_ENGINE = re.compile(r"\bctx\.engine\b|\be\b(?!\s*::)|\bengine\b")
+PREFIX_READS = re.compile(r"\bctx\.target_ids\(|\bcmd_arg_target_ids\(\s*(?:ctx\.engine|e|engine)\s*,|"
+                          r"\bcmd_target_ids\([^,()]+,\s*(?:ctx\.engine|e|engine)\s*,")
+
+
+SWITCH_CALLS = [None]
+
+
+def switches(code):
+    return bool(SWITCH_DIRECT.search(code) or (SWITCH_CALLS[0] and SWITCH_CALLS[0].search(code)))
+
+
+def clean_prefix(prefix):
+    if re.search(r"\breturn\b(?!\s+std::unexpected\()", prefix) or re.search(r"\bthrow\b|\bco_return\b", prefix):
+        return False
+    if switches(prefix):
+        return False
+    return not PREFIX_ENGINE.search(PREFIX_READS.sub("", prefix))
+
+
+def functions(files):
+    """Every function taking the engine or the context first: name -> [(path, engine name, body span)]."""
+    out = {}
     for path in files:
         s = open(path).read()
         m = mask(s)
-        for x in d.finditer(m):
-            body = m[x.end():close_brace(m, x.end() - 1)]
-            if re.search(r"\bctx\.(tab\b|doc\(\))", body):
-                out.add(x.group(1))
+        for x in FUNC.finditer(m):
+            # The parameter list ends before the body's brace; a declaration ends in ';'.
+            j = close_brace(m, m.index("(", x.start(1)), "()")
+            k = j + 1
+            while k < len(m) and m[k] not in "{;":
+                k += 1
+            if k >= len(m) or m[k] != "{" or not re.fullmatch(r"[\s\w:<>,()&*\->]*", m[j + 1:k]):
+                continue
+            param = ENGINE_PARAM.search(" ".join(m[m.index("(", x.start(1)) + 1:j].split()))
+            if not param:
+                continue
+            end = close_brace(m, k)
+            eng = "ctx" if param.group(1) == "CmdCtx" else param.group(2)
+            out.setdefault(x.group(1), []).append((path, eng, k, end))
     return out
 
 
-def mark_rows(path, needs):
-    """Rows whose handler checks for a document itself say that they need none from the executor."""
-    s = open(path).read()
+def first_refusal(m, k, end, eng, requiring):
+    """Where the body at m[k:end] first refuses without a document on its top level, after a clean
+    prefix: (start, end, kind) with kind 'own' (its own opening) or 'call', else None."""
+    body = m[k:end + 1]
+    e = engine_ref(eng)
+    cands = []
+    for pat in openings(e):
+        for x in pat.finditer(body):
+            cands.append((x.start(), x.end(), "own", x))
+    if requiring:
+        alt = "|".join(sorted(map(re.escape, requiring)))
+        call = re.compile(r"(?:return\s+|(?:const\s+)?auto\s+(?P<r>\w+)\s*=\s*)(?:" + alt + r")\s*(?:<[^<>;]*>)?\s*\("
+                          r"(?=(?:[^;]*?[(,])?\s*(?:" + e + r"|ctx)\s*[,)])")
+        for x in call.finditer(body):
+            if x.group("r"):
+                tail = re.compile(r"[^;]*;\s*if\s*\(\s*!\s*" + x.group("r") + r"\s*\)\s*return\s+std::unexpected\(\s*"
+                                  + x.group("r") + r"\.error\(\)\s*\)\s*;")
+                t = tail.match(body, x.end())
+                if not t:
+                    continue
+                cands.append((x.start(), t.end(), "call", x))
+            else:
+                cands.append((x.start(), x.end(), "call", x))
+    for a, b, kind, x in sorted(cands, key=lambda c: c[0]):
+        if depth_at(body, 0, a) != (1, 0):
+            continue
+        if clean_prefix(body[1:a]):
+            return a, b, kind, x
+        return None
+    return None
+
+
+def resolve(funcs, path, name):
+    """The definition a call of `name` in `path` reaches: the file's own, else the only one."""
+    defs = funcs.get(name, [])
+    own = [d for d in defs if d[0] == path]
+    if len(own) == 1:
+        return own[0]
+    return defs[0] if len(defs) == 1 else None
+
+
+def visible(funcs, path, found):
+    """The names that, called from `path`, reach a definition in `found`."""
+    return {n for n in funcs if resolve(funcs, path, n) in found}
+
+
+def requiring_functions(funcs):
+    """The definitions that refuse without a document on every way through, to a fixed point."""
+    req, texts = set(), {}
+    paths = sorted({d[0] for defs in funcs.values() for d in defs})
+    while True:
+        grown = False
+        for path in paths:
+            names = visible(funcs, path, req)
+            for name, defs in funcs.items():
+                for d in defs:
+                    if d[0] != path or d in req:
+                        continue
+                    if path not in texts:
+                        texts[path] = mask(open(path).read())
+                    if first_refusal(texts[path], d[2], d[3], d[1], names):
+                        req.add(d)
+                        grown = True
+        if not grown:
+            return req
+
+
+# What may make another tab current: setting the engine's current tab, adding or removing tabs,
+# running other commands; and every function that calls one of these.
+SWITCH_DIRECT = re.compile(r"\b(?:e_?|engine|ctx\.engine)\s*\.\s*active\s*=[^=]|"
+                           r"\btabs\s*\.\s*(?:push_back|emplace_back|erase|insert|clear|pop_back)\b|"
+                           r"\bScopedTarget\b|\.execute\s*\(|\bengine_batch_run\b")
+
+
+def switching_names(funcs):
+    texts, names = {}, set()
+    bodies = []
+    for name, defs in funcs.items():
+        for path, _, k, end in defs:
+            if path not in texts:
+                texts[path] = mask(open(path).read())
+            bodies.append((name, texts[path][k:end + 1]))
+    while True:
+        grown = False
+        call = re.compile(r"\b(?:" + "|".join(sorted(map(re.escape, names))) + r")\s*\(") if names else None
+        for name, body in bodies:
+            if name in names:
+                continue
+            if SWITCH_DIRECT.search(body) or (call and call.search(body)):
+                names.add(name)
+                grown = True
+        if not grown:
+            return names
+
+
+def drop_opening(s, k, end, hit, report, name):
+    """The handler body s[k:end+1] without its own opening at hit; None when it must stay."""
     m = mask(s)
-    edits = []
+    a, b, _, x = hit
+    body, mb = s[k:end + 1], m[k:end + 1]
+    before, rest, mrest = body[:a], body[b:], mb[b:]
+    if switches(mrest) or switches(mb[:a]):
+        report.append(f"{name}: may switch tabs around its opening")
+        return None
+    var = x.groupdict().get("var")
+    if var:
+        if re.search(r"(?<![\w.>:])" + var + r"\s*=[^=]", mrest) or re.search(
+                r"[\w&*>]\s+[&*]?\s*" + var + r"\s*[,)=;{]|\[[^\]]*\b" + var + r"\b[^\]]*\]", mrest):
+            report.append(f"{name}: its tab is declared again or reassigned")
+            return None
+        rest = sub_code(rest, r"(?<![\w.>:])" + var + r"\b", "ctx.tab")
+    rest = sub_code(rest, r"\bctx\.engine\.active_tab\(\)", "ctx.tab")
+    # The opening's line goes whole.
+    line_start = before.rfind("\n") + 1
+    if before[line_start:].strip():
+        line_start = a
+    if rest.startswith("\n"):
+        rest = rest[1:]
+    elif re.match(r"[ \t]*\n", rest):
+        rest = rest[re.match(r"[ \t]*\n", rest).end():]
+    body = before[:line_start] + rest
+    body = sub_code(body, r"doc_mut\(\*ctx\.tab\)", "ctx.doc()")
+    body = sub_code(body, r"\bcmd_target_ids\(([^,()]+(?:\([^()]*\))?),\s*ctx\.engine,\s*", r"ctx.target_ids(\1, ")
+    return body
+
+
+def row_spans(s, names):
+    """(row start, row end, handler) of each catalogue row in s."""
+    m = mask(s)
     for x in ROW.finditer(s):
         i = after_texts(s, x)
         if i is None:
             continue
         h = re.match(r"\s*([A-Za-z_]\w*)", s[i:])
-        if not h or h.group(1) in needs or h.group(1) == "nullptr":
+        if not h or h.group(1) not in names:
             continue
-        depth, j = 0, x.start()
-        while True:
-            if m[j] == "{":
-                depth += 1
-            elif m[j] == "}":
-                depth -= 1
-                if depth == 0:
-                    break
-            j += 1
-        row = s[x.start():j + 1]
-        if "needs_document" in row:
-            continue
-        new = re.sub(r",\s*\{\s*\}(\s*,\s*\d+\s*\})$", r", {.needs_document = false}\1", row)
-        if new == row:
-            new = re.sub(r",\s*\{\s*\.", ", {.needs_document = false, .", row, count=1)
-        if new == row:
-            new = re.sub(r",\s*(k\w+)(\s*,\s*\d+\s*\})$", r", \1_WITHOUT_DOCUMENT\2", row)
-            print("hand:", x.group(1), "has a named policy", file=sys.stderr)
-        edits.append((x.start(), j + 1, new))
-    for a, b, t in reversed(edits):
-        s = s[:a] + t + s[b:]
-    if edits:
+        yield x.start(), close_brace(m, x.start()) + 1, h.group(1)
+
+
+# Commands that answer a bad argument before the missing document, as they are meant to: their rows
+# keep needs_document false and their handlers their own check.
+ARGUMENTS_FIRST = {
+    "effect.add", "file.import", "inspect.readyForDev", "object.batchRename", "version.rename",
+    "view.pixelPreview", "view.zoomAt",
+}
+
+
+def require_all():
+    files = engine_sources()
+    area = [f for f in files if f.endswith(".cpp") and f.startswith(ROOT)]
+    names = handler_names(area, set())
+    funcs = functions(files)
+    SWITCH_CALLS[0] = re.compile(r"\b(?:" + "|".join(sorted(map(re.escape, switching_names(funcs)))) + r")\s*\(")
+    req = requiring_functions(funcs)
+    # Handlers whose check goes must not be called directly where a tab may be missing.
+    called = set()
+    alt = "|".join(sorted(map(re.escape, names)))
+    for path in files:
+        m = mask(open(path).read())
+        for x in re.finditer(r"(?<!CmdResult )\b(" + alt + r")\s*\(\s*(?:ctx|e|ctx\.engine)\b", m):
+            called.add(x.group(1))
+    report, marked, dropped = [], 0, 0
+    needs = set()
+    kept = set()
+    for path in area:
+        s = open(path).read()
+        for a, b, name in row_spans(s, names):
+            if re.match(r'\{\s*"([^"]+)"', s[a:b]).group(1) in ARGUMENTS_FIRST:
+                d = resolve(funcs, path, name)
+                if d:
+                    kept.add((d[0], name))
+    for path in area:
+        s = open(path).read()
+        edits = []
+        for name in sorted(names & set(funcs)):
+            for fpath, eng, k, end in funcs[name]:
+                if fpath != path or eng != "ctx" or (path, name) in kept:
+                    continue
+                m = mask(s)
+                hit = first_refusal(m, k, end, eng, visible(funcs, path, req))
+                if hit:
+                    needs.add((path, name))
+                if hit and hit[2] == "own":
+                    if name in called:
+                        report.append(f"{name}: called directly by other code; its opening stays")
+                        continue
+                    body = drop_opening(s, k, end, hit, report, name)
+                    if body is not None:
+                        edits.append((k, end + 1, body))
+        for a, b, t in sorted(edits, reverse=True):
+            s = s[:a] + t + s[b:]
+            dropped += 1
         open(path, "w").write(s)
-    return len(edits)
-
-
-def mark_all():
-    files = []
-    for d, _, fs in os.walk("engine/src"):
-        if "tests" in d.split(os.sep):
-            continue
-        files += [os.path.join(d, f) for f in fs if f.endswith(".cpp")]
-    names = handler_names([f for f in files if f.startswith(ROOT)], set())
-    needs = reads_ctx_tab(files, names)
-    n = sum(mark_rows(f, needs) for f in files if f.startswith(ROOT))
-    print(f"{len(needs)} handlers need a document from the executor; {n} rows marked", file=sys.stderr)
+    # Handlers whose body reads ctx.tab with no check of its own need a document too.
+    for path in area:
+        s = open(path).read()
+        m = mask(s)
+        for name, defs in functions([path]).items():
+            if name not in names:
+                continue
+            for fpath, eng, k, end in defs:
+                body = m[k:end + 1]
+                if eng == "ctx" and re.search(r"\bctx\.(tab\b|doc\(\))", body) and not re.search(
+                        r"!\s*ctx\.tab\b|ctx\.tab\s*[=!]=|ctx\.tab\s*\?|if\s*\(\s*ctx\.tab\s*\)|&&\s*ctx\.tab\b", body) and (
+                        fpath, name) not in kept:
+                    needs.add((fpath, name))
+    # A handler that runs one of those directly hands it its tab: it needs a document as well.
+    calls = []
+    for path in area:
+        m = mask(open(path).read())
+        for name, defs in functions([path]).items():
+            if name not in names:
+                continue
+            for fpath, eng, k, end in defs:
+                for x in re.finditer(r"\b(" + alt + r")\s*\(\s*(?:ctx|ctx\.engine)\s*[,)]", m[k:end + 1]):
+                    d = resolve(funcs, path, x.group(1))
+                    if d and x.group(1) != name:
+                        calls.append(((fpath, name), (d[0], x.group(1))))
+    grown = True
+    while grown:
+        grown = False
+        for caller, callee in calls:
+            if callee in needs and caller not in needs and caller not in kept:
+                needs.add(caller)
+                report.append(f"{caller[1]}: runs {callee[1]}, which needs a document")
+                grown = True
+    for path in area:
+        s = open(path).read()
+        edits = []
+        for a, b, name in row_spans(s, names):
+            row = s[a:b]
+            d = resolve(funcs, path, name)
+            if d and (d[0], name) in needs and "needs_document" in row:
+                new = re.sub(r"\{\s*\.needs_document\s*=\s*false\s*\}", "{}", row)
+                new = re.sub(r"\.needs_document\s*=\s*false\s*,\s*", "", new)
+                if new != row:
+                    edits.append((a, b, new))
+        for a, b, t in reversed(edits):
+            s = s[:a] + t + s[b:]
+            marked += 1
+        if edits:
+            open(path, "w").write(s)
+    print(f"{len(req)} functions refuse without a document; {len(needs)} handlers need one; "
+          f"{dropped} openings dropped, {marked} rows need a document again", file=sys.stderr)
+    for r in sorted(set(report)):
+        print("hand:", r, file=sys.stderr)
 
 
 if __name__ == "__main__":
-    mark_all()
+    main()
+    require_all()

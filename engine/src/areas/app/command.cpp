@@ -69,7 +69,7 @@ CmdResult cmd_command_batch(const CmdCtx& ctx, const Json& args) {
 // The command area's rows in catalogue order.
 std::span<const CommandSpec> command_rows() {
     static const CommandSpec kRows[] = {
-        {"command.batch", "Run several commands", "{label?, commands: [{command, params}]} (one undo step)", cmd_command_batch, false, {.needs_document = false}, 2680},
+        {"command.batch", "Run several commands", "{label?, commands: [{command, params}]} (one undo step)", cmd_command_batch, false, {}, 2680},
     };
     return kRows;
 }

@@ -1,5 +1,5 @@
 #include "areas/app/tool_shortcut.hpp"
-#include "zelto/engine/tools/tool_state.hpp"
+#include "zelto/engine/tools/tool_kinds.hpp"
 
 namespace zelto {
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "zelto/engine/app_actions.hpp"
-#include "zelto/engine/tools/tool_state.hpp"
+#include "zelto/engine/tools/tool_kinds.hpp"
 
 namespace zelto {
 

@@ -248,11 +248,10 @@ CmdResult open_thread(Engine& e, std::uint64_t id, std::string_view view, const 
 
 CmdResult cmd_comment_list(const CmdCtx& ctx, const Json& args) {
     constexpr std::string_view kCmd = "comment.list";
-    if (!ctx.engine.active_tab()) return std::unexpected(CmdError::no_document());
     const std::string user = cmd_comment_author(ctx.engine, args);
     auto threads = listed(kCmd, ctx.engine, args, user);
     if (!threads) return std::unexpected(threads.error());
-    const Document& doc = *ctx.engine.active_tab()->document;
+    const Document& doc = *ctx.tab->document;
     Json list = Json::array();
     list.get_ref<Json::array_t&>().reserve(threads->size());
     for (const Comment* c : *threads) list.push_back(thread_json(doc, *c, user));
@@ -266,7 +265,6 @@ CmdResult cmd_comment_next(const CmdCtx& ctx, const Json& args) {
     const Json* dir = cmd_arg_value_opt(args, "dir");
     const auto dir_value = dir ? cmd_json_number(*dir) : std::nullopt;
     const bool back = dir_value && *dir_value < 0;
-    if (!ctx.engine.active_tab()) return std::unexpected(CmdError::no_document());
     const std::string user = cmd_comment_author(ctx.engine, args);
     auto threads = listed(kCmd, ctx.engine, args, user);
     if (!threads) return std::unexpected(threads.error());

@@ -182,64 +182,64 @@ std::span<const CommandSpec> component_rows() {
     static const CommandSpec kRows[] = {
         {"component.create", "Create component",
          "{ids?}  (one frame/group becomes a component; several layers are wrapped in one)", cmd_component_create, true, {}, 16010},
-        {"component.createMultiple", "Create multiple components", "{ids?}", cmd_component_create_multiple, true, {.needs_document = false}, 16020},
+        {"component.createMultiple", "Create multiple components", "{ids?}", cmd_component_create_multiple, true, {}, 16020},
         {"component.combineVariants", "Combine as variants", "{ids? (components)}", cmd_component_combine_variants, true, {}, 16030},
         {"component.addVariant", "Add variant",
          "{id? (component set or variant), property?, value?}  (duplicates the variant; `property`=`value` names the "
          "new one)",
-         cmd_component_add_variant, true, {.needs_document = false}, 16040},
+         cmd_component_add_variant, true, {}, 16040},
         {"component.exposeInstance", "Expose nested instance",
          "{id? (an instance inside a main component), exposed? (default true)} — its properties then show on the "
          "main's instances",
-         cmd_component_expose_instance, true, {.needs_document = false}, 16070},
+         cmd_component_expose_instance, true, {}, 16070},
         {"component.makeSlot", "Make slot",
          "{id? (a frame inside a main component), name? (the slot property's name; the frame's by default), "
          "preferred? [component or set ids]}  (its instances take any content there)",
-         cmd_component_make_slot, true, {.needs_document = false}, 16090},
+         cmd_component_make_slot, true, {}, 16090},
         {"component.removeSlot", "Remove slot",
          "{id? (a slot frame of a main component)}  (instances lose their own content in it)",
-         cmd_component_remove_slot, true, {.needs_document = false}, 16100},
+         cmd_component_remove_slot, true, {}, 16100},
         {"component.hideWhenPublishing", "Hide when publishing",
          "{ids? (components, sets or layers in them; default the selection), on? (default: toggle, hiding unless all "
          "are hidden)}  keeps them out of the library this file publishes, the way a name starting with `.` or `_` "
          "does: hiding puts a `.` before the name, showing takes the leading `.` and `_` away → {ids, hidden}",
          cmd_component_hide_when_publishing, true, {}, 16130},
         {"component.detach", "Detach instance", "{ids?}", cmd_component_detach, true, {}, 16140},
-        {"component.resetInstance", "Reset all changes", "{ids?}", cmd_component_reset_instance, true, {.needs_document = false}, 16150},
+        {"component.resetInstance", "Reset all changes", "{ids?}", cmd_component_reset_instance, true, {}, 16150},
         {"component.resetOverride", "Reset override",
          "{id?, group? "
          "(fills|strokes|effects|opacity|visible|name|corners|characters|textStyle|padding|gap|alignment|grids|"
          "exports|interactions|size|position|component|props|slot; all when omitted)}",
-         cmd_component_reset_override, true, {.needs_document = false}, 16160},
-        {"component.goToMain", "Go to main component", "{id?}", cmd_component_go_to_main, false, {.needs_document = false}, 16170},
-        {"component.pushChanges", "Push changes to main component", "{id?}", cmd_component_push_changes, true, {.needs_document = false}, 16180},
+         cmd_component_reset_override, true, {}, 16160},
+        {"component.goToMain", "Go to main component", "{id?}", cmd_component_go_to_main, false, {}, 16170},
+        {"component.pushChanges", "Push changes to main component", "{id?}", cmd_component_push_changes, true, {}, 16180},
         {"component.restoreMain", "Restore main component",
          "{id?}  (an instance whose main was deleted becomes the main again, in its place)",
-         cmd_component_restore_main, true, {.needs_document = false}, 16190},
+         cmd_component_restore_main, true, {}, 16190},
         {"component.addProperty", "Add component property",
          "{id? (component, set, or a layer inside a component: it gets bound), name, type: "
          "boolean|text|instanceSwap|variant|slot, default?, layer? (node bound to it; a frame for slots), preferred? "
          "(instance swap and slot properties: component or set ids offered first)}",
-         cmd_component_add_property, true, {.needs_document = false}, 16230},
+         cmd_component_add_property, true, {}, 16230},
         {"component.editProperty", "Edit component property",
          "{id? (component or set), name, newName?, default? (variant properties: that variant takes the top-left "
          "place), value? + newValue? (rename a variant value), index? (variant properties: move to this place; the "
          "variants' names follow), preferred? (instance swap and slot properties: component or set ids offered "
          "first)}",
-         cmd_component_edit_property, true, {.needs_document = false}, 16240},
+         cmd_component_edit_property, true, {}, 16240},
         {"component.deleteProperty", "Delete component property", "{id? (component or set), name}",
-         cmd_component_delete_property, true, {.needs_document = false}, 16250},
+         cmd_component_delete_property, true, {}, 16250},
         {"component.bindProperty", "Bind layer to property",
          "{layer?, property (null/\"\" unbinds), field?: visible|characters|mainComponent|slot}",
-         cmd_component_bind_property, true, {.needs_document = false}, 16260},
+         cmd_component_bind_property, true, {}, 16260},
         {"component.properties", "Component properties", "{id? (component, set or instance)}",
-         cmd_component_properties, false, {.needs_document = false}, 16270},
+         cmd_component_properties, false, {}, 16270},
         {"component.list", "List components",
          "{} → [{id, name, type, page, instances, folder (the Assets panel's folders: page, frames, slash names), "
          "label, library?}]",
          cmd_component_list, false, {}, 16280},
         // Gathered with the inspection rows; its handler comes with the code generation of components.
-        {"component.playground", "Component playground", R"~({id? (an instance, a component or a component set; default the selection), properties? {name: value} (variant, boolean, text and instance-swap properties, as instance.setProperties takes them), language? css|html|react|swiftui|compose (default react), path? (write the preview there as a PNG), scale? (the PNG's, default 2)} → {component, properties: [{name, type, options?, value}], language, code, width, height, path?}  the component with those property values, tried on a copy: its code and its look. Nothing in the document changes)~", nullptr /* dev mode's (filled in by the wiring) */, false, {.needs_document = false}, 21100},
+        {"component.playground", "Component playground", R"~({id? (an instance, a component or a component set; default the selection), properties? {name: value} (variant, boolean, text and instance-swap properties, as instance.setProperties takes them), language? css|html|react|swiftui|compose (default react), path? (write the preview there as a PNG), scale? (the PNG's, default 2)} → {component, properties: [{name, type, options?, value}], language, code, width, height, path?}  the component with those property values, tried on a copy: its code and its look. Nothing in the document changes)~", nullptr /* dev mode's (filled in by the wiring) */, false, {}, 21100},
     };
     return kRows;
 }

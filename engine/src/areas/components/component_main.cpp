@@ -33,8 +33,7 @@ bool is_instance(const Document& doc, NodeId id) {
 CmdResult cmd_component_go_to_main(const CmdCtx& ctx, const Json& args) {
     const std::vector<NodeId> targets = cmd_arg_target_ids(ctx.engine, args);
     if (targets.empty()) return std::unexpected(cmd_error(kGoToMain, "select an instance"));
-    if (!ctx.engine.active_tab()) return std::unexpected(CmdError::no_document());
-    const DocPtr doc = ctx.engine.active_tab()->document;
+    const DocPtr doc = ctx.tab->document;
     const std::vector<NodeId> chain = comp_chain_instances(*doc, targets.front());
     if (chain.empty()) return std::unexpected(cmd_error(kGoToMain, "not an instance"));
     const NodeId main = doc_node(*doc, chain.front())->as<InstanceKind>()->component;
@@ -51,7 +50,7 @@ CmdResult cmd_component_go_to_main(const CmdCtx& ctx, const Json& args) {
             std::string(kGoToMain), fmt::format("the main component is in the library \"{}\": open that file to edit it", name)));
     }
     if (auto r = engine_select_reveal(ctx.engine, {main}); !r) return std::unexpected(r.error());
-    if (auto box = doc_node_world_bounds(*doc, main)) engine_viewport_fit_rect(ctx.engine.active_tab()->viewport, *box, 2);
+    if (auto box = doc_node_world_bounds(*doc, main)) engine_viewport_fit_rect(ctx.tab->viewport, *box, 2);
     Json out = Json::object();
     out["id"] = comp_id_json(main);
     return out;
@@ -62,8 +61,7 @@ CmdResult cmd_component_expose_instance(const CmdCtx& ctx, const Json& args) {
     if (targets.empty()) return std::unexpected(cmd_error(kExpose, "select a nested instance"));
     const Json* flag = cmd_arg_value_opt(args, "exposed");
     const bool exposed = flag ? cmd_json_bool(*flag).value_or(true) : true;
-    if (!ctx.engine.active_tab()) return std::unexpected(CmdError::no_document());
-    Document& doc = doc_mut(*ctx.engine.active_tab());
+    Document& doc = ctx.doc();
     const NodeId target = targets.front();
     const auto component = comp_enclosing_component(doc, target);
     if (!is_instance(doc, target) || !component || *component == target || comp_is_inside_instance(doc, target))

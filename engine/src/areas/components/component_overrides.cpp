@@ -73,8 +73,7 @@ CmdResult cmd_component_reset_override(const CmdCtx& ctx, const Json& args) {
         return std::unexpected(
             cmd_error_owned(kResetOverride, fmt::format("unknown group `{}` (known: {})", *group, known)));
     }
-    if (!ctx.engine.active_tab()) return std::unexpected(CmdError::no_document());
-    Document& doc = doc_mut(*ctx.engine.active_tab());
+    Document& doc = ctx.doc();
     const NodeId target = targets.front();
     const Node* t = doc_node(doc, target);
     if (!t || !t->source || comp_chain_instances(doc, target).empty())
@@ -96,8 +95,7 @@ CmdResult cmd_component_reset_override(const CmdCtx& ctx, const Json& args) {
 CmdResult cmd_component_reset_instance(const CmdCtx& ctx, const Json& args) {
     auto targets = ctx.target_ids(kResetInstance, args);
     if (!targets) return std::unexpected(targets.error());
-    if (!ctx.engine.active_tab()) return std::unexpected(CmdError::no_document());
-    Document& doc = doc_mut(*ctx.engine.active_tab());
+    Document& doc = ctx.doc();
     Json list = Json::array();
     for (NodeId target : *targets) {
         const std::vector<NodeId> chain = comp_chain_instances(doc, target);
@@ -129,8 +127,7 @@ CmdResult cmd_component_reset_instance(const CmdCtx& ctx, const Json& args) {
 CmdResult cmd_component_push_changes(const CmdCtx& ctx, const Json& args) {
     const std::vector<NodeId> targets = cmd_arg_target_ids(ctx.engine, args);
     if (targets.empty()) return std::unexpected(cmd_error(kPush, "select an instance"));
-    if (!ctx.engine.active_tab()) return std::unexpected(CmdError::no_document());
-    Document& doc = doc_mut(*ctx.engine.active_tab());
+    Document& doc = ctx.doc();
     const std::vector<NodeId> chain = comp_chain_instances(doc, targets.front());
     if (chain.empty()) return std::unexpected(cmd_error(kPush, "not an instance"));
     const NodeId inst = chain.back();
@@ -165,8 +162,7 @@ CmdResult cmd_component_push_changes(const CmdCtx& ctx, const Json& args) {
 CmdResult cmd_component_restore_main(const CmdCtx& ctx, const Json& args) {
     const std::vector<NodeId> targets = cmd_arg_target_ids(ctx.engine, args);
     if (targets.empty()) return std::unexpected(cmd_error(kRestore, "select an instance"));
-    if (!ctx.engine.active_tab()) return std::unexpected(CmdError::no_document());
-    Document& doc = doc_mut(*ctx.engine.active_tab());
+    Document& doc = ctx.doc();
     const NodeId target = targets.front();
     const Node* t = doc_node(doc, target);
     if (!t || !t->is<InstanceKind>()) return std::unexpected(cmd_error(kRestore, "select an instance"));

@@ -213,8 +213,7 @@ CmdResult cmd_component_edit_property(const CmdCtx& ctx, const Json& args) {
         if (!checked) return std::unexpected(checked.error());
         if (*checked != name) new_name = *checked;
     }
-    if (!ctx.engine.active_tab()) return std::unexpected(CmdError::no_document());
-    Document& doc = doc_mut(*ctx.engine.active_tab());
+    Document& doc = ctx.doc();
     const NodeId target = targets.front();
     const PropertyOwner owner = doc_node(doc, target) ? comp_property_owner(doc, target) : PropertyOwner{};
     if (owner.kind == PropertyOwnerKind::none)
@@ -378,8 +377,7 @@ CmdResult cmd_component_bind_property(const CmdCtx& ctx, const Json& args) {
     const std::optional<std::string> field = cmd_arg_str_opt(args, "field");
     if (field && *field != "visible" && *field != "characters" && *field != "mainComponent" && *field != "slot")
         return std::unexpected(cmd_error(kBind, "field: visible|characters|mainComponent|slot"));
-    if (!ctx.engine.active_tab()) return std::unexpected(CmdError::no_document());
-    auto bound = check_property_binding(kBind, doc_mut(*ctx.engine.active_tab()), *layer, property, field);
+    auto bound = check_property_binding(kBind, ctx.doc(), *layer, property, field);
     if (!bound) return std::unexpected(bound.error());
     return cmd_ok();
 }
@@ -387,8 +385,7 @@ CmdResult cmd_component_bind_property(const CmdCtx& ctx, const Json& args) {
 CmdResult cmd_component_properties(const CmdCtx& ctx, const Json& args) {
     const std::vector<NodeId> targets = cmd_arg_target_ids(ctx.engine, args);
     if (targets.empty()) return std::unexpected(cmd_error(kProperties, "select a component or instance"));
-    if (!ctx.engine.active_tab()) return std::unexpected(CmdError::no_document());
-    return comp_properties_json(*ctx.engine.active_tab()->document, targets.front());
+    return comp_properties_json(*ctx.tab->document, targets.front());
 }
 
 }  // namespace zelto

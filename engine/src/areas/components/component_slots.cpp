@@ -24,8 +24,7 @@ bool chain_holds_instance(const Document& doc, NodeId id) { return !comp_chain_i
 CmdResult cmd_component_make_slot(const CmdCtx& ctx, const Json& args) {
     const std::vector<NodeId> targets = cmd_arg_target_ids(ctx.engine, args);
     if (targets.empty()) return std::unexpected(cmd_error(kMakeSlot, "select a frame inside a main component"));
-    if (!ctx.engine.active_tab()) return std::unexpected(CmdError::no_document());
-    const Document& doc = *ctx.engine.active_tab()->document;
+    const Document& doc = *ctx.tab->document;
     const NodeId target = targets.front();
     const Node* frame = doc_node(doc, target);
     if (!frame) return std::unexpected(CmdError::no_such_node(target));
@@ -53,8 +52,7 @@ CmdResult cmd_component_make_slot(const CmdCtx& ctx, const Json& args) {
 CmdResult cmd_component_remove_slot(const CmdCtx& ctx, const Json& args) {
     const std::vector<NodeId> targets = cmd_arg_target_ids(ctx.engine, args);
     if (targets.empty()) return std::unexpected(cmd_error(kRemoveSlot, "select a slot frame of a main component"));
-    if (!ctx.engine.active_tab()) return std::unexpected(CmdError::no_document());
-    const Document& doc = *ctx.engine.active_tab()->document;
+    const Document& doc = *ctx.tab->document;
     const NodeId target = targets.front();
     if (chain_holds_instance(doc, target))
         return std::unexpected(CmdError::unavailable(std::string(kRemoveSlot), "slots are removed on the main component"));

@@ -35,8 +35,7 @@ std::optional<NodeId> last_variant(const Document& doc, const Node& set) {
 CmdResult cmd_component_add_variant(const CmdCtx& ctx, const Json& args) {
     const std::vector<NodeId> targets = cmd_arg_target_ids(ctx.engine, args);
     if (targets.empty()) return std::unexpected(cmd_error(kAddVariant, "select a component set or variant"));
-    if (!ctx.engine.active_tab()) return std::unexpected(CmdError::no_document());
-    Document& doc = doc_mut(*ctx.engine.active_tab());
+    Document& doc = ctx.doc();
     const NodeId t = targets.front();
     const Node* tn = doc_node(doc, t);
     if (!tn) return std::unexpected(CmdError::no_such_node(t));

@@ -58,22 +58,20 @@ std::expected<NodeId, CmdError> instance_main_of(std::string_view cmd, const Doc
 CmdResult cmd_instance_create(const CmdCtx& ctx, const Json& args) {
     auto component = cmd_arg_node_id(kCreate, args, "component");
     if (!component) return std::unexpected(component.error());
-    DocTab* tab = ctx.engine.active_tab();
-    if (!tab) return std::unexpected(CmdError::no_document());
-    const NodeId parent = cmd_arg_node_id_opt(args, "parent").value_or(tab->page);
-    auto main = instance_main_of(kCreate, *tab->document, *component);
+    const NodeId parent = cmd_arg_node_id_opt(args, "parent").value_or(ctx.tab->page);
+    auto main = instance_main_of(kCreate, *ctx.tab->document, *component);
     if (!main) return std::unexpected(main.error());
     Point at{0, 0};
     const auto x = cmd_arg_number_opt(args, "x"), y = cmd_arg_number_opt(args, "y");
     if (x && y && std::isfinite(*x) && std::isfinite(*y)) {
         at = {*x, *y};
-    } else if (auto box = doc_node_world_bounds(*tab->document, *main); box && box->is_finite()) {
+    } else if (auto box = doc_node_world_bounds(*ctx.tab->document, *main); box && box->is_finite()) {
         // Right of the main on the page, then into the parent's own space.
-        auto p = into_container(*tab->document, parent, {box->x1 + 40, box->y0});
-        if (!p && doc_node(*tab->document, parent)) return std::unexpected(not_invertible(kCreate, parent));
+        auto p = into_container(*ctx.tab->document, parent, {box->x1 + 40, box->y0});
+        if (!p && doc_node(*ctx.tab->document, parent)) return std::unexpected(not_invertible(kCreate, parent));
         if (p) at = *p;
     }
-    return made(ctx.engine, comp_instantiate(doc_mut(*tab), *main, parent, at.x, at.y), std::nullopt);
+    return made(ctx.engine, comp_instantiate(ctx.doc(), *main, parent, at.x, at.y), std::nullopt);
 }
 
 CmdResult cmd_instance_place(const CmdCtx& ctx, const Json& args) {
@@ -85,45 +83,43 @@ CmdResult cmd_instance_place(const CmdCtx& ctx, const Json& args) {
     if (!y) return std::unexpected(y.error());
     if (!std::isfinite(*x)) return std::unexpected(cmd_error(kPlace, "`x` must be a number"));
     if (!std::isfinite(*y)) return std::unexpected(cmd_error(kPlace, "`y` must be a number"));
-    DocTab* tab = ctx.engine.active_tab();
-    if (!tab) return std::unexpected(CmdError::no_document());
-    const Document& doc = *tab->document;
+    const Document& doc = *ctx.tab->document;
     auto main = instance_main_of(kPlace, doc, *component);
     if (!main) return std::unexpected(main.error());
-    DropTarget target = engine_drop_target_at(doc, tab->page, *x, *y);
-    if (doc_is_ancestor_or_self(doc, *main, target.container)) target = {tab->page, std::nullopt};
+    DropTarget target = engine_drop_target_at(doc, ctx.tab->page, *x, *y);
+    if (doc_is_ancestor_or_self(doc, *main, target.container)) target = {ctx.tab->page, std::nullopt};
     const Node* m = doc_node(doc, *main);
     auto p = into_container(doc, target.container, {*x - m->width / 2, *y - m->height / 2});
     if (!p) return std::unexpected(not_invertible(kPlace, target.container));
     const NodeId container = target.container;
-    return made(ctx.engine, comp_instantiate(doc_mut(*tab), *main, container, p->x, p->y, target.index), container);
+    return made(ctx.engine, comp_instantiate(ctx.doc(), *main, container, p->x, p->y, target.index), container);
 }
 
 std::span<const CommandSpec> instance_rows() {
     static const CommandSpec kRows[] = {
         {"instance.create", "Create instance",
-         "{component (component or set: its default variant), x?, y?, parent?}", cmd_instance_create, true, {.needs_document = false}, 16050},
+         "{component (component or set: its default variant), x?, y?, parent?}", cmd_instance_create, true, {}, 16050},
         {"instance.place", "Place instance",
          "{component, x, y (page point: the instance is centred there, inside the frame under it; auto layout frames "
          "insert by position)}",
-         cmd_instance_place, true, {.needs_document = false}, 16060},
+         cmd_instance_place, true, {}, 16060},
         {"instance.exposed", "Exposed nested instances",
-         "{id? (instance)} → the nested instance copies whose properties it exposes", cmd_instance_exposed, false, {.needs_document = false}, 16080},
+         "{id? (instance)} → the nested instance copies whose properties it exposes", cmd_instance_exposed, false, {}, 16080},
         {"instance.slotInsert", "Insert into slot",
          "{id? (a slot inside an instance, or the instance with `slot`), slot? (slot property name), component, "
          "index? (child index; on top when omitted), replace? (clear the slot first)}",
-         cmd_instance_slot_insert, true, {.needs_document = false}, 16110},
+         cmd_instance_slot_insert, true, {}, 16110},
         {"instance.resetSlot", "Reset slot",
          "{id? (a slot inside an instance, or the instance with `slot`), slot?}  (back to the main's default content)",
-         cmd_instance_reset_slot, true, {.needs_document = false}, 16120},
-        {"instance.swap", "Swap instance", "{ids?, component}", cmd_instance_swap, true, {.needs_document = false}, 16200},
+         cmd_instance_reset_slot, true, {}, 16120},
+        {"instance.swap", "Swap instance", "{ids?, component}", cmd_instance_swap, true, {}, 16200},
         {"instance.swapAt", "Swap instance at point",
          "{component (component or set: its default variant), x, y (page point)}  swaps the instance there "
          "(preferring one showing the same component set; Alt-drop from the Assets panel); only text layers keep "
          "their overrides (by matching names)",
-         cmd_instance_swap_at, true, {.needs_document = false}, 16210},
+         cmd_instance_swap_at, true, {}, 16210},
         {"instance.setProperties", "Set instance properties",
-         "{ids?, properties {name: value}} (variant properties switch variants)", cmd_instance_set_properties, true, {.needs_document = false}, 16220},
+         "{ids?, properties {name: value}} (variant properties switch variants)", cmd_instance_set_properties, true, {}, 16220},
     };
     return kRows;
 }

@@ -116,8 +116,7 @@ CmdResult cmd_instance_set_properties(const CmdCtx& ctx, const Json& args) {
     const Json* properties = args.is_object() && args.contains("properties") ? &args["properties"] : nullptr;
     if (!properties || !properties->is_object())
         return std::unexpected(cmd_error(kSetProperties, "`properties` object required"));
-    if (!ctx.engine.active_tab()) return std::unexpected(CmdError::no_document());
-    Document& doc = doc_mut(*ctx.engine.active_tab());
+    Document& doc = ctx.doc();
     std::map<NodeId, SetNames> cache;
     for (NodeId id : *targets)
         if (auto r = set_properties(doc, id, *properties, cache); !r) return std::unexpected(r.error());
@@ -145,15 +144,13 @@ CmdResult cmd_instance_swap_at(const CmdCtx& ctx, const Json& args) {
     if (!x) return std::unexpected(x.error());
     auto y = cmd_arg_number(kSwapAt, args, "y");
     if (!y) return std::unexpected(y.error());
-    DocTab* tab = ctx.engine.active_tab();
-    if (!tab) return std::unexpected(CmdError::no_document());
-    const auto main = instance_main_of(kSwapAt, *tab->document, *component);
+    const auto main = instance_main_of(kSwapAt, *ctx.tab->document, *component);
     if (!main) return std::unexpected(main.error());
-    const auto inst = comp_instance_at_point(*tab->document, tab->page, *x, *y,
-                                             comp_set_name_of_variant(*tab->document, *main), *main);
+    const auto inst = comp_instance_at_point(*ctx.tab->document, ctx.tab->page, *x, *y,
+                                             comp_set_name_of_variant(*ctx.tab->document, *main), *main);
     if (!inst)
         return std::unexpected(CmdError::unavailable(std::string(kSwapAt), "there is no instance at that point to swap"));
-    comp_reset_overrides_after_swap(doc_mut(*tab), *inst);
+    comp_reset_overrides_after_swap(ctx.doc(), *inst);
     Json swap = Json::object();
     swap["ids"] = Json::array({comp_id_json(*inst)});
     swap["component"] = comp_id_json(*main);
@@ -168,8 +165,7 @@ CmdResult cmd_instance_swap_at(const CmdCtx& ctx, const Json& args) {
 CmdResult cmd_instance_exposed(const CmdCtx& ctx, const Json& args) {
     const std::vector<NodeId> targets = cmd_arg_target_ids(ctx.engine, args);
     if (targets.empty()) return std::unexpected(cmd_error("instance.exposed", "select an instance"));
-    if (!ctx.engine.active_tab()) return std::unexpected(CmdError::no_document());
-    const Document& doc = *ctx.engine.active_tab()->document;
+    const Document& doc = *ctx.tab->document;
     Json list = Json::array();
     for (NodeId id : comp_exposed_instances(doc, targets.front()))
         if (auto entry = comp_exposed_entry(id, doc)) list.push_back(std::move(*entry));

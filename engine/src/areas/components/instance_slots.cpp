@@ -30,8 +30,7 @@ CmdResult cmd_instance_slot_insert(const CmdCtx& ctx, const Json& args) {
         index = comp_json_whole(*i);
         if (!index) return std::unexpected(cmd_error(kInsert, "`index`: a child index (0 = bottom)"));
     }
-    if (!ctx.engine.active_tab()) return std::unexpected(CmdError::no_document());
-    Document& doc = doc_mut(*ctx.engine.active_tab());
+    Document& doc = ctx.doc();
     auto frame = comp_resolve_slot(kInsert, doc, targets.front(), cmd_arg_str_opt(args, "slot"));
     if (!frame) return std::unexpected(frame.error());
     const auto main = instance_main_of(kInsert, doc, *component);
@@ -51,8 +50,7 @@ CmdResult cmd_instance_slot_insert(const CmdCtx& ctx, const Json& args) {
 CmdResult cmd_instance_reset_slot(const CmdCtx& ctx, const Json& args) {
     const std::vector<NodeId> targets = cmd_arg_target_ids(ctx.engine, args);
     if (targets.empty()) return std::unexpected(cmd_error(kReset, "select a slot inside an instance"));
-    if (!ctx.engine.active_tab()) return std::unexpected(CmdError::no_document());
-    Document& doc = doc_mut(*ctx.engine.active_tab());
+    Document& doc = ctx.doc();
     auto frame = comp_resolve_slot(kReset, doc, targets.front(), cmd_arg_str_opt(args, "slot"));
     if (!frame) return std::unexpected(frame.error());
     const bool changed = doc_node(doc, *frame)->overrides().contains("slot");

@@ -123,9 +123,7 @@ CmdResult annotation_remove(const CmdCtx& ctx, const Json& args) {
 
 CmdResult annotation_list(const CmdCtx& ctx, const Json& args) {
     constexpr std::string_view cmd = "annotation.list";
-    const DocTab* tab = ctx.engine.active_tab();
-    if (!tab) return std::unexpected(CmdError::no_document());
-    const Document& doc = *tab->document;
+    const Document& doc = *ctx.tab->document;
     const auto categories = cmd_annotation_categories(doc);
 
     // The filter: none, "only uncategorised" (also those naming a category that is gone), or one id.
@@ -154,7 +152,7 @@ CmdResult annotation_list(const CmdCtx& ctx, const Json& args) {
             }
         }
     } else {
-        const NodeId page_id = cmd_arg_node_id_opt(args, "page").value_or(tab->page);
+        const NodeId page_id = cmd_arg_node_id_opt(args, "page").value_or(ctx.tab->page);
         if (std::find(doc.pages.begin(), doc.pages.end(), page_id) == doc.pages.end())
             return std::unexpected(cmd_error_owned(cmd, fmt::format("{} is not a page", page_id)));
         layers = cmd_annotation_layers_of_page(doc, page_id);
@@ -186,27 +184,27 @@ std::span<const CommandSpec> annotation_rows() {
          "[width|height|top|left|rotation|opacity|cornerRadius|direction|gap|padding|alignment|fontFamily|fontStyle|"
          "fontSize|lineHeight|letterSpacing|textAlign|fill|stroke|strokeWeight|effects], category? (id or name)} → "
          "{id, index}  (a note, pinned properties or both)",
-         annotation_add, true, {.needs_document = false}, 22010},
+         annotation_add, true, {}, 22010},
         {"annotation.edit", "Edit annotation",
          "{id?, index, label?, properties?: [..] (replaces the pinned properties), category? (id or name; null: none)}",
-         annotation_edit, true, {.needs_document = false}, 22020},
+         annotation_edit, true, {}, 22020},
         {"annotation.remove", "Remove annotation", "{id?, index? (omit: every annotation on the layer)}",
-         annotation_remove, true, {.needs_document = false}, 22030},
+         annotation_remove, true, {}, 22030},
         {"annotation.list", "List annotations",
          "{ids? | id? (those layers), page? (page id, or \"all\"; default the current page), category? (id or name, "
          "or \"none\": only those)} → {annotations: [{id, name, index, label, category?: {id, name, color}, "
          "properties: [{property, label, value (null when the layer has none), token?, color?}]}]}",
-         annotation_list, false, {.needs_document = false}, 22040},
+         annotation_list, false, {}, 22040},
         {"annotation.categories", "Annotation categories",
          "{} → {categories: [{id, name, color, count (annotations in it, every page)}]}", cmd_annotation_categories_cmd, false, {}, 22050},
         {"annotation.addCategory", "Add annotation category",
-         "{name, color? (default the first unused colour)} → {id}", cmd_annotation_add_category, true, {.needs_document = false}, 22060},
+         "{name, color? (default the first unused colour)} → {id}", cmd_annotation_add_category, true, {}, 22060},
         {"annotation.editCategory", "Edit annotation category",
-         "{id (id or name), name?, color?}  (rename and/or recolour)", cmd_annotation_edit_category, true, {.needs_document = false}, 22070},
+         "{id (id or name), name?, color?}  (rename and/or recolour)", cmd_annotation_edit_category, true, {}, 22070},
         {"annotation.removeCategory", "Delete annotation category",
          "{id (id or name)} → {id, uncategorized (how many annotations were in it)}  (its annotations stay, without a "
          "category)",
-         cmd_annotation_remove_category, true, {.needs_document = false}, 22080},
+         cmd_annotation_remove_category, true, {}, 22080},
     };
     return kRows;
 }

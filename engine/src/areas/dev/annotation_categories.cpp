@@ -45,9 +45,7 @@ CmdResult cmd_annotation_categories_cmd(const CmdCtx& ctx, const Json&) {
 
 CmdResult cmd_annotation_add_category(const CmdCtx& ctx, const Json& args) {
     constexpr std::string_view cmd = "annotation.addCategory";
-    DocTab* tab = ctx.engine.active_tab();
-    if (!tab) return std::unexpected(CmdError::no_document());
-    std::vector<AnnotationCategory> list = cmd_annotation_categories(*tab->document);
+    std::vector<AnnotationCategory> list = cmd_annotation_categories(*ctx.tab->document);
     if (list.size() >= kAnnotationCategoriesMax)
         return std::unexpected(
             cmd_error_owned(cmd, fmt::format("a file has at most {} categories", kAnnotationCategoriesMax)));
@@ -77,7 +75,7 @@ CmdResult cmd_annotation_add_category(const CmdCtx& ctx, const Json& args) {
         if (std::none_of(list.begin(), list.end(), [&](const AnnotationCategory& k) { return k.id == id; })) break;
     }
     list.push_back(AnnotationCategory{id, std::move(**name), chosen});
-    store(doc_mut(*tab), std::move(list));
+    store(ctx.doc(), std::move(list));
     Json out = Json::object();
     out["id"] = id;
     return out;
@@ -85,9 +83,7 @@ CmdResult cmd_annotation_add_category(const CmdCtx& ctx, const Json& args) {
 
 CmdResult cmd_annotation_edit_category(const CmdCtx& ctx, const Json& args) {
     constexpr std::string_view cmd = "annotation.editCategory";
-    DocTab* tab = ctx.engine.active_tab();
-    if (!tab) return std::unexpected(CmdError::no_document());
-    std::vector<AnnotationCategory> list = cmd_annotation_categories(*tab->document);
+    std::vector<AnnotationCategory> list = cmd_annotation_categories(*ctx.tab->document);
     auto found = find_arg(cmd, list, args);
     if (!found) return std::unexpected(found.error());
     std::size_t at = 0;
@@ -99,7 +95,7 @@ CmdResult cmd_annotation_edit_category(const CmdCtx& ctx, const Json& args) {
     if (!*name && !*color) return std::unexpected(cmd_error(cmd, "pass `name` and/or `color`"));
     if (*name) list[at].name = std::move(**name);
     if (*color) list[at].color = **color;
-    store(doc_mut(*tab), std::move(list));
+    store(ctx.doc(), std::move(list));
     Json out = Json::object();
     out["id"] = found->id;
     return out;
@@ -107,20 +103,18 @@ CmdResult cmd_annotation_edit_category(const CmdCtx& ctx, const Json& args) {
 
 CmdResult cmd_annotation_remove_category(const CmdCtx& ctx, const Json& args) {
     constexpr std::string_view cmd = "annotation.removeCategory";
-    DocTab* tab = ctx.engine.active_tab();
-    if (!tab) return std::unexpected(CmdError::no_document());
-    std::vector<AnnotationCategory> list = cmd_annotation_categories(*tab->document);
+    std::vector<AnnotationCategory> list = cmd_annotation_categories(*ctx.tab->document);
     auto found = find_arg(cmd, list, args);
     if (!found) return std::unexpected(found.error());
     std::erase_if(list, [&](const AnnotationCategory& k) { return k.id == found->id; });
     std::vector<NodeId> layers;
-    for (auto [id, rec] : tab->document->nodes) {
+    for (auto [id, rec] : ctx.tab->document->nodes) {
         if (!rec) continue;
         const auto& as = rec->annotations();
         if (std::any_of(as.begin(), as.end(), [&](const Annotation& a) { return a.category == found->id; }))
             layers.push_back(id);
     }
-    Document& doc = doc_mut(*tab);
+    Document& doc = ctx.doc();
     store(doc, std::move(list));
     std::uint64_t cleared = 0;
     for (NodeId id : layers) {

@@ -164,9 +164,7 @@ std::vector<const Node*> holders_by_id(const Document& doc) {
 CmdResult cmd_code_connect_export(const CmdCtx& ctx, const Json& args) {
     auto path = arg_text(kExport, args, "path");
     if (!path) return std::unexpected(path.error());
-    const DocTab* tab = ctx.engine.active_tab();
-    if (tab == nullptr) return std::unexpected(CmdError::no_document());
-    const Document& doc = *tab->document;
+    const Document& doc = *ctx.tab->document;
     std::vector<Json> rows;
     for (const Node* n : holders_by_id(doc)) {
         for (const CodeLink& l : n->code_links()) {
@@ -247,9 +245,7 @@ CmdResult cmd_code_connect_import(const CmdCtx& ctx, const Json& args) {
     const Json& links = file["links"];
     if (links.size() > kImportMaxLinks)
         return std::unexpected(cmd_error_owned(kImport, fmt::format("at most {} links", kImportMaxLinks)));
-    DocTab* tab = ctx.engine.active_tab();
-    if (tab == nullptr) return std::unexpected(CmdError::no_document());
-    const Document& doc = *tab->document;
+    const Document& doc = *ctx.tab->document;
     std::multimap<std::string, NodeId> by_name;
     for (const Node* n : holders_by_id(doc)) by_name.emplace(n->name, n->id);
     std::vector<std::string> warnings;
@@ -295,7 +291,7 @@ CmdResult cmd_code_connect_import(const CmdCtx& ctx, const Json& args) {
         }
     }
     if (!store.empty()) {
-        Document& d = doc_mut(*tab);
+        Document& d = ctx.doc();
         for (auto& [holder, link] : store)
             if (auto s = store_link(d, holder, std::move(link)); !s) return std::unexpected(s.error());
     }
@@ -312,10 +308,10 @@ CmdResult cmd_code_connect_import(const CmdCtx& ctx, const Json& args) {
 
 std::span<const CommandSpec> code_connect_rows() {
     static const CommandSpec kRows[] = {
-        {"codeConnect.set", "Connect to code", R"~({id? (component, set or instance; default the selection), language?: react|leptos|swiftui|compose (default react), importPath?, name? (default the generated name), template? (default a call passing every property)}  links the component (its set, for a variant) to its code component; fields left out keep their current value. Placeholders: {property} (its name or parameter name) and {property ? "a" : "b"}; other {…} stay as written  → {component, language, code (the snippet for the layer), unknown (placeholder names that aren't properties)})~", cmd_code_connect_set, true, {.needs_document = false}, 21110},
-        {"codeConnect.remove", "Disconnect from code", R"~({id? (component, set or instance; default the selection), language? (omit: every language)}  → {component, removed})~", cmd_code_connect_remove, true, {.needs_document = false}, 21120},
-        {"codeConnect.export", "Export duzi vuvurazions", R"~({path? (write it there, e.g. zelto.connect.json in the code repository)}  every component's links as {version: 1, links: [{component (its name), language, importPath, name, template}]}, sorted  → {text, links} or {path, links})~", cmd_code_connect_export, false, {.needs_document = false}, 21130},
-        {"codeConnect.import", "Import duzi vuvurazions", R"~({json (the connect JSON as codeConnect.export writes it: an object or JSON text) | path (a zelto.connect.json)}  links each entry to every component or set of that name (replacing its link for the language); invalid entries and unknown components are skipped with a warning  → {linked, warnings})~", cmd_code_connect_import, true, {.needs_document = false}, 21140},
+        {"codeConnect.set", "Connect to code", R"~({id? (component, set or instance; default the selection), language?: react|leptos|swiftui|compose (default react), importPath?, name? (default the generated name), template? (default a call passing every property)}  links the component (its set, for a variant) to its code component; fields left out keep their current value. Placeholders: {property} (its name or parameter name) and {property ? "a" : "b"}; other {…} stay as written  → {component, language, code (the snippet for the layer), unknown (placeholder names that aren't properties)})~", cmd_code_connect_set, true, {}, 21110},
+        {"codeConnect.remove", "Disconnect from code", R"~({id? (component, set or instance; default the selection), language? (omit: every language)}  → {component, removed})~", cmd_code_connect_remove, true, {}, 21120},
+        {"codeConnect.export", "Export duzi vuvurazions", R"~({path? (write it there, e.g. zelto.connect.json in the code repository)}  every component's links as {version: 1, links: [{component (its name), language, importPath, name, template}]}, sorted  → {text, links} or {path, links})~", cmd_code_connect_export, false, {}, 21130},
+        {"codeConnect.import", "Import duzi vuvurazions", R"~({json (the connect JSON as codeConnect.export writes it: an object or JSON text) | path (a zelto.connect.json)}  links each entry to every component or set of that name (replacing its link for the language); invalid entries and unknown components are skipped with a warning  → {linked, warnings})~", cmd_code_connect_import, true, {}, 21140},
     };
     return kRows;
 }

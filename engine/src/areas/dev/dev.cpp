@@ -45,9 +45,7 @@ CmdResult dev_resolve_change(const CmdCtx& ctx, const Json& args) {
     std::string reason;
     if (const Json* v = cmd_arg_value_opt(args, "reason"); v && v->is_string())
         reason = utf8_prefix(unicode_trim(v->get_ref<const std::string&>()), kReasonChars);
-    DocTab* tab = ctx.engine.active_tab();
-    if (!tab) return std::unexpected(CmdError::no_document());
-    Document& w = doc_mut(*tab);
+    Document& w = ctx.doc();
     std::vector<NodeId> resolved;
     for (NodeId id : *targets) {
         const Node* n = doc_node(w, id);
@@ -168,9 +166,9 @@ CmdResult dev_compare(const CmdCtx& ctx, const Json& args) {
 
 std::span<const CommandSpec> dev_rows() {
     static const CommandSpec kRows[] = {
-        {"dev.resolveChange", "Resolve change", R"~({ids?, reason?} (ready-for-dev frames and sections that changed since they were marked go back to Ready for dev; the reason is kept))~", dev_resolve_change, true, {.needs_document = false}, 6020},
+        {"dev.resolveChange", "Resolve change", R"~({ids?, reason?} (ready-for-dev frames and sections that changed since they were marked go back to Ready for dev; the reason is kept))~", dev_resolve_change, true, {}, 6020},
         {"dev.compare", "Compare changes", R"~({id? (default the first selected layer), show? (open the compare view in the app)} → {id, name, changed, snapshot, added, removed, modified, truncated, changes: [{id, name, type, change: added|removed|changed, depth, layers, properties?: [{section, property, before, after, text}]}]}  what changed in a ready-for-dev frame or section since it was marked (`snapshot` is false when that isn't known: a file from before snapshots were kept))~", dev_compare, false, {.needs_document = false}, 6030},
-        {"dev.focus", "Focus view", R"~({id? (a top-level frame or section; default the selection) | direction?: next|previous (the next ready-for-dev one, across pages)} → {id, name, page, index, count}  show only that layer on the canvas (Escape or `dev.unfocus` ends it))~", dev_focus, false, {.needs_document = false}, 6040},
+        {"dev.focus", "Focus view", R"~({id? (a top-level frame or section; default the selection) | direction?: next|previous (the next ready-for-dev one, across pages)} → {id, name, page, index, count}  show only that layer on the canvas (Escape or `dev.unfocus` ends it))~", dev_focus, false, {}, 6040},
         {"dev.unfocus", "Exit focus view", R"~({} → {focused: false})~", dev_unfocus, false, {}, 6050},
     };
     return kRows;

@@ -101,9 +101,7 @@ CmdResult dev_resource_list(const CmdCtx& ctx, const Json& args) {
     constexpr std::string_view cmd = "devResource.list";
     const auto ids = cmd_arg_target_ids(ctx.engine, args);
     if (ids.empty()) return std::unexpected(cmd_error(cmd, "select a layer or pass `id`"));
-    const DocTab* tab = ctx.engine.active_tab();
-    if (!tab) return std::unexpected(CmdError::no_document());
-    const Document& doc = *tab->document;
+    const Document& doc = *ctx.tab->document;
     if (!doc_node(doc, ids.front())) return std::unexpected(cmd_error(cmd, "no such layer"));
     Json out = Json::array();
     for (const DevResourceEntry& entry : dev_resources_list(doc, ids.front())) out.push_back(dev_resource_entry_json(entry));
@@ -114,10 +112,10 @@ CmdResult dev_resource_list(const CmdCtx& ctx, const Json& args) {
 
 std::span<const CommandSpec> dev_resource_rows() {
     static const CommandSpec kRows[] = {
-        {"devResource.add", "Add dev resource", R"~({id? (default the first selected layer), url (http or https), name? (default the URL without its scheme)}  a link for developers on the layer; an instance also shows its main component's → {id, index})~", dev_resource_add, true, {.needs_document = false}, 23010},
-        {"devResource.edit", "Edit dev resource", R"~({id?, index (of the layer's own), url?, name?}  → {id, index})~", dev_resource_edit, true, {.needs_document = false}, 23020},
-        {"devResource.remove", "Remove dev resource", R"~({id?, index? (omit: every dev resource of the layer's own)}  → {removed})~", dev_resource_remove, true, {.needs_document = false}, 23030},
-        {"devResource.list", "List dev resources", R"~({id? (default the first selected layer)}  the layer's links, its own first, then inherited from its main component and that component's set → [{name, url, index? (own), from? (the layer it comes from)}])~", dev_resource_list, false, {.needs_document = false}, 23040},
+        {"devResource.add", "Add dev resource", R"~({id? (default the first selected layer), url (http or https), name? (default the URL without its scheme)}  a link for developers on the layer; an instance also shows its main component's → {id, index})~", dev_resource_add, true, {}, 23010},
+        {"devResource.edit", "Edit dev resource", R"~({id?, index (of the layer's own), url?, name?}  → {id, index})~", dev_resource_edit, true, {}, 23020},
+        {"devResource.remove", "Remove dev resource", R"~({id?, index? (omit: every dev resource of the layer's own)}  → {removed})~", dev_resource_remove, true, {}, 23030},
+        {"devResource.list", "List dev resources", R"~({id? (default the first selected layer)}  the layer's links, its own first, then inherited from its main component and that component's set → [{name, url, index? (own), from? (the layer it comes from)}])~", dev_resource_list, false, {}, 23040},
     };
     return kRows;
 }

@@ -49,9 +49,7 @@ CmdResult cmd_inspect_code(const CmdCtx& ctx, const Json& args) {
         if (!(root > 0 && std::isfinite(root) && root <= 1000))
             return std::unexpected(cmd_error(kCode, "rootFontSize: a positive number of pixels (up to 1000)"));
     }
-    const DocTab* tab = ctx.engine.active_tab();
-    if (tab == nullptr) return std::unexpected(CmdError::no_document());
-    const Document& doc = *tab->document;
+    const Document& doc = *ctx.tab->document;
     if (doc_node(doc, ids.front()) == nullptr) return std::unexpected(cmd_error(kCode, "no such layer"));
     const bool connected = dev_code_link_of(doc, ids.front(), lang) != nullptr;
     std::string code = dev_code_for_layer(doc, ids.front(), lang, ctx.engine.context->caches.get());
@@ -74,9 +72,7 @@ CmdResult cmd_inspect_component_code(const CmdCtx& ctx, const Json& args) {
             return std::unexpected(cmd_error(kComponentCode, "language: react|leptos|swiftui|compose"));
         lang = *parsed;
     }
-    const DocTab* tab = ctx.engine.active_tab();
-    if (tab == nullptr) return std::unexpected(CmdError::no_document());
-    const Document& doc = *tab->document;
+    const Document& doc = *ctx.tab->document;
     const NodeId target = ids.front();
     std::optional<ComponentCodeModel> model;
     if (const auto comp = dev_codegen_component_of(doc, target)) model = dev_codegen_component_model(doc, *comp);
@@ -111,11 +107,11 @@ CmdResult cmd_inspect_component_code(const CmdCtx& ctx, const Json& args) {
 
 std::span<const CommandSpec> inspect_rows() {
     static const CommandSpec kRows[] = {
-        {"inspect.code", "Code for layer", R"~({id?, language?: css|html|react|leptos|swiftui|compose (default css; html, react and leptos are the whole layer tree; components take their properties as parameters, instances pass their values; a component connected to code (codeConnect.set) gives its import and snippet instead), unit?: px|rem (CSS, HTML, React and Leptos; default px), rootFontSize? (rem: pixels per rem, default 16)} → {code, language, connected})~", cmd_inspect_code, false, {.needs_document = false}, 21050},
+        {"inspect.code", "Code for layer", R"~({id?, language?: css|html|react|leptos|swiftui|compose (default css; html, react and leptos are the whole layer tree; components take their properties as parameters, instances pass their values; a component connected to code (codeConnect.set) gives its import and snippet instead), unit?: px|rem (CSS, HTML, React and Leptos; default px), rootFontSize? (rem: pixels per rem, default 16)} → {code, language, connected})~", cmd_inspect_code, false, {}, 21050},
         {"inspect.readyForDev", "Ready for dev", R"~({status?: readyForDev|completed|any (default readyForDev), page? (page id; default every page)} → {items: [{id, name, page, status}]}  frames and sections by handoff status (set it with `node.set {devStatus}`))~", cmd_inspect_ready_for_dev, false, {.needs_document = false}, 21060},
-        {"inspect.assets", "Inspect assets", R"~({ids? (default the selection)} → {assets: [{id, name, kind: export|icon|image, exports}]}  the layers in and under them to hand over as files: those with export settings, icons (small, vector shapes only; SVG) and images (PNG). Export them with `file.exportLayers {assets: true}`)~", cmd_inspect_assets, false, {.needs_document = false}, 21070},
+        {"inspect.assets", "Inspect assets", R"~({ids? (default the selection)} → {assets: [{id, name, kind: export|icon|image, exports}]}  the layers in and under them to hand over as files: those with export settings, icons (small, vector shapes only; SVG) and images (PNG). Export them with `file.exportLayers {assets: true}`)~", cmd_inspect_assets, false, {}, 21070},
         {"inspect.properties", "Inspect properties", R"~({id?, colorFormat?: hex|rgb|css|hsl|hsb (default hex)} → {sections: [{title, rows: [{label, value, color?, token?}]}]}  layout (positions from the frame around the layer), auto layout, typography, fills, strokes and effects, with style and variable names)~", cmd_inspect_properties, false, {.needs_document = false}, 21080},
-        {"inspect.componentCode", "Component code", R"~({id? (component, set or instance; default the selection), language?: react|leptos|swiftui|compose (default react)} → {component, name, set, properties: [{name, param, type, default, value? (instances)}], definition, usage? (instances; the connected snippet when the component is connected to code), connected: {importPath, name, template, import, code} | null})~", cmd_inspect_component_code, false, {.needs_document = false}, 21090},
+        {"inspect.componentCode", "Component code", R"~({id? (component, set or instance; default the selection), language?: react|leptos|swiftui|compose (default react)} → {component, name, set, properties: [{name, param, type, default, value? (instances)}], definition, usage? (instances; the connected snippet when the component is connected to code), connected: {importPath, name, template, import, code} | null})~", cmd_inspect_component_code, false, {}, 21090},
     };
     return kRows;
 }

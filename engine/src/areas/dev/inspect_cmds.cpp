@@ -58,10 +58,8 @@ CmdResult cmd_inspect_properties(const CmdCtx& ctx, const Json& args) {
 
 CmdResult cmd_inspect_assets(const CmdCtx& ctx, const Json& args) {
     const std::vector<NodeId> ids = cmd_arg_target_ids(ctx.engine, args);
-    const DocTab* tab = ctx.engine.active_tab();
-    if (!tab) return std::unexpected(CmdError::no_document());
     std::vector<DevAsset> assets;
-    for (DevAssetFound& found : dev_collect_assets(*tab->document, ids)) assets.push_back(std::move(found.asset));
+    for (DevAssetFound& found : dev_collect_assets(*ctx.tab->document, ids)) assets.push_back(std::move(found.asset));
     return json_dev_assets(assets);
 }
 

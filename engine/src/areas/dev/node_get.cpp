@@ -10,9 +10,7 @@ namespace zelto {
 CmdResult cmd_node_get(const CmdCtx& ctx, const Json& args) {
     auto id = cmd_arg_node_id("node.get", args, "id");
     if (!id) return std::unexpected(id.error());
-    const DocTab* tab = ctx.engine.active_tab();
-    if (!tab) return std::unexpected(CmdError::no_document());
-    return dev_inspect_node(*tab->document, *id, 1);
+    return dev_inspect_node(*ctx.tab->document, *id, 1);
 }
 
 }  // namespace zelto

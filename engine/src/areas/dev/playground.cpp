@@ -126,9 +126,7 @@ CmdResult cmd_component_playground(const CmdCtx& ctx, const Json& args) {
         if (!parsed) return std::unexpected(cmd_error(kPlayground, "language: css|html|react|swiftui|compose"));
         lang = *parsed;
     }
-    const DocTab* tab = ctx.engine.active_tab();
-    if (!tab) return std::unexpected(CmdError::no_document());
-    const DocPtr open = tab->document;
+    const DocPtr open = ctx.tab->document;
     auto tried = dev_component_playground(*open, ids.front(), values);
     if (!tried) return std::unexpected(tried.error());
     const Document& doc = *tried->document;

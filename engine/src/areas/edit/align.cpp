@@ -63,12 +63,12 @@ CmdResult cmd_align(Engine& e, const Json& args, AlignEdge edge) {
 
 std::span<const CommandSpec> align_rows() {
     static const CommandSpec kRows[] = {
-        {"align.left", "Align left", "{ids?}", align_row<AlignEdge::left>, true, {.needs_document = false}, 4010},
-        {"align.hcenter", "Align horizontal centers", "{ids?}", align_row<AlignEdge::hcenter>, true, {.needs_document = false}, 4020},
-        {"align.right", "Align right", "{ids?}", align_row<AlignEdge::right>, true, {.needs_document = false}, 4030},
-        {"align.top", "Align top", "{ids?}", align_row<AlignEdge::top>, true, {.needs_document = false}, 4040},
-        {"align.vcenter", "Align vertical centers", "{ids?}", align_row<AlignEdge::vcenter>, true, {.needs_document = false}, 4050},
-        {"align.bottom", "Align bottom", "{ids?}", align_row<AlignEdge::bottom>, true, {.needs_document = false}, 4060},
+        {"align.left", "Align left", "{ids?}", align_row<AlignEdge::left>, true, {}, 4010},
+        {"align.hcenter", "Align horizontal centers", "{ids?}", align_row<AlignEdge::hcenter>, true, {}, 4020},
+        {"align.right", "Align right", "{ids?}", align_row<AlignEdge::right>, true, {}, 4030},
+        {"align.top", "Align top", "{ids?}", align_row<AlignEdge::top>, true, {}, 4040},
+        {"align.vcenter", "Align vertical centers", "{ids?}", align_row<AlignEdge::vcenter>, true, {}, 4050},
+        {"align.bottom", "Align bottom", "{ids?}", align_row<AlignEdge::bottom>, true, {}, 4060},
     };
     return kRows;
 }

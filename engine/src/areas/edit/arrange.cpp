@@ -56,9 +56,7 @@ void arrange_sort_by(std::vector<TargetBox>& boxes, double (*key)(const Rect&)) 
 CmdResult cmd_arrange_round_to_pixels(const CmdCtx& ctx, const Json& args) {
     auto targets = ctx.target_ids("arrange.roundToPixels", args);
     if (!targets) return std::unexpected(targets.error());
-    DocTab* tab = ctx.engine.active_tab();
-    if (!tab) return std::unexpected(CmdError::no_document());
-    Document& doc = doc_mut(*tab);
+    Document& doc = ctx.doc();
     for (NodeId id : *targets) {
         Node* n = doc_node_mut_opt(doc, id);
         if (!n) return std::unexpected(CmdError::no_such_node(id));
@@ -72,14 +70,14 @@ CmdResult cmd_arrange_round_to_pixels(const CmdCtx& ctx, const Json& args) {
 
 std::span<const CommandSpec> arrange_rows() {
     static const CommandSpec kRows[] = {
-        {"arrange.tidy", "Tidy up", "{ids?, spacing?}", cmd_arrange_tidy, true, {.needs_document = false}, 4090},
-        {"arrange.packH", "Pack horizontal", "{ids?}", pack_h, true, {.needs_document = false}, 4100},
-        {"arrange.packV", "Pack vertical", "{ids?}", pack_v, true, {.needs_document = false}, 4110},
-        {"arrange.roundToPixels", "Round to pixels", "{ids?}", cmd_arrange_round_to_pixels, true, {.needs_document = false}, 4120},
-        {"arrange.front", "Bring to front", "{ids?}", order_front, true, {.needs_document = false}, 4130},
-        {"arrange.forward", "Bring forward", "{ids?}", order_forward, true, {.needs_document = false}, 4140},
-        {"arrange.backward", "Send backward", "{ids?}", order_backward, true, {.needs_document = false}, 4150},
-        {"arrange.back", "Send to back", "{ids?}", order_back, true, {.needs_document = false}, 4160},
+        {"arrange.tidy", "Tidy up", "{ids?, spacing?}", cmd_arrange_tidy, true, {}, 4090},
+        {"arrange.packH", "Pack horizontal", "{ids?}", pack_h, true, {}, 4100},
+        {"arrange.packV", "Pack vertical", "{ids?}", pack_v, true, {}, 4110},
+        {"arrange.roundToPixels", "Round to pixels", "{ids?}", cmd_arrange_round_to_pixels, true, {}, 4120},
+        {"arrange.front", "Bring to front", "{ids?}", order_front, true, {}, 4130},
+        {"arrange.forward", "Bring forward", "{ids?}", order_forward, true, {}, 4140},
+        {"arrange.backward", "Send backward", "{ids?}", order_backward, true, {}, 4150},
+        {"arrange.back", "Send to back", "{ids?}", order_back, true, {}, 4160},
     };
     return kRows;
 }

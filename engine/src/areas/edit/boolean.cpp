@@ -137,11 +137,11 @@ std::span<const CommandSpec> bool_rows() {
         "below it); one boolean group: sets its operation (every operand follows it); otherwise wraps the layers in "
         "a new boolean group";
     static const CommandSpec kRows[] = {
-        {"bool.union", "Union selection", kHelp, bool_union, true, {.needs_document = false}, 5110},
-        {"bool.subtract", "Subtract selection", kHelp, bool_subtract, true, {.needs_document = false}, 5120},
-        {"bool.intersect", "Intersect selection", kHelp, bool_intersect, true, {.needs_document = false}, 5130},
-        {"bool.exclude", "Exclude selection", kHelp, bool_exclude, true, {.needs_document = false}, 5140},
-        {"bool.flatten", "Flatten boolean", "{ids?}", cmd_vector_flatten, true, {.needs_document = false}, 5150},
+        {"bool.union", "Union selection", kHelp, bool_union, true, {}, 5110},
+        {"bool.subtract", "Subtract selection", kHelp, bool_subtract, true, {}, 5120},
+        {"bool.intersect", "Intersect selection", kHelp, bool_intersect, true, {}, 5130},
+        {"bool.exclude", "Exclude selection", kHelp, bool_exclude, true, {}, 5140},
+        {"bool.flatten", "Flatten boolean", "{ids?}", cmd_vector_flatten, true, {}, 5150},
     };
     return kRows;
 }

@@ -59,8 +59,8 @@ CmdResult cmd_pack(Engine& e, const Json& args, bool horizontal) {
 
 std::span<const CommandSpec> distribute_rows() {
     static const CommandSpec kRows[] = {
-        {"distribute.horizontal", "Distribute horizontal spacing", "{ids?, spacing?}", distribute_horizontal, true, {.needs_document = false}, 4070},
-        {"distribute.vertical", "Distribute vertical spacing", "{ids?, spacing?}", distribute_vertical, true, {.needs_document = false}, 4080},
+        {"distribute.horizontal", "Distribute horizontal spacing", "{ids?, spacing?}", distribute_horizontal, true, {}, 4070},
+        {"distribute.vertical", "Distribute vertical spacing", "{ids?, spacing?}", distribute_vertical, true, {}, 4080},
     };
     return kRows;
 }

@@ -135,16 +135,14 @@ CmdResult cmd_frame_presets(const CmdCtx&, const Json&) {
 CmdResult cmd_frame_swap_orientation(const CmdCtx& ctx, const Json& args) {
     auto ids = ctx.target_ids("frame.swapOrientation", args);
     if (!ids) return std::unexpected(ids.error());
-    DocTab* tab = ctx.engine.active_tab();
-    if (!tab) return std::unexpected(CmdError::no_document());
     std::vector<std::tuple<NodeId, double, double>> sizes;
     for (NodeId id : *ids)
-        if (const Node* n = doc_node(*tab->document, id)) sizes.emplace_back(id, n->width, n->height);
+        if (const Node* n = doc_node(*ctx.tab->document, id)) sizes.emplace_back(id, n->width, n->height);
     const CommandSpec* resize = engine_command_lookup("transform.resize");
     for (auto [id, w, h] : sizes) {
         if (!resize || !resize->handler) {
             // Without the resize command, the applier's own resize: children follow their constraints.
-            if (auto r = cmd_node_resize(doc_mut(*tab), id, h, w); !r) return std::unexpected(r.error());
+            if (auto r = cmd_node_resize(ctx.doc(), id, h, w); !r) return std::unexpected(r.error());
             continue;
         }
         Json a = Json::object();
@@ -162,9 +160,9 @@ std::span<const CommandSpec> frame_rows() {
         {"frame.create", "Create frame",
          "{preset? (name from FRAME_PRESETS), x?, y?, width?, height?, parent?, name?, props?} (a preset without x/y "
          "lands to the right of the page's frames)",
-         cmd_frame_create, true, {.needs_document = false}, 1020},
+         cmd_frame_create, true, {}, 1020},
         {"frame.swapOrientation", "Swap orientation", "{ids?} (portrait ⇄ landscape: width and height trade places)",
-         cmd_frame_swap_orientation, true, {.needs_document = false}, 1120},
+         cmd_frame_swap_orientation, true, {}, 1120},
         {"frame.presets", "List frame presets", "{}", cmd_frame_presets, false, {.needs_document = false}, 1130},
     };
     return kRows;

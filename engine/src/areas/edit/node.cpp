@@ -38,11 +38,11 @@ std::span<const CommandSpec> node_rows() {
          "{type: rectangle|ellipse|polygon|star|line|arrow|vector|text|frame|section|component|slice, x?, y? (relative to "
          "the parent frame; groups don't count), width?, height?, parent? (id; default: the page), index?, name?, text? "
          "(for text), path? (SVG path data for vector), props? {node.set keys}, select? (default true)}",
-         cmd_node_create, true, {.needs_document = false}, 1010},
-        {"node.set", "Set properties", kNodeSetHelp, cmd_node_set, true, {.needs_document = false}, 2470},
-        {"node.get", "Get layer", "{id}", nullptr /* the inspector's (filled in by the wiring) */, false, {.needs_document = false}, 2480},
-        {"node.reparent", "Move layer into", "{ids?, parent, index?}", cmd_node_reparent, true, {.needs_document = false}, 2490},
-        {"node.reorder", "Reorder layer", "{id, index}", cmd_node_reorder, true, {.needs_document = false}, 2500},
+         cmd_node_create, true, {}, 1010},
+        {"node.set", "Set properties", kNodeSetHelp, cmd_node_set, true, {}, 2470},
+        {"node.get", "Get layer", "{id}", nullptr /* the inspector's (filled in by the wiring) */, false, {}, 2480},
+        {"node.reparent", "Move layer into", "{ids?, parent, index?}", cmd_node_reparent, true, {}, 2490},
+        {"node.reorder", "Reorder layer", "{id, index}", cmd_node_reorder, true, {}, 2500},
     };
     return kRows;
 }
@@ -55,22 +55,20 @@ CmdResult cmd_node_reparent(const CmdCtx& ctx, const Json& args) {
     std::optional<std::uint64_t> index;
     if (const Json* v = cmd_arg_value_opt(args, "index"))
         if (auto n = cmd_json_number(*v)) index = whole_index(*n);
-    DocTab* tab = ctx.engine.active_tab();
-    if (!tab) return std::unexpected(CmdError::no_document());
     const std::vector<NodeId> moving =
-        cmd_ids_in_tree_order(*tab->document, cmd_ids_topmost(*tab->document, *targets));
+        cmd_ids_in_tree_order(*ctx.tab->document, cmd_ids_topmost(*ctx.tab->document, *targets));
     const std::unordered_set<NodeId> moving_set(moving.begin(), moving.end());
 
     std::optional<NodeId> anchor;
     if (index)
-        if (const Node* p = doc_node(*tab->document, *parent))
+        if (const Node* p = doc_node(*ctx.tab->document, *parent))
             for (std::size_t i = *index; i < p->children.size(); ++i)
                 if (!moving_set.contains(p->children[i])) {
                     anchor = p->children[i];
                     break;
                 }
 
-    Document& doc = doc_mut(*tab);
+    Document& doc = ctx.doc();
     for (NodeId id : moving) {
         ChildIndex at;
         if (anchor)
@@ -92,10 +90,8 @@ CmdResult cmd_node_reorder(const CmdCtx& ctx, const Json& args) {
     if (!id) return std::unexpected(id.error());
     auto index = cmd_arg_number("node.reorder", args, "index");
     if (!index) return std::unexpected(index.error());
-    DocTab* tab = ctx.engine.active_tab();
-    if (!tab) return std::unexpected(CmdError::no_document());
-    if (!doc_node(*tab->document, *id)) return std::unexpected(CmdError::no_such_node(*id));
-    if (auto r = doc_reorder_node(doc_mut(*tab), *id, whole_index(*index)); !r)
+    if (!doc_node(*ctx.tab->document, *id)) return std::unexpected(CmdError::no_such_node(*id));
+    if (auto r = doc_reorder_node(ctx.doc(), *id, whole_index(*index)); !r)
         return std::unexpected(cmd_error_from_doc(r.error()));
     return cmd_ok();
 }

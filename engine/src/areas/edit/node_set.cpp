@@ -55,15 +55,13 @@ CmdResult cmd_node_set(const CmdCtx& ctx, const Json& args) {
         props.erase("ids");
     }
     if (props.empty()) return std::unexpected(CmdError::invalid_params("node.set", "no properties given"));
-    DocTab* tab = ctx.engine.active_tab();
-    if (!tab) return std::unexpected(CmdError::no_document());
 
     std::vector<Pivot> pivots;
     std::optional<Point> origin;
-    if (props.contains("rotation") && !props.contains("x") && !props.contains("y") && *targets == tab->selection)
-        if ((origin = tool_rotation_origin_custom(*tab))) pivots = prepare_pivots(*tab->document, *targets, *origin);
+    if (props.contains("rotation") && !props.contains("x") && !props.contains("y") && *targets == ctx.tab->selection)
+        if ((origin = tool_rotation_origin_custom(*ctx.tab))) pivots = prepare_pivots(*ctx.tab->document, *targets, *origin);
 
-    Document& doc = doc_mut(*tab);
+    Document& doc = ctx.doc();
     for (NodeId id : *targets)
         if (auto r = cmd_apply_props("node.set", doc, id, props); !r) return std::unexpected(r.error());
 

@@ -90,9 +90,7 @@ std::optional<Rect> visible_children_box(const Document& doc, const Node& contai
 CmdResult cmd_object_resize_to_fit(const CmdCtx& ctx, const Json& args) {
     auto targets = ctx.target_ids("object.resizeToFit", args);
     if (!targets) return std::unexpected(targets.error());
-    DocTab* tab = ctx.engine.active_tab();
-    if (!tab) return std::unexpected(CmdError::no_document());
-    Document& doc = doc_mut(*tab);
+    Document& doc = ctx.doc();
     Json out = Json::object();
     out["ids"] = Json::array();
     for (NodeId id : *targets) {
@@ -109,14 +107,12 @@ CmdResult cmd_object_move_to_page(const CmdCtx& ctx, const Json& args) {
     if (!targets) return std::unexpected(targets.error());
     auto page = cmd_arg_node_id(kCmd, args, "page");
     if (!page) return std::unexpected(page.error());
-    DocTab* tab = ctx.engine.active_tab();
-    if (!tab) return std::unexpected(CmdError::no_document());
-    const Node* p = doc_node(*tab->document, *page);
+    const Node* p = doc_node(*ctx.tab->document, *page);
     if (!p || !doc_is_page(*p)) return std::unexpected(cmd_error(kCmd, fmt::format("{} is not a page", *page)));
-    if (doc_page_is_divider(*tab->document, *page)) return std::unexpected(cmd_error(kCmd, "a divider holds no layers"));
+    if (doc_page_is_divider(*ctx.tab->document, *page)) return std::unexpected(cmd_error(kCmd, "a divider holds no layers"));
     const std::vector<NodeId> moving =
-        cmd_ids_in_tree_order(*tab->document, cmd_ids_topmost(*tab->document, *targets));
-    Document& doc = doc_mut(*tab);
+        cmd_ids_in_tree_order(*ctx.tab->document, cmd_ids_topmost(*ctx.tab->document, *targets));
+    Document& doc = ctx.doc();
     for (NodeId id : moving)
         if (auto r = doc_move_node(doc, id, *page); !r) return std::unexpected(cmd_error_from_doc(r.error()));
     engine_set_selection(ctx.engine, {});
@@ -126,13 +122,11 @@ CmdResult cmd_object_move_to_page(const CmdCtx& ctx, const Json& args) {
 CmdResult cmd_object_set_thumbnail(const CmdCtx& ctx, const Json& args) {
     const std::vector<NodeId> targets = cmd_arg_target_ids(ctx.engine, args);
     if (targets.empty()) return std::unexpected(cmd_error("object.setThumbnail", "select a frame"));
-    DocTab* tab = ctx.engine.active_tab();
-    if (!tab) return std::unexpected(CmdError::no_document());
-    const Document& before = *tab->document;
+    const Document& before = *ctx.tab->document;
     std::vector<NodeId> marked;
     for (const auto& [id, n] : before.nodes)
         if (n->plugin_data().contains(std::string(kThumbnailKey))) marked.push_back(id);
-    Document& doc = doc_mut(*tab);
+    Document& doc = ctx.doc();
     for (NodeId id : marked) doc_node_mut_opt(doc, id)->plugin_data_mut().erase(std::string(kThumbnailKey));
     Node* thumb = doc_node_mut_opt(doc, targets.front());
     if (!thumb) return std::unexpected(CmdError::no_such_node(targets.front()));

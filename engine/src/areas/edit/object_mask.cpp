@@ -43,10 +43,8 @@ CmdResult cmd_object_mask(const CmdCtx& ctx, const Json& args) {
 CmdResult cmd_object_release_mask(const CmdCtx& ctx, const Json& args) {
     auto targets = ctx.target_ids("object.releaseMask", args);
     if (!targets) return std::unexpected(targets.error());
-    DocTab* tab = ctx.engine.active_tab();
-    if (!tab) return std::unexpected(CmdError::no_document());
     for (NodeId id : *targets) {
-        Node* n = doc_node_mut_opt(doc_mut(*tab), id);
+        Node* n = doc_node_mut_opt(ctx.doc(), id);
         if (!n) return std::unexpected(CmdError::no_such_node(id));
         n->is_mask = false;
     }

@@ -42,15 +42,13 @@ CmdResult cmd_object_rasterize(const CmdCtx& ctx, const Json& args) {
     double scale = 2;
     if (const Json* v = cmd_arg_value_opt(args, "scale"))
         if (auto s = cmd_json_number(*v)) scale = *s;
-    DocTab* tab = ctx.engine.active_tab();
-    if (!tab) return std::unexpected(CmdError::no_document());
 
     // Everything refused is refused before any pixel is drawn.
     const double s = effective_scale(scale);
     std::vector<Planned> plan;
     double total = 0;
     for (NodeId id : *targets) {
-        const Document& doc = *tab->document;
+        const Document& doc = *ctx.tab->document;
         const Node* n = doc_node(doc, id);
         if (!n) return std::unexpected(CmdError::no_such_node(id));
         if (!n->parent) return std::unexpected(cmd_error(kRasterizeCmd, "page"));
@@ -67,7 +65,7 @@ CmdResult cmd_object_rasterize(const CmdCtx& ctx, const Json& args) {
 
     std::vector<NodeId> made;
     for (const Planned& p : plan) {
-        Document& doc = doc_mut(*tab);
+        Document& doc = ctx.doc();
         if (!doc_node(doc, p.id)) continue;  // removed with an earlier target
         auto image = render_rasterize_nodes(doc, {p.id}, p.box, scale, 0);
         if (!image) continue;

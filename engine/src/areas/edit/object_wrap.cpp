@@ -135,9 +135,7 @@ CmdResult cmd_object_wrap_in_section(const CmdCtx& ctx, const Json& args) {
 CmdResult cmd_object_ungroup(const CmdCtx& ctx, const Json& args) {
     auto targets = ctx.target_ids("object.ungroup", args);
     if (!targets) return std::unexpected(targets.error());
-    DocTab* tab = ctx.engine.active_tab();
-    if (!tab) return std::unexpected(CmdError::no_document());
-    Document& doc = doc_mut(*tab);
+    Document& doc = ctx.doc();
     std::vector<NodeId> taken;
     for (NodeId id : *targets) {
         const Node* n = doc_node(doc, id);

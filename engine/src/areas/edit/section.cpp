@@ -45,9 +45,7 @@ void drop_duplicates(std::vector<NodeId>& ids) {
 CmdResult section_toggle_contents(const CmdCtx& ctx, const Json& args) {
     auto targets = ctx.target_ids(kToggle, args);
     if (!targets) return std::unexpected(targets.error());
-    DocTab* tab = ctx.engine.active_tab();
-    if (!tab) return std::unexpected(CmdError::no_document());
-    const Document& doc = *tab->document;
+    const Document& doc = *ctx.tab->document;
     std::vector<NodeId> sections;
     for (NodeId id : *targets)
         if (const Node* n = doc_node(doc, id); n && n->is<SectionKind>()) sections.push_back(id);
@@ -58,14 +56,14 @@ CmdResult section_toggle_contents(const CmdCtx& ctx, const Json& args) {
     if (!hidden)
         hidden = !std::all_of(sections.begin(), sections.end(),
                               [&](NodeId id) { return doc_node(doc, id)->as<SectionKind>()->contents_hidden; });
-    std::vector<NodeId> selection = tab->selection;
+    std::vector<NodeId> selection = ctx.tab->selection;
     if (*hidden) {
         const std::unordered_set<NodeId> kept(sections.begin(), sections.end());
         for (NodeId& id : selection)
             if (auto s = holding_section(doc, id, kept, sections)) id = *s;
     }
     drop_duplicates(selection);
-    Document& w = doc_mut(*tab);
+    Document& w = ctx.doc();
     for (NodeId id : sections) {
         auto n = doc_node_mut(w, id);
         if (!n) return std::unexpected(cmd_error_from_doc(n.error()));
@@ -82,7 +80,7 @@ CmdResult section_toggle_contents(const CmdCtx& ctx, const Json& args) {
 
 std::span<const CommandSpec> section_rows() {
     static const CommandSpec kRows[] = {
-        {"section.toggleContents", "Hide/Show section contents", R"~({ids?, hidden? (default: hide unless all are hidden)} (a hidden section shows only its name and outline; its layers aren't drawn or hit))~", section_toggle_contents, true, {.needs_document = false}, 6010},
+        {"section.toggleContents", "Hide/Show section contents", R"~({ids?, hidden? (default: hide unless all are hidden)} (a hidden section shows only its name and outline; its layers aren't drawn or hit))~", section_toggle_contents, true, {}, 6010},
     };
     return kRows;
 }

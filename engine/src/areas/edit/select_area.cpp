@@ -56,14 +56,12 @@ CmdResult cmd_select_layers_at(const CmdCtx& ctx, const Json& args) {
     if (!x) return std::unexpected(x.error());
     auto y = cmd_arg_number("select.layersAt", args, "y");
     if (!y) return std::unexpected(y.error());
-    const DocTab* tab = ctx.engine.active_tab();
-    if (!tab) return std::unexpected(CmdError::no_document());
-    const Document& doc = *tab->document;
-    const double zoom = tab->viewport.zoom;
+    const Document& doc = *ctx.tab->document;
+    const double zoom = ctx.tab->viewport.zoom;
     const double tolerance = 2.0 / (zoom > 0.000001 ? zoom : 0.000001);  // NaN zoom too
-    const OutlineFn outline = tool_outline_fn(doc, tab->selection);
+    const OutlineFn outline = tool_outline_fn(doc, ctx.tab->selection);
     Json layers = Json::array();
-    for (const HitEntry& h : doc_hit_test_all(doc, tab->page, *x, *y, tolerance, &outline, &ctx.engine.context->hit_index))
+    for (const HitEntry& h : doc_hit_test_all(doc, ctx.tab->page, *x, *y, tolerance, &outline, &ctx.engine.context->hit_index))
         if (auto entry = select_layer_entry(h.id, h.depth, doc)) layers.push_back(std::move(*entry));
     Json out = Json::object();
     out["layers"] = std::move(layers);

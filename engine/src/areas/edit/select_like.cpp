@@ -91,10 +91,8 @@ CmdResult cmd_select_by_name(const CmdCtx& ctx, const Json& args) {
     auto query = cmd_arg_str_opt(args, "query");
     if (!query) return std::unexpected(CmdError::invalid_params("select.byName", "`query` must be a string"));
     const bool all = cmd_arg_str_opt(args, "page") == std::optional<std::string>("all");
-    DocTab* tab = ctx.engine.active_tab();
-    if (!tab) return std::unexpected(CmdError::no_document());
     std::vector<NodeId> matches =
-        doc_find_by_name(*tab->document, *query, all ? std::nullopt : std::optional<NodeId>(tab->page));
+        doc_find_by_name(*ctx.tab->document, *query, all ? std::nullopt : std::optional<NodeId>(ctx.tab->page));
     if (auto r = engine_select_reveal(ctx.engine, matches); !r) return std::unexpected(r.error());
     return selection_json(matches);
 }

@@ -162,23 +162,23 @@ std::span<const CommandSpec> transform_rows() {
     static const CommandSpec kRows[] = {
         {"transform.nudge", "Nudge", "{dx, dy, big? (use the big nudge amount)} (auto layout children move one place instead: along the flow, between wrapped rows, to the next grid cell, or into the neighbouring nested auto layout frame)", cmd_transform_nudge, true, {.needs_document = false}, 2350},
         {"transform.nudgeSize", "Resize by nudge", "{dw, dh, big?} (grow or shrink the selection by the nudge amount, top-left fixed)", cmd_transform_nudge_size, true, {.needs_document = false}, 2360},
-        {"transform.move", "Move", "{ids?, dx, dy}  (page units)", cmd_transform_move, true, {.needs_document = false}, 4170},
+        {"transform.move", "Move", "{ids?, dx, dy}  (page units)", cmd_transform_move, true, {}, 4170},
         {"transform.moveTo", "Move to", "{ids?, x, y} (page coordinates of the selection's top-left)",
-         cmd_transform_move_to, true, {.needs_document = false}, 4180},
+         cmd_transform_move_to, true, {}, 4180},
         {"transform.rotate", "Rotate",
          "{ids?, degrees, cx?, cy? (pivot, page coords; default the selection's rotation origin, else its centre)}",
-         cmd_transform_rotate, true, {.needs_document = false}, 4190},
+         cmd_transform_rotate, true, {}, 4190},
         {"transform.rotationOrigin", "Move rotation origin",
          "{on? (default: toggles)} — shows the selection's rotation origin to drag (Escape hides it); not saved",
-         cmd_transform_rotation_origin, false, {.needs_document = false}, 4200},
+         cmd_transform_rotation_origin, false, {}, 4200},
         {"transform.setRotationOrigin", "Set rotation origin",
          "{x, y (page coords) | reset: true} — the point the selection turns about (default its centre); kept while "
          "the selection lasts, not saved",
          cmd_transform_set_rotation_origin, false, {.needs_document = false}, 4210},
         {"transform.scale", "Scale",
          "{ids?, factor, cx?, cy? (pivot; default top-left)} — scales size, strokes, effects, text (the K tool)",
-         cmd_transform_scale, true, {.needs_document = false}, 4220},
-        {"transform.resize", "Resize", "{ids?, width?, height?, anchor? (tl|t|tr|l|c|r|bl|b|br)}", cmd_transform_resize, true, {.needs_document = false}, 4230},
+         cmd_transform_scale, true, {}, 4220},
+        {"transform.resize", "Resize", "{ids?, width?, height?, anchor? (tl|t|tr|l|c|r|bl|b|br)}", cmd_transform_resize, true, {}, 4230},
     };
     return kRows;
 }

@@ -48,9 +48,7 @@ CmdResult cmd_transform_resize(const CmdCtx& ctx, const Json& args) {
     const Point frac = anchor_fractions(cmd_arg_str_opt(args, "anchor"));
     const auto width = cmd_arg_number_opt(args, "width");
     const auto height = cmd_arg_number_opt(args, "height");
-    DocTab* tab = ctx.engine.active_tab();
-    if (!tab) return std::unexpected(CmdError::no_document());
-    Document& doc = doc_mut(*tab);
+    Document& doc = ctx.doc();
     // The argument an overflow is blamed on: the size that was given (width first).
     const std::string_view size_key = width ? "width" : "height";
     for (NodeId id : *targets) {

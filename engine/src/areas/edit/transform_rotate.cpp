@@ -75,9 +75,7 @@ Json cmd_rotation_origin_result(const Engine& e, bool editing) {
 
 CmdResult cmd_transform_rotation_origin(const CmdCtx& ctx, const Json& args) {
     const std::optional<bool> on = cmd_arg_bool_opt(args, "on");
-    DocTab* tab = ctx.engine.active_tab();
-    if (!tab) return std::unexpected(CmdError::no_document());
-    auto state = tool_rotation_origin_state(*tab, "transform.rotationOrigin");
+    auto state = tool_rotation_origin_state(*ctx.tab, "transform.rotationOrigin");
     if (!state) return std::unexpected(state.error());
     (*state)->shown = on.value_or(!(*state)->shown);
     return cmd_rotation_origin_result(ctx.engine, (*state)->shown);

@@ -87,9 +87,7 @@ CmdResult cmd_file_close(const CmdCtx& ctx, const Json& args) {
 CmdResult cmd_file_rename(const CmdCtx& ctx, const Json& args) {
     auto name = cmd_arg_str_opt(args, "name");
     if (!name) return std::unexpected(CmdError::invalid_params("file.rename", "`name` must be a string"));
-    DocTab* tab = ctx.engine.active_tab();
-    if (!tab) return std::unexpected(CmdError::no_document());
-    doc_mut(*tab).name = std::move(*name);
+    ctx.doc().name = std::move(*name);
     return cmd_ok();
 }
 

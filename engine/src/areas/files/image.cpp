@@ -181,10 +181,8 @@ CmdResult cmd_image_delete_preset(const CmdCtx& ctx, const Json& args) {
     constexpr std::string_view cmd = "image.deletePreset";
     auto name = cmd_arg_str(cmd, args, "name");
     if (!name) return std::unexpected(name.error());
-    DocTab* tab = ctx.engine.active_tab();
-    if (!tab) return std::unexpected(CmdError::no_document());
-    if (!saved_preset(*tab->document, *name)) return std::unexpected(cmd_error_no_preset(cmd, *name));
-    std::erase_if(doc_mut(*tab).image_presets.mut(), [&](const ImagePreset& p) { return p.name == *name; });
+    if (!saved_preset(*ctx.tab->document, *name)) return std::unexpected(cmd_error_no_preset(cmd, *name));
+    std::erase_if(ctx.doc().image_presets.mut(), [&](const ImagePreset& p) { return p.name == *name; });
     return cmd_ok();
 }
 
@@ -192,10 +190,8 @@ CmdResult cmd_image_presets(const CmdCtx& ctx, const Json&) {
     Json built_in = Json::array();
     for (const ImagePresetRow& row : doc_image_builtin_presets())
         built_in.push_back(Json{{"id", row.id}, {"label", row.label}, {"filters", json_ser_image_filters_e(row.filters)}});
-    DocTab* tab = ctx.engine.active_tab();
-    if (!tab) return std::unexpected(CmdError::no_document());
     Json saved = Json::array();
-    for (const ImagePreset& p : *tab->document->image_presets)
+    for (const ImagePreset& p : *ctx.tab->document->image_presets)
         saved.push_back(Json{{"name", p.name}, {"filters", json_ser_image_filters_e(p.filters)}});
     return Json{{"builtIn", std::move(built_in)}, {"saved", std::move(saved)}};
 }
@@ -211,8 +207,8 @@ std::span<const CommandSpec> image_rows() {
          cmd_image_place, true, {}, 1110},
         {"image.adjust", "Adjust image", R"~({ids?, target? (fill|stroke, default fill), index? (default every image paint), preset? (vivid|muted|warm|cool|blackAndWhite|fade|reset, or the name of a preset saved in the file), filters? ({exposure, contrast, saturation, temperature, tint, highlights, shadows}: each -1..1, applied over the preset)}  sets the adjustments of the layers' image paints; returns {changed})~", cmd_image_adjust, true, {.needs_document = false}, 13010},
         {"image.savePreset", "Save image preset", R"~({name, filters? (default the adjustments of the first image paint of `ids`/the selection), ids?, target?, index?}  saved in the file; a preset with the same name is replaced)~", cmd_image_save_preset, true, {.needs_document = false}, 13020},
-        {"image.deletePreset", "Delete image preset", R"~({name})~", cmd_image_delete_preset, true, {.needs_document = false}, 13030},
-        {"image.presets", "Image presets", R"~({} → {builtIn: [{id, label, filters}], saved: [{name, filters}]})~", cmd_image_presets, false, {.needs_document = false}, 13040},
+        {"image.deletePreset", "Delete image preset", R"~({name})~", cmd_image_delete_preset, true, {}, 13030},
+        {"image.presets", "Image presets", R"~({} → {builtIn: [{id, label, filters}], saved: [{name, filters}]})~", cmd_image_presets, false, {}, 13040},
     };
     return kRows;
 }

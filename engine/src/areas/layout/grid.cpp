@@ -26,8 +26,8 @@ CmdResult cmd_grid_move(const CmdCtx& ctx, const Json& args) {
 // The grid area's rows in catalogue order.
 std::span<const CommandSpec> grid_rows() {
     static const CommandSpec kRows[] = {
-        {"grid.add", "Add layout grid", R"~({ids?, grid? {kind: grid|columns|rows, ..}})~", cmd_grid_add, true, {.needs_document = false}, 2630},
-        {"grid.remove", "Remove layout grid", "{ids?, index}", cmd_grid_remove, true, {.needs_document = false}, 2640},
+        {"grid.add", "Add layout grid", R"~({ids?, grid? {kind: grid|columns|rows, ..}})~", cmd_grid_add, true, {}, 2630},
+        {"grid.remove", "Remove layout grid", "{ids?, index}", cmd_grid_remove, true, {}, 2640},
         {"grid.move", "Move layout grid", R"~({ids?, from, to} (indices in the layout grid list, bottom first))~", cmd_grid_move, true, {.needs_document = false}, 3040},
     };
     return kRows;

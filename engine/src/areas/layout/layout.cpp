@@ -42,9 +42,7 @@ CmdResult cmd_layout_set_track(const CmdCtx& ctx, const Json& args) {
     const std::optional<Sizing> sizing = sizing_v ? cmd_json_sizing(*sizing_v) : std::nullopt;
     if (!sizing) return std::unexpected(bad("`sizing` must be fixed, hug or fill"));
     const std::optional<double> value = cmd_arg_number_opt(args, "value");
-    DocTab* tab = ctx.engine.active_tab();
-    if (!tab) return std::unexpected(CmdError::no_document());
-    Document& doc = doc_mut(*tab);
+    Document& doc = ctx.doc();
 
     for (NodeId id : *ids) {
         std::vector<std::pair<double, double>> spans;
@@ -82,10 +80,10 @@ CmdResult cmd_layout_set_track(const CmdCtx& ctx, const Json& args) {
 // The layout area's rows in catalogue order.
 std::span<const CommandSpec> layout_rows() {
     static const CommandSpec kRows[] = {
-        {"layout.add", "Add auto layout", "{ids?, direction? (horizontal|vertical|grid)}", cmd_layout_add, true, {.needs_document = false}, 5180},
-        {"layout.remove", "Remove auto layout", "{ids?}", cmd_layout_remove, true, {.needs_document = false}, 5190},
-        {"layout.suggest", "Suggest auto layout", "{ids?}", cmd_layout_add, true, {.needs_document = false}, 5200},
-        {"layout.setTrack", "Set grid track size", R"~({ids?, axis: columns|rows, index (0-based), sizing: fixed|hug|fill, value? (fixed: px, default the track's current size; fill: fr, default 1)})~", cmd_layout_set_track, true, {.needs_document = false}, 7010},
+        {"layout.add", "Add auto layout", "{ids?, direction? (horizontal|vertical|grid)}", cmd_layout_add, true, {}, 5180},
+        {"layout.remove", "Remove auto layout", "{ids?}", cmd_layout_remove, true, {}, 5190},
+        {"layout.suggest", "Suggest auto layout", "{ids?}", cmd_layout_add, true, {}, 5200},
+        {"layout.setTrack", "Set grid track size", R"~({ids?, axis: columns|rows, index (0-based), sizing: fixed|hug|fill, value? (fixed: px, default the track's current size; fill: fr, default 1)})~", cmd_layout_set_track, true, {}, 7010},
     };
     return kRows;
 }

@@ -117,22 +117,20 @@ CmdResult cmd_layout_add(const CmdCtx& ctx, const Json& args) {
     auto targets = ctx.target_ids(kAdd, args);
     if (!targets) return std::unexpected(targets.error());
     const std::optional<std::string> direction = cmd_arg_str_opt(args, "direction");
-    DocTab* tab = ctx.engine.active_tab();
-    if (!tab) return std::unexpected(CmdError::no_document());
     std::vector<NodeId> frames = *targets;
-    if (!takes_layout_directly(*tab->document, frames)) {
+    if (!takes_layout_directly(*ctx.tab->document, frames)) {
         Json wrap_args = Json::object();
         wrap_args["ids"] = node_ids_json(frames);
         auto wrapped = cmd_wrap_layers(ctx.engine, wrap_args, WrapKind::frame);
         if (!wrapped) return wrapped;
         const NodeId frame = (*wrapped)["id"].get<NodeId>();
-        Node* n = doc_node_mut_opt(doc_mut(*tab), frame);
+        Node* n = doc_node_mut_opt(ctx.doc(), frame);
         if (!n) return std::unexpected(CmdError::no_such_node(frame));
         n->set_fills({});
         n->clip = false;
         frames = {frame};
     }
-    Document& doc = doc_mut(*tab);
+    Document& doc = ctx.doc();
     for (NodeId id : frames)
         if (auto ok = add_layout(doc, id, direction); !ok) return std::unexpected(ok.error());
     return select_made_layers(ctx.engine, frames);
@@ -141,9 +139,7 @@ CmdResult cmd_layout_add(const CmdCtx& ctx, const Json& args) {
 CmdResult cmd_layout_remove(const CmdCtx& ctx, const Json& args) {
     auto targets = ctx.target_ids("layout.remove", args);
     if (!targets) return std::unexpected(targets.error());
-    DocTab* tab = ctx.engine.active_tab();
-    if (!tab) return std::unexpected(CmdError::no_document());
-    Document& doc = doc_mut(*tab);
+    Document& doc = ctx.doc();
     for (NodeId id : *targets) {
         Node* n = doc_node_mut_opt(doc, id);
         if (!n) return std::unexpected(CmdError::no_such_node(id));

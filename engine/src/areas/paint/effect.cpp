@@ -58,8 +58,8 @@ CmdResult cmd_effect_move(const CmdCtx& ctx, const Json& args) {
 std::span<const CommandSpec> effect_rows() {
     static const CommandSpec kRows[] = {
         {"effect.add", "Add effect", R"~({ids?, type? (dropShadow|innerShadow|layerBlur|backgroundBlur|noise|texture|glass), effect? {..}})~", cmd_effect_add, true, {.needs_document = false}, 2600},
-        {"effect.remove", "Remove effect", "{ids?, index}", cmd_effect_remove, true, {.needs_document = false}, 2610},
-        {"effect.set", "Set effect", "{ids?, index, effect {..}}", cmd_effect_set, true, {.needs_document = false}, 2620},
+        {"effect.remove", "Remove effect", "{ids?, index}", cmd_effect_remove, true, {}, 2610},
+        {"effect.set", "Set effect", "{ids?, index, effect {..}}", cmd_effect_set, true, {}, 2620},
         {"effect.move", "Move effect", R"~({ids?, from, to} (indices in the effect list, bottom first))~", cmd_effect_move, true, {.needs_document = false}, 3030},
     };
     return kRows;

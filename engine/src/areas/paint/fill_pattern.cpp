@@ -36,9 +36,7 @@ bool holds_source(const Document& doc, NodeId target, NodeId source) {
 CmdResult cmd_fill_pattern(const CmdCtx& ctx, const Json& args) {
     auto source = cmd_arg_node_id(kPattern, args, "source");
     if (!source) return std::unexpected(source.error());
-    DocTab* tab = ctx.engine.active_tab();
-    if (!tab) return std::unexpected(CmdError::no_document());
-    const Document& doc = *tab->document;
+    const Document& doc = *ctx.tab->document;
     const Node* src = doc_node(doc, *source);
     if (!src || doc_is_page(*src))
         return std::unexpected(CmdError::invalid_params(std::string(kPattern), "`source` must be a layer"));

@@ -17,9 +17,7 @@ CmdResult cmd_paint_document_colors(const CmdCtx& ctx, const Json& args) {
     std::size_t limit = 21;
     if (const Json* v = cmd_arg_value_opt(args, "limit"))
         if (auto n = cmd_json_number(*v)) limit = saturating_cast<std::size_t>(std::clamp(*n, 1.0, 500.0));
-    DocTab* tab = ctx.engine.active_tab();
-    if (!tab) return std::unexpected(CmdError::no_document());
-    const auto counted = style_document_colors(tab->document->nodes, page.value_or(tab->page));
+    const auto counted = style_document_colors(ctx.tab->document->nodes, page.value_or(ctx.tab->page));
     Json colors = Json::array();
     for (std::size_t i = 0; i < counted.size() && i < limit; ++i)
         colors.push_back(Json{{"color", doc_color_hex6(counted[i].color)}, {"count", counted[i].count}});
@@ -30,7 +28,7 @@ std::span<const CommandSpec> paint_rows() {
     static const CommandSpec kRows[] = {
         {"paint.documentColors", "Document colours",
          R"~({page?, limit? (default 21)} → solid colours used on the page, most used first)~",
-         cmd_paint_document_colors, false, {.needs_document = false}, 12010},
+         cmd_paint_document_colors, false, {}, 12010},
     };
     return kRows;
 }

@@ -31,9 +31,7 @@ CmdResult cmd_stroke_width_profile(const CmdCtx& ctx, const Json& args) {
     if (!ids) return std::unexpected(ids.error());
     Json props = Json::object();
     props["widthProfile"] = std::move(value);
-    DocTab* tab = ctx.engine.active_tab();
-    if (!tab) return std::unexpected(CmdError::no_document());
-    Document& doc = doc_mut(*tab);
+    Document& doc = ctx.doc();
     for (NodeId id : *ids)
         if (auto r = cmd_apply_props("stroke.widthProfile", doc, id, props); !r) return std::unexpected(r.error());
     return cmd_ok();
@@ -44,9 +42,9 @@ std::span<const CommandSpec> stroke_rows() {
     static const CommandSpec kRows[] = {
         {"stroke.add", "Add stroke", "{ids?, paint? (default black)}", cmd_stroke_add, true, {.needs_document = false}, 2520},
         {"stroke.remove", "Remove stroke", "{ids?, index}", cmd_stroke_remove, true, {.needs_document = false}, 2540},
-        {"stroke.set", "Set stroke", "{ids?, index?, paint | color, opacity?, visible?, blend?}", cmd_stroke_set, true, {.needs_document = false}, 2560},
-        {"stroke.widthProfile", "Width profile", R"~({ids?, preset? (uniform|wedge|taper|eye|rounded|pinch) | points? [[t (0-1 along each subpath), scale (× stroke weight)], ...]} — none = uniform)~", cmd_stroke_width_profile, true, {.needs_document = false}, 2580},
-        {"stroke.brush", "Brush", R"~({ids?, preset (taper|ink|ribbon|bristle: stretched along the path; dots|stars|confetti|leaves: scattered along it | null: plain), spacing? (× weight), sizeJitter? (0-1), rotationJitter? (0-1), scatter? (0-4 × weight), seed?}  layers without a stroke get a black one)~", cmd_stroke_brush, true, {.needs_document = false}, 2590},
+        {"stroke.set", "Set stroke", "{ids?, index?, paint | color, opacity?, visible?, blend?}", cmd_stroke_set, true, {}, 2560},
+        {"stroke.widthProfile", "Width profile", R"~({ids?, preset? (uniform|wedge|taper|eye|rounded|pinch) | points? [[t (0-1 along each subpath), scale (× stroke weight)], ...]} — none = uniform)~", cmd_stroke_width_profile, true, {}, 2580},
+        {"stroke.brush", "Brush", R"~({ids?, preset (taper|ink|ribbon|bristle: stretched along the path; dots|stars|confetti|leaves: scattered along it | null: plain), spacing? (× weight), sizeJitter? (0-1), rotationJitter? (0-1), scatter? (0-4 × weight), seed?}  layers without a stroke get a black one)~", cmd_stroke_brush, true, {}, 2590},
         {"stroke.move", "Move stroke", R"~({ids?, from, to} (indices in the stroke list, bottom first))~", cmd_stroke_move, true, {.needs_document = false}, 3020},
     };
     return kRows;

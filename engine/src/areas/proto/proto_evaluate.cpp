@@ -113,9 +113,7 @@ VariableValue proto_value_as_type(const Variables& variables, const Variable& va
 
 CmdResult cmd_proto_evaluate(const CmdCtx& ctx, const Json& args) {
     constexpr std::string_view kCmd = "proto.evaluate";
-    const DocTab* tab = ctx.engine.active_tab();
-    if (!tab) return std::unexpected(CmdError::no_document());
-    const Document& doc = *tab->document;
+    const Document& doc = *ctx.tab->document;
     const Variables& vars = *doc.variables;
     auto read = proto_arg_expr(kCmd, vars, args, "expr");
     if (!read) return std::unexpected(read.error());

@@ -126,9 +126,7 @@ CmdResult cmd_proto_flow_rename(const CmdCtx& ctx, const Json& args) {
         if (name->empty()) return std::unexpected(cmd_error(kCmd, "`name` can't be empty"));
     }
     const auto description = cmd_arg_str_opt(args, "description");
-    DocTab* tab = ctx.engine.active_tab();
-    if (!tab) return std::unexpected(CmdError::no_document());
-    auto page = current_page_mut(*tab);
+    auto page = current_page_mut(*ctx.tab);
     if (!page) return std::unexpected(page.error());
     PageKind* p = (*page)->as_mut<PageKind>();
     if (!p) return std::unexpected(cmd_error(kCmd, "not a page"));
@@ -145,9 +143,7 @@ CmdResult cmd_proto_flow_remove(const CmdCtx& ctx, const Json& args) {
     constexpr std::string_view kCmd = "proto.flow.remove";
     auto start = cmd_arg_node_id(kCmd, args, "start");
     if (!start) return std::unexpected(start.error());
-    DocTab* tab = ctx.engine.active_tab();
-    if (!tab) return std::unexpected(CmdError::no_document());
-    auto page = current_page_mut(*tab);
+    auto page = current_page_mut(*ctx.tab);
     if (!page) return std::unexpected(page.error());
     if (PageKind* p = (*page)->as_mut<PageKind>()) std::erase_if(p->flows, [&](const Flow& f) { return f.start == *start; });
     return cmd_ok();
@@ -189,8 +185,6 @@ CmdResult cmd_proto_present_options(const CmdCtx& ctx, const Json& args) {
 
 CmdResult cmd_proto_settings(const CmdCtx& ctx, const Json& args) {
     constexpr std::string_view kCmd = "proto.settings";
-    DocTab* tab = ctx.engine.active_tab();
-    if (!tab) return std::unexpected(CmdError::no_document());
     const Json* bg = cmd_arg_value_opt(args, "background");
     const std::optional<Color> background = bg ? cmd_json_color(*bg) : std::nullopt;
     const auto device = cmd_arg_str_opt(args, "device");
@@ -220,8 +214,8 @@ CmdResult cmd_proto_settings(const CmdCtx& ctx, const Json& args) {
         if (!v->is_string()) return std::unexpected(cmd_error(kCmd, "color: one of the device's colour names"));
         color = std::string(unicode_trim(v->get_ref<const std::string&>()));
     }
-    const Node* page = doc_node(*tab->document, tab->page);
-    if (!page) return std::unexpected(CmdError::no_such_node(tab->page));
+    const Node* page = doc_node(*ctx.tab->document, ctx.tab->page);
+    if (!page) return std::unexpected(CmdError::no_such_node(ctx.tab->page));
     const PageKind* kind = page->as<PageKind>();
     if (!kind) return std::unexpected(cmd_error(kCmd, "not a page"));
     PrototypeSettings s = kind->prototype;
@@ -246,7 +240,7 @@ CmdResult cmd_proto_settings(const CmdCtx& ctx, const Json& args) {
         s.color = *it;
     }
     if (s == kind->prototype) return cmd_ok();
-    auto w = current_page_mut(*tab);
+    auto w = current_page_mut(*ctx.tab);
     if (!w) return std::unexpected(w.error());
     (*w)->as_mut<PageKind>()->prototype = std::move(s);
     return cmd_ok();

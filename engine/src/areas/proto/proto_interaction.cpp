@@ -21,9 +21,7 @@ CmdStatus finish(std::string_view cmd, const Document& doc, Interaction& interac
 
 CmdResult cmd_proto_interaction_add(const CmdCtx& ctx, const Json& raw) {
     constexpr std::string_view kCmd = "proto.interaction.add";
-    DocTab* tab = ctx.engine.active_tab();
-    if (!tab) return std::unexpected(CmdError::no_document());
-    auto prepared = proto_args_prepare(kCmd, *tab->document->variables, raw);
+    auto prepared = proto_args_prepare(kCmd, *ctx.tab->document->variables, raw);
     if (!prepared) return std::unexpected(prepared.error());
     const Json& args = *prepared;
     Interaction in;
@@ -67,12 +65,12 @@ CmdResult cmd_proto_interaction_add(const CmdCtx& ctx, const Json& raw) {
     auto delay = proto_arg_delay(kCmd, args);
     if (!delay) return std::unexpected(delay.error());
     in.delay_ms = delay->value_or(0);
-    if (auto ok = finish(kCmd, *tab->document, in); !ok) return std::unexpected(ok.error());
+    if (auto ok = finish(kCmd, *ctx.tab->document, in); !ok) return std::unexpected(ok.error());
     auto targets = ctx.target_ids(kCmd, args);
     if (!targets) return std::unexpected(targets.error());
     std::uint64_t index = 0;
     for (NodeId id : *targets) {
-        auto n = doc_node_mut(doc_mut(*tab), id);
+        auto n = doc_node_mut(ctx.doc(), id);
         if (!n) return std::unexpected(cmd_error_from_doc(n.error()));
         auto& list = (*n)->interactions_mut();
         list.push_back(in);
@@ -85,9 +83,7 @@ CmdResult cmd_proto_interaction_add(const CmdCtx& ctx, const Json& raw) {
 
 CmdResult cmd_proto_interaction_set(const CmdCtx& ctx, const Json& raw) {
     constexpr std::string_view kCmd = "proto.interaction.set";
-    DocTab* tab = ctx.engine.active_tab();
-    if (!tab) return std::unexpected(CmdError::no_document());
-    auto prepared = proto_args_prepare(kCmd, *tab->document->variables, raw);
+    auto prepared = proto_args_prepare(kCmd, *ctx.tab->document->variables, raw);
     if (!prepared) return std::unexpected(prepared.error());
     const Json& args = *prepared;
     auto index = proto_arg_index(kCmd, args);
@@ -111,7 +107,7 @@ CmdResult cmd_proto_interaction_set(const CmdCtx& ctx, const Json& raw) {
     if (!targets) return std::unexpected(targets.error());
     bool edited = false;
     for (NodeId id : *targets) {
-        const Node* now = doc_node(*tab->document, id);
+        const Node* now = doc_node(*ctx.tab->document, id);
         if (!now) return std::unexpected(CmdError::no_such_node(id));
         if (*index >= now->interactions().size()) continue;
         Interaction in = *whole ? **whole : now->interactions()[static_cast<std::size_t>(*index)];
@@ -127,8 +123,8 @@ CmdResult cmd_proto_interaction_set(const CmdCtx& ctx, const Json& raw) {
         if (*delay) in.delay_ms = **delay;
         proto_interaction_normalize(in);
         if (in.actions.empty()) return std::unexpected(cmd_error(kCmd, "an interaction needs an action"));
-        if (auto ok = finish(kCmd, *tab->document, in); !ok) return std::unexpected(ok.error());
-        auto n = doc_node_mut(doc_mut(*tab), id);
+        if (auto ok = finish(kCmd, *ctx.tab->document, in); !ok) return std::unexpected(ok.error());
+        auto n = doc_node_mut(ctx.doc(), id);
         if (!n) return std::unexpected(cmd_error_from_doc(n.error()));
         (*n)->interactions_mut()[static_cast<std::size_t>(*index)] = std::move(in);
         edited = true;
@@ -143,11 +139,9 @@ CmdResult cmd_proto_interaction_remove(const CmdCtx& ctx, const Json& args) {
     if (!index) return std::unexpected(index.error());
     auto targets = ctx.target_ids(kCmd, args);
     if (!targets) return std::unexpected(targets.error());
-    DocTab* tab = ctx.engine.active_tab();
-    if (!tab) return std::unexpected(CmdError::no_document());
     bool removed = false;
     for (NodeId id : *targets) {
-        auto n = doc_node_mut(doc_mut(*tab), id);
+        auto n = doc_node_mut(ctx.doc(), id);
         if (!n) return std::unexpected(cmd_error_from_doc(n.error()));
         auto& list = (*n)->interactions_mut();
         if (*index < list.size()) {
@@ -163,10 +157,8 @@ CmdResult cmd_proto_interaction_clear(const CmdCtx& ctx, const Json& args) {
     constexpr std::string_view kCmd = "proto.interaction.clear";
     auto targets = ctx.target_ids(kCmd, args);
     if (!targets) return std::unexpected(targets.error());
-    DocTab* tab = ctx.engine.active_tab();
-    if (!tab) return std::unexpected(CmdError::no_document());
     for (NodeId id : *targets) {
-        auto n = doc_node_mut(doc_mut(*tab), id);
+        auto n = doc_node_mut(ctx.doc(), id);
         if (!n) return std::unexpected(cmd_error_from_doc(n.error()));
         (*n)->interactions_mut().clear();
     }

@@ -139,9 +139,7 @@ CmdResult cmd_style_apply(const CmdCtx& ctx, const Json& args) {
     constexpr std::string_view cmd = "style.apply";
     auto ref = cmd_arg_str(cmd, args, "style");
     if (!ref) return std::unexpected(ref.error());
-    DocTab* tab = ctx.engine.active_tab();
-    if (!tab) return std::unexpected(CmdError::no_document());
-    const Style* found = doc_style_find(*tab->document->styles, *ref);
+    const Style* found = doc_style_find(*ctx.tab->document->styles, *ref);
     if (!found) return std::unexpected(cmd_error_owned(cmd, fmt::format("no style `{}`", *ref)));
     const Style style = *found;
     if (!std::holds_alternative<StyleText>(style.kind)) {
@@ -151,7 +149,7 @@ CmdResult cmd_style_apply(const CmdCtx& ctx, const Json& args) {
                                 : std::holds_alternative<StyleGrid>(style.kind) ? "gridStyle"
                                 : cmd_arg_str_opt(args, "target") == "stroke"   ? "strokeStyle"
                                                                                 : "fillStyle";
-        Document& doc = doc_mut(*tab);
+        Document& doc = ctx.doc();
         for (NodeId id : *ids)
             if (auto r = style_apply_to_node(doc, id, slot, style.id); !r) return std::unexpected(r.error());
         return cmd_ok();
@@ -159,11 +157,11 @@ CmdResult cmd_style_apply(const CmdCtx& ctx, const Json& args) {
     auto targets = style_text_targets(cmd, ctx.engine, args);
     if (!targets) return std::unexpected(targets.error());
     std::erase_if(*targets, [&](const StyleTextTarget& t) {
-        const Node* n = doc_node(*tab->document, t.id);
+        const Node* n = doc_node(*ctx.tab->document, t.id);
         return !n || !n->is<TextData>();
     });
     if (targets->empty()) return std::unexpected(cmd_error(cmd, "a text style goes on text layers"));
-    Document& doc = doc_mut(*tab);
+    Document& doc = ctx.doc();
     for (const StyleTextTarget& t : *targets) {
         auto r = t.whole ? style_apply_to_node(doc, t.id, "textStyle", style.id) : apply_text_range(doc, t, style);
         if (!r) return std::unexpected(r.error());
@@ -175,12 +173,10 @@ CmdResult cmd_style_detach(const CmdCtx& ctx, const Json& args) {
     constexpr std::string_view cmd = "style.detach";
     auto which = cmd_arg_str(cmd, args, "which");
     if (!which) return std::unexpected(which.error());
-    DocTab* tab = ctx.engine.active_tab();
-    if (!tab) return std::unexpected(CmdError::no_document());
     if (*which == "text") {
         auto targets = style_text_targets(cmd, ctx.engine, args);
         if (!targets) return std::unexpected(targets.error());
-        Document& doc = doc_mut(*tab);
+        Document& doc = ctx.doc();
         for (const StyleTextTarget& t : *targets) {
             const Node* n = doc_node(doc, t.id);
             if (!n) return std::unexpected(CmdError::no_such_node(t.id));
@@ -203,7 +199,7 @@ CmdResult cmd_style_detach(const CmdCtx& ctx, const Json& args) {
                                   : *which == "grid"   ? "gridStyle"
                                                        : "";
     if (slot.empty()) return std::unexpected(cmd_error(cmd, "which: fill|stroke|effect|grid|text"));
-    Document& doc = doc_mut(*tab);
+    Document& doc = ctx.doc();
     for (NodeId id : *ids) {
         const Node* n = doc_node(doc, id);
         if (!n) return std::unexpected(CmdError::no_such_node(id));

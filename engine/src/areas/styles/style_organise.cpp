@@ -58,9 +58,7 @@ void merge_touching_runs(TextData& t) {
 
 CmdResult cmd_style_duplicate(const CmdCtx& ctx, const Json& args) {
     constexpr std::string_view cmd = "style.duplicate";
-    DocTab* tab = ctx.engine.active_tab();
-    if (!tab) return std::unexpected(CmdError::no_document());
-    Document& doc = doc_mut(*tab);
+    Document& doc = ctx.doc();
     auto ref = cmd_arg_str(cmd, args, "style");
     if (!ref) return std::unexpected(ref.error());
     auto index = style_find_editable(doc, cmd, *ref);
@@ -76,9 +74,7 @@ CmdResult cmd_style_duplicate(const CmdCtx& ctx, const Json& args) {
 
 CmdResult cmd_style_move(const CmdCtx& ctx, const Json& args) {
     constexpr std::string_view cmd = "style.move";
-    DocTab* tab = ctx.engine.active_tab();
-    if (!tab) return std::unexpected(CmdError::no_document());
-    Document& doc = doc_mut(*tab);
+    Document& doc = ctx.doc();
     const Json* list = cmd_arg_value_opt(args, "styles");
     if (!list || !list->is_array()) return std::unexpected(cmd_error(cmd, "`styles` must be a list of style ids"));
     std::vector<bool> moved(doc.styles->size(), false);
@@ -125,9 +121,7 @@ CmdResult cmd_style_rename_folder(const CmdCtx& ctx, const Json& args) {
     if (!raw_name) return std::unexpected(raw_name.error());
     auto name = style_clean_name(cmd, *raw_name);
     if (!name) return std::unexpected(name.error());
-    DocTab* tab = ctx.engine.active_tab();
-    if (!tab) return std::unexpected(CmdError::no_document());
-    Document& doc = doc_mut(*tab);
+    Document& doc = ctx.doc();
     const std::string prefix = *folder + "/";
     std::vector<std::size_t> inside;
     for (std::size_t i = 0; i < doc.styles->size(); ++i) {
@@ -173,10 +167,8 @@ CmdResult cmd_style_delete(const CmdCtx& ctx, const Json& args) {
 
 CmdResult cmd_style_list(const CmdCtx& ctx, const Json& args) {
     const auto type = cmd_arg_str_opt(args, "type");
-    DocTab* tab = ctx.engine.active_tab();
-    if (!tab) return std::unexpected(CmdError::no_document());
     Json out = Json::array();
-    for (const Style& s : *tab->document->styles)
+    for (const Style& s : *ctx.tab->document->styles)
         if (!type || style_kind_word(s) == *type) out.push_back(json_ser_style_e(s));
     return out;
 }

@@ -78,9 +78,7 @@ CmdResult cmd_text_set(const CmdCtx& ctx, const Json& args) {
     if (!chars) return std::unexpected(CmdError::invalid_params("text.set", "`characters` required"));
     auto ids = ctx.target_ids("text.set", args);
     if (!ids) return std::unexpected(ids.error());
-    DocTab* tab = ctx.engine.active_tab();
-    if (!tab) return std::unexpected(CmdError::no_document());
-    Document& doc = doc_mut(*tab);
+    Document& doc = ctx.doc();
     Json props = Json::object();
     props["characters"] = *chars;
     for (NodeId id : *ids)
@@ -91,9 +89,7 @@ CmdResult cmd_text_set(const CmdCtx& ctx, const Json& args) {
 CmdResult cmd_text_style(const CmdCtx& ctx, const Json& args) {
     auto ids = ctx.target_ids("text.style", args);
     if (!ids) return std::unexpected(ids.error());
-    DocTab* tab = ctx.engine.active_tab();
-    if (!tab) return std::unexpected(CmdError::no_document());
-    Document& doc = doc_mut(*tab);
+    Document& doc = ctx.doc();
     for (NodeId id : *ids) {
         auto n = doc_node_mut(doc, id);
         if (!n) return std::unexpected(CmdError::no_such_node(id));

@@ -11,7 +11,7 @@
 #include "zelto/engine/cmd_error.hpp"
 #include "zelto/engine/gesture_token.hpp"
 #include "zelto/engine/tools/drag_state.hpp"
-#include "zelto/engine/tools/tool_state.hpp"
+#include "zelto/engine/tools/tool_kinds.hpp"
 
 namespace zelto {
 

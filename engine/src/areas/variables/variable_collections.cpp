@@ -56,9 +56,7 @@ CmdResult cmd_variable_create_collection(const CmdCtx& ctx, const Json& args) {
     constexpr std::string_view cmd = "variable.createCollection";
     auto name = cmd_arg_str(cmd, args, "name");
     if (!name) return std::unexpected(name.error());
-    DocTab* tab = ctx.engine.active_tab();
-    if (!tab) return std::unexpected(CmdError::no_document());
-    Document& doc = doc_mut(*tab);
+    Document& doc = ctx.doc();
     Collection c;
     c.id = doc_new_prefixed_id(doc, "VariableCollectionId:", doc_collection_id_numbers(doc.variables->collections));
     c.name = std::move(*name);
@@ -84,9 +82,7 @@ CmdResult cmd_variable_add_mode(const CmdCtx& ctx, const Json& args) {
     if (!ctext) return std::unexpected(ctext.error());
     auto name = cmd_arg_str(cmd, args, "name");
     if (!name) return std::unexpected(name.error());
-    DocTab* tab = ctx.engine.active_tab();
-    if (!tab) return std::unexpected(CmdError::no_document());
-    const Variables& vars = *tab->document->variables;
+    const Variables& vars = *ctx.tab->document->variables;
     auto ci = var_find_collection_index(vars, *ctext);
     if (!ci) return std::unexpected(cmd_error(cmd, "no such collection"));
     if (vars.collections[*ci].extends) return std::unexpected(extended_error(cmd, "an extended collection's modes"));
@@ -98,7 +94,7 @@ CmdResult cmd_variable_add_mode(const CmdCtx& ctx, const Json& args) {
     } else if (!vars.collections[*ci].modes.empty()) {
         source = vars.collections[*ci].modes.front().id;
     }
-    Document& doc = doc_mut(*tab);
+    Document& doc = ctx.doc();
     const std::string cid = doc.variables->collections[*ci].id;
     auto id = doc_new_mode_id(doc, cid);
     if (!id) return std::unexpected(cmd_error(cmd, "no such collection"));
@@ -117,11 +113,9 @@ CmdResult cmd_variable_rename_mode(const CmdCtx& ctx, const Json& args) {
     constexpr std::string_view cmd = "variable.renameMode";
     auto name = new_name(cmd, args);
     if (!name) return std::unexpected(name.error());
-    DocTab* tab = ctx.engine.active_tab();
-    if (!tab) return std::unexpected(CmdError::no_document());
-    auto ref = mode_lookup(cmd, *tab->document->variables, args);
+    auto ref = mode_lookup(cmd, *ctx.tab->document->variables, args);
     if (!ref) return std::unexpected(ref.error());
-    Document& doc = doc_mut(*tab);
+    Document& doc = ctx.doc();
     for (Mode& m : doc.variables.mut().collections[ref->collection].modes)
         if (m.id == ref->mode) {
             m.name = std::move(*name);
@@ -132,13 +126,11 @@ CmdResult cmd_variable_rename_mode(const CmdCtx& ctx, const Json& args) {
 
 CmdResult cmd_variable_remove_mode(const CmdCtx& ctx, const Json& args) {
     constexpr std::string_view cmd = "variable.removeMode";
-    DocTab* tab = ctx.engine.active_tab();
-    if (!tab) return std::unexpected(CmdError::no_document());
-    auto ref = mode_lookup(cmd, *tab->document->variables, args);
+    auto ref = mode_lookup(cmd, *ctx.tab->document->variables, args);
     if (!ref) return std::unexpected(ref.error());
-    if (tab->document->variables->collections[ref->collection].modes.size() < 2)
+    if (ctx.tab->document->variables->collections[ref->collection].modes.size() < 2)
         return std::unexpected(cmd_error(cmd, "a collection keeps at least one mode"));
-    Document& doc = doc_mut(*tab);
+    Document& doc = ctx.doc();
     Variables& w = doc.variables.mut();
     Collection& c = w.collections[ref->collection];
     std::erase_if(c.modes, [&](const Mode& m) { return m.id == ref->mode; });
@@ -155,11 +147,9 @@ CmdResult cmd_variable_move_mode(const CmdCtx& ctx, const Json& args) {
     const Json* to_arg = cmd_arg_value_opt(args, "to");
     std::optional<double> to = to_arg ? cmd_json_number(*to_arg) : std::nullopt;
     if (!to) return std::unexpected(cmd_error(cmd, "`to` must be a number"));
-    DocTab* tab = ctx.engine.active_tab();
-    if (!tab) return std::unexpected(CmdError::no_document());
-    auto ref = mode_lookup(cmd, *tab->document->variables, args);
+    auto ref = mode_lookup(cmd, *ctx.tab->document->variables, args);
     if (!ref) return std::unexpected(ref.error());
-    Document& doc = doc_mut(*tab);
+    Document& doc = ctx.doc();
     std::vector<Mode>& modes = doc.variables.mut().collections[ref->collection].modes;
     auto it = std::find_if(modes.begin(), modes.end(), [&](const Mode& m) { return m.id == ref->mode; });
     Mode moved = std::move(*it);
@@ -175,29 +165,25 @@ CmdResult cmd_variable_rename_collection(const CmdCtx& ctx, const Json& args) {
     constexpr std::string_view cmd = "variable.renameCollection";
     auto name = new_name(cmd, args);
     if (!name) return std::unexpected(name.error());
-    DocTab* tab = ctx.engine.active_tab();
-    if (!tab) return std::unexpected(CmdError::no_document());
     auto ctext = cmd_arg_str(cmd, args, "collection");
     if (!ctext) return std::unexpected(ctext.error());
-    const Variables& vars = *tab->document->variables;
+    const Variables& vars = *ctx.tab->document->variables;
     auto ci = var_find_collection_index(vars, *ctext);
     if (!ci) return std::unexpected(cmd_error(cmd, "no such collection"));
     for (std::size_t i = 0; i < vars.collections.size(); ++i)
         if (i != *ci && vars.collections[i].name == *name)
             return std::unexpected(cmd_error_owned(cmd, fmt::format("a collection named `{}` already exists", *name)));
-    doc_mut(*tab).variables.mut().collections[*ci].name = std::move(*name);
+    ctx.doc().variables.mut().collections[*ci].name = std::move(*name);
     return cmd_ok();
 }
 
 CmdResult cmd_variable_delete_collection(const CmdCtx& ctx, const Json& args) {
     constexpr std::string_view cmd = "variable.deleteCollection";
-    DocTab* tab = ctx.engine.active_tab();
-    if (!tab) return std::unexpected(CmdError::no_document());
     auto ctext = cmd_arg_str(cmd, args, "collection");
     if (!ctext) return std::unexpected(ctext.error());
-    auto ci = var_find_collection_index(*tab->document->variables, *ctext);
+    auto ci = var_find_collection_index(*ctx.tab->document->variables, *ctext);
     if (!ci) return std::unexpected(cmd_error(cmd, "no such collection"));
-    Document& doc = doc_mut(*tab);
+    Document& doc = ctx.doc();
     const std::string cid = doc.variables->collections[*ci].id;
     std::set<std::string> ids;
     for (const Variable& v : doc.variables->variables)

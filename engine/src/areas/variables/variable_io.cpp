@@ -20,9 +20,7 @@ namespace zelto {
 
 CmdResult cmd_variable_export(const CmdCtx& ctx, const Json& args) {
     constexpr std::string_view cmd = "variable.export";
-    const DocTab* tab = ctx.engine.active_tab();
-    if (!tab) return std::unexpected(CmdError::no_document());
-    const Document& doc = *tab->document;
+    const Document& doc = *ctx.tab->document;
     const Variables& store = *doc.variables;
     std::vector<const Collection*> chosen;
     const Json* list = cmd_arg_value_opt(args, "collections");
@@ -77,9 +75,7 @@ CmdResult cmd_variable_import(const CmdCtx& ctx, const Json& args) {
     if (!*given) return std::unexpected(cmd_error(cmd, "`variables` (the variables JSON: an object, JSON text or a path) required"));
     auto read = rest_variables_json_read(**given);
     if (!read) return std::unexpected(cmd_error(cmd, "not a variables JSON"));
-    DocTab* tab = ctx.engine.active_tab();
-    if (!tab) return std::unexpected(CmdError::no_document());
-    Document& doc = doc_mut(*tab);
+    Document& doc = ctx.doc();
     std::vector<std::string> warnings = std::move(read->warnings);
     std::uint64_t added_collections = 0, added_variables = 0, updated = 0;
 

@@ -35,9 +35,7 @@ CmdResult cmd_variable_create(const CmdCtx& ctx, const Json& args) {
     if (!word) return std::unexpected(word.error());
     auto type = var_type_from_word(*word);
     if (!type) return std::unexpected(cmd_error(cmd, "type: color|number|string|boolean"));
-    DocTab* tab = ctx.engine.active_tab();
-    if (!tab) return std::unexpected(CmdError::no_document());
-    const Variables& vars = *tab->document->variables;
+    const Variables& vars = *ctx.tab->document->variables;
     auto ci = var_find_collection_index(vars, *ctext);
     if (!ci) return std::unexpected(cmd_error(cmd, "no such collection"));
     const Collection& c = vars.collections[*ci];
@@ -70,7 +68,7 @@ CmdResult cmd_variable_create(const CmdCtx& ctx, const Json& args) {
         a->id = target->id;
     }
     v.description = cmd_arg_str_opt(args, "description").value_or("");
-    Document& doc = doc_mut(*tab);
+    Document& doc = ctx.doc();
     v.id = doc_new_variable_id(doc);
     Json out = Json::object();
     out["id"] = v.id;

@@ -25,9 +25,9 @@ namespace {
 std::span<const CommandSpec> vector_rows() {
     static const CommandSpec kLayerRows[] = {
         {"vector.create", "Vector", "{path (SVG path data) | points [[x,y],..], closed?, x?, y?, parent?, props?}",
-         cmd_vector_create, true, {.needs_document = false}, 1100},
-        {"vector.flatten", "Flatten", "{ids?}", cmd_vector_flatten, true, {.needs_document = false}, 5160},
-        {"vector.outlineStroke", "Outline stroke", "{ids?}", cmd_vector_outline_stroke, true, {.needs_document = false}, 5170},
+         cmd_vector_create, true, {}, 1100},
+        {"vector.flatten", "Flatten", "{ids?}", cmd_vector_flatten, true, {}, 5160},
+        {"vector.outlineStroke", "Outline stroke", "{ids?}", cmd_vector_outline_stroke, true, {}, 5170},
         {"vector.reverse", "Reverse path direction", "{ids?}", cmd_vector_reverse, true, {.needs_document = false}, 5240},
         {"vector.simplify", "Simplify vector", "{ids?, tolerance?}", cmd_vector_simplify, true, {.needs_document = false}, 5250},
         {"vector.offset", "Offset path", "{ids?, offset}", cmd_vector_offset, true, {.needs_document = false}, 5260},

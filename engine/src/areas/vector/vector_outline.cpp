@@ -71,12 +71,10 @@ bool any_visible(const std::vector<Paint>& paints) {
 CmdResult cmd_vector_outline_stroke(const CmdCtx& ctx, const Json& args) {
     auto targets = ctx.target_ids(kOutlineCmd, args);
     if (!targets) return std::unexpected(targets.error());
-    DocTab* tab = ctx.engine.active_tab();
-    if (!tab) return std::unexpected(CmdError::no_document());
 
     std::vector<NodeId> made;
     for (NodeId id : *targets) {
-        Document& doc = doc_mut(*tab);
+        Document& doc = ctx.doc();
         const Node* found = doc_node(doc, id);
         // Gone with an earlier target's subtree: its stroke went with it.
         if (!found) continue;

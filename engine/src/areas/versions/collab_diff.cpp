@@ -14,25 +14,23 @@ namespace zelto {
 
 CmdResult cmd_collab_diff(const CmdCtx& ctx, const Json& args) {
     constexpr std::string_view kCmd = "collab.diff";
-    const DocTab* tab = ctx.engine.active_tab();
-    if (!tab) return std::unexpected(CmdError::no_document());
     const std::string against = cmd_arg_str_opt(args, "against").value_or("undo");
     DocPtr earlier;
     if (against == "saved") {
-        earlier = tab->saved;
+        earlier = ctx.tab->saved;
     } else if (against == "undo") {
-        if (live_tab_in_session(ctx.engine.live_state, tab->id))
+        if (live_tab_in_session(ctx.engine.live_state, ctx.tab->id))
             return std::unexpected(CmdError::unavailable(
                 std::string(kCmd), "in a live session undo is per user: compare against \"saved\""));
-        if (tab->undo.empty()) return std::unexpected(collab_diff_nothing_to_undo());
-        earlier = tab->undo.back().document;
+        if (ctx.tab->undo.empty()) return std::unexpected(collab_diff_nothing_to_undo());
+        earlier = ctx.tab->undo.back().document;
     } else {
         return std::unexpected(CmdError::invalid_params(
             std::string(kCmd), fmt::format("`against` is \"undo\" or \"saved\", not {:?}", against)));
     }
-    if (!earlier || !tab->document) return std::unexpected(CmdError::no_document());
+    if (!earlier || !ctx.tab->document) return std::unexpected(CmdError::no_document());
     const CollabDoc store = collab_doc_from_document(*earlier);
-    auto diff = collab_diff_doc(store, *tab->document);
+    auto diff = collab_diff_doc(store, *ctx.tab->document);
     if (!diff) return std::unexpected(CmdError::message(collab_error_text(diff.error())));
     auto size = wire_change_list_size(diff->changes);
     if (!size) return std::unexpected(CmdError::message(size.error()));

@@ -157,13 +157,13 @@ CmdResult cmd_guide_clear(const CmdCtx& ctx, const Json& args) {
 
 std::span<const CommandSpec> guide_rows() {
     static const CommandSpec kRows[] = {
-        {"guide.add", "Add guide", "{vertical (bool), offset, frame? | page?} → {index}", cmd_guide_add, true, {.needs_document = false}, 9090},
-        {"guide.move", "Move guide", "{index, offset, frame? | page?}", cmd_guide_move, true, {.needs_document = false}, 9100},
+        {"guide.add", "Add guide", "{vertical (bool), offset, frame? | page?} → {index}", cmd_guide_add, true, {}, 9090},
+        {"guide.move", "Move guide", "{index, offset, frame? | page?}", cmd_guide_move, true, {}, 9100},
         {"guide.remove", "Remove guide", "{index?, frame? | page?} (no index: the selected guide)", cmd_guide_remove, true, {}, 9110},
         {"guide.select", "Select guide",
          "{index?, frame? | page?}  a ruler guide to delete or nudge (deselects layers; no index: none)",
          cmd_guide_select, false, {}, 9120},
-        {"guide.clear", "Remove all guides", "{frame? | page?}", cmd_guide_clear, true, {.needs_document = false}, 9130},
+        {"guide.clear", "Remove all guides", "{frame? | page?}", cmd_guide_clear, true, {}, 9130},
     };
     return kRows;
 }

@@ -95,6 +95,31 @@ TEST(Catalogue, CommandsWithoutADocument) {
     EXPECT_NE(e.active_tab(), nullptr);
 }
 
+// Every command run without a document, with no arguments and with layer ids (which the target reader
+// takes unchecked when there is no tab): none may reach a document it does not have, and each row
+// that needs one (and whose handler this build has) is refused with the no-document error before its
+// arguments are read.
+TEST(Catalogue, EveryCommandWithoutADocument) {
+    const Json with_ids = test::args_of({{"ids", Json::array({1})}, {"id", 1}, {"component", 1}, {"x", 0}, {"y", 0}});
+    for (const CommandSpec& row : engine_commands()) {
+        for (const Json& args : {Json::object(), with_ids}) {
+            Engine e;
+            auto r = e.execute(row.id, args);
+            if (row.policy.needs_document && row.handler) {
+                ASSERT_FALSE(r) << row.id;
+                EXPECT_EQ(r.error(), CmdError::no_document()) << row.id << " " << args.dump();
+            }
+        }
+    }
+    // Bad arguments to a command that needs a document: the missing document is what is said.
+    Engine e;
+    for (std::string_view id : {"instance.create", "transform.resize", "component.createMultiple"}) {
+        auto r = e.execute(id, test::args_of({{"component", "not an id"}, {"ids", Json::array({1})}}));
+        ASSERT_FALSE(r) << id;
+        EXPECT_EQ(r.error(), CmdError::no_document()) << id;
+    }
+}
+
 // The context's tab is the one a handler acts on; a handler that takes just the engine finds its
 // own and is never refused for want of one.
 TEST(Catalogue, HandlersRunOnTheContextTab) {

@@ -8,10 +8,9 @@
 
 #include "zelto/base/json_fwd.hpp"
 #include "zelto/engine/cmd_error.hpp"
-#include "zelto/engine/engine.hpp"
+#include "zelto/engine/engine_fwd.hpp"
 #include "zelto/engine/tools/arc_handles.hpp"
 #include "zelto/engine/tools/builder_regions.hpp"
-#include "zelto/engine/tools/tool_state.hpp"
 
 namespace zelto {
 

@@ -12,7 +12,8 @@
 #include "zelto/document/document.hpp"
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/routines/corner_handles.hpp"
-#include "zelto/engine/tools/tool_state.hpp"
+#include "zelto/engine/tools/drag_state.hpp"
+#include "zelto/engine/tools/label_area.hpp"
 
 namespace zelto {
 

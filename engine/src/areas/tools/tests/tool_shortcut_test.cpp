@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "areas/app/tool_shortcut.hpp"
-#include "zelto/engine/tools/tool_state.hpp"
+#include "zelto/engine/tools/tool_kinds.hpp"
 
 namespace zelto {
 namespace {

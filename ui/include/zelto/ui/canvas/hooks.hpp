@@ -15,7 +15,7 @@
 #include "zelto/engine/cmd_error.hpp"
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/tools/drag_state.hpp"
-#include "zelto/engine/tools/tool_state.hpp"
+#include "zelto/engine/tools/label_area.hpp"
 #include "zelto/ui/host/context.hpp"
 #include "zelto/ui/theme/look.hpp"
 #include "zelto/ui/host/texture.hpp"

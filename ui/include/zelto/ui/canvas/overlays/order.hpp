@@ -6,7 +6,8 @@
 #include <span>
 #include <vector>
 
-#include "zelto/engine/tools/tool_state.hpp"
+#include "zelto/engine/engine_fwd.hpp"
+#include "zelto/engine/tools/label_area.hpp"
 #include "zelto/ui/canvas/overlays/guides.hpp"
 #include "zelto/ui/canvas/overlays/outline.hpp"
 #include "zelto/ui/canvas/draw/overlay_map.hpp"

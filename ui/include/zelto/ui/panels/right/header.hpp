@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "zelto/engine/tools/tool_state.hpp"
+#include "zelto/engine/tools/tool_kinds.hpp"
 #include "zelto/ui/host/context.hpp"
 #include "zelto/ui/theme/color.hpp"
 #include "zelto/ui/state/state_fwd.hpp"
