@@ -5,6 +5,8 @@
 #include "zelto/engine/tools/tool_choice.hpp"
 #include "zelto/engine/tools/tool_state.hpp"
 #include "zelto/engine/on_tab.hpp"
+#include "zelto/engine/doc_tab.hpp"
+#include "zelto/engine/engine.hpp"
 
 namespace zelto {
 

@@ -9,6 +9,7 @@
 #include "zelto/base/json_fwd.hpp"
 #include "zelto/engine/cmd_error.hpp"
 #include "zelto/engine/engine_fwd.hpp"
+#include "zelto/engine/tab_id.hpp"
 #include "zelto/engine/tools/arc_handles.hpp"
 #include "zelto/engine/tools/builder_regions.hpp"
 
