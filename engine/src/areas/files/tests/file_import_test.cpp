@@ -218,6 +218,13 @@ TEST_F(FileImport, ADeepDocumentComesInWhole) {
     int depth = 0;
     for (NodeId id = r["pages"][0].get<NodeId>(); !node(id).children.empty(); id = node(id).children.front()) ++depth;
     EXPECT_EQ(depth, kDepth);
+    // And it duplicates whole.
+    const NodeId top = node(r["pages"][0].get<NodeId>()).children.front();
+    const Json copy = run("edit.duplicate", args_of({{"ids", test::ids({top})}}));
+    ASSERT_EQ(copy["ids"].size(), 1u);
+    depth = 0;
+    for (NodeId id = copy["ids"][0].get<NodeId>(); !node(id).children.empty(); id = node(id).children.front()) ++depth;
+    EXPECT_EQ(depth, kDepth - 1);
 }
 
 }  // namespace
