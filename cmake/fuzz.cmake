@@ -46,5 +46,9 @@ zelto_add_fuzzer(prefs_fuzz ${_src}/apps/zelto/fuzz/prefs_fuzz.cpp ${_src}/apps/
                  INCLUDES ${_src}/apps/zelto/include ${_src}/apps/zelto/src ${_src}/engine/include DEPS zelto_codec)
 zelto_add_fuzzer(collab_fuzz ${_src}/collab/fuzz/collab_fuzz.cpp DEPS zelto_collab)
 zelto_add_fuzzer(code_template_fuzz ${_src}/engine/fuzz/code_template_fuzz.cpp DEPS zelto_engine)
+# Seeds for these two in engine/fuzz/corpus/<target>, taken from the commands' tests.
+zelto_add_fuzzer(variables_import_fuzz ${_src}/engine/fuzz/variables_import_fuzz.cpp DEPS zelto_engine
+                 INCLUDES ${_src}/engine/src)
+zelto_add_fuzzer(code_connect_import_fuzz ${_src}/engine/fuzz/code_connect_import_fuzz.cpp DEPS zelto_engine)
 zelto_add_fuzzer(wasm_decode_validate_fuzz ${_src}/plugin/fuzz/wasm_decode_validate_fuzz.cpp DEPS zelto_plugin)
 zelto_add_fuzzer(wire_decode_fuzz ${_src}/collab-net/fuzz/wire_decode_fuzz.cpp DEPS zelto_collab_net)

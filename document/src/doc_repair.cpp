@@ -5,9 +5,11 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "zelto/base/utf8.hpp"
 #include "zelto/document/entry_ids.hpp"
 #include "zelto/document/tree_edit.hpp"
 #include "zelto/document/tree_query.hpp"
+#include "zelto/document/variable_cycles.hpp"
 
 namespace zelto {
 
@@ -36,6 +38,12 @@ std::unordered_set<NodeId> reachable_from_pages(const Document& doc) {
         }
     }
     return seen;
+}
+
+// Cut so that a hostile name can't make the notice huge.
+std::string alias_loop_text(const Variable& v, const std::string& mode) {
+    return "variable " + utf8_prefix(v.id, 80) + " aliases back into a loop in mode " + utf8_prefix(mode, 80) +
+           ": it keeps its type's default value there";
 }
 
 }  // namespace
@@ -78,6 +86,8 @@ std::vector<std::string> doc_validate(const Document& doc) {
     std::unordered_set<NodeId> reached = reachable_from_pages(doc);
     for (auto [key, rec] : doc.nodes)
         if (!reached.contains(key)) out.push_back(s(key) + " is not under a page (cycle or detached)");
+    for (const AliasLink& l : doc_alias_loop_links(*doc.variables))
+        out.push_back(alias_loop_text(doc.variables->variables[l.holder], l.mode));
     return out;
 }
 
@@ -166,6 +176,16 @@ void doc_normalize(Document& doc) {
         doc.current_page = doc.pages.empty() ? std::nullopt : std::optional<NodeId>(doc.pages.front());
     // 10.
     doc_relink_text_styles(doc);
+    // 11. Alias loops: the alias that closes each one (met last on a walk in store order) has no
+    // value to resolve to, so its holder takes the type's default in that mode.
+    const std::vector<AliasLink> loops = doc_alias_loop_links(*doc.variables);
+    if (!loops.empty()) {
+        Variables& vars = doc.variables.mut();
+        for (const AliasLink& l : loops) {
+            Variable& v = vars.variables[l.holder];
+            v.values[l.mode] = doc_variable_default_value(v.resolvedType);
+        }
+    }
 }
 
 }  // namespace zelto

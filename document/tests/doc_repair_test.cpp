@@ -4,6 +4,7 @@
 
 #include "doc_tree_fixture.hpp"
 #include "zelto/document/tree_query.hpp"
+#include "zelto/document/variable_cycles.hpp"
 
 namespace zelto {
 namespace {
@@ -139,6 +140,78 @@ TEST(DocRepair, DeepChainsDoNotOverflowTheStack) {
     EXPECT_EQ(doc_validate(doc), Texts{});
     doc_normalize(doc);
     EXPECT_EQ(doc.nodes.size(), 200'001u);
+}
+
+// A store of number variables v1..vn in one collection of modes a and b; `links` are (from, to, mode).
+Variables alias_store(std::size_t n, const std::vector<std::tuple<std::size_t, std::size_t, std::string>>& links) {
+    Variables store;
+    store.collections = {Collection{"c", "C", {{"a", "A"}, {"b", "B"}}, {}}};
+    for (std::size_t i = 1; i <= n; ++i) {
+        Variable v;
+        v.id = "v" + std::to_string(i);
+        v.name = "N" + std::to_string(i);
+        v.collection = "c";
+        v.resolvedType = VariableType::number;
+        v.values = {{"a", 1.0}, {"b", 2.0}};
+        store.variables.push_back(std::move(v));
+    }
+    for (const auto& [from, to, mode] : links)
+        store.variables[from - 1].values[mode] = VariableAlias{"v" + std::to_string(to)};
+    return store;
+}
+
+TEST(DocRepair, AliasLoopsLoseTheLinkThatClosesThem) {
+    struct Case {
+        const char* what;
+        std::size_t n;
+        std::vector<std::tuple<std::size_t, std::size_t, std::string>> links;
+        Texts problems;
+    };
+    for (const Case& k : std::vector<Case>{
+             {"no loop", 3, {{1, 2, "a"}, {2, 3, "a"}, {1, 3, "b"}}, {}},
+             {"itself", 2, {{2, 2, "b"}},
+              {"variable v2 aliases back into a loop in mode b: it keeps its type's default value there"}},
+             {"two modes make the loop", 3, {{1, 2, "a"}, {2, 3, "b"}, {3, 1, "a"}},
+              {"variable v3 aliases back into a loop in mode a: it keeps its type's default value there"}},
+             {"two loops", 4, {{1, 2, "a"}, {2, 1, "a"}, {3, 4, "b"}, {4, 3, "b"}},
+              {"variable v2 aliases back into a loop in mode a: it keeps its type's default value there",
+               "variable v4 aliases back into a loop in mode b: it keeps its type's default value there"}},
+         }) {
+        SCOPED_TRACE(k.what);
+        Document doc = doc_new_document("d");
+        doc.variables.mut() = alias_store(k.n, k.links);
+        EXPECT_EQ(doc_validate(doc), k.problems);
+        const Variables before = *doc.variables;
+        doc_normalize(doc);
+        EXPECT_EQ(doc_validate(doc), Texts{});
+        if (k.problems.empty()) {
+            EXPECT_EQ(*doc.variables, before);
+        }
+    }
+    // The holder keeps a plain value, the other aliases of the loop stay.
+    Document doc = doc_new_document("d");
+    doc.variables.mut() = alias_store(3, {{1, 2, "a"}, {2, 3, "a"}, {3, 1, "a"}});
+    doc_normalize(doc);
+    EXPECT_EQ(doc.variables->variables[2].values.at("a"), VariableValue(0.0));
+    EXPECT_EQ(doc.variables->variables[0].values.at("a"), VariableValue(VariableAlias{"v2"}));
+    EXPECT_EQ(doc.variables->variables[1].values.at("a"), VariableValue(VariableAlias{"v3"}));
+}
+
+TEST(DocRepair, LongAliasLoopsAreFoundWithoutDeepCalls) {
+    const std::size_t n = 200'000;
+    std::vector<std::tuple<std::size_t, std::size_t, std::string>> links;
+    for (std::size_t i = 1; i <= n; ++i) links.emplace_back(i, i % n + 1, "a");
+    Document doc = doc_new_document("d");
+    doc.variables.mut() = alias_store(n, links);
+    EXPECT_EQ(doc_validate(doc).size(), 1u);
+    doc_normalize(doc);
+    EXPECT_EQ(doc.variables->variables[n - 1].values.at("a"), VariableValue(0.0));
+    EXPECT_TRUE(doc_validate(doc).empty());
+    // The loop through an added link, in alias order from its holder; none through a link off it.
+    Variables store = alias_store(5, {{1, 2, "a"}, {2, 3, "a"}, {3, 4, "b"}, {4, 2, "a"}});
+    const std::vector<std::pair<std::size_t, std::size_t>> added{{4, 0}, {3, 1}};
+    EXPECT_EQ(doc_alias_loop_through(store, added), (std::vector<std::size_t>{3, 1, 2}));
+    EXPECT_TRUE(doc_alias_loop_through(store, std::vector<std::pair<std::size_t, std::size_t>>{{4, 0}}).empty());
 }
 
 }  // namespace

@@ -112,7 +112,8 @@ std::vector<BranchRecord> read_branches(const ZipArchive& archive, const ImageTa
         auto id = history_entry_id(e);
         if (!id || ids.contains(*id)) {
             ++skipped;
-            own.push_back("a branch with an invalid id was skipped");
+            own.push_back(id ? fmt::format("a branch whose id `{}` is already used was skipped", *id)
+                             : std::string("a branch with an invalid id was skipped"));
             continue;
         }
         // Both are read, so the head's bytes count against the budget even when the base failed.

@@ -97,7 +97,8 @@ std::vector<VersionEntry> read_version_history(const ZipArchive& archive, std::s
         auto id = history_entry_id(e);
         if (!id || ids.contains(*id)) {
             ++skipped;
-            own.push_back("a version with an invalid id was skipped");
+            own.push_back(id ? fmt::format("a version whose id `{}` is already used was skipped", *id)
+                             : std::string("a version with an invalid id was skipped"));
             continue;
         }
         auto bytes = read_zip_member(archive, fmt::format("{}/{}.json", prefix, *id), kVersionFileCap, &budget);

@@ -218,9 +218,9 @@ TEST(NativeFile, HistoryAndBranchIndexesAreReadLeniently) {
     EXPECT_EQ(opened->warnings,
               (std::vector<std::string>{
                   "a version with an invalid id was skipped", "a version with an invalid id was skipped",
-                  "a version with an invalid id was skipped",
+                  "a version whose id `ok` is already used was skipped",
                   "version `lost` was skipped: not a valid Zelto file: versions/lost.json: No such file",
-                  "a branch with an invalid id was skipped",
+                  "a branch whose id `b` is already used was skipped",
                   "branch `nobase` was skipped: not a valid Zelto file: branches/nobase/base.json: No such file"}));
     ASSERT_EQ(opened->versions.size(), 2u);
     EXPECT_EQ(opened->versions[0].name.size(), 200u);

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "core/engine_caches.hpp"
 #include "post_edit_ids.hpp"
@@ -112,6 +113,10 @@ void post_edit_variable_scope(PostEditPass& pass) {
     const auto& before = pass.previous_records();
     std::vector<NodeId> s;
     bool sorted = true;
+    // Layers whose whole subtree is in already: a chain of new frames is walked once, not once
+    // per level.
+    std::unordered_set<NodeId> walked;
+    std::vector<NodeId> stack;
     for (std::size_t i = 0; i < pass.working.size(); ++i) {
         const Node* n = now[i];
         if (!n) continue;
@@ -119,10 +124,17 @@ void post_edit_variable_scope(PostEditPass& pass) {
         // A leaf's subtree is itself.
         if ((p && p->var_modes() == n->var_modes() && p->parent == n->parent) || n->children.empty()) {
             s.push_back(pass.working[i]);
-        } else {
-            auto sub = doc_subtree_ids(pass.doc, pass.working[i]);
-            s.insert(s.end(), sub.begin(), sub.end());
-            sorted = false;
+            continue;
+        }
+        sorted = false;
+        stack.assign(1, pass.working[i]);
+        while (!stack.empty()) {
+            const NodeId id = stack.back();
+            stack.pop_back();
+            const Node* k = doc_node(pass.doc, id);
+            if (!k || !walked.insert(id).second) continue;
+            s.push_back(id);
+            stack.insert(stack.end(), k->children.begin(), k->children.end());
         }
     }
     if (!sorted) sort_unique(s);

@@ -37,7 +37,11 @@ void post_edit_dev_marks(PostEditPass& pass) {
             // The chain above x, in this document when x still exists, else as it was.
             const Node* from = n ? n : b;
             if (!from->parent || !(n ? walked_now : walked_before).first_time(*from->parent)) continue;
+            WalkedParents& walked = n ? walked_now : walked_before;
+            // An ancestor met on an earlier walk of the same document had everything above it
+            // seen then.
             walk_up(n ? doc : previous, from, [&](NodeId a, const Node* an) {
+                if (a != *from->parent && !walked.first_time(a)) return false;
                 const Node* in_doc = n ? an : doc_node(doc, a);
                 if (!ready_for_dev(in_doc)) return true;
                 if (ready_for_dev(n ? doc_node(previous, a) : an)) marked.push_back(a);

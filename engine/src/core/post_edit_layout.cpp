@@ -133,7 +133,10 @@ void post_edit_auto_layout(PostEditPass& pass) {
         if (!n) return;
         if (n->layout()) roots.push_back(id);
         if (!n->parent || !walked.first_time(*n->parent)) return;
+        // An ancestor met on an earlier walk had everything above it seen then: a deep chain of
+        // changed layers is walked once, not once per level.
         walk_up(doc, n, [&](NodeId a, const Node* an) {
+            if (a != *n->parent && !walked.first_time(a)) return false;
             if (an && an->layout()) roots.push_back(a);
             return true;
         });

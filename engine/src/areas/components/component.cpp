@@ -13,6 +13,7 @@
 #include "core/command_modules.hpp"
 #include "areas/components/comp_groups.hpp"
 #include "zelto/engine/components/comp_ops.hpp"
+#include "areas/components/comp_open_cycles.hpp"
 #include "areas/components/comp_relink.hpp"
 #include "zelto/engine/components/comp_structure.hpp"
 #include "zelto/engine/tabs.hpp"
@@ -159,15 +160,7 @@ CmdResult cmd_component_detach(const CmdCtx& ctx, const Json& args) {
         if (comp_is_inside_instance(doc, id))
             return std::unexpected(CmdError::unavailable(
                 std::string(kDetach), "a nested instance can't be detached on its own: detach the outer instance first"));
-        const std::vector<NodeId> nested = comp_detach_level(doc, id, id);
-        Node* w = doc_node_mut_opt(doc, id);
-        w->kind = FrameKind{};
-        w->source.reset();
-        if (!w->overrides().empty()) w->set_overrides({});
-        if (w->prop_refs().contains("mainComponent")) w->prop_refs_mut().erase("mainComponent");
-        if (std::ranges::any_of(w->bound(), [](const auto& kv) { return comp_is_property_binding(kv.first); }))
-            std::erase_if(w->bound_mut(), [](const auto& kv) { return comp_is_property_binding(kv.first); });
-        for (NodeId inner : nested) comp_relink_instance(doc, inner);
+        comp_detach_instance(doc, id);
         detached.push_back(id);
     }
     if (detached.empty()) return std::unexpected(CmdError::unavailable(std::string(kDetach), "select an instance"));

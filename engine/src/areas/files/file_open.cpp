@@ -12,6 +12,7 @@
 #include "file_import.hpp"
 #include "file_kinds.hpp"
 #include "file_tabs.hpp"
+#include "areas/components/comp_open_cycles.hpp"
 #include "areas/variables/variables_json.hpp"
 #include "zelto/base/ascii.hpp"
 #include "zelto/base/file_io.hpp"
@@ -194,6 +195,8 @@ CmdResult cmd_file_open(const CmdCtx& ctx, const Json& args) {
     }
     auto opened = file_open_path(*path, *variables);
     if (!opened) return std::unexpected(opened.error());
+    // A main that shows itself can't be drawn or edited: the file is opened with the loop cut.
+    for (std::string& w : comp_break_main_cycles(opened->document)) opened->warnings.push_back(std::move(w));
     engine_recent_add(ctx.engine, *path);
     const std::string ext = file_path_ext(*path);
     std::optional<std::string> kept;

@@ -7,6 +7,7 @@
 #include "zelto/base/utf8.hpp"
 #include "zelto/codec/json_write.hpp"
 #include "zelto/document/tree_query.hpp"
+#include "zelto/document/variable_cycles.hpp"
 #include "zelto/engine/args.hpp"
 #include "core/cmd_error_doc.hpp"
 #include "zelto/engine/routines/command_steps.hpp"
@@ -140,14 +141,14 @@ std::expected<std::string, std::string> var_alias_check(const VarIndex& index, c
         return std::unexpected(fmt::format("can't alias a {} variable to a {} one",
                                            doc_variable_type_name(holder.resolvedType),
                                            doc_variable_type_name(t->resolvedType)));
-    constexpr std::size_t kVisitedMax = 10'000;
+    // Every variable is walked at most once, so a loop of any length is found.
     std::vector<std::string_view> stack{t->id};
     std::set<std::string_view> visited;
     while (!stack.empty()) {
         const std::string_view y = stack.back();
         stack.pop_back();
         if (y == holder.id) return std::unexpected(std::string("the alias would refer back to itself"));
-        if (!visited.insert(y).second || visited.size() > kVisitedMax) continue;
+        if (!visited.insert(y).second) continue;
         const Variable* v = index.find(y);
         if (!v) continue;
         for (const auto& [mode, value] : v->values)
@@ -179,15 +180,7 @@ std::optional<VariableValue> var_read_value(const Json& value, VariableType type
     return std::nullopt;
 }
 
-VariableValue var_default_value(VariableType type) {
-    switch (type) {
-        case VariableType::color: return Color{0, 0, 0, 1};
-        case VariableType::number: return 0.0;
-        case VariableType::string: return std::string();
-        case VariableType::boolean: return true;
-    }
-    return 0.0;
-}
+VariableValue var_default_value(VariableType type) { return doc_variable_default_value(type); }
 
 const Mode* var_find_mode(const Collection& collection, std::string_view text) {
     for (const Mode& m : collection.modes)

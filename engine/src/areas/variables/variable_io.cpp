@@ -2,11 +2,19 @@
 // properties, and the JSON merged back by collection, mode and variable names.
 #include <fmt/format.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <limits>
+#include <set>
 #include <unordered_map>
 
 #include "variable.hpp"
 #include "zelto/base/file_io.hpp"
 #include "zelto/base/json.hpp"
+#include "zelto/base/utf8.hpp"
+#include "zelto/codec/json_text.hpp"
+#include "zelto/document/variable_cycles.hpp"
+#include "shared/cmd_result.hpp"
 #include "zelto/codec/json_write.hpp"
 #include "zelto/document/entry_ids.hpp"
 #include "zelto/engine/args.hpp"
@@ -54,6 +62,9 @@ CmdResult cmd_variable_export(const CmdCtx& ctx, const Json& args) {
 
 namespace {
 
+// As codeConnect.import: a variables file is text, never larger.
+constexpr std::uint64_t kImportMaxBytes = 4'194'304;
+
 struct CollectionMap {
     std::string collection;
     std::unordered_map<std::string, std::string> modes;  // imported mode id -> document mode id
@@ -66,14 +77,95 @@ void index_name(NameIndex& index, const Variable& v, std::size_t at) {
     index.emplace(std::make_pair(v.collection, v.name), at);
 }
 
+// At most the first 80 characters of outside input in a message.
+std::string quote_input(std::string_view input) {
+    constexpr std::size_t kQuoteMax = 80;
+    std::string out = utf8_prefix(input, kQuoteMax);
+    if (out.size() < input.size()) out += "\u2026";
+    return out;
+}
+
+// `variables` holds the JSON (an object or its text), `path` names a file of it: the argument tells
+// which, so text is never taken for a file name.
+std::expected<Json, CmdError> import_input(std::string_view cmd, const Json& args) {
+    const std::optional<std::string> path = cmd_arg_str_opt(args, "path");
+    const Json* given = cmd_arg_value_opt(args, "variables");
+    if (path && given) return std::unexpected(cmd_error(cmd, "pass `variables` or `path`, not both"));
+    Json value;
+    if (path) {
+        const std::string shown = quote_input(*path);
+        const auto too_large = [&] {
+            return CmdError::message(fmt::format("{}: not a file of at most {} bytes", shown, kImportMaxBytes));
+        };
+        std::error_code ec;
+        const auto kind = std::filesystem::status(*path, ec).type();
+        if (!ec && kind != std::filesystem::file_type::regular) return std::unexpected(too_large());
+        auto bytes = file_read_at_most(*path, kImportMaxBytes);
+        if (!bytes) {
+            if (bytes.error().too_large) return std::unexpected(too_large());
+            std::string_view why = bytes.error().message;
+            if (why.starts_with(*path + ": ")) why.remove_prefix(path->size() + 2);
+            return std::unexpected(CmdError::message(fmt::format("{}: {}", shown, why)));
+        }
+        auto parsed = codec_parse_json(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
+        if (!parsed) return std::unexpected(file_variables_arg_error(cmd, quote_input(parsed.error())));
+        value = std::move(*parsed);
+    } else if (given && given->is_string()) {
+        auto parsed = codec_parse_json(given->get_ref<const std::string&>());
+        if (!parsed) return std::unexpected(file_variables_arg_error(cmd, quote_input(parsed.error())));
+        value = std::move(*parsed);
+    } else if (given) {
+        value = *given;
+    } else {
+        return std::unexpected(cmd_error(cmd, "`variables` (the variables JSON: an object or JSON text) or `path` required"));
+    }
+    if (!value.is_object())
+        return std::unexpected(file_variables_arg_error(cmd, "the local variables JSON (an object or JSON text; a file goes in `path`)"));
+    Json wrapped = Json::object();
+    wrapped["variables"] = std::move(value);
+    auto checked = file_variables_arg(cmd, wrapped);
+    if (!checked) return std::unexpected(checked.error());
+    return std::move(**checked);
+}
+
+// New variable ids for a whole import: the numbers in use are read once, not again for every id.
+// Only the highest counts while there is room above it.
+class VariableIds {
+    std::vector<std::uint64_t> used_;
+
+public:
+    explicit VariableIds(const Document& doc) : used_(doc_variable_id_numbers(doc.variables->variables)) {
+        if (used_.empty()) return;
+        const std::uint64_t top = *std::max_element(used_.begin(), used_.end());
+        if (top < std::numeric_limits<std::uint64_t>::max()) used_ = {top};
+    }
+    std::string next(Document& doc) {
+        std::string id = doc_new_prefixed_id(doc, kVariableIdPrefix, used_);
+        if (auto n = doc_id_number_after_prefix(id, kVariableIdPrefix)) {
+            if (used_.size() == 1 && *n > used_.front()) used_.front() = *n;
+            else used_.push_back(*n);
+        }
+        return id;
+    }
+};
+
+// "alias cycle: `A`, `B`, `C`" with the first few names of the loop, in alias order.
+std::string alias_loop_message(const Variables& store, const std::vector<std::size_t>& loop) {
+    constexpr std::size_t kNamesShown = 5;
+    std::string names;
+    for (std::size_t i = 0; i < loop.size() && i < kNamesShown; ++i)
+        names += fmt::format("{}`{}`", i ? ", " : "", quote_input(store.variables[loop[i]].name));
+    if (loop.size() > kNamesShown) names += fmt::format(" and {} more", loop.size() - kNamesShown);
+    return "alias cycle: " + names;
+}
+
 }  // namespace
 
 CmdResult cmd_variable_import(const CmdCtx& ctx, const Json& args) {
     constexpr std::string_view cmd = "variable.import";
-    auto given = file_variables_arg(cmd, args);
+    auto given = import_input(cmd, args);
     if (!given) return std::unexpected(given.error());
-    if (!*given) return std::unexpected(cmd_error(cmd, "`variables` (the variables JSON: an object, JSON text or a path) required"));
-    auto read = rest_variables_json_read(**given);
+    auto read = rest_variables_json_read(*given);
     if (!read) return std::unexpected(cmd_error(cmd, "not a variables JSON"));
     Document& doc = ctx.doc();
     std::vector<std::string> warnings = std::move(read->warnings);
@@ -95,7 +187,13 @@ CmdResult cmd_variable_import(const CmdCtx& ctx, const Json& args) {
         }
         CollectionMap map;
         map.collection = doc.variables->collections[*at].id;
+        std::set<std::string_view> mode_names;
         for (const Mode& im : ic.modes) {
+            if (!mode_names.insert(im.name).second) {
+                warnings.push_back(fmt::format("mode `{}` appears more than once in `{}`: the later one was skipped",
+                                               quote_input(im.name), quote_input(ic.name)));
+                continue;
+            }
             const auto& modes = doc.variables->collections[*at].modes;
             auto found = std::find_if(modes.begin(), modes.end(), [&](const Mode& m) { return m.name == im.name; });
             if (found != modes.end()) {
@@ -121,9 +219,16 @@ CmdResult cmd_variable_import(const CmdCtx& ctx, const Json& args) {
     for (std::size_t i = 0; i < doc.variables->variables.size(); ++i) index_name(names, doc.variables->variables[i], i);
     std::unordered_map<std::string, std::string> variables;  // imported id -> document id
     std::unordered_map<std::string, std::size_t> position;    // document id -> index in the store
+    std::set<std::pair<std::string_view, std::string_view>> imported_names;  // (document collection, name)
+    VariableIds new_ids(doc);
     for (const Variable& iv : read->store.variables) {
         auto cm = collections.find(iv.collection);
         if (cm == collections.end()) continue;
+        if (!imported_names.emplace(cm->second.collection, iv.name).second) {
+            warnings.push_back(fmt::format("`{}` appears more than once in a collection: the later one was skipped",
+                                           quote_input(iv.name)));
+            continue;
+        }
         auto found = names.find(std::make_pair(cm->second.collection, iv.name));
         if (found != names.end()) {
             const Variable& d = doc.variables->variables[found->second];
@@ -139,7 +244,7 @@ CmdResult cmd_variable_import(const CmdCtx& ctx, const Json& args) {
             continue;
         }
         Variable v;
-        v.id = doc_new_variable_id(doc);
+        v.id = new_ids.next(doc);
         v.name = iv.name;
         v.description = iv.description;
         v.scopes = iv.scopes;
@@ -155,9 +260,11 @@ CmdResult cmd_variable_import(const CmdCtx& ctx, const Json& args) {
         ++added_variables;
     }
 
-    // Names and ids stay as they are from here on; only values are written, in place.
+    // Names and ids stay as they are from here on; only values are written, in place. Loops are
+    // looked for once, over every alias written: checking each alias on its own walks the chain
+    // behind it again and again.
     Variables& store = doc.variables.mut();
-    const VarIndex index(store);
+    std::vector<std::pair<std::size_t, std::size_t>> links;  // (holder, target) store indexes
     for (const Variable& iv : read->store.variables) {
         auto mapped = variables.find(iv.id);
         if (mapped == variables.end()) continue;
@@ -173,11 +280,14 @@ CmdResult cmd_variable_import(const CmdCtx& ctx, const Json& args) {
                     warnings.push_back(fmt::format("`{}`: its alias target wasn't imported", iv.name));
                     continue;
                 }
-                auto ok = var_alias_check(index, store.variables[at], target->second);
-                if (!ok) {
-                    warnings.push_back(fmt::format("`{}`: {}", iv.name, ok.error()));
+                const std::size_t to = position.at(target->second);
+                if (store.variables[to].resolvedType != store.variables[at].resolvedType) {
+                    warnings.push_back(fmt::format("`{}`: can't alias a {} variable to a {} one", quote_input(iv.name),
+                                                   doc_variable_type_name(store.variables[at].resolvedType),
+                                                   doc_variable_type_name(store.variables[to].resolvedType)));
                     continue;
                 }
+                links.emplace_back(at, to);
                 stored = VariableAlias{target->second};
             }
             store.variables[at].values[m->second] = std::move(stored);
@@ -194,6 +304,9 @@ CmdResult cmd_variable_import(const CmdCtx& ctx, const Json& args) {
         if (!fill) fill = var_default_value(d.resolvedType);
         for (const Mode& mode : c->modes) d.values.try_emplace(mode.id, *fill);
     }
+
+    if (const std::vector<std::size_t> loop = doc_alias_loop_through(store, links); !loop.empty())
+        return std::unexpected(cmd_error_owned(cmd, alias_loop_message(store, loop)));
 
     Json out = Json::object();
     out["collections"] = added_collections;

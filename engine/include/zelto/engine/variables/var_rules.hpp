@@ -43,8 +43,8 @@ public:
     const Variables& vars() const { return *vars_; }
 };
 
-// The target's id when `holder` may alias it, else the message why not. The loop walk stops
-// following aliases after 10,000 variables.
+// The target's id when `holder` may alias it, else the message why not. The walk for a loop
+// visits every variable the target leads to, once.
 std::expected<std::string, std::string> var_alias_check(const Variables& vars, const Variable& holder,
                                                         std::string_view target);
 std::expected<std::string, std::string> var_alias_check(const VarIndex& index, const Variable& holder,

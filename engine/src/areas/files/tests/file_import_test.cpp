@@ -205,5 +205,27 @@ TEST_F(FileImport, AnIdSpaceThatRunsOutFailsTheImport) {
     EXPECT_EQ(tab().document, before);
 }
 
+// A file as deep as the readers take comes in whole, every level under the one above.
+TEST_F(FileImport, ADeepDocumentComesInWhole) {
+    constexpr int kDepth = 10'000;
+    Document deep = new_empty_document("Deep");
+    NodeId parent = deep.pages.front();
+    for (int i = 0; i < kDepth; ++i) parent = *doc_create_node(deep, parent, FrameKind{}, "F", 0, 0, 10, 10);
+    auto bytes = file_save_native(deep, std::nullopt, {}, {});
+    ASSERT_TRUE(bytes);
+    const Json r = run("file.import", args_of({{"data", b64(*bytes)}, {"name", "deep.zelto"}}));
+    ASSERT_EQ(r["pages"].size(), 1u);
+    int depth = 0;
+    for (NodeId id = r["pages"][0].get<NodeId>(); !node(id).children.empty(); id = node(id).children.front()) ++depth;
+    EXPECT_EQ(depth, kDepth);
+    // And it duplicates whole.
+    const NodeId top = node(r["pages"][0].get<NodeId>()).children.front();
+    const Json copy = run("edit.duplicate", args_of({{"ids", test::ids({top})}}));
+    ASSERT_EQ(copy["ids"].size(), 1u);
+    depth = 0;
+    for (NodeId id = copy["ids"][0].get<NodeId>(); !node(id).children.empty(); id = node(id).children.front()) ++depth;
+    EXPECT_EQ(depth, kDepth - 1);
+}
+
 }  // namespace
 }  // namespace zelto

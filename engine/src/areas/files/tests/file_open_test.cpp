@@ -105,6 +105,60 @@ TEST_F(FileFixture, RepairsLeaveANoticeOnlyForAFileThatKeepsItsPath) {
     }
 }
 
+// Loops that edits refuse but a file may hold: mains that show themselves and aliases that lead
+// back to their holder. Opening cuts each at one place, says where, and the save keeps no loop.
+TEST_F(FileFixture, LoopsInAFileAreCutOnOpenAndCounted) {
+    Document stored = new_empty_document("Loops");
+    const NodeId page = stored.pages.front();
+    const auto make = [&](NodeKind kind, const char* name, NodeId parent) {
+        auto id = doc_create_node(stored, parent, std::move(kind), name, 0, 0, 10, 10);
+        if (!id) throw std::runtime_error(id.error().message());
+        return *id;
+    };
+    const auto instance_of = [](NodeId main) {
+        InstanceKind k;
+        k.component = main;
+        return NodeKind(k);
+    };
+    // A shows B, B shows A; C shows itself; D shows A without closing anything.
+    const NodeId a = make(ComponentKind{}, "A", page);
+    const NodeId b = make(ComponentKind{}, "B", page);
+    const NodeId c = make(ComponentKind{}, "C", page);
+    const NodeId d = make(ComponentKind{}, "D", page);
+    const NodeId ab = make(instance_of(b), "A shows B", a);
+    const NodeId ba = make(instance_of(a), "B shows A", b);
+    const NodeId cc = make(instance_of(c), "C shows C", make(FrameKind{}, "Frame", c));
+    const NodeId da = make(instance_of(a), "D shows A", d);
+    Variables& vars = stored.variables.mut();
+    vars.collections = {Collection{"VariableCollectionId:1", "V", {{"VariableCollectionId:1/mode1", "M"}}, {}}};
+    for (const char* id : {"VariableID:1", "VariableID:2"}) {
+        Variable v;
+        v.id = id;
+        v.name = id;
+        v.collection = "VariableCollectionId:1";
+        v.resolvedType = VariableType::string;
+        v.values["VariableCollectionId:1/mode1"] = VariableAlias{id == std::string("VariableID:1") ? "VariableID:2" : "VariableID:1"};
+        vars.variables.push_back(std::move(v));
+    }
+    const std::string path = folder.write("loops.zelto", native_bytes(stored));
+    const Json r = run("file.open", args_of({{"path", path}}));
+    EXPECT_EQ(r["repairs"], json_parse(fmt::format(R"([
+        "variable VariableID:2 aliases back into a loop in mode VariableCollectionId:1/mode1: it keeps its type's default value there",
+        "instance {} (B shows A) showed its own main component {} (A) and was detached",
+        "instance {} (C shows C) showed its own main component {} (C) and was detached"])", ba, a, cc, c)));
+    EXPECT_EQ(e.notice, "loops: 3 problems were repaired or left out while opening it, e.g. variable VariableID:2 "
+                        "aliases back into a loop in mode VariableCollectionId:1/mode1: it keeps its type's default value there");
+    EXPECT_TRUE(node(ba).is<FrameKind>());
+    EXPECT_TRUE(node(cc).is<FrameKind>());
+    EXPECT_TRUE(node(ab).is<InstanceKind>());
+    EXPECT_TRUE(node(da).is<InstanceKind>());
+    EXPECT_EQ(doc().variables->variables[1].values.begin()->second, VariableValue(std::string()));
+    // Saved and opened again: nothing left to cut.
+    run("file.saveAs", args_of({{"path", p("again")}}));
+    run("file.close");
+    EXPECT_EQ(run("file.open", args_of({{"path", p("again.zelto")}}))["repairs"], Json::array());
+}
+
 TEST_F(FileFixture, ARasterImageBecomesADocumentWithOneFilledRectangle) {
     const std::string path = folder.write("Photo.PNG", test::png_header(640, 480));
     const Json r = run("file.open", args_of({{"path", path}}));

@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "var_fixture.hpp"
+#include "zelto/testkit/temp_dir.hpp"
 #include "zelto/testkit/process.hpp"
 #include "areas/dev/dev_routines.hpp"
 #include "zelto/engine/variables/var_rules.hpp"
@@ -166,18 +167,24 @@ TEST_F(VarExchange, ExportToAFileAndImportFromOne) {
     EXPECT_EQ(run("variable.export", args_of({{"path", path}})), json_parse(fmt::format(R"({{"path":"{}"}})", path)));
     // Into a fresh document the whole theme is added.
     open(new_empty_document("Other"));
-    EXPECT_EQ(run("variable.import", args_of({{"variables", path}})),
+    EXPECT_EQ(run("variable.import", args_of({{"path", path}})),
               json_parse(R"({"collections":1,"variables":3,"updated":0,"warnings":[]})"));
     EXPECT_EQ(vars().variables[2].values.begin()->second, VariableValue(VariableAlias{vars().variables[0].id}));
     const std::string missing = ::testing::TempDir() + "vars55_no_dir/x.json";
     EXPECT_EQ(err("variable.export", args_of({{"path", missing}})).rfind(missing, 0), 0u);
-    // A variables path must be a regular file of at most 256 MiB.
-    const std::string dir = ::testing::TempDir();
-    EXPECT_EQ(err("variable.import", args_of({{"variables", dir}})).rfind(dir + ": ", 0), 0u);
-    const std::string big = ::testing::TempDir() + "vars55_big.json";
-    std::filesystem::resize_file((std::ofstream(big), big), (std::uintmax_t{256} << 20) + 1);
-    EXPECT_EQ(err("variable.import", args_of({{"variables", big}})), big + ": the file is too large");
-    std::filesystem::remove(big);
+    // A variables path must be a regular file of at most 4 MiB, as for code-connect files.
+    const test::TempDir dir("vars-import");
+    const std::string folder = dir.path.string();
+    EXPECT_EQ(err("variable.import", args_of({{"path", folder}})), folder + ": not a file of at most 4194304 bytes");
+    const std::string big = (dir.path / "big.json").string();
+    std::filesystem::resize_file((std::ofstream(big), big), (std::uintmax_t{4} << 20) + 1);
+    EXPECT_EQ(err("variable.import", args_of({{"path", big}})), big + ": not a file of at most 4194304 bytes");
+    std::filesystem::resize_file(big, std::uintmax_t{4} << 20);
+    EXPECT_EQ(err("variable.import", args_of({{"path", big}})).rfind("invalid parameters for `variable.import`: variables: ", 0), 0u);
+    const std::string gone = (dir.path / "gone.json").string();
+    EXPECT_EQ(err("variable.import", args_of({{"path", gone}})).rfind(gone + ": ", 0), 0u);
+    EXPECT_EQ(err("variable.import", args_of({{"path", path}, {"variables", Json::object()}})),
+              "invalid parameters for `variable.import`: pass `variables` or `path`, not both");
     std::filesystem::remove(path);
 }
 
@@ -196,7 +203,7 @@ TEST_F(VarExchange, MergesByNameWithWarnings) {
         "v2":{"name":"Ref","resolvedType":"FLOAT","variableCollectionId":"c1","valuesByMode":{"m1":{"type":"VARIABLE_ALIAS","id":"v1"}}},
         "v3":{"name":"Keep","resolvedType":"FLOAT","variableCollectionId":"c1","valuesByMode":{"m2":2}},
         "v4":{"name":"A","resolvedType":"BOOLEAN","variableCollectionId":"c2","valuesByMode":{"n1":{"type":"VARIABLE_ALIAS","id":"v5"}}},
-        "v5":{"name":"B","resolvedType":"BOOLEAN","variableCollectionId":"c2","valuesByMode":{"n1":{"type":"VARIABLE_ALIAS","id":"v4"}}}}}})");
+        "v5":{"name":"B","resolvedType":"BOOLEAN","variableCollectionId":"c2","valuesByMode":{"n1":false}}}}})");
     const Json r = run("variable.import", args_of({{"variables", in}}));
     EXPECT_EQ(r["collections"], 1);
     EXPECT_EQ(r["variables"], 3);
@@ -204,8 +211,7 @@ TEST_F(VarExchange, MergesByNameWithWarnings) {
     EXPECT_EQ(r["warnings"], json_parse(R"([
         "`Size` is a string variable in this file: the number one was skipped",
         "`Ref`: its alias target wasn't imported",
-        "`Ref`: its alias target wasn't imported",
-        "`B`: the alias would refer back to itself"])"));
+        "`Ref`: its alias target wasn't imported"])"));
     const Collection& theme = col(c);
     ASSERT_EQ(theme.modes.size(), 3u);
     EXPECT_EQ(theme.modes[2].name, "Dark");
@@ -220,16 +226,17 @@ TEST_F(VarExchange, MergesByNameWithWarnings) {
     for (const Mode& m : theme.modes) EXPECT_EQ(std::get<double>(ref.values.at(m.id)), 0);
     // The library copy's name is taken: a numbered collection is added.
     EXPECT_EQ(vars().collections.back().name, "Lib 2");
-    const Variable& b = *doc_variable_find(vars(), "B");
-    EXPECT_EQ(b.values.begin()->second, VariableValue(true));
+    const Variable& a = *doc_variable_find(vars(), "A");
+    EXPECT_EQ(a.values.begin()->second, VariableValue(VariableAlias{doc_variable_find(vars(), "B")->id}));
 
     struct Case {
         Json args;
         const char* want;
     };
     for (const auto& k : std::to_array<Case>({
-             {Json::object(), "invalid parameters for `variable.import`: `variables` (the variables JSON: an object, JSON text or a path) required"},
-             {args_of({{"variables", 3}}), "invalid parameters for `variable.import`: variables: the local variables JSON (an object, JSON text or a path)"},
+             {Json::object(), "invalid parameters for `variable.import`: `variables` (the variables JSON: an object or JSON text) or `path` required"},
+             {args_of({{"variables", 3}}), "invalid parameters for `variable.import`: variables: the local variables JSON (an object or JSON text; a file goes in `path`)"},
+             {args_of({{"variables", "\"a string\""}}), "invalid parameters for `variable.import`: variables: the local variables JSON (an object or JSON text; a file goes in `path`)"},
              {args_of({{"variables", " {nope"}}), nullptr},
              {args_of({{"variables", json_parse(R"({"meta":{"variableCollections":[],"variables":{}}})")}}),
               "invalid parameters for `variable.import`: not a variables JSON"},
@@ -238,6 +245,89 @@ TEST_F(VarExchange, MergesByNameWithWarnings) {
         if (k.want) EXPECT_EQ(got, k.want);
         else EXPECT_EQ(got.rfind("invalid parameters for `variable.import`: variables: ", 0), 0u) << got;
     }
+}
+
+// A variables JSON of number variables "N1".."Nn" in one collection of one mode; `alias[i]` is the
+// 1-based variable the i-th aliases, 0 for a plain value (at most 99,999 variables).
+Json alias_json(const std::vector<std::size_t>& alias) {
+    Json vars = Json::object();
+    for (std::size_t i = 0; i < alias.size(); ++i) {
+        Json value = alias[i] ? Json{{"type", "VARIABLE_ALIAS"}, {"id", fmt::format("v{:05}", alias[i])}} : Json(1.5);
+        // Padded: the JSON's members come in key order, and that is the order of the import.
+        vars[fmt::format("v{:05}", i + 1)] = Json{{"name", fmt::format("N{}", i + 1)}, {"resolvedType", "FLOAT"},
+                                               {"variableCollectionId", "c"}, {"valuesByMode", Json{{"m", value}}}};
+    }
+    Json cols = json_parse(R"({"c":{"name":"Loops","modes":[{"modeId":"m","name":"M"}]}})");
+    return Json{{"meta", Json{{"variableCollections", cols}, {"variables", vars}}}};
+}
+
+TEST_F(VarExchange, AliasLoopsOfAnyLengthAreRefused) {
+    constexpr std::size_t kLong = 20'000;
+    std::vector<std::size_t> ring(kLong);
+    for (std::size_t i = 0; i < kLong; ++i) ring[i] = (i + 1) % kLong + 1;
+    struct Case {
+        const char* what;
+        std::vector<std::size_t> alias;
+        const char* want;
+    };
+    for (const Case& k : std::vector<Case>{
+             {"itself", {1}, "alias cycle: `N1`"},
+             {"two", {2, 1}, "alias cycle: `N2`, `N1`"},
+             {"three behind a chain", {2, 3, 4, 2}, "alias cycle: `N4`, `N2`, `N3`"},
+             {"longer than any walk limit", ring, "alias cycle: `N20000`, `N1`, `N2`, `N3`, `N4` and 19995 more"},
+         }) {
+        SCOPED_TRACE(k.what);
+        const Variables before = vars();
+        EXPECT_EQ(err("variable.import", args_of({{"variables", alias_json(k.alias)}})),
+                  std::string("invalid parameters for `variable.import`: ") + k.want);
+        EXPECT_EQ(vars(), before);
+    }
+    // A long chain without a loop goes in whole.
+    std::vector<std::size_t> chain(kLong);
+    for (std::size_t i = 0; i + 1 < kLong; ++i) chain[i] = i + 2;
+    EXPECT_EQ(run("variable.import", args_of({{"variables", alias_json(chain)}}))["variables"], kLong);
+    // A loop closed through an alias the file already holds: N1 -> N2 in the file's mode, the JSON
+    // adds N2 -> N1 in its own.
+    open(new_empty_document("Other"));
+    const std::string c = collection("Loops", Json::array({"Own"}));
+    const std::string n2 = variable(c, "N2", "number", Json(1));
+    variable(c, "N1", "number", args_of({{"alias", n2}}));
+    EXPECT_EQ(err("variable.import", args_of({{"variables", alias_json({0, 1})}})),
+              "invalid parameters for `variable.import`: alias cycle: `N2`, `N1`");
+}
+
+TEST_F(VarExchange, ImportTextIsNeverAPathAndErrorsQuoteLittle) {
+    // CSS (or any text) in `variables` is parsed as JSON text, not opened as a file.
+    const std::string css_text = ":root {\n  --a: 1;\n}\n" + std::string(100'000, 'x');
+    const std::string got = err("variable.import", args_of({{"variables", css_text}}));
+    EXPECT_EQ(got.rfind("invalid parameters for `variable.import`: variables: ", 0), 0u) << got;
+    EXPECT_EQ(got.find("No such file"), std::string::npos) << got;
+    EXPECT_LT(got.size(), 250u) << got;
+    // A long missing path is quoted by its first 80 characters.
+    const std::string path = "/nonexistent-" + std::string(5'000, 'p') + ".json";
+    const std::string missing = err("variable.import", args_of({{"path", path}}));
+    EXPECT_EQ(missing.rfind(path.substr(0, 80) + "\u2026: ", 0), 0u) << missing.substr(0, 200);
+    EXPECT_LT(missing.size(), 250u);
+}
+
+TEST_F(VarExchange, RepeatedNamesInOneImportKeepTheFirst) {
+    const Json in = json_parse(R"({"meta":{
+      "variableCollections":{
+        "c":{"name":"Twice","modes":[{"modeId":"m1","name":"Same"},{"modeId":"m2","name":"Same"},{"modeId":"m3","name":"Other"}]}},
+      "variables":{
+        "v1":{"name":"Size","resolvedType":"FLOAT","variableCollectionId":"c","valuesByMode":{"m1":1,"m2":2,"m3":3}},
+        "v2":{"name":"Size","resolvedType":"FLOAT","variableCollectionId":"c","valuesByMode":{"m1":7,"m3":8}}}}})");
+    const Json r = run("variable.import", args_of({{"variables", in}}));
+    EXPECT_EQ(r["variables"], 1);
+    EXPECT_EQ(r["updated"], 0);
+    EXPECT_EQ(r["warnings"], json_parse(R"([
+        "mode `Same` appears more than once in `Twice`: the later one was skipped",
+        "`Size` appears more than once in a collection: the later one was skipped"])"));
+    const Collection& c = vars().collections.back();
+    ASSERT_EQ(c.modes.size(), 2u);
+    const Variable& size = *doc_variable_find(vars(), "Size");
+    EXPECT_EQ(size.values.at(c.modes[0].id), VariableValue(1.0));
+    EXPECT_EQ(size.values.at(c.modes[1].id), VariableValue(3.0));
 }
 
 TEST(VarJsonRead, LimitsWarningsAndOrder) {
@@ -324,8 +414,10 @@ TEST(VarJsonRead, LongAliasChainsEndInTheLimits) {
     Variable holder;
     holder.id = "VariableID:0";
     holder.resolvedType = VariableType::number;
-    // The walk stops following after 10,000 variables: the long chain is accepted.
+    // An alias onto the loop from outside it closes nothing; one from its own start closes it,
+    // however far round the loop is.
     EXPECT_EQ(var_alias_check(store, holder, "VariableID:1"), std::string("VariableID:1"));
+    EXPECT_EQ(var_alias_check(store, store.variables[0], "VariableID:2").error(), "the alias would refer back to itself");
     EXPECT_EQ(var_alias_check(store, store.variables[n - 1], "VariableID:99990").error(),
               "the alias would refer back to itself");
 }

@@ -1,0 +1,146 @@
+#include "zelto/document/variable_cycles.hpp"
+
+#include <limits>
+#include <string_view>
+#include <unordered_map>
+
+namespace zelto {
+
+namespace {
+
+constexpr std::size_t kNone = std::numeric_limits<std::size_t>::max();
+
+struct Edge {
+    std::size_t to;
+    const std::string* mode;
+};
+
+// Each variable's aliases as store indexes; an id held twice means its first variable.
+std::vector<std::vector<Edge>> alias_graph(const Variables& store) {
+    std::unordered_map<std::string_view, std::size_t> at;
+    at.reserve(store.variables.size());
+    for (std::size_t i = 0; i < store.variables.size(); ++i) at.emplace(store.variables[i].id, i);
+    std::vector<std::vector<Edge>> out(store.variables.size());
+    for (std::size_t i = 0; i < store.variables.size(); ++i)
+        for (const auto& [mode, value] : store.variables[i].values)
+            if (const auto* a = std::get_if<VariableAlias>(&value))
+                if (auto it = at.find(a->id); it != at.end()) out[i].push_back({it->second, &mode});
+    return out;
+}
+
+// Strongly connected components (iterative, so a chain of any length fits the stack).
+std::vector<std::size_t> components(const std::vector<std::vector<Edge>>& g) {
+    const std::size_t n = g.size();
+    std::vector<std::size_t> order(n, kNone), low(n, 0), comp(n, kNone), held;
+    std::vector<bool> on_stack(n, false);
+    struct Frame {
+        std::size_t v, next;
+    };
+    std::vector<Frame> walk;
+    std::size_t counter = 0, comps = 0;
+    for (std::size_t s = 0; s < n; ++s) {
+        if (order[s] != kNone) continue;
+        walk.push_back({s, 0});
+        order[s] = low[s] = counter++;
+        held.push_back(s);
+        on_stack[s] = true;
+        while (!walk.empty()) {
+            Frame& f = walk.back();
+            if (f.next < g[f.v].size()) {
+                const std::size_t w = g[f.v][f.next++].to;
+                if (order[w] == kNone) {
+                    order[w] = low[w] = counter++;
+                    held.push_back(w);
+                    on_stack[w] = true;
+                    walk.push_back({w, 0});
+                } else if (on_stack[w]) {
+                    low[f.v] = std::min(low[f.v], order[w]);
+                }
+                continue;
+            }
+            const std::size_t v = f.v;
+            walk.pop_back();
+            if (!walk.empty()) low[walk.back().v] = std::min(low[walk.back().v], low[v]);
+            if (low[v] != order[v]) continue;
+            std::size_t w;
+            do {
+                w = held.back();
+                held.pop_back();
+                on_stack[w] = false;
+                comp[w] = comps;
+            } while (w != v);
+            ++comps;
+        }
+    }
+    return comp;
+}
+
+}  // namespace
+
+std::vector<std::size_t> doc_alias_loop_through(const Variables& store,
+                                                std::span<const std::pair<std::size_t, std::size_t>> links) {
+    const auto g = alias_graph(store);
+    const auto comp = components(g);
+    // The latest link on a loop is the one that closed it.
+    for (auto it = links.rbegin(); it != links.rend(); ++it) {
+        const auto [holder, target] = *it;
+        if (holder >= g.size() || target >= g.size() || comp[holder] != comp[target]) continue;
+        if (holder == target) return {holder};
+        // The way back from the target to the holder, inside their component.
+        std::unordered_map<std::size_t, std::size_t> came_from{{target, kNone}};
+        std::vector<std::size_t> queue{target};
+        for (std::size_t q = 0; q < queue.size() && !came_from.contains(holder); ++q)
+            for (const Edge& e : g[queue[q]])
+                if (comp[e.to] == comp[holder] && came_from.emplace(e.to, queue[q]).second) queue.push_back(e.to);
+        std::vector<std::size_t> back;
+        for (std::size_t v = came_from.at(holder); v != kNone; v = came_from.at(v)) back.push_back(v);
+        std::vector<std::size_t> loop{holder};
+        loop.insert(loop.end(), back.rbegin(), back.rend());
+        return loop;
+    }
+    return {};
+}
+
+std::vector<AliasLink> doc_alias_loop_links(const Variables& store) {
+    const auto g = alias_graph(store);
+    enum class Mark : unsigned char { fresh, walking, done };
+    std::vector<Mark> mark(g.size(), Mark::fresh);
+    struct Frame {
+        std::size_t v, next;
+    };
+    std::vector<Frame> walk;
+    std::vector<AliasLink> out;
+    for (std::size_t s = 0; s < g.size(); ++s) {
+        if (mark[s] != Mark::fresh) continue;
+        mark[s] = Mark::walking;
+        walk.push_back({s, 0});
+        while (!walk.empty()) {
+            Frame& f = walk.back();
+            if (f.next == g[f.v].size()) {
+                mark[f.v] = Mark::done;
+                walk.pop_back();
+                continue;
+            }
+            const Edge& e = g[f.v][f.next++];
+            if (mark[e.to] == Mark::walking) {
+                out.push_back({f.v, e.to, *e.mode});
+            } else if (mark[e.to] == Mark::fresh) {
+                mark[e.to] = Mark::walking;
+                walk.push_back({e.to, 0});
+            }
+        }
+    }
+    return out;
+}
+
+VariableValue doc_variable_default_value(VariableType type) {
+    switch (type) {
+        case VariableType::color: return Color{0, 0, 0, 1};
+        case VariableType::number: return 0.0;
+        case VariableType::string: return std::string();
+        case VariableType::boolean: return true;
+    }
+    return 0.0;
+}
+
+}  // namespace zelto
