@@ -153,9 +153,10 @@ TEST_F(Comments, TypingAnAtSignOffersPeopleAndEnterInsertsOne) {
     settle();
     auto offered = app().screenshot("comments-mentions");
     ASSERT_TRUE(offered);
-    // The box grew below its field: the first row is lit in the selected background, under the field.
+    // The box grew below the editor's frame (the field 6 inside it): the first row is lit in the
+    // selected background, under the frame.
     const auto [dx, dy] = page_to_screen(v, 100, 220);
-    const double box_x = dx + 36, field_bottom = dy - 28 + 12 + 24;
+    const double box_x = dx + 36, field_bottom = dy - 28 + 12 + 6 + 24 + 6;
     EXPECT_TRUE(color_near(*offered, box_x + 150, field_bottom + 4 + 13, 0xE5F4FF, 12));
     // Down to Anna Lee; Enter puts her in, the list goes, and typing goes on after the name.
     tap("Down");
