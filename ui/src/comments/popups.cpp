@@ -78,7 +78,8 @@ void draft_box(UiState& ui, UiContext& ctx, UiRect canvas) {
     ImGui::End();
 }
 
-void thread_box(UiState& ui, UiContext& ctx, const DocTab& tab, const Comment& thread, UiVec2 pin, UiRect bounds) {
+void thread_box(UiState& ui, UiContext& ctx, const DocTab& tab, const Comment& thread, UiVec2 pin, UiRect bounds,
+                bool reply_focus) {
     CommentsUi& cs = *ui.win().comments;
     if (cs.edit && (cs.edit->thread != thread.id || cs.edit->index > thread.replies.size())) cs.edit.reset();
     const std::uint64_t id = thread.id;
@@ -93,7 +94,8 @@ void thread_box(UiState& ui, UiContext& ctx, const DocTab& tab, const Comment& t
         ImGui::EndChild();
         std::string reply = cs.reply_draft;
         // While a message is edited in place, that field is the one to take the keyboard.
-        const CommentEditorFocus focus = cs.edit ? CommentEditorFocus::never : CommentEditorFocus::automatic;
+        const CommentEditorFocus focus =
+            cs.edit || !reply_focus ? CommentEditorFocus::never : CommentEditorFocus::automatic;
         if (canvas_comment_editor(ctx, ui_id("comment_reply", id), reply, ui_tr_text("Reply"), people, user, cs, focus))
             action = CommentRun{Json{{"id", id}, {"text", std::string(ascii_trim(reply))}}, "comment.reply"};
         cs.reply_draft = std::move(reply);
@@ -186,7 +188,8 @@ void show_comment_popups(UiState& ui, UiContext& ctx, UiRect canvas) {
     ui_comment_thread_close(cs);
 }
 
-void comment_thread_view(UiState& ui, UiContext& ctx, std::uint64_t id, float pin_x, float pin_y, UiRect bounds) {
+void comment_thread_view(UiState& ui, UiContext& ctx, std::uint64_t id, float pin_x, float pin_y, UiRect bounds,
+                         bool reply_focus) {
     const DocTab* tab = ui.engine.active_tab();
     if (!tab || !tab->document) return;
     CommentsUi& cs = *ui.win().comments;
@@ -201,7 +204,7 @@ void comment_thread_view(UiState& ui, UiContext& ctx, std::uint64_t id, float pi
         ui_comment_thread_close(cs);
         return;
     }
-    thread_box(ui, ctx, *tab, *thread, UiVec2{pin_x, pin_y}, bounds);
+    thread_box(ui, ctx, *tab, *thread, UiVec2{pin_x, pin_y}, bounds, reply_focus);
 }
 
 }  // namespace zelto::shell

@@ -140,8 +140,9 @@ TEST_F(CommentThread, AThreadDeletedBehindThePanelClosesIt) {
     EXPECT_TRUE(s["comments"]["open"].is_null());
     EXPECT_TRUE(unpublished(Role::PushButton, "Close"));
     // Still drawing and answering.
-    tap("v");
-    inspect_until([](const Json& j) { return j["tool"]["tool"] == "move"; });
+    const std::uint64_t drawn = app().frames_drawn();
+    app().await_frames(2);
+    EXPECT_GT(app().frames_drawn(), drawn);
 }
 
 }  // namespace

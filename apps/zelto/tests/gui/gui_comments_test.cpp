@@ -157,7 +157,13 @@ TEST_F(Comments, TypingAnAtSignOffersPeopleAndEnterInsertsOne) {
     // selected background, under the frame.
     const auto [dx, dy] = page_to_screen(v, 100, 220);
     const double box_x = dx + 36, field_bottom = dy - 28 + 12 + 6 + 24 + 6;
-    EXPECT_TRUE(color_near(*offered, box_x + 150, field_bottom + 4 + 13, 0xE5F4FF, 12));
+    // The lit row starts within the spacing below the frame and is a row high.
+    double lit_top = -1;
+    for (double y = field_bottom; y < field_bottom + 30 && lit_top < 0; ++y)
+        if (color_near(*offered, box_x + 150, y, 0xE5F4FF, 12)) lit_top = y;
+    ASSERT_GE(lit_top, 0) << "no lit row under the editor";
+    EXPECT_TRUE(color_near(*offered, box_x + 150, lit_top + 20, 0xE5F4FF, 12));
+    EXPECT_FALSE(color_near(*offered, box_x + 150, lit_top + 30, 0xE5F4FF, 12)) << "the lit row is 26 high";
     // Down to Anna Lee; Enter puts her in, the list goes, and typing goes on after the name.
     tap("Down");
     tap("Return");

@@ -35,7 +35,10 @@ bool comment_escape(UiState& ui, UiContext& ctx);
 
 // The open thread's popup for a pin anchored (bottom-left corner) at the pin point, kept inside
 // `bounds`: the canvas, or the window in a presentation. A thread that is gone closes.
-void comment_thread_view(UiState& ui, UiContext& ctx, std::uint64_t id, float pin_x, float pin_y, UiRect bounds);
+// `reply_focus`: whether the reply box takes the keyboard by itself; a presentation keeps it off, as
+// a focused field would hold the press that toggles the pin.
+void comment_thread_view(UiState& ui, UiContext& ctx, std::uint64_t id, float pin_x, float pin_y, UiRect bounds,
+                         bool reply_focus = true);
 
 // The canvas's hook, once per frame after the overlays.
 void show_comment_popups(UiState& ui, UiContext& ctx, UiRect canvas);
