@@ -43,8 +43,9 @@ float thread_height(const Comment& thread) {
     float h = 0;
     for (std::size_t i = 0; i <= thread.replies.size() && h < kListMaxHeight; ++i) {
         const Message& m = i == 0 ? thread.message : thread.replies[i - 1];
-        h += 24 + 16 * static_cast<float>(1 + std::min<std::size_t>(m.text.size() / 30, 20)) + 8 +
-             (m.reactions.empty() ? 0 : 30);
+        // The header line, the text's lines at about 36 characters each, the gaps and item spacing.
+        h += 44 + 18 * static_cast<float>(1 + std::min<std::size_t>(m.text.size() / 36, 20)) +
+             (m.reactions.empty() ? 0 : 34);
     }
     return h;
 }
