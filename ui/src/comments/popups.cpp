@@ -50,12 +50,6 @@ float thread_height(const Comment& thread) {
     return h;
 }
 
-const Comment* find_thread(const DocTab& tab, std::uint64_t id) {
-    for (const Comment& c : *tab.document->comments)
-        if (c.id == id) return &c;
-    return nullptr;
-}
-
 // A floating box at a fixed place, framed as the popups are; false when the toolkit skipped it.
 bool box_begin(UiContext& ctx, const char* name, UiVec2 at) {
     return ui_floating_box_begin(ctx, name, at, {kCommentBoxWidth, 12, {kInner, kInner}});
@@ -194,12 +188,12 @@ void comment_thread_view(UiState& ui, UiContext& ctx, std::uint64_t id, float pi
     const DocTab* tab = ui.engine.active_tab();
     if (!tab || !tab->document) return;
     CommentsUi& cs = *ui.win().comments;
-    const Comment* thread = find_thread(*tab, id);
+    const Comment* thread = comment_thread_of(ui, id);
     if (thread) {
         comment_mark_read_step(ui, *thread);
         // The command may have replaced the document the thread was read from.
         tab = ui.engine.active_tab();
-        thread = tab ? find_thread(*tab, id) : nullptr;
+        thread = tab ? comment_thread_of(ui, id) : nullptr;
     }
     if (!thread) {
         ui_comment_thread_close(cs);

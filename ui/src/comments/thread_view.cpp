@@ -38,14 +38,6 @@ bool is_direction_control(char32_t c) {
 
 bool is_control(char32_t c) { return (c < 0x20 && c != '\n') || (c >= 0x7F && c <= 0x9F); }
 
-const Comment* thread_in(const UiState& ui, std::uint64_t id) {
-    const DocTab* tab = ui.engine.active_tab();
-    if (!tab || !tab->document) return nullptr;
-    for (const Comment& c : *tab->document->comments)
-        if (c.id == id) return &c;
-    return nullptr;
-}
-
 void mentions_reset(CommentsUi& cs) {
     cs.mention = MentionState{};
     cs.mentions_showing = false;
@@ -286,6 +278,14 @@ void message_row(UiContext& ctx, const Comment& thread, std::uint64_t index, con
 
 }  // namespace
 
+const Comment* comment_thread_of(const UiState& ui, std::uint64_t id) {
+    const DocTab* tab = ui.engine.active_tab();
+    if (!tab || !tab->document) return nullptr;
+    for (const Comment& c : *tab->document->comments)
+        if (c.id == id) return &c;
+    return nullptr;
+}
+
 Json canvas_comment_ref(std::uint64_t thread, std::uint64_t index) {
     if (index == 0) return Json{{"id", thread}};
     return Json{{"id", thread}, {"reply", index - 1}};
@@ -324,7 +324,7 @@ void comment_action_apply(UiState& ui, std::uint64_t thread, CommentAction actio
     if (std::holds_alternative<std::monostate>(action)) return;
     CommentsUi& cs = *ui.win().comments;
     // Deleted, resolved away or undone while the panel was open: nothing is sent for it.
-    if (!thread_in(ui, thread)) {
+    if (!comment_thread_of(ui, thread)) {
         if (cs.open_thread == thread) ui_comment_thread_close(cs);
         return;
     }

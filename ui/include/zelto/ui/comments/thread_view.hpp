@@ -22,6 +22,9 @@ inline constexpr std::array<std::string_view, 8> kCommentReactions{
     "\xF0\x9F\x91\x8D", "\xE2\x9D\xA4", "\xF0\x9F\x98\x82", "\xF0\x9F\x8E\x89",
     "\xF0\x9F\x91\x80", "\xF0\x9F\x99\x8F", "\xF0\x9F\x94\xA5", "\xE2\x9C\x85"};
 
+// The thread of that id in the active tab's document; none without one.
+const Comment* comment_thread_of(const UiState& ui, std::uint64_t id);
+
 // Message `index` of a thread as commands address it: 0 the first message, k the reply k - 1.
 Json canvas_comment_ref(std::uint64_t thread, std::uint64_t index);
 
