@@ -6,6 +6,8 @@
 #include "zelto/base/utf8.hpp"
 #include "zelto/engine/app_actions.hpp"
 #include "zelto/engine/catalogue.hpp"
+#include "zelto/engine/code/code_gen.hpp"
+#include "zelto/engine/engine_context.hpp"
 #include "zelto/engine/file_selection_raster.hpp"
 #include "zelto/render/export_raster.hpp"
 #include "zelto/render/render.hpp"
@@ -74,6 +76,16 @@ void copy_as_text(UiState& ui) {
     }
     to_clipboard(ui, out);
     set_status(ui, std::string(ui_tr_text("Copied as text")));
+}
+
+// The first selected layer's CSS; nothing without a document or a selection.
+void copy_as_css(UiState& ui) {
+    const Document* doc = open_document(ui);
+    const std::vector<NodeId> ids = engine_selection_ids(ui.engine);
+    if (!doc || ids.empty()) return;
+    EngineCaches* caches = ui.engine.context ? ui.engine.context->caches.get() : nullptr;
+    to_clipboard(ui, dev_code_for_layer(*doc, ids.front(), CodeLanguage::css, caches));
+    set_status(ui, std::string(ui_tr_text("Copied as CSS")));
 }
 
 bool tab_unsaved(const DocTab& tab) { return tab.unsaved_extra || tab.document != tab.saved; }
@@ -170,11 +182,16 @@ void canvas_menu_action(UiState& ui, std::string_view id) {
     }
     if (id == "edit.copyAsPng") return copy_as_png(ui);
     if (id == "edit.copyAsText") return copy_as_text(ui);
+<<<<<<< HEAD
     if (id == "edit.copyAsCss") {
         if (!open_document(ui) || engine_selection_ids(ui.engine, window_tab_id(ui)).empty()) return;
         return not_available(ui, "Copy as CSS");
     }
     run_from_menu(ui, id);
+=======
+    if (id == "edit.copyAsCss") return copy_as_css(ui);
+    shell_run_command(ui, id, Json::object());
+>>>>>>> h3-comments
 }
 
 }  // namespace zelto::shell

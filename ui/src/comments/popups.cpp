@@ -10,7 +10,9 @@
 #include "zelto/base/ascii.hpp"
 #include "zelto/base/utf8.hpp"
 #include "zelto/document/comment_pins.hpp"
+#include "zelto/ui/comments/editor.hpp"
 #include "zelto/ui/comments/pins.hpp"
+#include "zelto/ui/comments/thread_view.hpp"
 #include "zelto/ui/state/comments.hpp"
 #include "zelto/ui/comments/text.hpp"
 #include "zelto/ui/host/input.hpp"
@@ -32,14 +34,21 @@ namespace {
 
 constexpr float kInner = 12;
 constexpr float kContentWidth = kCommentBoxWidth - 2 * kInner;
-constexpr float kMentionRowHeight = 26;
+constexpr float kListMaxHeight = 320;
 
 Json finite_or_null(double v) { return std::isfinite(v) ? Json(v) : Json(nullptr); }
 
-const Comment* find_thread(const DocTab& tab, std::uint64_t id) {
-    for (const Comment& c : *tab.document->comments)
-        if (c.id == id) return &c;
-    return nullptr;
+// The message list's height before it scrolls: a guess from the messages' lengths, enough for short
+// threads to show whole.
+float thread_height(const Comment& thread) {
+    float h = 0;
+    for (std::size_t i = 0; i <= thread.replies.size() && h < kListMaxHeight; ++i) {
+        const Message& m = i == 0 ? thread.message : thread.replies[i - 1];
+        // The header line, the text's lines at about 36 characters each, the gaps and item spacing.
+        h += 44 + 18 * static_cast<float>(1 + std::min<std::size_t>(m.text.size() / 36, 20)) +
+             (m.reactions.empty() ? 0 : 34);
+    }
+    return h;
 }
 
 // A floating box at a fixed place, framed as the popups are; false when the toolkit skipped it.
@@ -55,52 +64,40 @@ void draft_box(UiState& ui, UiContext& ctx, UiRect canvas) {
         const bool focus = cs.draft_focus;
         cs.draft_focus = false;
         std::string text = cs.draft;
-        const bool posted = comment_editor_standin(ctx, ui_id("comment_draft_text"), text, ui_tr_text("Add a comment"),
-                                                   focus, *window_tab(ui)->document,
-                                                   comment_user_name(ui.engine), cs);
+        const std::vector<std::string> people = doc_comment_people(*ui.engine.active_tab()->document);
+        const bool posted = canvas_comment_editor(ctx, ui_id("comment_draft_text"), text, ui_tr_text("Add a comment"),
+                                                  people, comment_user_name(ui.engine), cs,
+                                                  focus ? CommentEditorFocus::now : CommentEditorFocus::automatic);
         cs.draft = std::move(text);
         if (posted) comment_draft_post(ui);
     }
     ImGui::End();
 }
 
-void thread_box(UiState& ui, UiContext& ctx, const DocTab& tab, const Comment& thread, UiVec2 pin, UiRect bounds) {
+void thread_box(UiState& ui, UiContext& ctx, const DocTab& tab, const Comment& thread, UiVec2 pin, UiRect bounds,
+                bool reply_focus) {
     CommentsUi& cs = *ui.win().comments;
     if (cs.edit && (cs.edit->thread != thread.id || cs.edit->index > thread.replies.size())) cs.edit.reset();
-    const Tokens t = ui_tokens(ctx).value_or(ui_tokens_light());
     const std::uint64_t id = thread.id;
-    std::optional<std::pair<std::string, Json>> run;
-    bool close = false;
+    const std::string user = comment_user_name(ui.engine);
+    const std::vector<std::string> people = doc_comment_people(*tab.document);
+    CommentAction action;
     if (box_begin(ctx, "comment_thread", comment_box_origin(bounds, pin))) {
-        ImGui::PushStyleColor(ImGuiCol_Text, ui_color_to_toolkit(t.text));
-        ImGui::TextUnformatted(std::string(ui_tr_text("Comment")).c_str());
-        ImGui::SameLine(kContentWidth - 24);
-        if (ui_flat_icon_button(ctx, Icon::Close, ui_tr_text("Close"))) close = true;
+        comment_thread_header(ctx, thread, user, action);
         ImGui::Dummy(ImVec2(0, 8));
-        const auto row = [&](const Message& m) {
-            ImGui::TextUnformatted(m.author.c_str());
-            ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + kContentWidth);
-            ImGui::TextUnformatted(m.text.c_str());
-            ImGui::PopTextWrapPos();
-        };
-        row(thread.message);
-        for (const Message& m : thread.replies) row(m);
-        ImGui::Dummy(ImVec2(0, 8));
-        ImGui::PopStyleColor();
+        ImGui::BeginChild("comment_messages", ImVec2(kContentWidth, std::min(thread_height(thread), kListMaxHeight)));
+        comment_message_list(ctx, thread, user, people, cs, action);
+        ImGui::EndChild();
         std::string reply = cs.reply_draft;
-        if (comment_editor_standin(ctx, ui_id("comment_reply", id), reply, ui_tr_text("Reply"), false, *tab.document,
-                                   comment_user_name(ui.engine), cs)) {
-            std::string trimmed(ascii_trim(reply));
-            run = {"comment.reply", Json{{"id", id}, {"text", trimmed}}};
-        }
+        // While a message is edited in place, that field is the one to take the keyboard.
+        const CommentEditorFocus focus =
+            cs.edit || !reply_focus ? CommentEditorFocus::never : CommentEditorFocus::automatic;
+        if (canvas_comment_editor(ctx, ui_id("comment_reply", id), reply, ui_tr_text("Reply"), people, user, cs, focus))
+            action = CommentRun{Json{{"id", id}, {"text", std::string(ascii_trim(reply))}}, "comment.reply"};
         cs.reply_draft = std::move(reply);
     }
     ImGui::End();
-    if (close) {
-        ui_comment_thread_close(cs);
-        return;
-    }
-    if (run && shell_run_command(ui, run->first, run->second)) ui.win().comments->reply_draft.clear();
+    comment_action_apply(ui, id, std::move(action));
 }
 
 }  // namespace
@@ -165,94 +162,8 @@ bool comment_escape(UiState& ui, UiContext& ctx) {
     return true;
 }
 
-bool comment_editor_standin(UiContext& ctx, UiId id, std::string& text, std::string_view hint, bool focus_now,
-                            const Document& doc, std::string_view user, CommentsUi& cs) {
-    if (focus_now) ui_focus_request(ctx, id);
-    MentionSuggestState ms = ui_slot_get<MentionSuggestState>(ctx, kMentionSlot).value_or(MentionSuggestState{});
-    const std::uint32_t win = ctx.current_window();
-    const bool had_focus = ui_has_focus_id(ctx, id);
-    // Opening or closing a thread puts the list away.
-    const bool showing = cs.mentions_showing && ms.editor == id && !ms.names.empty();
-    // Keys for the suggestions of the last frame go before the field can see them.
-    std::optional<std::string> chosen;
-    bool enter = false;
-    if (had_focus && showing) {
-        if (ui_consume_arrow_down(ctx, win)) ms.selected = (ms.selected + 1) % ms.names.size();
-        if (ui_consume_arrow_up(ctx, win)) ms.selected = (ms.selected + ms.names.size() - 1) % ms.names.size();
-        if (ui_consume_commit(ctx, win)) chosen = ms.names.at(std::min(ms.selected, ms.names.size() - 1));
-        else if (ui_consume_escape(ctx, win)) ms.dismissed = std::pair{id, ms.start};
-    } else if (had_focus) {
-        enter = ui_consume_enter(ctx, win);
-    }
-    text_field_keep_caret_on_focus(ctx, id);
-    (void)ui_text_box(ctx, id, text, kContentWidth, hint);
-    const auto insert = [&](const std::string& name) {
-        const std::optional<std::size_t> caret = text_field_caret(ctx, id);
-        const auto q = mention_query_at(text, caret.value_or(utf8_count(text)));
-        if (!q) return;
-        const std::size_t after = insert_mention(text, q->first, q->second, name);
-        text_field_text_replaced(ctx, id, text);
-        set_text_caret(ctx, id, after);
-        ui_focus_request(ctx, id);
-    };
-    if (chosen) insert(*chosen);
-    // What the caret is in now: a mention being typed shows the matching people below the field.
-    const std::optional<std::size_t> caret = text_field_caret(ctx, id);
-    const auto q = caret ? mention_query_at(text, *caret) : std::nullopt;
-    const std::size_t at_sign = q ? q->first : std::string::npos;
-    const std::size_t query_end = q ? q->second : std::string::npos;
-    if (ms.dismissed && ms.dismissed->first == id && ms.dismissed->second != at_sign) ms.dismissed.reset();
-    const bool put_away = ms.dismissed && ms.dismissed->first == id;
-    std::vector<std::string> names;
-    if (at_sign != std::string::npos && !put_away)
-        names = mention_suggestions(doc_comment_people(doc),
-                                    std::string_view(text).substr(at_sign + 1, query_end - at_sign - 1), user);
-    if (!names.empty()) {
-        if (ms.editor != id || ms.start != at_sign || ms.names != names) ms.selected = 0;
-        ms.editor = id;
-        ms.start = at_sign;
-        ms.names = std::move(names);
-    } else if (ms.editor == id || ms.names.empty()) {
-        ms.editor = id;
-        ms.names.clear();
-        ms.selected = 0;
-    }
-    cs.mentions_showing = ms.editor == id && !ms.names.empty();
-    if (cs.mentions_showing) {
-        const Tokens t = widget::tokens(ctx);
-        std::optional<std::string> clicked;
-        for (std::size_t i = 0; i < ms.names.size(); ++i) {
-            UiMenuRowItem item;
-            item.key = ms.names[i];
-            item.height = kMentionRowHeight;
-            item.label = ms.names[i];
-            const UiMenuRow hit = ui_menu_row(ctx, item);
-            const UiRect row = hit.rect;
-            if (i == ms.selected) widget::fill(row, t.selected_bg, 4);
-            else if (hit.lit) widget::fill(row, t.hover_bg, 4);
-            const float cy = (row.y0 + row.y1) / 2;
-            widget::painter()->AddCircleFilled(ImVec2(row.x0 + 14, cy), 8, widget::col(comment_avatar_color(ms.names[i])));
-            widget::text_mid(row, row.x0 + 28, ms.names[i], 12, t.text);
-            if (hit.clicked) clicked = ms.names[i];
-        }
-        if (clicked) {
-            insert(*clicked);
-            ms.names.clear();
-            cs.mentions_showing = false;
-        }
-    }
-    if (cs.mentions_showing) cs.mentions = ms.names;
-    else cs.mentions.clear();
-    ui_slot_set(ctx, kMentionSlot, std::move(ms));
-    const bool posted = enter && !ascii_trim(text).empty();
-    // Still being edited after Enter: the field's own copy must not bring the posted text back.
-    if (posted) widget::text_editor_reload(id);
-    return posted;
-}
-
-std::vector<std::string> comment_mentions_shown(UiContext& ctx, const CommentsUi& cs) {
-    if (!cs.mentions_showing) return {};
-    return ui_slot_get<MentionSuggestState>(ctx, kMentionSlot).value_or(MentionSuggestState{}).names;
+std::vector<std::string> comment_mentions_shown(const CommentsUi& cs) {
+    return cs.mentions_showing ? cs.mention.candidates : std::vector<std::string>{};
 }
 
 void show_comment_popups(UiState& ui, UiContext& ctx, UiRect canvas) {
@@ -273,22 +184,23 @@ void show_comment_popups(UiState& ui, UiContext& ctx, UiRect canvas) {
     ui_comment_thread_close(cs);
 }
 
-void comment_thread_view(UiState& ui, UiContext& ctx, std::uint64_t id, float pin_x, float pin_y, UiRect bounds) {
-    const DocTab* tab = window_tab(ui);
+void comment_thread_view(UiState& ui, UiContext& ctx, std::uint64_t id, float pin_x, float pin_y, UiRect bounds,
+                         bool reply_focus) {
+    const DocTab* tab = ui.engine.active_tab();
     if (!tab || !tab->document) return;
     CommentsUi& cs = *ui.win().comments;
-    const Comment* thread = find_thread(*tab, id);
+    const Comment* thread = comment_thread_of(ui, id);
     if (thread) {
         comment_mark_read_step(ui, *thread);
         // The command may have replaced the document the thread was read from.
-        tab = window_tab(ui);
-        thread = tab ? find_thread(*tab, id) : nullptr;
+        tab = ui.engine.active_tab();
+        thread = tab ? comment_thread_of(ui, id) : nullptr;
     }
     if (!thread) {
         ui_comment_thread_close(cs);
         return;
     }
-    thread_box(ui, ctx, *tab, *thread, UiVec2{pin_x, pin_y}, bounds);
+    thread_box(ui, ctx, *tab, *thread, UiVec2{pin_x, pin_y}, bounds, reply_focus);
 }
 
 }  // namespace zelto::shell

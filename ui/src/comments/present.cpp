@@ -84,7 +84,8 @@ void present_comment_pins(UiState& ui, UiContext& ctx, NodeId frame, const Prese
         return;
     }
     const ImVec2 display = ImGui::GetIO().DisplaySize;
-    comment_thread_view(ui, ctx, open_pin->id, open_pin->anchor.x, open_pin->anchor.y, UiRect{0, 0, display.x, display.y});
+    comment_thread_view(ui, ctx, open_pin->id, open_pin->anchor.x, open_pin->anchor.y, UiRect{0, 0, display.x, display.y},
+                        false);
 }
 
 }  // namespace zelto::shell

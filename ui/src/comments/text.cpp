@@ -69,27 +69,6 @@ std::size_t insert_mention(std::string& text, std::size_t start, std::size_t end
     return before + utf8_count(inserted);
 }
 
-std::vector<std::string> mention_suggestions(std::span<const std::string> people, std::string_view query,
-                                             std::string_view user) {
-    const auto starts = [&](std::string_view name) {
-        return name.size() >= query.size() && ascii_iequal(name.substr(0, query.size()), query);
-    };
-    const auto word_starts = [&](std::string_view name) {
-        for (std::size_t at = name.find(' '); at != std::string_view::npos; at = name.find(' ', at + 1))
-            if (starts(name.substr(at + 1))) return true;
-        return false;
-    };
-    std::vector<std::string> first, later;
-    for (const std::string& name : people) {
-        if (name == user) continue;
-        if (starts(name)) first.push_back(name);
-        else if (!query.empty() && word_starts(name)) later.push_back(name);
-    }
-    first.insert(first.end(), later.begin(), later.end());
-    if (first.size() > kMentionSuggestions) first.resize(kMentionSuggestions);
-    return first;
-}
-
 std::vector<MentionRun> mention_runs(std::string_view text, const std::vector<std::string>& people) {
     std::vector<MentionRun> out;
     std::size_t at = 0;

@@ -6,6 +6,7 @@
 
 #include "dialogs/window.hpp"
 #include "zelto/ui/dialogs/dialogs.hpp"
+#include "zelto/ui/host/slots.hpp"
 #include "zelto/ui/i18n/translate.hpp"
 #include "zelto/ui/shell/windows/windows.hpp"
 #include "zelto/ui/state/state.hpp"

@@ -13,7 +13,9 @@ void ui_comment_thread_open(CommentsUi& c, std::uint64_t id) {
     c.new_comment.reset();
     c.draft.clear();
     c.edit.reset();
+    c.mention = MentionState{};
     c.mentions_showing = false;
+    c.mentions.clear();
 }
 
 void ui_comment_thread_close(CommentsUi& c) {
@@ -22,7 +24,9 @@ void ui_comment_thread_close(CommentsUi& c) {
     c.new_comment.reset();
     c.draft.clear();
     c.edit.reset();
+    c.mention = MentionState{};
     c.mentions_showing = false;
+    c.mentions.clear();
 }
 
 void start_comment_draft(CommentsUi& c, double x, double y) {

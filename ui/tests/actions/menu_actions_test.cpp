@@ -1,8 +1,9 @@
 // The menu action runner: copy and cut with their clipboard text, copy as PNG with its size cap,
-// copy as text and link, closing a modified tab, dialogs, and every other id as a command.
+// copy as text, CSS and link, closing a modified tab, dialogs, and every other id as a command.
 #include <gtest/gtest.h>
 
 #include "fixtures/keys_fixture.hpp"
+#include "zelto/engine/code/code_gen.hpp"
 #include "zelto/engine/layer_clipboard.hpp"
 #include "zelto/ui/actions/menu_actions.hpp"
 #include "zelto/ui/state/state.hpp"
@@ -87,6 +88,26 @@ TEST_F(KeysFixture, CopyAsTextAndLinkWriteWhatTheyShould) {
     canvas_menu_action(ui, "edit.copyAsPng");
     EXPECT_EQ(host->texts_set.size(), before);
     EXPECT_TRUE(host->images_set.empty());
+}
+
+TEST_F(KeysFixture, CopyAsCssPutsTheFirstSelectedLayersCss) {
+    NodeId wide = add(RectangleKind{}, 0, 0, 120, 40);
+    NodeId small = add(RectangleKind{}, 0, 0, 10, 10);
+    engine_set_selection(ui.engine, {wide, small});
+    canvas_menu_action(ui, "edit.copyAsCss");
+    ASSERT_EQ(host->texts_set.size(), 1u);
+    EXPECT_EQ(host->texts_set.back(), dev_code_for_layer(doc(), wide, CodeLanguage::css));
+    EXPECT_NE(host->texts_set.back().find("width: 120px;"), std::string::npos) << host->texts_set.back();
+    EXPECT_EQ(status_of(ui), "Copied as CSS");
+
+    // No selection, then no document: nothing is written and nothing is said.
+    ui.status.reset();
+    engine_set_selection(ui.engine, {});
+    canvas_menu_action(ui, "edit.copyAsCss");
+    ASSERT_TRUE(ui.engine.execute("file.close", Json{{"force", true}}));
+    canvas_menu_action(ui, "edit.copyAsCss");
+    EXPECT_EQ(host->texts_set.size(), 1u);
+    EXPECT_FALSE(ui.status);
 }
 
 TEST_F(KeysFixture, CloseAsksToSaveAModifiedTabAndClosesASavedOne) {

@@ -8,6 +8,10 @@
 #include "comments/comment_fixture.hpp"
 #include "fixtures/imgui_fixture.hpp"
 #include "fixtures/ui_events.hpp"
+#include <fmt/format.h>
+
+#include "zelto/document/comment_pins.hpp"
+#include "zelto/ui/comments/editor.hpp"
 #include "zelto/ui/comments/popups.hpp"
 #include "zelto/ui/comments/text.hpp"
 #include "zelto/ui/host/input.hpp"
@@ -18,24 +22,36 @@
 namespace zelto::shell {
 namespace {
 
-TEST(MentionSuggestions, NameStartsFirstThenLaterWordsWithoutTheUser) {
-    const std::vector<std::string> people{"Ann", "Anna Lee", "Bob", "Dan Annis", "You"};
+TEST(MentionCandidates, PeopleInOrderWhoseNameOrAWordStartsWithTheQuery) {
+    const std::vector<std::string> people{"Ann", "Anna Lee", "Bob", "Dan Annis", "joan", "Jo Ray", "Mary Jones", "You",
+                                          "Ümit Öz"};
     struct Case {
         const char* query;
         std::vector<std::string> want;
     };
     const Case cases[] = {
-        {"", {"Ann", "Anna Lee", "Bob", "Dan Annis"}},  // everyone but the user
-        {"an", {"Ann", "Anna Lee", "Dan Annis"}},       // a later word's start comes after
-        {"AN", {"Ann", "Anna Lee", "Dan Annis"}},       // ASCII case does not matter
+        {"", {"Ann", "Anna Lee", "Bob", "Dan Annis", "joan", "Jo Ray"}},  // the first six, never the user
+        {"an", {"Ann", "Anna Lee", "Dan Annis"}},                         // in the people's order
+        {"AN", {"Ann", "Anna Lee", "Dan Annis"}},
+        {"jo", {"joan", "Jo Ray", "Mary Jones"}},  // a later word counts, "joan"'s inner "oa" never
+        {"oa", {}},
         {"lee", {"Anna Lee"}},
+        {"ümit", {"Ümit Öz"}},  // Unicode lower case on both sides
+        {"öz", {"Ümit Öz"}},
         {"ann ", {}},
         {"yo", {}},
         {"x", {}},
     };
-    for (const Case& c : cases) EXPECT_EQ(mention_suggestions(people, c.query, "You"), c.want) << c.query;
-    const std::vector<std::string> many{"A1", "A2", "A3", "A4", "A5", "A6", "A7"};
-    EXPECT_EQ(mention_suggestions(many, "a", "You").size(), kMentionSuggestions);
+    for (const Case& c : cases) EXPECT_EQ(comment_mention_candidates(people, c.query, "You"), c.want) << c.query;
+}
+
+TEST(MentionCandidates, AHugeListStaysBoundedToTheFirstMatches) {
+    std::vector<std::string> many;
+    for (int i = 0; i < 20000; ++i) many.push_back(fmt::format("Person {:05}", i));
+    const auto got = comment_mention_candidates(many, "p", "You");
+    ASSERT_EQ(got.size(), kMentionCandidates);
+    EXPECT_EQ(got.front(), "Person 00000");
+    EXPECT_EQ(got.back(), "Person 00005");
 }
 
 // The draft editor alone in frames of a window-less toolkit, over a document whose comments were
@@ -63,12 +79,14 @@ struct MentionEditor : test::CommentFixture {
         ui_frame_begin(ctx, 0, time, false);
         time += 1.0 / 60;
         tk.begin();
-        posted = comment_editor_standin(ctx, id, text, "Add a comment", focus, *tab().document, "You", comments());
+        const std::vector<std::string> people = doc_comment_people(*tab().document);
+        posted = canvas_comment_editor(ctx, id, text, "Add a comment", people, "You", comments(),
+                                       focus ? CommentEditorFocus::now : CommentEditorFocus::automatic);
         tk.end();
     }
     void key(const char* name) { frame({zelto::test::key(name)}); }
-    std::vector<std::string> shown() { return comment_mentions_shown(ctx, comments()); }
-    std::size_t selected() { return ui_slot_get<MentionSuggestState>(ctx, kMentionSlot).value_or(MentionSuggestState{}).selected; }
+    std::vector<std::string> shown() { return comment_mentions_shown(comments()); }
+    std::size_t selected() { return comments().mention.selected; }
 };
 
 TEST_F(MentionEditor, TypingAnAtSignOffersPeopleAndEnterInsertsTheChosenOne) {
@@ -133,7 +151,7 @@ TEST_F(MentionEditor, FocusCommentReplyPutsTheCaretInTheReplyBox) {
         ui_frame_begin(ctx, 0, time, false);
         time += 1.0 / 60;
         tk.begin();
-        (void)comment_editor_standin(ctx, reply, draft, "Reply", false, *tab().document, "You", comments());
+        (void)canvas_comment_editor(ctx, reply, draft, "Reply", {}, "You", comments());
         tk.end();
     };
     reply_frame();

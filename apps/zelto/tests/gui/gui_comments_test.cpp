@@ -153,10 +153,17 @@ TEST_F(Comments, TypingAnAtSignOffersPeopleAndEnterInsertsOne) {
     settle();
     auto offered = app().screenshot("comments-mentions");
     ASSERT_TRUE(offered);
-    // The box grew below its field: the first row is lit in the selected background, under the field.
+    // The box grew below the editor's frame (the field 6 inside it): the first row is lit in the
+    // selected background, under the frame.
     const auto [dx, dy] = page_to_screen(v, 100, 220);
-    const double box_x = dx + 36, field_bottom = dy - 28 + 12 + 24;
-    EXPECT_TRUE(color_near(*offered, box_x + 150, field_bottom + 4 + 13, 0xE5F4FF, 12));
+    const double box_x = dx + 36, field_bottom = dy - 28 + 12 + 6 + 24 + 6;
+    // The lit row starts within the spacing below the frame and is a row high.
+    double lit_top = -1;
+    for (double y = field_bottom; y < field_bottom + 30 && lit_top < 0; ++y)
+        if (color_near(*offered, box_x + 150, y, 0xE5F4FF, 12)) lit_top = y;
+    ASSERT_GE(lit_top, 0) << "no lit row under the editor";
+    EXPECT_TRUE(color_near(*offered, box_x + 150, lit_top + 20, 0xE5F4FF, 12));
+    EXPECT_FALSE(color_near(*offered, box_x + 150, lit_top + 30, 0xE5F4FF, 12)) << "the lit row is 26 high";
     // Down to Anna Lee; Enter puts her in, the list goes, and typing goes on after the name.
     tap("Down");
     tap("Return");

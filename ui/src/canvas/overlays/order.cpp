@@ -11,6 +11,7 @@
 #include "zelto/ui/canvas/overlays/measure.hpp"
 #include "zelto/ui/canvas/overlays/outline.hpp"
 #include "zelto/ui/canvas/overlays/rulers.hpp"
+#include "zelto/ui/canvas/overlays/slot_frames.hpp"
 #include "zelto/ui/canvas/overlays/text_edit.hpp"
 #include "zelto/ui/canvas/overlays/vector_edit.hpp"
 #include "zelto/engine/tools/tool_queries.hpp"
@@ -41,8 +42,6 @@ constexpr UiColor kRegionUnder{150, 150, 150, 150};
 std::vector<LabelArea> frame_titles_standin(const UiState&, CanvasPainter&) { return {}; }
 // Prototype connections come from the prototyping interface.
 void proto_connections_standin(const UiState&, CanvasPainter&) {}
-// Slot frames come from the components service.
-void slot_frames_standin(const UiState&, CanvasPainter&) {}
 // The width tool's markers: each width point on the centre line with its two side handles, the
 // selected one filled, and the marker a press on the stroke would make where the pointer is.
 void width_points_draw(CanvasPainter& p, const CanvasMap& map, const UiState& ui, const Document& doc,
@@ -302,9 +301,11 @@ std::vector<LabelArea> canvas_paint_overlays(const UiState& ui, CanvasPainter& p
     boolean_operands(p, map, doc, *tab, facts, cache);
     view_outlines(p, map, doc, *tab, tokens, cache);
     // Drop target.
-    if (o.drop_target) p.polyline(node_box(map, doc, *o.drop_target), true, 1, kCanvasAccent);
+    if (o.drop_target)
+        p.polyline(node_box(map, doc, *o.drop_target), true, 1,
+                   comp_slot_prop_of_frame(doc, *o.drop_target) ? kCanvasPurple : kCanvasAccent);
     // Slots.
-    slot_frames_standin(ui, p);
+    canvas_slot_frames_draw(p, map, doc, tab->selection, o.drop_target, canvas);
     // Swap target.
     if (o.swap_target) {
         const auto box = node_box(map, doc, *o.swap_target);

@@ -14,7 +14,7 @@ namespace zelto::shell {
 
 namespace {
 
-std::optional<std::size_t> index_of_tab(const Engine& e, std::uint64_t tab_id) {
+std::optional<std::size_t> closing_tab_index(const Engine& e, std::uint64_t tab_id) {
     for (std::size_t i = 0; i < e.tabs.size(); ++i)
         if (e.tabs[i].id == tab_id) return i;
     return std::nullopt;
@@ -26,7 +26,7 @@ void close_documents_of(UiState& ui, std::uint64_t window) {
     for (const DocTab& t : ui.engine.tabs)
         if (window_of_tab(ui, t.id) == window) ids.push_back(t.id);
     for (std::uint64_t id : ids)
-        if (auto i = index_of_tab(ui.engine, id))
+        if (auto i = closing_tab_index(ui.engine, id))
             (void)shell_execute(ui, "file.close", Json{{"index", *i}, {"force", true}});
 }
 
@@ -103,7 +103,7 @@ void shell_close_windows(UiState& ui) {
     }
     // Documents closed elsewhere leave their windows; a window without documents goes.
     for (SecondaryWindow& w : ui.secondary_windows)
-        std::erase_if(w.tabs, [&](std::uint64_t t) { return !index_of_tab(ui.engine, t); });
+        std::erase_if(w.tabs, [&](std::uint64_t t) { return !closing_tab_index(ui.engine, t); });
     std::erase_if(ui.secondary_windows, [](const SecondaryWindow& w) { return w.tabs.empty(); });
     // Focus.
     if (ui.focused_window != 0 && !find_secondary_window(ui, ui.focused_window)) ui.focused_window = 0;

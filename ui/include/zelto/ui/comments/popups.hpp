@@ -1,7 +1,6 @@
 #pragma once
 // The boxes beside a comment pin: the draft box where a new comment is written and the open thread's
-// popup with its messages and reply box. The header, message rows and mention-aware editor inside them
-// are stand-ins until the comments interface is built: a title, plain rows and a one-line field.
+// panel with its messages and reply box (comments/thread_view.hpp, comments/editor.hpp).
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -36,30 +35,15 @@ bool comment_escape(UiState& ui, UiContext& ctx);
 
 // The open thread's popup for a pin anchored (bottom-left corner) at the pin point, kept inside
 // `bounds`: the canvas, or the window in a presentation. A thread that is gone closes.
-void comment_thread_view(UiState& ui, UiContext& ctx, std::uint64_t id, float pin_x, float pin_y, UiRect bounds);
+// `reply_focus`: whether the reply box takes the keyboard by itself; a presentation keeps it off, as
+// a focused field would hold the press that toggles the pin.
+void comment_thread_view(UiState& ui, UiContext& ctx, std::uint64_t id, float pin_x, float pin_y, UiRect bounds,
+                         bool reply_focus = true);
 
 // The canvas's hook, once per frame after the overlays.
 void show_comment_popups(UiState& ui, UiContext& ctx, UiRect canvas);
 
-// The names the comment editor offers while a mention is typed in it; kept in the toolkit's storage
-// under `kMentionSlot`, shown while `mentions_showing` is set.
-struct MentionSuggestState {
-    UiId editor = 0;                 // the editor they show for
-    std::vector<std::string> names;  // in the order shown
-    std::size_t selected = 0;
-    std::size_t start = 0;           // byte of the query's at sign in the editor's text
-    // Escape put them away for the query at this at sign of this editor.
-    std::optional<std::pair<UiId, std::size_t>> dismissed;
-};
-inline const UiId kMentionSlot = ui_id("comment_mentions");
-// What the editor offers now: empty while no suggestions show.
-std::vector<std::string> comment_mentions_shown(UiContext& ctx, const CommentsUi& cs);
-
-// Stand-in for the comments interface's editor: a one-line field; Enter posts a text that is not blank.
-// While a mention is typed at the caret it offers the people of the document's comments below the
-// field: the arrows move the choice, Enter or Tab (or a click) puts "@name " in place of the query with
-// the caret after it, Escape puts the list away for that at sign.
-bool comment_editor_standin(UiContext& ctx, UiId id, std::string& text, std::string_view hint, bool focus_now,
-                            const Document& doc, std::string_view user, CommentsUi& cs);
+// What the comment editors offer now: empty while no suggestions show.
+std::vector<std::string> comment_mentions_shown(const CommentsUi& cs);
 
 }  // namespace zelto::shell

@@ -1,6 +1,6 @@
 #pragma once
 // Text operations of comments: the mention being typed at the caret, inserting a chosen name, a
-// message split into plain and mention runs, the names offered for a mention, the caret of a text
+// message split into plain and mention runs, the caret of a text
 // field, and the short relative times of the comments list.
 #include <cstdint>
 #include <optional>
@@ -19,13 +19,6 @@ std::optional<std::pair<std::size_t, std::size_t>> mention_query_at(std::string_
 // Replaces bytes start..end with "@name " and returns the character index after it; a range off the
 // text or its character boundaries changes nothing and gives the text's character count.
 std::size_t insert_mention(std::string& text, std::size_t start, std::size_t end, std::string_view name);
-
-// The names offered while a mention is typed, at most this many.
-inline constexpr std::size_t kMentionSuggestions = 5;
-// People other than `user` whose name starts with `query` (ASCII case-insensitive), then those with a
-// later word that does, each group in the people's order (the document's list is sorted by name).
-std::vector<std::string> mention_suggestions(std::span<const std::string> people, std::string_view query,
-                                             std::string_view user);
 
 // Collapses the selection of text field `id` to character index `caret` in the toolkit's stored state
 // of the field, a fresh state when it keeps none for it (unless another field is being edited);

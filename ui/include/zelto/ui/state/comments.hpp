@@ -43,6 +43,20 @@ struct CommentReadAsk {
     friend bool operator==(const CommentReadAsk&, const CommentReadAsk&) = default;
 };
 
+// The mention suggestions of the comment editors: one set, owned by the editor that last found a
+// mention at its caret (`owner`, a text field id; 0 none). `start`..`end` are the bytes of the mention
+// typed; Escape dismisses the one at `dismissed_start` of field `dismissed_owner`.
+struct MentionState {
+    std::vector<std::string> candidates;
+    std::uint64_t owner = 0;
+    std::uint64_t start = 0;
+    std::uint64_t end = 0;
+    std::uint64_t selected = 0;
+    std::uint64_t dismissed_owner = 0;
+    std::uint64_t dismissed_start = 0;
+    friend bool operator==(const MentionState&, const MentionState&) = default;
+};
+
 // What the comments panel, its pins and popups keep between frames, per window (held by `WindowUi`).
 struct CommentsUi {
     std::optional<std::uint64_t> open_thread;
@@ -54,6 +68,7 @@ struct CommentsUi {
     std::uint8_t filter = 1;  // 0 all, 1 open (at start), 2 resolved, 3 mine, 4 unread
     bool sort_by_page = false;
     bool scroll_to_open = false;     // one-shot: the panel scrolls to the open thread
+    MentionState mention;
     bool mentions_showing = false;   // the editor's mention suggestions are up
     std::vector<std::string> mentions;  // their names, in the order shown
     bool draft_focus = false;        // the draft's field takes the keyboard when next shown
@@ -62,8 +77,8 @@ struct CommentsUi {
     std::optional<CommentReadAsk> read_asked;
 };
 
-// Stand-ins for the comments interface's thread state: open one (a different thread empties the
-// reply draft) and close; both drop the draft, the message edit and the mention suggestions.
+// Opens a thread (a different thread empties the reply draft) or closes it; both drop the new draft,
+// the message edit and the mention suggestions.
 void ui_comment_thread_open(CommentsUi& c, std::uint64_t id);
 void ui_comment_thread_close(CommentsUi& c);
 

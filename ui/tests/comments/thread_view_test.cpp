@@ -1,0 +1,183 @@
+// The open thread's panel: how messages are addressed, the reaction set, texts from outside drawn
+// safely, short times that never wrap, and each request of a frame carried out after drawing only
+// when its thread still exists, with only a success changing the panel's state.
+#include <gtest/gtest.h>
+
+#include <limits>
+
+#include "comments/comment_fixture.hpp"
+#include "fixtures/keys_fixture.hpp"
+#include "zelto/base/utf8.hpp"
+#include "zelto/ui/comments/thread_view.hpp"
+#include "zelto/ui/state/state.hpp"
+
+namespace zelto::shell {
+namespace {
+
+TEST(CommentRef, FirstMessageIsTheThreadAndRepliesCountFromZero) {
+    EXPECT_EQ(canvas_comment_ref(7, 0), (Json{{"id", 7}}));
+    EXPECT_EQ(canvas_comment_ref(7, 1), (Json{{"id", 7}, {"reply", 0}}));
+    EXPECT_EQ(canvas_comment_ref(7, 12), (Json{{"id", 7}, {"reply", 11}}));
+    EXPECT_TRUE(canvas_comment_ref(7, 3)["reply"].is_number_unsigned());
+}
+
+TEST(CommentReactions, EightInOrderByCodePoint) {
+    const std::vector<char32_t> want{0x1F44D, 0x2764, 0x1F602, 0x1F389, 0x1F440, 0x1F64F, 0x1F525, 0x2705};
+    ASSERT_EQ(kCommentReactions.size(), want.size());
+    for (std::size_t i = 0; i < want.size(); ++i)
+        EXPECT_EQ(utf8_decode(kCommentReactions[i]), std::u32string(1, want[i])) << i;
+}
+
+TEST(CommentReactions, MineOnlyForTheExactName) {
+    const Reaction r{"\xF0\x9F\x91\x8D", {"ann", "Bob"}};
+    EXPECT_TRUE(comment_reaction_mine(r, "Bob"));
+    EXPECT_FALSE(comment_reaction_mine(r, "Ann"));
+    EXPECT_FALSE(comment_reaction_mine(r, "bob"));
+}
+
+TEST(CommentDisplayText, ControlsAndDirectionOverridesShowAsEscapes) {
+    struct Case {
+        std::string in, want;
+    };
+    const std::vector<Case> cases{
+        {"plain text", "plain text"},
+        {"two\nlines", "two\nlines"},
+        {"abc\xE2\x80\xAE" "def", "abc<U+202E>def"},  // right-to-left override
+        {"\xE2\x81\xA6x\xE2\x81\xA9", "<U+2066>x<U+2069>"},
+        {"tab\there", "tab<U+0009>here"},
+        {std::string("nul\0z", 5), "nul<U+0000>z"},
+        {"bell\x07", "bell<U+0007>"},
+        {"\xC2\x85next", "<U+0085>next"},
+        {"bad \xFF byte", "bad \xEF\xBF\xBD byte"},
+        {"caf\xC3\xA9 \xF0\x9F\x91\x8D", "caf\xC3\xA9 \xF0\x9F\x91\x8D"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(comment_display_text(c.in), c.want) << c.in;
+}
+
+TEST(CommentDisplayText, AHugeMessageIsCutToItsFirstLines) {
+    std::string big;
+    while (big.size() < 1'000'000) big += "a line of a very long message\n";
+    const std::string shown = comment_display_text(big);
+    EXPECT_LE(shown.size(), kCommentShownBytes + 16);
+    EXPECT_EQ(std::count(shown.begin(), shown.end(), '\n'), static_cast<long>(kCommentShownLines - 1));
+    EXPECT_TRUE(shown.ends_with("\xE2\x80\xA6"));
+    // One line of a megabyte is cut by bytes.
+    const std::string wide(1'000'000, 'x');
+    EXPECT_LE(comment_display_text(wide).size(), kCommentShownBytes + 16);
+    EXPECT_TRUE(utf8_valid(comment_display_text(std::string(100'000, '\x80'))));
+}
+
+TEST(CommentMessageTime, EditedMarkAndTimesThatNeverWrap) {
+    const std::int64_t now = 1'000'000;
+    struct Case {
+        std::uint64_t created, edited;
+        std::string want;
+    };
+    const std::vector<Case> cases{
+        {now - 30, 0, "now"},
+        {now - 7200, 0, "2h"},
+        {now - 7200, now - 10, "2h · edited"},  // the created time, not the edited one
+        {0, 0, ""},
+        {now + 5, 0, ""},  // in the future
+        {std::numeric_limits<std::uint64_t>::max(), 0, ""},
+        {static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()) + 1, 0, ""},
+        {std::numeric_limits<std::uint64_t>::max(), 1, " · edited"},
+    };
+    for (const Case& c : cases) {
+        const Message m{"Ann", "hi", c.created, c.edited, {}};
+        EXPECT_EQ(comment_message_time(m, now), c.want) << c.created;
+    }
+}
+
+// Requests carried out against a document holding thread 1 by "You" with one reply by Ann.
+struct CommentActions : test::CommentFixture {
+    std::uint64_t id = 0;
+    test::ClipboardHost* clip = nullptr;
+    void SetUp() override {
+        CommentFixture::SetUp();
+        auto h = std::make_unique<test::ClipboardHost>();
+        clip = h.get();
+        ui.host = std::move(h);
+        id = thread(100, 100, "You");
+        ASSERT_TRUE(ui.engine.execute("comment.reply", Json{{"id", id}, {"text", "first reply"}, {"author", "Ann"}}));
+        ui_comment_thread_open(comments(), id);
+    }
+    const Comment* find() {
+        for (const Comment& c : *tab().document->comments)
+            if (c.id == id) return &c;
+        return nullptr;
+    }
+};
+
+TEST_F(CommentActions, ReplyAndEditClearTheirStateOnlyOnSuccess) {
+    comments().reply_draft = "  thanks  ";
+    comment_action_apply(ui, id, CommentRun{Json{{"id", id}, {"text", "thanks"}}, "comment.reply"});
+    ASSERT_EQ(find()->replies.size(), 2u);
+    EXPECT_EQ(find()->replies[1].text, "thanks");
+    EXPECT_TRUE(comments().reply_draft.empty());
+    // Refused (no text): the draft stays.
+    comments().reply_draft = "kept";
+    comment_action_apply(ui, id, CommentRun{Json{{"id", id}}, "comment.reply"});
+    EXPECT_EQ(comments().reply_draft, "kept");
+
+    comment_action_apply(ui, id, CommentStartEdit{0, "Hello"});
+    ASSERT_TRUE(comments().edit);
+    EXPECT_EQ(*comments().edit, (CommentMessageEdit{id, 0, "Hello"}));
+    comments().mention.owner = 5;
+    comment_action_apply(ui, id, CommentRun{Json{{"id", id}, {"text", "Hello again"}}, "comment.edit"});
+    EXPECT_EQ(find()->message.text, "Hello again");
+    EXPECT_FALSE(comments().edit);
+    EXPECT_EQ(comments().mention, MentionState{});
+    // Someone else's reply cannot be edited: the edit stays open with its text.
+    comment_action_apply(ui, id, CommentStartEdit{1, "first reply"});
+    comment_action_apply(ui, id, CommentRun{Json{{"id", id}, {"reply", 0}, {"text", "changed"}}, "comment.edit"});
+    EXPECT_EQ(find()->replies[0].text, "first reply");
+    ASSERT_TRUE(comments().edit);
+    EXPECT_EQ(comments().edit->text, "first reply");
+}
+
+TEST_F(CommentActions, DeletingAReplyKeepsThePanelAndDeletingTheThreadClosesIt) {
+    ASSERT_TRUE(ui.engine.execute("comment.reply", Json{{"id", id}, {"text", "mine"}}));
+    comment_action_apply(ui, id, CommentRun{canvas_comment_ref(id, 2), "comment.delete"});
+    ASSERT_TRUE(find());
+    EXPECT_EQ(find()->replies.size(), 1u);
+    EXPECT_EQ(comments().open_thread, id);
+    comment_action_apply(ui, id, CommentRun{canvas_comment_ref(id, 0), "comment.delete"});
+    EXPECT_FALSE(find());
+    EXPECT_FALSE(comments().open_thread);
+}
+
+TEST_F(CommentActions, CloseMarkUnreadAndCopyLink) {
+    comment_action_apply(ui, id, CommentCopyLink{});
+    ASSERT_FALSE(clip->texts_set.empty());
+    EXPECT_NE(clip->texts_set.back().find(std::to_string(id)), std::string::npos) << clip->texts_set.back();
+    EXPECT_EQ(ui.status->text, "Link copied");
+    EXPECT_TRUE(comments().open_thread);
+    comment_action_apply(ui, id, CommentMarkUnread{});
+    EXPECT_FALSE(comments().open_thread);
+    ui_comment_thread_open(comments(), id);
+    comment_action_apply(ui, id, CommentClose{});
+    EXPECT_FALSE(comments().open_thread);
+}
+
+TEST_F(CommentActions, AThreadGoneWhileOpenDropsTheRequestAndCloses) {
+    // Deleted behind the panel's back, as another person or the control channel would.
+    ASSERT_TRUE(ui.engine.execute("comment.delete", Json{{"id", id}}));
+    const std::size_t toasts_before = clip->texts_set.size();
+    const std::uint64_t revision = tab().revision;
+    comment_action_apply(ui, id, CommentRun{Json{{"id", id}, {"text", "late"}}, "comment.reply"});
+    EXPECT_FALSE(comments().open_thread);
+    EXPECT_EQ(tab().revision, revision) << "nothing was run for the stale id";
+    EXPECT_FALSE(ui.status) << "no error toast either";
+    EXPECT_EQ(clip->texts_set.size(), toasts_before);
+    // An undo that removes it does the same.
+    const std::uint64_t again = thread(10, 10, "You");
+    ui_comment_thread_open(comments(), again);
+    doc_mut(tab()).comments.mut().clear();
+    comment_action_apply(ui, again, CommentCopyLink{});
+    EXPECT_FALSE(comments().open_thread);
+    EXPECT_EQ(clip->texts_set.size(), toasts_before);
+}
+
+}  // namespace
+}  // namespace zelto::shell
