@@ -81,7 +81,7 @@ void copy_as_text(UiState& ui) {
 // The first selected layer's CSS; nothing without a document or a selection.
 void copy_as_css(UiState& ui) {
     const Document* doc = open_document(ui);
-    const std::vector<NodeId> ids = engine_selection_ids(ui.engine);
+    const std::vector<NodeId> ids = engine_selection_ids(ui.engine, window_tab_id(ui));
     if (!doc || ids.empty()) return;
     EngineCaches* caches = ui.engine.context ? ui.engine.context->caches.get() : nullptr;
     to_clipboard(ui, dev_code_for_layer(*doc, ids.front(), CodeLanguage::css, caches));

@@ -64,7 +64,7 @@ void draft_box(UiState& ui, UiContext& ctx, UiRect canvas) {
         const bool focus = cs.draft_focus;
         cs.draft_focus = false;
         std::string text = cs.draft;
-        const std::vector<std::string> people = doc_comment_people(*ui.engine.active_tab()->document);
+        const std::vector<std::string> people = doc_comment_people(*window_tab(ui)->document);
         const bool posted = canvas_comment_editor(ctx, ui_id("comment_draft_text"), text, ui_tr_text("Add a comment"),
                                                   people, comment_user_name(ui.engine), cs,
                                                   focus ? CommentEditorFocus::now : CommentEditorFocus::automatic);
@@ -186,14 +186,14 @@ void show_comment_popups(UiState& ui, UiContext& ctx, UiRect canvas) {
 
 void comment_thread_view(UiState& ui, UiContext& ctx, std::uint64_t id, float pin_x, float pin_y, UiRect bounds,
                          bool reply_focus) {
-    const DocTab* tab = ui.engine.active_tab();
+    const DocTab* tab = window_tab(ui);
     if (!tab || !tab->document) return;
     CommentsUi& cs = *ui.win().comments;
     const Comment* thread = comment_thread_of(ui, id);
     if (thread) {
         comment_mark_read_step(ui, *thread);
         // The command may have replaced the document the thread was read from.
-        tab = ui.engine.active_tab();
+        tab = window_tab(ui);
         thread = tab ? comment_thread_of(ui, id) : nullptr;
     }
     if (!thread) {

@@ -20,6 +20,7 @@
 #include "zelto/ui/widgets/menu.hpp"
 #include "zelto/engine/engine_context.hpp"
 #include "zelto/ui/widgets/response.hpp"
+#include "zelto/ui/state/window_tab.hpp"
 
 namespace zelto::shell {
 namespace {
@@ -279,7 +280,7 @@ void message_row(UiContext& ctx, const Comment& thread, std::uint64_t index, con
 }  // namespace
 
 const Comment* comment_thread_of(const UiState& ui, std::uint64_t id) {
-    const DocTab* tab = ui.engine.active_tab();
+    const DocTab* tab = window_tab(ui);
     if (!tab || !tab->document) return nullptr;
     for (const Comment& c : *tab->document->comments)
         if (c.id == id) return &c;
