@@ -57,7 +57,9 @@ void set_mods(UiToolkitInput& in, std::uint16_t mod) {
 
 std::size_t ui_sdl_frame_share(std::span<const SDL_Event> events, bool any_button_down) {
     bool moved_held = false;
-    std::vector<SDL_Scancode> pressed;
+    // A key goes down or up at most once per frame: the toolkit keeps one state per key, and a release
+    // and the next press in one frame would read as the key held, the press lost.
+    std::vector<SDL_Scancode> pressed, released;
     for (std::size_t i = 0; i < events.size(); ++i) {
         const SDL_Event& e = events[i];
         if (is_button(e)) {
@@ -65,8 +67,14 @@ std::size_t ui_sdl_frame_share(std::span<const SDL_Event> events, bool any_butto
             return i + 1;
         }
         if (e.type == SDL_MOUSEMOTION && any_button_down) moved_held = true;
-        if (e.type == SDL_KEYDOWN) pressed.push_back(e.key.keysym.scancode);
-        if (e.type == SDL_KEYUP && std::ranges::find(pressed, e.key.keysym.scancode) != pressed.end()) return i;
+        if (e.type == SDL_KEYDOWN) {
+            if (std::ranges::find(released, e.key.keysym.scancode) != released.end()) return i;
+            pressed.push_back(e.key.keysym.scancode);
+        }
+        if (e.type == SDL_KEYUP) {
+            if (std::ranges::find(pressed, e.key.keysym.scancode) != pressed.end()) return i;
+            released.push_back(e.key.keysym.scancode);
+        }
     }
     return events.size();
 }
