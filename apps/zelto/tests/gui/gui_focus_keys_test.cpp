@@ -3,6 +3,7 @@
 // field, and fast presses of one key each reaching the field.
 #include <algorithm>
 #include <string>
+#include <tuple>
 
 #include "gui_window_fixture.hpp"
 
@@ -69,31 +70,27 @@ protected:
 
 TEST_F(FocusKeys, ShortcutsReachTheActionTableFromAFocusedLayerRow) {
     if (!started()) return;
-    auto [cx, cy] = on_row("Card");
-    click_at(cx, cy);
-    settle();
-    ASSERT_EQ(selection(), Json::array({fixture_["rect"]}));
-    // The row holds the keyboard now; tool keys still switch tools.
+    // A click on a layer's row selects it and gives the row the keyboard.
+    auto select_on_row = [&](const std::string& row, const Json& id) {
+        const auto [x, y] = on_row(row);
+        click_at(x, y);
+        settle();
+        return selection() == Json::array({id});
+    };
+    ASSERT_TRUE(select_on_row("Card", fixture_["rect"]));
+    // Tool keys still switch tools.
     for (auto [key, want] : {std::pair{"r", "rectangle"}, {"t", "text"}, {"v", "move"}}) {
         tap(key);
         inspect_until([&](const Json& s) { return s["tool"]["tool"] == want; });
         EXPECT_EQ(tool(), want) << "after " << key << " from a focused layer row";
     }
     // Delete removes the layer selected on its row; Backspace the next one.
-    std::tie(cx, cy) = on_row("Card");
-    click_at(cx, cy);
-    settle();
-    ASSERT_EQ(selection(), Json::array({fixture_["rect"]}));
-    tap("Delete");
-    inspect_until([&](const Json&) { return !exists(fixture_["rect"]); });
-    EXPECT_FALSE(exists(fixture_["rect"])) << "Delete from a focused layer row did nothing";
-    std::tie(cx, cy) = on_row("Badge");
-    click_at(cx, cy);
-    settle();
-    ASSERT_EQ(selection(), Json::array({fixture_["ellipse"]}));
-    tap("BackSpace");
-    inspect_until([&](const Json&) { return !exists(fixture_["ellipse"]); });
-    EXPECT_FALSE(exists(fixture_["ellipse"])) << "Backspace from a focused layer row did nothing";
+    for (auto [row, id, key] : {std::tuple{"Card", fixture_["rect"], "Delete"}, {"Badge", fixture_["ellipse"], "BackSpace"}}) {
+        ASSERT_TRUE(select_on_row(row, id)) << row;
+        tap(key);
+        inspect_until([&](const Json&) { return !exists(id); });
+        EXPECT_FALSE(exists(id)) << key << " from a focused layer row did nothing";
+    }
 }
 
 TEST_F(FocusKeys, ARightClickOnALayerRowOpensItsMenuThatActsOnThatLayer) {

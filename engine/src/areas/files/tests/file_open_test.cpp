@@ -70,13 +70,13 @@ TEST_F(FileFixture, AnUnnamedDocumentGoesByItsFilesNameOnceSaved) {
     EXPECT_FALSE(engine_tab_unsaved(tab())) << "the name shown changes nothing in the document";
     run("file.new", args_of({{"name", "Price list"}}));
     run("file.saveAs", args_of({{"path", p("prices")}}));
-    EXPECT_EQ(engine_tab_name(tab()), "Price list");
+    EXPECT_EQ(engine_tab_name(tab(1)), "Price list");
     while (!e.tabs.empty()) run("file.close", args_of({{"force", true}}));
     run("file.open", args_of({{"path", p("Sneaker card.zelto")}}));
     EXPECT_EQ(tab().document->name, "Sneaker card");
     EXPECT_FALSE(engine_tab_unsaved(tab()));
     run("file.open", args_of({{"path", p("prices.zelto")}}));
-    EXPECT_EQ(engine_tab_name(tab()), "Price list");
+    EXPECT_EQ(engine_tab_name(tab(1)), "Price list");
 }
 
 TEST_F(FileFixture, WhichTabsKeepTheirPathAndHowTheResultNamesTheReadersNotes) {
