@@ -6,6 +6,7 @@
 
 #include "zelto/base/json.hpp"
 #include "zelto/base/path_text.hpp"
+#include "zelto/engine/tab_name.hpp"
 #include "zelto/ui/actions/runner.hpp"
 #include "zelto/ui/i18n/translate.hpp"
 #include "zelto/ui/state/state.hpp"
@@ -105,8 +106,8 @@ void shell_save(UiState& ui) {
 }
 
 void shell_save_as(UiState& ui) {
-    const DocTab* tab = window_tab(ui);
-    std::string name = tab ? tab->document->name : std::string("Untitled");
+    const DocTab* tab = ui.engine.active_tab();
+    std::string name = tab ? engine_tab_name(*tab) : std::string("Untitled");
     auto path = ui.host->pick_save_file(std::string(ui_tr_text("Save as")),
                                         shell_dialog_suggestion(ui, fmt::format("{}.zelto", name)), {"zelto"});
     if (!path) return;

@@ -7,6 +7,7 @@
 #include "dialogs/window.hpp"
 #include "zelto/ui/dialogs/dialogs.hpp"
 #include "zelto/ui/host/slots.hpp"
+#include "zelto/ui/host/input.hpp"
 #include "zelto/ui/i18n/translate.hpp"
 #include "zelto/ui/shell/windows/windows.hpp"
 #include "zelto/ui/state/state.hpp"
@@ -36,16 +37,18 @@ void shell_unsaved_prompt(UiState& ui, UiContext& ctx) {
     const Tokens tokens = ui_tokens(ctx).value_or(ui_tokens_light());
     std::string joined;
     for (const std::string& n : names) joined += (joined.empty() ? "" : ", ") + n;
-    bool discard = false, cancel = false;
+    // Enter keeps the work: Cancel is the question's default, and the destructive button never is,
+    // even when the keyboard rests on it.
+    bool discard = false, cancel = ui_consume_enter(ctx, ctx.current_window());
     const bool open = dialog_window(
         ctx, tokens, DialogWindow{std::string(ui_tr_text("Unsaved changes")), "unsaved_changes", DialogAnchor::Centre, kPromptWidth},
         [&] {
             ui_wrapped_label(ui_tr_fmt("Unsaved changes in {names}. Close the window and lose them?", {{"names", joined}}),
                              tokens.text)(ctx);
             ImGui::Dummy(ImVec2(0, 12));
-            discard = ui_text_button(ctx, ui_tr_text("Close without saving"), true, true).clicked;
+            discard = ui_text_button(ctx, ui_tr_text("Close without saving"), false, true).clicked;
             ImGui::SameLine();
-            cancel = ui_text_button(ctx, ui_tr_text("Cancel"), false, true).clicked;
+            cancel = ui_text_button(ctx, ui_tr_text("Cancel"), true, true).clicked || cancel;
         });
     if (discard) {
         win.unsaved_prompt_open = false;

@@ -9,6 +9,7 @@
 #include "widgets/common.hpp"
 #include "zelto/base/json.hpp"
 #include "zelto/engine/app_actions.hpp"
+#include "zelto/engine/tab_name.hpp"
 #include "zelto/ui/a11y/a11y.hpp"
 #include "zelto/ui/home/templates.hpp"
 #include "zelto/ui/actions/files.hpp"
@@ -45,7 +46,7 @@ constexpr std::array<Tip, 6> kTips{{
     {"Draw a frame", "Pick the Frame tool, then drag on the canvas or choose a device size", "tool.frame"},
     {"Add auto layout", "Select layers and they space themselves as their content changes", "layout.add"},
     {"Make a component", "Turn a layer into a component, reuse it, and change every copy at once", "component.create"},
-    {"Prototype", "Link frames on the Prototype tab, then present the flow", "proto.present"},
+    {"Prototype", "Link frames on the Prototype tab to sketch how the design flows", "view.prototype"},
     {"Share with a code", "Start sharing with the Share button, then pass on the code it gives", "collab.share"},
     {"Export", "Export frames and layers as PNG, JPG, SVG or PDF", "file.export"},
 }};
@@ -122,7 +123,7 @@ void open_files(UiState& ui, UiContext& ctx, const Tokens& t) {
         const DocTab& tab = ui.engine.tabs[i];
         const UiRect row = alloc(std::min(available_width(), 640.0f), 36);
         UiResult res = interact(ctx, child_id("open", tab.id), row, Sense{true, false, true});
-        const std::string name = tab.document ? tab.document->name : std::string();
+        const std::string name = engine_tab_name(tab);
         ui_a11y_button(ctx, res.id, row, name);
         home_file_row(ctx, row, res.hovered,
                       FileRowLook{Icon::Logo, kAccent, name, tab.file.value_or(std::string()), t.text, 11, t.text_secondary});

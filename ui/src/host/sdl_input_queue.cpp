@@ -57,7 +57,9 @@ void set_mods(UiToolkitInput& in, std::uint16_t mod) {
 
 std::size_t ui_sdl_frame_share(std::span<const SDL_Event> events, bool any_button_down) {
     bool moved_held = false;
-    std::vector<SDL_Scancode> pressed;
+    // A key goes down or up at most once per frame: the toolkit keeps one state per key, and a release
+    // and the next press, or two presses (a repeat), in one frame would read as one press.
+    std::vector<SDL_Scancode> pressed, released;
     for (std::size_t i = 0; i < events.size(); ++i) {
         const SDL_Event& e = events[i];
         if (is_button(e)) {
@@ -65,8 +67,16 @@ std::size_t ui_sdl_frame_share(std::span<const SDL_Event> events, bool any_butto
             return i + 1;
         }
         if (e.type == SDL_MOUSEMOTION && any_button_down) moved_held = true;
-        if (e.type == SDL_KEYDOWN) pressed.push_back(e.key.keysym.scancode);
-        if (e.type == SDL_KEYUP && std::ranges::find(pressed, e.key.keysym.scancode) != pressed.end()) return i;
+        if (e.type == SDL_KEYDOWN) {
+            const SDL_Scancode code = e.key.keysym.scancode;
+            if (std::ranges::find(released, code) != released.end() || std::ranges::find(pressed, code) != pressed.end())
+                return i;
+            pressed.push_back(code);
+        }
+        if (e.type == SDL_KEYUP) {
+            if (std::ranges::find(pressed, e.key.keysym.scancode) != pressed.end()) return i;
+            released.push_back(e.key.keysym.scancode);
+        }
     }
     return events.size();
 }
@@ -156,8 +166,13 @@ void ui_toolkit_input_apply(ImGuiIO& io, const UiToolkitInput& in) {
     for (std::size_t i = 0; i < in.buttons.size(); ++i) io.MouseDown[i] = in.buttons[i];
     io.MouseWheel = in.wheel_y;
     io.MouseWheelH = in.wheel_x;
-    for (auto [key, down] : in.keys)
-        if (key >= 0 && key < IM_ARRAYSIZE(io.KeysDown)) io.KeysDown[key] = down;
+    for (auto [key, down] : in.keys) {
+        if (key < 0 || key >= IM_ARRAYSIZE(io.KeysDown)) continue;
+        // A press of a key already down is a repeat: the toolkit sees it as a press of its own, at
+        // the system's repeat rate, instead of a key merely held.
+        if (down && io.KeysDown[key]) io.KeysDownDuration[key] = -1.0f;
+        io.KeysDown[key] = down;
+    }
     io.KeyShift = in.mods.shift;
     io.KeyCtrl = in.mods.ctrl;
     io.KeyAlt = in.mods.alt;

@@ -30,6 +30,13 @@ bool is_arrow(std::string_view k) {
     return k == "ArrowLeft" || k == "ArrowRight" || k == "ArrowUp" || k == "ArrowDown";
 }
 
+// The plain keys a focused control works with itself: activation, focus moves, Escape and the arrows
+// (the layer rows' navigation, a segmented control's choice).
+bool control_key(std::string_view k) {
+    return k == "Enter" || k == "Space" || k == "Tab" || k == "Escape" || k == "Home" || k == "End" || k == "PageUp" ||
+           k == "PageDown" || is_arrow(k);
+}
+
 std::pair<double, double> arrow_dir(std::string_view k) {
     if (k == "ArrowRight") return {1, 0};
     if (k == "ArrowLeft") return {-1, 0};
@@ -195,17 +202,23 @@ void handle_keyboard_shortcuts(UiState& ui, UiContext& ctx, bool skip) {
     // The display style of shortcuts follows the platform, before any early return.
     ui_shortcut_style_set(kMac ? ShortcutStyle::glyph : ShortcutStyle::word);
     // Escape cancels a running canvas drag wherever the keyboard focus is: the drag holds the pointer,
-    // and no widget that kept the keys can end it.
-    if (tool_state_busy(*ui.engine.tool) && ui_consume_escape(ctx, ctx.current_window())) {
+    // and no widget that kept the keys can end it. While a text is edited only with the button held: a
+    // double click's second press leaves no release behind, and the Escape belongs to the text.
+    const DocTab* edited = ui.engine.active_tab();
+    const bool stale_drag = edited && edited->text_edit && !ui_primary_down(ctx);
+    if (tool_state_busy(*ui.engine.tool) && !stale_drag && ui_consume_escape(ctx, ctx.current_window())) {
         shell_run_key_action(ui, "select.none");
         return;
     }
-    // The open palette keeps the keys; so does a field being edited. A focused control (`skip`) keeps
-    // the plain keys, but the action table's chords still work from it (Ctrl+, from a layer row).
+    // The open palette keeps the keys; so does a field being edited. A focused control (`skip`: a layer
+    // row, a drop-down, a button) keeps only the keys it works with itself; every other key reaches the
+    // action table from it, as it would from the canvas. With one of the toolkit's popups open the
+    // popup keeps the plain keys, and only chords get through.
     if (ui.win().palette_query) return;
     const UiId focused = ui_focused_widget(ctx);
-    const bool chords_only = skip || (focused != 0 && focused != ui_a11y_focus_get(ctx));
-    if (chords_only && ui_toolkit_active_id(ctx.imgui()) != 0) return;
+    const bool control_focused = skip || (focused != 0 && focused != ui_a11y_focus_get(ctx));
+    if (control_focused && ui_toolkit_active_id(ctx.imgui()) != 0) return;
+    const bool chords_only = control_focused && (ui_toolkit_popup_open(ctx.imgui()) || ctx.current().open_popup);
     // The input method's caret follows the edited text.
     if (auto caret = text_ime_caret_rect(ui)) ui_ime_rect_set(ctx, ui.win().canvas_rect, *caret);
     // The frame's events, copied: the actions they run may consume events from the list.
@@ -215,10 +228,11 @@ void handle_keyboard_shortcuts(UiState& ui, UiContext& ctx, bool skip) {
     }
     // Function keys are never a control's own keys either.
     auto function_key = [](std::string_view k) { return k.size() >= 2 && k[0] == 'F' && k[1] >= '1' && k[1] <= '9'; };
+    auto chord = [&](const UiEvent& e) { return command_held(e.mods) || e.mods.ctrl || e.mods.alt || function_key(e.key); };
     if (chords_only)
-        std::erase_if(events, [&](const UiEvent& e) {
-            return e.kind != UiEventKind::key || !(command_held(e.mods) || e.mods.ctrl || e.mods.alt || function_key(e.key));
-        });
+        std::erase_if(events, [&](const UiEvent& e) { return e.kind != UiEventKind::key || !chord(e); });
+    else if (control_focused)
+        std::erase_if(events, [&](const UiEvent& e) { return e.kind == UiEventKind::key && !chord(e) && control_key(e.key); });
     if (events.empty()) return;
     KeyFrame f;
     f.events = events;

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <utility>
 
+#include "zelto/engine/tab_name.hpp"
 #include "zelto/engine/tabs.hpp"
 #include "zelto/ui/host/input.hpp"
 #include "zelto/ui/host/worker_failures.hpp"
@@ -64,7 +65,7 @@ void autosave_pass(UiState& ui, std::string_view command) {
         // The engine may close or open tabs; a name is only read from a tab that is still there.
         if (!r && ui.host) {
             const DocTab* tab = e.tab_by_id(tab_id);
-            const std::string name = tab && tab->document ? tab->document->name : std::string();
+            const std::string name = tab ? engine_tab_name(*tab) : std::string();
             ui.host->log_warning("zelto_ui", fmt::format("autosave of \"{}\": {}", name, cmd_error_fmt(r.error())));
         }
     }
@@ -130,7 +131,7 @@ std::string main_window_title(const UiState& ui) {
     }
     if (tab && window_of_tab(ui, tab->id) != 0) tab = nullptr;
     if (!tab || !tab->document) return "Zelto";
-    return fmt::format("{}{} – Zelto", tab->document->name, engine_tab_unsaved(*tab) ? " •" : "");
+    return fmt::format("{}{} – Zelto", engine_tab_name(*tab), engine_tab_unsaved(*tab) ? " •" : "");
 }
 
 }  // namespace zelto::shell

@@ -27,6 +27,7 @@
 #include "zelto/ui/panels/right/text_preview.hpp"
 #include "zelto/ui/panels/layers/layers.hpp"
 #include "zelto/ui/shell/panel_edges.hpp"
+#include "zelto/ui/shell/presentation_stand_in.hpp"
 #include "zelto/ui/actions/runner.hpp"
 #include "zelto/ui/standins/shell.hpp"
 #include "zelto/ui/shell/windows/live.hpp"
@@ -218,6 +219,7 @@ void show_main_layout(UiState& ui, UiContext& ctx) {
     // A running presentation takes the whole window.
     if (w.presentation) {
         // No dialogs over it, but a close request still gets its question.
+        presentation_stand_in(ui, ctx, screen);
         shell_unsaved_prompt(ui, ctx);
         last_layers();
         return;

@@ -4,6 +4,7 @@
 
 #include <fmt/format.h>
 
+#include "zelto/engine/tab_name.hpp"
 #include "zelto/base/json.hpp"
 #include "zelto/engine/online_files.hpp"
 #include "zelto/engine/live_state.hpp"
@@ -46,7 +47,7 @@ Json snapshot_tabs(const UiState& ui) {
             const OnlineFile* file = rec.kind == LiveSessionKind::onlineFile ? online_record(*ui.engine.prefs, rec) : nullptr;
             kind = file && !file->shared ? "private" : "shared";
         }
-        out.push_back(Json{{"name", tab.document->name}, {"live", kind}});
+        out.push_back(Json{{"name", engine_tab_name(tab)}, {"live", kind}});
     }
     return out;
 }

@@ -10,6 +10,7 @@
 #include "zelto/base/json.hpp"
 #include "zelto/engine/app_actions.hpp"
 #include "zelto/engine/live_state.hpp"
+#include "zelto/engine/tab_name.hpp"
 #include "zelto/engine/tabs.hpp"
 #include "zelto/ui/a11y/a11y.hpp"
 #include "zelto/ui/actions/runner.hpp"
@@ -143,7 +144,7 @@ void show_tab_bar(UiState& ui, UiContext& ctx, UiRect r) {
         for (std::size_t i = 0; i < ui.engine.tabs.size(); ++i) {
             const DocTab& tab = ui.engine.tabs[i];
             if (!tab_in_current_window(ui, tab.id)) continue;  // another window's document
-            const std::string name = tab.document ? tab.document->name : std::string();
+            const std::string name = engine_tab_name(tab);
             const TabMarker marker = tab_marker(ui.engine, tab.id);
             const bool unsaved = engine_tab_unsaved(tab);
             const float w = tab_width(scalar_count(name), marker, unsaved);

@@ -9,6 +9,7 @@
 #include <optional>
 #include <shared_mutex>
 
+#include "zelto/engine/tab_name.hpp"
 #include "zelto/base/ascii.hpp"
 #include "zelto/document/node.hpp"
 #include "zelto/document/text_data.hpp"
@@ -78,8 +79,8 @@ void follow_scripts(UiState& ui, UiContext& ctx) {
     // The tabs' titles are few: looking at them every frame costs a set lookup per character.
     for (const DocTab& t : ui.engine.tabs)
         if (t.document) {
-            set |= static_cast<std::uint8_t>(ui_text_scripts(t.document->name) & kAllScripts);
-            ui_fonts_request_glyphs(ctx, t.document->name);
+            set |= static_cast<std::uint8_t>(ui_text_scripts(engine_tab_name(t)) & kAllScripts);
+            ui_fonts_request_glyphs(ctx, engine_tab_name(t));
         }
     const UiFonts& fonts = ctx.fonts();
     const bool full = fonts.bake && fonts.bake->rebuild_wanted;
@@ -198,7 +199,7 @@ void install_ui_fonts(UiState& ui, bool with_scripts, std::uint8_t scripts) {
                 if (const TextData* t = doc_kind_get<TextData>(ref->kind)) glyphs.add_text(t->characters);
             }
         for (const DocTab& t : ui.engine.tabs)
-            if (t.document) glyphs.add_text(t.document->name);
+            if (t.document) glyphs.add_text(engine_tab_name(t));
     }
     ui.fonts_pending = ui_font_set(ui_interface_faces_system(), with_scripts, scripts,
                                    std::string(current_language_code()), std::move(glyphs));

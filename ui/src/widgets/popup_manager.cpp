@@ -7,6 +7,8 @@
 
 #include "widgets/common.hpp"
 #include "zelto/ui/host/input.hpp"
+#include "zelto/ui/host/slots.hpp"
+#include "zelto/ui/host/store.hpp"
 #include "zelto/ui/host/toolkit_windows.hpp"
 #include "zelto/ui/widgets/menu.hpp"
 
@@ -86,13 +88,22 @@ void ui_popup_close(UiContext& ctx) {
 bool ui_popup_below(UiContext& ctx, const UiResult& w, float min_width) {
     const std::string popup = ui_popup_id(w);
     bool open = ui_popup_is_open(ctx, popup);
+    // Opened by the pointer, the drop-down gives the keyboard back when its list closes, so the next
+    // keys reach the shortcuts and the canvas; opened by the keyboard, the focus stays for the keyboard.
+    const UiId by_pointer = ui_id_child(w.id, "popup_by_pointer");
     if (w.clicked) {
         if (open) ui_popup_close(ctx);
         else ui_popup_open_at(ctx, popup, {w.rect.x0, w.rect.y1});
         open = !open;
+        if (open) ui_mem_set_bool(ctx, by_pointer, ImGui::IsMouseReleased(ImGuiMouseButton_Left) ||
+                                                       ImGui::IsMouseClicked(ImGuiMouseButton_Left));
     } else if (open && closes_now(ctx, popup, w.rect)) {
         ui_popup_close(ctx);
         open = false;
+    }
+    if (!open && ui_mem_get_bool(ctx, by_pointer).value_or(false)) {
+        ui_mem_set_bool(ctx, by_pointer, false);
+        if (ui_has_focus_id(ctx, w.id)) ui_focus_clear(ctx);
     }
     if (!open) return false;
     return show(ctx, popup, std::max({w.rect.width(), kMinPopupWidth, min_width}));

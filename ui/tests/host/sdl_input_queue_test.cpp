@@ -45,6 +45,10 @@ SDL_Event key(bool down, SDL_Keycode sym, SDL_Scancode sc, std::uint16_t mod = 0
     e.key.keysym.mod = mod;
     return e;
 }
+SDL_Event repeated(SDL_Event e) {
+    e.key.repeat = 1;
+    return e;
+}
 SDL_Event wheel(int y) {
     SDL_Event e{};
     e.type = SDL_MOUSEWHEEL;
@@ -112,6 +116,16 @@ TEST(SdlInputQueue, EachPressAndReleaseGetsAFrameAtItsPlace) {
         {"a key tapped within one batch is seen down, then up",
          {key(true, SDLK_a, SDL_SCANCODE_A), text("a"), key(false, SDLK_a, SDL_SCANCODE_A)},
          {"- +4 'a' | key+A text", "- -4 | key-A"}},
+        {"a key tapped three times in one batch: every press is a frame's own, none merged into a hold",
+         {key(true, SDLK_BACKSPACE, SDL_SCANCODE_BACKSPACE), key(false, SDLK_BACKSPACE, SDL_SCANCODE_BACKSPACE),
+          key(true, SDLK_BACKSPACE, SDL_SCANCODE_BACKSPACE), key(false, SDLK_BACKSPACE, SDL_SCANCODE_BACKSPACE),
+          key(true, SDLK_BACKSPACE, SDL_SCANCODE_BACKSPACE), key(false, SDLK_BACKSPACE, SDL_SCANCODE_BACKSPACE)},
+         {"- +42 | key+Backspace", "- -42 | key-Backspace", "- +42 | key+Backspace", "- -42 | key-Backspace",
+          "- +42 | key+Backspace", "- -42 | key-Backspace"}},
+        {"a held key's repeats: one a frame",
+         {key(true, SDLK_BACKSPACE, SDL_SCANCODE_BACKSPACE), repeated(key(true, SDLK_BACKSPACE, SDL_SCANCODE_BACKSPACE)),
+          repeated(key(true, SDLK_BACKSPACE, SDL_SCANCODE_BACKSPACE)), key(false, SDLK_BACKSPACE, SDL_SCANCODE_BACKSPACE)},
+         {"- +42 | key+Backspace", "- +42 | key+Backspace", "- +42 | key+Backspace", "- -42 | key-Backspace"}},
         {"Escape tapped while the button is held",
          {button(true, 10, 10), motion(10, 50), key(true, SDLK_ESCAPE, SDL_SCANCODE_ESCAPE),
           key(false, SDLK_ESCAPE, SDL_SCANCODE_ESCAPE), button(false, 10, 50)},
@@ -199,6 +213,27 @@ TEST(SdlInputQueue, TheToolkitSeesEachPressAndRelease) {
     EXPECT_TRUE(seen[1].down && !seen[1].clicked && !seen[1].released);
     EXPECT_FLOAT_EQ(seen[1].delta, 37) << "the whole scrub is seen while held";
     EXPECT_TRUE(seen[2].released && !seen[2].down);
+}
+
+// Every press of a burst reaches the toolkit as a press, the repeats of a held key too.
+TEST(SdlInputQueue, TheToolkitSeesEveryPressOfABurst) {
+    test::HeadlessToolkit toolkit;
+    UiContext ctx(toolkit.context());
+    UiSdlInputQueue queue;
+    const SDL_Event down = key(true, SDLK_BACKSPACE, SDL_SCANCODE_BACKSPACE);
+    const SDL_Event up = key(false, SDLK_BACKSPACE, SDL_SCANCODE_BACKSPACE);
+    for (const SDL_Event& e : {down, up, down, up, down, repeated(down), repeated(down), up}) queue.push(e, kWindow);
+    int presses = 0, frames = 0;
+    while (queue.pending(kWindow) && frames < 20) {
+        const UiToolkitInput in = queue.take(ctx, kWindow);
+        ui_frame_begin(ctx, kWindow, 0, false);
+        ui_toolkit_input_apply(ImGui::GetIO(), in);
+        toolkit.begin();
+        presses += ImGui::IsKeyPressed(SDL_SCANCODE_BACKSPACE, false) ? 1 : 0;
+        toolkit.end();
+        ++frames;
+    }
+    EXPECT_EQ(presses, 5);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -30,6 +31,24 @@ protected:
     void show_local_styles() {
         app().execute("select.set", Json{{"ids", Json::array()}});
         settle();
+    }
+    // Opens the edit page of the local style named `name` (id `style`) by a click on its row; a point
+    // inside the page's name field, none when the page or the field did not show.
+    std::optional<std::pair<double, double>> open_name_field(const std::string& name, const Json& style) {
+        const Box row = widget_from(Role::PushButton, name, canvas_.x1);
+        press(row);
+        const Json open = inspect_until([&](const Json& i) { return i.value("stylePickerEdit", Json()) == style; });
+        EXPECT_EQ(open.value("stylePickerEdit", Json()), style) << "the row opens the style's edit page";
+        // The name field: the first light band under the dark header, looked for down the page's right half.
+        const auto page = shot_until("styles_edit_page", [&](const Pixmap& s) {
+            return color_near(s, canvas_.x1 - 272 + 200, row.cy(), 0x1E1E1E);
+        });
+        if (!page) return std::nullopt;
+        const double fx = canvas_.x1 - 272 + 200;
+        for (double y = row.cy(); y < row.cy() + 160; ++y)
+            if (const Rgb c = pixel_at(*page, fx, y); c.r > 0xE0 && c.g > 0xE0 && c.b > 0xE0) return std::pair{fx, y + 10};
+        ADD_FAILURE() << "no name field under the header";
+        return std::nullopt;
     }
 };
 
@@ -59,22 +78,10 @@ TEST_F(Styles, TheEditPageRenamesAStyle) {
     if (!started()) return;
     const Json style = paint_style("Brand green", "#00FF00");
     show_local_styles();
-    const Box row = widget_from(Role::PushButton, "Brand green", canvas_.x1);
     (void)app().screenshot("styles_local_list");
-    press(row);
-    const Json open = inspect_until([&](const Json& i) { return i.value("stylePickerEdit", Json()) == style; });
-    ASSERT_EQ(open.value("stylePickerEdit", Json()), style) << "the row opens the style's edit page";
-    // The name field: the first light band under the dark header, looked for down the page's right half.
-    const auto page = shot_until("styles_edit_page", [&](const Pixmap& s) {
-        return color_near(s, canvas_.x1 - 272 + 200, row.cy(), 0x1E1E1E);
-    });
-    ASSERT_TRUE(page);
-    const double fx = canvas_.x1 - 272 + 200;
-    double field_top = -1;
-    for (double y = row.cy(); y < row.cy() + 160 && field_top < 0; ++y)
-        if (const Rgb c = pixel_at(*page, fx, y); c.r > 0xE0 && c.g > 0xE0 && c.b > 0xE0) field_top = y;
-    ASSERT_GT(field_top, 0) << "no name field under the header";
-    click_at(fx, field_top + 10);
+    const auto field = open_name_field("Brand green", style);
+    ASSERT_TRUE(field);
+    click_at(field->first, field->second);
     settle();
     send(Json::array({Json{{"key", "A"}, {"cmd", true}}, Json{{"text", "Brand lime"}}}));
     (void)app().screenshot("styles_name_typed");
@@ -89,6 +96,30 @@ TEST_F(Styles, TheEditPageRenamesAStyle) {
     EXPECT_EQ(style_names(), std::vector<std::string>{"Brand lime"});
     EXPECT_FALSE(widgets(Role::PushButton, "Brand lime").empty()) << "the local styles list shows the new name";
     (void)app().screenshot("styles_renamed");
+}
+
+// By the keyboard of a hand: Ctrl+A takes the whole name, and Return saves the typed one while the
+// page stays open.
+TEST_F(Styles, CtrlAAndReturnInTheEditPageRenameTheStyleAtOnce) {
+    if (!started()) return;
+    const Json style = paint_style("Brand green", "#00FF00");
+    show_local_styles();
+    const auto field = open_name_field("Brand green", style);
+    ASSERT_TRUE(field);
+    ASSERT_TRUE(input_->focus("Zelto"));
+    click_at(field->first, field->second);
+    settle();
+    tap("End");
+    input_->key("Control_L", true);
+    tap("a");
+    input_->key("Control_L", false);
+    settle();
+    for (const char* k : {"l", "i", "m", "e"}) tap(k);
+    tap("Return");
+    inspect_until([&](const Json&) { return style_names() == std::vector<std::string>{"lime"}; });
+    EXPECT_EQ(style_names(), std::vector<std::string>{"lime"}) << "Ctrl+A and Return did not rename the style";
+    EXPECT_EQ(app().call("ui.inspect").value("stylePickerEdit", Json()), style) << "the page stays open";
+    (void)app().screenshot("styles_renamed_by_return");
 }
 
 TEST_F(Styles, ALocalStyleDraggedIntoAnotherFolderMovesThere) {

@@ -6,32 +6,8 @@
 #include "gui_window_fixture.hpp"
 #include "zelto/render/image_decode.hpp"
 
-// After the program's headers: the window system's macros would rename their words.
-#include <X11/Xlib.h>
-
 namespace zelto::gui_test {
 namespace {
-
-// Sends the window system's close request (WM_DELETE_WINDOW) to the top-level window whose title
-// holds `title`, as a window manager does for its close button.
-bool send_close_request(const std::string& display, const std::string& title) {
-    Display* dpy = XOpenDisplay(display.c_str());
-    if (!dpy) return false;
-    const ::Window target = XInput(display).window_titled(title).value_or(0);
-    if (target) {
-        XEvent e{};
-        e.xclient.type = ClientMessage;
-        e.xclient.window = target;
-        e.xclient.message_type = XInternAtom(dpy, "WM_PROTOCOLS", False);
-        e.xclient.format = 32;
-        e.xclient.data.l[0] = static_cast<long>(XInternAtom(dpy, "WM_DELETE_WINDOW", False));
-        e.xclient.data.l[1] = CurrentTime;
-        XSendEvent(dpy, target, False, NoEventMask, &e);
-        XFlush(dpy);
-    }
-    XCloseDisplay(dpy);
-    return target != 0;
-}
 
 // The primary button's blue in the middle of a window screenshot: its box, none when absent.
 std::optional<Box> accent_box(const Pixmap& shot) {
@@ -70,7 +46,7 @@ protected:
 
 TEST_F(Windows, ADocumentMovesIntoASecondWindowThatAsksBeforeDroppingUnsavedWork) {
     if (!started()) return;
-    // Nothing selected: the only blue of the interface's accent mid-window is then the question's button.
+    // Nothing selected: the only blue of the interface's accent mid-window is then the question's default.
     app().execute("select.none");
     const Json before = app().call("window.list");
     ASSERT_EQ(before.size(), 1u);
@@ -117,7 +93,7 @@ TEST_F(Windows, ADocumentMovesIntoASecondWindowThatAsksBeforeDroppingUnsavedWork
     // The window system asks window 1 to close while its document has unsaved changes: the question.
     const std::string title = list[1]["title"].get<std::string>();
     ASSERT_NE(title.find("•"), std::string::npos) << title;
-    ASSERT_TRUE(send_close_request(screen_->display(), name + " •"));
+    ASSERT_TRUE(input_->request_close(name + " •"));
     std::optional<Box> blue;
     std::optional<Pixmap> asked;
     inspect_until([&](const Json&) {
@@ -127,10 +103,10 @@ TEST_F(Windows, ADocumentMovesIntoASecondWindowThatAsksBeforeDroppingUnsavedWork
     });
     ASSERT_TRUE(blue) << "no question drawn in window 1";
     EXPECT_EQ(app().call("window.list").size(), 2u);
-    // Cancel, right of "Close without saving", keeps the window and the document.
+    // Cancel, the question's blue default right of "Close without saving", keeps the window and the document.
     auto origin = input_->window_origin(name + " •");
     ASSERT_TRUE(origin);
-    const double cancel_x = blue->x1 + 8 + 30, cancel_y = blue->cy();
+    const double cancel_x = blue->cx(), cancel_y = blue->cy();
     input_->move(origin->first + static_cast<int>(cancel_x), origin->second + static_cast<int>(cancel_y));
     settle();
     input_->click(1);

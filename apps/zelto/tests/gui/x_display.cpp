@@ -125,6 +125,21 @@ bool XInput::focus(const std::string& title) {
     return true;
 }
 
+bool XInput::request_close(const std::string& title) {
+    auto w = window_titled(title);
+    if (!w) return false;
+    XEvent e{};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = *w;
+    e.xclient.message_type = XInternAtom(dpy_, "WM_PROTOCOLS", False);
+    e.xclient.format = 32;
+    e.xclient.data.l[0] = static_cast<long>(XInternAtom(dpy_, "WM_DELETE_WINDOW", False));
+    e.xclient.data.l[1] = CurrentTime;
+    XSendEvent(dpy_, *w, False, NoEventMask, &e);
+    flush();
+    return true;
+}
+
 void XInput::move(int x, int y) {
     XTestFakeMotionEvent(dpy_, -1, x, y, CurrentTime);
     flush();

@@ -55,6 +55,10 @@ public:
     // manager nothing else does, and key presses would reach no window.
     bool focus(const std::string& title);
 
+    // Asks the first top-level window whose title holds `title` to close (WM_DELETE_WINDOW), as a
+    // window manager does for its close button; false when there is no such window.
+    bool request_close(const std::string& title);
+
     void move(int x, int y);
     // Button 1 primary, 2 middle, 3 secondary, 4/5 wheel up/down.
     void button(int number, bool down);

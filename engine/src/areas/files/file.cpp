@@ -117,7 +117,7 @@ void engine_recent_add(Engine& e, const std::string& path) {
 }
 
 CmdResult cmd_file_new(const CmdCtx& ctx, const Json& args) {
-    Document doc = new_empty_document(cmd_arg_str_opt(args, "name").value_or("Untitled"));
+    Document doc = new_empty_document(cmd_arg_str_opt(args, "name").value_or(kUntitledName));
     const Color background = page_new_background(ctx.engine);
     for (NodeId page : std::vector<NodeId>(doc.pages))
         if (Node* n = doc_node_mut_opt(doc, page))

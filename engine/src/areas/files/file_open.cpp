@@ -16,6 +16,7 @@
 #include "areas/variables/variables_json.hpp"
 #include "zelto/base/ascii.hpp"
 #include "zelto/base/file_io.hpp"
+#include "zelto/engine/tab_name.hpp"
 #include "zelto/base/utf8.hpp"
 #include "zelto/codec/json_text.hpp"
 #include "zelto/document/tree_edit.hpp"
@@ -103,6 +104,12 @@ std::string file_path_stem(const std::string& path) {
     return std::string(name);
 }
 
+std::string engine_tab_name(const DocTab& tab) {
+    if (!tab.document) return {};
+    if (tab.file && tab.document->name == kUntitledName) return file_path_stem(*tab.file);
+    return tab.document->name;
+}
+
 std::optional<fs::path> file_images_folder_of(const std::string& path) {
     if (path.empty()) return std::nullopt;
     const fs::path p(path);
@@ -164,7 +171,8 @@ std::expected<OpenedFile, CmdError> file_open_bytes(std::vector<std::uint8_t> by
     if (*rest) return OpenedFile{std::move((*rest)->document), std::move((*rest)->warnings), {}, {}, true};
     auto native = file_open_native(std::move(bytes));
     if (!native) return std::unexpected(cmd_error_from_format(native.error()));
-    if (native->document.name.empty()) native->document.name = stem;
+    // A file saved before its document was named shows its file's name.
+    if (native->document.name.empty() || native->document.name == kUntitledName) native->document.name = stem;
     return OpenedFile{std::move(native->document), std::move(native->warnings), std::move(native->versions),
                       std::move(native->branches), false};
 }

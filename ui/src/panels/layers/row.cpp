@@ -182,7 +182,11 @@ void one_row(UiState& ui, UiContext& ctx, const LayerBody& b, LayerRequests& req
     if (rr.clicked) req.click = LayerClick{row.id, click_mods()};
     if (rr.hovered && layers_double_clicked(ctx))
         ui.win().layers->rename = LayerRename{row.id, RenameStage::WaitingForFocus};
-    if (rr.secondary_clicked) {
+    // The menu opens on the secondary button's release, as on the canvas: opened on the press, that
+    // press, outside the menu not drawn yet, would close it again in the same frame.
+    const bool secondary_click = rr.hovered && ImGui::IsMouseReleased(ImGuiMouseButton_Right) &&
+                                 ImGui::GetIO().MouseDragMaxDistanceSqr[ImGuiMouseButton_Right] <= 6.0f * 6.0f;
+    if (secondary_click) {
         if (!selected) req.click = LayerClick{row.id, {}};
         ui.win().context_menu = ContextMenu{mouse.x, mouse.y, std::vector<NodeId>{row.id}};
     }

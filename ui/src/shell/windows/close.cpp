@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "zelto/base/json.hpp"
+#include "zelto/engine/tab_name.hpp"
 #include "zelto/engine/tabs.hpp"
 #include "zelto/ui/state/state.hpp"
 #include "zelto/ui/shell/windows/windows.hpp"
@@ -51,7 +52,7 @@ std::vector<std::string> window_unsaved_names(const UiState& ui, std::uint64_t w
     std::vector<std::string> names;
     for (const DocTab& t : ui.engine.tabs)
         if (window_of_tab(ui, t.id) == window && !t.branch && engine_tab_unsaved(t))
-            names.push_back(t.document ? t.document->name : std::string());
+            names.push_back(engine_tab_name(t));
     return names;
 }
 

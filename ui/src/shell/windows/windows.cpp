@@ -10,6 +10,7 @@
 #include <fmt/format.h>
 
 #include "zelto/base/path_text.hpp"
+#include "zelto/engine/tab_name.hpp"
 #include "zelto/engine/tabs.hpp"
 #include "zelto/ui/actions/runner.hpp"
 #include "zelto/ui/i18n/translate.hpp"
@@ -29,7 +30,7 @@ std::optional<std::size_t> index_of_tab(const Engine& e, std::uint64_t tab_id) {
     return std::nullopt;
 }
 
-std::string tab_name(const DocTab& t) { return t.document ? t.document->name : std::string(); }
+std::string tab_name(const DocTab& t) { return engine_tab_name(t); }
 
 std::string title_of(const DocTab* tab) {
     if (!tab) return "Zelto";

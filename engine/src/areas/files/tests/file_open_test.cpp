@@ -6,6 +6,7 @@
 #include "areas/files/file_open.hpp"
 #include "file_test_support.hpp"
 #include "zelto/codec/node_codec.hpp"
+#include "zelto/engine/tab_name.hpp"
 #include "zelto/engine/tabs.hpp"
 #include "zelto/format/native_file.hpp"
 #include "zelto/testkit/image_bytes.hpp"
@@ -57,6 +58,25 @@ TEST_F(FileFixture, ASavedFileOpensAgainAsTheSameCleanTab) {
     // Another spelling of the same file is another path.
     EXPECT_EQ(fail("file.open", args_of({{"path", folder.dir.string() + "//plan.zelto"}})),
               folder.dir.string() + "//plan.zelto: No such file or directory");
+}
+
+// A document nobody named shows its file's name once saved, and keeps it when opened again; a named
+// one keeps its own name through both.
+TEST_F(FileFixture, AnUnnamedDocumentGoesByItsFilesNameOnceSaved) {
+    run("file.new");
+    EXPECT_EQ(engine_tab_name(tab()), "Untitled");
+    run("file.saveAs", args_of({{"path", p("Sneaker card")}}));
+    EXPECT_EQ(engine_tab_name(tab()), "Sneaker card");
+    EXPECT_FALSE(engine_tab_unsaved(tab())) << "the name shown changes nothing in the document";
+    run("file.new", args_of({{"name", "Price list"}}));
+    run("file.saveAs", args_of({{"path", p("prices")}}));
+    EXPECT_EQ(engine_tab_name(tab(1)), "Price list");
+    while (!e.tabs.empty()) run("file.close", args_of({{"force", true}}));
+    run("file.open", args_of({{"path", p("Sneaker card.zelto")}}));
+    EXPECT_EQ(tab().document->name, "Sneaker card");
+    EXPECT_FALSE(engine_tab_unsaved(tab()));
+    run("file.open", args_of({{"path", p("prices.zelto")}}));
+    EXPECT_EQ(engine_tab_name(tab(1)), "Price list");
 }
 
 TEST_F(FileFixture, WhichTabsKeepTheirPathAndHowTheResultNamesTheReadersNotes) {

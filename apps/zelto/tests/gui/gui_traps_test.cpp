@@ -1,0 +1,147 @@
+// Ways out and kept work in a real window: a started presentation ends from the keyboard and says
+// what it is, the unsaved-changes question keeps the work on Enter, and a saved document is named
+// after its file.
+#include <filesystem>
+
+#include "gui_window_fixture.hpp"
+
+namespace zelto::gui_test {
+namespace {
+
+class Traps : public Window {
+protected:
+    void SetUp() override {
+        Window::SetUp();
+        if (!started()) return;
+        ASSERT_TRUE(input_->focus("Zelto"));
+        // A click on a bare spot of the canvas gives the canvas the keyboard.
+        click_at(canvas_.x0 + 20, canvas_.y1 - 20);
+        settle();
+    }
+    // A key pressed with the modifiers held, as a hand does it.
+    void chord(std::initializer_list<const char*> modifiers, const char* key) {
+        for (const char* m : modifiers) input_->key(m, true);
+        tap(key);
+        for (const char* m : modifiers) input_->key(m, false);
+        settle();
+    }
+    bool presenting() { return app().call("ui.inspect")["presenting"] == true; }
+    void start_presenting() {
+        chord({"Control_L", "Alt_L"}, "Return");
+        inspect_until([](const Json& s) { return s["presenting"] == true; });
+        ASSERT_TRUE(presenting()) << "the shortcut did not start the presentation";
+    }
+    void stop_by(const std::function<void()>& act, const char* how) {
+        act();
+        inspect_until([](const Json& s) { return s["presenting"] == false; });
+        EXPECT_FALSE(presenting()) << how << " left the presentation running";
+        // Back in the design: the tool keys work again.
+        tap("r");
+        inspect_until([](const Json& s) { return s["tool"]["tool"] == "rectangle"; });
+        EXPECT_EQ(app().call("ui.inspect")["tool"]["tool"], "rectangle") << "after " << how;
+        tap("v");
+        inspect_until([](const Json& s) { return s["tool"]["tool"] == "move"; });
+    }
+    std::vector<Json> tab_rows() {
+        const Json tabs = app().call("ui.inspect")["tabs"];
+        return std::vector<Json>(tabs.begin(), tabs.end());
+    }
+};
+
+TEST_F(Traps, ThePresentationStandInSaysSoAndEndsOnEscapeItsShortcutAndItsButton) {
+    if (!started()) return;
+    const Json frame =
+        app().execute("node.create", Json{{"type", "frame"}, {"x", 0}, {"y", 200}, {"width", 320}, {"height", 400}});
+    app().execute("select.set", Json{{"ids", {frame["id"]}}});
+    start_presenting();
+    // The whole window is the stand-in's dark backdrop, with its words in light letters mid-window.
+    auto light_letters = [](const Pixmap& p) {
+        int light = 0;
+        for (double y = p.height * 0.4; y < p.height * 0.5; ++y)
+            for (double x = p.width * 0.3; x < p.width * 0.7; ++x) {
+                const Rgb c = pixel_at(p, x, y);
+                light += c.r > 0xA0 && c.g > 0xA0 && c.b > 0xA0 ? 1 : 0;
+            }
+        return light;
+    };
+    const std::optional<Pixmap> shot = shot_until("present_stand_in", [&](const Pixmap& p) { return light_letters(p) > 40; });
+    ASSERT_TRUE(shot);
+    EXPECT_TRUE(color_near(*shot, 20, 20, 0x1E1E1E));
+    EXPECT_TRUE(color_near(*shot, shot->width - 20.0, shot->height - 20.0, 0x1E1E1E));
+    EXPECT_GT(light_letters(*shot), 40) << "no words on the stand-in";
+    stop_by([&] { tap("Escape"); }, "Escape");
+    start_presenting();
+    stop_by([&] { chord({"Control_L", "Alt_L"}, "Return"); }, "the shortcut that started it");
+    start_presenting();
+    stop_by(
+        [&] {
+            const Box back = widget(Role::PushButton, "Back to the design");
+            click_at(back.cx(), back.cy());
+        },
+        "its button");
+}
+
+TEST_F(Traps, EnterOnTheUnsavedChangesQuestionKeepsTheWork) {
+    if (!started()) return;
+    // The fixture's layers are unsaved work; the window system asks the window to close.
+    ASSERT_TRUE(input_->request_close("Zelto"));
+    ASSERT_FALSE(widgets(Role::Dialog, "Unsaved changes").empty()) << "no question was asked";
+    const Box cancel = widget(Role::PushButton, "Cancel");
+    const Box discard = widget(Role::PushButton, "Close without saving");
+    // Cancel is the highlighted default; the destructive button is drawn plain.
+    const std::optional<Pixmap> asked = shot_until("unsaved_question", [&](const Pixmap& p) {
+        return any_near(p, cancel.x0 + 2, cancel.y0 + 2, cancel.x1 - 2, cancel.y1 - 2, 0x0D99FF);
+    });
+    ASSERT_TRUE(asked);
+    EXPECT_TRUE(any_near(*asked, cancel.x0 + 2, cancel.y0 + 2, cancel.x1 - 2, cancel.y1 - 2, 0x0D99FF))
+        << "Cancel is not the highlighted default";
+    EXPECT_FALSE(any_near(*asked, discard.x0 + 2, discard.y0 + 2, discard.x1 - 2, discard.y1 - 2, 0x0D99FF))
+        << "the destructive button is highlighted";
+    // Enter answers with the default: the question goes, the window and its document stay.
+    tap("Return");
+    EXPECT_TRUE(unpublished(Role::Dialog, "Unsaved changes")) << "Enter left the question open";
+    settle();
+    ASSERT_EQ(tab_rows().size(), 1u);
+    EXPECT_EQ(app().call("window.list").size(), 1u);
+    EXPECT_EQ(app().call("node.get", Json{{"id", fixture_["rect"]}})["width"], 200);
+    // Asked again, the question still comes, and Escape too keeps everything.
+    ASSERT_TRUE(input_->request_close("Zelto"));
+    ASSERT_FALSE(widgets(Role::Dialog, "Unsaved changes").empty());
+    tap("Escape");
+    EXPECT_TRUE(unpublished(Role::Dialog, "Unsaved changes"));
+    EXPECT_EQ(tab_rows().size(), 1u);
+}
+
+TEST_F(Traps, ASavedDocumentIsNamedAfterItsFileInTheTabTheTitleAndOnReopening) {
+    if (!started()) return;
+    ASSERT_EQ(tab_rows().at(0)["name"], "Untitled");
+    const std::filesystem::path card = app().dir() / "Sneaker card.zelto";
+    app().execute("file.saveAs", Json{{"path", card.string()}});
+    inspect_until([](const Json& s) { return s["tabs"][0]["name"] == "Sneaker card"; });
+    EXPECT_EQ(tab_rows().at(0)["name"], "Sneaker card");
+    EXPECT_FALSE(widgets(Role::PageTab, "Sneaker card").empty()) << "the tab does not show the file's name";
+    app().settle();
+    EXPECT_NE(input_->window_title("Zelto").find("Sneaker card"), std::string::npos) << input_->window_title("Zelto");
+    // A second file, saved and both reopened: each reads its own name.
+    app().execute("file.new");
+    const std::filesystem::path list = app().dir() / "Price list.zelto";
+    app().execute("file.saveAs", Json{{"path", list.string()}});
+    for (int left = 2; left > 0 && !tab_rows().empty(); --left) app().execute("file.close", Json{{"index", 0}, {"force", true}});
+    ASSERT_TRUE(tab_rows().empty());
+    app().execute("file.open", Json{{"path", card.string()}});
+    app().execute("file.open", Json{{"path", list.string()}});
+    inspect_until([](const Json& s) { return s["tabs"].size() == 2; });
+    const std::vector<Json> rows = tab_rows();
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0]["name"], "Sneaker card");
+    EXPECT_EQ(rows[1]["name"], "Price list");
+    // An edit, then the close question names the document as the tab does.
+    app().execute("node.create", Json{{"type", "rectangle"}, {"x", 0}, {"y", 0}, {"width", 10}, {"height", 10}});
+    settle();
+    EXPECT_NE(input_->window_title("Zelto").find("Price list •"), std::string::npos) << input_->window_title("Zelto");
+    const Json names = app().call("window.list")[0]["files"];
+    EXPECT_NE(std::find(names.begin(), names.end(), Json("Price list")), names.end()) << names.dump();
+}
+
+}  // namespace
+}  // namespace zelto::gui_test
