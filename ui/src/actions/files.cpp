@@ -106,7 +106,7 @@ void shell_save(UiState& ui) {
 }
 
 void shell_save_as(UiState& ui) {
-    const DocTab* tab = ui.engine.active_tab();
+    const DocTab* tab = window_tab(ui);
     std::string name = tab ? engine_tab_name(*tab) : std::string("Untitled");
     auto path = ui.host->pick_save_file(std::string(ui_tr_text("Save as")),
                                         shell_dialog_suggestion(ui, fmt::format("{}.zelto", name)), {"zelto"});

@@ -204,7 +204,7 @@ void handle_keyboard_shortcuts(UiState& ui, UiContext& ctx, bool skip) {
     // Escape cancels a running canvas drag wherever the keyboard focus is: the drag holds the pointer,
     // and no widget that kept the keys can end it. While a text is edited only with the button held: a
     // double click's second press leaves no release behind, and the Escape belongs to the text.
-    const DocTab* edited = ui.engine.active_tab();
+    const DocTab* edited = window_tab(ui);
     const bool stale_drag = edited && edited->text_edit && !ui_primary_down(ctx);
     if (tool_state_busy(*ui.engine.tool) && !stale_drag && ui_consume_escape(ctx, ctx.current_window())) {
         shell_run_key_action(ui, "select.none");

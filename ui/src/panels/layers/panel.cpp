@@ -52,7 +52,7 @@ void panel_header(UiState& ui, UiContext& ctx, UiRect r, const Tokens& t) {
     if (w.layers->tab == LeftTab::Assets) {
         family_text(ctx, "semibold", {r.x0 + 16, r.y0 + 24 - 6.5f}, ui_tr_text("Assets"), 13, t.text);
     } else {
-        const DocTab* tab = ui.engine.active_tab();
+        const DocTab* tab = window_tab(ui);
         const std::string name = tab ? engine_tab_name(*tab) : std::string();
         const UiRect field{r.x0 + 14, r.y0 + 14, r.x1 - 48, r.y0 + 34};
         if (auto committed = ui_text_field(ctx, child_id("filename"), name, field, UiFieldFont{13}))
