@@ -8,6 +8,7 @@
 namespace zelto {
 
 struct CompDerivedCache;
+struct CompPresenceCache;
 struct InspectNameCache;
 struct DevStatusCache;
 struct VecOutlineCache;
@@ -29,6 +30,7 @@ private:
 
 struct EngineCaches {
     CacheSlot<CompDerivedCache> comp_derived;
+    CacheSlot<CompPresenceCache> comp_presence;
     CacheSlot<InspectNameCache> inspect_names;
     CacheSlot<DevStatusCache> dev_status;
     CacheSlot<VecOutlineCache> vec_outlines;
