@@ -13,6 +13,7 @@ struct InspectNameCache;
 struct DevStatusCache;
 struct VecOutlineCache;
 struct VarBindingCache;
+struct StyleUserCache;
 
 // One entry, made on first use; get() is instantiated by the area that defines T.
 template <class T>
@@ -35,6 +36,7 @@ struct EngineCaches {
     CacheSlot<DevStatusCache> dev_status;
     CacheSlot<VecOutlineCache> vec_outlines;
     CacheSlot<VarBindingCache> var_bindings;
+    CacheSlot<StyleUserCache> style_users;
 };
 
 }  // namespace zelto
