@@ -12,6 +12,7 @@
 #include "zelto/engine/components/comp_structure.hpp"
 #include "areas/components/comp_sync.hpp"
 #include "core/engine_caches.hpp"
+#include "shared/kept_map_diff.hpp"
 
 namespace zelto {
 namespace {
@@ -137,9 +138,7 @@ bool comp_doc_has_component_layers(EngineCaches& caches, const NodeMap& nodes) {
     CompPresenceCache::Entry* recent = &cache.entries[0];
     CompPresenceCache::Entry* other = &cache.entries[1];
     if (other->used > recent->used) std::swap(recent, other);
-    const std::uint64_t limit = nodes.size() / 4 + 64;
-    std::optional<std::vector<NodeId>> differing;
-    if (recent->built) differing = recent->nodes.diff(nodes, limit, [](const NodeRef& a, const NodeRef& b) { return a.same(b); });
+    const std::optional<std::vector<NodeId>> differing = kept_map_differing(recent->nodes, recent->built, nodes);
     CompPresenceCache::Entry& e = differing ? *recent : *other;
     if (differing) {
         for (NodeId id : *differing) {

@@ -7,6 +7,7 @@
 #include <unordered_set>
 
 #include "core/engine_caches.hpp"
+#include "shared/kept_map_diff.hpp"
 #include "zelto/document/text_data.hpp"
 #include "zelto/document/var_modes.hpp"
 #include "zelto/engine/routines/map_filters.hpp"
@@ -218,11 +219,7 @@ const StyleUserIndex& style_user_index(EngineCaches& caches, const NodeMap& node
     // The post-edit pass and the commands run on the thread of their engine, the one caller.
     StyleUserCache& k = caches.style_users.get();
     if (k.built && k.nodes.same_tree(nodes)) return k.by_ref;
-    // Past this many differing records (another document, a big edit) building afresh costs no more.
-    const std::uint64_t limit = nodes.size() / 4 + 64;
-    std::optional<std::vector<NodeId>> differing;
-    if (k.built)
-        differing = k.nodes.diff(nodes, limit, [](const NodeRef& a, const NodeRef& b) { return a.get() == b.get(); });
+    const std::optional<std::vector<NodeId>> differing = kept_map_differing(k.nodes, k.built, nodes);
     if (differing) {
         NodeFinder in_old, in_new;
         for (NodeId id : *differing) {
