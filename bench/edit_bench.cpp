@@ -26,9 +26,26 @@ void check(const CmdResult& r) {
     if (!r) throw std::runtime_error(cmd_error_fmt(r.error()));
 }
 
-// Select every layer of a 100,000-layer page, then delete them: one command each.
+// Select every layer of a 100,000-layer page, then delete them: one command each. With a second
+// argument of 1 the page also holds a main component and an instance of it, so the instance steps
+// run (the goal is 50 ms without components; the run with them shows what they add).
 void BM_SelectAllDelete(benchmark::State& state) {
-    Engine e = engine_new_with_document(page_of_rects(static_cast<int>(state.range(0))));
+    Document page = page_of_rects(static_cast<int>(state.range(0)));
+    if (state.range(1) != 0) {
+        const NodeId main = *doc_create_node(page, page.pages.front(), ComponentKind{}, "Card", 0, -200, 100, 50);
+        (void)doc_create_node(page, main, RectangleKind{}, "Bg", 0, 0, 100, 50);
+        page.changed.clear();
+    }
+    Engine e = engine_new_with_document(std::move(page));
+    if (state.range(1) != 0) {
+        const NodeId main = doc_node(*e.tabs[0].document, e.tabs[0].page)->children.back();
+        Json made = Json::object();
+        made["component"] = Json(static_cast<std::uint64_t>(main));
+        made["x"] = 200;
+        made["y"] = -200;
+        check(e.execute("instance.create", made));
+        e.tabs[0].undo.clear();
+    }
     const DocPtr base = e.tabs[0].document;
     const Json empty = Json::object();
     for (auto _ : state) {
@@ -45,7 +62,7 @@ void BM_SelectAllDelete(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(BM_SelectAllDelete)->Arg(100'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SelectAllDelete)->Args({100'000, 0})->Args({100'000, 1})->Unit(benchmark::kMillisecond);
 
 // Duplicate a frame holding 10,000 layers.
 void BM_DuplicateSubtree(benchmark::State& state) {

@@ -8,10 +8,12 @@
 namespace zelto {
 
 struct CompDerivedCache;
+struct CompPresenceCache;
 struct InspectNameCache;
 struct DevStatusCache;
 struct VecOutlineCache;
 struct VarBindingCache;
+struct StyleUserCache;
 
 // One entry, made on first use; get() is instantiated by the area that defines T.
 template <class T>
@@ -29,10 +31,12 @@ private:
 
 struct EngineCaches {
     CacheSlot<CompDerivedCache> comp_derived;
+    CacheSlot<CompPresenceCache> comp_presence;
     CacheSlot<InspectNameCache> inspect_names;
     CacheSlot<DevStatusCache> dev_status;
     CacheSlot<VecOutlineCache> vec_outlines;
     CacheSlot<VarBindingCache> var_bindings;
+    CacheSlot<StyleUserCache> style_users;
 };
 
 }  // namespace zelto

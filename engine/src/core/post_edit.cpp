@@ -65,7 +65,8 @@ const std::vector<const Node*>& PostEditPass::previous_records() {
 }
 
 bool engine_doc_needs_reconcile(const Document& doc, const Document& previous) {
-    return !doc.changed.empty() || !variables_equal(doc, previous);
+    // A changed style reaches its layers in the pass, so an edit of styles alone needs one too.
+    return !doc.changed.empty() || !variables_equal(doc, previous) || !(doc.styles == previous.styles);
 }
 
 void engine_doc_reconcile(Document& doc, const Document& previous) {
@@ -165,7 +166,7 @@ void post_edit_styles_and_variables(PostEditPass& pass) {
             auto it = old_by_id.find(st.id);
             if (it == old_by_id.end() || !(*it->second == st)) changed.push_back(st.id);
         }
-        if (!changed.empty()) svc.style_reapply_by_ids(doc, changed);
+        if (!changed.empty()) svc.style_reapply_by_ids(doc, changed, pass.caches);
     }
 }
 

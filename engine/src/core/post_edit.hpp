@@ -21,7 +21,8 @@ void engine_doc_reconcile(Document& doc, const Document& previous, const EngineS
 // Outside any engine: with the services of this build (or those given) and caches of this pass alone.
 void engine_doc_reconcile(Document& doc, const Document& previous);
 void engine_doc_reconcile(Document& doc, const Document& previous, const EngineServices& services);
-// Whether the pass has anything to do: written nodes pending, or variables that differ from before.
+// Whether the pass has anything to do: written nodes pending, or variables or styles that differ from
+// before.
 bool engine_doc_needs_reconcile(const Document& doc, const Document& previous);
 
 // The state the stages share. `working` holds every record written so far in this pass (ascending,

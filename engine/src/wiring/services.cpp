@@ -36,7 +36,9 @@ const EngineServices& engine_build_services() {
         s.var_apply_bound_values = [](Document& d, const Document* previous, const std::vector<NodeId>* scope,
                                       EngineCaches& caches) { var_apply_bound_values(d, previous, scope, caches); };
         s.style_apply_to_layers = style_apply_to_layers;
-        s.style_reapply_by_ids = [](Document& d, std::span<const std::string> ids) { style_refresh_layers_of(d, ids); };
+        s.style_reapply_by_ids = [](Document& d, std::span<const std::string> ids, EngineCaches& caches) {
+            style_refresh_layers_of(d, ids, caches);
+        };
         s.style_detach_edited_links = style_detach_edited_layers;
         s.style_sync_text_layers = style_sync_text_links;
         s.proto_comments_follow_layers = proto_flows_and_comments_follow_layers;

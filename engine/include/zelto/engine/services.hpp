@@ -43,7 +43,7 @@ struct EngineServices {
                                    EngineCaches& caches) = nullptr;
     void (*style_apply_to_layers)(Document& doc, const Document* previous, const std::vector<NodeId>* scope) = nullptr;
     // Every style the edit changed, at once: their layers are gathered in one walk.
-    void (*style_reapply_by_ids)(Document& doc, std::span<const std::string> style_ids) = nullptr;
+    void (*style_reapply_by_ids)(Document& doc, std::span<const std::string> style_ids, EngineCaches& caches) = nullptr;
     void (*style_detach_edited_links)(Document& doc, const Document& previous, const std::vector<NodeId>& ids) = nullptr;
     void (*style_sync_text_layers)(Document& doc, const std::vector<NodeId>& ids) = nullptr;
     void (*comp_sync_instances)(Document& doc, const Document& previous, const std::vector<NodeId>& live,

@@ -5,12 +5,14 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 
 #include <fmt/format.h>
 
 #include "zelto/engine/components/comp_structure.hpp"
 #include "areas/components/comp_sync.hpp"
 #include "core/engine_caches.hpp"
+#include "shared/kept_map_diff.hpp"
 
 namespace zelto {
 namespace {
@@ -96,6 +98,63 @@ std::shared_ptr<const CompDerivedIndex> comp_derived_index(EngineCaches& caches,
     cache.nodes = doc.nodes;
     cache.index = std::make_shared<CompDerivedIndex>(full_index(doc.nodes));
     return cache.index;
+}
+
+namespace {
+
+// A layer the synchronisation looks at: a component, a set or an instance, or a layer that copies
+// another or overrides what it copies.
+bool takes_part(const Node& n) {
+    return n.is<ComponentKind>() || n.is<ComponentSetKind>() || n.is<InstanceKind>() || n.source ||
+           !n.overrides().empty();
+}
+
+}  // namespace
+
+// The taking-part layers of the last two versions asked about: an edit asks about the version
+// before it and the one after, and undo and redo go back and forth between two.
+struct CompPresenceCache {
+    struct Entry {
+        NodeMap nodes;
+        std::set<NodeId> ids;
+        std::uint64_t used = 0;
+        bool built = false;
+    };
+    std::mutex mu;
+    Entry entries[2];
+    std::uint64_t clock = 0;
+};
+
+bool comp_doc_has_component_layers(EngineCaches& caches, const NodeMap& nodes) {
+    CompPresenceCache& cache = caches.comp_presence.get();
+    std::lock_guard lock(cache.mu);
+    for (CompPresenceCache::Entry& e : cache.entries)
+        if (e.built && e.nodes.same_tree(nodes)) {
+            e.used = ++cache.clock;
+            return !e.ids.empty();
+        }
+    // The version nearest in use is brought up to date from the records that differ; past a quarter
+    // of the layers the other entry is built afresh, which costs no more.
+    CompPresenceCache::Entry* recent = &cache.entries[0];
+    CompPresenceCache::Entry* other = &cache.entries[1];
+    if (other->used > recent->used) std::swap(recent, other);
+    const std::optional<std::vector<NodeId>> differing = kept_map_differing(recent->nodes, recent->built, nodes);
+    CompPresenceCache::Entry& e = differing ? *recent : *other;
+    if (differing) {
+        for (NodeId id : *differing) {
+            const Node* now = doc_nodes_get(nodes, id);
+            if (now && takes_part(*now)) e.ids.insert(id);
+            else e.ids.erase(id);
+        }
+    } else {
+        e.ids.clear();
+        for (const auto& [id, record] : nodes)
+            if (record && takes_part(*record)) e.ids.insert(id);
+    }
+    e.nodes = nodes;
+    e.built = true;
+    e.used = ++cache.clock;
+    return !e.ids.empty();
 }
 
 bool comp_no_resized_instance_above(const Document& doc, NodeId id) {

@@ -95,10 +95,12 @@ bool comp_change_follows_layout(const Document& after, const Document& before, N
 }
 
 std::optional<std::string_view> comp_locked_change_reason(const Document& before, const Document& after, NodeId id) {
-    const Node *n = doc_node(after, id), *o = doc_node(before, id);
-    if (!n || !o || doc_is_in_library_store(after, id)) return std::nullopt;
-    // The cheap tests first: a layer without a source follows nothing, whatever its chain.
-    if (n->source != o->source || !n->source) return std::nullopt;
+    // The cheap tests first: a removed layer or one without a source follows nothing, whatever its
+    // chain, and needs no look at the version before.
+    const Node* n = doc_node(after, id);
+    if (!n || !n->source) return std::nullopt;
+    const Node* o = doc_node(before, id);
+    if (!o || n->source != o->source || doc_is_in_library_store(after, id)) return std::nullopt;
     if (!chain_has_instance(before, id) || !chain_has_instance(after, id)) return std::nullopt;
     const Node *sn = doc_node(after, *n->source), *so = doc_node(before, *n->source);
     if (!sn || !so) return std::nullopt;
@@ -118,8 +120,11 @@ std::optional<std::string_view> comp_locked_change_reason(const Document& before
 
 std::optional<std::string> comp_check_locked_structure(const Document& before, const Document& after) {
     for (NodeId id : after.changed.ids()) {
-        const Node *n = doc_node(after, id), *o = doc_node(before, id);
-        if (!n || !o || n->children == o->children) continue;
+        // A removed layer has no children to compare: the version before isn't read for it.
+        const Node* n = doc_node(after, id);
+        if (!n) continue;
+        const Node* o = doc_node(before, id);
+        if (!o || n->children == o->children) continue;
         if (doc_is_in_library_store(after, id)) continue;
         if (!comp_is_locked_instance_layer(before, id) || !comp_is_locked_instance_layer(after, id)) continue;
         return structure_message(after, id);

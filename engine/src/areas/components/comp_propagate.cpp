@@ -316,11 +316,13 @@ void comp_propagate_mains(Document& doc, const Document& before, const SyncLive&
     // Removed layers: while nothing is written the present ones are the live ones (both ascending).
     const bool unwritten = doc.changed.empty();
     std::size_t at = 0;
+    // One walk up the version before for the whole run: removed siblings share their parent's answer.
+    ChainMemo before_chains(before);
     for (NodeId id : changed) {
         while (unwritten && at < live.ids.size() && live.ids[at] < id) ++at;
         const bool present = unwritten ? at < live.ids.size() && live.ids[at] == id : doc_node(doc, id) != nullptr;
         if (present || sets.handled.contains(id)) continue;
-        if (auto c = comp_enclosing_component(before, id); c && doc_node(doc, *c)) sets.rebuild_components.insert(*c);
+        if (auto c = before_chains.enclosing_component(id); c && doc_node(doc, *c)) sets.rebuild_components.insert(*c);
     }
     for (NodeId id : sets.rebuild_instances) {
         if (!doc_node(doc, id)) continue;

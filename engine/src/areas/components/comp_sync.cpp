@@ -189,6 +189,9 @@ std::optional<NodeId> ChainMemo::enclosing_component(NodeId id, const Node* know
 
 void comp_sync_instances(Document& doc, const Document& before, const std::vector<NodeId>& live_ids,
                          const std::vector<NodeId>& changed, EngineCaches& caches) {
+    // Without components, instances or their copies on either side there is nothing to keep in step.
+    if (!comp_doc_has_component_layers(caches, before.nodes) && !comp_doc_has_component_layers(caches, doc.nodes))
+        return;
     const SyncLive live{live_ids, post_edit_ids::records_of(doc.nodes, live_ids),
                         post_edit_ids::records_of(before.nodes, live_ids)};
     SyncSets sets;

@@ -27,6 +27,10 @@ using CompDerivedIndex = std::map<NodeId, std::vector<NodeId>>;
 // The index of the document, kept by the engine from the last one it asked for and brought up to
 // date from the records that differ, so an edit never walks every layer.
 std::shared_ptr<const CompDerivedIndex> comp_derived_index(EngineCaches& caches, const Document& doc);
+// Whether some layer is a component, a set or an instance, or copies or overrides one: an edit with
+// none before it and none after leaves the synchronisation nothing to do. Kept by the engine like
+// the derived index, so an edit pays for the records it wrote.
+bool comp_doc_has_component_layers(EngineCaches& caches, const NodeMap& nodes);
 // Whether no layer above this one, up to the filled slot, resizes it by constraints.
 bool comp_no_resized_instance_above(const Document& doc, NodeId id);
 // Places where the instance-side copy doesn't mirror its main (as messages).

@@ -129,9 +129,8 @@ CmdResult cmd_style_update(const CmdCtx& ctx, const Json& args) {
         style.kind = std::move(*kind);
         filter_unbindable_style_fields(style);
     }
-    const std::string id = style.id;
+    // The post-edit pass pushes the changed style to the layers that use it.
     doc.styles.mut()[index] = std::move(style);
-    style_refresh_layers_of(doc, id);
     return cmd_ok();
 }
 

@@ -6,6 +6,8 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "core/engine_caches.hpp"
+#include "shared/kept_map_diff.hpp"
 #include "zelto/document/text_data.hpp"
 #include "zelto/document/var_modes.hpp"
 #include "zelto/engine/routines/map_filters.hpp"
@@ -84,7 +86,60 @@ void style_refresh_layers_of(Document& doc, std::string_view ref) {
     style_refresh_layers_of(doc, std::span<const std::string>(&one, 1));
 }
 
-void style_refresh_layers_of(Document& doc, std::span<const std::string> refs) {
+// The layers using each style, kept for the last version asked about; holding that version keeps
+// its records from being written in place, so a record that differs by identity is the only kind
+// that can read differently.
+struct StyleUserCache {
+    NodeMap nodes;
+    StyleUserIndex by_ref;
+    bool built = false;
+};
+
+namespace {
+
+// Every style reference of the layer: its list slots', and a text's own and its runs'.
+std::vector<std::string_view> refs_of(const Node& n) {
+    std::vector<std::string_view> out;
+    const StyleRefs& sr = n.styles();
+    for (const std::optional<std::string>* r : {&sr.fill, &sr.stroke, &sr.effect, &sr.grid})
+        if (*r) out.push_back(**r);
+    if (const auto* t = n.as<TextData>()) {
+        if (t->style.style_id) out.push_back(*t->style.style_id);
+        for (const StyleRun& run : t->runs)
+            if (run.style.style_id) out.push_back(*run.style.style_id);
+    }
+    std::ranges::sort(out);
+    out.erase(std::unique(out.begin(), out.end()), out.end());
+    return out;
+}
+
+// The same references on both, read in place: most layers an edit rewrites keep their links.
+bool same_refs(const Node& a, const Node& b) {
+    if (!(a.styles() == b.styles())) return false;
+    const auto *ta = a.as<TextData>(), *tb = b.as<TextData>();
+    if (!ta || !tb) return !ta && !tb;
+    if (ta->style.style_id != tb->style.style_id || ta->runs.size() != tb->runs.size()) return false;
+    for (std::size_t i = 0; i < ta->runs.size(); ++i)
+        if (ta->runs[i].style.style_id != tb->runs[i].style.style_id) return false;
+    return true;
+}
+
+void add_users(StyleUserIndex& index, NodeId id, const std::vector<std::string_view>& refs) {
+    for (std::string_view r : refs) index[std::string(r)].insert(id);
+}
+
+void remove_users(StyleUserIndex& index, NodeId id, const std::vector<std::string_view>& refs) {
+    for (std::string_view r : refs) {
+        auto it = index.find(std::string(r));
+        if (it == index.end()) continue;
+        it->second.erase(id);
+        if (it->second.empty()) index.erase(it);
+    }
+}
+
+// Pushes the styles named by `refs` to the layers that use them: `users` when the caller knows
+// them (ascending), else every layer of the document.
+void refresh_users(Document& doc, std::span<const std::string> refs, const std::vector<NodeId>* users) {
     if (refs.empty()) return;
     // Copies of the styles the references name: layers are written while these are read. A
     // reference to no style (or a style that is no text style) re-applies the list slots holding
@@ -108,19 +163,26 @@ void style_refresh_layers_of(Document& doc, std::span<const std::string> refs) {
     };
     std::vector<SlotWork> slots;
     std::vector<NodeId> texts;
-    for (const auto& [id, record] : doc.nodes) {
-        const StyleRefs& sr = record->styles();
+    const auto visit = [&](NodeId id, const Node& record) {
+        const StyleRefs& sr = record.styles();
         const std::optional<std::string>* lists[] = {&sr.fill, &sr.stroke, &sr.effect, &sr.grid};
         for (std::size_t i = 0; i < 4; ++i) {
             if (!*lists[i]) continue;
             auto it = targets.find(**lists[i]);
             if (it != targets.end() && !it->second.text) slots.push_back({id, kListSlots[i], &it->second});
         }
-        if (const auto* t = record->as<TextData>(); t && text_carries(*t, [&](const std::string& s) {
+        if (const auto* t = record.as<TextData>(); t && text_carries(*t, [&](const std::string& s) {
                 auto it = targets.find(s);
                 return it != targets.end() && it->second.text;
             }))
             texts.push_back(id);
+    };
+    if (users) {
+        NodeFinder finder;
+        for (NodeId id : *users)
+            if (const Node* n = doc_nodes_get(doc.nodes, id, finder)) visit(id, *n);
+    } else {
+        for (const auto& [id, record] : doc.nodes) visit(id, *record);
     }
     for (const SlotWork& w : slots) {
         // A reference to no style, or to a style that does not fit the slot, is left as it is.
@@ -149,6 +211,50 @@ void style_refresh_layers_of(Document& doc, std::span<const std::string> refs) {
         if (!text) continue;
         for (const auto& [r, look] : looks) doc_text_restyle(*text, r, look);
     }
+}
+
+}  // namespace
+
+const StyleUserIndex& style_user_index(EngineCaches& caches, const NodeMap& nodes) {
+    // The post-edit pass and the commands run on the thread of their engine, the one caller.
+    StyleUserCache& k = caches.style_users.get();
+    if (k.built && k.nodes.same_tree(nodes)) return k.by_ref;
+    const std::optional<std::vector<NodeId>> differing = kept_map_differing(k.nodes, k.built, nodes);
+    if (differing) {
+        NodeFinder in_old, in_new;
+        for (NodeId id : *differing) {
+            const NodeRef* old = k.nodes.find(id, in_old);
+            const NodeRef* now = nodes.find(id, in_new);
+            const Node* a = old ? old->get() : nullptr;
+            const Node* b = now ? now->get() : nullptr;
+            if (a && b && same_refs(*a, *b)) continue;
+            if (a) remove_users(k.by_ref, id, refs_of(*a));
+            if (b) add_users(k.by_ref, id, refs_of(*b));
+        }
+    } else {
+        k.by_ref.clear();
+        for (const auto& [id, record] : nodes)
+            if (record) add_users(k.by_ref, id, refs_of(*record));
+    }
+    k.nodes = nodes;
+    k.built = true;
+    return k.by_ref;
+}
+
+void style_refresh_layers_of(Document& doc, std::span<const std::string> refs) { refresh_users(doc, refs, nullptr); }
+
+void style_refresh_layers_of(Document& doc, std::span<const std::string> refs, EngineCaches& caches) {
+    if (refs.empty()) return;
+    const StyleUserIndex& index = style_user_index(caches, doc.nodes);
+    std::vector<NodeId> users;
+    for (const std::string& r : refs)
+        if (auto it = index.find(r); it != index.end()) users.insert(users.end(), it->second.begin(), it->second.end());
+    if (users.empty()) return;
+    if (refs.size() > 1) {
+        std::ranges::sort(users);
+        users.erase(std::unique(users.begin(), users.end()), users.end());
+    }
+    refresh_users(doc, refs, &users);
 }
 
 void style_apply_to_layers(Document& doc, const Document* previous, const std::vector<NodeId>* scope) {

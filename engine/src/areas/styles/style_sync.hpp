@@ -3,6 +3,7 @@
 // default-mode values, a changed style pushed to the layers that use it, bound styles shown in each
 // layer's own modes, and the links of layers edited away from their styles dropped.
 #include <optional>
+#include <set>
 #include <span>
 #include <string>
 #include <string_view>
@@ -15,6 +16,8 @@
 #include "areas/styles/doc_side_props.hpp"
 
 namespace zelto {
+
+struct EngineCaches;
 
 // The slot names of a layer's style links, in the order the passes visit them.
 inline constexpr std::string_view kStyleSlots[] = {"fillStyle", "strokeStyle", "effectStyle", "gridStyle",
@@ -52,6 +55,14 @@ void style_refresh_bound_styles(Document& doc);
 // The layers using the styles named by `refs` take their values again, in one walk of the document.
 void style_refresh_layers_of(Document& doc, std::span<const std::string> refs);
 void style_refresh_layers_of(Document& doc, std::string_view ref);
+// Style reference (id or name, as a layer holds it) -> the layers holding it in a list slot, or as a
+// text's own or a run's style.
+using StyleUserIndex = std::unordered_map<std::string, std::set<NodeId>>;
+// The index of these nodes. The engine keeps the last one it built and brings it up to date from the
+// records that differ, so a run of edits pays for what each changed; valid until the next call.
+const StyleUserIndex& style_user_index(EngineCaches& caches, const NodeMap& nodes);
+// The same refresh, visiting only the layers the engine's index lists as users.
+void style_refresh_layers_of(Document& doc, std::span<const std::string> refs, EngineCaches& caches);
 // Layers using styles with bindings show them in their own modes; a list that the command edited
 // (it differs from `previous`) is left alone.
 void style_apply_to_layers(Document& doc, const Document* previous, const std::vector<NodeId>* scope);

@@ -115,6 +115,9 @@ struct GridWrite {
 
 struct LayerWrites {
     Json props = Json::object();
+    // Opacity is written straight into the record: the bound number needs no trip through the
+    // property table, which a mode switch over thousands of layers would pay per layer.
+    std::optional<float> opacity;
     std::vector<PaintWrite> paints;
     std::vector<EffectWrite> effects;
     std::vector<GridWrite> grids;
@@ -130,7 +133,10 @@ LayerWrites gather(const Node& layer, const ModeChoices* modes, ResolveMemo& res
         if (!value) continue;
         auto b = var_parse_bound_field(key);
         if (!b) {
+            const double* number = std::get_if<double>(&*value);
             if (key.starts_with(kComponentProps)) w.component_props.emplace_back(key.substr(kComponentProps.size()), *value);
+            else if (key == "opacity" && number && std::isfinite(*number))
+                w.opacity = static_cast<float>(std::clamp(*number / 100, 0.0, 1.0));
             else w.props[key] = var_plain_value_json(key, *value);
             continue;
         }
@@ -166,6 +172,12 @@ void apply_props(Document& doc, NodeId id, const Json& props) {
         if (Node* n = layer_for_writing(doc, id)) n->set_overrides(kept->overrides());
     }
     doc_reshare_node(doc, kept, was_marked);
+}
+
+void apply_opacity(Document& doc, NodeId id, float opacity) {
+    const Node* n = doc_node(doc, id);
+    if (!n || n->opacity == opacity) return;
+    if (Node* m = layer_for_writing(doc, id)) m->opacity = opacity;
 }
 
 void apply_paints(Document& doc, NodeId id, const std::vector<PaintWrite>& writes) {
@@ -284,6 +296,7 @@ void var_apply_bound_values(Document& doc, const std::vector<NodeId>* scope) {
         if (!n) continue;
         LayerWrites w = gather(*n, modes.of(id, *n), resolve);
         if (!w.props.empty()) apply_props(doc, id, w.props);
+        if (w.opacity) apply_opacity(doc, id, *w.opacity);
         if (!w.paints.empty()) apply_paints(doc, id, w.paints);
         if (!w.effects.empty()) apply_effects(doc, id, w.effects);
         if (!w.grids.empty()) apply_grids(doc, id, w.grids);

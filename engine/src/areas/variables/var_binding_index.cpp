@@ -1,6 +1,7 @@
 #include "var_binding_index.hpp"
 
 #include "core/engine_caches.hpp"
+#include "shared/kept_map_diff.hpp"
 
 namespace zelto {
 
@@ -33,11 +34,7 @@ const VarBindingIndex& var_binding_index(EngineCaches& caches, const NodeMap& no
     // The post-edit pass runs on the thread of its engine, the one caller of its index.
     VarBindingCache& k = caches.var_bindings.get();
     if (k.built && k.nodes.same_tree(nodes)) return k.by_ref;
-    // Past this many differing records (another document, a big edit) building afresh costs no more.
-    const std::uint64_t limit = nodes.size() / 4 + 64;
-    std::optional<std::vector<NodeId>> differing;
-    if (k.built)
-        differing = k.nodes.diff(nodes, limit, [](const NodeRef& a, const NodeRef& b) { return a.get() == b.get(); });
+    const std::optional<std::vector<NodeId>> differing = kept_map_differing(k.nodes, k.built, nodes);
     if (differing) {
         for (NodeId id : *differing) {
             if (const NodeRef* old = k.nodes.find(id); old && *old) remove(k.by_ref, id, **old);

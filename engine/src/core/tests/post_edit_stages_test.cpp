@@ -134,7 +134,7 @@ TEST_F(Stages, ChangedStylesReachTheReapplyHookInOneCall) {
     settle();
     static std::vector<std::vector<std::string>> calls;
     calls.clear();
-    services.style_reapply_by_ids = [](Document&, std::span<const std::string> ids) {
+    services.style_reapply_by_ids = [](Document&, std::span<const std::string> ids, EngineCaches&) {
         calls.emplace_back(ids.begin(), ids.end());
     };
     // b and d change; a moves behind c unchanged; a new style e is added.

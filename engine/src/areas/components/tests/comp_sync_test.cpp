@@ -232,5 +232,72 @@ TEST_F(CompSync, ACopyWithoutAnIdFailsTheEdit) {
     EXPECT_EQ(tab().document, before);
 }
 
+
+// The steps are skipped while no side of an edit holds a component, an instance or a copy; what the
+// engine remembers of that must not outlive the edit that makes one, nor undo and redo across it.
+struct CompSyncFromNone : test::EngineFixture {
+    NodeId frame = 0, inner = 0;
+    std::vector<NodeId> loose;
+    void SetUp() override {
+        Document d = new_empty_document("Doc");
+        frame = add_node(d, FrameKind{}, "Frame", 0, 0, 100, 50);
+        inner = add_rect(d, 0, 0, 100, 50, frame);
+        for (int i = 0; i < 3; ++i) loose.push_back(add_rect(d, 200.0 + 20 * i, 0, 10, 10));
+        open(std::move(d));
+    }
+    void fill(NodeId id, const char* hex) {
+        Json args = Json::object();
+        args["ids"] = ids({id});
+        args["props"] = Json::object();
+        args["props"]["fills"] = hex;
+        run("node.set", args);
+    }
+    NodeId copy_in(NodeId inst, NodeId main_layer) {
+        for (NodeId id : doc_subtree_ids(doc(), inst))
+            if (id != inst && node(id).source == main_layer) return id;
+        return 0;
+    }
+};
+
+TEST_F(CompSyncFromNone, AComponentMadeLaterKeepsItsInstancesInStepThroughUndoAndRedo) {
+    // Edits with no component anywhere, one of them a removal.
+    fill(inner, "#112233");
+    run("edit.delete", test::args_of({{"ids", ids({loose[0], loose[1]})}}));
+    run("component.create", test::args_of({{"ids", ids({frame})}}));
+    ASSERT_TRUE(node(frame).is<ComponentKind>());
+    const NodeId inst = run("instance.create", json_parse(fmt::format(R"({{"component":{},"x":300,"y":0}})", frame)))["id"].get<NodeId>();
+    const NodeId copy = copy_in(inst, inner);
+    ASSERT_NE(copy, 0u);
+    fill(inner, "#00FF00");
+    EXPECT_EQ(node(copy).fills(), node(inner).fills());
+    // Back to before the component and forward again: the main's edits still reach the copy.
+    for (int i = 0; i < 3; ++i) run("edit.undo");
+    EXPECT_FALSE(node(frame).is<ComponentKind>());
+    for (int i = 0; i < 3; ++i) run("edit.redo");
+    fill(inner, "#0000FF");
+    EXPECT_EQ(node(copy).fills(), node(inner).fills());
+    // A layer removed from the main goes from its instance too; a new one arrives in it.
+    const NodeId added = run("node.create", json_parse(fmt::format(R"({{"type":"rectangle","parent":{}}})", frame)))["id"].get<NodeId>();
+    EXPECT_NE(copy_in(inst, added), 0u);
+    run("edit.delete", test::args_of({{"ids", ids({inner})}}));
+    EXPECT_EQ(doc_node(doc(), copy), nullptr);
+    EXPECT_EQ(node(inst).children.size(), 1u);
+}
+
+TEST_F(CompSyncFromNone, AnInstanceEditStaysLockedAfterEditsWithoutComponents) {
+    run("edit.delete", test::args_of({{"ids", ids({loose[2]})}}));
+    run("component.create", test::args_of({{"ids", ids({frame})}}));
+    const NodeId inst = run("instance.create", json_parse(fmt::format(R"({{"component":{},"x":300,"y":0}})", frame)))["id"].get<NodeId>();
+    const NodeId copy = copy_in(inst, inner);
+    const DocPtr before = tab().document;
+    const std::string removed = err("edit.delete", test::args_of({{"ids", ids({copy})}}));
+    EXPECT_NE(removed.find("can't be added, removed or reordered inside the instance"), std::string::npos) << removed;
+    Json args = Json::object();
+    args["ids"] = ids({copy});
+    args["props"] = json_parse(R"({"x": 30})");
+    EXPECT_EQ(err("node.set", args), kPositionLocked);
+    EXPECT_EQ(tab().document, before);
+}
+
 }  // namespace
 }  // namespace zelto

@@ -248,5 +248,59 @@ TEST(StyleDiverged, ComparisonIsExact) {
     EXPECT_TRUE(style_ref_diverged(d, r, "fillStyle"));
 }
 
+// A changed style reaches exactly the layers linked to it when the change is made, however the links
+// came and went in the edits before (the engine keeps who uses which style from edit to edit).
+TEST_F(StyleFixture, AnUpdatedStyleReachesTheLayersLinkedToItThen) {
+    const std::string s = paint_style("Brand", "#FF0000");
+    const std::string other = paint_style("Other", "#FFFFFF");
+    const NodeId a = rect(0, 0, 10, 10), b = rect(20, 0, 10, 10), c = rect(40, 0, 10, 10);
+    apply(s, {a});
+    apply(other, {c});
+    run("style.update", args_of({{"style", s}, {"value", "#00FF00"}}));
+    EXPECT_EQ(fill0(a), kGreen);
+    EXPECT_TRUE(node(b).fills().empty() || fill0(b) != kGreen);
+    EXPECT_EQ(fill0(c), kWhite);
+    // b joins, a leaves by an edit of its own fill, c moves over from the other style.
+    apply(s, {b});
+    run("node.set", args_of({{"ids", ids({a})}, {"props", {{"fills", Json::array({"#0000FF"})}}}}));
+    ASSERT_FALSE(refs(a).fill.has_value());
+    apply(s, {c});
+    run("style.update", args_of({{"style", s}, {"value", "#000000"}}));
+    EXPECT_EQ(fill0(a), rgb(0, 0, 1));
+    EXPECT_EQ(fill0(b), kBlack);
+    EXPECT_EQ(fill0(c), kBlack);
+    // A removed user is passed over; undo brings back the layers and the style as they were.
+    run("edit.delete", args_of({{"ids", ids({b})}}));
+    run("style.update", args_of({{"style", s}, {"value", "#FF0000"}}));
+    EXPECT_EQ(fill0(c), kRed);
+    run("edit.undo");
+    EXPECT_EQ(fill0(c), kBlack);
+    run("edit.undo");
+    EXPECT_EQ(fill0(b), kBlack);
+    run("style.update", args_of({{"style", s}, {"value", "#00FF00"}}));
+    EXPECT_EQ(fill0(b), kGreen);
+    EXPECT_EQ(fill0(c), kGreen);
+    EXPECT_EQ(refs(c).fill, s);
+    // Renaming alone rewrites no layer.
+    const DocPtr before = tab().document;
+    run("style.update", args_of({{"style", s}, {"name", "Brand 2"}}));
+    EXPECT_EQ(before->nodes.find(c)->get(), doc().nodes.find(c)->get());
+}
+
+// Characters carrying a text style follow its update, in a text made after the style was used.
+TEST_F(StyleFixture, AnUpdatedTextStyleRestylesItsCharacters) {
+    const std::string big = make("text", "Big", Json{{"font_size", 30}});
+    const NodeId t = text("Hello world");
+    run("style.apply", args_of({{"style", big}, {"ids", ids({t})}}));
+    const NodeId later = text("Another");
+    run("style.apply", args_of({{"style", big}, {"ids", ids({later})}}));
+    run("style.update", args_of({{"style", big}, {"value", Json{{"font_size", 12}}}}));
+    for (NodeId id : {t, later}) {
+        const auto spans = doc_text_style_spans(td(id));
+        ASSERT_FALSE(spans.empty());
+        EXPECT_EQ(spans.front().style->font_size, 12) << id;
+    }
+}
+
 }  // namespace
 }  // namespace zelto
