@@ -182,16 +182,8 @@ void canvas_menu_action(UiState& ui, std::string_view id) {
     }
     if (id == "edit.copyAsPng") return copy_as_png(ui);
     if (id == "edit.copyAsText") return copy_as_text(ui);
-<<<<<<< HEAD
-    if (id == "edit.copyAsCss") {
-        if (!open_document(ui) || engine_selection_ids(ui.engine, window_tab_id(ui)).empty()) return;
-        return not_available(ui, "Copy as CSS");
-    }
-    run_from_menu(ui, id);
-=======
     if (id == "edit.copyAsCss") return copy_as_css(ui);
-    shell_run_command(ui, id, Json::object());
->>>>>>> h3-comments
+    run_from_menu(ui, id);
 }
 
 }  // namespace zelto::shell
