@@ -12,6 +12,7 @@
 
 #include "zelto/testkit/loopback.hpp"
 #include "zelto/testkit/process.hpp"
+#include "zelto/testkit/temp_dir.hpp"
 
 namespace zelto::testkit {
 namespace {
@@ -40,7 +41,7 @@ TEST(Process, TextLines) {
 }
 
 TEST(Process, RunsOnAnInputFileAndGivesItsOutputAndStatus) {
-    const auto in = std::filesystem::path(::testing::TempDir()) / "zelto_testing_in.txt";
+    const auto in = std::filesystem::path(zelto::test::scratch_dir()) / "zelto_testing_in.txt";
     std::ofstream(in, std::ios::binary) << "one\ntwo\n";
     const ProgramOutput cat = run_with_input("cat", in);
     EXPECT_EQ(cat.status, 0);

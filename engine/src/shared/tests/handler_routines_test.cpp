@@ -13,6 +13,7 @@
 #include <fstream>
 
 #include "zelto/document/tree_edit.hpp"
+#include "zelto/testkit/temp_dir.hpp"
 
 namespace zelto {
 namespace {
@@ -71,7 +72,7 @@ TEST(HandlerRoutines, OwnRootsAndLayoutChanges) {
 
 TEST(HandlerRoutines, RegularFilesAndTextStyleRanges) {
     namespace fs = std::filesystem;
-    fs::path dir = fs::path(::testing::TempDir()) / "routines_files";
+    fs::path dir = fs::path(zelto::test::scratch_dir()) / "routines_files";
     fs::create_directories(dir);
     std::ofstream(dir / "a.txt") << "x";
     fs::remove(dir / "link");

@@ -7,6 +7,7 @@
 #include "zelto/codec/json_write.hpp"
 #include "zelto/engine/control_requests.hpp"
 #include "zelto/testkit/process.hpp"
+#include "zelto/testkit/temp_dir.hpp"
 
 namespace zelto {
 namespace {
@@ -96,7 +97,7 @@ TEST(ControlCommands, ListsTheCatalogue) {
 
 #ifdef ZELTO_RUN_PATH
 TEST(ZeltoRun, AnswersEachLineThroughAPipe) {
-    const std::string in = ::testing::TempDir() + "zelto_run_in.txt";
+    const std::string in = zelto::test::scratch_dir() + "zelto_run_in.txt";
     {
         std::ofstream f(in, std::ios::binary);
         f << "\n\n\n"

@@ -26,4 +26,12 @@ struct TempDir {
     TempDir& operator=(const TempDir&) = delete;
 };
 
+// A folder of this test program's own, made on first use and removed at exit, for tests that write
+// fixed file names: two programs (or two shares of one) running side by side never share them.
+inline const std::string& scratch_dir() {
+    static const TempDir dir("zelto-scratch");
+    static const std::string path = dir.path.string() + "/";
+    return path;
+}
+
 }  // namespace zelto::test

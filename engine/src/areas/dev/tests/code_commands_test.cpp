@@ -8,6 +8,7 @@
 
 #include "code_gen_fixture.hpp"
 #include "zelto/testkit/process.hpp"
+#include "zelto/testkit/temp_dir.hpp"
 
 namespace zelto {
 namespace {
@@ -163,7 +164,7 @@ TEST_F(CodeCommands, ConnectSetRemoveExportImport) {
     EXPECT_EQ(text.substr(0, 40), "{\n  \"links\": [\n    {\n      \"component\": ");
     EXPECT_LT(text.find("\"react\""), text.find("\"swiftui\""));
     EXPECT_EQ(text.back(), '\n');
-    const std::string path = ::testing::TempDir() + "code73.connect.json";
+    const std::string path = zelto::test::scratch_dir() + "code73.connect.json";
     EXPECT_EQ(run("codeConnect.export", args_of({{"path", path}}))["path"], path);
 
     // Remove every language, then nothing is left to remove.
@@ -203,8 +204,8 @@ TEST_F(CodeCommands, ConnectSetRemoveExportImport) {
     }
     EXPECT_EQ(fail("codeConnect.import", args_of({{"path", path}})), path + ": not a file of at most 4194304 bytes");
     std::filesystem::remove(path);
-    EXPECT_EQ(fail("codeConnect.import", args_of({{"path", ::testing::TempDir()}})),
-              ::testing::TempDir() + ": not a file of at most 4194304 bytes");
+    EXPECT_EQ(fail("codeConnect.import", args_of({{"path", zelto::test::scratch_dir()}})),
+              zelto::test::scratch_dir() + ": not a file of at most 4194304 bytes");
     EXPECT_EQ(fail("codeConnect.import", args_of({{"path", 7}})), pi + "path: a string");
 }
 
@@ -257,7 +258,7 @@ TEST_F(CodeCommands, SamplesReadByIndependentParsers) {
         for (const char* name : {"Protected", "Implements", "Eval", "Arguments", "Await", "Package", "Interface"})
             prop(keywords, name, PropBoolean{true});
     }
-    const std::string dir = ::testing::TempDir() + "code73_samples";
+    const std::string dir = zelto::test::scratch_dir() + "code73_samples";
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     int n = 0;
@@ -278,7 +279,7 @@ TEST_F(CodeCommands, SamplesReadByIndependentParsers) {
         for (CodeLanguage l : {CodeLanguage::leptos, CodeLanguage::swiftui, CodeLanguage::compose})
             EXPECT_TRUE(balanced(code(id, l))) << code(id, l);
     }
-    const std::string err = ::testing::TempDir() + "code73_samples.err";
+    const std::string err = zelto::test::scratch_dir() + "code73_samples.err";
     testkit::ChildProcess py("/usr/bin/python3", {std::string(ZELTO_TEST_DATA_DIR) + "/code_check.py", dir}, {}, err);
     ASSERT_TRUE(py.started());
     const int status = py.wait(std::chrono::seconds(120));

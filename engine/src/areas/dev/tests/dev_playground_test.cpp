@@ -7,6 +7,7 @@
 #include "areas/components/tests/comp_fixture.hpp"
 #include "areas/dev/command_files.hpp"
 #include "zelto/engine/catalogue.hpp"
+#include "zelto/testkit/temp_dir.hpp"
 
 namespace zelto {
 namespace {
@@ -113,7 +114,7 @@ TEST_F(Playground, ErrorsLeaveEverythingAsItWas) {
 }
 
 TEST_F(Playground, PreviewScaleIsClamped) {
-    const std::filesystem::path dir = std::filesystem::path(::testing::TempDir()) / "playground_png";
+    const std::filesystem::path dir = std::filesystem::path(zelto::test::scratch_dir()) / "playground_png";
     std::filesystem::create_directories(dir);
     struct Case {
         Json scale;

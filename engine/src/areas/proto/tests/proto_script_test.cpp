@@ -11,6 +11,7 @@
 
 #include "engine_test_support.hpp"
 #include "script_steps.hpp"
+#include "zelto/testkit/temp_dir.hpp"
 
 namespace zelto {
 namespace {
@@ -115,7 +116,7 @@ TEST(ProtoScript, APrototypeWiredAndCommentedThroughTheChannel) {
     Names names;
     test::run_script_steps(e, script, steps, names);
 #ifdef ZELTO_RUN_PATH
-    const std::string in = ::testing::TempDir() + "proto_script_in.txt";
+    const std::string in = zelto::test::scratch_dir() + "proto_script_in.txt";
     {
         std::ofstream f(in, std::ios::binary);
         for (const std::string& l : script.lines()) f << l << "\n";

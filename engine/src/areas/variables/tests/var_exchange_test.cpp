@@ -11,6 +11,7 @@
 #include "areas/dev/dev_routines.hpp"
 #include "zelto/engine/variables/var_rules.hpp"
 #include "areas/variables/variables_json.hpp"
+#include "zelto/testkit/temp_dir.hpp"
 
 namespace zelto {
 namespace {
@@ -99,9 +100,9 @@ TEST_F(VarExchange, CssParsesWithAnIndependentParser) {
     variable(c, "Col", "color", Json::array({0.2, 0.4, 0.6, 0.25}));
     variable(c, "Flag", "boolean", false);
     variable(c, "Al", "color", json_parse(R"({"alias":"Col"})"));
-    const std::string path = ::testing::TempDir() + "vars55_check.css";
+    const std::string path = zelto::test::scratch_dir() + "vars55_check.css";
     run("variable.export", args_of({{"format", "css"}, {"path", path}}));
-    const std::string err = ::testing::TempDir() + "vars55_check.err";
+    const std::string err = zelto::test::scratch_dir() + "vars55_check.err";
     testkit::ChildProcess py("/usr/bin/python3",
                              {std::string(ZELTO_TEST_DATA_DIR) + "/var_css_check.py", path, "4", "24"}, {}, err);
     ASSERT_TRUE(py.started());
@@ -163,14 +164,14 @@ TEST_F(VarExchange, JsonIsPrettyAndReadsBackAddingNothing) {
 
 TEST_F(VarExchange, ExportToAFileAndImportFromOne) {
     theme();
-    const std::string path = ::testing::TempDir() + "vars55_export.json";
+    const std::string path = zelto::test::scratch_dir() + "vars55_export.json";
     EXPECT_EQ(run("variable.export", args_of({{"path", path}})), json_parse(fmt::format(R"({{"path":"{}"}})", path)));
     // Into a fresh document the whole theme is added.
     open(new_empty_document("Other"));
     EXPECT_EQ(run("variable.import", args_of({{"path", path}})),
               json_parse(R"({"collections":1,"variables":3,"updated":0,"warnings":[]})"));
     EXPECT_EQ(vars().variables[2].values.begin()->second, VariableValue(VariableAlias{vars().variables[0].id}));
-    const std::string missing = ::testing::TempDir() + "vars55_no_dir/x.json";
+    const std::string missing = zelto::test::scratch_dir() + "vars55_no_dir/x.json";
     EXPECT_EQ(err("variable.export", args_of({{"path", missing}})).rfind(missing, 0), 0u);
     // A variables path must be a regular file of at most 4 MiB, as for code-connect files.
     const test::TempDir dir("vars-import");
