@@ -14,6 +14,7 @@
 #include "zelto/engine/args.hpp"
 #include "zelto/engine/cmd_error.hpp"
 #include "zelto/ui/actions/effects.hpp"
+#include "zelto/ui/comments/thread_view.hpp"
 #include "zelto/ui/branch_ui/branch_ui.hpp"
 #include "zelto/ui/canvas/context_click.hpp"
 #include "zelto/engine/proto/comments.hpp"
@@ -55,14 +56,6 @@ double element_number(const Json& a, std::size_t i) {
 
 // The first `n` characters of a text.
 std::string first_chars(const std::string& s, std::size_t n) { return s.substr(0, utf8_offset(s, n)); }
-
-const Comment* find_comment(const UiState& ui, std::uint64_t id) {
-    const DocTab* tab = ui.engine.active_tab();
-    if (!tab || !tab->document) return nullptr;
-    for (const Comment& c : *tab->document->comments)
-        if (c.id == id) return &c;
-    return nullptr;
-}
 
 using Member = Applied (*)(SetScope&, const Json&);
 struct Row {
@@ -246,7 +239,7 @@ Applied comment_edit(SetScope& s, const Json& v) {
         c.edit.reset();
         return {};
     }
-    const Comment* thread = find_comment(s.ui(), *c.open_thread);
+    const Comment* thread = shell::comment_thread_of(s.ui(), *c.open_thread);
     if (!thread || *n > thread->replies.size()) return fail("commentEdit: no such message");
     const Message& m = *n == 0 ? thread->message : thread->replies[*n - 1];
     c.edit = shell::CommentMessageEdit{thread->id, *n, m.text};
