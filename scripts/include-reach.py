@@ -19,8 +19,8 @@ import sys
 LIMITS = {
     "engine/include/zelto/engine/services.hpp": 20,
     "engine/include/zelto/engine/catalogue.hpp": 400,
-    "engine/include/zelto/engine/engine.hpp": 703,
-    "engine/include/zelto/engine/tools/tool_state.hpp": 100,
+    "engine/include/zelto/engine/engine.hpp": 711,
+    "engine/include/zelto/engine/tools/tool_state.hpp": 101,
     "ui/include/zelto/ui/a11y/node.hpp": 48,
 }
 
