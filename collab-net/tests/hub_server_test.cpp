@@ -232,7 +232,8 @@ TEST(HubServer, HostilePeersGetAnswersAndTheHubStaysUp) {
         EXPECT_EQ(reason_of(got[got.size() - 2]), "too many messages");
         EXPECT_EQ(reason_of(got.back()), "close 1008 too many messages");
     }
-    Guest fine(hub->port());
+    // Another address, so what the flood spent of its own address's allowance can't refuse it.
+    Guest fine(hub->port(), "127.0.0.9");
     ASSERT_TRUE(fine.upgrade());
     fine.send_msg(hello());
     auto w = fine.next_message();
