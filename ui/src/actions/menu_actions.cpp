@@ -98,8 +98,8 @@ void not_available(UiState& ui, std::string_view what) {
 // A command chosen from a menu or the palette gets no arguments: when it needed some, the line says
 // so in words and by the command's label; the log keeps the engine's own text with the id.
 std::string menu_refusal_text(std::string_view id, const CmdError& error) {
-    const CommandSpec* spec = engine_command_lookup(id);
-    const std::string label(ui_tr_cmd_label(false, id, spec ? std::string_view(spec->title) : id).view());
+    const CommandSpec* row = engine_command_lookup(id);
+    const std::string label(ui_tr_cmd_label(false, id, row ? std::string_view(row->title) : id).view());
     const bool worded = error.text.find('`') == std::string::npos && !error.text.empty();
     switch (error.kind) {
         case CmdError::Kind::InvalidParams:
