@@ -112,17 +112,22 @@ bool takes_part(const Node& n) {
 }  // namespace
 
 // The taking-part layers of the last two versions asked about: an edit asks about the version
-// before it and the one after, and undo and redo go back and forth between two.
+// before it and the one after, and undo and redo go back and forth between two. In a batch every
+// step asks about the batch's first version and then its own, so the entry brought up to date is
+// the one written last (the previous step's), never the one merely read: the first version's entry
+// stays put and each step diffs against the step before it.
 struct CompPresenceCache {
     struct Entry {
         NodeMap nodes;
         std::set<NodeId> ids;
         std::uint64_t used = 0;
+        std::uint64_t written = 0;
         bool built = false;
     };
     std::mutex mu;
     Entry entries[2];
     std::uint64_t clock = 0;
+    std::uint64_t visited = 0;
 };
 
 bool comp_doc_has_component_layers(EngineCaches& caches, const NodeMap& nodes) {
@@ -133,28 +138,39 @@ bool comp_doc_has_component_layers(EngineCaches& caches, const NodeMap& nodes) {
             e.used = ++cache.clock;
             return !e.ids.empty();
         }
-    // The version nearest in use is brought up to date from the records that differ; past a quarter
-    // of the layers the other entry is built afresh, which costs no more.
-    CompPresenceCache::Entry* recent = &cache.entries[0];
+    CompPresenceCache::Entry* last_written = &cache.entries[0];
     CompPresenceCache::Entry* other = &cache.entries[1];
-    if (other->used > recent->used) std::swap(recent, other);
-    const std::optional<std::vector<NodeId>> differing = kept_map_differing(recent->nodes, recent->built, nodes);
-    CompPresenceCache::Entry& e = differing ? *recent : *other;
+    if (other->written > last_written->written) std::swap(last_written, other);
+    const std::optional<std::vector<NodeId>> differing =
+        kept_map_differing(last_written->nodes, last_written->built, nodes);
+    CompPresenceCache::Entry* e = last_written;
     if (differing) {
+        cache.visited += differing->size();
         for (NodeId id : *differing) {
             const Node* now = doc_nodes_get(nodes, id);
-            if (now && takes_part(*now)) e.ids.insert(id);
-            else e.ids.erase(id);
+            if (now && takes_part(*now)) e->ids.insert(id);
+            else e->ids.erase(id);
         }
     } else {
-        e.ids.clear();
-        for (const auto& [id, record] : nodes)
-            if (record && takes_part(*record)) e.ids.insert(id);
+        // Past a quarter of the layers building afresh costs no more; it replaces the entry used
+        // least recently.
+        e = cache.entries[0].used <= cache.entries[1].used ? &cache.entries[0] : &cache.entries[1];
+        e->ids.clear();
+        for (const auto& [id, record] : nodes) {
+            ++cache.visited;
+            if (record && takes_part(*record)) e->ids.insert(id);
+        }
     }
-    e.nodes = nodes;
-    e.built = true;
-    e.used = ++cache.clock;
-    return !e.ids.empty();
+    e->nodes = nodes;
+    e->built = true;
+    e->used = e->written = ++cache.clock;
+    return !e->ids.empty();
+}
+
+std::uint64_t comp_presence_records_visited(EngineCaches& caches) {
+    CompPresenceCache& cache = caches.comp_presence.get();
+    std::lock_guard lock(cache.mu);
+    return cache.visited;
 }
 
 bool comp_no_resized_instance_above(const Document& doc, NodeId id) {

@@ -31,6 +31,8 @@ std::shared_ptr<const CompDerivedIndex> comp_derived_index(EngineCaches& caches,
 // none before it and none after leaves the synchronisation nothing to do. Kept by the engine like
 // the derived index, so an edit pays for the records it wrote.
 bool comp_doc_has_component_layers(EngineCaches& caches, const NodeMap& nodes);
+// Records the presence check has looked at so far: work in proportion to the edits, not the layers.
+std::uint64_t comp_presence_records_visited(EngineCaches& caches);
 // Whether no layer above this one, up to the filled slot, resizes it by constraints.
 bool comp_no_resized_instance_above(const Document& doc, NodeId id);
 // Places where the instance-side copy doesn't mirror its main (as messages).
