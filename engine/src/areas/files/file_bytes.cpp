@@ -9,6 +9,7 @@
 #include "zelto/base/saturate.hpp"
 #include "zelto/document/tree_query.hpp"
 #include "zelto/format/native_file.hpp"
+#include "zelto/pdf/pdf_export.hpp"
 #include "zelto/render/export_raster.hpp"
 #include "zelto/render/render.hpp"
 
@@ -96,9 +97,13 @@ std::expected<std::vector<std::uint8_t>, CmdError> file_pdf_bytes(const Document
                                                                   const std::vector<std::vector<NodeId>>& pages,
                                                                   const PrintSettings& print,
                                                                   const std::optional<Rect>& page_region) {
-    const PdfOptions options{page_region, doc.name, print, 2.0, false};
-    auto pdf = pdf_export_pages(doc, pages, options);
-    if (!pdf) return std::unexpected(CmdError::message(std::move(pdf.error())));
+    PdfExportOptions options;
+    options.area = page_region;
+    options.title = doc.name;
+    options.print = print;
+    options.raster_scale = 2.0;
+    auto pdf = pdf_export(doc, pages, options);
+    if (!pdf) return std::unexpected(CmdError::message(pdf_export_error_fmt(pdf.error())));
     return std::move(*pdf);
 }
 

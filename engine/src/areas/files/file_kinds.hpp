@@ -47,14 +47,4 @@ struct FigFileBytes {
 [[nodiscard]] std::expected<FigFileBytes, FormatError> export_fig_file(
     const Document& doc, const std::optional<std::vector<std::uint8_t>>& thumbnail);
 
-struct PdfOptions {
-    std::optional<Rect> page_region;
-    std::string title;
-    PrintSettings print;
-    double raster_scale = 2;
-    bool outlined_text = false;
-};
-[[nodiscard]] std::expected<std::vector<std::uint8_t>, std::string> pdf_export_pages(
-    const Document& doc, const std::vector<std::vector<NodeId>>& pages, const PdfOptions& options);
-
 }  // namespace zelto

@@ -31,10 +31,4 @@ std::expected<FigFileBytes, FormatError> export_fig_file(const Document&, const 
     return std::unexpected(FormatError::plain("not available: this build can't write .fig files yet"));
 }
 
-std::expected<std::vector<std::uint8_t>, std::string> pdf_export_pages(const Document&,
-                                                                       const std::vector<std::vector<NodeId>>&,
-                                                                       const PdfOptions&) {
-    return std::unexpected("not available: this build can't write PDF files yet");
-}
-
 }  // namespace zelto

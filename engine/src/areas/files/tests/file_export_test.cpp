@@ -18,7 +18,11 @@ namespace {
 using namespace test;
 namespace fs = std::filesystem;
 
-constexpr std::string_view kPdfMissing = "not available: this build can't write PDF files yet";
+// The bytes of a reply's base64 `data` start as a PDF file does.
+bool is_pdf_data(const Json& reply) {
+    const auto bytes = image_base64_decode(reply.at("data").get<std::string>());
+    return bytes && std::string(bytes->begin(), bytes->end()).starts_with("%PDF-");
+}
 
 struct ScratchDir {
     zelto::test::TempDir scratch{"zelto-export"};
@@ -199,7 +203,7 @@ TEST_F(FileExport, VectorFormatsCheckDepthFirst) {
     ASSERT_TRUE(text);
     EXPECT_TRUE(std::string(text->begin(), text->end()).starts_with("<svg width=\"10\" height=\"10\" "))
         << "a hidden layer does not count";
-    EXPECT_EQ(fail("file.export", args_of({{"ids", ids({top})}, {"format", "pdf"}})), kPdfMissing);
+    EXPECT_TRUE(is_pdf_data(run("file.export", args_of({{"ids", ids({top})}, {"format", "pdf"}}))));
 }
 
 TEST_F(FileExport, ExportLayersJobsAndSkipped) {
@@ -233,7 +237,9 @@ TEST_F(FileExport, ExportLayersJobsAndSkipped) {
     EXPECT_EQ(fail("file.exportLayers", args_of({{"ids", ids({a})}, {"bleed", -1}})),
               R"(invalid parameters for `file.exportLayers`: bleed: points, or a length like "3mm" or "0.125in" (up to 144 pt, 2 in))");
     edit(b).exports_mut() = {png_at(1, "", ExportFormat::pdf)};
-    EXPECT_EQ(fail("file.exportLayers", args_of({{"ids", ids({b})}, {"cropMarks", true}})), kPdfMissing);
+    const Json pdf = run("file.exportLayers", args_of({{"ids", ids({b})}, {"cropMarks", true}}));
+    ASSERT_EQ(pdf.at("files").size(), 1u);
+    EXPECT_TRUE(is_pdf_data(pdf.at("files")[0]));
 }
 
 TEST_F(FileExport, ExportLayersIntoFolders) {
@@ -295,11 +301,13 @@ TEST_F(FileExport, FramesPdfPages) {
         Json page;
         std::string want;
     };
+    // A page by "page:id", by id, the current one (-1) or by a number read as a whole: each has one frame.
+    for (const Json& arg : {Json(fmt::format("0:{}", page)), Json(page), Json(-1), Json(1.5)}) {
+        const Json r = run("file.exportFramesPdf", args_of({{"page", arg}}));
+        EXPECT_EQ(r.at("pages"), 1u) << arg.dump();
+        EXPECT_TRUE(is_pdf_data(r)) << arg.dump();
+    }
     for (const auto& [arg, want] : std::vector<Case>{
-             {Json(fmt::format("0:{}", page)), std::string(kPdfMissing)},
-             {Json(page), std::string(kPdfMissing)},
-             {Json(-1), std::string(kPdfMissing)},  // the current page
-             {Json(1.5), std::string(kPdfMissing)},
              {Json(f1), "invalid parameters for `file.exportFramesPdf`: `page` is not a page"},
              {Json(424242), "invalid parameters for `file.exportFramesPdf`: `page` is not a page"},
              {Json(page2), "command `file.exportFramesPdf` is not available right now: the page has no visible frames"},
