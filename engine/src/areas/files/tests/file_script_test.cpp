@@ -162,6 +162,47 @@ TEST(FileScript, SvgFilesOpenAsLayersWithTheirPaintsEffectsAndWarnings) {
     EXPECT_EQ(first["fills"], json_parse(R"([{"color":"#1A237E","type":"solid"}])"));
     EXPECT_EQ(first["fontSize"], 20.0);
 }
+// PDF files written through the runner, read back by the system's own PDF tools: a frame's page with
+// bleed and both marks, and a selection exported without print options.
+TEST(FileScript, PdfExportsThroughTheRunnerAreReadByPdfTools) {
+    test::ScratchFolder folder;
+    Engine probe;
+    (void)probe.execute("file.new", Json::object());
+    const NodeId frame =
+        (*probe.execute("node.create", json_parse(R"({"type":"frame","x":0,"y":0,"width":100,"height":50})")))["id"]
+            .get<NodeId>();
+    const std::string in = folder.write(
+        "in.txt",
+        request(1, "file.new", Json{{"name", "Print"}}) + "\n" +
+            request(2, "node.create", json_parse(R"({"type":"frame","x":0,"y":0,"width":100,"height":50})")) + "\n" +
+            request(3, "file.exportFramesPdf",
+                    Json{{"path", folder.path("frames.pdf")}, {"bleed", 9}, {"cropMarks", true}, {"bleedMarks", true}}) +
+            "\n" + request(4, "select.set", Json{{"ids", Json::array({frame})}}) + "\n" +
+            request(5, "file.export", Json{{"format", "pdf"}, {"path", folder.path("plain.pdf")}}) + "\n");
+    const testkit::ProgramOutput run = testkit::run_with_input(ZELTO_RUN_PATH, in);
+    EXPECT_EQ(run.status, 0);
+    const std::vector<std::string> lines = testkit::text_lines(run.out);
+    ASSERT_EQ(lines.size(), 5u) << run.out;
+    for (const std::string& line : lines) EXPECT_EQ(json_parse(line)["ok"], true) << line;
+    // A tool's output with every run of blanks as one space.
+    const auto tool = [](const std::string& command) {
+        testkit::ProgramOutput out = testkit::run_with_input(command + " 2>&1", "/dev/null");
+        std::string squeezed;
+        for (char c : out.out)
+            if (c != ' ' || squeezed.empty() || squeezed.back() != ' ') squeezed += c;
+        out.out = std::move(squeezed);
+        return out;
+    };
+    const testkit::ProgramOutput boxes = tool("pdfinfo -box '" + folder.path("frames.pdf") + "'");
+    EXPECT_EQ(boxes.status, 0) << boxes.out;
+    for (const char* want : {"Page size: 166 x 116 pts", "TrimBox: 33.00 33.00 133.00 83.00",
+                             "BleedBox: 24.00 24.00 142.00 92.00", "Creator: Zelto", "Producer: Zelto", "Title: Print"})
+        EXPECT_NE(boxes.out.find(want), std::string::npos) << want << "\n" << boxes.out;
+    const testkit::ProgramOutput plain = tool("pdfinfo '" + folder.path("plain.pdf") + "'");
+    EXPECT_EQ(plain.status, 0) << plain.out;
+    EXPECT_NE(plain.out.find("Page size: 100 x 50 pts"), std::string::npos) << plain.out;
+    EXPECT_EQ(tool("qpdf --check '" + folder.path("frames.pdf") + "'").status, 0);
+}
 #endif
 
 }  // namespace
