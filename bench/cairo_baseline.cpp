@@ -1,5 +1,6 @@
 #include "cairo_baseline.hpp"
 
+#include <cairo-pdf.h>
 #include <cairo.h>
 #include <tbb/parallel_for.h>
 #include <tbb/task_arena.h>
@@ -21,16 +22,10 @@ void rounded_rect(cairo_t* cr, double x, double y, double w, double h, double r)
     cairo_close_path(cr);
 }
 
-void draw_band(std::span<const SceneShape> shapes, std::uint8_t* rows, std::uint32_t width, std::uint32_t top,
-               std::uint32_t h) {
-    cairo_surface_t* s = cairo_image_surface_create_for_data(rows, CAIRO_FORMAT_ARGB32, int(width), int(h),
-                                                             int(width) * 4);
-    cairo_t* cr = cairo_create(s);
-    cairo_set_source_rgb(cr, 1, 1, 1);
-    cairo_paint(cr);
-    cairo_translate(cr, 0, -double(top));
+// Each shape filled and then stroked; shapes wholly outside rows top..top + h (stroke included) cost
+// nothing, as in any banded renderer.
+void draw_shapes(cairo_t* cr, std::span<const SceneShape> shapes, double top, double h) {
     for (const SceneShape& sh : shapes) {
-        // Shapes wholly outside the band (stroke included) cost nothing, as in any banded renderer.
         if (sh.y - sh.stroke > top + h || sh.y + sh.h + sh.stroke < top) continue;
         if (sh.kind == 0) {
             rounded_rect(cr, sh.x, sh.y, sh.w, sh.h, std::min(sh.w, sh.h) / 6);
@@ -48,8 +43,25 @@ void draw_band(std::span<const SceneShape> shapes, std::uint8_t* rows, std::uint
         cairo_set_line_width(cr, sh.stroke);
         cairo_stroke(cr);
     }
+}
+
+void draw_band(std::span<const SceneShape> shapes, std::uint8_t* rows, std::uint32_t width, std::uint32_t top,
+               std::uint32_t h) {
+    cairo_surface_t* s = cairo_image_surface_create_for_data(rows, CAIRO_FORMAT_ARGB32, int(width), int(h),
+                                                             int(width) * 4);
+    cairo_t* cr = cairo_create(s);
+    cairo_set_source_rgb(cr, 1, 1, 1);
+    cairo_paint(cr);
+    cairo_translate(cr, 0, -double(top));
+    draw_shapes(cr, shapes, top, h);
     cairo_destroy(cr);
     cairo_surface_destroy(s);
+}
+
+cairo_status_t append_bytes(void* out, const unsigned char* data, unsigned int length) {
+    auto* bytes = static_cast<std::vector<std::uint8_t>*>(out);
+    bytes->insert(bytes->end(), data, data + length);
+    return CAIRO_STATUS_SUCCESS;
 }
 
 }  // namespace
@@ -69,6 +81,18 @@ std::vector<std::uint8_t> cairo_draw_shapes(std::span<const SceneShape> shapes, 
         });
     });
     return pixels;
+}
+
+std::vector<std::uint8_t> cairo_pdf_shapes(std::span<const SceneShape> shapes, std::uint32_t width,
+                                           std::uint32_t height) {
+    std::vector<std::uint8_t> bytes;
+    cairo_surface_t* s = cairo_pdf_surface_create_for_stream(append_bytes, &bytes, width, height);
+    cairo_t* cr = cairo_create(s);
+    draw_shapes(cr, shapes, 0, height);
+    cairo_destroy(cr);
+    cairo_surface_finish(s);
+    cairo_surface_destroy(s);
+    return bytes;
 }
 
 }  // namespace zelto::bench

@@ -13,4 +13,8 @@ namespace zelto::bench {
 std::vector<std::uint8_t> cairo_draw_shapes(std::span<const SceneShape> shapes, std::uint32_t width,
                                             std::uint32_t height, int threads);
 
+// The same shapes written by Cairo's own PDF surface as one page of width × height points.
+std::vector<std::uint8_t> cairo_pdf_shapes(std::span<const SceneShape> shapes, std::uint32_t width,
+                                           std::uint32_t height);
+
 }  // namespace zelto::bench

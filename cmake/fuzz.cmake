@@ -52,3 +52,7 @@ zelto_add_fuzzer(variables_import_fuzz ${_src}/engine/fuzz/variables_import_fuzz
 zelto_add_fuzzer(code_connect_import_fuzz ${_src}/engine/fuzz/code_connect_import_fuzz.cpp DEPS zelto_engine)
 zelto_add_fuzzer(wasm_decode_validate_fuzz ${_src}/plugin/fuzz/wasm_decode_validate_fuzz.cpp DEPS zelto_plugin)
 zelto_add_fuzzer(wire_decode_fuzz ${_src}/collab-net/fuzz/wire_decode_fuzz.cpp DEPS zelto_collab_net)
+zelto_add_fuzzer(pdf_export_fuzz ${_src}/pdf/fuzz/pdf_export_fuzz.cpp DEPS zelto_pdf zelto_document PkgConfig::QPDF)
+if(TARGET pdf_export_fuzz)
+  target_compile_definitions(pdf_export_fuzz PRIVATE POINTERHOLDER_TRANSITION=4)
+endif()

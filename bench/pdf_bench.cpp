@@ -1,0 +1,140 @@
+// PDF export: the 10,000-shape scene on one page against Cairo's own PDF surface writing the same filled
+// and stroked paths (goal: at most twice as long), and 20 pages of mixed-script text against the PNG
+// export of the same pages at scale 1 (goal: at most three times as long; peak heap at most three times
+// the output plus its font subsets).
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "cairo_baseline.hpp"
+#include "heap_count.hpp"
+#include "shapes10k.hpp"
+#include "text_setup.hpp"
+#include "zelto/document/document.hpp"
+#include "zelto/document/tree_edit.hpp"
+#include "zelto/document/tree_query.hpp"
+#include "zelto/pdf/pdf_export.hpp"
+#include "zelto/render/export_raster.hpp"
+#include "zelto/render/render.hpp"
+
+namespace zelto {
+namespace {
+
+template <class F>
+double seconds(F&& f) {
+    const auto t0 = std::chrono::steady_clock::now();
+    f();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+}
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    const std::size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+PdfExportOptions plain_options(const Document& doc) {
+    PdfExportOptions o;
+    o.title = doc.name;
+    o.raster_scale = 2;
+    return o;
+}
+
+void BM_PdfExportShapes10k(benchmark::State& state) {
+    const bench::SceneDocument& scene = bench::shapes10k_document();
+    const std::vector<NodeId> shapes = doc_node(scene.doc, scene.page)->children;
+    const PdfExportOptions options = [&] {
+        PdfExportOptions o = plain_options(scene.doc);
+        o.area = Rect{0, 0, double(bench::kSceneWidth), double(bench::kSceneHeight)};
+        return o;
+    }();
+    std::vector<double> ours, cairo;
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        // Interleaved, so a busy moment of the machine hits both sides.
+        ours.push_back(seconds([&] {
+            auto pdf = pdf_export(scene.doc, {shapes}, options);
+            if (!pdf) state.SkipWithError(pdf_export_error_fmt(pdf.error()).c_str());
+            else bytes = pdf->size();
+        }));
+        cairo.push_back(seconds([&] {
+            benchmark::DoNotOptimize(bench::cairo_pdf_shapes(bench::shapes10k(), bench::kSceneWidth, bench::kSceneHeight));
+        }));
+    }
+    state.counters["bytes"] = double(bytes);
+    state.counters["vs_cairo_pdf"] = median(ours) / std::max(median(cairo), 1e-9);
+}
+BENCHMARK(BM_PdfExportShapes10k)->Iterations(5)->Unit(benchmark::kMillisecond);
+
+// 20 pages of 600 × 800, each with 24 paragraphs in Latin, Greek, Cyrillic and Arabic.
+struct TextPages {
+    Document doc;
+    std::vector<NodeId> frames;
+};
+
+const TextPages& text_pages() {
+    static const TextPages pages = [] {
+        TextPages out{doc_new_document("Text pages"), {}};
+        const NodeId page = out.doc.pages[0];
+        const char* const lines[] = {
+            "The quick brown fox jumps over the lazy dog, and the dog does not mind at all. ",
+            "Ταχίστη αλώπηξ βαφής ψημένη γη, δρασκελίζει υπέρ νωθρού κυνός. ",
+            "Съешь же ещё этих мягких французских булок, да выпей чаю. ",
+            "نص حكيم له سر قاطع وذو شأن عظيم مكتوب على ثوب أخضر ومغلف بجلد أزرق. ",
+        };
+        for (int p = 0; p < 20; ++p) {
+            const NodeId frame =
+                *doc_create_node(out.doc, page, FrameKind{}, "Page " + std::to_string(p + 1), p * 700.0, 0, 600, 800);
+            for (int i = 0; i < 24; ++i) {
+                std::string characters;
+                for (int k = 0; k < 3; ++k) characters += lines[(i + k) % 4];
+                TextData t = bench::bench_text(std::move(characters), AutoResize::none);
+                t.style.fills = std::vector<Paint>{doc_solid_paint(Color{0.1f, 0.1f, 0.1f, 1})};
+                (void)doc_create_node(out.doc, frame, KindBox<TextData>(std::move(t)), "Text", 20, 20 + i * 32.0, 560, 30);
+            }
+            out.frames.push_back(frame);
+        }
+        return out;
+    }();
+    return pages;
+}
+
+void BM_PdfExportText(benchmark::State& state) {
+    const TextPages& pages = text_pages();
+    std::vector<std::vector<NodeId>> groups;
+    for (NodeId f : pages.frames) groups.push_back({f});
+    const PdfExportOptions options = plain_options(pages.doc);
+    std::vector<double> ours, png;
+    std::size_t bytes = 0;
+    long long peak = 0;
+    for (auto _ : state) {
+        const long long base = bench::restart_heap_peak();
+        ours.push_back(seconds([&] {
+            auto pdf = pdf_export(pages.doc, groups, options);
+            if (!pdf) state.SkipWithError(pdf_export_error_fmt(pdf.error()).c_str());
+            else bytes = pdf->size();
+        }));
+        peak = std::max(peak, bench::g_peak_bytes.load() - base);
+        png.push_back(seconds([&] {
+            for (NodeId f : pages.frames) {
+                const Node* n = doc_node(pages.doc, f);
+                const Rect area{n->transform.m[4], n->transform.m[5], n->transform.m[4] + n->width,
+                                n->transform.m[5] + n->height};
+                auto pixmap = render_rasterize_nodes(pages.doc, {f}, area, 1, 0);
+                if (pixmap) benchmark::DoNotOptimize(render_export_raster(*pixmap, ExportFormat::png, false));
+            }
+        }));
+    }
+    state.counters["bytes"] = double(bytes);
+    state.counters["peak_per_output"] = bytes ? double(peak) / double(bytes) : 0;
+    state.counters["vs_png"] = median(ours) / std::max(median(png), 1e-9);
+}
+BENCHMARK(BM_PdfExportText)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace zelto
+
+BENCHMARK_MAIN();
