@@ -13,6 +13,7 @@
 #include <fstream>
 
 #include "gui_panel_fixture.hpp"
+#include "zelto/testkit/process.hpp"
 
 namespace zelto::gui_test {
 namespace {
@@ -233,7 +234,7 @@ TEST_F(Sections, ExportSettingsPdfRowAndTheButton) {
     settle();
     inspect_until([&](const Json&) { return gap() <= closed + 1; });
 
-    // The button asks for a file and writes it; the toast names it (as PNG: this build writes no PDF).
+    // The button asks for a file and writes it; the toast names it.
     app().execute("export.update", Json{{"ids", {rect}}, {"index", 0}, {"format", "png"}});
     settle();
     const fs::path out = chooser.dir / "Card.png";
@@ -244,6 +245,19 @@ TEST_F(Sections, ExportSettingsPdfRowAndTheButton) {
     const Json status = inspect_until([&](const Json& j) { return j["toast"] == "Exported Card.png"; });
     EXPECT_EQ(status["toast"], "Exported Card.png") << status.dump();
     (void)app().screenshot("export_toast");
+
+    // As PDF: a file the system's PDF reader takes, one page the card's size.
+    app().execute("export.update", Json{{"ids", {rect}}, {"index", 0}, {"format", "pdf"}});
+    settle();
+    const fs::path pdf = chooser.dir / "Card.pdf";
+    chooser.answer(pdf);
+    hand_click(reveal(Role::PushButton, "Export Card"));
+    inspect_until([&](const Json& j) { return j["toast"] == "Exported Card.pdf"; });
+    ASSERT_TRUE(fs::exists(pdf));
+    const testkit::ProgramOutput info = testkit::run_with_input("pdfinfo '" + pdf.string() + "' 2>&1", "/dev/null");
+    EXPECT_EQ(info.status, 0) << info.out;
+    EXPECT_NE(info.out.find("Pages:"), std::string::npos) << info.out;
+    (void)app().screenshot("export_pdf_toast");
 }
 
 }  // namespace
