@@ -8,6 +8,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "zelto/base/optional_box.hpp"
@@ -65,6 +66,9 @@ struct EngineContext {
     // This engine's derived caches: component copies, inspected names and walks, region outlines,
     // variable bindings.
     EngineCachesPtr caches = engine_caches_new();
+    // Modules of installed plugins that have no manifest file (imported inline), by plugin id; shared,
+    // so a run never copies them. Plugins on disk are read again at every run.
+    std::unordered_map<std::string, std::shared_ptr<const std::vector<std::uint8_t>>> plugin_modules;
 };
 
 }  // namespace zelto

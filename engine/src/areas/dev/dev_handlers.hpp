@@ -14,5 +14,11 @@ CmdResult cmd_inspect_assets(const CmdCtx& ctx, const Json& args);
 CmdResult cmd_inspect_ready_for_dev(const CmdCtx& ctx, const Json& args);
 CmdResult cmd_component_playground(const CmdCtx& ctx, const Json& args);
 CmdResult plugin_ui_query(const CmdCtx& ctx, const Json& args);
+CmdResult cmd_plugin_list(const CmdCtx& ctx, const Json& args);
+CmdResult cmd_plugin_import(const CmdCtx& ctx, const Json& args);
+CmdResult cmd_plugin_remove(const CmdCtx& ctx, const Json& args);
+CmdResult cmd_plugins_manage(const CmdCtx& ctx, const Json& args);
+// `plugin.list`'s reply: every installed plugin described, and the last run (none yet).
+Json plugin_list_json(const Engine& e);
 
 }  // namespace zelto

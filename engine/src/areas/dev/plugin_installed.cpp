@@ -1,0 +1,55 @@
+#include "plugin_installed.hpp"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+
+#include "zelto/codec/plugin_codec.hpp"
+#include "zelto/engine/engine.hpp"
+#include "zelto/engine/engine_context.hpp"
+#include "zelto/plugin/plugin_files.hpp"
+
+namespace zelto {
+
+std::expected<const InstalledPlugin*, CmdError> plugin_find_installed(const std::vector<InstalledPlugin>& installed,
+                                                                       std::string_view command, std::string_view id) {
+    for (const InstalledPlugin& p : installed)
+        if (p.manifest.id == id) return &p;
+    return std::unexpected(CmdError::invalid_params(std::string(command), fmt::format("no plugin `{}` is installed", id)));
+}
+
+Json plugin_describe(const Engine& e, const InstalledPlugin& plugin) {
+    Json out = json_ser_manifest_e(plugin.manifest);
+    out["path"] = plugin.path ? Json(*plugin.path) : Json(nullptr);
+    out["source"] = plugin.source ? Json(*plugin.source) : Json(nullptr);
+    out["loaded"] = plugin.path.has_value() || e.context->plugin_modules.contains(plugin.manifest.id);
+    return out;
+}
+
+bool plugin_install(Engine& e, InstalledPlugin plugin, std::vector<std::uint8_t> module) {
+    auto& modules = e.context->plugin_modules;
+    if (plugin.path) modules.erase(plugin.manifest.id);
+    else modules[plugin.manifest.id] = std::make_shared<const std::vector<std::uint8_t>>(std::move(module));
+    // No plugin panel can be open in this build, so none needs closing.
+    std::vector<InstalledPlugin>& list = e.prefs->plugins;
+    const auto same = std::ranges::find_if(list, [&](const InstalledPlugin& p) { return p.manifest.id == plugin.manifest.id; });
+    if (same != list.end()) {
+        *same = std::move(plugin);
+        return true;
+    }
+    list.push_back(std::move(plugin));
+    return false;
+}
+
+std::expected<PluginModuleBytes, CmdError> plugin_module_bytes(const Engine& e, const InstalledPlugin& plugin) {
+    const auto& modules = e.context->plugin_modules;
+    if (const auto it = modules.find(plugin.manifest.id); it != modules.end()) return it->second;
+    if (!plugin.path)
+        return std::unexpected(
+            CmdError::message(fmt::format("{} was imported without a manifest file: import it again", plugin.manifest.name)));
+    auto bytes = plugin_read_relative_file(*plugin.path, plugin.manifest.main);
+    if (!bytes) return std::unexpected(CmdError::message(std::move(bytes.error())));
+    return std::make_shared<const std::vector<std::uint8_t>>(std::move(*bytes));
+}
+
+}  // namespace zelto

@@ -1,0 +1,32 @@
+#pragma once
+// The installed plugins the engine keeps in its preferences, and the routines every plugin command
+// shares: finding one, describing it, installing it and reading its module.
+#include <cstdint>
+#include <expected>
+#include <filesystem>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include "zelto/base/json.hpp"
+#include "zelto/engine/cmd_error.hpp"
+#include "zelto/engine/engine_fwd.hpp"
+#include "zelto/engine/prefs.hpp"
+
+namespace zelto {
+
+using PluginModuleBytes = std::shared_ptr<const std::vector<std::uint8_t>>;
+
+// The installed plugin with exactly this id; the error names the caller's command.
+[[nodiscard]] std::expected<const InstalledPlugin*, CmdError> plugin_find_installed(
+    const std::vector<InstalledPlugin>& installed, std::string_view command, std::string_view id);
+// Its manifest's fields, then `path`, `source` and `loaded`.
+Json plugin_describe(const Engine& e, const InstalledPlugin& plugin);
+// Installs or replaces (keeping the place in the list) a plugin; a plugin with a path drops the bytes,
+// one without keeps them in memory. True when one with the same id was installed.
+bool plugin_install(Engine& e, InstalledPlugin plugin, std::vector<std::uint8_t> module);
+// The module's bytes: shared from memory, or read again from beside the manifest.
+[[nodiscard]] std::expected<PluginModuleBytes, CmdError> plugin_module_bytes(const Engine& e,
+                                                                            const InstalledPlugin& plugin);
+
+}  // namespace zelto
