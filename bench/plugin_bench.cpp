@@ -118,7 +118,7 @@ std::string big_manifest() {
              std::to_string(c) + R"(", "params": [)";
         for (int p = 0; p < 32; ++p) {
             s += (p ? "," : "") + std::string(R"({"name": "p)") + std::to_string(p) + R"(", "label": "Parameter )" +
-                 std::to_string(p) + R"( of this command, described at some length", "type": "number", "default": )" +
+                 std::to_string(p) + R"( of this command, described", "type": "number", "default": )" +
                  std::to_string(p) + R"(, "min": 0, "max": 1000})";
         }
         s += "]}";
