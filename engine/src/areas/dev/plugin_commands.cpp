@@ -2,6 +2,7 @@
 // runs plugin code: an import checks the manifest and the module, and a plugin on disk stays where
 // it is, read again whenever it runs.
 #include <fmt/format.h>
+#include <spdlog/spdlog.h>
 
 #include <algorithm>
 #include <filesystem>
