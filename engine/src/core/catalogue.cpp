@@ -8,6 +8,7 @@
 #include <spdlog/spdlog.h>
 
 #include "command_modules.hpp"
+#include "zelto/base/json.hpp"
 #include "core/run_row.hpp"
 #include "zelto/base/named_logger.hpp"
 
