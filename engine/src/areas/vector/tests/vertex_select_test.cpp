@@ -13,7 +13,7 @@ namespace {
 using test::add_node;
 using V = std::vector<std::uint64_t>;
 
-VectorKind square(double side) {
+VectorKind square_vector(double side) {
     VectorKind k;
     for (Point p : {Point{0, 0}, Point{side, 0}, Point{side, side}, Point{0, side}}) {
         Vertex v;
@@ -33,9 +33,9 @@ struct VertexFixture : test::PageFixture {
         PageFixture::SetUp();
         Document& d = doc_mut(tab());
         const NodeId frame = add_node(d, FrameKind{}, "F", 50, 50, 100, 100);
-        a = add_node(d, square(10), "A", 10, 10, 10, 10, frame);
-        b = add_node(d, square(10), "B", 0, 0, 10, 10);
-        c = add_node(d, square(10), "C", 0, 0, 10, 10);
+        a = add_node(d, square_vector(10), "A", 10, 10, 10, 10, frame);
+        b = add_node(d, square_vector(10), "B", 0, 0, 10, 10);
+        c = add_node(d, square_vector(10), "C", 0, 0, 10, 10);
         rect = add_node(d, RectangleKind{}, "R", 0, 0, 10, 10);
         VectorEditSession s;
         s.node = a;
@@ -133,7 +133,7 @@ TEST(VertexMappings, AnchorsAndPullProjections) {
     EXPECT_EQ(mapped[0][2], (Point{21, 31}));
     EXPECT_TRUE(vec_map_anchor_handles({}, Affine{}).empty());
 
-    VectorNetwork net = square(10).network;
+    VectorNetwork net = square_vector(10).network;
     net.vertices.push_back(net.vertices[0]);  // 4 sits on 0
     net.segments.push_back({0, 4, {}, {}});    // 4: zero length
     net.segments.push_back({0, 9, {}, {}});    // 5: its end vertex is out of range
