@@ -8,7 +8,7 @@
 namespace zelto {
 namespace {
 
-NodeId add(Document& doc, NodeKind kind, NodeId parent, double w = 10, double h = 10) {
+NodeId add_sized(Document& doc, NodeKind kind, NodeId parent, double w = 10, double h = 10) {
     NodeId id = *doc_alloc_node_id(doc);
     return *doc_insert_node(doc, doc_node_new(id, std::move(kind), "n", w, h), parent);
 }
@@ -65,9 +65,9 @@ TEST(CommandSteps, ComponentSteps) {
 
     Document doc = doc_new_document("d");
     NodeId page = doc.pages.at(0);
-    NodeId comp = add(doc, ComponentKind{}, page);
-    NodeId a = add(doc, FrameKind{}, comp);
-    NodeId b = add(doc, FrameKind{}, comp);
+    NodeId comp = add_sized(doc, ComponentKind{}, page);
+    NodeId a = add_sized(doc, FrameKind{}, comp);
+    NodeId b = add_sized(doc, FrameKind{}, comp);
     mut(doc, a).prop_refs_mut()["slot"] = "Content";
     std::vector<NodeId> layers{comp, a, b};
     EXPECT_TRUE(comp_slot_taken(doc, layers, b, "Content"));
@@ -75,9 +75,9 @@ TEST(CommandSteps, ComponentSteps) {
     EXPECT_FALSE(comp_slot_taken(doc, layers, b, "Other"));
     EXPECT_EQ(comp_slot_taken_message("Content"), "another frame of the component is already the slot `Content`");
 
-    NodeId outer = add(doc, InstanceKind{comp, {}}, page);
-    NodeId inner = add(doc, InstanceKind{comp, {}}, outer);
-    NodeId loose = add(doc, InstanceKind{comp, {}}, page);
+    NodeId outer = add_sized(doc, InstanceKind{comp, {}}, page);
+    NodeId inner = add_sized(doc, InstanceKind{comp, {}}, outer);
+    NodeId loose = add_sized(doc, InstanceKind{comp, {}}, page);
     std::vector<NodeId> nested{inner, outer, page};
     std::vector<NodeId> top{outer, page};
     EXPECT_TRUE(comp_is_nested_instance(doc, nested));
@@ -117,19 +117,19 @@ TEST(CommandSteps, BindingsAndOverrideKeys) {
 TEST(CommandSteps, WidgetRootAndAutoLayoutParent) {
     Document doc = doc_new_document("d");
     NodeId page = doc.pages.at(0);
-    NodeId widget = add(doc, FrameKind{}, page);
+    NodeId widget = add_sized(doc, FrameKind{}, page);
     mut(doc, widget).plugin_data_mut()["zelto.widget"] = "{}";
-    NodeId group = add(doc, GroupKind{}, widget);
-    NodeId leaf = add(doc, RectangleKind{}, group);
-    NodeId plain = add(doc, RectangleKind{}, page);
+    NodeId group = add_sized(doc, GroupKind{}, widget);
+    NodeId leaf = add_sized(doc, RectangleKind{}, group);
+    NodeId plain = add_sized(doc, RectangleKind{}, page);
     EXPECT_EQ(plugin_widget_root(doc, widget), widget);
     EXPECT_EQ(plugin_widget_root(doc, leaf), widget);
     EXPECT_EQ(plugin_widget_root(doc, plain), std::nullopt);
     EXPECT_EQ(plugin_widget_root(doc, 987654), std::nullopt);
 
-    NodeId row = add(doc, FrameKind{}, page);
+    NodeId row = add_sized(doc, FrameKind{}, page);
     mut(doc, row).layout_mut() = AutoLayout{};
-    NodeId in_row = add(doc, RectangleKind{}, row);
+    NodeId in_row = add_sized(doc, RectangleKind{}, row);
     EXPECT_FALSE(tool_any_parent_auto_layout(doc, {}));
     std::vector<NodeId> flat{plain, leaf};
     EXPECT_FALSE(tool_any_parent_auto_layout(doc, flat));
@@ -158,11 +158,11 @@ TEST(CommandSteps, CornerHandlePick) {
 TEST(CommandSteps, LocalPivots) {
     Document doc = doc_new_document("d");
     NodeId page = doc.pages.at(0);
-    NodeId frame = add(doc, FrameKind{}, page, 100, 100);
+    NodeId frame = add_sized(doc, FrameKind{}, page, 100, 100);
     mut(doc, frame).transform = Affine::translate(100, 50);
-    NodeId child = add(doc, RectangleKind{}, frame);
+    NodeId child = add_sized(doc, RectangleKind{}, frame);
     mut(doc, child).transform = Affine::scale(2, 2);
-    NodeId flat = add(doc, RectangleKind{}, page);
+    NodeId flat = add_sized(doc, RectangleKind{}, page);
     mut(doc, flat).transform = Affine::scale(0, 1);
     std::vector<NodeId> ids{child, flat, 987654, frame};
     auto pivots = node_local_pivots(doc, ids, {110, 60});
@@ -196,7 +196,7 @@ TEST(CommandSteps, SegmentProximity) {
 TEST(CommandSteps, PointerOverLayerBoxes) {
     Document doc = doc_new_document("d");
     NodeId page = doc.pages.at(0);
-    NodeId r = add(doc, RectangleKind{}, page, 100, 100);
+    NodeId r = add_sized(doc, RectangleKind{}, page, 100, 100);
     mut(doc, r).fills_mut().clear();
     mut(doc, r).strokes_mut().clear();
     std::vector<NodeId> layers{987654, r};
