@@ -14,6 +14,7 @@ std::span<const CommandSpec> dev_rows();
 std::span<const CommandSpec> inspect_rows();
 std::span<const CommandSpec> measure_rows();
 std::span<const CommandSpec> plugin_rows();
+std::span<const CommandSpec> plugins_rows();
 std::span<const CommandSpec> section_rows();
 std::span<const CommandSpec> shape_builder_rows();
 std::span<const CommandSpec> template_rows();

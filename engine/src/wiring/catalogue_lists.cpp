@@ -133,6 +133,7 @@ std::span<const CommandArea> engine_command_areas() {
         {"measure", measure_rows},
         {"collab", collab_rows},
         {"plugin", plugin_rows},
+        {"plugins", plugins_rows},
         {"widget", widget_rows},
         {"template", template_rows},
         {"comment", comment_rows},

@@ -15,12 +15,18 @@ std::span<const CommandSpec> plugin_rows() {
         {"plugin.ui", "Plugin panel", R"~({id?} → plugin id's open panel (without id: the one opened last) {plugin, command, title, controls, values}, or null)~", plugin_ui_query, false, {.needs_document = false}, 25010},
         {"plugin.event", "Use plugin panel control", R"~({id, control, value? (a field's new value)} presses a button or sets a field in the plugin's open panel; the plugin is called back as one undo step → like plugin.run)~", nullptr, false, {.needs_document = false}, 25012},
         {"plugin.close", "Close plugin panel", R"~({id} → {closed})~", nullptr, false, {.needs_document = false}, 25014},
-        {"plugins.runLast", "Run last plugin", R"~({})~", nullptr, false, {.needs_document = false}, 25016},
-        {"plugins.manage", "Manage plugins…", R"~({}  opens the plugins window; returns the list like `plugin.list`)~", cmd_plugins_manage, false, {.needs_document = false}, 25018},
         {"plugin.directory.list", "Browse plugin directory", R"~({server? (ws://host:port/; default: the one browsed last), query?} → {server, plugins: [{id, name, version, description, author, api, access, commands, widget, bytes, sha256, published, versions, installed, update}]})~", nullptr, false, {}, 25020},
         {"plugin.directory.install", "Install plugin from directory", R"~({id, version? (default: the latest), confirm: true (required: installing runs the plugin's code), server?, sha256? (the one shown)} downloads, checks the SHA-256 and installs or updates it → {installed, name, version, permissions, sha256, path, source, replaced})~", nullptr, false, {}, 25030},
         {"plugin.directory.publish", "Publish plugin to directory", R"~({path (a plugin folder or its zelto-plugin.json) | plugin (an installed plugin's id), server (ws://host:port/?key=…)} → {published: entry, server})~", nullptr, false, {}, 25040},
         {"plugin.directory.unpublish", "Unpublish plugin from directory", R"~({id, version? (default: every version), server (ws://host:port/?key=…)} → {id, removed: [versions]})~", nullptr, false, {}, 25050},
+    };
+    return kRows;
+}
+
+std::span<const CommandSpec> plugins_rows() {
+    static const CommandSpec kRows[] = {
+        {"plugins.runLast", "Run last plugin", R"~({})~", nullptr, false, {.needs_document = false}, 25016},
+        {"plugins.manage", "Manage plugins…", R"~({}  opens the plugins window; returns the list like `plugin.list`)~", cmd_plugins_manage, false, {.needs_document = false}, 25018},
     };
     return kRows;
 }

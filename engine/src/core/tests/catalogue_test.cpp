@@ -228,7 +228,7 @@ const std::map<std::string_view, std::string_view>& word_folders() {
         {"image", "files"},        {"inspect", "dev"},        {"instance", "components"},
         {"layers", "edit"},        {"layout", "layout"},      {"libraries", "components"},
         {"measure", "view"},       {"node", "edit"},          {"object", "edit"},
-        {"page", "edit"},          {"paint", "paint"},        {"plugin", "dev"},
+        {"page", "edit"},          {"paint", "paint"},        {"plugin", "dev"},        {"plugins", "dev"},
         {"pref", "app"},           {"proto", "proto"},        {"section", "edit"},
         {"select", "edit"},        {"shape", "edit"},         {"shapeBuilder", "tools"},
         {"stroke", "paint"},       {"style", "styles"},       {"template", "files"},

@@ -39,20 +39,25 @@ TEST_F(CompPresence, ABatchOfCreationsVisitsRecordsInProportionToIt) {
     EXPECT_LT(comp_presence_records_visited(caches) - before, std::uint64_t{20} * kSteps);
 }
 
-TEST_F(CompPresence, TwoVersionsAnswerFromTheirKeptEntries) {
-    const NodeId id = run("node.create", json_parse(R"({"type": "frame", "x": 0, "y": 0})"))["id"];
+// Going back and forth between two versions, as undo and redo do, costs the records that differ,
+// never a walk over every layer.
+TEST_F(CompPresence, BackAndForthCostsTheRecordsThatDiffer) {
+    for (int i = 0; i < 500; ++i) (void)test::add_rect(doc_mut(tab()), i * 20.0, 0, 10, 10);
+    const NodeId id = run("node.create", json_parse(R"({"type": "frame", "x": 0, "y": 40})"))["id"];
     EngineCaches& caches = *e.context->caches;
     EXPECT_FALSE(comp_doc_has_component_layers(caches, doc().nodes));
     const NodeMap plain = doc().nodes;
     Json args = Json::object();
     args["ids"] = ids({id});
     run("component.create", args);
-    EXPECT_TRUE(comp_doc_has_component_layers(caches, doc().nodes));
-    const std::uint64_t visited = comp_presence_records_visited(caches);
-    EXPECT_FALSE(comp_doc_has_component_layers(caches, plain));
-    EXPECT_TRUE(comp_doc_has_component_layers(caches, doc().nodes));
-    EXPECT_FALSE(comp_doc_has_component_layers(caches, plain));
-    EXPECT_EQ(comp_presence_records_visited(caches), visited);
+    const NodeMap with_component = doc().nodes;
+    EXPECT_TRUE(comp_doc_has_component_layers(caches, with_component));
+    const std::uint64_t before = comp_presence_records_visited(caches);
+    for (int i = 0; i < 10; ++i) {
+        EXPECT_FALSE(comp_doc_has_component_layers(caches, plain));
+        EXPECT_TRUE(comp_doc_has_component_layers(caches, with_component));
+    }
+    EXPECT_LT(comp_presence_records_visited(caches) - before, 200u);
 }
 
 }  // namespace

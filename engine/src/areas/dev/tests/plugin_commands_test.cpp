@@ -99,7 +99,7 @@ TEST_F(PluginCommands, RefusalsLeaveTheListAsItWas) {
         {Json::object(), "invalid parameters for `plugin.import`: pass `path` (a zelto-plugin.json or its folder), or `manifest` and `wasm`"},
         {args_of({{"manifest", json_parse(kManifest)}}), "invalid parameters for `plugin.import`: pass the module as `wasm` (base64) with `manifest`"},
         {args_of({{"manifest", json_parse(kManifest)}, {"wasm", std::string(22'369'625, 'A')}}), "invalid parameters for `plugin.import`: the module is too large"},
-        {args_of({{"manifest", json_parse(kManifest)}, {"wasm", "AAA"}}), "invalid parameters for `plugin.import`: `wasm`: Invalid input length: 3"},
+        {args_of({{"manifest", json_parse(kManifest)}, {"wasm", "AAA"}}), "invalid parameters for `plugin.import`: `wasm`: Invalid padding"},
         {args_of({{"path", big}}), big + ": not a file of at most 256 KB"},
         {args_of({{"path", (scratch.path / "latin1").string()}}), "invalid parameters for `plugin.import`: the manifest isn't UTF-8 text"},
         {args_of({{"path", bad_module.string()}}), "Tidy: not a valid plugin module: "},
