@@ -1,5 +1,7 @@
 #include "zelto/collab_net/hub/conn_outbox.hpp"
 
+#include <limits>
+
 #include "zelto/collab/messages.hpp"
 #include "zelto/collab_net/transport/ws_frame.hpp"
 #include "zelto/collab_net/wire/wire_codec.hpp"
@@ -12,15 +14,37 @@ ByteCharge::ByteCharge(ByteCounter counter, std::uint64_t n) : counter_(std::mov
 
 ByteCharge::~ByteCharge() { counter_->fetch_sub(n_); }
 
+namespace {
+
+// Whether n more bytes on `count` pass `limit`, the sum saturating.
+bool over(std::uint64_t count, std::uint64_t n, std::uint64_t limit) {
+    const std::uint64_t sum = count + n < count ? std::numeric_limits<std::uint64_t>::max() : count + n;
+    return sum > limit;
+}
+
+}  // namespace
+
 PushResult ConnOutbox::push(const SharedFrame& frame, BroadcastCharges& charges, bool skip_hub_budget) const {
     if (queue->closed()) return PushResult::closed;
     const std::uint64_t n = frame->size();
-    if (queued->load() + n > budget_per_connection) return PushResult::over_budget;
+    const std::uint64_t own = queued->load();
+    if (own != 0 && over(own, n, budget_per_connection)) return PushResult::over_budget;
+    std::shared_ptr<ByteCharge> group;
+    if (group_queued && !charges.skip_groups) {
+        for (const auto& [counter, charge] : charges.groups)
+            if (counter == group_queued.get()) group = charge;
+        if (!group) {
+            const std::uint64_t g = group_queued->load();
+            if (g != 0 && over(g, n, budget_per_address)) return PushResult::over_budget;
+            group = std::make_shared<ByteCharge>(group_queued, n);
+            charges.groups.emplace_back(group_queued.get(), group);
+        }
+    }
     if (!charges.hub) {
-        if (!skip_hub_budget && hub_queued->load() + n > budget_total) return PushResult::hub_full;
+        if (!skip_hub_budget && over(hub_queued->load(), n, budget_total)) return PushResult::hub_full;
         charges.hub = std::make_shared<ByteCharge>(hub_queued, n);
     }
-    writer_item::Frame item{frame, charges.hub, std::make_shared<ByteCharge>(queued, n)};
+    writer_item::Frame item{frame, charges.hub, std::move(group), std::make_shared<ByteCharge>(queued, n)};
     if (queue->try_send(std::move(item))) return PushResult::queued;
     return queue->closed() ? PushResult::closed : PushResult::over_budget;
 }
@@ -28,7 +52,7 @@ PushResult ConnOutbox::push(const SharedFrame& frame, BroadcastCharges& charges,
 void ConnOutbox::refuse(std::string_view text) const {
     if (auto bytes = wire_encode_server_msg(ServerMessage{Refused{std::string(text)}})) {
         (void)queue->try_send(writer_item::Frame{std::make_shared<const std::vector<std::uint8_t>>(std::move(*bytes)),
-                                                 nullptr, nullptr});
+                                                 nullptr, nullptr, nullptr});
     }
     (void)close(1008, ws_close_reason(text));
 }
