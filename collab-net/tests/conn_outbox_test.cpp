@@ -119,8 +119,11 @@ TEST(ConnOutbox, FullOrClosedQueueLeavesNothingCharged) {
     EXPECT_EQ(b.hub_queued->load(), 40U);
     o.queue->close();
     drain(o);
-    BroadcastCharges c;
-    EXPECT_EQ(o.push(frame(10), c, false), PushResult::closed);
-    EXPECT_EQ(o.queued->load(), 0U);
+    {
+        BroadcastCharges c;
+        EXPECT_EQ(o.push(frame(10), c, false), PushResult::closed);
+        EXPECT_EQ(o.queued->load(), 0U);
+    }
+    // The broadcast's record let go of its charge too.
     EXPECT_EQ(b.hub_queued->load(), 0U);
 }

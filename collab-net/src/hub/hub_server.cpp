@@ -282,13 +282,7 @@ void HubServer::State::serve(ConnParts& parts, std::uint64_t conn_no, const IpAd
     parts.reader.set_tracker(ReadTracker::make(conn_no, parts.reader.fd(), registry, group.unread, total_unread,
                                                limits.read_budget_per_address, limits.read_budget_total));
 
-    ConnOutbox outbox;
-    outbox.queue = std::make_shared<WriterQueue>(net_outbox_items(limits));
-    outbox.group_queued = group.queued;
-    outbox.hub_queued = hub_queued;
-    outbox.budget_per_connection = limits.queued_budget_per_connection;
-    outbox.budget_per_address = limits.queued_budget_per_address;
-    outbox.budget_total = limits.queued_budget_total;
+    const ConnOutbox outbox = ConnOutbox::make(limits, group.queued, hub_queued);
     std::thread writer;
     try {
         writer = std::thread(run_writer, std::move(parts.writer), outbox.queue);

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "zelto/collab_net/channel.hpp"
+#include "zelto/collab_net/net_limits.hpp"
 
 namespace zelto {
 
@@ -22,7 +23,10 @@ using ByteCounter = std::shared_ptr<std::atomic<std::uint64_t>>;
 // Holds `n` bytes on a counter until destroyed.
 class ByteCharge {
 public:
+    ByteCharge() = default;
     ByteCharge(ByteCounter counter, std::uint64_t n);
+    ByteCharge(ByteCharge&& o) noexcept : counter_(std::move(o.counter_)), n_(o.n_) { o.n_ = 0; }
+    ByteCharge& operator=(ByteCharge&& o) noexcept;
     ByteCharge(const ByteCharge&) = delete;
     ByteCharge& operator=(const ByteCharge&) = delete;
     ~ByteCharge();
@@ -46,7 +50,8 @@ struct Frame {
     SharedFrame bytes;
     std::shared_ptr<ByteCharge> hub_charge;
     std::shared_ptr<ByteCharge> group_charge;
-    std::shared_ptr<ByteCharge> conn_charge;
+    // The connection's own: one holder, so held in place.
+    ByteCharge conn_charge;
 };
 // No code: shut the socket without a close frame.
 struct Close {
@@ -68,6 +73,9 @@ struct ConnOutbox {
     std::uint64_t budget_per_connection = 0;
     std::uint64_t budget_per_address = 0;
     std::uint64_t budget_total = 0;
+
+    // A queue of the limits' length (at least four) with their three budgets.
+    static ConnOutbox make(const NetLimits& limits, ByteCounter group_queued, ByteCounter hub_queued);
 
     // Never waits. An empty connection or group takes one frame of any size; the hub doesn't.
     PushResult push(const SharedFrame& frame, BroadcastCharges& charges, bool skip_hub_budget) const;
