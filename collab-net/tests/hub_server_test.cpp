@@ -16,6 +16,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "zelto/collab_net/hub/hub_server.hpp"
@@ -668,4 +669,66 @@ TEST(HubServer, OpeningsNeverHandedOverGiveTheirBytesBack) {
     inbound.fetch_add(5);
     EXPECT_TRUE(hub_hand_over(open, inbound, HubNewConnection{}, 5));
     EXPECT_EQ(inbound.load(), 5U);
+}
+
+TEST(HubServer, AGuestSendingLargeMessagesFlatOutLeavesTheHubWithinBudgetAndOthersServed) {
+    const NetLimits limits = test_limits();
+    auto hub = start_hub(limits);
+    Guest watcher(hub->port(), "127.0.0.7");
+    ASSERT_TRUE(watcher.upgrade());
+    watcher.send_msg(hello());
+    ASSERT_TRUE(watcher.next_message());
+    std::atomic<bool> flooding{true};
+    std::atomic<std::uint64_t> most_inbound{0};
+    std::thread sampler([&] {
+        while (flooding) {
+            const std::uint64_t now = hub->inbound_bytes();
+            if (now > most_inbound) most_inbound = now;
+            std::this_thread::yield();
+        }
+    });
+    // The watcher keeps reading what the flood makes the hub send it.
+    std::atomic<bool> watcher_closed{false};
+    std::thread reader([&] {
+        while (flooding) {
+            pollfd p{watcher.fd.get(), POLLIN, 0};
+            if (watcher.buf.empty() && ::poll(&p, 1, 50) <= 0) continue;
+            auto f = watcher.frame();
+            if (!f || f->first == 8) {
+                watcher_closed = true;
+                return;
+            }
+        }
+    });
+    {
+        // Near the message limit each, as fast as the socket takes them, never reading an answer.
+        Guest flood(hub->port(), "127.0.0.8");
+        ASSERT_TRUE(flood.upgrade());
+        flood.send_msg(hello());
+        const std::string big(limits.max_message_bytes - 64, 'x');
+        const auto frame = ws_frame(WsOpcode::binary,
+                                    *wire_encode_client_msg(ClientChanges{{ChangeOp{ChangeSetDoc{DocKey::name, Json(big)}}}, 0, 1}),
+                                    true, kMask);
+        for (int i = 0; i < 200; ++i)
+            if (!socket_send_all(flood.fd.get(), frame)) break;
+    }
+    flooding = false;
+    sampler.join();
+    reader.join();
+    EXPECT_FALSE(watcher_closed);
+    EXPECT_LE(most_inbound.load(), limits.inbound_budget);
+    // The watcher still gets answers, and a newcomer still joins.
+    watcher.send_msg(Ping{});
+    bool pong = false;
+    while (!pong) {
+        auto m = watcher.next_message();
+        ASSERT_TRUE(m);
+        pong = std::holds_alternative<Pong>(*m);
+    }
+    Guest late(hub->port(), "127.0.0.9");
+    ASSERT_TRUE(late.upgrade());
+    late.send_msg(hello());
+    auto w = late.next_message();
+    ASSERT_TRUE(w);
+    EXPECT_TRUE(std::holds_alternative<Welcome>(*w));
 }

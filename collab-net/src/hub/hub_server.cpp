@@ -45,13 +45,15 @@ std::string too_large_text(std::uint64_t limit) {
 
 void name_thread(std::thread& t, const char* name) { pthread_setname_np(t.native_handle(), name); }
 
-// Raises the counter by n unless that would pass `ceiling`.
+// Raises the counter by n unless that would pass `ceiling`; it never stands above it, even for a
+// moment.
 bool charge_inbound(std::atomic<std::uint64_t>& counter, std::uint64_t n, std::uint64_t ceiling) {
-    const std::uint64_t before = counter.fetch_add(n);
-    const std::uint64_t after = before + n < before ? std::numeric_limits<std::uint64_t>::max() : before + n;
-    if (after <= ceiling) return true;
-    counter.fetch_sub(n);
-    return false;
+    std::uint64_t before = counter.load();
+    for (;;) {
+        const std::uint64_t after = before + n < before ? std::numeric_limits<std::uint64_t>::max() : before + n;
+        if (after > ceiling) return false;
+        if (counter.compare_exchange_weak(before, after)) return true;
+    }
 }
 
 std::uint64_t sub_floor(std::uint64_t a, std::uint64_t b) { return a > b ? a - b : 0; }
