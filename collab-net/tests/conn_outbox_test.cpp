@@ -19,14 +19,12 @@ struct Budgets {
     ByteCounter hub_queued = counter();
 
     ConnOutbox make(const ByteCounter& group_queued, std::size_t capacity = 8) const {
-        ConnOutbox o;
-        o.queue = std::make_shared<WriterQueue>(capacity);
-        o.group_queued = group_queued;
-        o.hub_queued = hub_queued;
-        o.budget_per_connection = conn;
-        o.budget_per_address = group;
-        o.budget_total = hub;
-        return o;
+        NetLimits l;
+        l.outbox_capacity = capacity;
+        l.queued_budget_per_connection = conn;
+        l.queued_budget_per_address = group;
+        l.queued_budget_total = hub;
+        return ConnOutbox::make(l, group_queued, hub_queued);
     }
 };
 

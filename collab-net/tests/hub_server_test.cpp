@@ -161,6 +161,22 @@ std::string reason_of(const ServerMessage& m) {
     return r ? r->reason : "not a refusal";
 }
 
+// Sends a ping and reads until its pong: false when the connection ends first.
+bool answers_ping(Guest& g) {
+    g.send_msg(Ping{});
+    while (auto m = g.next_message())
+        if (std::holds_alternative<Pong>(*m)) return true;
+    return false;
+}
+
+// Upgrades, says hello and reads the first answer: true when it is a welcome.
+bool joins(Guest& g, const ClientMessage& first = hello()) {
+    if (!g.upgrade()) return false;
+    g.send_msg(first);
+    auto m = g.next_message();
+    return m && std::holds_alternative<Welcome>(*m);
+}
+
 }  // namespace
 
 TEST(HubServer, HealthProbeAndAGuestThatJoinsAndIsToldWhenTheHostStops) {
@@ -172,18 +188,8 @@ TEST(HubServer, HealthProbeAndAGuestThatJoinsAndIsToldWhenTheHostStops) {
         EXPECT_EQ(std::string(probe.buf.begin(), probe.buf.end()), kHealthAnswer);
     }
     Guest g(hub->port());
-    ASSERT_TRUE(g.upgrade());
-    g.send_msg(hello());
-    auto first = g.next_message();
-    ASSERT_TRUE(first);
-    EXPECT_TRUE(std::holds_alternative<Welcome>(*first));
-    g.send_msg(Ping{});
-    bool pong = false;
-    while (!pong) {
-        auto m = g.next_message();
-        ASSERT_TRUE(m);
-        pong = std::holds_alternative<Pong>(*m);
-    }
+    ASSERT_TRUE(joins(g));
+    EXPECT_TRUE(answers_ping(g));
     hub->stop();
     const auto rest = g.until_close();
     ASSERT_FALSE(rest.empty());
@@ -244,11 +250,7 @@ TEST(HubServer, HostilePeersGetAnswersAndTheHubStaysUp) {
     }
     // Another address, so what the flood spent of its own address's allowance can't refuse it.
     Guest fine(hub->port(), "127.0.0.9");
-    ASSERT_TRUE(fine.upgrade());
-    fine.send_msg(hello());
-    auto w = fine.next_message();
-    ASSERT_TRUE(w);
-    EXPECT_TRUE(std::holds_alternative<Welcome>(*w));
+    EXPECT_TRUE(joins(fine));
     for (const auto& l : logs) EXPECT_EQ(l.find("tok"), std::string::npos) << l;
 }
 
@@ -285,24 +287,16 @@ TEST(HubServer, TricklersAreCutAtTheDeadlineAndAddressesAreLimited) {
     ASSERT_FALSE(refused.empty());
     EXPECT_EQ(reason_of(refused.front()), "too many connections from your address: close some and try again");
     Guest other(hub->port(), "127.0.0.3");
-    ASSERT_TRUE(other.upgrade());
-    other.send_msg(hello());
-    auto w = other.next_message();
-    ASSERT_TRUE(w);
-    EXPECT_TRUE(std::holds_alternative<Welcome>(*w));
+    EXPECT_TRUE(joins(other));
 }
 
 TEST(HubServer, AGuestThatVanishesMidBroadcastLeavesTheHostRunning) {
     auto hub = start_hub();
     Guest watcher(hub->port());
-    ASSERT_TRUE(watcher.upgrade());
-    watcher.send_msg(hello());
-    ASSERT_TRUE(watcher.next_message());
+    ASSERT_TRUE(joins(watcher));
     {
         Guest gone(hub->port());
-        ASSERT_TRUE(gone.upgrade());
-        gone.send_msg(hello());
-        ASSERT_TRUE(gone.next_message());
+        ASSERT_TRUE(joins(gone));
         for (int i = 0; i < 50; ++i) ASSERT_TRUE(hub->host_send(ClientSignal{PeerSignal{"chat", std::string(4000, 'x')}}));
         // A reset instead of an orderly close, while frames are on their way to it.
         linger lin{1, 0};
@@ -310,11 +304,7 @@ TEST(HubServer, AGuestThatVanishesMidBroadcastLeavesTheHostRunning) {
     }
     for (int i = 0; i < 50; ++i) ASSERT_TRUE(hub->host_send(ClientSignal{PeerSignal{"chat", std::string(4000, 'y')}}));
     Guest late(hub->port());
-    ASSERT_TRUE(late.upgrade());
-    late.send_msg(hello());
-    auto w = late.next_message();
-    ASSERT_TRUE(w);
-    EXPECT_TRUE(std::holds_alternative<Welcome>(*w));
+    EXPECT_TRUE(joins(late));
     EXPECT_EQ(hub->stats().failures.load(), 0U);
 }
 
@@ -374,9 +364,7 @@ TEST(HubServer, RequestsKeepOutOfTheReserveAndBrowsingStaysSmall) {
     limits.request_reserve = 4;
     auto hub = start_hub(limits);
     Guest member(hub->port());
-    ASSERT_TRUE(member.upgrade());
-    member.send_msg(hello());
-    ASSERT_TRUE(member.next_message());
+    ASSERT_TRUE(joins(member));
     {
         // Two live with this one: within 6 − 4, so a plugin browser gets in; its messages are held to
         // the small browsing limit.
@@ -392,9 +380,7 @@ TEST(HubServer, RequestsKeepOutOfTheReserveAndBrowsingStaysSmall) {
         EXPECT_EQ(reason_of(got[got.size() - 2]), "message too large: this server takes at most 4 KiB at once here");
     }
     Guest second(hub->port(), "127.0.0.4");
-    ASSERT_TRUE(second.upgrade());
-    second.send_msg(hello());
-    ASSERT_TRUE(second.next_message());
+    ASSERT_TRUE(joins(second));
     // Three live now (four while the browser's threads end): a request is turned away, a member
     // still joins.
     Guest library(hub->port(), "127.0.0.5");
@@ -407,11 +393,7 @@ TEST(HubServer, RequestsKeepOutOfTheReserveAndBrowsingStaysSmall) {
     ASSERT_EQ(refused.size(), 2U);
     EXPECT_EQ(reason_of(refused[0]), "the server is busy: try again in a moment");
     Guest third(hub->port(), "127.0.0.6");
-    ASSERT_TRUE(third.upgrade());
-    third.send_msg(hello());
-    auto w = third.next_message();
-    ASSERT_TRUE(w);
-    EXPECT_TRUE(std::holds_alternative<Welcome>(*w));
+    EXPECT_TRUE(joins(third));
     EXPECT_EQ(hub->inbound_bytes(), 0U);
 }
 
@@ -675,9 +657,7 @@ TEST(HubServer, AGuestSendingLargeMessagesFlatOutLeavesTheHubWithinBudgetAndOthe
     const NetLimits limits = test_limits();
     auto hub = start_hub(limits);
     Guest watcher(hub->port(), "127.0.0.7");
-    ASSERT_TRUE(watcher.upgrade());
-    watcher.send_msg(hello());
-    ASSERT_TRUE(watcher.next_message());
+    ASSERT_TRUE(joins(watcher));
     std::atomic<bool> flooding{true};
     std::atomic<std::uint64_t> most_inbound{0};
     std::thread sampler([&] {
@@ -718,17 +698,7 @@ TEST(HubServer, AGuestSendingLargeMessagesFlatOutLeavesTheHubWithinBudgetAndOthe
     EXPECT_FALSE(watcher_closed);
     EXPECT_LE(most_inbound.load(), limits.inbound_budget);
     // The watcher still gets answers, and a newcomer still joins.
-    watcher.send_msg(Ping{});
-    bool pong = false;
-    while (!pong) {
-        auto m = watcher.next_message();
-        ASSERT_TRUE(m);
-        pong = std::holds_alternative<Pong>(*m);
-    }
+    EXPECT_TRUE(answers_ping(watcher));
     Guest late(hub->port(), "127.0.0.9");
-    ASSERT_TRUE(late.upgrade());
-    late.send_msg(hello());
-    auto w = late.next_message();
-    ASSERT_TRUE(w);
-    EXPECT_TRUE(std::holds_alternative<Welcome>(*w));
+    EXPECT_TRUE(joins(late));
 }
