@@ -702,3 +702,127 @@ TEST(HubServer, AGuestSendingLargeMessagesFlatOutLeavesTheHubWithinBudgetAndOthe
     Guest late(hub->port(), "127.0.0.9");
     EXPECT_TRUE(joins(late));
 }
+
+namespace {
+
+// A loopback relay to the hub that delays what it passes upstream and cuts both ways once `cut_at`
+// upstream bytes have gone through (mid-frame, as likely as not).
+struct CuttingProxy {
+    TcpListener listener = *tcp_listen(*parse_ip_address("127.0.0.1"), 0);
+    std::thread thread;
+    std::atomic<bool> cut{false};
+
+    CuttingProxy(std::uint16_t hub_port, std::size_t cut_at, unsigned seed) {
+        thread = std::thread([this, hub_port, cut_at, seed] {
+            auto client = tcp_accept(listener.fd.get());
+            if (!client) return;
+            auto hub = tcp_connect(SocketAddress{*parse_ip_address("127.0.0.1"), hub_port});
+            if (!hub) return;
+            const int c = client->fd.get();
+            const int h = hub->get();
+            std::size_t up = 0;
+            unsigned rng = seed;
+            std::vector<std::uint8_t> buf(4096);
+            while (!cut) {
+                pollfd p[2]{{c, POLLIN, 0}, {h, POLLIN, 0}};
+                if (::poll(p, 2, 10'000) <= 0) break;
+                if (p[1].revents) {
+                    auto got = socket_recv(h, buf);
+                    if (!got || *got == 0 || !socket_send_all(c, std::span(buf).first(*got))) break;
+                }
+                if (p[0].revents) {
+                    rng = rng * 1103515245U + 12345U;
+                    // Small pieces, now and then held back, so this guest's batches meet the others'
+                    // in an order of their own.
+                    const std::size_t piece = std::min<std::size_t>(1 + (rng >> 16) % 64, cut_at - up);
+                    auto got = socket_recv(c, std::span(buf).first(piece));
+                    if (!got || *got == 0 || !socket_send_all(h, std::span(buf).first(*got))) break;
+                    up += *got;
+                    if (up >= cut_at) break;
+                    if ((rng >> 8) % 4 == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                }
+            }
+            cut = true;
+            shutdown_socket(c);
+            shutdown_socket(h);
+        });
+    }
+    ~CuttingProxy() { thread.join(); }
+};
+
+ClientChanges rename(std::string name, std::uint64_t id) {
+    return ClientChanges{{ChangeOp{ChangeSetDoc{DocKey::name, Json(std::move(name))}}}, 0, id};
+}
+
+}  // namespace
+
+TEST(HubProcesses, ACutConnectionLosesNothingConfirmedAndTheOthersAgree) {
+    NetLimits limits = test_limits();
+    limits.outbox_capacity = 1024;
+    // Room for the rounds' connections that still linger after their guests went.
+    limits.max_connections = 64;
+    auto hub = start_hub(limits);
+    for (const unsigned seed : {1U, 2U, 3U}) {
+        Guest a(hub->port(), "127.0.0.2");
+        Guest b(hub->port(), "127.0.0.3");
+        ASSERT_TRUE(joins(a));
+        ASSERT_TRUE(joins(b));
+        CuttingProxy proxy(hub->port(), 300 + 97 * seed, seed);
+        Guest c(proxy.listener.port);
+        std::uint32_t c_client = 0;
+        {
+            ASSERT_TRUE(c.upgrade());
+            c.send_msg(hello());
+            auto w = c.next_message();
+            ASSERT_TRUE(w && std::holds_alternative<Welcome>(*w));
+            c_client = std::get<Welcome>(*w).client_id;
+        }
+        // C sends until the cut (well before its last batch) while A and B send theirs.
+        for (std::uint64_t i = 1; i <= 60; ++i) {
+            if (i <= 20) {
+                a.send_msg(rename("a", i));
+                b.send_msg(rename("b", i));
+            }
+            c.send_msg(rename("c", i));
+        }
+        // What C saw confirmed before its connection went.
+        std::vector<std::uint64_t> c_confirmed;
+        while (auto m = c.next_message())
+            if (const auto* ch = std::get_if<ServerChanges>(&*m); ch && ch->accepted.author == c_client)
+                c_confirmed.push_back(ch->accepted.batch_id);
+        // Everything of A's, B's and C's that the hub took, in the hub's order, as A and B see it.
+        const auto collect = [&](Guest& g) {
+            std::vector<std::string> log;
+            bool c_left = false;
+            bool marker = false;
+            while (!marker) {
+                auto m = g.next_message();
+                if (!m) break;
+                if (const auto* l = std::get_if<PeerLeft>(&*m); l && l->client_id == c_client) {
+                    c_left = true;
+                    if (&g == &a) a.send_msg(rename("end", 999));
+                }
+                if (const auto* ch = std::get_if<ServerChanges>(&*m)) {
+                    const Accepted& acc = ch->accepted;
+                    if (acc.batch_id == 999) {
+                        marker = true;
+                        continue;
+                    }
+                    log.push_back(fmt::format("{} {} {}", acc.seq, acc.author, acc.batch_id));
+                }
+            }
+            EXPECT_TRUE(c_left);
+            return log;
+        };
+        const auto log_a = collect(a);
+        const auto log_b = collect(b);
+        EXPECT_EQ(log_a, log_b) << seed;
+        for (const std::uint64_t id : c_confirmed) {
+            bool found = false;
+            for (const auto& l : log_a) found = found || l.ends_with(fmt::format(" {} {}", c_client, id));
+            EXPECT_TRUE(found) << "seed " << seed << ": C's confirmed batch " << id << " is missing";
+        }
+        EXPECT_TRUE(proxy.cut);
+        EXPECT_LT(c_confirmed.size(), 60U) << "the cut came after C's last batch";
+    }
+}
