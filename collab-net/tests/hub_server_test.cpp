@@ -3,11 +3,20 @@
 #include <arpa/inet.h>
 #include <fmt/format.h>
 #include <netinet/in.h>
+#include <fcntl.h>
 #include <poll.h>
+#include <signal.h>
+#include <spawn.h>
 #include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <map>
+#include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "zelto/collab_net/hub/hub_server.hpp"
@@ -77,9 +86,10 @@ struct Guest {
         }
         return true;
     }
-    bool upgrade() {
+    bool upgrade(std::string_view extra_headers = {}) {
         send_raw("GET /?file=f HTTP/1.1\r\nHost: h\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
-                 "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\nSec-WebSocket-Version: 13\r\n\r\n");
+                 "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\nSec-WebSocket-Version: 13\r\n" +
+                 std::string(extra_headers) + "\r\n");
         for (;;) {
             const std::string_view seen(reinterpret_cast<const char*>(buf.data()), buf.size());
             if (const auto e = seen.find("\r\n\r\n"); e != std::string_view::npos) {
@@ -151,6 +161,22 @@ std::string reason_of(const ServerMessage& m) {
     return r ? r->reason : "not a refusal";
 }
 
+// Sends a ping and reads until its pong: false when the connection ends first.
+bool answers_ping(Guest& g) {
+    g.send_msg(Ping{});
+    while (auto m = g.next_message())
+        if (std::holds_alternative<Pong>(*m)) return true;
+    return false;
+}
+
+// Upgrades, says hello and reads the first answer: true when it is a welcome.
+bool joins(Guest& g, const ClientMessage& first = hello()) {
+    if (!g.upgrade()) return false;
+    g.send_msg(first);
+    auto m = g.next_message();
+    return m && std::holds_alternative<Welcome>(*m);
+}
+
 }  // namespace
 
 TEST(HubServer, HealthProbeAndAGuestThatJoinsAndIsToldWhenTheHostStops) {
@@ -162,18 +188,8 @@ TEST(HubServer, HealthProbeAndAGuestThatJoinsAndIsToldWhenTheHostStops) {
         EXPECT_EQ(std::string(probe.buf.begin(), probe.buf.end()), kHealthAnswer);
     }
     Guest g(hub->port());
-    ASSERT_TRUE(g.upgrade());
-    g.send_msg(hello());
-    auto first = g.next_message();
-    ASSERT_TRUE(first);
-    EXPECT_TRUE(std::holds_alternative<Welcome>(*first));
-    g.send_msg(Ping{});
-    bool pong = false;
-    while (!pong) {
-        auto m = g.next_message();
-        ASSERT_TRUE(m);
-        pong = std::holds_alternative<Pong>(*m);
-    }
+    ASSERT_TRUE(joins(g));
+    EXPECT_TRUE(answers_ping(g));
     hub->stop();
     const auto rest = g.until_close();
     ASSERT_FALSE(rest.empty());
@@ -234,11 +250,7 @@ TEST(HubServer, HostilePeersGetAnswersAndTheHubStaysUp) {
     }
     // Another address, so what the flood spent of its own address's allowance can't refuse it.
     Guest fine(hub->port(), "127.0.0.9");
-    ASSERT_TRUE(fine.upgrade());
-    fine.send_msg(hello());
-    auto w = fine.next_message();
-    ASSERT_TRUE(w);
-    EXPECT_TRUE(std::holds_alternative<Welcome>(*w));
+    EXPECT_TRUE(joins(fine));
     for (const auto& l : logs) EXPECT_EQ(l.find("tok"), std::string::npos) << l;
 }
 
@@ -275,24 +287,16 @@ TEST(HubServer, TricklersAreCutAtTheDeadlineAndAddressesAreLimited) {
     ASSERT_FALSE(refused.empty());
     EXPECT_EQ(reason_of(refused.front()), "too many connections from your address: close some and try again");
     Guest other(hub->port(), "127.0.0.3");
-    ASSERT_TRUE(other.upgrade());
-    other.send_msg(hello());
-    auto w = other.next_message();
-    ASSERT_TRUE(w);
-    EXPECT_TRUE(std::holds_alternative<Welcome>(*w));
+    EXPECT_TRUE(joins(other));
 }
 
 TEST(HubServer, AGuestThatVanishesMidBroadcastLeavesTheHostRunning) {
     auto hub = start_hub();
     Guest watcher(hub->port());
-    ASSERT_TRUE(watcher.upgrade());
-    watcher.send_msg(hello());
-    ASSERT_TRUE(watcher.next_message());
+    ASSERT_TRUE(joins(watcher));
     {
         Guest gone(hub->port());
-        ASSERT_TRUE(gone.upgrade());
-        gone.send_msg(hello());
-        ASSERT_TRUE(gone.next_message());
+        ASSERT_TRUE(joins(gone));
         for (int i = 0; i < 50; ++i) ASSERT_TRUE(hub->host_send(ClientSignal{PeerSignal{"chat", std::string(4000, 'x')}}));
         // A reset instead of an orderly close, while frames are on their way to it.
         linger lin{1, 0};
@@ -300,11 +304,7 @@ TEST(HubServer, AGuestThatVanishesMidBroadcastLeavesTheHostRunning) {
     }
     for (int i = 0; i < 50; ++i) ASSERT_TRUE(hub->host_send(ClientSignal{PeerSignal{"chat", std::string(4000, 'y')}}));
     Guest late(hub->port());
-    ASSERT_TRUE(late.upgrade());
-    late.send_msg(hello());
-    auto w = late.next_message();
-    ASSERT_TRUE(w);
-    EXPECT_TRUE(std::holds_alternative<Welcome>(*w));
+    EXPECT_TRUE(joins(late));
     EXPECT_EQ(hub->stats().failures.load(), 0U);
 }
 
@@ -324,4 +324,505 @@ TEST(HubServer, ConnectionsBeyondTheLimitAreClosedUnanswered) {
     EXPECT_FALSE(extra.fill(1));
     EXPECT_TRUE(extra.buf.empty());
     EXPECT_EQ(hub->stats().turned_away.load(), 1U);
+}
+
+TEST(HubServer, OpeningsSetTheirTimeOutsLimitsAndReserve) {
+    NetLimits l = test_limits();
+    l.session_read_timeout = std::chrono::seconds(11);
+    l.request_read_timeout = std::chrono::seconds(22);
+    PluginsHello keyed;
+    keyed.key = "k";
+    struct Case {
+        std::string name;
+        ClientMessage first;
+        std::optional<HubOpening> want;
+    };
+    const std::vector<Case> cases{
+        {"hello", hello(), HubOpening{l.session_read_timeout, l.max_message_bytes, false}},
+        {"manage", AdminHello{}, HubOpening{l.session_read_timeout, l.max_message_bytes, false}},
+        {"library", LibraryHello{}, HubOpening{l.request_read_timeout, l.max_message_bytes, true}},
+        {"plugins, no key", PluginsHello{}, HubOpening{l.request_read_timeout, l.max_plugin_browse_bytes, true}},
+        {"plugins, a key", keyed, HubOpening{l.request_read_timeout, l.max_message_bytes, true}},
+        {"host", PublishHello{}, HubOpening{l.request_read_timeout, l.max_message_bytes, true}},
+        {"resolve", Resolve{}, HubOpening{l.request_read_timeout, l.max_message_bytes, true}},
+        {"ping", Ping{}, std::nullopt},
+        {"batch", ClientChanges{}, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        const auto got = hub_opening(c.first, l);
+        ASSERT_EQ(got.has_value(), c.want.has_value()) << c.name;
+        if (!got) continue;
+        EXPECT_EQ(got->read_timeout, c.want->read_timeout) << c.name;
+        EXPECT_EQ(got->message_limit, c.want->message_limit) << c.name;
+        EXPECT_EQ(got->request, c.want->request) << c.name;
+    }
+}
+
+TEST(HubServer, RequestsKeepOutOfTheReserveAndBrowsingStaysSmall) {
+    NetLimits limits = test_limits();
+    limits.max_connections = 6;
+    limits.request_reserve = 4;
+    auto hub = start_hub(limits);
+    Guest member(hub->port());
+    ASSERT_TRUE(joins(member));
+    {
+        // Two live with this one: within 6 − 4, so a plugin browser gets in; its messages are held to
+        // the small browsing limit.
+        Guest browser(hub->port());
+        ASSERT_TRUE(browser.upgrade());
+        browser.send_msg(PluginsHello{});
+        auto ready = browser.next_message();
+        ASSERT_TRUE(ready);
+        EXPECT_TRUE(std::holds_alternative<PluginsReply>(*ready));
+        browser.send_msg(PluginsCall{manage::plugins::List{std::string(limits.max_plugin_browse_bytes, 'q')}});
+        const auto got = browser.until_close();
+        ASSERT_GE(got.size(), 2U);
+        EXPECT_EQ(reason_of(got[got.size() - 2]), "message too large: this server takes at most 4 KiB at once here");
+    }
+    Guest second(hub->port(), "127.0.0.4");
+    ASSERT_TRUE(joins(second));
+    // Three live now (four while the browser's threads end): a request is turned away, a member
+    // still joins.
+    Guest library(hub->port(), "127.0.0.5");
+    ASSERT_TRUE(library.upgrade());
+    LibraryHello lh;
+    lh.file = "f";
+    lh.token = "tok";
+    library.send_msg(lh);
+    const auto refused = library.until_close();
+    ASSERT_EQ(refused.size(), 2U);
+    EXPECT_EQ(reason_of(refused[0]), "the server is busy: try again in a moment");
+    Guest third(hub->port(), "127.0.0.6");
+    EXPECT_TRUE(joins(third));
+    EXPECT_EQ(hub->inbound_bytes(), 0U);
+}
+
+TEST(HubServer, ForwardedAddressesAreCountedInTheirBuckets) {
+    std::vector<std::string> logs;
+    NetLimits limits = test_limits();
+    limits.max_connections = 64;
+    limits.max_connections_per_address = 2;
+    limits.trusted_proxy = *parse_ip_address("127.0.0.1");
+    auto hub = start_hub(limits, &logs);
+    std::vector<std::unique_ptr<Guest>> held;
+    // Joins through the proxy for `client`; the refusal text when turned away.
+    const auto join = [&](std::string_view client) -> std::string {
+        held.push_back(std::make_unique<Guest>(hub->port()));
+        Guest& g = *held.back();
+        if (!g.upgrade("X-Forwarded-For: 10.9.9.9, " + std::string(client) + "\r\n")) return "no upgrade";
+        g.send_msg(hello());
+        auto m = g.next_message();
+        if (!m) return "nothing";
+        return std::holds_alternative<Welcome>(*m) ? "joined" : reason_of(*m);
+    };
+    const std::string full = "too many connections from your address: close some and try again";
+    // An IPv4-mapped address is its IPv4 address.
+    EXPECT_EQ(join("::ffff:192.0.2.7"), "joined");
+    EXPECT_EQ(join("192.0.2.7"), "joined");
+    EXPECT_EQ(join("::ffff:192.0.2.7"), full);
+    // Four /64 networks of one /56 fill it: the fifth is turned away though its own /64 is empty.
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(join(fmt::format("2001:db8:1:{:x}::1", i)), "joined") << i;
+    EXPECT_EQ(join("2001:db8:1:4::1"), full);
+    EXPECT_EQ(join("2001:db8:1:100::1"), "joined");
+    bool logged = false;
+    for (const auto& l : logs) logged = logged || l == "event=refused ip=192.0.2.7 reason=connections_per_address";
+    EXPECT_TRUE(logged);
+}
+
+// Guests in processes of their own: this program started again with the plan in its environment
+// runs the child test below, and reports on descriptor 3; descriptor 4 tells it to start sending.
+namespace {
+
+constexpr int kChildOut = 3;
+constexpr int kChildGo = 4;
+constexpr int kChildBatches = 20;
+constexpr int kAllBatches = 3 * kChildBatches;
+
+void child_say(const std::string& line) {
+    const std::string l = line + "\n";
+    (void)::write(kChildOut, l.data(), l.size());
+}
+
+void run_child(std::string_view plan_text) {
+    std::istringstream plan{std::string(plan_text)};
+    unsigned port = 0;
+    std::string mode;
+    plan >> port >> mode;
+    Hello h = hello();
+    h.name = "P";
+    HelloRejoin back;
+    if (plan >> back.session >> back.client_id >> back.seq) h.rejoin = back;
+    Guest g(static_cast<std::uint16_t>(port));
+    if (!g.upgrade()) return child_say("no upgrade");
+    g.send_msg(h);
+    std::vector<std::string> seen;
+    const auto note = [&](const Accepted& a) { seen.push_back(fmt::format("acc {} {} {}", a.seq, a.author, a.batch_id)); };
+    std::uint64_t seq = 0;
+    for (;;) {
+        auto m = g.next_message();
+        if (!m) return child_say("no welcome");
+        if (const auto* w = std::get_if<Welcome>(&*m)) {
+            if (const auto* d = std::get_if<DeltaCatchUp>(&w->catch_up))
+                for (const auto& a : d->batches) note(a);
+            seq = w->seq;
+            child_say(fmt::format("ready {} {} {}", w->session, w->client_id, w->seq));
+            break;
+        }
+    }
+    if (mode == "half") {
+        // Half a batch's frame, then nothing until the parent kills this process.
+        const auto bytes = *wire_encode_client_msg(ClientChanges{{ChangeOp{ChangeSetDoc{DocKey::name, Json("half")}}}, seq, 1});
+        const auto f = ws_frame(WsOpcode::binary, bytes, true, kMask);
+        (void)socket_send_all(g.fd.get(), std::span(f).first(f.size() / 2));
+        child_say("half");
+        for (;;) ::pause();
+    }
+    char go = 0;
+    if (::read(kChildGo, &go, 1) != 1) return child_say("no go");
+    for (int i = 0; i < kChildBatches; ++i)
+        g.send_msg(ClientChanges{{ChangeOp{ChangeSetDoc{DocKey::name, Json(fmt::format("n{}", i))}}}, seq,
+                                 static_cast<std::uint64_t>(i + 1)});
+    while (seen.size() < kAllBatches) {
+        auto f = g.frame();
+        if (!f) return child_say("ended early");
+        if (f->first == 8) return child_say("closed " + std::string(f->second.begin() + 2, f->second.end()));
+        if (f->first != 2) continue;
+        const auto m = wire_decode_server_msg(f->second, 1U << 26);
+        if (!m) return child_say("unreadable");
+        if (const auto* c = std::get_if<ServerChanges>(&*m)) note(c->accepted);
+        if (const auto* r = std::get_if<Refused>(&*m)) return child_say("refused " + r->reason);
+    }
+    for (const auto& l : seen) child_say(l);
+    child_say("done");
+}
+
+struct Child {
+    pid_t pid = -1;
+    UniqueFd out;
+    UniqueFd go;
+    std::string pending;
+
+    // The next line it reports, or nothing at its end or after a minute of silence.
+    std::optional<std::string> line() {
+        for (;;) {
+            if (const auto nl = pending.find('\n'); nl != std::string::npos) {
+                std::string l = pending.substr(0, nl);
+                pending.erase(0, nl + 1);
+                return l;
+            }
+            pollfd p{out.get(), POLLIN, 0};
+            if (::poll(&p, 1, 60'000) <= 0) return std::nullopt;
+            char buf[4096];
+            const ssize_t n = ::read(out.get(), buf, sizeof buf);
+            if (n <= 0) return std::nullopt;
+            pending.append(buf, static_cast<std::size_t>(n));
+        }
+    }
+    int wait() {
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        pid = -1;
+        return status;
+    }
+    ~Child() {
+        if (pid > 0) {
+            ::kill(pid, SIGKILL);
+            wait();
+        }
+    }
+};
+
+std::unique_ptr<Child> spawn_child(const std::string& plan) {
+    int out[2];
+    int go[2];
+    EXPECT_EQ(::pipe2(out, O_CLOEXEC), 0);
+    EXPECT_EQ(::pipe2(go, O_CLOEXEC), 0);
+    posix_spawn_file_actions_t fa;
+    posix_spawn_file_actions_init(&fa);
+    posix_spawn_file_actions_adddup2(&fa, out[1], kChildOut);
+    posix_spawn_file_actions_adddup2(&fa, go[0], kChildGo);
+    std::vector<std::string> env_text{"ZELTO_HUB_CHILD=" + plan};
+    // Not the parent's shard or output settings: the child runs its one test whatever share this is.
+    for (char** e = environ; *e; ++e)
+        if (!std::string_view(*e).starts_with("GTEST_")) env_text.emplace_back(*e);
+    std::vector<char*> envp;
+    for (auto& e : env_text) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    std::string exe = "/proc/self/exe";
+    std::string filter = "--gtest_filter=HubProcesses.Child";
+    char* argv[] = {exe.data(), filter.data(), nullptr};
+    auto c = std::make_unique<Child>();
+    EXPECT_EQ(::posix_spawn(&c->pid, exe.c_str(), &fa, nullptr, argv, envp.data()), 0);
+    posix_spawn_file_actions_destroy(&fa);
+    ::close(out[1]);
+    ::close(go[0]);
+    c->out = UniqueFd(out[0]);
+    c->go = UniqueFd(go[1]);
+    return c;
+}
+
+// "ready {session} {client} {seq}" as the words after "ready".
+std::vector<std::string> words(const std::string& line) {
+    std::istringstream in(line);
+    std::vector<std::string> out;
+    for (std::string w; in >> w;) out.push_back(w);
+    return out;
+}
+
+}  // namespace
+
+TEST(HubProcesses, Child) {
+    const char* plan = std::getenv("ZELTO_HUB_CHILD");
+    if (!plan) GTEST_SKIP() << "runs only as a guest process of HubProcesses tests";
+    run_child(plan);
+}
+
+TEST(HubProcesses, AGuestKilledMidFrameRejoinsAndEveryoneHoldsTheSameOrder) {
+    // Queues as long as a real hub's: the three guests' bursts land in one cycle.
+    NetLimits limits = test_limits();
+    limits.outbox_capacity = 1024;
+    auto hub = start_hub(limits);
+    const std::string port = std::to_string(hub->port());
+    auto a = spawn_child(port + " steady");
+    auto b = spawn_child(port + " steady");
+    auto c = spawn_child(port + " half");
+    std::map<Child*, std::vector<std::string>> ready;
+    for (Child* ch : {a.get(), b.get(), c.get()}) {
+        auto l = ch->line();
+        ASSERT_TRUE(l && l->starts_with("ready ")) << l.value_or("nothing");
+        ready[ch] = words(*l);
+    }
+    auto half = c->line();
+    ASSERT_EQ(half.value_or(""), "half");
+    ::kill(c->pid, SIGKILL);
+    const int status = c->wait();
+    EXPECT_TRUE(WIFSIGNALED(status));
+
+    // The same guest again, picking up where its welcome left it.
+    const auto& was = ready[c.get()];
+    auto again = spawn_child(port + " steady " + was[1] + " " + was[2] + " " + was[3]);
+    auto l = again->line();
+    ASSERT_TRUE(l && l->starts_with("ready ")) << l.value_or("nothing");
+    const auto back = words(*l);
+    EXPECT_EQ(back[2], was[2]) << "the rejoin keeps its client number";
+
+    for (Child* ch : {a.get(), b.get(), again.get()}) ASSERT_EQ(::write(ch->go.get(), "g", 1), 1);
+    std::vector<std::vector<std::string>> logs;
+    for (Child* ch : {a.get(), b.get(), again.get()}) {
+        std::vector<std::string> got;
+        while (auto line = ch->line()) {
+            if (*line == "done") break;
+            got.push_back(*line);
+        }
+        EXPECT_EQ(got.size(), static_cast<std::size_t>(kAllBatches));
+        EXPECT_EQ(ch->wait(), 0);
+        logs.push_back(std::move(got));
+    }
+    EXPECT_EQ(logs[0], logs[1]);
+    EXPECT_EQ(logs[0], logs[2]);
+    // Every guest's batches are all there, in the hub's one order.
+    std::map<std::string, int> per_author;
+    std::uint64_t last = 0;
+    for (const auto& line : logs[0]) {
+        const auto w = words(line);
+        ASSERT_EQ(w.size(), 4U);
+        const std::uint64_t seq = std::stoull(w[1]);
+        EXPECT_GT(seq, last);
+        last = seq;
+        ++per_author[w[2]];
+    }
+    for (Child* ch : {a.get(), b.get()}) EXPECT_EQ(per_author[ready[ch][2]], kChildBatches);
+    EXPECT_EQ(per_author[back[2]], kChildBatches);
+}
+
+TEST(HubServer, OpeningsNeverHandedOverGiveTheirBytesBack) {
+    Channel<HubEvent> events;
+    events.close();
+    std::atomic<std::uint64_t> inbound{0};
+    for (int i = 0; i < 100; ++i) {
+        inbound.fetch_add(700);
+        HubNewConnection nc;
+        nc.outbox.queue = std::make_shared<WriterQueue>(4);
+        // Half with the loop gone, half with no socket to hand it.
+        EXPECT_FALSE(hub_hand_over(events, inbound, i % 2 ? std::optional(std::move(nc)) : std::nullopt, 700));
+    }
+    EXPECT_EQ(inbound.load(), 0U);
+    Channel<HubEvent> open;
+    inbound.fetch_add(5);
+    EXPECT_TRUE(hub_hand_over(open, inbound, HubNewConnection{}, 5));
+    EXPECT_EQ(inbound.load(), 5U);
+}
+
+TEST(HubServer, AGuestSendingLargeMessagesFlatOutLeavesTheHubWithinBudgetAndOthersServed) {
+    const NetLimits limits = test_limits();
+    auto hub = start_hub(limits);
+    Guest watcher(hub->port(), "127.0.0.7");
+    ASSERT_TRUE(joins(watcher));
+    std::atomic<bool> flooding{true};
+    std::atomic<std::uint64_t> most_inbound{0};
+    std::thread sampler([&] {
+        while (flooding) {
+            const std::uint64_t now = hub->inbound_bytes();
+            if (now > most_inbound) most_inbound = now;
+            std::this_thread::yield();
+        }
+    });
+    // The watcher keeps reading what the flood makes the hub send it.
+    std::atomic<bool> watcher_closed{false};
+    std::thread reader([&] {
+        while (flooding) {
+            pollfd p{watcher.fd.get(), POLLIN, 0};
+            if (watcher.buf.empty() && ::poll(&p, 1, 50) <= 0) continue;
+            auto f = watcher.frame();
+            if (!f || f->first == 8) {
+                watcher_closed = true;
+                return;
+            }
+        }
+    });
+    {
+        // Near the message limit each, as fast as the socket takes them, never reading an answer.
+        Guest flood(hub->port(), "127.0.0.8");
+        ASSERT_TRUE(flood.upgrade());
+        flood.send_msg(hello());
+        const std::string big(limits.max_message_bytes - 64, 'x');
+        const auto frame = ws_frame(WsOpcode::binary,
+                                    *wire_encode_client_msg(ClientChanges{{ChangeOp{ChangeSetDoc{DocKey::name, Json(big)}}}, 0, 1}),
+                                    true, kMask);
+        for (int i = 0; i < 200; ++i)
+            if (!socket_send_all(flood.fd.get(), frame)) break;
+    }
+    flooding = false;
+    sampler.join();
+    reader.join();
+    EXPECT_FALSE(watcher_closed);
+    EXPECT_LE(most_inbound.load(), limits.inbound_budget);
+    // The watcher still gets answers, and a newcomer still joins.
+    EXPECT_TRUE(answers_ping(watcher));
+    Guest late(hub->port(), "127.0.0.9");
+    EXPECT_TRUE(joins(late));
+}
+
+namespace {
+
+// A loopback relay to the hub that delays what it passes upstream and cuts both ways once `cut_at`
+// upstream bytes have gone through (mid-frame, as likely as not).
+struct CuttingProxy {
+    TcpListener listener = *tcp_listen(*parse_ip_address("127.0.0.1"), 0);
+    std::thread thread;
+    std::atomic<bool> cut{false};
+
+    CuttingProxy(std::uint16_t hub_port, std::size_t cut_at, unsigned seed) {
+        thread = std::thread([this, hub_port, cut_at, seed] {
+            auto client = tcp_accept(listener.fd.get());
+            if (!client) return;
+            auto hub = tcp_connect(SocketAddress{*parse_ip_address("127.0.0.1"), hub_port});
+            if (!hub) return;
+            const int c = client->fd.get();
+            const int h = hub->get();
+            std::size_t up = 0;
+            unsigned rng = seed;
+            std::vector<std::uint8_t> buf(4096);
+            while (!cut) {
+                pollfd p[2]{{c, POLLIN, 0}, {h, POLLIN, 0}};
+                if (::poll(p, 2, 10'000) <= 0) break;
+                if (p[1].revents) {
+                    auto got = socket_recv(h, buf);
+                    if (!got || *got == 0 || !socket_send_all(c, std::span(buf).first(*got))) break;
+                }
+                if (p[0].revents) {
+                    rng = rng * 1103515245U + 12345U;
+                    // Small pieces, now and then held back, so this guest's batches meet the others'
+                    // in an order of their own.
+                    const std::size_t piece = std::min<std::size_t>(1 + (rng >> 16) % 64, cut_at - up);
+                    auto got = socket_recv(c, std::span(buf).first(piece));
+                    if (!got || *got == 0 || !socket_send_all(h, std::span(buf).first(*got))) break;
+                    up += *got;
+                    if (up >= cut_at) break;
+                    if ((rng >> 8) % 4 == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                }
+            }
+            cut = true;
+            shutdown_socket(c);
+            shutdown_socket(h);
+        });
+    }
+    ~CuttingProxy() { thread.join(); }
+};
+
+ClientChanges rename(std::string name, std::uint64_t id) {
+    return ClientChanges{{ChangeOp{ChangeSetDoc{DocKey::name, Json(std::move(name))}}}, 0, id};
+}
+
+}  // namespace
+
+TEST(HubProcesses, ACutConnectionLosesNothingConfirmedAndTheOthersAgree) {
+    NetLimits limits = test_limits();
+    limits.outbox_capacity = 1024;
+    // Room for the rounds' connections that still linger after their guests went.
+    limits.max_connections = 64;
+    auto hub = start_hub(limits);
+    for (const unsigned seed : {1U, 2U, 3U}) {
+        Guest a(hub->port(), "127.0.0.2");
+        Guest b(hub->port(), "127.0.0.3");
+        ASSERT_TRUE(joins(a));
+        ASSERT_TRUE(joins(b));
+        CuttingProxy proxy(hub->port(), 300 + 97 * seed, seed);
+        Guest c(proxy.listener.port);
+        std::uint32_t c_client = 0;
+        {
+            ASSERT_TRUE(c.upgrade());
+            c.send_msg(hello());
+            auto w = c.next_message();
+            ASSERT_TRUE(w && std::holds_alternative<Welcome>(*w));
+            c_client = std::get<Welcome>(*w).client_id;
+        }
+        // C sends until the cut (well before its last batch) while A and B send theirs.
+        for (std::uint64_t i = 1; i <= 60; ++i) {
+            if (i <= 20) {
+                a.send_msg(rename("a", i));
+                b.send_msg(rename("b", i));
+            }
+            c.send_msg(rename("c", i));
+        }
+        // What C saw confirmed before its connection went.
+        std::vector<std::uint64_t> c_confirmed;
+        while (auto m = c.next_message())
+            if (const auto* ch = std::get_if<ServerChanges>(&*m); ch && ch->accepted.author == c_client)
+                c_confirmed.push_back(ch->accepted.batch_id);
+        // Everything of A's, B's and C's that the hub took, in the hub's order, as A and B see it.
+        const auto collect = [&](Guest& g) {
+            std::vector<std::string> log;
+            bool c_left = false;
+            bool marker = false;
+            while (!marker) {
+                auto m = g.next_message();
+                if (!m) break;
+                if (const auto* l = std::get_if<PeerLeft>(&*m); l && l->client_id == c_client) {
+                    c_left = true;
+                    if (&g == &a) a.send_msg(rename("end", 999));
+                }
+                if (const auto* ch = std::get_if<ServerChanges>(&*m)) {
+                    const Accepted& acc = ch->accepted;
+                    if (acc.batch_id == 999) {
+                        marker = true;
+                        continue;
+                    }
+                    log.push_back(fmt::format("{} {} {}", acc.seq, acc.author, acc.batch_id));
+                }
+            }
+            EXPECT_TRUE(c_left);
+            return log;
+        };
+        const auto log_a = collect(a);
+        const auto log_b = collect(b);
+        EXPECT_EQ(log_a, log_b) << seed;
+        for (const std::uint64_t id : c_confirmed) {
+            bool found = false;
+            for (const auto& l : log_a) found = found || l.ends_with(fmt::format(" {} {}", c_client, id));
+            EXPECT_TRUE(found) << "seed " << seed << ": C's confirmed batch " << id << " is missing";
+        }
+        EXPECT_TRUE(proxy.cut);
+        EXPECT_LT(c_confirmed.size(), 60U) << "the cut came after C's last batch";
+    }
 }

@@ -166,6 +166,64 @@ TEST(HealthProbe, AnsweredOverLoopbackAndOtherRequestsUntouched) {
     EXPECT_EQ(after, "/healthzz");
 }
 
+TEST(HealthProbe, DeadlineEdges) {
+    using namespace std::chrono_literals;
+    {
+        // "GE" and then nothing: polled until the deadline, handed on with nothing consumed.
+        std::string left;
+        bool probe = true;
+        {
+            OneConnServer server([&](UniqueFd fd) {
+                probe = ws_answer_health_probe(fd.get(), std::chrono::steady_clock::now() + 300ms);
+                std::vector<std::uint8_t> buf(16);
+                if (auto got = socket_recv(fd.get(), buf)) left.assign(reinterpret_cast<const char*>(buf.data()), *got);
+            });
+            RawClient c(server.listener.port);
+            c.send("GE");
+        }
+        EXPECT_FALSE(probe);
+        EXPECT_EQ(left, "GE");
+    }
+    {
+        // A request line longer than the peek goes to the handshake.
+        bool probe = true;
+        {
+            OneConnServer server([&](UniqueFd fd) {
+                probe = ws_answer_health_probe(fd.get(), std::chrono::steady_clock::now() + 10s);
+            });
+            RawClient c(server.listener.port);
+            c.send("GET /" + std::string(2100, 'a') + "/healthz HTTP/1.1\r\n\r\n");
+        }
+        EXPECT_FALSE(probe);
+    }
+    {
+        // A head that never ends is answered once 16 KiB of it are in.
+        OneConnServer server([&](UniqueFd fd) {
+            (void)ws_answer_health_probe(fd.get(), std::chrono::steady_clock::now() + 60s);
+        });
+        RawClient c(server.listener.port);
+        c.send("GET /healthz HTTP/1.1\r\nX-Long: " + std::string(20000, 'a'));
+        c.read_to_end();
+        EXPECT_EQ(c.got, kHealthAnswer);
+    }
+    {
+        // A head trickled a byte at a time is answered at the deadline, not one read time-out per byte.
+        std::atomic<bool> answered{false};
+        OneConnServer server([&](UniqueFd fd) {
+            answered = ws_answer_health_probe(fd.get(), std::chrono::steady_clock::now() + 300ms);
+        });
+        RawClient c(server.listener.port);
+        c.send("GET /healthz HTTP/1.1\r\n");
+        for (int i = 0; i < 2000 && !answered; ++i) {
+            if (!socket_send_all(c.fd.get(), as_bytes("a"))) break;
+            std::this_thread::sleep_for(10ms);
+        }
+        c.read_to_end();
+        EXPECT_TRUE(answered);
+        EXPECT_EQ(c.got, kHealthAnswer);
+    }
+}
+
 TEST(WsServer, FragmentsPingsCloseOverLoopback) {
     std::vector<WsMessage> messages;
     WsFailure end = WsFailure::io;

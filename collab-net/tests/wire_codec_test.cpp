@@ -355,3 +355,37 @@ TEST(WireCodec, EncodingFailsOnlyOnAValueWithoutText) {
     const ServerMessage s = Reject{1, "x", {ChangeSetDoc{DocKey::name, Json::binary({})}}};
     EXPECT_EQ(collab_error_text(wire_encode_server_msg(s).error()), "can't encode: " + std::string(kWireSerializeFailure));
 }
+
+namespace {
+
+// A batch of `n` deletes written out by hand, so that no test has to hold the decoded form.
+Bytes delete_batch(std::uint64_t n) {
+    Bytes out = encode(ClientMessage{ClientChanges{{}, 3, 4}});
+    const Bytes one = encode(ClientMessage{ClientChanges{{ChangeOp{ChangeDelete{5}}}, 3, 4}});
+    const Bytes op(one.begin() + static_cast<std::ptrdiff_t>(out.size()), one.end());
+    out.pop_back();  // the empty list's count
+    wire_write_varint_e(out, n);
+    out.reserve(out.size() + n * op.size());
+    for (std::uint64_t i = 0; i < n; ++i) out.insert(out.end(), op.begin(), op.end());
+    return out;
+}
+
+}  // namespace
+
+TEST(WireCodec, ListsDecodeWithinAMemoryBudget) {
+    // 64 MiB of two-byte deletes would be gigabytes decoded: it stops at the budget instead.
+    const Bytes hostile = delete_batch(32U << 20);
+    ASSERT_GE(hostile.size(), std::size_t{64} << 20);
+    EXPECT_EQ(client_error(hostile, hostile.size()), cant(kWireListsTooLarge));
+
+    // The largest batch the store takes, and one more, still decode: the store gives its own answer.
+    for (const std::uint64_t n : {std::uint64_t{500'000}, std::uint64_t{500'001}}) {
+        const auto got = wire_decode_counted(delete_batch(n), std::uint64_t{64} << 20, kWireClientListBytes);
+        ASSERT_TRUE(got) << n;
+        EXPECT_EQ(std::get<ClientChanges>(got->message).changes.size(), n);
+        EXPECT_EQ(got->list_bytes, n * sizeof(ChangeOp));
+    }
+    const auto small = wire_decode_counted(delete_batch(10), kBig, 10 * sizeof(ChangeOp) - 1);
+    ASSERT_FALSE(small);
+    EXPECT_EQ(collab_error_text(small.error()), cant(kWireListsTooLarge));
+}

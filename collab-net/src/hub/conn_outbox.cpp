@@ -1,5 +1,7 @@
 #include "zelto/collab_net/hub/conn_outbox.hpp"
 
+#include <limits>
+
 #include "zelto/collab/messages.hpp"
 #include "zelto/collab_net/transport/ws_frame.hpp"
 #include "zelto/collab_net/wire/wire_codec.hpp"
@@ -10,17 +12,62 @@ ByteCharge::ByteCharge(ByteCounter counter, std::uint64_t n) : counter_(std::mov
     counter_->fetch_add(n_);
 }
 
-ByteCharge::~ByteCharge() { counter_->fetch_sub(n_); }
+ByteCharge& ByteCharge::operator=(ByteCharge&& o) noexcept {
+    if (this != &o) {
+        if (counter_) counter_->fetch_sub(n_);
+        counter_ = std::move(o.counter_);
+        n_ = o.n_;
+        o.n_ = 0;
+    }
+    return *this;
+}
+
+ByteCharge::~ByteCharge() {
+    if (counter_) counter_->fetch_sub(n_);
+}
+
+namespace {
+
+// Whether n more bytes on `count` pass `limit`, the sum saturating.
+bool over(std::uint64_t count, std::uint64_t n, std::uint64_t limit) {
+    const std::uint64_t sum = count + n < count ? std::numeric_limits<std::uint64_t>::max() : count + n;
+    return sum > limit;
+}
+
+}  // namespace
+
+ConnOutbox ConnOutbox::make(const NetLimits& limits, ByteCounter group, ByteCounter hub) {
+    ConnOutbox o;
+    o.queue = std::make_shared<WriterQueue>(net_outbox_items(limits));
+    o.group_queued = std::move(group);
+    o.hub_queued = std::move(hub);
+    o.budget_per_connection = limits.queued_budget_per_connection;
+    o.budget_per_address = limits.queued_budget_per_address;
+    o.budget_total = limits.queued_budget_total;
+    return o;
+}
 
 PushResult ConnOutbox::push(const SharedFrame& frame, BroadcastCharges& charges, bool skip_hub_budget) const {
-    if (queue->closed()) return PushResult::closed;
     const std::uint64_t n = frame->size();
-    if (queued->load() + n > budget_per_connection) return PushResult::over_budget;
+    const std::uint64_t own = queued->load();
+    if (own != 0 && over(own, n, budget_per_connection)) return PushResult::over_budget;
+    std::shared_ptr<ByteCharge> group;
+    if (group_queued && !charges.skip_groups) {
+        for (const auto& [counter, charge] : charges.groups)
+            if (counter == group_queued.get()) group = charge;
+        if (!group) {
+            const std::uint64_t g = group_queued->load();
+            if (g != 0 && over(g, n, budget_per_address)) return PushResult::over_budget;
+            group = std::make_shared<ByteCharge>(group_queued, n);
+            charges.groups.emplace_back(group_queued.get(), group);
+        }
+    }
     if (!charges.hub) {
-        if (!skip_hub_budget && hub_queued->load() + n > budget_total) return PushResult::hub_full;
+        if (!skip_hub_budget && over(hub_queued->load(), n, budget_total)) return PushResult::hub_full;
         charges.hub = std::make_shared<ByteCharge>(hub_queued, n);
     }
-    writer_item::Frame item{frame, charges.hub, std::make_shared<ByteCharge>(queued, n)};
+    // A closed queue refuses the send like a full one; only then is it asked which.
+    writer_item::Frame item{frame, charges.hub, std::move(group), ByteCharge(queued, n)};
     if (queue->try_send(std::move(item))) return PushResult::queued;
     return queue->closed() ? PushResult::closed : PushResult::over_budget;
 }
@@ -28,7 +75,7 @@ PushResult ConnOutbox::push(const SharedFrame& frame, BroadcastCharges& charges,
 void ConnOutbox::refuse(std::string_view text) const {
     if (auto bytes = wire_encode_server_msg(ServerMessage{Refused{std::string(text)}})) {
         (void)queue->try_send(writer_item::Frame{std::make_shared<const std::vector<std::uint8_t>>(std::move(*bytes)),
-                                                 nullptr, nullptr});
+                                                 nullptr, nullptr, ByteCharge{}});
     }
     (void)close(1008, ws_close_reason(text));
 }

@@ -317,6 +317,7 @@ void HubCore::flush() {
             SharedFrame frame;
             bool failed = false;
             BroadcastCharges charges;
+            charges.skip_groups = std::holds_alternative<Welcome>(item.message);
             for (const std::uint32_t c : to) {
                 if (host_ && c == *host_) {
                     deliver_to_host(item.message);

@@ -10,6 +10,7 @@
 #include <mutex>
 #include <thread>
 
+#include "zelto/collab_net/hub/address_limits.hpp"
 #include "zelto/collab_net/hub/hub_loop.hpp"
 #include "zelto/collab_net/hub_routines.hpp"
 #include "zelto/collab_net/transport/conn_stream.hpp"
@@ -44,16 +45,40 @@ std::string too_large_text(std::uint64_t limit) {
 
 void name_thread(std::thread& t, const char* name) { pthread_setname_np(t.native_handle(), name); }
 
-// Raises the counter by n unless that would pass `ceiling`.
+// Raises the counter by n unless that would pass `ceiling`; it never stands above it, even for a
+// moment.
 bool charge_inbound(std::atomic<std::uint64_t>& counter, std::uint64_t n, std::uint64_t ceiling) {
-    const std::uint64_t before = counter.fetch_add(n);
-    const std::uint64_t after = before + n < before ? std::numeric_limits<std::uint64_t>::max() : before + n;
-    if (after <= ceiling) return true;
-    counter.fetch_sub(n);
-    return false;
+    std::uint64_t before = counter.load();
+    for (;;) {
+        const std::uint64_t after = before + n < before ? std::numeric_limits<std::uint64_t>::max() : before + n;
+        if (after > ceiling) return false;
+        if (counter.compare_exchange_weak(before, after)) return true;
+    }
 }
 
+std::uint64_t sub_floor(std::uint64_t a, std::uint64_t b) { return a > b ? a - b : 0; }
+
 }  // namespace
+
+std::optional<HubOpening> hub_opening(const ClientMessage& first, const NetLimits& limits) {
+    if (std::holds_alternative<Hello>(first) || std::holds_alternative<AdminHello>(first))
+        return HubOpening{limits.session_read_timeout, limits.max_message_bytes, false};
+    if (const auto* p = std::get_if<PluginsHello>(&first))
+        return HubOpening{limits.request_read_timeout,
+                          p->key.empty() ? limits.max_plugin_browse_bytes : limits.max_message_bytes, true};
+    if (std::holds_alternative<LibraryHello>(first) || std::holds_alternative<PublishHello>(first) ||
+        std::holds_alternative<Resolve>(first))
+        return HubOpening{limits.request_read_timeout, limits.max_message_bytes, true};
+    return std::nullopt;
+}
+
+bool hub_hand_over(Channel<HubEvent>& events, std::atomic<std::uint64_t>& inbound, std::optional<HubNewConnection> nc,
+                   std::uint64_t bytes) {
+    if (nc && events.send(HubNewConnectionEvent{std::move(*nc), bytes})) return true;
+    // Never handed over: the loop won't subtract what the reader added.
+    inbound.fetch_sub(bytes);
+    return false;
+}
 
 bool RateBucket::take(NetInstant now) {
     const double secs = now > last ? std::chrono::duration<double>(now - last).count() : 0.0;
@@ -75,8 +100,7 @@ struct HubServer::State {
     ByteCounter total_unread = std::make_shared<std::atomic<std::uint64_t>>(0);
     ByteCounter hub_queued = std::make_shared<std::atomic<std::uint64_t>>(0);
     ByteCounter inbound = std::make_shared<std::atomic<std::uint64_t>>(0);
-    std::mutex groups_mutex;
-    std::map<std::string, std::weak_ptr<std::atomic<std::uint64_t>>> groups;
+    AddressGroups groups;
     std::unique_ptr<HubLoop> loop;
     std::shared_ptr<Channel<HubEvent>> events;
     std::thread accept_thread;
@@ -91,15 +115,6 @@ struct HubServer::State {
 
     void say(std::string_view line) const {
         if (log) log(line);
-    }
-    ByteCounter group_of(const IpAddress& ip) {
-        std::lock_guard lock(groups_mutex);
-        std::erase_if(groups, [](const auto& kv) { return kv.second.expired(); });
-        auto& slot = groups[ip_address_text(ip)];
-        if (auto g = slot.lock()) return g;
-        auto g = std::make_shared<std::atomic<std::uint64_t>>(0);
-        slot = g;
-        return g;
     }
     void accept_loop();
     void handle(UniqueFd socket, std::uint64_t conn_no);
@@ -127,9 +142,11 @@ ReadOutcome read_client_message(WsServerConn& ws, std::uint64_t limit) {
     }
     if (m->text) return {std::nullopt, 0, std::string("only binary messages are spoken here")};
     if (auto* t = ws.stream().tracker()) t->release_message();
-    auto decoded = wire_decode(m->bytes, limit);
+    auto decoded = wire_decode_counted(m->bytes, limit, kWireClientListBytes);
     if (!decoded) return {std::nullopt, 0, std::string("that message couldn't be read")};
-    return {std::move(*decoded), m->bytes.size(), std::nullopt};
+    // What waits for the main loop is counted as it is held: a batch of tiny changes takes far
+    // more room decoded than on the wire.
+    return {std::move(decoded->message), m->bytes.size() + decoded->list_bytes, std::nullopt};
 }
 
 void run_writer(ConnStream stream, std::shared_ptr<WriterQueue> queue) {
@@ -260,18 +277,14 @@ void HubServer::State::serve(ConnParts& parts, std::uint64_t conn_no, const IpAd
     const std::uint64_t per_address = limits.max_connections_per_address != 0 ? limits.max_connections_per_address
                                       : is_loopback(client)                 ? 0
                                                                             : kDefaultPerAddress;
-    ConnSlot slot = conn_slot_take(addresses, ConnKey{client, 0});
-    const bool over_address = per_address != 0 && conn_slot_count(*addresses, ConnKey{client, 0}) > per_address;
+    std::optional<std::vector<ConnSlot>> guards = address_admit(addresses, client, per_address, limits.max_connections);
+    const bool over_address = !guards;
 
-    const ByteCounter group = group_of(client);
-    parts.reader.set_tracker(ReadTracker::make(conn_no, parts.reader.fd(), registry, group, total_unread,
+    AddressGroupCounters group = groups.join(client);
+    parts.reader.set_tracker(ReadTracker::make(conn_no, parts.reader.fd(), registry, group.unread, total_unread,
                                                limits.read_budget_per_address, limits.read_budget_total));
 
-    ConnOutbox outbox;
-    outbox.queue = std::make_shared<WriterQueue>(net_outbox_items(limits));
-    outbox.hub_queued = hub_queued;
-    outbox.budget_per_connection = limits.queued_budget_per_connection;
-    outbox.budget_total = limits.queued_budget_total;
+    const ConnOutbox outbox = ConnOutbox::make(limits, group.queued, hub_queued);
     std::thread writer;
     try {
         writer = std::thread(run_writer, std::move(parts.writer), outbox.queue);
@@ -290,29 +303,28 @@ void HubServer::State::serve(ConnParts& parts, std::uint64_t conn_no, const IpAd
         ReadOutcome first = read_client_message(ws, limits.max_hello_bytes);
         if (first.refusal) return outbox.refuse(*first.refusal);
         if (!first.message) return;
-        if (!wire_first_message_kind(*first.message)) return outbox.refuse("say hello first");
+        const std::optional<HubOpening> opening = hub_opening(*first.message, limits);
+        if (!opening) return outbox.refuse("say hello first");
+        if (opening->request && stats.live.load() > sub_floor(limits.max_connections, limits.request_reserve))
+            return outbox.refuse(kBusy);
         if (!charge_inbound(*inbound, first.bytes, limits.inbound_budget)) return outbox.refuse(kBusy);
         ws.set_deadline(std::nullopt);
         auto shut = fd_duplicate(parts.socket.get());
-        if (!shut) {
-            inbound->fetch_sub(first.bytes);  // never handed over: not the loop's to subtract
-            return;
+        std::optional<HubNewConnection> nc;
+        if (shut) {
+            auto shut_fd = std::make_shared<UniqueFd>(std::move(*shut));
+            nc = HubNewConnection{conn_no, outbox, std::move(*first.message), client,
+                                  [shut_fd] { shutdown_socket(shut_fd->get()); }};
         }
-        auto shut_fd = std::make_shared<UniqueFd>(std::move(*shut));
-        HubNewConnection nc{conn_no, outbox, std::move(*first.message), client,
-                            [shut_fd] { shutdown_socket(shut_fd->get()); }};
-        if (!events->send(HubNewConnectionEvent{std::move(nc), first.bytes})) {
-            inbound->fetch_sub(first.bytes);
-            return;
-        }
-        if (!socket_set_recv_timeout(parts.reader.fd(), limits.session_read_timeout)) {
+        if (!hub_hand_over(*events, *inbound, std::move(nc), first.bytes)) return;
+        if (!socket_set_recv_timeout(parts.reader.fd(), opening->read_timeout)) {
             (void)events->send(hub_event::Closed{conn_no});
             return;
         }
         RateBucket messages{limits.message_rate, limits.message_burst, limits.message_burst, NetClock::now()};
         RateBucket signals{kSignalRate, kSignalBurst, kSignalBurst, NetClock::now()};
         for (;;) {
-            ReadOutcome r = read_client_message(ws, limits.max_message_bytes);
+            ReadOutcome r = read_client_message(ws, opening->message_limit);
             if (r.refusal) {
                 outbox.refuse(*r.refusal);
                 break;
@@ -327,7 +339,10 @@ void HubServer::State::serve(ConnParts& parts, std::uint64_t conn_no, const IpAd
                 outbox.refuse("too many messages");
                 break;
             }
-            if (std::holds_alternative<ClientSignal>(*r.message) && !signals.take(now)) continue;
+            if (std::holds_alternative<ClientSignal>(*r.message) && !signals.take(now)) {
+                say(fmt::format("live session: connection {} sends signals too fast; dropping one", conn_no));
+                continue;
+            }
             if (!charge_inbound(*inbound, r.bytes, limits.inbound_budget)) {
                 say(fmt::format("live session: the hub is behind; dropping connection {}", conn_no));
                 outbox.refuse(kBusy);
@@ -341,7 +356,8 @@ void HubServer::State::serve(ConnParts& parts, std::uint64_t conn_no, const IpAd
         (void)events->send(hub_event::Closed{conn_no});
     };
     session();
-    { ConnSlot released = std::move(slot); }
+    guards.reset();
+    group = {};
     drain_incoming(ws);
     outbox.queue->close();
     writer.join();

@@ -96,6 +96,9 @@ bool ws_answer_health_probe(int fd, std::chrono::steady_clock::time_point deadli
     std::string head;
     std::array<std::uint8_t, 1024> chunk{};
     while (head.find("\r\n\r\n") == std::string::npos && head.size() < kMaxRequestHead) {
+        // The same deadline as the peeks: a head trickled a byte at a time is answered at it.
+        const auto left = deadline - std::chrono::steady_clock::now();
+        if (left <= decltype(left)::zero() || !socket_set_recv_timeout(fd, left)) break;
         const auto got = socket_recv(fd, chunk);
         if (!got || *got == 0) break;
         head.append(reinterpret_cast<const char*>(chunk.data()), *got);

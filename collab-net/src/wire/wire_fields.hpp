@@ -11,6 +11,7 @@
 #include "zelto/codec/change_wire.hpp"
 #include "zelto/codec/change_wire_read.hpp"
 #include "zelto/codec/source_read.hpp"
+#include "zelto/collab_net/wire/wire_codec.hpp"
 #include "zelto/collab_net/wire/wire_index.hpp"
 
 namespace zelto::wire_detail {
@@ -241,6 +242,10 @@ struct Put {
 struct Take {
     WireReader& r;
     std::optional<WireError> error;
+    // What the lists' elements may take in memory, summed over the message: a few bytes on the wire
+    // can stand for a large element, so the byte limit alone doesn't bound what a message decodes to.
+    std::uint64_t list_budget = ~std::uint64_t{0};
+    std::uint64_t list_bytes = 0;
 
     template <class... T>
     void operator()(T&&... f) {
@@ -312,8 +317,11 @@ struct Take {
             if (!count) return fail(std::move(count.error()));
             v.clear();
             v.reserve(wire_list_reserve(*count, r, sizeof(typename T::value_type)));
-            for (std::uint64_t i = 0; i < *count; ++i)
+            for (std::uint64_t i = 0; i < *count; ++i) {
+                list_bytes += sizeof(typename T::value_type);
+                if (list_bytes > list_budget) return fail(wire_error(kWireListsTooLarge));
                 if (!one(v.emplace_back())) return false;
+            }
             return true;
         } else if constexpr (IsPair<T>::value) {
             return one(v.first) && one(v.second);

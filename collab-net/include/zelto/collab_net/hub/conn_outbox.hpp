@@ -8,10 +8,12 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <variant>
 #include <vector>
 
 #include "zelto/collab_net/channel.hpp"
+#include "zelto/collab_net/net_limits.hpp"
 
 namespace zelto {
 
@@ -21,7 +23,10 @@ using ByteCounter = std::shared_ptr<std::atomic<std::uint64_t>>;
 // Holds `n` bytes on a counter until destroyed.
 class ByteCharge {
 public:
+    ByteCharge() = default;
     ByteCharge(ByteCounter counter, std::uint64_t n);
+    ByteCharge(ByteCharge&& o) noexcept : counter_(std::move(o.counter_)), n_(o.n_) { o.n_ = 0; }
+    ByteCharge& operator=(ByteCharge&& o) noexcept;
     ByteCharge(const ByteCharge&) = delete;
     ByteCharge& operator=(const ByteCharge&) = delete;
     ~ByteCharge();
@@ -31,16 +36,22 @@ private:
     std::uint64_t n_ = 0;
 };
 
-// One per message being sent: the hub-wide charge, taken on the first push and shared by all.
+// One per message being sent: the hub-wide charge and one charge per address group, each taken on
+// the first push that needs it and shared by every later one, so a frame counts once per group.
 struct BroadcastCharges {
+    std::vector<std::pair<const std::atomic<std::uint64_t>*, std::shared_ptr<ByteCharge>>> groups;
     std::shared_ptr<ByteCharge> hub;
+    // Set for a welcome: a newcomer's catch-up is charged to no group.
+    bool skip_groups = false;
 };
 
 namespace writer_item {
 struct Frame {
     SharedFrame bytes;
     std::shared_ptr<ByteCharge> hub_charge;
-    std::shared_ptr<ByteCharge> conn_charge;
+    std::shared_ptr<ByteCharge> group_charge;
+    // The connection's own: one holder, so held in place.
+    ByteCharge conn_charge;
 };
 // No code: shut the socket without a close frame.
 struct Close {
@@ -56,11 +67,17 @@ enum class PushResult : std::uint8_t { queued, closed, over_budget, hub_full };
 struct ConnOutbox {
     std::shared_ptr<WriterQueue> queue;
     ByteCounter queued = std::make_shared<std::atomic<std::uint64_t>>(0);
+    // Shared by the connections of one address group; none in tests that have no groups.
+    ByteCounter group_queued;
     ByteCounter hub_queued;
     std::uint64_t budget_per_connection = 0;
+    std::uint64_t budget_per_address = 0;
     std::uint64_t budget_total = 0;
 
-    // Never waits.
+    // A queue of the limits' length (at least four) with their three budgets.
+    static ConnOutbox make(const NetLimits& limits, ByteCounter group_queued, ByteCounter hub_queued);
+
+    // Never waits. An empty connection or group takes one frame of any size; the hub doesn't.
     PushResult push(const SharedFrame& frame, BroadcastCharges& charges, bool skip_hub_budget) const;
     // A `Refused` with the text, then a close 1008 with the text cut to fit; either is dropped
     // when the queue is full or closed.

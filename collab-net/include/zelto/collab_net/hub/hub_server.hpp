@@ -5,9 +5,11 @@
 #include <cstdint>
 #include <expected>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "zelto/collab_net/hub/hub_core.hpp"
+#include "zelto/collab_net/hub/hub_loop.hpp"
 #include "zelto/collab_net/ip_address.hpp"
 #include "zelto/collab_net/net_limits.hpp"
 
@@ -23,6 +25,20 @@ struct RateBucket {
     NetInstant last{};
     bool take(NetInstant now);
 };
+
+// What a connection's opening message sets for the rest of it; nothing for a message that opens
+// nothing. Requests are kept out of the slots the reserve holds for members.
+struct HubOpening {
+    NetLimits::Duration read_timeout{};
+    std::uint64_t message_limit = 0;
+    bool request = false;
+};
+std::optional<HubOpening> hub_opening(const ClientMessage& first, const NetLimits& limits);
+
+// Hands an opening the reader has charged to the inbound count over to the main loop; when there
+// is nothing to hand over or the loop is gone, the charge is given back.
+bool hub_hand_over(Channel<HubEvent>& events, std::atomic<std::uint64_t>& inbound, std::optional<HubNewConnection> nc,
+                   std::uint64_t bytes);
 
 struct HubServerStats {
     std::atomic<std::uint64_t> accepted{0};

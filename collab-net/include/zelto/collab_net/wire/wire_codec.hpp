@@ -18,11 +18,26 @@ inline constexpr std::uint32_t kWireProtocol = 2;
 // The encoder's one failure: a JSON value inside the message that has no text.
 inline constexpr std::string_view kWireSerializeFailure = "The message holds a value that can't be written";
 
+// A client message's lists may decode to at most this many bytes of elements (a batch the store
+// takes, 500,000 changes, fits with room); past it the message fails with kWireListsTooLarge.
+inline constexpr std::uint64_t kWireClientListBytes = std::uint64_t{128} << 20;
+inline constexpr std::string_view kWireListsTooLarge = "The message's lists hold more than one message may";
+
+struct WireDecodedClient {
+    ClientMessage message;
+    // The memory the message's list elements take, for budgets that count what is held.
+    std::uint64_t list_bytes = 0;
+};
+
 [[nodiscard]] std::expected<WireBytes, CollabError> wire_encode_client_msg(const ClientMessage& m);
 [[nodiscard]] std::expected<WireBytes, CollabError> wire_encode_server_msg(const ServerMessage& m);
 // `limit` counts the whole payload, the version byte included; the caller chooses it.
 [[nodiscard]] std::expected<ClientMessage, CollabError> wire_decode(std::span<const std::uint8_t> payload,
                                                                     std::uint64_t limit);
+// As wire_decode, with the list budget the caller chooses and what the lists took.
+[[nodiscard]] std::expected<WireDecodedClient, CollabError> wire_decode_counted(std::span<const std::uint8_t> payload,
+                                                                              std::uint64_t limit,
+                                                                              std::uint64_t list_budget);
 [[nodiscard]] std::expected<ServerMessage, CollabError> wire_decode_server_msg(std::span<const std::uint8_t> payload,
                                                                                std::uint64_t limit);
 

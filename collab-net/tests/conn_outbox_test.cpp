@@ -1,0 +1,127 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "zelto/collab_net/hub/conn_outbox.hpp"
+
+using namespace zelto;
+
+namespace {
+
+ByteCounter counter() { return std::make_shared<std::atomic<std::uint64_t>>(0); }
+
+SharedFrame frame(std::size_t n) { return std::make_shared<const std::vector<std::uint8_t>>(n, 0x2A); }
+
+// Outboxes of one hub: `conn` bytes a connection, `group` a group, `hub` in all.
+struct Budgets {
+    std::uint64_t conn = 100, group = 1000, hub = 10000;
+    ByteCounter hub_queued = counter();
+
+    ConnOutbox make(const ByteCounter& group_queued, std::size_t capacity = 8) const {
+        NetLimits l;
+        l.outbox_capacity = capacity;
+        l.queued_budget_per_connection = conn;
+        l.queued_budget_per_address = group;
+        l.queued_budget_total = hub;
+        return ConnOutbox::make(l, group_queued, hub_queued);
+    }
+};
+
+void drain(const ConnOutbox& o) {
+    while (o.queue->try_receive()) {
+    }
+}
+
+}  // namespace
+
+TEST(ConnOutbox, EmptyConnectionTakesOneOversizeFrame) {
+    Budgets b;
+    const ConnOutbox o = b.make(counter());
+    BroadcastCharges first;
+    EXPECT_EQ(o.push(frame(500), first, false), PushResult::queued);
+    BroadcastCharges second;
+    EXPECT_EQ(o.push(frame(1), second, false), PushResult::over_budget);
+    drain(o);
+    BroadcastCharges third;
+    EXPECT_EQ(o.push(frame(1), third, false), PushResult::queued);
+}
+
+TEST(ConnOutbox, AFrameToManyCountsOnceAGroupUntilTheLastHasIt) {
+    Budgets b;
+    const ByteCounter group = counter();
+    std::vector<ConnOutbox> conns;
+    for (int i = 0; i < 10; ++i) conns.push_back(b.make(group));
+    {
+        BroadcastCharges charges;
+        const SharedFrame f = frame(60);
+        for (const auto& o : conns) EXPECT_EQ(o.push(f, charges, false), PushResult::queued);
+        EXPECT_EQ(group->load(), 60U);
+        EXPECT_EQ(b.hub_queued->load(), 60U);
+        for (std::size_t i = 0; i < 9; ++i) drain(conns[i]);
+        EXPECT_EQ(group->load(), 60U);
+    }
+    // The caller's record is gone; the tenth still holds the frame.
+    EXPECT_EQ(group->load(), 60U);
+    drain(conns[9]);
+    EXPECT_EQ(group->load(), 0U);
+    EXPECT_EQ(b.hub_queued->load(), 0U);
+}
+
+TEST(ConnOutbox, GroupAndHubBudgets) {
+    Budgets b;
+    b.group = 100;
+    b.hub = 150;
+    const ByteCounter group = counter();
+    const ConnOutbox one = b.make(group);
+    const ConnOutbox two = b.make(group);
+    {
+        // The group holds 80 already: another connection of it can't add 30.
+        BroadcastCharges c1;
+        EXPECT_EQ(one.push(frame(80), c1, false), PushResult::queued);
+        BroadcastCharges c2;
+        EXPECT_EQ(two.push(frame(30), c2, false), PushResult::over_budget);
+        EXPECT_EQ(two.queued->load(), 0U);
+        // A welcome isn't charged to the group at all.
+        BroadcastCharges welcome;
+        welcome.skip_groups = true;
+        EXPECT_EQ(two.push(frame(30), welcome, false), PushResult::queued);
+        EXPECT_EQ(group->load(), 80U);
+        EXPECT_EQ(b.hub_queued->load(), 110U);
+    }
+    drain(one);
+    drain(two);
+    {
+        // The hub has no empty-count exception; with skip-hub-budget the frame goes and is counted.
+        const ConnOutbox solo = b.make(counter());
+        BroadcastCharges c;
+        EXPECT_EQ(solo.push(frame(200), c, false), PushResult::hub_full);
+        EXPECT_EQ(solo.queued->load(), 0U);
+        EXPECT_EQ(solo.push(frame(200), c, true), PushResult::queued);
+        EXPECT_EQ(b.hub_queued->load(), 200U);
+    }
+}
+
+TEST(ConnOutbox, FullOrClosedQueueLeavesNothingCharged) {
+    Budgets b;
+    const ConnOutbox o = b.make(counter(), 4);
+    for (int i = 0; i < 4; ++i) {
+        BroadcastCharges c;
+        EXPECT_EQ(o.push(frame(10), c, false), PushResult::queued);
+    }
+    {
+        BroadcastCharges c;
+        EXPECT_EQ(o.push(frame(10), c, false), PushResult::over_budget);
+    }
+    EXPECT_EQ(o.queued->load(), 40U);
+    EXPECT_EQ(b.hub_queued->load(), 40U);
+    o.queue->close();
+    drain(o);
+    {
+        BroadcastCharges c;
+        EXPECT_EQ(o.push(frame(10), c, false), PushResult::closed);
+        EXPECT_EQ(o.queued->load(), 0U);
+    }
+    // The broadcast's record let go of its charge too.
+    EXPECT_EQ(b.hub_queued->load(), 0U);
+}
