@@ -30,6 +30,26 @@ std::string squeeze(const std::string& text, bool newlines) {
 
 }  // namespace
 
+std::string PdfFile::reader_complaints() const {
+    const std::string file = "'" + path.string() + "'";
+    std::string out;
+    for (const std::string& command : {"mutool draw -q -o /dev/null -F pnm " + file + " 2>&1",
+                                       "gs -q -dNOPAUSE -dBATCH -dSAFER -sDEVICE=nullpage " + file + " 2>&1"}) {
+        const testkit::ProgramOutput said = testkit::run_with_input(command, "/dev/null");
+        if (said.status != 0) out += command + " exited with " + std::to_string(said.status) + "\n";
+        for (const std::string& line : testkit::text_lines(said.out))
+            // This reader's build never has colour management; that is no fault of the file.
+            if (line.find("ICC support is not available") == std::string::npos) out += line + "\n";
+    }
+    return out;
+}
+
+PdfFile::~PdfFile() {
+    if (std::filesystem::file_size(path) == 0) return;  // a failed export, already reported
+    const std::string complaints = reader_complaints();
+    EXPECT_EQ(complaints, "") << "other PDF readers complain about the file";
+}
+
 std::string PdfFile::said(const std::string& tool, const std::string& args) const {
     return squeeze(run(tool, args).out, false);
 }

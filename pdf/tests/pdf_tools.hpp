@@ -33,6 +33,12 @@ struct PdfFile {
         std::ofstream out(path, std::ios::binary);
         out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     }
+    PdfFile(const PdfFile&) = delete;
+    PdfFile& operator=(const PdfFile&) = delete;
+    // Every file a test writes is opened by two more readers, which must draw it without a word.
+    ~PdfFile();
+    // The warnings and errors the other readers print while drawing the file (none for a sound one).
+    std::string reader_complaints() const;
     // The tool's standard output and exit status; the file is named last.
     testkit::ProgramOutput run(const std::string& tool, const std::string& args = "") const {
         return testkit::run_with_input(tool + " " + args + " '" + path.string() + "' 2>&1", "/dev/null");
