@@ -41,6 +41,9 @@ std::pair<std::string, QPDFObjectHandle> PdfObjects::ext_gstate(std::optional<do
 }
 
 QPDFObjectHandle PdfObjects::stream(std::string data, QPDFObjectHandle dict) {
+    // An empty stream would be written as no bytes under a Flate filter, which readers take for a cut
+    // stream; one blank is an empty content stream too.
+    if (data.empty()) data = " ";
     QPDFObjectHandle s = QPDFObjectHandle::newStream(&q_, data);
     for (const auto& key : dict.getKeys()) s.getDict().replaceKey(key, dict.getKey(key));
     return s;
