@@ -2,6 +2,7 @@
 // Shift+Tab comes back to it (focus used to drop, and Tab started again at the panel's first control).
 #include <gtest/gtest.h>
 
+#include "fixtures/key_frames.hpp"
 #include "panels/right/section_frames.hpp"
 #include "zelto/document/tree_query.hpp"
 #include "zelto/ui/host/input.hpp"
@@ -13,10 +14,7 @@ struct FieldFocus : SectionFrames {
     void tab_key(bool back = false) {
         UiMods m;
         m.shift = back;
-        ImGui::GetIO().KeysDown[ImGuiKey_Tab] = true;
-        frame(std::nullopt, false, {zelto::test::key("Tab", m)});
-        ImGui::GetIO().KeysDown[ImGuiKey_Tab] = false;
-        frame();
+        press_key(*this, "Tab", ImGuiKey_Tab, m);
     }
 };
 

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "fixtures/frame_fixture.hpp"
+#include "fixtures/key_frames.hpp"
 #include "zelto/document/tree_query.hpp"
 #include "zelto/engine/tools/tool_kinds.hpp"
 #include "zelto/engine/tools/tool_state.hpp"
@@ -20,19 +21,9 @@ struct ToolKeys : FrameFixture {
         FrameFixture::SetUp();
         started();
     }
-    void press(std::string_view key, UiMods m = {}) { frame(std::nullopt, false, {zelto::test::key(std::string(key), m)}); }
-    void enter_key() {
-        ImGui::GetIO().KeysDown[ImGuiKey_Enter] = true;
-        press("Enter");
-        ImGui::GetIO().KeysDown[ImGuiKey_Enter] = false;
-        frame();
-    }
-    void escape_key() {
-        ImGui::GetIO().KeysDown[ImGuiKey_Escape] = true;
-        press("Escape");
-        ImGui::GetIO().KeysDown[ImGuiKey_Escape] = false;
-        frame();
-    }
+    void press(const char* key) { frame(std::nullopt, false, {zelto::test::key(key)}); }
+    void enter_key() { press_key(*this, "Enter", ImGuiKey_Enter); }
+    void escape_key() { press_key(*this, "Escape", ImGuiKey_Escape); }
     // What a keyboard gives for each character: the key (Shift for a capital) and the typed text.
     void type_keys(std::string_view text) {
         for (char c : text) {

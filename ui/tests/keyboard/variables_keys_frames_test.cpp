@@ -2,6 +2,7 @@
 // controls, Escape closes it and gives the keyboard back to what had it before.
 #include <gtest/gtest.h>
 
+#include "fixtures/key_frames.hpp"
 #include "variables/window_frames.hpp"
 #include "zelto/ui/host/input.hpp"
 
@@ -9,13 +10,7 @@ namespace zelto::shell::test {
 namespace {
 
 struct VariablesKeys : VariablesFrames {
-    // The toolkit's own key state too, for the keys it knows (-1: one it has no name for).
-    void key_frame(const char* key, int k) {
-        if (k >= 0) ImGui::GetIO().KeysDown[k] = true;
-        frame(std::nullopt, false, {zelto::test::key(key)});
-        if (k >= 0) ImGui::GetIO().KeysDown[k] = false;
-        frame();
-    }
+    void key_frame(const char* key, int k) { press_key(*this, key, k); }
     // Whether the focused widget lies in the variables window.
     bool focus_in_window() {
         const ImGuiWindow* w = ImGui::FindWindowByName("Local variables###variables_window");
@@ -37,7 +32,7 @@ TEST_F(VariablesKeys, TabAndF6EnterItTabCyclesAndEscapeClosesIt) {
         variables_window_open(ui);
         frame();
         frame();
-        key_frame(way, std::string_view(way) == "Tab" ? ImGuiKey_Tab : -1);
+        key_frame(way, std::string_view(way) == "Tab" ? ImGuiKey_Tab : kNoToolkitKey);
         EXPECT_TRUE(focus_in_window()) << "the key took the keyboard into the window";
         const UiId first = ui_focused_widget(ctx);
         key_frame("Tab", ImGuiKey_Tab);

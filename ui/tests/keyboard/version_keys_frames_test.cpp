@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "fixtures/frame_fixture.hpp"
+#include "fixtures/key_frames.hpp"
 #include "zelto/ui/host/input.hpp"
 #include "zelto/ui/state/state.hpp"
 #include "zelto/ui/state/versions.hpp"
@@ -11,12 +12,7 @@ namespace zelto::shell::test {
 namespace {
 
 struct VersionKeys : FrameFixture {
-    void escape_key() {
-        ImGui::GetIO().KeysDown[ImGuiKey_Escape] = true;
-        frame(std::nullopt, false, {zelto::test::key("Escape")});
-        ImGui::GetIO().KeysDown[ImGuiKey_Escape] = false;
-        frame();
-    }
+    void escape_key() { press_key(*this, "Escape", ImGuiKey_Escape); }
 };
 
 TEST_F(VersionKeys, OpenedItTakesTheKeyboardAndEscapeClosesIt) {
