@@ -112,8 +112,8 @@ std::string menu_refusal_text(std::string_view id, const CmdError& error) {
     }
 }
 
-void run_from_menu(UiState& ui, std::string_view id) {
-    CmdResult result = shell_execute(ui, id, Json::object());
+void run_from_menu(UiState& ui, std::string_view id, const Json& args = Json::object()) {
+    CmdResult result = shell_execute(ui, id, args);
     shell_apply_effects(ui);
     if (result) return;
     shell_report_error(ui, id, result.error());
@@ -179,6 +179,17 @@ void canvas_menu_action(UiState& ui, std::string_view id) {
         to_clipboard(ui, *svg);
         set_status(ui, std::string(ui_tr_text("Copied as SVG")));
         return;
+    }
+    // Without a pointer to say which component and where: the one selected, in the middle of the view.
+    if (id == "instance.create" || id == "instance.place") {
+        Json args = Json::object();
+        const auto ids = engine_selection_ids(ui.engine, window_tab_id(ui));
+        if (ids.size() == 1) args["component"] = ids.front();
+        if (const DocTab* tab = window_tab(ui); tab && id == "instance.place") {
+            args["x"] = tab->viewport.cx;
+            args["y"] = tab->viewport.cy;
+        }
+        return run_from_menu(ui, id, args);
     }
     if (id == "edit.copyAsPng") return copy_as_png(ui);
     if (id == "edit.copyAsText") return copy_as_text(ui);

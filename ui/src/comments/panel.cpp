@@ -168,11 +168,23 @@ void comments_sidebar(UiState& ui, UiContext& ctx, UiRect rect) {
     if (rows.empty()) {
         const auto [title, subtitle] = comment_panel_empty_texts(ui);
         ImGui::Dummy(ImVec2(0, 24));
+        // Each text wrapped to the panel less a margin, every line centred: translations run longer.
+        const float room = std::max(40.0f, w - 32);
+        ImFont* font = ImGui::GetFont();
         for (const auto& [text, colour] : {std::pair{&title, t.text_secondary}, std::pair{&subtitle, t.text_tertiary}}) {
-            const float tw = ImGui::CalcTextSize(text->c_str()).x;
-            ImGui::SetCursorScreenPos(ImVec2(rect.x0 + std::max(0.0f, (w - tw) / 2), ImGui::GetCursorScreenPos().y));
             ImGui::PushStyleColor(ImGuiCol_Text, ui_color_to_toolkit(colour));
-            ImGui::TextUnformatted(text->c_str());
+            const char* p = text->c_str();
+            const char* end = p + text->size();
+            while (p < end) {
+                const char* cut = font->CalcWordWrapPositionA(ImGui::GetFontSize() / font->FontSize, p, end, room);
+                if (cut == p)  // a character wider than the room: one whole character
+                    for (cut = p + 1; cut < end && (static_cast<unsigned char>(*cut) & 0xC0) == 0x80;) ++cut;
+                const float tw = ImGui::CalcTextSize(p, cut).x;
+                ImGui::SetCursorScreenPos(ImVec2(rect.x0 + std::max(0.0f, (w - tw) / 2), ImGui::GetCursorScreenPos().y));
+                ImGui::TextUnformatted(p, cut);
+                p = cut;
+                while (p < end && *p == ' ') ++p;
+            }
             ImGui::PopStyleColor();
         }
     }

@@ -10,12 +10,15 @@
 #include "zelto/base/ascii.hpp"
 #include "zelto/base/utf8.hpp"
 #include "zelto/document/comment_pins.hpp"
+#include "zelto/engine/tools/pointer.hpp"
+#include "zelto/engine/tools/tool_state.hpp"
 #include "zelto/ui/comments/editor.hpp"
 #include "zelto/ui/comments/pins.hpp"
 #include "zelto/ui/comments/thread_view.hpp"
 #include "zelto/ui/state/comments.hpp"
 #include "zelto/ui/comments/text.hpp"
 #include "zelto/ui/host/input.hpp"
+#include "zelto/ui/host/toolkit_state.hpp"
 #include "zelto/ui/actions/files.hpp"
 #include "zelto/ui/actions/runner.hpp"
 #include "zelto/ui/host/slots.hpp"
@@ -152,7 +155,15 @@ bool comment_mark_read_step(UiState& ui, const Comment& thread) {
 
 bool comment_escape(UiState& ui, UiContext& ctx) {
     CommentsUi& cs = *ui.win().comments;
-    if ((!cs.open_thread && !cs.new_comment) || cs.mentions_showing) return false;
+    if (cs.mentions_showing) return false;
+    if (!cs.open_thread && !cs.new_comment) {
+        // Nothing open: Escape leaves the comment tool, also from the sidebar's controls (which keep
+        // Escape from the canvas), unless a field there is being edited.
+        if (ui.engine.tool->active != tool_kind::Comment || ui_toolkit_active_id(ctx.imgui()) != 0) return false;
+        if (!ui_consume_escape(ctx, ctx.current_window())) return false;
+        if (auto done = tool_escape(ui.engine, window_tab_id(ui)); !done) set_status(ui, cmd_error_fmt(done.error()));
+        return true;
+    }
     if (!ui_consume_escape(ctx, ctx.current_window())) return false;
     if (cs.edit) {
         cs.edit.reset();

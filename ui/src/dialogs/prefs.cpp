@@ -53,17 +53,20 @@ constexpr std::array<ThemeChoice, 3> kThemes{{
     {ui_tr_key("System"), "view.themeSystem"},
 }};
 
-// A row label of fixed width, so the rows' controls line up.
-void row_label(std::string_view label, const Tokens& t) {
-    const UiRect r = alloc(140, 24);
-    text_mid(r, r.x0, label, kTextSize, t.text);
-    ImGui::SameLine();
-}
-
 // A label on a line of its own, for a row whose control and button would not fit beside it.
 void row_label_above(std::string_view label, const Tokens& t) {
     const UiRect r = alloc(kPrefsBodyWidth, 20);
     text_mid(r, r.x0, label, kTextSize, t.text);
+}
+
+// A row label of fixed width, so the rows' controls line up; one longer than the column (a translation)
+// goes above its control rather than being cut.
+constexpr float kRowLabelWidth = 140;
+void row_label(std::string_view label, const Tokens& t) {
+    if (text_width(label, kTextSize) > kRowLabelWidth - 8) return row_label_above(label, t);
+    const UiRect r = alloc(kRowLabelWidth, 24);
+    text_mid(r, r.x0, label, kTextSize, t.text);
+    ImGui::SameLine();
 }
 
 // `row` and `index` keep apart choices of equal labels ("System" is a theme and a language).
@@ -159,9 +162,11 @@ void pref_publish_server_row(UiContext& ctx, UiState& ui) {
     const std::string server = ui.engine.prefs->publish_server;
     if (auto url = ui_inline_edit_row(ctx, ui_id("pref_publish_server"), server, 220, label))
         (void)shell_run_command(ui, "pref.publishServer", Json{{"url", *url}});
-    ImGui::SameLine();
+    // Beside the field when it fits the body, else under it ("Zurücksetzen" ran past the edge).
+    const std::string_view reset_label = ui_tr_text("Reset");
+    ui_same_line_if_fits(text_width(reset_label, kTextSize) + 24);
     const bool builtin = server == Prefs{}.publish_server;
-    const UiResult reset = ui_text_button(ctx, ui_tr_text("Reset"), false, !builtin);
+    const UiResult reset = ui_text_button(ctx, reset_label, false, !builtin);
     ui_hover_text(reset, ui_tr_text("Back to the Zelto server"));
     if (reset.clicked && !builtin) (void)shell_run_command(ui, "pref.publishServer", Json::object());
     if (server.empty())

@@ -1,4 +1,5 @@
 #include "zelto/ui/i18n/font_atlas.hpp"
+#include "zelto/ui/i18n/font_sizes.hpp"
 
 #include <imgui.h>
 
@@ -16,6 +17,7 @@ namespace zelto {
 struct UiGlyphSpare::Face {
     FontBytes bytes;
     std::uint32_t index = 0;
+    float size_px = 0;
     FT_Face face = nullptr;
     ~Face() {
         if (face) FT_Done_Face(face);
@@ -34,6 +36,36 @@ constexpr int kPad = 1;
 int row_height(float size_px) { return static_cast<int>(std::ceil(size_px * 1.5f)) + kPad; }
 
 }  // namespace
+
+float ui_face_line_per_em(const std::uint8_t* data, std::size_t size, std::uint32_t face_index) {
+    if (!data || size == 0) return 0;
+    FT_Library lib = nullptr;
+    if (FT_Init_FreeType(&lib) != 0) return 0;
+    float out = 0;
+    FT_Face face = nullptr;
+    if (FT_New_Memory_Face(lib, data, static_cast<FT_Long>(size), static_cast<FT_Long>(face_index), &face) == 0) {
+        // The span a real-dimension size request divides the size by.
+        if (face->units_per_EM > 0 && face->ascender > face->descender)
+            out = static_cast<float>(face->ascender - face->descender) / static_cast<float>(face->units_per_EM);
+        FT_Done_Face(face);
+    }
+    FT_Done_FreeType(lib);
+    return out;
+}
+
+float ui_font_config_line_per_em(const ImFontConfig& c) {
+    if (!c.FontData || c.FontDataSize <= 0 || c.FontNo < 0) return 0;
+    return ui_face_line_per_em(static_cast<const std::uint8_t*>(c.FontData), static_cast<std::size_t>(c.FontDataSize),
+                               static_cast<std::uint32_t>(c.FontNo));
+}
+
+float ui_fallback_size_px(float size_px, float primary_line_per_em, const FontBytes& bytes, std::uint32_t face_index) {
+    if (primary_line_per_em <= 0 || !bytes) return size_px;
+    const float line = ui_face_line_per_em(bytes->data(), bytes->size(), face_index);
+    if (line <= 0) return size_px;
+    // A face with a shorter span than the interface's is left at the size: it is never drawn smaller.
+    return std::max(size_px, std::round(size_px * line / primary_line_per_em));
+}
 
 UiGlyphSpare::UiGlyphSpare() = default;
 
@@ -62,6 +94,11 @@ void UiGlyphSpare::attach(ImFontAtlas& atlas, std::vector<ImFont*> fonts) {
     std::erase(fonts_, nullptr);
     x_ = y_ = 0;
     if (faces_.empty() || rect_ < 0) return;
+    // The faces at the sizes the build merged them with: by the interface face's span (the first
+    // source of the first font).
+    const float primary_line =
+        !fonts_.empty() && fonts_.front()->ConfigData ? ui_font_config_line_per_em(*fonts_.front()->ConfigData) : 0;
+    for (auto& f : faces_) f->size_px = ui_fallback_size_px(size_px_, primary_line, f->bytes, f->index);
     if (!library_) {
         FT_Library lib = nullptr;
         if (FT_Init_FreeType(&lib) != 0) return;
@@ -80,7 +117,7 @@ void UiGlyphSpare::attach(ImFontAtlas& atlas, std::vector<ImFont*> fonts) {
         // The size request the atlas's rasteriser makes, so both give the same glyphs.
         FT_Size_RequestRec req{};
         req.type = FT_SIZE_REQUEST_TYPE_REAL_DIM;
-        req.height = static_cast<FT_Long>(static_cast<std::uint32_t>(size_px_) * 64);
+        req.height = static_cast<FT_Long>(static_cast<std::uint32_t>(f->size_px > 0 ? f->size_px : size_px_) * 64);
         FT_Request_Size(face, &req);
         f->face = face;
     }

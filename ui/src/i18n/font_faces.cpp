@@ -10,6 +10,7 @@
 
 #include "zelto/base/utf8.hpp"
 #include "zelto/text/font_match.hpp"
+#include "zelto/ui/i18n/font_sizes.hpp"
 #include "zelto/ui/i18n/script_classes.hpp"
 #include "zelto/ui/i18n/translate.hpp"
 
@@ -167,7 +168,14 @@ void ui_glyphs_add_language(UiGlyphSet& glyphs, std::uint8_t lang, bool native_n
 
 void ui_font_atlas_merge_fallbacks(ImFontAtlas& atlas, float size_px, const std::vector<UiNamedFace>& rtl,
                                    const std::vector<SharedFace>& cjk, const UiGlyphSet& glyphs, UiFallbackBake& keep) {
-    auto merge = [&](const FontBytes& bytes, std::uint32_t index, const std::uint32_t* ranges, std::string_view name) {
+    ui_font_atlas_merge_fallbacks(atlas, size_px, rtl, cjk, glyphs, keep, 0);
+}
+
+void ui_font_atlas_merge_fallbacks(ImFontAtlas& atlas, float size_px, const std::vector<UiNamedFace>& rtl,
+                                   const std::vector<SharedFace>& cjk, const UiGlyphSet& glyphs, UiFallbackBake& keep,
+                                   float primary_line_per_em) {
+    auto merge = [&](const FontBytes& bytes, std::uint32_t index, const std::uint32_t* ranges, std::string_view name,
+                     float size) {
         if (!bytes || bytes->empty()) return;
         keep.bytes.push_back(bytes);
         ImFontConfig cfg;
@@ -175,14 +183,16 @@ void ui_font_atlas_merge_fallbacks(ImFontAtlas& atlas, float size_px, const std:
         cfg.FontDataOwnedByAtlas = false;  // the shared bytes stay ours
         cfg.FontNo = static_cast<int>(index);
         fmt::format_to_n(cfg.Name, sizeof cfg.Name - 1, "{}", name);
-        atlas.AddFontFromMemoryTTF(const_cast<std::uint8_t*>(bytes->data()), static_cast<int>(bytes->size()), size_px,
+        atlas.AddFontFromMemoryTTF(const_cast<std::uint8_t*>(bytes->data()), static_cast<int>(bytes->size()), size,
                                    &cfg, ranges);
     };
-    for (const UiNamedFace& f : rtl) merge(f.bytes, f.face_index, kScriptRanges.data(), f.name);
+    for (const UiNamedFace& f : rtl) merge(f.bytes, f.face_index, kScriptRanges.data(), f.name, size_px);
     if (glyphs.empty()) return;
     const std::vector<std::uint32_t>& ranges = keep.cjk_ranges.emplace_back(glyphs.ranges());
     for (const SharedFace& f : cjk)
-        if (f) merge(f->bytes, f->face_index, ranges.data(), f->family);
+        if (f)
+            merge(f->bytes, f->face_index, ranges.data(), f->family,
+                  ui_fallback_size_px(size_px, primary_line_per_em, f->bytes, f->face_index));
 }
 
 }  // namespace zelto

@@ -11,6 +11,7 @@
 
 #include "zelto/text/font_db.hpp"
 #include "zelto/ui/host/context.hpp"
+#include "zelto/ui/i18n/font_sizes.hpp"
 
 namespace zelto::shell {
 
@@ -139,22 +140,29 @@ bool ui_fonts_build(UiContext& ctx, ImFontAtlas& atlas, const UiFontSet& set, fl
         cjk = ui_cjk_fallback_faces(set.scripts, set.language, nullptr, lookup);
     }
     // Each family gets the script faces merged in, so both draw every script.
+    // CJK faces come at the size that gives them the interface face's em (the regular cut's).
+    float primary_line = 0;
     auto family = [&](const std::vector<fs::path>& files) {
+        const int first = atlas.ConfigData.Size;
         ImFont* font = add_family(atlas, files, ppp);
-        if (set.with_scripts) ui_font_atlas_merge_fallbacks(atlas, kUiFontPoints * ppp, rtl, cjk, set.glyphs, *fonts.bake);
+        // The regular family comes first; its first source is the face the others are sized against.
+        if (primary_line == 0 && first < atlas.ConfigData.Size) primary_line = ui_font_config_line_per_em(atlas.ConfigData[first]);
+        if (set.with_scripts)
+            ui_font_atlas_merge_fallbacks(atlas, kUiFontPoints * ppp, rtl, cjk, set.glyphs, *fonts.bake, primary_line);
         return font;
     };
     auto build = [&](bool with_files) -> bool {
         atlas.Clear();
         // The script faces' bytes and glyph ranges: the atlas reads them until it is built again.
         fonts.bake = std::make_shared<UiFallbackBake>();
-        // CJK characters seen later are added beside the build, from the same faces.
+        // CJK characters seen later are added beside the build, from the same faces at the same sizes.
         if (set.with_scripts && !cjk.empty()) {
             fonts.bake->spare = std::make_unique<UiGlyphSpare>();
             fonts.bake->spare->reserve(atlas, kUiFontPoints * ppp);
             for (const SharedFace& f : cjk)
                 if (f) fonts.bake->spare->add_face(f->bytes, f->face_index);
         }
+        primary_line = 0;
         ImFont* proportional = family(with_files ? set.proportional : std::vector<fs::path>{});
         ImFont* semibold = set.semibold == set.proportional || !with_files ? proportional : family(set.semibold);
         if (!atlas.Build()) return false;

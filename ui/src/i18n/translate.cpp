@@ -5,11 +5,13 @@
 #include <atomic>
 
 #include "i18n/translate_table.hpp"
+#include "zelto/ui/i18n/translate_watch.hpp"
 
 namespace zelto {
 namespace {
 
 std::atomic<std::uint8_t> g_language{0};
+std::atomic<TrLookupWatch*> g_watch{nullptr};
 
 // std::string_view compares as unsigned bytes (char_traits<char>::compare is memcmp-like).
 const TrEntry* find_entry(std::span<const TrEntry> table, std::string_view key) {
@@ -65,7 +67,14 @@ const TrValue* ui_tr(std::uint8_t lang, std::string_view key) {
     return nullptr;
 }
 
+void ui_tr_watch_lookups(TrLookupWatch* watch) { g_watch.store(watch, std::memory_order_release); }
+
+void ui_tr_note_lookup(std::string_view key) {
+    if (TrLookupWatch* w = g_watch.load(std::memory_order_acquire)) w->looked_up(key);
+}
+
 std::string_view ui_tr_text(std::string_view key) {
+    ui_tr_note_lookup(key);
     if (const TrValue* v = ui_tr(ui_current_language(), key)) return v->text;
     return key;
 }

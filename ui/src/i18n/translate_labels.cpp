@@ -23,6 +23,7 @@ bool ui_plural_is_one(std::uint8_t lang, std::uint64_t n) {
 }
 
 std::string ui_tr_plural(std::string_view templ, std::uint64_t n, std::span<const TrArg> args) {
+    ui_tr_note_lookup(templ);
     std::uint8_t lang = ui_current_language();
     std::string_view text = templ;
     if (const TrValue* v = ui_tr(lang, templ)) {

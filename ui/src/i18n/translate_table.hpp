@@ -19,6 +19,9 @@ std::span<const TrEntry> tr_english_texts();
 // English first, then one row per language data file.
 std::span<const TrTables> tr_generated_tables();
 
+// Tells the installed lookup watch of a key looked up for display.
+void ui_tr_note_lookup(std::string_view key);
+
 // Binary search of one sorted table; the key matches only when equal in length and bytes.
 const TrEntry* ui_tr_find(std::span<const TrEntry> table, std::string_view key);
 

@@ -380,9 +380,31 @@ void a11y_navigation(UiState& ui, UiContext& ctx, const A11yNavHooks& hooks) {
         popup_keys(ui, ctx, prev, nav, ui_focused_widget(ctx));
         return finish();
     }
+    // A window that leaves the rest of the interface usable (the variables window) is entered with Tab or
+    // a region key from outside; inside it Tab cycles its controls, and a region key goes back to the regions.
+    static constexpr std::string_view kRegionActions[] = {"view.nextRegion", "view.previousRegion"};
+    if (nav.dialog_known && !facts.toolkit_popup_open && !nav.popup) {
+        const auto in_dialog = previous_widget(prev, focused);
+        const bool inside = in_dialog && in_dialog->layer == *nav.dialog_known;
+        if (!inside && !ui.win().focus_step)
+            if (auto press = ui_action_key_pressed(ctx, kRegionActions)) {
+                ui_consume_chord(ctx, press->key, press->mods, true);
+                cancel_toolkit_move(ctx);
+                const std::vector<UiId> controls = layer_widgets(prev, *nav.dialog_known);
+                if (!controls.empty()) {
+                    ui.win().keyboard_focus = true;
+                    ui_focus_request(ctx, press->action == "view.nextRegion" ? controls.front() : controls.back());
+                    repaint(ui, ctx);
+                }
+                return finish();
+            }
+        if (key_pressed_exact(ctx, "Tab", UiMods{}) || key_pressed_exact(ctx, "Tab", UiMods{false, false, true, false, false})) {
+            dialog_tab(ui, ctx, prev, nav, facts);
+            return finish();
+        }
+    }
     // Region requests: the region actions' keys, or a request queued by a command or the control channel.
     std::optional<FocusStep> request = std::exchange(ui.win().focus_step, std::nullopt);
-    static constexpr std::string_view kRegionActions[] = {"view.nextRegion", "view.previousRegion"};
     if (auto press = ui_action_key_pressed(ctx, kRegionActions)) {
         ui_consume_chord(ctx, press->key, press->mods, true);
         std::int32_t step = press->action == "view.nextRegion" ? 1 : -1;
@@ -459,8 +481,9 @@ void a11y_navigation(UiState& ui, UiContext& ctx, const A11yNavHooks& hooks) {
             }
         }
     }
-    // Escape returns to the canvas when nothing else wants it.
+    // Escape returns to the canvas when nothing else wants it (the version history closes itself with it).
     if (current(ui) != A11yRegion::Canvas && !renaming(ui) && !facts.toolkit_popup_open && !nav.popup &&
+        !ui.win().version_history_open &&
         !ui.win().main_menu_open && !ui.win().open_flyout && !ui.win().context_menu_requested &&
         !ui.win().context_menu && key_pressed_exact(ctx, "Escape", UiMods{})) {
         if (ui.win().keyboard_focus) a11y_enter_region(ui, ctx, A11yRegion::Canvas);

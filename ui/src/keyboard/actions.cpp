@@ -1,11 +1,14 @@
 // What one action id of the action table does when its key is pressed, and the digit keys.
 #include <string>
+#include <tuple>
 
 #include "zelto/base/json.hpp"
 #include "zelto/document/document.hpp"
 #include "zelto/engine/tools/pointer.hpp"
 #include "zelto/engine/tools/tool_choice.hpp"
 #include "zelto/engine/vector/pen.hpp"
+#include "zelto/ui/actions/effects.hpp"
+#include "zelto/ui/actions/files.hpp"
 #include "zelto/ui/actions/menu_actions.hpp"
 #include "zelto/ui/keyboard/keyboard.hpp"
 #include "zelto/ui/actions/runner.hpp"
@@ -26,6 +29,28 @@ bool vector_editable(const Node& n) {
            n.is<LineKind>() || n.is<VectorKind>();
 }
 
+// The text and comment tools need no pointer either: Enter presses where a click in the middle of the
+// view would, which starts a text being edited or a comment draft there.
+bool press_at_view_centre(UiState& ui) {
+    const DocTab* tab = window_tab(ui);
+    if (!tab) return false;
+    PointerEvent ev;
+    ev.x = tab->viewport.cx;
+    ev.y = tab->viewport.cy;
+    std::tie(ev.screen_x, ev.screen_y) = page_to_screen(ui, ev.x, ev.y);
+    ev.zoom = tab->viewport.zoom;
+    for (PointerKind kind : {PointerKind::Press, PointerKind::Release}) {
+        ev.kind = kind;
+        const CmdStatus r = engine_on_tab(ui.engine, window_tab_id(ui), [&] { return tool_pointer(ui.engine, ev); });
+        if (!r) {
+            set_status(ui, cmd_error_fmt(r.error()));
+            break;
+        }
+    }
+    shell_apply_effects(ui);
+    return true;
+}
+
 // Enter: place with a drawing tool, or edit the selected shapes' points or text. False when the
 // general case applies.
 bool enter_key(UiState& ui) {
@@ -33,6 +58,8 @@ bool enter_key(UiState& ui) {
         shell_run_command(ui, "tool.place", Json::object());
         return true;
     }
+    if (ui.engine.tool->active == tool_kind::Text || ui.engine.tool->active == tool_kind::Comment)
+        return press_at_view_centre(ui);
     const DocTab* tab = window_tab(ui);
     if (!tab || !tab->document) return false;
     const std::vector<NodeId> ids = engine_selection_ids(ui.engine, window_tab_id(ui));

@@ -15,6 +15,7 @@
 #include "zelto/ui/a11y/a11y.hpp"
 #include "zelto/ui/actions/files.hpp"
 #include "zelto/ui/actions/runner.hpp"
+#include "zelto/ui/host/input.hpp"
 #include "zelto/ui/host/slots.hpp"
 #include "zelto/ui/host/toolkit_state.hpp"
 #include "zelto/ui/host/toolkit_windows.hpp"
@@ -264,6 +265,9 @@ void show_variables_window(UiState& ui, UiContext& ctx) {
     const std::vector<VariablesView> views = vars_build_views(*doc, loaded);
     const std::size_t chosen = vars_settle_selection(views, st);
     const Tokens t = vars_tokens(ctx);
+    // Escape is a field's or a menu's while one is being used, and the details window's while it shows.
+    const bool escape_taken = ui_toolkit_active_id(ctx.imgui()) != 0 || ui_toolkit_popup_open(ctx.imgui()) ||
+                              ctx.current().open_popup.has_value() || st.variable.has_value();
     const ImVec2 display = ImGui::GetIO().DisplaySize;
     const float w = std::clamp(display.x - 80, 480.0f, 880.0f);
     const float h = std::clamp(display.y - 120, 240.0f, 480.0f);
@@ -305,6 +309,7 @@ void show_variables_window(UiState& ui, UiContext& ctx) {
     details_window(ui, ctx, t, st, *doc);
     // A release the number field never saw (the pointer left the window) still ends its drag.
     if (st.drag && !ImGui::IsAnyMouseDown()) vars_drag_end(ui, st);
+    if (!escape_taken && ui_consume_escape(ctx, ctx.current_window())) open = false;
     if (!open) {
         vars_drag_end(ui, st);
         return;

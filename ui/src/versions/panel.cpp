@@ -12,6 +12,7 @@
 #include "zelto/ui/a11y/a11y.hpp"
 #include "zelto/ui/actions/runner.hpp"
 #include "zelto/ui/branch_ui/branch_ui.hpp"
+#include "zelto/ui/host/input.hpp"
 #include "zelto/ui/host/slots.hpp"
 #include "zelto/ui/i18n/translate.hpp"
 #include "zelto/ui/state/layers.hpp"
@@ -143,10 +144,41 @@ void version_panel_perform(UiState& ui, const VersionRows& rows, const VersionPa
     }
 }
 
+namespace {
+
+// What had the keyboard before the panel took it, plus one (0 is no widget).
+UiId focus_before_id() { return ui_id("version_history", "focus_before"); }
+
+bool inside(UiRect r, UiRect w) {
+    const float x = (w.x0 + w.x1) / 2, y = (w.y0 + w.y1) / 2;
+    return x >= r.x0 && x <= r.x1 && y >= r.y0 && y <= r.y1;
+}
+
+}  // namespace
+
+void version_history_closed(UiContext& ctx) {
+    const auto before = ui_slot_get<std::uint64_t>(ctx, focus_before_id());
+    if (!before) return;
+    ui_slot_remove<std::uint64_t>(ctx, focus_before_id());
+    const UiId back = *before - 1;
+    if (back != 0 && ui_widget_info(ctx, back)) ui_focus_request(ctx, back);
+    else ui_focus_clear(ctx);
+}
+
 void version_history(UiState& ui, UiContext& ctx, UiRect r) {
     const Tokens t = ui_tokens(ctx).value_or(ui_tokens_light());
     VersionsUi& v = *ui.win().versions;
     std::optional<VersionPanelAction> action;
+    // Opened: the keyboard goes to the panel's first control (its close button), wherever it was.
+    const UiId close_id = ui_id("version_close");
+    if (!ui_slot_is_set<std::uint64_t>(ctx, focus_before_id())) {
+        ui_slot_set<std::uint64_t>(ctx, focus_before_id(), ui_focused_widget(ctx) + 1);
+        ui_focus_request(ctx, close_id);
+    }
+    const bool form_open = v.version_form || v.version_delete_pending;
+    const auto focused = ui_widget_info(ctx, ui_focused_widget(ctx));
+    if (!form_open && focused && inside(r, focused->rect) && ui_consume_escape(ctx, ctx.current_window()))
+        action = VersionPanelAction{VersionActionKind::ClosePanel, {}};
     // Header.
     const UiRect head{r.x0, r.y0, r.x1, r.y0 + kVersionHeaderHeight};
     const float cy = (head.y0 + head.y1) / 2;
@@ -154,7 +186,7 @@ void version_history(UiState& ui, UiContext& ctx, UiRect r) {
     const UiRect band = inset(head, 12);
     const UiRect close{band.x1 - 24, band.y0, band.x1, band.y1};
     const UiRect plus{close.x0 - 8 - 24, band.y0, close.x0 - 8, band.y1};
-    if (ui_icon_button_at(ctx, ui_id("version_close"), close, Icon::Close, ui_tr_text("Close version history")))
+    if (ui_icon_button_at(ctx, close_id, close, Icon::Close, ui_tr_text("Close version history")))
         action = VersionPanelAction{VersionActionKind::ClosePanel, {}};
     const bool words = ui_shortcut_style() == ShortcutStyle::word;
     const std::string_view tip =

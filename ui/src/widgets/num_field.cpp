@@ -145,7 +145,9 @@ NumFieldOut ui_numeric_field(UiContext& ctx, UiId id, const FieldLabel& label, s
     // Starting to edit.
     bool began = false, began_typing = false;
     if (!was_editing) {
-        const std::string typed = !field.clicked && field.has_focus ? typed_text(ctx) : std::string();
+        // A field in a disabled scope keeps the keyboard it had (Enter left it there) but never edits.
+        const bool disabled = (GImGui->CurrentItemFlags & ImGuiItemFlags_Disabled) != 0;
+        const std::string typed = !disabled && !field.clicked && field.has_focus ? typed_text(ctx) : std::string();
         const bool by_typing = !typed.empty();
         if (field.clicked || by_typing) {
             const bool shown = value && std::isfinite(*value);
@@ -205,7 +207,9 @@ NumFieldOut ui_numeric_field(UiContext& ctx, UiId id, const FieldLabel& label, s
                     } else out.edit = NumRelative{*parsed->op, parsed->value};
                 }
             ui_slot_remove<std::string>(ctx, editing_id);
-            if (ui_has_focus_id(ctx, te)) ui_focus_clear(ctx);
+            // Committed with Enter, the field keeps the keyboard: the next Tab goes on from it.
+            if (enter && ui_has_focus_id(ctx, te)) ui_focus_request(ctx, field.id);
+            else if (ui_has_focus_id(ctx, te)) ui_focus_clear(ctx);
         } else {
             ui_mem_set_string(ctx, editing_id, std::move(*edit_text));
         }

@@ -89,7 +89,8 @@ std::optional<std::string> ui_inline_edit(UiContext& ctx, UiId id, std::string_v
     }
     if (enter || (found && edit.lost_focus)) {
         ui_slot_remove<std::string>(ctx, draft_id);
-        if (ui_has_focus_id(ctx, te)) ui_focus_clear(ctx);
+        if (enter && ui_has_focus_id(ctx, te)) ui_focus_request(ctx, click.id);  // keeps the keyboard
+        else if (ui_has_focus_id(ctx, te)) ui_focus_clear(ctx);
         return draft;
     }
     ui_mem_set_string(ctx, draft_id, std::move(*draft));
@@ -218,7 +219,8 @@ std::optional<std::string> text_field(UiContext& ctx, UiId id, std::string_view 
     const bool enter = !began && ui_enter_pressed(ctx);
     if (enter || edit.lost_focus) {
         ui_slot_remove<std::string>(ctx, buf_id);
-        if (ui_has_focus_id(ctx, te)) ui_focus_clear(ctx);
+        if (enter && ui_has_focus_id(ctx, te)) ui_focus_request(ctx, click.id);  // keeps the keyboard
+        else if (ui_has_focus_id(ctx, te)) ui_focus_clear(ctx);
         if (exact || (*buf != text && !doc_unicode_is_blank(*buf))) return buf;
         return std::nullopt;
     }

@@ -4,12 +4,15 @@
 #include <imgui.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "zelto/base/utf8.hpp"
 #include "zelto/text/font_db.hpp"
 #include "zelto/ui/host/context.hpp"
+#include "zelto/ui/i18n/font_sizes.hpp"
 #include "zelto/ui/i18n/font_faces.hpp"
 #include "zelto/ui/i18n/fonts.hpp"
 #include "zelto/ui/i18n/script_classes.hpp"
@@ -175,6 +178,46 @@ TEST(FontAtlas, AFullSpareRegionAsksForABuild) {
     ASSERT_TRUE(ctx.fonts().bake && ctx.fonts().bake->spare);
     EXPECT_TRUE(ctx.fonts().bake->rebuild_wanted);
     EXPECT_FALSE(ctx.fonts().bake->spare->overflow().empty());
+}
+
+// Japanese, Korean and Chinese characters share the interface face's em: a full-width character is about
+// one em wide, both when baked with the atlas and when added after it, at every pixel density. (Sized by
+// their line span, as the rasteriser does, they came out about a fifth smaller than the Latin labels.)
+TEST(FontAtlas, CjkCharactersHaveTheInterfaceFacesEm) {
+    if (!system_fonts_present()) GTEST_SKIP() << "the Noto and interface fonts are not installed";
+    std::ifstream in(*ui_interface_faces_system().regular, std::ios::binary);
+    const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const float line = ui_face_line_per_em(bytes.data(), bytes.size(), 0);
+    ASSERT_GT(line, 0.5f);
+    struct Case {
+        const char* lang;
+        std::uint8_t scripts;
+        char32_t baked, added;
+    };
+    for (float ppp : {1.0f, 2.0f})
+        for (const Case& c : {Case{"ja", static_cast<std::uint8_t>(kScriptKana | kScriptHan), U'移', U'文'}, Case{"ko", static_cast<std::uint8_t>(kScriptHangul), U'한', U'국'},
+                              Case{"zh-Hans", static_cast<std::uint8_t>(kScriptHan), U'中', U'们'}}) {
+            SCOPED_TRACE(::testing::Message() << c.lang << " at " << ppp);
+            UiGlyphSet shown;
+            std::string baked;
+            utf8_append(baked, c.baked);
+            shown.add_text(baked);
+            UiContext ctx;
+            ImFontAtlas atlas;
+            ASSERT_TRUE(ui_fonts_build(ctx, atlas, ui_font_set(ui_interface_faces_system(), true, c.scripts, c.lang, shown),
+                                       ppp, scanned_db()));
+            std::string added;
+            utf8_append(added, c.added);
+            ASSERT_TRUE(ui_fonts_request_glyphs(ctx, added));
+            ASSERT_EQ(ui_fonts_add_pending(ctx).added, 1u);
+            const float em = kUiFontPoints * ppp / line;
+            for (char32_t ch : {c.baked, c.added}) {
+                const ImFontGlyph* g = glyph(ctx, "proportional", ch);
+                ASSERT_NE(g, nullptr);
+                // Within a tenth of an em (Hangul runs a little narrower than a full em in some faces).
+                EXPECT_NEAR(g->AdvanceX, em, em / 10) << "U+" << std::hex << static_cast<std::uint32_t>(ch);
+            }
+        }
 }
 
 // Without CJK faces there is no spare region and nothing is queued.

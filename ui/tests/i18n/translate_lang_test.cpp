@@ -151,5 +151,19 @@ TEST_F(UiTranslateLang, ChooserMatchesPreferenceAndSystemList) {
     }
 }
 
+// The Design tab and the Layout section sit one above the other: one word for both reads as one place.
+TEST_F(UiTranslateLang, TheDesignTabAndTheLayoutSectionHaveDistinctNames) {
+    auto langs = ui_languages();
+    for (std::uint8_t l = 0; l < langs.size(); ++l) {
+        const TrValue* design = ui_tr(l, "Design");
+        ASSERT_TRUE(design) << langs[l].code;
+        for (std::string_view section : {"Layout", "Auto layout"}) {
+            const TrValue* title = ui_tr(l, section);
+            ASSERT_TRUE(title) << langs[l].code << " " << section;
+            EXPECT_NE(title->text, design->text) << langs[l].code << ": \"" << section << "\" reads as the Design tab";
+        }
+    }
+}
+
 }  // namespace
 }  // namespace zelto

@@ -180,6 +180,7 @@ void show_left_panel(UiState& ui, UiContext& ctx, UiRect r) {
         version_history(ui, ctx, r);
         return;
     }
+    version_history_closed(ctx);
     // Header.
     const UiRect head{r.x0, r.y0, r.x1, r.y0 + kLeftHeaderHeight};
     panel_header(ui, ctx, head, t);

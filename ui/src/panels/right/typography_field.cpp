@@ -83,9 +83,10 @@ std::optional<std::string> ty_compact_field(UiContext& ctx, UiId id, std::uint8_
         if (ui_has_focus_id(ctx, te)) ui_focus_clear(ctx);
         return std::nullopt;
     }
-    if (found && (ui_enter_pressed(ctx) || edit.lost_focus)) {
+    if (const bool enter = found && ui_enter_pressed(ctx); enter || (found && edit.lost_focus)) {
         ui_slot_remove<std::string>(ctx, draft_id);
-        if (ui_has_focus_id(ctx, te)) ui_focus_clear(ctx);
+        if (enter && ui_has_focus_id(ctx, te)) ui_focus_request(ctx, click.id);  // keeps the keyboard
+        else if (ui_has_focus_id(ctx, te)) ui_focus_clear(ctx);
         return draft;
     }
     ui_mem_set_string(ctx, draft_id, std::move(*draft));

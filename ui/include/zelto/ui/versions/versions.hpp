@@ -72,8 +72,11 @@ struct VersionPanelAction {
     friend bool operator==(const VersionPanelAction&, const VersionPanelAction&) = default;
 };
 
-// Draws the panel into the left panel's rectangle and carries out the frame's action.
+// Draws the panel into the left panel's rectangle and carries out the frame's action. Opened, it takes the
+// keyboard; Escape with the keyboard in it (and no form open) closes it.
 void version_history(UiState& ui, UiContext& ctx, UiRect rect);
+// Each frame the panel is not drawn: a panel that took the keyboard gives it back to what had it before.
+void version_history_closed(UiContext& ctx);
 // Carries out one action against this frame's row copies.
 void version_panel_perform(UiState& ui, const VersionRows& rows, const VersionPanelAction& action);
 

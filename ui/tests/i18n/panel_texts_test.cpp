@@ -1,0 +1,97 @@
+// Every interface text the Design tab and the component panel look up while drawing, over selections that
+// open each of their sections, is in every language's table (or its fallback's). A text only English
+// knows stays English on a translated screen.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "i18n/translate_table.hpp"
+#include "panels/right/component_panel_fixture.hpp"
+#include "zelto/ui/i18n/translate.hpp"
+#include "zelto/ui/i18n/translate_watch.hpp"
+
+namespace zelto::shell::test {
+namespace {
+
+// The keys looked up, and under which selection each was first seen.
+struct LookedUp final : TrLookupWatch {
+    std::map<std::string, std::string, std::less<>> keys;
+    std::string now;
+    void looked_up(std::string_view key) override { keys.try_emplace(std::string(key), now); }
+};
+
+struct DesignTabTexts : ComponentFrames {
+    LookedUp seen;
+    void SetUp() override {
+        ComponentFrames::SetUp();
+        ui_tr_watch_lookups(&seen);
+    }
+    void TearDown() override {
+        ui_tr_watch_lookups(nullptr);
+        ComponentFrames::TearDown();
+    }
+    void look_at(std::string what, std::vector<NodeId> ids) {
+        seen.now = std::move(what);
+        tab().selection = std::move(ids);
+        for (int i = 0; i < 3; ++i) frame();
+    }
+};
+
+TEST_F(DesignTabTexts, EveryTextDrawnIsInEveryLanguagesTable) {
+    // A collection with two modes gives frames their mode rows ("Auto (Mode 1)").
+    run("variable.createCollection", Json{{"name", "Theme"}, {"modes", Json::array({"Mode 1", "Mode 2"})}});
+    const NodeId rect = add(RectangleKind{}, 0, 600, 80, 40);
+    const NodeId ellipse = add(EllipseKind{}, 100, 600, 40, 40);
+    const NodeId star = add(StarKind{}, 160, 600, 40, 40);
+    const NodeId text = add(TextData{}, 220, 600, 80, 20);
+    const NodeId section = add(SectionKind{}, 0, 800, 300, 200);
+    const NodeId stack = add(FrameKind{}, 400, 600, 200, 100);
+    edit(stack).set_layout(AutoLayout{});
+    const NodeId in_stack = add(RectangleKind{}, 0, 0, 20, 20, stack);
+    const NodeId plain = add(FrameKind{}, 700, 600, 100, 100);
+    started();
+    struct Look {
+        const char* what;
+        std::vector<NodeId> ids;
+    };
+    const std::vector<Look> looks = {
+        {"nothing selected", {}},
+        {"a rectangle", {rect}},
+        {"an ellipse", {ellipse}},
+        {"a star", {star}},
+        {"a text", {text}},
+        {"a section", {section}},
+        {"an auto layout frame", {stack}},
+        {"a layer in an auto layout frame", {in_stack}},
+        {"a frame", {plain}},
+        {"two layers", {rect, ellipse}},
+        {"a main component", {card}},
+        {"a layer of a main component", {label}},
+        {"an instance", {inst}},
+        {"a component and its instance", {card, inst}},
+    };
+    for (const Look& l : looks) look_at(l.what, l.ids);
+    ASSERT_GT(seen.keys.size(), 50u) << "the watch saw the panels' texts";
+    ASSERT_TRUE(seen.keys.contains("Rotation") && seen.keys.contains("Auto ({mode})"));
+
+    const auto langs = ui_languages();
+    for (const auto& [key, where] : seen.keys) {
+        // A text the interface looks up is an English key, or the tables could never hold it.
+        if (!ui_tr(0, key)) {
+            ADD_FAILURE() << "\"" << key << "\" (" << where << ") is looked up but unknown to the English table";
+            continue;
+        }
+        for (std::size_t l = 1; l < langs.size(); ++l) {
+            const Lang& lang = langs[l];
+            const bool found = ui_tr_find(lang.texts, key) ||
+                               (lang.fallback != 0 && ui_tr_find(langs[lang.fallback].texts, key));
+            EXPECT_TRUE(found) << lang.code << " lacks \"" << key << "\" (drawn for " << where << ")";
+        }
+    }
+}
+
+}  // namespace
+}  // namespace zelto::shell::test
