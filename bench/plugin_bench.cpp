@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "heap_count.hpp"
+#include "zelto/base/json.hpp"
 #include "zelto/codec/json_text.hpp"
 #include "zelto/plugin/manifest.hpp"
 #include "zelto/plugin/wasm/decode.hpp"

@@ -190,7 +190,12 @@ std::optional<NodeId> ChainMemo::enclosing_component(NodeId id, const Node* know
 void comp_sync_instances(Document& doc, const Document& before, const std::vector<NodeId>& live_ids,
                          const std::vector<NodeId>& changed, EngineCaches& caches) {
     // Without components, instances or their copies on either side there is nothing to keep in step.
-    if (!comp_doc_has_component_layers(caches, before.nodes) && !comp_doc_has_component_layers(caches, doc.nodes))
+    // Only a large edit asks: the presence record keeps the version it saw last, and a batch step
+    // editing its private copy in place would then have to copy every record it writes. A small
+    // edit's synchronisation costs no more than the edit.
+    constexpr std::size_t kPresenceCheckFrom = 256;
+    if (changed.size() >= kPresenceCheckFrom && !comp_doc_has_component_layers(caches, before.nodes) &&
+        !comp_doc_has_component_layers(caches, doc.nodes))
         return;
     const SyncLive live{live_ids, post_edit_ids::records_of(doc.nodes, live_ids),
                         post_edit_ids::records_of(before.nodes, live_ids)};
