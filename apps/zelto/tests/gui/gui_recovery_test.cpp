@@ -71,14 +71,8 @@ TEST_F(CrashRecovery, AKilledProgramComesBackWithItsBranchTabsVersionsAndName) {
     app().execute("node.create",
                   Json{{"type", "rectangle"}, {"name", "On the branch"}, {"x", 300}, {"width", 100}, {"height", 100}});
     settle();
-    // Alt+Ctrl+S as a hand presses it, a name typed and Enter: a version of the branch.
-    input_->key("Control_L", true);
-    input_->key("Alt_L", true);
-    tap("s");
-    input_->key("Alt_L", false);
-    input_->key("Control_L", false);
-    input_->flush();
-    inspect_until([](const Json& s) { return s["versionHistory"] == true; });
+    // Alt+Ctrl+S, a name typed and Enter: a version of the branch.
+    save_version_keys();
     type("draft");
     tap("Return");
     inspect_until([&](const Json&) { return app().execute("version.list").size() == 1; });
