@@ -1,7 +1,11 @@
 #include <algorithm>
 #include <limits>
+#include <unordered_set>
+
+#include <fmt/format.h>
 
 #include "zelto/codec/annotation_codec.hpp"
+#include "zelto/codec/codec_error.hpp"
 #include "zelto/codec/comment_codec.hpp"
 #include "zelto/codec/json_reader.hpp"
 #include "zelto/codec/library_codec.hpp"
@@ -10,6 +14,7 @@
 #include "zelto/codec/source_read.hpp"
 #include "zelto/codec/style_codec.hpp"
 #include "zelto/document/doc_repair.hpp"
+#include "zelto/document/tree_query.hpp"
 #include "zelto/format/document_root.hpp"
 
 namespace zelto {
@@ -83,6 +88,37 @@ struct RootFacts {
 };
 
 std::unexpected<FormatError> invalid(const CodecError& e) { return std::unexpected(FormatError::invalid(e)); }
+
+// Whether a layer lies more than `limit` levels below its page, counting the records a page reaches
+// through children that name their parent back (those the repair keeps). A sound tree enters each
+// record once without a set; with a child listed twice the entries could multiply, so past one entry
+// per record the walk starts again with one.
+bool nests_deeper_than(const NodeMap& nodes, std::size_t limit) {
+    std::unordered_set<NodeId> seen;
+    auto walk = [&](bool with_set) -> std::optional<bool> {
+        std::vector<std::pair<NodeId, std::size_t>> stack;
+        std::size_t entered = 0;
+        for (auto [id, rec] : nodes)
+            if (rec && doc_is_page(*rec) && !rec->parent && (!with_set || seen.insert(id).second))
+                stack.emplace_back(id, 0);
+        while (!stack.empty()) {
+            const auto [id, depth] = stack.back();
+            stack.pop_back();
+            const Node* n = doc_nodes_get(nodes, id);
+            if (!n) continue;
+            for (NodeId c : n->children) {
+                const Node* cn = doc_nodes_get(nodes, c);
+                if (!cn || cn->parent != id || (with_set && !seen.insert(c).second)) continue;
+                if (depth + 1 > limit) return true;
+                if (++entered > nodes.size()) return std::nullopt;
+                stack.emplace_back(c, depth + 1);
+            }
+        }
+        return false;
+    };
+    if (std::optional<bool> plain = walk(false)) return *plain;
+    return *walk(true);
+}
 
 // `version` or `imageIndex` as the root gives it; a later key of the same name wins.
 void take_fact(RootFacts& facts, bool is_version, const Json& v) {
@@ -194,6 +230,11 @@ std::expected<DocumentRead, FormatError> json_de_document_unchecked_f(std::strin
         if (auto e = r.finish(); !e) return invalid(e.error());
         fields = std::move(*read);
     }
+
+    // Refused before anything walks the tree: every later pass is at least linear in the depth.
+    if (nests_deeper_than(fields->nodes, kDocTreeDepthLimit))
+        return std::unexpected(FormatError::invalid(
+            fmt::format("{}: layers nest more than {} levels deep", kCodecRecursionLimit, kDocTreeDepthLimit)));
 
     DocumentRead out;
     Document& doc = out.document;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fmt/format.h>
+
 #include "zelto/codec/node_codec.hpp"
 #include "zelto/document/tree_edit.hpp"
 #include "zelto/format/zip_member.hpp"
@@ -147,6 +149,43 @@ TEST(DocumentRoot, ImageIndexAndRepair) {
     const Node* fixed = doc_node(moved->document, 5);
     ASSERT_TRUE(fixed);
     EXPECT_EQ(fixed->id, 5u);
+}
+
+// A chain of frames `depth` levels below the page; with `twice`, the page lists its child twice.
+Document chain(std::size_t depth, bool twice = false) {
+    Document doc = doc_new_document("Deep");
+    const NodeId page = doc.pages.front();
+    NodeId parent = page;
+    for (std::size_t i = 0; i < depth; ++i) parent = *doc_create_node(doc, parent, FrameKind{}, "F", 0, 0, 10, 10);
+    if (twice) {
+        Node& p = doc_node_make_mut(*doc_nodes_get_mut(doc.nodes, page));
+        p.children.push_back(p.children.front());
+    }
+    return doc;
+}
+
+// Layers as deep as the limit read; one level more is refused with the readers' depth message, also
+// when a child listed twice (which the repair would mend) makes the walk count records again.
+TEST(DocumentRoot, LayersNestNoDeeperThanTheLimit) {
+    const std::string refusal = fmt::format(
+        "not a valid Zelto file: recursion limit exceeded: layers nest more than {} levels deep", kDocTreeDepthLimit);
+    for (bool twice : {false, true}) {
+        auto at_limit = json_de_document_f(root_text(chain(kDocTreeDepthLimit, twice)));
+        ASSERT_TRUE(at_limit) << format_error_display(at_limit.error());
+        EXPECT_EQ(at_limit->problems.empty(), !twice);
+        auto deeper = json_de_document_f(root_text(chain(kDocTreeDepthLimit + 1, twice)));
+        ASSERT_FALSE(deeper);
+        EXPECT_EQ(format_error_display(deeper.error()), refusal);
+    }
+    // A loop of records no page reaches is the repair's, however long.
+    Document doc = chain(3);
+    const NodeId a = *doc_create_node(doc, doc.pages.front(), FrameKind{}, "A", 0, 0, 10, 10);
+    const NodeId b = *doc_create_node(doc, a, FrameKind{}, "B", 0, 0, 10, 10);
+    doc_node_make_mut(*doc_nodes_get_mut(doc.nodes, a)).parent = b;
+    doc_node_make_mut(*doc_nodes_get_mut(doc.nodes, b)).children.push_back(a);
+    auto looped = json_de_document_f(root_text(doc));
+    ASSERT_TRUE(looped) << format_error_display(looped.error());
+    EXPECT_FALSE(looped->problems.empty());
 }
 
 }  // namespace

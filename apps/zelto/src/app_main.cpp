@@ -29,6 +29,7 @@
 #include "zelto/ui/state/state.hpp"
 #include "zelto/engine/prefs.hpp"
 #include "zelto/engine/engine_context.hpp"
+#include "zelto/engine/recovery_copy.hpp"
 
 namespace zelto {
 namespace {
@@ -70,9 +71,10 @@ int app_main(const std::vector<std::string>& args) {
     Engine engine;
     engine.context->image_profile_reader = render_read_image_profile_name;
     // The network layer arrives with live collaboration; the engine runs without one until then.
-    // Recovery copies are native files without a thumbnail, versions or branches.
-    engine.context->recovery_writer = [](const Document& doc) -> std::expected<std::vector<std::uint8_t>, std::string> {
-        auto bytes = file_save_native(doc, std::nullopt, {}, {});
+    // Recovery copies are native files without a thumbnail, holding the file's versions and branches.
+    engine.context->recovery_writer =
+        [](const RecoveryCopy& copy) -> std::expected<std::vector<std::uint8_t>, std::string> {
+        auto bytes = file_save_native(*copy.document, std::nullopt, copy.versions, copy.branches);
         if (!bytes) return std::unexpected(format_error_display(bytes.error()));
         return std::move(*bytes);
     };

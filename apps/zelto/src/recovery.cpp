@@ -41,6 +41,22 @@ void remove_quiet(const fs::path& p) {
     fs::remove(p, ec);
 }
 
+// The branch tabs to reopen with a copy.
+fs::path branches_path_of(const fs::path& copy) { return with_ext(copy, ".branches"); }
+
+void write_small_file(const fs::path& path, const std::string& text) {
+    (void)file_write_atomic(path.string(), std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()),
+                            0600);
+}
+
+std::optional<std::string> read_small_file(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
 // A copy that was being written when its instance ended: never complete.
 bool is_temporary(const fs::path& p) {
     return p.extension() == ".tmp" || p.filename().string().ends_with(".tmp-zelto");
@@ -110,30 +126,51 @@ std::optional<RecoveryNote> recovery_note_parse(std::string_view text) {
     return n;
 }
 
-bool write_snapshot_file(const fs::path& path, const Document& doc, const SaveNativeFn& writer) {
+std::string recovery_branches_text(const std::vector<std::string>& ids) {
+    std::string out;
+    for (const std::string& id : ids) {
+        if (!out.empty()) out += '\n';
+        out += id;
+    }
+    return out;
+}
+
+std::vector<std::string> recovery_branches_parse(std::string_view text) {
+    std::vector<std::string> out;
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        auto nl = text.find('\n', start);
+        const std::size_t len = nl == std::string_view::npos ? std::string_view::npos : nl - start;
+        std::string id(ascii_trim(text.substr(start, len)));
+        if (!id.empty()) out.push_back(std::move(id));
+        if (nl == std::string_view::npos) break;
+        start = nl + 1;
+    }
+    return out;
+}
+
+bool write_snapshot_file(const fs::path& path, const RecoveryCopy& copy, const SaveNativeFn& writer) {
     if (!writer) return false;
-    auto bytes = writer(doc);
+    auto bytes = writer(copy);
     if (!bytes) return false;
     // Copies may hold what the user has not saved anywhere: readable by the user alone.
     return file_write_atomic(path.string(), *bytes, 0600).has_value();
 }
 
 void SnapshotWrite::run() const {
-    if (!doc || !writer) return;
+    if (!copy || !copy->document || !writer) return;
     // The document is turned into bytes before the copy's turn: a slow older write never holds up
     // a newer one's writer.
-    auto bytes = writer(*doc);
+    auto bytes = writer(*copy);
     if (!bytes) return;
     std::lock_guard lock(file->mutex);
     if (order <= file->landed) return;
     if (!file_write_atomic(snap.string(), *bytes, 0600)) return;
     file->landed = order;
-    if (!note) {
-        remove_quiet(note_path);
-        return;
-    }
-    (void)file_write_atomic(note_path.string(), std::span(reinterpret_cast<const std::uint8_t*>(note->data()), note->size()),
-                            0600);
+    if (copy->open_branches.empty()) remove_quiet(branches_path_of(snap));
+    else write_small_file(branches_path_of(snap), recovery_branches_text(copy->open_branches));
+    if (!note) remove_quiet(note_path);
+    else write_small_file(note_path, *note);
 }
 
 void SnapshotRemoval::run() const {
@@ -142,6 +179,7 @@ void SnapshotRemoval::run() const {
     file->landed = order;
     remove_quiet(snap);
     remove_quiet(note_path);
+    remove_quiet(branches_path_of(snap));
 }
 
 void RecoveryWork::run() {
@@ -150,6 +188,7 @@ void RecoveryWork::run() {
     for (auto& p : std::exchange(settled, {})) {
         remove_quiet(p.copy);
         remove_quiet(with_ext(p.copy, ".online"));
+        remove_quiet(branches_path_of(p.copy));
         release_dead_folder(p.folder_lock, p.copy.parent_path());
     }
     for (const auto& t : std::exchange(joins, {})) join_quiet(t);
@@ -226,7 +265,8 @@ Recovery::ScanResult Recovery::recover_orphans(const fs::path& root, Engine& eng
         }
         for (const auto& f : files) {
             std::error_code xec;
-            if (f.extension() == ".online" && !fs::exists(with_ext(f, ".zelto"), xec)) remove_quiet(f);
+            if ((f.extension() == ".online" || f.extension() == ".branches") && !fs::exists(with_ext(f, ".zelto"), xec))
+                remove_quiet(f);
         }
         release_dead_folder(lock, entry);
     }
@@ -237,11 +277,8 @@ void Recovery::recover_files(std::size_t& count, std::vector<PendingOnlineRecove
                              const std::shared_ptr<FileLock>& folder_lock, Engine& engine) {
     if (file.extension() != ".zelto") return;
     if (folder_lock) {
-        std::ifstream in(with_ext(file, ".online"), std::ios::binary);
-        if (in) {
-            std::stringstream ss;
-            ss << in.rdbuf();
-            if (auto note = recovery_note_parse(ss.str())) {
+        if (std::optional<std::string> text = read_small_file(with_ext(file, ".online"))) {
+            if (auto note = recovery_note_parse(*text)) {
                 Json args = Json::object();
                 args["path"] = path_text(file);
                 args["server"] = note->server;
@@ -259,10 +296,21 @@ void Recovery::recover_files(std::size_t& count, std::vector<PendingOnlineRecove
     }
     Json args = Json::object();
     args["path"] = path_text(file);
-    if (engine.execute("file.recover", args)) {
-        ++count;
-        remove_quiet(file);
-    }
+    if (!engine.execute("file.recover", args)) return;
+    ++count;
+    // Its branch tabs come back beside it; a branch the copy no longer holds is not opened.
+    if (folder_lock)
+        if (std::optional<std::string> text = read_small_file(branches_path_of(file))) {
+            const std::size_t file_tab = engine.active;
+            for (const std::string& id : recovery_branches_parse(*text)) {
+                if (file_tab >= engine.tabs.size()) break;
+                engine.active = file_tab;
+                Json open = Json::object();
+                open["id"] = id;
+                (void)engine.execute("branch.open", open);
+            }
+        }
+    remove_quiet(file);
 }
 
 void Recovery::settle(Engine& engine, const std::vector<std::uint64_t>& waiting, RecoveryWork& work) {
@@ -293,9 +341,9 @@ std::pair<bool, double> Recovery::plan_tick(Engine& engine, double now, Recovery
     }
     bool needs = false;
     for (const DocTab& t : engine.tabs) {
-        if (!tab_has_unsaved_changes(t) || t.branch) continue;
+        if (!engine_recovery_copy_unsaved(engine, t)) continue;
         auto it = snapshots.find(t.id);
-        if (it == snapshots.end() || it->second.revision != t.revision) needs = true;
+        if (it == snapshots.end() || it->second.revision != engine_recovery_copy_stamp(engine, t)) needs = true;
     }
     if (next_due > now) {
         if (needs) return {true, next_due - now};
@@ -329,7 +377,7 @@ void Recovery::plan_snapshots_into(Engine& engine, bool blocking, RecoveryWork& 
     std::vector<std::uint64_t> open;
     for (const DocTab& t : engine.tabs) {
         open.push_back(t.id);
-        if (!tab_has_unsaved_changes(t) || t.branch) {
+        if (!engine_recovery_copy_unsaved(engine, t)) {
             if (auto it = snapshots.find(t.id); it != snapshots.end()) {
                 remove_copy(t.id, it->second);
                 snapshots.erase(it);
@@ -338,18 +386,21 @@ void Recovery::plan_snapshots_into(Engine& engine, bool blocking, RecoveryWork& 
         }
         SnapshotEntry& e = snapshots[t.id];
         bool running = e.done && !e.done->load();
-        if (e.revision == t.revision) continue;
+        const std::uint64_t stamp = engine_recovery_copy_stamp(engine, t);
+        if (e.revision == stamp) continue;
         if (running && !blocking) continue;  // next pass, once the older write has landed
-        DocPtr doc = engine_tab_committed_document(t);
+        std::optional<RecoveryCopy> made = engine_recovery_copy(engine, t);
+        std::shared_ptr<const RecoveryCopy> copy =
+            made ? std::make_shared<const RecoveryCopy>(std::move(*made)) : nullptr;
         std::optional<std::string> note;  // online notes arrive with live collaboration
         const SaveNativeFn& writer = native_writer ? native_writer : engine.context->recovery_writer;
         SnapshotWrite write{file_of(t.id), ++next_order, folder / fmt::format("{}.zelto", t.id),
-                            folder / fmt::format("{}.online", t.id), note, doc, writer};
+                            folder / fmt::format("{}.online", t.id), note, copy, writer};
         // The older writer is joined with the work; its copy can't land over this one (its order is older).
         work.joins.push_back(std::move(e.job));
         e.done.reset();
-        if (blocking || !doc) {
-            if (doc) work.writes.push_back(std::move(write));
+        if (blocking || !copy) {
+            if (copy) work.writes.push_back(std::move(write));
         } else {
             auto done = std::make_shared<std::atomic<bool>>(false);
             try {
@@ -363,7 +414,7 @@ void Recovery::plan_snapshots_into(Engine& engine, bool blocking, RecoveryWork& 
                 e.job.reset();
             }
         }
-        e.revision = t.revision;
+        e.revision = stamp;
     }
     for (auto it = snapshots.begin(); it != snapshots.end();) {
         if (std::find(open.begin(), open.end(), it->first) != open.end()) {

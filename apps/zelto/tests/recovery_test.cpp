@@ -11,7 +11,11 @@
 #include <sstream>
 #include <thread>
 
+#include <fmt/format.h>
+
 #include "test_dir.hpp"
+#include "zelto/base/json.hpp"
+#include "zelto/engine/cmd_error.hpp"
 #include "zelto/engine/catalogue.hpp"
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/engine_context.hpp"
@@ -30,10 +34,26 @@ const std::string kOk = R"({"name":"Copy","pages":[],"nodes":{},"next_id":1})";
 
 // The writer stand-in: the document's name as the file's bytes.
 SaveNativeFn fake_writer() {
-    return [](const Document& d) -> std::expected<std::vector<std::uint8_t>, std::string> {
+    return [](const RecoveryCopy& c) -> std::expected<std::vector<std::uint8_t>, std::string> {
+        const Document& d = *c.document;
         if (d.name == "fail") return std::unexpected(std::string("no"));
         return std::vector<std::uint8_t>(d.name.begin(), d.name.end());
     };
+}
+
+// The program's writer: the native file with the copy's versions and branches.
+SaveNativeFn native_writer() {
+    return [](const RecoveryCopy& c) -> std::expected<std::vector<std::uint8_t>, std::string> {
+        auto bytes = file_save_native(*c.document, std::nullopt, c.versions, c.branches);
+        if (!bytes) return std::unexpected(format_error_display(bytes.error()));
+        return std::move(*bytes);
+    };
+}
+
+Json run(Engine& e, std::string_view id, const Json& args = Json::object()) {
+    CmdResult r = e.execute(id, args);
+    EXPECT_TRUE(r) << id << ": " << (r ? std::string() : cmd_error_fmt(r.error()));
+    return r ? *r : Json();
 }
 
 TEST(Recovery, LockIsExclusiveEvenInTheSameProcess) {
@@ -197,7 +217,8 @@ TEST(Recovery, OlderBackgroundWriteNeverLandsOverANewerOne) {
     test::TempDir d;
     auto r = Recovery::claim_lock(d.path);
     ASSERT_TRUE(r);
-    r->native_writer = [](const Document& doc) -> std::expected<std::vector<std::uint8_t>, std::string> {
+    r->native_writer = [](const RecoveryCopy& c) -> std::expected<std::vector<std::uint8_t>, std::string> {
+        const Document& doc = *c.document;
         if (doc.name == "v2")
             while (slow) std::this_thread::sleep_for(std::chrono::milliseconds(1));
         return std::vector<std::uint8_t>(doc.name.begin(), doc.name.end());
@@ -233,7 +254,8 @@ struct HeldWriter {
     std::latch go{1};
 
     SaveNativeFn writer() {
-        return [this](const Document& d) -> std::expected<std::vector<std::uint8_t>, std::string> {
+        return [this](const RecoveryCopy& c) -> std::expected<std::vector<std::uint8_t>, std::string> {
+            const Document& d = *c.document;
             if (d.name == name) {
                 begun.count_down();
                 go.wait();
@@ -371,13 +393,14 @@ TEST(Recovery, FailedWriteKeepsThePreviousSnapshot) {
     test::TempDir d;
     fs::path snap = d.path / "1.zelto";
     write(snap, "previous");
-    Document doc = doc_new_document("fail");
-    EXPECT_FALSE(write_snapshot_file(snap, doc, fake_writer()));
+    const RecoveryCopy failing{doc_share(doc_new_document("fail")), {}, {}, {}};
+    EXPECT_FALSE(write_snapshot_file(snap, failing, fake_writer()));
     EXPECT_EQ(read(snap), "previous");
     // Without a writer nothing is written either.
-    EXPECT_FALSE(write_snapshot_file(snap, doc_new_document("ok"), nullptr));
+    const RecoveryCopy ok{doc_share(doc_new_document("ok")), {}, {}, {}};
+    EXPECT_FALSE(write_snapshot_file(snap, ok, nullptr));
     EXPECT_EQ(read(snap), "previous");
-    EXPECT_TRUE(write_snapshot_file(snap, doc_new_document("ok"), fake_writer()));
+    EXPECT_TRUE(write_snapshot_file(snap, ok, fake_writer()));
     EXPECT_EQ(read(snap), "ok");
 }
 
@@ -388,11 +411,7 @@ TEST(Recovery, CopiesOfTheEnginesWriterComeBackUnsaved) {
     auto r = Recovery::claim_lock(d.path);
     ASSERT_TRUE(r);
     Engine e;
-    e.context->recovery_writer = [](const Document& doc) -> std::expected<std::vector<std::uint8_t>, std::string> {
-        auto bytes = file_save_native(doc, std::nullopt, {}, {});
-        if (!bytes) return std::unexpected(format_error_display(bytes.error()));
-        return std::move(*bytes);
-    };
+    e.context->recovery_writer = native_writer();
     engine_add_tab(e, engine_tab_new(doc_new_document("Sketch"), std::nullopt));
     DocTab& t = e.tabs.back();
     t.document = doc_share(doc_new_document("Sketch"));
@@ -412,6 +431,84 @@ TEST(Recovery, CopiesOfTheEnginesWriterComeBackUnsaved) {
     EXPECT_FALSE(next.tabs[0].file);
     EXPECT_TRUE(tab_has_unsaved_changes(next.tabs[0]));
     EXPECT_FALSE(fs::exists(r->folder));
+}
+
+// A saved file that only its path names, with a branch open in a tab, a version on each and edits
+// after them: the copy brings back both tabs, the versions, the branch and the name.
+TEST(Recovery, CopyOfAFileKeepsItsBranchTabsVersionsAndName) {
+    test::TempDir d;
+    const fs::path root = d.path / "Recovery";
+    auto r = Recovery::claim_lock(root);
+    ASSERT_TRUE(r);
+    Engine e;
+    e.context->recovery_writer = native_writer();
+    run(e, "file.new");
+    run(e, "node.create", Json{{"type", "rectangle"}, {"name", "Saved"}, {"width", 10}, {"height", 10}});
+    run(e, "file.save", Json{{"path", (d.path / "Poster.zelto").string()}});
+    run(e, "branch.create", Json{{"name", "Idea"}});
+    run(e, "node.create", Json{{"type", "rectangle"}, {"name", "On the branch"}, {"width", 10}, {"height", 10}});
+    run(e, "file.saveVersion", Json{{"name", "Branch version"}});
+    run(e, "node.create", Json{{"type", "rectangle"}, {"name", "After the branch version"}, {"width", 1}, {"height", 1}});
+    run(e, "doc.switch", Json{{"index", 0}});
+    run(e, "file.saveVersion", Json{{"name", "Main version"}});
+    run(e, "node.create", Json{{"type", "rectangle"}, {"name", "After the main version"}, {"width", 1}, {"height", 1}});
+    r->write_snapshots(e, true);
+    r->lock_file.reset();  // as if the instance had ended
+
+    Engine next;
+    auto scan = Recovery::recover_orphans(root, next);
+    EXPECT_EQ(scan.reopened, 1u);
+    EXPECT_FALSE(fs::exists(r->folder));
+    ASSERT_EQ(next.tabs.size(), 2u);
+    const Json tabs = run(next, "doc.list");
+    EXPECT_EQ(tabs[0]["name"], "Poster");
+    EXPECT_EQ(tabs[1]["name"], "Idea");
+    auto names_of = [](const Document& doc) {
+        std::vector<std::string> names;
+        for (NodeId id : doc_node(doc, doc.pages.front())->children) names.push_back(doc_node(doc, id)->name);
+        return names;
+    };
+    EXPECT_EQ(names_of(*next.tabs[0].document), (std::vector<std::string>{"Saved", "After the main version"}));
+    EXPECT_EQ(names_of(*next.tabs[1].document),
+              (std::vector<std::string>{"Saved", "On the branch", "After the branch version"}));
+    next.active = 0;
+    const Json versions = run(next, "version.list");
+    ASSERT_EQ(versions.size(), 1u);
+    EXPECT_EQ(versions[0]["name"], "Main version");
+    const Json branches = run(next, "branch.list");
+    ASSERT_EQ(branches.size(), 1u);
+    EXPECT_EQ(branches[0]["name"], "Idea");
+    EXPECT_EQ(branches[0]["index"], 1);
+    next.active = 1;
+    const Json branch_versions = run(next, "version.list");
+    ASSERT_EQ(branch_versions.size(), 1u);
+    EXPECT_EQ(branch_versions[0]["name"], "Branch version");
+    EXPECT_TRUE(tab_has_unsaved_changes(next.tabs[0]));
+    EXPECT_FALSE(next.tabs[0].file);
+}
+
+// A branch tab is copied with its file; closing the branch tab writes the file's copy again without it.
+TEST(Recovery, BranchTabsGoIntoTheirFilesCopy) {
+    test::TempDir d;
+    auto r = Recovery::claim_lock(d.path);
+    ASSERT_TRUE(r);
+    Engine e;
+    e.context->recovery_writer = native_writer();
+    run(e, "file.new");
+    run(e, "branch.create", Json{{"name", "Idea"}});
+    r->write_snapshots(e, true);
+    const fs::path main_copy = r->folder / fmt::format("{}.zelto", e.tabs[0].id);
+    const fs::path branch_copy = r->folder / fmt::format("{}.zelto", e.tabs[1].id);
+    const fs::path open_list = r->folder / fmt::format("{}.branches", e.tabs[0].id);
+    EXPECT_TRUE(fs::exists(main_copy));
+    EXPECT_FALSE(fs::exists(branch_copy));
+    EXPECT_EQ(recovery_branches_parse(read(open_list)), std::vector<std::string>{e.tabs[0].branches[0].id});
+    run(e, "file.close");  // the branch tab
+    ASSERT_EQ(e.tabs.size(), 1u);
+    r->write_snapshots(e, true);
+    EXPECT_TRUE(fs::exists(main_copy));
+    EXPECT_FALSE(fs::exists(open_list));
+    r->finish();
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 #include <fstream>
 #include <thread>
 
+#include <signal.h>
+
 #include <fmt/format.h>
 
 #include "zelto/document/color.hpp"
@@ -35,6 +37,15 @@ std::optional<std::uint16_t> port_from(const fs::path& err) {
 GuiProgram::GuiProgram(const std::string& display, const std::string& state) {
     const fs::path appdata = dir_.path / "appdata";
     test::write(appdata / "Zelto" / "state.json", state);
+    start(display, appdata);
+}
+
+GuiProgram::GuiProgram(const std::string& display, const std::string& state, const fs::path& appdata) {
+    if (!fs::exists(appdata / "Zelto" / "state.json")) test::write(appdata / "Zelto" / "state.json", state);
+    start(display, appdata);
+}
+
+void GuiProgram::start(const std::string& display, const fs::path& appdata) {
     const fs::path err = dir_.path / "stderr.txt";
     std::vector<std::string> env{"DISPLAY=" + display, "SDL_VIDEODRIVER", "WAYLAND_DISPLAY", "LIBGL_ALWAYS_SOFTWARE=1",
                                  "APPDATA=" + appdata.string(), "HOME=" + dir_.path.string(),
@@ -142,6 +153,15 @@ void GuiProgram::settle() {
 int GuiProgram::wait_exit(std::chrono::seconds limit) {
     conn_.reset();
     return process_->wait(limit);
+}
+
+int GuiProgram::pid() const { return process_ ? static_cast<int>(process_->pid()) : 0; }
+
+void GuiProgram::kill() {
+    conn_.reset();
+    if (!process_ || process_->pid() <= 0) return;
+    ::kill(process_->pid(), SIGKILL);
+    (void)process_->wait(std::chrono::seconds(60));
 }
 
 Rgb pixel_at(const Pixmap& image, double x, double y) {

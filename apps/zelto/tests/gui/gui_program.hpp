@@ -26,6 +26,9 @@ public:
     // Starts the program on `display` and waits until its control port answers; `state` is the
     // stored state it finds (the terms already accepted unless a test says otherwise).
     explicit GuiProgram(const std::string& display, const std::string& state = R"({"prefs":{"eula_accepted":true}})");
+    // The same, keeping its config folder in `appdata` (`state` is written there only when it has no
+    // stored state yet): a program started again on the folder finds what the last one left.
+    GuiProgram(const std::string& display, const std::string& state, const std::filesystem::path& appdata);
 
     bool ready() const { return conn_ != nullptr; }
     const std::filesystem::path& dir() const { return dir_.path; }
@@ -50,8 +53,14 @@ public:
     Json inspect_until(const std::function<bool(const Json&)>& ok);
     // Waits for the program to end; its exit code, -1 when it did not end within `limit`.
     int wait_exit(std::chrono::seconds limit = std::chrono::seconds(60));
+    // The program's process id (0 once it has ended).
+    int pid() const;
+    // Ends the program at once by its process id, as a crash would: nothing of its own runs.
+    void kill();
 
 private:
+    void start(const std::string& display, const std::filesystem::path& appdata);
+
     test::TempDir dir_;
     std::unique_ptr<testkit::ChildProcess> process_;
     std::unique_ptr<testkit::LineConnection> conn_;

@@ -26,16 +26,6 @@ protected:
             tap(c == ' ' ? "space" : name);
         }
     }
-    // Alt+Ctrl+S as a hand presses it: the history opens with the new-version form focused.
-    void save_version_keys() {
-        input_->key("Control_L", true);
-        input_->key("Alt_L", true);
-        tap("s");
-        input_->key("Alt_L", false);
-        input_->key("Control_L", false);
-        input_->flush();
-        inspect_until([](const Json& j) { return j["versionHistory"] == true; });
-    }
     std::size_t versions() { return app().execute("version.list").size(); }
 };
 

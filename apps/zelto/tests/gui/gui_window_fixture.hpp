@@ -114,6 +114,16 @@ protected:
         input_->key(keysym_name, false);
         settle();
     }
+    // Alt+Ctrl+S as a hand presses it: the history opens with the new-version form focused.
+    void save_version_keys() {
+        input_->key("Control_L", true);
+        input_->key("Alt_L", true);
+        tap("s");
+        input_->key("Alt_L", false);
+        input_->key("Control_L", false);
+        input_->flush();
+        inspect_until([](const Json& j) { return j["versionHistory"] == true; });
+    }
     // Screenshots until `ok` holds for one (the canvas image is made off the interface thread and
     // shown when it is ready); the last one taken.
     std::optional<Pixmap> shot_until(const std::string& name, const std::function<bool(const Pixmap&)>& ok) {

@@ -20,6 +20,7 @@ namespace zelto {
 
 class LinkRegistrar;
 class MarqueeBoxCache;
+struct RecoveryCopy;
 
 // Reads the display name of an image's embedded colour profile (none: untagged). The renderer
 // owns the decoders, so the program that owns an engine gives it its reader; without one images
@@ -53,9 +54,9 @@ struct EngineContext {
     // The time comment messages are stamped with; tests set their own.
     std::function<std::int64_t()> unix_clock = engine_system_unix_secs;
     ImageProfileReader image_profile_reader = nullptr;
-    // Writes a document as a recovery copy (a native file); the program that owns the engine gives
-    // it the native writer. Without one no copy is written.
-    std::function<std::expected<std::vector<std::uint8_t>, std::string>(const Document&)> recovery_writer;
+    // Writes a recovery copy (recovery_copy.hpp) as a native file; the program that owns the engine
+    // gives it the native writer. Without one no copy is written.
+    std::function<std::expected<std::vector<std::uint8_t>, std::string>(const RecoveryCopy&)> recovery_writer;
     // The registrar of the zelto:// scheme, replaced whole; none where the installed package
     // declares the scheme itself (this build's case until the program sets one).
     std::shared_ptr<LinkRegistrar> link_registrar;

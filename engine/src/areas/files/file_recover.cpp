@@ -10,8 +10,68 @@
 #include "zelto/format/native_file.hpp"
 #include "zelto/engine/cmd_ctx.hpp"
 #include "zelto/engine/engine_context.hpp"
+#include "zelto/engine/recovery_copy.hpp"
+#include "zelto/engine/tab_name.hpp"
 
 namespace zelto {
+
+namespace {
+
+bool file_of_branch_open(const Engine& e, const DocTab& tab) {
+    if (!tab.branch) return false;
+    for (const DocTab& t : e.tabs)
+        if (t.id == tab.branch->file_tab) return true;
+    return false;
+}
+
+bool branch_tab_of(const DocTab& t, const DocTab& file) { return t.branch && t.branch->file_tab == file.id; }
+
+}  // namespace
+
+std::optional<RecoveryCopy> engine_recovery_copy(const Engine& e, const DocTab& tab) {
+    if (file_of_branch_open(e, tab)) return std::nullopt;
+    RecoveryCopy copy;
+    const DocPtr& real = engine_tab_committed_document(tab);
+    if (!real) return std::nullopt;
+    // A saved file's document is often still called "Untitled" and shows its file's name, which a
+    // copy without a path would lose.
+    if (std::string name = engine_tab_name(tab); name != real->name) {
+        Document named = *real;
+        named.name = std::move(name);
+        copy.document = doc_share(std::move(named));
+    } else {
+        copy.document = real;
+    }
+    copy.versions = tab.version_list;
+    copy.branches = tab.branches;
+    // The records catch up with their tabs only before the next command: the tabs are newer.
+    for (const DocTab& t : e.tabs) {
+        if (!branch_tab_of(t, tab)) continue;
+        for (BranchRecord& r : copy.branches) {
+            if (r.id != t.branch->branch) continue;
+            r.head = engine_tab_committed_document(t);
+            r.versions = t.version_list;
+            copy.open_branches.push_back(r.id);
+            break;
+        }
+    }
+    return copy;
+}
+
+bool engine_recovery_copy_unsaved(const Engine& e, const DocTab& tab) {
+    if (file_of_branch_open(e, tab)) return false;
+    if (engine_tab_unsaved(tab)) return true;
+    for (const DocTab& t : e.tabs)
+        if (branch_tab_of(t, tab) && engine_tab_unsaved(t)) return true;
+    return false;
+}
+
+std::uint64_t engine_recovery_copy_stamp(const Engine& e, const DocTab& tab) {
+    std::uint64_t stamp = tab.revision;
+    for (const DocTab& t : e.tabs)
+        if (branch_tab_of(t, tab)) stamp = (stamp ^ (t.id * 0x9E3779B97F4A7C15ull + t.revision)) * 0x100000001B3ull;
+    return stamp;
+}
 
 std::expected<DocTab, CmdError> file_open_recovery(const Engine& e, const std::string& path) {
     auto bytes = file_read(path);

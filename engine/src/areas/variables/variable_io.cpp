@@ -77,23 +77,15 @@ void index_name(NameIndex& index, const Variable& v, std::size_t at) {
     index.emplace(std::make_pair(v.collection, v.name), at);
 }
 
-// At most the first 80 characters of outside input in a message.
-std::string quote_input(std::string_view input) {
-    constexpr std::size_t kQuoteMax = 80;
-    std::string out = utf8_prefix(input, kQuoteMax);
-    if (out.size() < input.size()) out += "\u2026";
-    return out;
-}
-
 // `variables` holds the JSON (an object or its text), `path` names a file of it: the argument tells
-// which, so text is never taken for a file name.
-std::expected<Json, CmdError> import_input(std::string_view cmd, const Json& args) {
+// which, so text is never taken for a file name. A given object is read where it is (a copy of a
+// large one costs as much as the import); text and files are parsed into `owned`.
+std::expected<const Json*, CmdError> import_input(std::string_view cmd, const Json& args, Json& owned) {
     const std::optional<std::string> path = cmd_arg_str_opt(args, "path");
     const Json* given = cmd_arg_value_opt(args, "variables");
     if (path && given) return std::unexpected(cmd_error(cmd, "pass `variables` or `path`, not both"));
-    Json value;
     if (path) {
-        const std::string shown = quote_input(*path);
+        const std::string shown = variables_quote_input(*path);
         const auto too_large = [&] {
             return CmdError::message(fmt::format("{}: not a file of at most {} bytes", shown, kImportMaxBytes));
         };
@@ -108,24 +100,21 @@ std::expected<Json, CmdError> import_input(std::string_view cmd, const Json& arg
             return std::unexpected(CmdError::message(fmt::format("{}: {}", shown, why)));
         }
         auto parsed = codec_parse_json(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
-        if (!parsed) return std::unexpected(file_variables_arg_error(cmd, quote_input(parsed.error())));
-        value = std::move(*parsed);
+        if (!parsed) return std::unexpected(file_variables_arg_error(cmd, variables_quote_input(parsed.error())));
+        owned = std::move(*parsed);
     } else if (given && given->is_string()) {
         auto parsed = codec_parse_json(given->get_ref<const std::string&>());
-        if (!parsed) return std::unexpected(file_variables_arg_error(cmd, quote_input(parsed.error())));
-        value = std::move(*parsed);
-    } else if (given) {
-        value = *given;
-    } else {
+        if (!parsed) return std::unexpected(file_variables_arg_error(cmd, variables_quote_input(parsed.error())));
+        owned = std::move(*parsed);
+    } else if (!given) {
         return std::unexpected(cmd_error(cmd, "`variables` (the variables JSON: an object or JSON text) or `path` required"));
     }
+    const Json& value = path || given->is_string() ? owned : *given;
     if (!value.is_object())
-        return std::unexpected(file_variables_arg_error(cmd, "the local variables JSON (an object or JSON text; a file goes in `path`)"));
-    Json wrapped = Json::object();
-    wrapped["variables"] = std::move(value);
-    auto checked = file_variables_arg(cmd, wrapped);
-    if (!checked) return std::unexpected(checked.error());
-    return std::move(**checked);
+        return std::unexpected(
+            file_variables_arg_error(cmd, "the local variables JSON (an object or JSON text; a file goes in `path`)"));
+    if (auto shape = file_variables_shape(cmd, value); !shape) return std::unexpected(shape.error());
+    return &value;
 }
 
 // New variable ids for a whole import: the numbers in use are read once, not again for every id.
@@ -154,7 +143,7 @@ std::string alias_loop_message(const Variables& store, const std::vector<std::si
     constexpr std::size_t kNamesShown = 5;
     std::string names;
     for (std::size_t i = 0; i < loop.size() && i < kNamesShown; ++i)
-        names += fmt::format("{}`{}`", i ? ", " : "", quote_input(store.variables[loop[i]].name));
+        names += fmt::format("{}`{}`", i ? ", " : "", variables_quote_input(store.variables[loop[i]].name));
     if (loop.size() > kNamesShown) names += fmt::format(" and {} more", loop.size() - kNamesShown);
     return "alias cycle: " + names;
 }
@@ -163,9 +152,10 @@ std::string alias_loop_message(const Variables& store, const std::vector<std::si
 
 CmdResult cmd_variable_import(const CmdCtx& ctx, const Json& args) {
     constexpr std::string_view cmd = "variable.import";
-    auto given = import_input(cmd, args);
+    Json owned;
+    auto given = import_input(cmd, args, owned);
     if (!given) return std::unexpected(given.error());
-    auto read = rest_variables_json_read(*given);
+    auto read = rest_variables_json_read(**given);
     if (!read) return std::unexpected(cmd_error(cmd, "not a variables JSON"));
     Document& doc = ctx.doc();
     std::vector<std::string> warnings = std::move(read->warnings);
@@ -191,7 +181,7 @@ CmdResult cmd_variable_import(const CmdCtx& ctx, const Json& args) {
         for (const Mode& im : ic.modes) {
             if (!mode_names.insert(im.name).second) {
                 warnings.push_back(fmt::format("mode `{}` appears more than once in `{}`: the later one was skipped",
-                                               quote_input(im.name), quote_input(ic.name)));
+                                               variables_quote_input(im.name), variables_quote_input(ic.name)));
                 continue;
             }
             const auto& modes = doc.variables->collections[*at].modes;
@@ -226,7 +216,7 @@ CmdResult cmd_variable_import(const CmdCtx& ctx, const Json& args) {
         if (cm == collections.end()) continue;
         if (!imported_names.emplace(cm->second.collection, iv.name).second) {
             warnings.push_back(fmt::format("`{}` appears more than once in a collection: the later one was skipped",
-                                           quote_input(iv.name)));
+                                           variables_quote_input(iv.name)));
             continue;
         }
         auto found = names.find(std::make_pair(cm->second.collection, iv.name));
@@ -282,7 +272,8 @@ CmdResult cmd_variable_import(const CmdCtx& ctx, const Json& args) {
                 }
                 const std::size_t to = position.at(target->second);
                 if (store.variables[to].resolvedType != store.variables[at].resolvedType) {
-                    warnings.push_back(fmt::format("`{}`: can't alias a {} variable to a {} one", quote_input(iv.name),
+                    warnings.push_back(fmt::format("`{}`: can't alias a {} variable to a {} one",
+                                                   variables_quote_input(iv.name),
                                                    doc_variable_type_name(store.variables[at].resolvedType),
                                                    doc_variable_type_name(store.variables[to].resolvedType)));
                     continue;

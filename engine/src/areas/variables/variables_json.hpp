@@ -27,9 +27,13 @@ struct VariablesJsonRead {
 bool rest_is_variables_json(const Json& value);
 // The largest variables file read: 256 MiB.
 inline constexpr std::uint64_t kVariablesFileMaxBytes = std::uint64_t{256} << 20;
+// At most the first 80 characters of outside input, for a message ("…" where it was cut).
+std::string variables_quote_input(std::string_view input);
 // The `variables` argument of `cmd`: none, an object, JSON text or a path to it; the local
-// variables JSON shape is required.
+// variables JSON shape is required. Errors quote at most 80 characters of the argument.
 [[nodiscard]] std::expected<std::optional<Json>, CmdError> file_variables_arg(std::string_view cmd, const Json& args);
+// The refusal of a `variables` argument of `cmd` that isn't the local variables JSON.
+[[nodiscard]] std::expected<void, CmdError> file_variables_shape(std::string_view cmd, const Json& value);
 
 // None without `variableCollections` (under `meta` or at the top); the rest is read within limits
 // and what can't be used becomes a warning.

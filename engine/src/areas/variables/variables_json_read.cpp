@@ -315,6 +315,13 @@ bool rest_is_variables_json(const Json& value) {
            meta->contains("variables");
 }
 
+std::string variables_quote_input(std::string_view input) {
+    constexpr std::size_t kQuoteMax = 80;
+    std::string out = utf8_prefix(input, kQuoteMax);
+    if (out.size() < input.size()) out += "\u2026";
+    return out;
+}
+
 std::expected<std::optional<Json>, CmdError> file_variables_arg(std::string_view cmd, const Json& args) {
     const Json* v = cmd_arg_value_opt(args, "variables");
     if (!v) return std::optional<Json>{};
@@ -330,19 +337,27 @@ std::expected<std::optional<Json>, CmdError> file_variables_arg(std::string_view
         } else {
             // A regular file of at most 256 MiB: a variables file is never larger.
             auto bytes = file_read_at_most(text, kVariablesFileMaxBytes);
-            if (!bytes) return std::unexpected(CmdError::message(std::move(bytes.error().message)));
+            if (!bytes) {
+                std::string_view why = bytes.error().message;
+                if (why.starts_with(text + ": ")) why.remove_prefix(text.size() + 2);
+                return std::unexpected(CmdError::message(fmt::format("{}: {}", variables_quote_input(text), why)));
+            }
             json_text.assign(bytes->begin(), bytes->end());
         }
         auto parsed = codec_parse_json(json_text);
-        if (!parsed) return std::unexpected(file_variables_arg_error(cmd, parsed.error()));
+        if (!parsed) return std::unexpected(file_variables_arg_error(cmd, variables_quote_input(parsed.error())));
         value = std::move(*parsed);
     } else {
         return std::unexpected(file_variables_arg_error(cmd, "the local variables JSON (an object, JSON text or a path)"));
     }
-    if (!rest_is_variables_json(value))
-        return std::unexpected(
-            file_variables_arg_error(cmd, "expected the local variables JSON (`meta.variableCollections` and `meta.variables`)"));
+    if (auto shape = file_variables_shape(cmd, value); !shape) return std::unexpected(shape.error());
     return std::optional<Json>{std::move(value)};
+}
+
+std::expected<void, CmdError> file_variables_shape(std::string_view cmd, const Json& value) {
+    if (rest_is_variables_json(value)) return {};
+    return std::unexpected(
+        file_variables_arg_error(cmd, "expected the local variables JSON (`meta.variableCollections` and `meta.variables`)"));
 }
 
 }  // namespace zelto

@@ -1,6 +1,7 @@
 #pragma once
 // The document root: the one JSON object every stored document is written as (the main document,
 // each version, a branch's base and head, a published library's document), and its reader.
+#include <cstddef>
 #include <expected>
 #include <optional>
 #include <string>
@@ -21,6 +22,10 @@ void json_text_document_root(JsonSink& s, const Document& doc);
 [[nodiscard]] std::expected<void, FormatError> write_document_json(ZipWriter& zip, std::string_view member,
                                                                    const Document& doc);
 
+// How many levels below its page a layer may lie in a file that reads: above the 10,000 levels the
+// program's own walks follow, far above any drawn design; a deeper file is refused at once.
+inline constexpr std::size_t kDocTreeDepthLimit = 16'384;
+
 struct DocumentRead {
     Document document;
     std::vector<std::string> problems;                    // what the tree check found (then repaired)
@@ -29,7 +34,8 @@ struct DocumentRead {
 
 // Two passes: the root's `version` and `imageIndex` (every value checked), then the document's
 // fourteen members. A `version` of 2 or more is `newer_version` (clamped to 32 bits); reader
-// errors are `invalid` with their position. A tree the check finds faults in is repaired.
+// errors are `invalid` with their position. A tree the check finds faults in is repaired; one nested
+// past `kDocTreeDepthLimit` is `invalid`.
 [[nodiscard]] std::expected<DocumentRead, FormatError> json_de_document_f(std::string_view text);
 // The same in two steps, so a caller can free the text before the tree check: the read, then
 // `document_read_check`, which fills `problems` and repairs.

@@ -15,14 +15,16 @@
 #include <vector>
 
 #include "zelto/document/document.hpp"
+#include "zelto/engine/recovery_copy.hpp"
 
 namespace zelto {
 
 class Engine;
 struct DocTab;
 
-// The native container writer (document, no thumbnail, no versions, no branches) that snapshots use.
-using SaveNativeFn = std::function<std::expected<std::vector<std::uint8_t>, std::string>(const Document&)>;
+// The native container writer (the copy's document, versions and branches, no thumbnail) that
+// snapshots use.
+using SaveNativeFn = std::function<std::expected<std::vector<std::uint8_t>, std::string>(const RecoveryCopy&)>;
 
 // The sessions of online copies that the engine still waits on (its list of recovered copies).
 using WaitingSessionsFn = std::function<std::vector<std::uint64_t>(const Engine&)>;
@@ -60,9 +62,14 @@ std::optional<RecoveryNote> recovery_note_parse(std::string_view text);
 
 // Writes through the one atomic writer (a temporary file renamed over the snapshot): a snapshot is
 // always complete. Without a writer nothing is written.
-bool write_snapshot_file(const std::filesystem::path& path, const Document& doc, const SaveNativeFn& writer);
+bool write_snapshot_file(const std::filesystem::path& path, const RecoveryCopy& copy, const SaveNativeFn& writer);
+
+// Beside a copy, the ids of its branches that had tabs open, one a line: reopened after the copy.
+std::string recovery_branches_text(const std::vector<std::string>& ids);
+std::vector<std::string> recovery_branches_parse(std::string_view text);
 
 struct SnapshotEntry {
+    // The copy's stamp (engine_recovery_copy_stamp) when it was last written.
     std::uint64_t revision = 0;
     // The newest background writer of the copy; an older one is joined when this one replaces it.
     std::shared_ptr<std::thread> job;
@@ -82,7 +89,7 @@ struct SnapshotWrite {
     std::filesystem::path snap;
     std::filesystem::path note_path;
     std::optional<std::string> note;
-    std::shared_ptr<const Document> doc;
+    std::shared_ptr<const RecoveryCopy> copy;
     SaveNativeFn writer;
 
     void run() const;

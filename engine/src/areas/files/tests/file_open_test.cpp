@@ -257,6 +257,11 @@ TEST_F(FileFixture, VariablesArgumentIsCheckedBeforeAnythingElse) {
         if (c.error.empty()) EXPECT_EQ(got, "ok") << c.variables.dump();
         else EXPECT_TRUE(got.starts_with(c.error)) << c.variables.dump() << ": " << got;
     }
+    // A long argument is quoted by its first 80 characters only.
+    std::string long_path = "/no-such-folder";
+    while (long_path.size() < 4000) long_path += "/folder";
+    EXPECT_EQ(err("file.open", args_of({{"path", path}, {"variables", long_path}})),
+              long_path.substr(0, 80) + "\u2026: No such file or directory");
 }
 
 TEST(FilePaths, ExtensionAndStem) {

@@ -1,0 +1,71 @@
+// A file whose layers nest 10,000 levels deep, opened with `file.open` and brought into an open
+// document with `file.import` (goal: the import within twice the open), and one nested 100,000 levels
+// deep, which both refuse at once.
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "zelto/base/json.hpp"
+#include "zelto/document/tree_edit.hpp"
+#include "zelto/engine/engine.hpp"
+#include "zelto/engine/new_document.hpp"
+#include "zelto/format/document_root.hpp"
+#include "zelto/format/native_file.hpp"
+
+namespace {
+
+using namespace zelto;
+
+// The path of a saved chain of `depth` frames below the page, written once per depth.
+std::string deep_file(std::size_t depth) {
+    const std::string name = "zelto_deep_file_bench_" + std::to_string(::getpid()) + "_" + std::to_string(depth);
+    const std::string path = (std::filesystem::temp_directory_path() / (name + ".zelto")).string();
+    if (std::filesystem::exists(path)) return path;
+    Document doc = new_empty_document("Deep");
+    NodeId parent = doc.pages.front();
+    for (std::size_t i = 0; i < depth; ++i) parent = *doc_create_node(doc, parent, FrameKind{}, "F", 0, 0, 10, 10);
+    auto bytes = file_save_native(doc, std::nullopt, {}, {});
+    if (!bytes) return {};
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) return {};
+    std::fwrite(bytes->data(), 1, bytes->size(), f);
+    std::fclose(f);
+    return path;
+}
+
+// `command` on the saved chain, into an empty engine (open) or one with a document (import): the
+// chains the readers take must come in, deeper ones must be refused.
+void run_on_chain(benchmark::State& state, const char* command) {
+    const auto depth = static_cast<std::size_t>(state.range(0));
+    const bool taken = depth <= kDocTreeDepthLimit;
+    const std::string path = deep_file(depth);
+    const Json args{{"path", path}};
+    for (auto _ : state) {
+        state.PauseTiming();
+        const bool open = std::string_view(command) == "file.open";
+        Engine e = open ? Engine() : engine_new_with_document(new_empty_document("Into"));
+        state.ResumeTiming();
+        auto r = e.execute(command, args);
+        if (static_cast<bool>(r) != taken)
+            state.SkipWithError(r ? "a chain past the limit came in" : cmd_error_fmt(r.error()).c_str());
+        state.PauseTiming();
+        e = Engine();
+        state.ResumeTiming();
+    }
+    std::remove(path.c_str());
+}
+
+void BM_DeepFileOpen(benchmark::State& state) { run_on_chain(state, "file.open"); }
+BENCHMARK(BM_DeepFileOpen)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
+
+void BM_DeepFileImport(benchmark::State& state) { run_on_chain(state, "file.import"); }
+BENCHMARK(BM_DeepFileImport)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
