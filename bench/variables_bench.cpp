@@ -1,6 +1,6 @@
 // Variables through the executor (handler, post-edit pass, undo step): a mode switch on a frame of
-// bound layers, one value change among many bound layers, and an import into a document that
-// already holds every variable.
+// bound layers, one value change among many bound layers, an import into a document that already
+// holds every variable, and many creations in a row with their history kept.
 #include <benchmark/benchmark.h>
 
 #include <fmt/format.h>
@@ -119,6 +119,32 @@ void BM_VariableImportKnown(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * count);
 }
 BENCHMARK(BM_VariableImportKnown)->Arg(10'000)->Unit(benchmark::kMillisecond);
+
+// `count` variable.create one after another with their undo steps kept, as a script adding a
+// palette would: each step may keep only what it changed.
+void BM_VariableCreateMany(benchmark::State& state) {
+    const auto count = static_cast<int>(state.range(0));
+    const Json collection = args({{"name", "Palette"}, {"modes", Json::array({"Light", "Dark"})}});
+    for (auto _ : state) {
+        state.PauseTiming();
+        Engine e = engine_new_with_document(new_empty_document("Bench"));
+        must(e, "variable.createCollection", collection);
+        state.ResumeTiming();
+        for (int i = 0; i < count; ++i) {
+            const Json a = args({{"collection", "Palette"}, {"name", fmt::format("c{}", i)}, {"type", "color"},
+                                 {"value", "#336699"}});
+            if (!e.execute("variable.create", a)) state.SkipWithError("variable.create");
+        }
+        state.PauseTiming();
+        if (e.tabs[0].document->variables->variables.size() != static_cast<std::size_t>(count))
+            state.SkipWithError("variable count");
+        // The engine and its history are freed outside the timing.
+        { Engine gone = std::move(e); }
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * count);
+}
+BENCHMARK(BM_VariableCreateMany)->Arg(1'000)->Arg(10'000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 }  // namespace zelto

@@ -14,6 +14,7 @@ struct DevStatusCache;
 struct VecOutlineCache;
 struct VarBindingCache;
 struct StyleUserCache;
+struct CommentListCache;
 
 // One entry, made on first use; get() is instantiated by the area that defines T.
 template <class T>
@@ -37,6 +38,7 @@ struct EngineCaches {
     CacheSlot<VecOutlineCache> vec_outlines;
     CacheSlot<VarBindingCache> var_bindings;
     CacheSlot<StyleUserCache> style_users;
+    CacheSlot<CommentListCache> comment_list;
 };
 
 }  // namespace zelto

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <mutex>
 #include <unordered_map>
 
 #include <fmt/format.h>
@@ -23,6 +24,8 @@
 #include "zelto/engine/unicode_space.hpp"
 #include "zelto/engine/cmd_ctx.hpp"
 #include "zelto/engine/prefs.hpp"
+#include "core/engine_caches.hpp"
+#include "zelto/engine/engine_context.hpp"
 
 namespace zelto {
 
@@ -101,20 +104,26 @@ std::expected<ListArgs, CmdError> cmd_comment_list_args(std::string_view cmd, co
     return out;
 }
 
-// The listed threads of the active document for the command's arguments and the acting user.
-std::expected<std::vector<const Comment*>, CmdError> listed(std::string_view cmd, const Engine& e, const Json& args,
-                                                            const std::string& user) {
+// The filter the command's arguments ask for in the active document.
+std::expected<CommentFilter, CmdError> list_filter(std::string_view cmd, const Engine& e, const Json& args) {
     auto la = cmd_comment_list_args(cmd, e, args);
     if (!la) return std::unexpected(la.error());
-    const DocTab* tab = e.active_tab();
-    if (!tab) return std::unexpected(CmdError::no_document());
+    if (!e.active_tab()) return std::unexpected(CmdError::no_document());
     CommentFilter f;
     f.page = la->page;
     f.frame = cmd_arg_node_id_opt(args, "frame");
     f.query = std::move(la->query);
     f.sort = la->sort;
     f.kind = la->kind;
-    return proto_comment_list(*tab->document, f, user);
+    return f;
+}
+
+// The listed threads of the active document for the command's arguments and the acting user.
+std::expected<std::vector<const Comment*>, CmdError> listed(std::string_view cmd, const Engine& e, const Json& args,
+                                                            const std::string& user) {
+    auto f = list_filter(cmd, e, args);
+    if (!f) return std::unexpected(f.error());
+    return proto_comment_list(*e.active_tab()->document, *f, user);
 }
 
 Json thread_json(const Document& doc, const Comment& c, std::string_view user) {
@@ -124,6 +133,17 @@ Json thread_json(const Document& doc, const Comment& c, std::string_view user) {
 bool page_listed(const Document& doc, NodeId page) { return std::ranges::find(doc.pages, page) != doc.pages.end(); }
 
 }  // namespace
+
+// The threads last listed, with the document version and the request they answer. It holds that
+// version, so the tab cannot write it in place (another document, or any write, is another pointer)
+// and the threads stay where they are. Only the search is kept: a copy of a whole answer costs more
+// than building it.
+struct CommentListCache {
+    std::mutex mu;
+    DocPtr doc;
+    std::string request;
+    std::vector<const Comment*> threads;
+};
 
 std::optional<CommentFilterKind> cmd_comment_filter_parse(std::string_view text) {
     const std::string_view t = ascii_trim(text);
@@ -249,14 +269,35 @@ CmdResult open_thread(Engine& e, std::uint64_t id, std::string_view view, const 
 CmdResult cmd_comment_list(const CmdCtx& ctx, const Json& args) {
     constexpr std::string_view kCmd = "comment.list";
     const std::string user = cmd_comment_author(ctx.engine, args);
-    auto threads = listed(kCmd, ctx.engine, args, user);
-    if (!threads) return std::unexpected(threads.error());
-    const Document& doc = *ctx.tab->document;
-    Json list = Json::array();
-    list.get_ref<Json::array_t&>().reserve(threads->size());
-    for (const Comment* c : *threads) list.push_back(thread_json(doc, *c, user));
+    auto f = list_filter(kCmd, ctx.engine, args);
+    if (!f) return std::unexpected(f.error());
+    const DocPtr& version = ctx.tab->document;
+    const auto id_text = [](std::optional<NodeId> id) { return id ? fmt::format("{}", *id) : std::string("-"); };
+    // Every input of the answer besides the document. The texts come last, the query's length first,
+    // so no two requests read alike.
+    const std::string request = fmt::format("{} {} {} {} {}:{}{}", id_text(f->page), id_text(f->frame),
+                                            static_cast<int>(f->kind), static_cast<int>(f->sort), f->query.size(),
+                                            f->query, user);
+    // A batch's steps edit their tab's copy in place: holding it would make each step copy it.
+    const bool keep = ctx.engine.batch_bases.empty() && ctx.engine.context && ctx.engine.context->caches;
+    CommentListCache* cache = keep ? &ctx.engine.context->caches->comment_list.get() : nullptr;
+    const Document& doc = *version;
+    std::vector<const Comment*> threads;
+    if (cache) {
+        std::lock_guard lock(cache->mu);
+        if (cache->doc != version || cache->request != request) {
+            cache->threads = proto_comment_list(doc, *f, user);
+            cache->doc = version;
+            cache->request = request;
+        }
+        threads = cache->threads;
+    } else {
+        threads = proto_comment_list(doc, *f, user);
+    }
     Json out = Json::object();
-    out["comments"] = std::move(list);
+    Json& list = out["comments"] = Json::array();
+    list.get_ref<Json::array_t&>().reserve(threads.size());
+    for (const Comment* c : threads) list.push_back(thread_json(doc, *c, user));
     return out;
 }
 

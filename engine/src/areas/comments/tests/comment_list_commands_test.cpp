@@ -2,10 +2,14 @@
 // to pins, and where each thread's frame is.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "engine_test_support.hpp"
 #include "zelto/engine/proto/comments.hpp"
 #include "zelto/engine/routines/comment_frame.hpp"
 #include "zelto/engine/prefs.hpp"
+#include "core/engine_caches.hpp"
+#include "zelto/engine/engine_context.hpp"
 
 namespace zelto {
 namespace {
@@ -102,6 +106,45 @@ TEST_F(CommentList, QueryMatchesAuthorsRepliesAndFrameNamesInAnyCase) {
     EXPECT_EQ(listed(args_of({{"query", "AAB"}})), (V{plain}));
     EXPECT_EQ(listed(args_of({{"query", "\u212Aiosk"}})), (V{plain}));
     EXPECT_EQ(listed(args_of({{"query", "aaab!"}})), (V{}));
+}
+
+// A list asked again answers what a list built afresh would, after each kind of change that reaches
+// its answer: the document, the acting user, the tab's page, and a version brought back by undo.
+TEST_F(CommentList, AnAnswerAskedAgainIsTheOneBuiltAfresh) {
+    thread(page, 10, 10, "Ann", 100, {{"Bob", 150}});
+    thread(page, 500, 500, "Bob", 200);
+    thread(second, 10, 10, "Bob", 300);
+    doc_mut(tab()).comments.mut()[1].read_by = std::vector<std::string>{"Bob"};
+    const auto fresh = [&](const Json& args) {
+        e.context->caches = engine_caches_new();
+        return run("comment.list", args);
+    };
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+    };
+    const std::vector<Step> steps{
+        {"nothing", [] {}},
+        {"frame renamed", [&] { run("node.set", args_of({{"id", frame}, {"props", args_of({{"name", "Hero"}})}})); }},
+        {"reply added", [&] { run("comment.reply", args_of({{"id", 2}, {"text", "later"}, {"author", "Cid"}})); }},
+        {"frame moved off the pin", [&] { run("node.set", args_of({{"id", frame}, {"props", args_of({{"x", 300}})}})); }},
+        {"undone", [&] { run("edit.undo", args_of({})); }},
+        {"another user", [&] { e.prefs->user_name = "Bob"; }},
+        {"written in place", [&] { doc_mut(tab()).comments.mut()[0].message.text = "changed"; }},
+        {"other page shown", [&] { tab().page = second; }},
+    };
+    const Json asks[] = {args_of({}), args_of({{"page", "all"}, {"query", "LATER"}}), args_of({{"filter", "unread"}})};
+    for (const Step& step : steps) {
+        step.change();
+        for (const Json& a : asks) {
+            // The first answer may come from the version before; the second from the kept answer.
+            const Json first = run("comment.list", a);
+            const Json again = run("comment.list", a);
+            const Json built = fresh(a);
+            EXPECT_EQ(first, built) << step.what << " " << a.dump();
+            EXPECT_EQ(again, built) << step.what << " " << a.dump();
+        }
+    }
 }
 
 TEST_F(CommentList, NextStepsWithoutWrappingAndOpensTheThread) {
