@@ -88,12 +88,13 @@ void BM_SlotFramesOfAThousandInstances(benchmark::State& state) {
         instances.push_back((*r)["id"].get<NodeId>());
     }
     const CanvasMap map = canvas_map_make(800, 500, 1, 1600, 1000, 0, 0);
-    const Document& doc = *e.active_tab()->document;
+    const std::shared_ptr<const Document> doc = e.active_tab()->document;
     CanvasPainter painter(canvas_measure_fixed);
+    CanvasSlotFrameCache cache;
     std::size_t shapes = 0;
     for (auto _ : state) {
         painter.clear();
-        canvas_slot_frames_draw(painter, map, doc, instances, std::nullopt, kCanvas);
+        canvas_slot_frames_draw(painter, map, doc, instances, std::nullopt, kCanvas, cache);
         shapes = painter.shapes().size();
     }
     state.counters["shapes"] = static_cast<double>(shapes);

@@ -202,9 +202,7 @@ void layers_rename(UiState& ui, const Json& args) {
 
 void layers_collapse_all(UiState& ui) {
     ui.win().layers->expanded.clear();
-    const DocTab* tab = window_tab(ui);
-    if (!tab) return;
-    for (NodeId id : tab->selection) expand_ancestors(ui, *tab->document, id);
+    if (const DocTab* tab = window_tab(ui)) layers_expand_to_selection(*tab, ui.win().layers->expanded);
 }
 
 void apply_one(UiState& ui, UiEffect& effect) {
@@ -308,6 +306,13 @@ void apply_one(UiState& ui, UiEffect& effect) {
 }
 
 }  // namespace
+
+void layers_expand_to_selection(const DocTab& tab, std::set<NodeId>& expanded) {
+    if (!tab.document) return;
+    for (NodeId id : tab.selection)
+        for (NodeId a : doc_ancestor_ids(*tab.document, id))
+            if (a != tab.page) expanded.insert(a);
+}
 
 std::optional<NodeId> effect_node_id(const Json& args, const char* key) {
     const Json* v = arg(args, key);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <unordered_set>
 #include <vector>
 
 #include "zelto/base/json.hpp"
@@ -29,6 +30,12 @@ std::string file_name_of(std::string_view path) {
 }  // namespace
 
 ExportSetting export_default_setting() { return ExportSetting{}; }
+
+std::size_t export_count_layers(std::span<const ExportJob> jobs) {
+    std::unordered_set<NodeId> layers;
+    for (const ExportJob& j : jobs) layers.insert(j.node);
+    return layers.size();
+}
 
 Json export_setting_json(const ExportSetting& s) {
     const ExportSetting d;

@@ -260,9 +260,15 @@ void branch_review_pick(UiState& ui, std::string key, bool main) {
 Json branch_review_snapshot(const UiState& ui) {
     const auto& r = ui.win().versions->branch_review;
     if (!r) return Json(nullptr);
-    Json picks = Json::object();
-    for (const auto& [key, main] : r->picks) picks[key] = main ? "main" : "branch";
-    return Json{{"id", r->branch_id}, {"picks", std::move(picks)}, {"mode", r->compare_mode == 1 ? "overlay" : "sideBySide"}};
+    return Json{{"id", r->branch_id},
+                {"picks", branch_review_picks_json(r->picks)},
+                {"mode", r->compare_mode == 1 ? "overlay" : "sideBySide"}};
+}
+
+Json branch_review_picks_json(const std::map<std::string, bool>& picks) {
+    Json out = Json::object();
+    for (const auto& [key, main] : picks) out[key] = main ? "main" : "branch";
+    return out;
 }
 
 bool branch_review_close_on_escape(UiState& ui, UiContext& ctx) {

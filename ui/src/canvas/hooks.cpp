@@ -98,10 +98,6 @@ void dev_focus_bar_standin(UiState&, UiContext&, UiRect) {}
 
 }  // namespace
 
-std::expected<ToolKeyResult, CmdError> tool_key_standin(Engine&, std::string_view, bool, bool, bool) {
-    return ToolKeyResult{false};
-}
-
 ToolCursor tool_cursor_hint_of(const Engine& engine) { return engine.tool->overlay.cursor; }
 
 std::expected<void, std::string> canvas_texture_upload_gl(std::optional<UiTexture>& texture, const UiColorImage& image,

@@ -196,10 +196,26 @@ UiRect cluster_bubble_rect(UiVec2 anchor, std::size_t count) {
 
 UiRect comment_pin_rect(UiVec2 anchor) { return {anchor.x, anchor.y - kPinSize, anchor.x + kPinSize, anchor.y}; }
 
+namespace {
+
+CommentPinSplit split_pins(std::span<const CommentPin> pins, std::optional<std::uint64_t> open,
+                           std::optional<std::uint64_t> held) {
+    CommentPinSplit out;
+    for (const CommentPin& p : pins) (p.id == open || p.id == held ? out.single : out.groupable).push_back(&p);
+    return out;
+}
+
+}  // namespace
+
+CommentPinSplit comment_split_single_pins(std::span<const CommentPin> pins, const CommentsUi& cs) {
+    std::optional<std::uint64_t> held;
+    if (cs.drag.phase != PinDragPhase::none) held = cs.drag.id;
+    return split_pins(pins, cs.open_thread, held);
+}
+
 std::vector<PinItem> comment_pin_layout_of(std::span<const CommentPin> pins, std::optional<std::uint64_t> open,
                                            std::optional<std::uint64_t> held) {
-    std::vector<const CommentPin*> gather, apart;
-    for (const CommentPin& p : pins) (p.id == open || p.id == held ? apart : gather).push_back(&p);
+    auto [apart, gather] = split_pins(pins, open, held);
     std::vector<UiVec2> centres;
     centres.reserve(gather.size());
     for (const CommentPin* p : gather) centres.push_back({p->anchor.x + kPinSize / 2, p->anchor.y - kPinSize / 2});

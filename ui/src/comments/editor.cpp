@@ -13,6 +13,7 @@
 #include "zelto/ui/comments/pins.hpp"
 #include "zelto/ui/comments/text.hpp"
 #include "zelto/ui/host/input.hpp"
+#include "zelto/ui/host/slots.hpp"
 #include "zelto/ui/i18n/translate.hpp"
 #include "zelto/ui/widgets/menu.hpp"
 #include "zelto/ui/widgets/text_inputs.hpp"
@@ -21,6 +22,8 @@ namespace zelto::shell {
 namespace {
 
 constexpr float kRowHeight = 26;
+// The field grows with its line breaks up to this many lines, then scrolls.
+constexpr int kEditorLines = 6;
 constexpr UiColor kSendBlue{0x0D, 0x99, 0xFF, 0xFF};
 
 void mention_clear(CommentsUi& cs) {
@@ -91,6 +94,27 @@ bool canvas_comment_editor(UiContext& ctx, UiId id, std::string& text, std::stri
     } else if (had_focus) {
         submit = ui_consume_enter(ctx, win);
     }
+    // Shift+Enter breaks the line at the caret. The field turns multi-line with its first break and
+    // stays so while it has the keyboard: the toolkit starts a field afresh when its kind changes, so
+    // the caret is put back after the switch.
+    const UiId multi_id = ui_id_child(id, "multiline");
+    const bool was_multi = ui_slot_get<bool>(ctx, multi_id).value_or(false);
+    std::optional<std::size_t> caret_after = had_focus ? text_field_caret(ctx, id) : std::nullopt;
+    bool broke = false;
+    if (had_focus && ui_consume_key_shift(ctx, true, "Enter", win)) {
+        broke = true;
+        // The toolkit counts the caret in characters; with a selection the break goes at the end.
+        const std::size_t chars = caret_after.value_or(text.size());
+        std::size_t at = 0, passed = 0;
+        for (; passed < chars && at < text.size(); ++passed) {
+            char32_t c = 0;
+            at += utf8_decode_at(text, at, c);
+        }
+        text.insert(at, "\n");
+        text_field_text_replaced(ctx, id, text);
+        caret_after = passed + 1;
+    }
+    const bool multi = text.find('\n') != std::string::npos || (was_multi && had_focus);
     const auto insert = [&](const std::string& name) {
         const std::size_t after = insert_mention(text, ms.start, ms.end, name);
         text_field_text_replaced(ctx, id, text);
@@ -116,7 +140,9 @@ bool canvas_comment_editor(UiContext& ctx, UiId id, std::string& text, std::stri
     if (focus == CommentEditorFocus::now || (focus == CommentEditorFocus::automatic && !had_focus && idle))
         ui_focus_request(ctx, id);
     text_field_keep_caret_on_focus(ctx, id);
-    (void)ui_text_box(ctx, id, text, std::max(width - 16 - 30, 40.0f), hint);
+    (void)ui_text_box(ctx, id, text, std::max(width - 16 - 30, 40.0f), hint, multi ? kEditorLines : 1);
+    if (caret_after && (broke || multi != was_multi)) set_text_caret(ctx, id, *caret_after);
+    ui_slot_set(ctx, multi_id, multi);
     ImGui::SameLine(0, 6);
     const bool active = !ascii_trim(text).empty();
     if (send_button(ctx, ui_id_child(id, "send"), active)) submit = true;

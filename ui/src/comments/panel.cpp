@@ -61,7 +61,7 @@ std::vector<CommentPanelRow> comment_panel_rows(const UiState& ui, std::int64_t 
         if (cs.sort_by_page && last_page != c->page) row.heading = name_of(doc, c->page);
         last_page = c->page;
         row.author = c->message.author;
-        row.time = comment_time_short_at(static_cast<std::int64_t>(proto_comment_last_activity(*c)), now);
+        row.time = comment_time_short_at(proto_comment_last_activity(*c), now);
         row.text = c->message.text;
         row.unread = c->read_by && std::ranges::find(*c->read_by, user) == c->read_by->end();
         row.open = cs.open_thread == c->id;

@@ -82,9 +82,9 @@ std::vector<MentionRun> mention_runs(std::string_view text, const std::vector<st
     return out;
 }
 
-std::string comment_time_short_at(std::int64_t t, std::int64_t now) {
-    if (t <= 0 || now < 0 || t > now) return {};
-    const std::int64_t age = now - t;
+std::string comment_time_short_at(std::uint64_t t, std::int64_t now) {
+    if (t == 0 || now < 0 || t > static_cast<std::uint64_t>(now)) return {};
+    const auto age = static_cast<std::int64_t>(static_cast<std::uint64_t>(now) - t);
     const auto fill = [](std::string_view pattern, std::int64_t n) {
         std::string out(pattern);
         if (const auto p = out.find("{n}"); p != std::string::npos) out.replace(p, 3, std::to_string(n));
@@ -97,7 +97,7 @@ std::string comment_time_short_at(std::int64_t t, std::int64_t now) {
     return fill(ui_tr_text("{n}w"), age / 604800);
 }
 
-std::string comment_time_short(std::int64_t t) {
+std::string comment_time_short(std::uint64_t t) {
     const auto now = std::chrono::duration_cast<std::chrono::seconds>(
                          std::chrono::system_clock::now().time_since_epoch())
                          .count();

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <fmt/format.h>
-#include <limits>
 
 #include "widgets/common.hpp"
 #include "zelto/base/ascii.hpp"
@@ -311,8 +310,7 @@ std::string comment_display_text(std::string_view text, std::size_t max_lines, s
 }
 
 std::string comment_message_time(const Message& m, std::int64_t now) {
-    constexpr auto kMax = static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max());
-    const std::string when = m.created > kMax ? std::string() : comment_time_short_at(static_cast<std::int64_t>(m.created), now);
+    const std::string when = comment_time_short_at(m.created, now);
     if (m.edited == 0) return when;
     return ui_tr_fmt("{when} · edited", {{"when", when}});
 }
@@ -381,16 +379,57 @@ void comment_thread_header(UiContext& ctx, const Comment& thread, std::string_vi
 void comment_message_list(UiContext& ctx, const Comment& thread, std::string_view user,
                           std::span<const std::string> people, CommentsUi& cs, CommentAction& action) {
     const std::uint64_t count = 1 + thread.replies.size();
+    CommentRowHeights& heights = ctx.store().get_or_create<CommentRowHeights>(ui_id("comment_row_heights", thread.id));
+    const float width = widget::available_width();
+    const std::size_t people_key = comment_people_key(people, user);
+    if (heights.width != width || heights.people != people_key) heights = CommentRowHeights{width, people_key, {}};
+    heights.rows.resize(count);
+    const float spacing = ImGui::GetStyle().ItemSpacing.y;
     for (std::uint64_t index = 0; index < count; ++index) {
         const Message& m = index == 0 ? thread.message : thread.replies[index - 1];
+        CommentRowHeights::Row& row = heights.rows[index];
+        const std::size_t key = comment_row_key(m);
+        const float top = ImGui::GetCursorScreenPos().y;
+        const bool editing = cs.edit && cs.edit->thread == thread.id && cs.edit->index == index;
+        // A row out of view whose height is known takes its room and nothing else.
+        if (!editing && row.key == key && row.height > spacing &&
+            !ImGui::IsRectVisible(ImVec2(ImGui::GetCursorScreenPos().x, top),
+                                  ImVec2(ImGui::GetCursorScreenPos().x + width, top + row.height))) {
+            if (row.hovered) ui_slot_set(ctx, msg_id("comment_msg_hover", thread.id, index), false);
+            row.hovered = false;
+            ImGui::Dummy(ImVec2(width, row.height - spacing));
+            continue;
+        }
         const UiId hover_id = msg_id("comment_msg_hover", thread.id, index);
         const bool hover = ui_slot_get<bool>(ctx, hover_id).value_or(false);
         ImGui::BeginGroup();
         message_row(ctx, thread, index, m, user, people, cs, action, hover);
         ImGui::EndGroup();
-        ui_slot_set(ctx, hover_id, ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenBlockedByActiveItem |
-                                                        ImGuiHoveredFlags_AllowWhenBlockedByPopup));
+        row.hovered = ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenBlockedByActiveItem |
+                                           ImGuiHoveredFlags_AllowWhenBlockedByPopup);
+        ui_slot_set(ctx, hover_id, row.hovered);
+        row.key = key;
+        row.height = ImGui::GetCursorScreenPos().y - top;
     }
+}
+
+std::size_t comment_row_key(const Message& m) {
+    // What the row's height depends on: the text as far as it is shown, and the reactions' pills.
+    const std::string_view text = m.text;
+    std::size_t h = std::hash<std::string_view>{}(text.substr(0, 4 * kCommentShownBytes));
+    const auto mix = [&](std::size_t v) { h ^= v + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2); };
+    mix(text.size());
+    for (const Reaction& r : m.reactions) {
+        mix(std::hash<std::string_view>{}(r.emoji));
+        mix(r.users.size());
+    }
+    return h;
+}
+
+std::size_t comment_people_key(std::span<const std::string> people, std::string_view user) {
+    std::size_t h = std::hash<std::string_view>{}(user);
+    for (const std::string& p : people) h = (h * 1099511628211ull) ^ std::hash<std::string_view>{}(p);
+    return h;
 }
 
 }  // namespace zelto::shell

@@ -3,7 +3,6 @@
 #include <imgui.h>
 
 #include <filesystem>
-#include <set>
 #include <variant>
 
 #include "dialogs/window.hpp"
@@ -172,9 +171,7 @@ void export_dialog_show(UiState& ui, UiContext& ctx, const Tokens& t) {
             }
             if (jobs.size() > kJobsListed) export_dialog_note(ctx, t.text_secondary, ui_tr_plural("and {n} more", jobs.size() - kJobsListed));
             ImGui::Dummy(ImVec2(0, 6));
-            std::set<NodeId> layers;
-            for (const ExportJob& j : jobs) layers.insert(j.node);
-            if (ui_text_button(ctx, ui_tr_plural("Export {n} layers", layers.size()), true, true).clicked)
+            if (ui_text_button(ctx, ui_tr_plural("Export {n} layers", export_count_layers(jobs)), true, true).clicked)
                 choice = OwnSettings{};
             divider(t);
         }

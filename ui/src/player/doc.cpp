@@ -70,14 +70,29 @@ void present_fixed_children_last(Document& doc) {
         if (is_page(doc, id)) continue;
         const Node* n = doc_node(doc, id);
         if (!n || n->children.empty()) continue;
-        std::vector<NodeId> order = n->children;
-        std::ranges::stable_partition(order, [&](NodeId c) {
-            const Node* child = doc_node(doc, c);
-            return !child || child->scroll_position != ScrollPosition::fixed;
-        });
-        if (order == n->children) continue;
-        if (auto m = doc_node_mut(doc, id)) (*m)->children = std::move(order);
+        auto order = proto_fixed_layers_last(id, n->children, doc);
+        if (!order) continue;
+        if (auto m = doc_node_mut(doc, id)) (*m)->children = std::move(order->second);
     }
+}
+
+std::optional<std::pair<NodeId, std::vector<NodeId>>> proto_fixed_layers_last(NodeId parent,
+                                                                             const std::vector<NodeId>& children,
+                                                                             const Document& doc) {
+    std::vector<NodeId> order = children;
+    std::ranges::stable_partition(order, [&](NodeId c) {
+        const Node* child = doc_node(doc, c);
+        return !child || child->scroll_position != ScrollPosition::fixed;
+    });
+    if (order == children) return std::nullopt;
+    return std::pair{parent, std::move(order)};
+}
+
+std::pair<std::vector<PendingDelay>, std::vector<PendingDelay>> proto_split_due_timers(
+    const std::vector<PendingDelay>& pending, double now) {
+    std::pair<std::vector<PendingDelay>, std::vector<PendingDelay>> out;
+    for (const PendingDelay& p : pending) (now >= p.due ? out.first : out.second).push_back(p);
+    return out;
 }
 
 Document present_apply_scroll(const Document& doc, const std::map<NodeId, std::pair<double, double>>& offsets) {

@@ -107,9 +107,19 @@ Json comments_snapshot(const UiState& ui) {
     out["sort"] = c.sort_by_page ? "page" : "date";
     out["search"] = c.search;
     out["editing"] = c.edit ? Json::array({c.edit->thread, c.edit->index}) : Json(nullptr);
-    out["mentions"] = Json::array();
-    if (c.mentions_showing)
-        for (const std::string& name : c.mentions) out["mentions"].push_back(name);
+    out["mentions"] = c.mentions_showing ? json_ser_strings(c.mentions) : Json::array();
+    return out;
+}
+
+Json json_ser_strings(std::span<const std::string> strings) {
+    Json out = Json::array();
+    for (const std::string& s : strings) out.push_back(s);
+    return out;
+}
+
+Json live_chats_json(const std::map<std::uint32_t, std::string>& chats) {
+    Json out = Json::object();
+    for (const auto& [client, text] : chats) out[std::to_string(client)] = text;
     return out;
 }
 

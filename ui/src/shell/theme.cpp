@@ -11,6 +11,7 @@
 
 #include "zelto/engine/tab_name.hpp"
 #include "zelto/base/ascii.hpp"
+#include "zelto/document/comment.hpp"
 #include "zelto/document/node.hpp"
 #include "zelto/document/text_data.hpp"
 #include "zelto/text/font_db.hpp"
@@ -73,7 +74,8 @@ void follow_scripts(UiState& ui, UiContext& ctx) {
         const std::pair<std::uint64_t, std::uint64_t> key{tab->id, tab->revision};
         if (ui.font_scan != key) {
             ui.font_scan = key;
-            set |= doc_text_scripts(*tab->document, [&](std::string_view text) { ui_fonts_request_glyphs(ctx, text); });
+            set |= ui_document_script_mask(*tab->document,
+                                           [&](std::string_view text) { ui_fonts_request_glyphs(ctx, text); });
         }
     }
     // The tabs' titles are few: looking at them every frame costs a set lookup per character.
@@ -183,6 +185,24 @@ std::uint8_t doc_text_scripts(const Document& doc, const std::function<void(std:
         }
     last = std::move(fresh);
     return last->set();
+}
+
+std::uint8_t ui_document_script_mask(const Document& doc, const std::function<void(std::string_view)>& seen) {
+    std::uint32_t set = doc_text_scripts(doc, seen);
+    auto add = [&](std::string_view text) {
+        set |= ui_text_scripts(text);
+        if (seen) seen(text);
+    };
+    add(doc.name);
+    for (const Comment& c : *doc.comments) {
+        add(c.message.author);
+        add(c.message.text);
+        for (const Message& r : c.replies) {
+            add(r.author);
+            add(r.text);
+        }
+    }
+    return static_cast<std::uint8_t>(set & kAllScripts);
 }
 
 void install_ui_fonts(UiState& ui, bool with_scripts, std::uint8_t scripts) {

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <string>
 
 #include <imgui.h>
@@ -21,29 +22,34 @@ namespace zelto {
 
 using namespace widget;
 
-UiResult ui_text_edit_in_rect(UiContext& ctx, UiRect rect, UiId edit_id, std::string& buffer, std::string_view hint) {
+UiResult ui_text_edit_in_rect(UiContext& ctx, UiRect rect, UiId edit_id, std::string& buffer, std::string_view hint,
+                              bool multiline) {
     const UiVec2 cursor = {ImGui::GetCursorScreenPos().x, ImGui::GetCursorScreenPos().y};
     const UiRect area{rect.x0 + 8, rect.y0 + 4, rect.x1 - 8, rect.y1 - 4};
     ImGui::PushClipRect(ImVec2(area.x0, area.y0), ImVec2(area.x1, area.y1), true);
     const Tokens t = tokens(ctx);
     ImGui::PushStyleColor(ImGuiCol_TextDisabled, col(t.text_tertiary));
     ImGui::PushStyleColor(ImGuiCol_Text, col(t.text));
-    UiResult r = text_editor(ctx, edit_id, {area.x0, area.y0}, buffer, hint, {rect.width() - 16, 0, kTextSize, {4, 2}});
+    const float height = multiline ? area.height() : 0;
+    UiResult r = text_editor(ctx, edit_id, {area.x0, area.y0}, buffer, hint,
+                             {rect.width() - 16, height, kTextSize, {4, 2}, multiline});
     ImGui::PopStyleColor(2);
     ImGui::PopClipRect();
     ImGui::SetCursorScreenPos(iv(cursor));
     return r;
 }
 
-UiResult ui_text_box(UiContext& ctx, UiId id, std::string& buffer, float width, std::string_view hint) {
+UiResult ui_text_box(UiContext& ctx, UiId id, std::string& buffer, float width, std::string_view hint, int max_lines) {
     const Tokens t = tokens(ctx);
-    const UiRect rect = alloc(width, 24);
+    const auto breaks = static_cast<int>(std::min<std::ptrdiff_t>(std::ranges::count(buffer, '\n'), max_lines));
+    const int lines = std::clamp(1 + breaks, 1, std::max(max_lines, 1));
+    const UiRect rect = alloc(width, 24 + static_cast<float>(lines - 1) * kTextSize);
     const UiVec2 after = {ImGui::GetCursorScreenPos().x, ImGui::GetCursorScreenPos().y};
     // Hover of the frame is read without an item of its own, which would take the pointer from the edit.
     const bool frame_hovered = ImGui::IsWindowHovered() && ImGui::IsMouseHoveringRect(ImVec2(rect.x0, rect.y0), ImVec2(rect.x1, rect.y1));
     fill(rect, t.field_bg, 5);
     ImGui::SetCursorScreenPos(ImVec2(rect.x0, rect.y0));
-    UiResult r = ui_text_edit_in_rect(ctx, rect, id, buffer, hint);
+    UiResult r = ui_text_edit_in_rect(ctx, rect, id, buffer, hint, max_lines > 1);
     if (r.has_focus) outline(rect, t.accent, 5);
     else if (frame_hovered || r.hovered) outline(rect, t.border_hover, 5);
     ImGui::SetCursorScreenPos(iv(after));

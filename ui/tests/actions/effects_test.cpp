@@ -315,6 +315,12 @@ TEST_F(EffectsFixture, CollapseAllKeepsTheSelectionVisible) {
     engine_set_selection(ui.engine, {leaf});
     run("layers.collapseAll");
     EXPECT_EQ(ui.win().layers->expanded, (std::set<NodeId>{outer, inner}));
+    // A selected layer gone from the document opens nothing; the set is only added to.
+    std::set<NodeId> open{other};
+    DocTab& tab = *ui.engine.active_tab();
+    tab.selection = {NodeId{999999}};
+    layers_expand_to_selection(tab, open);
+    EXPECT_EQ(open, (std::set<NodeId>{other}));
 }
 
 TEST_F(EffectsFixture, NoticesSaveAsAndStandInsSaySo) {

@@ -70,6 +70,11 @@ TEST(BranchReviewValues, ArgumentsCarryEveryPickInKeyOrder) {
     EXPECT_EQ(args.at("resolutions"), (Json{{"a", "branch"}, {"z", "main"}}));
 }
 
+TEST(BranchReviewValues, PicksAsJsonNameTheWinningSide) {
+    EXPECT_EQ(branch_review_picks_json({{"b", false}, {"a", true}}), (Json{{"a", "main"}, {"b", "branch"}}));
+    EXPECT_EQ(branch_review_picks_json({}), Json::object());
+}
+
 TEST(BranchReviewValues, ChangeRowIndentStopsAtLevelSix) {
     for (auto [depth, want] : std::to_array<std::pair<std::uint64_t, float>>({{0, 16}, {1, 26}, {6, 76}, {9, 76}}))
         EXPECT_EQ(change_row_indent(depth), want) << depth;

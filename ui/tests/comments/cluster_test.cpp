@@ -86,6 +86,38 @@ TEST(CommentClusters, OpenAndHeldPinsStayApartAndLast) {
     EXPECT_EQ(layout[2].pin->id, 4u);
 }
 
+TEST(CommentClusters, SinglePinsAreTheOpenThreadAndThePressedOne) {
+    std::vector<CommentPin> pins;
+    for (std::uint64_t id = 1; id <= 4; ++id) pins.push_back(CommentPin{"A", id, {10.0f * static_cast<float>(id), 0}});
+    const auto ids = [](const std::vector<const CommentPin*>& list) {
+        std::vector<std::uint64_t> out;
+        for (const CommentPin* p : list) out.push_back(p->id);
+        return out;
+    };
+    struct Case {
+        std::optional<std::uint64_t> open;
+        PinDragPhase phase;
+        std::uint64_t pressed;
+        std::vector<std::uint64_t> single, groupable;
+    };
+    const Case cases[] = {
+        {std::nullopt, PinDragPhase::none, 3, {}, {1, 2, 3, 4}},  // a stale press id without a press counts not
+        {2, PinDragPhase::none, 0, {2}, {1, 3, 4}},
+        {std::nullopt, PinDragPhase::pressed, 3, {3}, {1, 2, 4}},
+        {4, PinDragPhase::dragging, 1, {1, 4}, {2, 3}},  // both, in the input order
+        {9, PinDragPhase::none, 0, {}, {1, 2, 3, 4}},    // an open thread without a pin here
+    };
+    for (const Case& c : cases) {
+        CommentsUi cs;
+        cs.open_thread = c.open;
+        cs.drag.phase = c.phase;
+        cs.drag.id = c.pressed;
+        const CommentPinSplit split = comment_split_single_pins(pins, cs);
+        EXPECT_EQ(ids(split.single), c.single);
+        EXPECT_EQ(ids(split.groupable), c.groupable);
+    }
+}
+
 TEST(CommentAvatar, NameHashPicksThePalette) {
     // Empty name: 5381 mod 8 = 5.
     EXPECT_EQ(comment_avatar_color(""), ui_rgb(0xE83E8C));

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <limits>
+
 namespace zelto::shell {
 namespace {
 
@@ -71,10 +74,14 @@ TEST(CommentTime, ShortRelativeTexts) {
         {0, "now"},         {59, "now"},     {60, "1m"},      {3599, "59m"}, {3600, "1h"},
         {86399, "23h"},     {86400, "1d"},   {604799, "6d"},  {604800, "1w"}, {6048000, "10w"},
     };
-    for (const auto& c : cases) EXPECT_EQ(comment_time_short_at(now - c.age, now), c.want) << c.age;
-    EXPECT_EQ(comment_time_short_at(now + 1, now), "");  // in the future
+    for (const auto& c : cases)
+        EXPECT_EQ(comment_time_short_at(static_cast<std::uint64_t>(now - c.age), now), c.want) << c.age;
+    EXPECT_EQ(comment_time_short_at(static_cast<std::uint64_t>(now + 1), now), "");  // in the future
     EXPECT_EQ(comment_time_short_at(0, now), "");
     EXPECT_EQ(comment_time_short_at(5, -1), "");  // a clock before 1970
+    // Stored times past the signed range are in the future of any clock, not a wrapped age.
+    EXPECT_EQ(comment_time_short_at(std::numeric_limits<std::uint64_t>::max(), now), "");
+    EXPECT_EQ(comment_time_short_at(std::uint64_t{1} << 63, std::numeric_limits<std::int64_t>::max()), "");
 }
 
 }  // namespace

@@ -3,11 +3,19 @@
 // when its thread still exists, with only a success changing the panel's state.
 #include <gtest/gtest.h>
 
+#include <imgui.h>
+#include <imgui_internal.h>
+
+#include <algorithm>
+#include <cfloat>
 #include <limits>
+#include <string_view>
 
 #include "comments/comment_fixture.hpp"
+#include "fixtures/imgui_fixture.hpp"
 #include "fixtures/keys_fixture.hpp"
 #include "zelto/base/utf8.hpp"
+#include "zelto/ui/comments/popups.hpp"
 #include "zelto/ui/comments/thread_view.hpp"
 #include "zelto/ui/state/state.hpp"
 
@@ -177,6 +185,68 @@ TEST_F(CommentActions, AThreadGoneWhileOpenDropsTheRequestAndCloses) {
     comment_action_apply(ui, again, CommentCopyLink{});
     EXPECT_FALSE(comments().open_thread);
     EXPECT_EQ(clip->texts_set.size(), toasts_before);
+}
+
+}  // namespace
+}  // namespace zelto::shell
+
+namespace zelto::shell {
+namespace {
+
+// The panel of a thread with many replies drawn frame after frame on a headless toolkit.
+struct LongThread : test::CommentFixture {
+    zelto::test::HeadlessToolkit tk{800, 600};
+    UiContext ctx{tk.context()};
+    std::uint64_t id = 0;
+    double time = 0;
+    void SetUp() override {
+        CommentFixture::SetUp();
+        id = thread(100, 100, "You");
+        auto& list = doc_mut(tab()).comments.mut();
+        for (int i = 0; i < 200; ++i)
+            list.back().replies.push_back(Message{"Ann", "Reply " + std::to_string(i) + (i % 3 ? "" : " with more words to wrap onto a second line of the panel"), 200, 0, {}});
+        ui_comment_thread_open(comments(), id);
+    }
+    void frame() {
+        ImGui::GetIO().MousePos = ImVec2(-FLT_MAX, -FLT_MAX);
+        ui_frame_begin(ctx, 0, time, false);
+        time += 1.0 / 60;
+        tk.begin();
+        comment_thread_view(ui, ctx, id, 100, 100, UiRect{0, 0, 800, 600});
+        tk.end();
+    }
+    static const ImGuiWindow* list_window() {
+        for (const ImGuiWindow* w : ImGui::GetCurrentContext()->Windows)
+            if (std::string_view(w->Name).find("comment_messages") != std::string_view::npos) return w;
+        return nullptr;
+    }
+};
+
+// Rows out of view are passed over at their known height: the list keeps its length and scroll
+// range, and a frame draws only about what shows.
+TEST_F(LongThread, RowsOutOfViewAreSkippedAtTheirHeight) {
+    frame();
+    const ImGuiWindow* w = list_window();
+    ASSERT_TRUE(w);
+    const int first = w->DrawList->VtxBuffer.Size;
+    const auto* heights = ctx.store().find<CommentRowHeights>(ui_id("comment_row_heights", id));
+    ASSERT_TRUE(heights);
+    ASSERT_EQ(heights->rows.size(), 201u);
+    EXPECT_TRUE(std::ranges::all_of(heights->rows, [](const CommentRowHeights::Row& r) { return r.height > 24; }));
+    // The toolkit reports a frame's content length on the next one.
+    frame();
+    const float length = w->ContentSize.y;
+    EXPECT_GT(length, 201 * 24);
+    frame();
+    frame();
+    EXPECT_EQ(w->ContentSize.y, length);
+    EXPECT_LT(w->DrawList->VtxBuffer.Size * 4, first) << "the later frames draw a small part of the first";
+    // A changed message is laid out anew, though out of view: a longer text makes a taller list.
+    auto& replies = doc_mut(tab()).comments.mut().back().replies;
+    replies.back().text = std::string(600, 'w') + " end";
+    frame();
+    frame();
+    EXPECT_GT(w->ContentSize.y, length);
 }
 
 }  // namespace

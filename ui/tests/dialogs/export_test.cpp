@@ -47,6 +47,17 @@ TEST(ExportDialog, SevenPresets) {
     EXPECT_EQ(pdf["format"], "pdf");
 }
 
+TEST(ExportDialog, LayersCountedOnceWhateverTheirSettings) {
+    ExportSetting png, svg, pdf;
+    svg.format = ExportFormat::svg;
+    pdf.format = ExportFormat::pdf;
+    const std::vector<ExportJob> one{{png, "a.png", 7}, {svg, "a.svg", 7}, {pdf, "a.pdf", 7}};
+    EXPECT_EQ(export_count_layers(one), 1u);
+    const std::vector<ExportJob> two{{png, "a.png", 7}, {png, "b.png", 8}, {svg, "a.svg", 7}};
+    EXPECT_EQ(export_count_layers(two), 2u);
+    EXPECT_EQ(export_count_layers({}), 0u);
+}
+
 TEST(ExportDialog, WholeFileStatus) {
     EXPECT_EQ(export_fig_status("a.fig", Json{{"warnings", {"x", "y"}}}), "Exported a.fig; 2 kinds of content were left out");
     EXPECT_EQ(export_fig_status("a.fig", Json{{"warnings", {"x"}}}), "Exported a.fig; 1 kind of content was left out");

@@ -174,6 +174,27 @@ TEST_F(PlaybackDoc, FixedChildrenDrawnLastInTheirOrder) {
     EXPECT_EQ(doc_node(doc, frame)->children, (std::vector<NodeId>{b, d, a, c}));
 }
 
+TEST_F(PlaybackDoc, FixedLayersLastGivesANewOrderOnlyWhenOneIsNeeded) {
+    const NodeId frame = add(page, "Screen", 0, 0, 400, 300, FrameKind{});
+    const NodeId a = add(frame, "A", 0, 0, 10, 10), b = add(frame, "B", 0, 0, 10, 10);
+    const NodeId gone = 999999;
+    node(a).scroll_position = ScrollPosition::fixed;
+    const auto moved = proto_fixed_layers_last(frame, {a, gone, b}, doc);
+    ASSERT_TRUE(moved);
+    EXPECT_EQ(moved->first, frame);
+    EXPECT_EQ(moved->second, (std::vector<NodeId>{gone, b, a})) << "a missing child counts as not fixed";
+    EXPECT_EQ(proto_fixed_layers_last(frame, {b, a}, doc), std::nullopt) << "already fixed last";
+    EXPECT_EQ(proto_fixed_layers_last(frame, {}, doc), std::nullopt);
+}
+
+TEST(PlaybackTimers, DueOnceTheirTimeIsReachedInInputOrder) {
+    const std::vector<PendingDelay> pending{{1, 0, 5.0}, {2, 0, 2.0}, {3, 1, 4.0}, {4, 0, 4.0 + 1e-9}};
+    const auto [due, waiting] = proto_split_due_timers(pending, 4.0);
+    EXPECT_EQ(due, (std::vector<PendingDelay>{{2, 0, 2.0}, {3, 1, 4.0}})) << "a timer due exactly now is due";
+    EXPECT_EQ(waiting, (std::vector<PendingDelay>{{1, 0, 5.0}, {4, 0, 4.0 + 1e-9}}));
+    EXPECT_TRUE(proto_split_due_timers({}, 0).first.empty());
+}
+
 TEST_F(PlaybackDoc, MatchLayersByNamePathInOrder) {
     Document other = doc;
     const NodeId f1 = add(page, "One", 0, 0, 100, 100, FrameKind{});

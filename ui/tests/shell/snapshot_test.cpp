@@ -52,6 +52,15 @@ TEST(CanvasCursorName, EveryKindAndIcon) {
 
 using Snapshot = ShellFixture;
 
+TEST(SnapshotValues, StringListsAndChatsKeyedByClientNumber) {
+    const std::vector<std::string> names{"Zoë", "Ann", "Ann"};
+    EXPECT_EQ(json_ser_strings(names), Json::array({"Zoë", "Ann", "Ann"})) << "in list order, repeats kept";
+    EXPECT_EQ(json_ser_strings({}), Json::array());
+    const std::map<std::uint32_t, std::string> chats{{0, "hi"}, {7, "yo"}, {4294967295u, "max"}};
+    EXPECT_EQ(live_chats_json(chats), (Json{{"0", "hi"}, {"7", "yo"}, {"4294967295", "max"}}));
+    EXPECT_EQ(live_chats_json({}), Json::object());
+}
+
 TEST_F(Snapshot, FreshStateReportsDefaultsWithSortedKeys) {
     const Json s = ui_state_snapshot(ui);
     std::vector<std::string> keys;

@@ -153,6 +153,23 @@ TEST_F(ThemeFixture, DocumentScriptsComeFromNamesAndTexts) {
     EXPECT_EQ(doc_text_scripts(*tab().document), kScriptHangul | kScriptHan);
 }
 
+TEST_F(ThemeFixture, DocumentMaskAddsTheNameAndTheComments) {
+    Document& d = doc_mut(tab());
+    EXPECT_EQ(ui_document_script_mask(d), 0);
+    d.name = "ひらがな";
+    EXPECT_EQ(ui_document_script_mask(d), kScriptKana);
+    Comment c;
+    c.id = 1;
+    c.message = Message{"한국", "plain", 1, 0, {}};
+    d.comments.mut().push_back(c);
+    EXPECT_EQ(ui_document_script_mask(d), kScriptKana | kScriptHangul) << "a comment's author";
+    c.id = 2;
+    c.message = Message{"A", "B", 1, 0, {}};
+    c.replies.push_back(Message{"C", "漢字", 2, 0, {}});
+    d.comments.mut().push_back(c);
+    EXPECT_EQ(ui_document_script_mask(d), kScriptKana | kScriptHangul | kScriptHan) << "a reply's text";
+}
+
 // The set follows the layers as they change, removals included, counted from the version before.
 TEST_F(ThemeFixture, DocumentScriptsFollowEachVersion) {
     auto id = text("plain");

@@ -1,7 +1,8 @@
 // An open comment thread in a real window, used by real pointer and keyboard input: a click on the pin
-// opens the panel with its messages; a reply with an "@" mention chosen by keyboard is posted; one's own
-// message is edited in place; a reaction is added from the picker; the thread is resolved and deleted
-// from its menu. A thread deleted through the control channel closes its open panel.
+// opens the panel with its messages; a reply of two lines (Shift+Enter) with an "@" mention chosen by
+// keyboard is posted; one's own message is edited in place; a reaction is added from the picker; the
+// thread is resolved and deleted from its menu. A thread deleted through the control channel closes its
+// open panel.
 #include <gtest/gtest.h>
 
 #include "gui_window_fixture.hpp"
@@ -80,10 +81,18 @@ TEST_F(CommentThread, ReadReplyWithAMentionEditReactResolveAndDelete) {
     tap("Return");
     inspect_until([](const Json& j) { return j["comments"]["mentions"].empty(); });
     type({"h", "i"});
+    // Shift+Enter breaks the line and posts nothing; Enter alone posts.
+    input_->key("Shift_L", true);
+    tap("Return");
+    input_->key("Shift_L", false);
+    type({"y", "o"});
+    settle();
+    EXPECT_EQ(thread()["replies"].size(), 1u) << "Shift+Enter posted the reply";
+    ASSERT_TRUE(app().screenshot("thread_two_lines"));
     tap("Return");
     inspect_until([&](const Json&) { return thread()["replies"].size() == 2; });
     ASSERT_EQ(thread()["replies"].size(), 2u);
-    EXPECT_EQ(thread()["replies"][1]["text"], "@Ann hi");
+    EXPECT_EQ(thread()["replies"][1]["text"], "@Ann hi\nyo");
     EXPECT_EQ(thread()["replies"][1]["author"], "You");
 
     // The first message's More (the header's comes first), then Edit: the text is edited in place.

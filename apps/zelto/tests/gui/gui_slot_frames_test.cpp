@@ -1,5 +1,5 @@
-// Slot frames on the canvas in a real window: a selected instance shows its slot frame
-// as a dashed purple outline with the slot's name above it; nothing purple shows before.
+// Slot frames on the canvas in a real window: an instance selected by a real marquee shows its slot
+// frame as a dashed purple outline with the slot's name above it; nothing purple shows before.
 #include <gtest/gtest.h>
 
 #include "gui_canvas_screen.hpp"
@@ -30,7 +30,7 @@ protected:
     Json instance_;
 };
 
-TEST_F(SlotFrames, ASelectedInstanceShowsItsSlotFrameDashedWithItsName) {
+TEST_F(SlotFrames, AnInstancePickedByAMarqueeShowsItsSlotFrameDashedWithItsName) {
     if (!started()) return;
     const auto [x0, y0] = page_to_window(20, 340);
     const auto [x1, y1] = page_to_window(280, 460);
@@ -41,7 +41,23 @@ TEST_F(SlotFrames, ASelectedInstanceShowsItsSlotFrameDashedWithItsName) {
     EXPECT_EQ(count_near(before, top, kPurple, 40), 0);
     EXPECT_EQ(count_near(before, label, kPurple, 60), 0);
 
-    app().execute("select.set", Json{{"ids", {instance_}}});
+    // A real marquee round the instance. A click on its empty area starts a marquee too, as for any
+    // top-level frame-like layer with children, and a click on its content picks the layer there.
+    const auto [mx0, my0] = page_to_window(-30, 280);
+    const auto [mx1, my1] = page_to_window(330, 520);
+    pointer_to(mx0, my0);
+    settle();
+    input_->button(1, true);
+    input_->flush();
+    settle();
+    for (int step = 1; step <= 4; ++step) {
+        pointer_to(mx0 + (mx1 - mx0) * step / 4, my0 + (my1 - my0) * step / 4);
+        settle();
+    }
+    input_->button(1, false);
+    input_->flush();
+    const Json now = inspect_until([&](const Json& j) { return j["status"]["selection"] == Json::array({instance_}); });
+    ASSERT_EQ(now["status"]["selection"], Json::array({instance_})) << now["status"].dump();
     const Pixmap after = shot("slot_frames_instance");
     // Dash 4, gap 3: along the top edge about 4 of every 7 pixels are purple, and some are not.
     const int along = count_near(after, {x0 + 20, y0, x1 - 20, y0}, kPurple, 40);

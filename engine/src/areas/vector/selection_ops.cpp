@@ -1,10 +1,12 @@
 #include "areas/vector/selection_ops.hpp"
+#include "zelto/engine/vector/selection_bool_op.hpp"
 
 #include <algorithm>
 
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/vector_edit_session.hpp"
 #include "zelto/engine/vector/session_edit.hpp"
+#include "zelto/document/tree_query.hpp"
 
 namespace zelto {
 
@@ -126,6 +128,26 @@ std::vector<VertexSelectionStart> vec_marquee_base(const VectorEditSession& s, b
     for (const VectorEditLayer& o : s.others)
         out.push_back({o.node, keep ? o.selected_vertices : std::vector<std::uint64_t>{}, {}});
     return out;
+}
+
+// The boolean operation a selection stands for, as the layer header shows it.
+std::optional<BoolOp> vec_selection_bool_op(const Document& doc, std::span<const NodeId> ids) {
+    if (ids.empty()) return std::nullopt;
+    if (ids.size() == 1)
+        if (const Node* n = doc_node(doc, ids[0]))
+            if (const auto* b = n->as<BooleanOpKind>()) return b->op;
+    std::optional<BoolOp> common;
+    for (NodeId id : ids) {
+        const Node* n = doc_node(doc, id);
+        if (!n || !n->parent) return std::nullopt;
+        const Node* p = doc_node(doc, *n->parent);
+        const auto* group = p ? p->as<BooleanOpKind>() : nullptr;
+        if (!group) return std::nullopt;
+        const BoolOp op = n->bool_op ? *n->bool_op : group->op;
+        if (common && *common != op) return std::nullopt;
+        common = op;
+    }
+    return common;
 }
 
 }  // namespace zelto

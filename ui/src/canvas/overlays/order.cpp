@@ -305,7 +305,8 @@ std::vector<LabelArea> canvas_paint_overlays(const UiState& ui, CanvasPainter& p
         p.polyline(node_box(map, doc, *o.drop_target), true, 1,
                    comp_slot_prop_of_frame(doc, *o.drop_target) ? kCanvasPurple : kCanvasAccent);
     // Slots.
-    canvas_slot_frames_draw(p, map, doc, tab->selection, o.drop_target, canvas);
+    if (cache) canvas_slot_frames_draw(p, map, tab->document, tab->selection, o.drop_target, canvas, cache->slot_frames);
+    else canvas_slot_frames_draw(p, map, doc, tab->selection, o.drop_target, canvas);
     // Swap target.
     if (o.swap_target) {
         const auto box = node_box(map, doc, *o.swap_target);

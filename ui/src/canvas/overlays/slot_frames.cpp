@@ -25,12 +25,36 @@ bool counts_itself(const Node& n) {
     return n.is<ComponentKind>() || n.is<ComponentSetKind>() || n.is<InstanceKind>();
 }
 
-std::optional<std::array<UiVec2, 4>> screen_box(const CanvasMap& map, const Document& doc, NodeId id) {
+using Frame = CanvasSlotFrameCache::Frame;
+
+// A frame with its page corners and its name measured; none for an id not in the document.
+std::optional<Frame> make_frame(const CanvasPainter& p, const Document& doc, NodeId id, std::string name) {
     const Node* n = doc_node(doc, id);
     if (!n) return std::nullopt;
     const Affine w = doc_node_world_transform(doc, id);
-    auto at = [&](double x, double y) { return map.to_screen(w.apply({x, y})); };
-    return std::array<UiVec2, 4>{at(0, 0), at(n->width, 0), at(n->width, n->height), at(0, n->height)};
+    Frame f{id, std::move(name), {w.apply({0, 0}), w.apply({n->width, 0}), w.apply({n->width, n->height}),
+                                  w.apply({0, n->height})}, {}};
+    f.name_size = p.text_size(f.name, kNameSize, false);
+    return f;
+}
+
+// The slot frames of the components the selection stands for, each once.
+std::vector<Frame> find_frames(const CanvasPainter& p, const Document& doc, const std::vector<NodeId>& selection) {
+    std::vector<Frame> out;
+    std::unordered_set<NodeId> listed;
+    for (NodeId c : canvas_slot_components(doc, selection))
+        for (auto& [frame, name] : comp_list_slot_frames(doc, c))
+            if (listed.insert(frame).second)
+                if (auto f = make_frame(p, doc, frame, std::move(name))) out.push_back(std::move(*f));
+    return out;
+}
+
+std::optional<Frame> drop_frame(const CanvasPainter& p, const Document& doc, std::optional<NodeId> target,
+                                const std::vector<Frame>& listed) {
+    if (!target || std::ranges::any_of(listed, [&](const Frame& f) { return f.id == *target; })) return std::nullopt;
+    auto slot = comp_slot_prop_of_frame(doc, *target);
+    if (!slot) return std::nullopt;
+    return make_frame(p, doc, *target, std::move(slot->first));
 }
 
 bool meets(const std::array<UiVec2, 4>& q, UiRect r) {
@@ -45,9 +69,12 @@ bool meets(const std::array<UiVec2, 4>& q, UiRect r) {
     return x1 >= r.x0 && x0 <= r.x1 && y1 >= r.y0 && y0 <= r.y1;
 }
 
-void slot_frame_draw(CanvasPainter& p, const std::array<UiVec2, 4>& box, const std::string& name) {
+void slot_frame_draw(CanvasPainter& p, const CanvasMap& map, const Frame& f, UiRect canvas) {
+    const std::array<UiVec2, 4> box{map.to_screen(f.corners[0]), map.to_screen(f.corners[1]),
+                                    map.to_screen(f.corners[2]), map.to_screen(f.corners[3])};
+    if (!meets(box, canvas)) return;
     p.dashed(box, true, 1, kCanvasPurple, 4, 3);
-    const UiVec2 ts = p.text_size(name, kNameSize, false);
+    const UiVec2 ts = f.name_size;
     const double edge = std::hypot(double{box[1].x} - box[0].x, double{box[1].y} - box[0].y);
     if (edge < double{ts.x} + kNameInset) return;
     const float h = std::max(ts.y, kIconSize);
@@ -55,7 +82,13 @@ void slot_frame_draw(CanvasPainter& p, const std::array<UiVec2, 4>& box, const s
     const float top = corner.y - (h + 2);
     const float icon_top = top + (h - kIconSize) / 2;
     p.icon({corner.x, icon_top, corner.x + kIconSize, icon_top + kIconSize}, Icon::Slot, kCanvasPurple);
-    p.text({corner.x + kNameInset, top + (h - ts.y) / 2}, name, kNameSize, false, kCanvasPurple);
+    p.text({corner.x + kNameInset, top + (h - ts.y) / 2}, f.name, kNameSize, false, kCanvasPurple);
+}
+
+void frames_draw(CanvasPainter& p, const CanvasMap& map, const Document& doc, const std::vector<Frame>& frames,
+                 std::optional<NodeId> drop_target, UiRect canvas) {
+    for (const Frame& f : frames) slot_frame_draw(p, map, f, canvas);
+    if (auto drop = drop_frame(p, doc, drop_target, frames)) slot_frame_draw(p, map, *drop, canvas);
 }
 
 }  // namespace
@@ -80,15 +113,19 @@ std::vector<NodeId> canvas_slot_components(const Document& doc, const std::vecto
 
 void canvas_slot_frames_draw(CanvasPainter& painter, const CanvasMap& map, const Document& doc,
                              const std::vector<NodeId>& selection, std::optional<NodeId> drop_target, UiRect canvas) {
-    std::vector<std::pair<NodeId, std::string>> frames;
-    std::unordered_set<NodeId> listed;
-    for (NodeId c : canvas_slot_components(doc, selection))
-        for (auto& [frame, name] : comp_list_slot_frames(doc, c))
-            if (listed.insert(frame).second) frames.emplace_back(frame, std::move(name));
-    if (drop_target && !listed.contains(*drop_target))
-        if (auto slot = comp_slot_prop_of_frame(doc, *drop_target)) frames.emplace_back(*drop_target, slot->first);
-    for (const auto& [frame, name] : frames)
-        if (auto box = screen_box(map, doc, frame); box && meets(*box, canvas)) slot_frame_draw(painter, *box, name);
+    frames_draw(painter, map, doc, find_frames(painter, doc, selection), drop_target, canvas);
+}
+
+void canvas_slot_frames_draw(CanvasPainter& painter, const CanvasMap& map, const std::shared_ptr<const Document>& doc,
+                             const std::vector<NodeId>& selection, std::optional<NodeId> drop_target, UiRect canvas,
+                             CanvasSlotFrameCache& cache) {
+    if (!doc) return;
+    if (cache.doc != doc || cache.selection != selection) {
+        cache.frames = find_frames(painter, *doc, selection);
+        cache.doc = doc;
+        cache.selection = selection;
+    }
+    frames_draw(painter, map, *doc, cache.frames, drop_target, canvas);
 }
 
 }  // namespace zelto::shell

@@ -21,6 +21,7 @@
 #include "zelto/ui/panels/right/design_tab.hpp"
 #include "zelto/ui/panels/right/field_edit.hpp"
 #include "zelto/ui/state/state.hpp"
+#include "zelto/engine/vector/selection_bool_op.hpp"
 #include "zelto/ui/standins/design.hpp"
 #include "zelto/ui/widgets/buttons.hpp"
 #include "zelto/ui/widgets/menu.hpp"
@@ -179,7 +180,7 @@ void layer_header(UiState& ui, UiContext& ctx, const Document& doc, std::span<co
     }
 
     const bool words = ui_shortcut_style() == ShortcutStyle::word;
-    const std::optional<BoolOp> current = vec_selection_bool_op_stand_in(doc, ids);
+    const std::optional<BoolOp> current = vec_selection_bool_op(doc, ids);
     struct Quick {
         std::string_view label, command;
         Icon icon;

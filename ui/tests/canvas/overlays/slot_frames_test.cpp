@@ -39,9 +39,11 @@ struct SlotOverlay : test::ShellFixture {
         auto r = ui.engine.execute("component.makeSlot", Json{{"id", frame}, {"name", name}});
         ASSERT_TRUE(r) << r.error().text;
     }
-    std::vector<CanvasShape> paint() {
+    // Through the frame-to-frame cache, as the program paints, unless `fresh`.
+    CanvasOutlineCache cache;
+    std::vector<CanvasShape> paint(bool fresh = false) {
         CanvasPainter p(canvas_measure_fixed);
-        canvas_paint_overlays(ui, p, ui_tokens_light(), rect, 0);
+        canvas_paint_overlays(ui, p, ui_tokens_light(), rect, 0, {}, fresh ? nullptr : &cache);
         return p.shapes();
     }
     static std::vector<const CanvasShape*> of(const std::vector<CanvasShape>& shapes, auto pred) {
@@ -148,6 +150,39 @@ TEST_F(SlotOverlay, FramesOffTheCanvasAndAnEmptySelectionDrawNothing) {
     const auto small = paint();
     EXPECT_FALSE(dashes(small).empty());
     EXPECT_TRUE(texts(small, "Body").empty());
+}
+
+// The kept frames are found again for a new document value or selection, never shown stale.
+TEST_F(SlotOverlay, KeptFramesFollowEditsAndSelectionChanges) {
+    const auto same = [&](const char* what) {
+        const auto kept = paint(), fresh = paint(true);
+        ASSERT_EQ(kept.size(), fresh.size()) << what;
+        for (std::size_t i = 0; i < kept.size(); ++i) {
+            EXPECT_EQ(kept[i].points, fresh[i].points) << what << " " << i;
+            EXPECT_EQ(kept[i].text, fresh[i].text) << what << " " << i;
+        }
+    };
+    engine_set_selection(ui.engine, {instance});
+    same("first frame");
+    EXPECT_TRUE(dashed_around(paint(), {460, 110, 660, 210}));
+    // The instance moves: its slot frame moves with it on the next frame.
+    auto moved = ui.engine.execute("node.set", Json{{"ids", {instance}}, {"props", {{"x", 460}}}});
+    ASSERT_TRUE(moved) << moved.error().text;
+    same("after a move");
+    EXPECT_TRUE(dashed_around(paint(), {470, 110, 670, 210}));
+    // The main's slot frame grows: the instance's copy follows.
+    auto grown = ui.engine.execute("node.set", Json{{"ids", {body}}, {"props", {{"width", 220}}}});
+    ASSERT_TRUE(grown) << grown.error().text;
+    same("after a resize");
+    engine_set_selection(ui.engine, {card});
+    same("another selection");
+    EXPECT_TRUE(dashed_around(paint(), {110, 110, 330, 210}));
+    engine_set_selection(ui.engine, {});
+    EXPECT_TRUE(dashes(paint()).empty());
+    // The view moves without an edit: the kept corners are mapped anew.
+    engine_set_selection(ui.engine, {card});
+    tab().viewport.cx += 50;
+    same("a panned view");
 }
 
 TEST_F(SlotOverlay, ASlotFrameUnderADragIsOutlinedPurpleAndShownWithoutASelection) {

@@ -8,6 +8,7 @@
 
 #include "panels/right/design_tab_fixture.hpp"
 #include "zelto/ui/panels/right/design_tab.hpp"
+#include "zelto/engine/vector/selection_bool_op.hpp"
 #include "zelto/ui/standins/design.hpp"
 
 namespace zelto::shell {
@@ -106,14 +107,14 @@ TEST_F(DesignTab, BooleanOperationOfTheSelection) {
     const NodeId sub = make(BooleanOpKind{BoolOp::subtract});
     const NodeId a = make(RectangleKind{}, sub), b = make(RectangleKind{}, sub);
     const NodeId one[] = {sub};
-    EXPECT_EQ(vec_selection_bool_op_stand_in(doc(), one), BoolOp::subtract);
+    EXPECT_EQ(vec_selection_bool_op(doc(), one), BoolOp::subtract);
     const NodeId kids[] = {a, b};
-    EXPECT_EQ(vec_selection_bool_op_stand_in(doc(), kids), BoolOp::subtract) << "the group's operation";
+    EXPECT_EQ(vec_selection_bool_op(doc(), kids), BoolOp::subtract) << "the group's operation";
     edit(b).bool_op = BoolOp::exclude;
-    EXPECT_EQ(vec_selection_bool_op_stand_in(doc(), kids), std::nullopt);
+    EXPECT_EQ(vec_selection_bool_op(doc(), kids), std::nullopt);
     const NodeId loose[] = {make(RectangleKind{})};
-    EXPECT_EQ(vec_selection_bool_op_stand_in(doc(), loose), std::nullopt);
-    EXPECT_EQ(vec_selection_bool_op_stand_in(doc(), {}), std::nullopt);
+    EXPECT_EQ(vec_selection_bool_op(doc(), loose), std::nullopt);
+    EXPECT_EQ(vec_selection_bool_op(doc(), {}), std::nullopt);
 }
 
 TEST_F(DesignTab, AppearanceAggregates) {

@@ -11,6 +11,7 @@
 
 namespace zelto {
 struct Document;
+struct ExportJob;
 }
 
 namespace zelto::shell {
@@ -32,6 +33,8 @@ Json export_file_args(std::span<const NodeId> ids, const ExportSetting& setting,
 
 // 1x PNG, no suffix, no print settings, the SVG flags at their defaults.
 ExportSetting export_default_setting();
+// The distinct layers among the jobs (a layer with three settings counts once).
+std::size_t export_count_layers(std::span<const ExportJob> jobs);
 // The setting's JSON: size, suffix and format, the rest only where it differs from the default.
 Json export_setting_json(const ExportSetting& s);
 std::string_view export_format_label(ExportFormat f);

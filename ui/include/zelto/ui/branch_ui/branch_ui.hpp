@@ -28,6 +28,8 @@ void branch_review_close(UiState& ui);
 bool branch_review_is_open(const UiState& ui);
 // Records the side that wins a conflict: true main, false branch. Nothing while the window is closed.
 void branch_review_pick(UiState& ui, std::string key, bool main);
+// The picks as JSON: each conflict key with "main" or "branch".
+Json branch_review_picks_json(const std::map<std::string, bool>& picks);
 // {id, picks, mode} while the window is open, else null.
 Json branch_review_snapshot(const UiState& ui);
 

@@ -75,12 +75,6 @@ struct CanvasHooks {
 // The program's hooks: the built services, and the empty hooks and stand-ins for the rest.
 const CanvasHooks& canvas_hooks_default();
 
-// Stand-in for the canvas tools' key entry: no key is handled.
-struct ToolKeyResult {
-    bool handled = false;
-};
-[[nodiscard]] std::expected<ToolKeyResult, CmdError> tool_key_standin(Engine& engine, std::string_view key, bool shift,
-                                                                      bool alt, bool command);
 // The cursor the active tool asks for, as the tool state records it.
 ToolCursor tool_cursor_hint_of(const Engine& engine);
 

@@ -62,6 +62,13 @@ CommentPin comment_pin_of(const Comment& c, std::string_view user, UiVec2 anchor
 std::vector<std::vector<std::size_t>> cluster_points(std::span<const UiVec2> points, float threshold);
 UiRect cluster_bubble_rect(UiVec2 anchor, std::size_t count);
 UiRect comment_pin_rect(UiVec2 anchor);
+// The pins kept out of grouping, the open thread's and the one pressed or dragged, and the rest; each
+// list in the input order.
+struct CommentPinSplit {
+    std::vector<const CommentPin*> single;
+    std::vector<const CommentPin*> groupable;
+};
+CommentPinSplit comment_split_single_pins(std::span<const CommentPin> pins, const CommentsUi& cs);
 // Clusters the pins but keeps the open thread and the held pin apart, appended last as singles.
 std::vector<PinItem> comment_pin_layout_of(std::span<const CommentPin> pins, std::optional<std::uint64_t> open,
                                            std::optional<std::uint64_t> held);

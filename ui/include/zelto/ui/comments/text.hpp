@@ -42,8 +42,9 @@ struct MentionRun {
 std::vector<MentionRun> mention_runs(std::string_view text, const std::vector<std::string>& people);
 
 // "now", "{n}m", "{n}h", "{n}d" or "{n}w" for a time `t` seen at `now` (seconds since 1970), looked
-// up in the translation tables; empty for 0, a future time or a clock before 1970.
-std::string comment_time_short_at(std::int64_t t, std::int64_t now);
-std::string comment_time_short(std::int64_t t);
+// up in the translation tables; empty for 0, a future time or a clock before 1970. `t` is a stored
+// message time, unsigned as the document keeps it.
+std::string comment_time_short_at(std::uint64_t t, std::int64_t now);
+std::string comment_time_short(std::uint64_t t);
 
 }  // namespace zelto::shell

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 #include <variant>
+#include <vector>
 
 #include "zelto/base/json.hpp"
 #include "zelto/document/comment.hpp"
@@ -73,7 +74,25 @@ bool comment_reaction_mine(const Reaction& r, std::string_view user);
 
 // The header row: the title, then Close, More (the thread menu) and Resolve from the right.
 void comment_thread_header(UiContext& ctx, const Comment& thread, std::string_view user, CommentAction& action);
-// Every message row of the thread, the edit in place among them.
+// The heights of a thread's rows as last drawn, kept per message content, list width and people:
+// a row out of view with a known height is passed over instead of being laid out again.
+struct CommentRowHeights {
+    struct Row {
+        std::size_t key = 0;
+        float height = 0;
+        bool hovered = false;
+    };
+    float width = 0;
+    std::size_t people = 0;
+    std::vector<Row> rows;
+};
+// What a row's height hangs on (the text as far as it is shown, the reactions and their counts), and
+// the people whose names are highlighted, each as one number.
+std::size_t comment_row_key(const Message& m);
+std::size_t comment_people_key(std::span<const std::string> people, std::string_view user);
+
+// Every message row of the thread, the edit in place among them; a row out of view whose height is
+// known is passed over.
 void comment_message_list(UiContext& ctx, const Comment& thread, std::string_view user,
                           std::span<const std::string> people, CommentsUi& cs, CommentAction& action);
 

@@ -48,12 +48,28 @@ struct DelayTrigger {
 std::optional<DelayTrigger> present_next_delay_trigger(const PlaybackTiming& timing, const Document& doc, NodeId frame,
                                                        double now);
 
+// A delayed interaction waiting in the player: the layer, the interaction's index and when it is due.
+struct PendingDelay {
+    NodeId layer = 0;
+    std::size_t index = 0;
+    double due = 0;
+    friend bool operator==(const PendingDelay&, const PendingDelay&) = default;
+};
+// (due, waiting): an entry is due once `now` has reached its time; both keep the input order.
+std::pair<std::vector<PendingDelay>, std::vector<PendingDelay>> proto_split_due_timers(
+    const std::vector<PendingDelay>& pending, double now);
+
 // Takes every event of `key` (pressed or released, whatever the modifiers) out of this frame's input
 // of the window being drawn, so no widget drawn later sees it.
 void present_consume_key(UiContext& ctx, std::string_view key);
 
 // Solid colours of `b` move from `a`'s by t (0..1, not a number counts as 0) pairwise.
 void present_blend_paints(const std::vector<Paint>& a, std::vector<Paint>& b, double t);
+// The parent's new child order with its fixed children last (children not in the document count as
+// not fixed), each group in its order; none when that changes nothing.
+std::optional<std::pair<NodeId, std::vector<NodeId>>> proto_fixed_layers_last(NodeId parent,
+                                                                             const std::vector<NodeId>& children,
+                                                                             const Document& doc);
 // Fixed children go behind their siblings (drawn on top), each group in its order.
 void present_fixed_children_last(Document& doc);
 // A copy with the children of each scrolled frame moved: scrolling ones by the offset, sticky ones

@@ -43,6 +43,10 @@ struct HotspotRow {
     UiRect rect;
 };
 Json hotspot_rows(std::span<const HotspotRow> rows);
+// A JSON array of the strings in their order.
+Json json_ser_strings(std::span<const std::string> strings);
+// The live session's chats: one entry per client, keyed by its number in shortest decimal.
+Json live_chats_json(const std::map<std::uint32_t, std::string>& chats);
 // The open thread, the draft, the panel's filter, sort and search, and the message being edited.
 Json comments_snapshot(const UiState& ui);
 

@@ -24,6 +24,9 @@ std::uint8_t ui_lang_script(std::string_view tag);
 // The scripts of every layer name and text of the document; `seen` gets the names and texts of the
 // layers counted afresh (all of them, or those changed since the last call).
 std::uint8_t doc_text_scripts(const Document& doc, const std::function<void(std::string_view)>& seen = {});
+// Those, with the document's name and every comment's and reply's author and text; `seen` gets the
+// texts counted afresh.
+std::uint8_t ui_document_script_mask(const Document& doc, const std::function<void(std::string_view)>& seen = {});
 
 // Decides the interface's font set and leaves it for the window loop to install before the next frame.
 void install_ui_fonts(UiState& ui, bool with_scripts, std::uint8_t scripts);

@@ -11,10 +11,14 @@
 
 namespace zelto {
 
-// The unframed single-line edit placed in a rectangle (8 in from the sides, 4 from top and bottom).
-UiResult ui_text_edit_in_rect(UiContext& ctx, UiRect rect, UiId edit_id, std::string& buffer, std::string_view hint);
-// width × 24, editing the caller's string in place.
-UiResult ui_text_box(UiContext& ctx, UiId id, std::string& buffer, float width, std::string_view hint);
+// The unframed edit placed in a rectangle (8 in from the sides, 4 from top and bottom); a multi-line one
+// breaks the line on an Enter press that reaches it.
+UiResult ui_text_edit_in_rect(UiContext& ctx, UiRect rect, UiId edit_id, std::string& buffer, std::string_view hint,
+                              bool multiline = false);
+// width × 24, editing the caller's string in place. With `max_lines` above 1 the text may hold line
+// breaks and the box grows by a line for each, up to that many lines.
+UiResult ui_text_box(UiContext& ctx, UiId id, std::string& buffer, float width, std::string_view hint,
+                     int max_lines = 1);
 // Shows the text until clicked; the new text on the frame it is committed (even when unchanged).
 std::optional<std::string> ui_inline_edit(UiContext& ctx, UiId id, std::string_view text, UiRect rect,
                                           std::string_view placeholder, std::string_view a11y_label);

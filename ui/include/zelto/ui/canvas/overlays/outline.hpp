@@ -17,6 +17,7 @@
 #include "zelto/engine/tools/selection_box.hpp"
 #include "zelto/ui/canvas/draw/overlay_map.hpp"
 #include "zelto/ui/canvas/draw/paint.hpp"
+#include "zelto/ui/canvas/overlays/slot_frames.hpp"
 
 namespace zelto::shell {
 
@@ -60,6 +61,7 @@ struct CanvasOutlineCache {
     double tolerance = 0;
     std::unordered_map<NodeId, Entry> entries;
     std::optional<CanvasSelectionFacts> facts;
+    CanvasSlotFrameCache slot_frames;
     // The selection's facts, worked out again only when the selection changed.
     const CanvasSelectionFacts& selection_facts(const Document& d, const std::vector<NodeId>& ids);
     // Empties the cache unless it was made for this document and tolerance.
