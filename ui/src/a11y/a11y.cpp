@@ -4,6 +4,8 @@
 #include <atomic>
 #include <charconv>
 #include <cmath>
+#include <deque>
+#include <mutex>
 
 #include "zelto/base/saturate.hpp"
 #include "zelto/base/shortcut_text.hpp"
@@ -15,6 +17,16 @@ namespace zelto {
 namespace {
 
 std::atomic<ShortcutStyle> g_shortcut_style{ShortcutStyle::word};
+
+// Announcements wait here for the next published tree.
+constexpr std::size_t kAnnouncementsKept = 16;
+std::mutex g_announce_mutex;
+std::deque<std::string> g_announcements;
+
+A11yTree* built_tree(UiContext& ctx) {
+    UiWindowFrame* w = ctx.find_window(ctx.current_window());
+    return w && w->a11y_active ? &*w->a11y : nullptr;
+}
 
 // The common steps of every builder: the widget's node of this frame (none when no tree
 // is built), with its bounds and, unless `always_label`, a non-empty label.
@@ -163,6 +175,19 @@ bool ui_a11y_spin_button(UiContext& ctx, UiId id, UiRect rect, std::string_view 
     });
 }
 
+bool ui_a11y_slider(UiContext& ctx, UiId id, UiRect rect, std::string_view label, std::optional<double> value,
+                    double minimum, double maximum, std::string_view value_text) {
+    return build(ctx, id, rect, label, false, [&](A11yNode& n) {
+        n.role = A11yRole::Slider;
+        if (value) {
+            n.numeric_value = *value;
+            n.minimum = minimum;
+            n.maximum = maximum;
+        }
+        n.value = std::string(value_text);
+    });
+}
+
 bool ui_a11y_status(UiContext& ctx, UiId id, UiRect rect, std::string_view label, std::string_view description) {
     return build(ctx, id, rect, label, false, [&](A11yNode& n) {
         n.role = A11yRole::Status;
@@ -300,6 +325,41 @@ A11yFocusMatch ui_a11y_focus_match(UiContext& ctx, UiId focused) {
         m.ring_clip = s.ring_clip;
     }
     return m;
+}
+
+void ui_a11y_focus_stand_in(UiContext& ctx, UiId editor, UiId node) {
+    if (A11yTree* t = built_tree(ctx); t && editor != 0 && editor != node) t->focus_stand_ins[editor] = node;
+}
+
+void ui_a11y_focus_override(UiContext& ctx, UiId node) {
+    if (A11yTree* t = built_tree(ctx)) t->focus_override = node;
+}
+
+void ui_a11y_active_descendant(UiContext& ctx, UiId owner, UiId row) {
+    if (A11yTree* t = built_tree(ctx); t && owner != 0) t->node(owner).active_descendant = row;
+}
+
+void ui_a11y_announce(std::string_view text) {
+    if (text.empty()) return;
+    std::lock_guard lock(g_announce_mutex);
+    g_announcements.emplace_back(text);
+    while (g_announcements.size() > kAnnouncementsKept) g_announcements.pop_front();
+}
+
+std::vector<std::string> ui_a11y_announcements_take() {
+    std::lock_guard lock(g_announce_mutex);
+    std::vector<std::string> out(std::make_move_iterator(g_announcements.begin()),
+                                 std::make_move_iterator(g_announcements.end()));
+    g_announcements.clear();
+    return out;
+}
+
+std::string_view ui_a11y_line_at(std::string_view text, std::size_t offset) {
+    offset = std::min(offset, text.size());
+    const std::size_t before = offset == 0 ? std::string_view::npos : text.rfind('\n', offset - 1);
+    const std::size_t start = before == std::string_view::npos ? 0 : before + 1;
+    const std::size_t end = std::min(text.find('\n', offset), text.size());
+    return text.substr(start, end - start);
 }
 
 void ui_a11y_frame_reset(UiContext& ctx) {

@@ -16,6 +16,9 @@
 #include <fmt/format.h>
 
 #include "a11y/bus_message.hpp"
+#include "zelto/ui/a11y/a11y.hpp"
+#include "zelto/ui/a11y/events.hpp"
+#include "zelto/ui/i18n/translate.hpp"
 #include "zelto/ui/host/input.hpp"
 
 namespace zelto {
@@ -34,6 +37,41 @@ constexpr const char* kAction = "org.a11y.atspi.Action";
 constexpr const char* kValue = "org.a11y.atspi.Value";
 constexpr const char* kText = "org.a11y.atspi.Text";
 constexpr const char* kProperties = "org.freedesktop.DBus.Properties";
+constexpr const char* kEventObject = "org.a11y.atspi.Event.Object";
+constexpr const char* kEventWindow = "org.a11y.atspi.Event.Window";
+constexpr const char* kEventFocus = "org.a11y.atspi.Event.Focus";
+
+// The interface language as a locale name readers choose their voice by.
+std::string reader_locale() {
+    const auto langs = ui_languages();
+    const std::uint8_t lang = ui_current_language();
+    std::string code(lang < langs.size() ? langs[lang].code : std::string_view("en"));
+    if (code == "zh-Hans") return "zh_CN";
+    for (char& c : code)
+        if (c == '-') c = '_';
+    return code;
+}
+
+// An event ready for the bus: its source's path and the signal's interface and member.
+struct Outgoing {
+    std::uint32_t window = 0;
+    A11yEvent event;
+};
+
+std::pair<const char*, const char*> signal_of(A11yEventType t) {
+    switch (t) {
+    case A11yEventType::Focus: return {kEventFocus, "Focus"};
+    case A11yEventType::StateChanged: return {kEventObject, "StateChanged"};
+    case A11yEventType::WindowActivate: return {kEventWindow, "Activate"};
+    case A11yEventType::WindowDeactivate: return {kEventWindow, "Deactivate"};
+    case A11yEventType::PropertyChange: return {kEventObject, "PropertyChange"};
+    case A11yEventType::TextChanged: return {kEventObject, "TextChanged"};
+    case A11yEventType::ChildrenChanged: return {kEventObject, "ChildrenChanged"};
+    case A11yEventType::ActiveDescendantChanged: return {kEventObject, "ActiveDescendantChanged"};
+    case A11yEventType::Announcement: return {kEventObject, "Announcement"};
+    }
+    return {kEventObject, "PropertyChange"};
+}
 
 struct WindowTree {
     A11yPublished tree;
@@ -92,6 +130,7 @@ std::string_view role_name(std::uint32_t role) {
     case kRolePanel: return "panel";
     case kRolePushButton: return "push button";
     case kRoleRadioButton: return "radio button";
+    case kRoleSlider: return "slider";
     case kRoleSpinButton: return "spin button";
     case kRoleStatusBar: return "status bar";
     case kRoleToggleButton: return "toggle button";
@@ -131,9 +170,15 @@ public:
         w.tree = std::move(tree);
         w.screen_x = screen_x;
         w.screen_y = screen_y;
+        w.tree.announcements = ui_a11y_announcements_take();
         std::lock_guard lock(mutex_);
         const std::uint32_t id = w.tree.window;
-        trees_[id] = std::make_shared<const WindowTree>(std::move(w));
+        auto& slot = trees_[id];
+        // Once a frame, and only what changed since the window's last tree.
+        if (enabled_.load())
+            for (A11yEvent& e : a11y_events(slot ? &slot->tree : nullptr, w.tree))
+                outgoing_.push_back({id, std::move(e)});
+        slot = std::make_shared<const WindowTree>(std::move(w));
     }
     void withdraw(std::uint32_t window) override {
         std::lock_guard lock(mutex_);
@@ -158,7 +203,8 @@ private:
                 check_status();
             }
             if (a11y_) {
-                if (!dbus_connection_read_write_dispatch(a11y_, 100)) leave();
+                send_events();
+                if (!dbus_connection_read_write_dispatch(a11y_, 20)) leave();
             } else {
                 std::unique_lock lock(wait_mutex_);
                 wake_.wait_for(lock, std::chrono::milliseconds(200), [this] { return stop_; });
@@ -224,6 +270,44 @@ private:
         if (answer) {
             DBusMessageIter r;
             if (dbus_message_iter_init(answer.get(), &r)) desktop_ = read_ref(&r);
+        }
+    }
+
+    // The events the interface thread queued, sent from this thread, which owns the connection.
+    void send_events() {
+        std::vector<Outgoing> batch;
+        {
+            std::lock_guard lock(mutex_);
+            batch = std::exchange(outgoing_, {});
+        }
+        for (const Outgoing& o : batch) {
+            const A11yEvent& e = o.event;
+            const auto [iface, member] = signal_of(e.type);
+            const std::string path = node_path(o.window, e.source);
+            Message sig(dbus_message_new_signal(path.c_str(), iface, member));
+            if (!sig) continue;
+            DBusMessageIter it, v, props;
+            dbus_message_iter_init_append(sig.get(), &it);
+            append_string(&it, e.detail);
+            append_int(&it, e.detail1);
+            append_int(&it, e.detail2);
+            if (e.node) {
+                dbus_message_iter_open_container(&it, DBUS_TYPE_VARIANT, "(so)", &v);
+                append_ref(&v, unique_name_.c_str(), node_path(o.window, *e.node).c_str());
+            } else if (e.number) {
+                dbus_message_iter_open_container(&it, DBUS_TYPE_VARIANT, "d", &v);
+                append_double(&v, *e.number);
+            } else if (e.type == A11yEventType::StateChanged || e.type == A11yEventType::Focus) {
+                dbus_message_iter_open_container(&it, DBUS_TYPE_VARIANT, "i", &v);
+                append_int(&v, 0);
+            } else {
+                dbus_message_iter_open_container(&it, DBUS_TYPE_VARIANT, "s", &v);
+                append_string(&v, e.text);
+            }
+            dbus_message_iter_close_container(&it, &v);
+            dbus_message_iter_open_container(&it, DBUS_TYPE_ARRAY, "{sv}", &props);
+            dbus_message_iter_close_container(&it, &props);
+            dbus_connection_send(a11y_, sig.get(), nullptr);
         }
     }
 
@@ -309,7 +393,7 @@ private:
                 else if (i == kApplication) app_properties(d);
             });
         }
-        if (iface == kApplication && member == "GetLocale") return reply_string(m, "en");
+        if (iface == kApplication && member == "GetLocale") return reply_string(m, reader_locale());
         if (iface != kAccessible && !iface.empty()) return unknown(m);
         Message r(dbus_message_new_method_return(m));
         DBusMessageIter it;
@@ -352,7 +436,7 @@ private:
         d.string("Description", "");
         d.ref("Parent", desktop_.first, desktop_.second);
         d.int32("ChildCount", static_cast<std::int32_t>(wins.size()));
-        d.string("Locale", "en");
+        d.string("Locale", reader_locale());
         d.string("AccessibleId", "");
         d.string("HelpText", "");
     }
@@ -402,14 +486,14 @@ private:
             if (n.parent < 0) d.ref("Parent", unique_name_, kRootPath);
             else d.ref("Parent", unique_name_, node_path(t.tree.window, t.tree.nodes[std::size_t(n.parent)].id));
             d.int32("ChildCount", static_cast<std::int32_t>(n.children.size()));
-            d.string("Locale", "en");
+            d.string("Locale", reader_locale());
             d.string("AccessibleId", n.id == 0 ? std::string() : fmt::format("{:x}", n.id));
             d.string("HelpText", "");
         } else if (iface == kAction && n.actionable) {
             d.int32("NActions", 1);
         } else if (iface == kValue && n.has_number) {
-            d.dbl("MinimumValue", -1e300);
-            d.dbl("MaximumValue", 1e300);
+            d.dbl("MinimumValue", n.minimum);
+            d.dbl("MaximumValue", n.maximum);
             d.dbl("MinimumIncrement", 0);
             d.dbl("CurrentValue", n.number);
             d.string("Text", n.value);
@@ -479,7 +563,11 @@ private:
                 append_states(&it, n.states);
             } else if (member == "GetAttributes") {
                 // A tree row says how deep it sits, as screen readers read rows of a tree.
-                if (n.level > 0) append_attributes(&it, {{"level", std::to_string(n.level)}});
+                if (n.level > 0 && n.position > 0)
+                    append_attributes(&it, {{"level", std::to_string(n.level)},
+                                            {"posinset", std::to_string(n.position)},
+                                            {"setsize", std::to_string(n.set_size)}});
+                else if (n.level > 0) append_attributes(&it, {{"level", std::to_string(n.level)}});
                 else append_attributes(&it, {});
             } else if (member == "GetRelationSet") {
                 append_empty_relations(&it);
@@ -581,6 +669,7 @@ private:
     std::mutex mutex_;
     std::map<std::uint32_t, std::shared_ptr<const WindowTree>> trees_;
     std::vector<A11yActionRequest> requests_;
+    std::vector<Outgoing> outgoing_;
     // Only the bridge's thread touches these.
     DBusConnection* session_ = nullptr;
     DBusConnection* a11y_ = nullptr;

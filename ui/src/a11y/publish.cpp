@@ -46,6 +46,7 @@ std::uint32_t role_number(const A11yNode& n, bool canvas) {
     case A11yRole::Navigation: return kRoleLandmark;
     case A11yRole::Pane: return kRolePanel;
     case A11yRole::Dialog: return kRoleDialog;
+    case A11yRole::Slider: return kRoleSlider;
     }
     return kRolePanel;
 }
@@ -79,6 +80,34 @@ bool holds(const UiRect& outer, const UiRect& inner) {
     return cx >= outer.x0 && cx < outer.x1 && cy >= outer.y0 && cy < outer.y1;
 }
 
+// A tree's rows come in their tree's order, each row's children right after it: a row's place is
+// counted among the rows of its level since the last shallower row.
+void number_rows(A11yPublished& out) {
+    std::vector<unsigned> count;  // per level: rows so far in the current set
+    std::vector<std::size_t> set_of;  // per level: the current set
+    std::vector<std::size_t> row_set;  // per row: its set
+    std::vector<unsigned> set_size;
+    std::vector<std::size_t> rows;
+    for (std::size_t i = 1; i < out.nodes.size(); ++i) {
+        A11yPubNode& n = out.nodes[i];
+        if (n.role != kRoleTreeItem || n.level == 0) continue;
+        if (count.size() <= n.level) {
+            count.resize(n.level + 1, 0);
+            set_of.resize(n.level + 1, 0);
+        }
+        for (std::size_t deeper = n.level + 1; deeper < count.size(); ++deeper) count[deeper] = 0;
+        if (count[n.level] == 0) {
+            set_of[n.level] = set_size.size();
+            set_size.push_back(0);
+        }
+        n.position = ++count[n.level];
+        ++set_size[set_of[n.level]];
+        rows.push_back(i);
+        row_set.push_back(set_of[n.level]);
+    }
+    for (std::size_t r = 0; r < rows.size(); ++r) out.nodes[rows[r]].set_size = set_size[row_set[r]];
+}
+
 }  // namespace
 
 int A11yPublished::index_of(UiId id) const {
@@ -98,6 +127,10 @@ A11yPublished a11y_publish(const A11yTree& tree, std::uint32_t window, std::stri
     root.bounds = window_rect;
     for (State s : {kEnabled, kSensitive, kVisible, kShowing}) root.set(s);
     if (window_focused) root.set(kActive);
+    // A field's editor holds the keyboard for the field's node.
+    if (auto stand_in = tree.focus_stand_ins.find(focus); focus != 0 && stand_in != tree.focus_stand_ins.end())
+        focus = stand_in->second;
+    if (tree.focus_override != 0) focus = tree.focus_override;
 
     std::vector<int> regions;
     std::vector<UiId> containers(1, 0);  // per published node, the dialog holding it
@@ -120,16 +153,19 @@ A11yPublished a11y_publish(const A11yTree& tree, std::uint32_t window, std::stri
         if (n->numeric_value && std::isfinite(*n->numeric_value)) {
             p.has_number = true;
             p.number = *n->numeric_value;
+            if (n->minimum) p.minimum = *n->minimum;
+            if (n->maximum) p.maximum = *n->maximum;
         }
         p.text = n->role == A11yRole::TextInput;
         p.level = n->level.value_or(0);
+        p.active_descendant = n->active_descendant;
         p.set(kVisible);
         p.set(kShowing);
         if (!n->disabled) {
             p.set(kEnabled);
             p.set(kSensitive);
         }
-        if (p.actionable || p.text || id == canvas) p.set(kFocusable);
+        if (p.actionable || p.text || id == canvas || n->role == A11yRole::Slider) p.set(kFocusable);
         if (focus != 0 && id == focus) p.set(kFocused);
         if (n->toggled) {
             p.set(kCheckable);
@@ -186,6 +222,7 @@ A11yPublished a11y_publish(const A11yTree& tree, std::uint32_t window, std::stri
         n.parent = best;
         out.nodes[static_cast<std::size_t>(best)].children.push_back(static_cast<int>(i));
     }
+    number_rows(out);
     return out;
 }
 

@@ -6,6 +6,7 @@
 #include <limits>
 #include <string_view>
 
+#include "zelto/base/json.hpp"
 #include "zelto/document/tree_query.hpp"
 #include "zelto/engine/app_actions.hpp"
 #include "zelto/engine/tree_order.hpp"
@@ -296,6 +297,9 @@ void apply_one(UiState& ui, UiEffect& effect) {
         layers_rename(ui, args);
     } else if (name == "layers.collapseAll") {
         layers_collapse_all(ui);
+    } else if (name == "announce") {
+        // Said to screen readers politely, by the next tree published.
+        if (const Json* text = arg(args, "text"); text && text->is_string()) ui_a11y_announce(text->get<std::string>());
     } else if (name == "view.devCompare") {
         auto id = effect_node_id(args, "id");
         if (id) w.dev_compare = DevCompareStandIn{*id, 0.5, false};

@@ -8,7 +8,10 @@
 
 #include "zelto/base/json.hpp"
 #include "zelto/engine/tabs.hpp"
+#include "zelto/document/document.hpp"
+#include "zelto/document/text_data.hpp"
 #include "zelto/ui/a11y/a11y.hpp"
+#include "zelto/ui/i18n/translate.hpp"
 #include "zelto/ui/canvas/draw/cursor.hpp"
 #include "zelto/ui/canvas/image.hpp"
 #include "zelto/ui/host/pinch.hpp"
@@ -397,6 +400,16 @@ void canvas_show(UiState& ui, UiContext& ctx, RenderWorkerHandle& worker, const 
         return hooks.a11y_description ? hooks.a11y_description(ui) : std::string();
     };
     canvas_region_record(ui.extra().regions_recording, ctx, widget, rect, ui_has_focus_id(ctx, widget), box, summary);
+    // A text layer being edited is followed as a text field holding the keyboard: the caret's line is
+    // its value, so a reader hears what is typed.
+    if (const DocTab* edited = window_tab(ui); edited && edited->text_edit && edited->document)
+        if (const Node* n = doc_node(*edited->document, edited->text_edit->node))
+            if (const auto* text = n->as<TextData>()) {
+                const UiId field = ui_id_child(widget, "text_edit");
+                ui_a11y_text_input(ctx, field, rect, n->name.empty() ? ui_tr_text("Text") : std::string_view(n->name),
+                                   ui_a11y_line_at(text->characters, edited->text_edit->caret));
+                ui_a11y_focus_stand_in(ctx, widget, field);
+            }
 
     // The view follows the canvas's size.
     canvas_fit_view_size(ui.engine, window_tab_id(ui), c, rect.width(), rect.height());

@@ -22,6 +22,7 @@
 #include "zelto/ui/colorpicker/swatches.hpp"
 #include "zelto/ui/colorpicker/values.hpp"
 #include "zelto/ui/host/slots.hpp"
+#include "zelto/ui/a11y/a11y.hpp"
 #include "zelto/ui/i18n/translate.hpp"
 #include "zelto/ui/panels/right/design_tab.hpp"
 #include "zelto/ui/state/state.hpp"
@@ -102,7 +103,7 @@ void kind_control(UiState& ui, UiContext& ctx, const ColorTarget& target, Paint&
 
 void blend_row(UiState& ui, UiContext& ctx, const ColorTarget& target, Paint& paint) {
     cp_indent_row();
-    const UiResult dd = ui_dropdown(ctx, ui_tr_text(blend_mode_label(paint.blend)), 208, {});
+    const UiResult dd = ui_dropdown(ctx, ui_tr_text(blend_mode_label(paint.blend)), 208, {}, ui_tr_text("Blend mode"));
     ui_hover_text(dd, ui_tr_text("Blend mode"));
     if (ui_popup_below(ctx, dd, 140)) {
         if (const auto mode = blend_mode_menu(ctx, false); mode && *mode != paint.blend) {
@@ -130,7 +131,8 @@ std::size_t gradient_section(UiState& ui, UiContext& ctx, const Tokens& theme, c
     }
     // One hit area for the bar and its handles: the handle on top wins, the bare bar adds a stop.
     const UiRect hit{bar.x0 - kStopHandleWidth / 2, bar.y0 - 2, bar.x1 + kStopHandleWidth / 2, bar.y1 + 2};
-    const AreaDrag press = ui_color_area(ctx, hit, ui_id("cp_bar"));
+    const AreaDrag press = ui_color_area(ctx, hit, ui_id("cp_bar"), ui_tr_text("Gradient stops"),
+                                         std::to_string(g.stops.size()));
     const UiId dragging_id = ui_id("cp_stopk", "drag");
     const ImVec2 mp = ImGui::GetIO().MousePos;
     CpEdit e;
@@ -205,7 +207,7 @@ std::optional<Color> value_row(UiContext& ctx, const Tokens& theme, const Color&
     const UiRect row = cp_take_row(28);
     std::optional<Color> typed;
     ImGui::SetCursorScreenPos(ImVec2(row.x0 + 16, row.y0 + 2));
-    const UiResult dd = ui_dropdown(ctx, layout.label, kColorModelDropdownWidth, {});
+    const UiResult dd = ui_dropdown(ctx, layout.label, kColorModelDropdownWidth, {}, ui_tr_text("Colour model"));
     if (ui_popup_below(ctx, dd, 80)) {
         for (unsigned m = 0; m <= kColorModelLast; ++m)
             if (ui_menu_item_check(ctx, m == index, color_model_layout(color_model_of(m)).label, {}))
@@ -213,24 +215,28 @@ std::optional<Color> value_row(UiContext& ctx, const Tokens& theme, const Color&
         ui_popup_end(ctx);
     }
     float x = row.x0 + 16 + kColorModelDropdownWidth + 4;
-    const auto field = [&](std::string_view id, std::string_view text, float w) {
+    // Each field is named to readers by what it holds.
+    const auto field = [&](std::string_view id, std::string_view text, float w, std::string_view name) {
         const UiRect r{x, row.y0 + 2, x + w, row.y1 - 2};
         x += w + 2;
         ImGui::GetWindowDrawList()->AddRect(ImVec2(r.x0, r.y0), ImVec2(r.x1, r.y1), im(theme.border), 2);
-        return ui_text_field(ctx, ui_id(id), text, r);
+        return ui_text_field(ctx, ui_id(id), text, r, {}, ui_tr_text(name));
     };
     switch (model) {
         case ColorModel::hex:
-            if (auto t = field("cp_hex", doc_color_hex6(shown), layout.field_width)) typed = color_typed_hex(*t, shown);
+            if (auto t = field("cp_hex", doc_color_hex6(shown), layout.field_width, ui_tr_key("Hex"))) typed = color_typed_hex(*t, shown);
             break;
         case ColorModel::css:
-            if (auto t = field("cp_css", doc_color_hex(shown), layout.field_width)) typed = color_typed_css(*t);
+            if (auto t = field("cp_css", doc_color_hex(shown), layout.field_width, ui_tr_key("CSS"))) typed = color_typed_css(*t);
             break;
         case ColorModel::rgb: {
             const std::array<int, 3> bytes = color_rgb_bytes(shown);
             for (int i = 0; i < 3; ++i) {
                 static constexpr std::array<std::string_view, 3> kIds{"cp_r", "cp_g", "cp_b"};
-                if (auto t = field(kIds[static_cast<std::size_t>(i)], std::to_string(bytes[static_cast<std::size_t>(i)]), layout.field_width))
+                static constexpr std::array<std::string_view, 3> kNames{ui_tr_key("Red"), ui_tr_key("Green"),
+                                                                        ui_tr_key("Blue")};
+                if (auto t = field(kIds[static_cast<std::size_t>(i)], std::to_string(bytes[static_cast<std::size_t>(i)]),
+                                   layout.field_width, kNames[static_cast<std::size_t>(i)]))
                     if (auto v = number(*t)) typed = color_typed_rgb(shown, i, *v);
             }
             break;
@@ -240,9 +246,13 @@ std::optional<Color> value_row(UiContext& ctx, const Tokens& theme, const Color&
             const ColorHsv v = model == ColorModel::hsb ? ColorHsv{hsb.hue, hsb.saturation, hsb.brightness} : color_hsl_of(shown);
             const std::array<double, 3> values{v.hue, v.saturation * 100.0, v.value * 100.0};
             static constexpr std::array<std::string_view, 3> kIds{"cp_h", "cp_s", "cp_l"};
+            const std::array<std::string_view, 3> names{ui_tr_key("Hue"), ui_tr_key("Saturation"),
+                                                        model == ColorModel::hsb ? ui_tr_key("Brightness")
+                                                                                 : ui_tr_key("Lightness")};
             for (int i = 0; i < 3; ++i) {
                 const std::size_t k = static_cast<std::size_t>(i);
-                if (auto t = field(kIds[k], std::to_string(static_cast<int>(std::lround(values[k]))), layout.field_width))
+                if (auto t = field(kIds[k], std::to_string(static_cast<int>(std::lround(values[k]))), layout.field_width,
+                                   names[k]))
                     if (auto n = number(*t)) typed = color_typed_hsv(model, v, shown.a, i, *n);
             }
             break;
@@ -250,7 +260,7 @@ std::optional<Color> value_row(UiContext& ctx, const Tokens& theme, const Color&
     }
     if (layout.opacity) {
         const std::string pct = std::to_string(static_cast<int>(std::lround(color_unit(shown.a) * 100))) + " %";
-        if (auto t = field("cp_opacity", pct, kColorOpacityFieldWidth))
+        if (auto t = field("cp_opacity", pct, kColorOpacityFieldWidth, ui_tr_key("Opacity")))
             if (auto v = number(*t)) typed = color_typed_opacity(typed.value_or(shown), *v);
     }
     return typed;
@@ -273,7 +283,11 @@ bool color_editor(UiState& ui, UiContext& ctx, const Tokens& theme, const ColorT
     d->AddRectFilledMultiColor(ImVec2(sq.x0, sq.y0), ImVec2(sq.x1, sq.y1), im(kWhite), pure, pure, im(kWhite));
     d->AddRectFilledMultiColor(ImVec2(sq.x0, sq.y0), ImVec2(sq.x1, sq.y1), IM_COL32(0, 0, 0, 0), IM_COL32(0, 0, 0, 0),
                                IM_COL32(0, 0, 0, 255), IM_COL32(0, 0, 0, 255));
-    if (const AreaDrag a = ui_color_area(ctx, sq, ui_id("cp_sv")); a.state != BarDrag::Idle) {
+    const std::string sv_text = ui_tr_fmt("Saturation {s} %, brightness {b} %",
+                                          {TrArg("s", ui_number_text(std::round(hsb.saturation * 100))),
+                                           TrArg("b", ui_number_text(std::round(hsb.brightness * 100)))});
+    if (const AreaDrag a = ui_color_area(ctx, sq, ui_id("cp_sv"), ui_tr_text("Colour area"), sv_text);
+        a.state != BarDrag::Idle) {
         hsb.saturation = a.x;
         hsb.brightness = 1 - a.y;
         e.changed = true;
@@ -298,7 +312,7 @@ bool color_editor(UiState& ui, UiContext& ctx, const Tokens& theme, const ColorT
         const ImU32 c1 = im(ctx, doc_color_from_hsv(30.0f * static_cast<float>(i + 1), 1, 1));
         d->AddRectFilledMultiColor(ImVec2(x0, hue.y0), ImVec2(x1, hue.y1), c0, c1, c1, c0);
     }
-    if (const auto [state, t] = ui_color_bar_handle(ctx, hue, hsb.hue / 360.0f, ui_id("cp_hue")); state != BarDrag::Idle) {
+    if (const auto [state, t] = ui_color_bar_handle(ctx, hue, hsb.hue / 360.0f, ui_id("cp_hue"), ui_tr_text("Hue")); state != BarDrag::Idle) {
         hsb.hue = cp_hue_from_bar(t);
         e.changed = true;
         e.finished = e.finished || state == BarDrag::Finished;
@@ -311,7 +325,7 @@ bool color_editor(UiState& ui, UiContext& ctx, const Tokens& theme, const ColorT
     const ImU32 solid = im(ctx, Color{current.r, current.g, current.b, 1});
     const ImU32 clear = solid & ~IM_COL32_A_MASK;
     d->AddRectFilledMultiColor(ImVec2(op.x0, op.y0), ImVec2(op.x1, op.y1), clear, solid, solid, clear);
-    if (const auto [state, t] = ui_color_bar_handle(ctx, op, alpha, ui_id("cp_alpha")); state != BarDrag::Idle) {
+    if (const auto [state, t] = ui_color_bar_handle(ctx, op, alpha, ui_id("cp_alpha"), ui_tr_text("Opacity")); state != BarDrag::Idle) {
         alpha = color_unit(t);
         e.changed = true;
         e.finished = e.finished || state == BarDrag::Finished;

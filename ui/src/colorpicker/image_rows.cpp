@@ -59,7 +59,7 @@ void apply_record(UiState& ui, const ColorTarget& target, Paint& paint, const Im
 
 void image_mode_row(UiState& ui, UiContext& ctx, ImagePaint& image, Paint& paint, const ColorTarget& target) {
     cp_indent_row();
-    const UiResult dd = ui_dropdown(ctx, ui_tr_text(scale_mode_label(image.scale_mode)), 100, {});
+    const UiResult dd = ui_dropdown(ctx, ui_tr_text(scale_mode_label(image.scale_mode)), 100, {}, ui_tr_text("Scale mode"));
     if (ui_popup_below(ctx, dd, 100)) {
         for (const auto& [mode, label] : kScaleModes)
             if (ui_menu_item_check(ctx, mode == image.scale_mode, ui_tr_text(label), {})) {
@@ -115,7 +115,7 @@ void image_preset_row(UiContext& ctx, const PresetLabel& label, PresetAction& ac
                       const ImageFilters& filters) {
     cp_indent_row();
     const std::string shown = label.translate ? std::string(ui_tr_text(label.text)) : label.text;
-    const UiResult dd = ui_dropdown(ctx, shown, 152, {});
+    const UiResult dd = ui_dropdown(ctx, shown, 152, {}, ui_tr_text("Adjustment presets"));
     ui_hover_text(dd, ui_tr_text("Adjustment presets"));
     if (ui_popup_below(ctx, dd, 180)) {
         for (const ImagePresetRow& row : doc_image_builtin_presets()) {
@@ -213,7 +213,7 @@ void image_adjust_slider_row(UiState& ui, UiContext& ctx, const Tokens& theme, s
     const UiRect bar{label.x1 + 8, cy - 3, label.x0 + kColorPopupWidth - 16 - 16, cy + 3};
     widget::fill(bar, theme.field_bg, 3);
     const float unit = std::isfinite(value) ? std::clamp((value + 1) / 2, 0.0f, 1.0f) : 0.5f;
-    const auto [state, t] = ui_color_bar_handle(ctx, bar, unit, ui_id("cp_adjust", name));
+    const auto [state, t] = ui_color_bar_handle(ctx, bar, unit, ui_id("cp_adjust", name), ui_tr_text(name));
     if (state == BarDrag::Idle) return;
     cp_image_filter(image.filters, name) = std::clamp(t * 2 - 1, -1.0f, 1.0f);
     apply_record(ui, target, paint, image, state == BarDrag::Dragging);

@@ -10,6 +10,7 @@
 #include "zelto/engine/app_actions.hpp"
 #include "zelto/engine/catalogue.hpp"
 #include "zelto/ui/a11y/a11y.hpp"
+#include "zelto/ui/host/toolkit_state.hpp"
 #include "zelto/ui/actions/menu_actions.hpp"
 #include "zelto/ui/theme/color.hpp"
 #include "zelto/ui/host/input.hpp"
@@ -117,6 +118,12 @@ void show_palette(UiState& ui, UiContext& ctx) {
     const bool entered = ImGui::InputTextWithHint("##palette_search", std::string(ui_tr_text("Search actions, layers and tools")).c_str(),
                                                   buf.data(), buf.size(), ImGuiInputTextFlags_EnterReturnsTrue);
     *query = std::string(buf.data());
+    // Readers follow the query field, which keeps the keyboard, and the row it highlights.
+    const UiId field = ui_toolkit_item_id();
+    ui_a11y_text_input(ctx, field, UiRect{ImGui::GetItemRectMin().x, ImGui::GetItemRectMin().y, ImGui::GetItemRectMax().x,
+                                          ImGui::GetItemRectMax().y},
+                       ui_tr_text("Search actions, layers and tools"), *query);
+    ui_a11y_focus_override(ctx, field);
     ImGui::Dummy(ImVec2(0, 4));
 
     const std::vector<PaletteRow> rows = palette_results(*query);
@@ -140,6 +147,9 @@ void show_palette(UiState& ui, UiContext& ctx) {
         item.shortcut = row.shortcut;
         const UiMenuRow hit = ui_menu_row(ctx, item);
         ImGui::PopID();
+        // The results are a list to readers, the highlighted row its chosen one.
+        ui_a11y_option(ctx, hit.id, hit.rect, row.label, i == highlight);
+        if (i == highlight) ui_a11y_active_descendant(ctx, field, hit.id);
         const ImVec2 p(hit.rect.x0, hit.rect.y0);
         const float w = hit.rect.x1 - hit.rect.x0;
         const bool hovered = hit.lit;

@@ -108,8 +108,10 @@ void variable_cell(UiState& ui, UiContext& ctx, const VariablesView& view, const
                                          Sense{true, false, true});
         ui_hover_text_labelled(ctx, swatch, ui_tr_text("Edit colour"));
         if (swatch.clicked) ui.win().color_popup = color_target::VariableInMode{v.id, mode.id};
+        // Named by its row and column, as a reader walks the table.
+        const std::string name = v.name + ", " + mode.name;
         if (auto typed = ui_text_field(ctx, ui_id_child(cell, "hex"), doc_color_hex6(*col_value),
-                                       {L + 28, cy - 8, V - 44, cy + 8}, UiFieldFont{11}))
+                                       {L + 28, cy - 8, V - 44, cy + 8}, UiFieldFont{11}, name))
             if (auto hex = vars_hex_commit(*typed, *col_value)) variable_set_value(ui, v.id, mode.id, Json(*hex));
     } else if (const double* number = std::get_if<double>(&value)) {
         ImGui::SetCursorScreenPos(ImVec2(L, cy - 12));

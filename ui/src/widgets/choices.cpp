@@ -20,11 +20,11 @@ float ui_dropdown_text_start(DropdownLead lead) {
     return 8;
 }
 
-UiResult ui_dropdown(UiContext& ctx, std::string_view value, float width, DropdownLead lead) {
+UiResult ui_dropdown(UiContext& ctx, std::string_view value, float width, DropdownLead lead, std::string_view name) {
     const Tokens t = tokens(ctx);
     const UiRect rect = alloc(width, 24);
     UiResult r = interact(ctx, auto_id(ctx, "dropdown"), rect, {true, false, true});
-    ui_a11y_combo_node(ctx, r.id, rect, {}, value, ui_popup_is_open(ctx, ui_popup_id(r)));
+    ui_a11y_combo_node(ctx, r.id, rect, name, value, ui_popup_is_open(ctx, ui_popup_id(r)));
     fill(rect, t.field_bg, 5);
     if (r.hovered) outline(rect, t.border_hover, 5);
     const float cy = (rect.y0 + rect.y1) / 2;

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "widgets/common.hpp"
+#include "zelto/ui/a11y/a11y.hpp"
 #include "zelto/ui/i18n/translate.hpp"
 
 namespace zelto {
@@ -42,8 +43,10 @@ std::optional<bool> moves(const UiResult& r) {
 
 }  // namespace
 
-std::pair<BarDrag, float> ui_color_bar_handle(UiContext& ctx, UiRect bar, float value, UiId id) {
+std::pair<BarDrag, float> ui_color_bar_handle(UiContext& ctx, UiRect bar, float value, UiId id, std::string_view name) {
     const UiResult r = interact(ctx, id, grown_in_clip(bar, 4), {true, true, false});
+    const double percent = std::round(unit(value) * 100);
+    ui_a11y_slider(ctx, r.id, bar, name, percent, 0, 100, ui_number_text(percent) + " %");
     const float h = (bar.y1 - bar.y0) / 2;
     std::pair<BarDrag, float> out{BarDrag::Idle, value};
     if (const auto finished = moves(r)) {
@@ -56,8 +59,9 @@ std::pair<BarDrag, float> ui_color_bar_handle(UiContext& ctx, UiRect bar, float 
     return out;
 }
 
-AreaDrag ui_color_area(UiContext& ctx, UiRect area, UiId id) {
+AreaDrag ui_color_area(UiContext& ctx, UiRect area, UiId id, std::string_view name, std::string_view value_text) {
     const UiResult r = interact(ctx, id, area, {true, true, false});
+    ui_a11y_slider(ctx, r.id, area, name, std::nullopt, 0, 0, value_text);
     AreaDrag out;
     if (const auto finished = moves(r)) {
         const ImVec2 p = ImGui::GetIO().MousePos;

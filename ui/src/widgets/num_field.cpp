@@ -89,6 +89,7 @@ NumFieldOut ui_numeric_field(UiContext& ctx, UiId id, const FieldLabel& label, s
     const UiResult field = interact(ctx, ui_id_child(id, "field"), sense_rect, {true, false, true});
     const std::string name = ui_field_label_name(label);
     ui_a11y_spin_button(ctx, field.id, sense_rect, name, value, suffix, mixed_text);
+    ui_a11y_focus_stand_in(ctx, te, field.id);
     if (field.has_focus) {
         if (!name.empty()) ui_a11y_focus_label(ctx, name);
         const ImVec4 c = ImGui::GetWindowDrawList()->_ClipRectStack.back();

@@ -50,6 +50,8 @@ UiResult ui_text_box(UiContext& ctx, UiId id, std::string& buffer, float width, 
     fill(rect, t.field_bg, 5);
     ImGui::SetCursorScreenPos(ImVec2(rect.x0, rect.y0));
     UiResult r = ui_text_edit_in_rect(ctx, rect, id, buffer, hint, max_lines > 1);
+    // Its hint says what it is for; a box without one holds a name.
+    ui_a11y_text_input(ctx, id, rect, hint.empty() ? ui_tr_text("Name") : hint, buffer);
     if (r.has_focus) outline(rect, t.accent, 5);
     else if (frame_hovered || r.hovered) outline(rect, t.border_hover, 5);
     ImGui::SetCursorScreenPos(iv(after));
@@ -65,7 +67,8 @@ std::optional<std::string> ui_inline_edit(UiContext& ctx, UiId id, std::string_v
     const bool found = draft.has_value();
     const UiResult click = interact(ctx, ui_id_child(id, "click"), rect, {true, false, true});
     if (click.has_focus && !a11y_label.empty()) ui_a11y_focus_label(ctx, a11y_label);
-    ui_a11y_text_input(ctx, click.id, rect, a11y_label, text);
+    ui_a11y_text_input(ctx, click.id, rect, a11y_label, draft ? std::string_view(*draft) : text);
+    ui_a11y_focus_stand_in(ctx, te, click.id);
     fill(rect, t.field_bg, 5);
     const UiVec2 cursor = {ImGui::GetCursorScreenPos().x, ImGui::GetCursorScreenPos().y};
     if (!found) {
@@ -171,8 +174,9 @@ std::optional<std::string> ui_text_area(UiContext& ctx, UiId id, std::string_vie
 namespace {
 
 // `exact`: every committed text is given back, an unchanged or blank one too.
+// `name` names it to readers (the row's label or the field's tooltip); "Name" when none is given.
 std::optional<std::string> text_field(UiContext& ctx, UiId id, std::string_view text, UiRect rect, UiFieldFont font,
-                                      bool exact) {
+                                      bool exact, std::string_view given_name) {
     const Tokens t = tokens(ctx);
     const UiId te = ui_id_child(id, slot::kTextEdit);
     const UiId buf_id = ui_id_child(id, slot::kBuffer);
@@ -182,9 +186,11 @@ std::optional<std::string> text_field(UiContext& ctx, UiId id, std::string_view 
     const UiRect clipped{std::max(rect.x0, clip4.x), std::max(rect.y0, clip4.y), std::min(rect.x1, clip4.z),
                          std::min(rect.y1, clip4.w)};
     const UiResult click = interact(ctx, ui_id_child(id, "click"), clipped, {true, false, true});
-    const std::string_view name = ui_tr_text("Name");
-    ui_a11y_text_input(ctx, click.id, rect, name, text);
-    if (click.has_focus) ui_a11y_focus_label(ctx, name);
+    const std::string_view name = given_name.empty() ? ui_tr_text("Name") : given_name;
+    // While it is edited its value is the draft, so readers hear what is typed.
+    ui_a11y_text_input(ctx, click.id, rect, name, buf ? std::string_view(*buf) : text);
+    ui_a11y_focus_stand_in(ctx, te, click.id);
+    if (click.has_focus || te_focus) ui_a11y_focus_label(ctx, name);
     bool began = false;
     if (!buf && !te_focus) {
         if (click.hovered) fill({rect.x0 - 2, rect.y0 - 2, rect.x1 + 2, rect.y1 + 2}, t.hover_bg, 4);
@@ -235,31 +241,35 @@ std::optional<std::string> text_field(UiContext& ctx, UiId id, std::string_view 
 }
 
 std::pair<std::optional<std::string>, bool> text_field_focus(UiContext& ctx, UiId id, std::string_view text,
-                                                             UiRect rect, UiFieldFont font, bool focus_now, bool exact) {
+                                                             UiRect rect, UiFieldFont font, bool focus_now, bool exact,
+                                                             std::string_view name) {
     const UiId te = ui_id_child(id, slot::kTextEdit);
     if (focus_now) {
         ui_slot_remove<std::string>(ctx, ui_id_child(id, slot::kBuffer));
         ui_focus_request(ctx, te);
     }
-    auto committed = text_field(ctx, id, text, rect, font, exact);
+    auto committed = text_field(ctx, id, text, rect, font, exact, name);
     if (committed) return {std::move(committed), false};
     return {std::nullopt, ui_has_focus_id(ctx, te)};
 }
 
 }  // namespace
 
-std::optional<std::string> ui_text_field(UiContext& ctx, UiId id, std::string_view text, UiRect rect, UiFieldFont font) {
-    return text_field(ctx, id, text, rect, font, false);
+std::optional<std::string> ui_text_field(UiContext& ctx, UiId id, std::string_view text, UiRect rect, UiFieldFont font,
+                                         std::string_view name) {
+    return text_field(ctx, id, text, rect, font, false, name);
 }
 
 std::pair<std::optional<std::string>, bool> ui_text_field_focus(UiContext& ctx, UiId id, std::string_view text,
-                                                                UiRect rect, UiFieldFont font, bool focus_now) {
-    return text_field_focus(ctx, id, text, rect, font, focus_now, false);
+                                                                UiRect rect, UiFieldFont font, bool focus_now,
+                                                                std::string_view name) {
+    return text_field_focus(ctx, id, text, rect, font, focus_now, false, name);
 }
 
 std::pair<std::optional<std::string>, bool> ui_text_field_focus_exact(UiContext& ctx, UiId id, std::string_view text,
-                                                                      UiRect rect, UiFieldFont font, bool focus_now) {
-    return text_field_focus(ctx, id, text, rect, font, focus_now, true);
+                                                                      UiRect rect, UiFieldFont font, bool focus_now,
+                                                                      std::string_view name) {
+    return text_field_focus(ctx, id, text, rect, font, focus_now, true, name);
 }
 
 }  // namespace zelto

@@ -20,7 +20,8 @@ struct DialogFrames : FrameFixture {
         const ImGuiWindow* w = window ? ImGui::FindWindowByName(window) : nullptr;
         if (window && !w) return nullptr;
         for (const auto& [id, n] : ctx.current().a11y->nodes) {
-            if (n.label != label || !n.bounds) continue;
+            // Fields are named by their hints, which a button's label may share: a press is for the button.
+            if (n.label != label || !n.bounds || n.role == A11yRole::TextInput) continue;
             if (w && !(n.bounds->x0 >= w->Pos.x && n.bounds->x1 <= w->Pos.x + w->Size.x && n.bounds->y0 >= w->Pos.y &&
                        n.bounds->y1 <= w->Pos.y + w->Size.y))
                 continue;

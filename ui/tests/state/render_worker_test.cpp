@@ -14,8 +14,8 @@
 namespace zelto::shell {
 namespace {
 
-using test::Gate;
-using test::Signal;
+using ::zelto::test::Gate;
+using ::zelto::test::Signal;
 
 RenderRequest request_at(double x, std::shared_ptr<const Document> doc = nullptr, double scale = 1) {
     RenderRequest r;
@@ -126,7 +126,7 @@ TEST(RenderWorker, FailuresAnswerNothingWakeTheWindowAndTheNextRequestIsDrawnInF
         bool fake;
         RenderRequest failing;
     };
-    auto doc = test::red_box_document();
+    auto doc = ::zelto::test::red_box_document();
     std::vector<Case> cases = {
         {"renderer throws", true, request_at(7)},
         {"buffer of the wrong size", true, request_at(8)},
@@ -161,7 +161,7 @@ TEST(RenderWorker, DroppingTheHandleStopsTheRenderInProgressAndJoinsTheWorker) {
     Gate gate;  // never opened: only the stop lets the render end
     Worker w;
     w.fake.hold_first = &gate;
-    auto doc = test::red_box_document();
+    auto doc = ::zelto::test::red_box_document();
     std::weak_ptr<const Document> queued_doc;
     w.start();
     render_worker_send(w.handle, request_at(0));
@@ -207,7 +207,7 @@ TEST(RenderWorker, FailuresAreCountedByKindAndTheFirstOfEachKindIsLogged) {
          {"the renderer failed", "could not be made", "drew nothing"}},
         {"drawn well", {1, 2}, {}, {}},
     };
-    auto doc = test::red_box_document();
+    auto doc = ::zelto::test::red_box_document();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Worker w;
@@ -249,7 +249,7 @@ TEST(RenderWorker, TwoWindowsKeepTheirOwnRequests) {
 TEST(RenderWorker, TheRealRendererDrawsThePageAndReusesItsImage) {
     Worker w;
     w.start(false);
-    auto doc = test::red_box_document();
+    auto doc = ::zelto::test::red_box_document();
     RenderRequest r = request_at(-10.3, doc, 2);
     r.target.width = 40;
     r.target.height = 30;
@@ -310,7 +310,7 @@ TEST(RenderWorker, ProofStripesCoverExactlyTheOutOfGamutPixelsOnADiagonalGrid) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         RenderRequest req;
-        auto d = test::red_box_document(c.profile);
+        auto d = ::zelto::test::red_box_document(c.profile);
         req.document = d;
         req.proof = c.proof;
         Pixmap pm = *Pixmap::create(16, 2);

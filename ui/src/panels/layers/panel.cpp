@@ -55,7 +55,8 @@ void panel_header(UiState& ui, UiContext& ctx, UiRect r, const Tokens& t) {
         const DocTab* tab = window_tab(ui);
         const std::string name = tab ? engine_tab_name(*tab) : std::string();
         const UiRect field{r.x0 + 14, r.y0 + 14, r.x1 - 48, r.y0 + 34};
-        if (auto committed = ui_text_field(ctx, child_id("filename"), name, field, UiFieldFont{13}))
+        if (auto committed = ui_text_field(ctx, child_id("filename"), name, field, UiFieldFont{13},
+                                                    ui_tr_text("File name")))
             (void)shell_run_command(ui, "file.rename", Json{{"name", *committed}});
         text({r.x0 + 16, r.y0 + 46 - 5.5f}, ui_tr_text("Drafts"), 11, t.text_secondary);
     }
@@ -138,7 +139,7 @@ float pages_list(UiState& ui, UiContext& ctx, UiRect area, const Tokens& t) {
             const UiRect field{vis.x0 + 8, row.y0 + 4, vis.x1 - 4, row.y1 - 4};
             const bool asked = std::exchange(st.page_rename_focus, false);
             auto [committed, focused] = ui_text_field_focus(ctx, child_id("pagename", p.id), st.page_rename->second,
-                                                            field, UiFieldFont{11}, asked);
+                                                            field, UiFieldFont{11}, asked, ui_tr_text("Page name"));
             if (committed)
                 renamed = {p.id, *committed};
             else if (!asked && !focused)

@@ -170,7 +170,8 @@ void one_row(UiState& ui, UiContext& ctx, const LayerBody& b, LayerRequests& req
         const UiRect field{x0 + 32, r.y0 + 4, inner.x1 - 4, r.y1 - 4};
         const bool focus_now = ui.win().layers->rename.stage == RenameStage::WaitingForFocus;
         auto [committed, focused] =
-            ui_text_field_focus(ctx, child_id("rename", row.id), n->name, field, UiFieldFont{font_size}, focus_now);
+            ui_text_field_focus(ctx, child_id("rename", row.id), n->name, field, UiFieldFont{font_size}, focus_now,
+                                ui_tr_text("Layer name"));
         if (committed) req.rename = {row.id, *committed};
         if (focus_now) ui.repaint.now = true;  // the focus asked for lands in the next frame
         // Editing while the field holds the focus (or is just taking it), else over.

@@ -90,7 +90,7 @@ struct Editor {
             const std::string_view shown = d != defaults.end() ? std::string_view(d->second)
                                            : axis.values.empty() ? std::string_view()
                                                                  : std::string_view(axis.values.front());
-            const UiResult dd = ui_dropdown(ctx, shown, dd_width, {});
+            const UiResult dd = ui_dropdown(ctx, shown, dd_width, {}, a);
             // No tooltip over the menu the drop-down opened.
             if (!ui_popup_is_open(ctx, dd))
                 ui_hover_text(dd, variant ? ui_tr_text("Value of the selected variant")

@@ -158,7 +158,7 @@ void instance_section(UiState& ui, UiContext& ctx, const Document& doc, const No
     {
         CompRow row(32, 4);
         const float w = row.remaining();
-        const UiResult dd = ui_dropdown(ctx, shown, std::max(w - 32, 80.0f), Icon::Instance);
+        const UiResult dd = ui_dropdown(ctx, shown, std::max(w - 32, 80.0f), Icon::Instance, ui_tr_text("Swap instance"));
         ui_hover_text(dd, ui_tr_text("Swap instance"));
         if (ui_popup_below(ctx, dd, std::max(w - 32, 200.0f))) {
             instance_swap_popup(ui, ctx, doc, list, set ? std::optional<NodeId>(set->id) : std::nullopt,

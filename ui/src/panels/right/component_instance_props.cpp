@@ -78,7 +78,7 @@ struct Rows {
             apply_button(axis.property, control, VariableType::string);
             const auto it = current.find(axis.property);
             const std::string_view shown = it != current.end() ? std::string_view(it->second) : std::string_view();
-            const UiResult dd = ui_dropdown(ctx, shown, control_width(control), {});
+            const UiResult dd = ui_dropdown(ctx, shown, control_width(control), {}, axis.property);
             if (ui_popup_below(ctx, dd, 48)) {
                 for (const std::string& v : axis.values) {
                     ImGui::PushID(v.c_str());
@@ -139,8 +139,8 @@ struct Rows {
             if (!bound_chip(name, control, VariableType::string)) {
                 apply_button(name, control, VariableType::string);
                 const std::string shown = value.is_string() ? value.get<std::string>() : std::string();
-                if (auto typed = ui_inline_edit_row_hint(ctx, ui_id("iprop", instance.id, name), shown,
-                                                         control_width(control), {});
+                if (auto typed = ui_inline_edit_row(ctx, ui_id("iprop", instance.id, name), shown,
+                                                    control_width(control), name);
                     typed && *typed != shown)
                     set(name, *typed);
             }
@@ -148,7 +148,8 @@ struct Rows {
             const std::optional<NodeId> current = swap_value_component(doc, value);
             const Node* n = current ? doc_node(doc, *current) : nullptr;
             const UiResult dd =
-                ui_dropdown(ctx, n ? std::string_view(n->name) : ui_tr_text("None"), control.width(), Icon::Instance);
+                ui_dropdown(ctx, n ? std::string_view(n->name) : ui_tr_text("None"), control.width(), Icon::Instance,
+                            name);
             if (ui_popup_below(ctx, dd, 200)) {
                 swap_menu(name, current, s->preferred);
                 ui_popup_end(ctx);

@@ -86,7 +86,8 @@ void page_section(UiState& ui, UiContext& ctx, const Document& doc, NodeId page)
         paint.opacity = bg.a;
         if (ui_color_well(ctx, paint, 16).clicked) ui.win().color_popup.emplace(std::in_place_type<color_target::PageBackground>);
         row.next();
-        const auto typed = ui_inline_edit_row_hint(ctx, ui_id("pagebg"), doc_color_hex6(bg), 96, {});
+        // Named to readers by their sections' titles.
+        const auto typed = ui_inline_edit_row(ctx, ui_id("pagebg"), doc_color_hex6(bg), 96, ui_tr_text("Page"));
         row.next();
         // The label's room is its own text's: the kit's small label shortens to the room it is given.
         const float tw = widget::text_width("100 %", widget::kTextSize) + 2;
@@ -101,7 +102,8 @@ void page_section(UiState& ui, UiContext& ctx, const Document& doc, NodeId page)
     {
         rows::ContentRow row;
         const UiResult dd =
-            ui_dropdown(ctx, doc.color_profile == ColorProfile::displayP3 ? "Display P3" : "sRGB", 140, {});
+            ui_dropdown(ctx, doc.color_profile == ColorProfile::displayP3 ? "Display P3" : "sRGB", 140, {},
+                        ui_tr_text("Color profile"));
         if (ui_popup_below(ctx, dd, 48)) {
             color_profile_menu(ui, ctx, doc.color_profile);
             ui_popup_end(ctx);
@@ -113,7 +115,7 @@ void page_section(UiState& ui, UiContext& ctx, const Document& doc, NodeId page)
     {
         rows::ContentRow row;
         const std::string text = ui_tr_fmt("Open variables ({count})", {{"count", count}});
-        if (ui_dropdown(ctx, text, 200, Icon::Styles).clicked) {
+        if (ui_dropdown(ctx, text, 200, Icon::Styles, ui_tr_text("Local variables")).clicked) {
             ui.win().preferences_open = false;
             ui.win().palette_query.reset();
             variables_window_open(ui);

@@ -55,7 +55,8 @@ void range_mode(UiState& ui, UiContext& ctx, const Document& doc, const TextEdit
         if (ui_color_well(ctx, first, 16).clicked) ui.win().color_popup = target;
         if (const auto* solid = std::get_if<SolidPaint>(&first.kind)) {
             const UiRect field{box.x0 + 28, box.y0 + 4, box.x1 - 4, box.y1 - 4};
-            if (auto typed = ui_text_field(ctx, ui_id("range_hex"), doc_color_hex6(solid->color), field))
+            if (auto typed = ui_text_field(ctx, ui_id("range_hex"), doc_color_hex6(solid->color), field, {},
+                                           ui_tr_text("Fill colour")))
                 if (auto c = doc_parse_color_hex(*typed)) {
                     Json fills = Json::array();
                     fills.push_back(doc_color_hex(*c));

@@ -80,7 +80,8 @@ void paint_rows(UiState& ui, UiContext& ctx, const Paint& paint, bool fills, std
             var_picker_open(ctx, ids, fmt::format("{}/{}/color", fills ? "fills" : "strokes", index),
                             VariableType::color, {box.x0, box.y1});
         const UiRect field{box.x0 + 28, box.y0 + 4, box.x1 - 76, box.y1 - 4};
-        if (auto typed = ui_text_field(ctx, row_id("hex", fills, index), doc_color_hex6(solid->color), field))
+        if (auto typed = ui_text_field(ctx, row_id("hex", fills, index), doc_color_hex6(solid->color), field, {},
+                                       fills ? ui_tr_text("Fill colour") : ui_tr_text("Stroke colour")))
             if (auto c = doc_parse_color_hex(*typed)) {
                 Json a = row_args(ids, index);
                 a["color"] = doc_color_hex(*c);
@@ -91,7 +92,9 @@ void paint_rows(UiState& ui, UiContext& ctx, const Paint& paint, bool fills, std
     // Opacity in percent; a drag is one step "Opacity".
     d->AddLine(ImVec2(box.x1 - 48, box.y0 + 4), ImVec2(box.x1 - 48, box.y1 - 4), ui_color_to_toolkit(t.panel_bg));
     ImGui::SetCursorScreenPos(ImVec2(box.x1 - 48, box.y0));
-    const NumFieldOut out = ui_numeric_field(ctx, row_id("pop", fills, index), std::monostate{},
+    const NumFieldOut out = ui_numeric_field(ctx, row_id("pop", fills, index),
+                                             FieldLabelHidden{std::string(fills ? ui_tr_text("Fill opacity")
+                                                                                : ui_tr_text("Stroke opacity"))},
                                              std::round(static_cast<double>(paint.opacity) * 100), "%", 48, 1,
                                              FieldNotBindable{}, {});
     ui_field_edit_run(ui, field_edit_of(numeric_field_edit(out.edit)), set, "Opacity", [&](double v) {

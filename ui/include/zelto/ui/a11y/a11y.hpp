@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "zelto/ui/host/context.hpp"
 
@@ -46,6 +47,9 @@ bool ui_a11y_radio(UiContext& ctx, UiId id, UiRect rect, std::string_view label,
 bool ui_a11y_checkbox(UiContext& ctx, UiId id, UiRect rect, std::string_view label, bool checked);
 bool ui_a11y_spin_button(UiContext& ctx, UiId id, UiRect rect, std::string_view label, std::optional<double> number,
                          std::string_view suffix, std::string_view fallback);
+// A value along a range (none for one of two axes); `value_text` is what a reader says of it.
+bool ui_a11y_slider(UiContext& ctx, UiId id, UiRect rect, std::string_view label, std::optional<double> value, double minimum,
+                    double maximum, std::string_view value_text);
 bool ui_a11y_status(UiContext& ctx, UiId id, UiRect rect, std::string_view label, std::string_view description);
 bool ui_a11y_option(UiContext& ctx, UiId id, UiRect rect, std::string_view label, bool selected);
 enum class A11yCheck : std::uint8_t { not_checkable, unchecked, checked };
@@ -67,6 +71,22 @@ bool ui_a11y_set_bounds(UiContext& ctx, UiId id, UiRect rect);
 // A dialog's node, named by its title; every node made until `ui_a11y_dialog_end` is inside it.
 bool ui_a11y_dialog_begin(UiContext& ctx, UiId id, UiRect rect, std::string_view title);
 void ui_a11y_dialog_end(UiContext& ctx);
+
+// While `editor` holds the keyboard, readers are told the node of `node` does (a field's editor for the field).
+void ui_a11y_focus_stand_in(UiContext& ctx, UiId editor, UiId node);
+// `node` holds the keyboard for readers this frame, whatever the window's focus says: a field the
+// toolkit keeps focused itself.
+void ui_a11y_focus_override(UiContext& ctx, UiId node);
+// The row `owner` highlights while it holds the keyboard (a query field's chosen result).
+void ui_a11y_active_descendant(UiContext& ctx, UiId owner, UiId row);
+// A text readers are told politely, by the window that next publishes its tree; any thread. The latest
+// few are kept while no reader listens.
+void ui_a11y_announce(std::string_view text);
+std::vector<std::string> ui_a11y_announcements_take();
+
+// The line of `text` holding the byte `offset` (clamped to the text), without its line break: what a
+// reader follows of a text being edited on the canvas.
+std::string_view ui_a11y_line_at(std::string_view text, std::size_t offset);
 
 // A11yState, kept under "zelto_a11y" and shared by every window.
 struct A11yState {

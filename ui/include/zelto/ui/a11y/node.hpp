@@ -28,6 +28,7 @@ enum class A11yRole : std::uint8_t {
     Navigation,
     Pane,
     Dialog,
+    Slider,
 };
 
 struct A11yBounds {
@@ -43,6 +44,7 @@ struct A11yNode {
     std::optional<std::string> value;
     std::optional<std::string> shortcut;
     std::optional<double> numeric_value;
+    std::optional<double> minimum, maximum;  // the range of a slider's value
     std::optional<unsigned> level;
     std::optional<bool> expanded;
     std::optional<bool> selected;
@@ -50,11 +52,17 @@ struct A11yNode {
     bool has_popup_menu = false;
     bool disabled = false;
     std::uint64_t container = 0;  // the dialog drawn around it; 0 outside every dialog
+    std::uint64_t active_descendant = 0;  // the row it highlights while it holds the keyboard; 0 for none
 };
 
 struct A11yTree {
     std::unordered_map<std::uint64_t, A11yNode> nodes;
     std::vector<std::uint64_t> order;  // ids in the order their nodes were made
+    // Widgets that hold the keyboard for a node of another id (a field's editor for the field).
+    std::unordered_map<std::uint64_t, std::uint64_t> focus_stand_ins;
+    // A node that holds the keyboard whatever widget the window's focus names (a field the toolkit
+    // itself keeps focused); 0 for none.
+    std::uint64_t focus_override = 0;
 
     // The node of an id, made empty when it has none yet.
     A11yNode& node(std::uint64_t id) {
@@ -69,6 +77,8 @@ struct A11yTree {
     void clear() {
         nodes.clear();
         order.clear();
+        focus_stand_ins.clear();
+        focus_override = 0;
     }
 };
 

@@ -8,17 +8,19 @@
 #include <string_view>
 #include <vector>
 
-#include "zelto/ui/a11y/node.hpp"
 #include "zelto/ui/host/context.hpp"
 
 namespace zelto {
+
+// The frame's records (a11y/node.hpp), read only by the publishing.
+struct A11yTree;
 
 // Role and state numbers of the accessibility bus protocol.
 namespace atspi {
 inline constexpr std::uint32_t kRoleCanvas = 6, kRoleCheckBox = 7, kRoleCheckMenuItem = 8, kRoleComboBox = 11,
                                kRoleDialog = 16,
                                kRoleFrame = 23, kRoleListItem = 32, kRoleMenuItem = 35, kRolePageTab = 37,
-                               kRolePanel = 39, kRolePushButton = 43, kRoleRadioButton = 44, kRoleSpinButton = 52,
+                               kRolePanel = 39, kRolePushButton = 43, kRoleRadioButton = 44, kRoleSlider = 51, kRoleSpinButton = 52,
                                kRoleStatusBar = 54, kRoleToggleButton = 62, kRoleToolBar = 63, kRoleApplication = 75,
                                kRoleEntry = 79, kRoleLink = 88, kRoleTreeItem = 91, kRoleGrouping = 99,
                                kRoleLandmark = 110;
@@ -55,8 +57,12 @@ struct A11yPubNode {
     bool actionable = false;  // pressed from the keyboard: focus, then Enter
     bool has_number = false;
     double number = 0;
+    double minimum = -1e300, maximum = 1e300;
     bool text = false;  // its value is editable text
     unsigned level = 0;  // a tree row's depth from 1; 0 for nodes without one
+    // A tree row's place among the rows of its parent, from 1, and their count; 0 for nodes without one.
+    unsigned position = 0, set_size = 0;
+    UiId active_descendant = 0;  // the row a focused field or list highlights; 0 for none
 
     bool has(atspi::State s) const { return (states[s / 32] >> (s % 32) & 1u) != 0; }
     void set(atspi::State s) { states[s / 32] |= 1u << (s % 32); }
@@ -66,6 +72,7 @@ struct A11yPubNode {
 struct A11yPublished {
     std::uint32_t window = 0;
     std::vector<A11yPubNode> nodes;
+    std::vector<std::string> announcements;  // said this frame, politely
     // The index of a widget's node, -1 when it has none.
     int index_of(UiId id) const;
 };

@@ -17,8 +17,9 @@ struct DropdownDot {
 };
 using DropdownLead = std::variant<std::monostate, DropdownDot, Icon>;
 
-// width × 24; the caller opens its menu with ui_popup_below on the result.
-UiResult ui_dropdown(UiContext& ctx, std::string_view value, float width, DropdownLead lead);
+// width × 24; the caller opens its menu with ui_popup_below on the result. `name` names it to readers:
+// the label of its row, or its tooltip where the row has none.
+UiResult ui_dropdown(UiContext& ctx, std::string_view value, float width, DropdownLead lead, std::string_view name = {});
 // Where a drop-down's text starts and how wide it may be.
 float ui_dropdown_text_start(DropdownLead lead);
 std::optional<std::size_t> ui_segmented_text(UiContext& ctx, std::span<const std::string_view> labels,

@@ -14,15 +14,19 @@ namespace zelto {
 enum class BarDrag : std::uint8_t { Idle, Dragging, Finished };
 
 // The caller has painted the bar: this adds the knob and the interaction (over the bar grown by 4
-// points) and gives the state with the new value, 0..1 along the bar.
-std::pair<BarDrag, float> ui_color_bar_handle(UiContext& ctx, UiRect bar, float value, UiId id);
+// points) and gives the state with the new value, 0..1 along the bar. Readers know it as a slider named
+// `name`, from 0 to 100 %.
+std::pair<BarDrag, float> ui_color_bar_handle(UiContext& ctx, UiRect bar, float value, UiId id,
+                                              std::string_view name = {});
 
 // The pointer in an area, each axis 0..1 from its top-left corner, while it is clicked or dragged.
 struct AreaDrag {
     BarDrag state = BarDrag::Idle;
     float x = 0, y = 0;
 };
-AreaDrag ui_color_area(UiContext& ctx, UiRect area, UiId id);
+// Readers know it as a slider named `name` whose value `value_text` tells (both axes in words).
+AreaDrag ui_color_area(UiContext& ctx, UiRect area, UiId id, std::string_view name = {},
+                       std::string_view value_text = {});
 
 // Two unfilled rings at the centre: radius r with a 2-point white line, r + 1 with a faint black one.
 void ui_color_knob(UiVec2 centre, float r);

@@ -12,6 +12,7 @@ namespace zelto {
 
 // (committed text, still focused), as ui_text_field_focus.
 std::pair<std::optional<std::string>, bool> ui_text_field_focus_exact(UiContext& ctx, UiId id, std::string_view text,
-                                                                      UiRect rect, UiFieldFont font, bool focus_now);
+                                                                      UiRect rect, UiFieldFont font, bool focus_now,
+                                                                      std::string_view name = {});
 
 }  // namespace zelto

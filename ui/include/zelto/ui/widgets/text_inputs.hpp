@@ -36,14 +36,16 @@ std::optional<std::string> ui_text_area(UiContext& ctx, UiId id, std::string_vie
 std::optional<double> ui_caret_repaint_take(UiContext& ctx);
 
 // Click-to-edit field for a short name in a caller's rectangle (it takes no layout space): the changed,
-// non-blank text on the frame it is committed.
+// non-blank text on the frame it is committed. `name` names it to readers: the label of its row, or
+// its tooltip where the row has none; "Name" when empty.
 struct UiFieldFont {
     float size = 11;
 };
 std::optional<std::string> ui_text_field(UiContext& ctx, UiId id, std::string_view text, UiRect rect,
-                                         UiFieldFont font = {});
+                                         UiFieldFont font = {}, std::string_view name = {});
 // The same, told to take keyboard focus now (a half-typed draft is dropped): (committed text, still focused).
 std::pair<std::optional<std::string>, bool> ui_text_field_focus(UiContext& ctx, UiId id, std::string_view text,
-                                                                UiRect rect, UiFieldFont font, bool focus_now);
+                                                                UiRect rect, UiFieldFont font, bool focus_now,
+                                                                std::string_view name = {});
 
 }  // namespace zelto

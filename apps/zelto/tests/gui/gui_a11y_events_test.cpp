@@ -1,0 +1,170 @@
+// What a screen reader hears, by real keys, with a listener on the private accessibility bus: Tab and
+// F6 move the focus (told with the focused node's name), a dialog opening is a child added to the
+// window, and typing into a field is told letter by letter from the field, named by its row.
+#include <algorithm>
+#include <array>
+#include <string>
+#include <vector>
+
+#include "a11y_reader.hpp"
+#include "gui_window_fixture.hpp"
+
+namespace zelto::gui_test {
+namespace {
+
+// One event as the reader heard it: its type, its numbers, its source's name and role, and its data
+// (a text, or the name of the node it names).
+struct Heard {
+    std::string type;
+    int detail1 = 0, detail2 = 0;
+    std::string source, data;
+    AtspiRole role = ATSPI_ROLE_INVALID;
+};
+
+class Listener {
+    static constexpr std::array<const char*, 6> kTypes{"object:state-changed:focused", "focus:",
+                                                       "object:children-changed", "object:text-changed",
+                                                       "object:property-change:accessible-name", "window:activate"};
+
+public:
+    Listener() {
+        listener_ = atspi_event_listener_new(&Listener::on_event, this, nullptr);
+        for (const char* type : kTypes) EXPECT_TRUE(atspi_event_listener_register(listener_, type, nullptr)) << type;
+    }
+    ~Listener() {
+        for (const char* type : kTypes) (void)atspi_event_listener_deregister(listener_, type, nullptr);
+        g_object_unref(listener_);
+    }
+    Listener(const Listener&) = delete;
+    Listener& operator=(const Listener&) = delete;
+
+    // The events heard since the last call; the bus is read until `want` holds for one (or ten seconds).
+    std::vector<Heard> until(const std::function<bool(const Heard&)>& want) {
+        (void)wait_until([&] { return std::ranges::any_of(heard_, want); }, std::chrono::seconds(10));
+        return std::exchange(heard_, {});
+    }
+    void forget() {
+        (void)wait_until([] { return false; }, std::chrono::milliseconds(200));
+        heard_.clear();
+    }
+
+private:
+    static void on_event(AtspiEvent* e, void* self) {
+        Heard h;
+        h.type = e->type ? e->type : "";
+        h.detail1 = e->detail1;
+        h.detail2 = e->detail2;
+        if (e->source) {
+            h.source = name_of(e->source);
+            h.role = atspi_accessible_get_role(e->source, nullptr);
+        }
+        if (G_VALUE_HOLDS_STRING(&e->any_data) && g_value_get_string(&e->any_data))
+            h.data = g_value_get_string(&e->any_data);
+        else if (G_VALUE_HOLDS_OBJECT(&e->any_data) && g_value_get_object(&e->any_data))
+            h.data = name_of(ATSPI_ACCESSIBLE(g_value_get_object(&e->any_data)));
+        static_cast<Listener*>(self)->heard_.push_back(std::move(h));
+        g_boxed_free(ATSPI_TYPE_EVENT, e);
+    }
+
+    AtspiEventListener* listener_ = nullptr;
+    std::vector<Heard> heard_;
+};
+
+std::string listing(const std::vector<Heard>& heard) {
+    std::string out;
+    for (const Heard& h : heard)
+        out += h.type + " " + std::to_string(h.detail1) + "," + std::to_string(h.detail2) + " from \"" + h.source +
+               "\" data \"" + h.data + "\"\n";
+    return out;
+}
+
+bool gained_focus(const Heard& h) { return h.type == "object:state-changed:focused" && h.detail1 == 1; }
+
+class ReaderEvents : public Window {
+protected:
+    void SetUp() override {
+        Window::SetUp();
+        if (!started()) return;
+        ASSERT_TRUE(input_->focus("Zelto"));
+        settle();
+    }
+    void chord(const char* held, const char* key) {
+        input_->key(held, true);
+        tap(key);
+        input_->key(held, false);
+        settle();
+    }
+};
+
+TEST_F(ReaderEvents, TabF6ADialogAndTypingAreHeard) {
+    if (!started()) return;
+    Listener ear;
+    ear.forget();
+
+    // Tab: the focus lands on a named control, told as the focused state and a focus event.
+    tap("Tab");
+    std::vector<Heard> heard = ear.until(gained_focus);
+    auto focus = std::ranges::find_if(heard, gained_focus);
+    ASSERT_NE(focus, heard.end()) << "Tab told no focus:\n" << listing(heard);
+    EXPECT_FALSE(focus->source.empty()) << listing(heard);
+    EXPECT_NE(focus->role, ATSPI_ROLE_INVALID);
+    EXPECT_TRUE(std::ranges::any_of(heard, [](const Heard& h) { return h.type.starts_with("focus:"); }))
+        << listing(heard);
+    const std::string first = focus->source;
+
+    // F6: the keyboard goes to another region, and the reader hears where.
+    tap("F6");
+    heard = ear.until(gained_focus);
+    focus = std::ranges::find_if(heard, gained_focus);
+    ASSERT_NE(focus, heard.end()) << "F6 told no focus:\n" << listing(heard);
+    EXPECT_FALSE(focus->source.empty()) << listing(heard);
+    // The control that had it is told it lost it.
+    EXPECT_TRUE(std::ranges::any_of(heard, [&](const Heard& h) {
+        return h.type == "object:state-changed:focused" && h.detail1 == 0 && h.source == first;
+    })) << listing(heard);
+
+    // Nothing changes, nothing is said.
+    ear.forget();
+    app().await_frames(5);
+    heard = ear.until([](const Heard&) { return false; });
+    EXPECT_TRUE(heard.empty()) << "events while nothing changed:\n" << listing(heard);
+
+    // A dialog opened by its shortcut is a child added to the window.
+    chord("Control_L", "comma");
+    auto dialog_added = [](const Heard& h) {
+        return h.type == "object:children-changed:add" && h.data == "Preferences";
+    };
+    heard = ear.until(dialog_added);
+    EXPECT_TRUE(std::ranges::any_of(heard, dialog_added)) << listing(heard);
+    tap("Escape");
+    auto dialog_removed = [](const Heard& h) { return h.type == "object:children-changed:remove"; };
+    heard = ear.until(dialog_removed);
+    EXPECT_TRUE(std::ranges::any_of(heard, dialog_removed)) << listing(heard);
+
+    // Typing into a layer's name field: the field, named by what it holds, takes the keyboard and tells
+    // each letter as it comes.
+    app().execute("select.set", Json{{"ids", {fixture_["rect"]}}});
+    settle();
+    ear.forget();
+    tap("F2");
+    auto field_focused = [](const Heard& h) { return gained_focus(h) && h.source == "Layer name"; };
+    heard = ear.until(field_focused);
+    ASSERT_TRUE(std::ranges::any_of(heard, field_focused)) << listing(heard);
+    tap("q");
+    auto typed = [](const Heard& h) {
+        return h.type == "object:text-changed:insert" && h.source == "Layer name" && h.data == "q";
+    };
+    heard = ear.until(typed);
+    EXPECT_TRUE(std::ranges::any_of(heard, typed)) << listing(heard);
+    tap("z");
+    auto typed_z = [](const Heard& h) {
+        return h.type == "object:text-changed:insert" && h.data == "z" && h.detail1 == 1 && h.detail2 == 1;
+    };
+    heard = ear.until(typed_z);
+    EXPECT_TRUE(std::ranges::any_of(heard, typed_z)) << listing(heard);
+    tap("Return");
+    settle();
+}
+
+}  // namespace
+}  // namespace zelto::gui_test
