@@ -763,8 +763,12 @@ TEST(HubProcesses, ACutConnectionLosesNothingConfirmedAndTheOthersAgree) {
     limits.max_connections = 64;
     auto hub = start_hub(limits);
     for (const unsigned seed : {1U, 2U, 3U}) {
-        Guest a(hub->port(), "127.0.0.2");
-        Guest b(hub->port(), "127.0.0.3");
+        // Each round from addresses of its own: the last round's connections may still hold their
+        // address's budgets while the hub lets them go.
+        const std::string a_from = "127.0.0." + std::to_string(10 + 2 * seed);
+        const std::string b_from = "127.0.0." + std::to_string(11 + 2 * seed);
+        Guest a(hub->port(), a_from.c_str());
+        Guest b(hub->port(), b_from.c_str());
         ASSERT_TRUE(joins(a));
         ASSERT_TRUE(joins(b));
         CuttingProxy proxy(hub->port(), 300 + 97 * seed, seed);
