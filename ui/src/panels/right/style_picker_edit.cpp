@@ -75,6 +75,8 @@ void edit_style_page(UiState& ui, UiContext& ctx, const Document& doc, StylePick
         ui_mem_set_bool(ctx, caret_end, false);
     ImGui::Dummy(ImVec2(1, 6));
     style_page_label(ctx, ui_tr_text("Description"), pal);
+    // The area keeps a margin of 16 on its left: taken back, it lines up with the name field.
+    ImGui::SetCursorScreenPos(ImVec2(ImGui::GetCursorScreenPos().x - 16, ImGui::GetCursorScreenPos().y));
     if (auto typed = ui_text_area(ctx, ui_id("style_picker_description", style.id), edited.description, {}, 2))
         edited.description = *typed;
     ImGui::Dummy(ImVec2(1, 8));
