@@ -132,9 +132,17 @@ TEST_F(DesignTab, TheHeaderNamesFramesAndMixedSelections) {
         const Box header = panel_widget(c.dropdown ? Role::PushButton : Role::Grouping, c.label);
         // The panel's first row: the name's area 8 in from the panel's left, 120 wide.
         EXPECT_EQ(header.x0, left() + 8);
-        EXPECT_EQ(header.x1 - header.x0, 120);
         EXPECT_TRUE(header.y0 >= top() + kBody && header.y1 <= top() + kBody + 48) << header.y0;
-        if (c.dropdown) (void)panel_widget(Role::PushButton, "Swap orientation");
+        if (c.dropdown) {
+            // 120 wide, or less beside a scroll bar: it ends 4 before "Swap orientation", which keeps
+            // clear of the quick actions.
+            const Box swap = panel_widget(Role::PushButton, "Swap orientation");
+            EXPECT_LE(header.x1 - header.x0, 120);
+            EXPECT_EQ(header.x1, swap.x0 - 4);
+            EXPECT_LE(swap.x1, panel_widget(Role::PushButton, "Create component").x0);
+        } else {
+            EXPECT_EQ(header.x1 - header.x0, 120);
+        }
         const auto shot = shot_until(c.shot, [&](const Pixmap& s) {
             return any_near(s, header.x0 + 8, header.y0, header.x1, header.y1, kText);
         });

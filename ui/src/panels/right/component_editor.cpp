@@ -79,11 +79,13 @@ struct Editor {
             comp_kind_icon(ctx, Icon::ComponentSet, kComponentPurple);
             row.next();
             // The drop-down takes what its longest value needs from the name field's room, so a value
-            // such as "secondary" shows whole; together they keep the row's 180.
+            // such as "secondary" shows whole; together they keep the row's 180, less what the
+            // delete button after them needs to stay inside the panel.
+            const float fields = std::clamp(row.remaining() - 2 * 8 - 22, 110.0f, 180.0f);
             float longest = 0;
             for (const std::string& v : axis.values) longest = std::max(longest, widget::text_width(v, widget::kTextSize));
-            const float dd_width = std::clamp(std::ceil(longest) + 30, 70.0f, 110.0f);
-            if (auto typed = ui_inline_edit_row_hint(ctx, ui_id("vprop_name", target, a), a, 180 - dd_width, ui_tr_text("Name")))
+            const float dd_width = std::clamp(std::ceil(longest) + 30, 70.0f, std::min(110.0f, fields - 40));
+            if (auto typed = ui_inline_edit_row_hint(ctx, ui_id("vprop_name", target, a), a, fields - dd_width, ui_tr_text("Name")))
                 edit_property(ui, target, Json{{"name", a}, {"newName", *typed}});
             row.next();
             const auto d = defaults.find(a);
@@ -235,7 +237,8 @@ void component_properties_editor(UiState& ui, UiContext& ctx, const Document& do
         comp_title(ctx, ui_tr_text("Properties"), e.t.text);
         row.at_right(row.right(), 24, 24);
         const UiResponse plus = ui_icon_button(ctx, Icon::Plus, 24, false, ui_tr_text("Create component property"));
-        if (ui_popup_below(ctx, comp_as_result(plus), 180)) {
+        // As wide as its rows from the first frame, so the screen's edge keeps all of it in view.
+        if (ui_popup_below(ctx, comp_as_result(plus), property_type_menu_width(e.list, target, e.excluded))) {
             std::vector<std::string> axis_names;
             for (const VariantAxis& a : axes) axis_names.push_back(a.property);
             property_type_menu(ui, ctx, e.list, target, e.excluded, e.t.text_tertiary,

@@ -21,16 +21,27 @@ bool offered(const LocalComponent& c, NodeId target, std::optional<NodeId> exclu
     return c.id != target && (!excluded || c.id != *excluded);
 }
 
+// The first component an instance-swap property could default to.
+const LocalComponent* first_offered(const std::vector<LocalComponent>& list, NodeId target,
+                                    std::optional<NodeId> excluded) {
+    for (const LocalComponent& c : list)
+        if (offered(c, target, excluded)) return &c;
+    return nullptr;
+}
+
+std::string_view no_swap_label() { return ui_tr_text("Instance swap (no other component)"); }
+
 }  // namespace
+
+float property_type_menu_width(const std::vector<LocalComponent>& list, NodeId target, std::optional<NodeId> excluded) {
+    if (first_offered(list, target, excluded)) return 180;
+    // The row's text, its margins and the popup's padding.
+    return std::max(180.0f, widget::text_width(no_swap_label(), kMenuLabelSize) + 16 + 12);
+}
 
 void property_type_menu(UiState& ui, UiContext& ctx, const std::vector<LocalComponent>& list, NodeId target,
                         std::optional<NodeId> excluded, UiColor disabled, std::string_view new_name) {
-    const LocalComponent* first = nullptr;
-    for (const LocalComponent& c : list)
-        if (offered(c, target, excluded)) {
-            first = &c;
-            break;
-        }
+    const LocalComponent* first = first_offered(list, target, excluded);
     struct Row {
         std::string_view label, type;
         Json value;
@@ -42,7 +53,7 @@ void property_type_menu(UiState& ui, UiContext& ctx, const std::vector<LocalComp
     for (const Row& r : rows) {
         if (r.type == "instanceSwap" && !first) {
             // As wide as its text asks, so the menu grows to hold it (and is kept on the screen).
-            const std::string_view label = ui_tr_text("Instance swap (no other component)");
+            const std::string_view label = no_swap_label();
             const float w = std::max(widget::available_width(), widget::text_width(label, kMenuLabelSize) + 16);
             const UiRect box = widget::alloc(w, kMenuRowHeight);
             widget::text_mid(box, box.x0 + 8, label, kMenuLabelSize, disabled);

@@ -86,6 +86,8 @@ void instance_properties(UiState& ui, UiContext& ctx, const Document& doc, const
 // The menus of the property editor.
 void property_type_menu(UiState& ui, UiContext& ctx, const std::vector<LocalComponent>& list, NodeId target,
                         std::optional<NodeId> excluded, UiColor disabled, std::string_view new_name);
+// The width that menu needs: 180, or more for the row that says no other component can be swapped in.
+float property_type_menu_width(const std::vector<LocalComponent>& list, NodeId target, std::optional<NodeId> excluded);
 void variant_default_menu(UiState& ui, UiContext& ctx, NodeId target, std::string_view name,
                           std::span<const std::string> values);
 void swap_default_menu(UiState& ui, UiContext& ctx, const std::vector<LocalComponent>& list, NodeId target,

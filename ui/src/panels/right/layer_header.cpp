@@ -1,6 +1,7 @@
 // The layer header (what is selected, the kind menus, the quick actions) and the frame presets.
 #include <imgui.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -151,7 +152,11 @@ void layer_header(UiState& ui, UiContext& ctx, const Document& doc, std::span<co
     const std::string label = layer_kind_label(doc, ids);
     const HeaderMode mode = layer_header_mode(doc, ids);
 
-    const UiRect kind{R.x0 + 8, cy - 12, R.x0 + 128, cy + 12};
+    // "Swap orientation" sits 132 in and the quick actions end 8 from the right; a row narrower than
+    // 240 (a scroll bar beside the tab) moves it and the kind area left so they don't overlap.
+    const float swap_x0 =
+        std::max(std::min(R.x0 + 132, R.x1 - 84 - 24), R.x0 + layer_header_chevron_x(label) + 9);
+    const UiRect kind{R.x0 + 8, cy - 12, mode == HeaderMode::Frame ? swap_x0 - 4 : R.x0 + 128, cy + 12};
     const UiResult k = interact(ctx, child_id("typedd"), kind, Sense{true, false, true});
     if (k.hovered) fill(kind, t.hover_bg, 5);
     // Screen readers read what is selected; where the name opens a menu it is a menu button.
@@ -174,7 +179,7 @@ void layer_header(UiState& ui, UiContext& ctx, const Document& doc, std::span<co
         }
     }
     if (mode == HeaderMode::Frame) {
-        const UiRect swap{R.x0 + 132, cy - 12, R.x0 + 156, cy + 12};
+        const UiRect swap{swap_x0, cy - 12, swap_x0 + 24, cy + 12};
         if (header_button(ctx, child_id("swap_orient"), swap, Icon::Rotate, ui_tr_text("Swap orientation"), t).clicked)
             (void)shell_run_command(ui, "frame.swapOrientation", Json{{"ids", node_ids_json(ids.first(1))}});
     }

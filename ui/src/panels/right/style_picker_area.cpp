@@ -83,6 +83,8 @@ void show_style_picker_area(UiState& ui, UiContext& ctx) {
         auto [id, args] = apply_style(*out.hovered, state.targets, state.slot);
         shell_text_preview(ui, id, std::move(args));
     } else if (out.action) {
+        // Back on the list the search takes the keyboard again: the page's button or field held it.
+        if (std::holds_alternative<picker_action::BackToList>(*out.action)) ui_focus_clear(ctx);
         closing = style_picker_perform(ui, *doc, state, *out.action) || closing;
     }
     if (closing) {

@@ -31,6 +31,12 @@ using namespace widget;
 
 std::string number_text(double v) { return doc_number_text_2dp(v); }
 
+// The bottom buttons' tooltips open above them: below the pointer one covered the button beside it.
+void hover_text_above(const UiResult& r, std::string_view text) {
+    if (r.hovered && !text.empty()) ImGui::SetNextWindowPos(ImVec2(r.rect.x0, r.rect.y0 - 4), ImGuiCond_Always, ImVec2(0, 1));
+    ui_hover_text(r, text);
+}
+
 }  // namespace
 
 std::string grid_style_summary(const LayoutGrid& g) {
@@ -75,6 +81,8 @@ void edit_style_page(UiState& ui, UiContext& ctx, const Document& doc, StylePick
         ui_mem_set_bool(ctx, caret_end, false);
     ImGui::Dummy(ImVec2(1, 6));
     style_page_label(ctx, ui_tr_text("Description"), pal);
+    // The area keeps a margin of 16 on its left: taken back, it lines up with the name field.
+    ImGui::SetCursorScreenPos(ImVec2(ImGui::GetCursorScreenPos().x - 16, ImGui::GetCursorScreenPos().y));
     if (auto typed = ui_text_area(ctx, ui_id("style_picker_description", style.id), edited.description, {}, 2))
         edited.description = *typed;
     ImGui::Dummy(ImVec2(1, 8));
@@ -164,12 +172,12 @@ void edit_style_page(UiState& ui, UiContext& ctx, const Document& doc, StylePick
     ImGui::Dummy(ImVec2(1, 8));
     if (!state.targets.empty()) {
         const UiResult update = style_page_button(ctx, ui_tr_text("Update from selection"), pal);
-        ui_hover_text(update, ui_tr_text("Take the values from the first selected layer"));
+        hover_text_above(update, ui_tr_text("Take the values from the first selected layer"));
         if (update.clicked) out.action = picker_action::UpdateFromSelection{style.id};
         ImGui::SameLine(0, 8);
     }
     const UiResult del = style_page_button(ctx, ui_tr_text("Delete"), pal);
-    ui_hover_text(del, ui_tr_text("Delete the style (layers keep their values)"));
+    hover_text_above(del, ui_tr_text("Delete the style (layers keep their values)"));
     if (del.clicked) out.action = picker_action::DeleteStyle{style.id};
 }
 

@@ -130,6 +130,9 @@ struct Move {
     // The page's children a drop could land in (containers or holders of layers), found on the
     // first step: the snapshot every step starts from keeps them.
     std::optional<std::vector<NodeId>> drop_candidates;
+    // The layer a press inside the selection would have selected: selected on a release without
+    // movement, so that a drag by a child moves the selected frame.
+    std::optional<NodeId> select_on_release;
 };
 struct Resize {
     Point press;

@@ -75,6 +75,21 @@ std::vector<NodeId> selection_after(const Document& doc, const std::vector<NodeI
     return {target};
 }
 
+// Whether a selected layer holds `id`.
+bool inside_selection(const Document& doc, const std::vector<NodeId>& sel, NodeId id) {
+    for (NodeId a : doc_ancestor_ids(doc, id))
+        if (contains(sel, a)) return true;
+    return false;
+}
+
+// The selected layers a drag moves: those without a selected ancestor, locked ones left out.
+std::vector<NodeId> movable_of(const Document& doc, const std::vector<NodeId>& sel) {
+    std::vector<NodeId> ids;
+    for (NodeId id : top_level_of(doc, sel))
+        if (!tool_node_locked_deep(doc, id)) ids.push_back(id);
+    return ids;
+}
+
 }  // namespace
 
 CmdStatus tool_move_press(Engine& e, const PointerEvent& ev) {
@@ -140,21 +155,26 @@ CmdStatus tool_move_press(Engine& e, const PointerEvent& ev) {
         }
     }
     if (target) {
-        // The selection.
+        // The selection; a press on a layer inside it waits for the release, so the drag moves
+        // what is selected.
         std::vector<NodeId> next = selection_after(*tab->document, sel, *target, p, ev.shift);
+        std::optional<NodeId> later;
+        if (!ev.shift && !ev.command && next != sel && inside_selection(*tab->document, sel, *target) &&
+            !movable_of(*tab->document, sel).empty()) {
+            later = *target;
+            next = sel;
+        }
         tab->selection = next;
         engine_tab_sanitize(*tab);
         ++tab->revision;
         const Node* t = doc_node(*tab->document, *target);
-        if (tab->selection.empty() || !t || t->locked) return {};
+        if (tab->selection.empty() || (!later && (!t || t->locked))) return {};
         // The move.
-        std::vector<NodeId> ids;
-        for (NodeId id : top_level_of(*tab->document, tab->selection))
-            if (!tool_node_locked_deep(*tab->document, id)) ids.push_back(id);
+        std::vector<NodeId> ids = movable_of(*tab->document, tab->selection);
         if (ids.empty()) return {};
         SnapContext snap = tool_snap_context_for(*tab->document, tab->page, ids);
         if (auto r = engine_gesture_begin(e, ev.alt ? "Duplicate" : "Move"); !r) return r;
-        drag_start(e, drag::Move{std::move(snap), std::move(ids), p, ev.alt, false, std::nullopt});
+        drag_start(e, drag::Move{std::move(snap), std::move(ids), p, ev.alt, false, std::nullopt, later});
         e.tool->overlay.cursor = cursor_of(ev.alt ? CursorKind::copy : CursorKind::default_);
         return {};
     }

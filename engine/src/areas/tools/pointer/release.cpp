@@ -23,6 +23,10 @@ CmdStatus move_release(Engine& e, const PointerEvent& ev, const drag::Move& m, s
     DocTab* tab = e.active_tab();
     if (!m.moved) {
         if (auto r = engine_gesture_cancel(e); !r) return r;
+        if (m.select_on_release && doc_node(*tab->document, *m.select_on_release)) {
+            tab->selection = {*m.select_on_release};
+            engine_tab_sanitize(*tab);
+        }
         if (!ev.shift && !ev.command && !m.duplicate) {
             if (auto r = tool_widget_click_at(e, m.start.x, m.start.y, 2 / zoom_of(ev)); !r) return r;
         }

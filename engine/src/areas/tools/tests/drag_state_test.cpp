@@ -32,7 +32,7 @@ TEST(DragState, VariantsTakeAndGestures) {
     const Case cases[] = {
         {drag::Idle{}, 0, false, ""},
         {drag::Marquee{}, 1, false, ""},
-        {drag::Move{{}, {}, {}, true, false, std::nullopt}, 2, true, "Duplicate"},
+        {drag::Move{{}, {}, {}, true, false, std::nullopt, std::nullopt}, 2, true, "Duplicate"},
         {drag::Move{}, 2, true, "Move"},
         {scale, 3, true, "Scale"},
         {drag::Resize{}, 3, true, "Resize"},

@@ -158,6 +158,34 @@ TEST_F(PointerFixture, AClickSelectsAndOnlyADragPastThreeScreenPixelsMoves) {
     EXPECT_EQ(undo_labels(), std::vector<std::string>{"Move"});
 }
 
+TEST_F(PointerFixture, APressOnAChildOfTheSelectedFrameMovesTheFrameAndAClickSelectsTheChild) {
+    struct Case {
+        const char* what;
+        bool command;
+        Point to;
+        bool child_selected;  // else the frame
+        Point frame_at;
+    };
+    const Case cases[] = {
+        {"a drag by the child moves the frame", false, {80, 70}, false, {20, 10}},
+        {"a click without movement selects the child on release", false, {60, 60}, true, {0, 0}},
+        {"a deep-select drag moves the child", true, {80, 70}, true, {0, 0}},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        const NodeId frame = test::add_node(doc_mut(tab()), FrameKind{}, "F", 0, 0, 200, 200);
+        const NodeId child = rect(50, 50, 40, 40, frame);
+        select({frame});
+        PointerEvent mods;
+        mods.command = c.command;
+        drag({60, 60}, c.to, mods);
+        EXPECT_EQ(tab().selection, std::vector<NodeId>{c.child_selected ? child : frame}) << c.what;
+        EXPECT_EQ((Point{box(frame).x0, box(frame).y0}), c.frame_at) << c.what;
+        EXPECT_EQ(doc_node(doc(), child)->parent, frame) << c.what;
+        EXPECT_FALSE(tab().gesture) << c.what;
+    }
+}
+
 TEST_F(PointerFixture, ShiftKeepsTheLargerOffsetAndTheVerticalOneOnATie) {
     struct Case {
         Point to;
