@@ -13,6 +13,7 @@
 #include "zelto/ui/shell/theme.hpp"
 #include "zelto/ui/shell/windows/windows.hpp"
 #include "zelto/ui/state/state.hpp"
+#include "zelto/engine/on_tab.hpp"
 #include "zelto/engine/prefs.hpp"
 #include "zelto/ui/state/window_tab.hpp"
 
@@ -108,7 +109,15 @@ void shell_window_frame(UiState& ui, UiContext& ctx, std::uint64_t id, const std
         if (SecondaryWindow* w = find_secondary_window(ui, id))
             for (const DocTab& t : ui.engine.tabs)
                 if (t.id > largest && window_of_tab(ui, t.id) == 0) w->tabs.push_back(t.id);
-        shell_settle_move(ui, ui.main_saved_tab, largest, tabs_before);
+        {
+            std::optional<TabId> moved;
+            if (const DocTab* now = ui.engine.active_tab(); now && std::optional<TabId>(now->id) != ui.main_saved_tab) {
+                moved = now->id;
+                if (ui.main_saved_tab)
+                    if (auto i = engine_tab_index(ui.engine, *ui.main_saved_tab)) ui.engine.active = *i;
+            }
+            shell_settle_move(ui, moved, largest, tabs_before);
+        }
         if (!(prefs == *ui.engine.prefs) && platform) {
             platform->repaint(0);
             for (const SecondaryWindow& w : ui.secondary_windows)

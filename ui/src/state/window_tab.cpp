@@ -6,6 +6,7 @@
 
 #include "zelto/base/json.hpp"
 #include "zelto/engine/on_tab.hpp"
+#include "zelto/engine/scoped_target.hpp"
 #include "zelto/ui/state/state.hpp"
 #include "zelto/ui/state/window_platform.hpp"
 
@@ -32,12 +33,6 @@ std::optional<TabId> current_tab_id(const Engine& e) {
     return t ? std::optional<TabId>(t->id) : std::nullopt;
 }
 
-// Puts the engine's current tab back on `before` when it is still open.
-void restore_current(Engine& e, std::optional<TabId> before) {
-    if (!before) return;
-    if (const DocTab* t = e.tab_by_id(*before)) e.active = static_cast<std::size_t>(t - e.tabs.data());
-}
-
 }  // namespace
 
 void shell_settle_window_tab(UiState& ui, SecondaryWindow& w) {
@@ -50,14 +45,21 @@ void shell_settle_window_tab(UiState& ui, SecondaryWindow& w) {
         }
 }
 
-void shell_follow_active_tab(UiState& ui, std::size_t tabs_before) {
-    const DocTab* t = ui.engine.active_tab();
-    if (!t || window_of_tab(ui, t->id) == current_window_id(ui)) return;
-    // A closed document hands the current tab on; the window that lost it keeps the focus.
-    if (ui.engine.tabs.size() < tabs_before) return;
-    const std::uint64_t owner = window_of_tab(ui, t->id);
-    if (owner == 0) ui.main_saved_tab = t->id;
-    else if (SecondaryWindow* w = record_of(ui, owner)) w->remembered_tab = t->id;
+namespace {
+
+// The window owning `moved` shows it and comes to the front, unless a document was closed meanwhile
+// (fewer than `tabs_before` tabs): a close hands the current tab on without asking another window
+// forward. The main window shows its document as the engine's current tab.
+void show_in_owner(UiState& ui, TabId moved, std::size_t tabs_before) {
+    Engine& e = ui.engine;
+    const std::uint64_t owner = window_of_tab(ui, moved);
+    if (owner == current_window_id(ui) || e.tabs.size() < tabs_before) return;
+    if (owner == 0) {
+        ui.main_saved_tab = moved;
+        if (const DocTab* t = e.tab_by_id(moved)) e.active = static_cast<std::size_t>(t - e.tabs.data());
+    } else if (SecondaryWindow* w = record_of(ui, owner)) {
+        w->remembered_tab = moved;
+    }
     ui.focused_window = owner;
     if (WindowPlatform* platform = ui.windows_platform.get()) {
         platform->focus(owner);
@@ -65,19 +67,20 @@ void shell_follow_active_tab(UiState& ui, std::size_t tabs_before) {
     }
 }
 
-void shell_settle_move(UiState& ui, std::optional<TabId> before, TabId largest, std::size_t tabs_before) {
+}  // namespace
+
+void shell_follow_active_tab(UiState& ui, std::size_t tabs_before) {
+    if (const DocTab* t = ui.engine.active_tab()) show_in_owner(ui, t->id, tabs_before);
+}
+
+void shell_settle_move(UiState& ui, std::optional<TabId> moved, TabId largest, std::size_t tabs_before) {
     SecondaryWindow* own = record_of(ui, current_window_id(ui));
     if (!own) return;
-    Engine& e = ui.engine;
-    if (const DocTab* now = e.active_tab(); now && (!before || now->id != *before)) {
-        const TabId moved = now->id;
+    if (moved && ui.engine.tab_by_id(*moved)) {
         // Documents opened here belong to this window from the start.
-        if (moved > largest && window_of_tab(ui, moved) == 0) own->tabs.push_back(moved);
-        const std::uint64_t owner = window_of_tab(ui, moved);
-        if (owner == own->id) own->remembered_tab = moved;
-        else shell_follow_active_tab(ui, tabs_before);
-        // The engine's current tab stays the main window's, unless the move was to one of its own.
-        if (owner != 0 || e.tabs.size() < tabs_before) restore_current(e, before);
+        if (*moved > largest && window_of_tab(ui, *moved) == 0) own->tabs.push_back(*moved);
+        if (window_of_tab(ui, *moved) == own->id) own->remembered_tab = *moved;
+        else show_in_owner(ui, *moved, tabs_before);
     }
     shell_settle_window_tab(ui, *own);
 }
@@ -120,13 +123,22 @@ CmdResult shell_execute(UiState& ui, std::string_view id, const Json& params) {
     Engine& e = ui.engine;
     const DocTab* tab = window_tab(ui);
     if (!ui.current_window) return tab ? e.execute(tab->id, id, params) : e.execute(id, params);
-    const std::optional<TabId> before = current_tab_id(e);
     TabId largest = 0;
     for (const DocTab& t : e.tabs) largest = std::max(largest, t.id);
     const std::size_t tabs_before = e.tabs.size();
-    // A window without a document of its own runs it where the engine stands (a new file, a quit).
-    CmdResult r = tab ? e.execute(tab->id, id, params) : e.execute(id, params);
-    shell_settle_move(ui, before, largest, tabs_before);
+    // The window's tab is the target for the command's length, so the tab it leaves current tells
+    // where it moved; the main window's comes back on every way out. A window without a document of
+    // its own runs it where the engine stands (a new file, a quit).
+    const std::optional<TabId> ran_on = tab ? std::optional<TabId>(tab->id) : current_tab_id(e);
+    std::optional<TabId> moved;
+    CmdResult r = [&] {
+        ScopedTarget target(e, tab ? static_cast<std::size_t>(tab - e.tabs.data()) : e.active);
+        CmdResult ran = e.execute(id, params);
+        const std::optional<TabId> landed = current_tab_id(e);
+        if (landed != ran_on) moved = landed;
+        return ran;
+    }();
+    shell_settle_move(ui, moved, largest, tabs_before);
     return r;
 }
 

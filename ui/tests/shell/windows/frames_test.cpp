@@ -375,6 +375,36 @@ TEST_F(WindowTabs, ASecondaryFrameDrawsAndActsOnItsOwnTabWithTheMainOneCurrent) 
     EXPECT_EQ(window_tab(ui)->id, first);
 }
 
+// A switch from a secondary window to another window's document: that window shows it and comes to
+// the front; the engine's current tab is the main window's whichever window took it.
+TEST_F(WindowTabs, ASwitchToAnotherWindowsDocumentGoesToThatWindow) {
+    started();
+    const std::uint64_t w1 = open_index(1);
+    const std::uint64_t w2 = open_index(*index(third));
+    ui.engine.active = 0;
+    const std::uint64_t menu = ui.engine.tabs[0].id;
+    auto current = [&] { return ui.engine.active_tab() ? ui.engine.active_tab()->id : 0; };
+    struct Case {
+        const char* what;
+        std::uint64_t to;
+        std::uint64_t focused;
+    };
+    for (const Case& c : {Case{"window 2's document", third, w2}, Case{"the main window's", menu, 0}}) {
+        ImGui::NewFrame();
+        shell_window_frame(ui, ctx, w1, [&] {
+            ASSERT_TRUE(shell_run_command(ui, "doc.switch", Json{{"index", *index(c.to)}})) << c.what;
+            EXPECT_EQ(window_tab(ui)->id, second) << c.what;
+            EXPECT_EQ(current(), menu) << c.what;
+        });
+        ImGui::EndFrame();
+        EXPECT_EQ(ui.focused_window, c.focused) << c.what;
+        EXPECT_EQ(platform->focused.back(), c.focused) << c.what;
+        EXPECT_EQ(window_tab(ui, w2)->id, third) << c.what;
+        EXPECT_EQ(window_tab(ui, w1)->id, second) << c.what;
+        EXPECT_EQ(current(), menu) << c.what;
+    }
+}
+
 // A Delete pressed in the second window's canvas deletes the selection of the second window's
 // document, though it arrived while the main window's frame was drawn first.
 TEST_F(WindowTabs, AKeyInTheSecondWindowActsOnItsDocumentWhileTheFirstDraws) {

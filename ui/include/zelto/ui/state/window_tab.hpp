@@ -37,10 +37,10 @@ void shell_settle_window_tab(UiState& ui, SecondaryWindow& w);
 // that window shows it and comes to the front, unless a document was closed meanwhile (fewer than
 // `tabs_before` tabs).
 void shell_follow_active_tab(UiState& ui, std::size_t tabs_before);
-// After a secondary window's command or layout moved the engine's current tab away from `before`: a
-// document opened meanwhile (an id past `largest`) joins the window, the window showing the new tab
-// takes it, and the engine's current tab goes back to `before` unless the main window took the move.
-void shell_settle_move(UiState& ui, std::optional<TabId> before, TabId largest, std::size_t tabs_before);
+// After a secondary window's command or layout moved to tab `moved` (the engine's current tab the
+// main window's again): a document opened meanwhile (an id past `largest`) joins the window, and the
+// window owning the tab shows it; then the window keeps one of its own documents.
+void shell_settle_move(UiState& ui, std::optional<TabId> moved, TabId largest, std::size_t tabs_before);
 
 // Runs the command on the document of the window being drawn or handled (the engine's current one
 // when that window shows none of its own), nothing more: no effects applied, no failure reported. A
