@@ -18,6 +18,7 @@
 #include "zelto/ui/keyboard/text.hpp"
 #include "zelto/ui/menus/palette.hpp"
 #include "zelto/ui/state/state.hpp"
+#include "zelto/ui/state/window_tab.hpp"
 
 namespace zelto {
 namespace {
@@ -32,7 +33,7 @@ ControlResult status_result(const CmdStatus& s) {
 bool platform_not_mac() { return ui_shortcut_style() == ShortcutStyle::word; }
 
 ControlResult run_with_effects(shell::UiState& ui, std::string_view command, const Json& args) {
-    auto r = ui.engine.execute(command, args);
+    auto r = shell::shell_execute(ui, command, args);
     shell::shell_apply_effects(ui);
     if (!r) return std::unexpected(cmd_error_fmt(r.error()));
     return std::move(*r);
@@ -46,12 +47,12 @@ ControlResult editing_key(shell::UiState& ui, const std::string& key, const Pres
             return Json{{"command", std::string(a->id)}};
         }
     const UiMods mods{.alt = m.alt, .ctrl = m.ctrl, .shift = m.shift, .mac_cmd = m.cmd, .command = false};
-    return status_result(shell::text_edit_send_key(ui.engine, key, shell::text_key_flags(mods, key, !not_mac)));
+    return status_result(shell::text_edit_send_key(ui.engine, shell::window_tab_id(ui), key, shell::text_key_flags(mods, key, !not_mac)));
 }
 
 ControlResult canvas_key(ControlScope scope, const std::string& key, const PressedMods& m) {
     shell::UiState& ui = scope.ui;
-    auto took = tool_key(ui.engine, key, m.shift, m.alt, m.cmd);
+    auto took = tool_key(ui.engine, shell::window_tab_id(ui), key, m.shift, m.alt, m.cmd);
     if (!took) return std::unexpected(cmd_error_fmt(took.error()));
     if (*took) return Json{{"ok", true}};
     const bool none_held = !m.shift && !m.alt && !m.cmd && !m.ctrl;
@@ -109,7 +110,7 @@ ControlResult control_ui_key(ControlScope scope, const Json& params) {
             return Json{{"ok", true}};
         }
     }
-    const DocTab* tab = scope.ui.engine.active_tab();
+    const DocTab* tab = shell::window_tab(scope.ui);
     if (tab && tab->text_edit) return editing_key(scope.ui, key, m);
     return canvas_key(scope, key, m);
 }
@@ -117,7 +118,7 @@ ControlResult control_ui_key(ControlScope scope, const Json& params) {
 ControlResult control_ui_type(ControlScope scope, const Json& params) {
     if (!params.is_object() || !params.contains("text") || !params["text"].is_string())
         return std::unexpected("`text` required");
-    return status_result(shell::text_edit_send_insert(scope.ui.engine, params["text"].get<std::string>()));
+    return status_result(shell::text_edit_send_insert(scope.ui.engine, shell::window_tab_id(scope.ui), params["text"].get<std::string>()));
 }
 
 }  // namespace zelto

@@ -20,6 +20,7 @@
 #include "zelto/ui/shell/windows/windows.hpp"
 #include "zelto/ui/state/state.hpp"
 #include "zelto/ui/menus/model.hpp"
+#include "zelto/ui/state/window_read.hpp"
 
 namespace zelto {
 namespace {
@@ -27,7 +28,7 @@ namespace {
 // Runs the command, then performs what it queued for the interface except dialogs: a tool driving
 // the program must never leave a dialog waiting for a person.
 std::expected<Json, std::string> run_without_dialogs(shell::UiState& ui, const std::string& command, const Json& args) {
-    auto r = ui.engine.execute(command, args);
+    auto r = shell::shell_execute(ui, command, args);
     std::erase_if(ui.engine.effects, [](const UiEffect& e) { return e.name.starts_with("dialog."); });
     shell::shell_apply_effects(ui);
     if (!r) return std::unexpected(cmd_error_fmt(r.error()));
@@ -79,12 +80,12 @@ std::expected<Json, std::string> render(shell::UiState& ui, const Json& params) 
 std::expected<Json, std::string> pointer(shell::UiState& ui, const Json& params) {
     Json p = params;
     const auto number = [&](const char* k) { return p.is_object() && p.contains(k) && p[k].is_number(); };
-    if (p.is_object() && !(number("x") && number("y")) && number("sx") && number("sy") && ui.engine.active_tab()) {
+    if (p.is_object() && !(number("x") && number("y")) && number("sx") && number("sy") && shell::window_tab(ui)) {
         const auto [x, y] = shell::screen_to_page(ui, p["sx"].get<double>(), p["sy"].get<double>());
         p["x"] = x;
         p["y"] = y;
     }
-    auto r = control_pointer_inject(ui.engine, p);
+    auto r = shell::window_read(ui, [&] { return control_pointer_inject(ui.engine, p); });
     if (r) shell::shell_apply_effects(ui);
     return r;
 }
@@ -146,8 +147,9 @@ std::expected<Json, std::string> handle_control_request(ControlScope scope, cons
     if (method == "engine.execute") return execute_with_effects(ui, params);
     if (method == "engine.commands") return commands_with_menus();
     if (method == "ui.menu.invoke") return menu_invoke(ui, params);
-    if (method == "node.get") return control_engine_method(ui.engine, method, params);
-    if (method == "document.inspect") return control_engine_method(ui.engine, method, params);
+    // Answered for the document of the window the request is handled in.
+    if (method == "node.get" || method == "document.inspect")
+        return shell::window_read(ui, [&] { return control_engine_method(ui.engine, method, params); });
     if (method == "ui.inspect") return inspect(scope);
     if (method == "ui.render") return render(ui, params);
     if (method == "window.new") return window_new(scope, params);

@@ -29,6 +29,7 @@
 #include "zelto/ui/standins/control_panels.hpp"
 #include "zelto/ui/variables/window.hpp"
 #include "zelto/engine/prefs.hpp"
+#include "zelto/ui/state/window_read.hpp"
 
 namespace zelto {
 namespace {
@@ -259,7 +260,7 @@ Applied color_picker(SetScope& s, const Json& v) {
         s.w().color_popup.reset();
         return {};
     }
-    ColorPickerTarget t = control_color_picker_target(v, s.ui().engine);
+    ColorPickerTarget t = shell::window_read(s.ui(), [&] { return control_color_picker_target(v, s.ui().engine); });
     s.w().color_popup = color_target::NodePaint{std::move(t.ids), static_cast<std::size_t>(t.index), t.fills};
     return {};
 }
@@ -311,7 +312,7 @@ Applied preview(SetScope& s, const Json& v) {
     if (v == Json(true)) args = Json::object();
     else if (v.is_number()) args = Json{{"start", v}};
     else return {};
-    auto r = s.ui().engine.execute("proto.preview", args);
+    auto r = shell::shell_execute(s.ui(), "proto.preview", args);
     if (!r) return fail(cmd_error_fmt(r.error()));
     shell::shell_apply_effects(s.ui());
     return {};
@@ -393,7 +394,7 @@ Applied branch_review_picks(SetScope& s, const Json& v) {
 Applied annotation_filter(SetScope& s, const Json& v) {
     auto t = as_text(v);
     if (!t) return {};
-    const DocTab* tab = s.ui().engine.active_tab();
+    const DocTab* tab = shell::window_tab(s.ui());
     if (!tab || !tab->document) return fail(cmd_error_fmt(CmdError::no_document()));
     const std::vector<AnnotationCategory> categories = cmd_annotation_categories(*tab->document);
     auto filter = annotation_filter_parse(categories, *t);

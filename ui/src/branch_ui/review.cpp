@@ -27,6 +27,7 @@
 #include "zelto/ui/thumbnails/node_thumbnail.hpp"
 #include "zelto/ui/widgets/buttons.hpp"
 #include "zelto/ui/widgets/form_rows.hpp"
+#include "zelto/ui/state/window_tab.hpp"
 
 namespace zelto::shell {
 
@@ -171,7 +172,7 @@ bool main_tab_active(UiState& ui, std::uint64_t main_tab) {
         set_status(ui, std::string(ui_tr_text("The branch's main file isn't open")));
         return false;
     }
-    if (ui.engine.active == *index) return true;
+    if (window_tab_id(ui) == main_tab) return true;
     return shell_run_command(ui, "doc.switch", Json{{"index", *index}}).has_value();
 }
 

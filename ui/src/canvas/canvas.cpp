@@ -250,11 +250,6 @@ bool canvas_route_pointer(UiState& ui, UiContext& ctx, const CanvasInput& in, bo
     return false;
 }
 
-void canvas_fit_view_size(Engine& engine, CanvasUiState& canvas, float width, float height) {
-    const DocTab* tab = engine.active_tab();
-    canvas_fit_view_size(engine, tab ? tab->id : 0, canvas, width, height);
-}
-
 void canvas_fit_view_size(Engine& engine, TabId tab_id, CanvasUiState& canvas, float width, float height) {
     DocTab* tab = engine.tab_by_id(tab_id);
     if (!tab) return;

@@ -77,12 +77,6 @@ CanvasImageSize canvas_image_size(const Viewport& vp, UiRect rect, float ppp) {
     return out;
 }
 
-std::optional<RenderKey> canvas_render_key(const Engine& engine, const CanvasImageSize& size,
-                                           std::shared_ptr<const Document> doc) {
-    const DocTab* tab = engine.active_tab();
-    return canvas_render_key(engine, tab ? tab->id : 0, size, std::move(doc));
-}
-
 std::optional<RenderKey> canvas_render_key(const Engine& engine, TabId tab_id, const CanvasImageSize& size,
                                            std::shared_ptr<const Document> doc) {
     const DocTab* tab = engine_tab_by_id(engine, tab_id);

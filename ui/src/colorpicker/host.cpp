@@ -48,10 +48,7 @@ Paint finite_paint(Paint p) {
     return p;
 }
 
-const Document* active_doc(const Engine& e) {
-    const DocTab* tab = e.active_tab();
-    return tab && tab->document ? tab->document.get() : nullptr;
-}
+const Document* document_of(const DocTab* tab) { return tab && tab->document ? tab->document.get() : nullptr; }
 
 const Effect* effect_of(const Document& doc, const std::vector<NodeId>& ids, std::size_t index) {
     if (ids.empty()) return nullptr;
@@ -105,7 +102,7 @@ struct Command {
     Json args = Json::object();
 };
 
-std::optional<Command> command_for(const Engine& e, const ColorTarget& target, const Paint& paint) {
+std::optional<Command> command_for(const DocTab* tab, const ColorTarget& target, const Paint& paint) {
     return std::visit(
         [&](const auto& t) -> std::optional<Command> {
             using T = std::decay_t<decltype(t)>;
@@ -119,7 +116,7 @@ std::optional<Command> command_for(const Engine& e, const ColorTarget& target, c
                 c.args["index"] = t.index;
                 c.args["paint"] = json_ser_paint_e(paint);
             } else if constexpr (std::is_same_v<T, color_target::EffectColor>) {
-                const Document* doc = active_doc(e);
+                const Document* doc = document_of(tab);
                 const Effect* fx = doc ? effect_of(*doc, t.ids, t.index) : nullptr;
                 if (!fx) return std::nullopt;
                 Effect next = *fx;
@@ -142,7 +139,7 @@ std::optional<Command> command_for(const Engine& e, const ColorTarget& target, c
                 c.args["mode"] = t.mode;
                 c.args["value"] = doc_color_hex(ui_color_of_paint(paint, Color{0, 0, 0, paint.opacity}));
             } else if constexpr (std::is_same_v<T, color_target::StylePaint>) {
-                const Document* doc = active_doc(e);
+                const Document* doc = document_of(tab);
                 const std::vector<Paint>* paints = doc ? style_paints(*doc, t.style) : nullptr;
                 if (!paints) return std::nullopt;
                 std::vector<Paint> next = *paints;
@@ -175,13 +172,13 @@ std::string_view ui_color_command_id(const ColorTarget& target) {
         target);
 }
 
-std::optional<std::string> ui_color_edit_refusal(const Engine& e, const ColorTarget& target) {
-    const DocTab* tab = e.active_tab();
+std::optional<std::string> ui_color_edit_refusal(const UiState& ui, const ColorTarget& target) {
+    const DocTab* tab = window_tab(ui);
     if (!tab || !tab->document) return cmd_error_fmt(CmdError::no_document());
     const std::string_view id = ui_color_command_id(target);
     const CommandSpec* command = id.empty() ? nullptr : engine_command_lookup(id);
     if (!command || !command->handler) return std::nullopt;
-    if (auto reason = engine_edit_refusal(e, *command, *tab))
+    if (auto reason = engine_edit_refusal(ui.engine, *command, *tab))
         return cmd_error_fmt(CmdError::unavailable(std::string(id), *reason));
     return std::nullopt;
 }
@@ -203,10 +200,10 @@ Paint ui_color_solid_paint(const Color& c) {
     return p;
 }
 
-std::optional<Paint> ui_color_opening_paint(const Engine& e, const ColorTarget& target,
+std::optional<Paint> ui_color_opening_paint(const UiState& ui, const ColorTarget& target,
                                            const std::optional<std::string>& plugin_value) {
-    const DocTab* tab = e.active_tab();
-    const Document* doc = active_doc(e);
+    const DocTab* tab = window_tab(ui);
+    const Document* doc = document_of(tab);
     if (!doc) return std::nullopt;
     return std::visit(
         [&](const auto& t) -> std::optional<Paint> {
@@ -268,7 +265,7 @@ void ui_color_apply(UiState& ui, const ColorTarget& target, const Paint& given, 
         return;
     }
     Engine& e = ui.engine;
-    const std::optional<Command> command = command_for(e, target, paint);
+    const std::optional<Command> command = command_for(window_tab(ui), target, paint);
     if (!command) return;
     if (live) {
         const bool held = ui.win().color_gesture && engine_gesture_holds(e, *ui.win().color_gesture);

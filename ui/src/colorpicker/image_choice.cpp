@@ -43,7 +43,7 @@ namespace zelto::shell {
 
 bool ui_color_choose_image(UiState& ui, const ColorTarget& target, Paint& paint) {
     // Refused before the dialog: the choice would write where the target's command may not.
-    if (auto refusal = ui_color_edit_refusal(ui.engine, target)) {
+    if (auto refusal = ui_color_edit_refusal(ui, target)) {
         set_status(ui, std::move(*refusal));
         return false;
     }

@@ -82,8 +82,7 @@ void image_profile_label(UiContext& ctx, std::string_view name, UiColor colour) 
 }
 
 // The profile line's name for the image under `key`, asked of the engine's reader once per key.
-std::string profile_name(const Engine& e, UiContext& ctx, const std::string& key) {
-    const DocTab* tab = e.active_tab();
+std::string profile_name(const Engine& e, const DocTab* tab, UiContext& ctx, const std::string& key) {
     const std::string unknown(ui_tr_text("Unknown — treated as sRGB"));
     if (!tab || !tab->document) return unknown;
     const UiId id = ui_id("cp_profile");
@@ -225,7 +224,7 @@ void image_adjust_slider_row(UiState& ui, UiContext& ctx, const Tokens& theme, s
 void cp_image_section(UiState& ui, UiContext& ctx, const Tokens& theme, const ColorTarget& target, Paint& paint) {
     ImagePaint image = std::get<ImagePaint>(paint.kind);
     image_mode_row(ui, ctx, image, paint, target);
-    image_profile_label(ctx, profile_name(ui.engine, ctx, image.image), theme.text_secondary);
+    image_profile_label(ctx, profile_name(ui.engine, window_tab(ui), ctx, image.image), theme.text_secondary);
     preset_step(ui, ctx, target, paint, image);
     for (std::string_view name : kImageAdjustNames)
         image_adjust_slider_row(ui, ctx, theme, name, cp_image_filter(image.filters, name), image, paint, target);

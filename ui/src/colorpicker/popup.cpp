@@ -32,7 +32,7 @@ void ui_color_popup_show(UiState& ui, UiContext& ctx, float screen_right, float 
     const ColorTarget target = *ui.win().color_popup;
     const auto* plugin = std::get_if<color_target::PluginControl>(&target);
     std::optional<Paint> paint = ui_color_opening_paint(
-        ui.engine, target, plugin ? plugin_control_value(ui, plugin->plugin, plugin->control) : std::nullopt);
+        ui, target, plugin ? plugin_control_value(ui, plugin->plugin, plugin->control) : std::nullopt);
     if (!paint) {
         // The target is gone: closed without handing anything on, but a drag's gesture the popup opened
         // still ends here, as one step of what it did (never another owner's gesture).

@@ -77,24 +77,6 @@ TextKeyFlags text_key_flags(const UiMods& m, std::string_view key, bool mac) {
     return {m.shift, m.ctrl || cmd, false};
 }
 
-CmdStatus text_edit_send_key(Engine& e, std::string_view key, TextKeyFlags flags) {
-    return sent(e.execute("text.edit.key", key_args(key, flags)));
-}
-
-CmdStatus text_edit_send_insert(Engine& e, std::string_view text) {
-    return sent(e.execute("text.edit.insert", Json{{"text", text}}));
-}
-
-CmdStatus text_edit_send_preedit(Engine& e, std::string_view text, std::optional<std::uint64_t> cursor) {
-    return sent(e.execute("text.edit.preedit", preedit_args(text, cursor)));
-}
-
-CmdStatus text_edit_send_select_line(Engine& e, std::uint64_t index) {
-    return sent(e.execute("text.edit.selectLine", Json{{"index", Json(index)}}));
-}
-
-CmdStatus text_edit_send_end(Engine& e) { return sent(e.execute("text.edit.end", Json::object())); }
-
 CmdStatus text_edit_send_key(Engine& e, TabId tab, std::string_view key, TextKeyFlags flags) {
     return sent_to(e, tab, "text.edit.key", key_args(key, flags));
 }

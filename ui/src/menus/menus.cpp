@@ -27,6 +27,7 @@
 #include "zelto/ui/widgets/menu.hpp"
 #include "zelto/ui/state/state.hpp"
 #include "zelto/engine/prefs.hpp"
+#include "zelto/ui/state/window_read.hpp"
 
 namespace zelto::shell {
 
@@ -305,7 +306,7 @@ bool show_menu_items(UiState& ui, UiContext& ctx, std::string_view path, const T
             }
             const auto sc = engine_action_shortcut(r.action, not_mac);
             const bool enabled = menu_action_enabled(r.action);
-            const bool ticked = menu_row_ticked(ui.engine, r.action).value_or(false);
+            const bool ticked = window_read(ui, [&] { return menu_row_ticked(ui.engine, r.action); }).value_or(false);
             const TrLabel label = ui_tr_cmd_label(true, r.action, r.label);
             if (canvas_menu_entry(ctx, label.view(), sc.value_or(std::string_view()), enabled, ticked, 0, tokens) &&
                 enabled && !clicked)

@@ -122,14 +122,7 @@ void update_frame(UiState& ui, UiContext& ctx) {
 }
 
 std::string main_window_title(const UiState& ui) {
-    // The main window's document: the active one, or the one set aside while another window draws.
-    const DocTab* tab = window_tab(ui);
-    if (ui.current_window) {
-        tab = nullptr;
-        for (const DocTab& t : ui.engine.tabs)
-            if (ui.main_saved_tab == t.id) tab = &t;
-    }
-    if (tab && window_of_tab(ui, tab->id) != 0) tab = nullptr;
+    const DocTab* tab = window_tab(ui, 0);
     if (!tab || !tab->document) return "Zelto";
     return fmt::format("{}{} – Zelto", engine_tab_name(*tab), engine_tab_unsaved(*tab) ? " •" : "");
 }

@@ -141,6 +141,7 @@ void show_tab_bar(UiState& ui, UiContext& ctx, UiRect r) {
     // The tabs of the documents that belong to this window.
     float x = home.x1;
     {
+        const TabId window_doc = window_tab_id(ui);
         for (std::size_t i = 0; i < ui.engine.tabs.size(); ++i) {
             const DocTab& tab = ui.engine.tabs[i];
             if (!tab_in_current_window(ui, tab.id)) continue;  // another window's document
@@ -150,7 +151,7 @@ void show_tab_bar(UiState& ui, UiContext& ctx, UiRect r) {
             const float w = tab_width(scalar_count(name), marker, unsaved);
             const UiRect tr{x, r.y0, x + w, r.y1};
             x += w;
-            const bool selected = i == ui.engine.active && !ui.win().home;
+            const bool selected = tab.id == window_doc && !ui.win().home;
             // The close button takes the pointer before the tab under it does.
             const ImVec2 m = ImGui::GetIO().MousePos;
             const bool pointer_in = ImGui::IsWindowHovered(ImGuiHoveredFlags_AllowWhenBlockedByActiveItem) &&

@@ -1,6 +1,6 @@
-// A secondary window's frame: the state handed a view of the window's own block, the shared layout
-// drawn under the panic guard, then the view ended and the main window's document active again, so
-// one layout serves every window.
+// A secondary window's frame: the state handed a view of the window's own block and document, the
+// shared layout drawn under the panic guard, then the view ended, so one layout serves every window.
+// The engine's current tab stays the main window's throughout.
 #include <algorithm>
 #include <exception>
 #include <optional>
@@ -13,6 +13,7 @@
 #include "zelto/ui/shell/theme.hpp"
 #include "zelto/ui/shell/windows/windows.hpp"
 #include "zelto/ui/state/state.hpp"
+#include "zelto/engine/on_tab.hpp"
 #include "zelto/engine/prefs.hpp"
 #include "zelto/ui/state/window_tab.hpp"
 
@@ -50,22 +51,22 @@ bool shell_panic_guard(UiState& ui, std::uint64_t window, const std::function<vo
 
 namespace {
 
-// The state viewing one secondary window and its document active for as long as the scope lives; the
-// end restores the main window's block and document whatever the frame did, thrown failures included.
+// The state viewing one secondary window and its document for as long as the scope lives; the end
+// gives the main window's block back whatever the frame did, thrown failures included.
 class WindowFrameScope {
 public:
     WindowFrameScope(UiState& ui, std::uint64_t id, SecondaryWindow& rec) : ui_(ui) {
         const DocTab* main_tab = window_tab(ui);
         ui.main_saved_tab = main_tab ? std::optional<std::uint64_t>(main_tab->id) : std::nullopt;
+        ui.current_window = id;
+        shell_settle_window_tab(ui, rec);
         view_ = WindowView{id, &*rec.ui, &*rec.extra, rec.remembered_tab};
         ui.view = &view_;
-        ui.current_window = id;
-        (void)shell_pick_window_tab(ui, view_.tab);
     }
     ~WindowFrameScope() {
         ui_.view = nullptr;
         ui_.current_window.reset();
-        (void)shell_pick_window_tab(ui_, std::exchange(ui_.main_saved_tab, std::nullopt));
+        ui_.main_saved_tab.reset();
     }
     WindowFrameScope(const WindowFrameScope&) = delete;
     WindowFrameScope& operator=(const WindowFrameScope&) = delete;
@@ -89,7 +90,7 @@ void shell_window_frame(UiState& ui, UiContext& ctx, std::uint64_t id, const std
         std::uint64_t largest = 0;
         for (const DocTab& t : ui.engine.tabs) largest = std::max(largest, t.id);
         const Prefs prefs = *ui.engine.prefs;
-        // The layout reads this window's own block; its document active.
+        // The layout reads this window's own block and document.
         scope.emplace(ui, id, *rec);
         WindowPlatform* platform = ui.windows_platform.get();
         if (platform && platform->has_focus(id)) ui.focused_window = id;
@@ -103,24 +104,29 @@ void shell_window_frame(UiState& ui, UiContext& ctx, std::uint64_t id, const std
                 show_main_layout(ui, ctx);
             }
         });
-        // Documents opened in this frame join this window.
+        // Documents opened in this frame join this window; a move made past the commands' door settles
+        // as theirs do.
         if (SecondaryWindow* w = find_secondary_window(ui, id))
             for (const DocTab& t : ui.engine.tabs)
                 if (t.id > largest && window_of_tab(ui, t.id) == 0) w->tabs.push_back(t.id);
-        shell_follow_active_tab(ui, tabs_before);
+        {
+            std::optional<TabId> moved;
+            if (const DocTab* now = ui.engine.active_tab(); now && std::optional<TabId>(now->id) != ui.main_saved_tab) {
+                moved = now->id;
+                if (ui.main_saved_tab)
+                    if (auto i = engine_tab_index(ui.engine, *ui.main_saved_tab)) ui.engine.active = *i;
+            }
+            shell_settle_move(ui, moved, largest, tabs_before);
+        }
         if (!(prefs == *ui.engine.prefs) && platform) {
             platform->repaint(0);
             for (const SecondaryWindow& w : ui.secondary_windows)
                 if (w.id != id) platform->repaint(w.id);
         }
-        // The record keeps the document in force and where the window is.
-        const DocTab* active = window_tab(ui);
-        if (SecondaryWindow* w = find_secondary_window(ui, id)) {
-            if (active && tab_in_current_window(ui, active->id)) w->remembered_tab = active->id;
-            if (platform) {
-                if (auto outer = platform->outer_rect(id)) w->outer_position = UiVec2{outer->x0, outer->y0};
-                if (auto inner = platform->inner_rect(id)) w->inner_size = UiVec2{inner->width(), inner->height()};
-            }
+        // The record keeps where the window is.
+        if (SecondaryWindow* w = find_secondary_window(ui, id); w && platform) {
+            if (auto outer = platform->outer_rect(id)) w->outer_position = UiVec2{outer->x0, outer->y0};
+            if (auto inner = platform->inner_rect(id)) w->inner_size = UiVec2{inner->width(), inner->height()};
         }
     });
 }

@@ -5,7 +5,10 @@
 #include <utility>
 
 #include "zelto/base/json.hpp"
+#include "zelto/engine/on_tab.hpp"
+#include "zelto/engine/scoped_target.hpp"
 #include "zelto/ui/state/state.hpp"
+#include "zelto/ui/state/window_platform.hpp"
 
 namespace zelto::shell {
 
@@ -17,20 +20,83 @@ std::uint64_t window_of_tab(const UiState& ui, std::uint64_t tab_id) {
 
 std::uint64_t current_window_id(const UiState& ui) { return ui.current_window.value_or(0); }
 
+namespace {
+
+SecondaryWindow* record_of(UiState& ui, std::uint64_t w) {
+    for (SecondaryWindow& s : ui.secondary_windows)
+        if (s.id == w) return &s;
+    return nullptr;
+}
+
+std::optional<TabId> current_tab_id(const Engine& e) {
+    const DocTab* t = e.active_tab();
+    return t ? std::optional<TabId>(t->id) : std::nullopt;
+}
+
+}  // namespace
+
+void shell_settle_window_tab(UiState& ui, SecondaryWindow& w) {
+    auto own = [&](std::uint64_t tab) { return ui.engine.tab_by_id(tab) && window_of_tab(ui, tab) == w.id; };
+    if (w.remembered_tab && own(*w.remembered_tab)) return;
+    for (const DocTab& t : ui.engine.tabs)
+        if (own(t.id)) {
+            w.remembered_tab = t.id;
+            return;
+        }
+}
+
+namespace {
+
+// The window owning `moved` shows it and comes to the front, unless a document was closed meanwhile
+// (fewer than `tabs_before` tabs): a close hands the current tab on without asking another window
+// forward. The main window shows its document as the engine's current tab.
+void show_in_owner(UiState& ui, TabId moved, std::size_t tabs_before) {
+    Engine& e = ui.engine;
+    const std::uint64_t owner = window_of_tab(ui, moved);
+    if (owner == current_window_id(ui) || e.tabs.size() < tabs_before) return;
+    if (owner == 0) {
+        ui.main_saved_tab = moved;
+        if (const DocTab* t = e.tab_by_id(moved)) e.active = static_cast<std::size_t>(t - e.tabs.data());
+    } else if (SecondaryWindow* w = record_of(ui, owner)) {
+        w->remembered_tab = moved;
+    }
+    ui.focused_window = owner;
+    if (WindowPlatform* platform = ui.windows_platform.get()) {
+        platform->focus(owner);
+        platform->repaint(owner);
+    }
+}
+
+}  // namespace
+
+void shell_follow_active_tab(UiState& ui, std::size_t tabs_before) {
+    if (const DocTab* t = ui.engine.active_tab()) show_in_owner(ui, t->id, tabs_before);
+}
+
+void shell_settle_move(UiState& ui, std::optional<TabId> moved, TabId largest, std::size_t tabs_before) {
+    SecondaryWindow* own = record_of(ui, current_window_id(ui));
+    if (!own) return;
+    if (moved && ui.engine.tab_by_id(*moved)) {
+        // Documents opened here belong to this window from the start.
+        if (*moved > largest && window_of_tab(ui, *moved) == 0) own->tabs.push_back(*moved);
+        if (window_of_tab(ui, *moved) == own->id) own->remembered_tab = *moved;
+        else show_in_owner(ui, *moved, tabs_before);
+    }
+    shell_settle_window_tab(ui, *own);
+}
+
 const DocTab* window_tab(const UiState& ui, std::uint64_t w) {
+    // The main window's document is the engine's current tab; a secondary window's, its record's.
     std::optional<std::uint64_t> id;
-    if (w == current_window_id(ui)) {
-        if (const DocTab* t = ui.engine.active_tab()) id = t->id;
-    } else if (w == 0) {
-        id = ui.main_saved_tab;
+    if (w == 0) {
+        id = current_tab_id(ui.engine);
     } else {
         for (const SecondaryWindow& s : ui.secondary_windows)
             if (s.id == w) id = s.remembered_tab;
     }
     if (!id) return nullptr;
-    for (const DocTab& t : ui.engine.tabs)
-        if (t.id == *id) return window_of_tab(ui, t.id) == w ? &t : nullptr;
-    return nullptr;
+    const DocTab* t = engine_tab_by_id(ui.engine, *id);
+    return t && window_of_tab(ui, t->id) == w ? t : nullptr;
 }
 
 DocTab* window_tab(UiState& ui, std::uint64_t w) {
@@ -38,9 +104,15 @@ DocTab* window_tab(UiState& ui, std::uint64_t w) {
     return t ? ui.engine.tab_by_id(t->id) : nullptr;
 }
 
-const DocTab* window_tab(const UiState& ui) { return ui.engine.active_tab(); }
+const DocTab* window_tab(const UiState& ui) {
+    if (ui.current_window) return window_tab(ui, *ui.current_window);
+    return ui.engine.active_tab();
+}
 
-DocTab* window_tab(UiState& ui) { return ui.engine.active_tab(); }
+DocTab* window_tab(UiState& ui) {
+    const DocTab* t = window_tab(std::as_const(ui));
+    return t ? ui.engine.tab_by_id(t->id) : nullptr;
+}
 
 TabId window_tab_id(const UiState& ui) {
     const DocTab* tab = window_tab(ui);
@@ -48,8 +120,26 @@ TabId window_tab_id(const UiState& ui) {
 }
 
 CmdResult shell_execute(UiState& ui, std::string_view id, const Json& params) {
-    if (const DocTab* tab = window_tab(ui, current_window_id(ui))) return ui.engine.execute(tab->id, id, params);
-    return ui.engine.execute(id, params);
+    Engine& e = ui.engine;
+    const DocTab* tab = window_tab(ui);
+    if (!ui.current_window) return tab ? e.execute(tab->id, id, params) : e.execute(id, params);
+    TabId largest = 0;
+    for (const DocTab& t : e.tabs) largest = std::max(largest, t.id);
+    const std::size_t tabs_before = e.tabs.size();
+    // The window's tab is the target for the command's length, so the tab it leaves current tells
+    // where it moved; the main window's comes back on every way out. A window without a document of
+    // its own runs it where the engine stands (a new file, a quit).
+    const std::optional<TabId> ran_on = tab ? std::optional<TabId>(tab->id) : current_tab_id(e);
+    std::optional<TabId> moved;
+    CmdResult r = [&] {
+        ScopedTarget target(e, tab ? static_cast<std::size_t>(tab - e.tabs.data()) : e.active);
+        CmdResult ran = e.execute(id, params);
+        const std::optional<TabId> landed = current_tab_id(e);
+        if (landed != ran_on) moved = landed;
+        return ran;
+    }();
+    shell_settle_move(ui, moved, largest, tabs_before);
+    return r;
 }
 
 }  // namespace zelto::shell

@@ -15,6 +15,7 @@
 #include "zelto/ui/actions/files.hpp"
 #include "zelto/ui/state/layers.hpp"
 #include "zelto/ui/state/state.hpp"
+#include "zelto/ui/state/window_tab.hpp"
 #include "zelto/engine/tools/tool_state.hpp"
 #include "zelto/engine/vector_edit_session.hpp"
 
@@ -428,7 +429,7 @@ TEST_F(ViewFixture, TheViewTakesTheCanvasSizeAndAFreshTabIsFittedOnce) {
     add(RectangleKind{}, 0, 0, 200, 100);
     tab().viewport = Viewport{};  // 1200 × 800, as every new tab starts
     tab().viewport.cx = 999;
-    canvas_fit_view_size(ui.engine, ui.win().canvas, 1500, 900);
+    canvas_fit_view_size(ui.engine, window_tab_id(ui), ui.win().canvas, 1500, 900);
     const Viewport fitted = tab().viewport;
     EXPECT_EQ(fitted.vw, 1500);
     EXPECT_EQ(fitted.vh, 900);
@@ -436,12 +437,12 @@ TEST_F(ViewFixture, TheViewTakesTheCanvasSizeAndAFreshTabIsFittedOnce) {
     EXPECT_DOUBLE_EQ(fitted.zoom, 1);  // at most 1
     // Later resizes keep centre and zoom; half a point or less changes nothing.
     tab().viewport.cx = 7;
-    canvas_fit_view_size(ui.engine, ui.win().canvas, 1500.5f, 899.5f);
+    canvas_fit_view_size(ui.engine, window_tab_id(ui), ui.win().canvas, 1500.5f, 899.5f);
     EXPECT_EQ(tab().viewport.vw, 1500);
-    canvas_fit_view_size(ui.engine, ui.win().canvas, 1200, 800);
+    canvas_fit_view_size(ui.engine, window_tab_id(ui), ui.win().canvas, 1200, 800);
     EXPECT_EQ(tab().viewport.vw, 1200);
     EXPECT_DOUBLE_EQ(tab().viewport.cx, 7);
-    canvas_fit_view_size(ui.engine, ui.win().canvas, 1000, 700);
+    canvas_fit_view_size(ui.engine, window_tab_id(ui), ui.win().canvas, 1000, 700);
     EXPECT_DOUBLE_EQ(tab().viewport.cx, 7);  // 1200 × 800 reached by a resize does not fit again
 }
 

@@ -88,14 +88,14 @@ TEST_F(ColorHost, EachTargetOpensOnItsPaintOrCloses) {
         {"plugin pending", PluginControl{"p", "c", "#00FF0080"}, Color{0, 1, 0, 1}, 128.0f / 255},
     };
     for (const Case& c : cases) {
-        const std::optional<Paint> p = ui_color_opening_paint(ui.engine, c.target);
+        const std::optional<Paint> p = ui_color_opening_paint(ui, c.target);
         ASSERT_EQ(p.has_value(), c.colour.has_value()) << c.what;
         if (!p) continue;
         EXPECT_EQ(solid(*p), *c.colour) << c.what;
         EXPECT_FLOAT_EQ(p->opacity, c.opacity) << c.what;
     }
     ui.engine.tabs.clear();
-    EXPECT_FALSE(ui_color_opening_paint(ui.engine, PageBackground{})) << "no document";
+    EXPECT_FALSE(ui_color_opening_paint(ui, PageBackground{})) << "no document";
 }
 
 TEST_F(ColorHost, ADragIsOneUndoStepColorAndATypedValueItsCommandsOwn) {
@@ -187,7 +187,7 @@ TEST_F(ColorHost, EachTargetRunsItsCommand) {
     const NodeId text = add(TextData{}, 0, 40, 50, 20);
     doc_node_mut(doc_mut(tab()), text).value()->as_mut<TextData>()->characters = "abcdef";
     ui_color_apply(ui, TextRange{text, 1, 3}, doc_solid_paint({0, 1, 1, 1}), false);
-    const auto opened = ui_color_opening_paint(ui.engine, TextRange{text, 2, 3});
+    const auto opened = ui_color_opening_paint(ui, TextRange{text, 2, 3});
     ASSERT_TRUE(opened);
     EXPECT_EQ(solid(*opened), (Color{0, 1, 1, 1}));
 }
@@ -198,14 +198,14 @@ TEST_F(ColorHost, AVariableOpensTranslucentColoursAsOpacityAndWritesTheAlphaBack
     const Variable* v = doc_variable_find(*tab().document->variables, "bg");
     ASSERT_TRUE(v && !v->values.empty());
     const VariableInMode target{"bg", v->values.begin()->first};
-    const std::optional<Paint> p = ui_color_opening_paint(ui.engine, target);
+    const std::optional<Paint> p = ui_color_opening_paint(ui, target);
     ASSERT_TRUE(p);
     EXPECT_EQ(solid(*p).a, 1.0f);
     EXPECT_NEAR(p->opacity, 0.5f, 0.002f);
     ui_color_apply(ui, target, *p, false);
     v = doc_variable_find(*tab().document->variables, "bg");
     EXPECT_EQ(doc_color_hex(std::get<Color>(v->values.begin()->second)), "#33669980");
-    EXPECT_FALSE(ui_color_opening_paint(ui.engine, VariableInMode{"bg", "no such mode"}));
+    EXPECT_FALSE(ui_color_opening_paint(ui, VariableInMode{"bg", "no such mode"}));
 }
 
 TEST_F(ColorHost, RecentColoursKeepSixteenDistinctNewestFirstEvenAfterAFailure) {
@@ -250,24 +250,24 @@ TEST_F(ColorHost, APluginControlGetsItsValueOnlyWhenTheEditEnds) {
 
 TEST_F(ColorHost, APluginControlOpensOnItsPendingColourElseItsValue) {
     const PluginControl none{"plug", "tint", std::nullopt};
-    EXPECT_FALSE(ui_color_opening_paint(ui.engine, none));
-    EXPECT_EQ(solid(*ui_color_opening_paint(ui.engine, none, "#00FF00")), (Color{0, 1, 0, 1}));
-    EXPECT_FALSE(ui_color_opening_paint(ui.engine, none, "teal")) << "no hex colour";
+    EXPECT_FALSE(ui_color_opening_paint(ui, none));
+    EXPECT_EQ(solid(*ui_color_opening_paint(ui, none, "#00FF00")), (Color{0, 1, 0, 1}));
+    EXPECT_FALSE(ui_color_opening_paint(ui, none, "teal")) << "no hex colour";
     const PluginControl pending{"plug", "tint", "#0000FF"};
-    EXPECT_EQ(solid(*ui_color_opening_paint(ui.engine, pending, "#00FF00")), (Color{0, 0, 1, 1}));
+    EXPECT_EQ(solid(*ui_color_opening_paint(ui, pending, "#00FF00")), (Color{0, 0, 1, 1}));
 }
 
 TEST_F(ColorHost, EditsAreRefusedInTheCommandsOwnWords) {
     const ColorTarget targets[] = {NodePaint{{a}, 0, true}, NodePaint{{a}, 0, false}, TextRange{a, 0, 1},
                                    PageBackground{}};
-    for (const ColorTarget& t : targets) EXPECT_FALSE(ui_color_edit_refusal(ui.engine, t)) << ui_color_command_id(t);
+    for (const ColorTarget& t : targets) EXPECT_FALSE(ui_color_edit_refusal(ui, t)) << ui_color_command_id(t);
     EXPECT_EQ(ui_color_command_id(PluginControl{}), "");
     tab().version_preview = VersionPreview{"v1", "Version", 0, {}, tab().document, tab().page};
     const auto refused = ui.engine.execute("fill.set", Json{{"ids", {a}}, {"index", 0}, {"color", "#00FF00"}});
     ASSERT_FALSE(refused);
-    EXPECT_EQ(ui_color_edit_refusal(ui.engine, NodePaint{{a}, 0, true}), cmd_error_fmt(refused.error()));
+    EXPECT_EQ(ui_color_edit_refusal(ui, NodePaint{{a}, 0, true}), cmd_error_fmt(refused.error()));
     ui.engine.tabs.clear();
-    EXPECT_EQ(ui_color_edit_refusal(ui.engine, NodePaint{{a}, 0, true}), cmd_error_fmt(CmdError::no_document()));
+    EXPECT_EQ(ui_color_edit_refusal(ui, NodePaint{{a}, 0, true}), cmd_error_fmt(CmdError::no_document()));
 }
 
 }  // namespace

@@ -164,25 +164,6 @@ std::pair<std::size_t, std::size_t> shell_pick_window_tab(UiState& ui, std::opti
     return {e.active, n};
 }
 
-void shell_follow_active_tab(UiState& ui, std::size_t tabs_before) {
-    const DocTab* t = window_tab(ui);
-    if (!t || tab_in_current_window(ui, t->id)) return;
-    // A closed document hands the active index on; the window that lost it keeps the focus.
-    if (ui.engine.tabs.size() < tabs_before) return;
-    const std::uint64_t owner = window_of_tab(ui, t->id);
-    WindowPlatform* platform = ui.windows_platform.get();
-    if (owner == 0) {
-        ui.main_saved_tab = t->id;
-    } else if (SecondaryWindow* w = find_secondary_window(ui, owner)) {
-        w->remembered_tab = t->id;
-    }
-    ui.focused_window = owner;
-    if (platform) {
-        platform->focus(owner);
-        platform->repaint(owner);
-    }
-}
-
 std::variant<Json, std::string> shell_focus_window(UiState& ui, std::uint64_t id) {
     if (id != 0 && !find_secondary_window(ui, id)) return ui_tr_fmt("no window {id}", {{"id", std::to_string(id)}});
     ui.focused_window = id;

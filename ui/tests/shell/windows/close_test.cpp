@@ -17,6 +17,7 @@
 #include "zelto/ui/shell/window_frame.hpp"
 #include "zelto/ui/shell/windows/windows.hpp"
 #include "zelto/ui/state/state.hpp"
+#include "zelto/ui/state/window_tab.hpp"
 
 namespace zelto::shell {
 namespace {
@@ -252,7 +253,7 @@ TEST_F(SharedClipboard, ACopyInOneWindowPastesAsLayersInAnother) {
     shell_window_frame(ui, ctx, 1, [&] {
         command = canvas_paste_command(ui, std::nullopt).id;
         canvas_paste(ui, std::nullopt);
-        const DocTab* t = ui.engine.active_tab();
+        const DocTab* t = window_tab(ui);
         children = doc_node(*t->document, t->document->pages.front())->children.size();
     });
     EXPECT_EQ(command, "edit.paste");

@@ -20,6 +20,7 @@
 #include "zelto/base/json.hpp"
 #include "zelto/document/document.hpp"
 #include "zelto/ui/actions/runner.hpp"
+#include "zelto/ui/colorpicker/host.hpp"
 #include "zelto/ui/state/comments.hpp"
 #include "zelto/ui/host/context.hpp"
 #include "zelto/ui/state/layers.hpp"
@@ -106,7 +107,7 @@ TEST_F(Windows, ASecondaryFrameDrawsItsOwnStateAndPutsEverythingBack) {
     ImGui::NewFrame();
     shell_window_frame(ui, ctx, 1, [&] {
         seen_tab = ui.win().layers->tab;
-        seen_active = ui.engine.active_tab()->id;
+        seen_active = window_tab(ui)->id;
         seen_window = ui.current_window;
         // A document made in this window's frame joins it.
         ASSERT_TRUE(shell_run_command(ui, "file.new", Json::object()));
@@ -204,7 +205,7 @@ TEST_F(Windows, WindowsDrawnInTurnKeepTheirOwnStateAndDocuments) {
     // the third shows the assets.
     for (Own& o : own)
         draw(o.window, [&] {
-            ASSERT_EQ(ui.engine.active_tab()->id, o.tab) << o.name;
+            ASSERT_EQ(window_tab(ui)->id, o.tab) << o.name;
             const auto made = shell_run_command(ui, "node.create", Json{{"type", "frame"}, {"name", o.name + " frame"}});
             ASSERT_TRUE(made) << o.name;
             o.layer = (*made)["id"].get<NodeId>();
@@ -218,7 +219,7 @@ TEST_F(Windows, WindowsDrawnInTurnKeepTheirOwnStateAndDocuments) {
     for (std::size_t k : {0u, 1u, 2u, 1u, 0u, 2u, 2u, 1u}) {
         const Own& o = own[k];
         draw(o.window, {}, [&] {
-            EXPECT_EQ(ui.engine.active_tab()->id, o.tab) << o.name;
+            EXPECT_EQ(window_tab(ui)->id, o.tab) << o.name;
             EXPECT_EQ(ui.win().layers->expanded, (std::set<NodeId>{o.layer})) << o.name;
             EXPECT_EQ(ui.win().comments->search, o.name);
             EXPECT_EQ(ui.win().layers->tab, o.window == w2 ? LeftTab::Assets : LeftTab::File) << o.name;
@@ -323,6 +324,85 @@ TEST_F(WindowTabs, EachWindowShowsTheDocumentItsRecordKeeps) {
     ImGui::EndFrame();
     EXPECT_TRUE(ran);
     EXPECT_EQ(ui.engine.active_tab()->id, first);
+}
+
+// The engine's current tab stays the main window's all through a secondary window's frame: the
+// window draws, reads and edits its own document, switches and opens documents of its own, and the
+// main window's document is never made current on the window's behalf or the other way round.
+TEST_F(WindowTabs, ASecondaryFrameDrawsAndActsOnItsOwnTabWithTheMainOneCurrent) {
+    started();
+    const std::uint64_t w1 = open_index(1);
+    find_secondary_window(ui, w1)->tabs.push_back(third);
+    ui.engine.active = 0;
+    ASSERT_TRUE(ui.engine.execute(second, "page.setBackground", Json{{"color", "#FF0000"}}));
+    ASSERT_TRUE(ui.engine.execute(first, "page.setBackground", Json{{"color", "#0000FF"}}));
+    const NodeId shown = make_in(second, "Shown");
+    auto current = [&] { return ui.engine.active_tab() ? ui.engine.active_tab()->id : 0; };
+    std::uint64_t made_tab = 0;
+    ui_frame_begin(ctx, static_cast<std::uint32_t>(w1), time, false);
+    ImGui::NewFrame();
+    shell_window_frame(ui, ctx, w1, [&] {
+        EXPECT_EQ(current(), first);
+        ASSERT_TRUE(window_tab(ui));
+        EXPECT_EQ(window_tab(ui)->id, second);
+        // The whole layout draws the window's document: its layer list holds the window's selection.
+        apply_language_theme(ui, ctx);
+        show_main_layout(ui, ctx);
+        EXPECT_EQ(current(), first);
+        EXPECT_EQ(ui.win().layers->selected, (std::unordered_set<NodeId>{shown}));
+        // Readers of the window's document: the colour popup opens on its page's colour.
+        const std::optional<Paint> opening = ui_color_opening_paint(ui, color_target::PageBackground{});
+        ASSERT_TRUE(opening);
+        EXPECT_EQ(ui_color_of_paint(*opening, {}), (Color{1, 0, 0, 1}));
+        // A command edits the window's document.
+        const auto made = shell_run_command(ui, "node.create", Json{{"type", "frame"}, {"name", "Here"}});
+        ASSERT_TRUE(made);
+        EXPECT_TRUE(has(second, (*made)["id"].get<NodeId>()));
+        EXPECT_EQ(current(), first);
+        // A switch to another of its documents and a new document stay with the window.
+        ASSERT_TRUE(shell_run_command(ui, "doc.switch", Json{{"index", *index(third)}}));
+        EXPECT_EQ(window_tab(ui)->id, third);
+        EXPECT_EQ(current(), first);
+        ASSERT_TRUE(shell_run_command(ui, "file.new", Json::object()));
+        made_tab = ui.engine.tabs.back().id;
+        EXPECT_EQ(window_tab(ui)->id, made_tab);
+        EXPECT_EQ(window_of_tab(ui, made_tab), w1);
+        EXPECT_EQ(current(), first);
+    });
+    ImGui::Render();
+    EXPECT_EQ(current(), first);
+    EXPECT_EQ(find_secondary_window(ui, w1)->remembered_tab, made_tab);
+    EXPECT_EQ(window_tab(ui)->id, first);
+}
+
+// A switch from a secondary window to another window's document: that window shows it and comes to
+// the front; the engine's current tab is the main window's whichever window took it.
+TEST_F(WindowTabs, ASwitchToAnotherWindowsDocumentGoesToThatWindow) {
+    started();
+    const std::uint64_t w1 = open_index(1);
+    const std::uint64_t w2 = open_index(*index(third));
+    ui.engine.active = 0;
+    const std::uint64_t menu = ui.engine.tabs[0].id;
+    auto current = [&] { return ui.engine.active_tab() ? ui.engine.active_tab()->id : 0; };
+    struct Case {
+        const char* what;
+        std::uint64_t to;
+        std::uint64_t focused;
+    };
+    for (const Case& c : {Case{"window 2's document", third, w2}, Case{"the main window's", menu, 0}}) {
+        ImGui::NewFrame();
+        shell_window_frame(ui, ctx, w1, [&] {
+            ASSERT_TRUE(shell_run_command(ui, "doc.switch", Json{{"index", *index(c.to)}})) << c.what;
+            EXPECT_EQ(window_tab(ui)->id, second) << c.what;
+            EXPECT_EQ(current(), menu) << c.what;
+        });
+        ImGui::EndFrame();
+        EXPECT_EQ(ui.focused_window, c.focused) << c.what;
+        EXPECT_EQ(platform->focused.back(), c.focused) << c.what;
+        EXPECT_EQ(window_tab(ui, w2)->id, third) << c.what;
+        EXPECT_EQ(window_tab(ui, w1)->id, second) << c.what;
+        EXPECT_EQ(current(), menu) << c.what;
+    }
 }
 
 // A Delete pressed in the second window's canvas deletes the selection of the second window's

@@ -67,10 +67,9 @@ bool canvas_route_pointer(UiState& ui, UiContext& ctx, const CanvasInput& in, bo
                           const CanvasHooks& hooks);
 // Space pan armed: Space held and the keyboard not busy.
 void canvas_arm_space_pan(CanvasUiState& canvas, const CanvasInput& in);
-// Keeps the tab's view size equal to the canvas; a view still at its initial 1200 × 800 is fitted to
-// its page once (a tab is fitted only once, even if a resize brings its view back to that size).
-void canvas_fit_view_size(Engine& engine, CanvasUiState& canvas, float width, float height);
-// The same for the named tab's view (a window's own).
+// Keeps the named tab's view size (a window's own) equal to the canvas; a view still at its initial
+// 1200 × 800 is fitted to its page once (a tab is fitted only once, even if a resize brings its view
+// back to that size).
 void canvas_fit_view_size(Engine& engine, TabId tab, CanvasUiState& canvas, float width, float height);
 // Chooses the cursor, shows it and records it (none when the canvas is not hovered).
 void canvas_cursor_step(UiState& ui, UiContext& ctx, const CanvasInput& in, bool hovered, bool overlay_took,

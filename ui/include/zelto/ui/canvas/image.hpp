@@ -31,11 +31,8 @@ struct CanvasImageSize {
 std::uint8_t canvas_pixel_preview_scale(const Viewport& vp);
 // The image for a view of `rect` (screen points) at `ppp` pixels per point.
 CanvasImageSize canvas_image_size(const Viewport& vp, UiRect rect, float ppp);
-// The key of the image the active tab needs; `doc` is the document to draw (the tab's own, or the
-// composition preview). None without an active tab.
-std::optional<RenderKey> canvas_render_key(const Engine& engine, const CanvasImageSize& size,
-                                           std::shared_ptr<const Document> doc);
-// The same for the named tab (a window's own).
+// The key of the image the named tab (a window's own) needs; `doc` is the document to draw (the tab's
+// own, or the composition preview). None when no open tab has the id.
 std::optional<RenderKey> canvas_render_key(const Engine& engine, TabId tab, const CanvasImageSize& size,
                                            std::shared_ptr<const Document> doc);
 // The worker request of a key: the size's own origin and scale, width and height capped at `max_side`.

@@ -10,10 +10,6 @@
 #include "zelto/ui/state/color_target.hpp"
 #include "zelto/ui/host/context.hpp"
 
-namespace zelto {
-class Engine;
-}
-
 namespace zelto::shell {
 
 struct UiState;
@@ -24,16 +20,16 @@ Color ui_color_of_paint(const Paint& p, const Color& fallback);
 // A plain colour as the popup edits it: opaque, its alpha as the paint's opacity.
 Paint ui_color_solid_paint(const Color& c);
 
-// What the popup opens on for this target in the active document; none when the popup must close. A
+// What the popup opens on for this target in the document of the window drawn; none when the popup must close. A
 // plugin control opens on its pending colour, else on `plugin_value` (the control's value).
-std::optional<Paint> ui_color_opening_paint(const Engine& e, const ColorTarget& target,
+std::optional<Paint> ui_color_opening_paint(const UiState& ui, const ColorTarget& target,
                                             const std::optional<std::string>& plugin_value = std::nullopt);
 
 // The command an edit of the target runs ("fill.set", "text.style", ...); empty for a plugin control.
 std::string_view ui_color_command_id(const ColorTarget& target);
-// The error text the engine would give the target's command in the active tab now (a view-only
+// The error text the engine would give the target's command in the window's document now (a view-only
 // session, a version preview), before anything is written; none when it may run.
-std::optional<std::string> ui_color_edit_refusal(const Engine& e, const ColorTarget& target);
+std::optional<std::string> ui_color_edit_refusal(const UiState& ui, const ColorTarget& target);
 
 // Applies the paint to the target through its command; live while a drag goes on (one gesture "Color"
 // held by the popup). A failure's text goes to the status line; a solid's colour joins the recent

@@ -32,14 +32,9 @@ std::optional<std::uint64_t> text_triple_click_index(const UiState& ui, UiVec2 p
 // The screen rectangle of the edited text's caret, one point wide, for the input method; none
 // without a session or when a coordinate is not finite.
 std::optional<UiRect> text_ime_caret_rect(const UiState& ui);
-// The editing commands as the keyboard sends them, through the executor.
-[[nodiscard]] CmdStatus text_edit_send_key(Engine& e, std::string_view key, TextKeyFlags flags);
-[[nodiscard]] CmdStatus text_edit_send_insert(Engine& e, std::string_view text);
-// A composition: its text and the cursor within it (characters; none: at its end).
-[[nodiscard]] CmdStatus text_edit_send_preedit(Engine& e, std::string_view text, std::optional<std::uint64_t> cursor);
-[[nodiscard]] CmdStatus text_edit_send_select_line(Engine& e, std::uint64_t index);
-[[nodiscard]] CmdStatus text_edit_send_end(Engine& e);
-// The same on the named tab (a window's own), whatever tab is current.
+// The editing commands as the keyboard sends them, through the executor, on the named tab (a window's
+// own) whatever tab is current. A composition: its text and the cursor within it (characters; none:
+// at its end).
 [[nodiscard]] CmdStatus text_edit_send_key(Engine& e, TabId tab, std::string_view key, TextKeyFlags flags);
 [[nodiscard]] CmdStatus text_edit_send_insert(Engine& e, TabId tab, std::string_view text);
 [[nodiscard]] CmdStatus text_edit_send_preedit(Engine& e, TabId tab, std::string_view text,

@@ -50,10 +50,6 @@ void shell_show_windows(UiState& ui);
 // is this window's, else this window's first. The active index and the number of documents.
 std::pair<std::size_t, std::size_t> shell_pick_window_tab(UiState& ui, std::optional<std::uint64_t> remembered);
 
-// After a window's layout: a document that became active in another window takes that window to the
-// front, unless a document was closed in this frame.
-void shell_follow_active_tab(UiState& ui, std::size_t tabs_before);
-
 // {"focused": id}, or "no window {id}".
 std::variant<Json, std::string> shell_focus_window(UiState& ui, std::uint64_t id);
 
