@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "timing.hpp"
 #include "cairo_baseline.hpp"
 #include "heap_count.hpp"
 #include "shapes10k.hpp"
@@ -23,18 +24,8 @@
 namespace zelto {
 namespace {
 
-template <class F>
-double seconds(F&& f) {
-    const auto t0 = std::chrono::steady_clock::now();
-    f();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-}
-
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    const std::size_t n = v.size();
-    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
+using zelto::bench::median;
+using zelto::bench::seconds;
 
 PdfExportOptions plain_options(const Document& doc) {
     PdfExportOptions o;

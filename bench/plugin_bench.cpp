@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "timing.hpp"
 #include "heap_count.hpp"
 #include "zelto/base/json.hpp"
 #include "zelto/codec/json_text.hpp"
@@ -22,6 +23,9 @@
 
 namespace zelto {
 namespace {
+
+using zelto::bench::median;
+using zelto::bench::seconds;
 
 using Bytes = std::vector<std::uint8_t>;
 
@@ -65,19 +69,6 @@ Bytes generated_module(std::size_t size) {
     for (std::size_t i = 0; i < count; ++i) code.insert(code.end(), entry.begin(), entry.end());
     section(out, 10, code);
     return out;
-}
-
-template <class F>
-double seconds(F&& f) {
-    const auto t0 = std::chrono::steady_clock::now();
-    f();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-}
-
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    const std::size_t n = v.size();
-    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
 bool have_wasm_validate() { return std::system("command -v wasm-validate >/dev/null 2>&1") == 0; }

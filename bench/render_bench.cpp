@@ -8,12 +8,16 @@
 #include <cstdlib>
 #include <vector>
 
+#include "timing.hpp"
 #include "cairo_baseline.hpp"
 #include "shapes10k.hpp"
 #include "zelto/render/render.hpp"
 #include "zelto/render/stroke_cache.hpp"
 
 namespace {
+
+using zelto::bench::median;
+using zelto::bench::seconds;
 
 using namespace zelto;
 using bench::kSceneHeight;
@@ -28,19 +32,6 @@ std::optional<Pixmap> ours(int threads) {
     tbb::global_control pool(tbb::global_control::max_allowed_parallelism, std::size_t(threads));
     return tbb::task_arena(threads).execute(
         [&] { return render_parallel_bands(sc.doc, sc.page, {0, 0, 1, kSceneWidth, kSceneHeight}, {}); });
-}
-
-template <class F>
-double seconds(F&& f) {
-    auto t0 = std::chrono::steady_clock::now();
-    f();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-}
-
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    const std::size_t n = v.size();
-    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
 void BM_CairoPlain(benchmark::State& state) {

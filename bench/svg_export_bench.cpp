@@ -9,6 +9,7 @@
 #include <chrono>
 #include <vector>
 
+#include "timing.hpp"
 #include "shapes10k.hpp"
 #include "zelto/document/tree_edit.hpp"
 #include "zelto/document/tree_query.hpp"
@@ -18,14 +19,9 @@
 
 namespace {
 
-using namespace zelto;
+using zelto::bench::seconds;
 
-template <class F>
-double seconds(F&& f) {
-    const auto t0 = std::chrono::steady_clock::now();
-    f();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-}
+using namespace zelto;
 
 // The scene's shapes repeated `copies` times, each copy moved down by the page's height.
 Document scene_times(int copies, std::vector<NodeId>& ids) {
