@@ -739,7 +739,7 @@ struct CuttingProxy {
                     if (!got || *got == 0 || !socket_send_all(h, std::span(buf).first(*got))) break;
                     up += *got;
                     if (up >= cut_at) break;
-                    if ((rng >> 8) % 4 == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                    if ((rng >> 8) % 4 == 0) std::this_thread::yield();
                 }
             }
             cut = true;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <poll.h>
 #include <sys/socket.h>
 
 #include <atomic>
@@ -216,7 +217,9 @@ TEST(HealthProbe, DeadlineEdges) {
         c.send("GET /healthz HTTP/1.1\r\n");
         for (int i = 0; i < 2000 && !answered; ++i) {
             if (!socket_send_all(c.fd.get(), as_bytes("a"))) break;
-            std::this_thread::sleep_for(10ms);
+            // The next byte goes when the answer has not come within the pace of a slow sender.
+            pollfd p{c.fd.get(), POLLIN, 0};
+            if (::poll(&p, 1, 10) > 0) break;
         }
         c.read_to_end();
         EXPECT_TRUE(answered);
