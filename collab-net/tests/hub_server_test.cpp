@@ -685,6 +685,9 @@ TEST(HubServer, AGuestSendingLargeMessagesFlatOutLeavesTheHubWithinBudgetAndOthe
         Guest flood(hub->port(), "127.0.0.8");
         ASSERT_TRUE(flood.upgrade());
         flood.send_msg(hello());
+        // A hub that stops reading the flood (its budget spent) ends it instead of blocking the test.
+        const timeval send_wait{2, 0};
+        ::setsockopt(flood.fd.get(), SOL_SOCKET, SO_SNDTIMEO, &send_wait, sizeof send_wait);
         const std::string big(limits.max_message_bytes - 64, 'x');
         const auto frame = ws_frame(WsOpcode::binary,
                                     *wire_encode_client_msg(ClientChanges{{ChangeOp{ChangeSetDoc{DocKey::name, Json(big)}}}, 0, 1}),
