@@ -70,12 +70,13 @@ protected:
 
 TEST_F(FocusKeys, ShortcutsReachTheActionTableFromAFocusedLayerRow) {
     if (!started()) return;
-    // A click on a layer's row selects it and gives the row the keyboard. Each click lands apart from the
-    // one before, so a row that moved up under the pointer is not double-clicked into renaming.
+    // A click on a layer's row selects it and gives the row the keyboard. Each click lands 40 px from the
+    // one before, past the window system's double-click radius (32 px), so a row clicked again, or one
+    // that moved up under the pointer, is not double-clicked into renaming.
     int clicks = 0;
     auto select_on_row = [&](const std::string& row, const Json& id) {
         const auto [x, y] = on_row(row);
-        click_at(x - 24.0 * (clicks++ % 3), y);
+        click_at(x - 40.0 * (clicks++ % 2), y);
         settle();
         return selection() == Json::array({id});
     };
