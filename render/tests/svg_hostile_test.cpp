@@ -4,6 +4,9 @@
 
 #include <fmt/format.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -119,6 +122,28 @@ TEST(SvgHostile, PathDataBoundIsNeverBelowWhatTheDataMakes) {
                           "M0 0A.5.5 0 1 1 1 0 .5.5 0 1 1 0 0", "M0 0 Z Z L1 1", "", "M", "M0 0 L1"}) {
         EXPECT_GE(svg_path_data_bound(d), svg_path_data(d).size()) << d;
     }
+}
+
+// The fuzzing seeds of this kind: the files kept for the fuzzer end as the generated ones do.
+TEST(SvgHostile, TheFuzzSeedsEndInTheFirstClipOrARefusal) {
+    const auto seed = [](const char* name) {
+        std::ifstream in(std::filesystem::path(ZELTO_SOURCE_DIR) / "render/fuzz/corpus/svg_import" / name, std::ios::binary);
+        return std::vector<std::uint8_t>{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    };
+    const auto chain = seed("clip_chain_4000.svg");
+    ASSERT_FALSE(chain.empty());
+    Document doc = doc_new_document("svg");
+    const auto imported = svg_import(doc, chain, doc.pages.front(), 0, 0, "clip_chain_4000.svg");
+    ASSERT_TRUE(imported) << imported.error();
+    EXPECT_EQ(imported->warnings, std::vector<std::string>{"a clip path clipped by another clips by the first only"});
+    // 60 MB of path data, compressed (inflated within its limit): refused before the document changes.
+    const auto path = seed("path_60mb.svgz");
+    ASSERT_FALSE(path.empty());
+    Document other = doc_new_document("svg");
+    const auto refused = svg_import(other, path, other.pages.front(), 0, 0, "path_60mb.svgz");
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.error(), "the file needs more memory than this import allows (512 MB)");
+    EXPECT_TRUE(doc_node(other, other.pages.front())->children.empty());
 }
 
 }  // namespace
