@@ -95,7 +95,7 @@ void BM_SlotFramesOfAThousandInstances(benchmark::State& state) {
     for (auto _ : state) {
         painter.clear();
         canvas_slot_frames_draw(painter, map, doc, instances, std::nullopt, kCanvas, cache);
-        shapes = painter.shapes().size();
+        shapes = painter.kept().size();
     }
     state.counters["shapes"] = static_cast<double>(shapes);
 }

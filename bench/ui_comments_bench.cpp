@@ -69,7 +69,7 @@ void BM_CommentPinsFrame(benchmark::State& state) {
     for (auto _ : state) {
         CanvasPainter painter(canvas_measure_fixed);
         paint_comment_pins(ui, painter, UiVec2{800, 500});
-        shapes = painter.shapes().size();
+        shapes = painter.kept().size();
         benchmark::DoNotOptimize(shapes);
     }
     state.counters["shapes"] = static_cast<double>(shapes);

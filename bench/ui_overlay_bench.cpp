@@ -62,7 +62,7 @@ void paint_loop(benchmark::State& state, UiState& ui, bool cold = false) {
         if (cold) cache = CanvasOutlineCache{};
         auto areas = canvas_paint_overlays(ui, painter, ui_tokens_light(), kCanvas, 0, std::nullopt, &cache);
         benchmark::DoNotOptimize(areas);
-        shapes = painter.shapes().size();
+        shapes = painter.kept().size();
     }
     state.counters["shapes"] = static_cast<double>(shapes);
 }

@@ -28,7 +28,7 @@ constexpr double kMaxDashes = 20000;
 
 void CanvasPainter::segment(UiVec2 a, UiVec2 b, float width, UiColor color) {
     if (!visible(width, color) || !ok(a) || !ok(b)) return;
-    CanvasShape& s = shapes_.emplace_back();
+    CanvasShape& s = add();
     s.kind = CanvasShape::Kind::segment;
     s.points = std::vector<UiVec2>{a, b};
     s.width = width;
@@ -37,7 +37,7 @@ void CanvasPainter::segment(UiVec2 a, UiVec2 b, float width, UiColor color) {
 
 void CanvasPainter::polyline(std::span<const UiVec2> points, bool closed, float width, UiColor color) {
     if (!visible(width, color) || points.size() < 2 || !all_ok(points)) return;
-    CanvasShape& s = shapes_.emplace_back();
+    CanvasShape& s = add();
     s.kind = CanvasShape::Kind::polyline;
     s.points.assign(points.begin(), points.end());
     s.closed = closed;
@@ -49,42 +49,80 @@ void CanvasPainter::dashed(std::span<const UiVec2> points, bool closed, float wi
                            float gap) {
     if (!visible(width, color) || points.size() < 2 || !all_ok(points) || !(dash > 0) || !(gap >= 0)) return;
     const std::size_t n = closed ? points.size() : points.size() - 1;
+    // Screen points are finite floats, so the plain root cannot overflow in double.
+    auto length = [](UiVec2 a, UiVec2 b) {
+        const double dx = double{b.x} - a.x, dy = double{b.y} - a.y;
+        return std::sqrt(dx * dx + dy * dy);
+    };
     double total = 0;
-    for (std::size_t i = 0; i < n; ++i) {
-        UiVec2 a = points[i], b = points[(i + 1) % points.size()];
-        total += std::hypot(double{b.x} - a.x, double{b.y} - a.y);
-    }
+    for (std::size_t i = 0; i < n; ++i) total += length(points[i], points[(i + 1) % points.size()]);
     if (!std::isfinite(total) || total / (double{dash} + gap) > kMaxDashes) {
         polyline(points, closed, width, color);
         return;
     }
     const double period = double{dash} + gap;
+    std::vector<UiVec2> ends;
+    ends.reserve(2 * static_cast<std::size_t>(total / period + static_cast<double>(n) + 1));
     double phase = 0;  // position within the pattern, carried across corners
     for (std::size_t i = 0; i < n; ++i) {
-        UiVec2 a = points[i], b = points[(i + 1) % points.size()];
-        const double dx = double{b.x} - a.x, dy = double{b.y} - a.y;
-        const double len = std::hypot(dx, dy);
+        const UiVec2 a = points[i], b = points[(i + 1) % points.size()];
+        const double len = length(a, b);
+        if (!(len > 0)) continue;
+        const double ux = (double{b.x} - a.x) / len, uy = (double{b.y} - a.y) / len;
+        auto at = [&](double t) { return UiVec2{static_cast<float>(a.x + ux * t), static_cast<float>(a.y + uy * t)}; };
         double s = 0;
         while (s < len) {
             const bool on = phase < dash;
             const double step = std::min(len - s, (on ? dash : period) - phase);
             if (on) {
-                auto at = [&](double t) {
-                    return UiVec2{static_cast<float>(a.x + dx * t / len), static_cast<float>(a.y + dy * t / len)};
-                };
-                segment(at(s), at(s + step), width, color);
+                ends.push_back(at(s));
+                ends.push_back(at(s + step));
             }
             s += step;
             phase += step;
             if (phase >= period - 1e-9) phase = 0;
         }
     }
+    if (ends.empty()) return;
+    CanvasShape& d = add();
+    d.kind = CanvasShape::Kind::dashes;
+    d.points = std::move(ends);
+    d.width = width;
+    d.color = color;
+    dashes_ = true;
+}
+
+CanvasShape& CanvasPainter::add() {
+    plain_fresh_ = false;
+    return shapes_.emplace_back();
+}
+
+const std::vector<CanvasShape>& CanvasPainter::shapes() const {
+    if (!dashes_) return shapes_;
+    if (!plain_fresh_) {
+        plain_.clear();
+        for (const CanvasShape& s : shapes_) {
+            if (s.kind != CanvasShape::Kind::dashes) {
+                plain_.push_back(s);
+                continue;
+            }
+            for (std::size_t i = 0; i + 1 < s.points.size(); i += 2) {
+                CanvasShape& seg = plain_.emplace_back();
+                seg.kind = CanvasShape::Kind::segment;
+                seg.points = {s.points[i], s.points[i + 1]};
+                seg.width = s.width;
+                seg.color = s.color;
+            }
+        }
+        plain_fresh_ = true;
+    }
+    return plain_;
 }
 
 void CanvasPainter::rect_fill(UiVec2 min, UiVec2 max, UiColor color, float radius) {
     if (color.a == 0 && color.r == 0 && color.g == 0 && color.b == 0) return;
     if (!ok(min) || !ok(max) || !ok(radius)) return;
-    CanvasShape& s = shapes_.emplace_back();
+    CanvasShape& s = add();
     s.kind = CanvasShape::Kind::rect_fill;
     s.points = std::vector<UiVec2>{min, max};
     s.radius = radius;
@@ -93,7 +131,7 @@ void CanvasPainter::rect_fill(UiVec2 min, UiVec2 max, UiColor color, float radiu
 
 void CanvasPainter::polygon_fill(std::span<const UiVec2> points, UiColor color) {
     if ((color.a == 0 && color.r == 0 && color.g == 0 && color.b == 0) || points.size() < 3 || !all_ok(points)) return;
-    CanvasShape& s = shapes_.emplace_back();
+    CanvasShape& s = add();
     s.kind = CanvasShape::Kind::poly_fill;
     s.points.assign(points.begin(), points.end());
     s.closed = true;
@@ -102,7 +140,7 @@ void CanvasPainter::polygon_fill(std::span<const UiVec2> points, UiColor color) 
 
 void CanvasPainter::rect_stroke(UiVec2 min, UiVec2 max, float width, UiColor color, float radius) {
     if (!visible(width, color) || !ok(min) || !ok(max) || !ok(radius)) return;
-    CanvasShape& s = shapes_.emplace_back();
+    CanvasShape& s = add();
     s.kind = CanvasShape::Kind::rect_stroke;
     s.points = std::vector<UiVec2>{min, max};
     s.radius = radius;
@@ -113,7 +151,7 @@ void CanvasPainter::rect_stroke(UiVec2 min, UiVec2 max, float width, UiColor col
 void CanvasPainter::circle_fill(UiVec2 centre, float radius, UiColor color) {
     if ((color.a == 0 && color.r == 0 && color.g == 0 && color.b == 0) || !ok(centre) || !(radius > 0) || !ok(radius))
         return;
-    CanvasShape& s = shapes_.emplace_back();
+    CanvasShape& s = add();
     s.kind = CanvasShape::Kind::circle_fill;
     s.centre = centre;
     s.radius = radius;
@@ -122,7 +160,7 @@ void CanvasPainter::circle_fill(UiVec2 centre, float radius, UiColor color) {
 
 void CanvasPainter::circle_stroke(UiVec2 centre, float radius, float width, UiColor color) {
     if (!visible(width, color) || !ok(centre) || !(radius > 0) || !ok(radius)) return;
-    CanvasShape& s = shapes_.emplace_back();
+    CanvasShape& s = add();
     s.kind = CanvasShape::Kind::circle_stroke;
     s.centre = centre;
     s.radius = radius;
@@ -132,7 +170,7 @@ void CanvasPainter::circle_stroke(UiVec2 centre, float radius, float width, UiCo
 
 void CanvasPainter::cubic(UiVec2 p0, UiVec2 p1, UiVec2 p2, UiVec2 p3, float width, UiColor color) {
     if (!visible(width, color) || !ok(p0) || !ok(p1) || !ok(p2) || !ok(p3)) return;
-    CanvasShape& s = shapes_.emplace_back();
+    CanvasShape& s = add();
     s.kind = CanvasShape::Kind::cubic;
     s.points = std::vector<UiVec2>{p0, p1, p2, p3};
     s.width = width;
@@ -141,7 +179,7 @@ void CanvasPainter::cubic(UiVec2 p0, UiVec2 p1, UiVec2 p2, UiVec2 p3, float widt
 
 void CanvasPainter::text(UiVec2 top_left, std::string_view text, float size, bool semibold, UiColor color) {
     if (text.empty() || !ok(top_left) || !(size > 0)) return;
-    CanvasShape& s = shapes_.emplace_back();
+    CanvasShape& s = add();
     s.kind = CanvasShape::Kind::text;
     s.points = std::vector<UiVec2>{top_left};
     s.color = color;
@@ -152,7 +190,7 @@ void CanvasPainter::text(UiVec2 top_left, std::string_view text, float size, boo
 
 void CanvasPainter::icon(UiRect rect, Icon icon, UiColor color) {
     if (!ok(UiVec2{rect.x0, rect.y0}) || !ok(UiVec2{rect.x1, rect.y1})) return;
-    CanvasShape& s = shapes_.emplace_back();
+    CanvasShape& s = add();
     s.kind = CanvasShape::Kind::icon;
     s.points = std::vector<UiVec2>{{rect.x0, rect.y0}, {rect.x1, rect.y1}};
     s.color = color;
@@ -177,10 +215,13 @@ UiVec2 canvas_measure_fixed(std::string_view text, float size, bool) {
 void canvas_paint_flush(const CanvasPainter& painter, ImDrawList* draw, float pixels_per_point) {
     if (!draw) return;
     auto v = [](UiVec2 p) { return ImVec2(p.x, p.y); };
-    for (const CanvasShape& s : painter.shapes()) {
+    for (const CanvasShape& s : painter.kept()) {
         const ImU32 c = ui_color_to_toolkit(s.color);
         switch (s.kind) {
         case CanvasShape::Kind::segment: draw->AddLine(v(s.points[0]), v(s.points[1]), c, s.width); break;
+        case CanvasShape::Kind::dashes:
+            for (std::size_t i = 0; i + 1 < s.points.size(); i += 2) draw->AddLine(v(s.points[i]), v(s.points[i + 1]), c, s.width);
+            break;
         case CanvasShape::Kind::polyline: {
             std::vector<ImVec2> pts;
             pts.reserve(s.points.size());

@@ -98,6 +98,10 @@ TEST(CanvasPainter, DashesRunAcrossCornersAndAVeryLongRunIsDrawnSolid) {
     ASSERT_EQ(p.shapes().size(), 2u);
     EXPECT_EQ(p.shapes()[0].points, (std::vector<UiVec2>{{0, 0}, {4, 0}}));
     EXPECT_EQ(p.shapes()[1].points, (std::vector<UiVec2>{{5, 2}, {5, 6}}));
+    // Kept as one shape of both dashes, which the toolkit is handed.
+    ASSERT_EQ(p.kept().size(), 1u);
+    EXPECT_EQ(p.kept()[0].kind, Kind::dashes);
+    EXPECT_EQ(p.kept()[0].points, (std::vector<UiVec2>{{0, 0}, {4, 0}, {5, 2}, {5, 6}}));
     p.clear();
     const std::vector<UiVec2> far{{0, 0}, {1e9f, 0}};
     p.dashed(far, false, 1, kCanvasAccent, 4, 3);

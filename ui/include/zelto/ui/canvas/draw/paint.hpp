@@ -1,6 +1,8 @@
 #pragma once
 // The canvas overlays' painter: every overlay adds plain shapes in screen points to one list, which the
-// canvas hands to the toolkit at the end. Tests and benchmarks read the list itself. A shape with a
+// canvas hands to the toolkit at the end. Tests and benchmarks read the list itself: `shapes()` shows
+// each dash as its own segment, while a dashed run is kept as one shape of all its dashes, since a frame
+// may hold a hundred thousand of them. A shape with a
 // coordinate that is not finite (or does not fit a 32-bit float) is dropped, so broken geometry never
 // draws a stray line across the screen; a stroke of width 0 or a fully zero colour adds nothing.
 #include <cstdint>
@@ -20,9 +22,10 @@ struct ImFont;
 namespace zelto::shell {
 
 struct CanvasShape {
-    enum class Kind : std::uint8_t { segment, polyline, rect_fill, rect_stroke, circle_fill, circle_stroke, text, cubic, icon, poly_fill };
+    enum class Kind : std::uint8_t { segment, polyline, rect_fill, rect_stroke, circle_fill, circle_stroke, text, cubic, icon, poly_fill, dashes };
     Kind kind = Kind::segment;
-    std::vector<UiVec2> points;  // segment 2; polyline and poly_fill the points; rect min, max; cubic 4; text its top-left
+    std::vector<UiVec2> points;  // segment 2; polyline and poly_fill the points; rect min, max; cubic 4; text its top-left;
+                                 // dashes each dash's two ends
     bool closed = false;
     UiVec2 centre;               // circles
     float radius = 0;            // circle radius, rect corner radius
@@ -59,12 +62,23 @@ public:
     void icon(UiRect rect, Icon icon, UiColor color);
     UiVec2 text_size(std::string_view text, float size, bool semibold) const;
 
-    const std::vector<CanvasShape>& shapes() const { return shapes_; }
+    // The shapes with every dash a segment of its own.
+    const std::vector<CanvasShape>& shapes() const;
+    // The shapes as kept, a dashed run as one `dashes` shape: what the toolkit is handed.
+    const std::vector<CanvasShape>& kept() const { return shapes_; }
     ImFont* semibold_font() const { return semibold_; }
-    void clear() { shapes_.clear(); }
+    void clear() {
+        shapes_.clear();
+        dashes_ = false;
+    }
 
 private:
+    CanvasShape& add();
+
     std::vector<CanvasShape> shapes_;
+    bool dashes_ = false;  // whether any shape kept is a dashed run
+    mutable std::vector<CanvasShape> plain_;
+    mutable bool plain_fresh_ = false;
     CanvasMeasure measure_;
     ImFont* semibold_ = nullptr;
 };
