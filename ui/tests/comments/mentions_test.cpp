@@ -144,6 +144,23 @@ TEST_F(MentionEditor, EscapePutsThemAwayForThatAtSignAndTabAlsoChooses) {
     EXPECT_EQ(text, "@a @Ann @");
 }
 
+TEST_F(MentionEditor, ShiftEnterBreaksTheLineAtTheCaretAndEnterStillPosts) {
+    frame({}, "hi");
+    frame({zelto::test::key("Enter", zelto::test::mods(false, true))});
+    EXPECT_FALSE(posted) << "Shift+Enter posted";
+    frame({}, "yo");
+    EXPECT_EQ(text, "hi\nyo");
+    // The break is a byte after "hi": a caret past non-ASCII text is counted the same way.
+    frame({}, " \xC3\xA9");
+    frame({zelto::test::key("Enter", zelto::test::mods(false, true))});
+    frame({}, "z");
+    EXPECT_EQ(text, "hi\nyo \xC3\xA9\nz");
+    EXPECT_FALSE(posted);
+    key("Enter");
+    EXPECT_TRUE(posted);
+    EXPECT_EQ(text, "hi\nyo \xC3\xA9\nz");
+}
+
 TEST_F(MentionEditor, FocusCommentReplyPutsTheCaretInTheReplyBox) {
     const UiId reply = ui_id("comment_reply", std::uint64_t{7});
     std::string draft = "hello world";
