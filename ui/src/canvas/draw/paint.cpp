@@ -61,8 +61,8 @@ void CanvasPainter::dashed(std::span<const UiVec2> points, bool closed, float wi
         return;
     }
     const double period = double{dash} + gap;
-    std::vector<UiVec2> ends;
-    ends.reserve(2 * static_cast<std::size_t>(total / period + static_cast<double>(n) + 1));
+    std::vector<UiVec2>& ends = dash_ends_;
+    const std::size_t first = ends.size();
     double phase = 0;  // position within the pattern, carried across corners
     for (std::size_t i = 0; i < n; ++i) {
         const UiVec2 a = points[i], b = points[(i + 1) % points.size()];
@@ -83,13 +83,13 @@ void CanvasPainter::dashed(std::span<const UiVec2> points, bool closed, float wi
             if (phase >= period - 1e-9) phase = 0;
         }
     }
-    if (ends.empty()) return;
+    if (ends.size() == first) return;
     CanvasShape& d = add();
     d.kind = CanvasShape::Kind::dashes;
-    d.points = std::move(ends);
+    d.first = static_cast<std::uint32_t>(first);
+    d.count = static_cast<std::uint32_t>(ends.size() - first);
     d.width = width;
     d.color = color;
-    dashes_ = true;
 }
 
 CanvasShape& CanvasPainter::add() {
@@ -98,7 +98,7 @@ CanvasShape& CanvasPainter::add() {
 }
 
 const std::vector<CanvasShape>& CanvasPainter::shapes() const {
-    if (!dashes_) return shapes_;
+    if (dash_ends_.empty()) return shapes_;
     if (!plain_fresh_) {
         plain_.clear();
         for (const CanvasShape& s : shapes_) {
@@ -106,10 +106,11 @@ const std::vector<CanvasShape>& CanvasPainter::shapes() const {
                 plain_.push_back(s);
                 continue;
             }
-            for (std::size_t i = 0; i + 1 < s.points.size(); i += 2) {
+            const std::span<const UiVec2> ends = dash_ends(s);
+            for (std::size_t i = 0; i + 1 < ends.size(); i += 2) {
                 CanvasShape& seg = plain_.emplace_back();
                 seg.kind = CanvasShape::Kind::segment;
-                seg.points = {s.points[i], s.points[i + 1]};
+                seg.points = {ends[i], ends[i + 1]};
                 seg.width = s.width;
                 seg.color = s.color;
             }
@@ -219,9 +220,11 @@ void canvas_paint_flush(const CanvasPainter& painter, ImDrawList* draw, float pi
         const ImU32 c = ui_color_to_toolkit(s.color);
         switch (s.kind) {
         case CanvasShape::Kind::segment: draw->AddLine(v(s.points[0]), v(s.points[1]), c, s.width); break;
-        case CanvasShape::Kind::dashes:
-            for (std::size_t i = 0; i + 1 < s.points.size(); i += 2) draw->AddLine(v(s.points[i]), v(s.points[i + 1]), c, s.width);
+        case CanvasShape::Kind::dashes: {
+            const std::span<const UiVec2> ends = painter.dash_ends(s);
+            for (std::size_t i = 0; i + 1 < ends.size(); i += 2) draw->AddLine(v(ends[i]), v(ends[i + 1]), c, s.width);
             break;
+        }
         case CanvasShape::Kind::polyline: {
             std::vector<ImVec2> pts;
             pts.reserve(s.points.size());

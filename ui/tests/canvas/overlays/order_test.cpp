@@ -101,7 +101,8 @@ TEST(CanvasPainter, DashesRunAcrossCornersAndAVeryLongRunIsDrawnSolid) {
     // Kept as one shape of both dashes, which the toolkit is handed.
     ASSERT_EQ(p.kept().size(), 1u);
     EXPECT_EQ(p.kept()[0].kind, Kind::dashes);
-    EXPECT_EQ(p.kept()[0].points, (std::vector<UiVec2>{{0, 0}, {4, 0}, {5, 2}, {5, 6}}));
+    const auto ends = p.dash_ends(p.kept()[0]);
+    EXPECT_EQ(std::vector<UiVec2>(ends.begin(), ends.end()), (std::vector<UiVec2>{{0, 0}, {4, 0}, {5, 2}, {5, 6}}));
     p.clear();
     const std::vector<UiVec2> far{{0, 0}, {1e9f, 0}};
     p.dashed(far, false, 1, kCanvasAccent, 4, 3);

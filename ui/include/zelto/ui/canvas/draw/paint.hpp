@@ -1,10 +1,10 @@
 #pragma once
 // The canvas overlays' painter: every overlay adds plain shapes in screen points to one list, which the
 // canvas hands to the toolkit at the end. Tests and benchmarks read the list itself: `shapes()` shows
-// each dash as its own segment, while a dashed run is kept as one shape of all its dashes, since a frame
-// may hold a hundred thousand of them. A shape with a
-// coordinate that is not finite (or does not fit a 32-bit float) is dropped, so broken geometry never
-// draws a stray line across the screen; a stroke of width 0 or a fully zero colour adds nothing.
+// each dash as its own segment, while a dashed run is kept as one shape over one buffer of dash ends,
+// since a frame may hold a hundred thousand dashes. A shape with a coordinate that is not finite (or
+// does not fit a 32-bit float) is dropped, so broken geometry never draws a stray line across the
+// screen; a stroke of width 0 or a fully zero colour adds nothing.
 #include <cstdint>
 #include <functional>
 #include <span>
@@ -24,8 +24,7 @@ namespace zelto::shell {
 struct CanvasShape {
     enum class Kind : std::uint8_t { segment, polyline, rect_fill, rect_stroke, circle_fill, circle_stroke, text, cubic, icon, poly_fill, dashes };
     Kind kind = Kind::segment;
-    std::vector<UiVec2> points;  // segment 2; polyline and poly_fill the points; rect min, max; cubic 4; text its top-left;
-                                 // dashes each dash's two ends
+    std::vector<UiVec2> points;  // segment 2; polyline and poly_fill the points; rect min, max; cubic 4; text its top-left
     bool closed = false;
     UiVec2 centre;               // circles
     float radius = 0;            // circle radius, rect corner radius
@@ -35,6 +34,8 @@ struct CanvasShape {
     float font_size = 0;
     bool semibold = false;
     Icon icon = Icon::Move;  // icon: drawn in the rectangle points[0]..points[1]
+    // dashes: their two ends each, `count` points from `first` in the painter's buffer (`dash_ends`)
+    std::uint32_t first = 0, count = 0;
 };
 
 // Text size in points of a text at a font size; the toolkit's current font when none is given.
@@ -66,17 +67,20 @@ public:
     const std::vector<CanvasShape>& shapes() const;
     // The shapes as kept, a dashed run as one `dashes` shape: what the toolkit is handed.
     const std::vector<CanvasShape>& kept() const { return shapes_; }
+    std::span<const UiVec2> dash_ends(const CanvasShape& dashes) const {
+        return std::span<const UiVec2>(dash_ends_).subspan(dashes.first, dashes.count);
+    }
     ImFont* semibold_font() const { return semibold_; }
     void clear() {
         shapes_.clear();
-        dashes_ = false;
+        dash_ends_.clear();
     }
 
 private:
     CanvasShape& add();
 
     std::vector<CanvasShape> shapes_;
-    bool dashes_ = false;  // whether any shape kept is a dashed run
+    std::vector<UiVec2> dash_ends_;  // one buffer for every dashed run, kept across frames
     mutable std::vector<CanvasShape> plain_;
     mutable bool plain_fresh_ = false;
     CanvasMeasure measure_;
