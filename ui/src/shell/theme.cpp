@@ -58,9 +58,11 @@ bool font_database_loaded() {
     return db.system_fonts_scanned;
 }
 
+}  // namespace
+
 // Steps of the script set on later frames: it only grows while the language stays. A character of a
 // script whose face is loaded is added to the built atlas when it first appears.
-void follow_scripts(UiState& ui, UiContext& ctx) {
+void ui_follow_scripts(UiState& ui, UiContext& ctx) {
     std::uint8_t set = ui.font_language ? ui.font_scripts : 0;
     set |= ui_lang_script(current_language_code());
     if (ui.win().preferences_open) {
@@ -93,8 +95,6 @@ void follow_scripts(UiState& ui, UiContext& ctx) {
         install_ui_fonts(ui, true, set);
     }
 }
-
-}  // namespace
 
 bool theme_is_dark(std::string_view preference, std::optional<bool> system_dark) {
     if (preference == "dark") return true;
@@ -238,7 +238,7 @@ void apply_language_theme(UiState& ui, UiContext& ctx) {
         install_ui_fonts(ui, false, 0);
         ui.fonts_installed = true;
     } else if (font_database_loaded()) {
-        follow_scripts(ui, ctx);
+        ui_follow_scripts(ui, ctx);
     }
     // Theme and its tokens, into the toolkit's look.
     const bool dark = theme_is_dark(prefs.theme, ui.host ? ui.host->system_dark() : std::nullopt);

@@ -28,6 +28,10 @@ std::uint8_t doc_text_scripts(const Document& doc, const std::function<void(std:
 // texts counted afresh.
 std::uint8_t ui_document_script_mask(const Document& doc, const std::function<void(std::string_view)>& seen = {});
 
+// The frame's step of the script set, once the font database is loaded: the document is scanned again
+// only when its tab or revision changed.
+void ui_follow_scripts(UiState& ui, UiContext& ctx);
+
 // Decides the interface's font set and leaves it for the window loop to install before the next frame.
 void install_ui_fonts(UiState& ui, bool with_scripts, std::uint8_t scripts);
 
