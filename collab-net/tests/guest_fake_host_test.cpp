@@ -190,3 +190,26 @@ TEST(GuestWithAScriptedHost, AFirstConnectionThatFailsIsNotRetried) {
     EXPECT_EQ(status_count<status::Reconnecting>(ev), 0U);
     EXPECT_EQ(ev.size(), 2U);  // Connecting, Failed
 }
+
+TEST(GuestWithAScriptedHost, LeaveDuringAReconnectWaitEndsTheRunAtOnceAndSilently) {
+    Events events;
+    ScriptedHost host([](HostConn& c, ScriptedHost&) {
+        if (!c.next()) return;
+        c.send(welcome_of(7, 3, 0));
+        c.close(1012, "");
+        (void)c.until_end();
+    });
+    GuestConfig c = guest_config(host.address(), events);
+    c.backoff_base = std::chrono::hours(1);  // a pause only the Leave can end
+    c.backoff_max = std::chrono::hours(1);
+    auto commands = c.commands;
+    std::thread guest([&] { Guest::run(c); });
+    ASSERT_TRUE(events.wait_for([](const auto& seen) { return status_count<status::Reconnecting>(seen) == 1; }));
+    commands->send(guest_command::Leave{});
+    guest.join();
+    host.stop();
+    const auto ev = events.all();
+    EXPECT_TRUE(std::holds_alternative<net_event::Status>(ev.back()));
+    EXPECT_TRUE(std::holds_alternative<status::Reconnecting>(std::get<net_event::Status>(ev.back()).status));
+    EXPECT_EQ(count_of<net_event::Ended>(ev), 0U);
+}
