@@ -83,7 +83,7 @@ TEST(GuestReader, CloseCodesTellWhetherToReconnect) {
 TEST(GuestReader, WelcomeSetsTheResumePointAndPushesJoinedBeforeTheWelcome) {
     ReaderFixture f;
     EXPECT_FALSE(f.feed(ReaderFixture::welcome(5, 10, {Peer{1, "Host", "#f00"}})));
-    EXPECT_EQ(f.ctx.resume->get(), (ResumePoint{77, 5, 10}));
+    EXPECT_EQ(f.ctx.resume->get(), (ResumePoint{.session = 77, .seq = 10, .client_id = 5}));
     const auto cmd = f.ctx.commands->try_receive();
     ASSERT_TRUE(cmd && std::holds_alternative<guest_command::Welcomed>(*cmd));
     EXPECT_EQ(std::get<guest_command::Welcomed>(*cmd).generation, 3U);

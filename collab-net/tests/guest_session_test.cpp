@@ -136,6 +136,6 @@ TEST(GuestSession, TheHelloCarriesTheResumePoint) {
     EXPECT_EQ(plain.version, "0.5.1 signals hosting");
     EXPECT_EQ(plain.name, "Ann");
     EXPECT_TRUE(plain.color.empty());
-    SharedResume some(ResumePoint{9, 4, 30});
+    SharedResume some(ResumePoint{.session = 9, .seq = 30, .client_id = 4});
     EXPECT_EQ(Guest::hello(c, some).rejoin, (HelloRejoin{9, 30, 4}));
 }

@@ -154,7 +154,7 @@ GuestTime guest_real_time() {
 
 Hello Guest::hello(const GuestConfig& config, const SharedResume& resume) {
     Hello h = guest_hello(config.file, config.token, config.name, "");
-    if (const auto r = resume.get()) h.rejoin = HelloRejoin{r->session, r->seq, r->client_id};
+    h.rejoin = resume.get();
     return h;
 }
 

@@ -23,12 +23,9 @@
 
 namespace zelto {
 
-struct ResumePoint {
-    std::uint64_t session = 0;
-    std::uint32_t client_id = 0;
-    std::uint64_t seq = 0;
-    friend bool operator==(const ResumePoint&, const ResumePoint&) = default;
-};
+// The session and client of the last welcome and the last batch accepted since: what a hello's
+// rejoin carries.
+using ResumePoint = HelloRejoin;
 
 // Written by the reader, read by every hello; the lock is held only to copy in or out.
 class SharedResume {
