@@ -213,3 +213,45 @@ TEST(GuestWithAScriptedHost, LeaveDuringAReconnectWaitEndsTheRunAtOnceAndSilentl
     EXPECT_TRUE(std::holds_alternative<status::Reconnecting>(std::get<net_event::Status>(ev.back()).status));
     EXPECT_EQ(count_of<net_event::Ended>(ev), 0U);
 }
+
+TEST(GuestWithAScriptedHost, ABurstOfPresenceSendsTheFirstAtOnceAndTheLastAfterThirtyThreeMilliseconds) {
+    Events events;
+    VirtualTime clock;
+    clock.jumps = 5;  // presences at +10, +20, +30 and +40 ms, then the throttle's deadline
+    clock.leave_when_done = true;
+    clock.presence_every = std::chrono::milliseconds(10);
+    std::optional<std::uint16_t> close_code;
+    ScriptedHost host([&](HostConn& c, ScriptedHost& h) { welcome_and_record(c, h, close_code); });
+    GuestConfig c = guest_config(host.address(), events, &clock);
+    Guest::run(c);
+    host.stop();
+    const auto got = host.received();
+    ASSERT_EQ(kinds(got), (std::vector<std::size_t>{kHello, kPresence, kPresence}));
+    EXPECT_EQ(std::get<ClientPresence>(got[1]).presence.cursor->x, 1);
+    EXPECT_EQ(std::get<ClientPresence>(got[2]).presence.cursor->x, 4);
+    const auto waits = clock.idle_waits();
+    ASSERT_EQ(waits.size(), 5U);
+    EXPECT_EQ(waits.back(), std::chrono::milliseconds(3));  // from +40 ms to the first send's +33 ms
+}
+
+TEST(GuestWithAScriptedHost, AJoinCodeIsLookedUpFirstAndThenJoined) {
+    Events events;
+    VirtualTime clock;
+    clock.leave_when_done = true;
+    std::optional<std::uint16_t> close_code;
+    ScriptedHost host([&](HostConn& c, ScriptedHost& h) { welcome_and_record(c, h, close_code); });
+    GuestConfig c = guest_config(host.address(), events, &clock);
+    c.file.clear();
+    c.token.clear();
+    c.code = "ABCDEFGHJ";
+    c.resolve = [](const ServerAddress&, std::string_view, const NetLimits&, NetLimits::Duration) {
+        return std::expected<ResolvedCode, std::string>(ResolvedCode{"file-7", std::string(16, 'k')});
+    };
+    Guest::join(c);
+    host.stop();
+    const auto got = host.received();
+    ASSERT_FALSE(got.empty());
+    EXPECT_EQ(std::get<Hello>(got[0]).file, "file-7");
+    EXPECT_EQ(std::get<Hello>(got[0]).token, std::string(16, 'k'));
+    EXPECT_EQ(status_count<status::Connecting>(events.all()), 2U);
+}

@@ -135,7 +135,10 @@ private:
             if (next_presence_ && *next_presence_ < deadline) {
                 now_ = *next_presence_;
                 *next_presence_ += *presence_every;
-                return guest_command::Presence{PeerPresence{}};
+                // Numbered by their cursor's x, so a test can tell which one went out.
+                PeerPresence p;
+                p.cursor = PresenceCursor{1, static_cast<double>(++presences_), 0};
+                return guest_command::Presence{std::move(p)};
             }
             now_ = std::max(now_, deadline);
             return std::nullopt;
@@ -149,6 +152,7 @@ private:
     NetInstant now_ = NetInstant{} + std::chrono::hours(1);
     bool welcomed_ = false;
     std::optional<NetInstant> next_presence_;
+    int presences_ = 0;
     std::vector<NetClock::duration> pauses_;
     std::vector<NetClock::duration> idle_;
 };
