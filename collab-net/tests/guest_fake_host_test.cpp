@@ -255,3 +255,30 @@ TEST(GuestWithAScriptedHost, AJoinCodeIsLookedUpFirstAndThenJoined) {
     EXPECT_EQ(std::get<Hello>(got[0]).token, std::string(16, 'k'));
     EXPECT_EQ(status_count<status::Connecting>(events.all()), 2U);
 }
+
+TEST(GuestWithAScriptedHost, AnEarlierConnectionsReaderCantEndTheCurrentOne) {
+    Events events;
+    VirtualTime clock;
+    std::shared_ptr<GuestChannel> commands;
+    ScriptedHost host([&](HostConn& c, ScriptedHost&) {
+        if (!c.next()) return;
+        if (c.index == 0) {
+            c.send(welcome_of(7, 3, 0));
+            c.close(1012, "");
+        } else {
+            // Generation 2 waits for its welcome: an end from generation 1 is stale.
+            commands->send(guest_command::ReaderEnded{end_reason::Lost{"stale"}, 1});
+            c.send(welcome_of(7, 3, 0));
+            c.close(1001, "");
+        }
+        (void)c.until_end();
+    });
+    GuestConfig c = guest_config(host.address(), events, &clock);
+    commands = c.commands;
+    Guest::run(c);
+    host.stop();
+    const auto ev = events.all();
+    EXPECT_EQ(status_count<status::Reconnecting>(ev), 1U);
+    ASSERT_EQ(count_of<net_event::Ended>(ev), 1U);
+    EXPECT_EQ(std::get<net_event::Ended>(ev.back()).reason, "The host ended the session");
+}
