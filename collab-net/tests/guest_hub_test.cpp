@@ -267,3 +267,18 @@ TEST(GuestWithTheHub, AnEditMadeWhileTheConnectionIsDownReachesTheHostAfterTheRe
     EXPECT_EQ(has_batch(host_events.all()), 1U);  // in the host's history once
     EXPECT_FALSE(failure_of(events.all()));
 }
+
+TEST(GuestWithTheHub, AHostThatStopsEndsTheSessionWithoutAReconnect) {
+    Events host_events;
+    auto hub = start_hub(host_events);
+    Events events;
+    GuestConfig c = guest_config(loopback(hub->port()), events);
+    std::thread guest([&] { Guest::run(c); });
+    ASSERT_TRUE(events.wait_for([](const auto& seen) { return welcomes(seen).size() == 1; }));
+    hub->stop();
+    guest.join();
+    const auto ev = events.all();
+    ASSERT_EQ(count_of<net_event::Ended>(ev), 1U);
+    EXPECT_EQ(std::get<net_event::Ended>(ev.back()).reason, "The host ended the session");
+    EXPECT_TRUE(reconnect_attempts(ev).empty());
+}
