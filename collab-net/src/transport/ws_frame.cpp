@@ -1,6 +1,7 @@
 #include "zelto/collab_net/transport/ws_frame.hpp"
 
 #include <openssl/evp.h>
+#include <openssl/rand.h>
 
 #include "zelto/base/base64.hpp"
 
@@ -50,6 +51,13 @@ std::vector<std::uint8_t> ws_close_payload(std::uint16_t code, std::string_view 
     out.push_back(static_cast<std::uint8_t>(code & 0xFFU));
     for (const char c : cut) out.push_back(static_cast<std::uint8_t>(c));
     return out;
+}
+
+WsMask ws_new_mask() {
+    WsMask m{};
+    // The random source failing leaves a zero mask: still a valid frame.
+    (void)RAND_bytes(m.data(), static_cast<int>(m.size()));
+    return m;
 }
 
 std::string ws_accept_key(std::string_view client_key) {

@@ -4,7 +4,10 @@
 #include <array>
 #include <thread>
 
+#include <fmt/format.h>
+
 #include "zelto/base/ascii.hpp"
+#include "zelto/base/base64.hpp"
 #include "zelto/collab_net/transport/ws_frame.hpp"
 
 namespace zelto {
@@ -179,10 +182,14 @@ std::expected<WsMessage, WsReadFailure> WsServerConn::read_message(std::uint64_t
         const bool fin = (b0 & 0x80U) != 0;
         const unsigned op = b0 & 0x0FU;
         if ((b0 & 0x70U) != 0) return std::unexpected(WsReadFailure{WsFailure::protocol, "reserved bits set"});
-        if ((b1 & 0x80U) == 0) return std::unexpected(WsReadFailure{WsFailure::protocol, "unmasked frame from a client"});
+        const bool masked = (b1 & 0x80U) != 0;
+        if (role_ == WsRole::server && !masked)
+            return std::unexpected(WsReadFailure{WsFailure::protocol, "unmasked frame from a client"});
+        if (role_ == WsRole::client && masked)
+            return std::unexpected(WsReadFailure{WsFailure::protocol, "masked frame from a server"});
         const unsigned len7 = b1 & 0x7FU;
         const int ext = len7 == 126 ? 2 : len7 == 127 ? 8 : 0;
-        const std::size_t head = 2 + static_cast<std::size_t>(ext) + 4;
+        const std::size_t head = 2 + static_cast<std::size_t>(ext) + (masked ? 4 : 0);
         if (auto ok = fill(head); !ok) return std::unexpected(ok.error());
         const std::uint64_t len = ext == 0 ? len7 : frame_length(buf_.data() + start_ + 2, ext);
         const bool control = op >= 8;
@@ -202,19 +209,24 @@ std::expected<WsMessage, WsReadFailure> WsServerConn::read_message(std::uint64_t
         }
         const std::size_t n = static_cast<std::size_t>(len);
         if (auto ok = fill(head + n); !ok) return std::unexpected(ok.error());
-        const std::uint8_t* mask = buf_.data() + start_ + head - 4;
         const std::uint8_t* p = buf_.data() + start_ + head;
-        std::vector<std::uint8_t> payload(n);
-        for (std::size_t i = 0; i < n; ++i) payload[i] = p[i] ^ mask[i % 4];
+        std::vector<std::uint8_t> payload(p, p + n);
+        if (masked) {
+            const std::uint8_t* mask = buf_.data() + start_ + head - 4;
+            for (std::size_t i = 0; i < n; ++i) payload[i] ^= mask[i % 4];
+        }
         consume(head + n);
         if (op == static_cast<unsigned>(WsOpcode::ping)) {
-            if (!stream_.shared().close_sent.load()) (void)stream_.write(ws_frame(WsOpcode::pong, payload));
+            if (!stream_.shared().close_sent.load()) (void)stream_.write(ws_frame(WsOpcode::pong, payload, true, send_mask()));
             continue;
         }
         if (op == static_cast<unsigned>(WsOpcode::pong)) continue;
         if (op == static_cast<unsigned>(WsOpcode::close)) {
-            const std::uint16_t code = payload.size() >= 2 ? static_cast<std::uint16_t>((payload[0] << 8) | payload[1]) : 1000;
-            ws_send_close(stream_, code, {});
+            const bool has_code = payload.size() >= 2;
+            const std::uint16_t code = has_code ? static_cast<std::uint16_t>((payload[0] << 8) | payload[1]) : 1000;
+            ws_send_close(stream_, code, {}, send_mask());
+            close_ = WsClose{};
+            if (has_code) close_ = WsClose{code, std::string(payload.begin() + 2, payload.end())};
             return std::unexpected(WsReadFailure{WsFailure::closed, "closed by the peer"});
         }
         msg.bytes.insert(msg.bytes.end(), payload.begin(), payload.end());
@@ -222,15 +234,62 @@ std::expected<WsMessage, WsReadFailure> WsServerConn::read_message(std::uint64_t
     }
 }
 
-std::expected<void, SocketError> ws_send_binary(ConnStream& stream, std::span<const std::uint8_t> payload) {
-    if (auto ok = stream.write(ws_frame(WsOpcode::binary, payload)); !ok) return std::unexpected(ok.error());
+std::optional<WsMask> WsServerConn::send_mask() const {
+    if (role_ == WsRole::server) return std::nullopt;
+    return ws_new_mask();
+}
+
+std::expected<void, std::string> WsServerConn::client_handshake(std::string_view host, std::string_view target) {
+    std::array<std::uint8_t, 16> nonce{};
+    const WsMask a = ws_new_mask(), b = ws_new_mask(), c = ws_new_mask(), d = ws_new_mask();
+    for (std::size_t i = 0; i < 4; ++i) {
+        nonce[i] = a[i];
+        nonce[4 + i] = b[i];
+        nonce[8 + i] = c[i];
+        nonce[12 + i] = d[i];
+    }
+    const std::string key = base64_encode(nonce);
+    const std::string request = "GET " + std::string(target) + " HTTP/1.1\r\nHost: " + std::string(host) +
+                                "\r\nUpgrade: websocket\r\nConnection: Upgrade\r\nSec-WebSocket-Key: " + key +
+                                "\r\nSec-WebSocket-Version: 13\r\n\r\n";
+    if (auto ok = stream_.write(std::span(reinterpret_cast<const std::uint8_t*>(request.data()), request.size())); !ok)
+        return std::unexpected(ok.error().text);
+    std::size_t end = std::string_view::npos;
+    while (true) {
+        const std::string_view seen(reinterpret_cast<const char*>(buf_.data() + start_), buf_.size() - start_);
+        end = seen.find("\r\n\r\n");
+        if (end != std::string_view::npos) break;
+        if (seen.size() >= kMaxRequestHead) return std::unexpected("answer head too large");
+        if (auto ok = fill(seen.size() + 1); !ok) return std::unexpected(ok.error().text);
+    }
+    const std::string head(reinterpret_cast<const char*>(buf_.data() + start_), end + 4);
+    consume(end + 4);
+    const std::string_view status = std::string_view(head).substr(0, head.find("\r\n"));
+    if (!status.starts_with("HTTP/1.1 101")) return std::unexpected(fmt::format("it answered \"{}\"", status));
+    std::string_view rest = std::string_view(head).substr(status.size() + 2);
+    std::string accept;
+    while (!rest.empty()) {
+        const std::size_t e = rest.find("\r\n");
+        const std::string_view h = rest.substr(0, e);
+        rest = e == std::string_view::npos ? std::string_view{} : rest.substr(e + 2);
+        const std::size_t colon = h.find(':');
+        if (colon != std::string_view::npos && ascii_iequal(h.substr(0, colon), "Sec-WebSocket-Accept"))
+            accept = std::string(ascii_trim(h.substr(colon + 1)));
+    }
+    if (accept != ws_accept_key(key)) return std::unexpected("the upgrade answer has the wrong accept key");
+    return {};
+}
+
+std::expected<void, SocketError> ws_send_binary(ConnStream& stream, std::span<const std::uint8_t> payload,
+                                                std::optional<WsMask> mask) {
+    if (auto ok = stream.write(ws_frame(WsOpcode::binary, payload, true, mask)); !ok) return std::unexpected(ok.error());
     stream.flush();
     return {};
 }
 
-void ws_send_close(ConnStream& stream, std::uint16_t code, std::string_view reason) {
+void ws_send_close(ConnStream& stream, std::uint16_t code, std::string_view reason, std::optional<WsMask> mask) {
     if (stream.shared().close_sent.exchange(true)) return;
-    (void)stream.write(ws_frame(WsOpcode::close, ws_close_payload(code, reason)));
+    (void)stream.write(ws_frame(WsOpcode::close, ws_close_payload(code, reason), true, mask));
 }
 
 }  // namespace zelto

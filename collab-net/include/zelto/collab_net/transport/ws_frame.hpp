@@ -22,6 +22,8 @@ std::vector<std::uint8_t> ws_frame(WsOpcode op, std::span<const std::uint8_t> pa
 // character that would straddle the cut.
 std::string ws_close_reason(std::string_view text);
 std::vector<std::uint8_t> ws_close_payload(std::uint16_t code, std::string_view reason);
+// A mask from the system's random source, as a client needs for every frame it sends.
+WsMask ws_new_mask();
 // Sec-WebSocket-Accept for a client's Sec-WebSocket-Key.
 std::string ws_accept_key(std::string_view client_key);
 

@@ -1,6 +1,6 @@
 #pragma once
-// The server side of a WebSocket connection over a ConnStream: the plain health probe answered
-// before any upgrade, the upgrade handshake, and reading whole messages with a size limit while
+// One side of a WebSocket connection over a ConnStream: the plain health probe answered before any
+// upgrade, the upgrade handshake (either side), and reading whole messages with a size limit while
 // pings are answered and a close is echoed once.
 #include <chrono>
 #include <cstddef>
@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "zelto/collab_net/transport/conn_stream.hpp"
+#include "zelto/collab_net/transport/ws_frame.hpp"
 
 namespace zelto {
 
@@ -47,15 +48,29 @@ struct WsReadFailure {
     std::string text;
 };
 
+// The close frame a read met: its code (1005 when it had none) and reason.
+struct WsClose {
+    std::uint16_t code = 1005;
+    std::string reason;
+};
+
+// A client masks what it sends and must be sent nothing masked; a server the other way round.
+enum class WsRole : std::uint8_t { server, client };
+
 class WsServerConn {
 public:
-    explicit WsServerConn(ConnStream& stream) : stream_(stream) {}
+    explicit WsServerConn(ConnStream& stream, WsRole role = WsRole::server) : stream_(stream), role_(role) {}
 
     // Reads the upgrade request (at most 16 KiB) and answers it.
     [[nodiscard]] std::expected<WsRequest, std::string> handshake();
+    // The client's side: sends the upgrade request for `target` and checks the answer (at most
+    // 16 KiB, its accept key matched); a refusal's text is its status line.
+    [[nodiscard]] std::expected<void, std::string> client_handshake(std::string_view host, std::string_view target);
     // The next text or binary message of at most `limit` bytes (whole, after its fragments).
     [[nodiscard]] std::expected<WsMessage, WsReadFailure> read_message(std::uint64_t limit);
     ConnStream& stream() { return stream_; }
+    // Set once a read ended at the peer's close frame.
+    const std::optional<WsClose>& close_received() const { return close_; }
     // Until cleared, every read waits only for what is left until `deadline`: a peer trickling
     // bytes can't stretch a per-read time-out forever.
     void set_deadline(std::optional<std::chrono::steady_clock::time_point> deadline) { deadline_ = deadline; }
@@ -64,14 +79,21 @@ private:
     [[nodiscard]] std::expected<void, WsReadFailure> fill(std::size_t want);
     void consume(std::size_t n);
 
+    std::optional<WsMask> send_mask() const;
+
     ConnStream& stream_;
+    WsRole role_ = WsRole::server;
     std::vector<std::uint8_t> buf_;
     std::size_t start_ = 0;
     std::optional<std::chrono::steady_clock::time_point> deadline_;
+    std::optional<WsClose> close_;
 };
 
-// One binary message; the close frame only once per connection, whoever sends it first.
-[[nodiscard]] std::expected<void, SocketError> ws_send_binary(ConnStream& stream, std::span<const std::uint8_t> payload);
-void ws_send_close(ConnStream& stream, std::uint16_t code, std::string_view reason);
+// One binary message; the close frame only once per connection, whoever sends it first. A client
+// passes a fresh mask for each frame.
+[[nodiscard]] std::expected<void, SocketError> ws_send_binary(ConnStream& stream, std::span<const std::uint8_t> payload,
+                                                              std::optional<WsMask> mask = std::nullopt);
+void ws_send_close(ConnStream& stream, std::uint16_t code, std::string_view reason,
+                   std::optional<WsMask> mask = std::nullopt);
 
 }  // namespace zelto

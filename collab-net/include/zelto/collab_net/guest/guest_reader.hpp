@@ -1,0 +1,46 @@
+#pragma once
+// The reading side of one guest connection: every message the host sends, decoded, kept in the
+// guest's view of the session, remembered as the point to rejoin from, and passed on as events.
+// A host is not trusted: its texts are made safe to show and what it can make the guest hold is
+// bounded.
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "zelto/collab_net/guest/guest_records.hpp"
+#include "zelto/collab_net/transport/ws_server.hpp"
+
+namespace zelto {
+
+// As many peers as a session admits; a host announcing more is not believed.
+inline constexpr std::size_t kGuestPeerLimit = 256;
+
+struct SessionView {
+    std::vector<Peer> peers;
+    std::optional<SessionInfo> own;
+};
+
+struct GuestReaderContext {
+    ServerAddress server;
+    std::string file;
+    std::string token;
+    std::string name;
+    NetLimits limits;
+    std::shared_ptr<GuestChannel> commands;
+    InboxHandle inbox;
+    std::shared_ptr<SharedResume> resume;
+    std::uint64_t generation = 0;
+};
+
+struct GuestReader {
+    // Reads until the connection ends, then sends ReaderEnded.
+    static void read_loop(WsServerConn& ws, const GuestReaderContext& ctx);
+    // Nothing: go on reading.
+    static std::optional<EndReason> on_message(ServerMessage message, const GuestReaderContext& ctx, SessionView& view);
+    static EndReason close_reason(std::uint16_t code, std::string_view text);
+};
+
+}  // namespace zelto

@@ -1,0 +1,138 @@
+#pragma once
+// What a joined session's threads share: the configuration that starts it, the point it rejoins
+// from, the commands on its channel and why one connection ended. Time, connecting and the join-code
+// lookup come in through the config, so a session can run on a test's clock and transport.
+#include <chrono>
+#include <cstdint>
+#include <expected>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+
+#include "zelto/collab/messages.hpp"
+#include "zelto/collab_net/address.hpp"
+#include "zelto/collab_net/channel.hpp"
+#include "zelto/collab_net/inbox.hpp"
+#include "zelto/collab_net/net_limits.hpp"
+#include "zelto/collab_net/throttle.hpp"
+#include "zelto/collab_net/transport/conn_stream.hpp"
+
+namespace zelto {
+
+// The session and client of the last welcome and the last batch accepted since: what a hello's
+// rejoin carries.
+using ResumePoint = HelloRejoin;
+
+// Written by the reader, read by every hello; the lock is held only to copy in or out.
+class SharedResume {
+public:
+    explicit SharedResume(std::optional<ResumePoint> start = std::nullopt) : value_(start) {}
+    std::optional<ResumePoint> get() const {
+        std::lock_guard lock(mutex_);
+        return value_;
+    }
+    void set(ResumePoint r) {
+        std::lock_guard lock(mutex_);
+        value_ = r;
+    }
+    // Moves `seq` on, when there is a point at all.
+    void advance(std::uint64_t seq) {
+        std::lock_guard lock(mutex_);
+        if (value_) value_->seq = seq;
+    }
+
+private:
+    mutable std::mutex mutex_;
+    std::optional<ResumePoint> value_;
+};
+
+namespace end_reason {
+struct Lost {
+    std::string text;
+};
+struct Refused {
+    std::string text;
+};
+struct Ended {
+    std::string text;
+};
+struct JoinFailed {
+    std::string text;
+};
+struct Left {};
+}  // namespace end_reason
+using EndReason = std::variant<end_reason::Lost, end_reason::Refused, end_reason::Ended, end_reason::JoinFailed,
+                               end_reason::Left>;
+
+namespace guest_command {
+struct Presence {
+    PeerPresence presence;
+};
+struct Send {
+    ClientMessage message;
+};
+struct Leave {};
+struct Welcomed {
+    std::uint64_t generation = 0;
+};
+struct ReaderEnded {
+    EndReason reason;
+    std::uint64_t generation = 0;
+};
+}  // namespace guest_command
+using GuestCommand = std::variant<guest_command::Presence, guest_command::Send, guest_command::Leave,
+                                  guest_command::Welcomed, guest_command::ReaderEnded>;
+using GuestChannel = Channel<GuestCommand>;
+
+// Which wait the session is in, for a test clock that jumps over reconnect delays.
+enum class GuestWait : std::uint8_t { session, reconnect };
+
+struct GuestTime {
+    std::function<NetInstant()> now;
+    // The next command, or nothing at `deadline` or once the channel is closed and empty.
+    std::function<std::optional<GuestCommand>(GuestChannel&, NetInstant deadline, GuestWait)> wait;
+};
+GuestTime guest_real_time();
+
+// An open connection to the server (TLS when it is secure), with the handshake's read and write
+// time-outs set, or the sentence saying why not.
+using GuestConnector =
+    std::function<std::expected<ConnParts, std::string>(const ServerAddress&, NetLimits::Duration, const NetLimits&)>;
+
+struct ResolvedCode {
+    std::string file;
+    std::string token;
+};
+// A join code looked up on its server: (server, code, limits, connect time-out).
+using CodeResolver = std::function<std::expected<ResolvedCode, std::string>(
+    const ServerAddress&, std::string_view, const NetLimits&, NetLimits::Duration)>;
+
+// An info line for the log, with its target.
+using NetLogInfo = std::function<void(std::string_view target, std::string_view line)>;
+
+struct GuestConfig {
+    std::optional<ResumePoint> resume;
+    ServerAddress server;
+    std::string file;
+    std::string token;
+    std::string name;
+    std::optional<std::string> code;
+    NetLimits limits;
+    NetLimits::Duration connect_timeout{std::chrono::seconds(5)};
+    NetLimits::Duration backoff_base{std::chrono::milliseconds(500)};
+    NetLimits::Duration backoff_max{std::chrono::seconds(10)};
+    std::uint32_t max_attempts = 12;
+    // Both ends: the session keeps it open for its whole run, so only Leave or a close ends it.
+    std::shared_ptr<GuestChannel> commands = std::make_shared<GuestChannel>();
+    InboxHandle inbox;
+    GuestTime time = guest_real_time();
+    GuestConnector connect;
+    CodeResolver resolve;
+    NetLogInfo log;
+};
+
+}  // namespace zelto

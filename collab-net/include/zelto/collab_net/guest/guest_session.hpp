@@ -1,0 +1,36 @@
+#pragma once
+// A joined live session: one connection to the host at a time, the user's changes, presence and
+// pings written to it, and after a loss, once the session had welcomed us, reconnection with a
+// growing pause from where we stood. Everything the user sees goes to the session's inbox.
+#include <cstdint>
+#include <expected>
+#include <optional>
+#include <string>
+
+#include "zelto/collab_net/guest/guest_records.hpp"
+
+namespace zelto {
+
+// What follows the end of one connection: an event that ends the run, a pause before the next
+// attempt, or (neither) a silent end.
+struct GuestNext {
+    std::optional<NetEvent> final_event;
+    std::optional<NetLimits::Duration> delay;
+};
+
+struct Guest {
+    // The body of the session thread: a join code looked up first, then the run.
+    static void join(GuestConfig config);
+    static void run(GuestConfig& config);
+    static Hello hello(const GuestConfig& config, const SharedResume& resume);
+    // Raises `attempts`, logs and pushes Reconnecting itself when it answers a delay.
+    static GuestNext after_end(const EndReason& reason, const GuestConfig& config, bool welcomed,
+                               std::uint32_t& attempts);
+    // The pause before reconnect attempt `attempt` (from 1): doubling from the base, at most the max.
+    static NetLimits::Duration backoff(const GuestConfig& config, std::uint32_t attempt);
+    // The join code's answer checked, or why the join ends.
+    static std::expected<ResolvedCode, EndReason> check_resolved(const GuestConfig& config,
+                                                                 std::expected<ResolvedCode, std::string> answer);
+};
+
+}  // namespace zelto

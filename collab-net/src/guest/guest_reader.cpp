@@ -1,0 +1,155 @@
+#include "zelto/collab_net/guest/guest_reader.hpp"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <utility>
+
+#include "zelto/collab_net/wire/wire_codec.hpp"
+#include "zelto/collab_net/wire/wire_text.hpp"
+
+namespace zelto {
+
+namespace {
+
+constexpr std::string_view kHostClosed = "the host closed the connection";
+
+SessionInfo own_info(const GuestReaderContext& ctx, const Welcome& w) {
+    const Invite invite{ctx.server, ctx.file, ctx.token, std::nullopt};
+    SessionInfo info;
+    info.name = ctx.name;
+    info.link = invite_app_link(invite);
+    info.url = invite_ws_link(invite);
+    info.address = server_display_text(ctx.server);
+    info.client_id = w.client_id;
+    info.role = SessionRole::guest;
+    info.network = !is_loopback_address(ctx.server.host_port);
+    info.view_only = w.access == Access::view;
+    return info;
+}
+
+bool knows(const SessionView& view, std::uint32_t client_id) {
+    return std::ranges::any_of(view.peers, [&](const Peer& p) { return p.client_id == client_id; });
+}
+
+void forget(SessionView& view, std::uint32_t client_id) {
+    const auto it = std::ranges::find_if(view.peers, [&](const Peer& p) { return p.client_id == client_id; });
+    if (it != view.peers.end()) view.peers.erase(it);
+}
+
+void on_welcome(Welcome w, const GuestReaderContext& ctx, SessionView& view) {
+    ctx.resume->set(ResumePoint{.session = w.session, .seq = w.seq, .client_id = w.client_id});
+    std::vector<Peer> peers = w.peers;
+    if (peers.size() > kGuestPeerLimit) peers.resize(kGuestPeerLimit);
+    SessionInfo info = own_info(ctx, w);
+    view.peers = peers;
+    view.own = info;
+    (void)ctx.commands->try_send(guest_command::Welcomed{ctx.generation});
+    ctx.inbox.push(net_event::Joined{std::move(info), std::move(peers)});
+    ctx.inbox.push(net_event::Server{std::move(w)});
+}
+
+void on_peer_joined(Peer peer, const GuestReaderContext& ctx, SessionView& view) {
+    if (view.own && peer.client_id == view.own->client_id) {
+        view.own->name = peer.name;
+        view.own->color = peer.color;
+        ctx.inbox.push(net_event::Joined{*view.own, view.peers});
+        return;
+    }
+    forget(view, peer.client_id);
+    // A host inventing ever new peers can't grow the guest's memory past a full session.
+    if (view.peers.size() >= kGuestPeerLimit) return;
+    view.peers.push_back(peer);
+    ctx.inbox.push(net_event::PeerJoined{std::move(peer)});
+}
+
+}  // namespace
+
+EndReason GuestReader::close_reason(std::uint16_t code, std::string_view text) {
+    const std::string safe = wire_peer_text(text);
+    switch (code) {
+        case 1001: return end_reason::Ended{safe.empty() ? std::string("The host ended the session") : safe};
+        case 1008: return end_reason::Refused{safe};
+        case 1012: return end_reason::Lost{safe.empty() ? std::string("The server is restarting") : safe};
+        default: return end_reason::Lost{std::string(kHostClosed)};
+    }
+}
+
+std::optional<EndReason> GuestReader::on_message(ServerMessage message, const GuestReaderContext& ctx,
+                                                 SessionView& view) {
+    return std::visit(
+        [&](auto& m) -> std::optional<EndReason> {
+            using M = std::decay_t<decltype(m)>;
+            if constexpr (std::is_same_v<M, Welcome>) {
+                on_welcome(std::move(m), ctx, view);
+            } else if constexpr (std::is_same_v<M, ServerChanges>) {
+                ctx.resume->advance(m.accepted.seq);
+                ctx.inbox.push(net_event::Server{std::move(message)});
+            } else if constexpr (std::is_same_v<M, Reject>) {
+                ctx.inbox.push(net_event::Server{std::move(message)});
+            } else if constexpr (std::is_same_v<M, ServerPresence>) {
+                // Only peers the host announced: unknown ids would each take a slot in the inbox.
+                if (view.own && m.client_id != view.own->client_id && knows(view, m.client_id))
+                    ctx.inbox.set_presence(m.client_id, std::move(m.presence));
+            } else if constexpr (std::is_same_v<M, PeerJoined>) {
+                on_peer_joined(std::move(m.peer), ctx, view);
+            } else if constexpr (std::is_same_v<M, PeerLeft>) {
+                forget(view, m.client_id);
+                ctx.inbox.push(net_event::PeerLeft{m.client_id});
+            } else if constexpr (std::is_same_v<M, Refused>) {
+                return end_reason::Refused{wire_peer_text(m.reason)};
+            } else if constexpr (std::is_same_v<M, ServerSignal>) {
+                ctx.inbox.push(net_event::Signal{m.client_id, std::move(m.signal)});
+            } else if constexpr (std::is_same_v<M, Hosting>) {
+                ctx.inbox.push(net_event::Hosting{*m.info});
+            } else if constexpr (std::is_same_v<M, Reported>) {
+                ctx.inbox.push(net_event::Reported{std::move(m.error)});
+            }
+            return std::nullopt;
+        },
+        message);
+}
+
+void GuestReader::read_loop(WsServerConn& ws, const GuestReaderContext& ctx) {
+    SessionView view;
+    // Until the welcome, pings can't keep a connection waiting: a host that never welcomes is left.
+    ws.set_deadline(NetClock::now() + ctx.limits.session_read_timeout);
+    EndReason reason = end_reason::Lost{std::string(kHostClosed)};
+    for (;;) {
+        auto m = ws.read_message(ctx.limits.max_message_bytes);
+        if (!m) {
+            const WsReadFailure& f = m.error();
+            if (f.kind == WsFailure::too_large) {
+                reason = end_reason::Refused{"the host sent a message over the size limit"};
+            } else if (f.kind == WsFailure::closed) {
+                const auto& close = ws.close_received();
+                reason = close ? close_reason(close->code, close->reason) : end_reason::Lost{std::string(kHostClosed)};
+            } else {
+                reason = end_reason::Lost{f.text};
+            }
+            break;
+        }
+        if (m->text) {
+            reason = end_reason::Refused{"the host sent a text message"};
+            break;
+        }
+        auto decoded = wire_decode_server_msg(m->bytes, ctx.limits.server_message_max);
+        if (!decoded) {
+            reason = end_reason::Refused{fmt::format("the host sent a message this version can't read ({})",
+                                                     collab_error_text(decoded.error()))};
+            break;
+        }
+        const bool welcome = std::holds_alternative<Welcome>(*decoded);
+        if (auto end = on_message(std::move(*decoded), ctx, view)) {
+            reason = std::move(*end);
+            break;
+        }
+        if (welcome) {
+            ws.set_deadline(std::nullopt);
+            (void)socket_set_recv_timeout(ws.stream().fd(), ctx.limits.session_read_timeout);
+        }
+    }
+    (void)ctx.commands->try_send(guest_command::ReaderEnded{std::move(reason), ctx.generation});
+}
+
+}  // namespace zelto

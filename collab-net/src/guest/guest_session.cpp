@@ -1,0 +1,259 @@
+#include "zelto/collab_net/guest/guest_session.hpp"
+
+#include <fmt/format.h>
+#include <pthread.h>
+
+#include <algorithm>
+#include <system_error>
+#include <thread>
+#include <utility>
+
+#include "zelto/collab/replica.hpp"
+#include "zelto/collab_net/guest/guest_connect.hpp"
+#include "zelto/collab_net/guest/guest_reader.hpp"
+#include "zelto/collab_net/transport/ws_server.hpp"
+#include "zelto/collab_net/wire/wire_codec.hpp"
+#include "zelto/collab_net/wire/wire_text.hpp"
+
+namespace zelto {
+
+namespace {
+
+constexpr std::string_view kDropped = "the connection dropped";
+constexpr std::string_view kRefusedPrefix = "the server refused: ";
+
+bool id_text(std::string_view s, std::size_t lo, std::size_t hi) {
+    if (s.size() < lo || s.size() > hi) return false;
+    return std::ranges::all_of(s, [](char c) {
+        return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '_';
+    });
+}
+
+bool write_message(ConnStream& writer, const ClientMessage& m) {
+    auto bytes = wire_encode_client_msg(m);
+    return bytes && ws_send_binary(writer, *bytes, ws_new_mask()).has_value();
+}
+
+// One connection from connect to its end; `pending` (presence held while not welcomed) outlives it.
+class Connection {
+public:
+    Connection(GuestConfig& c, std::shared_ptr<SharedResume> resume, std::uint64_t generation, bool& welcomed,
+               std::uint32_t& attempts, std::optional<PeerPresence>& pending)
+        : c_(c), resume_(std::move(resume)), generation_(generation), welcomed_(welcomed), attempts_(attempts),
+          pending_(pending) {}
+
+    EndReason run() {
+        auto parts = c_.connect(c_.server, c_.connect_timeout, c_.limits);
+        if (!parts) return end_reason::Lost{parts.error()};
+        WsServerConn ws(parts->reader, WsRole::client);
+        if (auto hs = ws.client_handshake(c_.server.host_port, c_.server.path); !hs) {
+            shutdown_socket(parts->socket.get());
+            return end_reason::Lost{fmt::format("{} doesn't answer as a Zelto session: {}",
+                                                server_display_text(c_.server), hs.error())};
+        }
+        if (auto ok = socket_set_recv_timeout(parts->socket.get(), c_.limits.session_read_timeout); !ok) {
+            shutdown_socket(parts->socket.get());
+            return end_reason::Lost{ok.error().text};
+        }
+        GuestReaderContext ctx{c_.server, c_.file,   c_.token, c_.name, c_.limits, c_.commands,
+                               c_.inbox,  resume_,   generation_};
+        std::thread reader;
+        try {
+            reader = std::thread([&ws, &ctx] { GuestReader::read_loop(ws, ctx); });
+            pthread_setname_np(reader.native_handle(), "live-guest-read");
+        } catch (const std::system_error& e) {
+            shutdown_socket(parts->socket.get());
+            return end_reason::Lost{e.what()};
+        }
+        EndReason end = session(parts->writer);
+        shutdown_socket(parts->socket.get());
+        reader.join();
+        return end;
+    }
+
+private:
+    EndReason session(ConnStream& writer) {
+        Throttle<PeerPresence> throttle;
+        NetInstant last_send = c_.time.now();
+        if (!write_message(writer, Guest::hello(c_, *resume_))) return end_reason::Lost{std::string(kDropped)};
+        bool ready = false;
+        for (;;) {
+            NetInstant now = c_.time.now();
+            NetInstant deadline = last_send + c_.limits.ping_interval;
+            if (const auto d = throttle_deadline(throttle, now); d && *d < deadline) deadline = *d;
+            auto cmd = c_.time.wait(*c_.commands, deadline, GuestWait::session);
+            now = c_.time.now();
+            std::optional<ClientMessage> queued;
+            std::optional<PeerPresence> presence;
+            if (!cmd && c_.commands->closed()) cmd = guest_command::Leave{};
+            if (cmd) {
+                if (auto* p = std::get_if<guest_command::Presence>(&*cmd)) {
+                    if (ready)
+                        presence = throttle_offer(throttle, std::move(p->presence), now);
+                    else
+                        pending_ = std::move(p->presence);
+                } else if (auto* s = std::get_if<guest_command::Send>(&*cmd)) {
+                    // Before the welcome the host would refuse it; the replica resends its
+                    // unconfirmed batches after each welcome, so nothing is lost.
+                    if (ready) queued = std::move(s->message);
+                } else if (std::holds_alternative<guest_command::Leave>(*cmd)) {
+                    ws_send_close(writer, 1000, {}, ws_new_mask());
+                    return end_reason::Left{};
+                } else if (auto* w = std::get_if<guest_command::Welcomed>(&*cmd)) {
+                    if (w->generation == generation_) {
+                        attempts_ = 0;
+                        welcomed_ = true;
+                        ready = true;
+                        if (pending_) presence = throttle_offer(throttle, *std::exchange(pending_, std::nullopt), now);
+                    }
+                } else if (auto* e = std::get_if<guest_command::ReaderEnded>(&*cmd)) {
+                    if (e->generation == generation_) return std::move(e->reason);
+                }
+            }
+            if (queued) {
+                last_send = now;
+                if (!write_message(writer, *queued)) return end_reason::Lost{std::string(kDropped)};
+            }
+            if (!presence) presence = throttle_poll(throttle, now);
+            if (presence) {
+                last_send = now;
+                if (!write_message(writer, ClientPresence{std::move(*presence)}))
+                    return end_reason::Lost{std::string(kDropped)};
+            } else if (now >= last_send + c_.limits.ping_interval) {
+                last_send = now;
+                if (!write_message(writer, Ping{})) return end_reason::Lost{std::string(kDropped)};
+            }
+        }
+    }
+
+    GuestConfig& c_;
+    std::shared_ptr<SharedResume> resume_;
+    std::uint64_t generation_;
+    bool& welcomed_;
+    std::uint32_t& attempts_;
+    std::optional<PeerPresence>& pending_;
+};
+
+// False when the run ends during the pause.
+bool wait_to_reconnect(GuestConfig& c, NetLimits::Duration delay, std::optional<PeerPresence>& pending) {
+    const NetInstant deadline = c.time.now() + delay;
+    for (;;) {
+        auto cmd = c.time.wait(*c.commands, deadline, GuestWait::reconnect);
+        if (!cmd) return !c.commands->closed();
+        if (std::holds_alternative<guest_command::Leave>(*cmd)) return false;
+        if (auto* p = std::get_if<guest_command::Presence>(&*cmd)) pending = std::move(p->presence);
+    }
+}
+
+}  // namespace
+
+GuestTime guest_real_time() {
+    return GuestTime{[] { return NetClock::now(); },
+                     [](GuestChannel& ch, NetInstant deadline, GuestWait) { return ch.receive_until(deadline); }};
+}
+
+Hello Guest::hello(const GuestConfig& config, const SharedResume& resume) {
+    Hello h = guest_hello(config.file, config.token, config.name, "");
+    h.rejoin = resume.get();
+    return h;
+}
+
+NetLimits::Duration Guest::backoff(const GuestConfig& config, std::uint32_t attempt) {
+    const std::uint32_t shift = std::min<std::uint32_t>(attempt == 0 ? 0 : attempt - 1, 16);
+    const auto base = config.backoff_base.count();
+    const auto max = config.backoff_max.count();
+    // Saturating: base << 16 of a large base would overflow.
+    const auto scaled = base > (max >> shift) ? max : base << shift;
+    return NetLimits::Duration(std::min(scaled, max));
+}
+
+GuestNext Guest::after_end(const EndReason& reason, const GuestConfig& config, bool welcomed,
+                           std::uint32_t& attempts) {
+    const auto failed = [](std::string text) {
+        return GuestNext{NetEvent{net_event::Status{status::Failed{std::move(text)}}}, std::nullopt};
+    };
+    return std::visit(
+        [&](const auto& r) -> GuestNext {
+            using R = std::decay_t<decltype(r)>;
+            if constexpr (std::is_same_v<R, end_reason::Lost>) {
+                if (!welcomed) return failed(fmt::format("Couldn't join the live session: {}", r.text));
+                attempts += 1;
+                if (attempts > config.max_attempts) return failed(fmt::format("Lost the connection to the host ({})", r.text));
+                if (config.log)
+                    config.log("zelto_collab_net::join",
+                               fmt::format("live session: connection lost ({}); reconnecting, attempt {}", r.text, attempts));
+                config.inbox.push(net_event::Status{status::Reconnecting{attempts}});
+                return GuestNext{std::nullopt, backoff(config, attempts)};
+            } else if constexpr (std::is_same_v<R, end_reason::Refused>) {
+                return failed(fmt::format("The host refused: {}", r.text));
+            } else if constexpr (std::is_same_v<R, end_reason::Ended>) {
+                return GuestNext{NetEvent{net_event::Ended{r.text}}, std::nullopt};
+            } else if constexpr (std::is_same_v<R, end_reason::JoinFailed>) {
+                return failed(r.text);
+            } else {
+                return GuestNext{};
+            }
+        },
+        reason);
+}
+
+std::expected<ResolvedCode, EndReason> Guest::check_resolved(const GuestConfig& config,
+                                                             std::expected<ResolvedCode, std::string> answer) {
+    if (answer) {
+        if (id_text(answer->file, 1, 64) && id_text(answer->token, 16, 128)) return std::move(*answer);
+        return std::unexpected(end_reason::JoinFailed{"the server answered the join code with something that isn't a file"});
+    }
+    const std::string text = wire_peer_text(answer.error());
+    if (std::string_view(text).starts_with(kRefusedPrefix)) {
+        const std::string rest = text.substr(kRefusedPrefix.size());
+        if (rest.find("couldn't be read") != std::string::npos)
+            return std::unexpected(end_reason::JoinFailed{fmt::format(
+                "{} doesn't know join codes yet (it runs an older version): ask for the invite link instead",
+                server_display_text(config.server))});
+        return std::unexpected(end_reason::JoinFailed{rest});
+    }
+    return std::unexpected(end_reason::JoinFailed{fmt::format("Couldn't reach the server ({})", text)});
+}
+
+void Guest::join(GuestConfig config) {
+    if (!config.connect) config.connect = guest_connect_plain;
+    if (config.code) {
+        config.inbox.push(net_event::Status{status::Connecting{}});
+        std::expected<ResolvedCode, std::string> answer =
+            config.resolve ? config.resolve(config.server, *config.code, config.limits, config.connect_timeout)
+                           : std::unexpected(std::string("join codes can't be looked up here"));
+        auto checked = check_resolved(config, std::move(answer));
+        if (!checked) {
+            std::uint32_t attempts = 0;
+            if (auto next = after_end(checked.error(), config, false, attempts); next.final_event)
+                config.inbox.push(std::move(*next.final_event));
+            return;
+        }
+        config.code.reset();
+        config.file = std::move(checked->file);
+        config.token = std::move(checked->token);
+    }
+    run(config);
+}
+
+void Guest::run(GuestConfig& config) {
+    if (!config.connect) config.connect = guest_connect_plain;
+    auto resume = std::make_shared<SharedResume>(config.resume);
+    config.inbox.push(net_event::Status{status::Connecting{}});
+    bool welcomed = false;
+    std::uint32_t attempts = 0;
+    std::uint64_t generation = 0;
+    std::optional<PeerPresence> pending;
+    for (;;) {
+        generation += 1;
+        const EndReason end = Connection(config, resume, generation, welcomed, attempts, pending).run();
+        GuestNext next = after_end(end, config, welcomed, attempts);
+        if (next.final_event) {
+            config.inbox.push(std::move(*next.final_event));
+            return;
+        }
+        if (!next.delay || !wait_to_reconnect(config, *next.delay, pending)) return;
+    }
+}
+
+}  // namespace zelto

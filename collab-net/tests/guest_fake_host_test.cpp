@@ -1,0 +1,284 @@
+#include <gtest/gtest.h>
+
+#include "guest_test_support.hpp"
+#include "zelto/collab_net/transport/ws_frame.hpp"
+
+using namespace zelto;
+using namespace zelto::guest_test;
+using std::chrono::seconds;
+
+namespace {
+
+// Reads the hello, welcomes it and then reads everything the guest writes until it ends.
+void welcome_and_record(HostConn& c, ScriptedHost& host, std::optional<std::uint16_t>& close_code) {
+    if (auto h = c.next()) host.record(std::move(*h));
+    c.send(welcome_of(7, 3, 0));
+    for (;;) {
+        auto m = c.next();
+        if (!m) break;
+        host.record(std::move(*m));
+    }
+    const auto& cl = c.ws.close_received();
+    if (cl) close_code = cl->code;
+}
+
+std::vector<std::size_t> kinds(const std::vector<ClientMessage>& ms) {
+    std::vector<std::size_t> out;
+    for (const auto& m : ms) out.push_back(m.index());
+    return out;
+}
+
+constexpr std::size_t kHello = 0, kChanges = 1, kPresence = 2, kPing = 4;
+
+}  // namespace
+
+TEST(GuestWithAScriptedHost, PingsAfterFifteenIdleSecondsAndPresenceHeldUntilTheWelcome) {
+    Events events;
+    VirtualTime clock;
+    clock.jumps = 3;
+    clock.leave_when_done = true;
+    std::optional<std::uint16_t> close_code;
+    ScriptedHost host([&](HostConn& c, ScriptedHost& h) { welcome_and_record(c, h, close_code); });
+    GuestConfig c = guest_config(host.address(), events, &clock);
+    // Sent before the welcome: the batch is dropped, only the last presence goes out, after it.
+    c.commands->send(guest_command::Send{ClientChanges{}});
+    PeerPresence last;
+    last.selection = std::vector<NodeId>{42};
+    c.commands->send(guest_command::Presence{PeerPresence{}});
+    c.commands->send(guest_command::Presence{last});
+    Guest::run(c);
+    host.stop();
+    EXPECT_EQ(count_of<net_event::Joined>(events.all()), 1U);
+    const auto got = host.received();
+    EXPECT_EQ(kinds(got), (std::vector<std::size_t>{kHello, kPresence, kPing, kPing, kPing}));
+    ASSERT_GE(got.size(), 2U);
+    EXPECT_EQ(std::get<ClientPresence>(got[1]).presence.selection, last.selection);
+    for (const auto w : clock.idle_waits()) EXPECT_EQ(w, seconds(15));
+    EXPECT_EQ(close_code, 1000);
+    EXPECT_FALSE(failure_of(events.all()));
+}
+
+TEST(GuestWithAScriptedHost, PresenceEveryTenSecondsMeansNoPings) {
+    Events events;
+    VirtualTime clock;
+    clock.jumps = 4;
+    clock.leave_when_done = true;
+    clock.presence_every = seconds(10);
+    std::optional<std::uint16_t> close_code;
+    ScriptedHost host([&](HostConn& c, ScriptedHost& h) { welcome_and_record(c, h, close_code); });
+    GuestConfig c = guest_config(host.address(), events, &clock);
+    Guest::run(c);
+    host.stop();
+    EXPECT_EQ(kinds(host.received()), (std::vector<std::size_t>{kHello, kPresence, kPresence, kPresence, kPresence}));
+}
+
+TEST(GuestWithAScriptedHost, ARestartingServerIsRejoinedFromTheResumePointAndAGoingAwayOneEndsTheSession) {
+    Events events;
+    VirtualTime clock;
+    ScriptedHost host([](HostConn& c, ScriptedHost& h) {
+        auto hello = c.next();
+        if (!hello) return;
+        h.record(*hello);
+        if (c.index == 0) {
+            c.send(welcome_of(7, 3, 10));
+            ServerChanges ch;
+            ch.accepted.seq = 11;
+            c.send(ch);
+            c.close(1012, "");
+        } else {
+            c.send(welcome_of(7, 3, 11));
+            c.close(1001, "The host ended the session\x1b[2J");
+        }
+        (void)c.until_end();
+    });
+    GuestConfig c = guest_config(host.address(), events, &clock);
+    Guest::run(c);
+    host.stop();
+    const auto got = host.received();
+    ASSERT_EQ(got.size(), 2U);
+    EXPECT_FALSE(std::get<Hello>(got[0]).rejoin);
+    EXPECT_EQ(std::get<Hello>(got[1]).rejoin, (HelloRejoin{7, 11, 3}));
+    const auto ev = events.all();
+    EXPECT_EQ(status_count<status::Connecting>(ev), 1U);
+    EXPECT_EQ(status_count<status::Reconnecting>(ev), 1U);
+    EXPECT_EQ(count_of<net_event::Joined>(ev), 2U);
+    ASSERT_EQ(count_of<net_event::Ended>(ev), 1U);
+    EXPECT_EQ(std::get<net_event::Ended>(ev.back()).reason, "The host ended the session[2J");
+    EXPECT_EQ(clock.reconnect_pauses(), (std::vector<NetClock::duration>{std::chrono::milliseconds(500)}));
+    EXPECT_FALSE(failure_of(ev));
+}
+
+TEST(GuestWithAScriptedHost, AHostileHostEndsInOneFailure) {
+    struct Case {
+        const char* name;
+        std::function<void(HostConn&)> act;  // after the hello
+        std::string want;
+        bool handshake = true;
+    };
+    const std::vector<std::uint8_t> garbage = {1, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+    const std::string text = "hello";
+    std::vector<Case> cases = {
+        {"text message",
+         [&](HostConn& c) {
+             (void)c.send_raw(ws_frame(WsOpcode::text, std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size())));
+         },
+         "The host refused: the host sent a text message"},
+        {"garbage", [&](HostConn& c) { (void)c.send_raw(ws_frame(WsOpcode::binary, garbage)); }, ""},
+        {"oversized frame",
+         [](HostConn& c) {
+             // A frame header announcing a terabyte: refused before any of it is read.
+             std::vector<std::uint8_t> head = {0x82, 127, 0, 0, 1, 0, 0, 0, 0, 0};
+             (void)c.send_raw(head);
+         },
+         "The host refused: the host sent a message over the size limit"},
+        {"refusal", [](HostConn& c) { c.send(Refused{"you are not on the list\x07"}); },
+         "The host refused: you are not on the list"},
+        {"close 1008", [](HostConn& c) { c.close(1008, "full"); }, "The host refused: full"},
+        {"endless pings",
+         [](HostConn& c) {
+             while (c.send_raw(ws_frame(WsOpcode::ping, {}))) std::this_thread::yield();
+         },
+         "Couldn't join the live session: timed out"},
+        {"not a websocket server",
+         [](HostConn& c) {
+             const std::string_view no = "HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\n\r\n";
+             (void)c.send_raw(std::span(reinterpret_cast<const std::uint8_t*>(no.data()), no.size()));
+         },
+         "", false},
+    };
+    for (auto& k : cases) {
+        Events events;
+        ScriptedHost host(
+            [&](HostConn& c, ScriptedHost&) {
+                if (k.handshake) (void)c.next();
+                k.act(c);
+                (void)c.until_end();
+            },
+            k.handshake);
+        GuestConfig c = guest_config(host.address(), events);
+        c.limits.session_read_timeout = std::chrono::milliseconds(300);
+        c.limits.write_timeout = std::chrono::seconds(1);
+        if (k.want.empty() && k.handshake)
+            k.want = "The host refused: the host sent a message this version can't read (";
+        if (!k.handshake)
+            k.want = fmt::format("Couldn't join the live session: {} doesn't answer as a Zelto session: it answered "
+                                 "\"HTTP/1.1 404 Not Found\"",
+                                 host.address().host_port);
+        Guest::run(c);
+        host.stop();
+        const auto ev = events.all();
+        const auto failure = failure_of(ev);
+        ASSERT_TRUE(failure) << k.name;
+        EXPECT_TRUE(failure->starts_with(k.want)) << k.name << ": " << *failure;
+        EXPECT_EQ(status_count<status::Failed>(ev), 1U) << k.name;
+        EXPECT_EQ(status_count<status::Reconnecting>(ev), 0U) << k.name;
+    }
+}
+
+TEST(GuestWithAScriptedHost, AFirstConnectionThatFailsIsNotRetried) {
+    Events events;
+    ServerAddress nowhere;
+    {
+        ScriptedHost host([](HostConn&, ScriptedHost&) {});
+        nowhere = host.address();
+    }  // the port no longer listens
+    GuestConfig c = guest_config(nowhere, events);
+    Guest::run(c);
+    const auto ev = events.all();
+    ASSERT_TRUE(failure_of(ev));
+    EXPECT_TRUE(failure_of(ev)->starts_with("Couldn't join the live session: no answer from 127.0.0.1:")) << *failure_of(ev);
+    EXPECT_EQ(status_count<status::Reconnecting>(ev), 0U);
+    EXPECT_EQ(ev.size(), 2U);  // Connecting, Failed
+}
+
+TEST(GuestWithAScriptedHost, LeaveDuringAReconnectWaitEndsTheRunAtOnceAndSilently) {
+    Events events;
+    ScriptedHost host([](HostConn& c, ScriptedHost&) {
+        if (!c.next()) return;
+        c.send(welcome_of(7, 3, 0));
+        c.close(1012, "");
+        (void)c.until_end();
+    });
+    GuestConfig c = guest_config(host.address(), events);
+    c.backoff_base = std::chrono::hours(1);  // a pause only the Leave can end
+    c.backoff_max = std::chrono::hours(1);
+    auto commands = c.commands;
+    std::thread guest([&] { Guest::run(c); });
+    ASSERT_TRUE(events.wait_for([](const auto& seen) { return status_count<status::Reconnecting>(seen) == 1; }));
+    commands->send(guest_command::Leave{});
+    guest.join();
+    host.stop();
+    const auto ev = events.all();
+    EXPECT_TRUE(std::holds_alternative<net_event::Status>(ev.back()));
+    EXPECT_TRUE(std::holds_alternative<status::Reconnecting>(std::get<net_event::Status>(ev.back()).status));
+    EXPECT_EQ(count_of<net_event::Ended>(ev), 0U);
+}
+
+TEST(GuestWithAScriptedHost, ABurstOfPresenceSendsTheFirstAtOnceAndTheLastAfterThirtyThreeMilliseconds) {
+    Events events;
+    VirtualTime clock;
+    clock.jumps = 5;  // presences at +10, +20, +30 and +40 ms, then the throttle's deadline
+    clock.leave_when_done = true;
+    clock.presence_every = std::chrono::milliseconds(10);
+    std::optional<std::uint16_t> close_code;
+    ScriptedHost host([&](HostConn& c, ScriptedHost& h) { welcome_and_record(c, h, close_code); });
+    GuestConfig c = guest_config(host.address(), events, &clock);
+    Guest::run(c);
+    host.stop();
+    const auto got = host.received();
+    ASSERT_EQ(kinds(got), (std::vector<std::size_t>{kHello, kPresence, kPresence}));
+    EXPECT_EQ(std::get<ClientPresence>(got[1]).presence.cursor->x, 1);
+    EXPECT_EQ(std::get<ClientPresence>(got[2]).presence.cursor->x, 4);
+    const auto waits = clock.idle_waits();
+    ASSERT_EQ(waits.size(), 5U);
+    EXPECT_EQ(waits.back(), std::chrono::milliseconds(3));  // from +40 ms to the first send's +33 ms
+}
+
+TEST(GuestWithAScriptedHost, AJoinCodeIsLookedUpFirstAndThenJoined) {
+    Events events;
+    VirtualTime clock;
+    clock.leave_when_done = true;
+    std::optional<std::uint16_t> close_code;
+    ScriptedHost host([&](HostConn& c, ScriptedHost& h) { welcome_and_record(c, h, close_code); });
+    GuestConfig c = guest_config(host.address(), events, &clock);
+    c.file.clear();
+    c.token.clear();
+    c.code = "ABCDEFGHJ";
+    c.resolve = [](const ServerAddress&, std::string_view, const NetLimits&, NetLimits::Duration) {
+        return std::expected<ResolvedCode, std::string>(ResolvedCode{"file-7", std::string(16, 'k')});
+    };
+    Guest::join(c);
+    host.stop();
+    const auto got = host.received();
+    ASSERT_FALSE(got.empty());
+    EXPECT_EQ(std::get<Hello>(got[0]).file, "file-7");
+    EXPECT_EQ(std::get<Hello>(got[0]).token, std::string(16, 'k'));
+    EXPECT_EQ(status_count<status::Connecting>(events.all()), 2U);
+}
+
+TEST(GuestWithAScriptedHost, AnEarlierConnectionsReaderCantEndTheCurrentOne) {
+    Events events;
+    VirtualTime clock;
+    std::shared_ptr<GuestChannel> commands;
+    ScriptedHost host([&](HostConn& c, ScriptedHost&) {
+        if (!c.next()) return;
+        if (c.index == 0) {
+            c.send(welcome_of(7, 3, 0));
+            c.close(1012, "");
+        } else {
+            // Generation 2 waits for its welcome: an end from generation 1 is stale.
+            commands->send(guest_command::ReaderEnded{end_reason::Lost{"stale"}, 1});
+            c.send(welcome_of(7, 3, 0));
+            c.close(1001, "");
+        }
+        (void)c.until_end();
+    });
+    GuestConfig c = guest_config(host.address(), events, &clock);
+    commands = c.commands;
+    Guest::run(c);
+    host.stop();
+    const auto ev = events.all();
+    EXPECT_EQ(status_count<status::Reconnecting>(ev), 1U);
+    ASSERT_EQ(count_of<net_event::Ended>(ev), 1U);
+    EXPECT_EQ(std::get<net_event::Ended>(ev.back()).reason, "The host ended the session");
+}

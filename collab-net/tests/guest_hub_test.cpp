@@ -1,0 +1,284 @@
+#include <gtest/gtest.h>
+
+#include <poll.h>
+
+#include "guest_test_support.hpp"
+#include "zelto/collab/replica.hpp"
+#include "zelto/collab_net/guest/guest_connect.hpp"
+#include "zelto/collab_net/hub/hub_server.hpp"
+#include "zelto/document/document.hpp"
+#include "zelto/document/tree_edit.hpp"
+
+using namespace zelto;
+using namespace zelto::guest_test;
+using std::chrono::milliseconds;
+
+namespace {
+
+// The real hub on a loopback port the system chose, its host's events in `host_events`.
+std::unique_ptr<HubServer> start_hub(Events& host_events) {
+    NetLimits limits = NetLimits::for_tests();
+    limits.max_hello_bytes = 64 * 1024;
+    limits.handshake_read_timeout = std::chrono::seconds(5);
+    limits.session_read_timeout = std::chrono::seconds(20);
+    limits.write_timeout = std::chrono::seconds(5);
+    HubCore core(collab_hub_new(doc_new_document("D"), HubLimits{}, [] { return std::uint64_t{7}; }), "f", "tok",
+                 limits, host_events.inbox());
+    EXPECT_TRUE(core.admit_host("Host"));
+    HubServer::Options o;
+    o.bind = *parse_ip_address("127.0.0.1");
+    o.port = 0;
+    o.limits = limits;
+    auto hub = HubServer::start(std::move(core), o);
+    EXPECT_TRUE(hub) << (hub ? "" : hub.error());
+    return std::move(*hub);
+}
+
+ServerAddress loopback(std::uint16_t port) { return ServerAddress{fmt::format("127.0.0.1:{}", port), "/", false}; }
+
+// Between a guest and the hub: pipes bytes both ways, cuts every connection on demand, and while
+// held keeps a new connection waiting unanswered until released.
+class CuttingProxy {
+public:
+    explicit CuttingProxy(std::uint16_t upstream) : upstream_(upstream) {
+        auto l = tcp_listen(*parse_ip_address("127.0.0.1"), 0);
+        EXPECT_TRUE(l.has_value());
+        listener_ = std::move(*l);
+        acceptor_ = std::thread([this] { accept_loop(); });
+    }
+    ~CuttingProxy() {
+        {
+            std::lock_guard lock(mutex_);
+            stopping_ = true;
+        }
+        released_.notify_all();
+        shutdown_socket(listener_.fd.get());
+        acceptor_.join();
+        cut();
+        for (auto& t : pumps_) t.join();
+    }
+    std::uint16_t port() const { return listener_.port; }
+    void hold() {
+        std::lock_guard lock(mutex_);
+        held_ = true;
+    }
+    void release() {
+        {
+            std::lock_guard lock(mutex_);
+            held_ = false;
+        }
+        released_.notify_all();
+    }
+    // Every open connection ends, both ways.
+    void cut() {
+        std::lock_guard lock(mutex_);
+        for (auto& p : pairs_) {
+            shutdown_socket(p->first.get());
+            shutdown_socket(p->second.get());
+        }
+    }
+    // True once `n` connections came in; false when a minute passes first.
+    bool wait_accepted(std::size_t n) {
+        std::unique_lock lock(mutex_);
+        return accepted_cv_.wait_for(lock, std::chrono::seconds(60), [&] { return accepted_ >= n; });
+    }
+
+private:
+    using Pair = std::pair<UniqueFd, UniqueFd>;
+    void accept_loop() {
+        for (;;) {
+            auto acc = tcp_accept(listener_.fd.get());
+            if (!acc) return;
+            std::unique_lock lock(mutex_);
+            ++accepted_;
+            accepted_cv_.notify_all();
+            released_.wait(lock, [&] { return !held_ || stopping_; });
+            if (stopping_) return;
+            lock.unlock();
+            auto up = tcp_connect(SocketAddress{*parse_ip_address("127.0.0.1"), upstream_});
+            if (!up) continue;
+            auto p = std::make_shared<Pair>(std::move(acc->fd), std::move(*up));
+            lock.lock();
+            pairs_.push_back(p);
+            pumps_.emplace_back([p] { pump(*p); });
+        }
+    }
+    static void pump(Pair& p) {
+        std::vector<std::uint8_t> buf(65536);
+        pollfd fds[2] = {{p.first.get(), POLLIN, 0}, {p.second.get(), POLLIN, 0}};
+        for (;;) {
+            if (::poll(fds, 2, -1) < 0) return;
+            for (int i = 0; i < 2; ++i) {
+                if (fds[i].revents == 0) continue;
+                const auto got = socket_recv(fds[i].fd, buf);
+                if (!got || *got == 0 ||
+                    !socket_send_all(fds[1 - i].fd, std::span(buf).first(*got))) {
+                    shutdown_socket(p.first.get());
+                    shutdown_socket(p.second.get());
+                    return;
+                }
+            }
+        }
+    }
+
+    std::uint16_t upstream_;
+    TcpListener listener_;
+    std::thread acceptor_;
+    std::mutex mutex_;
+    std::condition_variable released_;
+    std::condition_variable accepted_cv_;
+    bool held_ = false;
+    bool stopping_ = false;
+    std::size_t accepted_ = 0;
+    std::vector<std::shared_ptr<Pair>> pairs_;
+    std::vector<std::thread> pumps_;
+};
+
+std::vector<Welcome> welcomes(const std::vector<NetEvent>& ev) {
+    std::vector<Welcome> out;
+    for (const auto& e : ev)
+        if (const auto* s = std::get_if<net_event::Server>(&e))
+            if (const auto* w = std::get_if<Welcome>(&s->message)) out.push_back(*w);
+    return out;
+}
+
+std::vector<std::uint32_t> reconnect_attempts(const std::vector<NetEvent>& ev) {
+    std::vector<std::uint32_t> out;
+    for (const auto& e : ev)
+        if (const auto* s = std::get_if<net_event::Status>(&e))
+            if (const auto* r = std::get_if<status::Reconnecting>(&s->status)) out.push_back(r->attempt);
+    return out;
+}
+
+}  // namespace
+
+TEST(GuestWithTheHub, JoinsFollowsAndLeaves) {
+    Events host_events;
+    auto hub = start_hub(host_events);
+    Events events;
+    GuestConfig c = guest_config(loopback(hub->port()), events);
+    auto commands = c.commands;
+    std::thread guest([&] { Guest::run(c); });
+    const bool joined_once = events.wait_for([](const auto& seen) { return welcomes(seen).size() == 1 || failure_of(seen); });
+    ASSERT_TRUE(joined_once);
+    ASSERT_FALSE(failure_of(events.all())) << *failure_of(events.all());
+    ASSERT_TRUE(host_events.wait_for([](const auto& seen) { return count_of<net_event::PeerJoined>(seen) == 1; }));
+    const auto ev = events.all();
+    const auto& joined = std::get<net_event::Joined>(ev.at(1));
+    EXPECT_EQ(joined.info.address, loopback(hub->port()).host_port);
+    EXPECT_FALSE(joined.info.network);
+    EXPECT_EQ(welcomes(ev).size(), 1U);
+    commands->send(guest_command::Leave{});
+    guest.join();
+    ASSERT_TRUE(host_events.wait_for([](const auto& seen) { return count_of<net_event::PeerLeft>(seen) == 1; }));
+    EXPECT_FALSE(failure_of(events.all()));
+    hub->stop();
+}
+
+TEST(GuestWithTheHub, BackOffTimelineAcrossTwoLossesAndTheFinalFailure) {
+    Events host_events;
+    auto hub = start_hub(host_events);
+    Events events;
+    VirtualTime clock;
+    GuestConfig c = guest_config(loopback(hub->port()), events, &clock);
+    std::mutex m;
+    std::vector<UniqueFd> live;  // a handle on each connection that reached the hub, to cut it
+    int calls = 0;
+    c.connect = [&](const ServerAddress& s, NetLimits::Duration t, const NetLimits& l) -> std::expected<ConnParts, std::string> {
+        std::lock_guard lock(m);
+        ++calls;
+        if (calls != 1 && calls != 4) return std::unexpected(std::string("no route to the host"));
+        auto parts = guest_connect_plain(s, t, l);
+        if (parts) live.push_back(*fd_duplicate(parts->socket.get()));
+        return parts;
+    };
+    const auto cut = [&](std::size_t i) {
+        std::lock_guard lock(m);
+        shutdown_socket(live.at(i).get());
+    };
+    std::thread guest([&] { Guest::run(c); });
+    ASSERT_TRUE(events.wait_for([](const auto& seen) { return welcomes(seen).size() == 1; }));
+    cut(0);
+    ASSERT_TRUE(events.wait_for([](const auto& seen) { return welcomes(seen).size() == 2; }));
+    cut(1);
+    guest.join();
+    const auto ev = events.all();
+    EXPECT_EQ(failure_of(ev), "Lost the connection to the host (no route to the host)");
+    EXPECT_EQ(reconnect_attempts(ev), (std::vector<std::uint32_t>{1, 2, 3, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}));
+    const std::vector<NetClock::duration> want = {
+        milliseconds(500), milliseconds(1000), milliseconds(2000),  // then a welcome
+        milliseconds(500), milliseconds(1000), milliseconds(2000), milliseconds(4000), milliseconds(8000),
+        milliseconds(10000), milliseconds(10000), milliseconds(10000), milliseconds(10000), milliseconds(10000),
+        milliseconds(10000), milliseconds(10000)};
+    EXPECT_EQ(clock.reconnect_pauses(), want);
+    // The second connection rejoined as the same client.
+    const auto ws = welcomes(ev);
+    ASSERT_EQ(ws.size(), 2U);
+    EXPECT_EQ(ws[0].client_id, ws[1].client_id);
+    hub->stop();
+}
+
+TEST(GuestWithTheHub, AnEditMadeWhileTheConnectionIsDownReachesTheHostAfterTheRejoin) {
+    Events host_events;
+    auto hub = start_hub(host_events);
+    CuttingProxy proxy(hub->port());
+    Events events;
+    GuestConfig c = guest_config(loopback(proxy.port()), events);
+    auto commands = c.commands;
+    std::thread guest([&] { Guest::run(c); });
+    const auto send_all = [&](std::vector<ClientMessage> ms) {
+        for (auto& msg : ms) commands->send(guest_command::Send{std::move(msg)});
+    };
+    ASSERT_TRUE(events.wait_for([](const auto& ev) { return welcomes(ev).size() == 1; }));
+    auto replica = replica_from_welcome(ServerMessage{welcomes(events.all())[0]});
+    ASSERT_TRUE(replica.has_value());
+
+    proxy.hold();
+    proxy.cut();
+    ASSERT_TRUE(events.wait_for([](const auto& ev) { return !reconnect_attempts(ev).empty(); }));
+    replica_mark_disconnected(*replica);
+    Document edited = replica->local.doc;
+    ASSERT_TRUE(doc_create_node(edited, edited.pages.at(0), RectangleKind{}, "Made offline", 0, 0, 10, 10));
+    auto offline = replica_record_edit(*replica, edited, "Add");
+    ASSERT_TRUE(offline.has_value());
+    send_all(std::move(*offline));  // the guest drops anything sent before the next welcome
+    ASSERT_EQ(replica->pending.size(), 1U);
+    const std::uint64_t batch = replica->pending.front().batch_id;
+
+    // The reconnect waits unanswered in the proxy, past its back-off, until released.
+    ASSERT_TRUE(proxy.wait_accepted(2));
+    proxy.release();
+    ASSERT_TRUE(events.wait_for([](const auto& ev) { return welcomes(ev).size() == 2; }));
+    auto resend = replica_rejoin(*replica, welcomes(events.all())[1], [](Document&, const Document&, const std::set<NodeId>&) {});
+    ASSERT_TRUE(resend.has_value());
+    send_all(std::move(*resend));
+
+    const auto has_batch = [batch](const std::vector<NetEvent>& ev) {
+        std::size_t n = 0;
+        for (const auto& e : ev)
+            if (const auto* s = std::get_if<net_event::Server>(&e))
+                if (const auto* ch = std::get_if<ServerChanges>(&s->message)) n += ch->accepted.batch_id == batch ? 1 : 0;
+        return n;
+    };
+    ASSERT_TRUE(host_events.wait_for([&](const auto& ev) { return has_batch(ev) >= 1; }));
+    commands->send(guest_command::Leave{});
+    guest.join();
+    hub->stop();
+    EXPECT_EQ(has_batch(host_events.all()), 1U);  // in the host's history once
+    EXPECT_FALSE(failure_of(events.all()));
+}
+
+TEST(GuestWithTheHub, AHostThatStopsEndsTheSessionWithoutAReconnect) {
+    Events host_events;
+    auto hub = start_hub(host_events);
+    Events events;
+    GuestConfig c = guest_config(loopback(hub->port()), events);
+    std::thread guest([&] { Guest::run(c); });
+    ASSERT_TRUE(events.wait_for([](const auto& seen) { return welcomes(seen).size() == 1; }));
+    hub->stop();
+    guest.join();
+    const auto ev = events.all();
+    ASSERT_EQ(count_of<net_event::Ended>(ev), 1U);
+    EXPECT_EQ(std::get<net_event::Ended>(ev.back()).reason, "The host ended the session");
+    EXPECT_TRUE(reconnect_attempts(ev).empty());
+}

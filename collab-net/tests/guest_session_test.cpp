@@ -1,0 +1,141 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "zelto/collab_net/guest/guest_session.hpp"
+
+using namespace zelto;
+using std::chrono::milliseconds;
+
+namespace {
+
+std::string failed_text(const GuestNext& n) {
+    if (!n.final_event) return "no event";
+    const auto* s = std::get_if<net_event::Status>(&*n.final_event);
+    if (!s) return "not a status";
+    const auto* f = std::get_if<status::Failed>(&s->status);
+    return f ? f->reason : "not a failure";
+}
+
+}  // namespace
+
+TEST(GuestSession, BackOffDoublesFromHalfASecondUpToTen) {
+    const GuestConfig c;
+    const std::vector<std::pair<std::uint32_t, milliseconds>> table = {
+        {1, milliseconds(500)},   {2, milliseconds(1000)},  {3, milliseconds(2000)}, {4, milliseconds(4000)},
+        {5, milliseconds(8000)},  {6, milliseconds(10000)}, {7, milliseconds(10000)}, {12, milliseconds(10000)},
+        {40, milliseconds(10000)}, {0xFFFFFFFFU, milliseconds(10000)},
+    };
+    for (const auto& [attempt, want] : table) EXPECT_EQ(Guest::backoff(c, attempt), want) << attempt;
+    GuestConfig big;
+    big.backoff_base = milliseconds(std::int64_t{1} << 50);
+    big.backoff_max = milliseconds(std::int64_t{1} << 55);
+    EXPECT_EQ(Guest::backoff(big, 17), big.backoff_max);  // saturates, never wraps
+}
+
+TEST(GuestSession, AfterEndTurnsReasonsIntoWhatTheUserSees) {
+    GuestConfig c;
+    std::vector<std::string> logs;
+    c.log = [&](std::string_view target, std::string_view line) { logs.push_back(fmt::format("{} {}", target, line)); };
+    std::uint32_t attempts = 0;
+
+    EXPECT_EQ(failed_text(Guest::after_end(end_reason::Lost{"no answer"}, c, false, attempts)),
+              "Couldn't join the live session: no answer");
+    EXPECT_EQ(attempts, 0U);
+    EXPECT_TRUE(c.inbox.drain().empty());  // no Reconnecting for a first connection
+
+    const GuestNext again = Guest::after_end(end_reason::Lost{"reset"}, c, true, attempts);
+    EXPECT_EQ(again.delay, milliseconds(500));
+    EXPECT_FALSE(again.final_event);
+    EXPECT_EQ(attempts, 1U);
+    const auto ev = c.inbox.drain();
+    ASSERT_EQ(ev.size(), 1U);
+    EXPECT_EQ(std::get<status::Reconnecting>(std::get<net_event::Status>(ev[0]).status).attempt, 1U);
+    EXPECT_EQ(logs, (std::vector<std::string>{
+                        "zelto_collab_net::join live session: connection lost (reset); reconnecting, attempt 1"}));
+
+    attempts = 12;
+    EXPECT_EQ(failed_text(Guest::after_end(end_reason::Lost{"reset"}, c, true, attempts)),
+              "Lost the connection to the host (reset)");
+    EXPECT_EQ(failed_text(Guest::after_end(end_reason::Refused{"full"}, c, true, attempts)), "The host refused: full");
+    EXPECT_EQ(failed_text(Guest::after_end(end_reason::JoinFailed{"bad code"}, c, false, attempts)), "bad code");
+    const GuestNext ended = Guest::after_end(end_reason::Ended{"bye"}, c, true, attempts);
+    ASSERT_TRUE(ended.final_event);
+    EXPECT_EQ(std::get<net_event::Ended>(*ended.final_event).reason, "bye");
+    const GuestNext left = Guest::after_end(end_reason::Left{}, c, true, attempts);
+    EXPECT_FALSE(left.final_event);
+    EXPECT_FALSE(left.delay);
+}
+
+TEST(GuestSession, AJoinCodeAnswerMustBeAFile) {
+    GuestConfig c;
+    c.server = ServerAddress{"10.0.0.5:8443", "/live/", true};
+    const std::string t15(15, 't'), t16(16, 't');
+    struct Case {
+        std::expected<ResolvedCode, std::string> answer;
+        std::string want;  // empty: accepted
+    };
+    const std::string not_file = "the server answered the join code with something that isn't a file";
+    const std::vector<Case> cases = {
+        {ResolvedCode{"file-1", t16}, ""},
+        {ResolvedCode{"file-1", t15}, not_file},
+        {ResolvedCode{"", t16}, not_file},
+        {ResolvedCode{std::string(65, 'f'), t16}, not_file},
+        {ResolvedCode{"file/1", t16}, not_file},
+        {ResolvedCode{"f", std::string(129, 't')}, not_file},
+        {std::unexpected(std::string("the server refused: that message couldn't be read")),
+         "wss://10.0.0.5:8443/live/ doesn't know join codes yet (it runs an older version): ask for the invite link "
+         "instead"},
+        {std::unexpected(std::string("the server refused: no such code")), "no such code"},
+        {std::unexpected(std::string("the server refused: \x1b[1mloud")), "[1mloud"},
+        {std::unexpected(std::string("no answer from 10.0.0.5:8443: refused")),
+         "Couldn't reach the server (no answer from 10.0.0.5:8443: refused)"},
+    };
+    for (const auto& k : cases) {
+        const auto got = Guest::check_resolved(c, k.answer);
+        if (k.want.empty()) {
+            EXPECT_TRUE(got.has_value());
+            continue;
+        }
+        ASSERT_FALSE(got.has_value()) << k.want;
+        EXPECT_EQ(std::get<end_reason::JoinFailed>(got.error()).text, k.want);
+    }
+}
+
+TEST(GuestSession, AFailedLookupPushesConnectingThenTheFailureAndNeverConnects) {
+    GuestConfig c;
+    c.code = "ABCDEFGHJ";
+    bool connected = false;
+    c.connect = [&](const ServerAddress&, NetLimits::Duration, const NetLimits&) -> std::expected<ConnParts, std::string> {
+        connected = true;
+        return std::unexpected(std::string("no"));
+    };
+    c.resolve = [](const ServerAddress&, std::string_view code, const NetLimits&, NetLimits::Duration) {
+        EXPECT_EQ(code, "ABCDEFGHJ");
+        return std::expected<ResolvedCode, std::string>(ResolvedCode{"f", "short"});
+    };
+    Guest::join(c);
+    EXPECT_FALSE(connected);
+    const auto ev = c.inbox.drain();
+    ASSERT_EQ(ev.size(), 2U);
+    EXPECT_TRUE(std::holds_alternative<status::Connecting>(std::get<net_event::Status>(ev[0]).status));
+    EXPECT_EQ(std::get<status::Failed>(std::get<net_event::Status>(ev[1]).status).reason,
+              "the server answered the join code with something that isn't a file");
+}
+
+TEST(GuestSession, TheHelloCarriesTheResumePoint) {
+    GuestConfig c;
+    c.file = "f";
+    c.token = "tok";
+    c.name = "Ann";
+    SharedResume none;
+    const Hello plain = Guest::hello(c, none);
+    EXPECT_FALSE(plain.rejoin);
+    EXPECT_EQ(plain.protocol, 2U);
+    EXPECT_EQ(plain.version, "0.5.1 signals hosting");
+    EXPECT_EQ(plain.name, "Ann");
+    EXPECT_TRUE(plain.color.empty());
+    SharedResume some(ResumePoint{.session = 9, .seq = 30, .client_id = 4});
+    EXPECT_EQ(Guest::hello(c, some).rejoin, (HelloRejoin{9, 30, 4}));
+}
