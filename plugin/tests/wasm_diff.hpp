@@ -44,9 +44,8 @@ inline std::string our_result(const Bytes& bytes, std::uint64_t fuel) {
 inline std::optional<std::string> reference_result(const std::filesystem::path& interp, const std::filesystem::path& file,
                                                    const std::filesystem::path& scratch) {
     const auto out = scratch / "interp-out.txt";
-    const std::vector<std::string> args = {"-c", "exec \"$0\" \"$1\" --run-all-exports >\"$2\"", interp.string(),
-                                           file.string(), out.string()};
-    if (run_wasm_tool("/bin/sh", args, scratch / "interp-err.txt") != 0) return std::nullopt;
+    if (run_wasm_tool_to(interp, {file.string(), "--run-all-exports"}, out, scratch / "interp-err.txt") != 0)
+        return std::nullopt;
     std::ifstream in(out);
     std::string line;
     while (std::getline(in, line)) {

@@ -103,10 +103,8 @@ TEST_P(WasmExecWast, EveryAssertionHoldsAndTheToolsAgree) {
     ASSERT_EQ(run_wasm_tool(*wast2json, {source, "-o", json_file.string()}, dir.path / "err.txt"), 0)
         << "wast2json refused " << source;
     if (const auto interp = wasm_tool("spectest-interp")) {
-        // Its report of every passed assertion goes to a file, through a shell that only redirects.
-        const std::vector<std::string> args = {"-c", "exec \"$0\" \"$1\" >\"$2\"", interp->string(), json_file.string(),
-                                               (dir.path / "interp.txt").string()};
-        EXPECT_EQ(run_wasm_tool("/bin/sh", args, dir.path / "interp-err.txt"), 0)
+        EXPECT_EQ(run_wasm_tool_to(*interp, {json_file.string()}, dir.path / "interp.txt", dir.path / "interp-err.txt"),
+                  0)
             << "the tools' interpreter fails " << source << ": the expectations are wrong";
     }
     std::ifstream in(json_file);
