@@ -4,40 +4,17 @@
 #include <cstring>
 #include <new>
 
+#include "wasm/bulk.hpp"
+#include "wasm/immediates.hpp"
 #include "wasm/numeric.hpp"
 
 namespace zelto {
 namespace {
 
-// Immediates of a body the validator has already read, so they are known to be well formed.
-std::uint32_t read_u32(const std::uint8_t* code, std::uint32_t& pc) {
-    std::uint32_t result = 0;
-    unsigned shift = 0;
-    for (;;) {
-        const std::uint8_t b = code[pc++];
-        result |= static_cast<std::uint32_t>(b & 0x7F) << shift;
-        if ((b & 0x80) == 0) return result;
-        shift += 7;
-    }
-}
+using wasm::read_s64;
+using wasm::read_u32;
+using wasm::skip_leb;
 
-std::uint64_t read_s64(const std::uint8_t* code, std::uint32_t& pc) {
-    std::uint64_t result = 0;
-    unsigned shift = 0;
-    std::uint8_t b = 0;
-    do {
-        b = code[pc++];
-        result |= static_cast<std::uint64_t>(b & 0x7F) << shift;
-        shift += 7;
-    } while ((b & 0x80) != 0);
-    if (shift < 64 && (b & 0x40) != 0) result |= ~std::uint64_t{0} << shift;
-    return result;
-}
-
-void skip_leb(const std::uint8_t* code, std::uint32_t& pc) {
-    while ((code[pc++] & 0x80) != 0) {
-    }
-}
 
 // A block type's counts of parameters and results.
 void block_arity(const WasmModule& m, const std::uint8_t* code, std::uint32_t& pc, std::uint32_t& params,
@@ -431,97 +408,11 @@ WasmOutcome WasmExecution::run(std::uint64_t& fuel) {
                     wasm::saturating_op(sub, st[sp - 1]);
                     break;
                 }
-                // The operations with fewer than three operands.
-                if (sub == 9 || sub == 13 || sub == 15 || sub == 16) {
-                    switch (sub) {
-                        case 9:
-                            instance_.drop_data(read_u32(code, pc));
-                            break;
-                        case 13:
-                            instance_.drop_element(read_u32(code, pc));
-                            break;
-                        case 15: {  // table.grow: value, n
-                            const std::uint32_t ti = read_u32(code, pc);
-                            auto& t = instance_.tables()[ti];
-                            const std::uint64_t old = t.size();
-                            const std::uint64_t n = static_cast<std::uint32_t>(st[sp - 1]);
-                            std::uint64_t result = kGrowFailed;
-                            if (old + n <= instance_.max_table_size(ti)) {
-                                if (!charge(n)) return out_of_fuel();
-                                try {
-                                    t.resize(old + n, st[sp - 2]);
-                                    result = old;
-                                } catch (const std::bad_alloc&) {
-                                }
-                            }
-                            sp -= 1;
-                            st[sp - 1] = result;
-                            break;
-                        }
-                        case 16:
-                            PUSH(instance_.tables()[read_u32(code, pc)].size());
-                            break;
-                    }
-                    break;
-                }
-                // Bulk operations: bounds first, then one fuel per byte or element, then the work.
-                const std::uint64_t n = static_cast<std::uint32_t>(st[sp - 1]);
-                const std::uint64_t s = static_cast<std::uint32_t>(st[sp - 2]);
-                const std::uint64_t d = static_cast<std::uint32_t>(st[sp - 3]);
-                switch (sub) {
-                    case 8: {  // memory.init
-                        const std::uint32_t seg = read_u32(code, pc);
-                        ++pc;
-                        if (s + n > instance_.data_size(seg) || !in_memory(d, n))
-                            return do_trap(WasmTrapCode::memory_out_of_bounds);
-                        if (!charge(n)) return out_of_fuel();
-                        if (n != 0) std::memcpy(mem + d, instance_.data_bytes(seg) + s, n);
-                        sp -= 3;
-                        break;
-                    }
-                    case 10:  // memory.copy
-                        pc += 2;
-                        if (!in_memory(s, n) || !in_memory(d, n)) return do_trap(WasmTrapCode::memory_out_of_bounds);
-                        if (!charge(n)) return out_of_fuel();
-                        if (n != 0) std::memmove(mem + d, mem + s, n);
-                        sp -= 3;
-                        break;
-                    case 11:  // memory.fill: d, value, n
-                        ++pc;
-                        if (!in_memory(d, n)) return do_trap(WasmTrapCode::memory_out_of_bounds);
-                        if (!charge(n)) return out_of_fuel();
-                        if (n != 0) std::memset(mem + d, static_cast<std::uint8_t>(s), n);
-                        sp -= 3;
-                        break;
-                    case 12: {  // table.init
-                        const std::uint32_t seg = read_u32(code, pc);
-                        auto& t = instance_.tables()[read_u32(code, pc)];
-                        const auto& e = instance_.element(seg);
-                        if (s + n > e.size() || d + n > t.size()) return do_trap(WasmTrapCode::table_out_of_bounds);
-                        if (!charge(n)) return out_of_fuel();
-                        std::copy_n(e.begin() + static_cast<std::ptrdiff_t>(s), n,
-                                    t.begin() + static_cast<std::ptrdiff_t>(d));
-                        sp -= 3;
-                        break;
-                    }
-                    case 14: {  // table.copy
-                        auto& dt = instance_.tables()[read_u32(code, pc)];
-                        auto& srt = instance_.tables()[read_u32(code, pc)];
-                        if (s + n > srt.size() || d + n > dt.size()) return do_trap(WasmTrapCode::table_out_of_bounds);
-                        if (!charge(n)) return out_of_fuel();
-                        if (n != 0) std::memmove(dt.data() + d, srt.data() + s, n * sizeof(std::uint64_t));
-                        sp -= 3;
-                        break;
-                    }
-                    case 17: {  // table.fill: d, value, n
-                        auto& t = instance_.tables()[read_u32(code, pc)];
-                        if (d + n > t.size()) return do_trap(WasmTrapCode::table_out_of_bounds);
-                        if (!charge(n)) return out_of_fuel();
-                        std::fill_n(t.begin() + static_cast<std::ptrdiff_t>(d), n, st[sp - 2]);
-                        sp -= 3;
-                        break;
-                    }
-                    default: return do_trap(WasmTrapCode::unreachable);
+                switch (wasm::bulk_op(instance_, sub, code, pc, st, sp, left)) {
+                    case wasm::BulkResult::done: break;
+                    case wasm::BulkResult::out_of_fuel: return out_of_fuel();
+                    case wasm::BulkResult::memory_out_of_bounds: return do_trap(WasmTrapCode::memory_out_of_bounds);
+                    case wasm::BulkResult::table_out_of_bounds: return do_trap(WasmTrapCode::table_out_of_bounds);
                 }
                 break;
             }
