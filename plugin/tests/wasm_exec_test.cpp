@@ -298,6 +298,13 @@ TEST(WasmExec, TrapsCarryTheirCodesAndTexts) {
     EXPECT_EQ(e.code, WasmTrapCode::unreachable);
     EXPECT_EQ(e.text, "wasm `unreachable` instruction executed");
     EXPECT_EQ(trap_of(ex.run(fuel)).code, WasmTrapCode::none);
+
+    // Arguments that don't match the parameters: an error before anything runs.
+    const WasmValue extra = WasmValue::i32(1);
+    WasmExecution wrong(*inst, 0, {&extra, 1});
+    fuel = 10;
+    EXPECT_EQ(trap_of(wrong.run(fuel)).code, WasmTrapCode::none);
+    EXPECT_EQ(fuel, 10u);
 }
 
 TEST(WasmExec, TheStartFunctionIsTheCallersToRun) {

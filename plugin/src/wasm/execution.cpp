@@ -15,7 +15,6 @@ using wasm::read_s64;
 using wasm::read_u32;
 using wasm::skip_leb;
 
-
 // A block type's counts of parameters and results.
 void block_arity(const WasmModule& m, const std::uint8_t* code, std::uint32_t& pc, std::uint32_t& params,
                  std::uint32_t& results) {
@@ -120,7 +119,8 @@ WasmOutcome WasmExecution::enter(std::uint32_t func, std::uint32_t& pc) {
     }
     try {
         frames_.push_back({func, pc, base, static_cast<std::uint32_t>(labels_.size())});
-        labels_.reserve(labels_.size() + fn.max_depth);
+        const std::size_t labels = labels_.size() + fn.max_depth;
+        if (labels > labels_.capacity()) labels_.reserve(std::max(labels, 2 * labels_.capacity()));
     } catch (const std::bad_alloc&) {
         return trap(WasmTrapCode::out_of_system_memory);
     }
@@ -133,7 +133,7 @@ WasmOutcome WasmExecution::enter(std::uint32_t func, std::uint32_t& pc) {
 WasmOutcome WasmExecution::run(std::uint64_t& fuel) {
     if (state_ == State::suspended) return WasmError{WasmTrapCode::none, "the execution waits for a host call's results"};
     if (state_ == State::done) return WasmError{WasmTrapCode::none, "the execution has ended"};
-    WasmModule const& m = instance_.module();
+    const WasmModule& m = instance_.module();
     const std::uint8_t* code = m.bytes.data();
     std::uint32_t pc = pc_;
     if (!started_) {
@@ -243,10 +243,7 @@ WasmOutcome WasmExecution::run(std::uint64_t& fuel) {
             } else {
                 const std::uint64_t v = POP();
                 const std::uint64_t at = static_cast<std::uint32_t>(POP()) + offset;
-                if (!in_memory(at, width)) {
-                    sp += 2;
-                    return do_trap(WasmTrapCode::memory_out_of_bounds);
-                }
+                if (!in_memory(at, width)) return do_trap(WasmTrapCode::memory_out_of_bounds);
                 std::memcpy(mem + at, &v, width);
             }
             continue;
@@ -316,18 +313,19 @@ WasmOutcome WasmExecution::run(std::uint64_t& fuel) {
                 const std::uint32_t table = read_u32(code, pc);
                 const std::uint32_t i = static_cast<std::uint32_t>(POP());
                 const auto& t = instance_.tables()[table];
-                if (i >= t.size()) return ++sp, do_trap(WasmTrapCode::table_out_of_bounds);
+                if (i >= t.size()) return do_trap(WasmTrapCode::table_out_of_bounds);
                 const std::uint64_t ref = t[i];
-                if (ref == 0) return ++sp, do_trap(WasmTrapCode::indirect_call_to_null);
+                if (ref == 0) return do_trap(WasmTrapCode::indirect_call_to_null);
                 const auto func = static_cast<std::uint32_t>(ref - 1);
-                if (m.func_type(func) != m.types[type]) return ++sp, do_trap(WasmTrapCode::bad_signature);
+                if (m.func_type(func) != m.types[type]) return do_trap(WasmTrapCode::bad_signature);
                 WasmOutcome out;
                 if (!call(func, out)) return out;
                 break;
             }
             case 0x1A: --sp; break;
             case 0x1C:
-                pc += 2;  // one type: a count of 1 and a value type byte
+                read_u32(code, pc);  // one type: its count, then a value type byte
+                ++pc;
                 [[fallthrough]];
             case 0x1B: {
                 const std::uint32_t c = static_cast<std::uint32_t>(POP());

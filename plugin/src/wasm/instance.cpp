@@ -64,6 +64,12 @@ std::expected<std::unique_ptr<WasmInstance>, WasmError> wasm_instantiate(WasmMod
             inst->max_pages_ = static_cast<std::uint32_t>(std::min<std::uint64_t>(mem.max.value_or(65'536), cap));
             if (mem.min > inst->max_pages_)
                 return std::unexpected(failure("the memory's initial size is over the store's limit"));
+            // Room for the largest size up front: growing then never moves or copies the memory. The pages
+            // beyond the current size are address space only until the module grows into them.
+            try {
+                inst->memory_.reserve(std::size_t{inst->max_pages_} * kWasmPageBytes);
+            } catch (const std::bad_alloc&) {
+            }
             inst->memory_.assign(std::size_t{mem.min} * kWasmPageBytes, 0);
             inst->has_memory_ = true;
         }
