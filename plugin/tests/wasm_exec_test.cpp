@@ -99,6 +99,32 @@ TEST(WasmExec, HostCallsSuspendAndResumeWithTheirResults) {
     EXPECT_FALSE(ex.resume({&result, 1})) << "nothing is suspended";
 }
 
+TEST(WasmExec, AHostFunctionCalledThroughATableSuspendsTheWholeCallStack) {
+    // run() = inner() + 1; inner() = call_indirect of table slot 0, which holds the imported f.
+    const Bytes bytes = module({
+        section(1, vec({func_type({}, {kI32})})), section(2, vec({import_func("f", 0)})),
+        section(3, vec({{0x00}, {0x00}})), section(4, vec({{kFuncref, 0x00, 0x01}})),
+        section(9, vec({cat({{0x00}, i32_const(0), {kEnd}, vec({{0x00}})})})),
+        section(10, vec({body({0x00}, cat({i32_const(0), {0x11, 0x00, 0x00, kEnd}})),
+                         body({0x00}, cat({{0x10, 0x01}, i32_const(1), {0x6A, kEnd}}))})),
+    });
+    auto inst = instantiate(bytes);
+    ASSERT_TRUE(inst);
+    WasmExecution ex(*inst, 2, {});
+    std::uint64_t fuel = 100;
+    const WasmOutcome o = ex.run(fuel);
+    const auto* call = std::get_if<WasmHostCall>(&o);
+    ASSERT_TRUE(call);
+    EXPECT_EQ(call->import, 0u);
+    // The host pays for its work out of the same fuel before resuming.
+    fuel -= 50;
+    const WasmValue five = WasmValue::i32(5);
+    ASSERT_TRUE(ex.resume({&five, 1}));
+    EXPECT_EQ(results_of(ex.run(fuel)), std::vector<WasmValue>{WasmValue::i32(6)});
+    EXPECT_GT(fuel, 0u);
+    EXPECT_LT(fuel, 50u);
+}
+
 // loop(n): counts n down to zero in a loop and returns how many rounds it made.
 Bytes counting_loop_module() {
     const Bytes code = cat({{0x02, 0x40, 0x03, 0x40},            // block, loop
