@@ -164,6 +164,20 @@ TEST(WasmExec, FuelStopsACallThatRunsOnWithMoreFuel) {
     }
     EXPECT_GE(stops, 1'800);
 
+    // Stops between calls and returns resume too: sum(n) = n + sum(n - 1) in slices of 3 fuel.
+    const Bytes sum_code = cat({{0x20, 0x00, 0x45, 0x04, kI32}, i32_const(0), {0x05, 0x20, 0x00, 0x20, 0x00},
+                                i32_const(1), {0x6B, 0x10, 0x00, 0x6A, kEnd, kEnd}});
+    auto sum = instantiate(one_function(func_type({kI32}, {kI32}), sum_code, false));
+    ASSERT_TRUE(sum);
+    const WasmValue hundred = WasmValue::i32(100);
+    WasmExecution sliced(*sum, 0, {&hundred, 1});
+    WasmOutcome o;
+    do {
+        std::uint64_t fuel = 3;
+        o = sliced.run(fuel);
+    } while (std::holds_alternative<WasmOutOfFuel>(o));
+    EXPECT_EQ(results_of(o), std::vector<WasmValue>{WasmValue::i32(5'050)});
+
     std::uint64_t none = 0;
     WasmExecution empty(*inst, 0, {&n, 1});
     EXPECT_TRUE(std::holds_alternative<WasmOutOfFuel>(empty.run(none)));
