@@ -1,8 +1,8 @@
 #pragma once
 // Valid WebAssembly modules generated from a stream of bytes, for comparing interpreters: typed expression trees
-// of every numeric instruction, blocks, branches, calls, loads and stores. Calls go only to later functions and
-// no loop branches back, so every module ends. NaNs are made canonical wherever their bits could reach an
-// integer (reinterprets, copysign's sign, float stores, the result), since the format leaves NaN payloads free.
+// of every numeric instruction, blocks, loops, branches, calls, loads and stores. Calls go only to later functions
+// and every loop counts down a few rounds, so every module ends. NaNs are made canonical wherever their bits could
+// reach an integer (reinterprets, copysign's sign, float stores, the result), since NaN payloads are left free.
 #include <array>
 #include <bit>
 #include <cstdint>
@@ -70,7 +70,13 @@ private:
     // Locals after the parameters: one of each type, the last two also the scratch of `canonical`.
     Bytes function_body(unsigned k) {
         current_ = k;
-        return body(kLocals, cat({expr(funcs_[k].result, 5), {0x0B}}));
+        loops_ = 0;
+        const Bytes code = expr(funcs_[k].result, 5);
+        if (loops_ == 0) return body(kLocals, cat({code, {0x0B}}));
+        Bytes locals = kLocals;
+        locals[0] = 0x05;
+        locals = cat({locals, uleb(loops_), {kI32}});
+        return body(locals, cat({code, {0x0B}}));
     }
 
     std::uint32_t local_of(std::uint8_t t) const {
@@ -96,8 +102,6 @@ private:
     Bytes constant(std::uint8_t t) {
         static constexpr std::array<std::uint64_t, 8> kInts = {0, 1, 0xFFFF'FFFF'FFFF'FFFFull, 0x8000'0000ull,
                                                                0x7FFF'FFFFull, 0x8000'0000'0000'0000ull, 31, 64};
-        static constexpr std::array<double, 10> kFloats = {0.0, -0.0, 0.5, 1.5, 2.5, -2.5, 4294967296.0,
-                                                           2147483648.0, 1e300, 9223372036854775808.0};
         const std::uint8_t pick = next();
         std::uint64_t bits = 0;
         if (pick % 2 == 0) {
@@ -105,17 +109,18 @@ private:
         } else if (t == kI32 || t == kI64) {
             bits = kInts[pick / 2 % kInts.size()];
         } else {
-            const double d = (pick / 2) % 12 == 10 ? __builtin_nan("") : (pick / 2) % 12 == 11 ? __builtin_inf()
-                                                                                             : kFloats[pick / 2 % 10];
+            static constexpr std::array<double, 12> kFloats = {
+                0.0, -0.0, 0.5, 1.5, 2.5, -2.5, 4294967296.0, 2147483648.0, 1e300, 9223372036854775808.0,
+                __builtin_nan(""), __builtin_inf()};
+            const double d = kFloats[pick / 2 % kFloats.size()];
             bits = t == kF32 ? std::bit_cast<std::uint32_t>(static_cast<float>(d)) : std::bit_cast<std::uint64_t>(d);
         }
-        Bytes out;
-        switch (t) {
-            case kI32: return cat({{0x41}, sleb(static_cast<std::int32_t>(bits))});
-            case kI64: return cat({{0x42}, sleb(static_cast<std::int64_t>(bits))});
-            case kF32: out = {0x43}; for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>(bits >> (8 * i))); return out;
-            default: out = {0x44}; for (int i = 0; i < 8; ++i) out.push_back(static_cast<std::uint8_t>(bits >> (8 * i))); return out;
-        }
+        if (t == kI32) return cat({{0x41}, sleb(static_cast<std::int32_t>(bits))});
+        if (t == kI64) return cat({{0x42}, sleb(static_cast<std::int64_t>(bits))});
+        // Floats as their little-endian bits.
+        Bytes out = {t == kF32 ? std::uint8_t{0x43} : std::uint8_t{0x44}};
+        for (int i = 0; i < (t == kF32 ? 4 : 8); ++i) out.push_back(static_cast<std::uint8_t>(bits >> (8 * i)));
+        return out;
     }
 
     Bytes leaf(std::uint8_t t) {
@@ -229,9 +234,15 @@ private:
                 return leaf(t);
             }
             case 13: return cat({expr(t, depth - 1), {0x22}, uleb(local_of(t))});
-            case 14:
-                if (t != kI32) return cat({{0x03}, bt, expr(t, depth - 1), {0x0B}});  // a loop run once
-                return next() % 2 == 0 ? Bytes{0x3F, 0x00} : cat({expr(kI32, depth - 1), {0x40, 0x00}});
+            case 14: {
+                if (t == kI32 && next() % 2 == 0)
+                    return next() % 2 == 0 ? Bytes{0x3F, 0x00} : cat({expr(kI32, depth - 1), {0x40, 0x00}});
+                // A loop of 1 to 4 rounds, counted in a local of its own (set again each time it is reached).
+                const Bytes counter = uleb(funcs_[current_].params.size() + 4 + loops_++);
+                return cat({{0x41, static_cast<std::uint8_t>(1 + next() % 4), 0x21}, counter, {0x03}, bt,
+                            expr(t, depth - 1), {0x20}, counter, {0x41, 0x01, 0x6B, 0x22}, counter,
+                            {0x0D, 0x00, 0x0B}});
+            }
             default:  // now and then, a trap on one arm
                 if (next() % 4 != 0) return leaf(t);
                 return cat({expr(kI32, depth - 1), {0x04}, bt, {0x00, 0x05}, expr(t, depth - 1), {0x0B}});
@@ -242,6 +253,7 @@ private:
     std::size_t pos_ = 0;
     std::vector<Func> funcs_;
     unsigned current_ = 0;
+    unsigned loops_ = 0;  // in the function being made
 };
 
 }  // namespace zelto::test
