@@ -57,6 +57,19 @@ std::vector<WasmValue> results_of(const WasmOutcome& o) {
     return f ? f->values : std::vector<WasmValue>{};
 }
 
+// Function 0 called with one i32, under a budget that ends no test here.
+WasmOutcome run_with(WasmInstance& inst, std::int32_t arg) {
+    const WasmValue v = WasmValue::i32(arg);
+    WasmExecution ex(inst, 0, {&v, 1});
+    std::uint64_t fuel = 1'000'000'000;
+    return ex.run(fuel);
+}
+
+std::int32_t i32_result(const WasmOutcome& o) {
+    const auto r = results_of(o);
+    return r.size() == 1 ? r[0].as_i32() : -2;
+}
+
 TEST(WasmExec, HostCallsSuspendAndResumeWithTheirResults) {
     // Imports f(i32, i32) -> i32 and g(); run(x) = g(); f(x, 7) + 1.
     const Bytes bytes = module({
@@ -243,13 +256,7 @@ std::unique_ptr<WasmInstance> grow_module(std::uint32_t pages) {
 TEST(WasmExec, TheStoreLimitsRefuseGrowthWithoutATrap) {
     auto inst = grow_module(1);
     ASSERT_TRUE(inst);
-    auto grow = [&](std::int32_t n) {
-        const WasmValue v = WasmValue::i32(n);
-        WasmExecution ex(*inst, 0, {&v, 1});
-        std::uint64_t fuel = 1'000'000'000;
-        const auto r = results_of(ex.run(fuel));
-        return r.empty() ? -2 : r[0].as_i32();
-    };
+    auto grow = [&](std::int32_t n) { return i32_result(run_with(*inst, n)); };
     EXPECT_EQ(grow(1024), -1) << "65 MiB is over the 64 MiB limit";
     EXPECT_EQ(grow(1023), 1);
     EXPECT_EQ(inst->memory().size(), 64u << 20);
@@ -273,13 +280,7 @@ TEST(WasmExec, TheStoreLimitsRefuseGrowthWithoutATrap) {
                                                                         {0x00, kEnd}}))}))});
     auto t = instantiate(table_grow);
     ASSERT_TRUE(t);
-    auto table_grow_by = [&](std::int32_t n) {
-        const WasmValue v = WasmValue::i32(n);
-        WasmExecution ex(*t, 0, {&v, 1});
-        std::uint64_t fuel = 1'000'000;
-        const auto r = results_of(ex.run(fuel));
-        return r.empty() ? -2 : r[0].as_i32();
-    };
+    auto table_grow_by = [&](std::int32_t n) { return i32_result(run_with(*t, n)); };
     EXPECT_EQ(table_grow_by(100'001), -1);
     EXPECT_EQ(table_grow_by(100'000), 0);
     EXPECT_EQ(table_grow_by(1), -1);
@@ -294,12 +295,7 @@ TEST(WasmExec, CallDepthAndValueStackAreBounded) {
         return module({section(1, vec({func_type({kI32}, {kI32})})), section(3, vec({{0x00}})),
                        section(10, vec({body(local_runs, code)}))});
     };
-    auto run = [](WasmInstance& inst, std::int32_t n) {
-        const WasmValue v = WasmValue::i32(n);
-        WasmExecution ex(inst, 0, {&v, 1});
-        std::uint64_t fuel = 100'000'000;
-        return ex.run(fuel);
-    };
+    const auto run = run_with;
     auto plain = instantiate(recursive(0));
     ASSERT_TRUE(plain);
     EXPECT_TRUE(std::holds_alternative<WasmFinished>(run(*plain, 999))) << "1,000 frames";
