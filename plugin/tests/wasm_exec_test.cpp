@@ -153,13 +153,14 @@ Bytes counting_loop_module() {
 TEST(WasmExec, FuelStopsACallThatRunsOnWithMoreFuel) {
     auto inst = instantiate(counting_loop_module());
     ASSERT_TRUE(inst);
-    // Every instruction costs one: a loop round is 13 instructions, and 7 more run outside the rounds.
+    // Every instruction costs one, and every declared local one: a loop round is 13 instructions, and 7 more
+    // and the local are paid outside the rounds.
     const WasmValue n = WasmValue::i32(1'000);
     {
         WasmExecution ex(*inst, 0, {&n, 1});
         std::uint64_t fuel = 1'000'000;
         EXPECT_EQ(results_of(ex.run(fuel)), std::vector<WasmValue>{WasmValue::i32(1'000)});
-        EXPECT_EQ(1'000'000 - fuel, 1'000u * 13 + 7);
+        EXPECT_EQ(1'000'000 - fuel, 1'000u * 13 + 8);
     }
     // The same call in slices of 7 fuel: stopped 1,800 times or more, and the same result at the end.
     WasmExecution ex(*inst, 0, {&n, 1});
@@ -243,6 +244,57 @@ TEST(WasmExec, BulkWorkIsPaidByTheByteBeforeItIsDone) {
     WasmExecution t(*filler, 0, {});
     std::uint64_t short_of = 99'000;
     EXPECT_TRUE(std::holds_alternative<WasmOutOfFuel>(t.run(short_of)));
+}
+
+TEST(WasmExec, WorkThatGrowsWithTheModuleIsPaidFor) {
+    // Calls of a function with 50,000 locals, counted in global 0: each call zeroes them, one fuel a local.
+    const Bytes count = cat({{0x23, 0x00}, i32_const(1), {0x6A, 0x24, 0x00}});
+    const Bytes calls = module({section(1, vec({func_type({}, {})})), section(3, vec({{0x00}, {0x00}})),
+                                section(6, vec({mut_i32_global()})),
+                                section(10, vec({body(cat({{0x01}, uleb(50'000), {kI64}}), {kEnd}),
+                                                 body({0x00}, cat({{0x03, 0x40, 0x10, 0x00}, count,
+                                                                   {0x0C, 0x00, kEnd, kEnd}}))}))});
+    auto inst = instantiate(calls);
+    ASSERT_TRUE(inst);
+    WasmExecution ex(*inst, 1, {});
+    std::uint64_t fuel = 1'000'000;
+    EXPECT_TRUE(std::holds_alternative<WasmOutOfFuel>(ex.run(fuel)));
+    EXPECT_LE(inst->globals()[0], 20u);
+    EXPECT_GE(inst->globals()[0], 19u);
+
+    // A branch table of 100,000 entries taken at its last entry: the entries before it cost one fuel per 16.
+    Bytes targets = uleb(100'000);
+    targets.insert(targets.end(), 100'000, 0x00);
+    const Bytes table_loop = cat({{0x03, 0x40, 0x02, 0x40}, i32_const(99'999), {0x0E}, targets, {0x00, kEnd},
+                                  count, {0x0C, 0x00, kEnd, kEnd}});
+    auto far = instantiate(memory_module(0, table_loop));
+    ASSERT_TRUE(far);
+    WasmExecution f(*far, 0, {});
+    fuel = 1'000'000;
+    EXPECT_TRUE(std::holds_alternative<WasmOutOfFuel>(f.run(fuel)));
+    EXPECT_LE(far->globals()[0], 160u);
+    EXPECT_GE(far->globals()[0], 150u);
+}
+
+TEST(WasmExec, IndirectCallsCompareTypesByStructure) {
+    // Types 0 and 1 are both () -> i32: slot 0 holds a function of type 1, called as type 0; type 2 differs.
+    const auto indirect = [](std::uint8_t type) {
+        return body({0x00}, cat({i32_const(0), {0x11, type, 0x00, kEnd}}));
+    };
+    const Bytes bytes = module({
+        section(1, vec({func_type({}, {kI32}), func_type({}, {kI32}), func_type({}, {kI64})})),
+        section(3, vec({{0x01}, {0x00}, {0x02}})), section(4, vec({{kFuncref, 0x00, 0x01}})),
+        section(9, vec({cat({{0x00}, i32_const(0), {kEnd}, vec({{0x00}})})})),
+        section(10, vec({body({0x00}, cat({i32_const(9), {kEnd}})), indirect(0x00),
+                         indirect(0x02)})),
+    });
+    auto inst = instantiate(bytes);
+    ASSERT_TRUE(inst);
+    WasmExecution same(*inst, 1, {});
+    std::uint64_t fuel = 100;
+    EXPECT_EQ(results_of(same.run(fuel)), std::vector<WasmValue>{WasmValue::i32(9)});
+    WasmExecution other(*inst, 2, {});
+    EXPECT_EQ(trap_of(other.run(fuel)).code, WasmTrapCode::bad_signature);
 }
 
 // grow(n) -> memory.grow(n) over a memory of `pages` pages.

@@ -53,6 +53,10 @@ std::uint64_t load(std::uint8_t op, const std::uint8_t* p) {
 
 constexpr std::uint32_t kGrowFailed = 0xFFFF'FFFFu;
 
+std::uint32_t locals_of(const WasmModule& m, std::uint32_t func) {
+    return func < m.imported_funcs ? 0 : m.functions[func - m.imported_funcs].local_count;
+}
+
 }  // namespace
 
 WasmExecution::WasmExecution(WasmInstance& instance, std::uint32_t func, std::span<const WasmValue> args)
@@ -137,11 +141,13 @@ WasmOutcome WasmExecution::run(std::uint64_t& fuel) {
     const std::uint8_t* code = m.bytes.data();
     std::uint32_t pc = pc_;
     if (!started_) {
-        started_ = true;
         if (entry_ >= m.func_types.size() || sp_ != m.func_type(entry_).params.size()) {
             state_ = State::done;
             return WasmError{WasmTrapCode::none, "the arguments don't match the function's parameters"};
         }
+        if (fuel < locals_of(m, entry_)) return WasmOutOfFuel{};
+        fuel -= locals_of(m, entry_);
+        started_ = true;
         WasmOutcome o = enter(entry_, pc);
         if (!std::holds_alternative<WasmFinished>(o)) return o;
     }
@@ -171,8 +177,20 @@ WasmOutcome WasmExecution::run(std::uint64_t& fuel) {
         save(op_pc);
         return WasmOutOfFuel{};
     };
-    // A call; false when it handed something back (a host call, a trap) in `out`.
-    auto call = [&](std::uint32_t func, WasmOutcome& out) {
+    auto charge = [&](std::uint64_t n) {
+        if (left < n) return false;
+        left -= n;
+        return true;
+    };
+    // A call; false when it handed something back (a host call, a trap) in `out`. `popped` operands of the
+    // instruction go back on the stack when it must run again.
+    auto call = [&](std::uint32_t func, WasmOutcome& out, std::uint32_t popped = 0) {
+        // Zeroing the callee's locals is paid for like any other work, one fuel each.
+        if (!charge(locals_of(m, func))) {
+            sp += popped;
+            out = out_of_fuel();
+            return false;
+        }
         save(pc);
         out = enter(func, pc);
         if (!std::holds_alternative<WasmFinished>(out)) {
@@ -188,7 +206,7 @@ WasmOutcome WasmExecution::run(std::uint64_t& fuel) {
     // Returns from the current function; false when it was the entry.
     auto do_return = [&]() {
         const auto arity = static_cast<std::uint32_t>(m.func_type(fr->func).results.size());
-        std::memmove(st + fr->locals, st + sp - arity, arity * sizeof(std::uint64_t));
+        if (sp - arity != fr->locals) std::memmove(st + fr->locals, st + sp - arity, arity * sizeof(std::uint64_t));
         sp = fr->locals + arity;
         labels_.resize(fr->label_base);
         pc = fr->return_pc;
@@ -203,18 +221,13 @@ WasmOutcome WasmExecution::run(std::uint64_t& fuel) {
         const std::size_t n = labels_.size() - fr->label_base;
         if (depth == n) return do_return();
         const Label l = labels_[labels_.size() - 1 - depth];
-        std::memmove(st + l.height, st + sp - l.arity, l.arity * sizeof(std::uint64_t));
+        if (sp - l.arity != l.height) std::memmove(st + l.height, st + sp - l.arity, l.arity * sizeof(std::uint64_t));
         sp = l.height + l.arity;
         labels_.resize(labels_.size() - 1 - depth);
         pc = l.cont;
         return true;
     };
     auto in_memory = [&](std::uint64_t at, std::uint64_t n) { return at + n <= mem_size; };
-    auto charge = [&](std::uint64_t n) {
-        if (left < n) return false;
-        left -= n;
-        return true;
-    };
     auto finished = [&]() {
         save(pc);
         return finish();
@@ -296,6 +309,11 @@ WasmOutcome WasmExecution::run(std::uint64_t& fuel) {
                 const std::uint32_t n = read_u32(code, pc);
                 const std::uint32_t i = static_cast<std::uint32_t>(POP());
                 const std::uint32_t skip = std::min(i, n);
+                // Reaching a far target reads the entries before it: one more fuel for every 16.
+                if (!charge(skip / 16)) {
+                    ++sp;
+                    return out_of_fuel();
+                }
                 for (std::uint32_t k = 0; k < skip; ++k) skip_leb(code, pc);
                 if (!branch(read_u32(code, pc))) return finished();
                 break;
@@ -311,15 +329,17 @@ WasmOutcome WasmExecution::run(std::uint64_t& fuel) {
             case 0x11: {
                 const std::uint32_t type = read_u32(code, pc);
                 const std::uint32_t table = read_u32(code, pc);
-                const std::uint32_t i = static_cast<std::uint32_t>(POP());
+                const std::uint32_t i = static_cast<std::uint32_t>(st[sp - 1]);
                 const auto& t = instance_.tables()[table];
                 if (i >= t.size()) return do_trap(WasmTrapCode::table_out_of_bounds);
                 const std::uint64_t ref = t[i];
                 if (ref == 0) return do_trap(WasmTrapCode::indirect_call_to_null);
                 const auto func = static_cast<std::uint32_t>(ref - 1);
-                if (m.func_type(func) != m.types[type]) return do_trap(WasmTrapCode::bad_signature);
+                if (instance_.type_id(m.func_types[func]) != instance_.type_id(type))
+                    return do_trap(WasmTrapCode::bad_signature);
+                --sp;
                 WasmOutcome out;
-                if (!call(func, out)) return out;
+                if (!call(func, out, 1)) return out;
                 break;
             }
             case 0x1A: --sp; break;

@@ -4,6 +4,7 @@
 #include <bit>
 #include <cstring>
 #include <fmt/format.h>
+#include <map>
 #include <new>
 
 namespace zelto {
@@ -88,6 +89,10 @@ std::expected<std::unique_ptr<WasmInstance>, WasmError> wasm_instantiate(WasmMod
             inst->elements_.push_back(std::move(items));
         }
         inst->data_dropped_.assign(m.datas.size(), false);
+        std::map<std::pair<std::vector<WasmType>, std::vector<WasmType>>, std::uint32_t> ids;
+        for (const WasmFuncType& t : m.types)
+            inst->type_ids_.push_back(ids.try_emplace({t.params, t.results}, static_cast<std::uint32_t>(ids.size()))
+                                          .first->second);
     } catch (const std::bad_alloc&) {
         return std::unexpected(trapped(WasmTrapCode::out_of_system_memory));
     }

@@ -79,6 +79,9 @@ public:
     std::uint32_t max_pages() const { return max_pages_; }
     std::uint32_t max_table_size(std::uint32_t t) const { return table_max_[t]; }
 
+    // Equal function types share one number, so an indirect call compares two numbers.
+    std::uint32_t type_id(std::uint32_t type_index) const { return type_ids_[type_index]; }
+
     // The segments' contents: a dropped segment (and an applied active one) is empty.
     std::uint32_t data_size(std::uint32_t d) const { return data_dropped_[d] ? 0 : module_.datas[d].size; }
     const std::uint8_t* data_bytes(std::uint32_t d) const { return module_.bytes.data() + module_.datas[d].begin; }
@@ -99,6 +102,7 @@ private:
     std::vector<std::vector<std::uint64_t>> tables_;
     std::vector<std::uint32_t> table_max_;
     std::vector<std::uint64_t> globals_;
+    std::vector<std::uint32_t> type_ids_;
     std::vector<bool> data_dropped_;
     std::vector<std::vector<std::uint64_t>> elements_;
 };
