@@ -360,6 +360,18 @@ TEST(WasmExec, CallDepthAndValueStackAreBounded) {
     ASSERT_TRUE(wide);
     EXPECT_TRUE(std::holds_alternative<WasmFinished>(run(*wide, 23)));
     EXPECT_EQ(trap_of(run(*wide, 24)).code, WasmTrapCode::stack_overflow);
+
+    // Open blocks count too: 200 frames of 5,000 hold 1,000,000 labels, so the 201st call traps at its first.
+    Bytes nested = cat({{0x23, 0x00}, i32_const(1), {0x6A, 0x24, 0x00}});
+    for (int i = 0; i < 5'000; ++i) nested.insert(nested.end(), {0x02, 0x40});
+    nested.insert(nested.end(), {0x10, 0x00});
+    nested.insert(nested.end(), 5'001, kEnd);
+    auto blocks = instantiate(memory_module(0, nested));
+    ASSERT_TRUE(blocks);
+    WasmExecution ex(*blocks, 0, {});
+    std::uint64_t fuel = 100'000'000;
+    EXPECT_EQ(trap_of(ex.run(fuel)).code, WasmTrapCode::stack_overflow);
+    EXPECT_EQ(blocks->globals()[0], 201u);
 }
 
 TEST(WasmExec, TrapsCarryTheirCodesAndTexts) {

@@ -123,8 +123,6 @@ WasmOutcome WasmExecution::enter(std::uint32_t func, std::uint32_t& pc) {
     }
     try {
         frames_.push_back({func, pc, base, static_cast<std::uint32_t>(labels_.size())});
-        const std::size_t labels = labels_.size() + fn.max_depth;
-        if (labels > labels_.capacity()) labels_.reserve(std::max(labels, 2 * labels_.capacity()));
     } catch (const std::bad_alloc&) {
         return trap(WasmTrapCode::out_of_system_memory);
     }
@@ -162,6 +160,7 @@ WasmOutcome WasmExecution::run(std::uint64_t& fuel) {
     std::uint64_t mem_size = memory.size();
     std::uint64_t left = fuel;
     std::uint32_t op_pc = pc;
+    const std::size_t max_labels = instance_.limits().max_stack_slots;
 
     // Leaves the loop with the registers written back; `at` is where the execution would go on.
     auto save = [&](std::uint32_t at) {
@@ -267,6 +266,8 @@ WasmOutcome WasmExecution::run(std::uint64_t& fuel) {
             case 0x02:
             case 0x03:
             case 0x04: {
+                // Open blocks across all frames share the value stack's bound.
+                if (labels_.size() >= max_labels) return do_trap(WasmTrapCode::stack_overflow);
                 std::uint32_t params = 0;
                 std::uint32_t results = 0;
                 block_arity(m, code, pc, params, results);
