@@ -1,6 +1,6 @@
 // Plugin checks: decoding and validating a generated 16 MiB module (goal: at most 4 times what the
 // system's `wasm-validate` takes on the same file in the same run, and a heap peak of at most 4 times
-// the module), and the check of a 256 KB manifest of 64 commands × 32 parameters (goal: at most twice
+// the module), instantiating a 1 MiB one, and the check of a 256 KB manifest of 64 commands × 32 parameters (goal: at most twice
 // one JSON read of the same text).
 #include <benchmark/benchmark.h>
 
@@ -20,6 +20,7 @@
 #include "zelto/codec/json_text.hpp"
 #include "zelto/plugin/manifest.hpp"
 #include "zelto/plugin/wasm/decode.hpp"
+#include "zelto/plugin/wasm/instance.hpp"
 
 namespace zelto {
 namespace {
@@ -102,6 +103,23 @@ void BM_WasmValidate16MB(benchmark::State& state) {
     else state.SetLabel("wasm-validate is not installed: no reference figure");
 }
 BENCHMARK(BM_WasmValidate16MB)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+// Decoding, validating and instantiating a 1 MiB module (goal: at most 5 ms).
+void BM_WasmInstantiate1MB(benchmark::State& state) {
+    const Bytes module = generated_module(1u << 20);
+    std::vector<double> times;
+    for (auto _ : state) {
+        times.push_back(seconds([&] {
+            auto decoded = wasm_decode(std::span<const std::uint8_t>(module));
+            if (!decoded) return state.SkipWithError(decoded.error().c_str());
+            auto instance = wasm_instantiate(std::move(*decoded));
+            if (!instance) return state.SkipWithError(instance.error().text.c_str());
+            benchmark::DoNotOptimize(instance);
+        }));
+    }
+    state.counters["median_ms"] = median(times) * 1e3;
+}
+BENCHMARK(BM_WasmInstantiate1MB)->Iterations(20)->Unit(benchmark::kMillisecond);
 
 std::string big_manifest() {
     std::string s = R"({"id": "big", "name": "Big", "version": "1.0.0", "main": "big.wasm", "api": 3, "commands": [)";

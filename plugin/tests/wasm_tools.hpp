@@ -36,6 +36,15 @@ inline int run_wasm_tool(const std::filesystem::path& tool, const std::vector<st
     return child.wait(std::chrono::minutes(2));
 }
 
+// The same with the tool's standard output in `out`, through a shell that only redirects (the paths are passed as
+// arguments, never spliced into the command).
+inline int run_wasm_tool_to(const std::filesystem::path& tool, const std::vector<std::string>& args,
+                            const std::filesystem::path& out, const std::filesystem::path& err = {}) {
+    std::vector<std::string> sh = {"-c", "out=$1; shift; exec \"$@\" >\"$out\"", "sh", out.string(), tool.string()};
+    sh.insert(sh.end(), args.begin(), args.end());
+    return run_wasm_tool("/bin/sh", sh, err);
+}
+
 inline std::vector<std::uint8_t> read_bytes(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};

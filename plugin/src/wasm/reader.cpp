@@ -14,18 +14,6 @@ bool Reader::fail_at(std::size_t at, std::string_view text) {
     return false;
 }
 
-bool Reader::byte(std::uint8_t& out) {
-    if (pos_ >= end_) return fail("unexpected end");
-    out = data_[pos_++];
-    return true;
-}
-
-bool Reader::peek(std::uint8_t& out) {
-    if (pos_ >= end_) return fail("unexpected end");
-    out = data_[pos_];
-    return true;
-}
-
 bool Reader::skip(std::size_t n) {
     if (n > remaining()) return fail("unexpected end");
     pos_ += n;
@@ -66,14 +54,14 @@ bool Reader::leb(unsigned bits, bool is_signed, std::uint64_t& out) {
     return true;
 }
 
-bool Reader::u32(std::uint32_t& out) {
+bool Reader::u32_long(std::uint32_t& out) {
     std::uint64_t v = 0;
     if (!leb(32, false, v)) return false;
     out = static_cast<std::uint32_t>(v);
     return true;
 }
 
-bool Reader::s32(std::int32_t& out) {
+bool Reader::s32_long(std::int32_t& out) {
     std::uint64_t v = 0;
     if (!leb(32, true, v)) return false;
     out = static_cast<std::int32_t>(static_cast<std::uint32_t>(v));

@@ -35,11 +35,33 @@ public:
     const std::string& error() const { return error_; }
     std::size_t error_at() const { return error_at_; }
 
-    bool byte(std::uint8_t& out);
-    bool peek(std::uint8_t& out);
+    bool byte(std::uint8_t& out) {
+        if (pos_ >= end_) return fail("unexpected end");
+        out = data_[pos_++];
+        return true;
+    }
+    bool peek(std::uint8_t& out) {
+        if (pos_ >= end_) return fail("unexpected end");
+        out = data_[pos_];
+        return true;
+    }
     bool skip(std::size_t n);
-    bool u32(std::uint32_t& out);
-    bool s32(std::int32_t& out);
+    // Most numbers in a body take one byte: those are read here, the rest by the full decoder.
+    bool u32(std::uint32_t& out) {
+        if (pos_ < end_ && data_[pos_] < 0x80) {
+            out = data_[pos_++];
+            return true;
+        }
+        return u32_long(out);
+    }
+    bool s32(std::int32_t& out) {
+        if (pos_ < end_ && data_[pos_] < 0x80) {
+            const std::uint8_t b = data_[pos_++];
+            out = (b & 0x40) != 0 ? static_cast<std::int32_t>(b) - 0x80 : b;
+            return true;
+        }
+        return s32_long(out);
+    }
     bool s33(std::int64_t& out);
     bool s64(std::int64_t& out);
     bool fixed32(std::uint32_t& out);
@@ -53,6 +75,8 @@ public:
     bool ref_type(WasmType& out);
 
 private:
+    bool u32_long(std::uint32_t& out);
+    bool s32_long(std::int32_t& out);
     bool leb(unsigned bits, bool is_signed, std::uint64_t& out);
 
     const std::uint8_t* data_;
