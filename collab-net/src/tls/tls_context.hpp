@@ -1,0 +1,16 @@
+#pragma once
+#include <openssl/ssl.h>
+
+#include "zelto/collab_net/tls/tls_roots.hpp"
+
+namespace zelto {
+
+struct TlsContext {
+    explicit TlsContext(SSL_CTX* c) : ctx(c) {}
+    TlsContext(const TlsContext&) = delete;
+    TlsContext& operator=(const TlsContext&) = delete;
+    ~TlsContext() { SSL_CTX_free(ctx); }
+    SSL_CTX* ctx;
+};
+
+}  // namespace zelto
