@@ -33,12 +33,7 @@ const std::string kUntrusted =
     "isn't signed by an authority this app trusts (for a private or self-signed certificate, set ZELTO_CA_FILE to its "
     "authority's PEM file)";
 
-struct Pki {
-    TestCert ca = test::make_cert({"Test Root", {}, {}, std::chrono::seconds(-3600), std::chrono::seconds(86400), true}, nullptr);
-    test::TempDir dir{"zelto-tls"};
-    std::string ca_file = write_file(dir, "ca.pem", test::cert_pem(ca));
-    TlsConfig config = tls_config_make(ca_file);
-};
+using Pki = test::TestPki;
 
 ServerAddress secure_at(const std::string& host_port) { return ServerAddress{host_port, "/", true}; }
 
@@ -197,7 +192,7 @@ TEST(TlsConnect, ANameNoCertificateCanBeForIsRefused) {
 // notification reads as 0, and a dropped connection as an error.
 TEST(TlsStream, LargeWritesCloseNotifyAndDrops) {
     Pki pki;
-    const TestCert leaf = test::make_cert({"leaf", {}, {"127.0.0.1"}}, &pki.ca);
+    const TestCert& leaf = pki.loopback;
     const std::size_t big = 5U << 20;
     for (const bool notify : {true, false}) {
         SCOPED_TRACE(notify ? "close notify" : "dropped");

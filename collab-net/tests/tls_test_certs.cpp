@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <fstream>
 
 #include <stdexcept>
 
@@ -78,6 +79,14 @@ std::string key_pem(const TestCert& c) {
     BIO* b = BIO_new(BIO_s_mem());
     PEM_write_bio_PrivateKey(b, c.key.get(), nullptr, nullptr, 0, nullptr, nullptr);
     return bio_text(b);
+}
+
+TestPki::TestPki()
+    : ca(make_cert({"Test Root", {}, {}, std::chrono::seconds(-3600), std::chrono::seconds(86400), true}, nullptr)),
+      loopback(make_cert({"leaf", {}, {"127.0.0.1"}}, &ca)) {
+    ca_file = (dir.path / "ca.pem").string();
+    std::ofstream(ca_file, std::ios::binary) << cert_pem(ca);
+    config = tls_config_make(ca_file);
 }
 
 TlsTestServer::TlsTestServer(const TestCert& leaf, std::function<void(SSL*, int fd)> then) {

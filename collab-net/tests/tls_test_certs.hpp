@@ -12,6 +12,9 @@
 #include <thread>
 #include <vector>
 
+#include "zelto/collab_net/tls/tls_roots.hpp"
+#include "zelto/testkit/temp_dir.hpp"
+
 namespace zelto::test {
 
 struct KeyFree {
@@ -41,6 +44,17 @@ struct CertSpec {
 TestCert make_cert(const CertSpec& spec, const TestCert* issuer);
 std::string cert_pem(const TestCert& c);
 std::string key_pem(const TestCert& c);
+
+// A test root written to a file of its own, the configuration that trusts it, and a certificate
+// for 127.0.0.1 that it signed.
+struct TestPki {
+    TestPki();
+    TestCert ca;
+    TestCert loopback;
+    TempDir dir{"zelto-tls"};
+    std::string ca_file;
+    TlsConfig config;
+};
 
 // Accepts one connection on 127.0.0.1, runs the TLS server handshake with `leaf`, then `then` with
 // the session (null when the handshake failed).
