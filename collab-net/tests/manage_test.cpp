@@ -217,6 +217,23 @@ TEST_P(Manage, AFailedAnswerAfterANewLinkEndsSharing) {
     EXPECT_EQ(links.error(), "no such link");
 }
 
+TEST_P(Manage, LibraryOpensWithTheLinksFileAndToken) {
+    auto server = serve({{expect_msg(), send_msg(LibraryReply{manage::library::Ready{Access::view}}), expect_msg(),
+                          send_msg(LibraryReply{manage::library::Empty{}})}});
+    const std::string link = invite_app_link(Invite{server->address(), "lib1", "libtok-0123456789abcdef", std::nullopt});
+    auto got = manage_library(target(*server), link, manage::library::GetUsage{});
+    ASSERT_TRUE(got) << got.error();
+    EXPECT_TRUE(std::holds_alternative<manage::library::Empty>(*got));
+    server->join();
+    const auto received = server->received();
+    ASSERT_EQ(received.size(), 2U);
+    const auto* hello = std::get_if<LibraryHello>(&received[0]);
+    ASSERT_NE(hello, nullptr);
+    EXPECT_EQ(hello->file, "lib1");
+    EXPECT_EQ(hello->token, "libtok-0123456789abcdef");
+    EXPECT_EQ(hello->version, "0.5.1");
+}
+
 INSTANTIATE_TEST_SUITE_P(WsAndWss, Manage, ::testing::Bool(),
                          [](const ::testing::TestParamInfo<bool>& p) { return p.param ? "wss" : "ws"; });
 
@@ -234,6 +251,13 @@ TEST(ManageSecrets, NoKeyOrOwnerTokenOverPlainWsToAnotherHost) {
     EXPECT_TRUE(manage_secret_allowed(ServerAddress{"127.0.0.1:9", "/", false}));
     EXPECT_TRUE(manage_secret_allowed(ServerAddress{"[::1]:9", "/", false}));
     EXPECT_TRUE(manage_secret_allowed(ServerAddress{"localhost:9", "/", false}));
+}
+
+TEST(ManageLibrary, ALinkNamingAJoinCodeFailsBeforeConnecting) {
+    const ManageTarget t{ServerAddress{"192.0.2.1:9", "/", false}, NetLimits{}, std::chrono::milliseconds(200), nullptr};
+    auto got = manage_library(t, "zelto://join?host=192.0.2.1:9&code=ABCDEFGHJ", manage::library::GetUsage{});
+    ASSERT_FALSE(got);
+    EXPECT_EQ(got.error(), "that names a join code, not a file: join with it first");
 }
 
 TEST(ManageOpen, AServerThatIsNoWebSocketServerIsNamed) {

@@ -100,6 +100,7 @@ TlsTestServer::TlsTestServer(const TestCert& leaf, std::function<void(SSL*, int 
     ::getsockname(listener_, reinterpret_cast<sockaddr*>(&a), &len);
     port_ = ntohs(a.sin_port);
     ctx_ = SSL_CTX_new(TLS_server_method());
+    SSL_CTX_set_read_ahead(ctx_, 1);  // whole socket reads, not one per record part
     SSL_CTX_use_certificate(ctx_, leaf.cert.get());
     SSL_CTX_use_PrivateKey(ctx_, leaf.key.get());
     thread_ = std::thread([this, then = std::move(then)] {

@@ -5,6 +5,7 @@
 #include <openssl/ssl.h>
 #include <openssl/x509v3.h>
 
+#include <algorithm>
 #include <array>
 #include <mutex>
 #include <optional>
@@ -35,6 +36,7 @@ public:
 namespace {
 
 constexpr std::size_t kTlsRecvChunk = 32 * 1024;
+constexpr std::size_t kTlsWritePiece = 256 * 1024;
 
 // The reason of the newest queued TLS error, in the library's words; the queue is emptied.
 std::string tls_error_reason() {
@@ -226,27 +228,31 @@ std::expected<std::size_t, SocketError> tls_read(TlsSession& session, int own_fd
 }
 
 std::expected<void, SocketError> tls_write(TlsSession& session, SharedSocket& shared, std::span<const std::uint8_t> bytes) {
+    // The socket lock is held from the first record to the last, so two writers' records never
+    // interleave; a large message goes out in pieces so the peer decrypts while we encrypt.
     std::lock_guard socket_lock(shared.mutex);
-    std::vector<std::uint8_t> records;
-    {
-        std::lock_guard lock(session.mutex);
-        ERR_clear_error();
-        std::size_t done = 0;
-        while (done < bytes.size()) {
-            std::size_t wrote = 0;
-            if (SSL_write_ex(session.ssl, bytes.data() + done, bytes.size() - done, &wrote) != 1)
-                return std::unexpected(SocketError{tls_error_reason()});
-            if (wrote == 0) return std::unexpected(SocketError{"the secure session took no bytes"});
-            done += wrote;
+    std::size_t done = 0;
+    do {
+        const std::size_t piece = std::min(bytes.size() - done, kTlsWritePiece);
+        std::vector<std::uint8_t> records;
+        {
+            std::lock_guard lock(session.mutex);
+            ERR_clear_error();
+            std::size_t taken = 0;
+            while (taken < piece) {
+                std::size_t wrote = 0;
+                if (SSL_write_ex(session.ssl, bytes.data() + done + taken, piece - taken, &wrote) != 1)
+                    return std::unexpected(SocketError{tls_error_reason()});
+                if (wrote == 0) return std::unexpected(SocketError{"the secure session took no bytes"});
+                taken += wrote;
+            }
+            records = take_outgoing(session);
         }
-        records = take_outgoing(session);
-        while (BIO_ctrl_pending(session.outgoing) > 0) {
-            auto more = take_outgoing(session);
-            records.insert(records.end(), more.begin(), more.end());
-        }
-    }
-    if (records.empty()) return {};
-    return socket_send_all(shared.fd.get(), records);
+        done += piece;
+        if (!records.empty())
+            if (auto sent = socket_send_all(shared.fd.get(), records); !sent) return sent;
+    } while (done < bytes.size());
+    return {};
 }
 
 void tls_close_notify(TlsSession& session, SharedSocket& shared) {
