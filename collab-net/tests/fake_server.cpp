@@ -1,12 +1,9 @@
 #include "fake_server.hpp"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <csignal>
-#include <stdexcept>
 
 #include "zelto/collab_net/transport/ws_frame.hpp"
 #include "zelto/collab_net/wire/wire_codec.hpp"
@@ -20,6 +17,12 @@ FakeStep text_msg(std::string text) { return FakeStep{FakeStep::Kind::text, std:
 FakeStep close_frame(std::optional<std::uint16_t> code, std::string reason) {
     return FakeStep{FakeStep::Kind::close, std::nullopt, std::move(reason), code};
 }
+ServerMessage admin_answer(manage::ServerAnswer a) { return AdminAnswer{std::move(a)}; }
+
+manage::NewLink test_new_link(std::string id, std::string token) {
+    return manage::NewLink{manage::LinkInfo{std::move(id), "f1", Access::edit, "Shared", 1}, std::move(token)};
+}
+
 FakeStep hold_open() { return FakeStep{FakeStep::Kind::hold, std::nullopt, {}, std::nullopt}; }
 
 namespace {
@@ -85,15 +88,7 @@ std::optional<ClientFrame> read_frame(FakePipe& p) {
 }  // namespace
 
 FakeServer::FakeServer(std::vector<FakeScript> scripts, const TestCert* leaf) : scripts_(std::move(scripts)) {
-    listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (::bind(listener_, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || ::listen(listener_, 8) != 0)
-        throw std::runtime_error("listen failed");
-    socklen_t len = sizeof a;
-    ::getsockname(listener_, reinterpret_cast<sockaddr*>(&a), &len);
-    port_ = ntohs(a.sin_port);
+    listener_ = loopback_listener(port_);
     if (leaf != nullptr) {
         secure_ = true;
         ctx_ = SSL_CTX_new(TLS_server_method());

@@ -40,6 +40,10 @@ FakeStep hold_open();
 
 using FakeScript = std::vector<FakeStep>;
 
+ServerMessage admin_answer(manage::ServerAnswer a);
+// A new link of file "f1" with the given id and token.
+manage::NewLink test_new_link(std::string id, std::string token);
+
 class FakeServer {
 public:
     // `leaf` set: the connections run TLS with it first.

@@ -21,7 +21,9 @@ using test::send_msg;
 using test::text_msg;
 namespace answer = manage::answer;
 
-ServerMessage admin(manage::ServerAnswer a) { return AdminAnswer{std::move(a)}; }
+using test::test_new_link;
+
+ServerMessage admin(manage::ServerAnswer a) { return test::admin_answer(std::move(a)); }
 
 manage::HostInfo terms() {
     manage::HostInfo h;
@@ -29,10 +31,6 @@ manage::HostInfo terms() {
     h.operator_name = "Test";
     h.idle_secs = 60;
     return h;
-}
-
-manage::NewLink new_link(std::string id, std::string token) {
-    return manage::NewLink{manage::LinkInfo{std::move(id), "f1", Access::edit, "Shared", 1}, std::move(token)};
 }
 
 // Every case runs over plain ws and over wss with a test root.
@@ -145,6 +143,7 @@ TEST_P(Manage, ResolveGivesTheFileAndTokenAsSent) {
     ASSERT_TRUE(got) << got.error();
     EXPECT_EQ(got->first, "file9");
     EXPECT_EQ(got->second, "tok9");
+    server->join();
     const auto received = server->received();
     ASSERT_EQ(received.size(), 1U);
     const auto* r = std::get_if<Resolve>(&received[0]);
@@ -157,8 +156,8 @@ TEST_P(Manage, ResolveGivesTheFileAndTokenAsSent) {
 TEST_P(Manage, ShareLinksSkipsGoneRevocationsAndTakesTheJoinCodes) {
     auto server = serve({
         {expect_msg(), send_msg(Hosting{terms()}), expect_msg(), send_msg(admin(answer::Failed{"no such link"})),
-         expect_msg(), send_msg(admin(answer::Link{new_link("e1", "edit-tok")})), expect_msg(),
-         send_msg(admin(answer::Link{new_link("v1", "view-tok")}))},
+         expect_msg(), send_msg(admin(answer::Link{test_new_link("e1", "edit-tok")})), expect_msg(),
+         send_msg(admin(answer::Link{test_new_link("v1", "view-tok")}))},
         {expect_msg(), send_msg(Hosting{terms()}), expect_msg(), send_msg(admin(answer::Code{"EDIT-CODE"})), expect_msg(),
          send_msg(admin(answer::Code{"VIEW-CODE"}))},
     });
@@ -188,8 +187,8 @@ TEST_P(Manage, ShareLinksSkipsGoneRevocationsAndTakesTheJoinCodes) {
 // The join-code step failing is logged and passed over; no token or owner token reaches the log.
 TEST_P(Manage, ShareLinksWithoutCodesLogOneLineWithoutSecrets) {
     auto server = serve({
-        {expect_msg(), send_msg(Hosting{terms()}), expect_msg(), send_msg(admin(answer::Link{new_link("e1", "edit-tok")})),
-         expect_msg(), send_msg(admin(answer::Link{new_link("v1", "view-tok")}))},
+        {expect_msg(), send_msg(Hosting{terms()}), expect_msg(), send_msg(admin(answer::Link{test_new_link("e1", "edit-tok")})),
+         expect_msg(), send_msg(admin(answer::Link{test_new_link("v1", "view-tok")}))},
         {expect_msg(), send_msg(Refused{"no codes here"}), hold_open()},
     });
     const ManageTarget t = target(*server);
@@ -210,7 +209,7 @@ TEST_P(Manage, ShareLinksWithoutCodesLogOneLineWithoutSecrets) {
 
 TEST_P(Manage, AFailedAnswerAfterANewLinkEndsSharing) {
     auto server = serve({{expect_msg(), send_msg(Hosting{terms()}), expect_msg(),
-                          send_msg(admin(answer::Link{new_link("e1", "edit-tok")})), expect_msg(),
+                          send_msg(admin(answer::Link{test_new_link("e1", "edit-tok")})), expect_msg(),
                           send_msg(admin(answer::Failed{"no such link"}))}});
     auto links = manage_share_links(target(*server), ShareLinksRequest{std::nullopt, "f1", "", {}, true}, nullptr);
     ASSERT_FALSE(links);
@@ -261,17 +260,10 @@ TEST(ManageLibrary, ALinkNamingAJoinCodeFailsBeforeConnecting) {
 }
 
 TEST(ManageOpen, AServerThatIsNoWebSocketServerIsNamed) {
-    auto listener = tcp_listen(*parse_ip_address("127.0.0.1"), 0);
-    ASSERT_TRUE(listener);
-    std::thread http([&] {
-        auto conn = tcp_accept(listener->fd.get());
-        if (!conn) return;
-        std::array<std::uint8_t, 2048> buf{};
-        (void)socket_recv(conn->fd.get(), buf);
-        const std::string answer = "HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\n\r\n";
-        (void)socket_send_all(conn->fd.get(), std::span(reinterpret_cast<const std::uint8_t*>(answer.data()), answer.size()));
-    });
-    const ServerAddress at{"127.0.0.1:" + std::to_string(listener->port), "/", false};
+    std::uint16_t port = 0;
+    const UniqueFd listener(test::loopback_listener(port));
+    std::thread http([&] { test::answer_one_in_plain_text(listener.get(), "HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\n\r\n"); });
+    const ServerAddress at{"127.0.0.1:" + std::to_string(port), "/", false};
     auto c = manage_open(ManageTarget{at, NetLimits{}, std::chrono::seconds(5), nullptr});
     http.join();
     ASSERT_FALSE(c);

@@ -17,9 +17,9 @@ using test::hold_open;
 using test::send_msg;
 namespace answer = manage::answer;
 
-ServerMessage admin_answer(manage::ServerAnswer a) { return AdminAnswer{std::move(a)}; }
+using test::admin_answer;
 
-manage::NewLink link_with(std::string token) { return manage::NewLink{manage::LinkInfo{"l", "f7", Access::edit, "", 1}, std::move(token)}; }
+manage::NewLink link_with(std::string token) { return test::test_new_link("l", std::move(token)); }
 manage::FileInfo file_info() { return manage::FileInfo{"f7", "Poster", 1, 2, 3, 4, 1}; }
 
 struct UploadCase {

@@ -141,19 +141,10 @@ TEST(TlsConnect, ADnsNameIsCheckedAndSentAsServerName) {
 
 TEST(TlsConnect, APlainServerOrASilentOneIsNamedInTheFailure) {
     Pki pki;
-    auto listener = tcp_listen(*parse_ip_address("127.0.0.1"), 0);
-    ASSERT_TRUE(listener);
-    const std::string hp = "127.0.0.1:" + std::to_string(listener->port);
-    std::thread plain([&] {
-        auto conn = tcp_accept(listener->fd.get());
-        if (!conn) return;
-        std::array<std::uint8_t, 512> buf{};
-        (void)socket_recv(conn->fd.get(), buf);
-        const std::string answer = "HTTP/1.1 400 Bad Request\r\nContent-Length: 0\r\n\r\n";
-        (void)socket_send_all(conn->fd.get(), std::span(reinterpret_cast<const std::uint8_t*>(answer.data()), answer.size()));
-        shutdown_sending(conn->fd.get());
-        (void)socket_recv(conn->fd.get(), buf);
-    });
+    std::uint16_t port = 0;
+    const UniqueFd listener(test::loopback_listener(port));
+    const std::string hp = "127.0.0.1:" + std::to_string(port);
+    std::thread plain([&] { test::answer_one_in_plain_text(listener.get(), "HTTP/1.1 400 Bad Request\r\nContent-Length: 0\r\n\r\n"); });
     auto parts = connect_server(secure_at(hp), std::chrono::seconds(5), NetLimits{}, pki.config);
     plain.join();
     ASSERT_FALSE(parts);

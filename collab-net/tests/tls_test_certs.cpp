@@ -89,16 +89,32 @@ TestPki::TestPki()
     config = tls_config_make(ca_file);
 }
 
-TlsTestServer::TlsTestServer(const TestCert& leaf, std::function<void(SSL*, int fd)> then) {
-    listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+int loopback_listener(std::uint16_t& port) {
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_in a{};
     a.sin_family = AF_INET;
     a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (::bind(listener_, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || ::listen(listener_, 4) != 0)
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || ::listen(fd, 8) != 0)
         throw std::runtime_error("listen failed");
     socklen_t len = sizeof a;
-    ::getsockname(listener_, reinterpret_cast<sockaddr*>(&a), &len);
-    port_ = ntohs(a.sin_port);
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
+    port = ntohs(a.sin_port);
+    return fd;
+}
+
+void answer_one_in_plain_text(int listener, const std::string& text) {
+    const int fd = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
+    if (fd < 0) return;
+    char buf[2048];
+    (void)::recv(fd, buf, sizeof buf, 0);
+    (void)::send(fd, text.data(), text.size(), MSG_NOSIGNAL);
+    ::shutdown(fd, SHUT_WR);
+    while (::recv(fd, buf, sizeof buf, 0) > 0) {}
+    ::close(fd);
+}
+
+TlsTestServer::TlsTestServer(const TestCert& leaf, std::function<void(SSL*, int fd)> then) {
+    listener_ = loopback_listener(port_);
     ctx_ = SSL_CTX_new(TLS_server_method());
     SSL_CTX_set_read_ahead(ctx_, 1);  // whole socket reads, not one per record part
     SSL_CTX_use_certificate(ctx_, leaf.cert.get());

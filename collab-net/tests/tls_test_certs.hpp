@@ -56,6 +56,11 @@ struct TestPki {
     TlsConfig config;
 };
 
+// A listening socket on 127.0.0.1 at a port of the system's choosing.
+int loopback_listener(std::uint16_t& port);
+// Accepts one connection, reads what comes first, answers `text` and waits for the peer's end.
+void answer_one_in_plain_text(int listener, const std::string& text);
+
 // Accepts one connection on 127.0.0.1, runs the TLS server handshake with `leaf`, then `then` with
 // the session (null when the handshake failed).
 class TlsTestServer {

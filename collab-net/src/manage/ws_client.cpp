@@ -12,7 +12,6 @@ namespace zelto {
 
 namespace {
 
-constexpr std::size_t kClientReadChunk = 131072;
 constexpr std::size_t kClientMaxAnswerHead = 16384;
 
 std::array<std::uint8_t, 4> client_mask() {
@@ -50,16 +49,9 @@ std::expected<WsClient, std::string> WsClient::handshake(ConnParts parts, const 
     if (auto ok = c.parts_.writer.write(std::span(reinterpret_cast<const std::uint8_t*>(request.data()), request.size()));
         !ok)
         return std::unexpected(ok.error().text);
-    std::size_t end = std::string_view::npos;
-    for (;;) {
-        const std::string_view seen(reinterpret_cast<const char*>(c.buf_.data()), c.buf_.size());
-        end = seen.find("\r\n\r\n");
-        if (end != std::string_view::npos) break;
-        if (c.buf_.size() >= kClientMaxAnswerHead) return std::unexpected("the answer's head is too large");
-        if (auto ok = c.fill(c.buf_.size() + 1); !ok) return std::unexpected(ok.error());
-    }
-    const std::string head(reinterpret_cast<const char*>(c.buf_.data()), end + 4);
-    c.consume(end + 4);
+    auto taken = c.in_.take_head(c.parts_.reader, kClientMaxAnswerHead, std::nullopt);
+    if (!taken) return std::unexpected(taken.error());
+    const std::string& head = *taken;
     const std::string_view status = std::string_view(head).substr(0, head.find("\r\n"));
     if (!status.starts_with("HTTP/1.1 101"))
         return std::unexpected(fmt::format("the server answered \"{}\" instead of switching to WebSocket", status.substr(0, 200)));
@@ -69,29 +61,9 @@ std::expected<WsClient, std::string> WsClient::handshake(ConnParts parts, const 
 }
 
 std::expected<void, std::string> WsClient::fill(std::size_t want) {
-    while (buf_.size() - start_ < want) {
-        const std::size_t old = buf_.size();
-        buf_.resize(old + kClientReadChunk);
-        const auto got = parts_.reader.read(std::span(buf_).subspan(old));
-        if (!got) {
-            buf_.resize(old);
-            return std::unexpected(got.error().timed_out ? std::string("timed out") : got.error().text);
-        }
-        buf_.resize(old + *got);
-        if (*got == 0) return std::unexpected("end of stream");
-    }
+    auto ok = in_.fill(parts_.reader, want, std::nullopt);
+    if (!ok) return std::unexpected(ok.error().timed_out ? std::string("timed out") : ok.error().text);
     return {};
-}
-
-void WsClient::consume(std::size_t n) {
-    start_ += n;
-    if (start_ == buf_.size()) {
-        buf_.clear();
-        start_ = 0;
-    } else if (start_ > kClientReadChunk) {
-        buf_.erase(buf_.begin(), buf_.begin() + static_cast<std::ptrdiff_t>(start_));
-        start_ = 0;
-    }
 }
 
 std::expected<WsIncoming, std::string> WsClient::read_next() {
@@ -99,57 +71,36 @@ std::expected<WsIncoming, std::string> WsClient::read_next() {
     WsIncoming msg;
     bool in_message = false;
     for (;;) {
-        if (auto ok = fill(2); !ok) return std::unexpected(ok.error());
-        const std::uint8_t b0 = buf_[start_];
-        const std::uint8_t b1 = buf_[start_ + 1];
-        const bool fin = (b0 & 0x80U) != 0;
-        const unsigned op = b0 & 0x0FU;
-        if ((b0 & 0x70U) != 0) return std::unexpected("reserved bits set");
-        if ((b1 & 0x80U) != 0) return std::unexpected("masked frame from the server");
-        const unsigned len7 = b1 & 0x7FU;
-        const std::size_t ext = len7 == 126 ? 2 : len7 == 127 ? 8 : 0;
-        if (auto ok = fill(2 + ext); !ok) return std::unexpected(ok.error());
-        std::uint64_t len = len7;
-        if (ext > 0) {
-            len = 0;
-            for (std::size_t i = 0; i < ext; ++i) len = (len << 8) | buf_[start_ + 2 + i];
-        }
-        const bool control = op >= 8;
-        if (control && (!fin || len > 125)) return std::unexpected("bad control frame");
-        if (control && op > 10) return std::unexpected("unknown opcode");
-        if (!control) {
-            const bool starts = op == 1 || op == 2;
-            if (op != 0 && !starts) return std::unexpected("unknown opcode");
-            if (starts == in_message) return std::unexpected("bad fragment");
-            // Checked before the payload is read: an announced size can't make us buffer it.
-            if (len > max_message_ || msg.payload.size() + len > max_message_) return std::unexpected("message too large");
-            if (starts) msg.kind = op == 1 ? Kind::text : Kind::binary;
-            in_message = true;
-        }
-        const std::size_t head = 2 + ext;
+        auto h = in_.next_head(parts_.reader, std::nullopt, false, in_message, msg.payload.size(), max_message_);
+        if (!h) return std::unexpected(h.error().timed_out ? std::string("timed out") : h.error().text);
+        const unsigned op = h->op;
+        const bool fin = h->fin;
+        const std::size_t head = h->size;
+        if (op == 1 || op == 2) msg.kind = op == 1 ? Kind::text : Kind::binary;
+        const std::uint64_t len = h->payload;
         const std::size_t n = static_cast<std::size_t>(len);
         if (auto ok = fill(head + n); !ok) return std::unexpected(ok.error());
-        const std::span<const std::uint8_t> payload(buf_.data() + start_ + head, n);
+        const std::span<const std::uint8_t> payload(in_.data() + head, n);
         if (op == static_cast<unsigned>(WsOpcode::ping)) {
             const std::vector<std::uint8_t> echo(payload.begin(), payload.end());
-            consume(head + n);
+            in_.consume(head + n);
             if (!parts_.writer.shared().close_sent.load()) (void)send_frame(WsOpcode::pong, echo);
             if (!in_message) return WsIncoming{Kind::ping, echo, std::nullopt};
             continue;
         }
         if (op == static_cast<unsigned>(WsOpcode::pong)) {
-            consume(head + n);
+            in_.consume(head + n);
             if (!in_message) return WsIncoming{Kind::pong, {}, std::nullopt};
             continue;
         }
         if (op == static_cast<unsigned>(WsOpcode::close)) {
             WsIncoming close{Kind::close, std::vector<std::uint8_t>(payload.begin(), payload.end()), std::string()};
             if (n > 2) close.close_reason = std::string(reinterpret_cast<const char*>(payload.data()) + 2, n - 2);
-            consume(head + n);
+            in_.consume(head + n);
             return close;
         }
         msg.payload.insert(msg.payload.end(), payload.begin(), payload.end());
-        consume(head + n);
+        in_.consume(head + n);
         if (fin) return msg;
     }
 }

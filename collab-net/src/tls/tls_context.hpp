@@ -1,6 +1,8 @@
 #pragma once
 #include <openssl/ssl.h>
 
+#include <string>
+
 #include "zelto/collab_net/tls/tls_roots.hpp"
 
 namespace zelto {
@@ -12,5 +14,8 @@ struct TlsContext {
     ~TlsContext() { SSL_CTX_free(ctx); }
     SSL_CTX* ctx;
 };
+
+// The reason of the newest queued TLS library error, in the library's words; the queue is emptied.
+std::string tls_error_reason();
 
 }  // namespace zelto

@@ -17,15 +17,15 @@
 
 namespace zelto {
 
-namespace {
-
-std::string tls_library_error_text() {
-    const unsigned long e = ERR_get_error();
+std::string tls_error_reason() {
+    const unsigned long e = ERR_peek_last_error();
     ERR_clear_error();
-    if (e == 0) return "unknown TLS library error";
+    if (e == 0) return "unknown TLS error";
     const char* reason = ERR_reason_error_string(e);
-    return reason != nullptr ? reason : fmt::format("TLS library error {:#x}", e);
+    return reason != nullptr ? reason : fmt::format("TLS error {:#x}", e);
 }
+
+namespace {
 
 // The CERTIFICATE sections added to the store; the others, and certificates that don't parse or
 // can't be anchors, are passed over.
@@ -56,7 +56,7 @@ std::expected<std::string, std::string> read_ca_file(const std::string& path) {
 
 TlsConfig tls_config_make(const std::optional<std::string>& ca_file) {
     SSL_CTX* raw = SSL_CTX_new(TLS_client_method());
-    if (raw == nullptr) return std::unexpected(tls_library_error_text());
+    if (raw == nullptr) return std::unexpected(tls_error_reason());
     auto ctx = std::make_shared<TlsContext>(raw);
     // Older protocol versions are refused whatever the library's own defaults.
     SSL_CTX_set_min_proto_version(raw, TLS1_2_VERSION);

@@ -38,15 +38,6 @@ namespace {
 constexpr std::size_t kTlsRecvChunk = 32 * 1024;
 constexpr std::size_t kTlsWritePiece = 256 * 1024;
 
-// The reason of the newest queued TLS error, in the library's words; the queue is emptied.
-std::string tls_error_reason() {
-    const unsigned long e = ERR_peek_last_error();
-    ERR_clear_error();
-    if (e == 0) return "unknown TLS error";
-    const char* reason = ERR_reason_error_string(e);
-    return reason != nullptr ? reason : fmt::format("TLS error {:#x}", e);
-}
-
 bool dns_name_valid(std::string_view name) {
     if (name.empty() || name.size() > 253) return false;
     if (name.back() == '.') name.remove_suffix(1);

@@ -13,6 +13,7 @@
 #include "zelto/collab_net/address.hpp"
 #include "zelto/collab_net/transport/conn_stream.hpp"
 #include "zelto/collab_net/transport/ws_frame.hpp"
+#include "zelto/collab_net/transport/ws_server.hpp"
 #include "zelto/collab_net/wire/wire_await.hpp"
 
 namespace zelto {
@@ -37,13 +38,11 @@ public:
 private:
     WsClient(ConnParts parts, std::uint64_t max_message) : parts_(std::move(parts)), max_message_(max_message) {}
     [[nodiscard]] std::expected<void, std::string> fill(std::size_t want);
-    void consume(std::size_t n);
     [[nodiscard]] std::expected<void, std::string> send_frame(WsOpcode op, std::span<const std::uint8_t> payload);
 
     ConnParts parts_;
     std::uint64_t max_message_ = 0;
-    std::vector<std::uint8_t> buf_;
-    std::size_t start_ = 0;
+    WsReadBuffer in_;
 };
 
 }  // namespace zelto
