@@ -233,6 +233,28 @@ TEST_P(Manage, LibraryOpensWithTheLinksFileAndToken) {
     EXPECT_EQ(hello->version, "0.5.1");
 }
 
+TEST_P(Manage, PluginsAnswerOrRefuseToOpen) {
+    {
+        auto server = serve({{expect_msg(), send_msg(PluginsReply{manage::plugins::Ready{true}}), expect_msg(),
+                              send_msg(PluginsReply{manage::plugins::Listed{}})}});
+        auto got = manage_plugins(target(*server), "pk", manage::plugins::List{"icons"});
+        ASSERT_TRUE(got) << got.error();
+        EXPECT_TRUE(std::holds_alternative<manage::plugins::Listed>(*got));
+        server->join();
+        const auto received = server->received();
+        ASSERT_EQ(received.size(), 2U);
+        ASSERT_TRUE(std::holds_alternative<PluginsHello>(received[0]));
+        EXPECT_EQ(std::get<PluginsHello>(received[0]).key, "pk");
+        ASSERT_TRUE(std::holds_alternative<PluginsCall>(received[1]));
+    }
+    {
+        auto server = serve({{expect_msg(), send_msg(PluginsReply{manage::plugins::Failed{"closed"}}), hold_open()}});
+        auto got = manage_plugins(target(*server), "", manage::plugins::List{});
+        ASSERT_FALSE(got);
+        EXPECT_EQ(got.error(), "the server answered Failed { reason: \"closed\" } instead of opening its plugin directory");
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(WsAndWss, Manage, ::testing::Bool(),
                          [](const ::testing::TestParamInfo<bool>& p) { return p.param ? "wss" : "ws"; });
 

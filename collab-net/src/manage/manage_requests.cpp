@@ -46,6 +46,22 @@ std::string answered_instead(const Answer& a, std::string_view what) {
 
 std::string shared_label(std::string_view kind) { return fmt::format("Shared ({})", kind); }
 
+// An opening whose first answer must be `Ready`, then one request and its answer.
+template <class Ready, class Call, class Await>
+auto open_ready_call(const ManageTarget& t, const ClientMessage& opening, Await await,
+                     const std::function<std::string(std::string)>& reword, std::string_view instead_of, Call call)
+    -> std::invoke_result_t<Await, ManageConnection&> {
+    auto opened = open_with(t, opening, await, reword);
+    if (!opened) return std::unexpected(opened.error());
+    if (!std::holds_alternative<Ready>(opened->second))
+        return std::unexpected(answered_instead(opened->second, instead_of));
+    if (auto sent = manage_send(opened->first, call); !sent) return std::unexpected(sent.error());
+    auto answer = await(opened->first);
+    if (!answer) return std::unexpected(answer.error());
+    manage_close(std::move(opened->first));
+    return answer;
+}
+
 }  // namespace
 
 std::expected<HostAnswers, std::string> manage_host(const ManageTarget& t, const std::string& file,
@@ -95,16 +111,9 @@ std::expected<manage::LibraryAnswer, std::string> manage_library(const ManageTar
     if (!invite) return std::unexpected(invite.error());
     ManageTarget at = t;
     at.server = invite->server;
-    auto opened = open_with(at, LibraryHello{kWireProtocol, invite->file, invite->token, std::string(kManageVersion)},
-                            manage_await_library, nullptr);
-    if (!opened) return std::unexpected(opened.error());
-    if (!std::holds_alternative<manage::library::Ready>(opened->second))
-        return std::unexpected(answered_instead(opened->second, "opening the library"));
-    if (auto sent = manage_send(opened->first, LibraryCall{request}); !sent) return std::unexpected(sent.error());
-    auto answer = manage_await_library(opened->first);
-    if (!answer) return std::unexpected(answer.error());
-    manage_close(std::move(opened->first));
-    return answer;
+    return open_ready_call<manage::library::Ready>(
+        at, LibraryHello{kWireProtocol, invite->file, invite->token, std::string(kManageVersion)}, manage_await_library,
+        nullptr, "opening the library", LibraryCall{request});
 }
 
 std::expected<manage::PluginAnswer, std::string> manage_plugins(const ManageTarget& t, const std::string& key,
@@ -115,15 +124,9 @@ std::expected<manage::PluginAnswer, std::string> manage_plugins(const ManageTarg
         if (text.find(kOldServerWords) == std::string::npos) return text;
         return fmt::format("{} has no plugin directory (update the server)", server_display_text(t.server));
     };
-    auto opened = open_with(t, PluginsHello{kWireProtocol, key, std::string(kManageVersion)}, manage_await_plugins, reword);
-    if (!opened) return std::unexpected(opened.error());
-    if (!std::holds_alternative<manage::plugins::Ready>(opened->second))
-        return std::unexpected(answered_instead(opened->second, "opening its plugin directory"));
-    if (auto sent = manage_send(opened->first, PluginsCall{request}); !sent) return std::unexpected(sent.error());
-    auto answer = manage_await_plugins(opened->first);
-    if (!answer) return std::unexpected(answer.error());
-    manage_close(std::move(opened->first));
-    return answer;
+    return open_ready_call<manage::plugins::Ready>(t, PluginsHello{kWireProtocol, key, std::string(kManageVersion)},
+                                                   manage_await_plugins, reword, "opening its plugin directory",
+                                                   PluginsCall{request});
 }
 
 std::expected<std::pair<std::string, std::string>, std::string> manage_resolve_code(const ManageTarget& t,
