@@ -14,6 +14,7 @@ FakeStep expect_msg() { return FakeStep{FakeStep::Kind::expect, std::nullopt, {}
 FakeStep send_msg(ServerMessage m) { return FakeStep{FakeStep::Kind::send, std::move(m), {}, std::nullopt}; }
 FakeStep ping_frame() { return FakeStep{FakeStep::Kind::ping, std::nullopt, {}, std::nullopt}; }
 FakeStep text_msg(std::string text) { return FakeStep{FakeStep::Kind::text, std::nullopt, std::move(text), std::nullopt}; }
+FakeStep raw_msg(std::string bytes) { return FakeStep{FakeStep::Kind::raw, std::nullopt, std::move(bytes), std::nullopt}; }
 FakeStep close_frame(std::optional<std::uint16_t> code, std::string reason) {
     return FakeStep{FakeStep::Kind::close, std::nullopt, std::move(reason), code};
 }
@@ -194,7 +195,9 @@ void FakeServer::serve() {
                         break;
                     }
                     case K::text:
-                        if (!p.write(ws_frame(WsOpcode::text, std::span(reinterpret_cast<const std::uint8_t*>(s.text.data()), s.text.size()))))
+                    case K::raw:
+                        if (!p.write(ws_frame(s.kind == K::text ? WsOpcode::text : WsOpcode::binary,
+                                              std::span(reinterpret_cast<const std::uint8_t*>(s.text.data()), s.text.size()))))
                             return false;
                         break;
                     case K::close:

@@ -22,6 +22,7 @@ struct FakeStep {
         send,    // one server message
         ping,
         text,    // a text message
+        raw,     // a binary message of `text`'s bytes as they stand
         close,   // a close frame; `code` none: an empty payload
         hold,    // read until the client hangs up, never answering its close
     };
@@ -35,6 +36,7 @@ FakeStep expect_msg();
 FakeStep send_msg(ServerMessage m);
 FakeStep ping_frame();
 FakeStep text_msg(std::string text);
+FakeStep raw_msg(std::string bytes);
 FakeStep close_frame(std::optional<std::uint16_t> code, std::string reason = {});
 FakeStep hold_open();
 

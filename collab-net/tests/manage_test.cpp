@@ -98,6 +98,24 @@ TEST_P(Manage, TheWaitEndsInOneSentence) {
     }
 }
 
+// A hostile server's garbage or oversized message ends the request with one sentence.
+TEST_P(Manage, GarbageAndOversizedMessagesEndTheWait) {
+    {
+        auto server = serve({{expect_msg(), test::raw_msg("\x07garbage"), hold_open()}});
+        auto answers = manage_with_key(target(*server), "", {});
+        ASSERT_FALSE(answers);
+        EXPECT_TRUE(answers.error().starts_with("the server sent a message this version can't read (")) << answers.error();
+    }
+    {
+        auto server = serve({{expect_msg(), send_msg(Refused{std::string(5000, 'r')}), hold_open()}});
+        ManageTarget t = target(*server);
+        t.limits.server_message_max = 1000;
+        auto answers = manage_with_key(t, "", {});
+        ASSERT_FALSE(answers);
+        EXPECT_EQ(answers.error(), "no answer from the server (message too large)");
+    }
+}
+
 TEST_P(Manage, AnOlderServersRefusalBecomesAdviceOnlyWhereItHelps) {
     const ServerMessage old = Refused{"that message couldn't be read"};
     {

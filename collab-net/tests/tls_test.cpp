@@ -3,6 +3,7 @@
 #include <openssl/x509.h>
 #include <sys/socket.h>
 
+#include <atomic>
 #include <fstream>
 #include <string>
 #include <thread>
@@ -220,6 +221,34 @@ TEST(TlsStream, LargeWritesCloseNotifyAndDrops) {
         parts.value().socket.reset();
         EXPECT_EQ(received, msg);
     }
+}
+
+// A reader waiting on an idle secure connection holds no lock: the writer goes on, and the reader
+// gets the server's answer to what was written.
+TEST(TlsStream, AWaitingReaderDoesNotStopTheWriter) {
+    Pki pki;
+    TlsTestServer server(pki.loopback, [](SSL* ssl, int) {
+        if (ssl == nullptr) return;
+        char buf[64];
+        const int n = SSL_read(ssl, buf, sizeof buf);
+        if (n > 0) SSL_write(ssl, buf, n);
+        SSL_shutdown(ssl);
+    });
+    auto parts = connect_server(secure_at(server.host_port()), std::chrono::seconds(5), NetLimits{}, pki.config);
+    ASSERT_TRUE(parts) << parts.error();
+    std::atomic<bool> reading{false};
+    std::vector<std::uint8_t> got;
+    std::thread reader([&] {
+        std::array<std::uint8_t, 64> buf{};
+        reading = true;
+        auto n = parts->reader.read(buf);
+        if (n) got.assign(buf.begin(), buf.begin() + static_cast<std::ptrdiff_t>(*n));
+    });
+    while (!reading) std::this_thread::yield();
+    const std::vector<std::uint8_t> ping{'p', 'i', 'n', 'g'};
+    EXPECT_TRUE(parts->writer.write(ping));
+    reader.join();
+    EXPECT_EQ(got, ping);
 }
 
 }  // namespace
