@@ -31,7 +31,7 @@ std::string tls_server_name(std::string_view host_port);
 // stream's own handle of the socket.
 [[nodiscard]] std::expected<std::size_t, SocketError> tls_read(TlsSession& session, int own_fd, SharedSocket& shared,
                                                                std::span<std::uint8_t> buf);
-// Every byte encrypted and written in one locked send.
+// Every byte encrypted and written while the socket lock is held, so writers never interleave.
 [[nodiscard]] std::expected<void, SocketError> tls_write(TlsSession& session, SharedSocket& shared,
                                                          std::span<const std::uint8_t> bytes);
 // Queues the close notification and sends it.
