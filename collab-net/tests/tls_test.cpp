@@ -123,7 +123,7 @@ TEST(TlsConnect, CertificatesAreCheckedForChainTimeAndName) {
     }
 }
 
-TEST(TlsConnect, ADnsNameIsCheckedAndSentAsServerName) {
+TEST(TlsConnect, OnlyADnsNameIsSentAsServerName) {
     Pki pki;
     const TestCert leaf = test::make_cert({"leaf", {"localhost"}, {}}, &pki.ca);
     std::string sni;
@@ -138,6 +138,16 @@ TEST(TlsConnect, ADnsNameIsCheckedAndSentAsServerName) {
         EXPECT_TRUE(parts) << parts.error();
     }
     EXPECT_EQ(sni, "localhost");
+    // An address is checked against the certificate's addresses but never sent as a server name.
+    bool sent_name = true;
+    {
+        TlsTestServer server(pki.loopback, [&sent_name](SSL* ssl, int) {
+            if (ssl != nullptr) sent_name = SSL_get_servername(ssl, TLSEXT_NAMETYPE_host_name) != nullptr;
+        });
+        auto parts = connect_server(secure_at(server.host_port()), std::chrono::seconds(5), NetLimits{}, pki.config);
+        EXPECT_TRUE(parts) << parts.error();
+    }
+    EXPECT_FALSE(sent_name);
 }
 
 TEST(TlsConnect, APlainServerOrASilentOneIsNamedInTheFailure) {
