@@ -225,6 +225,16 @@ TEST_P(Manage, ShareLinksWithoutCodesLogOneLineWithoutSecrets) {
     for (const char* secret : {"edit-tok", "view-tok", "owner-secret"}) EXPECT_EQ(log[0].find(secret), std::string::npos);
 }
 
+TEST_P(Manage, RevokingWithoutNewLinksSucceedsWithNothing) {
+    auto server = serve({{expect_msg(), send_msg(admin(answer::Ready{})), expect_msg(), send_msg(admin(answer::Done{})),
+                          expect_msg(), send_msg(admin(answer::Failed{"no such link"}))}});
+    auto links = manage_share_links(target(*server), ShareLinksRequest{"k", "f1", "", {"a", "b"}, false}, nullptr);
+    ASSERT_TRUE(links) << links.error();
+    EXPECT_FALSE(links->has_value());
+    server->join();
+    EXPECT_EQ(server->received().size(), 3U);  // the opening and the two revocations, no join-code connection
+}
+
 TEST_P(Manage, AFailedAnswerAfterANewLinkEndsSharing) {
     auto server = serve({{expect_msg(), send_msg(Hosting{terms()}), expect_msg(),
                           send_msg(admin(answer::Link{test_new_link("e1", "edit-tok")})), expect_msg(),
