@@ -2,10 +2,15 @@
 // encoded within 1.3 times the writing of the same values' compact JSON texts alone, and decoded
 // within twice its encoding; a snapshot welcome of 100,000 layers decoded within 2.5 times its
 // encoding, its peak allocation at most twice the payload; 10,000 events pushed and polled within
-// 2 ms; an invite link read within 5 µs.
+// 2 ms; an invite link read within 5 µs; 1 MiB sent over a secure loopback connection within three
+// times the same over a plain one.
 #include <benchmark/benchmark.h>
 
+#include <openssl/ssl.h>
+#include <sys/socket.h>
+
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "data_scale.hpp"
@@ -14,6 +19,8 @@
 #include "zelto/codec/change_wire.hpp"
 #include "zelto/collab_net/address.hpp"
 #include "zelto/collab_net/inbox.hpp"
+#include "zelto/collab_net/tls/connect_server.hpp"
+#include "tls_test_certs.hpp"
 #include "zelto/collab_net/wire/wire_codec.hpp"
 
 namespace {
@@ -145,6 +152,68 @@ void BM_InviteLinkParse(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(parse_invite_link(link));
 }
 BENCHMARK(BM_InviteLinkParse)->Unit(benchmark::kMicrosecond);
+
+// One message of `bytes` out through the client's stream per round; the server reads it whole and
+// answers one byte, so a round is the whole transfer.
+void transfer(benchmark::State& state, bool secure, std::size_t bytes) {
+    test::TestPki pki;
+    const test::TestCert& leaf = pki.loopback;
+    test::TlsTestServer tls_server(leaf, [&](SSL* ssl, int) {
+        std::vector<std::uint8_t> buf(1 << 16);
+        for (;;) {
+            std::size_t got = 0;
+            while (got < bytes) {
+                const int n = SSL_read(ssl, buf.data(), static_cast<int>(buf.size()));
+                if (n <= 0) return;
+                got += static_cast<std::size_t>(n);
+            }
+            const std::uint8_t ack = 1;
+            if (SSL_write(ssl, &ack, 1) != 1) return;
+        }
+    });
+    auto listener = tcp_listen(*parse_ip_address("127.0.0.1"), 0);
+    std::thread plain_server([&] {
+        auto conn = tcp_accept(listener->fd.get());
+        if (!conn) return;
+        std::vector<std::uint8_t> buf(1 << 16);
+        for (;;) {
+            std::size_t got = 0;
+            while (got < bytes) {
+                auto n = socket_recv(conn->fd.get(), buf);
+                if (!n || *n == 0) return;
+                got += *n;
+            }
+            const std::uint8_t ack[] = {1};
+            if (!socket_send_all(conn->fd.get(), ack)) return;
+        }
+    });
+    const std::string hp = secure ? tls_server.host_port() : "127.0.0.1:" + std::to_string(listener->port);
+    auto parts = connect_server(ServerAddress{hp, "/", secure}, std::chrono::seconds(5), NetLimits{}, pki.config);
+    if (!parts) {
+        state.SkipWithError(parts.error().c_str());
+        shutdown_socket(listener->fd.get());
+        plain_server.join();
+        return;
+    }
+    const std::vector<std::uint8_t> message(bytes, 0x5a);
+    std::array<std::uint8_t, 16> ack{};
+    for (auto _ : state) {
+        if (!parts->writer.write(message) || !parts->reader.read(ack)) {
+            state.SkipWithError("transfer failed");
+            break;
+        }
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
+    shutdown_socket(parts->socket.get());
+    // Unblocks the plain server when it never had a connection (the TLS one, at its end).
+    shutdown_socket(listener->fd.get());
+    plain_server.join();
+}
+
+void BM_PlainTransfer(benchmark::State& state, std::size_t bytes) { transfer(state, false, bytes); }
+void BM_TlsTransfer(benchmark::State& state, std::size_t bytes) { transfer(state, true, bytes); }
+BENCHMARK_CAPTURE(BM_PlainTransfer, 1MiB, std::size_t{1} << 20)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_TlsTransfer, 1MiB, std::size_t{1} << 20)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

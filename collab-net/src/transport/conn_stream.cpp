@@ -4,6 +4,8 @@
 
 #include <limits>
 
+#include "zelto/collab_net/tls/tls_session.hpp"
+
 namespace zelto {
 
 namespace {
@@ -87,7 +89,7 @@ std::expected<void, ReadError> ReadTracker::account(std::size_t n) {
 }
 
 std::expected<std::size_t, ReadError> ConnStream::read(std::span<std::uint8_t> buf) {
-    auto got = socket_recv(socket_.get(), buf);
+    auto got = tls_ ? tls_read(*tls_, socket_.get(), *shared_, buf) : socket_recv(socket_.get(), buf);
     if (!got) return std::unexpected(ReadError{got.error().text, false, got.error().timed_out});
     if (!tracker_) return *got;
     if (auto ok = tracker_->account(*got); !ok) return std::unexpected(ok.error());
@@ -95,6 +97,10 @@ std::expected<std::size_t, ReadError> ConnStream::read(std::span<std::uint8_t> b
 }
 
 std::expected<std::size_t, SocketError> ConnStream::write(std::span<const std::uint8_t> bytes) {
+    if (tls_) {
+        if (auto ok = tls_write(*tls_, *shared_, bytes); !ok) return std::unexpected(ok.error());
+        return bytes.size();
+    }
     std::lock_guard lock(shared_->mutex);
     if (auto ok = socket_send_all(shared_->fd.get(), bytes); !ok) return std::unexpected(ok.error());
     return bytes.size();
@@ -102,7 +108,7 @@ std::expected<std::size_t, SocketError> ConnStream::write(std::span<const std::u
 
 void ConnStream::flush() { std::lock_guard lock(shared_->mutex); }
 
-std::expected<ConnParts, SocketError> conn_parts_from_socket(UniqueFd socket) {
+std::expected<ConnParts, SocketError> conn_parts_from_socket(UniqueFd socket, std::shared_ptr<TlsSession> tls) {
     auto shared_fd = fd_duplicate(socket.get());
     if (!shared_fd) return std::unexpected(shared_fd.error());
     auto reader_fd = fd_duplicate(socket.get());
@@ -110,7 +116,7 @@ std::expected<ConnParts, SocketError> conn_parts_from_socket(UniqueFd socket) {
     auto writer_fd = fd_duplicate(socket.get());
     if (!writer_fd) return std::unexpected(writer_fd.error());
     auto shared = std::make_shared<SharedSocket>(std::move(*shared_fd));
-    return ConnParts{ConnStream(std::move(*reader_fd), shared), ConnStream(std::move(*writer_fd), shared),
+    return ConnParts{ConnStream(std::move(*reader_fd), shared, tls), ConnStream(std::move(*writer_fd), shared, tls),
                      std::move(socket)};
 }
 

@@ -67,6 +67,8 @@ std::uint64_t frame_length(const std::uint8_t* p, int bytes) {
     return n;
 }
 
+WsReadFailure protocol_fault(std::string text) { return WsReadFailure{WsFailure::protocol, std::move(text)}; }
+
 }  // namespace
 
 ProbeVerdict ws_probe_verdict(std::string_view peeked) {
@@ -111,53 +113,98 @@ bool ws_answer_health_probe(int fd, std::chrono::steady_clock::time_point deadli
     return true;
 }
 
-std::expected<void, WsReadFailure> WsServerConn::fill(std::size_t want) {
-    while (buf_.size() - start_ < want) {
-        if (start_ > 0 && start_ == buf_.size()) {
-            buf_.clear();
+std::expected<void, WsReadFailure> WsReadBuffer::fill(ConnStream& stream, std::size_t want, Deadline deadline) {
+    while (bytes_.size() - start_ < want) {
+        if (start_ > 0 && start_ == bytes_.size()) {
+            bytes_.clear();
             start_ = 0;
         }
-        if (deadline_) {
-            const auto left = *deadline_ - std::chrono::steady_clock::now();
-            if (left <= decltype(left)::zero() || !socket_set_recv_timeout(stream_.fd(), left))
+        if (deadline) {
+            const auto left = *deadline - std::chrono::steady_clock::now();
+            if (left <= decltype(left)::zero() || !socket_set_recv_timeout(stream.fd(), left))
                 return std::unexpected(WsReadFailure{WsFailure::io, "timed out"});
         }
-        const std::size_t old = buf_.size();
-        buf_.resize(old + kReadChunk);
-        const auto got = stream_.read(std::span(buf_).subspan(old));
+        const std::size_t old = bytes_.size();
+        bytes_.resize(old + kReadChunk);
+        const auto got = stream.read(std::span(bytes_).subspan(old));
         if (!got) {
-            buf_.resize(old);
-            return std::unexpected(WsReadFailure{got.error().busy ? WsFailure::busy : WsFailure::io, got.error().text});
+            bytes_.resize(old);
+            return std::unexpected(
+                WsReadFailure{got.error().busy ? WsFailure::busy : WsFailure::io, got.error().text, got.error().timed_out});
         }
-        buf_.resize(old + *got);
+        bytes_.resize(old + *got);
         if (*got == 0) return std::unexpected(WsReadFailure{WsFailure::closed, "end of stream"});
     }
     return {};
 }
 
-void WsServerConn::consume(std::size_t n) {
+std::expected<std::string, std::string> WsReadBuffer::take_head(ConnStream& stream, std::size_t max, Deadline deadline) {
+    for (;;) {
+        const std::string_view seen(reinterpret_cast<const char*>(data()), bytes_.size() - start_);
+        const std::size_t end = seen.find("\r\n\r\n");
+        if (end != std::string_view::npos) {
+            if (end + 4 > max) return std::unexpected("request head too large");
+            std::string head(seen.substr(0, end + 4));
+            consume(end + 4);
+            return head;
+        }
+        if (seen.size() >= max) return std::unexpected("request head too large");
+        if (auto ok = fill(stream, seen.size() + 1, deadline); !ok) return std::unexpected(ok.error().text);
+    }
+}
+
+std::expected<WsFrameHead, WsReadFailure> WsReadBuffer::next_head(ConnStream& stream, Deadline deadline, bool masked,
+                                                                  bool& in_message, std::uint64_t so_far,
+                                                                  std::uint64_t limit) {
+    if (auto ok = fill(stream, 2, deadline); !ok) return std::unexpected(ok.error());
+    const std::uint8_t b0 = data()[0];
+    const std::uint8_t b1 = data()[1];
+    WsFrameHead h;
+    h.fin = (b0 & 0x80U) != 0;
+    h.op = b0 & 0x0FU;
+    if ((b0 & 0x70U) != 0) return std::unexpected(protocol_fault("reserved bits set"));
+    if (masked && (b1 & 0x80U) == 0) return std::unexpected(protocol_fault("unmasked frame from a client"));
+    if (!masked && (b1 & 0x80U) != 0) return std::unexpected(protocol_fault("masked frame from the server"));
+    const unsigned len7 = b1 & 0x7FU;
+    const int ext = len7 == 126 ? 2 : len7 == 127 ? 8 : 0;
+    h.size = 2 + static_cast<std::size_t>(ext) + (masked ? 4 : 0);
+    if (auto ok = fill(stream, h.size, deadline); !ok) return std::unexpected(ok.error());
+    h.payload = ext == 0 ? len7 : frame_length(data() + 2, ext);
+    const bool control = h.op >= 8;
+    if (control && (!h.fin || h.payload > 125)) return std::unexpected(protocol_fault("bad control frame"));
+    if (!control) {
+        const bool starts = h.op == 1 || h.op == 2;
+        if (h.op != 0 && !starts) return std::unexpected(protocol_fault("unknown opcode"));
+        if (starts == in_message) return std::unexpected(protocol_fault("bad fragment"));
+        // Checked before the payload is read, so an announced size can't make us buffer it.
+        if (h.payload > limit || so_far + h.payload > limit)
+            return std::unexpected(WsReadFailure{WsFailure::too_large, "message too large"});
+        in_message = true;
+    } else if (h.op > 10) {
+        return std::unexpected(protocol_fault("unknown opcode"));
+    }
+    return h;
+}
+
+void WsReadBuffer::consume(std::size_t n) {
     start_ += n;
-    if (start_ == buf_.size()) {
-        buf_.clear();
+    if (start_ == bytes_.size()) {
+        bytes_.clear();
         start_ = 0;
     } else if (start_ > kReadChunk) {
-        buf_.erase(buf_.begin(), buf_.begin() + static_cast<std::ptrdiff_t>(start_));
+        bytes_.erase(bytes_.begin(), bytes_.begin() + static_cast<std::ptrdiff_t>(start_));
         start_ = 0;
     }
 }
 
+std::expected<void, WsReadFailure> WsServerConn::fill(std::size_t want) { return in_.fill(stream_, want, deadline_); }
+
+void WsServerConn::consume(std::size_t n) { in_.consume(n); }
+
 std::expected<WsRequest, std::string> WsServerConn::handshake() {
-    std::size_t end = std::string_view::npos;
-    while (true) {
-        const std::string_view seen(reinterpret_cast<const char*>(buf_.data()), buf_.size());
-        end = seen.find("\r\n\r\n");
-        if (end != std::string_view::npos) break;
-        if (buf_.size() >= kMaxRequestHead) return std::unexpected("request head too large");
-        if (auto ok = fill(buf_.size() + 1); !ok) return std::unexpected(ok.error().text);
-    }
-    if (end + 4 > kMaxRequestHead) return std::unexpected("request head too large");
-    const std::string head(reinterpret_cast<const char*>(buf_.data()), end + 4);
-    consume(end + 4);
+    auto taken = in_.take_head(stream_, kMaxRequestHead, deadline_);
+    if (!taken) return std::unexpected(taken.error());
+    const std::string& head = *taken;
     auto req = parse_request_head(head);
     if (!req) {
         constexpr std::string_view kBad = "HTTP/1.1 400 Bad Request\r\nConnection: close\r\nContent-Length: 0\r\n\r\n";
@@ -176,43 +223,20 @@ std::expected<WsMessage, WsReadFailure> WsServerConn::read_message(std::uint64_t
     WsMessage msg;
     bool in_message = false;
     for (;;) {
-        if (auto ok = fill(2); !ok) return std::unexpected(ok.error());
-        const std::uint8_t b0 = buf_[start_];
-        const std::uint8_t b1 = buf_[start_ + 1];
-        const bool fin = (b0 & 0x80U) != 0;
-        const unsigned op = b0 & 0x0FU;
-        if ((b0 & 0x70U) != 0) return std::unexpected(WsReadFailure{WsFailure::protocol, "reserved bits set"});
-        const bool masked = (b1 & 0x80U) != 0;
-        if (role_ == WsRole::server && !masked)
-            return std::unexpected(WsReadFailure{WsFailure::protocol, "unmasked frame from a client"});
-        if (role_ == WsRole::client && masked)
-            return std::unexpected(WsReadFailure{WsFailure::protocol, "masked frame from a server"});
-        const unsigned len7 = b1 & 0x7FU;
-        const int ext = len7 == 126 ? 2 : len7 == 127 ? 8 : 0;
-        const std::size_t head = 2 + static_cast<std::size_t>(ext) + (masked ? 4 : 0);
-        if (auto ok = fill(head); !ok) return std::unexpected(ok.error());
-        const std::uint64_t len = ext == 0 ? len7 : frame_length(buf_.data() + start_ + 2, ext);
-        const bool control = op >= 8;
-        if (control && (!fin || len > 125))
-            return std::unexpected(WsReadFailure{WsFailure::protocol, "bad control frame"});
-        if (!control) {
-            const bool starts = op == 1 || op == 2;
-            if (op != 0 && !starts) return std::unexpected(WsReadFailure{WsFailure::protocol, "unknown opcode"});
-            if (starts == in_message) return std::unexpected(WsReadFailure{WsFailure::protocol, "bad fragment"});
-            // Checked before the payload is read, so an announced size can't make us buffer it.
-            if (len > limit || msg.bytes.size() + len > limit)
-                return std::unexpected(WsReadFailure{WsFailure::too_large, "message too large"});
-            if (starts) msg.text = op == 1;
-            in_message = true;
-        } else if (op > 10) {
-            return std::unexpected(WsReadFailure{WsFailure::protocol, "unknown opcode"});
-        }
+        const bool from_client = role_ == WsRole::server;
+        auto h = in_.next_head(stream_, deadline_, from_client, in_message, msg.bytes.size(), limit);
+        if (!h) return std::unexpected(h.error());
+        const unsigned op = h->op;
+        const bool fin = h->fin;
+        const std::size_t head = h->size;
+        if (op == 1 || op == 2) msg.text = op == 1;
+        const std::uint64_t len = h->payload;
         const std::size_t n = static_cast<std::size_t>(len);
         if (auto ok = fill(head + n); !ok) return std::unexpected(ok.error());
-        const std::uint8_t* p = buf_.data() + start_ + head;
+        const std::uint8_t* p = in_.data() + head;
         std::vector<std::uint8_t> payload(p, p + n);
-        if (masked) {
-            const std::uint8_t* mask = buf_.data() + start_ + head - 4;
+        if (from_client) {
+            const std::uint8_t* mask = in_.data() + head - 4;
             for (std::size_t i = 0; i < n; ++i) payload[i] ^= mask[i % 4];
         }
         consume(head + n);
@@ -254,16 +278,9 @@ std::expected<void, std::string> WsServerConn::client_handshake(std::string_view
                                 "\r\nSec-WebSocket-Version: 13\r\n\r\n";
     if (auto ok = stream_.write(std::span(reinterpret_cast<const std::uint8_t*>(request.data()), request.size())); !ok)
         return std::unexpected(ok.error().text);
-    std::size_t end = std::string_view::npos;
-    while (true) {
-        const std::string_view seen(reinterpret_cast<const char*>(buf_.data() + start_), buf_.size() - start_);
-        end = seen.find("\r\n\r\n");
-        if (end != std::string_view::npos) break;
-        if (seen.size() >= kMaxRequestHead) return std::unexpected("answer head too large");
-        if (auto ok = fill(seen.size() + 1); !ok) return std::unexpected(ok.error().text);
-    }
-    const std::string head(reinterpret_cast<const char*>(buf_.data() + start_), end + 4);
-    consume(end + 4);
+    auto taken = in_.take_head(stream_, kMaxRequestHead, deadline_);
+    if (!taken) return std::unexpected(taken.error() == "request head too large" ? "answer head too large" : taken.error());
+    const std::string& head = *taken;
     const std::string_view status = std::string_view(head).substr(0, head.find("\r\n"));
     if (!status.starts_with("HTTP/1.1 101")) return std::unexpected(fmt::format("it answered \"{}\"", status));
     std::string_view rest = std::string_view(head).substr(status.size() + 2);

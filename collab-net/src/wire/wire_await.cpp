@@ -9,8 +9,8 @@ namespace zelto {
 
 namespace {
 
-template <class Holder, class Answer>
-std::expected<Answer, std::string> await(const WsReadNext& read, std::uint64_t limit) {
+template <class Holder, class Answer, class Take>
+std::expected<Answer, std::string> await(const WsReadNext& read, std::uint64_t limit, Take take) {
     using Kind = WsIncoming::Kind;
     for (;;) {
         auto next = read();
@@ -34,7 +34,7 @@ std::expected<Answer, std::string> await(const WsReadNext& read, std::uint64_t l
         if (std::holds_alternative<Pong>(*m)) continue;
         if (const auto* refused = std::get_if<Refused>(&*m))
             return std::unexpected(fmt::format("the server refused: {}", wire_peer_text(refused->reason)));
-        if (auto* answer = std::get_if<Holder>(&*m)) return std::move(*answer->answer);
+        if (auto* answer = std::get_if<Holder>(&*m)) return take(*answer);
         return std::unexpected("the server sent something other than an answer");
     }
 }
@@ -42,15 +42,24 @@ std::expected<Answer, std::string> await(const WsReadNext& read, std::uint64_t l
 }  // namespace
 
 std::expected<manage::ServerAnswer, std::string> wire_await_admin_answer(const WsReadNext& read, std::uint64_t limit) {
-    return await<AdminAnswer, manage::ServerAnswer>(read, limit);
+    return await<AdminAnswer, manage::ServerAnswer>(read, limit, [](AdminAnswer& a) { return std::move(*a.answer); });
 }
 std::expected<manage::LibraryAnswer, std::string> wire_await_library_answer(const WsReadNext& read,
                                                                            std::uint64_t limit) {
-    return await<LibraryReply, manage::LibraryAnswer>(read, limit);
+    return await<LibraryReply, manage::LibraryAnswer>(read, limit,
+                                                    [](LibraryReply& a) { return std::move(*a.answer); });
 }
 std::expected<manage::PluginAnswer, std::string> wire_await_plugins_answer(const WsReadNext& read,
                                                                           std::uint64_t limit) {
-    return await<PluginsReply, manage::PluginAnswer>(read, limit);
+    return await<PluginsReply, manage::PluginAnswer>(read, limit,
+                                                   [](PluginsReply& a) { return std::move(*a.answer); });
+}
+
+std::expected<manage::HostInfo, std::string> wire_await_hosting(const WsReadNext& read, std::uint64_t limit) {
+    return await<Hosting, manage::HostInfo>(read, limit, [](Hosting& h) { return std::move(*h.info); });
+}
+std::expected<Resolved, std::string> wire_await_resolved(const WsReadNext& read, std::uint64_t limit) {
+    return await<Resolved, Resolved>(read, limit, [](Resolved& r) { return std::move(r); });
 }
 
 }  // namespace zelto

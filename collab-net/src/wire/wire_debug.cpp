@@ -312,6 +312,9 @@ std::string wire_debug_text(const ChangeOp& c, WireTextForm form) {
 }
 std::string wire_log_text(const ServerMessage& m) { return print(m, false, true); }
 std::string wire_log_text(const ClientMessage& m) { return print(m, false, true); }
+std::string wire_log_text(const manage::ServerAnswer& a) { return print(a, false, true); }
+std::string wire_log_text(const manage::LibraryAnswer& a) { return print(a, false, true); }
+std::string wire_log_text(const manage::PluginAnswer& a) { return print(a, false, true); }
 
 std::string wire_redact_query(std::string_view text) {
     std::string out;

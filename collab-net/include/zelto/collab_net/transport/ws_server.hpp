@@ -46,6 +46,36 @@ enum class WsFailure : std::uint8_t { closed, too_large, protocol, io, busy };
 struct WsReadFailure {
     WsFailure kind = WsFailure::io;
     std::string text;
+    bool timed_out = false;
+};
+
+struct WsFrameHead {
+    bool fin = false;
+    unsigned op = 0;
+    std::size_t size = 0;  // bytes of the head, the mask included
+    std::uint64_t payload = 0;
+};
+
+// Bytes read from a stream and not yet taken: either side's upgrade head and frames come out of it.
+class WsReadBuffer {
+public:
+    using Deadline = std::optional<std::chrono::steady_clock::time_point>;
+    // The next frame's head, read whole: `masked` frames only from a client, none from a server;
+    // reserved bits, control frames, opcodes and the order of fragments checked; a data frame
+    // must keep the message (`so_far` bytes in it) within `limit`. `in_message` follows the fragments.
+    [[nodiscard]] std::expected<WsFrameHead, WsReadFailure> next_head(ConnStream& stream, Deadline deadline, bool masked,
+                                                                     bool& in_message, std::uint64_t so_far,
+                                                                     std::uint64_t limit);
+    // Reads until `want` bytes wait; with a deadline each read waits only for what is left of it.
+    [[nodiscard]] std::expected<void, WsReadFailure> fill(ConnStream& stream, std::size_t want, Deadline deadline);
+    // The HTTP head up to and with its blank line, taken out; "request head too large" past `max`.
+    [[nodiscard]] std::expected<std::string, std::string> take_head(ConnStream& stream, std::size_t max, Deadline deadline);
+    void consume(std::size_t n);
+    const std::uint8_t* data() const { return bytes_.data() + start_; }
+
+private:
+    std::vector<std::uint8_t> bytes_;
+    std::size_t start_ = 0;
 };
 
 // The close frame a read met: its code (1005 when it had none) and reason.
@@ -83,8 +113,7 @@ private:
 
     ConnStream& stream_;
     WsRole role_ = WsRole::server;
-    std::vector<std::uint8_t> buf_;
-    std::size_t start_ = 0;
+    WsReadBuffer in_;
     std::optional<std::chrono::steady_clock::time_point> deadline_;
     std::optional<WsClose> close_;
 };

@@ -28,5 +28,8 @@ using WsReadNext = std::function<std::expected<WsIncoming, std::string>()>;
                                                                                          std::uint64_t limit);
 [[nodiscard]] std::expected<manage::PluginAnswer, std::string> wire_await_plugins_answer(const WsReadNext& read,
                                                                                         std::uint64_t limit);
+// The first answers of the host and join-code openings.
+[[nodiscard]] std::expected<manage::HostInfo, std::string> wire_await_hosting(const WsReadNext& read, std::uint64_t limit);
+[[nodiscard]] std::expected<Resolved, std::string> wire_await_resolved(const WsReadNext& read, std::uint64_t limit);
 
 }  // namespace zelto

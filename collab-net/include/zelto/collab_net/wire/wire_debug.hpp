@@ -19,6 +19,9 @@ std::string wire_debug_text(const ChangeOp& c, WireTextForm form = WireTextForm:
 // key= pairs inside any text, become "…", so no secret reaches a log.
 std::string wire_log_text(const ServerMessage& m);
 std::string wire_log_text(const ClientMessage& m);
+std::string wire_log_text(const manage::ServerAnswer& a);
+std::string wire_log_text(const manage::LibraryAnswer& a);
+std::string wire_log_text(const manage::PluginAnswer& a);
 // A link or address for a log line: its token= and key= values become "…".
 std::string wire_redact_query(std::string_view text);
 

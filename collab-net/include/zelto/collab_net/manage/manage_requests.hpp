@@ -1,0 +1,57 @@
+#pragma once
+// The management operations: one connection each, an opening, its first answer, the requests one
+// at a time, an orderly close. Each blocks its thread; each failure is one sentence for the user.
+#include <expected>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "zelto/collab_net/manage/manage_connection.hpp"
+#include "zelto/collab_net/net_event.hpp"
+
+namespace zelto {
+
+// A line for the log with its target; the network code never logs a token or key.
+using NetLogInfo = std::function<void(std::string_view target, std::string_view line)>;
+
+struct HostAnswers {
+    manage::HostInfo info;
+    std::vector<manage::ServerAnswer> answers;
+};
+
+[[nodiscard]] std::expected<HostAnswers, std::string> manage_host(const ManageTarget& t, const std::string& file,
+                                                                  const std::string& owner,
+                                                                  const std::vector<manage::AdminRequest>& requests);
+[[nodiscard]] std::expected<std::vector<manage::ServerAnswer>, std::string> manage_with_key(
+    const ManageTarget& t, const std::string& key, const std::vector<manage::AdminRequest>& requests);
+// With the key when there is one, else as the file's owner (the host information dropped).
+[[nodiscard]] std::expected<std::vector<manage::ServerAnswer>, std::string> manage_run_admin(
+    const ManageTarget& t, const std::optional<std::string>& key, const std::string& file, const std::string& owner,
+    const std::vector<manage::AdminRequest>& requests);
+// `t.server` is ignored: the link names its server.
+[[nodiscard]] std::expected<manage::LibraryAnswer, std::string> manage_library(const ManageTarget& t,
+                                                                              std::string_view link,
+                                                                              const manage::LibraryRequest& request);
+[[nodiscard]] std::expected<manage::PluginAnswer, std::string> manage_plugins(const ManageTarget& t,
+                                                                             const std::string& key,
+                                                                             const manage::PluginRequest& request);
+// The (file, token) pair as the server sent it.
+[[nodiscard]] std::expected<std::pair<std::string, std::string>, std::string> manage_resolve_code(
+    const ManageTarget& t, const std::string& code);
+
+struct ShareLinksRequest {
+    std::optional<std::string> key;
+    std::string file;
+    std::string owner;
+    std::vector<std::string> revoke;
+    bool make_links = false;
+};
+// Revokes, then makes an edit and a view link with their join codes: nothing when no links were
+// asked for, else (edit, view).
+[[nodiscard]] std::expected<std::optional<std::pair<SharedLink, SharedLink>>, std::string> manage_share_links(
+    const ManageTarget& t, const ShareLinksRequest& r, const NetLogInfo& log);
+
+}  // namespace zelto

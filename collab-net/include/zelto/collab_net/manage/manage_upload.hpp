@@ -1,0 +1,28 @@
+#pragma once
+// Uploading a document to a collaboration server as a new file: the changes that build it whole,
+// sent with the server's key or for a new owner, and where the file now is.
+#include <expected>
+#include <optional>
+#include <string>
+
+#include "zelto/collab_net/manage/manage_connection.hpp"
+#include "zelto/collab_net/net_event.hpp"
+#include "zelto/document/document.hpp"
+
+namespace zelto {
+
+struct UploadResult {
+    PublishedFile file;
+    // Where the app joins the new file: the server, the file's id and the edit link's token.
+    ServerAddress join_server;
+    std::string join_file;
+    std::string join_token;
+    // The server's terms when it kept the file without its key.
+    std::optional<manage::HostInfo> host;
+};
+
+[[nodiscard]] std::expected<UploadResult, std::string> manage_upload(const ManageTarget& t,
+                                                                     const std::optional<std::string>& key,
+                                                                     const std::string& name, const Document& document);
+
+}  // namespace zelto

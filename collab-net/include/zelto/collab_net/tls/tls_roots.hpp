@@ -1,0 +1,27 @@
+#pragma once
+// The client configuration of every secure connection: the built-in public roots plus the
+// authorities of the PEM file ZELTO_CA_FILE names, TLS 1.2 at least, the peer always verified.
+#include <expected>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace zelto {
+
+inline constexpr std::string_view kCaFileVariable = "ZELTO_CA_FILE";
+
+// The public root bundle embedded when the program was built (PEM text).
+std::string_view tls_builtin_roots_pem();
+
+// An SSL_CTX kept alive for as long as sessions use it; its type stays out of this header.
+struct TlsContext;
+using TlsConfig = std::expected<std::shared_ptr<const TlsContext>, std::string>;
+
+// The configuration from the built-in roots and, when given, the authorities of `ca_file`; a
+// failure is the sentence every secure connection then reports.
+TlsConfig tls_config_make(const std::optional<std::string>& ca_file);
+// The process's configuration, made from ZELTO_CA_FILE on the first call and kept.
+const TlsConfig& tls_client_config();
+
+}  // namespace zelto

@@ -1,0 +1,75 @@
+#include "zelto/collab_net/manage/manage_connection.hpp"
+
+#include <fmt/format.h>
+
+#include "zelto/collab_net/tls/connect_server.hpp"
+#include "zelto/collab_net/wire/wire_codec.hpp"
+#include "zelto/collab_net/wire/wire_text.hpp"
+
+namespace zelto {
+
+namespace {
+
+WsReadNext manage_reader(ManageConnection& c) {
+    return [&c] { return c.ws.read_next(); };
+}
+
+}  // namespace
+
+std::string manage_long_client() { return fmt::format("{} {} {}", kManageVersion, "signals", "hosting"); }
+
+std::expected<void, std::string> manage_secret_allowed(const ServerAddress& server) {
+    if (server.secure || is_loopback_address(server.host_port)) return {};
+    return std::unexpected(std::string(kPlainSecretRefusal));
+}
+
+std::expected<ManageConnection, std::string> manage_open(const ManageTarget& t) {
+    auto parts = t.tls != nullptr ? connect_server(t.server, t.connect_timeout, t.limits, *t.tls)
+                                  : connect_server(t.server, t.connect_timeout, t.limits);
+    if (!parts) return std::unexpected(parts.error());
+    auto ws = WsClient::handshake(std::move(*parts), t.server, t.limits.server_message_max);
+    if (!ws)
+        return std::unexpected(fmt::format("{} doesn't answer as a Zelto server: {}", server_display_text(t.server),
+                                           wire_peer_text(ws.error())));
+    if (auto ok = socket_set_recv_timeout(ws->reader().fd(), t.limits.session_read_timeout); !ok)
+        return std::unexpected(ok.error().text);
+    return ManageConnection{std::move(*ws), t.limits, t.server};
+}
+
+std::expected<void, std::string> manage_send(ManageConnection& c, const ClientMessage& m) {
+    auto bytes = wire_encode_client_msg(m);
+    if (!bytes) return std::unexpected(collab_error_text(bytes.error()));
+    if (auto ok = c.ws.send_binary(*bytes); !ok)
+        return std::unexpected(fmt::format("the connection to the server dropped ({})", ok.error()));
+    return {};
+}
+
+std::expected<manage::ServerAnswer, std::string> manage_await_admin(ManageConnection& c) {
+    return wire_await_admin_answer(manage_reader(c), c.limits.server_message_max);
+}
+std::expected<manage::LibraryAnswer, std::string> manage_await_library(ManageConnection& c) {
+    return wire_await_library_answer(manage_reader(c), c.limits.server_message_max);
+}
+std::expected<manage::PluginAnswer, std::string> manage_await_plugins(ManageConnection& c) {
+    return wire_await_plugins_answer(manage_reader(c), c.limits.server_message_max);
+}
+std::expected<manage::HostInfo, std::string> manage_await_hosting(ManageConnection& c) {
+    return wire_await_hosting(manage_reader(c), c.limits.server_message_max);
+}
+
+void manage_close(ManageConnection c, std::chrono::milliseconds linger) {
+    c.ws.send_close();
+    // A server that never closes must not hold a finished request (on the interface's thread for
+    // blocking ones) for the whole read time-out: past the linger the socket is simply dropped.
+    const auto deadline = std::chrono::steady_clock::now() + linger;
+    for (;;) {
+        const auto left = deadline - std::chrono::steady_clock::now();
+        if (left <= decltype(left)::zero()) break;
+        if (!socket_set_recv_timeout(c.ws.reader().fd(), left)) break;
+        auto next = c.ws.read_next();
+        if (!next || next->kind == WsIncoming::Kind::close) break;
+    }
+    shutdown_socket(c.ws.socket());
+}
+
+}  // namespace zelto

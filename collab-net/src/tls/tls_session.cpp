@@ -1,0 +1,259 @@
+#include "zelto/collab_net/tls/tls_session.hpp"
+
+#include <fmt/format.h>
+#include <openssl/err.h>
+#include <openssl/ssl.h>
+#include <openssl/x509v3.h>
+
+#include <algorithm>
+#include <array>
+#include <mutex>
+#include <optional>
+#include <vector>
+
+#include "tls/tls_context.hpp"
+#include "zelto/collab_net/ip_address.hpp"
+#include "zelto/collab_net/transport/conn_stream.hpp"
+
+namespace zelto {
+
+class TlsSession {
+public:
+    TlsSession(std::shared_ptr<const TlsContext> ctx, SSL* s, BIO* in, BIO* out)
+        : context(std::move(ctx)), ssl(s), incoming(in), outgoing(out) {}
+    TlsSession(const TlsSession&) = delete;
+    TlsSession& operator=(const TlsSession&) = delete;
+    ~TlsSession() { SSL_free(ssl); }  // frees both memory buffers too
+
+    std::mutex mutex;
+    std::shared_ptr<const TlsContext> context;
+    SSL* ssl;
+    BIO* incoming;  // records read from the socket, not yet processed
+    BIO* outgoing;  // records made, not yet sent
+    bool stream_ended = false;
+};
+
+namespace {
+
+constexpr std::size_t kTlsRecvChunk = 32 * 1024;
+constexpr std::size_t kTlsWritePiece = 256 * 1024;
+
+bool dns_name_valid(std::string_view name) {
+    if (name.empty() || name.size() > 253) return false;
+    if (name.back() == '.') name.remove_suffix(1);
+    std::size_t label = 0;
+    for (const char c : name) {
+        if (c == '.') {
+            if (label == 0) return false;
+            label = 0;
+            continue;
+        }
+        const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_';
+        if (!ok || ++label > 63) return false;
+    }
+    return label > 0;
+}
+
+std::vector<std::uint8_t> take_outgoing(TlsSession& s) {
+    std::vector<std::uint8_t> out(static_cast<std::size_t>(BIO_ctrl_pending(s.outgoing)));
+    std::size_t got = 0;
+    if (!out.empty() && BIO_read_ex(s.outgoing, out.data(), out.size(), &got) != 1) got = 0;
+    out.resize(got);
+    return out;
+}
+
+// Feeds one receive's bytes to the session; 0 bytes marks the end of the stream.
+std::expected<void, SocketError> feed_incoming(TlsSession& s, int fd) {
+    std::array<std::uint8_t, kTlsRecvChunk> chunk{};
+    auto got = socket_recv(fd, chunk);
+    if (!got) return std::unexpected(got.error());
+    if (*got == 0) {
+        s.stream_ended = true;
+        BIO_set_mem_eof_return(s.incoming, 0);
+        return {};
+    }
+    std::size_t written = 0;
+    BIO_write_ex(s.incoming, chunk.data(), *got, &written);
+    return {};
+}
+
+std::string certificate_phrase(long verify) {
+    switch (verify) {
+        case X509_V_ERR_CERT_HAS_EXPIRED: return "has expired";
+        case X509_V_ERR_CERT_NOT_YET_VALID: return "isn't valid yet (is this computer's clock right?)";
+        case X509_V_ERR_CERT_REVOKED: return "has been revoked";
+        case X509_V_ERR_DEPTH_ZERO_SELF_SIGNED_CERT:
+        case X509_V_ERR_SELF_SIGNED_CERT_IN_CHAIN:
+        case X509_V_ERR_UNABLE_TO_GET_ISSUER_CERT:
+        case X509_V_ERR_UNABLE_TO_GET_ISSUER_CERT_LOCALLY:
+        case X509_V_ERR_UNABLE_TO_VERIFY_LEAF_SIGNATURE:
+            return fmt::format(
+                "isn't signed by an authority this app trusts (for a private or self-signed certificate, set {} to its "
+                "authority's PEM file)",
+                kCaFileVariable);
+        case X509_V_ERR_HOSTNAME_MISMATCH:
+        case X509_V_ERR_IP_ADDRESS_MISMATCH: return "is for another name";
+        default: return fmt::format("isn't valid ({})", X509_verify_cert_error_string(verify));
+    }
+}
+
+std::string socket_failure_text(const SocketError& e) { return e.timed_out ? "timed out" : e.text; }
+
+std::expected<void, std::string> run_handshake(TlsSession& s, int fd, std::string_view host_port) {
+    for (;;) {
+        ERR_clear_error();
+        const int r = SSL_do_handshake(s.ssl);
+        const int err = r == 1 ? SSL_ERROR_NONE : SSL_get_error(s.ssl, r);
+        // Sent before a failure is reported too: the alert tells the server why.
+        if (const auto out = take_outgoing(s); !out.empty()) {
+            if (auto sent = socket_send_all(fd, out); !sent && err != SSL_ERROR_SSL)
+                return std::unexpected(fmt::format("no secure connection to {} ({})", host_port, socket_failure_text(sent.error())));
+        }
+        if (r == 1) return {};
+        if (err == SSL_ERROR_WANT_READ) {
+            if (s.stream_ended)
+                return std::unexpected(fmt::format("no secure connection to {} (the connection ended)", host_port));
+            if (auto fed = feed_incoming(s, fd); !fed)
+                return std::unexpected(fmt::format("no secure connection to {} ({})", host_port, socket_failure_text(fed.error())));
+            continue;
+        }
+        if (err == SSL_ERROR_WANT_WRITE) continue;
+        const long verify = SSL_get_verify_result(s.ssl);
+        if (verify != X509_V_OK) {
+            ERR_clear_error();
+            return std::unexpected(fmt::format("the certificate of {} {}", host_port, certificate_phrase(verify)));
+        }
+        if (s.stream_ended) {
+            ERR_clear_error();
+            return std::unexpected(fmt::format("no secure connection to {} (the connection ended)", host_port));
+        }
+        return std::unexpected(
+            fmt::format("no secure connection to {} ({}); is a TLS server answering there?", host_port, tls_error_reason()));
+    }
+}
+
+}  // namespace
+
+std::string tls_server_name(std::string_view host_port) {
+    const std::size_t colon = host_port.rfind(':');
+    std::string_view name = colon == std::string_view::npos ? host_port : host_port.substr(0, colon);
+    while (!name.empty() && name.front() == '[') name.remove_prefix(1);
+    while (!name.empty() && name.back() == ']') name.remove_suffix(1);
+    return std::string(name);
+}
+
+std::expected<std::shared_ptr<TlsSession>, std::string> tls_connect(int fd, std::string_view host_port) {
+    return tls_connect(fd, host_port, tls_client_config());
+}
+
+std::expected<std::shared_ptr<TlsSession>, std::string> tls_connect(int fd, std::string_view host_port,
+                                                                    const TlsConfig& config) {
+    const std::string name = tls_server_name(host_port);
+    const std::optional<IpAddress> ip = parse_ip_address(name);
+    if (!ip && !dns_name_valid(name)) return std::unexpected(fmt::format("{} isn't a name a certificate can be for", name));
+    if (!config) return std::unexpected(config.error());
+    ERR_clear_error();
+    SSL* ssl = SSL_new((*config)->ctx);
+    if (ssl == nullptr) return std::unexpected(tls_error_reason());
+    BIO* in = BIO_new(BIO_s_mem());
+    BIO* out = BIO_new(BIO_s_mem());
+    if (in == nullptr || out == nullptr) {
+        BIO_free(in);
+        BIO_free(out);
+        SSL_free(ssl);
+        return std::unexpected(tls_error_reason());
+    }
+    SSL_set_bio(ssl, in, out);
+    auto session = std::make_shared<TlsSession>(*config, ssl, in, out);
+    SSL_set_connect_state(ssl);
+    // The chain alone proves nothing about whom we reached: the name is checked explicitly, and
+    // only names (never addresses) go out as the server name indication.
+    if (ip) {
+        if (X509_VERIFY_PARAM_set1_ip_asc(SSL_get0_param(ssl), name.c_str()) != 1)
+            return std::unexpected(fmt::format("{} isn't a name a certificate can be for", name));
+    } else {
+        SSL_ctrl(ssl, SSL_CTRL_SET_TLSEXT_HOSTNAME, TLSEXT_NAMETYPE_host_name, const_cast<char*>(name.c_str()));
+        if (SSL_set1_host(ssl, name.c_str()) != 1)
+            return std::unexpected(fmt::format("{} isn't a name a certificate can be for", name));
+    }
+    if (auto ok = run_handshake(*session, fd, host_port); !ok) return std::unexpected(ok.error());
+    return session;
+}
+
+std::expected<std::size_t, SocketError> tls_read(TlsSession& session, int own_fd, SharedSocket& shared,
+                                                 std::span<std::uint8_t> buf) {
+    for (;;) {
+        bool send_queued = false;
+        std::optional<std::size_t> ready;
+        {
+            std::lock_guard lock(session.mutex);
+            if (buf.empty()) return 0;
+            ERR_clear_error();
+            std::size_t got = 0;
+            const int r = SSL_read_ex(session.ssl, buf.data(), buf.size(), &got);
+            if (r == 1) {
+                ready = got;
+            } else {
+                const int err = SSL_get_error(session.ssl, r);
+                if (err == SSL_ERROR_ZERO_RETURN) return 0;
+                if (err != SSL_ERROR_WANT_READ && err != SSL_ERROR_WANT_WRITE)
+                    return std::unexpected(SocketError{tls_error_reason()});
+                if ((SSL_get_shutdown(session.ssl) & SSL_RECEIVED_SHUTDOWN) != 0) return 0;
+                if (session.stream_ended) return std::unexpected(SocketError{"unexpected eof while reading"});
+            }
+            send_queued = BIO_ctrl_pending(session.outgoing) > 0;
+        }
+        // A reply the session made while reading (a key update, an alert) goes out first.
+        if (send_queued) {
+            if (auto sent = tls_write(session, shared, {}); !sent) return std::unexpected(sent.error());
+        }
+        if (ready) return *ready;
+        // Waits without the lock so that writers go on while the connection is idle.
+        std::array<std::uint8_t, 1> probe{};
+        if (auto peeked = socket_peek(own_fd, probe); !peeked) return std::unexpected(peeked.error());
+        std::lock_guard lock(session.mutex);
+        if ((SSL_get_shutdown(session.ssl) & SSL_RECEIVED_SHUTDOWN) == 0 && !session.stream_ended) {
+            if (auto fed = feed_incoming(session, own_fd); !fed) return std::unexpected(fed.error());
+        }
+    }
+}
+
+std::expected<void, SocketError> tls_write(TlsSession& session, SharedSocket& shared, std::span<const std::uint8_t> bytes) {
+    // The socket lock is held from the first record to the last, so two writers' records never
+    // interleave; a large message goes out in pieces so the peer decrypts while we encrypt.
+    std::lock_guard socket_lock(shared.mutex);
+    std::size_t done = 0;
+    do {
+        const std::size_t piece = std::min(bytes.size() - done, kTlsWritePiece);
+        std::vector<std::uint8_t> records;
+        {
+            std::lock_guard lock(session.mutex);
+            ERR_clear_error();
+            std::size_t taken = 0;
+            while (taken < piece) {
+                std::size_t wrote = 0;
+                if (SSL_write_ex(session.ssl, bytes.data() + done + taken, piece - taken, &wrote) != 1)
+                    return std::unexpected(SocketError{tls_error_reason()});
+                if (wrote == 0) return std::unexpected(SocketError{"the secure session took no bytes"});
+                taken += wrote;
+            }
+            records = take_outgoing(session);
+        }
+        done += piece;
+        if (!records.empty())
+            if (auto sent = socket_send_all(shared.fd.get(), records); !sent) return sent;
+    } while (done < bytes.size());
+    return {};
+}
+
+void tls_close_notify(TlsSession& session, SharedSocket& shared) {
+    {
+        std::lock_guard lock(session.mutex);
+        ERR_clear_error();
+        SSL_shutdown(session.ssl);
+        ERR_clear_error();
+    }
+    (void)tls_write(session, shared, {});
+}
+
+}  // namespace zelto

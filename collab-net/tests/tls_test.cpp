@@ -1,0 +1,265 @@
+#include <gtest/gtest.h>
+#include <openssl/ssl.h>
+#include <openssl/x509.h>
+#include <sys/socket.h>
+
+#include <atomic>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tls_test_certs.hpp"
+#include "zelto/collab_net/tls/connect_server.hpp"
+#include "zelto/collab_net/tls/pem_sections.hpp"
+#include "zelto/collab_net/tls/tls_roots.hpp"
+#include "zelto/collab_net/tls/tls_session.hpp"
+#include "zelto/collab_net/transport/socket.hpp"
+#include "zelto/testkit/temp_dir.hpp"
+
+namespace zelto {
+namespace {
+
+using test::CertSpec;
+using test::TestCert;
+using test::TlsTestServer;
+
+std::string write_file(const test::TempDir& dir, const std::string& name, const std::string& text) {
+    const std::string path = (dir.path / name).string();
+    std::ofstream(path, std::ios::binary) << text;
+    return path;
+}
+
+const std::string kUntrusted =
+    "isn't signed by an authority this app trusts (for a private or self-signed certificate, set ZELTO_CA_FILE to its "
+    "authority's PEM file)";
+
+using Pki = test::TestPki;
+
+ServerAddress secure_at(const std::string& host_port) { return ServerAddress{host_port, "/", true}; }
+
+TEST(TlsServerName, HostPortGivesTheNameACertificateIsFor) {
+    EXPECT_EQ(tls_server_name("[::1]:47900"), "::1");
+    EXPECT_EQ(tls_server_name("collab.example.com:443"), "collab.example.com");
+    EXPECT_EQ(tls_server_name("127.0.0.1:8443"), "127.0.0.1");
+    EXPECT_EQ(tls_server_name("plainhost"), "plainhost");
+}
+
+TEST(TlsRoots, TheBuiltInBundleHoldsAKnownPublicRoot) {
+    auto sections = pem_sections(tls_builtin_roots_pem());
+    ASSERT_TRUE(sections) << sections.error();
+    bool found = false;
+    for (const PemSection& s : *sections) {
+        const unsigned char* p = s.der.data();
+        X509* c = d2i_X509(nullptr, &p, static_cast<long>(s.der.size()));
+        if (c == nullptr) continue;
+        char cn[256] = {};
+        X509_NAME_get_text_by_NID(X509_get_subject_name(c), NID_commonName, cn, sizeof cn);
+        found = found || std::string(cn) == "ISRG Root X1";
+        X509_free(c);
+    }
+    EXPECT_TRUE(found);
+}
+
+TEST(PemSections, ReadsSectionsInOrderAndRefusesMalformedOnes) {
+    auto ok = pem_sections("junk\n-----BEGIN CERTIFICATE-----\nAAEC\n-----END CERTIFICATE-----\r\n"
+                           "-----BEGIN PRIVATE KEY-----\r\nAw==\r\n-----END PRIVATE KEY-----\n");
+    ASSERT_TRUE(ok) << ok.error();
+    ASSERT_EQ(ok->size(), 2U);
+    EXPECT_EQ((*ok)[0].label, "CERTIFICATE");
+    EXPECT_EQ((*ok)[0].der, (std::vector<std::uint8_t>{0, 1, 2}));
+    EXPECT_EQ((*ok)[1].label, "PRIVATE KEY");
+    EXPECT_FALSE(pem_sections("-----BEGIN CERTIFICATE-----\nAAEC\n"));
+    EXPECT_FALSE(pem_sections("-----BEGIN CERTIFICATE-----\nAAEC\n-----END PRIVATE KEY-----\n"));
+    EXPECT_FALSE(pem_sections("-----BEGIN CERTIFICATE-----\nA!EC\n-----END CERTIFICATE-----\n"));
+}
+
+TEST(TlsConfig, CaFileCases) {
+    test::TempDir dir("zelto-tls");
+    const TestCert ca = test::make_cert({"Extra Root", {}, {}, std::chrono::seconds(-60), std::chrono::seconds(3600), true}, nullptr);
+    const std::string key_only = write_file(dir, "key.pem", test::key_pem(ca));
+    const std::string both = write_file(dir, "both.pem", test::key_pem(ca) + test::cert_pem(ca));
+    const std::string broken = write_file(dir, "broken.pem", "-----BEGIN CERTIFICATE-----\nAAEC\n");
+    EXPECT_EQ(tls_config_make(key_only).error(), "ZELTO_CA_FILE (" + key_only + ") has no certificate this app can use");
+    EXPECT_TRUE(tls_config_make(both));
+    EXPECT_TRUE(tls_config_make(std::nullopt));
+    EXPECT_EQ(tls_config_make(std::string()).error(), "can't read the certificates in ZELTO_CA_FILE (): No such file or directory");
+    const auto bad = tls_config_make(broken);
+    ASSERT_FALSE(bad);
+    EXPECT_TRUE(bad.error().starts_with("can't read the certificates in ZELTO_CA_FILE (" + broken + "): ")) << bad.error();
+}
+
+// Each certificate is served on 127.0.0.1 and checked against the test root.
+TEST(TlsConnect, CertificatesAreCheckedForChainTimeAndName) {
+    Pki pki;
+    const TestCert other_ca =
+        test::make_cert({"Other Root", {}, {}, std::chrono::seconds(-3600), std::chrono::seconds(86400), true}, nullptr);
+    struct Case {
+        const char* what;
+        CertSpec spec;
+        const TestCert* issuer;
+        std::string phrase;  // empty: the connection succeeds
+    };
+    const std::vector<Case> cases = {
+        {"ip san", {"leaf", {}, {"127.0.0.1"}}, &pki.ca, ""},
+        {"other name", {"leaf", {"other.test"}, {}}, &pki.ca, "is for another name"},
+        {"expired", {"leaf", {}, {"127.0.0.1"}, std::chrono::seconds(-7200), std::chrono::seconds(-3600)}, &pki.ca, "has expired"},
+        {"not yet valid", {"leaf", {}, {"127.0.0.1"}, std::chrono::seconds(3600), std::chrono::seconds(7200)}, &pki.ca,
+         "isn't valid yet (is this computer's clock right?)"},
+        {"self-signed", {"leaf", {}, {"127.0.0.1"}}, nullptr, kUntrusted},
+        {"wrong ca", {"leaf", {}, {"127.0.0.1"}}, &other_ca, kUntrusted},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const TestCert leaf = test::make_cert(c.spec, c.issuer);
+        TlsTestServer server(leaf, [](SSL*, int) {});
+        auto parts = connect_server(secure_at(server.host_port()), std::chrono::seconds(5), NetLimits{}, pki.config);
+        if (c.phrase.empty()) {
+            EXPECT_TRUE(parts) << parts.error();
+        } else {
+            ASSERT_FALSE(parts);
+            EXPECT_EQ(parts.error(), "the certificate of " + server.host_port() + " " + c.phrase);
+        }
+    }
+}
+
+TEST(TlsConnect, OnlyADnsNameIsSentAsServerName) {
+    Pki pki;
+    const TestCert leaf = test::make_cert({"leaf", {"localhost"}, {}}, &pki.ca);
+    std::string sni;
+    {
+        TlsTestServer server(leaf, [&sni](SSL* ssl, int) {
+            if (ssl == nullptr) return;
+            const char* name = SSL_get_servername(ssl, TLSEXT_NAMETYPE_host_name);
+            sni = name != nullptr ? name : "";
+        });
+        auto parts = connect_server(secure_at("localhost:" + std::to_string(server.port())), std::chrono::seconds(5),
+                                    NetLimits{}, pki.config);
+        EXPECT_TRUE(parts) << parts.error();
+    }
+    EXPECT_EQ(sni, "localhost");
+    // An address is checked against the certificate's addresses but never sent as a server name.
+    bool sent_name = true;
+    {
+        TlsTestServer server(pki.loopback, [&sent_name](SSL* ssl, int) {
+            if (ssl != nullptr) sent_name = SSL_get_servername(ssl, TLSEXT_NAMETYPE_host_name) != nullptr;
+        });
+        auto parts = connect_server(secure_at(server.host_port()), std::chrono::seconds(5), NetLimits{}, pki.config);
+        EXPECT_TRUE(parts) << parts.error();
+    }
+    EXPECT_FALSE(sent_name);
+}
+
+TEST(TlsConnect, APlainServerOrASilentOneIsNamedInTheFailure) {
+    Pki pki;
+    std::uint16_t port = 0;
+    const UniqueFd listener(test::loopback_listener(port));
+    const std::string hp = "127.0.0.1:" + std::to_string(port);
+    std::thread plain([&] { test::answer_one_in_plain_text(listener.get(), "HTTP/1.1 400 Bad Request\r\nContent-Length: 0\r\n\r\n"); });
+    auto parts = connect_server(secure_at(hp), std::chrono::seconds(5), NetLimits{}, pki.config);
+    plain.join();
+    ASSERT_FALSE(parts);
+    EXPECT_TRUE(parts.error().starts_with("no secure connection to " + hp + " (")) << parts.error();
+    EXPECT_TRUE(parts.error().ends_with("); is a TLS server answering there?")) << parts.error();
+
+    // Accepted by the system's backlog, never answered.
+    NetLimits quick;
+    quick.handshake_read_timeout = std::chrono::milliseconds(300);
+    auto silent = connect_server(secure_at(hp), std::chrono::seconds(5), quick, pki.config);
+    ASSERT_FALSE(silent);
+    EXPECT_EQ(silent.error(), "no secure connection to " + hp + " (timed out)");
+}
+
+TEST(TlsConnect, ABadCaFileFailsSecureConnectionsOnly) {
+    const TlsConfig bad = tls_config_make(std::string());
+    auto listener = tcp_listen(*parse_ip_address("127.0.0.1"), 0);
+    ASSERT_TRUE(listener);
+    const std::string hp = "127.0.0.1:" + std::to_string(listener->port);
+    auto secure = connect_server(secure_at(hp), std::chrono::seconds(5), NetLimits{}, bad);
+    ASSERT_FALSE(secure);
+    EXPECT_EQ(secure.error(), bad.error());
+    EXPECT_TRUE(connect_server(ServerAddress{hp, "/", false}, std::chrono::seconds(5), NetLimits{}, bad));
+}
+
+TEST(TlsConnect, ANameNoCertificateCanBeForIsRefused) {
+    Pki pki;
+    auto listener = tcp_listen(*parse_ip_address("127.0.0.1"), 0);
+    ASSERT_TRUE(listener);
+    auto fd = tcp_connect(SocketAddress{*parse_ip_address("127.0.0.1"), listener->port});
+    ASSERT_TRUE(fd);
+    EXPECT_EQ(tls_connect(fd->get(), "bad name!:443", pki.config).error(), "bad name! isn't a name a certificate can be for");
+}
+
+// After the handshake: a message far larger than one record goes out in one write, a close
+// notification reads as 0, and a dropped connection as an error.
+TEST(TlsStream, LargeWritesCloseNotifyAndDrops) {
+    Pki pki;
+    const TestCert& leaf = pki.loopback;
+    const std::size_t big = 5U << 20;
+    for (const bool notify : {true, false}) {
+        SCOPED_TRACE(notify ? "close notify" : "dropped");
+        std::vector<std::uint8_t> received;
+        TlsTestServer server(leaf, [&](SSL* ssl, int fd) {
+            if (ssl == nullptr) return;
+            std::vector<std::uint8_t> buf(65536);
+            while (received.size() < big) {
+                const int n = SSL_read(ssl, buf.data(), static_cast<int>(buf.size()));
+                if (n <= 0) return;
+                received.insert(received.end(), buf.begin(), buf.begin() + n);
+            }
+            const char hello[] = "hi";
+            SSL_write(ssl, hello, 2);
+            if (notify) SSL_shutdown(ssl);
+            ::shutdown(fd, SHUT_RDWR);
+        });
+        auto parts = connect_server(secure_at(server.host_port()), std::chrono::seconds(5), NetLimits{}, pki.config);
+        ASSERT_TRUE(parts) << parts.error();
+        std::vector<std::uint8_t> msg(big);
+        for (std::size_t i = 0; i < big; ++i) msg[i] = static_cast<std::uint8_t>(i * 7);
+        ASSERT_TRUE(parts->writer.write(msg));
+        std::array<std::uint8_t, 16> buf{};
+        auto got = parts->reader.read(buf);
+        ASSERT_TRUE(got);
+        EXPECT_EQ(*got, 2U);
+        auto end = parts->reader.read(buf);
+        if (notify) {
+            ASSERT_TRUE(end);
+            EXPECT_EQ(*end, 0U);
+        } else {
+            EXPECT_FALSE(end);
+        }
+        parts.value().socket.reset();
+        EXPECT_EQ(received, msg);
+    }
+}
+
+// A reader waiting on an idle secure connection holds no lock: the writer goes on, and the reader
+// gets the server's answer to what was written.
+TEST(TlsStream, AWaitingReaderDoesNotStopTheWriter) {
+    Pki pki;
+    TlsTestServer server(pki.loopback, [](SSL* ssl, int) {
+        if (ssl == nullptr) return;
+        char buf[64];
+        const int n = SSL_read(ssl, buf, sizeof buf);
+        if (n > 0) SSL_write(ssl, buf, n);
+        SSL_shutdown(ssl);
+    });
+    auto parts = connect_server(secure_at(server.host_port()), std::chrono::seconds(5), NetLimits{}, pki.config);
+    ASSERT_TRUE(parts) << parts.error();
+    std::atomic<bool> reading{false};
+    std::vector<std::uint8_t> got;
+    std::thread reader([&] {
+        std::array<std::uint8_t, 64> buf{};
+        reading = true;
+        auto n = parts->reader.read(buf);
+        if (n) got.assign(buf.begin(), buf.begin() + static_cast<std::ptrdiff_t>(*n));
+    });
+    while (!reading) std::this_thread::yield();
+    const std::vector<std::uint8_t> ping{'p', 'i', 'n', 'g'};
+    EXPECT_TRUE(parts->writer.write(ping));
+    reader.join();
+    EXPECT_EQ(got, ping);
+}
+
+}  // namespace
+}  // namespace zelto
