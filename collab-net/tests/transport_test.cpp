@@ -210,20 +210,24 @@ TEST(HealthProbe, DeadlineEdges) {
     {
         // A head trickled a byte at a time is answered at the deadline, not one read time-out per byte.
         std::atomic<bool> answered{false};
-        OneConnServer server([&](UniqueFd fd) {
-            answered = ws_answer_health_probe(fd.get(), std::chrono::steady_clock::now() + 300ms);
-        });
-        RawClient c(server.listener.port);
-        c.send("GET /healthz HTTP/1.1\r\n");
-        for (int i = 0; i < 2000 && !answered; ++i) {
-            if (!socket_send_all(c.fd.get(), as_bytes("a"))) break;
-            // The next byte goes when the answer has not come within the pace of a slow sender.
-            pollfd p{c.fd.get(), POLLIN, 0};
-            if (::poll(&p, 1, 10) > 0) break;
-        }
-        c.read_to_end();
+        std::string got;
+        {
+            OneConnServer server([&](UniqueFd fd) {
+                answered = ws_answer_health_probe(fd.get(), std::chrono::steady_clock::now() + 300ms);
+            });
+            RawClient c(server.listener.port);
+            c.send("GET /healthz HTTP/1.1\r\n");
+            for (int i = 0; i < 2000 && !answered; ++i) {
+                if (!socket_send_all(c.fd.get(), as_bytes("a"))) break;
+                // The next byte goes when the answer has not come within the pace of a slow sender.
+                pollfd p{c.fd.get(), POLLIN, 0};
+                if (::poll(&p, 1, 10) > 0) break;
+            }
+            c.read_to_end();
+            got = c.got;
+        }  // the server's thread is joined, so its verdict is in: the answer's end can reach us before it
         EXPECT_TRUE(answered);
-        EXPECT_EQ(c.got, kHealthAnswer);
+        EXPECT_EQ(got, kHealthAnswer);
     }
 }
 

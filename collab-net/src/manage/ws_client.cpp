@@ -1,62 +1,23 @@
 #include "zelto/collab_net/manage/ws_client.hpp"
 
 #include <fmt/format.h>
-#include <openssl/rand.h>
-
-#include <array>
-
-#include "zelto/base/ascii.hpp"
-#include "zelto/base/base64.hpp"
 
 namespace zelto {
-
-namespace {
-
-constexpr std::size_t kClientMaxAnswerHead = 16384;
-
-std::array<std::uint8_t, 4> client_mask() {
-    std::array<std::uint8_t, 4> m{};
-    (void)RAND_bytes(m.data(), static_cast<int>(m.size()));
-    return m;
-}
-
-std::string_view head_header(std::string_view head, std::string_view name) {
-    std::size_t pos = head.find("\r\n");
-    while (pos != std::string_view::npos && pos + 2 < head.size()) {
-        const std::size_t start = pos + 2;
-        const std::size_t end = head.find("\r\n", start);
-        const std::string_view line = head.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
-        const std::size_t colon = line.find(':');
-        if (colon != std::string_view::npos && ascii_iequal(ascii_trim(line.substr(0, colon)), name))
-            return ascii_trim(line.substr(colon + 1));
-        pos = end;
-    }
-    return {};
-}
-
-}  // namespace
 
 std::expected<WsClient, std::string> WsClient::handshake(ConnParts parts, const ServerAddress& server,
                                                          std::uint64_t max_message) {
     WsClient c(std::move(parts), max_message);
-    std::array<std::uint8_t, 16> nonce{};
-    (void)RAND_bytes(nonce.data(), static_cast<int>(nonce.size()));
-    const std::string key = base64_encode(nonce);
-    const std::string request = fmt::format(
-        "GET {} HTTP/1.1\r\nHost: {}\r\nUpgrade: websocket\r\nConnection: Upgrade\r\nSec-WebSocket-Key: {}\r\n"
-        "Sec-WebSocket-Version: 13\r\n\r\n",
-        server.path, server.host_port, key);
-    if (auto ok = c.parts_.writer.write(std::span(reinterpret_cast<const std::uint8_t*>(request.data()), request.size()));
-        !ok)
+    auto ok = ws_client_upgrade(c.parts_.writer, c.parts_.reader, c.in_, server.host_port, server.path, std::nullopt);
+    if (!ok) {
+        switch (ok.error().kind) {
+        case WsUpgradeError::Kind::status:
+            return std::unexpected(fmt::format("the server answered \"{}\" instead of switching to WebSocket",
+                                               std::string_view(ok.error().text).substr(0, 200)));
+        case WsUpgradeError::Kind::accept: return std::unexpected("the server's Sec-WebSocket-Accept doesn't match");
+        case WsUpgradeError::Kind::io: break;
+        }
         return std::unexpected(ok.error().text);
-    auto taken = c.in_.take_head(c.parts_.reader, kClientMaxAnswerHead, std::nullopt);
-    if (!taken) return std::unexpected(taken.error());
-    const std::string& head = *taken;
-    const std::string_view status = std::string_view(head).substr(0, head.find("\r\n"));
-    if (!status.starts_with("HTTP/1.1 101"))
-        return std::unexpected(fmt::format("the server answered \"{}\" instead of switching to WebSocket", status.substr(0, 200)));
-    if (head_header(head, "Sec-WebSocket-Accept") != ws_accept_key(key))
-        return std::unexpected("the server's Sec-WebSocket-Accept doesn't match");
+    }
     return c;
 }
 
@@ -106,7 +67,7 @@ std::expected<WsIncoming, std::string> WsClient::read_next() {
 }
 
 std::expected<void, std::string> WsClient::send_frame(WsOpcode op, std::span<const std::uint8_t> payload) {
-    if (auto ok = parts_.writer.write(ws_frame(op, payload, true, client_mask())); !ok) return std::unexpected(ok.error().text);
+    if (auto ok = parts_.writer.write(ws_frame(op, payload, true, ws_new_mask())); !ok) return std::unexpected(ok.error().text);
     parts_.writer.flush();
     return {};
 }

@@ -263,7 +263,9 @@ std::optional<WsMask> WsServerConn::send_mask() const {
     return ws_new_mask();
 }
 
-std::expected<void, std::string> WsServerConn::client_handshake(std::string_view host, std::string_view target) {
+std::expected<void, WsUpgradeError> ws_client_upgrade(ConnStream& writer, ConnStream& reader, WsReadBuffer& in,
+                                                      std::string_view host, std::string_view target,
+                                                      WsReadBuffer::Deadline deadline) {
     std::array<std::uint8_t, 16> nonce{};
     const WsMask a = ws_new_mask(), b = ws_new_mask(), c = ws_new_mask(), d = ws_new_mask();
     for (std::size_t i = 0; i < 4; ++i) {
@@ -276,13 +278,16 @@ std::expected<void, std::string> WsServerConn::client_handshake(std::string_view
     const std::string request = "GET " + std::string(target) + " HTTP/1.1\r\nHost: " + std::string(host) +
                                 "\r\nUpgrade: websocket\r\nConnection: Upgrade\r\nSec-WebSocket-Key: " + key +
                                 "\r\nSec-WebSocket-Version: 13\r\n\r\n";
-    if (auto ok = stream_.write(std::span(reinterpret_cast<const std::uint8_t*>(request.data()), request.size())); !ok)
-        return std::unexpected(ok.error().text);
-    auto taken = in_.take_head(stream_, kMaxRequestHead, deadline_);
-    if (!taken) return std::unexpected(taken.error() == "request head too large" ? "answer head too large" : taken.error());
+    using Kind = WsUpgradeError::Kind;
+    if (auto ok = writer.write(std::span(reinterpret_cast<const std::uint8_t*>(request.data()), request.size())); !ok)
+        return std::unexpected(WsUpgradeError{Kind::io, ok.error().text});
+    auto taken = in.take_head(reader, kMaxRequestHead, deadline);
+    if (!taken)
+        return std::unexpected(
+            WsUpgradeError{Kind::io, taken.error() == "request head too large" ? "answer head too large" : taken.error()});
     const std::string& head = *taken;
     const std::string_view status = std::string_view(head).substr(0, head.find("\r\n"));
-    if (!status.starts_with("HTTP/1.1 101")) return std::unexpected(fmt::format("it answered \"{}\"", status));
+    if (!status.starts_with("HTTP/1.1 101")) return std::unexpected(WsUpgradeError{Kind::status, std::string(status)});
     std::string_view rest = std::string_view(head).substr(status.size() + 2);
     std::string accept;
     while (!rest.empty()) {
@@ -293,8 +298,19 @@ std::expected<void, std::string> WsServerConn::client_handshake(std::string_view
         if (colon != std::string_view::npos && ascii_iequal(h.substr(0, colon), "Sec-WebSocket-Accept"))
             accept = std::string(ascii_trim(h.substr(colon + 1)));
     }
-    if (accept != ws_accept_key(key)) return std::unexpected("the upgrade answer has the wrong accept key");
+    if (accept != ws_accept_key(key)) return std::unexpected(WsUpgradeError{Kind::accept, {}});
     return {};
+}
+
+std::expected<void, std::string> WsServerConn::client_handshake(std::string_view host, std::string_view target) {
+    auto ok = ws_client_upgrade(stream_, stream_, in_, host, target, deadline_);
+    if (ok) return {};
+    switch (ok.error().kind) {
+    case WsUpgradeError::Kind::status: return std::unexpected(fmt::format("it answered \"{}\"", ok.error().text));
+    case WsUpgradeError::Kind::accept: return std::unexpected("the upgrade answer has the wrong accept key");
+    case WsUpgradeError::Kind::io: break;
+    }
+    return std::unexpected(ok.error().text);
 }
 
 std::expected<void, SocketError> ws_send_binary(ConnStream& stream, std::span<const std::uint8_t> payload,

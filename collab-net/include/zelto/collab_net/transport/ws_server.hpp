@@ -118,6 +118,19 @@ private:
     std::optional<WsClose> close_;
 };
 
+// Why a client's upgrade failed: the stream, the answer's status line (in `text`), or its accept key.
+struct WsUpgradeError {
+    enum class Kind : std::uint8_t { io, status, accept };
+    Kind kind = Kind::io;
+    std::string text;
+};
+
+// A client's upgrade request with a fresh key, and the answer's head read through `in`.
+[[nodiscard]] std::expected<void, WsUpgradeError> ws_client_upgrade(ConnStream& writer, ConnStream& reader,
+                                                                    WsReadBuffer& in, std::string_view host,
+                                                                    std::string_view target,
+                                                                    WsReadBuffer::Deadline deadline);
+
 // One binary message; the close frame only once per connection, whoever sends it first. A client
 // passes a fresh mask for each frame.
 [[nodiscard]] std::expected<void, SocketError> ws_send_binary(ConnStream& stream, std::span<const std::uint8_t> payload,
