@@ -29,7 +29,7 @@ namespace {
     return engine_command_guard(command.id, [&]() -> CmdResult { return command.run(CmdCtx{e, e.active_tab()}, args); });
 }
 
-void append_log(Engine& e, std::string_view id, const Json& args) {
+void append_log(Engine& e, std::string_view id, const SharedJson& args) {
     if (e.command_log.size() >= kCommandLogMax)
         e.command_log.erase(e.command_log.begin(),
                             e.command_log.begin() + static_cast<std::ptrdiff_t>(kCommandLogDrop));
@@ -249,8 +249,9 @@ CmdResult engine_execute_command(Engine& e, const CommandSpec& command, const Js
             ++tab->revision;
         }
     }
-    if (command.repeatable()) e.last_command = LogEntry{std::string(id), args};
-    append_log(e, id, args);
+    const SharedJson kept(args);
+    if (command.repeatable()) e.last_command = LogEntry{std::string(id), kept};
+    append_log(e, id, kept);
     return result;
 }
 

@@ -12,6 +12,7 @@
 
 #include "zelto/base/json_box.hpp"
 #include "zelto/base/json_fwd.hpp"
+#include "zelto/base/shared_json.hpp"
 #include "zelto/document/document.hpp"
 #include "zelto/document/node_id.hpp"
 #include "zelto/engine/cmd_error.hpp"
@@ -30,9 +31,10 @@ struct UiEffect {
     JsonBox args;
 };
 
+// The log and the last command hold one shared copy of a command's arguments.
 struct LogEntry {
     std::string id;
-    JsonBox args;
+    SharedJson args;
 };
 
 class Engine {

@@ -70,11 +70,20 @@ struct CollectionMap {
     std::unordered_map<std::string, std::string> modes;  // imported mode id -> document mode id
 };
 
-// First variable of the collection with the name, by (collection, name).
-using NameIndex = std::map<std::pair<std::string, std::string>, std::size_t>;
+// The first variable of a collection with a name, by "collection\0name", and whether this import
+// has named it already (a later variable of that name is skipped).
+struct NamedVariable {
+    std::size_t at = 0;
+    bool imported = false;
+};
+using NameIndex = std::unordered_map<std::string, NamedVariable>;
 
-void index_name(NameIndex& index, const Variable& v, std::size_t at) {
-    index.emplace(std::make_pair(v.collection, v.name), at);
+std::string name_key(std::string_view collection, std::string_view name) {
+    std::string key;
+    key.reserve(collection.size() + 1 + name.size());
+    key.append(collection).push_back('\0');
+    key.append(name);
+    return key;
 }
 
 // `variables` holds the JSON (an object or its text), `path` names a file of it: the argument tells
@@ -205,26 +214,31 @@ CmdResult cmd_variable_import(const CmdCtx& ctx, const Json& args) {
         collections.insert_or_assign(ic.id, std::move(map));
     }
 
+    const std::vector<Variable>& imported = read->store.variables;
     NameIndex names;
-    for (std::size_t i = 0; i < doc.variables->variables.size(); ++i) index_name(names, doc.variables->variables[i], i);
-    std::unordered_map<std::string, std::string> variables;  // imported id -> document id
-    std::unordered_map<std::string, std::size_t> position;    // document id -> index in the store
-    std::set<std::pair<std::string_view, std::string_view>> imported_names;  // (document collection, name)
+    names.reserve(doc.variables->variables.size() + imported.size());
+    for (std::size_t i = 0; i < doc.variables->variables.size(); ++i) {
+        const Variable& v = doc.variables->variables[i];
+        names.try_emplace(name_key(v.collection, v.name), NamedVariable{i, false});
+    }
+    // Imported id -> index in the store; the keys view the read store, kept to the end.
+    std::unordered_map<std::string_view, std::size_t> placed;
+    placed.reserve(imported.size());
     VariableIds new_ids(doc);
-    for (const Variable& iv : read->store.variables) {
+    for (const Variable& iv : imported) {
         auto cm = collections.find(iv.collection);
         if (cm == collections.end()) continue;
-        if (!imported_names.emplace(cm->second.collection, iv.name).second) {
+        auto [found, added] = names.try_emplace(name_key(cm->second.collection, iv.name));
+        if (!added && found->second.imported) {
             warnings.push_back(fmt::format("`{}` appears more than once in a collection: the later one was skipped",
                                            variables_quote_input(iv.name)));
             continue;
         }
-        auto found = names.find(std::make_pair(cm->second.collection, iv.name));
-        if (found != names.end()) {
-            const Variable& d = doc.variables->variables[found->second];
+        found->second.imported = true;
+        if (!added) {
+            const Variable& d = doc.variables->variables[found->second.at];
             if (d.resolvedType == iv.resolvedType) {
-                variables[iv.id] = d.id;
-                position[d.id] = found->second;
+                placed[iv.id] = found->second.at;
                 ++updated;
             } else {
                 warnings.push_back(fmt::format("`{}` is a {} variable in this file: the {} one was skipped", iv.name,
@@ -244,9 +258,8 @@ CmdResult cmd_variable_import(const CmdCtx& ctx, const Json& args) {
         v.collection = cm->second.collection;
         auto& list = doc.variables.mut().variables;
         list.push_back(std::move(v));
-        index_name(names, list.back(), list.size() - 1);
-        variables[iv.id] = list.back().id;
-        position[list.back().id] = list.size() - 1;
+        found->second.at = list.size() - 1;
+        placed[iv.id] = list.size() - 1;
         ++added_variables;
     }
 
@@ -255,22 +268,22 @@ CmdResult cmd_variable_import(const CmdCtx& ctx, const Json& args) {
     // behind it again and again.
     Variables& store = doc.variables.mut();
     std::vector<std::pair<std::size_t, std::size_t>> links;  // (holder, target) store indexes
-    for (const Variable& iv : read->store.variables) {
-        auto mapped = variables.find(iv.id);
-        if (mapped == variables.end()) continue;
+    for (const Variable& iv : imported) {
+        auto mapped = placed.find(iv.id);
+        if (mapped == placed.end()) continue;
         const CollectionMap& cm = collections.at(iv.collection);
-        const std::size_t at = position.at(mapped->second);
+        const std::size_t at = mapped->second;
         for (const auto& [mode, value] : iv.values) {
             auto m = cm.modes.find(mode);
             if (m == cm.modes.end()) continue;
             VariableValue stored = value;
             if (const auto* a = std::get_if<VariableAlias>(&value)) {
-                auto target = variables.find(a->id);
-                if (target == variables.end()) {
+                auto target = placed.find(a->id);
+                if (target == placed.end()) {
                     warnings.push_back(fmt::format("`{}`: its alias target wasn't imported", iv.name));
                     continue;
                 }
-                const std::size_t to = position.at(target->second);
+                const std::size_t to = target->second;
                 if (store.variables[to].resolvedType != store.variables[at].resolvedType) {
                     warnings.push_back(fmt::format("`{}`: can't alias a {} variable to a {} one",
                                                    variables_quote_input(iv.name),
@@ -279,7 +292,7 @@ CmdResult cmd_variable_import(const CmdCtx& ctx, const Json& args) {
                     continue;
                 }
                 links.emplace_back(at, to);
-                stored = VariableAlias{target->second};
+                stored = VariableAlias{store.variables[to].id};
             }
             store.variables[at].values[m->second] = std::move(stored);
         }

@@ -64,6 +64,9 @@ TEST_F(ExecFixture, EditCommitsUndoStepLogAndLastCommand) {
     EXPECT_EQ(e.command_log[0].id, "test.rename");
     EXPECT_EQ(e.last_command->id, "test.rename");
     EXPECT_TRUE(tab().document->changed.empty());  // the post-edit pass consumed the set
+    // The log and the last command read the arguments as given, from one copy held by both.
+    EXPECT_EQ(e.command_log[0].args, rename(r1, "A"));
+    EXPECT_EQ(&*e.command_log[0].args, &*e.last_command->args);
 }
 
 TEST_F(ExecFixture, ReadsAndUnflaggedEditsRecordNoStep) {

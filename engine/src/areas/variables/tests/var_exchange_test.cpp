@@ -248,6 +248,29 @@ TEST_F(VarExchange, MergesByNameWithWarnings) {
     }
 }
 
+// An alias to a variable the import joins with the document's names the document's variable, and
+// one to a variable added by the same import names the new one, whichever comes first in the file.
+TEST_F(VarExchange, AliasesNameTheJoinedOrAddedVariable) {
+    const std::string c = collection("Theme", Json::array({"Light"}));
+    const std::string base = variable(c, "Base", "number", 1);
+    const Json in = json_parse(R"({"meta":{
+      "variableCollections":{"c1":{"name":"Theme","modes":[{"modeId":"m1","name":"Light"}]}},
+      "variables":{
+        "a1":{"name":"ToBase","resolvedType":"FLOAT","variableCollectionId":"c1","valuesByMode":{"m1":{"type":"VARIABLE_ALIAS","id":"z9"}}},
+        "a2":{"name":"ToNew","resolvedType":"FLOAT","variableCollectionId":"c1","valuesByMode":{"m1":{"type":"VARIABLE_ALIAS","id":"z8"}}},
+        "z8":{"name":"New","resolvedType":"FLOAT","variableCollectionId":"c1","valuesByMode":{"m1":3}},
+        "z9":{"name":"Base","resolvedType":"FLOAT","variableCollectionId":"c1","valuesByMode":{"m1":2}}}}})");
+    const Json r = run("variable.import", args_of({{"variables", in}}));
+    EXPECT_EQ(r["variables"], 3);
+    EXPECT_EQ(r["updated"], 1);
+    EXPECT_EQ(r["warnings"], Json::array());
+    const std::string mode = col(c).modes.front().id;
+    EXPECT_EQ(doc_variable_find(vars(), "ToBase")->values.at(mode), VariableValue(VariableAlias{base}));
+    EXPECT_EQ(doc_variable_find(vars(), "ToNew")->values.at(mode),
+              VariableValue(VariableAlias{doc_variable_find(vars(), "New")->id}));
+    EXPECT_EQ(std::get<double>(var(base).values.at(mode)), 2);
+}
+
 // A variables JSON of number variables "N1".."Nn" in one collection of one mode; `alias[i]` is the
 // 1-based variable the i-th aliases, 0 for a plain value (at most 99,999 variables).
 Json alias_json(const std::vector<std::size_t>& alias) {
