@@ -28,7 +28,7 @@ struct InputFrame {
     std::optional<std::pair<float, float>> pointer;  // none: off the view
     bool pressed = false, down = false, released = false;  // the primary button this frame
     std::pair<float, float> velocity{0, 0};               // pixels per second
-    std::pair<float, float> wheel{0, 0};                  // points this frame
+    std::pair<float, float> wheel{0, 0};                  // points this frame; positive scrolls back toward 0
     std::vector<PresentKeyPress> keys;                    // in order
 };
 
