@@ -352,7 +352,15 @@ bool run_dispatch(PresentState& s, const InputFrame& in, const PresentInputLayou
         if (!was_drag && s.live_document) {
             if (auto hit = first_on_path<TriggerOnClick>(*s.live_document, path))
                 if (present_run_interaction(s, hit->first.first, hit->second, hit->first.second, now)) return true;
-            if (in.pointer && s.hotspot_hints) s.flash_until = now + 0.5;
+            if (in.pointer && s.live_document) {
+                const auto [x, y] = *in.pointer;
+                if (auto top = present_hit_test(*s.live_document, active, layout.active, x, y))
+                    if (auto widget = present_widget_click_target(*s.live_document, layout.active, x, y, *top)) {
+                        s.widget_clicks.push_back({widget->root, std::move(widget->target)});
+                        return true;
+                    }
+                if (s.hotspot_hints) s.flash_until = now + 0.5;
+            }
         }
     } else if (in.released) {
         s.dragging = false;
@@ -429,6 +437,14 @@ std::optional<PressHotspot> present_find_press_hotspot(const std::vector<std::pa
     auto hit = first_on_path<TriggerOnPress>(doc, hotspots);
     if (!hit) return std::nullopt;
     return PressHotspot{hit->first.first, hit->second, hit->first.second};
+}
+
+std::optional<WidgetTarget> present_widget_click_target(const Document& doc, const PresentViewTransform& view, float x,
+                                                        float y, NodeId layer) {
+    const double scale = view.scale != 0 ? view.scale : 1.0;
+    const Point q{static_cast<double>(x - view.offset_x) / scale + view.origin_x,
+                  static_cast<double>(y - view.offset_y) / scale + view.origin_y};
+    return tool_widget_target_at(doc, q, layer);
 }
 
 std::optional<OverlayPlacement> present_place_overlay(const Document& doc, double scale, PresentRect area,

@@ -421,5 +421,28 @@ TEST_F(Input, OverlayTimersCountFromItsOpeningEachTime) {
     EXPECT_EQ(s.urls_to_open.size(), 2u);
 }
 
+TEST_F(Input, ClicksOnPluginWidgetsAreQueuedForThePluginHost) {
+    const NodeId widget = add(home, "Widget", 0, 0, 100, 80, FrameKind{});
+    node(widget).plugin_data_mut()["zelto.widget"] = "{}";
+    const NodeId knob = add(widget, "Knob", 10, 10, 30, 30);
+    node(knob).plugin_data_mut()[kWidgetTargetKey] = "turn";
+    start();
+    click_at(20, 20);
+    ASSERT_EQ(s.widget_clicks.size(), 1u);
+    EXPECT_EQ(s.widget_clicks[0].widget, widget);
+    EXPECT_EQ(s.widget_clicks[0].handler, "turn");
+    EXPECT_EQ(s.flash_until, 0);
+    // Beside the target nothing is queued and the hotspots flash.
+    click_at(70, 60);
+    EXPECT_EQ(s.widget_clicks.size(), 1u);
+    EXPECT_GT(s.flash_until, 0);
+    const Document before = *s.working_document;
+    EXPECT_EQ(present_run_widget_clicks(s), "plugin widgets are not available in this build yet");
+    EXPECT_EQ(doc_diff_node_ids(*s.working_document, before.nodes, 100), std::vector<NodeId>{});
+    // Mapped through the view: screen (110, 120) at scale 2 from offset (70, 90) is page (20, 15).
+    EXPECT_EQ(present_widget_click_target(doc, {0, 0, 2, 70, 90}, 110, 120, knob), (WidgetTarget{widget, "turn"}));
+    EXPECT_EQ(present_widget_click_target(doc, {0, 0, 2, 70, 90}, 110, 120, card), std::nullopt);
+}
+
 }  // namespace
 }  // namespace zelto::shell

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "zelto/document/key_names.hpp"
+#include "zelto/engine/tools/widget_target.hpp"
 #include "zelto/ui/player/present.hpp"
 
 namespace zelto::shell {
@@ -68,6 +69,10 @@ struct PressHotspot {
 };
 std::optional<PressHotspot> present_find_press_hotspot(const std::vector<std::pair<NodeId, PresentRect>>& hotspots,
                                                        const Document& doc);
+
+// The plugin widget that `layer` belongs to and its click target under the screen point, through `view`.
+std::optional<WidgetTarget> present_widget_click_target(const Document& doc, const PresentViewTransform& view, float x,
+                                                        float y, NodeId layer);
 
 // Where an open overlay is drawn: its frame's page box at `scale`, placed in `area` by its position.
 struct OverlayPlacement {
