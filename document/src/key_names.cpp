@@ -1,6 +1,9 @@
 #include "zelto/document/key_names.hpp"
 
+#include <utility>
+
 #include "record_text.hpp"
+#include "zelto/document/prototype.hpp"
 
 namespace zelto {
 
@@ -23,6 +26,9 @@ constexpr std::string_view kGamepadButtons[] = {
     "Gamepad LT", "Gamepad RT", "Gamepad View", "Gamepad Menu", "Gamepad LS", "Gamepad RS",
     "Gamepad Up", "Gamepad Down", "Gamepad Left", "Gamepad Right", "Gamepad Home",
 };
+
+constexpr std::pair<std::string_view, std::string_view> kArrowNames[] = {
+    {"Up", "ArrowUp"}, {"Down", "ArrowDown"}, {"Left", "ArrowLeft"}, {"Right", "ArrowRight"}};
 
 // Which flag a modifier word sets: 0 ctrl, 1 alt, 2 shift, 3 cmd, -1 none.
 int modifier_of(std::string_view lowered) {
@@ -76,12 +82,20 @@ std::optional<std::string_view> doc_key_canonical_name(std::string_view key) {
 bool doc_key_trigger_matches(std::optional<std::string_view> trigger_key, std::string_view pressed_key,
                              KeyModifiers pressed) {
     if (!trigger_key) return false;
+    // Some inputs name the arrows "Up", "Down", "Left", "Right": the same keys as "ArrowUp" and the others.
+    for (const auto& [short_name, name] : kArrowNames)
+        if (pressed_key == short_name) pressed_key = name;
     KeyCombo c = doc_parse_key_combo(*trigger_key);
     if (c.ctrl != pressed.ctrl || c.alt != pressed.alt || c.shift != pressed.shift || c.cmd != pressed.cmd)
         return false;
     if (ascii_iequal(c.key, pressed_key)) return true;
     auto canonical = doc_key_canonical_name(c.key);
     return canonical && *canonical == pressed_key;
+}
+
+bool doc_trigger_matches_key(const Trigger& trigger, std::string_view pressed_key, KeyModifiers pressed) {
+    const auto* key = std::get_if<TriggerKeyPress>(&trigger);
+    return key && doc_key_trigger_matches(key->key, pressed_key, pressed);
 }
 
 bool doc_key_is_gamepad_button(std::string_view text) {

@@ -1,4 +1,5 @@
 #include "zelto/document/prototype.hpp"
+#include "zelto/document/spring_time.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -11,21 +12,26 @@ namespace zelto {
 
 namespace {
 
-double spring(double m, double k, double c, double t) {
+struct SpringShape {
+    double zeta, omega, settle;
+};
+
+SpringShape spring_shape(double m, double k, double c) {
     m = std::isfinite(m) && m >= 0.01 ? std::min(m, 10000.0) : 1.0;
     k = std::isfinite(k) && k >= 0.01 ? std::min(k, 1e6) : 100.0;
     c = std::isfinite(c) && c >= 0 ? std::min(c, 1e6) : 15.0;
-    double zeta = c / (2 * std::sqrt(k * m));
-    double omega = std::sqrt(k / m);
-    double a, B;
-    if (zeta < 1) {
-        a = omega * zeta;
-        B = 6.9;
-    } else {
-        a = omega / (zeta + std::sqrt(zeta * zeta - 1));
-        B = 9.2;
-    }
-    double T = a <= 1e-6 ? 10.0 : std::clamp(B / a, 0.05, 10.0);
+    const double zeta = c / (2 * std::sqrt(k * m));
+    const double omega = std::sqrt(k / m);
+    const bool under = zeta < 1;
+    const double a = under ? omega * zeta : omega / (zeta + std::sqrt(zeta * zeta - 1));
+    const double settle = a > 1e-6 ? (under ? 6.9 : 9.2) / a : 10.0;
+    const double T = std::isfinite(settle) ? std::clamp(settle, 0.05, 10.0) : 10.0;
+    return {zeta, omega, T};
+}
+
+double spring(double m, double k, double c, double t) {
+    const SpringShape s = spring_shape(m, k, c);
+    const double zeta = s.zeta, omega = s.omega, T = s.settle;
     if (t >= 1) return 1;
     double tau = t * T;
     double F;
@@ -109,6 +115,19 @@ double doc_easing_eval(const Easing& e, double t) {
             else return spring(x.mass, x.stiffness, x.damping, t);
         },
         e);
+}
+
+double spring_settle_time(double mass, double stiffness, double damping) {
+    return spring_shape(mass, stiffness, damping).settle;
+}
+
+std::optional<double> spring_settle_time(const Easing& e) {
+    if (std::holds_alternative<EasingGentle>(e)) return spring_settle_time(1, 100, 15);
+    if (std::holds_alternative<EasingQuick>(e)) return spring_settle_time(1, 300, 20);
+    if (std::holds_alternative<EasingBouncy>(e)) return spring_settle_time(1, 600, 15);
+    if (std::holds_alternative<EasingSlow>(e)) return spring_settle_time(1, 80, 20);
+    if (const auto* c = std::get_if<EasingCustomSpring>(&e)) return spring_settle_time(c->mass, c->stiffness, c->damping);
+    return std::nullopt;
 }
 
 const std::vector<DevicePreset>& doc_device_presets() {

@@ -6,6 +6,7 @@
 #include "zelto/document/key_names.hpp"
 #include "zelto/document/layout_records.hpp"
 #include "zelto/document/node.hpp"
+#include "zelto/document/prototype.hpp"
 #include "zelto/document/stroke.hpp"
 
 namespace zelto {
@@ -219,6 +220,23 @@ TEST(Nodes, CodeLinksAndCategories) {
     EXPECT_EQ(doc_color_hex(cats[0].color), "#2F6FEB");
     EXPECT_EQ(cats[3].name, "Content");
     EXPECT_EQ(doc_color_hex(cats[3].color), "#D97A06");
+}
+
+// Arrow keys go by two spellings, from the editor and from typed or imported triggers: both fire.
+TEST(Keys, ArrowSpellingsAreOneKey) {
+    const char* triggers[] = {"ArrowUp", "Up", "up", "arrowup", "\u2191"};
+    for (const char* t : triggers)
+        for (const char* pressed : {"ArrowUp", "Up"}) EXPECT_TRUE(doc_key_trigger_matches(t, pressed, {})) << t << pressed;
+    EXPECT_TRUE(doc_key_trigger_matches("Shift+ArrowLeft", "Left", {false, false, true, false}));
+    EXPECT_TRUE(doc_key_trigger_matches("Right", "ArrowRight", {}));
+    EXPECT_TRUE(doc_key_trigger_matches("ArrowDown", "Down", {}));
+    EXPECT_FALSE(doc_key_trigger_matches("ArrowUp", "Down", {}));
+    EXPECT_FALSE(doc_key_trigger_matches("ArrowUp", "up", {}));  // pressed names are the input's own spelling
+    EXPECT_FALSE(doc_key_trigger_matches("Shift+Up", "ArrowUp", {}));
+
+    EXPECT_TRUE(doc_trigger_matches_key(TriggerKeyPress{"Up"}, "ArrowUp", {}));
+    EXPECT_TRUE(doc_trigger_matches_key(TriggerKeyPress{"ArrowUp"}, "Up", {}));
+    EXPECT_FALSE(doc_trigger_matches_key(TriggerOnClick{}, "ArrowUp", {}));
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "zelto/base/json.hpp"
+#include "zelto/document/spring_time.hpp"
 #include "zelto/document/enum_names.hpp"
 #include "zelto/document/prototype.hpp"
 
@@ -62,6 +63,24 @@ TEST(Easing, Springs) {
     double zeta = 0.75, omega = 10, tau = 0.46, wd = omega * std::sqrt(1 - zeta * zeta);
     double want = 1 - std::exp(-omega * zeta * tau) * (std::cos(wd * tau) + zeta * omega / wd * std::sin(wd * tau));
     EXPECT_NEAR(doc_easing_eval(EasingGentle{}, 0.5), want, 1e-12);
+}
+
+TEST(Easing, SpringSettleTimes) {
+    EXPECT_NEAR(*spring_settle_time(EasingGentle{}), 0.92, 1e-12);
+    EXPECT_NEAR(*spring_settle_time(EasingQuick{}), 0.69, 1e-12);
+    EXPECT_NEAR(*spring_settle_time(EasingBouncy{}), 0.92, 1e-12);
+    // Overdamped: 9.2 over the slower decay rate.
+    const double zeta = 20 / (2 * std::sqrt(80.0)), omega = std::sqrt(80.0);
+    EXPECT_NEAR(*spring_settle_time(EasingSlow{}), 9.2 / (omega / (zeta + std::sqrt(zeta * zeta - 1))), 1e-12);
+    EXPECT_NEAR(*spring_settle_time(EasingSlow{}), 1.664, 1e-3);
+    EXPECT_EQ(spring_settle_time(EasingCustomSpring{0, 100, 15}), spring_settle_time(EasingGentle{}));  // mass 0 as 1
+    EXPECT_EQ(spring_settle_time(EasingCustomSpring{1, NAN, 15}), spring_settle_time(EasingGentle{}));
+    EXPECT_EQ(spring_settle_time(EasingCustomSpring{1, 100, -1}), spring_settle_time(EasingGentle{}));
+    EXPECT_EQ(spring_settle_time(EasingCustomSpring{1, 100, 0}), 10.0);   // never settles
+    EXPECT_EQ(spring_settle_time(EasingCustomSpring{10000, 1, 15}), 10.0);  // capped at 10 s
+    EXPECT_EQ(spring_settle_time(EasingCustomSpring{1e-3, 1e6, 1}), spring_settle_time(1, 1e6, 1));
+    EXPECT_EQ(spring_settle_time(EasingEaseOut{}), std::nullopt);
+    EXPECT_EQ(spring_settle_time(EasingCustomBezier{}), std::nullopt);
 }
 
 TEST(Prototype, DevicesAndRotation) {

@@ -5,11 +5,10 @@
 
 #include "zelto/document/tree_query.hpp"
 #include "zelto/ui/player/playback.hpp"
+#include "zelto/ui/player/transitions.hpp"
 
 namespace zelto::shell {
 namespace {
-
-constexpr int kMaxKeyDepth = 1024;
 
 bool is_page(const Document& doc, NodeId id) { return std::ranges::find(doc.pages, id) != doc.pages.end(); }
 
@@ -19,26 +18,6 @@ void move_by(Document& doc, NodeId id, double dx, double dy) {
         (*n)->transform.m[4] += dx;
         (*n)->transform.m[5] += dy;
     }
-}
-
-// Names from the topmost ancestor below the frame down to the layer, joined with "/"; none when the
-// chain is too deep or never meets the frame.
-std::optional<std::string> name_key(const Document& doc, NodeId frame, const Node& layer) {
-    std::vector<const std::string*> names{&layer.name};
-    const Node* at = &layer;
-    for (int depth = 0;; ++depth) {
-        if (depth > kMaxKeyDepth || !at->parent) return std::nullopt;
-        if (*at->parent == frame) break;
-        at = doc_node(doc, *at->parent);
-        if (!at) return std::nullopt;
-        names.push_back(&at->name);
-    }
-    std::string key;
-    for (auto it = names.rbegin(); it != names.rend(); ++it) {
-        if (!key.empty() || it != names.rbegin()) key.push_back('/');
-        key += **it;
-    }
-    return key;
 }
 
 }  // namespace
@@ -160,14 +139,14 @@ std::vector<std::pair<NodeId, NodeId>> present_match_layers(const Document& src,
         if (id == src_frame) continue;
         const Node* n = doc_node(src, id);
         if (!n) continue;
-        if (auto key = name_key(src, src_frame, *n)) queues[std::move(*key)].ids.push_back(id);
+        if (auto key = present_layer_path(src, src_frame, id)) queues[std::move(*key)].ids.push_back(id);
     }
     std::vector<std::pair<NodeId, NodeId>> out;
     for (NodeId id : doc_subtree_ids(dst, dst_frame)) {
         if (id == dst_frame) continue;
         const Node* n = doc_node(dst, id);
         if (!n) continue;
-        auto key = name_key(dst, dst_frame, *n);
+        auto key = present_layer_path(dst, dst_frame, id);
         if (!key) continue;
         auto it = queues.find(*key);
         if (it == queues.end() || it->second.taken == it->second.ids.size()) continue;

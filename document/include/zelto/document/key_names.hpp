@@ -1,8 +1,10 @@
 #pragma once
-// Key-combination texts of key-press triggers and game-controller buttons.
+// Key-combination texts of key-press triggers and game-controller buttons, and matching them.
 #include <optional>
 #include <string>
 #include <string_view>
+
+#include "zelto/document/prototype.hpp"
 
 namespace zelto {
 
@@ -32,6 +34,8 @@ KeyCombo doc_parse_key_combo(std::string_view text);
 std::optional<std::string_view> doc_key_canonical_name(std::string_view key);
 bool doc_key_trigger_matches(std::optional<std::string_view> trigger_key, std::string_view pressed_key,
                              KeyModifiers pressed);
+// A key-press trigger against a pressed key and its modifiers; any other trigger never matches.
+bool doc_trigger_matches_key(const Trigger& trigger, std::string_view pressed_key, KeyModifiers pressed);
 bool doc_key_is_gamepad_button(std::string_view text);
 // Whether any node of the node map has a key-press trigger on a game-controller button.
 bool doc_uses_gamepad_keys(const Document& doc);

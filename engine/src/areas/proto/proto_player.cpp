@@ -1,4 +1,4 @@
-#include "areas/proto/proto_player.hpp"
+#include "zelto/engine/proto/player.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -56,7 +56,7 @@ ClipRect intersect(const ClipRect& a, const ClipRect& b) {
 
 }  // namespace
 
-std::optional<NodeId> proto_play_destination(const Document& doc, NodeId dest, const SectionMemory& memory) {
+std::optional<NodeId> doc_present_resolve_destination(const Document& doc, NodeId dest, const SectionMemory& memory) {
     const Node* n = doc_node(doc, dest);
     if (!n) return std::nullopt;
     if (!is_kind<SectionKind>(n)) return doc_top_frame_of(doc, dest).value_or(dest);
@@ -68,12 +68,12 @@ std::optional<NodeId> proto_play_destination(const Document& doc, NodeId dest, c
     return frames.front();
 }
 
-void proto_play_remember_sections(const Document& doc, NodeId frame, SectionMemory& memory) {
+void doc_present_remember_sections(const Document& doc, NodeId frame, SectionMemory& memory) {
     for (NodeId a : doc_ancestor_ids(doc, frame))
         if (is_kind<SectionKind>(doc_node(doc, a))) memory[a] = frame;
 }
 
-std::optional<NodeId> proto_play_change_target(const Document& doc, NodeId source, NodeId dest) {
+std::optional<NodeId> doc_present_change_to_target(const Document& doc, NodeId source, NodeId dest) {
     std::optional<NodeId> set;
     if (const Node* d = doc_node(doc, dest); d && d->parent && is_kind<ComponentSetKind>(doc_node(doc, *d->parent)))
         set = *d->parent;
@@ -91,7 +91,7 @@ std::optional<NodeId> proto_play_change_target(const Document& doc, NodeId sourc
     return comp_enclosing_instance(doc, source);
 }
 
-std::optional<VariableValue> proto_json_to_variable_value(VariableType type, const Json& value) {
+std::optional<VariableValue> doc_present_value_from_json(VariableType type, const Json& value) {
     switch (type) {
         case VariableType::color:
             if (auto c = cmd_json_color(value)) return VariableValue{*c};
@@ -112,7 +112,7 @@ std::optional<VariableValue> proto_json_to_variable_value(VariableType type, con
     return std::nullopt;
 }
 
-bool proto_play_set_variable(Document& state, NodeId source, std::string_view variable, const Json& value,
+bool doc_present_set_variable(Document& state, NodeId source, std::string_view variable, const Json& value,
                              const std::optional<Expr>& expr) {
     const std::vector<Variable>& vars = state.variables->variables;
     auto found = std::ranges::find_if(vars, [&](const Variable& v) { return v.id == variable || v.name == variable; });
@@ -129,7 +129,7 @@ bool proto_play_set_variable(Document& state, NodeId source, std::string_view va
         else if (doc_variable_type_of(*r) == type) next = std::move(r);
         else return false;
     } else {
-        next = proto_json_to_variable_value(type, value);
+        next = doc_present_value_from_json(type, value);
         if (!next) return false;
     }
 
@@ -139,7 +139,7 @@ bool proto_play_set_variable(Document& state, NodeId source, std::string_view va
     return true;
 }
 
-bool proto_play_set_mode(Document& state, NodeId frame, std::string_view collection, std::string_view mode) {
+bool doc_present_set_mode(Document& state, NodeId frame, std::string_view collection, std::string_view mode) {
     const std::vector<Collection>& cols = state.variables->collections;
     auto c = std::ranges::find_if(cols, [&](const Collection& x) { return x.id == collection || x.name == collection; });
     if (c == cols.end() || c->modes.empty()) return false;
@@ -166,7 +166,7 @@ bool proto_play_set_mode(Document& state, NodeId frame, std::string_view collect
     return true;
 }
 
-std::vector<Action> proto_play_pick_block(const Document& doc, NodeId source,
+std::vector<Action> doc_present_pick_block(const Document& doc, NodeId source,
                                           const std::vector<ConditionalBlock>& blocks) {
     const ModeChoices modes = doc_node_var_modes(doc, source);
     for (const ConditionalBlock& b : blocks) {
@@ -177,7 +177,7 @@ std::vector<Action> proto_play_pick_block(const Document& doc, NodeId source,
     return {};
 }
 
-void proto_play_inherit_interactions(Document& presented) {
+void doc_present_prepare_instances(Document& presented) {
     std::vector<std::pair<NodeId, std::vector<Interaction>>> answers;
     for (NodeId from = 0;;) {
         auto next = proto_next_instance_play_interactions(presented, from);
@@ -190,7 +190,7 @@ void proto_play_inherit_interactions(Document& presented) {
         if (Node* n = doc_node_mut_opt(presented, id)) n->interactions_mut() = std::move(list);
 }
 
-std::vector<Hotspot> proto_play_hotspots(const Document& doc, NodeId frame) {
+std::vector<Hotspot> doc_present_hotspots(const Document& doc, NodeId frame) {
     std::vector<Hotspot> out;
     std::unordered_map<NodeId, std::optional<ClipRect>> clips;
     for (NodeId id : doc_subtree_ids(doc, frame)) {

@@ -1,12 +1,13 @@
 #pragma once
-// What the interface's prototype panels and player use of the prototype commands outside the
-// command set: a variable's value in its declared type, name resolution in expressions, fitting a
-// presented frame to the screen, and the names of the interface effects the commands queue.
+// What the interface's prototype panels use of the prototype commands outside the command set: a
+// variable's value in its declared type, name resolution in expressions, and the names of the
+// interface effects the commands queue.
 #include <string_view>
 
 #include "zelto/document/document.hpp"
 #include "zelto/document/expr.hpp"
 #include "zelto/document/variables.hpp"
+#include "zelto/engine/proto/player.hpp"
 
 namespace zelto {
 
@@ -23,9 +24,5 @@ VariableValue proto_value_as_type(const Variables& variables, const Variable& va
 // Variable, collection and mode names inside the expression become ids where the store has them;
 // arguments below depth 31 are left as they are. Callers pass depth 0.
 void expr_resolve_names(const Variables& variables, Expr& expr, int depth);
-
-// Resizes a presented frame-like layer to the screen (each side 1..100,000) and brings everything
-// derived up to date; anything else, a non-finite size or a size it already has changes nothing.
-void proto_fit_layer_to_screen(Document& doc, NodeId id, double width, double height);
 
 }  // namespace zelto

@@ -6,7 +6,7 @@
 #include "zelto/base/json.hpp"
 #include "zelto/document/expr_parse.hpp"
 #include "zelto/document/tree_edit.hpp"
-#include "areas/proto/proto_player.hpp"
+#include "zelto/engine/proto/player.hpp"
 
 namespace zelto {
 namespace {
@@ -27,27 +27,27 @@ TEST(ProtoPlayer, DestinationLandsOnTopFramesAndRemembersSections) {
     const NodeId deep = make(doc, top, RectangleKind{}, 10, 10, 5, 5);
     const NodeId loose = make(doc, page, RectangleKind{}, 500, 500, 5, 5);
     SectionMemory memory;
-    EXPECT_EQ(proto_play_destination(doc, deep, memory), top);
-    EXPECT_EQ(proto_play_destination(doc, loose, memory), loose);
-    EXPECT_EQ(proto_play_destination(doc, 9999, memory), std::nullopt);
+    EXPECT_EQ(doc_present_resolve_destination(doc, deep, memory), top);
+    EXPECT_EQ(doc_present_resolve_destination(doc, loose, memory), loose);
+    EXPECT_EQ(doc_present_resolve_destination(doc, 9999, memory), std::nullopt);
 
     const NodeId section = make(doc, page, SectionKind{}, 1000, 0, 800, 800);
     const NodeId lower = make(doc, section, FrameKind{}, 0, 300, 50, 50);
     const NodeId upper_right = make(doc, section, FrameKind{}, 200, 100, 50, 50);
     const NodeId upper_left = make(doc, section, FrameKind{}, 100, 100, 50, 50);
-    EXPECT_EQ(proto_play_destination(doc, section, memory), upper_left);  // top edge, then left edge
+    EXPECT_EQ(doc_present_resolve_destination(doc, section, memory), upper_left);  // top edge, then left edge
 
-    proto_play_remember_sections(doc, lower, memory);
+    doc_present_remember_sections(doc, lower, memory);
     EXPECT_EQ(memory.at(section), lower);
-    EXPECT_EQ(proto_play_destination(doc, section, memory), lower);
+    EXPECT_EQ(doc_present_resolve_destination(doc, section, memory), lower);
 
     // The remembered frame moved out of the section: back to reading order.
     ASSERT_TRUE(doc_move_node(doc, lower, page, std::nullopt).has_value());
-    EXPECT_EQ(proto_play_destination(doc, section, memory), upper_left);
+    EXPECT_EQ(doc_present_resolve_destination(doc, section, memory), upper_left);
     (void)upper_right;
 
     const NodeId empty = make(doc, page, SectionKind{}, 3000, 0, 100, 100);
-    EXPECT_EQ(proto_play_destination(doc, empty, memory), std::nullopt);
+    EXPECT_EQ(doc_present_resolve_destination(doc, empty, memory), std::nullopt);
 }
 
 TEST(ProtoPlayer, ChangeTargetSwapsTheSiblingVariantInstance) {
@@ -61,15 +61,15 @@ TEST(ProtoPlayer, ChangeTargetSwapsTheSiblingVariantInstance) {
     const NodeId outer = make(doc, page, InstanceKind{other, {}}, 0, 500, 300, 300);
     const NodeId inst = make(doc, outer, InstanceKind{off, {}}, 0, 0, 100, 100);
     const NodeId label = make(doc, inst, TextData{}, 0, 0, 50, 20);
-    EXPECT_EQ(proto_play_change_target(doc, label, on), inst);
-    EXPECT_EQ(proto_play_change_target(doc, inst, on), inst);
+    EXPECT_EQ(doc_present_change_to_target(doc, label, on), inst);
+    EXPECT_EQ(doc_present_change_to_target(doc, inst, on), inst);
 
     // Inside an instance of an unrelated component: the nearest enclosing instance.
     const NodeId plain = make(doc, outer, RectangleKind{}, 200, 0, 10, 10);
-    EXPECT_EQ(proto_play_change_target(doc, plain, on), outer);
-    EXPECT_EQ(proto_play_change_target(doc, plain, other), outer);
+    EXPECT_EQ(doc_present_change_to_target(doc, plain, on), outer);
+    EXPECT_EQ(doc_present_change_to_target(doc, plain, other), outer);
     const NodeId free = make(doc, page, RectangleKind{}, 900, 900, 10, 10);
-    EXPECT_EQ(proto_play_change_target(doc, free, on), std::nullopt);
+    EXPECT_EQ(doc_present_change_to_target(doc, free, on), std::nullopt);
 }
 
 TEST(ProtoPlayer, InstancesInheritTheirMainComponentsInteractions) {
@@ -86,13 +86,13 @@ TEST(ProtoPlayer, InstancesInheritTheirMainComponentsInteractions) {
     doc.changed.clear();
 
     // The instance's own click replaces the component's click; the component's hover stays.
-    proto_play_inherit_interactions(doc);
+    doc_present_prepare_instances(doc);
     EXPECT_EQ(doc_node(doc, inst)->interactions(), (std::vector<Interaction>{own, hover}));
     EXPECT_TRUE(doc.changed.contains(inst));
 
     // Already what the rule gives: not written again.
     doc.changed.clear();
-    proto_play_inherit_interactions(doc);
+    doc_present_prepare_instances(doc);
     EXPECT_FALSE(doc.changed.contains(inst));
 }
 
@@ -109,14 +109,14 @@ TEST(ProtoPlayer, HotspotsSkipHiddenLayersAndFollowClips) {
     for (NodeId id : {partly, outside, group, hidden_child}) doc_node_mut_opt(doc, id)->interactions_mut() = {click_to(page)};
     doc_node_mut_opt(doc, group)->visible = false;
 
-    const std::vector<Hotspot> spots = proto_play_hotspots(doc, frame);
+    const std::vector<Hotspot> spots = doc_present_hotspots(doc, frame);
     ASSERT_EQ(spots.size(), 2u);
     EXPECT_EQ(spots[0], (Hotspot{frame, 0, 0, 100, 100}));
     EXPECT_EQ(spots[1], (Hotspot{partly, 80, 10, 100, 30}));
 
     // Without clipping the whole layer counts.
     doc_node_mut_opt(doc, frame)->clip = false;
-    const std::vector<Hotspot> open = proto_play_hotspots(doc, frame);
+    const std::vector<Hotspot> open = doc_present_hotspots(doc, frame);
     ASSERT_EQ(open.size(), 3u);
     EXPECT_EQ(open[1], (Hotspot{partly, 80, 10, 120, 30}));
     EXPECT_EQ(open[2].id, outside);

@@ -6,7 +6,7 @@
 #include "zelto/base/json.hpp"
 #include "zelto/document/expr_parse.hpp"
 #include "zelto/document/tree_edit.hpp"
-#include "areas/proto/proto_player.hpp"
+#include "zelto/engine/proto/player.hpp"
 
 namespace zelto {
 namespace {
@@ -48,14 +48,14 @@ TEST(ProtoPlayer, SetVariableFromExpressionsAndLiterals) {
         return std::optional<Expr>(e.value_or(Expr{}));
     };
     // A number result on a string variable is stored as its display text, in every mode.
-    ASSERT_TRUE(proto_play_set_variable(doc, page, "label", Json(nullptr), expr("count + 1")));
+    ASSERT_TRUE(doc_present_set_variable(doc, page, "label", Json(nullptr), expr("count + 1")));
     for (const auto& [mode, v] : doc.variables->variables[1].values) EXPECT_EQ(v, VariableValue{std::string("3")});
 
     // A text result on a number variable changes nothing.
     const Variables before = *doc.variables;
-    EXPECT_FALSE(proto_play_set_variable(doc, page, "v1", Json(nullptr), expr("'x'")));
+    EXPECT_FALSE(doc_present_set_variable(doc, page, "v1", Json(nullptr), expr("'x'")));
     EXPECT_EQ(*doc.variables, before);
-    EXPECT_FALSE(proto_play_set_variable(doc, page, "nothing", Json(1), std::nullopt));
+    EXPECT_FALSE(doc_present_set_variable(doc, page, "nothing", Json(1), std::nullopt));
 
     struct Case {
         Json value;
@@ -65,7 +65,7 @@ TEST(ProtoPlayer, SetVariableFromExpressionsAndLiterals) {
              {{Json("true"), true}, {Json("yes"), false}, {Json(0), false}, {Json(2.5), true}, {Json(nullptr), {}}})) {
         Document d = with_variables();
         d.variables.mut().variables[2].values = {{"m1", true}, {"m2", true}};
-        const bool set = proto_play_set_variable(d, page, "flag", value, std::nullopt);
+        const bool set = doc_present_set_variable(d, page, "flag", value, std::nullopt);
         EXPECT_EQ(set, want.has_value()) << value.dump();
         if (want) {
             for (const auto& [mode, v] : d.variables->variables[2].values) EXPECT_EQ(v, VariableValue{*want});
@@ -74,16 +74,16 @@ TEST(ProtoPlayer, SetVariableFromExpressionsAndLiterals) {
 }
 
 TEST(ProtoPlayer, JsonToVariableValue) {
-    EXPECT_EQ(proto_json_to_variable_value(VariableType::number, Json("12px")), VariableValue{12.0});
-    EXPECT_EQ(proto_json_to_variable_value(VariableType::number, Json(true)), VariableValue{1.0});
-    EXPECT_EQ(proto_json_to_variable_value(VariableType::number, Json("abc")), std::nullopt);
-    EXPECT_EQ(proto_json_to_variable_value(VariableType::string, Json(false)), VariableValue{std::string("false")});
-    EXPECT_EQ(proto_json_to_variable_value(VariableType::string, Json(3)), VariableValue{std::string("3")});
-    EXPECT_EQ(proto_json_to_variable_value(VariableType::string, Json::array()), std::nullopt);
-    EXPECT_EQ(proto_json_to_variable_value(VariableType::color, Json("#ff0000")),
+    EXPECT_EQ(doc_present_value_from_json(VariableType::number, Json("12px")), VariableValue{12.0});
+    EXPECT_EQ(doc_present_value_from_json(VariableType::number, Json(true)), VariableValue{1.0});
+    EXPECT_EQ(doc_present_value_from_json(VariableType::number, Json("abc")), std::nullopt);
+    EXPECT_EQ(doc_present_value_from_json(VariableType::string, Json(false)), VariableValue{std::string("false")});
+    EXPECT_EQ(doc_present_value_from_json(VariableType::string, Json(3)), VariableValue{std::string("3")});
+    EXPECT_EQ(doc_present_value_from_json(VariableType::string, Json::array()), std::nullopt);
+    EXPECT_EQ(doc_present_value_from_json(VariableType::color, Json("#ff0000")),
               (VariableValue{Color{1, 0, 0, 1}}));
-    EXPECT_EQ(proto_json_to_variable_value(VariableType::color, Json::object()), std::nullopt);
-    EXPECT_EQ(proto_json_to_variable_value(VariableType::boolean, Json::object()), std::nullopt);
+    EXPECT_EQ(doc_present_value_from_json(VariableType::color, Json::object()), std::nullopt);
+    EXPECT_EQ(doc_present_value_from_json(VariableType::boolean, Json::object()), std::nullopt);
 }
 
 TEST(ProtoPlayer, SetModeOnThePageAndChoosingChildren) {
@@ -99,17 +99,17 @@ TEST(ProtoPlayer, SetModeOnThePageAndChoosingChildren) {
     doc_node_mut_opt(doc, deep)->var_modes_mut()["c1"] = "m2";
     doc.changed.clear();
 
-    ASSERT_TRUE(proto_play_set_mode(doc, deep, "Theme", "m1"));
+    ASSERT_TRUE(doc_present_set_mode(doc, deep, "Theme", "m1"));
     EXPECT_EQ(doc_node(doc, page)->var_modes().at("c1"), "m1");
     EXPECT_EQ(doc_node(doc, chooser)->var_modes().at("c1"), "m1");
     EXPECT_EQ(doc_node(doc, deep)->var_modes().at("c1"), "m2");  // deeper layers keep their choice
     EXPECT_FALSE(doc_node(doc, plain)->var_modes().contains("c1"));
     EXPECT_TRUE(doc.changed.contains(page));
 
-    EXPECT_FALSE(proto_play_set_mode(doc, deep, "Theme", "Nope"));
-    EXPECT_FALSE(proto_play_set_mode(doc, deep, "Empty", "m1"));
-    EXPECT_FALSE(proto_play_set_mode(doc, deep, "Missing", "m1"));
-    EXPECT_FALSE(proto_play_set_mode(doc, 4242, "Theme", "m1"));
+    EXPECT_FALSE(doc_present_set_mode(doc, deep, "Theme", "Nope"));
+    EXPECT_FALSE(doc_present_set_mode(doc, deep, "Empty", "m1"));
+    EXPECT_FALSE(doc_present_set_mode(doc, deep, "Missing", "m1"));
+    EXPECT_FALSE(doc_present_set_mode(doc, 4242, "Theme", "m1"));
 }
 
 TEST(ProtoPlayer, PickBlockTakesTheFirstTrueOrElseBlock) {
@@ -119,9 +119,9 @@ TEST(ProtoPlayer, PickBlockTakesTheFirstTrueOrElseBlock) {
     ConditionalBlock numeric{cond("count + 1"), {ActionBack{}}};
     ConditionalBlock otherwise{std::nullopt, {ActionNavigate{7, false}}};
     ConditionalBlock truthy{cond("count == 2"), {ActionCloseOverlay{}}};
-    EXPECT_EQ(proto_play_pick_block(doc, page, {numeric, otherwise}), otherwise.actions);
-    EXPECT_EQ(proto_play_pick_block(doc, page, {numeric, truthy, otherwise}), truthy.actions);
-    EXPECT_TRUE(proto_play_pick_block(doc, page, {numeric}).empty());
+    EXPECT_EQ(doc_present_pick_block(doc, page, {numeric, otherwise}), otherwise.actions);
+    EXPECT_EQ(doc_present_pick_block(doc, page, {numeric, truthy, otherwise}), truthy.actions);
+    EXPECT_TRUE(doc_present_pick_block(doc, page, {numeric}).empty());
 }
 
 }  // namespace

@@ -1,0 +1,259 @@
+// The player's record: following the editor, the documents it plays and draws, changing screens,
+// overlays closing, restarting and scroll positions.
+#include <algorithm>
+#include <cmath>
+
+#include "zelto/document/key_names.hpp"
+#include "zelto/document/tree_query.hpp"
+#include "zelto/engine/proto/player.hpp"
+#include "zelto/ui/player/playback.hpp"
+#include "zelto/ui/player/present.hpp"
+
+namespace zelto::shell {
+namespace {
+
+constexpr std::size_t kSettingsWalkLimit = 10000;
+
+bool exists(const std::optional<Document>& doc, NodeId id) { return doc && doc_node(*doc, id) != nullptr; }
+
+double finite_or_zero(double v) { return std::isfinite(v) ? v : 0.0; }
+
+void drop_motion(PresentState& s) {
+    s.scroll_animation.reset();
+    s.momentum.reset();
+    s.wheel_velocity.reset();
+    s.drag_scroll.reset();
+}
+
+// A frame has just come on screen: its sections remember it and its timers start afresh.
+void shown(PresentState& s, NodeId frame, double now) {
+    if (s.live_document) doc_present_remember_sections(*s.live_document, frame, s.section_memory);
+    s.entered_at = now;
+    s.fired_after_delay.clear();
+    s.pending_triggers.clear();
+    s.hovered.clear();
+    ++s.generation;
+}
+
+}  // namespace
+
+PresentState present_new(NodeId start) {
+    PresentState s;
+    s.current_frame = start;
+    s.start_frame = start;
+    return s;
+}
+
+void present_sync_document(PresentState& s, std::shared_ptr<const Document> shared, double now) {
+    if (s.shared_source == shared) return;
+    const bool first = s.shared_source == nullptr;
+    s.shared_source = std::move(shared);
+    if (s.shared_source) {
+        s.base_document = *s.shared_source;
+        s.working_document = *s.shared_source;
+    } else {
+        s.base_document.reset();
+        s.working_document.reset();
+    }
+    present_refresh(s);
+    if (first) {
+        s.entered_at = now;
+        return;
+    }
+    if (exists(s.live_document, s.current_frame)) {
+        const Document& live = *s.live_document;
+        const auto gone = [&](NodeId id) { return doc_node(live, id) == nullptr; };
+        std::erase_if(s.history, [&](const PresentHistoryEntry& e) { return gone(e.frame); });
+        std::erase_if(s.overlays, [&](const PresentOverlay& o) { return gone(o.frame); });
+        std::erase_if(s.closing_overlays, [&](const ClosingOverlay& c) { return gone(c.overlay.frame); });
+        s.restore_point.reset();
+        s.outgoing.reset();
+        drop_motion(s);
+        std::erase_if(s.scroll_offsets, [&](const auto& e) { return gone(e.first); });
+        for (auto& [frame, offset] : s.scroll_offsets) {
+            const Vec2 range = present_scroll_range(s, live, {ScrollTargetKind::frame, frame});
+            offset = present_clamp_scroll(offset.first, offset.second, range.first, range.second);
+        }
+        ++s.generation;
+    } else if (exists(s.live_document, s.start_frame)) {
+        present_restart(s, s.start_frame, now);
+    }
+}
+
+void present_refresh(PresentState& s) {
+    if (!s.working_document) {
+        s.live_document.reset();
+        s.uses_gamepad = false;
+        ++s.generation;
+        return;
+    }
+    Document live = *s.working_document;
+    if (s.responsive_size)
+        proto_fit_layer_to_screen(live, s.current_frame, s.responsive_size->first, s.responsive_size->second);
+    doc_present_prepare_instances(live);
+    present_fixed_children_last(live);
+    s.uses_gamepad = doc_uses_gamepad_keys(live);
+    s.live_document = std::move(live);
+    ++s.generation;
+}
+
+std::optional<Document> present_display_document(PresentState& s) {
+    if (s.display_cache && s.display_cache->second == s.generation) return s.display_cache->first;
+    if (!s.live_document) return std::nullopt;
+    Document d = present_apply_scroll(*s.live_document, s.scroll_offsets);
+    if (auto viewport = present_device_viewport(*s.live_document, s.current_frame))
+        present_resize_frame(d, s.current_frame, viewport->first, viewport->second);
+    s.display_cache.emplace(d, s.generation);
+    return d;
+}
+
+void present_start_transition(PresentState& s, std::uint8_t type, std::uint8_t direction, double duration,
+                              const Easing& easing, double now) {
+    std::optional<Document> d = present_display_document(s);
+    if (!d) return;
+    std::shared_ptr<const PresentImage> image;
+    if (auto it = s.frame_image_cache.find(s.current_frame); it != s.frame_image_cache.end()) image = it->second;
+    if (!(duration > 0) || type == 0) {
+        s.outgoing.reset();
+        return;
+    }
+    s.outgoing = OutgoingScreen{std::move(*d), std::move(image), easing, std::nullopt, s.current_frame, now, duration,
+                                type, direction};
+}
+
+void present_go_to(PresentState& s, NodeId frame, std::uint8_t type, std::uint8_t direction, double duration,
+                   const Easing& easing, double now, bool push_history, bool preserve_scroll) {
+    present_start_transition(s, type, direction, duration, easing, now);
+    if (push_history) s.history.push_back({s.current_frame, easing, duration, type, direction});
+    std::optional<Vec2> old_offset;
+    if (auto it = s.scroll_offsets.find(s.current_frame); it != s.scroll_offsets.end()) old_offset = it->second;
+    s.scroll_offsets.clear();
+    s.overlays.clear();
+    drop_motion(s);
+    s.window_scroll.reset();
+    s.restore_point.reset();
+    s.current_frame = frame;
+    present_refresh(s);
+    if (preserve_scroll && s.live_document && old_offset) {
+        const Vec2 range =
+            present_content_scroll_range(*s.live_document, frame, present_device_viewport(*s.live_document, frame));
+        s.scroll_offsets[frame] = present_clamp_scroll(old_offset->first, old_offset->second, range.first, range.second);
+    }
+    shown(s, frame, now);
+}
+
+void present_close_top_overlay(PresentState& s, double now) {
+    if (s.overlays.empty()) return;
+    PresentOverlay top = std::move(s.overlays.back());
+    s.overlays.pop_back();
+    if (top.type != 0 && top.duration > 0) {
+        const double p = std::clamp((now - top.opened_at) / top.duration, 0.0, 1.0);
+        s.closing_overlays.push_back({now - (1 - p) * top.duration, std::move(top)});
+    }
+    s.hovered.clear();
+}
+
+void present_restart(PresentState& s, NodeId start, double now) {
+    s.start_frame = start;
+    s.current_frame = start;
+    s.section_memory.clear();
+    s.history.clear();
+    s.overlays.clear();
+    s.scroll_offsets.clear();
+    drop_motion(s);
+    s.window_scroll.reset();
+    s.outgoing.reset();
+    s.restore_point.reset();
+    s.working_document = s.base_document;
+    present_refresh(s);
+    shown(s, start, now);
+}
+
+void present_set_scroll(PresentState& s, ScrollTarget target, double x, double y) {
+    if (!std::isfinite(x) || !std::isfinite(y)) return;
+    if (target.kind == ScrollTargetKind::window) {
+        s.window_scroll = Vec2{x, y};
+        return;
+    }
+    if (auto it = s.scroll_offsets.find(target.frame); it != s.scroll_offsets.end() && it->second == Vec2{x, y}) return;
+    s.scroll_offsets[target.frame] = {x, y};
+    ++s.generation;
+}
+
+Vec2 present_scroll_offset(const PresentState& s, ScrollTarget target) {
+    if (target.kind == ScrollTargetKind::window)
+        return s.window_scroll.value_or(Vec2{0.5 * s.window_scroll_range.first, 0});
+    auto it = s.scroll_offsets.find(target.frame);
+    return it == s.scroll_offsets.end() ? Vec2{0, 0} : it->second;
+}
+
+Vec2 present_scroll_range(const PresentState& s, const Document& doc, ScrollTarget target) {
+    if (target.kind == ScrollTargetKind::window) return s.window_scroll_range;
+    const std::optional<Vec2> viewport =
+        target.frame == s.current_frame ? present_device_viewport(doc, target.frame) : std::nullopt;
+    return present_content_scroll_range(doc, target.frame, viewport);
+}
+
+PrototypeSettings present_page_settings(const Document& doc, NodeId layer) {
+    const Node* n = doc_node(doc, layer);
+    for (std::size_t step = 0; n && step <= kSettingsWalkLimit; ++step) {
+        if (const auto* page = n->as<PageKind>()) return page->prototype;
+        if (!n->parent) break;
+        n = doc_node(doc, *n->parent);
+    }
+    return PrototypeSettings{};
+}
+
+std::optional<Vec2> present_device_viewport(const Document& doc, NodeId frame) {
+    const PrototypeSettings settings = present_page_settings(doc, frame);
+    const std::optional<DevicePreset> device = doc_device_preset(settings);
+    if (!device) return std::nullopt;
+    const Node* f = doc_node(doc, frame);
+    if (!f) return std::nullopt;
+    double w = device->width, h = device->height;
+    if (settings.rotation == DeviceRotation::landscape && device->rotates) std::swap(w, h);
+    const auto side = [](double frame_side, double screen) { return screen > 0 ? std::min(frame_side, screen) : frame_side; };
+    return Vec2{side(f->width, w), side(f->height, h)};
+}
+
+Vec2 present_content_scroll_range(const Document& doc, NodeId frame, std::optional<Vec2> viewport) {
+    const Node* f = doc_node(doc, frame);
+    if (!f || f->overflow == Overflow::none) return {0, 0};
+    std::optional<double> right, bottom;
+    for (NodeId c : f->children) {
+        const Node* child = doc_node(doc, c);
+        if (!child || !child->visible || child->scroll_position == ScrollPosition::fixed) continue;
+        const Rect box = doc_rect_transform(Rect{0, 0, child->width, child->height}, child->transform);
+        right = std::max(right.value_or(-INFINITY), box.x1);
+        bottom = std::max(bottom.value_or(-INFINITY), box.y1);
+    }
+    const auto& layout = f->layout();
+    if (!right && !layout) return {0, 0};
+    double ex = right.value_or(0), ey = bottom.value_or(0);
+    if (layout) {
+        ex += layout->padding[1];
+        ey += layout->padding[2];
+    }
+    double vw = f->width, vh = f->height;
+    if (viewport) {
+        ex = std::max(ex, f->width);
+        ey = std::max(ey, f->height);
+        vw = viewport->first;
+        vh = viewport->second;
+    }
+    const bool horizontal = f->overflow == Overflow::horizontal || f->overflow == Overflow::both;
+    const bool vertical = f->overflow == Overflow::vertical || f->overflow == Overflow::both;
+    const auto range = [](bool on, double extent, double visible) {
+        const double r = on ? std::max(0.0, extent - visible) : 0.0;
+        return std::isinf(r) ? 0.0 : finite_or_zero(r);
+    };
+    return {range(horizontal, ex, vw), range(vertical, ey, vh)};
+}
+
+std::optional<std::string> present_run_widget_clicks(PresentState& s) {
+    if (s.widget_clicks.empty()) return std::nullopt;
+    s.widget_clicks.clear();
+    return std::string("plugin widgets are not available in this build yet");
+}
+
+}  // namespace zelto::shell
