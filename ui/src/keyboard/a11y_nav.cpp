@@ -13,6 +13,7 @@
 #include "zelto/ui/state/layers.hpp"
 #include "zelto/ui/state/state.hpp"
 #include "zelto/ui/state/versions.hpp"
+#include "zelto/ui/widgets/menu.hpp"
 
 namespace zelto {
 namespace {
@@ -335,6 +336,12 @@ void a11y_navigation(UiState& ui, UiContext& ctx, const A11yNavHooks& hooks) {
     ui_toolkit_navigation_off(ctx);
     // The table recorded last frame becomes the known one.
     shell::a11y_regions_next_frame(ui.extra().regions_known, ui.extra().regions_recording);
+    // A list or menu a widget showed from the focus (a drop-down's list) is followed as a menu is.
+    if (const UiPopupOpened opened = ui_popup_opened_take(ctx);
+        opened.popup != 0 && ui.extra().regions_known.popup_opener == 0) {
+        ui.extra().regions_known.popup = opened.popup;
+        ui.extra().regions_known.popup_opener = opened.opener;
+    }
     const A11yRegions& known = ui.extra().regions_known;
     A11yNavState& nav = a11y_nav_state(ctx);
     const std::vector<UiWidget> prev = previous_widgets(ctx);

@@ -52,5 +52,12 @@ bool ui_popup_below(UiContext& ctx, const UiResult& widget, float min_width = 0)
 bool ui_context_popup(UiContext& ctx, const UiResult& row);
 void ui_popup_end(UiContext& ctx);
 void ui_popup_close(UiContext& ctx);
+// A popup shown this frame from the widget holding the keyboard: its layer and that widget. The
+// keyboard navigation takes it once a frame to move focus into the popup's rows.
+struct UiPopupOpened {
+    UiId popup = 0;
+    UiId opener = 0;
+};
+UiPopupOpened ui_popup_opened_take(UiContext& ctx);
 
 }  // namespace zelto
