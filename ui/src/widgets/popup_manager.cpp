@@ -73,11 +73,19 @@ bool show(UiContext& ctx, const std::string& popup, float min_width, UiId opener
     const ImVec2 p = ImGui::GetWindowPos(), s = ImGui::GetWindowSize();
     ui_area_set(ctx, area_id(popup), {p.x, p.y, p.x + s.x, p.y + s.y});
     ui_popup_layer_push(ctx);
-    if (opener != 0 && ui_has_focus_id(ctx, opener)) opened_record(ctx) = {ui_current_layer(ctx).id, opener};
+    ui_popup_opened_record(ctx, opener);
     return true;
 }
 
 }  // namespace
+
+void ui_popup_opened_record(UiContext& ctx, UiId opener) {
+    if (opener == 0 || !ui_has_focus_id(ctx, opener)) return;
+    const UiLayer layer = ui_current_layer(ctx);
+    // Focus already inside the popup opened nothing.
+    if (const auto info = ui_widget_info(ctx, opener); info && info->layer == layer) return;
+    opened_record(ctx) = {layer.id, opener};
+}
 
 UiPopupOpened ui_popup_opened_take(UiContext& ctx) { return std::exchange(opened_record(ctx), UiPopupOpened{}); }
 

@@ -1,8 +1,10 @@
 // Lists and popups by real keys alone: a drop-down opened from the keyboard shows its list and gives the
 // list the keyboard, the arrows walk it, Enter picks (an instance's variant switches) and Escape closes
-// it, focus going back to the drop-down each time.
+// it, focus going back to the drop-down each time; the colour popup, the variable picker and the export
+// dialog take the keyboard when they open and give it back when they close.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 #include "gui_window_fixture.hpp"
@@ -29,6 +31,21 @@ protected:
         return focused();
     }
     Json node(const Json& id) { return app().execute("node.get", Json{{"id", id}}); }
+    Json fills() { return node(fixture_["rect"])["fills"]; }
+    void chord(const char* modifier, const char* key) {
+        input_->key(modifier, true);
+        tap(key);
+        input_->key(modifier, false);
+        settle();
+    }
+    // The rectangle selected and the keyboard on its fill's swatch.
+    void to_fill_swatch() {
+        app().execute("select.set", Json{{"ids", {fixture_["rect"]}}});
+        ASSERT_TRUE(input_->focus("Zelto"));
+        settle();
+        reach_region("properties");
+        tab_to("Color");
+    }
 };
 
 TEST_F(PopupKeys, ADropDownOpensWalksPicksAndClosesByKeys) {
@@ -84,6 +101,135 @@ TEST_F(PopupKeys, ADropDownOpensWalksPicksAndClosesByKeys) {
     tap("Escape");
     EXPECT_EQ(focused_after_frames(), "Type");
     EXPECT_EQ(node(inst)["mainComponent"], secondary);
+}
+
+TEST_F(PopupKeys, TheColourPopupTakesTheKeyboardAndItsAreaAndBarsMoveByArrows) {
+    if (!started()) return;
+    to_fill_swatch();
+    const Json red = fills();
+    tap("Return");
+    ASSERT_FALSE(widgets(Role::Entry, "Hex").empty()) << "Enter on the swatch did not open the colour popup";
+    const std::string first = focused_after_frames();
+    EXPECT_NE(first, "Color") << "the popup did not take the keyboard";
+    EXPECT_FALSE(first.empty());
+    // Tab walks its controls, wrapping inside it, to the colour area.
+    tab_to("Colour area");
+    // Left lowers the saturation: the red pales, one step per press.
+    tap("Left");
+    inspect_until([&](const Json&) { return fills() != red; });
+    const Json paler = fills();
+    EXPECT_NE(paler, red) << "the left arrow did not move the area's point";
+    tap("Left");
+    inspect_until([&](const Json&) { return fills() != paler; });
+    EXPECT_NE(fills(), paler);
+    (void)app().screenshot("popup_keys_colour_area");
+    // The hue bar: right raises the hue.
+    tab_to("Hue");
+    const Json before_hue = fills();
+    tap("Right");
+    inspect_until([&](const Json&) { return fills() != before_hue; });
+    EXPECT_NE(fills(), before_hue) << "the right arrow did not move the hue";
+    // Shift+Tab goes back through the controls without leaving the popup.
+    chord("Shift_L", "Tab");
+    EXPECT_NE(focused_after_frames(), "Color");
+    EXPECT_FALSE(widgets(Role::Entry, "Hex").empty());
+    const Json chosen = fills();
+    tap("Escape");
+    EXPECT_TRUE(unpublished(Role::Entry, "Hex")) << "Escape left the colour popup open";
+    EXPECT_EQ(focused_after_frames(), "Color") << "the keyboard did not come back to the swatch";
+    EXPECT_EQ(fills(), chosen) << "closing undid the colour chosen by keys";
+    // Arrows now belong to the canvas again: they nudge the rectangle.
+    EXPECT_EQ(region(), "properties");
+}
+
+TEST_F(PopupKeys, AColourPopupOpenedByThePointerLeavesTheKeyboardWhereItWas) {
+    if (!started()) return;
+    app().execute("select.set", Json{{"ids", {fixture_["rect"]}}});
+    settle();
+    std::optional<Box> swatch;
+    for (const Box& b : widgets(Role::PushButton, "Color"))
+        if (b.x0 > canvas_.x1 && !swatch) swatch = b;
+    ASSERT_TRUE(swatch);
+    click_at(swatch->cx(), swatch->cy());
+    settle();
+    ASSERT_FALSE(widgets(Role::Entry, "Hex").empty());
+    // No control of the popup took it (the arrows would move its colour); Tab still enters it.
+    EXPECT_EQ(focused_after_frames(), "Color");
+    const Json red = fills();
+    tap("Right");
+    app().await_frames(3);
+    EXPECT_EQ(fills(), red);
+    tap("Tab");
+    const std::string inside = focused_after_frames();
+    EXPECT_NE(inside, "Color") << "Tab did not enter the popup";
+    EXPECT_FALSE(inside.empty());
+    tap("Escape");
+    EXPECT_TRUE(unpublished(Role::Entry, "Hex"));
+    EXPECT_EQ(focused_after_frames(), "Color");
+}
+
+TEST_F(PopupKeys, TheVariablePickerIsWalkedAndPickedByKeys) {
+    if (!started()) return;
+    app().execute("variable.createCollection", Json{{"name", "Theme"}, {"modes", {"Light"}}});
+    for (const char* name : {"Brand", "Accent"})
+        app().execute("variable.create", Json{{"collection", "Theme"}, {"name", name}, {"type", "color"},
+                                              {"values", {{"Light", "#00FF00"}}}});
+    const Json list = app().execute("variable.list");
+    std::string accent;
+    for (const Json& v : list["variables"])
+        if (v["name"] == "Accent") accent = v["id"].get<std::string>();
+    ASSERT_FALSE(accent.empty()) << list.dump();
+    to_fill_swatch();
+    tap("Tab");
+    tab_to("Apply variable");
+    tap("Return");
+    // The picker's first row takes the keyboard; the arrows go through its rows; Escape closes it.
+    EXPECT_EQ(focused_after_frames(), "Brand") << "the picker did not take the keyboard";
+    tap("Down");
+    EXPECT_EQ(focused_after_frames(), "Accent");
+    tap("Escape");
+    EXPECT_TRUE(unpublished(Role::PushButton, "Brand")) << "Escape left the picker open";
+    EXPECT_EQ(focused_after_frames(), "Apply variable") << "the keyboard did not come back to the button";
+    EXPECT_EQ(node(fixture_["rect"])["boundVariables"].dump().find(accent), std::string::npos);
+    // Again, down and Enter: the second variable is bound.
+    tap("Return");
+    EXPECT_EQ(focused_after_frames(), "Brand");
+    tap("Down");
+    EXPECT_EQ(focused_after_frames(), "Accent");
+    (void)app().screenshot("popup_keys_picker");
+    tap("Return");
+    inspect_until([&](const Json&) { return node(fixture_["rect"])["boundVariables"].dump().find(accent) != std::string::npos; });
+    EXPECT_NE(node(fixture_["rect"])["boundVariables"].dump().find(accent), std::string::npos)
+        << "Enter on the row did not bind the variable: " << node(fixture_["rect"]).dump();
+    EXPECT_TRUE(unpublished(Role::PushButton, "Accent"));
+}
+
+TEST_F(PopupKeys, TheExportDialogTakesTheKeyboardAndGivesItBack) {
+    if (!started()) return;
+    app().execute("select.set", Json{{"ids", {fixture_["rect"]}}});
+    ASSERT_TRUE(input_->focus("Zelto"));
+    settle();
+    reach_region("properties");
+    tap("Tab");
+    const std::string before = focused_after_frames();
+    ASSERT_FALSE(before.empty());
+    input_->key("Control_L", true);
+    chord("Shift_L", "e");
+    input_->key("Control_L", false);
+    settle();
+    ASSERT_FALSE(widgets(Role::Dialog, "Export").empty()) << "Ctrl+Shift+E did not open the export dialog";
+    const std::string first = focused_after_frames();
+    EXPECT_NE(first, before) << "the export dialog did not take the keyboard";
+    EXPECT_FALSE(first.empty());
+    settle();
+    (void)app().screenshot("popup_keys_export");
+    tap("Tab");
+    const std::string second = focused_after_frames();
+    EXPECT_NE(second, first) << "Tab did not move inside the dialog";
+    EXPECT_NE(second, before);
+    tap("Escape");
+    EXPECT_TRUE(unpublished(Role::Dialog, "Export")) << "Escape left the export dialog open";
+    EXPECT_EQ(focused_after_frames(), before) << "the keyboard did not come back to where it was";
 }
 
 }  // namespace

@@ -59,5 +59,7 @@ struct UiPopupOpened {
     UiId opener = 0;
 };
 UiPopupOpened ui_popup_opened_take(UiContext& ctx);
+// For a popup drawn by its own code, inside its layer: records it when `opener` holds the keyboard.
+void ui_popup_opened_record(UiContext& ctx, UiId opener);
 
 }  // namespace zelto
