@@ -138,7 +138,7 @@ TEST_F(PopupKeys, TheColourPopupTakesTheKeyboardAndItsAreaAndBarsMoveByArrows) {
     EXPECT_TRUE(unpublished(Role::Entry, "Hex")) << "Escape left the colour popup open";
     EXPECT_EQ(focused_after_frames(), "Color") << "the keyboard did not come back to the swatch";
     EXPECT_EQ(fills(), chosen) << "closing undid the colour chosen by keys";
-    // Arrows now belong to the canvas again: they nudge the rectangle.
+    // The keyboard is back in the right panel it came from.
     EXPECT_EQ(region(), "properties");
 }
 
