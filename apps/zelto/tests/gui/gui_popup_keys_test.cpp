@@ -183,17 +183,19 @@ TEST_F(PopupKeys, TheVariablePickerIsWalkedAndPickedByKeys) {
     tap("Tab");
     tab_to("Apply variable");
     tap("Return");
-    // The picker's first row takes the keyboard; the arrows go through its rows; Escape closes it.
-    EXPECT_EQ(focused_after_frames(), "Brand") << "the picker did not take the keyboard";
+    // The picker's search takes the keyboard (it names no control to the channel); the arrows go on
+    // through its rows; Escape closes it.
+    EXPECT_EQ(focused_after_frames(), "") << "the picker did not take the keyboard";
     tap("Down");
-    EXPECT_EQ(focused_after_frames(), "Accent");
+    EXPECT_EQ(focused_after_frames(), "Brand");
     tap("Escape");
     EXPECT_TRUE(unpublished(Role::PushButton, "Brand")) << "Escape left the picker open";
     EXPECT_EQ(focused_after_frames(), "Apply variable") << "the keyboard did not come back to the button";
     EXPECT_EQ(node(fixture_["rect"])["boundVariables"].dump().find(accent), std::string::npos);
-    // Again, down and Enter: the second variable is bound.
+    // Again: letters typed go into the search, which leaves Accent alone; down and Enter bind it.
     tap("Return");
-    EXPECT_EQ(focused_after_frames(), "Brand");
+    for (const char* k : {"a", "c", "c"}) tap(k);
+    EXPECT_TRUE(unpublished(Role::PushButton, "Brand")) << "the typed letters did not reach the search";
     tap("Down");
     EXPECT_EQ(focused_after_frames(), "Accent");
     (void)app().screenshot("popup_keys_picker");
