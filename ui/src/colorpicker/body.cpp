@@ -286,7 +286,8 @@ bool color_editor(UiState& ui, UiContext& ctx, const Tokens& theme, const ColorT
     const std::string sv_text = ui_tr_fmt("Saturation {s} %, brightness {b} %",
                                           {TrArg("s", ui_number_text(std::round(hsb.saturation * 100))),
                                            TrArg("b", ui_number_text(std::round(hsb.brightness * 100)))});
-    if (const AreaDrag a = ui_color_area(ctx, sq, ui_id("cp_sv"), ui_tr_text("Colour area"), sv_text);
+    if (const AreaDrag a = ui_color_area(ctx, sq, ui_id("cp_sv"), ui_tr_text("Colour area"), sv_text,
+                                       UiVec2{hsb.saturation, 1 - hsb.brightness});
         a.state != BarDrag::Idle) {
         hsb.saturation = a.x;
         hsb.brightness = 1 - a.y;

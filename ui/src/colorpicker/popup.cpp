@@ -11,6 +11,7 @@
 #include "zelto/ui/host/slots.hpp"
 #include "zelto/ui/host/toolkit_state.hpp"
 #include "zelto/ui/host/toolkit_windows.hpp"
+#include "zelto/ui/keyboard/a11y_nav.hpp"
 #include "zelto/ui/state/state.hpp"
 #include "zelto/ui/standins/plugin_controls.hpp"
 #include "zelto/ui/theme/color.hpp"
@@ -49,7 +50,12 @@ void ui_color_popup_show(UiState& ui, UiContext& ctx, float screen_right, float 
     const bool shown = ui_floating_box_begin(ctx, "color_picker", at, {kColorPopupWidth, 8, {0, 0}}, &open);
     const Tokens theme = ui_tokens(ctx).value_or(ui_tokens_light());
     bool close_request = false;
+    // Its controls are on a layer of their own that Tab cycles; opened by the keyboard, it takes it, and
+    // closed, gives it back to what had it.
+    ui_popup_layer_push(ctx);
+    a11y_dialog_drawn(ctx, ui_current_layer(ctx), A11yDialogFocus::from_keyboard);
     if (shown) color_picker_body(ui, ctx, theme, close_request, target, *paint);
+    ui_popup_layer_pop(ctx);
     // The style picker that opened it asks where it is: a press inside it never closes that picker.
     ui_area_set(ctx, ui_id("color_picker"), ui_toolkit_window_rect());
     ImGui::End();

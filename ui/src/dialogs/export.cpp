@@ -162,7 +162,7 @@ void export_dialog_show(UiState& ui, UiContext& ctx, const Tokens& t) {
     PrintSettings print = ui.win().export_print;
     const auto presets = export_presets(print);
     ExportChoice choice;
-    const bool open = dialog_window(ctx, t, {std::string(ui_tr_text("Export")), "export", DialogAnchor::Centre, 320}, [&] {
+    const bool open = dialog_window(ctx, t, {std::string(ui_tr_text("Export")), "export", DialogAnchor::Centre, 320, false, true, true}, [&] {
         if (!jobs.empty()) {
             export_dialog_note(ctx, t.text_secondary, ui_tr_text("With the layers' export settings"));
             for (std::size_t i = 0; i < jobs.size() && i < kJobsListed; ++i) {

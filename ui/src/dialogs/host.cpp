@@ -65,7 +65,7 @@ bool dialog_window(UiContext& ctx, const Tokens& t, const DialogWindow& d, const
     // with Tab, and nothing behind the dialog draws its focus ring.
     ui_popup_layer_push(ctx);
     const UiLayer layer = ui_current_layer(ctx);
-    a11y_dialog_drawn(ctx, layer);
+    a11y_dialog_drawn(ctx, layer, d.takes_focus ? A11yDialogFocus::on_open : A11yDialogFocus::entered);
     if (visible) body();
     ui_popup_layer_pop(ctx);
     ui_a11y_dialog_end(ctx);

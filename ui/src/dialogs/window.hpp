@@ -18,6 +18,7 @@ struct DialogWindow {
     float width = 320;  // the body's fixed width
     bool plain = false; // the toolkit's own frame instead of the dialog style
     bool closable = true;
+    bool takes_focus = false;  // its first control gets the keyboard when it opens
 };
 
 // One dialog window drawn with its body; false when its close button was used this frame.

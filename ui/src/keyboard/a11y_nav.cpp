@@ -13,6 +13,7 @@
 #include "zelto/ui/state/layers.hpp"
 #include "zelto/ui/state/state.hpp"
 #include "zelto/ui/state/versions.hpp"
+#include "zelto/ui/widgets/menu.hpp"
 
 namespace zelto {
 namespace {
@@ -255,8 +256,10 @@ void popup_keys(UiState& ui, UiContext& ctx, const std::vector<UiWidget>& prev, 
     };
     if (key_pressed_exact(ctx, "ArrowDown", none)) return go("ArrowDown", rows[(i + 1) % n]);
     if (key_pressed_exact(ctx, "ArrowUp", none)) return go("ArrowUp", rows[(i + n - 1) % n]);
-    if (key_pressed_exact(ctx, "Home", none)) return go("Home", rows.front());
-    if (key_pressed_exact(ctx, "End", none)) return go("End", rows.back());
+    // Home and End in a field being edited (a list's search) move its caret.
+    const bool editing = ui_toolkit_active_id(ctx.imgui()) != 0;
+    if (!editing && key_pressed_exact(ctx, "Home", none)) return go("Home", rows.front());
+    if (!editing && key_pressed_exact(ctx, "End", none)) return go("End", rows.back());
     if (key_pressed_exact(ctx, "ArrowLeft", none) && !nav.submenus.empty() && nav.submenus.back().layer == f->layer) {
         const UiId opener = nav.submenus.back().opener;
         nav.submenus.pop_back();
@@ -302,6 +305,31 @@ void dialog_tab(UiState& ui, UiContext& ctx, const std::vector<UiWidget>& prev, 
     repaint(ui, ctx);
 }
 
+// A dialog that takes the keyboard when it opens gives it to its first control, once, after the frame
+// that drew its controls; focus already inside it stays. The focused widget after.
+UiId dialog_takes_focus(UiState& ui, UiContext& ctx, const std::vector<UiWidget>& prev, A11yNavState& nav,
+                        UiId focused) {
+    if (!nav.dialog_known) {
+        nav.focus_settled.reset();
+        return focused;
+    }
+    if (nav.focus_settled && *nav.focus_settled == *nav.dialog_known) return focused;
+    const A11yDialogFocus how = nav.dialog_focus_known;
+    const bool take = how == A11yDialogFocus::on_open || (how == A11yDialogFocus::from_keyboard && ui.win().keyboard_focus);
+    if (!take) {
+        nav.focus_settled = nav.dialog_known;
+        return focused;
+    }
+    const std::vector<UiId> controls = layer_widgets(prev, *nav.dialog_known);
+    if (controls.empty()) return focused;
+    nav.focus_settled = nav.dialog_known;
+    const auto f = previous_widget(prev, focused);
+    if (f && f->layer == *nav.dialog_known) return focused;
+    ui_focus_request(ctx, controls.front());
+    repaint(ui, ctx);
+    return controls.front();
+}
+
 }  // namespace
 
 A11yNavState& a11y_nav_state(UiContext& ctx) {
@@ -335,6 +363,12 @@ void a11y_navigation(UiState& ui, UiContext& ctx, const A11yNavHooks& hooks) {
     ui_toolkit_navigation_off(ctx);
     // The table recorded last frame becomes the known one.
     shell::a11y_regions_next_frame(ui.extra().regions_known, ui.extra().regions_recording);
+    // A list or menu a widget showed from the focus (a drop-down's list) is followed as a menu is.
+    if (const UiPopupOpened opened = ui_popup_opened_take(ctx);
+        opened.popup != 0 && ui.extra().regions_known.popup_opener == 0) {
+        ui.extra().regions_known.popup = opened.popup;
+        ui.extra().regions_known.popup_opener = opened.opener;
+    }
     const A11yRegions& known = ui.extra().regions_known;
     A11yNavState& nav = a11y_nav_state(ctx);
     const std::vector<UiWidget> prev = previous_widgets(ctx);
@@ -351,6 +385,8 @@ void a11y_navigation(UiState& ui, UiContext& ctx, const A11yNavHooks& hooks) {
         else if (back == 0 || !previous_widget(prev, focused)) ui_focus_clear(ctx);
         focused = ui_focused_widget(ctx);
     }
+    nav.dialog_focus_known = std::exchange(nav.dialog_focus, A11yDialogFocus::entered);
+    focused = dialog_takes_focus(ui, ctx, prev, nav, focused);
 
     // A pointer press ends keyboard navigation; the region under the pointer becomes current.
     if (facts.pointer_pressed && facts.pointer) {
@@ -482,7 +518,9 @@ void a11y_navigation(UiState& ui, UiContext& ctx, const A11yNavHooks& hooks) {
         }
     }
     // Escape returns to the canvas when nothing else wants it (the version history closes itself with it).
-    if (current(ui) != A11yRegion::Canvas && !renaming(ui) && !facts.toolkit_popup_open && !nav.popup &&
+    const auto holder = previous_widget(prev, ui_focused_widget(ctx));
+    const bool in_dialog = holder && nav.dialog_known && holder->layer == *nav.dialog_known;
+    if (current(ui) != A11yRegion::Canvas && !renaming(ui) && !facts.toolkit_popup_open && !nav.popup && !in_dialog &&
         !ui.win().version_history_open &&
         !ui.win().main_menu_open && !ui.win().open_flyout && !ui.win().context_menu_requested &&
         !ui.win().context_menu && key_pressed_exact(ctx, "Escape", UiMods{})) {
@@ -558,7 +596,11 @@ void focus_step(UiState& ui, UiContext& ctx, A11yRegion region, int step) {
     repaint(ui, ctx);
 }
 
-void a11y_dialog_drawn(UiContext& ctx, UiLayer layer) { a11y_nav_state(ctx).dialog = layer; }
+void a11y_dialog_drawn(UiContext& ctx, UiLayer layer, A11yDialogFocus focus) {
+    A11yNavState& nav = a11y_nav_state(ctx);
+    nav.dialog = layer;
+    nav.dialog_focus = focus;
+}
 
 std::string a11y_focused_label(UiContext& ctx) {
     if (ui_focused_widget(ctx) == 0) return {};

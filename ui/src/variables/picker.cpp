@@ -28,6 +28,7 @@
 #include "zelto/ui/standins/prototype.hpp"
 #include "zelto/ui/variables/binding.hpp"
 #include "zelto/ui/widgets/paint_swatch.hpp"
+#include "zelto/ui/widgets/menu.hpp"
 #include "zelto/ui/widgets/text_inputs.hpp"
 #include "zelto/ui/a11y/node.hpp"
 #include "zelto/ui/state/window_tab.hpp"
@@ -264,6 +265,9 @@ void variable_picker(UiState& ui, UiContext& ctx) {
     ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(0, 0));
     ui_window_to_front();
     ui_popup_layer_push(ctx);
+    // Opened from the keyboard's control, the keyboard follows into it: the search first, the arrows
+    // through the rows, and back to that control when it closes.
+    ui_popup_opened_record(ctx, ui_focused_widget(ctx));
     std::optional<VarChoice> choice;
     const ImVec2 p = ImGui::GetCursorScreenPos();
     const std::string_view heading = ui_tr_text("Variables");

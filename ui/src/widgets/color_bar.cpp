@@ -7,6 +7,7 @@
 
 #include "widgets/common.hpp"
 #include "zelto/ui/a11y/a11y.hpp"
+#include "zelto/ui/host/input.hpp"
 #include "zelto/ui/i18n/translate.hpp"
 
 namespace zelto {
@@ -41,10 +42,25 @@ std::optional<bool> moves(const UiResult& r) {
     return std::nullopt;
 }
 
+// The arrow keys pressed this frame on the focused control: each moves 1 % of the way (10 % with Shift),
+// right and down positive.
+UiVec2 arrow_steps(UiContext& ctx, const UiResult& r) {
+    UiVec2 d{0, 0};
+    if (!r.has_focus) return d;
+    const std::uint32_t window = ctx.current_window();
+    const float step = ctx.current().held.shift ? 0.1f : 0.01f;
+    // Loose: with Shift held or not.
+    while (ui_consume_key(ctx, "ArrowLeft", window)) d.x -= step;
+    while (ui_consume_key(ctx, "ArrowRight", window)) d.x += step;
+    while (ui_consume_key(ctx, "ArrowUp", window)) d.y -= step;
+    while (ui_consume_key(ctx, "ArrowDown", window)) d.y += step;
+    return d;
+}
+
 }  // namespace
 
 std::pair<BarDrag, float> ui_color_bar_handle(UiContext& ctx, UiRect bar, float value, UiId id, std::string_view name) {
-    const UiResult r = interact(ctx, id, grown_in_clip(bar, 4), {true, true, false});
+    const UiResult r = interact(ctx, id, grown_in_clip(bar, 4), {true, true, true});
     const double percent = std::round(unit(value) * 100);
     ui_a11y_slider(ctx, r.id, bar, name, percent, 0, 100, ui_number_text(percent) + " %");
     const float h = (bar.y1 - bar.y0) / 2;
@@ -54,13 +70,17 @@ std::pair<BarDrag, float> ui_color_bar_handle(UiContext& ctx, UiRect bar, float 
         out.first = *finished ? BarDrag::Finished : BarDrag::Dragging;
     } else if (r.drag_stopped) {
         out.first = BarDrag::Finished;
+    } else if (const UiVec2 d = arrow_steps(ctx, r); d.x != 0 || d.y != 0) {
+        // Left and down lower the value, right and up raise it; each press is a step of its own.
+        out = {BarDrag::Finished, unit(value + d.x - d.y)};
     }
     ui_color_knob({bar.x0 + unit(out.second) * (bar.x1 - bar.x0), (bar.y0 + bar.y1) / 2}, h + 1);
     return out;
 }
 
-AreaDrag ui_color_area(UiContext& ctx, UiRect area, UiId id, std::string_view name, std::string_view value_text) {
-    const UiResult r = interact(ctx, id, area, {true, true, false});
+AreaDrag ui_color_area(UiContext& ctx, UiRect area, UiId id, std::string_view name, std::string_view value_text,
+                       std::optional<UiVec2> point) {
+    const UiResult r = interact(ctx, id, area, {true, true, point.has_value()});
     ui_a11y_slider(ctx, r.id, area, name, std::nullopt, 0, 0, value_text);
     AreaDrag out;
     if (const auto finished = moves(r)) {
@@ -72,6 +92,9 @@ AreaDrag ui_color_area(UiContext& ctx, UiRect area, UiId id, std::string_view na
         const ImVec2 p = ImGui::GetIO().MousePos;
         out.x = fraction(p.x, area.x0, area.x1);
         out.y = fraction(p.y, area.y0, area.y1);
+    } else if (point) {
+        if (const UiVec2 d = arrow_steps(ctx, r); d.x != 0 || d.y != 0)
+            out = {BarDrag::Finished, unit(point->x + d.x), unit(point->y + d.y)};
     }
     return out;
 }

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <utility>
 
 #include <imgui.h>
 #include <imgui_internal.h>
@@ -38,7 +39,12 @@ bool closes_now(UiContext& ctx, std::string_view popup, UiRect widget) {
     return ui_pressed_outside_both(ctx, widget, area);
 }
 
-bool show(UiContext& ctx, const std::string& popup, float min_width) {
+// The popup shown from the focused widget, kept for the keyboard navigation of the next frame.
+UiPopupOpened& opened_record(UiContext& ctx) {
+    return ctx.store().get_or_create<UiPopupOpened>(ui_id("popup_opened", ctx.current_window()));
+}
+
+bool show(UiContext& ctx, const std::string& popup, float min_width, UiId opener) {
     UiVec2 pos = open_pos(ctx);
     const std::string name = "##popup_" + popup;
     // Kept on the screen, as the toolkit's own menus are: by the size the popup had last frame (and
@@ -67,10 +73,21 @@ bool show(UiContext& ctx, const std::string& popup, float min_width) {
     const ImVec2 p = ImGui::GetWindowPos(), s = ImGui::GetWindowSize();
     ui_area_set(ctx, area_id(popup), {p.x, p.y, p.x + s.x, p.y + s.y});
     ui_popup_layer_push(ctx);
+    ui_popup_opened_record(ctx, opener);
     return true;
 }
 
 }  // namespace
+
+void ui_popup_opened_record(UiContext& ctx, UiId opener) {
+    if (opener == 0 || !ui_has_focus_id(ctx, opener)) return;
+    const UiLayer layer = ui_current_layer(ctx);
+    // Focus already inside the popup opened nothing.
+    if (const auto info = ui_widget_info(ctx, opener); info && info->layer == layer) return;
+    opened_record(ctx) = {layer.id, opener};
+}
+
+UiPopupOpened ui_popup_opened_take(UiContext& ctx) { return std::exchange(opened_record(ctx), UiPopupOpened{}); }
 
 std::string ui_popup_id(const UiResult& w) { return fmt::format("{:016x}/popup", w.id); }
 
@@ -91,7 +108,9 @@ bool ui_popup_below(UiContext& ctx, const UiResult& w, float min_width) {
     // Opened by the pointer, the drop-down gives the keyboard back when its list closes, so the next
     // keys reach the shortcuts and the canvas; opened by the keyboard, the focus stays for the keyboard.
     const UiId by_pointer = ui_id_child(w.id, "popup_by_pointer");
-    if (w.clicked) {
+    // The keyboard opens it with the down arrow too, as a drop-down list opens.
+    const bool down = !open && !w.clicked && ui_has_focus_id(ctx, w.id) && ui_consume_arrow_down(ctx, ctx.current_window());
+    if (w.clicked || down) {
         if (open) ui_popup_close(ctx);
         else ui_popup_open_at(ctx, popup, {w.rect.x0, w.rect.y1});
         open = !open;
@@ -106,7 +125,7 @@ bool ui_popup_below(UiContext& ctx, const UiResult& w, float min_width) {
         if (ui_has_focus_id(ctx, w.id)) ui_focus_clear(ctx);
     }
     if (!open) return false;
-    return show(ctx, popup, std::max({w.rect.width(), kMinPopupWidth, min_width}));
+    return show(ctx, popup, std::max({w.rect.width(), kMinPopupWidth, min_width}), w.id);
 }
 
 bool ui_context_popup(UiContext& ctx, const UiResult& row) {
@@ -124,7 +143,7 @@ bool ui_context_popup(UiContext& ctx, const UiResult& row) {
         open = false;
     }
     if (!open) return false;
-    return show(ctx, popup, kMinPopupWidth);
+    return show(ctx, popup, kMinPopupWidth, row.id);
 }
 
 void ui_popup_end(UiContext& ctx) {

@@ -10,6 +10,7 @@
 #include "zelto/ui/host/input.hpp"
 #include "zelto/ui/i18n/rtl_field.hpp"
 #include "zelto/ui/host/slots.hpp"
+#include "zelto/ui/host/toolkit_windows.hpp"
 #include "zelto/ui/widgets/text_inputs.hpp"
 
 namespace zelto::widget {
@@ -100,6 +101,8 @@ UiResult text_editor(UiContext& ctx, UiId te, UiVec2 pos, std::string& buffer, s
     w.rect = r.rect;
     w.click = true;
     w.focusable = true;
+    // On the layer it is drawn in, as every other widget: a popup's or dialog's field is one of its stops.
+    w.layer = ui_current_layer(ctx);
     ui_widget_add(ctx, w);
     return r;
 }

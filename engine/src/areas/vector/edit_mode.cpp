@@ -5,6 +5,7 @@
 #include "areas/tools/pointer/pointer_common.hpp"
 #include "zelto/base/json.hpp"
 #include "zelto/document/tree_query.hpp"
+#include "zelto/document/vector_network.hpp"
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/prefs.hpp"
 #include "zelto/engine/tools/tool_state.hpp"
@@ -39,6 +40,31 @@ Json nudge_args(double dx, double dy) {
     args["dx"] = std::isfinite(dx) ? Json(dx) : Json(nullptr);
     args["dy"] = std::isfinite(dy) ? Json(dy) : Json(nullptr);
     return args;
+}
+
+// The point the keyboard is on: the one Tab moved to (shown as hovered), else the only selected one.
+std::optional<std::uint64_t> keyboard_point(const Engine& e, const VectorEditSession& s) {
+    const ToolOverlay& o = e.tool->overlay;
+    if (o.vector_hover && o.vector_hover_on == s.node)
+        if (const auto* v = std::get_if<VectorHoverVertex>(&*o.vector_hover)) return v->index;
+    if (s.selected_vertices.size() == 1) return s.selected_vertices.front();
+    return std::nullopt;
+}
+
+// Tab and Shift+Tab: the keyboard moves to the next or previous point of the edited layer, wrapping.
+std::expected<bool, CmdError> step_point(Engine& e, const VectorEditSession& s, bool back) {
+    DocTab* tab = e.active_tab();
+    if (!tab || !tab->document) return std::unexpected(CmdError::no_document());
+    const VectorNetwork* net = vec_network_of(*tab->document, s.node);
+    const std::uint64_t n = net ? net->vertices.size() : 0;
+    if (n == 0) return true;
+    const std::optional<std::uint64_t> at = keyboard_point(e, s);
+    std::uint64_t next = back ? n - 1 : 0;
+    if (at && *at < n) next = back ? (*at + n - 1) % n : (*at + 1) % n;
+    e.tool->overlay.vector_hover = VectorHover{VectorHoverVertex{next}};
+    e.tool->overlay.vector_hover_on = s.node;
+    ++tab->revision;
+    return true;
 }
 
 }  // namespace
@@ -90,6 +116,24 @@ std::expected<bool, CmdError> vec_edit_key(Engine& e, std::string_view key, bool
         const double n = shift ? e.prefs->nudge_big : e.prefs->nudge_small;
         // 0 · n stays 0 (also for a non-finite n): only the moved axis carries the amount.
         return ran(e.execute("vector.edit.nudge", nudge_args(dx == 0 ? 0.0 : dx * n, dy == 0 ? 0.0 : dy * n)));
+    }
+    if (key == "Tab" && !alt && !command) return step_point(e, *s, shift);
+    // Space or Enter selects the point Tab moved to (Shift adds it to the selection).
+    if ((key == "Space" || key == "Enter") && !alt && !command && !s->anchor) {
+        const ToolOverlay& o = e.tool->overlay;
+        const auto* v = o.vector_hover && o.vector_hover_on == s->node ? std::get_if<VectorHoverVertex>(&*o.vector_hover)
+                                                                        : nullptr;
+        if (v) {
+            Json args = Json::object();
+            args["vertices"] = Json::array({v->index});
+            args["add"] = shift;
+            auto selected = ran(e.execute("vector.edit.select", args));
+            // The selected point is where the keyboard is now; a second Enter leaves the editing.
+            e.tool->overlay.vector_hover.reset();
+            e.tool->overlay.vector_hover_on.reset();
+            return selected;
+        }
+        if (key == "Space") return false;
     }
     if (key == "Enter") return done(s->anchor ? vec_edit_escape(e) : vec_edit_end(e));
     if (key == "Escape") return done(vec_edit_escape(e));

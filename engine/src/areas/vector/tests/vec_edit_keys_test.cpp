@@ -1,7 +1,9 @@
 // The keys of vector edit mode, leaving it and the vector tool switch.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <optional>
 #include <limits>
 
 #include "areas/tools/tests/pointer_fixture.hpp"
@@ -135,6 +137,52 @@ TEST_F(VecKeys, DeleteJoinEnterAndEscape) {
     EXPECT_EQ(key("Escape"), "handled");
     EXPECT_TRUE(tab().vector_edit);
     EXPECT_EQ(key("Escape"), "handled");
+    EXPECT_FALSE(tab().vector_edit);
+}
+
+// Tab and Shift+Tab walk the points (wrapping, from the only selected one when none was reached yet),
+// Space or Enter selects the one reached (Shift adds it), and Enter with none reached leaves the mode.
+TEST_F(VecKeys, TabWalksThePointsAndSpaceOrEnterSelects) {
+    const auto reached = [&]() -> std::optional<std::uint64_t> {
+        const auto& o = e.tool->overlay;
+        if (!o.vector_hover || o.vector_hover_on != v) return std::nullopt;
+        const auto* p = std::get_if<VectorHoverVertex>(&*o.vector_hover);
+        return p ? std::optional(p->index) : std::nullopt;
+    };
+    struct Case {
+        const char* key;
+        bool shift;
+        std::optional<std::uint64_t> reached;        // afterwards
+        std::vector<std::uint64_t> selected;          // afterwards
+    };
+    for (const Case& c : std::vector<Case>{
+             {"Tab", false, 0, {}},
+             {"Tab", false, 1, {}},
+             {"Tab", false, 2, {}},
+             {"Tab", false, 0, {}},   // wraps
+             {"Tab", true, 2, {}},    // and back
+             {"Space", false, std::nullopt, {2}},
+             {"Tab", false, 0, {2}},  // on from the selected point
+             {"Enter", true, std::nullopt, {2, 0}},
+             {"Tab", true, 2, {2, 0}},
+             {"Enter", false, std::nullopt, {2}},
+         }) {
+        EXPECT_EQ(key(c.key, c.shift), "handled") << c.key << c.shift;
+        EXPECT_EQ(reached(), c.reached) << c.key << c.shift;
+        std::vector<std::uint64_t> got = session().selected_vertices, want = c.selected;
+        std::ranges::sort(got);
+        std::ranges::sort(want);
+        EXPECT_EQ(got, want) << c.key << c.shift;
+    }
+    // Arrows move the selection the keys made; with Alt or Command, Tab is not the mode's.
+    const Point start = page_of(v, 2);
+    EXPECT_EQ(key("Right"), "handled");
+    EXPECT_EQ(page_of(v, 2) - start, (Point{1, 0}));
+    EXPECT_EQ(key("Tab", false, true), "not handled");
+    EXPECT_EQ(key("Tab", false, false, true), "not handled");
+    // Space with no point reached is not the mode's; Enter leaves it.
+    EXPECT_EQ(key("Space"), "not handled");
+    EXPECT_EQ(key("Enter"), "handled");
     EXPECT_FALSE(tab().vector_edit);
 }
 

@@ -20,6 +20,10 @@ using shell::A11yRegion;
 using shell::A11yRegions;
 using shell::UiState;
 
+// Whether a dialog takes the keyboard when it opens: never (Tab or a region key enters it), always, or
+// when the keyboard moved focus last (a popup a pointer opened leaves the arrows to the canvas).
+enum class A11yDialogFocus : std::uint8_t { entered, on_open, from_keyboard };
+
 // Navigation state of a window beyond the interface state's fields (kept in the store per window).
 struct A11yNavState {
     struct Tracking {
@@ -34,6 +38,9 @@ struct A11yNavState {
     std::optional<UiLayer> dialog;      // the topmost dialog drawn this frame
     std::optional<UiLayer> dialog_known; // the one drawn last frame
     std::optional<UiId> before_dialog;   // what had focus when a dialog opened; it gets it back
+    A11yDialogFocus dialog_focus = A11yDialogFocus::entered;        // of the topmost dialog this frame
+    A11yDialogFocus dialog_focus_known = A11yDialogFocus::entered;  // of the one drawn last frame
+    std::optional<UiLayer> focus_settled;  // the dialog whose taking of the keyboard was decided
     UiId remembered_right = 0;      // last widget focused in the right panel, to scroll into view once
     std::uint8_t layer_refocus = 0; // frames left in which focus follows the selected layer row
 };
@@ -55,7 +62,7 @@ void a11y_enter_region(UiState& ui, UiContext& ctx, A11yRegion region);
 void focus_step(UiState& ui, UiContext& ctx, A11yRegion region, int step);
 // The dialog host, for each dialog it draws (the last one drawn is the topmost): Tab cycles that layer's
 // controls while a dialog is open.
-void a11y_dialog_drawn(UiContext& ctx, UiLayer layer);
+void a11y_dialog_drawn(UiContext& ctx, UiLayer layer, A11yDialogFocus focus = A11yDialogFocus::entered);
 // The focused widget's recorded label; empty when nothing has focus.
 std::string a11y_focused_label(UiContext& ctx);
 // Takes the remembered right-panel widget and gives its rectangle when the right panel's scrolling area

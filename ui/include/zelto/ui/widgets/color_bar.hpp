@@ -24,9 +24,11 @@ struct AreaDrag {
     BarDrag state = BarDrag::Idle;
     float x = 0, y = 0;
 };
-// Readers know it as a slider named `name` whose value `value_text` tells (both axes in words).
+// Readers know it as a slider named `name` whose value `value_text` tells (both axes in words). Given
+// its point (each axis 0..1), it takes the keyboard and the arrows move the point. A bar's knob takes
+// the keyboard too: left and down lower its value, right and up raise it.
 AreaDrag ui_color_area(UiContext& ctx, UiRect area, UiId id, std::string_view name = {},
-                       std::string_view value_text = {});
+                       std::string_view value_text = {}, std::optional<UiVec2> point = std::nullopt);
 
 // Two unfilled rings at the centre: radius r with a 2-point white line, r + 1 with a faint black one.
 void ui_color_knob(UiVec2 centre, float r);

@@ -52,5 +52,14 @@ bool ui_popup_below(UiContext& ctx, const UiResult& widget, float min_width = 0)
 bool ui_context_popup(UiContext& ctx, const UiResult& row);
 void ui_popup_end(UiContext& ctx);
 void ui_popup_close(UiContext& ctx);
+// A popup shown this frame from the widget holding the keyboard: its layer and that widget. The
+// keyboard navigation takes it once a frame to move focus into the popup's rows.
+struct UiPopupOpened {
+    UiId popup = 0;
+    UiId opener = 0;
+};
+UiPopupOpened ui_popup_opened_take(UiContext& ctx);
+// For a popup drawn by its own code, inside its layer: records it when `opener` holds the keyboard.
+void ui_popup_opened_record(UiContext& ctx, UiId opener);
 
 }  // namespace zelto

@@ -1,0 +1,238 @@
+// Lists and popups by real keys alone: a drop-down opened from the keyboard shows its list and gives the
+// list the keyboard, the arrows walk it, Enter picks (an instance's variant switches) and Escape closes
+// it, focus going back to the drop-down each time; the colour popup, the variable picker and the export
+// dialog take the keyboard when they open and give it back when they close.
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+
+#include "gui_window_fixture.hpp"
+
+namespace zelto::gui_test {
+namespace {
+
+class PopupKeys : public Window {
+protected:
+    Json inspect() { return app().call("ui.inspect"); }
+    std::string focused() { return inspect()["focus"]["control"].get<std::string>(); }
+    std::string region() { return inspect()["focus"]["region"].get<std::string>(); }
+    void reach_region(const std::string& name) {
+        for (int i = 0; i < 5 && region() != name; ++i) tap("F6");
+        ASSERT_EQ(region(), name);
+    }
+    // Tab through the region until the control named has the keyboard.
+    void tab_to(const std::string& name) {
+        for (int i = 0; i < 80 && focused() != name; ++i) tap("Tab");
+        ASSERT_EQ(focused(), name) << "Tab never reached \"" << name << "\"";
+    }
+    std::string focused_after_frames() {
+        app().await_frames(3);
+        return focused();
+    }
+    Json node(const Json& id) { return app().execute("node.get", Json{{"id", id}}); }
+    Json fills() { return node(fixture_["rect"])["fills"]; }
+    void chord(const char* modifier, const char* key) {
+        input_->key(modifier, true);
+        tap(key);
+        input_->key(modifier, false);
+        settle();
+    }
+    // The rectangle selected and the keyboard on its fill's swatch.
+    void to_fill_swatch() {
+        app().execute("select.set", Json{{"ids", {fixture_["rect"]}}});
+        ASSERT_TRUE(input_->focus("Zelto"));
+        settle();
+        reach_region("properties");
+        tab_to("Color");
+    }
+};
+
+TEST_F(PopupKeys, ADropDownOpensWalksPicksAndClosesByKeys) {
+    if (!started()) return;
+    // A set with the variants Type=primary and Type=secondary, and an instance of primary selected.
+    const Json frame = app().execute("node.create", Json{{"type", "frame"}, {"x", 0}, {"y", 200}, {"width", 120},
+                                                         {"height", 60}, {"select", false}})["id"];
+    const Json primary = app().execute("component.create", Json{{"ids", {frame}}})["id"];
+    const Json set = app().execute("component.addProperty",
+                                   Json{{"id", primary}, {"name", "Type"}, {"type", "variant"}, {"default", "primary"}})["id"];
+    const Json secondary =
+        app().execute("component.addVariant", Json{{"id", set}, {"property", "Type"}, {"value", "secondary"}})["id"];
+    const Json inst = app().execute("instance.create", Json{{"component", primary}, {"x", 600}, {"y", 300}})["id"];
+    app().execute("select.set", Json{{"ids", {inst}}});
+    ASSERT_TRUE(input_->focus("Zelto"));
+    settle();
+    reach_region("properties");
+    tab_to("Type");
+
+    // Enter opens the list, whose first row takes the keyboard; Escape closes it, back to the drop-down.
+    tap("Return");
+    ASSERT_FALSE(widgets(Role::CheckMenuItem, "secondary").empty() && widgets(Role::MenuItem, "secondary").empty())
+        << "Enter did not open the list";
+    EXPECT_EQ(focused_after_frames(), "primary") << "the list did not take the keyboard";
+    (void)app().screenshot("popup_keys_list_open");
+    tap("Escape");
+    EXPECT_TRUE(unpublished(Role::MenuItem, "secondary") && unpublished(Role::CheckMenuItem, "secondary"))
+        << "Escape left the list open";
+    EXPECT_EQ(focused_after_frames(), "Type") << "the keyboard did not come back to the drop-down";
+    EXPECT_EQ(node(inst)["mainComponent"], primary) << "Escape changed the variant";
+
+    // The down arrow opens it too; down again moves to the next row (and wraps past the last), Enter picks.
+    tap("Down");
+    EXPECT_EQ(focused_after_frames(), "primary") << "the down arrow did not open the list";
+    tap("Down");
+    EXPECT_EQ(focused_after_frames(), "secondary");
+    tap("Down");
+    EXPECT_EQ(focused_after_frames(), "primary") << "the rows do not wrap";
+    tap("Up");
+    EXPECT_EQ(focused_after_frames(), "secondary");
+    (void)app().screenshot("popup_keys_row_focused");
+    tap("Return");
+    inspect_until([&](const Json&) { return node(inst)["mainComponent"] == secondary; });
+    EXPECT_EQ(node(inst)["mainComponent"], secondary) << "Enter on the row did not switch the variant";
+    EXPECT_TRUE(unpublished(Role::CheckMenuItem, "primary") && unpublished(Role::MenuItem, "primary"));
+    EXPECT_EQ(focused_after_frames(), "Type") << "after the pick the keyboard is not on the drop-down";
+    settle();
+    (void)app().screenshot("popup_keys_picked");
+
+    // Space opens it as Enter does; Tab from the closed drop-down goes on to the next control.
+    tap("space");
+    EXPECT_EQ(focused_after_frames(), "primary") << "Space did not open the list";
+    tap("Escape");
+    EXPECT_EQ(focused_after_frames(), "Type");
+    EXPECT_EQ(node(inst)["mainComponent"], secondary);
+}
+
+TEST_F(PopupKeys, TheColourPopupTakesTheKeyboardAndItsAreaAndBarsMoveByArrows) {
+    if (!started()) return;
+    to_fill_swatch();
+    const Json red = fills();
+    tap("Return");
+    ASSERT_FALSE(widgets(Role::Entry, "Hex").empty()) << "Enter on the swatch did not open the colour popup";
+    const std::string first = focused_after_frames();
+    EXPECT_NE(first, "Color") << "the popup did not take the keyboard";
+    EXPECT_FALSE(first.empty());
+    // Tab walks its controls, wrapping inside it, to the colour area.
+    tab_to("Colour area");
+    // Left lowers the saturation: the red pales, one step per press.
+    tap("Left");
+    inspect_until([&](const Json&) { return fills() != red; });
+    const Json paler = fills();
+    EXPECT_NE(paler, red) << "the left arrow did not move the area's point";
+    tap("Left");
+    inspect_until([&](const Json&) { return fills() != paler; });
+    EXPECT_NE(fills(), paler);
+    (void)app().screenshot("popup_keys_colour_area");
+    // The hue bar: right raises the hue.
+    tab_to("Hue");
+    const Json before_hue = fills();
+    tap("Right");
+    inspect_until([&](const Json&) { return fills() != before_hue; });
+    EXPECT_NE(fills(), before_hue) << "the right arrow did not move the hue";
+    // Shift+Tab goes back through the controls without leaving the popup.
+    chord("Shift_L", "Tab");
+    EXPECT_NE(focused_after_frames(), "Color");
+    EXPECT_FALSE(widgets(Role::Entry, "Hex").empty());
+    const Json chosen = fills();
+    tap("Escape");
+    EXPECT_TRUE(unpublished(Role::Entry, "Hex")) << "Escape left the colour popup open";
+    EXPECT_EQ(focused_after_frames(), "Color") << "the keyboard did not come back to the swatch";
+    EXPECT_EQ(fills(), chosen) << "closing undid the colour chosen by keys";
+    // The keyboard is back in the right panel it came from.
+    EXPECT_EQ(region(), "properties");
+}
+
+TEST_F(PopupKeys, AColourPopupOpenedByThePointerLeavesTheKeyboardWhereItWas) {
+    if (!started()) return;
+    app().execute("select.set", Json{{"ids", {fixture_["rect"]}}});
+    settle();
+    std::optional<Box> swatch;
+    for (const Box& b : widgets(Role::PushButton, "Color"))
+        if (b.x0 > canvas_.x1 && !swatch) swatch = b;
+    ASSERT_TRUE(swatch);
+    click_at(swatch->cx(), swatch->cy());
+    settle();
+    ASSERT_FALSE(widgets(Role::Entry, "Hex").empty());
+    // No control of the popup took it (the arrows would move its colour); Tab still enters it.
+    EXPECT_EQ(focused_after_frames(), "Color");
+    const Json red = fills();
+    tap("Right");
+    app().await_frames(3);
+    EXPECT_EQ(fills(), red);
+    tap("Tab");
+    const std::string inside = focused_after_frames();
+    EXPECT_NE(inside, "Color") << "Tab did not enter the popup";
+    EXPECT_FALSE(inside.empty());
+    tap("Escape");
+    EXPECT_TRUE(unpublished(Role::Entry, "Hex"));
+    EXPECT_EQ(focused_after_frames(), "Color");
+}
+
+TEST_F(PopupKeys, TheVariablePickerIsWalkedAndPickedByKeys) {
+    if (!started()) return;
+    app().execute("variable.createCollection", Json{{"name", "Theme"}, {"modes", {"Light"}}});
+    for (const char* name : {"Brand", "Accent"})
+        app().execute("variable.create", Json{{"collection", "Theme"}, {"name", name}, {"type", "color"},
+                                              {"values", {{"Light", "#00FF00"}}}});
+    const Json list = app().execute("variable.list");
+    std::string accent;
+    for (const Json& v : list["variables"])
+        if (v["name"] == "Accent") accent = v["id"].get<std::string>();
+    ASSERT_FALSE(accent.empty()) << list.dump();
+    to_fill_swatch();
+    tap("Tab");
+    tab_to("Apply variable");
+    tap("Return");
+    // The picker's search takes the keyboard (it names no control to the channel); the arrows go on
+    // through its rows; Escape closes it.
+    EXPECT_EQ(focused_after_frames(), "") << "the picker did not take the keyboard";
+    tap("Down");
+    EXPECT_EQ(focused_after_frames(), "Brand");
+    tap("Escape");
+    EXPECT_TRUE(unpublished(Role::PushButton, "Brand")) << "Escape left the picker open";
+    EXPECT_EQ(focused_after_frames(), "Apply variable") << "the keyboard did not come back to the button";
+    EXPECT_EQ(node(fixture_["rect"])["boundVariables"].dump().find(accent), std::string::npos);
+    // Again: letters typed go into the search, which leaves Accent alone; down and Enter bind it.
+    tap("Return");
+    for (const char* k : {"a", "c", "c"}) tap(k);
+    EXPECT_TRUE(unpublished(Role::PushButton, "Brand")) << "the typed letters did not reach the search";
+    tap("Down");
+    EXPECT_EQ(focused_after_frames(), "Accent");
+    (void)app().screenshot("popup_keys_picker");
+    tap("Return");
+    inspect_until([&](const Json&) { return node(fixture_["rect"])["boundVariables"].dump().find(accent) != std::string::npos; });
+    EXPECT_NE(node(fixture_["rect"])["boundVariables"].dump().find(accent), std::string::npos)
+        << "Enter on the row did not bind the variable: " << node(fixture_["rect"]).dump();
+    EXPECT_TRUE(unpublished(Role::PushButton, "Accent"));
+}
+
+TEST_F(PopupKeys, TheExportDialogTakesTheKeyboardAndGivesItBack) {
+    if (!started()) return;
+    app().execute("select.set", Json{{"ids", {fixture_["rect"]}}});
+    ASSERT_TRUE(input_->focus("Zelto"));
+    settle();
+    reach_region("properties");
+    tap("Tab");
+    const std::string before = focused_after_frames();
+    ASSERT_FALSE(before.empty());
+    input_->key("Control_L", true);
+    chord("Shift_L", "e");
+    input_->key("Control_L", false);
+    settle();
+    ASSERT_FALSE(widgets(Role::Dialog, "Export").empty()) << "Ctrl+Shift+E did not open the export dialog";
+    const std::string first = focused_after_frames();
+    EXPECT_NE(first, before) << "the export dialog did not take the keyboard";
+    EXPECT_FALSE(first.empty());
+    settle();
+    (void)app().screenshot("popup_keys_export");
+    tap("Tab");
+    const std::string second = focused_after_frames();
+    EXPECT_NE(second, first) << "Tab did not move inside the dialog";
+    EXPECT_NE(second, before);
+    tap("Escape");
+    EXPECT_TRUE(unpublished(Role::Dialog, "Export")) << "Escape left the export dialog open";
+    EXPECT_EQ(focused_after_frames(), before) << "the keyboard did not come back to where it was";
+}
+
+}  // namespace
+}  // namespace zelto::gui_test
