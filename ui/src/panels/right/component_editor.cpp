@@ -256,7 +256,7 @@ void component_properties_editor(UiState& ui, UiContext& ctx, const Document& do
         if (!std::holds_alternative<PropVariant>(def)) e.property_block(name, def);
     if (is_set) {
         CompRow row(32, 4);
-        if (ui_dropdown(ctx, ui_tr_text("Add variant"), 120, Icon::Plus).clicked)
+        if (ui_dropdown(ctx, ui_tr_text("Add variant"), 120, Icon::Plus, ui_tr_text("Add variant")).clicked)
             (void)shell_run_command(ui, "component.addVariant", Json{{"id", target}});
     }
 }
