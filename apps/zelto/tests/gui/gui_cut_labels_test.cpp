@@ -22,14 +22,9 @@ protected:
         return out;
     }
     static double width(const Box& b) { return b.x1 - b.x0; }
-    // Ink (far from the field's own colour) in the box's text band from x0 + `from` to x0 + `to`.
+    // Ink in the box's text band from x0 + `from` to x0 + `to`.
     static bool ink_between(const Pixmap& s, const Box& b, double from, double to) {
-        const Rgb field = pixel_at(s, b.x0 + 3, b.cy());
-        const std::uint32_t ground = (std::uint32_t(field.r) << 16) | (std::uint32_t(field.g) << 8) | field.b;
-        for (double x = b.x0 + from; x < b.x0 + to; ++x)
-            for (double y = b.cy() - 4; y <= b.cy() + 4; ++y)
-                if (!color_near(s, x, y, ground, 60)) return true;
-        return false;
+        return any_far(s, b.x0 + from, b.cy() - 4, b.x0 + to, b.cy() + 5, hex(pixel_at(s, b.x0 + 3, b.cy())), 60);
     }
 };
 

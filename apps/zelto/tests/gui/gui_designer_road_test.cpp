@@ -21,15 +21,7 @@ protected:
     void SetUp() override {
         PanelWindow::SetUp();
         if (!started()) return;
-        ASSERT_TRUE(input_->focus("Zelto"));
-        click_at(canvas_.x0 + 20, canvas_.y1 - 20);
-        settle();
-    }
-    void chord(std::initializer_list<const char*> modifiers, const char* key) {
-        for (const char* m : modifiers) input_->key(m, true);
-        tap(key);
-        for (const char* m : modifiers) input_->key(m, false);
-        settle();
+        keyboard_to_canvas();
     }
     void type_letters(const std::string& word) {
         for (char c : word) {
@@ -37,7 +29,6 @@ protected:
             tap(c == ' ' ? "space" : k);
         }
     }
-    Json selection() { return app().call("ui.inspect")["status"]["selection"]; }
     Json selected_one() {
         const Json s = inspect_until([](const Json& i) { return i["status"]["selection"].size() == 1; });
         return s["status"]["selection"].size() == 1 ? s["status"]["selection"][0] : Json();
@@ -57,12 +48,6 @@ protected:
     std::vector<Json> tab_rows() {
         const Json tabs = app().call("ui.inspect")["tabs"];
         return std::vector<Json>(tabs.begin(), tabs.end());
-    }
-    Json style_value(const Json& style) {
-        const Json list = app().execute("style.list");
-        for (const Json& s : list.is_array() ? list : list.value("styles", Json::array()))
-            if (s.value("id", Json()) == style) return s;
-        return Json();
     }
 };
 

@@ -12,16 +12,7 @@
 namespace zelto::gui_test {
 namespace {
 
-class MenuTooltip : public PanelWindow {
-protected:
-    // Whether a pixel of the box is far from `ground`.
-    static bool any_far(const Pixmap& s, double x0, double y0, double x1, double y1, std::uint32_t ground) {
-        for (double y = y0; y < y1; ++y)
-            for (double x = x0; x < x1; ++x)
-                if (!color_near(s, x, y, ground, 40)) return true;
-        return false;
-    }
-};
+class MenuTooltip : public PanelWindow {};
 
 TEST_F(MenuTooltip, TheTooltipHidesWhileItsMenuIsOpen) {
     if (!started()) return;
@@ -44,9 +35,7 @@ TEST_F(MenuTooltip, TheTooltipHidesWhileItsMenuIsOpen) {
     app().await_frames(4);
     const std::optional<Pixmap> open = app().screenshot("menu_tooltip_open");
     ASSERT_TRUE(open);
-    const Rgb menu = pixel_at(*open, row.x1 - 4, row.cy());
-    const std::uint32_t menu_hex = (std::uint32_t(menu.r) << 16) | (std::uint32_t(menu.g) << 8) | menu.b;
-    EXPECT_FALSE(any_far(*open, row.x0 + 60, row.y0 + 2, row.x1 - 8, row.y1 - 2, menu_hex))
+    EXPECT_FALSE(any_far(*open, row.x0 + 60, row.y0 + 2, row.x1 - 8, row.y1 - 2, hex(pixel_at(*open, row.x1 - 4, row.cy()))))
         << "something covers the menu's Variant row";
     // The menu kept its place and its pick lands: the component becomes a set.
     press(row);
