@@ -1,6 +1,6 @@
 // Drop-downs whose values do not fit a half-width field in a real window: the auto layout's "Canvas
-// stacking" and the vector points' end point and join stand one per row across the panel, so "Last on
-// top" and "Same as layer" show whole instead of cut.
+// stacking" takes the row's spare room beside "Strokes", and the vector points' end point and join stand
+// one per row across the panel, so "Last on top" and "Same as layer" show whole instead of cut.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -28,7 +28,7 @@ protected:
     }
 };
 
-TEST_F(CutLabels, LongValuesStandOnTheirOwnRowsAndShowWhole) {
+TEST_F(CutLabels, LongValuesTakeTheRowsRoomOrStandOnTheirOwnRows) {
     if (!started()) return;
     // A frame with auto layout, selected by a hand's click on its edge-free middle.
     const Json frame = app().execute("node.create", Json{{"type", "frame"}, {"x", 0}, {"y", 200}, {"width", 320},
@@ -40,9 +40,12 @@ TEST_F(CutLabels, LongValuesStandOnTheirOwnRowsAndShowWhole) {
     const Box stacking = widget_from(Role::ComboBox, "Canvas stacking", canvas_.x1);
     const auto layout_shot = app().screenshot("cut_labels_layout");
     ASSERT_TRUE(layout_shot);
-    EXPECT_GE(width(stacking), 140) << "\"Last on top\" gets a half-width field and is cut";
-    EXPECT_GE(stacking.y0, strokes.y1) << "the two drop-downs overlap";
-    EXPECT_NEAR(stacking.x0, strokes.x0, 1) << "the stacked drop-downs do not line up";
+    // Side by side, the second taking the row's spare room: wide enough for "Last on top", still
+    // starting under its caption (where a half-width field starts) and inside the panel.
+    EXPECT_GE(width(stacking), 100) << "\"Last on top\" gets a half-width field and is cut";
+    EXPECT_NEAR(stacking.x0, strokes.x1 + 8, 1) << "the drop-down left its caption's place";
+    EXPECT_NEAR(stacking.y0, strokes.y0, 1) << "the drop-downs left their shared row";
+    EXPECT_LE(stacking.x1, canvas_.x1 + 240 - 16) << "the drop-down runs into the panel's edge";
     EXPECT_TRUE(ink_between(*layout_shot, stacking, 56, 62)) << "no text where \"top\" ends";
 
     // A path in vector edit mode with its points selected: mirroring, end point and join.

@@ -1,6 +1,7 @@
 #pragma once
-// Two captioned drop-downs that share a row when every value of both shows whole at the field width,
-// else stand one under the other across both fields' width, each under its own caption.
+// Two captioned drop-downs that share a row when every value of both shows whole at the field width, or
+// when the second's do with the row's spare room added to it; else (where allowed) they stand one under
+// the other across both fields' width, each under its own caption.
 #include <functional>
 #include <span>
 #include <string_view>
@@ -17,7 +18,9 @@ struct DropdownOfPair {
 
 // Whether a text-only drop-down `width` wide shows each of `values` uncut.
 bool dropdown_shows_whole(std::span<const std::string_view> values, float width);
-// `field_width` is one field's; stacked, each drop-down takes two fields and the gap between.
-void dropdown_pair_rows(UiContext& ctx, float field_width, const DropdownOfPair& first, const DropdownOfPair& second);
+// `field_width` is one field's; stacked, each drop-down takes two fields and the gap between. Without
+// `may_stack` the pair keeps its row, cutting what the shared room cannot show (the tooltip shows it).
+void dropdown_pair_rows(UiContext& ctx, float field_width, const DropdownOfPair& first, const DropdownOfPair& second,
+                        bool may_stack);
 
 }  // namespace zelto::shell

@@ -164,7 +164,8 @@ void layout_advanced_rows(UiState& ui, UiContext& ctx, std::span<const NodeId> i
             ImGui::PopID();
         };
     }
-    dropdown_pair_rows(ctx, w, {choices[0].label, texts[0], draws[0]}, {choices[1].label, texts[1], draws[1]});
+    // Kept on one row: the grid's track rows follow and the panel is long already.
+    dropdown_pair_rows(ctx, w, {choices[0].label, texts[0], draws[0]}, {choices[1].label, texts[1], draws[1]}, false);
     track_rows(ui, ctx, doc, ids, al);
 }
 

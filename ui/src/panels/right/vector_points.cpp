@@ -205,7 +205,7 @@ void point_rows(UiState& ui, UiContext& ctx, const VectorPanelValues& v) {
                                                   "vector.edit.strokeJoin", "join", joins);
                                   ImGui::PopID();
                               }};
-    dropdown_pair_rows(ctx, w, cap, join);
+    dropdown_pair_rows(ctx, w, cap, join, true);
 }
 
 void hint(UiContext& ctx, std::string_view text) {
