@@ -25,12 +25,11 @@ UiRect item_rect() {
     return {a.x, a.y, b.x, b.y};
 }
 
-}  // namespace
-
-UiResponse ui_icon_button(UiContext& ctx, Icon icon, float size, bool selected, std::string_view tooltip) {
+UiResponse icon_button(UiContext& ctx, std::string_view key, Icon icon, float size, bool selected,
+                       std::string_view tooltip, bool show_tooltip) {
     const Tokens tokens = ui_tokens(ctx).value_or(ui_tokens_light());
     ImGui::PushID(static_cast<int>(icon));
-    std::string label = "##" + std::string(tooltip);
+    std::string label = "##" + std::string(key);
     UiResponse r;
     r.clicked = ImGui::InvisibleButton(label.c_str(), ImVec2(size, size));
     r.id = ui_toolkit_item_id();
@@ -50,7 +49,7 @@ UiResponse ui_icon_button(UiContext& ctx, Icon icon, float size, bool selected, 
                           selected ? tokens.link : tokens.icon);
     if (!tooltip.empty()) {
         // Stand-in for the labelled hover text of the shared widgets: the toolkit's tooltip.
-        if (r.hovered) ImGui::SetTooltip("%.*s", static_cast<int>(tooltip.size()), tooltip.data());
+        if (r.hovered && show_tooltip) ImGui::SetTooltip("%.*s", static_cast<int>(tooltip.size()), tooltip.data());
         ui_a11y_button(ctx, r.id, r.rect, tooltip);
         if (selected) ui_a11y_toggle_button(ctx, r.id, r.rect, tooltip, true);
     }
@@ -62,6 +61,17 @@ UiResponse ui_icon_button(UiContext& ctx, Icon icon, float size, bool selected, 
     w.focusable = true;
     ui_widget_add(ctx, w);
     return r;
+}
+
+}  // namespace
+
+UiResponse ui_icon_button(UiContext& ctx, Icon icon, float size, bool selected, std::string_view tooltip) {
+    return icon_button(ctx, tooltip, icon, size, selected, tooltip, true);
+}
+
+UiResponse ui_icon_button_keyed(UiContext& ctx, std::string_view key, Icon icon, float size, bool selected,
+                                std::string_view name) {
+    return icon_button(ctx, key, icon, size, selected, name, false);
 }
 
 UiVec2 icon_gallery_cell(std::size_t i, float width) {

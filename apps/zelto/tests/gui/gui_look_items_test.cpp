@@ -32,9 +32,6 @@ protected:
                 if (!color_near(s, x, y, ground, 24)) ++n;
         return n;
     }
-    static std::uint32_t hex(const Rgb& c) {
-        return (std::uint32_t(c.r) << 16) | (std::uint32_t(c.g) << 8) | std::uint32_t(c.b);
-    }
     double window_right() {
         const auto shot = app().screenshot("look_width");
         return shot ? static_cast<double>(shot->width) : 0;

@@ -28,12 +28,6 @@ protected:
             if (b.x0 >= popup_x() && b.x1 <= canvas_.x1 && b.y0 > kPopupY + kSquareTop + kValueRowTop + 28) ++n;
         return n;
     }
-    Json style_value(const Json& style) {
-        const Json list = app().execute("style.list");
-        for (const Json& s : list.is_array() ? list : list.value("styles", Json::array()))
-            if (s.value("id", Json()) == style) return s;
-        return Json();
-    }
 };
 
 TEST_F(PaintValues, EditStylesColourPickerChangesTheStyleAndItsLayers) {

@@ -72,6 +72,24 @@ protected:
         ASSERT_TRUE(swatch) << "no fill swatch in the right panel";
         click(swatch->cx(), swatch->cy());
     }
+    // A style's entry in the style list (null when there is none).
+    Json style_value(const Json& style) {
+        const Json list = app().execute("style.list");
+        for (const Json& s : list.is_array() ? list : list.value("styles", Json::array()))
+            if (s.value("id", Json()) == style) return s;
+        return Json();
+    }
+    static std::uint32_t hex(const Rgb& c) {
+        return (std::uint32_t(c.r) << 16) | (std::uint32_t(c.g) << 8) | std::uint32_t(c.b);
+    }
+    // Whether a pixel of the box is far (beyond `tolerance`) from `ground`.
+    static bool any_far(const Pixmap& s, double x0, double y0, double x1, double y1, std::uint32_t ground,
+                        int tolerance = 40) {
+        for (double y = y0; y < y1; ++y)
+            for (double x = x0; x < x1; ++x)
+                if (!color_near(s, x, y, ground, tolerance)) return true;
+        return false;
+    }
     std::uint64_t undo_depth() { return app().call("ui.inspect")["status"]["undo"].get<std::uint64_t>(); }
     Json node(const Json& id) { return app().execute("node.get", Json{{"id", id}}); }
 };

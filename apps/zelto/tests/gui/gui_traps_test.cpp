@@ -13,17 +13,7 @@ protected:
     void SetUp() override {
         Window::SetUp();
         if (!started()) return;
-        ASSERT_TRUE(input_->focus("Zelto"));
-        // A click on a bare spot of the canvas gives the canvas the keyboard.
-        click_at(canvas_.x0 + 20, canvas_.y1 - 20);
-        settle();
-    }
-    // A key pressed with the modifiers held, as a hand does it.
-    void chord(std::initializer_list<const char*> modifiers, const char* key) {
-        for (const char* m : modifiers) input_->key(m, true);
-        tap(key);
-        for (const char* m : modifiers) input_->key(m, false);
-        settle();
+        keyboard_to_canvas();
     }
     bool presenting() { return app().call("ui.inspect")["presenting"] == true; }
     void start_presenting() {

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <utility>
@@ -114,6 +115,13 @@ protected:
         input_->key(keysym_name, false);
         settle();
     }
+    // A key pressed with the modifiers held, as a hand does it.
+    void chord(std::initializer_list<const char*> modifiers, const char* key) {
+        for (const char* m : modifiers) input_->key(m, true);
+        tap(key);
+        for (const char* m : modifiers) input_->key(m, false);
+        settle();
+    }
     // Alt+Ctrl+S as a hand presses it: the history opens with the new-version form focused.
     void save_version_keys() {
         input_->key("Control_L", true);
@@ -201,6 +209,12 @@ protected:
         }
     }
 
+    // The window focused and a click on a bare spot of the canvas, which gives the canvas the keyboard.
+    void keyboard_to_canvas() {
+        ASSERT_TRUE(input_->focus("Zelto"));
+        click_at(canvas_.x0 + 20, canvas_.y1 - 20);
+        settle();
+    }
     // Real pointer input at a window point.
     void pointer_to(double x, double y) {
         input_->move(origin_.first + static_cast<int>(x), origin_.second + static_cast<int>(y));

@@ -236,9 +236,9 @@ void component_properties_editor(UiState& ui, UiContext& ctx, const Document& do
         CompRow row(36, 6);
         comp_title(ctx, ui_tr_text("Properties"), e.t.text);
         row.at_right(row.right(), 24, 24);
-        const UiResponse plus = ui_icon_button(ctx, Icon::Plus, 24, false, ui_tr_text("Create component property"));
         // As wide as its rows from the first frame, so the screen's edge keeps all of it in view.
-        if (ui_popup_below(ctx, comp_as_result(plus), property_type_menu_width(e.list, target, e.excluded))) {
+        if (comp_icon_menu(ctx, "comp_property_add", Icon::Plus, ui_tr_text("Create component property"),
+                           property_type_menu_width(e.list, target, e.excluded))) {
             std::vector<std::string> axis_names;
             for (const VariantAxis& a : axes) axis_names.push_back(a.property);
             property_type_menu(ui, ctx, e.list, target, e.excluded, e.t.text_tertiary,
@@ -256,7 +256,7 @@ void component_properties_editor(UiState& ui, UiContext& ctx, const Document& do
         if (!std::holds_alternative<PropVariant>(def)) e.property_block(name, def);
     if (is_set) {
         CompRow row(32, 4);
-        if (ui_dropdown(ctx, ui_tr_text("Add variant"), 120, Icon::Plus).clicked)
+        if (ui_dropdown(ctx, ui_tr_text("Add variant"), 120, Icon::Plus, ui_tr_text("Add variant")).clicked)
             (void)shell_run_command(ui, "component.addVariant", Json{{"id", target}});
     }
 }

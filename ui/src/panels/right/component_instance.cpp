@@ -107,8 +107,7 @@ void instance_header_actions(UiState& ui, UiContext& ctx, bool main_missing, Nod
         x -= 8;
     };
     place();
-    const UiResponse more = ui_icon_button(ctx, Icon::Dots, 24, false, ui_tr_text("More instance actions"));
-    if (ui_popup_below(ctx, comp_as_result(more), 220)) {
+    if (comp_icon_menu(ctx, "instance_more", Icon::Dots, ui_tr_text("More instance actions"), 220)) {
         instance_actions_menu(ui, ctx, main_missing, instance, nested);
         ui_popup_end(ctx);
     }

@@ -4,6 +4,7 @@
 #include <cfloat>
 
 #include "panels/right/component_panel.hpp"
+#include "zelto/ui/widgets/menu.hpp"
 #include "widgets/common.hpp"
 #include "zelto/base/json.hpp"
 #include "zelto/document/tree_query.hpp"
@@ -124,6 +125,13 @@ UiResult comp_as_result(const UiResponse& r) {
     out.held = r.held;
     out.clicked = r.clicked;
     return out;
+}
+
+bool comp_icon_menu(UiContext& ctx, std::string_view key, Icon icon, std::string_view tooltip, float min_width) {
+    const UiResult button = comp_as_result(ui_icon_button_keyed(ctx, key, icon, 24, false, tooltip));
+    if (ui_popup_below(ctx, button, min_width)) return true;
+    (void)ui_hover_text(button, tooltip);
+    return false;
 }
 
 void comp_push_id(NodeId id) { ImGui::PushID(reinterpret_cast<const void*>(static_cast<std::uintptr_t>(id))); }

@@ -131,6 +131,10 @@ Icon prop_def_icon(const PropDef& def);
 void comp_push_id(NodeId id);
 // An icon button's answer as the popups take it.
 UiResult comp_as_result(const UiResponse& r);
+// An icon button (id from `key`) opening a menu below it, at least `min_width` wide; its tooltip stays
+// hidden while the menu is open so it never covers it. True while open: the caller draws the rows, then
+// ui_popup_end.
+bool comp_icon_menu(UiContext& ctx, std::string_view key, Icon icon, std::string_view tooltip, float min_width);
 // [id] as the "ids" argument wants it.
 Json comp_id_list(NodeId id);
 

@@ -4,9 +4,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <string>
 #include <utility>
 
+#include "panels/right/dropdown_pair.hpp"
 #include "panels/right/layout_scope.hpp"
 #include "panels/right/rows.hpp"
 #include "zelto/engine/args_ids.hpp"
@@ -147,19 +149,23 @@ void layout_advanced_rows(UiState& ui, UiContext& ctx, std::span<const NodeId> i
          al.reverse_z,
          {{ui_tr_key("Last on top"), false, ui_tr_key("Last on top")},
           {ui_tr_key("First on top"), true, ui_tr_key("First on top")}}}};
-    ui_prop_row(ctx, choices[0].label, choices[1].label);
-    {
-        rows::ContentRow row;
-        for (std::size_t i = 0; i < 2; ++i) {
-            const BoolChoice& c = choices[i];
-            if (i == 1) row.next();
-            const BoolOption& shown = c.options[0].value == c.current ? c.options[0] : c.options[1];
+    std::string_view texts[2][2];
+    std::function<void(float)> draws[2];
+    for (std::size_t i = 0; i < 2; ++i) {
+        const BoolChoice& c = choices[i];
+        texts[i][0] = ui_tr_text(c.options[0].shown);
+        texts[i][1] = ui_tr_text(c.options[1].shown);
+        draws[i] = [&, i](float width) {
+            const BoolChoice& ch = choices[i];
+            const BoolOption& shown = ch.options[0].value == ch.current ? ch.options[0] : ch.options[1];
             ImGui::PushID(static_cast<int>(i));
-            (void)dropdown_with_menu(ctx, ui_tr_text(shown.shown), c.label, w, std::monostate{},
-                                     [&] { bool_choice_menu(ui, ctx, ids, c); });
+            (void)dropdown_with_menu(ctx, ui_tr_text(shown.shown), ch.label, width, std::monostate{},
+                                     [&] { bool_choice_menu(ui, ctx, ids, ch); });
             ImGui::PopID();
-        }
+        };
     }
+    // Kept on one row: the grid's track rows follow and the panel is long already.
+    dropdown_pair_rows(ctx, w, {choices[0].label, texts[0], draws[0]}, {choices[1].label, texts[1], draws[1]}, false);
     track_rows(ui, ctx, doc, ids, al);
 }
 

@@ -123,7 +123,8 @@ bool variable_mode_rows(UiState& ui, UiContext& ctx, const Document& doc, std::s
         }
         row.next();
         ImGui::PushID(c.id.c_str());
-        const UiResult dd = ui_dropdown(ctx, row_state.text, dd_w, {});
+        // Named by its collection for screen readers.
+        const UiResult dd = ui_dropdown(ctx, row_state.text, dd_w, {}, c.name);
         if (ui_popup_below(ctx, dd, 48)) {
             std::optional<std::optional<std::string>> chosen;
             if (ui_menu_item_check(ctx, row_state.state == VariableModeState::Auto, row_state.auto_text, {}))

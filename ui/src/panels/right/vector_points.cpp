@@ -5,7 +5,10 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <string_view>
+#include <vector>
 
+#include "panels/right/dropdown_pair.hpp"
 #include "panels/right/rows.hpp"
 #include "panels/right/stroke_choices.hpp"
 #include "widgets/common.hpp"
@@ -184,18 +187,25 @@ void point_rows(UiState& ui, UiContext& ctx, const VectorPanelValues& v) {
         choice_dropdown(ui, ctx, shown, 2 * w + 8, "vector.edit.mirroring", "mode", mirrors);
         ImGui::PopID();
     }
-    ui_prop_row(ctx, ui_tr_text("End point"), ui_tr_text("Join|stroke"));
-    rows::ContentRow row;
-    ImGui::PushID("cap");
-    cap_dropdown(ui, ctx, choice_text(v.cap, kCapLabels), w);
-    ImGui::PopID();
-    row.next();
     std::vector<Choice> joins{{"Same as layer", Json(nullptr)}};
     for (std::size_t i = 0; i < std::size(kJoinLabels); ++i)
         joins.push_back({kJoinLabels[i], Json(std::string(kJoinSent[i]))});
-    ImGui::PushID("join");
-    choice_dropdown(ui, ctx, choice_text(v.join, kJoinLabels), w, "vector.edit.strokeJoin", "join", joins);
-    ImGui::PopID();
+    std::vector<std::string_view> cap_texts{ui_tr_text("Same as layer"), ui_tr_text("Mixed")};
+    for (std::string_view l : kCapLabels) cap_texts.push_back(ui_tr_text(l));
+    std::vector<std::string_view> join_texts{ui_tr_text("Mixed")};
+    for (const Choice& c : joins) join_texts.push_back(ui_tr_text(c.label));
+    const DropdownOfPair cap{ui_tr_text("End point"), cap_texts, [&](float width) {
+                                 ImGui::PushID("cap");
+                                 cap_dropdown(ui, ctx, choice_text(v.cap, kCapLabels), width);
+                                 ImGui::PopID();
+                             }};
+    const DropdownOfPair join{ui_tr_text("Join|stroke"), join_texts, [&](float width) {
+                                  ImGui::PushID("join");
+                                  choice_dropdown(ui, ctx, choice_text(v.join, kJoinLabels), width,
+                                                  "vector.edit.strokeJoin", "join", joins);
+                                  ImGui::PopID();
+                              }};
+    dropdown_pair_rows(ctx, w, cap, join, true);
 }
 
 void hint(UiContext& ctx, std::string_view text) {

@@ -99,6 +99,10 @@ struct UiResponse {
 };
 // A square icon button of `size` points at the toolkit's cursor (a toolkit frame must be running).
 UiResponse ui_icon_button(UiContext& ctx, Icon icon, float size, bool selected, std::string_view tooltip);
+// The same with an id of its own (from `key`) that shows no tooltip: `name` reaches the screen reader and
+// the caller shows the tooltip, e.g. only while the button's menu is closed.
+UiResponse ui_icon_button_keyed(UiContext& ctx, std::string_view key, Icon icon, float size, bool selected,
+                                std::string_view name);
 // The full-window gallery of every icon at 12, 16, 24 and 32 points.
 void icon_gallery(UiContext& ctx);
 // Gallery cell of icon i for a window `width` points wide: its top-left corner from the overlay's corner.
