@@ -13,6 +13,7 @@
 #include "zelto/engine/app_actions.hpp"
 #include "zelto/base/utf8.hpp"
 #include "zelto/engine/catalogue.hpp"
+#include "zelto/engine/engine.hpp"
 #include "zelto/engine/view_toggle_state.hpp"
 #include "zelto/ui/a11y/a11y.hpp"
 #include "zelto/ui/actions/menu_actions.hpp"

@@ -5,6 +5,7 @@
 
 #include <fmt/format.h>
 
+#include "zelto/engine/engine.hpp"
 #include "zelto/engine/tools/tool_choice.hpp"
 #include "zelto/ui/home/home.hpp"
 #include "zelto/ui/host/worker_failures.hpp"
