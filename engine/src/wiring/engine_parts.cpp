@@ -7,6 +7,7 @@
 
 #include "zelto/base/json.hpp"
 #include "zelto/engine/args_ids.hpp"
+#include "zelto/engine/catalogue.hpp"
 #include "zelto/engine/engine_context.hpp"
 #include "zelto/engine/on_tab.hpp"
 #include "zelto/engine/prefs.hpp"
