@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "../ui/tests/fixtures/imgui_fixture.hpp"
+#include "zelto/engine/engine.hpp"
 #include "zelto/engine/new_document.hpp"
 #include "zelto/ui/host/context.hpp"
 #include "zelto/ui/home/home.hpp"

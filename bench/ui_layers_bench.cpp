@@ -13,6 +13,7 @@
 #include "../ui/tests/fixtures/imgui_fixture.hpp"
 #include "frames_document.hpp"
 #include "zelto/document/tree_edit.hpp"
+#include "zelto/engine/engine.hpp"
 #include "zelto/engine/new_document.hpp"
 #include "zelto/ui/host/context.hpp"
 #include "zelto/ui/panels/layers/layers.hpp"

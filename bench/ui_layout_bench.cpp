@@ -10,6 +10,7 @@
 
 #include "frames_document.hpp"
 #include "panel_bench.hpp"
+#include "zelto/engine/engine.hpp"
 #include "zelto/engine/new_document.hpp"
 #include "zelto/ui/host/context.hpp"
 #include "zelto/ui/panels/right/field_edit.hpp"

@@ -11,6 +11,7 @@
 #include "data_scale.hpp"
 #include "frames_document.hpp"
 #include "panel_bench.hpp"
+#include "zelto/engine/engine.hpp"
 #include "zelto/engine/new_document.hpp"
 #include "zelto/ui/host/context.hpp"
 #include "zelto/ui/state/state.hpp"

@@ -8,6 +8,7 @@
 #include "zelto/engine/doc_compare.hpp"
 #include "zelto/engine/scoped_target.hpp"
 #include "zelto/engine/on_tab.hpp"
+#include "zelto/engine/tab_reads.hpp"
 
 namespace zelto {
 
@@ -194,14 +195,23 @@ void engine_gesture_close_orphan(Engine& e, DocTab& tab, std::string_view owner,
 }
 
 
-std::pair<std::size_t, std::size_t> engine_undo_depths(const Engine& e) {
-    const DocTab* tab = e.active_tab();
+namespace {
+
+std::pair<std::size_t, std::size_t> undo_depths_of(const Engine& e, const DocTab* tab) {
     if (!tab) return {0, 0};
     if (live_tab_in_session(e.live_state, tab->id)) {
         const LiveSession* s = live_session_shown_in(e.live_state, tab->id);
         return {s->undo_labels.size(), s->redo_labels.size()};
     }
     return {tab->undo.size(), tab->redo.size()};
+}
+
+}  // namespace
+
+std::pair<std::size_t, std::size_t> engine_undo_depths(const Engine& e) { return undo_depths_of(e, e.active_tab()); }
+
+std::pair<std::size_t, std::size_t> engine_undo_depths(const Engine& e, TabId tab) {
+    return undo_depths_of(e, engine_tab_by_id(e, tab));
 }
 
 std::vector<std::string> engine_undo_labels(const Engine& e, std::size_t n) {

@@ -7,9 +7,12 @@
 
 #include "zelto/base/json.hpp"
 #include "zelto/engine/args_ids.hpp"
+#include "zelto/engine/catalogue.hpp"
 #include "zelto/engine/engine_context.hpp"
+#include "zelto/engine/on_tab.hpp"
 #include "zelto/engine/prefs.hpp"
 #include "zelto/engine/services.hpp"
+#include "zelto/engine/tab_reads.hpp"
 #include "zelto/engine/tools/marquee_boxes.hpp"
 #include "zelto/engine/tools/tool_state.hpp"
 #include "zelto/engine/undo.hpp"
@@ -28,9 +31,10 @@ Engine::Engine(Engine&&) noexcept = default;
 Engine& Engine::operator=(Engine&&) noexcept = default;
 Engine::~Engine() = default;
 
-Json engine_status_json(const Engine& e) {
+namespace {
+
+Json status_json_of(const Engine& e, const DocTab* tab) {
     Json out = Json::object();
-    const DocTab* tab = e.active_tab();
     if (!tab) {
         out["documents"] = json_int(0);
         return out;
@@ -45,11 +49,17 @@ Json engine_status_json(const Engine& e) {
     out["selection"] = node_ids_json(tab->selection);
     out["tool"] = std::string(tool_name(e.tool->active));
     out["zoom"] = std::isfinite(tab->viewport.zoom) ? Json(tab->viewport.zoom) : Json(nullptr);
-    auto [undo, redo] = engine_undo_depths(e);
+    auto [undo, redo] = engine_undo_depths(e, tab->id);
     out["undo"] = Json(static_cast<std::uint64_t>(undo));
     out["redo"] = Json(static_cast<std::uint64_t>(redo));
     out["documents"] = Json(static_cast<std::uint64_t>(e.tabs.size()));
     return out;
 }
+
+}  // namespace
+
+Json engine_status_json(const Engine& e) { return status_json_of(e, e.active_tab()); }
+
+Json engine_status_json(const Engine& e, TabId tab) { return status_json_of(e, engine_tab_by_id(e, tab)); }
 
 }  // namespace zelto

@@ -9,6 +9,7 @@
 #include "zelto/base/json.hpp"
 #include "zelto/document/tree_query.hpp"
 #include "zelto/engine/app_actions.hpp"
+#include "zelto/engine/engine.hpp"
 #include "zelto/engine/tree_order.hpp"
 #include "zelto/ui/a11y/a11y.hpp"
 #include "zelto/ui/actions/layer_rename.hpp"

@@ -12,6 +12,7 @@
 #include "zelto/document/document.hpp"
 #include "zelto/document/tree_query.hpp"
 #include "zelto/engine/args_ids.hpp"
+#include "zelto/engine/doc_tab.hpp"
 #include "zelto/engine/export_jobs.hpp"
 #include "zelto/ui/actions/files.hpp"
 #include "zelto/ui/actions/runner.hpp"

@@ -6,6 +6,7 @@
 
 #include "zelto/base/json.hpp"
 #include "zelto/base/path_text.hpp"
+#include "zelto/engine/engine.hpp"
 #include "zelto/engine/tab_name.hpp"
 #include "zelto/ui/actions/runner.hpp"
 #include "zelto/ui/i18n/translate.hpp"

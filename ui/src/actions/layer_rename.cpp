@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "zelto/base/json.hpp"
+#include "zelto/engine/doc_tab.hpp"
 #include "zelto/ui/actions/runner.hpp"
 #include "zelto/ui/state/layers.hpp"
 #include "zelto/ui/state/state.hpp"

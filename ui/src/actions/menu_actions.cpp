@@ -7,6 +7,7 @@
 #include "zelto/engine/app_actions.hpp"
 #include "zelto/engine/catalogue.hpp"
 #include "zelto/engine/code/code_gen.hpp"
+#include "zelto/engine/engine.hpp"
 #include "zelto/engine/engine_context.hpp"
 #include "zelto/engine/file_selection_raster.hpp"
 #include "zelto/render/export_raster.hpp"

@@ -5,6 +5,7 @@
 
 #include "dev_mode/draw.hpp"
 #include "widgets/common.hpp"
+#include "zelto/engine/engine.hpp"
 #include "zelto/ui/a11y/a11y.hpp"
 #include "zelto/ui/branch_ui/branch_ui.hpp"
 #include "zelto/ui/host/slots.hpp"

@@ -4,6 +4,7 @@
 
 #include "zelto/base/json.hpp"
 #include "zelto/engine/app_actions.hpp"
+#include "zelto/engine/engine.hpp"
 #include "zelto/engine/live_state.hpp"
 #include "zelto/ui/a11y/a11y.hpp"
 #include "zelto/ui/i18n/fonts.hpp"

@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "zelto/base/path_text.hpp"
+#include "zelto/engine/doc_tab.hpp"
 #include "zelto/ui/a11y/a11y.hpp"
 #include "zelto/ui/i18n/translate.hpp"
 #include "zelto/ui/canvas/draw/overlay_map.hpp"

@@ -6,6 +6,7 @@
 #include <array>
 
 #include "zelto/engine/app_actions.hpp"
+#include "zelto/engine/engine.hpp"
 #include "zelto/engine/live_state.hpp"
 #include "zelto/ui/a11y/a11y.hpp"
 #include "zelto/ui/keyboard/a11y_nav.hpp"

@@ -11,6 +11,7 @@
 #include "colorpicker/sections.hpp"
 #include "zelto/base/json.hpp"
 #include "zelto/document/color_profile.hpp"
+#include "zelto/engine/engine.hpp"
 #include "zelto/ui/actions/runner.hpp"
 #include "zelto/ui/colorpicker/candidates.hpp"
 #include "zelto/ui/colorpicker/host.hpp"

@@ -9,6 +9,7 @@
 #include "widgets/common.hpp"
 #include "zelto/base/json.hpp"
 #include "zelto/engine/app_actions.hpp"
+#include "zelto/engine/engine.hpp"
 #include "zelto/engine/tab_name.hpp"
 #include "zelto/ui/a11y/a11y.hpp"
 #include "zelto/ui/home/templates.hpp"

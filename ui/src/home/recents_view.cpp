@@ -9,6 +9,7 @@
 #include "panels/layers/internal.hpp"
 #include "widgets/common.hpp"
 #include "zelto/base/path_text.hpp"
+#include "zelto/engine/engine.hpp"
 #include "zelto/ui/a11y/a11y.hpp"
 #include "zelto/ui/home/home.hpp"
 #include "zelto/ui/home/menus.hpp"

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <vector>
 
+#include "zelto/engine/engine.hpp"
 #include "zelto/ui/a11y/a11y.hpp"
 #include "zelto/ui/host/input.hpp"
 #include "zelto/ui/keyboard/action_keys.hpp"

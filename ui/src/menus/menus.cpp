@@ -13,9 +13,11 @@
 #include "zelto/engine/app_actions.hpp"
 #include "zelto/base/utf8.hpp"
 #include "zelto/engine/catalogue.hpp"
+#include "zelto/engine/engine.hpp"
 #include "zelto/engine/view_toggle_state.hpp"
 #include "zelto/ui/a11y/a11y.hpp"
 #include "zelto/ui/actions/menu_actions.hpp"
+#include "zelto/ui/state/window_tab.hpp"
 #include "zelto/ui/theme/color.hpp"
 #include "zelto/ui/theme/icons.hpp"
 #include "zelto/ui/host/input.hpp"
@@ -27,7 +29,6 @@
 #include "zelto/ui/widgets/menu.hpp"
 #include "zelto/ui/state/state.hpp"
 #include "zelto/engine/prefs.hpp"
-#include "zelto/ui/state/window_read.hpp"
 
 namespace zelto::shell {
 
@@ -251,7 +252,10 @@ std::string recent_file_label(std::string_view path) {
     return utf8_valid(name) ? name : utf8_encode(utf8_decode(name));
 }
 
-std::optional<bool> menu_row_ticked(const Engine& engine, std::string_view action) {
+namespace {
+
+// The tick of a preference row; none for other actions.
+std::optional<bool> pref_row_ticked(const Engine& engine, std::string_view action) {
     struct PrefTick {
         std::string_view action;
         bool Prefs::*value;
@@ -265,7 +269,19 @@ std::optional<bool> menu_row_ticked(const Engine& engine, std::string_view actio
     };
     for (const PrefTick& p : kPrefTicks)
         if (p.action == action) return (*engine.prefs).*p.value;
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<bool> menu_row_ticked(const Engine& engine, std::string_view action) {
+    if (auto pref = pref_row_ticked(engine, action)) return pref;
     return engine_view_toggle_state(engine, action);
+}
+
+std::optional<bool> menu_row_ticked(const Engine& engine, TabId tab, std::string_view action) {
+    if (auto pref = pref_row_ticked(engine, action)) return pref;
+    return engine_view_toggle_state(engine, tab, action);
 }
 
 bool show_menu_items(UiState& ui, UiContext& ctx, std::string_view path, const Tokens& tokens) {
@@ -306,7 +322,7 @@ bool show_menu_items(UiState& ui, UiContext& ctx, std::string_view path, const T
             }
             const auto sc = engine_action_shortcut(r.action, not_mac);
             const bool enabled = menu_action_enabled(r.action);
-            const bool ticked = window_read(ui, [&] { return menu_row_ticked(ui.engine, r.action); }).value_or(false);
+            const bool ticked = menu_row_ticked(ui.engine, window_tab_id(ui), r.action).value_or(false);
             const TrLabel label = ui_tr_cmd_label(true, r.action, r.label);
             if (canvas_menu_entry(ctx, label.view(), sc.value_or(std::string_view()), enabled, ticked, 0, tokens) &&
                 enabled && !clicked)

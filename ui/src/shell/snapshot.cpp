@@ -5,6 +5,8 @@
 
 #include <fmt/format.h>
 
+#include "zelto/engine/engine.hpp"
+#include "zelto/engine/tab_reads.hpp"
 #include "zelto/engine/tools/tool_choice.hpp"
 #include "zelto/ui/home/home.hpp"
 #include "zelto/ui/host/worker_failures.hpp"
@@ -15,7 +17,6 @@
 #include "zelto/ui/shell/windows/windows.hpp"
 #include "zelto/engine/prefs.hpp"
 #include "zelto/ui/state/window_tab.hpp"
-#include "zelto/ui/state/window_read.hpp"
 
 namespace zelto::shell {
 namespace {
@@ -231,7 +232,7 @@ const SnapshotKey kSnapshotKeys[] = {
                      {"right", snapshot_number(w.panel_widths[1])},
                      {"leftCollapsed", w.layers->collapsed}};
      }},
-    {"status", [](const UiState& ui) { return window_read(ui, [&] { return engine_status_json(ui.engine); }); }},
+    {"status", [](const UiState& ui) { return engine_status_json(ui.engine, window_tab_id(ui)); }},
     {"lastError", [](const UiState& ui) { return ui.last_error ? Json(*ui.last_error) : Json(nullptr); }},
     {"toast", [](const UiState& ui) { return ui.status ? Json(ui.status->text) : Json(nullptr); }},
     {"window", [](const UiState& ui) { return Json(current_window_id(ui)); }},

@@ -8,6 +8,7 @@
 
 #include "zelto/ui/shell/window_frame.hpp"
 
+#include "zelto/engine/engine.hpp"
 #include "zelto/ui/shell/main_layout.hpp"
 #include "zelto/ui/actions/runner.hpp"
 #include "zelto/ui/shell/theme.hpp"

@@ -1,3 +1,4 @@
+#include "zelto/engine/engine.hpp"
 #include "zelto/ui/state/panel_widths.hpp"
 #include "zelto/ui/state/state.hpp"
 #include "zelto/engine/prefs.hpp"

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "zelto/base/json.hpp"
+#include "zelto/engine/engine.hpp"
 #include "zelto/engine/on_tab.hpp"
 #include "zelto/engine/scoped_target.hpp"
 #include "zelto/ui/state/state.hpp"

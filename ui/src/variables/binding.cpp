@@ -12,6 +12,7 @@
 #include "zelto/document/document.hpp"
 #include "zelto/document/library.hpp"
 #include "zelto/engine/args_ids.hpp"
+#include "zelto/engine/doc_tab.hpp"
 #include "zelto/engine/variables/var_rules.hpp"
 #include "zelto/ui/actions/runner.hpp"
 #include "zelto/ui/host/slots.hpp"

@@ -14,6 +14,7 @@
 #include "zelto/document/document.hpp"
 #include "zelto/document/library.hpp"
 #include "zelto/document/unicode_text.hpp"
+#include "zelto/engine/doc_tab.hpp"
 #include "zelto/engine/variables/var_rules.hpp"
 #include "zelto/ui/a11y/a11y.hpp"
 #include "zelto/ui/actions/runner.hpp"

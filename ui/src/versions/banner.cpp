@@ -4,6 +4,7 @@
 
 #include "dev_mode/draw.hpp"
 #include "widgets/common.hpp"
+#include "zelto/engine/doc_tab.hpp"
 #include "zelto/ui/a11y/a11y.hpp"
 #include "zelto/base/json.hpp"
 #include "zelto/ui/actions/runner.hpp"

@@ -8,6 +8,7 @@
 #include "widgets/common.hpp"
 #include "zelto/base/json.hpp"
 #include "zelto/engine/app_actions.hpp"
+#include "zelto/engine/engine.hpp"
 #include "zelto/engine/unicode_space.hpp"
 #include "zelto/ui/a11y/a11y.hpp"
 #include "zelto/ui/actions/runner.hpp"

@@ -7,6 +7,7 @@
 #include "fixtures/shell_fixture.hpp"
 #include "zelto/document/tree_query.hpp"
 #include "zelto/engine/app_actions.hpp"
+#include "zelto/engine/engine.hpp"
 #include "zelto/ui/a11y/a11y.hpp"
 #include "zelto/ui/actions/effects.hpp"
 #include "zelto/ui/state/comments.hpp"

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "fixtures/shell_fixture.hpp"
+#include "zelto/engine/engine.hpp"
 #include "zelto/ui/actions/runner.hpp"
 #include "zelto/ui/state/layers.hpp"
 #include "zelto/ui/state/state.hpp"

@@ -10,6 +10,7 @@
 #include "zelto/document/vector_faces.hpp"
 #include "zelto/document/vector_network_ops.hpp"
 #include "zelto/engine/engine.hpp"
+#include "zelto/engine/on_tab.hpp"
 #include "zelto/engine/vector_edit_session.hpp"
 #include "zelto/engine/tools/tool_state.hpp"
 #include "zelto/engine/tools/selection_handles.hpp"
@@ -235,8 +236,9 @@ std::optional<VecBoxHit> vec_points_box_hit(const Document& doc, const VectorEdi
     return VecBoxHit{true, std::nullopt};
 }
 
-std::optional<std::array<Point, 4>> vec_points_box_corners(const Engine& e) {
-    const DocTab* tab = e.active_tab();
+namespace {
+
+std::optional<std::array<Point, 4>> box_corners_of(const Engine& e, const DocTab* tab) {
     if (!tab || !tab->vector_edit) return std::nullopt;
     if (const VectorDrag* d = vec_drag_of(e.tool->drag))
         if (const auto* r = std::get_if<vdrag::RotatePoints>(&d->kind)) {
@@ -253,6 +255,14 @@ std::optional<std::array<Point, 4>> vec_points_box_corners(const Engine& e) {
     const auto b = offered_box(*tab->document, *tab->vector_edit);
     if (!b) return std::nullopt;
     return corners_of(*b);
+}
+
+}  // namespace
+
+std::optional<std::array<Point, 4>> vec_points_box_corners(const Engine& e) { return box_corners_of(e, e.active_tab()); }
+
+std::optional<std::array<Point, 4>> vec_points_box_corners(const Engine& e, TabId tab) {
+    return box_corners_of(e, engine_tab_by_id(e, tab));
 }
 
 std::expected<std::pair<Point, std::vector<GuideLine>>, CmdError> vec_snap_pointer(Engine& e, const PointerEvent& ev,

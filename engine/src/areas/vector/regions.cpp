@@ -321,12 +321,25 @@ std::vector<LineSeg> vec_region_hatching_plain(const Document& doc, const Vector
     return hatching(doc, session, regions, clip, view, nullptr);
 }
 
-std::vector<LineSeg> vec_session_hatching(const Engine& e, const std::optional<Rect>& clip, const Affine& view) {
+namespace {
+
+// The stripes of a session's regions, through the engine's caches.
+VecPointEntries cached_hatching(const Engine& e) {
     EngineCaches& caches = *e.context->caches;
-    return vec_session_point_list(e, clip, view,
-                                  [&caches](const Document& doc, const VectorEditSession& session,
-                                            const std::vector<std::uint64_t>& regions, const std::optional<Rect>& c,
-                                            const Affine& v) { return vec_region_hatching(caches, doc, session, regions, c, v); });
+    return [&caches](const Document& doc, const VectorEditSession& session, const std::vector<std::uint64_t>& regions,
+                     const std::optional<Rect>& c,
+                     const Affine& v) { return vec_region_hatching(caches, doc, session, regions, c, v); };
+}
+
+}  // namespace
+
+std::vector<LineSeg> vec_session_hatching(const Engine& e, const std::optional<Rect>& clip, const Affine& view) {
+    return vec_session_point_list(e, clip, view, cached_hatching(e));
+}
+
+std::vector<LineSeg> vec_session_hatching(const Engine& e, TabId tab, const std::optional<Rect>& clip,
+                                          const Affine& view) {
+    return vec_session_point_list(e, tab, clip, view, cached_hatching(e));
 }
 
 }  // namespace zelto

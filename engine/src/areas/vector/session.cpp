@@ -4,6 +4,8 @@
 
 #include "zelto/document/vector_network_ops.hpp"
 #include "zelto/engine/engine.hpp"
+#include "zelto/engine/on_tab.hpp"
+#include "zelto/engine/vector/regions.hpp"
 #include "zelto/engine/tools/tool_state.hpp"
 #include "zelto/engine/vector/session_edit.hpp"
 
@@ -48,12 +50,25 @@ void vec_session_set_pen(VectorEditSession& s, const std::optional<PenAnchor>& p
     s.anchor_handle = pen->pending_handle;
 }
 
-std::vector<LineSeg> vec_session_point_list(const Engine& e, const std::optional<Rect>& clip, const Affine& view,
-                                            const VecPointEntries& entries) {
-    const DocTab* tab = e.active_tab();
+namespace {
+
+std::vector<LineSeg> point_list_of(const Engine& e, const DocTab* tab, const std::optional<Rect>& clip,
+                                   const Affine& view, const VecPointEntries& entries) {
     if (tab == nullptr || !tab->vector_edit || !tab->document || !entries) return {};
     return entries(*tab->document, *tab->vector_edit, vec_hatched_regions(*tab->vector_edit, drag_busy(e.tool->drag)),
                    clip, view);
+}
+
+}  // namespace
+
+std::vector<LineSeg> vec_session_point_list(const Engine& e, const std::optional<Rect>& clip, const Affine& view,
+                                            const VecPointEntries& entries) {
+    return point_list_of(e, e.active_tab(), clip, view, entries);
+}
+
+std::vector<LineSeg> vec_session_point_list(const Engine& e, TabId tab, const std::optional<Rect>& clip,
+                                            const Affine& view, const VecPointEntries& entries) {
+    return point_list_of(e, engine_tab_by_id(e, tab), clip, view, entries);
 }
 
 }  // namespace zelto

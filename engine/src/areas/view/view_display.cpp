@@ -3,6 +3,7 @@
 
 #include "view.hpp"
 #include "zelto/base/json.hpp"
+#include "zelto/engine/on_tab.hpp"
 #include "zelto/engine/view_toggle_state.hpp"
 #include "zelto/engine/args.hpp"
 #include "zelto/engine/cmd_ctx.hpp"
@@ -55,13 +56,24 @@ bool switch_flag(bool current, const Json& args) {
 
 }  // namespace
 
-std::optional<bool> engine_view_toggle_state(const Engine& e, std::string_view command_id) {
-    const DocTab* tab = e.active_tab();
+namespace {
+
+std::optional<bool> view_toggle_state_of(const DocTab* tab, std::string_view command_id) {
     if (!tab) return std::nullopt;
     if (command_id == "view.pixelPreview") return tab->viewport.pixel_preview;
     for (const FlagRow& row : kFlags)
         if (row.menu_check && row.id == command_id) return tab->viewport.*row.field;
     return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<bool> engine_view_toggle_state(const Engine& e, std::string_view command_id) {
+    return view_toggle_state_of(e.active_tab(), command_id);
+}
+
+std::optional<bool> engine_view_toggle_state(const Engine& e, TabId tab, std::string_view command_id) {
+    return view_toggle_state_of(engine_tab_by_id(e, tab), command_id);
 }
 
 CmdResult cmd_view_pixel_grid(const CmdCtx& ctx, const Json& a) { return flag_command(ctx.engine, a, &Viewport::pixel_grid); }

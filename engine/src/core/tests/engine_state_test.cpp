@@ -2,8 +2,10 @@
 
 #include "engine_test_support.hpp"
 #include "zelto/codec/json_write.hpp"
+#include "zelto/engine/tab_reads.hpp"
 #include "zelto/engine/tabs.hpp"
 #include "zelto/engine/undo.hpp"
+#include "zelto/engine/view_toggle_state.hpp"
 #include "zelto/engine/tools/tool_state.hpp"
 #include "zelto/engine/vector_edit_session.hpp"
 
@@ -154,6 +156,42 @@ TEST(EngineStatus, KeysAndValues) {
     EXPECT_TRUE(engine_status_json(e)["dirty"].get<bool>());
     e.tabs[0].viewport.zoom = std::nan("");
     EXPECT_TRUE(engine_status_json(e)["zoom"].is_null());
+}
+
+// The status, undo depths and view toggles of a named tab are that tab's while another is current;
+// a tab that is not open answers as no document does.
+TEST(EngineStatus, ANamedTabThatIsNotCurrentAnswersForItself) {
+    Document doc = new_empty_document("First");
+    const NodeId r = add_rect(doc, 0, 0, 10, 10);
+    Engine e = engine_new_with_document(std::move(doc));
+    test::add_test_commands(e);
+    ASSERT_TRUE(e.execute("test.rename", test::args_of({{"id", r}, {"name", "A"}})));
+    engine_set_selection(e, {r});
+    e.tabs[0].viewport.rulers = true;
+    const Json first_status = engine_status_json(e);
+    const TabId first = e.tabs[0].id;
+    const TabId second = engine_add_tab(e, engine_tab_new(new_empty_document("Second"), std::nullopt)).id;
+    e.active = 1;
+
+    Json want = first_status;
+    want["documents"] = Json(std::uint64_t{2});
+    EXPECT_EQ(json_write(engine_status_json(e, first)), json_write(want));
+    EXPECT_EQ(engine_status_json(e, first)["undo"], Json(std::uint64_t{1}));
+    EXPECT_EQ(json_write(engine_status_json(e, second)), json_write(engine_status_json(e)));
+    EXPECT_EQ(engine_status_json(e, second)["document"], Json("Second"));
+    EXPECT_EQ(engine_undo_depths(e, first), (std::pair<std::size_t, std::size_t>{1, 0}));
+    EXPECT_EQ(engine_undo_depths(e, second), (std::pair<std::size_t, std::size_t>{0, 0}));
+    EXPECT_EQ(engine_view_toggle_state(e, first, "view.rulers"), std::optional<bool>(true));
+    EXPECT_EQ(engine_view_toggle_state(e, second, "view.rulers"), std::optional<bool>(false));
+    EXPECT_EQ(engine_view_toggle_state(e, "view.rulers"), std::optional<bool>(false));
+    EXPECT_EQ(engine_view_toggle_state(e, first, "view.zoomIn"), std::nullopt);
+
+    for (const TabId closed : {TabId{0}, TabId{999}}) {
+        EXPECT_EQ(json_write(engine_status_json(e, closed)), R"({"documents":0})") << closed;
+        EXPECT_EQ(engine_undo_depths(e, closed), (std::pair<std::size_t, std::size_t>{0, 0})) << closed;
+        EXPECT_EQ(engine_view_toggle_state(e, closed, "view.rulers"), std::nullopt) << closed;
+    }
+    EXPECT_EQ(e.active, 1u);  // read, not switched
 }
 
 TEST(EngineTheme, DarkPagesOnceForUntouchedDocuments) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "zelto/engine/doc_tab.hpp"
 #include "zelto/ui/state/state.hpp"
 #include "zelto/ui/state/window_tab.hpp"
 

@@ -24,7 +24,6 @@
 #include "zelto/engine/prefs.hpp"
 #include "zelto/engine/vector_edit_session.hpp"
 #include "zelto/ui/state/window_tab.hpp"
-#include "zelto/ui/state/window_read.hpp"
 
 namespace zelto::shell {
 
@@ -73,7 +72,7 @@ void vector_edit_step(CanvasPainter& p, const CanvasMap& map, const UiState& ui,
     // The selected and hovered filled regions' stripes, under the points.
     const Affine view{{map.zoom, 0, 0, map.zoom, map.left - map.zoom * map.origin_x, map.top - map.zoom * map.origin_y}};
     const Rect clip{canvas.x0, canvas.y0, canvas.x1, canvas.y1};
-    for (const LineSeg& s : window_read(ui, [&] { return vec_session_hatching(ui.engine, clip, view); })) {
+    for (const LineSeg& s : vec_session_hatching(ui.engine, window_tab_id(ui), clip, view)) {
         const UiVec2 a{static_cast<float>(s.p0.x), static_cast<float>(s.p0.y)};
         const UiVec2 b{static_cast<float>(s.p1.x), static_cast<float>(s.p1.y)};
         p.segment(a, b, 3, kHatchUnder);
@@ -86,7 +85,7 @@ void vector_edit_step(CanvasPainter& p, const CanvasMap& map, const UiState& ui,
         canvas_vector_edit_draw(p, map, o, *v, !width_tool, vector_edit_hover_for(o, session.node), true);
     if (width_tool) {
         width_points_draw(p, map, ui, doc, session);
-    } else if (auto box = window_read(ui, [&] { return vec_points_box_corners(ui.engine); })) {
+    } else if (auto box = vec_points_box_corners(ui.engine, window_tab_id(ui))) {
         const auto& q = *box;
         const std::array<UiVec2, 4> corners{map.to_screen(q[0]), map.to_screen(q[1]), map.to_screen(q[2]),
                                             map.to_screen(q[3])};

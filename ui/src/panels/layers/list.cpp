@@ -9,6 +9,7 @@
 #include "zelto/base/json.hpp"
 #include "zelto/document/tree_query.hpp"
 #include "zelto/engine/args_ids.hpp"
+#include "zelto/engine/doc_tab.hpp"
 #include "zelto/ui/a11y/a11y.hpp"
 #include "zelto/ui/keyboard/a11y_nav.hpp"
 #include "zelto/ui/host/input.hpp"

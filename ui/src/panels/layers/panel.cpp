@@ -7,6 +7,7 @@
 
 #include "panels/layers/internal.hpp"
 #include "widgets/common.hpp"
+#include "zelto/engine/doc_tab.hpp"
 #include "zelto/engine/tab_name.hpp"
 #include "zelto/document/tree_query.hpp"
 #include "zelto/engine/app_actions.hpp"

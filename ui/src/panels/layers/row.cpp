@@ -9,6 +9,7 @@
 #include "widgets/common.hpp"
 #include "zelto/document/tree_query.hpp"
 #include "zelto/engine/components/comp_structure.hpp"
+#include "zelto/engine/doc_tab.hpp"
 #include "zelto/ui/a11y/a11y.hpp"
 #include "zelto/ui/host/input.hpp"
 #include "zelto/ui/i18n/fonts.hpp"

@@ -9,6 +9,7 @@
 #include "panels/right/list_rows.hpp"
 #include "widgets/common.hpp"
 #include "zelto/engine/args_ids.hpp"
+#include "zelto/engine/doc_tab.hpp"
 #include "zelto/ui/a11y/a11y.hpp"
 #include "zelto/ui/actions/runner.hpp"
 #include "zelto/ui/host/slot_ids.hpp"

@@ -8,6 +8,7 @@
 
 #include "zelto/base/json.hpp"
 #include "zelto/engine/args_ids.hpp"
+#include "zelto/engine/doc_tab.hpp"
 #include "zelto/engine/variables/var_fields.hpp"
 #include "zelto/ui/actions/runner.hpp"
 #include "zelto/ui/host/slots.hpp"

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "zelto/engine/engine.hpp"
+#include "zelto/engine/tab_reads.hpp"
 #include "zelto/engine/undo.hpp"
 #include "zelto/ui/actions/runner.hpp"
 #include "zelto/ui/host/slots.hpp"
@@ -11,7 +12,6 @@
 #include "zelto/ui/panels/right/style_picker.hpp"
 #include "zelto/ui/state/state.hpp"
 #include "zelto/ui/state/window_tab.hpp"
-#include "zelto/ui/state/window_read.hpp"
 
 namespace zelto::shell {
 
@@ -66,7 +66,7 @@ void style_detach_notice(UiState& ui, UiContext& ctx) {
         seen = {};
         return;
     }
-    const auto [undo, redo] = window_read(ui, [&] { return engine_undo_depths(ui.engine); });
+    const auto [undo, redo] = engine_undo_depths(ui.engine, tab->id);
     // One fresh step (or a gesture's live frame) since the frame before: not an undo, and not edits
     // made while the tab was not shown.
     const bool fresh = redo == 0 && undo >= seen.undo && undo <= seen.undo + 1;

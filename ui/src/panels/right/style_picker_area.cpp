@@ -5,6 +5,7 @@
 
 #include "panels/right/style_picker_draw.hpp"
 #include "widgets/common.hpp"
+#include "zelto/engine/doc_tab.hpp"
 #include "zelto/ui/host/input.hpp"
 #include "zelto/ui/host/slots.hpp"
 #include "zelto/ui/host/toolkit_state.hpp"

@@ -9,6 +9,7 @@
 #include <fmt/format.h>
 
 #include "widgets/common.hpp"
+#include "zelto/engine/doc_tab.hpp"
 #include "zelto/ui/a11y/a11y.hpp"
 #include "zelto/ui/actions/runner.hpp"
 #include "zelto/ui/host/slots.hpp"

@@ -6,6 +6,7 @@
 #include "zelto/ui/state/window_tab.hpp"
 
 #include "zelto/base/json.hpp"
+#include "zelto/engine/doc_tab.hpp"
 
 namespace zelto::shell {
 

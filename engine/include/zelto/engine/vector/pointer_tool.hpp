@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "zelto/engine/cmd_error.hpp"
+#include "zelto/engine/tab_id.hpp"
 #include "zelto/engine/tools/drag_state.hpp"
 #include "zelto/engine/tools/tool_queries.hpp"
 #include "zelto/engine/vector/drag.hpp"
@@ -59,6 +60,8 @@ std::optional<VecBoxHit> vec_points_box_hit(const Document& doc, const VectorEdi
 // The box's corners as the canvas draws them: turned by a running rotation, else the selected
 // points' box when it exists; none otherwise.
 std::optional<std::array<Point, 4>> vec_points_box_corners(const Engine& e);
+// The same for the named tab's session, current or not; none when no open tab has the id.
+std::optional<std::array<Point, 4>> vec_points_box_corners(const Engine& e, TabId tab);
 
 // The targets a snapped pointer looks at, kept between calls for one document, page and key.
 struct VecSnapCache {

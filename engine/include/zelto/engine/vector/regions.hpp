@@ -11,6 +11,7 @@
 #include "zelto/curves/point.hpp"
 #include "zelto/curves/rect.hpp"
 #include "zelto/document/document.hpp"
+#include "zelto/engine/tab_id.hpp"
 #include "zelto/engine/vector_edit_session.hpp"
 
 namespace zelto {
@@ -51,5 +52,11 @@ std::vector<LineSeg> vec_region_hatching_plain(const Document& doc, const Vector
 // The stripes of the active tab's session: its selected regions, and the hovered one unless a
 // drag is under way.
 std::vector<LineSeg> vec_session_hatching(const Engine& e, const std::optional<Rect>& clip, const Affine& view);
+// The same for the named tab's session, current or not; empty when no open tab has the id.
+std::vector<LineSeg> vec_session_hatching(const Engine& e, TabId tab, const std::optional<Rect>& clip,
+                                          const Affine& view);
+// `vec_session_point_list` (vector_edit_session.hpp) for the named tab's session, current or not.
+std::vector<LineSeg> vec_session_point_list(const Engine& e, TabId tab, const std::optional<Rect>& clip,
+                                            const Affine& view, const VecPointEntries& entries);
 
 }  // namespace zelto

@@ -18,6 +18,7 @@
 #include "zelto/engine/vector/pointer_tool.hpp"
 #include "zelto/engine/vector/vertex_select.hpp"
 #include "zelto/engine/tools/tool_state.hpp"
+#include "zelto/engine/vector/regions.hpp"
 
 namespace zelto {
 namespace {
@@ -529,6 +530,34 @@ TEST_F(VecPointer, ADoubleClickOnASelectedShapeEntersThroughTheCommand) {
     tab().version_preview = VersionPreview{"v1", "Version", 0, {}, tab().document, tab().page};
     EXPECT_NE(send(PointerKind::DoubleClick, {20, 20}), "ok");
     EXPECT_FALSE(tab().vector_edit);
+}
+
+// The box and the stripes of a session on a tab that is not current come from that tab, not from
+// the current one (which has no session).
+TEST_F(VecPointer, TheBoxAndStripesOfANamedTabComeFromItWhileAnotherIsCurrent) {
+    VectorNetwork square = test::vector_square(0, 0, 100);
+    square.regions.push_back(Region{{{0, 1, 2, 3}}, WindingRule::nonZero});
+    edited(std::move(square));
+    run("vector.edit.select", args_of({{"vertices", Json::array({0, 1, 2, 3})}}));
+    session().regions = {0};
+    const Affine view = Affine::scale(2, 2);
+    const auto corners = vec_points_box_corners(e);
+    const auto stripes = vec_session_hatching(e, std::nullopt, view);
+    ASSERT_TRUE(corners);
+    ASSERT_FALSE(stripes.empty());
+    const TabId first = tab().id;
+    const TabId other = engine_add_tab(e, engine_tab_new(new_empty_document("Other"), std::nullopt)).id;
+    e.active = e.tabs.size() - 1;
+
+    EXPECT_FALSE(vec_points_box_corners(e));
+    EXPECT_TRUE(vec_session_hatching(e, std::nullopt, view).empty());
+    EXPECT_EQ(vec_points_box_corners(e, first), corners);
+    EXPECT_EQ(vec_session_hatching(e, first, std::nullopt, view), stripes);
+    for (const TabId none : {other, TabId{0}, TabId{999}}) {
+        EXPECT_FALSE(vec_points_box_corners(e, none)) << none;
+        EXPECT_TRUE(vec_session_hatching(e, none, std::nullopt, view).empty()) << none;
+    }
+    EXPECT_EQ(e.active, e.tabs.size() - 1);  // read, not switched
 }
 
 TEST_F(VecPointer, TheBoxOfTwoOrMorePointsRotatesAndScales) {

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "zelto/engine/tab_id.hpp"
 #include "zelto/ui/host/context.hpp"
 #include "zelto/ui/theme/tokens.hpp"
 
@@ -55,6 +56,8 @@ std::string recent_file_label(std::string_view path);
 
 // The tick of a menu row: the preference or view flag its action switches; none for other actions.
 std::optional<bool> menu_row_ticked(const Engine& engine, std::string_view action);
+// The same with the view flags of the named tab (a window's own document).
+std::optional<bool> menu_row_ticked(const Engine& engine, TabId tab, std::string_view action);
 
 // Whether the action can run: a catalogue command or one of the interface's own ids.
 bool menu_action_enabled(std::string_view action);

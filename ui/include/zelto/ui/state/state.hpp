@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "zelto/base/json_fwd.hpp"
-#include "zelto/engine/engine.hpp"
+#include "zelto/engine/engine_fwd.hpp"
 #include "zelto/ui/host/context.hpp"
 #include "zelto/ui/i18n/fonts.hpp"
 #include "zelto/ui/state/shell_host.hpp"
@@ -58,16 +58,27 @@ struct RepaintAsk {
     friend bool operator==(const RepaintAsk&, const RepaintAsk&) = default;
 };
 
+// The interface's engine, behind an owning pointer so a file that holds the state compiles the engine
+// only where it reads the engine's members. The box is made once and kept: a move moves the engine's
+// contents, so `engine` stays bound to it. A base, so it is made first and destroyed last.
+struct UiEngineHold {
+    UiEngineHold();
+    UiEngineHold(UiEngineHold&& other) noexcept;
+    UiEngineHold& operator=(UiEngineHold&& other) noexcept;
+    ~UiEngineHold();
+
+    std::unique_ptr<Engine> engine_box;
+    Engine& engine;
+};
+
 // The interface state: the engine, the main window's block, the window being drawn and the shared fields.
-struct UiState {
-    // Copies, moves and destruction live in the source file: inline, every file that holds one
+struct UiState : UiEngineHold {
+    // Construction, moves and destruction live in the source file: inline, every file that holds one
     // compiled them again.
-    UiState() = default;
+    UiState();
     UiState(UiState&&) noexcept;
     UiState& operator=(UiState&&) noexcept;
     ~UiState();
-
-    Engine engine;
 
     // The block and the extra state of the window being drawn: the view's while a secondary window's
     // frame holds one, else the main window's.
