@@ -4,9 +4,11 @@
 #include <latch>
 #include <mutex>
 
+#include "link_test_support.hpp"
 #include "zelto/collab_net/link/net_link.hpp"
 
 using namespace zelto;
+using Waiter = zelto::link_test::Polled;
 
 namespace {
 
@@ -59,37 +61,6 @@ ManageOps fake_ops(Calls& calls) {
 }
 
 std::shared_ptr<const Document> doc() { return std::make_shared<const Document>(doc_new_document("Lib")); }
-
-// Waits on the link's waker until `pred` holds over the events polled so far.
-struct Waiter {
-    std::mutex mutex;
-    std::condition_variable cv;
-    std::uint64_t wakes = 0;
-    std::vector<std::pair<std::uint64_t, NetEvent>> seen;
-    RepaintWaker waker() {
-        return [this] {
-            {
-                std::lock_guard lock(mutex);
-                ++wakes;
-            }
-            cv.notify_all();
-        };
-    }
-    bool until(NetLink& link, std::size_t n) {
-        const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        for (;;) {
-            std::uint64_t before = 0;
-            {
-                std::lock_guard lock(mutex);
-                before = wakes;
-            }
-            for (auto& e : link.poll_events()) seen.push_back(std::move(e));
-            if (seen.size() >= n) return true;
-            std::unique_lock lock(mutex);
-            if (!cv.wait_until(lock, give_up, [&] { return wakes != before; })) return false;
-        }
-    }
-};
 
 }  // namespace
 
@@ -160,7 +131,7 @@ TEST(LinkRequests, BackgroundAnswersCarryTheirIdOnTheLinksOwnEvents) {
     NetLink link(w.waker(), std::move(seams));
     link.request_async(5, server_request::PluginDirectory{manage::plugins::List{}, "ws://h:1/"});
     link.request_async(5, server_request::Links{"bad address", "f", "o", {}, false});
-    ASSERT_TRUE(w.until(link, 2));
+    ASSERT_TRUE(w.until(link, [](const auto& s) { return s.size() >= 2; }));
     std::vector<std::size_t> kinds;
     for (const auto& [session, e] : w.seen) {
         EXPECT_EQ(session, 0U);
@@ -189,7 +160,7 @@ TEST(LinkRequests, OneTeamLibraryFetchAtATime) {
     link.team_libraries({{"first", manage::library::GetUsage{}}, {"broken", manage::library::GetUsage{}}, {"third", manage::library::GetUsage{}}});
     link.team_libraries({{"dropped", manage::library::GetUsage{}}});  // a fetch runs: dropped silently
     release.count_down();
-    ASSERT_TRUE(w.until(link, 3));
+    ASSERT_TRUE(w.until(link, [](const auto& s) { return s.size() >= 3; }));
     // The busy flag falls only after the last event: wait for the thread's end by a new fetch taking.
     std::vector<std::string> order;
     for (const auto& [session, e] : w.seen) order.push_back(std::get<net_event::TeamLibrary>(e).link);
