@@ -64,7 +64,7 @@ TEST(Inbox, PresenceIsTheLatestPerClientAfterTheQueue) {
 
 TEST(Inbox, OverflowKeepsWhatCannotBeHadAgain) {
     Counted c;
-    c.handle.push(net_event::Published{PublishedFile{std::nullopt, "s", "f", "F", "e", "v", std::string("owner-token")}});
+    c.handle.push(net_event::Published{PublishedFile{"s", "f", "F", "e", "v", std::string("owner-token"), std::nullopt}});
     c.handle.push(net_event::Answer{42, response::Library{manage::library::Empty{}}});
     c.handle.push(net_event::Ended{"The host ended the session"});
     for (std::uint64_t i = 1; i <= 20'000; ++i) c.handle.push(i % 2 ? batch(i) : signal(static_cast<std::uint32_t>(i)));

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
@@ -542,14 +543,12 @@ constexpr const char* kHandlerFile = "zelto-url-handler.desktop";
 
 }  // namespace
 
-std::expected<void, std::string> register_url_scheme(const Platform& p, const std::filesystem::path& executable) {
-    auto apps = applications_dir(p);
-    if (!apps) return std::unexpected("neither XDG_DATA_HOME nor HOME is set");
-    std::error_code ec;
-    std::filesystem::create_directories(*apps, ec);
-    if (ec) return std::unexpected(fmt::format("can't create {}: {}", apps->string(), ec.message()));
-    // Exec quoting: the desktop-entry rules escape \, ", ` and $ inside double quotes, and double a
-    // percent sign; a line break would end the entry's line, so such a path can't be registered.
+namespace {
+
+// The Exec text the handler's entry carries for `executable`; none for a path that can't be written.
+// Desktop-entry quoting: \, ", ` and $ are escaped inside double quotes and a percent sign doubled; a
+// line break would end the entry's line.
+std::expected<std::string, std::string> handler_exec(const std::filesystem::path& executable) {
     std::string exe;
     for (char c : executable.string()) {
         if (c == '\n' || c == '\r') return std::unexpected("the program's path holds a line break");
@@ -557,9 +556,56 @@ std::expected<void, std::string> register_url_scheme(const Platform& p, const st
         if (c == '%') exe += '%';
         exe += c;
     }
+    return fmt::format("\"{}\" %u", exe);
+}
+
+bool ascii_equal_ignoring_case(std::string_view a, std::string_view b) {
+    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) { return lower(x) == lower(y); });
+}
+
+}  // namespace
+
+bool link_auto_register_allowed(const std::filesystem::path& executable) {
+    std::error_code ec;
+    fs::path dir = fs::absolute(executable, ec).parent_path();
+    if (ec) dir = executable.parent_path();
+    for (;;) {
+        // An entry that can't be examined counts as absent; a folder or link of that name doesn't count.
+        std::error_code sec;
+        if (fs::symlink_status(dir / "CACHEDIR.TAG", sec).type() == fs::file_type::regular) return false;
+        if (!dir.has_parent_path() || dir.parent_path() == dir) return true;
+        dir = dir.parent_path();
+    }
+}
+
+bool url_scheme_registered(const Platform& p, const std::filesystem::path& executable) {
+    auto apps = applications_dir(p);
+    auto want = handler_exec(executable);
+    if (!apps || !want) return false;
+    const std::string entry = read_file(*apps / kHandlerFile);
+    std::size_t at = 0;
+    while (at < entry.size()) {
+        std::size_t end = entry.find('\n', at);
+        if (end == std::string::npos) end = entry.size();
+        const std::string_view line = std::string_view(entry).substr(at, end - at);
+        if (line.starts_with("Exec=")) return ascii_equal_ignoring_case(line.substr(5), *want);
+        at = end + 1;
+    }
+    return false;
+}
+
+std::expected<void, std::string> register_url_scheme(const Platform& p, const std::filesystem::path& executable) {
+    auto apps = applications_dir(p);
+    if (!apps) return std::unexpected("neither XDG_DATA_HOME nor HOME is set");
+    std::error_code ec;
+    std::filesystem::create_directories(*apps, ec);
+    if (ec) return std::unexpected(fmt::format("can't create {}: {}", apps->string(), ec.message()));
+    auto exec = handler_exec(executable);
+    if (!exec) return std::unexpected(exec.error());
     std::string entry = fmt::format(
-        "[Desktop Entry]\nType=Application\nName=Zelto\nExec=\"{}\" %u\nNoDisplay=true\nMimeType=x-scheme-handler/zelto;\n",
-        exe);
+        "[Desktop Entry]\nType=Application\nName=Zelto\nExec={}\nNoDisplay=true\nMimeType=x-scheme-handler/zelto;\n",
+        *exec);
     // Already registered for this executable: nothing to do (no process started at every start-up).
     fs::path desktop = *apps / kHandlerFile;
     fs::path mimeapps = config_home(p) / "mimeapps.list";
@@ -577,7 +623,9 @@ std::expected<void, std::string> register_url_scheme(const Platform& p, const st
     return {};
 }
 
-std::expected<void, std::string> unregister_url_scheme(const Platform& p) {
+std::expected<void, std::string> unregister_url_scheme(const Platform& p, const std::filesystem::path& executable) {
+    // A handler that starts another copy of the program, or none, is left alone.
+    if (!url_scheme_registered(p, executable)) return {};
     auto apps = applications_dir(p);
     if (!apps) return std::unexpected("neither XDG_DATA_HOME nor HOME is set");
     std::error_code ec;
@@ -588,10 +636,12 @@ std::expected<void, std::string> unregister_url_scheme(const Platform& p) {
 
 void sync_link_registration(const Platform& p, const std::filesystem::path& executable, std::optional<bool> choice) {
     if (choice == false) {
-        if (auto r = unregister_url_scheme(p); !r)
+        if (auto r = unregister_url_scheme(p, executable); !r)
             log_services()->warn("link registration: couldn't unregister the zelto URL scheme: {}", r.error());
         return;
     }
+    // Unasked, a copy run from a build or cache folder doesn't take the links over.
+    if (!choice && !link_auto_register_allowed(executable)) return;
     if (auto r = register_url_scheme(p, executable); !r)
         log_services()->warn("link registration: couldn't register the zelto URL scheme: {}", r.error());
 }

@@ -297,7 +297,8 @@ TEST(Program, SavedPreferencesDriveTheStartAndSurviveTheExit) {
     fs::path appdata = d.path / "appdata";
     fs::path handler = d.path / "data" / "applications" / "zelto-url-handler.desktop";
     fs::create_directories(handler.parent_path());
-    std::ofstream(handler) << "[Desktop Entry]\n";
+    // The handler of this program, from an earlier start: the stored "no" takes it away.
+    std::ofstream(handler) << "[Desktop Entry]\nExec=\"" << fs::canonical(ZELTO_APP_PATH).string() << "\" %u\n";
     fs::create_directories(appdata / "Zelto");
     std::ofstream(appdata / "Zelto" / "state.json")
         << R"({"prefs":{"invite_links":false,"home_views":{"recents":"list"},"plugin_settings":{"p":{"k":1}},)"

@@ -354,5 +354,54 @@ TEST(HostServices, StoppingThePlatformEndsTheProgramItWaitsFor) {
     EXPECT_EQ(again->status, -1);
 }
 
+TEST(HostServices, CacheDirTagAboveTheProgramStopsRegistrationUnasked) {
+    test::TempDir d;
+    const auto bin = d.path / "out" / "bin";
+    std::filesystem::create_directories(bin);
+    EXPECT_TRUE(link_auto_register_allowed(bin / "zelto"));
+    // A folder or a link of that name doesn't count.
+    std::filesystem::create_directories(bin / "CACHEDIR.TAG");
+    std::filesystem::create_symlink(d.path / "elsewhere", d.path / "out" / "CACHEDIR.TAG");
+    EXPECT_TRUE(link_auto_register_allowed(bin / "zelto"));
+    // A file in any folder above it does, as one beside it.
+    std::ofstream(d.path / "CACHEDIR.TAG") << "Signature: 8a477f597d28d172789f06886806bc55\n";
+    EXPECT_FALSE(link_auto_register_allowed(bin / "zelto"));
+    std::filesystem::remove(d.path / "CACHEDIR.TAG");
+    std::filesystem::remove(bin / "CACHEDIR.TAG");
+    std::ofstream(bin / "CACHEDIR.TAG") << "x";
+    EXPECT_FALSE(link_auto_register_allowed(bin / "zelto"));
+
+    // Unasked, such a copy leaves the links alone; asked, it registers.
+    FakePlatform fp;
+    fp.env["XDG_DATA_HOME"] = (d.path / "data").string();
+    fp.answers["xdg-mime"] = {0, ""};
+    sync_link_registration(fp.make(), bin / "zelto", std::nullopt);
+    EXPECT_FALSE(url_scheme_registered(fp.make(), bin / "zelto"));
+    sync_link_registration(fp.make(), bin / "zelto", true);
+    EXPECT_TRUE(url_scheme_registered(fp.make(), bin / "zelto"));
+}
+
+TEST(HostServices, UrlSchemeRegisteredComparesTheCommandAndUnregisterLeavesOtherCopies) {
+    test::TempDir d;
+    FakePlatform fp;
+    fp.env["XDG_DATA_HOME"] = d.path.string();
+    fp.answers["xdg-mime"] = {0, ""};
+    EXPECT_FALSE(url_scheme_registered(fp.make(), "/opt/zelto"));  // nothing there
+    ASSERT_TRUE(register_url_scheme(fp.make(), "/opt/zelto"));
+    EXPECT_TRUE(url_scheme_registered(fp.make(), "/opt/zelto"));
+    EXPECT_TRUE(url_scheme_registered(fp.make(), "/OPT/Zelto"));  // ASCII case only
+    EXPECT_FALSE(url_scheme_registered(fp.make(), "/opt/other/zelto"));
+    // Another copy's "no" changes nothing and succeeds.
+    const auto entry = d.path / "applications" / "zelto-url-handler.desktop";
+    EXPECT_TRUE(unregister_url_scheme(fp.make(), "/opt/other/zelto"));
+    EXPECT_TRUE(std::filesystem::exists(entry));
+    // After the program moved, registering again overwrites the old command.
+    ASSERT_TRUE(register_url_scheme(fp.make(), "/opt/other/zelto"));
+    EXPECT_FALSE(url_scheme_registered(fp.make(), "/opt/zelto"));
+    EXPECT_TRUE(url_scheme_registered(fp.make(), "/opt/other/zelto"));
+    EXPECT_TRUE(unregister_url_scheme(fp.make(), "/opt/other/zelto"));
+    EXPECT_FALSE(std::filesystem::exists(entry));
+}
+
 }  // namespace
 }  // namespace zelto

@@ -255,7 +255,8 @@ void HubCore::deliver_to_host(const ServerMessage& m) {
     std::visit(
         [&](const auto& v) {
             using T = std::decay_t<decltype(v)>;
-            if constexpr (std::is_same_v<T, ServerChanges> || std::is_same_v<T, Reject>) {
+            // The host's own welcome starts its replica, as a guest's does.
+            if constexpr (std::is_same_v<T, Welcome> || std::is_same_v<T, ServerChanges> || std::is_same_v<T, Reject>) {
                 host_inbox_.push(net_event::Server{m});
             } else if constexpr (std::is_same_v<T, ServerPresence>) {
                 host_inbox_.set_presence(v.client_id, v.presence);

@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "zelto/collab/messages.hpp"
+#include "zelto/document/shared_link.hpp"
+#include "zelto/document/view_records.hpp"
 
 namespace zelto {
 
@@ -42,24 +44,7 @@ struct SessionInfo {
     bool view_only = false;
 };
 
-// A share link as the app keeps it.
-struct SharedLink {
-    std::string id;
-    std::string link;
-    std::optional<std::string> code;
-    friend bool operator==(const SharedLink&, const SharedLink&) = default;
-};
 using ShareOutcome = std::expected<std::pair<SharedLink, SharedLink>, std::string>;
-
-struct PublishedFile {
-    std::optional<std::uint64_t> expires;
-    std::string server;
-    std::string file;
-    std::string name;
-    std::string edit;
-    std::string view;
-    std::optional<std::string> owner;  // shown once
-};
 
 // The answer to one server request, by its kind; each holds the result or a message.
 namespace response {

@@ -134,9 +134,17 @@ std::optional<bool> read_reduce_motion(const Platform& p);
 // Registers the zelto URL scheme for the current user: a .desktop file and the x-scheme-handler default
 // (through xdg-mime). The reason when it could not.
 [[nodiscard]] std::expected<void, std::string> register_url_scheme(const Platform& p, const std::filesystem::path& executable);
-// Removes the handler's desktop file, so the desktop no longer starts this program for zelto links.
-[[nodiscard]] std::expected<void, std::string> unregister_url_scheme(const Platform& p);
-// The user's choice applied: unset or true registers, false unregisters; a failure is logged as a warning.
+// Removes the handler's desktop file when it starts this executable, so the desktop no longer starts
+// this program for zelto links; one that starts another copy is left as it is.
+[[nodiscard]] std::expected<void, std::string> unregister_url_scheme(const Platform& p,
+                                                                     const std::filesystem::path& executable);
+// The handler's entry starts this executable (compared ignoring the case of ASCII letters).
+bool url_scheme_registered(const Platform& p, const std::filesystem::path& executable);
+// False when the executable's folder or one above it holds a regular file named CACHEDIR.TAG (a build
+// or cache folder): such a copy registers only when the user asks.
+bool link_auto_register_allowed(const std::filesystem::path& executable);
+// The user's choice applied: true registers, false unregisters, unset registers unless the copy runs
+// from a build or cache folder; a failure is logged as a warning.
 void sync_link_registration(const Platform& p, const std::filesystem::path& executable, std::optional<bool> choice);
 
 }  // namespace zelto

@@ -1,0 +1,126 @@
+#pragma once
+// The network link the program builds once and hands to the engine: a map of sessions (hosted hubs
+// and guest threads), each with its own inbox, and the link's own inbox for request answers.
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "zelto/collab_net/guest/guest_records.hpp"
+#include "zelto/collab_net/inbox.hpp"
+#include "zelto/collab_net/ip_address.hpp"
+#include "zelto/collab_net/link/network_link.hpp"
+#include "zelto/collab_net/link/server_requests.hpp"
+#include "zelto/collab_net/net_limits.hpp"
+
+namespace zelto {
+
+inline constexpr std::string_view kNoLanAddress =
+    "this machine has no local network address (connect to a network, or share on this machine only)";
+inline constexpr std::string_view kPublishUnavailable = "publishing isn't available in this build";
+
+// Fills the bytes from the system's secure random source, or says why it can't.
+using SecureRandom = std::function<std::expected<void, std::string>(std::span<std::uint8_t>)>;
+std::expected<void, std::string> system_secure_random(std::span<std::uint8_t> out);
+
+// The body of a publish thread: uploads the document, then stays on as the new file's session.
+using PublishRun = std::function<void(GuestConfig config, ServerAddress server, std::string name,
+                                      std::optional<std::string> key, std::shared_ptr<const Document> doc, bool share)>;
+
+struct NetLinkSeams {
+    ManageOps manage;
+    PublishRun publish;
+    // Opens a guest's connection; empty: plain TCP only.
+    GuestConnector connect;
+    CodeResolver resolve;
+    SecureRandom random = system_secure_random;
+    // The machine's local network address; empty: asked of the system.
+    std::function<std::optional<IpAddress>()> lan_address;
+    // Every guest configuration passes through it; the limits are put back afterwards.
+    std::function<GuestConfig(GuestConfig)> guest_config_hook;
+    NetLogWarn warn;
+};
+
+// The machine's address on its local network, by connecting a UDP socket (no packet goes out).
+std::optional<IpAddress> lan_address();
+// The same with the probe given: the local address a socket connected to that target would use.
+std::optional<IpAddress> lan_address_with(const std::function<std::optional<IpAddress>(const SocketAddress&)>& probe);
+bool lan_address_usable(const IpAddress& ip);
+
+// File id and token of a hosted session: 16 hex digits and 22 base64url characters, or "local" and
+// "local-" with 11 hex digits of 44 random bits.
+struct HostIds {
+    std::string file;
+    std::string token;
+};
+std::expected<HostIds, std::string> host_ids(bool local_share, const SecureRandom& random);
+
+class NetLink final : public NetworkLink {
+public:
+    explicit NetLink(RepaintWaker waker, NetLinkSeams seams = {});
+    ~NetLink() override;
+    NetLink(const NetLink&) = delete;
+    NetLink& operator=(const NetLink&) = delete;
+
+    const NetLimits& limits() const { return limits_; }
+
+    bool is_available() const override { return true; }
+    std::expected<SessionInfo, std::string> host(std::uint64_t session, HostOptions options) override;
+    std::expected<void, std::string> join(std::uint64_t session, const std::string& link,
+                                          const std::string& user_name) override;
+    std::expected<void, std::string> join_with(std::uint64_t session, const std::string& link,
+                                               const std::string& user_name, std::optional<ResumePoint> resume) override;
+    std::expected<void, std::string> publish(std::uint64_t session, PublishOptions options) override;
+    std::expected<PublishedFile, std::string> publish_library(LibraryUploadRequest upload) override;
+    std::expected<manage::LibraryAnswer, std::string> library_request(const std::string& link,
+                                                                      const manage::LibraryRequest& request) override;
+    void team_libraries(std::vector<TeamLibraryJob> jobs) override;
+    std::expected<manage::PluginAnswer, std::string> plugin_directory_request(
+        const std::string& server, const manage::PluginRequest& request) override;
+    OwnerOutcome manage_own_file(const std::string& server, const std::string& file, const std::string& owner_token,
+                                 std::optional<manage::AdminRequest> action) override;
+    LinksOutcome link_request(const std::string& server, const std::string& file, const std::string& owner_token,
+                              std::vector<std::string> revoke, bool make_links) override;
+    ServerResponse request(ServerRequest request) override;
+    void request_async(std::uint64_t request_id, ServerRequest request) override;
+    void close_session(std::uint64_t session) override;
+    void send_presence(std::uint64_t session, const PeerPresence& presence) override;
+    void send(std::uint64_t session, ClientMessage message) override;
+    std::vector<std::pair<std::uint64_t, NetEvent>> poll_events() override;
+
+    GuestConfig build_guest_config(ServerAddress server, std::string file, std::string token,
+                                   std::optional<std::string> code, std::string user_name) const;
+
+    struct Slot;
+
+private:
+    std::expected<void, std::string> start_guest(std::uint64_t session, GuestConfig config,
+                                                 std::function<void(GuestConfig)> body, const char* thread_name);
+    void put(std::uint64_t session, std::unique_ptr<Slot> slot);
+    void retire(std::unique_ptr<Slot> slot);
+    // Joins the finished threads of ended sessions and requests.
+    void reap();
+    // Starts a background thread the link joins once it has finished, or when the link goes.
+    [[nodiscard]] std::expected<void, std::string> start_background(std::function<void()> body, const char* name);
+
+    struct Finishing {
+        std::thread thread;
+        std::shared_ptr<std::atomic<bool>> done;
+    };
+
+    NetLimits limits_;
+    RepaintWaker waker_;
+    NetLinkSeams seams_;
+    std::map<std::uint64_t, std::unique_ptr<Slot>> sessions_;
+    InboxHandle link_inbox_;
+    std::shared_ptr<std::atomic<bool>> library_fetch_busy_ = std::make_shared<std::atomic<bool>>(false);
+    std::vector<Finishing> finishing_;
+};
+
+}  // namespace zelto

@@ -1,0 +1,66 @@
+#pragma once
+// The link's side of one-off server questions: the address text read, the key chosen by each kind's
+// rule, and the management operation run with a 5 s connect time-out. The operations themselves come
+// in as functions, so the connection that carries them is chosen by whoever builds the link; one
+// left empty answers that it isn't available in this build.
+#include <chrono>
+#include <expected>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "zelto/collab_net/address.hpp"
+#include "zelto/collab_net/link/network_link.hpp"
+#include "zelto/collab_net/net_limits.hpp"
+
+namespace zelto {
+
+inline constexpr NetLimits::Duration kRequestConnectTimeout{std::chrono::seconds(5)};
+inline constexpr std::string_view kRequestUnavailable = "server requests aren't available in this build";
+inline constexpr std::string_view kUploadNeedsKey =
+    "the server address needs the server's key (ws://host:port/?key=…; `zelto-server key` prints it)";
+
+using HostAnswers = std::expected<std::pair<manage::HostInfo, std::vector<manage::ServerAnswer>>, std::string>;
+
+struct ManageOps {
+    std::function<std::expected<manage::PluginAnswer, std::string>(
+        const ServerAddress&, const std::string& key, const manage::PluginRequest&, const NetLimits&,
+        NetLimits::Duration)>
+        plugins;
+    std::function<std::expected<manage::LibraryAnswer, std::string>(
+        const std::string& link, const manage::LibraryRequest&, const NetLimits&, NetLimits::Duration)>
+        library;
+    std::function<std::expected<PublishedFile, std::string>(const ServerAddress&, const std::string& key,
+                                                            const std::string& name, const Document&,
+                                                            const NetLimits&, NetLimits::Duration)>
+        upload;
+    std::function<LinksOutcome(const ServerAddress&, const std::optional<std::string>& key, const std::string& file,
+                               const std::string& owner_token, const std::vector<std::string>& revoke,
+                               bool make_links, const NetLimits&, NetLimits::Duration)>
+        share_links;
+    std::function<HostAnswers(const ServerAddress&, const std::string& file, const std::string& owner_token,
+                              const std::vector<manage::AdminRequest>&, const NetLimits&, NetLimits::Duration)>
+        host;
+};
+
+// A key that is absent, empty or white space only counts as none.
+std::optional<std::string> request_usable_key(const std::optional<std::string>& key);
+
+std::expected<manage::PluginAnswer, std::string> request_plugin_directory(const ManageOps& ops, const NetLimits& limits,
+                                                                          std::string_view server,
+                                                                          const manage::PluginRequest& request);
+std::expected<manage::LibraryAnswer, std::string> request_library(const ManageOps& ops, const NetLimits& limits,
+                                                                  const std::string& link,
+                                                                  const manage::LibraryRequest& request);
+std::expected<PublishedFile, std::string> request_publish_library(const ManageOps& ops, const NetLimits& limits,
+                                                                  const LibraryUploadRequest& upload);
+LinksOutcome request_links(const ManageOps& ops, const NetLimits& limits, const server_request::Links& r);
+OwnerOutcome request_owner_action(const ManageOps& ops, const NetLimits& limits, const server_request::OwnerAction& r);
+// By kind, the operation of the same kind, its result in that kind's response.
+ServerResponse request_dispatch(const ManageOps& ops, const NetLimits& limits, ServerRequest request);
+// The response of the request's kind holding `message`.
+ServerResponse request_failure(const ServerRequest& request, std::string message);
+
+}  // namespace zelto

@@ -1,0 +1,283 @@
+#include "zelto/collab_net/link/net_link.hpp"
+
+#include <fmt/format.h>
+#include <pthread.h>
+
+#include <system_error>
+#include <thread>
+
+#include "zelto/base/base64.hpp"
+#include "zelto/collab/hub.hpp"
+#include "zelto/collab_net/guest/guest_session.hpp"
+#include "zelto/collab_net/hub/hub_server.hpp"
+
+namespace zelto {
+
+namespace {
+
+// The eight per-session limits of the store for a hosted session.
+HubLimits hosted_store_limits() {
+    HubLimits l;
+    l.max_value_size = 67'108'864;
+    l.max_changes_per_batch = 500'000;
+    l.max_layers = 5'000'000;
+    l.max_clients = 256;
+    l.max_name_chars = 64;
+    l.max_history_batches = 10'000;
+    l.max_history_changes = 1'000'000;
+    l.max_history_size = std::numeric_limits<std::uint64_t>::max();
+    return l;
+}
+
+bool is_loopback(const IpAddress& ip) {
+    if (!ip.v6) return ip.bytes[0] == 127;
+    static constexpr std::array<std::uint8_t, 16> kV6Loopback{0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1};
+    return ip.bytes == kV6Loopback;
+}
+
+std::string socket_address_text(const IpAddress& ip, std::uint16_t port) {
+    const std::string host = ip_address_text(ip);
+    return ip.v6 ? fmt::format("[{}]:{}", host, port) : fmt::format("{}:{}", host, port);
+}
+
+}  // namespace
+
+// One session: its inbox and either a hub or a guest thread with its command channel.
+struct NetLink::Slot {
+    InboxHandle inbox;
+    std::unique_ptr<HubServer> hub;
+    std::shared_ptr<GuestChannel> commands;
+    std::thread thread;
+    std::shared_ptr<std::atomic<bool>> done;
+};
+
+std::expected<void, std::string> system_secure_random(std::span<std::uint8_t> out) {
+    // getentropy takes at most 256 bytes a call.
+    for (std::size_t at = 0; at < out.size(); at += 256) {
+        const std::size_t n = std::min<std::size_t>(256, out.size() - at);
+        if (::getentropy(out.data() + at, n) != 0)
+            return std::unexpected(std::error_code(errno, std::system_category()).message());
+    }
+    return {};
+}
+
+std::expected<HostIds, std::string> host_ids(bool local_share, const SecureRandom& random) {
+    const auto fail = [](const std::string& why) { return std::unexpected(fmt::format("no secure random numbers: {}", why)); };
+    std::array<std::uint8_t, 8> id{};
+    if (auto r = random(id); !r) return fail(r.error());
+    if (local_share) {
+        std::uint64_t v = 0;
+        for (std::size_t i = 0; i < id.size(); ++i) v |= std::uint64_t{id[i]} << (8 * i);
+        return HostIds{"local", fmt::format("local-{:011x}", v & ((std::uint64_t{1} << 44) - 1))};
+    }
+    std::array<std::uint8_t, 16> tok{};
+    if (auto r = random(tok); !r) return fail(r.error());
+    HostIds ids;
+    for (const auto b : id) ids.file += fmt::format("{:02x}", b);
+    for (const char c : base64_encode(tok)) {
+        if (c == '=') break;
+        ids.token += c == '+' ? '-' : c == '/' ? '_' : c;
+    }
+    return ids;
+}
+
+NetLink::NetLink(RepaintWaker waker, NetLinkSeams seams)
+    : waker_(std::move(waker)), seams_(std::move(seams)), link_inbox_(waker_) {
+    if (!seams_.random) seams_.random = system_secure_random;
+    if (!seams_.lan_address) seams_.lan_address = [] { return zelto::lan_address(); };
+}
+
+NetLink::~NetLink() {
+    // Every session ends, in ascending id; then every thread the link started is waited for.
+    while (!sessions_.empty()) {
+        auto slot = std::move(sessions_.begin()->second);
+        sessions_.erase(sessions_.begin());
+        retire(std::move(slot));
+    }
+    for (auto& f : finishing_)
+        if (f.thread.joinable()) f.thread.join();
+}
+
+GuestConfig NetLink::build_guest_config(ServerAddress server, std::string file, std::string token,
+                                        std::optional<std::string> code, std::string user_name) const {
+    GuestConfig c;
+    c.server = std::move(server);
+    c.file = std::move(file);
+    c.token = std::move(token);
+    c.name = std::move(user_name);
+    c.code = std::move(code);
+    c.limits = limits_;
+    c.connect_timeout = std::chrono::seconds(5);
+    c.backoff_base = std::chrono::milliseconds(500);
+    c.backoff_max = std::chrono::seconds(10);
+    c.max_attempts = 12;
+    c.connect = seams_.connect;
+    c.resolve = seams_.resolve;
+    if (seams_.guest_config_hook) c = seams_.guest_config_hook(std::move(c));
+    c.limits = limits_;
+    return c;
+}
+
+void NetLink::put(std::uint64_t session, std::unique_ptr<Slot> slot) {
+    auto old = std::move(sessions_[session]);
+    sessions_[session] = std::move(slot);
+    if (old) retire(std::move(old));  // the older session under this id ends only once the new one runs
+}
+
+void NetLink::retire(std::unique_ptr<Slot> slot) {
+    if (slot->hub) {
+        slot->hub->stop();
+    } else if (slot->thread.joinable()) {
+        (void)slot->commands->send(guest_command::Leave{});
+        // A guest thread ends by itself on Leave; it is never waited for here.
+        finishing_.push_back(Finishing{std::move(slot->thread), slot->done});
+    }
+    reap();
+}
+
+void NetLink::reap() {
+    std::erase_if(finishing_, [](Finishing& f) {
+        if (!f.done->load()) return false;
+        f.thread.join();
+        return true;
+    });
+}
+
+std::expected<SessionInfo, std::string> NetLink::host(std::uint64_t session, HostOptions options) {
+    if (!options.document) return std::unexpected(std::string("there is no document to host"));
+    IpAddress bind;
+    if (std::holds_alternative<bind_choice::Local>(options.bind)) {
+        bind = *parse_ip_address("127.0.0.1");
+    } else if (std::holds_alternative<bind_choice::Lan>(options.bind)) {
+        auto lan = seams_.lan_address();
+        if (!lan) return std::unexpected(std::string(kNoLanAddress));
+        bind = *lan;
+    } else {
+        const auto& text = std::get<bind_choice::Address>(options.bind).ip;
+        auto ip = parse_ip_address(text);
+        if (!ip) return std::unexpected(fmt::format("can't listen on {}: not an IP address", text));
+        bind = *ip;
+    }
+    auto ids = host_ids(options.local_share, seams_.random);
+    if (!ids) return std::unexpected(ids.error());
+
+    Document doc = *options.document;
+    SessionInfo info;
+    info.file_name = doc.name;
+    for (const NodeId page : doc.pages) {
+        const Node* n = doc_node(doc, page);
+        info.pages.emplace_back(n ? n->name : std::string(), page);
+    }
+    InboxHandle inbox(waker_);
+    HubCore core(collab_hub_new(std::move(doc), hosted_store_limits(), [] { return collab_hub_new_session_id(); }),
+                 ids->file, ids->token, limits_, inbox);
+    auto me = core.admit_host(options.name);
+    if (!me) return std::unexpected(fmt::format("can't listen on {}: {}", ip_address_text(bind), me.error()));
+    const Peer& own = core.store().joined.at(*me);
+    info.name = own.name;
+    info.color = own.color;
+    info.client_id = *me;
+
+    HubServer::Options o;
+    o.bind = bind;
+    o.port = options.port;
+    o.limits = limits_;
+    auto hub = HubServer::start(std::move(core), o);
+    if (!hub) return std::unexpected(fmt::format("can't listen on {}: {}", ip_address_text(bind), hub.error()));
+
+    const Invite invite{ServerAddress{socket_address_text(bind, (*hub)->port()), "/", false}, ids->file, ids->token, {}};
+    info.address = invite.server.host_port;
+    info.link = invite_app_link(invite);
+    info.url = invite_ws_link(invite);
+    info.role = SessionRole::host;
+    info.network = !is_loopback(bind);
+    info.view_only = false;
+
+    auto slot = std::make_unique<Slot>();
+    slot->inbox = inbox;
+    slot->hub = std::move(*hub);
+    put(session, std::move(slot));
+    return info;
+}
+
+std::expected<void, std::string> NetLink::join(std::uint64_t session, const std::string& link,
+                                               const std::string& user_name) {
+    return join_with(session, link, user_name, std::nullopt);
+}
+
+std::expected<void, std::string> NetLink::join_with(std::uint64_t session, const std::string& link,
+                                                    const std::string& user_name, std::optional<ResumePoint> resume) {
+    auto invite = parse_invite_link(link);
+    if (!invite) return std::unexpected(invite.error());
+    GuestConfig c = build_guest_config(invite->server, invite->file, invite->token, invite->code, user_name);
+    c.resume = resume;
+    return start_guest(session, std::move(c), [](GuestConfig config) { Guest::join(std::move(config)); }, "live-guest");
+}
+
+std::expected<void, std::string> NetLink::publish(std::uint64_t session, PublishOptions options) {
+    auto parsed = parse_server_address(options.server);
+    if (!parsed) return std::unexpected(parsed.error());
+    auto key = request_usable_key(options.key ? options.key : server_key(parsed->query));
+    if (!seams_.publish) return std::unexpected(std::string(kPublishUnavailable));
+    GuestConfig c = build_guest_config(parsed->server, {}, {}, std::nullopt, options.user_name);
+    auto run = seams_.publish;
+    return start_guest(
+        session, std::move(c),
+        [run, server = parsed->server, name = options.name, key, doc = options.document,
+         share = options.share](GuestConfig config) { run(std::move(config), server, name, key, doc, share); },
+        "live-publish");
+}
+
+std::expected<void, std::string> NetLink::start_guest(std::uint64_t session, GuestConfig config,
+                                                      std::function<void(GuestConfig)> body, const char* thread_name) {
+    auto slot = std::make_unique<Slot>();
+    slot->inbox = InboxHandle(waker_);
+    config.inbox = slot->inbox;
+    slot->commands = config.commands;
+    slot->done = std::make_shared<std::atomic<bool>>(false);
+    try {
+        slot->thread = std::thread([body = std::move(body), config = std::move(config), done = slot->done]() mutable {
+            body(std::move(config));
+            done->store(true);
+        });
+    } catch (const std::system_error& e) {
+        return std::unexpected(fmt::format("can't start the connection: {}", e.code().message()));
+    }
+    pthread_setname_np(slot->thread.native_handle(), thread_name);
+    put(session, std::move(slot));
+    return {};
+}
+
+void NetLink::close_session(std::uint64_t session) {
+    auto it = sessions_.find(session);
+    if (it == sessions_.end()) return;
+    auto slot = std::move(it->second);
+    sessions_.erase(it);
+    retire(std::move(slot));
+}
+
+void NetLink::send_presence(std::uint64_t session, const PeerPresence& presence) {
+    auto it = sessions_.find(session);
+    if (it == sessions_.end()) return;
+    if (it->second->hub)
+        (void)it->second->hub->host_send(ClientPresence{presence});
+    else
+        (void)it->second->commands->send(guest_command::Presence{presence});
+}
+
+void NetLink::send(std::uint64_t session, ClientMessage message) {
+    auto it = sessions_.find(session);
+    if (it == sessions_.end()) return;
+    if (it->second->hub)
+        (void)it->second->hub->host_send(std::move(message));
+    else
+        (void)it->second->commands->send(guest_command::Send{std::move(message)});
+}
+
+std::vector<std::pair<std::uint64_t, NetEvent>> NetLink::poll_events() {
+    std::map<std::uint64_t, InboxHandle> inboxes;
+    for (const auto& [id, slot] : sessions_) inboxes.emplace(id, slot->inbox);
+    return zelto::poll_events(link_inbox_, inboxes);
+}
+
+}  // namespace zelto

@@ -1,0 +1,89 @@
+// The link's server requests: blocking ones on the engine's thread, background ones on threads that
+// answer through the link's own inbox.
+#include <fmt/format.h>
+#include <pthread.h>
+
+#include <system_error>
+
+#include "zelto/collab_net/link/net_link.hpp"
+
+namespace zelto {
+
+std::expected<PublishedFile, std::string> NetLink::publish_library(LibraryUploadRequest upload) {
+    return request_publish_library(seams_.manage, limits_, upload);
+}
+
+std::expected<manage::LibraryAnswer, std::string> NetLink::library_request(const std::string& link,
+                                                                           const manage::LibraryRequest& request) {
+    return request_library(seams_.manage, limits_, link, request);
+}
+
+std::expected<manage::PluginAnswer, std::string> NetLink::plugin_directory_request(
+    const std::string& server, const manage::PluginRequest& request) {
+    return request_plugin_directory(seams_.manage, limits_, server, request);
+}
+
+OwnerOutcome NetLink::manage_own_file(const std::string& server, const std::string& file,
+                                      const std::string& owner_token, std::optional<manage::AdminRequest> action) {
+    return request_owner_action(seams_.manage, limits_,
+                                server_request::OwnerAction{server, file, owner_token, std::move(action)});
+}
+
+LinksOutcome NetLink::link_request(const std::string& server, const std::string& file, const std::string& owner_token,
+                                   std::vector<std::string> revoke, bool make_links) {
+    return request_links(seams_.manage, limits_,
+                         server_request::Links{server, file, owner_token, std::move(revoke), make_links});
+}
+
+ServerResponse NetLink::request(ServerRequest request) {
+    return request_dispatch(seams_.manage, limits_, std::move(request));
+}
+
+std::expected<void, std::string> NetLink::start_background(std::function<void()> body, const char* name) {
+    reap();
+    auto done = std::make_shared<std::atomic<bool>>(false);
+    try {
+        std::thread t([body = std::move(body), done] {
+            body();
+            done->store(true);
+        });
+        pthread_setname_np(t.native_handle(), name);
+        finishing_.push_back(Finishing{std::move(t), done});
+    } catch (const std::system_error& e) {
+        return std::unexpected(e.code().message());
+    }
+    return {};
+}
+
+void NetLink::request_async(std::uint64_t request_id, ServerRequest request) {
+    // The thread owns copies of all it reads; the request stays here too in case it can't start.
+    auto shared = std::make_shared<ServerRequest>(std::move(request));
+    auto started = start_background(
+        [ops = seams_.manage, limits = limits_, inbox = link_inbox_, request_id, shared] {
+            inbox.push(net_event::Answer{request_id, request_dispatch(ops, limits, std::move(*shared))});
+        },
+        "server-request");
+    if (!started)
+        link_inbox_.push(net_event::Answer{
+            request_id, request_failure(*shared, fmt::format("can't start a thread for the request: {}", started.error()))});
+}
+
+void NetLink::team_libraries(std::vector<TeamLibraryJob> jobs) {
+    if (jobs.empty()) return;
+    if (library_fetch_busy_->exchange(true)) return;  // a fetch runs: this list is dropped
+    auto started = start_background(
+        [ops = seams_.manage, limits = limits_, inbox = link_inbox_, busy = library_fetch_busy_,
+         jobs = std::move(jobs)] {
+            for (const auto& job : jobs)
+                inbox.push(net_event::TeamLibrary{job.link, request_library(ops, limits, job.link, job.request)});
+            busy->store(false);
+        },
+        "library-fetch");
+    if (!started) {
+        if (seams_.warn)
+            seams_.warn("zelto_collab_net::link", fmt::format("team libraries: can't start a thread: {}", started.error()));
+        library_fetch_busy_->store(false);
+    }
+}
+
+}  // namespace zelto

@@ -1,0 +1,121 @@
+#include "zelto/collab_net/link/server_requests.hpp"
+
+#include <algorithm>
+
+namespace zelto {
+
+namespace {
+
+std::string unavailable() { return std::string(kRequestUnavailable); }
+
+bool blank(std::string_view s) {
+    return std::all_of(s.begin(), s.end(), [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); });
+}
+
+std::string trimmed(std::string_view s) {
+    const auto is_space = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
+    while (!s.empty() && is_space(s.front())) s.remove_prefix(1);
+    while (!s.empty() && is_space(s.back())) s.remove_suffix(1);
+    return std::string(s);
+}
+
+}  // namespace
+
+std::optional<std::string> request_usable_key(const std::optional<std::string>& key) {
+    if (!key || blank(*key)) return std::nullopt;
+    return key;
+}
+
+std::expected<manage::PluginAnswer, std::string> request_plugin_directory(const ManageOps& ops, const NetLimits& limits,
+                                                                          std::string_view server,
+                                                                          const manage::PluginRequest& request) {
+    auto parsed = parse_server_address(server);
+    if (!parsed) return std::unexpected(parsed.error());
+    // The directory is open to anyone: an empty key still goes out.
+    const std::string key = trimmed(server_key(parsed->query).value_or(""));
+    if (!ops.plugins) return std::unexpected(unavailable());
+    return ops.plugins(parsed->server, key, request, limits, kRequestConnectTimeout);
+}
+
+std::expected<manage::LibraryAnswer, std::string> request_library(const ManageOps& ops, const NetLimits& limits,
+                                                                  const std::string& link,
+                                                                  const manage::LibraryRequest& request) {
+    if (!ops.library) return std::unexpected(unavailable());
+    return ops.library(link, request, limits, kRequestConnectTimeout);
+}
+
+std::expected<PublishedFile, std::string> request_publish_library(const ManageOps& ops, const NetLimits& limits,
+                                                                  const LibraryUploadRequest& upload) {
+    auto parsed = parse_server_address(upload.server);
+    if (!parsed) return std::unexpected(parsed.error());
+    const auto key = request_usable_key(upload.key ? upload.key : server_key(parsed->query));
+    if (!key) return std::unexpected(std::string(kUploadNeedsKey));
+    if (!upload.document) return std::unexpected(std::string("there is no document to upload"));
+    if (!ops.upload) return std::unexpected(unavailable());
+    return ops.upload(parsed->server, *key, upload.name, *upload.document, limits, kRequestConnectTimeout);
+}
+
+LinksOutcome request_links(const ManageOps& ops, const NetLimits& limits, const server_request::Links& r) {
+    auto parsed = parse_server_address(r.server);
+    if (!parsed) return std::unexpected(parsed.error());
+    const auto key = request_usable_key(server_key(parsed->query));
+    if (!ops.share_links) return std::unexpected(unavailable());
+    return ops.share_links(parsed->server, key, r.file, r.owner_token, r.revoke, r.make_links, limits,
+                           kRequestConnectTimeout);
+}
+
+OwnerOutcome request_owner_action(const ManageOps& ops, const NetLimits& limits, const server_request::OwnerAction& r) {
+    auto parsed = parse_server_address(r.server);
+    if (!parsed) return std::unexpected(parsed.error());
+    std::vector<manage::AdminRequest> actions;
+    if (r.action) actions.push_back(*r.action);
+    if (!ops.host) return std::unexpected(unavailable());
+    auto got = ops.host(parsed->server, r.file, r.owner_token, actions, limits, kRequestConnectTimeout);
+    if (!got) return std::unexpected(std::move(got.error()));
+    std::optional<manage::ServerAnswer> first;
+    if (!got->second.empty()) first = std::move(got->second.front());
+    // A link the server just made is handed on as the whole invite, not its bare token.
+    if (first)
+        if (auto* made = std::get_if<manage::answer::Link>(&*first))
+            made->link.token = invite_app_link(Invite{parsed->server, made->link.link.file, made->link.token, {}});
+    return std::pair{std::move(got->first), std::move(first)};
+}
+
+ServerResponse request_dispatch(const ManageOps& ops, const NetLimits& limits, ServerRequest request) {
+    return std::visit(
+        [&](auto& r) -> ServerResponse {
+            using R = std::decay_t<decltype(r)>;
+            if constexpr (std::is_same_v<R, server_request::PluginDirectory>)
+                return response::PluginDirectory{request_plugin_directory(ops, limits, r.server, r.request)};
+            else if constexpr (std::is_same_v<R, server_request::Library>)
+                return response::Library{request_library(ops, limits, r.link, r.request)};
+            else if constexpr (std::is_same_v<R, server_request::LibraryUpload>)
+                return response::LibraryUpload{request_publish_library(ops, limits, r.upload)};
+            else if constexpr (std::is_same_v<R, server_request::Links>)
+                return response::Links{request_links(ops, limits, r)};
+            else
+                return response::OwnerAction{request_owner_action(ops, limits, r)};
+        },
+        request);
+}
+
+ServerResponse request_failure(const ServerRequest& request, std::string message) {
+    return std::visit(
+        [&](const auto& r) -> ServerResponse {
+            using R = std::decay_t<decltype(r)>;
+            auto err = std::unexpected(std::move(message));
+            if constexpr (std::is_same_v<R, server_request::PluginDirectory>)
+                return response::PluginDirectory{err};
+            else if constexpr (std::is_same_v<R, server_request::Library>)
+                return response::Library{err};
+            else if constexpr (std::is_same_v<R, server_request::LibraryUpload>)
+                return response::LibraryUpload{err};
+            else if constexpr (std::is_same_v<R, server_request::Links>)
+                return response::Links{err};
+            else
+                return response::OwnerAction{err};
+        },
+        request);
+}
+
+}  // namespace zelto

@@ -1,0 +1,16 @@
+#pragma once
+// One link that a collaboration server made for a shared file: kept in the preferences and handed
+// back by the network layer.
+#include <optional>
+#include <string>
+
+namespace zelto {
+
+struct SharedLink {
+    std::string id;
+    std::string link;
+    std::optional<std::string> code;  // the join code that goes with the link
+    friend bool operator==(const SharedLink&, const SharedLink&) = default;
+};
+
+}  // namespace zelto

@@ -1,0 +1,97 @@
+#pragma once
+// A network link for engine tests: it records what the engine asked for and hands back the events a
+// test queues, at the next poll, as the real link does once a frame.
+#include <deque>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "zelto/engine/net_link.hpp"
+
+namespace zelto::test {
+
+class FakeNetworkLink final : public NetworkLink {
+public:
+    struct Sent {
+        std::uint64_t session = 0;
+        ClientMessage message;
+    };
+
+    // Queued for the next poll_events.
+    void queue(std::uint64_t session, NetEvent e) { pending.emplace_back(session, std::move(e)); }
+
+    std::vector<std::pair<std::uint64_t, NetEvent>> pending;
+    std::map<std::uint64_t, std::string> joined;  // session → link
+    std::map<std::uint64_t, HostOptions> hosted;
+    std::vector<std::uint64_t> closed;
+    std::vector<Sent> sent;
+    std::vector<std::pair<std::uint64_t, PeerPresence>> presences;
+    std::vector<std::pair<std::uint64_t, ServerRequest>> background;
+    std::deque<ServerResponse> answers;  // for the blocking request(), in order
+    std::optional<std::string> refuse;   // the message every start fails with, when set
+
+    bool is_available() const override { return true; }
+    std::expected<SessionInfo, std::string> host(std::uint64_t session, HostOptions options) override {
+        if (refuse) return std::unexpected(*refuse);
+        SessionInfo info;
+        info.name = options.name;
+        info.role = SessionRole::host;
+        info.address = "127.0.0.1:47900";
+        hosted[session] = std::move(options);
+        return info;
+    }
+    std::expected<void, std::string> join(std::uint64_t session, const std::string& link,
+                                          const std::string& user_name) override {
+        return join_with(session, link, user_name, std::nullopt);
+    }
+    std::expected<void, std::string> join_with(std::uint64_t session, const std::string& link, const std::string&,
+                                               std::optional<ResumePoint>) override {
+        if (refuse) return std::unexpected(*refuse);
+        joined[session] = link;
+        return {};
+    }
+    std::expected<void, std::string> publish(std::uint64_t, PublishOptions) override {
+        return std::unexpected(refuse.value_or("publishing isn't available in this build"));
+    }
+    std::expected<PublishedFile, std::string> publish_library(LibraryUploadRequest) override {
+        return std::unexpected(std::string("not in this test"));
+    }
+    std::expected<manage::LibraryAnswer, std::string> library_request(const std::string&,
+                                                                      const manage::LibraryRequest&) override {
+        return std::unexpected(std::string("not in this test"));
+    }
+    void team_libraries(std::vector<TeamLibraryJob>) override {}
+    std::expected<manage::PluginAnswer, std::string> plugin_directory_request(const std::string&,
+                                                                              const manage::PluginRequest&) override {
+        return std::unexpected(std::string("not in this test"));
+    }
+    OwnerOutcome manage_own_file(const std::string&, const std::string&, const std::string&,
+                                 std::optional<manage::AdminRequest>) override {
+        return std::unexpected(std::string("not in this test"));
+    }
+    LinksOutcome link_request(const std::string&, const std::string&, const std::string&, std::vector<std::string>,
+                              bool) override {
+        return std::unexpected(std::string("not in this test"));
+    }
+    ServerResponse request(ServerRequest) override {
+        if (answers.empty()) return response::PluginDirectory{std::unexpected(std::string("no answer queued"))};
+        ServerResponse r = std::move(answers.front());
+        answers.pop_front();
+        return r;
+    }
+    void request_async(std::uint64_t id, ServerRequest r) override { background.emplace_back(id, std::move(r)); }
+    void close_session(std::uint64_t session) override {
+        closed.push_back(session);
+        joined.erase(session);
+        hosted.erase(session);
+    }
+    void send_presence(std::uint64_t session, const PeerPresence& p) override { presences.emplace_back(session, p); }
+    void send(std::uint64_t session, ClientMessage m) override { sent.push_back({session, std::move(m)}); }
+    std::vector<std::pair<std::uint64_t, NetEvent>> poll_events() override {
+        auto out = std::move(pending);
+        pending.clear();
+        return out;
+    }
+};
+
+}  // namespace zelto::test

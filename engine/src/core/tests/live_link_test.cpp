@@ -1,0 +1,32 @@
+#include <gtest/gtest.h>
+
+#include "fake_net_link.hpp"
+#include "zelto/engine/live_state.hpp"
+
+using namespace zelto;
+
+// The live state holds the one link; its copies share it, so a session started through one copy is
+// the session every copy sees.
+TEST(LiveStateLink, CopiesShareTheOneLinkAndItsEvents) {
+    LiveState live;
+    EXPECT_EQ(live.link, nullptr);  // no link: live collaboration is off
+    auto fake = std::make_shared<test::FakeNetworkLink>();
+    live.link = fake;
+    LiveState copy = live;
+    ASSERT_EQ(copy.link.get(), fake.get());
+
+    ASSERT_TRUE(copy.link->join(3, "zelto://join?host=127.0.0.1:47900&file=f&token=t", "Ann"));
+    EXPECT_EQ(fake->joined.at(3), "zelto://join?host=127.0.0.1:47900&file=f&token=t");
+    fake->queue(3, net_event::Status{status::Live{}});
+    fake->queue(0, net_event::Answer{9, response::Library{std::unexpected(std::string("gone"))}});
+    auto events = live.link->poll_events();
+    ASSERT_EQ(events.size(), 2U);
+    EXPECT_EQ(events[0].first, 3U);
+    EXPECT_EQ(events[1].first, 0U);
+    EXPECT_TRUE(live.link->poll_events().empty());  // each event once
+
+    fake->refuse = "can't start the connection: no threads";
+    EXPECT_EQ(live.link->join(4, "x", "Ann").error(), "can't start the connection: no threads");
+    live.link->close_session(3);
+    EXPECT_EQ(fake->closed, (std::vector<std::uint64_t>{3}));
+}
