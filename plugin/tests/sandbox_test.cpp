@@ -67,7 +67,8 @@ struct FakeHost : PluginHost {
         if (command == "fail") return {1, "it failed"};
         return {0, R"({"ok":true})"};
     }
-    std::string selection() override { return "[\"1:2\"]"; }
+    std::string selected = "[\"1:2\"]";
+    std::string selection() override { return selected; }
     void notify(std::string_view text) override { notices.emplace_back(text); }
     void log(std::string_view text) override { logs.emplace_back(text); }
     std::optional<std::string> setting_get(std::string_view) override { return setting; }
@@ -176,6 +177,78 @@ TEST(PluginSandbox, InputReplyAndRequests) {
     EXPECT_EQ(host.calls, (std::vector<std::string>{"doc.list {}", "fail {}"}));
     EXPECT_EQ(host.notices, (std::vector<std::string>{"note"}));
     EXPECT_EQ(host.logs, (std::vector<std::string>{"note"}));
+}
+
+// Texts laid out in guest memory, each found by its offset.
+struct Texts {
+    std::string data;
+    std::pair<std::int32_t, std::int32_t> add(std::string_view t) {
+        const auto at = static_cast<std::int32_t>(data.size());
+        data += t;
+        return {at, static_cast<std::int32_t>(t.size())};
+    }
+};
+
+TEST(PluginSandbox, HostFunctionAnswers) {
+    Texts t;
+    const auto key = t.add("k"), bad = t.add("bad"), two = t.add("2");
+    const auto panel = t.add(R"({"title":"Tools","controls":[]})"), not_panel = t.add(R"({"title":1})");
+    const auto widget = t.add(R"({"root":{"fill":"#f80"}})"), not_widget = t.add("x");
+    const auto notice = t.add(std::string(150, 'a') + "\n" + std::string(150, 'b'));
+    Plugin p{{"reply_read", "reply_len", "setting_get", "setting_set", "ui_show", "widget_render", "notify",
+              "set_output"},
+             {},
+             {},
+             t.data};
+    // Each answer is stored as one byte at 1000 + i; the bytes become the output.
+    int slot = 0;
+    auto keep = [&](Bytes call) { return cat({i32c(1000 + slot++), call, {0x3A, 0x00, 0x00}}); };
+    auto text = [](std::pair<std::int32_t, std::int32_t> a) { return cat({i32c(a.first), i32c(a.second)}); };
+    p.run = cat({keep(cat({i32c(500), i32c(0), p.call("reply_read")})),    // 0: max len 0 copies nothing
+                 keep(cat({text(key), p.call("setting_get")})),           // 1: no such setting
+                 keep(p.call("reply_len")),                               // 0: and an empty reply
+                 keep(cat({text(panel), p.call("ui_show")})),             // 0
+                 keep(cat({text(not_panel), p.call("ui_show")})),         // 1: the panel stays
+                 keep(cat({text(widget), p.call("widget_render")})),      // 0
+                 keep(cat({text(not_widget), p.call("widget_render")})),  // 1: the widget stays
+                 keep(cat({text(key), text(bad), p.call("setting_set")})),  // 1
+                 keep(cat({text(key), text(two), p.call("setting_set")})),  // 0
+                 text(notice), p.call("notify"),                            //
+                 i32c(1000), i32c(9), p.call("set_output"), i32c(0)});
+    FakeHost host;
+    host.selected = "";
+    auto out = run(p, {}, {}, &host);
+    ASSERT_TRUE(out) << out.error().display();
+    EXPECT_EQ(out->output, std::string("\0\1\0\0\1\0\1\1\0", 9));
+    const auto* shown = std::get_if<Panel>(&out->panel);
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->title, "Tools");
+    ASSERT_TRUE(out->widget);
+    EXPECT_EQ(out->widget->root.fill, "#FF8800");
+    EXPECT_EQ(host.setting, "2");
+    EXPECT_EQ(host.notices, (std::vector<std::string>{std::string(150, 'a') + std::string(50, 'b')}));
+    EXPECT_EQ(out->calls, 11u);
+}
+
+TEST(PluginSandbox, PanelClosedAndOversizedReply) {
+    Texts t;
+    const auto panel = t.add(R"({"title":"T"})");
+    Plugin p{{"ui_show", "ui_close", "selection"}, {}, {}, t.data};
+    p.run = cat({i32c(panel.first), i32c(panel.second), p.call("ui_show"), {0x1A}, p.call("ui_close"),
+                 p.call("selection")});
+    FakeHost host;
+    host.selected = "[\"1:23\",\"4:5678\"]";  // 17 bytes
+    PluginLimits limits;
+    limits.max_string_bytes = 16;
+    auto out = run(p, {}, limits, &host);
+    ASSERT_FALSE(out);
+    // The reply became "the result is larger than 16 bytes".
+    EXPECT_EQ(out.error(), SandboxError::failed("the plugin failed (status 34)")) << out.error().display();
+    host.selected = "[]";
+    p.run = cat({p.run, {0x1A}, i32c(0)});
+    auto closed = run(p, {}, limits, &host);
+    ASSERT_TRUE(closed) << closed.error().display();
+    EXPECT_TRUE(std::holds_alternative<PanelClosed>(closed->panel));
 }
 
 TEST(PluginSandbox, HostCallLimit) {
