@@ -7,6 +7,7 @@
 #include <array>
 #include <cmath>
 
+#include "plugin_records.hpp"
 #include "zelto/base/json.hpp"
 #include "zelto/base/utf8.hpp"
 #include "zelto/codec/enum_codec.hpp"
@@ -21,21 +22,6 @@ namespace zelto {
 ZELTO_CODEC_ENUM_NAMES(WidgetKind, "frame", "text", "rectangle", "ellipse", "image");
 ZELTO_CODEC_ENUM_NAMES(WidgetLayout, "horizontal", "vertical");
 ZELTO_CODEC_ENUM_NAMES(WidgetAlign, "min", "center", "max");
-
-// Any JSON value; null reads as none.
-struct WidgetStateCodec {
-    [[nodiscard]] static CodecResult<std::optional<JsonBox>> read(const Json& v, const ReadCtx&) {
-        if (v.is_null()) return std::optional<JsonBox>{};
-        return std::optional<JsonBox>(JsonBox(v));
-    }
-    static Json write(const std::optional<JsonBox>& v) { return v ? v->get() : Json(nullptr); }
-    static void write_text(JsonSink& s, const std::optional<JsonBox>& v) {
-        if (v)
-            s.value(v->get());
-        else
-            s.null();
-    }
-};
 
 template <>
 struct RecordTraits<WidgetNode> {
@@ -63,7 +49,7 @@ struct RecordTraits<WidgetRender> {
     static const RecordDef<WidgetRender>& def() {
         using R = WidgetRender;
         static const RecordDef<R> d{"WidgetRender",
-                                    {field<R, &R::state, WidgetStateCodec>("state"),
+                                    {field<R, &R::state, ParamDefaultCodec>("state"),
                                      field<R, &R::root>("root", Absent::required)},
                                     {}};
         return d;
