@@ -170,6 +170,22 @@ std::string utf8_prefix(std::string_view text, std::size_t max_chars) {
     return std::string(text.substr(0, utf8_offset(text, max_chars)));
 }
 
+std::string utf8_strip_controls(std::string_view text, std::size_t max_chars) {
+    std::string out;
+    std::size_t kept = 0;
+    std::size_t i = 0;
+    while (kept < max_chars && i < text.size()) {
+        char32_t c = 0;
+        const std::size_t n = utf8_decode_at(text, i, c);
+        if (!(c < 0x20 || (c >= 0x7F && c <= 0x9F))) {
+            utf8_append(out, c);
+            ++kept;
+        }
+        i += n == 0 ? 1 : n;
+    }
+    return out;
+}
+
 bool utf8_is_white_space(char32_t c) {
     return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
            (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000;

@@ -13,7 +13,7 @@
 
 namespace zelto {
 
-// A parameter's default: any JSON value, null taken for none.
+// Any JSON value, null taken for none: a parameter's default, a widget's state.
 struct ParamDefaultCodec {
     [[nodiscard]] static CodecResult<std::optional<JsonBox>> read(const Json& v, const ReadCtx&) {
         if (v.is_null()) return std::optional<JsonBox>{};

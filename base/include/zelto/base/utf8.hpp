@@ -36,4 +36,8 @@ std::string_view utf8_trim_white_space_end(std::string_view s);
 // The first `max_chars` Unicode scalar values of valid UTF-8 text.
 std::string utf8_prefix(std::string_view text, std::size_t max_chars);
 
+// The text's characters without U+0000–U+001F and U+007F–U+009F, at most `max_chars` of them kept
+// (a control character never counts); nothing after the limit is looked at.
+std::string utf8_strip_controls(std::string_view text, std::size_t max_chars);
+
 }  // namespace zelto

@@ -1,0 +1,173 @@
+// Instantiation and the run loop. The interpreter stops at every host call; the host function answers at
+// once or leaves a request, which only the run loop serves, so the engine is never called from inside the
+// interpreter.
+#include "zelto/plugin/sandbox.hpp"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <limits>
+
+#include "sandbox_state.hpp"
+#include "zelto/base/ascii.hpp"
+#include "zelto/base/utf8.hpp"
+#include "zelto/plugin/module_check.hpp"
+#include "zelto/plugin/wasm/execution.hpp"
+
+namespace zelto {
+
+namespace {
+
+constexpr std::uint64_t kMaxInputBytes = std::numeric_limits<std::int32_t>::max();
+
+// The host function behind each imported function; the module check has matched every import to one.
+std::size_t host_function_of(const WasmInstance& wasm, std::uint32_t import) {
+    const PluginHostFunction* fn = plugin_host_function(wasm.module().imports[import].name);
+    return static_cast<std::size_t>(fn - kPluginHostFunctions.data());
+}
+
+// Runs `exec` until it finishes or stops for good, answering the host calls that need no engine. A host
+// call that left a request comes back as its error, with the request in the state.
+struct Stop {
+    WasmOutcome outcome;
+};
+Stop run_until_request(PluginSandboxState& state, WasmExecution& exec) {
+    for (;;) {
+        WasmOutcome out = exec.run(state.fuel);
+        auto* call = std::get_if<WasmHostCall>(&out);
+        if (call == nullptr) return {std::move(out)};
+        auto result = plugin_host_dispatch(state, exec.instance(), host_function_of(exec.instance(), call->import),
+                                           call->args);
+        if (!result) return {WasmOutcome(std::move(result.error()))};
+        std::vector<WasmValue> values;
+        if (*result) values.push_back(**result);
+        exec.resume(values);
+    }
+}
+
+// Serves the request the state holds and answers the host function's results.
+std::vector<WasmValue> serve(PluginSandboxState& state, PendingRequest request, PluginHost& host) {
+    using R = std::vector<WasmValue>;
+    return std::visit(
+        [&]<typename T>(T& req) -> R {
+            namespace pr = plugin_request;
+            if constexpr (std::is_same_v<T, pr::Call>) {
+                PluginCallReply reply = host.call(req.command, req.args);
+                plugin_set_reply(state, std::move(reply.text));
+                return {WasmValue::i32(reply.status)};
+            } else if constexpr (std::is_same_v<T, pr::Selection>) {
+                return {WasmValue::i32(plugin_set_reply(state, host.selection()))};
+            } else if constexpr (std::is_same_v<T, pr::Log>) {
+                host.log(req.text);
+                state.output.logs.push_back(std::move(req.text));
+                return {};
+            } else if constexpr (std::is_same_v<T, pr::Notify>) {
+                host.notify(req.text);
+                return {};
+            } else if constexpr (std::is_same_v<T, pr::SettingGet>) {
+                std::optional<std::string> value = host.setting_get(req.key);
+                plugin_set_reply(state, value ? std::move(*value) : std::string());
+                return {WasmValue::i32(value ? 0 : 1)};
+            } else if constexpr (std::is_same_v<T, pr::SettingSet>) {
+                std::optional<std::string> error = host.setting_set(req.key, std::string_view(req.value));
+                if (error) plugin_set_reply(state, std::move(*error));
+                return {WasmValue::i32(error ? 1 : 0)};
+            } else {
+                static_assert(std::is_same_v<T, pr::SettingDelete>);
+                (void)host.setting_set(req.key, std::nullopt);
+                return {};
+            }
+        },
+        request);
+}
+
+void reset_run(PluginSandboxState& state) {
+    state.output = RunOutput{};
+    state.pending_error.reset();
+    state.pending.reset();
+    state.log_bytes = 0;
+}
+
+}  // namespace
+
+PluginInstance::PluginInstance() = default;
+PluginInstance::PluginInstance(PluginInstance&&) noexcept = default;
+PluginInstance& PluginInstance::operator=(PluginInstance&&) noexcept = default;
+PluginInstance::~PluginInstance() = default;
+
+SandboxError plugin_error_from_trap(PluginSandboxState& state, const WasmError& error, bool at_instantiation) {
+    if (state.pending_error) {
+        SandboxError out = std::move(*state.pending_error);
+        state.pending_error.reset();
+        return out;
+    }
+    if (error.code != WasmTrapCode::none) return SandboxError::crashed(error.text);
+    if (!at_instantiation) return SandboxError::crashed(error.text);
+    if (ascii_lower(error.text).find("limit") != std::string::npos) return SandboxError::out_of_memory();
+    return SandboxError::invalid_module(error.text);
+}
+
+std::expected<PluginInstance, SandboxError> plugin_sandbox_instantiate(std::span<const std::uint8_t> bytes,
+                                                                      const PluginLimits& limits) {
+    auto module = plugin_module_check(bytes, limits.max_module_bytes);
+    if (!module) return std::unexpected(std::move(module.error()));
+    PluginInstance inst;
+    inst.state_ = std::make_unique<PluginSandboxState>();
+    PluginSandboxState& state = *inst.state_;
+    state.limits = limits;
+    state.fuel = limits.fuel;
+    WasmStoreLimits store;
+    store.max_memory_bytes = limits.max_memory_bytes;
+    auto wasm = wasm_instantiate(std::move(*module), store);
+    if (!wasm) return std::unexpected(plugin_error_from_trap(state, wasm.error(), true));
+    inst.wasm_ = std::move(*wasm);
+    const WasmModule& m = inst.wasm_->module();
+    if (m.start) {
+        WasmExecution start(*inst.wasm_, *m.start, {});
+        Stop stop = run_until_request(state, start);
+        if (std::holds_alternative<WasmOutOfFuel>(stop.outcome)) return std::unexpected(SandboxError::out_of_fuel());
+        if (auto* err = std::get_if<WasmError>(&stop.outcome))
+            return std::unexpected(plugin_error_from_trap(state, *err, true));
+    }
+    const auto run = std::ranges::find_if(m.exports, [](const WasmExport& e) {
+        return e.name == "zelto_run" && e.kind == WasmExternKind::func;
+    });
+    inst.run_func_ = run->index;  // the module check made sure of it
+    return inst;
+}
+
+std::expected<RunOutput, SandboxError> plugin_sandbox_run(PluginInstance& instance, std::span<const std::uint8_t> input,
+                                                         PluginHost& host) {
+    PluginSandboxState& state = *instance.state_;
+    if (input.size() > kMaxInputBytes || input.size() > state.limits.max_string_bytes)
+        return std::unexpected(SandboxError::over_limit("the input is too large"));
+    state.reply.assign(input.begin(), input.end());
+    reset_run(state);
+    const std::uint64_t budget = state.limits.fuel;
+    state.fuel = budget;
+    const WasmValue arg = WasmValue::i32(static_cast<std::int32_t>(input.size()));
+    WasmExecution exec(*instance.wasm_, instance.run_func_, std::span(&arg, 1));
+    std::int32_t status = 0;
+    for (;;) {
+        Stop stop = run_until_request(state, exec);
+        if (auto* done = std::get_if<WasmFinished>(&stop.outcome)) {
+            status = done->values.at(0).as_i32();
+            break;
+        }
+        if (std::holds_alternative<WasmOutOfFuel>(stop.outcome)) return std::unexpected(SandboxError::out_of_fuel());
+        const WasmError& error = std::get<WasmError>(stop.outcome);
+        std::optional<PendingRequest> request = std::move(state.pending);
+        state.pending.reset();
+        if (!request) return std::unexpected(plugin_error_from_trap(state, error, false));
+        const std::vector<WasmValue> results = serve(state, std::move(*request), host);
+        exec.resume(results);
+    }
+    RunOutput out = std::move(state.output);
+    state.output = RunOutput{};
+    out.fuel = budget > state.fuel ? budget - state.fuel : 0;
+    if (status == 0) return out;
+    if (!utf8_trim_white_space(out.output).empty()) return std::unexpected(SandboxError::failed(std::move(out.output)));
+    return std::unexpected(SandboxError::failed(fmt::format("the plugin failed (status {})", status)));
+}
+
+}  // namespace zelto
