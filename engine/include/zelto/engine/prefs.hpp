@@ -10,16 +10,9 @@
 
 #include "zelto/base/json_box.hpp"
 #include "zelto/document/plugin_manifest.hpp"
+#include "zelto/document/shared_link.hpp"
 
 namespace zelto {
-
-// One link that a collaboration server made for a shared file.
-struct SharedLink {
-    std::string id;
-    std::string link;
-    std::optional<std::string> code;  // the join code that goes with the link
-    friend bool operator==(const SharedLink&, const SharedLink&) = default;
-};
 
 // The current sharing of an online file: the edit link always, the view link when the server made one.
 struct OnlineShared {
