@@ -166,9 +166,11 @@ TEST(LinkRequests, OneTeamLibraryFetchAtATime) {
     for (const auto& [session, e] : w.seen) order.push_back(std::get<net_event::TeamLibrary>(e).link);
     EXPECT_EQ(order, (std::vector<std::string>{"first", "broken", "third"}));
     EXPECT_FALSE(std::get<net_event::TeamLibrary>(w.seen[1].second).answer.has_value());
-    for (int tries = 0; w.seen.size() < 4 && tries < 600; ++tries) {
-        link.team_libraries({{"again", manage::library::GetUsage{}}});
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    // Asked again until one is taken: a fetch asked while the last one still runs is dropped.
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (w.seen.size() < 4 && std::chrono::steady_clock::now() < give_up) {
+        if (fetched.load() < 4) link.team_libraries({{"again", manage::library::GetUsage{}}});
+        std::this_thread::yield();
         for (auto& e : link.poll_events()) w.seen.push_back(std::move(e));
     }
     ASSERT_GE(w.seen.size(), 4U);

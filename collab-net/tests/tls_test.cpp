@@ -20,7 +20,7 @@
 namespace zelto {
 namespace {
 
-using test::CertSpec;
+using test::CertFields;
 using test::TestCert;
 using test::TlsTestServer;
 
@@ -96,7 +96,7 @@ TEST(TlsConnect, CertificatesAreCheckedForChainTimeAndName) {
         test::make_cert({"Other Root", {}, {}, std::chrono::seconds(-3600), std::chrono::seconds(86400), true}, nullptr);
     struct Case {
         const char* what;
-        CertSpec spec;
+        CertFields fields;
         const TestCert* issuer;
         std::string phrase;  // empty: the connection succeeds
     };
@@ -111,7 +111,7 @@ TEST(TlsConnect, CertificatesAreCheckedForChainTimeAndName) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const TestCert leaf = test::make_cert(c.spec, c.issuer);
+        const TestCert leaf = test::make_cert(c.fields, c.issuer);
         TlsTestServer server(leaf, [](SSL*, int) {});
         auto parts = connect_server(secure_at(server.host_port()), std::chrono::seconds(5), NetLimits{}, pki.config);
         if (c.phrase.empty()) {

@@ -38,7 +38,7 @@ std::string bio_text(BIO* b) {
 
 }  // namespace
 
-TestCert make_cert(const CertSpec& spec, const TestCert* issuer) {
+TestCert make_cert(const CertFields& fields, const TestCert* issuer) {
     TestCert out;
     out.key.reset(EVP_EC_gen("P-256"));
     out.cert.reset(X509_new());
@@ -46,23 +46,23 @@ TestCert make_cert(const CertSpec& spec, const TestCert* issuer) {
     X509_set_version(c, 2);
     static long serial = 1;
     ASN1_INTEGER_set(X509_get_serialNumber(c), ++serial);
-    X509_gmtime_adj(X509_getm_notBefore(c), static_cast<long>(spec.not_before.count()));
-    X509_gmtime_adj(X509_getm_notAfter(c), static_cast<long>(spec.not_after.count()));
+    X509_gmtime_adj(X509_getm_notBefore(c), static_cast<long>(fields.not_before.count()));
+    X509_gmtime_adj(X509_getm_notAfter(c), static_cast<long>(fields.not_after.count()));
     X509_NAME* name = X509_get_subject_name(c);
-    X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_UTF8, reinterpret_cast<const unsigned char*>(spec.common_name.c_str()),
+    X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_UTF8, reinterpret_cast<const unsigned char*>(fields.common_name.c_str()),
                                -1, -1, 0);
     X509_set_issuer_name(c, issuer != nullptr ? X509_get_subject_name(issuer->cert.get()) : name);
     X509_set_pubkey(c, out.key.get());
     X509* signer_cert = issuer != nullptr ? issuer->cert.get() : c;
-    if (spec.ca) {
+    if (fields.ca) {
         add_ext(c, signer_cert, NID_basic_constraints, "critical,CA:TRUE");
         add_ext(c, signer_cert, NID_key_usage, "critical,keyCertSign,cRLSign");
     } else {
         add_ext(c, signer_cert, NID_basic_constraints, "CA:FALSE");
     }
     std::string san;
-    for (const auto& d : spec.dns) san += (san.empty() ? "" : ",") + std::string("DNS:") + d;
-    for (const auto& ip : spec.ips) san += (san.empty() ? "" : ",") + std::string("IP:") + ip;
+    for (const auto& d : fields.dns) san += (san.empty() ? "" : ",") + std::string("DNS:") + d;
+    for (const auto& ip : fields.ips) san += (san.empty() ? "" : ",") + std::string("IP:") + ip;
     if (!san.empty()) add_ext(c, signer_cert, NID_subject_alt_name, san);
     EVP_PKEY* signer = issuer != nullptr ? issuer->key.get() : out.key.get();
     if (X509_sign(c, signer, EVP_sha256()) == 0) throw std::runtime_error("signing failed");

@@ -31,7 +31,7 @@ struct TestCert {
     CertPtr cert;
 };
 
-struct CertSpec {
+struct CertFields {
     std::string common_name;
     std::vector<std::string> dns;
     std::vector<std::string> ips;
@@ -41,7 +41,7 @@ struct CertSpec {
 };
 
 // Signed by `issuer`, or by itself when there is none.
-TestCert make_cert(const CertSpec& spec, const TestCert* issuer);
+TestCert make_cert(const CertFields& fields, const TestCert* issuer);
 std::string cert_pem(const TestCert& c);
 std::string key_pem(const TestCert& c);
 
