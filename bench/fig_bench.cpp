@@ -43,7 +43,7 @@ void BM_FigExport(benchmark::State& state) {
     const Document& doc = document(layers_of(state));
     std::size_t size = 0;
     for (auto _ : state) {
-        auto r = fig_export_document(doc, std::nullopt);
+        auto r = export_fig_file(doc, std::nullopt);
         if (!r) state.SkipWithError(r.error().text.c_str());
         size = r ? r->bytes.size() : 0;
         benchmark::DoNotOptimize(r);
@@ -53,7 +53,7 @@ void BM_FigExport(benchmark::State& state) {
 BENCHMARK(BM_FigExport)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 void BM_FigDecode(benchmark::State& state) {
-    const auto bytes = fig_export_document(document(layers_of(state)), std::nullopt).value().bytes;
+    const auto bytes = export_fig_file(document(layers_of(state)), std::nullopt).value().bytes;
     for (auto _ : state) {
         auto r = fig_read_file(bytes);
         if (!r) state.SkipWithError(r.error().c_str());

@@ -209,10 +209,10 @@ TEST(FigExport, ATwoPageDocumentDecodesBackToItsNodeChanges) {
     add(doc, doc.pages[0], FrameKind{}, std::string("a\0b", 3));
     add(doc, page2, StarKind{}, "Star");
     const Bytes thumb = {0x89, 'P', 'N', 'G', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x00, 0x00, 0x01, 0x90, 0x00, 0x00, 0x00, 0xE1};
-    auto exported = fig_export_document(doc, thumb);
+    auto exported = export_fig_file(doc, thumb);
     ASSERT_TRUE(exported) << exported.error().text;
     EXPECT_TRUE(exported->warnings.empty());
-    auto again = fig_export_document(doc, thumb);
+    auto again = export_fig_file(doc, thumb);
     EXPECT_EQ(again->bytes, exported->bytes) << "the same document gives the same bytes";
 
     auto file = fig_read_file(exported->bytes);
@@ -252,7 +252,7 @@ TEST(FigExport, MetaJsonForms) {
     EXPECT_EQ(white.r, 1.0f);
     EXPECT_EQ(white.a, 1.0f);
     // A short thumbnail is stored but gives no size.
-    auto short_thumb = fig_export_document(none, Bytes(20, 7));
+    auto short_thumb = export_fig_file(none, Bytes(20, 7));
     ASSERT_TRUE(short_thumb);
     auto archive = ZipArchive::open_bytes(std::make_shared<const Bytes>(short_thumb->bytes));
     EXPECT_EQ(read_zip_member(*archive, "thumbnail.png", 100).value().size(), 20u);
@@ -269,7 +269,7 @@ TEST(FigExport, SizeLimitsOfTheContainerAndThePackage) {
     EXPECT_EQ(over.error(), FormatError::invalid("the document is too large for a .fig file"));
 
     Document doc = doc_new_document("Big");
-    auto tiny = fig_export_document(doc, std::nullopt, FigExportLimits{40, kFigPackageMax});
+    auto tiny = export_fig_file(doc, std::nullopt, FigExportLimits{40, kFigPackageMax});
     ASSERT_FALSE(tiny);
     EXPECT_EQ(tiny.error(), FormatError::invalid("the document is too large for a .fig file"));
 }

@@ -284,10 +284,10 @@ TEST(FigRead, StructScalarsInALongArrayFailFast) {
 TEST(FigRead, TheImportSaysPlainlyThatMappingIsNotInThisBuild) {
     const Payload p = small_payload();
     const Bytes canvas = write_fig_container(p.schema, p.message).value();
-    auto r = fig_import_file(canvas, "Fallback");
+    auto r = import_fig_file(canvas, "Fallback");
     ASSERT_FALSE(r);
     EXPECT_EQ(r.error(), "not available: this build can't map .fig files yet");
-    EXPECT_EQ(fig_import_file(text_bytes("fig-kiwi"), "F").error(), ".fig file: canvas.fig has no header");
+    EXPECT_EQ(import_fig_file(text_bytes("fig-kiwi"), "F").error(), ".fig file: canvas.fig has no header");
 }
 
 TEST(FigImportText, WarningsReworded) {

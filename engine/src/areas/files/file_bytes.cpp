@@ -8,6 +8,7 @@
 #include "file_kinds.hpp"
 #include "zelto/base/saturate.hpp"
 #include "zelto/document/tree_query.hpp"
+#include "zelto/format/fig/fig_export.hpp"
 #include "zelto/format/native_file.hpp"
 #include "zelto/pdf/pdf_export.hpp"
 #include "zelto/render/export_raster.hpp"

@@ -1,8 +1,7 @@
 #pragma once
-// The readers and writers of file kinds other than the native file, as the file commands call them.
-// SVG, REST API file JSON, exchange files and PDF join the build later: until then the importers
-// answer clearly that this build can't read the file (the REST reader that the bytes are not its
-// own, so native reading goes on), and the writers that they are not available.
+// The readers of file kinds other than the native file, as the file commands call them. Until the
+// REST API file JSON reader joins the build, it says the bytes are not its own, so native reading
+// goes on.
 #include <cstdint>
 #include <expected>
 #include <functional>
@@ -35,16 +34,8 @@ using ImportResult = std::expected<std::optional<ImportedDocument>, FormatError>
 
 // Bytes beginning with "fig-", or a ZIP archive with a member named exactly "canvas.fig".
 bool file_sniff_fig(std::span<const std::uint8_t> bytes);
-[[nodiscard]] ImportResult import_fig_file(std::span<const std::uint8_t> bytes, const std::string& name);
 
 [[nodiscard]] ImportResult import_rest_file(std::span<const std::uint8_t> bytes, const std::optional<Json>& variables,
                                             const std::function<std::optional<std::vector<std::uint8_t>>(const std::string&)>& lookup);
-
-struct FigFileBytes {
-    std::vector<std::uint8_t> bytes;
-    std::vector<std::string> warnings;
-};
-[[nodiscard]] std::expected<FigFileBytes, FormatError> export_fig_file(
-    const Document& doc, const std::optional<std::vector<std::uint8_t>>& thumbnail);
 
 }  // namespace zelto

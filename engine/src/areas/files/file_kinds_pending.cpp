@@ -17,18 +17,10 @@ bool file_sniff_fig(std::span<const std::uint8_t> bytes) {
     return zip_bytes_have_member(bytes, "canvas.fig");
 }
 
-ImportResult import_fig_file(std::span<const std::uint8_t>, const std::string&) {
-    return std::unexpected(FormatError::plain("not available: this build can't read .fig files yet"));
-}
-
 ImportResult import_rest_file(std::span<const std::uint8_t>, const std::optional<Json>&,
                               const std::function<std::optional<std::vector<std::uint8_t>>(const std::string&)>&) {
     // Without the REST reader no bytes are its own: native reading goes on.
     return std::optional<ImportedDocument>{};
-}
-
-std::expected<FigFileBytes, FormatError> export_fig_file(const Document&, const std::optional<std::vector<std::uint8_t>>&) {
-    return std::unexpected(FormatError::plain("not available: this build can't write .fig files yet"));
 }
 
 }  // namespace zelto

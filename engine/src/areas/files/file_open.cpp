@@ -24,6 +24,7 @@
 #include "core/cmd_error_doc.hpp"
 #include "zelto/engine/new_document.hpp"
 #include "shared/cmd_result.hpp"
+#include "zelto/format/fig/fig_read.hpp"
 #include "zelto/format/image_store.hpp"
 #include "zelto/format/native_file.hpp"
 #include "zelto/engine/cmd_ctx.hpp"
@@ -163,8 +164,8 @@ std::expected<OpenedFile, CmdError> file_open_bytes(std::vector<std::uint8_t> by
         return open_raster(std::move(bytes), stem);
     if (file_sniff_fig(bytes)) {
         auto fig = import_fig_file(bytes, stem);
-        if (!fig) return std::unexpected(cmd_error_from_format(fig.error()));
-        if (*fig) return OpenedFile{std::move((*fig)->document), std::move((*fig)->warnings), {}, {}, true};
+        if (!fig) return std::unexpected(CmdError::message(std::move(fig.error())));
+        return OpenedFile{std::move(fig->document), std::move(fig->warnings), {}, {}, true};
     }
     auto rest = import_rest_file(bytes, variables, lookup);
     if (!rest) return std::unexpected(cmd_error_from_format(rest.error()));

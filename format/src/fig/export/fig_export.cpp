@@ -69,7 +69,7 @@ std::expected<std::vector<std::uint8_t>, FormatError> fig_write_package(
     return done;
 }
 
-std::expected<FigExportResult, FormatError> fig_export_document(const Document& doc,
+std::expected<FigExportResult, FormatError> export_fig_file(const Document& doc,
                                                                const std::optional<std::vector<std::uint8_t>>& thumbnail,
                                                                const FigExportLimits& limits) {
     FigWriter w(doc);

@@ -26,7 +26,7 @@ std::expected<FigImported, std::string> import_rest_tree(const Json&, const Imag
 
 }  // namespace
 
-std::expected<FigImported, std::string> fig_import_file(std::span<const std::uint8_t> bytes,
+std::expected<FigImported, std::string> import_fig_file(std::span<const std::uint8_t> bytes,
                                                         const std::string& fallback_name) {
     auto file = fig_read_file(bytes);
     if (!file) return std::unexpected(std::move(file.error()));

@@ -8,6 +8,7 @@
 
 #include "engine_test_support.hpp"
 #include "zelto/engine/image_store.hpp"
+#include "zelto/format/fig/fig_read.hpp"
 #include "zelto/render/image_decode.hpp"
 #include "zelto/testkit/temp_dir.hpp"
 #include "zelto/engine/catalogue.hpp"
@@ -150,11 +151,19 @@ TEST_F(FileExport, FormatFromPathAndFigRouting) {
     }
     // An explicit format wins over the extension; "fig" in any case exports the whole file.
     EXPECT_EQ(run("file.export", args_of({{"path", scratch.at("a.jpg")}, {"format", "png"}})).at("format"), "png");
-    EXPECT_EQ(fail("file.export", args_of({{"format", "Fig"}, {"ids", ids({424242})}})),
-              "not available: this build can't write .fig files yet");
-    EXPECT_EQ(fail("file.export", args_of({{"path", scratch.at("whole.FIG")}})),
-              "not available: this build can't write .fig files yet");
-    EXPECT_FALSE(fs::exists(scratch.at("whole.FIG")));
+    EXPECT_EQ(run("file.export", args_of({{"format", "Fig"}, {"ids", ids({424242})}})).at("format"), "fig");
+    Json whole = run("file.export", args_of({{"path", scratch.at("whole.FIG")}}));
+    EXPECT_EQ(whole.at("format"), "fig");
+    const auto package = read_file(scratch.at("whole.FIG"));
+    EXPECT_EQ(whole.at("bytes").get<std::size_t>(), package.size());
+    auto read = fig_read_file(package);
+    ASSERT_TRUE(read) << read.error();
+    EXPECT_EQ(read->file_name, tab().document->name);
+    EXPECT_EQ(run("file.export", args_of({{"path", scratch.at("again.fig")}})).at("bytes"), whole.at("bytes"));
+    EXPECT_EQ(read_file(scratch.at("again.fig")), package) << "the same document gives the same bytes";
+    // Read back through the container and the decoder, up to the mapping this build lacks.
+    EXPECT_EQ(fail("file.open", args_of({{"path", scratch.at("whole.FIG")}})),
+              "not available: this build can't map .fig files yet");
     // A write into a missing folder fails and leaves nothing behind.
     const std::string missing = scratch.at("no/such/folder/x.png");
     EXPECT_EQ(fail("file.export", args_of({{"path", missing}})),

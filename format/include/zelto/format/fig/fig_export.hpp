@@ -31,7 +31,7 @@ struct FigExportLimits {
 
 // Failures are `invalid`: ".fig export: {}" with the schema compiler's or the encoder's text, ".fig
 // export: the schema has no Message", "the document is too large for a .fig file", or the archive's.
-[[nodiscard]] std::expected<FigExportResult, FormatError> fig_export_document(
+[[nodiscard]] std::expected<FigExportResult, FormatError> export_fig_file(
     const Document& doc, const std::optional<std::vector<std::uint8_t>>& thumbnail, const FigExportLimits& limits = {});
 
 // The first page's background, or opaque white without one.

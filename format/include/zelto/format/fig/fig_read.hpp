@@ -53,7 +53,7 @@ struct FigImported {
 // or the fallback, and the REST tree import with images from the package; the mapping's warnings
 // first, then the REST import's reworded. Until the mapping joins the build, a file that reads
 // cleanly is refused with "not available: this build can't map .fig files yet".
-[[nodiscard]] std::expected<FigImported, std::string> fig_import_file(std::span<const std::uint8_t> bytes,
+[[nodiscard]] std::expected<FigImported, std::string> import_fig_file(std::span<const std::uint8_t> bytes,
                                                                       const std::string& fallback_name);
 
 // The bytes of `images/<key>` for a key of 1 to 128 hexadecimal digits in a package; none otherwise,
