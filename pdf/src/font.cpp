@@ -78,7 +78,20 @@ std::string pdf_utf16_hex(const std::u32string& text) {
 
 PdfEmbeddedFont::~PdfEmbeddedFont() = default;
 
-std::unique_ptr<PdfEmbeddedFont> PdfEmbeddedFont::make(PdfObjects& objects, const FontFace& source) {
+namespace {
+
+std::vector<hb_ot_var_axis_info_t> axes_of(hb_face_t* face) {
+    unsigned count = hb_ot_var_get_axis_count(face);
+    std::vector<hb_ot_var_axis_info_t> axes(count);
+    hb_ot_var_get_axis_infos(face, 0, &count, axes.data());
+    axes.resize(count);
+    return axes;
+}
+
+}  // namespace
+
+std::unique_ptr<PdfEmbeddedFont> PdfEmbeddedFont::make(PdfObjects& objects, const FontFace& source,
+                                                       const std::vector<double>& instance) {
     if (!source.bytes || source.bytes->empty()) return nullptr;
     auto face = std::make_unique<Face>();
     face->bytes = source.bytes;
@@ -105,6 +118,18 @@ std::unique_ptr<PdfEmbeddedFont> PdfEmbeddedFont::make(PdfObjects& objects, cons
 
     auto font = std::unique_ptr<PdfEmbeddedFont>(new PdfEmbeddedFont());
     font->variable_ = hb_ot_var_has_data(face->face);
+    if (font->variable_) {
+        // Widths and the subset both come from the instance the layout shaped.
+        const auto axes = axes_of(face->face);
+        std::vector<hb_variation_t> variations;
+        for (std::size_t i = 0; i < axes.size(); ++i) {
+            const float value = i < instance.size() && std::isfinite(instance[i]) ? static_cast<float>(instance[i])
+                                                                                   : axes[i].default_value;
+            variations.push_back(hb_variation_t{axes[i].tag, std::clamp(value, axes[i].min_value, axes[i].max_value)});
+            font->instance_.push_back(variations.back().value);
+        }
+        hb_font_set_variations(face->font, variations.data(), static_cast<unsigned>(variations.size()));
+    }
     if (cff) {
         font->cff_ = true;
         font->cid_keyed_ = cff->cid_keyed;
@@ -147,10 +172,9 @@ void PdfEmbeddedFont::finish() {
     for (const auto& [glyph, text] : glyphs_) hb_set_add(set, glyph);
     hb_subset_input_set_flags(input, HB_SUBSET_FLAGS_RETAIN_GIDS);
     if (variable_) {
-        unsigned count = hb_ot_var_get_axis_count(face_->face);
-        std::vector<hb_ot_var_axis_info_t> axes(count);
-        hb_ot_var_get_axis_infos(face_->face, 0, &count, axes.data());
-        for (unsigned i = 0; i < count; ++i) hb_subset_input_pin_axis_to_default(input, face_->face, axes[i].tag);
+        const auto axes = axes_of(face_->face);
+        for (std::size_t i = 0; i < axes.size(); ++i)
+            hb_subset_input_pin_axis_location(input, face_->face, axes[i].tag, instance_[i]);
     }
     hb_face_t* subset = hb_subset_or_fail(face_->face, input);
     hb_subset_input_destroy(input);
@@ -177,6 +201,8 @@ void PdfEmbeddedFont::finish() {
     // The subset's tag follows from its glyphs, so the same text always gets the same name.
     detail::SipHasher<2, 4> h;
     h.write(postscript_.data(), postscript_.size());
+    // Two instances of one face are two fonts with two names.
+    for (float v : instance_) h.write(&v, sizeof v);
     for (const auto& [glyph, text] : glyphs_) h.write(&glyph, sizeof glyph);
     std::uint64_t v = h.finish();
     std::string tag;

@@ -19,14 +19,15 @@ std::string pdf_utf16_hex(const std::u32string& text);
 class PdfEmbeddedFont {
 public:
     // None when the face cannot be embedded: no file, no TrueType or CFF outlines, or a licence that forbids it.
-    static std::unique_ptr<PdfEmbeddedFont> make(PdfObjects& objects, const FontFace& face);
+    // A variable face is embedded at `instance` (user units, one per axis; empty or short: the defaults).
+    static std::unique_ptr<PdfEmbeddedFont> make(PdfObjects& objects, const FontFace& face,
+                                                 const std::vector<double>& instance = {});
     ~PdfEmbeddedFont();
     PdfEmbeddedFont(const PdfEmbeddedFont&) = delete;
     PdfEmbeddedFont& operator=(const PdfEmbeddedFont&) = delete;
 
     const std::string& resource_name() const { return name_; }
     const QPDFObjectHandle& object() const { return type0_; }
-    // A variable face is embedded at its default instance only.
     bool variable() const { return variable_; }
     // The character code that shows the glyph: its CID in a CID-keyed CFF font, else the glyph id.
     std::uint16_t code(std::uint16_t glyph) const;
@@ -49,6 +50,7 @@ private:
     std::map<std::uint16_t, std::u32string> glyphs_;
     std::map<std::uint16_t, double> widths_;
     bool variable_ = false;
+    std::vector<float> instance_;
     bool cff_ = false;
     bool cid_keyed_ = false;
     std::vector<std::uint16_t> cid_for_glyph_;

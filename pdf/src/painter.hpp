@@ -31,7 +31,8 @@ struct PdfPainter {
     std::optional<NodeId> bleed_layer_id = {};  // the page's one layer, whose background grows into the bleed
     std::vector<NodeId> page_ids = {};
     std::vector<PdfLink> links = {};
-    std::map<std::uint32_t, std::shared_ptr<PdfEmbeddedFont>> font_cache = {};  // per face id; null: outlined
+    // Per face id and instance (user units; empty for a static face); null: outlined.
+    std::map<std::pair<std::uint32_t, std::vector<double>>, std::shared_ptr<PdfEmbeddedFont>> font_cache = {};
     std::vector<std::shared_ptr<PdfEmbeddedFont>> fonts = {};                   // in the order first used
     std::map<std::string, std::optional<PdfImage>> image_cache = {};      // per image, filters and colour mode
     Affine page_transform = {};

@@ -10,6 +10,7 @@
 #include "zelto/base/ascii.hpp"
 #include "zelto/base/utf8.hpp"
 #include "zelto/curves/stroke_outline.hpp"
+#include "zelto/text/font_names.hpp"
 #include "zelto/text/text_geometry.hpp"
 #include "zelto/text/text_layout.hpp"
 #include "zelto/base/named_logger.hpp"
@@ -59,15 +60,16 @@ void collect_links(PdfPainter& painter, const TextLayout& layout, const Affine& 
     }
 }
 
-PdfEmbeddedFont* font_for_face(PdfPainter& painter, const FontFace& face) {
-    if (auto it = painter.font_cache.find(face.face_number); it != painter.font_cache.end()) return it->second.get();
-    std::shared_ptr<PdfEmbeddedFont> font = PdfEmbeddedFont::make(painter.objects, face);
+PdfEmbeddedFont* font_for_face(PdfPainter& painter, const FontFace& face, std::vector<double> instance) {
+    auto key = std::pair{face.face_number, std::move(instance)};
+    if (auto it = painter.font_cache.find(key); it != painter.font_cache.end()) return it->second.get();
+    std::shared_ptr<PdfEmbeddedFont> font = PdfEmbeddedFont::make(painter.objects, face, key.second);
     if (!font)
         named_logger("zelto_pdf::text")
             ->warn("PDF export: the font {} {} can't be embedded; its text is outlined", face.family, face.style);
     else
         painter.fonts.push_back(font);
-    painter.font_cache.emplace(face.face_number, font);
+    painter.font_cache.emplace(std::move(key), font);
     return font.get();
 }
 
@@ -130,6 +132,18 @@ bool real_text_paint(const Paint& p) {
     return g && (g->kind == GradientKind::linear || g->kind == GradientKind::radial);
 }
 
+// The instance a glyph was shaped at, in user units; empty for the default instance. None when its style
+// doesn't explain the glyph's coordinates: such a glyph is outlined.
+std::optional<std::vector<double>> glyph_instance(const TextLayout& layout, const PositionedGlyph& g) {
+    if (!g.coords || g.coords->empty()) return std::vector<double>{};
+    if (g.style_index >= layout.styles.size()) return std::nullopt;
+    std::vector<double> user = text_face_variation_coords(*g.face, layout.styles[g.style_index]);
+    if (!std::ranges::all_of(user, [](double v) { return std::isfinite(v); })) return std::nullopt;
+    const NormalizedCoords again = text_face_normalized_coords(*g.face, user);
+    if (!again || *again != *g.coords) return std::nullopt;
+    return user;
+}
+
 // The group's glyphs as runs of real text; the outlines of the ones that cannot be written as text go
 // into `outlined`.
 std::vector<GlyphRun> glyph_runs(PdfPainter& painter, const TextLayout& layout, const std::vector<std::size_t>& group,
@@ -143,8 +157,8 @@ std::vector<GlyphRun> glyph_runs(PdfPainter& painter, const TextLayout& layout, 
         const bool placed = g.transform.get() == Affine::identity() && g.cluster_start < g.cluster_end &&
                             g.cluster_end <= chars.size() && std::isfinite(g.size) && g.size > 0 &&
                             std::isfinite(g.x) && std::isfinite(g.y) && std::isfinite(g.advance) && g.face;
-        if (placed) font = font_for_face(painter, *g.face);
-        if (font && font->variable() && g.coords && !g.coords->empty()) font = nullptr;
+        if (placed)
+            if (auto instance = glyph_instance(layout, g)) font = font_for_face(painter, *g.face, std::move(*instance));
         if (!font) {
             outlined.append(text_glyph_path(g));
             continue;

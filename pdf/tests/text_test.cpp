@@ -89,6 +89,36 @@ TEST(PdfText, CffFacesEmbedAsCidType0) {
     EXPECT_LT(far_share(file.render(144), outlines_of(d.doc, a)), 0.02);
 }
 
+TEST(PdfText, VariableFacesEmbedOncePerInstanceTheyAreShapedAt) {
+    static std::once_flag once;
+    std::call_once(once, [] { text_fonts_scan_folders(text_font_db(), {"/usr/share/fonts/truetype/inter-vf"}); });
+    PdfDoc d;
+    const auto inter = [&](const char* chars, const char* style, double y) {
+        TextData t;
+        t.characters = chars;
+        t.style.font_family = "Inter";
+        t.style.font_style = style;
+        t.style.font_size = 24;
+        return d.add(d.page, std::move(t), 0, y, 300, 40, {0, 0, 0, 1});
+    };
+    const NodeId regular = inter("Regular words", "Regular", 0);
+    const NodeId bold = inter("Bold words", "Bold", 50);
+    const NodeId black = inter("Black words", "Black", 100);
+    const NodeId bold_again = inter("More bold", "Bold", 150);
+    PdfFile file(pdf_bytes(d.doc, {{regular, bold, black, bold_again}}));
+    EXPECT_EQ(file.run("qpdf", "--check").status, 0) << file.run("qpdf", "--check").out;
+    for (const char* words : {"Regular words", "Bold words", "Black words", "More bold"})
+        EXPECT_EQ(count_of(file.text(), words), 1u) << words << ": " << file.text();
+    // Three instances, three subsets: the two bold texts share one.
+    const std::string fonts = file.said("pdffonts");
+    EXPECT_EQ(count_of(fonts, "CID TrueType Identity-H yes yes yes"), 3u) << fonts;
+    // Each instance draws its own weight: the page matches the same texts drawn as outlines.
+    PdfExportOptions o;
+    o.outline_text = true;
+    EXPECT_LT(far_share(file.render(144), PdfFile(pdf_bytes(d.doc, {{regular, bold, black, bold_again}}, o)).render(144)),
+              0.02);
+}
+
 TEST(PdfText, ArabicTextIsFoundAndShaped) {
     PdfDoc d;
     const NodeId a = add_text(d, "مرحبا بالعالم", 0, 0, {0, 0, 0, 1});
