@@ -1,6 +1,7 @@
 // Numbers, matrices and paths written as content stream operators.
 #include "content.hpp"
 
+#include <charconv>
 #include <cmath>
 
 #include <fmt/format.h>
@@ -12,11 +13,34 @@ namespace zelto {
 
 void pdf_append_num(std::string& out, double v) {
     if (!std::isfinite(v)) v = 0;
-    std::string text = fmt::format("{:.4f}", v);
-    while (text.back() == '0') text.pop_back();
-    if (text.back() == '.') text.pop_back();
-    if (text == "-0") text = "0";
-    out += text;
+    // Counted in ten-thousandths as a whole number: a page holds millions of these.
+    const double scaled = std::round(v * 10000.0);
+    if (std::fabs(scaled) >= 9e15) {
+        std::string text = fmt::format("{:.4f}", v);
+        while (text.back() == '0') text.pop_back();
+        if (text.back() == '.') text.pop_back();
+        out += text;
+        return;
+    }
+    auto units = static_cast<long long>(scaled);
+    if (units == 0) {
+        out += '0';
+        return;
+    }
+    if (units < 0) {
+        out += '-';
+        units = -units;
+    }
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits, units / 10000).ptr;
+    out.append(digits, end);
+    auto fraction = static_cast<int>(units % 10000);
+    if (fraction == 0) return;
+    char tail[5] = {'.', '0', '0', '0', '0'};
+    int length = 5;
+    for (int i = 4; i >= 1; --i, fraction /= 10) tail[i] = static_cast<char>('0' + fraction % 10);
+    while (tail[length - 1] == '0') --length;
+    out.append(tail, static_cast<std::size_t>(length));
 }
 
 std::string pdf_num(double v) {

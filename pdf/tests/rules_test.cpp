@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cmath>
+
+#include "content.hpp"
+
 #include <limits>
 #include <string>
 
@@ -10,6 +15,30 @@
 
 namespace zelto {
 namespace {
+
+TEST(PdfRules, NumbersInTheContentStream) {
+    struct Case {
+        double value;
+        const char* text;
+    };
+    for (const auto& c : std::to_array<Case>({
+             {0, "0"},
+             {-0.0, "0"},
+             {-0.00004, "0"},
+             {0.00005, "0.0001"},
+             {1.5, "1.5"},
+             {-2.25, "-2.25"},
+             {123.45678, "123.4568"},
+             {-0.1882, "-0.1882"},
+             {1080, "1080"},
+             {1e20, "100000000000000000000"},
+             {-3e16, "-30000000000000000"},
+             {std::nan(""), "0"},
+             {INFINITY, "0"},
+         })) {
+        EXPECT_EQ(pdf_num(c.value), c.text) << c.value;
+    }
+}
 
 TEST(PdfRules, LinkSchemesAndAreas) {
     EXPECT_TRUE(pdf_link_scheme_allowed("https://example.com"));
