@@ -101,6 +101,9 @@ void BM_PdfExportText(benchmark::State& state) {
     std::vector<double> ours, png;
     std::size_t bytes = 0;
     long long peak = 0;
+    // The faces' files and the shaped paragraphs are the process's, loaded once for every later export:
+    // one export first, so the peak is the export's own.
+    if (!pdf_export(pages.doc, groups, options)) state.SkipWithError("the warm-up export failed");
     for (auto _ : state) {
         const long long base = bench::restart_heap_peak();
         ours.push_back(seconds([&] {
