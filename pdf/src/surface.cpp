@@ -5,6 +5,8 @@
 #include <utility>
 
 #include <fmt/format.h>
+#include <qpdf/Pl_Flate.hh>
+#include <qpdf/Pl_String.hh>
 
 #include "zelto/base/internal_error.hpp"
 
@@ -44,8 +46,22 @@ QPDFObjectHandle PdfObjects::stream(std::string data, QPDFObjectHandle dict) {
     // An empty stream would be written as no bytes under a Flate filter, which readers take for a cut
     // stream; one blank is an empty content stream too.
     if (data.empty()) data = " ";
-    QPDFObjectHandle s = QPDFObjectHandle::newStream(&q_, data);
-    for (const auto& key : dict.getKeys()) s.getDict().replaceKey(key, dict.getKey(key));
+    QPDFObjectHandle s = QPDFObjectHandle::newStream(&q_);
+    if (dict.hasKey("/Filter")) {
+        s.replaceStreamData(data, dict.getKey("/Filter"), dict.getKey("/DecodeParms"));
+    } else {
+        // Compressed as soon as it is made, by the writer's own compressor (the same bytes it would
+        // write), so a document's pages are held compressed until the file is written.
+        std::string deflated;
+        Pl_String sink("pdf stream", nullptr, deflated);
+        Pl_Flate flate("pdf deflate", &sink, Pl_Flate::a_deflate);
+        flate.write(reinterpret_cast<const unsigned char*>(data.data()), data.size());
+        flate.finish();
+        std::string().swap(data);
+        s.replaceStreamData(deflated, QPDFObjectHandle::newName("/FlateDecode"), QPDFObjectHandle::newNull());
+    }
+    for (const auto& key : dict.getKeys())
+        if (key != "/Filter" && key != "/DecodeParms") s.getDict().replaceKey(key, dict.getKey(key));
     return s;
 }
 
