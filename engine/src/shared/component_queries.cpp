@@ -13,7 +13,55 @@ bool is_kind(const Node* n) {
     return n != nullptr && n->is<K>();
 }
 
+// A parent already answered is not read again.
+template <class Decides>
+std::optional<NodeId> memo_walk(const Document& doc, ChainMemo::Memo& memo, NodeId id, const Node* known,
+                                bool stop_at_slots, Decides&& decides) {
+    if (auto it = memo.find(id); it != memo.end()) return it->second;
+    std::vector<NodeId> walked;  // above the first
+    std::optional<NodeId> answer;
+    NodeId cur = id;
+    const Node* n = known ? known : doc_node(doc, id);
+    for (std::size_t steps = 0;; ++steps) {
+        if (cur != id) walked.push_back(cur);
+        if (!n) break;
+        if (decides(*n)) {
+            answer = cur;
+            break;
+        }
+        if (!n->parent || steps >= kWalkUpLimit) break;
+        const NodeId up = *n->parent;
+        if (auto it = memo.find(up); it != memo.end()) {
+            answer = it->second;
+            break;
+        }
+        const Node* p = doc_node(doc, up);
+        if (!p || (stop_at_slots && p->overrides().contains("slot"))) break;
+        cur = up;
+        n = p;
+    }
+    // The first layer is not kept: a run asks about most of its layers once, their parents often.
+    for (NodeId w : walked) memo[w] = answer;
+    return answer;
+}
+
 }  // namespace
+
+std::optional<NodeId> ChainMemo::first_instance(NodeId id, const Node* known) {
+    return memo_walk(doc_, instance_, id, known, true, [](const Node& n) { return n.is<InstanceKind>(); });
+}
+
+bool ChainMemo::inside_instance(NodeId id) {
+    const Node* n = doc_node(doc_, id);
+    if (!n || !n->parent) return false;
+    const Node* p = doc_node(doc_, *n->parent);
+    if (!p || p->overrides().contains("slot")) return false;
+    return first_instance(*n->parent).has_value();
+}
+
+std::optional<NodeId> ChainMemo::enclosing_component(NodeId id, const Node* known) {
+    return memo_walk(doc_, component_, id, known, false, [](const Node& n) { return n.is<ComponentKind>(); });
+}
 
 std::vector<NodeId> comp_ancestor_chain_to_slot(const Document& doc, NodeId id) {
     // The node starts the chain even when the document lacks it; it is never tested itself.

@@ -1,14 +1,13 @@
 #pragma once
 // The working sets the synchronisation's steps share within one run.
-#include <optional>
 #include <set>
-#include <unordered_map>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "zelto/document/document.hpp"
 #include "zelto/document/tree_query.hpp"
+#include "zelto/engine/routines/component_queries.hpp"
 
 namespace zelto {
 
@@ -20,29 +19,6 @@ struct SyncSets {
     std::vector<NodeId> structure_parents;
     std::set<NodeId> handled;
     std::vector<std::pair<NodeId, std::vector<std::string>>> property_changes;
-};
-
-// Answers about the chains of many layers in one run: each layer's answer is its parent's unless
-// the layer itself decides it, so a walk up stops at the first layer already answered. A run's
-// writes never change which layers are instances, components or filled slots while these are asked.
-class ChainMemo {
-public:
-    // A walk's answer from each layer it passed through above the first. A walk that stops at
-    // filled slots never passes through one, so an answer kept for a parent holds for its children.
-    using Memo = std::unordered_map<NodeId, std::optional<NodeId>>;
-
-    explicit ChainMemo(const Document& doc) : doc_(doc) {}
-    // The node itself or its nearest ancestor that is an instance, not looking past a filled slot.
-    // `known`: the node's record when the caller holds it.
-    std::optional<NodeId> first_instance(NodeId id, const Node* known = nullptr);
-    // A proper ancestor within the chain is an instance.
-    bool inside_instance(NodeId id);
-    // The node itself or its nearest ancestor that is a component.
-    std::optional<NodeId> enclosing_component(NodeId id, const Node* known = nullptr);
-
-private:
-    const Document& doc_;
-    Memo instance_, component_;
 };
 
 // The changed layers the document holds (ascending), with their records in it and in the version

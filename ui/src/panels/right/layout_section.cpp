@@ -205,6 +205,8 @@ LayoutSelection layout_selection(const Document& doc, std::span<const NodeId> id
     bool any = false, all_layout = true, equal = true, all_clip = true;
     const AutoLayout* first = nullptr;
     std::optional<bool> absolute;
+    // Selected siblings share their ancestors: each is walked once a frame.
+    ChainMemo chains(doc);
     for (NodeId id : ids) {
         const Node* n = doc_nodes_get(doc.nodes, id);
         if (!n) {
@@ -219,8 +221,8 @@ LayoutSelection layout_selection(const Document& doc, std::span<const NodeId> id
         if (!al) all_layout = false;
         else if (!first) first = al;
         else if (equal && !(*al == *first)) equal = false;
-        if (!s.instance_locked && comp_enclosing_instance(doc, id)) s.instance_locked = true;
-        if (!s.inside_instance && comp_is_inside_instance(doc, id)) s.inside_instance = true;
+        if (!s.instance_locked && chains.first_instance(id, n)) s.instance_locked = true;
+        if (!s.inside_instance && chains.inside_instance(id)) s.inside_instance = true;
         if (s.grid_children) {
             const Node* p = n->parent ? doc_nodes_get(doc.nodes, *n->parent) : nullptr;
             const AutoLayout* pl = p ? auto_layout_of(*p) : nullptr;

@@ -229,6 +229,27 @@ TEST_F(FieldEdits, RelativeEntriesApplyToEachLayersOwnValue) {
     EXPECT_FALSE(tab().gesture.has_value());
 }
 
+// Many layers change in one command; when the main component refuses one (a copied layer's size),
+// the others still change, in one step, and the refusal is reported.
+TEST_F(FieldEdits, ARelativeEntryThatOneLayerRefusesStillChangesTheOthers) {
+    const NodeId card = add(FrameKind{}, 0, 100, 100, 40);
+    const NodeId bg = add(RectangleKind{}, 0, 0, 30, 10, card);
+    ASSERT_TRUE(ui.engine.execute("component.create", Json{{"ids", {card}}}).has_value());
+    auto inst = ui.engine.execute("instance.create", Json{{"component", card}, {"x", 300}, {"y", 400}});
+    ASSERT_TRUE(inst.has_value());
+    const NodeId copy = doc_node(*tab().document, (*inst)["id"].get<NodeId>())->children.at(0);
+    const std::size_t before = depth();
+    const NodeId ids[] = {a, copy, b, bg};
+    ui_node_edit_width(ui, ids, "width", rel(RelativeOp::Multiply, 2));
+    EXPECT_DOUBLE_EQ(node(a).width, 20);
+    EXPECT_DOUBLE_EQ(node(b).width, 40.02);
+    EXPECT_DOUBLE_EQ(node(bg).width, 60);
+    EXPECT_DOUBLE_EQ(node(copy).width, 60) << "the copy follows its main, not the entry";
+    EXPECT_EQ(depth(), before + 1);
+    EXPECT_EQ(newest(), "Edit");
+    EXPECT_FALSE(tab().gesture.has_value());
+}
+
 TEST_F(FieldEdits, RelativeBasesOfRotationPositionAndCorners) {
     // Half a turn reads as 180, so +90 writes 270.
     edit(a).transform = Affine{{-1, 0, 0, -1, 20, 60}};

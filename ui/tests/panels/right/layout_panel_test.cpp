@@ -3,6 +3,7 @@
 // grid child's cell, and the scale factor and pivot.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <limits>
 
@@ -81,6 +82,17 @@ TEST_F(LayoutPanel, SharedAutoLayoutAndTheHeader) {
     const NodeId i2[] = {inner};
     s = layout_selection(doc(), i2);
     EXPECT_TRUE(s.instance_locked && s.inside_instance);
+    // Below a filled slot the instance is out of reach, whichever selected layer is asked first.
+    const NodeId slot = add(FrameKind{}, 0, 0, 10, 10, inst);
+    edit(slot).overrides_mut().insert("slot");
+    const NodeId in_slot = add(RectangleKind{}, 0, 0, 5, 5, slot), beside = add(RectangleKind{}, 0, 0, 5, 5, slot);
+    const NodeId slotted[] = {in_slot, beside};
+    s = layout_selection(doc(), slotted);
+    EXPECT_FALSE(s.instance_locked || s.inside_instance);
+    for (const auto& mixed : {std::array{in_slot, inner}, std::array{inner, in_slot}, std::array{slot, in_slot}}) {
+        s = layout_selection(doc(), mixed);
+        EXPECT_TRUE(s.instance_locked && s.inside_instance) << mixed[0];
+    }
 
     // Clip: every found layer clips.
     edit(a).clip = true;

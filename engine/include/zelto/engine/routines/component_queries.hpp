@@ -4,6 +4,7 @@
 // component of a layer and the interactions an instance plays with.
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -30,6 +31,30 @@ std::optional<std::pair<std::string, std::vector<NodeId>>> comp_slot_prop_of_fra
 std::optional<NodeId> comp_enclosing_slot_frame(const Document& doc, NodeId id);
 // Whether the node's children belong to an instance's structure, given the parent's answer.
 bool comp_children_locked(const Document& doc, NodeId id, bool inherited);
+// Answers about the chains of many layers at once (an edit's synchronisation, a panel's frame):
+// each layer's answer is its parent's unless the layer itself decides it, so a walk up stops at the
+// first layer already answered. A run's writes never change which layers are instances, components
+// or filled slots while these are asked.
+class ChainMemo {
+public:
+    // A walk's answer from each layer it passed through above the first. A walk that stops at
+    // filled slots never passes through one, so an answer kept for a parent holds for its children.
+    using Memo = std::unordered_map<NodeId, std::optional<NodeId>>;
+
+    explicit ChainMemo(const Document& doc) : doc_(doc) {}
+    // The node itself or its nearest ancestor that is an instance, not looking past a filled slot.
+    // `known`: the node's record when the caller holds it.
+    std::optional<NodeId> first_instance(NodeId id, const Node* known = nullptr);
+    // A proper ancestor within the chain is an instance.
+    bool inside_instance(NodeId id);
+    // The node itself or its nearest ancestor that is a component.
+    std::optional<NodeId> enclosing_component(NodeId id, const Node* known = nullptr);
+
+private:
+    const Document& doc_;
+    Memo instance_, component_;
+};
+
 // The outermost component or component set that is the node or contains it.
 std::optional<NodeId> lib_asset_root(const Document& doc, NodeId id);
 // The interactions an instance plays with: its own additions (its interactions equal to none of
