@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include <functional>
+
 #include "fake_server.hpp"
 #include "guest_test_support.hpp"
 #include "link_test_support.hpp"
@@ -99,6 +101,85 @@ TEST_P(LinkOverTheNetwork, RequestsBlockingAndInTheBackground) {
     const auto received = server.received();
     ASSERT_FALSE(received.empty());
     EXPECT_EQ(std::get<PluginsHello>(received[0]).key, "pk");
+}
+
+// Each kind of request through the link's blocking request, against a server scripted for it.
+TEST_P(LinkOverTheNetwork, EveryRequestKindReachesItsServer) {
+    const bool secure = GetParam();
+    const manage::FileInfo info{"f1", "Lib", 1, 2, 3, 4, 1};
+    manage::HostInfo terms;
+    terms.open = true;
+    struct Case {
+        const char* what;
+        std::vector<test::FakeScript> scripts;
+        std::function<ServerRequest(const FakeServer&)> request;
+        std::function<void(const ServerResponse&)> check;
+    };
+    const std::vector<Case> cases = {
+        {"team library by its link",
+         {{expect_msg(), send_msg(LibraryReply{manage::library::Ready{Access::view}}), expect_msg(),
+           send_msg(LibraryReply{manage::library::Empty{}})}},
+         [](const FakeServer& s) -> ServerRequest {
+             return server_request::Library{manage::library::GetUsage{},
+                                            invite_app_link(Invite{s.address(), "lib1", "libtok-0123456789abcdef", {}})};
+         },
+         [](const ServerResponse& r) {
+             const auto& got = std::get<response::Library>(r).result;
+             ASSERT_TRUE(got) << got.error();
+             EXPECT_TRUE(std::holds_alternative<manage::library::Empty>(*got));
+         }},
+        {"library upload with the key",
+         {{expect_msg(), send_msg(admin_answer(answer::Ready{})), expect_msg(),
+           send_msg(admin_answer(answer::Published{info, test::test_new_link("e", "edit-token-0123456"),
+                                                   test::test_new_link("v", "view-token-0123456")}))}},
+         [secure](const FakeServer& s) -> ServerRequest {
+             return server_request::LibraryUpload{LibraryUploadRequest{
+                 server_text(s, secure, "?key=k"), "Lib", std::nullopt,
+                 std::make_shared<const Document>(doc_new_document("Lib"))}};
+         },
+         [](const ServerResponse& r) {
+             const auto& got = std::get<response::LibraryUpload>(r).result;
+             ASSERT_TRUE(got) << got.error();
+             EXPECT_EQ(got->file, "f1");
+             EXPECT_EQ(got->owner, std::nullopt);
+         }},
+        {"share links with their codes",
+         {{expect_msg(), send_msg(admin_answer(answer::Ready{})), expect_msg(),
+           send_msg(admin_answer(answer::Link{test::test_new_link("e1", "edit-tok")})), expect_msg(),
+           send_msg(admin_answer(answer::Link{test::test_new_link("v1", "view-tok")}))},
+          {expect_msg(), send_msg(admin_answer(answer::Ready{})), expect_msg(), send_msg(admin_answer(answer::Code{"E"})),
+           expect_msg(), send_msg(admin_answer(answer::Code{"V"}))}},
+         [secure](const FakeServer& s) -> ServerRequest {
+             return server_request::Links{server_text(s, secure, "?key=k"), "f1", "", {}, true};
+         },
+         [](const ServerResponse& r) {
+             const auto& got = std::get<response::Links>(r).result;
+             ASSERT_TRUE(got) << got.error();
+             ASSERT_TRUE(got->has_value());
+             EXPECT_EQ((*got)->first.code, "E");
+             EXPECT_EQ((*got)->second.code, "V");
+         }},
+        {"an owner's action",
+         {{expect_msg(), send_msg(Hosting{terms}), expect_msg(), send_msg(admin_answer(answer::Done{}))}},
+         [secure](const FakeServer& s) -> ServerRequest {
+             return server_request::OwnerAction{server_text(s, secure, ""), "f1", "owner-token",
+                                                manage::AdminRequest{manage::admin::Remove{"f1"}}};
+         },
+         [terms](const ServerResponse& r) {
+             const auto& got = std::get<response::OwnerAction>(r).result;
+             ASSERT_TRUE(got) << got.error();
+             EXPECT_EQ(got->first, terms);
+             ASSERT_TRUE(got->second);
+             EXPECT_TRUE(std::holds_alternative<answer::Done>(*got->second));
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.what) + (secure ? " wss" : " ws"));
+        FakeServer server(c.scripts, secure ? &pki_.loopback : nullptr);
+        c.check(link_.request(c.request(server)));
+        server.join();
+        EXPECT_EQ(server.connections_done(), static_cast<int>(c.scripts.size()));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(WsAndWss, LinkOverTheNetwork, ::testing::Bool());
