@@ -76,12 +76,30 @@ std::vector<NetEvent> InboxHandle::drain() const {
     return out;
 }
 
+void InboxHandle::drain_into(std::uint64_t session, std::vector<std::pair<std::uint64_t, NetEvent>>& out) const {
+    std::lock_guard lock(inbox_->mutex_);
+    out.reserve(out.size() + inbox_->queue_.size() + inbox_->presence_.size());
+    for (NetEvent& e : inbox_->queue_) out.emplace_back(session, std::move(e));
+    inbox_->queue_.clear();
+    for (auto& [client, p] : inbox_->presence_) out.emplace_back(session, net_event::Presence{client, std::move(p)});
+    inbox_->presence_.clear();
+}
+
+std::size_t InboxHandle::pending() const {
+    std::lock_guard lock(inbox_->mutex_);
+    return inbox_->queue_.size() + inbox_->presence_.size();
+}
+
 std::vector<std::pair<std::uint64_t, NetEvent>> poll_events(const InboxHandle& link_inbox,
                                                             const std::map<std::uint64_t, InboxHandle>& sessions) {
+    // One output sized once: events are large, and a poll of thousands would otherwise move them
+    // through a second list and grow this one step by step.
+    std::size_t total = link_inbox.pending();
+    for (const auto& [id, inbox] : sessions) total += inbox.pending();
     std::vector<std::pair<std::uint64_t, NetEvent>> out;
-    for (NetEvent& e : link_inbox.drain()) out.emplace_back(0, std::move(e));
-    for (const auto& [id, inbox] : sessions)
-        for (NetEvent& e : inbox.drain()) out.emplace_back(id, std::move(e));
+    out.reserve(total);
+    link_inbox.drain_into(0, out);
+    for (const auto& [id, inbox] : sessions) inbox.drain_into(id, out);
     return out;
 }
 

@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "wake_wait.hpp"
 #include "zelto/collab_net/guest/guest_session.hpp"
 #include "zelto/collab_net/transport/socket.hpp"
 #include "zelto/collab_net/transport/ws_server.hpp"
@@ -20,7 +21,7 @@ namespace zelto::guest_test {
 // The session's events as they arrive; waits are woken by the inbox's waker.
 class Events {
 public:
-    Events() : inbox_([this] { wake(); }) {}
+    Events() : inbox_(wake_.waker()) {}
     Events(const Events&) = delete;
     Events& operator=(const Events&) = delete;
 
@@ -28,36 +29,19 @@ public:
 
     // True once `pred` holds over everything seen; false when a minute passes without it.
     bool wait_for(const std::function<bool(const std::vector<NetEvent>&)>& pred) {
-        const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        for (;;) {
-            std::uint64_t seen_wakes = 0;
-            {
-                std::lock_guard lock(mutex_);
-                seen_wakes = wakes_;
-            }
-            for (auto& e : inbox_.drain()) seen_.push_back(std::move(e));
-            if (pred(seen_)) return true;
-            std::unique_lock lock(mutex_);
-            if (!cv_.wait_until(lock, give_up, [&] { return wakes_ != seen_wakes; })) return false;
-        }
+        return wake_.until([this] { gather(); }, [&] { return pred(seen_); });
     }
     std::vector<NetEvent> all() {
-        for (auto& e : inbox_.drain()) seen_.push_back(std::move(e));
+        gather();
         return seen_;
     }
 
 private:
-    void wake() {
-        {
-            std::lock_guard lock(mutex_);
-            ++wakes_;
-        }
-        cv_.notify_all();
+    void gather() {
+        for (auto& e : inbox_.drain()) seen_.push_back(std::move(e));
     }
 
-    std::mutex mutex_;
-    std::condition_variable cv_;
-    std::uint64_t wakes_ = 0;
+    test::WakeWait wake_;
     InboxHandle inbox_;
     std::vector<NetEvent> seen_;
 };

@@ -19,6 +19,7 @@
 #include <thread>
 #include <vector>
 
+#include "test_child.hpp"
 #include "zelto/collab_net/hub/hub_server.hpp"
 #include "zelto/collab_net/transport/socket.hpp"
 #include "zelto/collab_net/transport/ws_frame.hpp"
@@ -433,15 +434,10 @@ TEST(HubServer, ForwardedAddressesAreCountedInTheirBuckets) {
 // runs the child test below, and reports on descriptor 3; descriptor 4 tells it to start sending.
 namespace {
 
-constexpr int kChildOut = 3;
-constexpr int kChildGo = 4;
+using test::child_say;
+using test::kChildGo;
 constexpr int kChildBatches = 20;
 constexpr int kAllBatches = 3 * kChildBatches;
-
-void child_say(const std::string& line) {
-    const std::string l = line + "\n";
-    (void)::write(kChildOut, l.data(), l.size());
-}
 
 void run_child(std::string_view plan_text) {
     std::istringstream plan{std::string(plan_text)};
@@ -496,69 +492,10 @@ void run_child(std::string_view plan_text) {
     child_say("done");
 }
 
-struct Child {
-    pid_t pid = -1;
-    UniqueFd out;
-    UniqueFd go;
-    std::string pending;
-
-    // The next line it reports, or nothing at its end or after a minute of silence.
-    std::optional<std::string> line() {
-        for (;;) {
-            if (const auto nl = pending.find('\n'); nl != std::string::npos) {
-                std::string l = pending.substr(0, nl);
-                pending.erase(0, nl + 1);
-                return l;
-            }
-            pollfd p{out.get(), POLLIN, 0};
-            if (::poll(&p, 1, 60'000) <= 0) return std::nullopt;
-            char buf[4096];
-            const ssize_t n = ::read(out.get(), buf, sizeof buf);
-            if (n <= 0) return std::nullopt;
-            pending.append(buf, static_cast<std::size_t>(n));
-        }
-    }
-    int wait() {
-        int status = 0;
-        ::waitpid(pid, &status, 0);
-        pid = -1;
-        return status;
-    }
-    ~Child() {
-        if (pid > 0) {
-            ::kill(pid, SIGKILL);
-            wait();
-        }
-    }
-};
+using test::Child;
 
 std::unique_ptr<Child> spawn_child(const std::string& plan) {
-    int out[2];
-    int go[2];
-    EXPECT_EQ(::pipe2(out, O_CLOEXEC), 0);
-    EXPECT_EQ(::pipe2(go, O_CLOEXEC), 0);
-    posix_spawn_file_actions_t fa;
-    posix_spawn_file_actions_init(&fa);
-    posix_spawn_file_actions_adddup2(&fa, out[1], kChildOut);
-    posix_spawn_file_actions_adddup2(&fa, go[0], kChildGo);
-    std::vector<std::string> env_text{"ZELTO_HUB_CHILD=" + plan};
-    // Not the parent's shard or output settings: the child runs its one test whatever share this is.
-    for (char** e = environ; *e; ++e)
-        if (!std::string_view(*e).starts_with("GTEST_")) env_text.emplace_back(*e);
-    std::vector<char*> envp;
-    for (auto& e : env_text) envp.push_back(e.data());
-    envp.push_back(nullptr);
-    std::string exe = "/proc/self/exe";
-    std::string filter = "--gtest_filter=HubProcesses.Child";
-    char* argv[] = {exe.data(), filter.data(), nullptr};
-    auto c = std::make_unique<Child>();
-    EXPECT_EQ(::posix_spawn(&c->pid, exe.c_str(), &fa, nullptr, argv, envp.data()), 0);
-    posix_spawn_file_actions_destroy(&fa);
-    ::close(out[1]);
-    ::close(go[0]);
-    c->out = UniqueFd(out[0]);
-    c->go = UniqueFd(go[1]);
-    return c;
+    return test::spawn_child("ZELTO_HUB_CHILD", plan, "HubProcesses.Child");
 }
 
 // "ready {session} {client} {seq}" as the words after "ready".

@@ -45,7 +45,7 @@ ManageOps fake_ops(Calls& calls) {
     };
     ops.host = [&calls](const ServerAddress&, const std::string&, const std::string&,
                         const std::vector<manage::AdminRequest>& actions, const NetLimits&,
-                        NetLimits::Duration) -> HostAnswers {
+                        NetLimits::Duration) -> HostOutcome {
         std::lock_guard lock(calls.mutex);
         calls.actions.push_back(actions.size());
         std::vector<manage::ServerAnswer> answers;

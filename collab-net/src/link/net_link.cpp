@@ -1,7 +1,6 @@
 #include "zelto/collab_net/link/net_link.hpp"
 
 #include <fmt/format.h>
-#include <pthread.h>
 
 #include <system_error>
 #include <thread>
@@ -46,9 +45,7 @@ std::string socket_address_text(const IpAddress& ip, std::uint16_t port) {
 struct NetLink::Slot {
     InboxHandle inbox;
     std::unique_ptr<HubServer> hub;
-    std::shared_ptr<GuestChannel> commands;
-    std::thread thread;
-    std::shared_ptr<std::atomic<bool>> done;
+    GuestHandle guest;
 };
 
 std::expected<void, std::string> system_secure_random(std::span<std::uint8_t> out) {
@@ -88,14 +85,21 @@ NetLink::NetLink(RepaintWaker waker, NetLinkSeams seams)
 }
 
 NetLink::~NetLink() {
-    // Every session ends, in ascending id; then every thread the link started is waited for.
-    while (!sessions_.empty()) {
-        auto slot = std::move(sessions_.begin()->second);
-        sessions_.erase(sessions_.begin());
+    link_stop_sessions();
+    // Rather than leaving threads detached, every thread the link started is joined here.
+    owned_threads_join(finishing_, kLinkStopWait, seams_.warn);
+}
+
+void NetLink::link_stop_sessions() {
+    std::vector<std::uint64_t> ids;
+    for (const auto& [id, slot] : sessions_) ids.push_back(id);
+    for (const std::uint64_t id : ids) {
+        auto it = sessions_.find(id);
+        if (it == sessions_.end()) continue;
+        auto slot = std::move(it->second);
+        sessions_.erase(it);
         retire(std::move(slot));
     }
-    for (auto& f : finishing_)
-        if (f.thread.joinable()) f.thread.join();
 }
 
 GuestConfig NetLink::build_guest_config(ServerAddress server, std::string file, std::string token,
@@ -127,20 +131,11 @@ void NetLink::put(std::uint64_t session, std::unique_ptr<Slot> slot) {
 void NetLink::retire(std::unique_ptr<Slot> slot) {
     if (slot->hub) {
         slot->hub->stop();
-    } else if (slot->thread.joinable()) {
-        (void)slot->commands->send(guest_command::Leave{});
+    } else if (auto running = guest_session_handle_drop(std::move(slot->guest))) {
         // A guest thread ends by itself on Leave; it is never waited for here.
-        finishing_.push_back(Finishing{std::move(slot->thread), slot->done});
+        finishing_.push_back(std::move(*running));
     }
-    reap();
-}
-
-void NetLink::reap() {
-    std::erase_if(finishing_, [](Finishing& f) {
-        if (!f.done->load()) return false;
-        f.thread.join();
-        return true;
-    });
+    owned_threads_reap(finishing_);
 }
 
 std::expected<SessionInfo, std::string> NetLink::host(std::uint64_t session, HostOptions options) {
@@ -233,17 +228,16 @@ std::expected<void, std::string> NetLink::start_guest(std::uint64_t session, Gue
     auto slot = std::make_unique<Slot>();
     slot->inbox = InboxHandle(waker_);
     config.inbox = slot->inbox;
-    slot->commands = config.commands;
-    slot->done = std::make_shared<std::atomic<bool>>(false);
+    slot->guest.commands = config.commands;
     try {
-        slot->thread = std::thread([body = std::move(body), config = std::move(config), done = slot->done]() mutable {
-            body(std::move(config));
-            done->store(true);
-        });
+        slot->guest.thread = owned_thread_start(
+            [body = std::move(body), config = std::make_shared<GuestConfig>(std::move(config))]() mutable {
+                body(std::move(*config));
+            },
+            thread_name);
     } catch (const std::system_error& e) {
         return std::unexpected(fmt::format("can't start the connection: {}", e.code().message()));
     }
-    pthread_setname_np(slot->thread.native_handle(), thread_name);
     put(session, std::move(slot));
     return {};
 }
@@ -262,7 +256,7 @@ void NetLink::send_presence(std::uint64_t session, const PeerPresence& presence)
     if (it->second->hub)
         (void)it->second->hub->host_send(ClientPresence{presence});
     else
-        (void)it->second->commands->send(guest_command::Presence{presence});
+        (void)it->second->guest.commands->send(guest_command::Presence{presence});
 }
 
 void NetLink::send(std::uint64_t session, ClientMessage message) {
@@ -271,7 +265,7 @@ void NetLink::send(std::uint64_t session, ClientMessage message) {
     if (it->second->hub)
         (void)it->second->hub->host_send(std::move(message));
     else
-        (void)it->second->commands->send(guest_command::Send{std::move(message)});
+        (void)it->second->guest.commands->send(guest_command::Send{std::move(message)});
 }
 
 std::vector<std::pair<std::uint64_t, NetEvent>> NetLink::poll_events() {

@@ -1,7 +1,6 @@
 // The link's server requests: blocking ones on the engine's thread, background ones on threads that
 // answer through the link's own inbox.
 #include <fmt/format.h>
-#include <pthread.h>
 
 #include <system_error>
 
@@ -40,15 +39,9 @@ ServerResponse NetLink::request(ServerRequest request) {
 }
 
 std::expected<void, std::string> NetLink::start_background(std::function<void()> body, const char* name) {
-    reap();
-    auto done = std::make_shared<std::atomic<bool>>(false);
+    owned_threads_reap(finishing_);
     try {
-        std::thread t([body = std::move(body), done] {
-            body();
-            done->store(true);
-        });
-        pthread_setname_np(t.native_handle(), name);
-        finishing_.push_back(Finishing{std::move(t), done});
+        finishing_.push_back(owned_thread_start(std::move(body), name));
     } catch (const std::system_error& e) {
         return std::unexpected(e.code().message());
     }

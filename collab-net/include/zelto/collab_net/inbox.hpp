@@ -50,6 +50,9 @@ public:
     // Everything pending, queued events oldest first and then one presence per client in ascending
     // client id; the waker is not called.
     [[nodiscard]] std::vector<NetEvent> drain() const;
+    // The same, appended to `out` under the session's id.
+    void drain_into(std::uint64_t session, std::vector<std::pair<std::uint64_t, NetEvent>>& out) const;
+    std::size_t pending() const;
 
 private:
     std::shared_ptr<Inbox> inbox_;

@@ -14,6 +14,7 @@
 
 #include "zelto/collab_net/guest/guest_records.hpp"
 #include "zelto/collab_net/inbox.hpp"
+#include "zelto/collab_net/link/guest_handle.hpp"
 #include "zelto/collab_net/ip_address.hpp"
 #include "zelto/collab_net/link/network_link.hpp"
 #include "zelto/collab_net/link/server_requests.hpp"
@@ -24,6 +25,8 @@ namespace zelto {
 inline constexpr std::string_view kNoLanAddress =
     "this machine has no local network address (connect to a network, or share on this machine only)";
 inline constexpr std::string_view kPublishUnavailable = "publishing isn't available in this build";
+// How long the link waits for its threads together when it goes before it warns about each still running.
+inline constexpr std::chrono::milliseconds kLinkStopWait{2000};
 
 // Fills the bytes from the system's secure random source, or says why it can't.
 using SecureRandom = std::function<std::expected<void, std::string>(std::span<std::uint8_t>)>;
@@ -104,15 +107,10 @@ private:
                                                  std::function<void(GuestConfig)> body, const char* thread_name);
     void put(std::uint64_t session, std::unique_ptr<Slot> slot);
     void retire(std::unique_ptr<Slot> slot);
-    // Joins the finished threads of ended sessions and requests.
-    void reap();
+    // Ends every session in ascending id, as the link goes.
+    void link_stop_sessions();
     // Starts a background thread the link joins once it has finished, or when the link goes.
     [[nodiscard]] std::expected<void, std::string> start_background(std::function<void()> body, const char* name);
-
-    struct Finishing {
-        std::thread thread;
-        std::shared_ptr<std::atomic<bool>> done;
-    };
 
     NetLimits limits_;
     RepaintWaker waker_;
@@ -120,7 +118,8 @@ private:
     std::map<std::uint64_t, std::unique_ptr<Slot>> sessions_;
     InboxHandle link_inbox_;
     std::shared_ptr<std::atomic<bool>> library_fetch_busy_ = std::make_shared<std::atomic<bool>>(false);
-    std::vector<Finishing> finishing_;
+    // Threads of ended sessions and of requests, joined once finished or when the link goes.
+    std::vector<OwnedThread> finishing_;
 };
 
 }  // namespace zelto

@@ -22,7 +22,7 @@ inline constexpr std::string_view kRequestUnavailable = "server requests aren't 
 inline constexpr std::string_view kUploadNeedsKey =
     "the server address needs the server's key (ws://host:port/?key=…; `zelto-server key` prints it)";
 
-using HostAnswers = std::expected<std::pair<manage::HostInfo, std::vector<manage::ServerAnswer>>, std::string>;
+using HostOutcome = std::expected<std::pair<manage::HostInfo, std::vector<manage::ServerAnswer>>, std::string>;
 
 struct ManageOps {
     std::function<std::expected<manage::PluginAnswer, std::string>(
@@ -40,7 +40,7 @@ struct ManageOps {
                                const std::string& owner_token, const std::vector<std::string>& revoke,
                                bool make_links, const NetLimits&, NetLimits::Duration)>
         share_links;
-    std::function<HostAnswers(const ServerAddress&, const std::string& file, const std::string& owner_token,
+    std::function<HostOutcome(const ServerAddress&, const std::string& file, const std::string& owner_token,
                               const std::vector<manage::AdminRequest>&, const NetLimits&, NetLimits::Duration)>
         host;
 };
