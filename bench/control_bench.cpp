@@ -12,6 +12,7 @@
 #include "zelto/engine/new_document.hpp"
 #include "zelto/ui/host/sdl_input.hpp"
 #include "zelto/ui/state/state.hpp"
+#include "zelto/engine/engine.hpp"
 
 namespace zelto {
 namespace {

@@ -15,6 +15,7 @@
 #include "zelto/ui/menus/palette.hpp"
 #include "zelto/ui/menus/popup_menus.hpp"
 #include "zelto/ui/state/state.hpp"
+#include "zelto/engine/engine.hpp"
 
 namespace zelto::shell {
 namespace {

@@ -12,6 +12,7 @@
 #include "zelto/engine/new_document.hpp"
 #include "zelto/ui/canvas/overlays/order.hpp"
 #include "zelto/ui/state/state.hpp"
+#include "zelto/engine/engine.hpp"
 
 namespace zelto::shell {
 namespace {

@@ -30,6 +30,7 @@
 #include "zelto/engine/prefs.hpp"
 #include "zelto/engine/engine_context.hpp"
 #include "zelto/engine/recovery_copy.hpp"
+#include "zelto/engine/engine.hpp"
 
 namespace zelto {
 namespace {

@@ -20,7 +20,7 @@
 #include "zelto/ui/shell/windows/windows.hpp"
 #include "zelto/ui/state/state.hpp"
 #include "zelto/ui/menus/model.hpp"
-#include "zelto/ui/state/window_read.hpp"
+#include "zelto/ui/state/window_tab.hpp"
 
 namespace zelto {
 namespace {
@@ -85,7 +85,7 @@ std::expected<Json, std::string> pointer(shell::UiState& ui, const Json& params)
         p["x"] = x;
         p["y"] = y;
     }
-    auto r = shell::window_read(ui, [&] { return control_pointer_inject(ui.engine, p); });
+    auto r = control_pointer_inject(ui.engine, shell::window_tab_id(ui), p);
     if (r) shell::shell_apply_effects(ui);
     return r;
 }
@@ -149,7 +149,7 @@ std::expected<Json, std::string> handle_control_request(ControlScope scope, cons
     if (method == "ui.menu.invoke") return menu_invoke(ui, params);
     // Answered for the document of the window the request is handled in.
     if (method == "node.get" || method == "document.inspect")
-        return shell::window_read(ui, [&] { return control_engine_method(ui.engine, method, params); });
+        return control_tab_method(ui.engine, shell::window_tab_id(ui), method, params);
     if (method == "ui.inspect") return inspect(scope);
     if (method == "ui.render") return render(ui, params);
     if (method == "window.new") return window_new(scope, params);

@@ -4,7 +4,7 @@
 
 #include "zelto/base/ascii.hpp"
 #include "zelto/engine/annotations.hpp"
-#include "zelto/engine/engine.hpp"
+#include "zelto/engine/doc_tab.hpp"
 #include "zelto/ui/i18n/translate.hpp"
 
 namespace zelto {
@@ -21,13 +21,13 @@ std::optional<std::uint64_t> control_param_unsigned(const Json& params, std::str
     return it == params.end() ? std::nullopt : control_param_unsigned(*it);
 }
 
-ColorPickerTarget control_color_picker_target(const Json& member, const Engine& engine) {
+ColorPickerTarget control_color_picker_target(const Json& member, const DocTab* tab) {
     ColorPickerTarget t;
     if (member.is_object()) {
         if (auto it = member.find("fills"); it != member.end() && it->is_boolean()) t.fills = it->get<bool>();
         if (auto i = control_param_unsigned(member, "index")) t.index = std::min<std::uint64_t>(*i, 1000);
     }
-    if (const DocTab* tab = engine.active_tab()) t.ids = tab->selection;
+    if (tab) t.ids = tab->selection;
     return t;
 }
 

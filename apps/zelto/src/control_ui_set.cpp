@@ -26,10 +26,11 @@
 #include "zelto/ui/panels/right/style_picker.hpp"
 #include "zelto/ui/shell/snapshot.hpp"
 #include "zelto/ui/state/state.hpp"
+#include "zelto/ui/state/window_tab.hpp"
 #include "zelto/ui/standins/control_panels.hpp"
 #include "zelto/ui/variables/window.hpp"
 #include "zelto/engine/prefs.hpp"
-#include "zelto/ui/state/window_read.hpp"
+#include "zelto/engine/engine.hpp"
 
 namespace zelto {
 namespace {
@@ -260,7 +261,7 @@ Applied color_picker(SetScope& s, const Json& v) {
         s.w().color_popup.reset();
         return {};
     }
-    ColorPickerTarget t = shell::window_read(s.ui(), [&] { return control_color_picker_target(v, s.ui().engine); });
+    ColorPickerTarget t = control_color_picker_target(v, shell::window_tab(s.ui()));
     s.w().color_popup = color_target::NodePaint{std::move(t.ids), static_cast<std::size_t>(t.index), t.fills};
     return {};
 }

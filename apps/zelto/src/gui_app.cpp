@@ -19,6 +19,7 @@
 #include "zelto/ui/host/slots.hpp"
 #include "zelto/ui/state/state.hpp"
 #include "zelto/engine/prefs.hpp"
+#include "zelto/engine/engine.hpp"
 
 namespace zelto {
 

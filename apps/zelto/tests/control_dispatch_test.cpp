@@ -88,10 +88,9 @@ TEST(ControlParams, Readers) {
     EXPECT_EQ(style_picker_kind_from_name("text"), StylePickerKind::text);
     EXPECT_EQ(style_picker_kind_from_name("Fill"), std::nullopt);
 
-    Engine none;
-    const ColorPickerTarget t = control_color_picker_target(Json{{"fills", "no"}, {"index", 5000}}, none);
+    const ColorPickerTarget t = control_color_picker_target(Json{{"fills", "no"}, {"index", 5000}}, nullptr);
     EXPECT_EQ(t, (ColorPickerTarget{{}, 1000, true}));
-    EXPECT_EQ(control_color_picker_target(Json{{"index", -1}, {"fills", false}}, none), (ColorPickerTarget{{}, 0, false}));
+    EXPECT_EQ(control_color_picker_target(Json{{"index", -1}, {"fills", false}}, nullptr), (ColorPickerTarget{{}, 0, false}));
 
     const std::vector<AnnotationCategory> cats = {{"c1", "Spacing", {}}, {"c2", "Motion", {}}};
     EXPECT_EQ(annotation_filter_parse(cats, "  NONE "), AnnotationFilter(AnnotationFilterNone{}));

@@ -13,6 +13,7 @@
 #include "zelto/render/image_decode.hpp"
 #include "zelto/ui/a11y/a11y.hpp"
 #include "zelto/ui/host/input.hpp"
+#include "zelto/ui/shell/windows/windows.hpp"
 
 namespace zelto {
 namespace {
@@ -223,6 +224,72 @@ TEST_F(ControlMethods, RequestsForASecondaryWindowWaitForItsFrame) {
     EXPECT_FALSE(shot.answer());
     EXPECT_FALSE(handle_control_requests(in(1), in_hand, shots, &img, 1));
     EXPECT_TRUE(shot.answer());
+}
+
+// The tab readers answer, in a secondary window's frame, for the document that window shows, and for
+// none when it shows none of its own: never for the main window's document.
+TEST_F(ControlMethods, TabReadersInASecondaryWindowAnswerForItsOwnDocumentOrNone) {
+    ui->windows_platform = std::make_shared<OpenWindows>();
+    engine_add_tab(ui->engine, engine_tab_new(new_empty_document("Second"), std::nullopt));
+    ASSERT_TRUE(call("window.new", Json{{"index", 1}}));
+    ASSERT_TRUE(call("engine.execute", Json{{"command", "node.create"},
+                                            {"params", Json{{"type", "rectangle"}, {"width", 10}, {"height", 10}}}}));
+    const DocTab& main_tab = ui->engine.tabs[0];
+    ASSERT_EQ(ui->engine.active_tab(), &main_tab);
+    ASSERT_FALSE(main_tab.selection.empty());
+    const NodeId made = main_tab.selection[0];
+    std::uint64_t target = 0;
+    const auto in_window = [&](std::uint64_t window, const std::string& method, const Json& params) {
+        // As the window's frame makes its calls.
+        if (window != 0) ui->current_window = window;
+        auto r = handle_control_request(ControlScope{*ui, ctx, close, window, &target}, method, params);
+        ui->current_window.reset();
+        return r;
+    };
+    const auto picked_ids = [&] {
+        auto* paint = std::get_if<color_target::NodePaint>(&*ui->win().color_popup);
+        return paint ? paint->ids : std::vector<NodeId>{NodeId(-1)};
+    };
+    const Json click = Json{{"x", 5000}, {"y", 5000}};
+
+    // Window 1 shows "Second" while the engine's current tab stays the main window's.
+    auto second = in_window(1, "document.inspect", Json::object());
+    ASSERT_TRUE(second) << second.error();
+    EXPECT_EQ((*second)["name"], "Second");
+    auto missing = in_window(1, "node.get", Json{{"id", made}});
+    ASSERT_TRUE(missing) << missing.error();
+    EXPECT_TRUE(missing->is_null());
+    ASSERT_TRUE(in_window(1, "ui.set", Json{{"colorPicker", Json::object()}}));
+    EXPECT_EQ(picked_ids(), std::vector<NodeId>{});
+    auto clicked = in_window(1, "ui.pointer", click);
+    ASSERT_TRUE(clicked) << clicked.error();
+    EXPECT_EQ(ui->engine.tabs[0].selection, std::vector<NodeId>{made});
+
+    // Window 1 without a document of its own.
+    shell::SecondaryWindow* w = shell::find_secondary_window(*ui, 1);
+    ASSERT_TRUE(w);
+    w->tabs.clear();
+    w->remembered_tab.reset();
+    auto none = in_window(1, "document.inspect", Json::object());
+    ASSERT_TRUE(none);
+    EXPECT_EQ(*none, (Json{{"documents", 0}}));
+    EXPECT_EQ(in_window(1, "node.get", Json{{"id", made}}).error(), "no open document");
+    ASSERT_TRUE(in_window(1, "ui.set", Json{{"colorPicker", Json::object()}}));
+    EXPECT_EQ(picked_ids(), std::vector<NodeId>{});
+    EXPECT_EQ(in_window(1, "ui.pointer", click).error(), "no open document");
+    EXPECT_EQ(ui->engine.tabs[0].selection, std::vector<NodeId>{made});
+
+    // The main window answers for its own document.
+    auto main = in_window(0, "document.inspect", Json::object());
+    ASSERT_TRUE(main);
+    EXPECT_EQ((*main)["name"], "Menu");
+    auto found = in_window(0, "node.get", Json{{"id", made}});
+    ASSERT_TRUE(found) << found.error();
+    EXPECT_EQ((*found)["id"], made);
+    ASSERT_TRUE(in_window(0, "ui.set", Json{{"colorPicker", Json::object()}}));
+    EXPECT_EQ(picked_ids(), std::vector<NodeId>{made});
+    ASSERT_TRUE(in_window(0, "ui.pointer", click));
+    EXPECT_EQ(ui->engine.tabs[0].selection, std::vector<NodeId>{});
 }
 
 // ---- screenshots -------------------------------------------------------------------------------

@@ -16,6 +16,7 @@
 #include "zelto/ui/shell/frame.hpp"
 #include "zelto/ui/state/state.hpp"
 #include "zelto/engine/prefs.hpp"
+#include "zelto/engine/engine.hpp"
 
 namespace zelto {
 namespace {

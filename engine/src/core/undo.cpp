@@ -214,9 +214,10 @@ std::pair<std::size_t, std::size_t> engine_undo_depths(const Engine& e, TabId ta
     return undo_depths_of(e, engine_tab_by_id(e, tab));
 }
 
-std::vector<std::string> engine_undo_labels(const Engine& e, std::size_t n) {
+namespace {
+
+std::vector<std::string> undo_labels_of(const Engine& e, const DocTab* tab, std::size_t n) {
     std::vector<std::string> out;
-    const DocTab* tab = e.active_tab();
     if (!tab) return out;
     if (live_tab_in_session(e.live_state, tab->id)) {
         const auto& labels = live_session_shown_in(e.live_state, tab->id)->undo_labels;
@@ -225,6 +226,14 @@ std::vector<std::string> engine_undo_labels(const Engine& e, std::size_t n) {
     }
     for (auto it = tab->undo.rbegin(); it != tab->undo.rend() && out.size() < n; ++it) out.push_back(it->label);
     return out;
+}
+
+}  // namespace
+
+std::vector<std::string> engine_undo_labels(const Engine& e, std::size_t n) { return undo_labels_of(e, e.active_tab(), n); }
+
+std::vector<std::string> engine_undo_labels(const Engine& e, TabId tab, std::size_t n) {
+    return undo_labels_of(e, engine_tab_by_id(e, tab), n);
 }
 
 namespace {

@@ -9,6 +9,7 @@
 #include "zelto/base/json.hpp"
 #include "zelto/engine/args_ids.hpp"
 #include "zelto/engine/cmd_error.hpp"
+#include "zelto/engine/on_tab.hpp"
 #include "zelto/engine/tools/pointer.hpp"
 #include "zelto/engine/tools/tool_state.hpp"
 
@@ -103,6 +104,11 @@ std::expected<std::vector<PointerEvent>, std::string> control_pointer_events(con
 
 std::expected<Json, std::string> control_pointer_inject(Engine& e, const Json& params, Point canvas_origin) {
     const DocTab* tab = e.active_tab();
+    return control_pointer_inject(e, tab ? tab->id : 0, params, canvas_origin);
+}
+
+std::expected<Json, std::string> control_pointer_inject(Engine& e, TabId tab_id, const Json& params, Point canvas_origin) {
+    const DocTab* tab = engine_tab_by_id(e, tab_id);
     const double zoom = tab ? tab->viewport.zoom : 1;
     Point at;
     if (auto x = number(params, "x"), y = number(params, "y"); x && y) {
@@ -120,9 +126,13 @@ std::expected<Json, std::string> control_pointer_inject(Engine& e, const Json& p
     }
     auto events = control_pointer_events(params, at, zoom);
     if (!events) return std::unexpected(events.error());
-    for (const PointerEvent& ev : *events)
-        if (auto r = tool_pointer(e, ev); !r) return std::unexpected(cmd_error_fmt(r.error()));
-    const DocTab* t = e.active_tab();
+    const CmdStatus ran = engine_on_tab(e, tab_id, [&]() -> CmdStatus {
+        for (const PointerEvent& ev : *events)
+            if (auto r = tool_pointer(e, ev); !r) return r;
+        return {};
+    });
+    if (!ran) return std::unexpected(cmd_error_fmt(ran.error()));
+    const DocTab* t = engine_tab_by_id(e, tab_id);
     Json out = Json::object();
     out["selection"] = t ? node_ids_json(t->selection) : Json::array();
     out["tool"] = std::string(tool_name(e.tool->active));

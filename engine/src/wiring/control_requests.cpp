@@ -10,6 +10,7 @@
 #include "zelto/engine/catalogue.hpp"
 #include "zelto/engine/control_pointer.hpp"
 #include "zelto/engine/inspect.hpp"
+#include "zelto/engine/on_tab.hpp"
 
 namespace zelto {
 
@@ -33,7 +34,7 @@ Json control_engine_commands() {
 namespace {
 
 // node.get {id, depth}: the layer's description at that depth (1 unless an unsigned whole number).
-std::expected<Json, std::string> control_node_get(const Engine& e, const Json& params) {
+std::expected<Json, std::string> control_node_get(const Engine& e, TabId tab_id, const Json& params) {
     const Json* id_value = params.is_object() && params.contains("id") ? &params["id"] : nullptr;
     const auto id = id_value ? cmd_json_node_id(*id_value) : std::nullopt;
     if (!id) return std::unexpected("`id` required");
@@ -44,7 +45,7 @@ std::expected<Json, std::string> control_node_get(const Engine& e, const Json& p
         if (d.is_number_unsigned() || (d.is_number_integer() && d.get<std::int64_t>() >= 0))
             depth = d.get<std::uint64_t>();
     }
-    const DocTab* tab = e.active_tab();
+    const DocTab* tab = engine_tab_by_id(e, tab_id);
     if (!tab) return std::unexpected(cmd_error_fmt(CmdError::no_document()));
     return dev_inspect_node(*tab->document, *id, depth);
 }
@@ -54,7 +55,7 @@ std::expected<Json, std::string> control_node_get(const Engine& e, const Json& p
 namespace {
 
 // document.inspect {depth? (a non-negative whole number, default 8), allPages? (a boolean)}.
-Json control_document_inspect(const Engine& e, const Json& params) {
+Json control_document_inspect(const Engine& e, TabId tab, const Json& params) {
     std::uint64_t depth = 8;
     bool all_pages = false;
     if (params.is_object()) {
@@ -69,7 +70,7 @@ Json control_document_inspect(const Engine& e, const Json& params) {
         }
         if (auto it = params.find("allPages"); it != params.end() && it->is_boolean()) all_pages = it->get<bool>();
     }
-    return doc_inspect_summary(e, depth, all_pages);
+    return doc_inspect_summary(e, tab, depth, all_pages);
 }
 
 }  // namespace
@@ -87,14 +88,24 @@ std::expected<Json, std::string> control_engine_method(Engine& e, std::string_vi
         return std::move(*r);
     }
     if (method == "engine.commands") return control_engine_commands();
-    if (method == "document.inspect") return control_document_inspect(e, params);
-    if (method == "node.get") return control_node_get(e, params);
-    if (method == "ui.pointer") {
-        auto r = control_pointer_inject(e, params);
+    if (control_is_tab_method(method)) {
+        const DocTab* tab = e.active_tab();
+        auto r = control_tab_method(e, tab ? tab->id : 0, method, params);
         // No interface here: what the tools queued for it is dropped.
-        e.effects.clear();
+        if (method == "ui.pointer") e.effects.clear();
         return r;
     }
+    return std::unexpected(fmt::format("unknown method `{}`", method));
+}
+
+bool control_is_tab_method(std::string_view method) {
+    return method == "document.inspect" || method == "node.get" || method == "ui.pointer";
+}
+
+std::expected<Json, std::string> control_tab_method(Engine& e, TabId tab, std::string_view method, const Json& params) {
+    if (method == "document.inspect") return control_document_inspect(e, tab, params);
+    if (method == "node.get") return control_node_get(e, tab, params);
+    if (method == "ui.pointer") return control_pointer_inject(e, tab, params);
     return std::unexpected(fmt::format("unknown method `{}`", method));
 }
 

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "zelto/ui/i18n/translate.hpp"
+#include "zelto/engine/engine.hpp"
 
 namespace zelto::shell {
 

@@ -18,6 +18,7 @@
 #include "zelto/ui/state/state.hpp"
 #include "zelto/engine/prefs.hpp"
 #include "zelto/ui/state/window_tab.hpp"
+#include "zelto/engine/engine.hpp"
 
 namespace zelto::shell {
 namespace {

@@ -20,6 +20,7 @@
 #include "zelto/engine/engine_context.hpp"
 #include "zelto/ui/widgets/response.hpp"
 #include "zelto/ui/state/window_tab.hpp"
+#include "zelto/engine/engine.hpp"
 
 namespace zelto::shell {
 namespace {

@@ -10,6 +10,7 @@
 #include "zelto/ui/widgets/labels.hpp"
 #include "zelto/ui/state/state.hpp"
 #include "zelto/ui/state/window_tab.hpp"
+#include "zelto/engine/doc_tab.hpp"
 
 namespace zelto::shell {
 

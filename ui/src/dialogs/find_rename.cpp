@@ -15,6 +15,7 @@
 #include "zelto/ui/widgets/text_inputs.hpp"
 #include "zelto/ui/state/state.hpp"
 #include "zelto/ui/state/window_tab.hpp"
+#include "zelto/engine/doc_tab.hpp"
 
 namespace zelto::shell {
 

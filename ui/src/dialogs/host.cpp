@@ -20,6 +20,7 @@
 #include "zelto/ui/host/toolkit_state.hpp"
 #include "zelto/engine/prefs.hpp"
 #include "zelto/ui/state/window_tab.hpp"
+#include "zelto/engine/engine.hpp"
 
 namespace zelto::shell {
 

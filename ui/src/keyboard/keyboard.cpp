@@ -19,6 +19,7 @@
 #include "zelto/ui/state/state.hpp"
 #include "zelto/ui/state/window_tab.hpp"
 #include "zelto/engine/on_tab.hpp"
+#include "zelto/engine/engine.hpp"
 
 namespace zelto::shell {
 

@@ -15,6 +15,7 @@
 #include "zelto/ui/i18n/translate.hpp"
 #include "zelto/ui/state/state.hpp"
 #include "zelto/engine/prefs.hpp"
+#include "zelto/engine/engine.hpp"
 
 namespace zelto::shell {
 namespace {

@@ -30,6 +30,7 @@
 #include "zelto/ui/host/context.hpp"
 #include "zelto/engine/prefs.hpp"
 #include "zelto/ui/state/window_tab.hpp"
+#include "zelto/engine/engine.hpp"
 
 namespace zelto::shell {
 

@@ -9,7 +9,8 @@
 
 #include "zelto/base/json_fwd.hpp"
 #include "zelto/curves/point.hpp"
-#include "zelto/engine/engine.hpp"
+#include "zelto/engine/engine_fwd.hpp"
+#include "zelto/engine/tab_id.hpp"
 #include "zelto/engine/tools/drag_state.hpp"
 
 namespace zelto {
@@ -25,8 +26,12 @@ PointerEvent control_pointer_event(PointerKind kind, double x, double y, const J
 
 // Runs the gesture `params` describe through the canvas tools. `canvas_origin` is where the canvas
 // starts on the screen (points), used for a point given as "sx", "sy". Answers {"selection", "tool"};
-// the first refused event ends the gesture with its error's text.
+// the first refused event ends the gesture with its error's text. On the engine's current tab.
 [[nodiscard]] std::expected<Json, std::string> control_pointer_inject(Engine& e, const Json& params,
+                                                                      Point canvas_origin = {});
+// The same on the named tab, current or not; a tab no open tab has is refused as no document while
+// another is current.
+[[nodiscard]] std::expected<Json, std::string> control_pointer_inject(Engine& e, TabId tab, const Json& params,
                                                                       Point canvas_origin = {});
 
 }  // namespace zelto

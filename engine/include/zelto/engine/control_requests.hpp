@@ -10,11 +10,20 @@
 #include "zelto/base/json_fwd.hpp"
 #include "zelto/engine/control_line.hpp"
 #include "zelto/engine/engine.hpp"
+#include "zelto/engine/tab_id.hpp"
 
 namespace zelto {
 
 // One method of the control channel: a result value or an error text.
+// Its tab methods (`control_is_tab_method`) answer for the engine's current tab.
 [[nodiscard]] std::expected<Json, std::string> control_engine_method(Engine& e, std::string_view method, const Json& params);
+
+// `node.get`, `document.inspect` and `ui.pointer`: the methods that read or act on one tab.
+bool control_is_tab_method(std::string_view method);
+// One of them on the named tab, current or not; a tab no open tab has answers as no document does.
+// What the tools queue for the interface stays queued.
+[[nodiscard]] std::expected<Json, std::string> control_tab_method(Engine& e, TabId tab, std::string_view method,
+                                                                  const Json& params);
 
 // The `engine.commands` listing.
 Json control_engine_commands();

@@ -11,6 +11,7 @@
 #include "zelto/base/json_fwd.hpp"
 #include "zelto/codec/dev_result_codec.hpp"
 #include "zelto/document/document.hpp"
+#include "zelto/engine/tab_id.hpp"
 
 namespace zelto {
 
@@ -120,5 +121,7 @@ Json doc_inspect_styles(const std::vector<Style>& styles);
 // The active tab's document and editor state for the control channel (pages described `depth`
 // levels down, the current one only unless `all_pages`); {"documents": 0} without a document.
 Json doc_inspect_summary(const Engine& e, std::uint64_t depth, bool all_pages);
+// The same for the named tab, current or not; {"documents": 0} when no open tab has the id.
+Json doc_inspect_summary(const Engine& e, TabId tab, std::uint64_t depth, bool all_pages);
 
 }  // namespace zelto

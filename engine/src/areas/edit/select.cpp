@@ -164,7 +164,7 @@ CmdResult cmd_select_previous(const CmdCtx& ctx, const Json&) { return select_si
 // The select area's rows in catalogue order.
 std::span<const CommandSpec> select_rows() {
     static const CommandSpec kRows[] = {
-        {"select.set", "Select", "{ids: [..]}  (replace the selection)", cmd_select_set, false, {.needs_document = false}, 2140},
+        {"select.set", "Select", "{ids: [..]}  (replace the selection)", cmd_select_set, false, {}, 2140},
         {"select.add", "Add to selection", "{ids}", cmd_select_add, false, {.needs_document = false}, 2150},
         {"select.remove", "Remove from selection", "{ids}", cmd_select_remove, false, {.needs_document = false}, 2160},
         {"select.layersAt", "Layers at a point", R"~({x, y (page coordinates)} → {layers: [{id, name, type, depth}]} (every layer under the point, front-most first; what the context menu's Select layer lists))~", cmd_select_layers_at, false, {}, 2170},

@@ -47,7 +47,7 @@ std::span<const CommandSpec> file_rows() {
          cmd_file_open_recent, false, {.needs_document = false}, 8030},
         {"file.save", "Save",
          R"~({path?} (programmatic saves need a path the first time))~",
-         cmd_file_save, false, {.needs_document = false, .leaves_version_preview = true}, 8040},
+         cmd_file_save, false, {.leaves_version_preview = true}, 8040},
         {"file.saveAs", "Save as",
          R"~({path})~",
          cmd_file_save_as, false, {.needs_document = false, .leaves_version_preview = true}, 8050},

@@ -10,8 +10,7 @@ namespace zelto {
 
 CmdResult measure_distances(const CmdCtx& ctx, const Json& args) {
     constexpr std::string_view kCmd = "measure.distances";
-    const DocTab* tab = ctx.engine.active_tab();
-    if (!tab) return std::unexpected(CmdError::no_document());
+    const DocTab* tab = ctx.tab;
     const Document& doc = *tab->document;
     const std::vector<NodeId> ids = cmd_arg_target_ids(ctx.engine, args);
     for (NodeId id : ids)
@@ -34,8 +33,7 @@ CmdResult measure_distances(const CmdCtx& ctx, const Json& args) {
 
 CmdResult measure_padding(const CmdCtx& ctx, const Json& args) {
     constexpr std::string_view kCmd = "measure.padding";
-    const DocTab* tab = ctx.engine.active_tab();
-    if (!tab) return std::unexpected(CmdError::no_document());
+    const DocTab* tab = ctx.tab;
     const std::vector<NodeId> ids = cmd_arg_target_ids(ctx.engine, args);
     if (ids.empty()) return std::unexpected(cmd_error(kCmd, "pass `id` (an auto layout frame or one of its children)"));
     const auto frame = auto_layout_frame_of(*tab->document, ids.front());

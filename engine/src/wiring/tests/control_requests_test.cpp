@@ -6,6 +6,7 @@
 #include "engine_test_support.hpp"
 #include "zelto/codec/json_write.hpp"
 #include "zelto/engine/control_requests.hpp"
+#include "zelto/engine/tabs.hpp"
 #include "zelto/testkit/process.hpp"
 #include "zelto/testkit/temp_dir.hpp"
 
@@ -93,6 +94,40 @@ TEST(ControlCommands, ListsTheCatalogue) {
     EXPECT_EQ(json_write(*move),
               R"~({"id":"fill.move","label":"Move fill","menu":null,"params":"{ids?, from, to} (indices in the fill )~"
               R"~(list, bottom first)","shortcut":null,"undoable":true})~");
+}
+
+// The tab methods read and act on the tab named, whichever is current; a tab no open tab has is
+// refused as no document while another is current.
+TEST(ControlTabMethods, ANamedTabAnswersForItselfWhileAnotherIsCurrent) {
+    Document second = new_empty_document("Second");
+    const NodeId rect = test::add_rect(second, 0, 0, 10, 10);
+    Engine e = engine_new_with_document(new_empty_document("First"));
+    engine_add_tab(e, engine_tab_new(std::move(second), std::nullopt));
+    e.active = 0;
+    const TabId named = e.tabs[1].id;
+    auto inspected = control_tab_method(e, named, "document.inspect", Json::object());
+    ASSERT_TRUE(inspected) << inspected.error();
+    EXPECT_EQ((*inspected)["name"], "Second");
+    auto node = control_tab_method(e, named, "node.get", Json{{"id", rect}});
+    ASSERT_TRUE(node) << node.error();
+    EXPECT_EQ((*node)["id"], rect);
+    auto clicked = control_tab_method(e, named, "ui.pointer", Json{{"x", 5}, {"y", 5}});
+    ASSERT_TRUE(clicked) << clicked.error();
+    EXPECT_EQ((*clicked)["selection"], Json::array({rect}));
+    EXPECT_EQ(e.tabs[1].selection, std::vector<NodeId>{rect});
+    EXPECT_TRUE(e.tabs[0].selection.empty());
+    EXPECT_EQ(e.active, 0u);
+    // The plain form answers for the current tab.
+    auto current = control_engine_method(e, "document.inspect", Json::object());
+    ASSERT_TRUE(current);
+    EXPECT_EQ((*current)["name"], "First");
+
+    const TabId gone = 999;
+    EXPECT_EQ(control_tab_method(e, gone, "document.inspect", Json::object()), Json({{"documents", 0}}));
+    EXPECT_EQ(control_tab_method(e, gone, "node.get", Json{{"id", rect}}).error(), "no open document");
+    EXPECT_EQ(control_tab_method(e, gone, "ui.pointer", Json{{"x", 5}, {"y", 5}}).error(), "no open document");
+    EXPECT_EQ(control_tab_method(e, named, "engine.execute", Json::object()).error(), "unknown method `engine.execute`");
+    EXPECT_EQ(e.active, 0u);
 }
 
 #ifdef ZELTO_RUN_PATH

@@ -5,6 +5,7 @@
 #include "zelto/ui/state/state.hpp"
 #include "zelto/ui/canvas/draw/text_points.hpp"
 #include "zelto/ui/state/window_tab.hpp"
+#include "zelto/engine/engine.hpp"
 
 namespace zelto {
 namespace {

@@ -14,6 +14,7 @@
 #include "zelto/ui/state/state.hpp"
 #include "zelto/engine/tools/tool_state.hpp"
 #include "zelto/ui/state/window_tab.hpp"
+#include "zelto/engine/engine.hpp"
 
 namespace zelto::shell {
 

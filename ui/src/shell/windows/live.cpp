@@ -8,6 +8,7 @@
 #include "zelto/base/internal_error.hpp"
 #include "zelto/ui/shell/windows/windows.hpp"
 #include "zelto/ui/state/state.hpp"
+#include "zelto/engine/engine.hpp"
 
 namespace zelto::shell {
 

@@ -3,6 +3,7 @@
 
 #include "fixtures/two_line_layout.hpp"
 #include "zelto/ui/canvas/draw/text_points.hpp"
+#include "zelto/engine/doc_tab.hpp"
 
 namespace zelto {
 namespace {

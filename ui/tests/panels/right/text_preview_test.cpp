@@ -6,6 +6,7 @@
 #include "zelto/base/json.hpp"
 #include "zelto/ui/panels/right/text_preview.hpp"
 #include "zelto/ui/state/state.hpp"
+#include "zelto/engine/engine.hpp"
 
 namespace zelto::shell {
 namespace {

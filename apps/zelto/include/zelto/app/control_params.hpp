@@ -15,7 +15,7 @@
 
 namespace zelto {
 
-class Engine;
+struct DocTab;
 
 // What the colour picker edits: layers, a paint index and fills (else strokes).
 struct ColorPickerTarget {
@@ -44,8 +44,8 @@ std::optional<std::uint64_t> control_param_unsigned(const Json& value);
 // The member `name` of an object as a non-negative integer.
 std::optional<std::uint64_t> control_param_unsigned(const Json& params, std::string_view name);
 // The "colorPicker" object: "fills" (boolean, default true), "index" (unsigned, at most 1000, default
-// 0) and the active tab's selection (none without a document).
-ColorPickerTarget control_color_picker_target(const Json& member, const Engine& engine);
+// 0) and the tab's selection (none without a document).
+ColorPickerTarget control_color_picker_target(const Json& member, const DocTab* tab);
 // A copy of the member's text; nothing when `value` is no object or the member is no text.
 std::optional<std::string> control_param_text(const Json& value, std::string_view name);
 // Node ids among the elements: non-negative integers and id texts, in order, duplicates kept.

@@ -16,7 +16,7 @@
 #include "zelto/app/control_screenshot.hpp"
 #include "zelto/app/host_services.hpp"
 #include "zelto/app/recovery.hpp"
-#include "zelto/engine/engine.hpp"
+#include "zelto/engine/engine_fwd.hpp"
 #include "zelto/ui/host/context.hpp"
 #include "zelto/ui/state/state.hpp"
 

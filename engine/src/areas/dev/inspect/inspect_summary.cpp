@@ -3,6 +3,8 @@
 #include "zelto/codec/engine_state_codec.hpp"
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/inspect.hpp"
+#include "zelto/engine/on_tab.hpp"
+#include "zelto/engine/tab_reads.hpp"
 #include "zelto/engine/tabs.hpp"
 #include "zelto/engine/undo.hpp"
 
@@ -22,8 +24,9 @@ Json doc_inspect_styles(const std::vector<Style>& styles) {
     return out;
 }
 
-Json doc_inspect_summary(const Engine& e, std::uint64_t depth, bool all_pages) {
-    const DocTab* tab = e.active_tab();
+namespace {
+
+Json summary_of(const Engine& e, const DocTab* tab, std::uint64_t depth, bool all_pages) {
     if (!tab || !tab->document) return Json{{"documents", 0}};
     const Document& doc = *tab->document;
     Json pages = Json::array();
@@ -32,9 +35,9 @@ Json doc_inspect_summary(const Engine& e, std::uint64_t depth, bool all_pages) {
     Json selection = Json::array();
     for (NodeId id : tab->selection) selection.push_back(static_cast<std::uint64_t>(id));
     Json undo = Json::array();
-    for (std::string& label : engine_undo_labels(e, kInspectHistorySteps)) undo.push_back(std::move(label));
+    for (std::string& label : engine_undo_labels(e, tab->id, kInspectHistorySteps)) undo.push_back(std::move(label));
     Json history = Json::object();
-    history["redo"] = static_cast<std::uint64_t>(engine_undo_depths(e).second);
+    history["redo"] = static_cast<std::uint64_t>(engine_undo_depths(e, tab->id).second);
     history["undo"] = std::move(undo);
     Json out = Json::object();
     out["colorProfile"] = doc.color_profile == ColorProfile::displayP3 ? "displayP3" : "srgb";
@@ -53,6 +56,16 @@ Json doc_inspect_summary(const Engine& e, std::uint64_t depth, bool all_pages) {
         out["textEdit"] = nullptr;
     out["variables"] = static_cast<std::uint64_t>(doc.variables->variables.size());
     return out;
+}
+
+}  // namespace
+
+Json doc_inspect_summary(const Engine& e, std::uint64_t depth, bool all_pages) {
+    return summary_of(e, e.active_tab(), depth, all_pages);
+}
+
+Json doc_inspect_summary(const Engine& e, TabId tab, std::uint64_t depth, bool all_pages) {
+    return summary_of(e, engine_tab_by_id(e, tab), depth, all_pages);
 }
 
 }  // namespace zelto

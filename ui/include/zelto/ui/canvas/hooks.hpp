@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "zelto/engine/cmd_error.hpp"
-#include "zelto/engine/engine.hpp"
+#include "zelto/engine/engine_fwd.hpp"
 #include "zelto/engine/tools/drag_state.hpp"
 #include "zelto/engine/tools/label_area.hpp"
 #include "zelto/ui/host/context.hpp"

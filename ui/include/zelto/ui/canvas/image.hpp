@@ -6,7 +6,8 @@
 #include <memory>
 #include <optional>
 
-#include "zelto/engine/engine.hpp"
+#include "zelto/engine/engine_fwd.hpp"
+#include "zelto/engine/tab_id.hpp"
 #include "zelto/ui/canvas/hooks.hpp"
 #include "zelto/ui/state/canvas.hpp"
 #include "zelto/ui/state/render_worker.hpp"

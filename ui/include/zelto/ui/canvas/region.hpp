@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "zelto/engine/engine.hpp"
+#include "zelto/engine/engine_fwd.hpp"
 #include "zelto/ui/a11y/a11y.hpp"
 #include "zelto/ui/state/state_fwd.hpp"
 

@@ -14,7 +14,7 @@
 #include "zelto/document/comment.hpp"
 #include "zelto/ui/canvas/draw/paint.hpp"
 #include "zelto/ui/theme/color.hpp"
-#include "zelto/engine/engine.hpp"
+#include "zelto/engine/engine_fwd.hpp"
 #include "zelto/ui/state/comments.hpp"
 #include "zelto/ui/state/state_fwd.hpp"
 

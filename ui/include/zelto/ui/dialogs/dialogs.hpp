@@ -14,9 +14,10 @@
 #include "zelto/base/json_fwd.hpp"
 #include "zelto/document/color.hpp"
 #include "zelto/document/export_setting.hpp"
+#include "zelto/document/node_id.hpp"
 #include "zelto/ui/host/context.hpp"
 #include "zelto/ui/theme/tokens.hpp"
-#include "zelto/engine/engine.hpp"
+#include "zelto/engine/engine_fwd.hpp"
 #include "zelto/ui/state/state_fwd.hpp"
 
 namespace zelto::shell {

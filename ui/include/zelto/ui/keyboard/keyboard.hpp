@@ -9,7 +9,9 @@
 
 #include "zelto/engine/app_actions.hpp"
 #include "zelto/ui/host/context.hpp"
-#include "zelto/engine/engine.hpp"
+#include "zelto/engine/cmd_error.hpp"
+#include "zelto/engine/engine_fwd.hpp"
+#include "zelto/engine/tab_id.hpp"
 #include "zelto/ui/state/state_fwd.hpp"
 
 namespace zelto::shell {

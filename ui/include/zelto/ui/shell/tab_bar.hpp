@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "zelto/ui/host/context.hpp"
-#include "zelto/engine/engine.hpp"
+#include "zelto/engine/engine_fwd.hpp"
 #include "zelto/ui/state/state_fwd.hpp"
 #include "zelto/ui/widgets/response.hpp"
 

@@ -41,8 +41,8 @@ struct SecondaryWindow {
 };
 
 // The window being drawn as its frame hands it over: which window, its block, its extra state and the
-// document it shows (the engine's active document for the frame's length, as every command acts on
-// the engine's active document).
+// document it shows (its own tab, which its reads and commands name; the engine's current tab stays
+// the main window's).
 struct WindowView {
     std::uint64_t id = 0;
     WindowUi* ui = nullptr;

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "zelto/curves/affine.hpp"
-#include "zelto/engine/engine.hpp"
+#include "zelto/engine/engine_fwd.hpp"
 #include "zelto/text/text_layout.hpp"
 #include "zelto/ui/host/context.hpp"
 

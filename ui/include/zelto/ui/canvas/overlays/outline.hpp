@@ -13,7 +13,8 @@
 #include <vector>
 
 #include "zelto/document/document.hpp"
-#include "zelto/engine/engine.hpp"
+#include "zelto/engine/engine_fwd.hpp"
+#include "zelto/engine/tab_id.hpp"
 #include "zelto/engine/tools/selection_box.hpp"
 #include "zelto/ui/canvas/draw/overlay_map.hpp"
 #include "zelto/ui/canvas/draw/paint.hpp"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "zelto/engine/engine.hpp"
+#include "zelto/engine/engine_fwd.hpp"
 #include "zelto/ui/state/state_fwd.hpp"
 
 namespace zelto::shell {
