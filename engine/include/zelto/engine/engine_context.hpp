@@ -11,6 +11,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "zelto/base/json_box.hpp"
 #include "zelto/base/optional_box.hpp"
 #include "zelto/document/document.hpp"
 #include "zelto/document/hit_index_cache.hpp"
@@ -70,6 +71,13 @@ struct EngineContext {
     // Modules of installed plugins that have no manifest file (imported inline), by plugin id; shared,
     // so a run never copies them. Plugins on disk are read again at every run.
     std::unordered_map<std::string, std::shared_ptr<const std::vector<std::uint8_t>>> plugin_modules;
+    // The plugin command started last (`plugins.runLast` repeats it), kept until its plugin is removed.
+    struct PluginLastRun {
+        std::string plugin;
+        std::string command;
+        JsonBox params;  // as checked for that run
+    };
+    std::optional<PluginLastRun> plugin_last_run;
 };
 
 }  // namespace zelto

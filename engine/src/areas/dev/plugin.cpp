@@ -1,5 +1,5 @@
-// The plugin area: installed plugins, the commands that run them (whose handlers come with the
-// sandbox's executor), the plugin directory, and the query of the panel a plugin shows.
+// The plugin area: installed plugins, the commands that run them, the plugin directory, and the
+// query of the panel a plugin shows.
 #include "core/area_rows.hpp"
 #include "areas/dev/dev_handlers.hpp"
 #include "zelto/engine/catalogue.hpp"
@@ -11,7 +11,7 @@ std::span<const CommandSpec> plugin_rows() {
         {"plugin.list", "List plugins", R"~({} → {plugins: [{id, name, version, main, permissions, commands, path, loaded}], last})~", cmd_plugin_list, false, {.needs_document = false}, 25002},
         {"plugin.import", "Import plugin from manifest…", R"~({path (zelto-plugin.json or its folder) | manifest (object or JSON text), wasm (base64)} replaces a plugin with the same id)~", cmd_plugin_import, false, {.needs_document = false}, 25004},
         {"plugin.remove", "Remove plugin", R"~({id})~", cmd_plugin_remove, false, {.needs_document = false}, 25006},
-        {"plugin.run", "Run plugin", R"~({id, command? (default: the first), params? (the command's parameters), fuel? (lower instruction budget)} one undo step → {output, logs, calls, fuel, panel})~", nullptr, false, {.needs_document = false}, 25008},
+        {"plugin.run", "Run plugin", R"~({id, command? (default: the first), params? (the command's parameters), fuel? (lower instruction budget)} one undo step → {output, logs, calls, fuel, panel})~", cmd_plugin_run, false, {.needs_document = false}, 25008},
         {"plugin.ui", "Plugin panel", R"~({id?} → plugin id's open panel (without id: the one opened last) {plugin, command, title, controls, values}, or null)~", plugin_ui_query, false, {.needs_document = false}, 25010},
         {"plugin.event", "Use plugin panel control", R"~({id, control, value? (a field's new value)} presses a button or sets a field in the plugin's open panel; the plugin is called back as one undo step → like plugin.run)~", nullptr, false, {.needs_document = false}, 25012},
         {"plugin.close", "Close plugin panel", R"~({id} → {closed})~", nullptr, false, {.needs_document = false}, 25014},
@@ -25,7 +25,7 @@ std::span<const CommandSpec> plugin_rows() {
 
 std::span<const CommandSpec> plugins_rows() {
     static const CommandSpec kRows[] = {
-        {"plugins.runLast", "Run last plugin", R"~({})~", nullptr, false, {.needs_document = false}, 25016},
+        {"plugins.runLast", "Run last plugin", R"~({})~", cmd_plugins_run_last, false, {.needs_document = false}, 25016},
         {"plugins.manage", "Manage plugins…", R"~({}  opens the plugins window; returns the list like `plugin.list`)~", cmd_plugins_manage, false, {.needs_document = false}, 25018},
     };
     return kRows;

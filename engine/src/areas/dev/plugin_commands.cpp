@@ -1,6 +1,6 @@
 // Listing, importing and removing installed plugins, and opening the plugins window. Nothing here
-// runs plugin code: an import checks the manifest and the module, and a plugin on disk stays where
-// it is, read again whenever it runs.
+// runs plugin code (plugin_run.cpp does): an import checks the manifest and the module, and a
+// plugin on disk stays where it is, read again whenever it runs.
 #include <fmt/format.h>
 #include <spdlog/spdlog.h>
 
@@ -76,8 +76,13 @@ Json plugin_list_json(const Engine& e) {
     for (const InstalledPlugin& p : e.prefs->plugins) plugins.push_back(plugin_describe(e, p));
     Json out = Json::object();
     out["plugins"] = std::move(plugins);
-    // No plugin can run in this build, so none has run since start-up.
     out["last"] = nullptr;
+    if (const auto& last = e.context->plugin_last_run) {
+        Json run = Json::object();
+        run["id"] = last->plugin;
+        run["command"] = last->command;
+        out["last"] = std::move(run);
+    }
     return out;
 }
 
@@ -121,6 +126,7 @@ CmdResult cmd_plugin_remove(const CmdCtx& ctx, const Json& args) {
     std::erase_if(e.prefs->plugins, [&](const InstalledPlugin& p) { return p.manifest.id == removed; });
     e.prefs->plugin_settings.erase(removed);
     e.context->plugin_modules.erase(removed);
+    if (e.context->plugin_last_run && e.context->plugin_last_run->plugin == removed) e.context->plugin_last_run.reset();
     Json out = Json::object();
     out["removed"] = removed;
     return out;

@@ -1,0 +1,106 @@
+// A plugin run of 1,000 `node.create` calls through the host, against 1,000 direct runs of the same
+// command, interleaved round by round (goal: at most twice as long). The plugin is assembled from text
+// by `wat2wasm`; without it the benchmark says so and measures nothing.
+#include <benchmark/benchmark.h>
+#include <fmt/format.h>
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "timing.hpp"
+#include "zelto/base/base64.hpp"
+#include "zelto/base/json.hpp"
+#include "zelto/engine/engine.hpp"
+#include "zelto/engine/new_document.hpp"
+
+namespace zelto {
+namespace {
+
+using zelto::bench::median;
+using zelto::bench::seconds;
+
+constexpr int kCalls = 1000;
+constexpr std::string_view kParams = R"({"type":"rectangle","x":10,"y":20,"width":30,"height":40})";
+
+std::string wat_escaped(std::string_view text) {
+    std::string out;
+    for (unsigned char c : text) out += fmt::format("\\{:02x}", c);
+    return out;
+}
+
+// The module's bytes, or none when the assembler is missing.
+std::vector<std::uint8_t> calling_module() {
+    const std::string wat = fmt::format(R"((module
+  (import "zelto" "call" (func $call (param i32 i32 i32 i32) (result i32)))
+  (memory (export "memory") 1)
+  (data (i32.const 0) "node.create")
+  (data (i32.const 64) "{}")
+  (func (export "zelto_run") (param i32) (result i32) (local i32)
+    (local.set 1 (i32.const {}))
+    (loop $l
+      (drop (call $call (i32.const 0) (i32.const 11) (i32.const 64) (i32.const {})))
+      (local.set 1 (i32.sub (local.get 1) (i32.const 1)))
+      (br_if $l (local.get 1)))
+    (i32.const 0)))
+)",
+                                        wat_escaped(kParams), kCalls, kParams.size());
+    const auto dir = std::filesystem::temp_directory_path();
+    const auto stem = "zelto_bench_plugin_run_" + std::to_string(::getpid());
+    const auto in = dir / (stem + ".wat"), out = dir / (stem + ".wasm");
+    std::ofstream(in) << wat;
+    const std::string command = "wat2wasm '" + in.string() + "' -o '" + out.string() + "' 2>/dev/null";
+    std::vector<std::uint8_t> bytes;
+    if (std::system(command.c_str()) == 0) {
+        std::ifstream file(out, std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    }
+    std::filesystem::remove(in);
+    std::filesystem::remove(out);
+    return bytes;
+}
+
+void BM_PluginRun1000Calls(benchmark::State& state) {
+    const auto module = calling_module();
+    if (module.empty()) {
+        state.SetLabel("wat2wasm is not installed: nothing measured");
+        for (auto _ : state) {
+        }
+        return;
+    }
+    Json import = Json::object();
+    import["manifest"] = json_parse(R"({"id": "bench", "name": "Bench", "version": "1", "main": "b.wasm",
+        "permissions": {"access": "write"}, "commands": [{"id": "make", "label": "Make"}]})");
+    import["wasm"] = base64_encode(module);
+    const Json run = json_parse(R"({"id": "bench"})");
+    const Json params = json_parse(kParams);
+    std::vector<double> plugin, direct;
+    for (auto _ : state) {
+        auto a = std::make_unique<Engine>(engine_new_with_document(new_empty_document("Bench")));
+        if (!a->execute("plugin.import", import)) return state.SkipWithError("plugin.import failed");
+        plugin.push_back(seconds([&] {
+            auto r = a->execute("plugin.run", run);
+            if (!r) state.SkipWithError(cmd_error_fmt(r.error()).c_str());
+        }));
+        auto b = std::make_unique<Engine>(engine_new_with_document(new_empty_document("Bench")));
+        direct.push_back(seconds([&] {
+            for (int i = 0; i < kCalls; ++i)
+                if (!b->execute("node.create", params)) return state.SkipWithError("node.create failed");
+        }));
+    }
+    state.counters["plugin_ms"] = median(plugin) * 1e3;
+    state.counters["direct_ms"] = median(direct) * 1e3;
+    state.counters["vs_direct"] = median(plugin) / std::max(median(direct), 1e-9);
+}
+BENCHMARK(BM_PluginRun1000Calls)->Iterations(7)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace zelto
+
+BENCHMARK_MAIN();

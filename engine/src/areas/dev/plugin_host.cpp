@@ -1,0 +1,87 @@
+#include "areas/dev/plugin_host.hpp"
+
+#include <fmt/format.h>
+#include <spdlog/spdlog.h>
+
+#include <exception>
+
+#include "areas/dev/plugin_host_checks.hpp"
+#include "areas/dev/plugin_transaction.hpp"
+#include "zelto/base/json.hpp"
+#include "zelto/base/named_logger.hpp"
+#include "zelto/engine/catalogue.hpp"
+#include "zelto/engine/engine.hpp"
+#include "zelto/engine/prefs.hpp"
+
+namespace zelto {
+
+namespace {
+
+bool edits_documents(const Engine& e, std::string_view command) {
+    if (const CommandSpec* spec = engine_command_lookup(command)) return spec->mutates;
+    for (const CommandSpec& c : e.local_commands)
+        if (c.id == command) return c.mutates;
+    return false;
+}
+
+}  // namespace
+
+PluginHostReply plugin_host_call(Engine& e, const Manifest& plugin, std::string_view command,
+                                 std::string_view args) {
+    Json params;
+    try {
+        params = json_parse(args);
+    } catch (const std::exception& ex) {
+        return {false, fmt::format("params for `{}` aren't JSON: {}", command, ex.what())};
+    }
+    if (auto refused = plugin_call_refusal(plugin, command, params, edits_documents(e, command)))
+        return {false, std::move(*refused)};
+    if (!e.active_tab()) return {false, cmd_error_fmt(CmdError::no_document())};
+
+    PluginTransaction t(e);
+    CmdResult result = e.execute(command, params);
+    if (result) {
+        if (e.effects.size() > t.effects_before())
+            result = std::unexpected(
+                CmdError::unavailable(std::string(command), "it opens a dialog or panel, which plugins can't"));
+        else if (plugin.permissions.access == PluginAccess::read && !e.active_tab())
+            result = std::unexpected(CmdError::no_document());
+        // Any tab, not just the active one: a command may change a document in another tab.
+        else if (plugin.permissions.access == PluginAccess::read && t.changed_documents())
+            result = std::unexpected(CmdError::unavailable(
+                std::string(command), "it changed the document, and this plugin may only read it"));
+    }
+    if (!result) {
+        t.roll_back();
+        return {false, cmd_error_fmt(result.error())};
+    }
+    t.commit(std::string(command));
+    return {true, result->dump()};
+}
+
+std::string plugin_host_selection(const Engine& e) {
+    Json ids = Json::array();
+    if (const DocTab* tab = e.active_tab())
+        for (NodeId id : tab->selection) ids.push_back(id);
+    return ids.dump();
+}
+
+void plugin_host_notify(Engine& e, std::string_view text) { e.notice = std::string(text); }
+
+void plugin_host_log(const Manifest& plugin, std::string_view text) {
+    auto logger = named_logger("zelto_engine::plugins");
+    if (logger->should_log(spdlog::level::info)) logger->info("{}", plugin_log_line(plugin.id, text));
+}
+
+std::optional<std::string> plugin_host_setting_get(const Engine& e, const Manifest& plugin, std::string_view key) {
+    return plugin_setting_get(*e.prefs, plugin.id, key);
+}
+
+std::optional<std::string> plugin_host_setting_set(Engine& e, const Manifest& plugin, std::string_view key,
+                                                   std::optional<std::string_view> value) {
+    // The interface saves the preferences when it sees them change.
+    bool changed = false;
+    return plugin_setting_set(*e.prefs, plugin.id, key, value, changed);
+}
+
+}  // namespace zelto

@@ -1,0 +1,168 @@
+#include "areas/dev/plugin_run.hpp"
+
+#include <fmt/format.h>
+
+#include <cmath>
+#include <exception>
+
+#include "areas/dev/dev_handlers.hpp"
+#include "areas/dev/plugin_host.hpp"
+#include "areas/dev/plugin_installed.hpp"
+#include "areas/dev/plugin_transaction.hpp"
+#include "zelto/codec/plugin_codec.hpp"
+#include "zelto/engine/args.hpp"
+#include "zelto/engine/cmd_ctx.hpp"
+#include "zelto/engine/engine.hpp"
+#include "zelto/engine/engine_context.hpp"
+#include "zelto/plugin/manifest.hpp"
+#include "zelto/plugin/params.hpp"
+#include "zelto/plugin/sandbox.hpp"
+
+namespace zelto {
+
+namespace {
+
+constexpr std::string_view kRun = "plugin.run";
+
+// The sandbox's view of the host: each request goes to the engine's own operation.
+class EnginePluginHost final : public PluginHost {
+public:
+    EnginePluginHost(Engine& e, const Manifest& plugin) : e_(e), plugin_(plugin) {}
+    PluginCallReply call(std::string_view command, std::string_view args) override {
+        PluginHostReply r = plugin_host_call(e_, plugin_, command, args);
+        return {r.ok ? 0 : 1, std::move(r.text)};
+    }
+    std::string selection() override { return plugin_host_selection(e_); }
+    void notify(std::string_view text) override { plugin_host_notify(e_, text); }
+    void log(std::string_view text) override { plugin_host_log(plugin_, text); }
+    std::optional<std::string> setting_get(std::string_view key) override {
+        return plugin_host_setting_get(e_, plugin_, key);
+    }
+    std::optional<std::string> setting_set(std::string_view key, std::optional<std::string_view> value) override {
+        return plugin_host_setting_set(e_, plugin_, key, value);
+    }
+
+private:
+    Engine& e_;
+    const Manifest& plugin_;
+};
+
+CmdError run_error(std::string text) { return CmdError::invalid_params(std::string(kRun), std::move(text)); }
+
+std::string without_trailing_dots(std::string label) {
+    constexpr std::string_view kEllipsis = "\xE2\x80\xA6";
+    for (;;) {
+        if (label.ends_with('.')) label.pop_back();
+        else if (label.ends_with(kEllipsis)) label.resize(label.size() - kEllipsis.size());
+        else return label;
+    }
+}
+
+std::string run_input(const Engine& e, const Manifest& manifest, std::string_view command, const Json& params) {
+    Json input = Json::object();
+    input["api"] = manifest.api;
+    input["command"] = std::string(command);
+    input["params"] = params;
+    input["selection"] = json_parse(plugin_host_selection(e));
+    return input.dump();
+}
+
+}  // namespace
+
+std::string plugin_run_title(const Manifest& manifest, const PluginCommand& command) {
+    if (manifest.commands.size() < 2) return manifest.name;
+    return fmt::format("{}: {}", manifest.name, without_trailing_dots(command.label));
+}
+
+Json plugin_run_result(std::string_view plugin, std::string_view command, const RunOutput& outcome) {
+    Json out = Json::object();
+    out["plugin"] = std::string(plugin);
+    out["command"] = std::string(command);
+    try {
+        out["output"] = json_parse(outcome.output);
+    } catch (const std::exception&) {
+        out["output"] = outcome.output;
+    }
+    Json logs = Json::array();
+    for (const std::string& line : outcome.logs) logs.push_back(line);
+    out["logs"] = std::move(logs);
+    out["calls"] = outcome.calls;
+    out["fuel"] = outcome.fuel;
+    // Panels stay open with their instance only once the panel host is part of the build.
+    out["panel"] = nullptr;
+    return out;
+}
+
+std::expected<RunOutput, PluginRunFailure> plugin_run_in_sandbox(Engine& e, const Manifest& manifest,
+                                                                const std::string& title, PluginInstance& instance,
+                                                                std::string_view input) {
+    if (!e.active_tab()) return std::unexpected(PluginRunFailure{CmdError::no_document(), false});
+    EnginePluginHost host(e, manifest);
+    const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(input.data()), input.size());
+    auto run = plugin_run_transaction(e, title, [&] { return plugin_sandbox_run(instance, bytes, host); });
+    if (!run) {
+        std::string text = fmt::format("{}: {}", manifest.name, run.error().display());
+        return std::unexpected(
+            PluginRunFailure{CmdError::message(std::move(text)), run.error().kind == SandboxErrorKind::Failed});
+    }
+    return std::move(*run);
+}
+
+CmdResult plugin_run_command(Engine& e, std::string_view plugin_id, std::optional<std::string> command_id,
+                             const Json& params, std::optional<double> fuel) {
+    auto found = plugin_find_installed(e.prefs->plugins, kRun, plugin_id);
+    if (!found) return std::unexpected(found.error());
+    InstalledPlugin plugin = **found;
+    // The stored manifest is checked again: preferences are a file anyone may have edited.
+    auto manifest = plugin_manifest_from_value(json_ser_manifest_e(plugin.manifest));
+    if (!manifest) return std::unexpected(run_error(std::move(manifest.error())));
+    plugin.manifest = std::move(*manifest);
+    const Manifest& m = plugin.manifest;
+
+    const std::string wanted = command_id.value_or("");
+    const PluginCommand* command = nullptr;
+    for (const PluginCommand& c : m.commands)
+        if (wanted.empty() || c.id == wanted) {
+            command = &c;
+            break;
+        }
+    if (!command) return std::unexpected(run_error(fmt::format("{} has no command `{}`", m.name, wanted)));
+    auto checked = plugin_resolve_params(*command, params);
+    if (!checked) return std::unexpected(run_error(std::move(checked.error())));
+
+    auto module = plugin_module_bytes(e, plugin);
+    if (!module) return std::unexpected(module.error());
+    PluginLimits limits;
+    if (fuel) limits.fuel = plugin_fuel_budget(*fuel);
+    const std::string input = run_input(e, m, command->id, *checked);
+    // Before the module is even instantiated, so the command can be repeated after a failure.
+    e.context->plugin_last_run = EngineContext::PluginLastRun{m.id, command->id, *checked};
+    const std::string title = plugin_run_title(m, *command);
+
+    auto instance = plugin_sandbox_instantiate(**module, limits);
+    if (!instance) return std::unexpected(CmdError::message(fmt::format("{}: {}", m.name, instance.error().display())));
+    auto outcome = plugin_run_in_sandbox(e, m, title, *instance, input);
+    if (!outcome) return std::unexpected(std::move(outcome.error().error));
+    return plugin_run_result(m.id, command->id, *outcome);
+}
+
+CmdResult cmd_plugin_run(const CmdCtx& ctx, const Json& args) {
+    const std::optional<std::string> id = cmd_arg_str_opt(args, "id");
+    if (!id) return std::unexpected(run_error("`id` required (see plugin.list)"));
+    const Json params = args.is_object() && args.contains("params") ? args.at("params") : Json(nullptr);
+    std::optional<double> fuel = cmd_arg_number_opt(args, "fuel");
+    if (fuel && !std::isfinite(*fuel)) fuel.reset();
+    return plugin_run_command(ctx.engine, *id, cmd_arg_str_opt(args, "command"), params, fuel);
+}
+
+CmdResult cmd_plugins_run_last(const CmdCtx& ctx, const Json&) {
+    const auto& last = ctx.engine.context->plugin_last_run;
+    if (!last) return std::unexpected(CmdError::unavailable("plugins.runLast", "no plugin has run yet"));
+    // Copies: the run replaces the record it was started from.
+    const std::string plugin = last->plugin;
+    const std::string command = last->command;
+    const Json params = last->params.get();
+    return plugin_run_command(ctx.engine, plugin, command, params, std::nullopt);
+}
+
+}  // namespace zelto

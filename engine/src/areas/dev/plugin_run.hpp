@@ -1,0 +1,42 @@
+#pragma once
+// Running one command of an installed plugin in the sandbox, with the engine as its host: the run
+// input, its title, one undo step for all it did, and its result.
+#include <expected>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "zelto/base/json.hpp"
+#include "zelto/document/plugin_manifest.hpp"
+#include "zelto/engine/cmd_error.hpp"
+#include "zelto/engine/engine_fwd.hpp"
+
+namespace zelto {
+
+// The sandbox's (zelto/plugin/sandbox.hpp); only this area's sources see them whole.
+struct RunOutput;
+class PluginInstance;
+
+// The undo step's label: the plugin's name, with ": " and the command's label (without trailing
+// "…" and ".") when the plugin offers more than one command.
+std::string plugin_run_title(const Manifest& manifest, const PluginCommand& command);
+
+// `output` is the output parsed when the whole text is JSON, else the text itself.
+Json plugin_run_result(std::string_view plugin, std::string_view command, const RunOutput& outcome);
+
+struct PluginRunFailure {
+    CmdError error;
+    bool plugin_reported = false;  // the plugin failed on its own terms (a status it returned)
+};
+
+// One sandbox run inside one transaction; without an open document nothing runs.
+[[nodiscard]] std::expected<RunOutput, PluginRunFailure> plugin_run_in_sandbox(Engine& e, const Manifest& manifest,
+                                                                              const std::string& title,
+                                                                              PluginInstance& instance,
+                                                                              std::string_view input);
+
+// `plugin.run`'s work, also for `plugins.runLast`: its parameter errors name "plugin.run".
+[[nodiscard]] CmdResult plugin_run_command(Engine& e, std::string_view plugin, std::optional<std::string> command,
+                                           const Json& params, std::optional<double> fuel);
+
+}  // namespace zelto

@@ -1,0 +1,82 @@
+#include "areas/dev/plugin_transaction.hpp"
+
+#include <algorithm>
+#include <limits>
+
+#include "zelto/engine/engine.hpp"
+#include "zelto/engine/undo.hpp"
+
+namespace zelto {
+
+PluginTransaction::PluginTransaction(Engine& e)
+    : e_(e), active_(e.active), log_before_(e.command_log.size()), effects_before_(e.effects.size()) {
+    tabs_.reserve(e.tabs.size());
+    for (DocTab& t : e.tabs) {
+        tabs_.push_back({t.id, t.document, t.selection, t.page, t.undo.size(), t.undo_limit});
+        t.undo_limit = std::numeric_limits<std::size_t>::max();
+    }
+    for (auto& [sid, s] : e.live_state.sessions) {
+        if (s.kind == LiveSessionKind::onlineFile || !s.tab) continue;
+        if (std::ranges::none_of(tabs_, [&](const TabSnapshot& t) { return t.id == *s.tab; })) continue;
+        if (s.hold < std::numeric_limits<std::uint32_t>::max()) ++s.hold;
+        held_.push_back(sid);
+    }
+}
+
+PluginTransaction::~PluginTransaction() {
+    if (!ended_) roll_back();
+}
+
+void PluginTransaction::end() {
+    ended_ = true;
+    for (std::uint64_t sid : held_) {
+        auto it = e_.live_state.sessions.find(sid);
+        if (it != e_.live_state.sessions.end() && it->second.hold > 0) --it->second.hold;
+    }
+    held_.clear();
+    for (const TabSnapshot& s : tabs_) {
+        DocTab* t = e_.tab_by_id(s.id);
+        if (!t) continue;
+        t->undo_limit = s.undo_limit;
+        if (t->undo.size() > s.undo_depth) t->undo.resize(s.undo_depth);
+    }
+}
+
+void PluginTransaction::commit(const std::string& label) {
+    if (ended_) return;
+    end();
+    for (const TabSnapshot& s : tabs_) {
+        DocTab* t = e_.tab_by_id(s.id);
+        if (!t || t->document == s.document || t->gesture) continue;
+        engine_push_undo(e_, s.id, label, s.document, s.selection, s.page);
+    }
+}
+
+void PluginTransaction::roll_back() {
+    if (ended_) return;
+    end();
+    std::erase_if(e_.tabs, [&](const DocTab& t) {
+        return std::ranges::none_of(tabs_, [&](const TabSnapshot& s) { return s.id == t.id; });
+    });
+    for (const TabSnapshot& s : tabs_) {
+        DocTab* t = e_.tab_by_id(s.id);
+        if (!t) continue;
+        if (t->document != s.document) ++t->revision;
+        t->document = s.document;
+        t->selection = s.selection;
+        t->page = s.page;
+        engine_tab_sanitize(*t);
+    }
+    e_.active = active_;
+    if (e_.command_log.size() > log_before_) e_.command_log.resize(log_before_);
+    if (e_.effects.size() > effects_before_) e_.effects.resize(effects_before_);
+}
+
+bool PluginTransaction::changed_documents() const {
+    return std::ranges::any_of(tabs_, [&](const TabSnapshot& s) {
+        const DocTab* t = e_.tab_by_id(s.id);
+        return t && t->document != s.document;
+    });
+}
+
+}  // namespace zelto
