@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 
 #include <cmath>
+#include <optional>
 #include <string>
 
 #include "data_scale.hpp"
@@ -89,10 +90,10 @@ BENCHMARK(BM_Erase1000Points)->Arg(10'000)->Unit(benchmark::kMillisecond);
 void BM_PaintClick(benchmark::State& state) { run(state, "vector.edit.paint", R"({"x": 2000, "y": 2000})", true); }
 BENCHMARK(BM_PaintClick)->Arg(10'000)->Unit(benchmark::kMillisecond);
 
-// A click just after an edit of the outline, whose faces are then traced afresh: the edit (a
-// point moved, a point added on a segment, a chord across the path) runs untimed and is undone
-// with the click, and the faces of the state before it are traced again untimed. The path's
-// handles run along it here.
+// A click just after an edit of the outline, whose faces are then traced again from the state
+// before the edit: the edit (a point moved, a point added on a segment, a chord across the path)
+// runs untimed and is undone with the click, and the faces of the state before it are traced
+// again untimed. The path's handles run along it here.
 void paint_after(benchmark::State& state, const char* cmd, std::string args_text) {
     const int segments = static_cast<int>(state.range(0)) / bench::kDataDivisor;
     Engine e = engine_editing(segments, 10'000 / bench::kDataDivisor, true);
@@ -135,6 +136,14 @@ void BM_PaintClickAfterConnect(benchmark::State& state) {
 }
 BENCHMARK(BM_PaintClickAfterConnect)->Arg(10'000)->Unit(benchmark::kMillisecond);
 
+// The faces of the same path traced afresh: what the clicks after an edit are measured against.
+void BM_FaceTraceFresh(benchmark::State& state) {
+    Engine e = engine_editing(static_cast<int>(state.range(0)) / bench::kDataDivisor, 0, true);
+    const VectorNetwork net = doc_node(*e.active_tab()->document, e.active_tab()->vector_edit->node)->as<VectorKind>()->network;
+    for (auto _ : state) benchmark::DoNotOptimize(doc_network_faces(net));
+}
+BENCHMARK(BM_FaceTraceFresh)->Arg(10'000)->Unit(benchmark::kMillisecond);
+
 // A drag of 100 points inside the one area: the first decides, the rest find it done.
 std::string paint_drag() {
     std::string out = R"({"points": [)";
@@ -158,18 +167,22 @@ void hatch_tall_region(benchmark::State& state) {
 }
 void BM_HatchTallRegion(benchmark::State& state) { hatch_tall_region<true>(state); }
 BENCHMARK(BM_HatchTallRegion)->Arg(10'000)->Unit(benchmark::kMillisecond);
-// The same while the view pans a pixel a frame: each frame's outline is flattened afresh.
-void BM_HatchTallRegionPanning(benchmark::State& state) {
+// The same while the view pans a pixel a frame, over the whole region and within a 1920 x 1080
+// canvas as the overlay clips it.
+void hatch_panning(benchmark::State& state, std::optional<Rect> clip) {
     Engine e = engine_editing(static_cast<int>(state.range(0)) / bench::kDataDivisor, 0);
     const DocTab& tab = *e.active_tab();
     double pan = 0;
     for (auto _ : state) {
         const Affine view = Affine::translate(pan, 0) * Affine::scale(4000.0 / 3100, 4000.0 / 3100);
         pan += 1;
-        benchmark::DoNotOptimize(vec_region_hatching(*e.context->caches, *tab.document, *tab.vector_edit, {0}, std::nullopt, view));
+        benchmark::DoNotOptimize(vec_region_hatching(*e.context->caches, *tab.document, *tab.vector_edit, {0}, clip, view));
     }
 }
+void BM_HatchTallRegionPanning(benchmark::State& state) { hatch_panning(state, std::nullopt); }
 BENCHMARK(BM_HatchTallRegionPanning)->Arg(10'000)->Unit(benchmark::kMillisecond);
+void BM_HatchTallRegionPanningClipped(benchmark::State& state) { hatch_panning(state, Rect{0, 0, 1920, 1080}); }
+BENCHMARK(BM_HatchTallRegionPanningClipped)->Arg(10'000)->Unit(benchmark::kMillisecond);
 // Every stripe against the whole outline, for comparison.
 void BM_HatchTallRegionPlain(benchmark::State& state) { hatch_tall_region<false>(state); }
 BENCHMARK(BM_HatchTallRegionPlain)->Arg(10'000)->Unit(benchmark::kMillisecond);
