@@ -144,6 +144,72 @@ void BM_FaceTraceFresh(benchmark::State& state) {
 }
 BENCHMARK(BM_FaceTraceFresh)->Arg(10'000)->Unit(benchmark::kMillisecond);
 
+// A grid of 100 x 100 square cells, 40 units each, as one filled layer in vector edit mode; `edge`
+// gets the index of the top side of cell (50, 50).
+Engine engine_editing_grid(std::uint64_t& edge) {
+    Document doc = new_empty_document("Bench");
+    VectorNetwork net;
+    constexpr std::uint64_t side = 101;
+    for (std::uint64_t y = 0; y < side; ++y)
+        for (std::uint64_t x = 0; x < side; ++x) {
+            Vertex v;
+            v.x = static_cast<double>(x) * 40;
+            v.y = static_cast<double>(y) * 40;
+            net.vertices.push_back(v);
+            const std::uint64_t i = y * side + x;
+            if (x == 50 && y == 50) edge = net.segments.size();
+            if (x + 1 < side) net.segments.push_back(Segment{i, i + 1, {}, {}});
+            if (y + 1 < side) net.segments.push_back(Segment{i, i + side, {}, {}});
+        }
+    const NodeId path = *doc_create_node(doc, doc.pages.front(), VectorKind{std::move(net)}, "Grid", 0, 0, 4000, 4000);
+    Engine e = engine_new_with_document(std::move(doc));
+    (void)e.execute("vector.edit.begin", Json{{"id", path}});
+    return e;
+}
+
+// A click in cell (50, 50) of the grid just after a point is added on its top side or a chord joins
+// its corners, timed as the clicks above; beside it the grid's faces traced afresh.
+void grid_paint_after(benchmark::State& state, bool chord) {
+    std::uint64_t edge = 0;
+    Engine e = engine_editing_grid(edge);
+    const Json edit = chord ? Json{{"a", 50 * 101 + 50}, {"b", 51 * 101 + 51}} : Json{{"segment", edge}};
+    const char* cmd = chord ? "vector.edit.connect" : "vector.edit.addVertex";
+    const Json click = json_parse(R"({"x": 2030, "y": 2010})");
+    const NodeId path = e.active_tab()->vector_edit->node;
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (!e.execute(cmd, edit)) {
+            state.SkipWithError(cmd);
+            break;
+        }
+        state.ResumeTiming();
+        auto r = e.execute("vector.edit.paint", click);
+        state.PauseTiming();
+        if (!r) {
+            state.SkipWithError(r.error().text.c_str());
+            break;
+        }
+        (void)e.execute("edit.undo", Json::object());
+        (void)e.execute("edit.undo", Json::object());
+        e.tabs[0].undo.clear();
+        e.tabs[0].redo.clear();
+        benchmark::DoNotOptimize(
+            doc_network_face_set(doc_node(*e.active_tab()->document, path)->as<VectorKind>()->network));
+        state.ResumeTiming();
+    }
+}
+void BM_GridPaintClickAfterAddPoint(benchmark::State& state) { grid_paint_after(state, false); }
+BENCHMARK(BM_GridPaintClickAfterAddPoint)->Unit(benchmark::kMillisecond);
+void BM_GridPaintClickAfterConnect(benchmark::State& state) { grid_paint_after(state, true); }
+BENCHMARK(BM_GridPaintClickAfterConnect)->Unit(benchmark::kMillisecond);
+void BM_GridFaceTraceFresh(benchmark::State& state) {
+    std::uint64_t edge = 0;
+    Engine e = engine_editing_grid(edge);
+    const VectorNetwork net = doc_node(*e.active_tab()->document, e.active_tab()->vector_edit->node)->as<VectorKind>()->network;
+    for (auto _ : state) benchmark::DoNotOptimize(doc_network_faces(net));
+}
+BENCHMARK(BM_GridFaceTraceFresh)->Unit(benchmark::kMillisecond);
+
 // A drag of 100 points inside the one area: the first decides, the rest find it done.
 std::string paint_drag() {
     std::string out = R"({"points": [)";
