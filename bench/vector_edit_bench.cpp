@@ -94,13 +94,7 @@ BENCHMARK(BM_PaintClick)->Arg(10'000)->Unit(benchmark::kMillisecond);
 // before the edit: the edit (a point moved, a point added on a segment, a chord across the path)
 // runs untimed and is undone with the click, and the faces of the state before it are traced
 // again untimed. The path's handles run along it here.
-void paint_after(benchmark::State& state, const char* cmd, std::string args_text) {
-    const int segments = static_cast<int>(state.range(0)) / bench::kDataDivisor;
-    Engine e = engine_editing(segments, 10'000 / bench::kDataDivisor, true);
-    if (const auto at = args_text.find("{mid}"); at != std::string::npos)
-        args_text.replace(at, 5, std::to_string(segments / 2));
-    const Json edit = json_parse(args_text);
-    const Json click = json_parse(R"({"x": 2000, "y": 2200})");
+void time_click_after(benchmark::State& state, Engine& e, const char* cmd, const Json& edit, const Json& click) {
     const NodeId path = e.active_tab()->vector_edit->node;
     for (auto _ : state) {
         state.PauseTiming();
@@ -124,6 +118,13 @@ void paint_after(benchmark::State& state, const char* cmd, std::string args_text
             doc_network_face_set(doc_node(*e.active_tab()->document, path)->as<VectorKind>()->network));
         state.ResumeTiming();
     }
+}
+void paint_after(benchmark::State& state, const char* cmd, std::string args_text) {
+    const int segments = static_cast<int>(state.range(0)) / bench::kDataDivisor;
+    Engine e = engine_editing(segments, 10'000 / bench::kDataDivisor, true);
+    if (const auto at = args_text.find("{mid}"); at != std::string::npos)
+        args_text.replace(at, 5, std::to_string(segments / 2));
+    time_click_after(state, e, cmd, json_parse(args_text), json_parse(R"({"x": 2000, "y": 2200})"));
 }
 void BM_PaintClickAfterMove(benchmark::State& state) { paint_after(state, "vector.edit.nudge", R"({"dx":1})"); }
 BENCHMARK(BM_PaintClickAfterMove)->Arg(10'000)->Unit(benchmark::kMillisecond);
@@ -173,30 +174,8 @@ void grid_paint_after(benchmark::State& state, bool chord) {
     std::uint64_t edge = 0;
     Engine e = engine_editing_grid(edge);
     const Json edit = chord ? Json{{"a", 50 * 101 + 50}, {"b", 51 * 101 + 51}} : Json{{"segment", edge}};
-    const char* cmd = chord ? "vector.edit.connect" : "vector.edit.addVertex";
-    const Json click = json_parse(R"({"x": 2030, "y": 2010})");
-    const NodeId path = e.active_tab()->vector_edit->node;
-    for (auto _ : state) {
-        state.PauseTiming();
-        if (!e.execute(cmd, edit)) {
-            state.SkipWithError(cmd);
-            break;
-        }
-        state.ResumeTiming();
-        auto r = e.execute("vector.edit.paint", click);
-        state.PauseTiming();
-        if (!r) {
-            state.SkipWithError(r.error().text.c_str());
-            break;
-        }
-        (void)e.execute("edit.undo", Json::object());
-        (void)e.execute("edit.undo", Json::object());
-        e.tabs[0].undo.clear();
-        e.tabs[0].redo.clear();
-        benchmark::DoNotOptimize(
-            doc_network_face_set(doc_node(*e.active_tab()->document, path)->as<VectorKind>()->network));
-        state.ResumeTiming();
-    }
+    time_click_after(state, e, chord ? "vector.edit.connect" : "vector.edit.addVertex", edit,
+                     json_parse(R"({"x": 2030, "y": 2010})"));
 }
 void BM_GridPaintClickAfterAddPoint(benchmark::State& state) { grid_paint_after(state, false); }
 BENCHMARK(BM_GridPaintClickAfterAddPoint)->Unit(benchmark::kMillisecond);

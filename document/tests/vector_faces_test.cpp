@@ -154,6 +154,23 @@ TEST(InteriorPoint, Shapes) {
 }
 
 
+// A grid of `side` x `side` points 10 apart, each joined to its right and lower neighbours.
+VectorNetwork grid_of(std::uint64_t side) {
+    VectorNetwork n;
+    for (std::uint64_t y = 0; y < side; ++y)
+        for (std::uint64_t x = 0; x < side; ++x) {
+            Vertex v;
+            v.x = static_cast<double>(x) * 10;
+            v.y = static_cast<double>(y) * 10;
+            n.vertices.push_back(v);
+        }
+    for (std::uint64_t i = 0; i < side * side; ++i) {
+        if (i % side != side - 1) n.segments.push_back({i, i + 1, {}, {}});
+        if (i < side * (side - 1)) n.segments.push_back({i, i + side, {}, {}});
+    }
+    return n;
+}
+
 // The kept set of `n` (traced from whatever was traced last) is the set traced afresh.
 void expect_fresh(const VectorNetwork& n, const std::string& what) {
     const auto kept = doc_network_face_set(n);
@@ -214,18 +231,7 @@ void bend_all(VectorNetwork& n) {
 
 // Each kind of edit on a few networks, traced from the network before it: what a fresh trace gives.
 TEST(FaceSet, EditsRetraceToWhatAFreshTraceGives) {
-    VectorNetwork grid;
-    for (int y = 0; y < 4; ++y)
-        for (int x = 0; x < 4; ++x) {
-            Vertex v;
-            v.x = x * 10.0;
-            v.y = y * 10.0;
-            grid.vertices.push_back(v);
-        }
-    for (std::uint64_t i = 0; i < 16; ++i) {
-        if (i % 4 != 3) grid.segments.push_back({i, i + 1, {}, {}});
-        if (i < 12) grid.segments.push_back({i, i + 4, {}, {}});
-    }
+    const VectorNetwork grid = grid_of(4);
     VectorNetwork holes;
     add_square(holes, 0, 0, 100);
     add_square(holes, 20, 20, 20);
@@ -295,18 +301,7 @@ TEST(FaceSet, KeptFacesMatchFreshOnesOverRandomEdits) {
         seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
         return (seed >> 33) % n;
     };
-    VectorNetwork n;
-    for (int y = 0; y < 5; ++y)
-        for (int x = 0; x < 5; ++x) {
-            Vertex v;
-            v.x = x * 10.0;
-            v.y = y * 10.0;
-            n.vertices.push_back(v);
-        }
-    for (std::uint64_t i = 0; i < 25; ++i) {
-        if (i % 5 != 4) n.segments.push_back({i, i + 1, {}, {}});
-        if (i < 20) n.segments.push_back({i, i + 5, {}, {}});
-    }
+    VectorNetwork n = grid_of(5);
     const VectorNetwork start = n;
     for (int step = 0; step < 600; ++step) {
         switch (next(9)) {

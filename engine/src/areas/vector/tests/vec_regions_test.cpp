@@ -32,6 +32,20 @@ VectorNetwork filled_square(double size) {
     return n;
 }
 
+// A closed ring of `count` curved segments around (300, 300), its radius waving `waves` times.
+VectorNetwork wavy_ring(std::uint64_t count, double radius, double wave, double waves) {
+    VectorNetwork n;
+    for (std::uint64_t i = 0; i < count; ++i) {
+        const double a = 2 * 3.141592653589793 * static_cast<double>(i) / static_cast<double>(count);
+        Vertex v;
+        v.x = 300 + (radius + wave * std::sin(waves * a)) * std::cos(a);
+        v.y = 300 + (radius + wave * std::sin(waves * a)) * std::sin(a);
+        n.vertices.push_back(v);
+        n.segments.push_back(Segment{i, (i + 1) % count, {2, 1}, {-2, -1}});
+    }
+    return n;
+}
+
 // Kept stripes are cut in another frame than the reference ones: the same pieces, to rounding.
 void expect_same_stripes(const std::vector<LineSeg>& got, const std::vector<LineSeg>& want) {
     ASSERT_EQ(got.size(), want.size()) << testing::PrintToString(got) << "\n" << testing::PrintToString(want);
@@ -136,16 +150,8 @@ TEST_F(VecRegions, StripesStopAtAHoleOnlyByTheEvenOddRule) {
 // Each stripe clipped only against the edges spanning its place gives what clipping it against the
 // whole outline gives.
 TEST_F(VecRegions, StripesByNearEdgesMatchThePlainOnes) {
-    VectorNetwork n;
     const std::uint64_t count = 240;
-    for (std::uint64_t i = 0; i < count; ++i) {
-        const double a = 2 * 3.141592653589793 * static_cast<double>(i) / count;
-        Vertex v;
-        v.x = 300 + (200 + 30 * std::sin(12 * a)) * std::cos(a);
-        v.y = 300 + (200 + 30 * std::sin(12 * a)) * std::sin(a);
-        n.vertices.push_back(v);
-        n.segments.push_back(Segment{i, (i + 1) % count, {2, 1}, {-2, -1}});
-    }
+    VectorNetwork n = wavy_ring(count, 200, 30, 12);
     test::vector_append(n, test::vector_square(250, 250, 100));
     Region r{{{}, {count, count + 1, count + 2, count + 3}}, WindingRule::evenOdd};
     for (std::uint64_t i = 0; i < count; ++i) r.loops[0].push_back(i);
@@ -193,16 +199,8 @@ TEST_F(VecRegions, KeptStripesFollowEditsOfTheNetwork) {
 // Panning a pixel a frame moves the kept stripes; past the window they were cut over, a zoom, or a
 // turn, they are cut again; every frame gives what cutting afresh gives, within the clip.
 TEST_F(VecRegions, KeptStripesFollowThePanAndTheZoom) {
-    VectorNetwork n;
     const std::uint64_t count = 180;
-    for (std::uint64_t i = 0; i < count; ++i) {
-        const double a = 2 * 3.141592653589793 * static_cast<double>(i) / count;
-        Vertex v;
-        v.x = 300 + (250 + 25 * std::sin(9 * a)) * std::cos(a);
-        v.y = 300 + (250 + 25 * std::sin(9 * a)) * std::sin(a);
-        n.vertices.push_back(v);
-        n.segments.push_back(Segment{i, (i + 1) % count, {2, 1}, {-2, -1}});
-    }
+    VectorNetwork n = wavy_ring(count, 250, 25, 9);
     n.regions.push_back(Region{{{}}, WindingRule::nonZero});
     for (std::uint64_t i = 0; i < count; ++i) n.regions[0].loops[0].push_back(i);
     const NodeId v = filled(n);
