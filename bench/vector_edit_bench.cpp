@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 
 #include <cmath>
+#include <optional>
 #include <string>
 
 #include "data_scale.hpp"
@@ -89,17 +90,11 @@ BENCHMARK(BM_Erase1000Points)->Arg(10'000)->Unit(benchmark::kMillisecond);
 void BM_PaintClick(benchmark::State& state) { run(state, "vector.edit.paint", R"({"x": 2000, "y": 2000})", true); }
 BENCHMARK(BM_PaintClick)->Arg(10'000)->Unit(benchmark::kMillisecond);
 
-// A click just after an edit of the outline, whose faces are then traced afresh: the edit (a
-// point moved, a point added on a segment, a chord across the path) runs untimed and is undone
-// with the click, and the faces of the state before it are traced again untimed. The path's
-// handles run along it here.
-void paint_after(benchmark::State& state, const char* cmd, std::string args_text) {
-    const int segments = static_cast<int>(state.range(0)) / bench::kDataDivisor;
-    Engine e = engine_editing(segments, 10'000 / bench::kDataDivisor, true);
-    if (const auto at = args_text.find("{mid}"); at != std::string::npos)
-        args_text.replace(at, 5, std::to_string(segments / 2));
-    const Json edit = json_parse(args_text);
-    const Json click = json_parse(R"({"x": 2000, "y": 2200})");
+// A click just after an edit of the outline, whose faces are then traced again from the state
+// before the edit: the edit (a point moved, a point added on a segment, a chord across the path)
+// runs untimed and is undone with the click, and the faces of the state before it are traced
+// again untimed. The path's handles run along it here.
+void time_click_after(benchmark::State& state, Engine& e, const char* cmd, const Json& edit, const Json& click) {
     const NodeId path = e.active_tab()->vector_edit->node;
     for (auto _ : state) {
         state.PauseTiming();
@@ -124,6 +119,13 @@ void paint_after(benchmark::State& state, const char* cmd, std::string args_text
         state.ResumeTiming();
     }
 }
+void paint_after(benchmark::State& state, const char* cmd, std::string args_text) {
+    const int segments = static_cast<int>(state.range(0)) / bench::kDataDivisor;
+    Engine e = engine_editing(segments, 10'000 / bench::kDataDivisor, true);
+    if (const auto at = args_text.find("{mid}"); at != std::string::npos)
+        args_text.replace(at, 5, std::to_string(segments / 2));
+    time_click_after(state, e, cmd, json_parse(args_text), json_parse(R"({"x": 2000, "y": 2200})"));
+}
 void BM_PaintClickAfterMove(benchmark::State& state) { paint_after(state, "vector.edit.nudge", R"({"dx":1})"); }
 BENCHMARK(BM_PaintClickAfterMove)->Arg(10'000)->Unit(benchmark::kMillisecond);
 void BM_PaintClickAfterAddPoint(benchmark::State& state) {
@@ -134,6 +136,58 @@ void BM_PaintClickAfterConnect(benchmark::State& state) {
     paint_after(state, "vector.edit.connect", R"({"a":0, "b":{mid}})");
 }
 BENCHMARK(BM_PaintClickAfterConnect)->Arg(10'000)->Unit(benchmark::kMillisecond);
+
+// The faces of the same path traced afresh: what the clicks after an edit are measured against.
+void BM_FaceTraceFresh(benchmark::State& state) {
+    Engine e = engine_editing(static_cast<int>(state.range(0)) / bench::kDataDivisor, 0, true);
+    const VectorNetwork net = doc_node(*e.active_tab()->document, e.active_tab()->vector_edit->node)->as<VectorKind>()->network;
+    for (auto _ : state) benchmark::DoNotOptimize(doc_network_faces(net));
+}
+BENCHMARK(BM_FaceTraceFresh)->Arg(10'000)->Unit(benchmark::kMillisecond);
+
+// A grid of 100 x 100 square cells, 40 units each, as one filled layer in vector edit mode; `edge`
+// gets the index of the top side of cell (50, 50).
+Engine engine_editing_grid(std::uint64_t& edge) {
+    Document doc = new_empty_document("Bench");
+    VectorNetwork net;
+    constexpr std::uint64_t side = 101;
+    for (std::uint64_t y = 0; y < side; ++y)
+        for (std::uint64_t x = 0; x < side; ++x) {
+            Vertex v;
+            v.x = static_cast<double>(x) * 40;
+            v.y = static_cast<double>(y) * 40;
+            net.vertices.push_back(v);
+            const std::uint64_t i = y * side + x;
+            if (x == 50 && y == 50) edge = net.segments.size();
+            if (x + 1 < side) net.segments.push_back(Segment{i, i + 1, {}, {}});
+            if (y + 1 < side) net.segments.push_back(Segment{i, i + side, {}, {}});
+        }
+    const NodeId path = *doc_create_node(doc, doc.pages.front(), VectorKind{std::move(net)}, "Grid", 0, 0, 4000, 4000);
+    Engine e = engine_new_with_document(std::move(doc));
+    (void)e.execute("vector.edit.begin", Json{{"id", path}});
+    return e;
+}
+
+// A click in cell (50, 50) of the grid just after a point is added on its top side or a chord joins
+// its corners, timed as the clicks above; beside it the grid's faces traced afresh.
+void grid_paint_after(benchmark::State& state, bool chord) {
+    std::uint64_t edge = 0;
+    Engine e = engine_editing_grid(edge);
+    const Json edit = chord ? Json{{"a", 50 * 101 + 50}, {"b", 51 * 101 + 51}} : Json{{"segment", edge}};
+    time_click_after(state, e, chord ? "vector.edit.connect" : "vector.edit.addVertex", edit,
+                     json_parse(R"({"x": 2030, "y": 2010})"));
+}
+void BM_GridPaintClickAfterAddPoint(benchmark::State& state) { grid_paint_after(state, false); }
+BENCHMARK(BM_GridPaintClickAfterAddPoint)->Unit(benchmark::kMillisecond);
+void BM_GridPaintClickAfterConnect(benchmark::State& state) { grid_paint_after(state, true); }
+BENCHMARK(BM_GridPaintClickAfterConnect)->Unit(benchmark::kMillisecond);
+void BM_GridFaceTraceFresh(benchmark::State& state) {
+    std::uint64_t edge = 0;
+    Engine e = engine_editing_grid(edge);
+    const VectorNetwork net = doc_node(*e.active_tab()->document, e.active_tab()->vector_edit->node)->as<VectorKind>()->network;
+    for (auto _ : state) benchmark::DoNotOptimize(doc_network_faces(net));
+}
+BENCHMARK(BM_GridFaceTraceFresh)->Unit(benchmark::kMillisecond);
 
 // A drag of 100 points inside the one area: the first decides, the rest find it done.
 std::string paint_drag() {
@@ -158,18 +212,22 @@ void hatch_tall_region(benchmark::State& state) {
 }
 void BM_HatchTallRegion(benchmark::State& state) { hatch_tall_region<true>(state); }
 BENCHMARK(BM_HatchTallRegion)->Arg(10'000)->Unit(benchmark::kMillisecond);
-// The same while the view pans a pixel a frame: each frame's outline is flattened afresh.
-void BM_HatchTallRegionPanning(benchmark::State& state) {
+// The same while the view pans a pixel a frame, over the whole region and within a 1920 x 1080
+// canvas as the overlay clips it.
+void hatch_panning(benchmark::State& state, std::optional<Rect> clip) {
     Engine e = engine_editing(static_cast<int>(state.range(0)) / bench::kDataDivisor, 0);
     const DocTab& tab = *e.active_tab();
     double pan = 0;
     for (auto _ : state) {
         const Affine view = Affine::translate(pan, 0) * Affine::scale(4000.0 / 3100, 4000.0 / 3100);
         pan += 1;
-        benchmark::DoNotOptimize(vec_region_hatching(*e.context->caches, *tab.document, *tab.vector_edit, {0}, std::nullopt, view));
+        benchmark::DoNotOptimize(vec_region_hatching(*e.context->caches, *tab.document, *tab.vector_edit, {0}, clip, view));
     }
 }
+void BM_HatchTallRegionPanning(benchmark::State& state) { hatch_panning(state, std::nullopt); }
 BENCHMARK(BM_HatchTallRegionPanning)->Arg(10'000)->Unit(benchmark::kMillisecond);
+void BM_HatchTallRegionPanningClipped(benchmark::State& state) { hatch_panning(state, Rect{0, 0, 1920, 1080}); }
+BENCHMARK(BM_HatchTallRegionPanningClipped)->Arg(10'000)->Unit(benchmark::kMillisecond);
 // Every stripe against the whole outline, for comparison.
 void BM_HatchTallRegionPlain(benchmark::State& state) { hatch_tall_region<false>(state); }
 BENCHMARK(BM_HatchTallRegionPlain)->Arg(10'000)->Unit(benchmark::kMillisecond);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <compare>
+#include <limits>
 #include <mutex>
 #include <numeric>
 
@@ -25,19 +26,6 @@ struct Outgoing {
     double secondary = 0;
     std::uint64_t segment = 0;
     bool forward = true;
-};
-
-struct Traced {
-    std::vector<NetworkHalfEdge> edges;
-    double area = 0;
-    std::uint64_t component = 0;
-};
-
-struct Hole {
-    Loops loops;
-    BezPath path;
-    std::uint64_t component = 0;
-    double area = 0;
 };
 
 CubicBez seg_cubic(const VectorNetwork& net, const Segment& s) {
@@ -162,123 +150,6 @@ BezPath doc_loops_path(const VectorNetwork& net, std::span<const std::vector<std
     return p;
 }
 
-std::vector<NetworkFace> doc_network_faces(const VectorNetwork& net) {
-    const std::size_t nv = net.vertices.size();
-    const std::size_t ns = net.segments.size();
-    // 1-2. Outgoing half-edges of each vertex in angular order.
-    std::vector<std::vector<Outgoing>> out(nv);
-    for (std::uint64_t i = 0; i < ns; ++i) {
-        const Segment& s = net.segments[i];
-        if (!doc_segment_ends_exist(net, s)) continue;
-        out[s.a].push_back(outgoing_of(net, i, true));
-        out[s.b].push_back(outgoing_of(net, i, false));
-    }
-    // Where each half-edge sits in its vertex's sorted list: index 2 * segment + (backward ? 1 : 0).
-    std::vector<std::size_t> pos(2 * ns, 0);
-    for (auto& list : out) {
-        std::stable_sort(list.begin(), list.end(), [](const Outgoing& x, const Outgoing& y) {
-            auto c = std::strong_order(x.primary, y.primary);
-            if (c != 0) return c < 0;
-            return std::strong_order(x.secondary, y.secondary) < 0;
-        });
-        for (std::size_t k = 0; k < list.size(); ++k) pos[2 * list[k].segment + (list[k].forward ? 0 : 1)] = k;
-    }
-    // 3. Connected parts.
-    std::vector<std::uint64_t> parent(nv);
-    std::iota(parent.begin(), parent.end(), 0);
-    for (const Segment& s : net.segments)
-        if (doc_segment_ends_exist(net, s)) {
-            const auto ra = find_root(parent, s.a), rb = find_root(parent, s.b);
-            if (ra != rb) parent[ra] = rb;
-        }
-    // 4. Tracing.
-    std::vector<char> visited(2 * ns, 0);
-    auto key = [](const NetworkHalfEdge& h) { return 2 * h.segment + (h.forward ? 0 : 1); };
-    std::vector<Traced> faces;
-    const std::uint64_t max_steps = 2 * static_cast<std::uint64_t>(ns);
-    for (std::uint64_t i = 0; i < ns; ++i) {
-        if (!doc_segment_ends_exist(net, net.segments[i])) continue;
-        for (bool fwd : {true, false}) {
-            const NetworkHalfEdge start{i, fwd};
-            if (visited[key(start)]) continue;
-            Traced t;
-            NetworkHalfEdge cur = start;
-            std::uint64_t steps = 0;
-            bool closed = false;
-            while (true) {
-                if (++steps > max_steps) break;
-                visited[key(cur)] = 1;
-                t.edges.push_back(cur);
-                const std::uint64_t v = end_of(net, cur);
-                const auto& list = out[v];
-                const NetworkHalfEdge rev{cur.segment, !cur.forward};
-                const std::size_t k = pos[key(rev)];
-                if (list.empty() || k >= list.size() || list[k].segment != rev.segment ||
-                    list[k].forward != rev.forward)
-                    break;
-                const Outgoing& nx = list[k == 0 ? list.size() - 1 : k - 1];
-                const NetworkHalfEdge next{nx.segment, nx.forward};
-                if (next == start) {
-                    closed = true;
-                    break;
-                }
-                if (visited[key(next)]) break;
-                cur = next;
-            }
-            if (!closed) continue;
-            const double area = path_signed_area(boundary_path(net, t.edges));
-            t.area = std::isfinite(area) ? area : 0;
-            t.component = find_root(parent, start_of(net, t.edges.front()));
-            faces.push_back(std::move(t));
-        }
-    }
-    // 5-7. Outer boundaries, holes and representative points per connected part.
-    std::vector<std::optional<std::size_t>> outer(nv);
-    std::vector<std::optional<Point>> rep(nv);
-    for (std::size_t f = 0; f < faces.size(); ++f) {
-        const auto c = faces[f].component;
-        if (!rep[c]) rep[c] = doc_vertex_pos(net.vertices[start_of(net, faces[f].edges.front())]);
-        if (faces[f].area < -kTinyArea && (!outer[c] || faces[f].area < faces[*outer[c]].area)) outer[c] = f;
-    }
-    std::vector<Hole> holes;
-    for (std::uint64_t c = 0; c < nv; ++c) {
-        if (!outer[c]) continue;
-        Loops loops = doc_face_loops(net, faces[*outer[c]].edges);
-        if (loops.empty()) continue;
-        Hole h;
-        h.path = doc_loops_path(net, loops);
-        h.loops = std::move(loops);
-        h.component = c;
-        h.area = -faces[*outer[c]].area;
-        holes.push_back(std::move(h));
-    }
-    // 8. Bounded faces with their direct holes.
-    std::vector<NetworkFace> result;
-    for (const Traced& t : faces) {
-        if (!(t.area > kTinyArea)) continue;
-        NetworkFace face;
-        face.loops = doc_face_loops(net, t.edges);
-        if (face.loops.empty()) continue;
-        face.path = doc_loops_path(net, face.loops);
-        face.area = t.area;
-        std::vector<const Hole*> cands;
-        for (const Hole& h : holes)
-            if (h.component != t.component && rep[h.component] && odd_at(face.path, *rep[h.component]))
-                cands.push_back(&h);
-        for (const Hole* h : cands) {
-            const bool nested = std::any_of(cands.begin(), cands.end(), [&](const Hole* o) {
-                return o->component != h->component && odd_at(o->path, *rep[h->component]);
-            });
-            if (nested) continue;
-            face.loops.insert(face.loops.end(), h->loops.begin(), h->loops.end());
-            face.path.append(h->path);
-            face.area -= h->area;
-        }
-        result.push_back(std::move(face));
-    }
-    return result;
-}
-
 namespace {
 
 std::size_t row_of(const FaceRows& r, double y) {
@@ -331,25 +202,333 @@ std::optional<std::size_t> face_index_at(const NetworkFaceSet& set, Point p) {
     return best;
 }
 
-NetworkFaceSet face_set_of(const VectorNetwork& net) {
+constexpr std::uint64_t kNoEdge = std::numeric_limits<std::uint64_t>::max();
+
+std::uint64_t key_of(const NetworkHalfEdge& h) { return 2 * h.segment + (h.forward ? 0 : 1); }
+NetworkHalfEdge edge_at(std::uint64_t key) { return {key / 2, key % 2 == 0}; }
+
+void order_around(std::vector<Outgoing>& list) {
+    std::stable_sort(list.begin(), list.end(), [](const Outgoing& x, const Outgoing& y) {
+        auto c = std::strong_order(x.primary, y.primary);
+        if (c != 0) return c < 0;
+        return std::strong_order(x.secondary, y.secondary) < 0;
+    });
+}
+
+// Each half-edge arriving at the vertex is followed, along its face, by the one leaving just
+// before its reverse in the vertex's angular order.
+void link_around(const std::vector<Outgoing>& list, std::vector<std::uint64_t>& next) {
+    for (std::size_t k = 0; k < list.size(); ++k) {
+        const Outgoing& nx = list[k == 0 ? list.size() - 1 : k - 1];
+        next[key_of({list[k].segment, !list[k].forward})] = key_of({nx.segment, nx.forward});
+    }
+}
+
+// A face's boundary walked from its smallest half-edge key.
+struct Cycle {
+    std::vector<NetworkHalfEdge> edges;
+    double area = 0;
+};
+
+struct Hole {
+    Loops loops;
+    BezPath path;
+    std::uint64_t component = 0;
+    double area = 0;
+    Point rep;
+    std::size_t cycle = 0;
+};
+
+// What one network's trace keeps for the next: the successor of every half-edge, the cycles they
+// form, the holes, and for each cycle its face (or none) and its own part's hole (or none).
+struct Tracing {
+    std::vector<std::uint64_t> next;
+    std::vector<Cycle> cycles;
+    std::vector<std::uint32_t> cycle_of;
+    std::vector<Hole> holes;
+    std::vector<std::int64_t> face_of;
+    std::vector<std::int64_t> own_hole;
+};
+
+double cycle_area(const VectorNetwork& net, const std::vector<NetworkHalfEdge>& edges) {
+    const double area = path_signed_area(boundary_path(net, edges));
+    return std::isfinite(area) ? area : 0;
+}
+
+// The cycle through `from`, walked from its smallest key; none when the walk does not close.
+std::optional<Cycle> walk_from(const VectorNetwork& net, const std::vector<std::uint64_t>& next, std::uint64_t from,
+                               std::vector<char>& seen) {
+    Cycle c;
+    std::uint64_t k = from, lowest_key = from;
+    std::size_t lowest = 0;
+    do {
+        if (k == kNoEdge || c.edges.size() >= next.size()) return std::nullopt;
+        seen[k] = 1;
+        if (k < lowest_key) {
+            lowest_key = k;
+            lowest = c.edges.size();
+        }
+        c.edges.push_back(edge_at(k));
+        k = next[k];
+    } while (k != from);
+    std::rotate(c.edges.begin(), c.edges.begin() + static_cast<std::ptrdiff_t>(lowest), c.edges.end());
+    c.area = cycle_area(net, c.edges);
+    return c;
+}
+
+void index_cycles(Tracing& t) {
+    t.cycle_of.assign(t.next.size(), 0);
+    for (std::size_t i = 0; i < t.cycles.size(); ++i)
+        for (const NetworkHalfEdge& h : t.cycles[i].edges) t.cycle_of[key_of(h)] = static_cast<std::uint32_t>(i);
+}
+
+Tracing trace_all(const VectorNetwork& net) {
+    const std::size_t nv = net.vertices.size();
+    const std::size_t ns = net.segments.size();
+    std::vector<std::vector<Outgoing>> out(nv);
+    for (std::uint64_t i = 0; i < ns; ++i) {
+        const Segment& s = net.segments[i];
+        if (!doc_segment_ends_exist(net, s)) continue;
+        out[s.a].push_back(outgoing_of(net, i, true));
+        out[s.b].push_back(outgoing_of(net, i, false));
+    }
+    Tracing t;
+    t.next.assign(2 * ns, kNoEdge);
+    for (auto& list : out) {
+        order_around(list);
+        link_around(list, t.next);
+    }
+    // Keys in rising order: each cycle is met first at its smallest key.
+    std::vector<char> seen(2 * ns, 0);
+    for (std::uint64_t k = 0; k < 2 * ns; ++k)
+        if (t.next[k] != kNoEdge && !seen[k])
+            if (auto c = walk_from(net, t.next, k, seen)) t.cycles.push_back(std::move(*c));
+    return t;
+}
+
+// The trace of `net` from that of the points and segments before (`before`, `v0`, `s0`): only the
+// vertices the changed segments end at, the moved points and their neighbours are ordered again,
+// and only the cycles through half-edges arriving there are walked again. `kept` gets, per
+// cycle, the earlier cycle it is (or -1). None where the change is too wide to gain by it (or
+// removes points or segments, which renumbers the rest).
+std::optional<Tracing> retrace(const Tracing& before, const std::vector<Vertex>& v0, const std::vector<Segment>& s0,
+                               const VectorNetwork& net, std::vector<std::int64_t>& kept) {
+    const std::size_t nv0 = v0.size(), ns0 = s0.size();
+    const std::size_t nv = net.vertices.size(), ns = net.segments.size();
+    if (nv < nv0 || ns < ns0) return std::nullopt;
+    std::vector<std::uint64_t> changed;
+    for (std::uint64_t i = 0; i < ns; ++i) {
+        const Segment& s = net.segments[i];
+        if (i >= ns0 || !(s0[i] == s) || s.a >= nv0 || s.b >= nv0) changed.push_back(i);
+    }
+    std::vector<std::uint64_t> moved;
+    for (std::uint64_t i = 0; i < nv0; ++i)
+        if (!(doc_vertex_pos(v0[i]) == doc_vertex_pos(net.vertices[i]))) moved.push_back(i);
+    if (changed.size() + moved.size() > 16 + ns / 16) return std::nullopt;
+    // The segments at each vertex, in rising order.
+    std::vector<std::size_t> first(nv + 1, 0);
+    for (const Segment& s : net.segments)
+        if (doc_segment_ends_exist(net, s)) {
+            ++first[s.a + 1];
+            if (s.b != s.a) ++first[s.b + 1];
+        }
+    for (std::size_t v = 0; v < nv; ++v) first[v + 1] += first[v];
+    std::vector<std::uint64_t> at(first[nv]);
+    {
+        std::vector<std::size_t> fill(first.begin(), first.end() - 1);
+        for (std::uint64_t i = 0; i < ns; ++i) {
+            const Segment& s = net.segments[i];
+            if (!doc_segment_ends_exist(net, s)) continue;
+            at[fill[s.a]++] = i;
+            if (s.b != s.a) at[fill[s.b]++] = i;
+        }
+    }
+    std::vector<char> touched(nv, 0);
+    std::vector<std::uint64_t> order_again;
+    auto touch = [&](std::uint64_t v) {
+        if (v < nv && !touched[v]) {
+            touched[v] = 1;
+            order_again.push_back(v);
+        }
+    };
+    Tracing t;
+    t.next = before.next;
+    t.next.resize(2 * ns, kNoEdge);
+    std::vector<std::uint64_t> dirty;
+    for (std::uint64_t i : changed) {
+        if (i < ns0 && s0[i].a < nv0 && s0[i].b < nv0) {
+            touch(s0[i].a);
+            touch(s0[i].b);
+        }
+        if (doc_segment_ends_exist(net, net.segments[i])) {
+            touch(net.segments[i].a);
+            touch(net.segments[i].b);
+        }
+        t.next[2 * i] = t.next[2 * i + 1] = kNoEdge;
+        dirty.push_back(2 * i);
+        dirty.push_back(2 * i + 1);
+    }
+    for (std::uint64_t v : moved) {
+        touch(v);
+        for (std::size_t k = first[v]; k < first[v + 1]; ++k) {
+            const Segment& s = net.segments[at[k]];
+            touch(s.a == v ? s.b : s.a);
+        }
+    }
+    std::vector<Outgoing> list;
+    for (std::uint64_t v : order_again) {
+        list.clear();
+        for (std::size_t k = first[v]; k < first[v + 1]; ++k) {
+            const std::uint64_t i = at[k];
+            if (net.segments[i].a == v) list.push_back(outgoing_of(net, i, true));
+            if (net.segments[i].b == v) list.push_back(outgoing_of(net, i, false));
+        }
+        order_around(list);
+        link_around(list, t.next);
+        for (const Outgoing& o : list) dirty.push_back(key_of({o.segment, !o.forward}));
+    }
+    std::vector<char> stale(before.cycles.size(), 0);
+    for (std::uint64_t k : dirty)
+        if (k < before.next.size() && before.next[k] != kNoEdge) stale[before.cycle_of[k]] = 1;
+    std::vector<char> seen(2 * ns, 0);
+    std::vector<Cycle> walked;
+    for (std::uint64_t k : dirty) {
+        if (t.next[k] == kNoEdge || seen[k]) continue;
+        auto c = walk_from(net, t.next, k, seen);
+        if (!c) return std::nullopt;
+        walked.push_back(std::move(*c));
+    }
+    const auto first_key = [](const Cycle& c) { return key_of(c.edges.front()); };
+    std::sort(walked.begin(), walked.end(), [&](const Cycle& x, const Cycle& y) { return first_key(x) < first_key(y); });
+    kept.clear();
+    std::size_t w = 0;
+    for (std::size_t j = 0; j <= before.cycles.size(); ++j) {
+        const bool more = j < before.cycles.size();
+        if (more && stale[j]) continue;
+        while (w < walked.size() && (!more || first_key(walked[w]) < first_key(before.cycles[j]))) {
+            t.cycles.push_back(std::move(walked[w++]));
+            kept.push_back(-1);
+        }
+        if (!more) break;
+        t.cycles.push_back(before.cycles[j]);
+        kept.push_back(static_cast<std::int64_t>(j));
+    }
+    index_cycles(t);
+    return t;
+}
+
+// Components, holes and the bounded faces with their direct holes, with their keys, boxes and rows
+// when `whole`. With an earlier trace and the earlier cycle each one is (`kept`), a kept face whose
+// holes all stand as they stood keeps its finished face.
+NetworkFaceSet finish(const VectorNetwork& net, Tracing& t, const Tracing* before, const NetworkFaceSet* before_set,
+                      const std::vector<std::int64_t>& kept, bool whole = true) {
+    const std::size_t nv = net.vertices.size();
+    std::vector<std::uint64_t> parent(nv);
+    std::iota(parent.begin(), parent.end(), 0);
+    for (const Segment& s : net.segments)
+        if (doc_segment_ends_exist(net, s)) {
+            const auto ra = find_root(parent, s.a), rb = find_root(parent, s.b);
+            if (ra != rb) parent[ra] = rb;
+        }
+    std::vector<std::uint64_t> component(t.cycles.size());
+    for (std::size_t f = 0; f < t.cycles.size(); ++f)
+        component[f] = find_root(parent, start_of(net, t.cycles[f].edges.front()));
+    std::vector<std::optional<std::size_t>> outer(nv);
+    std::vector<std::optional<Point>> rep(nv);
+    for (std::size_t f = 0; f < t.cycles.size(); ++f) {
+        const auto c = component[f];
+        if (!rep[c]) rep[c] = doc_vertex_pos(net.vertices[start_of(net, t.cycles[f].edges.front())]);
+        if (t.cycles[f].area < -kTinyArea && (!outer[c] || t.cycles[f].area < t.cycles[*outer[c]].area)) outer[c] = f;
+    }
+    const auto earlier_hole = [&](std::size_t cycle) -> const Hole* {
+        if (!before || kept[cycle] < 0) return nullptr;
+        for (const Hole& h : before->holes)
+            if (h.cycle == static_cast<std::size_t>(kept[cycle])) return &h;
+        return nullptr;
+    };
+    std::vector<std::int64_t> hole_of(nv, -1);
+    for (std::uint64_t c = 0; c < nv; ++c) {
+        if (!outer[c]) continue;
+        Hole h;
+        if (const Hole* e = earlier_hole(*outer[c])) {
+            h.loops = e->loops;
+            h.path = e->path;
+        } else {
+            h.loops = doc_face_loops(net, t.cycles[*outer[c]].edges);
+            if (h.loops.empty()) continue;
+            h.path = doc_loops_path(net, h.loops);
+        }
+        h.component = c;
+        h.area = -t.cycles[*outer[c]].area;
+        h.rep = *rep[c];
+        h.cycle = *outer[c];
+        hole_of[c] = static_cast<std::int64_t>(t.holes.size());
+        t.holes.push_back(std::move(h));
+    }
+    t.own_hole.resize(t.cycles.size());
+    for (std::size_t f = 0; f < t.cycles.size(); ++f) t.own_hole[f] = hole_of[component[f]];
+    // The holes stand as they stood: the same outer cycles, in the same order, from the same points.
+    bool holes_stand = before && before_set && before->holes.size() == t.holes.size();
+    for (std::size_t i = 0; holes_stand && i < t.holes.size(); ++i) {
+        const Hole& h = t.holes[i];
+        const Hole& e = before->holes[i];
+        holes_stand = kept[h.cycle] == static_cast<std::int64_t>(e.cycle) && h.rep == e.rep;
+    }
     NetworkFaceSet set;
-    set.faces = doc_network_faces(net);
-    for (const NetworkFace& f : set.faces) {
-        set.keys.push_back(canonical(f.loops));
+    t.face_of.assign(t.cycles.size(), -1);
+    for (std::size_t f = 0; f < t.cycles.size(); ++f) {
+        const Cycle& cycle = t.cycles[f];
+        if (!(cycle.area > kTinyArea)) continue;
+        if (holes_stand && kept[f] >= 0 && before->own_hole[static_cast<std::size_t>(kept[f])] == t.own_hole[f]) {
+            const std::int64_t e = before->face_of[static_cast<std::size_t>(kept[f])];
+            if (e < 0) continue;
+            const auto i = static_cast<std::size_t>(e);
+            t.face_of[f] = static_cast<std::int64_t>(set.faces.size());
+            set.faces.push_back(before_set->faces[i]);
+            set.keys.push_back(before_set->keys[i]);
+            set.boxes.push_back(before_set->boxes[i]);
+            set.rows.push_back(before_set->rows[i]);
+            continue;
+        }
+        NetworkFace face;
+        face.loops = doc_face_loops(net, cycle.edges);
+        if (face.loops.empty()) continue;
+        face.path = doc_loops_path(net, face.loops);
+        face.area = cycle.area;
+        std::vector<const Hole*> cands;
+        for (const Hole& h : t.holes)
+            if (h.component != component[f] && odd_at(face.path, h.rep)) cands.push_back(&h);
+        for (const Hole* h : cands) {
+            const bool nested = std::any_of(cands.begin(), cands.end(), [&](const Hole* o) {
+                return o->component != h->component && odd_at(o->path, h->rep);
+            });
+            if (nested) continue;
+            face.loops.insert(face.loops.end(), h->loops.begin(), h->loops.end());
+            face.path.append(h->path);
+            face.area -= h->area;
+        }
+        t.face_of[f] = static_cast<std::int64_t>(set.faces.size());
+        if (!whole) {
+            set.faces.push_back(std::move(face));
+            continue;
+        }
+        set.keys.push_back(canonical(face.loops));
         // A face without a box holds no point.
-        set.boxes.push_back(path_bbox(f.path).value_or(Rect{INFINITY, INFINITY, -INFINITY, -INFINITY}));
-        set.rows.push_back(rows_of(f.path, set.boxes.back()));
+        set.boxes.push_back(path_bbox(face.path).value_or(Rect{INFINITY, INFINITY, -INFINITY, -INFINITY}));
+        set.rows.push_back(rows_of(face.path, set.boxes.back()));
+        set.faces.push_back(std::move(face));
     }
     return set;
 }
 
 // The last traced state: paint drags, and clicks between edits that leave the outline alone,
-// reuse it.
+// reuse it; an edit of a few points or segments retraces from it.
 struct FaceCache {
     std::mutex lock;
     std::vector<Vertex> vertices;
     std::vector<Segment> segments;
     std::shared_ptr<const NetworkFaceSet> set;
+    std::optional<Tracing> tracing;
 };
 
 FaceCache& face_cache() {
@@ -359,17 +538,30 @@ FaceCache& face_cache() {
 
 }  // namespace
 
+std::vector<NetworkFace> doc_network_faces(const VectorNetwork& net) {
+    Tracing t = trace_all(net);
+    return finish(net, t, nullptr, nullptr, {}, false).faces;
+}
+
 std::shared_ptr<const NetworkFaceSet> doc_network_face_set(const VectorNetwork& net) {
     FaceCache& cache = face_cache();
-    {
-        const std::lock_guard hold(cache.lock);
-        if (cache.set && cache.vertices == net.vertices && cache.segments == net.segments) return cache.set;
-    }
-    auto set = std::make_shared<const NetworkFaceSet>(face_set_of(net));
     const std::lock_guard hold(cache.lock);
+    if (cache.set && cache.vertices == net.vertices && cache.segments == net.segments) return cache.set;
+    std::vector<std::int64_t> kept;
+    std::optional<Tracing> t;
+    if (cache.tracing && cache.set) t = retrace(*cache.tracing, cache.vertices, cache.segments, net, kept);
+    std::shared_ptr<const NetworkFaceSet> set;
+    if (t) {
+        set = std::make_shared<const NetworkFaceSet>(finish(net, *t, &*cache.tracing, cache.set.get(), kept));
+    } else {
+        t = trace_all(net);
+        index_cycles(*t);
+        set = std::make_shared<const NetworkFaceSet>(finish(net, *t, nullptr, nullptr, {}));
+    }
     cache.vertices = net.vertices;
     cache.segments = net.segments;
     cache.set = set;
+    cache.tracing = std::move(t);
     return set;
 }
 

@@ -2,10 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
+#include <string>
 
 #include "zelto/curves/path_metrics.hpp"
 #include "zelto/document/network_paths.hpp"
+#include "zelto/document/vector_network_ops.hpp"
 
 namespace zelto {
 namespace {
@@ -150,6 +154,145 @@ TEST(InteriorPoint, Shapes) {
 }
 
 
+// A grid of `side` x `side` points 10 apart, each joined to its right and lower neighbours.
+VectorNetwork grid_of(std::uint64_t side) {
+    VectorNetwork n;
+    for (std::uint64_t y = 0; y < side; ++y)
+        for (std::uint64_t x = 0; x < side; ++x) {
+            Vertex v;
+            v.x = static_cast<double>(x) * 10;
+            v.y = static_cast<double>(y) * 10;
+            n.vertices.push_back(v);
+        }
+    for (std::uint64_t i = 0; i < side * side; ++i) {
+        if (i % side != side - 1) n.segments.push_back({i, i + 1, {}, {}});
+        if (i < side * (side - 1)) n.segments.push_back({i, i + side, {}, {}});
+    }
+    return n;
+}
+
+// The kept set of `n` (traced from whatever was traced last) is the set traced afresh.
+void expect_fresh(const VectorNetwork& n, const std::string& what) {
+    const auto kept = doc_network_face_set(n);
+    const auto fresh = doc_network_faces(n);
+    ASSERT_EQ(kept->faces, fresh) << what;
+    ASSERT_EQ(kept->keys.size(), fresh.size()) << what;
+    ASSERT_EQ(kept->boxes.size(), fresh.size()) << what;
+    for (std::size_t i = 0; i < fresh.size(); ++i) {
+        Loops key = fresh[i].loops;
+        for (auto& l : key) std::sort(l.begin(), l.end());
+        std::sort(key.begin(), key.end());
+        EXPECT_EQ(kept->keys[i], key) << what << " face " << i;
+        EXPECT_EQ(kept->boxes[i], path_bbox(fresh[i].path).value_or(Rect{INFINITY, INFINITY, -INFINITY, -INFINITY}))
+            << what << " face " << i;
+    }
+}
+
+// A point added on segment i at its middle (the segment keeps its start, a new one runs on).
+void add_point_on(VectorNetwork& n, std::uint64_t i) {
+    Segment& s = n.segments[i];
+    const Point a = doc_vertex_pos(n.vertices[s.a]), b = doc_vertex_pos(n.vertices[s.b]);
+    const Point p1 = a + s.ta, p2 = b + s.tb;
+    const Point m01 = (a + p1) * 0.5, m12 = (p1 + p2) * 0.5, m23 = (p2 + b) * 0.5;
+    const Point l = (m01 + m12) * 0.5, r = (m12 + m23) * 0.5, mid = (l + r) * 0.5;
+    Vertex v;
+    v.x = mid.x;
+    v.y = mid.y;
+    n.vertices.push_back(v);
+    const std::uint64_t m = n.vertices.size() - 1;
+    const Segment after{m, s.b, r - mid, m23 - b};
+    s = Segment{s.a, m, m01 - a, l - mid};
+    n.segments.push_back(after);
+}
+
+// The point's segments after its first leave it for a copy of it a little aside.
+void split_point(VectorNetwork& n, std::uint64_t v) {
+    Vertex copy = n.vertices[v];
+    copy.x += 0.5;
+    n.vertices.push_back(copy);
+    bool first = true;
+    for (Segment& s : n.segments) {
+        if (s.a != v && s.b != v) continue;
+        if (first) {
+            first = false;
+            continue;
+        }
+        if (s.a == v) s.a = n.vertices.size() - 1;
+        if (s.b == v) s.b = n.vertices.size() - 1;
+    }
+}
+
+void bend_all(VectorNetwork& n) {
+    for (std::size_t i = 0; i < n.segments.size(); ++i) {
+        n.segments[i].ta = {1.5, static_cast<double>(i % 3)};
+        n.segments[i].tb = {-1, 0.5};
+    }
+}
+
+// Each kind of edit on a few networks, traced from the network before it: what a fresh trace gives.
+TEST(FaceSet, EditsRetraceToWhatAFreshTraceGives) {
+    const VectorNetwork grid = grid_of(4);
+    VectorNetwork holes;
+    add_square(holes, 0, 0, 100);
+    add_square(holes, 20, 20, 20);
+    add_square(holes, 60, 60, 20);
+    add_square(holes, 64, 64, 8);  // a hole in a hole
+    VectorNetwork curved = holes;
+    bend_all(curved);
+    VectorNetwork touching;
+    add_square(touching, 0, 0, 10);
+    add_square(touching, 10, 0, 10);
+    touching.segments.push_back({1, 2, {}, {}});  // a bridge over the same points
+    struct Fixture {
+        const char* name;
+        VectorNetwork net;
+    };
+    struct Edit {
+        const char* name;
+        std::function<void(VectorNetwork&)> apply;
+    };
+    const std::vector<Edit> edits{
+        {"add a point", [](VectorNetwork& n) { add_point_on(n, 1); }},
+        {"add a point on the last", [](VectorNetwork& n) { add_point_on(n, n.segments.size() - 1); }},
+        {"connect across", [](VectorNetwork& n) { n.segments.push_back({0, 2, {}, {}}); }},
+        {"connect to the inside", [](VectorNetwork& n) { n.segments.push_back({0, 4, {}, {}}); }},
+        {"connect a new point",
+         [](VectorNetwork& n) {
+             Vertex v;
+             v.x = 5;
+             v.y = 5;
+             n.vertices.push_back(v);
+             n.segments.push_back({0, n.vertices.size() - 1, {}, {}});
+         }},
+        {"delete a segment", [](VectorNetwork& n) { n.segments.erase(n.segments.begin() + 2); }},
+        {"delete the last segment", [](VectorNetwork& n) { n.segments.pop_back(); }},
+        {"delete a point",
+         [](VectorNetwork& n) {
+             n.vertices.pop_back();
+         }},
+        {"move a point", [](VectorNetwork& n) { n.vertices[1].x += 3; }},
+        {"move a point across another segment", [](VectorNetwork& n) { n.vertices[5].y -= 30; }},
+        {"move an inner square's point", [](VectorNetwork& n) { n.vertices[n.vertices.size() - 2].x += 1; }},
+        {"bend a segment", [](VectorNetwork& n) { n.segments[0].ta = {3, 4}; }},
+        {"split a point", [](VectorNetwork& n) { split_point(n, 1); }},
+        {"split a point of a hole", [](VectorNetwork& n) { split_point(n, 5); }},
+        {"close the split again",
+         [](VectorNetwork& n) {
+             split_point(n, 1);
+             n.segments.push_back({1, n.vertices.size() - 1, {}, {}});
+         }},
+    };
+    for (const Fixture& f : std::vector<Fixture>{{"grid", grid}, {"holes", holes}, {"curved", curved}, {"touching", touching}})
+        for (const Edit& e : edits) {
+            VectorNetwork n = f.net;
+            expect_fresh(n, std::string(f.name) + " before " + e.name);
+            e.apply(n);
+            expect_fresh(n, std::string(f.name) + ": " + e.name);
+            // And back to where it was.
+            expect_fresh(f.net, std::string(f.name) + " after " + e.name);
+        }
+}
+
 // Random edits of a grid network: the kept face set always equals the faces traced afresh, and a
 // drag painted at once leaves the regions that the same points clicked one by one leave.
 TEST(FaceSet, KeptFacesMatchFreshOnesOverRandomEdits) {
@@ -158,25 +301,15 @@ TEST(FaceSet, KeptFacesMatchFreshOnesOverRandomEdits) {
         seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
         return (seed >> 33) % n;
     };
-    VectorNetwork n;
-    for (int y = 0; y < 5; ++y)
-        for (int x = 0; x < 5; ++x) {
-            Vertex v;
-            v.x = x * 10.0;
-            v.y = y * 10.0;
-            n.vertices.push_back(v);
-        }
-    for (std::uint64_t i = 0; i < 25; ++i) {
-        if (i % 5 != 4) n.segments.push_back({i, i + 1, {}, {}});
-        if (i < 20) n.segments.push_back({i, i + 5, {}, {}});
-    }
+    VectorNetwork n = grid_of(5);
     const VectorNetwork start = n;
-    for (int step = 0; step < 150; ++step) {
-        switch (next(6)) {
+    for (int step = 0; step < 600; ++step) {
+        switch (next(9)) {
             case 0:  // move a point, now and then back where it was
-                if (auto& v = n.vertices[next(n.vertices.size())]; next(3) == 0) {
-                    v = start.vertices[static_cast<std::size_t>(&v - n.vertices.data())];
+                if (const auto at = next(n.vertices.size()); next(3) == 0 && at < start.vertices.size()) {
+                    n.vertices[at] = start.vertices[at];
                 } else {
+                    Vertex& v = n.vertices[at];
                     v.x += static_cast<double>(next(7)) - 3;
                     v.y += static_cast<double>(next(7)) - 3;
                 }
@@ -193,10 +326,26 @@ TEST(FaceSet, KeptFacesMatchFreshOnesOverRandomEdits) {
             case 4:  // regions that match no face: the next paint rebuilds them
                 n.regions = {Region{{{next(n.segments.size() + 1), 0}}, WindingRule::nonZero}};
                 break;
+            case 5:  // a point added on a segment
+                if (!n.segments.empty() && n.segments.size() < 200) add_point_on(n, next(n.segments.size()));
+                break;
+            case 6:  // a point split in two
+                if (n.vertices.size() < 200) split_point(n, next(n.vertices.size()));
+                break;
+            case 7:  // a new point joined to one
+                if (n.vertices.size() < 200) {
+                    Vertex v;
+                    v.x = static_cast<double>(next(50)) - 3.5;
+                    v.y = static_cast<double>(next(50)) - 3.5;
+                    n.vertices.push_back(v);
+                    n.segments.push_back({next(n.vertices.size() - 1), n.vertices.size() - 1, {}, {}});
+                }
+                break;
             default:  // only the regions change: the kept set must still be the one in use
                 n.regions.clear();
                 break;
         }
+        expect_fresh(n, "step " + std::to_string(step));
         const auto set = doc_network_face_set(n);
         ASSERT_EQ(set->faces, doc_network_faces(n)) << "step " << step;
         ASSERT_EQ(set, doc_network_face_set(n));  // unchanged: the same set again

@@ -1,6 +1,7 @@
 #include "zelto/engine/vector/regions.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <mutex>
@@ -162,8 +163,8 @@ std::vector<LineSeg> vec_clip_line_to_polygons(std::span<const std::vector<Point
     return out;
 }
 
-// One region's outline on the screen, flattened, with its box and edges; and the stripes last cut
-// from it, with the clip and spacing they were cut with.
+// One region's outline flattened in a frame (the layer-to-screen transform, or its turn and scale
+// alone), with its box and edges; and the stripes last cut from it over a window of that frame.
 struct HatchOutline {
     std::uint64_t region = 0;
     Affine m;
@@ -171,7 +172,7 @@ struct HatchOutline {
     std::vector<HatchEdge> edges;
     Rect box;
     bool has_stripes = false;
-    std::optional<Rect> clip;
+    std::optional<Rect> window;
     double spacing = 0;
     std::vector<LineSeg> stripes;
 };
@@ -195,13 +196,13 @@ HatchOutline outline_of(const VectorNetwork& shape, std::uint64_t r, const Affin
     return o;
 }
 
-void cut_stripes(const HatchOutline& o, bool even_odd, const std::optional<Rect>& clip, Point origin,
+void cut_stripes(const HatchOutline& o, bool even_odd, const std::optional<Rect>& window, Point origin,
                  double spacing, bool bucketed, std::vector<LineSeg>& out) {
     const Point dir{0.70710678, -0.70710678};
     const Point across{-dir.y, dir.x};
     Rect box = o.box;
-    if (clip) box = {std::max(box.x0, clip->x0), std::max(box.y0, clip->y0), std::min(box.x1, clip->x1),
-                     std::min(box.y1, clip->y1)};
+    if (window) box = {std::max(box.x0, window->x0), std::max(box.y0, window->y0), std::min(box.x1, window->x1),
+                       std::min(box.y1, window->y1)};
     if (!(box.width() > 0 && box.height() > 0)) return;
     const double diagonal = std::hypot(box.width(), box.height());
     std::vector<std::pair<Point, Point>> ends;
@@ -228,6 +229,39 @@ void cut_stripes(const HatchOutline& o, bool even_odd, const std::optional<Rect>
     }
     for (std::size_t j = 0; j < ends.size(); ++j)
         clip_line(EdgeSubset{o.edges, near[j]}, even_odd, ends[j].first, ends[j].second, out);
+}
+
+// The part of the piece inside the rectangle (the rectangle is convex: one part at most).
+std::optional<LineSeg> inside_rect(const LineSeg& l, const Rect& r) {
+    double lo = 0, hi = 1;
+    const Point v = l.p1 - l.p0;
+    for (auto [p, q] : std::to_array<std::pair<double, double>>(
+             {{-v.x, l.p0.x - r.x0}, {v.x, r.x1 - l.p0.x}, {-v.y, l.p0.y - r.y0}, {v.y, r.y1 - l.p0.y}})) {
+        if (p == 0) {
+            if (q < 0) return std::nullopt;
+            continue;
+        }
+        const double u = q / p;
+        if (p < 0) lo = std::max(lo, u);
+        else hi = std::min(hi, u);
+    }
+    if (!(hi > lo)) return std::nullopt;
+    return LineSeg{lo == 0 ? l.p0 : l.p0 + v * lo, hi == 1 ? l.p1 : l.p0 + v * hi};
+}
+
+// The pieces moved by `shift`, those within `clip` cut to it. A sliver left where a piece ends on
+// the clip's edge is dropped: it shows nothing, and rounding decides whether it is there at all.
+void place_stripes(std::span<const LineSeg> stripes, Point shift, const std::optional<Rect>& clip,
+                   std::vector<LineSeg>& out) {
+    for (const LineSeg& l : stripes) {
+        const LineSeg moved{l.p0 + shift, l.p1 + shift};
+        if (!clip) out.push_back(moved);
+        else if (auto in = inside_rect(moved, *clip); in && distance(in->p0, in->p1) > 1e-6) out.push_back(*in);
+    }
+}
+
+bool covers(const Rect& outer, const Rect& inner) {
+    return outer.x0 <= inner.x0 && outer.y0 <= inner.y0 && inner.x1 <= outer.x1 && inner.y1 <= outer.y1;
 }
 
 }  // namespace
@@ -268,14 +302,24 @@ std::vector<LineSeg> hatching(const Document& doc, const VectorEditSession& sess
     };
     std::vector<bool> seen(net->regions.size(), false);
     if (!kept) {
+        std::vector<LineSeg> cut;
         for (std::uint64_t r : regions) {
             if (r >= shape().regions.size() || seen[r]) continue;
             seen[r] = true;
             const bool even_odd = shape().regions[r].winding == WindingRule::evenOdd;
-            cut_stripes(outline_of(shape(), r, m), even_odd, clip, origin, spacing, false, out);
+            cut.clear();
+            cut_stripes(outline_of(shape(), r, m), even_odd, clip, origin, spacing, false, cut);
+            place_stripes(cut, {0, 0}, clip, out);
         }
         return out;
     }
+    // Kept in the frame of the transform's turn and scale alone, so a pan only moves them: they
+    // are cut again when the network or the zoom changes, or the clip leaves the window they
+    // were cut over.
+    const Point shift{m.e(), m.f()};
+    const Affine frame{{m.a(), m.b(), m.c(), m.d(), 0, 0}};
+    std::optional<Rect> want;
+    if (clip) want = Rect{clip->x0 - shift.x, clip->y0 - shift.y, clip->x1 - shift.x, clip->y1 - shift.y};
     VecOutlineCache& cache = kept->vec_outlines.get();
     const std::lock_guard hold(cache.lock);
     if (cache.vertices != net->vertices || cache.segments != net->segments || cache.regions != net->regions) {
@@ -288,21 +332,31 @@ std::vector<LineSeg> hatching(const Document& doc, const VectorEditSession& sess
         if (r >= net->regions.size() || seen[r]) continue;
         seen[r] = true;
         auto it = std::find_if(cache.outlines.begin(), cache.outlines.end(),
-                               [&](const HatchOutline& o) { return o.region == r && o.m == m; });
+                               [&](const HatchOutline& o) { return o.region == r && o.m == frame; });
         if (it == cache.outlines.end()) {
             if (cache.outlines.size() >= kKeptOutlines) cache.outlines.clear();
-            cache.outlines.push_back(outline_of(shape(), r, m));
+            cache.outlines.push_back(outline_of(shape(), r, frame));
             it = cache.outlines.end() - 1;
         }
-        if (!it->has_stripes || it->clip != clip || it->spacing != spacing) {
+        const bool usable = it->has_stripes && it->spacing == spacing &&
+                            (!it->window || (want && covers(*it->window, *want)));
+        if (!usable) {
+            // A window a clip's size beyond the clip on every side, so panning cuts again only
+            // after a clip's width or height.
+            std::optional<Rect> window;
+            if (want) {
+                const double grow = std::max(want->width(), want->height());
+                window = want->inflate(grow);
+                if (covers(*window, it->box)) window.reset();
+            }
             it->stripes.clear();
             const bool even_odd = net->regions[r].winding == WindingRule::evenOdd;
-            cut_stripes(*it, even_odd, clip, origin, spacing, true, it->stripes);
+            cut_stripes(*it, even_odd, window, {0, 0}, spacing, true, it->stripes);
             it->has_stripes = true;
-            it->clip = clip;
+            it->window = window;
             it->spacing = spacing;
         }
-        out.insert(out.end(), it->stripes.begin(), it->stripes.end());
+        place_stripes(it->stripes, shift, clip, out);
     }
     return out;
 }

@@ -32,6 +32,29 @@ VectorNetwork filled_square(double size) {
     return n;
 }
 
+// A closed ring of `count` curved segments around (300, 300), its radius waving `waves` times.
+VectorNetwork wavy_ring(std::uint64_t count, double radius, double wave, double waves) {
+    VectorNetwork n;
+    for (std::uint64_t i = 0; i < count; ++i) {
+        const double a = 2 * 3.141592653589793 * static_cast<double>(i) / static_cast<double>(count);
+        Vertex v;
+        v.x = 300 + (radius + wave * std::sin(waves * a)) * std::cos(a);
+        v.y = 300 + (radius + wave * std::sin(waves * a)) * std::sin(a);
+        n.vertices.push_back(v);
+        n.segments.push_back(Segment{i, (i + 1) % count, {2, 1}, {-2, -1}});
+    }
+    return n;
+}
+
+// Kept stripes are cut in another frame than the reference ones: the same pieces, to rounding.
+void expect_same_stripes(const std::vector<LineSeg>& got, const std::vector<LineSeg>& want) {
+    ASSERT_EQ(got.size(), want.size()) << testing::PrintToString(got) << "\n" << testing::PrintToString(want);
+    for (std::size_t i = 0; i < got.size(); ++i) {
+        EXPECT_LT(distance(got[i].p0, want[i].p0), 1e-6) << i;
+        EXPECT_LT(distance(got[i].p1, want[i].p1), 1e-6) << i;
+    }
+}
+
 // The distances between neighbouring stripes, measured across them.
 std::vector<double> stripe_gaps(const std::vector<LineSeg>& pieces) {
     std::vector<double> across;
@@ -127,16 +150,8 @@ TEST_F(VecRegions, StripesStopAtAHoleOnlyByTheEvenOddRule) {
 // Each stripe clipped only against the edges spanning its place gives what clipping it against the
 // whole outline gives.
 TEST_F(VecRegions, StripesByNearEdgesMatchThePlainOnes) {
-    VectorNetwork n;
     const std::uint64_t count = 240;
-    for (std::uint64_t i = 0; i < count; ++i) {
-        const double a = 2 * 3.141592653589793 * static_cast<double>(i) / count;
-        Vertex v;
-        v.x = 300 + (200 + 30 * std::sin(12 * a)) * std::cos(a);
-        v.y = 300 + (200 + 30 * std::sin(12 * a)) * std::sin(a);
-        n.vertices.push_back(v);
-        n.segments.push_back(Segment{i, (i + 1) % count, {2, 1}, {-2, -1}});
-    }
+    VectorNetwork n = wavy_ring(count, 200, 30, 12);
     test::vector_append(n, test::vector_square(250, 250, 100));
     Region r{{{}, {count, count + 1, count + 2, count + 3}}, WindingRule::evenOdd};
     for (std::uint64_t i = 0; i < count; ++i) r.loops[0].push_back(i);
@@ -144,11 +159,12 @@ TEST_F(VecRegions, StripesByNearEdgesMatchThePlainOnes) {
     const NodeId v = filled(n);
     for (const Affine& view : {Affine{}, Affine::scale(3.3, 3.3), test::turned(30, 40, -20), Affine::scale(0.4, 0.4)}) {
         for (const std::optional<Rect>& clip : {std::optional<Rect>{}, std::optional<Rect>{Rect{100, 100, 400, 380}}}) {
+            SCOPED_TRACE(testing::Message() << "view " << view.a() << " " << view.b() << " clip " << clip.has_value());
             const auto fast = vec_region_hatching(caches(), doc(), test::session_on(v), {0}, clip, view);
             if (!clip) {
                 EXPECT_FALSE(fast.empty());
             }
-            EXPECT_EQ(fast, vec_region_hatching_plain(doc(), test::session_on(v), {0}, clip, view));
+            expect_same_stripes(fast, vec_region_hatching_plain(doc(), test::session_on(v), {0}, clip, view));
         }
     }
 }
@@ -175,8 +191,45 @@ TEST_F(VecRegions, KeptStripesFollowEditsOfTheNetwork) {
             for (const std::vector<std::uint64_t>& regions : {std::vector<std::uint64_t>{0}, {1, 0}, {5, 1}}) {
                 const auto kept = vec_region_hatching(caches(), doc(), test::session_on(v), regions, std::nullopt, view);
                 EXPECT_FALSE(kept.empty());
-                EXPECT_EQ(kept, vec_region_hatching_plain(doc(), test::session_on(v), regions, std::nullopt, view));
+                expect_same_stripes(kept, vec_region_hatching_plain(doc(), test::session_on(v), regions, std::nullopt, view));
             }
+    }
+}
+
+// Panning a pixel a frame moves the kept stripes; past the window they were cut over, a zoom, or a
+// turn, they are cut again; every frame gives what cutting afresh gives, within the clip.
+TEST_F(VecRegions, KeptStripesFollowThePanAndTheZoom) {
+    const std::uint64_t count = 180;
+    VectorNetwork n = wavy_ring(count, 250, 25, 9);
+    n.regions.push_back(Region{{{}}, WindingRule::nonZero});
+    for (std::uint64_t i = 0; i < count; ++i) n.regions[0].loops[0].push_back(i);
+    const NodeId v = filled(n);
+    struct Case {
+        const char* name;
+        double zoom;
+        double turn;
+        std::optional<Rect> clip;
+    };
+    for (const Case& c : std::to_array<Case>({{"whole", 2, 0, std::nullopt},
+                                              {"clipped", 3, 0, Rect{0, 0, 320, 200}},
+                                              {"turned and clipped", 1.5, 0.4, Rect{50, 20, 400, 300}},
+                                              {"zoomed past the cap", 400, 0, Rect{0, 0, 640, 480}}})) {
+        bool drawn = false;
+        for (int frame = 0; frame < 700; frame += 7) {
+            const Affine view = Affine::translate(-300.0 * c.zoom + frame, -300.0 * c.zoom + frame * 0.5) *
+                                Affine::rotate(c.turn) * Affine::scale(c.zoom, c.zoom);
+            const auto kept = vec_region_hatching(caches(), doc(), test::session_on(v), {0}, c.clip, view);
+            const auto plain = vec_region_hatching_plain(doc(), test::session_on(v), {0}, c.clip, view);
+            SCOPED_TRACE(c.name);
+            SCOPED_TRACE(frame);
+            expect_same_stripes(kept, plain);
+            drawn = drawn || !kept.empty();
+            if (c.clip) {
+                for (const LineSeg& l : kept)
+                    for (Point p : {l.p0, l.p1}) EXPECT_TRUE(c.clip->inflate(1e-9).contains(p));
+            }
+        }
+        EXPECT_TRUE(drawn) << c.name;
     }
 }
 
