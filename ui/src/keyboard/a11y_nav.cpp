@@ -156,6 +156,13 @@ UiId popup_first(const std::vector<UiWidget>& prev, const UiLayer& layer, UiId p
     return 0;
 }
 
+// Where the keyboard enters a list: the row showing its drop-down's value, else the first.
+UiId popup_entry(UiContext& ctx, const std::vector<UiWidget>& prev, const UiLayer& layer, UiId popup) {
+    if (const UiId current = ui_popup_current_row(ctx, popup))
+        if (auto w = previous_widget(prev, current); w && w->layer == layer && usable(*w)) return current;
+    return popup_first(prev, layer, popup);
+}
+
 using Tracking = A11yNavState::Tracking;
 
 const Tracking* innermost(const A11yNavState& nav) {
@@ -176,7 +183,7 @@ void popup_focus(UiState& ui, UiContext& ctx, const std::vector<UiWidget>& prev,
         if (!f || !(f->layer == kMain)) return;
         if (known.popup_opener != focused || known.popup == 0) return;
         const UiLayer layer{UiOrder::foreground, known.popup};
-        if (UiId first = popup_first(prev, layer, known.popup)) {
+        if (UiId first = popup_entry(ctx, prev, layer, known.popup)) {
             ui_focus_request(ctx, first);
             nav.popup = Tracking{layer, focused, known.popup};
             nav.submenus.clear();

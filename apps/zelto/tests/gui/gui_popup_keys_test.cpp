@@ -1,6 +1,6 @@
 // Lists and popups by real keys alone: a drop-down opened from the keyboard shows its list and gives the
-// list the keyboard, the arrows walk it, Enter picks (an instance's variant switches) and Escape closes
-// it, focus going back to the drop-down each time; the colour popup, the variable picker and the export
+// keyboard to the row of its value, the arrows walk it, Enter picks (an instance's variant switches) and
+// Escape closes it, focus going back to the drop-down each time; the colour popup, the variable picker and the export
 // dialog take the keyboard when they open and give it back when they close.
 #include <gtest/gtest.h>
 
@@ -65,7 +65,8 @@ TEST_F(PopupKeys, ADropDownOpensWalksPicksAndClosesByKeys) {
     reach_region("properties");
     tab_to("Type");
 
-    // Enter opens the list, whose first row takes the keyboard; Escape closes it, back to the drop-down.
+    // Enter opens the list, whose row of the current value takes the keyboard; Escape closes it, back to
+    // the drop-down.
     tap("Return");
     ASSERT_FALSE(widgets(Role::CheckMenuItem, "secondary").empty() && widgets(Role::MenuItem, "secondary").empty())
         << "Enter did not open the list";
@@ -95,9 +96,10 @@ TEST_F(PopupKeys, ADropDownOpensWalksPicksAndClosesByKeys) {
     settle();
     (void)app().screenshot("popup_keys_picked");
 
-    // Space opens it as Enter does; Tab from the closed drop-down goes on to the next control.
+    // Space opens it as Enter does, at the row of the value now chosen rather than the first row.
     tap("space");
-    EXPECT_EQ(focused_after_frames(), "primary") << "Space did not open the list";
+    EXPECT_EQ(focused_after_frames(), "secondary") << "Space did not open the list at the current value";
+    (void)app().screenshot("popup_keys_list_at_value");
     tap("Escape");
     EXPECT_EQ(focused_after_frames(), "Type");
     EXPECT_EQ(node(inst)["mainComponent"], secondary);
@@ -183,9 +185,10 @@ TEST_F(PopupKeys, TheVariablePickerIsWalkedAndPickedByKeys) {
     tap("Tab");
     tab_to("Apply variable");
     tap("Return");
-    // The picker's search takes the keyboard (it names no control to the channel); the arrows go on
+    // The picker's search takes the keyboard and is named to readers and the channel; the arrows go on
     // through its rows; Escape closes it.
-    EXPECT_EQ(focused_after_frames(), "") << "the picker did not take the keyboard";
+    EXPECT_EQ(focused_after_frames(), "Search") << "the picker did not take the keyboard";
+    EXPECT_FALSE(widgets(Role::Entry, "Search").empty()) << "the picker's search is not in the reader's tree";
     tap("Down");
     EXPECT_EQ(focused_after_frames(), "Brand");
     tap("Escape");
