@@ -10,6 +10,7 @@
 
 #include "a11y_listener.hpp"
 #include "a11y_reader.hpp"
+#include "gui_keys_setup.hpp"
 #include "gui_window_fixture.hpp"
 
 namespace zelto::gui_test {
@@ -83,14 +84,8 @@ TEST_F(KeyboardTasks, ARectangleIsDrawnByKeys) {
 
 TEST_F(KeyboardTasks, AVariantIsSwitchedByKeys) {
     if (!started()) return;
-    const Json frame = app().execute("node.create", Json{{"type", "frame"}, {"x", 0}, {"y", 200}, {"width", 120},
-                                                         {"height", 60}, {"select", false}})["id"];
-    const Json primary = app().execute("component.create", Json{{"ids", {frame}}})["id"];
-    const Json set = app().execute("component.addProperty",
-                                   Json{{"id", primary}, {"name", "Type"}, {"type", "variant"}, {"default", "primary"}})["id"];
-    const Json secondary =
-        app().execute("component.addVariant", Json{{"id", set}, {"property", "Type"}, {"value", "secondary"}})["id"];
-    const Json inst = app().execute("instance.create", Json{{"component", primary}, {"x", 600}, {"y", 300}})["id"];
+    const TypeVariants made = make_type_variants(app());
+    const Json &secondary = made.secondary, &inst = made.instance;
     app().execute("select.set", Json{{"ids", {inst}}});
     Listener ear;
     start(ear);
@@ -138,14 +133,7 @@ TEST_F(KeyboardTasks, AColourIsChosenInThePopupByKeys) {
 
 TEST_F(KeyboardTasks, AVariableIsBoundFromThePickerByKeys) {
     if (!started()) return;
-    app().execute("variable.createCollection", Json{{"name", "Theme"}, {"modes", {"Light"}}});
-    for (const char* name : {"Brand", "Accent"})
-        app().execute("variable.create", Json{{"collection", "Theme"}, {"name", name}, {"type", "color"},
-                                              {"values", {{"Light", "#00FF00"}}}});
-    std::string accent;
-    const Json listed = app().execute("variable.list");
-    for (const Json& v : listed["variables"])
-        if (v["name"] == "Accent") accent = v["id"].get<std::string>();
+    const std::string accent = make_brand_and_accent(app());
     ASSERT_FALSE(accent.empty());
     app().execute("select.set", Json{{"ids", {fixture_["rect"]}}});
     Listener ear;

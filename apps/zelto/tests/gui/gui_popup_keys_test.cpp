@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "gui_keys_setup.hpp"
 #include "gui_window_fixture.hpp"
 
 namespace zelto::gui_test {
@@ -51,14 +52,8 @@ protected:
 TEST_F(PopupKeys, ADropDownOpensWalksPicksAndClosesByKeys) {
     if (!started()) return;
     // A set with the variants Type=primary and Type=secondary, and an instance of primary selected.
-    const Json frame = app().execute("node.create", Json{{"type", "frame"}, {"x", 0}, {"y", 200}, {"width", 120},
-                                                         {"height", 60}, {"select", false}})["id"];
-    const Json primary = app().execute("component.create", Json{{"ids", {frame}}})["id"];
-    const Json set = app().execute("component.addProperty",
-                                   Json{{"id", primary}, {"name", "Type"}, {"type", "variant"}, {"default", "primary"}})["id"];
-    const Json secondary =
-        app().execute("component.addVariant", Json{{"id", set}, {"property", "Type"}, {"value", "secondary"}})["id"];
-    const Json inst = app().execute("instance.create", Json{{"component", primary}, {"x", 600}, {"y", 300}})["id"];
+    const TypeVariants made = make_type_variants(app());
+    const Json &primary = made.primary, &secondary = made.secondary, &inst = made.instance;
     app().execute("select.set", Json{{"ids", {inst}}});
     ASSERT_TRUE(input_->focus("Zelto"));
     settle();
@@ -172,15 +167,8 @@ TEST_F(PopupKeys, AColourPopupOpenedByThePointerLeavesTheKeyboardWhereItWas) {
 
 TEST_F(PopupKeys, TheVariablePickerIsWalkedAndPickedByKeys) {
     if (!started()) return;
-    app().execute("variable.createCollection", Json{{"name", "Theme"}, {"modes", {"Light"}}});
-    for (const char* name : {"Brand", "Accent"})
-        app().execute("variable.create", Json{{"collection", "Theme"}, {"name", name}, {"type", "color"},
-                                              {"values", {{"Light", "#00FF00"}}}});
-    const Json list = app().execute("variable.list");
-    std::string accent;
-    for (const Json& v : list["variables"])
-        if (v["name"] == "Accent") accent = v["id"].get<std::string>();
-    ASSERT_FALSE(accent.empty()) << list.dump();
+    const std::string accent = make_brand_and_accent(app());
+    ASSERT_FALSE(accent.empty());
     to_fill_swatch();
     tap("Tab");
     tab_to("Apply variable");
