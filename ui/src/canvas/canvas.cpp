@@ -362,6 +362,35 @@ CanvasInput read_input(UiState& ui, UiContext& ctx) {
     return in;
 }
 
+// Vector edit mode as a reader follows it on the canvas: the mode, the point the keyboard is on (the
+// one Tab reached, else the only one selected) and how many points are selected.
+std::optional<std::string> vector_edit_description(const UiState& ui) {
+    const DocTab* tab = window_tab(ui);
+    if (!tab || !tab->vector_edit || !tab->document) return std::nullopt;
+    const VectorEditSession& s = *tab->vector_edit;
+    const Node* n = doc_node(*tab->document, s.node);
+    const VectorKind* v = n ? n->as<VectorKind>() : nullptr;
+    const std::size_t count = v ? v->network.vertices.size() : 0;
+    std::string out(ui_tr_text("Vector edit mode"));
+    std::optional<std::uint64_t> at;
+    const ToolOverlay& o = ui.engine.tool->overlay;
+    if (o.vector_hover && o.vector_hover_on == s.node)
+        if (const auto* h = std::get_if<VectorHoverVertex>(&*o.vector_hover)) at = h->index;
+    if (!at && s.selected_vertices.size() == 1) at = s.selected_vertices.front();
+    if (at && *at < count)
+        out += ", " + ui_tr_fmt("point {n} of {count}", {{"n", *at + 1}, {"count", count}});
+    out += ", " + ui_tr_plural("{n} points selected", s.selected_vertices.size());
+    return out;
+}
+
+// Entering and leaving the mode is told once, when the window's document changes mode.
+void announce_vector_mode(UiContext& ctx, bool editing) {
+    bool& was = ctx.store().get_or_create<bool>(ui_id("vector_mode_told", ctx.current_window()));
+    if (was == editing) return;
+    was = editing;
+    ui_a11y_announce(editing ? ui_tr_text("Vector edit mode") : ui_tr_text("Vector edit mode left"));
+}
+
 }  // namespace
 
 void canvas_show(UiState& ui, UiContext& ctx, RenderWorkerHandle& worker, const CanvasHooks& hooks) {
@@ -392,8 +421,13 @@ void canvas_show(UiState& ui, UiContext& ctx, RenderWorkerHandle& worker, const 
     std::optional<A11yBox> box;
     if (const auto& a = ui.win().select_area) box = A11yBox{a->x0, a->y0, a->x1, a->y1};
     const std::function<std::string()> summary = [&] {
+        if (auto vector = vector_edit_description(ui)) return std::move(*vector);
         return hooks.a11y_description ? hooks.a11y_description(ui) : std::string();
     };
+    {
+        const DocTab* shown = window_tab(ui);
+        announce_vector_mode(ctx, shown && shown->vector_edit);
+    }
     canvas_region_record(ui.extra().regions_recording, ctx, widget, rect, ui_has_focus_id(ctx, widget), box, summary);
     // A text layer being edited is followed as a text field holding the keyboard: the caret's line is
     // its value, so a reader hears what is typed.

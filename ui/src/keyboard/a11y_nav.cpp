@@ -156,6 +156,13 @@ UiId popup_first(const std::vector<UiWidget>& prev, const UiLayer& layer, UiId p
     return 0;
 }
 
+// Where the keyboard enters a list: the row showing its drop-down's value, else the first.
+UiId popup_entry(UiContext& ctx, const std::vector<UiWidget>& prev, const UiLayer& layer, UiId popup) {
+    if (const UiId current = ui_popup_current_row(ctx, popup))
+        if (auto w = previous_widget(prev, current); w && w->layer == layer && usable(*w)) return current;
+    return popup_first(prev, layer, popup);
+}
+
 using Tracking = A11yNavState::Tracking;
 
 const Tracking* innermost(const A11yNavState& nav) {
@@ -168,6 +175,18 @@ bool tracked_layer(const A11yNavState& nav, const UiLayer& layer) {
     return std::ranges::any_of(nav.submenus, [&](const Tracking& t) { return t.layer == layer; });
 }
 
+// Where focus goes back when a popup closes: its opener, or when the choice made replaced the opener (a
+// variable bound in place of its button), the control now drawn where the opener was.
+UiId opener_or_in_place(const std::vector<UiWidget>& prev, const Tracking& closed) {
+    if (previous_widget(prev, closed.opener)) return closed.opener;
+    const UiRect& r = closed.opener_rect;
+    if (!(r.x1 > r.x0 && r.y1 > r.y0)) return 0;
+    const UiVec2 c = centre(r);
+    for (const UiWidget& w : prev)
+        if (w.layer == kMain && usable(w) && contains(w.rect, c.x, c.y)) return w.id;
+    return 0;
+}
+
 void popup_focus(UiState& ui, UiContext& ctx, const std::vector<UiWidget>& prev, A11yNavState& nav, UiId focused) {
     const A11yRegions& known = ui.extra().regions_known;
     if (!nav.popup) {
@@ -176,39 +195,39 @@ void popup_focus(UiState& ui, UiContext& ctx, const std::vector<UiWidget>& prev,
         if (!f || !(f->layer == kMain)) return;
         if (known.popup_opener != focused || known.popup == 0) return;
         const UiLayer layer{UiOrder::foreground, known.popup};
-        if (UiId first = popup_first(prev, layer, known.popup)) {
+        if (UiId first = popup_entry(ctx, prev, layer, known.popup)) {
             ui_focus_request(ctx, first);
-            nav.popup = Tracking{layer, focused, known.popup};
+            nav.popup = Tracking{layer, focused, known.popup, f->rect};
             nav.submenus.clear();
             repaint(ui, ctx);
         }
         return;
     }
     // Closed popups, innermost first: focus goes back to the opener of the outermost one closed.
-    std::optional<UiId> back;
+    std::optional<Tracking> back;
     while (!nav.submenus.empty() && popup_first(prev, nav.submenus.back().layer, nav.submenus.back().popup) == 0) {
-        back = nav.submenus.back().opener;
+        back = nav.submenus.back();
         nav.submenus.pop_back();
     }
     if (nav.submenus.empty() && popup_first(prev, nav.popup->layer, nav.popup->popup) == 0) {
-        back = nav.popup->opener;
+        back = *nav.popup;
         nav.popup.reset();
     }
     auto f = previous_widget(prev, focused);
     const bool inside = f && tracked_layer(nav, f->layer);
     if (back && !inside) {
-        if (previous_widget(prev, *back)) ui_focus_request(ctx, *back);
+        if (const UiId to = opener_or_in_place(prev, *back)) ui_focus_request(ctx, to);
         else ui_focus_clear(ctx);
         repaint(ui, ctx);
         return;
     }
     if (!nav.popup) return;
     if (focused == 0) {
-        const UiId opener = nav.popup->opener;
+        const Tracking closed = *nav.popup;
         nav.popup.reset();
         nav.submenus.clear();
-        if (previous_widget(prev, opener)) {
-            ui_focus_request(ctx, opener);
+        if (const UiId to = opener_or_in_place(prev, closed)) {
+            ui_focus_request(ctx, to);
             repaint(ui, ctx);
         }
         return;
@@ -227,7 +246,7 @@ void popup_focus(UiState& ui, UiContext& ctx, const std::vector<UiWidget>& prev,
         known.popup != top->popup) {
         const UiLayer layer{UiOrder::foreground, known.popup};
         if (UiId first = popup_first(prev, layer, known.popup)) {
-            nav.submenus.push_back(Tracking{layer, focused, known.popup});
+            nav.submenus.push_back(Tracking{layer, focused, known.popup, f->rect});
             nav.enter_pending = 0;
             nav.enter_frames = 0;
             ui_focus_request(ctx, first);

@@ -283,6 +283,7 @@ void variable_picker(UiState& ui, UiContext& ctx) {
         if (focused == 0 || focused == ui_a11y_focus_get(ctx)) ui_focus_request(ctx, search_id);
     }
     ui_text_edit_in_rect(ctx, field, search_id, search, ui_tr_text("Search"));
+    ui_a11y_text_input(ctx, search_id, field, ui_tr_text("Search"), search);
     ImGui::Dummy(ImVec2(1, 4));
     float rows_height = 0;
     for (const Group& g : groups) rows_height += 18 + 26 * static_cast<float>(g.variables.size());

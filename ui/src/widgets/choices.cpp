@@ -5,6 +5,7 @@
 #include <string>
 
 #include "widgets/common.hpp"
+#include "widgets/popup_current.hpp"
 #include "zelto/ui/a11y/a11y.hpp"
 #include "zelto/ui/widgets/choices.hpp"
 #include "zelto/ui/widgets/labels.hpp"
@@ -25,6 +26,7 @@ UiResult ui_dropdown(UiContext& ctx, std::string_view value, float width, Dropdo
     const UiRect rect = alloc(width, 24);
     UiResult r = interact(ctx, auto_id(ctx, "dropdown"), rect, {true, false, true});
     ui_a11y_combo_node(ctx, r.id, rect, name, value, ui_popup_is_open(ctx, ui_popup_id(r)));
+    ui_dropdown_value_set(ctx, r.id, value);
     fill(rect, t.field_bg, 5);
     if (r.hovered) outline(rect, t.border_hover, 5);
     const float cy = (rect.y0 + rect.y1) / 2;

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "widgets/common.hpp"
+#include "widgets/popup_current.hpp"
 #include "zelto/base/shortcut_text.hpp"
 #include "zelto/ui/a11y/a11y.hpp"
 #include "zelto/ui/widgets/menu.hpp"
@@ -17,6 +18,8 @@ using namespace widget;
 namespace {
 
 constexpr float kCheckLead = 16;  // room for the tick before a checkable row's label
+// A label that begins with a tick and a space: a list's mark of its current entry.
+constexpr std::string_view kTickPrefix = "\u2713 ";
 
 // A row's press, focus and accessibility node at its place.
 UiMenuRow place_row(UiContext& ctx, UiId id, UiRect rect, const UiMenuRowItem& item, std::string_view focus_label) {
@@ -26,11 +29,9 @@ UiMenuRow place_row(UiContext& ctx, UiId id, UiRect rect, const UiMenuRowItem& i
     else ui_a11y_menu_item(ctx, r.id, rect, item.label, item.check, item.shortcut);
     if (!item.enabled) ui_a11y_disabled(ctx, r.id, rect);
     if (r.has_focus) ui_a11y_focus_id(ctx, r.id);
+    ui_popup_row_drawn(ctx, r.id, item.label, item.check == A11yCheck::checked || item.label.starts_with(kTickPrefix));
     return UiMenuRow{rect, r.id, r.clicked, r.hovered || r.has_focus};
 }
-
-// A label that begins with a tick and a space: a list's mark of its current entry.
-constexpr std::string_view kTickPrefix = "\u2713 ";
 
 // The row of the shared widgets' own menus: light, lit in the menu blue.
 UiMenuRow menu_row(UiContext& ctx, std::string_view shown, std::string_view shortcut, A11yCheck check) {

@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 
 #include "widgets/common.hpp"
+#include "widgets/popup_current.hpp"
 #include "zelto/ui/host/input.hpp"
 #include "zelto/ui/host/slots.hpp"
 #include "zelto/ui/host/store.hpp"
@@ -74,6 +75,11 @@ bool show(UiContext& ctx, const std::string& popup, float min_width, UiId opener
     ui_area_set(ctx, area_id(popup), {p.x, p.y, p.x + s.x, p.y + s.y});
     ui_popup_layer_push(ctx);
     ui_popup_opened_record(ctx, opener);
+    // Its rows find the one showing the drop-down's value again this frame.
+    UiPopupCurrent& current = ui_popup_current_record(ctx);
+    current.layer = ui_current_layer(ctx).id;
+    current.value = ui_dropdown_value(ctx, opener);
+    current.row = 0;
     return true;
 }
 
@@ -85,6 +91,36 @@ void ui_popup_opened_record(UiContext& ctx, UiId opener) {
     // Focus already inside the popup opened nothing.
     if (const auto info = ui_widget_info(ctx, opener); info && info->layer == layer) return;
     opened_record(ctx) = {layer.id, opener};
+}
+
+UiId ui_popup_current_row(UiContext& ctx, UiId popup_layer) {
+    const UiPopupCurrent& current = ui_popup_current_record(ctx);
+    // Read at the start of a frame, before the list is drawn again.
+    return current.layer == popup_layer ? current.row : 0;
+}
+
+UiPopupCurrent& ui_popup_current_record(UiContext& ctx) {
+    return ctx.store().get_or_create<UiPopupCurrent>(ui_id("popup_current", ctx.current_window()));
+}
+
+namespace {
+UiId dropdown_value_id(UiId dropdown) { return ui_id_child(dropdown, "dropdown_value"); }
+}  // namespace
+
+void ui_dropdown_value_set(UiContext& ctx, UiId dropdown, std::string_view value) {
+    std::string& kept = ctx.store().get_or_create<std::string>(dropdown_value_id(dropdown));
+    if (kept != value) kept.assign(value);
+}
+
+std::string ui_dropdown_value(UiContext& ctx, UiId dropdown) {
+    const std::string* kept = ctx.store().find<std::string>(dropdown_value_id(dropdown));
+    return kept ? *kept : std::string();
+}
+
+void ui_popup_row_drawn(UiContext& ctx, UiId row, std::string_view label, bool marked) {
+    UiPopupCurrent& current = ui_popup_current_record(ctx);
+    if (current.row != 0 || current.layer == 0 || current.layer != ui_current_layer(ctx).id) return;
+    if (marked || (!current.value.empty() && label == current.value)) current.row = row;
 }
 
 UiPopupOpened ui_popup_opened_take(UiContext& ctx) { return std::exchange(opened_record(ctx), UiPopupOpened{}); }

@@ -2,83 +2,15 @@
 // F6 move the focus (told with the focused node's name), a dialog opening is a child added to the
 // window, and typing into a field is told letter by letter from the field, named by its row.
 #include <algorithm>
-#include <array>
 #include <string>
 #include <vector>
 
+#include "a11y_listener.hpp"
 #include "a11y_reader.hpp"
 #include "gui_window_fixture.hpp"
 
 namespace zelto::gui_test {
 namespace {
-
-// One event as the reader heard it: its type, its numbers, its source's name and role, and its data
-// (a text, or the name of the node it names).
-struct Heard {
-    std::string type;
-    int detail1 = 0, detail2 = 0;
-    std::string source, data;
-    AtspiRole role = ATSPI_ROLE_INVALID;
-};
-
-class Listener {
-    static constexpr std::array<const char*, 6> kTypes{"object:state-changed:focused", "focus:",
-                                                       "object:children-changed", "object:text-changed",
-                                                       "object:property-change:accessible-name", "window:activate"};
-
-public:
-    Listener() {
-        listener_ = atspi_event_listener_new(&Listener::on_event, this, nullptr);
-        for (const char* type : kTypes) EXPECT_TRUE(atspi_event_listener_register(listener_, type, nullptr)) << type;
-    }
-    ~Listener() {
-        for (const char* type : kTypes) (void)atspi_event_listener_deregister(listener_, type, nullptr);
-        g_object_unref(listener_);
-    }
-    Listener(const Listener&) = delete;
-    Listener& operator=(const Listener&) = delete;
-
-    // The events heard since the last call; the bus is read until `want` holds for one (or ten seconds).
-    std::vector<Heard> until(const std::function<bool(const Heard&)>& want) {
-        (void)wait_until([&] { return std::ranges::any_of(heard_, want); }, std::chrono::seconds(10));
-        return std::exchange(heard_, {});
-    }
-    void forget() {
-        (void)wait_until([] { return false; }, std::chrono::milliseconds(200));
-        heard_.clear();
-    }
-
-private:
-    static void on_event(AtspiEvent* e, void* self) {
-        Heard h;
-        h.type = e->type ? e->type : "";
-        h.detail1 = e->detail1;
-        h.detail2 = e->detail2;
-        if (e->source) {
-            h.source = name_of(e->source);
-            h.role = atspi_accessible_get_role(e->source, nullptr);
-        }
-        if (G_VALUE_HOLDS_STRING(&e->any_data) && g_value_get_string(&e->any_data))
-            h.data = g_value_get_string(&e->any_data);
-        else if (G_VALUE_HOLDS_OBJECT(&e->any_data) && g_value_get_object(&e->any_data))
-            h.data = name_of(ATSPI_ACCESSIBLE(g_value_get_object(&e->any_data)));
-        static_cast<Listener*>(self)->heard_.push_back(std::move(h));
-        g_boxed_free(ATSPI_TYPE_EVENT, e);
-    }
-
-    AtspiEventListener* listener_ = nullptr;
-    std::vector<Heard> heard_;
-};
-
-std::string listing(const std::vector<Heard>& heard) {
-    std::string out;
-    for (const Heard& h : heard)
-        out += h.type + " " + std::to_string(h.detail1) + "," + std::to_string(h.detail2) + " from \"" + h.source +
-               "\" data \"" + h.data + "\"\n";
-    return out;
-}
-
-bool gained_focus(const Heard& h) { return h.type == "object:state-changed:focused" && h.detail1 == 1; }
 
 class ReaderEvents : public Window {
 protected:

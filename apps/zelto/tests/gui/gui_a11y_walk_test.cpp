@@ -37,6 +37,39 @@ protected:
         EXPECT_EQ(unnamed(), "") << surface << ": controls without a role or a name";
         (void)app().screenshot(shot);
     }
+    // Tab goes round the right panel once from its first control: each stop must be a node of the
+    // reader's tree holding the focus, with a role and a name. The stops that are not, one a line.
+    std::string tab_round(const char* surface) {
+        for (int i = 0; i < 5 && app().call("ui.inspect")["focus"]["region"] != "properties"; ++i) tap("F6");
+        if (app().call("ui.inspect")["focus"]["region"] != "properties") return "F6 never reached the right panel";
+        const Found root = find_application(std::chrono::seconds(20));
+        if (!root.node) return "no application on the bus";
+        std::string out, first;
+        for (int step = 0; step < 150; ++step) {
+            app().await_frames(2);
+            const std::string control = app().call("ui.inspect")["focus"]["control"].get<std::string>();
+            const Found f(find_under(root.node, [](AtspiAccessible* a) { return has_state(a, ATSPI_STATE_FOCUSED); }));
+            std::string stop = "\"" + control + "\"";
+            bool named = !control.empty();
+            if (!f.node) {
+                stop += " (no focused node)";
+                named = false;
+            } else {
+                const AtspiRole role = atspi_accessible_get_role(f.node, nullptr);
+                const auto r = window_rect_of(f.node);
+                if (role == ATSPI_ROLE_INVALID || role == ATSPI_ROLE_UNKNOWN || name_of(f.node).empty()) named = false;
+                gchar* role_text = atspi_accessible_get_role_name(f.node, nullptr);
+                stop += std::string(" ") + (role_text ? role_text : "?") + " \"" + name_of(f.node) + "\"";
+                g_free(role_text);
+                if (r) stop += " at " + std::to_string(int(r->x0)) + "," + std::to_string(int(r->y0));
+            }
+            if (step == 0) first = stop;
+            else if (stop == first) return out;
+            if (!named) out += std::string(surface) + ": stop " + std::to_string(step) + " " + stop + "\n";
+            tap("Tab");
+        }
+        return out + surface + ": Tab never came round\n";
+    }
     void chord(std::initializer_list<const char*> held, const char* key) {
         for (const char* m : held) input_->key(m, true);
         tap(key);
@@ -97,6 +130,32 @@ TEST_F(ReaderWalk, NoReachableControlLacksARoleOrAName) {
     check("the palette", "reader_walk_palette");
     tap("Escape");
     settle();
+}
+
+TEST_F(ReaderWalk, TabRoundTheRightPanelStopsOnlyAtNamedControls) {
+    if (!started()) return;
+    ASSERT_TRUE(input_->focus("Zelto"));
+    app().execute("select.set", Json{{"ids", {fixture_["rect"]}}});
+    (void)widget(Role::PushButton, "Color");
+    EXPECT_EQ(tab_round("a rectangle"), "");
+    (void)app().screenshot("reader_walk_tab_rectangle");
+
+    const Json text = app().execute("node.create", Json{{"type", "text"}, {"x", 0}, {"y", 400}, {"characters", "Hi"}})["id"];
+    app().execute("select.set", Json{{"ids", {text}}});
+    settle();
+    EXPECT_EQ(tab_round("a text"), "");
+    (void)app().screenshot("reader_walk_tab_text");
+
+    const Json frame = app().execute("node.create", Json{{"type", "frame"}, {"x", 0}, {"y", 300}, {"width", 120},
+                                                        {"height", 80}})["id"];
+    const Json card = app().execute("component.create", Json{{"ids", {frame}}})["id"];
+    app().execute("component.addProperty", Json{{"id", card}, {"name", "Size"}, {"type", "variant"}, {"default", "Small"}});
+    app().execute("component.addVariant", Json{{"id", card}, {"property", "Size"}, {"value", "Large"}});
+    const Json inst = app().execute("instance.create", Json{{"component", card}, {"x", 500}, {"y", 300}})["id"];
+    app().execute("select.set", Json{{"ids", {inst}}});
+    (void)widget(Role::ComboBox, "Size");
+    EXPECT_EQ(tab_round("an instance"), "");
+    (void)app().screenshot("reader_walk_tab_instance");
 }
 
 }  // namespace

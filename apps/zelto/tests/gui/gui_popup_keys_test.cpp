@@ -1,12 +1,13 @@
 // Lists and popups by real keys alone: a drop-down opened from the keyboard shows its list and gives the
-// list the keyboard, the arrows walk it, Enter picks (an instance's variant switches) and Escape closes
-// it, focus going back to the drop-down each time; the colour popup, the variable picker and the export
+// keyboard to the row of its value, the arrows walk it, Enter picks (an instance's variant switches) and
+// Escape closes it, focus going back to the drop-down each time; the colour popup, the variable picker and the export
 // dialog take the keyboard when they open and give it back when they close.
 #include <gtest/gtest.h>
 
 #include <optional>
 #include <string>
 
+#include "gui_keys_setup.hpp"
 #include "gui_window_fixture.hpp"
 
 namespace zelto::gui_test {
@@ -51,21 +52,16 @@ protected:
 TEST_F(PopupKeys, ADropDownOpensWalksPicksAndClosesByKeys) {
     if (!started()) return;
     // A set with the variants Type=primary and Type=secondary, and an instance of primary selected.
-    const Json frame = app().execute("node.create", Json{{"type", "frame"}, {"x", 0}, {"y", 200}, {"width", 120},
-                                                         {"height", 60}, {"select", false}})["id"];
-    const Json primary = app().execute("component.create", Json{{"ids", {frame}}})["id"];
-    const Json set = app().execute("component.addProperty",
-                                   Json{{"id", primary}, {"name", "Type"}, {"type", "variant"}, {"default", "primary"}})["id"];
-    const Json secondary =
-        app().execute("component.addVariant", Json{{"id", set}, {"property", "Type"}, {"value", "secondary"}})["id"];
-    const Json inst = app().execute("instance.create", Json{{"component", primary}, {"x", 600}, {"y", 300}})["id"];
+    const TypeVariants made = make_type_variants(app());
+    const Json &primary = made.primary, &secondary = made.secondary, &inst = made.instance;
     app().execute("select.set", Json{{"ids", {inst}}});
     ASSERT_TRUE(input_->focus("Zelto"));
     settle();
     reach_region("properties");
     tab_to("Type");
 
-    // Enter opens the list, whose first row takes the keyboard; Escape closes it, back to the drop-down.
+    // Enter opens the list, whose row of the current value takes the keyboard; Escape closes it, back to
+    // the drop-down.
     tap("Return");
     ASSERT_FALSE(widgets(Role::CheckMenuItem, "secondary").empty() && widgets(Role::MenuItem, "secondary").empty())
         << "Enter did not open the list";
@@ -95,9 +91,10 @@ TEST_F(PopupKeys, ADropDownOpensWalksPicksAndClosesByKeys) {
     settle();
     (void)app().screenshot("popup_keys_picked");
 
-    // Space opens it as Enter does; Tab from the closed drop-down goes on to the next control.
+    // Space opens it as Enter does, at the row of the value now chosen rather than the first row.
     tap("space");
-    EXPECT_EQ(focused_after_frames(), "primary") << "Space did not open the list";
+    EXPECT_EQ(focused_after_frames(), "secondary") << "Space did not open the list at the current value";
+    (void)app().screenshot("popup_keys_list_at_value");
     tap("Escape");
     EXPECT_EQ(focused_after_frames(), "Type");
     EXPECT_EQ(node(inst)["mainComponent"], secondary);
@@ -170,22 +167,16 @@ TEST_F(PopupKeys, AColourPopupOpenedByThePointerLeavesTheKeyboardWhereItWas) {
 
 TEST_F(PopupKeys, TheVariablePickerIsWalkedAndPickedByKeys) {
     if (!started()) return;
-    app().execute("variable.createCollection", Json{{"name", "Theme"}, {"modes", {"Light"}}});
-    for (const char* name : {"Brand", "Accent"})
-        app().execute("variable.create", Json{{"collection", "Theme"}, {"name", name}, {"type", "color"},
-                                              {"values", {{"Light", "#00FF00"}}}});
-    const Json list = app().execute("variable.list");
-    std::string accent;
-    for (const Json& v : list["variables"])
-        if (v["name"] == "Accent") accent = v["id"].get<std::string>();
-    ASSERT_FALSE(accent.empty()) << list.dump();
+    const std::string accent = make_brand_and_accent(app());
+    ASSERT_FALSE(accent.empty());
     to_fill_swatch();
     tap("Tab");
     tab_to("Apply variable");
     tap("Return");
-    // The picker's search takes the keyboard (it names no control to the channel); the arrows go on
+    // The picker's search takes the keyboard and is named to readers and the channel; the arrows go on
     // through its rows; Escape closes it.
-    EXPECT_EQ(focused_after_frames(), "") << "the picker did not take the keyboard";
+    EXPECT_EQ(focused_after_frames(), "Search") << "the picker did not take the keyboard";
+    EXPECT_FALSE(widgets(Role::Entry, "Search").empty()) << "the picker's search is not in the reader's tree";
     tap("Down");
     EXPECT_EQ(focused_after_frames(), "Brand");
     tap("Escape");

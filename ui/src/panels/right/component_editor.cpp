@@ -166,7 +166,8 @@ struct Editor {
             } else if (const auto* s = std::get_if<PropInstanceSwap>(&def)) {
                 row.next();
                 const Node* d = doc_node(doc, s->default_value);
-                const UiResult dd = ui_dropdown(ctx, d ? std::string_view(d->name) : ui_tr_text("Missing"), 84, {});
+                const UiResult dd = ui_dropdown(ctx, d ? std::string_view(d->name) : ui_tr_text("Missing"), 84, {},
+                                                ui_tr_text("Default"));
                 if (ui_popup_below(ctx, dd, 48)) {
                     swap_default_menu(ui, ctx, list, target, p);
                     ui_popup_end(ctx);
@@ -184,7 +185,7 @@ struct Editor {
             const float w = std::max(row.remaining() - 8, 60.0f);
             const std::string text = preferred->empty() ? std::string(ui_tr_text("No preferred components"))
                                                         : ui_tr_plural("{n} preferred components", preferred->size());
-            const UiResult dd = ui_dropdown(ctx, text, w, {});
+            const UiResult dd = ui_dropdown(ctx, text, w, {}, ui_tr_text("Preferred"));
             ui_hover_text(dd, ui_tr_text(swap ? ui_tr_key("Offered first when swapping the instance (any component is allowed)")
                                               : ui_tr_key("Offered first when filling the slot (any content is allowed)")));
             if (ui_popup_below(ctx, dd, std::max(w, 200.0f))) {

@@ -124,7 +124,8 @@ void binding_block(UiState& ui, UiContext& ctx, const Document& doc, const Node&
         row.next();
         (void)ui_label_small(ctx, ui_tr_text(f.label), t.text_secondary);
         row.next();
-        const UiResult dd = ui_dropdown(ctx, bound ? std::string_view(ref->second) : ui_tr_text("Not bound"), 120, {});
+        const UiResult dd = ui_dropdown(ctx, bound ? std::string_view(ref->second) : ui_tr_text("Not bound"), 120, {},
+                                        ui_tr_text(f.label));
         ui_hover_text(dd, ui_tr_text("Apply a component property"));
         if (ui_popup_below(ctx, dd, 180)) {
             binding_menu(ui, ctx, layer, *c, f, bound);

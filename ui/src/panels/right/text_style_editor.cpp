@@ -88,10 +88,10 @@ UiResult text_style_editor(UiContext& ctx, const Tokens& tokens, const TextStyle
                            std::optional<PendingStyleValue>& slot, UiResult* style_dropdown) {
     (void)tokens;  // the card installs its tokens for the scope; the widgets read them from the context
     ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(8, 6));
-    UiResult family = ui_dropdown(ctx, style.font_family, 240, std::monostate{});
+    UiResult family = ui_dropdown(ctx, style.font_family, 240, std::monostate{}, ui_tr_text("Font"));
     ui_hover_text(family, ui_tr_text("Font"));
 
-    const UiResult sdd = ui_dropdown(ctx, style.font_style, 116, std::monostate{});
+    const UiResult sdd = ui_dropdown(ctx, style.font_style, 116, std::monostate{}, ui_tr_text("Font style"));
     ui_hover_text(sdd, ui_tr_text("Font style"));
     if (style_dropdown) *style_dropdown = sdd;
     ImGui::SameLine();

@@ -193,7 +193,8 @@ void typography_rows(UiState& ui, UiContext& ctx, std::span<const NodeId> ids, s
     {
         rows::ContentRow row;
         const float w = row.width() - 32;
-        const UiResult dd = ui_dropdown(ctx, c.family ? std::string_view(*c.family) : mixed, w, std::monostate{});
+        const UiResult dd = ui_dropdown(ctx, c.family ? std::string_view(*c.family) : mixed, w, std::monostate{},
+                                         ui_tr_text("Font"));
         if (ui_popup_below(ctx, dd, std::max(w, 240.0f))) {
             font_family_menu(ui, ctx, c.family ? std::string_view(*c.family) : std::string_view(), dd.clicked, set);
             ui_popup_end(ctx);
@@ -202,7 +203,8 @@ void typography_rows(UiState& ui, UiContext& ctx, std::span<const NodeId> ids, s
     {
         rows::ContentRow row;
         const float W = row.width();
-        const UiResult dd = ui_dropdown(ctx, c.style ? std::string_view(*c.style) : mixed, (W - 40) / 2, std::monostate{});
+        const UiResult dd = ui_dropdown(ctx, c.style ? std::string_view(*c.style) : mixed, (W - 40) / 2, std::monostate{},
+                                         ui_tr_text("Font style"));
         if (ui_popup_below(ctx, dd, 200)) {
             style_list(ui, ctx, c.family, t.text_tertiary, c.style, set, ids, range);
             ui_popup_end(ctx);

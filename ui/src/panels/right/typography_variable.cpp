@@ -169,7 +169,7 @@ void ty_variable_tab(UiState& ui, UiContext& ctx, std::span<const NodeId> ids, s
         ImGui::Dummy(ImVec2(1, 4));
         const UiId open_id = ui_id("ty_instances_open");
         bool open = ui_slot_get<bool>(ctx, open_id).value_or(false);
-        const UiResult dd = ui_dropdown(ctx, current, widget::available_width(), std::monostate{});
+        const UiResult dd = ui_dropdown(ctx, current, widget::available_width(), std::monostate{}, ui_tr_text("Named instance"));
         ui_hover_text(dd, ui_tr_text("Named instance"));
         if (dd.clicked) open = !open;
         if (open) {

@@ -69,9 +69,9 @@ struct Choice {
     Json value;
 };
 
-void choice_dropdown(UiState& ui, UiContext& ctx, std::string_view shown, float width, std::string_view command,
-                     std::string_view key, std::span<const Choice> choices) {
-    const UiResult dd = ui_dropdown(ctx, ui_tr_text(shown), width, {});
+void choice_dropdown(UiState& ui, UiContext& ctx, std::string_view name, std::string_view shown, float width,
+                     std::string_view command, std::string_view key, std::span<const Choice> choices) {
+    const UiResult dd = ui_dropdown(ctx, ui_tr_text(shown), width, {}, name);
     if (!ui_popup_below(ctx, dd, 48)) return;
     for (const Choice& c : choices) {
         if (!ui_menu_item(ctx, ui_tr_text(c.label), {})) continue;
@@ -88,7 +88,7 @@ constexpr std::string_view kMirrorSent[] = {"none", "angle", "angleAndLength"};
 
 // The cap menu: "Same as layer", then each cap with its preview at the row's right end.
 void cap_dropdown(UiState& ui, UiContext& ctx, std::string_view shown, float width) {
-    const UiResult dd = ui_dropdown(ctx, ui_tr_text(shown), width, {});
+    const UiResult dd = ui_dropdown(ctx, ui_tr_text(shown), width, {}, ui_tr_text("End point"));
     if (!ui_popup_below(ctx, dd, 48)) return;
     if (ui_menu_item(ctx, ui_tr_text("Same as layer"), {})) {
         (void)shell_run_command(ui, "vector.edit.strokeCap", Json{{"cap", nullptr}});
@@ -184,7 +184,7 @@ void point_rows(UiState& ui, UiContext& ctx, const VectorPanelValues& v) {
         const std::string_view shown =
             v.mirroring.mixed || !v.mirroring.value ? "Mixed" : kMirrorLabels[static_cast<std::size_t>(*v.mirroring.value)];
         ImGui::PushID("mirroring");
-        choice_dropdown(ui, ctx, shown, 2 * w + 8, "vector.edit.mirroring", "mode", mirrors);
+        choice_dropdown(ui, ctx, ui_tr_text("Mirroring"), shown, 2 * w + 8, "vector.edit.mirroring", "mode", mirrors);
         ImGui::PopID();
     }
     std::vector<Choice> joins{{"Same as layer", Json(nullptr)}};
@@ -201,8 +201,8 @@ void point_rows(UiState& ui, UiContext& ctx, const VectorPanelValues& v) {
                              }};
     const DropdownOfPair join{ui_tr_text("Join|stroke"), join_texts, [&](float width) {
                                   ImGui::PushID("join");
-                                  choice_dropdown(ui, ctx, choice_text(v.join, kJoinLabels), width,
-                                                  "vector.edit.strokeJoin", "join", joins);
+                                  choice_dropdown(ui, ctx, ui_tr_text("Join|stroke"), choice_text(v.join, kJoinLabels),
+                                                  width, "vector.edit.strokeJoin", "join", joins);
                                   ImGui::PopID();
                               }};
     dropdown_pair_rows(ctx, w, cap, join, true);

@@ -30,6 +30,7 @@ struct A11yNavState {
         UiLayer layer;
         UiId opener = 0;
         UiId popup = 0;
+        UiRect opener_rect{};  // where the opener was: a control drawn there after takes the focus back
     };
     std::optional<Tracking> popup;  // focus was moved into this popup
     std::vector<Tracking> submenus; // and on into these, opened from its rows, innermost last

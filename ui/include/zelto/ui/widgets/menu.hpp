@@ -61,5 +61,8 @@ struct UiPopupOpened {
 UiPopupOpened ui_popup_opened_take(UiContext& ctx);
 // For a popup drawn by its own code, inside its layer: records it when `opener` holds the keyboard.
 void ui_popup_opened_record(UiContext& ctx, UiId opener);
+// The row of the list on `popup_layer` that shows its drop-down's value (the value's label, a ticked row
+// or a checked one), as drawn last frame: where the keyboard starts in the list. 0 when none.
+UiId ui_popup_current_row(UiContext& ctx, UiId popup_layer);
 
 }  // namespace zelto

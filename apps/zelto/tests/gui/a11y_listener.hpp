@@ -1,0 +1,48 @@
+#pragma once
+// What a screen reader hears: a listener on the private accessibility bus for the events readers follow
+// (focus, names and descriptions, text, children of popups and dialogs, window activation and the
+// program's announcements), kept in order until the test takes them.
+#include <atspi/atspi.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace zelto::gui_test {
+
+// One event as the reader heard it: its type, its numbers, its source's name and role, and its data
+// (a text, or the name of the node it names).
+struct Heard {
+    std::string type;
+    int detail1 = 0, detail2 = 0;
+    std::string source, data;
+    AtspiRole role = ATSPI_ROLE_INVALID;
+};
+
+class Listener {
+public:
+    Listener();
+    ~Listener();
+    Listener(const Listener&) = delete;
+    Listener& operator=(const Listener&) = delete;
+
+    // The events heard since the last call; the bus is read until `want` holds for one (or ten seconds).
+    std::vector<Heard> until(const std::function<bool(const Heard&)>& want);
+    // The same, but only up to the first event `want` holds for: later ones stay for the next call.
+    std::vector<Heard> through(const std::function<bool(const Heard&)>& want);
+    // Reads the bus for a moment and drops what it heard.
+    void forget();
+
+private:
+    static void on_event(AtspiEvent* e, void* self);
+    AtspiEventListener* listener_ = nullptr;
+    std::vector<Heard> heard_;
+};
+
+// The events one a line, for a failure's message.
+std::string listing(const std::vector<Heard>& heard);
+bool gained_focus(const Heard& h);
+// The focus landed on a node of this name.
+bool focused_on(const std::vector<Heard>& heard, const std::string& name);
+
+}  // namespace zelto::gui_test

@@ -1,0 +1,237 @@
+// Everyday tasks by real keys alone, with a listener on the private accessibility bus checking what a
+// screen reader hears at each stop: the focus landing on each control by its name, dialogs and lists
+// coming and going, and the canvas telling what is drawn and edited.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "a11y_listener.hpp"
+#include "a11y_reader.hpp"
+#include "gui_keys_setup.hpp"
+#include "gui_window_fixture.hpp"
+
+namespace zelto::gui_test {
+namespace {
+
+class KeyboardTasks : public Window {
+protected:
+    Json inspect() { return app().call("ui.inspect"); }
+    std::string focused() { return inspect()["focus"]["control"].get<std::string>(); }
+    std::string region() { return inspect()["focus"]["region"].get<std::string>(); }
+    Json node(const Json& id) { return app().execute("node.get", Json{{"id", id}}); }
+    void chord(std::initializer_list<const char*> held, const char* key) {
+        for (const char* m : held) input_->key(m, true);
+        tap(key);
+        for (const char* m : held) input_->key(m, false);
+        settle();
+    }
+    void reach_region(const std::string& name) {
+        for (int i = 0; i < 5 && region() != name; ++i) tap("F6");
+        ASSERT_EQ(region(), name);
+    }
+    // Tab through the region until the control named has the keyboard; the reader hears it land there.
+    void tab_to(Listener& ear, const std::string& name) {
+        for (int i = 0; i < 80 && focused() != name; ++i) tap("Tab");
+        ASSERT_EQ(focused(), name) << "Tab never reached \"" << name << "\"";
+        hear_focus(ear, name, "Tab");
+    }
+    // The events up to one that `want` holds for; a failure names the step and lists what was heard.
+    std::vector<Heard> hear(Listener& ear, const std::function<bool(const Heard&)>& want, const std::string& what) {
+        std::vector<Heard> heard = ear.through(want);
+        EXPECT_TRUE(std::ranges::any_of(heard, want)) << "the reader did not hear " << what << ":\n" << listing(heard);
+        return heard;
+    }
+    void hear_focus(Listener& ear, const std::string& name, const std::string& after) {
+        (void)hear(ear, [&](const Heard& h) { return gained_focus(h) && h.source == name; },
+                   "the focus on \"" + name + "\" after " + after);
+    }
+    static std::function<bool(const Heard&)> description_with(std::string part) {
+        return [part = std::move(part)](const Heard& h) {
+            return h.type == "object:property-change:accessible-description" && h.data.find(part) != std::string::npos;
+        };
+    }
+    static std::function<bool(const Heard&)> announced(std::string text) {
+        return [text = std::move(text)](const Heard& h) { return h.type == "object:announcement" && h.data == text; };
+    }
+    void start(Listener& ear) {
+        ASSERT_TRUE(input_->focus("Zelto"));
+        settle();
+        ear.forget();
+    }
+};
+
+TEST_F(KeyboardTasks, ARectangleIsDrawnByKeys) {
+    if (!started()) return;
+    Listener ear;
+    start(ear);
+    app().execute("select.set", Json{{"ids", Json::array()}});
+    reach_region("canvas");
+    // The rectangle tool's key, then Enter: one is placed in the view and selected; the canvas says so.
+    tap("r");
+    tap("Return");
+    const auto selection = [&] { return inspect()["status"]["selection"]; };
+    inspect_until([&](const Json&) { return selection().size() == 1; });
+    ASSERT_EQ(selection().size(), 1u) << "Enter with the rectangle tool placed nothing";
+    EXPECT_NE(selection()[0], fixture_["rect"]);
+    EXPECT_EQ(node(selection()[0])["type"], "RECTANGLE") << node(selection()[0]).dump();
+    (void)hear(ear, description_with("selected"), "the canvas telling the new rectangle");
+    settle();
+    (void)app().screenshot("keyboard_tasks_rectangle");
+}
+
+TEST_F(KeyboardTasks, AVariantIsSwitchedByKeys) {
+    if (!started()) return;
+    const TypeVariants made = make_type_variants(app());
+    const Json &secondary = made.secondary, &inst = made.instance;
+    app().execute("select.set", Json{{"ids", {inst}}});
+    Listener ear;
+    start(ear);
+    reach_region("properties");
+    tab_to(ear, "Type");
+    // The list opens at its current value, the arrow goes on to the other, Enter picks it and the
+    // keyboard goes back to the drop-down.
+    tap("Return");
+    hear_focus(ear, "primary", "Enter on the drop-down");
+    tap("Down");
+    hear_focus(ear, "secondary", "the down arrow");
+    settle();
+    (void)app().screenshot("keyboard_tasks_variant_list");
+    tap("Return");
+    hear_focus(ear, "Type", "the pick");
+    inspect_until([&](const Json&) { return node(inst)["mainComponent"] == secondary; });
+    EXPECT_EQ(node(inst)["mainComponent"], secondary) << "the variant did not switch";
+    // Opened again, the list starts at the value now chosen.
+    tap("Return");
+    hear_focus(ear, "secondary", "opening the list again");
+    tap("Escape");
+    hear_focus(ear, "Type", "Escape");
+}
+
+TEST_F(KeyboardTasks, AColourIsChosenInThePopupByKeys) {
+    if (!started()) return;
+    app().execute("select.set", Json{{"ids", {fixture_["rect"]}}});
+    Listener ear;
+    start(ear);
+    reach_region("properties");
+    tab_to(ear, "Color");
+    const Json red = node(fixture_["rect"])["fills"];
+    tap("Return");
+    (void)hear(ear, [](const Heard& h) { return gained_focus(h) && !h.source.empty() && h.source != "Color"; },
+               "the focus going into the colour popup");
+    tab_to(ear, "Colour area");
+    tap("Left");
+    inspect_until([&](const Json&) { return node(fixture_["rect"])["fills"] != red; });
+    EXPECT_NE(node(fixture_["rect"])["fills"], red) << "the arrow did not move the area's point";
+    settle();
+    (void)app().screenshot("keyboard_tasks_colour");
+    tap("Escape");
+    hear_focus(ear, "Color", "closing the popup");
+}
+
+TEST_F(KeyboardTasks, AVariableIsBoundFromThePickerByKeys) {
+    if (!started()) return;
+    const std::string accent = make_brand_and_accent(app());
+    ASSERT_FALSE(accent.empty());
+    app().execute("select.set", Json{{"ids", {fixture_["rect"]}}});
+    Listener ear;
+    start(ear);
+    reach_region("properties");
+    tab_to(ear, "Color");
+    tap("Tab");
+    tab_to(ear, "Apply variable");
+    tap("Return");
+    hear_focus(ear, "Search", "opening the picker");
+    for (const char* k : {"a", "c", "c"}) tap(k);
+    tap("Down");
+    hear_focus(ear, "Accent", "the down arrow in the picker");
+    settle();
+    (void)app().screenshot("keyboard_tasks_picker");
+    // The pick replaces the button by the bound variable: the keyboard stays on the control drawn in
+    // its place instead of being dropped.
+    tap("Return");
+    (void)hear(ear, [](const Heard& h) { return gained_focus(h) && !h.source.empty() && h.source != "Accent"; },
+               "the focus coming back to the fill row after binding");
+    EXPECT_EQ(region(), "properties");
+    EXPECT_FALSE(focused().empty()) << "the keyboard was dropped after binding";
+    inspect_until([&](const Json&) { return node(fixture_["rect"])["boundVariables"].dump().find(accent) != std::string::npos; });
+    EXPECT_NE(node(fixture_["rect"])["boundVariables"].dump().find(accent), std::string::npos)
+        << "the variable was not bound: " << node(fixture_["rect"]).dump();
+}
+
+TEST_F(KeyboardTasks, TheExportDialogIsOpenedWalkedAndClosedByKeys) {
+    if (!started()) return;
+    app().execute("select.set", Json{{"ids", {fixture_["rect"]}}});
+    Listener ear;
+    start(ear);
+    reach_region("properties");
+    tap("Tab");
+    const std::string before = focused();
+    ASSERT_FALSE(before.empty());
+    chord({"Control_L", "Shift_L"}, "e");
+    (void)hear(ear, [](const Heard& h) { return h.type == "object:children-changed:add" && h.data == "Export"; },
+               "the export dialog opening");
+    hear_focus(ear, "PNG @1x", "the dialog opening");
+    tap("Tab");
+    (void)hear(ear, [](const Heard& h) { return gained_focus(h) && !h.source.empty() && h.source != "PNG @1x"; },
+               "Tab inside the dialog");
+    settle();
+    (void)app().screenshot("keyboard_tasks_export");
+    tap("Escape");
+    (void)hear(ear, [](const Heard& h) { return h.type == "object:children-changed:remove"; }, "the dialog closing");
+    hear_focus(ear, before, "closing the dialog");
+}
+
+TEST_F(KeyboardTasks, APathsPointsAreEditedByKeysAndTold) {
+    if (!started()) return;
+    const Json path = app().execute(
+        "node.create", Json{{"type", "vector"}, {"points", {{100, 240}, {220, 240}, {340, 240}}}})["id"];
+    app().execute("stroke.add", Json{{"ids", {path}}});
+    app().execute("select.set", Json{{"ids", {path}}});
+    Listener ear;
+    start(ear);
+    // The pointer rests off the canvas, so its hover never reaches a point.
+    pointer_to(canvas_.x1 + 100, canvas_.y1 - 40);
+    settle();
+    reach_region("canvas");
+    // Enter edits the selected path: the mode is announced and the canvas describes it.
+    tap("Return");
+    (void)hear(ear, announced("Vector edit mode"), "the mode being entered");
+    tap("Tab");
+    (void)hear(ear, description_with("point 1 of 3"), "the first point reached");
+    tap("Tab");
+    (void)hear(ear, description_with("point 2 of 3"), "the second point reached");
+    tap("space");
+    (void)hear(ear, description_with("1 point selected"), "the point selected");
+    settle();
+    (void)app().screenshot("keyboard_tasks_points");
+    // Enter with no point reached leaves the mode, which is announced too.
+    tap("Return");
+    (void)hear(ear, announced("Vector edit mode left"), "the mode being left");
+}
+
+TEST_F(KeyboardTasks, ACommentIsPlacedAndPostedByKeys) {
+    if (!started()) return;
+    Listener ear;
+    start(ear);
+    reach_region("canvas");
+    // The comment tool's key and Enter start a draft in the middle of the view, its field holding the
+    // keyboard; the letters go into it, not to the shortcuts, and Enter posts it.
+    tap("c");
+    inspect_until([](const Json& j) { return j["tool"]["tool"] == "comment"; });
+    tap("Return");
+    hear_focus(ear, "Add a comment", "Enter with the comment tool");
+    for (const char* k : {"c", "a", "r", "d"}) tap(k);
+    inspect_until([](const Json& j) { return j["comments"]["draftText"] == "card"; });
+    EXPECT_EQ(inspect()["comments"]["draftText"], "card");
+    settle();
+    (void)app().screenshot("keyboard_tasks_comment");
+    tap("Return");
+    inspect_until([&](const Json&) { return app().execute("comment.list", Json::object())["comments"].size() == 1; });
+    EXPECT_EQ(app().execute("comment.list", Json::object())["comments"].size(), 1u) << "Enter did not post the comment";
+}
+
+}  // namespace
+}  // namespace zelto::gui_test
