@@ -56,10 +56,12 @@ bool style_ref_diverged(const Document& doc, NodeId layer, std::string_view slot
 void style_detach_edited_layers(Document& doc, const Document& previous, const std::vector<NodeId>& ids) {
     std::optional<StyleIndex> styles;
     std::vector<std::pair<NodeId, std::vector<std::string_view>>> drops;
+    // Edited ids come in runs of neighbours: each finder starts from the leaf it found last.
+    NodeFinder in_doc, in_previous;
     for (NodeId id : ids) {
-        const Node* n = doc_node(doc, id);
+        const Node* n = doc_nodes_get(doc.nodes, id, in_doc);
         if (!n || !has_any_ref(n->styles())) continue;
-        const Node* p = doc_node(previous, id);
+        const Node* p = doc_nodes_get(previous.nodes, id, in_previous);
         if (!p) continue;
         std::vector<std::string_view> diverged;
         for (std::string_view slot : kListSlots) {
@@ -78,8 +80,9 @@ void style_detach_edited_layers(Document& doc, const Document& previous, const s
 
 void style_sync_text_links(Document& doc, const std::vector<NodeId>& ids) {
     std::vector<NodeId> candidates;
+    NodeFinder finder;
     for (NodeId id : ids) {
-        const Node* n = doc_node(doc, id);
+        const Node* n = doc_nodes_get(doc.nodes, id, finder);
         const auto* t = n ? n->as<TextData>() : nullptr;
         if (t && (n->styles().text || t->style.style_id)) candidates.push_back(id);
     }

@@ -137,10 +137,26 @@ void remove_users(StyleUserIndex& index, NodeId id, const std::vector<std::strin
     }
 }
 
+// Brings the index from the version it holds to `nodes` for the records `ids` (the others alike).
+void reindex(StyleUserCache& k, const std::vector<NodeId>& ids, const NodeMap& nodes) {
+    NodeFinder in_old, in_new;
+    for (NodeId id : ids) {
+        const NodeRef* old = k.nodes.find(id, in_old);
+        const NodeRef* now = nodes.find(id, in_new);
+        const Node* a = old ? old->get() : nullptr;
+        const Node* b = now ? now->get() : nullptr;
+        if (a && b && same_refs(*a, *b)) continue;
+        if (a) remove_users(k.by_ref, id, refs_of(*a));
+        if (b) add_users(k.by_ref, id, refs_of(*b));
+    }
+}
+
 // Pushes the styles named by `refs` to the layers that use them: `users` when the caller knows
-// them (ascending), else every layer of the document.
-void refresh_users(Document& doc, std::span<const std::string> refs, const std::vector<NodeId>* users) {
-    if (refs.empty()) return;
+// them (ascending), else every layer of the document. Returns the layers whose references the
+// writes may have moved: a slot held by name that now holds the id, and every restyled text.
+std::vector<NodeId> refresh_users(Document& doc, std::span<const std::string> refs, const std::vector<NodeId>* users) {
+    std::vector<NodeId> moved;
+    if (refs.empty()) return moved;
     // Copies of the styles the references name: layers are written while these are read. A
     // reference to no style (or a style that is no text style) re-applies the list slots holding
     // it; a text style restyles the characters carrying its id.
@@ -184,19 +200,29 @@ void refresh_users(Document& doc, std::span<const std::string> refs, const std::
     } else {
         for (const auto& [id, record] : doc.nodes) visit(id, *record);
     }
-    for (const SlotWork& w : slots) {
-        // A reference to no style, or to a style that does not fit the slot, is left as it is.
-        if (!w.target->style || !style_fits_slot(*w.target->style, w.slot)) continue;
-        const Style& s = *w.target->style;
-        const Node* n = doc_node(doc, w.id);
-        if (!n) continue;
-        // A layer that already shows the style (the command refreshed it before the pass came to
-        // it again) stays as it is, shared with the earlier version when nothing else changed it.
-        std::optional<StyleKind> resolved;
-        if (!s.bound.empty()) resolved = style_value_for_layer(doc, s, w.id);
-        if (slot_shows(*n, w.slot, s, resolved ? *resolved : s.kind)) continue;
-        StyleKind value = resolved ? std::move(*resolved) : s.kind;
-        if (Node* m = doc_node_mut_opt(doc, w.id)) style_write_to_layer(*m, w.slot, s, std::move(value));
+    // Each layer is read once, from the version before any write (its finder's leaves stay as
+    // they were), and copied for writing at most once for all of its slots.
+    const NodeMap before = doc.nodes;
+    NodeFinder finder;
+    for (std::size_t i = 0; i < slots.size();) {
+        const NodeId id = slots[i].id;
+        const Node* n = doc_nodes_get(before, id, finder);
+        Node* m = nullptr;
+        for (; i < slots.size() && slots[i].id == id; ++i) {
+            const SlotWork& w = slots[i];
+            // A reference to no style, or to a style that does not fit the slot, is left as it is.
+            if (!n || !w.target->style || !style_fits_slot(*w.target->style, w.slot)) continue;
+            const Style& s = *w.target->style;
+            // A layer that already shows the style (the command refreshed it before the pass came
+            // to it again) stays as it is, shared with the earlier version when nothing else changed it.
+            std::optional<StyleKind> resolved;
+            if (!s.bound.empty()) resolved = style_value_for_layer(doc, s, id);
+            if (slot_shows(*n, w.slot, s, resolved ? *resolved : s.kind)) continue;
+            const std::optional<std::string>* ref = style_slot_ref(n->styles(), w.slot);
+            if (!*ref || **ref != s.id) moved.push_back(id);
+            if (!m) m = doc_node_mut_opt(doc, id);
+            if (m) style_write_to_layer(*m, w.slot, s, resolved ? std::move(*resolved) : s.kind);
+        }
     }
     for (NodeId id : texts) {
         std::vector<std::pair<std::string_view, TextStyle>> looks;
@@ -210,7 +236,9 @@ void refresh_users(Document& doc, std::span<const std::string> refs, const std::
         TextData* text = m ? m->as_mut<TextData>() : nullptr;
         if (!text) continue;
         for (const auto& [r, look] : looks) doc_text_restyle(*text, r, look);
+        moved.push_back(id);
     }
+    return moved;
 }
 
 }  // namespace
@@ -221,16 +249,7 @@ const StyleUserIndex& style_user_index(EngineCaches& caches, const NodeMap& node
     if (k.built && k.nodes.same_tree(nodes)) return k.by_ref;
     const std::optional<std::vector<NodeId>> differing = kept_map_differing(k.nodes, k.built, nodes);
     if (differing) {
-        NodeFinder in_old, in_new;
-        for (NodeId id : *differing) {
-            const NodeRef* old = k.nodes.find(id, in_old);
-            const NodeRef* now = nodes.find(id, in_new);
-            const Node* a = old ? old->get() : nullptr;
-            const Node* b = now ? now->get() : nullptr;
-            if (a && b && same_refs(*a, *b)) continue;
-            if (a) remove_users(k.by_ref, id, refs_of(*a));
-            if (b) add_users(k.by_ref, id, refs_of(*b));
-        }
+        reindex(k, *differing, nodes);
     } else {
         k.by_ref.clear();
         for (const auto& [id, record] : nodes)
@@ -241,7 +260,7 @@ const StyleUserIndex& style_user_index(EngineCaches& caches, const NodeMap& node
     return k.by_ref;
 }
 
-void style_refresh_layers_of(Document& doc, std::span<const std::string> refs) { refresh_users(doc, refs, nullptr); }
+void style_refresh_layers_of(Document& doc, std::span<const std::string> refs) { (void)refresh_users(doc, refs, nullptr); }
 
 void style_refresh_layers_of(Document& doc, std::span<const std::string> refs, EngineCaches& caches) {
     if (refs.empty()) return;
@@ -254,7 +273,13 @@ void style_refresh_layers_of(Document& doc, std::span<const std::string> refs, E
         std::ranges::sort(users);
         users.erase(std::unique(users.begin(), users.end()), users.end());
     }
-    refresh_users(doc, refs, &users);
+    const std::vector<NodeId> moved = refresh_users(doc, refs, &users);
+    // The index described the version before these writes, and they touched only its users' lists
+    // (and the few references listed in `moved`): it now describes the written version, so the next
+    // edit does not diff the thousands of records just rewritten.
+    StyleUserCache& k = caches.style_users.get();
+    reindex(k, moved, doc.nodes);
+    k.nodes = doc.nodes;
 }
 
 void style_apply_to_layers(Document& doc, const Document* previous, const std::vector<NodeId>* scope) {

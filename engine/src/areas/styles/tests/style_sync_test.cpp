@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "style_fixture.hpp"
+#include "core/engine_caches.hpp"
+#include "zelto/engine/engine_context.hpp"
 #include "areas/styles/style_sync.hpp"
 
 namespace zelto {
@@ -285,6 +287,55 @@ TEST_F(StyleFixture, AnUpdatedStyleReachesTheLayersLinkedToItThen) {
     const DocPtr before = tab().document;
     run("style.update", args_of({{"style", s}, {"name", "Brand 2"}}));
     EXPECT_EQ(before->nodes.find(c)->get(), doc().nodes.find(c)->get());
+}
+
+// The index of users follows the refresh's own writes: a layer linked by the style's name now holds
+// its id, and a layer using the style in two slots takes both in one copy and stays listed once.
+TEST_F(StyleFixture, TheUsersIndexFollowsTheRefreshsWrites) {
+    const std::string p = paint_style("P", "#FF0000");
+    const NodeId by_name = rect(0, 0, 10, 10), two_slots = rect(20, 0, 10, 10);
+    edit(by_name).styles_mut().fill = "P";
+    apply(p, {two_slots});
+    apply(p, {two_slots}, Json{{"target", "stroke"}});
+    edit(two_slots).set_fills({doc_solid_paint(kGreen)});
+    edit(two_slots).set_strokes({doc_solid_paint(kGreen)});
+
+    EngineCachesPtr caches = engine_caches_new();
+    Document& d = doc_mut(tab());
+    const std::string named[] = {p, "P"};
+    style_refresh_layers_of(d, named, *caches);
+    EXPECT_EQ(refs(by_name).fill, p);
+    EXPECT_EQ(fill0(two_slots), kRed);
+    EXPECT_EQ(stroke0(two_slots), kRed);
+    const StyleUserIndex& index = style_user_index(*caches, d.nodes);
+    EXPECT_FALSE(index.contains("P"));
+    ASSERT_TRUE(index.contains(p));
+    EXPECT_EQ(index.at(p), (std::set<NodeId>{by_name, two_slots}));
+}
+
+// Updates in a row reach a layer linked in two slots each time, until an edit of its own stroke
+// leaves the style there.
+TEST_F(StyleFixture, UpdatesInARowReachBothSlotsUntilOneIsEditedAway) {
+    const std::string s = paint_style("Brand", "#FF0000");
+    const NodeId a = rect(0, 0, 10, 10);
+    apply(s, {a});
+    apply(s, {a}, Json{{"target", "stroke"}});
+    for (const auto& [value, color] : {std::pair{"#00FF00", kGreen}, std::pair{"#000000", kBlack}}) {
+        run("style.update", args_of({{"style", s}, {"value", value}}));
+        EXPECT_EQ(fill0(a), color) << value;
+        EXPECT_EQ(stroke0(a), color) << value;
+    }
+    run("node.set", args_of({{"ids", ids({a})}, {"props", {{"strokes", Json::array({"#0000FF"})}}}}));
+    ASSERT_FALSE(refs(a).stroke.has_value());
+    run("style.update", args_of({{"style", s}, {"value", "#FFFFFF"}}));
+    EXPECT_EQ(fill0(a), kWhite);
+    EXPECT_EQ(stroke0(a), rgb(0, 0, 1));
+    run("edit.undo");
+    run("edit.undo");
+    EXPECT_EQ(refs(a).stroke, s);
+    run("style.update", args_of({{"style", s}, {"value", "#FF0000"}}));
+    EXPECT_EQ(fill0(a), kRed);
+    EXPECT_EQ(stroke0(a), kRed);
 }
 
 // Characters carrying a text style follow its update, in a text made after the style was used.
