@@ -37,6 +37,17 @@ std::expected<BindChoice, CmdError> read_bind(std::string_view cmd, const Json& 
         CmdError::invalid_params(std::string(cmd), "`bind` must be \"local\", \"lan\" or an IP address"));
 }
 
+// The link took the start: the id is used up and the record shows the tab it started from.
+LiveSession accepted_record(Engine& e, std::uint64_t id, std::uint64_t tab, LiveStatus status) {
+    e.live_state.last_session_id = id;
+    LiveSession record;
+    record.id = id;
+    record.origin_tab = tab;
+    record.tab = tab;
+    record.status = std::move(status);
+    return record;
+}
+
 std::string user_display_name(const Engine& e) { return live_display_name(e.prefs ? e.prefs->user_name : ""); }
 
 }  // namespace
@@ -54,12 +65,7 @@ std::expected<std::uint64_t, CmdError> live_host_start(Engine& e, std::string_vi
     const std::uint64_t id = live_next_session_id(e.live_state);
     auto info = e.live_state.link->host(id, std::move(options));
     if (!info) return std::unexpected(CmdError::message(fmt::format("couldn't start the live session: {}", info.error())));
-    e.live_state.last_session_id = id;
-    LiveSession record;
-    record.id = id;
-    record.origin_tab = tab->id;
-    record.tab = tab->id;
-    record.status = live_status::Live{};
+    LiveSession record = accepted_record(e, id, tab->id, live_status::Live{});
     record.participant = live_participant_of(*info);
     live_session_insert(e, std::move(record));
     return id;
@@ -120,12 +126,7 @@ std::expected<std::uint64_t, CmdError> live_publish_start(Engine& e, std::string
     const std::string address = options.server;
     auto accepted = e.live_state.link->publish(id, std::move(options));
     if (!accepted) return std::unexpected(CmdError::invalid_params(std::string(cmd), accepted.error()));
-    e.live_state.last_session_id = id;
-    LiveSession record;
-    record.id = id;
-    record.origin_tab = tab->id;
-    record.tab = tab->id;
-    record.status = live_status::Connecting{};
+    LiveSession record = accepted_record(e, id, tab->id, live_status::Connecting{});
     record.server = address;
     live_session_insert(e, std::move(record));
     return id;
