@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Fails when a source or header of the engine includes a folder its own may not use. The engine has four levels:
-# core/ (0), shared/ (1), areas/<area>/ (2) and wiring/ (3); a level may include only lower levels, and an area
+# core/ (0), shared/ (1), areas/<area>/ and live/ (2) and wiring/ (3); a level may include only lower levels, and an area
 # only itself and the areas its row below names. The table must have no cycles (checked here too). A public header
 # (zelto/engine/...) belongs to the folder the table of owners gives it. Tests (any tests/ folder) sit above
 # every level and are not checked. Prints file:line for each break. Run by scripts/test.sh.
@@ -29,6 +29,7 @@ declare -A areas=(
   [versions]="text files"
   [view]=""
   [comments]="edit proto"
+  [live]="tools"
 )
 for a in "${!areas[@]}"; do level[$a]=2; done
 
@@ -42,7 +43,7 @@ declare -A owner=(
   [control_line.hpp]=wiring [control_pointer.hpp]=wiring [control_requests.hpp]=wiring [dev_compare.hpp]=dev
   [doc_compare.hpp]=core [engine.hpp]=core [engine_context.hpp]=core [engine_fwd.hpp]=core [doc_tab.hpp]=core [execute.hpp]=core [export_jobs.hpp]=files
   [file_selection_raster.hpp]=files [gesture_token.hpp]=core [image_store.hpp]=files [inspect.hpp]=dev
-  [layer_clipboard.hpp]=edit [live_state.hpp]=core [net_link.hpp]=core [new_document.hpp]=core [node_create.hpp]=edit
+  [layer_clipboard.hpp]=edit [live.hpp]=live [live_state.hpp]=core [net_link.hpp]=core [new_document.hpp]=core [node_create.hpp]=edit
   [on_tab.hpp]=core [online_files.hpp]=files [prefs.hpp]=core [recovery_copy.hpp]=files [scoped_target.hpp]=core [services.hpp]=core [tab_id.hpp]=core [tab_name.hpp]=files [tab_reads.hpp]=core [tabs.hpp]=core [templates_standin.hpp]=files
   [text_edit.hpp]=text [tool_rotation_origin.hpp]=tools [tree_diff.hpp]=shared [tree_order.hpp]=shared
   [undo.hpp]=core [unicode_space.hpp]=shared [vector_edit_session.hpp]=vector [view_toggle_state.hpp]=view
@@ -86,6 +87,7 @@ folder() {
     src/shared/*) dir=shared ;;
     src/wiring/*) dir=wiring ;;
     src/areas/*/*) local rest=${1#src/areas/}; dir=${rest%%/*} ;;
+    src/live/*) dir=live ;;
     include/zelto/engine/*)
       local rel=${1#include/zelto/engine/}
       if [ -n "${owner[$rel]+x}" ]; then dir=${owner[$rel]}

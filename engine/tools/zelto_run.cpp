@@ -1,11 +1,13 @@
 // zelto-run: answers newline-delimited JSON control requests from standard input with one engine
 // holding one new empty document; one reply line per request on standard output, and nothing
-// else there: the log goes to standard error.
+// else there: the log goes to standard error. Between requests it runs the engine's live sessions.
+#include <poll.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
 #include <iostream>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -13,9 +15,11 @@
 #include <spdlog/spdlog.h>
 
 #include "zelto/base/file_io.hpp"
+#include "zelto/collab_net/link/net_link.hpp"
 #include "zelto/engine/control_requests.hpp"
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/engine_context.hpp"
+#include "zelto/engine/live.hpp"
 #include "zelto/engine/new_document.hpp"
 #include "zelto/render/image_decode.hpp"
 
@@ -46,6 +50,8 @@ int main() {
     spdlog::set_default_logger(spdlog::stderr_color_mt("zelto-run"));
     Engine engine = engine_new_with_document(new_empty_document("Untitled"));
     engine.context->image_profile_reader = render_read_image_profile_name;
+    // The link wakes nobody: the loop below looks at its events at least every 16 ms.
+    engine.live_state.link = std::make_shared<NetLink>([] {});
     ControlFramer framer;
     char buf[65536];
     for (;;) {
@@ -59,6 +65,12 @@ int main() {
             std::cout << control_reply_error(nullptr, "message too large") << '\n';
             return 0;
         }
+        // Sessions are served while no request comes: else their inbox would only fill.
+        pollfd in{0, POLLIN, 0};
+        const int ready = ::poll(&in, 1, 16);
+        live_background_step(engine);
+        live_sync_now(engine);
+        if (ready == 0 || (ready < 0 && errno == EINTR)) continue;
         ssize_t n = ::read(0, buf, sizeof buf);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) break;

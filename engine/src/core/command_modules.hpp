@@ -48,6 +48,7 @@ enum class CatalogueGroup : std::uint32_t {
     dev,
     branch,
     plugin,
+    collab,
     online,
 };
 
@@ -80,6 +81,7 @@ inline std::vector<CommandSpec> annotation_commands() { return catalogue_group_r
 inline std::vector<CommandSpec> catalogue_dev_rows() { return catalogue_group_rows(CatalogueGroup::dev); }
 inline std::vector<CommandSpec> branch_commands() { return catalogue_group_rows(CatalogueGroup::branch); }
 inline std::vector<CommandSpec> catalogue_plugin_rows() { return catalogue_group_rows(CatalogueGroup::plugin); }
+inline std::vector<CommandSpec> collab_commands() { return catalogue_group_rows(CatalogueGroup::collab); }
 inline std::vector<CommandSpec> catalogue_online_rows() { return catalogue_group_rows(CatalogueGroup::online); }
 
 }  // namespace zelto

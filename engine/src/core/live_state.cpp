@@ -1,5 +1,10 @@
 #include "zelto/engine/live_state.hpp"
 
+#include "core/live_incoming.hpp"
+#include "zelto/codec/change_codec.hpp"
+#include "zelto/collab/management.hpp"
+#include "zelto/collab/replica.hpp"
+
 #include "zelto/base/ascii.hpp"
 #include "zelto/base/utf8.hpp"
 
@@ -40,25 +45,46 @@ const LiveSession* live_session_shown_in(const LiveState& live, std::uint64_t ta
 }
 
 std::optional<std::uint64_t> live_session_of_tab(const LiveState& live, std::optional<std::uint64_t> tab) {
-    if (!tab) return std::nullopt;
-    for (const auto& [id, s] : live.sessions)
-        if (s.tab == tab) return id;
-    return std::nullopt;
+    // Records made before a start names its tab go by the tab they are shown in.
+    std::optional<std::uint64_t> best;
+    bool best_shown = false;
+    for (const auto& [id, s] : live.sessions) {
+        if ((s.origin_tab ? s.origin_tab : s.tab) != tab) continue;
+        const bool shown = s.tab.has_value();
+        if (!best || shown >= best_shown) {
+            best = id;
+            best_shown = shown;
+        }
+    }
+    return best;
+}
+
+bool live_status_active(const LiveStatus& status) {
+    return std::holds_alternative<live_status::Connecting>(status) ||
+           std::holds_alternative<live_status::Live>(status) || std::holds_alternative<live_status::Reconnecting>(status);
 }
 
 std::optional<std::string> live_edit_block_reason_for_tab(const LiveState& live, std::uint64_t tab) {
+    static constexpr const char* kViewOnly = "View only: the link you joined with lets you see this file, not change it";
+    static constexpr const char* kPublishing =
+        "The file is being published: you can edit it again once it is on the server";
     const LiveSession* s = live_session_shown_in(live, tab);
     if (!s) return std::nullopt;
-    if (s->kind == LiveSessionKind::live && s->view_only)
-        return "View only: the link you joined with lets you see this file, not change it";
-    if (s->kind == LiveSessionKind::onlineFile && s->publishing)
-        return "The file is being published: you can edit it again once it is on the server";
+    if (s->replica) {
+        if (s->replica->access == Access::view) return kViewOnly;
+        return std::nullopt;
+    }
+    // Until the file arrives, a session this app doesn't host is still on its way to the server.
+    if (live_status_active(s->status) && (!s->participant || s->participant->guest))
+        return kPublishing;
+    if (s->kind == LiveSessionKind::live && s->view_only) return kViewOnly;
+    if (s->kind == LiveSessionKind::onlineFile && s->publishing) return kPublishing;
     return std::nullopt;
 }
 
 bool live_tab_in_session(const LiveState& live, std::uint64_t tab) {
     const LiveSession* s = live_session_shown_in(live, tab);
-    return s && s->kind != LiveSessionKind::onlineFile;
+    return s && (s->replica || s->kind != LiveSessionKind::onlineFile);
 }
 
 std::string live_server_without_query(std::string_view address) {
@@ -76,6 +102,13 @@ std::string live_server_normalise(std::string_view address) {
 bool live_same_server(std::string_view a, std::string_view b) {
     return live_server_normalise(a) == live_server_normalise(b);
 }
+
+LiveSession::LiveSession() = default;
+LiveSession::LiveSession(const LiveSession&) = default;
+LiveSession::LiveSession(LiveSession&&) noexcept = default;
+LiveSession& LiveSession::operator=(const LiveSession&) = default;
+LiveSession& LiveSession::operator=(LiveSession&&) noexcept = default;
+LiveSession::~LiveSession() = default;
 
 LiveState::LiveState(const LiveState&) = default;
 LiveState::LiveState(LiveState&&) noexcept = default;

@@ -32,6 +32,7 @@ std::span<const CommandSource> engine_command_sources() {
         {"catalogue_dev_rows", catalogue_dev_rows},
         {"branch_commands", branch_commands},
         {"catalogue_plugin_rows", catalogue_plugin_rows},
+        {"collab_commands", collab_commands},
         {"catalogue_online_rows", catalogue_online_rows},
     };
     return kSources;

@@ -9,6 +9,7 @@
 #include "zelto/engine/args_ids.hpp"
 #include "zelto/engine/catalogue.hpp"
 #include "zelto/engine/engine_context.hpp"
+#include "zelto/engine/live.hpp"
 #include "zelto/engine/on_tab.hpp"
 #include "zelto/engine/prefs.hpp"
 #include "zelto/engine/services.hpp"
@@ -26,7 +27,9 @@ EngineContext& EngineContext::operator=(EngineContext&&) noexcept = default;
 EngineContext::~EngineContext() = default;
 
 Engine::Engine()
-    : context(std::make_unique<EngineContext>()), prefs(std::make_unique<Prefs>()), tool(std::make_unique<ToolState>()) {}
+    : context(std::make_unique<EngineContext>()), prefs(std::make_unique<Prefs>()), tool(std::make_unique<ToolState>()) {
+    live_install_hooks(*this);
+}
 Engine::Engine(Engine&&) noexcept = default;
 Engine& Engine::operator=(Engine&&) noexcept = default;
 Engine::~Engine() = default;

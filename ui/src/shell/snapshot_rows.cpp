@@ -41,7 +41,7 @@ Json snapshot_tabs(const UiState& ui) {
     for (const DocTab& tab : ui.engine.tabs) {
         const auto session = live_session_of_tab(live, tab.id);
         const auto it = session ? live.sessions.find(*session) : live.sessions.end();
-        const LiveSession& rec = it != live.sessions.end() ? it->second : live.default_session;
+        const LiveSession& rec = it != live.sessions.end() ? it->second : live.idle_session;
         Json kind = nullptr;
         // A session counts once it is shown in this very tab and done publishing.
         if (it != live.sessions.end() && rec.tab == tab.id && !rec.publishing) {

@@ -8,17 +8,120 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
+
+#include <variant>
+
+#include "zelto/document/node_id.hpp"
+#include "zelto/document/shared_link.hpp"
+#include "zelto/document/view_records.hpp"
 
 namespace zelto {
 
 class Engine;
 class NetworkLink;
+struct ClientReplica;
+struct Document;
+struct PeerPresence;
+struct LiveIncoming;  // one message for the replica (live/), held without its definition here
+namespace manage {
+struct HostInfo;
+}
+
+// The connection state of a session.
+namespace live_status {
+struct Off {};
+struct Connecting {};
+struct Live {};
+struct Reconnecting {
+    std::uint32_t attempt = 0;
+};
+struct Failed {
+    std::string reason;
+};
+}  // namespace live_status
+using LiveStatus = std::variant<live_status::Off, live_status::Connecting, live_status::Live,
+                                live_status::Reconnecting, live_status::Failed>;
+
+// Who this app is in a session.
+struct LiveParticipant {
+    std::string name;
+    std::string color;
+    std::string file_name;
+    std::vector<std::pair<std::string, NodeId>> pages;
+    std::string link;  // the invite link
+    std::string url;
+    std::string address;
+    std::uint32_t client_id = 0;
+    bool guest = false;
+    bool network = false;
+    bool view_only = false;
+};
+
+// Another participant.
+struct LivePeer {
+    std::uint32_t client_id = 0;
+    std::string name;
+    std::string color;
+    friend bool operator==(const LivePeer&, const LivePeer&) = default;
+};
 
 enum class LiveSessionKind : std::uint8_t { live, onlineFile };
 
+// The links and codes handed out while a file is shared.
+struct SharedLinks {
+    SharedLink edit;
+    std::optional<SharedLink> view;
+};
+
+// How the file is shared with others, when it is.
+struct LiveShare {
+    std::string server;        // online: the address shared through, key query and all
+    bool local = false;        // on the local network rather than through a server
+    bool view_access = false;  // `code` is the view code
+    std::optional<SharedLinks> links;  // once they were made
+};
+
+// The view last applied while following, to notice the user moving away from it.
+struct FollowView {
+    std::optional<NodeId> page;
+    double x = 0;
+    double y = 0;
+    double zoom = 1;
+};
+
 struct LiveSession {
-    std::optional<std::uint64_t> tab;  // the tab it is shown in
+    // Out of line: the records of the network layer it holds are not named in this header.
+    LiveSession();
+    LiveSession(const LiveSession&);
+    LiveSession(LiveSession&&) noexcept;
+    LiveSession& operator=(const LiveSession&);
+    LiveSession& operator=(LiveSession&&) noexcept;
+    ~LiveSession();
+
+    std::uint64_t id = 0;  // its key in the session map; 0 only for the idle record
+    std::optional<std::uint64_t> origin_tab;  // the tab it was started from
+    std::optional<std::uint64_t> tab;         // the shown tab: the one whose document it keeps in sync
+    LiveStatus status = live_status::Off{};
+    std::optional<LiveParticipant> participant;
+    std::shared_ptr<ClientReplica> replica;
+    std::shared_ptr<const Document> synced_document;
+    std::vector<LiveIncoming> incoming;  // received, not yet applied to the replica
+    std::optional<PublishedFile> published;
+    std::shared_ptr<const manage::HostInfo> server_info;
+    std::optional<LiveShare> share;
+    std::string own_chat;
+    std::map<std::uint32_t, LivePeer> peers;
+    std::map<std::uint32_t, std::shared_ptr<const PeerPresence>> presences;
+    std::map<std::uint32_t, std::string> chats;
+    std::optional<std::uint32_t> follow;
+    std::optional<FollowView> follow_view;
+    std::optional<std::uint32_t> spotlight_from;
+    bool spotlighting = false;
+    bool signals = false;  // the host answered our "ready": chat and spotlight work
+    std::optional<std::pair<double, double>> cursor;
+    std::shared_ptr<const PeerPresence> sent_presence;
     LiveSessionKind kind = LiveSessionKind::live;
     bool view_only = false;
     bool publishing = false;  // an online file whose publishing has not finished
@@ -42,19 +145,23 @@ struct LiveState {
     ~LiveState();
 
     std::map<std::uint64_t, LiveSession> sessions;
-    LiveSession default_session;  // used where no session is found; never shown in a tab
+    std::uint64_t last_session_id = 0;  // the id of the last session started
+    LiveSession idle_session;  // used where no session is found; never shown in a tab
     std::shared_ptr<NetworkLink> link;
     // Set by the collaboration layer; absent hooks do nothing.
     std::function<void(Engine&, std::uint64_t tab, const std::optional<std::string>& label)> send_local_changes;
     std::function<bool(Engine&, bool undo)> undo_redo;
 };
 
-// The session shown in the tab (the first in id order), if any.
+// The open file's session for that tab (or for no tab): among the sessions started from it, one shown
+// in a tab before one that isn't, then the higher id.
 std::optional<std::uint64_t> live_session_of_tab(const LiveState& live, std::optional<std::uint64_t> tab);
 // The first session in id order shown in the tab.
 const LiveSession* live_session_shown_in(const LiveState& live, std::uint64_t tab);
 // Reason why edits of that tab are refused right now, if any.
 std::optional<std::string> live_edit_block_reason_for_tab(const LiveState& live, std::uint64_t tab);
+// Connecting, live or reconnecting.
+bool live_status_active(const LiveStatus& status);
 // The tab is in a live session (not an online-file link): its changes go to the session.
 bool live_tab_in_session(const LiveState& live, std::uint64_t tab);
 

@@ -1,0 +1,25 @@
+#pragma once
+// What hosts of the engine run for its live sessions: the network step once a frame and the sync
+// pass after it (the app frame and the command runner both pump them).
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace zelto {
+
+class Engine;
+
+// Takes the link's events and applies them; true when there was at least one.
+bool live_background_step(Engine& e);
+// One sync pass: pruning, then each session's incoming changes, its tab's local edits and presence.
+void live_sync_now(Engine& e);
+// The tab's local edits into its session (none while the tab is busy or its sends are held).
+void live_send_local_changes(Engine& e, std::uint64_t tab, const std::optional<std::string>& label);
+// The session's queued incoming messages into its tab.
+void live_apply_incoming(Engine& e, std::uint64_t session);
+// Undo or redo of this user's own steps in the active tab's session; true when one was taken.
+bool live_session_undo(Engine& e, bool undo);
+// Sets the live hooks the core calls (local edits, session undo) on a new engine.
+void live_install_hooks(Engine& e);
+
+}  // namespace zelto

@@ -1,0 +1,1 @@
+// Filled in by the live-collaboration work that follows.

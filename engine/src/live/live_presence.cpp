@@ -1,0 +1,174 @@
+// The presence commands: the pointer others see, following a peer, cursor chat and spotlight.
+#include <array>
+#include <cmath>
+#include <optional>
+#include <string>
+
+#include <fmt/format.h>
+
+#include "live/live_presence.hpp"
+#include "live/live_sessions.hpp"
+#include "live/live_step.hpp"
+#include "zelto/base/utf8.hpp"
+#include "zelto/collab/hub.hpp"
+#include "zelto/engine/args.hpp"
+#include "zelto/engine/cmd_ctx.hpp"
+#include "zelto/engine/engine.hpp"
+#include "zelto/engine/live.hpp"
+#include "zelto/engine/net_link.hpp"
+
+namespace zelto {
+
+namespace {
+
+constexpr const char* kNeedsLive = "cursor chat and spotlight need a live session";
+constexpr const char* kNoSignals = "the session's host runs an older version without cursor chat and spotlight";
+
+const Json& arg(const Json& args, std::string_view key) {
+    static const Json kNull = nullptr;
+    if (!args.is_object()) return kNull;
+    const auto it = args.find(key);
+    return it == args.end() ? kNull : *it;
+}
+
+std::expected<void, CmdError> signals_ready(const LiveSession& s, std::string_view cmd) {
+    if (!std::holds_alternative<live_status::Live>(s.status))
+        return std::unexpected(CmdError::unavailable(std::string(cmd), kNeedsLive));
+    if (!s.signals) return std::unexpected(CmdError::unavailable(std::string(cmd), kNoSignals));
+    return {};
+}
+
+void send_signal(Engine& e, const LiveSession& s, std::string kind, std::string text) {
+    if (e.live_state.link) e.live_state.link->send(s.id, ClientSignal{PeerSignal{std::move(kind), std::move(text)}});
+}
+
+Json cursor_json(const LiveSession& s) {
+    return s.cursor ? Json::array({s.cursor->first, s.cursor->second}) : Json(nullptr);
+}
+
+Json follow_json(const LiveSession& s) { return s.follow ? Json(*s.follow) : Json(nullptr); }
+
+}  // namespace
+
+std::expected<void, CmdError> live_follow_start(Engine& e, std::uint32_t client) {
+    LiveSession* s = live_open_session_mut(e);
+    if (!s || !s->peers.contains(client))
+        return std::unexpected(
+            CmdError::invalid_params("collab.follow", fmt::format("nobody with client id {} is in the session", client)));
+    s->follow = client;
+    s->follow_view.reset();
+    live_follow_apply(e, s->id);
+    return {};
+}
+
+std::expected<std::string, CmdError> live_send_cursor_chat(Engine& e, std::string_view text) {
+    const auto cleaned = collab_signal_sanitize(PeerSignal{"chat", std::string(text)});
+    // The store turns controls into spaces and cuts; the line is trimmed after that.
+    std::string line = cleaned ? std::string(utf8_trim_white_space(cleaned->text)) : std::string();
+    LiveSession* s = live_open_session_mut(e);
+    const LiveSession& view = s ? *s : e.live_state.idle_session;
+    if (line.empty() && view.own_chat.empty()) return line;
+    if (auto ok = signals_ready(view, "collab.cursorChat"); !ok) return std::unexpected(ok.error());
+    if (s && line != s->own_chat) {
+        s->own_chat = line;
+        send_signal(e, *s, "chat", line);
+    }
+    return line;
+}
+
+std::expected<void, CmdError> live_set_spotlighting(Engine& e, bool on) {
+    LiveSession* s = live_open_session_mut(e);
+    const LiveSession& view = s ? *s : e.live_state.idle_session;
+    if (view.spotlighting == on) return {};
+    if (on) {
+        if (auto ok = signals_ready(view, "collab.spotlight"); !ok) return std::unexpected(ok.error());
+    }
+    if (!s) return {};
+    if (on) {
+        s->follow_view.reset();
+        s->follow.reset();
+        s->spotlight_from.reset();
+    }
+    s->spotlighting = on;
+    send_signal(e, *s, "spotlight", on ? "on" : "");
+    return {};
+}
+
+std::optional<std::array<std::uint8_t, 3>> live_parse_hex_rgb(std::string_view text) {
+    if (text.size() != 7 || text[0] != '#') return std::nullopt;
+    auto digit = [](char c) -> int {
+        if (c >= '0' && c <= '9') return c - '0';
+        if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+        if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+        return -1;
+    };
+    std::array<std::uint8_t, 3> rgb{};
+    for (std::size_t i = 0; i < 3; ++i) {
+        const int hi = digit(text[1 + 2 * i]), lo = digit(text[2 + 2 * i]);
+        if (hi < 0 || lo < 0) return std::nullopt;
+        rgb[i] = static_cast<std::uint8_t>(hi * 16 + lo);
+    }
+    return rgb;
+}
+
+CmdResult cmd_collab_cursor(const CmdCtx& ctx, const Json& args) {
+    Engine& e = ctx.engine;
+    const auto x = cmd_json_number(arg(args, "x"));
+    const auto y = cmd_json_number(arg(args, "y"));
+    if (x.has_value() != y.has_value())
+        return std::unexpected(CmdError::invalid_params(
+            "collab.cursor", "give both `x` and `y` (page coordinates), or neither to hide the cursor"));
+    if (LiveSession* s = live_open_session_mut(e)) {
+        if (x) s->cursor = std::pair{*x, *y};
+        else s->cursor.reset();
+    }
+    live_sync_now(e);
+    return Json{{"cursor", cursor_json(live_open_session(e))}};
+}
+
+CmdResult cmd_collab_follow(const CmdCtx& ctx, const Json& args) {
+    Engine& e = ctx.engine;
+    const Json& client = arg(args, "client");
+    if (client.is_null()) {
+        if (LiveSession* s = live_open_session_mut(e)) {
+            s->follow.reset();
+            s->follow_view.reset();
+        }
+    } else if (const auto id = live_json_whole(client); id && *id <= 0xFFFFFFFFu) {
+        if (auto ok = live_follow_start(e, static_cast<std::uint32_t>(*id)); !ok)
+            return std::unexpected(ok.error());
+    } else {
+        return std::unexpected(CmdError::invalid_params("collab.follow", "`client` must be a client id"));
+    }
+    return Json{{"follow", follow_json(live_open_session(e))}};
+}
+
+CmdResult cmd_collab_cursor_chat(const CmdCtx& ctx, const Json& args) {
+    Engine& e = ctx.engine;
+    const Json& text = arg(args, "text");
+    if (text.is_string()) {
+        auto line = live_send_cursor_chat(e, text.get<std::string>());
+        if (!line) return std::unexpected(line.error());
+        return Json{{"chat", *line}};
+    }
+    if (!text.is_null())
+        return std::unexpected(
+            CmdError::invalid_params("collab.cursorChat", "`text` must be a string (empty closes the chat)"));
+    const LiveSession& s = live_open_session(e);
+    const bool open = std::holds_alternative<live_status::Live>(s.status) && s.signals;
+    if (open) engine_push_effect(e, "dialog.cursorChat", Json::object());
+    return Json{{"open", open}, {"chat", s.own_chat}};
+}
+
+CmdResult cmd_collab_spotlight(const CmdCtx& ctx, const Json& args) {
+    Engine& e = ctx.engine;
+    const Json& on = arg(args, "on");
+    bool want = false;
+    if (on.is_boolean()) want = on.get<bool>();
+    else if (on.is_null()) want = !live_open_session(e).spotlighting;
+    else return std::unexpected(CmdError::invalid_params("collab.spotlight", "`on` must be true or false"));
+    if (auto ok = live_set_spotlighting(e, want); !ok) return std::unexpected(ok.error());
+    return Json{{"spotlighting", live_open_session(e).spotlighting}};
+}
+
+}  // namespace zelto

@@ -1,0 +1,319 @@
+// The per-frame network step: the link's events into the session records, then the queued changes
+// and following.
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include <fmt/format.h>
+
+#include "core/live_incoming.hpp"
+#include "live/live_sessions.hpp"
+#include "live/live_step.hpp"
+#include "live/live_sync.hpp"
+#include "zelto/base/utf8.hpp"
+#include "zelto/collab/collab_error.hpp"
+#include "zelto/collab/hub.hpp"
+#include "zelto/collab/join_code.hpp"
+#include "zelto/collab/replica.hpp"
+#include "zelto/document/entry_ids.hpp"
+#include "zelto/engine/engine.hpp"
+#include "zelto/engine/live.hpp"
+#include "zelto/engine/net_link.hpp"
+#include "zelto/engine/on_tab.hpp"
+#include "zelto/engine/tabs.hpp"
+#include "zelto/engine/tools/tool_choice.hpp"
+#include "zelto/engine/tools/tool_state.hpp"
+
+namespace zelto {
+
+namespace {
+
+bool is_snapshot(const ServerMessage& m) {
+    const auto* w = std::get_if<Welcome>(&m);
+    return w && std::holds_alternative<SnapshotCatchUp>(w->catch_up);
+}
+
+// " name" when the session's own file is not the one in front, else empty.
+std::string file_suffix(const Engine& e, const LiveSession& s) {
+    const std::optional<std::uint64_t> active = live_active_tab_id(e);
+    const bool in_front = s.origin_tab ? s.origin_tab == active : !active;
+    if (in_front) return {};
+    std::string name;
+    if (const DocTab* t = s.tab ? engine_tab_by_id(e, *s.tab) : nullptr; t && t->document) name = t->document->name;
+    else if (s.participant) name = s.participant->file_name;
+    else if (s.published) name = s.published->name;
+    return name.empty() ? std::string() : " " + name;
+}
+
+void drop_connection_state(LiveSession& s) {
+    s.peers.clear();
+    s.presences.clear();
+    s.chats.clear();
+    s.sent_presence.reset();
+    s.signals = false;
+    s.own_chat.clear();
+    s.spotlight_from.reset();
+    if (s.replica) replica_mark_disconnected(*s.replica);
+}
+
+void stop_following(LiveSession& s, std::uint32_t client) {
+    if (s.follow == client) {
+        s.follow.reset();
+        s.follow_view.reset();
+    }
+}
+
+void apply_snapshot(Engine& e, std::uint64_t id, const ServerMessage& m) {
+    auto made = replica_from_welcome(m);
+    if (!made) {
+        live_session_fail(e, id, fmt::format("Couldn't open the shared file: {}", collab_error_text(made.error())));
+        return;
+    }
+    LiveSession& s = e.live_state.sessions.at(id);
+    auto replica = std::make_shared<ClientReplica>(std::move(*made));
+    DocTab* tab = s.tab ? e.tab_by_id(*s.tab) : nullptr;
+    DocPtr synced;
+    if (tab) {
+        if (!s.participant) return;
+        const bool unsaved = tab->document != tab->saved || tab->unsaved_extra;
+        if (s.participant->guest) {
+            synced = doc_share(replica->local.doc);
+            live_tab_set_document(e, tab->id, synced);
+        } else {
+            doc_set_id_space(doc_mut(*tab), replica->client_id);
+        }
+        tab->undo.clear();
+        tab->redo.clear();
+        if (!unsaved) engine_tab_mark_saved(*tab);
+    } else {
+        if (!s.participant || !s.participant->guest) return;
+        DocTab& added = engine_add_tab(e, engine_tab_new(replica->local.doc, std::nullopt));
+        e.active = e.tabs.size() - 1;
+        tab = &added;
+        synced = added.document;
+        e.notice = fmt::format("Joined {}", added.document->name);
+    }
+    if (replica->access == Access::view && e.active_tab() == tab && e.tool->active != tool_kind::Move &&
+        e.tool->active != tool_kind::Hand)
+        tool_select(e, tool_kind::Move);
+    LiveSession& after = e.live_state.sessions.at(id);
+    if (after.participant) {
+        after.participant->file_name = tab->document->name;
+        after.participant->pages.clear();
+        for (NodeId page : tab->document->pages) {
+            const Node* n = doc_node(*tab->document, page);
+            after.participant->pages.emplace_back(n ? n->name : std::string(), page);
+        }
+    }
+    after.tab = tab->id;
+    after.origin_tab = tab->id;
+    after.synced_document = std::move(synced);
+    after.replica = std::move(replica);
+    after.incoming.clear();
+}
+
+void apply_signal(Engine& e, LiveSession& s, std::uint32_t client, PeerSignal raw) {
+    auto signal = collab_signal_sanitize(std::move(raw));
+    if (!signal) return;
+    const auto peer = s.peers.find(client);
+    const bool known = peer != s.peers.end();
+    if (signal->kind == "chat") {
+        if (!known) return;
+        signal->text = std::string(utf8_trim_white_space(signal->text));
+        if (signal->text.empty()) s.chats.erase(client);
+        else s.chats[client] = signal->text;
+    } else if (signal->kind == "ready") {
+        if (!s.participant || s.participant->client_id != client) return;
+        s.signals = true;
+        if (s.spotlighting && e.live_state.link)
+            e.live_state.link->send(s.id, ClientSignal{PeerSignal{"spotlight", "on"}});
+    } else if (signal->kind == "spotlight") {
+        if (!known) return;
+        if (signal->text == "on") {
+            s.spotlight_from = client;
+            s.follow = client;
+            s.spotlighting = false;
+            s.follow_view.reset();
+            e.notice = fmt::format("{} is spotlighting: you follow their view (move it to stop)", peer->second.name);
+        } else if (s.spotlight_from == client) {
+            s.spotlight_from.reset();
+            stop_following(s, client);
+            e.notice = fmt::format("{} stopped spotlighting", peer->second.name);
+        }
+    }
+}
+
+void apply_event(Engine& e, std::uint64_t id, NetEvent event) {
+    auto it = e.live_state.sessions.find(id);
+    if (it == e.live_state.sessions.end()) return;
+    LiveSession& s = it->second;
+    const std::string suffix = file_suffix(e, s);
+    auto close = [&] {
+        if (e.live_state.link) e.live_state.link->close_session(id);
+        e.live_state.sessions.erase(id);
+    };
+    std::visit(
+        [&](auto& ev) {
+            using T = std::decay_t<decltype(ev)>;
+            if constexpr (std::is_same_v<T, net_event::Status>) {
+                if (std::holds_alternative<status::Off>(ev.status)) {
+                    close();
+                } else if (const auto* f = std::get_if<status::Failed>(&ev.status)) {
+                    live_session_fail(e, id, f->reason);
+                } else if (const auto* r = std::get_if<status::Reconnecting>(&ev.status)) {
+                    drop_connection_state(s);
+                    s.status = live_status::Reconnecting{r->attempt};
+                } else if (std::holds_alternative<status::Live>(ev.status)) {
+                    s.status = live_status::Live{};
+                } else {
+                    s.status = live_status::Connecting{};
+                }
+            } else if constexpr (std::is_same_v<T, net_event::Joined>) {
+                LiveParticipant info = live_participant_of(ev.info);
+                info.name = live_peer_name(info.name);
+                if (s.participant && info.file_name.empty()) {
+                    info.file_name = s.participant->file_name;
+                    info.pages = s.participant->pages;
+                }
+                s.status = live_status::Live{};
+                s.participant = std::move(info);
+                s.peers.clear();
+                for (const Peer& p : ev.peers) s.peers[p.client_id] = live_peer_clean(p);
+                std::erase_if(s.presences, [&](const auto& kv) { return !s.peers.contains(kv.first); });
+                if (s.follow && !s.peers.contains(*s.follow)) stop_following(s, *s.follow);
+                s.sent_presence.reset();
+            } else if constexpr (std::is_same_v<T, net_event::PeerJoined>) {
+                LivePeer p = live_peer_clean(ev.peer);
+                e.notice = fmt::format("{} joined{}", p.name, suffix);
+                s.peers[p.client_id] = std::move(p);
+            } else if constexpr (std::is_same_v<T, net_event::PeerLeft>) {
+                const std::uint32_t c = ev.client_id;
+                s.presences.erase(c);
+                s.chats.erase(c);
+                if (s.spotlight_from == c) s.spotlight_from.reset();
+                if (auto p = s.peers.find(c); p != s.peers.end()) {
+                    e.notice = fmt::format("{} left{}", p->second.name, suffix);
+                    s.peers.erase(p);
+                }
+                stop_following(s, c);
+            } else if constexpr (std::is_same_v<T, net_event::Presence>) {
+                if (s.peers.contains(ev.client_id)) s.presences[ev.client_id] = std::make_shared<const PeerPresence>(live_presence_clean(std::move(ev.presence)));
+            } else if constexpr (std::is_same_v<T, net_event::Signal>) {
+                apply_signal(e, s, ev.client_id, std::move(ev.signal));
+            } else if constexpr (std::is_same_v<T, net_event::Server>) {
+                if (!is_snapshot(ev.message) || s.replica)
+                    s.incoming.push_back(LiveIncoming{std::move(ev.message)});
+                else
+                    apply_snapshot(e, id, ev.message);
+            } else if constexpr (std::is_same_v<T, net_event::Ended>) {
+                e.notice = suffix.empty() ? ev.reason : fmt::format("{}: {}", suffix.substr(1), ev.reason);
+                close();
+            } else if constexpr (std::is_same_v<T, net_event::Published>) {
+                if (!s.share) e.notice = fmt::format("Published {} to the server", ev.file.name);
+                s.published = std::move(ev.file);
+            } else if constexpr (std::is_same_v<T, net_event::Shared>) {
+                if (!ev.outcome) {
+                    e.notice = fmt::format("The file is on the server, but couldn't be shared: {}", ev.outcome.error());
+                } else if (s.share) {
+                    auto [edit, view] = std::move(*ev.outcome);
+                    edit.code = live_join_code_clean(edit.code);
+                    view.code = live_join_code_clean(view.code);
+                    s.share->links = SharedLinks{std::move(edit), std::move(view)};
+                }
+            } else if constexpr (std::is_same_v<T, net_event::Hosting>) {
+                s.server_info = std::make_shared<const manage::HostInfo>(live_host_info_clean(std::move(ev.info)));
+            } else if constexpr (std::is_same_v<T, net_event::Reported>) {
+                e.notice = ev.error ? fmt::format("The report wasn't sent: {}", *ev.error)
+                                    : std::string("Your report was sent to the server's operator");
+            }
+        },
+        event);
+}
+
+}  // namespace
+
+std::string live_peer_name(std::string_view name) {
+    return std::string(utf8_trim_white_space(utf8_strip_controls(utf8_trim_white_space(name), 64)));
+}
+
+LivePeer live_peer_clean(const Peer& peer) {
+    return LivePeer{peer.client_id, live_peer_name(peer.name), utf8_strip_controls(utf8_trim_white_space(peer.color), 16)};
+}
+
+PeerPresence live_presence_clean(PeerPresence p) {
+    if (p.cursor && !(std::isfinite(p.cursor->x) && std::isfinite(p.cursor->y))) p.cursor.reset();
+    if (p.viewport) {
+        const auto& v = *p.viewport;
+        if (!(std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.width) && std::isfinite(v.height)))
+            p.viewport.reset();
+    }
+    return p;
+}
+
+std::optional<std::string> live_join_code_clean(const std::optional<std::string>& code) {
+    if (!code) return std::nullopt;
+    auto parsed = collab_join_code_parse(*code);
+    if (!parsed) return std::nullopt;
+    if (const auto* online = std::get_if<ServerCode>(&*parsed)) return online->text;
+    return std::nullopt;
+}
+
+manage::HostInfo live_host_info_clean(manage::HostInfo info) {
+    info.operator_name = std::string(utf8_trim_white_space(utf8_strip_controls(utf8_trim_white_space(info.operator_name), 120)));
+    info.terms = std::string(utf8_trim_white_space(utf8_strip_controls(utf8_trim_white_space(info.terms), 500)));
+    return info;
+}
+
+void live_follow_apply(Engine& e, std::uint64_t id) {
+    auto it = e.live_state.sessions.find(id);
+    if (it == e.live_state.sessions.end() || !it->second.follow) return;
+    LiveSession& s = it->second;
+    const std::uint32_t c = *s.follow;
+    if (!s.peers.contains(c)) {
+        stop_following(s, c);
+        return;
+    }
+    const auto presence = s.presences.find(c);
+    if (presence == s.presences.end() || !presence->second->viewport) return;
+    const PresenceViewport v = *presence->second->viewport;
+    DocTab* tab = s.origin_tab ? e.tab_by_id(*s.origin_tab) : nullptr;
+    if (!tab) return;
+    if (s.replica && v.page != tab->page) {
+        const auto& pages = tab->document->pages;
+        if (std::find(pages.begin(), pages.end(), v.page) != pages.end()) {
+            tab->page = v.page;
+            tab->selection.clear();
+            tab->text_edit.reset();
+        }
+    }
+    if (!(std::isfinite(v.x) && std::isfinite(v.y)) || !(v.width > 0) || !(v.height > 0)) return;
+    tab->viewport.cx = v.x + v.width / 2;
+    tab->viewport.cy = v.y + v.height / 2;
+    const double zoom = std::min(tab->viewport.vw / v.width, tab->viewport.vh / v.height);
+    if (std::isfinite(zoom)) tab->viewport.zoom = std::clamp(zoom, 0.02, 256.0);
+    ++tab->revision;
+    s.follow_view = FollowView{tab->page, tab->viewport.cx, tab->viewport.cy, tab->viewport.zoom};
+}
+
+bool live_background_step(Engine& e) {
+    if (!e.live_state.link) return false;
+    auto events = e.live_state.link->poll_events();
+    if (events.empty()) return false;
+    for (auto& [id, event] : events) {
+        // Library and server answers wait for the library client and the deferred runs.
+        if (std::holds_alternative<net_event::TeamLibrary>(event) || std::holds_alternative<net_event::Answer>(event))
+            continue;
+        apply_event(e, id, std::move(event));
+    }
+    live_prune_sessions(e);
+    std::vector<std::uint64_t> ids;
+    for (const auto& [id, s] : e.live_state.sessions) ids.push_back(id);
+    for (std::uint64_t id : ids) {
+        live_apply_incoming(e, id);
+        live_follow_apply(e, id);
+    }
+    return true;
+}
+
+}  // namespace zelto

@@ -1,0 +1,169 @@
+// Local edits into the session and remote ones into the tab, session undo, and the sync pass.
+#include <set>
+#include <string>
+#include <vector>
+
+#include <fmt/format.h>
+#include <spdlog/spdlog.h>
+
+#include "core/live_incoming.hpp"
+#include "core/post_edit.hpp"
+#include "live/live_sessions.hpp"
+#include "live/live_sync.hpp"
+#include "zelto/base/named_logger.hpp"
+#include "zelto/collab/collab_error.hpp"
+#include "zelto/collab/replica.hpp"
+#include "zelto/engine/engine.hpp"
+#include "zelto/engine/engine_context.hpp"
+#include "zelto/engine/live.hpp"
+#include "zelto/engine/net_link.hpp"
+
+namespace zelto {
+
+namespace {
+
+LiveSession* session_shown_in(Engine& e, std::uint64_t tab) {
+    for (auto& [id, s] : e.live_state.sessions)
+        if (s.tab == tab) return &s;
+    return nullptr;
+}
+
+void send_all(Engine& e, std::uint64_t session, std::vector<ClientMessage> messages) {
+    if (!e.live_state.link) return;
+    for (ClientMessage& m : messages) e.live_state.link->send(session, std::move(m));
+}
+
+DocPtr replica_document(const ClientReplica& replica) { return doc_share(replica.local.doc); }
+
+PostEditFn reconcile_with(const Engine& e) {
+    const EngineContext* context = e.context.get();
+    return [context](Document& doc, const Document& before, const std::set<NodeId>& changed) {
+        live_reconcile_changed(doc, before, changed, context);
+    };
+}
+
+// The store's notes about our own changes, as one notice.
+void take_replica_notes(Engine& e, ClientReplica& replica) {
+    if (replica.notices.empty()) return;
+    std::string text;
+    for (const ReplicaNotice& n : replica.notices) {
+        if (!text.empty()) text += "; ";
+        text += replica_notice_text(n);
+    }
+    replica.notices.clear();
+    e.notice = std::move(text);
+}
+
+}  // namespace
+
+bool live_tab_busy(const DocTab& tab) { return tab.gesture.has_value() || tab.version_preview.has_value(); }
+
+void live_reconcile_changed(Document& doc, const Document& before, const std::set<NodeId>& changed,
+                            const EngineContext* context) {
+    for (NodeId id : changed) doc.changed.insert(id);
+    if (context)
+        engine_doc_reconcile(doc, before, *context);
+    else
+        engine_doc_reconcile(doc, before);
+}
+
+void live_tab_set_document(Engine& e, std::uint64_t tab_id, DocPtr doc) {
+    DocTab* tab = e.tab_by_id(tab_id);
+    if (!tab || !doc) return;
+    tab->document = std::move(doc);
+    const auto& pages = tab->document->pages;
+    if (!pages.empty() && std::find(pages.begin(), pages.end(), tab->page) == pages.end()) tab->page = pages.front();
+    engine_tab_sanitize(*tab);
+    ++tab->revision;
+}
+
+void live_send_local_changes(Engine& e, std::uint64_t tab_id, const std::optional<std::string>& label) {
+    DocTab* tab = e.tab_by_id(tab_id);
+    if (!tab) return;
+    LiveSession* s = session_shown_in(e, tab_id);
+    if (!s || live_tab_busy(*tab) || s->hold > 0) return;
+    if (s->synced_document && s->synced_document == tab->document) return;
+    if (live_edit_block_reason_for_tab(e.live_state, tab_id)) {
+        if (s->synced_document) live_tab_set_document(e, tab_id, s->synced_document);
+        return;
+    }
+    if (!s->replica) return;
+    auto out = replica_record_edit(*s->replica, *tab->document, label);
+    if (!out) {
+        live_session_fail(e, s->id, fmt::format("Couldn't sync an edit: {}", collab_error_text(out.error())));
+        return;
+    }
+    s->synced_document = tab->document;
+    send_all(e, s->id, std::move(*out));
+}
+
+void live_apply_incoming(Engine& e, std::uint64_t id) {
+    auto it = e.live_state.sessions.find(id);
+    if (it == e.live_state.sessions.end() || it->second.incoming.empty() || !it->second.replica || !it->second.tab)
+        return;
+    const std::uint64_t tab_id = *it->second.tab;
+    const DocTab* tab = e.tab_by_id(tab_id);
+    if (!tab || live_tab_busy(*tab)) return;
+    live_send_local_changes(e, tab_id, std::nullopt);
+    it = e.live_state.sessions.find(id);
+    if (it == e.live_state.sessions.end() || !it->second.replica) return;
+    LiveSession& s = it->second;
+    std::vector<LiveIncoming> queue = std::move(s.incoming);
+    s.incoming.clear();
+    std::vector<ClientMessage> answers;
+    const PostEditFn reconcile = reconcile_with(e);
+    for (LiveIncoming& m : queue) {
+        auto out = replica_handle_message(*s.replica, std::move(m.message), reconcile);
+        if (!out) {
+            live_session_fail(e, id, fmt::format("The live session got out of step ({}); join again", collab_error_text(out.error())));
+            return;
+        }
+        for (ClientMessage& c : *out) answers.push_back(std::move(c));
+    }
+    DocPtr doc = replica_document(*s.replica);
+    take_replica_notes(e, *s.replica);
+    s.synced_document = doc;
+    send_all(e, id, std::move(answers));
+    live_tab_set_document(e, tab_id, std::move(doc));
+}
+
+bool live_session_undo(Engine& e, bool undo) {
+    DocTab* tab = e.active_tab();
+    if (!tab) return false;
+    const std::uint64_t tab_id = tab->id;
+    live_send_local_changes(e, tab_id, std::nullopt);
+    LiveSession* s = session_shown_in(e, tab_id);
+    if (!s || !s->replica) return false;
+    const std::size_t undo_before = s->replica->undo_steps.size();
+    const std::size_t redo_before = s->replica->redo_steps.size();
+    auto out = replica_undo_redo(*s->replica, !undo, reconcile_with(e));
+    if (!out) {
+        named_logger("zelto_engine::live")->warn("live session: {} failed: {}", undo ? "undo" : "redo", collab_error_text(out.error()));
+        return false;
+    }
+    const bool done = undo ? s->replica->redo_steps.size() > redo_before : s->replica->undo_steps.size() > undo_before;
+    DocPtr doc = replica_document(*s->replica);
+    if (done) s->synced_document = doc;
+    send_all(e, s->id, std::move(*out));
+    if (done) live_tab_set_document(e, tab_id, std::move(doc));
+    return done;
+}
+
+void live_sync_now(Engine& e) {
+    if (e.live_state.sessions.empty()) return;
+    live_prune_sessions(e);
+    std::vector<std::uint64_t> ids;
+    for (const auto& [id, s] : e.live_state.sessions) ids.push_back(id);
+    for (std::uint64_t id : ids) {
+        live_apply_incoming(e, id);
+        const auto it = e.live_state.sessions.find(id);
+        if (it != e.live_state.sessions.end() && it->second.tab) live_send_local_changes(e, *it->second.tab, std::nullopt);
+    }
+}
+
+void live_install_hooks(Engine& e) {
+    e.live_state.send_local_changes = live_send_local_changes;
+    e.live_state.undo_redo = live_session_undo;
+}
+
+}  // namespace zelto

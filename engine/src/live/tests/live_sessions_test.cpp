@@ -1,0 +1,388 @@
+// Live-session records, the edit gate, the starts and the status object, against a fake link.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <limits>
+#include <memory>
+#include <string>
+
+#include "live/live_sessions.hpp"
+#include "live/live_start.hpp"
+#include "live/live_status.hpp"
+#include "live/tests/live_test_support.hpp"
+#include "zelto/collab/join_code.hpp"
+#include "zelto/collab/management.hpp"
+#include "zelto/collab/replica.hpp"
+#include "zelto/engine/catalogue.hpp"
+#include "zelto/engine/engine.hpp"
+#include "zelto/engine/prefs.hpp"
+
+namespace zelto {
+namespace {
+
+using test::LiveFixture;
+using test::record;
+
+TEST_F(LiveFixture, IdsStartAtOneARefusedStartUsesNoneAndHostingAgainReplaces) {
+    auto first = run("collab.host");
+    ASSERT_TRUE(first) << cmd_error_fmt(first.error());
+    EXPECT_EQ((*first)["session"], 1);
+    EXPECT_EQ((*first)["status"], "live");
+    EXPECT_EQ(e.live_state.last_session_id, 1u);
+
+    link->refuse = "port taken";
+    auto refused = run("collab.host");
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.error(), CmdError::message("couldn't start the live session: port taken"));
+    EXPECT_EQ(e.live_state.last_session_id, 1u);
+    link->refuse.reset();
+
+    // A join from this file leaves its hosted session running; hosting again ends it.
+    ASSERT_TRUE(run("collab.join", Json{{"link", "ws://127.0.0.1:1/?file=a&token=b"}}));
+    auto again = run("collab.host");
+    ASSERT_TRUE(again);
+    EXPECT_EQ((*again)["session"], 3);
+    EXPECT_EQ(link->closed, std::vector<std::uint64_t>{1});
+    EXPECT_EQ(e.live_state.sessions.size(), 2u);  // the join on its way and the new host
+
+    e.live_state.last_session_id = std::numeric_limits<std::uint64_t>::max();
+    EXPECT_EQ(live_next_session_id(e.live_state), std::numeric_limits<std::uint64_t>::max());
+}
+
+TEST_F(LiveFixture, InsertReplacesTheEndedAndTheShownOfTheSameOrigin) {
+    const std::uint64_t t = tab();
+    live_session_insert(e, record(1, t, t, live_status::Live{}));
+    live_session_insert(e, record(2, t, std::nullopt, live_status::Failed{"x"}));
+    live_session_insert(e, record(3, t, std::nullopt, live_status::Connecting{}));
+    live_session_insert(e, record(4, 99, 99, live_status::Live{}));  // another file's session stays
+    // An unshown record replaces only the ended one.
+    live_session_insert(e, record(5, t, std::nullopt, live_status::Connecting{}));
+    EXPECT_EQ(link->closed, std::vector<std::uint64_t>{2});
+    // A shown one replaces the shown one too.
+    live_session_insert(e, record(6, t, t, live_status::Live{}));
+    EXPECT_EQ(link->closed, (std::vector<std::uint64_t>{2, 1}));
+    std::vector<std::uint64_t> ids;
+    for (const auto& [id, s] : e.live_state.sessions) ids.push_back(id);
+    EXPECT_EQ(ids, (std::vector<std::uint64_t>{3, 4, 5, 6}));
+}
+
+TEST_F(LiveFixture, TheOpenFilesSessionIsTheShownOneThenTheHigherId) {
+    const std::uint64_t t = tab();
+    EXPECT_EQ(live_session_of_tab(e.live_state, t), std::nullopt);
+    EXPECT_EQ(live_session_of_tab(e.live_state, std::nullopt), std::nullopt);
+    e.live_state.sessions[1] = record(1, t, t, live_status::Live{});
+    e.live_state.sessions[2] = record(2, t, std::nullopt, live_status::Connecting{});
+    EXPECT_EQ(live_session_of_tab(e.live_state, t), 1u);
+    e.live_state.sessions.erase(1);
+    e.live_state.sessions[3] = record(3, t, std::nullopt, live_status::Connecting{});
+    EXPECT_EQ(live_session_of_tab(e.live_state, t), 3u);
+    EXPECT_EQ(live_session_of_tab(e.live_state, std::nullopt), std::nullopt);
+    e.live_state.sessions[4] = record(4, std::nullopt, std::nullopt, live_status::Connecting{});
+    EXPECT_EQ(live_session_of_tab(e.live_state, std::nullopt), 4u);
+}
+
+TEST_F(LiveFixture, AFailedSessionKeepsItsReasonAndStopsGating) {
+    const std::uint64_t t = tab();
+    e.live_state.sessions[1] = record(1, t, t, live_status::Connecting{});
+    EXPECT_TRUE(live_edit_block_reason_for_tab(e.live_state, t));
+    live_session_fail(e, 1, "Couldn't open the shared file: bad");
+    const LiveSession& s = e.live_state.sessions.at(1);
+    EXPECT_EQ(s.origin_tab, t);
+    EXPECT_EQ(s.tab, std::nullopt);
+    EXPECT_EQ(std::get<live_status::Failed>(s.status).reason, "Couldn't open the shared file: bad");
+    EXPECT_EQ(e.notice, "Couldn't open the shared file: bad");
+    EXPECT_EQ(link->closed, std::vector<std::uint64_t>{1});
+    EXPECT_FALSE(live_edit_block_reason_for_tab(e.live_state, t));
+    const Json st = live_status_json(e, s);
+    EXPECT_EQ(st["status"], "failed");
+    EXPECT_EQ(st["reason"], "Couldn't open the shared file: bad");
+}
+
+TEST_F(LiveFixture, PruningEndsSessionsOfClosedTabsAndMovesJoinsOnTheirWay) {
+    const std::uint64_t gone = 777;
+    e.live_state.sessions[1] = record(1, gone, gone, live_status::Live{});
+    e.live_state.sessions[2] = record(2, gone, std::nullopt, live_status::Connecting{});
+    e.live_state.sessions[3] = record(3, gone, std::nullopt, live_status::Failed{"x"});
+    e.live_state.sessions[4] = record(4, tab(), tab(), live_status::Live{});
+    live_prune_sessions(e);
+    EXPECT_EQ(link->closed, (std::vector<std::uint64_t>{1, 3}));
+    EXPECT_EQ(e.live_state.sessions.at(2).origin_tab, tab());
+    EXPECT_TRUE(e.live_state.sessions.contains(4));
+    EXPECT_EQ(e.notice, "The live session's file was closed, so you left the session");
+
+    // A failed session's closed tab goes silently.
+    e.notice.reset();
+    e.live_state.sessions[5] = record(5, gone, std::nullopt, live_status::Failed{"x"});
+    live_prune_sessions(e);
+    EXPECT_FALSE(e.live_state.sessions.contains(5));
+    EXPECT_EQ(e.notice, std::nullopt);
+}
+
+TEST_F(LiveFixture, TheGateSpeaksForViewOnlyReplicasAndFilesOnTheirWay) {
+    const std::string view = "View only: the link you joined with lets you see this file, not change it";
+    const std::string publishing = "The file is being published: you can edit it again once it is on the server";
+    EXPECT_EQ(view.size(), 73u);
+    EXPECT_EQ(publishing.size(), 75u);
+    const std::uint64_t t = tab();
+    LiveParticipant guest;
+    guest.guest = true;
+    LiveParticipant host;
+    auto view_replica = std::make_shared<ClientReplica>();
+    view_replica->access = Access::view;
+    struct Case {
+        const char* what;
+        LiveStatus status;
+        std::optional<LiveParticipant> participant;
+        std::shared_ptr<ClientReplica> replica;
+        std::optional<std::string> reason;
+    };
+    const Case cases[] = {
+        {"publish before the welcome", live_status::Connecting{}, std::nullopt, nullptr, publishing},
+        {"guest of the server before the snapshot", live_status::Live{}, guest, nullptr, publishing},
+        {"reconnecting guest", live_status::Reconnecting{2}, guest, nullptr, publishing},
+        {"host without replica", live_status::Live{}, host, nullptr, std::nullopt},
+        {"ended", live_status::Failed{"x"}, std::nullopt, nullptr, std::nullopt},
+        {"off", live_status::Off{}, guest, nullptr, std::nullopt},
+        {"view-only replica", live_status::Live{}, guest, view_replica, view},
+        {"editable replica", live_status::Live{}, guest, std::make_shared<ClientReplica>(), std::nullopt},
+    };
+    for (const Case& c : cases) {
+        LiveSession s = record(1, t, t, c.status);
+        s.participant = c.participant;
+        s.replica = c.replica;
+        e.live_state.sessions[1] = s;
+        EXPECT_EQ(live_edit_block_reason_for_tab(e.live_state, t), c.reason) << c.what;
+        EXPECT_EQ(live_status_json(e, s)["readOnly"], c.reason.has_value()) << c.what;
+        // Another tab's session never blocks this tab.
+        EXPECT_FALSE(live_edit_block_reason_for_tab(e.live_state, t + 1)) << c.what;
+    }
+    // View only: Move and Hand stay, Rectangle is refused with the reason.
+    e.live_state.sessions[1].replica = view_replica;
+    EXPECT_TRUE(run("tool.hand"));
+    EXPECT_TRUE(run("tool.move"));
+    auto rect = run("tool.rectangle");
+    ASSERT_FALSE(rect);
+    EXPECT_EQ(rect.error(), CmdError::unavailable("tool.rectangle", view));
+}
+
+TEST(CollabRows, FourteenInOrderNoneAnEdit) {
+    const char* ids[] = {"collab.host",     "collab.share",   "collab.stop",    "collab.join",
+                         "collab.leave",    "collab.publish", "collab.serverInfo", "collab.manageFile",
+                         "collab.report",   "collab.peers",   "collab.follow",  "collab.cursor",
+                         "collab.cursorChat", "collab.spotlight"};
+    const char* titles[] = {"Start live session", "Share with a join code", "Stop live session", "Join live session",
+                            "Leave live session", "Publish to server", "Server info", "Manage published file",
+                            "Report file to server operator", "People in this file", "Follow", "Show cursor at",
+                            "Cursor chat", "Spotlight me"};
+    auto all = engine_commands();
+    auto first = std::ranges::find(all, std::string_view("collab.host"), &CommandSpec::id);
+    ASSERT_NE(first, all.end());
+    for (std::size_t i = 0; i < 14; ++i) {
+        ASSERT_NE(first + i, all.end());
+        EXPECT_EQ(first[i].id, ids[i]);
+        EXPECT_EQ(first[i].title, titles[i]);
+        EXPECT_FALSE(first[i].mutates) << ids[i];
+        EXPECT_NE(first[i].args_help.find("→"), std::string_view::npos) << ids[i];
+    }
+    EXPECT_EQ(first[14].id, "collab.files");
+    EXPECT_EQ(engine_command_lookup("collab.leave")->args_help,
+              "{} (the open file's session; the synced file stays open as a local copy) → {ended}");
+    EXPECT_EQ(engine_command_lookup("collab.follow")->args_help,
+              "{client? (a peer's id; omit to stop following)} → {follow}");
+    EXPECT_EQ(engine_command_lookup("collab.host")->args_help,
+              "{port? (default 47900, else any free port), bind?: \"local\" (this machine, default) | \"lan\" (the local "
+              "network) | an IP address} → the open file's session: {session, link, url (invites: they carry the "
+              "secret token), address, …}; sessions are per file, so other files' sessions go on (a session this file "
+              "was in ends)");
+}
+
+TEST_F(LiveFixture, HostArgumentsAreCheckedBeforeTheDocumentAndTheLink) {
+    const std::string port = "`port` must be a whole number from 0 to 65535";
+    const std::string bind = "`bind` must be \"local\", \"lan\" or an IP address";
+    struct Case {
+        Json args;
+        std::optional<std::string> error;
+    };
+    const Case cases[] = {
+        {{{"port", 65535}}, std::nullopt},
+        {{{"port", 0}}, std::nullopt},
+        {{{"port", nullptr}}, std::nullopt},
+        {{{"port", 65536}}, port},
+        {{{"port", -1}}, port},
+        {{{"port", 8080.5}}, port},
+        {{{"port", "8080"}}, port},
+        {{{"port", true}}, port},
+        {{{"bind", " lan "}}, std::nullopt},
+        {{{"bind", "LAN"}}, bind},
+        {{{"bind", "::1"}}, std::nullopt},
+        {{{"bind", "192.168.1.20"}}, std::nullopt},
+        {{{"bind", "192.168.1"}}, bind},
+        {{{"bind", "somewhere"}}, bind},
+    };
+    for (const Case& c : cases) {
+        auto r = run("collab.host", c.args);
+        if (!c.error) {
+            EXPECT_TRUE(r) << c.args.dump() << ": " << cmd_error_fmt(r.error());
+            continue;
+        }
+        ASSERT_FALSE(r) << c.args.dump();
+        EXPECT_EQ(r.error(), CmdError::invalid_params("collab.host", *c.error)) << c.args.dump();
+    }
+    const auto& hosted = link->hosted.rbegin()->second;
+    EXPECT_TRUE(std::holds_alternative<bind_choice::Address>(hosted.bind));
+    EXPECT_EQ(hosted.document, e.tabs[e.active].document);  // shared, not copied
+
+    // With no document: the argument error first, then the missing document; without a link, refused.
+    Engine bare;
+    bare.live_state.link = link;
+    EXPECT_EQ(bare.execute("collab.host", Json{{"port", -1}}).error(), CmdError::invalid_params("collab.host", port));
+    EXPECT_EQ(bare.execute("collab.host", Json::object()).error(), CmdError::no_document());
+    Engine offline;
+    ASSERT_TRUE(offline.execute("file.new", Json::object()));
+    EXPECT_EQ(offline.execute("collab.host", Json::object()).error(),
+              CmdError::unavailable("collab.host",
+                                    "live sessions aren't available here (the desktop app and the MCP server host and "
+                                    "join them; the web build joins)"));
+}
+
+TEST(LiveJoinTarget, LinksCodesAndTheServerPreference) {
+    struct Case {
+        const char* server;
+        const char* text;
+        std::expected<std::string, std::string> want;
+    };
+    const std::string online_off =
+        "that is an online join code, and online sharing is off: choose a server in Preferences (or share on the "
+        "local network)";
+    const std::string local = local_join_link(0x123456789ab, 0x7f000001, 47900);
+    const std::string local_code = encode_id_code(0x123456789ab, 0x7f000001, 47900);
+    const Case cases[] = {
+        {"", "  zelto://join?host=a:1&file=f&token=t ", "zelto://join?host=a:1&file=f&token=t"},
+        {"", " host?file=x ", "host?file=x"},
+        {"", local_code.c_str(), local},
+        {"wss://s.example/", " k7m-2qx-9td ", "zelto://join?server=wss://s.example/&code=K7M2QX9TD"},
+        {"   ", "K7M2QX9TD", std::unexpected(online_off)},
+        {"", "", std::unexpected(std::string("type the join code you were given"))},
+    };
+    for (const Case& c : cases) EXPECT_EQ(live_join_target(c.server, c.text), c.want) << c.text;
+}
+
+TEST_F(LiveFixture, JoinTakesTheCodeFirstAndSendsTheDisplayName) {
+    auto none = run("collab.join");
+    ASSERT_FALSE(none);
+    EXPECT_EQ(none.error(),
+              CmdError::invalid_params("collab.join", "give the join `code` you were told, or the invite `link`"));
+    auto both = run("collab.join", Json{{"code", "ws://a:1/?file=x&token=y"}, {"link", "ws://b:2/"}});
+    ASSERT_TRUE(both);
+    EXPECT_EQ((*both)["status"], "connecting");
+    EXPECT_EQ((*both)["document"], nullptr);
+    EXPECT_EQ(link->joined.at(1), "ws://a:1/?file=x&token=y");
+    EXPECT_EQ(e.live_state.sessions.at(1).origin_tab, tab());
+
+    struct Name {
+        std::string pref;
+        std::string sent;
+    };
+    const Name names[] = {{"You", ""},
+                          {"  Ana  ", "Ana"},
+                          {std::string(70, 'n'), std::string(64, 'n')},
+                          {"A\x01n\x7f" "a", "Ana"}};
+    for (const Name& n : names) EXPECT_EQ(live_display_name(n.pref), n.sent) << n.pref;
+}
+
+TEST_F(LiveFixture, StatusObjectOfTheIdleRecordAndOfAReconnectingSession) {
+    Json idle = live_status_json(e, e.live_state.idle_session);
+    EXPECT_EQ(idle.size(), 32u);
+    for (const char* k : {"session", "reason", "attempt", "role", "me", "name", "color", "fileName", "pages", "link",
+                          "url", "address", "network", "access", "published", "code", "share", "hosting", "follow",
+                          "spotlight", "document", "editing"})
+        EXPECT_TRUE(idle[k].is_null()) << k;
+    for (const char* k : {"readOnly", "signals", "spotlighting", "syncing"}) EXPECT_EQ(idle[k], false) << k;
+    EXPECT_EQ(idle["available"], true);
+    EXPECT_EQ(idle["status"], "off");
+    EXPECT_EQ(idle["chat"], "");
+    EXPECT_EQ(idle["peers"], Json::array());
+    EXPECT_EQ(idle.begin().key(), "access");
+
+    LiveSession s = record(1, tab(), tab(), live_status::Reconnecting{3});
+    s.share = LiveShare{};
+    s.share->view_access = true;
+    s.share->links = SharedLinks{SharedLink{"e", "edit-link", "K7M2QX9TD"}, std::nullopt};
+    s.server_info = std::make_shared<const manage::HostInfo>(manage::HostInfo{true, "Ops", "https://t", 129600, 50, std::nullopt});
+    s.peers[5] = LivePeer{5, "Bo", "#112233"};
+    s.chats[5] = "hi";
+    e.live_state.sessions[1] = s;
+    Json j = live_status_json(e, s);
+    EXPECT_EQ(j["attempt"], 3);
+    EXPECT_TRUE(j["reason"].is_null());
+    EXPECT_EQ(j["document"], 0);
+    EXPECT_TRUE(j["code"].is_null());  // view access, no view link
+    EXPECT_EQ(j["share"]["editCode"], "K7M-2QX-9TD");
+    EXPECT_TRUE(j["share"]["viewLink"].is_null());
+    EXPECT_EQ(j["hosting"]["idleDays"], 1.5);
+    EXPECT_EQ(j["peers"][0]["chat"], "hi");
+    EXPECT_TRUE(j["peers"][0]["presence"].is_null());
+    EXPECT_EQ(j["sessions"][0]["peers"], 1);
+    EXPECT_EQ(live_server_info_json(manage::HostInfo{})["idleDays"], nullptr);
+
+    Engine offline;
+    EXPECT_EQ(live_status_json(offline, offline.live_state.idle_session)["available"], false);
+    EXPECT_EQ(live_status_json(offline, offline.live_state.idle_session)["canHost"], false);
+}
+
+TEST_F(LiveFixture, LeaveAndStopEndTheOpenFilesSession) {
+    EXPECT_EQ(*run("collab.leave"), (Json{{"ended", false}}));
+    ASSERT_TRUE(run("collab.share", Json{{"via", "local"}}));
+    EXPECT_EQ(*run("collab.stop"), (Json{{"ended", true}}));
+    EXPECT_EQ(link->closed, std::vector<std::uint64_t>{1});
+    EXPECT_TRUE(e.live_state.sessions.empty());
+
+    // A joined session left after its file arrived says the copy stays.
+    LiveSession joined = record(2, tab(), tab(), live_status::Live{});
+    joined.replica = std::make_shared<ClientReplica>();
+    joined.participant = LiveParticipant{};
+    joined.participant->guest = true;
+    e.live_state.sessions[2] = joined;
+    EXPECT_EQ(*run("collab.leave"), (Json{{"ended", true}}));
+    EXPECT_EQ(e.notice, "You left the session; your copy stays open here");
+    e.live_state.sessions[3] = record(3, tab(), std::nullopt, live_status::Failed{"x"});
+    EXPECT_EQ(*run("collab.leave"), (Json{{"ended", false}}));
+    EXPECT_TRUE(e.live_state.sessions.empty());
+}
+
+TEST_F(LiveFixture, ShareArgumentsAndTheLocalCode) {
+    struct Case {
+        Json args;
+        std::string error;
+    };
+    const Case cases[] = {
+        {{{"via", "LOCAL"}}, "`via` must be \"online\" or \"local\""},
+        {{{"access", ""}}, "`access` must be \"edit\" or \"view\""},
+        {{{"via", "local"}, {"access", "VIEW"}},
+         "everyone who joins a file shared on the local network can edit it: share it online for a view-only code"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(run("collab.share", c.args).error(), CmdError::invalid_params("collab.share", c.error)) << c.args.dump();
+    EXPECT_TRUE(link->hosted.empty());
+    e.prefs->publish_server = "";
+    EXPECT_EQ(run("collab.share").error(),
+              CmdError::unavailable("collab.share",
+                                    "online sharing is off: choose a server in Preferences (or share on the local "
+                                    "network)"));
+    e.prefs->publish_server = "wss://s.example/";
+    EXPECT_EQ(run("collab.share", Json{{"server", "  "}}).error().kind, CmdError::Kind::Unavailable);
+
+    // The fake hub's invite link is no local link: the share has no code.
+    auto shared = run("collab.share", Json{{"via", "local"}});
+    ASSERT_TRUE(shared);
+    EXPECT_EQ((*shared)["share"]["via"], "local");
+    EXPECT_TRUE((*shared)["code"].is_null());
+    EXPECT_TRUE(std::holds_alternative<bind_choice::Lan>(link->hosted.at(1).bind));
+    EXPECT_EQ(cmd_error_fmt(run("collab.share", Json{{"via", "online"}}).error()),
+              "invalid parameters for `collab.share`: this file is shared the other way already: stop sharing it "
+              "first (collab.stop), or leave its session (collab.leave)");
+    EXPECT_TRUE(run("collab.share", Json{{"via", nullptr}}));
+}
+
+}  // namespace
+}  // namespace zelto

@@ -1,0 +1,382 @@
+// The network step against scripted events: sessions fed, the joined file opened, edits both ways.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+
+#include "live/live_step.hpp"
+#include "live/tests/live_test_support.hpp"
+#include "engine_test_support.hpp"
+#include "zelto/collab/collab_doc.hpp"
+#include "zelto/collab/diff.hpp"
+#include "zelto/collab/hub.hpp"
+#include "zelto/collab/replica.hpp"
+#include "zelto/engine/live.hpp"
+#include "zelto/engine/new_document.hpp"
+#include "zelto/engine/tabs.hpp"
+
+namespace zelto {
+namespace {
+
+using test::LiveFixture;
+using test::record;
+
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+// The file a host shares, with one rectangle, and its store.
+struct SharedFile {
+    Document doc = new_empty_document("Shared");
+    NodeId rect = 0;
+    CollabDoc store;
+    SharedFile() {
+        rect = test::add_rect(doc, 0, 0, 10, 10);
+        doc.changed.clear();
+        store = collab_doc_from_document(doc);
+    }
+    ServerMessage snapshot(std::uint32_t client, Access access = Access::edit) const {
+        Welcome w;
+        w.session = 7;
+        w.client_id = client;
+        w.catch_up = SnapshotCatchUp{*collab_snapshot_changes(store)};
+        w.access = access;
+        return w;
+    }
+    // Another client's batch renaming the rectangle.
+    ServerMessage rename(const std::string& name, std::uint64_t seq) {
+        Document next = store.doc;
+        doc_node_mut_opt(next, rect)->name = name;
+        auto diff = collab_diff_doc(store, next);
+        store = std::move(diff->store);
+        return ServerChanges{Accepted{seq, 9, seq, std::move(diff->changes)}};
+    }
+};
+
+SessionInfo guest(std::uint32_t client) {
+    SessionInfo info;
+    info.role = SessionRole::guest;
+    info.client_id = client;
+    return info;
+}
+
+struct StepFixture : LiveFixture {
+    SharedFile file;
+    // A join on its way from the open file, welcomed as client 2 with Bo (3) present.
+    std::uint64_t join() {
+        auto r = run("collab.join", Json{{"link", "ws://127.0.0.1:9/?file=f&token=t"}});
+        EXPECT_TRUE(r);
+        const std::uint64_t id = e.live_state.last_session_id;
+        link->queue(id, net_event::Joined{guest(2), {Peer{3, "Bo", "#112233"}}});
+        return id;
+    }
+    LiveSession& session(std::uint64_t id) { return e.live_state.sessions.at(id); }
+    bool step() { return live_background_step(e); }
+};
+
+TEST_F(StepFixture, NoEventsNoWork) {
+    e.live_state.sessions[1] = record(1, 777, 777, live_status::Live{});  // its tab is gone, but nothing runs
+    EXPECT_FALSE(step());
+    EXPECT_TRUE(e.live_state.sessions.contains(1));
+    Engine offline;
+    EXPECT_FALSE(live_background_step(offline));
+}
+
+TEST_F(StepFixture, TheFirstSnapshotOpensTheJoinedFileInATabOfItsOwn) {
+    const std::uint64_t origin = tab();
+    const std::uint64_t id = join();
+    SharedFile other;
+    link->queue(id, net_event::Server{other.rename("early", 1)});  // before the snapshot: dropped
+    link->queue(id, net_event::Server{file.snapshot(2)});
+    ASSERT_TRUE(step());
+    ASSERT_EQ(e.tabs.size(), 2u);
+    EXPECT_EQ(e.active, 1u);
+    const LiveSession& s = session(id);
+    EXPECT_EQ(s.tab, tab());
+    EXPECT_EQ(s.origin_tab, tab());
+    EXPECT_NE(s.origin_tab, origin);
+    EXPECT_TRUE(s.replica);
+    EXPECT_TRUE(s.incoming.empty());
+    EXPECT_EQ(s.synced_document, e.tabs[1].document);
+    EXPECT_EQ(s.participant->file_name, "Shared");
+    EXPECT_EQ(s.participant->pages.size(), 1u);
+    EXPECT_EQ(e.notice, "Joined Shared");
+    EXPECT_EQ(doc_node(*e.tabs[1].document, file.rect)->name, "Rectangle");
+    EXPECT_TRUE(std::holds_alternative<live_status::Live>(s.status));
+    EXPECT_EQ(live_session_of_tab(e.live_state, tab()), id);
+
+    // Later batches are applied at the end of the step, with the post-edit pass.
+    link->queue(id, net_event::Server{file.rename("Renamed", 1)});
+    ASSERT_TRUE(step());
+    EXPECT_EQ(doc_node(*e.tabs[1].document, file.rect)->name, "Renamed");
+    EXPECT_EQ(session(id).synced_document, e.tabs[1].document);
+}
+
+TEST_F(StepFixture, LocalEditsGoOutOnceAndAViewOnlyCopyComesBack) {
+    const std::uint64_t id = join();
+    link->queue(id, net_event::Server{file.snapshot(2)});
+    ASSERT_TRUE(step());
+    link->sent.clear();
+    doc_node_mut_opt(doc_mut(e.tabs[e.active]), file.rect)->name = "Mine";
+    live_sync_now(e);
+    ASSERT_EQ(link->sent.size(), 1u);
+    EXPECT_EQ(link->sent[0].session, id);
+    EXPECT_TRUE(std::holds_alternative<ClientChanges>(link->sent[0].message));
+    live_sync_now(e);  // nothing changed since
+    EXPECT_EQ(link->sent.size(), 1u);
+
+    // Held while a batch runs.
+    session(id).hold = 1;
+    doc_node_mut_opt(doc_mut(e.tabs[e.active]), file.rect)->name = "Held";
+    live_sync_now(e);
+    EXPECT_EQ(link->sent.size(), 1u);
+    session(id).hold = 0;
+    live_sync_now(e);
+    EXPECT_EQ(link->sent.size(), 2u);
+
+    // A view-only replica: an edit that slipped past the gate is put back.
+    session(id).replica->access = Access::view;
+    const DocPtr synced = session(id).synced_document;
+    doc_node_mut_opt(doc_mut(e.tabs[e.active]), file.rect)->name = "Sneaky";
+    live_sync_now(e);
+    EXPECT_EQ(e.tabs[e.active].document, synced);
+    EXPECT_EQ(link->sent.size(), 2u);
+}
+
+TEST_F(StepFixture, ABatchThatDoesNotApplyEndsTheSessionAndDropsTheRest) {
+    const std::uint64_t id = join();
+    link->queue(id, net_event::Server{file.snapshot(2)});
+    ASSERT_TRUE(step());
+    link->sent.clear();
+    link->queue(id, net_event::Server{file.rename("one", 1)});
+    link->queue(id, net_event::Server{file.rename("three", 3)});  // out of sequence
+    link->queue(id, net_event::Server{file.rename("four", 4)});
+    ASSERT_TRUE(step());
+    const LiveSession& s = session(id);
+    ASSERT_TRUE(std::holds_alternative<live_status::Failed>(s.status));
+    EXPECT_TRUE(std::get<live_status::Failed>(s.status).reason.starts_with("The live session got out of step ("));
+    EXPECT_TRUE(std::get<live_status::Failed>(s.status).reason.ends_with("); join again"));
+    EXPECT_TRUE(link->sent.empty());
+    EXPECT_FALSE(live_edit_block_reason_for_tab(e.live_state, tab()));
+}
+
+TEST_F(StepFixture, PeopleComeAndGoAndEndsRemoveTheSession) {
+    const std::uint64_t id = join();
+    ASSERT_TRUE(step());
+    EXPECT_EQ(session(id).peers.size(), 1u);
+    link->queue(id, net_event::PeerJoined{Peer{4, "Cy", "#445566"}});
+    link->queue(id, net_event::Signal{4, PeerSignal{"chat", "hello"}});
+    link->queue(id, net_event::Signal{8, PeerSignal{"chat", "stranger"}});  // not in the session
+    ASSERT_TRUE(step());
+    EXPECT_EQ(e.notice, "Cy joined");
+    EXPECT_EQ(session(id).chats.at(4), "hello");
+    EXPECT_FALSE(session(id).chats.contains(8));
+
+    link->queue(id, net_event::Signal{3, PeerSignal{"spotlight", "on"}});
+    ASSERT_TRUE(step());
+    EXPECT_EQ(session(id).follow, 3u);
+    EXPECT_EQ(e.notice, "Bo is spotlighting: you follow their view (move it to stop)");
+    link->queue(id, net_event::Signal{4, PeerSignal{"spotlight", ""}});  // not the spotlighting peer
+    ASSERT_TRUE(step());
+    EXPECT_EQ(session(id).spotlight_from, 3u);
+    link->queue(id, net_event::Signal{3, PeerSignal{"spotlight", ""}});
+    ASSERT_TRUE(step());
+    EXPECT_EQ(session(id).follow, std::nullopt);
+    EXPECT_EQ(e.notice, "Bo stopped spotlighting");
+
+    e.notice.reset();
+    link->queue(id, net_event::PeerLeft{99});  // never here: no notice
+    ASSERT_TRUE(step());
+    EXPECT_EQ(e.notice, std::nullopt);
+    link->queue(id, net_event::PeerLeft{4});
+    ASSERT_TRUE(step());
+    EXPECT_EQ(e.notice, "Cy left");
+    EXPECT_FALSE(session(id).chats.contains(4));
+
+    link->queue(id, net_event::Status{status::Reconnecting{2}});
+    ASSERT_TRUE(step());
+    EXPECT_TRUE(session(id).peers.empty());
+    EXPECT_EQ(std::get<live_status::Reconnecting>(session(id).status).attempt, 2u);
+
+    link->queue(id, net_event::Ended{"The host stopped the session"});
+    ASSERT_TRUE(step());
+    EXPECT_FALSE(e.live_state.sessions.contains(id));
+    EXPECT_EQ(e.notice, "The host stopped the session");
+    EXPECT_EQ(link->closed.back(), id);
+
+    const std::uint64_t off = join();
+    link->queue(off, net_event::Status{status::Off{}});
+    ASSERT_TRUE(step());
+    EXPECT_FALSE(e.live_state.sessions.contains(off));
+    link->queue(12345, net_event::Status{status::Live{}});  // no such session: dropped
+    EXPECT_TRUE(step());
+}
+
+TEST_F(StepFixture, PeerTextsAreCleanedAndCoordinatesThatArentFiniteAreAbsent) {
+    const std::uint64_t id = join();
+    link->queue(id, net_event::PeerJoined{Peer{5, " Eve\x1b[31m\x07" + std::string(100, 'e'), "#abcdef\n"}});
+    PeerPresence bad;
+    bad.cursor = PresenceCursor{0, kNaN, 1};
+    bad.viewport = PresenceViewport{0, 0, std::numeric_limits<double>::infinity(), 100, 100};
+    link->queue(id, net_event::Presence{5, bad});
+    link->queue(id, net_event::Presence{6, PeerPresence{}});  // nobody called 6 is here
+    ASSERT_TRUE(step());
+    const LivePeer& p = session(id).peers.at(5);
+    EXPECT_EQ(p.name, "Eve[31m" + std::string(57, 'e'));
+    EXPECT_EQ(p.color, "#abcdef");
+    EXPECT_FALSE(session(id).presences.at(5)->cursor);
+    EXPECT_FALSE(session(id).presences.at(5)->viewport);
+    EXPECT_FALSE(session(id).presences.contains(6));
+
+    // Following such a peer never moves the view.
+    session(id).follow = 5;
+    const Viewport before = e.tabs[e.active].viewport;
+    live_follow_apply(e, id);
+    EXPECT_EQ(e.tabs[e.active].viewport.cx, before.cx);
+    EXPECT_EQ(e.tabs[e.active].viewport.zoom, before.zoom);
+    EXPECT_TRUE(std::isfinite(e.tabs[e.active].viewport.cy));
+}
+
+TEST_F(StepFixture, FollowingFitsThePeersViewWithinTheZoomLimits) {
+    const std::uint64_t id = join();
+    ASSERT_TRUE(step());
+    LiveSession& s = session(id);
+    s.follow = 3;
+    Viewport& view = e.tabs[e.active].viewport;
+    view.vw = 1000;
+    view.vh = 500;
+    struct Case {
+        PresenceViewport peer;
+        double cx, cy, zoom;
+    };
+    const Case cases[] = {
+        {{0, 100, 50, 500, 250}, 350, 175, 2},
+        {{0, 0, 0, 1e9, 1e9}, 5e8, 5e8, 0.02},
+        {{0, 0, 0, 0, 100}, 5e8, 5e8, 0.02},  // 0 wide: the view stays
+    };
+    for (const Case& c : cases) {
+        PeerPresence p;
+        p.viewport = c.peer;
+        s.presences[3] = std::make_shared<const PeerPresence>(p);
+        live_follow_apply(e, id);
+        EXPECT_DOUBLE_EQ(view.cx, c.cx);
+        EXPECT_DOUBLE_EQ(view.cy, c.cy);
+        EXPECT_DOUBLE_EQ(view.zoom, c.zoom);
+    }
+    EXPECT_TRUE(s.follow_view);
+    s.peers.erase(3);
+    live_follow_apply(e, id);
+    EXPECT_EQ(s.follow, std::nullopt);
+}
+
+
+#ifdef ZELTO_RUN_PATH
+// The headless runner as a child with its standard input and output on pipes, asked one line at a time.
+class Runner {
+public:
+    Runner() {
+        int in[2], out[2];
+        if (::pipe(in) != 0 || ::pipe(out) != 0) return;
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            ::dup2(in[0], 0);
+            ::dup2(out[1], 1);
+            ::close(in[1]);
+            ::close(out[0]);
+            ::execl(ZELTO_RUN_PATH, ZELTO_RUN_PATH, static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        ::close(in[0]);
+        ::close(out[1]);
+        to_ = in[1];
+        from_ = out[0];
+    }
+    Runner(const Runner&) = delete;
+    Runner& operator=(const Runner&) = delete;
+    ~Runner() {
+        if (to_ >= 0) ::close(to_);
+        if (pid_ > 0) {
+            int status = 0;
+            ::waitpid(pid_, &status, 0);
+        }
+        if (from_ >= 0) ::close(from_);
+    }
+    // The command's result, or the whole reply when it failed.
+    Json run(std::string_view command, const Json& params = Json::object()) {
+        const std::string line =
+            Json{{"id", ++id_}, {"method", "engine.execute"}, {"params", {{"command", command}, {"params", params}}}}
+                .dump() + "\n";
+        if (::write(to_, line.data(), line.size()) != static_cast<ssize_t>(line.size())) return nullptr;
+        const Json reply = json_parse(read_line());
+        return reply.value("ok", false) ? reply["result"] : reply;
+    }
+
+private:
+    std::string read_line() {
+        for (;;) {
+            if (auto nl = buffer_.find('\n'); nl != std::string::npos) {
+                std::string line = buffer_.substr(0, nl);
+                buffer_.erase(0, nl + 1);
+                return line;
+            }
+            char chunk[4096];
+            const ssize_t n = ::read(from_, chunk, sizeof chunk);
+            if (n <= 0) return "null";
+            buffer_.append(chunk, static_cast<std::size_t>(n));
+        }
+    }
+    pid_t pid_ = -1;
+    int to_ = -1, from_ = -1;
+    int id_ = 0;
+    std::string buffer_;
+};
+
+// Asks until `done` holds for the answer; the bound is only there for a run that fails.
+template <class Done>
+Json ask_until(Runner& r, std::string_view command, const Json& params, Done done) {
+    Json last;
+    for (int i = 0; i < 3000; ++i) {
+        last = r.run(command, params);
+        if (done(last)) return last;
+    }
+    return last;
+}
+
+// Two runners on loopback: one hosts its file, the other joins with the invite link; an edit on
+// each side reaches the other, and leaving ends the guest's session only.
+TEST(LiveRunners, HostAndGuestSeeEachOthersEdits) {
+    Runner host, guest;
+    const Json rect = host.run("node.create", Json{{"type", "rectangle"}, {"x", 0}, {"y", 0}, {"width", 10}, {"height", 10}});
+    ASSERT_TRUE(rect.contains("id")) << rect.dump();
+    const Json started = host.run("collab.host", Json{{"port", 0}});
+    ASSERT_EQ(started.value("status", ""), "live") << started.dump();
+    const std::string link = started["link"].get<std::string>();
+    ASSERT_FALSE(link.empty());
+
+    const Json joining = guest.run("collab.join", Json{{"link", link}});
+    ASSERT_EQ(joining.value("status", ""), "connecting") << joining.dump();
+    const Json joined = ask_until(guest, "collab.peers", Json::object(),
+                                  [](const Json& j) { return j.value("syncing", false); });
+    ASSERT_EQ(joined.value("status", ""), "live") << joined.dump();
+    EXPECT_EQ(joined["role"], "guest");
+    EXPECT_EQ(joined["document"], 1);  // the joined file opened beside the runner's own
+    EXPECT_EQ(guest.run("node.get", Json{{"id", rect["id"]}}).value("name", ""), "Rectangle");
+
+    ASSERT_TRUE(host.run("node.set", Json{{"id", rect["id"]}, {"name", "From host"}}).is_object());
+    const auto named = [&](const std::string& name) {
+        return [name](const Json& j) { return j.value("name", "") == name; };
+    };
+    EXPECT_EQ(ask_until(guest, "node.get", Json{{"id", rect["id"]}}, named("From host")).value("name", ""), "From host");
+    ASSERT_TRUE(guest.run("node.set", Json{{"id", rect["id"]}, {"name", "From guest"}}).is_object());
+    EXPECT_EQ(ask_until(host, "node.get", Json{{"id", rect["id"]}}, named("From guest")).value("name", ""),
+              "From guest");
+
+    EXPECT_EQ(guest.run("collab.leave"), (Json{{"ended", true}}));
+    EXPECT_EQ(host.run("collab.peers").value("status", ""), "live");
+}
+#endif
+
+}  // namespace
+}  // namespace zelto

@@ -1,0 +1,35 @@
+#pragma once
+// An engine with a fake network link and one open document, for the live-session tests.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+#include <string_view>
+
+#include "core/tests/fake_net_link.hpp"
+#include "zelto/engine/engine.hpp"
+
+namespace zelto::test {
+
+struct LiveFixture : ::testing::Test {
+    Engine e;
+    std::shared_ptr<test::FakeNetworkLink> link = std::make_shared<test::FakeNetworkLink>();
+    void SetUp() override {
+        e.live_state.link = link;
+        ASSERT_TRUE(e.execute("file.new", Json::object()));
+    }
+    std::uint64_t tab() const { return e.tabs[e.active].id; }
+    CmdResult run(std::string_view id, Json args = Json::object()) { return e.execute(id, args); }
+};
+
+inline LiveSession record(std::uint64_t id, std::optional<std::uint64_t> origin, std::optional<std::uint64_t> shown,
+                          LiveStatus st) {
+    LiveSession s;
+    s.id = id;
+    s.origin_tab = origin;
+    s.tab = shown;
+    s.status = std::move(st);
+    return s;
+}
+
+}  // namespace zelto::test
