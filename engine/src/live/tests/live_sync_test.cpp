@@ -1,1 +1,0 @@
-// Filled in by the live-collaboration work that follows.
