@@ -35,7 +35,8 @@ zelto_add_fuzzer(document_json_fuzz ${_src}/format/fuzz/document_json_fuzz.cpp D
 zelto_add_fuzzer(fig_container_fuzz ${_src}/format/fuzz/fig_container_fuzz.cpp DEPS zelto_format)
 zelto_add_fuzzer(kiwi_decode_fuzz ${_src}/format/fuzz/kiwi_decode_fuzz.cpp DEPS zelto_format)
 # Built from their own sources, so they need only the libraries below them, not the whole engine or program
-# (the preferences record compares servers through the engine's live-state helpers, hence live_state.cpp).
+# (the preferences record compares servers through the engine's live-state helpers, hence live_state.cpp,
+# which holds a session's replica).
 zelto_add_fuzzer(control_line_fuzz ${_src}/engine/fuzz/control_line_fuzz.cpp ${_src}/engine/src/wiring/control_line.cpp
                  INCLUDES ${_src}/engine/include DEPS zelto_codec fmt::fmt)
 zelto_add_fuzzer(comment_link_fuzz ${_src}/engine/fuzz/comment_link_fuzz.cpp ${_src}/engine/src/areas/comments/comment_link.cpp
@@ -43,7 +44,8 @@ zelto_add_fuzzer(comment_link_fuzz ${_src}/engine/fuzz/comment_link_fuzz.cpp ${_
 zelto_add_fuzzer(prefs_fuzz ${_src}/apps/zelto/fuzz/prefs_fuzz.cpp ${_src}/apps/zelto/src/prefs_record.cpp
                  ${_src}/apps/zelto/src/stored_records.cpp ${_src}/engine/src/core/prefs.cpp
                  ${_src}/engine/src/core/live_state.cpp
-                 INCLUDES ${_src}/apps/zelto/include ${_src}/apps/zelto/src ${_src}/engine/include DEPS zelto_codec)
+                 INCLUDES ${_src}/apps/zelto/include ${_src}/apps/zelto/src ${_src}/engine/include ${_src}/engine/src
+                 DEPS zelto_codec zelto_collab)
 zelto_add_fuzzer(collab_fuzz ${_src}/collab/fuzz/collab_fuzz.cpp DEPS zelto_collab)
 zelto_add_fuzzer(code_template_fuzz ${_src}/engine/fuzz/code_template_fuzz.cpp DEPS zelto_engine)
 # Seeds for these two in engine/fuzz/corpus/<target>, taken from the commands' tests.
