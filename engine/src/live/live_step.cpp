@@ -23,7 +23,7 @@
 #include "zelto/engine/on_tab.hpp"
 #include "zelto/engine/tabs.hpp"
 #include "zelto/engine/tools/tool_choice.hpp"
-#include "zelto/engine/tools/tool_state.hpp"
+#include "zelto/engine/tools/tool_kinds.hpp"
 
 namespace zelto {
 
@@ -94,8 +94,8 @@ void apply_snapshot(Engine& e, std::uint64_t id, const ServerMessage& m) {
         synced = added.document;
         e.notice = fmt::format("Joined {}", added.document->name);
     }
-    if (replica->access == Access::view && e.active_tab() == tab && e.tool->active != tool_kind::Move &&
-        e.tool->active != tool_kind::Hand)
+    if (replica->access == Access::view && e.active_tab() == tab && tool_active(e) != tool_kind::Move &&
+        tool_active(e) != tool_kind::Hand)
         tool_select(e, tool_kind::Move);
     LiveSession& after = e.live_state.sessions.at(id);
     if (after.participant) {

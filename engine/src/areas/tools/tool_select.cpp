@@ -19,6 +19,8 @@ void reset_overlay(ToolState& t, Cursor cursor, bool builder_remove) {
 
 }  // namespace
 
+ToolKind tool_active(const Engine& e) { return e.tool->active; }
+
 void tool_select(Engine& e, ToolKind tool) {
     using namespace tool_kind;
     ToolState& t = *e.tool;

@@ -20,6 +20,8 @@ namespace zelto {
 // merged into it), resets the overlay and the region cache, and ends text editing for tools other
 // than Move and Text. Never fails.
 void tool_select(Engine& e, ToolKind tool);
+// The active tool, for callers that need no more of the tools' state.
+ToolKind tool_active(const Engine& e);
 
 // A key pressed over the canvas while no text is edited: true when the tools used it.
 [[nodiscard]] std::expected<bool, CmdError> tool_key(Engine& e, std::string_view key, bool shift, bool alt,
