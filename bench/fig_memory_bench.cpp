@@ -32,9 +32,7 @@ const Bytes& hostile_canvas() {
         Bytes message{0x01};
         kiwi_write_varuint(message, 50'000);
         message.resize(message.size() + kMessageBytes, 1);
-        const std::string magic = "fig-kiwi";
-        Bytes out(magic.begin(), magic.end());
-        out.insert(out.end(), {101, 0, 0, 0});
+        Bytes out{'f', 'i', 'g', '-', 'k', 'i', 'w', 'i', 101, 0, 0, 0};
         append_chunk(out, fig_deflate_raw(encode_kiwi_schema(schema)).value());
         append_chunk(out, fig_deflate_raw(message).value());
         return out;
