@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <functional>
 #include <string>
 
 #include "live/tests/live_runner.hpp"
-#include "zelto/engine/engine.hpp"
 #include "zelto/testkit/temp_dir.hpp"
 
 namespace zelto {
@@ -25,10 +25,10 @@ TEST(LiveHostRunner, ServesWithoutItsInputAndSavesTheGuestsEditsOnSigterm) {
     const std::string path = (dir.path / "team.zelto").string();
     Json rect;
     {
-        Engine e;
-        ASSERT_TRUE(e.execute("file.new", Json::object()));
-        rect = *e.execute("node.create", Json{{"type", "rectangle"}, {"x", 0}, {"y", 0}, {"width", 10}, {"height", 10}});
-        ASSERT_TRUE(e.execute("file.saveAs", Json{{"path", path}}));
+        Runner maker;
+        rect = maker.run("node.create", Json{{"type", "rectangle"}, {"x", 0}, {"y", 0}, {"width", 10}, {"height", 10}});
+        ASSERT_TRUE(rect.contains("id")) << rect.dump();
+        ASSERT_TRUE(maker.run("file.saveAs", Json{{"path", path}}).contains("bytes"));
     }
     Runner host({"--host", path, "--port", "0"});
     const Json status = json_parse(host.read_line());
@@ -59,9 +59,9 @@ TEST(LiveHostRunner, ServesWithoutItsInputAndSavesTheGuestsEditsOnSigterm) {
                   .value("status", ""),
               "off");
     EXPECT_EQ(guest.run("node.get", Json{{"id", rect["id"]}}).value("name", ""), "From guest");
-    Engine reread;
-    ASSERT_TRUE(reread.execute("file.open", Json{{"path", path}}));
-    EXPECT_EQ(reread.execute("node.get", Json{{"id", rect["id"]}})->value("name", ""), "From guest");
+    Runner reread;
+    ASSERT_TRUE(reread.run("file.open", Json{{"path", path}}).is_object());
+    EXPECT_EQ(reread.run("node.get", Json{{"id", rect["id"]}}).value("name", ""), "From guest");
 }
 
 TEST(LiveHostRunner, RefusesArgumentsItDoesNotKnowAndAFileItCannotOpen) {
