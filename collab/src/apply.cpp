@@ -125,6 +125,48 @@ void remove_records(std::vector<T>& list, const Id& id) {
     std::erase_if(list, [&](const T& x) { return x.id == id; });
 }
 
+// The shared-list forms move and replace the stored records themselves: the records an edit did
+// not touch stay shared with the versions before it.
+template <class T, class S, class Id>
+void reorder(SharedList<T, S>& list, const std::vector<Id>& order) {
+    std::map<Id, std::deque<std::size_t>> at;
+    for (std::size_t i = 0; i < list.size(); ++i) at[list[i].id].push_back(i);
+    std::vector<char> placed(list.size(), 0);
+    std::vector<Shared<T>> out;
+    out.reserve(list.size());
+    for (const Id& id : order) {
+        auto it = at.find(id);
+        if (it == at.end() || it->second.empty()) continue;
+        const std::size_t i = it->second.front();
+        it->second.pop_front();
+        placed[i] = 1;
+        out.push_back(list.record(i));
+    }
+    for (std::size_t i = 0; i < list.size(); ++i)
+        if (!placed[i]) out.push_back(list.record(i));
+    bool moved = false;
+    for (std::size_t i = 0; !moved && i < out.size(); ++i) moved = !out[i].same(list.record(i));
+    if (moved) list.assign(std::move(out));
+}
+
+template <class T, class S, class Id>
+Status put_record(SharedList<T, S>& list, const Id& id, const Json& v) {
+    auto r = read_as<T>(v, "entry");
+    if (!r) return std::unexpected(r.error());
+    if (!(r->id == id)) return std::unexpected(message("an entry's id must match the entry it is put at"));
+    auto it = std::find_if(list.begin(), list.end(), [&](const T& x) { return x.id == id; });
+    if (it != list.end())
+        list.set(it.index(), std::move(*r));
+    else
+        list.push_back(std::move(*r));
+    return {};
+}
+
+template <class T, class S, class Id>
+void remove_records(SharedList<T, S>& list, const Id& id) {
+    list.erase_if([&](const T& x) { return x.id == id; });
+}
+
 class Applier {
 public:
     Applier(CollabDoc& store, bool lenient) : store_(store), doc_(store.doc), lenient_(lenient) {}
