@@ -73,6 +73,20 @@ TEST(SharedList, AWriteCopiesOnlyTheRecordItTouches) {
     EXPECT_EQ(std::find_if(a.begin(), a.end(), [](const Variable& v) { return v.name == "n64"; }) - a.begin(), 64);
 }
 
+// A writable find hands out a copy when another version holds the record.
+TEST(SharedList, AWritableFindLeavesOtherVersionsAlone) {
+    Variables before;
+    before.variables = many(3);
+    Variables after = before;
+    Variable* v = doc_variable_find_mut(after, "n1");
+    ASSERT_NE(v, nullptr);
+    v->name = "renamed";
+    EXPECT_EQ(before.variables[1].name, "n1");
+    EXPECT_EQ(after.variables[1].name, "renamed");
+    EXPECT_TRUE(after.variables.record(0).same(before.variables.record(0)));
+    EXPECT_EQ(doc_variable_find_mut(after, "missing"), nullptr);
+}
+
 TEST(SharedList, ListEditsKeepTheRecordsTheyMove) {
     const VariableList a = many();
     struct Case {
