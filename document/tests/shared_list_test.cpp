@@ -150,15 +150,15 @@ TEST(SharedList, NewVariableIdsFollowEveryKindOfWrite) {
         expect_ids_follow(doc, in + "appended");
         list().push_back(var("VariableID:" + std::to_string(kSpace1 + 5)));
         expect_ids_follow(doc, in + "appended in space 1");
-        list().mut(0).id = "VariableID:3";
-        expect_ids_follow(doc, in + "an id lowered in place");
-        list().set(1, var("VariableID:40"));
-        expect_ids_follow(doc, in + "a record replaced");
-        list().erase(list().begin() + 2);
-        expect_ids_follow(doc, in + "the space's largest erased");
+        list().mut(2).id = "VariableID:" + std::to_string(kSpace1 + 2);
+        expect_ids_follow(doc, in + "the largest id lowered in place");
+        list().set(1, var("VariableID:" + std::to_string(kSpace1 + 60)));
+        expect_ids_follow(doc, in + "a record replaced by a larger id");
+        list().erase(list().begin() + 1);
+        expect_ids_follow(doc, in + "the largest erased");
         list().insert(list().begin(), var("VariableID:" + std::to_string(kSpace1 + 90)));
         expect_ids_follow(doc, in + "inserted");
-        list().erase_if([](const Variable& v) { return v.id == "VariableID:40"; });
+        list().erase_if([&](const Variable& v) { return v.id == "VariableID:" + std::to_string(kSpace1 + 90); });
         expect_ids_follow(doc, in + "erase_if");
         Document copy = doc;  // a version that shares the list, then writes its own
         copy.variables.mut().variables.push_back(var("VariableID:500"));
