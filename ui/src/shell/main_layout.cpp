@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <string_view>
 
+#include "zelto/engine/engine.hpp"
 #include "zelto/engine/tabs.hpp"
 #include "zelto/engine/tools/tool_state.hpp"
 #include "zelto/ui/a11y/a11y.hpp"
