@@ -304,7 +304,9 @@ TEST(HubServer, AGuestThatVanishesMidBroadcastLeavesTheHostRunning) {
         ::setsockopt(gone.fd.get(), SOL_SOCKET, SO_LINGER, &lin, sizeof lin);
     }
     for (int i = 0; i < 50; ++i) ASSERT_TRUE(hub->host_send(ClientSignal{PeerSignal{"chat", std::string(4000, 'y')}}));
-    Guest late(hub->port());
+    // From another address: the hub may not have counted the vanished guest out of its address yet, and
+    // two connections from one address are all it admits.
+    Guest late(hub->port(), "127.0.0.4");
     EXPECT_TRUE(joins(late));
     EXPECT_EQ(hub->stats().failures.load(), 0U);
 }
