@@ -12,6 +12,7 @@
 
 #include "panel_bench.hpp"
 #include "text_setup.hpp"
+#include "zelto/engine/engine.hpp"
 #include "zelto/engine/new_document.hpp"
 #include "zelto/text/font_names.hpp"
 #include "zelto/ui/host/context.hpp"
