@@ -24,6 +24,7 @@
 #include "zelto/ui/menus/popup_menus.hpp"
 #include "zelto/ui/state/layers.hpp"
 #include "zelto/ui/panels/right/style_picker.hpp"
+#include "zelto/ui/proto_panel/panel.hpp"
 #include "zelto/ui/shell/snapshot.hpp"
 #include "zelto/ui/state/state.hpp"
 #include "zelto/ui/state/window_tab.hpp"
@@ -296,12 +297,16 @@ Applied collapse_layers(SetScope& s, const Json& v) {
 }
 
 Applied proto_editor(SetScope& s, const Json& v) {
-    if (v.is_null()) return shell::proto_editor_open_stand_in(s.ui(), std::nullopt);
+    if (v.is_null()) {
+        shell::proto_editor_set(s.scope.ctx, std::nullopt);
+        return {};
+    }
     if (!v.is_array()) return {};
     const auto layer = v.empty() ? std::nullopt : control_param_unsigned(v[0]);
     if (!layer) return fail("protoEditor: [layer id, interaction index]");
     const auto index = v.size() > 1 ? control_param_unsigned(v[1]) : std::nullopt;
-    return shell::proto_editor_open_stand_in(s.ui(), std::pair{NodeId(*layer), index.value_or(0)});
+    shell::proto_editor_set(s.scope.ctx, shell::ProtoEditorTarget{NodeId(*layer), index.value_or(0)});
+    return {};
 }
 
 Applied preview(SetScope& s, const Json& v) {

@@ -16,6 +16,7 @@
 #include "zelto/ui/canvas/overlays/order.hpp"
 #include "zelto/ui/canvas/overlays/text_edit.hpp"
 #include "zelto/ui/canvas/overlays/handles.hpp"
+#include "zelto/ui/canvas/proto_pointer.hpp"
 #include "zelto/ui/comments/pins.hpp"
 #include "zelto/ui/comments/popups.hpp"
 #include "zelto/ui/branch_ui/branch_ui.hpp"
@@ -31,7 +32,6 @@ namespace {
 
 // ---- Empty hooks: the services of later work, which take nothing and draw nothing until they come.
 
-bool proto_canvas_drag_standin(UiState&, UiContext&, bool) { return false; }
 void canvas_context_click_hook(UiState& ui, UiContext&, UiVec2 p, bool ctrl) { canvas_context_click(ui, p.x, p.y, ctrl); }
 void live_canvas_pass_standin(UiState&, UiContext&) {}
 void ime_preview_refresh(UiState& ui) {
@@ -65,7 +65,9 @@ std::vector<LabelArea> canvas_overlays_hook(UiState& ui, UiContext& ctx, UiRect 
     handles_settle(ui, ctx);
     // One cache per window: each window shows its own view.
     auto& cache = ctx.store().get_or_create<CanvasOutlineCache>(ui_id("canvas_outline_cache", ctx.current_window()));
-    std::vector<LabelArea> areas = canvas_paint_overlays(ui, painter, tokens, canvas, time, guides_view(ctx), &cache);
+    const ProtoCanvasView proto = proto_canvas_view(ctx);
+    std::vector<LabelArea> areas =
+        canvas_paint_overlays(ui, painter, tokens, canvas, time, guides_view(ctx), &cache, &proto);
     canvas_caret_repaint_ask(ctx, ui, time);
     if (ImGui::GetCurrentContext()) {
         ImDrawList* draw = ImGui::GetWindowDrawList();
@@ -116,7 +118,7 @@ std::uint32_t canvas_texture_limit_gl() {
 const CanvasHooks& canvas_hooks_default() {
     static const CanvasHooks hooks = [] {
         CanvasHooks h;
-        h.proto_canvas_drag = proto_canvas_drag_standin;
+        h.proto_canvas_drag = proto_canvas_pointer_hook;
         h.import_dropped_files = canvas_import_dropped_files;
         h.a11y_description = [](UiState& ui) { return canvas_a11y_description(ui); };
         h.comment_pins_pointer = comment_pins_pointer;

@@ -15,6 +15,7 @@
 #include "zelto/ui/panels/right/design_tab.hpp"
 #include "zelto/ui/panels/right/field_edit.hpp"
 #include "zelto/ui/panels/right/share.hpp"
+#include "zelto/ui/proto_panel/panel.hpp"
 #include "zelto/ui/i18n/fonts.hpp"
 #include "zelto/ui/actions/runner.hpp"
 #include "zelto/ui/standins/shell.hpp"
@@ -172,7 +173,7 @@ void right_panel_body(UiState& ui, UiContext& ctx) {
         }
         case RightBody::FramePresets: frame_presets_panel(ui, ctx); break;
         case RightBody::Design: design_tab_body(ui, ctx); break;
-        case RightBody::Prototype: proto_panel_show_stand_in(ui, ctx); break;
+        case RightBody::Prototype: proto_panel_body(ui, ctx); break;
         case RightBody::Inspect: inspect_tab_stand_in(ui, ctx); break;
     }
     ImGui::Dummy(ImVec2(0, 80));

@@ -1,0 +1,24 @@
+#pragma once
+// The interaction editor's value rules: what a typed delay or duration becomes, and the lists its
+// destination pickers offer.
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "zelto/document/document.hpp"
+
+namespace zelto::shell {
+
+// A typed delay in milliseconds: rounded half away from zero into 0 … 600000; none when not a number.
+std::optional<std::uint32_t> proto_delay_ms(double typed);
+// A typed duration: rounded into 1 … 600000; none when not a number.
+std::optional<std::uint32_t> proto_duration_ms(double typed);
+
+// Navigate's destinations: the page's top-level frames in reading order, then its sections (descending
+// only into sections, at most 64 levels).
+std::vector<NodeId> proto_frame_destinations(const Document& doc, NodeId page, bool with_sections);
+// Scroll-to targets: the layers of the layer's top-level frame in depth-first pre-order without the
+// frame itself, at most `limit` (empty without a top-level frame).
+std::vector<NodeId> proto_scroll_targets(const Document& doc, NodeId layer, std::size_t limit = 400);
+
+}  // namespace zelto::shell

@@ -1,0 +1,266 @@
+// The interaction editor beside the panel: trigger, actions with their destinations, animation.
+#include <imgui.h>
+
+#include <array>
+
+#include "proto_panel/internal.hpp"
+#include "widgets/common.hpp"
+#include "zelto/base/json.hpp"
+#include "zelto/codec/proto_codec.hpp"
+#include "zelto/engine/args_ids.hpp"
+#include "zelto/ui/actions/runner.hpp"
+#include "zelto/ui/host/toolkit_state.hpp"
+#include "zelto/ui/i18n/translate.hpp"
+#include "zelto/ui/proto_panel/edits.hpp"
+#include "zelto/ui/proto_panel/editor.hpp"
+#include "zelto/ui/proto_panel/labels.hpp"
+#include "zelto/ui/canvas/draw/proto_support.hpp"
+#include "zelto/ui/state/state.hpp"
+#include "zelto/ui/widgets/buttons.hpp"
+#include "zelto/ui/widgets/choices.hpp"
+#include "zelto/ui/widgets/labels.hpp"
+#include "zelto/ui/widgets/menu.hpp"
+#include "zelto/ui/widgets/num_field.hpp"
+#include "zelto/ui/widgets/text_inputs.hpp"
+
+namespace zelto::shell::proto_panel {
+
+namespace {
+
+constexpr float kWidth = 280;
+
+struct Where {
+    UiState& ui;
+    UiContext& ctx;
+    const View& v;
+    NodeId layer;
+    std::uint64_t index;
+};
+
+// A drop-down filling the editor's width; `pick` gets the chosen entry's index.
+template <class Pick>
+void choose(UiContext& ctx, std::string_view shown, std::size_t count, auto&& label_of, Pick&& pick,
+            std::string_view name) {
+    const UiResult dd = ui_dropdown(ctx, shown, std::max(40.0f, widget::available_width()), {}, name);
+    if (ui_popup_below(ctx, dd, 160)) {
+        for (std::size_t i = 0; i < count; ++i) {
+            ImGui::PushID(static_cast<int>(i));
+            if (ui_menu_item(ctx, label_of(i), {})) {
+                pick(i);
+                ui_popup_close(ctx);
+            }
+            ImGui::PopID();
+        }
+        ui_popup_end(ctx);
+    }
+    ImGui::Dummy(ImVec2(1, 8));
+}
+
+void set_action(const Where& w, std::size_t at, const Action& a) {
+    (void)shell_run_command(w.ui, "proto.action.set",
+                            Json{{"ids", node_ids_json(proto_edit_targets(w.ui, w.layer))},
+                                 {"index", w.index},
+                                 {"path", Json::array({at})},
+                                 {"action", proto_action_json(a)}});
+}
+
+// A number field that sends its value once it is committed (a drag sends its last value when it ends,
+// one undo step, and nothing is left open if the row goes away mid-drag).
+std::optional<double> number_row(UiContext& ctx, UiId id, std::string_view label, double value, std::string_view unit) {
+    const NumFieldOut out = ui_numeric_field(ctx, id, FieldLabelText{std::string(label)}, value, unit,
+                                             std::max(40.0f, widget::available_width()), 1, FieldNotBindable{}, {});
+    ImGui::Dummy(ImVec2(1, 4));
+    if (const auto* set = std::get_if<NumSet>(&out.edit))
+        if (set->source == NumSource::commit || set->scrub_done) return set->value;
+    return std::nullopt;
+}
+
+void trigger_rows(const Where& w, const Interaction& it) {
+    static constexpr std::array<std::string_view, 10> kTriggers{
+        ui_tr_key("On click"),    ui_tr_key("While hovering"), ui_tr_key("While pressing"), ui_tr_key("On drag"),
+        ui_tr_key("Mouse enter"), ui_tr_key("Mouse leave"),    ui_tr_key("Mouse down"),     ui_tr_key("Mouse up"),
+        ui_tr_key("After delay"), ui_tr_key("Key/Gamepad")};
+    caption(w.ctx, ui_tr_text("Trigger"));
+    choose(w.ctx, ui_tr_text(kTriggers[std::min<std::size_t>(it.trigger.index(), 9)]), kTriggers.size(),
+           [](std::size_t i) { return ui_tr_text(kTriggers[i]); },
+           [&](std::size_t i) {
+               const Trigger t = proto_trigger_from_label(kTriggers[i], it.trigger);
+               proto_set_interaction_fields(w.ui, w.layer, w.index, Json{{"trigger", json_ser_trigger_e(t)}});
+           },
+           ui_tr_text("Trigger"));
+    if (const auto* d = std::get_if<TriggerAfterDelay>(&it.trigger)) {
+        if (auto typed = number_row(w.ctx, ui_id("proto_delay", w.layer, std::to_string(w.index)), ui_tr_text("Delay"),
+                                    d->ms, "ms"))
+            if (auto ms = proto_delay_ms(*typed); ms && *ms != d->ms)
+                proto_set_interaction_fields(w.ui, w.layer, w.index,
+                                             Json{{"trigger", Json{{"type", "afterDelay"}, {"ms", *ms}}}});
+    } else if (std::holds_alternative<TriggerMouseEnter>(it.trigger) || std::holds_alternative<TriggerMouseLeave>(it.trigger) ||
+               std::holds_alternative<TriggerMouseDown>(it.trigger) || std::holds_alternative<TriggerMouseUp>(it.trigger)) {
+        if (auto typed = number_row(w.ctx, ui_id("proto_mouse_delay", w.layer, std::to_string(w.index)),
+                                    ui_tr_text("Delay"), it.delay_ms, "ms"))
+            if (auto ms = proto_delay_ms(*typed); ms && *ms != it.delay_ms)
+                proto_set_interaction_fields(w.ui, w.layer, w.index, Json{{"delayMs", static_cast<double>(*ms)}});
+    } else if (const auto* k = std::get_if<TriggerKeyPress>(&it.trigger)) {
+        ImGui::TextUnformatted(k->key.empty() ? ui_tr_text("Click to record a key").data() : k->key.c_str());
+    }
+}
+
+// A destination picker over `ids`, writing the chosen one into the action with `with`.
+template <class With>
+void destination_row(const Where& w, std::size_t at, std::string_view caption_text, NodeId dest,
+                     const std::vector<NodeId>& ids, With&& with) {
+    caption(w.ctx, caption_text);
+    ImGui::PushID(static_cast<int>(at));
+    choose(w.ctx, proto_node_label(w.v.doc, dest), ids.size(),
+           [&](std::size_t i) { return proto_node_label(w.v.doc, ids[i]); },
+           [&](std::size_t i) { set_action(w, at, with(ids[i])); }, caption_text);
+    ImGui::PopID();
+}
+
+void action_rows(const Where& w, const Interaction& it) {
+    static constexpr std::array<std::string_view, 11> kKinds{
+        ui_tr_key("Navigate to"),  ui_tr_key("Back"),       ui_tr_key("Scroll to"),         ui_tr_key("Open overlay"),
+        ui_tr_key("Swap overlay"), ui_tr_key("Close overlay"), ui_tr_key("Open link"),      ui_tr_key("Change to"),
+        ui_tr_key("Set variable"), ui_tr_key("Set variable mode"), ui_tr_key("Conditional")};
+    const std::array<std::pair<Icon, std::string_view>, 1> add{{{Icon::Plus, ui_tr_text("Add action")}}};
+    if (ui_section_header(w.ctx, ui_tr_text("Actions"), add, false))
+        if (auto a = proto_default_action("Navigate to", w.v.doc, w.v.page, w.layer, nullptr))
+            (void)shell_run_command(w.ui, "proto.action.add",
+                                    Json{{"ids", node_ids_json(proto_edit_targets(w.ui, w.layer))},
+                                         {"index", w.index},
+                                         {"action", proto_action_json(*a)}});
+    for (std::size_t at = 0; at < it.actions.size(); ++at) {
+        const Action& act = it.actions[at];
+        ImGui::PushID(static_cast<int>(at));
+        choose(w.ctx, ui_tr_text(proto_action_kind_label(act)), kKinds.size(),
+               [](std::size_t i) { return ui_tr_text(kKinds[i]); },
+               [&](std::size_t i) {
+                   if (auto a = proto_default_action(kKinds[i], w.v.doc, w.v.page, w.layer, &act)) set_action(w, at, *a);
+                   else set_status(w.ui, std::string(ui_tr_text("This action needs something the page does not have")));
+               },
+               ui_tr_text("Action"));
+        ImGui::PopID();
+        if (const auto* nav = std::get_if<ActionNavigate>(&act.v)) {
+            destination_row(w, at, ui_tr_text("Destination"), nav->dest,
+                            proto_frame_destinations(w.v.doc, w.v.page, true), [&](NodeId d) {
+                                return Action{ActionNavigate{d, nav->preserve_scroll}};
+                            });
+            if (ui_checkbox(w.ctx, nav->preserve_scroll, ui_tr_text("Preserve scroll position")))
+                set_action(w, at, ActionNavigate{nav->dest, !nav->preserve_scroll});
+        } else if (const auto* s = std::get_if<ActionScrollTo>(&act.v)) {
+            destination_row(w, at, ui_tr_text("Scroll to layer"), s->dest, proto_scroll_targets(w.v.doc, w.layer),
+                            [&](NodeId d) { return Action{ActionScrollTo{d, s->offset}}; });
+        } else if (const auto* o = std::get_if<ActionOpenOverlay>(&act.v)) {
+            destination_row(w, at, ui_tr_text("Overlay"), o->dest, proto_frame_destinations(w.v.doc, w.v.page, false),
+                            [&](NodeId d) {
+                                ActionOpenOverlay copy = *o;
+                                copy.dest = d;
+                                return Action{copy};
+                            });
+        } else if (const auto* sw = std::get_if<ActionSwapOverlay>(&act.v)) {
+            destination_row(w, at, ui_tr_text("Overlay"), sw->dest, proto_frame_destinations(w.v.doc, w.v.page, false),
+                            [](NodeId d) { return Action{ActionSwapOverlay{d}}; });
+        } else if (const auto* c = std::get_if<ActionChangeTo>(&act.v)) {
+            destination_row(w, at, ui_tr_text("Variant"), c->dest, proto_variant_targets(w.v.doc, w.layer),
+                            [](NodeId d) { return Action{ActionChangeTo{d}}; });
+        } else if (const auto* u = std::get_if<ActionOpenUrl>(&act.v)) {
+            caption(w.ctx, ui_tr_text("Link"));
+            if (auto typed = ui_inline_edit_row_hint(w.ctx, ui_id("proto_url", w.layer, std::to_string(at)), u->url,
+                                                     widget::available_width(), ui_tr_text("https://"))) {
+                // Written trimmed; compared as typed, so white space alone still sends a fix.
+                std::string t = *typed;
+                const auto b = t.find_first_not_of(" \t\r\n");
+                const auto e = t.find_last_not_of(" \t\r\n");
+                t = b == std::string::npos ? std::string() : t.substr(b, e - b + 1);
+                if (*typed != u->url) set_action(w, at, ActionOpenUrl{t});
+            }
+        }
+        if (it.actions.size() > 1) {
+            ImGui::PushID(static_cast<int>(at));
+            if (ui_text_button(w.ctx, ui_tr_text("Remove action"), false, true).clicked)
+                (void)shell_run_command(w.ui, "proto.action.remove",
+                                        Json{{"ids", node_ids_json(proto_edit_targets(w.ui, w.layer))},
+                                             {"index", w.index},
+                                             {"path", Json::array({at})}});
+            ImGui::PopID();
+        }
+        ui_divider(w.ctx);
+    }
+}
+
+void animation_rows(const Where& w, const Interaction& it) {
+    static constexpr std::array<std::string_view, 8> kTransitions{
+        ui_tr_key("Instant"), ui_tr_key("Dissolve"), ui_tr_key("Smart animate"), ui_tr_key("Move in"),
+        ui_tr_key("Move out"), ui_tr_key("Push"),    ui_tr_key("Slide in"),      ui_tr_key("Slide out")};
+    static constexpr std::array<std::string_view, 4> kDirections{ui_tr_key("Left"), ui_tr_key("Right"), ui_tr_key("Up"),
+                                                                 ui_tr_key("Down")};
+    caption(w.ctx, ui_tr_text("Animation"));
+    choose(w.ctx, ui_tr_text(proto_transition_label(it.transition)), kTransitions.size(),
+           [](std::size_t i) { return ui_tr_text(kTransitions[i]); },
+           [&](std::size_t i) {
+               const Transition t = proto_transition_from_label(kTransitions[i], it.transition);
+               proto_set_interaction_fields(w.ui, w.layer, w.index, Json{{"transition", json_ser_transition_e(t)}});
+           },
+           ui_tr_text("Animation"));
+    if (std::holds_alternative<TransitionInstant>(it.transition)) return;
+    std::optional<Direction> dir = std::visit(
+        [](const auto& x) -> std::optional<Direction> {
+            if constexpr (requires { x.direction; }) return x.direction;
+            return std::nullopt;
+        },
+        it.transition);
+    if (dir)
+        choose(w.ctx, ui_tr_text(kDirections[static_cast<std::size_t>(*dir)]), kDirections.size(),
+               [](std::size_t i) { return ui_tr_text(kDirections[i]); },
+               [&](std::size_t i) {
+                   Transition t = it.transition;
+                   std::visit(
+                       [&](auto& x) {
+                           if constexpr (requires { x.direction; }) x.direction = static_cast<Direction>(i);
+                       },
+                       t);
+                   proto_set_interaction_fields(w.ui, w.layer, w.index, Json{{"transition", json_ser_transition_e(t)}});
+               },
+               ui_tr_text("Direction"));
+    if (auto typed = number_row(w.ctx, ui_id("proto_dur", w.layer, std::to_string(w.index)), ui_tr_text("Duration"),
+                                it.duration_ms, "ms"))
+        if (auto ms = proto_duration_ms(*typed); ms && *ms != it.duration_ms)
+            proto_set_interaction_fields(w.ui, w.layer, w.index, Json{{"durationMs", *ms}});
+}
+
+}  // namespace
+
+bool editor_popover(UiState& ui, UiContext& ctx, const View& v, NodeId layer, std::uint64_t index, float top) {
+    const Node* n = doc_node(v.doc, layer);
+    if (!n || index >= n->interactions().size()) return true;
+    const Interaction& it = n->interactions()[index];
+    const UiRect clip = ui_toolkit_window_inner();
+    const Tokens t = widget::tokens(ctx);
+    const float left = clip.x0 - 8 - kWidth;
+    ImGui::SetNextWindowPos(ImVec2(left, top));
+    ImGui::SetNextWindowSize(ImVec2(kWidth, 0));
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(8, 8));
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, 1);
+    ImGui::PushStyleColor(ImGuiCol_WindowBg, widget::col(t.panel_bg));
+    ImGui::PushStyleColor(ImGuiCol_Border, widget::col(t.border));
+    bool close = false;
+    const ImGuiWindowFlags flags = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_AlwaysAutoResize |
+                                   ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoMove;
+    if (ImGui::Begin("proto_editor_area", nullptr, flags)) {
+        const UiRect title = control_row(28);
+        widget::family_text_lc(ctx, "semibold", title.x0, (title.y0 + title.y1) / 2, ui_tr_text("Interaction"), 11, t.text);
+        close = ui_icon_button_at(ctx, ui_id("proto_editor_close"), {title.x1 - 24, title.y0 + 2, title.x1, title.y0 + 26},
+                                  Icon::Close, ui_tr_text("Close"));
+        const Where w{ui, ctx, v, layer, index};
+        trigger_rows(w, it);
+        ui_divider(ctx);
+        action_rows(w, it);
+        animation_rows(w, it);
+    }
+    ImGui::End();
+    ImGui::PopStyleColor(2);
+    ImGui::PopStyleVar(2);
+    return close;
+}
+
+}  // namespace zelto::shell::proto_panel
