@@ -14,18 +14,6 @@ std::optional<std::uint32_t> rounded_in(double typed, double lo, double hi) {
     return static_cast<std::uint32_t>(std::clamp(std::round(typed), lo, hi));
 }
 
-void sections_under(const Document& doc, NodeId parent, int depth, std::vector<NodeId>& out) {
-    if (depth >= kSectionDepthLimit) return;
-    const Node* p = doc_node(doc, parent);
-    if (!p) return;
-    for (NodeId c : p->children) {
-        const Node* n = doc_node(doc, c);
-        if (!n || !std::holds_alternative<SectionKind>(n->kind)) continue;
-        out.push_back(c);
-        sections_under(doc, c, depth + 1, out);
-    }
-}
-
 }  // namespace
 
 std::optional<std::uint32_t> proto_delay_ms(double typed) { return rounded_in(typed, 0, 600000); }
@@ -33,7 +21,8 @@ std::optional<std::uint32_t> proto_duration_ms(double typed) { return rounded_in
 
 std::vector<NodeId> proto_frame_destinations(const Document& doc, NodeId page, bool with_sections) {
     std::vector<NodeId> out = doc_page_frames_sorted(doc, page);
-    if (with_sections) sections_under(doc, page, 0, out);
+    if (with_sections)
+        for (NodeId s : doc_section_ids(doc, page)) out.push_back(s);
     return out;
 }
 

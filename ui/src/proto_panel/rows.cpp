@@ -58,6 +58,19 @@ bool frame_like(const Document& doc, std::optional<NodeId> id) {
     return n && doc_kind_is_frame_like(n->kind);
 }
 
+// A caption and a drop-down of a layer property's values, each chosen value one `node.set`.
+void layer_choice_row(UiState& ui, UiContext& ctx, std::string_view label, std::span<const std::string_view> labels,
+                      std::span<const std::string_view> values, std::size_t current, std::string_view prop,
+                      const Json& ids) {
+    caption(ctx, ui_tr_text(label));
+    dropdown_row(ctx, labels[std::min(current, labels.size() - 1)], labels,
+                 [&](std::string_view l) {
+                     const auto i = static_cast<std::size_t>(std::find(labels.begin(), labels.end(), l) - labels.begin());
+                     (void)shell_run_command(ui, "node.set", Json{{"ids", ids}, {"props", Json{{prop, values[i]}}}});
+                 },
+                 ui_tr_text(label));
+}
+
 }  // namespace
 
 void caption(UiContext& ctx, std::string_view label) { ui_prop_row(ctx, label, std::nullopt); }
@@ -155,25 +168,15 @@ void scroll_section(UiState& ui, UiContext& ctx, const View& v, NodeId layer) {
         static constexpr std::array<std::string_view, 3> kLabels{ui_tr_key("Scroll with parent"), ui_tr_key("Fixed"),
                                                                  ui_tr_key("Sticky")};
         static constexpr std::array<std::string_view, 3> kValues{"scrolls", "fixed", "sticky"};
-        caption(ctx, ui_tr_text("Position"));
-        dropdown_row(ctx, kLabels[static_cast<std::size_t>(n->scroll_position)], kLabels,
-                     [&](std::string_view l) {
-                         const auto i = static_cast<std::size_t>(std::find(kLabels.begin(), kLabels.end(), l) - kLabels.begin());
-                         (void)shell_run_command(ui, "node.set", Json{{"ids", ids}, {"props", Json{{"scrollPosition", kValues[i]}}}});
-                     },
-                     ui_tr_text("Position"));
+        layer_choice_row(ui, ctx, ui_tr_key("Position"), kLabels, kValues,
+                         static_cast<std::size_t>(n->scroll_position), "scrollPosition", ids);
     }
     if (overflow) {
         static constexpr std::array<std::string_view, 4> kLabels{ui_tr_key("No scrolling"), ui_tr_key("Horizontal"),
                                                                  ui_tr_key("Vertical"), ui_tr_key("Both directions")};
         static constexpr std::array<std::string_view, 4> kValues{"none", "horizontal", "vertical", "both"};
-        caption(ctx, ui_tr_text("Overflow"));
-        dropdown_row(ctx, kLabels[static_cast<std::size_t>(n->overflow)], kLabels,
-                     [&](std::string_view l) {
-                         const auto i = static_cast<std::size_t>(std::find(kLabels.begin(), kLabels.end(), l) - kLabels.begin());
-                         (void)shell_run_command(ui, "node.set", Json{{"ids", ids}, {"props", Json{{"overflow", kValues[i]}}}});
-                     },
-                     ui_tr_text("Overflow"));
+        layer_choice_row(ui, ctx, ui_tr_key("Overflow"), kLabels, kValues, static_cast<std::size_t>(n->overflow),
+                         "overflow", ids);
     }
 }
 

@@ -69,18 +69,6 @@ void outline_outside(CanvasPainter& p, UiRect r, float width, UiColor colour) {
 
 bool contains_half_open(const Rect& b, Point q) { return q.x >= b.x0 && q.x < b.x1 && q.y >= b.y0 && q.y < b.y1; }
 
-void sections_of(const Document& doc, NodeId parent, int depth, std::vector<NodeId>& out) {
-    if (depth >= 64) return;
-    const Node* n = doc_node(doc, parent);
-    if (!n) return;
-    for (NodeId c : n->children) {
-        const Node* k = doc_node(doc, c);
-        if (!k || !std::holds_alternative<SectionKind>(k->kind)) continue;
-        out.push_back(c);
-        sections_of(doc, c, depth + 1, out);
-    }
-}
-
 }  // namespace
 
 bool proto_canvas_active(const UiState& ui) {
@@ -131,8 +119,7 @@ std::optional<NodeId> proto_canvas_drop_target(const CanvasMap& map, const Docum
     const std::vector<NodeId> frames = doc_page_frames_sorted(doc, page);
     for (auto it = frames.rbegin(); it != frames.rend(); ++it)
         if (auto b = doc_node_world_bounds(doc, *it); b && contains_half_open(*b, q)) return *it;
-    std::vector<NodeId> sections;
-    sections_of(doc, page, 0, sections);
+    const std::vector<NodeId> sections = doc_section_ids(doc, page);
     for (auto it = sections.rbegin(); it != sections.rend(); ++it)
         if (auto b = doc_node_world_bounds(doc, *it); b && contains_half_open(*b, q)) return *it;
     return std::nullopt;
