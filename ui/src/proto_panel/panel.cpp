@@ -11,6 +11,7 @@
 #include "zelto/engine/args_ids.hpp"
 #include "zelto/engine/doc_tab.hpp"
 #include "zelto/ui/actions/runner.hpp"
+#include "zelto/ui/host/input.hpp"
 #include "zelto/ui/host/slots.hpp"
 #include "zelto/ui/host/toolkit_state.hpp"
 #include "zelto/ui/i18n/translate.hpp"
@@ -178,10 +179,10 @@ void interactions_section(UiState& ui, UiContext& ctx, const View& v, NodeId lay
     }
     const ImGuiViewport* vp = ImGui::GetMainViewport();
     const float top = proto_popover_top(open_top.value_or(clip.y0 + 80), vp->WorkPos.y, vp->WorkPos.y + vp->WorkSize.y);
-    // Escape counts only when no field held the keyboard before the popover was drawn.
+    // Escape counts only when no text field held the keyboard before the popover was drawn.
     const bool typing = ImGui::GetIO().WantTextInput;
     const bool close = editor_popover(ui, ctx, v, layer, open->second, top);
-    const bool escape = ImGui::IsKeyPressed(ImGuiKey_Escape, false) && !typing && !proto_key_capture_active(ctx) &&
+    const bool escape = ui_escape_pressed(ctx) && !typing && !proto_key_capture_active(ctx) &&
                         !ui_var_picker_is_open<VariablePickerState>(ctx);
     if (close || escape) proto_editor_set(ctx, std::nullopt);
 }
