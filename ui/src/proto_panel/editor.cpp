@@ -238,7 +238,8 @@ bool editor_popover(UiState& ui, UiContext& ctx, const View& v, NodeId layer, st
     const Tokens t = widget::tokens(ctx);
     const float left = clip.x0 - 8 - kWidth;
     ImGui::SetNextWindowPos(ImVec2(left, top));
-    ImGui::SetNextWindowSize(ImVec2(kWidth, 0));
+    // Fixed width, the height following the rows.
+    ImGui::SetNextWindowSizeConstraints(ImVec2(kWidth, 0), ImVec2(kWidth, 100000));
     ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(8, 8));
     ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, 1);
     ImGui::PushStyleColor(ImGuiCol_WindowBg, widget::col(t.panel_bg));
