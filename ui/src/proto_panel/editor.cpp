@@ -188,6 +188,15 @@ void action_rows(const Where& w, const Interaction& it) {
     }
 }
 
+// The easing of the menu's entry i (custom ones with their default values).
+Easing easing_at(std::size_t i) {
+    Easing e;
+    [&]<std::size_t... I>(std::index_sequence<I...>) {
+        ((i == I ? (void)e.emplace<I>() : void()), ...);
+    }(std::make_index_sequence<std::variant_size_v<Easing>>{});
+    return e;
+}
+
 void animation_rows(const Where& w, const Interaction& it) {
     static constexpr std::array<std::string_view, 8> kTransitions{
         ui_tr_key("Instant"), ui_tr_key("Dissolve"), ui_tr_key("Smart animate"), ui_tr_key("Move in"),
@@ -222,10 +231,30 @@ void animation_rows(const Where& w, const Interaction& it) {
                    proto_set_interaction_fields(w.ui, w.layer, w.index, Json{{"transition", json_ser_transition_e(t)}});
                },
                ui_tr_text("Direction"));
+    static constexpr std::array<std::string_view, 13> kEasings{
+        ui_tr_key("Linear"),       ui_tr_key("Ease in"),      ui_tr_key("Ease out"),         ui_tr_key("Ease in and out"),
+        ui_tr_key("Ease in back"), ui_tr_key("Ease out back"), ui_tr_key("Ease in and out back"), ui_tr_key("Gentle"),
+        ui_tr_key("Quick"),        ui_tr_key("Bouncy"),       ui_tr_key("Slow"),             ui_tr_key("Custom bezier"),
+        ui_tr_key("Custom spring")};
+    static_assert(std::variant_size_v<Easing> == kEasings.size());
+    choose(w.ctx, ui_tr_text(kEasings[it.easing.index()]), kEasings.size(),
+           [](std::size_t i) { return ui_tr_text(kEasings[i]); },
+           [&](std::size_t i) {
+               proto_set_interaction_fields(w.ui, w.layer, w.index, Json{{"easing", json_ser_easing_e(easing_at(i))}});
+           },
+           ui_tr_text("Easing"));
     if (auto typed = number_row(w.ctx, ui_id("proto_dur", w.layer, std::to_string(w.index)), ui_tr_text("Duration"),
                                 it.duration_ms, "ms"))
         if (auto ms = proto_duration_ms(*typed); ms && *ms != it.duration_ms)
             proto_set_interaction_fields(w.ui, w.layer, w.index, Json{{"durationMs", *ms}});
+    // The curve, resting with its dot at the end.
+    const UiRect row = control_row(72);
+    const UiRect bg{row.x0 + 16, row.y0 + 4, row.x1 - 16, row.y1 - 4};
+    const Tokens t = widget::tokens(w.ctx);
+    widget::fill(bg, t.hover_bg, 5);
+    CanvasPainter painter;
+    proto_curve_preview(painter, {bg.x0 + 10, bg.y0 + 12, bg.x1 - 10, bg.y1 - 12}, it.easing, kAccent, true, 1);
+    canvas_paint_flush(painter, widget::painter());
 }
 
 }  // namespace

@@ -22,3 +22,15 @@ std::vector<NodeId> proto_frame_destinations(const Document& doc, NodeId page, b
 std::vector<NodeId> proto_scroll_targets(const Document& doc, NodeId layer, std::size_t limit = 400);
 
 }  // namespace zelto::shell
+
+#include "zelto/document/prototype.hpp"
+#include "zelto/ui/canvas/draw/paint.hpp"
+
+namespace zelto::shell {
+
+// The easing's curve in the rectangle (49 samples, progress upward) and, with `dot`, a dot at t.
+void proto_curve_preview(CanvasPainter& p, UiRect r, const Easing& easing, UiColor colour, bool dot, double t);
+// How long the preview of an easing runs, in seconds: the spring's settle time, else the duration.
+double proto_preview_seconds(const Easing& easing, std::uint32_t duration_ms);
+
+}  // namespace zelto::shell
