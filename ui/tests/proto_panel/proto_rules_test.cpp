@@ -219,3 +219,36 @@ TEST_F(ProtoRules, DestinationListsKeepReadingOrderAndCutScrollTargets) {
 
 }  // namespace
 }  // namespace zelto::shell::test
+
+namespace zelto::shell::test {
+namespace {
+
+TEST(ProtoCurve, FortyNineSamplesRiseWithProgressAndTheDotIsClamped) {
+    CanvasPainter p;
+    proto_curve_preview(p, {0, 0, 96, 48}, EasingLinear{}, {13, 153, 255, 255}, true, 7);
+    ASSERT_EQ(p.shapes().size(), 2u);
+    const CanvasShape& line = p.shapes()[0];
+    ASSERT_EQ(line.points.size(), 49u);
+    EXPECT_EQ(line.points.front().x, 0);
+    EXPECT_EQ(line.points.front().y, 48);
+    EXPECT_EQ(line.points.back().x, 96);
+    EXPECT_EQ(line.points.back().y, 0);
+    EXPECT_EQ(line.width, 1.5f);
+    EXPECT_EQ(p.shapes()[1].centre.x, 96) << "t beyond 1 rests at the end";
+    CanvasPainter clear;
+    proto_curve_preview(clear, {0, 0, 96, 48}, EasingEaseOut{}, {0, 0, 0, 0}, false,
+                        std::numeric_limits<double>::quiet_NaN());
+    ASSERT_EQ(clear.shapes().size(), 1u);
+    EXPECT_EQ(clear.shapes()[0].width, 0);
+}
+
+TEST(ProtoCurve, SpringsPreviewUntilTheySettleAndOthersForTheirDuration) {
+    EXPECT_DOUBLE_EQ(proto_preview_seconds(EasingEaseIn{}, 450), 0.45);
+    EXPECT_DOUBLE_EQ(proto_preview_seconds(EasingCustomSpring{1, 100, 0}, 300), 10);
+    EXPECT_DOUBLE_EQ(proto_preview_seconds(EasingCustomSpring{-3, 100, 15}, 300),
+                     proto_preview_seconds(EasingCustomSpring{1, 100, 15}, 300));
+    EXPECT_LE(proto_preview_seconds(EasingBouncy{}, 300), 10);
+}
+
+}  // namespace
+}  // namespace zelto::shell::test
