@@ -22,8 +22,27 @@ void proto_editor_set(UiContext& ctx, std::optional<ProtoEditorTarget> target) {
 }
 
 bool proto_key_capture_active(UiContext& ctx) {
-    const bool* on = ctx.store().find<bool>(ui_id(slot::kProtoKeyCapture));
-    return on && *on;
+    return ctx.store().find<ProtoKeyCapture>(ui_id(slot::kProtoKeyCapture)) != nullptr;
+}
+
+void proto_key_capture_start(UiContext& ctx, NodeId layer, std::uint64_t index) {
+    ctx.store().set<ProtoKeyCapture>(ui_id(slot::kProtoKeyCapture), ProtoKeyCapture{layer, index, true});
+}
+
+void proto_key_capture_stop(UiContext& ctx) { ctx.store().remove<ProtoKeyCapture>(ui_id(slot::kProtoKeyCapture)); }
+
+void proto_key_capture_sweep(UiContext& ctx) {
+    ProtoKeyCapture* c = ctx.store().find<ProtoKeyCapture>(ui_id(slot::kProtoKeyCapture));
+    if (!c) return;
+    if (!c->drawn) proto_key_capture_stop(ctx);
+    else c->drawn = false;
+}
+
+bool proto_key_capture_here(UiContext& ctx, NodeId layer, std::uint64_t index) {
+    ProtoKeyCapture* c = ctx.store().find<ProtoKeyCapture>(ui_id(slot::kProtoKeyCapture));
+    if (!c || c->layer != layer || c->index != index) return false;
+    c->drawn = true;
+    return true;
 }
 
 std::uint64_t proto_result_index(const Json& result) {

@@ -75,6 +75,39 @@ std::optional<double> number_row(UiContext& ctx, UiId id, std::string_view label
     return std::nullopt;
 }
 
+void set_key(const Where& w, const std::string& key) {
+    proto_key_capture_stop(w.ctx);
+    proto_set_interaction_fields(w.ui, w.layer, w.index, Json{{"trigger", Json{{"type", "keyPress"}, {"key", key}}}});
+}
+
+// The recorded key (a click records the next key press) and the controller's buttons.
+void key_row(const Where& w, const TriggerKeyPress& k) {
+    static constexpr std::array<std::string_view, 17> kPad{
+        "Gamepad A",    "Gamepad B",    "Gamepad X",  "Gamepad Y",  "Gamepad LB",   "Gamepad RB",
+        "Gamepad LT",   "Gamepad RT",   "Gamepad View", "Gamepad Menu", "Gamepad LS", "Gamepad RS",
+        "Gamepad Up",   "Gamepad Down", "Gamepad Left", "Gamepad Right", "Gamepad Home"};
+    const bool here = proto_key_capture_here(w.ctx, w.layer, w.index);
+    const std::string shown = here           ? std::string(ui_tr_text("Press a key…"))
+                              : k.key.empty() ? std::string(ui_tr_text("Click to record a key"))
+                                              : k.key;
+    if (ui_text_button(w.ctx, shown, here, true).clicked && !here) proto_key_capture_start(w.ctx, w.layer, w.index);
+    if (here)
+        for (const UiEvent& e : w.ctx.current().events) {
+            if (e.kind != UiEventKind::key || !e.pressed || e.repeat) continue;
+            // Escape ends the capture and keeps a key already set; with none it is the key.
+            if (e.key == "Escape" && !k.key.empty()) {
+                proto_key_capture_stop(w.ctx);
+                break;
+            }
+            if (auto text = proto_key_record(e.key, e.mods.ctrl, e.mods.alt, e.mods.shift, e.mods.mac_cmd)) {
+                set_key(w, *text);
+                break;
+            }
+        }
+    choose(w.ctx, ui_tr_text("Controller"), kPad.size(), [](std::size_t i) { return std::string(kPad[i]); },
+           [&](std::size_t i) { set_key(w, std::string(kPad[i])); }, ui_tr_text("Controller"));
+}
+
 void trigger_rows(const Where& w, const Interaction& it) {
     static constexpr std::array<std::string_view, 10> kTriggers{
         ui_tr_key("On click"),    ui_tr_key("While hovering"), ui_tr_key("While pressing"), ui_tr_key("On drag"),
@@ -86,6 +119,10 @@ void trigger_rows(const Where& w, const Interaction& it) {
            [&](std::size_t i) {
                const Trigger t = proto_trigger_from_label(kTriggers[i], it.trigger);
                proto_set_interaction_fields(w.ui, w.layer, w.index, Json{{"trigger", json_ser_trigger_e(t)}});
+               // A new key trigger without a key records the next press.
+               if (const auto* k = std::get_if<TriggerKeyPress>(&t);
+                   k && k->key.empty() && !std::holds_alternative<TriggerKeyPress>(it.trigger))
+                   proto_key_capture_start(w.ctx, w.layer, w.index);
            },
            ui_tr_text("Trigger"));
     if (const auto* d = std::get_if<TriggerAfterDelay>(&it.trigger)) {
@@ -101,7 +138,7 @@ void trigger_rows(const Where& w, const Interaction& it) {
             if (auto ms = proto_delay_ms(*typed); ms && *ms != it.delay_ms)
                 proto_set_interaction_fields(w.ui, w.layer, w.index, Json{{"delayMs", static_cast<double>(*ms)}});
     } else if (const auto* k = std::get_if<TriggerKeyPress>(&it.trigger)) {
-        ImGui::TextUnformatted(k->key.empty() ? ui_tr_text("Click to record a key").data() : k->key.c_str());
+        key_row(w, *k);
     }
 }
 

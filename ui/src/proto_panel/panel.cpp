@@ -180,9 +180,9 @@ void interactions_section(UiState& ui, UiContext& ctx, const View& v, NodeId lay
     const ImGuiViewport* vp = ImGui::GetMainViewport();
     const float top = proto_popover_top(open_top.value_or(clip.y0 + 80), vp->WorkPos.y, vp->WorkPos.y + vp->WorkSize.y);
     // Escape counts only when no text field held the keyboard before the popover was drawn.
-    const bool typing = ImGui::GetIO().WantTextInput;
+    const bool typing = ImGui::GetIO().WantTextInput, capturing = proto_key_capture_active(ctx);
     const bool close = editor_popover(ui, ctx, v, layer, open->second, top);
-    const bool escape = ui_escape_pressed(ctx) && !typing && !proto_key_capture_active(ctx) &&
+    const bool escape = ui_escape_pressed(ctx) && !typing && !capturing &&
                         !ui_var_picker_is_open<VariablePickerState>(ctx);
     if (close || escape) proto_editor_set(ctx, std::nullopt);
 }
@@ -194,6 +194,7 @@ void proto_panel_body(UiState& ui, UiContext& ctx) {
     if (!tab || !tab->document) return;
     // The tab's document is held for the frame: a command run below replaces the tab's reference.
     const DocPtr held = tab->document;
+    proto_key_capture_sweep(ctx);
     const std::vector<NodeId> selection = tab->selection;
     const View v{*held, tab->page, selection};
     if (selection.empty()) {

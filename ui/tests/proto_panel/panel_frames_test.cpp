@@ -65,3 +65,59 @@ TEST_F(PanelFrames, EveryStateDrawsWithoutTouchingTheDocument) {
 
 }  // namespace
 }  // namespace zelto::shell::test
+
+namespace zelto::shell::test {
+namespace {
+
+struct KeyCapture : PanelFrames {
+    NodeId other = 0;
+    void key_triggers() {
+        other = add(RectangleKind{}, 100, 100, 20, 20, frame_a);
+        Interaction i;
+        i.trigger = TriggerKeyPress{};
+        i.actions.push_back(ActionBack{});
+        (*doc_node_mut(doc_mut(tab()), layer))->set_interactions({i});
+        (*doc_node_mut(doc_mut(tab()), other))->set_interactions({i});
+    }
+    std::string key_of(NodeId id) {
+        return std::get<TriggerKeyPress>(doc_node(*tab().document, id)->interactions()[0].trigger).key;
+    }
+};
+
+TEST_F(KeyCapture, ACaptureBegunOnOneInteractionNeverWritesAnother) {
+    key_triggers();
+    tab().selection = {layer};
+    proto_editor_set(ctx, ProtoEditorTarget{layer, 0});
+    frame();
+    proto_key_capture_start(ctx, layer, 0);
+    frame();
+    EXPECT_TRUE(proto_key_capture_active(ctx));
+    // The editor moves to another layer's key trigger before a key is pressed.
+    tab().selection = {other};
+    proto_editor_set(ctx, ProtoEditorTarget{other, 0});
+    frame(std::nullopt, false, {zelto::test::key("K")});
+    frame(std::nullopt, false, {zelto::test::key("J")});
+    frame();
+    EXPECT_EQ(key_of(other), "");
+    EXPECT_EQ(key_of(layer), "");
+    EXPECT_FALSE(proto_key_capture_active(ctx)) << "a capture whose row is gone ends";
+}
+
+TEST_F(KeyCapture, TheCapturingRowRecordsTheNextPressAndEscapeDoesNotCloseTheEditor) {
+    key_triggers();
+    tab().selection = {layer};
+    proto_editor_set(ctx, ProtoEditorTarget{layer, 0});
+    frame();
+    proto_key_capture_start(ctx, layer, 0);
+    frame(std::nullopt, false, {zelto::test::key("Escape")});
+    EXPECT_EQ(key_of(layer), "Escape") << "with no key set Escape is the key";
+    EXPECT_EQ(proto_editor_get(ctx), (ProtoEditorTarget{layer, 0}));
+    proto_key_capture_start(ctx, layer, 0);
+    frame(std::nullopt, false, {zelto::test::key("Escape")});
+    EXPECT_EQ(key_of(layer), "Escape");
+    EXPECT_FALSE(proto_key_capture_active(ctx));
+    EXPECT_EQ(proto_editor_get(ctx), (ProtoEditorTarget{layer, 0})) << "Escape ended the capture only";
+}
+
+}  // namespace
+}  // namespace zelto::shell::test

@@ -252,3 +252,27 @@ TEST(ProtoCurve, SpringsPreviewUntilTheySettleAndOthersForTheirDuration) {
 
 }  // namespace
 }  // namespace zelto::shell::test
+
+namespace zelto::shell::test {
+namespace {
+
+TEST(ProtoKeys, PressesAreRecordedByTheTriggersKeyNames) {
+    const struct {
+        std::string_view key;
+        bool ctrl, alt, shift;
+        std::optional<std::string> want;
+    } cases[] = {
+        {"K", false, false, true, "Shift+K"},
+        {"k", false, false, false, "K"},
+        {"Delete", true, true, false, "Ctrl+Alt+Delete"},
+        {"/", false, false, false, "Slash"},
+        {"F5", false, false, false, "F5"},
+        {"ArrowUp", false, false, false, "Up"},
+        {"Shift", false, false, true, std::nullopt},
+        {"", false, false, false, std::nullopt},
+    };
+    for (const auto& c : cases) EXPECT_EQ(proto_key_record(c.key, c.ctrl, c.alt, c.shift, false), c.want) << c.key;
+}
+
+}  // namespace
+}  // namespace zelto::shell::test

@@ -34,3 +34,13 @@ void proto_curve_preview(CanvasPainter& p, UiRect r, const Easing& easing, UiCol
 double proto_preview_seconds(const Easing& easing, std::uint32_t duration_ms);
 
 }  // namespace zelto::shell
+
+namespace zelto::shell {
+
+// The stored name of a pressed key ("/" → "Slash", "ArrowUp" → "Up", "k" → "K"); none for a
+// modifier alone or a key the triggers cannot name.
+std::optional<std::string> proto_key_name(std::string_view pressed);
+// The recorded text of a press with its modifiers ("Shift+K", "Ctrl+Alt+Delete").
+std::optional<std::string> proto_key_record(std::string_view pressed, bool ctrl, bool alt, bool shift, bool cmd);
+
+}  // namespace zelto::shell
