@@ -6,6 +6,7 @@
 
 #include "proto_panel/internal.hpp"
 #include "widgets/common.hpp"
+#include "zelto/ui/a11y/a11y.hpp"
 #include "zelto/base/json.hpp"
 #include "zelto/document/tree_query.hpp"
 #include "zelto/engine/args_ids.hpp"
@@ -129,6 +130,8 @@ void mixed_section(UiState& ui, UiContext& ctx, const View& v, NodeId layer) {
 // One row per interaction; the popover beside the panel for the open one.
 void interactions_section(UiState& ui, UiContext& ctx, const View& v, NodeId layer) {
     const std::vector<Interaction>& list = doc_node(v.doc, layer)->interactions();
+    // Read once before anything is clicked: a change made below shows from the next frame.
+    const std::optional<ProtoEditorTarget> open = proto_editor_get(ctx);
     const std::array<std::pair<Icon, std::string_view>, 1> add{{{Icon::Plus, ui_tr_text("Add interaction")}}};
     if (ui_section_header(ctx, ui_tr_text("Interactions"), add, list.empty())) {
         const Json params{{"ids", node_ids_json(proto_edit_targets(ui, layer))},
@@ -138,7 +141,6 @@ void interactions_section(UiState& ui, UiContext& ctx, const View& v, NodeId lay
             proto_editor_set(ctx, ProtoEditorTarget{layer, proto_result_index(*out)});
         }
     }
-    const std::optional<ProtoEditorTarget> open = proto_editor_get(ctx);
     const Tokens t = widget::tokens(ctx);
     const UiRect clip = ui_toolkit_window_inner();
     std::optional<float> open_top;
@@ -162,6 +164,7 @@ void interactions_section(UiState& ui, UiContext& ctx, const View& v, NodeId lay
             actions += proto_action_label(v.doc, a);
         }
         widget::family_text_lc(ctx, "proportional", r.x0 + 38, c + 8, actions, 11, t.text_secondary);
+        ui_a11y_button(ctx, row.id, row.rect, proto_trigger_label(list[i].trigger) + ", " + actions);
         if (is_open) open_top = r.y0;
         if (ui_icon_button_at(ctx, ui_id("proto_rm", layer, std::to_string(i)), rm, Icon::Minus,
                               ui_tr_text("Remove interaction"))) {

@@ -43,7 +43,9 @@ TEST_F(ProtoPanel, AddStartingPointMakesTheTopLeftFrameAFlow) {
     if (!started()) return;
     app().execute("select.set", Json{{"ids", Json::array()}});
     settle();
-    const Json page = node(left_)["parent"];
+    Json page;
+    for (const Json& p : app().execute("page.list"))
+        if (p.value("current", false)) page = p["id"];
     const std::uint64_t before = undo_depth();
     press(widget_from(Role::PushButton, "Add starting point", canvas_.x1));
     Json flows = node(page).value("flows", Json::array());
