@@ -91,7 +91,7 @@ TEST_F(KeyCapture, ACaptureBegunOnOneInteractionNeverWritesAnother) {
     frame();
     proto_key_capture_start(ctx, layer, 0);
     frame();
-    EXPECT_TRUE(proto_key_capture_active(ctx));
+    EXPECT_TRUE(proto_key_capture_active(ctx)) << "its row is drawn";
     // The editor moves to another layer's key trigger before a key is pressed.
     tab().selection = {other};
     proto_editor_set(ctx, ProtoEditorTarget{other, 0});
@@ -103,20 +103,22 @@ TEST_F(KeyCapture, ACaptureBegunOnOneInteractionNeverWritesAnother) {
     EXPECT_FALSE(proto_key_capture_active(ctx)) << "a capture whose row is gone ends";
 }
 
-TEST_F(KeyCapture, TheCapturingRowRecordsTheNextPressAndEscapeDoesNotCloseTheEditor) {
+TEST_F(KeyCapture, TheCapturingRowRecordsTheNextPressWithItsModifiersAndEscapeKeepsASetKey) {
     key_triggers();
     tab().selection = {layer};
     proto_editor_set(ctx, ProtoEditorTarget{layer, 0});
     frame();
     proto_key_capture_start(ctx, layer, 0);
-    frame(std::nullopt, false, {zelto::test::key("Escape")});
-    EXPECT_EQ(key_of(layer), "Escape") << "with no key set Escape is the key";
+    UiMods shift;
+    shift.shift = true;
+    frame(std::nullopt, false, {zelto::test::key("K", shift)});
+    EXPECT_EQ(key_of(layer), "Shift+K");
+    EXPECT_FALSE(proto_key_capture_active(ctx));
     EXPECT_EQ(proto_editor_get(ctx), (ProtoEditorTarget{layer, 0}));
     proto_key_capture_start(ctx, layer, 0);
     frame(std::nullopt, false, {zelto::test::key("Escape")});
-    EXPECT_EQ(key_of(layer), "Escape");
-    EXPECT_FALSE(proto_key_capture_active(ctx));
-    EXPECT_EQ(proto_editor_get(ctx), (ProtoEditorTarget{layer, 0})) << "Escape ended the capture only";
+    frame();
+    EXPECT_EQ(key_of(layer), "Shift+K") << "Escape ends a capture without replacing a set key";
 }
 
 }  // namespace

@@ -207,7 +207,7 @@ TEST(ProtoPopover, NeverNearerThan48ToTheTopAndMovedUpSo420Fit) {
 TEST_F(ProtoRules, DestinationListsKeepReadingOrderAndCutScrollTargets) {
     const NodeId lower = make(FrameKind{}, 0, 500), upper = make(FrameKind{}, 400, 0);
     const NodeId section = make(SectionKind{}, 2000, 0);
-    const NodeId in_section = make(FrameKind{}, 0, 0, section);
+    const NodeId in_section = make(FrameKind{}, 10, 10, section);
     EXPECT_EQ(proto_frame_destinations(doc(), page, false), (std::vector<NodeId>{upper, in_section, lower}));
     EXPECT_EQ(proto_frame_destinations(doc(), page, true), (std::vector<NodeId>{upper, in_section, lower, section}));
     for (int i = 0; i < 450; ++i) (void)make(RectangleKind{}, 0, 0, upper);
