@@ -9,6 +9,7 @@
 #include "zelto/codec/proto_codec.hpp"
 #include "zelto/engine/args_ids.hpp"
 #include "zelto/ui/actions/runner.hpp"
+#include "zelto/ui/host/input.hpp"
 #include "zelto/ui/host/toolkit_state.hpp"
 #include "zelto/ui/i18n/translate.hpp"
 #include "zelto/ui/proto_panel/edits.hpp"
@@ -91,19 +92,29 @@ void key_row(const Where& w, const TriggerKeyPress& k) {
                               : k.key.empty() ? std::string(ui_tr_text("Click to record a key"))
                                               : k.key;
     if (ui_text_button(w.ctx, shown, here, true).clicked && !here) proto_key_capture_start(w.ctx, w.layer, w.index);
-    if (here)
+    if (here) {
+        // The press that ends the capture is the recorder's: no shortcut acts on it as well.
+        std::optional<std::pair<std::string, UiMods>> taken;
         for (const UiEvent& e : w.ctx.current().events) {
             if (e.kind != UiEventKind::key || !e.pressed || e.repeat) continue;
             // Escape ends the capture and keeps a key already set; with none it is the key.
             if (e.key == "Escape" && !k.key.empty()) {
                 proto_key_capture_stop(w.ctx);
+                taken.emplace(e.key, e.mods);
                 break;
             }
             if (auto text = proto_key_record(e.key, e.mods.ctrl, e.mods.alt, e.mods.shift, e.mods.mac_cmd)) {
                 set_key(w, *text);
+                taken.emplace(e.key, e.mods);
                 break;
             }
         }
+        if (taken) {
+            const UiMods& m = taken->second;
+            (void)ui_consume_key_mods(w.ctx, UiWantMods{m.alt, m.ctrl, m.shift, m.mac_cmd, m.command}, taken->first,
+                                      w.ctx.current_window());
+        }
+    }
     choose(w.ctx, ui_tr_text("Controller"), kPad.size(), [](std::size_t i) { return std::string(kPad[i]); },
            [&](std::size_t i) { set_key(w, std::string(kPad[i])); }, ui_tr_text("Controller"));
 }
