@@ -65,7 +65,7 @@ std::vector<LabelArea> canvas_overlays_hook(UiState& ui, UiContext& ctx, UiRect 
     handles_settle(ui, ctx);
     // One cache per window: each window shows its own view.
     auto& cache = ctx.store().get_or_create<CanvasOutlineCache>(ui_id("canvas_outline_cache", ctx.current_window()));
-    const ProtoCanvasView proto = proto_canvas_view(ctx);
+    const ProtoCanvasView proto = proto_canvas_view(ctx, ui.engine.tool->active == tool_kind::Comment);
     std::vector<LabelArea> areas =
         canvas_paint_overlays(ui, painter, tokens, canvas, time, guides_view(ctx), &cache, &proto);
     canvas_caret_repaint_ask(ctx, ui, time);
@@ -118,7 +118,9 @@ std::uint32_t canvas_texture_limit_gl() {
 const CanvasHooks& canvas_hooks_default() {
     static const CanvasHooks hooks = [] {
         CanvasHooks h;
-        h.proto_canvas_drag = proto_canvas_pointer_hook;
+        h.proto_canvas_drag = [](UiState& ui, UiContext& ctx, bool hovered) {
+            return proto_canvas_pointer_hook(ui, ctx, hovered, ui.engine.tool->active == tool_kind::Comment);
+        };
         h.import_dropped_files = canvas_import_dropped_files;
         h.a11y_description = [](UiState& ui) { return canvas_a11y_description(ui); };
         h.comment_pins_pointer = comment_pins_pointer;

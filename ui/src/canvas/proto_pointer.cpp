@@ -9,7 +9,6 @@
 #include "zelto/document/tree_query.hpp"
 #include "zelto/engine/args_ids.hpp"
 #include "zelto/engine/doc_tab.hpp"
-#include "zelto/engine/engine.hpp"
 #include "zelto/ui/actions/runner.hpp"
 #include "zelto/ui/host/slot_ids.hpp"
 #include "zelto/ui/host/store.hpp"
@@ -26,8 +25,9 @@ bool inside(UiRect r, UiVec2 p) { return p.x >= r.x0 && p.x <= r.x1 && p.y >= r.
 
 }  // namespace
 
-ProtoCanvasView proto_canvas_view(UiContext& ctx) {
+ProtoCanvasView proto_canvas_view(UiContext& ctx, bool comment_tool) {
     ProtoCanvasView v;
+    v.comment_tool = comment_tool;
     v.open = proto_editor_get(ctx);
     if (const ProtoConnectDrag* d = ctx.store().find<ProtoConnectDrag>(drag_id())) v.drag = *d;
     if (ImGui::GetCurrentContext() && ImGui::IsMousePosValid())
@@ -38,7 +38,7 @@ ProtoCanvasView proto_canvas_view(UiContext& ctx) {
 
 bool proto_canvas_pointer(UiState& ui, UiContext& ctx, const ProtoPointerInput& in) {
     const DocTab* tab = window_tab(ui);
-    if (!proto_canvas_active(ui)) {
+    if (!proto_canvas_active(ui, in.comment_tool)) {
         ctx.store().remove<ProtoConnectDrag>(drag_id());
         return false;
     }
@@ -72,16 +72,16 @@ bool proto_canvas_pointer(UiState& ui, UiContext& ctx, const ProtoPointerInput& 
         return true;
     }
     if (!in.pressed) return false;
-    ProtoCanvasView view = proto_canvas_view(ctx);
+    ProtoCanvasView view = proto_canvas_view(ctx, in.comment_tool);
     const std::vector<ProtoConnection> list = proto_canvas_connections(*map, doc, tab->page, view.cache);
     const std::optional<std::size_t> hit = proto_curve_pick(list, at);
     if (!hit) return false;
-    engine_set_selection(ui.engine, {list[*hit].source});
+    (void)shell_run_command(ui, "select.set", Json{{"ids", Json::array({list[*hit].source})}});
     proto_editor_set(ctx, ProtoEditorTarget{list[*hit].source, list[*hit].interaction});
     return true;
 }
 
-bool proto_canvas_pointer_hook(UiState& ui, UiContext& ctx, bool hovered) {
+bool proto_canvas_pointer_hook(UiState& ui, UiContext& ctx, bool hovered, bool comment_tool) {
     if (!ImGui::GetCurrentContext()) return false;
     ProtoPointerInput in;
     if (ImGui::IsMousePosValid()) in.pointer = UiVec2{ImGui::GetIO().MousePos.x, ImGui::GetIO().MousePos.y};
@@ -89,6 +89,7 @@ bool proto_canvas_pointer_hook(UiState& ui, UiContext& ctx, bool hovered) {
     in.released = ImGui::IsMouseReleased(ImGuiMouseButton_Left);
     in.held = ImGui::IsMouseDown(ImGuiMouseButton_Left);
     in.hovered = hovered;
+    in.comment_tool = comment_tool;
     return proto_canvas_pointer(ui, ctx, in);
 }
 

@@ -6,8 +6,6 @@
 
 #include "zelto/document/tree_query.hpp"
 #include "zelto/engine/doc_tab.hpp"
-#include "zelto/engine/engine.hpp"
-#include "zelto/engine/tools/tool_state.hpp"
 #include "zelto/ui/canvas/draw/proto_support.hpp"
 #include "zelto/ui/state/state.hpp"
 #include "zelto/ui/state/window_tab.hpp"
@@ -71,10 +69,9 @@ bool contains_half_open(const Rect& b, Point q) { return q.x >= b.x0 && q.x < b.
 
 }  // namespace
 
-bool proto_canvas_active(const UiState& ui) {
+bool proto_canvas_active(const UiState& ui, bool comment_tool) {
     const DocTab* tab = window_tab(ui);
-    return tab && tab->document && ui.win().right_tab == RightTab::Prototype &&
-           ui.engine.tool->active != tool_kind::Comment && !ui.win().presentation;
+    return tab && tab->document && ui.win().right_tab == RightTab::Prototype && !comment_tool && !ui.win().presentation;
 }
 
 std::optional<NodeId> proto_first_destination(const std::vector<Action>& actions) { return first_in(actions, 0); }
@@ -164,7 +161,7 @@ void proto_canvas_arrow_head(CanvasPainter& p, UiVec2 p0, UiVec2 p1, UiVec2 p2, 
 }
 
 void proto_canvas_draw(const UiState& ui, CanvasPainter& p, const ProtoCanvasView& view) {
-    if (!proto_canvas_active(ui)) return;
+    if (!proto_canvas_active(ui, view.comment_tool)) return;
     const DocTab* tab = window_tab(ui);
     const std::optional<CanvasMap> map = canvas_map_of(ui);
     if (!map) return;

@@ -43,10 +43,12 @@ struct ProtoCanvasView {
     std::optional<ProtoConnectDrag> drag;
     std::optional<UiVec2> pointer;
     ProtoSourceCache* cache = nullptr;
+    bool comment_tool = false;  // the comment tool shows the comments in the right panel instead
 };
 
-// Whether connections show: the Prototype tab is up, nothing is presented and a document is open.
-bool proto_canvas_active(const UiState& ui);
+// Whether connections show: the Prototype tab is up (not the comments of the comment tool), nothing
+// is presented and a document is open.
+bool proto_canvas_active(const UiState& ui, bool comment_tool);
 std::vector<ProtoConnection> proto_canvas_connections(const CanvasMap& map, const DocPtr& doc, NodeId page,
                                                       ProtoSourceCache* cache);
 // The first action with a destination, conditionals entered in order up to 16 levels.
