@@ -45,7 +45,6 @@ void live_people_strip_stand_in(UiState&, UiContext&, UiRect) {}
 void proto_panel_show_stand_in(UiState& ui, UiContext&) {
     placeholder_here(ui, ui_tr_text("Prototype panel not available yet"));
 }
-void inspect_tab_stand_in(UiState& ui, UiContext&) { placeholder_here(ui, ui_tr_text("Dev Mode not available yet")); }
 void live_share_section_stand_in(UiState& ui, UiContext&) {
     placeholder_here(ui, ui_tr_text("Live sessions not available yet"));
 }

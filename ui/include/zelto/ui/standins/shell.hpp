@@ -15,7 +15,6 @@ struct UiState;
 // people strip draws nothing: there is no live session to show).
 void live_people_strip_stand_in(UiState& ui, UiContext& ctx, UiRect rect);
 void proto_panel_show_stand_in(UiState& ui, UiContext& ctx);
-void inspect_tab_stand_in(UiState& ui, UiContext& ctx);
 // The Share popup's section of controls (start sharing, join codes, host, joined).
 void live_share_section_stand_in(UiState& ui, UiContext& ctx);
 
