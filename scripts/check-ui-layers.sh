@@ -34,13 +34,14 @@ declare -A allowed=(
   [panels/layers]="$upper actions keyboard menus panels/assets state versions"
   [variables]="$upper actions keyboard menus standins state"
   [proto_panel]="$upper actions canvas/draw keyboard menus player standins state variables"
-  [panels/right]="$upper actions comments keyboard menus proto_panel standins state variables"
+  [inspect]="$upper actions canvas/overlays dev_mode keyboard menus standins state"
+  [panels/right]="$upper actions comments inspect keyboard menus proto_panel standins state variables"
   [colorpicker]="$upper actions keyboard menus panels/right standins state variables"
   [home]="$upper actions menus panels/layers state"
   [shell/windows]="$upper actions state"
   [dialogs]="$upper actions keyboard shell/windows state variables"
   [shell]="$upper actions branch_ui canvas canvas/draw canvas/overlays colorpicker comments dev_mode dialogs home
-           keyboard menus panels/assets panels/layers panels/right player proto_panel shell/windows standins state variables
+           inspect keyboard menus panels/assets panels/layers panels/right player proto_panel shell/windows standins state variables
            versions"
 )
 

@@ -20,6 +20,7 @@
 #include "zelto/engine/proto/comments.hpp"
 #include "zelto/ui/comments/pins.hpp"
 #include "zelto/ui/state/comments.hpp"
+#include "zelto/ui/state/dev.hpp"
 #include "zelto/ui/home/recents.hpp"
 #include "zelto/ui/menus/popup_menus.hpp"
 #include "zelto/ui/state/layers.hpp"
@@ -408,7 +409,8 @@ Applied annotation_filter(SetScope& s, const Json& v) {
     std::string stored = "all";
     if (std::holds_alternative<AnnotationFilterNone>(*filter)) stored = "none";
     if (const auto* c = std::get_if<AnnotationFilterCategory>(&*filter)) stored = c->id;
-    return shell::annotation_filter_set_stand_in(s.ui(), stored);
+    s.w().dev->annotation_filter = std::move(stored);
+    return {};
 }
 
 Applied reset_frame_stats(SetScope& s, const Json& v) {

@@ -15,6 +15,7 @@
 #include "zelto/ui/canvas/overlays/guides.hpp"
 #include "zelto/ui/canvas/overlays/order.hpp"
 #include "zelto/ui/canvas/overlays/text_edit.hpp"
+#include "zelto/ui/canvas/overlays/focus_bar.hpp"
 #include "zelto/ui/canvas/overlays/handles.hpp"
 #include "zelto/ui/canvas/proto_pointer.hpp"
 #include "zelto/ui/comments/pins.hpp"
@@ -96,7 +97,6 @@ void canvas_banners(UiState& ui, UiContext& ctx, UiRect canvas) {
     show_version_preview_banner(ui, ctx, canvas);
     show_branch_banner(ui, ctx, canvas);
 }
-void dev_focus_bar_standin(UiState&, UiContext&, UiRect) {}
 
 }  // namespace
 
@@ -139,7 +139,7 @@ const CanvasHooks& canvas_hooks_default() {
         h.live_overlays = live_overlays_standin;
         h.show_comment_popups = show_comment_popups;
         h.banners = canvas_banners;
-        h.dev_focus_bar = dev_focus_bar_standin;
+        h.dev_focus_bar = dev_focus_bar;
         h.tool_pointer = tool_pointer;
         h.tool_cursor_hint = tool_cursor_hint_of;
         h.cursor_show = canvas_cursor_show;

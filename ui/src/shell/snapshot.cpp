@@ -5,13 +5,16 @@
 
 #include <fmt/format.h>
 
+#include "zelto/engine/doc_tab.hpp"
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/tab_reads.hpp"
 #include "zelto/engine/tools/tool_choice.hpp"
+#include "zelto/ui/canvas/overlays/focus_bar.hpp"
 #include "zelto/ui/home/home.hpp"
 #include "zelto/ui/host/worker_failures.hpp"
 #include "zelto/ui/panels/right/style_picker.hpp"
 #include "zelto/ui/branch_ui/branch_ui.hpp"
+#include "zelto/ui/state/dev.hpp"
 #include "zelto/ui/state/layers.hpp"
 #include "zelto/ui/state/state.hpp"
 #include "zelto/ui/shell/windows/windows.hpp"
@@ -173,7 +176,6 @@ const SnapshotKey kSnapshotKeys[] = {
     {"mainMenu", [](const UiState& ui) { return Json(ui.win().main_menu_open); }},
     {"palette", [](const UiState& ui) { return Json(ui.win().palette_query.has_value()); }},
     {"variables", [](const UiState& ui) { return Json(ui.win().variables.has_value()); }},
-    // No branch review, Dev Mode focus, annotation filter or style picker yet.
     {"versionHistory", [](const UiState& ui) { return Json(ui.win().version_history_open); }},
     {"branchReview", [](const UiState& ui) { return branch_review_snapshot(ui); }},
     {"devCompare",
@@ -182,8 +184,13 @@ const SnapshotKey kSnapshotKeys[] = {
          if (!d) return Json(nullptr);
          return Json{{"id", d->node}, {"mode", d->overlay ? "overlay" : "sideBySide"}, {"split", snapshot_number(static_cast<float>(d->split))}};
      }},
-    {"devFocus", [](const UiState&) { return Json(nullptr); }},
-    {"annotationFilter", [](const UiState&) { return Json("all"); }},
+    {"devFocus",
+     [](const UiState& ui) {
+         const DocTab* tab = ui.engine.active_tab();
+         const std::optional<NodeId> id = tab ? dev_focus_shown(*tab) : std::nullopt;
+         return id ? Json(*id) : Json(nullptr);
+     }},
+    {"annotationFilter", [](const UiState& ui) { return Json(ui.win().dev->annotation_filter); }},
     {"colorProfileDialog",
      [](const UiState& ui) {
          switch (ui.win().color_profile_dialog) {

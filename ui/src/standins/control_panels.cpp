@@ -36,8 +36,4 @@ StandInResult player_buttons_stand_in(UiState&, std::vector<std::string>) {
     return not_built("controller buttons in the prototype player");
 }
 
-StandInResult annotation_filter_set_stand_in(UiState&, std::string_view) {
-    return not_built("the annotation filter of developer mode");
-}
-
 }  // namespace zelto::shell

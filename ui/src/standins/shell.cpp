@@ -42,7 +42,6 @@ void placeholder_here(UiState& ui, std::string_view text) {
 }  // namespace
 
 void live_people_strip_stand_in(UiState&, UiContext&, UiRect) {}
-void inspect_tab_stand_in(UiState& ui, UiContext&) { placeholder_here(ui, ui_tr_text("Dev Mode not available yet")); }
 void live_share_section_stand_in(UiState& ui, UiContext&) {
     placeholder_here(ui, ui_tr_text("Live sessions not available yet"));
 }

@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <functional>
 #include <initializer_list>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -141,6 +143,18 @@ protected:
             return shot && ok(*shot);
         });
         return shot;
+    }
+
+    // The clipboard's text as another program reads it; none when the reader is missing.
+    std::optional<std::string> clipboard_text() {
+        const std::string cmd = "DISPLAY=" + screen_->display() + " timeout 10 xclip -selection clipboard -o";
+        std::string text;
+        FILE* pipe = ::popen(cmd.c_str(), "r");
+        if (!pipe) return std::nullopt;
+        char buf[4096];
+        for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, pipe)) > 0;) text.append(buf, n);
+        if (::pclose(pipe) != 0) return std::nullopt;
+        return text;
     }
 
     inline static VirtualScreen* screen_ = nullptr;

@@ -8,6 +8,7 @@
 
 #include "zelto/document/tree_query.hpp"
 #include "zelto/engine/routines/component_queries.hpp"
+#include "zelto/ui/canvas/overlays/frame_titles.hpp"
 #include "zelto/ui/canvas/overlays/measure.hpp"
 #include "zelto/ui/canvas/overlays/outline.hpp"
 #include "zelto/ui/canvas/overlays/proto_connections.hpp"
@@ -39,8 +40,6 @@ constexpr UiColor kOperandPurple{91, 43, 153, 153};
 constexpr UiColor kRegionUnder{150, 150, 150, 150};
 
 // Stand-ins for neighbours not built yet, each named after what it stands for; they draw nothing.
-// Frame titles and their hit areas come from the dev-mode title service.
-std::vector<LabelArea> frame_titles_standin(const UiState&, CanvasPainter&) { return {}; }
 // The width tool's markers: each width point on the centre line with its two side handles, the
 // selected one filled, and the marker a press on the stroke would make where the pointer is.
 void width_points_draw(CanvasPainter& p, const CanvasMap& map, const UiState& ui, const Document& doc,
@@ -285,7 +284,7 @@ std::vector<LabelArea> canvas_paint_overlays(const UiState& ui, CanvasPainter& p
     // Pixel grid.
     if (view.zoom >= 3.999999999 && view.pixel_grid) canvas_pixel_grid_draw(p, map, canvas);
     // Layer decorations and frame titles; prototype connections.
-    std::vector<LabelArea> areas = frame_titles_standin(ui, p);
+    std::vector<LabelArea> areas = frame_titles(ui, p, tokens);
     if (proto) proto_canvas_draw(ui, p, *proto);
     // Hover outline.
     const bool hovered_selected =

@@ -13,6 +13,7 @@
 #include "zelto/ui/comments/panel.hpp"
 #include "zelto/ui/menus/header_menus.hpp"
 #include "zelto/ui/panels/right/design_tab.hpp"
+#include "zelto/ui/inspect/inspect.hpp"
 #include "zelto/ui/panels/right/field_edit.hpp"
 #include "zelto/ui/panels/right/share.hpp"
 #include "zelto/ui/proto_panel/panel.hpp"
@@ -174,7 +175,7 @@ void right_panel_body(UiState& ui, UiContext& ctx) {
         case RightBody::FramePresets: frame_presets_panel(ui, ctx); break;
         case RightBody::Design: design_tab_body(ui, ctx); break;
         case RightBody::Prototype: proto_panel_body(ui, ctx); break;
-        case RightBody::Inspect: inspect_tab_stand_in(ui, ctx); break;
+        case RightBody::Inspect: inspect_tab(ui, ctx); break;
     }
     ImGui::Dummy(ImVec2(0, 80));
     if (kind != RightBody::Comments) {

@@ -29,7 +29,5 @@ StandInResult present_scroll_to_stand_in(UiState& ui, double x, double y);
 // Controller buttons for a playing prototype.
 StandInResult player_buttons_stand_in(UiState& ui, std::vector<std::string> buttons);
 // Style picker: closed, or open on a kind (0 fill … 4 text) with an optional style to edit; its view.
-// Developer annotation filter: "all", "none" or a category id.
-StandInResult annotation_filter_set_stand_in(UiState& ui, std::string_view filter);
 
 }  // namespace zelto::shell

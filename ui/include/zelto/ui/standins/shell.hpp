@@ -14,7 +14,6 @@ struct UiState;
 // Neighbours of the right panel's header, each a line of secondary text at the layout cursor (the
 // people strip draws nothing: there is no live session to show).
 void live_people_strip_stand_in(UiState& ui, UiContext& ctx, UiRect rect);
-void inspect_tab_stand_in(UiState& ui, UiContext& ctx);
 // The Share popup's section of controls (start sharing, join codes, host, joined).
 void live_share_section_stand_in(UiState& ui, UiContext& ctx);
 

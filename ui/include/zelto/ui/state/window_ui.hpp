@@ -25,6 +25,7 @@
 namespace zelto::shell {
 
 struct CommentsUi;
+struct DevUi;
 struct LayersUi;
 struct VersionsUi;
 
@@ -89,6 +90,7 @@ struct WindowUi {
     std::optional<TextPreview> text_preview;          // the text-style preview in force
     HeapBox<LayersUi> layers;  // the left panel's and layers list's own state
     HeapBox<VersionsUi> versions;  // the version history's forms and the branch review window
+    HeapBox<DevUi> dev;            // the Inspect tab's filter and caches
     HomeUi home_view;  // the home view's own state
     // The find-and-replace bar's texts (find, replace); the bar shows while set.
     std::optional<std::pair<std::string, std::string>> find_replace;
