@@ -191,6 +191,10 @@ TEST_F(FigKiwiMessageDecode, RefusalsWithTheirTexts) {
         auto r = decode(c.bytes, c.budget);
         ASSERT_FALSE(r) << c.what;
         EXPECT_EQ(r.error(), c.text) << c.what;
+        KiwiReader checker(schema, c.bytes, KiwiLimits{c.budget, 100'000'000});
+        auto checked = check_kiwi_message(checker, m(), 0);
+        ASSERT_FALSE(checked) << c.what;
+        EXPECT_EQ(checked.error(), c.text) << c.what << ": the checking walk refuses as the building one";
     }
     auto four = decode(Bytes{0x05, 0x03, 1, 2, 3, 0x00}, 4);
     EXPECT_TRUE(four) << "the message takes 1 and the array 3";
@@ -232,6 +236,42 @@ TEST_F(FigKiwiMessageDecode, ScalarsInsideStructsCountAgainstTheirOwnBudget) {
     EXPECT_EQ(r.error(), "message: too many values");
     EXPECT_EQ(KiwiLimits{}.scalars, 100'000'000u);
     EXPECT_EQ(KiwiLimits{}.values, 20'000'000u);
+}
+
+TEST_F(FigKiwiMessageDecode, TheCheckingWalkEndsWhereTheBuildingWalkEnds) {
+    const Bytes b{0x01, 0x2A, 0x03, 0x7F, 0, 0, 0, 0, 0x04, 0x02, 0xAA, 0xBB, 0x07, 0xC3, 0x28, 'x', 0x00,
+                  0x0C, 0x02, 0x01, 0x05, 0x00, 0x00, 0x00, 0xEE};
+    KiwiReader built(schema, b);
+    ASSERT_TRUE(decode_kiwi_message(built, m(), 0));
+    KiwiReader checked(schema, b);
+    ASSERT_TRUE(check_kiwi_message(checked, m(), 0));
+    EXPECT_EQ(checked.cursor.pos, built.cursor.pos);
+    EXPECT_EQ(checked.budget, built.budget);
+    EXPECT_EQ(checked.scalar_budget, built.scalar_budget);
+}
+
+TEST_F(FigKiwiMessageDecode, StringsAndByteArraysCountTheirHeapAgainstTheScalarBudget) {
+    // 100 structs of two empty strings: a string value is its slot, its heap object (three slots) and,
+    // in a struct, its named entry; each struct its own slot; the root's entry one more.
+    KiwiSchema pairs = compiled("struct S string a, string b\nmessage Message S[] s=1\n");
+    Bytes b{0x01};
+    kiwi_write_varuint(b, 100);
+    b.insert(b.end(), 200, 0x00);
+    b.push_back(0x00);
+    const std::uint64_t needed = 100 * (1 + 2 * (1 + 3 + 1)) + 1;
+    for (std::uint64_t cap : {needed, needed - 1}) {
+        KiwiReader r(pairs, b, KiwiLimits{20'000'000, cap});
+        EXPECT_EQ(bool(decode_kiwi_message(r, 1, 0)), cap == needed) << cap;
+    }
+    // A 40-byte string adds its bytes in 16-byte slots past the object's own room.
+    Bytes longer{0x07};
+    longer.insert(longer.end(), 40, 'a');
+    longer.insert(longer.end(), {0x00, 0x00});
+    const std::uint64_t long_needed = 1 + 3 + (40 + 16) / 16 + 1 + 1;
+    for (std::uint64_t cap : {long_needed, long_needed - 1}) {
+        KiwiReader r(schema, longer, KiwiLimits{20'000'000, cap});
+        EXPECT_EQ(bool(decode_kiwi_message(r, m(), 0)), cap == long_needed) << cap;
+    }
 }
 
 TEST(FigKiwiPayload, NeedsAMessageDefinition) {

@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include <cstring>
+
 namespace zelto {
 
 namespace {
@@ -10,8 +12,6 @@ template <class T>
 using Result = std::expected<T, std::string>;
 
 std::unexpected<std::string> fail(std::string text) { return std::unexpected(std::move(text)); }
-
-Result<KiwiValue> read_field(KiwiReader& r, const KiwiField& field, std::uint32_t depth);
 
 }  // namespace
 
@@ -83,12 +83,30 @@ constexpr std::string_view kTooManyValues = "message: too many values";
 
 // The scalar budget counts 16-byte slots of the tree: a value takes one, an entry of a struct or
 // message two, as it carries its name beside its value.
-bool spend_scalar(KiwiReader& r) {
-    if (r.scalar_budget == 0) return false;
-    --r.scalar_budget;
+bool spend_scalar(KiwiReader& r, std::uint64_t n = 1) {
+    if (r.scalar_budget < n) return false;
+    r.scalar_budget -= n;
     return true;
 }
 
+// A string or byte array also holds a heap object with its allocation header (three slots) and, past
+// what fits inside the object, its bytes: without this a struct of many empty strings in a long array
+// would cost four times the memory the budget allows.
+std::uint64_t heap_slots(std::size_t length) { return 3 + (length < 16 ? 0 : (length + 16) / 16 + 1); }
+
+// One walk for both passes: with Build false it checks everything the building walk checks, in the
+// same order and against the same budgets, but keeps nothing, so a file that fails costs no memory.
+template <bool Build>
+Result<KiwiValue> walk_def(KiwiReader& r, std::uint32_t index, std::uint32_t depth);
+
+template <bool Build, class T>
+Result<KiwiValue> scalar(std::expected<T, std::string> v, KiwiValue (*make)(T)) {
+    if (!v) return fail(std::move(v.error()));
+    if constexpr (Build) return make(*v);
+    return KiwiValue{};
+}
+
+template <bool Build>
 Result<KiwiValue> read_value(KiwiReader& r, const KiwiType& type, std::uint32_t depth) {
     if (!spend_scalar(r)) return fail(std::string(kTooManyValues));
     auto& c = r.cursor;
@@ -97,77 +115,68 @@ Result<KiwiValue> read_value(KiwiReader& r, const KiwiType& type, std::uint32_t 
         case T::Bool: {
             auto b = c.byte();
             if (!b) return fail(std::move(b.error()));
-            return KiwiValue::boolean(*b != 0);
+            if constexpr (Build) return KiwiValue::boolean(*b != 0);
+            return KiwiValue{};
         }
-        case T::Byte: {
-            auto b = c.byte();
-            if (!b) return fail(std::move(b.error()));
-            return KiwiValue::uint(*b);
-        }
-        case T::Int: {
-            auto v = c.varint();
-            if (!v) return fail(std::move(v.error()));
-            return KiwiValue::integer(*v);
-        }
-        case T::Uint: {
-            auto v = c.varuint();
-            if (!v) return fail(std::move(v.error()));
-            return KiwiValue::uint(*v);
-        }
-        case T::Float: {
-            auto v = c.float32();
-            if (!v) return fail(std::move(v.error()));
-            return KiwiValue::float32(*v);
-        }
+        case T::Byte: return scalar<Build, std::uint8_t>(c.byte(), [](std::uint8_t b) { return KiwiValue::uint(b); });
+        case T::Int: return scalar<Build, std::int32_t>(c.varint(), [](std::int32_t v) { return KiwiValue::integer(v); });
+        case T::Uint: return scalar<Build, std::uint32_t>(c.varuint(), [](std::uint32_t v) { return KiwiValue::uint(v); });
+        case T::Float: return scalar<Build, float>(c.float32(), [](float v) { return KiwiValue::float32(v); });
+        case T::Int64: return scalar<Build, std::int64_t>(c.varint64(), [](std::int64_t v) { return KiwiValue::integer(v); });
+        case T::Uint64:
+            return scalar<Build, std::uint64_t>(c.varuint64(), [](std::uint64_t v) { return KiwiValue::uint(v); });
         case T::Str: {
-            auto v = c.string();
-            if (!v) return fail(std::move(v.error()));
-            return KiwiValue::str(std::move(*v));
+            const std::size_t at = c.pos;
+            if constexpr (Build) {
+                auto v = c.string();
+                if (!v) return fail(std::move(v.error()));
+                if (!spend_scalar(r, heap_slots(c.pos - at - 1))) return fail(std::string(kTooManyValues));
+                return KiwiValue::str(std::move(*v));
+            } else {
+                const auto* start = c.data.data() + c.pos;
+                const auto* nul = c.remaining() ? static_cast<const std::uint8_t*>(std::memchr(start, 0, c.remaining())) : nullptr;
+                if (!nul) return fail("unterminated string");
+                c.pos += std::size_t(nul - start) + 1;
+                if (!spend_scalar(r, heap_slots(c.pos - at - 1))) return fail(std::string(kTooManyValues));
+                return KiwiValue{};
+            }
         }
-        case T::Int64: {
-            auto v = c.varint64();
-            if (!v) return fail(std::move(v.error()));
-            return KiwiValue::integer(*v);
-        }
-        case T::Uint64: {
-            auto v = c.varuint64();
-            if (!v) return fail(std::move(v.error()));
-            return KiwiValue::uint(*v);
-        }
-        case T::Def: return decode_kiwi_message(r, type.def, depth + 1);
+        case T::Def: return walk_def<Build>(r, type.def, depth + 1);
     }
     return fail("message: untyped field");
 }
 
+template <bool Build>
 Result<KiwiValue> read_field(KiwiReader& r, const KiwiField& field, std::uint32_t depth) {
     if (!field.type) return fail("message: untyped field");
-    if (!field.is_array) return read_value(r, *field.type, depth);
+    if (!field.is_array) return read_value<Build>(r, *field.type, depth);
     auto& c = r.cursor;
     auto count = c.varuint();
     if (!count) return fail(std::move(count.error()));
     if (*count > c.remaining()) return fail("message: array longer than the data");
     if (field.type->tag == KiwiType::Tag::Byte) {
-        if (r.budget < 1 || !spend_scalar(r)) return fail(std::string(kTooManyValues));
+        if (r.budget < 1 || !spend_scalar(r, 1 + heap_slots(*count))) return fail(std::string(kTooManyValues));
         r.budget -= 1;
         const auto* at = c.data.data() + c.pos;
         c.pos += *count;
-        return KiwiValue::bytes(std::vector<std::uint8_t>(at, at + *count));
+        if constexpr (Build) return KiwiValue::bytes(std::vector<std::uint8_t>(at, at + *count));
+        return KiwiValue{};
     }
     if (r.budget < *count) return fail(std::string(kTooManyValues));
     r.budget -= *count;
     std::vector<KiwiValue> items;
-    items.reserve(*count);
+    if constexpr (Build) items.reserve(*count);
     for (std::uint32_t i = 0; i < *count; ++i) {
-        auto v = read_value(r, *field.type, depth);
+        auto v = read_value<Build>(r, *field.type, depth);
         if (!v) return fail(std::move(v.error()));
-        items.push_back(std::move(*v));
+        if constexpr (Build) items.push_back(std::move(*v));
     }
-    return KiwiValue::array(std::move(items));
+    if constexpr (Build) return KiwiValue::array(std::move(items));
+    return KiwiValue{};
 }
 
-}  // namespace
-
-std::expected<KiwiValue, std::string> decode_kiwi_message(KiwiReader& r, std::uint32_t index, std::uint32_t depth) {
+template <bool Build>
+Result<KiwiValue> walk_def(KiwiReader& r, std::uint32_t index, std::uint32_t depth) {
     if (depth > kKiwiMaxDepth) return fail("message: nested too deeply");
     if (r.budget == 0) return fail(std::string(kTooManyValues));
     r.budget -= 1;
@@ -177,20 +186,24 @@ std::expected<KiwiValue, std::string> decode_kiwi_message(KiwiReader& r, std::ui
         case KiwiKind::Enum: {
             auto n = r.cursor.varuint();
             if (!n) return fail(std::move(n.error()));
-            for (const auto& f : def.fields)
-                if (f.value == *n) return KiwiValue::enumeration(f.name);
-            return KiwiValue::uint(*n);
+            if constexpr (Build) {
+                for (const auto& f : def.fields)
+                    if (f.value == *n) return KiwiValue::enumeration(f.name);
+                return KiwiValue::uint(*n);
+            }
+            return KiwiValue{};
         }
         case KiwiKind::Struct: {
             std::vector<KiwiEntry> entries;
-            entries.reserve(def.fields.size());
+            if constexpr (Build) entries.reserve(def.fields.size());
             for (const auto& f : def.fields) {
-                auto v = read_field(r, f, depth);
+                auto v = read_field<Build>(r, f, depth);
                 if (!v) return fail(std::move(v.error()));
                 if (!spend_scalar(r)) return fail(std::string(kTooManyValues));
-                entries.push_back({f.name, std::move(*v)});
+                if constexpr (Build) entries.push_back({f.name, std::move(*v)});
             }
-            return KiwiValue::object(std::move(entries));
+            if constexpr (Build) return KiwiValue::object(std::move(entries));
+            return KiwiValue{};
         }
         case KiwiKind::Message: {
             std::vector<KiwiEntry> entries;
@@ -205,15 +218,28 @@ std::expected<KiwiValue, std::string> decode_kiwi_message(KiwiReader& r, std::ui
                         break;
                     }
                 if (!field) return fail(fmt::format("message: {} has no field {}", def.name, *k));
-                auto v = read_field(r, *field, depth);
+                auto v = read_field<Build>(r, *field, depth);
                 if (!v) return fail(std::move(v.error()));
                 if (!spend_scalar(r)) return fail(std::string(kTooManyValues));
-                entries.push_back({field->name, std::move(*v)});
+                if constexpr (Build) entries.push_back({field->name, std::move(*v)});
             }
-            return KiwiValue::object(std::move(entries));
+            if constexpr (Build) return KiwiValue::object(std::move(entries));
+            return KiwiValue{};
         }
     }
     return fail("message: missing definition");
+}
+
+}  // namespace
+
+std::expected<KiwiValue, std::string> decode_kiwi_message(KiwiReader& r, std::uint32_t index, std::uint32_t depth) {
+    return walk_def<true>(r, index, depth);
+}
+
+std::expected<void, std::string> check_kiwi_message(KiwiReader& r, std::uint32_t index, std::uint32_t depth) {
+    auto v = walk_def<false>(r, index, depth);
+    if (!v) return fail(std::move(v.error()));
+    return {};
 }
 
 std::expected<FigMessage, std::string> decode_fig_message(KiwiSchema schema,
@@ -222,6 +248,9 @@ std::expected<FigMessage, std::string> decode_fig_message(KiwiSchema schema,
     auto owned = std::make_unique<KiwiSchema>(std::move(schema));
     auto index = kiwi_find_definition(*owned, "Message");
     if (!index) return fail("the schema has no Message definition");
+    // A file the budgets refuse fails in the checking walk, before any of its tree is built.
+    KiwiReader checker(*owned, message_chunk, limits);
+    if (auto ok = check_kiwi_message(checker, *index, 0); !ok) return fail(std::move(ok.error()));
     KiwiReader reader(*owned, message_chunk, limits);
     auto root = decode_kiwi_message(reader, *index, 0);
     if (!root) return fail(std::move(root.error()));

@@ -20,8 +20,9 @@ struct KiwiLimits {
     // Definition values cost 1, arrays their count, byte arrays 1.
     std::uint64_t values = 20'000'000;
     // Every decoded value, a scalar in a struct as much as a message, and once more every entry of a
-    // struct or message (it holds a name too): 16-byte slots, so the memory of a value tree stays
-    // under 1.6 GB however a struct of many scalars in a long array escapes the first budget.
+    // struct or message (it holds a name too), and a string's or byte array's heap object and bytes:
+    // 16-byte slots, so the memory of a value tree stays under about 1.6 GB however a struct of many
+    // scalars in a long array escapes the first budget.
     std::uint64_t scalars = 100'000'000;
 };
 
@@ -41,6 +42,10 @@ struct KiwiReader {
 // One value of definition `index` at the reader's position, which it advances; depth 0 for the root.
 [[nodiscard]] std::expected<KiwiValue, std::string> decode_kiwi_message(KiwiReader& reader, std::uint32_t index,
                                                                         std::uint32_t depth);
+
+// The same walk as decode_kiwi_message, with the same budgets, texts and end position, building nothing.
+[[nodiscard]] std::expected<void, std::string> check_kiwi_message(KiwiReader& reader, std::uint32_t index,
+                                                                   std::uint32_t depth);
 
 // A decoded message with the schema whose names it refers to: the two live and die together.
 struct FigMessage {
