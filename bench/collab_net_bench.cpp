@@ -125,14 +125,18 @@ BENCHMARK(BM_WireEncodeWelcome)->Arg(100'000)->Unit(benchmark::kMillisecond);
 void BM_WireDecodeWelcome(benchmark::State& state) {
     const auto bytes = *wire_encode_server_msg(welcome(scaled(state.range(0))));
     long long peak = 0;
+    long long kept = 0;
     for (auto _ : state) {
         const long long base = bench::restart_heap_peak();
         auto m = wire_decode_server_msg(bytes, bytes.size());
         peak = std::max(peak, bench::g_peak_bytes.load() - base);
+        // What the decoded message itself holds, apart from what the decoding used on the way.
+        kept = std::max(kept, bench::g_live_bytes.load() - base);
         benchmark::DoNotOptimize(m);
     }
     state.counters["payload_bytes"] = static_cast<double>(bytes.size());
     state.counters["peak_over_payload"] = static_cast<double>(peak) / static_cast<double>(bytes.size());
+    state.counters["kept_over_payload"] = static_cast<double>(kept) / static_cast<double>(bytes.size());
 }
 BENCHMARK(BM_WireDecodeWelcome)->Arg(100'000)->Unit(benchmark::kMillisecond);
 

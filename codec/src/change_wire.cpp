@@ -97,21 +97,31 @@ void wire_write_entry_e(WireBytes& out, const Entry& e) {
 
 std::expected<void, WireError> wire_write_json_value_e(WireBytes& out, const Json& v) {
     std::string text;
-    if (auto r = wire_json_compact_text(text, v); !r) return r;
-    wire_write_text_e(out, text);
+    return wire_write_json_value_e(out, v, text);
+}
+
+std::expected<void, WireError> wire_write_json_value_e(WireBytes& out, const Json& v, std::string& scratch) {
+    scratch.clear();
+    if (auto r = wire_json_compact_text(scratch, v); !r) return r;
+    wire_write_text_e(out, scratch);
     return {};
 }
 
 std::expected<void, WireError> wire_write_change_op_e(WireBytes& out, const ChangeOp& c) {
+    std::string scratch;
+    return wire_write_change_op_e(out, c, scratch);
+}
+
+std::expected<void, WireError> wire_write_change_op_e(WireBytes& out, const ChangeOp& c, std::string& scratch) {
     std::visit([&](const auto& x) { wire_write_varint_e(out, wire_index(x)); }, c);
     auto value = [&](const Json& v) -> std::expected<void, WireError> {
-        if (auto r = wire_write_json_value_e(out, v); !r) return std::unexpected(std::move(r.error()).within("value"));
+        if (auto r = wire_write_json_value_e(out, v, scratch); !r) return std::unexpected(std::move(r.error()).within("value"));
         return {};
     };
     return std::visit(
         Overload{[&](const ChangeCreate& x) -> std::expected<void, WireError> {
                      wire_write_varint_e(out, x.id);
-                     if (auto r = wire_write_json_value_e(out, x.kind); !r)
+                     if (auto r = wire_write_json_value_e(out, x.kind, scratch); !r)
                          return std::unexpected(std::move(r.error()).within("kind"));
                      if (x.parent) {
                          out.push_back(1);
@@ -124,7 +134,7 @@ std::expected<void, WireError> wire_write_change_op_e(WireBytes& out, const Chan
                      for (std::size_t i = 0; i < x.props.size(); ++i) {
                          const auto& [p, v] = x.props[i];
                          wire_write_node_prop_e(out, p);
-                         if (auto r = wire_write_json_value_e(out, v); !r)
+                         if (auto r = wire_write_json_value_e(out, v, scratch); !r)
                              return std::unexpected(std::move(r.error()).at_index(i).within("props"));
                      }
                      return {};
@@ -155,8 +165,9 @@ std::expected<void, WireError> wire_write_change_op_e(WireBytes& out, const Chan
 
 std::expected<void, WireError> wire_encode_change_list_e(WireBytes& out, const std::vector<ChangeOp>& list) {
     wire_write_varint_e(out, list.size());
+    std::string scratch;
     for (std::size_t i = 0; i < list.size(); ++i)
-        if (auto r = wire_write_change_op_e(out, list[i]); !r) return std::unexpected(std::move(r.error()).at_index(i));
+        if (auto r = wire_write_change_op_e(out, list[i], scratch); !r) return std::unexpected(std::move(r.error()).at_index(i));
     return {};
 }
 

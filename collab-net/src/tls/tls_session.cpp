@@ -31,6 +31,8 @@ public:
     BIO* incoming;  // records read from the socket, not yet processed
     BIO* outgoing;  // records made, not yet sent
     bool stream_ended = false;
+    // The records of one piece on their way to the socket; only under the socket lock.
+    std::vector<std::uint8_t> sending;
 };
 
 namespace {
@@ -54,17 +56,25 @@ bool dns_name_valid(std::string_view name) {
     return label > 0;
 }
 
-std::vector<std::uint8_t> take_outgoing(TlsSession& s) {
-    std::vector<std::uint8_t> out(static_cast<std::size_t>(BIO_ctrl_pending(s.outgoing)));
+// The records made so far, moved into `out` (kept between calls, so it is sized once); how many bytes.
+std::size_t take_outgoing(TlsSession& s, std::vector<std::uint8_t>& out) {
+    const auto pending = static_cast<std::size_t>(BIO_ctrl_pending(s.outgoing));
+    if (out.size() < pending) out.resize(pending);
     std::size_t got = 0;
-    if (!out.empty() && BIO_read_ex(s.outgoing, out.data(), out.size(), &got) != 1) got = 0;
-    out.resize(got);
+    if (pending != 0 && BIO_read_ex(s.outgoing, out.data(), pending, &got) != 1) got = 0;
+    return got;
+}
+
+std::vector<std::uint8_t> take_outgoing(TlsSession& s) {
+    std::vector<std::uint8_t> out;
+    out.resize(take_outgoing(s, out));
     return out;
 }
 
 // Feeds one receive's bytes to the session; 0 bytes marks the end of the stream.
 std::expected<void, SocketError> feed_incoming(TlsSession& s, int fd) {
-    std::array<std::uint8_t, kTlsRecvChunk> chunk{};
+    // Filled by the receive; zeroing 32 KiB each time would cost as much as a small read.
+    std::array<std::uint8_t, kTlsRecvChunk> chunk;
     auto got = socket_recv(fd, chunk);
     if (!got) return std::unexpected(got.error());
     if (*got == 0) {
@@ -225,7 +235,7 @@ std::expected<void, SocketError> tls_write(TlsSession& session, SharedSocket& sh
     std::size_t done = 0;
     do {
         const std::size_t piece = std::min(bytes.size() - done, kTlsWritePiece);
-        std::vector<std::uint8_t> records;
+        std::size_t records = 0;
         {
             std::lock_guard lock(session.mutex);
             ERR_clear_error();
@@ -237,11 +247,11 @@ std::expected<void, SocketError> tls_write(TlsSession& session, SharedSocket& sh
                 if (wrote == 0) return std::unexpected(SocketError{"the secure session took no bytes"});
                 taken += wrote;
             }
-            records = take_outgoing(session);
+            records = take_outgoing(session, session.sending);
         }
         done += piece;
-        if (!records.empty())
-            if (auto sent = socket_send_all(shared.fd.get(), records); !sent) return sent;
+        if (records != 0)
+            if (auto sent = socket_send_all(shared.fd.get(), std::span(session.sending).first(records)); !sent) return sent;
     } while (done < bytes.size());
     return {};
 }

@@ -183,6 +183,8 @@ struct IsBox<HeapBox<T>> : std::true_type {};
 struct Put {
     WireBytes& out;
     bool failed = false;
+    // Every JSON text of the message is made here in turn.
+    std::string scratch{};
 
     template <class... T>
     void operator()(const T&... f) {
@@ -209,9 +211,9 @@ struct Put {
             wire_write_varint_e(out, v.size());
             out.insert(out.end(), v.begin(), v.end());
         } else if constexpr (std::is_same_v<T, Json>) {
-            failed = !wire_write_json_value_e(out, v).has_value();
+            failed = !wire_write_json_value_e(out, v, scratch).has_value();
         } else if constexpr (std::is_same_v<T, ChangeOp>) {
-            failed = !wire_write_change_op_e(out, v).has_value();
+            failed = !wire_write_change_op_e(out, v, scratch).has_value();
         } else if constexpr (std::is_same_v<T, Access>) {
             wire_write_varint_e(out, static_cast<std::uint32_t>(v));
         } else if constexpr (IsOptional<T>::value) {

@@ -32,7 +32,11 @@ void wire_write_doc_key_e(WireBytes& out, DocKey k);
 void wire_write_entry_e(WireBytes& out, const Entry& e);
 // The value's compact JSON text, as a text. Fails only for a value that has no JSON text.
 [[nodiscard]] std::expected<void, WireError> wire_write_json_value_e(WireBytes& out, const Json& v);
+// The same, the text made in `scratch` first: a writer of many values passes one, so the texts
+// don't each take their own allocation.
+[[nodiscard]] std::expected<void, WireError> wire_write_json_value_e(WireBytes& out, const Json& v, std::string& scratch);
 [[nodiscard]] std::expected<void, WireError> wire_write_change_op_e(WireBytes& out, const ChangeOp& c);
+[[nodiscard]] std::expected<void, WireError> wire_write_change_op_e(WireBytes& out, const ChangeOp& c, std::string& scratch);
 [[nodiscard]] std::expected<void, WireError> wire_encode_change_list_e(WireBytes& out, const std::vector<ChangeOp>& list);
 
 // The `bytes` of `collab.diff`: the encoded list plus the message's version byte.
