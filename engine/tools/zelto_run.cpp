@@ -1,29 +1,77 @@
 // zelto-run: answers newline-delimited JSON control requests from standard input with one engine
 // holding one new empty document; one reply line per request on standard output, and nothing
 // else there: the log goes to standard error. Between requests it runs the engine's live sessions.
+//
+// zelto-run --host FILE [--bind lan|local|IP] [--port N]: a headless host for a machine on the
+// network. It opens FILE, hosts it (`collab.host`), prints the session's status object as its first
+// line, then serves control lines and the session; the end of standard input does not stop it.
+// SIGTERM or SIGINT stops the session (guests get its reason) and saves the document back to FILE
+// when it changed and is a .zelto file.
 #include <poll.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <iostream>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include <spdlog/sinks/stdout_color_sinks.h>
 #include <spdlog/spdlog.h>
 
 #include "zelto/base/file_io.hpp"
+#include "zelto/base/json.hpp"
 #include "zelto/collab_net/link/net_link.hpp"
 #include "zelto/engine/control_requests.hpp"
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/engine_context.hpp"
 #include "zelto/engine/live.hpp"
 #include "zelto/engine/new_document.hpp"
+#include "zelto/engine/tabs.hpp"
 #include "zelto/render/image_decode.hpp"
 
 namespace {
+
+volatile std::sig_atomic_t g_stop = 0;
+extern "C" void on_stop_signal(int) { g_stop = 1; }
+
+struct HostArgs {
+    std::string file;
+    zelto::Json host = zelto::Json::object();
+};
+
+// The --host arguments; a usage text on standard error and none when they don't parse.
+std::optional<HostArgs> parse_host_args(int argc, char** argv) {
+    HostArgs out;
+    const auto usage = [] {
+        std::cerr << "usage: zelto-run [--host FILE [--bind lan|local|IP] [--port N]]\n";
+        return std::nullopt;
+    };
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view a = argv[i];
+        if (i + 1 >= argc) return usage();
+        const std::string value = argv[++i];
+        if (a == "--host") {
+            out.file = value;
+        } else if (a == "--bind") {
+            out.host["bind"] = value;
+        } else if (a == "--port") {
+            // collab.host checks the range; a text that isn't a number goes as text and is refused there.
+            char* end = nullptr;
+            errno = 0;
+            const long long n = std::strtoll(value.c_str(), &end, 10);
+            if (end != value.c_str() && *end == '\0' && errno == 0) out.host["port"] = n;
+            else out.host["port"] = value;
+        } else {
+            return usage();
+        }
+    }
+    if (out.file.empty()) return usage();
+    return out;
+}
 
 // Answers one line; false when the channel ends with it.
 bool answer(zelto::Engine& engine, std::string_view line) {
@@ -39,41 +87,100 @@ bool answer(zelto::Engine& engine, std::string_view line) {
     return out.what != ControlLine::close;
 }
 
+void print_line(const std::string& text) {
+    std::cout << text << '\n';
+    std::cout.flush();
+}
+
+// Opens and hosts the file; the status object, or the reason on standard error.
+bool start_hosting(zelto::Engine& engine, const HostArgs& args) {
+    using namespace zelto;
+    auto opened = engine.execute("file.open", Json{{"path", args.file}});
+    if (!opened) {
+        std::cerr << "zelto-run: can't open " << args.file << ": " << cmd_error_fmt(opened.error()) << '\n';
+        return false;
+    }
+    auto hosted = engine.execute("collab.host", args.host);
+    if (!hosted) {
+        std::cerr << "zelto-run: can't host " << args.file << ": " << cmd_error_fmt(hosted.error()) << '\n';
+        return false;
+    }
+    print_line(hosted->dump());
+    return true;
+}
+
+// The session stops for everyone; the guests' edits go back into the file.
+int stop_hosting(zelto::Engine& engine, const HostArgs& args) {
+    using namespace zelto;
+    if (auto stopped = engine.execute("collab.stop", Json::object()); !stopped)
+        spdlog::warn("stopping the session: {}", cmd_error_fmt(stopped.error()));
+    const DocTab* tab = engine.active_tab();
+    if (!tab || !engine_tab_unsaved(*tab) || !std::string_view(args.file).ends_with(".zelto")) return 0;
+    if (auto saved = engine.execute("file.save", Json{{"path", args.file}}); !saved) {
+        std::cerr << "zelto-run: can't save " << args.file << ": " << cmd_error_fmt(saved.error()) << '\n';
+        return 1;
+    }
+    return 0;
+}
+
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
     using namespace zelto;
     std::ios::sync_with_stdio(false);
+    std::optional<HostArgs> host;
+    if (argc > 1) {
+        host = parse_host_args(argc, argv);
+        if (!host) return 2;
+    }
     // A file-size limit fails the write with an error reply instead of ending the process.
     file_size_limit_signal_ignore();
     // Before any logger is made: the engine's named loggers copy the default one's sinks.
     spdlog::set_default_logger(spdlog::stderr_color_mt("zelto-run"));
-    Engine engine = engine_new_with_document(new_empty_document("Untitled"));
+    Engine engine = host ? Engine() : engine_new_with_document(new_empty_document("Untitled"));
     engine.context->image_profile_reader = render_read_image_profile_name;
     // The link wakes nobody: the loop below looks at its events at least every 16 ms.
     engine.live_state.link = std::make_shared<NetLink>([] {});
+    if (host) {
+        struct sigaction sa {};
+        sa.sa_handler = on_stop_signal;
+        sigemptyset(&sa.sa_mask);
+        ::sigaction(SIGTERM, &sa, nullptr);
+        ::sigaction(SIGINT, &sa, nullptr);
+        if (!start_hosting(engine, *host)) return 1;
+    }
     ControlFramer framer;
     char buf[65536];
+    bool input_open = true;
     for (;;) {
+        if (g_stop) return stop_hosting(engine, *host);
         std::string_view line;
         ControlFramer::Next next = framer.next(line);
         if (next == ControlFramer::Next::line) {
-            if (!answer(engine, line)) return 0;
+            if (!answer(engine, line) && !host) return 0;
             continue;
         }
         if (next == ControlFramer::Next::too_large) {
             std::cout << control_reply_error(nullptr, "message too large") << '\n';
-            return 0;
+            if (!host) return 0;
+            framer = ControlFramer{};
         }
         // Sessions are served while no request comes: else their inbox would only fill.
         pollfd in{0, POLLIN, 0};
-        const int ready = ::poll(&in, 1, 16);
+        const int ready = ::poll(&in, input_open ? 1 : 0, 16);
         live_background_step(engine);
         live_sync_now(engine);
         if (ready == 0 || (ready < 0 && errno == EINTR)) continue;
         ssize_t n = ::read(0, buf, sizeof buf);
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
+        if (n <= 0) {
+            // A host serves on without its input, until a signal stops it.
+            if (host) {
+                input_open = false;
+                continue;
+            }
+            break;
+        }
         framer.feed(std::string_view(buf, static_cast<std::size_t>(n)));
     }
     // A last line without its LF is still a request.

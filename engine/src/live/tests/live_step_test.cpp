@@ -9,6 +9,7 @@
 #include <string>
 
 #include "live/live_step.hpp"
+#include "live/tests/live_runner.hpp"
 #include "live/tests/live_test_support.hpp"
 #include "engine_test_support.hpp"
 #include "zelto/collab/collab_doc.hpp"
@@ -273,76 +274,8 @@ TEST_F(StepFixture, FollowingFitsThePeersViewWithinTheZoomLimits) {
 
 
 #ifdef ZELTO_RUN_PATH
-// The headless runner as a child with its standard input and output on pipes, asked one line at a time.
-class Runner {
-public:
-    Runner() {
-        int in[2], out[2];
-        if (::pipe(in) != 0 || ::pipe(out) != 0) return;
-        pid_ = ::fork();
-        if (pid_ == 0) {
-            ::dup2(in[0], 0);
-            ::dup2(out[1], 1);
-            ::close(in[1]);
-            ::close(out[0]);
-            ::execl(ZELTO_RUN_PATH, ZELTO_RUN_PATH, static_cast<char*>(nullptr));
-            ::_exit(127);
-        }
-        ::close(in[0]);
-        ::close(out[1]);
-        to_ = in[1];
-        from_ = out[0];
-    }
-    Runner(const Runner&) = delete;
-    Runner& operator=(const Runner&) = delete;
-    ~Runner() {
-        if (to_ >= 0) ::close(to_);
-        if (pid_ > 0) {
-            int status = 0;
-            ::waitpid(pid_, &status, 0);
-        }
-        if (from_ >= 0) ::close(from_);
-    }
-    // The command's result, or the whole reply when it failed.
-    Json run(std::string_view command, const Json& params = Json::object()) {
-        const std::string line =
-            Json{{"id", ++id_}, {"method", "engine.execute"}, {"params", {{"command", command}, {"params", params}}}}
-                .dump() + "\n";
-        if (::write(to_, line.data(), line.size()) != static_cast<ssize_t>(line.size())) return nullptr;
-        const Json reply = json_parse(read_line());
-        return reply.value("ok", false) ? reply["result"] : reply;
-    }
-
-private:
-    std::string read_line() {
-        for (;;) {
-            if (auto nl = buffer_.find('\n'); nl != std::string::npos) {
-                std::string line = buffer_.substr(0, nl);
-                buffer_.erase(0, nl + 1);
-                return line;
-            }
-            char chunk[4096];
-            const ssize_t n = ::read(from_, chunk, sizeof chunk);
-            if (n <= 0) return "null";
-            buffer_.append(chunk, static_cast<std::size_t>(n));
-        }
-    }
-    pid_t pid_ = -1;
-    int to_ = -1, from_ = -1;
-    int id_ = 0;
-    std::string buffer_;
-};
-
-// Asks until `done` holds for the answer; the bound is only there for a run that fails.
-template <class Done>
-Json ask_until(Runner& r, std::string_view command, const Json& params, Done done) {
-    Json last;
-    for (int i = 0; i < 3000; ++i) {
-        last = r.run(command, params);
-        if (done(last)) return last;
-    }
-    return last;
-}
+using test::ask_until;
+using test::Runner;
 
 // Two runners on loopback: one hosts its file, the other joins with the invite link; an edit on
 // each side reaches the other, and leaving ends the guest's session only.

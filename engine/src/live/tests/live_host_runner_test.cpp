@@ -1,0 +1,78 @@
+// The headless host: `zelto-run --host FILE` serves the file after its input ends, and a SIGTERM
+// stops the session and saves the guests' edits back into the file.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <functional>
+#include <string>
+
+#include "live/tests/live_runner.hpp"
+#include "zelto/testkit/temp_dir.hpp"
+
+namespace zelto {
+namespace {
+
+#ifdef ZELTO_RUN_PATH
+using test::ask_until;
+using test::Runner;
+
+std::function<bool(const Json&)> named(const std::string& name) {
+    return [name](const Json& j) { return j.is_object() && j.value("name", "") == name; };
+}
+
+TEST(LiveHostRunner, ServesWithoutItsInputAndSavesTheGuestsEditsOnSigterm) {
+    test::TempDir dir("zelto-live-host");
+    const std::string path = (dir.path / "team.zelto").string();
+    Json rect;
+    {
+        Runner maker;
+        rect = maker.run("node.create", Json{{"type", "rectangle"}, {"x", 0}, {"y", 0}, {"width", 10}, {"height", 10}});
+        ASSERT_TRUE(rect.contains("id")) << rect.dump();
+        ASSERT_TRUE(maker.run("file.saveAs", Json{{"path", path}}).contains("bytes"));
+    }
+    Runner host({"--host", path, "--port", "0"});
+    const Json status = json_parse(host.read_line());
+    ASSERT_EQ(status.value("status", ""), "live") << status.dump();
+    EXPECT_EQ(status["role"], "host");
+    const std::string link = status.value("link", "");
+    ASSERT_FALSE(link.empty());
+
+    Runner guest;
+    ASSERT_EQ(guest.run("collab.join", Json{{"link", link}}).value("status", ""), "connecting");
+    ASSERT_TRUE(ask_until(guest, "collab.peers", Json::object(), [](const Json& j) { return j.value("syncing", false); })
+                    .value("syncing", false));
+    ASSERT_TRUE(guest.run("node.set", Json{{"id", rect["id"]}, {"name", "From guest"}}).is_object());
+    EXPECT_EQ(ask_until(host, "node.get", Json{{"id", rect["id"]}}, named("From guest")).value("name", ""), "From guest");
+
+    // The end of its input doesn't end the host: a second guest still joins and gets the edit.
+    host.close_input();
+    Runner late;
+    ASSERT_EQ(late.run("collab.join", Json{{"link", link}}).value("status", ""), "connecting");
+    ASSERT_TRUE(ask_until(late, "collab.peers", Json::object(), [](const Json& j) { return j.value("syncing", false); })
+                    .value("syncing", false));
+    EXPECT_EQ(ask_until(late, "node.get", Json{{"id", rect["id"]}}, named("From guest")).value("name", ""), "From guest");
+
+    host.signal(SIGTERM);
+    EXPECT_EQ(host.wait(), 0);
+    // The guests see the session end and keep their copy.
+    EXPECT_EQ(ask_until(guest, "collab.peers", Json::object(), [](const Json& j) { return j.value("status", "") == "off"; })
+                  .value("status", ""),
+              "off");
+    EXPECT_EQ(guest.run("node.get", Json{{"id", rect["id"]}}).value("name", ""), "From guest");
+    Runner reread;
+    ASSERT_TRUE(reread.run("file.open", Json{{"path", path}}).is_object());
+    EXPECT_EQ(reread.run("node.get", Json{{"id", rect["id"]}}).value("name", ""), "From guest");
+}
+
+TEST(LiveHostRunner, RefusesArgumentsItDoesNotKnowAndAFileItCannotOpen) {
+    test::TempDir dir("zelto-live-host");
+    Runner missing({"--host", (dir.path / "none.zelto").string()});
+    EXPECT_EQ(missing.read_line(), "null");
+    EXPECT_EQ(missing.wait(), 1);
+    Runner wrong({"--host", (dir.path / "none.zelto").string(), "--colour", "red"});
+    EXPECT_EQ(wrong.wait(), 2);
+}
+#endif
+
+}  // namespace
+}  // namespace zelto
