@@ -19,10 +19,10 @@ declare -A allowed=(
   [thumbnails]="$base"
   [player]="$upper"
   [dev_mode]="$upper"
-  [state]="$upper dev_mode"
+  [state]="$upper dev_mode player"
   [canvas/draw]="$upper state"
   [standins]="$upper state"
-  [actions]="$upper standins state"
+  [actions]="$upper player standins state"
   [menus]="$upper actions standins state"
   [comments]="$upper actions canvas/draw standins state"
   [canvas/overlays]="$upper actions canvas/draw state"
@@ -36,10 +36,11 @@ declare -A allowed=(
   [panels/right]="$upper actions comments keyboard menus standins state variables"
   [colorpicker]="$upper actions keyboard menus panels/right standins state variables"
   [home]="$upper actions menus panels/layers state"
+  [present]="$upper actions comments player state"
   [shell/windows]="$upper actions state"
   [dialogs]="$upper actions keyboard shell/windows state variables"
   [shell]="$upper actions branch_ui canvas canvas/draw canvas/overlays colorpicker comments dev_mode dialogs home
-           keyboard menus panels/assets panels/layers panels/right player shell/windows standins state variables
+           keyboard menus panels/assets panels/layers panels/right player present shell/windows standins state variables
            versions"
 )
 

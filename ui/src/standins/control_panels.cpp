@@ -35,12 +35,6 @@ StandInResult proto_editor_open_stand_in(UiState&, std::optional<std::pair<NodeI
     return not_built("the prototype interaction editor");
 }
 
-StandInResult present_scroll_to_stand_in(UiState&, double, double) { return not_built("scrolling a presented frame"); }
-
-StandInResult player_buttons_stand_in(UiState&, std::vector<std::string>) {
-    return not_built("controller buttons in the prototype player");
-}
-
 StandInResult annotation_filter_set_stand_in(UiState&, std::string_view) {
     return not_built("the annotation filter of developer mode");
 }

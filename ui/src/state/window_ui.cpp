@@ -4,6 +4,7 @@
 #include "zelto/ui/state/comments.hpp"
 #include "zelto/ui/state/layers.hpp"
 #include "zelto/ui/state/versions.hpp"
+#include "zelto/ui/player/present.hpp"
 
 namespace zelto::shell {
 
