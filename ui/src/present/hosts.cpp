@@ -11,7 +11,6 @@
 #include "widgets/common.hpp"
 #include "zelto/base/ascii.hpp"
 #include "zelto/document/tree_query.hpp"
-#include "zelto/engine/engine.hpp"
 #include "zelto/ui/a11y/a11y.hpp"
 #include "zelto/ui/actions/runner.hpp"
 #include "zelto/ui/comments/present.hpp"
@@ -118,7 +117,7 @@ void present_mode_show(UiState& ui, UiContext& ctx, UiRect screen) {
     ask_repaint(ui, r);
     if (!busy && ui_consume_key_shift(ctx, false, "C", ctx.current_window())) action = kPresentToggleComments;
     if (!busy && ui_consume_key_shift(ctx, false, "F", ctx.current_window())) {
-        ui.deferred_effects.push_back(UiEffect{"window.fullscreen", Json{{"on", !ui_window_fullscreen(ctx)}}});
+        (void)shell_run_command(ui, "view.fullscreen", Json{{"on", !ui_window_fullscreen(ctx)}});
     }
     if (action == kPresentToggleComments) player->comments_shown = !player->comments_shown;
     if (action == kPresentToggleInspect) player->inspect = !player->inspect;

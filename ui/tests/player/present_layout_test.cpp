@@ -9,7 +9,7 @@
 namespace zelto::shell {
 namespace {
 
-struct Layout : ::testing::Test, test::PlayerDoc {
+struct PresentLayoutTest : ::testing::Test, test::PlayerDoc {
     NodeId big = frame("Big", 0, 0, 1440, 1024);
     PresentState s = present_new(big);
     std::optional<PresentLayout> lay(PresentRect area, float margin = 32, bool pane = false) {
@@ -18,7 +18,7 @@ struct Layout : ::testing::Test, test::PlayerDoc {
     }
 };
 
-TEST_F(Layout, FitAndActualOfALargeFrameWithoutDevice) {
+TEST_F(PresentLayoutTest, FitAndActualOfALargeFrameWithoutDevice) {
     auto l = lay({0, 0, 1000, 700});
     ASSERT_TRUE(l);
     EXPECT_FLOAT_EQ(static_cast<float>(l->zoom), 0.62109375f);
@@ -39,7 +39,7 @@ TEST_F(Layout, FitAndActualOfALargeFrameWithoutDevice) {
     EXPECT_EQ(s.window_scroll, (Vec2{504, 0}));
 }
 
-TEST_F(Layout, SmallFramesFitAtMostAtFullSizeAndFillUpToSixteen) {
+TEST_F(PresentLayoutTest, SmallFramesFitAtMostAtFullSizeAndFillUpToSixteen) {
     NodeId tiny = frame("Tiny", 2000, 0, 100, 100);
     s = present_new(tiny);
     auto l = lay({0, 0, 3000, 3000});
@@ -49,7 +49,7 @@ TEST_F(Layout, SmallFramesFitAtMostAtFullSizeAndFillUpToSixteen) {
     EXPECT_EQ(l->zoom, 16.0);
 }
 
-TEST_F(Layout, ResponsivePageWithoutDeviceTakesTheAreaAtFullSize) {
+TEST_F(PresentLayoutTest, ResponsivePageWithoutDeviceTakesTheAreaAtFullSize) {
     node(page).as_mut<PageKind>()->prototype.responsive = true;
     auto l = lay({0, 0, 801.4f, 600.6f});
     ASSERT_TRUE(l);
@@ -58,7 +58,7 @@ TEST_F(Layout, ResponsivePageWithoutDeviceTakesTheAreaAtFullSize) {
     EXPECT_DOUBLE_EQ(doc_node(*s.live_document, big)->width, 801);
 }
 
-TEST_F(Layout, SizeOptionWordsAndCycles) {
+TEST_F(PresentLayoutTest, SizeOptionWordsAndCycles) {
     EXPECT_EQ(present_scale_parse("fitWidth"), kPresentFitWidth);
     EXPECT_EQ(present_scale_parse("Fit"), std::nullopt);
     EXPECT_EQ(present_scale_parse(" fit"), std::nullopt);

@@ -14,7 +14,7 @@ namespace zelto::shell {
 namespace {
 
 // Counts what the cache asks to upload; its images hold no GPU texture.
-struct Recorder {
+struct ImageRecorder {
     int uploads = 0;
     PresentImageUpload upload() {
         return [this](const std::string&, const UiColorImage&) {
@@ -32,11 +32,11 @@ TEST(FrameImages, RasterScaleStaysUnderTheBudgetAndTheTextureSide) {
     EXPECT_EQ(present_raster_scale(-1, 100, 100, 16384), 0.001);
 }
 
-struct Images : ::testing::Test, test::PlayerDoc {
-    Recorder rec;
+struct PresentImages : ::testing::Test, test::PlayerDoc {
+    ImageRecorder rec;
 };
 
-TEST_F(Images, CachedUntilTheGenerationOrScaleChanges) {
+TEST_F(PresentImages, CachedUntilTheGenerationOrScaleChanges) {
     const NodeId f = frame("F", 0, 0, 200, 100);
     PresentState s = present_new(f);
     present_sync_document(s, shared(), 0);
@@ -56,7 +56,7 @@ TEST_F(Images, CachedUntilTheGenerationOrScaleChanges) {
     EXPECT_FALSE(present_frame_texture(s, d, {9999, 1, 0}, rec.upload())) << "no box, no image";
 }
 
-TEST_F(Images, TwoHundredLargeFramesShownInTurnStayWithinTheBudget) {
+TEST_F(PresentImages, TwoHundredLargeFramesShownInTurnStayWithinTheBudget) {
     std::vector<NodeId> frames;
     for (int i = 0; i < 200; ++i) frames.push_back(frame("F" + std::to_string(i), i * 2100.0, 0, 2000, 2000));
     PresentState s = present_new(frames.front());
@@ -78,7 +78,7 @@ TEST_F(Images, TwoHundredLargeFramesShownInTurnStayWithinTheBudget) {
     EXPECT_TRUE(s.frame_image_cache.contains(frames.back()));
 }
 
-struct Snapshot : ::testing::Test, test::PlayerDoc {
+struct PresentSnapshot : ::testing::Test, test::PlayerDoc {
     NodeId home = frame("Home", 0, 0, 400, 300), next = frame("Next", 500, 0);
     PresentState s = present_new(home);
     void SetUp() override {
@@ -88,7 +88,7 @@ struct Snapshot : ::testing::Test, test::PlayerDoc {
     }
 };
 
-TEST_F(Snapshot, EveryKeyAndRestart) {
+TEST_F(PresentSnapshot, EveryKeyAndRestart) {
     Json j = present_state_json(s);
     for (const char* key : {"current", "name", "start", "history", "overlays", "scroll", "scrollRange", "device",
                             "landscape", "viewport", "scale", "deviceFrame", "comments", "hotspotHints", "hotspots",
@@ -118,7 +118,7 @@ TEST_F(Snapshot, EveryKeyAndRestart) {
     EXPECT_EQ(j["pan"], (Json::array({20.0, 0.0})));
 }
 
-TEST_F(Snapshot, ScrollToStaysInTheRangeAndIgnoresNonFiniteOffsets) {
+TEST_F(PresentSnapshot, ScrollToStaysInTheRangeAndIgnoresNonFiniteOffsets) {
     const std::uint64_t g = s.generation;
     present_scroll_to(s, 5000, -20);
     EXPECT_EQ(present_state_json(s)["scroll"], (Json::array({300.0, 0.0})));

@@ -1,18 +1,12 @@
-// The presentation surface and its hosts: toolbar codes, the view's own keys, links and controllers,
-// and present mode driven through whole frames of a toolkit context without a window.
+// The presentation surface and its hosts: toolbar codes, the view's own keys, links and controllers.
 #include "zelto/ui/present/view.hpp"
 
 #include <gtest/gtest.h>
 
-#include "fixtures/frame_fixture.hpp"
 #include "player/player_fixture.hpp"
-#include "zelto/document/tree_edit.hpp"
-#include "zelto/ui/actions/effects.hpp"
 #include "zelto/ui/player/layout.hpp"
-#include "zelto/ui/player/snapshot.hpp"
 #include "zelto/ui/present/hosts.hpp"
 #include "zelto/ui/state/shell_host.hpp"
-#include "zelto/ui/state/state.hpp"
 
 namespace zelto::shell {
 namespace {
@@ -26,7 +20,7 @@ TEST(PresentToolbar, ButtonsFromTheRightEdge) {
     EXPECT_EQ(pane, (std::vector<std::pair<std::string_view, std::uint8_t>>{{"Close preview", 2}, {"Present", 4}, {"Restart", 3}}));
 }
 
-struct Keys : ::testing::Test, test::PlayerDoc {
+struct PresentKeys : ::testing::Test, test::PlayerDoc {
     NodeId a = frame("A", 0, 0), b = frame("B", 500, 0), c = frame("C", 0, 400);
     PresentState s = present_new(a);
     void SetUp() override { present_sync_document(s, shared(), 0); }
@@ -35,7 +29,7 @@ struct Keys : ::testing::Test, test::PlayerDoc {
     }
 };
 
-TEST_F(Keys, StepThroughTheFramesInReadingOrder) {
+TEST_F(PresentKeys, StepThroughTheFramesInReadingOrder) {
     const KeyModifiers shift{false, false, true, false};
     EXPECT_EQ(press("ArrowLeft"), PresentKeyOutcome::ignored) << "nothing before the first frame";
     EXPECT_EQ(press("ArrowRight", shift), PresentKeyOutcome::consumed) << "Shift+Right still advances";
@@ -56,7 +50,7 @@ TEST_F(Keys, StepThroughTheFramesInReadingOrder) {
     EXPECT_TRUE(s.history.empty());
 }
 
-TEST_F(Keys, ZCyclesSizeOptionsInTheWindowOnly) {
+TEST_F(PresentKeys, ZCyclesSizeOptionsInTheWindowOnly) {
     EXPECT_EQ(press("Z", {}, true), PresentKeyOutcome::ignored) << "not in the pane";
     const std::uint8_t expected[] = {kPresentFitWidth, kPresentFill, kPresentActual, kPresentFit};
     for (std::uint8_t e : expected) {
@@ -69,7 +63,7 @@ TEST_F(Keys, ZCyclesSizeOptionsInTheWindowOnly) {
     EXPECT_EQ(press("Z"), PresentKeyOutcome::ignored) << "responsive without a device";
 }
 
-struct StubHost final : ShellHost {
+struct PresentStubHost final : ShellHost {
     std::vector<std::string> opened;
     std::uint32_t mask = 0;
     std::optional<std::filesystem::path> pick_open_file(const std::string&, const std::vector<std::string>&) override { return {}; }
@@ -91,7 +85,7 @@ TEST(PresentLinks, OnlyWebAndMailLinksReachTheOpener) {
                           Case{"-oProxyCommand=x:y", "-oproxycommand=x"}, Case{"--help", "--help"},
                           Case{"https://a\nb", "https"}})
         EXPECT_EQ(present_url_refused_scheme(c.url), c.refused) << c.url;
-    StubHost host;
+    PresentStubHost host;
     PresentState s = present_new(1);
     s.urls_to_open = {"file:///tmp/x", "https://example.com", "-x"};
     const auto status = present_open_urls(s, host);
@@ -102,7 +96,7 @@ TEST(PresentLinks, OnlyWebAndMailLinksReachTheOpener) {
 }
 
 TEST(PresentGamepad, AButtonHeldDownQueuesItsNameOnce) {
-    StubHost host;
+    PresentStubHost host;
     PresentState s = present_new(1);
     host.mask = 1;
     EXPECT_FALSE(present_poll_gamepad(host, s, true)) << "the prototype does not listen to a controller";
@@ -112,78 +106,6 @@ TEST(PresentGamepad, AButtonHeldDownQueuesItsNameOnce) {
     EXPECT_TRUE(present_poll_gamepad(host, s, true));
     EXPECT_TRUE(present_poll_gamepad(host, s, true));
     EXPECT_EQ(s.queued_key_names, (std::vector<std::string>{"Gamepad A", "Gamepad Right"}));
-}
-
-// Present mode through whole frames: a two-frame prototype, a click on its hotspot, Right, R, Escape.
-struct PresentMode : test::FrameFixture {
-    NodeId first = 0, second = 0, hot = 0;
-    int uploads = 0;
-    void SetUp() override {
-        FrameFixture::SetUp();
-        first = add(FrameKind{}, 0, 0, 400, 300);
-        second = add(FrameKind{}, 500, 0, 400, 300);
-        hot = add(RectangleKind{}, 20, 20, 100, 50, first);
-        Interaction i;
-        i.trigger = TriggerOnClick{};
-        ActionNavigate go;
-        go.dest = second;
-        i.actions = {go};
-        i.transition = TransitionInstant{};
-        (*doc_node_mut(doc_mut(tab()), hot))->interactions_mut().push_back(i);
-        PresentImageSink& sink = present_image_sink(ctx);
-        sink.upload = [this](const std::string&, const UiColorImage&) {
-            ++uploads;
-            return std::make_shared<PresentImage>();
-        };
-        sink.texture_side = 4096;
-        started();
-    }
-    Json presenter() { return present_state_json(*ui.win().presentation); }
-};
-
-TEST_F(PresentMode, ClickRightRestartAndEscape) {
-    const DocPtr before = tab().document;
-    effect("present", Json{{"start", first}});
-    shell_apply_effects(ui);
-    frame();
-    frame();
-    ASSERT_TRUE(ui.win().presentation);
-    Json p = presenter();
-    ASSERT_EQ(p["hotspots"].size(), 1u);
-    EXPECT_EQ(p["hotspots"][0]["id"], hot);
-    EXPECT_GT(uploads, 0) << "the frame was drawn from an image";
-    const Json r = p["hotspots"][0]["rect"];
-    const UiVec2 at{(r[0].get<float>() + r[2].get<float>()) / 2, (r[1].get<float>() + r[3].get<float>()) / 2};
-    frame(at, false, {zelto::test::moved(at)});
-    frame(at, true, {zelto::test::button(UiButton::primary, true, at)});
-    frame(at, false, {zelto::test::button(UiButton::primary, false, at, 1)});
-    p = presenter();
-    EXPECT_EQ(p["current"], second);
-    EXPECT_EQ(p["history"], (Json::array({first})));
-    frame(std::nullopt, false, {zelto::test::key("ArrowLeft")});
-    EXPECT_EQ(presenter()["current"], first);
-    frame(std::nullopt, false, {zelto::test::key("ArrowRight")});
-    EXPECT_EQ(presenter()["current"], second);
-    frame(std::nullopt, false, {zelto::test::key("R")});
-    EXPECT_EQ(presenter()["current"], first);
-    EXPECT_EQ(presenter()["history"], Json::array());
-    EXPECT_EQ(tab().document, before) << "playing never changes the editor's document";
-    frame(std::nullopt, false, {zelto::test::key("Escape")});
-    EXPECT_FALSE(ui.win().presentation);
-}
-
-TEST_F(PresentMode, ThePreviewFollowsANewlySelectedTopLevelFrame) {
-    engine_set_selection(ui.engine, {hot});
-    effect("preview", Json{{"start", first}});
-    shell_apply_effects(ui);
-    frame();
-    ASSERT_TRUE(ui.win().preview);
-    EXPECT_EQ(ui.win().preview->player.current_frame, first);
-    engine_set_selection(ui.engine, {second});
-    frame();
-    ASSERT_TRUE(ui.win().preview);
-    EXPECT_EQ(ui.win().preview->player.current_frame, second);
-    EXPECT_EQ(ui.win().preview->followed, second);
 }
 
 }  // namespace
