@@ -73,12 +73,6 @@ protected:
         input_->click(1);
         settle();
     }
-    void tap(const char* key) {
-        input_->key(key, true);
-        app().await_frames(1);
-        input_->key(key, false);
-        settle();
-    }
     std::string opened() {
         std::ifstream in(opened_);
         return std::string((std::istreambuf_iterator<char>(in)), {});
@@ -138,8 +132,8 @@ TEST_F(Present, ThePreviewPaneFollowsTheSelectedTopLevelFrame) {
     Json v = inspect_until([&](const Json& j) { return j["preview"].is_object() && j["preview"]["current"] == second_; });
     EXPECT_EQ(v["preview"]["current"], second_);
     const Pixmap pane = shot("preview-second");
-    // The pane sits 16 points inside the canvas's top-right corner with the theme's panel colour.
-    EXPECT_TRUE(color_near(pane, canvas_.x1 - 30, canvas_.y0 + 30, 0xFFFFFF, 16));
+    // The pane sits 16 points inside the canvas's top-right corner, its toolbar in the theme's panel colour.
+    EXPECT_TRUE(color_near(pane, canvas_.x1 - 200, canvas_.y0 + 20, 0xFFFFFF, 16));
     app().execute("select.set", Json{{"ids", {hot_}}});
     v = inspect_until([&](const Json& j) { return j["preview"]["current"] == first_; });
     EXPECT_EQ(v["preview"]["current"], first_) << "selecting a layer of another top-level frame restarts the pane there";
