@@ -11,6 +11,7 @@
 #include "widgets/common.hpp"
 #include "zelto/base/ascii.hpp"
 #include "zelto/document/tree_query.hpp"
+#include "zelto/engine/doc_tab.hpp"
 #include "zelto/ui/a11y/a11y.hpp"
 #include "zelto/ui/actions/runner.hpp"
 #include "zelto/ui/comments/present.hpp"
