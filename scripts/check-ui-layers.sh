@@ -19,10 +19,10 @@ declare -A allowed=(
   [thumbnails]="$base"
   [player]="$upper"
   [dev_mode]="$upper"
-  [state]="$upper dev_mode"
+  [state]="$upper dev_mode player"
   [canvas/draw]="$upper state"
   [standins]="$upper state"
-  [actions]="$upper standins state"
+  [actions]="$upper player standins state"
   [menus]="$upper actions standins state"
   [comments]="$upper actions canvas/draw standins state"
   [canvas/overlays]="$upper actions canvas/draw state"
@@ -38,10 +38,11 @@ declare -A allowed=(
   [panels/right]="$upper actions comments inspect keyboard menus proto_panel standins state variables"
   [colorpicker]="$upper actions keyboard menus panels/right standins state variables"
   [home]="$upper actions menus panels/layers state"
+  [present]="$upper actions comments player state"
   [shell/windows]="$upper actions state"
   [dialogs]="$upper actions keyboard shell/windows state variables"
   [shell]="$upper actions branch_ui canvas canvas/draw canvas/overlays colorpicker comments dev_mode dialogs home
-           inspect keyboard menus panels/assets panels/layers panels/right player proto_panel shell/windows standins state variables
+           inspect keyboard menus panels/assets panels/layers panels/right player present proto_panel shell/windows standins state variables
            versions"
 )
 

@@ -29,6 +29,7 @@
 #include "zelto/ui/shell/snapshot.hpp"
 #include "zelto/ui/state/state.hpp"
 #include "zelto/ui/state/window_tab.hpp"
+#include "zelto/ui/player/snapshot.hpp"
 #include "zelto/ui/standins/control_panels.hpp"
 #include "zelto/ui/variables/window.hpp"
 #include "zelto/engine/prefs.hpp"
@@ -254,7 +255,7 @@ Applied present_comments(SetScope& s, const Json& v) {
     auto b = as_bool(v);
     if (!b) return {};
     s.w().present_options.comments = *b;
-    if (s.w().presentation) s.w().presentation->options.comments = *b;
+    if (s.w().presentation) s.w().presentation->comments_shown = *b;
     return {};
 }
 
@@ -330,7 +331,9 @@ Applied present_scroll(SetScope& s, const Json& v) {
     if (!s.w().presentation && !s.w().preview) return fail("nothing is presented");
     const double x = element_number(v, 0), y = element_number(v, 1);
     if (!std::isfinite(x) || !std::isfinite(y)) return {};
-    return shell::present_scroll_to_stand_in(s.ui(), x, y);
+    shell::PresentState& p = s.w().presentation ? *s.w().presentation : s.w().preview->player;
+    shell::present_scroll_to(p, x, y);
+    return {};
 }
 
 Applied style_picker(SetScope& s, const Json& v) {

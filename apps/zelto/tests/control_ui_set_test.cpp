@@ -262,7 +262,7 @@ TEST_F(UiSet, ContextMenuAndPreview) {
         EXPECT_EQ(preview.error(), cmd_error_fmt(direct.error()));
     }
     ok("ui.set", Json{{"preview", nullptr}});
-    EXPECT_FALSE(ui->win().preview.has_value());
+    EXPECT_FALSE(ui->win().preview);
 }
 
 }  // namespace

@@ -1,3 +1,4 @@
+#include "zelto/ui/player/snapshot.hpp"
 #include "zelto/ui/shell/snapshot.hpp"
 
 #include <algorithm>
@@ -101,15 +102,6 @@ const char* home_section_name(HomeSection s) {
     return "recents";
 }
 
-// The presentation and the preview are stand-ins that keep no hotspots yet.
-Json presenter_json(const PresentationStandIn& p) {
-    return Json{{"start", p.start}, {"hotspots", hotspot_rows({})}};
-}
-
-Json preview_json(const PreviewStandIn& p) {
-    return Json{{"start", p.start}, {"hotspots", hotspot_rows({})}};
-}
-
 Json online_json(const UiState& ui) {
     const WindowUi& w = ui.win();
     return Json{{"open", w.home && w.home_view.section == HomeSection::Online},
@@ -163,16 +155,16 @@ const SnapshotKey kSnapshotKeys[] = {
     // The preference wins; the system is asked only when it is off.
     {"reduceMotion",
      [](const UiState& ui) { return Json(ui.engine.prefs->reduce_motion || (ui.host && ui.host->system_reduce_motion())); }},
-    {"presenting", [](const UiState& ui) { return Json(ui.win().presentation.has_value()); }},
+    {"presenting", [](const UiState& ui) { return Json(ui.win().presentation != nullptr); }},
     {"presenter",
-     [](const UiState& ui) { return ui.win().presentation ? presenter_json(*ui.win().presentation) : Json(nullptr); }},
+     [](const UiState& ui) { return ui.win().presentation ? present_state_json(*ui.win().presentation) : Json(nullptr); }},
     {"presentOptions",
      [](const UiState& ui) {
          const PresentOptions& o = ui.win().present_options;
          return Json{{"scale", present_scale_name(o.scale)}, {"deviceFrame", o.device_frame}, {"comments", o.comments},
                      {"hotspotHints", o.hotspot_hints}, {"inspect", o.inspect}};
      }},
-    {"preview", [](const UiState& ui) { return ui.win().preview ? preview_json(*ui.win().preview) : Json(nullptr); }},
+    {"preview", [](const UiState& ui) { return ui.win().preview ? present_state_json(ui.win().preview->player) : Json(nullptr); }},
     {"mainMenu", [](const UiState& ui) { return Json(ui.win().main_menu_open); }},
     {"palette", [](const UiState& ui) { return Json(ui.win().palette_query.has_value()); }},
     {"variables", [](const UiState& ui) { return Json(ui.win().variables.has_value()); }},

@@ -30,10 +30,4 @@ StandInResult plugin_ui_start_command_stand_in(UiState&, std::string_view, std::
     return not_built("the plugin parameter form");
 }
 
-StandInResult present_scroll_to_stand_in(UiState&, double, double) { return not_built("scrolling a presented frame"); }
-
-StandInResult player_buttons_stand_in(UiState&, std::vector<std::string>) {
-    return not_built("controller buttons in the prototype player");
-}
-
 }  // namespace zelto::shell

@@ -46,7 +46,6 @@ void live_share_section_stand_in(UiState& ui, UiContext&) {
     placeholder_here(ui, ui_tr_text("Live sessions not available yet"));
 }
 void live_pass_stand_in(UiState&) {}
-void prototype_pass_stand_in(UiState&) {}
 bool network_poll_stand_in(UiState&) { return false; }
 
 }  // namespace zelto::shell

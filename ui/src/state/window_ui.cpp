@@ -5,6 +5,7 @@
 #include "zelto/ui/state/dev.hpp"
 #include "zelto/ui/state/layers.hpp"
 #include "zelto/ui/state/versions.hpp"
+#include "zelto/ui/player/present.hpp"
 
 namespace zelto::shell {
 

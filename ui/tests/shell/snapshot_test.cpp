@@ -2,6 +2,7 @@
 #include "zelto/ui/state/layers.hpp"
 #include "zelto/ui/shell/snapshot.hpp"
 #include "zelto/ui/state/state.hpp"
+#include "zelto/ui/player/present.hpp"
 
 #include <gtest/gtest.h>
 
@@ -180,7 +181,7 @@ TEST_F(Snapshot, PresentationAndDialogState) {
     EXPECT_EQ(s["presenter"], nullptr);
     EXPECT_EQ(s["presentOptions"], (Json{{"comments", true}, {"deviceFrame", true}, {"hotspotHints", true},
                                          {"inspect", false}, {"scale", "fitWidth"}}));
-    ui.win().presentation = PresentationStandIn{7, {}, 0};
+    ui.win().presentation = std::make_unique<PresentState>(present_new(7));
     ui.win().color_profile_dialog = 1;
     ui.win().layers->tab = LeftTab::Assets;
     ui.win().home = true;
@@ -190,7 +191,8 @@ TEST_F(Snapshot, PresentationAndDialogState) {
     host->reduce_motion = true;
     s = ui_state_snapshot(ui);
     EXPECT_EQ(s["presenting"], true);
-    EXPECT_EQ(s["presenter"], (Json{{"hotspots", Json::array()}, {"start", 7u}}));
+    EXPECT_EQ(s["presenter"]["start"], 7u);
+    EXPECT_EQ(s["presenter"]["hotspots"], Json::array());
     EXPECT_EQ(s["colorProfileDialog"], "displayP3");
     EXPECT_EQ(s["leftTab"], "Assets");
     EXPECT_EQ(s["homeSection"], "online");

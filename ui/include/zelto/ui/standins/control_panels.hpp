@@ -24,10 +24,6 @@ StandInResult plugins_window_tab_stand_in(UiState& ui, bool browse);
 StandInResult plugin_confirm_stand_in(UiState& ui, std::optional<std::string> plugin);
 StandInResult plugin_form_close_stand_in(UiState& ui);
 StandInResult plugin_ui_start_command_stand_in(UiState& ui, std::string_view plugin, std::string_view command);
-// The scroll offset of a presented frame.
-StandInResult present_scroll_to_stand_in(UiState& ui, double x, double y);
-// Controller buttons for a playing prototype.
-StandInResult player_buttons_stand_in(UiState& ui, std::vector<std::string> buttons);
 // Style picker: closed, or open on a kind (0 fill … 4 text) with an optional style to edit; its view.
 
 }  // namespace zelto::shell

@@ -17,9 +17,8 @@ void live_people_strip_stand_in(UiState& ui, UiContext& ctx, UiRect rect);
 // The Share popup's section of controls (start sharing, join codes, host, joined).
 void live_share_section_stand_in(UiState& ui, UiContext& ctx);
 
-// The passes of live collaboration and of the prototype preview: nothing to do yet.
+// The pass of live collaboration: nothing to do yet.
 void live_pass_stand_in(UiState& ui);
-void prototype_pass_stand_in(UiState& ui);
 // The engine's network poll: no live sessions yet, so it never takes an event.
 bool network_poll_stand_in(UiState& ui);
 

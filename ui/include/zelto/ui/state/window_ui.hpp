@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -27,6 +28,8 @@ namespace zelto::shell {
 struct CommentsUi;
 struct DevUi;
 struct LayersUi;
+struct PresentState;
+struct PreviewPane;
 struct VersionsUi;
 
 // One window's block, owned by its window: the main window's by the interface state, a secondary
@@ -42,8 +45,8 @@ struct WindowUi {
     std::optional<NodeId> layer_target;
     HeapBox<CommentsUi> comments;
     std::optional<DevCompareStandIn> dev_compare;
-    std::optional<PresentationStandIn> presentation;
-    std::optional<PreviewStandIn> preview;
+    std::unique_ptr<PresentState> presentation;  // present mode while set
+    std::unique_ptr<PreviewPane> preview;         // the preview pane while set
     std::optional<std::string> palette_query;
     std::optional<BatchRename> batch_rename;
     bool version_history_open = false;
