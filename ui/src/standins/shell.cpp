@@ -41,15 +41,10 @@ void placeholder_here(UiState& ui, std::string_view text) {
 
 }  // namespace
 
-void live_people_strip_stand_in(UiState&, UiContext&, UiRect) {}
 void proto_panel_show_stand_in(UiState& ui, UiContext&) {
     placeholder_here(ui, ui_tr_text("Prototype panel not available yet"));
 }
 void inspect_tab_stand_in(UiState& ui, UiContext&) { placeholder_here(ui, ui_tr_text("Dev Mode not available yet")); }
-void live_share_section_stand_in(UiState& ui, UiContext&) {
-    placeholder_here(ui, ui_tr_text("Live sessions not available yet"));
-}
-void live_pass_stand_in(UiState&) {}
 void prototype_pass_stand_in(UiState&) {}
 bool network_poll_stand_in(UiState&) { return false; }
 
