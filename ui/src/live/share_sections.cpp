@@ -140,9 +140,8 @@ void live_hosting_row(UiState& ui, UiContext& ctx, std::string_view operator_nam
         }
         const UiResult link = ui_text_button(ctx, ui_tr_text("Terms"), false, true);
         ui_hover_text(link, terms);
-        // Only web addresses are handed to the system: a server chooses this text.
-        const bool web = terms.starts_with("https://") || terms.starts_with("http://");
-        if (link.clicked && web && ui.host) ui.host->open_url(std::string(terms));
+        // The host opens web addresses only: a server chooses this text.
+        if (link.clicked && ui.host) ui.host->open_url(std::string(terms));
     }
     ImGui::PopStyleVar();
 }

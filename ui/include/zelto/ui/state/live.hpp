@@ -33,6 +33,7 @@ struct LiveWindowUi {
     std::string join_code_draft;
     std::optional<LiveServerAnswer> server_info_answer;
     std::string publish_server_last;
+    std::optional<std::uint64_t> home_join_session;  // the session the home screen's join box started
 };
 
 struct CursorChatBox {
