@@ -3,24 +3,13 @@
 // shows the grouped code; without one the join row still takes a typed code.
 #include <gtest/gtest.h>
 
-#include "gui_window_fixture.hpp"
+#include "gui_panel_fixture.hpp"
 
 namespace zelto::gui_test {
 namespace {
 
-class LiveShare : public Window {
+class LiveShare : public PanelWindow {
 protected:
-    Pixmap shot(const char* name) {
-        settle();
-        auto s = app().screenshot(name);
-        EXPECT_TRUE(s);
-        return s ? *s : Pixmap{};
-    }
-    void press(const Box& b) {
-        click_at(b.cx(), b.cy());
-        input_->flush();
-        settle();
-    }
     Json live() { return app().call("ui.inspect")["live"]; }
     // Dark text pixels in a box: what a line of the popup's text leaves.
     static int dark_pixels(const Pixmap& img, const Box& b) {
@@ -44,7 +33,7 @@ TEST_F(LiveShare, ThePopupHostsOnTheNetworkOrTakesAJoinCode) {
     const Box field = widget(Role::Entry, "Code or invite link");
     const Box join = widget(Role::PushButton, "Join");
     EXPECT_NEAR(join.cy(), field.cy(), 3) << "the Join button sits beside its field";
-    const Pixmap open = shot("live_share_popup");
+    const Pixmap open = settled_shot("live_share_popup");
     // The popup's white body under the button, with its texts on it.
     EXPECT_TRUE(color_near(open, field.x0 - 4, field.cy(), 0xFFFFFF, 6));
     EXPECT_GT(dark_pixels(open, Box{field.x0, field.y0 - 60, field.x1, field.y0}), 20) << "no text above the join row";
@@ -61,7 +50,7 @@ TEST_F(LiveShare, ThePopupHostsOnTheNetworkOrTakesAJoinCode) {
         EXPECT_EQ(after["live"]["joinField"], "k7m2qx9td");
         EXPECT_EQ(after["live"]["sessions"], 0);
         EXPECT_EQ(after["live"]["status"], "off");
-        shot("live_share_join_refused");
+        settled_shot("live_share_join_refused");
         return;
     }
     // The local network: the segment, then "Start sharing".
@@ -77,7 +66,7 @@ TEST_F(LiveShare, ThePopupHostsOnTheNetworkOrTakesAJoinCode) {
     EXPECT_EQ(code.size(), 23u) << "four groups of five: " << code;
     EXPECT_EQ(code[5], '-');
     const Box copy = widget(Role::PushButton, "Copy code");
-    const Pixmap shared = shot("live_share_code");
+    const Pixmap shared = settled_shot("live_share_code");
     // The code is drawn above its copy buttons, 15 high.
     EXPECT_GT(dark_pixels(shared, Box{copy.x0, copy.y0 - 24, copy.x0 + 200, copy.y0 - 2}), 40);
     press(widget(Role::PushButton, "Stop sharing"));
