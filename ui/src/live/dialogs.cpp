@@ -136,15 +136,16 @@ void live_publish_dialog(UiState& ui, UiContext& ctx, const Tokens& t) {
     if (ask) share_ask_server_info(ui, server);
     bool keep = window_open && !cancel;
     if (publish && keep) {
-        if (has_key && live_plain_to_other_host(server) && !form->confirmed_plain) form->confirm_plain = true;
-        else publish_run(ui, *form, server, has_key, keep);
+        if (live_publish_needs_confirmation(server, form->confirmed_plain)) {
+            form->confirm_plain = true;
+            form->confirm_for = server;
+        } else {
+            publish_run(ui, *form, server, has_key, keep);
+        }
     }
     if (!keep) shell_cancel_pending(ui, "collab.serverInfo");
     // A changed address asks again before a key goes out in the clear.
-    if (form->confirm_plain && server != form->confirm_for) {
-        form->confirm_plain = form->confirmed_plain = false;
-    }
-    if (form->confirm_plain) form->confirm_for = server;
+    if (form->confirm_plain && server != form->confirm_for) form->confirm_plain = form->confirmed_plain = false;
     if (keep) ui.live.publish_form = std::move(form);
 }
 
@@ -167,6 +168,10 @@ bool live_plain_to_other_host(std::string_view address) {
     if (host.starts_with('[')) host = host.substr(0, host.find(']') + 1);
     else host = host.substr(0, host.find(':'));
     return !(host == "localhost" || host == "[::1]" || host.starts_with("127."));
+}
+
+bool live_publish_needs_confirmation(std::string_view server, bool confirmed) {
+    return !confirmed && live_address_has_key(server) && live_plain_to_other_host(server);
 }
 
 bool live_address_has_key(std::string_view address) {

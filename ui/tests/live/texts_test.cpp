@@ -171,5 +171,20 @@ TEST(LiveLinks, HostsAndPlainSecrets) {
     EXPECT_FALSE(live_address_has_key("ws://h/key=abc"));
 }
 
+TEST(LiveLinks, AKeyOverAPlainAddressToAnotherComputerAsksFirst) {
+    struct Case {
+        const char* server;
+        bool confirmed, asks;
+    };
+    const Case cases[] = {
+        {"ws://10.0.0.2:47900/?key=secret", false, true},   // asked before anything is sent
+        {"ws://10.0.0.2:47900/?key=secret", true, false},   // the user said yes: it goes
+        {"wss://10.0.0.2/?key=secret", false, false},       // encrypted
+        {"ws://127.0.0.1:47900/?key=secret", false, false}, // this computer
+        {"ws://10.0.0.2:47900/", false, false},             // no key to give away
+    };
+    for (const Case& c : cases) EXPECT_EQ(live_publish_needs_confirmation(c.server, c.confirmed), c.asks) << c.server;
+}
+
 }  // namespace
 }  // namespace zelto::shell

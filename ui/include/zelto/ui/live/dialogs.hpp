@@ -36,6 +36,9 @@ std::string live_link_host(std::string_view link);
 bool live_plain_to_other_host(std::string_view address);
 // The address carries a non-blank "key=" in its query.
 bool live_address_has_key(std::string_view address);
+// Publishing with that server text asks a second yes first: its key would go to another computer over a
+// plain address. Not once the user said yes.
+bool live_publish_needs_confirmation(std::string_view server, bool confirmed);
 
 // Once a frame from the main layout: Escape for the dialogs, the engine's notice, the dialogs.
 void live_pass(UiState& ui, UiContext& ctx);
