@@ -33,28 +33,6 @@ namespace {
 
 void label(UiContext& ctx, std::string_view text, UiColor c) { ui_wrapped_label(text, c)(ctx); }
 
-std::string_view host_of_address(std::string_view a) {
-    if (const std::size_t at = a.find("://"); at != std::string_view::npos) a.remove_prefix(at + 3);
-    a = a.substr(0, std::min(a.find('/'), a.find('?')));
-    if (const std::size_t at = a.rfind('@'); at != std::string_view::npos) a.remove_prefix(at + 1);
-    return a;
-}
-
-// The value of `key=` in a query, undecoded; empty when absent.
-std::string_view query_value(std::string_view link, std::string_view key) {
-    const std::size_t q = link.find('?');
-    if (q == std::string_view::npos) return {};
-    std::string_view rest = link.substr(q + 1);
-    while (!rest.empty()) {
-        const std::size_t amp = rest.find('&');
-        const std::string_view piece = rest.substr(0, amp);
-        if (piece.size() > key.size() && piece.starts_with(key) && piece[key.size()] == '=') return piece.substr(key.size() + 1);
-        if (amp == std::string_view::npos) break;
-        rest.remove_prefix(amp + 1);
-    }
-    return {};
-}
-
 bool dialogs_open(const UiState& ui) { return ui.live.join_dialog_text || ui.live.publish_form; }
 
 void live_join_dialog(UiState& ui, UiContext& ctx, const Tokens& t) {
@@ -150,34 +128,6 @@ void live_publish_dialog(UiState& ui, UiContext& ctx, const Tokens& t) {
 }
 
 }  // namespace
-
-std::string live_link_host(std::string_view link) {
-    const std::string_view t = utf8_trim_white_space(link);
-    if (t.starts_with("zelto://")) {
-        const std::string_view server = query_value(t, "server");
-        return server.empty() ? std::string() : std::string(host_of_address(server));
-    }
-    if (t.find("://") == std::string_view::npos) return {};
-    return std::string(host_of_address(t));
-}
-
-bool live_plain_to_other_host(std::string_view address) {
-    const std::string_view a = utf8_trim_white_space(address);
-    if (!a.starts_with("ws://")) return false;
-    std::string_view host = host_of_address(a);
-    if (host.starts_with('[')) host = host.substr(0, host.find(']') + 1);
-    else host = host.substr(0, host.find(':'));
-    return !(host == "localhost" || host == "[::1]" || host.starts_with("127."));
-}
-
-bool live_publish_needs_confirmation(std::string_view server, bool confirmed) {
-    return !confirmed && live_address_has_key(server) && live_plain_to_other_host(server);
-}
-
-bool live_address_has_key(std::string_view address) {
-    const std::string_view key = query_value(address, "key");
-    return !utf8_trim_white_space(key).empty();
-}
 
 std::optional<std::uint64_t> live_join_field(UiState& ui, UiContext& ctx, std::string& text, UiId id, float width,
                                              bool focus) {

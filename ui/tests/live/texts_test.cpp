@@ -6,7 +6,6 @@
 #include "zelto/base/json.hpp"
 #include "zelto/base/utf8.hpp"
 #include "zelto/collab/join_code.hpp"
-#include "zelto/ui/live/dialogs.hpp"
 #include "zelto/ui/live/texts.hpp"
 
 namespace zelto::shell {

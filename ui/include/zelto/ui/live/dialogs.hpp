@@ -30,16 +30,6 @@ void share_ask_server_info(UiState& ui, const std::string& server);
 // The report box of a file on a server, or the button that opens it.
 void live_report_box(UiState& ui, UiContext& ctx, const Tokens& t);
 
-// The host or host:port an invite link or address connects to; empty when it names none.
-std::string live_link_host(std::string_view link);
-// A secret would travel in the clear: a `ws://` address to a host that is not this computer.
-bool live_plain_to_other_host(std::string_view address);
-// The address carries a non-blank "key=" in its query.
-bool live_address_has_key(std::string_view address);
-// Publishing with that server text asks a second yes first: its key would go to another computer over a
-// plain address. Not once the user said yes.
-bool live_publish_needs_confirmation(std::string_view server, bool confirmed);
-
 // Once a frame from the main layout: Escape for the dialogs, the engine's notice, the dialogs.
 void live_pass(UiState& ui, UiContext& ctx);
 

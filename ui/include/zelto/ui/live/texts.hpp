@@ -35,6 +35,16 @@ std::string share_here_names(std::string_view own_name, const std::vector<std::s
 // The code block's font size: 24 online, 15 on the local network.
 inline float share_code_size(bool online) { return online ? 24.0f : 15.0f; }
 
+// The host or host:port an invite link or address connects to; empty when it names none.
+std::string live_link_host(std::string_view link);
+// A secret would travel in the clear: a `ws://` address to a host that is not this computer.
+bool live_plain_to_other_host(std::string_view address);
+// The address carries a non-blank "key=" in its query.
+bool live_address_has_key(std::string_view address);
+// Publishing with that server text asks a second yes first: its key would go to another computer over a
+// plain address. Not once the user said yes.
+bool live_publish_needs_confirmation(std::string_view server, bool confirmed);
+
 // Avatars that fit a strip `width` wide: max(1, floor((width − 42) / 20)).
 std::size_t live_avatar_slots(float width);
 // The people strip: how many avatars are drawn and the "+n" left over (0: no chip).
