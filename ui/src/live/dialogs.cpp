@@ -10,7 +10,7 @@
 #include "zelto/base/json.hpp"
 #include "zelto/base/utf8.hpp"
 #include "zelto/engine/doc_tab.hpp"
-#include "zelto/engine/engine.hpp"
+#include "zelto/engine/live_state.hpp"
 #include "zelto/ui/a11y/a11y.hpp"
 #include "zelto/ui/actions/runner.hpp"
 #include "zelto/ui/host/input.hpp"
@@ -21,6 +21,7 @@
 #include "zelto/ui/live/session.hpp"
 #include "zelto/ui/live/share_sections.hpp"
 #include "zelto/ui/live/texts.hpp"
+#include "zelto/ui/state/live.hpp"
 #include "zelto/ui/state/state.hpp"
 #include "zelto/ui/state/window_tab.hpp"
 #include "zelto/ui/widgets/buttons.hpp"
@@ -154,8 +155,8 @@ void live_join_at_start(UiState& ui, std::string_view link) {
 }
 
 void live_join_status_line(UiState& ui, UiContext& ctx, const Tokens& t, std::uint64_t session) {
-    const auto it = ui.engine.live_state.sessions.find(session);
-    if (it == ui.engine.live_state.sessions.end()) return;
+    const auto it = live_state_of(ui).sessions.find(session);
+    if (it == live_state_of(ui).sessions.end()) return;
     if (std::holds_alternative<live_status::Connecting>(it->second.status))
         ui_label_small(ctx, ui_tr_text("Joining…"), t.text_secondary);
     else if (const auto* f = std::get_if<live_status::Failed>(&it->second.status))

@@ -5,13 +5,14 @@
 #include <algorithm>
 #include <string>
 
-#include "zelto/engine/engine.hpp"
+#include "zelto/engine/live_state.hpp"
 #include "zelto/engine/prefs.hpp"
 #include "zelto/ui/host/slots.hpp"
 #include "zelto/ui/host/store.hpp"
 #include "zelto/ui/i18n/translate.hpp"
 #include "zelto/ui/live/dialogs.hpp"
 #include "zelto/ui/live/texts.hpp"
+#include "zelto/ui/state/live.hpp"
 #include "zelto/ui/state/state.hpp"
 #include "zelto/ui/theme/tokens.hpp"
 #include "zelto/ui/widgets/labels.hpp"
@@ -30,7 +31,7 @@ void live_online_section(UiState& ui, UiContext& ctx, UiRect content) {
     w.join_code_draft = std::move(draft);
     if (w.home_join_session) live_join_status_line(ui, ctx, t, *w.home_join_session);
     ImGui::Dummy(ImVec2(1, 12));
-    const auto& files = ui.engine.prefs->online_files;
+    const auto& files = live_prefs_of(ui).online_files;
     if (files.empty()) {
         ui_label_small(ctx, ui_tr_text("Files you publish or share online show here."), t.text_secondary);
     } else {

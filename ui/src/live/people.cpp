@@ -8,7 +8,7 @@
 
 #include "widgets/common.hpp"
 #include "zelto/base/json.hpp"
-#include "zelto/engine/engine.hpp"
+#include "zelto/engine/live_state.hpp"
 #include "zelto/engine/prefs.hpp"
 #include "zelto/ui/a11y/a11y.hpp"
 #include "zelto/ui/actions/runner.hpp"
@@ -17,6 +17,7 @@
 #include "zelto/ui/i18n/translate.hpp"
 #include "zelto/ui/live/session.hpp"
 #include "zelto/ui/live/texts.hpp"
+#include "zelto/ui/state/live.hpp"
 #include "zelto/ui/state/state.hpp"
 #include "zelto/ui/theme/tokens.hpp"
 #include "zelto/ui/widgets/menu.hpp"
@@ -63,7 +64,7 @@ void live_people_group(UiState& ui, UiContext& ctx, UiRect R) {
     ImDrawList* draw = painter();
     const float cy = (R.y0 + R.y1) / 2;
     const std::string own_name = s.participant && !s.participant->name.empty() ? live_outside_text(s.participant->name, 64)
-                                                                                 : ui.engine.prefs->user_name;
+                                                                                 : live_prefs_of(ui).user_name;
     const UiColor own_color = s.participant ? person_color(s.participant->color) : t.success;
     // Only the avatars that fit are looked at: a session with thousands of peers costs no more.
     const AvatarStrip strip = live_avatar_strip(s.peers.size(), R.width());

@@ -16,7 +16,7 @@
 #include "zelto/codec/change_codec.hpp"
 #include "zelto/document/document.hpp"
 #include "zelto/engine/doc_tab.hpp"
-#include "zelto/engine/engine.hpp"
+#include "zelto/engine/live_state.hpp"
 #include "zelto/engine/prefs.hpp"
 #include "zelto/ui/a11y/a11y.hpp"
 #include "zelto/ui/actions/runner.hpp"
@@ -28,6 +28,7 @@
 #include "zelto/ui/i18n/translate.hpp"
 #include "zelto/ui/live/session.hpp"
 #include "zelto/ui/live/texts.hpp"
+#include "zelto/ui/state/live.hpp"
 #include "zelto/ui/state/state.hpp"
 #include "zelto/ui/state/window_tab.hpp"
 #include "zelto/ui/theme/tokens.hpp"
@@ -52,7 +53,7 @@ UiColor person_color(std::string_view text) {
 bool dark_on(UiColor c) { return live_dark_text_on(LiveRgb{c.r, c.g, c.b}); }
 
 bool reduce_motion(const UiState& ui) {
-    return ui.engine.prefs->reduce_motion || (ui.host && ui.host->system_reduce_motion());
+    return live_prefs_of(ui).reduce_motion || (ui.host && ui.host->system_reduce_motion());
 }
 
 void repaint_after(UiState& ui, double seconds) {
@@ -63,7 +64,7 @@ double frame_clock() { return ImGui::GetCurrentContext() ? ImGui::GetTime() : 0.
 
 zelto::LiveSession* open_session_mut(UiState& ui) {
     const auto id = live_open_session_id(ui);
-    return id ? &ui.engine.live_state.sessions.at(*id) : nullptr;
+    return id ? &live_state_of(ui).sessions.at(*id) : nullptr;
 }
 
 // The node's page-space transform and the page it is on, walking at most so many parents; none when
@@ -157,7 +158,7 @@ void live_spotlight_banner(UiState& ui, UiContext& ctx, UiRect canvas) {
 }
 
 // Clears the user's line for everyone; a failure has nothing left to tell.
-void chat_clear(UiState& ui) { (void)ui.engine.execute("collab.cursorChat", Json{{"text", ""}}); }
+void chat_clear(UiState& ui) { (void)live_execute(ui, "collab.cursorChat", Json{{"text", ""}}); }
 
 void live_cursor_chat_box(UiState& ui, UiContext& ctx, UiRect canvas, const CanvasMap& map) {
     std::optional<CursorChatBox> box = std::exchange(ui.live.chat_box, std::nullopt);
@@ -196,7 +197,7 @@ void live_cursor_chat_box(UiState& ui, UiContext& ctx, UiRect canvas, const Canv
         ImGui::PopStyleColor();
         if (box->text != before) {
             box->changed_at = now;
-            auto sent = ui.engine.execute("collab.cursorChat", Json{{"text", box->text}});
+            auto sent = live_execute(ui, "collab.cursorChat", Json{{"text", box->text}});
             if (!sent) {
                 set_status(ui, live_outside_text(cmd_error_fmt(sent.error()), kLiveOutsideTextMax));
                 return;
@@ -324,7 +325,7 @@ void live_presence_overlay(UiState& ui, UiContext& ctx, UiRect canvas) {
             auto it = l.peer_chats_seen.find(id);
             if (it == l.peer_chats_seen.end() || it->second.first != text) l.peer_chats_seen[id] = {text, now};
         }
-        const zelto::LiveSession* shown = live_session_shown_in(ui.engine.live_state, tab->id);
+        const zelto::LiveSession* shown = live_session_shown_in(live_state_of(ui), tab->id);
         const bool outlines = shown && shown->replica;
         ImDrawList* draw = ImGui::GetWindowDrawList();
         draw->PushClipRect(ImVec2(canvas.x0, canvas.y0), ImVec2(canvas.x1, canvas.y1), true);

@@ -4,9 +4,10 @@
 
 #include "zelto/collab_net/link/network_link.hpp"
 #include "zelto/engine/doc_tab.hpp"
-#include "zelto/engine/engine.hpp"
+#include "zelto/engine/live_state.hpp"
 #include "zelto/ui/actions/runner.hpp"
 #include "zelto/ui/live/texts.hpp"
+#include "zelto/ui/state/live.hpp"
 #include "zelto/ui/state/state.hpp"
 #include "zelto/ui/state/window_tab.hpp"
 
@@ -25,7 +26,7 @@ const char* live_status_name(const zelto::LiveStatus& status) {
 bool live_is_live(const zelto::LiveStatus& status) { return std::holds_alternative<live_status::Live>(status); }
 
 bool live_network_available(const UiState& ui) {
-    return ui.engine.live_state.link && ui.engine.live_state.link->is_available();
+    return live_state_of(ui).link && live_state_of(ui).link->is_available();
 }
 
 bool live_command_waiting(const UiState& ui, std::string_view command) {
@@ -33,9 +34,9 @@ bool live_command_waiting(const UiState& ui, std::string_view command) {
 }
 
 void live_show_notice(UiState& ui) {
-    if (!ui.engine.notice) return;
-    std::string text = live_outside_text(*ui.engine.notice, kLiveOutsideTextMax);
-    ui.engine.notice.reset();
+    const std::optional<std::string> notice = live_notice_take(ui);
+    if (!notice) return;
+    std::string text = live_outside_text(*notice, kLiveOutsideTextMax);
     if (!text.empty()) set_status(ui, std::move(text));
 }
 

@@ -11,7 +11,7 @@
 #include "zelto/collab/join_code.hpp"
 #include "zelto/collab/management.hpp"
 #include "zelto/engine/doc_tab.hpp"
-#include "zelto/engine/engine.hpp"
+#include "zelto/engine/live_state.hpp"
 #include "zelto/engine/prefs.hpp"
 #include "zelto/ui/actions/runner.hpp"
 #include "zelto/ui/host/slots.hpp"
@@ -19,6 +19,7 @@
 #include "zelto/ui/live/dialogs.hpp"
 #include "zelto/ui/live/session.hpp"
 #include "zelto/ui/live/texts.hpp"
+#include "zelto/ui/state/live.hpp"
 #include "zelto/ui/state/state.hpp"
 #include "zelto/ui/state/window_tab.hpp"
 #include "zelto/ui/theme/color.hpp"
@@ -68,7 +69,7 @@ void share_server_info_block(UiState& ui, UiContext& ctx, const Tokens& t, const
 void share_name_row(UiState& ui, UiContext& ctx, const Tokens& t) {
     ui_label_small(ctx, ui_tr_text("Your name"), t.text);
     ImGui::SameLine();
-    if (auto name = ui_inline_edit_row_hint(ctx, ui_id("live_name"), ui.engine.prefs->user_name, 160, ui_tr_text("Your name")))
+    if (auto name = ui_inline_edit_row_hint(ctx, ui_id("live_name"), live_prefs_of(ui).user_name, 160, ui_tr_text("Your name")))
         (void)shell_run_command(ui, "pref.userName", Json{{"name", *name}});
 }
 
@@ -167,7 +168,7 @@ void share_start_section(UiState& ui, UiContext& ctx, const Tokens& t) {
         share_join_row(ui, ctx, kJoinRowWidth);
         return;
     }
-    const std::string server(utf8_trim_white_space(ui.engine.prefs->publish_server));
+    const std::string server(utf8_trim_white_space(live_prefs_of(ui).publish_server));
     bool local = true;
     if (server.empty()) {
         label(ctx, ui_tr_text("Sharing on the local network (online sharing is off: no server is set in Preferences)."),
@@ -288,7 +289,7 @@ void share_online_file_section(UiState& ui, UiContext& ctx, const Tokens& t, con
         (void)shell_run_command(ui, "collab.leave", Json::object());
         return;  // the record read above is gone
     }
-    const auto target = share_remove_target(s, share, ui.engine.prefs->online_files);
+    const auto target = share_remove_target(s, share, live_prefs_of(ui).online_files);
     if (!target) return;
     bool& confirm = ui.win().live.share_remove_confirm;
     const bool was = std::exchange(confirm, false);

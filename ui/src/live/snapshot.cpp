@@ -1,9 +1,10 @@
 #include "zelto/ui/live/snapshot.hpp"
 
 #include "zelto/base/json.hpp"
-#include "zelto/engine/engine.hpp"
+#include "zelto/engine/live_state.hpp"
 #include "zelto/ui/live/session.hpp"
 #include "zelto/ui/live/share_sections.hpp"
+#include "zelto/ui/state/live.hpp"
 #include "zelto/ui/state/state.hpp"
 #include "zelto/ui/state/window_tab.hpp"
 
@@ -33,13 +34,13 @@ Json live_ui_snapshot(const UiState& ui) {
     }
     bool owner_dialog = false;
     if (l.publish_result_session) {
-        const auto it = ui.engine.live_state.sessions.find(*l.publish_result_session);
-        owner_dialog = it != ui.engine.live_state.sessions.end() && it->second.published && it->second.published->owner;
+        const auto it = live_state_of(ui).sessions.find(*l.publish_result_session);
+        owner_dialog = it != live_state_of(ui).sessions.end() && it->second.published && it->second.published->owner;
     }
-    const auto block = live_edit_block_reason_for_tab(ui.engine.live_state, window_tab_id(ui));
+    const auto block = live_edit_block_reason_for_tab(live_state_of(ui), window_tab_id(ui));
     return Json{
         {"session", s.id ? Json(s.id) : Json(nullptr)},
-        {"sessions", ui.engine.live_state.sessions.size()},
+        {"sessions", live_state_of(ui).sessions.size()},
         {"status", live_status_name(s.status)},
         {"role", s.participant ? Json(s.participant->guest ? "guest" : "host") : Json(nullptr)},
         {"peers", s.peers.size()},

@@ -6,13 +6,18 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "zelto/base/json_fwd.hpp"
 #include "zelto/ui/state/state_fwd.hpp"
 
+#include "zelto/engine/cmd_error.hpp"
+
 namespace zelto {
 struct LiveSession;
+struct LiveState;
+struct Prefs;
 }
 
 namespace zelto::shell {
@@ -76,6 +81,15 @@ struct LiveUi {
     std::map<std::uint32_t, std::pair<std::string, double>> peer_chats_seen;
     double presence_frame_time = 0;
 };
+
+// The engine's parts the live controls read, so that they need not name the engine.
+const zelto::LiveState& live_state_of(const UiState& ui);
+zelto::LiveState& live_state_of(UiState& ui);
+const zelto::Prefs& live_prefs_of(const UiState& ui);
+// The engine's notice for the user, taken (none when there is none).
+std::optional<std::string> live_notice_take(UiState& ui);
+// A command run on the engine directly, its failure not reported (for clearing calls and the chat line).
+zelto::CmdResult live_execute(UiState& ui, std::string_view id, const Json& args);
 
 // The id of the session of the window's document (none: no session), and its record, else the
 // engine's idle record.
