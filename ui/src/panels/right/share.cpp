@@ -151,8 +151,9 @@ void share_menu(UiState& ui, UiContext& ctx) {
                                                         : tokens.text_secondary;
         ui_wrapped_label(*v.line, c)(ctx);
     }
-    ImGui::PopTextWrapPos();
+    // The section's labels wrap at the popup's width too.
     live_share_section(ui, ctx, tokens);
+    ImGui::PopTextWrapPos();
     ImGui::EndGroup();
     ImGui::Separator();
     if (ui_menu_item(ctx, ui_tr_text("Export…"), {})) {
