@@ -30,11 +30,6 @@ using namespace widget;
 
 constexpr UiColor kDarkText{0x1E, 0x1E, 0x1E, 255};
 
-UiColor person_color(std::string_view text) {
-    const LiveRgb c = live_person_rgb(text);
-    return UiColor{c.r, c.g, c.b, 255};
-}
-
 struct Person {
     std::uint32_t client = 0;
     std::string name;
@@ -65,14 +60,14 @@ void live_people_group(UiState& ui, UiContext& ctx, UiRect R) {
     const float cy = (R.y0 + R.y1) / 2;
     const std::string own_name = s.participant && !s.participant->name.empty() ? live_outside_text(s.participant->name, 64)
                                                                                  : live_prefs_of(ui).user_name;
-    const UiColor own_color = s.participant ? person_color(s.participant->color) : t.success;
+    const UiColor own_color = s.participant ? live_person_color(s.participant->color) : t.success;
     // Only the avatars that fit are looked at: a session with thousands of peers costs no more.
     const AvatarStrip strip = live_avatar_strip(s.peers.size(), R.width());
     std::vector<Person> shown;
     shown.reserve(strip.shown);
     for (const auto& [id, peer] : s.peers) {
         if (shown.size() >= strip.shown) break;
-        shown.push_back(Person{id, live_outside_text(peer.name, 64), person_color(peer.color)});
+        shown.push_back(Person{id, live_outside_text(peer.name, 64), live_person_color(peer.color)});
     }
     std::optional<std::uint32_t> chosen;
     bool spotlight_chosen = false;

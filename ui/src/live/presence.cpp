@@ -45,11 +45,6 @@ using namespace widget;
 constexpr std::size_t kPageWalkMax = 10000;
 constexpr float kPi = 3.14159265358979f;
 
-UiColor person_color(std::string_view text) {
-    const LiveRgb c = live_person_rgb(text);
-    return UiColor{c.r, c.g, c.b, 255};
-}
-
 bool dark_on(UiColor c) { return live_dark_text_on(LiveRgb{c.r, c.g, c.b}); }
 
 bool reduce_motion(const UiState& ui) {
@@ -109,7 +104,7 @@ void follow_frame(UiContext& ctx, ImDrawList* draw, const zelto::LiveSession& s,
     if (!s.follow) return;
     const auto peer = s.peers.find(*s.follow);
     if (peer == s.peers.end()) return;
-    const UiColor c = person_color(peer->second.color);
+    const UiColor c = live_person_color(peer->second.color);
     draw->AddRect(ImVec2(canvas.x0 + 2, canvas.y0 + 2), ImVec2(canvas.x1 - 2, canvas.y1 - 2), col(c), 0, 0, 2);
     const std::string key = format_shortcut("Escape", ui_shortcut_style() == ShortcutStyle::word);
     const std::string text = ui_tr_fmt("Following {name} · {key} to stop",
@@ -168,7 +163,7 @@ void live_cursor_chat_box(UiState& ui, UiContext& ctx, UiRect canvas, const Canv
     const double now = frame_clock();
     const bool first = !box->changed_at;
     if (first) box->changed_at = now;
-    const UiColor color = s.participant ? person_color(s.participant->color) : person_color("");
+    const UiColor color = s.participant ? live_person_color(s.participant->color) : live_person_color("");
     const UiVec2 anchor = s.cursor ? map.to_screen(s.cursor->first, s.cursor->second)
                                    : UiVec2{(canvas.x0 + canvas.x1) / 2, (canvas.y0 + canvas.y1) / 2};
     const double age = now - *box->changed_at;
@@ -333,7 +328,7 @@ void live_presence_overlay(UiState& ui, UiContext& ctx, UiRect canvas) {
         for (const auto& [client, presence] : s.presences) {
             const auto peer = s.peers.find(client);
             if (peer == s.peers.end() || !presence) continue;
-            const UiColor color = person_color(peer->second.color);
+            const UiColor color = live_person_color(peer->second.color);
             const std::optional<NodeId> peer_page = presence->viewport ? std::optional(presence->viewport->page)
                                                     : presence->cursor ? std::optional(presence->cursor->page)
                                                                        : std::nullopt;

@@ -142,6 +142,11 @@ LiveRgb live_person_rgb(std::string_view color) {
     return {*r, *g, *b};
 }
 
+UiColor live_person_color(std::string_view color) {
+    const LiveRgb c = live_person_rgb(color);
+    return UiColor{c.r, c.g, c.b, 255};
+}
+
 bool live_dark_text_on(LiveRgb c) { return 0.299 * c.r + 0.587 * c.g + 0.114 * c.b > 170; }
 
 std::string live_initials(std::string_view name) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "zelto/base/json_fwd.hpp"
+#include "zelto/ui/theme/color.hpp"
 
 namespace zelto::shell {
 
@@ -58,6 +59,8 @@ struct LiveRgb {
     std::uint8_t r = 0x0D, g = 0x99, b = 0xFF;
 };
 LiveRgb live_person_rgb(std::string_view color);
+// The same as an opaque colour to draw with.
+UiColor live_person_color(std::string_view color);
 // Dark text (#1E1E1E) on colours whose luminance is above 170, white on the others.
 bool live_dark_text_on(LiveRgb c);
 // The initials of a name: the first letters of its first two words, upper case ASCII; "?" when none.
