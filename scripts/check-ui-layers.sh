@@ -29,20 +29,21 @@ declare -A allowed=(
   [keyboard]="$upper actions canvas/overlays menus state"
   [branch_ui]="$upper actions dev_mode keyboard standins state"
   [versions]="$upper actions branch_ui dev_mode keyboard menus state"
-  [canvas]="$upper actions branch_ui canvas/draw canvas/overlays comments keyboard menus state versions"
   [panels/assets]="$upper actions keyboard menus standins state"
   [panels/layers]="$upper actions keyboard menus panels/assets state versions"
   [variables]="$upper actions keyboard menus standins state"
-  [proto_panel]="$upper actions canvas/draw keyboard menus player standins state variables"
-  [inspect]="$upper actions canvas/overlays dev_mode keyboard menus standins state"
-  [panels/right]="$upper actions comments inspect keyboard menus proto_panel standins state variables"
-  [colorpicker]="$upper actions keyboard menus panels/right standins state variables"
-  [home]="$upper actions menus panels/layers state"
-  [present]="$upper actions comments player state"
   [shell/windows]="$upper actions state"
   [dialogs]="$upper actions keyboard shell/windows state variables"
+  [live]="$upper actions canvas/draw dialogs keyboard menus shell/windows standins state"
+  [canvas]="$upper actions branch_ui canvas/draw canvas/overlays comments keyboard live menus state versions"
+  [proto_panel]="$upper actions canvas/draw keyboard menus player standins state variables"
+  [inspect]="$upper actions canvas/overlays dev_mode keyboard menus standins state"
+  [panels/right]="$upper actions comments inspect keyboard live menus proto_panel standins state variables"
+  [colorpicker]="$upper actions keyboard menus panels/right standins state variables"
+  [home]="$upper actions live menus panels/layers state"
+  [present]="$upper actions comments player state"
   [shell]="$upper actions branch_ui canvas canvas/draw canvas/overlays colorpicker comments dev_mode dialogs home
-           inspect keyboard menus panels/assets panels/layers panels/right player present proto_panel shell/windows standins state variables
+           inspect keyboard live menus panels/assets panels/layers panels/right player present proto_panel shell/windows standins state variables
            versions"
 )
 

@@ -21,6 +21,7 @@
 #include "zelto/ui/state/panel_widths.hpp"
 #include "zelto/ui/actions/runner.hpp"
 #include "zelto/ui/i18n/translate.hpp"
+#include "zelto/ui/state/live.hpp"
 #include "zelto/ui/state/state.hpp"
 #include "zelto/engine/prefs.hpp"
 #include "zelto/ui/state/window_tab.hpp"
@@ -269,8 +270,7 @@ void apply_one(UiState& ui, UiEffect& effect) {
         const DocTab* tab = window_tab(ui);
         w.color_profile_dialog = tab ? static_cast<std::uint8_t>(tab->document->color_profile) : 2;
     } else if (name == "dialog.cursorChat") {
-        // Stand-in until live sessions have an interface: say so instead of doing nothing.
-        ui.host->log_warning("zelto_ui", "cursor chat not available");
+        live_chat_box_open(ui);
     } else if (name == "palette.actions") {
         w.palette_query = std::string();
     } else if (name == "panel.layers") {

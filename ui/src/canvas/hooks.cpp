@@ -22,6 +22,7 @@
 #include "zelto/ui/comments/popups.hpp"
 #include "zelto/ui/branch_ui/branch_ui.hpp"
 #include "zelto/ui/host/slots.hpp"
+#include "zelto/ui/live/presence.hpp"
 #include "zelto/ui/state/state.hpp"
 #include "zelto/ui/versions/versions.hpp"
 #include "zelto/engine/tools/tool_state.hpp"
@@ -34,7 +35,6 @@ namespace {
 // ---- Empty hooks: the services of later work, which take nothing and draw nothing until they come.
 
 void canvas_context_click_hook(UiState& ui, UiContext&, UiVec2 p, bool ctrl) { canvas_context_click(ui, p.x, p.y, ctrl); }
-void live_canvas_pass_standin(UiState&, UiContext&) {}
 void ime_preview_refresh(UiState& ui) {
     auto& slot = ui.win().canvas.ime_preview;
     const DocTab* tab = window_tab(ui);
@@ -91,7 +91,6 @@ void handles_paint_hook(UiState& ui, UiContext& ctx, UiRect canvas) {
     draw->PopClipRect();
 }
 void live_peer_text_overlay_standin(UiState&, UiContext&, UiRect) {}
-void live_overlays_standin(UiState&, UiContext&, UiRect) {}
 // The version preview's banner, else a branch tab's.
 void canvas_banners(UiState& ui, UiContext& ctx, UiRect canvas) {
     show_version_preview_banner(ui, ctx, canvas);
@@ -128,7 +127,7 @@ const CanvasHooks& canvas_hooks_default() {
         h.guides_pointer = guides_pointer;
         h.handles_pointer = handles_pointer;
         h.context_click = canvas_context_click_hook;
-        h.live_canvas_pass = live_canvas_pass_standin;
+        h.live_canvas_pass = live_publish_pointer;
         h.ime_preview_refresh = ime_preview_refresh;
         h.ime_preview_doc = ime_preview_doc;
         h.overlays = canvas_overlays_hook;
@@ -136,7 +135,7 @@ const CanvasHooks& canvas_hooks_default() {
         h.handles_paint = handles_paint_hook;
         h.paint_comment_pins = paint_comment_pins_hook;
         h.live_peer_text_overlay = live_peer_text_overlay_standin;
-        h.live_overlays = live_overlays_standin;
+        h.live_overlays = live_presence_overlay;
         h.show_comment_popups = show_comment_popups;
         h.banners = canvas_banners;
         h.dev_focus_bar = dev_focus_bar;

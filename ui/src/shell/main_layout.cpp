@@ -29,6 +29,7 @@
 #include "zelto/ui/panels/layers/layers.hpp"
 #include "zelto/ui/shell/panel_edges.hpp"
 #include "zelto/ui/actions/runner.hpp"
+#include "zelto/ui/live/dialogs.hpp"
 #include "zelto/ui/standins/shell.hpp"
 #include "zelto/ui/shell/windows/live.hpp"
 #include "zelto/ui/shell/windows/windows.hpp"
@@ -265,7 +266,7 @@ void show_main_layout(UiState& ui, UiContext& ctx) {
     if (w.preview) preview_pane_show(ui, ctx, layout.canvas);
     if (w.dev_compare && ui_consume_escape(ctx, ctx.current_window())) w.dev_compare.reset();
     (void)branch_review_close_on_escape(ui, ctx);
-    live_pass_stand_in(ui);
+    live_pass(ui, ctx);
     // Escape closes the topmost dialog before the shortcuts see it; then the dialogs.
     dialogs_pass(ui, ctx);
     // The variable picker over the panels and dialogs, before the shortcuts can take its Escape.

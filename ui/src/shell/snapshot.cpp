@@ -21,6 +21,7 @@
 #include "zelto/ui/shell/windows/windows.hpp"
 #include "zelto/engine/prefs.hpp"
 #include "zelto/ui/state/window_tab.hpp"
+#include "zelto/ui/live/snapshot.hpp"
 
 namespace zelto::shell {
 namespace {
@@ -127,11 +128,6 @@ Json repaint_causes_json(const std::map<std::pair<std::string, std::uint32_t>, s
 
 namespace {
 
-// The live-collaboration interface is not built: only the engine's session count.
-Json live_json(const UiState& ui) {
-    return Json{{"session", nullptr}, {"sessions", ui.engine.live_state.sessions.size()}, {"status", "none"}};
-}
-
 using KeyBuilder = Json (*)(const UiState&);
 struct SnapshotKey {
     const char* key;
@@ -217,7 +213,7 @@ const SnapshotKey kSnapshotKeys[] = {
      [](const UiState& ui) {
          return Json{{"rect", rect_json(ui.win().canvas_rect)}, {"renderWork", render_work_json(ui.win().canvas.stats)}};
      }},
-    {"live", live_json},
+    {"live", live_ui_snapshot},
     {"tool", [](const UiState& ui) { return tool_snapshot(ui.engine, window_tab_id(ui)); }},
     {"cursor",
      [](const UiState& ui) {

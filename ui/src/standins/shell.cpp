@@ -41,11 +41,6 @@ void placeholder_here(UiState& ui, std::string_view text) {
 
 }  // namespace
 
-void live_people_strip_stand_in(UiState&, UiContext&, UiRect) {}
-void live_share_section_stand_in(UiState& ui, UiContext&) {
-    placeholder_here(ui, ui_tr_text("Live sessions not available yet"));
-}
-void live_pass_stand_in(UiState&) {}
 bool network_poll_stand_in(UiState&) { return false; }
 
 }  // namespace zelto::shell

@@ -329,16 +329,26 @@ TEST_F(EffectsFixture, CollapseAllKeepsTheSelectionVisible) {
     EXPECT_EQ(open, (std::set<NodeId>{other}));
 }
 
-TEST_F(EffectsFixture, NoticesSaveAsAndStandInsSaySo) {
+TEST_F(EffectsFixture, NoticesSaveAsAndTheCursorChatBox) {
     run("dialog.saveAs");  // the user cancels: nothing runs, nothing shows
     ASSERT_EQ(host->dialogs.size(), 1u);
     EXPECT_EQ(host->dialogs[0].suggested, "Menu.zelto");
     EXPECT_FALSE(ui.status);
     run("dialog.unsaved");
     EXPECT_EQ(ui.status->text, "This file has unsaved changes");
+    // The chat box opens in editing mode; a second request keeps what is being typed.
     run("dialog.cursorChat");
-    ASSERT_EQ(host->warnings.size(), 1u);
-    EXPECT_EQ(host->warnings[0].second, "cursor chat not available");
+    ASSERT_TRUE(ui.live.chat_box);
+    EXPECT_TRUE(ui.live.chat_box->editing);
+    ui.live.chat_box->text = "hel";
+    run("dialog.cursorChat");
+    EXPECT_EQ(ui.live.chat_box->text, "hel");
+    // A box that only shows a message is reset to the user's chat.
+    ui.live.chat_box->editing = false;
+    run("dialog.cursorChat");
+    EXPECT_EQ(ui.live.chat_box->text, "");
+    EXPECT_TRUE(ui.live.chat_box->editing);
+    EXPECT_TRUE(host->warnings.empty());
 }
 
 }  // namespace

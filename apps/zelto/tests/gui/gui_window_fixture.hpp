@@ -223,6 +223,13 @@ protected:
         }
     }
 
+    // A screenshot once the window drew what was asked (empty, and a failure, when none came).
+    Pixmap settled_shot(const char* name) {
+        settle();
+        auto s = app().screenshot(name);
+        EXPECT_TRUE(s);
+        return s ? *s : Pixmap{};
+    }
     // The window focused and a click on a bare spot of the canvas, which gives the canvas the keyboard.
     void keyboard_to_canvas() {
         ASSERT_TRUE(input_->focus("Zelto"));

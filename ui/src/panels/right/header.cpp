@@ -19,6 +19,7 @@
 #include "zelto/ui/proto_panel/panel.hpp"
 #include "zelto/ui/i18n/fonts.hpp"
 #include "zelto/ui/actions/runner.hpp"
+#include "zelto/ui/live/people.hpp"
 #include "zelto/ui/standins/shell.hpp"
 #include "zelto/ui/i18n/translate.hpp"
 #include "zelto/ui/widgets/menu.hpp"
@@ -112,7 +113,7 @@ void right_panel_header(UiState& ui, UiContext& ctx, UiRect panel) {
     stroke_triangle({ccx - 7, cy}, t.icon);
     icon(square_at(ccx + 12, cy, 10), Icon::Chevron, t.icon_secondary);
     // People of the live session.
-    live_people_strip_stand_in(ui, ctx, UiRect{R.x0 + 12, R.y0, L - 56, R.y1});
+    live_people_group(ui, ctx, UiRect{R.x0 + 12, R.y0, L - 56, R.y1});
     if (play.clicked) (void)shell_run_command(ui, "proto.present", Json::object());
     if (ui_popup_below(ctx, play_menu_part, 200)) {
         play_menu(ui, ctx);

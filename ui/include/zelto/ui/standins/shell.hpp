@@ -11,14 +11,6 @@ namespace zelto::shell {
 
 struct UiState;
 
-// Neighbours of the right panel's header, each a line of secondary text at the layout cursor (the
-// people strip draws nothing: there is no live session to show).
-void live_people_strip_stand_in(UiState& ui, UiContext& ctx, UiRect rect);
-// The Share popup's section of controls (start sharing, join codes, host, joined).
-void live_share_section_stand_in(UiState& ui, UiContext& ctx);
-
-// The pass of live collaboration: nothing to do yet.
-void live_pass_stand_in(UiState& ui);
 // The engine's network poll: no live sessions yet, so it never takes an event.
 bool network_poll_stand_in(UiState& ui);
 

@@ -17,6 +17,7 @@
 #include "zelto/ui/state/canvas.hpp"
 #include "zelto/ui/state/color_target.hpp"
 #include "zelto/ui/state/home.hpp"
+#include "zelto/ui/state/live.hpp"
 #include "zelto/ui/host/context.hpp"
 #include "zelto/ui/state/keys.hpp"
 #include "zelto/ui/state/regions.hpp"
@@ -95,6 +96,7 @@ struct WindowUi {
     HeapBox<VersionsUi> versions;  // the version history's forms and the branch review window
     HeapBox<DevUi> dev;            // the Inspect tab's filter and caches
     HomeUi home_view;  // the home view's own state
+    LiveWindowUi live;  // the share popup's choices
     // The find-and-replace bar's texts (find, replace); the bar shows while set.
     std::optional<std::pair<std::string, std::string>> find_replace;
     // The dialogs' fields beside the open flags above.
