@@ -85,14 +85,14 @@ std::expected<ImageIn, CodecError> read_image(const Json& v) {
     return ImageIn{*w, *h, std::move(*b)};
 }
 
-// Reorders `list` by the ids of `order`: each id places the next record that carries it; the rest
-// follow in their old order.
-template <class T, class Id>
-void reorder(std::vector<T>& list, const std::vector<Id>& order) {
+// The positions of `list` in their new order, by the ids of `order`: each id places the next
+// record that carries it; the rest follow in their old order.
+template <class List, class Id>
+std::vector<std::size_t> reordered_positions(const List& list, const std::vector<Id>& order) {
     std::map<Id, std::deque<std::size_t>> at;
     for (std::size_t i = 0; i < list.size(); ++i) at[list[i].id].push_back(i);
     std::vector<char> placed(list.size(), 0);
-    std::vector<T> out;
+    std::vector<std::size_t> out;
     out.reserve(list.size());
     for (const Id& id : order) {
         auto it = at.find(id);
@@ -100,21 +100,40 @@ void reorder(std::vector<T>& list, const std::vector<Id>& order) {
         const std::size_t i = it->second.front();
         it->second.pop_front();
         placed[i] = 1;
-        out.push_back(std::move(list[i]));
+        out.push_back(i);
     }
     for (std::size_t i = 0; i < list.size(); ++i)
-        if (!placed[i]) out.push_back(std::move(list[i]));
-    list = std::move(out);
+        if (!placed[i]) out.push_back(i);
+    return out;
 }
 
 template <class T, class Id>
-Status put_record(std::vector<T>& list, const Id& id, const Json& v) {
+void reorder(std::vector<T>& list, const std::vector<Id>& order) {
+    std::vector<T> out;
+    out.reserve(list.size());
+    for (std::size_t i : reordered_positions(list, order)) out.push_back(std::move(list[i]));
+    list = std::move(out);
+}
+
+template <class T>
+void replace_record(std::vector<T>& list, std::size_t i, T value) {
+    list[i] = std::move(value);
+}
+// A shared list replaces the one record; the others stay shared.
+template <class T, class S>
+void replace_record(SharedList<T, S>& list, std::size_t i, T value) {
+    list.set(i, std::move(value));
+}
+
+template <class List, class Id>
+Status put_record(List& list, const Id& id, const Json& v) {
+    using T = typename List::value_type;
     auto r = read_as<T>(v, "entry");
     if (!r) return std::unexpected(r.error());
     if (!(r->id == id)) return std::unexpected(message("an entry's id must match the entry it is put at"));
     auto it = std::find_if(list.begin(), list.end(), [&](const T& x) { return x.id == id; });
     if (it != list.end())
-        *it = std::move(*r);
+        replace_record(list, static_cast<std::size_t>(it - list.begin()), std::move(*r));
     else
         list.push_back(std::move(*r));
     return {};
@@ -123,6 +142,25 @@ Status put_record(std::vector<T>& list, const Id& id, const Json& v) {
 template <class T, class Id>
 void remove_records(std::vector<T>& list, const Id& id) {
     std::erase_if(list, [&](const T& x) { return x.id == id; });
+}
+
+// The shared-list forms move the stored records themselves: the records an edit did not touch
+// stay shared with the versions before it.
+template <class T, class S, class Id>
+void reorder(SharedList<T, S>& list, const std::vector<Id>& order) {
+    const std::vector<std::size_t> to = reordered_positions(list, order);
+    bool moved = false;
+    for (std::size_t k = 0; !moved && k < to.size(); ++k) moved = to[k] != k;
+    if (!moved) return;
+    std::vector<Shared<T>> out;
+    out.reserve(to.size());
+    for (std::size_t i : to) out.push_back(list.record(i));
+    list.assign(std::move(out));
+}
+
+template <class T, class S, class Id>
+void remove_records(SharedList<T, S>& list, const Id& id) {
+    list.erase_if([&](const T& x) { return x.id == id; });
 }
 
 class Applier {

@@ -23,14 +23,24 @@ void doc_value(std::vector<ChangeOp>& out, DocKey key, const T& store, const T& 
     if (collab_records_differ(store, doc)) out.push_back(ChangeSetDoc{key, collab_encode_value(doc)});
 }
 
-template <class E, class T>
-void diff_list(std::vector<ChangeOp>& out, const std::vector<T>& s, const std::vector<T>& c, DocKey whole,
-               DocKey order) {
+// Two records at i and j: a shared list answers by identity first, before comparing them.
+template <class T>
+bool differ_at(const std::vector<T>& s, std::size_t i, const std::vector<T>& c, std::size_t j) {
+    return collab_records_differ(s[i], c[j]);
+}
+template <class T, class S>
+bool differ_at(const SharedList<T, S>& s, std::size_t i, const SharedList<T, S>& c, std::size_t j) {
+    return !s.record(i).same(c.record(j)) && collab_records_differ(s[i], c[j]);
+}
+
+template <class E, class List>
+void diff_list(std::vector<ChangeOp>& out, const List& s, const List& c, DocKey whole, DocKey order) {
     if (s.size() == c.size()) {
         bool same = true;
-        for (std::size_t i = 0; same && i < s.size(); ++i) same = !collab_records_differ(s[i], c[i]);
+        for (std::size_t i = 0; same && i < s.size(); ++i) same = !differ_at(s, i, c, i);
         if (same) return;
     }
+    using T = typename List::value_type;
     using Id = decltype(T::id);
     std::set<Id> s_ids, c_ids;
     bool repeated = false;
@@ -40,11 +50,12 @@ void diff_list(std::vector<ChangeOp>& out, const std::vector<T>& s, const std::v
         out.push_back(ChangeSetDoc{whole, collab_encode_value(c)});
         return;
     }
-    std::map<Id, const T*> by_id;
-    for (const auto& r : s) by_id.emplace(r.id, &r);
-    for (const auto& r : c) {
+    std::map<Id, std::size_t> by_id;
+    for (std::size_t i = 0; i < s.size(); ++i) by_id.emplace(s[i].id, i);
+    for (std::size_t j = 0; j < c.size(); ++j) {
+        const auto& r = c[j];
         const auto it = by_id.find(r.id);
-        if (it != by_id.end() && !collab_records_differ(*it->second, r)) continue;
+        if (it != by_id.end() && !differ_at(s, it->second, c, j)) continue;
         out.push_back(ChangePut{E{r.id}, collab_encode_value(r)});
     }
     for (const auto& r : s)

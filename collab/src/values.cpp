@@ -16,15 +16,15 @@ namespace zelto {
 namespace {
 
 template <class T>
-auto ids_of(const std::vector<T>& list) {
-    std::vector<decltype(T::id)> out;
+auto ids_of(const T& list) {
+    std::vector<decltype(list.front().id)> out;
     out.reserve(list.size());
     for (const auto& r : list) out.push_back(r.id);
     return out;
 }
 
-template <class T, class Id>
-std::optional<Json> first_with_id(const std::vector<T>& list, const Id& id) {
+template <class List, class Id>
+std::optional<Json> first_with_id(const List& list, const Id& id) {
     for (const auto& r : list)
         if (r.id == id) return collab_encode_value(r);
     return std::nullopt;

@@ -142,6 +142,58 @@ TEST_F(StoreApply, DocumentValuesAndEntries) {
     EXPECT_EQ(store.doc.current_page, 777u);
 }
 
+TEST_F(StoreApply, AVariableEditTravelsAndLandsAsItsOwnEntry) {
+    Collection tokens{"C:1", "Tokens", {Mode{"M:1", "Light"}}, {}};
+    std::vector<Variable> list;
+    for (int i = 0; i < 150; ++i) {
+        Variable v;
+        v.id = "V:" + std::to_string(i);
+        v.name = "n" + std::to_string(i);
+        v.collection = tokens.id;
+        v.resolvedType = VariableType::number;
+        v.values["M:1"] = static_cast<double>(i);
+        list.push_back(std::move(v));
+    }
+    ASSERT_EQ(apply({ChangeSetDoc{DocKey::collections, collab_encode_value(std::vector<Collection>{tokens})},
+                     ChangeSetDoc{DocKey::variables, collab_encode_value(list)}}),
+              "ok");
+    const auto kept_all_but = [&](const VariableList& before, std::size_t except, const char* what) {
+        const VariableList& now = store.doc.variables->variables;
+        for (std::size_t i = 0; i < now.size(); ++i) {
+            auto was = std::find_if(before.begin(), before.end(), [&](const Variable& v) { return v.id == now[i].id; });
+            ASSERT_NE(was, before.end()) << what;
+            if (was.index() == except) continue;
+            EXPECT_TRUE(now.record(i).same(before.record(was.index()))) << what << ": " << now[i].id << " was copied";
+        }
+    };
+
+    // One variable edited travels as one entry.
+    Document edited = store.doc;
+    edited.variables.mut().variables.mut(77).values["M:1"] = 1000.0;
+    std::vector<ChangeOp> ops;
+    collab_diff_doc_entries(store.doc, edited, ops);
+    ASSERT_EQ(ops.size(), 1u);
+    const auto* put = std::get_if<ChangePut>(&ops[0]);
+    ASSERT_NE(put, nullptr);
+    ASSERT_TRUE(std::holds_alternative<EntryVariable>(put->entry));
+    EXPECT_EQ(std::get<EntryVariable>(put->entry).id, "V:77");
+
+    // It lands by replacing that record; a move and a removal keep the records they keep.
+    VariableList before = store.doc.variables->variables;
+    ASSERT_EQ(apply(ops), "ok");
+    EXPECT_EQ(std::get<double>(store.doc.variables->variables[77].values.at("M:1")), 1000.0);
+    kept_all_but(before, 77, "put");
+    before = store.doc.variables->variables;
+    ASSERT_EQ(apply({ChangeSetDoc{DocKey::variableOrder, J(R"(["V:149", "V:0"])")}}), "ok");
+    EXPECT_EQ(store.doc.variables->variables[0].id, "V:149");
+    EXPECT_EQ(store.doc.variables->variables[2].id, "V:1");
+    kept_all_but(before, SIZE_MAX, "order");
+    before = store.doc.variables->variables;
+    ASSERT_EQ(apply({ChangeRemove{EntryVariable{"V:3"}}}), "ok");
+    EXPECT_EQ(store.doc.variables->variables.size(), 149u);
+    kept_all_but(before, SIZE_MAX, "remove");
+}
+
 TEST_F(StoreApply, LibrariesDecideWhichParentlessPagesAreListed) {
     ASSERT_EQ(apply({ChangeCreate{80, J(R"({"type":"page"})"), std::nullopt, "a5", {}},
                      ChangeSetDoc{DocKey::libraries, J(R"({"store": 80})")}}),

@@ -181,7 +181,9 @@ private:
             v.resolvedType = VariableType::number;
             v.values["M:1"] = 4.0;
             if (vars.variables.size() > 1 && pick(2) == 0) {
-                std::swap(vars.variables.front(), vars.variables.back());
+                std::vector<Shared<Variable>> rs = vars.variables.records();
+                std::swap(rs.front(), rs.back());
+                vars.variables.assign(std::move(rs));
             } else {
                 vars.collections.push_back(std::move(c));
                 vars.variables.push_back(std::move(v));

@@ -88,13 +88,14 @@ bool doc_set_color_profile(Document& doc, ColorProfile profile, bool convert) {
         if (!doc.styles->empty())
             for (Style& s : doc.styles.mut()) convert_style(s, f);
 
-        const bool has_colour_values = std::ranges::any_of(doc.variables->variables, [](const Variable& v) {
+        const auto has_colour = [](const Variable& v) {
             return std::ranges::any_of(v.values, [](const auto& kv) { return std::holds_alternative<Color>(kv.second); });
-        });
-        if (has_colour_values)
-            for (Variable& v : doc.variables.mut().variables)
+        };
+        if (std::ranges::any_of(doc.variables->variables, has_colour))
+            doc.variables.mut().variables.edit_if(has_colour, [&](Variable& v) {
                 for (auto& [mode, value] : v.values)
                     if (auto* c = std::get_if<Color>(&value)) f(*c);
+            });
 
         if (!doc.document_colors->empty())
             for (Color& c : doc.document_colors.mut()) f(c);

@@ -182,7 +182,7 @@ void doc_normalize(Document& doc) {
     if (!loops.empty()) {
         Variables& vars = doc.variables.mut();
         for (const AliasLink& l : loops) {
-            Variable& v = vars.variables[l.holder];
+            Variable& v = vars.variables.mut(l.holder);
             v.values[l.mode] = doc_variable_default_value(v.resolvedType);
         }
     }

@@ -53,7 +53,26 @@ std::optional<std::uint64_t> doc_mode_number(std::string_view mode_id) {
     return read_digits(mode_id.substr(at + kModeIdMarker.size()));
 }
 
-std::vector<std::uint64_t> doc_variable_id_numbers(const std::vector<Variable>& variables) {
+void VariableIdTops::add(const Variable& v) {
+    auto n = doc_id_number_after_prefix(v.id, kVariableIdPrefix);
+    if (!n) return;
+    if (!top || *n > *top) top = *n;
+    const auto space = static_cast<std::uint32_t>(*n >> 32);
+    for (auto& [s, best] : spaces)
+        if (s == space) {
+            best = std::max(best, *n);
+            return;
+        }
+    spaces.emplace_back(space, *n);
+}
+
+std::optional<std::uint64_t> VariableIdTops::top_in(std::uint32_t space) const {
+    for (const auto& [s, best] : spaces)
+        if (s == space) return best;
+    return std::nullopt;
+}
+
+std::vector<std::uint64_t> doc_variable_id_numbers(const VariableList& variables) {
     std::vector<std::uint64_t> out;
     for (const Variable& v : variables)
         if (auto n = doc_id_number_after_prefix(v.id, kVariableIdPrefix)) out.push_back(*n);
@@ -88,6 +107,12 @@ std::optional<std::uint64_t> doc_next_number_in_space(Document& doc, std::vector
     std::optional<std::uint64_t> e;
     for (std::uint64_t u : used)
         if ((u >> 32) == c && (!e || u > *e)) e = u;
+    return doc_next_number_above(doc, e);
+}
+
+std::optional<std::uint64_t> doc_next_number_above(Document& doc, std::optional<std::uint64_t> e) {
+    std::uint32_t c = doc.client;
+    if (c == 0) return std::nullopt;
     if (e && *e >= doc.next_id) doc.next_id = saturating_add<std::uint64_t>(*e, 1);
     std::uint64_t n = doc.next_id;
     bool in_space = (n >> 32) == c;
@@ -105,8 +130,15 @@ std::string doc_new_prefixed_id(Document& doc, std::string_view prefix, std::vec
     return std::string(prefix) + std::to_string(*n);
 }
 
+// The same numbers as doc_new_prefixed_id over every variable's id, from the tops kept with the
+// list; only a list whose largest number is the largest there is needs the full pass.
 std::string doc_new_variable_id(Document& doc) {
-    return doc_new_prefixed_id(doc, kVariableIdPrefix, doc_variable_id_numbers(doc.variables->variables));
+    VariableList& list = doc.variables.mut().variables;
+    const VariableIdTops& tops = list.summary();
+    std::optional<std::uint64_t> n = doc_next_number_above(doc, doc.client ? tops.top_in(doc.client) : std::nullopt);
+    if (!n && tops.top && *tops.top == kMaxU64) n = fallback_number(doc_variable_id_numbers(list));
+    if (!n) n = tops.top ? *tops.top + 1 : 1;
+    return std::string(kVariableIdPrefix) + std::to_string(*n);
 }
 
 std::string doc_new_collection_id(Document& doc) {

@@ -50,7 +50,7 @@ void doc_lib_prune_collections(std::vector<LibraryCollection>& collections,
     });
 }
 
-void doc_lib_prune_variables(std::vector<LibraryVariable>& variables, const std::vector<Variable>& doc_variables) {
+void doc_lib_prune_variables(std::vector<LibraryVariable>& variables, const VariableList& doc_variables) {
     std::erase_if(variables, [&](const LibraryVariable& e) {
         return std::none_of(doc_variables.begin(), doc_variables.end(),
                             [&](const Variable& v) { return v.id == e.id && v.collection == e.collection; });

@@ -22,14 +22,25 @@ std::string_view doc_variable_value_kind_name(const VariableValue& v) {
     return kNames[v.index() < std::size(kNames) ? v.index() : 4];
 }
 
-const Variable* doc_variable_find(const Variables& store, std::string_view key) {
-    for (const auto& v : store.variables)
-        if (v.id == key || v.name == key) return &v;
-    return nullptr;
+std::optional<std::size_t> doc_variable_index(const Variables& store, std::string_view key) {
+    const VariableList& list = store.variables;
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        const Variable& v = list[i];
+        if (v.id == key || v.name == key) return i;
+    }
+    return std::nullopt;
 }
 
+const Variable* doc_variable_find(const Variables& store, std::string_view key) {
+    auto i = doc_variable_index(store, key);
+    return i ? &store.variables[*i] : nullptr;
+}
+
+// The record may be shared with other versions (undo steps, the render thread's copy): it is
+// copied before anyone writes to it.
 Variable* doc_variable_find_mut(Variables& store, std::string_view key) {
-    return const_cast<Variable*>(doc_variable_find(store, key));
+    auto i = doc_variable_index(store, key);
+    return i ? &store.variables.mut(*i) : nullptr;
 }
 
 const Collection* doc_collection_find(const std::vector<Collection>& collections, std::string_view key) {

@@ -156,7 +156,7 @@ Variables alias_store(std::size_t n, const std::vector<std::tuple<std::size_t, s
         store.variables.push_back(std::move(v));
     }
     for (const auto& [from, to, mode] : links)
-        store.variables[from - 1].values[mode] = VariableAlias{"v" + std::to_string(to)};
+        store.variables.mut(from - 1).values[mode] = VariableAlias{"v" + std::to_string(to)};
     return store;
 }
 

@@ -23,7 +23,7 @@ protected:
     Variables store = make_store();
 
     void set_number(int n, double v) {
-        store.variables.at(static_cast<size_t>(n - 1)).values.begin()->second = v;
+        store.variables.mut(static_cast<size_t>(n - 1)).values.begin()->second = v;
     }
     std::string type_error(const Expr& e) {
         const auto t = expr_type_of(e, store);
@@ -345,16 +345,16 @@ TEST_F(ExprEvalTest, EvaluationsFollowTheStore) {
     set_number(7, 70);
     EXPECT_EQ(eval(score), VariableValue(70.0));
     EXPECT_EQ(eval(by_name), VariableValue(70.0));
-    store.variables[6].name = "points";
+    store.variables.mut(6).name = "points";
     EXPECT_EQ(eval(by_name), std::nullopt);
     EXPECT_EQ(eval(score), VariableValue(70.0));
-    store.variables[6].id = "VariableID:70";
+    store.variables.mut(6).id = "VariableID:70";
     EXPECT_EQ(eval(score), std::nullopt);
     // A second variable of one name: the first in store order answers.
     store.variables.push_back(
         make_var("VariableID:99", "points", kNumbers, VariableType::number, {{kDefault, 99.0}}));
     EXPECT_EQ(eval(ref("points")), VariableValue(70.0));
-    std::swap(store.variables[6], store.variables.back());
+    store.variables.swap_records(6, store.variables.size() - 1);
     EXPECT_EQ(eval(ref("points")), VariableValue(99.0));
     // Another store in between.
     const Variables other = make_store();

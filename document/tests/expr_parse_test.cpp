@@ -280,16 +280,16 @@ TEST(ExprParseNamesTest, NamesFollowTheStoreBetweenParses) {
     };
     Variables s = make_store();
     EXPECT_EQ(parse_ref("score", s), "VariableID:7");
-    s.variables[6].name = "points";
+    s.variables.mut(6).name = "points";
     EXPECT_EQ(parse_ref("score", s), "error: No variable `score`");
     EXPECT_EQ(parse_ref("points", s), "VariableID:7");
-    s.variables[6].id = "VariableID:70";
+    s.variables.mut(6).id = "VariableID:70";
     EXPECT_EQ(parse_ref("points", s), "VariableID:70");
     EXPECT_TRUE(parse_ref("VariableID:7", s).starts_with("error: "));
     // Two variables of one name: the first in store order wins, so swapping them changes the answer.
     s.variables.push_back(make_var("VariableID:99", "points", kNumbers, VariableType::number, {{kDefault, 1.0}}));
     EXPECT_EQ(parse_ref("points", s), "VariableID:70");
-    std::swap(s.variables[6], s.variables.back());
+    s.variables.swap_records(6, s.variables.size() - 1);
     EXPECT_EQ(parse_ref("points", s), "VariableID:99");
     s.variables.pop_back();
     EXPECT_EQ(parse_ref("points", s), "VariableID:99");

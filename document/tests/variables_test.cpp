@@ -54,9 +54,9 @@ TEST(Variables, ResolveUnderModeChoices) {
 
 TEST(Variables, FallsBackToSmallestModeId) {
     Variables s = two_collections();
-    s.variables[0].values = {{"zzz", 5.0}, {"aaa", 6.0}};
+    s.variables.mut(0).values = {{"zzz", 5.0}, {"aaa", 6.0}};
     EXPECT_EQ(doc_variable_resolve(s, "bg", {}), VariableValue{6.0});
-    s.variables[0].values.clear();
+    s.variables.mut(0).values.clear();
     EXPECT_FALSE(doc_variable_resolve(s, "bg", {}));
     s.collections[0].modes.clear();
     EXPECT_FALSE(doc_variable_resolve(s, "spacing", {}));

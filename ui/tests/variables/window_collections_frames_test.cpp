@@ -85,7 +85,7 @@ TEST_F(VariablesFrames, OverridesAndTheMenusOfAnExtendedCollection) {
     EXPECT_EQ(args(), (Json{{"mode", e.light}, {"variable", e.inherited}}));
     const auto entries = {"Edit variable", "Rename", "Reset overrides", "Duplicate", "Delete variable"};
     // The reset dropped Inherited's only override; give it one again for the menu.
-    doc_mut(tab()).variables.mut().variables[3].overrides = {e.dark};
+    doc_mut(tab()).variables.mut().variables.mut(3).overrides = {e.dark};
     struct Case {
         std::size_t row;
         std::vector<std::string> want;

@@ -49,6 +49,10 @@ struct is_vector : std::false_type {};
 template <class V>
 struct is_vector<std::vector<V>> : std::true_type {};
 template <class V>
+struct is_shared_list : std::false_type {};
+template <class V, class S>
+struct is_shared_list<SharedList<V, S>> : std::true_type {};
+template <class V>
 struct is_optional : std::false_type {};
 template <class V>
 struct is_optional<std::optional<V>> : std::true_type {};
@@ -512,6 +516,11 @@ CodecResult<V> codec_text_read(JsonReader& r, const ReadCtx& ctx) {
         auto v = codec_text_read<ValueCodec<typename V::value_type>>(r, ctx);
         if (!v) return std::unexpected(std::move(v.error()));
         return V(std::move(*v));
+    } else if constexpr (std::is_same_v<Codec, ValueCodec<V>> && is_shared_list<V>::value) {
+        // Read in place as the plain list, so a refusal names the same place.
+        auto v = codec_text_read<ValueCodec<std::vector<typename V::value_type>>>(r, ctx);
+        if (!v) return std::unexpected(std::move(v.error()));
+        return V(std::move(*v));
     } else if constexpr (std::is_same_v<Codec, ValueCodec<V>> && is_vector<V>::value) {
         using E = typename V::value_type;
         if (r.peek() != '[') {
@@ -581,6 +590,10 @@ CodecResult<V> codec_content_read(const Content& c, const ReadCtx& ctx) {
     } else if constexpr (std::is_same_v<Codec, ValueCodec<V>> && is_optional<V>::value) {
         if (c.is_null()) return V{};
         auto v = codec_content_read<ValueCodec<typename V::value_type>>(c, b);
+        if (!v) return std::unexpected(std::move(v.error()));
+        return V(std::move(*v));
+    } else if constexpr (std::is_same_v<Codec, ValueCodec<V>> && is_shared_list<V>::value) {
+        auto v = codec_content_read<ValueCodec<std::vector<typename V::value_type>>>(c, b);
         if (!v) return std::unexpected(std::move(v.error()));
         return V(std::move(*v));
     } else if constexpr (std::is_same_v<Codec, ValueCodec<V>> && is_vector<V>::value) {

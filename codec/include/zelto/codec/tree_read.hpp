@@ -137,6 +137,10 @@ CodecResult<V> codec_tree_read(const Json& v, const ReadCtx& ctx) {
         auto r = codec_tree_read<ValueCodec<typename V::value_type>>(v, b);
         if (!r) return std::unexpected(std::move(r.error()));
         return V(std::move(*r));
+    } else if constexpr (std::is_same_v<Codec, ValueCodec<V>> && is_shared_list<V>::value) {
+        auto r = codec_tree_read_list<ValueCodec<typename V::value_type>>(v, b);
+        if (!r) return std::unexpected(std::move(r.error()));
+        return V(std::move(*r));
     } else if constexpr (std::is_same_v<Codec, ValueCodec<V>> && is_vector<V>::value) {
         return codec_tree_read_list<ValueCodec<typename V::value_type>>(v, b);
     } else {

@@ -21,6 +21,7 @@
 #include "zelto/codec/json_sink.hpp"
 #include "zelto/curves/point.hpp"
 #include "zelto/document/doc_value.hpp"
+#include "zelto/document/shared_list.hpp"
 
 namespace zelto {
 
@@ -253,16 +254,16 @@ template <class V, class ElemCodec = ValueCodec<V>>
     }
     return out;
 }
-template <class V, class ElemCodec = ValueCodec<V>>
-Json codec_write_list(const std::vector<V>& v) {
+template <class V, class ElemCodec = ValueCodec<V>, class List = std::vector<V>>
+Json codec_write_list(const List& v) {
     Json a = Json::array();
     a.get_ref<Json::array_t&>().reserve(v.size());
     for (const auto& e : v) a.push_back(ElemCodec::write(e));
     return a;
 }
 
-template <class V, class ElemCodec = ValueCodec<V>>
-void codec_write_list_text(JsonSink& s, const std::vector<V>& v) {
+template <class V, class ElemCodec = ValueCodec<V>, class List = std::vector<V>>
+void codec_write_list_text(JsonSink& s, const List& v) {
     auto a = JsonFrame::array(s, v.empty());
     for (const auto& e : v) codec_write_text<ElemCodec>(a.element(), e);
     a.close();
@@ -273,6 +274,19 @@ struct ValueCodec<std::vector<V>> {
     [[nodiscard]] static CodecResult<std::vector<V>> read(const Json& v, const ReadCtx& ctx) { return codec_read_list<V>(v, ctx); }
     static Json write(const std::vector<V>& v) { return codec_write_list<V>(v); }
     static void write_text(JsonSink& s, const std::vector<V>& v) { codec_write_list_text<V>(s, v); }
+};
+
+// A shared list is written and read as the plain list it holds.
+template <class V, class S>
+struct ValueCodec<SharedList<V, S>> {
+    using List = SharedList<V, S>;
+    [[nodiscard]] static CodecResult<List> read(const Json& v, const ReadCtx& ctx) {
+        auto r = codec_read_list<V>(v, ctx);
+        if (!r) return std::unexpected(std::move(r.error()));
+        return List(std::move(*r));
+    }
+    static Json write(const List& v) { return codec_write_list<V, ValueCodec<V>, List>(v); }
+    static void write_text(JsonSink& s, const List& v) { codec_write_list_text<V, ValueCodec<V>, List>(s, v); }
 };
 
 template <class V>

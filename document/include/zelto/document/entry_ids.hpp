@@ -21,7 +21,7 @@ inline constexpr std::string_view kModeIdMarker = "/mode";
 std::optional<std::uint64_t> doc_id_number_after_prefix(std::string_view text, std::string_view prefix);
 // The number after the last "/mode".
 std::optional<std::uint64_t> doc_mode_number(std::string_view mode_id);
-std::vector<std::uint64_t> doc_variable_id_numbers(const std::vector<Variable>& variables);
+std::vector<std::uint64_t> doc_variable_id_numbers(const VariableList& variables);
 std::vector<std::uint64_t> doc_collection_id_numbers(const std::vector<Collection>& collections);
 std::vector<std::uint64_t> doc_style_id_numbers(const std::vector<Style>& styles);
 std::vector<std::uint64_t> doc_mode_id_numbers(const std::vector<Collection>& collections);
@@ -30,6 +30,8 @@ std::vector<std::uint64_t> doc_mode_id_numbers(const std::vector<Collection>& co
 // space or when the space is exhausted. A number is handed out only when the counter can move past
 // it, so no number is given twice.
 std::optional<std::uint64_t> doc_next_number_in_space(Document& doc, std::vector<std::uint64_t> used);
+// The same, given the largest used number of the document's space (none when the space has none).
+std::optional<std::uint64_t> doc_next_number_above(Document& doc, std::optional<std::uint64_t> top_in_space);
 std::string doc_new_prefixed_id(Document& doc, std::string_view prefix, std::vector<std::uint64_t> used);
 std::string doc_new_variable_id(Document& doc);
 std::string doc_new_collection_id(Document& doc);

@@ -14,6 +14,6 @@ void doc_lib_prune_components(std::vector<LibraryAsset>& components, const Docum
 void doc_lib_prune_styles(std::vector<LibraryStyle>& styles, const std::vector<Style>& doc_styles);
 void doc_lib_prune_collections(std::vector<LibraryCollection>& collections,
                                const std::vector<Collection>& doc_collections);
-void doc_lib_prune_variables(std::vector<LibraryVariable>& variables, const std::vector<Variable>& doc_variables);
+void doc_lib_prune_variables(std::vector<LibraryVariable>& variables, const VariableList& doc_variables);
 
 }  // namespace zelto

@@ -6,10 +6,12 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <variant>
 #include <vector>
 
 #include "zelto/document/color.hpp"
+#include "zelto/document/shared_list.hpp"
 
 namespace zelto {
 
@@ -57,9 +59,20 @@ struct Variable {
     friend bool operator==(const Variable&, const Variable&) = default;
 };
 
+// The largest "VariableID:" number overall and in each id space (its high 32 bits), kept with the
+// list so a new id needs no pass over every variable.
+struct VariableIdTops {
+    std::optional<std::uint64_t> top;
+    std::vector<std::pair<std::uint32_t, std::uint64_t>> spaces;
+    void add(const Variable& v);
+    std::optional<std::uint64_t> top_in(std::uint32_t space) const;
+};
+
+using VariableList = SharedList<Variable, VariableIdTops>;
+
 struct Variables {
     std::vector<Collection> collections;
-    std::vector<Variable> variables;
+    VariableList variables;
 
     friend bool operator==(const Variables&, const Variables&) = default;
 };
@@ -73,6 +86,9 @@ std::optional<VariableType> doc_variable_type_of(const VariableValue& v);
 std::string_view doc_variable_value_kind_name(const VariableValue& v);
 
 const Variable* doc_variable_find(const Variables& store, std::string_view key);
+// The index of the first variable with this id or name.
+std::optional<std::size_t> doc_variable_index(const Variables& store, std::string_view key);
+// A writable copy of the variable found (other versions keep the record they share).
 Variable* doc_variable_find_mut(Variables& store, std::string_view key);
 const Collection* doc_collection_find(const std::vector<Collection>& collections, std::string_view key);
 Collection* doc_collection_find_mut(std::vector<Collection>& collections, std::string_view key);

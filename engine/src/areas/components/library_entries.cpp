@@ -17,7 +17,7 @@
 
 namespace zelto {
 
-std::vector<std::string> lib_alias_targets_except(const std::vector<Variable>& variables,
+std::vector<std::string> lib_alias_targets_except(const VariableList& variables,
                                                   const std::set<std::string>& skip) {
     std::vector<std::string> out;
     for (const Variable& v : variables) {
@@ -28,7 +28,7 @@ std::vector<std::string> lib_alias_targets_except(const std::vector<Variable>& v
     return out;
 }
 
-std::vector<std::string> lib_alias_targets_of_locals(const std::vector<Variable>& variables, const Libraries& libs) {
+std::vector<std::string> lib_alias_targets_of_locals(const VariableList& variables, const Libraries& libs) {
     std::set<std::string> locals;
     for (const ImportedRecord& r : libs.variables) locals.insert(r.local);
     return lib_alias_targets_except(variables, locals);

@@ -26,11 +26,11 @@
 namespace zelto {
 
 // Variable ids that the values of the variables (outside `skip`) alias, in variable order.
-std::vector<std::string> lib_alias_targets_except(const std::vector<Variable>& variables,
+std::vector<std::string> lib_alias_targets_except(const VariableList& variables,
                                                   const std::set<std::string>& skip);
 
 // The same walk, skipping the variables that the library import records list as local copies.
-std::vector<std::string> lib_alias_targets_of_locals(const std::vector<Variable>& variables, const Libraries& libs);
+std::vector<std::string> lib_alias_targets_of_locals(const VariableList& variables, const Libraries& libs);
 
 // {id, name} per record (asset records, enabled libraries).
 template <class Record>

@@ -9,20 +9,20 @@
 namespace zelto {
 namespace {
 
-template <class T>
-bool has_local(const std::vector<T>& locals, std::string_view id) {
-    return std::ranges::any_of(locals, [&](const T& t) { return t.id == id; });
+template <class List>
+bool has_local(const List& locals, std::string_view id) {
+    return std::ranges::any_of(locals, [&](const auto& t) { return t.id == id; });
 }
 
-template <class T>
-bool carry(const ImportedRecord& record, const std::vector<T>& locals, const std::vector<ImportedRecord>& records) {
+template <class List>
+bool carry(const ImportedRecord& record, const List& locals, const std::vector<ImportedRecord>& records) {
     if (!has_local(locals, record.local)) return false;
     return std::ranges::none_of(
         records, [&](const ImportedRecord& r) { return r.library == record.library && r.key == record.key; });
 }
 
-template <class T, class M>
-bool update_available(const ImportedRecord& record, std::string_view library, const std::vector<T>& locals,
+template <class List, class M>
+bool update_available(const ImportedRecord& record, std::string_view library, const List& locals,
                       const std::vector<M>& manifest) {
     if (record.library != library || !has_local(locals, record.local)) return false;
     auto it = std::ranges::find_if(manifest, [&](const M& m) { return m.id == record.key; });
@@ -67,7 +67,7 @@ bool lib_import_record_carry(const ImportedRecord& record, const std::vector<Sty
                              const std::vector<ImportedRecord>& target_records) {
     return carry(record, target_locals, target_records);
 }
-bool lib_import_record_carry(const ImportedRecord& record, const std::vector<Variable>& target_locals,
+bool lib_import_record_carry(const ImportedRecord& record, const VariableList& target_locals,
                              const std::vector<ImportedRecord>& target_records) {
     return carry(record, target_locals, target_records);
 }
@@ -81,7 +81,7 @@ bool lib_update_available(const ImportedRecord& record, std::string_view library
     return update_available(record, library, locals, manifest);
 }
 bool lib_update_available(const ImportedRecord& record, std::string_view library,
-                          const std::vector<Variable>& locals, const std::vector<LibraryVariable>& manifest) {
+                          const VariableList& locals, const std::vector<LibraryVariable>& manifest) {
     return update_available(record, library, locals, manifest);
 }
 bool lib_update_available(const ImportedRecord& record, std::string_view library,
@@ -91,7 +91,7 @@ bool lib_update_available(const ImportedRecord& record, std::string_view library
 
 bool lib_new_extended_variable(const LibraryVariable& variable, const std::set<std::string>& extended,
                                std::string_view library, const std::vector<ImportedRecord>& records,
-                               const std::vector<Variable>& locals) {
+                               const VariableList& locals) {
     if (!extended.contains(variable.collection)) return false;
     for (const ImportedRecord& r : records) {
         if (r.library != library || r.key != variable.id) continue;

@@ -26,7 +26,7 @@ namespace zelto {
 // local copy and no record of the same library and key.
 bool lib_import_record_carry(const ImportedRecord& record, const std::vector<Style>& target_locals,
                              const std::vector<ImportedRecord>& target_records);
-bool lib_import_record_carry(const ImportedRecord& record, const std::vector<Variable>& target_locals,
+bool lib_import_record_carry(const ImportedRecord& record, const VariableList& target_locals,
                              const std::vector<ImportedRecord>& target_records);
 bool lib_import_record_carry(const ImportedRecord& record, const std::vector<Collection>& target_locals,
                              const std::vector<ImportedRecord>& target_records);
@@ -35,14 +35,14 @@ bool lib_import_record_carry(const ImportedRecord& record, const std::vector<Col
 bool lib_update_available(const ImportedRecord& record, std::string_view library, const std::vector<Style>& locals,
                           const std::vector<LibraryStyle>& manifest);
 bool lib_update_available(const ImportedRecord& record, std::string_view library,
-                          const std::vector<Variable>& locals, const std::vector<LibraryVariable>& manifest);
+                          const VariableList& locals, const std::vector<LibraryVariable>& manifest);
 bool lib_update_available(const ImportedRecord& record, std::string_view library,
                           const std::vector<Collection>& locals, const std::vector<LibraryCollection>& manifest);
 
 // Whether a library variable of a collection this document extends has no local copy yet.
 bool lib_new_extended_variable(const LibraryVariable& variable, const std::set<std::string>& extended,
                                std::string_view library, const std::vector<ImportedRecord>& records,
-                               const std::vector<Variable>& locals);
+                               const VariableList& locals);
 
 // The previous publish of a document: its asset list and its document as published.
 struct PreviousPublish {

@@ -127,9 +127,9 @@ void rename_layer_refs(Node& n, const EntryRenames& r) {
 
 // The entries of `incoming` to take: an id the open document lacks is taken as it is, an entry equal
 // to the open document's of that id is skipped, and one that differs from it is taken under a fresh id.
-template <class Entry, class Fresh>
-std::vector<std::size_t> plan_entries(const std::vector<Entry>& have, const std::vector<Entry>& incoming,
-                                      IdMap& renames, Fresh&& fresh) {
+template <class List, class Fresh>
+std::vector<std::size_t> plan_entries(const List& have, const List& incoming, IdMap& renames, Fresh&& fresh) {
+    using Entry = typename List::value_type;
     std::map<std::string_view, const Entry*> by_id;
     for (const Entry& h : have) by_id.try_emplace(h.id, &h);
     std::vector<std::size_t> taken;
@@ -170,7 +170,7 @@ EntryRenames merge_entries(Document& target, const Document& imported) {
     EntryRenames r;
     const std::vector<Style>& in_styles = *imported.styles;
     const std::vector<Collection>& in_collections = imported.variables->collections;
-    const std::vector<Variable>& in_variables = imported.variables->variables;
+    const VariableList& in_variables = imported.variables->variables;
     FreshIds style_ids{target, kStyleIdPrefix,
                        joined(doc_style_id_numbers(*target.styles), doc_style_id_numbers(in_styles))};
     FreshIds collection_ids{target, kCollectionIdPrefix,

@@ -21,9 +21,9 @@ namespace {
 
 constexpr int kResolveDepth = 31;
 
-template <class T>
-const T* by_id_or_name(const std::vector<T>& list, std::string_view key) {
-    for (const T& x : list)
+template <class List>
+auto by_id_or_name(const List& list, std::string_view key) -> const typename List::value_type* {
+    for (const auto& x : list)
         if (x.id == key || x.name == key) return &x;
     return nullptr;
 }

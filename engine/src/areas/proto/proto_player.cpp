@@ -114,7 +114,7 @@ std::optional<VariableValue> doc_present_value_from_json(VariableType type, cons
 
 bool doc_present_set_variable(Document& state, NodeId source, std::string_view variable, const Json& value,
                              const std::optional<Expr>& expr) {
-    const std::vector<Variable>& vars = state.variables->variables;
+    const VariableList& vars = state.variables->variables;
     auto found = std::ranges::find_if(vars, [&](const Variable& v) { return v.id == variable || v.name == variable; });
     if (found == vars.end()) return false;
     const std::size_t index = static_cast<std::size_t>(found - vars.begin());
@@ -133,7 +133,7 @@ bool doc_present_set_variable(Document& state, NodeId source, std::string_view v
         if (!next) return false;
     }
 
-    Variable& target = state.variables.mut().variables.at(index);
+    Variable& target = state.variables.mut().variables.mut(index);
     for (auto& [mode, v] : target.values) v = *next;
     refresh_bound(state);
     return true;

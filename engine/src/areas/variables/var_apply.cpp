@@ -312,6 +312,8 @@ std::optional<std::vector<NodeId>> var_values_only_scope(const Document& doc, co
     // Same ids, names, collections and types in the same order: every lookup finds what it found.
     std::unordered_set<std::string_view> changed;
     for (std::size_t i = 0; i < now.variables.size(); ++i) {
+        // A record both versions share is unchanged.
+        if (now.variables.record(i).same(before.variables.record(i))) continue;
         const Variable& a = now.variables[i];
         const Variable& b = before.variables[i];
         if (a.id != b.id || a.name != b.name || a.collection != b.collection || a.resolvedType != b.resolvedType)

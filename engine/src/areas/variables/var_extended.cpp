@@ -12,15 +12,17 @@ namespace {
 
 bool same_modes(const std::vector<Mode>& a, const std::vector<Mode>& b) { return a == b; }
 
-void detach(Variables& store, const std::string& id) {
-    for (Variable& v : store.variables)
-        if (v.collection == id) {
+void detach(Document& doc, const std::string& id) {
+    const auto attached = [&](const Variable& v) { return v.collection == id && (v.extends || !v.overrides.empty()); };
+    if (std::ranges::any_of(doc.variables->variables, attached))
+        doc.variables.mut().variables.edit_if(attached, [](Variable& v) {
             v.extends.reset();
             v.overrides.clear();
-        }
-    for (Collection& c : store.collections)
-        if (c.id == id) {
-            c.extends.reset();
+        });
+    const auto& cols = doc.variables->collections;
+    for (std::size_t i = 0; i < cols.size(); ++i)
+        if (cols[i].id == id) {
+            if (cols[i].extends) doc.variables.mut().collections[i].extends.reset();
             break;
         }
 }
@@ -61,40 +63,49 @@ void var_sync_extended_collections(Document& doc) {
         if (auto p = var_extended_collection_parent(c, doc.variables->collections)) noted.push_back(std::move(*p));
     if (noted.empty()) return;
     for (auto& [id, parent] : noted) {
-        Variables& store = doc.variables.mut();
         if (!parent || parent->extends) {
-            detach(store, id);
+            detach(doc, id);
             continue;
         }
         std::vector<std::string> parent_modes;
         for (const Mode& m : parent->modes) parent_modes.push_back(m.id);
-        std::vector<Variable> parent_vars;
-        for (const Variable& v : store.variables)
-            if (v.collection == parent->id) parent_vars.push_back(v);
-        for (Variable& v : store.variables) {
-            if (v.collection != id) continue;
+        // The parent's records themselves, so they stay alive while the children are replaced.
+        std::vector<Shared<Variable>> parent_vars;
+        for (std::size_t i = 0; i < doc.variables->variables.size(); ++i)
+            if (doc.variables->variables[i].collection == parent->id)
+                parent_vars.push_back(doc.variables->variables.record(i));
+        // Each child is worked out on a copy and stored only when it changed.
+        for (std::size_t i = 0; i < doc.variables->variables.size(); ++i) {
+            const Variable& cur = doc.variables->variables[i];
+            if (cur.collection != id) continue;
+            Variable v = cur;
+            bool followed = false;
             if (v.extends) {
                 auto it = std::find_if(parent_vars.begin(), parent_vars.end(),
-                                       [&](const Variable& p) { return p.id == *v.extends; });
+                                       [&](const Shared<Variable>& p) { return p->id == *v.extends; });
                 if (it != parent_vars.end()) {
-                    follow(v, *it, parent_modes);
-                    continue;
+                    follow(v, **it, parent_modes);
+                    followed = true;
+                } else {
+                    v.extends.reset();
+                    v.overrides.clear();
                 }
-                v.extends.reset();
-                v.overrides.clear();
             }
-            fit_own(v, parent_modes);
+            if (!followed) fit_own(v, parent_modes);
+            if (!(v == cur)) doc.variables.mut().variables.set(i, std::move(v));
         }
+        const VariableList& now = doc.variables->variables;
         std::vector<const Variable*> missing;
-        for (const Variable& p : parent_vars) {
-            const bool inherited = std::any_of(store.variables.begin(), store.variables.end(), [&](const Variable& v) {
-                return v.collection == id && v.extends && *v.extends == p.id;
+        for (const Shared<Variable>& p : parent_vars) {
+            const bool inherited = std::any_of(now.begin(), now.end(), [&](const Variable& v) {
+                return v.collection == id && v.extends && *v.extends == p->id;
             });
-            if (!inherited) missing.push_back(&p);
+            if (!inherited) missing.push_back(p.get());
         }
-        for (Collection& c : store.collections)
-            if (c.id == id) {
-                if (!same_modes(c.modes, parent->modes)) c.modes = parent->modes;
+        const auto& cols = doc.variables->collections;
+        for (std::size_t i = 0; i < cols.size(); ++i)
+            if (cols[i].id == id) {
+                if (!same_modes(cols[i].modes, parent->modes)) doc.variables.mut().collections[i].modes = parent->modes;
                 break;
             }
         for (const Variable* p : missing) {

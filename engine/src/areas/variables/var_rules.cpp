@@ -222,12 +222,12 @@ CmdStatus var_remove_variables(Document& doc, const std::set<std::string>& ids) 
         }
         Variables& w = doc.variables.mut();
         for (auto& [id, mode, value] : replacements)
-            for (Variable& v : w.variables)
-                if (v.id == id) {
-                    v.values[mode] = std::move(value);
+            for (std::size_t i = 0; i < w.variables.size(); ++i)
+                if (w.variables[i].id == id) {
+                    w.variables.mut(i).values[mode] = std::move(value);
                     break;
                 }
-        std::erase_if(w.variables, [&](const Variable& v) { return ids.contains(v.id); });
+        w.variables.erase_if([&](const Variable& v) { return ids.contains(v.id); });
     }
     std::vector<NodeId> bound;
     for (const auto& [id, record] : doc.nodes)

@@ -101,9 +101,8 @@ CmdResult cmd_variable_add_mode(const CmdCtx& ctx, const Json& args) {
     Variables& w = doc.variables.mut();
     w.collections[*ci].modes.push_back({*id, std::move(*name)});
     if (source)
-        for (Variable& v : w.variables)
-            if (v.collection == cid)
-                if (auto it = v.values.find(*source); it != v.values.end()) v.values[*id] = VariableValue(it->second);
+        w.variables.edit_if([&](const Variable& v) { return v.collection == cid && v.values.contains(*source); },
+                            [&](Variable& v) { v.values[*id] = VariableValue(v.values.at(*source)); });
     Json out = Json::object();
     out["id"] = *id;
     return out;
@@ -135,8 +134,8 @@ CmdResult cmd_variable_remove_mode(const CmdCtx& ctx, const Json& args) {
     Collection& c = w.collections[ref->collection];
     std::erase_if(c.modes, [&](const Mode& m) { return m.id == ref->mode; });
     const std::string cid = c.id;
-    for (Variable& v : w.variables)
-        if (v.collection == cid) v.values.erase(ref->mode);
+    w.variables.edit_if([&](const Variable& v) { return v.collection == cid && v.values.contains(ref->mode); },
+                        [&](Variable& v) { v.values.erase(ref->mode); });
     auto cleared = var_clear_layer_modes(doc, cid, ref->mode);
     if (!cleared) return std::unexpected(cleared.error());
     return cmd_ok();

@@ -206,15 +206,15 @@ CmdResult cmd_variable_import(const CmdCtx& ctx, const Json& args) {
             const std::optional<std::string> first = c.modes.empty() ? std::nullopt : std::optional(c.modes.front().id);
             c.modes.push_back({*id, im.name});
             if (first)
-                for (Variable& v : w.variables)
-                    if (v.collection == map.collection)
-                        if (auto it = v.values.find(*first); it != v.values.end()) v.values[*id] = VariableValue(it->second);
+                w.variables.edit_if(
+                    [&](const Variable& v) { return v.collection == map.collection && v.values.contains(*first); },
+                    [&](Variable& v) { v.values[*id] = VariableValue(v.values.at(*first)); });
             map.modes[im.id] = *id;
         }
         collections.insert_or_assign(ic.id, std::move(map));
     }
 
-    const std::vector<Variable>& imported = read->store.variables;
+    const VariableList& imported = read->store.variables;
     NameIndex names;
     names.reserve(doc.variables->variables.size() + imported.size());
     for (std::size_t i = 0; i < doc.variables->variables.size(); ++i) {
@@ -294,11 +294,16 @@ CmdResult cmd_variable_import(const CmdCtx& ctx, const Json& args) {
                 links.emplace_back(at, to);
                 stored = VariableAlias{store.variables[to].id};
             }
-            store.variables[at].values[m->second] = std::move(stored);
+            // A value the variable holds already leaves its record shared with the version before.
+            const auto& held = store.variables[at].values;
+            if (auto h = held.find(m->second); h == held.end() || !(h->second == stored))
+                store.variables.mut(at).values[m->second] = std::move(stored);
         }
-        Variable& d = store.variables[at];
+        const Variable& d = store.variables[at];
         const Collection* c = doc_collection_find(store.collections, d.collection);
         if (!c) continue;
+        if (std::all_of(c->modes.begin(), c->modes.end(), [&](const Mode& mode) { return d.values.contains(mode.id); }))
+            continue;
         std::optional<VariableValue> fill;
         for (const Mode& mode : c->modes)
             if (auto it = d.values.find(mode.id); it != d.values.end()) {
@@ -306,7 +311,8 @@ CmdResult cmd_variable_import(const CmdCtx& ctx, const Json& args) {
                 break;
             }
         if (!fill) fill = var_default_value(d.resolvedType);
-        for (const Mode& mode : c->modes) d.values.try_emplace(mode.id, *fill);
+        Variable& w = store.variables.mut(at);
+        for (const Mode& mode : c->modes) w.values.try_emplace(mode.id, *fill);
     }
 
     if (const std::vector<std::size_t> loop = doc_alias_loop_through(store, links); !loop.empty())

@@ -23,7 +23,7 @@ std::expected<VariableArg, CmdError> variable_arg(std::string_view cmd, Engine& 
 
 const Variables& VariableArg::vars() const { return *tab->document->variables; }
 const Variable& VariableArg::var() const { return vars().variables[index]; }
-Variable& VariableArg::mut() const { return doc_mut(*tab).variables.mut().variables[index]; }
+Variable& VariableArg::mut() const { return doc_mut(*tab).variables.mut().variables.mut(index); }
 
 CmdResult cmd_variable_create(const CmdCtx& ctx, const Json& args) {
     constexpr std::string_view cmd = "variable.create";

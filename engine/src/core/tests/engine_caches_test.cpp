@@ -146,7 +146,7 @@ TEST(EngineCaches, EachEngineLooksUpNamesInItsOwnLists) {
     }
     // A new version of the user's list (the variable renamed) is indexed anew; the scratch engine's stays.
     Document renamed = caches_doc(user);
-    renamed.variables.mut().variables[7].name = "Other";
+    renamed.variables.mut().variables.mut(7).name = "Other";
     user.tabs.front().document = doc_share(std::move(renamed));
     EXPECT_EQ(bound_id(user, a.layer), "none");
     EXPECT_EQ(bound_id(scratch, b.layer), "B:7");

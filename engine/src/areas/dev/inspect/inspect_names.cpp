@@ -28,8 +28,8 @@ namespace {
 // Below this many entries a scan is as fast as any index.
 constexpr std::size_t kIndexFrom = 64;
 
-template <class Item>
-void index_items(const std::vector<Item>& items, std::unordered_map<std::string_view, std::size_t>& first) {
+template <class Items>
+void index_items(const Items& items, std::unordered_map<std::string_view, std::size_t>& first) {
     first.clear();
     first.reserve(items.size() * 2);
     for (std::size_t i = 0; i < items.size(); ++i) {
@@ -38,8 +38,8 @@ void index_items(const std::vector<Item>& items, std::unordered_map<std::string_
     }
 }
 
-template <class Item>
-std::optional<std::size_t> scan(const std::vector<Item>& items, std::string_view text) {
+template <class Items>
+std::optional<std::size_t> scan(const Items& items, std::string_view text) {
     for (std::size_t i = 0; i < items.size(); ++i)
         if (items[i].id == text || items[i].name == text) return i;
     return std::nullopt;

@@ -58,8 +58,8 @@ TEST_F(ProtoFlow, NamesDeeperThanThirtyOneLevelsStayAsGiven) {
 
 TEST_F(ProtoFlow, ValuesInTheirDeclaredType) {
     Variables v = *doc().variables;
-    v.variables[1].values = {{"M1", VariableAlias{"V1"}}};  // a boolean holding an alias
-    v.variables[3].values.clear();                           // a colour without any value
+    v.variables.mut(1).values = {{"M1", VariableAlias{"V1"}}};  // a boolean holding an alias
+    v.variables.mut(3).values.clear();                           // a colour without any value
     EXPECT_EQ(proto_value_as_type(v, v.variables[1]), VariableValue(true));
     EXPECT_EQ(proto_value_as_type(v, v.variables[3]), VariableValue(Color{0, 0, 0, 1}));
     EXPECT_EQ(proto_value_as_type(v, v.variables[0]), VariableValue(2.0));

@@ -64,7 +64,7 @@ TEST(ProtoPlayer, SetVariableFromExpressionsAndLiterals) {
     for (const auto& [value, want] : std::to_array<Case>(
              {{Json("true"), true}, {Json("yes"), false}, {Json(0), false}, {Json(2.5), true}, {Json(nullptr), {}}})) {
         Document d = with_variables();
-        d.variables.mut().variables[2].values = {{"m1", true}, {"m2", true}};
+        d.variables.mut().variables.mut(2).values = {{"m1", true}, {"m2", true}};
         const bool set = doc_present_set_variable(d, page, "flag", value, std::nullopt);
         EXPECT_EQ(set, want.has_value()) << value.dump();
         if (want) {

@@ -47,7 +47,7 @@ TEST_F(VarApply, FillFollowsTheNearestModeAndFallsBack) {
     EXPECT_EQ(fill0(outside), (Color{1, 1, 1, 1}));
     // Without a value for the chosen mode: the default mode's value.
     const std::string dark = col(theme).modes[1].id;
-    doc_mut(tab()).variables.mut().variables[0].values.erase(dark);
+    doc_mut(tab()).variables.mut().variables.mut(0).values.erase(dark);
     run("variable.set", args_of({{"variable", "Bg"}, {"mode", "Light"}, {"value", "#00FF00"}}));
     EXPECT_EQ(fill0(inside), (Color{0, 1, 0, 1}));
     // Deleting the variable leaves the last value.

@@ -178,7 +178,7 @@ TEST_F(VarCommands, SetChecksAliasesAndOverrides) {
     EXPECT_EQ(std::get<double>(var(a).values.at(c + "/mode1")), 12);
     run("variable.set", json_parse(R"({"variable":"A","mode":"b","value":true})"));
     EXPECT_EQ(std::get<double>(var(a).values.at(c + "/mode2")), 1);
-    doc_mut(tab()).variables.mut().variables[1].extends = a;
+    doc_mut(tab()).variables.mut().variables.mut(1).extends = a;
     run("variable.set", json_parse(R"({"variable":"B","mode":"b","value":3})"));
     run("variable.set", json_parse(R"({"variable":"B","mode":"b","value":4})"));
     EXPECT_EQ(var(b).overrides, (std::set<std::string>{c + "/mode2"}));
@@ -319,8 +319,8 @@ TEST_F(VarCommands, UpdateDuplicateAndResetOverride) {
 
     // Reset: back to the inherited values.
     Variables& w = doc_mut(tab()).variables.mut();
-    w.variables[1].extends = p;
-    w.variables[1].overrides = {c + "/mode1", c + "/mode2"};
+    w.variables.mut(1).extends = p;
+    w.variables.mut(1).overrides = {c + "/mode1", c + "/mode2"};
     run("variable.resetOverride", args_of({{"variable", dup}}));
     EXPECT_TRUE(var(dup).overrides.empty());
     EXPECT_EQ(std::get<double>(var(dup).values.at(c + "/mode2")), 2);
@@ -355,6 +355,63 @@ TEST_F(VarCommands, CollectionsWithoutModesAndHugeNumbers) {
     bind(ellipse, "rotation", v);
     EXPECT_TRUE(std::isfinite(node(ellipse).transform.m[0]));
     EXPECT_FLOAT_EQ(node(r).opacity, 1.f);
+}
+
+// Each step stores new records only for the variables it changed; the others are the very records
+// of the version before, and undo and redo bring back each version's own records.
+TEST_F(VarCommands, EachStepKeepsOnlyTheVariablesItChanged) {
+    const std::string a = collection("A");
+    const std::string b = collection("B", Json::array({"P", "Q"}));
+    for (const char* n : {"a0", "a1", "a2", "a3"}) variable(a, n, "number", 1);
+    for (const char* n : {"b0", "b1"}) variable(b, n, "number", 2);
+    const std::string alias = variable(b, "b2", "number", json_parse(R"({"alias":"a3"})"));
+    struct Step {
+        const char* cmd;
+        Json args;
+        std::vector<std::string> changed;  // names of the records it may replace (appended ones are new)
+    };
+    const std::vector<Step> steps = {
+        {"variable.set", args_of({{"variable", "a1"}, {"mode", "Dark"}, {"value", 5}}), {"a1"}},
+        {"variable.update", args_of({{"variable", "b0"}, {"description", "d"}}), {"b0"}},
+        {"variable.addMode", args_of({{"collection", b}, {"name", "R"}}), {"b0", "b1", "b2"}},
+        {"variable.removeMode", args_of({{"collection", b}, {"mode", "R"}}), {"b0", "b1", "b2"}},
+        {"variable.create", args_of({{"collection", a}, {"name", "a4"}, {"type", "number"}, {"value", 3}}), {}},
+        {"variable.duplicate", args_of({{"variable", "a0"}}), {}},
+        {"variable.delete", args_of({{"variable", "a3"}}), {"b2"}},  // the alias takes the deleted one's values
+        {"variable.renameMode", args_of({{"collection", a}, {"mode", "Dark"}, {"name", "Night"}}), {}},
+    };
+    std::vector<VariableList> versions{vars().variables};
+    for (const Step& s : steps) {
+        const VariableList before = vars().variables;
+        run(s.cmd, s.args);
+        const VariableList& now = vars().variables;
+        for (std::size_t i = 0; i < now.size(); ++i) {
+            const Variable& v = now[i];
+            auto was = std::find_if(before.begin(), before.end(), [&](const Variable& x) { return x.id == v.id; });
+            if (was == before.end()) continue;  // new in this step
+            const bool may_change = std::find(s.changed.begin(), s.changed.end(), v.name) != s.changed.end();
+            if (!may_change)
+                EXPECT_TRUE(now.record(i).same(before.record(was.index()))) << s.cmd << ": " << v.name << " was copied";
+            else
+                EXPECT_FALSE(now.record(i).same(before.record(was.index()))) << s.cmd << ": " << v.name;
+        }
+        versions.push_back(now);
+    }
+    EXPECT_TRUE(std::holds_alternative<double>(var(alias).values.begin()->second));
+    auto expect_version = [&](std::size_t k, const char* how) {
+        const VariableList& now = vars().variables;
+        ASSERT_EQ(now.size(), versions[k].size()) << how << " to version " << k;
+        for (std::size_t i = 0; i < now.size(); ++i)
+            EXPECT_TRUE(now.record(i).same(versions[k].record(i))) << how << " to version " << k << " at " << i;
+    };
+    for (std::size_t k = steps.size(); k-- > 0;) {
+        run("edit.undo");
+        expect_version(k, "undo");
+    }
+    for (std::size_t k = 1; k <= steps.size(); ++k) {
+        run("edit.redo");
+        expect_version(k, "redo");
+    }
 }
 
 }  // namespace

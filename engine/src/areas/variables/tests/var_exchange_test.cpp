@@ -426,7 +426,7 @@ TEST(VarJsonRead, LongAliasChainsEndInTheLimits) {
     const std::size_t n = 100'000;
     store.variables.resize(n);
     for (std::size_t i = 0; i < n; ++i) {
-        Variable& v = store.variables[i];
+        Variable& v = store.variables.mut(i);
         v.id = fmt::format("VariableID:{}", i + 1);
         v.name = v.id;
         v.collection = "c";

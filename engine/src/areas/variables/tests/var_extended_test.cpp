@@ -31,8 +31,8 @@ struct VarExtended : ::testing::Test {
         s.variables = {var("VariableID:1", "Size", "P", {{"P/mode1", 1.0}, {"P/mode2", 2.0}}),
                        var("VariableID:2", "Old", "E", {{"P/mode1", 5.0}, {"P/mode2", 6.0}}),
                        var("VariableID:3", "Own", "E", {{"X/gone", 7.0}})};
-        s.variables[1].extends = "VariableID:1";
-        s.variables[1].overrides = {"P/mode2", "P/gone"};
+        s.variables.mut(1).extends = "VariableID:1";
+        s.variables.mut(1).overrides = {"P/mode2", "P/gone"};
     }
 };
 
@@ -61,12 +61,12 @@ TEST_F(VarExtended, BringsTheCollectionInLine) {
     EXPECT_EQ(added.collection, "E");
 
     // A type change drops every override; a deleted parent variable leaves an own variable.
-    store().variables[0].resolvedType = VariableType::string;
-    store().variables[0].values = {{"P/mode1", std::string("a")}, {"P/mode2", std::string("b")}};
+    store().variables.mut(0).resolvedType = VariableType::string;
+    store().variables.mut(0).values = {{"P/mode1", std::string("a")}, {"P/mode2", std::string("b")}};
     var_sync_extended_collections(doc);
     EXPECT_TRUE(find("VariableID:2").overrides.empty());
     EXPECT_EQ(find("VariableID:2").values.at("P/mode2"), VariableValue(std::string("b")));
-    std::erase_if(store().variables, [](const Variable& v) { return v.id == "VariableID:1"; });
+    store().variables.erase_if([](const Variable& v) { return v.id == "VariableID:1"; });
     var_sync_extended_collections(doc);
     EXPECT_FALSE(find("VariableID:2").extends);
     EXPECT_EQ(find("VariableID:2").values.at("P/mode1"), VariableValue(std::string("a")));
