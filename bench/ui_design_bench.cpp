@@ -11,6 +11,7 @@
 
 #include "frames_document.hpp"
 #include "panel_bench.hpp"
+#include "zelto/engine/engine.hpp"
 #include "zelto/engine/new_document.hpp"
 #include "zelto/engine/undo.hpp"
 #include "zelto/ui/host/context.hpp"

@@ -9,6 +9,7 @@
 
 #include "../ui/tests/fixtures/imgui_fixture.hpp"
 #include "zelto/document/tree_edit.hpp"
+#include "zelto/engine/engine.hpp"
 #include "zelto/engine/new_document.hpp"
 #include "zelto/engine/branches.hpp"
 #include "zelto/ui/branch_ui/branch_ui.hpp"

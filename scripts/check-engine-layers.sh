@@ -41,7 +41,7 @@ declare -A owner=(
   [annotations.hpp]=dev [app_actions.hpp]=app [args.hpp]=core [args_ids.hpp]=core [batch_rename.hpp]=shared
   [branches.hpp]=versions [catalogue.hpp]=core [cmd_ctx.hpp]=core [cmd_error.hpp]=core [comment_link.hpp]=comments
   [control_line.hpp]=wiring [control_pointer.hpp]=wiring [control_requests.hpp]=wiring [dev_compare.hpp]=dev
-  [doc_compare.hpp]=core [engine.hpp]=core [engine_context.hpp]=core [engine_fwd.hpp]=core [doc_tab.hpp]=core [execute.hpp]=core [export_jobs.hpp]=files
+  [doc_compare.hpp]=core [engine.hpp]=core [engine_context.hpp]=core [engine_fwd.hpp]=core [engine_ops.hpp]=core [doc_tab.hpp]=core [execute.hpp]=core [export_jobs.hpp]=files
   [file_selection_raster.hpp]=files [gesture_token.hpp]=core [image_store.hpp]=files [inspect.hpp]=dev
   [layer_clipboard.hpp]=edit [live.hpp]=live [live_state.hpp]=core [net_link.hpp]=core [new_document.hpp]=core [node_create.hpp]=edit
   [on_tab.hpp]=core [online_files.hpp]=files [prefs.hpp]=core [recovery_copy.hpp]=files [scoped_target.hpp]=core [services.hpp]=core [tab_id.hpp]=core [tab_name.hpp]=files [tab_reads.hpp]=core [tabs.hpp]=core [templates_standin.hpp]=files

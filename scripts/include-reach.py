@@ -19,9 +19,9 @@ import sys
 LIMITS = {
     "engine/include/zelto/engine/services.hpp": 20,
     "engine/include/zelto/engine/catalogue.hpp": 400,
-    "engine/include/zelto/engine/engine.hpp": 650,
+    "engine/include/zelto/engine/engine.hpp": 551,
     "engine/include/zelto/engine/tools/tool_state.hpp": 103,
-    "ui/include/zelto/ui/a11y/node.hpp": 48,
+    "ui/include/zelto/ui/a11y/node.hpp": 39,
 }
 
 INCLUDE = re.compile(rb'^\s*#\s*include\s*([<"])([^>"]+)[>"]', re.M)

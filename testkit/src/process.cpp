@@ -67,7 +67,17 @@ ChildProcess::ChildProcess(const std::string& program, const std::vector<std::st
     posix_spawn_file_actions_t fa;
     ::posix_spawn_file_actions_init(&fa);
     if (!err.empty()) ::posix_spawn_file_actions_addopen(&fa, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (::posix_spawn(&pid_, program.c_str(), &fa, nullptr, argv.data(), envp.data()) != 0) pid_ = 0;
+    // The test's own standard output is the test runner's pipe: a child (or a grandchild it leaves
+    // behind) holding it makes the runner wait for it after the test has ended.
+    ::posix_spawn_file_actions_adddup2(&fa, 2, 1);
+    // A group of its own, so whatever it starts ends with it.
+    posix_spawnattr_t attr;
+    ::posix_spawnattr_init(&attr);
+    ::posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETPGROUP);
+    ::posix_spawnattr_setpgroup(&attr, 0);
+    if (::posix_spawn(&pid_, program.c_str(), &fa, &attr, argv.data(), envp.data()) != 0) pid_ = 0;
+    group_ = pid_;
+    ::posix_spawnattr_destroy(&attr);
     ::posix_spawn_file_actions_destroy(&fa);
 }
 
@@ -86,10 +96,9 @@ int ChildProcess::wait(std::chrono::milliseconds limit) {
 }
 
 ChildProcess::~ChildProcess() {
-    if (pid_ > 0) {
-        ::kill(pid_, SIGKILL);
-        ::waitpid(pid_, nullptr, 0);
-    }
+    // The whole group, also after the child itself was waited for: what it started may still run.
+    if (group_ > 0) ::kill(-group_, SIGKILL);
+    if (pid_ > 0) ::waitpid(pid_, nullptr, 0);
 }
 
 }  // namespace zelto::testkit

@@ -1,12 +1,18 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
+#include <string>
 #include <thread>
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netinet/in.h>
+#include <signal.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -65,6 +71,62 @@ TEST(Process, ChildSeesItsEnvironmentAndIsKilledWhenDropped) {
     }  // killed here, so the test does not wait for it
     ChildProcess missing("/nonexistent/program", {}, {});
     EXPECT_EQ(missing.wait(10s), missing.started() ? 127 : -1);
+}
+
+std::string file_text(const std::filesystem::path& p) {
+    std::ifstream in(p);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Gone, or ended and waiting only to be reaped by whoever adopted it.
+bool process_gone(pid_t pid) {
+    if (::kill(pid, 0) != 0) return errno == ESRCH;
+    const std::string stat = file_text("/proc/" + std::to_string(pid) + "/stat");
+    const auto paren = stat.rfind(')');
+    return paren != std::string::npos && paren + 2 < stat.size() && stat[paren + 2] == 'Z';
+}
+
+template <typename F>
+bool within(std::chrono::milliseconds limit, F done) {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > end) return false;
+        std::this_thread::sleep_for(10ms);
+    }
+    return true;
+}
+
+// A child that leaves a grandchild running: the test's standard output (the test runner's pipe) is held by
+// neither, and both end with the child's group when the ChildProcess goes.
+TEST(Process, ChildrenLeaveTheTestsOutputAloneAndEndWithTheirGroup) {
+    test::TempDir dir("zelto-process");
+    const auto err = dir.path / "err.txt";
+    const auto pid_file = dir.path / "grandchild";
+    int pipe_fds[2];
+    ASSERT_EQ(::pipe2(pipe_fds, O_CLOEXEC), 0);
+    std::fflush(stdout);
+    const int saved_out = ::fcntl(1, F_DUPFD_CLOEXEC, 3);
+    ASSERT_GE(saved_out, 0);
+    ::dup2(pipe_fds[1], 1);  // the child starts with this pipe as the test's standard output
+    ::close(pipe_fds[1]);
+    pid_t grandchild = 0;
+    {
+        ChildProcess child("/bin/sh", {"-c", "sleep 300 & echo $! > \"$0\"; echo said; wait", pid_file.string()}, {}, err);
+        ::dup2(saved_out, 1);
+        ::close(saved_out);
+        ASSERT_TRUE(child.started());
+        EXPECT_EQ(::getpgid(child.pid()), child.pid());
+        ASSERT_TRUE(within(10s, [&] { return file_text(err).find("said") != std::string::npos; })) << file_text(err);
+        grandchild = std::stoi(file_text(pid_file));
+        EXPECT_FALSE(process_gone(grandchild));
+        // Nobody else holds the pipe's writing end: it reads as ended at once.
+        ::fcntl(pipe_fds[0], F_SETFL, O_NONBLOCK);
+        char c;
+        EXPECT_EQ(::read(pipe_fds[0], &c, 1), 0) << "the child holds the test's standard output";
+    }
+    ::close(pipe_fds[0]);
+    EXPECT_TRUE(within(10s, [&] { return process_gone(grandchild); }));
+    if (!process_gone(grandchild)) ::kill(grandchild, SIGKILL);
 }
 
 TEST(Loopback, LineConnectionAsksAndSeesTheServerClose) {

@@ -10,6 +10,7 @@
 #include "zelto/engine/cmd_error.hpp"
 #include "zelto/engine/control_pointer.hpp"
 #include "zelto/engine/control_requests.hpp"
+#include "zelto/engine/engine.hpp"
 #include "zelto/ui/a11y/a11y.hpp"
 #include "zelto/ui/actions/menu_actions.hpp"
 #include "zelto/ui/host/input.hpp"

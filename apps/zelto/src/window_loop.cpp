@@ -36,7 +36,6 @@
 #include "zelto/ui/actions/runner.hpp"
 #include "zelto/ui/shell/windows/windows.hpp"
 #include "zelto/ui/state/state.hpp"
-#include "zelto/ui/a11y/node.hpp"
 
 namespace zelto {
 namespace {

@@ -7,6 +7,7 @@
 #include "test_dir.hpp"
 #include "zelto/app/control_params.hpp"
 #include "zelto/engine/annotations.hpp"
+#include "zelto/engine/engine.hpp"
 #include "zelto/ui/state/state.hpp"
 
 namespace zelto {

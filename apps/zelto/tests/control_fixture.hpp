@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "zelto/app/gui_app.hpp"
+#include "zelto/engine/engine.hpp"
 #include "zelto/engine/new_document.hpp"
 #include "zelto/engine/tabs.hpp"
 

@@ -4,6 +4,7 @@
 #include "control_fixture.hpp"
 #include "zelto/engine/app_actions.hpp"
 #include "zelto/engine/cmd_error.hpp"
+#include "zelto/engine/engine.hpp"
 #include "zelto/engine/tools/tool_kinds.hpp"
 #include "zelto/ui/dialogs/dialogs.hpp"
 #include "zelto/ui/state/state.hpp"

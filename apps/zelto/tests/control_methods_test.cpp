@@ -8,6 +8,7 @@
 #include "test_dir.hpp"
 #include "zelto/app/control_screenshot.hpp"
 #include "zelto/app/gui_app.hpp"
+#include "zelto/engine/engine.hpp"
 #include "zelto/engine/new_document.hpp"
 #include "zelto/engine/tabs.hpp"
 #include "zelto/render/image_decode.hpp"

@@ -15,6 +15,7 @@
 #include "test_dir.hpp"
 #include "zelto/app/control.hpp"
 #include "zelto/engine/control_requests.hpp"
+#include "zelto/engine/engine.hpp"
 #include "zelto/engine/new_document.hpp"
 #include "zelto/testkit/process.hpp"
 

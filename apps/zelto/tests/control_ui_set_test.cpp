@@ -3,6 +3,7 @@
 
 #include "control_fixture.hpp"
 #include "zelto/engine/cmd_error.hpp"
+#include "zelto/engine/engine.hpp"
 #include "zelto/ui/branch_ui/branch_ui.hpp"
 #include "zelto/ui/state/comments.hpp"
 #include "zelto/ui/state/layers.hpp"

@@ -6,7 +6,7 @@
 
 #include "zelto/base/json.hpp"
 #include "zelto/engine/cmd_error.hpp"
-#include "zelto/engine/engine.hpp"
+#include "zelto/engine/engine_fwd.hpp"
 
 namespace zelto {
 

@@ -5,7 +5,9 @@
 #include <string>
 
 #include "zelto/curves/rect.hpp"
-#include "zelto/engine/engine.hpp"
+#include "zelto/engine/cmd_error.hpp"
+#include "zelto/engine/doc_tab.hpp"
+#include "zelto/engine/engine_fwd.hpp"
 
 namespace zelto {
 

@@ -1,3 +1,4 @@
+#include "zelto/engine/engine.hpp"
 #include "zelto/engine/execute.hpp"
 
 #include <algorithm>

@@ -12,6 +12,7 @@
 #include "zelto/document/color.hpp"
 #include "zelto/document/tree_query.hpp"
 #include "zelto/engine/args.hpp"
+#include "zelto/engine/engine.hpp"
 #include "zelto/engine/routines/comment_frame.hpp"
 #include "zelto/engine/tabs.hpp"
 

@@ -1,4 +1,5 @@
 #include "zelto/engine/control_pointer.hpp"
+#include "zelto/engine/engine.hpp"
 
 #include <algorithm>
 #include <cmath>

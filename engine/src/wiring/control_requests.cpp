@@ -1,4 +1,5 @@
 #include "zelto/engine/control_requests.hpp"
+#include "zelto/engine/engine.hpp"
 
 #include <fmt/format.h>
 

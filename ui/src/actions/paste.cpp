@@ -7,6 +7,7 @@
 
 #include "zelto/base/base64.hpp"
 #include "zelto/engine/comment_link.hpp"
+#include "zelto/engine/engine.hpp"
 #include "zelto/engine/layer_clipboard.hpp"
 #include "zelto/render/export_raster.hpp"
 #include "zelto/render/pixmap.hpp"

@@ -12,6 +12,7 @@
 #include "zelto/engine/branches.hpp"
 #include "zelto/document/render_bounds.hpp"
 #include "zelto/document/tree_query.hpp"
+#include "zelto/engine/engine.hpp"
 #include "zelto/ui/a11y/a11y.hpp"
 #include "zelto/ui/actions/runner.hpp"
 #include "zelto/ui/branch_ui/branch_ui.hpp"

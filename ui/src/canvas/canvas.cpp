@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "zelto/base/json.hpp"
+#include "zelto/engine/engine.hpp"
 #include "zelto/engine/tabs.hpp"
 #include "zelto/document/document.hpp"
 #include "zelto/document/text_data.hpp"

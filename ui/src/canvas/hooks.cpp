@@ -5,6 +5,7 @@
 
 #include <array>
 
+#include "zelto/engine/engine.hpp"
 #include "zelto/ui/canvas/context_click.hpp"
 #include "zelto/engine/text_edit.hpp"
 #include "zelto/engine/tools/pointer.hpp"

@@ -10,6 +10,7 @@
 #include "zelto/base/ascii.hpp"
 #include "zelto/base/utf8.hpp"
 #include "zelto/document/comment_pins.hpp"
+#include "zelto/engine/engine.hpp"
 #include "zelto/engine/tools/pointer.hpp"
 #include "zelto/engine/tools/tool_state.hpp"
 #include "zelto/ui/comments/editor.hpp"

@@ -4,6 +4,7 @@
 
 #include "zelto/base/json.hpp"
 #include "zelto/document/document.hpp"
+#include "zelto/engine/engine.hpp"
 #include "zelto/engine/tools/pointer.hpp"
 #include "zelto/engine/tools/tool_choice.hpp"
 #include "zelto/engine/vector/pen.hpp"

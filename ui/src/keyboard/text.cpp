@@ -8,6 +8,7 @@
 #include "zelto/base/utf8.hpp"
 #include "zelto/document/document.hpp"
 #include "zelto/document/tree_query.hpp"
+#include "zelto/engine/engine.hpp"
 #include "zelto/engine/on_tab.hpp"
 #include "zelto/engine/text_edit.hpp"
 #include "zelto/engine/tools/caret.hpp"

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <utility>
 
+#include "zelto/engine/engine.hpp"
 #include "zelto/engine/tab_name.hpp"
 #include "zelto/engine/tabs.hpp"
 #include "zelto/ui/host/input.hpp"

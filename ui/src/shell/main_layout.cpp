@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <string_view>
 
+#include "zelto/engine/engine.hpp"
 #include "zelto/engine/tabs.hpp"
 #include "zelto/engine/tools/tool_state.hpp"
 #include "zelto/ui/a11y/a11y.hpp"
@@ -43,7 +44,7 @@
 #include "zelto/ui/host/toolkit_state.hpp"
 #include "zelto/ui/variables/binding.hpp"
 #include "zelto/engine/prefs.hpp"
-#include "zelto/ui/a11y/node.hpp"
+#include "zelto/ui/a11y/role.hpp"
 #include "zelto/ui/state/window_tab.hpp"
 
 namespace zelto::shell {

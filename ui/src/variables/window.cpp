@@ -11,6 +11,7 @@
 #include "widgets/common.hpp"
 #include "zelto/base/json.hpp"
 #include "zelto/base/path_text.hpp"
+#include "zelto/engine/engine.hpp"
 #include "zelto/engine/undo.hpp"
 #include "zelto/ui/a11y/a11y.hpp"
 #include "zelto/ui/actions/files.hpp"

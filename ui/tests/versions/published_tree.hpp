@@ -8,7 +8,6 @@
 #include "zelto/ui/a11y/publish.hpp"
 #include "zelto/ui/host/context.hpp"
 #include "zelto/ui/host/input.hpp"
-#include "zelto/ui/a11y/node.hpp"
 
 namespace zelto::shell::test {
 

@@ -12,7 +12,7 @@
 #include "zelto/base/json_fwd.hpp"
 #include "zelto/codec/branch_review_codec.hpp"
 #include "zelto/engine/cmd_error.hpp"
-#include "zelto/engine/engine.hpp"
+#include "zelto/engine/engine_fwd.hpp"
 
 namespace zelto {
 

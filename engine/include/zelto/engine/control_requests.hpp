@@ -8,8 +8,9 @@
 #include <string_view>
 
 #include "zelto/base/json_fwd.hpp"
+#include "zelto/engine/cmd_error.hpp"
 #include "zelto/engine/control_line.hpp"
-#include "zelto/engine/engine.hpp"
+#include "zelto/engine/engine_fwd.hpp"
 #include "zelto/engine/tab_id.hpp"
 
 namespace zelto {

@@ -18,6 +18,7 @@
 #include "zelto/engine/cmd_error.hpp"
 #include "zelto/engine/doc_tab.hpp"
 #include "zelto/engine/engine_fwd.hpp"
+#include "zelto/engine/engine_ops.hpp"
 #include "zelto/engine/live_state.hpp"
 #include "zelto/engine/tab_id.hpp"
 
@@ -88,8 +89,6 @@ public:
     std::uint64_t next_tab_id = 1;
 };
 
-// The build's table of modules (services.hpp).
-const EngineServices& engine_build_services();
 
 // An engine with one tab holding the document (no file).
 Engine engine_new_with_document(Document doc);
@@ -97,12 +96,5 @@ Engine engine_new_with_document(Document doc);
 // id until an engine adds it.
 DocTab engine_tab_new(Document doc, std::optional<std::string> file,
                       const EngineServices& services = engine_build_services());
-// Appends the tab with the engine's next tab id; the added tab.
-DocTab& engine_add_tab(Engine& e, DocTab tab);
-void engine_push_effect(Engine& e, std::string name, Json args);
-void engine_set_selection(Engine& e, std::vector<NodeId> ids);
-std::vector<NodeId> engine_selection_ids(const Engine& e);
-Json engine_status_json(const Engine& e);
-void engine_set_dark_theme(Engine& e, bool dark);
 
 }  // namespace zelto

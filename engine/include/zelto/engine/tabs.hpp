@@ -9,7 +9,10 @@
 
 #include "zelto/curves/affine.hpp"
 #include "zelto/curves/rect.hpp"
-#include "zelto/engine/engine.hpp"
+#include "zelto/engine/cmd_error.hpp"
+#include "zelto/engine/doc_tab.hpp"
+#include "zelto/engine/engine_fwd.hpp"
+#include "zelto/engine/live_state.hpp"
 
 namespace zelto {
 

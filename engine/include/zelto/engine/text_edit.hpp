@@ -8,9 +8,12 @@
 #include <string>
 #include <string_view>
 
+#include "zelto/base/json_fwd.hpp"
 #include "zelto/document/text_data.hpp"
 #include "zelto/engine/cmd_error.hpp"
-#include "zelto/engine/engine.hpp"
+#include "zelto/engine/doc_tab.hpp"
+#include "zelto/engine/engine_fwd.hpp"
+#include "zelto/engine/tab_id.hpp"
 
 namespace zelto {
 

@@ -8,8 +8,12 @@
 #include <utility>
 #include <vector>
 
-#include "zelto/engine/engine.hpp"
+#include "zelto/base/json_fwd.hpp"
+#include "zelto/engine/cmd_error.hpp"
+#include "zelto/engine/doc_tab.hpp"
+#include "zelto/engine/engine_fwd.hpp"
 #include "zelto/engine/gesture_token.hpp"
+#include "zelto/engine/tab_id.hpp"
 
 namespace zelto {
 

@@ -11,6 +11,7 @@
 #include "zelto/document/tree_query.hpp"
 #include "zelto/engine/args.hpp"
 #include "zelto/engine/comment_link.hpp"
+#include "zelto/engine/engine.hpp"
 #include "zelto/engine/proto/comments.hpp"
 #include "zelto/engine/unicode_space.hpp"
 #include "zelto/engine/prefs.hpp"

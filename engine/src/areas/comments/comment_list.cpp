@@ -18,6 +18,7 @@
 #include "zelto/document/tree_query.hpp"
 #include "zelto/document/unicode_text.hpp"
 #include "zelto/engine/args.hpp"
+#include "zelto/engine/engine.hpp"
 #include "zelto/engine/proto/comments.hpp"
 #include "zelto/engine/routines/comment_frame.hpp"
 #include "zelto/engine/tabs.hpp"

@@ -16,6 +16,7 @@
 #include "areas/components/comp_open_cycles.hpp"
 #include "areas/components/comp_relink.hpp"
 #include "zelto/engine/components/comp_structure.hpp"
+#include "zelto/engine/engine_ops.hpp"
 #include "zelto/engine/tabs.hpp"
 #include "zelto/engine/tree_order.hpp"
 #include "zelto/engine/catalogue.hpp"

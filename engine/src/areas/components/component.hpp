@@ -4,8 +4,9 @@
 #include <span>
 
 #include "zelto/engine/catalogue.hpp"
-#include "zelto/engine/engine.hpp"
 #include "zelto/engine/cmd_ctx.hpp"
+#include "zelto/engine/cmd_error.hpp"
+#include "zelto/engine/engine_fwd.hpp"
 
 namespace zelto {
 

@@ -20,6 +20,7 @@
 #include "zelto/engine/components/comp_ops.hpp"
 #include "areas/components/comp_relink.hpp"
 #include "zelto/engine/components/comp_structure.hpp"
+#include "zelto/engine/engine_ops.hpp"
 #include "zelto/engine/tabs.hpp"
 #include "zelto/engine/cmd_ctx.hpp"
 

@@ -13,6 +13,7 @@
 #include "zelto/engine/components/comp_defs.hpp"
 #include "zelto/engine/components/comp_ops.hpp"
 #include "zelto/engine/components/comp_structure.hpp"
+#include "zelto/engine/engine.hpp"
 #include "zelto/engine/routines/module_routines.hpp"
 #include "zelto/engine/tabs.hpp"
 #include "zelto/engine/unicode_space.hpp"

@@ -7,6 +7,7 @@
 #include "zelto/engine/args.hpp"
 #include "zelto/engine/components/comp_ops.hpp"
 #include "zelto/engine/components/comp_structure.hpp"
+#include "zelto/engine/doc_tab.hpp"
 #include "zelto/engine/routines/module_routines.hpp"
 #include "zelto/engine/cmd_ctx.hpp"
 

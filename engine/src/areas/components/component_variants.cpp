@@ -12,6 +12,7 @@
 #include "core/cmd_error_doc.hpp"
 #include "zelto/engine/components/comp_defs.hpp"
 #include "zelto/engine/components/comp_structure.hpp"
+#include "zelto/engine/engine_ops.hpp"
 #include "zelto/engine/tabs.hpp"
 #include "zelto/engine/unicode_space.hpp"
 #include "zelto/engine/cmd_ctx.hpp"

@@ -12,6 +12,7 @@
 #include "zelto/engine/components/comp_defs.hpp"
 #include "zelto/engine/components/comp_ops.hpp"
 #include "zelto/engine/components/comp_structure.hpp"
+#include "zelto/engine/engine.hpp"
 #include "zelto/engine/routines/component_routines.hpp"
 #include "zelto/engine/tabs.hpp"
 #include "zelto/engine/cmd_ctx.hpp"

@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include "zelto/document/tree_query.hpp"
+#include "zelto/engine/engine.hpp"
 
 namespace zelto {
 namespace {

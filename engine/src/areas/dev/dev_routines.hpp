@@ -20,8 +20,8 @@
 #include "zelto/document/variables.hpp"
 #include "zelto/document/width_profile.hpp"
 #include "zelto/engine/cmd_error.hpp"
-#include "zelto/engine/engine.hpp"
 #include "shared/css_names.hpp"
+#include "zelto/engine/engine_fwd.hpp"
 #include "zelto/engine/execute.hpp"
 #include "zelto/text/font_face.hpp"
 

@@ -8,6 +8,7 @@
 #include "zelto/engine/args.hpp"
 #include "areas/edit/structure.hpp"
 #include "zelto/engine/cmd_ctx.hpp"
+#include "zelto/engine/engine.hpp"
 
 namespace zelto {
 

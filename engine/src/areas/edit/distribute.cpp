@@ -8,6 +8,7 @@
 #include "areas/edit/structure.hpp"
 #include "zelto/engine/catalogue.hpp"
 #include "zelto/engine/cmd_ctx.hpp"
+#include "zelto/engine/engine.hpp"
 
 namespace zelto {
 

@@ -5,6 +5,7 @@
 #include "zelto/document/tree_query.hpp"
 #include "zelto/engine/args.hpp"
 #include "zelto/engine/args_ids.hpp"
+#include "zelto/engine/engine.hpp"
 #include "zelto/engine/layer_clipboard.hpp"
 #include "zelto/engine/tree_order.hpp"
 #include "zelto/engine/cmd_ctx.hpp"

@@ -7,6 +7,7 @@
 #include "zelto/codec/text_codec.hpp"
 #include "zelto/document/enum_names.hpp"
 #include "zelto/engine/args.hpp"
+#include "zelto/engine/engine.hpp"
 #include "zelto/engine/layer_clipboard.hpp"
 #include "zelto/engine/props/apply_props.hpp"
 #include "zelto/engine/cmd_ctx.hpp"

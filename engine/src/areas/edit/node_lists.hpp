@@ -11,8 +11,8 @@
 #include "zelto/document/document.hpp"
 #include "zelto/engine/args.hpp"
 #include "zelto/engine/cmd_error.hpp"
-#include "zelto/engine/engine.hpp"
 #include "areas/variables/binding_routines.hpp"
+#include "zelto/engine/engine_fwd.hpp"
 
 namespace zelto {
 

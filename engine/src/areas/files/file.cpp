@@ -13,6 +13,7 @@
 #include "zelto/document/tree_query.hpp"
 #include "zelto/engine/args.hpp"
 #include "core/command_modules.hpp"
+#include "zelto/engine/engine.hpp"
 #include "zelto/engine/new_document.hpp"
 #include "zelto/engine/templates_standin.hpp"
 #include "zelto/engine/catalogue.hpp"

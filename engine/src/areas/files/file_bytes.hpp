@@ -9,7 +9,9 @@
 
 #include "zelto/curves/rect.hpp"
 #include "zelto/document/export_setting.hpp"
-#include "zelto/engine/engine.hpp"
+#include "zelto/engine/cmd_error.hpp"
+#include "zelto/engine/doc_tab.hpp"
+#include "zelto/engine/engine_fwd.hpp"
 #include "zelto/format/format_error.hpp"
 
 namespace zelto {

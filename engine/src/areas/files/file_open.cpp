@@ -16,6 +16,7 @@
 #include "areas/variables/variables_json.hpp"
 #include "zelto/base/ascii.hpp"
 #include "zelto/base/file_io.hpp"
+#include "zelto/engine/engine.hpp"
 #include "zelto/engine/tab_name.hpp"
 #include "zelto/base/utf8.hpp"
 #include "zelto/codec/json_text.hpp"

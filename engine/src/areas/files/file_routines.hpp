@@ -19,7 +19,7 @@
 #include "zelto/document/text_data.hpp"
 #include "zelto/document/width_profile.hpp"
 #include "zelto/engine/cmd_error.hpp"
-#include "zelto/engine/engine.hpp"
+#include "zelto/engine/engine_fwd.hpp"
 #include "zelto/engine/execute.hpp"
 #include "zelto/text/font_face.hpp"
 

@@ -17,6 +17,7 @@
 #include "zelto/document/color_profile_set.hpp"
 #include "zelto/document/enum_names.hpp"
 #include "zelto/engine/args.hpp"
+#include "zelto/engine/engine.hpp"
 #include "zelto/engine/tabs.hpp"
 #include "zelto/engine/cmd_ctx.hpp"
 #include "zelto/engine/engine_context.hpp"

@@ -3,8 +3,9 @@
 // and listing tabs, the home screen, renaming, duplicating and reverting the document, the recent
 // files and the colour profile.
 #include "zelto/engine/catalogue.hpp"
-#include "zelto/engine/engine.hpp"
 #include "zelto/engine/cmd_ctx.hpp"
+#include "zelto/engine/cmd_error.hpp"
+#include "zelto/engine/engine_fwd.hpp"
 
 namespace zelto {
 

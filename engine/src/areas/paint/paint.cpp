@@ -6,6 +6,7 @@
 #include "zelto/base/json.hpp"
 #include "zelto/base/saturate.hpp"
 #include "zelto/engine/args.hpp"
+#include "zelto/engine/doc_tab.hpp"
 #include "zelto/engine/styles/document_colors.hpp"
 #include "zelto/engine/catalogue.hpp"
 #include "zelto/engine/cmd_ctx.hpp"

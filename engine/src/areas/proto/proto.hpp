@@ -14,9 +14,10 @@
 #include "zelto/base/json_fwd.hpp"
 #include "zelto/document/prototype.hpp"
 #include "zelto/engine/catalogue.hpp"
-#include "zelto/engine/engine.hpp"
 #include "zelto/engine/cmd_ctx.hpp"
 #include "zelto/engine/proto/values.hpp"
+#include "zelto/engine/cmd_error.hpp"
+#include "zelto/engine/engine_fwd.hpp"
 
 namespace zelto {
 

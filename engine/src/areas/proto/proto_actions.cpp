@@ -11,6 +11,7 @@
 #include "areas/proto/prototype.hpp"
 #include "core/typed_args.hpp"
 #include "zelto/engine/cmd_ctx.hpp"
+#include "zelto/engine/engine.hpp"
 
 namespace zelto {
 

@@ -13,6 +13,7 @@
 #include "zelto/engine/args.hpp"
 #include "areas/proto/prototype.hpp"
 #include "core/typed_args.hpp"
+#include "zelto/engine/engine.hpp"
 
 namespace zelto {
 

@@ -14,6 +14,7 @@
 #include "areas/proto/prototype.hpp"
 #include "core/typed_args.hpp"
 #include "zelto/engine/cmd_ctx.hpp"
+#include "zelto/engine/doc_tab.hpp"
 
 namespace zelto {
 

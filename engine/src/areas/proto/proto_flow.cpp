@@ -15,6 +15,7 @@
 #include "areas/proto/prototype.hpp"
 #include "areas/proto/proto_routines.hpp"
 #include "areas/text/text_proto_routines.hpp"
+#include "zelto/engine/engine.hpp"
 #include "zelto/engine/unicode_space.hpp"
 #include "zelto/engine/cmd_ctx.hpp"
 

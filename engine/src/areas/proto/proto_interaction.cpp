@@ -5,6 +5,7 @@
 #include "core/cmd_error_doc.hpp"
 #include "core/typed_args.hpp"
 #include "zelto/engine/cmd_ctx.hpp"
+#include "zelto/engine/doc_tab.hpp"
 
 namespace zelto {
 

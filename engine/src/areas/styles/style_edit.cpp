@@ -8,6 +8,7 @@
 #include "zelto/document/entry_ids.hpp"
 #include "zelto/document/text_data.hpp"
 #include "zelto/engine/args.hpp"
+#include "zelto/engine/engine.hpp"
 #include "zelto/engine/routines/map_filters.hpp"
 #include "areas/styles/style_sync.hpp"
 #include "areas/styles/style_values.hpp"

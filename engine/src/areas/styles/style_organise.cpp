@@ -16,6 +16,7 @@
 #include "areas/styles/style_sync.hpp"
 #include "areas/styles/style_values.hpp"
 #include "zelto/engine/cmd_ctx.hpp"
+#include "zelto/engine/doc_tab.hpp"
 
 namespace zelto {
 namespace {

@@ -1,4 +1,5 @@
 // The text-editing session: beginning and ending, caret and selection, words and paragraphs.
+#include "zelto/engine/engine.hpp"
 #include "zelto/engine/text_edit.hpp"
 
 #include <algorithm>

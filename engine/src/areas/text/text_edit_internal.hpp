@@ -6,7 +6,8 @@
 
 #include "zelto/document/text_data.hpp"
 #include "zelto/engine/cmd_error.hpp"
-#include "zelto/engine/engine.hpp"
+#include "zelto/engine/doc_tab.hpp"
+#include "zelto/engine/engine_fwd.hpp"
 
 namespace zelto::text_edit_detail {
 

@@ -3,6 +3,7 @@
 
 #include "text_edit_internal.hpp"
 #include "zelto/base/utf8.hpp"
+#include "zelto/engine/engine.hpp"
 #include "zelto/engine/text_edit.hpp"
 #include "zelto/text/caret.hpp"
 #include "zelto/text/char_class.hpp"

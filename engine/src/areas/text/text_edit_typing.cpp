@@ -5,6 +5,7 @@
 #include "text_edit_internal.hpp"
 #include "zelto/base/utf8.hpp"
 #include "core/post_edit.hpp"
+#include "zelto/engine/engine.hpp"
 #include "zelto/engine/text_edit.hpp"
 #include "zelto/text/char_class.hpp"
 #include "zelto/engine/engine_context.hpp"

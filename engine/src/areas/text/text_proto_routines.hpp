@@ -14,7 +14,7 @@
 #include "zelto/codec/change_codec.hpp"
 #include "zelto/document/document.hpp"
 #include "zelto/engine/cmd_error.hpp"
-#include "zelto/engine/engine.hpp"
+#include "zelto/engine/engine_fwd.hpp"
 #include "zelto/engine/execute.hpp"
 #include "zelto/text/font_face.hpp"
 

@@ -9,8 +9,9 @@
 #include "zelto/curves/point.hpp"
 #include "zelto/document/width_profile.hpp"
 #include "zelto/engine/catalogue.hpp"
-#include "zelto/engine/engine.hpp"
 #include "zelto/engine/cmd_ctx.hpp"
+#include "zelto/engine/cmd_error.hpp"
+#include "zelto/engine/engine_fwd.hpp"
 
 namespace zelto {
 

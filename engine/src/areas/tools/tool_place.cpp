@@ -3,6 +3,7 @@
 #include "zelto/base/json.hpp"
 #include "zelto/engine/args.hpp"
 #include "zelto/engine/args_ids.hpp"
+#include "zelto/engine/engine_ops.hpp"
 #include "zelto/engine/tools/pointer.hpp"
 #include "zelto/engine/cmd_ctx.hpp"
 

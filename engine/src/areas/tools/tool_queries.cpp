@@ -1,3 +1,4 @@
+#include "zelto/engine/engine.hpp"
 #include "zelto/engine/tools/tool_queries.hpp"
 
 #include <algorithm>

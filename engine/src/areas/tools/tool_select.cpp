@@ -1,4 +1,5 @@
 // Choosing the active canvas tool.
+#include "zelto/engine/engine.hpp"
 #include "zelto/engine/tools/tool_choice.hpp"
 
 #include "areas/tools/edit_modes.hpp"

@@ -1,3 +1,4 @@
+#include "zelto/engine/engine.hpp"
 #include "zelto/engine/vector/point_flip.hpp"
 
 #include <cmath>

@@ -16,6 +16,7 @@
 #include "zelto/engine/args.hpp"
 #include "zelto/engine/branches.hpp"
 #include "core/command_modules.hpp"
+#include "zelto/engine/engine.hpp"
 #include "zelto/engine/live_state.hpp"
 #include "areas/versions/branch_routines.hpp"
 #include "zelto/engine/tabs.hpp"

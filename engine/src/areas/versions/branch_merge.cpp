@@ -10,6 +10,7 @@
 #include "core/edit_checks.hpp"
 #include "zelto/base/json.hpp"
 #include "zelto/engine/args.hpp"
+#include "zelto/engine/engine.hpp"
 #include "zelto/engine/live_state.hpp"
 #include "core/post_edit.hpp"
 #include "areas/text/text_proto_routines.hpp"

@@ -7,6 +7,7 @@
 #include "zelto/base/json.hpp"
 #include "zelto/collab/values.hpp"
 #include "zelto/engine/args.hpp"
+#include "zelto/engine/engine.hpp"
 #include "zelto/engine/tree_diff.hpp"
 #include "areas/text/text_proto_routines.hpp"
 #include "zelto/engine/cmd_ctx.hpp"

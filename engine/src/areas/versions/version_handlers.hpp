@@ -1,8 +1,9 @@
 #pragma once
 // The handlers of the version history's commands (rows of the file and version areas).
 #include "zelto/engine/catalogue.hpp"
-#include "zelto/engine/engine.hpp"
 #include "zelto/engine/cmd_ctx.hpp"
+#include "zelto/engine/cmd_error.hpp"
+#include "zelto/engine/engine_fwd.hpp"
 
 namespace zelto {
 

@@ -3,6 +3,7 @@
 
 #include "view.hpp"
 #include "zelto/base/json.hpp"
+#include "zelto/engine/engine.hpp"
 #include "zelto/engine/on_tab.hpp"
 #include "zelto/engine/view_toggle_state.hpp"
 #include "zelto/engine/args.hpp"

@@ -7,6 +7,7 @@
 #include "view.hpp"
 #include "zelto/engine/args.hpp"
 #include "zelto/engine/cmd_ctx.hpp"
+#include "zelto/engine/engine.hpp"
 #include "zelto/engine/prefs.hpp"
 
 namespace zelto {

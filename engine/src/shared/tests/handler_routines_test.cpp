@@ -5,6 +5,7 @@
 #include "areas/files/file_routines.hpp"
 #include "shared/layout_change.hpp"
 #include "shared/tab_routines.hpp"
+#include "zelto/engine/engine.hpp"
 #include "zelto/engine/routines/text_routines.hpp"
 #include "areas/vector/vector_routines.hpp"
 

@@ -26,10 +26,12 @@ struct ProgramOutput {
 // Runs `program` with standard input read from `input` and gives what it wrote.
 ProgramOutput run_with_input(const std::string& program, const std::filesystem::path& input);
 
-// A started program; killed (and reaped) when this goes unless it has been waited for.
+// A started program in a process group of its own; when this goes, the group is killed (the program
+// and whatever it started) and the program reaped.
 class ChildProcess {
 public:
-    // `env` as for environment_with; standard error goes to `err` when one is given.
+    // `env` as for environment_with; standard error goes to `err` when one is given, and standard
+    // output goes where standard error goes.
     ChildProcess(const std::string& program, const std::vector<std::string>& args,
                  const std::vector<std::string>& env, const std::filesystem::path& err = {});
     ChildProcess(const ChildProcess&) = delete;
@@ -44,6 +46,7 @@ public:
 
 private:
     pid_t pid_ = 0;
+    pid_t group_ = 0;
 };
 
 }  // namespace zelto::testkit

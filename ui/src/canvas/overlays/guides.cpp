@@ -7,6 +7,7 @@
 
 #include "zelto/base/json.hpp"
 #include "zelto/document/tree_query.hpp"
+#include "zelto/engine/engine.hpp"
 #include "zelto/engine/routines/frame_pick.hpp"
 #include "zelto/engine/tabs.hpp"
 #include "zelto/ui/canvas/draw/cursor.hpp"

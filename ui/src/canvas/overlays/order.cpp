@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 
 #include "zelto/document/tree_query.hpp"
+#include "zelto/engine/engine.hpp"
 #include "zelto/engine/routines/component_queries.hpp"
 #include "zelto/ui/canvas/overlays/frame_titles.hpp"
 #include "zelto/ui/canvas/overlays/measure.hpp"

@@ -17,7 +17,7 @@
 #include "zelto/ui/widgets/labels.hpp"
 #include "zelto/ui/widgets/menu.hpp"
 #include "zelto/ui/widgets/paint_swatch.hpp"
-#include "zelto/ui/a11y/node.hpp"
+#include "zelto/ui/a11y/role.hpp"
 
 namespace zelto::shell {
 

@@ -10,6 +10,7 @@
 #include <fmt/format.h>
 
 #include "zelto/base/path_text.hpp"
+#include "zelto/engine/engine.hpp"
 #include "zelto/engine/tab_name.hpp"
 #include "zelto/engine/tabs.hpp"
 #include "zelto/ui/actions/runner.hpp"

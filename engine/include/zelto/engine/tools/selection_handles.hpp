@@ -5,9 +5,13 @@
 #include <optional>
 #include <vector>
 
+#include "zelto/base/json_fwd.hpp"
 #include "zelto/document/document.hpp"
-#include "zelto/engine/engine.hpp"
+#include "zelto/engine/cmd_error.hpp"
+#include "zelto/engine/doc_tab.hpp"
+#include "zelto/engine/engine_fwd.hpp"
 #include "zelto/engine/routines/corner_handles.hpp"
+#include "zelto/engine/tab_id.hpp"
 #include "zelto/engine/tools/tool_state.hpp"
 
 namespace zelto {

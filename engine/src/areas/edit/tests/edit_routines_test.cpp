@@ -1,5 +1,6 @@
 #include "shared/batch_routines.hpp"
 #include "areas/dev/dev_routines.hpp"
+#include "zelto/engine/engine.hpp"
 #include "zelto/engine/routines/layer_entries.hpp"
 #include "areas/proto/proto_routines.hpp"
 #include "shared/props/width_points.hpp"

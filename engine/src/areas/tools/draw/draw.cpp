@@ -4,6 +4,7 @@
 #include <numbers>
 
 #include "areas/tools/pointer/pointer_common.hpp"
+#include "zelto/engine/engine.hpp"
 #include "zelto/engine/text_edit.hpp"
 #include "zelto/document/numbered_names.hpp"
 #include "zelto/document/tree_edit.hpp"

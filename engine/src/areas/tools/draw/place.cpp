@@ -1,5 +1,6 @@
 // Placing with the tool: a click of the active frame or shape tool, centred on a point.
 #include "areas/tools/pointer/pointer_common.hpp"
+#include "zelto/engine/engine.hpp"
 #include "zelto/engine/tools/pointer.hpp"
 #include "zelto/engine/tools/tool_state.hpp"
 #include "zelto/engine/undo.hpp"

@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "areas/tools/pointer/pointer_common.hpp"
+#include "zelto/engine/engine.hpp"
 #include "zelto/engine/text_edit.hpp"
 #include "zelto/document/text_data.hpp"
 #include "zelto/document/tree_edit.hpp"

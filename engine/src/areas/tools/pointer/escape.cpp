@@ -1,5 +1,6 @@
 // Escape over the canvas: backs out of the first thing the user is in, one level per press.
 #include "pointer_common.hpp"
+#include "zelto/engine/engine.hpp"
 #include "zelto/engine/text_edit.hpp"
 #include "zelto/document/tree_query.hpp"
 #include "zelto/engine/tool_rotation_origin.hpp"

@@ -2,6 +2,7 @@
 #include "pointer_common.hpp"
 #include "zelto/document/hit_test.hpp"
 #include "zelto/document/tree_query.hpp"
+#include "zelto/engine/engine.hpp"
 #include "zelto/engine/routines/corner_handles.hpp"
 #include "zelto/engine/tool_rotation_origin.hpp"
 #include "zelto/engine/tools/arc_handles.hpp"

@@ -4,6 +4,7 @@
 
 #include "pointer_common.hpp"
 #include "zelto/base/json.hpp"
+#include "zelto/engine/engine.hpp"
 #include "zelto/engine/text_edit.hpp"
 #include "zelto/engine/tools/caret.hpp"
 #include "zelto/document/hit_test.hpp"

@@ -4,6 +4,7 @@
 
 #include "zelto/document/tree_query.hpp"
 #include "areas/components/comp_locks.hpp"
+#include "zelto/engine/engine.hpp"
 #include "zelto/engine/tools/tool_state.hpp"
 #include "zelto/engine/scoped_target.hpp"
 #include "zelto/engine/undo.hpp"

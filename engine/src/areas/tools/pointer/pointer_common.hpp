@@ -7,7 +7,8 @@
 #include "zelto/curves/affine.hpp"
 #include "zelto/curves/rect.hpp"
 #include "zelto/document/document.hpp"
-#include "zelto/engine/engine.hpp"
+#include "zelto/engine/cmd_error.hpp"
+#include "zelto/engine/engine_fwd.hpp"
 #include "zelto/engine/tools/drag_state.hpp"
 #include "zelto/engine/tools/tool_state.hpp"
 

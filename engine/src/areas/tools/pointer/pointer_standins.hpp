@@ -5,7 +5,7 @@
 #include <span>
 
 #include "zelto/engine/cmd_error.hpp"
-#include "zelto/engine/engine.hpp"
+#include "zelto/engine/engine_fwd.hpp"
 #include "zelto/engine/tools/drag_state.hpp"
 
 namespace zelto {

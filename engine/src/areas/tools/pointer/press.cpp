@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "pointer_common.hpp"
+#include "zelto/engine/engine.hpp"
 #include "zelto/engine/text_edit.hpp"
 #include "zelto/document/hit_test.hpp"
 #include "zelto/document/tree_query.hpp"

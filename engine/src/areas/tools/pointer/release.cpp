@@ -2,6 +2,7 @@
 #include "pointer_common.hpp"
 #include "zelto/document/tree_edit.hpp"
 #include "core/post_edit.hpp"
+#include "zelto/engine/engine.hpp"
 #include "zelto/engine/tools/pencil.hpp"
 #include "zelto/engine/tools/pointer.hpp"
 #include "areas/tools/pointer/pointer_standins.hpp"

@@ -1,4 +1,5 @@
 // The selection box of the canvas tools and the rotation origin kept per tab.
+#include "zelto/engine/engine.hpp"
 #include "zelto/engine/tool_rotation_origin.hpp"
 
 #include <cmath>

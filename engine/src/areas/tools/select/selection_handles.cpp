@@ -1,3 +1,4 @@
+#include "zelto/engine/engine.hpp"
 #include "zelto/engine/tools/selection_handles.hpp"
 
 #include <cmath>

@@ -1,4 +1,5 @@
 #include "zelto/base/json.hpp"
+#include "zelto/engine/engine.hpp"
 #include "zelto/engine/vector/point_flip.hpp"
 #include "zelto/engine/vector_edit_session.hpp"
 

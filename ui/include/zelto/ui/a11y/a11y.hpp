@@ -13,7 +13,7 @@
 
 namespace zelto {
 
-// The roles are listed in a11y/node.hpp; a caller that names one includes it.
+// The roles are listed in a11y/role.hpp; a caller that names one includes it.
 enum class A11yRole : std::uint8_t;
 
 // How shortcut texts are written: words ("Ctrl+Shift+K") or glyphs ("⇧⌘K"). Process-wide; word style

@@ -6,30 +6,9 @@
 #include <unordered_map>
 #include <vector>
 
-namespace zelto {
+#include "zelto/ui/a11y/role.hpp"
 
-enum class A11yRole : std::uint8_t {
-    Button,
-    Link,
-    Tab,
-    TextInput,
-    ColorWell,
-    ComboBox,
-    RadioButton,
-    CheckBox,
-    SpinButton,
-    Status,
-    MenuItem,
-    MenuItemCheckBox,
-    ListBoxOption,
-    TreeItem,
-    Group,
-    Toolbar,
-    Navigation,
-    Pane,
-    Dialog,
-    Slider,
-};
+namespace zelto {
 
 struct A11yBounds {
     double x0 = 0, y0 = 0, x1 = 0, y1 = 0;

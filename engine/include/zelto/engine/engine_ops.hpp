@@ -1,0 +1,24 @@
+#pragma once
+// Calls on an engine for files that only hand it on: they need not compile the engine's members
+// (engine.hpp includes this).
+#include <string>
+#include <vector>
+
+#include "zelto/base/json_fwd.hpp"
+#include "zelto/document/node_id.hpp"
+#include "zelto/engine/engine_fwd.hpp"
+
+namespace zelto {
+
+// The build's table of modules (services.hpp).
+const EngineServices& engine_build_services();
+
+// Appends the tab with the engine's next tab id; the added tab.
+DocTab& engine_add_tab(Engine& e, DocTab tab);
+void engine_push_effect(Engine& e, std::string name, Json args);
+void engine_set_selection(Engine& e, std::vector<NodeId> ids);
+std::vector<NodeId> engine_selection_ids(const Engine& e);
+Json engine_status_json(const Engine& e);
+void engine_set_dark_theme(Engine& e, bool dark);
+
+}  // namespace zelto
