@@ -21,7 +21,7 @@ LIMITS = {
     "engine/include/zelto/engine/catalogue.hpp": 400,
     "engine/include/zelto/engine/engine.hpp": 551,
     "engine/include/zelto/engine/tools/tool_state.hpp": 103,
-    "ui/include/zelto/ui/a11y/node.hpp": 39,
+    "ui/include/zelto/ui/a11y/node.hpp": 40,
 }
 
 INCLUDE = re.compile(rb'^\s*#\s*include\s*([<"])([^>"]+)[>"]', re.M)

@@ -51,8 +51,8 @@ expect_failure "src/newcomer/a.cpp:1: folder newcomer is not in the table"
 
 # A table whose lists run in a circle is refused even when no file uses the way back.
 copy
-sed -i 's|^  \[state\]="\$upper dev_mode"|  [state]="$upper dev_mode shell"|' "$work/tree/scripts/check-ui-layers.sh"
-grep -q 'dev_mode shell"' "$work/tree/scripts/check-ui-layers.sh" || fail "could not plant the cycle"
+sed -i 's|^  \[state\]="\$upper dev_mode player"|  [state]="$upper dev_mode player shell"|' "$work/tree/scripts/check-ui-layers.sh"
+grep -q 'dev_mode player shell"' "$work/tree/scripts/check-ui-layers.sh" || fail "could not plant the cycle"
 expect_failure "the table has a cycle: "
 grep -qE 'cycle: (.* -> )?state -> shell( -> .*)?$|cycle: (.* -> )?shell -> state( -> .*)?$' "$work/out" \
   || { cat "$work/out"; fail "the cycle printed does not run through state and shell"; }

@@ -24,6 +24,7 @@
 #include "zelto/format/native_file.hpp"
 #include "zelto/render/image_decode.hpp"
 #include "zelto/text/font_db.hpp"
+#include "zelto/ui/live/dialogs.hpp"
 #include "zelto/ui/actions/runner.hpp"
 #include "zelto/ui/i18n/translate.hpp"
 #include "zelto/ui/state/state.hpp"
@@ -166,10 +167,8 @@ int app_main(const std::vector<std::string>& args) {
                                             "keep them",
                                             reopened));
     }
-    if (cl.join_link) {
-        auto r = ui->engine.execute("collab.join", Json{{"link", *cl.join_link}});
-        if (!r) shell::set_status(*ui, cmd_error_fmt(r.error()));
-    }
+    // A link from any web page names any host: the user sees it in the join dialog and joins with a click.
+    if (cl.join_link) shell::live_join_at_start(*ui, *cl.join_link);
 
     auto queue = std::make_shared<ControlQueue>();
     std::unique_ptr<ControlServer> server;

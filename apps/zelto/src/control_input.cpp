@@ -9,7 +9,7 @@
 #include "zelto/base/ascii.hpp"
 #include "zelto/codec/json_write.hpp"
 #include "zelto/ui/state/state.hpp"
-#include "zelto/ui/standins/control_panels.hpp"
+#include "zelto/ui/player/present.hpp"
 
 namespace zelto {
 namespace {
@@ -97,7 +97,8 @@ ControlResult control_ui_input(ControlScope scope, const Json& params) {
     if (!buttons.empty()) {
         if (!w.presentation && !w.preview)
             return std::unexpected("controller buttons go to a prototype that is playing: run proto.present or proto.preview");
-        if (auto r = shell::player_buttons_stand_in(scope.ui, std::move(buttons)); !r) return std::unexpected(r.error());
+        shell::PresentState& p = w.presentation ? *w.presentation : w.preview->player;
+        for (std::string& b : buttons) p.queued_key_names.push_back(std::move(b));
     }
     if (scope.input) {
         // Each pointer button, key and wheel event carries its own modifiers; between and after them

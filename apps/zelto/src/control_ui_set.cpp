@@ -20,13 +20,16 @@
 #include "zelto/engine/proto/comments.hpp"
 #include "zelto/ui/comments/pins.hpp"
 #include "zelto/ui/state/comments.hpp"
+#include "zelto/ui/state/dev.hpp"
 #include "zelto/ui/home/recents.hpp"
 #include "zelto/ui/menus/popup_menus.hpp"
 #include "zelto/ui/state/layers.hpp"
 #include "zelto/ui/panels/right/style_picker.hpp"
+#include "zelto/ui/proto_panel/panel.hpp"
 #include "zelto/ui/shell/snapshot.hpp"
 #include "zelto/ui/state/state.hpp"
 #include "zelto/ui/state/window_tab.hpp"
+#include "zelto/ui/player/snapshot.hpp"
 #include "zelto/ui/standins/control_panels.hpp"
 #include "zelto/ui/variables/window.hpp"
 #include "zelto/engine/prefs.hpp"
@@ -252,7 +255,7 @@ Applied present_comments(SetScope& s, const Json& v) {
     auto b = as_bool(v);
     if (!b) return {};
     s.w().present_options.comments = *b;
-    if (s.w().presentation) s.w().presentation->options.comments = *b;
+    if (s.w().presentation) s.w().presentation->comments_shown = *b;
     return {};
 }
 
@@ -296,12 +299,16 @@ Applied collapse_layers(SetScope& s, const Json& v) {
 }
 
 Applied proto_editor(SetScope& s, const Json& v) {
-    if (v.is_null()) return shell::proto_editor_open_stand_in(s.ui(), std::nullopt);
+    if (v.is_null()) {
+        shell::proto_editor_set(s.scope.ctx, std::nullopt);
+        return {};
+    }
     if (!v.is_array()) return {};
     const auto layer = v.empty() ? std::nullopt : control_param_unsigned(v[0]);
     if (!layer) return fail("protoEditor: [layer id, interaction index]");
     const auto index = v.size() > 1 ? control_param_unsigned(v[1]) : std::nullopt;
-    return shell::proto_editor_open_stand_in(s.ui(), std::pair{NodeId(*layer), index.value_or(0)});
+    shell::proto_editor_set(s.scope.ctx, shell::ProtoEditorTarget{NodeId(*layer), index.value_or(0)});
+    return {};
 }
 
 Applied preview(SetScope& s, const Json& v) {
@@ -324,7 +331,9 @@ Applied present_scroll(SetScope& s, const Json& v) {
     if (!s.w().presentation && !s.w().preview) return fail("nothing is presented");
     const double x = element_number(v, 0), y = element_number(v, 1);
     if (!std::isfinite(x) || !std::isfinite(y)) return {};
-    return shell::present_scroll_to_stand_in(s.ui(), x, y);
+    shell::PresentState& p = s.w().presentation ? *s.w().presentation : s.w().preview->player;
+    shell::present_scroll_to(p, x, y);
+    return {};
 }
 
 Applied style_picker(SetScope& s, const Json& v) {
@@ -403,7 +412,8 @@ Applied annotation_filter(SetScope& s, const Json& v) {
     std::string stored = "all";
     if (std::holds_alternative<AnnotationFilterNone>(*filter)) stored = "none";
     if (const auto* c = std::get_if<AnnotationFilterCategory>(&*filter)) stored = c->id;
-    return shell::annotation_filter_set_stand_in(s.ui(), stored);
+    s.w().dev->annotation_filter = std::move(stored);
+    return {};
 }
 
 Applied reset_frame_stats(SetScope& s, const Json& v) {

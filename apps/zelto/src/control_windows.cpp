@@ -1,6 +1,8 @@
 // window.list: the shell's window entries, with "focused" telling the window that requests without
 // "window" address (only window.focus changes it).
 #include "control_methods.hpp"
+#include "zelto/base/json.hpp"
+#include "zelto/ui/proto_panel/panel.hpp"
 #include "zelto/ui/shell/snapshot.hpp"
 #include "zelto/ui/shell/windows/windows.hpp"
 
@@ -15,7 +17,12 @@ Json control_window_list(ControlScope scope) {
 
 Json control_ui_snapshot(ControlScope scope) {
     Json snapshot = shell::ui_state_snapshot(scope.ui);
-    if (snapshot.is_object()) snapshot["windows"] = control_window_list(scope);
+    if (snapshot.is_object()) {
+        snapshot["windows"] = control_window_list(scope);
+        // The open interaction editor lives in the toolkit's memory, which the state snapshot does not see.
+        const auto open = shell::proto_editor_get(scope.ctx);
+        snapshot["protoEditor"] = open ? Json::array({open->first, open->second}) : Json(nullptr);
+    }
     return snapshot;
 }
 

@@ -49,6 +49,8 @@ void HostShellAdapter::open_url(const std::string& url) {
     if (services_) services_->open_url(url);
 }
 
+std::uint32_t HostShellAdapter::gamepad_buttons() { return services_ ? services_->gamepad_buttons() : 0; }
+
 // The path goes to the file manager as one argument; no shell sees it.
 void HostShellAdapter::show_in_folder(const std::string& path) {
     if (services_) services_->show_in_folder(path);

@@ -43,6 +43,8 @@ TEST_F(UiSet, MembersAreReadAsTheTableSays) {
         {{{"devCompare", "x"}}, "devCompare", nullptr},
         {{{"colorProfileDialog", "Display P3"}}, "colorProfileDialog", "displayP3"},
         {{{"colorProfileDialog", "cmyk"}}, "colorProfileDialog", nullptr},
+        {{{"annotationFilter", "none"}}, "annotationFilter", "none"},
+        {{{"annotationFilter", " ALL "}}, "annotationFilter", "all"},
         {{{"noSuchMember", 1}}, "home", true},
     };
     for (const Case& c : cases) {
@@ -107,8 +109,7 @@ TEST_F(UiSet, VariablesOpensTheWindowOnALibraryAndCollectionOrClosesIt) {
 TEST_F(UiSet, PanelsNotBuiltYetSaySoInsteadOfPretending) {
     for (const Json& params :
          {Json{{"pluginsWindow", true}}, Json{{"pluginsTab", "browse"}}, Json{{"pluginConfirm", "p"}},
-          Json{{"pluginForm", Json{{"id", "p"}}}}, Json{{"protoEditor", Json::array({12})}},
-          Json{{"annotationFilter", " ALL "}}}) {
+          Json{{"pluginForm", Json{{"id", "p"}}}}}) {
         const std::string e = error_of("ui.set", params);
         EXPECT_NE(e.find("is not built yet"), std::string::npos) << params.dump() << ": " << e;
     }
@@ -262,7 +263,7 @@ TEST_F(UiSet, ContextMenuAndPreview) {
         EXPECT_EQ(preview.error(), cmd_error_fmt(direct.error()));
     }
     ok("ui.set", Json{{"preview", nullptr}});
-    EXPECT_FALSE(ui->win().preview.has_value());
+    EXPECT_FALSE(ui->win().preview);
 }
 
 }  // namespace

@@ -14,11 +14,14 @@
 #include "zelto/ui/a11y/a11y.hpp"
 #include "zelto/ui/actions/layer_rename.hpp"
 #include "zelto/ui/actions/files.hpp"
+#include "zelto/ui/player/layout.hpp"
+#include "zelto/ui/player/present.hpp"
 #include "zelto/ui/state/comments.hpp"
 #include "zelto/ui/state/layers.hpp"
 #include "zelto/ui/state/panel_widths.hpp"
 #include "zelto/ui/actions/runner.hpp"
 #include "zelto/ui/i18n/translate.hpp"
+#include "zelto/ui/state/live.hpp"
 #include "zelto/ui/state/state.hpp"
 #include "zelto/engine/prefs.hpp"
 #include "zelto/ui/state/window_tab.hpp"
@@ -111,35 +114,40 @@ void panel_widths(UiState& ui, const Json& args) {
 
 void present_options(UiState& ui, const Json& args) {
     auto& o = ui.win().present_options;
-    if (const Json* s = arg(args, "scale"); s && s->is_string()) {
-        std::string_view v = s->get_ref<const std::string&>();
-        if (v == "fit") o.scale = PresentScale::Fit;
-        else if (v == "fitWidth") o.scale = PresentScale::FitWidth;
-        else if (v == "fill") o.scale = PresentScale::Fill;
-        else if (v == "actual") o.scale = PresentScale::Actual;
-    }
+    if (const Json* s = arg(args, "scale"); s && s->is_string())
+        if (auto v = present_scale_parse(s->get_ref<const std::string&>())) o.scale = static_cast<PresentScale>(*v);
     if (auto b = bool_arg(args, "deviceFrame")) o.device_frame = *b;
     if (auto b = bool_arg(args, "hotspotHints")) o.hotspot_hints = *b;
     if (auto b = bool_arg(args, "inspect")) o.inspect = *b;
     if (auto& p = ui.win().presentation) {
-        p->options.device_frame = o.device_frame;
-        p->options.hotspot_hints = o.hotspot_hints;
-        p->options.inspect = o.inspect;
-        p->options.scale = o.scale;
-        ++p->layout_reset;
+        p->device_frame = o.device_frame;
+        p->hotspot_hints = o.hotspot_hints;
+        p->inspect = o.inspect;
+        present_set_scale(*p, static_cast<std::uint8_t>(o.scale));
     }
+}
+
+// A new player at the effect's start, the stored options copied in.
+std::unique_ptr<PresentState> presentation_from(const PresentOptions& o, NodeId start) {
+    auto p = std::make_unique<PresentState>(present_new(start));
+    p->device_frame = o.device_frame;
+    p->comments_shown = o.comments;
+    p->hotspot_hints = o.hotspot_hints;
+    p->inspect = o.inspect;
+    p->scale_mode = static_cast<std::uint8_t>(o.scale);
+    return p;
 }
 
 void preview(UiState& ui, const Json& args) {
     auto start = effect_node_id(args, "start");
     if (!start) return;
-    PreviewStandIn p;
-    p.start = *start;
+    auto p = std::make_unique<PreviewPane>();
+    p->player = present_new(*start);
     if (const DocTab* tab = window_tab(ui)) {
-        p.doc_tab = tab->id;
-        if (!tab->selection.empty()) p.top_frame = doc_top_frame_of(*tab->document, tab->selection.front());
+        p->doc_key = tab->id;
+        if (!tab->selection.empty()) p->followed = doc_top_frame_of(*tab->document, tab->selection.front());
     }
-    ui.win().preview = p;
+    ui.win().preview = std::move(p);
 }
 
 void select_area(UiState& ui) {
@@ -223,7 +231,7 @@ void apply_one(UiState& ui, UiEffect& effect) {
     } else if (name == "present") {
         auto start = effect_node_id(args, "start");
         if (!start) return;
-        w.presentation = PresentationStandIn{*start, w.present_options, 0};
+        w.presentation = presentation_from(w.present_options, *start);
     } else if (name == "preview") {
         preview(ui, args);
     } else if (name == "preview.close") {
@@ -262,8 +270,7 @@ void apply_one(UiState& ui, UiEffect& effect) {
         const DocTab* tab = window_tab(ui);
         w.color_profile_dialog = tab ? static_cast<std::uint8_t>(tab->document->color_profile) : 2;
     } else if (name == "dialog.cursorChat") {
-        // Stand-in until live sessions have an interface: say so instead of doing nothing.
-        ui.host->log_warning("zelto_ui", "cursor chat not available");
+        live_chat_box_open(ui);
     } else if (name == "palette.actions") {
         w.palette_query = std::string();
     } else if (name == "panel.layers") {

@@ -20,6 +20,7 @@
 #include "zelto/ui/state/window_tab.hpp"
 #include "zelto/ui/i18n/translate.hpp"
 #include "zelto/ui/actions/branch_form.hpp"
+#include "zelto/ui/state/live.hpp"
 #include "zelto/ui/state/state.hpp"
 #include "zelto/ui/state/window_tab.hpp"
 #include "zelto/engine/on_tab.hpp"
@@ -158,8 +159,12 @@ void canvas_menu_action(UiState& ui, std::string_view id) {
         ui.win().export_open = true;
         return;
     }
-    if (id == "collab.join") return not_available(ui, "Join a server");
-    if (id == "collab.publish") return not_available(ui, "Publish to a server");
+    if (id == "collab.join") return live_join_dialog_open(ui, std::string());
+    if (id == "collab.publish") {
+        if (!live_publish_form_open(ui))
+            set_status(ui, std::string(ui_tr_text("Publishing to a server needs the desktop app; in the browser you can join a server's files")));
+        return;
+    }
     if (id == "plugin.import") return not_available(ui, "Import plugin");
     if (id == "branch.create") return ui_open_branch_form(ui);
     if (id == "file.saveVersion") return ui_open_save_version_form(ui);

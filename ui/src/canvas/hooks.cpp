@@ -16,11 +16,14 @@
 #include "zelto/ui/canvas/overlays/guides.hpp"
 #include "zelto/ui/canvas/overlays/order.hpp"
 #include "zelto/ui/canvas/overlays/text_edit.hpp"
+#include "zelto/ui/canvas/overlays/focus_bar.hpp"
 #include "zelto/ui/canvas/overlays/handles.hpp"
+#include "zelto/ui/canvas/proto_pointer.hpp"
 #include "zelto/ui/comments/pins.hpp"
 #include "zelto/ui/comments/popups.hpp"
 #include "zelto/ui/branch_ui/branch_ui.hpp"
 #include "zelto/ui/host/slots.hpp"
+#include "zelto/ui/live/presence.hpp"
 #include "zelto/ui/state/state.hpp"
 #include "zelto/ui/versions/versions.hpp"
 #include "zelto/engine/tools/tool_state.hpp"
@@ -32,9 +35,7 @@ namespace {
 
 // ---- Empty hooks: the services of later work, which take nothing and draw nothing until they come.
 
-bool proto_canvas_drag_standin(UiState&, UiContext&, bool) { return false; }
 void canvas_context_click_hook(UiState& ui, UiContext&, UiVec2 p, bool ctrl) { canvas_context_click(ui, p.x, p.y, ctrl); }
-void live_canvas_pass_standin(UiState&, UiContext&) {}
 void ime_preview_refresh(UiState& ui) {
     auto& slot = ui.win().canvas.ime_preview;
     const DocTab* tab = window_tab(ui);
@@ -66,7 +67,9 @@ std::vector<LabelArea> canvas_overlays_hook(UiState& ui, UiContext& ctx, UiRect 
     handles_settle(ui, ctx);
     // One cache per window: each window shows its own view.
     auto& cache = ctx.store().get_or_create<CanvasOutlineCache>(ui_id("canvas_outline_cache", ctx.current_window()));
-    std::vector<LabelArea> areas = canvas_paint_overlays(ui, painter, tokens, canvas, time, guides_view(ctx), &cache);
+    const ProtoCanvasView proto = proto_canvas_view(ctx, ui.engine.tool->active == tool_kind::Comment);
+    std::vector<LabelArea> areas =
+        canvas_paint_overlays(ui, painter, tokens, canvas, time, guides_view(ctx), &cache, &proto);
     canvas_caret_repaint_ask(ctx, ui, time);
     if (ImGui::GetCurrentContext()) {
         ImDrawList* draw = ImGui::GetWindowDrawList();
@@ -89,13 +92,11 @@ void handles_paint_hook(UiState& ui, UiContext& ctx, UiRect canvas) {
     draw->PopClipRect();
 }
 void live_peer_text_overlay_standin(UiState&, UiContext&, UiRect) {}
-void live_overlays_standin(UiState&, UiContext&, UiRect) {}
 // The version preview's banner, else a branch tab's.
 void canvas_banners(UiState& ui, UiContext& ctx, UiRect canvas) {
     show_version_preview_banner(ui, ctx, canvas);
     show_branch_banner(ui, ctx, canvas);
 }
-void dev_focus_bar_standin(UiState&, UiContext&, UiRect) {}
 
 }  // namespace
 
@@ -117,7 +118,9 @@ std::uint32_t canvas_texture_limit_gl() {
 const CanvasHooks& canvas_hooks_default() {
     static const CanvasHooks hooks = [] {
         CanvasHooks h;
-        h.proto_canvas_drag = proto_canvas_drag_standin;
+        h.proto_canvas_drag = [](UiState& ui, UiContext& ctx, bool hovered) {
+            return proto_canvas_pointer_hook(ui, ctx, hovered, ui.engine.tool->active == tool_kind::Comment);
+        };
         h.import_dropped_files = canvas_import_dropped_files;
         h.a11y_description = [](UiState& ui) { return canvas_a11y_description(ui); };
         h.comment_pins_pointer = comment_pins_pointer;
@@ -125,7 +128,7 @@ const CanvasHooks& canvas_hooks_default() {
         h.guides_pointer = guides_pointer;
         h.handles_pointer = handles_pointer;
         h.context_click = canvas_context_click_hook;
-        h.live_canvas_pass = live_canvas_pass_standin;
+        h.live_canvas_pass = live_publish_pointer;
         h.ime_preview_refresh = ime_preview_refresh;
         h.ime_preview_doc = ime_preview_doc;
         h.overlays = canvas_overlays_hook;
@@ -133,10 +136,10 @@ const CanvasHooks& canvas_hooks_default() {
         h.handles_paint = handles_paint_hook;
         h.paint_comment_pins = paint_comment_pins_hook;
         h.live_peer_text_overlay = live_peer_text_overlay_standin;
-        h.live_overlays = live_overlays_standin;
+        h.live_overlays = live_presence_overlay;
         h.show_comment_popups = show_comment_popups;
         h.banners = canvas_banners;
-        h.dev_focus_bar = dev_focus_bar_standin;
+        h.dev_focus_bar = dev_focus_bar;
         h.tool_pointer = tool_pointer;
         h.tool_cursor_hint = tool_cursor_hint_of;
         h.cursor_show = canvas_cursor_show;

@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "zelto/ui/i18n/translate.hpp"
-#include "zelto/engine/engine.hpp"
+#include "zelto/engine/doc_tab.hpp"
 
 namespace zelto::shell {
 

@@ -16,6 +16,7 @@
 #include "zelto/ui/actions/files.hpp"
 #include "zelto/ui/actions/runner.hpp"
 #include "zelto/ui/i18n/translate.hpp"
+#include "zelto/ui/live/online.hpp"
 #include "zelto/ui/widgets/buttons.hpp"
 #include "zelto/ui/widgets/labels.hpp"
 #include "zelto/ui/state/state.hpp"
@@ -231,7 +232,7 @@ void home_view(UiState& ui, UiContext& ctx, UiRect r) {
     }
     const UiRect content{r.x0 + 240, r.y0, r.x1, r.y1};
     if (w.home_view.section == HomeSection::Online) {
-        text({content.x0 + 40, content.y0 + 24}, ui_tr_text("Online files are not available yet"), 11, t.text_secondary);
+        live_online_section(ui, ctx, content);
         return;
     }
     ImGui::SetCursorScreenPos(ImVec2(content.x0, content.y0));

@@ -52,8 +52,6 @@ std::vector<PaletteRow> palette_results(std::string_view query) {
             return;
         auto shortcut = engine_action_shortcut(s.action, words);
         std::string shown(label.view());
-        // The presentation is a stand-in: its row says so rather than promising a player.
-        if (s.action == "proto.present") shown += ui_tr_text(" (not built yet)");
         out.push_back({std::move(shown), s.action, shortcut ? format_shortcut(*shortcut, words) : std::string()});
     };
     for (const CommandSpec& c : engine_commands()) consider({c.id, c.title});

@@ -6,6 +6,7 @@
 #include "zelto/document/key_names.hpp"
 #include "zelto/document/tree_query.hpp"
 #include "zelto/engine/proto/player.hpp"
+#include "zelto/ui/i18n/translate.hpp"
 #include "zelto/ui/player/playback.hpp"
 #include "zelto/ui/player/present.hpp"
 
@@ -112,7 +113,7 @@ void present_start_transition(PresentState& s, std::uint8_t type, std::uint8_t d
     std::optional<Document> d = present_display_document(s);
     if (!d) return;
     std::shared_ptr<const PresentImage> image;
-    if (auto it = s.frame_image_cache.find(s.current_frame); it != s.frame_image_cache.end()) image = it->second;
+    if (auto it = s.frame_image_cache.find(s.current_frame); it != s.frame_image_cache.end()) image = it->second.image;
     if (!(duration > 0) || type == 0) {
         s.outgoing.reset();
         return;
@@ -253,7 +254,7 @@ Vec2 present_content_scroll_range(const Document& doc, NodeId frame, std::option
 std::optional<std::string> present_run_widget_clicks(PresentState& s) {
     if (s.widget_clicks.empty()) return std::nullopt;
     s.widget_clicks.clear();
-    return std::string("plugin widgets are not available in this build yet");
+    return std::string(ui_tr_text("plugin widgets are not available in this build yet"));
 }
 
 }  // namespace zelto::shell

@@ -1,3 +1,4 @@
+#include "zelto/ui/present/hosts.hpp"
 #include "zelto/ui/shell/main_layout.hpp"
 
 #include <imgui.h>
@@ -28,8 +29,8 @@
 #include "zelto/ui/panels/right/text_preview.hpp"
 #include "zelto/ui/panels/layers/layers.hpp"
 #include "zelto/ui/shell/panel_edges.hpp"
-#include "zelto/ui/shell/presentation_stand_in.hpp"
 #include "zelto/ui/actions/runner.hpp"
+#include "zelto/ui/live/dialogs.hpp"
 #include "zelto/ui/standins/shell.hpp"
 #include "zelto/ui/shell/windows/live.hpp"
 #include "zelto/ui/shell/windows/windows.hpp"
@@ -220,7 +221,7 @@ void show_main_layout(UiState& ui, UiContext& ctx) {
     // A running presentation takes the whole window.
     if (w.presentation) {
         // No dialogs over it, but a close request still gets its question.
-        presentation_stand_in(ui, ctx, screen);
+        present_mode_show(ui, ctx, screen);
         shell_unsaved_prompt(ui, ctx);
         last_layers();
         return;
@@ -262,11 +263,11 @@ void show_main_layout(UiState& ui, UiContext& ctx) {
         panel_edges(area_x0, screen.x1, layout.left.has_value(), layout.right.has_value(),
                     layout.left ? layout.left->width() : 0, layout.right ? layout.right->width() : 0);
     panel_edges_handle(ui, ctx, edges, layout.tab_bar.y1, screen.y1);
-    // The preview pane and the live overlays come later; the compare window closes on Escape.
-    prototype_pass_stand_in(ui);
+    // The preview pane over the canvas; the live overlays come later; the compare window closes on Escape.
+    if (w.preview) preview_pane_show(ui, ctx, layout.canvas);
     if (w.dev_compare && ui_consume_escape(ctx, ctx.current_window())) w.dev_compare.reset();
     (void)branch_review_close_on_escape(ui, ctx);
-    live_pass_stand_in(ui);
+    live_pass(ui, ctx);
     // Escape closes the topmost dialog before the shortcuts see it; then the dialogs.
     dialogs_pass(ui, ctx);
     // The variable picker over the panels and dialogs, before the shortcuts can take its Escape.

@@ -1,3 +1,4 @@
+#include "zelto/ui/player/snapshot.hpp"
 #include "zelto/ui/shell/snapshot.hpp"
 
 #include <algorithm>
@@ -5,18 +6,22 @@
 
 #include <fmt/format.h>
 
+#include "zelto/engine/doc_tab.hpp"
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/tab_reads.hpp"
 #include "zelto/engine/tools/tool_choice.hpp"
+#include "zelto/ui/canvas/overlays/focus_bar.hpp"
 #include "zelto/ui/home/home.hpp"
 #include "zelto/ui/host/worker_failures.hpp"
 #include "zelto/ui/panels/right/style_picker.hpp"
 #include "zelto/ui/branch_ui/branch_ui.hpp"
+#include "zelto/ui/state/dev.hpp"
 #include "zelto/ui/state/layers.hpp"
 #include "zelto/ui/state/state.hpp"
 #include "zelto/ui/shell/windows/windows.hpp"
 #include "zelto/engine/prefs.hpp"
 #include "zelto/ui/state/window_tab.hpp"
+#include "zelto/ui/live/snapshot.hpp"
 
 namespace zelto::shell {
 namespace {
@@ -98,15 +103,6 @@ const char* home_section_name(HomeSection s) {
     return "recents";
 }
 
-// The presentation and the preview are stand-ins that keep no hotspots yet.
-Json presenter_json(const PresentationStandIn& p) {
-    return Json{{"start", p.start}, {"hotspots", hotspot_rows({})}};
-}
-
-Json preview_json(const PreviewStandIn& p) {
-    return Json{{"start", p.start}, {"hotspots", hotspot_rows({})}};
-}
-
 Json online_json(const UiState& ui) {
     const WindowUi& w = ui.win();
     return Json{{"open", w.home && w.home_view.section == HomeSection::Online},
@@ -132,11 +128,6 @@ Json repaint_causes_json(const std::map<std::pair<std::string, std::uint32_t>, s
 
 namespace {
 
-// The live-collaboration interface is not built: only the engine's session count.
-Json live_json(const UiState& ui) {
-    return Json{{"session", nullptr}, {"sessions", ui.engine.live_state.sessions.size()}, {"status", "none"}};
-}
-
 using KeyBuilder = Json (*)(const UiState&);
 struct SnapshotKey {
     const char* key;
@@ -160,20 +151,19 @@ const SnapshotKey kSnapshotKeys[] = {
     // The preference wins; the system is asked only when it is off.
     {"reduceMotion",
      [](const UiState& ui) { return Json(ui.engine.prefs->reduce_motion || (ui.host && ui.host->system_reduce_motion())); }},
-    {"presenting", [](const UiState& ui) { return Json(ui.win().presentation.has_value()); }},
+    {"presenting", [](const UiState& ui) { return Json(ui.win().presentation != nullptr); }},
     {"presenter",
-     [](const UiState& ui) { return ui.win().presentation ? presenter_json(*ui.win().presentation) : Json(nullptr); }},
+     [](const UiState& ui) { return ui.win().presentation ? present_state_json(*ui.win().presentation) : Json(nullptr); }},
     {"presentOptions",
      [](const UiState& ui) {
          const PresentOptions& o = ui.win().present_options;
          return Json{{"scale", present_scale_name(o.scale)}, {"deviceFrame", o.device_frame}, {"comments", o.comments},
                      {"hotspotHints", o.hotspot_hints}, {"inspect", o.inspect}};
      }},
-    {"preview", [](const UiState& ui) { return ui.win().preview ? preview_json(*ui.win().preview) : Json(nullptr); }},
+    {"preview", [](const UiState& ui) { return ui.win().preview ? present_state_json(ui.win().preview->player) : Json(nullptr); }},
     {"mainMenu", [](const UiState& ui) { return Json(ui.win().main_menu_open); }},
     {"palette", [](const UiState& ui) { return Json(ui.win().palette_query.has_value()); }},
     {"variables", [](const UiState& ui) { return Json(ui.win().variables.has_value()); }},
-    // No branch review, Dev Mode focus, annotation filter or style picker yet.
     {"versionHistory", [](const UiState& ui) { return Json(ui.win().version_history_open); }},
     {"branchReview", [](const UiState& ui) { return branch_review_snapshot(ui); }},
     {"devCompare",
@@ -182,8 +172,13 @@ const SnapshotKey kSnapshotKeys[] = {
          if (!d) return Json(nullptr);
          return Json{{"id", d->node}, {"mode", d->overlay ? "overlay" : "sideBySide"}, {"split", snapshot_number(static_cast<float>(d->split))}};
      }},
-    {"devFocus", [](const UiState&) { return Json(nullptr); }},
-    {"annotationFilter", [](const UiState&) { return Json("all"); }},
+    {"devFocus",
+     [](const UiState& ui) {
+         const DocTab* tab = ui.engine.active_tab();
+         const std::optional<NodeId> id = tab ? dev_focus_shown(*tab) : std::nullopt;
+         return id ? Json(*id) : Json(nullptr);
+     }},
+    {"annotationFilter", [](const UiState& ui) { return Json(ui.win().dev->annotation_filter); }},
     {"colorProfileDialog",
      [](const UiState& ui) {
          switch (ui.win().color_profile_dialog) {
@@ -218,7 +213,7 @@ const SnapshotKey kSnapshotKeys[] = {
      [](const UiState& ui) {
          return Json{{"rect", rect_json(ui.win().canvas_rect)}, {"renderWork", render_work_json(ui.win().canvas.stats)}};
      }},
-    {"live", live_json},
+    {"live", live_ui_snapshot},
     {"tool", [](const UiState& ui) { return tool_snapshot(ui.engine, window_tab_id(ui)); }},
     {"cursor",
      [](const UiState& ui) {

@@ -30,19 +30,4 @@ StandInResult plugin_ui_start_command_stand_in(UiState&, std::string_view, std::
     return not_built("the plugin parameter form");
 }
 
-StandInResult proto_editor_open_stand_in(UiState&, std::optional<std::pair<NodeId, std::uint64_t>> target) {
-    if (!target) return {};
-    return not_built("the prototype interaction editor");
-}
-
-StandInResult present_scroll_to_stand_in(UiState&, double, double) { return not_built("scrolling a presented frame"); }
-
-StandInResult player_buttons_stand_in(UiState&, std::vector<std::string>) {
-    return not_built("controller buttons in the prototype player");
-}
-
-StandInResult annotation_filter_set_stand_in(UiState&, std::string_view) {
-    return not_built("the annotation filter of developer mode");
-}
-
 }  // namespace zelto::shell

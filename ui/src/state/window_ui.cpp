@@ -2,8 +2,10 @@
 
 // The boxed panel states are complete here, so only this file and the panels look inside them.
 #include "zelto/ui/state/comments.hpp"
+#include "zelto/ui/state/dev.hpp"
 #include "zelto/ui/state/layers.hpp"
 #include "zelto/ui/state/versions.hpp"
+#include "zelto/ui/player/present.hpp"
 
 namespace zelto::shell {
 

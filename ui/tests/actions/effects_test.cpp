@@ -10,6 +10,7 @@
 #include "zelto/engine/engine.hpp"
 #include "zelto/ui/a11y/a11y.hpp"
 #include "zelto/ui/actions/effects.hpp"
+#include "zelto/ui/player/present.hpp"
 #include "zelto/ui/state/comments.hpp"
 #include "zelto/ui/state/layers.hpp"
 #include "zelto/ui/state/state.hpp"
@@ -72,7 +73,7 @@ TEST_F(EffectsFixture, WindowFieldEffects) {
         {"panel.shortcuts", none, [](const WindowUi& w) { return w.shortcuts_open; }},
         {"panel.shortcuts", [](WindowUi& w) { w.shortcuts_open = true; },
          [](const WindowUi& w) { return !w.shortcuts_open; }},
-        {"preview.close", [](WindowUi& w) { w.preview = PreviewStandIn{}; },
+        {"preview.close", [](WindowUi& w) { w.preview = std::make_unique<PreviewPane>(); },
          [](const WindowUi& w) { return !w.preview; }},
         {"comment.new", [](WindowUi& w) { w.comments->open_thread = 4; w.comments->draft = "x"; },
          [](const WindowUi& w) {
@@ -120,7 +121,7 @@ TEST_F(EffectsFixture, ArgumentsAreReadOnlyFromObjectsOfTheRightType) {
         run("present", c.args);
         if (c.id) {
             ASSERT_TRUE(ui.win().presentation) << c.args.dump();
-            EXPECT_EQ(ui.win().presentation->start, *c.id);
+            EXPECT_EQ(ui.win().presentation->start_frame, *c.id);
         } else {
             EXPECT_FALSE(ui.win().presentation) << c.args.dump();
         }
@@ -209,12 +210,16 @@ TEST_F(EffectsFixture, PresentationOptionsGoIntoARunningPresentation) {
 
     run("present", Json{{"start", "0:9"}});
     ASSERT_TRUE(ui.win().presentation);
-    EXPECT_EQ(ui.win().presentation->options, ui.win().present_options);
-    EXPECT_EQ(ui.win().presentation->layout_reset, 0u);
+    const PresentState& p = *ui.win().presentation;
+    EXPECT_EQ(p.scale_mode, 2);
+    EXPECT_FALSE(p.device_frame);
+    EXPECT_TRUE(p.inspect);
+    EXPECT_TRUE(p.hotspot_hints);
+    ui.win().presentation->window_scroll = Vec2{4, 5};
     run("present.options", Json{{"scale", "actual"}, {"hotspotHints", false}});
-    EXPECT_EQ(ui.win().presentation->options.scale, PresentScale::Actual);
-    EXPECT_FALSE(ui.win().presentation->options.hotspot_hints);
-    EXPECT_EQ(ui.win().presentation->layout_reset, 1u);
+    EXPECT_EQ(p.scale_mode, 3);
+    EXPECT_FALSE(p.hotspot_hints);
+    EXPECT_FALSE(p.window_scroll) << "a new size option centres the view again";
 }
 
 TEST_F(EffectsFixture, HelpComparePreviewAndColourProfile) {
@@ -234,11 +239,11 @@ TEST_F(EffectsFixture, HelpComparePreviewAndColourProfile) {
     engine_set_selection(ui.engine, {inner});
     run("preview", Json{{"start", frame}});
     ASSERT_TRUE(ui.win().preview);
-    EXPECT_EQ(ui.win().preview->start, frame);
-    EXPECT_EQ(ui.win().preview->doc_tab, tab().id);
-    EXPECT_EQ(ui.win().preview->top_frame, frame);
+    EXPECT_EQ(ui.win().preview->player.start_frame, frame);
+    EXPECT_EQ(ui.win().preview->doc_key, tab().id);
+    EXPECT_EQ(ui.win().preview->followed, frame);
     run("preview", Json{{"start", "nope"}});
-    EXPECT_EQ(ui.win().preview->start, frame);  // kept: nothing happens without a valid start
+    EXPECT_EQ(ui.win().preview->player.start_frame, frame);  // kept: nothing happens without a valid start
 
     doc_mut(tab()).color_profile = ColorProfile::displayP3;
     run("dialog.colorProfile");
@@ -324,16 +329,26 @@ TEST_F(EffectsFixture, CollapseAllKeepsTheSelectionVisible) {
     EXPECT_EQ(open, (std::set<NodeId>{other}));
 }
 
-TEST_F(EffectsFixture, NoticesSaveAsAndStandInsSaySo) {
+TEST_F(EffectsFixture, NoticesSaveAsAndTheCursorChatBox) {
     run("dialog.saveAs");  // the user cancels: nothing runs, nothing shows
     ASSERT_EQ(host->dialogs.size(), 1u);
     EXPECT_EQ(host->dialogs[0].suggested, "Menu.zelto");
     EXPECT_FALSE(ui.status);
     run("dialog.unsaved");
     EXPECT_EQ(ui.status->text, "This file has unsaved changes");
+    // The chat box opens in editing mode; a second request keeps what is being typed.
     run("dialog.cursorChat");
-    ASSERT_EQ(host->warnings.size(), 1u);
-    EXPECT_EQ(host->warnings[0].second, "cursor chat not available");
+    ASSERT_TRUE(ui.live.chat_box);
+    EXPECT_TRUE(ui.live.chat_box->editing);
+    ui.live.chat_box->text = "hel";
+    run("dialog.cursorChat");
+    EXPECT_EQ(ui.live.chat_box->text, "hel");
+    // A box that only shows a message is reset to the user's chat.
+    ui.live.chat_box->editing = false;
+    run("dialog.cursorChat");
+    EXPECT_EQ(ui.live.chat_box->text, "");
+    EXPECT_TRUE(ui.live.chat_box->editing);
+    EXPECT_TRUE(host->warnings.empty());
 }
 
 }  // namespace

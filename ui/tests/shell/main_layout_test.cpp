@@ -9,6 +9,10 @@
 #include "zelto/ui/actions/runner.hpp"
 #include "zelto/ui/standins/shell.hpp"
 #include "zelto/ui/theme/tokens.hpp"
+#include "zelto/ui/actions/effects.hpp"
+#include "zelto/ui/player/snapshot.hpp"
+#include "zelto/ui/present/view.hpp"
+#include "zelto/document/tree_edit.hpp"
 #include "zelto/ui/canvas/toolbar.hpp"
 #include "zelto/ui/state/state.hpp"
 #include "zelto/engine/prefs.hpp"
@@ -147,6 +151,78 @@ TEST_F(FrameFixture, TheToastTextWrapsWithTheWindow) {
     };
     const Case cases[] = {{1000, 480}, {400, 336}, {150, 120}, {0, 120}};
     for (const Case& c : cases) EXPECT_EQ(toast_wrap_width(c.screen), c.wrap) << c.screen;
+}
+
+// Present mode through whole frames: a two-frame prototype, a click on its hotspot, Right, R, Escape.
+struct PresentMode : FrameFixture {
+    NodeId first = 0, second = 0, hot = 0;
+    int uploads = 0;
+    void SetUp() override {
+        FrameFixture::SetUp();
+        first = add(FrameKind{}, 0, 0, 400, 300);
+        second = add(FrameKind{}, 500, 0, 400, 300);
+        hot = add(RectangleKind{}, 20, 20, 100, 50, first);
+        Interaction i;
+        i.trigger = TriggerOnClick{};
+        ActionNavigate go;
+        go.dest = second;
+        i.actions = {go};
+        i.transition = TransitionInstant{};
+        (*doc_node_mut(doc_mut(tab()), hot))->interactions_mut().push_back(i);
+        PresentImageSink& sink = present_image_sink(ctx);
+        sink.upload = [this](const std::string&, const UiColorImage&) {
+            ++uploads;
+            return std::make_shared<PresentImage>();
+        };
+        sink.texture_side = 4096;
+        started();
+    }
+    Json presenter() { return present_state_json(*ui.win().presentation); }
+};
+
+TEST_F(PresentMode, ClickRightRestartAndEscape) {
+    const DocPtr before = tab().document;
+    effect("present", Json{{"start", first}});
+    shell_apply_effects(ui);
+    frame();
+    frame();
+    ASSERT_TRUE(ui.win().presentation);
+    Json p = presenter();
+    ASSERT_EQ(p["hotspots"].size(), 1u);
+    EXPECT_EQ(p["hotspots"][0]["id"], hot);
+    EXPECT_GT(uploads, 0) << "the frame was drawn from an image";
+    const Json r = p["hotspots"][0]["rect"];
+    const UiVec2 at{(r[0].get<float>() + r[2].get<float>()) / 2, (r[1].get<float>() + r[3].get<float>()) / 2};
+    frame(at, false, {zelto::test::moved(at)});
+    frame(at, true, {zelto::test::button(UiButton::primary, true, at)});
+    frame(at, false, {zelto::test::button(UiButton::primary, false, at, 1)});
+    p = presenter();
+    EXPECT_EQ(p["current"], second);
+    EXPECT_EQ(p["history"], (Json::array({first})));
+    frame(std::nullopt, false, {zelto::test::key("ArrowLeft")});
+    EXPECT_EQ(presenter()["current"], first);
+    frame(std::nullopt, false, {zelto::test::key("ArrowRight")});
+    EXPECT_EQ(presenter()["current"], second);
+    frame(std::nullopt, false, {zelto::test::key("R")});
+    EXPECT_EQ(presenter()["current"], first);
+    EXPECT_EQ(presenter()["history"], Json::array());
+    EXPECT_EQ(tab().document, before) << "playing never changes the editor's document";
+    frame(std::nullopt, false, {zelto::test::key("Escape")});
+    EXPECT_FALSE(ui.win().presentation);
+}
+
+TEST_F(PresentMode, ThePreviewFollowsANewlySelectedTopLevelFrame) {
+    engine_set_selection(ui.engine, {hot});
+    effect("preview", Json{{"start", first}});
+    shell_apply_effects(ui);
+    frame();
+    ASSERT_TRUE(ui.win().preview);
+    EXPECT_EQ(ui.win().preview->player.current_frame, first);
+    engine_set_selection(ui.engine, {second});
+    frame();
+    ASSERT_TRUE(ui.win().preview);
+    EXPECT_EQ(ui.win().preview->player.current_frame, second);
+    EXPECT_EQ(ui.win().preview->followed, second);
 }
 
 }  // namespace

@@ -2,7 +2,6 @@
 // desktop's clipboard, where another program reads it.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <string>
 
 #include "gui_window_fixture.hpp"
@@ -10,20 +9,7 @@
 namespace zelto::gui_test {
 namespace {
 
-class CopyCss : public Window {
-protected:
-    // The clipboard's text as another program reads it; none when the reader is missing.
-    std::optional<std::string> clipboard_text() {
-        const std::string cmd = "DISPLAY=" + screen_->display() + " timeout 10 xclip -selection clipboard -o";
-        std::string text;
-        FILE* pipe = ::popen(cmd.c_str(), "r");
-        if (!pipe) return std::nullopt;
-        char buf[4096];
-        for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, pipe)) > 0;) text.append(buf, n);
-        if (::pclose(pipe) != 0) return std::nullopt;
-        return text;
-    }
-};
+using CopyCss = Window;
 
 TEST_F(CopyCss, TheEditMenusCopyAsCssPutsTheLayersCssOnTheClipboard) {
     if (!started()) return;

@@ -52,6 +52,9 @@ void GuiProgram::start(const std::string& display, const fs::path& appdata) {
                                  "XDG_DATA_HOME=" + (dir_.path / "data").string(),
                                  "XDG_CONFIG_HOME=" + (dir_.path / "config").string(),
                                  std::string("ZELTO_CONTROL_TOKEN=") + kToken, "ASAN_OPTIONS=detect_leaks=0"};
+    // Programs the test puts in its own bin folder (a recording link opener) come before the system's.
+    const char* path = std::getenv("PATH");
+    env.push_back("PATH=" + (dir_.path / "bin").string() + ":" + (path && *path ? path : "/usr/bin:/bin"));
     // Without a session bus the bus library would fork a launcher of its own from inside a program of
     // many threads; a sanitizer build can hang in such a child. A test without a bus names one that
     // is not there, which fails at once.

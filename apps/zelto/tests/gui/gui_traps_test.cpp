@@ -1,6 +1,5 @@
-// Ways out and kept work in a real window: a started presentation ends from the keyboard and says
-// what it is, the unsaved-changes question keeps the work on Enter, and a saved document is named
-// after its file.
+// Ways out and kept work in a real window: the unsaved-changes question keeps the work on Enter, and
+// a saved document is named after its file.
 #include <filesystem>
 
 #include "gui_window_fixture.hpp"
@@ -15,61 +14,11 @@ protected:
         if (!started()) return;
         keyboard_to_canvas();
     }
-    bool presenting() { return app().call("ui.inspect")["presenting"] == true; }
-    void start_presenting() {
-        chord({"Control_L", "Alt_L"}, "Return");
-        inspect_until([](const Json& s) { return s["presenting"] == true; });
-        ASSERT_TRUE(presenting()) << "the shortcut did not start the presentation";
-    }
-    void stop_by(const std::function<void()>& act, const char* how) {
-        act();
-        inspect_until([](const Json& s) { return s["presenting"] == false; });
-        EXPECT_FALSE(presenting()) << how << " left the presentation running";
-        // Back in the design: the tool keys work again.
-        tap("r");
-        inspect_until([](const Json& s) { return s["tool"]["tool"] == "rectangle"; });
-        EXPECT_EQ(app().call("ui.inspect")["tool"]["tool"], "rectangle") << "after " << how;
-        tap("v");
-        inspect_until([](const Json& s) { return s["tool"]["tool"] == "move"; });
-    }
     std::vector<Json> tab_rows() {
         const Json tabs = app().call("ui.inspect")["tabs"];
         return std::vector<Json>(tabs.begin(), tabs.end());
     }
 };
-
-TEST_F(Traps, ThePresentationStandInSaysSoAndEndsOnEscapeItsShortcutAndItsButton) {
-    if (!started()) return;
-    const Json frame =
-        app().execute("node.create", Json{{"type", "frame"}, {"x", 0}, {"y", 200}, {"width", 320}, {"height", 400}});
-    app().execute("select.set", Json{{"ids", {frame["id"]}}});
-    start_presenting();
-    // The whole window is the stand-in's dark backdrop, with its words in light letters mid-window.
-    auto light_letters = [](const Pixmap& p) {
-        int light = 0;
-        for (double y = p.height * 0.4; y < p.height * 0.5; ++y)
-            for (double x = p.width * 0.3; x < p.width * 0.7; ++x) {
-                const Rgb c = pixel_at(p, x, y);
-                light += c.r > 0xA0 && c.g > 0xA0 && c.b > 0xA0 ? 1 : 0;
-            }
-        return light;
-    };
-    const std::optional<Pixmap> shot = shot_until("present_stand_in", [&](const Pixmap& p) { return light_letters(p) > 40; });
-    ASSERT_TRUE(shot);
-    EXPECT_TRUE(color_near(*shot, 20, 20, 0x1E1E1E));
-    EXPECT_TRUE(color_near(*shot, shot->width - 20.0, shot->height - 20.0, 0x1E1E1E));
-    EXPECT_GT(light_letters(*shot), 40) << "no words on the stand-in";
-    stop_by([&] { tap("Escape"); }, "Escape");
-    start_presenting();
-    stop_by([&] { chord({"Control_L", "Alt_L"}, "Return"); }, "the shortcut that started it");
-    start_presenting();
-    stop_by(
-        [&] {
-            const Box back = widget(Role::PushButton, "Back to the design");
-            click_at(back.cx(), back.cy());
-        },
-        "its button");
-}
 
 TEST_F(Traps, EnterOnTheUnsavedChangesQuestionKeepsTheWork) {
     if (!started()) return;

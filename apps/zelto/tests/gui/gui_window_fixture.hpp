@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <functional>
 #include <initializer_list>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -143,6 +145,18 @@ protected:
         return shot;
     }
 
+    // The clipboard's text as another program reads it; none when the reader is missing.
+    std::optional<std::string> clipboard_text() {
+        const std::string cmd = "DISPLAY=" + screen_->display() + " timeout 10 xclip -selection clipboard -o";
+        std::string text;
+        FILE* pipe = ::popen(cmd.c_str(), "r");
+        if (!pipe) return std::nullopt;
+        char buf[4096];
+        for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, pipe)) > 0;) text.append(buf, n);
+        if (::pclose(pipe) != 0) return std::nullopt;
+        return text;
+    }
+
     inline static VirtualScreen* screen_ = nullptr;
     std::unique_ptr<GuiProgram> program_;
     std::unique_ptr<XInput> input_;
@@ -209,6 +223,13 @@ protected:
         }
     }
 
+    // A screenshot once the window drew what was asked (empty, and a failure, when none came).
+    Pixmap settled_shot(const char* name) {
+        settle();
+        auto s = app().screenshot(name);
+        EXPECT_TRUE(s);
+        return s ? *s : Pixmap{};
+    }
     // The window focused and a click on a bare spot of the canvas, which gives the canvas the keyboard.
     void keyboard_to_canvas() {
         ASSERT_TRUE(input_->focus("Zelto"));

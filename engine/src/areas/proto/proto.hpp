@@ -15,6 +15,7 @@
 #include "zelto/document/prototype.hpp"
 #include "zelto/engine/catalogue.hpp"
 #include "zelto/engine/cmd_ctx.hpp"
+#include "zelto/engine/proto/values.hpp"
 #include "zelto/engine/cmd_error.hpp"
 #include "zelto/engine/engine_fwd.hpp"
 
@@ -94,7 +95,6 @@ using ActionEdit = std::function<std::expected<Json, CmdError>(std::vector<Actio
 [[nodiscard]] CmdResult proto_edit_actions(std::string_view cmd, Engine& e, const Json& args, const ActionEdit& edit);
 [[nodiscard]] std::expected<std::optional<Expr>, CmdError> proto_arg_condition(std::string_view cmd, const Engine& e,
                                                                                const Json& args);
-Expr proto_default_condition(const Variables& variables);
 
 // After an edit: the flows of pages lose those whose start frame was deleted, and anchored threads
 // follow their layers (proto_comments_follow_layers), with one look at whether the edit moved,

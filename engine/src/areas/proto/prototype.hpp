@@ -8,6 +8,7 @@
 #include "zelto/document/expr.hpp"
 #include "zelto/document/variables.hpp"
 #include "zelto/engine/proto/player.hpp"
+#include "zelto/engine/proto/values.hpp"
 
 namespace zelto {
 
@@ -16,10 +17,6 @@ inline constexpr std::string_view kEffectPresent = "present";                // 
 inline constexpr std::string_view kEffectPreview = "preview";                // {start}
 inline constexpr std::string_view kEffectPreviewClose = "preview.close";     // {}
 inline constexpr std::string_view kEffectPresentOptions = "present.options"; // the options given
-
-// The variable's current value (default modes) when it has the declared type's kind, else that
-// type's default: opaque black, 0, the empty text, true.
-VariableValue proto_value_as_type(const Variables& variables, const Variable& variable);
 
 // Variable, collection and mode names inside the expression become ids where the store has them;
 // arguments below depth 31 are left as they are. Callers pass depth 0.

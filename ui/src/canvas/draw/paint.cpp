@@ -97,6 +97,14 @@ CanvasShape& CanvasPainter::add() {
     return shapes_.emplace_back();
 }
 
+void CanvasPainter::turn_since(std::size_t first, float angle, UiVec2 pivot) {
+    plain_fresh_ = false;
+    for (std::size_t i = first; i < shapes_.size(); ++i) {
+        shapes_[i].turn = angle;
+        shapes_[i].pivot = pivot;
+    }
+}
+
 const std::vector<CanvasShape>& CanvasPainter::shapes() const {
     if (dash_ends_.empty()) return shapes_;
     if (!plain_fresh_) {
@@ -213,11 +221,21 @@ UiVec2 canvas_measure_fixed(std::string_view text, float size, bool) {
     return {0.6f * size * static_cast<float>(text.size()), size};
 }
 
+void canvas_turn_vertices(ImDrawList* draw, int first, float angle, UiVec2 pivot) {
+    const float c = std::cos(angle), sn = std::sin(angle);
+    for (int i = first; i < draw->VtxBuffer.Size; ++i) {
+        ImVec2& p = draw->VtxBuffer[i].pos;
+        const float x = p.x - pivot.x, y = p.y - pivot.y;
+        p = ImVec2(c * x - sn * y + pivot.x, sn * x + c * y + pivot.y);
+    }
+}
+
 void canvas_paint_flush(const CanvasPainter& painter, ImDrawList* draw, float pixels_per_point) {
     if (!draw) return;
     auto v = [](UiVec2 p) { return ImVec2(p.x, p.y); };
     for (const CanvasShape& s : painter.kept()) {
         const ImU32 c = ui_color_to_toolkit(s.color);
+        const int first_vertex = draw->VtxBuffer.Size;
         switch (s.kind) {
         case CanvasShape::Kind::segment: draw->AddLine(v(s.points[0]), v(s.points[1]), c, s.width); break;
         case CanvasShape::Kind::dashes: {
@@ -263,6 +281,7 @@ void canvas_paint_flush(const CanvasPainter& painter, ImDrawList* draw, float pi
             break;
         }
         }
+        if (s.turn != 0) canvas_turn_vertices(draw, first_vertex, s.turn, s.pivot);
     }
 }
 

@@ -5,7 +5,7 @@
 #include "zelto/ui/state/state.hpp"
 #include "zelto/ui/canvas/draw/text_points.hpp"
 #include "zelto/ui/state/window_tab.hpp"
-#include "zelto/engine/engine.hpp"
+#include "zelto/engine/doc_tab.hpp"
 
 namespace zelto {
 namespace {

@@ -9,8 +9,10 @@
 #include "zelto/document/tree_query.hpp"
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/routines/component_queries.hpp"
+#include "zelto/ui/canvas/overlays/frame_titles.hpp"
 #include "zelto/ui/canvas/overlays/measure.hpp"
 #include "zelto/ui/canvas/overlays/outline.hpp"
+#include "zelto/ui/canvas/overlays/proto_connections.hpp"
 #include "zelto/ui/canvas/overlays/rulers.hpp"
 #include "zelto/ui/canvas/overlays/slot_frames.hpp"
 #include "zelto/ui/canvas/overlays/text_edit.hpp"
@@ -39,10 +41,6 @@ constexpr UiColor kOperandPurple{91, 43, 153, 153};
 constexpr UiColor kRegionUnder{150, 150, 150, 150};
 
 // Stand-ins for neighbours not built yet, each named after what it stands for; they draw nothing.
-// Frame titles and their hit areas come from the dev-mode title service.
-std::vector<LabelArea> frame_titles_standin(const UiState&, CanvasPainter&) { return {}; }
-// Prototype connections come from the prototyping interface.
-void proto_connections_standin(const UiState&, CanvasPainter&) {}
 // The width tool's markers: each width point on the centre line with its two side handles, the
 // selected one filled, and the marker a press on the stroke would make where the pointer is.
 void width_points_draw(CanvasPainter& p, const CanvasMap& map, const UiState& ui, const Document& doc,
@@ -271,7 +269,8 @@ void canvas_paint_hatched(CanvasPainter& painter, std::span<const std::vector<Ui
 }
 
 std::vector<LabelArea> canvas_paint_overlays(const UiState& ui, CanvasPainter& p, const Tokens& tokens, UiRect canvas,
-                                             double time, const GuidesView& guides, CanvasOutlineCache* cache) {
+                                             double time, const GuidesView& guides, CanvasOutlineCache* cache,
+                                             const ProtoCanvasView* proto) {
     const Engine& e = ui.engine;
     const DocTab* tab = window_tab(ui);
     if (!tab || !tab->document) return {};
@@ -286,8 +285,8 @@ std::vector<LabelArea> canvas_paint_overlays(const UiState& ui, CanvasPainter& p
     // Pixel grid.
     if (view.zoom >= 3.999999999 && view.pixel_grid) canvas_pixel_grid_draw(p, map, canvas);
     // Layer decorations and frame titles; prototype connections.
-    std::vector<LabelArea> areas = frame_titles_standin(ui, p);
-    proto_connections_standin(ui, p);
+    std::vector<LabelArea> areas = frame_titles(ui, p, tokens);
+    if (proto) proto_canvas_draw(ui, p, *proto);
     // Hover outline.
     const bool hovered_selected =
         tab->hovered && std::find(tab->selection.begin(), tab->selection.end(), *tab->hovered) != tab->selection.end();

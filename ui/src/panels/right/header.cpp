@@ -14,10 +14,13 @@
 #include "zelto/ui/comments/panel.hpp"
 #include "zelto/ui/menus/header_menus.hpp"
 #include "zelto/ui/panels/right/design_tab.hpp"
+#include "zelto/ui/inspect/inspect.hpp"
 #include "zelto/ui/panels/right/field_edit.hpp"
 #include "zelto/ui/panels/right/share.hpp"
+#include "zelto/ui/proto_panel/panel.hpp"
 #include "zelto/ui/i18n/fonts.hpp"
 #include "zelto/ui/actions/runner.hpp"
+#include "zelto/ui/live/people.hpp"
 #include "zelto/ui/standins/shell.hpp"
 #include "zelto/ui/i18n/translate.hpp"
 #include "zelto/ui/widgets/menu.hpp"
@@ -111,7 +114,7 @@ void right_panel_header(UiState& ui, UiContext& ctx, UiRect panel) {
     stroke_triangle({ccx - 7, cy}, t.icon);
     icon(square_at(ccx + 12, cy, 10), Icon::Chevron, t.icon_secondary);
     // People of the live session.
-    live_people_strip_stand_in(ui, ctx, UiRect{R.x0 + 12, R.y0, L - 56, R.y1});
+    live_people_group(ui, ctx, UiRect{R.x0 + 12, R.y0, L - 56, R.y1});
     if (play.clicked) (void)shell_run_command(ui, "proto.present", Json::object());
     if (ui_popup_below(ctx, play_menu_part, 200)) {
         play_menu(ui, ctx);
@@ -173,8 +176,8 @@ void right_panel_body(UiState& ui, UiContext& ctx) {
         }
         case RightBody::FramePresets: frame_presets_panel(ui, ctx); break;
         case RightBody::Design: design_tab_body(ui, ctx); break;
-        case RightBody::Prototype: proto_panel_show_stand_in(ui, ctx); break;
-        case RightBody::Inspect: inspect_tab_stand_in(ui, ctx); break;
+        case RightBody::Prototype: proto_panel_body(ui, ctx); break;
+        case RightBody::Inspect: inspect_tab(ui, ctx); break;
     }
     ImGui::Dummy(ImVec2(0, 80));
     if (kind != RightBody::Comments) {

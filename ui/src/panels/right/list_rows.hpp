@@ -12,6 +12,7 @@
 #include "zelto/engine/args_ids.hpp"
 #include "zelto/ui/i18n/translate.hpp"
 #include "zelto/ui/theme/color.hpp"
+#include "zelto/ui/widgets/band.hpp"
 #include "zelto/ui/widgets/labels.hpp"
 #include "zelto/ui/theme/icons.hpp"
 #include "zelto/ui/widgets/response.hpp"
@@ -65,27 +66,6 @@ inline UiResult anchor_of(const UiResponse& b) {
 
 // A band the full available width and `height` high; the cursor is placed inside it `inset` from the
 // left and `top` from the top, items 8 apart.
-struct Band {
-    UiRect rect;
-    explicit Band(float height = 32, float inset = 16, float top = 4) {
-        const ImVec2 at = ImGui::GetCursorScreenPos();
-        const float w = ImGui::GetContentRegionAvail().x;
-        rect = {at.x, at.y, at.x + w, at.y + height};
-        ImGui::SetCursorScreenPos(ImVec2(at.x + inset, at.y + top));
-        ImGui::BeginGroup();
-        ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(8, 0));
-    }
-    Band(const Band&) = delete;
-    Band& operator=(const Band&) = delete;
-    ~Band() {
-        ImGui::PopStyleVar();
-        ImGui::EndGroup();
-        ImGui::SetCursorScreenPos(ImVec2(rect.x0, rect.y1));
-        ImGui::Dummy(ImVec2(rect.width(), 0));
-    }
-    void next() const { ImGui::SameLine(0, 8); }
-    // The width left in the strip after the items placed so far (16 kept at the right).
-    float left() const { return rect.x1 - 16 - ImGui::GetCursorScreenPos().x; }
-};
+using Band = UiBand;
 
 }  // namespace zelto::shell::list_rows

@@ -4,8 +4,10 @@
 
 #include <algorithm>
 
+#include "panels/right/list_rows.hpp"
 #include "panels/right/rows.hpp"
 #include "zelto/ui/i18n/translate.hpp"
+#include "zelto/ui/inspect/inspect.hpp"
 #include "zelto/ui/panels/right/design_tab.hpp"
 #include "zelto/ui/state/state.hpp"
 #include "zelto/ui/standins/design.hpp"
@@ -17,12 +19,7 @@ SectionPropsRows section_props_rows(const Document& doc, std::span<const NodeId>
     SectionPropsRows out;
     if (ids.empty()) return out;
     out.all_sections = every_found(doc, ids, [](const Node& n) { return n.is<SectionKind>(); });
-    out.shown = every_found(doc, ids, [&](const Node& n) {
-        if (n.is<SectionKind>()) return true;
-        if (!(n.is<FrameKind>() || n.is<ComponentKind>() || n.is<ComponentSetKind>()) || !n.parent) return false;
-        const Node* p = doc_node(doc, *n.parent);
-        return p && (p->is<PageKind>() || p->is<SectionKind>());
-    });
+    out.shown = every_found(doc, ids, [&](const Node& n) { return dev_status_target(doc, n); });
     if (!out.shown) return out;
     out.change_row = std::any_of(ids.begin(), ids.end(), [&](NodeId id) {
         const Node* n = doc_node(doc, id);
@@ -44,7 +41,10 @@ void ui_section_props(UiState& ui, UiContext& ctx, const Document& doc, std::spa
         dev_row_stand_in(ui, ctx, ui_tr_key("Hide contents"), 28);
     }
     ui_prop_row(ctx, ui_tr_text("Status"), std::nullopt);
-    dev_row_stand_in(ui, ctx, ui_tr_key("Status"), 32);
+    {
+        list_rows::Band band;
+        dev_status_selector(ui, ctx, doc, ids, std::max(1.0f, band.left()));
+    }
     if (rows.change_row) {
         dev_row_stand_in(ui, ctx, ui_tr_key("Why it changed"), 32);
     } else if (rows.last_change) {

@@ -5,7 +5,10 @@
 
 #include "zelto/ui/actions/menu_actions.hpp"
 #include "zelto/ui/panels/right/header.hpp"
-#include "zelto/ui/standins/shell.hpp"
+#include "zelto/engine/live_state.hpp"
+#include "zelto/ui/live/session.hpp"
+#include "zelto/ui/live/share_sections.hpp"
+#include "zelto/ui/live/texts.hpp"
 #include "zelto/ui/host/slots.hpp"
 #include "zelto/ui/i18n/translate.hpp"
 #include "zelto/ui/widgets/labels.hpp"
@@ -103,14 +106,41 @@ ShareView share_popup_view(const ShareRecord& r) {
     return v;
 }
 
-ShareRecord share_record_stand_in(const UiState&) { return ShareRecord{}; }
+ShareRecord share_record_of(const zelto::LiveSession& s) {
+    ShareRecord r;
+    switch (s.status.index()) {
+        case 1: r.status = LiveStatus::connecting; break;
+        case 2: r.status = LiveStatus::live; break;
+        case 3:
+            r.status = LiveStatus::reconnecting;
+            r.attempt = std::get<live_status::Reconnecting>(s.status).attempt;
+            break;
+        case 4:
+            r.status = LiveStatus::failed;
+            r.reason = live_outside_text(std::get<live_status::Failed>(s.status).reason, kLiveOutsideTextMax);
+            break;
+        default: break;
+    }
+    if (s.participant) r.connection = ShareRecord::Connection{!s.participant->guest, live_outside_text(s.participant->file_name, 256)};
+    r.published = s.published.has_value();
+    if (s.share) {
+        ShareRecord::Share share;
+        share.online = !s.share->local;
+        // "Not shared" only for a file on a server that nobody else can reach now.
+        if (s.share->links || s.share->local) share.code = share_code_of(*s.share).value_or(std::string());
+        r.share = std::move(share);
+    }
+    r.others = static_cast<std::uint32_t>(s.peers.size());
+    r.publishing = s.publishing;
+    return r;
+}
 
 void share_menu(UiState& ui, UiContext& ctx) {
     const Tokens tokens = ui_tokens(ctx).value_or(ui_tokens_light());
     ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(ImGui::GetStyle().ItemSpacing.x, 6));
     ImGui::BeginGroup();
     ImGui::Dummy(ImVec2(300, 4));
-    const ShareView v = share_popup_view(share_record_stand_in(ui));
+    const ShareView v = share_popup_view(share_record_of(live_open_session(ui)));
     ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + 300);
     const ImVec2 at = ImGui::GetCursorScreenPos();
     ImGui::Dummy(ImVec2(300, 16));
@@ -121,8 +151,9 @@ void share_menu(UiState& ui, UiContext& ctx) {
                                                         : tokens.text_secondary;
         ui_wrapped_label(*v.line, c)(ctx);
     }
+    // The section's labels wrap at the popup's width too.
+    live_share_section(ui, ctx, tokens);
     ImGui::PopTextWrapPos();
-    live_share_section_stand_in(ui, ctx);  // the section chosen is v.section
     ImGui::EndGroup();
     ImGui::Separator();
     if (ui_menu_item(ctx, ui_tr_text("Export…"), {})) {

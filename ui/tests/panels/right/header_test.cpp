@@ -10,6 +10,7 @@
 
 #include "fixtures/frame_fixture.hpp"
 #include "fixtures/widget_fixture.hpp"
+#include "zelto/ui/player/present.hpp"
 #include "zelto/engine/app_actions.hpp"
 #include "zelto/engine/tabs.hpp"
 #include "zelto/ui/a11y/a11y.hpp"
@@ -107,7 +108,7 @@ TEST_F(ShellFixture, PlayMenuFollowsThePreview) {
     EXPECT_EQ(rows[1].label, "Preview");
     EXPECT_EQ(rows[1].command, "proto.preview");
     EXPECT_EQ(rows[1].shortcut, "") << "the second row never shows a shortcut";
-    ui.win().preview = PreviewStandIn{};
+    ui.win().preview = std::make_unique<PreviewPane>();
     rows = play_menu_rows(ui);
     EXPECT_EQ(rows[1].label, "Close preview");
     EXPECT_EQ(rows[1].command, "proto.closePreview");

@@ -27,6 +27,7 @@ public:
                                                            const std::filesystem::path& folder) override;
     std::optional<std::filesystem::path> pick_folder(const std::string& title) override;
     void open_url(const std::string& url) override;
+    std::uint32_t gamepad_buttons() override;
     void show_in_folder(const std::string& path) override;
     void save_prefs(const Prefs& prefs) override;
     // A warning record on the logger named `target`.

@@ -32,6 +32,19 @@ using TriggerRect = std::optional<PresentRect>;
 // An image of a frame as drawn, held by the view's texture store; released when the last holder drops it.
 struct PresentImage {
     virtual ~PresentImage() = default;
+    // The toolkit's handle for drawing it; none for an image that only counts (tests, benchmarks).
+    virtual void* toolkit_id() const { return nullptr; }
+    std::uint32_t width = 0, height = 0;  // pixels
+    double box_x0 = 0, box_y0 = 0, box_x1 = 0, box_y1 = 0;  // the document box it covers
+};
+
+// A cached frame image and what it was made from.
+struct PresentFrameImage {
+    std::shared_ptr<const PresentImage> image;
+    std::uint64_t generation = 0;
+    double scale = 0;
+    std::uint64_t key = 0;
+    std::uint64_t last_used = 0;
 };
 
 struct PresentHistoryEntry {
@@ -133,6 +146,16 @@ struct WidgetClick {
     std::string handler;
 };
 
+// Where the view drew the current frame last: its top-left document point at a screen point and scale,
+// and the part of the view it shows.
+struct PresentFramePlacement {
+    NodeId frame = 0;
+    double page_x = 0, page_y = 0;
+    float screen_x = 0, screen_y = 0;
+    double scale = 1;
+    PresentRect visible;
+};
+
 struct PresentState {
     // Documents.
     std::optional<Document> base_document, working_document, live_document;
@@ -172,11 +195,22 @@ struct PresentState {
     std::uint8_t scale_mode = 0;
     bool device_frame = true, comments_shown = false, hotspot_hints = true, inspect = false;
     std::optional<NodeId> inspected_layer;
+    std::optional<PresentFramePlacement> frame_placement;
     double flash_until = 0, last_frame_time = 0, last_render_ms = 0;
     std::uint32_t gamepad_buttons = 0;
     bool uses_gamepad = false;
-    std::map<NodeId, std::shared_ptr<const PresentImage>> frame_image_cache;
+    std::map<NodeId, PresentFrameImage> frame_image_cache;
+    std::uint64_t image_clock = 0;  // orders the cache's uses
     std::uint64_t generation = 0;
+    // The in-between image of an animated change, reused by every later one.
+    std::shared_ptr<const PresentImage> smart_animate_image;
+};
+
+// The preview pane's record: its player, the top-level frame it follows and the document it belongs to.
+struct PreviewPane {
+    PresentState player;
+    std::optional<NodeId> followed;
+    std::uint64_t doc_key = 0;
 };
 
 PresentState present_new(NodeId start);

@@ -1,6 +1,6 @@
 #pragma once
 // Stand-ins for the panels and windows that the control channel steers but that are not built yet:
-// the plugins window, the variables window, the prototype editor and player, the style picker, the
+// the plugins window, the variables window, the prototype player, the style picker, the
 // branch review and the developer annotation filter. Opening or setting one answers that it is not
 // built; closing one that cannot be open succeeds, since nothing is left open.
 #include <expected>
@@ -24,13 +24,6 @@ StandInResult plugins_window_tab_stand_in(UiState& ui, bool browse);
 StandInResult plugin_confirm_stand_in(UiState& ui, std::optional<std::string> plugin);
 StandInResult plugin_form_close_stand_in(UiState& ui);
 StandInResult plugin_ui_start_command_stand_in(UiState& ui, std::string_view plugin, std::string_view command);
-// Prototype editor (none closes) and the scroll offset of a presented frame.
-StandInResult proto_editor_open_stand_in(UiState& ui, std::optional<std::pair<NodeId, std::uint64_t>> target);
-StandInResult present_scroll_to_stand_in(UiState& ui, double x, double y);
-// Controller buttons for a playing prototype.
-StandInResult player_buttons_stand_in(UiState& ui, std::vector<std::string> buttons);
 // Style picker: closed, or open on a kind (0 fill … 4 text) with an optional style to edit; its view.
-// Developer annotation filter: "all", "none" or a category id.
-StandInResult annotation_filter_set_stand_in(UiState& ui, std::string_view filter);
 
 }  // namespace zelto::shell

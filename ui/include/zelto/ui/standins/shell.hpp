@@ -11,17 +11,6 @@ namespace zelto::shell {
 
 struct UiState;
 
-// Neighbours of the right panel's header, each a line of secondary text at the layout cursor (the
-// people strip draws nothing: there is no live session to show).
-void live_people_strip_stand_in(UiState& ui, UiContext& ctx, UiRect rect);
-void proto_panel_show_stand_in(UiState& ui, UiContext& ctx);
-void inspect_tab_stand_in(UiState& ui, UiContext& ctx);
-// The Share popup's section of controls (start sharing, join codes, host, joined).
-void live_share_section_stand_in(UiState& ui, UiContext& ctx);
-
-// The passes of live collaboration and of the prototype preview: nothing to do yet.
-void live_pass_stand_in(UiState& ui);
-void prototype_pass_stand_in(UiState& ui);
 // The engine's network poll: no live sessions yet, so it never takes an event.
 bool network_poll_stand_in(UiState& ui);
 

@@ -50,6 +50,8 @@ public:
     virtual std::optional<bool> system_dark() { return std::nullopt; }
     virtual bool system_reduce_motion() { return false; }
     virtual std::optional<std::string> system_languages() { return std::nullopt; }
+    // The buttons held on the connected game controllers (bit 0 A … 16 Home); none until the program tells.
+    virtual std::uint32_t gamepad_buttons() { return 0; }
     // The program's version number, shown by the about window; empty until the program tells.
     virtual std::string program_version() { return {}; }
     // A callable that asks the window loop for a frame; it is called from other threads (the render

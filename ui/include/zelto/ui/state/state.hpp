@@ -19,6 +19,7 @@
 #include "zelto/ui/state/shell_host.hpp"
 #include "zelto/ui/state/regions.hpp"
 #include "zelto/ui/state/window_records.hpp"
+#include "zelto/ui/state/live.hpp"
 #include "zelto/ui/state/window_ui.hpp"
 #include "zelto/ui/state/window_platform.hpp"
 
@@ -117,6 +118,8 @@ struct UiState : UiEngineHold {
     bool panel_widths_dirty = false;
     RepaintAsk repaint;                  // asked during the frame being drawn
     std::optional<Prefs> prefs_seen;     // the preferences as the last frame left them
+
+    LiveUi live;  // the collaboration dialogs, chat box and drawn peers
 
     // The online files list's "Remove online file" and "Rename online file" dialogs: the file each
     // asks about while open.

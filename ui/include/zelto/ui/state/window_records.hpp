@@ -33,21 +33,6 @@ struct PresentOptions {
     friend bool operator==(const PresentOptions&, const PresentOptions&) = default;
 };
 
-// Stand-in for the presentation window's state until that panel is built: only where it starts and
-// its options. `layout_reset` counts requests to lay it out again.
-struct PresentationStandIn {
-    NodeId start = 0;
-    PresentOptions options;
-    std::uint32_t layout_reset = 0;
-};
-
-// Stand-in for the inline prototype preview until that panel is built.
-struct PreviewStandIn {
-    NodeId start = 0;
-    std::uint64_t doc_tab = 0;
-    std::optional<NodeId> top_frame;
-};
-
 // Stand-in for the developer compare window until that panel is built.
 struct DevCompareStandIn {
     NodeId node = 0;

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -16,6 +17,7 @@
 #include "zelto/ui/state/canvas.hpp"
 #include "zelto/ui/state/color_target.hpp"
 #include "zelto/ui/state/home.hpp"
+#include "zelto/ui/state/live.hpp"
 #include "zelto/ui/host/context.hpp"
 #include "zelto/ui/state/keys.hpp"
 #include "zelto/ui/state/regions.hpp"
@@ -25,7 +27,10 @@
 namespace zelto::shell {
 
 struct CommentsUi;
+struct DevUi;
 struct LayersUi;
+struct PresentState;
+struct PreviewPane;
 struct VersionsUi;
 
 // One window's block, owned by its window: the main window's by the interface state, a secondary
@@ -41,8 +46,8 @@ struct WindowUi {
     std::optional<NodeId> layer_target;
     HeapBox<CommentsUi> comments;
     std::optional<DevCompareStandIn> dev_compare;
-    std::optional<PresentationStandIn> presentation;
-    std::optional<PreviewStandIn> preview;
+    std::unique_ptr<PresentState> presentation;  // present mode while set
+    std::unique_ptr<PreviewPane> preview;         // the preview pane while set
     std::optional<std::string> palette_query;
     std::optional<BatchRename> batch_rename;
     bool version_history_open = false;
@@ -89,7 +94,9 @@ struct WindowUi {
     std::optional<TextPreview> text_preview;          // the text-style preview in force
     HeapBox<LayersUi> layers;  // the left panel's and layers list's own state
     HeapBox<VersionsUi> versions;  // the version history's forms and the branch review window
+    HeapBox<DevUi> dev;            // the Inspect tab's filter and caches
     HomeUi home_view;  // the home view's own state
+    LiveWindowUi live;  // the share popup's choices
     // The find-and-replace bar's texts (find, replace); the bar shows while set.
     std::optional<std::pair<std::string, std::string>> find_replace;
     // The dialogs' fields beside the open flags above.

@@ -36,6 +36,9 @@ struct CanvasShape {
     Icon icon = Icon::Move;  // icon: drawn in the rectangle points[0]..points[1]
     // dashes: their two ends each, `count` points from `first` in the painter's buffer (`dash_ends`)
     std::uint32_t first = 0, count = 0;
+    // Turned by `turn` radians about `pivot` when handed to the toolkit (the vertices it made).
+    float turn = 0;
+    UiVec2 pivot;
 };
 
 // Text size in points of a text at a font size; the toolkit's current font when none is given.
@@ -62,6 +65,9 @@ public:
     void text(UiVec2 top_left, std::string_view text, float size, bool semibold, UiColor color);
     void icon(UiRect rect, Icon icon, UiColor color);
     UiVec2 text_size(std::string_view text, float size, bool semibold) const;
+    // How many shapes were added so far; every shape from `first` on is turned about the pivot.
+    std::size_t count() const { return shapes_.size(); }
+    void turn_since(std::size_t first, float angle, UiVec2 pivot);
 
     // The shapes with every dash a segment of its own.
     const std::vector<CanvasShape>& shapes() const;
@@ -90,6 +96,8 @@ private:
 // A fixed-width measure for tests and benchmarks: 0.6 × size per byte, height = size.
 UiVec2 canvas_measure_fixed(std::string_view text, float size, bool semibold);
 
+// Turns the draw list's vertices from `first` on about the pivot (a turned shape's, or a text's glyphs).
+void canvas_turn_vertices(ImDrawList* draw, int first, float angle, UiVec2 pivot);
 // Hands the shapes to the toolkit's draw list (the "semibold" family for semibold text when loaded).
 void canvas_paint_flush(const CanvasPainter& painter, ImDrawList* draw, float pixels_per_point = 1);
 

@@ -17,12 +17,14 @@
 namespace zelto::shell {
 
 struct UiState;
+struct ProtoCanvasView;
 
 // `guides`: the guide drag, its preview and the hover point, for the guides under the rulers;
-// `cache`: outlines kept from frame to frame.
+// `cache`: outlines kept from frame to frame; `proto`: the prototype connections' state (none: not drawn).
 std::vector<LabelArea> canvas_paint_overlays(const UiState& ui, CanvasPainter& painter, const Tokens& tokens,
                                              UiRect canvas, double time, const GuidesView& guides = {},
-                                             CanvasOutlineCache* cache = nullptr);
+                                             CanvasOutlineCache* cache = nullptr,
+                                             const ProtoCanvasView* proto = nullptr);
 
 // Polygons (screen points, closed implicitly) hatched at 45 degrees every 6 points and outlined, each
 // line drawn wide in light grey first and then in the colour. No hatching when the polygons span more

@@ -51,13 +51,4 @@ void effect_type_menu(UiState& ui, UiContext& ctx, std::span<const NodeId> ids, 
 void fx_color_row(UiState& ui, UiContext& ctx, std::span<const NodeId> ids, std::size_t index, bool secondary,
                   const Effect& effect);
 
-// One row of the inspect views: label, value, optional swatch and token chip; a click copies the value.
-struct InspectRow {
-    std::string label;
-    std::string value;
-    std::optional<std::string> color;
-    std::optional<std::string> token;
-};
-void ui_copy_value_row(UiState& ui, UiContext& ctx, const InspectRow& row);
-
 }  // namespace zelto::shell

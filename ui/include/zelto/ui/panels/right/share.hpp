@@ -8,6 +8,10 @@
 #include "zelto/ui/host/context.hpp"
 #include "zelto/ui/theme/tokens.hpp"
 
+namespace zelto {
+struct LiveSession;
+}
+
 namespace zelto::shell {
 
 struct UiState;
@@ -52,9 +56,8 @@ std::string live_people_text(std::uint32_t others);
 // message, or the failure reason).
 std::string live_status_text(const ShareRecord& record);
 
-// Stand-in for the live-session record of the active file: the engine keeps no session status yet,
-// so every file shows the default record (off, no connection, nothing published or shared).
-ShareRecord share_record_stand_in(const UiState& ui);
+// The popup's view of a session record (failure reasons and names cleaned for display).
+ShareRecord share_record_of(const zelto::LiveSession& session);
 
 // Popup contents: title, status line, section, a separator and "Export…" (a toolkit frame must be open).
 void share_menu(UiState& ui, UiContext& ctx);

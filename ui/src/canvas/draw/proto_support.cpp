@@ -1,13 +1,13 @@
 // The prototype editor's small functions: a trigger from its menu label, a layer's box on screen and a
 // point's distance to a connection curve.
-#include "zelto/ui/colorpicker/proto_support.hpp"
+#include "zelto/ui/canvas/draw/proto_support.hpp"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
 
 #include "zelto/document/tree_query.hpp"
-#include "zelto/engine/engine.hpp"
+#include "zelto/engine/doc_tab.hpp"
 #include "zelto/ui/state/state.hpp"
 #include "zelto/ui/state/window_tab.hpp"
 

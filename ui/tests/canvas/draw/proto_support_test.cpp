@@ -6,7 +6,7 @@
 #include <limits>
 
 #include "fixtures/shell_fixture.hpp"
-#include "zelto/ui/colorpicker/proto_support.hpp"
+#include "zelto/ui/canvas/draw/proto_support.hpp"
 
 namespace zelto::shell {
 namespace {

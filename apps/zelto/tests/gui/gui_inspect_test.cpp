@@ -1,0 +1,112 @@
+// The Inspect tab driven by a hand: the tab chosen with a click, a ready frame listed as "Go to Card"
+// and selected by its row, the selected layer's code copied to the clipboard by its button.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "gui_window_fixture.hpp"
+
+namespace zelto::gui_test {
+namespace {
+
+class Inspect : public Window {
+protected:
+    // Pixels clearly darker than the canvas's #F5F5F5 in the box (text is drawn there).
+    static int ink(const Pixmap& shot, double x0, double y0, double x1, double y1) {
+        int n = 0;
+        for (double y = y0; y <= y1; ++y)
+            for (double x = x0; x <= x1; ++x) n += color_near(shot, x, y, 0xF5F5F5, 40) ? 0 : 1;
+        return n;
+    }
+};
+
+TEST_F(Inspect, AReadyFrameIsListedSelectedByItsRowAndItsCodeCopied) {
+    if (!started()) return;
+    const Json card =
+        app().execute("node.create", Json{{"type", "frame"}, {"x", 40}, {"y", 160}, {"width", 160}, {"height", 90}})["id"];
+    app().execute("node.set", Json{{"ids", {card}}, {"props", {{"name", "Card"}, {"devStatus", "readyForDev"}}}});
+    app().execute("select.set", Json{{"ids", Json::array()}});
+    settle();
+
+    const Box tab = widget(Role::PageTab, "Inspect");
+    click_at(tab.cx(), tab.cy());
+    inspect_until([](const Json& j) { return j["rightTab"] == "Inspect"; });
+    settle();
+    const Box row = widget(Role::PushButton, "Go to Card");
+    EXPECT_GT(row.x0, canvas_.x1 - 1) << "the row lies in the right panel";
+    (void)app().screenshot("inspect_ready_list");
+
+    click_at(row.x0 + 40, row.cy());
+    const Json after = inspect_until([&](const Json& j) { return j["status"]["selection"] == Json::array({card}); });
+    EXPECT_EQ(after["status"]["selection"], Json::array({card}));
+    settle();
+
+    const std::string want = app().execute("inspect.code", Json{{"id", card}, {"language", "css"}})["code"].get<std::string>();
+    const Box copy = widget(Role::PushButton, "Copy CSS");
+    (void)app().screenshot("inspect_layer");
+    click_at(copy.cx(), copy.cy());
+    inspect_until([](const Json& j) { return j["toast"] == "Copied CSS"; });
+    EXPECT_EQ(app().call("ui.inspect")["toast"], "Copied CSS");
+    std::optional<std::string> text;
+    inspect_until([&](const Json&) {
+        text = clipboard_text();
+        return text && *text == want;
+    });
+    if (text) {
+        EXPECT_EQ(*text, want);
+    }
+
+    // The status chosen in the selector reaches the layer.
+    const Box status = widget(Role::ComboBox, "Status");
+    click_at(status.cx(), status.cy());
+    settle();
+    const Box ready = widget(Role::MenuItem, "Ready for dev");
+    pointer_to(ready.cx(), status.cy());
+    click_at(ready.cx(), ready.cy());
+    Json got;
+    inspect_until([&](const Json&) {
+        got = app().execute("node.get", Json{{"id", card}});
+        return got.value("devStatus", "") == "readyForDev";
+    });
+    EXPECT_EQ(got.value("devStatus", ""), "readyForDev");
+}
+
+TEST_F(Inspect, FocusViewShowsTheBarAndItsExitEndsIt) {
+    if (!started()) return;
+    const Json card =
+        app().execute("node.create", Json{{"type", "frame"}, {"x", 40}, {"y", 160}, {"width", 160}, {"height", 90}})["id"];
+    app().execute("node.set", Json{{"ids", {card}}, {"props", {{"name", "Card"}, {"devStatus", "readyForDev"}}}});
+    app().execute("dev.focus", Json{{"id", card}});
+    inspect_until([&](const Json& j) { return j["devFocus"] == card; });
+    settle();
+    const Box exit = widget(Role::PushButton, "Exit focus view (Esc)");
+    EXPECT_LT(exit.y0, canvas_.y0 + 80) << "the bar floats at the canvas's top";
+    (void)app().screenshot("inspect_focus_bar");
+    click_at(exit.cx(), exit.cy());
+    const Json after = inspect_until([](const Json& j) { return j["devFocus"].is_null(); });
+    EXPECT_TRUE(after["devFocus"].is_null());
+}
+
+TEST_F(Inspect, AFramesTitleIsDrawnAboveItAndTurnsWithIt) {
+    if (!started()) return;
+    const Json card =
+        app().execute("node.create", Json{{"type", "frame"}, {"x", 40}, {"y", 200}, {"width", 160}, {"height", 90}})["id"];
+    app().execute("node.set", Json{{"ids", {card}}, {"props", {{"name", "Card Title"}}}});
+    app().execute("select.set", Json{{"ids", Json::array()}});
+    app().execute("view.set", Json{{"zoom", 1}});
+    settle();
+    const View v = view();
+    const auto [x0, y0] = page_to_screen(v, 40, 200);
+    const std::optional<Pixmap> upright = app().screenshot("inspect_title_upright");
+    ASSERT_TRUE(upright);
+    EXPECT_GT(ink(*upright, x0, y0 - 15, x0 + 50, y0 - 4), 20) << "no title above the frame";
+
+    app().execute("node.set", Json{{"ids", {card}}, {"props", {{"rotation", 90}}}});
+    settle();
+    const std::optional<Pixmap> turned = app().screenshot("inspect_title_turned");
+    ASSERT_TRUE(turned);
+    EXPECT_LT(ink(*turned, x0 + 10, y0 - 15, x0 + 50, y0 - 4), 5) << "the title stayed upright above the old corner";
+}
+
+}  // namespace
+}  // namespace zelto::gui_test

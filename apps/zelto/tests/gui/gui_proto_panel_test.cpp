@@ -1,0 +1,127 @@
+// The Prototype tab in a real window, driven by real input: a starting point for the top-left frame,
+// an interaction added from the tab opening its editor beside the panel, Escape closing it, a mixed
+// selection cleared by "Remove all" in one step, and a connection dragged from a layer's handle on
+// the canvas onto another frame.
+#include <gtest/gtest.h>
+
+#include "gui_panel_fixture.hpp"
+
+namespace zelto::gui_test {
+namespace {
+
+class ProtoPanel : public PanelWindow {
+protected:
+    void SetUp() override {
+        PanelWindow::SetUp();
+        if (!started()) return;
+        // Two top-level frames side by side and a layer inside the left one.
+        left_ = app().execute("node.create", Json{{"type", "frame"}, {"x", 0}, {"y", 0}, {"width", 200}, {"height", 200}})["id"];
+        right_ = app().execute("node.create", Json{{"type", "frame"}, {"x", 400}, {"y", 0}, {"width", 200}, {"height", 200}})["id"];
+        button_ = app().execute("node.create", Json{{"type", "rectangle"}, {"x", 20}, {"y", 20}, {"width", 60},
+                                                    {"height", 40}, {"parent", left_}})["id"];
+        app().execute("view.set", Json{{"zoom", 1}, {"cx", 300}, {"cy", 150}});
+        ASSERT_TRUE(app().call("ui.set", Json{{"rightTab", "prototype"}}).is_object());
+        settle();
+    }
+    Json interactions(const Json& id) { return node(id).value("interactions", Json::array()); }
+    // Pixels of the accent blue, also blended into what lies under a thin line.
+    static int count_accent(const Pixmap& img, double x0, double y0, double x1, double y1) {
+        int n = 0;
+        for (double y = y0; y <= y1; ++y)
+            for (double x = x0; x <= x1; ++x) {
+                const Rgb p = pixel_at(img, x, y);
+                n += p.b >= 140 && p.b > p.r + 40 && p.b > p.g + 20 ? 1 : 0;
+            }
+        return n;
+    }
+    std::pair<double, double> page_to_window(double px, double py) { return page_to_screen(view(), px, py); }
+
+    Json left_, right_, button_;
+};
+
+TEST_F(ProtoPanel, AddStartingPointMakesTheTopLeftFrameAFlow) {
+    if (!started()) return;
+    app().execute("select.set", Json{{"ids", Json::array()}});
+    settle();
+    Json page;
+    for (const Json& p : app().execute("page.list"))
+        if (p.value("current", false)) page = p["id"];
+    const std::uint64_t before = undo_depth();
+    press(widget_from(Role::PushButton, "Add starting point", canvas_.x1));
+    Json flows = node(page).value("flows", Json::array());
+    ASSERT_EQ(flows.size(), 1u) << flows.dump();
+    EXPECT_EQ(flows[0]["start"], left_) << "the top-left frame starts the first flow";
+    (void)app().screenshot("proto_flows");
+    // The next press takes the other frame; then every frame is taken and nothing changes.
+    press(widget_from(Role::PushButton, "Add starting point", canvas_.x1));
+    press(widget_from(Role::PushButton, "Add starting point", canvas_.x1));
+    flows = node(page).value("flows", Json::array());
+    ASSERT_EQ(flows.size(), 2u) << flows.dump();
+    EXPECT_EQ(flows[1]["start"], right_);
+    EXPECT_EQ(undo_depth(), before + 2);
+}
+
+TEST_F(ProtoPanel, AddInteractionGivesAClickNavigateAndOpensTheEditorThatEscapeCloses) {
+    if (!started()) return;
+    app().execute("select.set", Json{{"ids", {button_}}});
+    settle();
+    press(widget_from(Role::PushButton, "Add interaction", canvas_.x1));
+    const Json list = interactions(button_);
+    ASSERT_EQ(list.size(), 1u) << list.dump();
+    EXPECT_EQ(list[0]["trigger"]["type"], "onClick") << list.dump();
+    const Json first = list[0]["actions"].is_array() ? list[0]["actions"][0] : list[0]["action"];
+    EXPECT_EQ(first["type"], "navigate") << list.dump();
+    EXPECT_EQ(first["dest"], right_) << list.dump();
+    Json open = inspect_until([](const Json& j) { return j["protoEditor"].is_array(); });
+    EXPECT_EQ(open["protoEditor"], Json::array({button_, 0}));
+    const auto shot = app().screenshot("proto_editor_open");
+    ASSERT_TRUE(shot);
+    // The editor's close button is published left of the right panel, over the canvas.
+    const std::vector<Box> closes = widgets(Role::PushButton, "Close");
+    bool beside = false;
+    for (const Box& b : closes) beside = beside || (b.x1 <= canvas_.x1 && b.x0 >= canvas_.x1 - 300);
+    EXPECT_TRUE(beside) << "no editor close button beside the panel";
+    ASSERT_TRUE(input_->focus("Zelto"));
+    tap("Escape");
+    open = inspect_until([](const Json& j) { return j["protoEditor"].is_null(); });
+    EXPECT_TRUE(open["protoEditor"].is_null());
+}
+
+TEST_F(ProtoPanel, RemoveAllClearsAMixedSelectionInOneStep) {
+    if (!started()) return;
+    app().execute("proto.interaction.add", Json{{"id", button_}, {"dest", right_}});
+    app().execute("proto.interaction.add", Json{{"id", right_}, {"dest", left_}});
+    app().execute("proto.interaction.add", Json{{"id", right_}, {"action", Json{{"type", "back"}}}});
+    app().execute("select.set", Json{{"ids", {button_, right_}}});
+    settle();
+    const std::uint64_t before = undo_depth();
+    press(widget_from(Role::PushButton, "Remove all", canvas_.x1));
+    EXPECT_TRUE(interactions(button_).empty());
+    EXPECT_TRUE(interactions(right_).empty());
+    EXPECT_EQ(undo_depth(), before + 1);
+}
+
+TEST_F(ProtoPanel, ADragFromALayersHandleOntoAnotherFrameMakesANavigateToIt) {
+    if (!started()) return;
+    app().execute("select.set", Json{{"ids", {button_}}});
+    settle();
+    // The handle sits 11 points right of the layer's right edge at its centre.
+    const auto [hx, hy] = page_to_window(80, 40);
+    const auto [tx, ty] = page_to_window(500, 100);
+    const auto during = hand_drag(hx + 11, hy, tx, ty, "proto_connect_drag");
+    ASSERT_TRUE(during);
+    // While dragging: the preview curve and the target's outline in the accent.
+    EXPECT_GT(count_accent(*during, tx - 60, hy - 30, tx - 10, ty + 30), 0) << "no preview curve";
+    const Json list = interactions(button_);
+    ASSERT_EQ(list.size(), 1u) << list.dump();
+    const Json first = list[0]["actions"].is_array() ? list[0]["actions"][0] : list[0]["action"];
+    EXPECT_EQ(first["dest"], right_) << list.dump();
+    const auto after = app().screenshot("proto_connection");
+    ASSERT_TRUE(after);
+    // The connection's curve between the frames.
+    const auto [mx, my] = page_to_window(300, 70);
+    EXPECT_GT(count_accent(*after, mx - 120, my - 40, mx + 120, my + 40), 10) << "no connection drawn";
+}
+
+}  // namespace
+}  // namespace zelto::gui_test

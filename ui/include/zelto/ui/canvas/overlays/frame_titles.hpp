@@ -1,0 +1,42 @@
+#pragma once
+// The title labels of frames, sections, components, component sets and instances on the canvas: the
+// name at the layer's top-left corner, turned with the layer and reading forwards when mirrored, the
+// section's pill, and the handoff status badge.
+#include <array>
+#include <optional>
+#include <vector>
+
+#include "zelto/document/document.hpp"
+#include "zelto/engine/tools/label_area.hpp"
+#include "zelto/ui/canvas/draw/paint.hpp"
+#include "zelto/ui/theme/tokens.hpp"
+
+namespace zelto::shell {
+
+struct UiState;
+struct CanvasMap;
+
+// Where a label reads along a box whose corners (0,0), (w,0), (0,h) land at o, m, l on screen.
+struct TitlePlacement {
+    float angle = 0;  // radians, 0 when the top edge is too short to tell
+    UiVec2 anchor;    // the label's top-left corner before turning
+    float top = 0;    // the top edge's length on screen
+};
+TitlePlacement title_label_placement(UiVec2 o, UiVec2 m, UiVec2 l);
+
+// The status pill with its left edge at x and its middle at y; none for a layer without a status.
+std::optional<UiRect> dev_status_badge(CanvasPainter& p, const Node& layer, UiVec2 left_centre);
+
+// Draws one layer's title; its box's corners on screen (top-left, top-right, bottom-right, bottom-left),
+// turned with it; none for an id the document lacks.
+std::optional<std::array<UiVec2, 4>> canvas_title_label(CanvasPainter& p, const CanvasMap& map, const Tokens& t,
+                                                        const Document& doc, NodeId id, bool selected, bool hovered);
+
+// The layers that get a title on a page: its frames, sections, components, component sets and
+// instances, and those directly inside a section, in drawing order.
+std::vector<NodeId> frame_title_layers(const Document& doc, NodeId page);
+
+// Every title of the window's current page; the label areas in page points for the tools.
+std::vector<LabelArea> frame_titles(const UiState& ui, CanvasPainter& p, const Tokens& t);
+
+}  // namespace zelto::shell

@@ -1,0 +1,65 @@
+#pragma once
+// Prototype connections on the canvas while the Prototype tab shows: a curve from each layer with an
+// interaction to its first destination, handles on the selected layers to drag a new one from, and
+// the geometry the canvas's pointer handler shares with the painter.
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "zelto/document/prototype.hpp"
+#include "zelto/engine/engine_fwd.hpp"
+#include "zelto/ui/canvas/draw/overlay_map.hpp"
+#include "zelto/ui/canvas/draw/paint.hpp"
+#include "zelto/ui/host/proto_slots.hpp"
+
+namespace zelto::shell {
+
+struct UiState;
+
+struct ProtoConnection {
+    UiVec2 p0, p1, p2, p3;  // screen points
+    NodeId source = 0;
+    std::uint64_t interaction = 0;
+};
+
+struct ProtoConnectDrag {
+    NodeId source = 0;
+    UiVec2 start;
+    UiVec2 current;
+};
+
+// The page's layers with interactions, rebuilt only when the shared document held or the page changes.
+struct ProtoSourceCache {
+    bool valid = false;
+    NodeId page = 0;
+    DocPtr doc;  // held, so a new document at the same address cannot match
+    std::shared_ptr<const std::vector<NodeId>> sources;
+};
+
+// What the painter reads of the toolkit's memory this frame.
+struct ProtoCanvasView {
+    std::optional<ProtoEditorTarget> open;
+    std::optional<ProtoConnectDrag> drag;
+    std::optional<UiVec2> pointer;
+    ProtoSourceCache* cache = nullptr;
+    bool comment_tool = false;  // the comment tool shows the comments in the right panel instead
+};
+
+// Whether connections show: the Prototype tab is up (not the comments of the comment tool), nothing
+// is presented and a document is open.
+bool proto_canvas_active(const UiState& ui, bool comment_tool);
+std::vector<ProtoConnection> proto_canvas_connections(const CanvasMap& map, const DocPtr& doc, NodeId page,
+                                                      ProtoSourceCache* cache);
+// The first action with a destination, conditionals entered in order up to 16 levels.
+std::optional<NodeId> proto_first_destination(const std::vector<Action>& actions);
+std::optional<NodeId> proto_canvas_drop_target(const CanvasMap& map, const Document& doc, NodeId page, UiVec2 at);
+std::vector<std::pair<NodeId, UiVec2>> proto_canvas_handles(const CanvasMap& map, const Document& doc,
+                                                            const std::vector<NodeId>& selection);
+float proto_curve_distance(const ProtoConnection& c, UiVec2 at);
+// The nearest connection within 5 points (the earlier on a tie).
+std::optional<std::size_t> proto_curve_pick(const std::vector<ProtoConnection>& list, UiVec2 at);
+void proto_canvas_arrow_head(CanvasPainter& p, UiVec2 p0, UiVec2 p1, UiVec2 p2, UiVec2 p3, UiColor colour);
+void proto_canvas_draw(const UiState& ui, CanvasPainter& p, const ProtoCanvasView& view);
+
+}  // namespace zelto::shell

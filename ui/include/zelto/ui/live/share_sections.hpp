@@ -1,0 +1,46 @@
+#pragma once
+// The Share popup's sections: start sharing, the join code and invite link, a file on a server open only
+// to its owner, a hosted session and a joined one; and the rows they share.
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "zelto/engine/live_state.hpp"
+#include "zelto/ui/host/context.hpp"
+#include "zelto/ui/state/state_fwd.hpp"
+#include "zelto/ui/theme/tokens.hpp"
+
+namespace zelto {
+struct OnlineFile;
+}
+
+namespace zelto::shell {
+
+// Draws the section that fits the window's session (a toolkit frame and the popup must be open).
+void live_share_section(UiState& ui, UiContext& ctx, const Tokens& t);
+
+void share_start_section(UiState& ui, UiContext& ctx, const Tokens& t);
+void share_code_section(UiState& ui, UiContext& ctx, const Tokens& t, const zelto::LiveShare& share);
+void share_online_file_section(UiState& ui, UiContext& ctx, const Tokens& t, const zelto::LiveShare& share);
+void live_hosted_section(UiState& ui, UiContext& ctx, const Tokens& t);
+void live_joined_section(UiState& ui, UiContext& ctx, const Tokens& t);
+
+// A labelled value with a "Copy" button that copies it and shows `copied` as the toast.
+void live_copy_row(UiContext& ctx, std::string_view label, std::string_view value, std::string_view copied, UiState& ui);
+// "Hosted by {operator}" and a "Terms" link (opened only when it is a web address).
+void live_hosting_row(UiState& ui, UiContext& ctx, std::string_view operator_name, const Tokens& t, std::string_view terms);
+// "The server deletes this file if nobody opens it before {date}."; nothing without an expiry.
+void share_expiry_line(UiContext& ctx, UiColor color, std::optional<std::uint64_t> expires);
+// The join code or invite link row of width `width` (the draft is the window's join row text).
+void share_join_row(UiState& ui, UiContext& ctx, float width);
+
+// The join code to hand out: the view code for view access, else the edit code; none when missing.
+std::optional<std::string> share_code_of(const zelto::LiveShare& share);
+// The removal target of a file open only to its owner: (server text, file id), or none.
+std::optional<std::pair<std::string, std::string>> share_remove_target(const zelto::LiveSession& s,
+                                                                       const zelto::LiveShare& share,
+                                                                       const std::vector<zelto::OnlineFile>& online_files);
+
+}  // namespace zelto::shell

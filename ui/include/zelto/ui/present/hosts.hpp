@@ -1,0 +1,32 @@
+#pragma once
+// The two places a prototype plays: present mode, which takes the whole window, and the preview pane
+// floating over the canvas, which follows the editor's edits and selection.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "zelto/ui/host/context.hpp"
+#include "zelto/ui/player/present.hpp"
+#include "zelto/ui/state/state_fwd.hpp"
+
+namespace zelto::shell {
+
+class ShellHost;
+
+// Present mode for one frame over `screen`: ends on Close or an Escape the prototype did not take.
+void present_mode_show(UiState& ui, UiContext& ctx, UiRect screen);
+// The preview pane for one frame, its first place 16 points inside the canvas's top-right corner.
+void preview_pane_show(UiState& ui, UiContext& ctx, UiRect canvas);
+
+// Queues the names of controller buttons that went down since the last poll; only while the prototype
+// listens to a controller and the window has the focus. True when it polled (poll again soon).
+bool present_poll_gamepad(ShellHost& host, PresentState& s, bool focused);
+// "http", "https" and "mailto" (ASCII case ignored) go to the desktop's opener; the scheme otherwise.
+std::optional<std::string> present_url_refused_scheme(std::string_view url);
+// Hands the queued links to the opener; the status text for the last refused one, or none.
+std::optional<std::string> present_open_urls(PresentState& s, ShellHost& host);
+// The player's outbox: links, then widget clicks; their messages go to the status line.
+void present_drain_outbox(UiState& ui, PresentState& s);
+
+}  // namespace zelto::shell

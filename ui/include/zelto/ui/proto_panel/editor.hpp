@@ -1,0 +1,46 @@
+#pragma once
+// The interaction editor's value rules: what a typed delay or duration becomes, and the lists its
+// destination pickers offer.
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "zelto/document/document.hpp"
+
+namespace zelto::shell {
+
+// A typed delay in milliseconds: rounded half away from zero into 0 … 600000; none when not a number.
+std::optional<std::uint32_t> proto_delay_ms(double typed);
+// A typed duration: rounded into 1 … 600000; none when not a number.
+std::optional<std::uint32_t> proto_duration_ms(double typed);
+
+// Navigate's destinations: the page's top-level frames in reading order, then its sections (descending
+// only into sections, at most 64 levels).
+std::vector<NodeId> proto_frame_destinations(const Document& doc, NodeId page, bool with_sections);
+// Scroll-to targets: the layers of the layer's top-level frame in depth-first pre-order without the
+// frame itself, at most `limit` (empty without a top-level frame).
+std::vector<NodeId> proto_scroll_targets(const Document& doc, NodeId layer, std::size_t limit = 400);
+
+}  // namespace zelto::shell
+
+#include "zelto/document/prototype.hpp"
+#include "zelto/ui/canvas/draw/paint.hpp"
+
+namespace zelto::shell {
+
+// The easing's curve in the rectangle (49 samples, progress upward) and, with `dot`, a dot at t.
+void proto_curve_preview(CanvasPainter& p, UiRect r, const Easing& easing, UiColor colour, bool dot, double t);
+// How long the preview of an easing runs, in seconds: the spring's settle time, else the duration.
+double proto_preview_seconds(const Easing& easing, std::uint32_t duration_ms);
+
+}  // namespace zelto::shell
+
+namespace zelto::shell {
+
+// The stored name of a pressed key ("/" → "Slash", "ArrowUp" → "Up", "k" → "K"); none for a
+// modifier alone or a key the triggers cannot name.
+std::optional<std::string> proto_key_name(std::string_view pressed);
+// The recorded text of a press with its modifiers ("Shift+K", "Ctrl+Alt+Delete").
+std::optional<std::string> proto_key_record(std::string_view pressed, bool ctrl, bool alt, bool shift, bool cmd);
+
+}  // namespace zelto::shell

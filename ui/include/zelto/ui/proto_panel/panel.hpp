@@ -1,0 +1,22 @@
+#pragma once
+// The Prototype tab of the right panel: flows, the selected layer's interactions with their editor
+// beside the panel, scroll behaviour, and the page's prototype settings.
+#include <cstdint>
+#include <optional>
+#include <utility>
+
+#include "zelto/document/node_id.hpp"
+#include "zelto/ui/host/context.hpp"
+#include "zelto/ui/host/proto_slots.hpp"
+
+namespace zelto::shell {
+
+struct UiState;
+
+void proto_panel_body(UiState& ui, UiContext& ctx);
+
+// The popover's top: at the row's top, moved up so 420 points fit above the screen's bottom, then
+// never nearer than 48 points to the screen's top.
+float proto_popover_top(float row_top, float screen_top, float screen_bottom);
+
+}  // namespace zelto::shell

@@ -1,0 +1,57 @@
+#pragma once
+// Dev mode's share of a window's interface state: the ready-for-dev filter and the lists and code the
+// Inspect tab keeps between frames, each with the key it was made for.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "zelto/codec/dev_result_codec.hpp"
+#include "zelto/document/node.hpp"
+#include "zelto/document/node_id.hpp"
+
+namespace zelto::shell {
+
+// What a cached view was made from: the document's tab, its change counter and the view's own input.
+struct DevViewKey {
+    std::uint64_t tab = 0;
+    std::uint64_t changes = 0;
+    std::uint64_t input = 0;
+    friend bool operator==(const DevViewKey&, const DevViewKey&) = default;
+};
+
+struct ReadyListCache {
+    DevViewKey key;
+    std::vector<HandoffItem> items;
+};
+
+// The primary layer's property sections in one colour format.
+struct InspectSectionsCache {
+    DevViewKey key;
+    NodeId layer = 0;
+    std::vector<InspectSection> sections;
+};
+
+struct LayerCodeCache {
+    DevViewKey key;
+    NodeId layer = 0;
+    CodeLanguage language = CodeLanguage::css;
+    std::string code;
+};
+
+// The ready-for-dev ids the focus bar steps through, in document order.
+struct FocusReadyIds {
+    DevViewKey key;
+    std::vector<NodeId> ids;
+};
+
+struct DevUi {
+    std::uint8_t ready_filter = 0;  // 0 ready for dev, 1 completed, 2 any status
+    std::optional<ReadyListCache> ready_list_cache;
+    std::optional<InspectSectionsCache> sections_cache;
+    std::optional<LayerCodeCache> layer_code_cache;
+    std::optional<FocusReadyIds> focus_ready_ids;
+    std::string annotation_filter = "all";  // "all", "none" or a category id
+};
+
+}  // namespace zelto::shell

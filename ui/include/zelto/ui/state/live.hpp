@@ -1,0 +1,106 @@
+#pragma once
+// What the collaboration controls keep between frames: the share popup's choices per window, and the
+// dialogs, chat box, report box and drawn peers shared by the whole interface.
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "zelto/base/json_fwd.hpp"
+#include "zelto/ui/state/state_fwd.hpp"
+
+#include "zelto/engine/cmd_error.hpp"
+
+namespace zelto {
+struct LiveSession;
+struct LiveState;
+struct Prefs;
+}
+
+namespace zelto::shell {
+
+// A server's answer to "what do you offer", kept with the address it was asked at.
+struct LiveServerAnswer {
+    std::string server;
+    std::shared_ptr<const Json> answer;
+};
+
+// Per window (held by `WindowUi`).
+struct LiveWindowUi {
+    bool share_via_local = false;
+    bool share_advanced_open = false;
+    bool share_this_computer_only = false;
+    bool share_remove_confirm = false;
+    std::string share_port_text;
+    std::string join_code_draft;
+    std::optional<LiveServerAnswer> server_info_answer;
+    std::string publish_server_last;
+    std::optional<std::uint64_t> home_join_session;  // the session the home screen's join box started
+};
+
+struct CursorChatBox {
+    std::optional<double> changed_at;  // interface time of the last change; none until typed
+    std::string text;
+    bool editing = true;
+};
+
+// The publish form while it is open.
+struct PublishForm {
+    std::string server;
+    std::string file_name;
+    std::optional<LiveServerAnswer> answer;
+    // A key about to go to another computer over a plain address waits for a second yes.
+    bool confirm_plain = false;
+    bool confirmed_plain = false;
+    std::string confirm_for;  // the address the question was asked for
+};
+
+// Shared by every window (held by `UiState`).
+struct LiveUi {
+    std::optional<std::string> join_dialog_text;  // the join dialog is open with this text
+    bool join_dialog_focus = false;
+    // The host an invite link given at start names: shown in the join dialog until it joins or closes.
+    std::optional<std::string> join_dialog_host;
+    std::optional<std::string> report_reason;  // the report box is open
+    bool report_focus = false;
+    std::optional<std::uint64_t> report_session;  // the session the box was drawn for
+    std::optional<CursorChatBox> chat_box;
+    bool chat_box_focus = false;
+    // The peers whose arrows the last frame drew, at the page point drawn.
+    std::map<std::uint32_t, std::pair<double, double>> peer_cursors_shown;
+    std::optional<PublishForm> publish_form;
+    bool publish_dialog_opened = false;
+    std::optional<std::uint64_t> publish_result_session;
+    // The session the presence caches belong to (0: none), and the page point last written as the pointer.
+    std::uint64_t presence_session = 0;
+    std::optional<std::pair<double, double>> pointer_last;
+    // Each peer's chat as last seen, with the frame time it was first seen so.
+    std::map<std::uint32_t, std::pair<std::string, double>> peer_chats_seen;
+    double presence_frame_time = 0;
+};
+
+// The engine's parts the live controls read, so that they need not name the engine.
+const zelto::LiveState& live_state_of(const UiState& ui);
+zelto::LiveState& live_state_of(UiState& ui);
+const zelto::Prefs& live_prefs_of(const UiState& ui);
+// The engine's notice for the user, taken (none when there is none).
+std::optional<std::string> live_notice_take(UiState& ui);
+// A command run on the engine directly, its failure not reported (for clearing calls and the chat line).
+zelto::CmdResult live_execute(UiState& ui, std::string_view id, const Json& args);
+
+// The id of the session of the window's document (none: no session), and its record, else the
+// engine's idle record.
+std::optional<std::uint64_t> live_open_session_id(const UiState& ui);
+const zelto::LiveSession& live_open_session(const UiState& ui);
+// Opens the cursor chat box with the user's current chat, unless it is being typed in.
+void live_chat_box_open(UiState& ui);
+// Opens the join dialog with the text, its field focused.
+void live_join_dialog_open(UiState& ui, std::string text);
+// Opens the publish form afresh with the last server and the document's name; false (nothing opened)
+// when the engine has no link to publish through.
+bool live_publish_form_open(UiState& ui);
+
+}  // namespace zelto::shell

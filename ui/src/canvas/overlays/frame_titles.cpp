@@ -1,0 +1,182 @@
+// Title labels on the canvas. A label is drawn upright at its anchor, then every shape it added is
+// turned about the anchor, so text and pill turn together with the layer.
+#include "zelto/ui/canvas/overlays/frame_titles.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "zelto/base/utf8.hpp"
+#include "zelto/document/tree_query.hpp"
+#include "zelto/engine/doc_tab.hpp"
+#include "zelto/ui/canvas/draw/overlay_map.hpp"
+#include "zelto/ui/i18n/translate.hpp"
+#include "zelto/ui/state/state.hpp"
+#include "zelto/ui/state/window_tab.hpp"
+#include "zelto/ui/theme/color.hpp"
+#include "zelto/ui/widgets/labels.hpp"
+
+namespace zelto::shell {
+
+namespace {
+
+constexpr UiColor kPurple = ui_rgb(0x9747FF);
+constexpr UiColor kReady = ui_rgb(0x14AE5C);
+constexpr UiColor kChanged = ui_rgb(0xD97A06);
+constexpr UiColor kCompleted = ui_rgb(0x6E6E73);
+
+UiVec2 add(UiVec2 a, UiVec2 b) { return {a.x + b.x, a.y + b.y}; }
+UiVec2 sub(UiVec2 a, UiVec2 b) { return {a.x - b.x, a.y - b.y}; }
+float cross(UiVec2 a, UiVec2 b) { return a.x * b.y - a.y * b.x; }
+UiVec2 turned(UiVec2 q, float angle, UiVec2 pivot) {
+    const float c = std::cos(angle), s = std::sin(angle);
+    const UiVec2 d = sub(q, pivot);
+    return {c * d.x - s * d.y + pivot.x, s * d.x + c * d.y + pivot.y};
+}
+bool titled(const Node& n) {
+    return n.is<FrameKind>() || n.is<SectionKind>() || n.is<ComponentKind>() || n.is<ComponentSetKind>() ||
+           n.is<InstanceKind>();
+}
+
+// The name cut with "…" to the width as the painter measures it, never inside a character.
+std::string elided(const CanvasPainter& p, std::string_view name, float max_width, bool semibold) {
+    return ui_elide_with(name, max_width, [&](char32_t c) {
+        std::string one;
+        utf8_append(one, c);
+        return p.text_size(one, 11, semibold).x;
+    });
+}
+
+}  // namespace
+
+TitlePlacement title_label_placement(UiVec2 o, UiVec2 m, UiVec2 l) {
+    const UiVec2 t = sub(m, o), v = sub(l, o);
+    const float u = std::hypot(t.x, t.y);
+    TitlePlacement out{0, o, u};
+    if (!(u > 0.001f) || !std::isfinite(u)) return out;
+    const bool reversed = cross(t, v) < 0 && t.x < 0;
+    const UiVec2 d = reversed ? UiVec2{-t.x, -t.y} : t;
+    out.angle = std::atan2(d.y, d.x);
+    if (reversed) out.anchor = add(out.anchor, t);
+    if (cross(d, v) < 0) out.anchor = add(out.anchor, v);
+    return out;
+}
+
+std::optional<UiRect> dev_status_badge(CanvasPainter& p, const Node& layer, UiVec2 at) {
+    std::string_view text;
+    UiColor fill = kReady;
+    if (layer.dev_status == DevStatus::readyForDev && layer.dev_changed) {
+        text = ui_tr_text("Changed");
+        fill = kChanged;
+    } else if (layer.dev_status == DevStatus::readyForDev) {
+        text = ui_tr_text("Ready for dev");
+    } else if (layer.dev_status == DevStatus::completed) {
+        text = ui_tr_text("Completed");
+        fill = kCompleted;
+    } else {
+        return std::nullopt;
+    }
+    const UiVec2 size = p.text_size(text, 10, true);
+    const UiRect r{at.x, at.y - size.y / 2 - 2, at.x + size.x + 10, at.y + size.y / 2 + 2};
+    p.rect_fill({r.x0, r.y0}, {r.x1, r.y1}, fill, 4);
+    p.text({r.x0 + 5, r.y0 + 2}, text, 10, true, kWhite);
+    return r;
+}
+
+std::optional<std::array<UiVec2, 4>> canvas_title_label(CanvasPainter& p, const CanvasMap& map, const Tokens& t,
+                                                        const Document& doc, NodeId id, bool selected, bool hovered) {
+    const Node* n = doc_node(doc, id);
+    if (!n) return std::nullopt;
+    const Affine world = doc_node_world_transform(doc, id);
+    const UiVec2 o = map.to_screen(world.apply({0, 0})), m = map.to_screen(world.apply({n->width, 0})),
+                 l = map.to_screen(world.apply({0, n->height}));
+    const TitlePlacement at = title_label_placement(o, m, l);
+    const UiVec2 A = at.anchor;
+    const std::size_t first = p.count();
+    const bool component = n->is<ComponentKind>() || n->is<ComponentSetKind>();
+    const UiColor c = component ? kPurple : (selected || hovered) ? kAccent : t.text_secondary;
+    UiRect box;
+    const SectionKind* section = doc_kind_get<SectionKind>(n->kind);
+    if (section) {
+        const float icon = section->contents_hidden ? 16 : 0;
+        const std::string name = elided(p, n->name, std::clamp(at.top - 16 - icon, 20.0f, 480.0f), true);
+        const UiVec2 size = p.text_size(name, 11, true);
+        const UiColor ink = selected ? kWhite : t.text;
+        const UiVec2 F{A.x + 16 + icon + size.x, A.y + 8 + size.y};
+        p.rect_fill(A, F, selected ? kAccent : t.hover_bg, 4);
+        if (section->contents_hidden) {
+            const float cy = (A.y + F.y) / 2;
+            p.icon({A.x + 8, cy - 6, A.x + 20, cy + 6}, Icon::EyeOff, ink);
+        }
+        p.text({A.x + 8 + icon, A.y + 4}, name, 11, true, ink);
+        (void)dev_status_badge(p, *n, {F.x + 6, (A.y + F.y) / 2});
+        box = {A.x, A.y, F.x, F.y};
+    } else {
+        float x = A.x;
+        if (component) {
+            p.icon({A.x, A.y - 16, A.x + 12, A.y - 4}, Icon::Component, c);
+            x = A.x + 14;
+        }
+        const std::string name = elided(p, n->name, std::max(A.x - x + at.top, 20.0f), false);
+        const UiVec2 size = p.text_size(name, 11, false);
+        p.text({x, A.y - 16}, name, 11, false, c);
+        (void)dev_status_badge(p, *n, {x + size.x + 6, A.y - 9});
+        box = {A.x, A.y - 18, x + size.x, A.y - 16 + std::max(size.y, 12.0f)};
+    }
+    if (std::isfinite(at.angle) && at.angle != 0) p.turn_since(first, at.angle, A);
+    if (section && section->contents_hidden && at.top > 120 && std::hypot(l.x - o.x, l.y - o.y) > 60) {
+        const std::string_view note = ui_tr_text("Contents hidden");
+        const UiVec2 mid = map.to_screen(world.apply({n->width / 2, n->height / 2}));
+        const UiVec2 size = p.text_size(note, 11, false);
+        p.text({mid.x - size.x / 2, mid.y - size.y / 2}, note, 11, false, t.text_tertiary);
+    }
+    return std::array<UiVec2, 4>{turned({box.x0, box.y0}, at.angle, A), turned({box.x1, box.y0}, at.angle, A),
+                                 turned({box.x1, box.y1}, at.angle, A), turned({box.x0, box.y1}, at.angle, A)};
+}
+
+std::vector<NodeId> frame_title_layers(const Document& doc, NodeId page) {
+    std::vector<NodeId> out;
+    const Node* p = doc_node(doc, page);
+    if (!p) return out;
+    for (NodeId id : p->children) {
+        const Node* n = doc_node(doc, id);
+        if (!n || !n->visible || !titled(*n)) continue;
+        out.push_back(id);
+        if (!n->is<SectionKind>()) continue;
+        for (NodeId inner : n->children)
+            if (const Node* k = doc_node(doc, inner); k && k->visible && titled(*k)) out.push_back(inner);
+    }
+    return out;
+}
+
+std::vector<LabelArea> frame_titles(const UiState& ui, CanvasPainter& p, const Tokens& t) {
+    std::vector<LabelArea> areas;
+    const DocTab* tab = window_tab(ui);
+    if (!tab || !tab->document) return areas;
+    const std::optional<CanvasMap> map = canvas_map_of(ui);
+    if (!map) return areas;
+    const Document& doc = *tab->document;
+    // A label reaches at most 480 points past its layer's corner: layers farther off the canvas are skipped.
+    const UiRect canvas = ui.win().canvas_rect;
+    const UiRect reach{canvas.x0 - 520, canvas.y0 - 520, canvas.x1 + 520, canvas.y1 + 520};
+    for (NodeId id : frame_title_layers(doc, tab->page)) {
+        if (const Node* n = doc_node(doc, id)) {
+            const Affine w = doc_node_world_transform(doc, id);
+            float x0 = INFINITY, y0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY;
+            for (Point q : {Point{0, 0}, Point{n->width, 0}, Point{0, n->height}, Point{n->width, n->height}}) {
+                const UiVec2 s = map->to_screen(w.apply(q));
+                x0 = std::min(x0, s.x), y0 = std::min(y0, s.y), x1 = std::max(x1, s.x), y1 = std::max(y1, s.y);
+            }
+            if (std::isfinite(canvas.x0) && (x1 < reach.x0 || x0 > reach.x1 || y1 < reach.y0 || y0 > reach.y1)) continue;
+        }
+        const bool selected = std::ranges::find(tab->selection, id) != tab->selection.end();
+        const bool hovered = tab->hovered == id;
+        const auto corners = canvas_title_label(p, *map, t, doc, id, selected, hovered);
+        if (!corners) continue;
+        LabelArea a{id, {}};
+        for (std::size_t i = 0; i < 4; ++i) a.corners[i] = map->to_page((*corners)[i].x, (*corners)[i].y);
+        areas.push_back(a);
+    }
+    return areas;
+}
+
+}  // namespace zelto::shell

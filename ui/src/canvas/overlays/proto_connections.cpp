@@ -1,0 +1,207 @@
+// Prototype connections: their geometry, the drop target under a point, the handles and the painting.
+#include "zelto/ui/canvas/overlays/proto_connections.hpp"
+
+#include <cmath>
+#include <limits>
+
+#include "zelto/document/tree_query.hpp"
+#include "zelto/engine/doc_tab.hpp"
+#include "zelto/ui/canvas/draw/proto_support.hpp"
+#include "zelto/ui/state/state.hpp"
+#include "zelto/ui/state/window_tab.hpp"
+
+namespace zelto::shell {
+
+namespace {
+
+constexpr UiColor kAccent{0x0D, 0x99, 0xFF, 255};
+constexpr UiColor kAccentSoft{0x0D, 0x99, 0xFF, 140};
+constexpr UiColor kAccentOutline{0x0D, 0x99, 0xFF, 179};
+constexpr UiColor kWhite{255, 255, 255, 255};
+
+std::optional<UiRect> screen_box(const CanvasMap& map, const Document& doc, NodeId id) {
+    const std::optional<Rect> b = doc_node_world_bounds(doc, id);
+    if (!b) return std::nullopt;
+    const UiVec2 a = map.to_screen(b->x0, b->y0), c = map.to_screen(b->x1, b->y1);
+    return UiRect{a.x, a.y, c.x, c.y};
+}
+
+bool on_page(const Document& doc, NodeId id, NodeId page) {
+    std::optional<NodeId> at = id;
+    for (int steps = 0; at && steps < 10000; ++steps) {
+        const Node* n = doc_node(doc, *at);
+        if (!n) return false;
+        if (doc_kind_get<PageKind>(n->kind)) return *at == page;
+        at = n->parent;
+    }
+    return false;
+}
+
+std::optional<NodeId> first_in(const std::vector<Action>& actions, int depth) {
+    for (const Action& a : actions) {
+        const std::optional<NodeId> d = std::visit(
+            [](const auto& x) -> std::optional<NodeId> {
+                if constexpr (requires { x.dest; }) return x.dest;
+                return std::nullopt;
+            },
+            a.v);
+        if (d) return d;
+        if (const auto* c = std::get_if<ActionConditional>(&a.v); c && depth < 16)
+            for (const ConditionalBlock& b : c->blocks)
+                if (auto inner = first_in(b.actions, depth + 1)) return inner;
+    }
+    return std::nullopt;
+}
+
+void plus_disc(CanvasPainter& p, UiVec2 at, float radius) {
+    p.circle_fill(at, radius, kAccent);
+    p.circle_stroke(at, radius, 1.5f, kWhite);
+    p.segment({at.x - 3.5f, at.y}, {at.x + 3.5f, at.y}, 1.5f, kWhite);
+    p.segment({at.x, at.y - 3.5f}, {at.x, at.y + 3.5f}, 1.5f, kWhite);
+}
+
+// An outline just outside the box.
+void outline_outside(CanvasPainter& p, UiRect r, float width, UiColor colour) {
+    p.rect_stroke({r.x0 - width, r.y0 - width}, {r.x1 + width, r.y1 + width}, width, colour);
+}
+
+bool contains_half_open(const Rect& b, Point q) { return q.x >= b.x0 && q.x < b.x1 && q.y >= b.y0 && q.y < b.y1; }
+
+}  // namespace
+
+bool proto_canvas_active(const UiState& ui, bool comment_tool) {
+    const DocTab* tab = window_tab(ui);
+    return tab && tab->document && ui.win().right_tab == RightTab::Prototype && !comment_tool && !ui.win().presentation;
+}
+
+std::optional<NodeId> proto_first_destination(const std::vector<Action>& actions) { return first_in(actions, 0); }
+
+std::vector<ProtoConnection> proto_canvas_connections(const CanvasMap& map, const DocPtr& shared, NodeId page,
+                                                      ProtoSourceCache* cache) {
+    ProtoSourceCache local;
+    ProtoSourceCache& c = cache ? *cache : local;
+    const Document& doc = *shared;
+    if (!c.valid || c.page != page || c.doc != shared) {
+        auto list = std::make_shared<std::vector<NodeId>>();
+        for (NodeId id : doc_subtree_ids(doc, page))
+            if (const Node* n = doc_node(doc, id); n && !n->interactions().empty()) list->push_back(id);
+        c.valid = true;
+        c.page = page;
+        c.doc = shared;
+        c.sources = std::move(list);
+    }
+    std::vector<ProtoConnection> out;
+    for (NodeId src : *c.sources) {
+        const Node* n = doc_node(doc, src);
+        const std::optional<UiRect> s = n ? screen_box(map, doc, src) : std::nullopt;
+        if (!s) continue;
+        const float scy = (s->y0 + s->y1) / 2, sx = (s->x0 + s->x1) / 2;
+        for (std::size_t i = 0; i < n->interactions().size(); ++i) {
+            const std::optional<NodeId> dest = proto_first_destination(n->interactions()[i].actions);
+            if (!dest || !on_page(doc, *dest, page)) continue;
+            const std::optional<UiRect> d = screen_box(map, doc, *dest);
+            if (!d) continue;
+            const float dcy = (d->y0 + d->y1) / 2, dx = (d->x0 + d->x1) / 2;
+            const bool right = dx >= sx;
+            const float P = right ? s->x1 : s->x0, Q = right ? d->x0 : d->x1;
+            const float S = std::max(std::abs(Q - P) / 2, 40.0f) * (right ? 1 : -1);
+            out.push_back({{P, scy}, {P + S, scy}, {Q - S, dcy}, {Q, dcy}, src, i});
+        }
+    }
+    return out;
+}
+
+std::optional<NodeId> proto_canvas_drop_target(const CanvasMap& map, const Document& doc, NodeId page, UiVec2 at) {
+    const Point q = map.to_page(at.x, at.y);
+    const std::vector<NodeId> frames = doc_page_frames_sorted(doc, page);
+    for (auto it = frames.rbegin(); it != frames.rend(); ++it)
+        if (auto b = doc_node_world_bounds(doc, *it); b && contains_half_open(*b, q)) return *it;
+    const std::vector<NodeId> sections = doc_section_ids(doc, page);
+    for (auto it = sections.rbegin(); it != sections.rend(); ++it)
+        if (auto b = doc_node_world_bounds(doc, *it); b && contains_half_open(*b, q)) return *it;
+    return std::nullopt;
+}
+
+std::vector<std::pair<NodeId, UiVec2>> proto_canvas_handles(const CanvasMap& map, const Document& doc,
+                                                            const std::vector<NodeId>& selection) {
+    std::vector<std::pair<NodeId, UiVec2>> out;
+    for (NodeId id : selection) {
+        const Node* n = doc_node(doc, id);
+        if (!n || doc_kind_get<PageKind>(n->kind)) continue;
+        if (auto r = screen_box(map, doc, id)) out.emplace_back(id, UiVec2{r->x1 + 11, (r->y0 + r->y1) / 2});
+    }
+    return out;
+}
+
+float proto_curve_distance(const ProtoConnection& c, UiVec2 at) { return geom_cubic_distance(c.p0, c.p1, c.p2, c.p3, at); }
+
+std::optional<std::size_t> proto_curve_pick(const std::vector<ProtoConnection>& list, UiVec2 at) {
+    std::optional<std::size_t> best;
+    float best_d = std::numeric_limits<float>::infinity();
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        const float d = proto_curve_distance(list[i], at);
+        if (d < 5 && d < best_d) {
+            best = i;
+            best_d = d;
+        }
+    }
+    return best;
+}
+
+void proto_canvas_arrow_head(CanvasPainter& p, UiVec2 p0, UiVec2 p1, UiVec2 p2, UiVec2 p3, UiColor colour) {
+    const UiVec2 b{0.001f * p0.x + 0.027f * p1.x + 0.243f * p2.x + 0.729f * p3.x,
+                   0.001f * p0.y + 0.027f * p1.y + 0.243f * p2.y + 0.729f * p3.y};
+    UiVec2 d{p3.x - b.x, p3.y - b.y};
+    const float len = std::hypot(d.x, d.y);
+    if (len > 0) d = {d.x / len, d.y / len};
+    if (!std::isfinite(d.x) || !std::isfinite(d.y) || !(len > 0.5f)) d = {1, 0};
+    const UiVec2 base{p3.x - 8 * d.x, p3.y - 8 * d.y}, n{-d.y * 4.5f, d.x * 4.5f};
+    const UiVec2 tri[] = {p3, {base.x + n.x, base.y + n.y}, {base.x - n.x, base.y - n.y}};
+    p.polygon_fill(tri, colour);
+}
+
+void proto_canvas_draw(const UiState& ui, CanvasPainter& p, const ProtoCanvasView& view) {
+    if (!proto_canvas_active(ui, view.comment_tool)) return;
+    const DocTab* tab = window_tab(ui);
+    const std::optional<CanvasMap> map = canvas_map_of(ui);
+    if (!map) return;
+    const Document& doc = *tab->document;
+    const std::vector<ProtoConnection> list = proto_canvas_connections(*map, tab->document, tab->page, view.cache);
+    const auto& sel = tab->selection;
+    const bool hover_ok = !view.drag && view.pointer;
+    for (const ProtoConnection& c : list) {
+        const bool selected = std::find(sel.begin(), sel.end(), c.source) != sel.end();
+        const bool open = view.open && *view.open == ProtoEditorTarget{c.source, c.interaction};
+        const bool hovered = hover_ok && proto_curve_distance(c, *view.pointer) < 5;
+        const UiColor colour = selected || open || hovered ? kAccent : kAccentSoft;
+        const float width = open || hovered ? 2.5f : selected ? 2.0f : 1.5f;
+        if (selected || open) {
+            const Node* n = doc_node(doc, c.source);
+            if (auto d = proto_first_destination(n->interactions()[c.interaction].actions))
+                if (auto box = screen_box(*map, doc, *d)) outline_outside(p, *box, 1, kAccentOutline);
+        }
+        p.cubic(c.p0, c.p1, c.p2, c.p3, width, colour);
+        p.circle_fill(c.p0, 3.5f, colour);
+        p.circle_stroke(c.p0, 3.5f, 1, kWhite);
+        proto_canvas_arrow_head(p, c.p0, c.p1, c.p2, c.p3, colour);
+    }
+    if (view.drag) {
+        const ProtoConnectDrag& d = *view.drag;
+        if (auto target = proto_canvas_drop_target(*map, doc, tab->page, d.current);
+            target && target != doc_top_frame_of(doc, d.source))
+            if (auto box = screen_box(*map, doc, *target)) outline_outside(p, *box, 2, kAccent);
+        const float h = std::max(std::abs(d.current.x - d.start.x) / 2, 30.0f) * (d.current.x >= d.start.x ? 1 : -1);
+        const UiVec2 p1{d.start.x + h, d.start.y}, p2{d.current.x - h, d.current.y};
+        p.cubic(d.start, p1, p2, d.current, 2, kAccent);
+        proto_canvas_arrow_head(p, d.start, p1, p2, d.current, kAccent);
+        plus_disc(p, d.start, 8);
+        return;
+    }
+    if (tab->text_edit) return;
+    for (const auto& [id, at] : proto_canvas_handles(*map, doc, sel)) {
+        const bool near = view.pointer && std::hypot(view.pointer->x - at.x, view.pointer->y - at.y) <= 10;
+        plus_disc(p, at, near ? 8 : 7);
+    }
+}
+
+}  // namespace zelto::shell

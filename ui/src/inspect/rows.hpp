@@ -1,0 +1,30 @@
+#pragma once
+// Pieces the Inspect tab's sections share: the 32-point control row with its inset strip, and a
+// secondary hint wrapped inside 16-point margins.
+#include <imgui.h>
+
+#include <string_view>
+
+#include "widgets/common.hpp"
+#include "zelto/ui/widgets/band.hpp"
+#include "zelto/ui/host/context.hpp"
+#include "zelto/ui/theme/tokens.hpp"
+
+namespace zelto::shell::inspect_rows {
+
+using ControlRow = UiBand;
+
+// 11-point text wrapped to the width less 32, 16 in and 6 down, with 6 below it.
+inline void hint(UiContext& ctx, std::string_view text, UiColor colour) {
+    const ImVec2 at = ImGui::GetCursorScreenPos();
+    const float w = ImGui::GetContentRegionAvail().x;
+    const float wrap = w - 32 > 1 ? w - 32 : 1;
+    ImFont* font = ImGui::GetFont();
+    const ImVec2 size = font->CalcTextSizeA(11, FLT_MAX, wrap, text.data(), text.data() + text.size());
+    const UiRect r = widget::alloc(w, size.y + 12);
+    (void)widget::interact(ctx, widget::child_id("inspect_hint", 0, text), r, {});
+    widget::painter()->AddText(font, 11, ImVec2(at.x + 16, at.y + 6), widget::col(colour), text.data(),
+                               text.data() + text.size(), wrap);
+}
+
+}  // namespace zelto::shell::inspect_rows

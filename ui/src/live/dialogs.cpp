@@ -1,0 +1,243 @@
+// Joining by code or link, publishing to a server, the report box: the dialogs of live collaboration.
+#include "zelto/ui/live/dialogs.hpp"
+
+#include <imgui.h>
+
+#include <algorithm>
+#include <utility>
+
+#include "dialogs/window.hpp"
+#include "zelto/base/json.hpp"
+#include "zelto/base/utf8.hpp"
+#include "zelto/engine/doc_tab.hpp"
+#include "zelto/engine/live_state.hpp"
+#include "zelto/ui/a11y/a11y.hpp"
+#include "zelto/ui/actions/runner.hpp"
+#include "zelto/ui/host/input.hpp"
+#include "zelto/ui/host/store.hpp"
+#include "zelto/ui/host/toolkit_state.hpp"
+#include "zelto/ui/host/slots.hpp"
+#include "zelto/ui/i18n/translate.hpp"
+#include "zelto/ui/live/session.hpp"
+#include "zelto/ui/live/share_sections.hpp"
+#include "zelto/ui/live/texts.hpp"
+#include "zelto/ui/state/live.hpp"
+#include "zelto/ui/state/state.hpp"
+#include "zelto/ui/state/window_tab.hpp"
+#include "zelto/ui/widgets/buttons.hpp"
+#include "zelto/ui/widgets/labels.hpp"
+#include "zelto/ui/widgets/text_inputs.hpp"
+
+namespace zelto::shell {
+
+namespace {
+
+void label(UiContext& ctx, std::string_view text, UiColor c) { ui_wrapped_label(text, c)(ctx); }
+
+bool dialogs_open(const UiState& ui) { return ui.live.join_dialog_text || ui.live.publish_form; }
+
+void live_join_dialog(UiState& ui, UiContext& ctx, const Tokens& t) {
+    std::optional<std::string> text = std::exchange(ui.live.join_dialog_text, std::nullopt);
+    if (!text) return;
+    const bool focus = std::exchange(ui.live.join_dialog_focus, false);
+    bool joined = false, cancelled = false;
+    const bool open = dialog_window(ctx, t, DialogWindow{std::string(ui_tr_text("Join live session")), "Join live session"}, [&] {
+        label(ctx, ui_tr_text("Type the join code you were given, or paste an invite link."), t.text);
+        if (ui.live.join_dialog_host)
+            label(ctx, ui_tr_fmt("This link connects to {host}. Join only if you trust who sent it.",
+                                 {{"host", live_outside_text(*ui.live.join_dialog_host, 120)}}),
+                  t.danger);
+        joined = live_join_field(ui, ctx, *text, ui_id("live_join_link"), 300, focus).has_value();
+        ImGui::SameLine();
+        cancelled = ui_text_button(ctx, ui_tr_text("Cancel"), false, true).clicked;
+        label(ctx, ui_tr_text("You'll get the shared file as a new tab and edit it together."), t.text_secondary);
+        if (!live_network_available(ui)) label(ctx, ui_tr_text("In the browser you can join sessions the desktop app hosts and files on a Zelto server. A page opened over https reaches other computers only through wss:// links (a server behind TLS)."), t.text_secondary);
+    });
+    if (!joined && open && !cancelled) {
+        ui.live.join_dialog_text = std::move(text);
+        return;
+    }
+    ui.live.join_dialog_host.reset();
+}
+
+// F6: a key typed into a plain ws:// address to another computer travels readable by anyone on the way.
+void publish_run(UiState& ui, PublishForm& form, const std::string& server, bool has_key, bool& keep) {
+    auto r = shell_run_command(ui, "collab.publish",
+                               Json{{"server", server}, {"name", std::string(utf8_trim_white_space(form.file_name))}});
+    if (!r) return;
+    ui.win().live.publish_server_last = server;
+    if (has_key) ui.live.publish_result_session.reset();
+    else ui.live.publish_result_session = live_open_session(ui).id;
+    shell_cancel_pending(ui, "collab.serverInfo");
+    keep = false;
+}
+
+void live_publish_dialog(UiState& ui, UiContext& ctx, const Tokens& t) {
+    std::optional<PublishForm> form = std::exchange(ui.live.publish_form, std::nullopt);
+    if (!form) return;
+    const std::string server(utf8_trim_white_space(form->server));
+    const bool has_key = live_address_has_key(server);
+    const bool opened = std::exchange(ui.live.publish_dialog_opened, false);
+    const Json* answer = form->answer && form->answer->server == server && form->answer->answer ? form->answer->answer.get() : nullptr;
+    const bool asking = live_command_waiting(ui, "collab.serverInfo");
+    const bool open_server = answer && answer->contains("open") && (*answer)["open"].is_boolean() && (*answer)["open"].get<bool>();
+    bool ask = opened && !server.empty() && !has_key && !answer;
+    bool publish = false, cancel = false;
+    const bool window_open = dialog_window(ctx, t, DialogWindow{std::string(ui_tr_text("Publish to server")), "Publish to server", DialogAnchor::Centre, 380}, [&] {
+        label(ctx, ui_tr_text("Uploads this file to a Zelto server and keeps this tab in sync with it. You get a link to edit and a link to view."), t.text);
+        ui_label_small(ctx, ui_tr_text("Server address"), t.text_secondary);
+        const UiId server_id = ui_id("live_publish_server");
+        if (opened) ui_focus_request(ctx, server_id);
+        const UiResult field = ui_text_box(ctx, server_id, form->server, 380, "wss://server/ or ws://server:47900/?key=…");
+        if (field.lost_focus && !server.empty() && !has_key && !answer && !asking) ask = true;
+        if (field.lost_focus && ui_enter_pressed(ctx) && (has_key || open_server)) publish = true;
+        if (has_key) label(ctx, ui_tr_text("Publishing with the server's key."), t.text_secondary);
+        else if (asking) label(ctx, ui_tr_text("Asking the server…"), t.text_secondary);
+        else if (!answer) label(ctx, ui_tr_text("Give the address of a server open to the public, or a server's address with its key (`zelto-server key` prints it)."), t.text_secondary);
+        else if (open_server) label(ctx, ui_tr_text("This server is open to the public: no key needed."), t.success);
+        else label(ctx, ui_tr_text("This server needs its key: add ?key=… to the address (`zelto-server key` prints it on the server's machine)."), t.danger);
+        ui_label_small(ctx, ui_tr_text("File name"), t.text_secondary);
+        const UiResult name = ui_text_box(ctx, ui_id("live_publish_name"), form->file_name, 380, {});
+        if (name.lost_focus && ui_enter_pressed(ctx) && (has_key || open_server)) publish = true;
+        ImGui::Dummy(ImVec2(1, 4));
+        if (form->confirm_plain) {
+            label(ctx, ui_tr_text("This address isn't encrypted: the server's key can be read on the way. Use wss:// to keep it secret."), t.danger);
+            if (ui_text_button(ctx, ui_tr_text("Publish anyway"), true, true).clicked) {
+                form->confirmed_plain = true;
+                publish = true;
+            }
+        } else if (ui_text_button(ctx, ui_tr_text("Publish"), true, has_key || open_server).clicked && (has_key || open_server)) {
+            publish = true;
+        }
+        ImGui::SameLine();
+        if (ui_text_button(ctx, ui_tr_text("Cancel"), false, true).clicked) cancel = true;
+    });
+    if (ask) share_ask_server_info(ui, server);
+    bool keep = window_open && !cancel;
+    if (publish && keep) {
+        if (live_publish_needs_confirmation(server, form->confirmed_plain)) {
+            form->confirm_plain = true;
+            form->confirm_for = server;
+        } else {
+            publish_run(ui, *form, server, has_key, keep);
+        }
+    }
+    if (!keep) shell_cancel_pending(ui, "collab.serverInfo");
+    // A changed address asks again before a key goes out in the clear.
+    if (form->confirm_plain && server != form->confirm_for) form->confirm_plain = form->confirmed_plain = false;
+    if (keep) ui.live.publish_form = std::move(form);
+}
+
+}  // namespace
+
+std::optional<std::uint64_t> live_join_field(UiState& ui, UiContext& ctx, std::string& text, UiId id, float width,
+                                             bool focus) {
+    if (focus) ui_focus_request(ctx, id);
+    const UiResult field = ui_text_box(ctx, id, text, width, ui_tr_text("Code or invite link"));
+    if (field.has_focus) ui_a11y_focus_label(ctx, ui_tr_text("Join code or invite link"));
+    const std::string code(utf8_trim_white_space(text));
+    ImGui::SameLine();
+    const bool clicked = ui_text_button(ctx, ui_tr_text("Join"), true, !code.empty()).clicked;
+    const bool enter = field.lost_focus && ui_enter_pressed(ctx);
+    if (code.empty() || !(clicked || enter)) return std::nullopt;
+    auto r = shell_run_command(ui, "collab.join", Json{{"code", code}});
+    if (!r || !r->is_object()) return std::nullopt;
+    const auto it = r->find("session");
+    if (it == r->end() || !it->is_number_integer() || it->get<std::int64_t>() < 0) return std::nullopt;
+    text.clear();
+    return it->get<std::uint64_t>();
+}
+
+void live_join_at_start(UiState& ui, std::string_view link) {
+    const std::string trimmed(utf8_trim_white_space(link));
+    live_join_dialog_open(ui, trimmed);
+    if (std::string host = live_link_host(trimmed); !host.empty()) ui.live.join_dialog_host = std::move(host);
+}
+
+void live_join_status_line(UiState& ui, UiContext& ctx, const Tokens& t, std::uint64_t session) {
+    const auto it = live_state_of(ui).sessions.find(session);
+    if (it == live_state_of(ui).sessions.end()) return;
+    if (std::holds_alternative<live_status::Connecting>(it->second.status))
+        ui_label_small(ctx, ui_tr_text("Joining…"), t.text_secondary);
+    else if (const auto* f = std::get_if<live_status::Failed>(&it->second.status))
+        ui_label_small(ctx, live_outside_text(f->reason, kLiveOutsideTextMax), t.danger);
+}
+
+void live_dialogs_escape(UiState& ui, UiContext& ctx) {
+    if (!dialogs_open(ui)) return;
+    if (!ui_consume_escape(ctx, ctx.current_window())) return;
+    ui.live.join_dialog_text.reset();
+    ui.live.join_dialog_host.reset();
+    ui.live.publish_form.reset();
+}
+
+void live_port_row(UiContext& ctx, const Tokens& t, std::string& port_text) {
+    ui_label_small(ctx, ui_tr_text("Port"), t.text);
+    ImGui::SameLine();
+    if (auto edited = ui_inline_edit_row(ctx, ui_id("live_port"), port_text, 70, ui_tr_text("Port")))
+        port_text = live_port_canonical(*edited);
+}
+
+void share_open_publish_dialog(UiState& ui) {
+    if (!live_publish_form_open(ui))
+        set_status(ui, std::string(ui_tr_text("Publishing to a server needs the desktop app; in the browser you can join a server's files")));
+}
+
+void share_ask_server_info(UiState& ui, const std::string& server) {
+    shell_run_command_then(ui, "collab.serverInfo", Json{{"server", server}}, [server](UiState& u, const Json& answer) {
+        auto held = std::make_shared<const Json>(answer);
+        u.win().live.server_info_answer = LiveServerAnswer{server, held};
+        if (u.live.publish_form && std::string(utf8_trim_white_space(u.live.publish_form->server)) == server)
+            u.live.publish_form->answer = LiveServerAnswer{server, held};
+    });
+}
+
+void live_report_box(UiState& ui, UiContext& ctx, const Tokens& t) {
+    std::optional<std::string> reason = std::exchange(ui.live.report_reason, std::nullopt);
+    if (!reason) {
+        const UiResult open = ui_text_button(ctx, ui_tr_text("Report this file…"), false, true);
+        ui_hover_text(open, ui_tr_text("Tell the server's operator what is wrong with it"));
+        if (open.clicked) {
+            ui.live.report_reason = std::string();
+            ui.live.report_focus = true;
+        }
+        return;
+    }
+    label(ctx, ui_tr_text("What is wrong with this file? The server's operator gets your report."), t.text);
+    const UiId id = ui_id("live_report_reason");
+    if (std::exchange(ui.live.report_focus, false)) ui_focus_request(ctx, id);
+    const UiResult field = ui_text_box(ctx, id, *reason, std::max(1.0f, ImGui::GetContentRegionAvail().x), ui_tr_text("Spam, stolen work, abuse…"));
+    if (utf8_count(*reason) > kLiveOutsideTextMax) *reason = utf8_prefix(*reason, kLiveOutsideTextMax);
+    if (field.has_focus) ui_a11y_focus_label(ctx, ui_tr_text("Report"));
+    bool keep = true;
+    // Control characters become spaces: the reason goes into the operator's log.
+    std::string cleaned(utf8_trim_white_space(*reason));
+    for (char& c : cleaned)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = ' ';
+    const bool send_clicked = ui_text_button(ctx, ui_tr_text("Send report"), true, !cleaned.empty()).clicked;
+    const bool enter = field.lost_focus && ui_enter_pressed(ctx);
+    if (!cleaned.empty() && (send_clicked || enter) && shell_run_command(ui, "collab.report", Json{{"reason", cleaned}}))
+        keep = false;
+    ImGui::SameLine();
+    if (ui_text_button(ctx, ui_tr_text("Cancel"), false, true).clicked) keep = false;
+    if (keep) ui.live.report_reason = std::move(reason);
+}
+
+void live_pass(UiState& ui, UiContext& ctx) {
+    live_dialogs_escape(ui, ctx);
+    live_show_notice(ui);
+    // The report box belongs to the session it was opened for.
+    const auto session = live_open_session_id(ui);
+    if (session != ui.live.report_session) ui.live.report_reason.reset();
+    ui.live.report_session = session;
+    if (!ImGui::GetCurrentContext()) return;
+    const Tokens t = ui_tokens(ctx).value_or(ui_tokens_light());
+    std::vector<ImGuiWindow*>& drawn = ctx.scratch().dialogs_drawn;
+    drawn.clear();
+    live_join_dialog(ui, ctx, t);
+    live_publish_dialog(ui, ctx, t);
+    ui_toolkit_windows_to_front(drawn);
+    drawn.clear();
+}
+
+}  // namespace zelto::shell

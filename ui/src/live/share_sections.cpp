@@ -1,0 +1,376 @@
+// The Share popup's sections, chosen from the window's live session.
+#include "zelto/ui/live/share_sections.hpp"
+
+#include <imgui.h>
+
+#include <algorithm>
+#include <array>
+
+#include "zelto/base/json.hpp"
+#include "zelto/base/utf8.hpp"
+#include "zelto/collab/join_code.hpp"
+#include "zelto/collab/management.hpp"
+#include "zelto/engine/doc_tab.hpp"
+#include "zelto/engine/live_state.hpp"
+#include "zelto/engine/prefs.hpp"
+#include "zelto/ui/actions/runner.hpp"
+#include "zelto/ui/host/slots.hpp"
+#include "zelto/ui/i18n/translate.hpp"
+#include "zelto/ui/live/dialogs.hpp"
+#include "zelto/ui/live/session.hpp"
+#include "zelto/ui/live/texts.hpp"
+#include "zelto/ui/state/live.hpp"
+#include "zelto/ui/state/state.hpp"
+#include "zelto/ui/state/window_tab.hpp"
+#include "zelto/ui/theme/color.hpp"
+#include "zelto/ui/widgets/buttons.hpp"
+#include "zelto/ui/widgets/choices.hpp"
+#include "zelto/ui/widgets/labels.hpp"
+#include "zelto/ui/widgets/menu.hpp"
+#include "zelto/ui/widgets/text_inputs.hpp"
+
+namespace zelto::shell {
+
+namespace {
+
+constexpr float kJoinRowWidth = 196;
+
+void label(UiContext& ctx, std::string_view text, UiColor c) { ui_wrapped_label(text, c)(ctx); }
+
+void copy_to_clipboard(UiState& ui, std::string_view value, std::string_view copied) {
+    if (ui.host) ui.host->set_clipboard_text(std::string(value));
+    set_status(ui, std::string(copied));
+}
+
+// The "Advanced" fold shared by the start and online-file sections.
+bool advanced_row(UiState& ui, UiContext& ctx) {
+    bool& open = ui.win().live.share_advanced_open;
+    if (ui_disclosure_button(ctx, ui_tr_text("Advanced"), open)) open = !open;
+    return open;
+}
+
+std::string json_text(const Json& j, const char* key) {
+    const auto it = j.find(key);
+    return it != j.end() && it->is_string() ? live_outside_text(it->get<std::string>(), kLiveOutsideTextMax)
+                                            : std::string();
+}
+
+// What the server says about itself: who runs it, how long it keeps files, that they are readable.
+void share_server_info_block(UiState& ui, UiContext& ctx, const Tokens& t, const Json& answer) {
+    const std::string op = json_text(answer, "operator"), terms = json_text(answer, "terms");
+    if (!op.empty() || !terms.empty()) live_hosting_row(ui, ctx, op, t, terms);
+    if (const auto it = answer.find("idleDays"); it != answer.end() && it->is_number()) {
+        const std::uint64_t n = share_idle_days(it->get<double>());
+        label(ctx, ui_tr_plural("Files nobody opens for {n} days are deleted.", n), t.text_secondary);
+    }
+    label(ctx, ui_tr_text("Files aren't end-to-end encrypted: the server's operator can read them."), t.text_secondary);
+}
+
+void share_name_row(UiState& ui, UiContext& ctx, const Tokens& t) {
+    ui_label_small(ctx, ui_tr_text("Your name"), t.text);
+    ImGui::SameLine();
+    if (auto name = ui_inline_edit_row_hint(ctx, ui_id("live_name"), live_prefs_of(ui).user_name, 160, ui_tr_text("Your name")))
+        (void)shell_run_command(ui, "pref.userName", Json{{"name", *name}});
+}
+
+void share_stop_row(UiState& ui, UiContext& ctx, bool online) {
+    const bool waiting = live_command_waiting(ui, "collab.stop");
+    const UiResult stop = ui_text_button(ctx, ui_tr_text("Stop sharing"), false, !waiting);
+    ui_hover_text(stop, online ? ui_tr_text("Others lose access and keep their copy; the file stays on the server for you")
+                               : ui_tr_text("Ends the session; everyone keeps their copy"));
+    if (stop.clicked && !waiting) shell_run_command_then(ui, "collab.stop", Json::object(), [](UiState&, const Json&) {});
+}
+
+void server_info_lines(UiState& ui, UiContext& ctx, const Tokens& t, const manage::HostInfo& info) {
+    const std::string op = live_outside_text(info.operator_name, 120), terms = live_outside_text(info.terms, kLiveOutsideTextMax);
+    if (!op.empty() || !terms.empty()) live_hosting_row(ui, ctx, op, t, terms);
+    share_expiry_line(ctx, t.text_secondary, info.expires);
+}
+
+}  // namespace
+
+std::optional<std::string> share_code_of(const zelto::LiveShare& share) {
+    if (!share.links) return std::nullopt;
+    const std::optional<std::string>& code =
+        share.view_access ? (share.links->view ? share.links->view->code : std::nullopt) : share.links->edit.code;
+    if (!code) return std::nullopt;
+    return collab_join_code_display(*code);
+}
+
+std::optional<std::pair<std::string, std::string>> share_remove_target(const zelto::LiveSession& s,
+                                                                       const zelto::LiveShare& share,
+                                                                       const std::vector<zelto::OnlineFile>& online_files) {
+    if (!s.published) return std::nullopt;
+    std::pair<std::string, std::string> target{share.server, s.published->file};
+    if (s.published->owner) return target;
+    const bool known = std::any_of(online_files.begin(), online_files.end(), [&](const zelto::OnlineFile& f) {
+        return f.file == target.second && live_same_server(f.server, target.first);
+    });
+    return known ? std::optional(std::move(target)) : std::nullopt;
+}
+
+void live_copy_row(UiContext& ctx, std::string_view text, std::string_view value, std::string_view copied, UiState& ui) {
+    const Tokens t = ui_tokens(ctx).value_or(ui_tokens_light());
+    const float w = std::max(1.0f, ImGui::GetContentRegionAvail().x - 64);
+    ImGui::BeginGroup();
+    ImGui::PushItemWidth(w);
+    ui_label_small(ctx, text, t.text_secondary);
+    ui_label_small(ctx, ui_elide(ctx, value, w, 11), t.text);
+    ImGui::PopItemWidth();
+    ImGui::EndGroup();
+    ImGui::SameLine(0, 0);
+    ImGui::SetCursorPosX(ImGui::GetCursorPosX() + std::max(0.0f, w - ImGui::GetItemRectSize().x) + 8);
+    const UiResult copy = ui_text_button(ctx, ui_tr_text("Copy"), false, true);
+    ui_hover_text(copy, ui_tr_fmt("Copy the {label}", {{"label", utf8_encode([&] {
+                                                            std::u32string l = utf8_decode(text);
+                                                            for (char32_t& c : l)
+                                                                if (c < 0x80) c = static_cast<char32_t>(std::tolower(static_cast<int>(c)));
+                                                            return l;
+                                                        }())}}));
+    if (copy.clicked) copy_to_clipboard(ui, value, copied);
+}
+
+void live_hosting_row(UiState& ui, UiContext& ctx, std::string_view operator_name, const Tokens& t, std::string_view terms) {
+    ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(4, ImGui::GetStyle().ItemSpacing.y));
+    if (!operator_name.empty()) ui_label_small(ctx, ui_tr_fmt("Hosted by {operator}", {{"operator", operator_name}}), t.text_secondary);
+    if (!terms.empty()) {
+        if (!operator_name.empty()) {
+            ImGui::SameLine();
+            ui_label_small(ctx, "·", t.text_secondary);
+            ImGui::SameLine();
+        }
+        const UiResult link = ui_text_button(ctx, ui_tr_text("Terms"), false, true);
+        ui_hover_text(link, terms);
+        // The host opens web addresses only: a server chooses this text.
+        if (link.clicked && ui.host) ui.host->open_url(std::string(terms));
+    }
+    ImGui::PopStyleVar();
+}
+
+void share_expiry_line(UiContext& ctx, UiColor color, std::optional<std::uint64_t> expires) {
+    if (!expires) return;
+    label(ctx, ui_tr_fmt("The server deletes this file if nobody opens it before {date}.", {{"date", share_expiry_date(*expires)}}),
+          color);
+}
+
+void share_join_row(UiState& ui, UiContext& ctx, float width) {
+    std::string draft = std::move(ui.win().live.join_code_draft);
+    (void)live_join_field(ui, ctx, draft, ui_id("live_join_code"), width, false);
+    ui.win().live.join_code_draft = std::move(draft);
+}
+
+void share_start_section(UiState& ui, UiContext& ctx, const Tokens& t) {
+    LiveWindowUi& w = ui.win().live;
+    share_name_row(ui, ctx, t);
+    if (!live_network_available(ui)) {
+        label(ctx, ui_tr_text("Sharing a file needs the desktop app; here you can join one."), t.text_secondary);
+        ui_label_small(ctx, ui_tr_text("Join with a code"), t.text);
+        share_join_row(ui, ctx, kJoinRowWidth);
+        return;
+    }
+    const std::string server(utf8_trim_white_space(live_prefs_of(ui).publish_server));
+    bool local = true;
+    if (server.empty()) {
+        label(ctx, ui_tr_text("Sharing on the local network (online sharing is off: no server is set in Preferences)."),
+              t.text_secondary);
+    } else {
+        local = w.share_via_local;
+        const std::array<std::string_view, 2> segments{ui_tr_text("Online"), ui_tr_text("Local network")};
+        if (auto chosen = ui_segmented_text(ctx, segments, w.share_via_local ? 1 : 0)) w.share_via_local = *chosen == 1;
+    }
+    if (!local) {
+        label(ctx, ui_tr_fmt("People join from anywhere with a code. The file is kept on {server} while you share it.",
+                             {{"server", share_server_short(server)}}),
+              t.text_secondary);
+        if (w.server_info_answer && w.server_info_answer->server == server && w.server_info_answer->answer) {
+            const Json& answer = *w.server_info_answer->answer;
+            const auto open = answer.find("open");
+            if (open != answer.end() && open->is_boolean() && open->get<bool>())
+                share_server_info_block(ui, ctx, t, answer);
+            else
+                label(ctx, ui_tr_text("This server takes files only with its key: see Advanced."), t.danger);
+        } else if (live_command_waiting(ui, "collab.serverInfo")) {
+            label(ctx, ui_tr_text("Asking the server…"), t.text_secondary);
+        } else {
+            const UiResult about = ui_text_button(ctx, ui_tr_text("About this server"), false, true);
+            ui_hover_text(about, ui_tr_text("Who runs it, its terms and how long it keeps files"));
+            if (about.clicked) share_ask_server_info(ui, server);
+        }
+    } else {
+        label(ctx, ui_tr_text("People on your network join with a code. Nothing goes through a server."), t.text_secondary);
+        // The local session has no TLS: whoever listens on the network can read the code and the file.
+        label(ctx, ui_tr_text("The code and the file travel unencrypted on your network."), t.text_secondary);
+    }
+    if (ui_text_button(ctx, ui_tr_text("Start sharing"), true, true).clicked)
+        (void)shell_run_command(ui, "collab.share", share_start_args(local, w.share_this_computer_only, w.share_port_text));
+    ImGui::Separator();
+    ui_label_small(ctx, ui_tr_text("Join with a code"), t.text);
+    share_join_row(ui, ctx, kJoinRowWidth);
+    if (!advanced_row(ui, ctx)) return;
+    if (local) {
+        if (ui_checkbox(ctx, w.share_this_computer_only, ui_tr_text("This computer only")))
+            w.share_this_computer_only = !w.share_this_computer_only;
+        live_port_row(ctx, t, w.share_port_text);
+    } else {
+        label(ctx, ui_tr_text("Another server, or one that needs its key. The usual server is set in Preferences."),
+              t.text_secondary);
+        if (ui_text_button(ctx, ui_tr_text("Publish to another server…"), false, true).clicked) {
+            share_open_publish_dialog(ui);
+            ui_popup_close(ctx);
+        }
+    }
+}
+
+void share_code_section(UiState& ui, UiContext& ctx, const Tokens& t, const zelto::LiveShare& share) {
+    const zelto::LiveSession& s = live_open_session(ui);
+    const bool online = !share.local;
+    if (!live_is_live(s.status)) {
+        share_stop_row(ui, ctx, online);
+        return;
+    }
+    const std::optional<std::string> code = share_code_of(share);
+    std::string link;
+    if (share.links) link = share.view_access ? (share.links->view ? share.links->view->link : std::string()) : share.links->edit.link;
+    if (code) {
+        const float size = share_code_size(online);
+        const ImVec2 at = ImGui::GetCursorScreenPos();
+        const ImVec2 extent = ImGui::GetFont()->CalcTextSizeA(size, 1e9f, 0, code->c_str());
+        ImGui::Dummy(extent);
+        ImGui::GetWindowDrawList()->AddText(ImGui::GetFont(), size, at, ui_color_to_toolkit(t.text), code->c_str());
+        if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", std::string(ui_tr_text("Others type this under Share ▸ Join with a code")).c_str());
+        if (ui_text_button(ctx, ui_tr_text("Copy code"), true, true).clicked)
+            copy_to_clipboard(ui, *code, ui_tr_text("Join code copied"));
+        ImGui::SameLine();
+        const UiResult copy_link = ui_text_button(ctx, ui_tr_text("Copy link"), false, true);
+        ui_hover_text(copy_link, ui_tr_text("An invite link that opens Zelto and joins"));
+        if (copy_link.clicked) copy_to_clipboard(ui, link, ui_tr_text("Invite link copied"));
+    } else {
+        label(ctx, ui_tr_text("No join code here (the server is older than join codes, or this address can't be put in one): share the link instead."),
+              t.text_secondary);
+        live_copy_row(ctx, ui_tr_text("Invite link"), link, ui_tr_text("Invite link copied"), ui);
+    }
+    if (share.links && share.links->view) {
+        const std::array<std::string_view, 2> segments{ui_tr_text("Can edit"), ui_tr_text("Can view")};
+        const std::size_t selected = share.view_access ? 1 : 0;
+        if (auto chosen = ui_segmented_text(ctx, segments, selected); chosen && *chosen != selected)
+            (void)shell_run_command(ui, "collab.share", Json{{"access", *chosen == 1 ? "view" : "edit"}});
+    }
+    label(ctx,
+          share.local         ? ui_tr_text("Anyone on your network with this code can edit the file, while this app stays open.")
+          : share.view_access ? ui_tr_text("Anyone with this code can look at the file, not change it.")
+                              : ui_tr_text("Anyone with this code can edit the file."),
+          t.text_secondary);
+    std::vector<std::string> names;
+    for (const auto& [id, peer] : s.peers) names.push_back(live_outside_text(peer.name, 64));
+    const std::string here = ui_tr_fmt("Here: {names}", {{"names", share_here_names(s.participant ? s.participant->name : "", names)}});
+    const UiResult here_label = ui_label_small(ctx, ui_elide(ctx, here, std::max(1.0f, ImGui::GetContentRegionAvail().x), 11), t.text_secondary);
+    ui_hover_text(here_label, here);
+    if (s.server_info) server_info_lines(ui, ctx, t, *s.server_info);
+    share_stop_row(ui, ctx, online);
+}
+
+void share_online_file_section(UiState& ui, UiContext& ctx, const Tokens& t, const zelto::LiveShare& share) {
+    const zelto::LiveSession& s = live_open_session(ui);
+    label(ctx, ui_tr_fmt("This file is on {server}, open only to you. Share it to let others in with a new code.",
+                         {{"server", live_server_display(share.server)}}),
+          t.text_secondary);
+    if (s.server_info) server_info_lines(ui, ctx, t, *s.server_info);
+    if (live_command_waiting(ui, "collab.share"))
+        label(ctx, ui_tr_text("Starting to share…"), t.text_secondary);
+    else if (ui_text_button(ctx, ui_tr_text("Start sharing"), true, true).clicked)
+        shell_run_command_then(ui, "collab.share", Json{{"via", "online"}}, [](UiState&, const Json&) {});
+    ImGui::Separator();
+    ui_label_small(ctx, ui_tr_text("Join with a code"), t.text);
+    share_join_row(ui, ctx, kJoinRowWidth);
+    if (!advanced_row(ui, ctx)) return;
+    const UiResult leave = ui_text_button(ctx, ui_tr_text("Leave session"), false, true);
+    ui_hover_text(leave, ui_tr_text("Your copy stays open; the file stays on the server"));
+    if (leave.clicked) {
+        (void)shell_run_command(ui, "collab.leave", Json::object());
+        return;  // the record read above is gone
+    }
+    const auto target = share_remove_target(s, share, live_prefs_of(ui).online_files);
+    if (!target) return;
+    bool& confirm = ui.win().live.share_remove_confirm;
+    const bool was = std::exchange(confirm, false);
+    if (!was) {
+        if (ui_text_button(ctx, ui_tr_text("Remove from server…"), false, true).clicked) confirm = true;
+        return;
+    }
+    label(ctx, ui_tr_text("Remove this file from the server? It can't be shared or opened from there again. Your copy stays open here."),
+          t.danger);
+    confirm = true;
+    if (ui_text_button(ctx, ui_tr_text("Remove"), true, true).clicked) {
+        confirm = false;
+        shell_run_command_then(ui, "collab.manageFile",
+                               Json{{"server", target->first}, {"file", target->second}, {"action", "remove"}},
+                               [](UiState& u, const Json&) { set_status(u, std::string(ui_tr_text("Removed from the server"))); });
+    }
+    ImGui::SameLine();
+    if (ui_text_button(ctx, ui_tr_text("Cancel"), false, true).clicked) confirm = false;
+}
+
+void live_hosted_section(UiState& ui, UiContext& ctx, const Tokens& t) {
+    const zelto::LiveSession& s = live_open_session(ui);
+    if (!s.participant) return;
+    live_copy_row(ctx, ui_tr_text("Invite link"), s.participant->link, ui_tr_text("Invite link copied"), ui);
+    live_copy_row(ctx, ui_tr_text("WebSocket URL"), s.participant->url, ui_tr_text("WebSocket URL copied"), ui);
+    label(ctx, ui_tr_text("The link carries the session's secret: share it only with people you invite."), t.text_secondary);
+    label(ctx, ui_tr_text("Undo takes back only your own changes; what others changed since stays."), t.text_secondary);
+    if (ui_text_button(ctx, ui_tr_text("Stop session"), false, true).clicked)
+        (void)shell_run_command(ui, "collab.stop", Json::object());
+}
+
+void live_joined_section(UiState& ui, UiContext& ctx, const Tokens& t) {
+    const zelto::LiveSession& s = live_open_session(ui);
+    const bool view = s.participant && s.participant->view_only;
+    if (s.participant) {
+        ui_label_small(ctx, s.participant->address + " · " + std::string(view ? ui_tr_text("View only") : ui_tr_text("Can edit")),
+                       t.text_secondary);
+        if (!s.participant->pages.empty()) {
+            std::string pages;
+            for (std::size_t i = 0; i < s.participant->pages.size() && i < 8; ++i) {
+                if (i) pages += ", ";
+                pages += live_outside_text(s.participant->pages[i].first, 256);
+            }
+            label(ctx, ui_tr_fmt("Pages: {pages}", {{"pages", pages}}), t.text_secondary);
+        }
+    }
+    if (s.published) {
+        live_copy_row(ctx, ui_tr_text("Edit link"), s.published->edit, ui_tr_text("Edit link copied"), ui);
+        live_copy_row(ctx, ui_tr_text("View link"), s.published->view, ui_tr_text("View link copied"), ui);
+        label(ctx, ui_tr_text("Anyone with the edit link can change the file; the view link only lets people look. The links carry their secrets: share them like passwords. `zelto-server links` makes more and revokes them."),
+              t.text_secondary);
+    }
+    const bool has_info = s.server_info != nullptr;
+    if (has_info) server_info_lines(ui, ctx, t, *s.server_info);
+    label(ctx,
+          view ? ui_tr_text("View only: you see every change as it happens but can't edit. Leave to keep a copy you can edit.")
+               : ui_tr_text("Undo takes back only your own changes; what others changed since stays."),
+          t.text_secondary);
+    const UiResult leave = ui_text_button(ctx, ui_tr_text("Leave session"), false, true);
+    ui_hover_text(leave, ui_tr_text("Your copy of the file stays open"));
+    if (leave.clicked) (void)shell_run_command(ui, "collab.leave", Json::object());
+    if (!has_info || !live_is_live(live_open_session(ui).status)) return;
+    live_report_box(ui, ctx, t);
+}
+
+void live_share_section(UiState& ui, UiContext& ctx, const Tokens& t) {
+    const zelto::LiveSession& s = live_open_session(ui);
+    const bool up = live_status_active(s.status);
+    if (!up) {
+        share_start_section(ui, ctx, t);
+    } else if (s.share) {
+        const zelto::LiveShare share = *s.share;  // a click below may change the record
+        if (live_is_live(s.status) && !share.links && !share.local)
+            share_online_file_section(ui, ctx, t, share);
+        else
+            share_code_section(ui, ctx, t, share);
+    } else if (live_is_live(s.status) && s.participant && !s.participant->guest) {
+        live_hosted_section(ui, ctx, t);
+    } else {
+        live_joined_section(ui, ctx, t);
+    }
+}
+
+}  // namespace zelto::shell

@@ -1,0 +1,71 @@
+#include "zelto/ui/live/snapshot.hpp"
+
+#include "zelto/base/json.hpp"
+#include "zelto/engine/live_state.hpp"
+#include "zelto/ui/live/session.hpp"
+#include "zelto/ui/live/share_sections.hpp"
+#include "zelto/ui/state/live.hpp"
+#include "zelto/ui/state/state.hpp"
+#include "zelto/ui/state/window_tab.hpp"
+
+namespace zelto::shell {
+
+namespace {
+
+Json optional_id(const std::optional<std::uint32_t>& v) { return v ? Json(*v) : Json(nullptr); }
+
+}  // namespace
+
+Json live_ui_snapshot(const UiState& ui) {
+    const zelto::LiveSession& s = live_open_session(ui);
+    const LiveUi& l = ui.live;
+    const LiveWindowUi& w = ui.win().live;
+    Json chats = Json::object();
+    for (const auto& [id, text] : s.chats) chats[std::to_string(id)] = text;
+    Json shown = Json::array();
+    for (const auto& [id, at] : l.peer_cursors_shown) shown.push_back(id);
+    Json share = nullptr;
+    Json code = nullptr;
+    if (s.share) {
+        share = Json{{"via", s.share->local ? "local" : "online"},
+                     {"access", s.share->view_access ? "view" : "edit"},
+                     {"shared", s.share->links.has_value()}};
+        if (auto c = share_code_of(*s.share)) code = *c;
+    }
+    bool owner_dialog = false;
+    if (l.publish_result_session) {
+        const auto it = live_state_of(ui).sessions.find(*l.publish_result_session);
+        owner_dialog = it != live_state_of(ui).sessions.end() && it->second.published && it->second.published->owner;
+    }
+    const auto block = live_edit_block_reason_for_tab(live_state_of(ui), window_tab_id(ui));
+    return Json{
+        {"session", s.id ? Json(s.id) : Json(nullptr)},
+        {"sessions", live_state_of(ui).sessions.size()},
+        {"status", live_status_name(s.status)},
+        {"role", s.participant ? Json(s.participant->guest ? "guest" : "host") : Json(nullptr)},
+        {"peers", s.peers.size()},
+        {"follow", optional_id(s.follow)},
+        {"signals", s.signals},
+        {"spotlight", optional_id(s.spotlight_from)},
+        {"spotlighting", s.spotlighting},
+        {"chat", s.own_chat},
+        {"chats", std::move(chats)},
+        {"chatBox", l.chat_box ? Json{{"text", l.chat_box->text}, {"editing", l.chat_box->editing}} : Json(nullptr)},
+        {"cursorsShown", std::move(shown)},
+        {"joinDialog", l.join_dialog_text.has_value()},
+        {"joinField", w.join_code_draft},
+        {"code", std::move(code)},
+        {"share", std::move(share)},
+        {"local", w.share_via_local},
+        {"advanced", w.share_advanced_open},
+        {"publishDialog", l.publish_form.has_value()},
+        {"publishInfo", l.publish_form && l.publish_form->answer && l.publish_form->answer->answer
+                            ? *l.publish_form->answer->answer
+                            : Json(nullptr)},
+        {"ownerDialog", owner_dialog},
+        {"report", l.report_reason ? Json(*l.report_reason) : Json(nullptr)},
+        {"readOnly", block ? Json(*block) : Json(nullptr)},
+    };
+}
+
+}  // namespace zelto::shell

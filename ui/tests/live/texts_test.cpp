@@ -1,0 +1,189 @@
+// The collaboration controls' small rules, each as a table of the cases that matter.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "zelto/base/json.hpp"
+#include "zelto/base/utf8.hpp"
+#include "zelto/collab/join_code.hpp"
+#include "zelto/ui/live/texts.hpp"
+
+namespace zelto::shell {
+namespace {
+
+TEST(LivePortText, ParsesOnlyAnUnsignedSixteenBitNumber) {
+    struct Case {
+        const char* text;
+        std::optional<std::uint16_t> port;
+        const char* canonical;
+    };
+    const Case cases[] = {
+        {"+80", 80, "80"},      {"00080", 80, "80"}, {" 47901 ", 47901, "47901"}, {"0", 0, "0"},
+        {"65535", 65535, "65535"}, {"-1", std::nullopt, ""}, {"65536", std::nullopt, ""}, {"80a", std::nullopt, ""},
+        {"+", std::nullopt, ""},   {"-", std::nullopt, ""},  {"", std::nullopt, ""},     {"++80", std::nullopt, ""},
+        {"99999999999999999999", std::nullopt, ""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(live_port_parse(c.text), c.port) << '"' << c.text << '"';
+        EXPECT_EQ(live_port_canonical(c.text), c.canonical) << '"' << c.text << '"';
+    }
+}
+
+TEST(LiveStartArgs, LocalCarriesBindAndPortOnlineOnlyTheWay) {
+    EXPECT_EQ(share_start_args(true, true, " 47901 "), (Json{{"via", "local"}, {"bind", "local"}, {"port", 47901}}));
+    EXPECT_EQ(share_start_args(true, false, "+80"), (Json{{"via", "local"}, {"port", 80}}));
+    EXPECT_EQ(share_start_args(true, false, "80a"), (Json{{"via", "local"}}));
+    // Online the engine's own server and port hold, whatever the advanced options say.
+    EXPECT_EQ(share_start_args(false, true, "47901"), (Json{{"via", "online"}}));
+}
+
+TEST(LiveServerText, ShortAndDisplayForms) {
+    struct Case {
+        const char* address;
+        const char* short_form;
+        const char* display;
+    };
+    const Case cases[] = {
+        {"wss://publish.zelto.app//", "publish.zelto.app", "publish.zelto.app"},
+        {"publish.zelto.app/", "publish.zelto.app", "publish.zelto.app"},
+        {"ws://10.0.0.2:47900/?key=abc", "10.0.0.2:47900/?key=abc", "10.0.0.2:47900"},
+        {"", "", ""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(share_server_short(c.address), c.short_form) << c.address;
+        EXPECT_EQ(live_server_display(c.address), c.display) << c.address;
+    }
+}
+
+TEST(LiveServerText, IdleDaysRoundUpToAtLeastOne) {
+    EXPECT_EQ(share_idle_days(0.2), 1u);
+    EXPECT_EQ(share_idle_days(30), 30u);
+    EXPECT_EQ(share_idle_days(30.01), 31u);
+    EXPECT_EQ(share_idle_days(-4), 1u);
+    EXPECT_EQ(share_idle_days(std::nan("")), 1u);
+    EXPECT_EQ(share_idle_days(1e300), std::numeric_limits<std::uint64_t>::max());
+}
+
+TEST(LiveServerText, ExpiryDatesAreUtcWithSecondsDropped) {
+    EXPECT_EQ(share_expiry_date(0), "1970-01-01 00:00 UTC");
+    EXPECT_EQ(share_expiry_date(86399), "1970-01-01 23:59 UTC");
+    EXPECT_EQ(share_expiry_date(951782400), "2000-02-29 00:00 UTC");  // a leap day
+    EXPECT_EQ(share_expiry_date(1798761599), "2026-12-31 23:59 UTC");
+}
+
+TEST(LiveJoinCode, GroupsOfThreeOnlineAndFiveOnTheNetwork) {
+    EXPECT_EQ(collab_join_code_display("K7M2QX9TD"), "K7M-2QX-9TD");
+    EXPECT_EQ(share_code_size(true), 24);
+    EXPECT_EQ(collab_join_code_display("ABCDEFGHJKMNPQRSTVWX"), "ABCDE-FGHJK-MNPQR-STVWX");
+    EXPECT_EQ(share_code_size(false), 15);
+}
+
+TEST(LivePeople, HereListStartsWithYou) {
+    EXPECT_EQ(share_here_names("Ada", {"Bo", "Cy"}), "Ada (you), Bo, Cy");
+    EXPECT_EQ(share_here_names("", {}), " (you)");
+}
+
+TEST(LiveAvatars, SlotsAndChip) {
+    struct Case {
+        float width;
+        std::size_t people, shown, more;
+    };
+    const Case cases[] = {
+        {50, 3, 0, 3},    // floor(8 / 20) = 0, raised to one slot: the chip alone
+        {102, 3, 3, 0},   // three slots, three peers
+        {102, 4, 2, 2},   // the chip takes the last slot
+        {0, 0, 0, 0},
+        {1000, 256, 46, 210},
+    };
+    for (const Case& c : cases) {
+        const AvatarStrip s = live_avatar_strip(c.people, c.width);
+        EXPECT_EQ(s.shown, c.shown) << c.width << " " << c.people;
+        EXPECT_EQ(s.more, c.more) << c.width << " " << c.people;
+    }
+    EXPECT_EQ(live_avatar_slots(50), 1u);
+    EXPECT_EQ(live_avatar_slots(102), 3u);
+}
+
+TEST(LiveAvatars, ColoursAndInitials) {
+    EXPECT_FALSE(live_dark_text_on({170, 170, 170}));  // exactly 170: white initials
+    EXPECT_TRUE(live_dark_text_on({171, 171, 171}));
+    const LiveRgb fallback = live_person_rgb("#12345");
+    EXPECT_EQ(fallback.r, 0x0D);
+    EXPECT_EQ(fallback.g, 0x99);
+    EXPECT_EQ(fallback.b, 0xFF);
+    EXPECT_EQ(live_person_rgb("red").b, 0xFF);
+    EXPECT_EQ(live_person_rgb("#f24822").r, 0xF2);
+    EXPECT_EQ(live_initials("ada lovelace king"), "AL");
+    EXPECT_EQ(live_initials("   "), "?");
+    EXPECT_EQ(live_initials("Zoë"), "Z");
+    EXPECT_EQ(live_initials("Élodie Durand"), "É");
+}
+
+TEST(LiveMotion, ArrowEasingAndBubbleFades) {
+    EXPECT_DOUBLE_EQ(live_arrow_ease(0, false), 0);
+    EXPECT_NEAR(live_arrow_ease(0.05, false), 1 - std::exp(-1.0), 1e-12);
+    EXPECT_DOUBLE_EQ(live_arrow_ease(0.001, true), 1);  // reduced motion jumps
+    EXPECT_DOUBLE_EQ(live_arrow_ease(-1, false), 0);
+    struct Case {
+        double age;
+        bool reduce;
+        float alpha;
+    };
+    const Case cases[] = {{0, false, 1}, {5, false, 1}, {5.5, false, 0.5f}, {6, false, 0},
+                          {5.5, true, 1}, {5.99, true, 1}, {6, true, 0}};
+    for (const Case& c : cases) EXPECT_NEAR(live_bubble_alpha(c.age, c.reduce), c.alpha, 1e-5) << c.age << " " << c.reduce;
+}
+
+TEST(LiveOutsideText, ControlsGoAndLongTextsStopOnACharacter) {
+    EXPECT_EQ(live_outside_text("  bad\x1b[2Jname\x07  ", 64), "bad[2Jname");
+    EXPECT_EQ(live_outside_text("a\xc2\x85" "b", 64), "ab");  // U+0085 is a control too
+    // 499 letters and then a two-byte letter: the cut keeps the whole character.
+    const std::string long_text = std::string(499, 'x') + "é" + "tail";
+    const std::string cut = live_outside_text(long_text, kLiveOutsideTextMax);
+    EXPECT_EQ(utf8_count(cut), 500u);
+    EXPECT_TRUE(utf8_valid(cut));
+    EXPECT_TRUE(cut.ends_with("é"));
+    EXPECT_EQ(utf8_count(live_outside_text(std::string(300, 'c'), kLiveChatMax)), 100u);
+}
+
+TEST(LiveLinks, HostsAndPlainSecrets) {
+    struct Case {
+        const char* link;
+        const char* host;
+    };
+    const Case cases[] = {
+        {"zelto://join?server=wss://evil.example:443/&code=K7M2QX9TD", "evil.example:443"},
+        {"ws://192.168.1.20:47900/s/abc?key=1", "192.168.1.20:47900"},
+        {"zelto://join?code=K7M2QX9TD", ""},
+        {"K7M-2QX-9TD", ""},
+        {"  wss://user@host.example/x  ", "host.example"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(live_link_host(c.link), c.host) << c.link;
+    EXPECT_TRUE(live_plain_to_other_host("ws://10.0.0.2:47900/?key=k"));
+    EXPECT_FALSE(live_plain_to_other_host("ws://127.0.0.1:47900/?key=k"));
+    EXPECT_FALSE(live_plain_to_other_host("ws://localhost:47900/"));
+    EXPECT_FALSE(live_plain_to_other_host("ws://[::1]:47900/"));
+    EXPECT_FALSE(live_plain_to_other_host("wss://10.0.0.2/?key=k"));
+    EXPECT_TRUE(live_address_has_key("ws://h/?a=1&key=abc"));
+    EXPECT_FALSE(live_address_has_key("ws://h/?key=  "));
+    EXPECT_FALSE(live_address_has_key("ws://h/?Key=abc"));
+    EXPECT_FALSE(live_address_has_key("ws://h/key=abc"));
+}
+
+TEST(LiveLinks, AKeyOverAPlainAddressToAnotherComputerAsksFirst) {
+    struct Case {
+        const char* server;
+        bool confirmed, asks;
+    };
+    const Case cases[] = {
+        {"ws://10.0.0.2:47900/?key=secret", false, true},   // asked before anything is sent
+        {"ws://10.0.0.2:47900/?key=secret", true, false},   // the user said yes: it goes
+        {"wss://10.0.0.2/?key=secret", false, false},       // encrypted
+        {"ws://127.0.0.1:47900/?key=secret", false, false}, // this computer
+        {"ws://10.0.0.2:47900/", false, false},             // no key to give away
+    };
+    for (const Case& c : cases) EXPECT_EQ(live_publish_needs_confirmation(c.server, c.confirmed), c.asks) << c.server;
+}
+
+}  // namespace
+}  // namespace zelto::shell
