@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "widgets/common.hpp"
+#include "zelto/ui/a11y/a11y.hpp"
 #include "zelto/ui/widgets/band.hpp"
 #include "zelto/ui/host/context.hpp"
 #include "zelto/ui/theme/tokens.hpp"
@@ -22,7 +23,10 @@ inline void hint(UiContext& ctx, std::string_view text, UiColor colour) {
     ImFont* font = ImGui::GetFont();
     const ImVec2 size = font->CalcTextSizeA(11, FLT_MAX, wrap, text.data(), text.data() + text.size());
     const UiRect r = widget::alloc(w, size.y + 12);
-    (void)widget::interact(ctx, widget::child_id("inspect_hint", 0, text), r, {});
+    const UiId id = widget::child_id("inspect_hint", 0, text);
+    (void)widget::interact(ctx, id, r, {});
+    // Readers get the hint as status text: it says why a panel is empty.
+    ui_a11y_status(ctx, id, r, text, {});
     widget::painter()->AddText(font, 11, ImVec2(at.x + 16, at.y + 6), widget::col(colour), text.data(),
                                text.data() + text.size(), wrap);
 }

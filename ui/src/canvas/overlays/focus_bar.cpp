@@ -11,6 +11,7 @@
 #include "zelto/document/tree_query.hpp"
 #include "zelto/engine/doc_tab.hpp"
 #include "zelto/engine/inspect.hpp"
+#include "zelto/ui/a11y/a11y.hpp"
 #include "zelto/ui/actions/runner.hpp"
 #include "zelto/ui/i18n/translate.hpp"
 #include "zelto/ui/state/dev.hpp"
@@ -93,6 +94,7 @@ BarResult bar_contents(UiContext& ctx, const Tokens& t, const Node& layer, const
         ImGui::SameLine();
         const UiRect r = widget::alloc(widget::text_width(*counter, 11), 24);
         widget::text_mid(r, r.x0, *counter, 11, t.text_secondary);
+        ui_a11y_status(ctx, ui_id("focus_bar_counter"), r, *counter, {});
         ImGui::SameLine();
         next = ui_flat_icon_button(ctx, Icon::ChevronRight, ui_tr_text("Next ready for dev"));
     }
