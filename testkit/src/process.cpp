@@ -1,12 +1,16 @@
 #include "zelto/testkit/process.hpp"
 
+#include <algorithm>
 #include <cstdio>
 #include <thread>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 extern char** environ;
 
@@ -55,7 +59,7 @@ ProgramOutput run_with_input(const std::string& program, const std::filesystem::
 }
 
 ChildProcess::ChildProcess(const std::string& program, const std::vector<std::string>& args,
-                           const std::vector<std::string>& env, const std::filesystem::path& err) {
+                           const std::vector<std::string>& env, const std::filesystem::path& err, int out) {
     std::vector<std::string> argv_text{program};
     argv_text.insert(argv_text.end(), args.begin(), args.end());
     std::vector<std::string> env_text = environment_with(env);
@@ -69,7 +73,8 @@ ChildProcess::ChildProcess(const std::string& program, const std::vector<std::st
     if (!err.empty()) ::posix_spawn_file_actions_addopen(&fa, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     // The test's own standard output is the test runner's pipe: a child (or a grandchild it leaves
     // behind) holding it makes the runner wait for it after the test has ended.
-    ::posix_spawn_file_actions_adddup2(&fa, 2, 1);
+    if (out >= 0) ::posix_spawn_file_actions_adddup2(&fa, out, 1);
+    else ::posix_spawn_file_actions_adddup2(&fa, 2, 1);
     // A group of its own, so whatever it starts ends with it.
     posix_spawnattr_t attr;
     ::posix_spawnattr_init(&attr);
@@ -84,15 +89,31 @@ ChildProcess::ChildProcess(const std::string& program, const std::vector<std::st
 int ChildProcess::wait(std::chrono::milliseconds limit) {
     if (pid_ <= 0) return -1;
     const auto end = std::chrono::steady_clock::now() + limit;
+    // A process descriptor wakes us the moment the child ends; the timed poll is only for kernels
+    // without one.
+    const int fd = static_cast<int>(::syscall(SYS_pidfd_open, pid_, 0));
     int status = 0;
-    while (std::chrono::steady_clock::now() < end) {
+    for (;;) {
         if (::waitpid(pid_, &status, WNOHANG) == pid_) {
             pid_ = 0;
+            if (fd >= 0) ::close(fd);
             return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+        if (left.count() <= 0) break;
+        if (fd >= 0) {
+            pollfd p{fd, POLLIN, 0};
+            (void)::poll(&p, 1, static_cast<int>(std::min<long long>(left.count(), 1 << 30)));
+        } else {
+            std::this_thread::sleep_for(std::min(left, std::chrono::milliseconds(10)));
+        }
     }
+    if (fd >= 0) ::close(fd);
     return -1;
+}
+
+void ChildProcess::signal(int sig) const {
+    if (pid_ > 0) ::kill(pid_, sig);
 }
 
 ChildProcess::~ChildProcess() {

@@ -3,8 +3,6 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -17,7 +15,7 @@
 #include <map>
 #include <sstream>
 #include <string>
-#include <thread>
+#include <optional>
 #include <vector>
 
 #include "gui_program.hpp"
@@ -86,33 +84,21 @@ public:
     GalleryProcess(const std::string& display, const std::filesystem::path& err) {
         int fds[2];
         if (::pipe2(fds, O_CLOEXEC) != 0) return;
-        std::vector<std::string> env = testkit::environment_with(
-            {"DISPLAY=" + display, "SDL_VIDEODRIVER", "WAYLAND_DISPLAY", "LIBGL_ALWAYS_SOFTWARE=1", "ASAN_OPTIONS=detect_leaks=0"});
-        std::string program = ZELTO_GALLERY_PATH;
-        std::string frames = "--frames";
-        std::vector<char*> argv{program.data(), frames.data(), nullptr}, envp;
-        for (auto& e : env) envp.push_back(e.data());
-        envp.push_back(nullptr);
-        posix_spawn_file_actions_t fa;
-        ::posix_spawn_file_actions_init(&fa);
-        ::posix_spawn_file_actions_adddup2(&fa, fds[1], 1);
-        ::posix_spawn_file_actions_addopen(&fa, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (::posix_spawn(&pid_, program.c_str(), &fa, nullptr, argv.data(), envp.data()) != 0) pid_ = 0;
-        ::posix_spawn_file_actions_destroy(&fa);
+        child_.emplace(ZELTO_GALLERY_PATH, std::vector<std::string>{"--frames"},
+                       std::vector<std::string>{"DISPLAY=" + display, "SDL_VIDEODRIVER", "WAYLAND_DISPLAY",
+                                                "LIBGL_ALWAYS_SOFTWARE=1", "ASAN_OPTIONS=detect_leaks=0"},
+                       err, fds[1]);
         ::close(fds[1]);
         out_ = fds[0];
     }
     ~GalleryProcess() {
-        if (pid_ > 0) {
-            ::kill(pid_, SIGKILL);
-            ::waitpid(pid_, nullptr, 0);
-        }
+        child_.reset();
         if (out_ >= 0) ::close(out_);
     }
     GalleryProcess(const GalleryProcess&) = delete;
     GalleryProcess& operator=(const GalleryProcess&) = delete;
 
-    bool started() const { return pid_ > 0 && out_ >= 0; }
+    bool started() const { return child_ && child_->started() && out_ >= 0; }
 
     // The next line not read before that starts with `prefix`, waiting up to `limit`; lines passed over
     // are kept in `seen`.
@@ -147,17 +133,9 @@ public:
     }
     // Asks the window to close, as the desktop does; the exit code.
     int quit() {
-        if (pid_ <= 0) return -1;
-        ::kill(pid_, SIGTERM);
-        int status = 0;
-        for (int i = 0; i < 600; ++i) {
-            if (::waitpid(pid_, &status, WNOHANG) == pid_) {
-                pid_ = 0;
-                return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-            }
-            std::this_thread::sleep_for(50ms);
-        }
-        return -1;
+        if (!started()) return -1;
+        child_->signal(SIGTERM);
+        return child_->wait(30s);
     }
 
 private:
@@ -182,7 +160,7 @@ private:
         return true;
     }
 
-    pid_t pid_ = 0;
+    std::optional<testkit::ChildProcess> child_;
     int out_ = -1;
     std::string partial_;
     std::vector<std::string> lines_;

@@ -31,9 +31,9 @@ ProgramOutput run_with_input(const std::string& program, const std::filesystem::
 class ChildProcess {
 public:
     // `env` as for environment_with; standard error goes to `err` when one is given, and standard
-    // output goes where standard error goes.
+    // output goes where standard error goes unless `out` names a descriptor for it (a pipe's end).
     ChildProcess(const std::string& program, const std::vector<std::string>& args,
-                 const std::vector<std::string>& env, const std::filesystem::path& err = {});
+                 const std::vector<std::string>& env, const std::filesystem::path& err = {}, int out = -1);
     ChildProcess(const ChildProcess&) = delete;
     ChildProcess& operator=(const ChildProcess&) = delete;
     ~ChildProcess();
@@ -43,6 +43,8 @@ public:
     pid_t pid() const { return pid_; }
     // The exit code, or -1 when it ended otherwise or was still running after `limit`.
     int wait(std::chrono::milliseconds limit);
+    // Sends `sig` to the program alone, as a desktop asking it to close would.
+    void signal(int sig) const;
 
 private:
     pid_t pid_ = 0;
