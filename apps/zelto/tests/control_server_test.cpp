@@ -59,10 +59,11 @@ public:
     std::thread thread;
 };
 
-// One connection, made at once; replies wait at most five seconds.
+// One connection, made at once; replies wait at most thirty seconds (a loaded sanitizer build parses
+// the longest lines slowly).
 class Client : public testkit::LineConnection {
 public:
-    explicit Client(std::uint16_t port) : LineConnection(port, 1, std::chrono::microseconds(0), std::chrono::seconds(5)) {
+    explicit Client(std::uint16_t port) : LineConnection(port, 1, std::chrono::microseconds(0), std::chrono::seconds(30)) {
         EXPECT_TRUE(connected());
     }
     // One reply line, or "<closed>".
