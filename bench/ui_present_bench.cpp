@@ -140,3 +140,5 @@ BENCHMARK(BM_TextureOfA20000SquareFrame)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace zelto::shell
+
+BENCHMARK_MAIN();

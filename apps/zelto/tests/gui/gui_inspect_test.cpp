@@ -1,4 +1,4 @@
-// The Inspect tab driven by a hand: the tab chosen with a click, a ready frame listed as "Go to Card"
+// The Inspect tab driven by a hand: the mode chosen with a click on the toolbar, a ready frame listed as "Go to Card"
 // and selected by its row, the selected layer's code copied to the clipboard by its button.
 #include <gtest/gtest.h>
 
@@ -28,7 +28,7 @@ TEST_F(Inspect, AReadyFrameIsListedSelectedByItsRowAndItsCodeCopied) {
     app().execute("select.set", Json{{"ids", Json::array()}});
     settle();
 
-    const Box tab = widget(Role::PageTab, "Inspect");
+    const Box tab = widget(Role::ToggleButton, "Inspect");
     click_at(tab.cx(), tab.cy());
     inspect_until([](const Json& j) { return j["rightTab"] == "Inspect"; });
     settle();
