@@ -37,8 +37,15 @@ const VarBindingIndex& var_binding_index(EngineCaches& caches, const NodeMap& no
     const std::optional<std::vector<NodeId>> differing = kept_map_differing(k.nodes, k.built, nodes);
     if (differing) {
         for (NodeId id : *differing) {
-            if (const NodeRef* old = k.nodes.find(id); old && *old) remove(k.by_ref, id, **old);
-            if (const NodeRef* now = nodes.find(id); now && *now) add(k.by_ref, id, **now);
+            const NodeRef* old = k.nodes.find(id);
+            const NodeRef* now = nodes.find(id);
+            const Node* before = old && *old ? &**old : nullptr;
+            const Node* after = now && *now ? &**now : nullptr;
+            // Most edits leave a layer's bindings alone; a variable bound by many layers holds a
+            // large set, and touching it per edited layer would cost more than the edit.
+            if (before && after && before->bound() == after->bound()) continue;
+            if (before) remove(k.by_ref, id, *before);
+            if (after) add(k.by_ref, id, *after);
         }
     } else {
         k.by_ref.clear();
