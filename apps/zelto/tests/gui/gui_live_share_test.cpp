@@ -11,12 +11,12 @@ namespace {
 class LiveShare : public PanelWindow {
 protected:
     Json live() { return app().call("ui.inspect")["live"]; }
-    // Dark text pixels in a box: what a line of the popup's text leaves.
+    // Text pixels in a box, clearly darker than the popup's white: small text is anti-aliased to greys.
     static int dark_pixels(const Pixmap& img, const Box& b) {
         int n = 0;
         for (double y = b.y0; y < b.y1; ++y)
             for (double x = b.x0; x < b.x1; ++x)
-                if (const Rgb p = pixel_at(img, x, y); p.r < 90 && p.g < 90 && p.b < 90) ++n;
+                if (const Rgb p = pixel_at(img, x, y); p.r < 160 && p.g < 160 && p.b < 160) ++n;
         return n;
     }
 };
