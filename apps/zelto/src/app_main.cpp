@@ -14,7 +14,6 @@
 
 #include "exit_deadline.hpp"
 #include "logging.hpp"
-#include "zelto/app/app_link_registrar.hpp"
 #include "zelto/app/command_line.hpp"
 #include "zelto/app/gui_app.hpp"
 #include "zelto/app/prefs_file.hpp"
