@@ -19,6 +19,7 @@
 #include "zelto/app/prefs_file.hpp"
 #include "zelto/app/shell_host_adapter.hpp"
 #include "zelto/base/file_io.hpp"
+#include "zelto/collab_net/link/net_link.hpp"
 #include "zelto/engine/cmd_error.hpp"
 #include "zelto/engine/image_store.hpp"
 #include "zelto/format/native_file.hpp"
@@ -72,7 +73,8 @@ int app_main(const std::vector<std::string>& args) {
 
     Engine engine;
     engine.context->image_profile_reader = render_read_image_profile_name;
-    // The network layer arrives with live collaboration; the engine runs without one until then.
+    // The network link: its threads wake the window loop when a session has something for the frame.
+    engine.live_state.link = std::make_shared<NetLink>([slot] { slot->request_repaint(); });
     // Recovery copies are native files without a thumbnail, holding the file's versions and branches.
     engine.context->recovery_writer =
         [](const RecoveryCopy& copy) -> std::expected<std::vector<std::uint8_t>, std::string> {
@@ -149,6 +151,7 @@ int app_main(const std::vector<std::string>& args) {
 
     // The zelto URL scheme follows the user's choice; registered while they haven't chosen.
     sync_link_registration(platform, own_executable(), engine.prefs->invite_links);
+    engine.context->link_registrar = app_link_registrar(platform, own_executable());
 
     if ((loaded || cl.join_link) && engine.tabs.empty()) (void)engine.execute("file.new", Json::object());
 

@@ -268,6 +268,23 @@ TEST(HostServices, SavePrefsWithoutConfigFolderWritesNothing) {
     EXPECT_TRUE(std::filesystem::exists(d.path / "Zelto" / "state.json"));
 }
 
+TEST(HostServices, TheEnginesLinkRegistrarSwitchesTheSchemeForThisExecutable) {
+    FakePlatform fp;
+    test::TempDir d;
+    fp.env["XDG_DATA_HOME"] = d.path.string();
+    fp.env["XDG_CONFIG_HOME"] = (d.path / "config").string();
+    fp.answers["xdg-mime"] = {0, ""};
+    const std::shared_ptr<LinkRegistrar> registrar = app_link_registrar(fp.make(), "/opt/zelto/zelto");
+    EXPECT_TRUE(registrar->link_may_register());
+    ASSERT_TRUE(registrar->register_url_scheme(true));
+    const auto entry = d.path / "applications" / "zelto-url-handler.desktop";
+    EXPECT_TRUE(std::filesystem::exists(entry));
+    EXPECT_EQ(fp.ran.back().front(), "xdg-mime");
+    ASSERT_TRUE(registrar->register_url_scheme(false));
+    EXPECT_FALSE(std::filesystem::exists(entry));
+    EXPECT_FALSE(registrar->link_is_registered());
+}
+
 TEST(HostServices, UrlSchemeRegistration) {
     FakePlatform fp;
     test::TempDir d;

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "zelto/base/json.hpp"
+#include "zelto/engine/live.hpp"
 #include "zelto/engine/live_state.hpp"
 #include "zelto/engine/net_link.hpp"
 
@@ -21,8 +22,6 @@ std::uint64_t live_next_session_id(const LiveState& live);
 void live_session_insert(Engine& e, LiveSession record);
 // The session ends with a reason; the record stays (failed) so the open file still reports why.
 void live_session_fail(Engine& e, std::uint64_t id, const std::string& message);
-// Ends the sessions whose origin tab was closed; a join on its way moves to the active tab.
-void live_prune_sessions(Engine& e);
 // The active tab's session, or the idle record.
 const LiveSession& live_open_session(const Engine& e);
 LiveSession* live_open_session_mut(Engine& e);

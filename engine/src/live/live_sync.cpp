@@ -8,6 +8,7 @@
 
 #include "core/live_incoming.hpp"
 #include "core/post_edit.hpp"
+#include "live/live_presence_send.hpp"
 #include "live/live_sessions.hpp"
 #include "live/live_sync.hpp"
 #include "zelto/base/named_logger.hpp"
@@ -149,6 +150,12 @@ bool live_session_undo(Engine& e, bool undo) {
     return done;
 }
 
+void live_send_presence(Engine& e, std::uint64_t id) {
+    const auto it = e.live_state.sessions.find(id);
+    if (it != e.live_state.sessions.end())
+        live_send_presence_of(it->second, e.tabs, e.active_tab(), e.live_state.link.get());
+}
+
 void live_sync_now(Engine& e) {
     if (e.live_state.sessions.empty()) return;
     live_prune_sessions(e);
@@ -158,12 +165,14 @@ void live_sync_now(Engine& e) {
         live_apply_incoming(e, id);
         const auto it = e.live_state.sessions.find(id);
         if (it != e.live_state.sessions.end() && it->second.tab) live_send_local_changes(e, *it->second.tab, std::nullopt);
+        live_send_presence(e, id);
     }
 }
 
 void live_install_hooks(Engine& e) {
     e.live_state.send_local_changes = live_send_local_changes;
     e.live_state.undo_redo = live_session_undo;
+
 }
 
 }  // namespace zelto

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "zelto/engine/engine.hpp"
+#include "zelto/engine/live.hpp"
 #include "zelto/engine/tab_name.hpp"
 #include "zelto/engine/tabs.hpp"
 #include "zelto/ui/host/input.hpp"
@@ -16,7 +17,6 @@
 #include "zelto/ui/shell/main_layout.hpp"
 #include "zelto/ui/shell/server_result.hpp"
 #include "zelto/ui/actions/runner.hpp"
-#include "zelto/ui/standins/shell.hpp"
 #include "zelto/ui/shell/theme.hpp"
 #include "zelto/ui/shell/windows/windows.hpp"
 #include "zelto/ui/widgets/text_inputs.hpp"
@@ -102,8 +102,8 @@ void update_frame(UiState& ui, UiContext& ctx) {
         ui.repaint.now = true;
         return;
     }
-    // Results that waited for a server arrive after a network poll that took an event.
-    if (network_poll_stand_in(ui)) shell_take_server_results(ui, {});
+    // The network step: what the sessions' peers sent; results that waited for a server come after it.
+    if (live_background_step(ui.engine)) shell_take_server_results(ui, {});
     // Queued window closes, then the main window's layout, then every secondary window declared.
     shell_close_windows(ui);
     show_main_layout(ui, ctx);

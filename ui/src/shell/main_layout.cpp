@@ -228,7 +228,7 @@ void show_main_layout(UiState& ui, UiContext& ctx) {
     }
     // The live sessions of this window's documents, while it shows them.
     if (!w.home && window_has_document(ui)) {
-        shell_live_pump_window(ui, live_session_pump_stand_in());
+        shell_live_pump_window(ui, engine_live_session_pump());
         tab = window_tab(ui);
     }
     // The home screen when the window has no document or asks for it.

@@ -1,4 +1,5 @@
 // The text-editing session: beginning and ending, caret and selection, words and paragraphs.
+#include "core/live_view.hpp"
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/text_edit.hpp"
 
@@ -10,7 +11,6 @@
 #include "zelto/base/utf8.hpp"
 #include "zelto/document/tree_edit.hpp"
 #include "zelto/engine/doc_compare.hpp"
-#include "areas/text/live_text_edit_standin.hpp"
 #include "core/post_edit.hpp"
 #include "zelto/engine/undo.hpp"
 #include "zelto/engine/unicode_space.hpp"
@@ -159,7 +159,7 @@ CmdStatus text_edit_begin(Engine& e, NodeId layer, std::optional<std::uint64_t> 
     s.gesture_opened = token.opened;
     tab->text_edit = s;
     engine_set_selection(e, {layer});
-    live_note_concurrent_text_edit(e, layer);
+    if (auto notice = live_shared_edit_notice(e.live_state, tab->id, layer)) e.notice = std::move(*notice);
     return {};
 }
 

@@ -7,7 +7,7 @@
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/engine_context.hpp"
 #include "zelto/engine/prefs.hpp"
-#include "areas/versions/link_registrar.hpp"
+#include "zelto/engine/link_registrar.hpp"
 #include "zelto/engine/cmd_ctx.hpp"
 
 namespace zelto {

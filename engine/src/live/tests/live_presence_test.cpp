@@ -1,11 +1,22 @@
-// The presence commands on a live session, a session without signals and no session at all.
+// The presence commands on a live session, a session without signals and no session at all, and the
+// presence sender.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+#include <memory>
 #include <string>
+#include <vector>
 
+#include "core/live_view.hpp"
 #include "live/live_presence.hpp"
+#include "live/live_presence_send.hpp"
 #include "zelto/collab/messages.hpp"
 #include "live/tests/live_test_support.hpp"
+#include "zelto/codec/change_codec.hpp"
+#include "zelto/collab/replica.hpp"
+#include "zelto/engine/live.hpp"
+#include "zelto/engine/tools/pointer.hpp"
 
 namespace zelto {
 namespace {
@@ -103,6 +114,140 @@ TEST(LiveHexRgb, SevenBytesOfHashAndHexPairs) {
     EXPECT_EQ(live_parse_hex_rgb("#0D99FF"), (Rgb{13, 153, 255}));
     EXPECT_EQ(live_parse_hex_rgb("#0d99ff"), (Rgb{13, 153, 255}));
     for (const char* bad : {"0D99FF", "#0D99F", "#0D99FG", "#0D99FF "}) EXPECT_EQ(live_parse_hex_rgb(bad), std::nullopt) << bad;
+}
+
+// The presence sender: what goes out and when, the end of following when the user moves away,
+// Escape ending following, and the notice when peers type in the same text layer.
+
+struct PresenceSend : LiveFixture {
+    LiveSession& live() {
+        e.live_state.sessions[4] = record(4, tab(), tab(), live_status::Live{});
+        return e.live_state.sessions.at(4);
+    }
+    DocTab& active() { return e.tabs[e.active]; }
+    std::size_t sends() const { return link->presences.size(); }
+    const PeerPresence& last() const { return link->presences.back().second; }
+};
+
+TEST_F(PresenceSend, OnlyALiveSessionSendsAndOnlyWhatChanged) {
+    for (LiveStatus st : {LiveStatus(live_status::Connecting{}), LiveStatus(live_status::Reconnecting{}),
+                          LiveStatus(live_status::Failed{"x"}), LiveStatus(live_status::Off{})}) {
+        e.live_state.sessions[4] = record(4, tab(), tab(), st);
+        live_send_presence(e, 4);
+        EXPECT_EQ(sends(), 0u);
+        EXPECT_FALSE(e.live_state.sessions.at(4).sent_presence);
+    }
+    LiveSession& s = live();
+    live_send_presence(e, 4);
+    ASSERT_EQ(sends(), 1u);
+    EXPECT_EQ(link->presences.back().first, 4u);
+    ASSERT_TRUE(last().viewport);
+    EXPECT_FALSE(last().cursor);
+    live_send_presence(e, 4);
+    EXPECT_EQ(sends(), 1u);  // standing still sends nothing
+    // A pan sends the new view; the viewport is the visible part of the page.
+    active().viewport.cx += 50;
+    live_send_presence(e, 4);
+    ASSERT_EQ(sends(), 2u);
+    const Viewport& v = active().viewport;
+    EXPECT_DOUBLE_EQ(last().viewport->x, v.cx - v.vw * 0.5 / v.zoom);
+    EXPECT_DOUBLE_EQ(last().viewport->width, v.vw / v.zoom);
+    // An own cursor that isn't finite goes as none; a finite one on the current page.
+    s.cursor = std::pair{std::numeric_limits<double>::quiet_NaN(), 3.0};
+    live_send_presence(e, 4);
+    EXPECT_EQ(sends(), 2u);
+    s.cursor = std::pair{1.5, 3.0};
+    live_send_presence(e, 4);
+    ASSERT_TRUE(last().cursor);
+    EXPECT_EQ(last().cursor->page, active().page);
+    EXPECT_EQ(last().cursor->x, 1.5);
+}
+
+TEST_F(PresenceSend, AnotherActiveTabSendsOneEmptyPresenceAndTheFullOneOnReturn) {
+    live();
+    live_send_presence(e, 4);
+    const std::size_t first = e.active;
+    ASSERT_TRUE(run("file.new"));
+    live_send_presence(e, 4);
+    ASSERT_EQ(sends(), 2u);
+    EXPECT_TRUE(live_presence_equal(last(), PeerPresence{}));
+    live_send_presence(e, 4);
+    EXPECT_EQ(sends(), 2u);
+    e.active = first;
+    live_send_presence(e, 4);
+    ASSERT_EQ(sends(), 3u);
+    EXPECT_TRUE(last().viewport);
+}
+
+TEST_F(PresenceSend, TheSelectionIsCutToTenThousandIds) {
+    live();
+    std::vector<NodeId> many;
+    for (NodeId i = 1; i <= 12000; ++i) many.push_back(i);
+    active().selection = many;
+    live_send_presence(e, 4);
+    ASSERT_TRUE(last().selection);
+    EXPECT_EQ(last().selection->size(), 10000u);
+    active().selection[11000] = 99999;  // past the cut: nothing new goes out
+    live_send_presence(e, 4);
+    EXPECT_EQ(sends(), 1u);
+}
+
+TEST_F(PresenceSend, WithoutALinkTheSentPresenceIsStillKept) {
+    LiveSession& s = live();
+    e.live_state.link.reset();
+    live_send_presence(e, 4);
+    EXPECT_TRUE(s.sent_presence);
+}
+
+TEST_F(PresenceSend, MovingAwayFromTheFollowedViewEndsFollowingButATinyDriftDoesNot) {
+    LiveSession& s = live();
+    s.follow = 3;
+    const Viewport& v = active().viewport;
+    s.follow_view = FollowView{active().page, v.cx, v.cy, v.zoom};
+    active().viewport.cx = v.cx + 1e-12;
+    live_send_presence(e, 4);
+    EXPECT_EQ(s.follow, 3u);
+    active().viewport.zoom *= 1.01;
+    live_send_presence(e, 4);
+    EXPECT_FALSE(s.follow);
+    EXPECT_FALSE(s.follow_view);
+}
+
+TEST_F(PresenceSend, EscapeEndsFollowingFirst) {
+    LiveSession& s = live();
+    s.follow = 3;
+    s.follow_view = FollowView{};
+    ASSERT_TRUE(tool_escape(e));
+    EXPECT_FALSE(s.follow);
+    EXPECT_FALSE(s.follow_view);
+}
+
+TEST(LiveEditingText, ThePhraseNamesOneTwoOrCountsTheOthers) {
+    EXPECT_FALSE(live_editing_text_message({}));
+    EXPECT_EQ(live_editing_text_message({"Ana"}), "Ana is editing this text");
+    EXPECT_EQ(live_editing_text_message({"Ana", "Bo"}), "Ana and Bo are editing this text");
+    EXPECT_EQ(live_editing_text_message({"Ana", "Bo", "Cy", "Di", "Ed"}), "Ana and 4 others are editing this text");
+}
+
+TEST_F(PresenceSend, StartingToTypeWherePeersTypeGivesTheNotice) {
+    auto created = run("node.create", Json{{"type", "text"}, {"x", 0}, {"y", 0}, {"width", 50}, {"height", 20}});
+    ASSERT_TRUE(created) << cmd_error_fmt(created.error());
+    const NodeId text = (*created)["id"].get<NodeId>();
+    LiveSession& s = live();
+    s.replica = std::make_shared<ClientReplica>();
+    for (std::uint32_t c : {5u, 2u, 9u}) {
+        s.peers[c] = LivePeer{c, c == 2 ? "Ana" : c == 5 ? "Bo" : "Gone", "#112233"};
+        PeerPresence p;
+        p.editing_text = EditingText{c == 9 ? text + 1 : text, 0, std::nullopt};
+        s.presences[c] = std::make_shared<const PeerPresence>(p);
+    }
+    EXPECT_EQ(live_shared_edit_notice(e.live_state, tab(), text),
+              "Ana and Bo are editing this text too: the version finished last is kept");
+    EXPECT_FALSE(live_shared_edit_notice(e.live_state, tab(), text + 7));
+    // Starting the edit itself shows it.
+    e.notice.reset();
+    ASSERT_TRUE(run("text.edit.begin", Json{{"id", text}}));
+    EXPECT_EQ(e.notice, "Ana and Bo are editing this text too: the version finished last is kept");
 }
 
 }  // namespace

@@ -1,22 +1,16 @@
-// The live-session pump per window, and the pump's stand-in while the engine has no live sessions.
+// The live-session pump per window, over the engine's own live passes.
 #include "zelto/ui/shell/windows/live.hpp"
 
 #include <algorithm>
 
-#include <fmt/format.h>
-
-#include "zelto/base/internal_error.hpp"
 #include "zelto/ui/shell/windows/windows.hpp"
 #include "zelto/ui/state/state.hpp"
 #include "zelto/engine/engine.hpp"
+#include "zelto/engine/live.hpp"
 
 namespace zelto::shell {
 
 namespace {
-
-[[noreturn]] void no_session(std::string_view step) {
-    throw InternalError(fmt::format("live-session pump stand-in: {} asked, but it has no sessions", step));
-}
 
 bool tab_open(const Engine& e, std::uint64_t tab) {
     return std::ranges::any_of(e.tabs, [&](const DocTab& t) { return t.id == tab; });
@@ -24,17 +18,32 @@ bool tab_open(const Engine& e, std::uint64_t tab) {
 
 }  // namespace
 
-void LiveSessionPumpStandIn::recover(Engine&) { no_session("recovery"); }
-void LiveSessionPumpStandIn::bookkeeping(Engine&) { no_session("bookkeeping"); }
-void LiveSessionPumpStandIn::receive(Engine&, std::uint64_t) { no_session("receive"); }
-void LiveSessionPumpStandIn::send_local_changes(Engine&, std::uint64_t, const std::optional<std::string>&) {
-    no_session("send");
-}
-void LiveSessionPumpStandIn::after(Engine&, std::uint64_t) { no_session("after-step"); }
+bool EngineLiveSessionPump::any_session(const Engine& e) const { return !e.live_state.sessions.empty(); }
 
-LiveSessionPumpStandIn& live_session_pump_stand_in() {
+void EngineLiveSessionPump::bookkeeping(Engine& e) { live_prune_sessions(e); }
+
+std::vector<PumpedSession> EngineLiveSessionPump::pumped_sessions(const Engine& e) const {
+    std::vector<PumpedSession> out;
+    for (const auto& [id, s] : e.live_state.sessions) out.push_back({id, s.tab});
+    return out;
+}
+
+void EngineLiveSessionPump::receive(Engine& e, std::uint64_t session) { live_apply_incoming(e, session); }
+
+std::optional<std::uint64_t> EngineLiveSessionPump::session_tab(const Engine& e, std::uint64_t session) const {
+    const auto it = e.live_state.sessions.find(session);
+    return it == e.live_state.sessions.end() ? std::nullopt : it->second.tab;
+}
+
+void EngineLiveSessionPump::send_local_changes(Engine& e, std::uint64_t tab, const std::optional<std::string>& label) {
+    live_send_local_changes(e, tab, label);
+}
+
+void EngineLiveSessionPump::after(Engine& e, std::uint64_t session) { live_send_presence(e, session); }
+
+EngineLiveSessionPump& engine_live_session_pump() {
     // Stateless: one instance serves every window.
-    static LiveSessionPumpStandIn pump;
+    static EngineLiveSessionPump pump;
     return pump;
 }
 

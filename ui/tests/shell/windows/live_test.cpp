@@ -1,12 +1,24 @@
 // The live-session pump per window: only the sessions whose documents belong to the window being
-// drawn are pumped, each receive, send and after-step in order, and the stand-in pumps nothing.
+// drawn are pumped, each receive, send and after-step in order, over the engine's own sessions.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cmath>
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
+#include "fixtures/frame_fixture.hpp"
 #include "fixtures/shell_fixture.hpp"
-#include "zelto/base/internal_error.hpp"
+#include "zelto/codec/change_codec.hpp"
+#include "zelto/collab_net/link/net_link.hpp"
+#include "zelto/engine/engine.hpp"
+#include "zelto/engine/live.hpp"
+#include "zelto/engine/new_document.hpp"
 #include "zelto/engine/tabs.hpp"
 #include "zelto/ui/shell/windows/live.hpp"
 #include "zelto/ui/state/state.hpp"
@@ -92,13 +104,130 @@ TEST_F(LivePump, WithoutSessionsOnlyRecoveryRuns) {
     EXPECT_EQ(pump.steps, (std::vector<std::string>{"recover"}));
 }
 
-TEST_F(LivePump, TheStandInHasNoSessionsAndRefusesSessionSteps) {
-    LiveSessionPumpStandIn& stand_in = live_session_pump_stand_in();
-    EXPECT_NO_THROW(shell_live_pump_window(ui, stand_in));
-    EXPECT_TRUE(stand_in.pumped_sessions(ui.engine).empty());
-    EXPECT_THROW(stand_in.receive(ui.engine, 1), InternalError);
-    EXPECT_THROW(stand_in.send_local_changes(ui.engine, menu, std::nullopt), InternalError);
-    EXPECT_THROW(stand_in.after(ui.engine, 1), InternalError);
+TEST_F(LivePump, TheEnginesPumpListsItsSessionsInIdOrderWithTheirShownTabs) {
+    EngineLiveSessionPump& engine_pump = engine_live_session_pump();
+    EXPECT_FALSE(engine_pump.any_session(ui.engine));
+    EXPECT_NO_THROW(shell_live_pump_window(ui, engine_pump));
+    LiveSession shown;
+    shown.id = 7;
+    shown.origin_tab = c;
+    shown.tab = c;
+    LiveSession joining;
+    joining.id = 3;
+    joining.origin_tab = menu;
+    ui.engine.live_state.sessions.emplace(7, shown);
+    ui.engine.live_state.sessions.emplace(3, joining);
+    EXPECT_TRUE(engine_pump.any_session(ui.engine));
+    const auto listed = engine_pump.pumped_sessions(ui.engine);
+    ASSERT_EQ(listed.size(), 2u);
+    EXPECT_EQ(listed[0].id, 3u);
+    EXPECT_FALSE(listed[0].tab);
+    EXPECT_EQ(listed[1].id, 7u);
+    EXPECT_EQ(listed[1].tab, c);
+    EXPECT_EQ(engine_pump.session_tab(ui.engine, 7), c);
+    EXPECT_FALSE(engine_pump.session_tab(ui.engine, 99));
+    // Without a link or a replica the steps change nothing and throw nothing.
+    EXPECT_NO_THROW(shell_live_pump_window(ui, engine_pump));
+    EXPECT_EQ(ui.engine.live_state.sessions.size(), 2u);
+}
+
+// The interface's frames pump a live session over real links on loopback: a guest that only runs
+// frames gets the host's file and edits, and its own edits and view reach the host.
+
+// Counts the links' wake-ups, so a test waits for the network instead of for a time.
+struct Wakes {
+    std::mutex m;
+    std::condition_variable cv;
+    std::uint64_t count = 0;
+    void wake() {
+        {
+            std::lock_guard lock(m);
+            ++count;
+        }
+        cv.notify_all();
+    }
+    std::uint64_t seen() {
+        std::lock_guard lock(m);
+        return count;
+    }
+    // Returns at the next wake-up after `seen`; the bound only keeps a broken link from hanging the test.
+    void wait_past(std::uint64_t seen) {
+        std::unique_lock lock(m);
+        cv.wait_for(lock, std::chrono::milliseconds(250), [&] { return count > seen; });
+    }
+};
+
+struct LiveLinkFrames : test::FrameFixture {
+    std::shared_ptr<Wakes> wakes = std::make_shared<Wakes>();
+    Engine host = engine_new_with_document(new_empty_document("Team"));
+    std::uint64_t host_frames = 0;
+
+    void SetUp() override {
+        FrameFixture::SetUp();
+        auto waker = [w = wakes] { w->wake(); };
+        host.live_state.link = std::make_shared<NetLink>(waker);
+        ui.engine.live_state.link = std::make_shared<NetLink>(waker);
+        started();
+    }
+    void TearDown() override {
+        // The links' threads end with them, before the fixture's state goes.
+        host.live_state.link.reset();
+        ui.engine.live_state.link.reset();
+    }
+    // The host pumps as the command runner does; the guest only runs frames.
+    bool until(const std::function<bool()>& done) {
+        for (int round = 0; round < 400; ++round) {
+            const std::uint64_t seen = wakes->seen();
+            live_background_step(host);
+            live_sync_now(host);
+            ++host_frames;
+            frame();
+            if (done()) return true;
+            wakes->wait_past(seen);
+        }
+        return false;
+    }
+    std::string guest_name(NodeId id) {
+        auto r = ui.engine.execute("node.get", Json{{"id", id}});
+        return r ? r->value("name", "") : "";
+    }
+    std::string host_name(NodeId id) {
+        auto r = host.execute("node.get", Json{{"id", id}});
+        return r ? r->value("name", "") : "";
+    }
+};
+
+TEST_F(LiveLinkFrames, AGuestRunningOnlyFramesSharesEditsAndItsViewWithTheHost) {
+    auto rect = host.execute("node.create", Json{{"type", "rectangle"}, {"x", 0}, {"y", 0}, {"width", 10}, {"height", 10}});
+    ASSERT_TRUE(rect) << cmd_error_fmt(rect.error());
+    const NodeId id = (*rect)["id"].get<NodeId>();
+    auto hosted = host.execute("collab.host", Json{{"bind", "local"}, {"port", 0}});
+    ASSERT_TRUE(hosted) << cmd_error_fmt(hosted.error());
+    const std::string link = hosted->value("link", "");
+    ASSERT_FALSE(link.empty()) << hosted->dump();
+
+    const std::size_t tabs_before = ui.engine.tabs.size();
+    auto joined = ui.engine.execute("collab.join", Json{{"link", link}});
+    ASSERT_TRUE(joined) << cmd_error_fmt(joined.error());
+    // The snapshot opens the host's file in a tab of its own, through the frame's network step.
+    ASSERT_TRUE(until([&] { return ui.engine.tabs.size() > tabs_before && !guest_name(id).empty(); }));
+    EXPECT_EQ(guest_name(id), host_name(id));
+
+    ASSERT_TRUE(host.execute("node.set", Json{{"id", id}, {"name", "From host"}}));
+    EXPECT_TRUE(until([&] { return guest_name(id) == "From host"; })) << guest_name(id);
+
+    ASSERT_TRUE(ui.engine.execute("node.set", Json{{"id", id}, {"name", "From guest"}}));
+    EXPECT_TRUE(until([&] { return host_name(id) == "From guest"; })) << host_name(id);
+
+    // The guest's view travels as its presence, sent by the frames' after-step.
+    ui.engine.active_tab()->viewport.cx = 4321;
+    const auto host_sees_view = [&] {
+        for (const auto& [sid, s] : host.live_state.sessions)
+            for (const auto& [client, p] : s.presences)
+                if (p && p->viewport && std::abs(p->viewport->x + p->viewport->width / 2 - 4321) < 1e-6) return true;
+        return false;
+    };
+    EXPECT_TRUE(until(host_sees_view));
 }
 
 }  // namespace

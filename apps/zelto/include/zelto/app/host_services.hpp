@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "zelto/engine/link_registrar.hpp"
 #include "zelto/engine/prefs.hpp"
 
 namespace zelto {
@@ -146,5 +147,7 @@ bool link_auto_register_allowed(const std::filesystem::path& executable);
 // The user's choice applied: true registers, false unregisters, unset registers unless the copy runs
 // from a build or cache folder; a failure is logged as a warning.
 void sync_link_registration(const Platform& p, const std::filesystem::path& executable, std::optional<bool> choice);
+// The engine's registrar of the scheme (`collab.registerLinks`) over the functions above.
+std::shared_ptr<LinkRegistrar> app_link_registrar(Platform platform, std::filesystem::path executable);
 
 }  // namespace zelto

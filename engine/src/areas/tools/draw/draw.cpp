@@ -15,7 +15,6 @@
 #include "zelto/engine/routines/frame_pick.hpp"
 #include "areas/tools/draw/frame_adopt.hpp"
 #include "zelto/engine/tools/pointer.hpp"
-#include "areas/tools/pointer/pointer_standins.hpp"
 #include "zelto/engine/tools/snap.hpp"
 #include "zelto/engine/tools/tool_choice.hpp"
 #include "zelto/engine/undo.hpp"

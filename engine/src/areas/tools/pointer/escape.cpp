@@ -1,11 +1,11 @@
 // Escape over the canvas: backs out of the first thing the user is in, one level per press.
 #include "pointer_common.hpp"
+#include "core/live_view.hpp"
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/text_edit.hpp"
 #include "zelto/document/tree_query.hpp"
 #include "zelto/engine/tool_rotation_origin.hpp"
 #include "zelto/engine/tools/pointer.hpp"
-#include "areas/tools/pointer/pointer_standins.hpp"
 #include "zelto/engine/tools/tool_choice.hpp"
 #include "zelto/engine/tools/tool_state.hpp"
 #include "zelto/engine/undo.hpp"
@@ -17,7 +17,9 @@ namespace zelto {
 using namespace pointer_detail;
 
 CmdStatus tool_escape(Engine& e) {
-    if (tool_follow_stop_standin(e)) return {};
+    // Following a peer is the first thing Escape leaves.
+    const DocTab* active = e.active_tab();
+    if (live_follow_stop(e.live_state, active ? std::optional(active->id) : std::nullopt)) return {};
     if (e.tool->pen_path)
         if (const EditMode* m = tool_edit_mode_of_tool(tool_kind::Pen); m && m->tool_finish) return m->tool_finish(e);
     if (drag_busy(e.tool->drag)) {

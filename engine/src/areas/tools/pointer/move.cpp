@@ -11,7 +11,6 @@
 #include "zelto/document/tree_query.hpp"
 #include "core/cmd_error_doc.hpp"
 #include "areas/components/comp_locks.hpp"
-#include "areas/tools/pointer/pointer_standins.hpp"
 #include "zelto/engine/doc_compare.hpp"
 #include "core/post_edit.hpp"
 #include "shared/props/node_resize.hpp"

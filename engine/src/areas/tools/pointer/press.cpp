@@ -14,7 +14,6 @@
 #include "zelto/engine/tools/caret.hpp"
 #include "zelto/engine/tools/pick.hpp"
 #include "zelto/engine/tools/pointer.hpp"
-#include "areas/tools/pointer/pointer_standins.hpp"
 #include "zelto/engine/tools/selection_handles.hpp"
 #include "zelto/engine/tools/snap.hpp"
 #include "zelto/engine/tools/tool_queries.hpp"

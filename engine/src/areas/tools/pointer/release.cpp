@@ -5,7 +5,6 @@
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/tools/pencil.hpp"
 #include "zelto/engine/tools/pointer.hpp"
-#include "areas/tools/pointer/pointer_standins.hpp"
 #include "areas/tools/tool_helpers.hpp"
 #include "zelto/engine/tools/tool_state.hpp"
 #include "areas/tools/pointer/widget_click.hpp"

@@ -9,11 +9,6 @@
 
 namespace zelto::shell {
 
-struct UiState;
-
-// The engine's network poll: no live sessions yet, so it never takes an event.
-bool network_poll_stand_in(UiState& ui);
-
 // The tab bar's height while the tab bar is a stand-in.
 inline constexpr float kTabBarHeight = 40;
 

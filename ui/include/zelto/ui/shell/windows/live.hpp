@@ -35,21 +35,21 @@ public:
     virtual void after(Engine& e, std::uint64_t session) = 0;
 };
 
-// Stand-in for the engine's pump until live collaboration is built: no recovered changes and no
-// sessions, so nothing is ever pumped. A session step asked of it anyway throws: it has none.
-class LiveSessionPumpStandIn final : public LiveSessionPump {
+// The engine's own pump: its sessions in id order, each step one of the engine's live passes.
+class EngineLiveSessionPump final : public LiveSessionPump {
 public:
+    // Recovered changes of online files arrive with recovery, which the engine does not do yet.
     bool has_recovered_changes(const Engine&) const override { return false; }
-    void recover(Engine&) override;
-    bool any_session(const Engine&) const override { return false; }
-    void bookkeeping(Engine&) override;
-    std::vector<PumpedSession> pumped_sessions(const Engine&) const override { return {}; }
-    void receive(Engine&, std::uint64_t session) override;
-    std::optional<std::uint64_t> session_tab(const Engine&, std::uint64_t) const override { return std::nullopt; }
-    void send_local_changes(Engine&, std::uint64_t tab, const std::optional<std::string>& label) override;
-    void after(Engine&, std::uint64_t session) override;
+    void recover(Engine&) override {}
+    bool any_session(const Engine& e) const override;
+    void bookkeeping(Engine& e) override;
+    std::vector<PumpedSession> pumped_sessions(const Engine& e) const override;
+    void receive(Engine& e, std::uint64_t session) override;
+    std::optional<std::uint64_t> session_tab(const Engine& e, std::uint64_t session) const override;
+    void send_local_changes(Engine& e, std::uint64_t tab, const std::optional<std::string>& label) override;
+    void after(Engine& e, std::uint64_t session) override;
 };
-LiveSessionPumpStandIn& live_session_pump_stand_in();
+EngineLiveSessionPump& engine_live_session_pump();
 
 // The ids of the sessions whose document belongs to the window being drawn, in the pump's order.
 std::vector<std::uint64_t> live_sessions_of_current_window(const UiState& ui, std::span<const PumpedSession> sessions);
