@@ -56,6 +56,12 @@ TEST(FigWriterRoundTrip, EveryKindDecodesToTheFieldsWritten) {
     d.add(SectionKind{}, "section");
     d.add(SliceKind{}, "slice");
     d.add(ComponentSetKind{std::string("set")}, "set");
+    TextData text;
+    text.characters = "Hi \U0001F600\nthere";
+    text.runs = {{3, 4, TextStyle{}}};
+    text.runs[0].style.font_size = 20;
+    text.paragraphs = {{ListKind::numbered, 0}};
+    d.add(text, "text");
 
     auto exported = export_fig_file(d.doc, std::nullopt);
     ASSERT_TRUE(exported) << exported.error().text;
@@ -65,7 +71,7 @@ TEST(FigWriterRoundTrip, EveryKindDecodesToTheFieldsWritten) {
     const KiwiValue written = fig_write_document(w);
     const KiwiValue& decoded = file->message.root;
     for (const char* name : {"frame", "rect", "ellipse", "star", "polygon", "line", "vector", "boolean", "group",
-                             "section", "slice", "set"}) {
+                             "section", "slice", "set", "text"}) {
         const KiwiValue* a = node_named(written, name);
         const KiwiValue* b = node_named(decoded, name);
         ASSERT_TRUE(a && b) << name;

@@ -58,6 +58,8 @@ void write_kind_fields(FigWriter& w, const Node& node, FigFields& f, bool probe,
         f.push_back({"starInnerScale", KiwiValue::float32(fig_float(st->inner_ratio))});
     } else if (const auto* v = node.as<VectorKind>()) {
         fig_write_vector_data(w, node, v->network, f);
+    } else if (const auto* t = node.as<TextData>()) {
+        fig_write_text(w, *t, node.fills(), f);
     } else if (const auto* b = node.as<BooleanOpKind>()) {
         f.push_back({"booleanOperation", KiwiValue::enumeration(bool_op_name(b->op))});
         for (NodeId child : node.children) {

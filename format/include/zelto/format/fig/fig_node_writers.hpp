@@ -74,6 +74,11 @@ KiwiValue fig_paints_value(FigWriter& w, const std::vector<Paint>& paints, FigPa
 // The inverse of the frame spanned by the gradient's handles; identity and a warning when flat.
 KiwiValue fig_gradient_transform(FigWriter& w, const Gradient& g);
 
+// ---- Text
+// The text fields of a text layer; `layer_fills` fill the override entries when the base style
+// has fills of its own.
+void fig_write_text(FigWriter& w, const TextData& text, const std::vector<Paint>& layer_fills, FigFields& fields);
+
 // ---- Layout grids, character styles, base fields
 KiwiValue fig_write_layout_grid(const LayoutGrid& grid, std::size_t position,
                                 const std::map<std::pair<std::size_t, std::string>, KiwiValue>& grid_fields);
