@@ -62,6 +62,12 @@ TEST(FigWriterRoundTrip, EveryKindDecodesToTheFieldsWritten) {
     text.runs[0].style.font_size = 20;
     text.paragraphs = {{ListKind::numbered, 0}};
     d.add(text, "text");
+    const NodeId comp = d.add(ComponentKind{}, "comp", 50, 50);
+    const NodeId part = d.add(EllipseKind{}, "part", 10, 10, comp);
+    const NodeId inst = d.add(InstanceKind{comp, {}}, "inst", 100, 100);
+    const NodeId copy = d.add(EllipseKind{}, "part copy", 20, 20, inst);
+    d.mut(copy).source = part;
+    d.mut(copy).opacity = 0.25f;
 
     auto exported = export_fig_file(d.doc, std::nullopt);
     ASSERT_TRUE(exported) << exported.error().text;
@@ -71,7 +77,7 @@ TEST(FigWriterRoundTrip, EveryKindDecodesToTheFieldsWritten) {
     const KiwiValue written = fig_write_document(w);
     const KiwiValue& decoded = file->message.root;
     for (const char* name : {"frame", "rect", "ellipse", "star", "polygon", "line", "vector", "boolean", "group",
-                             "section", "slice", "set", "text"}) {
+                             "section", "slice", "set", "text", "comp", "inst"}) {
         const KiwiValue* a = node_named(written, name);
         const KiwiValue* b = node_named(decoded, name);
         ASSERT_TRUE(a && b) << name;
@@ -80,6 +86,8 @@ TEST(FigWriterRoundTrip, EveryKindDecodesToTheFieldsWritten) {
             EXPECT_EQ(kiwi_value_debug(a->entries()[i].value), kiwi_value_debug(b->entries()[i].value))
                 << name << "." << a->entries()[i].name;
     }
+    EXPECT_FALSE(node_named(decoded, "part copy")) << "an instance's layers travel as its overrides";
+    EXPECT_EQ(node_named(decoded, "inst")->find("symbolData")->find("symbolOverrides")->items().size(), 2u);
     EXPECT_EQ(written.find("blobs")->items().size(), decoded.find("blobs")->items().size());
     EXPECT_GE(decoded.find("blobs")->items().size(), 4u);
     auto again = export_fig_file(d.doc, std::nullopt);

@@ -79,7 +79,10 @@ void write_kind_fields(FigWriter& w, const Node& node, FigFields& f, bool probe,
         f.push_back({"isStateGroup", KiwiValue::boolean(true)});
         if (!cs->description.empty()) f.push_back({"symbolDescription", KiwiValue::str(cs->description)});
     }
-    (void)as_instance;
+    if (as_instance && !probe) {
+        const auto* inst = node.as<InstanceKind>();
+        fig_write_instance(w, node, inst->component, inst->props, f);
+    }
 }
 
 }  // namespace

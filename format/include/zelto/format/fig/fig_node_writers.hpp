@@ -74,6 +74,15 @@ KiwiValue fig_paints_value(FigWriter& w, const std::vector<Paint>& paints, FigPa
 // The inverse of the frame spanned by the gradient's handles; identity and a warning when flat.
 KiwiValue fig_gradient_transform(FigWriter& w, const Gradient& g);
 
+// ---- Instances
+// symbolData, derivedSymbolData and componentPropAssignments of an instance of a written component.
+void fig_write_instance(FigWriter& w, const Node& node, NodeId main, const std::map<std::string, DocValue>& props,
+                        FigFields& fields);
+// The instance's fields that differ from the main's, then the cleared values of fields only the main has.
+FigFields fig_override_fields(FigFields instance, const FigFields& main);
+// Floats equal when within max(|a|, 1) * 0.001 + tolerance of scale * b; arrays and objects position by position.
+bool fig_kiwi_scaled_eq(const KiwiValue& a, const KiwiValue& b, double scale, double tolerance);
+
 // ---- Text
 // The text fields of a text layer; `layer_fills` fill the override entries when the base style
 // has fills of its own.
