@@ -200,7 +200,9 @@ TEST(FigDocumentWriter, FlowsAndOverlaysKeepTheFirstSettings) {
     ASSERT_TRUE(w.overlays.contains(target));
     EXPECT_EQ(w.overlays.at(target).position, OverlayPosition::topLeft);
     EXPECT_EQ(w.overlays.at(target).background->r, 1.0f);
-    EXPECT_EQ(w.warnings, std::vector<std::string>{"overlays opened with different settings keep the first one's"});
+    // The conditional action itself is not written.
+    EXPECT_EQ(w.warnings, (std::vector<std::string>{"overlays opened with different settings keep the first one's",
+                                                    "variable and conditional prototype actions were left out"}));
 }
 
 TEST(FigExport, ATwoPageDocumentDecodesBackToItsNodeChanges) {

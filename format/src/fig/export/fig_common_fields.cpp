@@ -307,6 +307,10 @@ void write_exports(FigWriter& w, const Node& node, FigFields& f) {
 }
 
 void write_prototype(FigWriter& w, const Node& node, FigFields& f) {
+    std::vector<KiwiValue> interactions;
+    for (const Interaction& it : node.interactions())
+        if (auto v = fig_write_interaction(w, it)) interactions.push_back(std::move(*v));
+    if (!interactions.empty()) f.push_back({"prototypeInteractions", KiwiValue::array(std::move(interactions))});
     switch (node.overflow) {
         case Overflow::horizontal: f.push_back({"scrollDirection", en("HORIZONTAL")}); break;
         case Overflow::vertical: f.push_back({"scrollDirection", en("VERTICAL")}); break;

@@ -83,6 +83,13 @@ FigFields fig_override_fields(FigFields instance, const FigFields& main);
 // Floats equal when within max(|a|, 1) * 0.001 + tolerance of scale * b; arrays and objects position by position.
 bool fig_kiwi_scaled_eq(const KiwiValue& a, const KiwiValue& b, double scale, double tolerance);
 
+// ---- Prototype interactions
+// An action to a written layer with the interaction's transition, duration and easing.
+std::optional<KiwiValue> fig_prototype_action(FigWriter& w, const Interaction& it, NodeId dest, const char* navigation);
+std::optional<KiwiValue> fig_write_action(FigWriter& w, const Interaction& it, const Action& action);
+// None when the key has no code or no action is written.
+std::optional<KiwiValue> fig_write_interaction(FigWriter& w, const Interaction& it);
+
 // ---- Text
 // The text fields of a text layer; `layer_fills` fill the override entries when the base style
 // has fills of its own.
