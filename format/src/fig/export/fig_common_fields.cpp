@@ -367,8 +367,6 @@ KiwiValue fig_grid_tracks_value(std::span<const std::uint32_t> track_ids) {
     return KiwiValue::object({{"entries", KiwiValue::array(std::move(entries))}});
 }
 
-FigBindings fig_write_variable_bindings(FigWriter&, const Node&) { return {}; }
-
 void fig_write_common_fields(FigWriter& w, const Node& node, const Node* parent, FigFields& f) {
     f.push_back({"visible", KiwiValue::boolean(node.visible)});
     f.push_back({"locked", KiwiValue::boolean(node.locked)});
@@ -412,6 +410,7 @@ void fig_write_common_fields(FigWriter& w, const Node& node, const Node* parent,
     write_style_links(w, node, f);
     if (!bindings.entries.empty())
         f.push_back({"variableConsumptionMap", KiwiValue::object({{"entries", KiwiValue::array(bindings.entries)}})});
+    fig_write_variable_modes(w, node, f);
     if (!node.guides().empty()) fig_warn(w, "ruler guides were left out");
     if (!node.annotations().empty() || !node.dev_resources().empty() || !node.code_links().empty() ||
         node.dev_status != DevStatus::none)

@@ -57,8 +57,12 @@ const char* fig_stroke_join_name(StrokeJoin join);
 
 // ---- Fields every kind shares
 void fig_write_common_fields(FigWriter& w, const Node& node, const Node* parent, FigFields& fields);
-// The bindings of a layer (the variable maps' part of the export).
+// The binding tables of a layer's bound fields.
 FigBindings fig_write_variable_bindings(FigWriter& w, const Node& node);
+// The data naming a variable by id or name; none, with a warning, when it isn't written.
+std::optional<KiwiValue> fig_variable_alias_data(FigWriter& w, std::string_view reference);
+// "variableModeBySetMap" of a page or layer when one of its chosen modes is written.
+void fig_write_variable_modes(FigWriter& w, const Node& node, FigFields& fields);
 KiwiValue fig_grid_tracks_value(std::span<const std::uint32_t> track_ids);
 
 // ---- Effects
