@@ -407,6 +407,11 @@ void fig_write_common_fields(FigWriter& w, const Node& node, const Node* parent,
     write_place_in_parent(w, node, parent, f);
     write_exports(w, node, f);
     write_prototype(w, node, f);
+    std::vector<KiwiValue> refs;
+    for (const auto& [field, property] : node.prop_refs())
+        if (auto v = fig_write_prop_ref(w, field, property)) refs.push_back(std::move(*v));
+    if (!refs.empty())
+        f.push_back({"parameterConsumptionMap", KiwiValue::object({{"entries", KiwiValue::array(std::move(refs))}})});
     write_style_links(w, node, f);
     if (!bindings.entries.empty())
         f.push_back({"variableConsumptionMap", KiwiValue::object({{"entries", KiwiValue::array(bindings.entries)}})});

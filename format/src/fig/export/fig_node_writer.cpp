@@ -71,8 +71,12 @@ void write_kind_fields(FigWriter& w, const Node& node, FigFields& f, bool probe,
         }
     } else if (const auto* c = node.as<ComponentKind>()) {
         if (probe) return;
-        for (const auto& [name, def] : c->props)
+        std::vector<KiwiValue> defs;
+        for (const auto& [name, def] : c->props) {
             if (std::holds_alternative<PropSlot>(def)) fig_warn(w, "slot properties were left out");
+            if (auto pd = fig_write_prop_def(w, name, def)) defs.push_back(std::move(*pd));
+        }
+        if (!defs.empty()) f.push_back({"componentPropDefs", KiwiValue::array(std::move(defs))});
         if (!c->description.empty()) f.push_back({"symbolDescription", KiwiValue::str(c->description)});
     } else if (const auto* cs = node.as<ComponentSetKind>()) {
         if (probe) return;

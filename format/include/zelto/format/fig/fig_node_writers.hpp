@@ -87,6 +87,15 @@ FigFields fig_override_fields(FigFields instance, const FigFields& main);
 // Floats equal when within max(|a|, 1) * 0.001 + tolerance of scale * b; arrays and objects position by position.
 bool fig_kiwi_scaled_eq(const KiwiValue& a, const KiwiValue& b, double scale, double tolerance);
 
+// ---- Component properties, variable set modes and scopes
+// None for variant and slot definitions, unregistered ones and swaps whose default isn't written.
+std::optional<KiwiValue> fig_write_prop_def(FigWriter& w, const std::string& name, const PropDef& def);
+// The entry of a layer field driven by a property; none when its definition isn't registered.
+std::optional<KiwiValue> fig_write_prop_ref(FigWriter& w, std::string_view field, const std::string& property);
+std::optional<KiwiValue> fig_write_variable_set_mode(const std::string& collection, const Mode& mode, std::uint64_t position,
+                                                     const std::map<std::pair<std::string, std::string>, std::uint32_t>& modes);
+std::optional<std::string_view> fig_variable_scope_name(std::string_view scope);
+
 // ---- Prototype interactions
 // An action to a written layer with the interaction's transition, duration and easing.
 std::optional<KiwiValue> fig_prototype_action(FigWriter& w, const Interaction& it, NodeId dest, const char* navigation);
