@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "zelto/document/tree_edit.hpp"
@@ -171,12 +172,16 @@ TEST(FigDocumentWriter, TablesGiveIdsAfterTheLayersAndAnInternalCanvas) {
     EXPECT_EQ(w.variable_ids, (std::map<std::string, std::uint32_t>{{"V", 5}}));
     EXPECT_EQ(w.mode_ids.at({"C", "m1"}), 1u);
     EXPECT_EQ(w.mode_ids.at({"C", "m2"}), 2u);
-    const auto& last = root.find("nodeChanges")->items().back();
+    // The canvas follows the pages; its styles and variables follow it.
+    const auto& nodes = root.find("nodeChanges")->items();
+    const auto& last = *std::find_if(nodes.begin(), nodes.end(), [](const KiwiValue& n) { return n.find("internalOnly"); });
     EXPECT_EQ(last.find("name")->as_str(), "Internal Only Canvas");
     EXPECT_EQ(*last.find("visible"), KiwiValue::boolean(false));
     EXPECT_EQ(*last.find("internalOnly"), KiwiValue::boolean(true));
     EXPECT_EQ(last.find("guid")->find("localID")->as_uint(), 2u);
     EXPECT_EQ(last.find("parentIndex")->find("position")->as_str(), "!!!\"");
+    EXPECT_EQ(std::count_if(nodes.begin(), nodes.end(), [](const KiwiValue& n) { return n.find("styleType") != nullptr; }), 1)
+        << "a repeated style id is written once, never as two nodes under one GUID";
 }
 
 TEST(FigDocumentWriter, FlowsAndOverlaysKeepTheFirstSettings) {
@@ -200,7 +205,9 @@ TEST(FigDocumentWriter, FlowsAndOverlaysKeepTheFirstSettings) {
     ASSERT_TRUE(w.overlays.contains(target));
     EXPECT_EQ(w.overlays.at(target).position, OverlayPosition::topLeft);
     EXPECT_EQ(w.overlays.at(target).background->r, 1.0f);
-    EXPECT_EQ(w.warnings, std::vector<std::string>{"overlays opened with different settings keep the first one's"});
+    // The conditional action itself is not written.
+    EXPECT_EQ(w.warnings, (std::vector<std::string>{"overlays opened with different settings keep the first one's",
+                                                    "variable and conditional prototype actions were left out"}));
 }
 
 TEST(FigExport, ATwoPageDocumentDecodesBackToItsNodeChanges) {

@@ -1,6 +1,6 @@
 #include <algorithm>
 
-#include "zelto/format/fig/fig_writer.hpp"
+#include "zelto/format/fig/fig_node_writers.hpp"
 
 namespace zelto {
 
@@ -102,6 +102,7 @@ void write_canvas_fields(FigWriter& w, const Node& page_node, const PageKind& pa
     f.push_back({"backgroundColor", fig_color_value(page.background)});
     f.push_back({"backgroundOpacity", KiwiValue::float32(fig_float(page.background.a))});
     f.push_back({"backgroundEnabled", KiwiValue::boolean(true)});
+    fig_write_variable_modes(w, page_node, f);
     if (!page.guides.empty()) fig_warn(w, "ruler guides were left out");
     if (!(page.prototype == PrototypeSettings{})) fig_warn(w, "prototype device settings were left out");
 }

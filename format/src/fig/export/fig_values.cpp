@@ -26,7 +26,8 @@ std::optional<std::uint32_t> fig_add_blob(FigWriter& w, std::vector<std::uint8_t
 
 float fig_float(double v) {
     if (!std::isfinite(v)) return 0;
-    return static_cast<float>(std::clamp(v, -1e30, 1e30));
+    // The wire form has no negative zero; adding 0 makes the written value the one read back.
+    return static_cast<float>(std::clamp(v, -1e30, 1e30) + 0.0);
 }
 
 std::string fig_position_string(std::uint64_t n) {

@@ -46,6 +46,16 @@ struct FigWriter {
     // Indices follow registration order, so the table's own order never shows in the file.
     std::unordered_map<std::vector<std::uint8_t>, std::uint32_t, FigBlobHash> blobs;
     std::uint64_t blob_total = 0;
+    // Image key -> digest, or none when the image isn't written (missing or too large): each once.
+    std::map<std::string, std::optional<std::string>> image_digests;
+    // Grid track ids per layout owner: (column count, column ids, row count, row ids).
+    struct GridTracks {
+        std::uint32_t columns = 0;
+        std::vector<std::uint32_t> column_ids;
+        std::uint32_t rows = 0;
+        std::vector<std::uint32_t> row_ids;
+    };
+    std::map<NodeId, GridTracks> grid_tracks;
     std::map<std::pair<std::string, std::string>, std::uint32_t> prop_def_ids;
     std::map<NodeId, std::pair<std::size_t, std::string>> flow_starts;
     std::map<NodeId, FigOverlaySettings> overlays;
