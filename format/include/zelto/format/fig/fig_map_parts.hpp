@@ -1,0 +1,51 @@
+#pragma once
+// The pieces of the import mapping that the entry composes: the node walk and the variables.
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "zelto/format/fig/fig_map.hpp"
+#include "zelto/format/fig/fig_map_context.hpp"
+#include "zelto/format/fig/fig_map_values.hpp"
+
+namespace zelto {
+
+// The state under which the layers inside an instance are mapped. A nested instance's scope points
+// at its parent's and holds only its own additions, so nested instances never copy override maps;
+// a lookup walks the chain.
+struct FigInstanceScope {
+    std::string outer_id;
+    std::vector<std::string> guid_path;
+    std::vector<std::string> visited;
+    std::map<std::vector<std::string>, std::vector<const KiwiValue*>> overrides;
+    std::map<std::string, const KiwiValue*, std::less<>> assignments;
+    std::string main_component;
+    std::shared_ptr<const FigInstanceScope> parent;
+};
+
+// The override records for a path, the outermost scope's first.
+std::vector<const KiwiValue*> fig_scope_overrides(const FigInstanceScope& scope, const std::vector<std::string>& path);
+// The record assigned to a property definition, the innermost scope deciding.
+const KiwiValue* fig_scope_assignment(const FigInstanceScope& scope, std::string_view def);
+
+// One layer and its subtree as a REST node, or none (left out). Also called fig_map_node.
+std::optional<Json> map_fig_node(FigMapContext& ctx, std::string_view guid, const FigInstanceScope* scope,
+                                 const FigAffine& parent, FigLayerStack parent_stack, std::uint64_t depth);
+
+// The REST type of a kiwi type and the note of its conversion; none for records that are never layers.
+struct FigNodeType {
+    std::string_view rest;
+    std::string_view note;
+};
+std::optional<FigNodeType> fig_node_type(std::string_view kiwi, FigLayerStack stack);
+
+// The local variables JSON of the node table, when it has a collection.
+std::optional<Json> fig_map_variables(const FigMapContext& ctx);
+
+// The entry with limits of its own, for tests of the bounds.
+FigMapped map_fig_message_limited(const KiwiValue& message, std::string_view name, const FigLimits& limits);
+
+}  // namespace zelto
