@@ -88,7 +88,7 @@ TEST(FigMapEntry, FlowsFollowTheirPositionsAndDefaultTheirName) {
 }
 
 TEST(FigMapEntry, StyleDefinitionsBySortPositionUntilOneMapsToNothing) {
-    auto style = [](std::uint64_t id, std::string type, std::string position, std::vector<KiwiEntry> more = {}) {
+    auto style = [](std::uint64_t id, std::string_view type, std::string position, std::vector<KiwiEntry> more = {}) {
         more.push_back({"styleType", en(type)});
         more.push_back({"sortPosition", s(std::move(position))});
         return node(id, "RECTANGLE", kNoParent, "", std::move(more));
@@ -116,7 +116,7 @@ TEST(FigMapEntry, StyleDefinitionsBySortPositionUntilOneMapsToNothing) {
 TEST(FigMapEntry, PropertyDefinitionsAreKeyedByNameAndId) {
     const KiwiValue defs = arr({obj({{"id", obj({{"sessionID", u(3)}, {"localID", u(7)}})}, {"name", s("Size")}, {"type", en("VARIANT")}}),
                                 obj({{"id", guid(3, 8)}, {"name", s("No type")}})});
-    auto consumes = [](std::string field, std::uint64_t def) {
+    auto consumes = [](std::string_view field, std::uint64_t def) {
         return obj({{"variableField", en(field)},
                     {"variableData", obj({{"value", obj({{"propRefValue", obj({{"defId", guid(3, def)}})}})}})}});
     };

@@ -26,7 +26,7 @@ KiwiValue entry(std::uint64_t mode_local, KiwiValue data) {
     return obj({{"modeID", guid(2, mode_local)}, {"variableData", std::move(data)}});
 }
 
-KiwiValue variable(std::uint64_t local, std::string position, std::string type, std::vector<KiwiValue> entries,
+KiwiValue variable(std::uint64_t local, std::string position, std::string_view type, std::vector<KiwiValue> entries,
                    std::vector<KiwiEntry> more = {}) {
     more.push_back({"sortPosition", s(std::move(position))});
     more.push_back({"variableSetID", obj({{"guid", guid(1, 50)}})});
@@ -55,7 +55,7 @@ TEST(FigMapVariables, CollectionsWithTheirModesInOrder) {
 }
 
 TEST(FigMapVariables, VariablesWithValuesByModeAliasesAndScopes) {
-    auto value = [](std::vector<KiwiEntry> v, std::string type = "FLOAT") {
+    auto value = [](std::vector<KiwiEntry> v, std::string_view type = "FLOAT") {
         return obj({{"dataType", en(type)}, {"value", KiwiValue::object(std::move(v))}});
     };
     const auto r = map_fig_message(
