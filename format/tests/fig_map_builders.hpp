@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "zelto/base/json.hpp"
 #include "zelto/format/fig/kiwi_value.hpp"
 
 namespace zelto::figtest {
@@ -42,6 +43,18 @@ inline KiwiValue one_page(std::vector<KiwiValue> layers) {
     std::vector<KiwiValue> all{node(0, "DOCUMENT", kNoParent, ""), node(1, "CANVAS", 0, "a")};
     for (auto& l : layers) all.push_back(std::move(l));
     return message(std::move(all));
+}
+
+// A layer without the keys every layer gets, recursively, for tests of the other keys.
+inline Json bare(Json layer) {
+    if (layer.is_array()) {
+        for (auto& e : layer) e = bare(std::move(e));
+        return layer;
+    }
+    for (const char* key : {"fills", "strokes", "relativeTransform"}) layer.erase(key);
+    if (layer.contains("children")) layer["children"] = bare(std::move(layer["children"]));
+    if (layer.contains("node")) layer["node"] = bare(std::move(layer["node"]));
+    return layer;
 }
 
 }  // namespace zelto::figtest

@@ -98,7 +98,7 @@ TEST(FigMapEntry, StyleDefinitionsBySortPositionUntilOneMapsToNothing) {
                   style(31, "TEXT", "a", {{"styleDescription", f(1)}, {"description", s("ignored")}}),
                   style(32, "STROKE", "0"), style(33, "GRID", "c", {{"isSoftDeletedStyle", b(true)}})}),
         "D");
-    EXPECT_EQ(r.file["styleDefinitions"],
+    EXPECT_EQ(bare(r.file["styleDefinitions"]),
               Json::parse(R"([{"id": "1:31", "name": "Style", "description": "", "styleType": "TEXT",
                                "node": {"id": "1:31", "type": "RECTANGLE"}},
                               {"id": "1:30", "name": "Red", "description": "d", "styleType": "FILL",

@@ -43,7 +43,7 @@ TEST(FigMapNode, KiwiTypesBecomeRestTypesWithTheirNotes) {
     const Json& layers = layers_of(r);
     ASSERT_EQ(layers.size(), cases.size() + 1);
     for (std::size_t i = 0; i < cases.size(); ++i) EXPECT_EQ(layers[i]["type"], cases[i].rest) << cases[i].kiwi;
-    EXPECT_EQ(layers.back(), Json::parse(R"({"id": "1:99", "type": ""})"));
+    EXPECT_EQ(bare(layers.back()), Json::parse(R"({"id": "1:99", "type": ""})"));
     EXPECT_EQ(r.warnings, (std::vector<std::string>{"sticky layers import as frames with their text",
                                                     "table layers import as frames with their text",
                                                     "shape with text layers import as frames with their text",
@@ -110,7 +110,7 @@ TEST(FigMapNode, VariableRecordsAreNeverListedAsChildren) {
     FigLimits limits;
     limits.visits = 10;
     const auto r = map_fig_message_limited(one_page(std::move(nodes)), "D", limits);
-    EXPECT_EQ(layers_of(r), Json::parse(R"([{"id": "1:10", "type": "FRAME"}])"));
+    EXPECT_EQ(bare(layers_of(r)), Json::parse(R"([{"id": "1:10", "type": "FRAME"}])"));
     EXPECT_TRUE(r.warnings.empty());
 }
 

@@ -147,7 +147,6 @@ std::optional<FigNodeType> fig_node_type(std::string_view kiwi, FigLayerStack st
 
 std::optional<Json> map_fig_node(FigMapContext& ctx, std::string_view guid, const FigInstanceScope* scope,
                                  const FigAffine& parent, FigLayerStack parent_stack, std::uint64_t depth) {
-    (void)parent_stack;
     if (++ctx.visits > ctx.limits.visits) {
         fig_warn(ctx, layer_limit_text(ctx));
         return std::nullopt;
@@ -190,6 +189,7 @@ std::optional<Json> map_fig_node(FigMapContext& ctx, std::string_view guid, cons
     node["id"] = id;
     node["type"] = std::string(type->rest);
     fig_copy_text_field(node, stack, "name", "name");
+    fig_map_node_properties(ctx, node, stack, type->rest, parent, parent_stack);
     map_kind_fields(node, type->rest, stack);
     map_property_references(ctx, node, stack, scope);
 

@@ -42,6 +42,15 @@ struct FigNodeType {
 };
 std::optional<FigNodeType> fig_node_type(std::string_view kiwi, FigLayerStack stack);
 
+// The common properties of a layer, in their order: visibility to transform, paints, effects and
+// the style references behind them.
+void fig_map_node_properties(FigMapContext& ctx, Json& node, FigLayerStack stack, std::string_view rest,
+                             const FigAffine& parent, FigLayerStack parent_stack);
+// The style node that a layer refers to by its id field or, failing that, its inherit field; records
+// the reference under the kind and the style in the context's `styles`.
+const KiwiValue* fig_resolve_style(FigMapContext& ctx, FigLayerStack stack, std::string_view id_field,
+                                   std::string_view inherit_field, std::string_view kind, Json& refs);
+
 // The local variables JSON of the node table, when it has a collection.
 std::optional<Json> fig_map_variables(const FigMapContext& ctx);
 

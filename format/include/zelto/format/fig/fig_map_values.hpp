@@ -2,6 +2,9 @@
 // Value conversions of the import mapping: colours, vectors and affine transforms.
 #include <array>
 #include <optional>
+#include <span>
+#include <string>
+#include <string_view>
 
 #include "zelto/base/json.hpp"
 #include "zelto/format/fig/kiwi_value.hpp"
@@ -25,5 +28,27 @@ std::optional<Json> fig_map_vector(const KiwiValue* v);
 std::optional<FigAffine> fig_read_transform(const KiwiValue* v);
 // [[a, c, e], [b, d, f]], null for a coefficient that is not finite.
 Json fig_transform_json(const FigAffine& t);
+
+}  // namespace zelto
+
+namespace zelto {
+
+// The variable a variable-data record aliases: `dataType` "ALIAS" and `value.alias.guid`.
+std::optional<std::string> fig_alias_id(const KiwiValue* v);
+
+struct FigAliasField {
+    std::string_view field;
+    std::string_view key;
+};
+// {key: {type: "VARIABLE_ALIAS", id}} for each field that aliases a variable; possibly empty.
+Json fig_alias_entries(std::span<const FigAliasField> table, const KiwiValue* v);
+
+// One element of a paint list, an effect list or a width point list; none when it doesn't read.
+std::optional<Json> fig_map_paint(const KiwiValue& v);
+std::optional<Json> fig_map_effect(const KiwiValue& v);
+std::optional<Json> fig_map_width_point(const KiwiValue& v);
+// The list forms: elements that map to nothing are dropped; not a list gives [].
+Json fig_map_paints(const KiwiValue* list);
+Json fig_map_effects(const KiwiValue* list);
 
 }  // namespace zelto
