@@ -51,7 +51,7 @@ inline Json bare(Json layer) {
         for (auto& e : layer) e = bare(std::move(e));
         return layer;
     }
-    for (const char* key : {"fills", "strokes", "relativeTransform"}) layer.erase(key);
+    for (const char* key : {"fills", "strokes", "relativeTransform", "constraints"}) layer.erase(key);
     if (layer.contains("children")) layer["children"] = bare(std::move(layer["children"]));
     if (layer.contains("node")) layer["node"] = bare(std::move(layer["node"]));
     return layer;

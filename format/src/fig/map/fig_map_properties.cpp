@@ -65,6 +65,7 @@ void fig_map_node_properties(FigMapContext& ctx, Json& node, FigLayerStack stack
     Json refs = Json::object();
     map_paints_and_effects(ctx, node, stack, rest, refs);
     if (!refs.empty()) node["styles"] = std::move(refs);
+    fig_map_strokes_corners_constraints(node, stack);
 
     copy_layer_bool(node, stack, "sectionContentsHidden", "sectionContentsHidden");
 }

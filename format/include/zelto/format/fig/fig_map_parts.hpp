@@ -51,6 +51,13 @@ void fig_map_node_properties(FigMapContext& ctx, Json& node, FigLayerStack stack
 const KiwiValue* fig_resolve_style(FigMapContext& ctx, FigLayerStack stack, std::string_view id_field,
                                    std::string_view inherit_field, std::string_view kind, Json& refs);
 
+// A stored outline of more bytes than this is not read.
+inline constexpr std::size_t kFigOutlinedStrokeMax = 1'048'576;
+// Stroke settings, corners and the constraints every layer gets.
+void fig_map_strokes_corners_constraints(Json& node, FigLayerStack stack);
+std::string fig_map_constraint(FigLayerStack stack, std::string_view field, std::string_view min_word,
+                               std::string_view max_word, std::string_view stretch_word);
+
 // The local variables JSON of the node table, when it has a collection.
 std::optional<Json> fig_map_variables(const FigMapContext& ctx);
 
