@@ -10,6 +10,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -44,6 +45,13 @@ struct FigLimits {
     std::uint64_t output = kFigOutputBudget;
 };
 
+// A path blob decoded once per run, however many layers refer to it.
+struct FigPathText {
+    std::string text;
+    std::uint64_t commands = 0;
+    bool damaged = false;
+};
+
 // Also called the import state: one per run, dropped when the run returns. It refers to records and
 // blobs of the decoded message, which outlives it.
 struct FigMapContext {
@@ -64,6 +72,7 @@ struct FigMapContext {
     // produced once.
     std::unordered_set<std::string> produced;
     std::unordered_set<std::string> warning_set;
+    std::unordered_map<std::uint64_t, FigPathText> path_cache;
 };
 
 // The warning once per text, in order of first report; past 200 distinct texts one closing note

@@ -58,6 +58,15 @@ void fig_map_strokes_corners_constraints(Json& node, FigLayerStack stack);
 std::string fig_map_constraint(FigLayerStack stack, std::string_view field, std::string_view min_word,
                                std::string_view max_word, std::string_view stretch_word);
 
+inline constexpr std::uint64_t kFigMaxPathCommands = 200'000;
+// The text of a path blob: "M 0 0 L 10 0 Z", shortest float texts without exponent; damaged when a
+// command byte is above 4, a command is cut short, a coordinate isn't finite or there are too many.
+FigPathText fig_path_text(std::span<const std::uint8_t> blob);
+// A blob index: truncated, saturated; none when the field isn't a finite number.
+std::optional<std::uint64_t> fig_blob_index(const KiwiValue* v);
+// The outline geometry of stars, polygons and vectors, and the point count and inner radius.
+void fig_map_geometry(FigMapContext& ctx, Json& node, FigLayerStack stack);
+
 // The local variables JSON of the node table, when it has a collection.
 std::optional<Json> fig_map_variables(const FigMapContext& ctx);
 
