@@ -190,6 +190,7 @@ std::optional<Json> map_fig_node(FigMapContext& ctx, std::string_view guid, cons
     node["type"] = std::string(type->rest);
     fig_copy_text_field(node, stack, "name", "name");
     fig_map_node_properties(ctx, node, stack, type->rest, parent, parent_stack);
+    if (type->rest == "TEXT") map_fig_text(ctx, node, stack);
     if (type->rest == "STAR" || type->rest == "VECTOR" || type->rest == "REGULAR_POLYGON") fig_map_geometry(ctx, node, stack);
     map_kind_fields(node, type->rest, stack);
     map_property_references(ctx, node, stack, scope);

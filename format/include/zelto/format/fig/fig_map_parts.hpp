@@ -67,6 +67,12 @@ std::optional<std::uint64_t> fig_blob_index(const KiwiValue* v);
 // The outline geometry of stars, polygons and vectors, and the point count and inner radius.
 void fig_map_geometry(FigMapContext& ctx, Json& node, FigLayerStack stack);
 
+// The REST text style of a record chain; the default font size stands in for a missing one in the
+// letter spacing.
+Json fig_map_text_style(FigLayerStack chain, std::optional<double> default_size);
+// The text of a text layer: characters, style, overrides and line types.
+void map_fig_text(const FigMapContext& ctx, Json& node, FigLayerStack stack);
+
 // The local variables JSON of the node table, when it has a collection.
 std::optional<Json> fig_map_variables(const FigMapContext& ctx);
 
