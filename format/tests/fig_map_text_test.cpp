@@ -95,3 +95,53 @@ TEST(FigMapText, CharactersStyleOverridesAndLines) {
 
 }  // namespace
 }  // namespace zelto
+
+namespace zelto {
+namespace {
+
+using namespace figtest;
+
+KiwiValue sized(std::uint64_t id, std::string_view type, std::optional<std::pair<float, float>> size, std::string text,
+                std::vector<KiwiEntry> more = {}) {
+    if (size) more.push_back({"size", obj({{"x", f(size->first)}, {"y", f(size->second)}})});
+    more.push_back({"textData", obj({{"characters", s(std::move(text))}})});
+    return node(id, type, 1, std::to_string(id), std::move(more));
+}
+
+TEST(FigMapText, FramesWithTheirTextGetAnInsetTextLayer) {
+    const std::string hundred(100, 'x');
+    const auto r = map_fig_message(one_page({sized(10, "STICKY", std::pair{200.f, 100.f}, " Note"),
+                                             sized(11, "TABLE_CELL", std::pair{40.f, 20.f}, "cell", {{"textAlignVertical", en("BOTTOM")}}),
+                                             sized(12, "TABLE", std::pair{2.f, 2.f}, hundred), sized(13, "STAMP", {}, "s"),
+                                             sized(14, "WIDGET", std::pair{50.f, 50.f}, " \n ")}),
+                                   "D");
+    const Json& l = r.file["document"]["children"][0]["children"];
+    ASSERT_EQ(l.size(), 5u);
+    const Json& sticky = l[0]["children"][0];
+    EXPECT_EQ(sticky["id"], "1:10;text");
+    EXPECT_EQ(sticky["name"], " Note");
+    EXPECT_EQ(sticky["characters"], " Note");
+    EXPECT_EQ(sticky["size"], Json::parse(R"({"x": 168.0, "y": 68.0})"));
+    EXPECT_EQ(sticky["relativeTransform"], Json::parse("[[1.0, 0.0, 16.0], [0.0, 1.0, 16.0]]"));
+    EXPECT_EQ(sticky["style"], Json::parse(R"({"textAlignHorizontal": "LEFT", "textAlignVertical": "TOP", "textAutoResize": "NONE"})"));
+    const Json& cell = l[1]["children"][0];
+    EXPECT_EQ(cell["size"], Json::parse(R"({"x": 30.0, "y": 10.0})"));
+    EXPECT_EQ(cell["relativeTransform"], Json::parse("[[1.0, 0.0, 5.0], [0.0, 1.0, 5.0]]"));
+    EXPECT_EQ(cell["style"], Json::parse(R"({"textAlignHorizontal": "CENTER", "textAlignVertical": "BOTTOM", "textAutoResize": "NONE"})"));
+    const Json& table = l[2]["children"][0];
+    EXPECT_EQ(table["size"], Json::parse(R"({"x": 1.0, "y": 1.0})"));
+    EXPECT_EQ(table["relativeTransform"][0][2], 0.5);
+    EXPECT_EQ(table["name"], hundred.substr(0, 40));
+    EXPECT_EQ(l[3]["children"][0]["size"], Json::parse(R"({"x": 1.0, "y": 1.0})"));
+    EXPECT_FALSE(l[4].contains("children")) << "blank text gives no text layer";
+
+    FigLimits limits;
+    limits.layers = 1;
+    const auto cut = map_fig_message_limited(one_page({sized(10, "STICKY", std::pair{200.f, 100.f}, "Note")}), "D", limits);
+    const Json& only = cut.file["document"]["children"][0]["children"];
+    ASSERT_EQ(only.size(), 1u);
+    EXPECT_FALSE(only[0].contains("children")) << "the frame takes the last layer";
+}
+
+}  // namespace
+}  // namespace zelto

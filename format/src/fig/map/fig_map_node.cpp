@@ -206,6 +206,9 @@ std::optional<Json> map_fig_node(FigMapContext& ctx, std::string_view guid, cons
             if (auto c = map_fig_node(ctx, child.guid, scope, child_transform, stack, depth + 1)) children.push_back(std::move(*c));
         }
     }
+    if (type->note == kFramesWithText) {
+        if (auto text = map_fig_text_child(ctx, node, stack, id, kiwi_type == "STICKY")) children.push_back(std::move(*text));
+    }
     if (!children.empty()) node["children"] = std::move(children);
     return node;
 }

@@ -73,6 +73,11 @@ Json fig_map_text_style(FigLayerStack chain, std::optional<double> default_size)
 // The text of a text layer: characters, style, overrides and line types.
 void map_fig_text(const FigMapContext& ctx, Json& node, FigLayerStack stack);
 
+// The text layer "{frame id};text" of a layer that imports as a frame with its text, inset in the
+// frame; none without visible text or at the layer limit.
+std::optional<Json> map_fig_text_child(FigMapContext& ctx, const Json& frame, FigLayerStack stack, std::string_view frame_id,
+                                       bool sticky);
+
 // The local variables JSON of the node table, when it has a collection.
 std::optional<Json> fig_map_variables(const FigMapContext& ctx);
 
