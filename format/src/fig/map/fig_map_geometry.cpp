@@ -3,7 +3,6 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
-#include <limits>
 
 #include "zelto/format/fig/fig_map_parts.hpp"
 
@@ -33,7 +32,7 @@ void map_path_list(FigMapContext& ctx, Json& node, FigLayerStack stack, std::str
     Json paths = Json::array();
     for (const KiwiValue& e : list->items()) {
         if (!e.is(KiwiValue::Kind::Object)) continue;
-        const auto index = fig_blob_index(e.find("commandsBlob"));
+        const auto index = fig_u64(e.find("commandsBlob"));
         if (!index || *index >= ctx.blobs.size()) continue;
         const FigPathText& path = cached_path(ctx, *index);
         if (path.damaged) {
@@ -71,14 +70,6 @@ FigPathText fig_path_text(std::span<const std::uint8_t> blob) {
         }
     }
     return out;
-}
-
-std::optional<std::uint64_t> fig_blob_index(const KiwiValue* v) {
-    const auto d = fig_number(v);
-    if (!d) return std::nullopt;
-    if (!(*d > 0)) return 0;
-    if (*d >= 18446744073709551616.0) return std::numeric_limits<std::uint64_t>::max();
-    return static_cast<std::uint64_t>(*d);
 }
 
 void fig_map_geometry(FigMapContext& ctx, Json& node, FigLayerStack stack) {

@@ -15,15 +15,19 @@ namespace {
 constexpr std::string_view kWarningsLeftOut = "\xE2\x80\xA6" "and more warnings were left out";
 constexpr std::string_view kOutputSpent = "the file is too large to import completely; the rest was skipped";
 
-std::optional<std::uint64_t> saturated_id_part(const KiwiValue* v) {
-    const auto d = fig_number(v);
-    if (!d) return std::nullopt;
-    if (!(*d > 0)) return 0;
-    if (*d >= 18446744073709551616.0) return std::numeric_limits<std::uint64_t>::max();
-    return static_cast<std::uint64_t>(*d);
+}  // namespace
+
+std::uint64_t fig_saturate_u64(double d) noexcept {
+    if (!(d > 0)) return 0;
+    if (d >= 18446744073709551616.0) return std::numeric_limits<std::uint64_t>::max();
+    return static_cast<std::uint64_t>(d);
 }
 
-}  // namespace
+std::optional<std::uint64_t> fig_u64(const KiwiValue* v) noexcept {
+    const auto d = fig_number(v);
+    if (!d) return std::nullopt;
+    return fig_saturate_u64(*d);
+}
 
 void fig_warn(FigMapContext& ctx, std::string_view text) {
     if (ctx.warning_set.contains(std::string(text))) return;
@@ -89,9 +93,9 @@ bool fig_has_fields(const KiwiValue* v) noexcept {
 
 std::optional<std::string> fig_guid_id(const KiwiValue* v) {
     if (!v || !v->is(KiwiValue::Kind::Object)) return std::nullopt;
-    const auto session = saturated_id_part(v->find("sessionID"));
+    const auto session = fig_u64(v->find("sessionID"));
     if (!session) return std::nullopt;
-    const auto local = saturated_id_part(v->find("localID"));
+    const auto local = fig_u64(v->find("localID"));
     if (!local) return std::nullopt;
     return fmt::format("{}:{}", *session, *local);
 }

@@ -1,6 +1,5 @@
 // Text layers: characters, the base style, the style overrides and the line types.
 #include <cmath>
-#include <limits>
 
 #include "zelto/format/fig/fig_map_parts.hpp"
 #include "zelto/format/fig/fig_read.hpp"
@@ -56,12 +55,6 @@ const KiwiValue* text_style_node(const FigMapContext& ctx, FigLayerStack stack) 
     return fig_text(it->second->find("styleType")) == "TEXT" ? it->second : nullptr;
 }
 
-std::uint64_t saturated(double d) {
-    if (!(d > 0)) return 0;
-    if (d >= 18446744073709551616.0) return std::numeric_limits<std::uint64_t>::max();
-    return static_cast<std::uint64_t>(d);
-}
-
 void style_overrides(Json& node, const KiwiValue* data, std::optional<double> base_size) {
     const KiwiValue* ids = data->find("characterStyleIDs");
     if (!ids || !ids->is(KiwiValue::Kind::Array)) return;
@@ -69,8 +62,8 @@ void style_overrides(Json& node, const KiwiValue* data, std::optional<double> ba
     bool any = false;
     for (const KiwiValue& e : ids->items()) {
         if (const auto n = fig_number(&e)) {
-            list.push_back(saturated(*n));
-            any = any || saturated(*n) != 0;
+            list.push_back(fig_saturate_u64(*n));
+            any = any || fig_saturate_u64(*n) != 0;
         }
     }
     if (!any) return;
@@ -85,7 +78,7 @@ void style_overrides(Json& node, const KiwiValue* data, std::optional<double> ba
             if (const KiwiValue* paints = e.find("fillPaints")) {
                 style["fills"] = fig_map_paints(paints->is(KiwiValue::Kind::Array) ? paints : nullptr);
             }
-            table[std::to_string(saturated(*id))] = std::move(style);
+            table[std::to_string(fig_saturate_u64(*id))] = std::move(style);
         }
     }
     node["characterStyleOverrides"] = std::move(list);

@@ -94,6 +94,11 @@ inline std::optional<std::string_view> fig_text_field(const KiwiValue* v, std::s
     return fig_text(fig_field(v, name));
 }
 
+// A number as an unsigned 64-bit integer: fraction dropped, below 0 gives 0, 2^64 and above the largest.
+std::uint64_t fig_saturate_u64(double d) noexcept;
+// A number value so converted (ids, blob indexes); none when it isn't a finite number.
+std::optional<std::uint64_t> fig_u64(const KiwiValue* v) noexcept;
+
 // "{sessionID}:{localID}" of an id record, each saturated to an unsigned 64-bit integer.
 std::optional<std::string> fig_guid_id(const KiwiValue* v);
 inline constexpr std::string_view kFigNullGuid = "4294967295:4294967295";

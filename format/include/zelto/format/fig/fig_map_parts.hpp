@@ -62,8 +62,6 @@ inline constexpr std::uint64_t kFigMaxPathCommands = 200'000;
 // The text of a path blob: "M 0 0 L 10 0 Z", shortest float texts without exponent; damaged when a
 // command byte is above 4, a command is cut short, a coordinate isn't finite or there are too many.
 FigPathText fig_path_text(std::span<const std::uint8_t> blob);
-// A blob index: truncated, saturated; none when the field isn't a finite number.
-std::optional<std::uint64_t> fig_blob_index(const KiwiValue* v);
 // The outline geometry of stars, polygons and vectors, and the point count and inner radius.
 void fig_map_geometry(FigMapContext& ctx, Json& node, FigLayerStack stack);
 
