@@ -1,5 +1,5 @@
 #pragma once
-// The pieces of the import mapping that the entry composes: the node walk and the variables.
+// The parts of the import mapping that the entry composes: the node walk and the variables.
 #include <map>
 #include <memory>
 #include <optional>
