@@ -1,9 +1,14 @@
 // Exchange files of 10,000 mixed layers: the export (goal: at most three times the native save of the
 // same document), the read up to the decoded message (at most the export), the schema compile (1 ms or
-// less) and the message encode (at most twice the decode of the same message).
+// less) and the message encode (at most twice the decode of the same message). The import mapping of the
+// decoded message: at most the decode; one path blob shared by 200,000 layers at most twice 200,000
+// layers with a small blob each.
 #include <benchmark/benchmark.h>
 
+#include <cstring>
+
 #include "zelto/format/fig/fig_export.hpp"
+#include "zelto/format/fig/fig_map.hpp"
 #include "zelto/format/fig/fig_read.hpp"
 #include "zelto/format/fig/fig_writer.hpp"
 #include "zelto/format/fig/kiwi_encode.hpp"
@@ -61,6 +66,64 @@ void BM_FigDecode(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_FigDecode)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+void BM_FigMap(benchmark::State& state) {
+    const auto bytes = export_fig_file(document(layers_of(state)), std::nullopt).value().bytes;
+    const auto file = fig_read_file(bytes);
+    if (!file) return state.SkipWithError(file.error().c_str());
+    for (auto _ : state) {
+        auto r = map_fig_message(file->message.root, "Bench");
+        benchmark::DoNotOptimize(r);
+    }
+}
+BENCHMARK(BM_FigMap)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+KiwiValue guid_of(std::uint64_t local) {
+    return KiwiValue::object({{"sessionID", KiwiValue::uint(1)}, {"localID", KiwiValue::uint(local)}});
+}
+
+// A page of vector layers, layer i drawing blob `blob_of(i)`; each blob is ten line commands.
+KiwiValue vector_page(std::uint64_t layers, std::uint64_t blobs, bool shared) {
+    std::vector<KiwiValue> nodes;
+    nodes.push_back(KiwiValue::object({{"guid", guid_of(0)}, {"type", KiwiValue::enumeration("DOCUMENT")}}));
+    nodes.push_back(KiwiValue::object({{"guid", guid_of(1)}, {"type", KiwiValue::enumeration("CANVAS")},
+                                       {"parentIndex", KiwiValue::object({{"guid", guid_of(0)}, {"position", KiwiValue::str("a")}})}}));
+    for (std::uint64_t i = 0; i < layers; ++i) {
+        std::vector<KiwiEntry> path{{"commandsBlob", KiwiValue::uint(shared ? 0 : i % blobs)}};
+        nodes.push_back(KiwiValue::object(
+            {{"guid", guid_of(10 + i)}, {"type", KiwiValue::enumeration("VECTOR")},
+             {"parentIndex", KiwiValue::object({{"guid", guid_of(1)}, {"position", KiwiValue::str(std::to_string(i))}})},
+             {"fillGeometry", KiwiValue::array({KiwiValue::object(std::move(path))})}}));
+    }
+    std::vector<KiwiValue> blob_list;
+    for (std::uint64_t b = 0; b < blobs; ++b) {
+        std::vector<std::uint8_t> bytes;
+        for (int c = 0; c < 10; ++c) {
+            bytes.push_back(2);
+            for (const float v : {static_cast<float>(b), static_cast<float>(c) * 0.5f}) {
+                std::uint8_t raw[4];
+                std::memcpy(raw, &v, 4);
+                bytes.insert(bytes.end(), raw, raw + 4);
+            }
+        }
+        blob_list.push_back(KiwiValue::object({{"bytes", KiwiValue::bytes(std::move(bytes))}}));
+    }
+    return KiwiValue::object({{"nodeChanges", KiwiValue::array(std::move(nodes))}, {"blobs", KiwiValue::array(std::move(blob_list))}});
+}
+
+void BM_FigMapSharedBlob(benchmark::State& state) {
+    const auto n = static_cast<std::uint64_t>(state.range(0));
+    const KiwiValue m = vector_page(n, 1, true);
+    for (auto _ : state) benchmark::DoNotOptimize(map_fig_message(m, "Bench"));
+}
+BENCHMARK(BM_FigMapSharedBlob)->Arg(200000)->Unit(benchmark::kMillisecond);
+
+void BM_FigMapDistinctBlobs(benchmark::State& state) {
+    const auto n = static_cast<std::uint64_t>(state.range(0));
+    const KiwiValue m = vector_page(n, n, false);
+    for (auto _ : state) benchmark::DoNotOptimize(map_fig_message(m, "Bench"));
+}
+BENCHMARK(BM_FigMapDistinctBlobs)->Arg(200000)->Unit(benchmark::kMillisecond);
 
 void BM_KiwiSchemaCompile(benchmark::State& state) {
     for (auto _ : state) {

@@ -51,8 +51,7 @@ struct FigImported {
 
 // The whole import: the read above, the message mapped to REST-shaped file JSON named by `meta.json`
 // or the fallback, and the REST tree import with images from the package; the mapping's warnings
-// first, then the REST import's reworded. Until the mapping joins the build, a file that reads
-// cleanly is refused with "not available: this build can't map .fig files yet".
+// first, then the REST import's reworded.
 [[nodiscard]] std::expected<FigImported, std::string> import_fig_file(std::span<const std::uint8_t> bytes,
                                                                       const std::string& fallback_name);
 

@@ -1,0 +1,23 @@
+#pragma once
+// The import mapping of an exchange file: its decoded message becomes the REST-shaped file JSON that
+// the REST tree import reads, with warnings for what was left out. It never fails.
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "zelto/base/json.hpp"
+#include "zelto/format/fig/kiwi_value.hpp"
+
+namespace zelto {
+
+struct FigMapped {
+    Json file;
+    std::vector<std::string> warnings;
+};
+
+// The message root and the document's name: pages with their layers and flows, style definitions
+// and the style, component and component set entries the layers recorded, and the variables under
+// "meta".
+[[nodiscard]] FigMapped map_fig_message(const KiwiValue& message, std::string_view name);
+
+}  // namespace zelto

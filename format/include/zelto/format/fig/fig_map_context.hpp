@@ -1,0 +1,136 @@
+#pragma once
+// The state of one mapping run and the rules by which every mapper reads the decoded message: the
+// first field of a name decides, a text is a Str or an enum name, a number is a bool, int, uint or
+// float taken as f64 (not finite counts as absent), and a layer's property is read from its layer
+// stack, last record first.
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
+#include <vector>
+
+#include "zelto/base/json.hpp"
+#include "zelto/format/fig/kiwi_value.hpp"
+
+namespace zelto {
+
+// The records that stand for one layer, least specific first (the node, then its overrides).
+// Also called the record chain.
+using FigLayerStack = std::span<const KiwiValue* const>;
+
+struct FigChildEntry {
+    std::string position;
+    std::string guid;
+};
+
+inline constexpr std::uint64_t kFigMaxDepth = 256;
+inline constexpr std::uint64_t kFigMaxLayers = 200'000;
+// Every call of the node walk counts, produced or not: records that never become layers (under a
+// component instanced many times) would otherwise cost unbounded time.
+inline constexpr std::uint64_t kFigMaxVisits = 10 * kFigMaxLayers;
+inline constexpr std::size_t kFigMaxWarnings = 200;
+// Path commands, network records and override entries written, over the whole import.
+inline constexpr std::uint64_t kFigOutputBudget = 50'000'000;
+
+struct FigLimits {
+    std::uint64_t depth = kFigMaxDepth;
+    std::uint64_t layers = kFigMaxLayers;
+    std::uint64_t visits = kFigMaxVisits;
+    std::uint64_t output = kFigOutputBudget;
+};
+
+// A path blob decoded once per run, however many layers refer to it.
+struct FigPathText {
+    std::string text;
+    std::uint64_t commands = 0;
+    bool damaged = false;
+};
+
+// Also called the import state: one per run, dropped when the run returns. It refers to records and
+// blobs of the decoded message, which outlives it.
+struct FigMapContext {
+    std::vector<std::span<const std::uint8_t>> blobs;
+    std::vector<std::string> warnings;
+    std::map<std::string, const KiwiValue*, std::less<>> nodes;                  // nodes_by_guid
+    std::map<std::string, std::vector<FigChildEntry>, std::less<>> children;     // children_by_parent
+    std::map<std::string, std::pair<std::string, std::string>, std::less<>> prop_defs;  // property_defs
+    Json styles = Json::object();
+    Json components = Json::object();
+    Json component_sets = Json::object();
+    std::uint64_t mapped_count = 0;  // layer_count
+
+    FigLimits limits;
+    std::uint64_t visits = 0;
+    std::uint64_t output_spent = 0;
+    // Ids of the layers produced outside instances, so one record listed under two parents is
+    // produced once.
+    std::unordered_set<std::string> produced;
+    std::unordered_set<std::string> warning_set;
+    std::unordered_map<std::uint64_t, FigPathText> path_cache;
+};
+
+// The warning once per text, in order of first report; past 200 distinct texts one closing note
+// stands for the rest. Also called fig_map_warn.
+void fig_warn(FigMapContext& ctx, std::string_view text);
+// A text of the file as it goes into a warning: control characters dropped.
+std::string fig_warn_placeholder(std::string_view text);
+// Takes n units of the output budget; false (and the warning) once it is spent.
+bool fig_spend_output(FigMapContext& ctx, std::uint64_t n);
+
+// Reading rules.
+const KiwiValue* fig_field(const KiwiValue* v, std::string_view name) noexcept;
+std::optional<std::string_view> fig_text(const KiwiValue* v) noexcept;
+std::optional<double> fig_number(const KiwiValue* v) noexcept;
+bool fig_flag(const KiwiValue* v) noexcept;
+// A record with at least one field.
+bool fig_has_fields(const KiwiValue* v) noexcept;
+inline std::optional<std::string_view> fig_text_field(const KiwiValue* v, std::string_view name) noexcept {
+    return fig_text(fig_field(v, name));
+}
+
+// A number as an unsigned 64-bit integer: fraction dropped, below 0 gives 0, 2^64 and above the largest.
+std::uint64_t fig_saturate_u64(double d) noexcept;
+// A number value so converted (ids, blob indexes); none when it isn't a finite number.
+std::optional<std::uint64_t> fig_u64(const KiwiValue* v) noexcept;
+
+// "{sessionID}:{localID}" of an id record, each saturated to an unsigned 64-bit integer.
+std::optional<std::string> fig_guid_id(const KiwiValue* v);
+inline constexpr std::string_view kFigNullGuid = "4294967295:4294967295";
+// The id of a reference record's `guid`; the null GUID names nothing.
+std::optional<std::string> fig_ref_guid_id(const KiwiValue* v);
+
+// Layered lookup: the field of the last record in the stack that has it, or none.
+const KiwiValue* fig_layer_field(FigLayerStack stack, std::string_view name) noexcept;
+std::optional<std::string_view> fig_layer_text(FigLayerStack stack, std::string_view name) noexcept;
+std::optional<bool> fig_layer_flag(FigLayerStack stack, std::string_view name) noexcept;
+inline const KiwiValue* fig_layer_arc_data(FigLayerStack stack) noexcept { return fig_layer_field(stack, "arcData"); }
+// Writes the deciding field's text under the key; a field of another kind writes nothing.
+// Also called fig_copy_text.
+void fig_copy_text_field(Json& object, FigLayerStack stack, std::string_view field, std::string_view key);
+// The characters of the nearest `textData`, when they are not blank.
+std::optional<std::string> fig_nearest_characters(FigLayerStack stack);
+// The characters of a record's `textValue`, an empty text included. Also called fig_assigned_text.
+std::optional<std::string> fig_text_value_characters(const KiwiValue* v);
+
+// The children of a parent in their sorted order; empty when it has none. Also called fig_child_guids.
+const std::vector<FigChildEntry>& fig_children_of(const FigMapContext& ctx, std::string_view parent);
+
+struct FigTypedNode {
+    std::string_view key;
+    std::string_view id;
+    const KiwiValue* record;
+};
+// Every live record of a type, by its order field's text (or that field's `position`) then by id.
+std::vector<FigTypedNode> fig_nodes_of_type(const FigMapContext& ctx, std::string_view type,
+                                            std::string_view order_field);
+
+// A number as a JSON float, null when not finite.
+Json fig_json_number(double v);
+
+}  // namespace zelto

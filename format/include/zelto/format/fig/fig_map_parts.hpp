@@ -1,0 +1,85 @@
+#pragma once
+// The parts of the import mapping that the entry composes: the node walk and the variables.
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "zelto/format/fig/fig_map.hpp"
+#include "zelto/format/fig/fig_map_context.hpp"
+#include "zelto/format/fig/fig_map_values.hpp"
+
+namespace zelto {
+
+// The state under which the layers inside an instance are mapped. A nested instance's scope points
+// at its parent's and holds only its own additions, so nested instances never copy override maps;
+// a lookup walks the chain.
+struct FigInstanceScope {
+    std::string outer_id;
+    std::vector<std::string> guid_path;
+    std::vector<std::string> visited;
+    std::map<std::vector<std::string>, std::vector<const KiwiValue*>> overrides;
+    std::map<std::string, const KiwiValue*, std::less<>> assignments;
+    std::string main_component;
+    std::shared_ptr<const FigInstanceScope> parent;
+};
+
+// The override records for a path, the outermost scope's first.
+std::vector<const KiwiValue*> fig_scope_overrides(const FigInstanceScope& scope, const std::vector<std::string>& path);
+// The record assigned to a property definition, the innermost scope deciding.
+const KiwiValue* fig_scope_assignment(const FigInstanceScope& scope, std::string_view def);
+
+// One layer and its subtree as a REST node, or none (left out). Also called fig_map_node.
+std::optional<Json> map_fig_node(FigMapContext& ctx, std::string_view guid, const FigInstanceScope* scope,
+                                 const FigAffine& parent, FigLayerStack parent_stack, std::uint64_t depth);
+
+// The REST type of a kiwi type and the note of its conversion; none for records that are never layers.
+struct FigNodeType {
+    std::string_view rest;
+    std::string_view note;
+};
+std::optional<FigNodeType> fig_node_type(std::string_view kiwi, FigLayerStack stack);
+
+// The common properties of a layer, in their order: visibility to transform, paints, effects and
+// the style references behind them.
+void fig_map_node_properties(FigMapContext& ctx, Json& node, FigLayerStack stack, std::string_view rest,
+                             const FigAffine& parent, FigLayerStack parent_stack);
+// The style node that a layer refers to by its id field or, failing that, its inherit field; records
+// the reference under the kind and the style in the context's `styles`.
+const KiwiValue* fig_resolve_style(FigMapContext& ctx, FigLayerStack stack, std::string_view id_field,
+                                   std::string_view inherit_field, std::string_view kind, Json& refs);
+
+// A stored outline of more bytes than this is not read.
+inline constexpr std::size_t kFigOutlinedStrokeMax = 1'048'576;
+// Stroke settings, corners and the constraints every layer gets.
+void fig_map_strokes_corners_constraints(Json& node, FigLayerStack stack);
+std::string fig_map_constraint(FigLayerStack stack, std::string_view field, std::string_view min_word,
+                               std::string_view max_word, std::string_view stretch_word);
+
+inline constexpr std::uint64_t kFigMaxPathCommands = 200'000;
+// The text of a path blob: "M 0 0 L 10 0 Z", shortest float texts without exponent; damaged when a
+// command byte is above 4, a command is cut short, a coordinate isn't finite or there are too many.
+FigPathText fig_path_text(std::span<const std::uint8_t> blob);
+// The outline geometry of stars, polygons and vectors, and the point count and inner radius.
+void fig_map_geometry(FigMapContext& ctx, Json& node, FigLayerStack stack);
+
+// The REST text style of a record chain; the default font size stands in for a missing one in the
+// letter spacing.
+Json fig_map_text_style(FigLayerStack chain, std::optional<double> default_size);
+// The text of a text layer: characters, style, overrides and line types.
+void map_fig_text(const FigMapContext& ctx, Json& node, FigLayerStack stack);
+
+// The text layer "{frame id};text" of a layer that imports as a frame with its text, inset in the
+// frame; none without visible text or at the layer limit.
+std::optional<Json> map_fig_text_child(FigMapContext& ctx, const Json& frame, FigLayerStack stack, std::string_view frame_id,
+                                       bool sticky);
+
+// The local variables JSON of the node table, when it has a collection.
+std::optional<Json> fig_map_variables(const FigMapContext& ctx);
+
+// The entry with limits of its own, for tests of the bounds.
+FigMapped map_fig_message_limited(const KiwiValue& message, std::string_view name, const FigLimits& limits);
+
+}  // namespace zelto

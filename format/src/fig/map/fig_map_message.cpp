@@ -1,0 +1,208 @@
+// The entry of the import mapping: index the records, order the children, build the pages with
+// their flows, then the variables and the style definitions.
+#include <algorithm>
+
+#include "zelto/format/fig/fig_map_parts.hpp"
+
+namespace zelto {
+
+namespace {
+
+bool never_a_child(const KiwiValue& record) {
+    const auto type = fig_text(record.find("type"));
+    return type && (*type == "VARIABLE" || *type == "VARIABLE_SET");
+}
+
+void index_records(FigMapContext& ctx, const KiwiValue& message) {
+    const KiwiValue* list = fig_field(&message, "nodeChanges");
+    if (!list || !list->is(KiwiValue::Kind::Array)) return;
+    for (const KiwiValue& record : list->items()) {
+        if (!record.is(KiwiValue::Kind::Object)) continue;
+        auto id = fig_guid_id(record.find("guid"));
+        if (!id) continue;
+        if (fig_text(record.find("phase")) == "REMOVED") continue;
+        const KiwiValue* parent = record.find("parentIndex");
+        if (parent && parent->is(KiwiValue::Kind::Object) && !never_a_child(record)) {
+            if (auto parent_id = fig_guid_id(parent->find("guid"))) {
+                const auto position = fig_text(parent->find("position")).value_or(std::string_view());
+                ctx.children[*parent_id].push_back({std::string(position), *id});
+            }
+        }
+        if (const KiwiValue* defs = record.find("componentPropDefs"); defs && defs->is(KiwiValue::Kind::Array)) {
+            for (const KiwiValue& def : defs->items()) {
+                if (!def.is(KiwiValue::Kind::Object)) continue;
+                const auto def_id = fig_guid_id(def.find("id"));
+                const auto name = fig_text(def.find("name"));
+                const auto type = fig_text(def.find("type"));
+                if (!def_id || !name || !type) continue;
+                ctx.prop_defs[*def_id] = {std::string(*name) + "#" + *def_id, std::string(*type)};
+            }
+        }
+        ctx.nodes[std::move(*id)] = &record;
+    }
+}
+
+void order_children(FigMapContext& ctx) {
+    for (auto& [parent, list] : ctx.children) {
+        std::stable_sort(list.begin(), list.end(), [](const FigChildEntry& a, const FigChildEntry& b) {
+            return a.position != b.position ? a.position < b.position : a.guid < b.guid;
+        });
+        list.erase(std::unique(list.begin(), list.end(),
+                               [](const FigChildEntry& a, const FigChildEntry& b) { return a.guid == b.guid; }),
+                   list.end());
+    }
+}
+
+void collect_blobs(FigMapContext& ctx, const KiwiValue& message) {
+    const KiwiValue* list = fig_field(&message, "blobs");
+    if (!list || !list->is(KiwiValue::Kind::Array)) return;
+    ctx.blobs.reserve(list->items().size());
+    for (const KiwiValue& blob : list->items()) {
+        const KiwiValue* bytes = blob.is(KiwiValue::Kind::Object) ? blob.find("bytes") : nullptr;
+        if (bytes && bytes->is(KiwiValue::Kind::Bytes)) {
+            ctx.blobs.emplace_back(bytes->as_bytes());
+        } else {
+            ctx.blobs.emplace_back();
+        }
+    }
+}
+
+struct Flow {
+    std::string position;
+    Json point;
+};
+
+std::optional<Json> build_page(FigMapContext& ctx, const std::string& id) {
+    const auto found = ctx.nodes.find(id);
+    if (found == ctx.nodes.end()) return std::nullopt;
+    const KiwiValue* record = found->second;
+    if (!fig_has_fields(record) || fig_text(record->find("type")) != "CANVAS") {
+        fig_warn(ctx, "document children other than pages were skipped");
+        return std::nullopt;
+    }
+    if (fig_flag(record->find("internalOnly"))) return std::nullopt;
+    const KiwiValue* const chain[] = {record};
+    Json page = Json::object();
+    page["id"] = id;
+    page["type"] = "CANVAS";
+    fig_copy_text_field(page, chain, "name", "name");
+    if (const KiwiValue* bg = record->find("backgroundColor")) page["backgroundColor"] = fig_map_color(bg);
+    if (const KiwiValue* bg = record->find("prototypeBackgroundColor")) {
+        page["prototypeBackgrounds"] = Json::array({fig_map_color(bg)});
+    }
+    std::vector<Flow> flows;
+    Json children = Json::array();
+    for (const auto& child : fig_children_of(ctx, id)) {
+        const auto node = ctx.nodes.find(child.guid);
+        if (node != ctx.nodes.end()) {
+            if (const KiwiValue* start = node->second->find("prototypeStartingPoint")) {
+                const auto name = fig_text(fig_field(start, "name"));
+                flows.push_back({std::string(fig_text(fig_field(start, "position")).value_or(std::string_view())),
+                                 Json{{"nodeId", child.guid},
+                                      {"name", name && !name->empty() ? std::string(*name) : std::string("Flow")}}});
+            }
+        }
+        if (auto layer = map_fig_node(ctx, child.guid, nullptr, FigAffine{}, {}, 0)) children.push_back(std::move(*layer));
+    }
+    if (!flows.empty()) {
+        std::stable_sort(flows.begin(), flows.end(), [](const Flow& a, const Flow& b) { return a.position < b.position; });
+        Json points = Json::array();
+        for (auto& f : flows) points.push_back(std::move(f.point));
+        page["flowStartingPoints"] = std::move(points);
+    }
+    page["children"] = std::move(children);
+    return page;
+}
+
+Json build_document(FigMapContext& ctx) {
+    std::string doc_id = "0:0";
+    std::vector<std::string> candidates;
+    bool has_document = false;
+    for (const auto& [id, record] : ctx.nodes) {
+        if (fig_text(fig_field(record, "type")) == "DOCUMENT") {
+            doc_id = id;
+            has_document = true;
+            break;
+        }
+    }
+    if (has_document) {
+        for (const auto& c : fig_children_of(ctx, doc_id)) candidates.push_back(c.guid);
+    } else {
+        for (const auto& [id, record] : ctx.nodes) {
+            if (fig_text(fig_field(record, "type")) == "CANVAS") candidates.push_back(id);
+        }
+    }
+    Json pages = Json::array();
+    for (const auto& id : candidates) {
+        if (auto page = build_page(ctx, id)) pages.push_back(std::move(*page));
+    }
+    if (pages.empty()) fig_warn(ctx, "the file has no pages");
+    return Json{{"id", doc_id}, {"type", "DOCUMENT"}, {"children", std::move(pages)}};
+}
+
+bool is_style_type(std::optional<std::string_view> t) {
+    return t == "FILL" || t == "TEXT" || t == "EFFECT" || t == "GRID";
+}
+
+void build_style_definitions(FigMapContext& ctx, Json& out) {
+    struct StyleRecord {
+        std::string_view position;
+        std::string_view id;
+        const KiwiValue* record;
+    };
+    std::vector<StyleRecord> styles;
+    for (const auto& [id, record] : ctx.nodes) {
+        if (!fig_has_fields(record) || fig_flag(record->find("isSoftDeleted")) ||
+            fig_flag(record->find("isSoftDeletedStyle")) || !is_style_type(fig_text(record->find("styleType")))) {
+            continue;
+        }
+        styles.push_back({fig_text(record->find("sortPosition")).value_or(std::string_view()), id, record});
+    }
+    std::stable_sort(styles.begin(), styles.end(), [](const StyleRecord& a, const StyleRecord& b) {
+        return a.position != b.position ? a.position < b.position : a.id < b.id;
+    });
+    // Style records are trees of their own: a layer of the pages may stand as a style as well.
+    ctx.produced.clear();
+    Json definitions = Json::array();
+    for (const auto& s : styles) {
+        auto node = map_fig_node(ctx, s.id, nullptr, FigAffine{}, {}, 0);
+        if (!node) break;
+        const KiwiValue* description = s.record->find("styleDescription");
+        if (!description) description = s.record->find("description");
+        definitions.push_back(Json{{"id", std::string(s.id)},
+                                   {"name", std::string(fig_text(s.record->find("name")).value_or("Style"))},
+                                   {"description", std::string(fig_text(description).value_or(""))},
+                                   {"styleType", std::string(*fig_text(s.record->find("styleType")))},
+                                   {"node", std::move(*node)}});
+    }
+    if (!definitions.empty()) out["styleDefinitions"] = std::move(definitions);
+}
+
+}  // namespace
+
+FigMapped map_fig_message_limited(const KiwiValue& message, std::string_view name, const FigLimits& limits) {
+    FigMapContext ctx;
+    ctx.limits = limits;
+    index_records(ctx, message);
+    order_children(ctx);
+    collect_blobs(ctx, message);
+
+    Json out = Json::object();
+    out["name"] = std::string(name);
+    out["document"] = build_document(ctx);
+    if (!ctx.styles.empty()) out["styles"] = std::move(ctx.styles);
+    if (!ctx.components.empty()) out["components"] = std::move(ctx.components);
+    if (!ctx.component_sets.empty()) out["componentSets"] = std::move(ctx.component_sets);
+    ctx.styles = Json::object();
+    ctx.components = Json::object();
+    ctx.component_sets = Json::object();
+    if (auto meta = fig_map_variables(ctx)) out["meta"] = std::move(*meta);
+    build_style_definitions(ctx, out);
+    return {std::move(out), std::move(ctx.warnings)};
+}
+
+FigMapped map_fig_message(const KiwiValue& message, std::string_view name) {
+    return map_fig_message_limited(message, name, FigLimits{});
+}
+
+}  // namespace zelto

@@ -1,0 +1,216 @@
+// The walk over the node tree: limits, layer stacks and ids, the type table, property references
+// and children.
+#include <array>
+
+#include <fmt/format.h>
+
+#include "zelto/format/fig/fig_map_parts.hpp"
+
+namespace zelto {
+
+namespace {
+
+constexpr std::string_view kFramesWithText = "frames with their text";
+
+struct TypeRow {
+    std::string_view kiwi;
+    std::string_view rest;
+    std::string_view note;
+};
+
+constexpr std::array kTypeTable{
+    TypeRow{"SYMBOL", "COMPONENT", ""},
+    TypeRow{"ROUNDED_RECTANGLE", "RECTANGLE", ""},
+    TypeRow{"TABLE", "FRAME", kFramesWithText},
+    TypeRow{"STAMP", "FRAME", kFramesWithText},
+    TypeRow{"MEDIA", "FRAME", kFramesWithText},
+    TypeRow{"SLIDE", "FRAME", kFramesWithText},
+    TypeRow{"STICKY", "FRAME", kFramesWithText},
+    TypeRow{"WIDGET", "FRAME", kFramesWithText},
+    TypeRow{"MODULE", "FRAME", kFramesWithText},
+    TypeRow{"SLIDE_ROW", "FRAME", kFramesWithText},
+    TypeRow{"CODE_BLOCK", "FRAME", kFramesWithText},
+    TypeRow{"TABLE_CELL", "FRAME", kFramesWithText},
+    TypeRow{"SLIDE_GRID", "FRAME", kFramesWithText},
+    TypeRow{"SHAPE_WITH_TEXT", "FRAME", kFramesWithText},
+    TypeRow{"INTERACTIVE_SLIDE_ELEMENT", "FRAME", kFramesWithText},
+    TypeRow{"CONNECTOR", "VECTOR", "vectors"},
+    TypeRow{"HIGHLIGHT", "VECTOR", "vectors"},
+    TypeRow{"WASHI_TAPE", "VECTOR", "vectors"},
+    TypeRow{"TEXT_PATH", "TEXT", "text off its path"},
+};
+
+std::string type_words(std::string_view kiwi) {
+    std::string out;
+    for (const char c : fig_warn_placeholder(kiwi)) {
+        out.push_back(c == '_' ? ' ' : (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c);
+    }
+    return out;
+}
+
+std::string layer_limit_text(const FigMapContext& ctx) {
+    return fmt::format("the file has more than {} layers; the rest were skipped", ctx.limits.layers);
+}
+
+struct PropertyRef {
+    std::string_view field;
+    std::string_view key;
+};
+constexpr std::array kPropertyRefs{PropertyRef{"OVERRIDDEN_SYMBOL_ID", "mainComponent"},
+                                   PropertyRef{"TEXT_DATA", "characters"}, PropertyRef{"VISIBLE", "visible"}};
+
+void apply_assignment(Json& node, std::string_view key, const KiwiValue* assigned) {
+    if (key == "visible") {
+        const KiwiValue* b = fig_field(assigned, "boolValue");
+        if (b && b->is(KiwiValue::Kind::Bool)) node["visible"] = b->as_bool();
+    } else if (key == "characters") {
+        if (auto t = fig_text_value_characters(assigned)) node["characters"] = std::move(*t);
+    }
+}
+
+void map_property_references(FigMapContext& ctx, Json& node, FigLayerStack stack, const FigInstanceScope* scope) {
+    const KiwiValue* map = fig_layer_field(stack, "parameterConsumptionMap");
+    const KiwiValue* entries = fig_field(map, "entries");
+    if (!entries || !entries->is(KiwiValue::Kind::Array)) return;
+    Json refs = Json::object();
+    for (const KiwiValue& e : entries->items()) {
+        if (!e.is(KiwiValue::Kind::Object)) continue;
+        const auto field = fig_text(e.find("variableField"));
+        if (!field) continue;
+        const PropertyRef* row = nullptr;
+        for (const auto& r : kPropertyRefs) {
+            if (r.field == *field) row = &r;
+        }
+        if (!row) continue;
+        const KiwiValue* data = e.find("variableData");
+        const KiwiValue* value = data && data->is(KiwiValue::Kind::Object) ? data->find("value") : nullptr;
+        const KiwiValue* ref = value && value->is(KiwiValue::Kind::Object) ? value->find("propRefValue") : nullptr;
+        const auto def = ref && ref->is(KiwiValue::Kind::Object) ? fig_guid_id(ref->find("defId")) : std::nullopt;
+        if (!def) continue;
+        if (const auto it = ctx.prop_defs.find(*def); it != ctx.prop_defs.end()) refs[std::string(row->key)] = it->second.first;
+        if (scope) {
+            if (const KiwiValue* assigned = fig_scope_assignment(*scope, *def)) apply_assignment(node, row->key, assigned);
+        }
+    }
+    if (!refs.empty()) node["componentPropertyReferences"] = std::move(refs);
+}
+
+void map_kind_fields(Json& node, std::string_view rest, FigLayerStack stack) {
+    if (rest == "ELLIPSE") {
+        if (const KiwiValue* arc = fig_layer_arc_data(stack)) {
+            Json out = Json::object();
+            for (const std::string_view name : {"startingAngle", "endingAngle", "innerRadius"}) {
+                if (const auto n = fig_number(fig_field(arc, name))) out[std::string(name)] = *n;
+            }
+            node["arcData"] = std::move(out);
+        }
+    } else if (rest == "BOOLEAN_OPERATION") {
+        if (const auto op = fig_layer_text(stack, "booleanOperation")) {
+            node["booleanOperation"] = *op == "XOR" ? std::string("EXCLUDE") : std::string(*op);
+        }
+    }
+}
+
+}  // namespace
+
+std::vector<const KiwiValue*> fig_scope_overrides(const FigInstanceScope& scope, const std::vector<std::string>& path) {
+    std::vector<const FigInstanceScope*> chain;
+    for (const FigInstanceScope* s = &scope; s; s = s->parent.get()) chain.push_back(s);
+    std::vector<const KiwiValue*> out;
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+        if (const auto found = (*it)->overrides.find(path); found != (*it)->overrides.end()) {
+            out.insert(out.end(), found->second.begin(), found->second.end());
+        }
+    }
+    return out;
+}
+
+const KiwiValue* fig_scope_assignment(const FigInstanceScope& scope, std::string_view def) {
+    for (const FigInstanceScope* s = &scope; s; s = s->parent.get()) {
+        if (const auto it = s->assignments.find(def); it != s->assignments.end()) return it->second;
+    }
+    return nullptr;
+}
+
+std::optional<FigNodeType> fig_node_type(std::string_view kiwi, FigLayerStack stack) {
+    if (kiwi == "VARIABLE" || kiwi == "VARIABLE_SET") return std::nullopt;
+    if (kiwi == "FRAME") {
+        if (fig_layer_flag(stack, "isStateGroup") == true) return FigNodeType{"COMPONENT_SET", ""};
+        if (fig_layer_flag(stack, "resizeToFit") == true) return FigNodeType{"GROUP", ""};
+        return FigNodeType{"FRAME", ""};
+    }
+    for (const auto& row : kTypeTable) {
+        if (row.kiwi == kiwi) return FigNodeType{row.rest, row.note};
+    }
+    return FigNodeType{kiwi, ""};
+}
+
+std::optional<Json> map_fig_node(FigMapContext& ctx, std::string_view guid, const FigInstanceScope* scope,
+                                 const FigAffine& parent, FigLayerStack parent_stack, std::uint64_t depth) {
+    if (++ctx.visits > ctx.limits.visits) {
+        fig_warn(ctx, layer_limit_text(ctx));
+        return std::nullopt;
+    }
+    if (depth > ctx.limits.depth) {
+        fig_warn(ctx, fmt::format("layers nested deeper than {} levels were skipped", ctx.limits.depth));
+        return std::nullopt;
+    }
+    if (ctx.mapped_count >= ctx.limits.layers) {
+        fig_warn(ctx, layer_limit_text(ctx));
+        return std::nullopt;
+    }
+    const auto found = ctx.nodes.find(guid);
+    if (found == ctx.nodes.end()) return std::nullopt;
+
+    std::vector<const KiwiValue*> stack{found->second};
+    std::string id;
+    if (scope) {
+        std::vector<std::string> path = scope->guid_path;
+        path.emplace_back(guid);
+        const auto extra = fig_scope_overrides(*scope, path);
+        stack.insert(stack.end(), extra.begin(), extra.end());
+        id = "I" + scope->outer_id;
+        for (const auto& g : path) id += ";" + g;
+    } else {
+        id = std::string(guid);
+    }
+
+    const std::string_view kiwi_type = fig_layer_text(stack, "type").value_or(std::string_view());
+    const auto type = fig_node_type(kiwi_type, stack);
+    if (!type) return std::nullopt;
+    if (!scope && !ctx.produced.insert(id).second) {
+        fig_warn(ctx, "layers listed under more than one parent were imported once");
+        return std::nullopt;
+    }
+    if (!type->note.empty()) fig_warn(ctx, fmt::format("{} layers import as {}", type_words(kiwi_type), type->note));
+    ++ctx.mapped_count;
+
+    Json node = Json::object();
+    node["id"] = id;
+    node["type"] = std::string(type->rest);
+    fig_copy_text_field(node, stack, "name", "name");
+    fig_map_node_properties(ctx, node, stack, type->rest, parent, parent_stack);
+    if (type->rest == "TEXT") map_fig_text(ctx, node, stack);
+    if (type->rest == "STAR" || type->rest == "VECTOR" || type->rest == "REGULAR_POLYGON") fig_map_geometry(ctx, node, stack);
+    map_kind_fields(node, type->rest, stack);
+    map_property_references(ctx, node, stack, scope);
+
+    FigAffine child_transform;
+    if (type->rest == "GROUP" || type->rest == "BOOLEAN_OPERATION") {
+        child_transform = fig_affine_multiply(parent, fig_read_transform(fig_layer_field(stack, "transform")).value_or(FigAffine{}));
+    }
+
+    Json children = Json::array();
+    if (type->rest != "INSTANCE") {
+        for (const auto& child : fig_children_of(ctx, guid)) {
+            if (auto c = map_fig_node(ctx, child.guid, scope, child_transform, stack, depth + 1)) children.push_back(std::move(*c));
+        }
+    }
+    if (type->note == kFramesWithText) {
+        if (auto text = map_fig_text_child(ctx, node, stack, id, kiwi_type == "STICKY")) children.push_back(std::move(*text));
+    }
+    if (!children.empty()) node["children"] = std::move(children);
+    return node;
+}
+
+}  // namespace zelto

@@ -1,0 +1,73 @@
+// The common properties of a layer.
+#include "zelto/format/fig/fig_map_parts.hpp"
+
+namespace zelto {
+
+namespace {
+
+void copy_layer_bool(Json& node, FigLayerStack stack, std::string_view field, std::string_view key) {
+    if (const auto v = fig_layer_flag(stack, field)) node[std::string(key)] = *v;
+}
+
+const KiwiValue* list_or_null(const KiwiValue* v) { return v && v->is(KiwiValue::Kind::Array) ? v : nullptr; }
+
+void map_paints_and_effects(FigMapContext& ctx, Json& node, FigLayerStack stack, std::string_view rest, Json& refs) {
+    const KiwiValue* fill_style = fig_resolve_style(ctx, stack, "styleIdForFill", "inheritFillStyleID", "fill", refs);
+    node["fills"] = fig_map_paints(list_or_null(fill_style ? fill_style->find("fillPaints") : fig_layer_field(stack, "fillPaints")));
+    const KiwiValue* stroke_style =
+        fig_resolve_style(ctx, stack, "styleIdForStrokeFill", "inheritFillStyleIDForStroke", "stroke", refs);
+    node["strokes"] =
+        fig_map_paints(list_or_null(stroke_style ? stroke_style->find("fillPaints") : fig_layer_field(stack, "strokePaints")));
+    const KiwiValue* effect_style = fig_resolve_style(ctx, stack, "styleIdForEffect", "inheritEffectStyleID", "effect", refs);
+    const KiwiValue* effects = list_or_null(effect_style ? effect_style->find("effects") : fig_layer_field(stack, "effects"));
+    if (effects && !effects->items().empty()) node["effects"] = fig_map_effects(effects);
+    if (rest == "TEXT") fig_resolve_style(ctx, stack, "styleIdForText", "inheritTextStyleID", "text", refs);
+}
+
+}  // namespace
+
+const KiwiValue* fig_resolve_style(FigMapContext& ctx, FigLayerStack stack, std::string_view id_field,
+                                   std::string_view inherit_field, std::string_view kind, Json& refs) {
+    auto key = fig_ref_guid_id(fig_layer_field(stack, id_field));
+    if (!key) {
+        const KiwiValue* inherit = fig_layer_field(stack, inherit_field);
+        if (!inherit) return nullptr;
+        key = fig_guid_id(inherit);
+        if (!key || *key == kFigNullGuid) return nullptr;
+    }
+    const auto found = ctx.nodes.find(*key);
+    if (found == ctx.nodes.end()) return nullptr;
+    const KiwiValue* style = found->second;
+    if (!fig_has_fields(style) || !fig_text(style->find("styleType"))) return nullptr;
+    refs[std::string(kind)] = *key;
+    if (!ctx.styles.contains(*key)) {
+        const KiwiValue* description = style->find("styleDescription");
+        if (!description) description = style->find("description");
+        ctx.styles[*key] = Json{{"name", std::string(fig_text(style->find("name")).value_or("Style"))},
+                                {"description", std::string(fig_text(description).value_or(""))}};
+    }
+    return style;
+}
+
+void fig_map_node_properties(FigMapContext& ctx, Json& node, FigLayerStack stack, std::string_view rest,
+                             const FigAffine& parent, FigLayerStack parent_stack) {
+    (void)parent_stack;
+    copy_layer_bool(node, stack, "visible", "visible");
+    copy_layer_bool(node, stack, "locked", "locked");
+    copy_layer_bool(node, stack, "mask", "isMask");
+    if (const auto mask = fig_layer_text(stack, "maskType")) node["maskType"] = *mask == "OUTLINE" ? std::string("VECTOR") : std::string(*mask);
+    if (const auto opacity = fig_number(fig_layer_field(stack, "opacity"))) node["opacity"] = *opacity;
+    if (const auto blend = fig_layer_text(stack, "blendMode"); blend && *blend != "UNSET") node["blendMode"] = std::string(*blend);
+    if (auto size = fig_map_vector(fig_layer_field(stack, "size"))) node["size"] = std::move(*size);
+    const auto own = fig_read_transform(fig_layer_field(stack, "transform")).value_or(FigAffine{});
+    node["relativeTransform"] = fig_transform_json(fig_affine_multiply(parent, own));
+
+    Json refs = Json::object();
+    map_paints_and_effects(ctx, node, stack, rest, refs);
+    if (!refs.empty()) node["styles"] = std::move(refs);
+    fig_map_strokes_corners_constraints(node, stack);
+
+    copy_layer_bool(node, stack, "sectionContentsHidden", "sectionContentsHidden");
+}
+
+}  // namespace zelto

@@ -1,0 +1,176 @@
+// The reading rules every mapper shares, and the warning list.
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include <fmt/format.h>
+
+#include "zelto/document/unicode_text.hpp"
+#include "zelto/format/fig/fig_map_context.hpp"
+
+namespace zelto {
+
+namespace {
+
+constexpr std::string_view kWarningsLeftOut = "\xE2\x80\xA6" "and more warnings were left out";
+constexpr std::string_view kOutputSpent = "the file is too large to import completely; the rest was skipped";
+
+}  // namespace
+
+std::uint64_t fig_saturate_u64(double d) noexcept {
+    if (!(d > 0)) return 0;
+    if (d >= 18446744073709551616.0) return std::numeric_limits<std::uint64_t>::max();
+    return static_cast<std::uint64_t>(d);
+}
+
+std::optional<std::uint64_t> fig_u64(const KiwiValue* v) noexcept {
+    const auto d = fig_number(v);
+    if (!d) return std::nullopt;
+    return fig_saturate_u64(*d);
+}
+
+void fig_warn(FigMapContext& ctx, std::string_view text) {
+    if (ctx.warning_set.contains(std::string(text))) return;
+    if (ctx.warnings.size() >= kFigMaxWarnings) {
+        if (ctx.warning_set.emplace(kWarningsLeftOut).second) ctx.warnings.emplace_back(kWarningsLeftOut);
+        return;
+    }
+    ctx.warning_set.emplace(text);
+    ctx.warnings.emplace_back(text);
+}
+
+std::string fig_warn_placeholder(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (const char c : text) {
+        const auto u = static_cast<unsigned char>(c);
+        if (u < 0x20 || u == 0x7F) continue;
+        out.push_back(c);
+    }
+    return out;
+}
+
+bool fig_spend_output(FigMapContext& ctx, std::uint64_t n) {
+    if (ctx.output_spent > ctx.limits.output || n > ctx.limits.output - ctx.output_spent) {
+        ctx.output_spent = ctx.limits.output + 1;
+        fig_warn(ctx, kOutputSpent);
+        return false;
+    }
+    ctx.output_spent += n;
+    return true;
+}
+
+const KiwiValue* fig_field(const KiwiValue* v, std::string_view name) noexcept {
+    return v ? v->find(name) : nullptr;
+}
+
+std::optional<std::string_view> fig_text(const KiwiValue* v) noexcept {
+    if (!v) return std::nullopt;
+    if (v->is(KiwiValue::Kind::Str)) return std::string_view(v->as_str());
+    if (v->is(KiwiValue::Kind::Enum)) return v->enum_name();
+    return std::nullopt;
+}
+
+std::optional<double> fig_number(const KiwiValue* v) noexcept {
+    if (!v) return std::nullopt;
+    double d = 0;
+    switch (v->kind()) {
+        case KiwiValue::Kind::Bool: d = v->as_bool() ? 1.0 : 0.0; break;
+        case KiwiValue::Kind::Int: d = static_cast<double>(v->as_int()); break;
+        case KiwiValue::Kind::Uint: d = static_cast<double>(v->as_uint()); break;
+        case KiwiValue::Kind::Float: d = static_cast<double>(v->as_float()); break;
+        default: return std::nullopt;
+    }
+    if (!std::isfinite(d)) return std::nullopt;
+    return d;
+}
+
+bool fig_flag(const KiwiValue* v) noexcept { return v && v->is(KiwiValue::Kind::Bool) && v->as_bool(); }
+
+bool fig_has_fields(const KiwiValue* v) noexcept {
+    return v && v->is(KiwiValue::Kind::Object) && !v->entries().empty();
+}
+
+std::optional<std::string> fig_guid_id(const KiwiValue* v) {
+    if (!v || !v->is(KiwiValue::Kind::Object)) return std::nullopt;
+    const auto session = fig_u64(v->find("sessionID"));
+    if (!session) return std::nullopt;
+    const auto local = fig_u64(v->find("localID"));
+    if (!local) return std::nullopt;
+    return fmt::format("{}:{}", *session, *local);
+}
+
+std::optional<std::string> fig_ref_guid_id(const KiwiValue* v) {
+    if (!v || !v->is(KiwiValue::Kind::Object)) return std::nullopt;
+    auto id = fig_guid_id(v->find("guid"));
+    if (id && *id == kFigNullGuid) return std::nullopt;
+    return id;
+}
+
+const KiwiValue* fig_layer_field(FigLayerStack stack, std::string_view name) noexcept {
+    for (auto it = stack.rbegin(); it != stack.rend(); ++it) {
+        if (!fig_has_fields(*it)) continue;
+        if (const KiwiValue* f = (*it)->find(name)) return f;
+    }
+    return nullptr;
+}
+
+std::optional<std::string_view> fig_layer_text(FigLayerStack stack, std::string_view name) noexcept {
+    return fig_text(fig_layer_field(stack, name));
+}
+
+std::optional<bool> fig_layer_flag(FigLayerStack stack, std::string_view name) noexcept {
+    const KiwiValue* f = fig_layer_field(stack, name);
+    if (!f || !f->is(KiwiValue::Kind::Bool)) return std::nullopt;
+    return f->as_bool();
+}
+
+void fig_copy_text_field(Json& object, FigLayerStack stack, std::string_view field, std::string_view key) {
+    if (const auto t = fig_layer_text(stack, field)) object[std::string(key)] = std::string(*t);
+}
+
+std::optional<std::string> fig_nearest_characters(FigLayerStack stack) {
+    const KiwiValue* data = fig_layer_field(stack, "textData");
+    const auto chars = fig_text_field(data, "characters");
+    if (!chars || doc_unicode_is_blank(*chars)) return std::nullopt;
+    return std::string(*chars);
+}
+
+std::optional<std::string> fig_text_value_characters(const KiwiValue* v) {
+    const KiwiValue* value = fig_field(v, "textValue");
+    if (!value || !value->is(KiwiValue::Kind::Object)) return std::nullopt;
+    const auto chars = fig_text_field(value, "characters");
+    if (!chars) return std::nullopt;
+    return std::string(*chars);
+}
+
+const std::vector<FigChildEntry>& fig_children_of(const FigMapContext& ctx, std::string_view parent) {
+    static const std::vector<FigChildEntry> none;
+    const auto it = ctx.children.find(parent);
+    return it == ctx.children.end() ? none : it->second;
+}
+
+std::vector<FigTypedNode> fig_nodes_of_type(const FigMapContext& ctx, std::string_view type,
+                                            std::string_view order_field) {
+    std::vector<FigTypedNode> out;
+    for (const auto& [id, record] : ctx.nodes) {
+        if (!record->is(KiwiValue::Kind::Object)) continue;
+        const KiwiValue* t = record->find("type");
+        if (!t || !t->is(KiwiValue::Kind::Str) || t->as_str() != type) {
+            if (!t || !t->is(KiwiValue::Kind::Enum) || t->enum_name() != type) continue;
+        }
+        const KiwiValue* deleted = record->find("isSoftDeleted");
+        if (fig_flag(deleted)) continue;
+        const KiwiValue* order = record->find(order_field);
+        if (order && order->is(KiwiValue::Kind::Object)) order = order->find("position");
+        out.push_back({fig_text(order).value_or(std::string_view()), id, record});
+    }
+    std::stable_sort(out.begin(), out.end(), [](const FigTypedNode& a, const FigTypedNode& b) {
+        return a.key != b.key ? a.key < b.key : a.id < b.id;
+    });
+    return out;
+}
+
+Json fig_json_number(double v) { return std::isfinite(v) ? Json(v) : Json(nullptr); }
+
+}  // namespace zelto

@@ -1,0 +1,99 @@
+// Stroke settings, corners and constraints of a layer.
+#include <cmath>
+
+#include "zelto/codec/json_text.hpp"
+#include "zelto/format/fig/fig_map_parts.hpp"
+
+namespace zelto {
+
+namespace {
+
+void copy_number(Json& node, FigLayerStack stack, std::string_view field) {
+    if (const auto n = fig_number(fig_layer_field(stack, field))) node[std::string(field)] = *n;
+}
+
+double number_or_zero(FigLayerStack stack, std::string_view field) {
+    return fig_number(fig_layer_field(stack, field)).value_or(0.0);
+}
+
+// A stored outline is outside text: a bounded size and nesting before it is parsed.
+std::optional<Json> outlined_stroke(FigLayerStack stack) {
+    const KiwiValue* data = fig_layer_field(stack, "pluginData");
+    if (!data || !data->is(KiwiValue::Kind::Array)) return std::nullopt;
+    for (const KiwiValue& e : data->items()) {
+        if (!e.is(KiwiValue::Kind::Object) || fig_text(e.find("pluginID")) != "zelto" || fig_text(e.find("key")) != "stroke") continue;
+        const auto text = fig_text(e.find("value"));
+        if (!text || text->size() > kFigOutlinedStrokeMax) return std::nullopt;
+        auto parsed = codec_parse_json(*text);
+        if (!parsed) return std::nullopt;
+        return std::move(*parsed);
+    }
+    return std::nullopt;
+}
+
+void map_strokes(Json& node, FigLayerStack stack) {
+    copy_number(node, stack, "strokeWeight");
+    if (const auto align = fig_layer_text(stack, "strokeAlign"); align && *align != "OFFSET") node["strokeAlign"] = std::string(*align);
+    fig_copy_text_field(node, stack, "strokeJoin", "strokeJoin");
+    if (const auto cap = fig_layer_text(stack, "strokeCap")) {
+        node["strokeCap"] = *cap == "ARROW_EQUILATERAL" ? std::string("TRIANGLE_ARROW")
+                            : *cap == "ARROW_LINES"     ? std::string("LINE_ARROW")
+                                                        : std::string(*cap);
+    }
+    if (auto outline = outlined_stroke(stack)) node["outlinedStroke"] = std::move(*outline);
+    if (const KiwiValue* points = fig_layer_field(stack, "variableWidthPoints"); points && points->is(KiwiValue::Kind::Array)) {
+        Json profile = Json::array();
+        for (const KiwiValue& p : points->items()) {
+            if (auto w = fig_map_width_point(p)) profile.push_back(std::move(*w));
+        }
+        if (!profile.empty()) node["strokeWidthProfile"] = std::move(profile);
+    }
+    if (const KiwiValue* dashes = fig_layer_field(stack, "dashPattern"); dashes && dashes->is(KiwiValue::Kind::Array)) {
+        Json out = Json::array();
+        for (const KiwiValue& d : dashes->items()) {
+            if (const auto n = fig_number(&d)) out.push_back(*n);
+        }
+        if (!out.empty()) node["strokeDashes"] = std::move(out);
+    }
+    if (const auto limit = fig_number(fig_layer_field(stack, "miterLimit")); limit && *limit > 1) {
+        node["strokeMiterAngle"] = 2 * std::asin(1 / *limit) * 57.29577951308232;
+    }
+    if (fig_layer_flag(stack, "borderStrokeWeightsIndependent") == true) {
+        node["individualStrokeWeights"] = Json{{"top", number_or_zero(stack, "borderTopWeight")},
+                                               {"right", number_or_zero(stack, "borderRightWeight")},
+                                               {"bottom", number_or_zero(stack, "borderBottomWeight")},
+                                               {"left", number_or_zero(stack, "borderLeftWeight")}};
+    }
+}
+
+void map_corners(Json& node, FigLayerStack stack) {
+    copy_number(node, stack, "cornerRadius");
+    copy_number(node, stack, "cornerSmoothing");
+    if (fig_layer_flag(stack, "rectangleCornerRadiiIndependent") == true) {
+        node["rectangleCornerRadii"] = Json::array({number_or_zero(stack, "rectangleTopLeftCornerRadius"),
+                                                    number_or_zero(stack, "rectangleTopRightCornerRadius"),
+                                                    number_or_zero(stack, "rectangleBottomRightCornerRadius"),
+                                                    number_or_zero(stack, "rectangleBottomLeftCornerRadius")});
+    }
+}
+
+}  // namespace
+
+std::string fig_map_constraint(FigLayerStack stack, std::string_view field, std::string_view min_word,
+                               std::string_view max_word, std::string_view stretch_word) {
+    const auto t = fig_layer_text(stack, field);
+    if (!t) return std::string(min_word);
+    if (*t == "MAX" || *t == "FIXED_MAX") return std::string(max_word);
+    if (*t == "CENTER" || *t == "SCALE") return std::string(*t);
+    if (*t == "STRETCH") return std::string(stretch_word);
+    return std::string(min_word);
+}
+
+void fig_map_strokes_corners_constraints(Json& node, FigLayerStack stack) {
+    map_strokes(node, stack);
+    map_corners(node, stack);
+    node["constraints"] = Json{{"horizontal", fig_map_constraint(stack, "horizontalConstraint", "LEFT", "RIGHT", "LEFT_RIGHT")},
+                               {"vertical", fig_map_constraint(stack, "verticalConstraint", "TOP", "BOTTOM", "TOP_BOTTOM")}};
+}
+
+}  // namespace zelto
