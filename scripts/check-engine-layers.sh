@@ -29,22 +29,23 @@ declare -A areas=(
   [versions]="text files"
   [view]=""
   [comments]="edit proto"
+  [templates]="files edit"
   [live]="tools"
 )
 for a in "${!areas[@]}"; do level[$a]=2; done
 
 # The owner of each public header: a folder below zelto/engine/ by its name, a loose header by its file name.
 declare -A owner=(
-  [code]=dev [components]=components [props]=shared [proto]=proto [styles]=styles [tools]=tools
+  [code]=dev [components]=components [templates]=templates [props]=shared [proto]=proto [styles]=styles [tools]=tools
   [variables]=variables [vector]=vector
   [routines/component_routines.hpp]=components [routines/text_routines.hpp]=text [routines]=shared
   [annotations.hpp]=dev [app_actions.hpp]=app [args.hpp]=core [args_ids.hpp]=core [batch_rename.hpp]=shared
-  [branches.hpp]=versions [catalogue.hpp]=core [cmd_ctx.hpp]=core [cmd_error.hpp]=core [comment_link.hpp]=comments
+  [branches.hpp]=versions [catalogue.hpp]=core [command_registry.hpp]=core [cmd_ctx.hpp]=core [cmd_error.hpp]=core [comment_link.hpp]=comments
   [control_line.hpp]=wiring [control_pointer.hpp]=wiring [control_requests.hpp]=wiring [dev_compare.hpp]=dev
   [doc_compare.hpp]=core [engine.hpp]=core [engine_context.hpp]=core [engine_fwd.hpp]=core [engine_ops.hpp]=core [doc_tab.hpp]=core [execute.hpp]=core [export_jobs.hpp]=files
   [file_selection_raster.hpp]=files [gesture_token.hpp]=core [image_store.hpp]=files [inspect.hpp]=dev
   [layer_clipboard.hpp]=edit [link_registrar.hpp]=versions [live.hpp]=live [live_state.hpp]=core [net_link.hpp]=core [new_document.hpp]=core [node_create.hpp]=edit
-  [on_tab.hpp]=core [online_files.hpp]=files [prefs.hpp]=core [recovery_copy.hpp]=files [scoped_target.hpp]=core [services.hpp]=core [tab_id.hpp]=core [tab_name.hpp]=files [tab_reads.hpp]=core [tabs.hpp]=core [templates_standin.hpp]=files
+  [on_tab.hpp]=core [online_files.hpp]=files [prefs.hpp]=core [recovery_copy.hpp]=files [scoped_target.hpp]=core [services.hpp]=core [tab_id.hpp]=core [tab_name.hpp]=files [tab_reads.hpp]=core [tabs.hpp]=core
   [text_edit.hpp]=text [tool_rotation_origin.hpp]=tools [tree_diff.hpp]=shared [tree_order.hpp]=shared
   [undo.hpp]=core [unicode_space.hpp]=shared [vector_edit_session.hpp]=vector [view_toggle_state.hpp]=view
 )

@@ -19,6 +19,7 @@
 #include "zelto/engine/undo.hpp"
 #include "zelto/engine/engine_context.hpp"
 #include "zelto/engine/catalogue.hpp"
+#include "zelto/engine/command_registry.hpp"
 #include "zelto/base/named_logger.hpp"
 
 namespace zelto {
@@ -263,7 +264,8 @@ CmdResult execute_looked_up(Engine& e, std::string_view id, const Json& args) {
     // bookkeeping around them (history, log) allocates too: running out of memory there fails the
     // request rather than ending the program with every open document.
     try {
-        if (const CommandSpec* command = engine_command_lookup(id)) return engine_execute_command(e, *command, args);
+        const CommandSpec* row = e.context->registry ? e.context->registry->find(id) : engine_command_lookup(id);
+        if (row) return engine_execute_command(e, *row, args);
         for (const CommandSpec& c : e.local_commands)
             if (c.id == id) {
                 const CommandSpec command = c;  // a handler may add local commands while it runs

@@ -43,6 +43,7 @@
 #include "areas/vector/vector.hpp"
 #include "areas/view/view.hpp"
 #include "areas/app/window.hpp"
+#include "areas/templates/template.hpp"
 #include "zelto/engine/annotations.hpp"
 #include "core/command_modules.hpp"
 #include "zelto/engine/catalogue.hpp"
@@ -63,6 +64,7 @@ constexpr RaisedHandler kRaisedHandlers[] = {
     {"file.saveVersion", cmd_file_save_version},
     {"file.versionHistory", cmd_file_version_history},
     {"component.playground", cmd_component_playground},
+    {"file.newFromTemplate", cmd_file_new_from_template},
 };
 
 // An area's rows with the raised handlers filled in.

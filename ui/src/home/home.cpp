@@ -170,7 +170,7 @@ void recents_page(UiState& ui, UiContext& ctx, const Tokens& t) {
     }
     heading(ctx, ui_tr_text("Start from a template"), t);
     std::vector<const TemplateEntry*> first;
-    for (const TemplateEntry& e : tpl_entries().first(4)) first.push_back(&e);
+    for (const TemplateEntry& e : std::span(STARTER_TEMPLATES).first(4)) first.push_back(&e);
     template_card_grid(ui, ctx, first);
     (void)band(12);
     if (ui_text_button(ctx, ui_tr_text("See all templates"), false, true).clicked)

@@ -203,7 +203,7 @@ void templates_gallery(UiState& ui, UiContext& ctx) {
     ImGui::SetCursorScreenPos(ImVec2(row.x0, row.y1));
     (void)alloc(available_width(), 24);
     std::vector<const TemplateEntry*> matches;
-    for (const TemplateEntry& t : tpl_entries())
+    for (const TemplateEntry& t : STARTER_TEMPLATES)
         if (template_matches(t, home.template_search, home.template_kind)) matches.push_back(&t);
     if (!matches.empty()) {
         template_card_grid(ui, ctx, matches);

@@ -9,7 +9,7 @@ namespace {
 
 std::vector<std::string> matching(std::string_view query, std::uint8_t kind) {
     std::vector<std::string> out;
-    for (const TemplateEntry& t : tpl_entries())
+    for (const TemplateEntry& t : STARTER_TEMPLATES)
         if (template_matches(t, query, kind)) out.emplace_back(t.id);
     return out;
 }
@@ -40,7 +40,7 @@ TEST(TemplatesGallery, MatchingAndColumns) {
 
 TEST(TemplatesGallery, PreviewsFitTheCardAtMostOnePixelPerUnit) {
     TemplateThumbCache cache;
-    for (const TemplateEntry& t : tpl_entries()) {
+    for (const TemplateEntry& t : STARTER_TEMPLATES) {
         for (bool dark : {false, true}) {
             const TemplateThumb th = template_thumb_produce(t, dark, 2, cache);
             ASSERT_FALSE(th.failed) << t.id;
@@ -49,8 +49,10 @@ TEST(TemplatesGallery, PreviewsFitTheCardAtMostOnePixelPerUnit) {
             EXPECT_EQ(th.background, dark ? (UiColor{30, 30, 30, 255}) : (UiColor{245, 245, 245, 255})) << t.id;
         }
     }
-    // The icons are 24 units wide: never drawn above one pixel a unit.
-    EXPECT_LE(template_thumb_produce(*tpl_find("icon-set"), false, 2, cache).height, 24u + 1);
+    // The icon set's page is far taller than the card: the preview keeps its top, cut at one and a
+    // half times the card's shape.
+    const TemplateThumb icons = template_thumb_produce(*template_by_id("icon-set"), false, 2, cache);
+    EXPECT_LE(icons.height, static_cast<std::uint32_t>(icons.width * 126.0 / 226.0 * 1.5) + 1);
 }
 
 struct GalleryFrames : test::FrameFixture {

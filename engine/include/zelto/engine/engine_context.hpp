@@ -19,6 +19,7 @@
 
 namespace zelto {
 
+class CommandRegistry;
 class LinkRegistrar;
 class MarqueeBoxCache;
 struct RecoveryCopy;
@@ -55,6 +56,8 @@ struct EngineContext {
     // The time comment messages are stamped with; tests set their own.
     std::function<std::int64_t()> unix_clock = engine_system_unix_secs;
     ImageProfileReader image_profile_reader = nullptr;
+    // Looked up in place of the catalogue when set; the engine's local commands still come after.
+    std::shared_ptr<const CommandRegistry> registry;
     // Writes a recovery copy (recovery_copy.hpp) as a native file; the program that owns the engine
     // gives it the native writer. Without one no copy is written.
     std::function<std::expected<std::vector<std::uint8_t>, std::string>(const RecoveryCopy&)> recovery_writer;

@@ -15,7 +15,6 @@
 #include "core/command_modules.hpp"
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/new_document.hpp"
-#include "zelto/engine/templates_standin.hpp"
 #include "zelto/engine/catalogue.hpp"
 #include "zelto/engine/cmd_ctx.hpp"
 #include "zelto/engine/prefs.hpp"
@@ -96,7 +95,7 @@ std::span<const CommandSpec> file_rows() {
         {"file.versionHistory", "Show version history",
          R"~({}  opens the panel; returns the versions like `version.list`)~",
          nullptr /* the version history's (filled in by the wiring) */, false, {}, 8190},
-        {"file.newFromTemplate", "New from template", R"~({template (an id from `template.list`), name? (the document's name; default the template's)}  opens a new, unsaved document built from the template → {index, template}; without `template`, returns {templates} (and the app shows them to pick from))~", cmd_file_new_from_template, false, {.needs_document = false}, 27070},
+        {"file.newFromTemplate", "New from template", R"~({template (an id from `template.list`), name? (the document's name; default the template's)}  opens a new, unsaved document built from the template → {index, template}; without `template`, returns {templates} (and the app shows them to pick from))~", nullptr /* the template area's (filled in by the wiring) */, false, {.needs_document = false}, 27070},
     };
     return kRows;
 }

@@ -231,7 +231,7 @@ const std::map<std::string_view, std::string_view>& word_folders() {
         {"page", "edit"},          {"paint", "paint"},        {"plugin", "dev"},        {"plugins", "dev"},
         {"pref", "app"},           {"proto", "proto"},        {"section", "edit"},
         {"select", "edit"},        {"shape", "edit"},         {"shapeBuilder", "tools"},
-        {"stroke", "paint"},       {"style", "styles"},       {"template", "files"},
+        {"stroke", "paint"},       {"style", "styles"},       {"template", "templates"},
         {"text", "text"},          {"tool", "tools"},         {"transform", "edit"},
         {"variable", "variables"}, {"vector", "vector"},      {"version", "versions"},
         {"view", "view"},          {"widget", "dev"},         {"window", "app"},

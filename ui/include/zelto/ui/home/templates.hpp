@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "zelto/engine/templates_standin.hpp"
+#include "zelto/engine/templates/templates.hpp"
 #include "zelto/ui/host/context.hpp"
 #include "zelto/ui/host/texture.hpp"
 
