@@ -4,19 +4,16 @@
 #include <gtest/gtest.h>
 #include <fmt/format.h>
 
-#include <chrono>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
 #include "areas/dev/plugin_host.hpp"
 #include "areas/dev/plugin_run.hpp"
+#include "areas/dev/tests/plugin_wat.hpp"
 #include "engine_test_support.hpp"
 #include "zelto/base/base64.hpp"
 #include "zelto/engine/catalogue.hpp"
 #include "zelto/engine/engine_context.hpp"
 #include "zelto/engine/prefs.hpp"
-#include "zelto/testkit/process.hpp"
 #include "zelto/testkit/temp_dir.hpp"
 
 namespace zelto {
@@ -39,21 +36,10 @@ Script script(std::vector<std::pair<std::string, std::string>> calls, std::optio
     return Script{std::move(calls), std::move(output), set_output, std::move(ending), loops};
 }
 
-std::string wat_bytes(std::string_view text) {
-    std::string out;
-    for (unsigned char c : text) out += fmt::format("\\{:02x}", c);
-    return out;
-}
-
 std::string wat_of(const Script& s) {
-    std::string data, body;
-    std::uint32_t at = 1024;
-    auto place = [&](std::string_view text) {
-        const std::uint32_t where = at;
-        data += fmt::format("  (data (i32.const {}) \"{}\")\n", where, wat_bytes(text));
-        at += static_cast<std::uint32_t>(text.size()) + 8;
-        return std::pair{where, text.size()};
-    };
+    test::PluginWatData data;
+    std::string body;
+    auto place = [&](std::string_view text) { return data.place(text); };
     for (const auto& [command, params] : s.calls) {
         const auto [c, cn] = place(command);
         const auto [p, pn] = place(params);
@@ -84,26 +70,16 @@ std::string wat_of(const Script& s) {
 {}  )
 )
 )",
-                       data, body);
+                       data.segments, body);
 }
 
 struct PluginRun : test::EngineFixture {
     test::TempDir scratch{"zelto-plugin-run"};
     int modules = 0;
 
-    // The module's bytes; empty when the assembler is missing or refused the text.
+    // The module's bytes; empty when the assembler is missing.
     std::vector<std::uint8_t> assemble(const Script& s) {
-        const fs::path wat = scratch.path / fmt::format("p{}.wat", modules);
-        const fs::path wasm = scratch.path / fmt::format("p{}.wasm", modules++);
-        std::ofstream(wat) << wat_of(s);
-        testkit::ChildProcess tool("/bin/sh", {"-c", "command -v wat2wasm >/dev/null || exit 127; exec wat2wasm \"$1\" -o \"$2\"", "sh",
-                                   wat.string(), wasm.string()},
-                                   {}, scratch.path / "wat2wasm.err");
-        const int code = tool.wait(std::chrono::minutes(2));
-        if (code == 127) return {};
-        EXPECT_EQ(code, 0) << wat_of(s);
-        std::ifstream in(wasm, std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        return test::plugin_wat_assemble(scratch.path, fmt::format("p{}", modules++), wat_of(s));
     }
 
     // Installs the script as plugin "shapes"; false when it can't be assembled here.
