@@ -4,7 +4,6 @@
 #include <variant>
 
 #include "zelto/codec/plugin_codec.hpp"
-#include "zelto/engine/engine.hpp"
 #include "zelto/engine/engine_context.hpp"
 #include "zelto/plugin/params.hpp"
 
@@ -13,9 +12,6 @@ namespace zelto {
 PluginPanelsPtr plugin_panels_new() {
     return PluginPanelsPtr(new PluginPanels(), [](PluginPanels* p) { delete p; });
 }
-
-PluginPanels& plugin_panels(Engine& e) { return *e.context->plugin_panels; }
-const PluginPanels& plugin_panels(const Engine& e) { return *e.context->plugin_panels; }
 
 Json plugin_panel_json(const PluginOpenPanel& p) {
     Json out = Json::object();

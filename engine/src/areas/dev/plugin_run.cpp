@@ -74,6 +74,9 @@ Json run_input(const Engine& e, const Manifest& manifest, std::string_view comma
 
 }  // namespace
 
+PluginPanels& plugin_panels(Engine& e) { return *e.context->plugin_panels; }
+const PluginPanels& plugin_panels(const Engine& e) { return *e.context->plugin_panels; }
+
 std::string plugin_run_title(const Manifest& manifest, const PluginCommand& command) {
     if (manifest.commands.size() < 2) return manifest.name;
     return fmt::format("{}: {}", manifest.name, without_trailing_dots(command.label));
