@@ -41,6 +41,12 @@ struct EngineCaches;
 using EngineCachesPtr = std::unique_ptr<EngineCaches, void (*)(EngineCaches*)>;
 EngineCachesPtr engine_caches_new();
 
+// The plugin panels open now, each with its plugin's instance (areas/dev/plugin_panels.hpp); a
+// deleter of its own, as for the caches.
+struct PluginPanels;
+using PluginPanelsPtr = std::unique_ptr<PluginPanels, void (*)(PluginPanels*)>;
+PluginPanelsPtr plugin_panels_new();
+
 // What an engine calls outside itself. Each engine holds its own; its owner (the program, the
 // headless runner, a test) fills it in, and no other engine sees the change.
 struct EngineContext {
@@ -81,6 +87,8 @@ struct EngineContext {
         JsonBox params;  // as checked for that run
     };
     std::optional<PluginLastRun> plugin_last_run;
+    // Not saved: none is open at start-up.
+    PluginPanelsPtr plugin_panels = plugin_panels_new();
 };
 
 }  // namespace zelto

@@ -10,6 +10,7 @@
 
 #include "areas/dev/dev_handlers.hpp"
 #include "areas/dev/plugin_installed.hpp"
+#include "areas/dev/plugin_panels.hpp"
 #include "zelto/base/base64.hpp"
 #include "zelto/base/named_logger.hpp"
 #include "zelto/base/utf8.hpp"
@@ -126,6 +127,7 @@ CmdResult cmd_plugin_remove(const CmdCtx& ctx, const Json& args) {
     std::erase_if(e.prefs->plugins, [&](const InstalledPlugin& p) { return p.manifest.id == removed; });
     e.prefs->plugin_settings.erase(removed);
     e.context->plugin_modules.erase(removed);
+    plugin_panel_close(e, removed);
     if (e.context->plugin_last_run && e.context->plugin_last_run->plugin == removed) e.context->plugin_last_run.reset();
     Json out = Json::object();
     out["removed"] = removed;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "areas/dev/plugin_panels.hpp"
 #include "zelto/codec/plugin_codec.hpp"
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/engine_context.hpp"
@@ -30,7 +31,8 @@ bool plugin_install(Engine& e, InstalledPlugin plugin, std::vector<std::uint8_t>
     auto& modules = e.context->plugin_modules;
     if (plugin.path) modules.erase(plugin.manifest.id);
     else modules[plugin.manifest.id] = std::make_shared<const std::vector<std::uint8_t>>(std::move(module));
-    // No plugin panel can be open in this build, so none needs closing.
+    // A panel of the plugin being replaced is dropped without calling it.
+    plugin_panel_close(e, plugin.manifest.id);
     std::vector<InstalledPlugin>& list = e.prefs->plugins;
     const auto same = std::ranges::find_if(list, [&](const InstalledPlugin& p) { return p.manifest.id == plugin.manifest.id; });
     if (same != list.end()) {

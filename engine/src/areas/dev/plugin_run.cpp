@@ -2,12 +2,17 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <exception>
+#include <utility>
+#include <variant>
 
 #include "areas/dev/dev_handlers.hpp"
 #include "areas/dev/plugin_host.hpp"
 #include "areas/dev/plugin_installed.hpp"
+#include "areas/dev/plugin_panels.hpp"
 #include "areas/dev/plugin_transaction.hpp"
 #include "zelto/codec/plugin_codec.hpp"
 #include "zelto/engine/args.hpp"
@@ -58,23 +63,26 @@ std::string without_trailing_dots(std::string label) {
     }
 }
 
-std::string run_input(const Engine& e, const Manifest& manifest, std::string_view command, const Json& params) {
+Json run_input(const Engine& e, const Manifest& manifest, std::string_view command, const Json& params) {
     Json input = Json::object();
     input["api"] = manifest.api;
     input["command"] = std::string(command);
     input["params"] = params;
     input["selection"] = json_parse(plugin_host_selection(e));
-    return input.dump();
+    return input;
 }
 
 }  // namespace
+
+PluginPanels& plugin_panels(Engine& e) { return *e.context->plugin_panels; }
+const PluginPanels& plugin_panels(const Engine& e) { return *e.context->plugin_panels; }
 
 std::string plugin_run_title(const Manifest& manifest, const PluginCommand& command) {
     if (manifest.commands.size() < 2) return manifest.name;
     return fmt::format("{}: {}", manifest.name, without_trailing_dots(command.label));
 }
 
-Json plugin_run_result(std::string_view plugin, std::string_view command, const RunOutput& outcome) {
+Json plugin_run_result(const Engine& e, std::string_view plugin, std::string_view command, const RunOutput& outcome) {
     Json out = Json::object();
     out["plugin"] = std::string(plugin);
     out["command"] = std::string(command);
@@ -88,8 +96,7 @@ Json plugin_run_result(std::string_view plugin, std::string_view command, const 
     out["logs"] = std::move(logs);
     out["calls"] = outcome.calls;
     out["fuel"] = outcome.fuel;
-    // Panels stay open with their instance only once the panel host is part of the build.
-    out["panel"] = nullptr;
+    out["panel"] = plugin_panel_json_of(e, plugin);
     return out;
 }
 
@@ -134,7 +141,7 @@ CmdResult plugin_run_command(Engine& e, std::string_view plugin_id, std::optiona
     if (!module) return std::unexpected(module.error());
     PluginLimits limits;
     if (fuel) limits.fuel = plugin_fuel_budget(*fuel);
-    const std::string input = run_input(e, m, command->id, *checked);
+    const std::string input = run_input(e, m, command->id, *checked).dump();
     // Before the module is even instantiated, so the command can be repeated after a failure.
     e.context->plugin_last_run = EngineContext::PluginLastRun{m.id, command->id, *checked};
     const std::string title = plugin_run_title(m, *command);
@@ -143,7 +150,10 @@ CmdResult plugin_run_command(Engine& e, std::string_view plugin_id, std::optiona
     if (!instance) return std::unexpected(CmdError::message(fmt::format("{}: {}", m.name, instance.error().display())));
     auto outcome = plugin_run_in_sandbox(e, m, title, *instance, input);
     if (!outcome) return std::unexpected(std::move(outcome.error().error));
-    return plugin_run_result(m.id, command->id, *outcome);
+    // A shown panel keeps this run's instance; otherwise the instance goes with the run.
+    plugin_panel_after_run(e, std::exchange(outcome->panel, PanelUntouched{}), std::move(*instance), m, command->id, title,
+                           *checked);
+    return plugin_run_result(e, m.id, command->id, *outcome);
 }
 
 CmdResult cmd_plugin_run(const CmdCtx& ctx, const Json& args) {
@@ -163,6 +173,68 @@ CmdResult cmd_plugins_run_last(const CmdCtx& ctx, const Json&) {
     const std::string command = last->command;
     const Json params = last->params.get();
     return plugin_run_command(ctx.engine, plugin, command, params, std::nullopt);
+}
+
+CmdResult cmd_plugin_event(const CmdCtx& ctx, const Json& args) {
+    constexpr std::string_view kEvent = "plugin.event";
+    const auto refuse = [&](std::string text) { return std::unexpected(CmdError::invalid_params(std::string(kEvent), std::move(text))); };
+    const std::optional<std::string> id = cmd_arg_str_opt(args, "id");
+    if (!id) return refuse("`id` required (the plugin whose panel is open)");
+    const std::optional<std::string> control_name = cmd_arg_str_opt(args, "control");
+    if (!control_name) return refuse("`control` required (a control's name)");
+    Engine& e = ctx.engine;
+    PluginPanels& panels = plugin_panels(e);
+    const std::size_t at = plugin_panel_index(panels, *id);
+    if (at == panels.open.size()) return refuse(fmt::format("`{}` has no panel open", *id));
+    const std::vector<Param>& controls = panels.open[at].panel.controls;
+    const auto control = std::ranges::find_if(controls, [&](const Param& c) { return !c.name.empty() && c.name == *control_name; });
+    if (control == controls.end() || control->type == ParamKind::note)
+        return refuse(fmt::format("the panel has no control `{}`", *control_name));
+    const bool button = control->type == ParamKind::button;
+    Json value = nullptr;
+    if (!button) {
+        const Json given = args.is_object() && args.contains("value") ? args.at("value") : Json(nullptr);
+        auto coerced = plugin_param_coerce(*control, given);
+        if (!coerced) return refuse(std::move(coerced.error()));
+        value = std::move(*coerced);
+    }
+
+    // Out of the list while its instance runs; it goes back to its place unless the run ends it.
+    PluginOpenPanel panel = std::move(panels.open[at]);
+    panels.open.erase(panels.open.begin() + static_cast<std::ptrdiff_t>(at));
+    const auto put_back = [&] {
+        PluginPanels& now = plugin_panels(e);
+        now.open.insert(now.open.begin() + static_cast<std::ptrdiff_t>(std::min(at, now.open.size())), std::move(panel));
+    };
+    if (!button) panel.values[*control_name] = value;
+    Json input = run_input(e, panel.plugin, panel.command, panel.params);
+    Json event = Json::object();
+    event["control"] = *control_name;
+    event["value"] = std::move(value);
+    input["event"] = std::move(event);
+    input["values"] = panel.values;
+
+    auto outcome = plugin_run_in_sandbox(e, panel.plugin, panel.title, panel.instance, input.dump());
+    if (!outcome) {
+        // The plugin's own failure keeps the panel; a trap, a limit or no document ends it.
+        if (outcome.error().plugin_reported) put_back();
+        return std::unexpected(std::move(outcome.error().error));
+    }
+    const std::string command = panel.command;
+    if (Panel* shown = std::get_if<Panel>(&outcome->panel)) {
+        panel.values = plugin_panel_values(shown->controls, panel.values);
+        panel.panel = std::move(*shown);
+    }
+    if (!std::holds_alternative<PanelClosed>(outcome->panel)) put_back();
+    return plugin_run_result(e, *id, command, *outcome);
+}
+
+CmdResult cmd_plugin_close(const CmdCtx& ctx, const Json& args) {
+    const std::optional<std::string> id = cmd_arg_str_opt(args, "id");
+    if (!id) return std::unexpected(CmdError::invalid_params("plugin.close", "`id` required"));
+    Json out = Json::object();
+    out["closed"] = plugin_panel_close(ctx.engine, *id);
+    return out;
 }
 
 }  // namespace zelto

@@ -3,7 +3,8 @@
 
 #include <string_view>
 
-#include "dev_handlers.hpp"
+#include "areas/dev/dev_handlers.hpp"
+#include "areas/dev/plugin_panels.hpp"
 #include "zelto/engine/args.hpp"
 #include "zelto/engine/cmd_ctx.hpp"
 
@@ -14,16 +15,11 @@ constexpr std::string_view kWidgetPrefix = "zelto.widget";
 
 }  // namespace
 
-Json plugin_ui_query_panels(std::span<const OpenPluginPanel> panels, const Json& args) {
-    const std::optional<std::string> id = cmd_arg_str_opt(args, "id");
-    if (!id) return panels.empty() ? Json(nullptr) : panels.back().json;
-    for (const OpenPluginPanel& p : panels)
-        if (p.plugin == *id) return p.json;
-    return nullptr;
-}
-
 CmdResult plugin_ui_query(const CmdCtx& ctx, const Json& args) {
-    return plugin_ui_query_panels(plugin_open_panels_standin(ctx.engine), args);
+    const PluginPanels& panels = plugin_panels(ctx.engine);
+    const std::optional<std::string> id = cmd_arg_str_opt(args, "id");
+    if (!id) return panels.open.empty() ? Json(nullptr) : plugin_panel_json(panels.open.back());
+    return plugin_panel_json_of(ctx.engine, *id);
 }
 
 bool plugin_params_touch_widget_data(const Json& value, std::uint32_t depth) {

@@ -1,30 +1,10 @@
 #pragma once
-// Which panel a plugin shows, and the guard that keeps plugins from writing the layer data the
-// program keeps for widgets.
+// The guard that keeps plugins from writing the layer data the program keeps for widgets.
 #include <cstdint>
-#include <span>
-#include <string>
 
 #include "zelto/base/json.hpp"
 
 namespace zelto {
-
-class Engine;
-
-// One open plugin panel: the plugin that opened it and its JSON form {plugin, command, title,
-// controls, values}.
-struct OpenPluginPanel {
-    std::string plugin;
-    Json json;
-};
-
-// Stand-in for the plugin module's list of open panels, in opening order: no plugin host is part
-// of this build, so no panel is ever open.
-std::span<const OpenPluginPanel> plugin_open_panels_standin(const Engine& e);
-
-// The panel of the plugin `id` names (its first), or the one opened last without `id`; null when
-// there is none. Never fails.
-Json plugin_ui_query_panels(std::span<const OpenPluginPanel> panels, const Json& args);
 
 inline constexpr std::uint32_t kWidgetDataGuardDepth = 64;
 

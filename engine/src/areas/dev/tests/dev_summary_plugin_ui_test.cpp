@@ -65,12 +65,6 @@ TEST(PluginUi, QueryWithoutPanelsAndTheGuard) {
     EXPECT_EQ(*e.execute("plugin.ui", Json::object()), nullptr);
     EXPECT_EQ(*e.execute("plugin.ui", args_of({{"id", "some.plugin"}})), nullptr);
 
-    const std::vector<OpenPluginPanel> panels = {{"a", Json{{"plugin", "a"}}}, {"b", Json{{"plugin", "b"}}}};
-    EXPECT_EQ(plugin_ui_query_panels(panels, Json::object())["plugin"], "b") << "the one opened last";
-    EXPECT_EQ(plugin_ui_query_panels(panels, args_of({{"id", "a"}}))["plugin"], "a");
-    EXPECT_EQ(plugin_ui_query_panels(panels, args_of({{"id", "c"}})), nullptr);
-    EXPECT_EQ(plugin_ui_query_panels(panels, args_of({{"id", Json::array()}}))["plugin"], "b") << "an array is no id";
-
     struct Case {
         const char* json;
         bool caught;
