@@ -12,23 +12,6 @@ namespace zelto {
 
 namespace {
 
-// A swap value that names a node: a non-negative whole number, or a text read as a node id.
-std::optional<NodeId> swap_value_id(const nlohmann::json& v) {
-    if (v.is_number_unsigned()) return v.get<NodeId>();
-    if (v.is_number_integer()) {
-        const auto i = v.get<std::int64_t>();
-        return i >= 0 ? std::optional<NodeId>(static_cast<NodeId>(i)) : std::nullopt;
-    }
-    if (v.is_number_float()) {
-        const double d = v.get<double>();
-        if (d >= 0 && d < 1.8e19 && d == static_cast<double>(static_cast<NodeId>(d))) return static_cast<NodeId>(d);
-        return std::nullopt;
-    }
-    if (v.is_string())
-        if (auto id = doc_parse_node_id(v.get_ref<const std::string&>())) return *id;
-    return std::nullopt;
-}
-
 void gather(const Document& doc, const Node& n, std::set<NodeId>& deps) {
     if (const InstanceKind* inst = n.as<InstanceKind>()) {
         deps.insert(inst->component);
@@ -39,7 +22,7 @@ void gather(const Document& doc, const Node& n, std::set<NodeId>& deps) {
             if (!std::holds_alternative<PropInstanceSwap>(def)) continue;
             auto value = inst->props.find(key);
             if (value == inst->props.end()) continue;
-            if (auto id = swap_value_id(value->second.json())) deps.insert(*id);
+            if (auto id = lib_swap_value_id(value->second.json())) deps.insert(*id);
         }
         return;
     }
@@ -63,6 +46,22 @@ void each_layer(const Document& doc, const std::vector<NodeId>& roots, Visit vis
 }
 
 }  // namespace
+
+std::optional<NodeId> lib_swap_value_id(const nlohmann::json& v) {
+    if (v.is_number_unsigned()) return v.get<NodeId>();
+    if (v.is_number_integer()) {
+        const auto i = v.get<std::int64_t>();
+        return i >= 0 ? std::optional<NodeId>(static_cast<NodeId>(i)) : std::nullopt;
+    }
+    if (v.is_number_float()) {
+        const double d = v.get<double>();
+        if (d >= 0 && d < 1.8e19 && d == static_cast<double>(static_cast<NodeId>(d))) return static_cast<NodeId>(d);
+        return std::nullopt;
+    }
+    if (v.is_string())
+        if (auto id = doc_parse_node_id(v.get_ref<const std::string&>())) return *id;
+    return std::nullopt;
+}
 
 std::vector<NodeId> lib_component_closure(const Document& doc, const std::vector<NodeId>& roots) {
     std::vector<NodeId> stack(roots.rbegin(), roots.rend());

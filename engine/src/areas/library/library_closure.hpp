@@ -6,11 +6,16 @@
 #include <utility>
 #include <vector>
 
+#include <nlohmann/json_fwd.hpp>
+
 #include "zelto/document/document.hpp"
 
 namespace zelto {
 
 inline constexpr std::size_t kLibClosureLimit = 100'000;
+
+// An instance-swap value that names a node: a non-negative whole number, or a text read as a node id.
+std::optional<NodeId> lib_swap_value_id(const nlohmann::json& v);
 
 // The given asset roots and every root they depend on, depth first, each before its dependencies.
 std::vector<NodeId> lib_component_closure(const Document& doc, const std::vector<NodeId>& roots);

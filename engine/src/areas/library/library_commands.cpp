@@ -6,9 +6,6 @@ namespace zelto {
 
 std::span<const CommandSpec> library_rows() {
     static const CommandSpec kRows[] = {
-        {"libraries.publish", "Publish library\xE2\x80\xA6",
-         "{}  (opens the publish form in the Assets panel)",
-         cmd_libraries_publish, false, {.needs_document = false}, 28010},
         {"library.publish", "Publish library",
          "{description?, include? [component/set ids, style ids, variable collection ids or names: exactly these], exclude? [same]}  publishes this file's components, component sets, styles and variable collections (by default all but names starting with . or _, or what the last publish offered; variables hidden from publishing stay out unless something published uses them) as a new library version; save the file so other files see it",
          cmd_library_publish, true, {}, 28020},

@@ -9,7 +9,6 @@ namespace zelto {
 
 std::span<const CommandSpec> library_rows();
 
-[[nodiscard]] CmdResult cmd_libraries_publish(const CmdCtx& ctx, const Json& args);
 [[nodiscard]] CmdResult cmd_library_publish(const CmdCtx& ctx, const Json& args);
 [[nodiscard]] CmdResult cmd_library_publish_to_server(const CmdCtx& ctx, const Json& args);
 [[nodiscard]] CmdResult cmd_library_add(const CmdCtx& ctx, const Json& args);

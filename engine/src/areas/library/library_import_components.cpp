@@ -26,17 +26,6 @@ std::optional<NodeId> mapped(const std::map<NodeId, NodeId>& ids, NodeId id) {
     return it == ids.end() ? std::nullopt : std::optional<NodeId>(it->second);
 }
 
-std::optional<NodeId> swap_value_id(const nlohmann::json& v) {
-    if (v.is_number_unsigned()) return v.get<NodeId>();
-    if (v.is_number_integer()) {
-        const auto i = v.get<std::int64_t>();
-        return i >= 0 ? std::optional<NodeId>(static_cast<NodeId>(i)) : std::nullopt;
-    }
-    if (v.is_string())
-        if (auto id = doc_parse_node_id(v.get_ref<const std::string&>())) return *id;
-    return std::nullopt;
-}
-
 void remap_ref(std::optional<std::string>& ref, const LibIdTextMap& styles) {
     if (!ref) return;
     auto it = styles.find(*ref);
@@ -107,7 +96,7 @@ void lib_remap_copied_node(Node& node, const Document& library, const std::map<N
         for (const std::string& key : swaps) {
             auto value = inst.props.find(key);
             if (value == inst.props.end()) continue;
-            const std::optional<NodeId> id = swap_value_id(value->second.json());
+            const std::optional<NodeId> id = lib_swap_value_id(value->second.json());
             const std::optional<NodeId> local = id ? mapped(ids, *id) : std::nullopt;
             if (local) value->second = DocValue(nlohmann::json(*local));
             else inst.props.erase(value);

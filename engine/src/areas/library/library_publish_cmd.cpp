@@ -6,7 +6,6 @@
 #include "areas/components/library_routines.hpp"
 #include "areas/library/library_commands.hpp"
 #include "areas/library/library_publish.hpp"
-#include "core/interface_effect.hpp"
 #include "zelto/base/json.hpp"
 #include "zelto/base/utf8.hpp"
 #include "zelto/engine/args.hpp"
@@ -68,10 +67,6 @@ Json summary(const PublishableAssets& offer, const PublishedLibrary& lib) {
 }
 
 }  // namespace
-
-CmdResult cmd_libraries_publish(const CmdCtx& ctx, const Json&) {
-    return queue_interface_effect(ctx.engine, "panel.libraries", Json{{"publish", true}});
-}
 
 CmdResult cmd_library_publish(const CmdCtx& ctx, const Json& args) {
     const Document& doc = *ctx.tab->document;
