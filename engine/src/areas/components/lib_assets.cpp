@@ -37,27 +37,8 @@ LibAssetPlace lib_asset_place(const Document& doc, NodeId id) {
 }
 
 std::pair<std::vector<std::string>, std::string> lib_asset_path(const Document& doc, NodeId id) {
-    const Node* n = doc_node(doc, id);
-    if (!n) return {};
-    std::vector<std::string> folders;
-    for (NodeId up : doc_ancestor_ids(doc, id))
-        if (const Node* a = doc_node(doc, up)) folders.emplace_back(unicode_trim(a->name));
-    std::ranges::reverse(folders);
-    std::vector<std::string> pieces;
-    std::string_view rest = n->name;
-    for (;;) {
-        const std::size_t slash = rest.find('/');
-        const std::string_view piece = unicode_trim(rest.substr(0, slash));
-        if (!piece.empty()) pieces.emplace_back(piece);
-        if (slash == std::string_view::npos) break;
-        rest.remove_prefix(slash + 1);
-    }
-    // A name of slashes and blanks only stays whole.
-    if (pieces.empty()) return {std::move(folders), n->name};
-    std::string name = std::move(pieces.back());
-    pieces.pop_back();
-    for (std::string& piece : pieces) folders.push_back(std::move(piece));
-    return {std::move(folders), std::move(name)};
+    LibAssetPlace p = lib_asset_place(doc, id);
+    return {std::move(p.folders), std::move(p.name)};
 }
 
 std::optional<std::string> lib_component_library_id(const Document& doc, NodeId id) {

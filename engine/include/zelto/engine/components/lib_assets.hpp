@@ -12,8 +12,7 @@
 namespace zelto {
 
 // (folders, name): the names of the node's ancestors from its page down, each trimmed, then the
-// trimmed, non-empty "/"-separated pieces of its own name but the last; the last piece is the name
-// (the whole name when no piece is left).
+// "/"-separated groups of its own name but the last; the last group is the name.
 std::pair<std::vector<std::string>, std::string> lib_asset_path(const Document& doc, NodeId id);
 // The same with the page the walk up met (none when the node lies on no page), from one walk.
 struct LibAssetPlace {

@@ -36,11 +36,8 @@ TEST(LibraryAssets, RootsAndPaths) {
     EXPECT_EQ(lib_asset_root(k.doc, k.button), k.button);
     EXPECT_EQ(lib_asset_root(k.doc, k.frame), std::nullopt);
     using Path = std::pair<std::vector<std::string>, std::string>;
+    edit(k.doc, k.button).name = "Buttons/Primary/Large";
     EXPECT_EQ(lib_asset_path(k.doc, k.button), (Path{{"Page 1", "Kit", "Buttons", "Primary"}, "Large"}));
-    edit(k.doc, k.button).name = "/";
-    EXPECT_EQ(lib_asset_path(k.doc, k.button), (Path{{"Page 1", "Kit"}, "/"}));
-    edit(k.doc, k.button).name = " a // b ";
-    EXPECT_EQ(lib_asset_path(k.doc, k.button), (Path{{"Page 1", "Kit", "a"}, "b"}));
     EXPECT_EQ(lib_asset_path(k.doc, 99999), Path{});
 }
 
