@@ -5,7 +5,6 @@
 #include "zelto/document/library.hpp"
 #include "zelto/engine/args.hpp"
 #include "zelto/engine/doc_tab.hpp"
-#include "zelto/engine/engine.hpp"
 #include "zelto/engine/library/library_assets.hpp"
 #include "zelto/engine/library/library_cache.hpp"
 
@@ -18,7 +17,7 @@ CmdResult cmd_library_add(const CmdCtx& ctx, const Json& args) {
     const std::string reference = lib_is_server_link(trimmed) ? std::string(trimmed) : lib_absolute_path(trimmed);
     auto lib = lib_open_library_ref(ctx.engine, reference);
     if (!lib) return std::unexpected(lib.error());
-    DocTab* tab = ctx.engine.active_tab();
+    DocTab* tab = ctx.tab;
     if (!tab || !tab->document) return std::unexpected(CmdError::no_document());
     const LibraryManifest& m = (*lib)->manifest;
     const Document& doc = *tab->document;
@@ -27,10 +26,10 @@ CmdResult cmd_library_add(const CmdCtx& ctx, const Json& args) {
     const std::vector<LibraryLink>& enabled = doc.libraries->enabled;
     auto found = std::ranges::find_if(enabled, [&](const LibraryLink& l) { return l.id == m.id; });
     if (found == enabled.end()) {
-        doc_libraries_make_mut(CmdCtx(ctx.engine, tab).doc()).enabled.push_back(LibraryLink{m.id, m.name, reference, m.version});
+        doc_libraries_make_mut(ctx.doc()).enabled.push_back(LibraryLink{m.id, m.name, reference, m.version});
     } else if (found->path != reference || found->name != m.name) {
         const auto at = static_cast<std::size_t>(found - enabled.begin());
-        LibraryLink& link = doc_libraries_make_mut(CmdCtx(ctx.engine, tab).doc()).enabled[at];
+        LibraryLink& link = doc_libraries_make_mut(ctx.doc()).enabled[at];
         link.path = reference;
         link.name = m.name;
     }

@@ -13,7 +13,6 @@
 #include "zelto/document/node_id.hpp"
 #include "zelto/engine/args.hpp"
 #include "zelto/engine/doc_tab.hpp"
-#include "zelto/engine/engine.hpp"
 #include "zelto/engine/library/library_links.hpp"
 #include "zelto/engine/routines/component_queries.hpp"
 

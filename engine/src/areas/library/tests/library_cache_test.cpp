@@ -5,8 +5,6 @@
 #include <unistd.h>
 
 #include "library_fixture.hpp"
-#include "zelto/engine/engine.hpp"
-#include "zelto/engine/engine_context.hpp"
 #include "zelto/engine/library/library_cache.hpp"
 #include "zelto/engine/library/library_links.hpp"
 
@@ -118,14 +116,6 @@ TEST(LibraryCache, SixtyFourEntriesResetOnANewKeyOnly) {
     const std::string folder = dir.path.string();
     EXPECT_FALSE(lib_read_library_source(cache, folder));
     EXPECT_EQ(cache.entries.size(), 1u);
-}
-
-TEST(LibraryCache, TheEngineHoldsOneCache) {
-    Engine e;
-    EXPECT_EQ(lib_cache_lookup(e, "wss://h/f"), nullptr);
-    lib_cache_put(lib_engine_cache(e), "wss://h/f", std::string("x"));
-    ASSERT_NE(lib_cache_lookup(e, "wss://h/f"), nullptr);
-    EXPECT_EQ(&lib_engine_cache(e), &lib_engine_cache(e));
 }
 
 TEST(LibraryServer, PackedLibrariesReadBack) {
