@@ -31,12 +31,13 @@ declare -A areas=(
   [comments]="edit proto"
   [templates]="files edit"
   [live]="tools"
+  [library]="components variables styles edit files"
 )
 for a in "${!areas[@]}"; do level[$a]=2; done
 
 # The owner of each public header: a folder below zelto/engine/ by its name, a loose header by its file name.
 declare -A owner=(
-  [code]=dev [components]=components [templates]=templates [props]=shared [proto]=proto [styles]=styles [tools]=tools
+  [code]=dev [components]=components [library]=library [templates]=templates [props]=shared [proto]=proto [styles]=styles [tools]=tools
   [variables]=variables [vector]=vector
   [routines/component_routines.hpp]=components [routines/text_routines.hpp]=text [routines]=shared
   [annotations.hpp]=dev [app_actions.hpp]=app [args.hpp]=core [args_ids.hpp]=core [batch_rename.hpp]=shared

@@ -50,6 +50,7 @@ enum class CatalogueGroup : std::uint32_t {
     plugin,
     collab,
     online,
+    library,
 };
 
 // The catalogue's rows of one group, in catalogue order.
@@ -83,5 +84,6 @@ inline std::vector<CommandSpec> branch_commands() { return catalogue_group_rows(
 inline std::vector<CommandSpec> catalogue_plugin_rows() { return catalogue_group_rows(CatalogueGroup::plugin); }
 inline std::vector<CommandSpec> collab_commands() { return catalogue_group_rows(CatalogueGroup::collab); }
 inline std::vector<CommandSpec> catalogue_online_rows() { return catalogue_group_rows(CatalogueGroup::online); }
+inline std::vector<CommandSpec> library_commands() { return catalogue_group_rows(CatalogueGroup::library); }
 
 }  // namespace zelto

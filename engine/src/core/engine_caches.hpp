@@ -15,6 +15,7 @@ struct VecOutlineCache;
 struct VarBindingCache;
 struct StyleUserCache;
 struct CommentListCache;
+struct LibraryCache;
 
 // One entry, made on first use; get() is instantiated by the area that defines T.
 template <class T>
@@ -39,6 +40,7 @@ struct EngineCaches {
     CacheSlot<VarBindingCache> var_bindings;
     CacheSlot<StyleUserCache> style_users;
     CacheSlot<CommentListCache> comment_list;
+    CacheSlot<LibraryCache> libraries;
 };
 
 }  // namespace zelto

@@ -26,6 +26,7 @@
 #include "areas/edit/layers.hpp"
 #include "areas/layout/layout.hpp"
 #include "areas/components/libraries.hpp"
+#include "areas/library/library_commands.hpp"
 #include "areas/edit/node.hpp"
 #include "areas/edit/object.hpp"
 #include "areas/edit/page.hpp"
@@ -109,6 +110,7 @@ std::span<const CommandArea> engine_command_areas() {
         {"app", app_rows},
         {"help", help_rows},
         {"libraries", libraries_rows},
+        {"library", library_rows},
         {"tool", tool_rows},
         {"page", page_rows},
         {"guide", guide_rows},

@@ -34,6 +34,7 @@ std::span<const CommandSource> engine_command_sources() {
         {"catalogue_plugin_rows", catalogue_plugin_rows},
         {"collab_commands", collab_commands},
         {"catalogue_online_rows", catalogue_online_rows},
+        {"library_commands", library_commands},
     };
     return kSources;
 }

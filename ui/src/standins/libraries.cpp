@@ -154,6 +154,9 @@ PublishCandidates lib_default_publish_selection_stand_in(const Document& doc, co
     return out;
 }
 
-bool library_command_missing_stand_in(std::string_view id) { return engine_command_lookup(id) == nullptr; }
+bool library_command_missing_stand_in(std::string_view id) {
+    const CommandSpec* row = engine_command_lookup(id);
+    return row == nullptr || row->handler == nullptr;
+}
 
 }  // namespace zelto::shell

@@ -1,5 +1,5 @@
 #pragma once
-// The libraries area: the libraries dialog.
+// The libraries area: the libraries dialog and the publish form.
 #include <span>
 
 #include "zelto/engine/catalogue.hpp"
@@ -11,5 +11,6 @@ namespace zelto {
 std::span<const CommandSpec> libraries_rows();
 
 [[nodiscard]] CmdResult cmd_libraries_open(const CmdCtx& ctx, const Json& args);
+[[nodiscard]] CmdResult cmd_libraries_publish(const CmdCtx& ctx, const Json& args);
 
 }  // namespace zelto

@@ -187,7 +187,7 @@ TEST(Catalogue, LookupIsExactAndKeepsGatheringOrder) {
         EXPECT_EQ(all[i].id, want[i]);
         EXPECT_EQ(engine_command_lookup(all[i].id), &all[i]);
     }
-    EXPECT_EQ(all.back().id, "file.newFromTemplate");
+    EXPECT_EQ(all.back().id, "library.extendCollection");
 }
 
 // Each area's file holds exactly the rows of its id word, and each of them reaches the catalogue
@@ -226,7 +226,7 @@ const std::map<std::string_view, std::string_view>& word_folders() {
         {"file", "files"},         {"fill", "paint"},         {"frame", "edit"},
         {"grid", "layout"},        {"guide", "view"},         {"help", "app"},
         {"image", "files"},        {"inspect", "dev"},        {"instance", "components"},
-        {"layers", "edit"},        {"layout", "layout"},      {"libraries", "components"},
+        {"layers", "edit"},        {"layout", "layout"},      {"libraries", "components"}, {"library", "library"},
         {"measure", "view"},       {"node", "edit"},          {"object", "edit"},
         {"page", "edit"},          {"paint", "paint"},        {"plugin", "dev"},        {"plugins", "dev"},
         {"pref", "app"},           {"proto", "proto"},        {"section", "edit"},

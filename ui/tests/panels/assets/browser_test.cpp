@@ -240,11 +240,14 @@ TEST_F(AssetFrames, TheLibrariesPageSaysLibrariesAreMissing) {
     EXPECT_TRUE(find("This file"));
     EXPECT_TRUE(find("Card")) << "the component's box in the publish form";
     const std::size_t before = ui.engine.command_log.size();
+    // Publishing is built; removing a library is not yet, and runs nothing.
     press("Publish");
-    EXPECT_EQ(status(), "Libraries are not available in this build yet");
+    EXPECT_EQ(status(), "Published version 1: save the file so other files can use it");
+    const std::size_t published = ui.engine.command_log.size();
+    EXPECT_GT(published, before);
     press("Remove library from this file");
     EXPECT_EQ(status(), "Libraries are not available in this build yet");
-    EXPECT_TRUE(ran_since(before).empty());
+    EXPECT_TRUE(ran_since(published).empty());
     press("Back to assets");
     EXPECT_FALSE(ui.win().libraries_open);
 }

@@ -80,7 +80,7 @@ PublishCandidates lib_publishable_assets_stand_in(const Document& doc);
 // under a name without that mark.
 PublishCandidates lib_default_publish_selection_stand_in(const Document& doc, const PublishedLibrary* last);
 
-// Whether the catalogue lacks the library command; the caller then says "Libraries are not available in
+// Whether the catalogue lacks the library command or its handler; the caller then says "Libraries are not available in
 // this build yet" and runs nothing.
 bool library_command_missing_stand_in(std::string_view id);
 

@@ -1,0 +1,63 @@
+#pragma once
+// Published libraries read from `.zelto` files or received from a server, remembered by reference
+// text. A file entry holds while the file keeps its size and modification time; the cache empties
+// itself instead of evicting once it holds 64 entries.
+#include <cstdint>
+#include <expected>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <variant>
+
+#include "zelto/document/document.hpp"
+#include "zelto/engine/cmd_error.hpp"
+
+namespace zelto {
+
+class Engine;
+
+inline constexpr std::uint64_t kLibraryFileCap = 1ull << 30;
+inline constexpr std::size_t kLibraryCacheCapacity = 64;
+
+struct FileStamp {
+    std::uint64_t size = 0;
+    std::optional<std::int64_t> modified_ns;
+    friend bool operator==(const FileStamp&, const FileStamp&) = default;
+};
+
+using LibraryOutcome = std::variant<std::shared_ptr<const PublishedLibrary>, std::string>;
+
+struct LibraryCacheEntry {
+    LibraryOutcome outcome;
+    std::optional<FileStamp> stamp;
+    // Changes with every new outcome, so a listing never takes a new record at a reused address for an old one.
+    std::uint64_t generation = 0;
+};
+
+struct LibraryCache {
+    std::unordered_map<std::string, LibraryCacheEntry> entries;
+    std::uint64_t next_generation = 1;
+};
+
+// The engine's cache, made on first use.
+LibraryCache& lib_engine_cache(Engine& e);
+// The entry for a reference, when the engine's cache holds one.
+const LibraryCacheEntry* lib_cache_lookup(const Engine& e, std::string_view reference);
+
+// A text beginning with "zelto://", "ws://" or "wss://", ASCII case ignored.
+bool lib_is_server_link(std::string_view text);
+
+// The library behind a reference: a server link only from the cache, a file from the cache while its
+// stamp holds, else read again. Failures are plain messages.
+[[nodiscard]] std::expected<std::shared_ptr<const PublishedLibrary>, CmdError> lib_read_library_source(
+    LibraryCache& cache, std::string_view reference, std::uint64_t cap = kLibraryFileCap);
+// Stores an outcome under a server link, without a stamp.
+void lib_cache_put(LibraryCache& cache, std::string_view link, LibraryOutcome outcome);
+// A library package received from a server, at most `kLibraryFileCap` bytes.
+[[nodiscard]] std::expected<std::shared_ptr<const PublishedLibrary>, std::string> lib_read_server_package(
+    std::span<const std::uint8_t> bytes);
+
+}  // namespace zelto

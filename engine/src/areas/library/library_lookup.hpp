@@ -1,0 +1,26 @@
+#pragma once
+// What the library commands share: opening a library reference through the engine's cache, the
+// published assets as JSON and the arguments a command forwards to another.
+#include <expected>
+#include <initializer_list>
+#include <memory>
+#include <string_view>
+
+#include "zelto/base/json.hpp"
+#include "zelto/document/document.hpp"
+#include "zelto/engine/cmd_error.hpp"
+#include "zelto/engine/engine_fwd.hpp"
+
+namespace zelto {
+
+class Engine;
+
+// A file path through the cache and its stamps; a server link only as far as the cache holds it.
+[[nodiscard]] std::expected<std::shared_ptr<const PublishedLibrary>, CmdError> lib_open_library_ref(
+    Engine& e, std::string_view reference);
+// {components, styles, collections, variables}: the published records in manifest order.
+Json lib_manifest_assets_json(const PublishedLibrary& library);
+// `base` with each key's value of `args` that is present and not null.
+Json lib_forward_args(const Json& args, std::initializer_list<std::string_view> keys, Json base);
+
+}  // namespace zelto

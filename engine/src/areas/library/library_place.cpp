@@ -1,0 +1,131 @@
+// `library.import`, `library.place` and `library.swapAt`: a published component found in an enabled
+// library, copied in, then placed or swapped to by the instance commands.
+#include <cmath>
+
+#include <fmt/format.h>
+
+#include "areas/library/library_commands.hpp"
+#include "areas/library/library_import.hpp"
+#include "areas/library/library_lookup.hpp"
+#include "core/run_row.hpp"
+#include "zelto/codec/json_write.hpp"
+#include "zelto/document/library.hpp"
+#include "zelto/document/node_id.hpp"
+#include "zelto/engine/args.hpp"
+#include "zelto/engine/doc_tab.hpp"
+#include "zelto/engine/library/library_links.hpp"
+#include "zelto/engine/routines/component_queries.hpp"
+
+namespace zelto {
+
+namespace {
+
+struct ResolvedComponent {
+    LibraryLink link;
+    std::shared_ptr<const PublishedLibrary> library;
+    NodeId node = 0;
+};
+
+const LibraryLink* find_enabled(const Libraries& libs, std::string_view text) {
+    for (const LibraryLink& l : libs.enabled)
+        if (l.id == text) return &l;
+    for (const LibraryLink& l : libs.enabled)
+        if (l.name == text || l.path == text) return &l;
+    return nullptr;
+}
+
+std::expected<std::pair<LibraryLink, std::shared_ptr<const PublishedLibrary>>, CmdError> enabled_library_arg(
+    const CmdCtx& ctx, std::string_view cmd, const Json& args) {
+    auto text = cmd_arg_str(cmd, args, "library");
+    if (!text) return std::unexpected(text.error());
+    if (!ctx.tab || !ctx.tab->document) return std::unexpected(CmdError::no_document());
+    const LibraryLink* link = find_enabled(*ctx.tab->document->libraries, *text);
+    if (!link)
+        return std::unexpected(cmd_error_owned(
+            cmd, fmt::format("no enabled library `{}` (library.list shows them; library.add enables one)", *text)));
+    LibraryLink copy = *link;
+    auto lib = lib_open_library_ref(ctx.engine, copy.path);
+    if (!lib) return std::unexpected(lib.error());
+    if ((*lib)->manifest.id != copy.id)
+        return std::unexpected(CmdError::message(fmt::format("{} now holds another library (\"{}\"): remove \"{}\" and add the file again",
+                                                             lib_mask_link_token(copy.path), (*lib)->manifest.name, copy.name)));
+    return std::pair{std::move(copy), std::move(*lib)};
+}
+
+// An id wins over a name; negative, fractional and boolean values are never ids.
+std::optional<NodeId> as_id(const Json& v) {
+    if (v.is_number_unsigned()) return v.get<NodeId>();
+    if (v.is_number_integer()) {
+        const auto i = v.get<std::int64_t>();
+        if (i >= 0) return static_cast<NodeId>(i);
+        return std::nullopt;
+    }
+    if (v.is_string())
+        if (auto id = doc_parse_node_id(v.get_ref<const std::string&>())) return *id;
+    return std::nullopt;
+}
+
+std::expected<ResolvedComponent, CmdError> resolve_component(const CmdCtx& ctx, std::string_view cmd, const Json& args) {
+    auto lib = enabled_library_arg(ctx, cmd, args);
+    if (!lib) return std::unexpected(lib.error());
+    const Json* value = args.is_object() && args.contains("component") ? &args["component"] : nullptr;
+    if (!value || value->is_null()) return std::unexpected(cmd_error_owned(cmd, "`component` (id or name) required"));
+    const LibraryManifest& m = lib->second->manifest;
+    if (auto id = as_id(*value))
+        if (auto root = lib_asset_root(*lib->second->document, *id))
+            for (const LibraryAsset& a : m.components)
+                if (a.id == *root) {
+                    if (a.published) return ResolvedComponent{lib->first, lib->second, *id};
+                    break;
+                }
+    if (value->is_string())
+        for (const LibraryAsset& a : m.components)
+            if (a.published && a.name == value->get_ref<const std::string&>())
+                return ResolvedComponent{lib->first, lib->second, a.id};
+    return std::unexpected(
+        cmd_error_owned(cmd, fmt::format("\"{}\" publishes no component {}", lib->first.name, json_write(*value))));
+}
+
+std::expected<NodeId, CmdError> import_one(const CmdCtx& ctx, const ResolvedComponent& r) {
+    auto map = lib_import_components(ctx.doc(), *r.library, {r.node}, false);
+    if (!map) return std::unexpected(map.error());
+    auto it = map->find(r.node);
+    if (it == map->end()) return std::unexpected(CmdError::message("the component didn't import"));
+    return it->second;
+}
+
+Json finite_or_null(double v) { return std::isfinite(v) ? Json(v) : Json(); }
+
+}  // namespace
+
+CmdResult cmd_library_import(const CmdCtx& ctx, const Json& args) {
+    auto r = resolve_component(ctx, "library.import", args);
+    if (!r) return std::unexpected(r.error());
+    auto local = import_one(ctx, *r);
+    if (!local) return std::unexpected(local.error());
+    return Json{{"component", *local}};
+}
+
+CmdResult cmd_library_place(const CmdCtx& ctx, const Json& args) {
+    auto r = resolve_component(ctx, "library.place", args);
+    if (!r) return std::unexpected(r.error());
+    double x = ctx.tab->viewport.cx, y = ctx.tab->viewport.cy;
+    if (auto v = cmd_arg_number_opt(args, "x")) x = *v;
+    if (auto v = cmd_arg_number_opt(args, "y")) y = *v;
+    auto local = import_one(ctx, *r);
+    if (!local) return std::unexpected(local.error());
+    auto placed = engine_run_row(ctx, "instance.place", Json{{"component", *local}, {"x", finite_or_null(x)}, {"y", finite_or_null(y)}});
+    if (!placed) return placed;
+    (*placed)["component"] = *local;
+    return placed;
+}
+
+CmdResult cmd_library_swap_at(const CmdCtx& ctx, const Json& args) {
+    auto r = resolve_component(ctx, "library.swapAt", args);
+    if (!r) return std::unexpected(r.error());
+    auto local = import_one(ctx, *r);
+    if (!local) return std::unexpected(local.error());
+    return engine_run_row(ctx, "instance.swapAt", lib_forward_args(args, {"x", "y"}, Json{{"component", *local}}));
+}
+
+}  // namespace zelto

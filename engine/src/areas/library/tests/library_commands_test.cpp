@@ -1,0 +1,331 @@
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include "areas/library/library_guard.hpp"
+#include "areas/library/library_import.hpp"
+#include "zelto/document/style.hpp"
+#include "zelto/engine/library/library_cache.hpp"
+#include "engine_test_support.hpp"
+#include "library_fixture.hpp"
+#include "zelto/document/variables.hpp"
+#include "zelto/engine/catalogue.hpp"
+#include "zelto/engine/tabs.hpp"
+
+namespace zelto::test {
+namespace {
+
+struct LibraryCommands : EngineFixture {
+    TempDir dir;
+    NodeId card = 0;
+    void SetUp() override {
+        Document kit = new_empty_document("Kit");
+        card = lib_add(kit, ComponentKind{}, "Card");
+        lib_add(kit, RectangleKind{}, "Bg", card);
+        lib_add(kit, ComponentKind{}, "_Draft");
+        open(std::move(kit));
+    }
+    std::string save(std::string_view name) {
+        const std::string path = (dir.path / name).string();
+        lib_save(path, doc());
+        return path;
+    }
+};
+
+TEST_F(LibraryCommands, TheRowsStandInOrderWithTheirTitles) {
+    std::vector<std::string_view> ids;
+    for (const CommandSpec& row : engine_commands())
+        if (row.id.starts_with("library.") || row.id == "libraries.publish") ids.push_back(row.id);
+    EXPECT_EQ(ids, (std::vector<std::string_view>{
+                       "libraries.publish", "library.publish", "library.list", "library.publishToServer", "library.add",
+                       "library.usage", "library.swap", "library.remove", "library.updates", "library.acceptUpdates",
+                       "library.place", "library.swapAt", "library.import", "library.applyStyle",
+                       "library.importVariable", "library.bindVariable", "library.aliasVariable",
+                       "library.setVariableMode", "library.extendCollection"}));
+    EXPECT_EQ(engine_command_lookup("library.swapAt")->title, "Swap instance to library component");
+    EXPECT_TRUE(engine_command_lookup("library.publish")->mutates);
+    EXPECT_FALSE(engine_command_lookup("library.publishToServer")->mutates);
+    EXPECT_EQ(err("library.list"), "command `library.list` is not available right now: this build does not include it yet");
+}
+
+TEST_F(LibraryCommands, PublishingStoresOneUndoStep) {
+    const Json out = run("library.publish", args_of({{"description", "  Shared kit  "}}));
+    EXPECT_EQ(out["version"], 1u);
+    EXPECT_EQ(out["components"], 1u);  // "_Draft" stays out by its name
+    ASSERT_TRUE(doc().published_library);
+    EXPECT_EQ(doc().published_library->manifest.description, "Shared kit");
+    EXPECT_EQ(err("library.publish"), "command `library.publish` is not available right now: no changes to publish since version 1");
+    EXPECT_EQ(err("library.publish", args_of({{"include", Json::array({"Nope"})}})),
+              "invalid parameters for `library.publish`: \"Nope\" is not a local component, component set, style or "
+              "variable collection of this file");
+    EXPECT_EQ(doc().published_library->manifest.version, 1u);
+    const Json both = run("library.publish", args_of({{"include", Json::array({"Card", "_Draft"})}}));
+    EXPECT_EQ(both["version"], 2u);
+    EXPECT_EQ(both["components"], 2u);
+    run("edit.undo");
+    EXPECT_EQ(doc().published_library->manifest.version, 1u);
+    EXPECT_EQ(cmd_error_fmt(e.execute("library.publishToServer", Json::object()).error()),
+              "team libraries are not available in this build yet");
+}
+
+TEST_F(LibraryCommands, AnotherFileAddsThePublishedLibrary) {
+    run("library.publish");
+    const std::string path = save("kit.zelto");
+    EXPECT_EQ(err("library.add", args_of({{"path", path}})),
+              "command `library.add` is not available right now: this file is the library \"Kit\"");
+    const std::string id = doc().published_library->manifest.id;
+    open(new_empty_document("App"));
+    const Json added = run("library.add", args_of({{"path", "  " + path + " "}}));
+    EXPECT_EQ(added["id"], id);
+    EXPECT_EQ(added["path"], path);
+    EXPECT_EQ(added["components"].size(), 1u);
+    EXPECT_EQ(added["components"][0]["name"], "Card");
+    ASSERT_EQ(doc().libraries->enabled.size(), 1u);
+    EXPECT_EQ(doc().libraries->enabled[0], (LibraryLink{id, "Kit", path, 1}));
+    // Given again unchanged: nothing changes; from a moved file: the path follows, the version stays.
+    const DocPtr before = tab().document;
+    run("library.add", args_of({{"path", path}}));
+    EXPECT_EQ(tab().document, before);
+    const std::string moved = (dir.path / "moved.zelto").string();
+    std::filesystem::copy_file(path, moved);
+    run("library.add", args_of({{"path", moved}}));
+    EXPECT_EQ(doc().libraries->enabled[0].path, moved);
+    EXPECT_EQ(doc().libraries->enabled[0].version, 1u);
+}
+
+TEST_F(LibraryCommands, BadLibraryFilesAreRefusedAtOnce) {
+    const std::string fifo = (dir.path / "pipe.zelto").string();
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    EXPECT_EQ(err("library.add", args_of({{"path", fifo}})), fifo + " is not a file");
+    EXPECT_EQ(err("library.add", args_of({{"path", dir.path.string()}})), dir.path.string() + " is not a file");
+    EXPECT_EQ(err("library.add", args_of({{"path", Json::array()}})),
+              "invalid parameters for `library.add`: `path` must be a string");
+    EXPECT_TRUE(doc().libraries->enabled.empty());
+}
+
+struct Guarded : EngineFixture {
+    NodeId copy = 0, inner = 0, local = 0;
+    void SetUp() override {
+        Document d = new_empty_document("App");
+        const NodeId store = *doc_library_store_page(d);
+        copy = lib_add(d, ComponentKind{}, "Card", store);
+        inner = lib_add(d, RectangleKind{}, "Bg", copy);
+        local = lib_add(d, RectangleKind{}, "Mine");
+        Libraries& libs = doc_libraries_make_mut(d);
+        libs.components.push_back(ImportedComponent{"L", 5, copy, 1, {}});
+        Variables& vars = d.variables.mut();
+        vars.collections.push_back(Collection{"L:C:1", "Colors", {Mode{"M:1", "Light"}}, {}});
+        vars.collections.push_back(Collection{"C:9", "Mine", {Mode{"M:9", "Light"}}, {}});
+        Variable v;
+        v.id = "L:V:1";
+        v.name = "Red";
+        v.collection = "L:C:1";
+        v.resolvedType = VariableType::number;
+        v.values["M:1"] = 1.0;
+        vars.variables.push_back(v);
+        libs.collections.push_back(ImportedRecord{"L", "C:1", "L:C:1", 1});
+        libs.variables.push_back(ImportedRecord{"L", "V:1", "L:V:1", 1});
+        d.changed.clear();
+        open(std::move(d));
+    }
+};
+
+TEST_F(Guarded, EditsOfLibraryCopiesAreRefusedAndUndone) {
+    const std::string refusal = std::string("command `node.set` is not available right now: ") + std::string(kLibraryCopyRefusal);
+    const DocPtr before = tab().document;
+    EXPECT_EQ(err("node.set", args_of({{"id", inner}, {"props", args_of({{"name", "X"}})}})), refusal);
+    EXPECT_EQ(tab().document, before);
+    EXPECT_EQ(err("node.set", args_of({{"id", local}, {"props", args_of({{"name", "X"}})}})), "ok");
+}
+
+TEST(LibraryGuard, JudgesCopiesByCommand) {
+    Document before = new_empty_document("App");
+    const NodeId store = *doc_library_store_page(before);
+    const NodeId copy = lib_add(before, ComponentKind{}, "Card", store);
+    const NodeId local = lib_add(before, RectangleKind{}, "Mine");
+    before.changed.clear();
+    auto changed = [&](NodeId id) {
+        Document after = before;
+        (**doc_node_mut(after, id)).name = "X";
+        return after;
+    };
+    struct Case {
+        const char* command;
+        NodeId id;
+        bool refused;
+    };
+    for (const Case& c : std::to_array<Case>({{"node.set", copy, true},
+                                              {"node.set", local, false},
+                                              {"library.acceptUpdates", copy, false},
+                                              {"edit.paste", copy, true},  // a copy that was there before
+                                              {"file.import", copy, true},
+                                              {"edit.paste", store, false},
+                                              {"node.set", store, true}}))
+        EXPECT_EQ(lib_guard_library_copies(c.command, before, changed(c.id)).has_value(), c.refused)
+            << c.command << " " << c.id;
+    // A copy newly inserted by a paste passes.
+    Document pasted = before;
+    lib_add(pasted, ComponentKind{}, "New", store);
+    EXPECT_FALSE(lib_guard_library_copies("edit.paste", before, pasted));
+    EXPECT_TRUE(lib_guard_library_copies("node.create", before, pasted));
+}
+
+TEST(LibraryGuard, VariableCopiesStayAsTheyWere) {
+    Document before = new_empty_document("App");
+    Variables& vars = before.variables.mut();
+    vars.collections.push_back(Collection{"L:C:1", "Colors", {}, {}});
+    vars.collections.push_back(Collection{"C:2", "Mine", {}, {}});
+    Variable v;
+    v.id = "L:V:1";
+    v.name = "Red";
+    v.collection = "L:C:1";
+    vars.variables.push_back(v);
+    Libraries& libs = doc_libraries_make_mut(before);
+    libs.collections.push_back(ImportedRecord{"L", "C:1", "L:C:1", 1});
+    libs.variables.push_back(ImportedRecord{"L", "V:1", "L:V:1", 1});
+    Document renamed = before;
+    renamed.variables.mut().variables.mut(0).name = "Crimson";
+    EXPECT_TRUE(lib_guard_library_copies("variable.set", before, renamed));
+    Document added = before;
+    Variable extra = v;
+    extra.id = "V:9";
+    added.variables.mut().variables.push_back(extra);
+    EXPECT_TRUE(lib_guard_library_copies("variable.create", before, added));
+    Document own = before;
+    extra.collection = "C:2";
+    own.variables.mut().variables.push_back(extra);
+    EXPECT_FALSE(lib_guard_library_copies("variable.create", before, own));
+    // A change of the library links themselves is not judged here.
+    doc_libraries_make_mut(renamed).enabled.push_back(LibraryLink{"L", "Kit", "/k.zelto", 1});
+    EXPECT_FALSE(lib_guard_library_copies("variable.set", before, renamed));
+}
+
+TEST(LibraryCache, TheEngineHoldsOneCache) {
+    Engine e;
+    EXPECT_EQ(lib_cache_lookup(e, "wss://h/f"), nullptr);
+    lib_cache_put(lib_engine_cache(e), "wss://h/f", std::string("x"));
+    ASSERT_NE(lib_cache_lookup(e, "wss://h/f"), nullptr);
+    EXPECT_EQ(&lib_engine_cache(e), &lib_engine_cache(e));
+}
+
+// A kit file publishes a component with a style and a variable, is saved, and another document
+// enables it, places the component twice from one copy, imports it, and may not edit the copy.
+struct KitInAnotherFile : EngineFixture {
+    TempDir dir;
+    std::string path;
+    NodeId card = 0, bg = 0, icon = 0, set = 0, variant = 0;
+    void SetUp() override {
+        Document kit = new_empty_document("Kit");
+        icon = lib_add(kit, ComponentKind{}, "Icon");
+        card = lib_add(kit, ComponentKind{}, "Card", 0, 10, 10);
+        bg = lib_add(kit, RectangleKind{}, "Bg", card);
+        lib_add(kit, InstanceKind{icon, {}}, "Icon", card);
+        set = lib_add(kit, ComponentSetKind{}, "Chips");
+        variant = lib_add(kit, ComponentKind{}, "State=On", set);
+        Variables& vars = kit.variables.mut();
+        vars.collections.push_back(Collection{"C:1", "Colors", {Mode{"M:1", "Light"}}, {}});
+        Variable v;
+        v.id = "V:1";
+        v.name = "Brand";
+        v.collection = "C:1";
+        v.resolvedType = VariableType::color;
+        v.values["M:1"] = Color{1, 0, 0, 1};
+        vars.variables.push_back(v);
+        kit.styles.mut().push_back(
+            Style{"S:1", "Brand fill", "", StylePaint{{doc_solid_paint(Color{1, 0, 0, 1})}}, {{"fills/0/color", "V:1"}}});
+        (**doc_node_mut(kit, bg)).styles_mut().fill = "S:1";
+        open(std::move(kit));
+        run("library.publish", args_of({{"include", Json::array({"Card", "Chips"})}}));
+        path = (dir.path / "kit.zelto").string();
+        lib_save(path, doc());
+        open(new_empty_document("App"));
+        run("library.add", args_of({{"path", path}}));
+    }
+    std::string library_id() const { return e.tabs.at(0).document->libraries->enabled.at(0).id; }
+};
+
+TEST_F(KitInAnotherFile, PlacingTwiceUsesOneCopyWithItsStyleAndVariable) {
+    const Json first = run("library.place", args_of({{"library", "Kit"}, {"component", "Card"}, {"x", 50}, {"y", 60}}));
+    const Json second = run("library.place", args_of({{"library", "Kit"}, {"component", std::to_string(card)}}));
+    EXPECT_EQ(first["component"], second["component"]);
+    const NodeId local = first["component"].get<NodeId>();
+    EXPECT_EQ(node(first["id"].get<NodeId>()).as<InstanceKind>()->component, local);
+    const Libraries& libs = *doc().libraries;
+    ASSERT_EQ(libs.components.size(), 2u);  // the card and the icon it uses
+    EXPECT_EQ(libs.components[0].key, card);
+    EXPECT_TRUE(doc_is_in_library_store(doc(), local));
+    const std::string lib = library_id();
+    ASSERT_EQ(doc().styles->size(), 1u);
+    EXPECT_EQ(doc().styles->front().id, lib + ":S:1");
+    // The style's binding names the local copy of the variable, not the library's id.
+    EXPECT_EQ(doc().styles->front().bound.at("fills/0/color"), lib + ":V:1");
+    ASSERT_EQ(doc().variables->variables.size(), 1u);
+    EXPECT_EQ(doc().variables->variables.begin()->collection, lib + ":C:1");
+    const NodeId local_bg = libs.components[0].ids.at(bg);
+    EXPECT_EQ(node(local_bg).styles().fill, lib + ":S:1");
+    // Ordinary edits elsewhere still pass after the copies came in; the copy itself is read-only.
+    EXPECT_EQ(err("node.set", args_of({{"id", first["id"]}, {"props", args_of({{"name", "Mine"}})}})), "ok");
+    EXPECT_EQ(err("node.set", args_of({{"id", local_bg}, {"props", args_of({{"name", "X"}})}})),
+              "command `node.set` is not available right now: " + std::string(kLibraryCopyRefusal));
+}
+
+TEST_F(KitInAnotherFile, ComponentsResolveByIdBeforeName) {
+    const Json imported = run("library.import", args_of({{"library", "Kit"}, {"component", variant}}));
+    const NodeId local = imported["component"].get<NodeId>();
+    EXPECT_EQ(node(local).name, "State=On");
+    EXPECT_EQ(node(*node(local).parent).name, "Chips");  // the whole set came along
+    struct Case {
+        Json component;
+        const char* error;
+    };
+    for (const Case& c : std::to_array<Case>({{Json(-1), "invalid parameters for `library.import`: \"Kit\" publishes no component -1"},
+                                              {Json(1.5), "invalid parameters for `library.import`: \"Kit\" publishes no component 1.5"},
+                                              {Json(true), "invalid parameters for `library.import`: \"Kit\" publishes no component true"},
+                                              {Json("Icon"), "invalid parameters for `library.import`: \"Kit\" publishes no component \"Icon\""},
+                                              {Json(), "invalid parameters for `library.import`: `component` (id or name) required"}}))
+        EXPECT_EQ(err("library.import", args_of({{"library", "Kit"}, {"component", c.component}})), c.error) << c.component.dump();
+    EXPECT_EQ(err("library.import", args_of({{"library", "Nope"}, {"component", "Card"}})),
+              "invalid parameters for `library.import`: no enabled library `Nope` (library.list shows them; library.add enables one)");
+}
+
+TEST(LibraryImport, LocalIdsCountPastTakenOnes) {
+    std::set<std::string> taken{"L:S:1", "L:S:1#2"};
+    EXPECT_EQ(lib_local_id("L", "S:1", [&](const std::string& id) { return taken.contains(id); }), "L:S:1#3");
+    for (int n = 2; n <= 10'000; ++n) taken.insert("L:S:1#" + std::to_string(n));
+    EXPECT_EQ(lib_local_id("L", "S:1", [&](const std::string& id) { return taken.contains(id); }), "L:S:1#10001");
+    EXPECT_EQ(lib_local_id("L", "S:2", [&](const std::string& id) { return taken.contains(id); }), "L:S:2");
+}
+
+TEST(LibraryImport, RemappingKeepsOnlyLocalReferences) {
+    Document lib = new_empty_document("L");
+    const NodeId comp = lib_add(lib, ComponentKind{}, "C");
+    Node n = *doc_node(lib, comp);
+    n.as_mut<ComponentKind>()->props["Swap"] = PropInstanceSwap{999, {}};
+    n.as_mut<ComponentKind>()->props["Slot"] = PropSlot{{comp, 998}};
+    n.plugin_data_mut()["zelto.thumbnail"] = "1";
+    n.styles_mut().fill = "S:1";
+    n.styles_mut().stroke = "S:9";
+    n.bound_mut()["opacity"] = "V:9";
+    Interaction i;
+    i.actions = {ActionNavigate{comp}, ActionNavigate{777}, ActionBack{}, ActionSetVariable{}};
+    n.interactions_mut().push_back(i);
+    const std::map<NodeId, NodeId> ids{{comp, 50}};
+    const LibIdTextMap styles{{"S:1", "L:S:1"}};
+    const LibVariableMaps vars;
+    lib_remap_copied_node(n, lib, ids, &styles, &vars);
+    const ComponentKind& k = *n.as<ComponentKind>();
+    EXPECT_FALSE(k.props.contains("Swap"));
+    EXPECT_EQ(std::get<PropSlot>(k.props.at("Slot")).preferred, std::vector<NodeId>{50});
+    EXPECT_FALSE(n.plugin_data().contains("zelto.thumbnail"));
+    EXPECT_EQ(n.styles().fill, "L:S:1");
+    EXPECT_EQ(n.styles().stroke, std::nullopt);
+    EXPECT_TRUE(n.bound().empty());
+    ASSERT_EQ(n.interactions().size(), 1u);
+    EXPECT_EQ(n.interactions()[0].actions.size(), 2u);
+    Node inst = *doc_node(lib, lib_add(lib, InstanceKind{12345, {}}, "Gone"));
+    lib_remap_copied_node(inst, lib, ids, nullptr, nullptr);
+    EXPECT_TRUE(inst.is<FrameKind>());
+}
+
+}  // namespace
+}  // namespace zelto::test
