@@ -4,6 +4,7 @@
 
 #include "zelto/base/json.hpp"
 #include "zelto/format/fig/fig_read.hpp"
+#include "zelto/format/rest/rest_import.hpp"
 
 namespace zelto {
 
@@ -18,10 +19,6 @@ struct MappedFile {
 
 std::expected<MappedFile, std::string> map_fig_message(const KiwiValue&, const std::string&) {
     return std::unexpected(std::string("not available: this build can't map .fig files yet"));
-}
-
-std::expected<FigImported, std::string> import_rest_tree(const Json&, const ImageLookup&) {
-    return std::unexpected(std::string("not available: this build can't import REST JSON yet"));
 }
 
 }  // namespace
