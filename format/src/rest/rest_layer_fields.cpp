@@ -4,6 +4,7 @@
 
 #include "zelto/base/json.hpp"
 #include "zelto/format/rest/rest_json.hpp"
+#include "zelto/format/rest/rest_layout.hpp"
 #include "zelto/format/rest/rest_paints.hpp"
 #include "zelto/format/rest/rest_strokes.hpp"
 
@@ -71,13 +72,19 @@ void queue_prototype(RestImport& im, const Node& node, const Json& json) {
 }  // namespace
 
 void rest_apply_layer_fields(RestImport& im, Node& node, const Json& json, std::optional<LayoutMode> parent_layout) {
-    (void)parent_layout;
     read_basics(node, json);
     read_paints(im, node, json);
     rest_read_stroke_props(json, node.stroke_mut());
     if (corner_kind(node)) rest_read_corners(json, node.corners_mut());
-    if (doc_kind_is_frame_like(node.kind))
+    if (auto c = rest_read_constraints(json)) node.constraints = *c;
+    if (doc_kind_is_frame_like(node.kind)) {
         if (auto v = rest_get_bool(json, "clipsContent")) node.clip = *v;
+        node.set_layout(rest_read_auto_layout(json));
+    }
+    std::optional<LayoutMode> own;
+    if (node.layout()) own = node.layout()->mode;
+    if (auto child = rest_read_child_layout(json, own, parent_layout); !doc_child_layout_is_default(child))
+        node.set_child_layout(std::move(child));
     // A new layer has no exports: an empty list leaves its shared extras unallocated.
     if (auto exports = rest_read_export_settings(json); !exports.empty()) node.set_exports(std::move(exports));
     read_prop_refs(node, json);
