@@ -11,6 +11,7 @@
 #include "zelto/format/rest/rest_finish.hpp"
 #include "zelto/format/rest/rest_import.hpp"
 #include "zelto/format/rest/rest_json.hpp"
+#include "zelto/format/rest/rest_styles.hpp"
 #include "zelto/format/rest/rest_tree.hpp"
 
 namespace zelto {
@@ -110,6 +111,7 @@ std::expected<RestImported, std::string> import_rest_tree(const Json& root, cons
         merge_table(im.file_styles, *entry, "styles");
     }
     (void)variables;
+    rest_read_style_definitions(im, root);
     import_entries(im, entries);
     if (first_pages >= 1 && im.document.pages.size() > 1) (void)doc_remove_node(im.document, first_page);
     im.document.current_page = im.document.pages.empty() ? std::nullopt : std::optional(im.document.pages.front());

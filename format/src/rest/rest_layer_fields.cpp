@@ -3,6 +3,7 @@
 #include "zelto/format/rest/rest_layer_fields.hpp"
 
 #include "zelto/base/json.hpp"
+#include "zelto/format/rest/rest_effects.hpp"
 #include "zelto/format/rest/rest_json.hpp"
 #include "zelto/format/rest/rest_layout.hpp"
 #include "zelto/format/rest/rest_paints.hpp"
@@ -75,11 +76,13 @@ void rest_apply_layer_fields(RestImport& im, Node& node, const Json& json, std::
     read_basics(node, json);
     read_paints(im, node, json);
     rest_read_stroke_props(json, node.stroke_mut());
+    if (auto effects = rest_read_effects(im, json); !effects.empty()) node.set_effects(std::move(effects));
     if (corner_kind(node)) rest_read_corners(json, node.corners_mut());
     if (auto c = rest_read_constraints(json)) node.constraints = *c;
     if (doc_kind_is_frame_like(node.kind)) {
         if (auto v = rest_get_bool(json, "clipsContent")) node.clip = *v;
         node.set_layout(rest_read_auto_layout(json));
+        if (auto grids = rest_read_layout_grids(json); !grids.empty()) node.set_grids(std::move(grids));
     }
     std::optional<LayoutMode> own;
     if (node.layout()) own = node.layout()->mode;
