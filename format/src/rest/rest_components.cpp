@@ -138,6 +138,37 @@ void strip_suffixes(RestImport& im) {
     }
 }
 
+void resolve_swap_defaults(RestImport& im) {
+    for (RestSwapDefault& d : std::exchange(im.swap_defaults, {})) {
+        auto component = component_of(im, d.component);
+        if (!component) {
+            im.warn("instance swap properties whose default component isn't in the file were skipped");
+            continue;
+        }
+        PropDef def = PropInstanceSwap{*component, {}};
+        if (auto set = im.set_property_defs.find(d.owner); set != im.set_property_defs.end()) {
+            set->second[d.name] = std::move(def);
+        } else if (const Node* owner = doc_node(im.document, d.owner); owner && owner->is<ComponentKind>()) {
+            doc_node_mut_opt(im.document, d.owner)->as_mut<ComponentKind>()->props[d.name] = std::move(def);
+        }
+    }
+}
+
+// A set's definitions belong on each of its variants, which keep their own of the same name.
+void set_definitions_to_variants(RestImport& im) {
+    for (auto& [set, defs] : std::exchange(im.set_property_defs, {})) {
+        const Node* set_node = doc_node(im.document, set);
+        if (!set_node) continue;
+        const std::vector<NodeId> children = set_node->children;
+        for (NodeId child : children) {
+            const Node* c = doc_node(im.document, child);
+            if (!c || !c->is<ComponentKind>()) continue;
+            auto* kind = doc_node_mut_opt(im.document, child)->as_mut<ComponentKind>();
+            for (const auto& [name, def] : defs) kind->props.try_emplace(name, def);
+        }
+    }
+}
+
 }  // namespace
 
 std::string_view rest_prop_base_name(std::string_view name) {
@@ -149,6 +180,8 @@ std::string_view rest_prop_base_name(std::string_view name) {
 }
 
 void rest_resolve_instances(RestImport& im) {
+    resolve_swap_defaults(im);
+    set_definitions_to_variants(im);
     std::vector<Accepted> accepted;
     for (const auto& [instance, json] : std::exchange(im.pending_instances, {})) {
         auto id = rest_get_text(*json, "componentId");

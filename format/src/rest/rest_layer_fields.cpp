@@ -8,6 +8,7 @@
 #include "zelto/format/rest/rest_layout.hpp"
 #include "zelto/format/rest/rest_paints.hpp"
 #include "zelto/format/rest/rest_strokes.hpp"
+#include "zelto/format/rest/rest_styles.hpp"
 
 namespace zelto {
 
@@ -91,6 +92,8 @@ void rest_apply_layer_fields(RestImport& im, Node& node, const Json& json, std::
     // A new layer has no exports: an empty list leaves its shared extras unallocated.
     if (auto exports = rest_read_export_settings(json); !exports.empty()) node.set_exports(std::move(exports));
     read_prop_refs(node, json);
+    if (node.is<ComponentKind>() || node.is<ComponentSetKind>()) rest_import_property_definitions(im, node, json);
+    rest_import_style_refs(im, node, json);
     read_scrolling(node, json);
     queue_prototype(im, node, json);
 }

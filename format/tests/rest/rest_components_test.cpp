@@ -130,3 +130,67 @@ TEST(RestComponents, SummaryWarningsCountImagesAndUnusedStyles) {
 
 }  // namespace
 }  // namespace zelto
+
+namespace zelto {
+namespace {
+
+using namespace rest_test;
+
+const Node* named(const RestImported& r, std::string_view name) {
+    for (const auto& [id, ref] : r.document.nodes)
+        if (ref->name == name) return ref.get();
+    return nullptr;
+}
+
+TEST(RestComponentProps, DefinitionsSwapDefaultsAndSetsToVariants) {
+    auto r = import_ok(one_page(Json::parse(R"([
+        {"type":"COMPONENT","id":"9:1","name":"Icon","relativeTransform":[[1,0,0],[0,1,0]]},
+        {"type":"COMPONENT_SET","id":"1:0","name":"Set","relativeTransform":[[1,0,0],[0,1,0]],
+         "componentPropertyDefinitions":{"Label#1:0":{"type":"TEXT","defaultValue":"Go"},
+            "Swap#2:0":{"type":"INSTANCE_SWAP","defaultValue":"9:1"},"Size":{"type":"VARIANT"},
+            "Odd":{"type":"SLOT"},"Bad":3},
+         "children":[
+            {"type":"COMPONENT","name":"A","relativeTransform":[[1,0,0],[0,1,0]]},
+            {"type":"COMPONENT","name":"B","relativeTransform":[[1,0,0],[0,1,0]],
+             "componentPropertyDefinitions":{"Label#1:0":{"type":"TEXT","defaultValue":"Own"},
+                "On":{"type":"BOOLEAN","defaultValue":"false"},"Gone":{"type":"INSTANCE_SWAP","defaultValue":"7:7"}}}]}])")));
+    const auto& a = named(r, "A")->as<ComponentKind>()->props;
+    const auto& b = named(r, "B")->as<ComponentKind>()->props;
+    EXPECT_EQ(std::get<PropText>(a.at("Label")).default_value, "Go");
+    EXPECT_EQ(std::get<PropInstanceSwap>(a.at("Swap")).default_value, named(r, "Icon")->id);
+    EXPECT_EQ(std::get<PropText>(b.at("Label")).default_value, "Own");
+    EXPECT_FALSE(std::get<PropBoolean>(b.at("On")).default_value);
+    EXPECT_EQ(a.size(), 2u);
+    EXPECT_EQ(r.warnings, (std::vector<std::string>{
+                              "unknown component property types were skipped (\u00d72)",
+                              "instance swap properties whose default component isn't in the file were skipped"}));
+}
+
+TEST(RestComponentProps, TheFirstLayerUsingAStyleMakesIt) {
+    Json root = one_page(Json::parse(R"([
+        {"type":"RECTANGLE","name":"one","relativeTransform":[[1,0,0],[0,1,0]],"fills":[{"type":"SOLID"}],
+         "styles":{"fill":"S:1","text":"S:2","effect":"S:3"}},
+        {"type":"RECTANGLE","name":"two","relativeTransform":[[1,0,0],[0,1,0]],"styles":{"fills":"S:1"}},
+        {"type":"TEXT","name":"t","characters":"x","relativeTransform":[[1,0,0],[0,1,0]],"styles":{"text":"S:2"}}])"));
+    root["styles"] = Json::parse(R"({"S:1":{"name":"Brand","description":"main"},"S:2":{},"S:9":{"name":"unused"}})");
+    auto r = import_ok(root);
+    const auto& styles = *r.document.styles;
+    // The references are walked in key order: effect, fill, text.
+    ASSERT_EQ(styles.size(), 3u);
+    EXPECT_EQ(styles[0].id, "S:3");
+    EXPECT_EQ(styles[0].name, "Style S:3");
+    EXPECT_EQ(styles[1].name, "Brand");
+    EXPECT_EQ(styles[1].description, "main");
+    ASSERT_TRUE(std::holds_alternative<StylePaint>(styles[1].kind));
+    EXPECT_EQ(std::get<StylePaint>(styles[1].kind).paints.size(), 1u);
+    EXPECT_EQ(styles[2].id, "S:2");
+    EXPECT_TRUE(std::holds_alternative<StyleText>(styles[2].kind));
+    EXPECT_EQ(named(r, "two")->styles().fill, "S:1");
+    EXPECT_FALSE(named(r, "one")->styles().text);
+    EXPECT_EQ(named(r, "t")->styles().text, "S:2");
+    EXPECT_EQ(r.warnings, std::vector<std::string>{"1 style that no layer uses was skipped (the file JSON carries style "
+                                                   "values only on layers)"});
+}
+
+}  // namespace
+}  // namespace zelto

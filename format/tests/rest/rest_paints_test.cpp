@@ -8,11 +8,7 @@
 namespace zelto {
 namespace {
 
-RestImport fresh() {
-    RestImport im;
-    im.document = rest_new_document("t");
-    return im;
-}
+using rest_test::fresh_import;
 
 Paint one(RestImport& im, const char* json) {
     auto p = rest_read_paint(im, Json::parse(json));
@@ -21,7 +17,7 @@ Paint one(RestImport& im, const char* json) {
 }
 
 TEST(RestPaints, SolidAlphaFoldsIntoTheOpacity) {
-    RestImport im = fresh();
+    RestImport im = fresh_import();
     Paint p = one(im, R"({"type":"SOLID","opacity":0.5,"color":{"r":1,"g":0,"b":0,"a":0.5},"blendMode":"MULTIPLY"})");
     EXPECT_EQ(std::get<SolidPaint>(p.kind).color, (Color{1, 0, 0, 1}));
     EXPECT_FLOAT_EQ(p.opacity, 0.25f);
@@ -34,7 +30,7 @@ TEST(RestPaints, SolidAlphaFoldsIntoTheOpacity) {
 }
 
 TEST(RestPaints, ListsSkipWhatTheyCantUseAndLookAtThe256First) {
-    RestImport im = fresh();
+    RestImport im = fresh_import();
     Json node = Json::parse(R"({"fills":[{"opacity":1},{"type":"VIDEO"},{"type":"VIDEO"},{"type":"SOLID"}],"strokes":{}})");
     auto fills = rest_read_paints(im, node, "fills");
     ASSERT_TRUE(fills);
@@ -49,7 +45,7 @@ TEST(RestPaints, ListsSkipWhatTheyCantUseAndLookAtThe256First) {
 }
 
 TEST(RestPaints, GradientHandlesAndStops) {
-    RestImport im = fresh();
+    RestImport im = fresh_import();
     auto g = std::get<Gradient>(one(im, R"({"type":"GRADIENT_LINEAR","gradientHandlePositions":[{"x":0,"y":0},{"x":1,"y":0}],
         "gradientStops":[{"position":0.8,"color":{"r":1,"g":1,"b":1,"a":0.3}},{"position":1.5,"color":{"r":0,"g":0,"b":0}}]})").kind);
     EXPECT_EQ(g.width, (Point{0, 1}));
@@ -69,7 +65,7 @@ TEST(RestPaints, GradientHandlesAndStops) {
 }
 
 TEST(RestPaints, ImagePlacementRotationScaleAndFilters) {
-    RestImport im = fresh();
+    RestImport im = fresh_import();
     struct Case {
         double rotation;
         int turns;
@@ -91,7 +87,7 @@ TEST(RestPaints, ImagePlacementRotationScaleAndFilters) {
 }
 
 TEST(RestPaints, MissingImagesGetPlaceholdersUnderSafeKeys) {
-    RestImport im = fresh();
+    RestImport im = fresh_import();
     std::vector<std::string> asked;
     im.image_source = [&](const std::string& ref) {
         asked.push_back(ref);

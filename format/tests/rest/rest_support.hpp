@@ -6,11 +6,19 @@
 
 #include "zelto/base/json.hpp"
 #include "zelto/format/rest/rest_import.hpp"
+#include "zelto/format/rest/rest_state.hpp"
 
 namespace zelto::rest_test {
 
 inline RestImageLookup no_images() {
     return [](const std::string&) { return std::optional<std::vector<std::uint8_t>>{}; };
+}
+
+// An import state over a fresh document, for the readers that take one.
+inline RestImport fresh_import() {
+    RestImport im;
+    im.document = rest_new_document("t");
+    return im;
 }
 
 inline Json one_page(Json children, Json canvas_extra = Json::object()) {

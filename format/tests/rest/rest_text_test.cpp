@@ -1,20 +1,17 @@
 // REST text: type styles, override runs by UTF-16 index, paragraphs, features and links.
 #include <gtest/gtest.h>
 
+#include "rest_support.hpp"
 #include "zelto/base/json.hpp"
 #include "zelto/format/rest/rest_text.hpp"
 
 namespace zelto {
 namespace {
 
-RestImport fresh() {
-    RestImport im;
-    im.document = rest_new_document("t");
-    return im;
-}
+using rest_test::fresh_import;
 
 TextStyle style_of(const char* json) {
-    RestImport im = fresh();
+    RestImport im = fresh_import();
     return rest_read_text_style(im, Json::parse(json), TextStyle{});
 }
 
@@ -45,7 +42,7 @@ TEST(RestText, SizesLineHeightsAndSpacing) {
 }
 
 TEST(RestText, OnlyWebAndMailLinksAreKept) {
-    RestImport im = fresh();
+    RestImport im = fresh_import();
     auto link = [&](const char* url) {
         Json j = {{"hyperlink", {{"type", "URL"}, {"url", url}}}};
         return rest_read_text_style(im, j, TextStyle{}).link;
@@ -59,7 +56,7 @@ TEST(RestText, OnlyWebAndMailLinksAreKept) {
 }
 
 TEST(RestText, OverrideRunsCountUtf16CodeUnits) {
-    RestImport im = fresh();
+    RestImport im = fresh_import();
     // "a", U+1F600 (two code units), "b".
     Json node = {{"characters", "a\xf0\x9f\x98\x80" "b"},
                  {"characterStyleOverrides", {0, 1, 1, 2}},
@@ -75,7 +72,7 @@ TEST(RestText, OverrideRunsCountUtf16CodeUnits) {
 }
 
 TEST(RestText, MissingAndSameOverridesMakeNoRuns) {
-    RestImport im = fresh();
+    RestImport im = fresh_import();
     Json node = {{"characters", "abcd"},
                  {"characterStyleOverrides", {3, 3, 4, 4}},
                  {"styleOverrideTable", {{"4", {{"fontSize", 12}}}}}};
@@ -86,7 +83,7 @@ TEST(RestText, MissingAndSameOverridesMakeNoRuns) {
 }
 
 TEST(RestText, ParagraphsFeaturesAndLayout) {
-    RestImport im = fresh();
+    RestImport im = fresh_import();
     TextData t = rest_read_text(im, Json::parse(R"({"characters":"one\ntwo","lineTypes":["ORDERED","NONE"],
         "lineIndentations":[12],"style":{"openTypeFlags":{"LIGA":0,"liga":1,"kerns":1},"maxLines":3.9,
         "textAutoResize":"HEIGHT","textTruncation":"ENDING"}})"));

@@ -27,6 +27,12 @@ struct RestPendingFlow {
     std::string start;
 };
 
+struct RestSwapDefault {
+    std::string name;
+    NodeId owner = 0;
+    std::string component;  // REST id of the default component
+};
+
 struct RestImport {
     Document document;
     ImportWarnings warnings;
@@ -35,6 +41,9 @@ struct RestImport {
     std::vector<std::pair<NodeId, const Json*>> pending_instances;
     std::vector<std::pair<NodeId, const Json*>> pending_reactions;
     std::vector<RestPendingFlow> pending_flows;
+    std::vector<RestSwapDefault> swap_defaults;
+    // Property definitions of component sets, for their variants.
+    std::map<NodeId, std::map<std::string, PropDef>> set_property_defs;
     std::map<std::string, const Json*, std::less<>> component_meta;
     std::map<std::string, const Json*, std::less<>> component_set_meta;
     std::map<std::string, const Json*, std::less<>> file_styles;
