@@ -15,6 +15,14 @@ CodecResult<Json> codec_parse_json(std::string_view text, bool refuse_duplicates
     return v;
 }
 
+CodecResult<Json> codec_parse_json_nested(std::string_view text, int max_open) {
+    JsonReader r(text, max_open + 1);
+    auto v = r.value_tree(false);
+    if (!v) return v;
+    if (auto end = r.finish(); !end) return std::unexpected(end.error());
+    return v;
+}
+
 CodecResult<void> codec_check_json(std::string_view text, const JsonMemberVisit& member) {
     JsonReader r(text);
     if (!member || r.peek() != '{') {

@@ -281,12 +281,12 @@ TEST(FigRead, StructScalarsInALongArrayFailFast) {
     EXPECT_EQ(read_error(canvas, limits), ".fig file: message: too many values");
 }
 
-TEST(FigRead, TheImportSaysPlainlyThatTheTreeImportIsNotInThisBuild) {
+TEST(FigRead, TheImportMapsTheMessageAndBuildsTheDocument) {
     const Payload p = small_payload();
     const Bytes canvas = write_fig_container(p.schema, p.message).value();
     auto r = import_fig_file(canvas, "Fallback");
-    ASSERT_FALSE(r);
-    EXPECT_EQ(r.error(), "not available: this build can't import REST JSON yet");
+    ASSERT_TRUE(r) << r.error();
+    EXPECT_FALSE(r->document.pages.empty()) << "an empty message still gives a page to draw on";
     EXPECT_EQ(import_fig_file(text_bytes("fig-kiwi"), "F").error(), ".fig file: canvas.fig has no header");
 }
 

@@ -100,6 +100,8 @@ inline std::size_t json_plain_run(std::string_view t, std::size_t j) {
 class JsonReader {
 public:
     explicit JsonReader(std::string_view text) : t_(text) {}
+    // A reader allowing `depth` - 1 open levels instead of the usual limit.
+    JsonReader(std::string_view text, int depth) : t_(text), depth_(depth) {}
 
     std::string_view text() const { return t_; }
     std::size_t offset() const { return i_; }

@@ -13,6 +13,9 @@ inline constexpr int kJsonTextMaxDepth = 128;
 // Non-negative integers come out unsigned, negative ones signed, the rest as 64-bit floats.
 // A repeated key keeps its last value, or fails with "duplicate field `{}`" where `refuse_duplicates`.
 [[nodiscard]] CodecResult<Json> codec_parse_json(std::string_view text, bool refuse_duplicates = false);
+// The same with up to `max_open` levels open at once (files whose layer trees nest deeper than the
+// usual limit); deeper text fails with kind too_deep.
+[[nodiscard]] CodecResult<Json> codec_parse_json_nested(std::string_view text, int max_open);
 
 // Sees one member of the top-level object: its key and the raw text of its value (a whole JSON value).
 using JsonMemberVisit = std::function<void(std::string_view key, std::string_view raw_value)>;

@@ -1,7 +1,5 @@
 #pragma once
-// The readers of file kinds other than the native file, as the file commands call them. Until the
-// REST API file JSON reader joins the build, it says the bytes are not its own, so native reading
-// goes on.
+// The readers of file kinds other than the native file, as the file commands call them.
 #include <cstdint>
 #include <expected>
 #include <functional>
@@ -35,6 +33,7 @@ using ImportResult = std::expected<std::optional<ImportedDocument>, FormatError>
 // Bytes beginning with "fig-", or a ZIP archive with a member named exactly "canvas.fig".
 bool file_sniff_fig(std::span<const std::uint8_t> bytes);
 
+// REST API file JSON: none when the bytes are not its own, so native reading goes on.
 [[nodiscard]] ImportResult import_rest_file(std::span<const std::uint8_t> bytes, const std::optional<Json>& variables,
                                             const std::function<std::optional<std::vector<std::uint8_t>>(const std::string&)>& lookup);
 

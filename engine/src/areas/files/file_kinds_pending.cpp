@@ -17,10 +17,4 @@ bool file_sniff_fig(std::span<const std::uint8_t> bytes) {
     return zip_bytes_have_member(bytes, "canvas.fig");
 }
 
-ImportResult import_rest_file(std::span<const std::uint8_t>, const std::optional<Json>&,
-                              const std::function<std::optional<std::vector<std::uint8_t>>(const std::string&)>&) {
-    // Without the REST reader no bytes are its own: native reading goes on.
-    return std::optional<ImportedDocument>{};
-}
-
 }  // namespace zelto

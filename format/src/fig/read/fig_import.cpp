@@ -1,22 +1,13 @@
-// From bytes to a document. The REST tree import is not in this build yet: its stand-in says so
-// plainly, and nothing pretends the file was read.
+// From bytes to a document: the decoded message is mapped to the REST-shaped tree, which the REST
+// import turns into the document.
 #include <functional>
 
 #include "zelto/base/json.hpp"
 #include "zelto/format/fig/fig_map.hpp"
 #include "zelto/format/fig/fig_read.hpp"
+#include "zelto/format/rest/rest_import.hpp"
 
 namespace zelto {
-
-namespace {
-
-using ImageLookup = std::function<std::optional<std::vector<std::uint8_t>>(const std::string&)>;
-
-std::expected<FigImported, std::string> import_rest_tree(const Json&, const ImageLookup&) {
-    return std::unexpected(std::string("not available: this build can't import REST JSON yet"));
-}
-
-}  // namespace
 
 std::expected<FigImported, std::string> import_fig_file(std::span<const std::uint8_t> bytes,
                                                         const std::string& fallback_name) {

@@ -161,9 +161,10 @@ TEST_F(FileExport, FormatFromPathAndFigRouting) {
     EXPECT_EQ(read->file_name, tab().document->name);
     EXPECT_EQ(run("file.export", args_of({{"path", scratch.at("again.fig")}})).at("bytes"), whole.at("bytes"));
     EXPECT_EQ(read_file(scratch.at("again.fig")), package) << "the same document gives the same bytes";
-    // Read back through the container, the decoder and the mapping, up to the tree import this build lacks.
-    EXPECT_EQ(fail("file.open", args_of({{"path", scratch.at("whole.FIG")}})),
-              "not available: this build can't import REST JSON yet");
+    // Read back through the container, the decoder, the mapping and the tree import: a document again.
+    const std::size_t tabs_before = e.tabs.size();
+    (void)run("file.open", args_of({{"path", scratch.at("whole.FIG")}}));
+    EXPECT_EQ(e.tabs.size(), tabs_before + 1);
     // A write into a missing folder fails and leaves nothing behind.
     const std::string missing = scratch.at("no/such/folder/x.png");
     EXPECT_EQ(fail("file.export", args_of({{"path", missing}})),

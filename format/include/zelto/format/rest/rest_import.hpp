@@ -1,0 +1,43 @@
+#pragma once
+// REST API file JSON (a file, or the selected nodes of one) into a new document with the warnings
+// of what was left out. The exchange-file reader maps its message to the same JSON shape and calls
+// import_rest_tree itself.
+#include <cstdint>
+#include <expected>
+#include <functional>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "zelto/base/json_fwd.hpp"
+#include "zelto/document/document.hpp"
+
+namespace zelto {
+
+// The bytes of an image by its reference, or none.
+using RestImageLookup = std::function<std::optional<std::vector<std::uint8_t>>(const std::string&)>;
+
+struct RestImported {
+    Document document;
+    std::vector<std::string> warnings;
+};
+
+// Deeper JSON than this is refused before anything is built from it.
+inline constexpr int kRestJsonMaxNesting = 512;
+
+// None when the bytes are not REST file JSON (the caller tries its next reader); an error
+// "REST API file JSON: {}" when they look like it but can't be read.
+[[nodiscard]] std::expected<std::optional<RestImported>, std::string> import_rest_file(
+    std::span<const std::uint8_t> bytes, const Json* variables, const RestImageLookup& images);
+
+// The node-tree import of a parsed root, with an optional separate variables JSON.
+[[nodiscard]] std::expected<RestImported, std::string> import_rest_tree(const Json& root, const RestImageLookup& images,
+                                                                        const Json* variables = nullptr);
+
+// A `"document"` object of type "DOCUMENT", or a `nodes` object with at least one document entry.
+bool rest_is_file_json(const Json& value);
+// An object whose `"document"` is an object with a text `type`.
+bool rest_is_document_entry(const Json& value);
+
+}  // namespace zelto

@@ -1,0 +1,65 @@
+#pragma once
+// The working state of one REST tree import, lent to every reader. The JSON objects it points at
+// belong to the caller's tree and outlive the import.
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <tuple>
+#include <utility>
+#include <vector>
+
+#include "zelto/base/json_fwd.hpp"
+#include "zelto/document/document.hpp"
+#include "zelto/document/variables.hpp"
+#include "zelto/format/rest/import_warnings.hpp"
+#include "zelto/format/rest/rest_import.hpp"
+
+namespace zelto {
+
+inline constexpr std::uint64_t kRestMaxLayers = 200000;
+inline constexpr std::uint64_t kRestMaxDepth = 256;
+
+struct RestPendingFlow {
+    std::string name;
+    NodeId page = 0;
+    std::string start;
+};
+
+struct RestSwapDefault {
+    std::string name;
+    NodeId owner = 0;
+    std::string component;  // REST id of the default component
+};
+
+struct RestImport {
+    Document document;
+    ImportWarnings warnings;
+    std::uint64_t layer_count = 0;
+    std::map<std::string, NodeId, std::less<>> node_ids;
+    std::vector<std::pair<NodeId, const Json*>> pending_instances;
+    std::vector<std::pair<NodeId, const Json*>> pending_reactions;
+    std::vector<RestPendingFlow> pending_flows;
+    std::vector<RestSwapDefault> swap_defaults;
+    // Property definitions of component sets, for their variants.
+    std::map<NodeId, std::map<std::string, PropDef>> set_property_defs;
+    std::map<std::string, const Json*, std::less<>> component_meta;
+    std::map<std::string, const Json*, std::less<>> component_set_meta;
+    std::map<std::string, const Json*, std::less<>> file_styles;
+    // Layers with overlay settings, by REST id (the first layer with an id keeps it).
+    std::map<std::string, const Json*, std::less<>> overlay_nodes;
+    RestImageLookup image_source;
+    std::map<std::string, std::string, std::less<>> image_keys;
+    std::uint64_t missing_images = 0;
+    // Collections (mode ids, default first) and variables (types) imported so far.
+    std::map<std::string, std::vector<std::string>, std::less<>> collection_modes;
+    std::map<std::string, VariableType, std::less<>> variable_types;
+
+    void warn(std::string text) { warnings.add(std::move(text)); }
+};
+
+// The document an import starts from: the name, next id 1, one page "Page 1", current.
+Document rest_new_document(std::string name);
+
+}  // namespace zelto

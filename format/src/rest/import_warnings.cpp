@@ -1,0 +1,27 @@
+#include "zelto/format/rest/import_warnings.hpp"
+
+#include <fmt/format.h>
+
+namespace zelto {
+
+void ImportWarnings::add(std::string message) {
+    if (auto it = index_.find(message); it != index_.end()) {
+        if (it->second < entries_.size()) ++entries_[it->second].second;
+        return;
+    }
+    if (entries_.size() >= kImportWarningsMax) return;
+    index_.emplace(message, entries_.size());
+    entries_.emplace_back(std::move(message), 1);
+}
+
+std::vector<std::string> ImportWarnings::into_messages() && {
+    std::vector<std::string> out;
+    out.reserve(entries_.size());
+    for (auto& [text, count] : entries_)
+        out.push_back(count == 1 ? std::move(text) : fmt::format("{} (\u00d7{})", text, count));
+    entries_.clear();
+    index_.clear();
+    return out;
+}
+
+}  // namespace zelto

@@ -1,0 +1,142 @@
+// The REST import's entry: recognition of the bytes, the two input shapes, the document name, the
+// merged tables, pages and loose layers, and the warnings out.
+#include <string_view>
+
+#include <fmt/format.h>
+
+#include "zelto/base/json.hpp"
+#include "zelto/base/utf8.hpp"
+#include "zelto/codec/json_text.hpp"
+#include "zelto/document/tree_edit.hpp"
+#include "zelto/format/rest/rest_finish.hpp"
+#include "zelto/format/rest/rest_import.hpp"
+#include "zelto/format/rest/rest_json.hpp"
+#include "zelto/format/rest/rest_styles.hpp"
+#include "zelto/format/rest/rest_tree.hpp"
+
+namespace zelto {
+
+namespace {
+
+std::vector<const Json*> document_entries(const Json& root) {
+    std::vector<const Json*> out;
+    if (const Json* d = rest_get_object(root, "document"); d && rest_get_text(*d, "type") == "DOCUMENT") {
+        out.push_back(&root);
+        return out;
+    }
+    if (const Json* nodes = rest_get_object(root, "nodes"))
+        for (const auto& [key, entry] : nodes->items())
+            if (rest_is_document_entry(entry)) out.push_back(&entry);
+    return out;
+}
+
+std::string document_name(const Json& root) {
+    auto name = rest_get_text(root, "name");
+    if (!name || utf8_trim_white_space(*name).empty()) return "Imported file";
+    return rest_cut_text(*name);
+}
+
+void merge_table(std::map<std::string, const Json*, std::less<>>& into, const Json& entry, std::string_view key) {
+    const Json* table = rest_get_object(entry, key);
+    if (!table) return;
+    for (const auto& [id, value] : table->items()) into.try_emplace(id, &value);
+}
+
+void import_entries(RestImport& im, const std::vector<const Json*>& entries) {
+    std::optional<NodeId> loose_page;
+    for (const Json* entry : entries) {
+        const Json* doc = rest_member(*entry, "document");
+        if (!doc) continue;
+        auto type = doc->is_object() ? rest_get_text(*doc, "type") : std::nullopt;
+        if (!type) {
+            im.warn("entries without a node type were skipped");
+            continue;
+        }
+        if (*type == "CANVAS") {
+            rest_import_page(im, *doc);
+            continue;
+        }
+        if (*type == "DOCUMENT") {
+            for (const Json& child : rest_get_array(*doc, "children", SIZE_MAX)) {
+                if (rest_get_text(child, "type") == "CANVAS") {
+                    rest_import_page(im, child);
+                } else {
+                    im.warn("document children other than pages were skipped");
+                }
+            }
+            continue;
+        }
+        if (!loose_page) {
+            auto page = doc_add_page(im.document, "Imported layers");
+            if (!page) continue;
+            loose_page = *page;
+        }
+        RestLayerPlace place;
+        place.parent = *loose_page;
+        place.top_level = true;
+        rest_import_layer(im, *doc, place);
+    }
+}
+
+}  // namespace
+
+bool rest_is_document_entry(const Json& value) {
+    const Json* d = rest_get_object(value, "document");
+    return d && rest_get_text(*d, "type").has_value();
+}
+
+bool rest_is_file_json(const Json& value) {
+    if (const Json* d = rest_get_object(value, "document"); d && rest_get_text(*d, "type") == "DOCUMENT") return true;
+    const Json* nodes = rest_get_object(value, "nodes");
+    if (!nodes) return false;
+    for (const auto& [key, entry] : nodes->items())
+        if (rest_is_document_entry(entry)) return true;
+    return false;
+}
+
+Document rest_new_document(std::string name) { return doc_new_document(std::move(name)); }
+
+std::expected<RestImported, std::string> import_rest_tree(const Json& root, const RestImageLookup& images,
+                                                          const Json* variables) {
+    const auto entries = document_entries(root);
+    if (entries.empty()) return std::unexpected(std::string("not a REST API file JSON (no `document`)"));
+    RestImport im;
+    im.document = rest_new_document(document_name(root));
+    im.image_source = images;
+    const NodeId first_page = im.document.pages.empty() ? 0 : im.document.pages.front();
+    const std::size_t first_pages = im.document.pages.size();
+    for (const Json* entry : entries) {
+        merge_table(im.component_meta, *entry, "components");
+        merge_table(im.component_set_meta, *entry, "componentSets");
+        merge_table(im.file_styles, *entry, "styles");
+    }
+    (void)variables;
+    rest_read_style_definitions(im, root);
+    import_entries(im, entries);
+    if (first_pages >= 1 && im.document.pages.size() > 1) (void)doc_remove_node(im.document, first_page);
+    im.document.current_page = im.document.pages.empty() ? std::nullopt : std::optional(im.document.pages.front());
+    rest_finish_import(im);
+    return RestImported{std::move(im.document), std::move(im.warnings).into_messages()};
+}
+
+std::expected<std::optional<RestImported>, std::string> import_rest_file(std::span<const std::uint8_t> bytes,
+                                                                         const Json* variables,
+                                                                         const RestImageLookup& images) {
+    const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    const std::size_t first = text.find_first_not_of(" \t\n\r");
+    if (first == std::string_view::npos || text[first] != '{') return std::optional<RestImported>{};
+    if (!utf8_valid(text) || text.find("\"document\"") == std::string_view::npos) return std::optional<RestImported>{};
+    auto parsed = codec_parse_json_nested(text, kRestJsonMaxNesting);
+    if (!parsed) {
+        if (text.find("\"DOCUMENT\"") == std::string_view::npos) return std::optional<RestImported>{};
+        if (parsed.error().kind == CodecErrorKind::too_deep)
+            return std::unexpected(fmt::format("REST API file JSON: nesting deeper than {}", kRestJsonMaxNesting));
+        return std::unexpected("REST API file JSON: " + parsed.error().text);
+    }
+    if (!rest_is_file_json(*parsed)) return std::optional<RestImported>{};
+    auto imported = import_rest_tree(*parsed, images, variables);
+    if (!imported) return std::unexpected(std::move(imported.error()));
+    return std::optional<RestImported>(std::move(*imported));
+}
+
+}  // namespace zelto

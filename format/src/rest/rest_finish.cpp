@@ -1,0 +1,51 @@
+#include "zelto/format/rest/rest_finish.hpp"
+
+#include <fmt/format.h>
+
+#include "zelto/base/json.hpp"
+#include "zelto/format/rest/rest_components.hpp"
+#include "zelto/format/rest/rest_json.hpp"
+
+namespace zelto {
+
+namespace {
+
+// Flow starts name their first frame by REST id; one whose layer isn't there is dropped.
+void set_flows(RestImport& im) {
+    for (RestPendingFlow& f : im.pending_flows) {
+        auto it = im.node_ids.find(f.start);
+        if (it == im.node_ids.end()) continue;
+        Node* page = doc_node_mut_opt(im.document, f.page);
+        PageKind* kind = page ? page->as_mut<PageKind>() : nullptr;
+        if (kind) kind->flows.push_back(Flow{std::move(f.name), it->second, {}});
+    }
+}
+
+void report_missing_images(RestImport& im) {
+    const std::uint64_t n = im.missing_images;
+    if (n == 0) return;
+    im.warn(fmt::format("{} image{} without image data {} a grey placeholder named by its imageRef (put the downloaded "
+                        "images, named by imageRef, in an `images` folder next to the JSON)",
+                        n, n == 1 ? "" : "s", n == 1 ? "shows" : "show"));
+}
+
+// A file style becomes a local style only from a layer that uses it.
+void report_unused_styles(RestImport& im) {
+    std::uint64_t n = 0;
+    for (const auto& [id, style] : im.file_styles)
+        if (!doc_style_find(*im.document.styles, id)) ++n;
+    if (n == 0) return;
+    im.warn(fmt::format("{} style{} that no layer uses {} skipped (the file JSON carries style values only on layers)", n,
+                        n == 1 ? "" : "s", n == 1 ? "was" : "were"));
+}
+
+}  // namespace
+
+void rest_finish_import(RestImport& im) {
+    rest_resolve_instances(im);
+    set_flows(im);
+    report_missing_images(im);
+    report_unused_styles(im);
+}
+
+}  // namespace zelto

@@ -1,0 +1,101 @@
+// The fields of a REST node onto its layer, before the layer joins the document; the grouped
+// readers (paints, strokes, layout, effects, text) each have their own file.
+#include "zelto/format/rest/rest_layer_fields.hpp"
+
+#include "zelto/base/json.hpp"
+#include "zelto/format/rest/rest_effects.hpp"
+#include "zelto/format/rest/rest_json.hpp"
+#include "zelto/format/rest/rest_layout.hpp"
+#include "zelto/format/rest/rest_paints.hpp"
+#include "zelto/format/rest/rest_strokes.hpp"
+#include "zelto/format/rest/rest_styles.hpp"
+
+namespace zelto {
+
+namespace {
+
+bool corner_kind(const Node& n) {
+    return doc_kind_is_frame_like(n.kind) || n.is<SectionKind>() || n.is<RectangleKind>() || n.is<PolygonKind>() ||
+           n.is<StarKind>() || n.is<VectorKind>();
+}
+
+void read_basics(Node& node, const Json& json) {
+    node.visible = rest_get_bool(json, "visible").value_or(true);
+    node.locked = rest_get_bool(json, "locked").value_or(false);
+    node.opacity = static_cast<float>(rest_clamp(rest_get_number(json, "opacity").value_or(1), 0, 1));
+    if (auto b = rest_get_text(json, "blendMode"))
+        if (auto mode = rest_parse_blend_mode(*b)) node.blend = *mode;
+    node.is_mask = rest_get_bool(json, "isMask").value_or(false);
+    const auto mask = rest_get_text(json, "maskType");
+    node.mask_type = mask == "LUMINANCE" ? MaskType::luminance : mask == "VECTOR" ? MaskType::vector : MaskType::alpha;
+}
+
+void read_paints(RestImport& im, Node& node, const Json& json) {
+    auto fills = rest_read_paints(im, json, "fills");
+    if (fills && !node.is<GroupKind>()) node.set_fills(std::move(*fills));
+    if (!fills && !node.is<TextData>()) node.set_fills({});
+    node.set_strokes(rest_read_paints(im, json, "strokes").value_or(std::vector<Paint>{}));
+}
+
+void read_prop_refs(Node& node, const Json& json) {
+    const Json* refs = rest_get_object(json, "componentPropertyReferences");
+    if (!refs) return;
+    for (const auto& [key, value] : refs->items()) {
+        if (key != "mainComponent" && key != "characters" && key != "visible") continue;
+        if (value.is_string()) node.prop_refs_mut()[key] = value.get<std::string>();
+    }
+}
+
+void read_scrolling(Node& node, const Json& json) {
+    const auto overflow = rest_get_text(json, "overflowDirection");
+    node.overflow = overflow == "HORIZONTAL_SCROLLING"               ? Overflow::horizontal
+                    : overflow == "VERTICAL_SCROLLING"               ? Overflow::vertical
+                    : overflow == "HORIZONTAL_AND_VERTICAL_SCROLLING" ? Overflow::both
+                                                                     : Overflow::none;
+    if (auto behaviour = rest_get_text(json, "scrollBehavior")) {
+        node.scroll_position = *behaviour == "FIXED"            ? ScrollPosition::fixed
+                               : *behaviour == "STICKY_SCROLLS" ? ScrollPosition::sticky
+                                                                : ScrollPosition::scrolls;
+    } else {
+        node.scroll_position = rest_get_bool(json, "isFixed").value_or(false) ? ScrollPosition::fixed : ScrollPosition::scrolls;
+    }
+}
+
+void queue_prototype(RestImport& im, const Node& node, const Json& json) {
+    if (!rest_get_array(json, "interactions").empty() || rest_get_text(json, "transitionNodeID"))
+        im.pending_reactions.emplace_back(node.id, &json);
+    auto id = rest_get_text(json, "id");
+    if (!id) return;
+    if (rest_member(json, "overlayPositionType") || rest_member(json, "overlayBackground") ||
+        rest_member(json, "overlayBackgroundInteraction"))
+        im.overlay_nodes.try_emplace(std::string(*id), &json);
+}
+
+}  // namespace
+
+void rest_apply_layer_fields(RestImport& im, Node& node, const Json& json, std::optional<LayoutMode> parent_layout) {
+    read_basics(node, json);
+    read_paints(im, node, json);
+    rest_read_stroke_props(json, node.stroke_mut());
+    if (auto effects = rest_read_effects(im, json); !effects.empty()) node.set_effects(std::move(effects));
+    if (corner_kind(node)) rest_read_corners(json, node.corners_mut());
+    if (auto c = rest_read_constraints(json)) node.constraints = *c;
+    if (doc_kind_is_frame_like(node.kind)) {
+        if (auto v = rest_get_bool(json, "clipsContent")) node.clip = *v;
+        node.set_layout(rest_read_auto_layout(json));
+        if (auto grids = rest_read_layout_grids(json); !grids.empty()) node.set_grids(std::move(grids));
+    }
+    std::optional<LayoutMode> own;
+    if (node.layout()) own = node.layout()->mode;
+    if (auto child = rest_read_child_layout(json, own, parent_layout); !doc_child_layout_is_default(child))
+        node.set_child_layout(std::move(child));
+    // A new layer has no exports: an empty list leaves its shared extras unallocated.
+    if (auto exports = rest_read_export_settings(json); !exports.empty()) node.set_exports(std::move(exports));
+    read_prop_refs(node, json);
+    if (node.is<ComponentKind>() || node.is<ComponentSetKind>()) rest_import_property_definitions(im, node, json);
+    rest_import_style_refs(im, node, json);
+    read_scrolling(node, json);
+    queue_prototype(im, node, json);
+}
+
+}  // namespace zelto

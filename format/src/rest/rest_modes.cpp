@@ -1,0 +1,29 @@
+#include "zelto/format/rest/rest_modes.hpp"
+
+#include <algorithm>
+
+#include "zelto/base/json.hpp"
+#include "zelto/format/rest/rest_json.hpp"
+
+namespace zelto {
+
+TextMap rest_read_explicit_modes(RestImport& im, const Json& node) {
+    TextMap out;
+    const Json* modes = rest_get_object(node, "explicitVariableModes");
+    if (!modes) return out;
+    for (const auto& [collection, mode] : modes->items()) {
+        auto known = im.collection_modes.find(collection);
+        if (mode.is_string() && known != im.collection_modes.end()) {
+            const auto& ids = known->second;
+            const std::string& m = mode.get_ref<const std::string&>();
+            if (std::find(ids.begin(), ids.end(), m) != ids.end()) {
+                out[collection] = m;
+                continue;
+            }
+        }
+        im.warn("variable modes of collections that aren't in the variables JSON were skipped");
+    }
+    return out;
+}
+
+}  // namespace zelto

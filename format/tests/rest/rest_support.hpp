@@ -1,0 +1,44 @@
+#pragma once
+// Small REST trees for the import tests: a document of one page holding the given layers.
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "zelto/base/json.hpp"
+#include "zelto/format/rest/rest_import.hpp"
+#include "zelto/format/rest/rest_state.hpp"
+
+namespace zelto::rest_test {
+
+inline RestImageLookup no_images() {
+    return [](const std::string&) { return std::optional<std::vector<std::uint8_t>>{}; };
+}
+
+// An import state over a fresh document, for the readers that take one.
+inline RestImport fresh_import() {
+    RestImport im;
+    im.document = rest_new_document("t");
+    return im;
+}
+
+inline Json one_page(Json children, Json canvas_extra = Json::object()) {
+    Json canvas = {{"type", "CANVAS"}, {"name", "P"}, {"children", std::move(children)}};
+    for (auto& [k, v] : canvas_extra.items()) canvas[k] = v;
+    return Json{{"document", {{"type", "DOCUMENT"}, {"children", Json::array({canvas})}}}};
+}
+
+inline RestImported import_ok(const Json& root, const Json* variables = nullptr) {
+    auto r = import_rest_tree(root, no_images(), variables);
+    if (!r) throw std::runtime_error(r.error());
+    return std::move(*r);
+}
+
+inline const Node* page_of(const RestImported& r) { return doc_node(r.document, r.document.pages.front()); }
+
+inline const Node* child(const RestImported& r, const Node* parent, std::size_t i) {
+    return doc_node(r.document, parent->children.at(i));
+}
+
+inline const Node* top(const RestImported& r, std::size_t i = 0) { return child(r, page_of(r), i); }
+
+}  // namespace zelto::rest_test
