@@ -8,6 +8,7 @@
 #include <unordered_set>
 
 #include "core/content_box.hpp"
+#include "core/engine_caches.hpp"
 #include "zelto/document/doc_repair.hpp"
 #include "zelto/document/tree_query.hpp"
 #include "zelto/engine/args_ids.hpp"
@@ -217,5 +218,7 @@ DocTab::DocTab(DocTab&&) = default;
 DocTab& DocTab::operator=(const DocTab&) = default;
 DocTab& DocTab::operator=(DocTab&&) noexcept = default;
 DocTab::~DocTab() = default;
+
+EngineCaches* engine_caches_of(const Engine& e) { return e.context ? e.context->caches.get() : nullptr; }
 
 }  // namespace zelto

@@ -5,6 +5,8 @@
 #include <memory>
 #include <mutex>
 
+#include "zelto/engine/engine_fwd.hpp"
+
 namespace zelto {
 
 struct CompDerivedCache;
@@ -42,5 +44,9 @@ struct EngineCaches {
     CacheSlot<CommentListCache> comment_list;
     CacheSlot<LibraryCache> libraries;
 };
+
+// The engine's caches, or null for an engine made without a context; for files that read nothing
+// else of the engine.
+EngineCaches* engine_caches_of(const Engine& e);
 
 }  // namespace zelto

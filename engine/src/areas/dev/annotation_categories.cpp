@@ -12,7 +12,7 @@
 #include "zelto/engine/annotations.hpp"
 #include "zelto/engine/args.hpp"
 #include "core/cmd_error_doc.hpp"
-#include "zelto/engine/engine.hpp"
+#include "zelto/engine/doc_tab.hpp"
 #include "areas/dev/annotation_routines.hpp"
 #include "zelto/engine/cmd_ctx.hpp"
 

@@ -13,8 +13,6 @@
 
 #include "areas/components/library_package.hpp"
 #include "zelto/base/ascii.hpp"
-#include "zelto/engine/engine.hpp"
-#include "zelto/engine/engine_context.hpp"
 #include "core/engine_caches.hpp"
 #include "zelto/format/library_package.hpp"
 
@@ -80,12 +78,13 @@ std::expected<std::vector<std::uint8_t>, int> read_all(int fd, std::uint64_t siz
 }  // namespace
 
 LibraryCache& lib_engine_cache(Engine& e) {
-    return e.context->caches->libraries.get();
+    return engine_caches_of(e)->libraries.get();
 }
 
 const LibraryCacheEntry* lib_cache_lookup(const Engine& e, std::string_view reference) {
-    if (!e.context) return nullptr;
-    const LibraryCache& cache = e.context->caches->libraries.get();
+    EngineCaches* caches = engine_caches_of(e);
+    if (!caches) return nullptr;
+    const LibraryCache& cache = caches->libraries.get();
     auto it = cache.entries.find(std::string(reference));
     return it == cache.entries.end() ? nullptr : &it->second;
 }
