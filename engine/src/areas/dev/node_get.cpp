@@ -1,7 +1,7 @@
 // node.get: the description of one layer and its direct children.
 #include "areas/dev/dev_handlers.hpp"
 #include "zelto/engine/args.hpp"
-#include "zelto/engine/engine.hpp"
+#include "zelto/engine/doc_tab.hpp"
 #include "zelto/engine/inspect.hpp"
 #include "zelto/engine/cmd_ctx.hpp"
 
