@@ -79,7 +79,7 @@ TEST(RestFile, NamesAreTrimmedForTheTestAndCutAt200Characters) {
     struct Case {
         Json name;
         std::string want;
-    } cases[] = {{"   ", "Imported file"}, {7, "Imported file"}, {" Spec ", " Spec "},
+    } cases[] = {{"   ", "Imported file"}, {7, "Imported file"}, {" Kit ", " Kit "},
                  {long_name, std::string(200, 'a')}, {umlauts, umlauts.substr(0, 400)}};
     for (const Case& c : cases) {
         Json root = {{"name", c.name}, {"document", {{"type", "DOCUMENT"}, {"children", Json::array()}}}};
