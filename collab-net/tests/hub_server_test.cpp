@@ -251,10 +251,8 @@ TEST(HubServer, HostilePeersGetAnswersAndTheHubStaysUp) {
     }
     // The hub holds at most eight connections, and a refused guest sees its close before the hub's
     // thread for it has ended: wait until those threads are gone.
-    for (const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-         hub->stats().live.load() > 0 && std::chrono::steady_clock::now() < end;)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    EXPECT_EQ(hub->stats().live.load(), 0U);
+    auto& live = hub->stats().live;
+    for (auto n = live.load(); n > 0; n = live.load()) live.wait(n);
     // Another address, so what the flood spent of its own address's allowance can't refuse it.
     Guest fine(hub->port(), "127.0.0.9");
     EXPECT_TRUE(joins(fine));

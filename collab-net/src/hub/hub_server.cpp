@@ -232,12 +232,14 @@ void HubServer::State::accept_loop() {
                     stats.failures.fetch_add(1);
                 }
                 stats.live.fetch_sub(1);
+                stats.live.notify_all();
                 done->store(true);
             });
             name_thread(t, "live-conn");
             conns.push_back(Conn{std::move(t), done, fd});
         } catch (...) {
             stats.live.fetch_sub(1);
+            stats.live.notify_all();
             stats.failures.fetch_add(1);
         }
     }
