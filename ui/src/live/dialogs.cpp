@@ -133,13 +133,10 @@ void live_publish_dialog(UiState& ui, UiContext& ctx, const Tokens& t) {
 std::optional<std::uint64_t> live_join_field(UiState& ui, UiContext& ctx, std::string& text, UiId id, float width,
                                              bool focus) {
     if (focus) ui_focus_request(ctx, id);
-    const float top = ImGui::GetCursorScreenPos().y;
     const UiResult field = ui_text_box(ctx, id, text, width, ui_tr_text("Code or invite link"));
     if (field.has_focus) ui_a11y_focus_label(ctx, ui_tr_text("Join code or invite link"));
     const std::string code(utf8_trim_white_space(text));
     ImGui::SameLine();
-    // Level with the field: the field's own editor leaves the line a few points lower.
-    ImGui::SetCursorScreenPos(ImVec2(ImGui::GetCursorScreenPos().x, top));
     const bool clicked = ui_text_button(ctx, ui_tr_text("Join"), true, !code.empty()).clicked;
     const bool enter = field.lost_focus && ui_enter_pressed(ctx);
     if (code.empty() || !(clicked || enter)) return std::nullopt;

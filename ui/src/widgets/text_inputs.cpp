@@ -25,6 +25,12 @@ using namespace widget;
 UiResult ui_text_edit_in_rect(UiContext& ctx, UiRect rect, UiId edit_id, std::string& buffer, std::string_view hint,
                               bool multiline) {
     const UiVec2 cursor = {ImGui::GetCursorScreenPos().x, ImGui::GetCursorScreenPos().y};
+    // The editor sits inside a rect the caller laid out; a widget placed on the same line must line up
+    // with that rect, not with the editor's inset item.
+    ImGuiWindow& window = *ImGui::GetCurrentWindow();
+    const ImVec2 prev_line = window.DC.CursorPosPrevLine;
+    const ImVec2 prev_size = window.DC.PrevLineSize;
+    const float prev_base = window.DC.PrevLineTextBaseOffset;
     const UiRect area{rect.x0 + 8, rect.y0 + 4, rect.x1 - 8, rect.y1 - 4};
     ImGui::PushClipRect(ImVec2(area.x0, area.y0), ImVec2(area.x1, area.y1), true);
     const Tokens t = tokens(ctx);
@@ -36,6 +42,9 @@ UiResult ui_text_edit_in_rect(UiContext& ctx, UiRect rect, UiId edit_id, std::st
     ImGui::PopStyleColor(2);
     ImGui::PopClipRect();
     ImGui::SetCursorScreenPos(iv(cursor));
+    window.DC.CursorPosPrevLine = prev_line;
+    window.DC.PrevLineSize = prev_size;
+    window.DC.PrevLineTextBaseOffset = prev_base;
     return r;
 }
 

@@ -1,6 +1,7 @@
 // Text inputs: drafts, commit and cancel paths, focus requests, characters above U+FFFF in every
 // editor, and long texts that draw only what shows.
 #include <gtest/gtest.h>
+#include <imgui.h>
 
 #include "fixtures/widget_fixture.hpp"
 #include "zelto/ui/i18n/bidi.hpp"
@@ -143,6 +144,24 @@ TEST(TextBox, GeometryAndWideCharacters) {
     h.type(U"\U0001F600\U00020000");
     h.frame(body);
     EXPECT_EQ(text, "a\U0001F600\U00020000");  // the caret stands where the click put it
+}
+
+// A widget put on the same line as a box starts level with the box, focused or not.
+TEST(TextBox, TheNextWidgetOnTheLineStartsLevelWithTheBox) {
+    WidgetHarness h;
+    std::string text = "code";
+    for (const bool focused : {false, true}) {
+        float box_top = 0, next_top = 0;
+        auto body = [&] {
+            box_top = ImGui::GetCursorScreenPos().y;
+            (void)ui_text_box(h.ctx, kId, text, 200, "Code");
+            ImGui::SameLine();
+            next_top = ImGui::GetCursorScreenPos().y;
+        };
+        if (focused) h.click(60, 20, body);
+        h.frame(body);
+        EXPECT_FLOAT_EQ(next_top, box_top) << (focused ? "focused" : "idle");
+    }
 }
 
 // A focused field holding right-to-left text moves its caret on screen: its editor takes the arrow presses
