@@ -11,6 +11,7 @@
 #include "zelto/ui/host/slots.hpp"
 #include "zelto/ui/host/toolkit_windows.hpp"
 #include "zelto/ui/i18n/fonts.hpp"
+#include "zelto/ui/widgets/menu.hpp"
 
 namespace zelto::widget {
 
@@ -193,6 +194,8 @@ const UiResult& ui_hover_text(const UiResult& r, std::string_view text) {
 
 const UiResult& ui_hover_text_labelled(UiContext& ctx, const UiResult& r, std::string_view text) {
     if (r.senses_click) ui_a11y_button(ctx, r.id, r.rect, text);
+    // A control's tip would cover the popup it opened.
+    if (ui_popup_is_open(ctx, r)) return r;
     return ui_hover_text(r, text);
 }
 

@@ -4,6 +4,9 @@
 #include <cmath>
 #include <utility>
 
+#include <imgui.h>
+#include <imgui_internal.h>
+
 #include "fixtures/widget_fixture.hpp"
 #include "zelto/ui/a11y/a11y.hpp"
 #include "zelto/ui/widgets/buttons.hpp"
@@ -172,6 +175,36 @@ TEST(Popups, BelowAWidgetOpensClosesOnOutsidePressAndEscape) {
     h.release();
     h.frame(body);
     EXPECT_FALSE(open);
+}
+
+// The opener's tip shows on hover, and not over the popup it opened.
+TEST(Popups, AnOpenersTipHidesWhileItsPopupIsOpen) {
+    WidgetHarness h;
+    bool open = false;
+    auto body = [&] {
+        const UiResult button = ui_text_button(h.ctx, "Share", false, true);
+        ui_hover_text_labelled(h.ctx, button, "Share: live session, export");
+        open = ui_popup_below(h.ctx, button);
+        if (open) {
+            (void)ui_menu_item(h.ctx, "One", "");
+            ui_popup_end(h.ctx);
+        }
+    };
+    const auto tip = [] {
+        const ImGuiWindow* w = ImGui::FindWindowByName("##Tooltip_00");
+        return w && w->Active;
+    };
+    h.move(20, 20);
+    h.frame(body);
+    EXPECT_TRUE(tip());
+    h.click(20, 20, body);
+    h.frame(body);
+    EXPECT_TRUE(open);
+    EXPECT_FALSE(tip());
+    h.click(20, 20, body);
+    h.frame(body);
+    EXPECT_FALSE(open);
+    EXPECT_TRUE(tip());
 }
 
 TEST(Popups, ContextPopupOnSecondaryClickOnly) {
