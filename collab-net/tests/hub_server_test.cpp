@@ -256,6 +256,7 @@ TEST(HubServer, HostilePeersGetAnswersAndTheHubStaysUp) {
     // Another address, so what the flood spent of its own address's allowance can't refuse it.
     Guest fine(hub->port(), "127.0.0.9");
     EXPECT_TRUE(joins(fine));
+    hub.reset();  // its threads are joined: every line is in
     for (const auto& l : logs) EXPECT_EQ(l.find("tok"), std::string::npos) << l;
 }
 
@@ -431,6 +432,7 @@ TEST(HubServer, ForwardedAddressesAreCountedInTheirBuckets) {
     for (int i = 0; i < 4; ++i) EXPECT_EQ(join(fmt::format("2001:db8:1:{:x}::1", i)), "joined") << i;
     EXPECT_EQ(join("2001:db8:1:4::1"), full);
     EXPECT_EQ(join("2001:db8:1:100::1"), "joined");
+    hub.reset();  // its threads are joined: every line is in
     bool logged = false;
     for (const auto& l : logs) logged = logged || l == "event=refused ip=192.0.2.7 reason=connections_per_address";
     EXPECT_TRUE(logged);

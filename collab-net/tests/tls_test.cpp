@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+
+#include <optional>
 #include <openssl/ssl.h>
 #include <openssl/x509.h>
 #include <sys/socket.h>
@@ -199,7 +201,8 @@ TEST(TlsStream, LargeWritesCloseNotifyAndDrops) {
     for (const bool notify : {true, false}) {
         SCOPED_TRACE(notify ? "close notify" : "dropped");
         std::vector<std::uint8_t> received;
-        TlsTestServer server(leaf, [&](SSL* ssl, int fd) {
+        std::optional<TlsTestServer> server;
+        server.emplace(leaf, [&](SSL* ssl, int fd) {
             if (ssl == nullptr) return;
             std::vector<std::uint8_t> buf(65536);
             while (received.size() < big) {
@@ -212,7 +215,7 @@ TEST(TlsStream, LargeWritesCloseNotifyAndDrops) {
             if (notify) SSL_shutdown(ssl);
             ::shutdown(fd, SHUT_RDWR);
         });
-        auto parts = connect_server(secure_at(server.host_port()), std::chrono::seconds(5), NetLimits{}, pki.config);
+        auto parts = connect_server(secure_at(server->host_port()), std::chrono::seconds(5), NetLimits{}, pki.config);
         ASSERT_TRUE(parts) << parts.error();
         std::vector<std::uint8_t> msg(big);
         for (std::size_t i = 0; i < big; ++i) msg[i] = static_cast<std::uint8_t>(i * 7);
@@ -229,6 +232,7 @@ TEST(TlsStream, LargeWritesCloseNotifyAndDrops) {
             EXPECT_FALSE(end);
         }
         parts.value().socket.reset();
+        server.reset();  // joined: what it received is all written
         EXPECT_EQ(received, msg);
     }
 }

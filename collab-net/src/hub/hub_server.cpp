@@ -369,6 +369,13 @@ void HubServer::State::serve(ConnParts& parts, std::uint64_t conn_no, const IpAd
 std::expected<std::unique_ptr<HubServer>, std::string> HubServer::start(HubCore core, Options options) {
     auto state = std::make_unique<State>();
     state->limits = options.limits;
+    // Connection threads and the loop all log: one line at a time reaches the callback.
+    if (options.log) {
+        options.log = [log = std::move(options.log), mutex = std::make_shared<std::mutex>()](std::string_view line) {
+            std::lock_guard lock(*mutex);
+            log(line);
+        };
+    }
     state->log = options.log;
     auto listener = tcp_listen(options.bind, options.port.value_or(kHubDefaultPort));
     if (!listener && !options.port && listener.error().address_in_use) listener = tcp_listen(options.bind, 0);

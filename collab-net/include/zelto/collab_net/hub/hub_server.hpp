@@ -54,6 +54,7 @@ public:
         // Nothing: 47900, or any free port when that one is taken.
         std::optional<std::uint16_t> port;
         NetLimits limits;
+        // Called from the hub's threads, one line at a time.
         HubLog log;
     };
     [[nodiscard]] static std::expected<std::unique_ptr<HubServer>, std::string> start(HubCore core, Options options);
