@@ -2,7 +2,8 @@
 # On demand: builds the thread-sanitizer tree (build/tsan) and runs the tests that share data between threads:
 # node map readers, document caches read by several threads, glyph and text layout caches (also under a font
 # reset), band rendering, the control server and its transports, the recovery writer and concurrent settings
-# saves, the network event inbox and the channel between network threads. Any data race fails the run.
+# saves, the network event inbox and the channel between network threads, and the network library's hub,
+# guests, link, TLS streams and peers. Any data race fails the run.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 dir="$root/build/tsan"
@@ -18,7 +19,10 @@ cmake --build "$dir" -j "${ZELTO_JOBS:-$(nproc)}" --target \
 built=$(date +%s)
 tests='^(NodeMap\.CopiesReadAndDroppedOnOtherThreads|Document\.HasMasksIsComputedOnceAcrossReaders|GlyphCache\.|LayoutCache\.'
 tests+='|RenderPage\.Band|RenderPage\.FailedBand|Backdrop\.Bands|ControlServer\.|ControlQueue\.|ControlTransports\.'
-tests+='|Recovery\.|PrefsFile\.Concurrent|Inbox\.ThreadsPush|Channel\.)'
+tests+='|Recovery\.|PrefsFile\.Concurrent|Inbox\.ThreadsPush|Channel\.'
+# The network library's threads: the hub's connections and loop, guests, the link, TLS and the peers.
+tests+='|HubServer\.|HubProcesses\.|HostRestart\.|Guest[A-Za-z]*\.|NetLink\.|Link[A-Za-z]*\.|.*Publish[a-z]*\.'
+tests+='|TlsStream\.|TlsConnect\.|WsServer\.|Interop\.|Manage[A-Za-z]*\.|.*Manage\.)'
 export TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1 second_deadlock_stack=1}
 export SDL_VIDEODRIVER=${SDL_VIDEODRIVER:-offscreen}
 ctest --test-dir "$dir" -R "$tests" -j "${ZELTO_JOBS:-$(nproc)}" --output-on-failure --timeout 600
