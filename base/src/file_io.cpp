@@ -19,21 +19,11 @@
 
 #include <fmt/format.h>
 
+#include "zelto/base/unique_fd.hpp"
+
 namespace zelto {
 
 namespace {
-
-struct Fd {
-    int fd = -1;
-    ~Fd() {
-        if (fd >= 0) ::close(fd);
-    }
-    int release() {
-        const int f = fd;
-        fd = -1;
-        return f;
-    }
-};
 
 std::string fail_text(const std::string& path, int err) { return fmt::format("{}: {}", path, std::strerror(err)); }
 
@@ -112,11 +102,11 @@ std::size_t file_remove_stale_temporaries(const std::string& folder) {
         const std::string p = (std::filesystem::path(folder) / name).string();
         // A writer holds its temporary file locked until it is renamed: a lock that can be taken
         // belongs to a write that ended without finishing. Links and anything but files stay.
-        Fd f{::open(p.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY)};
-        if (f.fd < 0) continue;
+        UniqueFd f{::open(p.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY)};
+        if (f.get() < 0) continue;
         struct stat st {};
-        if (::fstat(f.fd, &st) != 0 || !S_ISREG(st.st_mode)) continue;
-        if (::flock(f.fd, LOCK_EX | LOCK_NB) != 0) continue;
+        if (::fstat(f.get(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+        if (::flock(f.get(), LOCK_EX | LOCK_NB) != 0) continue;
         struct stat now {};
         // Still the file that was locked, not one renamed into its place meanwhile.
         if (::lstat(p.c_str(), &now) != 0 || now.st_ino != st.st_ino || now.st_dev != st.st_dev) continue;
@@ -132,10 +122,10 @@ std::expected<std::vector<std::uint8_t>, FileReadError> file_read_at_most(const 
     auto too_large = [&] {
         return std::unexpected(FileReadError{true, fmt::format("{}: the file is too large", path)});
     };
-    Fd f{::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY | (no_links ? O_NOFOLLOW : 0))};
-    if (f.fd < 0) return fail(errno);
+    UniqueFd f{::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY | (no_links ? O_NOFOLLOW : 0))};
+    if (f.get() < 0) return fail(errno);
     struct stat st {};
-    if (::fstat(f.fd, &st) != 0) return fail(errno);
+    if (::fstat(f.get(), &st) != 0) return fail(errno);
     if (S_ISDIR(st.st_mode)) return fail(EISDIR);
     if (!S_ISREG(st.st_mode))
         return std::unexpected(FileReadError{false, fmt::format("{}: not a regular file", path)});
@@ -148,7 +138,7 @@ std::expected<std::vector<std::uint8_t>, FileReadError> file_read_at_most(const 
             if (bytes.size() >= max) {
                 std::uint8_t probe = 0;
                 ssize_t n = 0;
-                do n = ::read(f.fd, &probe, 1);
+                do n = ::read(f.get(), &probe, 1);
                 while (n < 0 && errno == EINTR);
                 if (n < 0) return fail(errno);
                 if (n > 0) return too_large();
@@ -157,7 +147,7 @@ std::expected<std::vector<std::uint8_t>, FileReadError> file_read_at_most(const 
             const std::uint64_t grown = std::min<std::uint64_t>(max, std::max<std::uint64_t>(bytes.size() * 2, 65536));
             bytes.resize(static_cast<std::size_t>(grown));
         }
-        const ssize_t n = ::read(f.fd, bytes.data() + got, bytes.size() - got);
+        const ssize_t n = ::read(f.get(), bytes.data() + got, bytes.size() - got);
         if (n < 0) {
             if (errno == EINTR) continue;
             return fail(errno);
@@ -187,14 +177,14 @@ std::expected<void, std::string> file_write_atomic(const std::string& path, std:
     const auto mode = static_cast<mode_t>(new_mode & 07777);
     constexpr int kCreate = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
     std::string tmp;
-    Fd f;
+    UniqueFd f;
     if (std::filesystem::path(path).filename().string().size() + kTempSuffix.size() <= kNameMax) {
         tmp = path + std::string(kTempSuffix);
         // Whatever a failed write or someone else left under the temporary name goes first; the
         // exclusive create below then never writes through a link planted there.
         if (::unlink(tmp.c_str()) != 0 && errno != ENOENT) return std::unexpected(fail_text(tmp, errno));
-        f.fd = ::open(tmp.c_str(), kCreate, mode);
-        if (f.fd < 0) return std::unexpected(fail_text(tmp, errno));
+        f.reset(::open(tmp.c_str(), kCreate, mode));
+        if (f.get() < 0) return std::unexpected(fail_text(tmp, errno));
     } else {
         // The name leaves no room for the suffix: a short name of the writer's own in the same
         // folder, another one taken where something stands under it already.
@@ -202,21 +192,21 @@ std::expected<void, std::string> file_write_atomic(const std::string& path, std:
             const std::string name =
                 fmt::format("{}{}-{:x}{}", kTempPrefix, ::getpid(), g_temp_serial.fetch_add(1), kTempSuffix);
             tmp = (std::filesystem::path(folder) / name).string();
-            f.fd = ::open(tmp.c_str(), kCreate, mode);
-            if (f.fd >= 0) break;
+            f.reset(::open(tmp.c_str(), kCreate, mode));
+            if (f.get() >= 0) break;
             if (errno != EEXIST || attempt >= 100) return std::unexpected(fail_text(tmp, errno));
         }
     }
     // Held until the file is renamed or the process ends: the sweep of stale files tells them apart so.
-    (void)::flock(f.fd, LOCK_EX | LOCK_NB);
+    (void)::flock(f.get(), LOCK_EX | LOCK_NB);
     auto drop = [&](int err) {
         ::close(f.release());
         ::unlink(tmp.c_str());
         return std::unexpected(fail_text(tmp, err));
     };
-    if (keep && ::fchmod(f.fd, *keep) != 0) return drop(errno);
-    if (!write_all(f.fd, bytes)) return drop(errno);
-    if (::fsync(f.fd) != 0) return drop(errno);
+    if (keep && ::fchmod(f.get(), *keep) != 0) return drop(errno);
+    if (!write_all(f.get(), bytes)) return drop(errno);
+    if (::fsync(f.get()) != 0) return drop(errno);
     if (::close(f.release()) != 0) {
         const int err = errno;
         ::unlink(tmp.c_str());

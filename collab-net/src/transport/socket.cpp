@@ -66,16 +66,6 @@ std::expected<void, SocketError> set_timeout(int fd, int option, std::chrono::na
 
 }  // namespace
 
-UniqueFd& UniqueFd::operator=(UniqueFd&& o) noexcept {
-    if (this != &o) reset(o.release());
-    return *this;
-}
-
-void UniqueFd::reset(int fd) {
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = fd;
-}
-
 std::expected<TcpListener, SocketError> tcp_listen(const IpAddress& ip, std::uint16_t port) {
     UniqueFd fd(::socket(ip.v6 ? AF_INET6 : AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
     if (!fd.valid()) return std::unexpected(errno_error());

@@ -13,19 +13,13 @@
 
 #include "areas/components/library_package.hpp"
 #include "zelto/base/ascii.hpp"
+#include "zelto/base/unique_fd.hpp"
 #include "core/engine_caches.hpp"
 #include "zelto/format/library_package.hpp"
 
 namespace zelto {
 
 namespace {
-
-struct Fd {
-    int fd = -1;
-    ~Fd() {
-        if (fd >= 0) ::close(fd);
-    }
-};
 
 std::string system_text(int err) { return std::strerror(err); }
 
@@ -111,14 +105,14 @@ std::expected<std::shared_ptr<const PublishedLibrary>, CmdError> lib_read_librar
         return store(cache, reference, fmt::format("{}: the path contains a NUL byte", reference), std::nullopt);
     // Opened without waiting and checked on the descriptor, so a pipe or a device put in the file's
     // place never blocks the thread and what is read is what was checked.
-    Fd f{::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY)};
-    if (f.fd < 0) {
+    UniqueFd f{::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY)};
+    if (f.get() < 0) {
         const int err = errno;
         if (err == EISDIR) return store(cache, reference, fmt::format("{} is not a file", reference), std::nullopt);
         return store(cache, reference, fmt::format("{}: {}", reference, system_text(err)), std::nullopt);
     }
     struct stat st {};
-    if (::fstat(f.fd, &st) != 0)
+    if (::fstat(f.get(), &st) != 0)
         return store(cache, reference, fmt::format("{}: {}", reference, system_text(errno)), std::nullopt);
     if (!S_ISREG(st.st_mode))
         return store(cache, reference, fmt::format("{} is not a file", reference), std::nullopt);
@@ -129,7 +123,7 @@ std::expected<std::shared_ptr<const PublishedLibrary>, CmdError> lib_read_librar
     const FileStamp stamp{size, std::int64_t{st.st_mtim.tv_sec} * 1'000'000'000 + st.st_mtim.tv_nsec};
     if (auto it = cache.entries.find(path); it != cache.entries.end() && it->second.stamp == stamp)
         return as_result(it->second.outcome);
-    auto bytes = read_all(f.fd, size, cap);
+    auto bytes = read_all(f.get(), size, cap);
     if (!bytes) return store(cache, reference, fmt::format("{}: {}", reference, system_text(bytes.error())), stamp);
     if (bytes->size() > cap)
         return std::unexpected(CmdError::message(
