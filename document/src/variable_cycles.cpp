@@ -4,6 +4,8 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "zelto/base/graph_components.hpp"
+
 namespace zelto {
 
 namespace {
@@ -28,59 +30,12 @@ std::vector<std::vector<Edge>> alias_graph(const Variables& store) {
     return out;
 }
 
-// Strongly connected components (iterative, so a chain of any length fits the stack).
-std::vector<std::size_t> components(const std::vector<std::vector<Edge>>& g) {
-    const std::size_t n = g.size();
-    std::vector<std::size_t> order(n, kNone), low(n, 0), comp(n, kNone), held;
-    std::vector<bool> on_stack(n, false);
-    struct Frame {
-        std::size_t v, next;
-    };
-    std::vector<Frame> walk;
-    std::size_t counter = 0, comps = 0;
-    for (std::size_t s = 0; s < n; ++s) {
-        if (order[s] != kNone) continue;
-        walk.push_back({s, 0});
-        order[s] = low[s] = counter++;
-        held.push_back(s);
-        on_stack[s] = true;
-        while (!walk.empty()) {
-            Frame& f = walk.back();
-            if (f.next < g[f.v].size()) {
-                const std::size_t w = g[f.v][f.next++].to;
-                if (order[w] == kNone) {
-                    order[w] = low[w] = counter++;
-                    held.push_back(w);
-                    on_stack[w] = true;
-                    walk.push_back({w, 0});
-                } else if (on_stack[w]) {
-                    low[f.v] = std::min(low[f.v], order[w]);
-                }
-                continue;
-            }
-            const std::size_t v = f.v;
-            walk.pop_back();
-            if (!walk.empty()) low[walk.back().v] = std::min(low[walk.back().v], low[v]);
-            if (low[v] != order[v]) continue;
-            std::size_t w;
-            do {
-                w = held.back();
-                held.pop_back();
-                on_stack[w] = false;
-                comp[w] = comps;
-            } while (w != v);
-            ++comps;
-        }
-    }
-    return comp;
-}
-
 }  // namespace
 
 std::vector<std::size_t> doc_alias_loop_through(const Variables& store,
                                                 std::span<const std::pair<std::size_t, std::size_t>> links) {
     const auto g = alias_graph(store);
-    const auto comp = components(g);
+    const auto comp = graph_components(g, [](const Edge& e) { return e.to; });
     // The latest link on a loop is the one that closed it.
     for (auto it = links.rbegin(); it != links.rend(); ++it) {
         const auto [holder, target] = *it;
