@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "doc_tree_fixture.hpp"
+#include "zelto/document/child_run.hpp"
 
 namespace zelto {
 namespace {
@@ -229,6 +230,20 @@ TEST(TreeQuery, DiffAndDevEquality) {
         EXPECT_EQ(doc_nodes_equal_ignoring_dev(x, changed), k.want) << k.what;
         EXPECT_EQ(doc_nodes_equal_ignoring_dev(changed, x), k.want) << k.what;
     }
+}
+
+TEST(TreeQuery, IdsAreAChildRunOnlyInTheParentsOrderAndEachOnce) {
+    Node parent = make_node(1, FrameKind{});
+    parent.children = {5, 3, 9, 7};
+    const struct {
+        Ids ids;
+        bool run;
+    } cases[] = {
+        {{}, true},           {{5, 3, 9, 7}, true}, {{3, 7}, true},     {{5}, true},
+        {{7, 9}, false},      {{5, 5}, false},      {{5, 3, 9, 7, 7}, false},
+        {{3, 8}, false},      {{1}, false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(doc_ids_are_child_run(parent, c.ids), c.run) << ::testing::PrintToString(c.ids);
 }
 
 }  // namespace

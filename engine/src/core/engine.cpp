@@ -9,6 +9,7 @@
 
 #include "core/content_box.hpp"
 #include "core/engine_caches.hpp"
+#include "zelto/document/child_run.hpp"
 #include "zelto/document/doc_repair.hpp"
 #include "zelto/document/tree_query.hpp"
 #include "zelto/engine/args_ids.hpp"
@@ -120,38 +121,53 @@ Document& doc_mut(DocTab& tab) {
     return ref;
 }
 
+namespace {
+
+// The selected layers that exist on the tab's current page, each once, in order.
+std::vector<NodeId> selection_on_page(const DocTab& tab, bool page_is_page) {
+    const Document& doc = *tab.document;
+    // Kept ids that rise can't repeat (a whole page selected in order): the set of seen ids is
+    // only built once the order breaks.
+    std::unordered_set<NodeId> seen;
+    bool rising = true;
+    std::vector<NodeId> kept;
+    kept.reserve(tab.selection.size());
+    NodeFinder finder;
+    for (NodeId id : tab.selection) {
+        if (id == tab.page) continue;
+        const Node* n = doc_nodes_get(doc.nodes, id, finder);
+        if (!n) continue;
+        // Most selected layers sit right on the page: that answer needs no walk up.
+        const bool on_page = page_is_page && n->parent == tab.page && !doc_is_page(*n);
+        if (!on_page && page_above(doc, id) != tab.page) continue;
+        if (rising) {
+            if (kept.empty() || id > kept.back()) {
+                kept.push_back(id);
+                continue;
+            }
+            rising = false;
+            seen.reserve(tab.selection.size());
+            seen.insert(kept.begin(), kept.end());
+        }
+        if (seen.insert(id).second) kept.push_back(id);
+    }
+    return kept;
+}
+
+}  // namespace
+
 void engine_tab_sanitize(DocTab& tab) {
     const Document& doc = *tab.document;
-    // Existing layers of the current page, each once, in order.
     {
-        // Most selected layers sit right on the page: that answer needs no walk up.
         const Node* page_node = doc_node(doc, tab.page);
         const bool page_is_page = page_node && doc_is_page(*page_node);
-        // Kept ids that rise can't repeat (a whole page selected in order): the set of seen ids is
-        // only built once the order breaks.
-        std::unordered_set<NodeId> seen;
-        bool rising = true;
-        std::vector<NodeId> kept;
-        kept.reserve(tab.selection.size());
-        NodeFinder finder;
-        for (NodeId id : tab.selection) {
-            if (id == tab.page) continue;
-            const Node* n = doc_nodes_get(doc.nodes, id, finder);
-            if (!n) continue;
-            const bool on_page = page_is_page && n->parent == tab.page && !doc_is_page(*n);
-            if (!on_page && page_above(doc, id) != tab.page) continue;
-            if (rising) {
-                if (kept.empty() || id > kept.back()) {
-                    kept.push_back(id);
-                    continue;
-                }
-                rising = false;
-                seen.reserve(tab.selection.size());
-                seen.insert(kept.begin(), kept.end());
-            }
-            if (seen.insert(id).second) kept.push_back(id);
-        }
-        tab.selection = std::move(kept);
+        // A run of the page's own children (a select-all) stays as it is, read off the page's list
+        // without a look-up per layer.
+        const Node* first = tab.selection.empty() ? nullptr : doc_node(doc, tab.selection.front());
+        const bool run = page_is_page && (tab.selection.empty() || (first && first->parent == tab.page)) &&
+                         doc_ids_are_child_run(*page_node, tab.selection);
+        if (!run)
+            tab.selection = selection_on_page(tab, page_is_page);
     }
     // Text editing of a layer that is gone ends.
     if (tab.text_edit && !doc_node(doc, tab.text_edit->node)) tab.text_edit.reset();

@@ -32,12 +32,16 @@ void post_edit_dev_marks(PostEditPass& pass) {
             const Node* n = now[i];
             const Node* b = before[i];
             if (!n && !b) continue;
-            if (n && b && doc_nodes_equal_ignoring_dev(*n, *b)) continue;
-            if (ready_for_dev(n) && ready_for_dev(b)) marked.push_back(x);
             // The chain above x, in this document when x still exists, else as it was.
             const Node* from = n ? n : b;
-            if (!from->parent || !(n ? walked_now : walked_before).first_time(*from->parent)) continue;
             WalkedParents& walked = n ? walked_now : walked_before;
+            const bool self_ready = ready_for_dev(n) && ready_for_dev(b);
+            // The records are compared only when a difference could mark something: siblings
+            // rewritten together (a mode switch over thousands of layers) share one walk up.
+            if (!self_ready && (!from->parent || walked.seen(*from->parent))) continue;
+            if (n && b && doc_nodes_equal_ignoring_dev(*n, *b)) continue;
+            if (self_ready) marked.push_back(x);
+            if (!from->parent || !walked.first_time(*from->parent)) continue;
             // An ancestor met on an earlier walk of the same document had everything above it
             // seen then.
             walk_up(n ? doc : previous, from, [&](NodeId a, const Node* an) {

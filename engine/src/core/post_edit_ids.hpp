@@ -94,6 +94,8 @@ public:
         last_ = parent;
         return seen_.insert(parent).second;
     }
+    // Whether the parent was recorded, without recording it.
+    bool seen(NodeId parent) const { return last_ == parent || seen_.contains(parent); }
 };
 
 // Each id once, those deepest in the tree first (ties in ascending id order).

@@ -4,9 +4,27 @@
 #include <limits>
 #include <unordered_map>
 
+#include "zelto/document/child_run.hpp"
 #include "zelto/document/tree_query.hpp"
 
 namespace zelto {
+
+namespace {
+
+// Whether a walk up from `start` meets a given layer before the page.
+template <class Given>
+bool below_given(const Document& doc, std::optional<NodeId> start, const Given& is_given) {
+    std::optional<NodeId> up = start;
+    for (std::size_t steps = 0; up && steps < kWalkUpLimit; ++steps) {
+        if (is_given(*up)) return true;
+        const Node* p = doc_node(doc, *up);
+        if (!p || doc_is_page(*p)) break;
+        up = p->parent;
+    }
+    return false;
+}
+
+}  // namespace
 
 std::vector<NodeId> cmd_ids_topmost(const Document& doc, const std::vector<NodeId>& ids) {
     // Membership by binary search in the ids sorted: a select-all hands them over sorted already,
@@ -18,6 +36,10 @@ std::vector<NodeId> cmd_ids_topmost(const Document& doc, const std::vector<NodeI
     }
     const std::vector<NodeId>& given = sorted.empty() ? ids : sorted;
     const auto is_given = [&](NodeId id) { return std::binary_search(given.begin(), given.end(), id); };
+    // Siblings in their parent's order (a select-all) share one walk, with no look-up per layer.
+    if (const Node* first = ids.empty() ? nullptr : doc_node(doc, ids.front()); first && first->parent)
+        if (const Node* parent = doc_node(doc, *first->parent); parent && doc_ids_are_child_run(*parent, ids))
+            return below_given(doc, first->parent, is_given) ? std::vector<NodeId>{} : ids;
     std::vector<NodeId> out;
     out.reserve(ids.size());
     NodeFinder finder;
@@ -34,16 +56,7 @@ std::vector<NodeId> cmd_ids_topmost(const Document& doc, const std::vector<NodeI
         if (start && start == last_start) {
             inside = last_inside;
         } else {
-            std::optional<NodeId> up = start;
-            for (std::size_t steps = 0; up && steps < kWalkUpLimit; ++steps) {
-                if (is_given(*up)) {
-                    inside = true;
-                    break;
-                }
-                const Node* p = doc_node(doc, *up);
-                if (!p || doc_is_page(*p)) break;
-                up = p->parent;
-            }
+            inside = below_given(doc, start, is_given);
             last_start = start;
             last_inside = inside;
         }

@@ -245,6 +245,35 @@ TEST_F(Stages, AutoLayoutPlacesWhatAChangeMoved) {
     EXPECT_TRUE(doc.nodes.find(b)->same(*prev.nodes.find(b)));
 }
 
+// Siblings written together share one walk up, but one written back as it was starts none: the
+// frame is marked by the sibling that really changed, and a ready sibling by its own change.
+TEST_F(Stages, DevMarksFollowTheSiblingsThatReallyChanged) {
+    const NodeId frame = add_node(doc, FrameKind{}, "F", 0, 0, 100, 100);
+    const NodeId same = add_rect(doc, 0, 0, 10, 10, frame);
+    const NodeId moved = add_rect(doc, 20, 0, 10, 10, frame);
+    const NodeId ready = add_rect(doc, 40, 0, 10, 10, frame);
+    const NodeId untouched = add_rect(doc, 60, 0, 10, 10, frame);
+    edit(ready).dev_status = DevStatus::readyForDev;
+    settle();
+    edit(same).name = node(same).name;  // written, unchanged
+    {
+        auto p = pass();
+        post_edit_dev_marks(p);
+        EXPECT_FALSE(node(frame).dev_changed);
+    }
+    settle();
+    edit(frame).dev_status = DevStatus::readyForDev;
+    settle();
+    edit(same).name = node(same).name;
+    edit(moved).width = 25;
+    edit(ready).width = 45;
+    auto p = pass();
+    post_edit_dev_marks(p);
+    EXPECT_TRUE(node(frame).dev_changed);
+    EXPECT_TRUE(node(ready).dev_changed);
+    EXPECT_FALSE(node(untouched).dev_changed);
+}
+
 TEST_F(Stages, DevSnapshotsOfLayersNoLongerReadyGo) {
     const NodeId frame = add_node(doc, FrameKind{}, "F", 0, 0, 100, 100);
     const NodeId child = add_rect(doc, 0, 0, 10, 10, frame);

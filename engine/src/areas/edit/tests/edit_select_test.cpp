@@ -117,6 +117,32 @@ TEST_F(SelectFixture, NextAndPreviousWrapAround) {
     EXPECT_EQ(run("select.next"), sel({}));  // empty page
 }
 
+// A selection of the page's own layers in the page's order is read off the page's list; any other
+// order, repeats and layers gone or moved to another page still take the layer-by-layer check.
+TEST_F(SelectFixture, SanitizeKeepsPageLayersOnceAndDropsTheRest) {
+    const struct {
+        std::vector<NodeId> selected;
+        std::vector<NodeId> kept;
+    } cases[] = {
+        {{f, r1, r2}, {f, r1, r2}},
+        {{r1, r2}, {r1, r2}},
+        {{r2, f, r2}, {r2, f}},
+        {{f, r1, p2, r2}, {f, r1, r2}},
+        {{page1, f, r1}, {f, r1}},
+        {{f, 4242, r2}, {f, r2}},
+        {{a, r1}, {a, r1}},
+    };
+    for (const auto& row : cases) {
+        tab().selection = row.selected;
+        engine_tab_sanitize(tab());
+        EXPECT_EQ(tab().selection, row.kept) << ::testing::PrintToString(row.selected);
+    }
+    ASSERT_TRUE(doc_move_node(doc_mut(tab()), r1, page2, std::nullopt));
+    tab().selection = {f, r1, r2};
+    engine_tab_sanitize(tab());
+    EXPECT_EQ(tab().selection, (std::vector<NodeId>{f, r2}));
+}
+
 TEST_F(SelectFixture, NoneDropsEditingStates) {
     select({a});
     tab().text_edit = TextEditState{};

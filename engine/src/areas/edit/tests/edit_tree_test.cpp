@@ -196,6 +196,11 @@ TEST_F(TreeFixture, TopMostAndTreeOrder) {
     const NodeId other = add_rect(d, 0, 0, 5, 5, page2);
     EXPECT_EQ(cmd_ids_topmost(d, {b, frame, 4242, frame}), (std::vector<NodeId>{frame, 4242, frame}));
     EXPECT_EQ(cmd_ids_topmost(d, {a, page}), (std::vector<NodeId>{page}));
+    // Siblings in their parent's order and in any other stay as given.
+    EXPECT_EQ(cmd_ids_topmost(d, {a, b}), (std::vector<NodeId>{a, b}));
+    EXPECT_EQ(cmd_ids_topmost(d, {b, a}), (std::vector<NodeId>{b, a}));
+    EXPECT_EQ(cmd_ids_topmost(d, {frame, rect}), (std::vector<NodeId>{frame, rect}));
+    EXPECT_EQ(cmd_ids_topmost(d, {a, b, frame}), (std::vector<NodeId>{frame}));
     EXPECT_EQ(cmd_ids_in_tree_order(d, {rect, other, b, 4242, a, frame}),
               (std::vector<NodeId>{frame, a, b, rect, other, 4242}));
     EXPECT_EQ(cmd_ids_in_tree_order(d, {4242, b, a}), (std::vector<NodeId>{4242, b, a}));
