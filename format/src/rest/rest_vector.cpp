@@ -1,0 +1,112 @@
+#include "zelto/format/rest/rest_vector.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "zelto/base/json.hpp"
+#include "zelto/codec/vector_codec.hpp"
+#include "zelto/curves/svg_path.hpp"
+#include "zelto/document/vector_network_ops.hpp"
+#include "zelto/format/rest/rest_json.hpp"
+
+namespace zelto {
+
+namespace {
+
+constexpr double kCoordMax = 1e7;
+constexpr double kRadiusMax = 1e6;
+
+bool in_bounds(double v) { return std::isfinite(v) && std::abs(v) <= kCoordMax; }
+
+// None when the network is unreadable, too large or out of bounds, or has no segment left.
+std::optional<VectorNetwork> sound_network(const Json& value) {
+    auto read = json_de_vector_network_e(value);
+    if (!read) return std::nullopt;
+    VectorNetwork net = std::move(*read);
+    std::size_t parts = net.vertices.size() + net.segments.size();
+    for (const Region& r : net.regions)
+        for (const auto& loop : r.loops) parts += loop.size();
+    if (parts > kRestNetworkPartsMax) return std::nullopt;
+    for (const Vertex& v : net.vertices)
+        if (!in_bounds(v.x) || !in_bounds(v.y) || !in_bounds(v.radius)) return std::nullopt;
+    for (const Segment& s : net.segments)
+        if (!in_bounds(s.ta.x) || !in_bounds(s.ta.y) || !in_bounds(s.tb.x) || !in_bounds(s.tb.y)) return std::nullopt;
+    for (Vertex& v : net.vertices) v.radius = std::clamp(v.radius, 0.0, kRadiusMax);
+    doc_network_drop_bad_segments(net);
+    if (net.segments.empty()) return std::nullopt;
+    return net;
+}
+
+// Over the end and control points.
+bool path_in_bounds(const BezPath& path) {
+    for (const PathEl& el : path)
+        for (int i = 0; i < el.point_count(); ++i)
+            if (!in_bounds(el.p[static_cast<std::size_t>(i)].x) || !in_bounds(el.p[static_cast<std::size_t>(i)].y))
+                return false;
+    return true;
+}
+
+bool any_visible(const std::vector<Paint>& paints) {
+    return std::any_of(paints.begin(), paints.end(), [](const Paint& p) { return p.visible; });
+}
+
+}  // namespace
+
+std::optional<std::pair<BezPath, WindingRule>> rest_read_geometry_paths(RestImport& im, const Json& json, std::string_view key) {
+    BezPath out;
+    std::optional<WindingRule> winding;
+    for (const Json& entry : rest_get_array(json, key)) {
+        auto text = rest_get_text(entry, "path");
+        if (!text) continue;
+        if (text->size() > kRestPathTextMax) {
+            im.warn("very long vector paths were skipped");
+            continue;
+        }
+        auto path = parse_svg_path(*text);
+        if (!path || !path_in_bounds(*path) || out.size() + path->size() > kRestPathElementsMax) {
+            im.warn("invalid or oversized vector path data was skipped");
+            continue;
+        }
+        if (!winding) winding = rest_get_text(entry, "windingRule") == "EVENODD" ? WindingRule::evenOdd : WindingRule::nonZero;
+        out.append(*path);
+    }
+    if (out.empty()) return std::nullopt;
+    return std::pair{std::move(out), *winding};
+}
+
+void rest_read_vector_geometry(RestImport& im, Node& node, const Json& json) {
+    if (const Json* value = rest_member(json, "vectorNetwork")) {
+        if (auto net = sound_network(*value)) {
+            node.kind = KindBox<VectorKind>(VectorKind{std::move(*net)});
+            return;
+        }
+        im.warn("invalid or oversized vector networks import as outlines");
+    }
+    const bool fill_visible = any_visible(node.fills());
+    const bool fill_side = !any_visible(node.strokes()) || fill_visible || !(node.stroke().weight > 0);
+    auto fill = rest_read_geometry_paths(im, json, "fillGeometry");
+    auto stroke = rest_read_geometry_paths(im, json, "strokeGeometry");
+    std::optional<std::pair<BezPath, WindingRule>>* chosen = nullptr;
+    bool outline = false;
+    if (stroke && !fill_side) {
+        chosen = &stroke;
+        outline = true;
+    } else if (fill) {
+        chosen = &fill;
+    } else if (stroke) {
+        chosen = &stroke;
+        outline = true;
+    } else {
+        im.warn("vectors without geometry are empty (export the file JSON with geometry=paths)");
+        return;
+    }
+    VectorNetwork net = doc_network_from_path((*chosen)->first);
+    for (Region& r : net.regions) r.winding = (*chosen)->second;
+    if (outline) {
+        node.set_fills(node.strokes());
+        node.set_strokes({});
+    }
+    node.kind = KindBox<VectorKind>(VectorKind{std::move(net)});
+}
+
+}  // namespace zelto
