@@ -11,6 +11,7 @@
 #include "zelto/base/utf8.hpp"
 #include "zelto/document/color.hpp"
 #include "zelto/document/key_names.hpp"
+#include "zelto/format/rest/rest_expressions.hpp"
 #include "zelto/format/rest/rest_json.hpp"
 #include "zelto/format/rest/rest_variable_values.hpp"
 
@@ -194,8 +195,15 @@ void read_set_variable(RestImport& im, const Json& a, std::vector<Action>& actio
     }
     const Json* v = rest_member(*holder, "value");
     if (v && (rest_alias_id(*v) || rest_get_text(*v, "expressionFunction"))) {
-        // Expressions are not read yet: they count as values that can't be evaluated.
-        im.warn("set-variable actions with values that can't be evaluated were skipped");
+        auto expr = rest_read_expression(im, *holder);
+        if (!expr) {
+            im.warn("set-variable actions with values that can't be evaluated were skipped");
+            return;
+        }
+        ActionSetVariable set;
+        set.variable = std::string(*id);
+        set.expr = std::move(*expr);
+        actions.push_back(std::move(set));
         return;
     }
     auto value = v ? rest_read_variable_value(type->second, *v) : std::nullopt;
@@ -248,15 +256,18 @@ void read_conditional(RestImport& im, const Json& a, std::vector<Action>& action
     for (std::size_t i = 0; i < blocks.size() && i < kBlocksMax; ++i) {
         const Json& b = blocks[i];
         ConditionalBlock block;
-        if (!unconditional(b)) {
-            // Conditions are expressions, which are not read yet.
-            im.warn("conditional prototype actions with conditions that can't be evaluated were skipped");
-            return;
+        const bool last = unconditional(b);
+        if (!last) {
+            block.condition = rest_read_expression(im, *rest_member(b, "condition"));
+            if (!block.condition) {
+                im.warn("conditional prototype actions with conditions that can't be evaluated were skipped");
+                return;
+            }
         }
         for (const Json& inner : rest_get_array(b, "actions")) rest_read_action(im, inner, block.actions, transition, depth + 1);
         any_actions |= !block.actions.empty();
         out.blocks.push_back(std::move(block));
-        break;  // a block without a condition ends the list
+        if (last) break;  // a block without a condition ends the list
     }
     if (any_actions) actions.push_back(std::move(out));
 }
