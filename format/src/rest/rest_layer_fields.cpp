@@ -75,6 +75,7 @@ void rest_apply_layer_fields(RestImport& im, Node& node, const Json& json, std::
     read_paints(im, node, json);
     rest_read_stroke_props(json, node.stroke_mut());
     if (node.is<VectorKind>()) rest_read_vector_geometry(im, node, json);
+    rest_read_outlined_stroke(node, json);
     if (auto effects = rest_read_effects(im, json); !effects.empty()) node.set_effects(std::move(effects));
     if (rest_has_corners(node)) rest_read_corners(json, node.corners_mut());
     if (auto c = rest_read_constraints(json)) node.constraints = *c;

@@ -4,9 +4,11 @@
 #include <cmath>
 
 #include "zelto/base/json.hpp"
+#include "zelto/codec/original_codec.hpp"
 #include "zelto/codec/vector_codec.hpp"
 #include "zelto/curves/svg_path.hpp"
 #include "zelto/document/vector_network_ops.hpp"
+#include "zelto/document/width_ops.hpp"
 #include "zelto/format/rest/rest_json.hpp"
 
 namespace zelto {
@@ -50,7 +52,39 @@ bool any_visible(const std::vector<Paint>& paints) {
     return std::any_of(paints.begin(), paints.end(), [](const Paint& p) { return p.visible; });
 }
 
+constexpr std::size_t kStoredListMax = 64;
+
+bool stored_kind_accepted(NodeKind& kind) {
+    if (auto* v = std::get_if<KindBox<VectorKind>>(&kind)) {
+        VectorNetwork& net = v->mut().network;
+        if (net.vertices.size() + net.segments.size() > kRestNetworkPartsMax) return false;
+        doc_network_drop_bad_segments(net);
+        return true;
+    }
+    return std::holds_alternative<RectangleKind>(kind) || std::holds_alternative<EllipseKind>(kind) ||
+           std::holds_alternative<PolygonKind>(kind) || std::holds_alternative<StarKind>(kind) ||
+           std::holds_alternative<LineKind>(kind);
+}
+
 }  // namespace
+
+void rest_read_outlined_stroke(Node& node, const Json& json) {
+    const Json* stored = rest_member(json, "outlinedStroke");
+    if (!stored) return;
+    auto read = json_de_original_e(*stored);
+    if (!read || !stored_kind_accepted(read->kind)) return;
+    StrokeProps& s = read->stroke;
+    s.weight = std::isfinite(s.weight) ? std::clamp(s.weight, 0.0, kRadiusMax) : 0.0;
+    if (s.width_profile) s.width_profile->points = doc_width_points_clean(s.width_profile->points, kStoredListMax);
+    if (s.brush) s.brush = doc_brush_sanitized(*s.brush);
+    if (s.dashes.size() > kStoredListMax) s.dashes.resize(kStoredListMax);
+    if (read->fills.size() > kStoredListMax) read->fills.resize(kStoredListMax);
+    if (read->strokes.size() > kStoredListMax) read->strokes.resize(kStoredListMax);
+    node.kind = std::move(read->kind);
+    node.set_fills(std::move(read->fills));
+    node.set_strokes(std::move(read->strokes));
+    node.set_stroke(std::move(read->stroke));
+}
 
 std::optional<std::pair<BezPath, WindingRule>> rest_read_geometry_paths(RestImport& im, const Json& json, std::string_view key) {
     BezPath out;

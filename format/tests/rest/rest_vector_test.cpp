@@ -4,6 +4,7 @@
 #include <fmt/format.h>
 
 #include "rest_support.hpp"
+#include "zelto/codec/original_codec.hpp"
 #include "zelto/format/rest/rest_vector.hpp"
 
 namespace zelto {
@@ -112,6 +113,37 @@ TEST(RestVector, EvenOddPathsGiveEvenOddRegions) {
     auto b = build({{"fillGeometry", Json::parse(R"([{"path":"M0 0 L10 0 L10 10 Z","windingRule":"EVENODD"}])")}});
     ASSERT_FALSE(b.network.regions.empty());
     for (const Region& r : b.network.regions) EXPECT_EQ(r.winding, WindingRule::evenOdd);
+}
+
+TEST(RestVector, TheShapeBeforeAnOutlinedStrokeComesBack) {
+    const auto stored = [](NodeKind kind, double spacing, double weight) {
+        Original o;
+        o.kind = std::move(kind);
+        o.strokes = {Paint{SolidPaint{Color{0, 0, 1, 1}}}};
+        o.stroke.weight = weight;
+        o.stroke.brush = Brush{"ink", spacing, 0, 0, 0, 7};
+        o.stroke.width_profile = WidthProfile{{{0.9, 2, 0}, {0.1, 5000, 3}}};
+        return json_ser_original_e(o);
+    };
+    const auto rebuilt = [](Json outlined) {
+        Json node = {{"type", "VECTOR"}, {"relativeTransform", Json::parse("[[1,0,0],[0,1,0]]")},
+                     {"fillGeometry", kSquare}, {"outlinedStroke", std::move(outlined)}};
+        return import_ok(one_page(Json::array({node})));
+    };
+    auto r = rebuilt(stored(RectangleKind{}, 500, 2e6));
+    const Node* n = top(r);
+    EXPECT_TRUE(n->is<RectangleKind>());
+    ASSERT_EQ(n->strokes().size(), 1u);
+    EXPECT_EQ(n->stroke().brush->spacing, 100);
+    EXPECT_EQ(n->stroke().weight, 1e6);
+    EXPECT_EQ(n->stroke().width_profile->points, (std::vector<WidthPoint>{{0.1, 1000, 1}, {0.9, 2, 0}}));
+    EXPECT_EQ(top(rebuilt(stored(RectangleKind{}, 0.01, 1)))->stroke().brush->spacing, 0.1);
+    // A frame, or text that doesn't read, leaves the layer as built and says nothing.
+    for (Json bad : {stored(FrameKind{}, 1, 1), Json("nonsense")}) {
+        auto kept = rebuilt(std::move(bad));
+        EXPECT_TRUE(top(kept)->is<VectorKind>());
+        EXPECT_TRUE(kept.warnings.empty());
+    }
 }
 
 }  // namespace

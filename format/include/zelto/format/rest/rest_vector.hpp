@@ -22,5 +22,8 @@ inline constexpr std::size_t kRestNetworkPartsMax = 200'000;
 std::optional<std::pair<BezPath, WindingRule>> rest_read_geometry_paths(RestImport& im, const Json& json, std::string_view key);
 // For a vector layer: its kind gets the network; an outlined stroke's paints become its fills.
 void rest_read_vector_geometry(RestImport& im, Node& node, const Json& json);
+// The shape a layer had before its stroke was outlined ("outlinedStroke"), when it reads and is
+// of a kind that can carry it: its kind, paints and stroke settings replace the layer's.
+void rest_read_outlined_stroke(Node& node, const Json& json);
 
 }  // namespace zelto
