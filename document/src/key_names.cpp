@@ -98,6 +98,8 @@ bool doc_trigger_matches_key(const Trigger& trigger, std::string_view pressed_ke
     return key && doc_key_trigger_matches(key->key, pressed_key, pressed);
 }
 
+std::span<const std::string_view> doc_gamepad_buttons() { return kGamepadButtons; }
+
 bool doc_key_is_gamepad_button(std::string_view text) {
     std::string_view t = record_text::trim(text);
     for (auto b : kGamepadButtons)

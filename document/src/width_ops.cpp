@@ -172,4 +172,16 @@ double doc_brush_reach(const Brush& brush) {
 
 Brush doc_brush_sanitized(const Brush& brush) { return brush_normalized(brush); }
 
+std::vector<WidthPoint> doc_width_points_clean(std::span<const WidthPoint> points, std::size_t limit) {
+    std::vector<WidthPoint> out;
+    for (const WidthPoint& p : points) {
+        if (out.size() >= limit) break;
+        if (!std::isfinite(p.t) || !std::isfinite(p.scale)) continue;
+        out.push_back({std::clamp(p.t, 0.0, 1.0), std::clamp(p.scale, 0.0, 1000.0),
+                       std::isfinite(p.bias) ? std::clamp(p.bias, -1.0, 1.0) : 0.0});
+    }
+    std::stable_sort(out.begin(), out.end(), [](const WidthPoint& a, const WidthPoint& b) { return a.t < b.t; });
+    return out;
+}
+
 }  // namespace zelto

@@ -1,6 +1,9 @@
 #include <set>
 
+#include <fmt/format.h>
+
 #include "zelto/format/document_root.hpp"
+#include "zelto/format/image_members.hpp"
 #include "zelto/format/library_package.hpp"
 #include "zelto/format/native_file.hpp"
 
@@ -14,6 +17,9 @@ using Written = std::set<std::string, std::less<>>;
 std::expected<void, FormatError> write_images(ZipWriter& zip, const ImageTable& table, Written& written) {
     for (const auto& [key, entry] : table) {
         if (!written.insert(key).second) continue;
+        // A key with ".." or a leading '/' would write a member outside `images/`.
+        if (!native_image_key_safe(key))
+            return std::unexpected(FormatError::plain(fmt::format("the image key `{}` can't name an archive member", key)));
         const auto& bytes = entry.data ? *entry.data : std::vector<std::uint8_t>{};
         if (auto r = write_zip_member(zip, "images/" + key, kStoredMemberSettings, bytes); !r) return r;
     }

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "zelto/document/document.hpp"
+#include "zelto/format/native_file.hpp"
+
 namespace zelto {
 namespace {
 
@@ -23,6 +26,22 @@ TEST(ImageMembers, PicksImagesWarnsAndListsKeys) {
     std::map<std::string, ImageEntry> table;
     for (const char* k : {"b", "a", "c", "B"}) table[k] = ImageEntry{};
     EXPECT_EQ(native_image_keys(table), (Names{"B", "a", "b", "c"}));
+}
+
+TEST(ImageMembers, OnlyKeysThatStayUnderImagesAreSaved) {
+    struct Case {
+        const char* key;
+        bool safe;
+    } cases[] = {{"abc123", true},     {"rest-image-missing-0f", true}, {"a/b", true},     {"", false},
+                 {"../evil", false},   {"/abs", false},                 {"a/../b", false}, {"a//b", false},
+                 {"a/", false},        {".", false},                    {"a\\b", false},  {"a\nb", false}};
+    for (const Case& c : cases) EXPECT_EQ(native_image_key_safe(c.key), c.safe) << c.key;
+
+    Document doc = doc_new_document("d");
+    doc.image_index.mut()["../evil"] = ImageEntry{};
+    auto saved = file_save_native(doc, std::nullopt, {}, {});
+    ASSERT_FALSE(saved);
+    EXPECT_EQ(saved.error().text, "the image key `../evil` can't name an archive member");
 }
 
 }  // namespace

@@ -8,11 +8,13 @@
 #include "zelto/base/utf8.hpp"
 #include "zelto/codec/json_text.hpp"
 #include "zelto/document/tree_edit.hpp"
+#include "zelto/format/rest/rest_bindings.hpp"
 #include "zelto/format/rest/rest_finish.hpp"
 #include "zelto/format/rest/rest_import.hpp"
 #include "zelto/format/rest/rest_json.hpp"
 #include "zelto/format/rest/rest_styles.hpp"
 #include "zelto/format/rest/rest_tree.hpp"
+#include "zelto/format/rest/rest_variables.hpp"
 
 namespace zelto {
 
@@ -110,11 +112,16 @@ std::expected<RestImported, std::string> import_rest_tree(const Json& root, cons
         merge_table(im.component_set_meta, *entry, "componentSets");
         merge_table(im.file_styles, *entry, "styles");
     }
-    (void)variables;
+    if (const Json* own = rest_variables_source(root)) rest_import_variables(im, *own);
+    if (variables) {
+        if (const Json* given = rest_variables_source(*variables)) rest_import_variables(im, *given);
+        else im.warn("the variables JSON has no `variableCollections` (expected the local variables response) and was ignored");
+    }
     rest_read_style_definitions(im, root);
     import_entries(im, entries);
     if (first_pages >= 1 && im.document.pages.size() > 1) (void)doc_remove_node(im.document, first_page);
     im.document.current_page = im.document.pages.empty() ? std::nullopt : std::optional(im.document.pages.front());
+    rest_move_style_bindings(im);
     rest_finish_import(im);
     return RestImported{std::move(im.document), std::move(im.warnings).into_messages()};
 }

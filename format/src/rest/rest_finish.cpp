@@ -4,6 +4,7 @@
 
 #include "zelto/base/json.hpp"
 #include "zelto/format/rest/rest_components.hpp"
+#include "zelto/format/rest/rest_interactions.hpp"
 #include "zelto/format/rest/rest_json.hpp"
 
 namespace zelto {
@@ -43,6 +44,7 @@ void report_unused_styles(RestImport& im) {
 
 void rest_finish_import(RestImport& im) {
     rest_resolve_instances(im);
+    rest_resolve_reactions(im);
     set_flows(im);
     report_missing_images(im);
     report_unused_styles(im);

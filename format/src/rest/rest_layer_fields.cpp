@@ -3,21 +3,18 @@
 #include "zelto/format/rest/rest_layer_fields.hpp"
 
 #include "zelto/base/json.hpp"
+#include "zelto/format/rest/rest_bindings.hpp"
 #include "zelto/format/rest/rest_effects.hpp"
 #include "zelto/format/rest/rest_json.hpp"
 #include "zelto/format/rest/rest_layout.hpp"
 #include "zelto/format/rest/rest_paints.hpp"
 #include "zelto/format/rest/rest_strokes.hpp"
 #include "zelto/format/rest/rest_styles.hpp"
+#include "zelto/format/rest/rest_vector.hpp"
 
 namespace zelto {
 
 namespace {
-
-bool corner_kind(const Node& n) {
-    return doc_kind_is_frame_like(n.kind) || n.is<SectionKind>() || n.is<RectangleKind>() || n.is<PolygonKind>() ||
-           n.is<StarKind>() || n.is<VectorKind>();
-}
 
 void read_basics(Node& node, const Json& json) {
     node.visible = rest_get_bool(json, "visible").value_or(true);
@@ -77,8 +74,10 @@ void rest_apply_layer_fields(RestImport& im, Node& node, const Json& json, std::
     read_basics(node, json);
     read_paints(im, node, json);
     rest_read_stroke_props(json, node.stroke_mut());
+    if (node.is<VectorKind>()) rest_read_vector_geometry(im, node, json);
+    rest_read_outlined_stroke(node, json);
     if (auto effects = rest_read_effects(im, json); !effects.empty()) node.set_effects(std::move(effects));
-    if (corner_kind(node)) rest_read_corners(json, node.corners_mut());
+    if (rest_has_corners(node)) rest_read_corners(json, node.corners_mut());
     if (auto c = rest_read_constraints(json)) node.constraints = *c;
     if (doc_kind_is_frame_like(node.kind)) {
         if (auto v = rest_get_bool(json, "clipsContent")) node.clip = *v;
@@ -96,6 +95,7 @@ void rest_apply_layer_fields(RestImport& im, Node& node, const Json& json, std::
     rest_import_style_refs(im, node, json);
     read_scrolling(node, json);
     queue_prototype(im, node, json);
+    rest_read_bound_variables(im, node, json);
 }
 
 }  // namespace zelto

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "zelto/base/json.hpp"
+#include "zelto/format/rest/rest_bindings.hpp"
 #include "zelto/format/rest/rest_effects.hpp"
 #include "zelto/format/rest/rest_json.hpp"
 #include "zelto/format/rest/rest_paints.hpp"
@@ -24,6 +25,32 @@ std::optional<StyleKind> style_kind(RestImport& im, std::string_view type, const
     return std::nullopt;
 }
 
+// The definition node's bindings read as a layer's would, onto a stand-in layer carrying the
+// style's value; those with a path on a style of the kind are kept.
+std::map<std::string, std::string> style_bindings(RestImport& im, const StyleKind& kind, const Json& node) {
+    Node scratch = doc_node_new(0, RectangleKind{}, "", 0, 0);
+    std::string_view word = "fill";
+    if (const auto* t = std::get_if<StyleText>(&kind)) {
+        TextData text;
+        text.style = t->style;
+        scratch.kind = KindBox<TextData>(std::move(text));
+        word = "text";
+    } else if (const auto* p = std::get_if<StylePaint>(&kind)) {
+        scratch.set_fills(p->paints);
+    } else if (const auto* e = std::get_if<StyleEffect>(&kind)) {
+        scratch.set_effects(e->effects);
+        word = "effect";
+    } else if (const auto* g = std::get_if<StyleGrid>(&kind)) {
+        scratch.set_grids(g->grids);
+        word = "grid";
+    }
+    rest_read_bound_variables(im, scratch, node);
+    std::map<std::string, std::string> out;
+    for (const auto& [field, variable] : scratch.bound())
+        if (auto path = rest_style_binding_path(word, field)) out[*path] = variable;
+    return out;
+}
+
 }  // namespace
 
 void rest_read_style_definitions(RestImport& im, const Json& root) {
@@ -41,6 +68,7 @@ void rest_read_style_definitions(RestImport& im, const Json& root) {
         s.name = name ? rest_cut_text(*name) : fmt::format("Style {}", id);
         if (auto d = rest_get_text(def, "description")) s.description = rest_cut_text(*d);
         s.id = std::move(id);
+        s.bound = style_bindings(im, *kind, *node);
         s.kind = std::move(*kind);
         im.document.styles.mut().push_back(std::move(s));
     }

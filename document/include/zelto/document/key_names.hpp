@@ -1,6 +1,7 @@
 #pragma once
 // Key-combination texts of key-press triggers and game-controller buttons, and matching them.
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -37,6 +38,8 @@ bool doc_key_trigger_matches(std::optional<std::string_view> trigger_key, std::s
 // A key-press trigger against a pressed key and its modifiers; any other trigger never matches.
 bool doc_trigger_matches_key(const Trigger& trigger, std::string_view pressed_key, KeyModifiers pressed);
 bool doc_key_is_gamepad_button(std::string_view text);
+// The game-controller button names in button-code order ("Gamepad A" is button 0).
+std::span<const std::string_view> doc_gamepad_buttons();
 // Whether any node of the node map has a key-press trigger on a game-controller button.
 bool doc_uses_gamepad_keys(const Document& doc);
 

@@ -45,6 +45,10 @@ bool doc_width_move_point(std::vector<WidthPoint>& points, std::size_t index, bo
 // "left" 0, "right" 1, anything else 2 (both), ignoring ASCII case.
 int doc_parse_width_side(std::string_view text);
 
+// The first `limit` usable points: a non-finite position or scale drops the point; position
+// 0..1, scale 0..1000, bias -1..1 (0 when not finite); sorted by position, ties kept in order.
+std::vector<WidthPoint> doc_width_points_clean(std::span<const WidthPoint> points, std::size_t limit);
+
 // How much farther than the stroke's half width a brushed stroke may reach.
 double doc_brush_reach(const Brush& brush);
 // Every value in its range: spacing 0.1..100 (1.5 when not finite), jitters 0..1, scatter 0..4.

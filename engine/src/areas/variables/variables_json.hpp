@@ -1,6 +1,6 @@
 #pragma once
 // The local variables JSON (collections and variables keyed by id under `meta`) written from and
-// read into a variables store, and the CSS custom properties of collections.
+// read into a variables store (by the import's reader), and the CSS custom properties of collections.
 #include <cstdint>
 #include <expected>
 #include <optional>
@@ -11,6 +11,7 @@
 #include "zelto/base/json_fwd.hpp"
 #include "zelto/document/variables.hpp"
 #include "zelto/engine/cmd_error.hpp"
+#include "zelto/format/rest/rest_variables.hpp"
 
 namespace zelto {
 
@@ -19,12 +20,6 @@ namespace zelto {
 // value they resolve to in the default modes.
 Json rest_variables_json_write(const Variables& store, const std::vector<const Collection*>& collections);
 
-struct VariablesJsonRead {
-    Variables store;
-    std::vector<std::string> warnings;  // "{text} (×{n})" for a text seen n times
-};
-// The local variables JSON: `meta.variableCollections` and `meta.variables`.
-bool rest_is_variables_json(const Json& value);
 // The largest variables file read: 256 MiB.
 inline constexpr std::uint64_t kVariablesFileMaxBytes = std::uint64_t{256} << 20;
 // At most the first 80 characters of outside input, for a message ("…" where it was cut).
@@ -34,12 +29,6 @@ std::string variables_quote_input(std::string_view input);
 [[nodiscard]] std::expected<std::optional<Json>, CmdError> file_variables_arg(std::string_view cmd, const Json& args);
 // The refusal of a `variables` argument of `cmd` that isn't the local variables JSON.
 [[nodiscard]] std::expected<void, CmdError> file_variables_shape(std::string_view cmd, const Json& value);
-
-// None without `variableCollections` (under `meta` or at the top); the rest is read within limits
-// and what can't be used becomes a warning.
-std::optional<VariablesJsonRead> rest_variables_json_read(const Json& value);
-// A variable's `scopes` elements in stored form: none means every scope.
-std::optional<std::vector<std::string>> rest_read_scopes(VariableType type, const Json& elements);
 
 // Two spaces per level, one member per line, keys in byte order, no final line feed.
 std::string var_json_text_pretty(const Json& value);

@@ -6,6 +6,7 @@
 #include "zelto/base/utf8.hpp"
 #include "zelto/document/key_names.hpp"
 #include "zelto/format/fig/fig_node_writers.hpp"
+#include "zelto/format/rest/rest_interactions.hpp"
 
 namespace zelto {
 
@@ -22,34 +23,15 @@ bool ascii_iequal(std::string_view a, std::string_view b) {
            });
 }
 
-// The first key code whose name the key is, ignoring ASCII case.
-std::optional<int> key_code(std::string_view key) {
-    static constexpr std::pair<int, std::string_view> kNamed[] = {
-        {8, "Backspace"},  {9, "Tab"},      {13, "Enter"},      {27, "Escape"},     {32, "Space"},
-        {37, "ArrowLeft"}, {38, "ArrowUp"}, {39, "ArrowRight"}, {40, "ArrowDown"},  {46, "Delete"}};
-    for (const auto& [code, name] : kNamed)
-        if (ascii_iequal(key, name)) return code;
-    if (key.size() == 1 && key[0] >= '0' && key[0] <= '9') return key[0];
-    if (key.size() == 1 && ((key[0] >= 'A' && key[0] <= 'Z') || (key[0] >= 'a' && key[0] <= 'z')))
-        return key[0] & ~0x20;
-    for (int n = 1; n <= 12; ++n)
-        if (ascii_iequal(key, "F" + std::to_string(n))) return 111 + n;
-    return std::nullopt;
-}
-
-constexpr std::string_view kGamepad[] = {"Gamepad A",    "Gamepad B",  "Gamepad X",    "Gamepad Y",     "Gamepad LB",
-                                         "Gamepad RB",   "Gamepad LT", "Gamepad RT",   "Gamepad View",  "Gamepad Menu",
-                                         "Gamepad LS",   "Gamepad RS", "Gamepad Up",   "Gamepad Down",  "Gamepad Left",
-                                         "Gamepad Right", "Gamepad Home"};
-
 std::optional<KiwiValue> key_trigger(FigWriter& w, const std::string& text) {
     const std::string_view trimmed = utf8_trim_white_space(text);
-    for (std::size_t i = 0; i < std::size(kGamepad); ++i)
-        if (ascii_iequal(trimmed, kGamepad[i]))
+    const auto gamepad = doc_gamepad_buttons();
+    for (std::size_t i = 0; i < gamepad.size(); ++i)
+        if (ascii_iequal(trimmed, gamepad[i]))
             return KiwiValue::object({{"keyCodes", KiwiValue::array({KiwiValue::integer(std::int64_t(i))})},
                                       {"triggerDevice", en("UNKNOWN_CONTROLLER")}});
     const KeyCombo combo = doc_parse_key_combo(text);
-    const auto code = key_code(combo.key);
+    const auto code = rest_key_code(combo.key);
     if (!code) {
         fig_warn(w, "key triggers on keys the format has no code for were left out");
         return std::nullopt;

@@ -17,18 +17,13 @@
 #include "zelto/codec/dev_result_codec.hpp"
 #include "zelto/curves/point.hpp"
 #include "zelto/document/document.hpp"
+#include "zelto/document/var_scopes.hpp"
 #include "zelto/document/variables.hpp"
 #include "zelto/document/vector_network.hpp"
 
 namespace zelto {
 
 // ---- variables
-struct ScopeEntry {
-    std::string_view id;
-    std::string_view label;
-};
-// The scopes a variable of the type can be bound to, in table order (ALL_FILLS is accepted but not listed).
-std::span<const ScopeEntry> var_scope_table(VariableType type);
 // The given ids kept in order: "ALL_SCOPES", ids of the type's table and, for colours, "ALL_FILLS".
 std::vector<std::string> var_scope_filter(VariableType type, std::span<const std::string> ids);
 // (id, name) of each mode: "{collection}/mode{n}" counting from 1; no names give one "Mode 1".

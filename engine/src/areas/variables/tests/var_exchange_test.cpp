@@ -354,52 +354,7 @@ TEST_F(VarExchange, RepeatedNamesInOneImportKeepTheFirst) {
     EXPECT_EQ(size.values.at(c.modes[1].id), VariableValue(3.0));
 }
 
-TEST(VarJsonRead, LimitsWarningsAndOrder) {
-    Json cols = Json::object();
-    cols["b"] = json_parse(R"({"name":"  ","modes":[{"modeId":"x"},{"modeId":"y","name":"Y"},{"modeId":"x"}],"defaultModeId":"y"})");
-    cols["a"] = json_parse(R"({"name":"A","modes":[]})");
-    cols["c"] = json_parse(R"({"id":"b","name":"dup","modes":[{"modeId":"z"}]})");
-    Json vars = Json::object();
-    vars["v1"] = json_parse(R"({"resolvedType":"COLOR","variableCollectionId":"b","valuesByMode":{"x":{"r":2,"g":0.5,"b":0},"y":{"r":"1"}},"scopes":["FRAME_FILL","ALL_FILLS","GAP","FRAME_FILL"]})");
-    vars["v2"] = json_parse(R"({"resolvedType":"color","variableCollectionId":"b"})");
-    vars["v3"] = json_parse(R"({"resolvedType":"FLOAT","variableCollectionId":"q","valuesByMode":{"x":1}})");
-    vars["v4"] = json_parse(R"({"resolvedType":"FLOAT","variableCollectionId":"b","valuesByMode":{"x":1e300}})");
-    vars["v5"] = json_parse(R"({"resolvedType":"FLOAT","variableCollectionId":"b","valuesByMode":{"x":{"type":"VARIABLE_ALIAS","id":"v1"}}})");
-    vars["v6"] = json_parse(R"({"resolvedType":"FLOAT","variableCollectionId":"q"})");
-    vars["v7"] = json_parse(R"({"resolvedType":"BOOLEAN","variableCollectionId":"b","valuesByMode":{"x":1,"nomode":true}})");
-    Json root = Json::object();
-    root["variableCollections"] = cols;
-    root["variables"] = vars;
-    root["variableOrder"] = json_parse(R"(["v4", 3, "v1"])");
-    auto read = rest_variables_json_read(root);
-    ASSERT_TRUE(read);
-    ASSERT_EQ(read->store.collections.size(), 1u);
-    const Collection& c = read->store.collections[0];
-    EXPECT_EQ(c.name, "Collection");
-    EXPECT_EQ(c.modes, (std::vector<Mode>{{"y", "Y"}, {"x", "Mode 1"}}));
-    ASSERT_EQ(read->store.variables.size(), 2u);
-    EXPECT_EQ(read->store.variables[0].id, "v4");
-    EXPECT_EQ(std::get<double>(read->store.variables[0].values.at("y")), 1e9);
-    const Variable& v1 = read->store.variables[1];
-    EXPECT_EQ(std::get<Color>(v1.values.at("x")), (Color{1, 0.5f, 0, 1}));
-    EXPECT_EQ(v1.values.at("y"), v1.values.at("x"));
-    EXPECT_EQ(v1.scopes, (std::vector<std::string>{"FRAME_FILL", "ALL_FILLS"}));
-    EXPECT_EQ(read->warnings, (std::vector<std::string>{
-                                  "variable collections without modes were skipped",
-                                  "variable values that don't match their type (or composed colours) were skipped (\u00d72)",
-                                  "variables of unknown types were skipped",
-                                  "variables whose collection isn't in the variables JSON were skipped (\u00d72)",
-                                  "variables without readable values were skipped",
-                                  "variable aliases to variables that aren't in the variables JSON (or of another type) were skipped",
-                              }));
-    EXPECT_FALSE(rest_variables_json_read(json_parse(R"({"variables":{}})")));
-    EXPECT_TRUE(rest_variables_json_read(json_parse(R"({"meta":{"variableCollections":{}}})")));
-}
-
-TEST(VarJsonRead, ScopesAndWriterAliasFallback) {
-    EXPECT_FALSE(rest_read_scopes(VariableType::boolean, json_parse(R"(["ALL_SCOPES"])")));
-    EXPECT_EQ(rest_read_scopes(VariableType::boolean, json_parse(R"(["GAP", 1])")), std::vector<std::string>{});
-    EXPECT_FALSE(rest_read_scopes(VariableType::string, json_parse(R"(["FONT_STYLE","TEXT_CONTENT","FONT_FAMILY"])")));
+TEST(VarJsonRead, WriterAliasFallback) {
     Variables store;
     store.collections = {Collection{"c1", "A", {{"c1/mode1", "M"}}, {}}, Collection{"c2", "B", {{"c2/mode1", "M"}}, {}}};
     Variable a;

@@ -1,0 +1,59 @@
+// The `variables` argument of the file commands: an object, JSON text or a path to a variables
+// file, checked for the local variables JSON's shape.
+#include <fmt/format.h>
+
+#include "zelto/base/file_io.hpp"
+#include "zelto/base/utf8.hpp"
+#include "zelto/codec/json_text.hpp"
+#include "zelto/engine/args.hpp"
+#include "areas/variables/variables_json.hpp"
+#include "shared/cmd_result.hpp"
+
+namespace zelto {
+
+std::string variables_quote_input(std::string_view input) {
+    constexpr std::size_t kQuoteMax = 80;
+    std::string out = utf8_prefix(input, kQuoteMax);
+    if (out.size() < input.size()) out += "\u2026";
+    return out;
+}
+
+std::expected<std::optional<Json>, CmdError> file_variables_arg(std::string_view cmd, const Json& args) {
+    const Json* v = cmd_arg_value_opt(args, "variables");
+    if (!v) return std::optional<Json>{};
+    Json value;
+    if (v->is_object()) {
+        value = *v;
+    } else if (v->is_string()) {
+        const std::string& text = v->get_ref<const std::string&>();
+        std::string json_text;
+        const std::size_t first = text.find_first_not_of(" \t\n\r\f\v");
+        if (first != std::string::npos && text[first] == '{') {
+            json_text = text;
+        } else {
+            // A regular file of at most 256 MiB: a variables file is never larger.
+            auto bytes = file_read_at_most(text, kVariablesFileMaxBytes);
+            if (!bytes) {
+                std::string_view why = bytes.error().message;
+                if (why.starts_with(text + ": ")) why.remove_prefix(text.size() + 2);
+                return std::unexpected(CmdError::message(fmt::format("{}: {}", variables_quote_input(text), why)));
+            }
+            json_text.assign(bytes->begin(), bytes->end());
+        }
+        auto parsed = codec_parse_json(json_text);
+        if (!parsed) return std::unexpected(file_variables_arg_error(cmd, variables_quote_input(parsed.error())));
+        value = std::move(*parsed);
+    } else {
+        return std::unexpected(file_variables_arg_error(cmd, "the local variables JSON (an object, JSON text or a path)"));
+    }
+    if (auto shape = file_variables_shape(cmd, value); !shape) return std::unexpected(shape.error());
+    return std::optional<Json>{std::move(value)};
+}
+
+std::expected<void, CmdError> file_variables_shape(std::string_view cmd, const Json& value) {
+    if (rest_is_variables_json(value)) return {};
+    return std::unexpected(
+        file_variables_arg_error(cmd, "expected the local variables JSON (`meta.variableCollections` and `meta.variables`)"));
+}
+
+}  // namespace zelto

@@ -1,0 +1,17 @@
+#pragma once
+// Values of set-variable actions and conditions: literals, variable aliases and expressions of
+// functions over them.
+#include <optional>
+
+#include "zelto/base/json_fwd.hpp"
+#include "zelto/document/expr.hpp"
+#include "zelto/format/rest/rest_state.hpp"
+
+namespace zelto {
+
+inline constexpr unsigned kRestExpressionDepthMax = 32;
+
+// None when the value can't be read; the reasons that matter to the user become warnings.
+std::optional<Expr> rest_read_expression(RestImport& im, const Json& value, unsigned depth = 0);
+
+}  // namespace zelto

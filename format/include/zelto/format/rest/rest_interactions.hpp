@@ -1,0 +1,31 @@
+#pragma once
+// Prototype interactions of REST layers: triggers, actions, transitions and easings, and the key
+// code table that the exchange-file writer shares.
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "zelto/base/json_fwd.hpp"
+#include "zelto/document/prototype.hpp"
+#include "zelto/format/rest/rest_state.hpp"
+
+namespace zelto {
+
+// The key's name for a key code (0 to 255, truncated), or none.
+std::optional<std::string> rest_key_name(double code);
+// The first key code whose name the key is, ASCII case ignored.
+std::optional<int> rest_key_code(std::string_view key);
+std::optional<OverlayPosition> rest_overlay_position(std::string_view text);
+Easing rest_read_easing(std::optional<std::string_view> type, const Json* easing);
+
+std::optional<Interaction> rest_read_interaction(RestImport& im, const Json& value);
+std::vector<Interaction> rest_read_interactions(RestImport& im, std::span<const Json> values);
+// Appends what one action object gives; the first transition object met fills `transition`.
+void rest_read_action(RestImport& im, const Json& action, std::vector<Action>& actions, const Json*& transition,
+                      unsigned depth);
+// The queued layers' interactions (or legacy links), once every layer exists.
+void rest_resolve_reactions(RestImport& im);
+
+}  // namespace zelto
