@@ -26,7 +26,7 @@ bool starts_with_group(std::string_view name, std::string_view path) {
 
 }  // namespace
 
-std::vector<VariablesView> vars_build_views(const Document& doc, std::span<const shell::LoadedLibrary> loaded) {
+std::vector<VariablesView> vars_build_views(const Document& doc, std::span<const LoadedLibrary> loaded) {
     const Libraries& libs = *doc.libraries;
     std::set<std::string_view> copied_collections, copied_variables;
     for (const ImportedRecord& r : libs.collections) copied_collections.insert(r.local);
@@ -40,7 +40,7 @@ std::vector<VariablesView> vars_build_views(const Document& doc, std::span<const
     std::vector<VariablesView> views;
     views.push_back(std::move(own));
     for (const LibraryLink& link : libs.enabled) {
-        const auto found = std::ranges::find_if(loaded, [&](const shell::LoadedLibrary& l) {
+        const auto found = std::ranges::find_if(loaded, [&](const LoadedLibrary& l) {
             return l.library && l.library->document && l.path == link.path && l.library->manifest.id == link.id;
         });
         if (found == loaded.end()) continue;
@@ -48,7 +48,7 @@ std::vector<VariablesView> vars_build_views(const Document& doc, std::span<const
         std::set<std::string_view> collections;
         for (const LibraryCollection& c : lib.manifest.collections)
             if (c.published) collections.insert(c.id);
-        const std::vector<std::string> published = shell::lib_published_variables_stand_in(lib);
+        const std::vector<std::string> published = lib_published_variable_ids(lib);
         const std::set<std::string_view> variables(published.begin(), published.end());
         VariablesView view;
         view.store = &*lib.document->variables;

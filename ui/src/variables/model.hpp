@@ -11,7 +11,7 @@
 #include "zelto/base/json_fwd.hpp"
 #include "zelto/document/document.hpp"
 #include "zelto/document/variables.hpp"
-#include "zelto/ui/standins/libraries.hpp"
+#include "zelto/engine/library/library_loaded.hpp"
 #include "zelto/ui/state/variables.hpp"
 
 namespace zelto {
@@ -29,7 +29,7 @@ struct VariablesView {
 // The file's own view (library copies left out), then one per enabled library that `loaded` holds
 // under the same path and key: its published collections and variables, read-only. The views point
 // into `doc` and the loaded libraries' documents.
-std::vector<VariablesView> vars_build_views(const Document& doc, std::span<const shell::LoadedLibrary> loaded = {});
+std::vector<VariablesView> vars_build_views(const Document& doc, std::span<const LoadedLibrary> loaded = {});
 // Settles the selected library and collection (names become ids) and gives the chosen view's index.
 std::size_t vars_settle_selection(const std::vector<VariablesView>& views, VariablesWindowState& state);
 // Whether the view belongs to the state's selected library.

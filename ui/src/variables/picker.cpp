@@ -25,7 +25,7 @@
 #include "zelto/ui/i18n/fonts.hpp"
 #include "zelto/ui/i18n/translate.hpp"
 #include "zelto/ui/state/state.hpp"
-#include "zelto/ui/standins/libraries.hpp"
+#include "zelto/engine/library/library_loaded.hpp"
 #include "zelto/ui/standins/prototype.hpp"
 #include "zelto/ui/variables/binding.hpp"
 #include "zelto/ui/widgets/paint_swatch.hpp"
@@ -245,7 +245,7 @@ void variable_picker(UiState& ui, UiContext& ctx) {
     std::string search = ui_mem_get_string(ctx, query_id).value_or(std::string());
     const CandidateRule rule = candidate_rule(*request, *doc, search);
     // Held for the frame: the library groups point into these documents.
-    const std::vector<LoadedLibrary> loaded = libraries_loaded_stand_in(ui.engine, *doc);
+    const std::vector<LoadedLibrary> loaded = lib_loaded_libraries(ui.engine, *doc);
     const std::vector<VariablesView> views = vars_build_views(*doc, loaded);
     bool some_of_type = false;
     const std::vector<Group> groups = picker_groups(views, rule, some_of_type);

@@ -25,7 +25,7 @@
 #include "zelto/ui/keyboard/a11y_nav.hpp"
 #include "zelto/ui/state/state.hpp"
 #include "zelto/ui/state/window_tab.hpp"
-#include "zelto/ui/standins/libraries.hpp"
+#include "zelto/engine/library/library_loaded.hpp"
 #include "zelto/ui/widgets/buttons.hpp"
 #include "zelto/ui/widgets/labels.hpp"
 #include "zelto/ui/widgets/menu.hpp"
@@ -262,7 +262,7 @@ void show_variables_window(UiState& ui, UiContext& ctx) {
     // The frame's document: commands run below replace the tab's, the views keep pointing into this one.
     const DocPtr doc = tab->document;
     // Held for the frame: the library views point into these documents.
-    const std::vector<LoadedLibrary> loaded = libraries_loaded_stand_in(ui.engine, *doc);
+    const std::vector<LoadedLibrary> loaded = lib_loaded_libraries(ui.engine, *doc);
     const std::vector<VariablesView> views = vars_build_views(*doc, loaded);
     const std::size_t chosen = vars_settle_selection(views, st);
     const Tokens t = vars_tokens(ctx);

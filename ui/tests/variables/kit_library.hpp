@@ -1,18 +1,21 @@
 #pragma once
-// A small published library for the variables tests, loaded through the library cache's stand-in: "Kit"
-// (key "kit", read from /libs/kit.zelto) whose collection Colours is published with Accent (Secret is
-// not), and whose collection Draft (holding Wip, published) is not.
+// A small published library for the variables tests, saved as a library file and put into the
+// engine's library cache: "Kit" (key "kit") whose collection Colours is published with Accent (Secret
+// is not), and whose collection Draft (holding Wip, published) is not.
+#include <filesystem>
+#include <fstream>
 #include <memory>
+#include <stdexcept>
 #include <string>
 
 #include "zelto/document/document.hpp"
 #include "zelto/document/library.hpp"
+#include "zelto/engine/library/library_links.hpp"
 #include "zelto/engine/new_document.hpp"
-#include "zelto/ui/standins/libraries.hpp"
+#include "zelto/testkit/temp_dir.hpp"
+#include "fixtures/library_cache_fill.hpp"
 
 namespace zelto::shell::test {
-
-inline constexpr const char* kKitPath = "/libs/kit.zelto";
 
 inline Variable kit_variable(std::string id, std::string name, std::string collection, Color value) {
     Variable v;
@@ -42,10 +45,18 @@ inline std::shared_ptr<const PublishedLibrary> kit_library() {
     return lib;
 }
 
-// Puts Kit into the stand-in cache and enables it in the document.
-inline void kit_load(LibraryCacheStandInFill& fill, Document& doc) {
-    fill.put(kKitPath, kit_library());
-    doc_libraries_make_mut(doc).enabled.push_back(LibraryLink{"kit", "Kit", kKitPath, 1});
+// Saves Kit as `folder`/kit.zelto, puts it into the cache under that path and enables it in the
+// document; the path.
+inline std::string kit_load(LibraryCacheFill& fill, Document& doc, const std::filesystem::path& folder) {
+    const std::string path = (folder / "kit.zelto").string();
+    const auto lib = kit_library();
+    auto bytes = lib_pack_for_server(*lib);
+    if (!bytes) throw std::runtime_error(bytes.error());
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes->data()),
+                                                static_cast<std::streamsize>(bytes->size()));
+    fill.put(path, lib);
+    doc_libraries_make_mut(doc).enabled.push_back(LibraryLink{"kit", "Kit", path, 1});
+    return path;
 }
 
 }  // namespace zelto::shell::test

@@ -1,4 +1,4 @@
-// The libraries the variables interface reads through the library cache's stand-in: what a filled
+// The libraries the variables interface reads through the engine's library cache: what a filled
 // cache gives as loaded, the variables a library publishes, and the library collections a frame can
 // choose a mode for.
 #include <gtest/gtest.h>
@@ -9,7 +9,9 @@
 #include "fixtures/shell_fixture.hpp"
 #include "panels/right/section_frames.hpp"
 #include "zelto/document/library.hpp"
-#include "zelto/ui/standins/libraries.hpp"
+#include "fixtures/library_cache_fill.hpp"
+#include "zelto/engine/library/library_cache.hpp"
+#include "zelto/engine/library/library_loaded.hpp"
 #include "zelto/ui/variables/binding.hpp"
 
 namespace zelto::shell {
@@ -45,42 +47,39 @@ std::shared_ptr<PublishedLibrary> library(std::string key, std::vector<Collectio
     return lib;
 }
 
-struct LibraryStandIn : test::ShellFixture {
+struct LibraryCacheLoaded : test::ShellFixture {
     Document& doc() { return doc_mut(tab()); }
     void enable(std::string key, std::string name, std::string path) {
         doc_libraries_make_mut(doc()).enabled.push_back(LibraryLink{std::move(key), std::move(name), std::move(path), 1});
     }
     std::vector<std::string> loaded_paths() {
         std::vector<std::string> out;
-        for (const LoadedLibrary& l : libraries_loaded_stand_in(ui.engine, *tab().document)) out.push_back(l.path);
+        for (const LoadedLibrary& l : lib_loaded_libraries(ui.engine, *tab().document)) out.push_back(l.path);
         return out;
     }
 };
 
 // Only a read library enabled under its path and key counts as loaded, in the document's order; the
-// fill is one engine's and ends with its scope, after which every path fails again.
-TEST_F(LibraryStandIn, AFilledCacheGivesTheEnabledLibrariesItHolds) {
+// cache is one engine's; once the entries leave it nothing is loaded again.
+TEST_F(LibraryCacheLoaded, AFilledCacheGivesTheEnabledLibrariesItHolds) {
     enable("b", "B", "/libs/b.zelto");
     enable("a", "A", "/libs/a.zelto");
     enable("gone", "Gone", "/libs/gone.zelto");
     enable("c", "C", "/libs/other-key.zelto");
     EXPECT_TRUE(loaded_paths().empty());
-    EXPECT_TRUE(std::holds_alternative<std::string>(library_cache_lookup_stand_in(ui.engine, "/libs/a.zelto").value))
-        << "an unfilled cache must fail, not look empty";
     {
-        LibraryCacheStandInFill fill(ui.engine);
+        test::LibraryCacheFill fill(ui.engine);
         fill.put("/libs/a.zelto", library("a", {}, {}));
         fill.put("/libs/b.zelto", library("b", {}, {}));
         fill.put("/libs/other-key.zelto", library("not-c", {}, {}));
         fill.put("/libs/unused.zelto", library("unused", {}, {}));
         EXPECT_EQ(loaded_paths(), (std::vector<std::string>{"/libs/b.zelto", "/libs/a.zelto"}));
         auto other = engine_new_with_document(new_empty_document("Other"));
-        EXPECT_TRUE(std::holds_alternative<std::string>(library_cache_lookup_stand_in(other, "/libs/a.zelto").value))
-            << "another engine saw this one's cache";
+        EXPECT_EQ(lib_cache_lookup(other, "/libs/a.zelto"), nullptr) << "another engine saw this one's cache";
         // A newer read of the same path is a new outcome.
-        const std::uint64_t before = library_cache_lookup_stand_in(ui.engine, "/libs/a.zelto").generation;
+        const std::uint64_t before = lib_cache_lookup(ui.engine, "/libs/a.zelto")->generation;
         fill.put("/libs/a.zelto", library("a", {}, {}));
-        EXPECT_NE(library_cache_lookup_stand_in(ui.engine, "/libs/a.zelto").generation, before);
+        EXPECT_NE(lib_cache_lookup(ui.engine, "/libs/a.zelto")->generation, before);
     }
     EXPECT_TRUE(loaded_paths().empty());
 }
@@ -93,15 +92,15 @@ TEST(LibraryPublishedVariables, ThePublishedOnesInTheLibraryDocumentsOrder) {
                                {"v2", "v2", "c", "color", 1, false},
                                {"v1", "v1", "c", "color", 1, true},
                                {"gone", "gone", "c", "color", 1, true}};
-    EXPECT_EQ(lib_published_variables_stand_in(*lib), (std::vector<std::string>{"v1", "v3"}));
+    EXPECT_EQ(lib_published_variable_ids(*lib), (std::vector<std::string>{"v1", "v3"}));
     lib->document.reset();
-    EXPECT_TRUE(lib_published_variables_stand_in(*lib).empty());
+    EXPECT_TRUE(lib_published_variable_ids(*lib).empty());
 }
 
 // First the loaded libraries' published collections of two modes or more, a copy the document
 // imported standing for its library collection (so it is listed once); then the document's other
 // copies of library collections.
-TEST_F(LibraryStandIn, ModeCollectionsOfTheLoadedLibrariesThenTheDocumentsCopies) {
+TEST_F(LibraryCacheLoaded, ModeCollectionsOfTheLoadedLibrariesThenTheDocumentsCopies) {
     enable("kit", "Brand kit", "/libs/kit.zelto");
     std::vector<LoadedLibrary> loaded{
         {"/libs/kit.zelto",
@@ -158,7 +157,7 @@ TEST_F(LibraryModeRows, ALoadedLibrarysCollectionGetsARowOnAFrame) {
     doc_libraries_make_mut(doc_mut(tab())).enabled.push_back(LibraryLink{"kit", "Kit", "/libs/kit.zelto", 1});
     ASSERT_TRUE(ui.engine.execute("select.set", Json{{"ids", {frame_id}}}).has_value());
     {
-        LibraryCacheStandInFill fill(ui.engine);
+        test::LibraryCacheFill fill(ui.engine);
         fill.put("/libs/kit.zelto", library("kit", {theme}, {"theme"}));
         started();
         frame();

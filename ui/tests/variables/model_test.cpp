@@ -92,7 +92,7 @@ TEST(VariablesModel, LibraryViewsShowWhatALoadedLibraryPublishes) {
                           Case{"/libs/kit.zelto", "another", false}}) {
         auto copy = std::make_shared<PublishedLibrary>(*lib);
         copy->manifest.id = c.key;
-        const std::vector<shell::LoadedLibrary> loaded{{c.path, copy}};
+        const std::vector<LoadedLibrary> loaded{{c.path, copy}};
         const auto views = vars_build_views(s.doc, loaded);
         ASSERT_EQ(views.size(), c.shown ? 2u : 1u) << c.path << " " << c.key;
         if (!c.shown) continue;
@@ -111,7 +111,7 @@ TEST(VariablesModel, LibraryViewsShowWhatALoadedLibraryPublishes) {
         EXPECT_EQ(st.collection, "A");
     }
     s.doc.libraries.mut().enabled.clear();
-    const std::vector<shell::LoadedLibrary> loaded{{"/libs/kit.zelto", lib}};
+    const std::vector<LoadedLibrary> loaded{{"/libs/kit.zelto", lib}};
     EXPECT_EQ(vars_build_views(s.doc, loaded).size(), 1u)
         << "a loaded library the file does not use has no view";
 }

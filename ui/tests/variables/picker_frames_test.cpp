@@ -10,7 +10,6 @@
 #include "zelto/document/library.hpp"
 #include "zelto/engine/catalogue.hpp"
 #include "zelto/ui/host/slots.hpp"
-#include "zelto/ui/standins/libraries.hpp"
 #include "zelto/ui/variables/binding.hpp"
 
 namespace zelto::shell {
@@ -27,25 +26,21 @@ VariablePickerState request(VarPickerKind kind, std::vector<NodeId> ids, std::st
     return r;
 }
 
-// Records the arguments of a library command the build does not have yet.
-CmdResult recorded(Engine&, const Json&) { return Json::object(); }
-
 struct VariablePickerFrames : test::SectionFrames {
-    LibraryCacheStandInFill fill{ui.engine};
+    zelto::test::TempDir dir;
+    test::LibraryCacheFill fill{ui.engine};
     NodeId rect = 0;
     std::string brand, primary, gap, mode;
 
     void SetUp() override {
         SectionFrames::SetUp();
-        for (std::string_view id : {"library.bindVariable", "library.aliasVariable"})
-            ui.engine.local_commands.push_back({id, "Library", "{}", recorded, false});
         rect = add(RectangleKind{}, 0, 0, 40, 40);
         brand = run("variable.createCollection", Json{{"name", "Brand"}, {"modes", Json::array({"Mode 1"})}})["id"];
         mode = tab().document->variables->collections[0].modes[0].id;
         primary = run("variable.create", Json{{"collection", brand}, {"name", "Primary"}, {"type", "color"}})["id"];
         gap = run("variable.create", Json{{"collection", brand}, {"name", "Gap"}, {"type", "number"}})["id"];
         Document& d = doc_mut(tab());
-        test::kit_load(fill, d);
+        test::kit_load(fill, d, dir.path);
         Libraries& libs = doc_libraries_make_mut(d);
         // A copy of Accent the file imported: offered through the library, not as the file's own.
         Variables& vars = d.variables.mut();
@@ -111,16 +106,18 @@ TEST_F(VariablePickerFrames, EachKindListsItsGroupsLibrariesAfterTheFilesOwn) {
 TEST_F(VariablePickerFrames, ALibraryChoiceRunsTheLibraryCommandsWithItsKey) {
     const auto color = static_cast<std::uint8_t>(VariableType::color);
     open(request(VarPickerKind::NodeField, {rect}, {}, "fills/0/color", color));
-    // The library commands are in the catalogue without their handlers yet: the engine refuses them
-    // before its log, so the refusal the status shows names the command the picker ran.
+    // The library commands copy the kit's variable in from its file and bind or alias the copy.
     press("Accent");
     EXPECT_FALSE(var_picker_request(ctx).has_value());
-    ASSERT_TRUE(ui.status.has_value());
-    EXPECT_EQ(ui.status->text, "command `library.bindVariable` is not available right now: this build does not include it yet");
+    EXPECT_EQ(last().id, "library.bindVariable");
+    EXPECT_EQ(args()["library"], "kit");
+    EXPECT_EQ(args()["variable"], "k-accent");
+    const std::string copy = tab().document->libraries->variables.back().local;
+    EXPECT_EQ(doc_node(*tab().document, rect)->bound().at("fills/0/color"), copy);
     open(request(VarPickerKind::AliasValue, {}, primary, mode, color));
     press("Accent");
-    ASSERT_TRUE(ui.status.has_value());
-    EXPECT_EQ(ui.status->text, "command `library.aliasVariable` is not available right now: this build does not include it yet");
+    EXPECT_EQ(last().id, "library.aliasVariable");
+    EXPECT_EQ(args()["alias"], "k-accent");
     // A local row of the same request still aliases within the file.
     const std::string second =
         run("variable.create", Json{{"collection", brand}, {"name", "Second"}, {"type", "color"}})["id"];

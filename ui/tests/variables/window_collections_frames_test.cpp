@@ -11,7 +11,6 @@
 #include "zelto/base/json.hpp"
 #include "zelto/document/variables.hpp"
 #include "zelto/engine/engine.hpp"
-#include "zelto/ui/standins/libraries.hpp"
 #include "zelto/ui/theme/color.hpp"
 #include "zelto/ui/theme/tokens.hpp"
 #include "zelto/ui/variables/window.hpp"
@@ -114,8 +113,9 @@ TEST_F(VariablesFrames, OverridesAndTheMenusOfAnExtendedCollection) {
 TEST_F(VariablesFrames, ALoadedLibrarysCollectionsAreListedAndSelectable) {
     brand({{"color", "Primary"}});
     {
-        LibraryCacheStandInFill fill(ui.engine);
-        test::kit_load(fill, doc_mut(tab()));
+        zelto::test::TempDir dir;
+        test::LibraryCacheFill fill(ui.engine);
+        test::kit_load(fill, doc_mut(tab()), dir.path);
         started();
         variables_window_open(ui);
         frame();

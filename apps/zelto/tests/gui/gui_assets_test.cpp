@@ -11,10 +11,6 @@ namespace {
 
 class Assets : public PanelWindow {
 protected:
-    std::size_t page_children() {
-        const Json page = app().execute("node.get", Json{{"id", app().call("ui.inspect")["status"]["page"]}});
-        return page.value("children", Json::array()).size();
-    }
     // Card (the red rectangle) and Badge (the blue ellipse) made components; the Assets tab open.
     std::pair<Json, Json> card_and_badge() {
         Json made[2];

@@ -92,6 +92,11 @@ protected:
     }
     std::uint64_t undo_depth() { return app().call("ui.inspect")["status"]["undo"].get<std::uint64_t>(); }
     Json node(const Json& id) { return app().execute("node.get", Json{{"id", id}}); }
+    // The number of layers at the top of the current page.
+    std::size_t page_children() {
+        const Json page = app().execute("node.get", Json{{"id", app().call("ui.inspect")["status"]["page"]}});
+        return page.value("children", Json::array()).size();
+    }
 };
 
 }  // namespace zelto::gui_test

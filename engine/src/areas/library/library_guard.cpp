@@ -86,6 +86,9 @@ bool under_store(const Document& doc, NodeId id, NodeId store, bool strictly) {
 std::optional<std::string> lib_guard_library_copies(std::string_view command, const Document& before,
                                                     const Document& after) {
     if (command.starts_with("library.")) return std::nullopt;
+    // Undo and redo only bring back states the document held, such as those before and after a
+    // library command changed its copies.
+    if (command == "edit.undo" || command == "edit.redo") return std::nullopt;
     // Pastes and file imports bring copies of their own; a copy that was there before stays read-only.
     const bool brings_copies = command.starts_with("edit.paste") || command == "file.import";
     if (!brings_copies && variables_touched(before, after)) return std::string(kLibraryCopyRefusal);

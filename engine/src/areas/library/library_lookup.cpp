@@ -1,15 +1,49 @@
 // Shared steps of the library commands.
 #include "areas/library/library_lookup.hpp"
 
+#include <fmt/format.h>
+
 #include "zelto/document/library.hpp"
 #include "zelto/document/variables.hpp"
+#include "zelto/engine/args.hpp"
+#include "zelto/engine/doc_tab.hpp"
 #include "zelto/engine/library/library_cache.hpp"
+#include "zelto/engine/library/library_links.hpp"
 
 namespace zelto {
 
 std::expected<std::shared_ptr<const PublishedLibrary>, CmdError> lib_open_library_ref(Engine& e,
                                                                                       std::string_view reference) {
     return lib_read_library_source(lib_engine_cache(e), reference, kLibraryFileCap);
+}
+
+const LibraryLink* lib_find_enabled(const Libraries& libs, std::string_view text) {
+    for (const LibraryLink& l : libs.enabled)
+        if (l.id == text) return &l;
+    for (const LibraryLink& l : libs.enabled)
+        if (l.name == text || l.path == text) return &l;
+    return nullptr;
+}
+
+std::expected<LibEnabled, CmdError> lib_enabled_library(const CmdCtx& ctx, std::string_view cmd, std::string_view text) {
+    if (!ctx.tab || !ctx.tab->document) return std::unexpected(CmdError::no_document());
+    const LibraryLink* link = lib_find_enabled(*ctx.tab->document->libraries, text);
+    if (!link)
+        return std::unexpected(cmd_error_owned(
+            cmd, fmt::format("no enabled library `{}` (library.list shows them; library.add enables one)", text)));
+    LibraryLink copy = *link;
+    auto lib = lib_open_library_ref(ctx.engine, copy.path);
+    if (!lib) return std::unexpected(lib.error());
+    if ((*lib)->manifest.id != copy.id)
+        return std::unexpected(CmdError::message(fmt::format("{} now holds another library (\"{}\"): remove \"{}\" and add the file again",
+                                                             lib_mask_link_token(copy.path), (*lib)->manifest.name, copy.name)));
+    return std::pair{std::move(copy), std::move(*lib)};
+}
+
+std::expected<LibEnabled, CmdError> lib_enabled_library_arg(const CmdCtx& ctx, std::string_view cmd, const Json& args) {
+    auto text = cmd_arg_str(cmd, args, "library");
+    if (!text) return std::unexpected(text.error());
+    return lib_enabled_library(ctx, cmd, *text);
 }
 
 Json lib_manifest_assets_json(const PublishedLibrary& library) {

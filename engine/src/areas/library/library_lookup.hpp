@@ -5,9 +5,11 @@
 #include <initializer_list>
 #include <memory>
 #include <string_view>
+#include <utility>
 
 #include "zelto/base/json.hpp"
 #include "zelto/document/document.hpp"
+#include "zelto/engine/cmd_ctx.hpp"
 #include "zelto/engine/cmd_error.hpp"
 #include "zelto/engine/engine_fwd.hpp"
 
@@ -18,6 +20,15 @@ class Engine;
 // A file path through the cache and its stamps; a server link only as far as the cache holds it.
 [[nodiscard]] std::expected<std::shared_ptr<const PublishedLibrary>, CmdError> lib_open_library_ref(
     Engine& e, std::string_view reference);
+// The enabled library whose id is the text, else the first whose name or path is.
+const LibraryLink* lib_find_enabled(const Libraries& libs, std::string_view text);
+using LibEnabled = std::pair<LibraryLink, std::shared_ptr<const PublishedLibrary>>;
+// The enabled library the text names, opened and checked to hold that library still.
+[[nodiscard]] std::expected<LibEnabled, CmdError> lib_enabled_library(const CmdCtx& ctx, std::string_view cmd,
+                                                                      std::string_view text);
+// The same for the `library` argument.
+[[nodiscard]] std::expected<LibEnabled, CmdError> lib_enabled_library_arg(const CmdCtx& ctx, std::string_view cmd,
+                                                                          const Json& args);
 // {components, styles, collections, variables}: the published records in manifest order.
 Json lib_manifest_assets_json(const PublishedLibrary& library);
 // `base` with each key's value of `args` that is present and not null.

@@ -26,32 +26,6 @@ struct ResolvedComponent {
     NodeId node = 0;
 };
 
-const LibraryLink* find_enabled(const Libraries& libs, std::string_view text) {
-    for (const LibraryLink& l : libs.enabled)
-        if (l.id == text) return &l;
-    for (const LibraryLink& l : libs.enabled)
-        if (l.name == text || l.path == text) return &l;
-    return nullptr;
-}
-
-std::expected<std::pair<LibraryLink, std::shared_ptr<const PublishedLibrary>>, CmdError> enabled_library_arg(
-    const CmdCtx& ctx, std::string_view cmd, const Json& args) {
-    auto text = cmd_arg_str(cmd, args, "library");
-    if (!text) return std::unexpected(text.error());
-    if (!ctx.tab || !ctx.tab->document) return std::unexpected(CmdError::no_document());
-    const LibraryLink* link = find_enabled(*ctx.tab->document->libraries, *text);
-    if (!link)
-        return std::unexpected(cmd_error_owned(
-            cmd, fmt::format("no enabled library `{}` (library.list shows them; library.add enables one)", *text)));
-    LibraryLink copy = *link;
-    auto lib = lib_open_library_ref(ctx.engine, copy.path);
-    if (!lib) return std::unexpected(lib.error());
-    if ((*lib)->manifest.id != copy.id)
-        return std::unexpected(CmdError::message(fmt::format("{} now holds another library (\"{}\"): remove \"{}\" and add the file again",
-                                                             lib_mask_link_token(copy.path), (*lib)->manifest.name, copy.name)));
-    return std::pair{std::move(copy), std::move(*lib)};
-}
-
 // An id wins over a name; negative, fractional and boolean values are never ids.
 std::optional<NodeId> as_id(const Json& v) {
     if (v.is_number_unsigned()) return v.get<NodeId>();
@@ -66,7 +40,7 @@ std::optional<NodeId> as_id(const Json& v) {
 }
 
 std::expected<ResolvedComponent, CmdError> resolve_component(const CmdCtx& ctx, std::string_view cmd, const Json& args) {
-    auto lib = enabled_library_arg(ctx, cmd, args);
+    auto lib = lib_enabled_library_arg(ctx, cmd, args);
     if (!lib) return std::unexpected(lib.error());
     const Json* value = args.is_object() && args.contains("component") ? &args["component"] : nullptr;
     if (!value || value->is_null()) return std::unexpected(cmd_error_owned(cmd, "`component` (id or name) required"));

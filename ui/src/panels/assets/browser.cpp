@@ -23,6 +23,7 @@
 #include "zelto/ui/panels/assets/assets.hpp"
 #include "zelto/ui/state/state.hpp"
 #include "zelto/ui/standins/libraries.hpp"
+#include "zelto/engine/library/library_loaded.hpp"
 #include "zelto/ui/widgets/buttons.hpp"
 #include "zelto/ui/widgets/labels.hpp"
 #include "zelto/ui/widgets/text_inputs.hpp"
@@ -63,11 +64,10 @@ void poll_libraries(UiState& ui, UiContext& ctx, const Document& doc) {
     if (!last || now - *last >= kLibraryReadSeconds) {
         bool server = false, uncached_server = false;
         for (const LibraryLink& link : doc.libraries->enabled) {
-            library_read_stand_in(ui.engine, link.path);
-            if (lib_is_server_link_stand_in(link.path)) {
+            lib_refresh_library(ui.engine, link.path);
+            if (lib_is_server_link(link.path)) {
                 server = true;
-                if (std::holds_alternative<std::monostate>(library_cache_lookup_stand_in(ui.engine, link.path).value))
-                    uncached_server = true;
+                if (!lib_cache_lookup(ui.engine, link.path)) uncached_server = true;
             }
         }
         ui_mem_set_f64(ctx, checked, now);
@@ -303,7 +303,7 @@ void assets_browser(UiState& ui, UiContext& ctx, UiRect rect) {
     header_row(ui, ctx, width, t);
     const std::string query = asset_query(ui_mem_get_string(ctx, ui_id("asset_filter")).value_or(std::string()));
     // The listing, rebuilt when its key moves.
-    const LibraryLookup lookup = [&](const std::string& path) { return library_cache_lookup_stand_in(ui.engine, path); };
+    const LibraryLookup lookup = [&](const std::string& path) { return lib_cache_lookup(ui.engine, path); };
     auto& listing = ctx.store().get_or_create<AssetListingRef>(ui_id("asset_listing"));
     const std::uint64_t fingerprint = asset_libraries_fingerprint(*doc->libraries, lookup);
     if (!listing || listing->tab != tab->id || listing->changes != tab->revision || listing->query != query ||

@@ -8,7 +8,9 @@
 #include "widgets/common.hpp"
 #include "zelto/base/json.hpp"
 #include "zelto/document/tree_query.hpp"
-#include "zelto/engine/engine.hpp"
+#include "zelto/engine/library/library_assets.hpp"
+#include "zelto/engine/library/library_cache.hpp"
+#include "zelto/engine/library/library_links.hpp"
 #include "zelto/engine/tabs.hpp"
 #include "zelto/engine/unicode_space.hpp"
 #include "zelto/ui/actions/files.hpp"
@@ -18,6 +20,7 @@
 #include "zelto/ui/i18n/fonts.hpp"
 #include "zelto/ui/i18n/translate.hpp"
 #include "zelto/ui/panels/assets/assets.hpp"
+#include "zelto/ui/standins/libraries.hpp"
 #include "zelto/ui/state/state.hpp"
 #include "zelto/ui/widgets/buttons.hpp"
 #include "zelto/ui/widgets/labels.hpp"
@@ -74,8 +77,8 @@ void checklist_row(UiContext& ctx, PublishFormState& form, const std::string& ke
 
 std::string this_file_status(const UiState& ui, const Document& doc, const std::optional<std::string>& link) {
     if (link) {
-        const LibraryCacheEntry e = library_cache_lookup_stand_in(ui.engine, *link);
-        if (const auto* lib = std::get_if<std::shared_ptr<const PublishedLibrary>>(&e.value); lib && *lib)
+        const LibraryCacheEntry* e = lib_cache_lookup(ui.engine, *link);
+        if (const auto* lib = e ? std::get_if<std::shared_ptr<const PublishedLibrary>>(&e->outcome) : nullptr; lib && *lib)
             return ui_tr_fmt("{name} · version {v} on the server",
                              {{"name", doc.name}, {"v", std::to_string((*lib)->manifest.version)}});
         return ui_tr_fmt("{name} · on a server", {{"name", doc.name}});
@@ -93,7 +96,7 @@ std::uint64_t version_of(const Json& result) {
 
 void publish_form(UiState& ui, UiContext& ctx, float width, const Document& doc, const std::optional<std::string>& link) {
     const Tokens t = tokens(ctx);
-    const PublishCandidates all = lib_publishable_assets_stand_in(doc);
+    const PublishableAssets all = lib_publishable_assets(doc);
     if (all.empty()) {
         ui_asset_empty_note(ctx, ui_tr_text("Create components, styles or variables to publish them as a library."));
         return;
@@ -102,7 +105,8 @@ void publish_form(UiState& ui, UiContext& ctx, float width, const Document& doc,
     const DocTab* tab = window_tab(ui);
     const UiId form_id = ui_id("asset_publish_form", tab ? tab->id : 0);
     PublishFormState form = ui_slot_get<PublishFormState>(ctx, form_id).value_or(PublishFormState{});
-    const PublishCandidates def = lib_default_publish_selection_stand_in(doc, doc.published_library.get());
+    const PublishableAssets def =
+        lib_default_publish_offer(doc, doc.published_library ? &doc.published_library->manifest : nullptr);
     std::vector<Json> include;
     if (!all.components.empty()) {
         row([&] { ui_prop_row(ctx, ui_tr_text("Components"), std::nullopt); });
@@ -187,14 +191,14 @@ void library_row(UiState& ui, UiContext& ctx, float width, const LibraryLink& li
     const bool several = all.size() > 1;
     const float column = width - 16 - (several ? 72 : 44);
     const UiResult whole = interact(ctx, ui_id("asset_lib_row", link.id), r, Sense{});
-    ui_hover_text(whole, lib_mask_link_token_stand_in(link.path));
+    ui_hover_text(whole, lib_mask_link_token(link.path));
     ImGui::PushClipRect(ImVec2(r.x0, r.y0), ImVec2(r.x0 + 16 + column, r.y1), true);
     painter()->AddText(ui_font_or_current(ctx, "semibold"), 11, ImVec2(r.x0 + 16, r.y0 + 6), col(t.text),
                        link.name.data(), link.name.data() + link.name.size());
-    const LibraryCacheEntry e = library_cache_lookup_stand_in(ui.engine, link.path);
+    const LibraryCacheEntry* e = lib_cache_lookup(ui.engine, link.path);
     std::string sub;
     UiColor colour = t.text_secondary;
-    if (const auto* lib = std::get_if<std::shared_ptr<const PublishedLibrary>>(&e.value); lib && *lib) {
+    if (const auto* lib = e ? std::get_if<std::shared_ptr<const PublishedLibrary>>(&e->outcome) : nullptr; lib && *lib) {
         const LibraryManifest& m = (*lib)->manifest;
         if (m.id != link.id) {
             sub = ui_tr_text("The file now holds another library");
@@ -209,11 +213,11 @@ void library_row(UiState& ui, UiContext& ctx, float width, const LibraryLink& li
                              {"styles", ui_tr_plural("{n} styles", published(m.styles))},
                              {"variables", ui_tr_plural("{n} variables", published(m.variables))}});
         }
-    } else if (const auto* err = std::get_if<std::string>(&e.value)) {
+    } else if (const auto* err = e ? std::get_if<std::string>(&e->outcome) : nullptr) {
         sub = *err;
         colour = t.danger;
     } else {
-        sub = lib_is_server_link_stand_in(link.path) ? ui_tr_text("Fetching from the server…") : ui_tr_text("Not read yet");
+        sub = lib_is_server_link(link.path) ? ui_tr_text("Fetching from the server…") : ui_tr_text("Not read yet");
     }
     painter()->AddText(ImGui::GetFont(), 10, ImVec2(r.x0 + 16, r.y0 + 23), col(colour), sub.data(),
                        sub.data() + sub.size(), column);
@@ -250,19 +254,11 @@ void added_then(UiState& ui, const Json& res) { ui_library_added_status(ui, res)
 }  // namespace
 
 std::optional<Json> asset_library_command(UiState& ui, std::string_view id, const Json& args) {
-    if (library_command_missing_stand_in(id)) {
-        set_status(ui, std::string(ui_tr_text("Libraries are not available in this build yet")));
-        return std::nullopt;
-    }
     return shell_run_command(ui, id, args);
 }
 
 void asset_library_command_then(UiState& ui, std::string_view id, const Json& args,
                                 std::function<void(UiState&, const Json&)> then) {
-    if (library_command_missing_stand_in(id)) {
-        set_status(ui, std::string(ui_tr_text("Libraries are not available in this build yet")));
-        return;
-    }
     shell_run_command_then(ui, id, args, std::move(then));
 }
 

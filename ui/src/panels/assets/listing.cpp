@@ -7,6 +7,7 @@
 #include "zelto/document/unicode_text.hpp"
 #include "zelto/engine/components/lib_assets.hpp"
 #include "zelto/engine/components/local_components.hpp"
+#include "zelto/engine/library/library_loaded.hpp"
 #include "zelto/engine/unicode_space.hpp"
 #include "zelto/ui/i18n/translate.hpp"
 #include "zelto/ui/panels/assets/assets.hpp"
@@ -49,22 +50,24 @@ std::pair<std::string, AssetItem> item_of(const Document& doc, NodeId id, std::s
     return {std::move(folder), std::move(item)};
 }
 
-void library_section(LibrarySection& s, const LibraryLink& link, const LibraryCacheEntry& entry,
-                     std::string_view query) {
-    if (const auto* err = std::get_if<std::string>(&entry.value)) {
+// The section of one enabled library; the number of its pending updates.
+std::uint64_t library_section(LibrarySection& s, const Document& doc, const LibraryLink& link,
+                              const LibraryCacheEntry* entry, std::string_view query) {
+    if (!entry) return 0;
+    if (const auto* err = std::get_if<std::string>(&entry->outcome)) {
         s.error = *err;
-        return;
+        return 0;
     }
-    const auto* lib = std::get_if<std::shared_ptr<const PublishedLibrary>>(&entry.value);
-    if (!lib || !*lib) return;
+    const auto* lib = std::get_if<std::shared_ptr<const PublishedLibrary>>(&entry->outcome);
+    if (!lib || !*lib) return 0;
     const PublishedLibrary& l = **lib;
     if (l.manifest.id != link.id) {
         s.error = ui_tr_fmt("The file now holds another library (\"{name}\")", {{"name", l.manifest.name}});
-        return;
+        return 0;
     }
     s.name = l.manifest.name;
     s.document = l.document;
-    if (!l.document) return;
+    if (!l.document) return 0;
     std::vector<std::pair<std::string, AssetItem>> items;
     for (const LibraryAsset& a : l.manifest.components)
         if (a.published && asset_name_matches(a.name, query)) items.push_back(item_of(*l.document, a.id, a.name, a.set));
@@ -74,6 +77,7 @@ void library_section(LibrarySection& s, const LibraryLink& link, const LibraryCa
                                            [&](const LibraryStyle& m) { return m.published && m.id == st.id; });
         if (published && asset_name_matches(st.name, query)) s.styles.push_back({st.kind, st.id, st.name});
     }
+    return lib_pending_update_count(doc, l);
 }
 
 }  // namespace
@@ -120,13 +124,13 @@ std::uint64_t asset_libraries_fingerprint(const Libraries& libs, const LibraryLo
     for (const LibraryLink& link : libs.enabled) {
         h.write(link.id);
         h.write_u8(0xFF);
-        const LibraryCacheEntry entry = lookup ? lookup(link.path) : LibraryCacheEntry{};
-        if (const auto* err = std::get_if<std::string>(&entry.value)) {
+        const LibraryCacheEntry* entry = lookup ? lookup(link.path) : nullptr;
+        if (const auto* err = entry ? std::get_if<std::string>(&entry->outcome) : nullptr) {
             h.write(*err);
             h.write_u8(0xFF);
-        } else if (std::holds_alternative<std::shared_ptr<const PublishedLibrary>>(entry.value)) {
+        } else if (entry) {
             h.write_u8(0x01);
-            h.write_u64(entry.generation);
+            h.write_u64(entry->generation);
         } else {
             h.write_u8(0x00);
         }
@@ -156,7 +160,7 @@ AssetListing asset_listing_build(const Document& doc, std::uint64_t tab, std::ui
         LibrarySection s;
         s.id = link.id;
         s.name = link.name;
-        library_section(s, link, lookup ? lookup(link.path) : LibraryCacheEntry{}, query);
+        out.pending_updates += library_section(s, doc, link, lookup ? lookup(link.path) : nullptr, query);
         if (query.empty() || !s.groups.empty() || !s.styles.empty()) out.libraries.push_back(std::move(s));
     }
     out.query = std::move(query);

@@ -13,7 +13,7 @@
 #include "zelto/ui/panels/right/design_tab.hpp"
 #include "zelto/ui/state/state.hpp"
 #include "zelto/ui/standins/design.hpp"
-#include "zelto/ui/standins/libraries.hpp"
+#include "zelto/engine/library/library_loaded.hpp"
 #include "zelto/ui/widgets/buttons.hpp"
 #include "zelto/ui/widgets/choices.hpp"
 #include "zelto/ui/widgets/labels.hpp"
@@ -86,7 +86,7 @@ std::optional<std::pair<std::string, Json>> variable_mode_command(const ModeColl
 
 bool variable_mode_rows(UiState& ui, UiContext& ctx, const Document& doc, std::span<const NodeId> ids) {
     // Held while the rows are drawn: a library's entries point into its document.
-    const std::vector<LoadedLibrary> loaded = libraries_loaded_stand_in(ui.engine, doc);
+    const std::vector<LoadedLibrary> loaded = lib_loaded_libraries(ui.engine, doc);
     const std::vector<ModeCollectionEntry> entries = var_mode_collections(doc, loaded);
     if (entries.empty()) return false;
     const Tokens t = widget::tokens(ctx);

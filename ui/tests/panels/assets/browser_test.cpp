@@ -225,9 +225,9 @@ TEST_F(AssetFrames, FoldersCollapseAndASearchOpensThem) {
     EXPECT_TRUE(find("Star")) << "a query opens every folder";
 }
 
-TEST_F(AssetFrames, TheLibrariesPageSaysLibrariesAreMissing) {
+TEST_F(AssetFrames, TheLibrariesPagePublishesAndRemoves) {
     component("Card", 0);
-    doc_mut(tab()).libraries.mut().enabled = {{"kit", "Kit", "/tmp/kit.zelto", 1}};
+    doc_mut(tab()).libraries.mut().enabled = {{"kit", "Kit", "/nonexistent-zelto-folder/kit.zelto", 1}};
     started();
     frame();
     // The library's section says why it can't be read.
@@ -240,14 +240,14 @@ TEST_F(AssetFrames, TheLibrariesPageSaysLibrariesAreMissing) {
     EXPECT_TRUE(find("This file"));
     EXPECT_TRUE(find("Card")) << "the component's box in the publish form";
     const std::size_t before = ui.engine.command_log.size();
-    // Publishing is built; removing a library is not yet, and runs nothing.
     press("Publish");
     EXPECT_EQ(status(), "Published version 1: save the file so other files can use it");
     const std::size_t published = ui.engine.command_log.size();
     EXPECT_GT(published, before);
+    // A library whose file is gone is still removed.
     press("Remove library from this file");
-    EXPECT_EQ(status(), "Libraries are not available in this build yet");
-    EXPECT_TRUE(ran_since(published).empty());
+    EXPECT_EQ(ran_since(published), (std::vector<std::string>{"library.remove"}));
+    EXPECT_TRUE(tab().document->libraries->enabled.empty());
     press("Back to assets");
     EXPECT_FALSE(ui.win().libraries_open);
 }

@@ -134,9 +134,13 @@ TEST_F(AssetDoc, LibrarySectionsFollowTheCache) {
     other->manifest.name = "Else";
     doc.libraries.mut().enabled = {{"kit", "Kit", "/k.zelto", 1}, {"moved", "Moved", "/m.zelto", 1},
                                         {"bad", "Bad", "/b.zelto", 1}, {"new", "New", "/n.zelto", 0}};
-    std::map<std::string, LibraryCacheEntry> cache{{"/k.zelto", {kit, 1}}, {"/m.zelto", {other, 2}},
-                                                   {"/b.zelto", {std::string("not a zelto file"), 3}}};
-    const LibraryLookup lookup = [&](const std::string& p) { return cache.contains(p) ? cache[p] : LibraryCacheEntry{}; };
+    std::map<std::string, LibraryCacheEntry> cache{{"/k.zelto", {kit, std::nullopt, 1}},
+                                                   {"/m.zelto", {other, std::nullopt, 2}},
+                                                   {"/b.zelto", {std::string("not a zelto file"), std::nullopt, 3}}};
+    const LibraryLookup lookup = [&](const std::string& p) -> const LibraryCacheEntry* {
+        const auto it = cache.find(p);
+        return it == cache.end() ? nullptr : &it->second;
+    };
 
     const AssetListing l = asset_listing_build(doc, 1, 1, "", lookup);
     ASSERT_EQ(l.libraries.size(), 4u);
@@ -149,6 +153,15 @@ TEST_F(AssetDoc, LibrarySectionsFollowTheCache) {
     EXPECT_EQ(l.libraries[1].error, "The file now holds another library (\"Else\")");
     EXPECT_EQ(l.libraries[2].error, "not a zelto file");
     EXPECT_FALSE(l.libraries[3].error || l.libraries[3].document) << "not read yet";
+    EXPECT_EQ(l.pending_updates, 0u);
+
+    // A copy of the kit's Badge from version 1 is behind the kit's version 2; a deleted copy is not.
+    auto newer = std::make_shared<PublishedLibrary>(*kit);
+    newer->manifest.components[0].version = 2;
+    cache["/k.zelto"].outcome = std::shared_ptr<const PublishedLibrary>(newer);
+    const NodeId copy = doc.pages.front();
+    doc.libraries.mut().components = {ImportedComponent{"kit", *made, copy, 1, {}}, ImportedComponent{"kit", *made, 999'999, 1, {}}};
+    EXPECT_EQ(asset_listing_build(doc, 1, 2, "", lookup).pending_updates, 1u);
 
     // Searching keeps only sections with something to show.
     const AssetListing q = asset_listing_build(doc, 1, 1, "badge", lookup);
@@ -162,7 +175,7 @@ TEST_F(AssetDoc, LibrarySectionsFollowTheCache) {
     cache["/k.zelto"].generation = 9;
     EXPECT_NE(asset_libraries_fingerprint(*doc.libraries, lookup), f);
     const std::uint64_t g = asset_libraries_fingerprint(*doc.libraries, lookup);
-    cache["/b.zelto"].value = std::string("another error");
+    cache["/b.zelto"].outcome = std::string("another error");
     EXPECT_NE(asset_libraries_fingerprint(*doc.libraries, lookup), g);
     const std::uint64_t h = asset_libraries_fingerprint(*doc.libraries, lookup);
     doc.libraries.mut().enabled.pop_back();

@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include "areas/library/library_commands.hpp"
 #include "areas/library/library_guard.hpp"
 #include "areas/library/library_import.hpp"
 #include "zelto/document/style.hpp"
@@ -45,7 +46,7 @@ TEST_F(LibraryCommands, TheRowsStandInOrderWithTheirTitles) {
     EXPECT_EQ(engine_command_lookup("library.swapAt")->title, "Swap instance to library component");
     EXPECT_TRUE(engine_command_lookup("library.publish")->mutates);
     EXPECT_FALSE(engine_command_lookup("library.publishToServer")->mutates);
-    EXPECT_EQ(err("library.list"), "command `library.list` is not available right now: this build does not include it yet");
+    for (const CommandSpec& row : library_rows()) EXPECT_NE(row.handler, nullptr) << row.id;
 }
 
 TEST_F(LibraryCommands, PublishingStoresOneUndoStep) {
@@ -157,6 +158,8 @@ TEST(LibraryGuard, JudgesCopiesByCommand) {
     for (const Case& c : std::to_array<Case>({{"node.set", copy, true},
                                               {"node.set", local, false},
                                               {"library.acceptUpdates", copy, false},
+                                              {"edit.undo", copy, false},
+                                              {"edit.redo", copy, false},
                                               {"edit.paste", copy, true},  // a copy that was there before
                                               {"file.import", copy, true},
                                               {"edit.paste", store, false},
@@ -222,18 +225,7 @@ struct KitInAnotherFile : EngineFixture {
         lib_add(kit, InstanceKind{icon, {}}, "Icon", card);
         set = lib_add(kit, ComponentSetKind{}, "Chips");
         variant = lib_add(kit, ComponentKind{}, "State=On", set);
-        Variables& vars = kit.variables.mut();
-        vars.collections.push_back(Collection{"C:1", "Colors", {Mode{"M:1", "Light"}}, {}});
-        Variable v;
-        v.id = "V:1";
-        v.name = "Brand";
-        v.collection = "C:1";
-        v.resolvedType = VariableType::color;
-        v.values["M:1"] = Color{1, 0, 0, 1};
-        vars.variables.push_back(v);
-        kit.styles.mut().push_back(
-            Style{"S:1", "Brand fill", "", StylePaint{{doc_solid_paint(Color{1, 0, 0, 1})}}, {{"fills/0/color", "V:1"}}});
-        (**doc_node_mut(kit, bg)).styles_mut().fill = "S:1";
+        lib_add_brand_fill(kit, bg, "Brand");
         open(std::move(kit));
         run("library.publish", args_of({{"include", Json::array({"Card", "Chips"})}}));
         path = (dir.path / "kit.zelto").string();

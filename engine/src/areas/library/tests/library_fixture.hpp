@@ -8,6 +8,9 @@
 #include <string>
 
 #include "zelto/document/library.hpp"
+#include "zelto/document/paint.hpp"
+#include "zelto/document/style.hpp"
+#include "zelto/document/variables.hpp"
 #include "zelto/document/tree_edit.hpp"
 #include "zelto/engine/new_document.hpp"
 #include "zelto/format/native_file.hpp"
@@ -21,6 +24,23 @@ inline NodeId lib_add(Document& doc, NodeKind kind, std::string name, NodeId par
     auto id = doc_create_node(doc, parent, std::move(kind), std::move(name), x, y, w, h);
     if (!id) throw std::runtime_error(id.error().message());
     return *id;
+}
+
+// A collection "Colors" (mode "Light") holding the red colour variable V:1, and the style "Brand fill"
+// (S:1) bound to it filling `layer`.
+inline void lib_add_brand_fill(Document& kit, NodeId layer, std::string variable_name) {
+    Variables& vars = kit.variables.mut();
+    vars.collections.push_back(Collection{"C:1", "Colors", {Mode{"M:1", "Light"}}, {}});
+    Variable v;
+    v.id = "V:1";
+    v.name = std::move(variable_name);
+    v.collection = "C:1";
+    v.resolvedType = VariableType::color;
+    v.values["M:1"] = Color{1, 0, 0, 1};
+    vars.variables.push_back(v);
+    kit.styles.mut().push_back(
+        Style{"S:1", "Brand fill", "", StylePaint{{doc_solid_paint(Color{1, 0, 0, 1})}}, {{"fills/0/color", "V:1"}}});
+    (**doc_node_mut(kit, layer)).styles_mut().fill = "S:1";
 }
 
 inline std::shared_ptr<const PublishedLibrary> lib_make_library(std::string id, std::string name,

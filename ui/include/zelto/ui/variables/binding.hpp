@@ -14,12 +14,12 @@
 
 namespace zelto {
 struct Document;
+struct LoadedLibrary;
 }
 
 namespace zelto::shell {
 
 struct UiState;
-struct LoadedLibrary;
 
 // What the picker is open for, by its stored tag; the prototype kinds are the interactions editor's.
 enum class VarPickerKind : std::uint8_t {

@@ -15,7 +15,7 @@
 
 #include "zelto/document/document.hpp"
 #include "zelto/ui/host/context.hpp"
-#include "zelto/ui/standins/libraries.hpp"
+#include "zelto/engine/library/library_cache.hpp"
 #include "zelto/ui/thumbnails/node_thumbnail.hpp"
 
 namespace zelto::shell {
@@ -64,7 +64,8 @@ struct AssetListing {
 };
 using AssetListingRef = std::shared_ptr<const AssetListing>;
 
-using LibraryLookup = std::function<LibraryCacheEntry(const std::string& path)>;
+// What the engine's library cache holds for a path or link; none: nothing read yet.
+using LibraryLookup = std::function<const LibraryCacheEntry*(const std::string& path)>;
 
 // The query a search text gives: Unicode white space trimmed at both ends, fully lower-cased.
 std::string asset_query(std::string_view search);
@@ -162,8 +163,7 @@ struct PublishFormState {
 };
 // The libraries page below its header row, for the document taken this frame.
 void library_publishing(UiState& ui, UiContext& ctx, float width, const Document& doc);
-// A library command through the runner; while the catalogue lacks it, "Libraries are not available in this
-// build yet" on the status line and nothing run.
+// A library command through the runner (its error on the status line).
 std::optional<Json> asset_library_command(UiState& ui, std::string_view id, const Json& args);
 void asset_library_command_then(UiState& ui, std::string_view id, const Json& args,
                                 std::function<void(UiState&, const Json&)> then);
