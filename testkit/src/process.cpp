@@ -7,7 +7,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -68,22 +68,36 @@ ChildProcess::ChildProcess(const std::string& program, const std::vector<std::st
     argv.push_back(nullptr);
     for (auto& e : env_text) envp.push_back(e.data());
     envp.push_back(nullptr);
-    posix_spawn_file_actions_t fa;
-    ::posix_spawn_file_actions_init(&fa);
-    if (!err.empty()) ::posix_spawn_file_actions_addopen(&fa, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    // The test's own standard output is the test runner's pipe: a child (or a grandchild it leaves
-    // behind) holding it makes the runner wait for it after the test has ended.
-    if (out >= 0) ::posix_spawn_file_actions_adddup2(&fa, out, 1);
-    else ::posix_spawn_file_actions_adddup2(&fa, 2, 1);
-    // A group of its own, so whatever it starts ends with it.
-    posix_spawnattr_t attr;
-    ::posix_spawnattr_init(&attr);
-    ::posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETPGROUP);
-    ::posix_spawnattr_setpgroup(&attr, 0);
-    if (::posix_spawn(&pid_, program.c_str(), &fa, &attr, argv.data(), envp.data()) != 0) pid_ = 0;
-    group_ = pid_;
-    ::posix_spawnattr_destroy(&attr);
-    ::posix_spawn_file_actions_destroy(&fa);
+    const std::string err_path = err.string();
+    const pid_t parent = ::getpid();
+    // Between fork and exec the child of a many-threaded parent makes system calls only.
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        // A group of its own, so whatever it starts ends with it.
+        (void)::setpgid(0, 0);
+        // It ends when the test does, also when the test aborts and no destructor runs: else it would
+        // live on and hold what the test runner waits on.
+        (void)::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (::getppid() != parent) ::_exit(127);
+        if (!err_path.empty()) {
+            const int fd = ::open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            if (fd < 0) ::_exit(127);
+            if (fd != 2) {
+                ::dup2(fd, 2);
+                ::close(fd);
+            }
+        }
+        // The test's own standard output is the test runner's pipe: a child (or a grandchild it leaves
+        // behind) holding it makes the runner wait for it after the test has ended.
+        ::dup2(out >= 0 ? out : 2, 1);
+        ::execve(program.c_str(), argv.data(), envp.data());
+        ::_exit(127);
+    }
+    if (pid < 0) return;
+    // Also set here, so a kill of the group right after this cannot miss it.
+    (void)::setpgid(pid, pid);
+    pid_ = pid;
+    group_ = pid;
 }
 
 int ChildProcess::wait(std::chrono::milliseconds limit) {

@@ -14,6 +14,7 @@
 #include <netinet/in.h>
 #include <signal.h>
 #include <sys/socket.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "zelto/testkit/loopback.hpp"
@@ -127,6 +128,29 @@ TEST(Process, ChildrenLeaveTheTestsOutputAloneAndEndWithTheirGroup) {
     ::close(pipe_fds[0]);
     EXPECT_TRUE(within(10s, [&] { return process_gone(grandchild); }));
     if (!process_gone(grandchild)) ::kill(grandchild, SIGKILL);
+}
+
+// A test that aborts runs no destructor: what it started still ends with it, so the test runner is not
+// left waiting on a program, a screen or a bus nobody owns any more.
+TEST(Process, ChildrenEndWithATestThatEndsWithoutCleaningUp) {
+    test::TempDir dir("zelto-process");
+    const auto pid_file = dir.path / "child";
+    const auto err = dir.path / "err.txt";
+    std::fflush(nullptr);
+    const pid_t aborting = ::fork();
+    ASSERT_GE(aborting, 0);
+    if (aborting == 0) {
+        auto* child = new ChildProcess("/bin/sleep", {"300"}, {}, err);
+        std::ofstream(pid_file) << child->pid();
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(aborting, &status, 0), aborting);
+    const std::string text = file_text(pid_file);
+    ASSERT_FALSE(text.empty());
+    const pid_t child = std::stoi(text);
+    EXPECT_TRUE(within(10s, [&] { return process_gone(child); })) << "the child outlived the test that started it";
+    if (!process_gone(child)) ::kill(child, SIGKILL);
 }
 
 TEST(Loopback, LineConnectionAsksAndSeesTheServerClose) {

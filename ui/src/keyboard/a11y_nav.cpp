@@ -350,6 +350,22 @@ UiId dialog_takes_focus(UiState& ui, UiContext& ctx, const std::vector<UiWidget>
     return controls.front();
 }
 
+// The dialogs above the one drawn last frame (all of them when none was) have closed: they leave the
+// stack, and what had focus when the lowest of them opened is where it goes back.
+std::optional<UiId> dialogs_closed(A11yNavState& nav) {
+    auto& open = nav.dialogs_open;
+    auto kept = open.begin();
+    if (nav.dialog_known) {
+        kept = std::ranges::find_if(open, [&](const auto& d) { return d.first == *nav.dialog_known; });
+        if (kept == open.end()) return std::nullopt;  // a new one: nothing closed under it
+        ++kept;
+    }
+    if (kept == open.end()) return std::nullopt;
+    const UiId back = kept->second;
+    open.erase(kept, open.end());
+    return back;
+}
+
 }  // namespace
 
 A11yNavState& a11y_nav_state(UiContext& ctx) {
@@ -397,14 +413,13 @@ void a11y_navigation(UiState& ui, UiContext& ctx, const A11yNavHooks& hooks) {
     auto finish = [&] { ui_a11y_frame_reset(ctx); };
     // The dialog drawn last frame becomes the known one; a closed dialog gives focus back.
     nav.dialog_known = std::exchange(nav.dialog, std::nullopt);
-    if (nav.dialog_known && !nav.before_dialog) {
-        nav.before_dialog = focused;
-    } else if (!nav.dialog_known && nav.before_dialog) {
-        const UiId back = *std::exchange(nav.before_dialog, std::nullopt);
-        if (back != 0 && previous_widget(prev, back)) ui_focus_request(ctx, back);
-        else if (back == 0 || !previous_widget(prev, focused)) ui_focus_clear(ctx);
+    if (const std::optional<UiId> back = dialogs_closed(nav)) {
+        if (*back != 0 && previous_widget(prev, *back)) ui_focus_request(ctx, *back);
+        else if (*back == 0 || !previous_widget(prev, focused)) ui_focus_clear(ctx);
         focused = ui_focused_widget(ctx);
     }
+    if (nav.dialog_known && (nav.dialogs_open.empty() || !(nav.dialogs_open.back().first == *nav.dialog_known)))
+        nav.dialogs_open.emplace_back(*nav.dialog_known, focused);
     nav.dialog_focus_known = std::exchange(nav.dialog_focus, A11yDialogFocus::entered);
     focused = dialog_takes_focus(ui, ctx, prev, nav, focused);
 

@@ -137,7 +137,8 @@ void show_palette(UiState& ui, UiContext& ctx) {
     ImDrawList* draw = ImGui::GetWindowDrawList();
     for (std::size_t i = 0; i < shown; ++i) {
         const PaletteRow& row = rows[i];
-        ImGui::PushID(static_cast<int>(i));
+        // Each row is its action's, so the highlighted row readers follow changes with the results.
+        ImGui::PushID(row.action.data(), row.action.data() + row.action.size());
         UiMenuRowItem item;
         item.key = "row";
         item.height = 30;

@@ -278,6 +278,8 @@ void variable_picker(UiState& ui, UiContext& ctx) {
     ImGui::Dummy(ImVec2(1, 4));
     const UiId search_id = ui_id("variable_picker_query");
     const UiRect field = alloc(224, 24);
+    // The field's own ground: the menu's is dark, the field's text is not.
+    fill(field, t.field_bg, 5);
     if (!ui_has_focus_id(ctx, search_id)) {
         const UiId focused = ui_focused_widget(ctx);
         if (focused == 0 || focused == ui_a11y_focus_get(ctx)) ui_focus_request(ctx, search_id);

@@ -266,9 +266,11 @@ void show_variables_window(UiState& ui, UiContext& ctx) {
     const std::vector<VariablesView> views = vars_build_views(*doc, loaded);
     const std::size_t chosen = vars_settle_selection(views, st);
     const Tokens t = vars_tokens(ctx);
-    // Escape is a field's or a menu's while one is being used, and the details window's while it shows.
+    // Escape is a field's or a menu's while one is being used, and the details window's or a colour
+    // popup's (opened from a swatch here, drawn later in the frame) while it shows.
     const bool escape_taken = ui_toolkit_active_id(ctx.imgui()) != 0 || ui_toolkit_popup_open(ctx.imgui()) ||
-                              ctx.current().open_popup.has_value() || st.variable.has_value();
+                              ctx.current().open_popup.has_value() || st.variable.has_value() ||
+                              ui.win().color_popup.has_value();
     const ImVec2 display = ImGui::GetIO().DisplaySize;
     const float w = std::clamp(display.x - 80, 480.0f, 880.0f);
     const float h = std::clamp(display.y - 120, 240.0f, 480.0f);

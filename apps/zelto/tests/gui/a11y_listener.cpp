@@ -13,13 +13,14 @@
 namespace zelto::gui_test {
 namespace {
 
-constexpr std::array<const char*, 8> kTypes{"object:state-changed:focused",
+constexpr std::array<const char*, 9> kTypes{"object:state-changed:focused",
                                             "focus:",
                                             "object:children-changed",
                                             "object:text-changed",
                                             "object:property-change:accessible-name",
                                             "object:property-change:accessible-description",
                                             "object:announcement",
+                                            "object:active-descendant-changed",
                                             "window:activate"};
 
 }  // namespace
@@ -49,7 +50,17 @@ std::vector<Heard> Listener::through(const std::function<bool(const Heard&)>& wa
 }
 
 void Listener::forget() {
-    (void)wait_until([] { return false; }, std::chrono::milliseconds(200));
+    // The program's bus thread sends the events it queued before answering the next call it reads,
+    // and the bus keeps one sender's messages in order: once a second call is answered, everything
+    // published before the first has arrived, and only needs dispatching here.
+    if (!app_.node) app_ = find_application(std::chrono::seconds(10));
+    if (app_.node) {
+        // A window's extents are never cached: each ask is a call answered by the program.
+        const Found window(atspi_accessible_get_child_at_index(app_.node, 0, nullptr));
+        for (int call = 0; call < 2 && window.node; ++call) (void)window_rect_of(window.node);
+    }
+    while (g_main_context_iteration(nullptr, FALSE)) {
+    }
     heard_.clear();
 }
 

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "a11y_reader.hpp"
+
 namespace zelto::gui_test {
 
 // One event as the reader heard it: its type, its numbers, its source's name and role, and its data
@@ -30,13 +32,14 @@ public:
     std::vector<Heard> until(const std::function<bool(const Heard&)>& want);
     // The same, but only up to the first event `want` holds for: later ones stay for the next call.
     std::vector<Heard> through(const std::function<bool(const Heard&)>& want);
-    // Reads the bus for a moment and drops what it heard.
+    // Drops every event the program published before this call, once it has arrived.
     void forget();
 
 private:
     static void on_event(AtspiEvent* e, void* self);
     AtspiEventListener* listener_ = nullptr;
     std::vector<Heard> heard_;
+    Found app_;
 };
 
 // The events one a line, for a failure's message.

@@ -233,5 +233,100 @@ TEST_F(KeyboardTasks, ACommentIsPlacedAndPostedByKeys) {
     EXPECT_EQ(app().execute("comment.list", Json::object())["comments"].size(), 1u) << "Enter did not post the comment";
 }
 
+TEST_F(KeyboardTasks, AnInstanceIsMadeAndPlacedFromThePaletteByKeys) {
+    if (!started()) return;
+    const Json frame = app().execute("node.create", Json{{"type", "frame"}, {"x", 0}, {"y", 200}, {"width", 120},
+                                                         {"height", 60}, {"select", false}})["id"];
+    const Json card = app().execute("component.create", Json{{"ids", {frame}}})["id"];
+    const auto selection = [&] { return inspect()["status"]["selection"]; };
+    const auto an_instance_of_card_selected = [&] {
+        const Json s = selection();
+        return s.size() == 1 && s[0] != card && node(s[0])["type"] == "INSTANCE" && node(s[0])["mainComponent"] == card;
+    };
+    Listener ear;
+    start(ear);
+    // With the component selected, the palette's row runs on it: the reader hears the query field take
+    // the keyboard, the row the typing highlights, and the list going when Enter runs it.
+    for (const auto& [words, action] : {std::pair{"create instance", "Create instance"}, {"place instance", "Place instance"}}) {
+        SCOPED_TRACE(action);
+        app().execute("select.set", Json{{"ids", {card}}});
+        settle();
+        chord({"Control_L"}, "k");
+        hear_focus(ear, "Search actions, layers and tools", "Ctrl+K");
+        for (const char* c = words; *c; ++c) tap(*c == ' ' ? "space" : std::string(1, *c).c_str());
+        (void)hear(ear, [&](const Heard& h) { return h.type == "object:active-descendant-changed" && h.data == action; },
+                   std::string("the row \"") + action + "\" highlighted");
+        if (std::string_view(action) == "Place instance") {
+            settle();
+            (void)app().screenshot("keyboard_tasks_palette_instance");
+        }
+        tap("Return");
+        (void)hear(ear, [](const Heard& h) { return h.type == "object:children-changed:remove"; }, "the palette closing");
+        inspect_until([&](const Json& j) { return j["palette"] == false && an_instance_of_card_selected(); });
+        ASSERT_TRUE(an_instance_of_card_selected()) << "no instance of the component was made: " << selection().dump();
+    }
+    // Placed in the middle of the view: the card is 120 x 60.
+    const Json placed = node(selection()[0]);
+    const Json v = app().execute("view.get");
+    EXPECT_NEAR(placed["x"].get<double>() + 60, v["cx"].get<double>(), 1) << placed.dump();
+    EXPECT_NEAR(placed["y"].get<double>() + 30, v["cy"].get<double>(), 1) << placed.dump();
+}
+
+TEST_F(KeyboardTasks, TheVariablesWindowIsEnteredWalkedAndLeftByKeys) {
+    if (!started()) return;
+    ASSERT_FALSE(make_brand_and_accent(app()).empty());
+    app().execute("select.set", Json{{"ids", Json::array()}});
+    Listener ear;
+    start(ear);
+    reach_region("properties");
+    tab_to(ear, "Local variables");
+    const auto window_open = [&] { return inspect()["variables"] == true; };
+    const auto open_window = [&] {
+        tap("Return");
+        (void)hear(ear, [](const Heard& h) { return h.type == "object:children-changed:add" && h.data == "Local variables"; },
+                   "the variables window opening");
+        ASSERT_TRUE(window_open());
+        // It leaves the keyboard where it was until Tab or F6 enters it.
+        EXPECT_EQ(focused(), "Local variables");
+    };
+    const auto close_window = [&](const std::string& after) {
+        tap("Escape");
+        (void)hear(ear, [](const Heard& h) { return h.type == "object:children-changed:remove"; },
+                   "the variables window closing after " + after);
+        hear_focus(ear, "Local variables", "closing the window after " + after);
+        EXPECT_FALSE(window_open());
+        EXPECT_EQ(region(), "properties");
+    };
+    // Tab enters it and walks its controls up to a variable's colour.
+    open_window();
+    tap("Tab");
+    (void)hear(ear, [](const Heard& h) { return gained_focus(h) && !h.source.empty() && h.source != "Local variables"; },
+               "Tab entering the window");
+    tab_to(ear, "Edit colour");
+    settle();
+    (void)app().screenshot("keyboard_tasks_variables");
+    close_window("Tab");
+    // F6 enters it too.
+    open_window();
+    tap("F6");
+    (void)hear(ear, [](const Heard& h) { return gained_focus(h) && !h.source.empty() && h.source != "Local variables"; },
+               "F6 entering the window");
+    EXPECT_TRUE(window_open());
+    close_window("F6");
+    // A colour popup opened from inside it takes the keyboard and gives it back to the swatch; the
+    // window's own Escape comes after.
+    open_window();
+    tap("Tab");
+    tab_to(ear, "Edit colour");
+    tap("Return");
+    (void)hear(ear, [](const Heard& h) { return gained_focus(h) && !h.source.empty() && h.source != "Edit colour"; },
+               "the focus going into the colour popup");
+    tap("Escape");
+    hear_focus(ear, "Edit colour", "closing the colour popup");
+    EXPECT_TRUE(window_open()) << "the popup's Escape closed the variables window too";
+    EXPECT_EQ(focused(), "Edit colour");
+    close_window("the colour popup");
+}
+
 }  // namespace
 }  // namespace zelto::gui_test

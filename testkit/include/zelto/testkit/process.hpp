@@ -27,7 +27,8 @@ struct ProgramOutput {
 ProgramOutput run_with_input(const std::string& program, const std::filesystem::path& input);
 
 // A started program in a process group of its own; when this goes, the group is killed (the program
-// and whatever it started) and the program reaped.
+// and whatever it started) and the program reaped. The program is also killed when the thread that
+// started it ends (the test, even one that aborts): start it from the test's own thread.
 class ChildProcess {
 public:
     // `env` as for environment_with; standard error goes to `err` when one is given, and standard

@@ -46,6 +46,27 @@ std::string elided(const CanvasPainter& p, std::string_view name, float max_widt
     });
 }
 
+// The name as its label shows it, from the cache when it has it.
+CanvasTitleCache::Label laid_out(const CanvasPainter& p, const Node& n, float max_width, bool semibold) {
+    std::string text = elided(p, n.name, max_width, semibold);
+    const UiVec2 size = p.text_size(text, 11, semibold);
+    return {std::move(text), size};
+}
+const CanvasTitleCache::Label& laid_out(const CanvasPainter& p, NodeId id, const Node& n, float max_width,
+                                        bool semibold, CanvasTitleCache* cache, CanvasTitleCache::Label& own) {
+    if (!cache) return own = laid_out(p, n, max_width, semibold);
+    auto [it, fresh] = cache->labels.try_emplace(id);
+    if (fresh) it->second = laid_out(p, n, max_width, semibold);
+    return it->second;
+}
+
+Affine world_of(const Document& doc, NodeId id, CanvasTitleCache* cache) {
+    if (!cache) return doc_node_world_transform(doc, id);
+    auto [it, fresh] = cache->worlds.try_emplace(id);
+    if (fresh) it->second = doc_node_world_transform(doc, id);
+    return it->second;
+}
+
 }  // namespace
 
 TitlePlacement title_label_placement(UiVec2 o, UiVec2 m, UiVec2 l) {
@@ -83,10 +104,11 @@ std::optional<UiRect> dev_status_badge(CanvasPainter& p, const Node& layer, UiVe
 }
 
 std::optional<std::array<UiVec2, 4>> canvas_title_label(CanvasPainter& p, const CanvasMap& map, const Tokens& t,
-                                                        const Document& doc, NodeId id, bool selected, bool hovered) {
+                                                        const Document& doc, NodeId id, bool selected, bool hovered,
+                                                        CanvasTitleCache* cache) {
     const Node* n = doc_node(doc, id);
     if (!n) return std::nullopt;
-    const Affine world = doc_node_world_transform(doc, id);
+    const Affine world = world_of(doc, id, cache);
     const UiVec2 o = map.to_screen(world.apply({0, 0})), m = map.to_screen(world.apply({n->width, 0})),
                  l = map.to_screen(world.apply({0, n->height}));
     const TitlePlacement at = title_label_placement(o, m, l);
@@ -95,11 +117,11 @@ std::optional<std::array<UiVec2, 4>> canvas_title_label(CanvasPainter& p, const 
     const bool component = n->is<ComponentKind>() || n->is<ComponentSetKind>();
     const UiColor c = component ? kPurple : (selected || hovered) ? kAccent : t.text_secondary;
     UiRect box;
+    CanvasTitleCache::Label own;
     const SectionKind* section = doc_kind_get<SectionKind>(n->kind);
     if (section) {
         const float icon = section->contents_hidden ? 16 : 0;
-        const std::string name = elided(p, n->name, std::clamp(at.top - 16 - icon, 20.0f, 480.0f), true);
-        const UiVec2 size = p.text_size(name, 11, true);
+        const auto& [name, size] = laid_out(p, id, *n, std::clamp(at.top - 16 - icon, 20.0f, 480.0f), true, cache, own);
         const UiColor ink = selected ? kWhite : t.text;
         const UiVec2 F{A.x + 16 + icon + size.x, A.y + 8 + size.y};
         p.rect_fill(A, F, selected ? kAccent : t.hover_bg, 4);
@@ -116,8 +138,7 @@ std::optional<std::array<UiVec2, 4>> canvas_title_label(CanvasPainter& p, const 
             p.icon({A.x, A.y - 16, A.x + 12, A.y - 4}, Icon::Component, c);
             x = A.x + 14;
         }
-        const std::string name = elided(p, n->name, std::max(A.x - x + at.top, 20.0f), false);
-        const UiVec2 size = p.text_size(name, 11, false);
+        const auto& [name, size] = laid_out(p, id, *n, std::max(A.x - x + at.top, 20.0f), false, cache, own);
         p.text({x, A.y - 16}, name, 11, false, c);
         (void)dev_status_badge(p, *n, {x + size.x + 6, A.y - 9});
         box = {A.x, A.y - 18, x + size.x, A.y - 16 + std::max(size.y, 12.0f)};
@@ -148,7 +169,7 @@ std::vector<NodeId> frame_title_layers(const Document& doc, NodeId page) {
     return out;
 }
 
-std::vector<LabelArea> frame_titles(const UiState& ui, CanvasPainter& p, const Tokens& t) {
+std::vector<LabelArea> frame_titles(const UiState& ui, CanvasPainter& p, const Tokens& t, CanvasTitleCache* cache) {
     std::vector<LabelArea> areas;
     const DocTab* tab = window_tab(ui);
     if (!tab || !tab->document) return areas;
@@ -158,9 +179,20 @@ std::vector<LabelArea> frame_titles(const UiState& ui, CanvasPainter& p, const T
     // A label reaches at most 480 points past its layer's corner: layers farther off the canvas are skipped.
     const UiRect canvas = ui.win().canvas_rect;
     const UiRect reach{canvas.x0 - 520, canvas.y0 - 520, canvas.x1 + 520, canvas.y1 + 520};
-    for (NodeId id : frame_title_layers(doc, tab->page)) {
+    if (cache) {
+        const float probe = p.text_size("Wg", 11, false).x + p.text_size("Wg", 11, true).x;
+        if (probe != cache->probe) cache->clear();
+        cache->probe = probe;
+    }
+    std::vector<NodeId> own;
+    if (cache && cache->page != tab->page) {
+        cache->layers = frame_title_layers(doc, tab->page);
+        cache->page = tab->page;
+    }
+    const std::vector<NodeId>& layers = cache ? cache->layers : (own = frame_title_layers(doc, tab->page));
+    for (NodeId id : layers) {
         if (const Node* n = doc_node(doc, id)) {
-            const Affine w = doc_node_world_transform(doc, id);
+            const Affine w = world_of(doc, id, cache);
             float x0 = INFINITY, y0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY;
             for (Point q : {Point{0, 0}, Point{n->width, 0}, Point{0, n->height}, Point{n->width, n->height}}) {
                 const UiVec2 s = map->to_screen(w.apply(q));
@@ -170,7 +202,7 @@ std::vector<LabelArea> frame_titles(const UiState& ui, CanvasPainter& p, const T
         }
         const bool selected = std::ranges::find(tab->selection, id) != tab->selection.end();
         const bool hovered = tab->hovered == id;
-        const auto corners = canvas_title_label(p, *map, t, doc, id, selected, hovered);
+        const auto corners = canvas_title_label(p, *map, t, doc, id, selected, hovered, cache);
         if (!corners) continue;
         LabelArea a{id, {}};
         for (std::size_t i = 0; i < 4; ++i) a.corners[i] = map->to_page((*corners)[i].x, (*corners)[i].y);

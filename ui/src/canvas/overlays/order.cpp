@@ -285,7 +285,7 @@ std::vector<LabelArea> canvas_paint_overlays(const UiState& ui, CanvasPainter& p
     // Pixel grid.
     if (view.zoom >= 3.999999999 && view.pixel_grid) canvas_pixel_grid_draw(p, map, canvas);
     // Layer decorations and frame titles; prototype connections.
-    std::vector<LabelArea> areas = frame_titles(ui, p, tokens);
+    std::vector<LabelArea> areas = frame_titles(ui, p, tokens, cache ? &cache->titles : nullptr);
     if (proto) proto_canvas_draw(ui, p, *proto);
     // Hover outline.
     const bool hovered_selected =

@@ -45,6 +45,7 @@ void CanvasOutlineCache::use(const std::shared_ptr<const Document>& d, double t)
     doc = d;
     tolerance = t;
     entries.clear();
+    titles.clear();
 }
 
 namespace {

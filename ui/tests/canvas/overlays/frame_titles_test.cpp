@@ -87,6 +87,43 @@ TEST_F(TitleLabels, AFrameNamesItselfAboveItsCornerAndTurnsWithIt) {
     EXPECT_FALSE(canvas_title_label(painter, map, t, doc, NodeId{31337}, false, false));
 }
 
+// A kept label is laid out once: drawn again, it measures nothing and draws the same cut name; a
+// cache emptied (as a new document or zoom does) lays it out anew.
+TEST_F(TitleLabels, AKeptLabelIsLaidOutOnceAndDrawnTheSame) {
+    int measured = 0;
+    CanvasPainter counting([&](std::string_view text, float size, bool semibold) {
+        ++measured;
+        return canvas_measure_fixed(text, size, semibold);
+    });
+    const NodeId f = add(FrameKind{}, 100, 100, 60, 80);
+    edit(f).name = std::string(40, 'n');
+    const NodeId s = add(SectionKind{}, 0, 300, 100, 100);
+    edit(s).name = "A section with a long name";
+    CanvasTitleCache cache;
+    std::vector<std::string> first;
+    for (NodeId id : {f, s}) {
+        (void)canvas_title_label(counting, map, t, doc, id, false, false, &cache);
+        first.push_back(counting.shapes().back().kind == CanvasShape::Kind::text ? counting.shapes().back().text : "");
+    }
+    ASSERT_GT(measured, 0);
+    EXPECT_EQ(cache.labels.size(), 2u);
+    const auto draw_again = [&] {
+        counting.clear();
+        measured = 0;
+        std::vector<std::string> names;
+        for (NodeId id : {f, s}) (void)canvas_title_label(counting, map, t, doc, id, true, true, &cache);
+        for (const CanvasShape& sh : counting.shapes())
+            if (sh.kind == CanvasShape::Kind::text) names.push_back(sh.text);
+        return names;
+    };
+    EXPECT_EQ(draw_again(), first);
+    EXPECT_EQ(measured, 0) << "a kept label was measured again";
+    EXPECT_NE(first[0], edit(f).name) << "the frame's name was cut to its width";
+    cache.clear();
+    EXPECT_EQ(draw_again(), first);
+    EXPECT_GT(measured, 0);
+}
+
 TEST_F(TitleLabels, ComponentsStayPurpleAndSectionsGetAPill) {
     const NodeId c = add(ComponentKind{}, 0, 0, 100, 100);
     painter.clear();

@@ -38,7 +38,9 @@ struct A11yNavState {
     std::uint8_t enter_frames = 0;  // frames the press above waits for its submenu
     std::optional<UiLayer> dialog;      // the topmost dialog drawn this frame
     std::optional<UiLayer> dialog_known; // the one drawn last frame
-    std::optional<UiId> before_dialog;   // what had focus when a dialog opened; it gets it back
+    // The dialogs open, bottom first, each with what had focus when it opened: that gets it back when
+    // the dialog closes, also when one opened from inside another closes and the other stays.
+    std::vector<std::pair<UiLayer, UiId>> dialogs_open;
     A11yDialogFocus dialog_focus = A11yDialogFocus::entered;        // of the topmost dialog this frame
     A11yDialogFocus dialog_focus_known = A11yDialogFocus::entered;  // of the one drawn last frame
     std::optional<UiLayer> focus_settled;  // the dialog whose taking of the keyboard was decided

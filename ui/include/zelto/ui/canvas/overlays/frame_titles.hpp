@@ -4,6 +4,8 @@
 // section's pill, and the handoff status badge.
 #include <array>
 #include <optional>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "zelto/document/document.hpp"
@@ -27,16 +29,38 @@ TitlePlacement title_label_placement(UiVec2 o, UiVec2 m, UiVec2 l);
 // The status pill with its left edge at x and its middle at y; none for a layer without a status.
 std::optional<UiRect> dev_status_badge(CanvasPainter& p, const Node& layer, UiVec2 left_centre);
 
+// The names of the title labels as laid out: cut to their label's width, and measured. They hold for
+// one document and zoom: whoever keeps the cache empties it when either changes (a pan keeps them).
+struct CanvasTitleCache {
+    struct Label {
+        std::string text;
+        UiVec2 size;
+    };
+    std::unordered_map<NodeId, Label> labels;
+    std::unordered_map<NodeId, Affine> worlds;  // the labelled layers' world transforms
+    std::optional<NodeId> page;                 // the page whose titled layers `layers` lists
+    std::vector<NodeId> layers;
+    float probe = 0;  // a reference text's width when they were measured: another font starts over
+    void clear() {
+        labels.clear();
+        worlds.clear();
+        page.reset();
+        layers.clear();
+    }
+};
+
 // Draws one layer's title; its box's corners on screen (top-left, top-right, bottom-right, bottom-left),
-// turned with it; none for an id the document lacks.
+// turned with it; none for an id the document lacks. With a cache, the name is laid out once.
 std::optional<std::array<UiVec2, 4>> canvas_title_label(CanvasPainter& p, const CanvasMap& map, const Tokens& t,
-                                                        const Document& doc, NodeId id, bool selected, bool hovered);
+                                                        const Document& doc, NodeId id, bool selected, bool hovered,
+                                                        CanvasTitleCache* cache = nullptr);
 
 // The layers that get a title on a page: its frames, sections, components, component sets and
 // instances, and those directly inside a section, in drawing order.
 std::vector<NodeId> frame_title_layers(const Document& doc, NodeId page);
 
 // Every title of the window's current page; the label areas in page points for the tools.
-std::vector<LabelArea> frame_titles(const UiState& ui, CanvasPainter& p, const Tokens& t);
+std::vector<LabelArea> frame_titles(const UiState& ui, CanvasPainter& p, const Tokens& t,
+                                    CanvasTitleCache* cache = nullptr);
 
 }  // namespace zelto::shell

@@ -18,6 +18,7 @@
 #include "zelto/engine/tools/selection_box.hpp"
 #include "zelto/ui/canvas/draw/overlay_map.hpp"
 #include "zelto/ui/canvas/draw/paint.hpp"
+#include "zelto/ui/canvas/overlays/frame_titles.hpp"
 #include "zelto/ui/canvas/overlays/slot_frames.hpp"
 
 namespace zelto::shell {
@@ -63,6 +64,7 @@ struct CanvasOutlineCache {
     std::unordered_map<NodeId, Entry> entries;
     std::optional<CanvasSelectionFacts> facts;
     CanvasSlotFrameCache slot_frames;
+    CanvasTitleCache titles;
     // The selection's facts, worked out again only when the selection changed.
     const CanvasSelectionFacts& selection_facts(const Document& d, const std::vector<NodeId>& ids);
     // Empties the cache unless it was made for this document and tolerance.
