@@ -1,7 +1,12 @@
 // The handlers of the collab commands that start, end and describe live sessions.
 #include <optional>
 #include <string>
+#include <vector>
 
+#include <fmt/format.h>
+
+#include "live/live_online.hpp"
+#include "live/live_server.hpp"
 #include "live/live_sessions.hpp"
 #include "live/live_start.hpp"
 #include "live/live_status.hpp"
@@ -62,13 +67,23 @@ CmdResult cmd_collab_leave(const CmdCtx& ctx, const Json&) {
 }
 
 CmdResult cmd_collab_stop(const CmdCtx& ctx, const Json& args) {
-    const LiveSession& s = live_open_session(ctx.engine);
-    const bool shared_online = s.share && !s.share->local && s.share->links && s.published &&
-                               std::holds_alternative<live_status::Live>(s.status);
-    // Revoking what others got asks the server; that waits for the server requests.
-    if (shared_online)
-        return std::unexpected(CmdError::unavailable("collab.stop", "this build does not include it yet"));
-    return cmd_collab_leave(ctx, args);
+    Engine& e = ctx.engine;
+    const LiveSession& s = live_open_session(e);
+    std::vector<std::string> ids;
+    const bool has_links = s.share && s.share->links;
+    if (has_links) {
+        ids.push_back(s.share->links->edit.id);
+        if (s.share->links->view) ids.push_back(s.share->links->view->id);
+    }
+    auto request = live_share_request(e, std::move(ids), false);
+    if (!request || !has_links) return cmd_collab_leave(ctx, args);
+    // A file shared online stays on the server: only what the others got is revoked.
+    if (auto revoked = live_share_links_request(e, std::move(*request)); !revoked)
+        return std::unexpected(CmdError::message(
+            fmt::format("couldn't stop sharing (the others can still get in): {}", cmd_error_fmt(revoked.error()))));
+    live_record_share_links(e, std::nullopt);
+    e.notice = "Sharing stopped: the file stays on the server, open only to you";
+    return Json{{"ended", false}, {"shared", false}};
 }
 
 CmdResult cmd_collab_share(const CmdCtx& ctx, const Json& args) {
@@ -95,10 +110,18 @@ CmdResult cmd_collab_share(const CmdCtx& ctx, const Json& args) {
                 "(collab.leave)"));
         if (access == Access::view && s->share->local)
             return std::unexpected(CmdError::invalid_params("collab.share", local_view));
-        // New links for a file whose sharing was stopped ask the server: not in this build yet.
-        if (!s->share->local && !s->share->links && s->published && std::holds_alternative<live_status::Live>(s->status))
-            return std::unexpected(CmdError::unavailable("collab.share", "this build does not include it yet"));
-        if (access) s->share->view_access = *access == Access::view;
+        // New links for the same file when its sharing was stopped (or the server refused it at first).
+        if (auto request = live_share_request(e, {}, true)) {
+            LiveSession* again = live_open_session_mut(e);
+            if (again && again->share && !again->share->links) {
+                auto links = live_share_links_request(e, std::move(*request));
+                if (!links) return std::unexpected(links.error());
+                if (!*links) return std::unexpected(CmdError::message("the server made no links"));
+                live_record_share_links(e, *links);
+            }
+        }
+        if (LiveSession* again = live_open_session_mut(e); access && again && again->share)
+            again->share->view_access = *access == Access::view;
         return open_session_status(e);
     }
     if (local && access == Access::view) return std::unexpected(CmdError::invalid_params("collab.share", local_view));
