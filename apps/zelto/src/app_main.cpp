@@ -149,9 +149,10 @@ int app_main(const std::vector<std::string>& args) {
 
     if (cfg) engine.plugins_dir = *cfg / "Plugins";
 
-    // The zelto URL scheme follows the user's choice; registered while they haven't chosen.
-    sync_link_registration(platform, own_executable(), engine.prefs->invite_links);
+    // The zelto URL scheme follows the user's choice; registered while they haven't chosen. Nothing is
+    // written when the registration agrees already.
     engine.context->link_registrar = app_link_registrar(platform, own_executable());
+    invite_links_sync(engine);
 
     if ((loaded || cl.join_link) && engine.tabs.empty()) (void)engine.execute("file.new", Json::object());
 

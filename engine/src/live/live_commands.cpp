@@ -1,7 +1,13 @@
-// The handlers of the collab commands that start, end and describe live sessions.
+// The handlers of the collab commands that start, end and describe live sessions, then the runs that
+// wait for a server and the online-file records (one file with them: each unit here compiles the engine).
 #include <optional>
 #include <string>
+#include <vector>
 
+#include <fmt/format.h>
+
+#include "live/live_online.hpp"
+#include "live/live_server.hpp"
 #include "live/live_sessions.hpp"
 #include "live/live_start.hpp"
 #include "live/live_status.hpp"
@@ -12,6 +18,16 @@
 #include "zelto/engine/cmd_ctx.hpp"
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/prefs.hpp"
+#include "zelto/engine/live_deferred.hpp"
+#include <algorithm>
+#include <chrono>
+#include <cctype>
+#include <utility>
+#include "live/live_step.hpp"
+#include "zelto/engine/live.hpp"
+#include "zelto/base/json.hpp"
+#include "zelto/engine/engine_context.hpp"
+#include "zelto/engine/tabs.hpp"
 
 namespace zelto {
 
@@ -62,13 +78,23 @@ CmdResult cmd_collab_leave(const CmdCtx& ctx, const Json&) {
 }
 
 CmdResult cmd_collab_stop(const CmdCtx& ctx, const Json& args) {
-    const LiveSession& s = live_open_session(ctx.engine);
-    const bool shared_online = s.share && !s.share->local && s.share->links && s.published &&
-                               std::holds_alternative<live_status::Live>(s.status);
-    // Revoking what others got asks the server; that waits for the server requests.
-    if (shared_online)
-        return std::unexpected(CmdError::unavailable("collab.stop", "this build does not include it yet"));
-    return cmd_collab_leave(ctx, args);
+    Engine& e = ctx.engine;
+    const LiveSession& s = live_open_session(e);
+    std::vector<std::string> ids;
+    const bool has_links = s.share && s.share->links;
+    if (has_links) {
+        ids.push_back(s.share->links->edit.id);
+        if (s.share->links->view) ids.push_back(s.share->links->view->id);
+    }
+    auto request = live_share_request(e, std::move(ids), false);
+    if (!request || !has_links) return cmd_collab_leave(ctx, args);
+    // A file shared online stays on the server: only what the others got is revoked.
+    if (auto revoked = live_share_links_request(e, std::move(*request)); !revoked)
+        return std::unexpected(CmdError::message(
+            fmt::format("couldn't stop sharing (the others can still get in): {}", cmd_error_fmt(revoked.error()))));
+    live_record_share_links(e, std::nullopt);
+    e.notice = "Sharing stopped: the file stays on the server, open only to you";
+    return Json{{"ended", false}, {"shared", false}};
 }
 
 CmdResult cmd_collab_share(const CmdCtx& ctx, const Json& args) {
@@ -95,10 +121,18 @@ CmdResult cmd_collab_share(const CmdCtx& ctx, const Json& args) {
                 "(collab.leave)"));
         if (access == Access::view && s->share->local)
             return std::unexpected(CmdError::invalid_params("collab.share", local_view));
-        // New links for a file whose sharing was stopped ask the server: not in this build yet.
-        if (!s->share->local && !s->share->links && s->published && std::holds_alternative<live_status::Live>(s->status))
-            return std::unexpected(CmdError::unavailable("collab.share", "this build does not include it yet"));
-        if (access) s->share->view_access = *access == Access::view;
+        // New links for the same file when its sharing was stopped (or the server refused it at first).
+        if (auto request = live_share_request(e, {}, true)) {
+            LiveSession* again = live_open_session_mut(e);
+            if (again && again->share && !again->share->links) {
+                auto links = live_share_links_request(e, std::move(*request));
+                if (!links) return std::unexpected(links.error());
+                if (!*links) return std::unexpected(CmdError::message("the server made no links"));
+                live_record_share_links(e, *links);
+            }
+        }
+        if (LiveSession* again = live_open_session_mut(e); access && again && again->share)
+            again->share->view_access = *access == Access::view;
         return open_session_status(e);
     }
     if (local && access == Access::view) return std::unexpected(CmdError::invalid_params("collab.share", local_view));
@@ -134,5 +168,449 @@ CmdResult cmd_collab_share(const CmdCtx& ctx, const Json& args) {
 
 CmdResult cmd_collab_peers(const CmdCtx& ctx, const Json&) { return open_session_status(ctx.engine); }
 
+
+}  // namespace zelto
+
+// Server requests of commands that must not block the interface, and the parked runs that wait for
+// their answers.
+namespace zelto {
+
+namespace {
+
+std::size_t kind_of(const auto& v) { return v.index(); }
+std::size_t kind_of(const std::optional<manage::AdminRequest>& v) { return v ? v->index() + 1 : 0; }
+
+// A fetch with or without a cached version is one kind of library question.
+std::size_t kind_of(const manage::LibraryRequest& v) { return v.index(); }
+
+struct SameQuestion {
+    bool operator()(const server_request::PluginDirectory& a, const server_request::PluginDirectory& b) const {
+        return a.server == b.server && kind_of(a.request) == kind_of(b.request);
+    }
+    bool operator()(const server_request::Library& a, const server_request::Library& b) const {
+        return a.link == b.link && kind_of(a.request) == kind_of(b.request);
+    }
+    bool operator()(const server_request::LibraryUpload& a, const server_request::LibraryUpload& b) const {
+        return a.upload.server == b.upload.server;
+    }
+    bool operator()(const server_request::Links& a, const server_request::Links& b) const {
+        return a.server == b.server && a.file == b.file && a.make_links == b.make_links;
+    }
+    bool operator()(const server_request::OwnerAction& a, const server_request::OwnerAction& b) const {
+        return a.server == b.server && a.file == b.file && kind_of(a.action) == kind_of(b.action);
+    }
+    bool operator()(const auto&, const auto&) const { return false; }
+};
+
+std::string no_link_text(const ServerRequest& r) {
+    if (std::holds_alternative<server_request::PluginDirectory>(r))
+        return "plugin directories on a server need the desktop app, zelto-cli or the MCP server";
+    if (std::holds_alternative<server_request::Library>(r) || std::holds_alternative<server_request::LibraryUpload>(r))
+        return "team libraries on a server need the desktop app or the MCP server";
+    return "publishing to a server needs the desktop app or the MCP server";
+}
+
+// The index of the tab with that id; the tab count (no current document) when it is gone.
+std::size_t index_of(const Engine& e, std::uint64_t tab) {
+    const auto it = std::ranges::find_if(e.tabs, [&](const DocTab& t) { return t.id == tab; });
+    return static_cast<std::size_t>(it - e.tabs.begin());
+}
+
+}  // namespace
+
+double live_steady_secs() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+LiveDeferred& live_deferred(Engine& e) {
+    if (!e.live_state.deferred) e.live_state.deferred = std::make_shared<LiveDeferred>();
+    return *e.live_state.deferred;
+}
+
+bool live_request_matches(const ServerRequest& a, const ServerRequest& b) { return std::visit(SameQuestion{}, a, b); }
+
+std::expected<ServerResponse, CmdError> live_server_request(Engine& e, ServerRequest request) {
+    NetworkLink* link = e.live_state.link.get();
+    if (!link) return std::unexpected(CmdError::message(no_link_text(request)));
+    LiveDeferred& d = live_deferred(e);
+    if (AnswerContext* ctx = d.context ? &*d.context : nullptr) {
+        for (std::size_t i = 0; i < ctx->answers.size(); ++i) {
+            if (ctx->taken[i] || !live_request_matches(ctx->answers[i].first, request)) continue;
+            ctx->taken[i] = true;
+            return ctx->answers[i].second;
+        }
+        // One request goes out per run.
+        if (ctx->pending) return std::unexpected(CmdError::waiting_for_server());
+        link->request_async(d.running, request);
+        ctx->pending = std::move(request);
+        return std::unexpected(CmdError::waiting_for_server());
+    }
+    return link->request(std::move(request));
+}
+
+DeferredResult cmd_run_deferred(Engine& e, std::string_view command, const Json& args) {
+    const DocTab* tab = e.active_tab();
+    return cmd_run_deferred(e, tab ? std::optional<std::uint64_t>(tab->id) : std::nullopt, command, args);
+}
+
+DeferredResult cmd_run_deferred(Engine& e, std::optional<std::uint64_t> tab, std::string_view command, const Json& args) {
+    LiveDeferred& d = live_deferred(e);
+    std::erase_if(d.waiting, [&](const DeferredCommand& w) { return w.command == command; });
+    DeferredCommand run;
+    run.tab = tab;
+    run.command = std::string(command);
+    run.args = args;
+    run.number = ++d.counter;
+    return cmd_rerun_deferred(e, std::move(run));
+}
+
+DeferredResult cmd_rerun_deferred(Engine& e, DeferredCommand run) {
+    const DocTab* before = e.active_tab();
+    const std::optional<std::uint64_t> before_id = before ? std::optional(before->id) : std::nullopt;
+    const std::size_t before_index = e.active;
+    if (run.tab) e.active = index_of(e, *run.tab);
+    // A rerun may come from inside another run's step: keep what was installed.
+    LiveDeferred& d = live_deferred(e);
+    std::optional<AnswerContext> outer = std::move(d.context);
+    const std::uint64_t outer_running = d.running;
+    AnswerContext& ctx = d.context.emplace();
+    ctx.answers = std::move(run.answers);
+    ctx.taken.assign(ctx.answers.size(), false);
+    d.running = run.number;
+    CmdResult result = e.execute(run.command, run.args);
+    AnswerContext done = std::move(*d.context);
+    d.context = std::move(outer);
+    d.running = outer_running;
+    if (!before_id) e.active = before_index;
+    else if (const std::size_t i = index_of(e, *before_id); i < e.tabs.size()) e.active = i;
+    if (!done.pending) return result;
+    run.answers = std::move(done.answers);
+    run.pending = std::move(done.pending);
+    run.parked_at = d.clock();
+    d.waiting.push_back(std::move(run));
+    return std::nullopt;
+}
+
+bool cmd_is_waiting(const Engine& e, std::string_view command) {
+    const LiveDeferred* d = e.live_state.deferred.get();
+    return d && std::ranges::any_of(d->waiting, [&](const DeferredCommand& w) { return w.command == command; });
+}
+
+void live_deferred_answer(Engine& e, std::uint64_t number, ServerResponse answer) {
+    LiveDeferred& d = live_deferred(e);
+    const auto it = std::ranges::find_if(d.waiting, [&](const DeferredCommand& w) { return w.number == number; });
+    if (it == d.waiting.end()) return;
+    DeferredCommand run = std::move(*it);
+    d.waiting.erase(it);
+    if (!run.pending) return;
+    run.answers.emplace_back(std::move(*run.pending), std::move(answer));
+    run.pending.reset();
+    std::string command = run.command;
+    if (DeferredResult r = cmd_rerun_deferred(e, std::move(run)))
+        live_deferred(e).finished.push_back(DeferredOutcome{std::move(command), std::move(*r)});
+}
+
+bool live_deferred_expire(Engine& e) {
+    LiveDeferred* d = e.live_state.deferred.get();
+    if (!d || d->waiting.empty()) return false;
+    const double now = d->clock();
+    bool any = false;
+    std::erase_if(d->waiting, [&](const DeferredCommand& w) {
+        if (now - w.parked_at < kServerAnswerTimeoutSecs) return false;
+        d->finished.push_back(DeferredOutcome{w.command, std::unexpected(CmdError::message(kServerNoAnswer))});
+        any = true;
+        return true;
+    });
+    return any;
+}
+
+std::vector<DeferredOutcome> live_take_deferred_results(Engine& e) {
+    LiveDeferred* d = e.live_state.deferred.get();
+    if (!d) return {};
+    return std::exchange(d->finished, {});
+}
+
+}  // namespace zelto
+
+// The user's online-file records as sessions and server commands change them.
+namespace zelto {
+
+namespace {
+
+bool on_file(const LiveSession& s, std::string_view server, std::string_view file) {
+    const auto endpoint = live_session_endpoint(s);
+    return endpoint && endpoint->second == file && live_same_server(endpoint->first, server);
+}
+
+OnlineFile* record_of(Engine& e, std::string_view server, std::string_view file) {
+    if (!e.prefs) return nullptr;
+    auto& list = e.prefs->online_files;
+    const auto it = std::ranges::find_if(list, [&](const OnlineFile& f) { return f.file == file && live_same_server(f.server, server); });
+    return it == list.end() ? nullptr : &*it;
+}
+
+std::optional<OnlineShared> as_record(const std::optional<SharedLinks>& links) {
+    if (!links) return std::nullopt;
+    return OnlineShared{links->edit, links->view};
+}
+
+void keep_limit(Engine& e) {
+    if (e.prefs && e.prefs->online_files.size() > kOnlineFilesKept) e.prefs->online_files.resize(kOnlineFilesKept);
+}
+
+}  // namespace
+
+bool online_file_sanitize(OnlineFile& f) {
+    auto clean_token = [](std::string_view s, std::size_t max) {
+        if (s.empty() || s.size() > max) return false;
+        for (unsigned char c : s)
+            if (c <= 0x20 || c == 0x7F) return false;
+        return true;
+    };
+    std::string_view srv = f.server;
+    srv = srv.substr(0, srv.find('?'));
+    while (!srv.empty() && std::isspace(static_cast<unsigned char>(srv.front()))) srv.remove_prefix(1);
+    while (!srv.empty() && std::isspace(static_cast<unsigned char>(srv.back()))) srv.remove_suffix(1);
+    f.server = std::string(srv);
+    if (!(f.server.starts_with("ws://") || f.server.starts_with("wss://")) || !clean_token(f.server, 512)) return false;
+    if (f.file.empty() || f.file.size() > 64) return false;
+    for (unsigned char c : f.file)
+        if (!std::isalnum(c) && c != '-' && c != '_') return false;
+    if (!clean_token(f.owner, 512 * 4)) return false;
+    auto link_ok = [&](const std::string& l) { return clean_token(l, 2048) && l.find("://") != std::string::npos; };
+    if (!link_ok(f.edit)) return false;
+    if (!link_ok(f.view)) f.view.clear();
+    // Name: trimmed, no control characters, at most 256 characters.
+    std::string name;
+    std::size_t chars = 0;
+    for (std::size_t i = 0; i < f.name.size(); ++i) {
+        unsigned char c = static_cast<unsigned char>(f.name[i]);
+        if (c < 0x20 || c == 0x7F) continue;
+        if ((c & 0xC0) != 0x80) {
+            if (chars == 256) break;
+            ++chars;
+        }
+        name.push_back(static_cast<char>(c));
+    }
+    while (!name.empty() && std::isspace(static_cast<unsigned char>(name.back()))) name.pop_back();
+    std::size_t lead = 0;
+    while (lead < name.size() && std::isspace(static_cast<unsigned char>(name[lead]))) ++lead;
+    f.name = name.substr(lead);
+    if (f.shared && !(link_ok(f.shared->edit.link))) f.shared.reset();
+    if (f.shared && f.shared->view && !link_ok(f.shared->view->link)) f.shared->view.reset();
+    if (f.shared) {
+        f.shared->edit.code = live_join_code_clean(f.shared->edit.code);
+        if (f.shared->view) f.shared->view->code = live_join_code_clean(f.shared->view->code);
+    }
+    return true;
+}
+
+std::expected<std::size_t, CmdError> live_online_file_find(std::string_view command, const std::vector<OnlineFile>& list,
+                                                          std::string_view file, const std::optional<std::string>& server) {
+    std::optional<std::size_t> found;
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        if (list[i].file != file || (server && !live_same_server(list[i].server, *server))) continue;
+        if (found)
+            return std::unexpected(CmdError::invalid_params(std::string(command),
+                                                            "files on several servers have that id: say which with `server`"));
+        found = i;
+    }
+    if (!found)
+        return std::unexpected(CmdError::invalid_params(
+            std::string(command), "no online file with that id is recorded on this computer (`collab.files` lists them)"));
+    return *found;
+}
+
+void live_online_set_shared(Engine& e, std::string_view server, std::string_view file, const std::optional<SharedLinks>& links) {
+    for (auto& [id, s] : e.live_state.sessions)
+        if (s.share && on_file(s, server, file)) s.share->links = links;
+    OnlineFile* f = record_of(e, server, file);
+    if (!f) return;
+    std::optional<OnlineShared> now = as_record(links);
+    if (f->shared == now) return;
+    f->shared = std::move(now);
+    keep_limit(e);
+}
+
+void live_record_share_links(Engine& e, const std::optional<SharedLinks>& links) {
+    LiveSession* s = live_open_session_mut(e);
+    if (!s) return;
+    if (const auto endpoint = live_session_endpoint(*s)) {
+        live_online_set_shared(e, endpoint->first, endpoint->second, links);
+    } else if (s->share) {
+        s->share->links = links;
+    }
+}
+
+void live_online_record_published(Engine& e, const LiveSession& s, const PublishedFile& file, std::uint64_t now) {
+    if (!e.prefs || !file.owner || file.owner->empty()) return;
+    OnlineFile f;
+    f.server = live_server_without_query(s.server);
+    f.file = file.file;
+    f.name = file.name;
+    f.owner = *file.owner;
+    f.edit = file.edit;
+    f.view = file.view;
+    f.created = now;
+    f.opened = now;
+    if (!online_file_sanitize(f)) return;
+    auto& list = e.prefs->online_files;
+    std::erase_if(list, [&](const OnlineFile& o) { return o.file == f.file && live_same_server(o.server, f.server); });
+    list.insert(list.begin(), std::move(f));
+    keep_limit(e);
+}
+
+void live_online_rename_or_remove(Engine& e, std::string_view server, std::string_view file,
+                                  const std::optional<std::string>& name) {
+    OnlineFile* f = record_of(e, server, file);
+    if (!f) return;
+    if (name) {
+        f->name = std::string(utf8_trim_white_space(utf8_strip_controls(utf8_trim_white_space(*name), 256)));
+    } else {
+        std::vector<OnlineFile>& list = e.prefs->online_files;
+        list.erase(list.begin() + (f - list.data()));
+    }
+    keep_limit(e);
+}
+
+void live_online_close_sessions(Engine& e, std::string_view server, std::string_view file) {
+    std::vector<std::uint64_t> ids;
+    for (const auto& [id, s] : e.live_state.sessions)
+        if (on_file(s, server, file)) ids.push_back(id);
+    for (std::uint64_t id : ids) {
+        if (e.live_state.link) e.live_state.link->close_session(id);
+        e.live_state.sessions.erase(id);
+    }
+}
+
+std::string live_server_display(std::string_view address) {
+    std::string_view t = address.substr(0, address.find('?'));
+    if (const auto scheme = t.find("://"); scheme != std::string_view::npos) t.remove_prefix(scheme + 3);
+    while (t.ends_with('/')) t.remove_suffix(1);
+    return std::string(t);
+}
+
+const LiveSession* live_online_session_for_file(const Engine& e, const OnlineFile& f) {
+    for (const auto& [id, s] : e.live_state.sessions)
+        if (live_status_active(s.status) && on_file(s, f.server, f.file)) return &s;
+    return nullptr;
+}
+
+namespace {
+
+std::expected<std::size_t, CmdError> file_arg(const Engine& e, std::string_view command, const Json& args) {
+    auto file = cmd_arg_str(command, args, "file");
+    if (!file) return std::unexpected(file.error());
+    std::optional<std::string> server = cmd_arg_str_opt(args, "server");
+    if (server) *server = std::string(utf8_trim_white_space(*server));
+    static const std::vector<OnlineFile> kNone;
+    return live_online_file_find(command, e.prefs ? e.prefs->online_files : kNone, utf8_trim_white_space(*file), server);
+}
+
+Json code_or_null(const std::optional<std::string>& code) {
+    return code ? Json(collab_join_code_display(*code)) : Json(nullptr);
+}
+
+Json tab_index_json(const Engine& e, std::optional<std::uint64_t> tab) {
+    if (!tab) return nullptr;
+    for (std::size_t i = 0; i < e.tabs.size(); ++i)
+        if (e.tabs[i].id == *tab) return i;
+    return nullptr;
+}
+
+// No owner token and none of the record's own links: the list goes to scripts and plugins.
+Json file_json(const Engine& e, const OnlineFile& f) {
+    const LiveSession* s = live_online_session_for_file(e, f);
+    const SharedLink* view = f.shared && f.shared->view ? &*f.shared->view : nullptr;
+    return Json{{"server", f.server},
+                {"host", live_server_display(f.server)},
+                {"file", f.file},
+                {"name", f.name},
+                {"created", f.created},
+                {"opened", f.opened},
+                {"shared", f.shared.has_value()},
+                {"code", f.shared ? code_or_null(f.shared->edit.code) : Json(nullptr)},
+                {"viewCode", view ? code_or_null(view->code) : Json(nullptr)},
+                {"state", "unknown"},
+                {"expires", nullptr},
+                {"session", s ? Json(s->id) : Json(nullptr)},
+                {"document", s ? tab_index_json(e, s->tab) : Json(nullptr)},
+                {"hasOwnerToken", !f.owner.empty()}};
+}
+
+Json open_result(const OnlineFile& f, std::uint64_t session, std::string_view status, Json document, bool already) {
+    return Json{{"session", session}, {"status", status},   {"document", std::move(document)}, {"alreadyOpen", already},
+                {"file", f.file},     {"server", f.server}, {"name", f.name}};
+}
+
+std::uint64_t now_secs(const Engine& e) {
+    const std::int64_t t = e.context ? e.context->unix_clock() : engine_system_unix_secs();
+    return static_cast<std::uint64_t>(std::max<std::int64_t>(t, 0));
+}
+
+}  // namespace
+
+std::expected<std::uint64_t, CmdError> live_online_open_at(Engine& e, std::string_view command, std::size_t index,
+                                                           std::optional<ResumePoint> resume) {
+    if (!e.prefs || index >= e.prefs->online_files.size())
+        return std::unexpected(CmdError::invalid_params(std::string(command), "no such file"));
+    const OnlineFile f = e.prefs->online_files[index];
+    PublishedFile published{f.server, f.file, f.name, f.edit, f.view, std::nullopt, std::nullopt};
+    LiveShare share;
+    share.server = f.server;
+    if (f.shared) share.links = SharedLinks{f.shared->edit, f.shared->view};
+    auto id = live_join_start(e, command, f.edit, std::move(published), std::move(share), std::move(resume));
+    if (!id) return std::unexpected(id.error());
+    // The session answers for the file on its server, as the record names them.
+    LiveSession& s = e.live_state.sessions.at(*id);
+    s.server = f.server;
+    s.file = f.file;
+    auto& list = e.prefs->online_files;
+    OnlineFile moved = std::move(list[index]);
+    list.erase(list.begin() + static_cast<std::ptrdiff_t>(index));
+    moved.opened = now_secs(e);
+    list.insert(list.begin(), std::move(moved));
+    keep_limit(e);
+    return *id;
+}
+
+CmdResult cmd_collab_files(const CmdCtx& ctx, const Json& args) {
+    const Engine& e = ctx.engine;
+    if (args.is_object() && args.contains("refresh")) {
+        if (!args["refresh"].is_boolean())
+            return std::unexpected(CmdError::invalid_params("collab.files", "`refresh` must be true or false"));
+        if (args["refresh"].get<bool>())
+            return std::unexpected(CmdError::unavailable("collab.files", "asking the servers isn't in this build yet"));
+    }
+    Json files = Json::array();
+    if (e.prefs)
+        for (const OnlineFile& f : e.prefs->online_files) files.push_back(file_json(e, f));
+    return Json{{"files", std::move(files)}, {"problems", Json::array()}, {"max", kOnlineFilesKept}};
+}
+
+CmdResult cmd_collab_open_file(const CmdCtx& ctx, const Json& args) {
+    Engine& e = ctx.engine;
+    auto index = file_arg(e, "collab.openFile", args);
+    if (!index) return std::unexpected(index.error());
+    const OnlineFile& f = e.prefs->online_files[*index];
+    if (const LiveSession* s = live_online_session_for_file(e, f)) {
+        Json document = tab_index_json(e, s->tab);
+        if (document.is_number()) e.active = document.get<std::size_t>();
+        return open_result(f, s->id, live_status_text(s->status), std::move(document), true);
+    }
+    auto id = live_online_open_at(e, "collab.openFile", *index, std::nullopt);
+    if (!id) return std::unexpected(id.error());
+    return open_result(e.prefs->online_files.front(), *id, "connecting", nullptr, false);
+}
+
+CmdResult cmd_collab_forget_file(const CmdCtx& ctx, const Json& args) {
+    Engine& e = ctx.engine;
+    auto index = file_arg(e, "collab.forgetFile", args);
+    if (!index) return std::unexpected(index.error());
+    auto& list = e.prefs->online_files;
+    const OnlineFile gone = std::move(list[*index]);
+    list.erase(list.begin() + static_cast<std::ptrdiff_t>(*index));
+    return Json{{"forgotten", true}, {"file", gone.file}, {"server", gone.server}, {"onServer", true}};
+}
 
 }  // namespace zelto

@@ -9,6 +9,18 @@
 #include "zelto/base/utf8.hpp"
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/net_link.hpp"
+#include "live/live_server.hpp"
+#include <string>
+#include <fmt/format.h>
+#include "live/live_online.hpp"
+#include "live/live_status.hpp"
+#include "live/live_step.hpp"
+#include "zelto/collab/join_code.hpp"
+#include "zelto/collab/messages.hpp"
+#include "zelto/engine/args.hpp"
+#include "zelto/engine/cmd_ctx.hpp"
+#include "zelto/engine/live_deferred.hpp"
+#include "zelto/engine/prefs.hpp"
 
 namespace zelto {
 
@@ -115,6 +127,232 @@ std::optional<std::uint64_t> live_json_whole(const Json& v) {
 std::string_view live_status_text(const LiveStatus& status) {
     static constexpr std::string_view kTexts[] = {"off", "connecting", "live", "reconnecting", "failed"};
     return kTexts[status.index()];
+}
+
+}  // namespace zelto
+
+// The commands that talk to a collaboration server about a file rather than syncing it: what the
+// server says about itself, the owner's management of a published file, and reports to its operator.
+namespace zelto {
+
+namespace {
+
+constexpr std::size_t kReasonChars = 500;
+constexpr const char* kOtherAnswer = "the server answered something else";
+
+// Trimmed, control characters as spaces, at most 500 characters (every character counts).
+std::string report_reason(std::string_view text) {
+    std::string spaced;
+    const std::string_view trimmed = utf8_trim_white_space(text);
+    for (std::size_t i = 0; i < trimmed.size();) {
+        char32_t c = 0;
+        const std::size_t n = utf8_decode_at(trimmed, i, c);
+        if (c <= 0x1F || (c >= 0x7F && c <= 0x9F)) spaced += ' ';
+        else spaced.append(trimmed.substr(i, n));
+        i += n;
+    }
+    return utf8_prefix(spaced, kReasonChars);
+}
+
+Json code_json(const std::optional<std::string>& code) {
+    return code ? Json(collab_join_code_display(*code)) : Json(nullptr);
+}
+
+SharedLink clean_link(SharedLink link) {
+    link.code = live_join_code_clean(link.code);
+    return link;
+}
+
+}  // namespace
+
+std::expected<OwnerReply, CmdError> live_owner_request(Engine& e, std::string_view command, std::string server,
+                                                       std::string file, std::string owner,
+                                                       std::optional<manage::AdminRequest> action) {
+    auto answer = live_server_request(
+        e, server_request::OwnerAction{std::move(server), std::move(file), std::move(owner), std::move(action)});
+    if (!answer) return std::unexpected(answer.error());
+    auto* owned = std::get_if<response::OwnerAction>(&*answer);
+    if (!owned) return std::unexpected(CmdError::message(fmt::format("{}: {}", command, kOtherAnswer)));
+    if (!owned->result) return std::unexpected(CmdError::message(owned->result.error()));
+    OwnerReply reply{live_host_info_clean(std::move(owned->result->first)), std::move(owned->result->second)};
+    if (reply.answer)
+        if (const auto* failed = std::get_if<manage::answer::Failed>(&*reply.answer))
+            return std::unexpected(CmdError::message(failed->reason));
+    return reply;
+}
+
+std::optional<server_request::Links> live_share_request(const Engine& e, std::vector<std::string> ids, bool share) {
+    const LiveSession& s = live_open_session(e);
+    if (!s.share || s.share->local || !s.published || !std::holds_alternative<live_status::Live>(s.status))
+        return std::nullopt;
+    std::string owner = s.published->owner.value_or("");
+    if (owner.empty() && e.prefs)
+        for (const OnlineFile& f : e.prefs->online_files)
+            if (f.file == s.published->file && live_same_server(f.server, s.share->server)) {
+                owner = f.owner;
+                break;
+            }
+    return server_request::Links{s.share->server, s.published->file, std::move(owner), std::move(ids), share};
+}
+
+std::expected<std::optional<SharedLinks>, CmdError> live_share_links_request(Engine& e, server_request::Links request) {
+    auto answer = live_server_request(e, std::move(request));
+    if (!answer) return std::unexpected(answer.error());
+    auto* links = std::get_if<response::Links>(&*answer);
+    if (!links) return std::unexpected(CmdError::message(kOtherAnswer));
+    if (!links->result) return std::unexpected(CmdError::message(links->result.error()));
+    if (!*links->result) return std::optional<SharedLinks>{};
+    auto [edit, view] = std::move(**links->result);
+    return std::optional<SharedLinks>{SharedLinks{clean_link(std::move(edit)), clean_link(std::move(view))}};
+}
+
+Json live_online_share_json(const std::optional<SharedLinks>& links) {
+    const SharedLink* view = links && links->view ? &*links->view : nullptr;
+    return Json{{"shared", links.has_value()},
+                {"code", links ? code_json(links->edit.code) : Json(nullptr)},
+                {"viewCode", view ? code_json(view->code) : Json(nullptr)},
+                {"editLink", links ? Json(links->edit.link) : Json(nullptr)},
+                {"viewLink", view ? Json(view->link) : Json(nullptr)}};
+}
+
+CmdResult cmd_collab_server_info(const CmdCtx& ctx, const Json& args) {
+    auto server = cmd_arg_str("collab.serverInfo", args, "server");
+    if (!server) return std::unexpected(server.error());
+    auto reply = live_owner_request(ctx.engine, "collab.serverInfo", std::string(utf8_trim_white_space(*server)), {},
+                                    {}, std::nullopt);
+    if (!reply) return std::unexpected(reply.error());
+    return live_server_info_json(reply->info);
+}
+
+namespace {
+
+constexpr const char* kManage = "collab.manageFile";
+
+std::string_view access_text(Access a) { return a == Access::view ? "view" : "edit"; }
+
+Json links_json(const std::vector<manage::LinkInfo>& links) {
+    Json out = Json::array();
+    for (const manage::LinkInfo& l : links)
+        out.push_back(Json{{"id", l.id}, {"access", access_text(l.access)}, {"label", l.label}, {"created", l.created}});
+    return Json{{"links", std::move(out)}};
+}
+
+std::optional<std::string> trimmed_opt(const Json& args, std::string_view key) {
+    auto v = cmd_arg_str_opt(args, key);
+    if (v) *v = std::string(utf8_trim_white_space(*v));
+    return v;
+}
+
+// Share or unshare from the list of online files: asks only when the record doesn't answer it.
+CmdResult share_toggle(Engine& e, const std::string& server, const std::string& file, const std::string& owner, bool on) {
+    const OnlineFile* record = nullptr;
+    if (e.prefs)
+        for (const OnlineFile& f : e.prefs->online_files)
+            if (f.file == file && live_same_server(f.server, server)) {
+                record = &f;
+                break;
+            }
+    std::optional<SharedLinks> recorded;
+    if (record && record->shared) recorded = SharedLinks{record->shared->edit, record->shared->view};
+    if (on && recorded) return live_online_share_json(recorded);
+    if (!on && record && !recorded) return live_online_share_json(std::nullopt);
+    if (!on && !record)
+        return std::unexpected(CmdError::invalid_params(
+            kManage, "the links others got aren't recorded on this computer: revoke them by id (action: links, then revoke)"));
+    std::vector<std::string> ids;
+    if (recorded) {
+        ids.push_back(recorded->edit.id);
+        if (recorded->view) ids.push_back(recorded->view->id);
+    }
+    auto links = live_share_links_request(e, server_request::Links{server, file, owner, std::move(ids), on});
+    if (!links) return std::unexpected(links.error());
+    if (on && !*links) return std::unexpected(CmdError::message("the server made no links"));
+    live_online_set_shared(e, server, file, *links);
+    return live_online_share_json(*links);
+}
+
+}  // namespace
+
+CmdResult cmd_collab_manage_file(const CmdCtx& ctx, const Json& args) {
+    Engine& e = ctx.engine;
+    auto file_arg = cmd_arg_str(kManage, args, "file");
+    if (!file_arg) return std::unexpected(file_arg.error());
+    const std::string file(utf8_trim_white_space(*file_arg));
+    std::optional<std::string> server = trimmed_opt(args, "server");
+    std::optional<std::string> owner = trimmed_opt(args, "owner");
+    if (!server || !owner) {
+        static const std::vector<OnlineFile> kNone;
+        const std::vector<OnlineFile>& list = e.prefs ? e.prefs->online_files : kNone;
+        auto found = live_online_file_find(kManage, list, file, server);
+        if (!found)
+            return std::unexpected(CmdError::invalid_params(
+                kManage, fmt::format("{} is missing, and {}", server ? "`owner`" : "`server`", found.error().text)));
+        if (!server) server = list[*found].server;
+        if (!owner) owner = list[*found].owner;
+    }
+    auto action_arg = cmd_arg_str(kManage, args, "action");
+    if (!action_arg) return std::unexpected(action_arg.error());
+    const std::string_view action = utf8_trim_white_space(*action_arg);
+    if (action == "share" || action == "unshare") return share_toggle(e, *server, file, *owner, action == "share");
+    manage::AdminRequest request;
+    if (action == "links") {
+        request = manage::admin::Links{file};
+    } else if (action == "createLink") {
+        const std::string access = trimmed_opt(args, "access").value_or("view");
+        if (access != "view" && access != "edit")
+            return std::unexpected(CmdError::invalid_params(kManage, "`access` must be \"edit\" or \"view\""));
+        request = manage::admin::CreateLink{file, access == "edit" ? Access::edit : Access::view,
+                                            cmd_arg_str_opt(args, "label").value_or("")};
+    } else if (action == "revoke") {
+        auto link = cmd_arg_str(kManage, args, "link");
+        if (!link) return std::unexpected(link.error());
+        request = manage::admin::Revoke{file, std::string(utf8_trim_white_space(*link))};
+    } else if (action == "rename") {
+        auto name = cmd_arg_str(kManage, args, "name");
+        if (!name) return std::unexpected(name.error());
+        request = manage::admin::Rename{file, std::move(*name)};
+    } else if (action == "remove") {
+        request = manage::admin::Remove{file};
+    } else {
+        return std::unexpected(CmdError::invalid_params(
+            kManage, "`action` must be links, createLink, revoke, share, unshare, rename or remove"));
+    }
+    std::optional<std::string> new_name;
+    if (const auto* r = std::get_if<manage::admin::Rename>(&request)) new_name = r->name;
+    const bool removing = std::holds_alternative<manage::admin::Remove>(request);
+    auto reply = live_owner_request(e, kManage, *server, file, *owner, std::move(request));
+    if (!reply) return std::unexpected(reply.error());
+    if (!reply->answer) return std::unexpected(CmdError::invalid_params(kManage, kOtherAnswer));
+    if (const auto* l = std::get_if<manage::answer::Links>(&*reply->answer)) return links_json(l->links);
+    if (const auto* one = std::get_if<manage::answer::Link>(&*reply->answer))
+        return Json{{"id", one->link.link.id}, {"access", access_text(one->link.link.access)}, {"link", one->link.token}};
+    if (!std::holds_alternative<manage::answer::Done>(*reply->answer))
+        return std::unexpected(CmdError::invalid_params(kManage, kOtherAnswer));
+    if (new_name) live_online_rename_or_remove(e, *server, file, new_name);
+    if (removing) {
+        live_online_rename_or_remove(e, *server, file, std::nullopt);
+        live_online_close_sessions(e, *server, file);
+    }
+    return Json{{"done", true}};
+}
+
+CmdResult cmd_collab_report(const CmdCtx& ctx, const Json& args) {
+    Engine& e = ctx.engine;
+    auto text = cmd_arg_str("collab.report", args, "reason");
+    if (!text) return std::unexpected(text.error());
+    std::string reason = report_reason(*text);
+    if (utf8_trim_white_space(reason).empty())
+        return std::unexpected(
+            CmdError::invalid_params("collab.report", "say in a few words what is wrong with the file (`reason`)"));
+    const LiveSession& s = live_open_session(e);
+    if (!std::holds_alternative<live_status::Live>(s.status) || !s.participant || !s.participant->guest)
+        return std::unexpected(CmdError::invalid_params(
+            "collab.report", "join a file on a Zelto server first: reports go to that server's operator"));
+    if (!s.server_info)
+        return std::unexpected(CmdError::invalid_params(
+            "collab.report", "this server doesn't take reports (it is older than this app); contact its operator another way"));
+    if (e.live_state.link) e.live_state.link->send(s.id, Report{std::move(reason)});
+    return Json{{"sent", true}};
 }
 
 }  // namespace zelto

@@ -82,10 +82,11 @@ Json share_code(const std::optional<LiveShare>& share) {
     return display_code(share->links->edit.code);
 }
 
+// The owner token manages the file on its server, and this object goes to scripts, logs and plugins:
+// it only ever shows null in its place (the online-file record keeps the token).
 Json published_json(const PublishedFile& p) {
-    return Json{{"server", p.server}, {"file", p.file},           {"name", p.name},
-                {"edit", p.edit},     {"view", p.view},           {"owner", or_null(p.owner)},
-                {"expires", or_null(p.expires)}};
+    return Json{{"server", p.server}, {"file", p.file}, {"name", p.name},          {"edit", p.edit},
+                {"view", p.view},     {"owner", nullptr}, {"expires", or_null(p.expires)}};
 }
 
 Json role_json(const LiveSession& s) {

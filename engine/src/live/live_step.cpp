@@ -8,6 +8,7 @@
 #include <fmt/format.h>
 
 #include "core/live_incoming.hpp"
+#include "live/live_online.hpp"
 #include "live/live_sessions.hpp"
 #include "live/live_step.hpp"
 #include "live/live_sync.hpp"
@@ -18,7 +19,9 @@
 #include "zelto/collab/replica.hpp"
 #include "zelto/document/entry_ids.hpp"
 #include "zelto/engine/engine.hpp"
+#include "zelto/engine/engine_context.hpp"
 #include "zelto/engine/live.hpp"
+#include "zelto/engine/live_deferred.hpp"
 #include "zelto/engine/net_link.hpp"
 #include "zelto/engine/on_tab.hpp"
 #include "zelto/engine/tabs.hpp"
@@ -211,15 +214,22 @@ void apply_event(Engine& e, std::uint64_t id, NetEvent event) {
                 close();
             } else if constexpr (std::is_same_v<T, net_event::Published>) {
                 if (!s.share) e.notice = fmt::format("Published {} to the server", ev.file.name);
+                const std::int64_t now = e.context ? e.context->unix_clock() : engine_system_unix_secs();
+                live_online_record_published(e, s, ev.file, static_cast<std::uint64_t>(std::max<std::int64_t>(now, 0)));
                 s.published = std::move(ev.file);
             } else if constexpr (std::is_same_v<T, net_event::Shared>) {
                 if (!ev.outcome) {
                     e.notice = fmt::format("The file is on the server, but couldn't be shared: {}", ev.outcome.error());
-                } else if (s.share) {
+                } else {
                     auto [edit, view] = std::move(*ev.outcome);
                     edit.code = live_join_code_clean(edit.code);
                     view.code = live_join_code_clean(view.code);
-                    s.share->links = SharedLinks{std::move(edit), std::move(view)};
+                    SharedLinks links{std::move(edit), std::move(view)};
+                    // Every session on that file and its online-file record get them.
+                    if (const auto endpoint = live_session_endpoint(s))
+                        live_online_set_shared(e, endpoint->first, endpoint->second, links);
+                    else if (s.share)
+                        s.share->links = std::move(links);
                 }
             } else if constexpr (std::is_same_v<T, net_event::Hosting>) {
                 s.server_info = std::make_shared<const manage::HostInfo>(live_host_info_clean(std::move(ev.info)));
@@ -262,6 +272,15 @@ std::optional<std::string> live_join_code_clean(const std::optional<std::string>
 manage::HostInfo live_host_info_clean(manage::HostInfo info) {
     info.operator_name = std::string(utf8_trim_white_space(utf8_strip_controls(utf8_trim_white_space(info.operator_name), 120)));
     info.terms = std::string(utf8_trim_white_space(utf8_strip_controls(utf8_trim_white_space(info.terms), 500)));
+    // The terms are shown as a link to open: only a web address without white space.
+    const std::string_view t = info.terms;
+    bool web = t.starts_with("https://") || t.starts_with("http://");
+    for (std::size_t i = 0; web && i < t.size();) {
+        char32_t c = 0;
+        i += std::max<std::size_t>(1, utf8_decode_at(t, i, c));
+        web = !utf8_is_white_space(c);
+    }
+    if (!web) info.terms.clear();
     return info;
 }
 
@@ -298,12 +317,17 @@ void live_follow_apply(Engine& e, std::uint64_t id) {
 
 bool live_background_step(Engine& e) {
     if (!e.live_state.link) return false;
+    // Runs parked on a server that never answers end here, events or not.
+    const bool expired = live_deferred_expire(e);
     auto events = e.live_state.link->poll_events();
-    if (events.empty()) return false;
+    if (events.empty()) return expired;
     for (auto& [id, event] : events) {
-        // Library and server answers wait for the library client and the deferred runs.
-        if (std::holds_alternative<net_event::TeamLibrary>(event) || std::holds_alternative<net_event::Answer>(event))
+        // Library answers wait for the library client.
+        if (std::holds_alternative<net_event::TeamLibrary>(event)) continue;
+        if (auto* answer = std::get_if<net_event::Answer>(&event)) {
+            live_deferred_answer(e, answer->request, std::move(answer->response));
             continue;
+        }
         apply_event(e, id, std::move(event));
     }
     live_prune_sessions(e);

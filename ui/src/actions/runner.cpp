@@ -5,6 +5,8 @@
 #include <fmt/format.h>
 
 #include "zelto/base/json.hpp"
+#include "zelto/engine/deferred_run.hpp"
+#include "zelto/engine/doc_tab.hpp"
 #include "zelto/ui/actions/effects.hpp"
 #include "zelto/ui/state/window_tab.hpp"
 #include "zelto/ui/state/state.hpp"
@@ -26,10 +28,16 @@ std::optional<Json> shell_run_command(UiState& ui, std::string_view id, const Js
 void shell_run_command_then(UiState& ui, std::string_view id, const Json& params,
                             std::function<void(UiState&, const Json&)> callback) {
     shell_cancel_pending(ui, id);
-    // The engine has no requests that wait for a server yet: every command answers at once, so
-    // nothing is ever appended to `pending` here.
-    CmdResult result = shell_execute(ui, id, params);
+    // A run that waits for a server keeps its callback until the frame's network step has the result.
+    const DocTab* tab = window_tab(ui);
+    DeferredResult deferred =
+        cmd_run_deferred(ui.engine, tab ? std::optional<std::uint64_t>(tab->id) : std::nullopt, id, params);
     shell_apply_effects(ui);
+    if (!deferred) {
+        ui.pending.emplace_back(std::string(id), std::move(callback));
+        return;
+    }
+    CmdResult& result = *deferred;
     if (!result) {
         shell_report_error(ui, id, result.error());
         return;

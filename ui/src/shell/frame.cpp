@@ -6,6 +6,7 @@
 #include <cmath>
 #include <utility>
 
+#include "zelto/engine/deferred_run.hpp"
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/live.hpp"
 #include "zelto/engine/tab_name.hpp"
@@ -103,7 +104,12 @@ void update_frame(UiState& ui, UiContext& ctx) {
         return;
     }
     // The network step: what the sessions' peers sent; results that waited for a server come after it.
-    if (live_background_step(ui.engine)) shell_take_server_results(ui, {});
+    if (live_background_step(ui.engine)) {
+        std::vector<ServerResult> results;
+        for (DeferredOutcome& o : live_take_deferred_results(ui.engine))
+            results.push_back(ServerResult{std::move(o.command), std::move(o.result)});
+        shell_take_server_results(ui, std::move(results));
+    }
     // Queued window closes, then the main window's layout, then every secondary window declared.
     shell_close_windows(ui);
     show_main_layout(ui, ctx);

@@ -25,6 +25,10 @@ public:
 // The engine's registrar, or none where the installed package declares the scheme itself.
 LinkRegistrar* engine_link_registrar(Engine& e);
 
+// At start: the registration follows the user's choice, and while they haven't chosen this program
+// takes the links when it may; nothing is written when it agrees already. A failure is only logged.
+void invite_links_sync(Engine& e);
+
 // `collab.registerLinks` through the given registrar (none: the command is unavailable).
 [[nodiscard]] CmdResult collab_register_links(Engine& e, const Json& args, LinkRegistrar* registrar);
 

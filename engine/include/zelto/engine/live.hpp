@@ -8,6 +8,7 @@
 namespace zelto {
 
 class Engine;
+struct OnlineFile;
 
 // Takes the link's events and applies them; true when there was at least one.
 bool live_background_step(Engine& e);
@@ -24,6 +25,9 @@ bool live_session_undo(Engine& e, bool undo);
 // The session's presence to its peers when it changed since the last send; ends following once the
 // user moves their view away from the followed one.
 void live_send_presence(Engine& e, std::uint64_t session);
+// Cleans a record of an online file, read from the preferences or made when a publish ends; false:
+// the record is unusable and is dropped.
+bool online_file_sanitize(OnlineFile& f);
 // Sets the live hooks the core calls (local edits, session undo) on a new engine.
 void live_install_hooks(Engine& e);
 

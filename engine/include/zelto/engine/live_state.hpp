@@ -25,6 +25,7 @@ struct ClientReplica;
 struct Document;
 struct PeerPresence;
 struct LiveIncoming;  // one message for the replica (live/), held without its definition here
+struct LiveDeferred;  // the commands waiting for a server (live_deferred.hpp)
 namespace manage {
 struct HostInfo;
 }
@@ -148,6 +149,7 @@ struct LiveState {
     std::uint64_t last_session_id = 0;  // the id of the last session started
     LiveSession idle_session;  // used where no session is found; never shown in a tab
     std::shared_ptr<NetworkLink> link;
+    std::shared_ptr<LiveDeferred> deferred;  // made on first use
     // Set by the collaboration layer; absent hooks do nothing.
     std::function<void(Engine&, std::uint64_t tab, const std::optional<std::string>& label)> send_local_changes;
     std::function<bool(Engine&, bool undo)> undo_redo;

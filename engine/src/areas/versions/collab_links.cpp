@@ -2,7 +2,10 @@
 // links, and the user's choice is kept in the preferences.
 #include <fmt/format.h>
 
+#include <spdlog/spdlog.h>
+
 #include "zelto/base/json.hpp"
+#include "zelto/base/named_logger.hpp"
 #include "zelto/engine/args.hpp"
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/engine_context.hpp"
@@ -31,6 +34,21 @@ CmdResult collab_register_links(Engine& e, const Json& args, LinkRegistrar* regi
 }
 
 LinkRegistrar* engine_link_registrar(Engine& e) { return e.context->link_registrar.get(); }
+
+void invite_links_sync(Engine& e) {
+    LinkRegistrar* registrar = engine_link_registrar(e);
+    if (!registrar) return;
+    const std::optional<bool> choice = e.prefs ? e.prefs->invite_links : std::nullopt;
+    bool on = true;
+    if (!choice) {
+        if (!registrar->link_may_register() || registrar->link_is_registered()) return;
+    } else {
+        on = *choice;
+        if (registrar->link_is_registered() == on) return;
+    }
+    if (auto done = registrar->register_url_scheme(on); !done)
+        named_logger("zelto_engine::invite_links")->warn("invite links: {}", done.error());
+}
 
 CmdResult cmd_collab_register_links(const CmdCtx& ctx, const Json& args) {
     return collab_register_links(ctx.engine, args, engine_link_registrar(ctx.engine));

@@ -36,7 +36,6 @@ std::optional<std::filesystem::path> config_dir();
 Json prefs_to_json(const Prefs& p, const TokenProtector& tp);
 // The stored online files: bad entries skipped, at most 200 kept of the first 800, first of a file wins.
 std::vector<OnlineFile> read_online_files(const Json& v);
-bool online_file_sanitize(OnlineFile& f);
 
 // Reads state.json; none when missing or invalid (a bad file is copied aside before the next save).
 std::optional<Prefs> prefs_load(const std::filesystem::path& dir);

@@ -103,5 +103,41 @@ TEST(CollabRegisterLinks, AFailureKeepsTheChoice) {
     }
 }
 
+TEST(InviteLinksSync, FollowsTheChoiceAndWritesOnlyWhenItDiffers) {
+    struct Case {
+        std::optional<bool> choice;
+        bool registered, may;
+        std::vector<bool> want;
+    };
+    const Case cases[] = {
+        {std::nullopt, false, false, {}},     // a copy in a build folder, unasked: left alone
+        {std::nullopt, false, true, {true}},  // unasked and allowed: takes the links
+        {std::nullopt, true, true, {}},       // registered already: nothing written
+        {true, false, false, {true}},         // chosen: registers even from a build folder
+        {true, true, true, {}},
+        {false, true, true, {false}},  // turned off: the registration goes
+        {false, false, true, {}},
+    };
+    for (const Case& c : cases) {
+        Engine e;
+        auto registrar = std::make_shared<FakeRegistrar>();
+        registrar->registered = c.registered;
+        registrar->may = c.may;
+        e.context->link_registrar = registrar;
+        e.prefs->invite_links = c.choice;
+        invite_links_sync(e);
+        EXPECT_EQ(registrar->asked, c.want);
+        EXPECT_EQ(e.prefs->invite_links, c.choice) << "the choice itself stays as it was";
+    }
+    Engine e;
+    auto refusing = std::make_shared<FakeRegistrar>();
+    refusing->refuse = "no desktop database";
+    e.context->link_registrar = refusing;
+    invite_links_sync(e);  // only logged
+    EXPECT_EQ(refusing->asked, (std::vector<bool>{true}));
+    Engine bare;
+    invite_links_sync(bare);  // no registrar: nothing
+}
+
 }  // namespace
 }  // namespace zelto

@@ -1,0 +1,37 @@
+#pragma once
+// Running a command that may wait for a server, as the interface does: the result at once, or the
+// waiting marker and the result later, from the frame's network step. Nothing of the network layer
+// comes with this header (live_deferred.hpp holds the records of the waiting runs).
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "zelto/base/json.hpp"
+#include "zelto/engine/cmd_error.hpp"
+
+namespace zelto {
+
+class Engine;
+
+// A finished rerun's result, for the interface to hand to the command's callback.
+struct DeferredOutcome {
+    std::string command;
+    CmdResult result;
+};
+
+// None is the waiting marker: the result comes later, as a DeferredOutcome.
+using DeferredResult = std::optional<CmdResult>;
+
+// Runs the command on the current tab, which is current again during every rerun of it.
+[[nodiscard]] DeferredResult cmd_run_deferred(Engine& e, std::string_view command, const Json& args);
+// The same on the given tab (a window's own).
+[[nodiscard]] DeferredResult cmd_run_deferred(Engine& e, std::optional<std::uint64_t> tab, std::string_view command,
+                                              const Json& args);
+// A run of that command waits for a server.
+bool cmd_is_waiting(const Engine& e, std::string_view command);
+// The results of reruns that finished since the last call, in order.
+std::vector<DeferredOutcome> live_take_deferred_results(Engine& e);
+
+}  // namespace zelto

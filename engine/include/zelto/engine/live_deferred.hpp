@@ -1,0 +1,73 @@
+#pragma once
+// Commands that wait for a server: they ask through `live_server_request`, which gives the stored
+// answer or ends the run with "waiting for the server"; the run is parked and run again from the
+// start once the answer arrives, so a handler reads as straight-line code. Every step a handler takes
+// before its request must give the same result when repeated.
+#include <cstdint>
+#include <expected>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "zelto/base/json.hpp"
+#include "zelto/engine/cmd_error.hpp"
+#include "zelto/engine/deferred_run.hpp"
+#include "zelto/engine/net_link.hpp"
+
+namespace zelto {
+
+class Engine;
+
+using ServerExchange = std::pair<ServerRequest, ServerResponse>;
+
+// One run of a command that may wait.
+struct DeferredCommand {
+    std::optional<std::uint64_t> tab;  // current when the command was started
+    std::string command;
+    Json args;
+    std::uint64_t number = 0;
+    std::vector<ServerExchange> answers;  // in arrival order
+    std::optional<ServerRequest> pending;
+    double parked_at = 0;  // by the deferred runs' clock, when it last began to wait
+};
+
+// Installed only while a deferred command runs.
+struct AnswerContext {
+    std::vector<ServerExchange> answers;
+    std::vector<bool> taken;
+    std::optional<ServerRequest> pending;
+};
+
+// Seconds of the steady clock: a time-out doesn't move when the system clock is set.
+double live_steady_secs();
+
+// The engine's deferred runs (LiveState::deferred).
+struct LiveDeferred {
+    std::vector<DeferredCommand> waiting;  // at most one per command id
+    std::optional<AnswerContext> context;
+    std::uint64_t running = 0;  // the number of the run going on
+    std::uint64_t counter = 0;
+    std::vector<DeferredOutcome> finished;
+    std::function<double()> clock = live_steady_secs;  // tests set their own
+};
+
+// A parked run that got no answer within this time ends with kServerNoAnswer: an answer lost on the
+// way would otherwise leave the interface asking for ever.
+inline constexpr double kServerAnswerTimeoutSecs = 120;
+inline constexpr const char* kServerNoAnswer = "the server didn't answer";
+
+// The engine's record, made on first use.
+LiveDeferred& live_deferred(Engine& e);
+// Same kind of request, agreeing on the fields that tell one question from another.
+bool live_request_matches(const ServerRequest& a, const ServerRequest& b);
+[[nodiscard]] std::expected<ServerResponse, CmdError> live_server_request(Engine& e, ServerRequest request);
+[[nodiscard]] DeferredResult cmd_rerun_deferred(Engine& e, DeferredCommand run);
+// The answer for run `number` (dropped when no run waits under it): the run goes again.
+void live_deferred_answer(Engine& e, std::uint64_t number, ServerResponse answer);
+// Parked runs older than the time-out end with kServerNoAnswer; true when one did.
+bool live_deferred_expire(Engine& e);
+
+}  // namespace zelto

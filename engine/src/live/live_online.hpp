@@ -1,0 +1,50 @@
+#pragma once
+// The records of the user's online files that sessions and server commands keep in line: the
+// sharing state of a file on a server, its name, and the sessions open on it.
+#include <cstddef>
+#include <expected>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "zelto/engine/cmd_error.hpp"
+#include "zelto/engine/live_state.hpp"
+#include "zelto/engine/net_link.hpp"
+#include "zelto/engine/prefs.hpp"
+
+namespace zelto {
+
+class Engine;
+
+inline constexpr std::size_t kOnlineFilesKept = 200;
+
+// The one record of that file (on that server, when given); the two lookup errors otherwise.
+[[nodiscard]] std::expected<std::size_t, CmdError> live_online_file_find(std::string_view command,
+                                                                        const std::vector<OnlineFile>& list,
+                                                                        std::string_view file,
+                                                                        const std::optional<std::string>& server);
+// The links (none: not shared) onto every session on that file and server and onto its record.
+void live_online_set_shared(Engine& e, std::string_view server, std::string_view file,
+                            const std::optional<SharedLinks>& links);
+// The same for the open file's session, found through its endpoint; only its own share without one.
+void live_record_share_links(Engine& e, const std::optional<SharedLinks>& links);
+// The record of a file published without the server's key (it carries the owner token), first in
+// the list in place of an older one of the same file; nothing without a token.
+void live_online_record_published(Engine& e, const LiveSession& s, const PublishedFile& file, std::uint64_t now);
+// Renames the record (with a name) or removes it (without).
+void live_online_rename_or_remove(Engine& e, std::string_view server, std::string_view file,
+                                  const std::optional<std::string>& name);
+// Closes and removes every session on that file and server.
+void live_online_close_sessions(Engine& e, std::string_view server, std::string_view file);
+
+// The address as people read it: no query, no scheme, no trailing "/".
+std::string live_server_display(std::string_view address);
+// The first session, by id, that is connecting, live or reconnecting on the record's file.
+const LiveSession* live_online_session_for_file(const Engine& e, const OnlineFile& f);
+// Joins the recorded file as its owner and moves its record to the front; the new session's id.
+[[nodiscard]] std::expected<std::uint64_t, CmdError> live_online_open_at(Engine& e, std::string_view command,
+                                                                        std::size_t index,
+                                                                        std::optional<ResumePoint> resume);
+
+}  // namespace zelto
