@@ -8,9 +8,7 @@ namespace zelto {
 
 namespace {
 
-void copy_number(Json& node, FigLayerStack stack, std::string_view field) {
-    if (const auto n = fig_number(fig_layer_field(stack, field))) node[std::string(field)] = *n;
-}
+void copy_number(Json& node, FigLayerStack stack, std::string_view field) { fig_copy_number(node, stack, field, field); }
 
 double number_or_zero(FigLayerStack stack, std::string_view field) {
     return fig_number(fig_layer_field(stack, field)).value_or(0.0);

@@ -3,6 +3,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -50,6 +51,20 @@ void fig_map_node_properties(FigMapContext& ctx, Json& node, FigLayerStack stack
 // the reference under the kind and the style in the context's `styles`.
 const KiwiValue* fig_resolve_style(FigMapContext& ctx, FigLayerStack stack, std::string_view id_field,
                                    std::string_view inherit_field, std::string_view kind, Json& refs);
+
+// A number field's deciding value under the key when it is finite.
+void fig_copy_number(Json& node, FigLayerStack stack, std::string_view field, std::string_view key);
+// The ids of a grid's tracks (`gridColumns` or `gridRows`) in track order: by position, then id.
+std::vector<std::string> fig_grid_track_ids(FigLayerStack stack, std::string_view field);
+// Some track has a minimum or maximum sizing of a type other than "FLEX".
+bool fig_has_sized_track(std::span<const KiwiValue> tracks);
+// Clipping, auto layout and grid layout of the five container types.
+void fig_map_container_layout(FigMapContext& ctx, Json& node, FigLayerStack stack, std::string_view rest);
+// How a layer sits in its container: grow, stretch, absolute position, size limits, grid cell.
+void fig_map_child_layout(Json& node, FigLayerStack stack, FigLayerStack parent_stack);
+// `layoutGrids`, from the grid style when the layer refers to one.
+void fig_map_layout_grids(FigMapContext& ctx, Json& node, FigLayerStack stack, Json& refs);
+void fig_map_export_settings(Json& node, FigLayerStack stack);
 
 // A stored outline of more bytes than this is not read.
 inline constexpr std::size_t kFigOutlinedStrokeMax = 1'048'576;
