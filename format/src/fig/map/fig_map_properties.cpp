@@ -71,6 +71,8 @@ void fig_map_node_properties(FigMapContext& ctx, Json& node, FigLayerStack stack
     fig_map_export_settings(node, stack);
 
     copy_layer_bool(node, stack, "sectionContentsHidden", "sectionContentsHidden");
+    fig_map_prototype(ctx, node, stack);
+    fig_map_bound_variables(ctx, node, stack);
 }
 
 }  // namespace zelto

@@ -66,6 +66,27 @@ void fig_map_child_layout(Json& node, FigLayerStack stack, FigLayerStack parent_
 void fig_map_layout_grids(FigMapContext& ctx, Json& node, FigLayerStack stack, Json& refs);
 void fig_map_export_settings(Json& node, FigLayerStack stack);
 
+// An enum name as words of a warning: ASCII letters lower-cased, "_" as a space.
+std::string fig_name_words(std::string_view name);
+// `boundVariables`, the text style's bindings under `style` and `explicitVariableModes`, replacing
+// what the keys held.
+void fig_map_bound_variables(FigMapContext& ctx, Json& node, FigLayerStack stack);
+
+// A record's finite `floatValue`.
+std::optional<double> fig_float_value(const KiwiValue* v) noexcept;
+// Expressions nest at depths 0 to 31.
+inline constexpr std::uint64_t kFigMaxExpressionDepth = 32;
+// A typed variable value {type, value, resolvedType}: a literal, an alias or an expression whose every
+// argument maps. Also called fig_variable_data_json.
+std::optional<Json> fig_map_variable_data(const KiwiValue* record, std::uint64_t depth);
+
+// Conditionals nest at depths 0 to 15.
+inline constexpr std::uint64_t kFigMaxConditionalDepth = 15;
+// One prototype action as a REST action, or none (left out, with a note for kinds not imported).
+std::optional<Json> fig_map_prototype_action(FigMapContext& ctx, const KiwiValue& action, std::uint64_t depth);
+// Interactions, scrolling and overlay settings.
+void fig_map_prototype(FigMapContext& ctx, Json& node, FigLayerStack stack);
+
 // A stored outline of more bytes than this is not read.
 inline constexpr std::size_t kFigOutlinedStrokeMax = 1'048'576;
 // Stroke settings, corners and the constraints every layer gets.
@@ -77,6 +98,17 @@ inline constexpr std::uint64_t kFigMaxPathCommands = 200'000;
 // The text of a path blob: "M 0 0 L 10 0 Z", shortest float texts without exponent; damaged when a
 // command byte is above 4, a command is cut short, a coordinate isn't finite or there are too many.
 FigPathText fig_path_text(std::span<const std::uint8_t> blob);
+inline constexpr std::uint64_t kFigMaxNetworkRecords = 200'000;
+// The vertices, segments and regions of a network blob; damaged when a count, index or float breaks
+// the format's rules.
+FigNetwork fig_network_blob(std::span<const std::uint8_t> blob);
+// The layer's size over the network's normalised size on one axis ('x' or 'y'); 1 when unusable.
+double fig_network_scale(FigLayerStack stack, const KiwiValue* vector_data, char axis);
+// `vectorNetwork` and the caps of its open ends; false when the layer keeps its outlines only.
+bool fig_map_vector_network(FigMapContext& ctx, Json& node, FigLayerStack stack);
+// A stroke cap word as the document names it.
+std::string fig_map_cap(std::string_view cap);
+
 // The outline geometry of stars, polygons and vectors, and the point count and inner radius.
 void fig_map_geometry(FigMapContext& ctx, Json& node, FigLayerStack stack);
 
