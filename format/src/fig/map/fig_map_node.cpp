@@ -192,6 +192,7 @@ std::optional<Json> map_fig_node(FigMapContext& ctx, std::string_view guid, cons
     fig_map_node_properties(ctx, node, stack, type->rest, parent, parent_stack);
     if (type->rest == "TEXT") map_fig_text(ctx, node, stack);
     if (type->rest == "STAR" || type->rest == "VECTOR" || type->rest == "REGULAR_POLYGON") fig_map_geometry(ctx, node, stack);
+    if (kiwi_type == "CONNECTOR") fig_map_connector(ctx, node, stack, parent);
     map_kind_fields(node, type->rest, stack);
     map_property_references(ctx, node, stack, scope);
 

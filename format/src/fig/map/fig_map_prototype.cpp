@@ -156,15 +156,20 @@ Json set_mode_action(const KiwiValue& action) {
                 {"variableModeId", id_or_null(mode ? fig_guid_id(mode) : std::nullopt)}};
 }
 
+std::string trigger_type(std::string_view kind) {
+    if (kind == "DRAG") return "ON_DRAG";
+    if (kind == "MOUSE_IN") return "MOUSE_ENTER";
+    if (kind == "MOUSE_OUT") return "MOUSE_LEAVE";
+    return std::string(kind);
+}
+
 Json trigger(const KiwiValue& interaction) {
     const KiwiValue* event = interaction.find("event");
     const bool record = event && event->is(KiwiValue::Kind::Object);
-    const auto kind = record ? fig_text(event->find("interactionType")) : std::nullopt;
-    Json out{{"type", !kind                  ? std::string("ON_CLICK")
-                      : *kind == "DRAG"      ? std::string("ON_DRAG")
-                      : *kind == "MOUSE_IN"  ? std::string("MOUSE_ENTER")
-                      : *kind == "MOUSE_OUT" ? std::string("MOUSE_LEAVE")
-                                             : std::string(*kind)}};
+    Json out{{"type", "ON_CLICK"}};
+    if (record) {
+        if (const auto kind = fig_text(event->find("interactionType"))) out["type"] = trigger_type(*kind);
+    }
     if (!record) return out;
     if (const auto timeout = fig_number(event->find("transitionTimeout"))) out["timeout"] = fig_json_number(proto_millis(*timeout));
     if (const KiwiValue* keys = event->find("keyTrigger")) {

@@ -109,6 +109,16 @@ bool fig_map_vector_network(FigMapContext& ctx, Json& node, FigLayerStack stack)
 // A stroke cap word as the document names it.
 std::string fig_map_cap(std::string_view cap);
 
+struct FigPoint {
+    double x = 0, y = 0;
+};
+// Where a connector's end lies in its parent's space: on the layer it is attached to (which must share
+// the connector's parent), else at its stored position; none when it can't be placed.
+std::optional<FigPoint> fig_connector_endpoint(FigLayerStack stack, const FigMapContext& ctx,
+                                               const std::optional<std::string>& connector_parent, std::string_view field);
+// A connector's caps and, without a saved path, the straight line between its ends.
+void fig_map_connector(FigMapContext& ctx, Json& node, FigLayerStack stack, const FigAffine& parent);
+
 // The outline geometry of stars, polygons and vectors, and the point count and inner radius.
 void fig_map_geometry(FigMapContext& ctx, Json& node, FigLayerStack stack);
 
