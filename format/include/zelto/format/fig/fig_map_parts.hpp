@@ -21,6 +21,9 @@ struct FigInstanceScope {
     std::string outer_id;
     std::vector<std::string> guid_path;
     std::vector<std::string> visited;
+    // Records of the instance's own `symbolOverrides` under an enclosing instance: below the enclosing
+    // instances' records. `overrides` holds the rest, above them.
+    std::map<std::vector<std::string>, std::vector<const KiwiValue*>> overrides_below;
     std::map<std::vector<std::string>, std::vector<const KiwiValue*>> overrides;
     std::map<std::string, const KiwiValue*, std::less<>> assignments;
     std::string main_component;
@@ -29,8 +32,15 @@ struct FigInstanceScope {
 
 // The override records for a path, the outermost scope's first.
 std::vector<const KiwiValue*> fig_scope_overrides(const FigInstanceScope& scope, const std::vector<std::string>& path);
-// The record assigned to a property definition, the innermost scope deciding.
+// The record assigned to a property definition, the outermost scope deciding.
 const KiwiValue* fig_scope_assignment(const FigInstanceScope& scope, std::string_view def);
+
+// The main component of an instance, its `componentId` and `componentProperties`, and the scope its
+// layers are mapped under; none when it shows no layers.
+std::optional<FigInstanceScope> fig_map_instance(FigMapContext& ctx, Json& node, FigLayerStack stack, std::string_view guid,
+                                                 const FigInstanceScope* parent, std::string_view id);
+// A component's or component set's property definitions and description.
+void fig_map_component(FigMapContext& ctx, Json& node, FigLayerStack stack, std::string_view id);
 
 // One layer and its subtree as a REST node, or none (left out). Also called fig_map_node.
 std::optional<Json> map_fig_node(FigMapContext& ctx, std::string_view guid, const FigInstanceScope* scope,
