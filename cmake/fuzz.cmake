@@ -35,6 +35,9 @@ zelto_add_fuzzer(document_json_fuzz ${_src}/format/fuzz/document_json_fuzz.cpp D
 zelto_add_fuzzer(fig_container_fuzz ${_src}/format/fuzz/fig_container_fuzz.cpp DEPS zelto_format)
 zelto_add_fuzzer(kiwi_decode_fuzz ${_src}/format/fuzz/kiwi_decode_fuzz.cpp DEPS zelto_format)
 zelto_add_fuzzer(rest_import_fuzz ${_src}/format/fuzz/rest_import_fuzz.cpp DEPS zelto_format)
+zelto_add_fuzzer(fig_path_blob_fuzz ${_src}/format/fuzz/fig_path_blob_fuzz.cpp DEPS zelto_format)
+zelto_add_fuzzer(fig_network_blob_fuzz ${_src}/format/fuzz/fig_network_blob_fuzz.cpp DEPS zelto_format)
+zelto_add_fuzzer(fig_map_fuzz ${_src}/format/fuzz/fig_map_fuzz.cpp DEPS zelto_format)
 # Built from their own sources, so they need only the libraries below them, not the whole engine or program
 # (the preferences record compares servers through the engine's live-state helpers, hence live_state.cpp,
 # which holds a session's replica).

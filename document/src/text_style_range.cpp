@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "zelto/document/text_data.hpp"
+#include "zelto/document/text_style_hash.hpp"
 
 namespace zelto {
 
@@ -73,8 +74,28 @@ std::vector<StyleSegment> style_segments(const TextData& t, std::uint64_t n, std
     return out;
 }
 
+// Distinct style values, each numbered and held by the first object seen with it.
+class StyleIds {
+public:
+    std::size_t id(const TextStyle& s) {
+        std::vector<std::size_t>& bucket = by_hash_[doc_text_style_hash(s)];
+        for (std::size_t k : bucket)
+            if (*values_[k] == s) return k;
+        values_.push_back(&s);
+        bucket.push_back(values_.size() - 1);
+        return values_.size() - 1;
+    }
+    const TextStyle& value(std::size_t id) const { return *values_[id]; }
+
+private:
+    std::vector<const TextStyle*> values_;
+    std::unordered_map<std::uint64_t, std::vector<std::size_t>> by_hash_;
+};
+
+}  // namespace
+
 // Equal styles hash alike: the hash reads fields that equality compares exactly.
-std::uint64_t style_hash(const TextStyle& s) {
+std::uint64_t doc_text_style_hash(const TextStyle& s) {
     auto mix = [](std::uint64_t h, std::uint64_t v) { return (h ^ v) * 0x100000001b3ull; };
     const std::hash<std::string> text;
     std::uint64_t h = 0xcbf29ce484222325ull;
@@ -93,25 +114,6 @@ std::uint64_t style_hash(const TextStyle& s) {
     return h;
 }
 
-// Distinct style values, each numbered and held by the first object seen with it.
-class StyleIds {
-public:
-    std::size_t id(const TextStyle& s) {
-        std::vector<std::size_t>& bucket = by_hash_[style_hash(s)];
-        for (std::size_t k : bucket)
-            if (*values_[k] == s) return k;
-        values_.push_back(&s);
-        bucket.push_back(values_.size() - 1);
-        return values_.size() - 1;
-    }
-    const TextStyle& value(std::size_t id) const { return *values_[id]; }
-
-private:
-    std::vector<const TextStyle*> values_;
-    std::unordered_map<std::uint64_t, std::vector<std::size_t>> by_hash_;
-};
-
-}  // namespace
 
 void doc_text_set_style_range(TextData& t, std::uint64_t start, std::uint64_t end,
                               const std::function<void(TextStyle&)>& change) {

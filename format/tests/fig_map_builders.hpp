@@ -45,13 +45,14 @@ inline KiwiValue one_page(std::vector<KiwiValue> layers) {
     return message(std::move(all));
 }
 
-// A layer without the keys every layer gets, recursively, for tests of the other keys.
+// A layer without the keys every layer gets (and the clipping every container gets), recursively, for tests of the other keys.
 inline Json bare(Json layer) {
     if (layer.is_array()) {
         for (auto& e : layer) e = bare(std::move(e));
         return layer;
     }
     for (const char* key : {"fills", "strokes", "relativeTransform", "constraints"}) layer.erase(key);
+    if (layer.value("clipsContent", false)) layer.erase("clipsContent");
     if (layer.contains("children")) layer["children"] = bare(std::move(layer["children"]));
     if (layer.contains("node")) layer["node"] = bare(std::move(layer["node"]));
     return layer;

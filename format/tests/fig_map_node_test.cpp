@@ -48,6 +48,7 @@ TEST(FigMapNode, KiwiTypesBecomeRestTypesWithTheirNotes) {
                                                     "table layers import as frames with their text",
                                                     "shape with text layers import as frames with their text",
                                                     "connector layers import as vectors",
+                                                    "connectors whose ends can't be placed are empty",
                                                     "text path layers import as text off its path"}));
 }
 

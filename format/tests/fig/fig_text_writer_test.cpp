@@ -72,6 +72,29 @@ TEST(FigTextWriter, StyleIdsCountUtf16UnitsAcrossScriptsAndEmoji) {
     EXPECT_EQ(md.find("styleOverrideTable")->items().size(), 2u) << "equal styles share one entry";
 }
 
+TEST(FigTextWriter, ManyDistinctRunsAreNumberedInOrderOfFirstAppearance) {
+    // 60,000 runs of 20,000 sizes, each size three times: one table entry per size, ids by first use.
+    Document doc = doc_new_document("D");
+    FigWriter w(doc);
+    TextData t;
+    constexpr std::uint64_t kSizes = 20'000;
+    t.characters.assign(3 * kSizes, 'x');
+    for (std::uint64_t round = 0; round < 3; ++round) {
+        for (std::uint64_t k = 0; k < kSizes; ++k) {
+            TextStyle s;
+            s.font_size = 13.0 + static_cast<double>(k);
+            const std::uint64_t at = round * kSizes + k;
+            t.runs.push_back({at, at + 1, s});
+        }
+    }
+    const FigFields f = written(t, w);
+    const KiwiValue& data = *field(f, "textData");
+    const auto ids = ids_of(data);
+    ASSERT_EQ(ids.size(), 3 * kSizes);
+    for (std::uint64_t i = 0; i < ids.size(); ++i) ASSERT_EQ(ids[i], i % kSizes + 1) << i;
+    EXPECT_EQ(data.find("styleOverrideTable")->items().size(), kSizes);
+}
+
 TEST(FigTextWriter, NulIsDroppedAndTheRestKeepTheirIds) {
     Document doc = doc_new_document("D");
     FigWriter w(doc);

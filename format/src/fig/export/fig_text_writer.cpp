@@ -2,8 +2,10 @@
 // data, with one style id per UTF-16 unit of the written characters.
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 
 #include "zelto/base/utf8.hpp"
+#include "zelto/document/text_style_hash.hpp"
 #include "zelto/format/fig/fig_node_writers.hpp"
 
 namespace zelto {
@@ -113,7 +115,10 @@ void fig_write_text(FigWriter& w, const TextData& text, const std::vector<Paint>
 
     // Style ids per span: 0 for the base style, then 1, 2, ... in order of first appearance.
     const std::vector<TextStyleSpan> spans = doc_text_style_spans(text);
+    // Distinct styles are found through buckets of equal hashes, so a text of a million different runs
+    // costs one pass, not a comparison of each run with every style found before it.
     std::vector<const TextStyle*> distinct;
+    std::unordered_map<std::uint64_t, std::vector<std::uint32_t>> by_hash;
     std::vector<std::uint32_t> span_ids;
     span_ids.reserve(spans.size());
     for (const TextStyleSpan& s : spans) {
@@ -121,10 +126,20 @@ void fig_write_text(FigWriter& w, const TextData& text, const std::vector<Paint>
             span_ids.push_back(0);
             continue;
         }
-        std::size_t k = 0;
-        while (k < distinct.size() && !(*distinct[k] == *s.style)) ++k;
-        if (k == distinct.size()) distinct.push_back(s.style);
-        span_ids.push_back(static_cast<std::uint32_t>(k + 1));
+        std::vector<std::uint32_t>& bucket = by_hash[doc_text_style_hash(*s.style)];
+        std::uint32_t id = 0;
+        for (const std::uint32_t k : bucket) {
+            if (*distinct[k - 1] == *s.style) {
+                id = k;
+                break;
+            }
+        }
+        if (id == 0) {
+            distinct.push_back(s.style);
+            id = static_cast<std::uint32_t>(distinct.size());
+            bucket.push_back(id);
+        }
+        span_ids.push_back(id);
     }
 
     std::string characters;

@@ -76,7 +76,7 @@ void fig_map_geometry(FigMapContext& ctx, Json& node, FigLayerStack stack) {
     map_path_list(ctx, node, stack, "fillGeometry");
     map_path_list(ctx, node, stack, "strokeGeometry");
     if (node.value("type", std::string()) == "VECTOR") {
-        // The vector network joins here when it is built; until then a vector has its outlines only.
+        if (fig_map_vector_network(ctx, node, stack)) return;
         if (node.contains("fillGeometry") || node.contains("strokeGeometry")) return;
         if (fig_layer_text(stack, "type") == "CONNECTOR") return;
         fig_warn(ctx, "vectors without geometry are empty");

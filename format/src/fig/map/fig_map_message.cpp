@@ -111,6 +111,7 @@ std::optional<Json> build_page(FigMapContext& ctx, const std::string& id) {
         page["flowStartingPoints"] = std::move(points);
     }
     page["children"] = std::move(children);
+    fig_map_bound_variables(ctx, page, chain);
     return page;
 }
 

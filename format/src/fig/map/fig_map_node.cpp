@@ -117,6 +117,13 @@ std::vector<const KiwiValue*> fig_scope_overrides(const FigInstanceScope& scope,
     std::vector<const FigInstanceScope*> chain;
     for (const FigInstanceScope* s = &scope; s; s = s->parent.get()) chain.push_back(s);
     std::vector<const KiwiValue*> out;
+    // Lowest first: each nested instance's own records below its enclosing ones, then the enclosing
+    // instances' records, outermost first, and each instance's later records above them.
+    for (const FigInstanceScope* s : chain) {
+        if (const auto found = s->overrides_below.find(path); found != s->overrides_below.end()) {
+            out.insert(out.end(), found->second.begin(), found->second.end());
+        }
+    }
     for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
         if (const auto found = (*it)->overrides.find(path); found != (*it)->overrides.end()) {
             out.insert(out.end(), found->second.begin(), found->second.end());
@@ -126,10 +133,11 @@ std::vector<const KiwiValue*> fig_scope_overrides(const FigInstanceScope& scope,
 }
 
 const KiwiValue* fig_scope_assignment(const FigInstanceScope& scope, std::string_view def) {
+    const KiwiValue* outermost = nullptr;
     for (const FigInstanceScope* s = &scope; s; s = s->parent.get()) {
-        if (const auto it = s->assignments.find(def); it != s->assignments.end()) return it->second;
+        if (const auto it = s->assignments.find(def); it != s->assignments.end()) outermost = it->second;
     }
-    return nullptr;
+    return outermost;
 }
 
 std::optional<FigNodeType> fig_node_type(std::string_view kiwi, FigLayerStack stack) {
@@ -192,6 +200,7 @@ std::optional<Json> map_fig_node(FigMapContext& ctx, std::string_view guid, cons
     fig_map_node_properties(ctx, node, stack, type->rest, parent, parent_stack);
     if (type->rest == "TEXT") map_fig_text(ctx, node, stack);
     if (type->rest == "STAR" || type->rest == "VECTOR" || type->rest == "REGULAR_POLYGON") fig_map_geometry(ctx, node, stack);
+    if (kiwi_type == "CONNECTOR") fig_map_connector(ctx, node, stack, parent);
     map_kind_fields(node, type->rest, stack);
     map_property_references(ctx, node, stack, scope);
 
@@ -201,7 +210,15 @@ std::optional<Json> map_fig_node(FigMapContext& ctx, std::string_view guid, cons
     }
 
     Json children = Json::array();
-    if (type->rest != "INSTANCE") {
+    if (type->rest == "INSTANCE") {
+        if (auto inner = fig_map_instance(ctx, node, stack, guid, scope, id)) {
+            // The instance's scope lives while its layers are mapped; nested scopes point at it.
+            for (const auto& child : fig_children_of(ctx, inner->main_component)) {
+                if (auto c = map_fig_node(ctx, child.guid, &*inner, FigAffine{}, stack, depth + 1)) children.push_back(std::move(*c));
+            }
+        }
+    } else {
+        if (type->rest == "COMPONENT" || type->rest == "COMPONENT_SET") fig_map_component(ctx, node, stack, id);
         for (const auto& child : fig_children_of(ctx, guid)) {
             if (auto c = map_fig_node(ctx, child.guid, scope, child_transform, stack, depth + 1)) children.push_back(std::move(*c));
         }

@@ -21,6 +21,7 @@ void map_paints_and_effects(FigMapContext& ctx, Json& node, FigLayerStack stack,
     const KiwiValue* effect_style = fig_resolve_style(ctx, stack, "styleIdForEffect", "inheritEffectStyleID", "effect", refs);
     const KiwiValue* effects = list_or_null(effect_style ? effect_style->find("effects") : fig_layer_field(stack, "effects"));
     if (effects && !effects->items().empty()) node["effects"] = fig_map_effects(effects);
+    fig_map_layout_grids(ctx, node, stack, refs);
     if (rest == "TEXT") fig_resolve_style(ctx, stack, "styleIdForText", "inheritTextStyleID", "text", refs);
 }
 
@@ -51,7 +52,6 @@ const KiwiValue* fig_resolve_style(FigMapContext& ctx, FigLayerStack stack, std:
 
 void fig_map_node_properties(FigMapContext& ctx, Json& node, FigLayerStack stack, std::string_view rest,
                              const FigAffine& parent, FigLayerStack parent_stack) {
-    (void)parent_stack;
     copy_layer_bool(node, stack, "visible", "visible");
     copy_layer_bool(node, stack, "locked", "locked");
     copy_layer_bool(node, stack, "mask", "isMask");
@@ -66,8 +66,13 @@ void fig_map_node_properties(FigMapContext& ctx, Json& node, FigLayerStack stack
     map_paints_and_effects(ctx, node, stack, rest, refs);
     if (!refs.empty()) node["styles"] = std::move(refs);
     fig_map_strokes_corners_constraints(node, stack);
+    fig_map_container_layout(ctx, node, stack, rest);
+    fig_map_child_layout(node, stack, parent_stack);
+    fig_map_export_settings(node, stack);
 
     copy_layer_bool(node, stack, "sectionContentsHidden", "sectionContentsHidden");
+    fig_map_prototype(ctx, node, stack);
+    fig_map_bound_variables(ctx, node, stack);
 }
 
 }  // namespace zelto

@@ -8,9 +8,7 @@ namespace zelto {
 
 namespace {
 
-void copy_number(Json& node, FigLayerStack stack, std::string_view field) {
-    if (const auto n = fig_number(fig_layer_field(stack, field))) node[std::string(field)] = *n;
-}
+void copy_number(Json& node, FigLayerStack stack, std::string_view field) { fig_copy_number(node, stack, field, field); }
 
 double number_or_zero(FigLayerStack stack, std::string_view field) {
     return fig_number(fig_layer_field(stack, field)).value_or(0.0);
@@ -36,9 +34,7 @@ void map_strokes(Json& node, FigLayerStack stack) {
     if (const auto align = fig_layer_text(stack, "strokeAlign"); align && *align != "OFFSET") node["strokeAlign"] = std::string(*align);
     fig_copy_text_field(node, stack, "strokeJoin", "strokeJoin");
     if (const auto cap = fig_layer_text(stack, "strokeCap")) {
-        node["strokeCap"] = *cap == "ARROW_EQUILATERAL" ? std::string("TRIANGLE_ARROW")
-                            : *cap == "ARROW_LINES"     ? std::string("LINE_ARROW")
-                                                        : std::string(*cap);
+        node["strokeCap"] = fig_map_cap(*cap);
     }
     if (auto outline = outlined_stroke(stack)) node["outlinedStroke"] = std::move(*outline);
     if (const KiwiValue* points = fig_layer_field(stack, "variableWidthPoints"); points && points->is(KiwiValue::Kind::Array)) {

@@ -52,6 +52,27 @@ struct FigPathText {
     bool damaged = false;
 };
 
+// A vector network blob decoded once per run.
+struct FigNetwork {
+    struct Vertex {
+        double x = 0, y = 0;
+        std::uint32_t style = 0;
+    };
+    struct Segment {
+        std::uint64_t a = 0, b = 0;
+        double ta_x = 0, ta_y = 0, tb_x = 0, tb_y = 0;
+    };
+    struct Region {
+        std::vector<std::vector<std::uint64_t>> loops;
+        std::uint32_t style = 0;
+        bool non_zero = false;
+    };
+    std::vector<Vertex> vertices;
+    std::vector<Segment> segments;
+    std::vector<Region> regions;
+    bool damaged = false;
+};
+
 // Also called the import state: one per run, dropped when the run returns. It refers to records and
 // blobs of the decoded message, which outlives it.
 struct FigMapContext {
@@ -73,6 +94,7 @@ struct FigMapContext {
     std::unordered_set<std::string> produced;
     std::unordered_set<std::string> warning_set;
     std::unordered_map<std::uint64_t, FigPathText> path_cache;
+    std::unordered_map<std::uint64_t, FigNetwork> network_cache;
 };
 
 // The warning once per text, in order of first report; past 200 distinct texts one closing note

@@ -3,6 +3,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,6 +21,9 @@ struct FigInstanceScope {
     std::string outer_id;
     std::vector<std::string> guid_path;
     std::vector<std::string> visited;
+    // Records of the instance's own `symbolOverrides` under an enclosing instance: below the enclosing
+    // instances' records. `overrides` holds the rest, above them.
+    std::map<std::vector<std::string>, std::vector<const KiwiValue*>> overrides_below;
     std::map<std::vector<std::string>, std::vector<const KiwiValue*>> overrides;
     std::map<std::string, const KiwiValue*, std::less<>> assignments;
     std::string main_component;
@@ -28,8 +32,15 @@ struct FigInstanceScope {
 
 // The override records for a path, the outermost scope's first.
 std::vector<const KiwiValue*> fig_scope_overrides(const FigInstanceScope& scope, const std::vector<std::string>& path);
-// The record assigned to a property definition, the innermost scope deciding.
+// The record assigned to a property definition, the outermost scope deciding.
 const KiwiValue* fig_scope_assignment(const FigInstanceScope& scope, std::string_view def);
+
+// The main component of an instance, its `componentId` and `componentProperties`, and the scope its
+// layers are mapped under; none when it shows no layers.
+std::optional<FigInstanceScope> fig_map_instance(FigMapContext& ctx, Json& node, FigLayerStack stack, std::string_view guid,
+                                                 const FigInstanceScope* parent, std::string_view id);
+// A component's or component set's property definitions and description.
+void fig_map_component(FigMapContext& ctx, Json& node, FigLayerStack stack, std::string_view id);
 
 // One layer and its subtree as a REST node, or none (left out). Also called fig_map_node.
 std::optional<Json> map_fig_node(FigMapContext& ctx, std::string_view guid, const FigInstanceScope* scope,
@@ -51,6 +62,41 @@ void fig_map_node_properties(FigMapContext& ctx, Json& node, FigLayerStack stack
 const KiwiValue* fig_resolve_style(FigMapContext& ctx, FigLayerStack stack, std::string_view id_field,
                                    std::string_view inherit_field, std::string_view kind, Json& refs);
 
+// A number field's deciding value under the key when it is finite.
+void fig_copy_number(Json& node, FigLayerStack stack, std::string_view field, std::string_view key);
+// The ids of a grid's tracks (`gridColumns` or `gridRows`) in track order: by position, then id.
+std::vector<std::string> fig_grid_track_ids(FigLayerStack stack, std::string_view field);
+// Some track has a minimum or maximum sizing of a type other than "FLEX".
+bool fig_has_sized_track(std::span<const KiwiValue> tracks);
+// Clipping, auto layout and grid layout of the five container types.
+void fig_map_container_layout(FigMapContext& ctx, Json& node, FigLayerStack stack, std::string_view rest);
+// How a layer sits in its container: grow, stretch, absolute position, size limits, grid cell.
+void fig_map_child_layout(Json& node, FigLayerStack stack, FigLayerStack parent_stack);
+// `layoutGrids`, from the grid style when the layer refers to one.
+void fig_map_layout_grids(FigMapContext& ctx, Json& node, FigLayerStack stack, Json& refs);
+void fig_map_export_settings(Json& node, FigLayerStack stack);
+
+// An enum name as words of a warning: ASCII letters lower-cased, "_" as a space.
+std::string fig_name_words(std::string_view name);
+// `boundVariables`, the text style's bindings under `style` and `explicitVariableModes`, replacing
+// what the keys held.
+void fig_map_bound_variables(FigMapContext& ctx, Json& node, FigLayerStack stack);
+
+// A record's finite `floatValue`.
+std::optional<double> fig_float_value(const KiwiValue* v) noexcept;
+// Expressions nest at depths 0 to 31.
+inline constexpr std::uint64_t kFigMaxExpressionDepth = 32;
+// A typed variable value {type, value, resolvedType}: a literal, an alias or an expression whose every
+// argument maps. Also called fig_variable_data_json.
+std::optional<Json> fig_map_variable_data(const KiwiValue* record, std::uint64_t depth);
+
+// Conditionals nest at depths 0 to 15.
+inline constexpr std::uint64_t kFigMaxConditionalDepth = 15;
+// One prototype action as a REST action, or none (left out, with a note for kinds not imported).
+std::optional<Json> fig_map_prototype_action(FigMapContext& ctx, const KiwiValue& action, std::uint64_t depth);
+// Interactions, scrolling and overlay settings.
+void fig_map_prototype(FigMapContext& ctx, Json& node, FigLayerStack stack);
+
 // A stored outline of more bytes than this is not read.
 inline constexpr std::size_t kFigOutlinedStrokeMax = 1'048'576;
 // Stroke settings, corners and the constraints every layer gets.
@@ -62,6 +108,27 @@ inline constexpr std::uint64_t kFigMaxPathCommands = 200'000;
 // The text of a path blob: "M 0 0 L 10 0 Z", shortest float texts without exponent; damaged when a
 // command byte is above 4, a command is cut short, a coordinate isn't finite or there are too many.
 FigPathText fig_path_text(std::span<const std::uint8_t> blob);
+inline constexpr std::uint64_t kFigMaxNetworkRecords = 200'000;
+// The vertices, segments and regions of a network blob; damaged when a count, index or float breaks
+// the format's rules.
+FigNetwork fig_network_blob(std::span<const std::uint8_t> blob);
+// The layer's size over the network's normalised size on one axis ('x' or 'y'); 1 when unusable.
+double fig_network_scale(FigLayerStack stack, const KiwiValue* vector_data, char axis);
+// `vectorNetwork` and the caps of its open ends; false when the layer keeps its outlines only.
+bool fig_map_vector_network(FigMapContext& ctx, Json& node, FigLayerStack stack);
+// A stroke cap word as the document names it.
+std::string fig_map_cap(std::string_view cap);
+
+struct FigPoint {
+    double x = 0, y = 0;
+};
+// Where a connector's end lies in its parent's space: on the layer it is attached to (which must share
+// the connector's parent), else at its stored position; none when it can't be placed.
+std::optional<FigPoint> fig_connector_endpoint(FigLayerStack stack, const FigMapContext& ctx,
+                                               const std::optional<std::string>& connector_parent, std::string_view field);
+// A connector's caps and, without a saved path, the straight line between its ends.
+void fig_map_connector(FigMapContext& ctx, Json& node, FigLayerStack stack, const FigAffine& parent);
+
 // The outline geometry of stars, polygons and vectors, and the point count and inner radius.
 void fig_map_geometry(FigMapContext& ctx, Json& node, FigLayerStack stack);
 

@@ -1,0 +1,14 @@
+// Random bytes as a path blob: the text or the damaged mark, never a read past the end.
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+#include "zelto/format/fig/fig_map_parts.hpp"
+
+using namespace zelto;
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const FigPathText path = fig_path_text(std::span<const std::uint8_t>(data, size));
+    if (path.damaged && !path.text.empty()) __builtin_trap();
+    return 0;
+}
