@@ -81,6 +81,9 @@ struct TplRect {
     double x = 0, y = 0, width = 0, height = 0;
 };
 
+// A top-level frame of fixed size, clipped, with a fill and a 1-unit stroke outside.
+Json tpl_fixed_frame_props(std::string_view fill, std::string_view stroke, double width, double height);
+
 KitId tpl_sized_node(TemplateKit& kit, std::string_view type, NodeId parent, std::string_view name, TplRect rect,
                      Json props);
 // Hugs its content both ways, does not clip, and has no fill unless the props give one.
