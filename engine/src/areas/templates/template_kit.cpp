@@ -21,6 +21,8 @@ TemplateKit::~TemplateKit() = default;
 TemplateKit tpl_kit_new(std::string name, std::shared_ptr<const CommandRegistry> registry) {
     TemplateKit kit(std::make_unique<Engine>(engine_new_with_document(new_empty_document(std::move(name)))));
     kit.engine->context->registry = std::move(registry);
+    // Nothing undoes a build: each command keeps only the last snapshot, not every version made.
+    for (DocTab& tab : kit.engine->tabs) tab.undo_limit = 1;
     return kit;
 }
 

@@ -12,6 +12,7 @@
 #include "areas/templates/template_slides.hpp"
 #include "areas/templates/template_styles.hpp"
 #include "areas/templates/tests/template_test_support.hpp"
+#include "zelto/engine/engine.hpp"
 #include "zelto/engine/templates/templates.hpp"
 
 namespace zelto {
@@ -71,6 +72,14 @@ TEST(TemplateBuilders, AFailingLastCommandReturnsItsErrorAndOpensNothing) {
             EXPECT_EQ(failing->seen(), at) << id;
         }
     }
+}
+
+// A build keeps one undo snapshot, not one per command: its peak memory stays near the document's.
+TEST(TemplateBuilders, TheScratchEngineKeepsNoHistoryOfTheBuild) {
+    TemplateKit kit = tpl_kit_new("Design system starter");
+    ASSERT_TRUE(template_by_id("design-system")->build(kit));
+    ASSERT_GT(kit_log_size(kit), 400u);
+    EXPECT_LE(kit.engine->tabs.back().undo.size(), 1u);
 }
 
 // Text styles are sent in the form style.create reads: none falls back to the default 12 with an
