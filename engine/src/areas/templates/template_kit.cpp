@@ -59,6 +59,8 @@ Json kit_log_entry(const TemplateKit& kit, std::size_t i) {
 
 const Document& kit_document(const TemplateKit& kit) { return *kit.engine->active_tab()->document; }
 
+std::size_t kit_undo_depth(const TemplateKit& kit) { return kit.engine->tabs.empty() ? 0 : kit.engine->tabs.back().undo.size(); }
+
 Json tpl_merge_props(Json a, Json b) {
     if (!a.is_object() || !b.is_object()) return a;
     for (auto& [k, v] : b.items()) a[k] = std::move(v);

@@ -52,6 +52,8 @@ std::size_t kit_log_size(const TemplateKit& kit);
 Json kit_log_entry(const TemplateKit& kit, std::size_t i);
 // The active tab's document.
 const Document& kit_document(const TemplateKit& kit);
+// Undo snapshots the last tab holds.
+std::size_t kit_undo_depth(const TemplateKit& kit);
 
 // Every entry of `b` put into `a` when both are objects; else `a` unchanged.
 Json tpl_merge_props(Json a, Json b);

@@ -12,7 +12,6 @@
 #include "areas/templates/template_slides.hpp"
 #include "areas/templates/template_styles.hpp"
 #include "areas/templates/tests/template_test_support.hpp"
-#include "zelto/engine/engine.hpp"
 #include "zelto/engine/templates/templates.hpp"
 
 namespace zelto {
@@ -79,7 +78,7 @@ TEST(TemplateBuilders, TheScratchEngineKeepsNoHistoryOfTheBuild) {
     TemplateKit kit = tpl_kit_new("Design system starter");
     ASSERT_TRUE(template_by_id("design-system")->build(kit));
     ASSERT_GT(kit_log_size(kit), 400u);
-    EXPECT_LE(kit.engine->tabs.back().undo.size(), 1u);
+    EXPECT_LE(kit_undo_depth(kit), 1u);
 }
 
 // Text styles are sent in the form style.create reads: none falls back to the default 12 with an
