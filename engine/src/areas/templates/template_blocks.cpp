@@ -15,9 +15,6 @@ namespace zelto {
 
 namespace {
 
-// Drawn children stretch with their frame when it is resized later.
-Json scale_constraints() { return Json{{"horizontal", "scale"}, {"vertical", "scale"}}; }
-
 constexpr double kFarRidge[6] = {0.62, 0.4, 0.56, 0.32, 0.58, 0.46};
 constexpr double kNearRidge[6] = {0.84, 0.64, 0.78, 0.58, 0.82, 0.7};
 
@@ -73,7 +70,7 @@ KitId tpl_landscape_picture(TemplateKit& kit, NodeId parent, std::string_view na
     // std::fmin skips a side that is not a number.
     const double d = 0.22 * std::fmin(w, h);
     if (auto s = tpl_sized_node(kit, "ellipse", *frame, "Sun", TplRect{0.68 * w, 0.14 * h, d, d},
-                                Json{{"fill", "Brand/Accent"}, {"constraints", scale_constraints()}});
+                                Json{{"fill", "Brand/Accent"}, {"constraints", tpl_scale_constraints()}});
         !s)
         return s;
     struct Ridge {
@@ -84,7 +81,7 @@ KitId tpl_landscape_picture(TemplateKit& kit, NodeId parent, std::string_view na
     const Ridge ridges[] = {{"Far ridge", "#6FB09B", kFarRidge}, {"Near ridge", "Brand/Primary", kNearRidge}};
     for (const Ridge& r : ridges)
         if (auto v = tpl_vector(kit, *frame, r.name, tpl_ridge_path(w, h, r.ys),
-                                Json{{"fill", r.fill}, {"constraints", scale_constraints()}});
+                                Json{{"fill", r.fill}, {"constraints", tpl_scale_constraints()}});
             !v)
             return v;
     if (auto r = tpl_node_set(kit, *frame, props); !r) return std::unexpected(std::move(r.error()));
@@ -107,14 +104,14 @@ CmdStatus tpl_bar_chart(TemplateKit& kit, NodeId parent, double w, double h, std
     auto base = tpl_stroked_vector(kit, *plot, "Baseline", fmt::format("M0 {} H{}", tpl_svg_number(h), tpl_svg_number(w)),
                                    "Border/Default", 1);
     if (!base) return std::unexpected(std::move(base.error()));
-    if (auto r = tpl_node_set(kit, *base, Json{{"constraints", scale_constraints()}}); !r) return r;
+    if (auto r = tpl_node_set(kit, *base, Json{{"constraints", tpl_scale_constraints()}}); !r) return r;
     const BarGeometry g = tpl_bar_geometry(w, rows.size());
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const double v = rows[i].value;
         const TplRect rect{static_cast<double>(i) * g.slot + (g.slot - g.bar) * 0.5, h - v * h, g.bar, v * h};
         Json props = {{"fill", v >= m ? "Brand/Accent" : "Brand/Primary"},
                       {"cornerRadius", Json::array({g.radius, g.radius, 0, 0})},
-                      {"constraints", scale_constraints()}};
+                      {"constraints", tpl_scale_constraints()}};
         if (auto b = tpl_sized_node(kit, "rectangle", *plot, rows[i].label, rect, std::move(props)); !b)
             return std::unexpected(std::move(b.error()));
     }

@@ -1,7 +1,5 @@
 #pragma once
-// The build functions of the eight starter templates, one per table row. The icon set and the social
-// posts have their own files; the mobile app, landing page, dashboard, design system, wireframe kit
-// and slides are still small stand-ins (template_standins.cpp) until their content is built.
+// The build functions of the eight starter templates, one per table row, each in its own file.
 #include "zelto/engine/cmd_error.hpp"
 
 namespace zelto {

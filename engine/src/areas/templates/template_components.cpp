@@ -43,6 +43,12 @@ CmdStatus tpl_component_text_props(TemplateKit& kit, NodeId component, std::stri
     return {};
 }
 
+CmdStatus tpl_component_text_prop(TemplateKit& kit, NodeId component, std::string_view name, std::string_view fallback,
+                                  NodeId layer) {
+    const NodeId layers[] = {layer};
+    return tpl_component_text_props(kit, component, name, fallback, layers);
+}
+
 CmdStatus tpl_flow_start(TemplateKit& kit, NodeId frame) {
     return kit_run(kit, "proto.flow.add", Json{{"start", frame}, {"name", "Onboarding"}});
 }

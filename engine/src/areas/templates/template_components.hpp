@@ -14,6 +14,9 @@ KitId tpl_combine_variants(TemplateKit& kit, std::string_view name, std::span<co
 // A text property bound to the first layer, and the further layers bound to it too.
 [[nodiscard]] CmdStatus tpl_component_text_props(TemplateKit& kit, NodeId component, std::string_view name,
                                                  std::string_view fallback, std::span<const NodeId> layers);
+// A text property bound to that one layer.
+[[nodiscard]] CmdStatus tpl_component_text_prop(TemplateKit& kit, NodeId component, std::string_view name,
+                                                std::string_view fallback, NodeId layer);
 // The flow "Onboarding" starting at the frame.
 [[nodiscard]] CmdStatus tpl_flow_start(TemplateKit& kit, NodeId frame);
 // A click on `from` dissolves to `to` in 200 ms.

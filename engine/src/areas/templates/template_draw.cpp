@@ -3,6 +3,8 @@
 
 namespace zelto {
 
+Json tpl_scale_constraints() { return Json{{"horizontal", "scale"}, {"vertical", "scale"}}; }
+
 KitId tpl_vector(TemplateKit& kit, NodeId parent, std::string_view name, std::string_view path, Json props) {
     return kit_node_create(kit, "vector", parent, Json{{"name", name}, {"path", path}}, std::move(props));
 }
@@ -25,7 +27,7 @@ std::expected<std::pair<NodeId, NodeId>, CmdError> tpl_icon(TemplateKit& kit, st
     if (!box) return std::unexpected(std::move(box.error()));
     auto glyph = tpl_stroked_vector(kit, *box, "Glyph", icon.path, stroke, 2);
     if (!glyph) return std::unexpected(std::move(glyph.error()));
-    if (auto r = tpl_node_set(kit, *glyph, Json{{"constraints", {{"horizontal", "scale"}, {"vertical", "scale"}}}}); !r)
+    if (auto r = tpl_node_set(kit, *glyph, Json{{"constraints", tpl_scale_constraints()}}); !r)
         return std::unexpected(std::move(r.error()));
     // Exact: a NaN size differs too, and goes as null.
     if (!(size == kIconBox))

@@ -15,6 +15,11 @@ struct IconRow {
 };
 
 inline constexpr double kIconBox = 24;
+// The club's mark, drawn by several templates.
+inline constexpr IconRow kMountainIcon = {"Mountain", "M3 19 L9 7 L13 14 L16 10 L21 19 Z"};
+
+// Drawn children stretch with their frame when it is resized later.
+Json tpl_scale_constraints();
 
 KitId tpl_vector(TemplateKit& kit, NodeId parent, std::string_view name, std::string_view path, Json props);
 // No fill; round caps and joins.

@@ -21,6 +21,8 @@ TemplateKit::~TemplateKit() = default;
 TemplateKit tpl_kit_new(std::string name, std::shared_ptr<const CommandRegistry> registry) {
     TemplateKit kit(std::make_unique<Engine>(engine_new_with_document(new_empty_document(std::move(name)))));
     kit.engine->context->registry = std::move(registry);
+    // Nothing undoes a build: each command keeps only the last snapshot, not every version made.
+    for (DocTab& tab : kit.engine->tabs) tab.undo_limit = 1;
     return kit;
 }
 
@@ -56,6 +58,8 @@ Json kit_log_entry(const TemplateKit& kit, std::size_t i) {
 }
 
 const Document& kit_document(const TemplateKit& kit) { return *kit.engine->active_tab()->document; }
+
+std::size_t kit_undo_depth(const TemplateKit& kit) { return kit.engine->tabs.empty() ? 0 : kit.engine->tabs.back().undo.size(); }
 
 Json tpl_merge_props(Json a, Json b) {
     if (!a.is_object() || !b.is_object()) return a;

@@ -52,6 +52,8 @@ std::size_t kit_log_size(const TemplateKit& kit);
 Json kit_log_entry(const TemplateKit& kit, std::size_t i);
 // The active tab's document.
 const Document& kit_document(const TemplateKit& kit);
+// Undo snapshots the last tab holds.
+std::size_t kit_undo_depth(const TemplateKit& kit);
 
 // Every entry of `b` put into `a` when both are objects; else `a` unchanged.
 Json tpl_merge_props(Json a, Json b);
@@ -80,6 +82,9 @@ KitId kit_current_page(const TemplateKit& kit);
 struct TplRect {
     double x = 0, y = 0, width = 0, height = 0;
 };
+
+// A top-level frame of fixed size, clipped, with a fill and a 1-unit stroke outside.
+Json tpl_fixed_frame_props(std::string_view fill, std::string_view stroke, double width, double height);
 
 KitId tpl_sized_node(TemplateKit& kit, std::string_view type, NodeId parent, std::string_view name, TplRect rect,
                      Json props);

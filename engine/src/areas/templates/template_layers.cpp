@@ -3,6 +3,12 @@
 
 namespace zelto {
 
+Json tpl_fixed_frame_props(std::string_view fill, std::string_view stroke, double width, double height) {
+    return Json{{"fill", fill},         {"stroke", stroke},      {"strokeWeight", 1},         {"strokeAlign", "outside"},
+                {"clip", true},         {"sizingH", "fixed"},    {"sizingV", "fixed"},        {"width", tpl_num(width)},
+                {"height", tpl_num(height)}};
+}
+
 KitId tpl_sized_node(TemplateKit& kit, std::string_view type, NodeId parent, std::string_view name, TplRect rect,
                      Json props) {
     Json extra = {{"name", name},

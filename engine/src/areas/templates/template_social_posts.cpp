@@ -21,7 +21,6 @@ constexpr PostFormat kFormats[] = {
     {"Link preview", 1200, 630, 3600, 0},   {"Banner", 1500, 500, 3600, 750},
 };
 
-constexpr IconRow kLogo = {"Mountain", "M3 19 L9 7 L13 14 L16 10 L21 19 Z"};
 constexpr std::string_view kBrand = "Ridgeline Club";
 constexpr std::string_view kAddress = "ridgeline.example.org";
 constexpr std::string_view kLight = "#CFE6DE";
@@ -55,7 +54,7 @@ KitId tpl_social_post(TemplateKit& kit, NodeId page, const PostFormat& f) {
     if (!words) return words;
     auto logo = tpl_auto_layout_frame(kit, "frame", *words, "Logo", "horizontal", 0.3 * u, 0.0, Json{{"crossAlign", "center"}});
     if (!logo) return logo;
-    if (auto r = tpl_icon(kit, "frame", *logo, kLogo, 0, 0, std::round(0.9 * u), "Brand/Accent"); !r)
+    if (auto r = tpl_icon(kit, "frame", *logo, kMountainIcon, 0, 0, std::round(0.9 * u), "Brand/Accent"); !r)
         return std::unexpected(std::move(r.error()));
     if (auto t = tpl_text_font(kit, *logo, kBrand, 0.62 * u, 0.9 * u, "Semi Bold", "Text/On brand", Json::object()); !t) return t;
     auto message = tpl_auto_layout_frame(kit, "frame", *words, "Message", "vertical", 0.5 * u, 0.0, Json{{"sizingH", "fill"}});

@@ -53,6 +53,10 @@ CmdStatus tpl_standard_styles(TemplateKit& kit) {
     return tpl_text_style(kit, kText);
 }
 
+Json tpl_card_shadow() {
+    return Json::array({Json{{"type", "dropShadow"}, {"color", "#14201C14"}, {"offset", Json::array({0, 4})}, {"radius", 16}}});
+}
+
 CmdStatus kit_variables(TemplateKit& kit, std::string_view collection, std::span<const std::string_view> modes,
                         std::vector<VariableRow> rows) {
     Json mode_list = Json::array();

@@ -42,6 +42,8 @@ std::span<const TextStyleRow> tpl_standard_text_styles();
 [[nodiscard]] CmdStatus tpl_text_style(TemplateKit& kit, std::span<const TextStyleRow> rows);
 // Both tables of the standard set, paint first.
 [[nodiscard]] CmdStatus tpl_standard_styles(TemplateKit& kit);
+// The soft drop shadow of the templates' cards, for `effects`: a new list on every call.
+Json tpl_card_shadow();
 [[nodiscard]] CmdStatus kit_variables(TemplateKit& kit, std::string_view collection,
                                       std::span<const std::string_view> modes, std::vector<VariableRow> rows);
 // The layer again, so calls chain.

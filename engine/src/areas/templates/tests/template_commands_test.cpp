@@ -196,7 +196,7 @@ TEST_F(TemplateCommands, AFailedBuildOpensNothingAndLeavesTheUsersHistoryAlone) 
 }
 
 // Templates through files and the headless runner: opened, read back, saved, reopened and undone.
-constexpr std::string_view kBuilt[] = {"icon-set", "social-posts"};
+constexpr std::string_view kBuilt[] = {"mobile-app", "landing-page", "dashboard", "design-system", "wireframe-kit", "icon-set", "social-posts", "slides"};
 
 // In process: the opened document saves and reopens equal, and one undo leaves it as it opened.
 TEST(TemplateFiles, EachBuiltTemplateSavesReopensEqualAndUndoesNothing) {
@@ -223,7 +223,8 @@ TEST(TemplateScript, ListedOpenedAndReadBackThroughTheRunner) {
     for (std::string_view id : kBuilt) {
         test::ScratchFolder folder;
         const std::string path = folder.path("t.zelto");
-        const char* reads[] = {"page.list", "component.list", "style.list"};
+        const char* reads[] = {"page.list", "component.list", "style.list", "variable.list"};
+        constexpr std::size_t R = std::size(reads);
         std::string in = test::execute_request(1, "template.list", Json::object()) + "\n" +
                          test::execute_request(2, "file.newFromTemplate", Json{{"template", id}}) + "\n";
         int n = 3;
@@ -242,11 +243,13 @@ TEST(TemplateScript, ListedOpenedAndReadBackThroughTheRunner) {
         EXPECT_EQ(result(0), template_list_all_json());
         EXPECT_EQ(result(1), (Json{{"index", 1}, {"template", id}})) << lines[1];
         ASSERT_FALSE(result(2).empty()) << lines[2];
-        EXPECT_EQ(result(4).size(), 19u + (id == "icon-set" ? 1u : 0u)) << lines[4];
+        // The house styles, and the template's own.
+        const std::size_t styles = id == "icon-set" || id == "landing-page" ? 20 : id == "slides" ? 24 : id == "wireframe-kit" ? 14 : 19;
+        EXPECT_EQ(result(4).size(), styles) << lines[4];
         // The undo took nothing back; the reopened file reads the same.
-        for (std::size_t k = 0; k < 3; ++k) {
-            EXPECT_EQ(result(6 + k), result(2 + k)) << id << " " << reads[k];
-            EXPECT_EQ(result(12 + k), result(2 + k)) << id << " " << reads[k];
+        for (std::size_t k = 0; k < R; ++k) {
+            EXPECT_EQ(result(3 + R + k), result(2 + k)) << id << " " << reads[k];
+            EXPECT_EQ(result(6 + 2 * R + k), result(2 + k)) << id << " " << reads[k];
         }
     }
 }

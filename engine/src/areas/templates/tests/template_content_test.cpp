@@ -10,6 +10,7 @@
 #include "areas/templates/template_numbers.hpp"
 #include "areas/templates/template_social_posts.hpp"
 #include "areas/templates/template_styles.hpp"
+#include "areas/templates/tests/template_test_support.hpp"
 #include "zelto/document/style.hpp"
 #include "zelto/document/text_style.hpp"
 #include "zelto/document/tree_query.hpp"
@@ -20,38 +21,11 @@ namespace {
 
 const Document& kit_doc(const TemplateKit& kit) { return kit_document(kit); }
 
-// Every layer under the node, depth first, the node itself first.
-void walk(const Document& d, NodeId id, const std::function<void(const Node&)>& f) {
-    const Node* n = doc_node(d, id);
-    if (!n) return;
-    f(*n);
-    for (NodeId c : n->children) walk(d, c, f);
-}
-
-std::vector<const Node*> named(const Document& d, std::string_view name) {
-    std::vector<const Node*> out;
-    for (NodeId p : d.pages) walk(d, p, [&](const Node& n) { if (n.name == name) out.push_back(&n); });
-    return out;
-}
-
-const Node& one(const Document& d, std::string_view name) {
-    const auto all = named(d, name);
-    if (all.size() != 1) throw std::runtime_error(fmt::format("{} layers named {}", all.size(), name));
-    return *all.front();
-}
-
-std::vector<std::string> child_names(const Document& d, const Node& n) {
-    std::vector<std::string> out;
-    for (NodeId c : n.children) out.push_back(doc_node(d, c)->name);
-    return out;
-}
-
-const TextStyle* text_style(const Document& d, std::string_view name) {
-    for (const Style& s : *d.styles)
-        if (s.name == name)
-            if (const auto* t = std::get_if<StyleText>(&s.kind)) return &t->style;
-    return nullptr;
-}
+using test::child_names;
+using test::named;
+using test::one;
+using test::text_style;
+using test::walk;
 
 struct KitContent : ::testing::Test {
     TemplateKit kit = tpl_kit_new("Kit");
