@@ -6,7 +6,6 @@
 
 #include "zelto/base/json.hpp"
 #include "zelto/base/utf8.hpp"
-#include "zelto/engine/engine.hpp"
 #include "zelto/engine/plugin_panel_reads.hpp"
 #include "zelto/engine/prefs.hpp"
 #include "zelto/ui/actions/runner.hpp"
@@ -22,7 +21,7 @@ constexpr std::string_view kEllipsis = "\u2026";
 }  // namespace
 
 const InstalledPlugin* plugin_installed(const UiState& ui, std::string_view id) {
-    const auto& list = ui.engine.prefs->plugins;
+    const auto& list = plugin_installed_list(ui.engine);
     const auto it = std::ranges::find_if(list, [&](const InstalledPlugin& p) { return p.manifest.id == id; });
     return it == list.end() ? nullptr : &*it;
 }

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "zelto/base/json.hpp"
-#include "zelto/engine/engine.hpp"
+#include "zelto/engine/plugin_panel_reads.hpp"
 #include "zelto/engine/prefs.hpp"
 #include "zelto/ui/actions/plugin_start.hpp"
 #include "zelto/ui/actions/runner.hpp"
@@ -20,7 +20,7 @@ namespace zelto::shell {
 
 bool ui_plugins_menu(UiState& ui, UiContext& ctx, const Tokens& tokens, const MenuSubmenu& submenu) {
     // A copy: starting a command may change the installed list.
-    const std::vector<InstalledPlugin> plugins = ui.engine.prefs->plugins;
+    const std::vector<InstalledPlugin> plugins = plugin_installed_list(ui.engine);
     if (plugins.empty()) return false;
     std::optional<std::pair<std::string, std::string>> command;
     bool started = false;

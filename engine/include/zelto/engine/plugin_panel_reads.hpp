@@ -1,5 +1,5 @@
 #pragma once
-// What the interface reads of the plugin panels the engine holds open, and the control checks it puts
+// What the interface reads of the installed plugins and of the panels the engine holds open, and the control checks it puts
 // a typed value through before handing it over, so a form and a panel agree with the engine's rules.
 #include <expected>
 #include <string>
@@ -11,6 +11,11 @@
 #include "zelto/engine/engine_fwd.hpp"
 
 namespace zelto {
+
+struct InstalledPlugin;
+
+// The installed plugins in the engine's order (prefs.hpp defines them).
+const std::vector<InstalledPlugin>& plugin_installed_list(const Engine& e);
 
 // One open panel, borrowed from the engine until its next command.
 struct PluginPanelView {

@@ -10,7 +10,7 @@
 #include "dialogs/window.hpp"
 #include "widgets/common.hpp"
 #include "zelto/base/json.hpp"
-#include "zelto/engine/engine.hpp"
+#include "zelto/engine/plugin_panel_reads.hpp"
 #include "zelto/engine/prefs.hpp"
 #include "zelto/ui/actions/plugin_start.hpp"
 #include "zelto/ui/actions/runner.hpp"
@@ -49,7 +49,7 @@ void installed_row(UiContext& ctx, const InstalledPlugin& p, const Tokens& t, Pl
 
 PluginsAction installed_tab(UiState& ui, UiContext& ctx, const Tokens& t) {
     PluginsAction action;
-    const std::vector<InstalledPlugin>& plugins = ui.engine.prefs->plugins;
+    const std::vector<InstalledPlugin>& plugins = plugin_installed_list(ui.engine);
     if (plugins.empty())
         (void)ui_wrapped_label(ui_tr_text("No plugins yet. Import a development plugin from its zelto-plugin.json."),
                                t.text_secondary)(ctx);

@@ -12,7 +12,6 @@
 
 #include "dialogs/window.hpp"
 #include "zelto/base/json.hpp"
-#include "zelto/engine/engine.hpp"
 #include "zelto/engine/plugin_panel_reads.hpp"
 #include "zelto/engine/prefs.hpp"
 #include "zelto/ui/actions/plugin_start.hpp"
