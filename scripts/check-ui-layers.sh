@@ -39,11 +39,12 @@ declare -A allowed=(
   [proto_panel]="$upper actions canvas/draw keyboard menus player standins state variables"
   [inspect]="$upper actions canvas/overlays dev_mode keyboard menus standins state"
   [panels/right]="$upper actions comments inspect keyboard live menus proto_panel standins state variables"
-  [colorpicker]="$upper actions keyboard menus panels/right standins state variables"
+  [panels/plugins]="$upper actions dialogs keyboard state"
+  [colorpicker]="$upper actions keyboard menus panels/plugins panels/right standins state variables"
   [home]="$upper actions live menus panels/layers state"
   [present]="$upper actions comments player state"
   [shell]="$upper actions branch_ui canvas canvas/draw canvas/overlays colorpicker comments dev_mode dialogs home
-           inspect keyboard live menus panels/assets panels/layers panels/right player present proto_panel shell/windows standins state variables
+           inspect keyboard live menus panels/assets panels/layers panels/plugins panels/right player present proto_panel shell/windows standins state variables
            versions"
 )
 

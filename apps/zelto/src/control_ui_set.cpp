@@ -14,6 +14,8 @@
 #include "zelto/engine/args.hpp"
 #include "zelto/engine/cmd_error.hpp"
 #include "zelto/ui/actions/effects.hpp"
+#include "zelto/ui/actions/plugin_start.hpp"
+#include "zelto/ui/state/plugin_form.hpp"
 #include "zelto/ui/comments/thread_view.hpp"
 #include "zelto/ui/branch_ui/branch_ui.hpp"
 #include "zelto/ui/canvas/context_click.hpp"
@@ -124,12 +126,12 @@ Applied main_menu(SetScope& s, const Json& v) {
 }
 
 Applied plugins_window(SetScope& s, const Json& v) {
-    if (auto b = as_bool(v)) return shell::plugins_window_show_stand_in(s.ui(), *b);
+    if (auto b = as_bool(v)) s.w().plugins_open = *b;
     return {};
 }
 
 Applied plugins_tab(SetScope& s, const Json& v) {
-    if (auto t = as_text(v)) return shell::plugins_window_tab_stand_in(s.ui(), *t == "browse");
+    if (auto t = as_text(v)) s.w().plugins_browse = *t == "browse";
     return {};
 }
 
@@ -140,11 +142,15 @@ Applied plugin_confirm(SetScope& s, const Json& v) {
 }
 
 Applied plugin_form(SetScope& s, const Json& v) {
-    if (v.is_null()) return shell::plugin_form_close_stand_in(s.ui());
+    if (v.is_null()) {
+        s.ui().plugin_form.reset();
+        return {};
+    }
     if (!v.is_object()) return {};
     auto id = control_param_text(v, "id");
     if (!id) return fail("pluginForm: {id, command?}");
-    return shell::plugin_ui_start_command_stand_in(s.ui(), *id, control_param_text(v, "command").value_or(""));
+    shell::plugin_ui_start_command(s.ui(), *id, control_param_text(v, "command").value_or(""));
+    return {};
 }
 
 Applied focus_region(SetScope& s, const Json& v) {

@@ -108,8 +108,7 @@ TEST_F(UiSet, VariablesOpensTheWindowOnALibraryAndCollectionOrClosesIt) {
 
 TEST_F(UiSet, PanelsNotBuiltYetSaySoInsteadOfPretending) {
     for (const Json& params :
-         {Json{{"pluginsWindow", true}}, Json{{"pluginsTab", "browse"}}, Json{{"pluginConfirm", "p"}},
-          Json{{"pluginForm", Json{{"id", "p"}}}}}) {
+         {Json{{"pluginConfirm", "p"}}}) {
         const std::string e = error_of("ui.set", params);
         EXPECT_NE(e.find("is not built yet"), std::string::npos) << params.dump() << ": " << e;
     }

@@ -1,5 +1,6 @@
 // The menu action runner shared by the menus, the keyboard, the palette and the control channel.
 #include "zelto/ui/actions/menu_actions.hpp"
+#include "zelto/ui/actions/plugin_start.hpp"
 
 #include <fmt/format.h>
 
@@ -92,10 +93,6 @@ void copy_as_css(UiState& ui) {
 
 bool tab_unsaved(const DocTab& tab) { return tab.unsaved_extra || tab.document != tab.saved; }
 
-// Neighbours whose dialogs are not built yet say so instead of acting.
-void not_available(UiState& ui, std::string_view what) {
-    set_status(ui, ui_tr_fmt("{name} is not available yet", {{"name", ui_tr_text(what)}}));
-}
 
 // A command chosen from a menu or the palette gets no arguments: when it needed some, the line says
 // so in words and by the command's label; the log keeps the engine's own text with the id.
@@ -165,7 +162,7 @@ void canvas_menu_action(UiState& ui, std::string_view id) {
             set_status(ui, std::string(ui_tr_text("Publishing to a server needs the desktop app; in the browser you can join a server's files")));
         return;
     }
-    if (id == "plugin.import") return not_available(ui, "Import plugin");
+    if (id == "plugin.import") return ui_plugins_import(ui);
     if (id == "branch.create") return ui_open_branch_form(ui);
     if (id == "file.saveVersion") return ui_open_save_version_form(ui);
     if (id == "edit.findReplace") {

@@ -28,6 +28,7 @@
 #include "zelto/engine/tools/tool_state.hpp"
 #include "zelto/ui/state/window_tab.hpp"
 #include "zelto/engine/on_tab.hpp"
+#include "zelto/engine/vector_edit_session.hpp"
 
 namespace zelto::shell {
 

@@ -20,7 +20,7 @@
 #include "zelto/ui/host/slots.hpp"
 #include "zelto/ui/state/state.hpp"
 #include "zelto/ui/state/window_tab.hpp"
-#include "zelto/ui/standins/plugin_controls.hpp"
+#include "zelto/ui/panels/plugins/windows.hpp"
 
 namespace zelto::shell {
 

@@ -13,7 +13,7 @@
 #include "zelto/ui/host/toolkit_windows.hpp"
 #include "zelto/ui/keyboard/a11y_nav.hpp"
 #include "zelto/ui/state/state.hpp"
-#include "zelto/ui/standins/plugin_controls.hpp"
+#include "zelto/ui/panels/plugins/windows.hpp"
 #include "zelto/ui/theme/color.hpp"
 #include "zelto/ui/widgets/floating_box.hpp"
 

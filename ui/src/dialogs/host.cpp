@@ -43,6 +43,10 @@ bool dialog_window(UiContext& ctx, const Tokens& t, const DialogWindow& d, const
         pos = ImVec2(260, 120);
         pivot = ImVec2(0, 0);
     }
+    if (d.at) {
+        pos = ImVec2(d.at->x, d.at->y);
+        pivot = ImVec2(0, 0);
+    }
     ImGui::SetNextWindowPos(pos, ImGuiCond_Always, pivot);
     ImGui::SetNextWindowContentSize(ImVec2(d.width, 0));
     const ImGuiWindowFlags flags = ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoResize |

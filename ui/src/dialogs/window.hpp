@@ -1,6 +1,7 @@
 #pragma once
 // What the dialog files share: the dialog window and each dialog's drawing, called by the host.
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "zelto/ui/host/context.hpp"
@@ -19,6 +20,7 @@ struct DialogWindow {
     bool plain = false; // the toolkit's own frame instead of the dialog style
     bool closable = true;
     bool takes_focus = false;  // its first control gets the keyboard when it opens
+    std::optional<UiVec2> at = std::nullopt;  // the top-left corner, in place of the anchor
 };
 
 // One dialog window drawn with its body; false when its close button was used this frame.

@@ -1,5 +1,6 @@
 // Menu rows and the popups that hold them.
 #include "zelto/ui/menus/menus.hpp"
+#include "zelto/ui/menus/plugins_menu.hpp"
 
 #include <imgui.h>
 
@@ -305,6 +306,12 @@ bool show_menu_items(UiState& ui, UiContext& ctx, std::string_view path, const T
         if (body()) ran = true;
         menu_popup_end(ui, ctx);
     };
+    if (path == "Plugins" &&
+        ui_plugins_menu(ui, ctx, tokens, [&](std::string_view title, const std::string& full, const std::function<bool()>& body) {
+            nested(title, full, body);
+        }))
+        return true;
+    if (ran) return true;
     for (const MenuRow& r : rows) {
         if (ran) break;
         if (r.path == path) {

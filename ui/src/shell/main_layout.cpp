@@ -1,4 +1,5 @@
 #include "zelto/ui/present/hosts.hpp"
+#include "zelto/ui/panels/plugins/windows.hpp"
 #include "zelto/ui/shell/main_layout.hpp"
 
 #include <imgui.h>
@@ -135,6 +136,7 @@ double input_time(UiContext& ctx) { return ui_input_time(ctx); }
 void dialogs_pass(UiState& ui, UiContext& ctx) {
     (void)dialogs_close_top_on_escape(ui, ctx);
     show_dialogs(ui, ctx);
+    show_plugin_windows(ui, ctx);
     show_branch_review(ui, ctx);
 }
 

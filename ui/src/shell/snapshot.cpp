@@ -17,6 +17,7 @@
 #include "zelto/ui/branch_ui/branch_ui.hpp"
 #include "zelto/ui/state/dev.hpp"
 #include "zelto/ui/state/layers.hpp"
+#include "zelto/ui/state/plugin_form.hpp"
 #include "zelto/ui/state/state.hpp"
 #include "zelto/ui/shell/windows/windows.hpp"
 #include "zelto/engine/prefs.hpp"
@@ -162,6 +163,13 @@ const SnapshotKey kSnapshotKeys[] = {
      }},
     {"preview", [](const UiState& ui) { return ui.win().preview ? present_state_json(ui.win().preview->player) : Json(nullptr); }},
     {"mainMenu", [](const UiState& ui) { return Json(ui.win().main_menu_open); }},
+    {"pluginsWindow", [](const UiState& ui) { return Json(ui.win().plugins_open); }},
+    {"pluginsTab", [](const UiState& ui) { return Json(ui.win().plugins_browse ? "browse" : "installed"); }},
+    {"pluginForm",
+     [](const UiState& ui) {
+         const ParamForm* f = ui.plugin_form.get();
+         return f ? Json{{"plugin", f->plugin}, {"command", f->command}, {"values", f->values}} : Json(nullptr);
+     }},
     {"palette", [](const UiState& ui) { return Json(ui.win().palette_query.has_value()); }},
     {"variables", [](const UiState& ui) { return Json(ui.win().variables.has_value()); }},
     {"versionHistory", [](const UiState& ui) { return Json(ui.win().version_history_open); }},

@@ -12,6 +12,7 @@
 #include "zelto/ui/host/worker_failures.hpp"
 #include "zelto/ui/state/layers.hpp"
 #include "zelto/ui/state/versions.hpp"
+#include "zelto/ui/state/plugin_form.hpp"
 
 namespace zelto::shell {
 

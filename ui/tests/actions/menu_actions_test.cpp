@@ -132,9 +132,12 @@ TEST_F(KeysFixture, DialogsAndOtherIds) {
     EXPECT_GT(tab().viewport.zoom, zoom);
     canvas_menu_action(ui, "no.suchAction");
     EXPECT_EQ(status_of(ui), "unknown command `no.suchAction`");
-    // Dialogs not built yet say so rather than doing nothing.
+    // The plugin import asks for a manifest; cancelled, nothing happens.
+    ui.status.reset();
     canvas_menu_action(ui, "plugin.import");
-    EXPECT_NE(status_of(ui).find("not available"), std::string::npos);
+    ASSERT_EQ(host->dialog_titles.size(), 2u);
+    EXPECT_EQ(host->dialog_titles.back(), "Import plugin from manifest");
+    EXPECT_FALSE(ui.status);
     // The export and find dialogs open in this window; find starts empty even when it was open.
     for (const char* id : {"file.export", "file.exportSvg"}) {
         ui.win().export_open = false;

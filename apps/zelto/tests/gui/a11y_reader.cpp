@@ -200,6 +200,8 @@ std::vector<Box> published_widgets(GuiProgram& program, Role role, const std::st
     case Role::Grouping: want = ATSPI_ROLE_GROUPING; break;
     case Role::MenuItem: want = ATSPI_ROLE_MENU_ITEM; break;
     case Role::Dialog: want = ATSPI_ROLE_DIALOG; break;
+    case Role::CheckBox: want = ATSPI_ROLE_CHECK_BOX; break;
+    case Role::RadioButton: want = ATSPI_ROLE_RADIO_BUTTON; break;
     }
     const auto matches = [&](AtspiAccessible* a) {
         if (atspi_accessible_get_role(a, nullptr) != want) return false;

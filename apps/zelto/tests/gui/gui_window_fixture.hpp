@@ -50,6 +50,8 @@ enum class Role {
     Grouping,
     MenuItem,
     Dialog,
+    CheckBox,
+    RadioButton,
 };
 
 // The window rectangles the program publishes for its widgets of a role and name, in tree order; a

@@ -8,6 +8,7 @@
 #include "zelto/codec/plugin_codec.hpp"
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/engine_context.hpp"
+#include "zelto/engine/plugin_panel_reads.hpp"
 #include "zelto/plugin/plugin_files.hpp"
 
 namespace zelto {
@@ -18,6 +19,8 @@ std::expected<const InstalledPlugin*, CmdError> plugin_find_installed(const std:
         if (p.manifest.id == id) return &p;
     return std::unexpected(CmdError::invalid_params(std::string(command), fmt::format("no plugin `{}` is installed", id)));
 }
+
+const std::vector<InstalledPlugin>& plugin_installed_list(const Engine& e) { return e.prefs->plugins; }
 
 Json plugin_describe(const Engine& e, const InstalledPlugin& plugin) {
     Json out = json_ser_manifest_e(plugin.manifest);

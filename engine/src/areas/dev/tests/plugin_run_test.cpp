@@ -10,7 +10,7 @@
 
 #include "areas/dev/plugin_host.hpp"
 #include "areas/dev/plugin_run.hpp"
-#include "areas/dev/tests/plugin_wat.hpp"
+#include "zelto/testkit/plugin_wat.hpp"
 #include "engine_test_support.hpp"
 #include "wiring/tests/control_script.hpp"
 #include "zelto/base/base64.hpp"

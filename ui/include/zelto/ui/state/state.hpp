@@ -29,6 +29,8 @@ class WorkerFailures;
 
 namespace zelto::shell {
 
+struct ParamForm;
+
 // A secondary native window and the documents (tab ids) that belong to it, in arrival order.
 struct SecondaryWindow {
     std::optional<std::uint64_t> remembered_tab;
@@ -120,6 +122,7 @@ struct UiState : UiEngineHold {
     std::optional<Prefs> prefs_seen;     // the preferences as the last frame left them
 
     LiveUi live;  // the collaboration dialogs, chat box and drawn peers
+    std::unique_ptr<ParamForm> plugin_form;  // a plugin command's parameters being filled in
 
     // The online files list's "Remove online file" and "Rename online file" dialogs: the file each
     // asks about while open.

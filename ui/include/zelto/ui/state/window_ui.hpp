@@ -74,6 +74,7 @@ struct WindowUi {
     bool text_preview_requested = false;
     bool libraries_open = false;
     bool plugins_open = false;
+    bool plugins_browse = false;  // the plugins window shows its "Browse" tab
     bool eula_open = false;
     RightTab right_tab = RightTab::Design;
     std::optional<ColorTarget> color_popup;  // the colour popup is open on it

@@ -1,0 +1,109 @@
+#include "zelto/ui/actions/plugin_start.hpp"
+
+#include <algorithm>
+#include <filesystem>
+#include <utility>
+
+#include "zelto/base/json.hpp"
+#include "zelto/base/utf8.hpp"
+#include "zelto/engine/plugin_panel_reads.hpp"
+#include "zelto/engine/prefs.hpp"
+#include "zelto/ui/actions/runner.hpp"
+#include "zelto/ui/i18n/translate.hpp"
+#include "zelto/ui/state/plugin_form.hpp"
+#include "zelto/ui/state/state.hpp"
+
+namespace zelto::shell {
+namespace {
+
+constexpr std::string_view kEllipsis = "\u2026";
+
+}  // namespace
+
+const InstalledPlugin* plugin_installed(const UiState& ui, std::string_view id) {
+    const auto& list = plugin_installed_list(ui.engine);
+    const auto it = std::ranges::find_if(list, [&](const InstalledPlugin& p) { return p.manifest.id == id; });
+    return it == list.end() ? nullptr : &*it;
+}
+
+const PluginCommand* plugin_command_of(const Manifest& plugin, std::string_view command) {
+    if (command.empty()) return plugin.commands.empty() ? nullptr : &plugin.commands.front();
+    const auto it = std::ranges::find_if(plugin.commands, [&](const PluginCommand& c) { return c.id == command; });
+    return it == plugin.commands.end() ? nullptr : &*it;
+}
+
+std::string plugin_form_title(const Manifest& plugin, const PluginCommand& command) {
+    std::string_view label = command.label;
+    for (;;) {
+        if (label.ends_with(kEllipsis)) label.remove_suffix(kEllipsis.size());
+        else if (label.ends_with('.')) label.remove_suffix(1);
+        else break;
+    }
+    const std::string text(utf8_trim_white_space(label));
+    if (text.find(plugin.name) != std::string::npos) return text;
+    return plugin.name + ": " + text;
+}
+
+ParamForm plugin_form_new(std::string plugin, std::string command, const PluginCommand& params) {
+    ParamForm form{std::move(plugin), std::move(command), Json::object()};
+    for (const Param& p : params.params) form.values[p.name] = plugin_control_default(p);
+    return form;
+}
+
+std::optional<std::string> plugin_output_toast(const Json& result) {
+    if (!result.is_object()) return std::nullopt;
+    const auto it = result.find("output");
+    if (it == result.end() || !it->is_string()) return std::nullopt;
+    const std::string& text = it->get_ref<const std::string&>();
+    if (utf8_trim_white_space(text).empty()) return std::nullopt;
+    return text.substr(0, utf8_offset(text, kPluginToastChars));
+}
+
+void plugin_ui_start_command(UiState& ui, std::string_view plugin, std::string_view command) {
+    const InstalledPlugin* found = plugin_installed(ui, plugin);
+    const PluginCommand* c = found ? plugin_command_of(found->manifest, command) : nullptr;
+    if (c && !c->params.empty()) {
+        ui.plugin_form = std::make_unique<ParamForm>(plugin_form_new(std::string(plugin), c->id, *c));
+        return;
+    }
+    (void)ui_plugins_run_with_output(ui, "plugin.run", Json{{"id", std::string(plugin)}, {"command", std::string(command)}});
+}
+
+std::optional<Json> ui_plugins_run_with_output(UiState& ui, std::string_view command, const Json& params) {
+    const std::optional<StatusLine> before = ui.status;
+    std::optional<Json> result = shell_run_command(ui, command, params);
+    if (result && ui.status == before)
+        if (auto toast = plugin_output_toast(*result)) set_status(ui, std::move(*toast));
+    return result;
+}
+
+void ui_plugins_import(UiState& ui) {
+    const std::optional<std::filesystem::path> path =
+        ui.host->pick_open_file(std::string(ui_tr_text("Import plugin from manifest")), {"json"});
+    if (!path) return;
+    const std::string bytes = path->string();
+    const std::string text = utf8_valid(bytes) ? bytes : utf8_encode(utf8_decode(bytes));
+    const std::optional<Json> result = shell_run_command(ui, "plugin.import", Json{{"path", text}});
+    if (!result) return;
+    const auto name = result->is_object() ? result->find("name") : result->end();
+    const std::string shown = name != result->end() && name->is_string() ? name->get<std::string>()
+                                                                          : std::string(ui_tr_text("the plugin"));
+    set_status(ui, ui_tr_fmt("Imported {name}", {{"name", shown}}));
+}
+
+std::string ui_plugin_installed_summary(const InstalledPlugin& plugin) {
+    std::string out;
+    const auto part = [&](std::string_view text) {
+        if (!out.empty()) out += " \u00b7 ";
+        out += text;
+    };
+    if (!plugin.manifest.version.empty()) part(plugin.manifest.version);
+    part(plugin.manifest.permissions.access == PluginAccess::write ? ui_tr_text("can edit the document")
+                                                                   : ui_tr_text("reads the document"));
+    if (plugin.source) part(ui_tr_fmt("from {server}", {{"server", *plugin.source}}));
+    else if (!plugin.path) part(ui_tr_text("this session only"));
+    else part(ui_tr_fmt("development: {path}", {{"path", *plugin.path}}));
+    return out;
+}
+
+}  // namespace zelto::shell

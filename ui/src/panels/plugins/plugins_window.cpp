@@ -1,0 +1,91 @@
+// The plugins window: the "Installed" tab lists the installed plugins with their summary, removes them
+// and imports a development plugin; the "Browse" tab waits for the plugin directory.
+#include <imgui.h>
+
+#include <optional>
+#include <variant>
+#include <vector>
+#include <string>
+
+#include "dialogs/window.hpp"
+#include "widgets/common.hpp"
+#include "zelto/base/json.hpp"
+#include "zelto/engine/plugin_panel_reads.hpp"
+#include "zelto/engine/prefs.hpp"
+#include "zelto/ui/actions/plugin_start.hpp"
+#include "zelto/ui/actions/runner.hpp"
+#include "zelto/ui/i18n/translate.hpp"
+#include "zelto/ui/panels/plugins/windows.hpp"
+#include "zelto/ui/state/state.hpp"
+#include "zelto/ui/widgets/buttons.hpp"
+#include "zelto/ui/widgets/choices.hpp"
+#include "zelto/ui/widgets/labels.hpp"
+
+namespace zelto::shell {
+namespace {
+
+constexpr float kWindowWidth = 400, kTextBlock = 300;
+
+struct RemovePlugin {
+    std::string id;
+};
+struct ImportPlugin {};
+using PluginsAction = std::optional<std::variant<RemovePlugin, ImportPlugin>>;
+
+void installed_row(UiContext& ctx, const InstalledPlugin& p, const Tokens& t, PluginsAction& action) {
+    ImGui::PushID(p.manifest.id.c_str());
+    ImGui::BeginGroup();
+    const UiRect name = widget::alloc(kTextBlock, 16);
+    widget::family_text(ctx, "semibold", {name.x0, name.y0}, p.manifest.name, 12, t.text);
+    ImGui::PushItemWidth(kTextBlock);
+    (void)ui_label_small(ctx, ui_plugin_installed_summary(p), t.text_secondary);
+    ImGui::PopItemWidth();
+    ImGui::EndGroup();
+    const std::string_view remove = ui_tr_text("Remove");
+    ImGui::SameLine(kWindowWidth - widget::text_width(remove, 11) - 24 + ImGui::GetStyle().WindowPadding.x);
+    if (ui_text_button(ctx, remove, false, true).clicked && !action) action = RemovePlugin{p.manifest.id};
+    ImGui::PopID();
+}
+
+PluginsAction installed_tab(UiState& ui, UiContext& ctx, const Tokens& t) {
+    PluginsAction action;
+    const std::vector<InstalledPlugin>& plugins = plugin_installed_list(ui.engine);
+    if (plugins.empty())
+        (void)ui_wrapped_label(ui_tr_text("No plugins yet. Import a development plugin from its zelto-plugin.json."),
+                               t.text_secondary)(ctx);
+    for (std::size_t i = 0; i < plugins.size(); ++i) {
+        if (i > 0) ImGui::Dummy(ImVec2(0, 8 - ImGui::GetStyle().ItemSpacing.y));
+        installed_row(ctx, plugins[i], t, action);
+    }
+    ImGui::Dummy(ImVec2(0, 12 - ImGui::GetStyle().ItemSpacing.y));
+    if (ui_text_button(ctx, ui_tr_text("Import plugin from manifest\u2026"), true, true).clicked && !action)
+        action = ImportPlugin{};
+    return action;
+}
+
+}  // namespace
+
+void show_plugins_window_body(UiState& ui, UiContext& ctx, const Tokens& t) {
+    WindowUi& w = ui.win();
+    if (!w.plugins_open) return;
+    PluginsAction action;
+    DialogWindow d{std::string(ui_tr_text("Plugins")), "Plugins"};
+    d.width = kWindowWidth;
+    const bool open = dialog_window(ctx, t, d, [&] {
+        const std::string_view tabs[] = {ui_tr_text("Installed"), ui_tr_text("Browse")};
+        if (auto chosen = ui_segmented_text(ctx, tabs, w.plugins_browse ? std::size_t{1} : std::size_t{0})) w.plugins_browse = *chosen == 1;
+        ImGui::Dummy(ImVec2(0, 12 - ImGui::GetStyle().ItemSpacing.y));
+        if (w.plugins_browse)
+            (void)ui_wrapped_label(ui_tr_text("Browsing a plugin directory is not built yet."), t.text_secondary)(ctx);
+        else
+            action = installed_tab(ui, ctx, t);
+    });
+    if (!open) w.plugins_open = false;
+    if (!action) return;
+    if (const auto* remove = std::get_if<RemovePlugin>(&*action))
+        (void)shell_run_command(ui, "plugin.remove", Json{{"id", remove->id}});
+    else
+        ui_plugins_import(ui);
+}
+
+}  // namespace zelto::shell
