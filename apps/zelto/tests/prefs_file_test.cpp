@@ -358,7 +358,7 @@ TEST(PrefsFile, FileOfTheEarlierBuildLoadsWhole) {
         R"("language":"de","nudge_big":10.0,"nudge_small":1.0,"number_keys_opacity":true,)"
         R"("online_files":[{"created":5,"edit":"https://s.example/e","file":"abc","name":"Plan","opened":6,"owner":")" +
         owner +
-        R"(","server":"wss://s.example/","shared":{"edit":{"code":"123","id":"l1","link":"https://s.example/j"},"view":null},"view":""}],)"
+        R"(","server":"wss://s.example/","shared":{"edit":{"code":"K7M2QX9TD","id":"l1","link":"https://s.example/j"},"view":null},"view":""}],)"
         R"("panel_widths":[300.0,260.0],"plugin_directory":"wss://dir.example/",)"
         R"("plugin_settings":{"p1":{"n":1,"s":"x"}},)"
         R"("plugins":[{"manifest":{"id":"p1","main":"m.wasm","name":"One"},"path":"/p/zelto-plugin.json"},)"
@@ -374,7 +374,7 @@ TEST(PrefsFile, FileOfTheEarlierBuildLoadsWhole) {
     ASSERT_EQ(p->online_files.size(), 1u);
     EXPECT_EQ(p->online_files[0].owner, "tok-1");
     ASSERT_TRUE(p->online_files[0].shared);
-    EXPECT_EQ(p->online_files[0].shared->edit.code, "123");
+    EXPECT_EQ(p->online_files[0].shared->edit.code, "K7M2QX9TD");
     ASSERT_EQ(p->plugins.size(), 2u);
     EXPECT_EQ(p->plugins[1].manifest.id, "p2");
     EXPECT_EQ(p->plugins[1].manifest.version, "1.0");

@@ -76,7 +76,7 @@ TEST_F(Snapshot, FreshStateReportsDefaultsWithSortedKeys) {
     EXPECT_EQ(keys, (std::vector<std::string>{
                         "annotationFilter", "branchReview", "canvas", "colorProfileDialog", "comments", "cursor",
                         "dark", "devCompare", "devFocus", "focus", "frameMs", "framesDrawn", "home", "homeRecents", "homeSection",
-                        "lastError", "leftTab", "live", "mainMenu", "online", "palette", "panels", "presentOptions",
+                        "lastError", "leftTab", "live", "mainMenu", "online", "palette", "panels", "pluginForm", "pluginsTab", "pluginsWindow", "presentOptions",
                         "presenter", "presenting", "preview", "reduceMotion", "renderMs", "repaint", "repaintCauses", "rightTab",
                         "status", "stylePicker", "stylePickerEdit", "stylePickerView", "tabs", "textPreview", "toast", "tool",
                         "variables", "versionHistory", "window", "windows", "workers"}));

@@ -34,13 +34,7 @@ Json with_fraction_t(const Json& point) {
 
 WidthProfileValue from_points(std::vector<WidthPoint> points) {
     // Non-finite t or scale drop the point; the rest is clamped to its range.
-    std::erase_if(points, [](const WidthPoint& p) { return !std::isfinite(p.t) || !std::isfinite(p.scale); });
-    for (WidthPoint& p : points) {
-        p.t = std::clamp(p.t, 0.0, 1.0);
-        p.scale = std::clamp(p.scale, 0.0, 1000.0);
-        p.bias = std::isfinite(p.bias) ? std::clamp(p.bias, -1.0, 1.0) : 0.0;
-    }
-    std::stable_sort(points.begin(), points.end(), [](const WidthPoint& a, const WidthPoint& b) { return a.t < b.t; });
+    points = doc_width_points_clean(points, points.size());
     if (points.empty()) return {true, std::nullopt};
     return {true, WidthProfile{std::move(points)}};
 }

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "zelto/document/width_ops.hpp"
 #include "zelto/format/fig/fig_node_writers.hpp"
 
 namespace zelto {
@@ -188,15 +189,7 @@ void write_stroke(FigWriter& w, const Node& node, FigFields& f) {
         f.push_back({"borderLeftWeight", f32((*s.sides)[3])});
     }
     if (s.width_profile && !s.width_profile->points.empty() && s.weight > 0 && std::isfinite(s.weight)) {
-        const auto& raw = s.width_profile->points;
-        std::vector<WidthPoint> points;
-        for (const WidthPoint& p : raw) {
-            if (points.size() >= kMaxWidthPoints) break;
-            if (!std::isfinite(p.t) || !std::isfinite(p.scale)) continue;
-            points.push_back({std::clamp(p.t, 0.0, 1.0), std::clamp(p.scale, 0.0, 1000.0),
-                              std::isfinite(p.bias) ? std::clamp(p.bias, -1.0, 1.0) : 0.0});
-        }
-        std::stable_sort(points.begin(), points.end(), [](const WidthPoint& a, const WidthPoint& b) { return a.t < b.t; });
+        const std::vector<WidthPoint> points = doc_width_points_clean(s.width_profile->points, kMaxWidthPoints);
         std::vector<KiwiValue> out;
         for (const WidthPoint& p : points) {
             if (std::abs(p.bias) > 1e-6)
