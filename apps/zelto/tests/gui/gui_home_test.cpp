@@ -5,6 +5,9 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <set>
+
+#include <fmt/format.h>
 
 #include "gui_window_fixture.hpp"
 #include "x_display.hpp"
@@ -159,6 +162,70 @@ TEST_F(HomeWindow, TemplatesSearchShowsTwoCardsAndAClickOpensOne) {
     EXPECT_EQ(s["status"]["document"], "Presentation slides");
     settle();
     app().screenshot("home_template_opened");
+}
+
+// How many distinct colours (five bits a channel) a 19 x 19 grid of points over the box meets.
+std::size_t colours_in(const Pixmap& shot, double x0, double y0, double x1, double y1) {
+    std::set<std::uint32_t> colours;
+    for (int gy = 1; gy < 20; ++gy)
+        for (int gx = 1; gx < 20; ++gx) {
+            const Rgb c = pixel_at(shot, x0 + (x1 - x0) * gx / 20, y0 + (y1 - y0) * gy / 20);
+            colours.insert(static_cast<std::uint32_t>((c.r >> 3) << 10 | (c.g >> 3) << 5 | (c.b >> 3)));
+        }
+    return colours.size();
+}
+
+// Every starter template's card shows its preview, and every template opens as a drawn document
+// whose pages show something on the canvas.
+TEST_F(HomeWindow, EveryTemplateShowsItsPreviewAndOpensDrawn) {
+    ASSERT_TRUE(input_->focus("Zelto"));
+    const Box templates = widget(Role::PageTab, "Templates");
+    click_at(templates.cx(), templates.cy());
+    const Json list = app().execute("template.list");
+    ASSERT_EQ(list.size(), 8u);
+    // The previews come one a frame: wait until every card on the screen shows one, not a flat page.
+    const auto previews_drawn = [&](const Pixmap& shot) {
+        for (const Json& t : list) {
+            const Box card = widget(Role::PushButton, t["name"].get<std::string>());
+            if (card.x1 <= card.x0 || card.y0 + 140 >= shot.height) continue;
+            if (colours_in(shot, card.x0 + 10, card.y0 + 10, card.x1 - 10, card.y0 + 140) < 3) return false;
+        }
+        return true;
+    };
+    const auto gallery = shot_until("home_templates_all", previews_drawn);
+    ASSERT_TRUE(gallery);
+    EXPECT_TRUE(previews_drawn(*gallery));
+    for (const Json& t : list) EXPECT_GT(widget(Role::PushButton, t["name"].get<std::string>()).x1, 0) << t["name"];
+
+    for (const Json& t : list) {
+        const std::string id = t["id"];
+        // Opened as a hand opens it: a click on its card, which leaves the home view for the document.
+        app().execute("doc.home");
+        inspect_until([](const Json& j) { return j["home"] == true; });
+        const Box card = widget(Role::PushButton, t["name"].get<std::string>());
+        click_at(card.cx(), card.cy());
+        const Json s = inspect_until([&](const Json& j) { return j["home"] == false && j["status"]["document"] == t["name"]; });
+        ASSERT_EQ(s["status"]["document"], t["name"]);
+        ASSERT_EQ(s["home"], false);
+        const Box canvas = box_of(app().call("ui.inspect")["canvas"]["rect"]);
+        const Json pages = app().execute("page.list");
+        std::size_t shown = 0;
+        for (std::size_t i = 0; i < pages.size() && shown < 3; ++i) {
+            if (pages[i].value("divider", false)) continue;
+            app().execute("page.select", Json{{"id", pages[i]["id"]}});
+            app().execute("view.zoomFit");
+            // Drawn: the canvas holds several colours, not one flat background.
+            const auto drawn = [&](const Pixmap& shot) {
+                return colours_in(shot, canvas.x0, canvas.y0, canvas.x1, canvas.y1) >= 3;
+            };
+            const auto shot = shot_until(fmt::format("template_{}_{}", id, shown), drawn);
+            ASSERT_TRUE(shot);
+            EXPECT_TRUE(drawn(*shot)) << id << " page " << i;
+            ++shown;
+        }
+        EXPECT_GT(shown, 0u) << id;
+        app().execute("file.close", Json{{"force", true}});
+    }
 }
 
 }  // namespace
