@@ -1,6 +1,6 @@
-// The home view with 12 recent files in the grid, their metadata and thumbnails already read, headless
-// (goal: at most 1 ms a frame). Every read goes through the reader; the counter "ui_thread_reads"
-// must stay 0: the frame never touches the disk itself.
+// The home view headless: 12 recent files in the grid with their metadata and thumbnails already read (goal:
+// at most 1 ms a frame; every read goes through the reader, and the counter "ui_thread_reads" must stay 0:
+// the frame never touches the disk itself), and the Templates page once its previews are made.
 #include <benchmark/benchmark.h>
 #include <imgui.h>
 
@@ -16,6 +16,7 @@
 #include "zelto/ui/host/context.hpp"
 #include "zelto/ui/home/home.hpp"
 #include "zelto/ui/home/recents.hpp"
+#include "zelto/ui/home/templates.hpp"
 #include "zelto/ui/state/state.hpp"
 #include "zelto/engine/prefs.hpp"
 
@@ -69,6 +70,40 @@ void BM_HomeTwelveRecentsWithThumbnails(benchmark::State& state) {
         reader->entries.begin(), reader->entries.end(), [](const auto& kv) { return kv.second.thumbnail.has_value(); }));
 }
 BENCHMARK(BM_HomeTwelveRecentsWithThumbnails)->Unit(benchmark::kMillisecond);
+
+// The Templates page once every preview is made (goal: at most 2 ms a frame): a frame draws the kept
+// previews and never builds a template again; the counter "previews_made" stays at the eight of the
+// first frames.
+void BM_HomeGalleryFrame(benchmark::State& state) {
+    test::HeadlessToolkit tk{1600, 1000};
+    UiContext ctx(tk.context());
+    shell::UiState ui = shell::new_ui_state(engine_new_with_document(new_empty_document("Home")), nullptr);
+    ui.engine.tabs.clear();
+    ui.engine.prefs->getting_started_dismissed = true;
+    ui.win().home = true;
+    ui.win().home_view.section = shell::HomeSection::Templates;
+    auto made = std::make_shared<int>(0);
+    shell::template_thumb_cache(ctx).make_texture = [made](const std::string&, const UiColorImage&) {
+        ++*made;
+        return std::shared_ptr<UiTexture>();
+    };
+    double time = 0;
+    auto frame = [&] {
+        time += 1.0 / 60;
+        ui_frame_begin(ctx, 0, time, false);
+        tk.begin();
+        shell::home_view(ui, ctx, {0, 40, 1600, 1000});
+        tk.end();
+    };
+    // One preview a frame until the eight are made.
+    for (int i = 0; i < 100 && shell::template_thumb_cache(ctx).entries.size() < 8; ++i) frame();
+    const int first = *made;
+    for (auto _ : state) frame();
+    state.counters["previews"] = static_cast<double>(shell::template_thumb_cache(ctx).entries.size());
+    state.counters["previews_made"] = static_cast<double>(*made);
+    state.counters["made_while_timed"] = static_cast<double>(*made - first);
+}
+BENCHMARK(BM_HomeGalleryFrame)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace zelto

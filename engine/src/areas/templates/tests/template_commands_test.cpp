@@ -223,18 +223,24 @@ TEST(TemplateScript, ListedOpenedAndReadBackThroughTheRunner) {
     for (std::string_view id : kBuilt) {
         test::ScratchFolder folder;
         const std::string path = folder.path("t.zelto");
-        const char* reads[] = {"page.list", "component.list", "style.list", "variable.list"};
+        const char* reads[] = {"page.list", "component.list", "style.list", "variable.list", "document.inspect"};
         constexpr std::size_t R = std::size(reads);
+        // The document's summary is a control request of its own; the lists are commands.
+        const auto read = [](int request, std::string_view what) {
+            if (what == "document.inspect")
+                return Json{{"id", request}, {"method", "document.inspect"}, {"params", Json::object()}}.dump();
+            return test::execute_request(request, what, Json::object());
+        };
         std::string in = test::execute_request(1, "template.list", Json::object()) + "\n" +
                          test::execute_request(2, "file.newFromTemplate", Json{{"template", id}}) + "\n";
         int n = 3;
-        for (const char* cmd : reads) in += test::execute_request(n++, cmd, Json::object()) + "\n";
+        for (const char* cmd : reads) in += read(n++, cmd) + "\n";
         in += test::execute_request(n++, "edit.undo", Json::object()) + "\n";
-        for (const char* cmd : reads) in += test::execute_request(n++, cmd, Json::object()) + "\n";
+        for (const char* cmd : reads) in += read(n++, cmd) + "\n";
         in += test::execute_request(n++, "file.saveAs", Json{{"path", path}}) + "\n";
         in += test::execute_request(n++, "file.close", Json::object()) + "\n";
         in += test::execute_request(n++, "file.open", Json{{"path", path}}) + "\n";
-        for (const char* cmd : reads) in += test::execute_request(n++, cmd, Json::object()) + "\n";
+        for (const char* cmd : reads) in += read(n++, cmd) + "\n";
         const testkit::ProgramOutput run = testkit::run_with_input(ZELTO_RUN_PATH, folder.write("in.txt", in));
         EXPECT_EQ(run.status, 0);
         const std::vector<std::string> lines = testkit::text_lines(run.out);
@@ -249,7 +255,14 @@ TEST(TemplateScript, ListedOpenedAndReadBackThroughTheRunner) {
         // The undo took nothing back; the reopened file reads the same.
         for (std::size_t k = 0; k < R; ++k) {
             EXPECT_EQ(result(3 + R + k), result(2 + k)) << id << " " << reads[k];
-            EXPECT_EQ(result(6 + 2 * R + k), result(2 + k)) << id << " " << reads[k];
+            // Saved and opened again, the summary names the file it came from; all else is the same.
+            Json reopened = result(6 + 2 * R + k), built = result(2 + k);
+            if (std::string_view(reads[k]) == "document.inspect") {
+                EXPECT_EQ(reopened["path"], path);
+                reopened.erase("path");
+                built.erase("path");
+            }
+            EXPECT_EQ(reopened, built) << id << " " << reads[k];
         }
     }
 }
