@@ -214,6 +214,8 @@ TEST_F(HomeWindow, EveryTemplateShowsItsPreviewAndOpensDrawn) {
             if (pages[i].value("divider", false)) continue;
             app().execute("page.select", Json{{"id", pages[i]["id"]}});
             app().execute("view.zoomFit");
+            settle();
+            inspect_until([](const Json& j) { return !j["canvas"]["renderWork"].is_null(); });
             // Drawn: the canvas holds several colours, not one flat background.
             const auto drawn = [&](const Pixmap& shot) {
                 return colours_in(shot, canvas.x0, canvas.y0, canvas.x1, canvas.y1) >= 3;
