@@ -153,6 +153,23 @@ TEST(HubAdmission, GuestsGetColoursNamesAndTheirOwnPeerJoined) {
     EXPECT_EQ(rig.core.connection_count(), 2U);
 }
 
+// What happened before a guest was admitted is in its welcome, never sent to it again afterwards,
+// even when the two are flushed together.
+TEST(HubAdmission, ANewcomerGetsItsWelcomeFirstAndNothingFromBeforeIt) {
+    HubRig rig;
+    FakeConn& a = rig.connect(guest_hello("Ann"));
+    (void)a.drain();
+    rig.core.on_closed(a.no);  // Ann's leave is queued, not yet sent
+    rig.conns.push_back(std::make_unique<FakeConn>(2, "127.0.0.1", 64, rig.hub_queued));
+    FakeConn& b = *rig.conns.back();
+    rig.core.on_new_connection(HubNewConnection{b.no, b.outbox, guest_hello("Bo"), b.ip, [] {}});
+    rig.core.flush();
+    const auto got = b.drain();
+    ASSERT_FALSE(got.empty());
+    EXPECT_TRUE(std::holds_alternative<Welcome>(got.front())) << "first: variant " << got.front().index();
+    EXPECT_TRUE(of_kind<PeerLeft>(got).empty());
+}
+
 TEST(HubAdmission, Refusals) {
     struct Case {
         ClientMessage first;

@@ -312,7 +312,11 @@ TEST(HubServer, AGuestThatVanishesMidBroadcastLeavesTheHostRunning) {
     // From another address: the hub may not have counted the vanished guest out of its address yet, and
     // two connections from one address are all it admits.
     Guest late(hub->port(), "127.0.0.4");
-    EXPECT_TRUE(joins(late));
+    ASSERT_TRUE(late.upgrade());
+    late.send_msg(hello());
+    const auto answer = late.next_message();
+    ASSERT_TRUE(answer) << "closed before an answer";
+    EXPECT_TRUE(std::holds_alternative<Welcome>(*answer)) << reason_of(*answer) << " (variant " << answer->index() << ")";
     EXPECT_EQ(hub->stats().failures.load(), 0U);
 }
 

@@ -189,7 +189,16 @@ void HubCore::register_connection(HubNewConnection c, Kind kind, const ServerMes
 }
 
 void HubCore::append(std::vector<OutgoingMessage> out) {
-    for (auto& o : out) outbox_.push_back(std::move(o));
+    for (auto& o : out) {
+        std::vector<std::uint32_t> to;
+        if (o.recipients == Recipients::client) {
+            to.push_back(o.client_id);
+        } else {
+            for (const auto& [id, peer] : store_.joined)
+                if (o.recipients == Recipients::everyone || id != o.client_id) to.push_back(id);
+        }
+        outbox_.push_back(Queued{std::move(o), std::move(to)});
+    }
 }
 
 void HubCore::on_message(std::uint64_t conn_no, ClientMessage m, NetInstant now) {
@@ -304,17 +313,10 @@ bool HubCore::send_frame(std::uint64_t conn_no, const SharedFrame& frame, Broadc
 
 void HubCore::flush() {
     while (!outbox_.empty()) {
-        std::vector<OutgoingMessage> items;
+        std::vector<Queued> items;
         items.swap(outbox_);
         std::vector<std::uint64_t> close;
-        for (const auto& item : items) {
-            std::vector<std::uint32_t> to;
-            if (item.recipients == Recipients::client) {
-                to.push_back(item.client_id);
-            } else {
-                for (const auto& [id, peer] : store_.joined)
-                    if (item.recipients == Recipients::everyone || id != item.client_id) to.push_back(id);
-            }
+        for (const auto& [item, to] : items) {
             SharedFrame frame;
             bool failed = false;
             BroadcastCharges charges;

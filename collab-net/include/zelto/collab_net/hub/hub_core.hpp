@@ -117,7 +117,13 @@ private:
     std::map<std::uint32_t, std::uint64_t> members_;
     std::map<std::uint32_t, PeerPresence> presence_;
     ThrottleMap<PeerPresence> throttles_;
-    std::vector<OutgoingMessage> outbox_;
+    // A message with the members it is for, fixed when it was made: a guest admitted before the flush
+    // must not get what happened before its welcome.
+    struct Queued {
+        OutgoingMessage out;
+        std::vector<std::uint32_t> to;
+    };
+    std::vector<Queued> outbox_;
     std::uint64_t guest_counter_ = 0;
     HubCounters counters_;
 };
