@@ -261,14 +261,6 @@ PeerPresence live_presence_clean(PeerPresence p) {
     return p;
 }
 
-std::optional<std::string> live_join_code_clean(const std::optional<std::string>& code) {
-    if (!code) return std::nullopt;
-    auto parsed = collab_join_code_parse(*code);
-    if (!parsed) return std::nullopt;
-    if (const auto* online = std::get_if<ServerCode>(&*parsed)) return online->text;
-    return std::nullopt;
-}
-
 manage::HostInfo live_host_info_clean(manage::HostInfo info) {
     info.operator_name = std::string(utf8_trim_white_space(utf8_strip_controls(utf8_trim_white_space(info.operator_name), 120)));
     info.terms = std::string(utf8_trim_white_space(utf8_strip_controls(utf8_trim_white_space(info.terms), 500)));

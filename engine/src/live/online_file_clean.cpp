@@ -1,0 +1,69 @@
+// Cleaning what a stored or answered online-file record holds: no engine state, so the stored
+// records' readers (and their fuzz target) use it alone.
+#include <cctype>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+
+#include "live/live_step.hpp"
+#include "zelto/collab/join_code.hpp"
+#include "zelto/engine/live.hpp"
+#include "zelto/engine/prefs.hpp"
+
+namespace zelto {
+
+std::optional<std::string> live_join_code_clean(const std::optional<std::string>& code) {
+    if (!code) return std::nullopt;
+    auto parsed = collab_join_code_parse(*code);
+    if (!parsed) return std::nullopt;
+    if (const auto* online = std::get_if<ServerCode>(&*parsed)) return online->text;
+    return std::nullopt;
+}
+
+bool online_file_sanitize(OnlineFile& f) {
+    auto clean_token = [](std::string_view s, std::size_t max) {
+        if (s.empty() || s.size() > max) return false;
+        for (unsigned char c : s)
+            if (c <= 0x20 || c == 0x7F) return false;
+        return true;
+    };
+    std::string_view srv = f.server;
+    srv = srv.substr(0, srv.find('?'));
+    while (!srv.empty() && std::isspace(static_cast<unsigned char>(srv.front()))) srv.remove_prefix(1);
+    while (!srv.empty() && std::isspace(static_cast<unsigned char>(srv.back()))) srv.remove_suffix(1);
+    f.server = std::string(srv);
+    if (!(f.server.starts_with("ws://") || f.server.starts_with("wss://")) || !clean_token(f.server, 512)) return false;
+    if (f.file.empty() || f.file.size() > 64) return false;
+    for (unsigned char c : f.file)
+        if (!std::isalnum(c) && c != '-' && c != '_') return false;
+    if (!clean_token(f.owner, 512 * 4)) return false;
+    auto link_ok = [&](const std::string& l) { return clean_token(l, 2048) && l.find("://") != std::string::npos; };
+    if (!link_ok(f.edit)) return false;
+    if (!link_ok(f.view)) f.view.clear();
+    // Name: trimmed, no control characters, at most 256 characters.
+    std::string name;
+    std::size_t chars = 0;
+    for (std::size_t i = 0; i < f.name.size(); ++i) {
+        unsigned char c = static_cast<unsigned char>(f.name[i]);
+        if (c < 0x20 || c == 0x7F) continue;
+        if ((c & 0xC0) != 0x80) {
+            if (chars == 256) break;
+            ++chars;
+        }
+        name.push_back(static_cast<char>(c));
+    }
+    while (!name.empty() && std::isspace(static_cast<unsigned char>(name.back()))) name.pop_back();
+    std::size_t lead = 0;
+    while (lead < name.size() && std::isspace(static_cast<unsigned char>(name[lead]))) ++lead;
+    f.name = name.substr(lead);
+    if (f.shared && !(link_ok(f.shared->edit.link))) f.shared.reset();
+    if (f.shared && f.shared->view && !link_ok(f.shared->view->link)) f.shared->view.reset();
+    if (f.shared) {
+        f.shared->edit.code = live_join_code_clean(f.shared->edit.code);
+        if (f.shared->view) f.shared->view->code = live_join_code_clean(f.shared->view->code);
+    }
+    return true;
+}
+
+}  // namespace zelto
