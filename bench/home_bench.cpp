@@ -23,14 +23,31 @@
 namespace zelto {
 namespace {
 
-void BM_HomeTwelveRecentsWithThumbnails(benchmark::State& state) {
+// The home view alone in a headless window, one frame at a time.
+struct HomeFrames {
     test::HeadlessToolkit tk{1600, 1000};
-    UiContext ctx(tk.context());
+    UiContext ctx{tk.context()};
     shell::UiState ui = shell::new_ui_state(engine_new_with_document(new_empty_document("Home")), nullptr);
-    ui.engine.tabs.clear();
-    ui.engine.prefs->getting_started_dismissed = true;
+    double time = 0;
+
+    HomeFrames() {
+        ui.engine.tabs.clear();
+        ui.engine.prefs->getting_started_dismissed = true;
+        ui.win().home = true;
+    }
+    void frame() {
+        time += 1.0 / 60;
+        ui_frame_begin(ctx, 0, time, false);
+        tk.begin();
+        shell::home_view(ui, ctx, {0, 40, 1600, 1000});
+        tk.end();
+    }
+};
+
+void BM_HomeTwelveRecentsWithThumbnails(benchmark::State& state) {
+    HomeFrames h;
+    auto& ui = h.ui;
     for (int i = 0; i < 12; ++i) ui.engine.prefs->recent_files.push_back("/projects/file " + std::to_string(i) + ".zelto");
-    ui.win().home = true;
     auto reader = std::make_shared<shell::RecentsReader>();
     const auto ui_thread = std::this_thread::get_id();
     auto reads_here = std::make_shared<std::atomic<int>>(0);
@@ -48,23 +65,15 @@ void BM_HomeTwelveRecentsWithThumbnails(benchmark::State& state) {
         return shell::RecentsPicture{img.width, img.height, nullptr};
     };
     ui.win().home_view.recents = reader;
-    double time = 0;
-    auto frame = [&] {
-        time += 1.0 / 60;
-        ui_frame_begin(ctx, 0, time, false);
-        tk.begin();
-        shell::home_view(ui, ctx, {0, 40, 1600, 1000});
-        tk.end();
-    };
     // Until every card has its picture.
     for (int i = 0; i < 2000; ++i) {
-        frame();
+        h.frame();
         bool all = reader->entries.size() == 12;
         for (const auto& [_, e] : reader->entries) all = all && e.thumbnail && e.thumbnail->picture;
         if (all) break;
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
-    for (auto _ : state) frame();
+    for (auto _ : state) h.frame();
     state.counters["ui_thread_reads"] = static_cast<double>(reads_here->load());
     state.counters["pictures"] = static_cast<double>(std::count_if(
         reader->entries.begin(), reader->entries.end(), [](const auto& kv) { return kv.second.thumbnail.has_value(); }));
@@ -75,30 +84,19 @@ BENCHMARK(BM_HomeTwelveRecentsWithThumbnails)->Unit(benchmark::kMillisecond);
 // previews and never builds a template again; the counter "previews_made" stays at the eight of the
 // first frames.
 void BM_HomeGalleryFrame(benchmark::State& state) {
-    test::HeadlessToolkit tk{1600, 1000};
-    UiContext ctx(tk.context());
-    shell::UiState ui = shell::new_ui_state(engine_new_with_document(new_empty_document("Home")), nullptr);
-    ui.engine.tabs.clear();
-    ui.engine.prefs->getting_started_dismissed = true;
-    ui.win().home = true;
+    HomeFrames h;
+    auto& ui = h.ui;
+    auto& ctx = h.ctx;
     ui.win().home_view.section = shell::HomeSection::Templates;
     auto made = std::make_shared<int>(0);
     shell::template_thumb_cache(ctx).make_texture = [made](const std::string&, const UiColorImage&) {
         ++*made;
         return std::shared_ptr<UiTexture>();
     };
-    double time = 0;
-    auto frame = [&] {
-        time += 1.0 / 60;
-        ui_frame_begin(ctx, 0, time, false);
-        tk.begin();
-        shell::home_view(ui, ctx, {0, 40, 1600, 1000});
-        tk.end();
-    };
     // One preview a frame until the eight are made.
-    for (int i = 0; i < 100 && shell::template_thumb_cache(ctx).entries.size() < 8; ++i) frame();
+    for (int i = 0; i < 100 && shell::template_thumb_cache(ctx).entries.size() < 8; ++i) h.frame();
     const int first = *made;
-    for (auto _ : state) frame();
+    for (auto _ : state) h.frame();
     state.counters["previews"] = static_cast<double>(shell::template_thumb_cache(ctx).entries.size());
     state.counters["previews_made"] = static_cast<double>(*made);
     state.counters["made_while_timed"] = static_cast<double>(*made - first);
