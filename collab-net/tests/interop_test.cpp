@@ -4,7 +4,6 @@
 #include <nlohmann/json.hpp>
 
 #include <fcntl.h>
-#include <poll.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -13,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "line_reader.hpp"
 #include "zelto/collab_net/transport/conn_stream.hpp"
 #include "zelto/collab_net/transport/socket.hpp"
 #include "zelto/collab_net/transport/ws_frame.hpp"
@@ -35,7 +35,7 @@ bool peer_available() {
 // The peer script with its standard output on a pipe, read a line at a time.
 struct Peer {
     int read_end = -1;
-    std::string pending;
+    test::LineReader lines;
     std::optional<testkit::ChildProcess> process;
 
     explicit Peer(const std::vector<std::string>& args) {
@@ -50,22 +50,7 @@ struct Peer {
     ~Peer() {
         if (read_end >= 0) ::close(read_end);
     }
-    // The next line, or nothing at its end (or after a minute without a byte, so a hung peer fails).
-    std::optional<std::string> line() {
-        for (;;) {
-            if (const auto nl = pending.find('\n'); nl != std::string::npos) {
-                std::string l = pending.substr(0, nl);
-                pending.erase(0, nl + 1);
-                return l;
-            }
-            pollfd p{read_end, POLLIN, 0};
-            if (::poll(&p, 1, 60'000) <= 0) return std::nullopt;
-            char buf[4096];
-            const ssize_t n = ::read(read_end, buf, sizeof buf);
-            if (n <= 0) return std::nullopt;
-            pending.append(buf, static_cast<std::size_t>(n));
-        }
-    }
+    std::optional<std::string> line() { return lines.next(read_end); }
 };
 
 std::string hex(const std::vector<std::uint8_t>& bytes) {

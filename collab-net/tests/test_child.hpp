@@ -15,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "line_reader.hpp"
 #include "zelto/collab_net/transport/socket.hpp"
 
 extern char** environ;
@@ -34,24 +35,10 @@ struct Child {
     pid_t pid = -1;
     UniqueFd out;
     UniqueFd go;
-    std::string pending;
+    LineReader lines;
 
     // The next line it reports, or nothing at its end or after a minute of silence.
-    std::optional<std::string> line() {
-        for (;;) {
-            if (const auto nl = pending.find('\n'); nl != std::string::npos) {
-                std::string l = pending.substr(0, nl);
-                pending.erase(0, nl + 1);
-                return l;
-            }
-            pollfd p{out.get(), POLLIN, 0};
-            if (::poll(&p, 1, 60'000) <= 0) return std::nullopt;
-            char buf[4096];
-            const ssize_t n = ::read(out.get(), buf, sizeof buf);
-            if (n <= 0) return std::nullopt;
-            pending.append(buf, static_cast<std::size_t>(n));
-        }
-    }
+    std::optional<std::string> line() { return lines.next(out.get()); }
     int wait() {
         int status = 0;
         ::waitpid(pid, &status, 0);
