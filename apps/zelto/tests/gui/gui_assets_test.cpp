@@ -46,11 +46,8 @@ TEST_F(Assets, SearchAndDragATileOntoTheCanvas) {
     const View v = view();
     const auto [sx, sy] = page_to_screen(v, 150, 400);
     (void)hand_drag(badge.cx(), badge.cy(), sx, sy, "assets_dragging");
-    inspect_until([&](const Json&) { return page_children() == before + 1; });
-    ASSERT_EQ(page_children(), before + 1);
-    const Json sel = app().call("ui.inspect")["status"]["selection"];
-    ASSERT_EQ(sel.size(), 1u) << sel.dump();
-    const Json placed = node(sel[0]);
+    const Json placed = placed_at_top(before);
+    ASSERT_FALSE(placed.is_null());
     EXPECT_EQ(placed["type"], "INSTANCE") << placed.dump();
     EXPECT_EQ(placed["mainComponent"], badge_id) << placed.dump();
     const double cx = placed["x"].get<double>() + placed["width"].get<double>() / 2;
@@ -66,11 +63,8 @@ TEST_F(Assets, AClickOnATilePlacesAnInstanceAtTheViewCentre) {
     const std::size_t before = page_children();
     const View v = view();
     press(widget(Role::PushButton, "Card"));
-    inspect_until([&](const Json&) { return page_children() == before + 1; });
-    ASSERT_EQ(page_children(), before + 1);
-    const Json sel = app().call("ui.inspect")["status"]["selection"];
-    ASSERT_EQ(sel.size(), 1u) << sel.dump();
-    const Json placed = node(sel[0]);
+    const Json placed = placed_at_top(before);
+    ASSERT_FALSE(placed.is_null());
     EXPECT_EQ(placed["mainComponent"], card_id) << placed.dump();
     EXPECT_NEAR(placed["x"].get<double>() + placed["width"].get<double>() / 2, v.cx, 1) << placed.dump();
     EXPECT_NEAR(placed["y"].get<double>() + placed["height"].get<double>() / 2, v.cy, 1) << placed.dump();

@@ -46,11 +46,8 @@ TEST_F(Libraries, PublishEnablePlaceAndRemove) {
 
     const std::size_t before = page_children();
     press(tile);
-    inspect_until([&](const Json&) { return page_children() == before + 1; });
-    ASSERT_EQ(page_children(), before + 1);
-    const Json sel = app().call("ui.inspect")["status"]["selection"];
-    ASSERT_EQ(sel.size(), 1u) << sel.dump();
-    const Json placed = node(sel[0]);
+    const Json placed = placed_at_top(before);
+    ASSERT_FALSE(placed.is_null());
     EXPECT_EQ(placed["type"], "INSTANCE") << placed.dump();
     const Json listed = app().execute("library.list");
     ASSERT_EQ(listed["libraries"].size(), 1u);
@@ -61,7 +58,7 @@ TEST_F(Libraries, PublishEnablePlaceAndRemove) {
     inspect_until([&](const Json&) { return app().execute("library.list")["libraries"].empty(); });
     EXPECT_TRUE(app().execute("library.list")["libraries"].empty());
     (void)app().screenshot("libraries_removed");
-    EXPECT_EQ(node(sel[0])["type"], "INSTANCE") << "the instance keeps its copy";
+    EXPECT_EQ(node(placed["id"])["type"], "INSTANCE") << "the instance keeps its copy";
 }
 
 }  // namespace

@@ -97,6 +97,16 @@ protected:
         const Json page = app().execute("node.get", Json{{"id", app().call("ui.inspect")["status"]["page"]}});
         return page.value("children", Json::array()).size();
     }
+    // After an action that adds one layer at the page's top (with `before` layers there): the new layer,
+    // which must be the selection's only member; null when it did not come.
+    Json placed_at_top(std::size_t before) {
+        inspect_until([&](const Json&) { return page_children() == before + 1; });
+        EXPECT_EQ(page_children(), before + 1);
+        const Json sel = app().call("ui.inspect")["status"]["selection"];
+        EXPECT_EQ(sel.size(), 1u) << sel.dump();
+        if (page_children() != before + 1 || sel.size() != 1) return Json();
+        return node(sel[0]);
+    }
 };
 
 }  // namespace zelto::gui_test
