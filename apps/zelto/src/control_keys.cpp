@@ -7,7 +7,7 @@
 #include "zelto/engine/app_actions.hpp"
 #include "zelto/engine/cmd_error.hpp"
 #include "zelto/engine/tools/tool_choice.hpp"
-#include "zelto/engine/tools/tool_state.hpp"
+#include "zelto/engine/tools/tool_kinds.hpp"
 #include "zelto/ui/a11y/a11y.hpp"
 #include "zelto/ui/actions/effects.hpp"
 #include "zelto/ui/actions/menu_actions.hpp"
@@ -57,7 +57,7 @@ ControlResult canvas_key(ControlScope scope, const std::string& key, const Press
     if (!took) return std::unexpected(cmd_error_fmt(took.error()));
     if (*took) return Json{{"ok", true}};
     const bool none_held = !m.shift && !m.alt && !m.cmd && !m.ctrl;
-    if (ui.engine.tool->active == tool_kind::Comment && none_held) {
+    if (tool_active(ui.engine) == tool_kind::Comment && none_held) {
         int dir = 0;
         if (key == "Up" || key == "ArrowUp") dir = -1;
         if (key == "Down" || key == "ArrowDown") dir = 1;

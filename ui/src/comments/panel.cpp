@@ -6,7 +6,8 @@
 #include <chrono>
 
 #include "zelto/engine/routines/comment_frame.hpp"
-#include "zelto/engine/tools/tool_state.hpp"
+#include "zelto/engine/tools/tool_choice.hpp"
+#include "zelto/engine/tools/tool_kinds.hpp"
 #include "zelto/ui/comments/filter_menu.hpp"
 #include "zelto/ui/state/comments.hpp"
 #include "zelto/engine/proto/comments.hpp"
@@ -213,7 +214,7 @@ std::optional<Json> comment_step(UiState& ui, UiContext* ctx, int dir) {
 
 void comment_nav_keys(UiState& ui, UiContext& ctx) {
     const CommentsUi& cs = *ui.win().comments;
-    if (ui.engine.tool->active != tool_kind::Comment || cs.new_comment || cs.edit || cs.mentions_showing) return;
+    if (tool_active(ui.engine) != tool_kind::Comment || cs.new_comment || cs.edit || cs.mentions_showing) return;
     if (const UiId focused = ui_focused_widget(ctx)) {
         const bool reply_box = cs.open_thread && focused == ui_id("comment_reply", *cs.open_thread);
         if (!reply_box || !cs.reply_draft.empty()) return;

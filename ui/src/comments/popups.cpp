@@ -12,7 +12,8 @@
 #include "zelto/document/comment_pins.hpp"
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/tools/pointer.hpp"
-#include "zelto/engine/tools/tool_state.hpp"
+#include "zelto/engine/tools/tool_choice.hpp"
+#include "zelto/engine/tools/tool_kinds.hpp"
 #include "zelto/ui/comments/editor.hpp"
 #include "zelto/ui/comments/pins.hpp"
 #include "zelto/ui/comments/thread_view.hpp"
@@ -160,7 +161,7 @@ bool comment_escape(UiState& ui, UiContext& ctx) {
     if (!cs.open_thread && !cs.new_comment) {
         // Nothing open: Escape leaves the comment tool, also from the sidebar's controls (which keep
         // Escape from the canvas), unless a field there is being edited.
-        if (ui.engine.tool->active != tool_kind::Comment || ui_toolkit_active_id(ctx.imgui()) != 0) return false;
+        if (tool_active(ui.engine) != tool_kind::Comment || ui_toolkit_active_id(ctx.imgui()) != 0) return false;
         if (!ui_consume_escape(ctx, ctx.current_window())) return false;
         if (auto done = tool_escape(ui.engine, window_tab_id(ui)); !done) set_status(ui, cmd_error_fmt(done.error()));
         return true;

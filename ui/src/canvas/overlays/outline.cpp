@@ -14,7 +14,6 @@
 #include "zelto/render/geometry.hpp"
 #include "zelto/ui/a11y/a11y.hpp"
 #include "zelto/ui/i18n/translate.hpp"
-#include "zelto/engine/tools/tool_state.hpp"
 
 namespace zelto::shell {
 

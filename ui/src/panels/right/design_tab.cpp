@@ -13,7 +13,8 @@
 #include "zelto/engine/components/comp_structure.hpp"
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/vector_edit_session.hpp"
-#include "zelto/engine/tools/tool_state.hpp"
+#include "zelto/engine/tools/tool_choice.hpp"
+#include "zelto/engine/tools/tool_kinds.hpp"
 #include "zelto/ui/actions/runner.hpp"
 #include "zelto/ui/i18n/translate.hpp"
 #include "zelto/ui/panels/right/layout_panel.hpp"
@@ -134,7 +135,7 @@ void selection_sections(UiState& ui, UiContext& ctx, const Document& doc, std::s
     ui_divider(ctx);
     if (!vector) {
         ui_section_props(ui, ctx, doc, ids);
-        if (ui.engine.tool->active == tool_kind::Scale) {
+        if (tool_active(ui.engine) == tool_kind::Scale) {
             ui_scale_panel(ui, ctx, doc, ids);
             ui_divider(ctx);
         }

@@ -20,7 +20,6 @@
 #include "zelto/ui/panels/right/share.hpp"
 #include "zelto/ui/widgets/menu.hpp"
 #include "zelto/ui/state/state.hpp"
-#include "zelto/engine/tools/tool_state.hpp"
 
 namespace zelto::shell {
 namespace {

@@ -4,7 +4,7 @@
 // the labels already on the canvas.
 #include <vector>
 
-#include "zelto/engine/tools/tool_state.hpp"
+#include "zelto/document/view_records.hpp"
 #include "zelto/ui/canvas/draw/overlay_map.hpp"
 #include "zelto/ui/canvas/draw/paint.hpp"
 #include "zelto/ui/theme/tokens.hpp"
@@ -20,7 +20,7 @@ struct MeasureLabelRequest {
 // labels keep clear of earlier ones.
 std::vector<UiRect> place_measure_labels(const std::vector<MeasureLabelRequest>& requests, std::vector<UiRect> occupied);
 
-void measure_overlay_draw(CanvasPainter& painter, const CanvasMap& map, const ToolOverlay& overlay, const Tokens& tokens,
+void measure_overlay_draw(CanvasPainter& painter, const CanvasMap& map, const ToolOverlayView& overlay, const Tokens& tokens,
                           const std::vector<UiRect>& occupied);
 
 }  // namespace zelto::shell

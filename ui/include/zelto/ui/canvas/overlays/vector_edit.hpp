@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "zelto/document/document.hpp"
-#include "zelto/engine/tools/tool_state.hpp"
+#include "zelto/document/view_records.hpp"
 #include "zelto/engine/vector_edit_session.hpp"
 #include "zelto/ui/canvas/draw/overlay_map.hpp"
 #include "zelto/ui/canvas/draw/paint.hpp"
@@ -34,11 +34,11 @@ VectorEditPick vector_edit_pick_other(const VectorEditLayer& layer);
 std::optional<VectorEditOverlay> canvas_vector_edit_view(const Document& doc, NodeId layer, const VectorEditPick& pick);
 
 // The hovered element when the tools' hover names this layer.
-std::optional<VectorHover> vector_edit_hover_for(const ToolOverlay& overlay, NodeId layer);
+std::optional<VectorHover> vector_edit_hover_for(const ToolOverlayView& overlay, NodeId layer);
 
 // Draws one edited layer in the accent. The main overlay also hatches the tool state's `face`
 // regions and draws the `rubber` band dashed.
-void canvas_vector_edit_draw(CanvasPainter& painter, const CanvasMap& map, const ToolOverlay& overlay,
+void canvas_vector_edit_draw(CanvasPainter& painter, const CanvasMap& map, const ToolOverlayView& overlay,
                              const VectorEditOverlay& view, bool show_tangents, const std::optional<VectorHover>& hover,
                              bool main);
 
