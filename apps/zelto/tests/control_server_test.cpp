@@ -59,11 +59,12 @@ public:
     std::thread thread;
 };
 
-// One connection, made at once; replies wait at most thirty seconds (a loaded sanitizer build parses
-// the longest lines slowly).
+// One connection, made at once; a reply waits at most `wait` (only so a lost reply fails before the
+// test run's own time-out; the longest lines take over a minute in a loaded sanitizer build).
 class Client : public testkit::LineConnection {
 public:
-    explicit Client(std::uint16_t port) : LineConnection(port, 1, std::chrono::microseconds(0), std::chrono::seconds(30)) {
+    explicit Client(std::uint16_t port, std::chrono::seconds wait = std::chrono::seconds(30))
+        : LineConnection(port, 1, std::chrono::microseconds(0), wait) {
         EXPECT_TRUE(connected());
     }
     // One reply line, or "<closed>".
@@ -143,14 +144,14 @@ TEST(ControlServer, Token) {
 TEST(ControlServer, LineLengthCap) {
     FakeUi ui;
     {
-        Client c(ui.port);
+        Client c(ui.port, std::chrono::minutes(5));
         // Exactly the limit is read (and is bad JSON); one more byte is too large.
         c.send(std::string(kControlMaxLine, ' ') + "x\n");
         EXPECT_EQ(c.line(), R"({"error":"message too large","id":null,"ok":false})");
         EXPECT_EQ(c.line(), "<closed>");
     }
     {
-        Client c(ui.port);
+        Client c(ui.port, std::chrono::minutes(5));
         std::string body = "{\"id\":2,\"method\":\"m\",\"params\":\"";
         body += std::string(kControlMaxLine - body.size() - 2, 'a') + "\"}";
         ASSERT_EQ(body.size(), kControlMaxLine);
