@@ -1,7 +1,7 @@
 // The text and comment tools in a real window by real keys only: T and Enter make a text in the middle of
 // the view that takes what is typed (a selected rectangle keeps its kind: none of the letters runs its
 // shortcut), Escape ends it; C and Enter start a comment draft there, two Escapes drop it and leave the
-// tool. Then the Design tab of a selected rectangle in German, Spanish and Japanese, kept for a person.
+// tool. Then the Design tab of a selected rectangle and the component panel in every language, kept for a person.
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -67,15 +67,20 @@ TEST_F(ToolKeys, TextAndCommentToolsWithoutAPointer) {
     EXPECT_EQ(tool(), "move");
 }
 
-// Screenshots of the Design tab in three languages, for a person to look at: the labels are translated,
-// whole, and the Japanese ones drawn at the size of the Latin ones.
-TEST_F(ToolKeys, DesignTabInThreeLanguages) {
-    app().execute("select.set", Json{{"ids", {fixture_["rect"]}}});
-    for (const char* lang : {"de", "es", "ja"}) {
+// Screenshots of the Design tab and the component panel in every language, for a person to look at: the
+// labels are translated, whole, and the Japanese, Korean and Chinese ones drawn at the size of the Latin ones.
+TEST_F(ToolKeys, DesignTabAndComponentPanelInEveryLanguage) {
+    const Json card = app().execute("component.create", Json{{"ids", {fixture_["ellipse"]}}})["id"];
+    for (const char* lang : {"de", "es", "es-419", "fr", "ja", "ko", "pt-BR", "zh-Hans"}) {
         app().execute("pref.language", Json{{"language", lang}});
-        settle();
-        app().await_frames(3);
-        EXPECT_TRUE(app().screenshot(std::string("design-tab-") + lang));
+        for (const auto& [what, id] : {std::pair<const char*, Json>{"design-tab-", fixture_["rect"]},
+                                       std::pair<const char*, Json>{"component-panel-", card}}) {
+            app().execute("select.set", Json{{"ids", {id}}});
+            settle();
+            app().await_frames(3);
+            const auto shot = app().screenshot(what + std::string(lang));
+            ASSERT_TRUE(shot) << lang;
+        }
     }
     app().execute("pref.language", Json{{"language", "en"}});
 }
