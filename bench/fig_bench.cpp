@@ -2,10 +2,18 @@
 // same document), the read up to the decoded message (at most the export), the schema compile (1 ms or
 // less) and the message encode (at most twice the decode of the same message). The import mapping of the
 // decoded message: at most the decode; one path blob shared by 200,000 layers at most twice 200,000
-// layers with a small blob each.
+// layers with a small blob each. The writers alone: 10,000 mixed layers at most twice the native save;
+// 1,000 instances of a 50-layer component with overrides at most three times the same number of
+// layers without instances; 1,000 one-sided strokes at most twice outlining their paths alone. The
+// whole import (file to document) at most three times the native open.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
+#include <map>
+
+#include "zelto/curves/stroke_outline.hpp"
+#include "zelto/document/geometry.hpp"
+#include "zelto/document/tree_edit.hpp"
 
 #include "zelto/format/fig/fig_export.hpp"
 #include "zelto/format/fig/fig_map.hpp"
@@ -23,8 +31,10 @@ namespace {
 using namespace zelto;
 
 const Document& document(std::int64_t layers) {
-    static const Document doc = bench::mixed_document(static_cast<NodeId>(layers));
-    return doc;
+    static std::map<std::int64_t, Document> docs;
+    auto it = docs.find(layers);
+    if (it == docs.end()) it = docs.emplace(layers, bench::mixed_document(static_cast<NodeId>(layers))).first;
+    return it->second;
 }
 
 std::int64_t layers_of(const benchmark::State& state) { return state.range(0) / bench::kDataDivisor; }
@@ -43,6 +53,110 @@ void BM_NativeSave(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_NativeSave)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+void write_message(benchmark::State& state, const Document& doc) {
+    for (auto _ : state) {
+        FigWriter w(doc);
+        benchmark::DoNotOptimize(fig_write_document(w));
+    }
+}
+
+// The document writer alone: every layer through all the field writers, no encoding.
+void BM_FigWriteNodes(benchmark::State& state) { write_message(state, document(layers_of(state))); }
+// 51,050: as many layers as the instance document below.
+BENCHMARK(BM_FigWriteNodes)->Arg(10000)->Arg(51050)->Unit(benchmark::kMillisecond);
+
+// One component of 50 rectangles and `count` instances of it, each overriding the fill of every
+// tenth copied layer.
+Document instance_document(std::int64_t count) {
+    Document d = doc_new_document("Instances");
+    const NodeId page = d.pages.at(0);
+    const NodeId comp = doc_create_node(d, page, ComponentKind{}, "Card", 0, 0, 200, 500).value();
+    std::vector<NodeId> parts;
+    for (int i = 0; i < 50; ++i) {
+        const NodeId r = doc_create_node(d, comp, RectangleKind{}, "Part " + std::to_string(i), 0, i * 10.0, 200, 10).value();
+        doc_node_mut_opt(d, r)->set_fills({doc_solid_paint(Color{0.2f, 0.3f, 0.4f, 1})});
+        parts.push_back(r);
+    }
+    for (std::int64_t k = 0; k < count; ++k) {
+        const double x = 220.0 * static_cast<double>(k + 1);
+        const NodeId inst = doc_create_node(d, page, InstanceKind{comp, {}}, "Card", x, 0, 200, 500).value();
+        for (int i = 0; i < 50; ++i) {
+            const NodeId c = doc_create_node(d, inst, RectangleKind{}, "Part " + std::to_string(i), 0, i * 10.0, 200, 10).value();
+            Node& n = *doc_node_mut_opt(d, c);
+            n.source = parts[static_cast<std::size_t>(i)];
+            n.set_fills({doc_solid_paint(i % 10 == 0 ? Color{0.9f, 0.1f, static_cast<float>(k % 7) / 7.0f, 1}
+                                                     : Color{0.2f, 0.3f, 0.4f, 1})});
+            if (i % 10 == 0) n.set_overrides({"fills"});
+        }
+    }
+    return d;
+}
+
+void BM_FigWriteInstances(benchmark::State& state) {
+    static const Document doc = instance_document(state.range(0) / bench::kDataDivisor);
+    write_message(state, doc);
+}
+BENCHMARK(BM_FigWriteInstances)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+// `count` lines whose strokes are wider on one side: each is written as its outline.
+const Document& sided_document(std::int64_t count) {
+    static const Document doc = [count] {
+        Document d = doc_new_document("Strokes");
+        const NodeId page = d.pages.at(0);
+        for (std::int64_t k = 0; k < count; ++k) {
+            const NodeId id = doc_create_node(d, page, StarKind{7, 0.45}, "Star", 0, 0, 60.0 + static_cast<double>(k % 17), 50).value();
+            Node& n = *doc_node_mut_opt(d, id);
+            StrokeProps s;
+            s.weight = 6;
+            s.width_profile = WidthProfile{{{0, 1, 0.5}, {0.5, 2, -0.5}, {1, 1, 0.5}}};
+            n.set_stroke(s);
+            n.set_strokes({doc_solid_paint(Color{0, 0, 0, 1})});
+            n.set_fills({});
+        }
+        return d;
+    }();
+    return doc;
+}
+
+void BM_FigStrokeOutline(benchmark::State& state) { write_message(state, sided_document(state.range(0) / bench::kDataDivisor)); }
+BENCHMARK(BM_FigStrokeOutline)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+// The outliner alone on the same layers' paths.
+void BM_FigStrokeOutlinePathsAlone(benchmark::State& state) {
+    const Document& doc = sided_document(state.range(0) / bench::kDataDivisor);
+    std::vector<std::pair<BezPath, StrokeProps>> paths;
+    for (NodeId id : doc_node(doc, doc.pages.at(0))->children) {
+        const Node& n = *doc_node(doc, id);
+        paths.emplace_back(doc_node_geometry(n).value(), n.stroke());
+    }
+    for (auto _ : state)
+        for (const auto& [path, stroke] : paths) benchmark::DoNotOptimize(path_node_stroke_outline(path, stroke, true));
+}
+BENCHMARK(BM_FigStrokeOutlinePathsAlone)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+void BM_NativeOpen(benchmark::State& state) {
+    const auto saved = file_save_native(document(layers_of(state)), std::nullopt, {}, {});
+    if (!saved) return state.SkipWithError(saved.error().text.c_str());
+    for (auto _ : state) {
+        auto r = file_open_native(*saved);
+        if (!r) state.SkipWithError(r.error().text.c_str());
+        benchmark::DoNotOptimize(r);
+    }
+}
+BENCHMARK(BM_NativeOpen)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+// File bytes to document: the read, the mapping and the REST import.
+void BM_FigImport(benchmark::State& state) {
+    const auto bytes = export_fig_file(document(layers_of(state)), std::nullopt).value().bytes;
+    for (auto _ : state) {
+        auto r = import_fig_file(bytes, "Bench");
+        if (!r) state.SkipWithError(r.error().c_str());
+        benchmark::DoNotOptimize(r);
+    }
+}
+BENCHMARK(BM_FigImport)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FigImport)->Arg(200000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_FigExport(benchmark::State& state) {
     const Document& doc = document(layers_of(state));

@@ -98,7 +98,7 @@ bool rest_is_file_json(const Json& value) {
 
 Document rest_new_document(std::string name) { return doc_new_document(std::move(name)); }
 
-std::expected<RestImported, std::string> import_rest_tree(const Json& root, const RestImageLookup& images,
+std::expected<RestImported, std::string> import_rest_tree(Json root, const RestImageLookup& images,
                                                           const Json* variables) {
     const auto entries = document_entries(root);
     if (entries.empty()) return std::unexpected(std::string("not a REST API file JSON (no `document`)"));
@@ -122,6 +122,8 @@ std::expected<RestImported, std::string> import_rest_tree(const Json& root, cons
     if (first_pages >= 1 && im.document.pages.size() > 1) (void)doc_remove_node(im.document, first_page);
     im.document.current_page = im.document.pages.empty() ? std::nullopt : std::optional(im.document.pages.front());
     rest_move_style_bindings(im);
+    rest_keep_for_finish(im);
+    Json().swap(root);
     rest_finish_import(im);
     return RestImported{std::move(im.document), std::move(im.warnings).into_messages()};
 }
@@ -141,7 +143,7 @@ std::expected<std::optional<RestImported>, std::string> import_rest_file(std::sp
         return std::unexpected("REST API file JSON: " + parsed.error().text);
     }
     if (!rest_is_file_json(*parsed)) return std::optional<RestImported>{};
-    auto imported = import_rest_tree(*parsed, images, variables);
+    auto imported = import_rest_tree(std::move(*parsed), images, variables);
     if (!imported) return std::unexpected(std::move(imported.error()));
     return std::optional<RestImported>(std::move(*imported));
 }

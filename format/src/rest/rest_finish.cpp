@@ -2,6 +2,9 @@
 
 #include <fmt/format.h>
 
+#include <span>
+#include <string_view>
+
 #include "zelto/base/json.hpp"
 #include "zelto/format/rest/rest_components.hpp"
 #include "zelto/format/rest/rest_interactions.hpp"
@@ -41,6 +44,33 @@ void report_unused_styles(RestImport& im) {
 }
 
 }  // namespace
+
+void rest_keep_for_finish(RestImport& im) {
+    static constexpr std::string_view kInstance[] = {"componentId", "componentProperties", "overrides"};
+    static constexpr std::string_view kReaction[] = {"interactions", "transitionNodeID", "transitionDuration",
+                                                     "transitionEasing"};
+    static constexpr std::string_view kOverlay[] = {"overlayPositionType", "overlayBackground",
+                                                    "overlayBackgroundInteraction"};
+    im.kept.clear();
+    im.kept.reserve(im.pending_instances.size() + im.pending_reactions.size() + im.overlay_nodes.size());
+    // The import owns the tree, so its layers may give their members away; each list takes members
+    // no other list takes.
+    const auto keep = [&](const Json*& at, std::span<const std::string_view> keys) {
+        Json& from = const_cast<Json&>(*at);
+        Json& to = im.kept.emplace_back(Json::object());
+        if (from.is_object())
+            for (std::string_view key : keys)
+                if (auto it = from.find(key); it != from.end()) to[std::string(key)] = std::move(*it);
+        at = &to;
+    };
+    for (auto& [id, json] : im.pending_instances) keep(json, kInstance);
+    for (auto& [id, json] : im.pending_reactions) keep(json, kReaction);
+    for (auto& [id, json] : im.overlay_nodes) keep(json, kOverlay);
+    // The file's tables are read while the layers are made; afterwards only the style ids count.
+    im.component_meta.clear();
+    im.component_set_meta.clear();
+    for (auto& [id, style] : im.file_styles) style = nullptr;
+}
 
 void rest_finish_import(RestImport& im) {
     rest_resolve_instances(im);

@@ -110,5 +110,114 @@ TEST(FigImportRoundTrip, ExportedLayersOpenAgain) {
     EXPECT_EQ(inst->component, seen.at({"Cover", "button"}).node->id) << "the instance points at the imported component";
 }
 
+const Variable* variable_named(const Document& doc, std::string_view name) {
+    for (const Variable& v : doc.variables.get().variables)
+        if (v.name == name) return &v;
+    return nullptr;
+}
+
+// The value of a variable in the mode of that name.
+const VariableValue* value_in(const Document& doc, const Variable& v, std::string_view mode) {
+    for (const Collection& c : doc.variables.get().collections)
+        if (c.id == v.collection)
+            for (const Mode& m : c.modes)
+                if (m.name == mode) {
+                    auto it = v.values.find(m.id);
+                    return it == v.values.end() ? nullptr : &it->second;
+                }
+    return nullptr;
+}
+
+TEST(FigImportRoundTrip, VariablesBindingsAndInteractionsOpenAgain) {
+    PageDoc d;
+    Variables vars;
+    vars.collections.push_back(Collection{"C", "Theme", {Mode{"m1", "Light"}, Mode{"m2", "Dark"}}, {}});
+    Variable brand;
+    brand.id = "VB";
+    brand.name = "brand";
+    brand.collection = "C";
+    brand.resolvedType = VariableType::color;
+    brand.values = {{"m1", Color{1, 0, 0, 1}}, {"m2", Color{0, 0, 1, 1}}};
+    Variable gap = brand;
+    gap.id = "VG";
+    gap.name = "gap";
+    gap.resolvedType = VariableType::number;
+    gap.values = {{"m1", 8.0}, {"m2", 16.0}};
+    Variable accent = brand;
+    accent.id = "VA";
+    accent.name = "accent";
+    accent.values = {{"m1", VariableAlias{"VB"}}, {"m2", Color{0, 1, 0, 1}}};
+    vars.variables = {brand, gap, accent};
+    d.doc.variables = vars;
+
+    const NodeId start = d.add(FrameKind{}, "start", 100, 100);
+    const NodeId next = d.add(FrameKind{}, "next", 100, 100);
+    const NodeId rect = d.add(RectangleKind{}, "swatch", 20, 20, start);
+    d.mut(rect).set_fills({doc_solid_paint(Color{1, 0, 0, 1})});
+    d.mut(rect).set_bound({{"fills/0/color", "VB"}, {"cornerRadius", "VG"}});
+    Interaction click;
+    click.trigger = TriggerOnClick{};
+    click.actions = {Action{ActionNavigate{next, false}}};
+    click.transition = TransitionDissolve{};
+    click.duration_ms = 500;
+    click.easing = EasingLinear{};
+    d.mut(start).set_interactions({click});
+    Interaction back;
+    back.trigger = TriggerOnClick{};
+    back.actions = {Action{ActionBack{}}};
+    d.mut(next).set_interactions({back});
+
+    auto exported = export_fig_file(d.doc, std::nullopt);
+    ASSERT_TRUE(exported) << exported.error().text;
+    auto opened = import_fig_file(exported->bytes, "Fallback");
+    ASSERT_TRUE(opened) << opened.error();
+    const Document& doc = opened->document;
+
+    ASSERT_EQ(doc.variables.get().collections.size(), 1u);
+    const Collection& theme = doc.variables.get().collections[0];
+    EXPECT_EQ(theme.name, "Theme");
+    ASSERT_EQ(theme.modes.size(), 2u);
+    EXPECT_EQ(theme.modes[0].name, "Light") << "the default mode stays first";
+    EXPECT_EQ(theme.modes[1].name, "Dark");
+    const Variable* b = variable_named(doc, "brand");
+    const Variable* g = variable_named(doc, "gap");
+    const Variable* a = variable_named(doc, "accent");
+    ASSERT_TRUE(b && g && a);
+    EXPECT_EQ(b->resolvedType, VariableType::color);
+    EXPECT_EQ(g->resolvedType, VariableType::number);
+    const struct {
+        const Variable* var;
+        const char* mode;
+        VariableValue want;
+    } values[] = {{b, "Light", Color{1, 0, 0, 1}}, {b, "Dark", Color{0, 0, 1, 1}}, {g, "Light", 8.0},
+                  {g, "Dark", 16.0},             {a, "Light", VariableAlias{b->id}}, {a, "Dark", Color{0, 1, 0, 1}}};
+    for (const auto& v : values) {
+        const VariableValue* got = value_in(doc, *v.var, v.mode);
+        ASSERT_TRUE(got) << v.var->name << " " << v.mode;
+        EXPECT_EQ(*got, v.want) << v.var->name << " " << v.mode;
+    }
+
+    const auto seen = layers_by_name(doc);
+    const Node& swatch = *seen.at({"start", "swatch"}).node;
+    // The first fill's colour comes back under its short key.
+    EXPECT_EQ(swatch.bound(), (TextMap{{"cornerRadius", g->id}, {"fill", b->id}}));
+
+    const Node& s = *seen.at({"Page 1", "start"}).node;
+    const Node& n = *seen.at({"Page 1", "next"}).node;
+    ASSERT_EQ(s.interactions().size(), 1u);
+    const Interaction& it = s.interactions()[0];
+    EXPECT_TRUE(std::holds_alternative<TriggerOnClick>(it.trigger));
+    ASSERT_EQ(it.actions.size(), 1u);
+    const auto* nav = std::get_if<ActionNavigate>(&it.actions[0].v);
+    ASSERT_TRUE(nav);
+    EXPECT_EQ(nav->dest, n.id) << "the destination is the imported frame";
+    EXPECT_TRUE(std::holds_alternative<TransitionDissolve>(it.transition));
+    EXPECT_EQ(it.duration_ms, 500u);
+    EXPECT_TRUE(std::holds_alternative<EasingLinear>(it.easing));
+    ASSERT_EQ(n.interactions().size(), 1u);
+    ASSERT_EQ(n.interactions()[0].actions.size(), 1u);
+    EXPECT_TRUE(std::holds_alternative<ActionBack>(n.interactions()[0].actions[0].v));
+}
+
 }  // namespace
 }  // namespace zelto

@@ -167,12 +167,20 @@ KiwiValue fig_write_document(FigWriter& w) {
     std::sort(ordered.begin(), ordered.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     std::vector<KiwiValue> blobs;
     blobs.reserve(ordered.size());
-    for (auto& [index, bytes] : ordered) blobs.push_back(KiwiValue::object({{"bytes", KiwiValue::bytes(std::move(bytes))}}));
+    for (auto& [index, bytes] : ordered) {
+        std::vector<KiwiEntry> blob;
+        blob.push_back({"bytes", KiwiValue::bytes(std::move(bytes))});
+        blobs.push_back(KiwiValue::object(std::move(blob)));
+    }
 
-    return KiwiValue::object({{"type", KiwiValue::enumeration("NODE_CHANGES")},
-                              {"sessionID", KiwiValue::uint(0)},
-                              {"nodeChanges", KiwiValue::array(std::move(w.node_changes))},
-                              {"blobs", KiwiValue::array(std::move(blobs))}});
+    // Entries moved in one by one: a braced list would copy the whole node list.
+    std::vector<KiwiEntry> root;
+    root.reserve(4);
+    root.push_back({"type", KiwiValue::enumeration("NODE_CHANGES")});
+    root.push_back({"sessionID", KiwiValue::uint(0)});
+    root.push_back({"nodeChanges", KiwiValue::array(std::move(w.node_changes))});
+    root.push_back({"blobs", KiwiValue::array(std::move(blobs))});
+    return KiwiValue::object(std::move(root));
 }
 
 }  // namespace zelto

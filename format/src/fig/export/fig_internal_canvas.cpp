@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <set>
 
+#include "zelto/document/text_plain.hpp"
 #include "zelto/format/fig/fig_node_writers.hpp"
 
 namespace zelto {
@@ -38,8 +39,7 @@ void write_style(FigWriter& w, std::uint64_t& counter, std::uint32_t canvas, std
     if (!style.description.empty()) f.push_back({"description", fig_kiwi_str(style.description)});
 
     // The preview text of a text style: "Ag" in the style, unlinked.
-    TextData preview;
-    preview.characters = "Ag";
+    TextData preview = doc_text_data_plain("Ag");
     if (const auto* t = std::get_if<StyleText>(&style.kind)) preview.style = doc_text_style_unlinked(t->style);
     FigBindings bindings;
     if (!style.bound.empty()) {

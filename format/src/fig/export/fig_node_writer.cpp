@@ -91,7 +91,9 @@ void write_kind_fields(FigWriter& w, const Node& node, FigFields& f, bool probe,
 
 }  // namespace
 
-bool fig_write_node(FigWriter& w, const Node& node, const Node* parent, FigFields& fields, bool probe) {
+bool fig_write_node(FigWriter& w, const Node& input, const Node* parent, FigFields& fields, bool probe) {
+    const std::optional<FigOutlinedStroke> outlined = fig_outline_sided_stroke(input);
+    const Node& node = outlined ? outlined->node : input;
     const bool with_main = fig_instance_has_main(w.document, node);
     const bool as_instance = with_main && w.layer_ids.contains(node.as<InstanceKind>()->component);
     if (!probe) {
@@ -105,6 +107,13 @@ bool fig_write_node(FigWriter& w, const Node& node, const Node* parent, FigField
     if (has_outline_fill(node))
         if (auto outline = doc_node_path(node)) fig_write_geometry(w, "fillGeometry", *outline, false, fields);
     fig_write_stroke_geometry(w, node, fields);
+    if (outlined && !probe) {
+        fig_warn(w, "strokes wider on one side of their path were written as filled outlines (the stroke itself is kept "
+                    "for Zelto)");
+        fields.push_back({"pluginData", KiwiValue::array({KiwiValue::object({{"pluginID", KiwiValue::str("zelto")},
+                                                                             {"value", KiwiValue::str(outlined->kept)},
+                                                                             {"key", KiwiValue::str("stroke")}})})});
+    }
     return !as_instance;
 }
 

@@ -14,8 +14,10 @@ std::expected<FigImported, std::string> import_fig_file(std::span<const std::uin
     auto file = fig_read_file(bytes);
     if (!file) return std::unexpected(std::move(file.error()));
     auto mapped = map_fig_message(file->message.root, file->file_name.value_or(fallback_name));
+    // The decoded message is mapped; only the package's images are read from here on.
+    file->message.root = KiwiValue();
     const FigFile& source = *file;
-    auto imported = import_rest_tree(mapped.file, [&](const std::string& key) { return fig_image_loader(source, key); });
+    auto imported = import_rest_tree(std::move(mapped.file), [&](const std::string& key) { return fig_image_loader(source, key); });
     if (!imported) return std::unexpected(std::move(imported.error()));
     FigImported out{std::move(imported->document), std::move(mapped.warnings)};
     fig_import_warnings(out.warnings, imported->warnings);

@@ -7,6 +7,7 @@
 
 #include "zelto/base/json.hpp"
 #include "zelto/document/geometry.hpp"
+#include "zelto/document/text_style_hash.hpp"
 #include "zelto/document/tree_query.hpp"
 #include "zelto/engine/args_ids.hpp"
 #include "zelto/ui/actions/runner.hpp"
@@ -21,34 +22,6 @@ namespace {
 const TextData* text_of(const Document& doc, NodeId id) {
     const Node* n = doc_node(doc, id);
     return n ? n->as<TextData>() : nullptr;
-}
-
-// Equal styles give equal hashes: −0 hashes as 0 since the style's own equality takes them as equal.
-std::size_t number_hash(double v) { return std::hash<std::uint64_t>{}(std::bit_cast<std::uint64_t>(v + 0.0)); }
-
-void mix(std::size_t& h, std::size_t v) { h ^= v + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2); }
-
-std::size_t style_hash(const TextStyle& s) {
-    std::size_t h = std::hash<std::string>{}(s.font_family);
-    mix(h, std::hash<std::string>{}(s.font_style));
-    mix(h, number_hash(s.font_size));
-    mix(h, s.line_height.index());
-    std::visit([&](const auto& v) {
-        if constexpr (requires { v.value; }) mix(h, number_hash(v.value));
-    }, s.line_height);
-    mix(h, s.letter_spacing.index());
-    std::visit([&](const auto& v) { mix(h, number_hash(v.value)); }, s.letter_spacing);
-    mix(h, static_cast<std::size_t>(s.decoration));
-    mix(h, static_cast<std::size_t>(s.case_));
-    mix(h, s.decoration_look.has_value());
-    mix(h, s.fills ? s.fills->size() + 1 : 0);
-    if (s.link) mix(h, std::hash<std::string>{}(*s.link));
-    for (const auto& [axis, value] : s.variations) {
-        mix(h, std::hash<std::string>{}(axis));
-        mix(h, number_hash(value));
-    }
-    if (s.style_id) mix(h, std::hash<std::string>{}(*s.style_id));
-    return h;
 }
 
 bool same_bits(double a, double b) { return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b); }
@@ -70,14 +43,14 @@ std::vector<NodeId> typography_text_ids(const Document& doc, std::span<const Nod
 std::vector<TextStyle> selection_text_styles(const Document& doc, std::span<const NodeId> text_ids,
                                              const std::optional<TextEditRange>& range) {
     std::vector<TextStyle> out;
-    std::unordered_multimap<std::size_t, std::size_t> seen;  // hash → index in `out`
+    std::unordered_multimap<std::uint64_t, std::size_t> seen;  // hash → index in `out`
     for (NodeId id : text_ids) {
         const TextData* t = text_of(doc, id);
         if (!t) continue;
         const bool narrow = range && range->node == id && range->start < range->end;
         for (const TextStyleSpan& span : doc_text_style_spans(*t)) {
             if (narrow && !(span.end > range->start && span.start < range->end)) continue;
-            const std::size_t h = style_hash(*span.style);
+            const std::uint64_t h = doc_text_style_hash(*span.style);
             bool found = false;
             for (auto [it, last] = seen.equal_range(h); it != last && !found; ++it)
                 found = out[it->second] == *span.style;

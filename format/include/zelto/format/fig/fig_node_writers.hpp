@@ -55,6 +55,19 @@ void fig_write_stroke_geometry(FigWriter& w, const Node& node, FigFields& fields
 const char* fig_stroke_cap_name(StrokeCap cap);
 const char* fig_stroke_join_name(StrokeJoin join);
 
+// ---- Strokes wider on one side
+struct FigOutlineLimits {
+    std::size_t elements = 50'000;       // of the stroke's outline
+    std::size_t text_bytes = 1'048'576;  // of the kept-stroke JSON
+};
+struct FigOutlinedStroke {
+    Node node;          // a vector filled with the stroke's outline
+    std::string kept;   // kind, fills, strokes and stroke as they were, compact JSON
+};
+// A shape or vector whose only visible paint is a stroke with a biased width profile, as a filled
+// vector; nothing for any other layer or when the outline or the kept text passes its limit.
+std::optional<FigOutlinedStroke> fig_outline_sided_stroke(const Node& node, const FigOutlineLimits& limits = {});
+
 // ---- Fields every kind shares
 void fig_write_common_fields(FigWriter& w, const Node& node, const Node* parent, FigFields& fields);
 // The binding tables of a layer's bound fields.

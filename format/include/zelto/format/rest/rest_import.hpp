@@ -31,8 +31,9 @@ inline constexpr int kRestJsonMaxNesting = 512;
 [[nodiscard]] std::expected<std::optional<RestImported>, std::string> import_rest_file(
     std::span<const std::uint8_t> bytes, const Json* variables, const RestImageLookup& images);
 
-// The node-tree import of a parsed root, with an optional separate variables JSON.
-[[nodiscard]] std::expected<RestImported, std::string> import_rest_tree(const Json& root, const RestImageLookup& images,
+// The node-tree import of a parsed root, with an optional separate variables JSON. The import owns
+// the root and frees it before the document is finished: move it in.
+[[nodiscard]] std::expected<RestImported, std::string> import_rest_tree(Json root, const RestImageLookup& images,
                                                                         const Json* variables = nullptr);
 
 // A `"document"` object of type "DOCUMENT", or a `nodes` object with at least one document entry.

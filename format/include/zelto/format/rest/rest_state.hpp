@@ -1,6 +1,7 @@
 #pragma once
-// The working state of one REST tree import, lent to every reader. The JSON objects it points at
-// belong to the caller's tree and outlive the import.
+// The working state of one REST tree import, lent to every reader. While the layers are read, the
+// JSON objects it points at belong to the import's tree; before the finishing pass the members that
+// pass reads are moved into `kept` and the tree is freed.
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -55,6 +56,8 @@ struct RestImport {
     // Collections (mode ids, default first) and variables (types) imported so far.
     std::map<std::string, std::vector<std::string>, std::less<>> collection_modes;
     std::map<std::string, VariableType, std::less<>> variable_types;
+    // What the finishing pass reads of the pending layers, once the tree is gone.
+    std::vector<Json> kept;
 
     void warn(std::string text) { warnings.add(std::move(text)); }
 };
