@@ -5,6 +5,7 @@
 #include "areas/components/comp_locks.hpp"
 #include "areas/components/comp_sync.hpp"
 #include "areas/library/library_guard.hpp"
+#include "areas/library/library_merge.hpp"
 #include "zelto/engine/proto/comments.hpp"
 #include "areas/styles/style_sync.hpp"
 #include "areas/variables/var_apply.hpp"
@@ -20,6 +21,8 @@ const EngineServices& engine_build_services() {
     static const EngineServices kServices = [] {
         EngineServices s;
         s.lib_check_protected_edit = lib_guard_library_copies;
+        s.lib_merge_imported_libraries = lib_merge_imported_libraries;
+        s.lib_paste_from_document = lib_paste_from_document;
         s.comp_check_instance_structure = comp_check_instance_structure;
         s.comp_check_instance_overrides = comp_check_locked_properties;
         s.comp_sync_instances = comp_sync_instances;

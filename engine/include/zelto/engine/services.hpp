@@ -4,6 +4,7 @@
 // engine/src/services.cpp when it joins the build; a null entry is a step that this build skips.
 // Every engine holds its own copy (Engine::context), which its owner may change for it alone.
 #include <expected>
+#include <map>
 #include <optional>
 #include <span>
 #include <string>
@@ -32,6 +33,14 @@ struct EngineServices {
                                                                 const Document& after) = nullptr;
     std::optional<std::string> (*comp_check_instance_overrides)(const Document& before,
                                                                 const Document& after) = nullptr;
+
+    // Library copies that layers from another document need: after a file import and after a paste
+    // (arguments: this document, the other one, its file path for a paste, the layer map).
+    CmdStatus (*lib_merge_imported_libraries)(Document& doc, const Document& imported,
+                                              const std::map<NodeId, NodeId>& layers) = nullptr;
+    CmdStatus (*lib_paste_from_document)(Document& doc, const Document& source,
+                                         const std::optional<std::string>& source_path,
+                                         const std::map<NodeId, NodeId>& layers) = nullptr;
 
     // Preparation of an opened document before a tab shows it.
     void (*doc_prepare_open)(Document& doc) = nullptr;

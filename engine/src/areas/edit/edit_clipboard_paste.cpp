@@ -15,6 +15,8 @@
 #include "zelto/engine/layer_clipboard.hpp"
 #include "shared/props/pattern_guard.hpp"
 #include "zelto/engine/cmd_ctx.hpp"
+#include "zelto/engine/engine_context.hpp"
+#include "zelto/engine/services.hpp"
 
 namespace zelto {
 
@@ -156,8 +158,11 @@ std::expected<std::vector<NodeId>, CmdError> clipboard_paste(Engine& e, NodeId p
             return std::unexpected(CmdError::invalid_params("edit.paste", *loop));
         out.push_back(*id);
     }
-    // Components, styles and variables of the pasted layers come along with the library import
-    // once that module is part of the build.
+    // Instances from another document find their main components here.
+    if (crosses)
+        if (const auto bring = (e.context ? *e.context->services : engine_build_services()).lib_paste_from_document)
+            if (auto r = bring(doc_mut(*tab), *clip.source_document, clip.source_path, whole); !r)
+                return std::unexpected(r.error());
     return out;
 }
 

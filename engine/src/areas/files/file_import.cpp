@@ -12,7 +12,6 @@
 #include "file_kinds.hpp"
 #include "file_open.hpp"
 #include "image_place.hpp"
-#include "areas/components/library_merge_standin.hpp"
 #include "areas/variables/variables_json.hpp"
 #include "zelto/base/base64.hpp"
 #include "zelto/base/file_io.hpp"
@@ -25,6 +24,7 @@
 #include "zelto/engine/args.hpp"
 #include "core/cmd_error_doc.hpp"
 #include "zelto/engine/engine.hpp"
+#include "zelto/engine/services.hpp"
 #include "zelto/engine/unicode_space.hpp"
 #include "zelto/engine/cmd_ctx.hpp"
 
@@ -227,6 +227,25 @@ struct PageRecords {
     std::vector<std::pair<NodeId, std::vector<NodeRef>>> children;
 };
 
+// The imported document's library copies and records join the open one's. Entries renamed on the way
+// in are renamed in the copies and the records too, on a copy of the imported document.
+CmdStatus merge_libraries(Document& target, const Document& imported, const std::map<NodeId, NodeId>& map,
+                          const EntryRenames& renames) {
+    if (doc_libraries_is_empty(*imported.libraries)) return {};
+    const auto merge = engine_build_services().lib_merge_imported_libraries;
+    if (!merge) return std::unexpected(CmdError::message("importing the libraries of a file is not part of this build"));
+    if (renames.empty()) return merge(target, imported, map);
+    Document renamed = imported;
+    Libraries& libs = doc_libraries_make_mut(renamed);
+    for (ImportedRecord& r : libs.styles) rename_in(r.local, renames.styles);
+    for (ImportedRecord& r : libs.collections) rename_in(r.local, renames.collections);
+    for (ImportedRecord& r : libs.variables) rename_in(r.local, renames.variables);
+    if (auto store = doc_valid_library_store(renamed))
+        for (NodeId id : doc_subtree_ids(renamed, *store))
+            if (Node* n = doc_node_mut_opt(renamed, id)) rename_layer_refs(*n, renames);
+    return merge(target, renamed, map);
+}
+
 // `taken`: the imported document itself, given up by the caller. Its node map is then dropped once
 // the records are read, so each record has one holder left and is renumbered in place, neither
 // copied nor freed afterwards. Library data may still need the imported layers: with any, the
@@ -305,7 +324,7 @@ std::expected<std::vector<NodeId>, CmdError> merge_document(Document& target, co
         if (!renames.empty()) rename_layer_refs(*w, renames);
     }
 
-    if (auto libs = lib_merge_document_libraries(target, imported, map); !libs) return std::unexpected(libs.error());
+    if (auto libs = merge_libraries(target, imported, map, renames); !libs) return std::unexpected(libs.error());
     return pages;
 }
 

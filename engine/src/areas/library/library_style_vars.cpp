@@ -30,6 +30,16 @@ CmdError publishes_no(std::string_view cmd, const LibraryLink& link, std::string
     return invalid(cmd, fmt::format("\"{}\" publishes no {} `{}`", link.name, what, text));
 }
 
+// The first entry that counts whose id is `text`, else the first whose name is: ids win over names.
+template <class List, class Counts>
+auto by_id_then_name(const List& list, const Counts& counts, std::string_view text) -> decltype(&*std::begin(list)) {
+    for (const auto& e : list)
+        if (counts(e) && e.id == text) return &e;
+    for (const auto& e : list)
+        if (counts(e) && e.name == text) return &e;
+    return nullptr;
+}
+
 struct FoundVariable {
     LibEnabled library;
     std::string id;
@@ -42,12 +52,9 @@ std::expected<FoundVariable, CmdError> resolve_variable(const CmdCtx& ctx, std::
     auto text = cmd_arg_str(cmd, args, key);
     if (!text) return std::unexpected(text.error());
     const auto [published, variables] = lib_published_variables(*lib->second);
-    if (variables) {
-        for (const Variable& v : *variables)
-            if (published.contains(v.id) && v.id == *text) return FoundVariable{std::move(*lib), v.id};
-        for (const Variable& v : *variables)
-            if (published.contains(v.id) && v.name == *text) return FoundVariable{std::move(*lib), v.id};
-    }
+    if (variables)
+        if (const Variable* v = by_id_then_name(*variables, [&](const Variable& x) { return published.contains(x.id); }, *text))
+            return FoundVariable{std::move(*lib), v->id};
     return std::unexpected(publishes_no(cmd, lib->first, "variable", *text));
 }
 
@@ -66,29 +73,31 @@ std::expected<FoundCollection, CmdError> resolve_collection(const CmdCtx& ctx, s
         const auto it = std::ranges::find_if(m.collections, [&](const LibraryCollection& e) { return e.id == c.id; });
         return it != m.collections.end() && it->published;
     };
-    const auto& collections = lib->second->document->variables->collections;
-    for (const Collection& c : collections)
-        if (counts(c) && c.id == *text) return FoundCollection{std::move(*lib), &c};
-    for (const Collection& c : collections)
-        if (counts(c) && c.name == *text) return FoundCollection{std::move(*lib), &c};
+    if (const Collection* c = by_id_then_name(lib->second->document->variables->collections, counts, *text))
+        return FoundCollection{std::move(*lib), c};
     return std::unexpected(publishes_no(cmd, lib->first, "variable collection", *text));
 }
 
-std::expected<std::string, CmdError> import_variable(const CmdCtx& ctx, const PublishedLibrary& lib, const std::string& id) {
+// Copies variables and a collection in; answers the local id of `id` in the map `which` of them.
+std::expected<std::string, CmdError> import_entry(const CmdCtx& ctx, const PublishedLibrary& lib,
+                                                  const std::set<std::string>& variables,
+                                                  const std::set<std::string>& collections,
+                                                  LibIdTextMap LibVariableMaps::*which, const std::string& id,
+                                                  std::string_view what) {
     if (!ctx.tab || !ctx.tab->document) return std::unexpected(CmdError::no_document());
-    const LibVariableMaps maps = lib_import_variables(ctx.doc(), lib, {id}, {}, false);
-    const auto it = maps.variables.find(id);
-    if (it == maps.variables.end()) return std::unexpected(CmdError::message("the variable didn't import"));
+    const LibVariableMaps maps = lib_import_variables(ctx.doc(), lib, variables, collections, false);
+    const auto it = (maps.*which).find(id);
+    if (it == (maps.*which).end()) return std::unexpected(CmdError::message(fmt::format("the {} didn't import", what)));
     return it->second;
+}
+
+std::expected<std::string, CmdError> import_variable(const CmdCtx& ctx, const PublishedLibrary& lib, const std::string& id) {
+    return import_entry(ctx, lib, {id}, {}, &LibVariableMaps::variables, id, "variable");
 }
 
 std::expected<std::string, CmdError> import_collection(const CmdCtx& ctx, const PublishedLibrary& lib,
                                                        const std::set<std::string>& variables, const std::string& id) {
-    if (!ctx.tab || !ctx.tab->document) return std::unexpected(CmdError::no_document());
-    const LibVariableMaps maps = lib_import_variables(ctx.doc(), lib, variables, {id}, false);
-    const auto it = maps.collections.find(id);
-    if (it == maps.collections.end()) return std::unexpected(CmdError::message("the collection didn't import"));
-    return it->second;
+    return import_entry(ctx, lib, variables, {id}, &LibVariableMaps::collections, id, "collection");
 }
 
 }  // namespace
@@ -99,11 +108,9 @@ CmdResult cmd_library_apply_style(const CmdCtx& ctx, const Json& args) {
     if (!lib) return std::unexpected(lib.error());
     auto text = cmd_arg_str(kCmd, args, "style");
     if (!text) return std::unexpected(text.error());
-    const auto& styles = lib->second->manifest.styles;
-    auto found = std::ranges::find_if(styles, [&](const LibraryStyle& s) { return s.published && s.id == *text; });
-    if (found == styles.end())
-        found = std::ranges::find_if(styles, [&](const LibraryStyle& s) { return s.published && s.name == *text; });
-    if (found == styles.end()) return std::unexpected(publishes_no(kCmd, lib->first, "style", *text));
+    const LibraryStyle* found =
+        by_id_then_name(lib->second->manifest.styles, [](const LibraryStyle& s) { return s.published; }, *text);
+    if (!found) return std::unexpected(publishes_no(kCmd, lib->first, "style", *text));
     if (!ctx.tab || !ctx.tab->document) return std::unexpected(CmdError::no_document());
     const LibIdTextMap copies = lib_import_styles(ctx.doc(), *lib->second, {found->id}, false);
     if (copies.empty()) return std::unexpected(CmdError::message("the style didn't import"));

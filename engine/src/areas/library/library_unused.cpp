@@ -79,15 +79,22 @@ void each_action(const std::vector<Interaction>& interactions, Visit visit) {
     }
 }
 
-void drop_styles(Document& doc, std::string_view library) {
-    const std::set<std::string> used = lib_styles_in_use(doc, false);
+// The library's link records (`list`, a member of Libraries) whose local entry is not in `used` go;
+// answers their local ids, whose entries the caller removes.
+std::set<std::string> drop_unused_records(Document& doc, std::vector<ImportedRecord> Libraries::*list,
+                                          std::string_view library, const std::set<std::string>& used) {
     std::set<std::string> gone;
-    for (const ImportedRecord& r : doc.libraries->styles)
+    for (const ImportedRecord& r : (*doc.libraries).*list)
         if (r.library == library && !used.contains(r.local)) gone.insert(r.local);
-    if (gone.empty()) return;
-    std::erase_if(doc_libraries_make_mut(doc).styles,
-                  [&](const ImportedRecord& r) { return r.library == library && gone.contains(r.local); });
-    std::erase_if(doc.styles.mut(), [&](const Style& s) { return gone.contains(s.id); });
+    if (!gone.empty())
+        std::erase_if(doc_libraries_make_mut(doc).*list,
+                      [&](const ImportedRecord& r) { return r.library == library && gone.contains(r.local); });
+    return gone;
+}
+
+void drop_styles(Document& doc, std::string_view library) {
+    const std::set<std::string> gone = drop_unused_records(doc, &Libraries::styles, library, lib_styles_in_use(doc, false));
+    if (!gone.empty()) std::erase_if(doc.styles.mut(), [&](const Style& s) { return gone.contains(s.id); });
 }
 
 std::set<std::string> used_variables(const Document& doc) {
@@ -123,14 +130,8 @@ std::set<std::string> used_variables(const Document& doc) {
 }
 
 void drop_variables(Document& doc, std::string_view library) {
-    const std::set<std::string> used = used_variables(doc);
-    std::set<std::string> gone;
-    for (const ImportedRecord& r : doc.libraries->variables)
-        if (r.library == library && !used.contains(r.local)) gone.insert(r.local);
-    if (gone.empty()) return;
-    std::erase_if(doc_libraries_make_mut(doc).variables,
-                  [&](const ImportedRecord& r) { return r.library == library && gone.contains(r.local); });
-    doc.variables.mut().variables.erase_if([&](const Variable& v) { return gone.contains(v.id); });
+    const std::set<std::string> gone = drop_unused_records(doc, &Libraries::variables, library, used_variables(doc));
+    if (!gone.empty()) doc.variables.mut().variables.erase_if([&](const Variable& v) { return gone.contains(v.id); });
 }
 
 void drop_collections(Document& doc, std::string_view library) {
@@ -144,13 +145,8 @@ void drop_collections(Document& doc, std::string_view library) {
             if (const auto* m = std::get_if<ActionSetVariableMode>(&a.v)) used.insert(m->collection);
         });
     }
-    std::set<std::string> gone;
-    for (const ImportedRecord& r : doc.libraries->collections)
-        if (r.library == library && !used.contains(r.local)) gone.insert(r.local);
-    if (gone.empty()) return;
-    std::erase_if(doc_libraries_make_mut(doc).collections,
-                  [&](const ImportedRecord& r) { return r.library == library && gone.contains(r.local); });
-    std::erase_if(doc.variables.mut().collections, [&](const Collection& c) { return gone.contains(c.id); });
+    const std::set<std::string> gone = drop_unused_records(doc, &Libraries::collections, library, used);
+    if (!gone.empty()) std::erase_if(doc.variables.mut().collections, [&](const Collection& c) { return gone.contains(c.id); });
 }
 
 }  // namespace
