@@ -2,6 +2,7 @@
 #include <imgui.h>
 
 #include <array>
+#include <cmath>
 
 #include "proto_panel/internal.hpp"
 #include "widgets/common.hpp"
@@ -459,6 +460,41 @@ Easing easing_at(std::size_t i) {
     return e;
 }
 
+// The custom curve's parameters, each field clamping the whole curve into its ranges.
+template <class Fields>
+void custom_fields(const Where& w, const Easing& easing, Fields&& fields) {
+    std::vector<double> params;
+    std::array<std::string_view, 4> labels{};
+    std::array<double, 4> steps{};
+    if (const auto* b = std::get_if<EasingCustomBezier>(&easing)) {
+        params = {b->x1, b->y1, b->x2, b->y2};
+        labels = {"X1", "Y1", "X2", "Y2"};
+        steps = {0.01, 0.01, 0.01, 0.01};
+    } else if (const auto* sp = std::get_if<EasingCustomSpring>(&easing)) {
+        params = {sp->mass, sp->stiffness, sp->damping};
+        steps = {0.1, 1, 0.5, 0};
+    } else {
+        return;
+    }
+    const std::size_t n = params.size();
+    const float width = std::max((widget::available_width() - 32 - 6 * static_cast<float>(n - 1)) / static_cast<float>(n), 36.0f);
+    ImGui::Indent(16);
+    for (std::size_t i = 0; i < n; ++i) {
+        if (i) ImGui::SameLine(0, 8);
+        const FieldLabel label = labels[i].empty() ? FieldLabel{} : FieldLabel{FieldLabelText{std::string(labels[i])}};
+        const NumFieldOut out =
+            ui_numeric_field(w.ctx, ui_id("proto_ease", w.layer, std::to_string(w.index) + "/" + std::to_string(i)), label,
+                             std::round(params[i] * 100) / 100, {}, width, steps[i], FieldNotBindable{}, ui_tr_text("Mixed"));
+        const auto* set = std::get_if<NumSet>(&out.edit);
+        if (!set || (set->source != NumSource::commit && !set->scrub_done)) continue;
+        if (auto next = proto_easing_with_param(easing, i, set->value); next && *next != easing)
+            fields(Json{{"easing", json_ser_easing_e(*next)}});
+    }
+    ImGui::Unindent(16);
+    ImGui::Dummy(ImVec2(1, 4));
+    if (std::holds_alternative<EasingCustomSpring>(easing)) caption(w.ctx, ui_tr_text("Mass · Stiffness · Damping"));
+}
+
 void animation_rows(const Where& w, const Interaction& it) {
     static constexpr std::array<std::string_view, 8> kTransitions{
         ui_tr_key("Instant"), ui_tr_key("Dissolve"), ui_tr_key("Smart animate"), ui_tr_key("Move in"),
@@ -505,17 +541,32 @@ void animation_rows(const Where& w, const Interaction& it) {
                proto_set_interaction_fields(w.ui, w.layer, w.index, Json{{"easing", json_ser_easing_e(easing_at(i))}});
            },
            ui_tr_text("Easing"));
+    // Committed values only: a drag sends its last value when it ends, one undo step, and nothing is
+    // left open if the row goes away mid-drag.
+    const auto fields = [&](const Json& extra) { proto_set_interaction_fields(w.ui, w.layer, w.index, extra); };
     if (auto typed = number_row(w.ctx, ui_id("proto_dur", w.layer, std::to_string(w.index)), ui_tr_text("Duration"),
                                 it.duration_ms, "ms"))
-        if (auto ms = proto_duration_ms(*typed); ms && *ms != it.duration_ms)
-            proto_set_interaction_fields(w.ui, w.layer, w.index, Json{{"durationMs", *ms}});
-    // The curve, resting with its dot at the end.
+        if (auto ms = proto_duration_ms(*typed); ms && *ms != it.duration_ms) fields(Json{{"durationMs", *ms}});
+    custom_fields(w, it.easing, fields);
+    // The curve plays while it is new, changed or hovered, asking for a repaint every 33 ms meanwhile.
     const UiRect row = control_row(72);
     const UiRect bg{row.x0 + 16, row.y0 + 4, row.x1 - 16, row.y1 - 4};
     const Tokens t = widget::tokens(w.ctx);
     widget::fill(bg, t.hover_bg, 5);
+    const UiResult hover = widget::interact(w.ctx, ui_id("proto_curve", w.layer, std::to_string(w.index)), bg,
+                                            widget::Sense{false, false, false});
+    const UiId state_id = ui_id("proto_curve_state", w.layer, std::to_string(w.index));
+    std::optional<ProtoCurvePlayback> state;
+    if (const ProtoCurvePlayback* kept = w.ctx.store().find<ProtoCurvePlayback>(state_id)) state = *kept;
+    const std::uint64_t signature =
+        std::hash<std::string>{}(json_ser_easing_e(it.easing).dump() + "/" + std::to_string(it.duration_ms));
+    const ProtoCurveStep step = proto_curve_playback(state, signature, proto_preview_seconds(it.easing, it.duration_ms),
+                                                     w.ctx.current().time, w.ui.frames_drawn, hover.hovered);
+    w.ctx.store().set<ProtoCurvePlayback>(state_id, *state);
+    if (step.repaint_after)
+        w.ui.repaint.after = std::min(w.ui.repaint.after.value_or(*step.repaint_after), *step.repaint_after);
     CanvasPainter painter;
-    proto_curve_preview(painter, {bg.x0 + 10, bg.y0 + 12, bg.x1 - 10, bg.y1 - 12}, it.easing, kAccent, true, 1);
+    proto_curve_preview(painter, {bg.x0 + 10, bg.y0 + 12, bg.x1 - 10, bg.y1 - 12}, it.easing, kAccent, true, step.t);
     canvas_paint_flush(painter, widget::painter());
 }
 

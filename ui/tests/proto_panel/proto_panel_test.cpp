@@ -395,3 +395,35 @@ TEST_F(KeyCapture, TheCapturingRowRecordsTheNextPressWithItsModifiersAndEscapeKe
 
 }  // namespace
 }  // namespace zelto::shell::test
+
+namespace zelto::shell::test {
+namespace {
+
+TEST(ProtoCurvePlay, ThePreviewPlaysTwiceRestartsOnChangeOrHoverAndRestsAskingNothing) {
+    std::optional<ProtoCurvePlayback> s;
+    // 0.3 s of curve: a period of 0.9 s, played twice.
+    ProtoCurveStep step = proto_curve_playback(s, 7, 0.3, 10.0, 1, false);
+    EXPECT_EQ(step.t, 0);
+    EXPECT_EQ(step.repaint_after, 0.033);
+    step = proto_curve_playback(s, 7, 0.3, 10.15, 2, false);
+    EXPECT_NEAR(step.t, 0.5, 1e-9);
+    step = proto_curve_playback(s, 7, 0.3, 10.6, 3, false);
+    EXPECT_EQ(step.t, 1) << "the rest after the run";
+    step = proto_curve_playback(s, 7, 0.3, 11.9, 4, false);
+    EXPECT_FALSE(step.repaint_after) << "played twice, it rests";
+    EXPECT_EQ(step.t, 1);
+    // Hovering starts it again and keeps it looping.
+    step = proto_curve_playback(s, 7, 0.3, 20.0, 5, true);
+    EXPECT_EQ(step.t, 0);
+    step = proto_curve_playback(s, 7, 0.3, 40.0, 6, true);
+    EXPECT_TRUE(step.repaint_after);
+    // A changed duration, or a frame in which it was not drawn, restarts it.
+    step = proto_curve_playback(s, 8, 0.3, 50.0, 7, false);
+    EXPECT_EQ(step.t, 0);
+    step = proto_curve_playback(s, 8, 0.3, 60.0, 9, false);
+    EXPECT_EQ(step.t, 0);
+    EXPECT_EQ(s->start, 60.0);
+}
+
+}  // namespace
+}  // namespace zelto::shell::test
