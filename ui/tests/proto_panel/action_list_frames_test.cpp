@@ -2,7 +2,7 @@
 // a lone action is always open, and a block's conditions are typed as expressions.
 #include <gtest/gtest.h>
 
-#include "fixtures/frame_fixture.hpp"
+#include "proto_panel/panel_frames.hpp"
 #include "versions/published_tree.hpp"
 #include "zelto/document/expr_parse.hpp"
 #include "zelto/document/tree_edit.hpp"
@@ -12,16 +12,10 @@
 namespace zelto::shell::test {
 namespace {
 
-struct ActionListFrames : FrameFixture {
-    NodeId frame_a = 0, frame_b = 0, layer = 0;
+struct ActionListFrames : PanelFrames {
     void SetUp() override {
-        FrameFixture::SetUp();
+        PanelFrames::SetUp();
         a11y = true;
-        frame_a = add(FrameKind{}, 0, 0, 200, 200);
-        frame_b = add(FrameKind{}, 400, 0, 200, 200);
-        layer = add(RectangleKind{}, 10, 10, 50, 50, frame_a);
-        ui.win().right_tab = RightTab::Prototype;
-        started();
     }
     void give(std::vector<Action> actions) {
         Interaction i;

@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "fixtures/frame_fixture.hpp"
+#include "proto_panel/panel_frames.hpp"
 #include "fixtures/shell_fixture.hpp"
 #include "zelto/base/json.hpp"
 #include "zelto/document/tree_edit.hpp"
@@ -280,21 +281,6 @@ TEST(ProtoKeys, PressesAreRecordedByTheTriggersKeyNames) {
 
 namespace zelto::shell::test {
 namespace {
-
-struct PanelFrames : FrameFixture {
-    NodeId frame_a = 0, frame_b = 0, layer = 0;
-    void SetUp() override {
-        FrameFixture::SetUp();
-        frame_a = add(FrameKind{}, 0, 0, 200, 200);
-        frame_b = add(FrameKind{}, 400, 0, 200, 200);
-        layer = add(RectangleKind{}, 10, 10, 50, 50, frame_a);
-        Interaction i;
-        i.actions.push_back(ActionNavigate{frame_b, false});
-        (*doc_node_mut(doc_mut(tab()), layer))->set_interactions({i});
-        ui.win().right_tab = RightTab::Prototype;
-        started();
-    }
-};
 
 TEST_F(PanelFrames, TheEditorOpensBesideThePanelAndEscapeClosesIt) {
     tab().selection = {layer};
