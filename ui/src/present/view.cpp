@@ -16,6 +16,7 @@
 #include "zelto/ui/i18n/translate.hpp"
 #include "zelto/ui/player/layout.hpp"
 #include "zelto/ui/player/playback.hpp"
+#include "zelto/ui/present/flows_menu.hpp"
 #include "zelto/ui/present/options_menu.hpp"
 #include "zelto/ui/theme/tokens.hpp"
 #include "zelto/ui/widgets/menu.hpp"
@@ -170,13 +171,7 @@ std::uint8_t toolbar(PresentState& s, UiContext& ctx, UiRect rect, double now, c
         ui_hover_text_labelled(ctx, res, text);
         family_text_lc(ctx, "semibold", r.x0 + 8, cy, text, kLabelSize, c.label);
         if (ui_popup_below(ctx, res, 240)) {
-            for (const Flow& f : flows.flows) {
-                if (ui_menu_item_check(ctx, &f == flows.current, f.name, {})) {
-                    present_restart(s, f.start, now);
-                    ui_popup_close(ctx);
-                }
-                if (!f.description.empty()) ImGui::TextDisabled("%s", f.description.c_str());
-            }
+            proto_present_flows_menu(ctx, flows.flows, s, now);
             ui_popup_end(ctx);
         }
         text_mid({r.x1 + 8, cy - 12, r.x1 + 20, cy + 12}, r.x1 + 8, "/", kLabelSize, c.secondary);

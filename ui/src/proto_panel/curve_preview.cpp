@@ -25,3 +25,20 @@ double proto_preview_seconds(const Easing& easing, std::uint32_t duration_ms) {
 }
 
 }  // namespace zelto::shell
+
+namespace zelto::shell {
+
+ProtoCurveStep proto_curve_playback(std::optional<ProtoCurvePlayback>& state, std::uint64_t signature, double seconds,
+                                    double now, std::uint64_t frame, bool hovered) {
+    const bool keep = state && state->signature == signature && state->frame + 1 == frame &&
+                      !(hovered && !state->hovered);
+    const double start = keep ? state->start : now;
+    state = ProtoCurvePlayback{signature, start, hovered, frame};
+    const double period = std::max(seconds, 0.05) + 0.6;
+    const double elapsed = now - start;
+    if (elapsed < 2 * period || hovered)
+        return {std::min(std::fmod(std::max(elapsed, 0.0), period) / (period - 0.6), 1.0), 0.033};
+    return {1, std::nullopt};
+}
+
+}  // namespace zelto::shell

@@ -2,6 +2,7 @@
 #include <imgui.h>
 
 #include <array>
+#include <cmath>
 
 #include "proto_panel/internal.hpp"
 #include "widgets/common.hpp"
@@ -23,12 +24,30 @@
 #include "zelto/ui/widgets/menu.hpp"
 #include "zelto/ui/widgets/num_field.hpp"
 #include "zelto/ui/widgets/text_inputs.hpp"
+#include "zelto/ui/widgets/drag_list.hpp"
+#include "zelto/ui/a11y/a11y.hpp"
+#include "zelto/ui/proto_panel/actions.hpp"
+#include "zelto/ui/proto_panel/clauses.hpp"
+#include "zelto/ui/proto_panel/picks.hpp"
+#include "zelto/ui/proto_panel/values.hpp"
+#include "zelto/document/expr_display.hpp"
+#include "zelto/document/expr_parse.hpp"
+#include "zelto/document/expr_type.hpp"
+#include "zelto/engine/proto/player.hpp"
+#include "zelto/engine/proto/values.hpp"
 
 namespace zelto::shell::proto_panel {
 
 namespace {
 
 constexpr float kWidth = 280;
+
+// A typed expression not sent yet: the text it started from, what is typed, the last error.
+struct ProtoExprDraft {
+    std::string started_from;
+    std::string typed;
+    std::string error;
+};
 
 struct Where {
     UiState& ui;
@@ -57,13 +76,7 @@ void choose(UiContext& ctx, std::string_view shown, std::size_t count, auto&& la
     ImGui::Dummy(ImVec2(1, 8));
 }
 
-void set_action(const Where& w, std::size_t at, const Action& a) {
-    (void)shell_run_command(w.ui, "proto.action.set",
-                            Json{{"ids", node_ids_json(proto_edit_targets(w.ui, w.layer))},
-                                 {"index", w.index},
-                                 {"path", Json::array({at})},
-                                 {"action", proto_action_json(a)}});
-}
+ProtoActionRef ref_at(const Where& w, ProtoActionPath path) { return ProtoActionRef{std::move(path), w.layer, w.index}; }
 
 // A number field that sends its value once it is committed (a drag sends its last value when it ends,
 // one undo step, and nothing is left open if the row goes away mid-drag).
@@ -155,85 +168,287 @@ void trigger_rows(const Where& w, const Interaction& it) {
 
 // A destination picker over `ids`, writing the chosen one into the action with `with`.
 template <class With>
-void destination_row(const Where& w, std::size_t at, std::string_view caption_text, NodeId dest,
+void destination_row(const Where& w, const ProtoActionRef& ref, std::string_view caption_text, NodeId dest,
                      const std::vector<NodeId>& ids, With&& with) {
     caption(w.ctx, caption_text);
-    ImGui::PushID(static_cast<int>(at));
     choose(w.ctx, proto_node_label(w.v.doc, dest), ids.size(),
            [&](std::size_t i) { return proto_node_label(w.v.doc, ids[i]); },
-           [&](std::size_t i) { set_action(w, at, with(ids[i])); }, caption_text);
-    ImGui::PopID();
+           [&](std::size_t i) { proto_set_action(w.ui, ref, with(ids[i])); }, caption_text);
+}
+
+std::string path_key(const ProtoActionPath& path) {
+    std::string out = std::to_string(0);
+    for (std::uint64_t i : path) out += "." + std::to_string(i);
+    return out;
+}
+
+// Two number fields side by side, X then Y; the edited one's value, as a pair, when one reports.
+std::optional<Point> offset_row(const Where& w, const ProtoActionRef& ref, Point at) {
+    const float width = std::max((widget::available_width() - 6) / 2, 36.0f);
+    std::optional<Point> out;
+    const std::string key = std::to_string(w.index) + path_key(ref.path);
+    for (int axis = 0; axis < 2; ++axis) {
+        if (axis) ImGui::SameLine(0, 8);
+        const NumFieldOut f = ui_numeric_field(w.ctx, ui_id(axis ? "proto_offset_y" : "proto_offset_x", w.layer, key),
+                                               FieldLabelText{axis ? "Y" : "X"}, axis ? at.y : at.x, {}, width, 1,
+                                               FieldNotBindable{}, {});
+        if (const auto* set = std::get_if<NumSet>(&f.edit))
+            if (auto v = proto_scroll_offset_value(set->value)) {
+                Point p = at;
+                (axis ? p.y : p.x) = *v;
+                out = p;
+            }
+    }
+    ImGui::Dummy(ImVec2(1, 4));
+    return out;
+}
+
+void error_under(UiContext& ctx, const std::string& error) {
+    if (error.empty()) return;
+    ImGui::Indent(16);
+    ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + std::max(widget::available_width() - 32, 40.0f));
+    ImGui::PushStyleColor(ImGuiCol_Text, widget::col(UiColor{0xF2, 0x48, 0x22, 255}));
+    ImGui::TextUnformatted(error.c_str());
+    ImGui::PopStyleColor();
+    ImGui::PopTextWrapPos();
+    ImGui::Unindent(16);
+    (void)ctx;
+}
+
+// An expression typed into a field: the parsed expression once it parses and passes `check`;
+// otherwise its message stays under the field.
+template <class Check>
+std::optional<Expr> expression_row(const Where& w, UiId id, const std::optional<Expr>& current, std::string_view hint,
+                                   Check&& check) {
+    const Variables& vars = *w.v.doc.variables;
+    const std::string text = current ? expr_to_text(*current, vars) : std::string();
+    ProtoExprDraft* draft = w.ctx.store().find<ProtoExprDraft>(id);
+    // The condition changed elsewhere (an undo): the pending edit goes.
+    if (draft && draft->started_from != text) {
+        w.ctx.store().remove<ProtoExprDraft>(id);
+        draft = nullptr;
+    }
+    std::optional<Expr> out;
+    if (auto typed = ui_inline_edit_row_hint(w.ctx, id, draft ? draft->typed : text, widget::available_width(), hint)) {
+        auto parsed = expr_parse(*typed, vars);
+        std::string error = parsed ? check(*parsed) : parsed.error().message;
+        if (error.empty()) {
+            w.ctx.store().remove<ProtoExprDraft>(id);
+            if (!current || *parsed != *current) out = std::move(*parsed);
+        } else {
+            w.ctx.store().set<ProtoExprDraft>(id, ProtoExprDraft{text, *typed, std::move(error)});
+        }
+    }
+    ImGui::Dummy(ImVec2(1, 4));
+    if (const ProtoExprDraft* d = w.ctx.store().find<ProtoExprDraft>(id)) error_under(w.ctx, d->error);
+    return out;
+}
+
+void action_list(const Where& w, const std::vector<Action>& actions, const ProtoActionPath& prefix);
+
+void conditional_editor(const Where& w, const ProtoActionRef& ref, const ActionConditional& c) {
+    const Variables& vars = *w.v.doc.variables;
+    for (std::size_t b = 0; b < c.blocks.size(); ++b) {
+        const ConditionalBlock& block = c.blocks[b];
+        ImGui::PushID(static_cast<int>(b));
+        const std::string_view label = !block.condition ? ui_tr_text("Else")
+                                       : b == 0         ? ui_tr_text("If")
+                                                        : ui_tr_text("Else if");
+        caption(w.ctx, label);
+        if (block.condition) {
+            const std::string key = std::to_string(w.index) + path_key(ref.path) + "/" + std::to_string(b);
+            if (auto next = expression_row(w, ui_id("proto_cond_expr", w.layer, key), block.condition,
+                                           ui_tr_text("e.g. count >= 3 and not done"), [&](const Expr& e) -> std::string {
+                                               auto type = expr_type_of(e, vars);
+                                               if (!type) return type.error();
+                                               if (*type != VariableType::boolean)
+                                                   return std::string(ui_tr_text("A condition gives true or false"));
+                                               return {};
+                                           }))
+                proto_set_condition(w.ui, ref, b, *next);
+        }
+        ProtoActionPath inner = ref.path;
+        inner.push_back(b);
+        ImGui::Indent(12);
+        action_list(w, block.actions, inner);
+        ImGui::Unindent(12);
+        ImGui::PopID();
+    }
+}
+
+void set_variable_editor(const Where& w, const ProtoActionRef& ref, const ActionSetVariable& sv) {
+    const Variables& vars = *w.v.doc.variables;
+    const Variable* var = doc_variable_find(vars, sv.variable);
+    caption(w.ctx, ui_tr_text("Variable"));
+    std::vector<const Variable*> all;
+    for (const Variable& v : vars.variables) all.push_back(&v);
+    choose(w.ctx, var ? var->name : std::string(ui_tr_text("Choose a variable")), all.size(),
+           [&](std::size_t i) { return all[i]->name; },
+           [&](std::size_t i) {
+               proto_apply_picked_variable(w.ui, ProtoVariablePick{ProtoPickKind::set_variable, 0, ref}, all[i]->id);
+           },
+           ui_tr_text("Variable"));
+    if (!var) return;
+    const std::string key = std::to_string(w.index) + path_key(ref.path);
+    if (sv.expr) {
+        caption(w.ctx, ui_tr_text("Expression"));
+        if (auto next = expression_row(w, ui_id("proto_set_expr", w.layer, key), sv.expr, ui_tr_text("e.g. count + 1"),
+                                       [&](const Expr& e) -> std::string {
+                                           auto ok = expr_check_for_variable(e, vars, var->resolvedType);
+                                           return ok ? std::string() : ok.error();
+                                       })) {
+            ActionSetVariable a{var->id, sv.value, *next};
+            proto_set_action(w.ui, ref, Action{std::move(a)});
+        }
+        if (ui_text_button(w.ctx, ui_tr_text("Use a fixed value"), false, true).clicked)
+            proto_set_action(w.ui, ref, Action{ActionSetVariable{var->id, proto_fixed_value_of(sv, *var, vars), std::nullopt}});
+        return;
+    }
+    caption(w.ctx, ui_tr_text("Value"));
+    std::optional<VariableValue> shown = doc_present_value_from_json(var->resolvedType, sv.value.json());
+    if (!shown) shown = proto_value_as_type(vars, *var);
+    ProtoLiteral lit = std::visit(
+        [](const auto& x) -> ProtoLiteral {
+            if constexpr (std::is_same_v<std::decay_t<decltype(x)>, VariableAlias>) return ProtoLiteralNone{};
+            else return x;
+        },
+        *shown);
+    ImGui::Indent(16);
+    if (auto next = proto_literal_editor(w.ctx, ui_id("proto_set_value", w.layer, key), lit,
+                                         std::max(40.0f, widget::available_width() - 16))) {
+        const VariableValue value = std::visit(
+            [](const auto& x) -> VariableValue {
+                if constexpr (std::is_same_v<std::decay_t<decltype(x)>, ProtoLiteralNone>) return 0.0;
+                else return x;
+            },
+            *next);
+        proto_set_action(w.ui, ref, Action{ActionSetVariable{var->id, proto_literal_to_json(value), std::nullopt}});
+    }
+    ImGui::Unindent(16);
+    ImGui::Dummy(ImVec2(1, 4));
+    if (ui_text_button(w.ctx, ui_tr_text("Use an expression"), false, true).clicked)
+        proto_set_action(w.ui, ref, Action{ActionSetVariable{var->id, sv.value, Expr{ExprValue{VariableAlias{var->id}}}}});
+}
+
+void action_fields(const Where& w, const ProtoActionRef& ref, const Action& act) {
+    if (const auto* nav = std::get_if<ActionNavigate>(&act.v)) {
+        destination_row(w, ref, ui_tr_text("Destination"), nav->dest, proto_frame_destinations(w.v.doc, w.v.page, true),
+                        [&](NodeId d) { return Action{ActionNavigate{d, nav->preserve_scroll}}; });
+        if (ui_checkbox(w.ctx, nav->preserve_scroll, ui_tr_text("Preserve scroll position")))
+            proto_set_action(w.ui, ref, ActionNavigate{nav->dest, !nav->preserve_scroll});
+    } else if (const auto* s = std::get_if<ActionScrollTo>(&act.v)) {
+        destination_row(w, ref, ui_tr_text("Scroll to layer"), s->dest, proto_scroll_targets(w.v.doc, w.layer),
+                        [&](NodeId d) { return Action{ActionScrollTo{d, s->offset}}; });
+        caption(w.ctx, ui_tr_text("Offset"));
+        if (auto p = offset_row(w, ref, s->offset)) proto_set_action(w.ui, ref, ActionScrollTo{s->dest, *p});
+    } else if (const auto* o = std::get_if<ActionOpenOverlay>(&act.v)) {
+        destination_row(w, ref, ui_tr_text("Overlay"), o->dest, proto_frame_destinations(w.v.doc, w.v.page, false),
+                        [&](NodeId d) {
+                            ActionOpenOverlay copy = *o;
+                            copy.dest = d;
+                            return Action{copy};
+                        });
+    } else if (const auto* sw = std::get_if<ActionSwapOverlay>(&act.v)) {
+        destination_row(w, ref, ui_tr_text("Overlay"), sw->dest, proto_frame_destinations(w.v.doc, w.v.page, false),
+                        [](NodeId d) { return Action{ActionSwapOverlay{d}}; });
+    } else if (const auto* c = std::get_if<ActionChangeTo>(&act.v)) {
+        destination_row(w, ref, ui_tr_text("Variant"), c->dest, proto_variant_targets(w.v.doc, w.layer),
+                        [](NodeId d) { return Action{ActionChangeTo{d}}; });
+    } else if (const auto* u = std::get_if<ActionOpenUrl>(&act.v)) {
+        caption(w.ctx, ui_tr_text("Link"));
+        if (auto typed = ui_inline_edit_row_hint(w.ctx, ui_id("proto_url", w.layer, std::to_string(w.index) + path_key(ref.path)),
+                                                 u->url, widget::available_width(), ui_tr_text("https://")))
+            // Compared as typed, written trimmed: white space alone still sends the fix.
+            if (*typed != u->url) proto_set_action(w.ui, ref, ActionOpenUrl{proto_link_written(*typed)});
+    } else if (const auto* cond = std::get_if<ActionConditional>(&act.v)) {
+        conditional_editor(w, ref, *cond);
+    } else if (const auto* sv = std::get_if<ActionSetVariable>(&act.v)) {
+        set_variable_editor(w, ref, *sv);
+    }
+}
+
+// One row per action, the open one with its editor below; rows reorder by dragging; "Add action" last.
+void action_list(const Where& w, const std::vector<Action>& actions, const ProtoActionPath& prefix) {
+    const ProtoActionPath open = proto_open_action(w.ctx, w.layer, w.index);
+    const bool fixed_single = prefix.empty() && actions.size() == 1;
+    const bool movable = actions.size() > 1 || !prefix.empty();
+    std::string list_key = std::to_string(w.index) + path_key(prefix);
+    DragList list = ui_drag_list_begin_id(w.ctx, ui_id("list_drag", w.layer, "proto_actions/" + list_key), false);
+    for (std::size_t i = 0; i < actions.size(); ++i) {
+        const Action& act = actions[i];
+        ProtoActionPath row = prefix;
+        row.push_back(i);
+        const ProtoActionRef ref = ref_at(w, row);
+        const bool is_open = fixed_single || proto_action_row_open(open, row);
+        ImGui::PushID(static_cast<int>(i));
+        const UiRect band = control_row(32);
+        const float top = band.y0;
+        const UiResult head = widget::interact(w.ctx, ui_id("proto_action_row", w.layer, list_key + "/" + std::to_string(i)),
+                                       {band.x0, band.y0, band.x1 - (movable ? 60.0f : 0.0f), band.y1}, widget::Sense{true, false, false});
+        widget::text_mid(band, band.x0 + (fixed_single ? 16.0f : 28.0f), proto_action_label(w.v.doc, act), 11,
+                         widget::tokens(w.ctx).text);
+        (void)ui_a11y_button(w.ctx, head.id, band, proto_action_label(w.v.doc, act));
+        if (head.clicked && !fixed_single) proto_set_open_action(w.ctx, w.layer, w.index, is_open ? ProtoActionPath{} : row);
+        if (movable &&
+            ui_icon_button_at(w.ctx, ui_id("proto_action_remove", w.layer, list_key + "/" + std::to_string(i)),
+                              {band.x1 - 28, band.y0 + 4, band.x1 - 4, band.y0 + 28}, Icon::Minus, ui_tr_text("Remove action")))
+            (void)proto_run_action_command(w.ui, ref, "proto.action.remove", Json::object());
+        if (is_open) {
+            if (!fixed_single) ImGui::Indent(12);
+            const UiResult kind = ui_dropdown(w.ctx, ui_tr_text(proto_action_kind_label(act)),
+                                              std::max(40.0f, widget::available_width()), {}, ui_tr_text("Action"));
+            if (ui_popup_below(w.ctx, kind, 200)) {
+                if (auto label = proto_action_type_menu(w.ctx)) {
+                    if (auto a = proto_default_action(*label, w.v.doc, w.v.page, w.layer, &act)) proto_set_action(w.ui, ref, *a);
+                    else set_status(w.ui, std::string(proto_action_unavailable_reason(*label)));
+                    ui_popup_close(w.ctx);
+                }
+                ui_popup_end(w.ctx);
+            }
+            ImGui::Dummy(ImVec2(1, 8));
+            action_fields(w, ref, act);
+            if (!fixed_single) ImGui::Unindent(12);
+        }
+        ImGui::PopID();
+        if (!fixed_single) {
+            if (ui_drag_row_grip_core(list, w.ctx, i, band)) list.ghost_label = proto_action_label(w.v.doc, act);
+            list.rows.push_back({i, {band.x0, top, band.x1, std::max(band.y1, ImGui::GetCursorScreenPos().y)}});
+        }
+    }
+    if (auto move = ui_drag_list_finish(std::move(list), w.ctx)) {
+        ProtoActionPath from = prefix;
+        from.push_back(move->from);
+        if (proto_run_action_command(w.ui, ref_at(w, from), "proto.action.move", Json{{"to", move->to}}))
+            if (open.size() > prefix.size())
+                proto_set_open_action(w.ctx, w.layer, w.index, proto_open_path_after_move(open, prefix, move->from, move->to));
+    }
+    // Add action: a new action appended at the end of this list.
+    const UiRect add = control_row(28);
+    const UiResult res = widget::interact(w.ctx, ui_id("proto_add_action", w.layer, list_key), add, widget::Sense{true, false, false});
+    if (res.hovered) widget::fill({add.x0 + 12, add.y0 + 2, add.x0 + 120, add.y1 - 2}, widget::tokens(w.ctx).hover_bg, 5);
+    widget::text_mid(add, add.x0 + 34, ui_tr_text("Add action"), 11, widget::tokens(w.ctx).text_secondary);
+    widget::icon({add.x0 + 16, add.y0 + 8, add.x0 + 28, add.y0 + 20}, Icon::Plus, widget::tokens(w.ctx).text_secondary);
+    (void)ui_a11y_button(w.ctx, res.id, add, ui_tr_text("Add action"));
+    if (ui_popup_below(w.ctx, res, 200)) {
+        if (auto label = proto_action_type_menu(w.ctx)) {
+            if (auto a = proto_default_action(*label, w.v.doc, w.v.page, w.layer, nullptr)) {
+                ProtoActionPath at = prefix;
+                at.push_back(actions.size());
+                if (proto_run_action_command(w.ui, ref_at(w, at), "proto.action.add", Json{{"action", proto_action_json(*a)}}))
+                    proto_set_open_action(w.ctx, w.layer, w.index, at);
+            } else {
+                set_status(w.ui, std::string(proto_action_unavailable_reason(*label)));
+            }
+            ui_popup_close(w.ctx);
+        }
+        ui_popup_end(w.ctx);
+    }
 }
 
 void action_rows(const Where& w, const Interaction& it) {
-    static constexpr std::array<std::string_view, 11> kKinds{
-        ui_tr_key("Navigate to"),  ui_tr_key("Back"),       ui_tr_key("Scroll to"),         ui_tr_key("Open overlay"),
-        ui_tr_key("Swap overlay"), ui_tr_key("Close overlay"), ui_tr_key("Open link"),      ui_tr_key("Change to"),
-        ui_tr_key("Set variable"), ui_tr_key("Set variable mode"), ui_tr_key("Conditional")};
-    const std::array<std::pair<Icon, std::string_view>, 1> add{{{Icon::Plus, ui_tr_text("Add action")}}};
-    if (ui_section_header(w.ctx, ui_tr_text("Actions"), add, false))
-        if (auto a = proto_default_action("Navigate to", w.v.doc, w.v.page, w.layer, nullptr))
-            (void)shell_run_command(w.ui, "proto.action.add",
-                                    Json{{"ids", node_ids_json(proto_edit_targets(w.ui, w.layer))},
-                                         {"index", w.index},
-                                         {"action", proto_action_json(*a)}});
-    for (std::size_t at = 0; at < it.actions.size(); ++at) {
-        const Action& act = it.actions[at];
-        ImGui::PushID(static_cast<int>(at));
-        choose(w.ctx, ui_tr_text(proto_action_kind_label(act)), kKinds.size(),
-               [](std::size_t i) { return ui_tr_text(kKinds[i]); },
-               [&](std::size_t i) {
-                   if (auto a = proto_default_action(kKinds[i], w.v.doc, w.v.page, w.layer, &act)) set_action(w, at, *a);
-                   else set_status(w.ui, std::string(ui_tr_text("This action needs something the page does not have")));
-               },
-               ui_tr_text("Action"));
-        ImGui::PopID();
-        if (const auto* nav = std::get_if<ActionNavigate>(&act.v)) {
-            destination_row(w, at, ui_tr_text("Destination"), nav->dest,
-                            proto_frame_destinations(w.v.doc, w.v.page, true), [&](NodeId d) {
-                                return Action{ActionNavigate{d, nav->preserve_scroll}};
-                            });
-            if (ui_checkbox(w.ctx, nav->preserve_scroll, ui_tr_text("Preserve scroll position")))
-                set_action(w, at, ActionNavigate{nav->dest, !nav->preserve_scroll});
-        } else if (const auto* s = std::get_if<ActionScrollTo>(&act.v)) {
-            destination_row(w, at, ui_tr_text("Scroll to layer"), s->dest, proto_scroll_targets(w.v.doc, w.layer),
-                            [&](NodeId d) { return Action{ActionScrollTo{d, s->offset}}; });
-        } else if (const auto* o = std::get_if<ActionOpenOverlay>(&act.v)) {
-            destination_row(w, at, ui_tr_text("Overlay"), o->dest, proto_frame_destinations(w.v.doc, w.v.page, false),
-                            [&](NodeId d) {
-                                ActionOpenOverlay copy = *o;
-                                copy.dest = d;
-                                return Action{copy};
-                            });
-        } else if (const auto* sw = std::get_if<ActionSwapOverlay>(&act.v)) {
-            destination_row(w, at, ui_tr_text("Overlay"), sw->dest, proto_frame_destinations(w.v.doc, w.v.page, false),
-                            [](NodeId d) { return Action{ActionSwapOverlay{d}}; });
-        } else if (const auto* c = std::get_if<ActionChangeTo>(&act.v)) {
-            destination_row(w, at, ui_tr_text("Variant"), c->dest, proto_variant_targets(w.v.doc, w.layer),
-                            [](NodeId d) { return Action{ActionChangeTo{d}}; });
-        } else if (const auto* u = std::get_if<ActionOpenUrl>(&act.v)) {
-            caption(w.ctx, ui_tr_text("Link"));
-            if (auto typed = ui_inline_edit_row_hint(w.ctx, ui_id("proto_url", w.layer, std::to_string(at)), u->url,
-                                                     widget::available_width(), ui_tr_text("https://"))) {
-                // Written trimmed; compared as typed, so white space alone still sends a fix.
-                std::string t = *typed;
-                const auto b = t.find_first_not_of(" \t\r\n");
-                const auto e = t.find_last_not_of(" \t\r\n");
-                t = b == std::string::npos ? std::string() : t.substr(b, e - b + 1);
-                if (*typed != u->url) set_action(w, at, ActionOpenUrl{t});
-            }
-        }
-        if (it.actions.size() > 1) {
-            ImGui::PushID(static_cast<int>(at));
-            if (ui_text_button(w.ctx, ui_tr_text("Remove action"), false, true).clicked)
-                (void)shell_run_command(w.ui, "proto.action.remove",
-                                        Json{{"ids", node_ids_json(proto_edit_targets(w.ui, w.layer))},
-                                             {"index", w.index},
-                                             {"path", Json::array({at})}});
-            ImGui::PopID();
-        }
-        ui_divider(w.ctx);
-    }
+    caption(w.ctx, ui_tr_text("Actions"));
+    action_list(w, it.actions, {});
+    ui_divider(w.ctx);
 }
 
 // The easing of the menu's entry i (custom ones with their default values).
@@ -243,6 +458,41 @@ Easing easing_at(std::size_t i) {
         ((i == I ? (void)e.emplace<I>() : void()), ...);
     }(std::make_index_sequence<std::variant_size_v<Easing>>{});
     return e;
+}
+
+// The custom curve's parameters, each field clamping the whole curve into its ranges.
+template <class Fields>
+void custom_fields(const Where& w, const Easing& easing, Fields&& fields) {
+    std::vector<double> params;
+    std::array<std::string_view, 4> labels{};
+    std::array<double, 4> steps{};
+    if (const auto* b = std::get_if<EasingCustomBezier>(&easing)) {
+        params = {b->x1, b->y1, b->x2, b->y2};
+        labels = {"X1", "Y1", "X2", "Y2"};
+        steps = {0.01, 0.01, 0.01, 0.01};
+    } else if (const auto* sp = std::get_if<EasingCustomSpring>(&easing)) {
+        params = {sp->mass, sp->stiffness, sp->damping};
+        steps = {0.1, 1, 0.5, 0};
+    } else {
+        return;
+    }
+    const std::size_t n = params.size();
+    const float width = std::max((widget::available_width() - 32 - 6 * static_cast<float>(n - 1)) / static_cast<float>(n), 36.0f);
+    ImGui::Indent(16);
+    for (std::size_t i = 0; i < n; ++i) {
+        if (i) ImGui::SameLine(0, 8);
+        const FieldLabel label = labels[i].empty() ? FieldLabel{} : FieldLabel{FieldLabelText{std::string(labels[i])}};
+        const NumFieldOut out =
+            ui_numeric_field(w.ctx, ui_id("proto_ease", w.layer, std::to_string(w.index) + "/" + std::to_string(i)), label,
+                             std::round(params[i] * 100) / 100, {}, width, steps[i], FieldNotBindable{}, ui_tr_text("Mixed"));
+        const auto* set = std::get_if<NumSet>(&out.edit);
+        if (!set || (set->source != NumSource::commit && !set->scrub_done)) continue;
+        if (auto next = proto_easing_with_param(easing, i, set->value); next && *next != easing)
+            fields(Json{{"easing", json_ser_easing_e(*next)}});
+    }
+    ImGui::Unindent(16);
+    ImGui::Dummy(ImVec2(1, 4));
+    if (std::holds_alternative<EasingCustomSpring>(easing)) caption(w.ctx, ui_tr_text("Mass · Stiffness · Damping"));
 }
 
 void animation_rows(const Where& w, const Interaction& it) {
@@ -291,17 +541,32 @@ void animation_rows(const Where& w, const Interaction& it) {
                proto_set_interaction_fields(w.ui, w.layer, w.index, Json{{"easing", json_ser_easing_e(easing_at(i))}});
            },
            ui_tr_text("Easing"));
+    // Committed values only: a drag sends its last value when it ends, one undo step, and nothing is
+    // left open if the row goes away mid-drag.
+    const auto fields = [&](const Json& extra) { proto_set_interaction_fields(w.ui, w.layer, w.index, extra); };
     if (auto typed = number_row(w.ctx, ui_id("proto_dur", w.layer, std::to_string(w.index)), ui_tr_text("Duration"),
                                 it.duration_ms, "ms"))
-        if (auto ms = proto_duration_ms(*typed); ms && *ms != it.duration_ms)
-            proto_set_interaction_fields(w.ui, w.layer, w.index, Json{{"durationMs", *ms}});
-    // The curve, resting with its dot at the end.
+        if (auto ms = proto_duration_ms(*typed); ms && *ms != it.duration_ms) fields(Json{{"durationMs", *ms}});
+    custom_fields(w, it.easing, fields);
+    // The curve plays while it is new, changed or hovered, asking for a repaint every 33 ms meanwhile.
     const UiRect row = control_row(72);
     const UiRect bg{row.x0 + 16, row.y0 + 4, row.x1 - 16, row.y1 - 4};
     const Tokens t = widget::tokens(w.ctx);
     widget::fill(bg, t.hover_bg, 5);
+    const UiResult hover = widget::interact(w.ctx, ui_id("proto_curve", w.layer, std::to_string(w.index)), bg,
+                                            widget::Sense{false, false, false});
+    const UiId state_id = ui_id("proto_curve_state", w.layer, std::to_string(w.index));
+    std::optional<ProtoCurvePlayback> state;
+    if (const ProtoCurvePlayback* kept = w.ctx.store().find<ProtoCurvePlayback>(state_id)) state = *kept;
+    const std::uint64_t signature =
+        std::hash<std::string>{}(json_ser_easing_e(it.easing).dump() + "/" + std::to_string(it.duration_ms));
+    const ProtoCurveStep step = proto_curve_playback(state, signature, proto_preview_seconds(it.easing, it.duration_ms),
+                                                     w.ctx.current().time, w.ui.frames_drawn, hover.hovered);
+    w.ctx.store().set<ProtoCurvePlayback>(state_id, *state);
+    if (step.repaint_after)
+        w.ui.repaint.after = std::min(w.ui.repaint.after.value_or(*step.repaint_after), *step.repaint_after);
     CanvasPainter painter;
-    proto_curve_preview(painter, {bg.x0 + 10, bg.y0 + 12, bg.x1 - 10, bg.y1 - 12}, it.easing, kAccent, true, 1);
+    proto_curve_preview(painter, {bg.x0 + 10, bg.y0 + 12, bg.x1 - 10, bg.y1 - 12}, it.easing, kAccent, true, step.t);
     canvas_paint_flush(painter, widget::painter());
 }
 

@@ -16,6 +16,12 @@
 #include "zelto/ui/widgets/labels.hpp"
 #include "zelto/ui/widgets/menu.hpp"
 #include "zelto/ui/widgets/text_inputs.hpp"
+#include "zelto/document/color.hpp"
+#include "zelto/document/paint.hpp"
+#include "zelto/ui/host/store.hpp"
+#include "zelto/ui/proto_panel/values.hpp"
+#include "zelto/ui/widgets/num_field.hpp"
+#include "zelto/ui/widgets/paint_swatch.hpp"
 
 namespace zelto::shell::proto_panel {
 
@@ -69,6 +75,44 @@ void layer_choice_row(UiState& ui, UiContext& ctx, std::string_view label, std::
                      (void)shell_run_command(ui, "node.set", Json{{"ids", ids}, {"props", Json{{prop, values[i]}}}});
                  },
                  ui_tr_text(label));
+}
+
+// Width and height of a custom device; a drag writes only its last value, and the swap is one command.
+void custom_size_row(UiState& ui, UiContext& ctx, double width, double height) {
+    ImGui::Indent(16);
+    const float w = std::max((widget::available_width() - 16 - 32 - 16) / 2, 36.0f);
+    const double shown[2] = {width, height};
+    for (int i = 0; i < 2; ++i) {
+        if (i) ImGui::SameLine(0, 8);
+        const NumFieldOut out = ui_numeric_field(ctx, ui_id("proto_custom", i ? "height" : "width"),
+                                                 FieldLabelText{i ? "H" : "W"}, shown[i], {}, w, 1, FieldNotBindable{},
+                                                 ui_tr_text("Mixed"));
+        if (const auto* set = std::get_if<NumSet>(&out.edit))
+            if (set->source == NumSource::commit || set->scrub_done)
+                if (auto n = proto_custom_size_value(set->value, shown[i]))
+                    (void)shell_run_command(ui, "proto.settings", Json{{i ? "height" : "width", *n}});
+    }
+    ImGui::SameLine(0, 8);
+    const UiResponse swap = ui_icon_button(ctx, Icon::Rotate, 24, false, ui_tr_text("Swap width and height"));
+    if (swap.clicked && width != height)
+        (void)shell_run_command(ui, "proto.settings", Json{{"width", height}, {"height", width}});
+    ImGui::Dummy(ImVec2(1, 4));
+    ImGui::Unindent(16);
+}
+
+// The page's background as six hex digits; any colour that parses is sent, even the current one.
+void background_row(UiState& ui, UiContext& ctx, const Color& background) {
+    caption(ctx, ui_tr_text("Background"));
+    ImGui::Indent(16);
+    Paint well = doc_solid_paint(Color{background.r, background.g, background.b, 1});
+    well.opacity = background.a;
+    (void)ui_color_well(ctx, well, 16);
+    ImGui::SameLine(0, 8);
+    if (auto typed = ui_inline_edit_row_hint(ctx, ui_id("proto_bg"), doc_color_hex6(background), 96, {}))
+        if (auto hex = proto_background_typed(*typed))
+            (void)shell_run_command(ui, "proto.settings", Json{{"background", *hex}});
+    ImGui::Dummy(ImVec2(1, 4));
+    ImGui::Unindent(16);
 }
 
 }  // namespace
@@ -150,11 +194,13 @@ void settings_section(UiState& ui, UiContext& ctx, const View& v) {
                      [&](std::string_view c) { (void)shell_run_command(ui, "proto.settings", Json{{"color", c}}); },
                      ui_tr_text("Color"));
     }
+    if (device && s.device == "Custom size") custom_size_row(ui, ctx, device->width, device->height);
     ImGui::Indent(16);
     if (ui_checkbox(ctx, s.responsive, ui_tr_text("Responsive")))
         (void)shell_run_command(ui, "proto.settings", Json{{"responsive", !s.responsive}});
     ImGui::Dummy(ImVec2(1, 4));
     ImGui::Unindent(16);
+    background_row(ui, ctx, s.background);
 }
 
 void scroll_section(UiState& ui, UiContext& ctx, const View& v, NodeId layer) {

@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "fixtures/frame_fixture.hpp"
+#include "proto_panel/panel_frames.hpp"
 #include "fixtures/shell_fixture.hpp"
 #include "zelto/base/json.hpp"
 #include "zelto/document/tree_edit.hpp"
@@ -281,21 +282,6 @@ TEST(ProtoKeys, PressesAreRecordedByTheTriggersKeyNames) {
 namespace zelto::shell::test {
 namespace {
 
-struct PanelFrames : FrameFixture {
-    NodeId frame_a = 0, frame_b = 0, layer = 0;
-    void SetUp() override {
-        FrameFixture::SetUp();
-        frame_a = add(FrameKind{}, 0, 0, 200, 200);
-        frame_b = add(FrameKind{}, 400, 0, 200, 200);
-        layer = add(RectangleKind{}, 10, 10, 50, 50, frame_a);
-        Interaction i;
-        i.actions.push_back(ActionNavigate{frame_b, false});
-        (*doc_node_mut(doc_mut(tab()), layer))->set_interactions({i});
-        ui.win().right_tab = RightTab::Prototype;
-        started();
-    }
-};
-
 TEST_F(PanelFrames, TheEditorOpensBesideThePanelAndEscapeClosesIt) {
     tab().selection = {layer};
     proto_editor_set(ctx, ProtoEditorTarget{layer, 0});
@@ -391,6 +377,38 @@ TEST_F(KeyCapture, TheCapturingRowRecordsTheNextPressWithItsModifiersAndEscapeKe
     frame(std::nullopt, false, {zelto::test::key("Escape")});
     frame();
     EXPECT_EQ(key_of(layer), "Shift+K") << "Escape ends a capture without replacing a set key";
+}
+
+}  // namespace
+}  // namespace zelto::shell::test
+
+namespace zelto::shell::test {
+namespace {
+
+TEST(ProtoCurvePlay, ThePreviewPlaysTwiceRestartsOnChangeOrHoverAndRestsAskingNothing) {
+    std::optional<ProtoCurvePlayback> s;
+    // 0.3 s of curve: a period of 0.9 s, played twice.
+    ProtoCurveStep step = proto_curve_playback(s, 7, 0.3, 10.0, 1, false);
+    EXPECT_EQ(step.t, 0);
+    EXPECT_EQ(step.repaint_after, 0.033);
+    step = proto_curve_playback(s, 7, 0.3, 10.15, 2, false);
+    EXPECT_NEAR(step.t, 0.5, 1e-9);
+    step = proto_curve_playback(s, 7, 0.3, 10.6, 3, false);
+    EXPECT_EQ(step.t, 1) << "the rest after the run";
+    step = proto_curve_playback(s, 7, 0.3, 11.9, 4, false);
+    EXPECT_FALSE(step.repaint_after) << "played twice, it rests";
+    EXPECT_EQ(step.t, 1);
+    // Hovering starts it again and keeps it looping.
+    step = proto_curve_playback(s, 7, 0.3, 20.0, 5, true);
+    EXPECT_EQ(step.t, 0);
+    step = proto_curve_playback(s, 7, 0.3, 40.0, 6, true);
+    EXPECT_TRUE(step.repaint_after);
+    // A changed duration, or a frame in which it was not drawn, restarts it.
+    step = proto_curve_playback(s, 8, 0.3, 50.0, 7, false);
+    EXPECT_EQ(step.t, 0);
+    step = proto_curve_playback(s, 8, 0.3, 60.0, 9, false);
+    EXPECT_EQ(step.t, 0);
+    EXPECT_EQ(s->start, 60.0);
 }
 
 }  // namespace

@@ -140,5 +140,24 @@ TEST_F(Present, ThePreviewPaneFollowsTheSelectedTopLevelFrame) {
     shot("preview-first");
 }
 
+TEST_F(Present, TheFlowsMenuRestartsAtTheChosenFlow) {
+    if (!started()) return;
+    app().execute("proto.flow.add", Json{{"start", first_}, {"name", "Sign in"}});
+    app().execute("proto.flow.add", Json{{"start", second_}, {"name", "Checkout"}});
+    app().execute("proto.flow.rename", Json{{"start", second_}, {"name", "Checkout"}, {"description", "  Pay for the cart  "}});
+    app().execute("proto.present", Json{{"start", first_}});
+    inspect_until([](const Json& j) { return j["presenting"] == true; });
+    // The Flows button leads the toolbar, showing the flow being played.
+    click({40, 20});
+    const Pixmap menu = shot("present-flows-menu");
+    EXPECT_TRUE(color_near(menu, 6, 20, 0x2C2C2C)) << "the toolbar is still there";
+    // Rows of 26 points below the button (its bottom at 32, the popup's padding 8): the second flow.
+    click({60, 32 + 8 + 26 + 13});
+    const Json p = inspect_until([&](const Json& j) { return j["presenter"]["current"] == second_; })["presenter"];
+    EXPECT_EQ(p["current"], second_) << "the player restarted at the chosen flow";
+    EXPECT_EQ(p["history"], Json::array());
+    shot("present-flows-restarted");
+}
+
 }  // namespace
 }  // namespace zelto::gui_test

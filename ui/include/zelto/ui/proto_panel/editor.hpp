@@ -44,3 +44,23 @@ std::optional<std::string> proto_key_name(std::string_view pressed);
 std::optional<std::string> proto_key_record(std::string_view pressed, bool ctrl, bool alt, bool shift, bool cmd);
 
 }  // namespace zelto::shell
+
+namespace zelto::shell {
+
+// The playback of one interaction's curve preview, kept between frames.
+struct ProtoCurvePlayback {
+    std::uint64_t signature = 0;  // the easing and the duration it plays
+    double start = 0;             // when the current playback began
+    bool hovered = false;
+    std::uint64_t frame = 0;      // the frame that stored it
+};
+struct ProtoCurveStep {
+    double t = 1;                         // where the dot is
+    std::optional<double> repaint_after;  // seconds, while it plays
+};
+// One frame of the preview: it plays twice after it shows, after the easing or duration changes and
+// when hovering starts, loops while hovered, then rests at the end asking for nothing.
+ProtoCurveStep proto_curve_playback(std::optional<ProtoCurvePlayback>& state, std::uint64_t signature, double seconds,
+                                    double now, std::uint64_t frame, bool hovered);
+
+}  // namespace zelto::shell
