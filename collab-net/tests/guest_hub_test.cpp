@@ -2,6 +2,7 @@
 
 #include <poll.h>
 
+#include "cutting_proxy.hpp"
 #include "guest_test_support.hpp"
 #include "zelto/collab/replica.hpp"
 #include "zelto/collab_net/guest/guest_connect.hpp"
@@ -11,6 +12,7 @@
 
 using namespace zelto;
 using namespace zelto::guest_test;
+using zelto::test::CuttingProxy;
 using std::chrono::milliseconds;
 
 namespace {
@@ -35,104 +37,6 @@ std::unique_ptr<HubServer> start_hub(Events& host_events) {
 }
 
 ServerAddress loopback(std::uint16_t port) { return ServerAddress{fmt::format("127.0.0.1:{}", port), "/", false}; }
-
-// Between a guest and the hub: pipes bytes both ways, cuts every connection on demand, and while
-// held keeps a new connection waiting unanswered until released.
-class CuttingProxy {
-public:
-    explicit CuttingProxy(std::uint16_t upstream) : upstream_(upstream) {
-        auto l = tcp_listen(*parse_ip_address("127.0.0.1"), 0);
-        EXPECT_TRUE(l.has_value());
-        listener_ = std::move(*l);
-        acceptor_ = std::thread([this] { accept_loop(); });
-    }
-    ~CuttingProxy() {
-        {
-            std::lock_guard lock(mutex_);
-            stopping_ = true;
-        }
-        released_.notify_all();
-        shutdown_socket(listener_.fd.get());
-        acceptor_.join();
-        cut();
-        for (auto& t : pumps_) t.join();
-    }
-    std::uint16_t port() const { return listener_.port; }
-    void hold() {
-        std::lock_guard lock(mutex_);
-        held_ = true;
-    }
-    void release() {
-        {
-            std::lock_guard lock(mutex_);
-            held_ = false;
-        }
-        released_.notify_all();
-    }
-    // Every open connection ends, both ways.
-    void cut() {
-        std::lock_guard lock(mutex_);
-        for (auto& p : pairs_) {
-            shutdown_socket(p->first.get());
-            shutdown_socket(p->second.get());
-        }
-    }
-    // True once `n` connections came in; false when a minute passes first.
-    bool wait_accepted(std::size_t n) {
-        std::unique_lock lock(mutex_);
-        return accepted_cv_.wait_for(lock, std::chrono::seconds(60), [&] { return accepted_ >= n; });
-    }
-
-private:
-    using Pair = std::pair<UniqueFd, UniqueFd>;
-    void accept_loop() {
-        for (;;) {
-            auto acc = tcp_accept(listener_.fd.get());
-            if (!acc) return;
-            std::unique_lock lock(mutex_);
-            ++accepted_;
-            accepted_cv_.notify_all();
-            released_.wait(lock, [&] { return !held_ || stopping_; });
-            if (stopping_) return;
-            lock.unlock();
-            auto up = tcp_connect(SocketAddress{*parse_ip_address("127.0.0.1"), upstream_});
-            if (!up) continue;
-            auto p = std::make_shared<Pair>(std::move(acc->fd), std::move(*up));
-            lock.lock();
-            pairs_.push_back(p);
-            pumps_.emplace_back([p] { pump(*p); });
-        }
-    }
-    static void pump(Pair& p) {
-        std::vector<std::uint8_t> buf(65536);
-        pollfd fds[2] = {{p.first.get(), POLLIN, 0}, {p.second.get(), POLLIN, 0}};
-        for (;;) {
-            if (::poll(fds, 2, -1) < 0) return;
-            for (int i = 0; i < 2; ++i) {
-                if (fds[i].revents == 0) continue;
-                const auto got = socket_recv(fds[i].fd, buf);
-                if (!got || *got == 0 ||
-                    !socket_send_all(fds[1 - i].fd, std::span(buf).first(*got))) {
-                    shutdown_socket(p.first.get());
-                    shutdown_socket(p.second.get());
-                    return;
-                }
-            }
-        }
-    }
-
-    std::uint16_t upstream_;
-    TcpListener listener_;
-    std::thread acceptor_;
-    std::mutex mutex_;
-    std::condition_variable released_;
-    std::condition_variable accepted_cv_;
-    bool held_ = false;
-    bool stopping_ = false;
-    std::size_t accepted_ = 0;
-    std::vector<std::shared_ptr<Pair>> pairs_;
-    std::vector<std::thread> pumps_;
-};
 
 std::vector<Welcome> welcomes(const std::vector<NetEvent>& ev) {
     std::vector<Welcome> out;

@@ -6,11 +6,14 @@
 #include <openssl/x509v3.h>
 
 #include <algorithm>
+#include <cstring>
+#include <span>
 #include <array>
 #include <mutex>
 #include <optional>
 #include <vector>
 
+#include "tls/tls_buffer_bio.hpp"
 #include "tls/tls_context.hpp"
 #include "zelto/collab_net/ip_address.hpp"
 #include "zelto/collab_net/transport/conn_stream.hpp"
@@ -19,25 +22,23 @@ namespace zelto {
 
 class TlsSession {
 public:
-    TlsSession(std::shared_ptr<const TlsContext> ctx, SSL* s, BIO* in, BIO* out)
-        : context(std::move(ctx)), ssl(s), incoming(in), outgoing(out) {}
+    TlsSession(std::shared_ptr<const TlsContext> ctx, SSL* s) : context(std::move(ctx)), ssl(s) {}
     TlsSession(const TlsSession&) = delete;
     TlsSession& operator=(const TlsSession&) = delete;
-    ~TlsSession() { SSL_free(ssl); }  // frees both memory buffers too
+    ~TlsSession() { SSL_free(ssl); }  // frees its BIO too
 
     std::mutex mutex;
     std::shared_ptr<const TlsContext> context;
     SSL* ssl;
-    BIO* incoming;  // records read from the socket, not yet processed
-    BIO* outgoing;  // records made, not yet sent
-    bool stream_ended = false;
-    // The records of one piece on their way to the socket; only under the socket lock.
+    // Records both ways; only under `mutex`.
+    TlsBuffers buffers;
+    // The records of one piece on their way to the socket, swapped out of `buffers.out` under
+    // `mutex` and sent under the socket lock; both keep their size from piece to piece.
     std::vector<std::uint8_t> sending;
 };
 
 namespace {
 
-constexpr std::size_t kTlsRecvChunk = 32 * 1024;
 constexpr std::size_t kTlsWritePiece = 256 * 1024;
 
 bool dns_name_valid(std::string_view name) {
@@ -56,34 +57,35 @@ bool dns_name_valid(std::string_view name) {
     return label > 0;
 }
 
-// The records made so far, moved into `out` (kept between calls, so it is sized once); how many bytes.
-std::size_t take_outgoing(TlsSession& s, std::vector<std::uint8_t>& out) {
-    const auto pending = static_cast<std::size_t>(BIO_ctrl_pending(s.outgoing));
-    if (out.size() < pending) out.resize(pending);
-    std::size_t got = 0;
-    if (pending != 0 && BIO_read_ex(s.outgoing, out.data(), pending, &got) != 1) got = 0;
-    return got;
+// The records made so far, swapped into `out` (whose room the session's buffer takes over).
+void take_outgoing(TlsSession& s, std::vector<std::uint8_t>& out) {
+    out.clear();
+    out.swap(s.buffers.out);
 }
 
 std::vector<std::uint8_t> take_outgoing(TlsSession& s) {
     std::vector<std::uint8_t> out;
-    out.resize(take_outgoing(s, out));
+    take_outgoing(s, out);
     return out;
 }
 
-// Feeds one receive's bytes to the session; 0 bytes marks the end of the stream.
+// One receive straight into the session's buffer; 0 bytes marks the end of the stream.
 std::expected<void, SocketError> feed_incoming(TlsSession& s, int fd) {
-    // Filled by the receive; zeroing 32 KiB each time would cost as much as a small read.
-    std::array<std::uint8_t, kTlsRecvChunk> chunk;
-    auto got = socket_recv(fd, chunk);
+    TlsBuffers& b = s.buffers;
+    // The session takes all it was given before it asks for more; whatever it left moves first.
+    if (b.in_begin != 0) {
+        std::memmove(b.in->data(), b.in->data() + b.in_begin, b.in_end - b.in_begin);
+        b.in_end -= b.in_begin;
+        b.in_begin = 0;
+    }
+    if (b.in_end == b.in->size()) return {};
+    auto got = socket_recv(fd, std::span(*b.in).subspan(b.in_end));
     if (!got) return std::unexpected(got.error());
     if (*got == 0) {
-        s.stream_ended = true;
-        BIO_set_mem_eof_return(s.incoming, 0);
+        b.in_ended = true;
         return {};
     }
-    std::size_t written = 0;
-    BIO_write_ex(s.incoming, chunk.data(), *got, &written);
+    b.in_end += *got;
     return {};
 }
 
@@ -121,7 +123,7 @@ std::expected<void, std::string> run_handshake(TlsSession& s, int fd, std::strin
         }
         if (r == 1) return {};
         if (err == SSL_ERROR_WANT_READ) {
-            if (s.stream_ended)
+            if (s.buffers.in_ended)
                 return std::unexpected(fmt::format("no secure connection to {} (the connection ended)", host_port));
             if (auto fed = feed_incoming(s, fd); !fed)
                 return std::unexpected(fmt::format("no secure connection to {} ({})", host_port, socket_failure_text(fed.error())));
@@ -133,7 +135,7 @@ std::expected<void, std::string> run_handshake(TlsSession& s, int fd, std::strin
             ERR_clear_error();
             return std::unexpected(fmt::format("the certificate of {} {}", host_port, certificate_phrase(verify)));
         }
-        if (s.stream_ended) {
+        if (s.buffers.in_ended) {
             ERR_clear_error();
             return std::unexpected(fmt::format("no secure connection to {} (the connection ended)", host_port));
         }
@@ -165,16 +167,11 @@ std::expected<std::shared_ptr<TlsSession>, std::string> tls_connect(int fd, std:
     ERR_clear_error();
     SSL* ssl = SSL_new((*config)->ctx);
     if (ssl == nullptr) return std::unexpected(tls_error_reason());
-    BIO* in = BIO_new(BIO_s_mem());
-    BIO* out = BIO_new(BIO_s_mem());
-    if (in == nullptr || out == nullptr) {
-        BIO_free(in);
-        BIO_free(out);
-        SSL_free(ssl);
-        return std::unexpected(tls_error_reason());
-    }
-    SSL_set_bio(ssl, in, out);
-    auto session = std::make_shared<TlsSession>(*config, ssl, in, out);
+    auto session = std::make_shared<TlsSession>(*config, ssl);
+    BIO* pipe = tls_buffer_bio(session->buffers);
+    if (pipe == nullptr) return std::unexpected(tls_error_reason());
+    // One BIO both ways: the session takes the one reference.
+    SSL_set_bio(ssl, pipe, pipe);
     SSL_set_connect_state(ssl);
     // The chain alone proves nothing about whom we reached: the name is checked explicitly, and
     // only names (never addresses) go out as the server name indication.
@@ -209,9 +206,9 @@ std::expected<std::size_t, SocketError> tls_read(TlsSession& session, int own_fd
                 if (err != SSL_ERROR_WANT_READ && err != SSL_ERROR_WANT_WRITE)
                     return std::unexpected(SocketError{tls_error_reason()});
                 if ((SSL_get_shutdown(session.ssl) & SSL_RECEIVED_SHUTDOWN) != 0) return 0;
-                if (session.stream_ended) return std::unexpected(SocketError{"unexpected eof while reading"});
+                if (session.buffers.in_ended) return std::unexpected(SocketError{"unexpected eof while reading"});
             }
-            send_queued = BIO_ctrl_pending(session.outgoing) > 0;
+            send_queued = !session.buffers.out.empty();
         }
         // A reply the session made while reading (a key update, an alert) goes out first.
         if (send_queued) {
@@ -222,7 +219,7 @@ std::expected<std::size_t, SocketError> tls_read(TlsSession& session, int own_fd
         std::array<std::uint8_t, 1> probe{};
         if (auto peeked = socket_peek(own_fd, probe); !peeked) return std::unexpected(peeked.error());
         std::lock_guard lock(session.mutex);
-        if ((SSL_get_shutdown(session.ssl) & SSL_RECEIVED_SHUTDOWN) == 0 && !session.stream_ended) {
+        if ((SSL_get_shutdown(session.ssl) & SSL_RECEIVED_SHUTDOWN) == 0 && !session.buffers.in_ended) {
             if (auto fed = feed_incoming(session, own_fd); !fed) return std::unexpected(fed.error());
         }
     }
@@ -247,7 +244,8 @@ std::expected<void, SocketError> tls_write(TlsSession& session, SharedSocket& sh
                 if (wrote == 0) return std::unexpected(SocketError{"the secure session took no bytes"});
                 taken += wrote;
             }
-            records = take_outgoing(session, session.sending);
+            take_outgoing(session, session.sending);
+            records = session.sending.size();
         }
         done += piece;
         if (records != 0)
