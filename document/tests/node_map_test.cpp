@@ -244,6 +244,77 @@ TEST(NodeMap, DiffSkipsSharedChunks) {
     EXPECT_LE(calls, 64);
 }
 
+// Maps that share all but a few chunks: the diff names exactly the keys changed, inserted or
+// removed, also where edits split or merge chunks at their edges, and compares few values.
+template <int kCap>
+void check_few_changes(std::uint64_t count) {
+    using M = PersistentMap<std::uint64_t, int, kCap, kCap>;
+    using Edit = void (*)(M&, std::map<std::uint64_t, int>&, std::uint64_t);
+    auto set = [](M& m, std::map<std::uint64_t, int>& r, std::uint64_t k) {
+        *m.find_mut(k) += 1;
+        r[k] += 1;
+    };
+    auto put = [](M& m, std::map<std::uint64_t, int>& r, std::uint64_t k) {
+        m.insert(k, 7);
+        r[k] = 7;
+    };
+    auto drop = [](M& m, std::map<std::uint64_t, int>& r, std::uint64_t k) {
+        m.erase(k);
+        r.erase(k);
+    };
+    struct Case {
+        const char* name;
+        std::vector<std::pair<Edit, std::uint64_t>> edits;
+    };
+    // Keys are even, so odd keys insert between neighbours; kCap * n are chunk edges of the
+    // ascending build.
+    const std::uint64_t e = 2 * kCap;
+    const std::vector<Case> cases = {
+        {"one value", {{set, 2 * (count / 2)}}},
+        {"values spread over the map", {{set, 0}, {set, 2 * (count / 3)}, {set, 2 * (count - 1)}}},
+        {"the last key of a chunk and the first of the next", {{set, 10 * e - 2}, {set, 10 * e}}},
+        {"inserts that split a full chunk", {{put, 5 * e + 1}, {put, 5 * e + 3}, {put, 5 * e + 5}}},
+        {"an insert before everything and after everything", {{put, 0}, {drop, 0}, {put, 2 * count + 1}}},
+        {"removals that empty and merge chunks",
+         {{drop, 3 * e}, {drop, 3 * e + 2}, {drop, 3 * e + 4}, {drop, 3 * e + 6}, {drop, 3 * e + 8}}},
+        {"removal and insert at one chunk edge", {{drop, 8 * e}, {put, 8 * e - 1}, {put, 8 * e + 1}}},
+        {"a run of inserts across several chunks", {}},
+    };
+    M base;
+    std::map<std::uint64_t, int> base_ref;
+    for (std::uint64_t k = 0; k < count; ++k) {
+        base.insert(2 * k, static_cast<int>(k));
+        base_ref[2 * k] = static_cast<int>(k);
+    }
+    for (const Case& c : cases) {
+        M m = base;
+        std::map<std::uint64_t, int> ref = base_ref;
+        for (auto [edit, key] : c.edits) edit(m, ref, key);
+        if (c.edits.empty())
+            for (std::uint64_t k = 20 * e + 1; k < 24 * e; k += 2) put(m, ref, k);
+        auto want = std_diff(ref, base_ref, ~std::uint64_t{0});
+        ASSERT_TRUE(want.has_value());
+        int calls = 0;
+        auto eq = [&](int x, int y) {
+            ++calls;
+            return x == y;
+        };
+        EXPECT_EQ(m.diff(base, ~std::uint64_t{0}, eq), want) << c.name;
+        EXPECT_EQ(base.diff(m, ~std::uint64_t{0}, eq), want) << c.name << " (the other way)";
+        // Only chunks on edited paths are opened: a few leaves per edit, not the map.
+        const std::size_t edits = c.edits.empty() ? 2 * kCap : c.edits.size();
+        EXPECT_LE(static_cast<std::size_t>(calls), 2 * 3 * 2 * kCap * edits) << c.name;
+        EXPECT_EQ(m.diff(base, want->size() - (want->empty() ? 0 : 1), eq),
+                  want->empty() ? want : std::nullopt)
+            << c.name << ": one difference past the limit";
+    }
+}
+
+TEST(NodeMap, DiffOfMapsSharingAllButAFewChunksNamesTheChangedKeys) {
+    check_few_changes<4>(20000);
+    check_few_changes<16>(100000);
+}
+
 TEST(NodeMap, HighestKeyInRange) {
     PersistentMap<std::uint64_t, int> m;
     const std::uint64_t space2 = std::uint64_t{2} << 32;

@@ -566,8 +566,10 @@ public:
         return l->keys[i];
     }
 
-    // Keys present in only one map or whose values differ by `eq`, ascending. Subtrees that both
-    // maps share are skipped without looking inside. More than `limit` differences give none.
+    // Keys present in only one map or whose values differ by `eq`, ascending. Both maps are walked
+    // together a subtree at a time: a subtree both reach at the same point is skipped when it is
+    // the same chunk, and entered only when it is not, so the work follows the chunks that differ,
+    // not the map's size. More than `limit` differences give none.
     template <class Eq>
     std::optional<std::vector<K>> diff(const PersistentMap& other, std::uint64_t limit, Eq&& eq) const {
         std::vector<K> out;
@@ -576,50 +578,94 @@ public:
             out.push_back(k);
             return out.size() <= limit;
         };
-        const_iterator a = begin();
-        const_iterator b = other.begin();
+        Walk a(root_);
+        Walk b(other.root_);
         while (!a.at_end() && !b.at_end()) {
+            if (a.whole && b.whole) {
+                if (a.whole == b.whole) {
+                    a.skip();
+                    b.skip();
+                    continue;
+                }
+                // Leaves lie at one depth in each map, so the taller subtree is the one nearer its root.
+                int ha = a.height - a.depth;
+                int hb = b.height - b.depth;
+                if (ha >= hb) a.enter();
+                if (hb >= ha) b.enter();
+                continue;
+            }
             const K& ka = a.key();
             const K& kb = b.key();
             if (ka < kb) {
+                // A subtree whose first key lies beyond the other side's next key stays whole.
+                if (a.whole) {
+                    a.enter();
+                    continue;
+                }
                 if (!add(ka)) return std::nullopt;
-                ++a;
+                a.next();
             } else if (kb < ka) {
+                if (b.whole) {
+                    b.enter();
+                    continue;
+                }
                 if (!add(kb)) return std::nullopt;
-                ++b;
+                b.next();
+            } else if (a.whole || b.whole) {
+                if (a.whole) a.enter();
+                if (b.whole) b.enter();
             } else {
-                if (a.idx_[a.depth_ - 1] == 0 && b.idx_[b.depth_ - 1] == 0 && skip_shared(a, b)) continue;
-                const V& va = a.value();
-                const V& vb = b.value();
-                if (!eq(va, vb) && !add(ka)) return std::nullopt;
-                ++a;
-                ++b;
+                if (!eq(a.value(), b.value()) && !add(ka)) return std::nullopt;
+                a.next();
+                b.next();
             }
         }
-        for (; !a.at_end(); ++a)
-            if (!add(a.key())) return std::nullopt;
-        for (; !b.at_end(); ++b)
-            if (!add(b.key())) return std::nullopt;
+        for (Walk* w : {&a, &b})
+            for (; !w->at_end(); w->next()) {
+                while (w->whole) w->enter();
+                if (!add(w->key())) return std::nullopt;
+            }
         return out;
     }
 
 private:
-    // Both cursors stand on the same key at the start of a leaf: when they also stand at the start
-    // of one shared chunk, step both past it.
-    static bool skip_shared(const_iterator& a, const_iterator& b) {
-        int sa = a.depth_ - 1;
-        while (sa > 0 && a.idx_[sa - 1] == 0) --sa;
-        int sb = b.depth_ - 1;
-        while (sb > 0 && b.idx_[sb - 1] == 0) --sb;
-        for (int la = sa; la < a.depth_; ++la)
-            for (int lb = sb; lb < b.depth_; ++lb)
-                if (a.chunk_[la] == b.chunk_[lb]) {
-                    a.advance_from(la);
-                    b.advance_from(lb);
-                    return true;
+    // A cursor that stands either at the start of a subtree it has not entered (`whole`) or at one
+    // entry of a leaf. `chunk`/`idx` hold the entered chunks from the root down.
+    struct Walk {
+        std::array<const Chunk*, kMaxDepth> chunk{};
+        std::array<int, kMaxDepth> idx{};
+        int depth = 0;
+        int height = 0;  // levels from the root to the leaves
+        const Chunk* whole = nullptr;
+
+        explicit Walk(const Chunk* root) : whole(root) {
+            for (const Chunk* c = root; c; c = c->leaf ? nullptr : as_inner(c)->kids[0]) ++height;
+        }
+        bool at_end() const { return depth == 0 && !whole; }
+        const K& key() const { return whole ? min_key(whole) : as_leaf(chunk[depth - 1])->keys[idx[depth - 1]]; }
+        const V& value() const { return as_leaf(chunk[depth - 1])->vals[idx[depth - 1]]; }
+        void enter() {
+            chunk[depth] = whole;
+            idx[depth] = 0;
+            ++depth;
+            whole = whole->leaf ? nullptr : as_inner(whole)->kids[0];
+        }
+        void skip() {
+            whole = nullptr;
+            next();
+        }
+        // Steps past the current entry or skipped subtree.
+        void next() {
+            while (depth > 0) {
+                int d = depth - 1;
+                if (++idx[d] < chunk[d]->n) {
+                    if (!chunk[d]->leaf) whole = as_inner(chunk[d])->kids[idx[d]];
+                    return;
                 }
-        return false;
-    }
+                --depth;
+            }
+        }
+    };
 
     Chunk* root_ = nullptr;
     std::size_t size_ = 0;
