@@ -31,10 +31,34 @@ namespace {
     return engine_command_guard(command.id, [&]() -> CmdResult { return command.run(CmdCtx{e, e.active_tab()}, args); });
 }
 
+// A server address's `key=` value shown as "…": the log is read back and shown, the key is a secret.
+std::optional<std::string> masked_key(const Json& v) {
+    if (!v.is_string()) return std::nullopt;
+    const std::string& text = v.get_ref<const std::string&>();
+    std::size_t at = text.find("key=");
+    if (at == std::string::npos) return std::nullopt;
+    std::string out;
+    std::size_t from = 0;
+    for (; at != std::string::npos; at = text.find("key=", from)) {
+        out.append(text, from, at + 4 - from);
+        out += "…";
+        from = std::min(text.find_first_of("&# \t\r\n", at + 4), text.size());
+    }
+    out.append(text, from, std::string::npos);
+    return out;
+}
+
 void append_log(Engine& e, std::string_view id, const SharedJson& args) {
     if (e.command_log.size() >= kCommandLogMax)
         e.command_log.erase(e.command_log.begin(),
                             e.command_log.begin() + static_cast<std::ptrdiff_t>(kCommandLogDrop));
+    if (args->is_object() && args->contains("server"))
+        if (auto shown = masked_key(args->at("server"))) {
+            Json copy = *args;
+            copy["server"] = std::move(*shown);
+            e.command_log.push_back({std::string(id), SharedJson(std::move(copy))});
+            return;
+        }
     e.command_log.push_back({std::string(id), args});
 }
 

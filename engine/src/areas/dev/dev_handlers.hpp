@@ -22,6 +22,10 @@ CmdResult cmd_plugin_run(const CmdCtx& ctx, const Json& args);
 CmdResult cmd_plugins_run_last(const CmdCtx& ctx, const Json& args);
 CmdResult cmd_plugin_event(const CmdCtx& ctx, const Json& args);
 CmdResult cmd_plugin_close(const CmdCtx& ctx, const Json& args);
+CmdResult cmd_plugin_directory_list(const CmdCtx& ctx, const Json& args);
+CmdResult cmd_plugin_directory_install(const CmdCtx& ctx, const Json& args);
+CmdResult cmd_plugin_directory_publish(const CmdCtx& ctx, const Json& args);
+CmdResult cmd_plugin_directory_unpublish(const CmdCtx& ctx, const Json& args);
 // `plugin.list`'s reply: every installed plugin described, and the command run last.
 Json plugin_list_json(const Engine& e);
 

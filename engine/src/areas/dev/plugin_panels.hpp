@@ -2,6 +2,7 @@
 // The panels plugins keep open after a run. Each keeps the instance of the run that showed it, so a
 // control's event calls the same instance back with its memory as the plugin left it.
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "zelto/base/json.hpp"
 #include "zelto/document/plugin_manifest.hpp"
 #include "zelto/engine/engine_fwd.hpp"
+#include "zelto/engine/plugin_directory_reads.hpp"
 #include "zelto/plugin/host.hpp"
 #include "zelto/plugin/sandbox.hpp"
 
@@ -25,8 +27,10 @@ struct PluginOpenPanel {
 };
 
 // At most one panel per plugin, in the order they were shown: the last was shown most recently.
+// With them, the other plugin state of this run that is never saved: the directory listed last.
 struct PluginPanels {
     std::vector<PluginOpenPanel> open;
+    std::shared_ptr<const PluginDirListing> directory;
 };
 
 PluginPanels& plugin_panels(Engine& e);

@@ -41,8 +41,9 @@ TEST_F(ExecFixture, UnknownAndUnbuiltCommandsTouchNothing) {
     EXPECT_TRUE(tab().text_preview_base);  // not even the text preview ended
     tab().text_preview_base = nullptr;
 
-    // A catalogue row whose module is not built is refused, never reported as done.
-    auto m = e.execute("plugin.directory.list", Json::object());
+    // A row whose handler is not built is refused, never reported as done.
+    e.local_commands.push_back({"test.unbuilt", "Not built", "{}", nullptr, false});
+    auto m = e.execute("test.unbuilt", Json::object());
     ASSERT_FALSE(m);
     EXPECT_EQ(m.error().kind, CmdError::Kind::Unavailable);
     EXPECT_TRUE(e.command_log.empty());

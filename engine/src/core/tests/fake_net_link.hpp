@@ -28,6 +28,7 @@ public:
     std::vector<std::pair<std::uint64_t, PeerPresence>> presences;
     std::vector<std::pair<std::uint64_t, ServerRequest>> background;
     std::deque<ServerResponse> answers;  // for the blocking request(), in order
+    std::vector<ServerRequest> asked;    // what the blocking request() was given
     std::optional<std::string> refuse;   // the message every start fails with, when set
 
     bool is_available() const override { return true; }
@@ -73,7 +74,8 @@ public:
                               bool) override {
         return std::unexpected(std::string("not in this test"));
     }
-    ServerResponse request(ServerRequest) override {
+    ServerResponse request(ServerRequest question) override {
+        asked.push_back(std::move(question));
         if (answers.empty()) return response::PluginDirectory{std::unexpected(std::string("no answer queued"))};
         ServerResponse r = std::move(answers.front());
         answers.pop_front();
