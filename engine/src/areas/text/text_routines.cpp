@@ -11,6 +11,7 @@
 #include "zelto/base/json.hpp"
 #include "zelto/codec/json_write.hpp"
 #include "zelto/document/color.hpp"
+#include "zelto/document/text_plain.hpp"
 #include "zelto/document/tree_query.hpp"
 #include "zelto/engine/args.hpp"
 #include "zelto/engine/routines/comment_frame.hpp"
@@ -78,41 +79,6 @@ Json text_variations_json(const std::vector<FontAxis>& axes, const std::vector<d
     return o;
 }
 
-TextData text_data_default() {
-    // Every field is spelled out: this body must not drift with the records' own defaults.
-    TextStyle style;
-    style.font_family = "Inter";
-    style.font_style = "Regular";
-    style.font_size = 12;
-    style.line_height = LineHeightAuto{};
-    style.letter_spacing = LetterSpacingPercent{0};
-    style.decoration = TextDecoration::none;
-    style.decoration_look = std::nullopt;
-    style.case_ = TextCase::original;
-    style.fills = std::nullopt;
-    style.link = std::nullopt;
-    style.variations.clear();
-    style.style_id = std::nullopt;
-
-    TextData t;
-    t.characters.clear();
-    t.style = std::move(style);
-    t.runs.clear();
-    t.auto_resize = AutoResize::widthAndHeight;
-    t.align_h = TextAlignH::left;
-    t.align_v = TextAlignV::top;
-    t.paragraph_spacing = 0;
-    t.paragraph_indent = 0;
-    t.list = ListKind::none;
-    t.paragraphs.clear();
-    t.list_spacing = 0;
-    t.hanging_punctuation = false;
-    t.hanging_list = false;
-    t.leading_trim = LeadingTrim::none;
-    t.max_lines = 0;
-    t.features.clear();
-    t.path = std::nullopt;
-    return t;
-}
+TextData text_data_default() { return doc_text_data_plain(""); }
 
 }  // namespace zelto
