@@ -1,0 +1,276 @@
+// Libraries through the executor: publishing an unchanged 20,000-layer file beside building its
+// library alone (same run); placing a component of 2,000 layers with 50 dependencies the first time
+// and again (copy reused); the read-only guard after a one-layer edit beside 50,000 copied layers;
+// the update listing of 5 libraries of 1,000 components with 2,000 copies; and removing a library
+// whose 2,000 copies nothing uses in a file of 100,000 layers.
+#include <benchmark/benchmark.h>
+
+#include <fmt/format.h>
+
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "areas/library/library_guard.hpp"
+#include "areas/library/library_publish.hpp"
+#include "zelto/base/json.hpp"
+#include "zelto/document/library.hpp"
+#include "zelto/document/paint.hpp"
+#include "zelto/document/style.hpp"
+#include "zelto/document/tree_edit.hpp"
+#include "zelto/document/variables.hpp"
+#include "zelto/engine/engine.hpp"
+#include "zelto/engine/library/library_assets.hpp"
+#include "zelto/engine/new_document.hpp"
+#include "zelto/format/native_file.hpp"
+
+namespace zelto {
+namespace {
+
+namespace fs = std::filesystem;
+
+NodeId layer(Document& d, NodeKind kind, NodeId parent, std::string name, double x = 0, double y = 0) {
+    return *doc_create_node(d, parent, std::move(kind), std::move(name), x, y, 10, 10);
+}
+
+Json run(benchmark::State& state, Engine& e, std::string_view command, const Json& args) {
+    auto r = e.execute(command, args);
+    if (!r) {
+        state.SkipWithError(cmd_error_fmt(r.error()).c_str());
+        return Json();
+    }
+    return *r;
+}
+
+Json must(Engine& e, std::string_view command, const Json& args) {
+    auto r = e.execute(command, args);
+    if (!r) throw std::runtime_error(fmt::format("{}: {}", command, cmd_error_fmt(r.error())));
+    return *r;
+}
+
+// A folder of this run's own under the system's temporary folder, removed at exit.
+struct Folder {
+    fs::path path;
+    Folder() {
+        std::random_device rd;
+        path = fs::temp_directory_path() / fmt::format("zelto-library-bench-{:x}", rd());
+        fs::create_directories(path);
+    }
+    ~Folder() {
+        std::error_code ec;
+        fs::remove_all(path, ec);
+    }
+};
+
+Folder& folder() {
+    static Folder f;
+    return f;
+}
+
+// Publishes the document in its own engine and saves it; answers the published document.
+Document publish_to(const fs::path& path, Document doc) {
+    Engine k = engine_new_with_document(std::move(doc));
+    must(k, "library.publish", Json::object());
+    const Document& out = *k.tabs.at(0).document;
+    auto bytes = file_save_native(out, std::nullopt, {}, {});
+    if (!bytes) throw std::runtime_error("save failed");
+    std::ofstream f(path, std::ios::binary | std::ios::trunc);
+    f.write(reinterpret_cast<const char*>(bytes->data()), static_cast<std::streamsize>(bytes->size()));
+    return out;
+}
+
+// 500 components of 40 layers (20,000 layers), 300 paint styles and 2,000 number variables.
+Document big_kit() {
+    Document d = new_empty_document("Kit");
+    const NodeId page = d.pages.front();
+    Variables& vars = d.variables.mut();
+    vars.collections.push_back(Collection{"C:1", "Numbers", {Mode{"M:1", "One"}}, {}});
+    for (int i = 0; i < 2000; ++i) {
+        Variable v;
+        v.id = fmt::format("V:{}", i + 1);
+        v.name = fmt::format("n/{}", i);
+        v.collection = "C:1";
+        v.resolvedType = VariableType::number;
+        v.values["M:1"] = static_cast<double>(i);
+        vars.variables.push_back(std::move(v));
+    }
+    for (int i = 0; i < 300; ++i)
+        d.styles.mut().push_back(Style{fmt::format("S:{}", i + 1), fmt::format("Fill {}", i), "",
+                                       StylePaint{{doc_solid_paint(Color{1, 0, 0, 1})}}, {}});
+    for (int c = 0; c < 500; ++c) {
+        const NodeId comp = layer(d, ComponentKind{}, page, fmt::format("Group {}/Item {}", c % 20, c), c * 20.0, 0);
+        for (int k = 0; k < 39; ++k) {
+            const NodeId r = layer(d, RectangleKind{}, comp, fmt::format("r{}", k));
+            if (k == 0) (**doc_node_mut(d, r)).styles_mut().fill = fmt::format("S:{}", c % 300 + 1);
+        }
+    }
+    d.changed.clear();
+    return d;
+}
+
+// Publishing again with nothing changed, beside building the same library from nothing.
+void BM_LibraryPublishUnchanged(benchmark::State& state) {
+    Engine e = engine_new_with_document(big_kit());
+    must(e, "library.publish", Json::object());
+    for (auto _ : state) {
+        auto r = e.execute("library.publish", Json::object());
+        if (r) state.SkipWithError("published a new version of an unchanged file");
+        benchmark::DoNotOptimize(r);
+    }
+}
+BENCHMARK(BM_LibraryPublishUnchanged)->Unit(benchmark::kMillisecond);
+
+void BM_LibraryBuildAlone(benchmark::State& state) {
+    const Document d = big_kit();
+    const PublishableAssets offer = lib_default_publish_offer(d, nullptr);
+    const LibPublishRequest request{&offer, std::nullopt, 1, 0};
+    for (auto _ : state) {
+        auto lib = lib_publish_library(d, nullptr, request);
+        if (!lib) state.SkipWithError(cmd_error_fmt(lib.error()).c_str());
+        benchmark::DoNotOptimize(lib);
+    }
+}
+BENCHMARK(BM_LibraryBuildAlone)->Unit(benchmark::kMillisecond);
+
+// A kit whose "Big" component holds 2,000 layers, among them instances of 50 other components.
+struct Placing {
+    Engine e;
+    DocPtr before;
+};
+
+Placing make_placing() {
+    Document kit = new_empty_document("Kit");
+    const NodeId page = kit.pages.front();
+    std::vector<NodeId> deps;
+    for (int i = 0; i < 50; ++i) {
+        deps.push_back(layer(kit, ComponentKind{}, page, fmt::format("Dep {}", i), i * 20.0, 500));
+        layer(kit, RectangleKind{}, deps.back(), "r");
+    }
+    const NodeId big = layer(kit, ComponentKind{}, page, "Big");
+    for (int i = 0; i < 1950; ++i) layer(kit, RectangleKind{}, big, fmt::format("r{}", i));
+    for (NodeId dep : deps) layer(kit, InstanceKind{dep, {}}, big, "dep");
+    kit.changed.clear();
+    const fs::path path = folder().path / "place.zelto";
+    publish_to(path, std::move(kit));
+    Placing p{engine_new_with_document(new_empty_document("App")), nullptr};
+    must(p.e, "library.add", Json{{"path", path.string()}});
+    p.before = p.e.tabs.at(0).document;
+    return p;
+}
+
+void BM_LibraryPlaceFirst(benchmark::State& state) {
+    Placing p = make_placing();
+    const Json args{{"library", "Kit"}, {"component", "Big"}};
+    for (auto _ : state) {
+        state.PauseTiming();
+        p.e.tabs.at(0).document = p.before;
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(run(state, p.e, "library.place", args));
+    }
+}
+BENCHMARK(BM_LibraryPlaceFirst)->Unit(benchmark::kMillisecond);
+
+void BM_LibraryPlaceAgain(benchmark::State& state) {
+    Placing p = make_placing();
+    const Json args{{"library", "Kit"}, {"component", "Big"}};
+    must(p.e, "library.place", args);
+    const DocPtr placed = p.e.tabs.at(0).document;
+    for (auto _ : state) {
+        state.PauseTiming();
+        p.e.tabs.at(0).document = placed;
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(run(state, p.e, "library.place", args));
+    }
+}
+BENCHMARK(BM_LibraryPlaceAgain)->Unit(benchmark::kMillisecond);
+
+// The guard after renaming one layer of a file whose store page holds 50,000 copied layers.
+void BM_LibraryGuardOneLayerEdit(benchmark::State& state) {
+    Document kit = new_empty_document("Kit");
+    const NodeId big = layer(kit, ComponentKind{}, kit.pages.front(), "Big");
+    for (int i = 0; i < 200; ++i) {
+        const NodeId g = layer(kit, FrameKind{}, big, fmt::format("g{}", i));
+        for (int k = 0; k < 249; ++k) layer(kit, RectangleKind{}, g, "r");
+    }
+    kit.changed.clear();
+    const fs::path path = folder().path / "guard.zelto";
+    publish_to(path, std::move(kit));
+    Engine e = engine_new_with_document(new_empty_document("App"));
+    must(e, "library.add", Json{{"path", path.string()}});
+    must(e, "library.import", Json{{"library", "Kit"}, {"component", "Big"}});
+    const NodeId mine = layer(doc_mut(e.tabs.at(0)), RectangleKind{}, e.tabs.at(0).document->pages.front(), "Mine");
+    const Document before = *e.tabs.at(0).document;
+    Document after = before;
+    doc_node_mut_opt(after, mine)->name = "Renamed";
+    for (auto _ : state) benchmark::DoNotOptimize(lib_guard_library_copies("node.set", before, after));
+}
+BENCHMARK(BM_LibraryGuardOneLayerEdit)->Unit(benchmark::kMicrosecond);
+
+// `count` components of one layer each, "Item {i}".
+Document kit_of(std::string name, int count, std::string_view suffix) {
+    Document kit = new_empty_document(std::move(name));
+    for (int i = 0; i < count; ++i) {
+        const NodeId c = layer(kit, ComponentKind{}, kit.pages.front(), fmt::format("Item {}", i), i * 20.0, 0);
+        layer(kit, RectangleKind{}, c, fmt::format("r{}", suffix));
+    }
+    kit.changed.clear();
+    return kit;
+}
+
+// 5 libraries of 1,000 components, 400 of each copied in, then every library published again with
+// each component changed.
+void BM_LibraryUpdates(benchmark::State& state) {
+    Engine e = engine_new_with_document(new_empty_document("App"));
+    std::vector<Document> kits;
+    for (int k = 0; k < 5; ++k) {
+        const fs::path path = folder().path / fmt::format("updates-{}.zelto", k);
+        kits.push_back(publish_to(path, kit_of(fmt::format("Kit {}", k), 1000, "")));
+        must(e, "library.add", Json{{"path", path.string()}});
+        for (int i = 0; i < 400; ++i)
+            must(e, "library.import", Json{{"library", fmt::format("Kit {}", k)}, {"component", fmt::format("Item {}", i)}});
+    }
+    for (int k = 0; k < 5; ++k) {
+        Document next = kits[static_cast<std::size_t>(k)];
+        std::vector<NodeId> rects;
+        for (const auto& [id, ref] : next.nodes)
+            if (ref->is<RectangleKind>()) rects.push_back(id);
+        for (NodeId id : rects) doc_node_mut_opt(next, id)->name = "changed";
+        publish_to(folder().path / fmt::format("updates-{}.zelto", k), std::move(next));
+    }
+    const Json first = must(e, "library.updates", Json::object());
+    if (first.dump().size() < 1000) state.SkipWithError("no updates listed");
+    for (auto _ : state) benchmark::DoNotOptimize(run(state, e, "library.updates", Json::object()));
+}
+BENCHMARK(BM_LibraryUpdates)->Unit(benchmark::kMillisecond);
+
+// 2,000 copies nothing uses beside 98,000 layers of the file's own.
+void BM_LibraryRemoveUnused(benchmark::State& state) {
+    const fs::path path = folder().path / "remove.zelto";
+    publish_to(path, kit_of("Kit", 2000, ""));
+    Document app = new_empty_document("App");
+    for (int f = 0; f < 98; ++f) {
+        const NodeId frame = layer(app, FrameKind{}, app.pages.front(), fmt::format("F{}", f), f * 100.0, 0);
+        for (int i = 0; i < 999; ++i) layer(app, RectangleKind{}, frame, "r");
+    }
+    app.changed.clear();
+    Engine e = engine_new_with_document(std::move(app));
+    must(e, "library.add", Json{{"path", path.string()}});
+    for (int i = 0; i < 2000; ++i)
+        must(e, "library.import", Json{{"library", "Kit"}, {"component", fmt::format("Item {}", i)}});
+    const DocPtr before = e.tabs.at(0).document;
+    const std::string id = before->libraries->enabled.at(0).id;
+    for (auto _ : state) {
+        state.PauseTiming();
+        e.tabs.at(0).document = before;
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(run(state, e, "library.remove", Json{{"id", id}}));
+    }
+}
+BENCHMARK(BM_LibraryRemoveUnused)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace zelto
+
+BENCHMARK_MAIN();
