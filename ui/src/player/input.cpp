@@ -401,6 +401,7 @@ bool run_dispatch(PresentState& s, const InputFrame& in, const PresentInputLayou
         if (!key.repeat)
             if (auto t = match(key.key, key.mods)) {
                 present_run_interaction(s, t->layer, t->index, std::nullopt, now);
+                out.consumed = key;
                 out.unmatched.insert(out.unmatched.end(), in.keys.begin() + static_cast<std::ptrdiff_t>(k) + 1,
                                      in.keys.end());
                 return true;

@@ -162,14 +162,15 @@ std::uint8_t toolbar(PresentState& s, UiContext& ctx, UiRect rect, double now, c
     float name_x = rect.x0 + (o.pane ? 8.0f : 12.0f);
     FlowsInfo flows = flows_of(s);
     if (!flows.flows.empty()) {
-        const std::string text = std::string(flows.current ? std::string_view(flows.current->name) : ui_tr_text("Flows")) +
-                                 "  \u25BE";
-        const float w = text_width(text, kLabelSize) + 16;
+        // The label's font has no arrow glyph: the drop-down mark is an icon after the text.
+        const std::string text(flows.current ? std::string_view(flows.current->name) : ui_tr_text("Flows"));
+        const float w = text_width(text, kLabelSize) + 16 + 14;
         const UiRect r{name_x, cy - 12, name_x + w, cy + 12};
         const UiResult res = interact(ctx, child_id("pflows"), r, Sense{true, false, false});
         if (res.hovered) fill(r, c.hover, 5);
         ui_hover_text_labelled(ctx, res, text);
         family_text_lc(ctx, "semibold", r.x0 + 8, cy, text, kLabelSize, c.label);
+        icon({r.x1 - 20, cy - 5, r.x1 - 10, cy + 5}, Icon::Chevron, c.label);
         if (ui_popup_below(ctx, res, 240)) {
             proto_present_flows_menu(ctx, flows.flows, s, now);
             ui_popup_end(ctx);
@@ -293,6 +294,7 @@ PresentViewResult present_view(PresentState& s, UiContext& ctx, UiRect rect, dou
     const InputFrame in = read_input(s, ctx, area_res, area, o, dt);
     const InputResult r = present_input_frame(s, in, input_layout(*layout), now, dt);
     bool repaint = r.repaint;
+    if (r.consumed) present_consume_key(ctx, r.consumed->key);
     if (!r.ended)
         for (const PresentKeyPress& k : r.unmatched)
             if (present_builtin_key(s, k, o.pane, now) == PresentKeyOutcome::consumed) {

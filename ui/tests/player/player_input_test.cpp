@@ -219,8 +219,11 @@ TEST_F(Input, KeysMatchBothArrowSpellingsAndRepeatsNeverCount) {
     InputResult r = frame_with(keys({{"Right", {}, true}}));
     EXPECT_EQ(s.current_frame, home);
     EXPECT_EQ(r.unmatched.size(), 1u);
+    EXPECT_FALSE(r.consumed) << "a repeat is nobody's";
     r = frame_with(keys({{"N", {}, false}, {"Right", {}, false}, {"R", {}, false}}));
     EXPECT_EQ(s.current_frame, next);
+    ASSERT_TRUE(r.consumed) << "the trigger takes its key out of the frame";
+    EXPECT_EQ(r.consumed->key, "Right");
     ASSERT_EQ(r.unmatched.size(), 2u);  // N before the match and R after it go to the view
     EXPECT_EQ(r.unmatched[0].key, "N");
     EXPECT_EQ(r.unmatched[1].key, "R");

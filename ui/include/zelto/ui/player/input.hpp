@@ -46,6 +46,9 @@ struct InputResult {
     bool ended = false;    // an interaction did something and ended the frame's input
     bool repaint = false;  // something moves
     std::vector<PresentKeyPress> unmatched;  // key presses for the view's own keys
+    // The press a key trigger acted on: the view takes every event of that key out of the frame's
+    // input, so no shortcut acts on it as well.
+    std::optional<PresentKeyPress> consumed;
 };
 
 // Layers of the root's subtree with interactions, in document order, with their visible screen boxes.
