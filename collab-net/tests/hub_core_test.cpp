@@ -367,3 +367,30 @@ TEST(HubAdmission, LibraryAndPluginConnectionsGetPoliteFailures) {
     FakeConn& wrong = rig.connect(LibraryHello{3, "f", "tok", "v"});
     EXPECT_EQ(std::get<Refused>(wrong.drain().at(0)).reason, "protocol 3 isn't supported (this server speaks 2)");
 }
+
+// A member cut off by one message of a flush gets none of that flush's later ones, however small:
+// a later one reaching it would leave a hole in its history that its rejoin would never fill.
+TEST(HubBroadcast, AMemberCutOffMidFlushGetsNothingAfterTheMessageItMissed) {
+    HubRig rig;
+    FakeConn& slow = rig.connect(guest_hello("S"), "127.0.0.1", 64, 400);
+    FakeConn& fast = rig.connect(guest_hello("F"));
+    ASSERT_NE(rig.client_of(slow), 0U);
+    (void)fast.drain();
+    const auto rename = [](std::string name, std::uint64_t id) {
+        return ClientChanges{{ChangeOp{ChangeSetDoc{DocKey::name, Json(std::move(name))}}}, 0, id};
+    };
+    rig.core.on_message(fast.no, rename("a", 1), rig.t0);
+    rig.core.on_message(fast.no, rename(std::string(1000, 'x'), 2), rig.t0);  // over the slow one's budget
+    rig.core.on_message(fast.no, rename("c", 3), rig.t0);                      // would fit again
+    rig.core.flush();
+    const auto seqs = [](const std::vector<ServerMessage>& ms) {
+        std::vector<std::uint64_t> out;
+        for (const auto& c : of_kind<ServerChanges>(ms)) out.push_back(c.accepted.seq);
+        return out;
+    };
+    const auto all = seqs(fast.drain());
+    ASSERT_EQ(all.size(), 3U);
+    EXPECT_EQ(seqs(slow.drain()), std::vector<std::uint64_t>{all[0]});
+    EXPECT_EQ(slow.shutdowns, 1);
+    EXPECT_EQ(rig.core.connection_count(), 1U);
+}

@@ -53,6 +53,8 @@ void run_hub(std::size_t total) {
     HubServer::Options o;
     o.bind = *parse_ip_address("127.0.0.1");
     o.port = 0;
+    // What the hub says about its connections lands in the test's output, to explain a failure.
+    o.log = [](std::string_view line) { fmt::print(stderr, "hub: {}\n", line); };
     auto hub = HubServer::start(std::move(core), o);
     if (!hub) return test::child_say("failed " + hub.error());
     test::child_say(fmt::format("port {}", (*hub)->port()));
@@ -75,8 +77,8 @@ void run_hub(std::size_t total) {
 // has seen `total` batches, it reports what it saw in order, and leaves at the next go.
 void run_guest(std::uint16_t port, const std::string& name, std::size_t total) {
     Events events;
-    guest_test::VirtualTime clock;
-    GuestConfig c = guest_test::guest_config(ServerAddress{fmt::format("127.0.0.1:{}", port), "/", false}, events, &clock);
+    // The real clock: the back-off pauses are waited out as a user's would be.
+    GuestConfig c = guest_test::guest_config(ServerAddress{fmt::format("127.0.0.1:{}", port), "/", false}, events);
     c.name = name;
     auto commands = c.commands;
     std::thread guest([&] { Guest::run(c); });
@@ -150,6 +152,19 @@ void run_guest(std::uint16_t port, const std::string& name, std::size_t total) {
     if (!events.wait_for(settled)) problem = fmt::format("{} confirmed, {} seen", confirmed.size(), seen.size());
     if (const auto f = guest_test::failure_of(events.all())) problem = *f;
     const std::string line = problem.empty() ? "view " + joined(seen) : "failed " + problem;
+    if (!problem.empty()) {
+        // The session's story apart from the batches, to explain the failure.
+        for (const auto& e : events.all()) {
+            if (const auto* st = std::get_if<net_event::Status>(&e)) fmt::print(stderr, "{} status {}\n", name, st->status.index());
+            const auto* sv = std::get_if<net_event::Server>(&e);
+            if (const auto* w = sv ? std::get_if<Welcome>(&sv->message) : nullptr)
+                fmt::print(stderr, "{} welcome client {} seq {} last batch {}\n", name, w->client_id, w->seq, w->processed.last_batch);
+            if (const auto* ch = sv ? std::get_if<ServerChanges>(&sv->message) : nullptr)
+                fmt::print(stderr, "{} {}\n", name, entry(ch->accepted));
+            if (sv && !std::holds_alternative<ServerChanges>(sv->message)) fmt::print(stderr, "{} server {}\n", name, sv->message.index());
+            if (!sv && !std::get_if<net_event::Status>(&e)) fmt::print(stderr, "{} event {}\n", name, e.index());
+        }
+    }
     (void)::read(test::kChildGo, &go, 1);
     test::child_say(fmt::format("welcomes {}", welcomes(events.all()).size()));
     end(line);

@@ -328,6 +328,8 @@ void HubCore::flush() {
                 }
                 const auto m = members_.find(c);
                 if (m == members_.end() || failed) continue;
+                // Cut off by an earlier message of this flush: a later one would leave a hole.
+                if (std::find(close.begin(), close.end(), m->second) != close.end()) continue;
                 if (!frame) {
                     frame = encode(item.message);
                     if (!frame) {
