@@ -32,7 +32,7 @@
 #include "zelto/ui/state/state.hpp"
 #include "zelto/ui/state/window_tab.hpp"
 #include "zelto/ui/player/snapshot.hpp"
-#include "zelto/ui/standins/control_panels.hpp"
+#include "zelto/ui/panels/plugins/browse.hpp"
 #include "zelto/ui/variables/window.hpp"
 #include "zelto/engine/prefs.hpp"
 #include "zelto/engine/engine.hpp"
@@ -135,9 +135,10 @@ Applied plugins_tab(SetScope& s, const Json& v) {
     return {};
 }
 
+// The confirmation shows while its plugin is in the listing and the plugins window is open.
 Applied plugin_confirm(SetScope& s, const Json& v) {
-    if (v.is_null()) return shell::plugin_confirm_stand_in(s.ui(), std::nullopt);
-    if (auto t = as_text(v)) return shell::plugin_confirm_stand_in(s.ui(), *t);
+    if (v.is_null()) shell::plugin_browse_state(s.scope.ctx).confirm.reset();
+    else if (auto t = as_text(v)) shell::plugin_browse_state(s.scope.ctx).confirm = *t;
     return {};
 }
 

@@ -5,6 +5,7 @@
 #include "zelto/engine/cmd_error.hpp"
 #include "zelto/engine/engine.hpp"
 #include "zelto/ui/branch_ui/branch_ui.hpp"
+#include "zelto/ui/panels/plugins/browse.hpp"
 #include "zelto/ui/state/comments.hpp"
 #include "zelto/ui/state/layers.hpp"
 #include "zelto/ui/state/state.hpp"
@@ -106,13 +107,14 @@ TEST_F(UiSet, VariablesOpensTheWindowOnALibraryAndCollectionOrClosesIt) {
     EXPECT_TRUE(ui->win().variables.has_value());
 }
 
-TEST_F(UiSet, PanelsNotBuiltYetSaySoInsteadOfPretending) {
-    for (const Json& params :
-         {Json{{"pluginConfirm", "p"}}}) {
-        const std::string e = error_of("ui.set", params);
-        EXPECT_NE(e.find("is not built yet"), std::string::npos) << params.dump() << ": " << e;
-    }
-    // Closing what cannot be open succeeds.
+TEST_F(UiSet, ThePluginConfirmationOpensOnAnIdAndClosesOnNull) {
+    ASSERT_TRUE(call("ui.set", Json{{"pluginConfirm", "p"}}));
+    EXPECT_EQ(shell::plugin_browse_state(ctx).confirm, "p");
+    ASSERT_TRUE(call("ui.set", Json{{"pluginConfirm", nullptr}}));
+    EXPECT_FALSE(shell::plugin_browse_state(ctx).confirm.has_value());
+}
+
+TEST_F(UiSet, ClosingWhatCannotBeOpenSucceeds) {
     for (const Json& params :
          {Json{{"pluginsWindow", false}}, Json{{"pluginConfirm", nullptr}}, Json{{"pluginForm", nullptr}},
           Json{{"protoEditor", nullptr}}, Json{{"stylePicker", "Fill"}},

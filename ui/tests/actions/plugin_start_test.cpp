@@ -1,5 +1,6 @@
 // Starting plugin commands from the interface: the form's title and defaults, which commands open a
-// form, the output toast, and where the panel windows start.
+// form, the output toast, and where the panel windows start. The Browse tab's pieces: the local search,
+// the entry summary and sizes, the confirmation's permission lines, browsing and the install's toast.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -13,6 +14,7 @@
 #include "zelto/engine/prefs.hpp"
 #include "zelto/ui/actions/plugin_start.hpp"
 #include "zelto/ui/actions/runner.hpp"
+#include "zelto/ui/panels/plugins/browse.hpp"
 #include "zelto/ui/panels/plugins/windows.hpp"
 #include "zelto/ui/state/plugin_form.hpp"
 #include "zelto/ui/state/state.hpp"
@@ -168,6 +170,83 @@ TEST_F(PluginStart, ImportAsksForAManifestAndACancelChangesNothing) {
     ui_plugins_import(ui);
     ASSERT_TRUE(ui.last_error);
     EXPECT_EQ(ui.status->text, *ui.last_error);
+}
+
+DirectoryEntry dir_entry(std::string id, std::string name, std::string author = "", std::string description = "") {
+    DirectoryEntry e;
+    e.id = std::move(id);
+    e.name = std::move(name);
+    e.author = std::move(author);
+    e.description = std::move(description);
+    e.version = "1.0.0";
+    e.access = "read";
+    return e;
+}
+
+TEST(PluginBrowseFilter, MatchesNameDescriptionAuthorOrIdInAnyCaseAndKeepsTheOrder) {
+    const std::vector<DirectoryEntry> list = {dir_entry("a.tidy", "Tidy", "Ana Lópes"), dir_entry("b", "Grid", "", "Lays out a GRID"),
+                                              dir_entry("c", "Ünicode"), dir_entry("d", "Other", "zoe")};
+    struct Case {
+        std::string search;
+        std::vector<std::size_t> shown;
+    };
+    for (const Case& c : {Case{"", {0, 1, 2, 3}}, Case{"   ", {0, 1, 2, 3}}, Case{" ANA ", {0}}, Case{"LÓPES", {0}},
+                          Case{"grid", {1}}, Case{"ÜNI", {2}}, Case{"a.t", {0}}, Case{"O", {1, 2, 3}}, Case{"ó", {0}},
+                          Case{"nothing", {}}})
+        EXPECT_EQ(plugin_dir_filter(list, c.search), c.shown) << c.search;
+}
+
+TEST(PluginBrowseSummary, SizesAuthorAndAccess) {
+    struct Size {
+        std::uint64_t bytes;
+        const char* text;
+    };
+    for (const Size& s : {Size{0, "0 B"}, Size{1023, "1023 B"}, Size{1024, "1 KB"}, Size{1025, "2 KB"},
+                          Size{2048, "2 KB"}, Size{1'048'575, "1024 KB"}, Size{1'048'576, "1.0 MB"}, Size{1'572'864, "1.5 MB"}})
+        EXPECT_EQ(plugin_dir_size_text(s.bytes), s.text) << s.bytes;
+    DirectoryEntry e = dir_entry("a", "A", "Ana");
+    e.bytes = 2048;
+    EXPECT_EQ(ui_plugin_entry_summary(e), "1.0.0 \u00b7 by Ana \u00b7 2 KB \u00b7 reads the document");
+    e.author.clear();
+    e.access = "write";
+    e.version.clear();
+    EXPECT_EQ(ui_plugin_entry_summary(e), " \u00b7 2 KB \u00b7 can edit the document");
+}
+
+TEST(PluginBrowseConfirm, PermissionLinesFollowAccessCommandsAndWidget) {
+    DirectoryEntry e = dir_entry("a", "A");
+    EXPECT_EQ(plugin_permission_lines(e), (std::vector<std::string>{"read the document", "call any command its access allows"}));
+    e.access = "Write";  // only the exact text asks for editing
+    EXPECT_EQ(plugin_permission_lines(e)[0], "read the document");
+    e.access = "write";
+    e.commands = {"node.create", "node.*"};
+    e.widget = true;
+    EXPECT_EQ(plugin_permission_lines(e), (std::vector<std::string>{"read and edit the document", "call only: node.create, node.*",
+                                                                    "put a widget on the canvas"}));
+}
+
+struct PluginBrowse : test::ShellFixture {
+    UiContext ctx;
+};
+
+TEST_F(PluginBrowse, ABlankServerDoesNothingAndAnInstallToastNamesThePlugin) {
+    PluginBrowseState& b = plugin_browse_state(ctx);
+    b.confirm = "a";
+    plugin_dir_browse(ui, ctx, "   ");
+    EXPECT_EQ(b.confirm, "a") << "nothing happens for a blank server";
+    EXPECT_TRUE(ui.pending.empty());
+    plugin_dir_browse(ui, ctx, "  ws://a:47900/ ");
+    EXPECT_FALSE(b.confirm) << "browsing closes the confirmation";
+
+    plugin_dir_install_done(ui, Json{{"name", "Tidy"}}, true);
+    ASSERT_TRUE(ui.status);
+    EXPECT_EQ(ui.status->text, "Updated Tidy");
+    plugin_dir_install_done(ui, Json{{"name", 3}}, false);
+    EXPECT_EQ(ui.status->text, "Installed the plugin");
+
+    b.confirm = "a";
+    plugin_dir_window_closed(ui, ctx);
+    EXPECT_FALSE(b.confirm) << "closing the window drops the confirmation";
 }
 
 }  // namespace

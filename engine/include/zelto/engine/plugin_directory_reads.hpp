@@ -20,6 +20,8 @@ struct PluginDirListing {
 
 // None before the first successful listing of this run.
 const PluginDirListing* plugin_dir_listing(const Engine& e);
+// The server browsed last, kept in the preferences across restarts; none before the first listing.
+std::optional<std::string> plugin_dir_server_browsed_last(const Engine& e);
 // The version of the first installed plugin with exactly this id.
 std::optional<std::string> plugin_installed_version(const Engine& e, std::string_view id);
 

@@ -18,8 +18,6 @@
 #include "zelto/codec/plugin_codec.hpp"
 #include "zelto/engine/args.hpp"
 #include "zelto/engine/cmd_ctx.hpp"
-#include "zelto/engine/engine.hpp"
-#include "zelto/engine/engine_context.hpp"
 #include "zelto/engine/live_deferred.hpp"
 #include "zelto/engine/plugin_directory_reads.hpp"
 #include "zelto/engine/prefs.hpp"
@@ -41,7 +39,7 @@ CmdError invalid(std::string_view command, std::string text) {
 // The server given (spaces alone count as none), else the one browsed last.
 std::expected<std::string, CmdError> server_arg(const Engine& e, std::string_view command, const Json& args) {
     if (auto given = cmd_arg_str_opt(args, "server"); given && !utf8_trim_white_space(*given).empty()) return *given;
-    if (e.prefs && e.prefs->plugin_directory) return *e.prefs->plugin_directory;
+    if (const auto& last = plugin_prefs(e).plugin_directory) return *last;
     return std::unexpected(invalid(command, "`server` required: the server's address, like ws://host:47900/"));
 }
 
@@ -85,7 +83,7 @@ std::expected<Want, CmdError> answer_of(std::expected<manage::PluginAnswer, CmdE
 
 std::vector<InstalledVersion> installed_versions(const Engine& e) {
     std::vector<InstalledVersion> out;
-    for (const InstalledPlugin& p : e.prefs->plugins) out.push_back({p.manifest.id, p.manifest.version});
+    for (const InstalledPlugin& p : plugin_prefs(e).plugins) out.push_back({p.manifest.id, p.manifest.version});
     return out;
 }
 
@@ -106,8 +104,12 @@ bool manifest_matches(const Manifest& m, const DirectoryEntry& entry) {
 
 const PluginDirListing* plugin_dir_listing(const Engine& e) { return plugin_panels(e).directory.get(); }
 
+std::optional<std::string> plugin_dir_server_browsed_last(const Engine& e) {
+    return plugin_prefs(e).plugin_directory;
+}
+
 std::optional<std::string> plugin_installed_version(const Engine& e, std::string_view id) {
-    for (const InstalledPlugin& p : e.prefs->plugins)
+    for (const InstalledPlugin& p : plugin_prefs(e).plugins)
         if (p.manifest.id == id) return p.manifest.version;
     return std::nullopt;
 }
@@ -120,7 +122,7 @@ CmdResult cmd_plugin_directory_list(const CmdCtx& ctx, const Json& args) {
     auto listed = answer_of<manage::plugins::Listed>(exchange(e, *server, manage::plugins::List{std::move(query)}), kList);
     if (!listed) return std::unexpected(listed.error());
     const std::string source = server_source(*server);
-    e.prefs->plugin_directory = source;
+    plugin_prefs(e).plugin_directory = source;
     const std::vector<InstalledVersion> installed = installed_versions(e);
     Json plugins = Json::array();
     for (const DirectoryEntry& entry : listed->entries) plugins.push_back(plugin_directory_list_entry(entry, installed));
@@ -161,8 +163,8 @@ CmdResult cmd_plugin_directory_install(const CmdCtx& ctx, const Json& args) {
     if (!manifest_matches(*manifest, entry)) return refuse("its manifest doesn't match the directory's entry");
     const std::string source = server_source(*server);
     std::optional<std::string> path;
-    if (e.plugins_dir) {
-        auto written = plugin_dir_write_folder(*e.plugins_dir, *manifest, *package);
+    if (const auto& folder = plugin_folder(e)) {
+        auto written = plugin_dir_write_folder(*folder, *manifest, *package);
         if (!written) return refuse(written.error());
         path = utf8_encode(utf8_decode(written->string()));
     }
@@ -187,7 +189,7 @@ CmdResult cmd_plugin_directory_publish(const CmdCtx& ctx, const Json& args) {
     if (auto path = cmd_arg_str_opt(args, "path")) {
         package = plugin_dir_package_folder(*path);
     } else if (auto plugin = cmd_arg_str_opt(args, "plugin")) {
-        auto found = plugin_find_installed(e.prefs->plugins, kPublish, *plugin);
+        auto found = plugin_find_installed(plugin_prefs(e).plugins, kPublish, *plugin);
         if (!found) return std::unexpected(found.error());
         if ((*found)->path) {
             package = plugin_dir_package_folder(*(*found)->path);

@@ -22,6 +22,10 @@ std::expected<const InstalledPlugin*, CmdError> plugin_find_installed(const std:
 
 const std::vector<InstalledPlugin>& plugin_installed_list(const Engine& e) { return e.prefs->plugins; }
 
+Prefs& plugin_prefs(Engine& e) { return *e.prefs; }
+const Prefs& plugin_prefs(const Engine& e) { return *e.prefs; }
+const std::optional<std::filesystem::path>& plugin_folder(const Engine& e) { return e.plugins_dir; }
+
 Json plugin_describe(const Engine& e, const InstalledPlugin& plugin) {
     Json out = json_ser_manifest_e(plugin.manifest);
     out["path"] = plugin.path ? Json(*plugin.path) : Json(nullptr);

@@ -5,6 +5,7 @@
 #include <expected>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -25,6 +26,11 @@ Json plugin_describe(const Engine& e, const InstalledPlugin& plugin);
 // Installs or replaces (keeping the place in the list) a plugin; a plugin with a path drops the bytes,
 // one without keeps them in memory. True when one with the same id was installed.
 bool plugin_install(Engine& e, InstalledPlugin plugin, std::vector<std::uint8_t> module);
+// The engine's preferences and its plugins folder (none: plugins live for this run only), for the
+// plugin files that need no more of the engine.
+Prefs& plugin_prefs(Engine& e);
+const Prefs& plugin_prefs(const Engine& e);
+const std::optional<std::filesystem::path>& plugin_folder(const Engine& e);
 // The module's bytes: shared from memory, or read again from beside the manifest.
 [[nodiscard]] std::expected<PluginModuleBytes, CmdError> plugin_module_bytes(const Engine& e,
                                                                             const InstalledPlugin& plugin);

@@ -1,5 +1,5 @@
 // The plugins window: the "Installed" tab lists the installed plugins with their summary, removes them
-// and imports a development plugin; the "Browse" tab waits for the plugin directory.
+// and imports a development plugin; the "Browse" tab (browse.cpp) lists a plugin directory.
 #include <imgui.h>
 
 #include <optional>
@@ -15,6 +15,7 @@
 #include "zelto/ui/actions/plugin_start.hpp"
 #include "zelto/ui/actions/runner.hpp"
 #include "zelto/ui/i18n/translate.hpp"
+#include "zelto/ui/panels/plugins/browse.hpp"
 #include "zelto/ui/panels/plugins/windows.hpp"
 #include "zelto/ui/state/state.hpp"
 #include "zelto/ui/widgets/buttons.hpp"
@@ -75,12 +76,15 @@ void show_plugins_window_body(UiState& ui, UiContext& ctx, const Tokens& t) {
         const std::string_view tabs[] = {ui_tr_text("Installed"), ui_tr_text("Browse")};
         if (auto chosen = ui_segmented_text(ctx, tabs, w.plugins_browse ? std::size_t{1} : std::size_t{0})) w.plugins_browse = *chosen == 1;
         ImGui::Dummy(ImVec2(0, 12 - ImGui::GetStyle().ItemSpacing.y));
-        if (w.plugins_browse)
-            (void)ui_wrapped_label(ui_tr_text("Browsing a plugin directory is not built yet."), t.text_secondary)(ctx);
-        else
-            action = installed_tab(ui, ctx, t);
+        if (w.plugins_browse) show_plugin_browse_tab(ui, ctx, t);
+        else action = installed_tab(ui, ctx, t);
     });
-    if (!open) w.plugins_open = false;
+    if (!open) {
+        w.plugins_open = false;
+        plugin_dir_window_closed(ui, ctx);
+        return;
+    }
+    show_plugin_install_confirm(ui, ctx, t);
     if (!action) return;
     if (const auto* remove = std::get_if<RemovePlugin>(&*action))
         (void)shell_run_command(ui, "plugin.remove", Json{{"id", remove->id}});
