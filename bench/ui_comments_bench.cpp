@@ -95,7 +95,8 @@ void BM_InspectSnapshot(benchmark::State& state) {
     for (int i = 0; i < 1000; ++i)
         ui.engine.prefs->online_files.push_back(OnlineFile{"wss://files.example", "f" + std::to_string(i),
                                                           "File " + std::to_string(i), "owner", "", "", 0,
-                                                          1'700'000'000u + static_cast<std::uint64_t>(i), std::nullopt});
+                                                          1'700'000'000u + static_cast<std::uint64_t>(i), std::nullopt,
+                                                          std::nullopt, OnlineStatus::unknown});
     for (auto _ : state) {
         Json s = ui_state_snapshot(ui);
         benchmark::DoNotOptimize(s);

@@ -1,5 +1,6 @@
 // The handlers of the collab commands that start, end and describe live sessions, then the runs that
-// wait for a server and the online-file records (one file with them: each unit here compiles the engine).
+// wait for a server, the online-file records with their refresh and recovery, and the live side of team
+// libraries (one file with them: each unit here compiles the engine).
 #include <optional>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "live/live_start.hpp"
 #include "live/live_status.hpp"
 #include "zelto/base/utf8.hpp"
+#include "zelto/codec/engine_state_codec.hpp"
 #include "zelto/collab/join_code.hpp"
 #include "zelto/collab/replica.hpp"
 #include "zelto/engine/args.hpp"
@@ -28,6 +30,15 @@
 #include "zelto/base/json.hpp"
 #include "zelto/engine/engine_context.hpp"
 #include "zelto/engine/tabs.hpp"
+#include <limits>
+#include <memory>
+#include "live/live_recovery.hpp"
+#include "live/live_sync.hpp"
+#include "zelto/collab/diff.hpp"
+#include "zelto/document/entry_ids.hpp"
+#include "zelto/engine/engine_ops.hpp"
+#include "zelto/engine/live_library.hpp"
+#include "zelto/engine/net_link.hpp"
 
 namespace zelto {
 
@@ -342,23 +353,23 @@ bool on_file(const LiveSession& s, std::string_view server, std::string_view fil
     return endpoint && endpoint->second == file && live_same_server(endpoint->first, server);
 }
 
-OnlineFile* record_of(Engine& e, std::string_view server, std::string_view file) {
+std::optional<OnlineShared> as_record(const std::optional<SharedLinks>& links) {
+    if (!links) return std::nullopt;
+    return OnlineShared{links->edit, links->view};
+}
+
+}  // namespace
+
+OnlineFile* live_online_record(Engine& e, std::string_view server, std::string_view file) {
     if (!e.prefs) return nullptr;
     auto& list = e.prefs->online_files;
     const auto it = std::ranges::find_if(list, [&](const OnlineFile& f) { return f.file == file && live_same_server(f.server, server); });
     return it == list.end() ? nullptr : &*it;
 }
 
-std::optional<OnlineShared> as_record(const std::optional<SharedLinks>& links) {
-    if (!links) return std::nullopt;
-    return OnlineShared{links->edit, links->view};
-}
-
-void keep_limit(Engine& e) {
+void live_online_keep_limit(Engine& e) {
     if (e.prefs && e.prefs->online_files.size() > kOnlineFilesKept) e.prefs->online_files.resize(kOnlineFilesKept);
 }
-
-}  // namespace
 
 std::expected<std::size_t, CmdError> live_online_file_find(std::string_view command, const std::vector<OnlineFile>& list,
                                                           std::string_view file, const std::optional<std::string>& server) {
@@ -379,12 +390,12 @@ std::expected<std::size_t, CmdError> live_online_file_find(std::string_view comm
 void live_online_set_shared(Engine& e, std::string_view server, std::string_view file, const std::optional<SharedLinks>& links) {
     for (auto& [id, s] : e.live_state.sessions)
         if (s.share && on_file(s, server, file)) s.share->links = links;
-    OnlineFile* f = record_of(e, server, file);
+    OnlineFile* f = live_online_record(e, server, file);
     if (!f) return;
     std::optional<OnlineShared> now = as_record(links);
     if (f->shared == now) return;
     f->shared = std::move(now);
-    keep_limit(e);
+    live_online_keep_limit(e);
 }
 
 void live_record_share_links(Engine& e, const std::optional<SharedLinks>& links) {
@@ -412,12 +423,12 @@ void live_online_record_published(Engine& e, const LiveSession& s, const Publish
     auto& list = e.prefs->online_files;
     std::erase_if(list, [&](const OnlineFile& o) { return o.file == f.file && live_same_server(o.server, f.server); });
     list.insert(list.begin(), std::move(f));
-    keep_limit(e);
+    live_online_keep_limit(e);
 }
 
 void live_online_rename_or_remove(Engine& e, std::string_view server, std::string_view file,
                                   const std::optional<std::string>& name) {
-    OnlineFile* f = record_of(e, server, file);
+    OnlineFile* f = live_online_record(e, server, file);
     if (!f) return;
     if (name) {
         f->name = std::string(utf8_trim_white_space(utf8_strip_controls(utf8_trim_white_space(*name), 256)));
@@ -425,7 +436,7 @@ void live_online_rename_or_remove(Engine& e, std::string_view server, std::strin
         std::vector<OnlineFile>& list = e.prefs->online_files;
         list.erase(list.begin() + (f - list.data()));
     }
-    keep_limit(e);
+    live_online_keep_limit(e);
 }
 
 void live_online_close_sessions(Engine& e, std::string_view server, std::string_view file) {
@@ -486,8 +497,8 @@ Json file_json(const Engine& e, const OnlineFile& f) {
                 {"shared", f.shared.has_value()},
                 {"code", f.shared ? code_or_null(f.shared->edit.code) : Json(nullptr)},
                 {"viewCode", view ? code_or_null(view->code) : Json(nullptr)},
-                {"state", "unknown"},
-                {"expires", nullptr},
+                {"state", json_ser_enum_e(f.state)},
+                {"expires", f.expires ? Json(*f.expires) : Json(nullptr)},
                 {"session", s ? Json(s->id) : Json(nullptr)},
                 {"document", s ? tab_index_json(e, s->tab) : Json(nullptr)},
                 {"hasOwnerToken", !f.owner.empty()}};
@@ -525,22 +536,22 @@ std::expected<std::uint64_t, CmdError> live_online_open_at(Engine& e, std::strin
     list.erase(list.begin() + static_cast<std::ptrdiff_t>(index));
     moved.opened = now_secs(e);
     list.insert(list.begin(), std::move(moved));
-    keep_limit(e);
+    live_online_keep_limit(e);
     return *id;
 }
 
 CmdResult cmd_collab_files(const CmdCtx& ctx, const Json& args) {
-    const Engine& e = ctx.engine;
+    Engine& e = ctx.engine;
     if (args.is_object() && args.contains("refresh")) {
         if (!args["refresh"].is_boolean())
             return std::unexpected(CmdError::invalid_params("collab.files", "`refresh` must be true or false"));
         if (args["refresh"].get<bool>())
-            return std::unexpected(CmdError::unavailable("collab.files", "asking the servers isn't in this build yet"));
+            if (auto asked = live_online_refresh(e); !asked) return std::unexpected(asked.error());
     }
     Json files = Json::array();
     if (e.prefs)
         for (const OnlineFile& f : e.prefs->online_files) files.push_back(file_json(e, f));
-    return Json{{"files", std::move(files)}, {"problems", Json::array()}, {"max", kOnlineFilesKept}};
+    return Json{{"files", std::move(files)}, {"problems", live_online_problem_json(e)}, {"max", kOnlineFilesKept}};
 }
 
 CmdResult cmd_collab_open_file(const CmdCtx& ctx, const Json& args) {
@@ -548,6 +559,10 @@ CmdResult cmd_collab_open_file(const CmdCtx& ctx, const Json& args) {
     auto index = file_arg(e, "collab.openFile", args);
     if (!index) return std::unexpected(index.error());
     const OnlineFile& f = e.prefs->online_files[*index];
+    if (f.state == OnlineStatus::gone)
+        return std::unexpected(CmdError::invalid_params(
+            "collab.openFile",
+            "this file is no longer on its server (it was removed or expired): `collab.forgetFile` clears it from the list"));
     if (const LiveSession* s = live_online_session_for_file(e, f)) {
         Json document = tab_index_json(e, s->tab);
         if (document.is_number()) e.active = document.get<std::size_t>();
@@ -565,7 +580,268 @@ CmdResult cmd_collab_forget_file(const CmdCtx& ctx, const Json& args) {
     auto& list = e.prefs->online_files;
     const OnlineFile gone = std::move(list[*index]);
     list.erase(list.begin() + static_cast<std::ptrdiff_t>(*index));
-    return Json{{"forgotten", true}, {"file", gone.file}, {"server", gone.server}, {"onServer", true}};
+    return Json{{"forgotten", true}, {"file", gone.file}, {"server", gone.server},
+                {"onServer", gone.state != OnlineStatus::gone}};
+}
+
+}  // namespace zelto
+
+// Asking each server what became of the user's online files: one status request per server, in the
+// order the list first names them, each answer changing only the records of that server.
+namespace zelto {
+
+namespace {
+
+constexpr const char* kRefreshOtherAnswer = "the server answered something else";
+constexpr std::size_t kProblemReasonChars = 500;
+
+std::string refresh_text(std::string_view text, std::size_t chars) {
+    return std::string(utf8_trim_white_space(utf8_strip_controls(utf8_trim_white_space(text), chars)));
+}
+
+// What a server's answer says: the per-file list, or the problem (no reason: too old to ask).
+struct RefreshOutcome {
+    const manage::answer::Owned* owned = nullptr;
+    std::optional<std::optional<std::string>> problem;
+};
+
+RefreshOutcome refresh_outcome_of(const ServerResponse& answer, std::size_t asked) {
+    const auto* owner = std::get_if<response::OwnerAction>(&answer);
+    if (!owner) return {nullptr, std::optional<std::string>(kRefreshOtherAnswer)};
+    if (!owner->result) {
+        if (owner->result.error().find("couldn't be read") != std::string::npos) return {nullptr, std::optional<std::string>()};
+        return {nullptr, std::optional<std::string>(refresh_text(owner->result.error(), kProblemReasonChars))};
+    }
+    const auto& said = owner->result->second;
+    if (said)
+        if (const auto* failed = std::get_if<manage::answer::Failed>(&*said))
+            return {nullptr, std::optional<std::string>(refresh_text(failed->reason, kProblemReasonChars))};
+    if (said)
+        if (const auto* owned = std::get_if<manage::answer::Owned>(&*said); owned && owned->files.size() == asked)
+            return {owned, std::nullopt};
+    return {nullptr, std::optional<std::string>(kRefreshOtherAnswer)};
+}
+
+bool listed_id(const std::vector<std::string>& ids, const std::string& id) { return std::ranges::find(ids, id) != ids.end(); }
+
+void apply_entry(Engine& e, const std::string& server, OnlineFile& f, const std::optional<manage::OwnedFile>& entry) {
+    bool keep_links = false;
+    if (!entry) {
+        f.state = OnlineStatus::gone;
+        f.expires.reset();
+    } else {
+        f.state = OnlineStatus::online;
+        f.expires = entry->expires;
+        if (std::string name = refresh_text(entry->name, 256); !name.empty()) f.name = std::move(name);
+        keep_links = f.shared && listed_id(entry->links, f.shared->edit.id) &&
+                     (!f.shared->view || listed_id(entry->links, f.shared->view->id));
+    }
+    // Links the server no longer knows get nobody in: the record and its sessions drop them.
+    if (f.shared && !keep_links) {
+        const std::string file = f.file;
+        live_online_set_shared(e, server, file, std::nullopt);
+    }
+}
+
+}  // namespace
+
+std::expected<void, CmdError> live_online_refresh(Engine& e) {
+    if (!e.prefs) return {};
+    std::vector<std::string> servers;
+    for (const OnlineFile& f : e.prefs->online_files)
+        if (std::ranges::none_of(servers, [&](const std::string& s) { return live_same_server(s, f.server); }))
+            servers.push_back(f.server);
+    for (const std::string& server : servers) {
+        std::vector<std::pair<std::string, std::string>> asked;
+        for (const OnlineFile& f : e.prefs->online_files)
+            if (live_same_server(f.server, server)) asked.emplace_back(f.file, f.owner);
+        auto answer = live_server_request(e, server_request::OwnerAction{server, "", "", manage::admin::CheckFiles{asked}});
+        if (!answer) return std::unexpected(answer.error());
+        const RefreshOutcome out = refresh_outcome_of(*answer, asked.size());
+        auto& problems = e.live_state.online_problems;
+        std::erase_if(problems, [&](const auto& p) { return live_same_server(p.first, server); });
+        if (out.problem) problems.insert_or_assign(server, *out.problem);
+        if (!out.owned) continue;
+        for (std::size_t i = 0; i < asked.size(); ++i)
+            if (OnlineFile* f = live_online_record(e, server, asked[i].first))
+                apply_entry(e, server, *f, out.owned->files[i]);
+        live_online_keep_limit(e);
+    }
+    return {};
+}
+
+Json live_online_problem_json(const Engine& e) {
+    Json out = Json::array();
+    for (const auto& [server, reason] : e.live_state.online_problems)
+        out.push_back(Json{{"server", server},
+                           {"host", live_server_display(server)},
+                           {"state", reason ? "offline" : "unsupported"},
+                           {"reason", reason ? Json(*reason) : Json(nullptr)}});
+    return out;
+}
+
+}  // namespace zelto
+
+// Recovering the unsent changes of an online file after a crash: the copy waits for the file to come
+// back from its server, then goes in as one edit, opens beside it, or opens alone.
+namespace zelto {
+
+namespace {
+
+constexpr const char* kRecoverCmd = "collab.recoverFile";
+
+std::expected<std::uint64_t, CmdError> recover_whole(const Json& args, const char* key, std::string_view message) {
+    const Json* v = args.is_object() && args.contains(key) ? &args[key] : nullptr;
+    const std::optional<std::uint64_t> n = v ? live_json_whole(*v) : std::nullopt;
+    if (!n) return std::unexpected(CmdError::invalid_params(kRecoverCmd, std::string(message)));
+    return *n;
+}
+
+// Only the copy's own work goes in unasked: layers it made or set all lie in its client's id space.
+bool only_own_layers(const std::vector<ChangeOp>& changes, std::uint32_t client) {
+    const auto own = [&](NodeId id) { return (id >> 32) == client; };
+    for (const ChangeOp& c : changes) {
+        if (const auto* made = std::get_if<ChangeCreate>(&c); made && !own(made->id)) return false;
+        if (const auto* set = std::get_if<ChangeSet>(&c); set && !own(set->id)) return false;
+    }
+    return true;
+}
+
+void open_beside(Engine& e, LiveRecovery& r, const std::string& file_name) {
+    Document copy = *r.tab.document;
+    copy.name = fmt::format("{} (recovered copy)", copy.name);
+    r.tab.document = doc_share(std::move(copy));
+    engine_add_tab(e, std::move(r.tab));
+    e.notice = fmt::format("{} changed on the server before your last changes reached it: they are open beside it as "
+                           "\u201c{} (recovered copy)\u201d",
+                           file_name, file_name);
+}
+
+}  // namespace
+
+CmdResult live_recover_file(const CmdCtx& ctx, const Json& args, const RecoveryReader& read) {
+    Engine& e = ctx.engine;
+    auto path = cmd_arg_str(kRecoverCmd, args, "path");
+    if (!path) return std::unexpected(path.error());
+    auto file = cmd_arg_str(kRecoverCmd, args, "file");
+    if (!file) return std::unexpected(file.error());
+    std::optional<std::string> server = cmd_arg_str_opt(args, "server");
+    if (server) *server = std::string(utf8_trim_white_space(*server));
+    static const std::vector<OnlineFile> kNone;
+    auto index = live_online_file_find(kRecoverCmd, e.prefs ? e.prefs->online_files : kNone, utf8_trim_white_space(*file), server);
+    if (!index) return std::unexpected(index.error());
+    auto client = recover_whole(args, "client", "`client` must be a whole number");
+    if (!client) return std::unexpected(client.error());
+    if (*client > std::numeric_limits<std::uint32_t>::max())
+        return std::unexpected(CmdError::invalid_params(kRecoverCmd, "`client` must be a client id"));
+    auto session = recover_whole(args, "session", "`session` must be a whole number");
+    if (!session) return std::unexpected(session.error());
+    auto seq = recover_whole(args, "seq", "`seq` must be a whole number");
+    if (!seq) return std::unexpected(seq.error());
+    if (live_online_session_for_file(e, e.prefs->online_files[*index]))
+        return std::unexpected(CmdError::invalid_params(kRecoverCmd, "this file is open already"));
+    auto tab = read(*path);
+    if (!tab) return std::unexpected(tab.error());
+    // Named past the server's last change, the rejoin is answered with the whole file, which the new
+    // replica is made from; the session and client ask for the same place in the file again.
+    const ResumePoint resume{*session, std::numeric_limits<std::uint64_t>::max(), static_cast<std::uint32_t>(*client)};
+    auto id = live_online_open_at(e, kRecoverCmd, *index, resume);
+    if (!id) return std::unexpected(id.error());
+    e.live_state.recoveries.push_back(std::make_shared<LiveRecovery>(
+        LiveRecovery{*id, std::move(*tab), *session, *seq, static_cast<std::uint32_t>(*client)}));
+    return Json{{"session", *id}, {"status", "connecting"}};
+}
+
+void live_recover_pending(Engine& e) {
+    std::vector<std::shared_ptr<LiveRecovery>> list = std::exchange(e.live_state.recoveries, {});
+    for (std::shared_ptr<LiveRecovery>& entry : list) {
+        LiveRecovery& r = *entry;
+        const auto it = e.live_state.sessions.find(r.session);
+        LiveSession* s = it == e.live_state.sessions.end() ? nullptr : &it->second;
+        if (!s || (!live_status_active(s->status) && !s->replica)) {
+            const std::string name = r.tab.document->name;
+            engine_add_tab(e, std::move(r.tab));
+            e.active = e.tabs.size() - 1;
+            e.notice = fmt::format("{} couldn't be opened from its server: your recovered copy is open, with its unsaved "
+                                   "changes",
+                                   name);
+            continue;
+        }
+        if (!s->replica) {
+            e.live_state.recoveries.push_back(std::move(entry));
+            continue;
+        }
+        if (!s->tab) continue;
+        const std::uint64_t shown = *s->tab;
+        const ClientReplica& replica = *s->replica;
+        auto diff = collab_diff_doc(replica.local, *r.tab.document);
+        if (diff && diff->changes.empty()) continue;
+        const DocTab* file_tab = e.tab_by_id(shown);
+        const std::string file_name = file_tab && file_tab->document ? file_tab->document->name : r.tab.document->name;
+        const bool same_place = replica.session == r.server_session && replica.seq == r.seq && replica.client_id == r.client;
+        if (diff && same_place && replica.access != Access::view && only_own_layers(diff->changes, r.client)) {
+            Document merged = *r.tab.document;
+            doc_set_id_space(merged, r.client);
+            live_tab_set_document(e, shown, doc_share(std::move(merged)));
+            live_send_local_changes(e, shown, std::string("Recovered changes"));
+            e.notice = fmt::format("Recovered your changes to {} that hadn't reached the server", r.tab.document->name);
+            continue;
+        }
+        open_beside(e, r, file_name);
+    }
+}
+
+std::vector<std::uint64_t> live_recovery_sessions(const Engine& e) {
+    std::vector<std::uint64_t> out;
+    for (const auto& r : e.live_state.recoveries) out.push_back(r->session);
+    return out;
+}
+
+bool live_has_recoveries(const Engine& e) { return !e.live_state.recoveries.empty(); }
+
+std::optional<LiveRecoveryNote> live_online_recovery_note(const Engine& e, std::uint64_t tab) {
+    const auto id = live_session_of_tab(e.live_state, tab);
+    if (!id || !e.prefs) return std::nullopt;
+    const LiveSession& s = e.live_state.sessions.at(*id);
+    const bool connected = std::holds_alternative<live_status::Live>(s.status) ||
+                           std::holds_alternative<live_status::Reconnecting>(s.status);
+    if (!connected || s.tab != tab || !s.replica) return std::nullopt;
+    const auto endpoint = live_session_endpoint(s);
+    if (!endpoint) return std::nullopt;
+    for (const OnlineFile& f : e.prefs->online_files)
+        if (f.file == endpoint->second && live_same_server(f.server, endpoint->first))
+            return LiveRecoveryNote{live_server_without_query(endpoint->first), f.file, s.replica->session,
+                                    s.replica->client_id, s.replica->seq};
+    return std::nullopt;
+}
+
+}  // namespace zelto
+
+// The live side of team libraries: which server link the open file is edited through, and the
+// team-library requests that go through the deferred runs.
+namespace zelto {
+
+std::optional<std::string> live_active_edit_link(const Engine& e) {
+    const std::optional<std::uint64_t> active = live_active_tab_id(e);
+    const auto id = live_session_of_tab(e.live_state, active);
+    if (!id || !active) return std::nullopt;
+    const LiveSession& s = e.live_state.sessions.at(*id);
+    if (!s.replica || s.tab != active || !s.participant || !s.participant->guest || s.participant->view_only ||
+        s.view_only)
+        return std::nullopt;
+    return s.participant->link;
+}
+
+std::expected<manage::LibraryAnswer, CmdError> lib_server_request(Engine& e, std::string_view link,
+                                                                  manage::LibraryRequest request) {
+    auto answer = live_server_request(e, server_request::Library{std::move(request), std::string(link)});
+    if (!answer) return std::unexpected(answer.error());
+    auto* library = std::get_if<response::Library>(&*answer);
+    if (!library) return std::unexpected(CmdError::message("the server answered something else"));
+    if (!library->result) return std::unexpected(CmdError::message(library->result.error()));
+    if (const auto* failed = std::get_if<manage::library::Failed>(&*library->result))
+        return std::unexpected(CmdError::message(failed->reason));
+    return std::move(*library->result);
 }
 
 }  // namespace zelto

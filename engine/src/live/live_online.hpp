@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "zelto/base/json.hpp"
 #include "zelto/engine/cmd_error.hpp"
 #include "zelto/engine/live_state.hpp"
 #include "zelto/engine/net_link.hpp"
@@ -24,6 +25,15 @@ inline constexpr std::size_t kOnlineFilesKept = 200;
                                                                         const std::vector<OnlineFile>& list,
                                                                         std::string_view file,
                                                                         const std::optional<std::string>& server);
+// The record of that file on that server, if any.
+OnlineFile* live_online_record(Engine& e, std::string_view server, std::string_view file);
+// The list cut to the records it keeps.
+void live_online_keep_limit(Engine& e);
+// Asks each server of the list, once, what became of its files (state, expiry, name, live links) and
+// keeps the problems of the servers that didn't say; a run without the answers yet ends waiting.
+[[nodiscard]] std::expected<void, CmdError> live_online_refresh(Engine& e);
+// The problems of the last refresh, by server: [{server, host, state, reason}].
+Json live_online_problem_json(const Engine& e);
 // The links (none: not shared) onto every session on that file and server and onto its record.
 void live_online_set_shared(Engine& e, std::string_view server, std::string_view file,
                             const std::optional<SharedLinks>& links);

@@ -1,10 +1,13 @@
 // The presence commands: the pointer others see, following a peer, cursor chat and spotlight.
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <optional>
 #include <string>
 
 #include <fmt/format.h>
+#include <unicode/ustring.h>
+#include <unicode/utf16.h>
 
 #include "live/live_presence.hpp"
 #include "live/live_sessions.hpp"
@@ -169,6 +172,47 @@ CmdResult cmd_collab_spotlight(const CmdCtx& ctx, const Json& args) {
     else return std::unexpected(CmdError::invalid_params("collab.spotlight", "`on` must be true or false"));
     if (auto ok = live_set_spotlighting(e, want); !ok) return std::unexpected(ok.error());
     return Json{{"spotlighting", live_open_session(e).spotlighting}};
+}
+
+namespace {
+
+// The full upper case of one character, as UTF-8.
+void append_upper(std::string& out, char32_t c) {
+    UChar src[2];
+    int32_t n = 0;
+    U16_APPEND_UNSAFE(src, n, static_cast<UChar32>(c));
+    UChar dst[8];
+    UErrorCode err = U_ZERO_ERROR;
+    const int32_t m = u_strToUpper(dst, 8, src, n, "", &err);
+    if (U_FAILURE(err) || m > 8) {
+        utf8_append(out, c);
+        return;
+    }
+    for (int32_t i = 0; i < m;) {
+        UChar32 u = 0;
+        U16_NEXT(dst, i, m, u);
+        utf8_append(out, static_cast<char32_t>(u));
+    }
+}
+
+}  // namespace
+
+std::string live_user_initials(std::string_view name) {
+    std::string out;
+    int words = 0;
+    bool word_start = true;
+    for (std::size_t i = 0; i < name.size() && words < 2;) {
+        char32_t c = 0;
+        i += std::max<std::size_t>(1, utf8_decode_at(name, i, c));
+        if (utf8_is_white_space(c)) {
+            word_start = true;
+        } else if (word_start) {
+            word_start = false;
+            append_upper(out, c);
+            ++words;
+        }
+    }
+    return words == 0 ? std::string("?") : out;
 }
 
 }  // namespace zelto

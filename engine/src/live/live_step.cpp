@@ -314,8 +314,10 @@ bool live_background_step(Engine& e) {
     auto events = e.live_state.link->poll_events();
     if (events.empty()) return expired;
     for (auto& [id, event] : events) {
-        // Library answers wait for the library client.
-        if (std::holds_alternative<net_event::TeamLibrary>(event)) continue;
+        if (const auto* library = std::get_if<net_event::TeamLibrary>(&event)) {
+            if (e.live_state.team_library_answer) e.live_state.team_library_answer(e, *library);
+            continue;
+        }
         if (auto* answer = std::get_if<net_event::Answer>(&event)) {
             live_deferred_answer(e, answer->request, std::move(answer->response));
             continue;
@@ -329,6 +331,7 @@ bool live_background_step(Engine& e) {
         live_apply_incoming(e, id);
         live_follow_apply(e, id);
     }
+    if (live_has_recoveries(e)) live_recover_pending(e);
     return true;
 }
 

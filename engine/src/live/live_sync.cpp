@@ -157,6 +157,7 @@ void live_send_presence(Engine& e, std::uint64_t id) {
 }
 
 void live_sync_now(Engine& e) {
+    if (live_has_recoveries(e)) live_recover_pending(e);
     if (e.live_state.sessions.empty()) return;
     live_prune_sessions(e);
     std::vector<std::uint64_t> ids;

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace zelto {
 
@@ -28,6 +30,25 @@ void live_send_presence(Engine& e, std::uint64_t session);
 // Cleans a record of an online file, read from the preferences or made when a publish ends; false:
 // the record is unusable and is dropped.
 bool online_file_sanitize(OnlineFile& f);
+// Who this app was in an online file it has open, for the note beside the file's recovery copy: the
+// next start rejoins from it (`collab.recoverFile`). None for a tab that is no such file.
+struct LiveRecoveryNote {
+    std::string server;  // without its query
+    std::string file;
+    std::uint64_t session = 0;
+    std::uint32_t client = 0;
+    std::uint64_t seq = 0;
+};
+std::optional<LiveRecoveryNote> live_online_recovery_note(const Engine& e, std::uint64_t tab);
+// Recovery copies whose file has come back go in (one edit), open beside it, or open alone when the
+// file couldn't be joined; the others wait.
+void live_recover_pending(Engine& e);
+bool live_has_recoveries(const Engine& e);
+// The sessions recovery copies still wait for.
+std::vector<std::uint64_t> live_recovery_sessions(const Engine& e);
+// A person's avatar initials: the first character of each of the name's first two words, upper-cased
+// in full (one character may become several); "?" for a name without words.
+std::string live_user_initials(std::string_view name);
 // Sets the live hooks the core calls (local edits, session undo) on a new engine.
 void live_install_hooks(Engine& e);
 

@@ -26,8 +26,12 @@ struct Document;
 struct PeerPresence;
 struct LiveIncoming;  // one message for the replica (live/), held without its definition here
 struct LiveDeferred;  // the commands waiting for a server (live_deferred.hpp)
+struct LiveRecovery;  // a recovery copy waiting for its file (live/)
 namespace manage {
 struct HostInfo;
+}
+namespace net_event {
+struct TeamLibrary;
 }
 
 // The connection state of a session.
@@ -150,9 +154,15 @@ struct LiveState {
     LiveSession idle_session;  // used where no session is found; never shown in a tab
     std::shared_ptr<NetworkLink> link;
     std::shared_ptr<LiveDeferred> deferred;  // made on first use
+    // Servers the last refresh of the online files couldn't ask: the reason, or none for a server too
+    // old to be asked.
+    std::map<std::string, std::optional<std::string>> online_problems;
+    std::vector<std::shared_ptr<LiveRecovery>> recoveries;  // in the order they were started
     // Set by the collaboration layer; absent hooks do nothing.
     std::function<void(Engine&, std::uint64_t tab, const std::optional<std::string>& label)> send_local_changes;
     std::function<bool(Engine&, bool undo)> undo_redo;
+    // A team library fetched in the background, for the library cache.
+    std::function<void(Engine&, const net_event::TeamLibrary&)> team_library_answer;
 };
 
 // The open file's session for that tab (or for no tab): among the sessions started from it, one shown

@@ -11,6 +11,7 @@
 #include "zelto/base/json_box.hpp"
 #include "zelto/document/plugin_manifest.hpp"
 #include "zelto/document/shared_link.hpp"
+#include "zelto/document/view_records.hpp"
 
 namespace zelto {
 
@@ -32,7 +33,15 @@ struct OnlineFile {
     std::uint64_t created = 0;  // seconds since 1970-01-01 UTC
     std::uint64_t opened = 0;
     std::optional<OnlineShared> shared;
-    friend bool operator==(const OnlineFile&, const OnlineFile&) = default;
+    // What the server last said of the file; kept in memory only, never saved.
+    std::optional<std::uint64_t> expires;  // seconds since 1970-01-01 UTC
+    OnlineStatus state = OnlineStatus::unknown;
+    // The saved fields only: a refresh that changes no more than what the server said needs no save.
+    friend bool operator==(const OnlineFile& a, const OnlineFile& b) {
+        return a.server == b.server && a.file == b.file && a.name == b.name && a.owner == b.owner &&
+               a.edit == b.edit && a.view == b.view && a.created == b.created && a.opened == b.opened &&
+               a.shared == b.shared;
+    }
 };
 
 // A plugin as installed: its manifest at install time, where its manifest file lies (unset: handed

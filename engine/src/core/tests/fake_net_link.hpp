@@ -29,6 +29,7 @@ public:
     std::vector<std::pair<std::uint64_t, ServerRequest>> background;
     std::deque<ServerResponse> answers;  // for the blocking request(), in order
     std::vector<ServerRequest> asked;    // what the blocking request() was given
+    std::vector<std::vector<TeamLibraryJob>> library_jobs;  // each background refresh
     std::optional<std::string> refuse;   // the message every start fails with, when set
 
     bool is_available() const override { return true; }
@@ -61,7 +62,7 @@ public:
                                                                       const manage::LibraryRequest&) override {
         return std::unexpected(std::string("not in this test"));
     }
-    void team_libraries(std::vector<TeamLibraryJob>) override {}
+    void team_libraries(std::vector<TeamLibraryJob> jobs) override { library_jobs.push_back(std::move(jobs)); }
     std::expected<manage::PluginAnswer, std::string> plugin_directory_request(const std::string&,
                                                                               const manage::PluginRequest&) override {
         return std::unexpected(std::string("not in this test"));

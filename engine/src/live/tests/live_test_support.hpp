@@ -4,10 +4,12 @@
 
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "core/tests/fake_net_link.hpp"
 #include "zelto/engine/engine.hpp"
+#include "zelto/engine/prefs.hpp"
 
 namespace zelto::test {
 
@@ -30,6 +32,17 @@ inline LiveSession record(std::uint64_t id, std::optional<std::uint64_t> origin,
     s.tab = shown;
     s.status = std::move(st);
     return s;
+}
+
+// A recorded online file with its owner token and edit link.
+inline OnlineFile online_file(std::string server, std::string file, std::string name) {
+    OnlineFile f;
+    f.server = std::move(server);
+    f.file = std::move(file);
+    f.name = std::move(name);
+    f.owner = "owner-" + f.file;
+    f.edit = "wss://s.example/" + f.file + "?t=edit";
+    return f;
 }
 
 }  // namespace zelto::test

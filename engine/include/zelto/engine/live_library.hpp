@@ -1,0 +1,24 @@
+#pragma once
+// What the library commands and the assets panel ask of live sessions: the server link of the open
+// file when this app edits it from its server, and a team-library question to a server.
+#include <expected>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "zelto/collab/management.hpp"
+#include "zelto/engine/cmd_error.hpp"
+
+namespace zelto {
+
+class Engine;
+
+// The link this app joined the open file with, while the active tab shows that file synced from its
+// server with edit access as a guest; none otherwise.
+std::optional<std::string> live_active_edit_link(const Engine& e);
+// A team-library request other than a plain fetch; the exchange's failure or the server's refusal
+// as a message error, any other team-library answer as it came.
+[[nodiscard]] std::expected<manage::LibraryAnswer, CmdError> lib_server_request(Engine& e, std::string_view link,
+                                                                                manage::LibraryRequest request);
+
+}  // namespace zelto
