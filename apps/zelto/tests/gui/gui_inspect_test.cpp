@@ -18,6 +18,16 @@ protected:
             for (double x = x0; x <= x1; ++x) n += color_near(shot, x, y, 0xF5F5F5, 40) ? 0 : 1;
         return n;
     }
+    // A frame "Card Title" at page (40, 200), nothing selected, shown at zoom 1.
+    Json titled_card() {
+        const Json card =
+            app().execute("node.create", Json{{"type", "frame"}, {"x", 40}, {"y", 200}, {"width", 160}, {"height", 90}})["id"];
+        app().execute("node.set", Json{{"ids", {card}}, {"props", {{"name", "Card Title"}}}});
+        app().execute("select.set", Json{{"ids", Json::array()}});
+        app().execute("view.set", Json{{"zoom", 1}});
+        settle();
+        return card;
+    }
     // Pixels in the box whose blue stands clearly above their red: the accent's ink, not grey text.
     static int blue(const Pixmap& shot, double x0, double y0, double x1, double y1) {
         int n = 0;
@@ -99,12 +109,7 @@ TEST_F(Inspect, FocusViewShowsTheBarAndItsExitEndsIt) {
 
 TEST_F(Inspect, AFramesTitleIsDrawnAboveItAndTurnsWithIt) {
     if (!started()) return;
-    const Json card =
-        app().execute("node.create", Json{{"type", "frame"}, {"x", 40}, {"y", 200}, {"width", 160}, {"height", 90}})["id"];
-    app().execute("node.set", Json{{"ids", {card}}, {"props", {{"name", "Card Title"}}}});
-    app().execute("select.set", Json{{"ids", Json::array()}});
-    app().execute("view.set", Json{{"zoom", 1}});
-    settle();
+    const Json card = titled_card();
     const View v = view();
     const auto [x0, y0] = page_to_screen(v, 40, 200);
     const std::optional<Pixmap> upright = app().screenshot("inspect_title_upright");
@@ -122,12 +127,7 @@ TEST_F(Inspect, AFramesTitleIsDrawnAboveItAndTurnsWithIt) {
 // clearing the selection turns it back.
 TEST_F(Inspect, AKeptTitleFollowsTheSelection) {
     if (!started()) return;
-    const Json card =
-        app().execute("node.create", Json{{"type", "frame"}, {"x", 40}, {"y", 200}, {"width", 160}, {"height", 90}})["id"];
-    app().execute("node.set", Json{{"ids", {card}}, {"props", {{"name", "Card Title"}}}});
-    app().execute("select.set", Json{{"ids", Json::array()}});
-    app().execute("view.set", Json{{"zoom", 1}});
-    settle();
+    const Json card = titled_card();
     const View v = view();
     const auto [x0, y0] = page_to_screen(v, 40, 200);
     // The title's text, right of the selection handle at the corner.

@@ -4,9 +4,9 @@
 
 #include <numbers>
 #include <string>
-#include <tuple>
 #include <vector>
 
+#include "fixtures/draw_list.hpp"
 #include "fixtures/imgui_fixture.hpp"
 #include "zelto/ui/canvas/draw/paint.hpp"
 #include "zelto/ui/canvas/draw/vertex_run.hpp"
@@ -15,27 +15,14 @@
 namespace zelto::shell {
 namespace {
 
-using Corner = std::tuple<float, float, float, float, ImU32>;
-
-// Every triangle's corners in drawing order, as the renderer reads them (index + the command's offset).
-std::vector<Corner> triangles(const ImDrawList& draw) {
-    std::vector<Corner> out;
-    for (const ImDrawCmd& cmd : draw.CmdBuffer)
-        for (unsigned i = 0; i < cmd.ElemCount; ++i) {
-            const ImDrawVert& v = draw.VtxBuffer[static_cast<int>(cmd.VtxOffset + draw.IdxBuffer[static_cast<int>(cmd.IdxOffset + i)])];
-            out.emplace_back(v.pos.x, v.pos.y, v.uv.x, v.uv.y, v.col);
-        }
-    return out;
-}
+using zelto::test::drawn_triangles;
 
 struct Lists {
     ImDrawList direct{ImGui::GetDrawListSharedData()};
     ImDrawList replayed{ImGui::GetDrawListSharedData()};
     explicit Lists(int before) {
         for (ImDrawList* d : {&direct, &replayed}) {
-            d->_ResetForNewFrame();
-            d->PushClipRect(ImVec2(0, 0), ImVec2(800, 600), false);
-            d->PushTextureID(ImGui::GetIO().Fonts->TexID);
+            zelto::test::draw_list_start(*d, ImVec2(0, 0), ImVec2(800, 600));
             // Rectangles already in the list: 4 vertices each.
             for (int i = 0; i < before / 4; ++i) d->AddRectFilled(ImVec2(1, 1), ImVec2(2, 2), 0xFF0000FFu);
         }
@@ -74,7 +61,7 @@ TEST(CanvasVertexRun, ReplayedVerticesAreTheTrianglesDrawnDirectly) {
         Lists lists(c.before);
         canvas_paint_flush(painter, &lists.direct);
         canvas_vertex_run_replay(*run, &lists.replayed);
-        const auto want = triangles(lists.direct), got = triangles(lists.replayed);
+        const auto want = drawn_triangles(lists.direct), got = drawn_triangles(lists.replayed);
         EXPECT_EQ(got.size(), want.size()) << c.what;
         EXPECT_TRUE(got == want) << c.what;
         // Handed to the painter, the run draws the same.
@@ -82,7 +69,7 @@ TEST(CanvasVertexRun, ReplayedVerticesAreTheTrianglesDrawnDirectly) {
         again.replay(std::make_shared<const CanvasVertexRun>(*run));
         Lists through(c.before);
         canvas_paint_flush(again, &through.replayed);
-        EXPECT_TRUE(triangles(through.replayed) == want) << c.what;
+        EXPECT_TRUE(drawn_triangles(through.replayed) == want) << c.what;
     }
     tk.end();
 }

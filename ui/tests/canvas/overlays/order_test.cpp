@@ -4,7 +4,6 @@
 #include <cmath>
 #include <functional>
 #include <limits>
-#include <tuple>
 #include <vector>
 
 #include "fixtures/numbers.hpp"
@@ -17,6 +16,7 @@
 #include "zelto/engine/tools/builder_regions.hpp"
 #include "zelto/engine/tools/tool_state.hpp"
 #include "zelto/engine/prefs.hpp"
+#include "fixtures/draw_list.hpp"
 #include "fixtures/imgui_fixture.hpp"
 #include "zelto/ui/canvas/draw/vertex_run.hpp"
 #include "zelto/ui/canvas/overlays/frame_titles.hpp"
@@ -520,21 +520,13 @@ TEST_F(OverlayFixture, ShapeBuilderOutlinesItsRegionsAndHatchesTheSweptOnes) {
 namespace zelto::shell {
 namespace {
 
-using Corner = std::tuple<float, float, float, float, ImU32>;
+using Corner = zelto::test::DrawnCorner;
 
 std::vector<Corner> drawn(const CanvasPainter& painter) {
     ImDrawList draw(ImGui::GetDrawListSharedData());
-    draw._ResetForNewFrame();
-    draw.PushClipRect(ImVec2(0, 0), ImVec2(800, 600), false);
-    draw.PushTextureID(ImGui::GetIO().Fonts->TexID);
+    zelto::test::draw_list_start(draw, ImVec2(0, 0), ImVec2(800, 600));
     canvas_paint_flush(painter, &draw);
-    std::vector<Corner> out;
-    for (const ImDrawCmd& cmd : draw.CmdBuffer)
-        for (unsigned i = 0; i < cmd.ElemCount; ++i) {
-            const ImDrawVert& v = draw.VtxBuffer[static_cast<int>(cmd.VtxOffset + draw.IdxBuffer[static_cast<int>(cmd.IdxOffset + i)])];
-            out.emplace_back(v.pos.x, v.pos.y, v.uv.x, v.uv.y, v.col);
-        }
-    return out;
+    return zelto::test::drawn_triangles(draw);
 }
 
 struct KeptTitles : test::ShellFixture {
