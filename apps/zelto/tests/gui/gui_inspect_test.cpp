@@ -18,6 +18,26 @@ protected:
             for (double x = x0; x <= x1; ++x) n += color_near(shot, x, y, 0xF5F5F5, 40) ? 0 : 1;
         return n;
     }
+    // A frame "Card Title" at page (40, 200), nothing selected, shown at zoom 1.
+    Json titled_card() {
+        const Json card =
+            app().execute("node.create", Json{{"type", "frame"}, {"x", 40}, {"y", 200}, {"width", 160}, {"height", 90}})["id"];
+        app().execute("node.set", Json{{"ids", {card}}, {"props", {{"name", "Card Title"}}}});
+        app().execute("select.set", Json{{"ids", Json::array()}});
+        app().execute("view.set", Json{{"zoom", 1}});
+        settle();
+        return card;
+    }
+    // Pixels in the box whose blue stands clearly above their red: the accent's ink, not grey text.
+    static int blue(const Pixmap& shot, double x0, double y0, double x1, double y1) {
+        int n = 0;
+        for (auto y = static_cast<std::uint32_t>(y0); y <= static_cast<std::uint32_t>(y1); ++y)
+            for (auto x = static_cast<std::uint32_t>(x0); x <= static_cast<std::uint32_t>(x1); ++x) {
+                const std::uint8_t* px = shot.pixel(x, y);
+                n += px[2] > px[0] + 60 ? 1 : 0;
+            }
+        return n;
+    }
 };
 
 TEST_F(Inspect, AReadyFrameIsListedSelectedByItsRowAndItsCodeCopied) {
@@ -89,12 +109,7 @@ TEST_F(Inspect, FocusViewShowsTheBarAndItsExitEndsIt) {
 
 TEST_F(Inspect, AFramesTitleIsDrawnAboveItAndTurnsWithIt) {
     if (!started()) return;
-    const Json card =
-        app().execute("node.create", Json{{"type", "frame"}, {"x", 40}, {"y", 200}, {"width", 160}, {"height", 90}})["id"];
-    app().execute("node.set", Json{{"ids", {card}}, {"props", {{"name", "Card Title"}}}});
-    app().execute("select.set", Json{{"ids", Json::array()}});
-    app().execute("view.set", Json{{"zoom", 1}});
-    settle();
+    const Json card = titled_card();
     const View v = view();
     const auto [x0, y0] = page_to_screen(v, 40, 200);
     const std::optional<Pixmap> upright = app().screenshot("inspect_title_upright");
@@ -106,6 +121,33 @@ TEST_F(Inspect, AFramesTitleIsDrawnAboveItAndTurnsWithIt) {
     const std::optional<Pixmap> turned = app().screenshot("inspect_title_turned");
     ASSERT_TRUE(turned);
     EXPECT_LT(ink(*turned, x0 + 10, y0 - 15, x0 + 50, y0 - 4), 5) << "the title stayed upright above the old corner";
+}
+
+// The titles are kept between frames: selecting the frame still turns its title to the accent, and
+// clearing the selection turns it back.
+TEST_F(Inspect, AKeptTitleFollowsTheSelection) {
+    if (!started()) return;
+    const Json card = titled_card();
+    const View v = view();
+    const auto [x0, y0] = page_to_screen(v, 40, 200);
+    // The title's text, right of the selection handle at the corner.
+    const auto title_blue = [&](const Pixmap& shot) { return blue(shot, x0 + 8, y0 - 15, x0 + 60, y0 - 6); };
+    const std::optional<Pixmap> plain = app().screenshot("inspect_title_plain");
+    ASSERT_TRUE(plain);
+    EXPECT_GT(ink(*plain, x0 + 8, y0 - 15, x0 + 60, y0 - 6), 20) << "no title above the frame";
+    EXPECT_EQ(title_blue(*plain), 0);
+
+    app().execute("select.set", Json{{"ids", {card}}});
+    settle();
+    const std::optional<Pixmap> selected = shot_until("inspect_title_selected", [&](const Pixmap& s) { return title_blue(s) > 10; });
+    ASSERT_TRUE(selected);
+    EXPECT_GT(title_blue(*selected), 10) << "the selected frame's title is not in the accent";
+
+    app().execute("select.set", Json{{"ids", Json::array()}});
+    settle();
+    const std::optional<Pixmap> cleared = shot_until("inspect_title_cleared", [&](const Pixmap& s) { return title_blue(s) == 0; });
+    ASSERT_TRUE(cleared);
+    EXPECT_EQ(title_blue(*cleared), 0) << "the title kept the selection's colour";
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "zelto/ui/canvas/draw/vertex_run.hpp"
 #include "zelto/ui/i18n/fonts.hpp"
 
 namespace zelto::shell {
@@ -208,6 +209,20 @@ void CanvasPainter::icon(UiRect rect, Icon icon, UiColor color) {
 
 CanvasPainter::CanvasPainter(UiContext& ctx) : semibold_(ui_font_family(ctx, "semibold")) {}
 
+CanvasPainter CanvasPainter::sibling() const {
+    CanvasPainter out(measure_);
+    out.semibold_ = semibold_;
+    return out;
+}
+
+void CanvasPainter::replay(std::shared_ptr<const CanvasVertexRun> run) {
+    if (!run) return;
+    CanvasShape& s = add();
+    s.kind = CanvasShape::Kind::run;
+    s.first = static_cast<std::uint32_t>(runs_.size());
+    runs_.push_back(std::move(run));
+}
+
 UiVec2 CanvasPainter::text_size(std::string_view text, float size, bool semibold) const {
     if (measure_) return measure_(text, size, semibold);
     if (!ImGui::GetCurrentContext()) return canvas_measure_fixed(text, size, semibold);
@@ -274,6 +289,7 @@ void canvas_paint_flush(const CanvasPainter& painter, ImDrawList* draw, float pi
             ui_icon_paint_in_rect(draw, pixels_per_point, {s.points[0].x, s.points[0].y, s.points[1].x, s.points[1].y},
                                   s.icon, s.color);
             break;
+        case CanvasShape::Kind::run: canvas_vertex_run_replay(painter.run_of(s), draw); break;
         case CanvasShape::Kind::text: {
             ImFont* font = s.semibold ? painter.semibold_font() : nullptr;
             if (!font) font = ImGui::GetFont();

@@ -2,6 +2,8 @@
 // turned about the anchor, so text and pill turn together with the layer.
 #include "zelto/ui/canvas/overlays/frame_titles.hpp"
 
+#include <imgui.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -9,6 +11,7 @@
 #include "zelto/document/tree_query.hpp"
 #include "zelto/engine/doc_tab.hpp"
 #include "zelto/ui/canvas/draw/overlay_map.hpp"
+#include "zelto/ui/canvas/draw/vertex_run.hpp"
 #include "zelto/ui/i18n/translate.hpp"
 #include "zelto/ui/state/state.hpp"
 #include "zelto/ui/state/window_tab.hpp"
@@ -169,45 +172,80 @@ std::vector<NodeId> frame_title_layers(const Document& doc, NodeId page) {
     return out;
 }
 
-std::vector<LabelArea> frame_titles(const UiState& ui, CanvasPainter& p, const Tokens& t, CanvasTitleCache* cache) {
+namespace {
+
+std::vector<LabelArea> draw_titles(const UiState& ui, const DocTab& tab, const CanvasMap& map, CanvasPainter& p,
+                                   const Tokens& t, CanvasTitleCache* cache) {
     std::vector<LabelArea> areas;
-    const DocTab* tab = window_tab(ui);
-    if (!tab || !tab->document) return areas;
-    const std::optional<CanvasMap> map = canvas_map_of(ui);
-    if (!map) return areas;
-    const Document& doc = *tab->document;
+    const Document& doc = *tab.document;
     // A label reaches at most 480 points past its layer's corner: layers farther off the canvas are skipped.
     const UiRect canvas = ui.win().canvas_rect;
     const UiRect reach{canvas.x0 - 520, canvas.y0 - 520, canvas.x1 + 520, canvas.y1 + 520};
-    if (cache) {
-        const float probe = p.text_size("Wg", 11, false).x + p.text_size("Wg", 11, true).x;
-        if (probe != cache->probe) cache->clear();
-        cache->probe = probe;
-    }
     std::vector<NodeId> own;
-    if (cache && cache->page != tab->page) {
-        cache->layers = frame_title_layers(doc, tab->page);
-        cache->page = tab->page;
+    if (cache && cache->page != tab.page) {
+        cache->layers = frame_title_layers(doc, tab.page);
+        cache->page = tab.page;
     }
-    const std::vector<NodeId>& layers = cache ? cache->layers : (own = frame_title_layers(doc, tab->page));
+    const std::vector<NodeId>& layers = cache ? cache->layers : (own = frame_title_layers(doc, tab.page));
     for (NodeId id : layers) {
         if (const Node* n = doc_node(doc, id)) {
             const Affine w = world_of(doc, id, cache);
             float x0 = INFINITY, y0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY;
             for (Point q : {Point{0, 0}, Point{n->width, 0}, Point{0, n->height}, Point{n->width, n->height}}) {
-                const UiVec2 s = map->to_screen(w.apply(q));
+                const UiVec2 s = map.to_screen(w.apply(q));
                 x0 = std::min(x0, s.x), y0 = std::min(y0, s.y), x1 = std::max(x1, s.x), y1 = std::max(y1, s.y);
             }
             if (std::isfinite(canvas.x0) && (x1 < reach.x0 || x0 > reach.x1 || y1 < reach.y0 || y0 > reach.y1)) continue;
         }
-        const bool selected = std::ranges::find(tab->selection, id) != tab->selection.end();
-        const bool hovered = tab->hovered == id;
-        const auto corners = canvas_title_label(p, *map, t, doc, id, selected, hovered, cache);
+        const bool selected = std::ranges::find(tab.selection, id) != tab.selection.end();
+        const bool hovered = tab.hovered == id;
+        const auto corners = canvas_title_label(p, map, t, doc, id, selected, hovered, cache);
         if (!corners) continue;
         LabelArea a{id, {}};
-        for (std::size_t i = 0; i < 4; ++i) a.corners[i] = map->to_page((*corners)[i].x, (*corners)[i].y);
+        for (std::size_t i = 0; i < 4; ++i) a.corners[i] = map.to_page((*corners)[i].x, (*corners)[i].y);
         areas.push_back(a);
     }
+    return areas;
+}
+
+}  // namespace
+
+std::vector<LabelArea> frame_titles(const UiState& ui, CanvasPainter& p, const Tokens& t, CanvasTitleCache* cache) {
+    const DocTab* tab = window_tab(ui);
+    if (!tab || !tab->document) return {};
+    const std::optional<CanvasMap> map = canvas_map_of(ui);
+    if (!map) return {};
+    if (cache) {
+        const float probe = p.text_size("Wg", 11, false).x + p.text_size("Wg", 11, true).x;
+        if (probe != cache->probe) cache->clear();
+        cache->probe = probe;
+    }
+    const UiRect canvas = ui.win().canvas_rect;
+    const bool clipped = std::isfinite(canvas.x0) && std::isfinite(canvas.y0) && std::isfinite(canvas.x1) &&
+                         std::isfinite(canvas.y1);
+    if (!cache || !clipped || !ImGui::GetCurrentContext()) return draw_titles(ui, *tab, *map, p, t, cache);
+    const ImGuiIO& io = ImGui::GetIO();
+    const ImVec2 white = io.Fonts->TexUvWhitePixel;
+    CanvasTitleCache::View view{map->to_screen(0, 0),
+                                map->to_screen(1, 1),
+                                canvas,
+                                tab->selection,
+                                tab->hovered,
+                                {t.text, t.text_secondary, t.text_tertiary, t.hover_bg, kAccent},
+                                ui_current_language(),
+                                io.Fonts->TexID,
+                                {white.x, white.y}};
+    if (cache->drawn && cache->page == tab->page && cache->drawn->view == view) {
+        if (!cache->drawn->run->parts.empty()) p.replay(cache->drawn->run);
+        return cache->drawn->areas;
+    }
+    CanvasPainter own = p.sibling();
+    std::vector<LabelArea> areas = draw_titles(ui, *tab, *map, own, t, cache);
+    std::optional<CanvasVertexRun> run = canvas_vertex_run_record(own, view.canvas);
+    if (!run) return draw_titles(ui, *tab, *map, p, t, cache);
+    auto kept = std::make_shared<const CanvasVertexRun>(std::move(*run));
+    if (!kept->parts.empty()) p.replay(kept);
+    cache->drawn = CanvasTitleCache::Drawn{std::move(view), std::move(kept), areas};
     return areas;
 }
 

@@ -7,6 +7,7 @@
 // screen; a stroke of width 0 or a fully zero colour adds nothing.
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -21,8 +22,10 @@ struct ImFont;
 
 namespace zelto::shell {
 
+struct CanvasVertexRun;
+
 struct CanvasShape {
-    enum class Kind : std::uint8_t { segment, polyline, rect_fill, rect_stroke, circle_fill, circle_stroke, text, cubic, icon, poly_fill, dashes };
+    enum class Kind : std::uint8_t { segment, polyline, rect_fill, rect_stroke, circle_fill, circle_stroke, text, cubic, icon, poly_fill, dashes, run };
     Kind kind = Kind::segment;
     std::vector<UiVec2> points;  // segment 2; polyline and poly_fill the points; rect min, max; cubic 4; text its top-left
     bool closed = false;
@@ -34,7 +37,8 @@ struct CanvasShape {
     float font_size = 0;
     bool semibold = false;
     Icon icon = Icon::Move;  // icon: drawn in the rectangle points[0]..points[1]
-    // dashes: their two ends each, `count` points from `first` in the painter's buffer (`dash_ends`)
+    // dashes: their two ends each, `count` points from `first` in the painter's buffer (`dash_ends`);
+    // run: the kept vertices `first` in the painter's list (`run_of`)
     std::uint32_t first = 0, count = 0;
     // Turned by `turn` radians about `pivot` when handed to the toolkit (the vertices it made).
     float turn = 0;
@@ -64,6 +68,11 @@ public:
     void cubic(UiVec2 p0, UiVec2 p1, UiVec2 p2, UiVec2 p3, float width, UiColor color);
     void text(UiVec2 top_left, std::string_view text, float size, bool semibold, UiColor color);
     void icon(UiRect rect, Icon icon, UiColor color);
+    // Vertices kept from an earlier frame, drawn as they were.
+    void replay(std::shared_ptr<const CanvasVertexRun> run);
+    const CanvasVertexRun& run_of(const CanvasShape& run) const { return *runs_[run.first]; }
+    // An empty painter that measures and draws text as this one does.
+    CanvasPainter sibling() const;
     UiVec2 text_size(std::string_view text, float size, bool semibold) const;
     // How many shapes were added so far; every shape from `first` on is turned about the pivot.
     std::size_t count() const { return shapes_.size(); }
@@ -80,6 +89,7 @@ public:
     void clear() {
         shapes_.clear();
         dash_ends_.clear();
+        runs_.clear();
     }
 
 private:
@@ -87,6 +97,7 @@ private:
 
     std::vector<CanvasShape> shapes_;
     std::vector<UiVec2> dash_ends_;  // one buffer for every dashed run, kept across frames
+    std::vector<std::shared_ptr<const CanvasVertexRun>> runs_;
     mutable std::vector<CanvasShape> plain_;
     mutable bool plain_fresh_ = false;
     CanvasMeasure measure_;

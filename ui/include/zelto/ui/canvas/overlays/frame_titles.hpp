@@ -3,6 +3,8 @@
 // name at the layer's top-left corner, turned with the layer and reading forwards when mirrored, the
 // section's pill, and the handoff status badge.
 #include <array>
+#include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -15,6 +17,7 @@
 
 namespace zelto::shell {
 
+struct CanvasVertexRun;
 struct UiState;
 struct CanvasMap;
 
@@ -41,11 +44,32 @@ struct CanvasTitleCache {
     std::optional<NodeId> page;                 // the page whose titled layers `layers` lists
     std::vector<NodeId> layers;
     float probe = 0;  // a reference text's width when they were measured: another font starts over
+    // The labels as last drawn, with what they were drawn for: a frame that looks the same copies
+    // their vertices (a page of 25,000 labels would otherwise be laid out and drawn every frame).
+    struct View {
+        UiVec2 origin;  // page (0, 0) and (1, 1) on screen: the pan and zoom
+        UiVec2 unit;
+        UiRect canvas;
+        std::vector<NodeId> selection;
+        std::optional<NodeId> hovered;
+        std::array<UiColor, 5> colours{};
+        std::uint8_t language = 0;
+        void* texture = nullptr;
+        UiVec2 white;  // where the atlas keeps its white pixel
+        friend bool operator==(const View&, const View&) = default;
+    };
+    struct Drawn {
+        View view;
+        std::shared_ptr<const CanvasVertexRun> run;
+        std::vector<LabelArea> areas;
+    };
+    std::optional<Drawn> drawn;
     void clear() {
         labels.clear();
         worlds.clear();
         page.reset();
         layers.clear();
+        drawn.reset();
     }
 };
 
@@ -59,7 +83,8 @@ std::optional<std::array<UiVec2, 4>> canvas_title_label(CanvasPainter& p, const 
 // instances, and those directly inside a section, in drawing order.
 std::vector<NodeId> frame_title_layers(const Document& doc, NodeId page);
 
-// Every title of the window's current page; the label areas in page points for the tools.
+// Every title of the window's current page; the label areas in page points for the tools. With a
+// cache and a toolkit context, an unchanged view replays the vertices drawn before.
 std::vector<LabelArea> frame_titles(const UiState& ui, CanvasPainter& p, const Tokens& t,
                                     CanvasTitleCache* cache = nullptr);
 

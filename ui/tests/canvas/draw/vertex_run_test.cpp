@@ -1,0 +1,84 @@
+// Kept vertices: replayed into a draw list they give the triangles drawing the same shapes there
+// gives, also past the toolkit's 65,536 vertices a list part and after what the list already holds.
+#include <gtest/gtest.h>
+
+#include <numbers>
+#include <string>
+#include <vector>
+
+#include "fixtures/draw_list.hpp"
+#include "fixtures/imgui_fixture.hpp"
+#include "zelto/ui/canvas/draw/paint.hpp"
+#include "zelto/ui/canvas/draw/vertex_run.hpp"
+#include "zelto/ui/theme/color.hpp"
+
+namespace zelto::shell {
+namespace {
+
+using zelto::test::drawn_triangles;
+
+struct Lists {
+    ImDrawList direct{ImGui::GetDrawListSharedData()};
+    ImDrawList replayed{ImGui::GetDrawListSharedData()};
+    explicit Lists(int before) {
+        for (ImDrawList* d : {&direct, &replayed}) {
+            zelto::test::draw_list_start(*d, ImVec2(0, 0), ImVec2(800, 600));
+            // Rectangles already in the list: 4 vertices each.
+            for (int i = 0; i < before / 4; ++i) d->AddRectFilled(ImVec2(1, 1), ImVec2(2, 2), 0xFF0000FFu);
+        }
+    }
+};
+
+TEST(CanvasVertexRun, ReplayedVerticesAreTheTrianglesDrawnDirectly) {
+    zelto::test::HeadlessToolkit tk(800, 600);
+    tk.begin();
+    const struct Case {
+        const char* what;
+        int texts;      // labels of 12 characters
+        bool turned;
+        int before;     // vertices in the list before
+    } cases[] = {
+        {"nothing", 0, false, 0},
+        {"a few labels", 5, false, 0},
+        {"turned labels", 5, true, 100},
+        {"past one list part", 2000, false, 0},
+        {"past one list part, after 65,000 vertices", 2000, true, 65'000},
+    };
+    for (const Case& c : cases) {
+        CanvasPainter painter(canvas_measure_fixed);
+        for (int i = 0; i < c.texts; ++i) {
+            const std::size_t first = painter.count();
+            const UiVec2 at{static_cast<float>(i % 40) * 20, static_cast<float>(i / 40) * 12};
+            painter.rect_fill(at, {at.x + 18, at.y + 10}, ui_rgb(0x0D99FF), 4);
+            painter.text(at, "Frame " + std::to_string(100'000 + i), 11, false, ui_rgb(0x333333));
+            painter.polyline(std::vector<UiVec2>{at, {at.x + 5, at.y}, {at.x + 5, at.y + 5}}, true, 1, ui_rgb(0x9747FF));
+            if (c.turned) painter.turn_since(first, std::numbers::pi_v<float> / 2, at);
+        }
+        const auto run = canvas_vertex_run_record(painter, {0, 0, 800, 600});
+        ASSERT_TRUE(run) << c.what;
+        for (const CanvasVertexRun::Part& part : run->parts) EXPECT_LT(part.vertices, 65'536u) << c.what;
+        EXPECT_EQ(run->parts.size() > 1, c.texts >= 2000) << c.what;
+        Lists lists(c.before);
+        canvas_paint_flush(painter, &lists.direct);
+        canvas_vertex_run_replay(*run, &lists.replayed);
+        const auto want = drawn_triangles(lists.direct), got = drawn_triangles(lists.replayed);
+        EXPECT_EQ(got.size(), want.size()) << c.what;
+        EXPECT_TRUE(got == want) << c.what;
+        // Handed to the painter, the run draws the same.
+        CanvasPainter again(canvas_measure_fixed);
+        again.replay(std::make_shared<const CanvasVertexRun>(*run));
+        Lists through(c.before);
+        canvas_paint_flush(again, &through.replayed);
+        EXPECT_TRUE(drawn_triangles(through.replayed) == want) << c.what;
+    }
+    tk.end();
+}
+
+TEST(CanvasVertexRun, NoneWithoutAToolkitContext) {
+    CanvasPainter painter(canvas_measure_fixed);
+    painter.text({0, 0}, "Frame", 11, false, ui_rgb(0x333333));
+    EXPECT_FALSE(canvas_vertex_run_record(painter, {0, 0, 800, 600}));
+}
+
+}  // namespace
+}  // namespace zelto::shell
