@@ -229,8 +229,8 @@ TEST_F(Snapshot, CommentsState) {
 }
 
 TEST_F(Snapshot, TabsOnlineFilesAndHotspots) {
-    OnlineFile shared{"wss://a.example", "f1", "Shared one", "tok", "", "", 0, 86400 * 365, OnlineShared{}};
-    OnlineFile alone{"wss://a.example", "f2", "Private one", "", "", "", 0, 0, std::nullopt};
+    OnlineFile shared{"wss://a.example", "f1", "Shared one", "tok", "", "", 0, 86400 * 365, OnlineShared{}, std::nullopt, OnlineStatus::unknown};
+    OnlineFile alone{"wss://a.example", "f2", "Private one", "", "", "", 0, 0, std::nullopt, std::nullopt, OnlineStatus::unknown};
     ui.engine.prefs->online_files = {shared, alone};
     const Json rows = ui_state_snapshot(ui)["online"]["files"];
     ASSERT_EQ(rows.size(), 2u);
