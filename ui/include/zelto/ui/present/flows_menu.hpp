@@ -7,6 +7,7 @@
 #include "zelto/document/prototype.hpp"
 #include "zelto/ui/host/context.hpp"
 #include "zelto/ui/player/present.hpp"
+#include "zelto/ui/theme/color.hpp"
 
 namespace zelto::shell {
 
