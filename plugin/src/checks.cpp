@@ -92,17 +92,4 @@ std::optional<std::vector<std::uint64_t>> plugin_version_parse(std::string_view 
     return out;
 }
 
-std::optional<std::strong_ordering> plugin_version_cmp(std::string_view a, std::string_view b) {
-    const auto va = plugin_version_parse(a);
-    const auto vb = plugin_version_parse(b);
-    if (!va || !vb) return std::nullopt;
-    const std::size_t n = std::max(va->size(), vb->size());
-    for (std::size_t i = 0; i < n; ++i) {
-        const std::uint64_t x = i < va->size() ? (*va)[i] : 0;
-        const std::uint64_t y = i < vb->size() ? (*vb)[i] : 0;
-        if (x != y) return x <=> y;
-    }
-    return std::strong_ordering::equal;
-}
-
 }  // namespace zelto

@@ -8,6 +8,9 @@
 #include <string_view>
 #include <vector>
 
+// Versions compare by the directory codec's `plugin_version_cmp`.
+#include "zelto/codec/plugin_directory_codec.hpp"
+
 namespace zelto {
 
 // The text trimmed of Unicode white space; at most `limit` characters and no control characters.
@@ -23,8 +26,6 @@ std::string plugin_quote_value(std::string_view text);
 
 // 1 to 4 dot-separated decimal numbers in 1 to 32 bytes; nothing for any other text.
 std::optional<std::vector<std::uint64_t>> plugin_version_parse(std::string_view text);
-// Missing numbers count as 0; nothing when either text is no version.
-std::optional<std::strong_ordering> plugin_version_cmp(std::string_view a, std::string_view b);
 
 // Texts trimmed of Unicode white space, and the control characters of plugin texts.
 std::string_view plugin_trim(std::string_view text);
