@@ -74,6 +74,31 @@ ProtoClause proto_clause_with_operator(const ProtoClause& clause, ExprOp op, con
     return out;
 }
 
+std::span<const ExprOp> proto_clause_operators(std::optional<VariableType> type) {
+    static constexpr ExprOp kNumber[] = {ExprOp::equals,      ExprOp::notEqual, ExprOp::less,
+                                         ExprOp::lessOrEqual, ExprOp::greater,  ExprOp::greaterOrEqual};
+    static constexpr ExprOp kBoolean[] = {ExprOp::equals, ExprOp::notEqual, ExprOp::and_, ExprOp::or_, ExprOp::not_};
+    static constexpr ExprOp kOther[] = {ExprOp::equals, ExprOp::notEqual};
+    if (type == VariableType::number) return kNumber;
+    if (type == VariableType::boolean) return kBoolean;
+    return kOther;
+}
+
+std::string_view proto_clause_operator_symbol(ExprOp op) {
+    switch (op) {
+        case ExprOp::equals: return "==";
+        case ExprOp::notEqual: return "!=";
+        case ExprOp::less: return "<";
+        case ExprOp::lessOrEqual: return "<=";
+        case ExprOp::greater: return ">";
+        case ExprOp::greaterOrEqual: return ">=";
+        case ExprOp::and_: return "and";
+        case ExprOp::or_: return "or";
+        case ExprOp::not_: return "not";
+        default: return "?";
+    }
+}
+
 void proto_set_condition(UiState& ui, const ProtoActionRef& conditional, std::uint64_t block, const Expr& condition) {
     (void)proto_run_action_command(ui, conditional, "proto.conditional.setCondition",
                                    Json{{"block", block}, {"condition", json_ser_expr_e(condition)}});

@@ -1,8 +1,10 @@
 // The interaction editor beside the panel: trigger, actions with their destinations, animation.
+#include <fmt/format.h>
 #include <imgui.h>
 
 #include <array>
 #include <cmath>
+#include <functional>
 
 #include "proto_panel/internal.hpp"
 #include "widgets/common.hpp"
@@ -31,6 +33,7 @@
 #include "zelto/ui/proto_panel/picks.hpp"
 #include "zelto/ui/proto_panel/values.hpp"
 #include "zelto/document/expr_display.hpp"
+#include "zelto/document/spring_time.hpp"
 #include "zelto/document/expr_parse.hpp"
 #include "zelto/document/expr_type.hpp"
 #include "zelto/engine/proto/player.hpp"
@@ -78,15 +81,35 @@ void choose(UiContext& ctx, std::string_view shown, std::size_t count, auto&& la
 
 ProtoActionRef ref_at(const Where& w, ProtoActionPath path) { return ProtoActionRef{std::move(path), w.layer, w.index}; }
 
-// A number field that sends its value once it is committed (a drag sends its last value when it ends,
-// one undo step, and nothing is left open if the row goes away mid-drag).
-std::optional<double> number_row(UiContext& ctx, UiId id, std::string_view label, double value, std::string_view unit) {
-    const NumFieldOut out = ui_numeric_field(ctx, id, FieldLabelText{std::string(label)}, value, unit,
-                                             std::max(40.0f, widget::available_width()), 1, FieldNotBindable{}, {});
+// What a field's reported value writes into the interaction: the field's number as it goes out (to
+// compare with the shown one) and its JSON; none when the value is not a number.
+struct FieldWrite {
+    double written = 0;
+    Json fields;
+};
+
+// A reported value of a number field: a typed one through the runner when it changes the shown value
+// (one undo step), a drag's every step inside one "Edit" gesture the drag's last step closes.
+void send_number(const Where& w, UiId id, const NumFieldEdit& edit, double shown,
+                 const std::function<std::optional<FieldWrite>(double)>& to) {
+    const auto* set = std::get_if<NumSet>(&edit);
+    if (!set) return;
+    const std::optional<FieldWrite> write = to(set->value);
+    if (set->source == NumSource::scrub) {
+        if (write) drag_interaction_fields(w.ui, w.ctx, id, w.layer, w.index, write->fields, set->scrub_done);
+        else if (set->scrub_done) drag_end(w.ui, w.ctx);
+        return;
+    }
+    if (write && write->written != shown) proto_set_interaction_fields(w.ui, w.layer, w.index, write->fields);
+}
+
+void number_row(const Where& w, UiId id, std::string_view label, double value, std::string_view unit, double step,
+                const std::function<std::optional<FieldWrite>(double)>& to) {
+    const NumFieldOut out = ui_numeric_field(w.ctx, id, FieldLabelText{std::string(label)}, value, unit,
+                                             std::max(40.0f, widget::available_width()), step, FieldNotBindable{}, {});
+    drag_row_drawn(w.ctx, id);
     ImGui::Dummy(ImVec2(1, 4));
-    if (const auto* set = std::get_if<NumSet>(&out.edit))
-        if (set->source == NumSource::commit || set->scrub_done) return set->value;
-    return std::nullopt;
+    send_number(w, id, out.edit, value, to);
 }
 
 void set_key(const Where& w, const std::string& key) {
@@ -150,17 +173,20 @@ void trigger_rows(const Where& w, const Interaction& it) {
            },
            ui_tr_text("Trigger"));
     if (const auto* d = std::get_if<TriggerAfterDelay>(&it.trigger)) {
-        if (auto typed = number_row(w.ctx, ui_id("proto_delay", w.layer, std::to_string(w.index)), ui_tr_text("Delay"),
-                                    d->ms, "ms"))
-            if (auto ms = proto_delay_ms(*typed); ms && *ms != d->ms)
-                proto_set_interaction_fields(w.ui, w.layer, w.index,
-                                             Json{{"trigger", Json{{"type", "afterDelay"}, {"ms", *ms}}}});
+        number_row(w, ui_id("proto_delay", w.layer, std::to_string(w.index)), ui_tr_text("Delay"), d->ms, "ms", 1,
+                   [](double typed) -> std::optional<FieldWrite> {
+                       auto ms = proto_delay_ms(typed);
+                       if (!ms) return std::nullopt;
+                       return FieldWrite{double(*ms), Json{{"trigger", Json{{"type", "afterDelay"}, {"ms", *ms}}}}};
+                   });
     } else if (std::holds_alternative<TriggerMouseEnter>(it.trigger) || std::holds_alternative<TriggerMouseLeave>(it.trigger) ||
                std::holds_alternative<TriggerMouseDown>(it.trigger) || std::holds_alternative<TriggerMouseUp>(it.trigger)) {
-        if (auto typed = number_row(w.ctx, ui_id("proto_mouse_delay", w.layer, std::to_string(w.index)),
-                                    ui_tr_text("Delay"), it.delay_ms, "ms"))
-            if (auto ms = proto_delay_ms(*typed); ms && *ms != it.delay_ms)
-                proto_set_interaction_fields(w.ui, w.layer, w.index, Json{{"delayMs", static_cast<double>(*ms)}});
+        number_row(w, ui_id("proto_mouse_delay", w.layer, std::to_string(w.index)), ui_tr_text("Delay"), it.delay_ms,
+                   "ms", 1, [](double typed) -> std::optional<FieldWrite> {
+                       auto ms = proto_delay_ms(typed);
+                       if (!ms) return std::nullopt;
+                       return FieldWrite{double(*ms), Json{{"delayMs", static_cast<double>(*ms)}}};
+                   });
     } else if (const auto* k = std::get_if<TriggerKeyPress>(&it.trigger)) {
         key_row(w, *k);
     }
@@ -254,18 +280,24 @@ void conditional_editor(const Where& w, const ProtoActionRef& ref, const ActionC
         const std::string_view label = !block.condition ? ui_tr_text("Else")
                                        : b == 0         ? ui_tr_text("If")
                                                         : ui_tr_text("Else if");
-        caption(w.ctx, label);
+        const std::string key = std::to_string(w.index) + path_key(ref.path) + "/" + std::to_string(b);
+        condition_block_header(w.ui, w.ctx, ref, b, label, block.condition, key);
         if (block.condition) {
-            const std::string key = std::to_string(w.index) + path_key(ref.path) + "/" + std::to_string(b);
-            if (auto next = expression_row(w, ui_id("proto_cond_expr", w.layer, key), block.condition,
-                                           ui_tr_text("e.g. count >= 3 and not done"), [&](const Expr& e) -> std::string {
-                                               auto type = expr_type_of(e, vars);
-                                               if (!type) return type.error();
-                                               if (*type != VariableType::boolean)
-                                                   return std::string(ui_tr_text("A condition gives true or false"));
-                                               return {};
-                                           }))
+            const std::optional<ProtoClause> clause = proto_clause_from_expr(*block.condition);
+            if (clause && !condition_text_flag(w.ctx, w.layer, key)) {
+                condition_builder_row(w.ui, w.ctx, w.v.doc, ref, b, *clause, key);
+            } else if (auto next = expression_row(w, ui_id("proto_cond_expr", w.layer, key), block.condition,
+                                                  ui_tr_text("e.g. count >= 3 and not done"),
+                                                  [&](const Expr& e) -> std::string {
+                                                      auto type = expr_type_of(e, vars);
+                                                      if (!type) return type.error();
+                                                      if (*type != VariableType::boolean)
+                                                          return fmt::format("A condition must be true or false, not {}",
+                                                                             expr_type_phrase(*type));
+                                                      return {};
+                                                  })) {
                 proto_set_condition(w.ui, ref, b, *next);
+            }
         }
         ProtoActionPath inner = ref.path;
         inner.push_back(b);
@@ -274,6 +306,7 @@ void conditional_editor(const Where& w, const ProtoActionRef& ref, const ActionC
         ImGui::Unindent(12);
         ImGui::PopID();
     }
+    condition_add_row(w.ui, w.ctx, ref, !c.blocks.empty() && !c.blocks.back().condition);
 }
 
 void set_variable_editor(const Where& w, const ProtoActionRef& ref, const ActionSetVariable& sv) {
@@ -348,6 +381,7 @@ void action_fields(const Where& w, const ProtoActionRef& ref, const Action& act)
                             copy.dest = d;
                             return Action{copy};
                         });
+        overlay_rows(w.ui, w.ctx, ref, *o, std::to_string(w.index) + path_key(ref.path));
     } else if (const auto* sw = std::get_if<ActionSwapOverlay>(&act.v)) {
         destination_row(w, ref, ui_tr_text("Overlay"), sw->dest, proto_frame_destinations(w.v.doc, w.v.page, false),
                         [](NodeId d) { return Action{ActionSwapOverlay{d}}; });
@@ -360,6 +394,8 @@ void action_fields(const Where& w, const ProtoActionRef& ref, const Action& act)
                                                  u->url, widget::available_width(), ui_tr_text("https://")))
             // Compared as typed, written trimmed: white space alone still sends the fix.
             if (*typed != u->url) proto_set_action(w.ui, ref, ActionOpenUrl{proto_link_written(*typed)});
+    } else if (const auto* mode = std::get_if<ActionSetVariableMode>(&act.v)) {
+        mode_rows(w.ui, w.ctx, w.v.doc, ref, *mode);
     } else if (const auto* cond = std::get_if<ActionConditional>(&act.v)) {
         conditional_editor(w, ref, *cond);
     } else if (const auto* sv = std::get_if<ActionSetVariable>(&act.v)) {
@@ -461,8 +497,7 @@ Easing easing_at(std::size_t i) {
 }
 
 // The custom curve's parameters, each field clamping the whole curve into its ranges.
-template <class Fields>
-void custom_fields(const Where& w, const Easing& easing, Fields&& fields) {
+void custom_fields(const Where& w, const Easing& easing) {
     std::vector<double> params;
     std::array<std::string_view, 4> labels{};
     std::array<double, 4> steps{};
@@ -482,13 +517,18 @@ void custom_fields(const Where& w, const Easing& easing, Fields&& fields) {
     for (std::size_t i = 0; i < n; ++i) {
         if (i) ImGui::SameLine(0, 8);
         const FieldLabel label = labels[i].empty() ? FieldLabel{} : FieldLabel{FieldLabelText{std::string(labels[i])}};
+        const UiId id = ui_id("proto_ease", w.layer, std::to_string(w.index) + "/" + std::to_string(i));
         const NumFieldOut out =
-            ui_numeric_field(w.ctx, ui_id("proto_ease", w.layer, std::to_string(w.index) + "/" + std::to_string(i)), label,
+            ui_numeric_field(w.ctx, id, label,
                              std::round(params[i] * 100) / 100, {}, width, steps[i], FieldNotBindable{}, ui_tr_text("Mixed"));
-        const auto* set = std::get_if<NumSet>(&out.edit);
-        if (!set || (set->source != NumSource::commit && !set->scrub_done)) continue;
-        if (auto next = proto_easing_with_param(easing, i, set->value); next && *next != easing)
-            fields(Json{{"easing", json_ser_easing_e(*next)}});
+        drag_row_drawn(w.ctx, id);
+        send_number(w, id, out.edit, params[i], [&](double typed) -> std::optional<FieldWrite> {
+            auto next = proto_easing_with_param(easing, i, typed);
+            if (!next) return std::nullopt;
+            // The whole curve goes out; an unchanged curve compares equal to the shown value.
+            const double written = *next == easing ? params[i] : std::nan("");
+            return FieldWrite{written, Json{{"easing", json_ser_easing_e(*next)}}};
+        });
     }
     ImGui::Unindent(16);
     ImGui::Dummy(ImVec2(1, 4));
@@ -516,19 +556,22 @@ void animation_rows(const Where& w, const Interaction& it) {
             return std::nullopt;
         },
         it.transition);
-    if (dir)
-        choose(w.ctx, ui_tr_text(kDirections[static_cast<std::size_t>(*dir)]), kDirections.size(),
-               [](std::size_t i) { return ui_tr_text(kDirections[i]); },
-               [&](std::size_t i) {
-                   Transition t = it.transition;
-                   std::visit(
-                       [&](auto& x) {
-                           if constexpr (requires { x.direction; }) x.direction = static_cast<Direction>(i);
-                       },
-                       t);
-                   proto_set_interaction_fields(w.ui, w.layer, w.index, Json{{"transition", json_ser_transition_e(t)}});
-               },
-               ui_tr_text("Direction"));
+    if (dir) {
+        // Four 32-wide icon segments, the current direction selected; a click writes it (the selected one too).
+        const std::array<std::pair<Icon, std::string_view>, 4> segments{
+            std::pair{Icon::ChevronLeft, ui_tr_text(kDirections[0])}, std::pair{Icon::ChevronRight, ui_tr_text(kDirections[1])},
+            std::pair{Icon::ChevronUp, ui_tr_text(kDirections[2])}, std::pair{Icon::Chevron, ui_tr_text(kDirections[3])}};
+        if (auto i = ui_segmented_icons(w.ctx, segments, static_cast<std::size_t>(*dir), 32)) {
+            Transition t = it.transition;
+            std::visit(
+                [&](auto& x) {
+                    if constexpr (requires { x.direction; }) x.direction = static_cast<Direction>(*i);
+                },
+                t);
+            proto_set_interaction_fields(w.ui, w.layer, w.index, Json{{"transition", json_ser_transition_e(t)}});
+        }
+        ImGui::Dummy(ImVec2(1, 8));
+    }
     static constexpr std::array<std::string_view, 13> kEasings{
         ui_tr_key("Linear"),       ui_tr_key("Ease in"),      ui_tr_key("Ease out"),         ui_tr_key("Ease in and out"),
         ui_tr_key("Ease in back"), ui_tr_key("Ease out back"), ui_tr_key("Ease in and out back"), ui_tr_key("Gentle"),
@@ -541,13 +584,20 @@ void animation_rows(const Where& w, const Interaction& it) {
                proto_set_interaction_fields(w.ui, w.layer, w.index, Json{{"easing", json_ser_easing_e(easing_at(i))}});
            },
            ui_tr_text("Easing"));
-    // Committed values only: a drag sends its last value when it ends, one undo step, and nothing is
-    // left open if the row goes away mid-drag.
-    const auto fields = [&](const Json& extra) { proto_set_interaction_fields(w.ui, w.layer, w.index, extra); };
-    if (auto typed = number_row(w.ctx, ui_id("proto_dur", w.layer, std::to_string(w.index)), ui_tr_text("Duration"),
-                                it.duration_ms, "ms"))
-        if (auto ms = proto_duration_ms(*typed); ms && *ms != it.duration_ms) fields(Json{{"durationMs", *ms}});
-    custom_fields(w, it.easing, fields);
+    if (const std::optional<double> settle = spring_settle_time(it.easing)) {
+        // A spring plays until it settles: its time is shown, the duration neither shown nor changed.
+        const UiRect row = control_row(24);
+        widget::text_mid(row, row.x0 + 16, fmt::format("{} ms", std::lround(*settle * 1000)), 11,
+                         widget::tokens(w.ctx).text_secondary);
+    } else {
+        number_row(w, ui_id("proto_dur", w.layer, std::to_string(w.index)), ui_tr_text("Duration"), it.duration_ms, "ms",
+                   10, [](double typed) -> std::optional<FieldWrite> {
+                       auto ms = proto_duration_ms(typed);
+                       if (!ms) return std::nullopt;
+                       return FieldWrite{double(*ms), Json{{"durationMs", double(*ms)}}};
+                   });
+    }
+    custom_fields(w, it.easing);
     // The curve plays while it is new, changed or hovered, asking for a repaint every 33 ms meanwhile.
     const UiRect row = control_row(72);
     const UiRect bg{row.x0 + 16, row.y0 + 4, row.x1 - 16, row.y1 - 4};

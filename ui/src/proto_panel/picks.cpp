@@ -131,4 +131,22 @@ std::optional<ProtoLiteral> proto_literal_editor(UiContext& ctx, UiId id, const 
     return std::nullopt;
 }
 
+const Collection* proto_named_collection(const Variables& variables, std::string_view text) {
+    for (const Collection& c : variables.collections)
+        if (c.id == text || c.name == text) return &c;
+    return nullptr;
+}
+
+const Mode* proto_named_mode(const Collection* collection, std::string_view text) {
+    if (!collection) return nullptr;
+    for (const Mode& m : collection->modes)
+        if (m.id == text) return &m;
+    return nullptr;
+}
+
+std::optional<ActionSetVariableMode> proto_collection_picked(const Collection& collection) {
+    if (collection.modes.empty()) return std::nullopt;
+    return ActionSetVariableMode{collection.id, collection.modes.front().id};
+}
+
 }  // namespace zelto::shell

@@ -48,4 +48,17 @@ std::optional<std::string> proto_background_typed(std::string_view typed) {
     return doc_color_hex(*c);
 }
 
+std::optional<Point> proto_overlay_offset_after(const std::optional<Point>& offset, int axis, double typed) {
+    const std::optional<double> v = proto_scroll_offset_value(typed);
+    if (!v) return std::nullopt;
+    Point p = offset.value_or(Point{0, 0});
+    (axis ? p.y : p.x) = *v;
+    return p;
+}
+
+std::optional<float> proto_overlay_alpha(double typed_percent) {
+    if (!std::isfinite(typed_percent)) return std::nullopt;
+    return static_cast<float>(std::clamp(typed_percent, 0.0, 100.0) / 100);
+}
+
 }  // namespace zelto::shell

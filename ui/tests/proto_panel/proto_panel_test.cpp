@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 
 #include "fixtures/frame_fixture.hpp"
@@ -24,6 +25,8 @@
 #include "zelto/ui/proto_panel/values.hpp"
 #include "versions/published_tree.hpp"
 #include "zelto/ui/host/proto_slots.hpp"
+#include "fixtures/ui_events.hpp"
+#include "zelto/engine/undo.hpp"
 
 namespace zelto::shell::test {
 namespace {
@@ -789,6 +792,325 @@ TEST_F(ActionListFrames, ALoneActionIsOpenAndANestedBlockShowsItsOwnAddRow) {
     ASSERT_EQ(blocks[0].actions.size(), 1u) << "the action went into the block";
     EXPECT_EQ(proto_open_action(ctx, layer, 0), (ProtoActionPath{0, 0, 0}));
 }
+
+TEST(ProtoModePicks, ACollectionIsNamedByIdOrNameAModeByIdOnlyAndAPickResetsTheMode) {
+    Variables vars;
+    vars.collections = {Collection{"c1", "Theme", {Mode{"m1", "Light"}, Mode{"m2", "Dark"}}, std::nullopt},
+                        Collection{"c2", "Theme", {Mode{"m3", "Other"}}, std::nullopt},
+                        Collection{"c3", "Empty", {}, std::nullopt}};
+    EXPECT_EQ(proto_named_collection(vars, "c2"), &vars.collections[1]);
+    EXPECT_EQ(proto_named_collection(vars, "Theme"), &vars.collections[0]) << "the first of two with that name";
+    EXPECT_EQ(proto_named_collection(vars, ""), nullptr);
+    EXPECT_EQ(proto_named_collection(vars, "theme"), nullptr) << "exact bytes";
+    EXPECT_EQ(proto_named_mode(&vars.collections[0], "m2"), &vars.collections[0].modes[1]);
+    EXPECT_EQ(proto_named_mode(&vars.collections[0], "Dark"), nullptr) << "never by name";
+    EXPECT_EQ(proto_named_mode(nullptr, "m1"), nullptr);
+    EXPECT_EQ(proto_collection_picked(vars.collections[0]), (ActionSetVariableMode{"c1", "m1"}));
+    EXPECT_FALSE(proto_collection_picked(vars.collections[2]).has_value());
+}
+
+TEST(ProtoOverlayValues, OffsetsPairWithTheOtherComponentAndAlphaIsClamped) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const struct {
+        std::optional<Point> offset;
+        int axis;
+        double typed;
+        std::optional<Point> out;
+    } offsets[] = {
+        {std::nullopt, 0, 40, Point{40, 0}},       {Point{5, 7}, 1, 123456, Point{5, 100000}},
+        {Point{5, 7}, 0, -2.5, Point{-3, 7}},      {Point{5, 7}, 0, 2.5, Point{3, 7}},
+        {Point{5, 7}, 1, nan, std::nullopt},       {std::nullopt, 1, -1e9, Point{0, -100000}},
+    };
+    for (const auto& c : offsets) {
+        const auto got = proto_overlay_offset_after(c.offset, c.axis, c.typed);
+        ASSERT_EQ(got.has_value(), c.out.has_value()) << c.typed;
+        if (got) {
+            EXPECT_EQ(got->x, c.out->x) << c.typed;
+            EXPECT_EQ(got->y, c.out->y) << c.typed;
+        }
+    }
+    EXPECT_EQ(proto_overlay_alpha(250), 1.0f);
+    EXPECT_EQ(proto_overlay_alpha(-10), 0.0f);
+    EXPECT_EQ(proto_overlay_alpha(50), 0.5f);
+    EXPECT_FALSE(proto_overlay_alpha(nan));
+    EXPECT_EQ(kProtoOverlayBackground, (Color{0, 0, 0, 0.25f}));
+}
+
+struct OverlayFrames : ActionListFrames {
+    const ActionOpenOverlay& overlay() { return std::get<ActionOpenOverlay>(actions()[0].v); }
+    std::optional<A11yPubNode> named(std::string_view name) {
+        for (const A11yPubNode& n : published_tree(ctx).nodes)
+            if (n.name == name) return n;
+        return std::nullopt;
+    }
+};
+
+TEST_F(OverlayFrames, TheBackgroundSwitchesBackToBlackAtAQuarterAndThePositionKeepsTheOffset) {
+    ActionOpenOverlay o;
+    o.dest = frame_b;
+    o.position = OverlayPosition::manual;
+    o.offset = Point{12, 34};
+    o.background = Color{1, 0, 0, 1};
+    give({Action{o}});
+    open_editor();
+    ASSERT_TRUE(named("Add background behind overlay"));
+    click(published_centre(*named("Add background behind overlay")));
+    frame();
+    EXPECT_FALSE(overlay().background.has_value());
+    click(published_centre(*named("Add background behind overlay")));
+    frame();
+    EXPECT_EQ(overlay().background, (Color{0, 0, 0, 0.25f})) << "whatever colour was set before";
+    click(published_centre(*named("Close when clicking outside")));
+    frame();
+    EXPECT_TRUE(overlay().close_on_outside);
+    // Another position keeps the offset; the one already set still writes the action.
+    const auto position = named("Overlay position");
+    ASSERT_TRUE(position);
+    click(published_centre(*position));
+    frame();
+    const auto top_left = named("Top left");
+    ASSERT_TRUE(top_left);
+    click(published_centre(*top_left));
+    frame();
+    EXPECT_EQ(overlay().position, OverlayPosition::topLeft);
+    ASSERT_TRUE(overlay().offset.has_value());
+    EXPECT_EQ(overlay().offset->x, 12);
+    // Manual again shows the same numbers.
+    click(published_centre(*named("Overlay position")));
+    frame();
+    click(published_centre(*named("Manual")));
+    frame();
+    EXPECT_EQ(overlay().offset, (std::optional<Point>{Point{12, 34}}));
+}
+
+// The condition's builder row: operator menus by the variable's type, the right side kept, found or
+// dropped, and the header's switch to the text row.
+struct ConditionFrames : ActionListFrames {
+    std::string count, done;
+    void SetUp() override {
+        ActionListFrames::SetUp();
+        ASSERT_TRUE(ui.engine.execute("variable.createCollection", Json{{"name", "C"}, {"modes", Json::array({"M"})}}));
+        count = (*ui.engine.execute("variable.create", Json{{"collection", "C"}, {"name", "count"}, {"type", "number"},
+                                                            {"values", Json{{"M", 3}}}}))["id"];
+        done = (*ui.engine.execute("variable.create", Json{{"collection", "C"}, {"name", "done"}, {"type", "boolean"},
+                                                           {"values", Json{{"M", true}}}}))["id"];
+    }
+    Expr parse(std::string_view text) { return *expr_parse(text, *tab().document->variables); }
+    void give_condition(std::string_view text) {
+        ActionConditional c;
+        c.blocks.push_back({parse(text), {Action{ActionBack{}}}});
+        give({Action{c}});
+    }
+    std::optional<Expr> condition() { return std::get<ActionConditional>(actions()[0].v).blocks[0].condition; }
+    std::optional<A11yPubNode> named(std::string_view name) {
+        for (const A11yPubNode& n : published_tree(ctx).nodes)
+            if (n.name == name) return n;
+        return std::nullopt;
+    }
+    // Opens the operator menu and picks the row with `symbol`; false when the menu has no such row.
+    bool pick_operator(std::string_view symbol) {
+        const auto op = named("Operator");
+        if (!op) return false;
+        click(published_centre(*op));
+        frame();
+        const auto row = named(symbol);
+        if (!row) {
+            click(published_centre(*op));  // a second click closes the menu
+            frame();
+            return false;
+        }
+        click(published_centre(*row));
+        frame();
+        return true;
+    }
+};
+
+TEST_F(ConditionFrames, TheOperatorMenuFollowsTheVariableAndKeepsOrFindsTheRightSide) {
+    give_condition("count >= 3");
+    open_editor();
+    ASSERT_TRUE(named("count")) << "the builder shows the variable";
+    ASSERT_TRUE(pick_operator("<"));
+    EXPECT_EQ(condition(), parse("count < 3"));
+    EXPECT_EQ(engine_undo_depths(ui.engine).first, 1u) << "one command, one step";
+    // A number variable offers no "not".
+    EXPECT_FALSE(pick_operator("not"));
+
+    give_condition("not done");
+    frame();
+    frame();
+    ASSERT_TRUE(pick_operator("=="));
+    EXPECT_EQ(condition(), parse("done == true")) << "the right side is the variable's current value";
+    ASSERT_TRUE(pick_operator("not"));
+    EXPECT_EQ(condition(), parse("not done"));
+}
+
+TEST_F(ConditionFrames, AMissingVariableOrAShapeWithoutAFormFallsBackAndTheHeaderSwitchesToText) {
+    give_condition("count >= 3 and done");
+    open_editor();
+    // No form: the Code button is on and says so; the text row shows the condition.
+    EXPECT_TRUE(named("This condition is edited as an expression"));
+    EXPECT_FALSE(named("Operator"));
+
+    give_condition("count >= 3");
+    frame();
+    frame();
+    ASSERT_TRUE(named("Operator"));
+    const auto code = named("Edit as an expression");
+    ASSERT_TRUE(code);
+    click(published_centre(*code));
+    frame();
+    EXPECT_FALSE(named("Operator")) << "edited as text now";
+    EXPECT_TRUE(named("Edit with the builder"));
+
+    // A variable that no longer exists: "Missing variable", only == and != offered, nothing changed.
+    ActionConditional c;
+    c.blocks.push_back({Expr{ExprOpNode{ExprOp::greater, {Expr{ExprValue{VariableAlias{"gone"}}}, Expr{ExprValue{1.0}}}}},
+                        {Action{ActionBack{}}}});
+    give({Action{c}});
+    frame();
+    frame();
+    EXPECT_TRUE(named("Missing variable"));
+    EXPECT_FALSE(pick_operator("<"));
+    EXPECT_TRUE(pick_operator("!="));
+    EXPECT_EQ(std::get<ActionConditional>(actions()[0].v).blocks[0].condition,
+              (Expr{ExprOpNode{ExprOp::notEqual, {Expr{ExprValue{VariableAlias{"gone"}}}, Expr{ExprValue{1.0}}}}}));
+}
+
+TEST_F(ConditionFrames, ANumberTypedAsAConditionStaysUnderTheFieldAndTheAddRowOffersElseOnce) {
+    give_condition("count >= 3 and done");
+    open_editor();
+    const std::size_t before = engine_undo_depths(ui.engine).first;
+    const auto field = named("e.g. count >= 3 and not done");
+    ASSERT_TRUE(field);
+    click(published_centre(*field));
+    type("count + 1");
+    enter();
+    EXPECT_EQ(engine_undo_depths(ui.engine).first, before) << "nothing sent";
+    ASSERT_TRUE(named("e.g. count >= 3 and not done"));
+    EXPECT_EQ(named("e.g. count >= 3 and not done")->value, "count + 1") << "the typed text stays";
+    // With no else yet both buttons show; after "Else" only "Else if".
+    const auto else_button = named("Else");
+    ASSERT_TRUE(else_button);
+    click(published_centre(*else_button));
+    frame();
+    ASSERT_EQ(std::get<ActionConditional>(actions()[0].v).blocks.size(), 2u);
+    EXPECT_FALSE(std::get<ActionConditional>(actions()[0].v).blocks[1].condition.has_value());
+    std::size_t else_buttons = 0;
+    for (const A11yPubNode& n : published_tree(ctx).nodes)
+        if (n.name == "Else" && n.role == atspi::kRolePushButton) ++else_buttons;
+    EXPECT_EQ(else_buttons, 0u);
+    EXPECT_TRUE(named("Else if"));
+}
+
+// A drag on a duration or curve field's label is one "Edit" step; when its row stops being drawn
+// mid-drag the gesture still ends, so the next typed edit is a step of its own.
+struct DurationDrags : ActionListFrames {
+    void SetUp() override {
+        ActionListFrames::SetUp();
+        Interaction i;
+        i.actions.push_back(ActionNavigate{frame_b, false});
+        i.transition = TransitionDissolve{};
+        i.duration_ms = 300;
+        (*doc_node_mut(doc_mut(tab()), layer))->set_interactions({i});
+    }
+    const Interaction& it() { return doc_node(*tab().document, layer)->interactions()[0]; }
+    std::size_t depth() { return engine_undo_depths(ui.engine).first; }
+    bool panel_gesture_open() { return tab().gesture.has_value(); }
+    UiRect rect(UiId id) {
+        auto w = ui_widget_info(ctx, id);
+        EXPECT_TRUE(w.has_value()) << "no widget drawn under the id";
+        return w ? w->rect : UiRect{};
+    }
+    UiId duration() { return ui_id("proto_dur", layer, "0"); }
+    // Presses on the label of `field` and moves right by `dx` with the button held.
+    UiVec2 press_and_move(UiId field, float dx) {
+        const UiRect lead = rect(ui_id_child(field, "lead"));
+        const UiVec2 from{(lead.x0 + lead.x1) / 2, (lead.y0 + lead.y1) / 2};
+        using zelto::test::button;
+        using zelto::test::moved;
+        frame(from, false, {moved(from)});
+        frame(from, true, {button(UiButton::primary, true, from)});
+        UiVec2 at = from;
+        for (int i = 1; i <= 4; ++i) {
+            at = {from.x + dx * static_cast<float>(i) / 4, from.y};
+            frame(at, true, {moved(at)});
+        }
+        return at;
+    }
+    void release(UiVec2 at) {
+        frame(at, false, {zelto::test::button(UiButton::primary, false, at)});
+        frame();
+    }
+};
+
+TEST_F(DurationDrags, ADragIsOneEditStepAndNoneWhenItEndsWhereItBegan) {
+    open_editor();
+    const UiVec2 at = press_and_move(duration(), 20);
+    EXPECT_GT(it().duration_ms, 300u) << "every step reaches the document";
+    EXPECT_TRUE(panel_gesture_open());
+    release(at);
+    EXPECT_FALSE(panel_gesture_open());
+    EXPECT_EQ(depth(), 1u);
+    EXPECT_EQ(engine_undo_labels(ui.engine, 1).at(0), "Edit");
+
+    // Out and back: no step.
+    const std::uint32_t start = it().duration_ms;
+    const UiVec2 away = press_and_move(duration(), 20);
+    const UiVec2 back{away.x - 20, away.y};
+    frame(back, true, {zelto::test::moved(back)});
+    frame(back, true);
+    release(back);
+    EXPECT_EQ(it().duration_ms, start);
+    EXPECT_EQ(depth(), 1u);
+}
+
+TEST_F(DurationDrags, ARowGoneMidDragEndsTheGestureAndTheNextTypedEditIsItsOwnStep) {
+    const struct {
+        const char* what;
+        std::function<void(DurationDrags&)> go;
+    } cases[] = {
+        {"selection changed", [](DurationDrags& f) { f.tab().selection = {f.frame_a}; }},
+        {"editor closed", [](DurationDrags& f) { proto_editor_set(f.ctx, std::nullopt); }},
+        {"easing became a spring",
+         [](DurationDrags& f) {
+             (void)f.ui.engine.execute("proto.interaction.set",
+                                       Json{{"ids", Json::array({f.layer})}, {"index", 0}, {"easing", Json{{"type", "gentle"}}}});
+         }},
+        {"transition became instant",
+         [](DurationDrags& f) {
+             (void)f.ui.engine.execute("proto.interaction.set", Json{{"ids", Json::array({f.layer})},
+                                                                     {"index", 0},
+                                                                     {"transition", Json{{"type", "instant"}}}});
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Interaction i;
+        i.actions.push_back(ActionNavigate{frame_b, false});
+        i.transition = TransitionDissolve{};
+        i.duration_ms = 300;
+        (*doc_node_mut(doc_mut(tab()), layer))->set_interactions({i});
+        open_editor();
+        const UiVec2 at = press_and_move(duration(), 20);
+        ASSERT_TRUE(panel_gesture_open());
+        const std::size_t before = depth();
+        c.go(*this);
+        frame(at, true);
+        frame(at, true);
+        frame(at, true);
+        EXPECT_FALSE(panel_gesture_open()) << "ended while the button is still down";
+        EXPECT_EQ(depth(), before + 1);
+        release(at);
+        // One typed edit after it: exactly one more step.
+        (*doc_node_mut(doc_mut(tab()), layer))->set_interactions({i});
+        open_editor();
+        const std::size_t typed_before = depth();
+        proto_set_interaction_fields(ui, layer, 0, Json{{"durationMs", 500.0}});
+        EXPECT_EQ(depth(), typed_before + 1);
+        EXPECT_FALSE(panel_gesture_open());
+    }
+}
+
 
 }  // namespace
 }  // namespace zelto::shell::test

@@ -15,6 +15,7 @@
 #include "zelto/engine/args_ids.hpp"
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/undo.hpp"
+#include "zelto/ui/actions/gesture_steps.hpp"
 #include "zelto/ui/actions/runner.hpp"
 #include "zelto/ui/state/state.hpp"
 #include "zelto/ui/state/window_tab.hpp"
@@ -30,28 +31,6 @@ Json node_set_args(std::span<const NodeId> ids, std::string_view key, Json value
     Json props = Json::object();
     props[std::string(key)] = std::move(value);
     return Json{{"ids", node_ids_json(ids)}, {"props", std::move(props)}};
-}
-
-// The token of the gesture open on the tab when the panel opened it.
-std::optional<GestureToken> panel_token(const DocTab* tab) {
-    if (!tab || !tab->gesture || tab->gesture->serial == 0 || tab->gesture->owner != kPanelGestureOwner)
-        return std::nullopt;
-    return GestureToken{tab->id, tab->gesture->serial, true};
-}
-
-// One step of a drag: opens (or joins) the panel's gesture, runs the command, and on the last step
-// closes the gesture only when the panel opened it. Effects the step queued are dropped.
-CmdStatus drag_step(UiState& ui, std::string_view gesture, std::string_view command, const Json& args,
-                    bool finished) {
-    Engine& e = ui.engine;
-    (void)engine_gesture_begin(e, window_tab_id(ui), std::string(gesture), kPanelGestureOwner);  // a refusal: the command says
-    const std::size_t effects = e.effects.size();
-    auto result = shell_execute(ui, command, args);
-    if (e.effects.size() > effects) e.effects.resize(effects);
-    if (finished)
-        if (auto token = panel_token(window_tab(ui))) (void)engine_gesture_end(e, *token);
-    if (!result) return std::unexpected(std::move(result.error()));
-    return {};
 }
 
 std::optional<double> relative_value(const RelativeEdit& r, double base) {
@@ -224,14 +203,9 @@ void ui_field_edit_run(UiState& ui, const FieldEdit& edit, std::string_view comm
         case FieldEditKind::None: return;
         case FieldEditKind::Commit: (void)shell_run_command(ui, command, args(edit.value)); return;
         case FieldEditKind::DragStep:
-            (void)drag_step(ui, gesture, command, args(edit.value), edit.finished);
+            (void)ui_drag_step(ui, gesture, command, args(edit.value), edit.finished);
             return;
     }
-}
-
-void ui_run_in_gesture(UiState& ui, std::string_view gesture, std::string_view command, const Json& args,
-                       bool end) {
-    if (auto r = drag_step(ui, gesture, command, args, end); !r) set_status(ui, cmd_error_fmt(r.error()));
 }
 
 void ui_node_field_run(UiState& ui, std::span<const NodeId> ids, const NodeFieldEditor& editor,
@@ -388,11 +362,6 @@ void ui_point_edit_box_height(UiState& ui, std::string_view command, const Field
 }
 void ui_point_edit_radius(UiState& ui, std::string_view command, const FieldEdit& e) {
     point_edit(ui, command, e, [](double v) { return Json{{"radius", ui_json_number(ui_at_least(v, 0))}}; });
-}
-
-void ui_panel_gesture_watchdog(UiState& ui, bool button_down) {
-    if (button_down) return;
-    if (auto token = panel_token(window_tab(ui))) (void)engine_gesture_end(ui.engine, *token);
 }
 
 }  // namespace zelto::shell

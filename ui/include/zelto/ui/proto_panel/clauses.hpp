@@ -3,7 +3,9 @@
 // conversions to and from expressions.
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
+#include <string_view>
 #include <variant>
 
 #include "zelto/document/expr.hpp"
@@ -38,6 +40,11 @@ Expr proto_clause_to_expr(const ProtoClause& clause);
 // The clause with another operator: not drops the right side; a clause that had none gets its
 // variable's current value (true when the variable is gone).
 ProtoClause proto_clause_with_operator(const ProtoClause& clause, ExprOp op, const Variables& variables);
+
+// The builder's operators for a left variable of `type` (none: the variable is missing), in menu order.
+std::span<const ExprOp> proto_clause_operators(std::optional<VariableType> type);
+// The symbol an operator shows in the builder ("==", "<=", "and", "not"); never translated.
+std::string_view proto_clause_operator_symbol(ExprOp op);
 
 // `proto.conditional.setCondition` of block `block` of the addressed conditional.
 void proto_set_condition(UiState& ui, const ProtoActionRef& conditional, std::uint64_t block, const Expr& condition);

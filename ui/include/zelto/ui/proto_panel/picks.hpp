@@ -35,6 +35,13 @@ void proto_apply_picked_variable(UiState& ui, const ProtoVariablePick& pick, std
 // variable's current value.
 Json proto_fixed_value_of(const ActionSetVariable& action, const Variable& variable, const Variables& variables);
 
+// The collection a mode action names: the first, in stored order, whose id or name is `text` exactly.
+const Collection* proto_named_collection(const Variables& variables, std::string_view text);
+// Its mode whose id (never its name) is `text`.
+const Mode* proto_named_mode(const Collection* collection, std::string_view text);
+// The action a picked collection writes: its id and its first mode; none when it has no modes.
+std::optional<ActionSetVariableMode> proto_collection_picked(const Collection& collection);
+
 struct ProtoLiteralNone {
     friend bool operator==(const ProtoLiteralNone&, const ProtoLiteralNone&) = default;
 };

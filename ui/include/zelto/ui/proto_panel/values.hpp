@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "zelto/document/color.hpp"
 #include "zelto/document/prototype.hpp"
 
 namespace zelto::shell {
@@ -22,5 +23,14 @@ std::optional<Easing> proto_easing_with_param(const Easing& current, std::size_t
 std::optional<double> proto_custom_size_value(double typed, double shown);
 // The background a committed hex text sends ("#RRGGBB" or "#RRGGBBAA"); none when it does not parse.
 std::optional<std::string> proto_background_typed(std::string_view typed);
+
+// The background an overlay gets when it is switched on: black at 25 %.
+inline constexpr Color kProtoOverlayBackground{0, 0, 0, 0.25f};
+// The overlay's offset after a typed or dragged component (x when `axis` is 0): the value clamped and
+// rounded as a scroll offset, the other component kept (0 when there was no offset); none when not finite.
+std::optional<Point> proto_overlay_offset_after(const std::optional<Point>& offset, int axis, double typed);
+// An overlay background's opacity field in percent to its alpha: clamped to 0..100 and divided by
+// 100; none when not finite.
+std::optional<float> proto_overlay_alpha(double typed_percent);
 
 }  // namespace zelto::shell

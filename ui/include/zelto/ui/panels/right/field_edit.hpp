@@ -12,6 +12,7 @@
 
 #include "zelto/base/json_fwd.hpp"
 #include "zelto/document/node_id.hpp"
+#include "zelto/ui/actions/gesture_steps.hpp"
 #include "zelto/ui/widgets/num_field.hpp"
 
 namespace zelto {
@@ -51,9 +52,6 @@ NumericFieldEdit numeric_field_edit(const NumFieldEdit& edit);
 // The plain edit of a field whose editor takes no relative entry (a relative entry is nothing).
 FieldEdit field_edit_of(const NumericFieldEdit& edit);
 
-// The gesture owner of panel edits.
-inline constexpr std::string_view kPanelGestureOwner = "panel";
-
 // A number as JSON, null when not finite.
 Json ui_json_number(double v);
 // Value transforms: a lone lower bound takes NaN to it; two bounds keep NaN (sent as null).
@@ -74,13 +72,6 @@ Json ui_write_inner_ratio(double v);
 // the engine inside the panel's gesture named `gesture`. Nothing for None.
 void ui_field_edit_run(UiState& ui, const FieldEdit& edit, std::string_view command, std::string_view gesture,
                        const std::function<Json(double)>& args);
-
-// One step of a drag as the typography rows and the variables panel run it: opens (or joins) the
-// panel's gesture named `gesture` (the undo label), runs the command straight through the engine and
-// closes the gesture when `end` is set and the panel opened it (a text edit's own gesture stays open).
-// A failure replaces the status line; it is neither logged nor shown as a toast.
-void ui_run_in_gesture(UiState& ui, std::string_view gesture, std::string_view command, const Json& args,
-                       bool end);
 
 // One editor of a node property: the key, the value written, and (for relative entries) the
 // layer's current value in the field's unit.
@@ -188,9 +179,5 @@ void ui_point_edit_y(UiState& ui, std::string_view command, const FieldEdit& e);
 void ui_point_edit_box_width(UiState& ui, std::string_view command, const FieldEdit& e);
 void ui_point_edit_box_height(UiState& ui, std::string_view command, const FieldEdit& e);
 void ui_point_edit_radius(UiState& ui, std::string_view command, const FieldEdit& e);
-
-// Ends a panel gesture left open by a drag whose last step never came (no button is down any more).
-// Gestures of other owners (a text edit) are left alone.
-void ui_panel_gesture_watchdog(UiState& ui, bool button_down);
 
 }  // namespace zelto::shell

@@ -1,0 +1,50 @@
+// The steps of a panel's value drag inside the one gesture the panel owns.
+#include "zelto/ui/actions/gesture_steps.hpp"
+
+#include <optional>
+#include <string>
+
+#include "zelto/base/json.hpp"
+#include "zelto/engine/engine.hpp"
+#include "zelto/engine/undo.hpp"
+#include "zelto/ui/actions/runner.hpp"
+#include "zelto/ui/state/state.hpp"
+#include "zelto/ui/state/window_tab.hpp"
+
+namespace zelto::shell {
+
+namespace {
+
+// The token of the gesture open on the tab when the panel opened it.
+std::optional<GestureToken> panel_token(const DocTab* tab) {
+    if (!tab || !tab->gesture || tab->gesture->serial == 0 || tab->gesture->owner != kPanelGestureOwner)
+        return std::nullopt;
+    return GestureToken{tab->id, tab->gesture->serial, true};
+}
+
+}  // namespace
+
+CmdStatus ui_drag_step(UiState& ui, std::string_view gesture, std::string_view command, const Json& args,
+                       bool finished) {
+    Engine& e = ui.engine;
+    (void)engine_gesture_begin(e, window_tab_id(ui), std::string(gesture), kPanelGestureOwner);  // a refusal: the command says
+    const std::size_t effects = e.effects.size();
+    auto result = shell_execute(ui, command, args);
+    if (e.effects.size() > effects) e.effects.resize(effects);
+    if (finished)
+        if (auto token = panel_token(window_tab(ui))) (void)engine_gesture_end(e, *token);
+    if (!result) return std::unexpected(std::move(result.error()));
+    return {};
+}
+
+void ui_run_in_gesture(UiState& ui, std::string_view gesture, std::string_view command, const Json& args,
+                       bool end) {
+    if (auto r = ui_drag_step(ui, gesture, command, args, end); !r) set_status(ui, cmd_error_fmt(r.error()));
+}
+
+void ui_panel_gesture_watchdog(UiState& ui, bool button_down) {
+    if (button_down) return;
+    if (auto token = panel_token(window_tab(ui))) (void)engine_gesture_end(ui.engine, *token);
+}
+
+}  // namespace zelto::shell
