@@ -42,7 +42,7 @@ declare -A allowed=(
   [panels/plugins]="$upper actions dialogs keyboard state"
   [colorpicker]="$upper actions keyboard menus panels/plugins panels/right standins state variables"
   [home]="$upper actions live menus panels/layers state"
-  [present]="$upper actions comments player state"
+  [present]="$upper actions comments inspect player state"
   [shell]="$upper actions branch_ui canvas canvas/draw canvas/overlays colorpicker comments dev_mode dialogs home
            inspect keyboard live menus panels/assets panels/layers panels/plugins panels/right player present proto_panel shell/windows standins state variables
            versions"

@@ -104,6 +104,12 @@ void present_mode_show(UiState& ui, UiContext& ctx, UiRect screen) {
     std::uint8_t action = kPresentNothing;
     if (!busy && ui_consume_key_shift(ctx, true, "C", ctx.current_window())) action = kPresentToggleComments;
 
+    // The Inspect side panel takes the window's right edge; the prototype plays in the rest.
+    if (player->inspect && player->live_document) {
+        present_inspect_panel(ui, ctx, {std::max(screen.x0, screen.x1 - kPresentInspectWidth), screen.y0, screen.x1, screen.y1},
+                              *player->live_document, player->inspected_layer);
+        screen.x1 = std::max(screen.x0, screen.x1 - kPresentInspectWidth);
+    }
     ImGui::SetNextWindowPos(ImVec2(screen.x0, screen.y0));
     ImGui::SetNextWindowSize(ImVec2(screen.width(), screen.height()));
     ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0, 0));

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "zelto/document/document.hpp"
 #include "zelto/ui/host/context.hpp"
 #include "zelto/ui/player/present.hpp"
 #include "zelto/ui/state/state_fwd.hpp"
@@ -18,6 +19,13 @@ class ShellHost;
 void present_mode_show(UiState& ui, UiContext& ctx, UiRect screen);
 // The preview pane for one frame, its first place 16 points inside the canvas's top-right corner.
 void preview_pane_show(UiState& ui, UiContext& ctx, UiRect canvas);
+
+// The width of present mode's Inspect side panel.
+inline constexpr float kPresentInspectWidth = 280;
+// The Inspect panel's body: "Inspect" and a hint without a layer, else the layer's name and sections.
+void present_inspect_body(UiState& ui, UiContext& ctx, const Document& doc, std::optional<NodeId> layer);
+// The side panel over `area` with the theme's panel fill and border, holding the body.
+void present_inspect_panel(UiState& ui, UiContext& ctx, UiRect area, const Document& doc, std::optional<NodeId> layer);
 
 // Queues the names of controller buttons that went down since the last poll; only while the prototype
 // listens to a controller and the window has the focus. True when it polled (poll again soon).
