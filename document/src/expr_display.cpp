@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "expr_chars.hpp"
-#include "expr_ops.hpp"
+#include "zelto/document/expr_ops.hpp"
 #include "zelto/document/expr_type.hpp"
 
 namespace zelto {
@@ -71,7 +71,7 @@ std::string to_text(const Expr& expr, const Variables& vars, int depth) {
     if (node.args.size() == 1 && node.op == ExprOp::not_) return "not " + arg_text(node.args[0]);
     if (node.args.size() == 1 && node.op == ExprOp::negate) return "-" + arg_text(node.args[0]);
     std::string out;
-    const std::string sep = " " + std::string(detail::expr_op_symbol(node.op)) + " ";
+    const std::string sep = " " + std::string(expr_op_symbol(node.op)) + " ";
     for (size_t i = 0; i < node.args.size(); ++i) {
         if (i > 0) out += sep;
         out += arg_text(node.args[i]);

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <vector>
 
-#include "expr_ops.hpp"
+#include "zelto/document/expr_ops.hpp"
 
 namespace zelto {
 namespace {
@@ -38,7 +38,7 @@ std::unexpected<std::string> fail(std::string message) { return std::unexpected(
 }
 
 [[nodiscard]] TypeResult type_of_op(const ExprOpNode& node, const std::vector<VariableType>& types) {
-    const std::string_view sym = detail::expr_op_symbol(node.op);
+    const std::string_view sym = expr_op_symbol(node.op);
     const auto count = [&](VariableType t) { return static_cast<size_t>(std::ranges::count(types, t)); };
     const size_t n = types.size();
     const bool all_numbers = n >= 1 && count(VariableType::number) == n;

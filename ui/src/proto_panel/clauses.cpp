@@ -84,21 +84,6 @@ std::span<const ExprOp> proto_clause_operators(std::optional<VariableType> type)
     return kOther;
 }
 
-std::string_view proto_clause_operator_symbol(ExprOp op) {
-    switch (op) {
-        case ExprOp::equals: return "==";
-        case ExprOp::notEqual: return "!=";
-        case ExprOp::less: return "<";
-        case ExprOp::lessOrEqual: return "<=";
-        case ExprOp::greater: return ">";
-        case ExprOp::greaterOrEqual: return ">=";
-        case ExprOp::and_: return "and";
-        case ExprOp::or_: return "or";
-        case ExprOp::not_: return "not";
-        default: return "?";
-    }
-}
-
 void proto_set_condition(UiState& ui, const ProtoActionRef& conditional, std::uint64_t block, const Expr& condition) {
     (void)proto_run_action_command(ui, conditional, "proto.conditional.setCondition",
                                    Json{{"block", block}, {"condition", json_ser_expr_e(condition)}});

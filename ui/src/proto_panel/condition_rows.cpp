@@ -7,6 +7,7 @@
 #include "proto_panel/internal.hpp"
 #include "widgets/common.hpp"
 #include "zelto/base/json.hpp"
+#include "zelto/document/expr_ops.hpp"
 #include "zelto/engine/proto/values.hpp"
 #include "zelto/ui/a11y/a11y.hpp"
 #include "zelto/ui/host/store.hpp"
@@ -128,10 +129,10 @@ void condition_builder_row(UiState& ui, UiContext& ctx, const Document& doc, con
     }
 
     ImGui::SameLine(0, 8);
-    const UiResult op = ui_dropdown(ctx, proto_clause_operator_symbol(clause.op), 48, {}, ui_tr_text("Operator"));
+    const UiResult op = ui_dropdown(ctx, expr_op_symbol(clause.op), 48, {}, ui_tr_text("Operator"));
     if (ui_popup_below(ctx, op, 48)) {
         for (const ExprOp o : proto_clause_operators(type)) {
-            if (ui_menu_item_check(ctx, o == clause.op, proto_clause_operator_symbol(o), {})) {
+            if (ui_menu_item_check(ctx, o == clause.op, expr_op_symbol(o), {})) {
                 if (o != clause.op) send_clause(ui, ref, block, proto_clause_with_operator(clause, o, vars));
                 ui_popup_close(ctx);
             }

@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include "fixtures/frame_fixture.hpp"
 #include "player/player_fixture.hpp"
 #include "zelto/ui/player/layout.hpp"
 #include "zelto/ui/present/hosts.hpp"
@@ -109,35 +108,6 @@ TEST(PresentGamepad, AButtonHeldDownQueuesItsNameOnce) {
     EXPECT_EQ(s.queued_key_names, (std::vector<std::string>{"Gamepad A", "Gamepad Right"}));
 }
 
-
-// Present mode's Inspect side panel takes 280 points at the window's right; the prototype plays in the rest.
-struct PresentInspect : test::FrameFixture {};
-
-TEST_F(PresentInspect, TheSidePanelStandsBesideTheNarrowerPrototypeOnlyWhileInspecting) {
-    const NodeId f = add(FrameKind{}, 0, 0, 300, 200);
-    const NodeId r = add(RectangleKind{}, 10, 10, 50, 50, f);
-    started();
-    auto p = std::make_unique<PresentState>(present_new(f));
-    present_sync_document(*p, tab().document, 0);
-    p->inspect = true;
-    p->inspected_layer = r;
-    ui.win().presentation = std::move(p);
-    frame();
-    frame();
-    ASSERT_TRUE(drawn("present_inspect"));
-    ASSERT_TRUE(drawn("present_mode"));
-    const ImGuiWindow* side = ImGui::FindWindowByName("present_inspect");
-    const ImGuiWindow* mode = ImGui::FindWindowByName("present_mode");
-    EXPECT_FLOAT_EQ(side->Size.x, kPresentInspectWidth);
-    EXPECT_FLOAT_EQ(mode->Pos.x + mode->Size.x, side->Pos.x) << "the prototype ends where the panel starts";
-    EXPECT_FLOAT_EQ(side->Pos.x + side->Size.x, 1600);
-    ASSERT_TRUE(ui.win().presentation);
-    ui.win().presentation->inspect = false;
-    frame();
-    frame();
-    EXPECT_FALSE(drawn("present_inspect"));
-    EXPECT_FLOAT_EQ(ImGui::FindWindowByName("present_mode")->Size.x, 1600);
-}
 
 }  // namespace
 }  // namespace zelto::shell

@@ -11,6 +11,7 @@
 #include "zelto/ui/theme/tokens.hpp"
 #include "zelto/ui/actions/effects.hpp"
 #include "zelto/ui/player/snapshot.hpp"
+#include "zelto/ui/present/hosts.hpp"
 #include "zelto/ui/present/view.hpp"
 #include "zelto/document/tree_edit.hpp"
 #include "zelto/ui/canvas/toolbar.hpp"
@@ -209,6 +210,30 @@ TEST_F(PresentMode, ClickRightRestartAndEscape) {
     EXPECT_EQ(tab().document, before) << "playing never changes the editor's document";
     frame(std::nullopt, false, {zelto::test::key("Escape")});
     EXPECT_FALSE(ui.win().presentation);
+}
+
+TEST_F(PresentMode, TheInspectPanelStandsBesideTheNarrowerPrototypeOnlyWhileInspecting) {
+    effect("present", Json{{"start", first}});
+    shell_apply_effects(ui);
+    frame();
+    ASSERT_TRUE(ui.win().presentation);
+    ui.win().presentation->inspect = true;
+    ui.win().presentation->inspected_layer = hot;
+    frame();
+    frame();
+    ASSERT_TRUE(drawn("present_inspect"));
+    ASSERT_TRUE(drawn("present_mode"));
+    const ImGuiWindow* side = ImGui::FindWindowByName("present_inspect");
+    const ImGuiWindow* mode = ImGui::FindWindowByName("present_mode");
+    EXPECT_FLOAT_EQ(side->Size.x, kPresentInspectWidth);
+    EXPECT_FLOAT_EQ(mode->Pos.x + mode->Size.x, side->Pos.x) << "the prototype ends where the panel starts";
+    EXPECT_FLOAT_EQ(side->Pos.x + side->Size.x, ImGui::GetIO().DisplaySize.x);
+    ASSERT_TRUE(ui.win().presentation);
+    ui.win().presentation->inspect = false;
+    frame();
+    frame();
+    EXPECT_FALSE(drawn("present_inspect"));
+    EXPECT_FLOAT_EQ(ImGui::FindWindowByName("present_mode")->Size.x, ImGui::GetIO().DisplaySize.x);
 }
 
 TEST_F(PresentMode, ThePreviewFollowsANewlySelectedTopLevelFrame) {

@@ -123,5 +123,46 @@ TEST_F(ProtoPanel, ADragFromALayersHandleOntoAnotherFrameMakesANavigateToIt) {
     EXPECT_GT(count_accent(*after, mx - 120, my - 40, mx + 120, my + 40), 10) << "no connection drawn";
 }
 
+// A conditional's builder row: the operator menu changes the condition, one step; the duration's label
+// dragged by a hand is one "Edit" step too.
+TEST_F(ProtoPanel, TheBuilderRowsOperatorAndADurationDragAreOneStepEach) {
+    if (!started()) return;
+    app().execute("variable.createCollection", Json{{"name", "C"}, {"modes", Json::array({"M"})}});
+    app().execute("variable.create",
+                  Json{{"collection", "C"}, {"name", "count"}, {"type", "number"}, {"values", Json{{"M", 3}}}});
+    app().execute("proto.interaction.add",
+                  Json{{"id", button_},
+                       {"trigger", Json{{"type", "onClick"}}},
+                       {"action", Json{{"type", "conditional"},
+                                       {"blocks", Json::array({Json{{"expression", "count >= 3"},
+                                                                    {"actions", Json::array({Json{{"type", "back"}}})}}})}}},
+                       {"transition", Json{{"type", "dissolve"}}},
+                       {"durationMs", 300}});
+    app().execute("select.set", Json{{"ids", {button_}}});
+    settle();
+    ASSERT_TRUE(app().call("ui.set", Json{{"protoEditor", Json::array({button_, 0})}}).is_object());
+    settle();
+    const std::uint64_t before = undo_depth();
+    const std::string was = interactions(button_)[0]["actions"][0]["blocks"][0].dump();
+    press(widget_from(Role::ComboBox, "Operator", canvas_.x1 - 300));
+    (void)app().screenshot("proto_condition_operators");
+    press(widget_from(Role::CheckMenuItem, "<", canvas_.x1 - 300));
+    const Json action = interactions(button_)[0]["actions"][0];
+    const std::string text = action["blocks"][0].dump();
+    EXPECT_NE(text, was);
+    EXPECT_TRUE(text.find("\"less\"") != std::string::npos || text.find("\"<\"") != std::string::npos) << text;
+    EXPECT_EQ(undo_depth(), before + 1);
+    (void)app().screenshot("proto_condition_builder");
+
+    // The duration field's label, dragged 30 points right by a hand.
+    const std::vector<Box> spins = widgets(Role::SpinButton, "Duration");
+    ASSERT_FALSE(spins.empty());
+    const Box d = spins.front();
+    (void)hand_drag(d.x0 - 20, d.cy(), d.x0 + 10, d.cy(), "proto_duration_drag");
+    const Json after = interactions(button_)[0];
+    EXPECT_GT(after.value("duration_ms", after.value("durationMs", 0.0)), 300) << after.dump();
+    EXPECT_EQ(undo_depth(), before + 2) << "the whole drag is one step";
+}
+
 }  // namespace
 }  // namespace zelto::gui_test

@@ -13,7 +13,6 @@
 #include "zelto/document/layout_records.hpp"
 #include "zelto/document/tree_query.hpp"
 #include "zelto/engine/args_ids.hpp"
-#include "zelto/engine/engine.hpp"
 #include "zelto/engine/undo.hpp"
 #include "zelto/ui/actions/gesture_steps.hpp"
 #include "zelto/ui/actions/runner.hpp"

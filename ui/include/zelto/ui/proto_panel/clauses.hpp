@@ -43,8 +43,6 @@ ProtoClause proto_clause_with_operator(const ProtoClause& clause, ExprOp op, con
 
 // The builder's operators for a left variable of `type` (none: the variable is missing), in menu order.
 std::span<const ExprOp> proto_clause_operators(std::optional<VariableType> type);
-// The symbol an operator shows in the builder ("==", "<=", "and", "not"); never translated.
-std::string_view proto_clause_operator_symbol(ExprOp op);
 
 // `proto.conditional.setCondition` of block `block` of the addressed conditional.
 void proto_set_condition(UiState& ui, const ProtoActionRef& conditional, std::uint64_t block, const Expr& condition);

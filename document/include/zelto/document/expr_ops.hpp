@@ -1,10 +1,10 @@
 #pragma once
-// Operator symbols shared by typing messages and display.
+// The symbol an operator is written with ("+", "==", "and", "not"), as the text form and its messages show it.
 #include <string_view>
 
 #include "zelto/document/expr.hpp"
 
-namespace zelto::detail {
+namespace zelto {
 
 constexpr std::string_view expr_op_symbol(ExprOp op) {
     switch (op) {
@@ -26,4 +26,4 @@ constexpr std::string_view expr_op_symbol(ExprOp op) {
     return "?";
 }
 
-}  // namespace zelto::detail
+}  // namespace zelto
