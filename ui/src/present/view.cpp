@@ -9,6 +9,7 @@
 
 #include "present/draw.hpp"
 #include "widgets/common.hpp"
+#include "zelto/ui/a11y/a11y.hpp"
 #include "zelto/document/tree_query.hpp"
 #include "zelto/ui/host/input.hpp"
 #include "zelto/ui/host/store.hpp"
@@ -127,6 +128,7 @@ std::uint8_t toolbar(PresentState& s, UiContext& ctx, UiRect rect, double now, c
         const UiRect r{x - w, cy - 12, x, cy + 12};
         x -= w + (o.pane ? 2.0f : 4.0f);
         const UiResult res = interact(ctx, child_id("pbar", 0, b.label), r, Sense{true, false, false});
+        (void)ui_a11y_button(ctx, res.id, r, label);
         const bool selected = (b.code == kPresentToggleComments && s.comments_shown) ||
                               (b.code == kPresentToggleInspect && s.inspect);
         if (selected) fill(r, kAccent, 5);

@@ -14,8 +14,10 @@ namespace {
 
 class Present : public CanvasOnScreen {
 protected:
+    // Whether the program publishes its widgets for a reader (the tests that find a button by name).
+    virtual bool with_reader() const { return false; }
     void SetUp() override {
-        start_program();
+        start_program(with_reader());
         if (!started()) return;
         const auto frame = [&](double x, const char* colour) {
             const Json id = app().execute("node.create", Json{{"type", "frame"}, {"x", x}, {"y", 0}, {"width", 400},
@@ -157,6 +159,30 @@ TEST_F(Present, TheFlowsMenuRestartsAtTheChosenFlow) {
     EXPECT_EQ(p["current"], second_) << "the player restarted at the chosen flow";
     EXPECT_EQ(p["history"], Json::array());
     shot("present-flows-restarted");
+}
+
+class PresentInspect : public Present {
+protected:
+    bool with_reader() const override { return true; }
+};
+
+TEST_F(PresentInspect, TheInspectPanelShowsBesideThePrototypeAndTheToolbarNarrows) {
+    if (!started()) return;
+    app().execute("proto.present", Json{{"start", first_}});
+    inspect_until([](const Json& j) { return j["presenting"] == true; });
+    const std::vector<Box> inspect = widgets(Role::PushButton, "Inspect");
+    ASSERT_FALSE(inspect.empty());
+    click({inspect.front().cx(), inspect.front().cy()});
+    inspect_until([](const Json& j) { return j["presenter"]["inspect"] == true; });
+    // Hovering the blue layer makes it the inspected one.
+    pointer_to(hotspot(hot_).first, hotspot(hot_).second);
+    const Json p = inspect_until([&](const Json& j) { return j["presenter"]["inspected"] == hot_; })["presenter"];
+    EXPECT_EQ(p["inspected"], hot_);
+    const Pixmap shown = shot("present-inspect");
+    // The panel's white column on the right, 280 points; the dark toolbar stops before it.
+    EXPECT_TRUE(color_near(shown, shown.width - 140.0, 20, 0xFFFFFF)) << "the panel's fill under the toolbar's place";
+    EXPECT_TRUE(color_near(shown, shown.width - 140.0, shown.height - 20.0, 0xFFFFFF));
+    EXPECT_TRUE(color_near(shown, shown.width - 300.0, 36, 0x2C2C2C)) << "the toolbar left of the panel, under its buttons";
 }
 
 }  // namespace
