@@ -99,7 +99,6 @@ namespace {
 
 using TeamOutcome = std::expected<std::shared_ptr<const PublishedLibrary>, std::string>;
 
-
 TeamOutcome team_outcome_of(const TeamLibraryAnswer& answer, const std::shared_ptr<const PublishedLibrary>& cached) {
     if (!answer) return std::unexpected(answer.error());
     if (const auto* lib = std::get_if<manage::library::Library>(&*answer)) {

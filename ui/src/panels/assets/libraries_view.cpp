@@ -14,6 +14,7 @@
 #include "zelto/engine/library/library_cache.hpp"
 #include "zelto/engine/library/library_links.hpp"
 #include "zelto/engine/deferred_run.hpp"
+#include "zelto/engine/engine.hpp"
 #include "zelto/engine/live_library.hpp"
 #include "zelto/engine/live_state.hpp"
 #include "zelto/engine/net_link.hpp"
