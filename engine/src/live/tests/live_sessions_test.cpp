@@ -881,8 +881,12 @@ TEST(OnlineFileSanitize, NamesLoseEveryControlAndKeepTheirFullLengthAfterTheTrim
         {"Zoë\xC2\xA0", "Zoë"},
     };
     for (const Case& c : cases) {
-        OnlineFile f{.server = "wss://s.example", .file = "f1", .name = c.stored, .owner = "tok",
-                     .edit = "wss://s.example/f1?t=e"};
+        OnlineFile f;
+        f.server = "wss://s.example";
+        f.file = "f1";
+        f.name = c.stored;
+        f.owner = "tok";
+        f.edit = "wss://s.example/f1?t=e";
         ASSERT_TRUE(online_file_sanitize(f)) << c.stored;
         EXPECT_EQ(f.name, c.kept) << c.stored;
     }
