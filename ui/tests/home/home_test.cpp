@@ -97,8 +97,9 @@ TEST_F(HomeFrames, ALongFileNameAndPathStayInsideTheirRow) {
 }
 
 TEST_F(HomeFrames, TheOnlineSectionAsksTheServersEachTimeItComesIntoView) {
+    // Without a network link each ask fails at once, and the runner reports that failure.
     const auto asked = [&] {
-        return std::ranges::count_if(ui.engine.command_log, [](const auto& l) { return l.id == "collab.files"; });
+        return std::ranges::count_if(host->warnings, [](const auto& w) { return w.second.starts_with("collab.files: "); });
     };
     const UiVec2 online{100, 40 + 68 + 34 + 16}, recents{100, 40 + 68 + 16};
     click(online);

@@ -670,7 +670,8 @@ TEST_F(TeamLibraries, UsageAsksTheServerAndFoldsItsReportsBusiestComponentFirst)
     doc_libraries_make_mut(doc_mut(e.tabs[e.active])).enabled = {LibraryLink{"L1", "Kit", kLib, 1}};
     PublishedLibrary cached = kit(5);
     cached.manifest.components = {LibraryAsset{11, "Card", false, 1, true}, LibraryAsset{12, "Chip", false, 1, false}};
-    ASSERT_TRUE(lib_server_answer_apply(e, kLib, manage::library::Library{5, *lib_pack_for_server(cached)}));
+    // Put in the cache as fetched: the manifest names components its empty document doesn't hold.
+    lib_cache_put(lib_engine_cache(e), kLib, std::make_shared<const PublishedLibrary>(cached));
     const manage::library::Usage reports{{{manage::LibraryUsage{"App", {{11, 2}, {12, 7}}}, 100},
                                           {manage::LibraryUsage{"Site", {{99, 5}, {11, 3}}}, 200}}};
     const Json want{{"id", "L1"},
