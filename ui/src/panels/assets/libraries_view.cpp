@@ -14,7 +14,6 @@
 #include "zelto/engine/library/library_cache.hpp"
 #include "zelto/engine/library/library_links.hpp"
 #include "zelto/engine/deferred_run.hpp"
-#include "zelto/engine/engine.hpp"
 #include "zelto/engine/live_library.hpp"
 #include "zelto/engine/live_state.hpp"
 #include "zelto/engine/net_link.hpp"
@@ -27,6 +26,7 @@
 #include "zelto/ui/i18n/fonts.hpp"
 #include "zelto/ui/i18n/translate.hpp"
 #include "zelto/ui/panels/assets/assets.hpp"
+#include "zelto/ui/state/live.hpp"
 #include "zelto/ui/state/state.hpp"
 #include "zelto/ui/widgets/buttons.hpp"
 #include "zelto/ui/widgets/labels.hpp"
@@ -218,7 +218,7 @@ void publish_form(UiState& ui, UiContext& ctx, float width, const Document& doc,
     });
     (void)alloc(width, 12);
     if (!link) {
-        if (const auto& net = ui.engine.live_state.link; net && net->is_available())
+        if (const auto& net = live_state_of(ui).link; net && net->is_available())
             ui_asset_empty_note(ctx, ui_tr_text("To share this library with your team, publish the file to a server (Share ▸ "
                                                 "Publish to server…), then publish the library there."));
     } else {
