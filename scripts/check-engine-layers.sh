@@ -31,7 +31,7 @@ declare -A areas=(
   [comments]="edit proto"
   [templates]="files edit"
   [live]="tools"
-  [library]="components variables styles edit files"
+  [library]="components variables styles edit files live"
 )
 for a in "${!areas[@]}"; do level[$a]=2; done
 

@@ -22,6 +22,7 @@
 #include "zelto/collab_net/link/net_link.hpp"
 #include "zelto/engine/cmd_error.hpp"
 #include "zelto/engine/image_store.hpp"
+#include "zelto/engine/live.hpp"
 #include "zelto/format/native_file.hpp"
 #include "zelto/render/image_decode.hpp"
 #include "zelto/text/font_db.hpp"
@@ -142,6 +143,8 @@ int app_main(const std::vector<std::string>& args) {
         reopened = scan.reopened;
         if (auto r = Recovery::claim_lock(*recovery_root)) {
             for (auto& p : scan.pending) r->pending.push_back(std::move(p));
+            // A copy waiting for its online file stays on disk until the engine has merged it.
+            r->waiting_sessions = live_recovery_sessions;
             std::lock_guard lock(recovery->mutex);
             recovery->recovery = std::move(*r);
         }

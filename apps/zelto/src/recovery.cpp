@@ -17,6 +17,7 @@
 #include "zelto/base/file_io.hpp"
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/engine_context.hpp"
+#include "zelto/engine/live.hpp"
 #include "zelto/engine/tabs.hpp"
 
 namespace zelto {
@@ -392,7 +393,11 @@ void Recovery::plan_snapshots_into(Engine& engine, bool blocking, RecoveryWork& 
         std::optional<RecoveryCopy> made = engine_recovery_copy(engine, t);
         std::shared_ptr<const RecoveryCopy> copy =
             made ? std::make_shared<const RecoveryCopy>(std::move(*made)) : nullptr;
-        std::optional<std::string> note;  // online notes arrive with live collaboration
+        // Beside the copy of an online file, who this app was in it: the next start rejoins from there
+        // and merges what the server never confirmed.
+        std::optional<std::string> note;
+        if (auto live = live_online_recovery_note(engine, t.id))
+            note = recovery_note_text({std::move(live->server), std::move(live->file), live->session, live->client, live->seq});
         const SaveNativeFn& writer = native_writer ? native_writer : engine.context->recovery_writer;
         SnapshotWrite write{file_of(t.id), ++next_order, folder / fmt::format("{}.zelto", t.id),
                             folder / fmt::format("{}.online", t.id), note, copy, writer};

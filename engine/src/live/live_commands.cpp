@@ -431,7 +431,7 @@ void live_online_rename_or_remove(Engine& e, std::string_view server, std::strin
     OnlineFile* f = live_online_record(e, server, file);
     if (!f) return;
     if (name) {
-        f->name = std::string(utf8_trim_white_space(utf8_strip_controls(utf8_trim_white_space(*name), 256)));
+        f->name = live_text_clean(*name, 256);
     } else {
         std::vector<OnlineFile>& list = e.prefs->online_files;
         list.erase(list.begin() + (f - list.data()));
@@ -596,7 +596,7 @@ constexpr const char* kRefreshOtherAnswer = "the server answered something else"
 constexpr std::size_t kProblemReasonChars = 500;
 
 std::string refresh_text(std::string_view text, std::size_t chars) {
-    return std::string(utf8_trim_white_space(utf8_strip_controls(utf8_trim_white_space(text), chars)));
+    return live_text_clean(text, chars);
 }
 
 // What a server's answer says: the per-file list, or the problem (no reason: too old to ask).
@@ -830,6 +830,28 @@ std::optional<std::string> live_active_edit_link(const Engine& e) {
         s.view_only)
         return std::nullopt;
     return s.participant->link;
+}
+
+std::string lib_team_answer_text(const manage::LibraryAnswer& a) {
+    return std::visit(
+        [](const auto& v) -> std::string {
+            using T = std::decay_t<decltype(v)>;
+            if constexpr (std::is_same_v<T, manage::library::Ready>)
+                return fmt::format("Ready (access {})", v.access == Access::view ? "view" : "edit");
+            else if constexpr (std::is_same_v<T, manage::library::Published>)
+                return fmt::format("Published (version {})", v.version);
+            else if constexpr (std::is_same_v<T, manage::library::Usage>)
+                return fmt::format("Usage ({} files)", v.files.size());
+            else if constexpr (std::is_same_v<T, manage::library::Library>)
+                return fmt::format("Library (version {})", v.version);
+            else if constexpr (std::is_same_v<T, manage::library::Unchanged>)
+                return fmt::format("Unchanged (version {})", v.version);
+            else if constexpr (std::is_same_v<T, manage::library::Failed>)
+                return fmt::format("Failed ({})", v.reason);
+            else
+                return "Empty";
+        },
+        a);
 }
 
 std::expected<manage::LibraryAnswer, CmdError> lib_server_request(Engine& e, std::string_view link,

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "live/live_sessions.hpp"
+#include "live/live_step.hpp"
 #include "zelto/base/utf8.hpp"
 #include "zelto/collab/join_code.hpp"
 #include "zelto/collab_net/ip_address.hpp"
@@ -117,7 +118,7 @@ std::expected<std::uint64_t, CmdError> live_publish_start(Engine& e, std::string
     if (!tab) return std::unexpected(CmdError::no_document());
     std::string file_name;
     if (auto n = cmd_arg_str_opt(args, "name"))
-        file_name = std::string(utf8_trim_white_space(utf8_strip_controls(utf8_trim_white_space(*n), 256)));
+        file_name = live_text_clean(*n, 256);
     if (file_name.empty() && tab->document) file_name = tab->document->name;
     PublishOptions options{std::string(utf8_trim_white_space(server)), std::move(file_name), user_display_name(e),
                            std::move(key), tab->document, share};

@@ -243,9 +243,11 @@ void apply_event(Engine& e, std::uint64_t id, NetEvent event) {
 
 }  // namespace
 
-std::string live_peer_name(std::string_view name) {
-    return std::string(utf8_trim_white_space(utf8_strip_controls(utf8_trim_white_space(name), 64)));
+std::string live_text_clean(std::string_view text, std::size_t chars) {
+    return std::string(utf8_trim_white_space(utf8_strip_controls(utf8_trim_white_space(text), chars)));
 }
+
+std::string live_peer_name(std::string_view name) { return live_text_clean(name, 64); }
 
 LivePeer live_peer_clean(const Peer& peer) {
     return LivePeer{peer.client_id, live_peer_name(peer.name), utf8_strip_controls(utf8_trim_white_space(peer.color), 16)};
@@ -262,8 +264,8 @@ PeerPresence live_presence_clean(PeerPresence p) {
 }
 
 manage::HostInfo live_host_info_clean(manage::HostInfo info) {
-    info.operator_name = std::string(utf8_trim_white_space(utf8_strip_controls(utf8_trim_white_space(info.operator_name), 120)));
-    info.terms = std::string(utf8_trim_white_space(utf8_strip_controls(utf8_trim_white_space(info.terms), 500)));
+    info.operator_name = live_text_clean(info.operator_name, 120);
+    info.terms = live_text_clean(info.terms, 500);
     // The terms are shown as a link to open: only a web address without white space.
     const std::string_view t = info.terms;
     bool web = t.starts_with("https://") || t.starts_with("http://");

@@ -12,6 +12,10 @@ namespace zelto {
 
 class Engine;
 
+// A text from a user, peer or server as shown and stored: trimmed, control characters (C0, DEL and
+// C1) dropped, cut to `chars` characters, and trimmed again where the cut or a dropped control left
+// white space at an end.
+std::string live_text_clean(std::string_view text, std::size_t chars);
 // What peers and servers send is shown: control characters dropped and texts cut as for our own.
 std::string live_peer_name(std::string_view name);
 LivePeer live_peer_clean(const Peer& peer);

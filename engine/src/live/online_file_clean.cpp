@@ -41,22 +41,8 @@ bool online_file_sanitize(OnlineFile& f) {
     auto link_ok = [&](const std::string& l) { return clean_token(l, 2048) && l.find("://") != std::string::npos; };
     if (!link_ok(f.edit)) return false;
     if (!link_ok(f.view)) f.view.clear();
-    // Name: trimmed, no control characters, at most 256 characters.
-    std::string name;
-    std::size_t chars = 0;
-    for (std::size_t i = 0; i < f.name.size(); ++i) {
-        unsigned char c = static_cast<unsigned char>(f.name[i]);
-        if (c < 0x20 || c == 0x7F) continue;
-        if ((c & 0xC0) != 0x80) {
-            if (chars == 256) break;
-            ++chars;
-        }
-        name.push_back(static_cast<char>(c));
-    }
-    while (!name.empty() && std::isspace(static_cast<unsigned char>(name.back()))) name.pop_back();
-    std::size_t lead = 0;
-    while (lead < name.size() && std::isspace(static_cast<unsigned char>(name[lead]))) ++lead;
-    f.name = name.substr(lead);
+    // Name: trimmed, no control characters (C1 included), at most 256 characters counted after the trim.
+    f.name = live_text_clean(f.name, 256);
     if (f.shared && !(link_ok(f.shared->edit.link))) f.shared.reset();
     if (f.shared && f.shared->view && !link_ok(f.shared->view->link)) f.shared->view.reset();
     if (f.shared) {

@@ -14,6 +14,7 @@
 #include "zelto/engine/on_tab.hpp"
 #include "zelto/engine/prefs.hpp"
 #include "zelto/engine/services.hpp"
+#include "zelto/engine/live_library.hpp"
 #include "zelto/engine/team_libraries.hpp"
 #include "zelto/engine/tab_reads.hpp"
 #include "zelto/engine/tools/marquee_boxes.hpp"
@@ -98,29 +99,6 @@ namespace {
 
 using TeamOutcome = std::expected<std::shared_ptr<const PublishedLibrary>, std::string>;
 
-// An answer that doesn't belong to a fetch, by its kind and fields.
-std::string team_answer_text(const manage::LibraryAnswer& a) {
-    return std::visit(
-        [](const auto& v) -> std::string {
-            using T = std::decay_t<decltype(v)>;
-            if constexpr (std::is_same_v<T, manage::library::Ready>)
-                return fmt::format("Ready (access {})", v.access == Access::view ? "view" : "edit");
-            else if constexpr (std::is_same_v<T, manage::library::Published>)
-                return fmt::format("Published (version {})", v.version);
-            else if constexpr (std::is_same_v<T, manage::library::Usage>)
-                return fmt::format("Usage ({} files)", v.files.size());
-            else if constexpr (std::is_same_v<T, manage::library::Library>)
-                return fmt::format("Library (version {})", v.version);
-            else if constexpr (std::is_same_v<T, manage::library::Unchanged>)
-                return fmt::format("Unchanged (version {})", v.version);
-            else if constexpr (std::is_same_v<T, manage::library::Failed>)
-                return fmt::format("Failed ({})", v.reason);
-            else
-                return "Empty";
-        },
-        a);
-}
-
 TeamOutcome team_outcome_of(const TeamLibraryAnswer& answer, const std::shared_ptr<const PublishedLibrary>& cached) {
     if (!answer) return std::unexpected(answer.error());
     if (const auto* lib = std::get_if<manage::library::Library>(&*answer)) {
@@ -139,7 +117,7 @@ TeamOutcome team_outcome_of(const TeamLibraryAnswer& answer, const std::shared_p
         return std::unexpected(
             std::string("that file has no library on the server yet: publish it there first (Libraries \u25B8 Publish to server)"));
     if (const auto* failed = std::get_if<manage::library::Failed>(&*answer)) return std::unexpected(failed->reason);
-    return std::unexpected(fmt::format("the server answered {}", team_answer_text(*answer)));
+    return std::unexpected(fmt::format("the server answered {}", lib_team_answer_text(*answer)));
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include "widgets/common.hpp"
 #include "zelto/base/json.hpp"
+#include "zelto/engine/live.hpp"
 #include "zelto/engine/live_state.hpp"
 #include "zelto/engine/prefs.hpp"
 #include "zelto/ui/a11y/a11y.hpp"
@@ -42,7 +43,7 @@ void ring(ImDrawList* draw, UiVec2 c, float r, UiColor color) { draw->AddCircle(
 
 UiRect ui_paint_avatar(UiContext& ctx, ImDrawList* draw, UiVec2 centre, float radius, std::string_view name, UiColor color) {
     draw->AddCircleFilled(iv(centre), radius, col(color));
-    const std::string initials = live_initials(name);
+    const std::string initials = zelto::live_user_initials(name);
     const bool dark = live_dark_text_on(LiveRgb{color.r, color.g, color.b});
     ImFont* font = ui_font_or_current(ctx, "semibold");
     const float size = 0.8f * radius;

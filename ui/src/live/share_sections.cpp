@@ -37,6 +37,9 @@ constexpr float kJoinRowWidth = 196;
 
 void label(UiContext& ctx, std::string_view text, UiColor c) { ui_wrapped_label(text, c)(ctx); }
 
+// For deferred runs whose outcome shows in the session record, not in their answer.
+void ignore_answer(UiState&, const Json&) {}
+
 void copy_to_clipboard(UiState& ui, std::string_view value, std::string_view copied) {
     if (ui.host) ui.host->set_clipboard_text(std::string(value));
     set_status(ui, std::string(copied));
@@ -78,7 +81,7 @@ void share_stop_row(UiState& ui, UiContext& ctx, bool online) {
     const UiResult stop = ui_text_button(ctx, ui_tr_text("Stop sharing"), false, !waiting);
     ui_hover_text(stop, online ? ui_tr_text("Others lose access and keep their copy; the file stays on the server for you")
                                : ui_tr_text("Ends the session; everyone keeps their copy"));
-    if (stop.clicked && !waiting) shell_run_command_then(ui, "collab.stop", Json::object(), [](UiState&, const Json&) {});
+    if (stop.clicked && !waiting) shell_run_command_then(ui, "collab.stop", Json::object(), ignore_answer);
 }
 
 void server_info_lines(UiState& ui, UiContext& ctx, const Tokens& t, const manage::HostInfo& info) {
@@ -253,7 +256,7 @@ void share_code_section(UiState& ui, UiContext& ctx, const Tokens& t, const zelt
         const std::array<std::string_view, 2> segments{ui_tr_text("Can edit"), ui_tr_text("Can view")};
         const std::size_t selected = share.view_access ? 1 : 0;
         if (auto chosen = ui_segmented_text(ctx, segments, selected); chosen && *chosen != selected)
-            (void)shell_run_command(ui, "collab.share", Json{{"access", *chosen == 1 ? "view" : "edit"}});
+            shell_run_command_then(ui, "collab.share", Json{{"access", *chosen == 1 ? "view" : "edit"}}, ignore_answer);
     }
     label(ctx,
           share.local         ? ui_tr_text("Anyone on your network with this code can edit the file, while this app stays open.")
@@ -278,7 +281,7 @@ void share_online_file_section(UiState& ui, UiContext& ctx, const Tokens& t, con
     if (live_command_waiting(ui, "collab.share"))
         label(ctx, ui_tr_text("Starting to share…"), t.text_secondary);
     else if (ui_text_button(ctx, ui_tr_text("Start sharing"), true, true).clicked)
-        shell_run_command_then(ui, "collab.share", Json{{"via", "online"}}, [](UiState&, const Json&) {});
+        shell_run_command_then(ui, "collab.share", Json{{"via", "online"}}, ignore_answer);
     ImGui::Separator();
     ui_label_small(ctx, ui_tr_text("Join with a code"), t.text);
     share_join_row(ui, ctx, kJoinRowWidth);
@@ -317,8 +320,9 @@ void live_hosted_section(UiState& ui, UiContext& ctx, const Tokens& t) {
     live_copy_row(ctx, ui_tr_text("WebSocket URL"), s.participant->url, ui_tr_text("WebSocket URL copied"), ui);
     label(ctx, ui_tr_text("The link carries the session's secret: share it only with people you invite."), t.text_secondary);
     label(ctx, ui_tr_text("Undo takes back only your own changes; what others changed since stays."), t.text_secondary);
+    // Stopping tells the guests first; the window keeps drawing while that goes out.
     if (ui_text_button(ctx, ui_tr_text("Stop session"), false, true).clicked)
-        (void)shell_run_command(ui, "collab.stop", Json::object());
+        shell_run_command_then(ui, "collab.stop", Json::object(), ignore_answer);
 }
 
 void live_joined_section(UiState& ui, UiContext& ctx, const Tokens& t) {

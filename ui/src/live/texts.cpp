@@ -3,7 +3,6 @@
 #include <fmt/format.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <limits>
 
@@ -148,26 +147,6 @@ UiColor live_person_color(std::string_view color) {
 }
 
 bool live_dark_text_on(LiveRgb c) { return 0.299 * c.r + 0.587 * c.g + 0.114 * c.b > 170; }
-
-std::string live_initials(std::string_view name) {
-    std::string out;
-    bool word_start = true;
-    std::size_t i = 0;
-    while (i < name.size() && out.size() < 2) {
-        char32_t c = 0;
-        const std::size_t n = std::max<std::size_t>(1, utf8_decode_at(name, i, c));
-        if (utf8_is_white_space(c)) {
-            word_start = true;
-        } else if (word_start) {
-            word_start = false;
-            if (c < 0x80) c = static_cast<char32_t>(std::toupper(static_cast<int>(c)));
-            utf8_append(out, c);
-            if (c >= 0x80) break;  // one wide initial is enough
-        }
-        i += n;
-    }
-    return out.empty() ? std::string("?") : out;
-}
 
 std::string live_link_host(std::string_view link) {
     const std::string_view t = utf8_trim_white_space(link);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "fixtures/frame_fixture.hpp"
 #include "zelto/ui/home/home.hpp"
 #include "zelto/ui/state/state.hpp"
@@ -92,6 +94,31 @@ TEST_F(HomeFrames, ALongFileNameAndPathStayInsideTheirRow) {
         }
     }
     EXPECT_GT(inside, 0) << "the row was drawn";
+}
+
+TEST_F(HomeFrames, TheOnlineSectionAsksTheServersEachTimeItComesIntoView) {
+    // Without a network link each ask fails at once, and the runner reports that failure.
+    const auto asked = [&] {
+        return std::ranges::count_if(host->warnings, [](const auto& w) { return w.second.starts_with("collab.files: "); });
+    };
+    const UiVec2 online{100, 40 + 68 + 34 + 16}, recents{100, 40 + 68 + 16};
+    click(online);
+    frame();
+    EXPECT_EQ(asked(), 0) << "no online files: nobody to ask";
+    OnlineFile f;
+    f.server = "wss://s.example";
+    f.file = "f1";
+    f.name = "Plan";
+    ui.engine.prefs->online_files.push_back(f);
+    click(recents);
+    click(online);
+    frame();
+    frame();
+    EXPECT_EQ(asked(), 1) << "once when the section comes back, not every frame it stays";
+    click(recents);
+    frame();
+    click(online);
+    EXPECT_EQ(asked(), 2);
 }
 
 }  // namespace

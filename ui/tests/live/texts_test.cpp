@@ -104,7 +104,7 @@ TEST(LiveAvatars, SlotsAndChip) {
     EXPECT_EQ(live_avatar_slots(102), 3u);
 }
 
-TEST(LiveAvatars, ColoursAndInitials) {
+TEST(LiveAvatars, Colours) {
     EXPECT_FALSE(live_dark_text_on({170, 170, 170}));  // exactly 170: white initials
     EXPECT_TRUE(live_dark_text_on({171, 171, 171}));
     const LiveRgb fallback = live_person_rgb("#12345");
@@ -113,10 +113,6 @@ TEST(LiveAvatars, ColoursAndInitials) {
     EXPECT_EQ(fallback.b, 0xFF);
     EXPECT_EQ(live_person_rgb("red").b, 0xFF);
     EXPECT_EQ(live_person_rgb("#f24822").r, 0xF2);
-    EXPECT_EQ(live_initials("ada lovelace king"), "AL");
-    EXPECT_EQ(live_initials("   "), "?");
-    EXPECT_EQ(live_initials("Zoë"), "Z");
-    EXPECT_EQ(live_initials("Élodie Durand"), "É");
 }
 
 TEST(LiveMotion, ArrowEasingAndBubbleFades) {

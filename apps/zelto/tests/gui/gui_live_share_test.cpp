@@ -1,6 +1,7 @@
 // The Share popup in a real window: opened by a click, it shows the section for a file nobody shares;
 // with a network link a click on "Start sharing" hosts the file on the local network and the popup
-// shows the grouped code; without one the join row still takes a typed code.
+// shows the grouped code; without one the join row still takes a typed code. A hosted session's
+// "Stop session" ends it without the window waiting.
 #include <gtest/gtest.h>
 
 #include "gui_panel_fixture.hpp"
@@ -71,6 +72,22 @@ TEST_F(LiveShare, ThePopupHostsOnTheNetworkOrTakesAJoinCode) {
     EXPECT_GT(dark_pixels(shared, Box{copy.x0, copy.y0 - 24, copy.x0 + 200, copy.y0 - 2}), 40);
     press(widget(Role::PushButton, "Stop sharing"));
     inspect_until([](const Json& j) { return j["live"]["status"] == "off"; });
+}
+
+TEST_F(LiveShare, StopSessionEndsAHostedSessionWhileTheWindowKeepsDrawing) {
+    const Json hosted = app().execute("collab.host", Json{{"bind", "local"}, {"port", 0}});
+    if (!hosted.is_object() || hosted.value("status", "") != "live") GTEST_SKIP() << "no network link: " << hosted.dump();
+    press(widget(Role::PushButton, "Share"));
+    const Box stop = widget(Role::PushButton, "Stop session");
+    const Pixmap before = settled_shot("live_hosted_section");
+    EXPECT_GT(dark_pixels(before, Box{stop.x0, stop.y0 - 60, stop.x1 + 120, stop.y0}), 20) << "no text above the button";
+    const std::uint64_t frames = app().call("ui.inspect")["framesDrawn"].get<std::uint64_t>();
+    press(stop);
+    const Json after = inspect_until([](const Json& j) { return j["live"]["status"] == "off"; });
+    EXPECT_GT(after["framesDrawn"].get<std::uint64_t>(), frames);
+    EXPECT_EQ(after["live"]["sessions"], 0);
+    EXPECT_TRUE(widgets(Role::PushButton, "Stop session").empty());
+    settled_shot("live_hosted_stopped");
 }
 
 }  // namespace

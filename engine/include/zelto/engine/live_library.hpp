@@ -20,5 +20,7 @@ std::optional<std::string> live_active_edit_link(const Engine& e);
 // as a message error, any other team-library answer as it came.
 [[nodiscard]] std::expected<manage::LibraryAnswer, CmdError> lib_server_request(Engine& e, std::string_view link,
                                                                                 manage::LibraryRequest request);
+// A team-library answer by its kind and fields, for the messages of answers that don't fit.
+std::string lib_team_answer_text(const manage::LibraryAnswer& answer);
 
 }  // namespace zelto

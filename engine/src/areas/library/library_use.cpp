@@ -1,6 +1,9 @@
 // `library.list`, `library.updates`, `library.acceptUpdates`, `library.remove` and `library.swap`: the
 // enabled libraries with their versions and pending updates, accepting those, disabling a library and
 // moving to another.
+#include <algorithm>
+#include <map>
+
 #include <fmt/format.h>
 
 #include "areas/components/library_entries.hpp"
@@ -17,6 +20,7 @@
 #include "zelto/engine/library/library_assets.hpp"
 #include "zelto/engine/library/library_cache.hpp"
 #include "zelto/engine/library/library_links.hpp"
+#include "zelto/engine/live_library.hpp"
 
 namespace zelto {
 
@@ -219,22 +223,80 @@ CmdResult cmd_library_remove(const CmdCtx& ctx, const Json& args) {
     return Json{{"removed", id}};
 }
 
+namespace {
+
+// The server's reports folded into the command's answer: per file, and per component busiest first.
+Json usage_json(const PublishedLibrary& lib, const std::vector<manage::FileUsage>& reports) {
+    struct Total {
+        std::uint64_t instances = 0;
+        std::uint64_t files = 0;
+    };
+    std::map<std::uint64_t, Total> totals;
+    Json files = Json::array();
+    for (const manage::FileUsage& report : reports) {
+        std::uint64_t instances = 0;
+        for (const auto& [component, count] : report.usage.components) {
+            instances += count;
+            Total& t = totals[component];
+            t.instances += count;
+            ++t.files;
+        }
+        files.push_back(Json{{"name", report.usage.file}, {"updated", report.updated}, {"instances", instances}});
+    }
+    std::vector<std::pair<std::uint64_t, Total>> order(totals.begin(), totals.end());
+    std::ranges::stable_sort(order, [](const auto& a, const auto& b) { return a.second.instances > b.second.instances; });
+    std::uint64_t all = 0;
+    Json components = Json::array();
+    for (const auto& [id, t] : order) {
+        all += t.instances;
+        const auto named = std::ranges::find_if(lib.manifest.components, [&](const LibraryAsset& a) { return a.id == id; });
+        components.push_back(Json{{"id", id},
+                                  {"name", named != lib.manifest.components.end() ? Json(named->name) : Json()},
+                                  {"instances", t.instances},
+                                  {"files", t.files}});
+    }
+    return Json{{"id", lib.manifest.id},
+                {"name", lib.manifest.name},
+                {"instances", all},
+                {"files", std::move(files)},
+                {"components", std::move(components)}};
+}
+
+}  // namespace
+
 CmdResult cmd_library_usage(const CmdCtx& ctx, const Json& args) {
     constexpr std::string_view kCmd = "library.usage";
     const std::optional<std::string> text = cmd_arg_str_opt(args, "library");
-    // Without a live session no file is open from its server, so only a named team library could answer.
-    if (!text)
-        return std::unexpected(
-            CmdError::invalid_params(std::string(kCmd), "name an enabled team library, or open this file from its server"));
-    if (!ctx.tab || !ctx.tab->document) return std::unexpected(CmdError::no_document());
-    const LibraryLink* link = lib_find_enabled(*ctx.tab->document->libraries, *text);
-    if (!link) return std::unexpected(CmdError::invalid_params(std::string(kCmd), fmt::format("no enabled library `{}`", *text)));
-    if (!lib_is_server_link(link->path))
-        return std::unexpected(CmdError::invalid_params(
-            std::string(kCmd),
-            fmt::format("\"{}\" is a library file, not a team library: only a server knows which files use it", link->name)));
-    // The usage query to a team library server comes with live sessions.
-    return std::unexpected(CmdError::message("team libraries are not available in this build yet"));
+    std::string link;
+    std::shared_ptr<const PublishedLibrary> own;  // this file's library, when the server keeps it under this file
+    if (text) {
+        if (!ctx.tab || !ctx.tab->document) return std::unexpected(CmdError::no_document());
+        const LibraryLink* entry = lib_find_enabled(*ctx.tab->document->libraries, *text);
+        if (!entry)
+            return std::unexpected(CmdError::invalid_params(std::string(kCmd), fmt::format("no enabled library `{}`", *text)));
+        if (!lib_is_server_link(entry->path))
+            return std::unexpected(CmdError::invalid_params(
+                std::string(kCmd),
+                fmt::format("\"{}\" is a library file, not a team library: only a server knows which files use it", entry->name)));
+        link = entry->path;
+    } else {
+        std::optional<std::string> edit = live_active_edit_link(ctx.engine);
+        if (!edit)
+            return std::unexpected(
+                CmdError::invalid_params(std::string(kCmd), "name an enabled team library, or open this file from its server"));
+        link = std::move(*edit);
+        if (ctx.tab && ctx.tab->document) own = ctx.tab->document->published_library;
+    }
+    auto lib = lib_open_library_ref(ctx.engine, link);
+    // The open file is the library's source: its own last publish names the components when the cache
+    // has not fetched the server's copy.
+    if (!lib && !own) return std::unexpected(lib.error());
+    const std::shared_ptr<const PublishedLibrary> named = lib ? *lib : own;
+    auto answer = lib_server_request(ctx.engine, link, manage::library::GetUsage{});
+    if (!answer) return std::unexpected(answer.error());
+    const auto* usage = std::get_if<manage::library::Usage>(&*answer);
+    if (!usage) return std::unexpected(CmdError::message(fmt::format("the server answered {}", lib_team_answer_text(*answer))));
+    return usage_json(*named, usage->files);
 }
 
 CmdResult cmd_library_swap(const CmdCtx& ctx, const Json& args) {

@@ -531,14 +531,15 @@ struct TeamLibraries : LiveFixture {
         logger->set_level(spdlog::level::info);
     }
     void TearDown() override { std::erase(named_logger("zelto_engine::library_server")->sinks(), sink); }
-    static std::vector<std::uint8_t> package(std::uint64_t version = 1) {
+    static PublishedLibrary kit(std::uint64_t version = 1) {
         Document d = new_empty_document("Kit");
         PublishedLibrary lib{LibraryManifest{}, std::make_shared<const Document>(d)};
         lib.manifest.id = "L1";
         lib.manifest.name = "Kit";
         lib.manifest.version = version;
-        return *lib_pack_for_server(lib);
+        return lib;
     }
+    static std::vector<std::uint8_t> package(std::uint64_t version = 1) { return *lib_pack_for_server(kit(version)); }
     std::string apply(TeamLibraryAnswer answer) {
         auto out = lib_server_answer_apply(e, kLib, answer);
         return out ? fmt::format("version {}", (*out)->manifest.version) : out.error();
@@ -663,6 +664,62 @@ TEST_F(TeamLibraries, LibraryRequestsGoThroughTheDeferredRunsAndTheirRefusalsAre
         if (c.error) EXPECT_EQ(out.error(), CmdError::message(*c.error));
         else EXPECT_TRUE(out && std::holds_alternative<manage::library::Usage>(*out));
     }
+}
+
+TEST_F(TeamLibraries, UsageAsksTheServerAndFoldsItsReportsBusiestComponentFirst) {
+    doc_libraries_make_mut(doc_mut(e.tabs[e.active])).enabled = {LibraryLink{"L1", "Kit", kLib, 1}};
+    PublishedLibrary cached = kit(5);
+    cached.manifest.components = {LibraryAsset{11, "Card", false, 1, true}, LibraryAsset{12, "Chip", false, 1, false}};
+    // Put in the cache as fetched: the manifest names components its empty document doesn't hold.
+    lib_cache_put(lib_engine_cache(e), kLib, std::make_shared<const PublishedLibrary>(cached));
+    const manage::library::Usage reports{{{manage::LibraryUsage{"App", {{11, 2}, {12, 7}}}, 100},
+                                          {manage::LibraryUsage{"Site", {{99, 5}, {11, 3}}}, 200}}};
+    const Json want{{"id", "L1"},
+                    {"name", "Kit"},
+                    {"instances", 17},
+                    {"files", Json::array({Json{{"name", "App"}, {"updated", 100}, {"instances", 9}},
+                                           Json{{"name", "Site"}, {"updated", 200}, {"instances", 8}}})},
+                    // Equal counts go by id; a component the manifest doesn't know has no name.
+                    {"components", Json::array({Json{{"id", 12}, {"name", "Chip"}, {"instances", 7}, {"files", 1}},
+                                                Json{{"id", 11}, {"name", "Card"}, {"instances", 5}, {"files", 2}},
+                                                Json{{"id", 99}, {"name", nullptr}, {"instances", 5}, {"files", 1}}})}};
+    link->answers.push_back(response::Library{manage::LibraryAnswer{reports}});
+    auto out = e.execute("library.usage", Json{{"library", "Kit"}});
+    ASSERT_TRUE(out) << cmd_error_fmt(out.error());
+    EXPECT_EQ(*out, want);
+
+    link->answers.push_back(response::Library{manage::LibraryAnswer{manage::library::Published{3}}});
+    EXPECT_EQ(cmd_error_fmt(e.execute("library.usage", Json{{"library", "L1"}}).error()),
+              "the server answered Published (version 3)");
+    link->answers.push_back(response::Library{manage::LibraryAnswer{manage::library::Failed{"not the owner"}}});
+    EXPECT_EQ(cmd_error_fmt(e.execute("library.usage", Json{{"library", kLib}}).error()), "not the owner");
+    EXPECT_EQ(cmd_error_fmt(e.execute("library.usage", Json{{"library", "Nope"}}).error()),
+              "invalid parameters for `library.usage`: no enabled library `Nope`");
+}
+
+TEST_F(TeamLibraries, UsageWithoutALibraryAsksAboutTheFileThisAppEditsFromItsServer) {
+    EXPECT_EQ(cmd_error_fmt(e.execute("library.usage", Json::object()).error()),
+              "invalid parameters for `library.usage`: name an enabled team library, or open this file from its server");
+    LiveSession s = record(3, tab(), tab(), live_status::Live{});
+    LiveParticipant p;
+    p.guest = true;
+    p.link = "wss://s.example/f?t=edit";
+    s.participant = p;
+    s.replica = std::make_shared<ClientReplica>();
+    e.live_state.sessions = {{3, s}};
+    PublishedLibrary own = kit(2);
+    own.manifest.components = {LibraryAsset{11, "Card", false, 1, true}};
+    doc_mut(e.tabs[e.active]).published_library = std::make_shared<const PublishedLibrary>(own);
+    link->answers.push_back(
+        response::Library{manage::LibraryAnswer{manage::library::Usage{{{manage::LibraryUsage{"App", {{11, 4}}}, 9}}}}});
+    auto out = e.execute("library.usage", Json::object());
+    ASSERT_TRUE(out) << cmd_error_fmt(out.error());
+    EXPECT_EQ((*out)["components"], Json::array({Json{{"id", 11}, {"name", "Card"}, {"instances", 4}, {"files", 1}}}));
+    ASSERT_FALSE(link->asked.empty());
+    const auto* asked = std::get_if<server_request::Library>(&link->asked.back());
+    ASSERT_NE(asked, nullptr);
+    EXPECT_EQ(asked->link, "wss://s.example/f?t=edit");
+    EXPECT_TRUE(std::holds_alternative<manage::library::GetUsage>(asked->request));
 }
 
 }  // namespace

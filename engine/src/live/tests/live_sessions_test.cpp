@@ -862,3 +862,35 @@ TEST_F(OnlineRefresh, RefreshArgumentsAndWhatAGoneFileStillAllows) {
 
 }  // namespace
 }  // namespace zelto
+
+namespace zelto {
+namespace {
+
+TEST(OnlineFileSanitize, NamesLoseEveryControlAndKeepTheirFullLengthAfterTheTrim) {
+    const std::string long_name(300, 'n');
+    struct Case {
+        std::string stored;
+        std::string kept;
+    } cases[] = {
+        {"  Plan  ", "Plan"},
+        {"A\x01" "b\x7F" "c", "Abc"},
+        {"Mid\xC2\x85" "dle\xC2\x9F!", "Middle!"},   // C1 controls (NEL, APC)
+        {"\xC2\x80  Plan", "Plan"},                  // a dropped control leaves no leading space
+        {std::string(40, ' ') + long_name, std::string(256, 'n')},  // leading blanks don't eat the 256
+        {std::string(255, 'x') + " y", std::string(255, 'x')},      // a cut at a blank leaves none at the end
+        {"Zoë\xC2\xA0", "Zoë"},
+    };
+    for (const Case& c : cases) {
+        OnlineFile f;
+        f.server = "wss://s.example";
+        f.file = "f1";
+        f.name = c.stored;
+        f.owner = "tok";
+        f.edit = "wss://s.example/f1?t=e";
+        ASSERT_TRUE(online_file_sanitize(f)) << c.stored;
+        EXPECT_EQ(f.name, c.kept) << c.stored;
+    }
+}
+
+}  // namespace
+}  // namespace zelto

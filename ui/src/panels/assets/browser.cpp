@@ -13,6 +13,7 @@
 #include "zelto/engine/tools/tool_state.hpp"
 #include "zelto/engine/routines/frame_pick.hpp"
 #include "zelto/engine/routines/drop.hpp"
+#include "zelto/engine/team_libraries.hpp"
 #include "zelto/ui/a11y/a11y.hpp"
 #include "zelto/ui/actions/runner.hpp"
 #include "zelto/ui/host/input.hpp"
@@ -22,7 +23,6 @@
 #include "zelto/ui/i18n/translate.hpp"
 #include "zelto/ui/panels/assets/assets.hpp"
 #include "zelto/ui/state/state.hpp"
-#include "zelto/ui/standins/libraries.hpp"
 #include "zelto/engine/library/library_loaded.hpp"
 #include "zelto/ui/widgets/buttons.hpp"
 #include "zelto/ui/widgets/labels.hpp"
@@ -75,7 +75,7 @@ void poll_libraries(UiState& ui, UiContext& ctx, const Document& doc) {
             const UiId asked = ui_id("asset_server_libraries_checked");
             const std::optional<double> at = ui_mem_get_f64(ctx, asked);
             if (uncached_server || !at || now - *at >= kServerRefreshSeconds) {
-                library_refresh_team_stand_in(ui.engine);
+                lib_refresh_team_libraries(ui.engine);
                 ui_mem_set_f64(ctx, asked, now);
             }
         }

@@ -4,6 +4,8 @@
 #include <imgui.h>
 
 #include <algorithm>
+#include <memory>
+#include <optional>
 
 #include "widgets/common.hpp"
 #include "zelto/base/json.hpp"
@@ -11,6 +13,10 @@
 #include "zelto/engine/library/library_assets.hpp"
 #include "zelto/engine/library/library_cache.hpp"
 #include "zelto/engine/library/library_links.hpp"
+#include "zelto/engine/deferred_run.hpp"
+#include "zelto/engine/live_library.hpp"
+#include "zelto/engine/live_state.hpp"
+#include "zelto/engine/net_link.hpp"
 #include "zelto/engine/tabs.hpp"
 #include "zelto/engine/unicode_space.hpp"
 #include "zelto/ui/actions/files.hpp"
@@ -20,7 +26,7 @@
 #include "zelto/ui/i18n/fonts.hpp"
 #include "zelto/ui/i18n/translate.hpp"
 #include "zelto/ui/panels/assets/assets.hpp"
-#include "zelto/ui/standins/libraries.hpp"
+#include "zelto/ui/state/live.hpp"
 #include "zelto/ui/state/state.hpp"
 #include "zelto/ui/widgets/buttons.hpp"
 #include "zelto/ui/widgets/labels.hpp"
@@ -94,6 +100,59 @@ std::uint64_t version_of(const Json& result) {
     return it != result.end() && it->is_number_unsigned() ? it->get<std::uint64_t>() : 0;
 }
 
+// Where a `library.usage` answer lands, at once or on a later frame; the callback holds it, not the context.
+using LibraryUsageCell = std::shared_ptr<std::optional<Json>>;
+
+std::uint64_t json_count(const Json& j, const char* key) {
+    const auto it = j.is_object() ? j.find(key) : j.end();
+    if (it == j.end()) return 0;
+    if (it->is_array()) return it->size();
+    return it->is_number_unsigned() ? it->get<std::uint64_t>() : 0;
+}
+
+void usage_line(UiContext& ctx, float width, const Json& entry, const Tokens& t) {
+    const UiRect r = alloc(width, 20);
+    const float cy = (r.y0 + r.y1) / 2;
+    const std::string counts = ui_tr_fmt("{instances} in {files}",
+                                         {{"instances", ui_tr_plural("{n} instances", json_count(entry, "instances"))},
+                                          {"files", ui_tr_plural("{n} files", json_count(entry, "files"))}});
+    ImFont* font = ui_font_or_current(ctx, "proportional");
+    const ImVec2 cw = font->CalcTextSizeA(10, 1e9f, 0, counts.c_str());
+    painter()->AddText(font, 10, ImVec2(r.x1 - 16 - cw.x, cy - cw.y / 2), col(t.text_secondary), counts.c_str());
+    const auto it = entry.is_object() ? entry.find("name") : entry.end();
+    const std::string name = it != entry.end() && it->is_string() ? it->get<std::string>()
+                                                                    : std::string(ui_tr_text("(no longer published)"));
+    const std::string shown = ui_elide(ctx, name, std::max(1.0f, width - 48 - cw.x), 11);
+    painter()->AddText(font, 11, ImVec2(r.x0 + 16, cy - 11.0f * 0.6f), col(t.text), shown.c_str());
+}
+
+// Which files use this file's library on its server, asked on request.
+void usage_block(UiState& ui, UiContext& ctx, float width, const Tokens& t) {
+    const UiId cell_id = ui_id("asset_library_usage");
+    LibraryUsageCell cell = ui_slot_get<LibraryUsageCell>(ctx, cell_id).value_or(nullptr);
+    if (!cell) {
+        cell = std::make_shared<std::optional<Json>>();
+        ui_slot_set(ctx, cell_id, cell);
+    }
+    const bool loading = cmd_is_waiting(ui.engine, "library.usage");
+    bool clicked = false;
+    row([&] { clicked = ui_text_button(ctx, loading ? ui_tr_text("Cancel") : ui_tr_text("Show usage"), false, true).clicked; });
+    if (loading) ui_asset_empty_note(ctx, ui_tr_text("Fetching from the server…"));
+    if (clicked && loading) shell_cancel_pending(ui, "library.usage");
+    if (clicked && !loading)
+        asset_library_command_then(ui, "library.usage", Json::object(), [cell](UiState&, const Json& res) { *cell = res; });
+    if (*cell) {
+        const Json& usage = **cell;
+        ui_asset_empty_note(ctx, ui_tr_fmt("Used in {files} · {instances}",
+                                           {{"files", ui_tr_plural("{n} files", json_count(usage, "files"))},
+                                            {"instances", ui_tr_plural("{n} instances", json_count(usage, "instances"))}}));
+        const auto comps = usage.is_object() ? usage.find("components") : usage.end();
+        if (comps != usage.end() && comps->is_array())
+            for (std::size_t i = 0; i < comps->size() && i < 8; ++i) usage_line(ctx, width, (*comps)[i], t);
+    }
+    (void)alloc(width, 8);
+}
+
 void publish_form(UiState& ui, UiContext& ctx, float width, const Document& doc, const std::optional<std::string>& link) {
     const Tokens t = tokens(ctx);
     const PublishableAssets all = lib_publishable_assets(doc);
@@ -149,7 +208,7 @@ void publish_form(UiState& ui, UiContext& ctx, float width, const Document& doc,
             publish = ui_text_button(ctx, doc.published_library ? ui_tr_text("Publish changes") : ui_tr_text("Publish"),
                                      true, any)
                           .clicked;
-        } else if (library_request_pending_stand_in(ui.engine, "library.publishToServer")) {
+        } else if (cmd_is_waiting(ui.engine, "library.publishToServer")) {
             ui_label_small(ctx, ui_tr_text("Publishing…"), t.text_secondary);
             ImGui::SameLine();
             if (ui_text_button(ctx, ui_tr_text("Cancel"), false, true).clicked) shell_cancel_pending(ui, "library.publishToServer");
@@ -158,6 +217,13 @@ void publish_form(UiState& ui, UiContext& ctx, float width, const Document& doc,
         }
     });
     (void)alloc(width, 12);
+    if (!link) {
+        if (const auto& net = live_state_of(ui).link; net && net->is_available())
+            ui_asset_empty_note(ctx, ui_tr_text("To share this library with your team, publish the file to a server (Share ▸ "
+                                                "Publish to server…), then publish the library there."));
+    } else {
+        usage_block(ui, ctx, width, t);
+    }
     const Json args{{"description", form.description.value_or(shown)}, {"include", include}};
     if (publish && !link) {
         if (const std::optional<Json> res = asset_library_command(ui, "library.publish", args)) {
@@ -271,7 +337,7 @@ void ui_library_added_status(UiState& ui, const Json& result) {
 void library_publishing(UiState& ui, UiContext& ctx, float width, const Document& doc) {
     const Tokens t = tokens(ctx);
     ui_asset_section_header(ctx, width, ui_tr_text("This file"));
-    const std::optional<std::string> link = library_active_edit_link_stand_in(ui.engine);
+    const std::optional<std::string> link = live_active_edit_link(ui.engine);
     ui_asset_empty_note(ctx, this_file_status(ui, doc, link));
     publish_form(ui, ctx, width, doc, link);
     ui_divider(ctx);
@@ -296,7 +362,7 @@ void library_publishing(UiState& ui, UiContext& ctx, float width, const Document
         const std::string_view hint = ui_tr_text("Paste a team library link (a view link)");
         committed = ui_inline_edit(ctx, ui_id("asset_add_link"), {}, r, hint, hint);
     });
-    if (library_request_pending_stand_in(ui.engine, "library.add")) {
+    if (cmd_is_waiting(ui.engine, "library.add")) {
         ui_asset_empty_note(ctx, ui_tr_text("Fetching from the server…"));
         row([&] {
             if (ui_text_button(ctx, ui_tr_text("Cancel"), false, true).clicked) shell_cancel_pending(ui, "library.add");

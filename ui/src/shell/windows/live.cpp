@@ -18,6 +18,11 @@ bool tab_open(const Engine& e, std::uint64_t tab) {
 
 }  // namespace
 
+bool EngineLiveSessionPump::has_recovered_changes(const Engine& e) const { return live_has_recoveries(e); }
+
+// Recovery copies whose online file has come back from its server go in now.
+void EngineLiveSessionPump::recover(Engine& e) { live_recover_pending(e); }
+
 bool EngineLiveSessionPump::any_session(const Engine& e) const { return !e.live_state.sessions.empty(); }
 
 void EngineLiveSessionPump::bookkeeping(Engine& e) { live_prune_sessions(e); }

@@ -7,5 +7,7 @@
 namespace zelto::shell {
 
 void live_online_section(UiState& ui, UiContext& ctx, UiRect content);
+// Asks the servers what became of the user's online files (none listed, or a refresh already out: nothing).
+void live_online_refresh(UiState& ui);
 
 }  // namespace zelto::shell

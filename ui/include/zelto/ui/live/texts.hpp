@@ -63,8 +63,6 @@ LiveRgb live_person_rgb(std::string_view color);
 UiColor live_person_color(std::string_view color);
 // Dark text (#1E1E1E) on colours whose luminance is above 170, white on the others.
 bool live_dark_text_on(LiveRgb c);
-// The initials of a name: the first letters of its first two words, upper case ASCII; "?" when none.
-std::string live_initials(std::string_view name);
 
 // Share of the way an eased arrow moves in `dt` seconds: 1 − e^(−20·dt); all of it with reduced motion.
 double live_arrow_ease(double dt, bool reduce_motion);

@@ -38,9 +38,8 @@ public:
 // The engine's own pump: its sessions in id order, each step one of the engine's live passes.
 class EngineLiveSessionPump final : public LiveSessionPump {
 public:
-    // Recovered changes of online files arrive with recovery, which the engine does not do yet.
-    bool has_recovered_changes(const Engine&) const override { return false; }
-    void recover(Engine&) override {}
+    bool has_recovered_changes(const Engine& e) const override;
+    void recover(Engine& e) override;
     bool any_session(const Engine& e) const override;
     void bookkeeping(Engine& e) override;
     std::vector<PumpedSession> pumped_sessions(const Engine& e) const override;
