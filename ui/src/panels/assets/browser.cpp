@@ -22,7 +22,7 @@
 #include "zelto/ui/i18n/translate.hpp"
 #include "zelto/ui/panels/assets/assets.hpp"
 #include "zelto/ui/state/state.hpp"
-#include "zelto/ui/standins/libraries.hpp"
+#include "zelto/engine/team_libraries.hpp"
 #include "zelto/engine/library/library_loaded.hpp"
 #include "zelto/ui/widgets/buttons.hpp"
 #include "zelto/ui/widgets/labels.hpp"
@@ -75,7 +75,7 @@ void poll_libraries(UiState& ui, UiContext& ctx, const Document& doc) {
             const UiId asked = ui_id("asset_server_libraries_checked");
             const std::optional<double> at = ui_mem_get_f64(ctx, asked);
             if (uncached_server || !at || now - *at >= kServerRefreshSeconds) {
-                library_refresh_team_stand_in(ui.engine);
+                lib_refresh_team_libraries(ui.engine);
                 ui_mem_set_f64(ctx, asked, now);
             }
         }

@@ -11,8 +11,10 @@
 #include "zelto/engine/library/library_assets.hpp"
 #include "zelto/engine/library/library_cache.hpp"
 #include "zelto/engine/library/library_links.hpp"
+#include "zelto/engine/live_library.hpp"
 #include "zelto/engine/tabs.hpp"
 #include "zelto/engine/unicode_space.hpp"
+#include "zelto/ui/a11y/a11y.hpp"
 #include "zelto/ui/actions/files.hpp"
 #include "zelto/ui/actions/runner.hpp"
 #include "zelto/ui/host/slots.hpp"
@@ -20,7 +22,6 @@
 #include "zelto/ui/i18n/fonts.hpp"
 #include "zelto/ui/i18n/translate.hpp"
 #include "zelto/ui/panels/assets/assets.hpp"
-#include "zelto/ui/standins/libraries.hpp"
 #include "zelto/ui/state/state.hpp"
 #include "zelto/ui/widgets/buttons.hpp"
 #include "zelto/ui/widgets/labels.hpp"
@@ -89,6 +90,62 @@ std::string this_file_status(const UiState& ui, const Document& doc, const std::
     return ui_tr_fmt("{name} · not published", {{"name", doc.name}});
 }
 
+// Whether a command's answer from a server is still awaited.
+bool pending(const UiState& ui, std::string_view command) {
+    return std::ranges::any_of(ui.pending, [&](const auto& p) { return p.first == command; });
+}
+
+std::uint64_t count_of(const Json& o, const char* key) {
+    const auto it = o.is_object() ? o.find(key) : o.end();
+    return it != o.end() && it->is_number_unsigned() ? it->get<std::uint64_t>() : 0;
+}
+
+// One component's line of the usage result: its name on the left, cut to leave room for its counts.
+void usage_line(UiContext& ctx, float width, const Json& entry, const Tokens& t) {
+    const UiRect r = alloc(width, 20);
+    const std::string counts =
+        ui_tr_fmt("{instances} in {files}", {{"instances", ui_tr_plural("{n} instances", count_of(entry, "instances"))},
+                                             {"files", ui_tr_plural("{n} files", count_of(entry, "files"))}});
+    const float counts_w = text_width(counts, 10);
+    text_mid(r, r.x1 - 16 - counts_w, counts, 10, t.text_secondary);
+    const auto name = entry.is_object() ? entry.find("name") : entry.end();
+    const std::string shown = name != entry.end() && name->is_string() ? name->get<std::string>()
+                                                                         : std::string(ui_tr_text("(no longer published)"));
+    text_mid(r, r.x0 + 16, ui_elide(ctx, shown, std::max(0.0f, width - 48 - counts_w), 11), 11, t.text);
+    const UiResult res = interact(ctx, ui_id("asset_usage_line", count_of(entry, "id")), r, Sense{});
+    ui_a11y_status(ctx, res.id, r, shown + ", " + counts, {});
+}
+
+// With a server link: asking the server which files use this library, and its last answer for this
+// tab's file (another file never shows it).
+void usage_block(UiState& ui, UiContext& ctx, float width, const Tokens& t) {
+    const DocTab* tab = window_tab(ui);
+    const UiId usage_id = ui_id("asset_library_usage", tab ? tab->id : 0);
+    const bool loading = pending(ui, "library.usage");
+    bool ask = false, cancel = false;
+    row([&] {
+        const bool clicked = ui_text_button(ctx, loading ? ui_tr_text("Cancel") : ui_tr_text("Show usage"), false, true).clicked;
+        (loading ? cancel : ask) = clicked;
+    });
+    if (loading) ui_asset_empty_note(ctx, ui_tr_text("Fetching from the server…"));
+    if (cancel) shell_cancel_pending(ui, "library.usage");
+    if (ask)
+        asset_library_command_then(ui, "library.usage", Json::object(), [&ctx, usage_id](UiState&, const Json& res) {
+            ui_slot_set(ctx, usage_id, res);
+        });
+    if (const std::optional<Json> usage = ui_slot_get<Json>(ctx, usage_id)) {
+        const auto files = usage->is_object() ? usage->find("files") : usage->end();
+        const std::uint64_t file_count = files != usage->end() && files->is_array() ? files->size() : 0;
+        ui_asset_empty_note(ctx, ui_tr_fmt("Used in {files} · {instances}",
+                                           {{"files", ui_tr_plural("{n} files", file_count)},
+                                            {"instances", ui_tr_plural("{n} instances", count_of(*usage, "instances"))}}));
+        const auto comps = usage->is_object() ? usage->find("components") : usage->end();
+        if (comps != usage->end() && comps->is_array())
+            for (std::size_t i = 0; i < std::min<std::size_t>(8, comps->size()); ++i) usage_line(ctx, width, (*comps)[i], t);
+    }
+    (void)alloc(width, 8);
+}
+
 std::uint64_t version_of(const Json& result) {
     const auto it = result.is_object() ? result.find("version") : result.end();
     return it != result.end() && it->is_number_unsigned() ? it->get<std::uint64_t>() : 0;
@@ -149,7 +206,7 @@ void publish_form(UiState& ui, UiContext& ctx, float width, const Document& doc,
             publish = ui_text_button(ctx, doc.published_library ? ui_tr_text("Publish changes") : ui_tr_text("Publish"),
                                      true, any)
                           .clicked;
-        } else if (library_request_pending_stand_in(ui.engine, "library.publishToServer")) {
+        } else if (pending(ui, "library.publishToServer")) {
             ui_label_small(ctx, ui_tr_text("Publishing…"), t.text_secondary);
             ImGui::SameLine();
             if (ui_text_button(ctx, ui_tr_text("Cancel"), false, true).clicked) shell_cancel_pending(ui, "library.publishToServer");
@@ -158,6 +215,7 @@ void publish_form(UiState& ui, UiContext& ctx, float width, const Document& doc,
         }
     });
     (void)alloc(width, 12);
+    if (link) usage_block(ui, ctx, width, t);
     const Json args{{"description", form.description.value_or(shown)}, {"include", include}};
     if (publish && !link) {
         if (const std::optional<Json> res = asset_library_command(ui, "library.publish", args)) {
@@ -271,7 +329,7 @@ void ui_library_added_status(UiState& ui, const Json& result) {
 void library_publishing(UiState& ui, UiContext& ctx, float width, const Document& doc) {
     const Tokens t = tokens(ctx);
     ui_asset_section_header(ctx, width, ui_tr_text("This file"));
-    const std::optional<std::string> link = library_active_edit_link_stand_in(ui.engine);
+    const std::optional<std::string> link = live_active_edit_link(ui.engine);
     ui_asset_empty_note(ctx, this_file_status(ui, doc, link));
     publish_form(ui, ctx, width, doc, link);
     ui_divider(ctx);
@@ -296,7 +354,7 @@ void library_publishing(UiState& ui, UiContext& ctx, float width, const Document
         const std::string_view hint = ui_tr_text("Paste a team library link (a view link)");
         committed = ui_inline_edit(ctx, ui_id("asset_add_link"), {}, r, hint, hint);
     });
-    if (library_request_pending_stand_in(ui.engine, "library.add")) {
+    if (pending(ui, "library.add")) {
         ui_asset_empty_note(ctx, ui_tr_text("Fetching from the server…"));
         row([&] {
             if (ui_text_button(ctx, ui_tr_text("Cancel"), false, true).clicked) shell_cancel_pending(ui, "library.add");
