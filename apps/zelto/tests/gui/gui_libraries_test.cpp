@@ -62,7 +62,8 @@ TEST_F(Libraries, PublishEnablePlaceAndRemove) {
 }
 
 // Two saved kits, each publishing a "Card"; the file places the first kit's card, then swaps the
-// first library to the second through the row's swap menu, and the status says how many moved.
+// first library to the second through the row's swap menu, the status says how many moved and the
+// first library, used no more, is gone.
 TEST_F(Libraries, TheSwapMenuMovesToTheOtherKitAndSaysHowManyAssets) {
     if (!started()) return;
     const std::filesystem::path kits[2] = {app().dir() / "Kit.zelto", app().dir() / "Other.zelto"};
@@ -96,8 +97,10 @@ TEST_F(Libraries, TheSwapMenuMovesToTheOtherKitAndSaysHowManyAssets) {
     const Json now = node(placed["id"]);
     EXPECT_EQ(now["type"], "INSTANCE");
     EXPECT_NE(now["mainComponent"], first_main) << "the instance still uses the first kit's card";
+    // Nothing uses the first kit any more, so the swap removed it.
     const Json listed = app().execute("library.list");
-    ASSERT_EQ(listed["libraries"].size(), 2u) << "a swap keeps both libraries enabled";
+    ASSERT_EQ(listed["libraries"].size(), 1u) << listed.dump();
+    EXPECT_EQ(listed["libraries"][0]["name"], "Other");
 }
 
 }  // namespace
