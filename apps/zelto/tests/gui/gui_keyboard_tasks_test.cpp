@@ -272,6 +272,44 @@ TEST_F(KeyboardTasks, AnInstanceIsMadeAndPlacedFromThePaletteByKeys) {
     EXPECT_NEAR(placed["y"].get<double>() + 30, v["cy"].get<double>(), 1) << placed.dump();
 }
 
+TEST_F(KeyboardTasks, AnAssetTileTakesTheKeyboardAndPlacesAnInstance) {
+    if (!started()) return;
+    const Json frame = app().execute("node.create", Json{{"type", "frame"}, {"x", 0}, {"y", 200}, {"width", 120},
+                                                         {"height", 60}, {"select", false}})["id"];
+    const Json card = app().execute("component.create", Json{{"ids", {frame}}})["id"];
+    app().execute("object.rename", Json{{"ids", {card}}, {"name", "Card"}});
+    app().execute("select.set", Json{{"ids", Json::array()}});
+    app().execute("view.assets");
+    const auto selection = [&] { return inspect()["status"]["selection"]; };
+    Listener ear;
+    start(ear);
+    reach_region("layers");
+    // The tile is a stop of the panel's Tab order, named by its component; Enter places it in the
+    // middle of the view and the keyboard stays on the tile for the next one.
+    tab_to(ear, "Card");
+    settle();
+    (void)app().screenshot("keyboard_tasks_asset_tile");
+    for (int round = 1; round <= 2; ++round) {
+        SCOPED_TRACE(round);
+        tap(round == 1 ? "Return" : "space");
+        inspect_until([&](const Json&) {
+            const Json s = selection();
+            return s.size() == 1 && s[0] != card && node(s[0])["mainComponent"] == card;
+        });
+        const Json s = selection();
+        ASSERT_EQ(s.size(), 1u) << s.dump();
+        const Json placed = node(s[0]);
+        EXPECT_EQ(placed["type"], "INSTANCE") << placed.dump();
+        EXPECT_EQ(placed["mainComponent"], card) << placed.dump();
+        const Json v = app().execute("view.get");
+        EXPECT_NEAR(placed["x"].get<double>() + 60, v["cx"].get<double>(), 1) << placed.dump();
+        EXPECT_NEAR(placed["y"].get<double>() + 30, v["cy"].get<double>(), 1) << placed.dump();
+        EXPECT_EQ(focused(), "Card");
+    }
+    settle();
+    (void)app().screenshot("keyboard_tasks_asset_placed");
+}
+
 TEST_F(KeyboardTasks, TheVariablesWindowIsEnteredWalkedAndLeftByKeys) {
     if (!started()) return;
     ASSERT_FALSE(make_brand_and_accent(app()).empty());

@@ -61,5 +61,47 @@ TEST_F(Libraries, PublishEnablePlaceAndRemove) {
     EXPECT_EQ(node(placed["id"])["type"], "INSTANCE") << "the instance keeps its copy";
 }
 
+// Two saved kits, each publishing a "Card"; the file places the first kit's card, then swaps the
+// first library to the second through the row's swap menu, the status says how many moved and the
+// first library, used no more, is gone.
+TEST_F(Libraries, TheSwapMenuMovesToTheOtherKitAndSaysHowManyAssets) {
+    if (!started()) return;
+    const std::filesystem::path kits[2] = {app().dir() / "Kit.zelto", app().dir() / "Other.zelto"};
+    for (int k = 0; k < 2; ++k) {
+        app().execute("file.new", Json{{"name", k == 0 ? "Kit" : "Other"}});
+        const Json rect = app().execute("node.create", Json{{"type", "rectangle"}, {"x", 0}, {"y", 0}, {"width", 80},
+                                                            {"height", 40}, {"fill", k == 0 ? "#FF0000" : "#0000FF"}})["id"];
+        const Json card = app().execute("component.create", Json{{"ids", {rect}}})["id"];
+        app().execute("object.rename", Json{{"ids", {card}}, {"name", "Card"}});
+        app().execute("library.publish");
+        app().execute("file.saveAs", Json{{"path", kits[k].string()}});
+    }
+    app().execute("file.new", Json{{"name", "App"}});
+    for (const auto& kit : kits) app().execute("library.add", Json{{"path", kit.string()}});
+    const Json placed = app().execute("library.place", Json{{"library", "Kit"}, {"component", "Card"}, {"x", 0}, {"y", 0}});
+    const Json first_main = node(placed["id"])["mainComponent"];
+    app().execute("view.assets");
+    settle();
+    if (widgets(Role::PushButton, "Back to assets").empty()) press(widget(Role::PushButton, "Libraries"));
+    // The first row's swap button; its menu lists the other library only.
+    const std::vector<Box> swaps = widgets(Role::PushButton, "Swap library: use another library's assets of the same names");
+    ASSERT_EQ(swaps.size(), 2u);
+    press(swaps.front().y0 < swaps.back().y0 ? swaps.front() : swaps.back());
+    EXPECT_TRUE(widgets(Role::MenuItem, "Swap to Kit").empty()) << "a row never offers its own library";
+    const Box to_other = widget(Role::MenuItem, "Swap to Other");
+    (void)app().screenshot("libraries_swap_menu");
+    press(to_other);
+    inspect_until([&](const Json& i) { return i["toast"].is_string(); });
+    EXPECT_EQ(toast(), "Swapped 1 asset");
+    (void)app().screenshot("libraries_swapped");
+    const Json now = node(placed["id"]);
+    EXPECT_EQ(now["type"], "INSTANCE");
+    EXPECT_NE(now["mainComponent"], first_main) << "the instance still uses the first kit's card";
+    // Nothing uses the first kit any more, so the swap removed it.
+    const Json listed = app().execute("library.list");
+    ASSERT_EQ(listed["libraries"].size(), 1u) << listed.dump();
+    EXPECT_EQ(listed["libraries"][0]["name"], "Other");
+}
+
 }  // namespace
 }  // namespace zelto::gui_test

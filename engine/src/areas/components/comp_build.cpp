@@ -105,9 +105,11 @@ std::expected<void, DocError> comp_insert_record(Document& doc, Node record) {
     auto id = doc_insert_node(doc, std::move(record), parent);
     if (!id) return std::unexpected(id.error());
     if (!children.empty()) doc_node_mut_opt(doc, *id)->children = std::move(children);
-    Node* p = doc_node_mut_opt(doc, parent);
-    std::set<NodeId> seen;
-    std::erase_if(p->children, [&](NodeId c) { return !seen.insert(c).second; });
+    // The parent may list the record already (parents go in first with their child lists): the id
+    // just appended is then a repeat. Only that id can repeat, so one scan finds its first place.
+    std::vector<NodeId>& kids = doc_node_mut_opt(doc, parent)->children;
+    const auto first = std::ranges::find(kids, *id);
+    if (first != kids.end()) kids.erase(std::remove(std::next(first), kids.end(), *id), kids.end());
     return {};
 }
 

@@ -103,6 +103,19 @@ std::expected<fs::path, std::string> plugin_dir_write_folder(const fs::path& plu
     return final_dir / "zelto-plugin.json";
 }
 
+std::vector<PluginAssetFile> plugin_publish_assets(const fs::path& assets) {
+    std::vector<PluginAssetFile> out;
+    std::error_code ec;
+    for (fs::directory_iterator it(assets, ec), end; !ec && it != end; it.increment(ec)) {
+        // The link's own status: a link to a file is not a file of the folder.
+        std::error_code entry;
+        if (!fs::is_regular_file(it->symlink_status(entry)) || entry) continue;
+        const std::string bytes = it->path().filename().string();
+        out.push_back(PluginAssetFile{utf8_encode(utf8_decode(bytes)), it->path()});
+    }
+    return out;
+}
+
 std::expected<PluginPackage, CmdError> plugin_dir_package_folder(std::string_view given) {
     std::error_code ec;
     fs::path path(std::string(utf8_trim_white_space(given)));
@@ -118,22 +131,17 @@ std::expected<PluginPackage, CmdError> plugin_dir_package_folder(std::string_vie
     auto module = plugin_read_relative_file(path, manifest->main);
     if (!module) return std::unexpected(CmdError::message(std::move(module.error())));
     package.module = std::move(*module);
-    // Plain files only; a folder that can't be listed has no assets.
-    std::vector<fs::path> files;
-    const fs::path assets = path.parent_path() / "assets";
-    for (fs::directory_iterator it(assets, ec), end; !ec && it != end; it.increment(ec))
-        if (it->is_regular_file(ec)) files.push_back(it->path());
-    std::ranges::sort(files, {}, [](const fs::path& p) { return p.filename().string(); });
+    std::vector<PluginAssetFile> files = plugin_publish_assets(path.parent_path() / "assets");
+    std::ranges::sort(files, {}, &PluginAssetFile::name);
     if (files.size() > kPluginMaxAssets)
         return std::unexpected(CmdError::invalid_params(
             std::string(kPublishCommand), fmt::format("a plugin's assets folder holds at most {} files", kPluginMaxAssets)));
-    for (const fs::path& f : files) {
-        const std::string file = f.filename().string();
-        if (auto ok = plugin_check_asset_name(file); !ok)
+    for (PluginAssetFile& f : files) {
+        if (auto ok = plugin_check_asset_name(f.name); !ok)
             return std::unexpected(CmdError::invalid_params(std::string(kPublishCommand), std::move(ok.error())));
-        auto data = plugin_read_file_capped(f, kPluginBundleInstallBytes);
+        auto data = plugin_read_file_capped(f.path, kPluginBundleInstallBytes);
         if (!data) return std::unexpected(CmdError::message(std::move(data.error())));
-        package.assets.push_back(PluginAsset{file, std::move(*data)});
+        package.assets.push_back(PluginAsset{std::move(f.name), std::move(*data)});
     }
     return package;
 }

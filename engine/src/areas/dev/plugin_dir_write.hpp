@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include "zelto/document/plugin_manifest.hpp"
 #include "zelto/engine/cmd_error.hpp"
@@ -28,6 +29,16 @@ std::string plugin_dir_folder_name(std::string_view id);
 [[nodiscard]] std::expected<std::filesystem::path, std::string> plugin_dir_write_folder(
     const std::filesystem::path& plugins, Manifest& manifest, const PluginPackage& package,
     const PluginDirRename& rename = {});
+
+// One file of a plugin's `assets` folder: its name as text (bytes that aren't UTF-8 become U+FFFD)
+// and its full path.
+struct PluginAssetFile {
+    std::string name;
+    std::filesystem::path path;
+};
+// The plain files of the folder, in the order listed: entries that can't be read, folders and
+// symbolic links are left out.
+std::vector<PluginAssetFile> plugin_publish_assets(const std::filesystem::path& assets);
 
 // A plugin folder (or its zelto-plugin.json) packed for publishing: the manifest text as read, the
 // module beside it and the plain files of its `assets` folder in name order.

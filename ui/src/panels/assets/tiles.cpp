@@ -62,7 +62,8 @@ void thumbnail_in(const NodeThumbnail& th, UiRect box) {
 void tile(UiContext& ctx, const Tokens& t, UiRect square, float side, const AssetLibrary& library, const AssetItem& item,
           const AssetThumbMap& thumbs, std::optional<AssetAction>& action) {
     const UiRect whole{square.x0, square.y0, square.x1, square.y1 + 22};
-    const UiResult r = interact(ctx, ui_id(library_salt(library), item.component), whole, Sense{true, true, false});
+    // Tab reaches the tile; Enter or Space places it as a click does.
+    const UiResult r = interact(ctx, ui_id(library_salt(library), item.component), whole, Sense{true, true, true});
     fill(square, t.hover_bg, 6);
     if (r.hovered) outline(square, kComponentPurple, 6);
     const auto th = thumbs.find(AssetThumbKey{library, item.component});

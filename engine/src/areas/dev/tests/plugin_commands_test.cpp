@@ -6,6 +6,7 @@
 // listing that waits for its answer.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <cctype>
@@ -526,6 +527,28 @@ TEST_F(PluginDirectory, AListingThatWaitsForItsAnswerRunsAgainWhenItArrives) {
     EXPECT_EQ((*done[0].result)["plugins"].size(), 1u);
     ASSERT_NE(plugin_dir_listing(e), nullptr);
     EXPECT_EQ(e.prefs->plugin_directory, "ws://h:2/");
+}
+
+// Only the folder's plain files are listed: sub-folders and links (to a file or a folder) are not,
+// and a name whose bytes aren't UTF-8 is shown with a replacement character but read by its path.
+TEST(PluginAssetListing, PlainFilesOnlyWithNamesAsText) {
+    test::TempDir scratch{"zelto-plugin-assets"};
+    const fs::path assets = scratch.path / "assets";
+    fs::create_directories(assets / "sub");
+    std::ofstream(assets / "a.txt") << "a";
+    std::ofstream(assets / "sub" / "inner.txt") << "i";
+    std::ofstream(scratch.path / "outside.txt") << "o";
+    std::ofstream(assets / "bad\xff.txt") << "b";
+    fs::create_symlink(scratch.path / "outside.txt", assets / "link.txt");
+    fs::create_symlink(assets / "sub", assets / "linked-folder");
+    std::vector<PluginAssetFile> listed = plugin_publish_assets(assets);
+    std::ranges::sort(listed, {}, &PluginAssetFile::name);
+    ASSERT_EQ(listed.size(), 2u);
+    EXPECT_EQ(listed[0].name, "a.txt");
+    EXPECT_EQ(listed[0].path, assets / "a.txt");
+    EXPECT_EQ(listed[1].name, "bad\uFFFD.txt");
+    EXPECT_EQ(listed[1].path, assets / "bad\xff.txt");
+    EXPECT_TRUE(plugin_publish_assets(scratch.path / "missing").empty());
 }
 
 }  // namespace plugin_directory_test

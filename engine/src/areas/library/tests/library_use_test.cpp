@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "areas/files/tests/file_test_support.hpp"
 #include "areas/library/library_updates.hpp"
 #include "engine_test_support.hpp"
 #include "library_fixture.hpp"
@@ -9,6 +10,7 @@
 #include "zelto/document/variables.hpp"
 #include "zelto/engine/engine_ops.hpp"
 #include "zelto/engine/tabs.hpp"
+#include "zelto/testkit/process.hpp"
 
 namespace zelto::test {
 namespace {
@@ -540,6 +542,123 @@ TEST_F(Carried, FileImportFollowsRenamedStyles) {
     }
     EXPECT_EQ(filled, 1u);
 }
+
+#ifdef ZELTO_RUN_PATH
+// The whole round through the headless runner, as a script would drive it: two kits published and
+// saved, a file that places the first kit's card and badge, the kit published again with the card
+// changed, the update listed and accepted, the file swapped to the second kit by name and the first kit
+// removed.
+TEST(LibraryScript, PublishPlaceUpdateSwapAndRemove) {
+    ScratchFolder folder;
+    const std::string kit = folder.path("kit.zelto"), kit2 = folder.path("kit2.zelto");
+    const Json rect = json_parse(R"({"type":"rectangle","x":0,"y":0,"width":40,"height":30})");
+    // Each new file gives its first layers the same ids, in process as in the runner.
+    Engine probe;
+    (void)probe.execute("file.new", Json::object());
+    const NodeId shape = (*probe.execute("node.create", rect))["id"].get<NodeId>();
+    const NodeId card = (*probe.execute("component.create", Json{{"ids", {shape}}}))["id"].get<NodeId>();
+    const NodeId dot = (*probe.execute("node.create", rect))["id"].get<NodeId>();
+    const NodeId badge = (*probe.execute("component.create", Json{{"ids", {dot}}}))["id"].get<NodeId>();
+    // Both kits publish "Card"; only the first also publishes "Badge", which the swap can't match.
+    const auto kit_steps = [&](std::string_view name, const std::string& path) {
+        std::vector<std::pair<std::string, Json>> out{
+            {"file.new", Json{{"name", name}}},
+            {"node.create", rect},
+            {"component.create", Json{{"ids", {shape}}}},
+            {"object.rename", Json{{"ids", {card}}, {"name", "Card"}}},
+        };
+        if (name == "Kit")
+            for (auto& s : std::vector<std::pair<std::string, Json>>{
+                     {"node.create", rect},
+                     {"component.create", Json{{"ids", {dot}}}},
+                     {"object.rename", Json{{"ids", {badge}}, {"name", "Badge"}}},
+                 })
+                out.push_back(std::move(s));
+        out.emplace_back("library.publish", Json::object());
+        out.emplace_back("file.saveAs", Json{{"path", path}});
+        return out;
+    };
+    // The runner starts with an untitled file of its own in tab 0.
+    std::vector<std::pair<std::string, Json>> steps = kit_steps("Kit", kit);  // tab 1
+    for (auto& s : kit_steps("Kit 2", kit2)) steps.push_back(std::move(s));  // tab 2
+    const std::size_t placed_at = steps.size() + 2;
+    for (auto& s : std::vector<std::pair<std::string, Json>>{
+             {"file.new", Json{{"name", "App"}}},                                          // tab 3
+             {"library.add", Json{{"path", kit}}},
+             {"library.place", Json{{"library", "Kit"}, {"component", "Card"}, {"x", 100}, {"y", 100}}},
+             {"library.place", Json{{"library", "Kit"}, {"component", "Badge"}, {"x", 300}, {"y", 100}}},
+             {"doc.switch", Json{{"index", 1}}},
+             {"node.set", Json{{"id", card}, {"props", Json{{"width", 200}}}}},
+             {"library.publish", Json::object()},
+             {"file.save", Json::object()},
+             {"doc.switch", Json{{"index", 3}}},
+         })
+        steps.push_back(std::move(s));
+    const std::size_t listed = steps.size();
+    for (auto& s : std::vector<std::pair<std::string, Json>>{
+             {"library.list", Json::object()},
+             {"library.updates", Json::object()},
+             {"library.acceptUpdates", Json::object()},
+             {"library.updates", Json::object()},
+             {"library.add", Json{{"path", kit2}}},
+             {"library.swap", Json{{"from", "Kit"}, {"to", "Kit 2"}}},
+             {"library.remove", Json{{"id", "Kit"}}},
+             {"library.list", Json::object()},
+             {"component.list", Json::object()},
+         })
+        steps.push_back(std::move(s));
+    std::string in;
+    for (std::size_t i = 0; i < steps.size(); ++i)
+        in += execute_request(static_cast<int>(i) + 1, steps[i].first, steps[i].second) + "\n";
+    const testkit::ProgramOutput run = testkit::run_with_input(ZELTO_RUN_PATH, folder.write("in.txt", in));
+    EXPECT_EQ(run.status, 0);
+    const std::vector<std::string> lines = testkit::text_lines(run.out);
+    ASSERT_EQ(lines.size(), steps.size()) << run.out;
+    auto result = [&](std::size_t i) {
+        const Json r = json_parse(lines[i]);
+        EXPECT_EQ(r["ok"], true) << steps[i].first << ": " << lines[i];
+        return r["result"];
+    };
+    for (std::size_t i = 0; i < listed; ++i) (void)result(i);
+    EXPECT_EQ(result(7)["version"], 1u);
+    EXPECT_TRUE(result(placed_at).contains("id")) << lines[placed_at];
+    EXPECT_TRUE(result(placed_at).contains("component")) << lines[placed_at];
+    EXPECT_EQ(result(placed_at + 4)["version"], 2u) << "the changed card publishes version 2";
+
+    const Json list = result(listed);
+    ASSERT_EQ(list["libraries"].size(), 1u) << list.dump();
+    EXPECT_EQ(list["libraries"][0]["name"], "Kit");
+    EXPECT_EQ(list["libraries"][0]["version"], 2u);
+    EXPECT_EQ(list["libraries"][0]["seenVersion"], 1u);
+    EXPECT_EQ(list["libraries"][0]["updates"], 1u);
+    const Json updates = result(listed + 1);
+    EXPECT_EQ(updates["count"], 1u) << updates.dump();
+    ASSERT_EQ(updates["libraries"].size(), 1u);
+    EXPECT_EQ(updates["libraries"][0]["components"].size(), 1u) << updates.dump();
+    EXPECT_EQ(result(listed + 2)["components"], 1u);
+    EXPECT_EQ(result(listed + 3)["count"], 0u) << "nothing is left to accept";
+
+    // The card moves to the second kit; the badge has no match there, so the first kit stays.
+    const Json swapped = result(listed + 5);
+    EXPECT_EQ(swapped["components"], 1u) << swapped.dump();
+    EXPECT_EQ(swapped["unmatched"], Json::array({"component Badge"})) << swapped.dump();
+    EXPECT_EQ(swapped["removed"], false) << swapped.dump();
+    EXPECT_EQ(result(listed + 6)["removed"].is_string(), true) << lines[listed + 6];
+    const Json after = result(listed + 7);
+    ASSERT_EQ(after["libraries"].size(), 1u) << after.dump();
+    EXPECT_EQ(after["libraries"][0]["name"], "Kit 2");
+    // The second kit's card and the first kit's badge, still in use, are the copies left.
+    const Json comps = result(listed + 8);
+    ASSERT_EQ(comps.size(), 2u) << comps.dump();
+    for (const Json& c : comps) {
+        EXPECT_EQ(c["instances"], 1u) << c.dump();
+        EXPECT_TRUE(c["page"].is_null()) << c.dump();
+    }
+    std::set<std::string> labels;
+    for (const Json& c : comps) labels.insert(c["label"].get<std::string>());
+    EXPECT_EQ(labels, (std::set<std::string>{"Badge", "Card"}));
+}
+#endif
 
 }  // namespace
 }  // namespace zelto::test
