@@ -36,16 +36,39 @@ CmdStatus style_apply_to_node(Document& doc, NodeId id, std::string_view slot, c
     return {};
 }
 
-void style_write_to_layer(Node& n, std::string_view slot, const Style& style, StyleKind value) {
+namespace {
+
+// The layer's own bindings of the slot's property go; the bound map is copied only when it holds some.
+void drop_taken_over_bindings(Node& n, std::string_view slot, const Style& style) {
+    if (n.bound().empty()) return;
     BoundMap bound = n.bound();
     filter_style_takeover(bound, slot, std::holds_alternative<StyleText>(style.kind));
     if (bound != n.bound()) n.set_bound(std::move(bound));
+}
+
+// The references stay shared with earlier versions when the slot already names the style.
+void record_style_id(Node& n, std::string_view slot, const Style& style) {
+    if (const auto* ref = style_slot_ref(n.styles(), slot); *ref && **ref == style.id) return;
+    *style_slot_ref(n.styles_mut(), slot) = style.id;
+}
+
+}  // namespace
+
+void style_write_to_layer(Node& n, std::string_view slot, const Style& style, StyleKind value) {
+    drop_taken_over_bindings(n, slot, style);
     if (auto* p = std::get_if<StylePaint>(&value)) slot == "fillStyle" ? n.set_fills(std::move(p->paints)) : n.set_strokes(std::move(p->paints));
     else if (auto* e = std::get_if<StyleEffect>(&value)) n.set_effects(std::move(e->effects));
     else if (auto* g = std::get_if<StyleGrid>(&value)) n.set_grids(std::move(g->grids));
     else if (auto* text = n.is<TextData>() ? n.as_mut<TextData>() : nullptr; text && std::holds_alternative<StyleText>(value))
         doc_text_apply_style_range(*text, 0, doc_text_char_count(*text), std::get<StyleText>(value).style, style.id);
-    *style_slot_ref(n.styles_mut(), slot) = style.id;
+    record_style_id(n, slot, style);
+}
+
+void style_write_shared_paints(Node& n, std::string_view slot, const Style& style, const Cow<std::vector<Paint>>& paints) {
+    drop_taken_over_bindings(n, slot, style);
+    if (slot == "fillStyle") n.set_fills_shared(paints);
+    else n.set_strokes_shared(paints);
+    record_style_id(n, slot, style);
 }
 
 }  // namespace zelto

@@ -160,9 +160,11 @@ std::vector<NodeId> refresh_users(Document& doc, std::span<const std::string> re
     // Copies of the styles the references name: layers are written while these are read. A
     // reference to no style (or a style that is no text style) re-applies the list slots holding
     // it; a text style restyles the characters carrying its id.
+    // A paint style without bindings gives every layer the same list: one shared copy for all.
     struct Target {
         std::optional<Style> style;
         bool text = false;
+        std::optional<Cow<std::vector<Paint>>> paints;
     };
     std::unordered_map<std::string_view, Target> targets;
     for (const std::string& r : refs) {
@@ -170,6 +172,7 @@ std::vector<NodeId> refresh_users(Document& doc, std::span<const std::string> re
         Target t;
         if (s) t.style = *s;
         t.text = s && std::holds_alternative<StyleText>(s->kind);
+        if (const auto* p = s && s->bound.empty() ? std::get_if<StylePaint>(&s->kind) : nullptr) t.paints.emplace(p->paints);
         targets.emplace(r, std::move(t));
     }
     struct SlotWork {
@@ -221,7 +224,10 @@ std::vector<NodeId> refresh_users(Document& doc, std::span<const std::string> re
             const std::optional<std::string>* ref = style_slot_ref(n->styles(), w.slot);
             if (!*ref || **ref != s.id) moved.push_back(id);
             if (!m) m = doc_node_mut_opt(doc, id);
-            if (m) style_write_to_layer(*m, w.slot, s, resolved ? std::move(*resolved) : s.kind);
+            if (!m) continue;
+            if (!resolved && w.target->paints && (w.slot == "fillStyle" || w.slot == "strokeStyle"))
+                style_write_shared_paints(*m, w.slot, s, *w.target->paints);
+            else style_write_to_layer(*m, w.slot, s, resolved ? std::move(*resolved) : s.kind);
         }
     }
     for (NodeId id : texts) {

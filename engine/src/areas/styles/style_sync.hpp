@@ -49,6 +49,9 @@ StyleKind style_value_for_layer(const Document& doc, const Style& style, NodeId 
 // The write half of style_apply_to_node, once the style fits the slot: the layer's own bindings of
 // the property go, the value (already resolved for the layer) is copied on, the style's id recorded.
 void style_write_to_layer(Node& layer, std::string_view slot, const Style& style, StyleKind value);
+// The same for a paint style without bindings and a fill or stroke slot: every layer written takes
+// the one shared list.
+void style_write_shared_paints(Node& layer, std::string_view slot, const Style& style, const Cow<std::vector<Paint>>& paints);
 
 // Every style with bindings keeps its bound fields at the default modes' values.
 void style_refresh_bound_styles(Document& doc);

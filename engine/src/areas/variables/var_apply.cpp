@@ -54,6 +54,13 @@ public:
     // other layer's chain passes through it.
     const ModeChoices* of(NodeId id, const Node& layer) {
         if (auto it = memo_.find(id); it != memo_.end()) return it->second.get();
+        // Most bound layers are leaves without modes under a parent already met: they take its map.
+        if (layer.var_modes().empty() && layer.parent && *layer.parent != id) {
+            if (auto it = memo_.find(*layer.parent); it != memo_.end()) {
+                if (!layer.children.empty()) memo_.emplace(id, it->second);
+                return it->second.get();
+            }
+        }
         std::vector<const Node*> chain{&layer};
         std::shared_ptr<const ModeChoices> base = empty_;
         std::vector<NodeId> seen{id};
@@ -84,12 +91,20 @@ public:
 // Resolutions shared between layers in the same modes: one lookup per variable and mode map.
 class ResolveMemo {
     const Variables& vars_;
-    std::unordered_map<const ModeChoices*, std::map<std::string, std::optional<VariableValue>, std::less<>>> memo_;
+    using InModes = std::map<std::string, std::optional<VariableValue>, std::less<>>;
+    std::unordered_map<const ModeChoices*, InModes> memo_;
+    // Neighbouring layers mostly share their modes: the map of the last ones asked about.
+    const ModeChoices* last_modes_ = nullptr;
+    InModes* last_ = nullptr;
 
 public:
     explicit ResolveMemo(const Variables& vars) : vars_(vars) {}
     const std::optional<VariableValue>& of(const std::string& ref, const ModeChoices* modes) {
-        auto& in_modes = memo_[modes];
+        if (!last_ || modes != last_modes_) {
+            last_ = &memo_[modes];
+            last_modes_ = modes;
+        }
+        InModes& in_modes = *last_;
         auto it = in_modes.find(ref);
         if (it == in_modes.end()) it = in_modes.emplace(ref, doc_variable_resolve(vars_, ref, *modes)).first;
         return it->second;
@@ -114,7 +129,8 @@ struct GridWrite {
 };
 
 struct LayerWrites {
-    Json props = Json::object();
+    // Null until a plain key is met: most bound layers take only lists and numbers.
+    Json props;
     // Opacity is written straight into the record: the bound number needs no trip through the
     // property table, which a mode switch over thousands of layers would pay per layer.
     std::optional<float> opacity;
@@ -174,55 +190,60 @@ void apply_props(Document& doc, NodeId id, const Json& props) {
     doc_reshare_node(doc, kept, was_marked);
 }
 
-void apply_opacity(Document& doc, NodeId id, float opacity) {
-    const Node* n = doc_node(doc, id);
-    if (!n || n->opacity == opacity) return;
-    if (Node* m = layer_for_writing(doc, id)) m->opacity = opacity;
-}
+// What a layer's bound lists and opacity become, read from the record as it stands; only what
+// differs is held, so the layer is copied for writing once for all of them, or not at all.
+struct LayerUpdate {
+    std::optional<float> opacity;
+    std::optional<std::vector<Paint>> fills, strokes;
+    std::optional<std::vector<Effect>> effects;
+    std::optional<std::vector<LayoutGrid>> grids;
 
-void apply_paints(Document& doc, NodeId id, const std::vector<PaintWrite>& writes) {
-    const Node* n = doc_node(doc, id);
-    if (!n) return;
+    bool any() const { return opacity || fills || strokes || effects || grids; }
+};
+
+void update_paints(const Node& n, const std::vector<PaintWrite>& writes, LayerUpdate& u) {
     // Only the lists written are copied.
     const bool to_fills = std::ranges::any_of(writes, [](const PaintWrite& w) { return w.fills; });
     const bool to_strokes = std::ranges::any_of(writes, [](const PaintWrite& w) { return !w.fills; });
-    std::vector<Paint> fills = to_fills ? n->fills() : std::vector<Paint>{};
-    std::vector<Paint> strokes = to_strokes ? n->strokes() : std::vector<Paint>{};
-    // A paint made solid by its colour key takes no stop key after it in the same pass.
-    std::vector<std::pair<bool, std::uint64_t>> made_solid;
-    for (const PaintWrite& w : writes) {
+    std::vector<Paint> fills = to_fills ? n.fills() : std::vector<Paint>{};
+    std::vector<Paint> strokes = to_strokes ? n.strokes() : std::vector<Paint>{};
+    for (std::size_t k = 0; k < writes.size(); ++k) {
+        const PaintWrite& w = writes[k];
         std::vector<Paint>& list = w.fills ? fills : strokes;
         if (!w.stop) {
             var_set_paint_color(list, w.index, w.color);
-            made_solid.emplace_back(w.fills, w.index);
-        } else if (std::find(made_solid.begin(), made_solid.end(), std::make_pair(w.fills, w.index)) == made_solid.end()) {
-            var_set_stop_color(list, w.index, *w.stop, w.color);
+            continue;
         }
+        // A paint made solid by its colour key takes no stop key after it in the same pass.
+        const bool made_solid = std::any_of(writes.begin(), writes.begin() + static_cast<std::ptrdiff_t>(k),
+                                            [&](const PaintWrite& e) { return !e.stop && e.fills == w.fills && e.index == w.index; });
+        if (!made_solid) var_set_stop_color(list, w.index, *w.stop, w.color);
     }
-    const bool new_fills = to_fills && fills != n->fills(), new_strokes = to_strokes && strokes != n->strokes();
-    if (!new_fills && !new_strokes) return;
-    if (Node* m = layer_for_writing(doc, id)) {
-        if (new_fills) m->set_fills(std::move(fills));
-        if (new_strokes) m->set_strokes(std::move(strokes));
-    }
+    if (to_fills && fills != n.fills()) u.fills = std::move(fills);
+    if (to_strokes && strokes != n.strokes()) u.strokes = std::move(strokes);
 }
 
-void apply_effects(Document& doc, NodeId id, const std::vector<EffectWrite>& writes) {
-    const Node* n = doc_node(doc, id);
-    if (!n) return;
-    std::vector<Effect> effects = n->effects();
+void update_effects(const Node& n, const std::vector<EffectWrite>& writes, LayerUpdate& u) {
+    std::vector<Effect> effects = n.effects();
     for (const EffectWrite& w : writes) var_set_effect_field(effects, w.index, w.field, w.value);
-    if (effects == n->effects()) return;
-    if (Node* m = layer_for_writing(doc, id)) m->set_effects(std::move(effects));
+    if (effects != n.effects()) u.effects = std::move(effects);
 }
 
-void apply_grids(Document& doc, NodeId id, const std::vector<GridWrite>& writes) {
-    const Node* n = doc_node(doc, id);
-    if (!n) return;
-    std::vector<LayoutGrid> grids = n->grids();
+void update_grids(const Node& n, const std::vector<GridWrite>& writes, LayerUpdate& u) {
+    std::vector<LayoutGrid> grids = n.grids();
     for (const GridWrite& w : writes) var_set_grid_field(grids, w.index, w.field, w.value);
-    if (grids == n->grids()) return;
-    if (Node* m = layer_for_writing(doc, id)) m->set_grids(std::move(grids));
+    if (grids != n.grids()) u.grids = std::move(grids);
+}
+
+void apply_update(Document& doc, NodeId id, LayerUpdate&& u) {
+    if (!u.any()) return;
+    Node* m = layer_for_writing(doc, id);
+    if (!m) return;
+    if (u.opacity) m->opacity = *u.opacity;
+    if (u.fills) m->set_fills(std::move(*u.fills));
+    if (u.strokes) m->set_strokes(std::move(*u.strokes));
+    if (u.effects) m->set_effects(std::move(*u.effects));
+    if (u.grids) m->set_grids(std::move(*u.grids));
 }
 
 void apply_component_props(Document& doc, NodeId id, const std::vector<std::pair<std::string, VariableValue>>& writes) {
@@ -276,8 +297,9 @@ void var_apply_bound_values(Document& doc, const std::vector<NodeId>* scope) {
     if (doc.variables->variables.empty()) return;
     std::vector<NodeId> layers;
     if (scope) {
+        NodeFinder finder;
         for (NodeId id : *scope) {
-            const Node* n = doc_node(doc, id);
+            const Node* n = doc_nodes_get(doc.nodes, id, finder);
             if (n && !n->bound().empty()) layers.push_back(id);
         }
         std::sort(layers.begin(), layers.end());
@@ -291,15 +313,28 @@ void var_apply_bound_values(Document& doc, const std::vector<NodeId>* scope) {
     const Cow<Variables> vars = doc.variables;
     ResolveMemo resolve(*vars);
     ModesMemo modes(doc);
+    // Layers are read in id order from the version before any write, where the finder's leaves stay
+    // as they were; the other writes touch only their own layer. Once the property applier has run,
+    // which may write more than its layer, they are read as they stand.
+    const NodeMap before = doc.nodes;
+    NodeFinder finder;
+    bool props_written = false;
     for (NodeId id : layers) {
-        const Node* n = doc_node(doc, id);
+        const Node* n = props_written ? doc_node(doc, id) : doc_nodes_get(before, id, finder);
         if (!n) continue;
         LayerWrites w = gather(*n, modes.of(id, *n), resolve);
-        if (!w.props.empty()) apply_props(doc, id, w.props);
-        if (w.opacity) apply_opacity(doc, id, *w.opacity);
-        if (!w.paints.empty()) apply_paints(doc, id, w.paints);
-        if (!w.effects.empty()) apply_effects(doc, id, w.effects);
-        if (!w.grids.empty()) apply_grids(doc, id, w.grids);
+        if (!w.props.empty()) {
+            apply_props(doc, id, w.props);
+            props_written = true;
+            n = doc_node(doc, id);
+            if (!n) continue;
+        }
+        LayerUpdate u;
+        if (w.opacity && n->opacity != *w.opacity) u.opacity = *w.opacity;
+        if (!w.paints.empty()) update_paints(*n, w.paints, u);
+        if (!w.effects.empty()) update_effects(*n, w.effects, u);
+        if (!w.grids.empty()) update_grids(*n, w.grids, u);
+        apply_update(doc, id, std::move(u));
         if (!w.component_props.empty()) apply_component_props(doc, id, w.component_props);
     }
 }
