@@ -150,6 +150,13 @@ struct AnnotationFrames : test::SectionFrames {
     }
     void run_ok(std::string_view id, Json args) { ASSERT_TRUE(ui.engine.execute(id, std::move(args))) << id; }
     const Node& layer() { return node(card); }
+    // Types a new name over the first category's and presses Enter.
+    void rename(std::string_view text) {
+        // A click selects the whole name, so the typing replaces it.
+        click_at(mid(widget(ui_id_child(ui_id("cat_name", "development"), "click"))));
+        type(text);
+        enter();
+    }
     // Commits the focused text area: a press beside it takes the keyboard away.
     void commit_beside(std::string_view field) {
         const std::optional<UiRect> r = find(field);
@@ -170,9 +177,9 @@ TEST_F(AnnotationFrames, CategoriesSectionAddsRenamesDeletesAndSetsTheFilter) {
 
     // A name typed with spaces around it is sent trimmed; spaces alone send nothing.
     const std::size_t before = ui.engine.command_log.size();
-    type_into(ui_id("cat_name", "development"), "   ");
+    rename("   ");
     EXPECT_EQ(ui.engine.command_log.size(), before);
-    type_into(ui_id("cat_name", "development"), "  Dev  ");
+    rename("  Dev  ");
     EXPECT_EQ(last().id, "annotation.editCategory");
     EXPECT_EQ(args(), (Json{{"id", "development"}, {"name", "Dev"}}));
 
@@ -192,9 +199,9 @@ TEST_F(AnnotationFrames, CategoriesSectionAddsRenamesDeletesAndSetsTheFilter) {
 TEST_F(AnnotationFrames, ThePaletteRingsTheCurrentColourAndSendsThePick) {
     started();
     frame();
-    // The first row's swatch is a colour well named after its category.
-    press("Development");
+    click_at(mid(widget(ui_id("cat_color", "development"))));
     press("#8A4FE0");
+    ASSERT_FALSE(ui.engine.command_log.empty());
     EXPECT_EQ(last().id, "annotation.editCategory");
     EXPECT_EQ(args(), (Json{{"id", "development"}, {"color", "#8A4FE0"}}));
 }
@@ -245,14 +252,14 @@ TEST_F(AnnotationFrames, ClearingTheLastContentRemovesTheAnnotation) {
 
 TEST_F(AnnotationFrames, AStaleCategoryShowsNoCategoryInThePicker) {
     run_ok("annotation.add", Json{{"id", card}, {"label", "Note"}, {"category", "development"}});
-    run_ok("annotation.removeCategory", Json{{"id", "development"}});
+    // An id that names no category in effect, as a file may hold.
+    edit(card).annotations_mut().front().category = "gone";
     tab().selection = {card};
     started();
     frame();
-    ASSERT_TRUE(layer().annotations().front().category) << "the annotation keeps the id it had";
     EXPECT_TRUE(find("No category"));
     press("No category");
-    press("Interaction");
+    press("    Interaction");  // unchecked rows lead with four spaces
     EXPECT_EQ(last().id, "annotation.edit");
     EXPECT_EQ(args(), (Json{{"id", card}, {"index", 0}, {"category", "interaction"}}));
 }
