@@ -41,15 +41,15 @@ TEST_F(Annotations, ATypedNoteIsStoredAndItsCardAppearsBesideTheFrame) {
     const Box field = widget(Role::Entry, "Add an annotation for developers");
     EXPECT_GT(field.x0, canvas_.x1 - 1) << "the field lies in the right panel";
     click_at(field.cx(), field.cy());
-    for (const char* key : {"H", "i"}) tap(key);
+    for (const char* key : {"h", "i"}) tap(key);
     // Leaving the field commits it: a press on the panel's blank margin beside it.
     click_at(field.x0 - 6, field.cy());
     Json got;
     inspect_until([&](const Json&) {
         got = app().execute("annotation.list", Json{{"id", card}});
-        return got.dump().find("\"Hi\"") != std::string::npos;
+        return got.dump().find("\"hi\"") != std::string::npos;
     });
-    EXPECT_NE(got.dump().find("\"Hi\""), std::string::npos) << got.dump();
+    EXPECT_NE(got.dump().find("\"hi\""), std::string::npos) << got.dump();
     settle();
     const std::optional<Pixmap> after = app().screenshot("annotations_card");
     ASSERT_TRUE(after);
