@@ -16,6 +16,7 @@
 #include "zelto/ui/canvas/overlays/guides.hpp"
 #include "zelto/ui/canvas/overlays/order.hpp"
 #include "zelto/ui/canvas/overlays/text_edit.hpp"
+#include "zelto/ui/canvas/overlays/annotations.hpp"
 #include "zelto/ui/canvas/overlays/focus_bar.hpp"
 #include "zelto/ui/canvas/overlays/handles.hpp"
 #include "zelto/ui/canvas/proto_pointer.hpp"
@@ -79,7 +80,6 @@ std::vector<LabelArea> canvas_overlays_hook(UiState& ui, UiContext& ctx, UiRect 
     }
     return areas;
 }
-void dev_overlays_standin(UiState&, UiContext&, UiRect) {}
 void handles_paint_hook(UiState& ui, UiContext& ctx, UiRect canvas) {
     if (!ImGui::GetCurrentContext()) return;
     CanvasPainter painter(ctx);
@@ -132,7 +132,7 @@ const CanvasHooks& canvas_hooks_default() {
         h.ime_preview_refresh = ime_preview_refresh;
         h.ime_preview_doc = ime_preview_doc;
         h.overlays = canvas_overlays_hook;
-        h.dev_overlays = dev_overlays_standin;
+        h.dev_overlays = dev_annotation_overlays;
         h.handles_paint = handles_paint_hook;
         h.paint_comment_pins = paint_comment_pins_hook;
         h.live_peer_text_overlay = live_peer_text_overlay_standin;

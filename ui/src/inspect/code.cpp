@@ -12,6 +12,7 @@
 #include "zelto/ui/actions/runner.hpp"
 #include "zelto/ui/host/slots.hpp"
 #include "zelto/ui/i18n/translate.hpp"
+#include "zelto/ui/inspect/code_connect.hpp"
 #include "zelto/ui/inspect/inspect.hpp"
 #include "zelto/ui/state/dev.hpp"
 #include "zelto/ui/state/state.hpp"
@@ -85,7 +86,7 @@ void inspect_code_section(UiState& ui, UiContext& ctx, NodeId id, std::size_t la
         inspect_language_has_units(language) && ui_mem_get_bool(ctx, ui_id(kInspectRemId)).value_or(false);
     choice_row(ctx, language, rem);
     const std::string code = inspect_code_shown(
-        playground_code ? *playground_code : inspect_layer_code(ui, id, inspect_language_of(language)), rem);
+        playground_code ? *playground_code : inspect_layer_code(ui, ctx, id, inspect_language_of(language)), rem);
     code_box(t, code);
     ImGui::Dummy(ImVec2(1, 8));
     {

@@ -11,6 +11,8 @@
 #include "zelto/engine/inspect.hpp"
 #include "zelto/ui/host/slots.hpp"
 #include "zelto/ui/i18n/translate.hpp"
+#include "zelto/ui/inspect/annotations.hpp"
+#include "zelto/ui/inspect/code_connect.hpp"
 #include "zelto/ui/inspect/inspect.hpp"
 #include "zelto/ui/keyboard/a11y_nav.hpp"
 #include "zelto/ui/state/dev.hpp"
@@ -30,6 +32,7 @@ void empty_state(UiState& ui, UiContext& ctx, const Tokens& t) {
     inspect_rows::hint(ctx, ui_tr_text("Select a layer to see its properties and code"), t.text_secondary);
     inspect_rows::hint(ctx, ui_tr_text("Hover other layers to measure the distance"), t.text_secondary);
     ready_for_dev_list(ui, ctx);
+    annotation_categories(ui, ctx);
 }
 
 // The format chosen from the next frame on: this frame's sections were asked for with the old one.
@@ -69,6 +72,7 @@ void inspect_tab(UiState& ui, UiContext& ctx) {
     const Node* layer = doc_node(*doc, primary);
     (void)ui_section_header(ctx, layer ? std::string_view(layer->name) : std::string_view(), {}, false);
     dev_status_section(ui, ctx, *doc, selection);
+    annotations_section(ui, ctx, *doc, primary);
     const std::size_t format = inspect_color_format_index(ui_mem_get_index(ctx, ui_id(kInspectColorFormatId)));
     color_format_row(ctx, t, format);
     // Kept per change of the document: a layer of a large file with long style and variable lists
@@ -81,6 +85,7 @@ void inspect_tab(UiState& ui, UiContext& ctx) {
     inspect_assets_section(ui, ctx, *doc, selection);
     const std::size_t language = inspect_language_index(ui_mem_get_index(ctx, ui_id(kInspectLangId)));
     inspect_code_section(ui, ctx, primary, language, std::nullopt);
+    code_connect_section(ui, ctx, *doc, primary, inspect_language_of(language));
     ImGui::PopStyleVar();
 }
 

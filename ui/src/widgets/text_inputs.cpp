@@ -170,6 +170,8 @@ std::optional<std::string> ui_text_area(UiContext& ctx, UiId id, std::string_vie
     UiResult r = text_editor(ctx, te, {frame.x0 + 6, frame.y0 + 6}, draft, hint,
                              {(avail - 16) - 12, h - 12, kTextSize, {0, 2}, true});
     ImGui::PopStyleColor(2);
+    // Its hint says what it is for; readers reach it by that name.
+    if (!hint.empty()) ui_a11y_text_input(ctx, te, frame, hint, draft);
     ImGui::SetCursorScreenPos(iv(after));
     if (r.lost_focus) {
         ui_slot_remove<std::string>(ctx, id);

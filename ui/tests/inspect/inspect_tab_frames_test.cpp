@@ -1,11 +1,20 @@
 // Whole frames of the Inspect tab with the accessibility tree on: the layer's header and sections, the
 // colour format and code choices, the copy controls with a recording clipboard, the assets and the
-// ready-for-dev list with nothing selected, the caches' keys, the handoff status and the focus view bar.
+// ready-for-dev list with nothing selected, the caches' keys, the handoff status and the focus view bar;
+// the annotation sections with the commands they send and the canvas cards read from the painter; the
+// "Connect to code" section with its live template preview.
 #include <gtest/gtest.h>
 
 #include <string>
 
+#include "panels/right/component_panel_fixture.hpp"
 #include "panels/right/section_frames.hpp"
+#include "zelto/base/json.hpp"
+#include "zelto/engine/engine.hpp"
+#include "zelto/ui/canvas/overlays/annotations.hpp"
+#include "zelto/ui/inspect/annotations.hpp"
+#include "zelto/ui/inspect/code_connect.hpp"
+#include "zelto/ui/state/state.hpp"
 #include "zelto/engine/code/code_gen.hpp"
 #include "zelto/engine/doc_tab.hpp"
 #include "zelto/ui/canvas/overlays/focus_bar.hpp"
@@ -334,6 +343,306 @@ TEST_F(FocusBarFrames, ChangedLayersOfferCompare) {
     press("Compare changes");
     EXPECT_EQ(last().id, "dev.compare");
     EXPECT_EQ(args(), (Json{{"id", a}, {"show", true}}));
+}
+
+// ---- Whole frames
+
+struct AnnotationFrames : test::SectionFrames {
+    NodeId card = 0;
+    void SetUp() override {
+        SectionFrames::SetUp();
+        card = add(FrameKind{}, 10, 20, 24, 40);
+        edit(card).name = "Card";
+        ui.win().right_tab = RightTab::Inspect;
+    }
+    void run_ok(std::string_view id, Json args) { ASSERT_TRUE(ui.engine.execute(id, std::move(args))) << id; }
+    const Node& layer() { return node(card); }
+    // Types a new name over the first category's and presses Enter.
+    void rename(std::string_view text) {
+        // A click selects the whole name, so the typing replaces it.
+        click_at(mid(widget(ui_id_child(ui_id("cat_name", "development"), "click"))));
+        type(text);
+        enter();
+    }
+    // Commits the focused text area: a press beside it takes the keyboard away.
+    void commit_beside(std::string_view field) {
+        const std::optional<UiRect> r = find(field);
+        ASSERT_TRUE(r) << field;
+        click_at({r->x0 - 8, (r->y0 + r->y1) / 2});
+    }
+};
+
+TEST_F(AnnotationFrames, CategoriesSectionAddsRenamesDeletesAndSetsTheFilter) {
+    started();
+    frame();
+    EXPECT_TRUE(find("All categories")) << "the filter drop-down";
+    press("Add a category");
+    EXPECT_EQ(last().id, "annotation.addCategory");
+    EXPECT_EQ(args(), (Json{{"name", "Category 1"}}));
+    frame();
+    EXPECT_EQ(cmd_annotation_categories(*tab().document).size(), 5u);
+
+    // A name typed with spaces around it is sent trimmed; spaces alone send nothing.
+    const std::size_t before = ui.engine.command_log.size();
+    rename("   ");
+    EXPECT_EQ(ui.engine.command_log.size(), before);
+    rename("  Dev  ");
+    EXPECT_EQ(last().id, "annotation.editCategory");
+    EXPECT_EQ(args(), (Json{{"id", "development"}, {"name", "Dev"}}));
+
+    press("Delete category (its annotations stay)");
+    EXPECT_EQ(last().id, "annotation.removeCategory");
+    EXPECT_EQ(args(), (Json{{"id", "development"}}));
+
+    frame();
+    press("All categories");
+    press("No category");
+    EXPECT_EQ(ui.win().dev->annotation_filter, "none");
+    frame();
+    EXPECT_TRUE(find("No category"));
+    EXPECT_FALSE(find("All categories")) << "the menu closed";
+}
+
+TEST_F(AnnotationFrames, ThePaletteRingsTheCurrentColourAndSendsThePick) {
+    started();
+    frame();
+    click_at(mid(widget(ui_id("cat_color", "development"))));
+    press("#8A4FE0");
+    ASSERT_FALSE(ui.engine.command_log.empty());
+    EXPECT_EQ(last().id, "annotation.editCategory");
+    EXPECT_EQ(args(), (Json{{"id", "development"}, {"color", "#8A4FE0"}}));
+}
+
+TEST_F(AnnotationFrames, NotesAreAddedEditedAndRemovedWhenLeftEmpty) {
+    tab().selection = {card};
+    started();
+    frame();
+    EXPECT_FALSE(find("Remove annotation")) << "no annotation yet";
+    press("Add an annotation for developers");
+    type(" Hello ");
+    commit_beside("Add an annotation for developers");
+    EXPECT_EQ(last().id, "annotation.add");
+    EXPECT_EQ(args(), (Json{{"id", card}, {"label", " Hello "}})) << "sent as typed";
+    frame();
+    ASSERT_EQ(layer().annotations().size(), 1u);
+    EXPECT_TRUE(find("Remove annotation"));
+
+    run_ok("annotation.add", Json{{"id", card}, {"label", "Second"}});
+    frame();
+    frame();
+    press("Remove annotation", 1);
+    EXPECT_EQ(last().id, "annotation.remove");
+    EXPECT_EQ(args(), (Json{{"id", card}, {"index", 1}})) << "the second one's index";
+    frame();
+    ASSERT_EQ(layer().annotations().size(), 1u);
+
+    // A pin, then clearing the note keeps the annotation with an empty note.
+    press("Pin a property");
+    press("Width");
+    EXPECT_EQ(last().id, "annotation.edit");
+    EXPECT_EQ(args(), (Json{{"id", card}, {"index", 0}, {"properties", Json::array({"width"})}}));
+    frame();
+    EXPECT_TRUE(find("Copy 24")) << "the pinned width's row";
+}
+
+TEST_F(AnnotationFrames, ClearingTheLastContentRemovesTheAnnotation) {
+    run_ok("annotation.add", Json{{"id", card}, {"label", "   "}, {"properties", Json::array({"width"})}});
+    tab().selection = {card};
+    started();
+    frame();
+    // Unpinning the only property of a blank note removes it.
+    press("Pin a property");
+    press("Width");
+    EXPECT_EQ(last().id, "annotation.remove");
+    EXPECT_EQ(args(), (Json{{"id", card}, {"index", 0}}));
+}
+
+TEST_F(AnnotationFrames, AStaleCategoryShowsNoCategoryInThePicker) {
+    run_ok("annotation.add", Json{{"id", card}, {"label", "Note"}, {"category", "development"}});
+    // An id that names no category in effect, as a file may hold.
+    edit(card).annotations_mut().front().category = "gone";
+    tab().selection = {card};
+    started();
+    frame();
+    EXPECT_TRUE(find("No category"));
+    press("No category");
+    press("    Interaction");  // unchecked rows lead with four spaces
+    EXPECT_EQ(last().id, "annotation.edit");
+    EXPECT_EQ(args(), (Json{{"id", card}, {"index", 0}, {"category", "interaction"}}));
+}
+
+// ---- The canvas cards, read from the painter
+
+struct AnnotationCanvas : AnnotationFrames {
+    CanvasPainter p{canvas_measure_fixed};
+    void SetUp() override {
+        AnnotationFrames::SetUp();
+        show_canvas_800x600(1);  // page points are screen points
+    }
+    std::vector<CanvasShape> draw() {
+        p.clear();
+        annotation_canvas_overlay(ui, p, ui_tokens_light(), {0, 0, 800, 600});
+        return p.shapes();
+    }
+    // The cards' own fills (the panel colour, 220 wide), top to bottom.
+    std::vector<UiRect> cards() {
+        std::vector<UiRect> out;
+        for (const CanvasShape& s : draw())
+            if (s.kind == CanvasShape::Kind::rect_fill && s.color == ui_tokens_light().panel_bg &&
+                s.points[1].x - s.points[0].x == 220)
+                out.push_back({s.points[0].x, s.points[0].y, s.points[1].x, s.points[1].y});
+        return out;
+    }
+    std::size_t count(const std::vector<CanvasShape>& shapes, CanvasShape::Kind kind) {
+        return static_cast<std::size_t>(std::ranges::count_if(shapes, [&](const CanvasShape& s) { return s.kind == kind; }));
+    }
+};
+
+TEST_F(AnnotationCanvas, CardsStackBesideTheLayerWithOneLeader) {
+    for (const char* label : {"One", "Two", "Three"}) run_ok("annotation.add", Json{{"id", card}, {"label", label}});
+    const std::vector<UiRect> c = cards();
+    // The anchor is the top-right corner (34, 20); a note line is 11 high in the fixed measure.
+    ASSERT_EQ(c.size(), 3u);
+    EXPECT_EQ(c[0].x0, 58);
+    EXPECT_EQ(c[0].y0, 20);
+    EXPECT_EQ(c[0].y1, 20 + 16 + 11);
+    EXPECT_EQ(c[1].y0, c[0].y1 + 6);
+    EXPECT_EQ(c[2].y0, c[1].y1 + 6);
+    const std::vector<CanvasShape> shapes = draw();
+    EXPECT_EQ(count(shapes, CanvasShape::Kind::segment), 1u);
+    EXPECT_EQ(count(shapes, CanvasShape::Kind::circle_fill), 1u);
+    const auto leader = std::ranges::find_if(shapes, [](const CanvasShape& s) { return s.kind == CanvasShape::Kind::segment; });
+    EXPECT_EQ(leader->points[1].y, 20 + 14);
+    EXPECT_EQ(leader->color, kAccent) << "no category: the accent";
+
+    // The filter hides the first: the line goes to the first card shown.
+    run_ok("annotation.edit", Json{{"id", card}, {"index", 1}, {"category", "content"}});
+    ui.win().dev->annotation_filter = "content";
+    ASSERT_EQ(cards().size(), 1u);
+    const std::vector<CanvasShape> one = draw();
+    EXPECT_EQ(count(one, CanvasShape::Kind::segment), 1u);
+    const UiRect only = cards().front();
+    EXPECT_EQ(only.y0, 20);
+    EXPECT_EQ(only.y1, 20 + 16 + 18 + 11) << "the chip's row";
+}
+
+TEST_F(AnnotationCanvas, HiddenLayersOtherTabsAndPresentingDrawNothing) {
+    run_ok("annotation.add", Json{{"id", card}, {"label", "Note"}});
+    ASSERT_EQ(cards().size(), 1u);
+    ui.win().right_tab = RightTab::Design;
+    EXPECT_TRUE(draw().empty());
+    ui.win().right_tab = RightTab::Inspect;
+    run_ok("node.set", Json{{"ids", {card}}, {"props", {{"visible", false}}}});
+    EXPECT_TRUE(cards().empty());
+    run_ok("node.set", Json{{"ids", {card}}, {"props", {{"visible", true}}}});
+    EXPECT_EQ(cards().size(), 1u);
+}
+
+TEST_F(AnnotationCanvas, OverlappingLayersCardsMoveDownAndSelectionTurnsTheBorderBlue) {
+    const NodeId next = add(FrameKind{}, 20, 20, 24, 40);
+    run_ok("annotation.add", Json{{"id", card}, {"label", "Left"}});
+    run_ok("annotation.add", Json{{"id", next}, {"label", "Right"}});
+    const std::vector<UiRect> c = cards();
+    ASSERT_EQ(c.size(), 2u);
+    EXPECT_EQ(c[1].x0, 68);
+    EXPECT_EQ(c[1].y0, c[0].y1 + 6) << "below the earlier layer's card";
+
+    tab().selection = {next};
+    std::size_t blue = 0;
+    for (const CanvasShape& s : draw()) blue += s.kind == CanvasShape::Kind::rect_stroke && s.color == kAccent;
+    EXPECT_EQ(blue, 1u);
+}
+
+TEST_F(AnnotationCanvas, ADeletedFilterCategoryResetsAndFocusRestricts) {
+    const NodeId other = add(FrameKind{}, 300, 20, 50, 50);
+    const NodeId inner = add(RectangleKind{}, 5, 5, 10, 10, other);
+    run_ok("annotation.add", Json{{"id", card}, {"label", "Outside"}});
+    run_ok("annotation.add", Json{{"id", inner}, {"label", "Inside"}});
+    ui.win().dev->annotation_filter = "gone";
+    EXPECT_EQ(cards().size(), 2u);
+    EXPECT_EQ(ui.win().dev->annotation_filter, "all");
+
+    run_ok("dev.focus", Json{{"id", other}});
+    const std::vector<UiRect> focused = cards();
+    ASSERT_EQ(focused.size(), 1u);
+    EXPECT_GT(focused.front().x0, 300) << "only the card inside the focused frame";
+}
+
+TEST_F(AnnotationCanvas, PinnedRowsShowValuesOrADash) {
+    run_ok("annotation.add", Json{{"id", card}, {"label", ""}, {"properties", Json::array({"width", "fontSize"})}});
+    const std::vector<UiRect> c = cards();
+    ASSERT_EQ(c.size(), 1u);
+    EXPECT_EQ(c[0].y1 - c[0].y0, 16 + 2 * 18) << "no note: two rows";
+    std::vector<std::string> texts;
+    for (const CanvasShape& s : draw())
+        if (s.kind == CanvasShape::Kind::text) texts.push_back(s.text);
+    EXPECT_NE(std::ranges::find(texts, "\xE2\x80\x94"), texts.end()) << "a frame has no font size";
+    EXPECT_NE(std::ranges::find(texts, "Font size"), texts.end());
+}
+
+// ---- Connect to code
+
+constexpr std::string_view kCssHint =
+    "Choose React, Leptos, SwiftUI or Compose above to connect this component to its code.";
+
+struct CodeConnectFrames : test::ComponentFrames {
+    void SetUp() override {
+        ComponentFrames::SetUp();
+        ui.win().right_tab = RightTab::Inspect;
+    }
+    void react() { ui_mem_set_index(ctx, ui_id(kInspectLangId), 2); }
+};
+
+TEST_F(CodeConnectFrames, APlainFrameHasNoSectionAndCssOnlyExplains) {
+    const NodeId plain = add(FrameKind{}, 600, 0, 50, 50);
+    show(plain);
+    EXPECT_FALSE(find(kCssHint));
+    EXPECT_FALSE(find("Connect to code"));
+    tab().selection = {card};
+    frame();
+    frame();
+    EXPECT_TRUE(find(kCssHint));
+    EXPECT_FALSE(find("Connect to code")) << "no button for CSS";
+}
+
+TEST_F(CodeConnectFrames, ConnectAndDisconnectOneLanguage) {
+    react();
+    show(inst);
+    press("Connect to code");
+    EXPECT_EQ(last_id(), "codeConnect.set");
+    EXPECT_EQ(args(), (Json{{"id", card}, {"language", "react"}})) << "the instance's main component";
+    frame();
+    EXPECT_TRUE(find("Connected"));
+    ASSERT_TRUE(dev_code_link_of(*tab().document, card, CodeLanguage::react));
+    press("Disconnect from code");
+    EXPECT_EQ(last_id(), "codeConnect.remove");
+    EXPECT_EQ(args(), (Json{{"id", card}, {"language", "react"}}));
+    frame();
+    EXPECT_FALSE(find("Connected"));
+}
+
+TEST_F(CodeConnectFrames, TheTemplatePreviewsLiveAndSendsOnceWithUnknownNames) {
+    react();
+    run("codeConnect.set", Json{{"id", card}, {"language", "react"}, {"name", "Card"}, {"template", "<Card />"}});
+    show(card);
+    const std::size_t before = ui.engine.command_log.size();
+    press("<Button size={size}>{label}</Button>");
+    type("X{foo}");
+    EXPECT_EQ(ui.engine.command_log.size(), before) << "typing sends nothing";
+    const std::string shown = inspect_layer_code(ui, ctx, card, CodeLanguage::react);
+    EXPECT_NE(shown.find("<Card />X"), std::string::npos) << shown;
+    // Leaving the field: one command with the template.
+    const std::optional<UiRect> r = find("<Button size={size}>{label}</Button>");
+    ASSERT_TRUE(r);
+    click_at({r->x0 - 8, (r->y0 + r->y1) / 2});
+    ASSERT_EQ(ui.engine.command_log.size(), before + 1);
+    EXPECT_EQ(last_id(), "codeConnect.set");
+    EXPECT_EQ(args(), (Json{{"id", card}, {"language", "react"}, {"template", "<Card />X{foo}"}}));
+    ASSERT_TRUE(ui.status);
+    EXPECT_EQ(ui.status->text, "Not properties, kept as written: foo");
+    EXPECT_EQ(inspect_layer_code(ui, ctx, card, CodeLanguage::react),
+              dev_code_for_layer(*tab().document, card, CodeLanguage::react))
+        << "the generated code again";
 }
 
 }  // namespace

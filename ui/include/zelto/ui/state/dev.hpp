@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "zelto/codec/dev_result_codec.hpp"
@@ -32,6 +33,14 @@ struct InspectSectionsCache {
     std::vector<InspectSection> sections;
 };
 
+// The current page's annotated layers (the key's input is the page), and the property sections of
+// those whose cards show pinned values, filled as cards need them.
+struct AnnotatedLayersCache {
+    DevViewKey key;
+    std::vector<NodeId> layers;
+    std::unordered_map<NodeId, std::vector<InspectSection>> sections;
+};
+
 struct LayerCodeCache {
     DevViewKey key;
     NodeId layer = 0;
@@ -49,6 +58,7 @@ struct DevUi {
     std::uint8_t ready_filter = 0;  // 0 ready for dev, 1 completed, 2 any status
     std::optional<ReadyListCache> ready_list_cache;
     std::optional<InspectSectionsCache> sections_cache;
+    std::optional<AnnotatedLayersCache> annotated_layers_cache;
     std::optional<LayerCodeCache> layer_code_cache;
     std::optional<FocusReadyIds> focus_ready_ids;
     std::string annotation_filter = "all";  // "all", "none" or a category id

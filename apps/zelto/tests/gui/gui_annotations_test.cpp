@@ -1,0 +1,62 @@
+// Annotations by hand: a note typed into the Inspect tab's field is stored on the selected frame, and
+// its card is drawn on the canvas beside the frame's top-right corner.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "gui_window_fixture.hpp"
+
+namespace zelto::gui_test {
+namespace {
+
+class Annotations : public Window {
+protected:
+    // Pixels of the box that are near white (the card's fill) on the canvas's grey.
+    static int white(const Pixmap& shot, double x0, double y0, double x1, double y1) {
+        int n = 0;
+        for (double y = y0; y <= y1; ++y)
+            for (double x = x0; x <= x1; ++x) n += color_near(shot, x, y, 0xFFFFFF, 4) ? 1 : 0;
+        return n;
+    }
+};
+
+TEST_F(Annotations, ATypedNoteIsStoredAndItsCardAppearsBesideTheFrame) {
+    if (!started()) return;
+    const Json card =
+        app().execute("node.create", Json{{"type", "frame"}, {"x", 40}, {"y", 160}, {"width", 160}, {"height", 90}})["id"];
+    app().execute("node.set", Json{{"ids", {card}}, {"props", {{"name", "Card"}, {"fills", Json::array()}}}});
+    app().execute("select.set", Json{{"ids", {card}}});
+    app().execute("view.set", Json{{"zoom", 1}});
+    settle();
+    const Box tab = widget(Role::ToggleButton, "Inspect");
+    click_at(tab.cx(), tab.cy());
+    inspect_until([](const Json& j) { return j["rightTab"] == "Inspect"; });
+    settle();
+    const View v = view();
+    const auto [right, top] = page_to_screen(v, 200, 160);
+    const std::optional<Pixmap> before = app().screenshot("annotations_before");
+    ASSERT_TRUE(before);
+    EXPECT_LT(white(*before, right + 30, top + 4, right + 230, top + 20), 50) << "no card yet";
+
+    const Box field = widget(Role::Entry, "Add an annotation for developers");
+    EXPECT_GT(field.x0, canvas_.x1 - 1) << "the field lies in the right panel";
+    click_at(field.cx(), field.cy());
+    for (const char* key : {"h", "i"}) tap(key);
+    // Leaving the field commits it: a press on the panel's blank margin beside it.
+    click_at(field.x0 - 6, field.cy());
+    Json got;
+    inspect_until([&](const Json&) {
+        got = app().execute("annotation.list", Json{{"id", card}});
+        return got.dump().find("\"hi\"") != std::string::npos;
+    });
+    EXPECT_NE(got.dump().find("\"hi\""), std::string::npos) << got.dump();
+    settle();
+    const std::optional<Pixmap> after = app().screenshot("annotations_card");
+    ASSERT_TRUE(after);
+    EXPECT_GT(white(*after, right + 30, top + 4, right + 230, top + 20), 1000) << "the card beside the frame";
+    EXPECT_TRUE(color_near(*after, right, top, 0x0D99FF, 40) || color_near(*after, right + 1, top, 0x0D99FF, 40))
+        << "the leader's dot at the corner";
+}
+
+}  // namespace
+}  // namespace zelto::gui_test
