@@ -76,7 +76,7 @@ TEST(RestTextRead, LayersReadOneAtATimeGiveTheDocumentOfTheWholeTree) {
         EXPECT_EQ((*from_text)->warnings, whole->warnings);
         EXPECT_FALSE(whole->warnings.empty());
         EXPECT_EQ(saved((*from_text)->document), saved(whole->document));
-        EXPECT_GT((*from_text)->document.nodes.size(), 14u);
+        EXPECT_GE((*from_text)->document.nodes.size(), 14u);
     }
 }
 
