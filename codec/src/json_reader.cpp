@@ -669,9 +669,11 @@ CodecResult<Content> JsonReader::buffer_at() {
     return c;
 }
 
-CodecResult<Json> JsonReader::value_tree(bool refuse_duplicates) { return tree_at(refuse_duplicates); }
+CodecResult<Json> JsonReader::value_tree(bool refuse_duplicates) { return tree_at(refuse_duplicates, nullptr, false); }
 
-CodecResult<Json> JsonReader::tree_at(bool refuse_duplicates) {
+CodecResult<Json> JsonReader::value_tree_deferring(const Deferral& d) { return tree_at(false, &d, false); }
+
+CodecResult<Json> JsonReader::tree_at(bool refuse_duplicates, const Deferral* defer, bool as_parts) {
     auto tok = token();
     if (!tok) return std::unexpected(tok.error());
     using K = FoundValue::Kind;
@@ -689,7 +691,15 @@ CodecResult<Json> JsonReader::tree_at(bool refuse_duplicates) {
                 auto more = next_element(first);
                 if (!more) return std::unexpected(more.error());
                 if (!*more) return a;
-                auto e = tree_at(refuse_duplicates);
+                if (as_parts) {
+                    peek();
+                    const std::size_t start = i_;
+                    if (auto s = skip(true); !s) return std::unexpected(s.error());
+                    a.push_back(Json(static_cast<std::uint64_t>(defer->parts->size())));
+                    defer->parts->push_back(t_.substr(start, i_ - start));
+                    continue;
+                }
+                auto e = tree_at(refuse_duplicates, defer, false);
                 if (!e) return e;
                 a.push_back(std::move(*e));
             }
@@ -706,7 +716,7 @@ CodecResult<Json> JsonReader::tree_at(bool refuse_duplicates) {
                 if (refuse_duplicates && o.contains(key))
                     return std::unexpected(error_taken(codec_duplicate_field(key).within(key)));
                 if (auto r = colon(); !r) return std::unexpected(r.error());
-                auto e = tree_at(refuse_duplicates);
+                auto e = tree_at(refuse_duplicates, defer, defer && key == defer->key);
                 if (!e) return e;
                 o.get_ref<Json::object_t&>().insert_or_assign(std::move(key), std::move(*e));
             }

@@ -23,6 +23,15 @@ CodecResult<Json> codec_parse_json_nested(std::string_view text, int max_open) {
     return v;
 }
 
+CodecResult<Json> codec_parse_json_deferring(std::string_view text, int max_open, std::string_view key,
+                                             std::vector<std::string_view>& parts) {
+    JsonReader r(text, max_open + 1);
+    auto v = r.value_tree_deferring({key, &parts});
+    if (!v) return v;
+    if (auto end = r.finish(); !end) return std::unexpected(end.error());
+    return v;
+}
+
 CodecResult<void> codec_check_json(std::string_view text, const JsonMemberVisit& member) {
     JsonReader r(text);
     if (!member || r.peek() != '{') {

@@ -122,6 +122,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         "v1":{"resolvedType":"FLOAT","variableCollectionId":"c","valuesByMode":{"m":1}},
         "v2":{"resolvedType":"COLOR","variableCollectionId":"c","valuesByMode":{"m":{"r":1,"g":0,"b":0}}},
         "v3":{"resolvedType":"BOOLEAN","variableCollectionId":"c","valuesByMode":{"m":{"type":"VARIABLE_ALIAS","id":"v1"}}}}})");
+    // The same tree as text: its layers are then read one at a time.
+    const std::string text = root.dump();
+    (void)import_rest_file(std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()), nullptr, none);
     (void)import_rest_tree(root, none);
     return 0;
 }

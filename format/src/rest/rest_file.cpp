@@ -9,6 +9,7 @@
 #include "zelto/codec/json_text.hpp"
 #include "zelto/document/tree_edit.hpp"
 #include "zelto/format/rest/rest_bindings.hpp"
+#include "zelto/format/rest/rest_children.hpp"
 #include "zelto/format/rest/rest_finish.hpp"
 #include "zelto/format/rest/rest_import.hpp"
 #include "zelto/format/rest/rest_json.hpp"
@@ -44,7 +45,7 @@ void merge_table(std::map<std::string, const Json*, std::less<>>& into, const Js
     for (const auto& [id, value] : table->items()) into.try_emplace(id, &value);
 }
 
-void import_entries(RestImport& im, const std::vector<const Json*>& entries) {
+void import_entries(RestImport& im, const std::vector<const Json*>& entries, RestJsonSource source) {
     std::optional<NodeId> loose_page;
     for (const Json* entry : entries) {
         const Json* doc = rest_member(*entry, "document");
@@ -55,13 +56,15 @@ void import_entries(RestImport& im, const std::vector<const Json*>& entries) {
             continue;
         }
         if (*type == "CANVAS") {
-            rest_import_page(im, *doc);
+            rest_import_page(im, *doc, source);
             continue;
         }
         if (*type == "DOCUMENT") {
-            for (const Json& child : rest_get_array(*doc, "children", SIZE_MAX)) {
+            RestChildren pages(im, *doc, source);
+            for (std::size_t i = 0; i < pages.size(); ++i) {
+                const Json& child = pages.at(i);
                 if (rest_get_text(child, "type") == "CANVAS") {
-                    rest_import_page(im, child);
+                    rest_import_page(im, child, pages.child_source());
                 } else {
                     im.warn("document children other than pages were skipped");
                 }
@@ -76,7 +79,7 @@ void import_entries(RestImport& im, const std::vector<const Json*>& entries) {
         RestLayerPlace place;
         place.parent = *loose_page;
         place.top_level = true;
-        rest_import_layer(im, *doc, place);
+        rest_import_layer(im, *doc, place, source);
     }
 }
 
@@ -98,11 +101,13 @@ bool rest_is_file_json(const Json& value) {
 
 Document rest_new_document(std::string name) { return doc_new_document(std::move(name)); }
 
-std::expected<RestImported, std::string> import_rest_tree(Json root, const RestImageLookup& images,
-                                                          const Json* variables) {
+namespace {
+
+// `im` is fresh but for the element texts of a root read from text.
+std::expected<RestImported, std::string> import_root(RestImport& im, Json root, const RestImageLookup& images,
+                                                     const Json* variables, RestJsonSource source) {
     const auto entries = document_entries(root);
     if (entries.empty()) return std::unexpected(std::string("not a REST API file JSON (no `document`)"));
-    RestImport im;
     im.document = rest_new_document(document_name(root));
     im.image_source = images;
     const NodeId first_page = im.document.pages.empty() ? 0 : im.document.pages.front();
@@ -118,14 +123,24 @@ std::expected<RestImported, std::string> import_rest_tree(Json root, const RestI
         else im.warn("the variables JSON has no `variableCollections` (expected the local variables response) and was ignored");
     }
     rest_read_style_definitions(im, root);
-    import_entries(im, entries);
+    import_entries(im, entries, source);
     if (first_pages >= 1 && im.document.pages.size() > 1) (void)doc_remove_node(im.document, first_page);
     im.document.current_page = im.document.pages.empty() ? std::nullopt : std::optional(im.document.pages.front());
     rest_move_style_bindings(im);
     rest_keep_for_finish(im);
+    rest_forget_file_tables(im);
     Json().swap(root);
+    im.text_parts = {};
     rest_finish_import(im);
     return RestImported{std::move(im.document), std::move(im.warnings).into_messages()};
+}
+
+}  // namespace
+
+std::expected<RestImported, std::string> import_rest_tree(Json root, const RestImageLookup& images,
+                                                          const Json* variables) {
+    RestImport im;
+    return import_root(im, std::move(root), images, variables, {});
 }
 
 std::expected<std::optional<RestImported>, std::string> import_rest_file(std::span<const std::uint8_t> bytes,
@@ -135,7 +150,9 @@ std::expected<std::optional<RestImported>, std::string> import_rest_file(std::sp
     const std::size_t first = text.find_first_not_of(" \t\n\r");
     if (first == std::string_view::npos || text[first] != '{') return std::optional<RestImported>{};
     if (!utf8_valid(text) || text.find("\"document\"") == std::string_view::npos) return std::optional<RestImported>{};
-    auto parsed = codec_parse_json_nested(text, kRestJsonMaxNesting);
+    // Layers are read from the text as the walk reaches them, not held as one tree.
+    RestImport im;
+    auto parsed = rest_read_root(im, text);
     if (!parsed) {
         if (text.find("\"DOCUMENT\"") == std::string_view::npos) return std::optional<RestImported>{};
         if (parsed.error().kind == CodecErrorKind::too_deep)
@@ -143,7 +160,7 @@ std::expected<std::optional<RestImported>, std::string> import_rest_file(std::sp
         return std::unexpected("REST API file JSON: " + parsed.error().text);
     }
     if (!rest_is_file_json(*parsed)) return std::optional<RestImported>{};
-    auto imported = import_rest_tree(std::move(*parsed), images, variables);
+    auto imported = import_root(im, std::move(*parsed), images, variables, {true, 0});
     if (!imported) return std::unexpected(std::move(imported.error()));
     return std::optional<RestImported>(std::move(*imported));
 }

@@ -4,6 +4,7 @@
 
 #include <span>
 #include <string_view>
+#include <utility>
 
 #include "zelto/base/json.hpp"
 #include "zelto/format/rest/rest_components.hpp"
@@ -51,10 +52,8 @@ void rest_keep_for_finish(RestImport& im) {
                                                      "transitionEasing"};
     static constexpr std::string_view kOverlay[] = {"overlayPositionType", "overlayBackground",
                                                     "overlayBackgroundInteraction"};
-    im.kept.clear();
-    im.kept.reserve(im.pending_instances.size() + im.pending_reactions.size() + im.overlay_nodes.size());
-    // The import owns the tree, so its layers may give their members away; each list takes members
-    // no other list takes.
+    // The import owns the JSON it reads, so its layers may give their members away; each list takes
+    // members no other list takes.
     const auto keep = [&](const Json*& at, std::span<const std::string_view> keys) {
         Json& from = const_cast<Json&>(*at);
         Json& to = im.kept.emplace_back(Json::object());
@@ -63,9 +62,14 @@ void rest_keep_for_finish(RestImport& im) {
                 if (auto it = from.find(key); it != from.end()) to[std::string(key)] = std::move(*it);
         at = &to;
     };
-    for (auto& [id, json] : im.pending_instances) keep(json, kInstance);
-    for (auto& [id, json] : im.pending_reactions) keep(json, kReaction);
-    for (auto& [id, json] : im.overlay_nodes) keep(json, kOverlay);
+    for (; im.kept_instances < im.pending_instances.size(); ++im.kept_instances)
+        keep(im.pending_instances[im.kept_instances].second, kInstance);
+    for (; im.kept_reactions < im.pending_reactions.size(); ++im.kept_reactions)
+        keep(im.pending_reactions[im.kept_reactions].second, kReaction);
+    for (const Json** at : std::exchange(im.overlays_to_keep, {})) keep(*at, kOverlay);
+}
+
+void rest_forget_file_tables(RestImport& im) {
     // The file's tables are read while the layers are made; afterwards only the style ids count.
     im.component_meta.clear();
     im.component_set_meta.clear();

@@ -11,6 +11,7 @@
 #include "zelto/curves/rect.hpp"
 #include "zelto/curves/shapes.hpp"
 #include "zelto/document/tree_edit.hpp"
+#include "zelto/format/rest/rest_finish.hpp"
 #include "zelto/format/rest/rest_json.hpp"
 #include "zelto/format/rest/rest_layer_fields.hpp"
 #include "zelto/format/rest/rest_tree.hpp"
@@ -193,11 +194,11 @@ struct Created {
     bool walk_children = false;
     bool fit = false;
     RestLayerPlace children_place;
-    std::span<const Json> children;
+    RestChildren children;
 };
 
 // One layer without its children; none when it was skipped.
-std::optional<Created> create_layer(RestImport& im, const Json& json, const RestLayerPlace& place) {
+std::optional<Created> create_layer(RestImport& im, const Json& json, const RestLayerPlace& place, RestJsonSource source) {
     if (place.depth > kRestMaxDepth) {
         im.warn(fmt::format("layers nested deeper than {} levels were skipped", kRestMaxDepth));
         return std::nullopt;
@@ -240,15 +241,15 @@ std::optional<Created> create_layer(RestImport& im, const Json& json, const Rest
     if (*type == "INSTANCE") im.pending_instances.emplace_back(*id, &json);
     Created out;
     out.id = *id;
-    auto children = rest_get_array(json, "children", SIZE_MAX);
-    if (children.empty()) return out;
+    RestChildren children(im, json, source);
+    if (children.size() == 0) return out;
     if (!container) {
         im.warn(fmt::format("children of {} layers were skipped", rest_cut_text(*type)));
         return out;
     }
     out.walk_children = true;
     out.fit = grouping;
-    out.children = children;
+    out.children = std::move(children);
     out.children_place = RestLayerPlace{*id, world, grouping ? place.space_world : world, own_layout, place.depth + 1, false};
     return out;
 }
@@ -261,27 +262,34 @@ std::optional<std::uint32_t> rest_point_count(const Json& node) {
     return static_cast<std::uint32_t>(std::min(*count, 1000.0));
 }
 
-std::optional<NodeId> rest_import_layer(RestImport& im, const Json& node, const RestLayerPlace& place) {
-    auto root = create_layer(im, node, place);
+std::optional<NodeId> rest_import_layer(RestImport& im, const Json& node, const RestLayerPlace& place,
+                                        RestJsonSource source) {
+    // A layer read from text is freed once made: what the finishing pass needs of it moves out first.
+    const bool transient = !im.text_parts.empty();
+    auto root = create_layer(im, node, place, source);
+    if (transient) rest_keep_for_finish(im);
     if (!root) return std::nullopt;
+    const NodeId root_id = root->id;
     struct Level {
         Created layer;
         std::size_t next = 0;
     };
     std::vector<Level> stack;
-    if (root->walk_children) stack.push_back({*root});
+    if (root->walk_children) stack.push_back({std::move(*root)});
     while (!stack.empty()) {
         Level& top = stack.back();
         if (top.next < top.layer.children.size()) {
-            const Json& child = top.layer.children[top.next++];
-            auto made = create_layer(im, child, top.layer.children_place);
+            const RestJsonSource from = top.layer.children.child_source();
+            const Json& child = top.layer.children.at(top.next++);
+            auto made = create_layer(im, child, top.layer.children_place, from);
+            if (transient) rest_keep_for_finish(im);
             if (made && made->walk_children) stack.push_back({std::move(*made)});
             continue;
         }
         if (top.layer.fit) (void)doc_fit_to_children(im.document, top.layer.id);
         stack.pop_back();
     }
-    return root->id;
+    return root_id;
 }
 
 }  // namespace zelto

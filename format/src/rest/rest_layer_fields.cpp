@@ -65,7 +65,8 @@ void queue_prototype(RestImport& im, const Node& node, const Json& json) {
     if (!id) return;
     if (rest_member(json, "overlayPositionType") || rest_member(json, "overlayBackground") ||
         rest_member(json, "overlayBackgroundInteraction"))
-        im.overlay_nodes.try_emplace(std::string(*id), &json);
+        if (auto [at, added] = im.overlay_nodes.try_emplace(std::string(*id), &json); added)
+            im.overlays_to_keep.push_back(&at->second);
 }
 
 }  // namespace

@@ -93,7 +93,7 @@ std::string rest_device_for_size(std::optional<std::pair<double, double>> size) 
     return longer / shorter < 1.55 && longer <= 1400 ? "iPad mini" : "Desktop";
 }
 
-void rest_import_page(RestImport& im, const Json& canvas) {
+void rest_import_page(RestImport& im, const Json& canvas, RestJsonSource source) {
     std::string name = rest_cut_text(rest_get_text(canvas, "name").value_or("Page"));
     auto page = doc_add_page(im.document, std::move(name));
     if (!page) return;
@@ -108,7 +108,8 @@ void rest_import_page(RestImport& im, const Json& canvas) {
     record_flows(im, *page, canvas);
     RestLayerPlace place;
     place.parent = *page;
-    for (const Json& child : rest_get_array(canvas, "children", SIZE_MAX)) rest_import_layer(im, child, place);
+    RestChildren layers(im, canvas, source);
+    for (std::size_t i = 0; i < layers.size(); ++i) rest_import_layer(im, layers.at(i), place, layers.child_source());
 }
 
 }  // namespace zelto

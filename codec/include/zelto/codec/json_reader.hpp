@@ -233,6 +233,13 @@ public:
     [[nodiscard]] CodecResult<Content> buffer();
     // The value ahead as a value tree; a repeated key fails as a duplicate field where asked.
     [[nodiscard]] CodecResult<Json> value_tree(bool refuse_duplicates = false);
+    // A tree that leaves some arrays as text: under each member named `key`, every element of an
+    // array is checked in full, its raw text appended to `parts`, and the array holds its index there.
+    struct Deferral {
+        std::string_view key;
+        std::vector<std::string_view>* parts;
+    };
+    [[nodiscard]] CodecResult<Json> value_tree_deferring(const Deferral& d);
 
     // Levels of nesting left.
     int depth_left() const { return depth_; }
@@ -270,7 +277,8 @@ private:
     // reader where it lies.
     std::optional<JsonSyntax> number_at(FoundValue& v);
     [[nodiscard]] CodecResult<Content> buffer_at();
-    [[nodiscard]] CodecResult<Json> tree_at(bool refuse_duplicates);
+    // `as_parts`: an array here keeps its elements as text (the value under a deferred key).
+    [[nodiscard]] CodecResult<Json> tree_at(bool refuse_duplicates, const Deferral* defer, bool as_parts);
     [[nodiscard]] CodecResult<bool> after_element(bool& first, char close);
 };
 

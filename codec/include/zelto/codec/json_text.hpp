@@ -3,6 +3,7 @@
 // limit checked before anything recursive runs and errors that end " at line {l} column {c}".
 #include <functional>
 #include <string_view>
+#include <vector>
 
 #include "zelto/codec/codec_error.hpp"
 
@@ -16,6 +17,10 @@ inline constexpr int kJsonTextMaxDepth = 128;
 // The same with up to `max_open` levels open at once (files whose layer trees nest deeper than the
 // usual limit); deeper text fails with kind too_deep.
 [[nodiscard]] CodecResult<Json> codec_parse_json_nested(std::string_view text, int max_open);
+// The same, but each array under a member named `key` is only checked: its elements' texts (views of
+// `text`) are appended to `parts` and the array holds their indexes there, to be read one at a time.
+[[nodiscard]] CodecResult<Json> codec_parse_json_deferring(std::string_view text, int max_open, std::string_view key,
+                                                           std::vector<std::string_view>& parts);
 
 // Sees one member of the top-level object: its key and the raw text of its value (a whole JSON value).
 using JsonMemberVisit = std::function<void(std::string_view key, std::string_view raw_value)>;

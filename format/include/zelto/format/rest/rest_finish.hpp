@@ -5,10 +5,12 @@
 
 namespace zelto {
 
-// Moves what the finishing pass reads of each pending layer (an instance's component, properties and
-// overrides; prototype links; overlay settings) out of the import's tree into the import's own small objects,
-// and drops the pointers into the file's tables: after it, the tree may be freed.
+// Moves what the finishing pass reads of each layer queued since the last call (an instance's
+// component, properties and overrides; prototype links; overlay settings) out of its JSON into the
+// import's own small objects: after it, that JSON may be freed.
 void rest_keep_for_finish(RestImport& im);
+// Drops the pointers into the file's tables, once every layer is made.
+void rest_forget_file_tables(RestImport& im);
 void rest_finish_import(RestImport& im);
 
 }  // namespace zelto

@@ -1,8 +1,10 @@
 #pragma once
 // The working state of one REST tree import, lent to every reader. While the layers are read, the
-// JSON objects it points at belong to the import's tree; before the finishing pass the members that
-// pass reads are moved into `kept` and the tree is freed.
+// JSON objects it points at belong to the import's tree or to the layer being read; the members the
+// finishing pass reads are moved into `kept` once the layer is made (or before the tree is freed).
+#include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <optional>
 #include <string>
@@ -56,8 +58,14 @@ struct RestImport {
     // Collections (mode ids, default first) and variables (types) imported so far.
     std::map<std::string, std::vector<std::string>, std::less<>> collection_modes;
     std::map<std::string, VariableType, std::less<>> variable_types;
-    // What the finishing pass reads of the pending layers, once the tree is gone.
-    std::vector<Json> kept;
+    // What the finishing pass reads of the pending layers, once their JSON is gone; the lists
+    // above before these marks point here already.
+    std::deque<Json> kept;
+    std::size_t kept_instances = 0;
+    std::size_t kept_reactions = 0;
+    std::vector<const Json**> overlays_to_keep;
+    // Element texts of the `children` arrays of a file read from text (views of the file's bytes).
+    std::vector<std::string_view> text_parts;
 
     void warn(std::string text) { warnings.add(std::move(text)); }
 };
