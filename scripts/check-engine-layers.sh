@@ -4,9 +4,12 @@
 # only itself and the areas its row below names. The table must have no cycles (checked here too). A public header
 # (zelto/engine/...) belongs to the folder the table of owners gives it. Tests (any tests/ folder) sit above
 # every level and are not checked. Prints file:line for each break. Run by scripts/test.sh.
-# Usage: check-engine-layers.sh [engine folder] (default: the checkout's engine/).
+# Usage: check-engine-layers.sh [--counts] [engine folder] (default: the checkout's engine/). With --counts it also
+# prints how many includes run between each pair of areas the table allows.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+counts=0
+if [ "${1:-}" = --counts ]; then counts=1; shift; fi
 cd "${1:-$root/engine}"
 
 declare -A level=([core]=0 [shared]=1 [wiring]=3)
@@ -104,6 +107,7 @@ for pair in "${exceptions[@]}"; do
   excused[$pair]=1
 done
 declare -A seen_exception=()
+declare -A sideways=()
 
 while IFS= read -r hit; do
   file=${hit%%:*}
@@ -132,7 +136,12 @@ while IFS= read -r hit; do
     may=" ${areas[$from]} "
     [[ "$may" == *" $to "* ]] || ok=0
   fi
-  [ "$ok" = 0 ] || continue
+  if [ "$ok" = 1 ]; then
+    if [ "${level[$to]}" = 2 ] && [ "${level[$from]}" = 2 ]; then
+      sideways[$from $to]=$(( ${sideways[$from $to]:-0} + 1 ))
+    fi
+    continue
+  fi
   if [ -n "${excused[$file $target]+x}" ]; then
     seen_exception[$file $target]=1
     continue
@@ -151,6 +160,10 @@ for pair in "${exceptions[@]}"; do
     bad=1
   fi
 done
+
+if [ "$counts" = 1 ]; then
+  for pair in "${!sideways[@]}"; do echo "${pair% *} -> ${pair#* }: ${sideways[$pair]}"; done | sort
+fi
 
 if [ "$bad" != 0 ]; then
   echo "engine layers: broken (see scripts/check-engine-layers.sh)"

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Prints the engine's folders by level (core/, shared/, each areas/<area>/, wiring/) with their count of C++
+# Prints the engine's folders by level (core/, shared/, each areas/<area>/, live/, wiring/) with their count of C++
 # files (sources, internal headers and tests, sub-folders included), how many of them are tests, and their
 # lines; then the largest folder by files. Usage: engine-folders.sh [engine folder] (default: the checkout's).
 set -euo pipefail
@@ -8,7 +8,7 @@ cd "${1:-$root/engine}/src"
 
 folders=(core shared)
 for d in areas/*/; do folders+=("${d%/}"); done
-folders+=(wiring)
+folders+=(live wiring)
 
 printf '%-20s %6s %6s %8s\n' folder files tests lines
 largest="" most=0

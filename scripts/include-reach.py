@@ -13,15 +13,14 @@ import re
 import shlex
 import sys
 
-# Header (below the checkout) and the most units that may reach it. The engine header and the accessibility
-# records are above the figures they should reach (engine.hpp 350, a11y/node.hpp 20): their limits are where
-# they stand, so they can only come down.
+# Header (below the checkout) and the most units that may reach it. The engine header is above the figure it
+# should reach (350): its limit is where it stands, so it can only come down.
 LIMITS = {
     "engine/include/zelto/engine/services.hpp": 20,
     "engine/include/zelto/engine/catalogue.hpp": 400,
     "engine/include/zelto/engine/engine.hpp": 551,
     "engine/include/zelto/engine/tools/tool_state.hpp": 100,
-    "ui/include/zelto/ui/a11y/node.hpp": 40,
+    "ui/include/zelto/ui/a11y/node.hpp": 20,
 }
 
 INCLUDE = re.compile(rb'^\s*#\s*include\s*([<"])([^>"]+)[>"]', re.M)

@@ -142,7 +142,9 @@ TEST(ControlServer, Token) {
 }
 
 TEST(ControlServer, LineLengthCap) {
-    FakeUi ui;
+    // The server gives a reply as long as a request as much time as any line: a loaded sanitizer build can need
+    // more than the usual limit to send 32 MiB and parse it on the other side.
+    FakeUi ui(std::chrono::minutes(5));
     {
         Client c(ui.port, std::chrono::minutes(5));
         // Exactly the limit is read (and is bad JSON); one more byte is too large.

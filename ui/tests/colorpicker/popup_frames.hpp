@@ -2,8 +2,8 @@
 // The colour popup open on a red rectangle's fill, driven in whole frames.
 #include <gtest/gtest.h>
 
+#include "fixtures/a11y_find.hpp"
 #include "fixtures/frame_fixture.hpp"
-#include "zelto/ui/a11y/node.hpp"
 #include "zelto/engine/undo.hpp"
 #include "zelto/ui/colorpicker/popup.hpp"
 #include "zelto/ui/host/slots.hpp"
@@ -48,18 +48,16 @@ struct ColorPopupFrames : test::FrameFixture {
     // this name or value (a drop-down shows its value).
     const A11yNode* node_named(std::string_view text) {
         const float x0 = ui_color_popup_origin(1600, 240).x;
-        for (const auto& [id, n] : ctx.current().a11y->nodes)
-            if ((n.label == text || n.value == text) && n.bounds && n.bounds->x0 >= x0 - 1 && n.bounds->x0 < x0 + 240)
-                return &n;
-        return nullptr;
+        return a11y_in_column(ctx, text, x0 - 1, x0 + 240);
     }
     UiVec2 named(std::string_view text) {
         const A11yNode* n = node_named(text);
-        if (!n) {
+        const std::optional<UiRect> b = n ? a11y_node_bounds(*n) : std::nullopt;
+        if (!b) {
             ADD_FAILURE() << "no widget named " << text;
             return {};
         }
-        return {float((n->bounds->x0 + n->bounds->x1) / 2), float((n->bounds->y0 + n->bounds->y1) / 2)};
+        return mid(*b);
     }
     void click_named(std::string_view text) {
         click_at(named(text));

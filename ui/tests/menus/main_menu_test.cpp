@@ -12,6 +12,7 @@
 #include <string_view>
 #include <utility>
 
+#include "fixtures/a11y_find.hpp"
 #include "fixtures/ui_events.hpp"
 #include "menus/menu_frames.hpp"
 #include "zelto/base/json.hpp"
@@ -25,7 +26,6 @@
 #include "zelto/ui/state/regions.hpp"
 #include "zelto/ui/state/state.hpp"
 #include "zelto/ui/theme/tokens.hpp"
-#include "zelto/ui/a11y/node.hpp"
 
 namespace zelto::shell {
 namespace {
@@ -123,9 +123,8 @@ TEST_F(MenuFrames, TheActionsRowIsHighlightedWhileItHasTheKeyboard) {
     frame();
     frame();
     auto actions = [&]() -> std::pair<UiId, UiRect> {
-        for (const auto& [id, n] : ctx.current().a11y->nodes)
-            if (n.label == "Actions…" && n.bounds)
-                return {id, UiRect{float(n.bounds->x0), float(n.bounds->y0), float(n.bounds->x1), float(n.bounds->y1)}};
+        for (const test::A11yHit& h : test::a11y_known_as(ctx, "Actions…"))
+            if (h.bounds) return {h.id, *h.bounds};
         return {0, {}};
     };
     const auto [row, rect] = actions();

@@ -5,10 +5,10 @@
 
 #include <imgui.h>
 
+#include "fixtures/a11y_find.hpp"
 #include "fixtures/shell_fixture.hpp"
 #include "fixtures/widget_fixture.hpp"
 #include "variables/parts.hpp"
-#include "zelto/ui/a11y/node.hpp"
 
 namespace zelto::shell {
 namespace {
@@ -49,9 +49,7 @@ struct TableFrames : test::ShellFixture {
         h.frame([&] { variables_table(ui, h.ctx, view, store.collections[0], st, 880, view.variables, ""); });
     }
     bool labelled(std::string_view text) {
-        for (const auto& [id, n] : h.ctx.current().a11y->nodes)
-            if (n.label && *n.label == text) return true;
-        return false;
+        return !test::a11y_known_as(h.ctx, text).empty();
     }
     // Row `row`, at `dx` from the table's left edge (the harness window pads by 8).
     static UiVec2 at(std::size_t row, float dx) { return {8 + dx, 8 + 32 + 36 * static_cast<float>(row) + 18}; }

@@ -1,9 +1,9 @@
 // Swatches per kind of paint, the checkerboard, paint descriptions, and the variable chip.
 #include <gtest/gtest.h>
 
+#include "fixtures/a11y_find.hpp"
 #include "fixtures/widget_fixture.hpp"
 #include "zelto/ui/widgets/paint_swatch.hpp"
-#include "zelto/ui/a11y/node.hpp"
 
 namespace zelto {
 namespace {
@@ -117,9 +117,7 @@ TEST(ColorWell, DescribedOnlyWhileAScreenReaderListens) {
         WidgetHarness h;
         h.a11y = a11y;
         h.frame([&] { (void)ui_color_well(h.ctx, solid({1, 0, 0, 1}, 0.5f), 24); });
-        bool found = false;
-        for (const auto& [id, n] : h.ctx.current().a11y->nodes)
-            if (n.value && *n.value == "FF0000 50%") found = true;
+        const bool found = !shell::test::a11y_known_as(h.ctx, "FF0000 50%", shell::test::A11yMatch::value).empty();
         EXPECT_EQ(found, a11y);
     }
 }

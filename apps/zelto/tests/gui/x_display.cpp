@@ -63,6 +63,10 @@ XInput::XInput(const std::string& display) {
     if (!dpy_) return;
     int event = 0, error = 0, major = 0, minor = 0;
     xtest_ = XTestQueryExtension(dpy_, &event, &error, &major, &minor);
+    // On a loaded machine a press and its release can lie further apart than the server's repeat delay, and
+    // the repeat would type the key twice: the tests' keys never repeat.
+    XAutoRepeatOff(dpy_);
+    XSync(dpy_, False);
 }
 
 XInput::~XInput() {

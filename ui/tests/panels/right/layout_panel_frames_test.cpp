@@ -4,6 +4,7 @@
 
 #include <imgui.h>
 
+#include "fixtures/a11y_find.hpp"
 #include "fixtures/frame_fixture.hpp"
 #include "fixtures/ui_events.hpp"
 #include "zelto/document/tree_edit.hpp"
@@ -11,7 +12,6 @@
 #include "zelto/engine/undo.hpp"
 #include "zelto/ui/panels/right/layout_panel.hpp"
 #include "zelto/engine/tools/tool_state.hpp"
-#include "zelto/ui/a11y/node.hpp"
 
 namespace zelto::shell {
 namespace {
@@ -38,9 +38,7 @@ struct LayoutFrames : test::FrameFixture {
     const LogEntry& last() { return ui.engine.command_log.back(); }
     // The middle of the widget a screen reader knows by that label (the tree is kept on).
     UiVec2 labelled(std::string_view label) {
-        for (const auto& [id, n] : ctx.current().a11y->nodes)
-            if (n.label == label && n.bounds)
-                return {float((n.bounds->x0 + n.bounds->x1) / 2), float((n.bounds->y0 + n.bounds->y1) / 2)};
+        for (const UiRect& r : test::a11y_bounds_known_as(ctx, label)) return {(r.x0 + r.x1) / 2, (r.y0 + r.y1) / 2};
         ADD_FAILURE() << "no widget labelled " << label;
         return {};
     }

@@ -6,11 +6,11 @@
 
 #include <string_view>
 
+#include "fixtures/a11y_find.hpp"
 #include "fixtures/frame_fixture.hpp"
 #include "fixtures/ui_events.hpp"
 #include "zelto/document/tree_edit.hpp"
 #include "zelto/engine/undo.hpp"
-#include "zelto/ui/a11y/node.hpp"
 
 namespace zelto::shell::test {
 
@@ -32,11 +32,7 @@ struct SectionFrames : FrameFixture {
     static UiVec2 mid(const UiRect& r) { return {(r.x0 + r.x1) / 2, (r.y0 + r.y1) / 2}; }
     // The widget a reader knows by this label (or, for drop-downs, this value); the `nth` from the top.
     std::optional<UiRect> find(std::string_view text, std::size_t nth = 0) {
-        std::vector<UiRect> hits;
-        for (const auto& [id, n] : ctx.current().a11y->nodes)
-            if (n.bounds && ((n.label && *n.label == text) || (n.value && *n.value == text)))
-                hits.push_back({float(n.bounds->x0), float(n.bounds->y0), float(n.bounds->x1), float(n.bounds->y1)});
-        std::sort(hits.begin(), hits.end(), [](const UiRect& a, const UiRect& b) { return a.y0 < b.y0; });
+        const std::vector<UiRect> hits = a11y_bounds_known_as(ctx, text, A11yMatch::label_or_value);
         if (nth >= hits.size()) return std::nullopt;
         return hits[nth];
     }

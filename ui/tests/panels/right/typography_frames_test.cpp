@@ -4,6 +4,7 @@
 
 #include <imgui.h>
 
+#include "fixtures/a11y_find.hpp"
 #include "fixtures/frame_fixture.hpp"
 #include "fixtures/ui_events.hpp"
 #include "zelto/document/tree_edit.hpp"
@@ -11,7 +12,6 @@
 #include "zelto/engine/undo.hpp"
 #include "zelto/ui/panels/right/typography.hpp"
 #include "zelto/ui/variables/binding.hpp"
-#include "zelto/ui/a11y/node.hpp"
 
 namespace zelto::shell {
 namespace {
@@ -30,11 +30,10 @@ struct TypographyFrames : test::FrameFixture {
     static UiVec2 mid(const UiRect& r) { return {(r.x0 + r.x1) / 2, (r.y0 + r.y1) / 2}; }
     // The lowest widget a screen reader knows by the label (the Typography rows sit below others).
     std::optional<UiRect> labelled(std::string_view label) {
-        std::optional<UiRect> best;
-        for (const auto& [id, n] : ctx.current().a11y->nodes)
-            if (n.label == label && n.bounds && (!best || n.bounds->y0 > best->y0))
-                best = UiRect{float(n.bounds->x0), float(n.bounds->y0), float(n.bounds->x1), float(n.bounds->y1)};
-        return best;
+        // The lowest of them.
+        const std::vector<UiRect> hits = test::a11y_bounds_known_as(ctx, label);
+        if (hits.empty()) return std::nullopt;
+        return hits.back();
     }
     UiVec2 at(std::string_view label) {
         auto r = labelled(label);
