@@ -5,16 +5,11 @@
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>
 
-#include <unistd.h>
-
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "plugin_wat.hpp"
 #include "timing.hpp"
 #include "zelto/base/base64.hpp"
 #include "zelto/base/json.hpp"
@@ -25,6 +20,8 @@ namespace zelto {
 namespace {
 
 using zelto::bench::median;
+using zelto::bench::wat_escaped;
+using zelto::bench::wat_module;
 using zelto::bench::seconds;
 
 constexpr int kChildren = 255;  // and the widget's own frame: 256 layers
@@ -40,12 +37,6 @@ std::string render_text() {
     return out + "]}}";
 }
 
-std::string wat_escaped(std::string_view text) {
-    std::string out;
-    for (unsigned char c : text) out += fmt::format("\\{:02x}", c);
-    return out;
-}
-
 // The module's bytes, or none when the assembler is missing.
 std::vector<std::uint8_t> widget_module() {
     const std::string render = render_text();
@@ -57,19 +48,7 @@ std::vector<std::uint8_t> widget_module() {
     (call $render (i32.const 0) (i32.const {}))))
 )",
                                         wat_escaped(render), render.size());
-    const auto dir = std::filesystem::temp_directory_path();
-    const auto stem = "zelto_bench_plugin_widget_" + std::to_string(::getpid());
-    const auto in = dir / (stem + ".wat"), out = dir / (stem + ".wasm");
-    std::ofstream(in) << wat;
-    const std::string command = "wat2wasm '" + in.string() + "' -o '" + out.string() + "' 2>/dev/null";
-    std::vector<std::uint8_t> bytes;
-    if (std::system(command.c_str()) == 0) {
-        std::ifstream file(out, std::ios::binary);
-        bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-    }
-    std::filesystem::remove(in);
-    std::filesystem::remove(out);
-    return bytes;
+    return wat_module("plugin_widget", wat);
 }
 
 void BM_WidgetRedraw256(benchmark::State& state) {
