@@ -60,7 +60,7 @@ void BM_WidgetRedraw256(benchmark::State& state) {
         return;
     }
     Json import = Json::object();
-    import["manifest"] = json_parse(R"({"id": "grid", "name": "Grid", "version": "1", "main": "g.wasm", "widget": true,
+    import["manifest"] = json_parse(R"({"id": "grid", "name": "Grid", "version": "1", "main": "g.wasm", "api": 3, "widget": true,
         "commands": [{"id": "draw", "label": "Draw"}]})");
     import["wasm"] = base64_encode(module);
     auto a = std::make_unique<Engine>(engine_new_with_document(new_empty_document("Bench")));

@@ -29,7 +29,7 @@ struct Offered {
 Offered offered(const std::vector<std::uint8_t>& module, std::string id, std::string name, std::string access,
                 std::vector<std::string> commands, bool widget) {
     Json manifest = Json{{"id", id}, {"name", name}, {"version", "1.2.0"}, {"main", "module.wasm"}, {"author", "Ann"},
-                         {"description", "Tidies layer names"}, {"widget", widget},
+                         {"description", "Tidies layer names"}, {"widget", widget}, {"api", widget ? 3 : 1},
                          {"permissions", Json{{"access", access}, {"commands", commands}}},
                          {"commands", Json::array({Json{{"id", "run"}, {"label", "Run"}}})}};
     Offered o;
@@ -39,7 +39,7 @@ Offered offered(const std::vector<std::uint8_t>& module, std::string id, std::st
     o.entry.version = "1.2.0";
     o.entry.description = "Tidies layer names";
     o.entry.author = "Ann";
-    o.entry.api = 1;
+    o.entry.api = widget ? 3 : 1;
     o.entry.access = std::move(access);
     o.entry.commands = std::move(commands);
     o.entry.widget = widget;

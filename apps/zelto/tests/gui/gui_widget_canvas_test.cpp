@@ -74,7 +74,7 @@ TEST_F(WidgetCanvas, AClickOnTheButtonRedrawsTheWidget) {
     if (!started()) return;
     const auto bytes = test::plugin_c_build(scratch.path, "clicker", kCounterC);
     if (bytes.empty()) GTEST_SKIP() << "clang can't build for wasm32 here";
-    const Json manifest = json_parse(R"({"id": "clicker", "name": "Clicker", "version": "1", "main": "c.wasm", "widget": true,)"
+    const Json manifest = json_parse(R"({"id": "clicker", "name": "Clicker", "version": "1", "main": "c.wasm", "api": 3, "widget": true,)"
                                      R"( "commands": [{"id": "draw", "label": "Draw"}]})");
     app().execute("plugin.import", Json{{"manifest", manifest}, {"wasm", base64_encode(bytes)}});
     const Json made = app().execute("widget.insert", Json{{"plugin", "clicker"}, {"x", 100}, {"y", 100}});

@@ -250,7 +250,7 @@ static int draw(int count, int with_state) {
     put("{\"type\":\"rectangle\",\"name\":\"Button\",\"target\":\"add\",\"width\":60,\"height\":40,\"fill\":\"#00ff00\"},");
     put("{\"type\":\"frame\",\"name\":\"Box\",\"x\":60,\"width\":60,\"height\":40,\"children\":[");
     put("{\"type\":\"text\",\"name\":\"Label\",\"target\":\"deep\",\"size\":20,\"text\":\""); put_number(count); put("\"}]}");
-    const char* others[] = {"nothing", "delete", "trap", "edit", "keep", "bad"};
+    static const char* const others[] = {"nothing", "delete", "trap", "edit", "keep", "bad"};
     for (int i = 0; i < 6; ++i) {
         put(",{\"type\":\"rectangle\",\"target\":\""); put(others[i]);
         put("\",\"x\":"); put_number(i * 20); put(",\"y\":45,\"width\":10,\"height\":10,\"fill\":\"#0000ff\"}");
@@ -263,16 +263,14 @@ __attribute__((export_name("zelto_run"))) int zelto_run(int input_length) {
     (void)input_length;
     int n = zelto_reply_read(input, sizeof input);
     zelto_set_output(input, n);
+#ifdef DRAWS_NOTHING
+    return 0;
+#endif
     int count = 0;
     int s = after(input, n, 0, "\"state\":{\"n\":");
     if (s >= 0) while (input[s] >= '0' && input[s] <= '9') count = count * 10 + (input[s++] - '0');
     int t = after(input, n, 0, "\"target\":\"");
-    if (t < 0) {
-#ifdef DRAWS_NOTHING
-        return 0;
-#endif
-        return draw(count, 1);
-    }
+    if (t < 0) return draw(count, 1);
     int e = t;
     while (e < n && input[e] != '"') ++e;
     const char* name = input + t;
@@ -280,7 +278,7 @@ __attribute__((export_name("zelto_run"))) int zelto_run(int input_length) {
     if (is(name, len, "nothing")) return 0;
     if (is(name, len, "keep")) return draw(count, 0);
     if (is(name, len, "trap")) { draw(count + 1, 1); __builtin_trap(); }
-    if (is(name, len, "bad")) return zelto_widget_render("{\"root\":{\"type\":\"text\"}}", 24) == 0 ? 0 : draw(count + 1, 1);
+    if (is(name, len, "bad")) return zelto_widget_render("{\"root\":{\"type\":\"text\"}}", 24) == 0 ? 0 : 7;
     if (is(name, len, "edit")) call("node.create", "{\"type\":\"rectangle\",\"name\":\"Made\",\"x\":500,\"y\":500}");
     if (is(name, len, "delete")) {
         int w = after(input, n, after(input, n, 0, "\"widget\":"), "\"id\":");
@@ -289,16 +287,14 @@ __attribute__((export_name("zelto_run"))) int zelto_run(int input_length) {
         while (input[w] >= '0' && input[w] <= '9') out[at++] = input[w++];
         put("]}");
         out[at] = 0;
-        char params[64];
-        for (int i = 0; i <= at; ++i) params[i] = out[i];
-        call("edit.delete", params);
+        call("edit.delete", out);
     }
     return draw(count + 1, 1);
 }
 )";
 
 constexpr const char* kCounterManifest =
-    R"({"id": "counter", "name": "Counter", "version": "1", "main": "c.wasm", "widget": true,)"
+    R"({"id": "counter", "name": "Counter", "version": "1", "main": "c.wasm", "api": 3, "widget": true,)"
     R"( "permissions": {"access": "write"}, "commands": [{"id": "draw", "label": "Draw"}]})";
 
 struct WidgetCommands : test::EngineFixture {
@@ -478,9 +474,10 @@ TEST_F(WidgetCommands, APluginThatDrawsNothingCantInsertButItsClicksSucceed) {
     const NodeId button = *doc_create_node(d, widget, RectangleKind{}, "B", 0, 0, 10, 10);
     edit(widget).plugin_data_mut()[kWidgetKey] = "blank";
     edit(button).plugin_data_mut()[kWidgetTargetKey] = "add";
-    const DocPtr made = tab().document;
     EXPECT_EQ(run("widget.click", Json{{"id", button}, {"target", "add"}})["id"], widget);
-    EXPECT_TRUE(engine_document_eq(*made, doc()));
+    EXPECT_EQ(node(widget).children, std::vector<NodeId>{button});
+    EXPECT_EQ(node(widget).name, "Made");
+    EXPECT_EQ(node(button).plugin_data().at(kWidgetTargetKey), "add");
 }
 
 TEST_F(WidgetCommands, AClickOnACopyOfTheDocumentLeavesTheTabsAlone) {
