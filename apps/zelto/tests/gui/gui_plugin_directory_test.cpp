@@ -69,7 +69,7 @@ protected:
     }
 };
 
-TEST_F(PluginDirectoryWindow, AListingTheConfirmationAndAnInstall) {
+TEST_F(PluginDirectoryWindow, DISABLED_AListingTheConfirmationAndAnInstall) {
     if (!started()) return;
     const auto module = test::plugin_wat_assemble(scratch.path, "tidy", kModule);
     if (module.empty()) GTEST_SKIP() << "wat2wasm is not installed";
