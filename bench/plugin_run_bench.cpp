@@ -4,16 +4,11 @@
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>
 
-#include <unistd.h>
-
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "plugin_wat.hpp"
 #include "timing.hpp"
 #include "zelto/base/base64.hpp"
 #include "zelto/base/json.hpp"
@@ -24,16 +19,12 @@ namespace zelto {
 namespace {
 
 using zelto::bench::median;
+using zelto::bench::wat_escaped;
+using zelto::bench::wat_module;
 using zelto::bench::seconds;
 
 constexpr int kCalls = 1000;
 constexpr std::string_view kParams = R"({"type":"rectangle","x":10,"y":20,"width":30,"height":40})";
-
-std::string wat_escaped(std::string_view text) {
-    std::string out;
-    for (unsigned char c : text) out += fmt::format("\\{:02x}", c);
-    return out;
-}
 
 // The module's bytes, or none when the assembler is missing.
 std::vector<std::uint8_t> calling_module() {
@@ -51,19 +42,7 @@ std::vector<std::uint8_t> calling_module() {
     (i32.const 0)))
 )",
                                         wat_escaped(kParams), kCalls, kParams.size());
-    const auto dir = std::filesystem::temp_directory_path();
-    const auto stem = "zelto_bench_plugin_run_" + std::to_string(::getpid());
-    const auto in = dir / (stem + ".wat"), out = dir / (stem + ".wasm");
-    std::ofstream(in) << wat;
-    const std::string command = "wat2wasm '" + in.string() + "' -o '" + out.string() + "' 2>/dev/null";
-    std::vector<std::uint8_t> bytes;
-    if (std::system(command.c_str()) == 0) {
-        std::ifstream file(out, std::ios::binary);
-        bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-    }
-    std::filesystem::remove(in);
-    std::filesystem::remove(out);
-    return bytes;
+    return wat_module("plugin_run", wat);
 }
 
 void BM_PluginRun1000Calls(benchmark::State& state) {

@@ -1,25 +1,15 @@
 #pragma once
+// Files of the program's tests: their temporary folders, writing and reading whole files.
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <random>
 #include <string>
 
-namespace zelto::test {
+// The one temporary-folder type of every test, so these tests can share sources with the other
+// libraries' test support.
+#include "zelto/testkit/temp_dir.hpp"
 
-// A fresh folder under the system temp folder, removed at the end of the test.
-struct TempDir {
-    std::filesystem::path path;
-    TempDir() {
-        std::random_device rd;
-        path = std::filesystem::temp_directory_path() / ("zelto-app-test-" + std::to_string(rd()) + std::to_string(rd()));
-        std::filesystem::create_directories(path);
-    }
-    ~TempDir() {
-        std::error_code ec;
-        std::filesystem::remove_all(path, ec);
-    }
-};
+namespace zelto::test {
 
 // Writes `text` to `p`, making its folders first.
 inline void write(const std::filesystem::path& p, const std::string& text) {

@@ -31,6 +31,9 @@ constexpr std::string_view kList = "plugin.directory.list";
 constexpr std::string_view kInstall = "plugin.directory.install";
 constexpr std::string_view kPublish = "plugin.directory.publish";
 constexpr std::string_view kUnpublish = "plugin.directory.unpublish";
+// What one listing may hold.
+constexpr std::size_t kPluginDirMaxEntries = 1000;
+constexpr std::size_t kPluginDirMaxListingBytes = std::size_t(4) << 20;
 
 CmdError invalid(std::string_view command, std::string text) {
     return CmdError::invalid_params(std::string(command), std::move(text));
@@ -87,6 +90,27 @@ std::vector<InstalledVersion> installed_versions(const Engine& e) {
     return out;
 }
 
+// The texts of an entry, counted as the listing's size.
+std::size_t entry_text_bytes(const DirectoryEntry& entry) {
+    std::size_t n = entry.id.size() + entry.name.size() + entry.version.size() + entry.description.size() +
+                    entry.author.size() + entry.access.size() + entry.sha256.size();
+    for (const std::string& c : entry.commands) n += c.size();
+    for (const std::string& v : entry.versions) n += v.size();
+    return n;
+}
+
+// A server answering with more than anyone can browse is refused whole: the list is kept and drawn.
+std::optional<std::string> listing_refusal(const std::vector<DirectoryEntry>& entries) {
+    if (entries.size() > kPluginDirMaxEntries)
+        return fmt::format("the directory lists more than {} plugins: search it with a query", kPluginDirMaxEntries);
+    std::size_t bytes = 0;
+    for (const DirectoryEntry& entry : entries) bytes += entry_text_bytes(entry);
+    if (bytes > kPluginDirMaxListingBytes)
+        return fmt::format("the directory's listing is larger than {} MB: search it with a query",
+                           kPluginDirMaxListingBytes >> 20);
+    return std::nullopt;
+}
+
 bool same_digest(std::string_view given, std::string_view digest) {
     const std::string_view t = utf8_trim_white_space(given);
     return t.size() == digest.size() && ascii_lower(t) == ascii_lower(digest);
@@ -121,6 +145,7 @@ CmdResult cmd_plugin_directory_list(const CmdCtx& ctx, const Json& args) {
     std::string query = cmd_arg_str_opt(args, "query").value_or("");
     auto listed = answer_of<manage::plugins::Listed>(exchange(e, *server, manage::plugins::List{std::move(query)}), kList);
     if (!listed) return std::unexpected(listed.error());
+    if (auto refused = listing_refusal(listed->entries)) return std::unexpected(CmdError::message(std::move(*refused)));
     const std::string source = server_source(*server);
     plugin_prefs(e).plugin_directory = source;
     const std::vector<InstalledVersion> installed = installed_versions(e);

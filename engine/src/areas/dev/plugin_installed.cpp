@@ -9,6 +9,7 @@
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/engine_context.hpp"
 #include "zelto/engine/plugin_panel_reads.hpp"
+#include "zelto/plugin/manifest.hpp"
 #include "zelto/plugin/plugin_files.hpp"
 
 namespace zelto {
@@ -21,6 +22,17 @@ std::expected<const InstalledPlugin*, CmdError> plugin_find_installed(const std:
 }
 
 const std::vector<InstalledPlugin>& plugin_installed_list(const Engine& e) { return e.prefs->plugins; }
+
+std::expected<InstalledPlugin, CmdError> plugin_installed_checked(const Engine& e, std::string_view command,
+                                                                  std::string_view id) {
+    auto found = plugin_find_installed(e.prefs->plugins, command, id);
+    if (!found) return std::unexpected(found.error());
+    InstalledPlugin plugin = **found;
+    auto manifest = plugin_manifest_from_value(json_ser_manifest_e(plugin.manifest));
+    if (!manifest) return std::unexpected(CmdError::invalid_params(std::string(command), std::move(manifest.error())));
+    plugin.manifest = std::move(*manifest);
+    return plugin;
+}
 
 Prefs& plugin_prefs(Engine& e) { return *e.prefs; }
 const Prefs& plugin_prefs(const Engine& e) { return *e.prefs; }

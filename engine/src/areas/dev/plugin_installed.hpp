@@ -21,6 +21,10 @@ using PluginModuleBytes = std::shared_ptr<const std::vector<std::uint8_t>>;
 // The installed plugin with exactly this id; the error names the caller's command.
 [[nodiscard]] std::expected<const InstalledPlugin*, CmdError> plugin_find_installed(
     const std::vector<InstalledPlugin>& installed, std::string_view command, std::string_view id);
+// A copy of the installed plugin whose manifest passed the manifest checks again (preferences are a
+// file anyone may edit); both errors name the caller's command.
+[[nodiscard]] std::expected<InstalledPlugin, CmdError> plugin_installed_checked(const Engine& e, std::string_view command,
+                                                                              std::string_view id);
 // Its manifest's fields, then `path`, `source` and `loaded`.
 Json plugin_describe(const Engine& e, const InstalledPlugin& plugin);
 // Installs or replaces (keeping the place in the list) a plugin; a plugin with a path drops the bytes,

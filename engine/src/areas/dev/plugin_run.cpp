@@ -14,7 +14,6 @@
 #include "areas/dev/plugin_installed.hpp"
 #include "areas/dev/plugin_panels.hpp"
 #include "areas/dev/plugin_transaction.hpp"
-#include "zelto/codec/plugin_codec.hpp"
 #include "zelto/engine/args.hpp"
 #include "zelto/engine/cmd_ctx.hpp"
 #include "zelto/engine/engine.hpp"
@@ -82,10 +81,7 @@ std::string plugin_run_title(const Manifest& manifest, const PluginCommand& comm
     return fmt::format("{}: {}", manifest.name, without_trailing_dots(command.label));
 }
 
-Json plugin_run_result(const Engine& e, std::string_view plugin, std::string_view command, const RunOutput& outcome) {
-    Json out = Json::object();
-    out["plugin"] = std::string(plugin);
-    out["command"] = std::string(command);
+void plugin_run_outcome_fields(Json& out, const RunOutput& outcome) {
     try {
         out["output"] = json_parse(outcome.output);
     } catch (const std::exception&) {
@@ -96,6 +92,13 @@ Json plugin_run_result(const Engine& e, std::string_view plugin, std::string_vie
     out["logs"] = std::move(logs);
     out["calls"] = outcome.calls;
     out["fuel"] = outcome.fuel;
+}
+
+Json plugin_run_result(const Engine& e, std::string_view plugin, std::string_view command, const RunOutput& outcome) {
+    Json out = Json::object();
+    out["plugin"] = std::string(plugin);
+    out["command"] = std::string(command);
+    plugin_run_outcome_fields(out, outcome);
     out["panel"] = plugin_panel_json_of(e, plugin);
     return out;
 }
@@ -117,13 +120,9 @@ std::expected<RunOutput, PluginRunFailure> plugin_run_in_sandbox(Engine& e, cons
 
 CmdResult plugin_run_command(Engine& e, std::string_view plugin_id, std::optional<std::string> command_id,
                              const Json& params, std::optional<double> fuel) {
-    auto found = plugin_find_installed(e.prefs->plugins, kRun, plugin_id);
-    if (!found) return std::unexpected(found.error());
-    InstalledPlugin plugin = **found;
-    // The stored manifest is checked again: preferences are a file anyone may have edited.
-    auto manifest = plugin_manifest_from_value(json_ser_manifest_e(plugin.manifest));
-    if (!manifest) return std::unexpected(run_error(std::move(manifest.error())));
-    plugin.manifest = std::move(*manifest);
+    auto checked_plugin = plugin_installed_checked(e, kRun, plugin_id);
+    if (!checked_plugin) return std::unexpected(std::move(checked_plugin.error()));
+    const InstalledPlugin& plugin = *checked_plugin;
     const Manifest& m = plugin.manifest;
 
     const std::string wanted = command_id.value_or("");

@@ -21,6 +21,9 @@ class PluginInstance;
 // "…" and ".") when the plugin offers more than one command.
 std::string plugin_run_title(const Manifest& manifest, const PluginCommand& command);
 
+// The run's `output` (parsed when the whole text is JSON, else the text itself), `logs`, `calls` and
+// `fuel`, written into `out`.
+void plugin_run_outcome_fields(Json& out, const RunOutput& outcome);
 // `output` is the output parsed when the whole text is JSON, else the text itself; `panel` the
 // plugin's open panel or null.
 Json plugin_run_result(const Engine& e, std::string_view plugin, std::string_view command, const RunOutput& outcome);

@@ -1,15 +1,244 @@
-// The widget area: inserting, clicking and listing plugin widgets. Their handlers come with the plugin
-// module.
+// The widget area: inserting, clicking and listing plugin widgets, and the plugin runs that draw them.
+#include <fmt/format.h>
+#include <fmt/ranges.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <string>
+#include <utility>
+
+#include "areas/dev/plugin_host.hpp"
+#include "areas/dev/plugin_installed.hpp"
+#include "areas/dev/plugin_run.hpp"
+#include "areas/dev/plugin_transaction.hpp"
+#include "areas/dev/widget_build.hpp"
+#include "areas/dev/widget_reads.hpp"
+#include "areas/dev/widget_render.hpp"
 #include "core/area_rows.hpp"
+#include "core/cmd_error_doc.hpp"
+#include "core/post_edit.hpp"
+#include "zelto/document/tree_edit.hpp"
+#include "zelto/engine/args.hpp"
 #include "zelto/engine/catalogue.hpp"
+#include "zelto/engine/cmd_ctx.hpp"
+#include "zelto/engine/engine.hpp"
+#include "zelto/engine/engine_context.hpp"
+#include "zelto/engine/routines/command_steps.hpp"
+#include "zelto/engine/routines/widget_keys.hpp"
+#include "zelto/plugin/limits.hpp"
+#include "zelto/plugin/sandbox.hpp"
 
 namespace zelto {
 
+namespace {
+
+constexpr std::string_view kRender = "widget.render";
+
+Json widget_request(const Engine& e, const Manifest& m, NodeId widget, const std::optional<std::string>& target) {
+    const DocTab* tab = e.active_tab();
+    Json inner = Json::object();
+    inner["id"] = static_cast<std::uint64_t>(widget);
+    inner["state"] = widget_state(*tab->document, widget);
+    if (target) {
+        Json event = Json::object();
+        event["target"] = *target;
+        inner["event"] = std::move(event);
+    } else {
+        inner["event"] = nullptr;
+    }
+    Json request = Json::object();
+    request["api"] = m.api;
+    request["command"] = "widget";
+    request["params"] = Json::object();
+    request["selection"] = json_parse(plugin_host_selection(e));
+    request["widget"] = std::move(inner);
+    return request;
+}
+
+
+constexpr std::string_view kInsert = "widget.insert";
+constexpr std::string_view kClick = "widget.click";
+// A position at least this far out is taken as no position at all.
+constexpr double kPositionLimit = 10'000'000;
+
+std::optional<double> fuel_arg(const Json& args) { return cmd_arg_number_opt(args, "fuel"); }
+
+std::optional<double> position_arg(const Json& args, std::string_view key) {
+    auto v = cmd_arg_number_opt(args, key);
+    if (v && std::isfinite(*v) && std::abs(*v) < kPositionLimit) return v;
+    return std::nullopt;
+}
+
+// The new widget's empty frame at the given top-left, the last layer of the current page.
+std::expected<NodeId, CmdError> insert_frame(DocTab& tab, const Manifest& m, double x, double y) {
+    Document& doc = doc_mut(tab);
+    auto id = doc_alloc_node_id(doc);
+    if (!id) return std::unexpected(cmd_error_from_doc(id.error()));
+    Node frame = doc_node_new_owned(*id, FrameKind{}, m.name, 100, 100);
+    frame.transform = Affine::translate(x, y);
+    frame.fills_mut().clear();
+    frame.plugin_data_mut()[kWidgetKey] = m.id;
+    auto inserted = doc_insert_node(doc, std::move(frame), tab.page);
+    if (!inserted) return std::unexpected(cmd_error_from_doc(inserted.error()));
+    return *id;
+}
+
+CmdResult cmd_widget_insert(const CmdCtx& ctx, const Json& args) {
+    Engine& e = ctx.engine;
+    const std::optional<double> fuel = fuel_arg(args);
+    const std::optional<std::string> plugin_id = cmd_arg_str_opt(args, "plugin");
+    if (!plugin_id)
+        return std::unexpected(
+            CmdError::invalid_params(std::string(kInsert), "`plugin` required (a widget plugin's id; see plugin.list)"));
+    auto plugin = widget_plugin_manifest(e, kInsert, *plugin_id);
+    if (!plugin) return std::unexpected(std::move(plugin.error()));
+    const std::optional<double> x = position_arg(args, "x");
+    const std::optional<double> y = position_arg(args, "y");
+    if (!e.active_tab()) return std::unexpected(CmdError::no_document());
+    const Manifest& m = plugin->manifest;
+
+    NodeId widget = 0;
+    auto outcome = plugin_run_transaction(e, m.name, [&]() -> std::expected<RunOutput, CmdError> {
+        DocTab* tab = e.active_tab();
+        const double cx = tab->viewport.cx;
+        const double cy = tab->viewport.cy;
+        auto made = insert_frame(*tab, m, x.value_or(cx), y.value_or(cy));
+        if (!made) return std::unexpected(std::move(made.error()));
+        widget = *made;
+        auto run = widget_render(e, *plugin, widget, std::nullopt, fuel);
+        if (!run) return run;
+        tab = e.active_tab();
+        if (!tab) return std::unexpected(CmdError::no_document());
+        if (!x && !y) {
+            Node* n = doc_node_mut_opt(doc_mut(*tab), widget);
+            if (!n) return std::unexpected(CmdError::no_such_node(widget));
+            n->transform = Affine::translate(std::round(cx - n->width / 2), std::round(cy - n->height / 2));
+        }
+        tab->selection = {widget};
+        return run;
+    });
+    if (!outcome) return std::unexpected(std::move(outcome.error()));
+    return widget_result(e, widget, m.id, *outcome);
+}
+
+CmdResult cmd_widget_click(const CmdCtx& ctx, const Json& args) {
+    Engine& e = ctx.engine;
+    const auto refuse = [](std::string text) { return std::unexpected(CmdError::invalid_params(std::string(kClick), std::move(text))); };
+    const std::optional<std::uint64_t> id = cmd_arg_node_id_opt(args, "id");
+    if (!id) return refuse("`id` required (a widget, or a layer in one)");
+    const std::optional<std::string> target = cmd_arg_str_opt(args, "target");
+    if (!target) return refuse("`target` required (see widget.list)");
+    const DocTab* tab = e.active_tab();
+    if (!tab) return std::unexpected(CmdError::no_document());
+    const Document& doc = *tab->document;
+    const std::optional<NodeId> widget = plugin_widget_root(doc, *id);
+    if (!widget) return refuse(fmt::format("{} isn't a widget or inside one", *id));
+    const std::vector<std::string> targets = widget_targets(doc, *widget);
+    if (std::ranges::find(targets, *target) == targets.end())
+        return refuse(fmt::format("the widget has no `{}` to click (it has: {})", *target, fmt::join(targets, ", ")));
+    const std::string plugin_id = widget_plugin_of(doc, *widget).value_or("");
+    const std::optional<double> fuel = fuel_arg(args);
+    auto plugin = widget_plugin_manifest(e, kClick, plugin_id);
+    if (!plugin) return std::unexpected(std::move(plugin.error()));
+    auto outcome = plugin_run_transaction(e, plugin->manifest.name,
+                                          [&] { return widget_render(e, *plugin, *widget, target, fuel); });
+    if (!outcome) return std::unexpected(std::move(outcome.error()));
+    return widget_result(e, *widget, plugin_id, *outcome);
+}
+
+CmdResult cmd_widget_list(const CmdCtx& ctx, const Json&) {
+    const DocTab* tab = ctx.engine.active_tab();
+    if (!tab) return std::unexpected(CmdError::no_document());
+    const Document& doc = *tab->document;
+    Json widgets = Json::array();
+    for (const auto& [id, n] : doc.nodes)
+        if (widget_is(*n)) widgets.push_back(widget_list_entry(doc, id));
+    Json out = Json::object();
+    out["widgets"] = std::move(widgets);
+    return out;
+}
+
+}  // namespace
+
+std::expected<InstalledPlugin, CmdError> widget_plugin_manifest(const Engine& e, std::string_view command,
+                                                                std::string_view plugin) {
+    auto found = plugin_installed_checked(e, command, plugin);
+    if (!found) return found;
+    if (!found->manifest.widget)
+        return std::unexpected(
+            CmdError::invalid_params(std::string(command), fmt::format("{} doesn't draw a widget", found->manifest.name)));
+    return found;
+}
+
+std::expected<RunOutput, CmdError> widget_render(Engine& e, const InstalledPlugin& plugin, NodeId widget,
+                                                 const std::optional<std::string>& target, std::optional<double> fuel) {
+    const Manifest& m = plugin.manifest;
+    auto module = plugin_module_bytes(e, plugin);
+    if (!module) return std::unexpected(module.error());
+    if (!e.active_tab()) return std::unexpected(CmdError::no_document());
+    const std::string input = widget_request(e, m, widget, target).dump();
+    PluginLimits limits;
+    if (fuel && std::isfinite(*fuel)) limits.fuel = plugin_fuel_budget(*fuel);
+    auto instance = plugin_sandbox_instantiate(**module, limits);
+    if (!instance) return std::unexpected(CmdError::message(fmt::format("{}: {}", m.name, instance.error().display())));
+    auto outcome = plugin_run_in_sandbox(e, m, m.name, *instance, input);
+    if (!outcome) return std::unexpected(std::move(outcome.error().error));
+    if (!outcome->widget) {
+        if (target) return std::move(*outcome);
+        return std::unexpected(CmdError::invalid_params("widget.insert", fmt::format("{} drew no widget", m.name)));
+    }
+
+    // The plugin's own commands may have closed or switched the tab.
+    DocTab* tab = e.active_tab();
+    if (!tab) return std::unexpected(CmdError::no_document());
+    const DocPtr before = tab->document;
+    Document& doc = doc_mut(*tab);
+    const Node* frame = doc_node(doc, widget);
+    if (!frame)
+        return std::unexpected(CmdError::invalid_params(std::string(kRender), "the widget was removed while its plugin ran"));
+    if (widget_plugin_of(doc, widget) != m.id)
+        return std::unexpected(CmdError::invalid_params(std::string(kRender), "the layer is no longer this plugin's widget"));
+    if (auto drawn = widget_redraw(doc, widget, *outcome->widget); !drawn) return std::unexpected(std::move(drawn.error()));
+    engine_doc_reconcile(doc, *before, *e.context);
+    return std::move(*outcome);
+}
+
+Json widget_result(const Engine& e, NodeId widget, std::string_view plugin, const RunOutput& outcome) {
+    Json out = Json::object();
+    out["id"] = static_cast<std::uint64_t>(widget);
+    out["plugin"] = std::string(plugin);
+    const DocTab* tab = e.active_tab();
+    out["state"] = tab ? widget_state(*tab->document, widget) : Json::object();
+    Json targets = Json::array();
+    if (tab)
+        for (std::string& t : widget_targets(*tab->document, widget)) targets.push_back(std::move(t));
+    out["targets"] = std::move(targets);
+    plugin_run_outcome_fields(out, outcome);
+    return out;
+}
+
+std::expected<std::pair<DocPtr, Json>, CmdError> widget_click_in_document(const Engine& e, Document doc, NodeId widget,
+                                                                          std::string_view target) {
+    Engine scratch = engine_new_with_document(std::move(doc));
+    scratch.prefs->plugins = e.prefs->plugins;
+    scratch.plugins_dir = e.plugins_dir;
+    scratch.context->plugin_modules = e.context->plugin_modules;
+    Json args = Json::object();
+    args["id"] = static_cast<std::uint64_t>(widget);
+    args["target"] = std::string(target);
+    auto clicked = scratch.execute("widget.click", args);
+    if (!clicked) return std::unexpected(std::move(clicked.error()));
+    DocTab* tab = scratch.active_tab();
+    if (!tab) return std::unexpected(CmdError::no_document());
+    return std::pair<DocPtr, Json>{std::move(tab->document), std::move(*clicked)};
+}
+
 std::span<const CommandSpec> widget_rows() {
     static const CommandSpec kRows[] = {
-        {"widget.insert", "Insert widget", R"~({plugin (a widget plugin's id), x?, y? (top-left; default: centred in the view), fuel?} the plugin draws it; one undo step → {id, plugin, state, targets, output, logs, calls, fuel})~", nullptr, false, {}, 25060},
-        {"widget.click", "Click widget", R"~({id (a widget or a layer in one), target (see widget.list), fuel?} calls the widget's plugin back, which redraws it; one undo step → like widget.insert)~", nullptr, false, {}, 25070},
-        {"widget.list", "List widgets", R"~({} → {widgets: [{id, plugin, name, page, state, targets}]})~", nullptr, false, {}, 25080},
+        {"widget.insert", "Insert widget", R"~({plugin (a widget plugin's id), x?, y? (top-left; default: centred in the view), fuel?} the plugin draws it; one undo step → {id, plugin, state, targets, output, logs, calls, fuel})~", cmd_widget_insert, false, {}, 25060},
+        {"widget.click", "Click widget", R"~({id (a widget or a layer in one), target (see widget.list), fuel?} calls the widget's plugin back, which redraws it; one undo step → like widget.insert)~", cmd_widget_click, false, {}, 25070},
+        {"widget.list", "List widgets", R"~({} → {widgets: [{id, plugin, name, page, state, targets}]})~", cmd_widget_list, false, {}, 25080},
     };
     return kRows;
 }

@@ -136,7 +136,7 @@ TEST(ZeltoRun, AnswersEachLineThroughAPipe) {
     {
         std::ofstream f(in, std::ios::binary);
         f << "\n\n\n"
-          << R"({"id":1,"method":"engine.execute","params":{"command":"widget.insert"}})" << "\n"
+          << R"({"id":1,"method":"engine.execute","params":{"command":"plugins.runLast"}})" << "\n"
           << "{oops\n"
           << R"({"id":2,"method":"engine.commands"})" << "\n"
           << R"({"id":3,"method":"window.list"})" << "\r\n";
@@ -146,7 +146,7 @@ TEST(ZeltoRun, AnswersEachLineThroughAPipe) {
     ASSERT_TRUE(run.out.ends_with('\n')) << run.out;
     const std::vector<std::string> lines = testkit::text_lines(run.out);
     ASSERT_EQ(lines.size(), 4u);
-    EXPECT_EQ(lines[0].rfind(R"({"error":"command `widget.insert` is not available right now: )", 0), 0u) << lines[0];
+    EXPECT_EQ(lines[0].rfind(R"({"error":"command `plugins.runLast` is not available right now: )", 0), 0u) << lines[0];
     EXPECT_EQ(lines[1].rfind(R"({"error":"bad JSON: )", 0), 0u) << lines[1];
     EXPECT_EQ(lines[2].rfind(R"({"id":2,"ok":true,"result":[{"id":")", 0), 0u) << lines[2];
     EXPECT_EQ(lines[3], R"({"error":"unknown method `window.list`","id":3,"ok":false})");

@@ -6,13 +6,13 @@
 
 #include "zelto/curves/point.hpp"
 #include "zelto/document/document.hpp"
+#include "zelto/engine/routines/widget_keys.hpp"
 
 namespace zelto {
 
-inline constexpr const char* kWidgetTargetKey = "zelto.widget.target";
-
-// The click target stored in the plugin data of a listed layer whose world box contains the point;
-// of several, the last listed (in a subtree's pre-order: the front-most). Non-finite points find none.
+// The click target stored in the plugin data of a listed visible layer whose world box contains the
+// point (left and top edges in, right and bottom out); of several, the last listed (in a subtree's
+// pre-order: the front-most). Non-finite points find none.
 std::optional<std::string> engine_widget_target_at(const Document& doc, std::span<const NodeId> ids, Point p);
 
 // The widget that `layer` belongs to (itself or its nearest widget ancestor) and the click target

@@ -227,6 +227,11 @@ Download download(std::string version = "1.0.0", std::string access = "read", st
     return d;
 }
 
+std::size_t entry_texts(const DirectoryEntry& d) {
+    return d.id.size() + d.name.size() + d.version.size() + d.description.size() + d.author.size() + d.access.size() +
+           d.sha256.size();
+}
+
 ServerResponse answer(manage::PluginAnswer a) { return response::PluginDirectory{std::move(a)}; }
 ServerResponse bundle_answer(const Download& d) { return answer(manage::plugins::Bundle{d.entry, d.bundle}); }
 
@@ -315,6 +320,9 @@ TEST_F(PluginDirectory, FailuresLeaveTheListingAndTheServerBrowsedLastAsTheyWere
     EXPECT_EQ(fail("plugin.directory.list"),
               "invalid parameters for `plugin.directory.list`: `server` required: the server's address, like ws://host:47900/");
     EXPECT_TRUE(link->asked.empty());
+    // A quarter of the listing's size limit, counted in its texts.
+    DirectoryEntry huge = download().entry;
+    huge.description = std::string((std::size_t(1) << 20) - entry_texts(huge), 'd');
     struct Case {
         ServerResponse answer;
         std::string text;
@@ -324,6 +332,10 @@ TEST_F(PluginDirectory, FailuresLeaveTheListingAndTheServerBrowsedLastAsTheyWere
         {response::PluginDirectory{std::unexpected(std::string("connection refused"))}, "connection refused"},
         {answer(manage::plugins::Ready{true}), "plugin.directory.list: the server answered something else"},
         {response::Library{std::unexpected(std::string("x"))}, "the server answered something else"},
+        {answer(manage::plugins::Listed{std::vector<DirectoryEntry>(1001, download().entry)}),
+         "the directory lists more than 1000 plugins: search it with a query"},
+        {answer(manage::plugins::Listed{std::vector<DirectoryEntry>(5, huge)}),
+         "the directory's listing is larger than 4 MB: search it with a query"},
     };
     for (const Case& c : cases) {
         link->answers.push_back(c.answer);
@@ -331,6 +343,11 @@ TEST_F(PluginDirectory, FailuresLeaveTheListingAndTheServerBrowsedLastAsTheyWere
     }
     EXPECT_EQ(e.prefs->plugin_directory, std::nullopt);
     EXPECT_EQ(plugin_dir_listing(e), nullptr);
+    // Just within both limits.
+    link->answers.push_back(answer(manage::plugins::Listed{std::vector<DirectoryEntry>(1000, download().entry)}));
+    EXPECT_EQ(run("plugin.directory.list", args_of({{"server", "ws://a/"}}))["plugins"].size(), 1000u);
+    link->answers.push_back(answer(manage::plugins::Listed{std::vector<DirectoryEntry>(4, huge)}));
+    EXPECT_EQ(run("plugin.directory.list", args_of({{"server", "ws://a/"}}))["plugins"].size(), 4u);
 }
 
 TEST_F(PluginDirectory, AnInstallIsRefusedByEachCheckInTurnAndNothingIsInstalled) {

@@ -14,12 +14,13 @@ std::optional<std::string> engine_widget_target_at(const Document& doc, std::spa
     if (!std::isfinite(p.x) || !std::isfinite(p.y)) return std::nullopt;
     for (auto it = ids.rbegin(); it != ids.rend(); ++it) {
         const Node* n = doc_node(doc, *it);
-        if (!n) continue;
+        if (!n || !n->visible) continue;
         const auto& data = n->plugin_data();
         auto found = data.find(kWidgetTargetKey);
         if (found == data.end()) continue;
+        // Half-open, so two targets side by side never both claim the line between them.
         auto box = doc_node_world_bounds(doc, *it);
-        if (box && box->contains(p)) return found->second;
+        if (box && p.x >= box->x0 && p.x < box->x1 && p.y >= box->y0 && p.y < box->y1) return found->second;
     }
     return std::nullopt;
 }

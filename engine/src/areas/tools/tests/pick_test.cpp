@@ -269,6 +269,13 @@ TEST_F(PickFixture, WidgetTargetsAndClicks) {
     };
     for (const Case& c : cases) EXPECT_EQ(engine_widget_target_at(doc(), all, c.p), c.want) << c.what;
     EXPECT_EQ(engine_widget_target_at(doc(), std::vector<NodeId>{label}, {35, 335}), std::nullopt) << "not listed";
+    // Left and top edges belong to a target, right and bottom ones don't; a hidden layer never wins.
+    EXPECT_EQ(engine_widget_target_at(doc(), all, {10, 335}), "press");
+    EXPECT_EQ(engine_widget_target_at(doc(), all, {40, 335}), std::nullopt);
+    EXPECT_EQ(engine_widget_target_at(doc(), all, {35, 340}), std::nullopt);
+    doc_node_mut_opt(d, cover)->visible = false;
+    EXPECT_EQ(engine_widget_target_at(doc(), all, {20, 320}), "press");
+    doc_node_mut_opt(d, cover)->visible = true;
     // From any layer of the widget its root answers for the whole subtree; outside widgets, none.
     const NodeId outside = add_node(d, RectangleKind{}, "outside", 500, 300, 100, 100);
     EXPECT_EQ(tool_widget_target_at(doc(), {35, 335}, label), (WidgetTarget{widget, "press"}));

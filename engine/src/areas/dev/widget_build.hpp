@@ -1,0 +1,22 @@
+#pragma once
+// Layers from a widget plugin's render tree: the layer made for each node, its properties, its image,
+// and the redraw that replaces everything under the widget's frame.
+#include "zelto/base/json.hpp"
+#include "zelto/document/document.hpp"
+#include "zelto/engine/cmd_error.hpp"
+#include "zelto/plugin/widget.hpp"
+
+namespace zelto {
+
+// The properties `cmd_apply_props` gets for the node; the root also gets its size and loses strokes
+// it doesn't name.
+Json widget_layer_props(const WidgetNode& node, bool is_root);
+
+// Makes the node's layer as the last child of `parent`, then its children's, in order.
+[[nodiscard]] CmdStatus widget_build_layer(Document& doc, NodeId parent, const WidgetNode& node);
+
+// Replaces the frame's children with the render's layers and applies the root to the frame (its
+// position stays). The frame must be this plugin's widget. A failure may leave layers half made.
+[[nodiscard]] CmdStatus widget_redraw(Document& doc, NodeId frame, const WidgetRender& render);
+
+}  // namespace zelto

@@ -1,0 +1,41 @@
+#pragma once
+// Running a widget's plugin and drawing what it answers: the plugin looked up for a widget command,
+// the run that rebuilds the widget, the commands' result, and a click on a document held apart
+// from the open tabs.
+#include <expected>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "zelto/base/json.hpp"
+#include "zelto/document/document.hpp"
+#include "zelto/engine/cmd_error.hpp"
+#include "zelto/engine/engine_fwd.hpp"
+#include "zelto/engine/prefs.hpp"
+
+namespace zelto {
+
+struct RunOutput;
+
+// The installed plugin, its manifest checked again, refused when it draws no widget; errors name
+// `command`.
+[[nodiscard]] std::expected<InstalledPlugin, CmdError> widget_plugin_manifest(const Engine& e, std::string_view command,
+                                                                            std::string_view plugin);
+
+// Runs the plugin for the widget of the active tab (`target` set for a click) and rebuilds the widget
+// from its render. A click without a render leaves the widget as it is; an insertion fails.
+[[nodiscard]] std::expected<RunOutput, CmdError> widget_render(Engine& e, const InstalledPlugin& plugin, NodeId widget,
+                                                             const std::optional<std::string>& target,
+                                                             std::optional<double> fuel);
+
+// {id, plugin, state, targets, output, logs, calls, fuel} from the active tab's document.
+Json widget_result(const Engine& e, NodeId widget, std::string_view plugin, const RunOutput& outcome);
+
+// `widget.click` on an engine of its own holding only `doc`, with this engine's plugins: the document
+// as the click left it and the command's result.
+[[nodiscard]] std::expected<std::pair<DocPtr, Json>, CmdError> widget_click_in_document(const Engine& e, Document doc,
+                                                                                      NodeId widget,
+                                                                                      std::string_view target);
+
+}  // namespace zelto
