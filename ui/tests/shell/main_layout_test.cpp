@@ -131,13 +131,13 @@ TEST_F(FrameFixture, ARenameWaitingForFocusAsksForFramesWhileTheLayersShow) {
 
 TEST_F(FrameFixture, EscapeClosesOneThingAndIsTakenFromLaterHandlers) {
     started();
-    ui.win().dev_compare = DevCompareStandIn{};
+    ui.win().dev_compare = CompareWindow{};
     frame(std::nullopt, false, {zelto::test::key("Escape")});
     EXPECT_FALSE(ui.win().dev_compare.has_value());
     EXPECT_FALSE(ui_escape_pressed(ctx));  // the keyboard handling after it does not see the press
 
     // An open flyout, drawn with the canvas, takes the press first; the compare window stays.
-    ui.win().dev_compare = DevCompareStandIn{};
+    ui.win().dev_compare = CompareWindow{};
     ui.win().open_flyout = "shape";
     frame(std::nullopt, false, {zelto::test::key("Escape")});
     EXPECT_FALSE(ui.win().open_flyout.has_value());
