@@ -21,6 +21,7 @@
 #include "zelto/ui/i18n/translate.hpp"
 #include "zelto/ui/inspect/dev_sections.hpp"
 #include "zelto/ui/theme/icons.hpp"
+#include "zelto/ui/widgets/band.hpp"
 #include "zelto/ui/widgets/buttons.hpp"
 #include "zelto/ui/widgets/form_rows.hpp"
 #include "zelto/ui/widgets/labels.hpp"
@@ -38,30 +39,9 @@ struct DevResourcesForms {
     bool close_edit = false;
 };
 
-// The 32-high band the forms sit in: 16 in from both sides, a 24-high strip centred.
-struct DevResourceBand {
-    UiRect rect;
-    DevResourceBand() {
-        const ImVec2 at = ImGui::GetCursorScreenPos();
-        rect = {at.x, at.y, at.x + ImGui::GetContentRegionAvail().x, at.y + 32};
-        ImGui::SetCursorScreenPos(ImVec2(at.x + 16, at.y + 4));
-        ImGui::BeginGroup();
-        ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(8, 0));
-    }
-    DevResourceBand(const DevResourceBand&) = delete;
-    DevResourceBand& operator=(const DevResourceBand&) = delete;
-    ~DevResourceBand() {
-        ImGui::PopStyleVar();
-        ImGui::EndGroup();
-        ImGui::SetCursorScreenPos(ImVec2(rect.x0, rect.y1));
-        ImGui::Dummy(ImVec2(rect.width(), 0));
-    }
-    float width() const { return rect.width() - 32; }
-};
+std::string devres_secure_prefix() { return "https://"; }
 
-std::string secure_prefix() { return "https://"; }
-
-void link_row(UiState& ui, UiContext& ctx, const Tokens& t, const Document& doc, NodeId id, const DevResourceEntry& e,
+void devres_link_row(UiState& ui, UiContext& ctx, const Tokens& t, const Document& doc, NodeId id, const DevResourceEntry& e,
               std::size_t row, DevResourcesForms& forms) {
     const ImVec2 at = ImGui::GetCursorScreenPos();
     const UiRect r{at.x, at.y, at.x + available_width(), at.y + 36};
@@ -100,17 +80,17 @@ void link_row(UiState& ui, UiContext& ctx, const Tokens& t, const Document& doc,
     if (res.clicked) (void)shell_open_link(ui, e.url);
 }
 
-void edit_form(UiState& ui, UiContext& ctx, NodeId id, const DevResourceEntry& e, DevResourcesForms& forms) {
+void devres_edit_form(UiState& ui, UiContext& ctx, NodeId id, const DevResourceEntry& e, DevResourcesForms& forms) {
     ui_prop_row(ctx, ui_tr_text("Name"), ui_tr_text("Link"));
     const std::uint64_t index = *e.index;
     std::optional<std::string> name, url;
     bool done = false;
     {
-        DevResourceBand band;
-        const float w = std::max(40.0f, (band.width() - 40) / 2);
+        UiBand band;
+        const float w = std::max(40.0f, ((band.rect.width() - 32) - 40) / 2);
         name = ui_inline_edit_row_hint(ctx, ui_id("devres_name", id, std::to_string(index)), e.name, w, ui_tr_text("Name"));
         ImGui::SameLine(0, 8);
-        url = ui_inline_edit_row_hint(ctx, ui_id("devres_url", id, std::to_string(index)), e.url, w, secure_prefix() + "…");
+        url = ui_inline_edit_row_hint(ctx, ui_id("devres_url", id, std::to_string(index)), e.url, w, devres_secure_prefix() + "…");
         ImGui::SameLine(0, 8);
         done = ui_icon_button(ctx, Icon::Check, 24, false, ui_tr_text("Done")).clicked;
     }
@@ -119,12 +99,12 @@ void edit_form(UiState& ui, UiContext& ctx, NodeId id, const DevResourceEntry& e
     if (done) forms.close_edit = true;
 }
 
-void add_form(UiState& ui, UiContext& ctx, NodeId id, DevResourcesForms& forms) {
+void devres_add_form(UiState& ui, UiContext& ctx, NodeId id, DevResourcesForms& forms) {
     std::optional<std::string> typed;
     {
-        DevResourceBand band;
-        typed = ui_inline_edit_row_hint(ctx, ui_id("devres_new", id), {}, std::max(1.0f, band.width()),
-                                        ui_tr_text("Paste a link (") + secure_prefix() + "…)");
+        UiBand band;
+        typed = ui_inline_edit_row_hint(ctx, ui_id("devres_new", id), {}, std::max(1.0f, (band.rect.width() - 32)),
+                                        ui_tr_text("Paste a link (") + devres_secure_prefix() + "…)");
     }
     if (!typed || utf8_trim_white_space(*typed).empty()) return;
     if (shell_run_command(ui, "devResource.add", Json{{"id", id}, {"url", *typed}})) forms.adding = false;
@@ -154,10 +134,10 @@ void dev_resources_section(UiState& ui, UiContext& ctx, const Document& doc, Nod
     const std::optional<std::size_t> editing_before = forms.editing;
     for (std::size_t i = 0; i < list.size(); ++i) {
         const DevResourceEntry& e = list[i];
-        if (e.index && editing_before == *e.index) edit_form(ui, ctx, id, e, forms);
-        else link_row(ui, ctx, t, doc, id, e, i, forms);
+        if (e.index && editing_before == *e.index) devres_edit_form(ui, ctx, id, e, forms);
+        else devres_link_row(ui, ctx, t, doc, id, e, i, forms);
     }
-    if (forms.adding) add_form(ui, ctx, id, forms);
+    if (forms.adding) devres_add_form(ui, ctx, id, forms);
     else if (list.empty() && can_add)
         ui_note_label(ctx, ui_tr_text("Link docs, code or tickets for developers."), t.text_secondary);
     if (forms.close_edit) forms.editing.reset();

@@ -23,6 +23,7 @@
 #include "zelto/ui/state/window_tab.hpp"
 #include "zelto/ui/host/texture.hpp"
 #include "zelto/ui/thumbnails/node_thumbnail.hpp"
+#include "zelto/ui/widgets/band.hpp"
 #include "zelto/ui/widgets/buttons.hpp"
 #include "zelto/ui/widgets/choices.hpp"
 #include "zelto/ui/widgets/form_rows.hpp"
@@ -38,11 +39,11 @@ using namespace widget;
 
 constexpr std::size_t kPlaygroundTextScalars = 10000;
 
-bool playground_target(const Node& n) {
+bool playground_eligible(const Node& n) {
     return n.is<ComponentKind>() || n.is<ComponentSetKind>() || n.is<InstanceKind>();
 }
 
-Json values_json(const std::map<std::string, PlaygroundValue>& values) {
+Json playground_values_json(const std::map<std::string, PlaygroundValue>& values) {
     Json out = Json::object();
     for (const auto& [name, v] : values)
         out[name] = std::holds_alternative<bool>(v) ? Json(std::get<bool>(v)) : Json(std::get<std::string>(v));
@@ -80,30 +81,16 @@ std::vector<PlaygroundProperty> playground_rows_of(const Json& description) {
     return out;
 }
 
-// One row's 24-high strip, 16 in from both sides, centred in the row.
-struct PlaygroundRow {
-    UiRect rect;
-    explicit PlaygroundRow(float height) {
-        const ImVec2 at = ImGui::GetCursorScreenPos();
-        rect = {at.x, at.y, at.x + ImGui::GetContentRegionAvail().x, at.y + height};
-        ImGui::SetCursorScreenPos(ImVec2(at.x + 16, at.y + (height - 24) / 2));
-        ImGui::BeginGroup();
-        ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(8, 0));
-    }
-    PlaygroundRow(const PlaygroundRow&) = delete;
-    PlaygroundRow& operator=(const PlaygroundRow&) = delete;
-    ~PlaygroundRow() {
-        ImGui::PopStyleVar();
-        ImGui::EndGroup();
-        ImGui::SetCursorScreenPos(ImVec2(rect.x0, rect.y1));
-        ImGui::Dummy(ImVec2(rect.width(), 0));
-    }
-    float left() const { return std::max(rect.x1 - 16 - ImGui::GetCursorScreenPos().x, 60.0f); }
+// One row's 24-high strip, 16 in from both sides, centred in the row; a field takes what is left,
+// at least 60.
+struct PlaygroundRow : UiBand {
+    explicit PlaygroundRow(float height) : UiBand(height, 16, (height - 24) / 2) {}
+    float rest() const { return std::max(left(), 60.0f); }
 };
 
-using Edit = std::optional<std::pair<std::string, PlaygroundValue>>;
+using PlaygroundEdit = std::optional<std::pair<std::string, PlaygroundValue>>;
 
-void property_row(UiContext& ctx, const Tokens& t, NodeId node, const PlaygroundProperty& p, Edit& edit) {
+void playground_property_row(UiContext& ctx, const Tokens& t, NodeId node, const PlaygroundProperty& p, PlaygroundEdit& edit) {
     using Kind = PlaygroundProperty::Kind;
     if (p.kind == Kind::boolean) {
         PlaygroundRow row(28);
@@ -117,7 +104,7 @@ void property_row(UiContext& ctx, const Tokens& t, NodeId node, const Playground
     ImGui::SameLine(0, 8);
     ImGui::SetCursorScreenPos(ImVec2(ImGui::GetCursorScreenPos().x, label_y));
     if (p.kind == Kind::variant) {
-        const UiResult dd = ui_dropdown(ctx, p.text, row.left(), {}, p.name);
+        const UiResult dd = ui_dropdown(ctx, p.text, row.rest(), {}, p.name);
         if (!ui_popup_below(ctx, dd, 48)) return;
         for (const std::string& option : p.options) {
             if (!ui_menu_item(ctx, option, {})) continue;
@@ -128,12 +115,12 @@ void property_row(UiContext& ctx, const Tokens& t, NodeId node, const Playground
         return;
     }
     if (std::optional<std::string> typed =
-            ui_inline_edit_row(ctx, ui_id("playground_text", node, p.name), p.text, row.left(), p.name);
+            ui_inline_edit_row(ctx, ui_id("playground_text", node, p.name), p.text, row.rest(), p.name);
         typed && *typed != p.text)
         edit = std::pair{p.name, PlaygroundValue(utf8_prefix(*typed, kPlaygroundTextScalars))};
 }
 
-void preview_box(const Tokens& t, const PlaygroundCache& cache) {
+void playground_preview_box(const Tokens& t, const PlaygroundCache& cache) {
     const ImVec2 at = ImGui::GetCursorScreenPos();
     const float w = std::max(ImGui::GetContentRegionAvail().x - 32, 1.0f);
     const UiRect box{at.x + 16, at.y, at.x + 16 + w, at.y + 136};
@@ -155,7 +142,7 @@ const PlaygroundCache* playground_update(UiState& ui, UiContext& ctx, const Docu
                                          CodeLanguage language) {
     const DocTab* tab = window_tab(ui);
     const Node* n = doc_node(doc, id);
-    if (!tab || !n || !playground_target(*n)) return nullptr;
+    if (!tab || !n || !playground_eligible(*n)) return nullptr;
     DevUi& dev = *ui.win().dev;
     if (dev.playground_node != id) {
         dev.playground_values.clear();
@@ -163,10 +150,10 @@ const PlaygroundCache* playground_update(UiState& ui, UiContext& ctx, const Docu
         dev.playground_node = id;
     }
     const DevViewKey key{tab->id, tab->revision, static_cast<std::uint64_t>(language)};
-    std::string values = values_json(dev.playground_values).dump();
+    std::string values = playground_values_json(dev.playground_values).dump();
     if (dev.playground && dev.playground->values == values && dev.playground->key == key && dev.playground->node == id)
         return dev.playground->made ? &*dev.playground : nullptr;
-    auto made = dev_component_playground(doc, id, values_json(dev.playground_values));
+    auto made = dev_component_playground(doc, id, playground_values_json(dev.playground_values));
     if (!made && !dev.playground_values.empty()) {
         dev.playground_values.clear();
         values = "{}";
@@ -205,10 +192,10 @@ std::optional<std::string> dev_playground(UiState& ui, UiContext& ctx, const Doc
         ui_section_header(ctx, ui_tr_text("Playground"),
                           std::span<const std::pair<Icon, std::string_view>>(reset, tried ? 1 : 0), false)
             .has_value();
-    preview_box(t, *cache);
+    playground_preview_box(t, *cache);
     ImGui::Dummy(ImVec2(0, 4));
-    Edit edit;
-    for (const PlaygroundProperty& p : cache->properties) property_row(ctx, t, id, p, edit);
+    PlaygroundEdit edit;
+    for (const PlaygroundProperty& p : cache->properties) playground_property_row(ctx, t, id, p, edit);
     ui_note_label(ctx, ui_tr_text("What you try here changes this preview and the code below, not the file"),
                   t.text_secondary);
     std::optional<std::string> code;

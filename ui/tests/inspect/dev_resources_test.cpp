@@ -26,17 +26,6 @@ struct DevResourceFrames : test::SectionFrames {
         tab().selection = {card};
     }
     std::string status() { return ui.status ? ui.status->text : ""; }
-    // A click on an inline editor, the text typed and Enter.
-    void edit_text(UiId field, std::string_view text) {
-        click_at(mid(widget(ui_id_child(field, "click"))));
-        type(text);
-        enter();
-    }
-    std::size_t count(std::string_view id, std::size_t from) {
-        std::size_t n = 0;
-        for (std::size_t i = from; i < ui.engine.command_log.size(); ++i) n += ui.engine.command_log[i].id == id;
-        return n;
-    }
 };
 
 TEST_F(DevResourceFrames, AddingOpeningEditingAndRemovingOwnLinks) {
@@ -47,7 +36,7 @@ TEST_F(DevResourceFrames, AddingOpeningEditingAndRemovingOwnLinks) {
     const UiId field = ui_id("devres_new", card);
     const std::size_t from = ui.engine.command_log.size();
     edit_text(field, "   ");
-    EXPECT_EQ(count("devResource.add", from), 0u) << "blank text sends nothing";
+    EXPECT_EQ(commands_since("devResource.add", from), 0u) << "blank text sends nothing";
     edit_text(field, "https://docs.example.com/card");
     ASSERT_EQ(last().id, "devResource.add");
     EXPECT_EQ(args(), (Json{{"id", card}, {"url", "https://docs.example.com/card"}}));

@@ -21,6 +21,7 @@
 #include "zelto/ui/panels/right/field_edit.hpp"
 #include "zelto/ui/theme/color.hpp"
 #include "zelto/ui/theme/look.hpp"
+#include "zelto/ui/widgets/band.hpp"
 #include "zelto/ui/widgets/buttons.hpp"
 #include "zelto/ui/widgets/labels.hpp"
 #include "zelto/ui/widgets/shortcut_label.hpp"
@@ -32,25 +33,9 @@ namespace {
 
 using namespace widget;
 
-// The 24-high strip inset 16 at both sides, centred in the row the block gave; the layout goes on
-// below the row when it ends.
-struct SectionDevRow {
-    UiRect rect;
-    SectionDevRow(float height, float spacing) {
-        const ImVec2 at = ImGui::GetCursorScreenPos();
-        rect = {at.x, at.y, at.x + ImGui::GetContentRegionAvail().x, at.y + height};
-        ImGui::SetCursorScreenPos(ImVec2(at.x + 16, at.y + (height - 24) / 2));
-        ImGui::BeginGroup();
-        ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(spacing, 0));
-    }
-    SectionDevRow(const SectionDevRow&) = delete;
-    SectionDevRow& operator=(const SectionDevRow&) = delete;
-    ~SectionDevRow() {
-        ImGui::PopStyleVar();
-        ImGui::EndGroup();
-        ImGui::SetCursorScreenPos(ImVec2(rect.x0, rect.y1));
-        ImGui::Dummy(ImVec2(rect.width(), 0));
-    }
+// The row's 24-high strip, 16 in from both sides and centred in the height the block gives.
+struct SectionDevRow : UiBand {
+    explicit SectionDevRow(float height) : UiBand(height, 16, (height - 24) / 2) {}
 };
 
 std::optional<std::string> section_solid_hex(const Node& n) {
@@ -130,7 +115,7 @@ void section_color_row(UiState& ui, UiContext& ctx, const Document& doc, std::sp
     const std::optional<std::size_t> marked = section_color_preset_marked(doc, ids);
     std::optional<std::size_t> clicked;
     {
-        SectionDevRow row(32, 6);
+        SectionDevRow row(32);
         for (std::size_t i = 0; i < kSectionColorPresets.size(); ++i) {
             const SectionColorPreset& p = kSectionColorPresets[i];
             if (i > 0) ImGui::SameLine(0, 6);
@@ -148,14 +133,14 @@ void section_color_row(UiState& ui, UiContext& ctx, const Document& doc, std::sp
             if (res.clicked) clicked = i;
         }
     }
-    if (clicked) ui_set_node_props(ui, ids, Json{{"fills", Json::array({kSectionColorPresets[*clicked].hex})}});
+    if (clicked) ui_set_node_props(ui, ids, Json{{"fills", Json::array({std::string(kSectionColorPresets[*clicked].hex)})}});
 }
 
 void section_hide_contents_row(UiState& ui, UiContext& ctx, const Document& doc, std::span<const NodeId> ids, float) {
     const bool hidden = section_contents_all_hidden(doc, ids);
     bool clicked = false;
     {
-        SectionDevRow row(28, 8);
+        SectionDevRow row(28);
         clicked = ui_checkbox(ctx, hidden, ui_tr_text("Hide contents"));
     }
     if (clicked) (void)shell_run_command(ui, "section.toggleContents", Json{{"ids", node_ids_json(ids)}, {"hidden", !hidden}});
@@ -167,7 +152,7 @@ void section_resolve_row(UiState& ui, UiContext& ctx, const Document&, std::span
     std::string draft = ui_mem_get_string(ctx, draft_id).value_or(std::string());
     bool submit = false;
     {
-        SectionDevRow row(32, 8);
+        SectionDevRow row(32);
         const float field_w = std::max(1.0f, 2 * w - 64);
         if (std::optional<std::string> typed =
                 ui_inline_edit_row_hint(ctx, field, draft, field_w, ui_tr_text("Why it changed"))) {
@@ -188,14 +173,14 @@ void section_resolve_row(UiState& ui, UiContext& ctx, const Document&, std::span
 void section_note_row(UiContext& ctx, std::string_view note, float w) {
     const Tokens t = tokens(ctx);
     const std::string text = ui_fill_placeholders(ui_tr_text("Last change: {note}"), {{"note", note}});
-    SectionDevRow row(24, 8);
+    SectionDevRow row(24);
     (void)ui_label_small(ctx, ui_elide(ctx, text, 2 * w + 8, 11), t.text_secondary);
 }
 
 void section_resize_row(UiState& ui, UiContext& ctx, std::span<const NodeId> ids, float w) {
     bool clicked = false;
     {
-        SectionDevRow row(32, 8);
+        SectionDevRow row(32);
         const std::string label = std::string(ui_tr_text("Resize to fit")) + "##section_resize";
         clicked = ImGui::Button(label.c_str(), ImVec2(2 * w + 8, 24));
         const bool words = ui_shortcut_style() == ShortcutStyle::word;

@@ -23,17 +23,6 @@ struct SectionDev : test::SectionFrames {
         edit(s2).name = "Two";
     }
     void fill(NodeId id, Paint p) { edit(id).set_fills({std::move(p)}); }
-    // A click on an inline editor, the text typed and Enter.
-    void edit_text(UiId field, std::string_view text) {
-        click_at(mid(widget(ui_id_child(field, "click"))));
-        type(text);
-        enter();
-    }
-    std::size_t count(std::string_view id, std::size_t from) {
-        std::size_t n = 0;
-        for (std::size_t i = from; i < ui.engine.command_log.size(); ++i) n += ui.engine.command_log[i].id == id;
-        return n;
-    }
 };
 
 TEST_F(SectionDev, ThePresetMarkedFollowsTheSharedSolidFirstFill) {
@@ -140,7 +129,7 @@ TEST_F(SectionDev, AReasonDraftIsKeptPerSelectionAndSentTrimmed) {
     frame();
     const std::size_t from = ui.engine.command_log.size();
     press("Resolve");
-    EXPECT_EQ(count("dev.resolveChange", from), 1u);
+    EXPECT_EQ(commands_since("dev.resolveChange", from), 1u);
     EXPECT_EQ(args(), (Json{{"ids", {s1}}, {"reason", "later"}}));
 }
 
