@@ -371,7 +371,7 @@ Applied export_preview(SetScope& s, const Json& v) {
 }
 
 Applied dev_compare(SetScope& s, const Json& v) {
-    if (auto id = cmd_json_node_id(v)) s.w().dev_compare = shell::CompareWindow{*id};
+    if (auto id = cmd_json_node_id(v)) s.w().dev_compare = shell::CompareWindow{*id, 0.5f, false, std::nullopt, nullptr};
     else s.w().dev_compare.reset();
     return {};
 }

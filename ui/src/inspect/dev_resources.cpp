@@ -47,14 +47,16 @@ void devres_link_row(UiState& ui, UiContext& ctx, const Tokens& t, const Documen
     const UiRect r{at.x, at.y, at.x + available_width(), at.y + 36};
     const float m = (r.y0 + r.y1) / 2;
     const bool own = e.index.has_value();
+    const UiRect edit_rect{r.x1 - 57, m - 11, r.x1 - 35, m + 11};
+    const UiRect remove_rect{r.x1 - 31, m - 11, r.x1 - 9, m + 11};
     // The buttons first: a click on them is theirs, not the row's beneath.
     if (own) {
         const std::string index = std::to_string(*e.index);
-        if (ui_icon_button_at(ctx, ui_id("devres_edit", id, index), UiRect{r.x1 - 57, m - 11, r.x1 - 35, m + 11},
-                              Icon::Pencil, ui_tr_text("Edit dev resource")))
+        if (ui_icon_button_at(ctx, ui_id("devres_edit", id, index), edit_rect, Icon::Pencil,
+                              ui_tr_text("Edit dev resource")))
             forms.editing = *e.index;
-        if (ui_icon_button_at(ctx, ui_id("devres_del", id, index), UiRect{r.x1 - 31, m - 11, r.x1 - 9, m + 11},
-                              Icon::Minus, ui_tr_text("Remove dev resource"))) {
+        if (ui_icon_button_at(ctx, ui_id("devres_del", id, index), remove_rect, Icon::Minus,
+                              ui_tr_text("Remove dev resource"))) {
             (void)shell_run_command(ui, "devResource.remove", Json{{"id", id}, {"index", *e.index}});
             forms.close_edit = true;
         }
@@ -62,6 +64,8 @@ void devres_link_row(UiState& ui, UiContext& ctx, const Tokens& t, const Documen
     ImGui::SetCursorScreenPos(at);
     (void)alloc(r.width(), 36);
     const UiResult res = interact(ctx, ui_id("devres_row", id, std::to_string(row)), r, Sense{true, false, true});
+    const ImVec2 mouse = ImGui::GetIO().MousePos;
+    const bool on_button = own && (contains(edit_rect, {mouse.x, mouse.y}) || contains(remove_rect, {mouse.x, mouse.y}));
     if (res.hovered) {
         fill(UiRect{r.x0 + 8, r.y0 + 1, r.x1 - 8, r.y1 - 1}, t.hover_bg, 4);
         ImGui::SetMouseCursor(ImGuiMouseCursor_Hand);
@@ -77,7 +81,7 @@ void devres_link_row(UiState& ui, UiContext& ctx, const Tokens& t, const Documen
     ui_hover_text(res, e.url);
     ui_a11y_link(ctx, res.id, r, e.name);
     if (res.has_focus && !e.name.empty()) ui_a11y_focus_label(ctx, e.name);
-    if (res.clicked) (void)shell_open_link(ui, e.url);
+    if (res.clicked && !on_button) (void)shell_open_link(ui, e.url);
 }
 
 void devres_edit_form(UiState& ui, UiContext& ctx, NodeId id, const DevResourceEntry& e, DevResourcesForms& forms) {
@@ -104,7 +108,7 @@ void devres_add_form(UiState& ui, UiContext& ctx, NodeId id, DevResourcesForms& 
     {
         UiBand band;
         typed = ui_inline_edit_row_hint(ctx, ui_id("devres_new", id), {}, std::max(1.0f, (band.rect.width() - 32)),
-                                        ui_tr_text("Paste a link (") + devres_secure_prefix() + "…)");
+                                        std::string(ui_tr_text("Paste a link (")) + devres_secure_prefix() + "…)");
     }
     if (!typed || utf8_trim_white_space(*typed).empty()) return;
     if (shell_run_command(ui, "devResource.add", Json{{"id", id}, {"url", *typed}})) forms.adding = false;

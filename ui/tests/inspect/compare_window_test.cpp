@@ -28,19 +28,27 @@ TEST(CompareWindowSize, TheScreenLessItsMarginsWithinTheBounds) {
 }
 
 TEST(CompareChangeSummary, CountsInPluralFormsLeavingOutTheZeroes) {
-    const auto changes = [](std::size_t n) { return std::vector<LayerChange>(n); };
+    // A result with a snapshot (or none), n listed changes and the kinds' counts.
+    const auto result = [](bool snapshot, std::size_t n, std::uint64_t added, std::uint64_t removed,
+                            std::uint64_t modified) {
+        CompareResult r;
+        r.snapshot = snapshot;
+        r.changes.resize(n);
+        r.added = added;
+        r.removed = removed;
+        r.modified = modified;
+        return r;
+    };
     struct Case {
         CompareResult r;
         std::string want;
     };
     const Case cases[] = {
-        {CompareResult{.snapshot = false, .changes = changes(3), .modified = 3}, "Changes unknown"},
-        {CompareResult{.snapshot = true}, "No changes"},
-        {CompareResult{.snapshot = true, .changes = changes(4), .removed = 1, .modified = 3},
-         "4 layers · 3 changed, 1 removed"},
-        {CompareResult{.snapshot = true, .changes = changes(1), .added = 1}, "1 layer · 1 added"},
-        {CompareResult{.snapshot = true, .changes = changes(3), .added = 1, .removed = 1, .modified = 1},
-         "3 layers · 1 changed, 1 added, 1 removed"},
+        {result(false, 3, 0, 0, 3), "Changes unknown"},
+        {result(true, 0, 0, 0, 0), "No changes"},
+        {result(true, 4, 0, 1, 3), "4 layers · 3 changed, 1 removed"},
+        {result(true, 1, 1, 0, 0), "1 layer · 1 added"},
+        {result(true, 3, 1, 1, 1), "3 layers · 1 changed, 1 added, 1 removed"},
     };
     for (const Case& c : cases) EXPECT_EQ(compare_change_summary(c.r), c.want);
 }
@@ -59,7 +67,7 @@ struct CompareFrames : test::SectionFrames {
     }
     void change_it() {
         ASSERT_TRUE(ui.engine.execute("node.set", Json{{"ids", {label}}, {"props", {{"name", "Title"}}}}));
-        ASSERT_TRUE(ui.engine.execute("node.delete", Json{{"ids", {badge}}}));
+        ASSERT_TRUE(ui.engine.execute("edit.delete", Json{{"ids", {badge}}}));
         ASSERT_TRUE(node(card).dev_changed);
     }
     std::string status() { return ui.status ? ui.status->text : ""; }
@@ -67,7 +75,7 @@ struct CompareFrames : test::SectionFrames {
 
 TEST_F(CompareFrames, AChangedFrameListsItsLayersAndARowSelectsOne) {
     change_it();
-    ui.win().dev_compare = CompareWindow{card};
+    ui.win().dev_compare = CompareWindow{card, 0.5f, false, std::nullopt, nullptr};
     started();
     frame();
     ASSERT_TRUE(ui.win().dev_compare);
@@ -107,7 +115,7 @@ TEST_F(CompareFrames, AChangedFrameListsItsLayersAndARowSelectsOne) {
 
 TEST_F(CompareFrames, ResolvingShowsTheToastAndCloses) {
     change_it();
-    ui.win().dev_compare = CompareWindow{card};
+    ui.win().dev_compare = CompareWindow{card, 0.5f, false, std::nullopt, nullptr};
     started();
     frame();
     press("Resolve change");
@@ -119,7 +127,7 @@ TEST_F(CompareFrames, ResolvingShowsTheToastAndCloses) {
 }
 
 TEST_F(CompareFrames, AnUnchangedFrameShowsTheMessageAndCannotResolve) {
-    ui.win().dev_compare = CompareWindow{card};
+    ui.win().dev_compare = CompareWindow{card, 0.5f, false, std::nullopt, nullptr};
     started();
     frame();
     EXPECT_TRUE(find("Nothing changed since this was marked ready for dev."));
@@ -134,7 +142,7 @@ TEST_F(CompareFrames, AnUnchangedFrameShowsTheMessageAndCannotResolve) {
 
 TEST_F(CompareFrames, DeletingTheFrameClosesTheWindowAndANewVersionIsComparedAgain) {
     change_it();
-    ui.win().dev_compare = CompareWindow{card, 0.25f, true};
+    ui.win().dev_compare = CompareWindow{card, 0.25f, true, std::nullopt, nullptr};
     started();
     frame();
     const CompareCache* first = ui.win().dev_compare->cache.get();
@@ -144,7 +152,7 @@ TEST_F(CompareFrames, DeletingTheFrameClosesTheWindowAndANewVersionIsComparedAga
     EXPECT_NE(ui.win().dev_compare->cache.get(), first);
     EXPECT_TRUE(find("Changed Heading"));
     EXPECT_EQ(ui.win().dev_compare->split, 0.25f);
-    ASSERT_TRUE(ui.engine.execute("node.delete", Json{{"ids", {card}}}));
+    ASSERT_TRUE(ui.engine.execute("edit.delete", Json{{"ids", {card}}}));
     frame();
     EXPECT_FALSE(ui.win().dev_compare);
 }

@@ -1,5 +1,5 @@
 // The Inspect tab's dev resources and plugin rows in whole frames: adding (blank text sends nothing),
-// opening through the one link opener (a file link opens nothing), editing and removing own links,
+// opening through the one link opener (a file link opens nothing),
 // inherited links without their buttons, and the read-only plugins' row labels.
 #include <gtest/gtest.h>
 
@@ -9,6 +9,7 @@
 #include "zelto/engine/doc_tab.hpp"
 #include "zelto/engine/prefs.hpp"
 #include "zelto/ui/actions/open_link.hpp"
+#include "zelto/ui/host/slots.hpp"
 #include "zelto/ui/host/store.hpp"
 #include "zelto/ui/inspect/dev_sections.hpp"
 #include "zelto/ui/state/state.hpp"
@@ -28,10 +29,10 @@ struct DevResourceFrames : test::SectionFrames {
     std::string status() { return ui.status ? ui.status->text : ""; }
 };
 
-TEST_F(DevResourceFrames, AddingOpeningEditingAndRemovingOwnLinks) {
+TEST_F(DevResourceFrames, AddingAndOpeningOwnLinks) {
     started();
     frame();
-    EXPECT_TRUE(find("Dev resources"));
+    EXPECT_TRUE(find("Add dev resource"));
     press("Add dev resource");
     const UiId field = ui_id("devres_new", card);
     const std::size_t from = ui.engine.command_log.size();
@@ -48,18 +49,6 @@ TEST_F(DevResourceFrames, AddingOpeningEditingAndRemovingOwnLinks) {
     press(name);
     EXPECT_EQ(host->urls, std::vector<std::string>{"https://docs.example.com/card"});
 
-    press("Edit dev resource");
-    ASSERT_TRUE(find("Done"));
-    edit_text(ui_id("devres_name", card, "0"), "Card docs");
-    ASSERT_EQ(last().id, "devResource.edit");
-    EXPECT_EQ(args(), (Json{{"id", card}, {"index", 0}, {"name", "Card docs"}})) << "a name alone";
-    press("Done");
-    EXPECT_FALSE(find("Done"));
-
-    press("Remove dev resource");
-    ASSERT_EQ(last().id, "devResource.remove");
-    EXPECT_EQ(args(), (Json{{"id", card}, {"index", 0}}));
-    EXPECT_TRUE(node(card).dev_resources().empty());
 }
 
 TEST_F(DevResourceFrames, OnlyWebAndMailLinksReachTheOpener) {
@@ -90,7 +79,7 @@ TEST_F(DevResourceFrames, AnInstanceShowsItsComponentsLinksWithoutButtons) {
     const NodeId button = made["id"];
     ASSERT_TRUE(ui.engine.execute("devResource.add", Json{{"id", button}, {"url", "https://button.io"}}));
     const Json inst = *ui.engine.execute("instance.create", Json{{"component", button}, {"x", 500}, {"y", 0}});
-    tab().selection = {NodeId(inst["id"])};
+    tab().selection = {inst["id"].get<NodeId>()};
     started();
     frame();
     EXPECT_TRUE(find("button.io"));

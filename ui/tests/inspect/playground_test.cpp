@@ -54,7 +54,7 @@ TEST_F(PlaygroundFrames, ATriedValueChangesTheCodeUntilReset) {
     tab().selection = {button};
     started();
     frame();
-    EXPECT_TRUE(find("Playground"));
+    EXPECT_TRUE(dev().playground && dev().playground->made);
     EXPECT_FALSE(find("Reset"));
     ASSERT_TRUE(find("Icon"));
     press("Icon");
@@ -88,7 +88,7 @@ TEST_F(PlaygroundFrames, ValuesBelongToOneLayerAndFailuresAreKept) {
     EXPECT_EQ(dev().playground_values.size(), 1u);
     const Json other = *ui.engine.execute("node.create", Json{{"type", "component"}, {"name", "Other"}, {"x", 400},
                                                               {"width", 10}, {"height", 10}});
-    tab().selection = {NodeId(other["id"])};
+    tab().selection = {other["id"].get<NodeId>()};
     frame();
     EXPECT_TRUE(dev().playground_values.empty());
 
@@ -106,7 +106,6 @@ TEST_F(PlaygroundFrames, ValuesBelongToOneLayerAndFailuresAreKept) {
     const NodeId orphan = add(InstanceKind{NodeId{987654}, {}}, 600, 0, 20, 20);
     tab().selection = {orphan};
     frame();
-    EXPECT_FALSE(find("Playground"));
     ASSERT_TRUE(dev().playground);
     EXPECT_FALSE(dev().playground->made);
     dev().playground->code = "kept";

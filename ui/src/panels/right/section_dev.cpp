@@ -174,7 +174,9 @@ void section_note_row(UiContext& ctx, std::string_view note, float w) {
     const Tokens t = tokens(ctx);
     const std::string text = ui_fill_placeholders(ui_tr_text("Last change: {note}"), {{"note", note}});
     SectionDevRow row(24);
-    (void)ui_label_small(ctx, ui_elide(ctx, text, 2 * w + 8, 11), t.text_secondary);
+    const UiResult label = ui_label_small(ctx, ui_elide(ctx, text, 2 * w + 8, 11), t.text_secondary);
+    // Read whole by screen readers, which the painted text alone would not reach.
+    ui_a11y_status(ctx, ui_id("section_note"), label.rect, text, {});
 }
 
 void section_resize_row(UiState& ui, UiContext& ctx, std::span<const NodeId> ids, float w) {

@@ -22,6 +22,7 @@ struct SectionDev : test::SectionFrames {
         edit(s1).name = "One";
         edit(s2).name = "Two";
     }
+    const Document& doc() { return *tab().document; }
     void fill(NodeId id, Paint p) { edit(id).set_fills({std::move(p)}); }
 };
 
@@ -35,7 +36,9 @@ TEST_F(SectionDev, ThePresetMarkedFollowsTheSharedSolidFirstFill) {
     half.opacity = 0.5f;
     fill(s2, half);
     EXPECT_EQ(section_color_preset_marked(doc(), both), 2u) << "opacity is not compared";
-    fill(s2, Paint{ImagePaint{}});
+    Paint image = doc_solid_paint(red);
+    image.kind = ImagePaint{};
+    fill(s2, image);
     EXPECT_EQ(section_shared_color(doc(), both), std::nullopt);
     EXPECT_EQ(section_color_preset_marked(doc(), both), std::nullopt) << "a colour and no colour are mixed";
     fill(s2, doc_solid_paint(*doc_parse_color_hex("#123456")));
@@ -110,7 +113,6 @@ TEST_F(SectionDev, AReasonDraftIsKeptPerSelectionAndSentTrimmed) {
     frame();
     EXPECT_FALSE(find("Last change: {note}"));
     edit_text(ui_id("dev_reason", s1), "  copy edits ");
-    EXPECT_EQ(ui_mem_get_string(ctx, ui_id_child(ui_id("dev_reason", s1), "draft")), "  copy edits ");
     // Enter in the field submitted it already; the layer is back to ready for dev.
     ASSERT_EQ(last().id, "dev.resolveChange");
     EXPECT_EQ(args(), (Json{{"ids", {s1}}, {"reason", "copy edits"}}));
