@@ -371,7 +371,7 @@ Applied export_preview(SetScope& s, const Json& v) {
 }
 
 Applied dev_compare(SetScope& s, const Json& v) {
-    if (auto id = cmd_json_node_id(v)) s.w().dev_compare = shell::DevCompareStandIn{*id, 0.5, false};
+    if (auto id = cmd_json_node_id(v)) s.w().dev_compare = shell::CompareWindow{*id, 0.5f, false, std::nullopt, nullptr};
     else s.w().dev_compare.reset();
     return {};
 }
@@ -387,7 +387,7 @@ Applied dev_compare_mode(SetScope& s, const Json& v) {
 Applied dev_compare_split(SetScope& s, const Json& v) {
     if (!v.is_number() || !s.w().dev_compare) return {};
     const double split = v.get<double>();
-    if (std::isfinite(split)) s.w().dev_compare->split = std::clamp(split, 0.0, 1.0);
+    if (std::isfinite(split)) s.w().dev_compare->split = static_cast<float>(std::clamp(split, 0.0, 1.0));
     return {};
 }
 

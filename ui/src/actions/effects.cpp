@@ -310,7 +310,7 @@ void apply_one(UiState& ui, UiEffect& effect) {
         if (const Json* text = arg(args, "text"); text && text->is_string()) ui_a11y_announce(text->get<std::string>());
     } else if (name == "view.devCompare") {
         auto id = effect_node_id(args, "id");
-        if (id) w.dev_compare = DevCompareStandIn{*id, 0.5, false};
+        if (id) w.dev_compare = CompareWindow{*id, 0.5f, false, std::nullopt, nullptr};
         else w.dev_compare.reset();
     } else if (name == "window.new" || name == "window.focus" || name == "window.fullscreen") {
         ui.deferred_effects.push_back(std::move(effect));

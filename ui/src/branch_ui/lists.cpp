@@ -7,7 +7,6 @@
 
 #include <fmt/format.h>
 
-#include "branch_ui/change_kind.hpp"
 #include "dev_mode/draw.hpp"
 #include "widgets/common.hpp"
 #include "zelto/ui/branch_ui/branch_ui.hpp"

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <utility>
 
-#include "branch_ui/change_kind.hpp"
 #include "dev_mode/draw.hpp"
 #include "widgets/common.hpp"
 #include "zelto/base/json.hpp"
@@ -201,9 +200,7 @@ bool branch_review_perform(UiState& ui, BranchReviewUi& r, const ReviewAction& a
     return false;
 }
 
-UiVec2 branch_review_window_size(UiVec2 screen) {
-    return {std::max(std::min(screen.x - 64, 1120.0f), 560.0f), std::max(std::min(screen.y - 96, 700.0f), 320.0f)};
-}
+UiVec2 branch_review_window_size(UiVec2 screen) { return compare_window_size(screen); }
 
 std::optional<NodeId> branch_top_frame(const Document& doc, NodeId id) {
     NodeId at = id;

@@ -8,6 +8,7 @@
 
 #include "dev_mode/draw.hpp"
 #include "widgets/common.hpp"
+#include "zelto/ui/a11y/a11y.hpp"
 #include "zelto/ui/dev_mode/compare.hpp"
 #include "zelto/ui/host/store.hpp"
 #include "zelto/ui/widgets/paint_swatch.hpp"
@@ -96,8 +97,9 @@ void snapshot_compare_view(UiContext& ctx, const Tokens& t, UiRect area, const S
     icon(square_at(x_split, my, 12), Icon::DistributeH, kWhite);
 }
 
-void compare_message(UiContext&, const Tokens& t, UiRect area, std::string_view text) {
+void compare_message(UiContext& ctx, const Tokens& t, UiRect area, std::string_view text) {
     fill(area, t.field_bg, 0);
+    ui_a11y_status(ctx, ui_id("compare_message"), area, text, {});
     const float wrap = std::max(area.width() - 120, 120.0f);
     ImFont* font = ImGui::GetFont();
     const ImVec2 size = font->CalcTextSizeA(12, FLT_MAX, wrap, text.data(), text.data() + text.size());

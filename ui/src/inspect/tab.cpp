@@ -1,5 +1,6 @@
 // The Inspect tab: the hints and document-wide lists with nothing selected; the primary layer's name,
-// its property sections in the chosen colour format, its assets and its code with a selection.
+// its status, links, property sections in the chosen colour format, assets, playground and code with a
+// selection; the read-only plugins' commands last.
 #include <imgui.h>
 
 #include <array>
@@ -13,6 +14,7 @@
 #include "zelto/ui/i18n/translate.hpp"
 #include "zelto/ui/inspect/annotations.hpp"
 #include "zelto/ui/inspect/code_connect.hpp"
+#include "zelto/ui/inspect/dev_sections.hpp"
 #include "zelto/ui/inspect/inspect.hpp"
 #include "zelto/ui/keyboard/a11y_nav.hpp"
 #include "zelto/ui/state/dev.hpp"
@@ -65,6 +67,7 @@ void inspect_tab(UiState& ui, UiContext& ctx) {
     ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(8, 0));
     if (selection.empty()) {
         empty_state(ui, ctx, t);
+        dev_plugins_section(ui, ctx);
         ImGui::PopStyleVar();
         return;
     }
@@ -73,6 +76,7 @@ void inspect_tab(UiState& ui, UiContext& ctx) {
     (void)ui_section_header(ctx, layer ? std::string_view(layer->name) : std::string_view(), {}, false);
     dev_status_section(ui, ctx, *doc, selection);
     annotations_section(ui, ctx, *doc, primary);
+    dev_resources_section(ui, ctx, *doc, primary);
     const std::size_t format = inspect_color_format_index(ui_mem_get_index(ctx, ui_id(kInspectColorFormatId)));
     color_format_row(ctx, t, format);
     // Kept per change of the document: a layer of a large file with long style and variable lists
@@ -84,8 +88,10 @@ void inspect_tab(UiState& ui, UiContext& ctx) {
     for (const InspectSection& s : cache->sections) inspect_section_block(ui, ctx, s);
     inspect_assets_section(ui, ctx, *doc, selection);
     const std::size_t language = inspect_language_index(ui_mem_get_index(ctx, ui_id(kInspectLangId)));
-    inspect_code_section(ui, ctx, primary, language, std::nullopt);
+    const std::optional<std::string> tried = dev_playground(ui, ctx, *doc, primary, inspect_language_of(language));
+    inspect_code_section(ui, ctx, primary, language, tried);
     code_connect_section(ui, ctx, *doc, primary, inspect_language_of(language));
+    dev_plugins_section(ui, ctx);
     ImGui::PopStyleVar();
 }
 

@@ -9,10 +9,10 @@
 #include <utility>
 
 #include "widgets/common.hpp"
-#include "zelto/base/ascii.hpp"
 #include "zelto/document/tree_query.hpp"
 #include "zelto/engine/doc_tab.hpp"
 #include "zelto/ui/a11y/a11y.hpp"
+#include "zelto/ui/actions/open_link.hpp"
 #include "zelto/ui/actions/runner.hpp"
 #include "zelto/ui/comments/present.hpp"
 #include "zelto/ui/host/input.hpp"
@@ -61,24 +61,11 @@ bool present_poll_gamepad(ShellHost& host, PresentState& s, bool focused) {
     return true;
 }
 
-std::optional<std::string> present_url_refused_scheme(std::string_view url) {
-    const auto colon = url.find(':');
-    // Without a scheme the whole text is named.
-    const std::string scheme = ascii_lower(url.substr(0, colon));
-    if (colon != std::string_view::npos && (scheme == "http" || scheme == "https" || scheme == "mailto")) {
-        // A control character could split what the opener reads.
-        for (char c : url)
-            if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) return scheme;
-        return std::nullopt;
-    }
-    return scheme;
-}
-
 std::optional<std::string> present_open_urls(PresentState& s, ShellHost& host) {
     std::optional<std::string> status;
     std::vector<std::string> urls = std::exchange(s.urls_to_open, {});
     for (const std::string& url : urls) {
-        if (auto refused = present_url_refused_scheme(url)) {
+        if (auto refused = shell_link_refused_scheme(url)) {
             status = ui_tr_fmt("This link can't be opened from a prototype: {scheme}", {{"scheme", *refused}});
             continue;
         }

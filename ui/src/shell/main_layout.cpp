@@ -20,6 +20,7 @@
 #include "zelto/ui/dialogs/dialogs.hpp"
 #include "zelto/ui/theme/icons.hpp"
 #include "zelto/ui/home/home.hpp"
+#include "zelto/ui/inspect/compare_window.hpp"
 #include "zelto/ui/host/input.hpp"
 #include "zelto/ui/comments/panel.hpp"
 #include "zelto/ui/keyboard/keyboard.hpp"
@@ -138,6 +139,7 @@ void dialogs_pass(UiState& ui, UiContext& ctx) {
     show_dialogs(ui, ctx);
     show_plugin_windows(ui, ctx);
     show_branch_review(ui, ctx);
+    compare_changes_view(ui, ctx);
 }
 
 void toast(UiState& ui, UiContext& ctx) {

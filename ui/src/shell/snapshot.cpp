@@ -178,7 +178,7 @@ const SnapshotKey kSnapshotKeys[] = {
      [](const UiState& ui) {
          const auto& d = ui.win().dev_compare;
          if (!d) return Json(nullptr);
-         return Json{{"id", d->node}, {"mode", d->overlay ? "overlay" : "sideBySide"}, {"split", snapshot_number(static_cast<float>(d->split))}};
+         return Json{{"id", d->id}, {"mode", d->overlay ? "overlay" : "sideBySide"}, {"split", snapshot_number(d->split)}};
      }},
     {"devFocus",
      [](const UiState& ui) {

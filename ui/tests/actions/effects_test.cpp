@@ -229,7 +229,7 @@ TEST_F(EffectsFixture, HelpComparePreviewAndColourProfile) {
 
     run("view.devCompare", Json{{"id", "0:7"}});
     ASSERT_TRUE(ui.win().dev_compare);
-    EXPECT_EQ(ui.win().dev_compare->node, 7u);
+    EXPECT_EQ(ui.win().dev_compare->id, 7u);
     EXPECT_EQ(ui.win().dev_compare->split, 0.5);
     run("view.devCompare", Json::object());
     EXPECT_FALSE(ui.win().dev_compare);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "player/player_fixture.hpp"
+#include "zelto/ui/actions/open_link.hpp"
 #include "zelto/ui/player/layout.hpp"
 #include "zelto/ui/present/hosts.hpp"
 #include "zelto/ui/state/shell_host.hpp"
@@ -84,7 +85,7 @@ TEST(PresentLinks, OnlyWebAndMailLinksReachTheOpener) {
                           Case{"file:///etc/passwd", "file"}, Case{"JavaScript:alert(1)", "javascript"},
                           Case{"-oProxyCommand=x:y", "-oproxycommand=x"}, Case{"--help", "--help"},
                           Case{"https://a\nb", "https"}})
-        EXPECT_EQ(present_url_refused_scheme(c.url), c.refused) << c.url;
+        EXPECT_EQ(shell_link_refused_scheme(c.url), c.refused) << c.url;
     PresentStubHost host;
     PresentState s = present_new(1);
     s.urls_to_open = {"file:///tmp/x", "https://example.com", "-x"};

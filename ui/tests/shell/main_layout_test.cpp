@@ -132,13 +132,15 @@ TEST_F(FrameFixture, ARenameWaitingForFocusAsksForFramesWhileTheLayersShow) {
 
 TEST_F(FrameFixture, EscapeClosesOneThingAndIsTakenFromLaterHandlers) {
     started();
-    ui.win().dev_compare = DevCompareStandIn{};
+    ui.win().dev_compare = CompareWindow{};
     frame(std::nullopt, false, {zelto::test::key("Escape")});
     EXPECT_FALSE(ui.win().dev_compare.has_value());
     EXPECT_FALSE(ui_escape_pressed(ctx));  // the keyboard handling after it does not see the press
 
-    // An open flyout, drawn with the canvas, takes the press first; the compare window stays.
-    ui.win().dev_compare = DevCompareStandIn{};
+    // An open flyout, drawn with the canvas, takes the press first; the compare window (on a layer the
+    // document holds, else it closes by itself) stays.
+    const NodeId frame_layer = add(FrameKind{}, 0, 0, 100, 100);
+    ui.win().dev_compare = CompareWindow{frame_layer, 0.5f, false, std::nullopt, nullptr};
     ui.win().open_flyout = "shape";
     frame(std::nullopt, false, {zelto::test::key("Escape")});
     EXPECT_FALSE(ui.win().open_flyout.has_value());

@@ -194,7 +194,7 @@ TEST_F(Snapshot, PresentationAndDialogState) {
     ui.win().home = true;
     ui.win().home_view.section = HomeSection::Online;
     ui.win().palette_query = "";
-    ui.win().dev_compare = DevCompareStandIn{5, 0.25};
+    ui.win().dev_compare = CompareWindow{5, 0.25f, false, std::nullopt, nullptr};
     host->reduce_motion = true;
     s = ui_state_snapshot(ui);
     EXPECT_EQ(s["presenting"], true);

@@ -13,7 +13,6 @@
 namespace zelto {
 namespace {
 
-constexpr std::size_t kDevResourcesPerLayer = 32;
 
 Json layer_index(NodeId id, std::size_t index) {
     Json out = Json::object();

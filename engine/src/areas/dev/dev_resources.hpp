@@ -10,6 +10,7 @@
 #include "zelto/base/json_fwd.hpp"
 #include "zelto/document/document.hpp"
 #include "zelto/engine/cmd_error.hpp"
+#include "zelto/engine/dev_resources.hpp"
 
 namespace zelto {
 
@@ -17,13 +18,6 @@ class Engine;
 
 inline constexpr std::size_t kDevResourceUrlBytes = 2048;
 inline constexpr std::size_t kDevResourceNameChars = 200;
-
-struct DevResourceEntry {
-    std::optional<std::uint64_t> index;  // the layer's own resources
-    std::optional<NodeId> from;          // resources shown from another layer
-    std::string url;
-    std::string name;
-};
 
 [[nodiscard]] std::expected<NodeId, CmdError> dev_resources_target(std::string_view cmd, const Engine& e, const Json& args);
 // The trimmed URL, or the message of the first rule it breaks.
@@ -34,9 +28,6 @@ struct DevResourceEntry {
 std::string dev_resource_default_name(std::string_view url);
 [[nodiscard]] std::expected<std::uint64_t, CmdError> dev_resources_arg_index(std::string_view cmd, const Engine& e,
                                                                              const Json& args, NodeId layer);
-// What the layer shows: its own links with their index, then its main component's and that
-// component's set's with `from`; inside an instance, its own links as coming from its source.
-std::vector<DevResourceEntry> dev_resources_list(const Document& doc, NodeId id);
 // {name, url, index?, from?}, written as the developer routines write own and inherited entries.
 Json dev_resource_entry_json(const DevResourceEntry& entry);
 

@@ -17,7 +17,7 @@
 #include "zelto/ui/panels/right/field_edit.hpp"
 #include "zelto/ui/panels/right/layout_panel.hpp"
 #include "zelto/ui/state/state.hpp"
-#include "zelto/ui/standins/design.hpp"
+#include "zelto/document/document.hpp"
 #include "zelto/ui/widgets/labels.hpp"
 #include "zelto/ui/widgets/menu.hpp"
 #include "zelto/ui/widgets/num_field.hpp"

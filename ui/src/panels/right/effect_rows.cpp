@@ -14,7 +14,7 @@
 #include "zelto/ui/panels/right/effects.hpp"
 #include "zelto/ui/panels/right/field_edit.hpp"
 #include "zelto/ui/state/state.hpp"
-#include "zelto/ui/standins/design.hpp"
+#include "zelto/document/document.hpp"
 #include "zelto/ui/widgets/buttons.hpp"
 #include "zelto/ui/widgets/choices.hpp"
 #include "zelto/ui/widgets/labels.hpp"

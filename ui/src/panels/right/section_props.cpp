@@ -10,7 +10,7 @@
 #include "zelto/ui/inspect/inspect.hpp"
 #include "zelto/ui/panels/right/design_tab.hpp"
 #include "zelto/ui/state/state.hpp"
-#include "zelto/ui/standins/design.hpp"
+#include "zelto/ui/panels/right/section_dev.hpp"
 #include "zelto/ui/widgets/labels.hpp"
 
 namespace zelto::shell {
@@ -26,7 +26,7 @@ SectionPropsRows section_props_rows(const Document& doc, std::span<const NodeId>
         return n && n->dev_status == DevStatus::readyForDev && n->dev_changed;
     });
     if (!out.change_row) {
-        out.last_change = ui_dev_last_change_note_stand_in(doc, ids);
+        out.last_change = section_shared_note(doc, ids);
         if (out.last_change && out.last_change->empty()) out.last_change.reset();
     }
     return out;
@@ -35,25 +35,20 @@ SectionPropsRows section_props_rows(const Document& doc, std::span<const NodeId>
 void ui_section_props(UiState& ui, UiContext& ctx, const Document& doc, std::span<const NodeId> ids) {
     const SectionPropsRows rows = section_props_rows(doc, ids);
     if (!rows.shown) return;
+    const float w = std::max((ImGui::GetContentRegionAvail().x - 72) / 2, 40.0f);
     if (rows.all_sections) {
         ui_prop_row(ctx, ui_tr_text("Section color"), std::nullopt);
-        dev_row_stand_in(ui, ctx, ui_tr_key("Section colors"), 32);
-        dev_row_stand_in(ui, ctx, ui_tr_key("Hide contents"), 28);
+        section_color_row(ui, ctx, doc, ids, w);
+        section_hide_contents_row(ui, ctx, doc, ids, w);
     }
     ui_prop_row(ctx, ui_tr_text("Status"), std::nullopt);
     {
         list_rows::Band band;
         dev_status_selector(ui, ctx, doc, ids, std::max(1.0f, band.left()));
     }
-    if (rows.change_row) {
-        dev_row_stand_in(ui, ctx, ui_tr_key("Why it changed"), 32);
-    } else if (rows.last_change) {
-        const std::string text = ui_tr_fmt("Last change: {note}", {{"note", *rows.last_change}});
-        rows::space(3);  // a 24-high row around the 18-high label
-        ui_prop_row(ctx, text, std::nullopt);
-        rows::space(3);
-    }
-    dev_row_stand_in(ui, ctx, ui_tr_key("Resize to fit"), 32);
+    if (rows.change_row) section_resolve_row(ui, ctx, doc, ids, w);
+    else if (rows.last_change) section_note_row(ctx, *rows.last_change, w);
+    section_resize_row(ui, ctx, ids, w);
     rows::space(4);
     ui_divider(ctx);
 }

@@ -15,7 +15,7 @@
 #include "zelto/ui/panels/right/field_edit.hpp"
 #include "zelto/ui/panels/right/stroke_style.hpp"
 #include "zelto/ui/state/state.hpp"
-#include "zelto/ui/standins/design.hpp"
+#include "zelto/document/document.hpp"
 #include "zelto/ui/theme/icons.hpp"
 #include "zelto/ui/widgets/choices.hpp"
 #include "zelto/ui/widgets/menu.hpp"

@@ -15,7 +15,7 @@
 #include "zelto/ui/panels/right/field_edit.hpp"
 #include "zelto/ui/panels/right/typography.hpp"
 #include "zelto/ui/state/state.hpp"
-#include "zelto/ui/standins/design.hpp"
+#include "zelto/document/document.hpp"
 #include "zelto/ui/widgets/choices.hpp"
 #include "zelto/ui/widgets/labels.hpp"
 #include "zelto/ui/widgets/menu.hpp"

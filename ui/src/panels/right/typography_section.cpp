@@ -11,7 +11,7 @@
 #include "zelto/ui/panels/right/field_edit.hpp"
 #include "zelto/ui/panels/right/typography.hpp"
 #include "zelto/ui/state/state.hpp"
-#include "zelto/ui/standins/design.hpp"
+#include "zelto/document/document.hpp"
 #include "zelto/ui/panels/right/style_picker.hpp"
 #include "zelto/ui/theme/icons.hpp"
 #include "zelto/ui/widgets/buttons.hpp"

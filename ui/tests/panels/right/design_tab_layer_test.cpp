@@ -9,7 +9,8 @@
 #include "panels/right/design_tab_fixture.hpp"
 #include "zelto/ui/panels/right/design_tab.hpp"
 #include "zelto/engine/vector/selection_bool_op.hpp"
-#include "zelto/ui/standins/design.hpp"
+#include "zelto/document/document.hpp"
+#include "zelto/ui/widgets/num_field.hpp"
 
 namespace zelto::shell {
 namespace {

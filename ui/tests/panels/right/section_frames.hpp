@@ -81,6 +81,18 @@ struct SectionFrames : FrameFixture {
         EXPECT_TRUE(w.has_value()) << "no widget drawn under the id";
         return w ? w->rect : UiRect{};
     }
+    // A click on an inline editor, the text typed and Enter.
+    void edit_text(UiId field, std::string_view text) {
+        click_at(mid(widget(ui_id_child(field, "click"))));
+        type(text);
+        enter();
+    }
+    // How many commands of this id ran from the log's entry `from` on.
+    std::size_t commands_since(std::string_view id, std::size_t from) {
+        std::size_t n = 0;
+        for (std::size_t i = from; i < ui.engine.command_log.size(); ++i) n += ui.engine.command_log[i].id == id;
+        return n;
+    }
     void type_into(UiId field, std::string_view text) {
         click_at(mid(widget(ui_id_child(field, "field"))));
         type(text);

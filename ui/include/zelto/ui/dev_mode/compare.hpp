@@ -5,11 +5,14 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
+#include "zelto/codec/compare_codec.hpp"
 #include "zelto/curves/rect.hpp"
 #include "zelto/document/node_id.hpp"
+#include "zelto/engine/engine_fwd.hpp"
 #include "zelto/ui/host/texture.hpp"
 #include "zelto/ui/theme/tokens.hpp"
 #include "zelto/ui/widgets/response.hpp"
@@ -20,6 +23,9 @@ namespace zelto {
 
 // 0 added, 1 removed, 2 changed.
 using ChangeKindByte = std::uint8_t;
+inline ChangeKindByte change_kind_byte(ChangeKind k) {
+    return k == ChangeKind::added ? 0 : k == ChangeKind::removed ? 1 : 2;
+}
 
 // A marked layer of a rendered side: its kind and its box in the side's document.
 struct ChangeBox {
@@ -35,6 +41,27 @@ struct SnapshotImage {
     Rect box;
     std::vector<ChangeBox> boxes;
 };
+
+// What the compare changes window shows for one version of the document: the comparison and the
+// two rendered sides. The document is held, so a new version is told apart by identity, never by an
+// address a freed version may hand on.
+struct CompareCache {
+    DocPtr document;
+    CompareResult result;
+    std::optional<SnapshotImage> before;
+    std::optional<SnapshotImage> now;
+};
+
+// A compare window's fixed size for the screen: the screen less (64, 96), within 560 × 320 and
+// 1120 × 700.
+UiVec2 compare_window_size(UiVec2 screen);
+
+// The change list's summary line: "Changes unknown", "No changes" or "{n} layers · {parts}".
+std::string compare_change_summary(const CompareResult& result);
+// The right panel of the compare window: the summary and the rows in a scroll area. `hovered` takes
+// the row under the pointer; the clicked row's layer is returned (removed layers can't be clicked).
+std::optional<NodeId> compare_change_list(UiContext& ctx, const Tokens& t, const CompareResult& result,
+                                          std::optional<NodeId>& hovered);
 
 // The colour of a change kind: added success, removed danger, changed amber.
 UiColor compare_kind_color(const Tokens& t, ChangeKindByte kind);

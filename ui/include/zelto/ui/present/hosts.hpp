@@ -30,8 +30,6 @@ void present_inspect_panel(UiState& ui, UiContext& ctx, UiRect area, const Docum
 // Queues the names of controller buttons that went down since the last poll; only while the prototype
 // listens to a controller and the window has the focus. True when it polled (poll again soon).
 bool present_poll_gamepad(ShellHost& host, PresentState& s, bool focused);
-// "http", "https" and "mailto" (ASCII case ignored) go to the desktop's opener; the scheme otherwise.
-std::optional<std::string> present_url_refused_scheme(std::string_view url);
 // Hands the queued links to the opener; the status text for the last refused one, or none.
 std::optional<std::string> present_open_urls(PresentState& s, ShellHost& host);
 // The player's outbox: links, then widget clicks; their messages go to the status line.

@@ -2,14 +2,18 @@
 // Dev mode's share of a window's interface state: the ready-for-dev filter and the lists and code the
 // Inspect tab keeps between frames, each with the key it was made for.
 #include <cstdint>
+#include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <variant>
 #include <vector>
 
 #include "zelto/codec/dev_result_codec.hpp"
 #include "zelto/document/node.hpp"
 #include "zelto/document/node_id.hpp"
+#include "zelto/ui/host/texture.hpp"
 
 namespace zelto::shell {
 
@@ -54,6 +58,30 @@ struct FocusReadyIds {
     std::vector<NodeId> ids;
 };
 
+// A component property as the playground offers it: a variant menu, a checkbox or a text field.
+struct PlaygroundProperty {
+    enum class Kind : std::uint8_t { variant, boolean, text };
+    std::string name;
+    Kind kind = Kind::text;
+    std::string text;  // the current value of a variant or text property
+    bool on = false;   // the current value of a boolean property
+    std::vector<std::string> options;
+};
+using PlaygroundValue = std::variant<std::string, bool>;
+
+// What the playground last made, under the key it was made for; without a preview, properties and
+// code when it could not be made (kept too, so a failing playground is not made again every frame).
+struct PlaygroundCache {
+    std::string values;  // the tried values as JSON text
+    DevViewKey key;      // tab, change counter, code language
+    NodeId node = 0;
+    bool made = false;
+    std::shared_ptr<UiTexture> preview;
+    float preview_w = 0, preview_h = 0;
+    std::vector<PlaygroundProperty> properties;
+    std::string code;
+};
+
 struct DevUi {
     std::uint8_t ready_filter = 0;  // 0 ready for dev, 1 completed, 2 any status
     std::optional<ReadyListCache> ready_list_cache;
@@ -62,6 +90,10 @@ struct DevUi {
     std::optional<LayerCodeCache> layer_code_cache;
     std::optional<FocusReadyIds> focus_ready_ids;
     std::string annotation_filter = "all";  // "all", "none" or a category id
+    // The component playground: the layer whose tried values are held, the values, the last result.
+    std::optional<NodeId> playground_node;
+    std::map<std::string, PlaygroundValue> playground_values;
+    std::optional<PlaygroundCache> playground;
 };
 
 }  // namespace zelto::shell

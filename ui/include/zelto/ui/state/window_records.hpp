@@ -1,12 +1,17 @@
 #pragma once
 // The small records a window keeps for its panels and dialogs: selection boxes, the status line,
-// presentation options, the stand-ins' state, the rename dialog, the context menu, the style picker.
+// presentation options, the compare window, the rename dialog, the context menu, the style picker.
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "zelto/document/node_id.hpp"
+
+namespace zelto {
+struct CompareCache;
+}  // namespace zelto
 
 namespace zelto::shell {
 
@@ -33,11 +38,14 @@ struct PresentOptions {
     friend bool operator==(const PresentOptions&, const PresentOptions&) = default;
 };
 
-// Stand-in for the developer compare window until that panel is built.
-struct DevCompareStandIn {
-    NodeId node = 0;
-    double split = 0.5;
+// The compare changes window while it is open: the layer compared, where the overlay's split stands
+// (0..1), the mode, the layer hovered in its list last frame, and what it last computed.
+struct CompareWindow {
+    NodeId id = 0;
+    float split = 0.5f;
     bool overlay = false;  // else side by side
+    std::optional<NodeId> hovered;
+    std::shared_ptr<CompareCache> cache;
 };
 
 // The rename-layers dialog's fields (the dialog itself is drawn elsewhere).

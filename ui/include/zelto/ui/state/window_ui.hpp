@@ -45,7 +45,7 @@ struct WindowUi {
     std::optional<PageBox> select_area;
     std::optional<NodeId> layer_target;
     HeapBox<CommentsUi> comments;
-    std::optional<DevCompareStandIn> dev_compare;
+    std::optional<CompareWindow> dev_compare;
     std::unique_ptr<PresentState> presentation;  // present mode while set
     std::unique_ptr<PreviewPane> preview;         // the preview pane while set
     std::optional<std::string> palette_query;

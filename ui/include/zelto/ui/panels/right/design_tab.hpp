@@ -19,7 +19,7 @@
 #include "zelto/base/json_fwd.hpp"
 #include "zelto/ui/host/context.hpp"
 #include "zelto/ui/theme/color.hpp"
-#include "zelto/ui/standins/design.hpp"
+#include "zelto/ui/widgets/num_field.hpp"
 #include "zelto/ui/variables/binding.hpp"
 
 namespace zelto::shell {

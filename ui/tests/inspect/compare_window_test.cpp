@@ -1,0 +1,161 @@
+// The compare changes window: its size for the screen, the change list's summary, and whole frames of a
+// changed ready-for-dev frame: the cache kept per document version, a row selecting its layer, the mode
+// switch, resolving with its toast, and the window closing when its frame is deleted.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "panels/right/section_frames.hpp"
+#include "zelto/engine/doc_tab.hpp"
+#include "zelto/ui/dev_mode/compare.hpp"
+#include "zelto/ui/inspect/compare_window.hpp"
+#include "zelto/ui/state/state.hpp"
+
+namespace zelto::shell {
+namespace {
+
+TEST(CompareWindowSize, TheScreenLessItsMarginsWithinTheBounds) {
+    struct Case {
+        UiVec2 screen, want;
+    };
+    const Case cases[] = {
+        {{1920, 1080}, {1120, 700}}, {{500, 300}, {560, 320}}, {{1000, 600}, {936, 504}}, {{0, 0}, {560, 320}}};
+    for (const Case& c : cases) {
+        const UiVec2 got = compare_window_size(c.screen);
+        EXPECT_EQ(got.x, c.want.x) << c.screen.x;
+        EXPECT_EQ(got.y, c.want.y) << c.screen.y;
+    }
+}
+
+TEST(CompareChangeSummary, CountsInPluralFormsLeavingOutTheZeroes) {
+    // A result with a snapshot (or none), n listed changes and the kinds' counts.
+    const auto result = [](bool snapshot, std::size_t n, std::uint64_t added, std::uint64_t removed,
+                            std::uint64_t modified) {
+        CompareResult r;
+        r.snapshot = snapshot;
+        r.changes.resize(n);
+        r.added = added;
+        r.removed = removed;
+        r.modified = modified;
+        return r;
+    };
+    struct Case {
+        CompareResult r;
+        std::string want;
+    };
+    const Case cases[] = {
+        {result(false, 3, 0, 0, 3), "Changes unknown"},
+        {result(true, 0, 0, 0, 0), "No changes"},
+        {result(true, 4, 0, 1, 3), "4 layers · 3 changed, 1 removed"},
+        {result(true, 1, 1, 0, 0), "1 layer · 1 added"},
+        {result(true, 3, 1, 1, 1), "3 layers · 1 changed, 1 added, 1 removed"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(compare_change_summary(c.r), c.want);
+}
+
+struct CompareFrames : test::SectionFrames {
+    NodeId card = 0, label = 0, badge = 0;
+    void SetUp() override {
+        SectionFrames::SetUp();
+        card = add(FrameKind{}, 0, 0, 200, 120);
+        label = add(RectangleKind{}, 10, 10, 50, 20, card);
+        badge = add(RectangleKind{}, 100, 10, 40, 40, card);
+        edit(card).name = "Card";
+        edit(label).name = "Label";
+        edit(badge).name = "Badge";
+        ASSERT_TRUE(ui.engine.execute("node.set", Json{{"ids", {card}}, {"props", {{"devStatus", "readyForDev"}}}}));
+    }
+    void change_it() {
+        ASSERT_TRUE(ui.engine.execute("node.set", Json{{"ids", {label}}, {"props", {{"name", "Title"}}}}));
+        ASSERT_TRUE(ui.engine.execute("edit.delete", Json{{"ids", {badge}}}));
+        ASSERT_TRUE(node(card).dev_changed);
+    }
+    std::string status() { return ui.status ? ui.status->text : ""; }
+};
+
+TEST_F(CompareFrames, AChangedFrameListsItsLayersAndARowSelectsOne) {
+    change_it();
+    ui.win().dev_compare = CompareWindow{card, 0.5f, false, std::nullopt, nullptr};
+    started();
+    frame();
+    ASSERT_TRUE(ui.win().dev_compare);
+    EXPECT_TRUE(find("Compare changes"));
+    EXPECT_TRUE(find("2 layers · 1 changed, 1 removed"));
+    ASSERT_TRUE(find("Changed Title"));
+    ASSERT_TRUE(find("Removed Badge"));
+    ASSERT_TRUE(ui.win().dev_compare->cache);
+    const CompareCache* kept = ui.win().dev_compare->cache.get();
+    EXPECT_TRUE(kept->before && kept->now) << "both sides rendered";
+    ASSERT_TRUE(kept->before);
+    ASSERT_EQ(kept->before->boxes.size(), 1u) << "the removed layer, on the first side only";
+    EXPECT_EQ(kept->before->boxes.front().id, badge);
+    ASSERT_EQ(kept->now->boxes.size(), 1u);
+    EXPECT_EQ(kept->now->boxes.front().id, label);
+    frame();
+    EXPECT_EQ(ui.win().dev_compare->cache.get(), kept) << "the same version: the same comparison";
+
+    // A removed row selects nothing; a changed one selects its layer and the window stays.
+    const std::size_t from = ui.engine.command_log.size();
+    press("Removed Badge");
+    EXPECT_EQ(ui.engine.command_log.size(), from);
+    press("Changed Title");
+    ASSERT_EQ(last().id, "select.set");
+    EXPECT_EQ(args(), (Json{{"ids", {label}}}));
+    EXPECT_EQ(tab().selection, std::vector<NodeId>{label});
+    ASSERT_TRUE(ui.win().dev_compare);
+    frame(at("Changed Title"));
+    frame();
+    EXPECT_EQ(ui.win().dev_compare->hovered, label);
+
+    press("Overlay");
+    EXPECT_TRUE(ui.win().dev_compare->overlay);
+    press("Side by side");
+    EXPECT_FALSE(ui.win().dev_compare->overlay);
+}
+
+TEST_F(CompareFrames, ResolvingShowsTheToastAndCloses) {
+    change_it();
+    ui.win().dev_compare = CompareWindow{card, 0.5f, false, std::nullopt, nullptr};
+    started();
+    frame();
+    press("Resolve change");
+    EXPECT_EQ(last().id, "dev.resolveChange");
+    EXPECT_EQ(args(), (Json{{"ids", {card}}}));
+    EXPECT_EQ(status(), "Change resolved");
+    EXPECT_FALSE(ui.win().dev_compare);
+    EXPECT_FALSE(node(card).dev_changed);
+}
+
+TEST_F(CompareFrames, AnUnchangedFrameShowsTheMessageAndCannotResolve) {
+    ui.win().dev_compare = CompareWindow{card, 0.5f, false, std::nullopt, nullptr};
+    started();
+    frame();
+    EXPECT_TRUE(find("Nothing changed since this was marked ready for dev."));
+    EXPECT_TRUE(find("Changes unknown"));
+    const std::size_t from = ui.engine.command_log.size();
+    press("Resolve change");
+    EXPECT_EQ(ui.engine.command_log.size(), from) << "disabled";
+    EXPECT_TRUE(ui.win().dev_compare);
+    press("Close");
+    EXPECT_FALSE(ui.win().dev_compare);
+}
+
+TEST_F(CompareFrames, DeletingTheFrameClosesTheWindowAndANewVersionIsComparedAgain) {
+    change_it();
+    ui.win().dev_compare = CompareWindow{card, 0.25f, true, std::nullopt, nullptr};
+    started();
+    frame();
+    const CompareCache* first = ui.win().dev_compare->cache.get();
+    ASSERT_TRUE(ui.engine.execute("node.set", Json{{"ids", {label}}, {"props", {{"name", "Heading"}}}}));
+    frame();
+    ASSERT_TRUE(ui.win().dev_compare);
+    EXPECT_NE(ui.win().dev_compare->cache.get(), first);
+    EXPECT_TRUE(find("Changed Heading"));
+    EXPECT_EQ(ui.win().dev_compare->split, 0.25f);
+    ASSERT_TRUE(ui.engine.execute("edit.delete", Json{{"ids", {card}}}));
+    frame();
+    EXPECT_FALSE(ui.win().dev_compare);
+}
+
+}  // namespace
+}  // namespace zelto::shell
