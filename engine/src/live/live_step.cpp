@@ -243,10 +243,6 @@ void apply_event(Engine& e, std::uint64_t id, NetEvent event) {
 
 }  // namespace
 
-std::string live_text_clean(std::string_view text, std::size_t chars) {
-    return std::string(utf8_trim_white_space(utf8_strip_controls(utf8_trim_white_space(text), chars)));
-}
-
 std::string live_peer_name(std::string_view name) { return live_text_clean(name, 64); }
 
 LivePeer live_peer_clean(const Peer& peer) {

@@ -7,11 +7,17 @@
 #include <variant>
 
 #include "live/live_step.hpp"
+#include "zelto/base/utf8.hpp"
 #include "zelto/collab/join_code.hpp"
 #include "zelto/engine/live.hpp"
 #include "zelto/engine/prefs.hpp"
 
 namespace zelto {
+
+// Here rather than beside the session's step, so the stored records' readers link it alone.
+std::string live_text_clean(std::string_view text, std::size_t chars) {
+    return std::string(utf8_trim_white_space(utf8_strip_controls(utf8_trim_white_space(text), chars)));
+}
 
 std::optional<std::string> live_join_code_clean(const std::optional<std::string>& code) {
     if (!code) return std::nullopt;
