@@ -12,6 +12,7 @@
 
 #include "zelto/testkit/loopback.hpp"
 #include "zelto/testkit/process.hpp"
+#include "zelto_test_paths.hpp"
 
 namespace {
 

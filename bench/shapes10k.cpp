@@ -8,6 +8,7 @@
 #include <string>
 
 #include "zelto/base/json.hpp"
+#include "zelto_test_paths.hpp"
 
 namespace zelto::bench {
 

@@ -134,6 +134,28 @@ function(zelto_add_library name)
   endif()
 endfunction()
 
+# zelto_test_paths(<target> <NAME> <path> [<NAME> <path>...]): absolute paths of this checkout and its build
+# reach a program as macros of the generated header zelto_test_paths.hpp, which only the files that use them
+# include. On the command line they would differ in every clone and keep the compiler cache from serving any of
+# the program's objects. A path may be a generator expression.
+function(zelto_test_paths target)
+  get_target_property(dir ${target} ZELTO_TEST_PATHS_DIR)
+  if(NOT dir)
+    set(dir ${CMAKE_CURRENT_BINARY_DIR}/${target}_paths)
+    set_property(TARGET ${target} PROPERTY ZELTO_TEST_PATHS_DIR ${dir})
+    file(GENERATE OUTPUT ${dir}/zelto_test_paths.hpp
+         CONTENT "#pragma once\n// Made by the build: where this checkout and its programs are.\n$<TARGET_PROPERTY:${target},ZELTO_TEST_PATH_INCLUDES>")
+    target_include_directories(${target} PRIVATE ${dir})
+  endif()
+  set(args ${ARGN})
+  while(args)
+    list(POP_FRONT args name value)
+    # One file a path, so the path's own generator expressions are evaluated.
+    file(GENERATE OUTPUT ${dir}/zelto_test_path_${name}.hpp CONTENT "#pragma once\n#define ${name} \"${value}\"\n")
+    set_property(TARGET ${target} APPEND_STRING PROPERTY ZELTO_TEST_PATH_INCLUDES "#include \"zelto_test_path_${name}.hpp\"\n")
+  endwhile()
+endfunction()
+
 # zelto_add_tests(<name> [IN_FOLDERS | BESIDE_SOURCES] [DEPS targets...]): one GoogleTest program per library,
 # from tests/*.cpp or, with IN_FOLDERS, from every .cpp below tests/, or, with BESIDE_SOURCES, from tests/*.cpp
 # and every src/**/tests/*.cpp.
@@ -157,9 +179,8 @@ function(zelto_add_tests name)
                                                          ${CMAKE_CURRENT_SOURCE_DIR}/src)
   target_link_libraries(zelto_${name}_tests PRIVATE zelto_${name} ${A_DEPS} GTest::gtest_main GTest::gmock)
   zelto_test_flags(zelto_${name}_tests)
-  target_compile_definitions(zelto_${name}_tests PRIVATE
-    ZELTO_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/tests/data"
-    ZELTO_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+  zelto_test_paths(zelto_${name}_tests ZELTO_TEST_DATA_DIR "${CMAKE_CURRENT_SOURCE_DIR}/tests/data"
+                                       ZELTO_SOURCE_DIR "${PROJECT_SOURCE_DIR}")
   zelto_register_tests(zelto_${name}_tests ${name})
 endfunction()
 

@@ -18,6 +18,7 @@
 #include "zelto/collab_net/transport/ws_frame.hpp"
 #include "zelto/collab_net/transport/ws_server.hpp"
 #include "zelto/testkit/process.hpp"
+#include "zelto_test_paths.hpp"
 
 using namespace zelto;
 

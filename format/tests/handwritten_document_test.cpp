@@ -12,6 +12,7 @@
 #include "zelto/codec/json_sink.hpp"
 #include "zelto/format/document_root.hpp"
 #include "zelto/format/native_file.hpp"
+#include "zelto_test_paths.hpp"
 
 namespace zelto {
 namespace {

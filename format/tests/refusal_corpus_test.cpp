@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "zelto/format/document_root.hpp"
+#include "zelto_test_paths.hpp"
 
 namespace zelto {
 namespace {

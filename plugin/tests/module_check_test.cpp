@@ -7,6 +7,7 @@
 #include "zelto/plugin/module_check.hpp"
 #include "zelto/plugin/wasm/decode.hpp"
 #include "zelto/testkit/temp_dir.hpp"
+#include "zelto_test_paths.hpp"
 
 namespace zelto {
 namespace {

@@ -12,6 +12,7 @@
 #include "zelto/plugin/wasm/decode.hpp"
 #include "zelto/plugin/wasm/execution.hpp"
 #include "zelto/testkit/temp_dir.hpp"
+#include "zelto_test_paths.hpp"
 
 namespace zelto {
 namespace {

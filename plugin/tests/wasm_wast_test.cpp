@@ -9,6 +9,7 @@
 #include "wasm_tools.hpp"
 #include "zelto/plugin/wasm/decode.hpp"
 #include "zelto/testkit/temp_dir.hpp"
+#include "zelto_test_paths.hpp"
 
 namespace zelto {
 namespace {

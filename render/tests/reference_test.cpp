@@ -9,6 +9,7 @@
 
 #include "render_test_doc.hpp"
 #include "zelto/render/render.hpp"
+#include "zelto_test_paths.hpp"
 
 namespace zelto {
 namespace {

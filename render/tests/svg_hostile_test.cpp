@@ -14,6 +14,7 @@
 #include "zelto/document/tree_query.hpp"
 #include "svg_parse_tree.hpp"
 #include "zelto/render/svg_import_tree.hpp"
+#include "zelto_test_paths.hpp"
 
 namespace zelto {
 namespace {

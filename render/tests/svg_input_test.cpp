@@ -11,6 +11,7 @@
 
 #include "svg_parse_xml.hpp"
 #include "zelto/render/svg_import.hpp"
+#include "zelto_test_paths.hpp"
 
 namespace zelto {
 namespace {

@@ -15,6 +15,7 @@
 #include "zelto/render/render.hpp"
 #include "zelto/render/svg_import.hpp"
 #include "zelto/text/font_db.hpp"
+#include "zelto_test_paths.hpp"
 
 namespace zelto {
 namespace {

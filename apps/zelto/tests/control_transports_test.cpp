@@ -18,6 +18,7 @@
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/new_document.hpp"
 #include "zelto/testkit/process.hpp"
+#include "zelto_test_paths.hpp"
 
 namespace zelto {
 namespace {

@@ -17,6 +17,7 @@
 #include "zelto/ui/state/state.hpp"
 #include "zelto/engine/prefs.hpp"
 #include "zelto/engine/engine.hpp"
+#include "zelto_test_paths.hpp"
 
 namespace zelto {
 namespace {

@@ -15,6 +15,7 @@
 #include "zelto/render/image_decode.hpp"
 #include "zelto/render/render.hpp"
 #include "zelto/testkit/process.hpp"
+#include "zelto_test_paths.hpp"
 
 namespace zelto {
 namespace {

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "zelto/ui/i18n/translate.hpp"
+#include "zelto_test_paths.hpp"
 
 namespace zelto {
 namespace {

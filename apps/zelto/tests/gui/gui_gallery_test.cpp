@@ -27,6 +27,7 @@
 // The X headers come last: their short macro names clash with the test library's.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include "zelto_test_paths.hpp"
 
 namespace zelto::gui_test {
 namespace {

@@ -11,6 +11,7 @@
 
 #include "zelto/document/color.hpp"
 #include "zelto/render/image_decode.hpp"
+#include "zelto_test_paths.hpp"
 
 namespace zelto::gui_test {
 namespace {

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "zelto/engine/catalogue.hpp"
+#include "zelto_test_paths.hpp"
 
 namespace zelto {
 namespace {

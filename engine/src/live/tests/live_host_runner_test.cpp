@@ -8,6 +8,7 @@
 
 #include "live/tests/live_runner.hpp"
 #include "zelto/testkit/temp_dir.hpp"
+#include "zelto_test_paths.hpp"
 
 namespace zelto {
 namespace {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "zelto/base/json.hpp"
+#include "zelto_test_paths.hpp"
 
 namespace zelto::test {
 

@@ -23,6 +23,7 @@
 #include "zelto/engine/live.hpp"
 #include "zelto/engine/new_document.hpp"
 #include "zelto/engine/tabs.hpp"
+#include "zelto_test_paths.hpp"
 
 namespace zelto {
 namespace {

@@ -9,6 +9,7 @@
 #include "zelto/engine/tabs.hpp"
 #include "zelto/testkit/process.hpp"
 #include "zelto/testkit/temp_dir.hpp"
+#include "zelto_test_paths.hpp"
 
 namespace zelto {
 namespace {

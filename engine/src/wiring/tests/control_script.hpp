@@ -14,6 +14,7 @@
 #include "zelto/engine/doc_compare.hpp"
 #include "zelto/engine/engine.hpp"
 #include "zelto/testkit/process.hpp"
+#include "zelto_test_paths.hpp"
 
 namespace zelto::test {
 

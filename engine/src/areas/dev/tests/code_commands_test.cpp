@@ -9,6 +9,7 @@
 #include "code_gen_fixture.hpp"
 #include "zelto/testkit/process.hpp"
 #include "zelto/testkit/temp_dir.hpp"
+#include "zelto_test_paths.hpp"
 
 namespace zelto {
 namespace {

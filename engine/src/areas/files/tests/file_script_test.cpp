@@ -10,6 +10,7 @@
 #include "zelto/render/image_decode.hpp"
 #include "zelto/testkit/image_bytes.hpp"
 #include "zelto/testkit/process.hpp"
+#include "zelto_test_paths.hpp"
 
 namespace zelto {
 namespace {

@@ -12,6 +12,7 @@
 #include "engine_test_support.hpp"
 #include "script_steps.hpp"
 #include "zelto/testkit/temp_dir.hpp"
+#include "zelto_test_paths.hpp"
 
 namespace zelto {
 namespace {

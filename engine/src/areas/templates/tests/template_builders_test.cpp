@@ -13,6 +13,7 @@
 #include "areas/templates/template_styles.hpp"
 #include "areas/templates/tests/template_test_support.hpp"
 #include "zelto/engine/templates/templates.hpp"
+#include "zelto_test_paths.hpp"
 
 namespace zelto {
 namespace {

@@ -11,6 +11,7 @@
 #include "areas/templates/tests/template_test_support.hpp"
 #include "zelto/document/tree_query.hpp"
 #include "zelto/engine/templates/templates.hpp"
+#include "zelto_test_paths.hpp"
 
 namespace zelto {
 namespace {

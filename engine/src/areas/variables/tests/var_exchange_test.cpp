@@ -12,6 +12,7 @@
 #include "zelto/engine/variables/var_rules.hpp"
 #include "areas/variables/variables_json.hpp"
 #include "zelto/testkit/temp_dir.hpp"
+#include "zelto_test_paths.hpp"
 
 namespace zelto {
 namespace {

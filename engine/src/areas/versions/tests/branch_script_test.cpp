@@ -8,6 +8,7 @@
 #include "zelto/format/native_file.hpp"
 #include "zelto/testkit/image_bytes.hpp"
 #include "zelto/testkit/process.hpp"
+#include "zelto_test_paths.hpp"
 
 namespace zelto {
 namespace {

@@ -6,6 +6,7 @@
 #include "zelto/codec/change_codec.hpp"
 #include "zelto/testkit/process.hpp"
 #include "engine_test_support.hpp"
+#include "zelto_test_paths.hpp"
 
 namespace zelto {
 namespace {

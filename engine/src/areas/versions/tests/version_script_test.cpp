@@ -4,6 +4,7 @@
 
 #include "areas/files/tests/file_test_support.hpp"
 #include "zelto/testkit/process.hpp"
+#include "zelto_test_paths.hpp"
 
 namespace zelto {
 namespace {
