@@ -18,7 +18,7 @@ import sys
 LIMITS = {
     "engine/include/zelto/engine/services.hpp": 20,
     "engine/include/zelto/engine/catalogue.hpp": 400,
-    "engine/include/zelto/engine/engine.hpp": 551,
+    "engine/include/zelto/engine/engine.hpp": 546,
     "engine/include/zelto/engine/tools/tool_state.hpp": 100,
     "ui/include/zelto/ui/a11y/node.hpp": 20,
 }

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "zelto/document/hit_test.hpp"
-#include "zelto/engine/engine.hpp"
+#include "zelto/engine/doc_tab.hpp"
 #include "zelto/engine/tools/pick.hpp"
 #include "zelto/ui/canvas/draw/overlay_map.hpp"
 #include "zelto/ui/state/state.hpp"

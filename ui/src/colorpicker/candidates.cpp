@@ -5,7 +5,7 @@
 #include <unordered_set>
 
 #include "zelto/document/tree_query.hpp"
-#include "zelto/engine/engine.hpp"
+#include "zelto/engine/doc_tab.hpp"
 #include "zelto/ui/state/state.hpp"
 #include "zelto/ui/state/window_tab.hpp"
 

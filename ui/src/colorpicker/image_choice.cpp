@@ -4,7 +4,7 @@
 #include <fmt/format.h>
 
 #include "zelto/base/file_io.hpp"
-#include "zelto/engine/engine.hpp"
+#include "zelto/engine/doc_tab.hpp"
 #include "zelto/format/image_store.hpp"
 #include "zelto/ui/actions/files.hpp"
 #include "zelto/ui/actions/runner.hpp"

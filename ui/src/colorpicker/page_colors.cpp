@@ -3,7 +3,7 @@
 // is counted again.
 #include "zelto/ui/colorpicker/page_colors.hpp"
 
-#include "zelto/engine/engine.hpp"
+#include "zelto/engine/doc_tab.hpp"
 #include "zelto/engine/styles/document_colors.hpp"
 #include "zelto/ui/colorpicker/values.hpp"
 

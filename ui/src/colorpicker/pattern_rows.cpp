@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "colorpicker/sections.hpp"
-#include "zelto/engine/engine.hpp"
+#include "zelto/engine/doc_tab.hpp"
 #include "zelto/ui/colorpicker/candidates.hpp"
 #include "zelto/ui/colorpicker/host.hpp"
 #include "zelto/ui/colorpicker/presets.hpp"

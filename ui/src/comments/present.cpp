@@ -16,7 +16,7 @@
 #include "zelto/ui/comments/popups.hpp"
 #include "zelto/ui/state/state.hpp"
 #include "zelto/ui/state/window_tab.hpp"
-#include "zelto/engine/engine.hpp"
+#include "zelto/engine/doc_tab.hpp"
 
 namespace zelto::shell {
 

@@ -20,7 +20,7 @@
 #include "zelto/engine/engine_context.hpp"
 #include "zelto/ui/widgets/response.hpp"
 #include "zelto/ui/state/window_tab.hpp"
-#include "zelto/engine/engine.hpp"
+#include "zelto/engine/doc_tab.hpp"
 
 namespace zelto::shell {
 namespace {

@@ -10,7 +10,7 @@
 #include "zelto/ui/state/state.hpp"
 #include "zelto/ui/host/slots.hpp"
 #include "zelto/ui/state/window_tab.hpp"
-#include "zelto/engine/engine.hpp"
+#include "zelto/engine/doc_tab.hpp"
 
 namespace zelto::shell {
 

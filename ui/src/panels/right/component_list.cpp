@@ -8,7 +8,7 @@
 #include "widgets/common.hpp"
 #include "zelto/base/json.hpp"
 #include "zelto/document/tree_query.hpp"
-#include "zelto/engine/engine.hpp"
+#include "zelto/engine/doc_tab.hpp"
 #include "zelto/engine/routines/component_queries.hpp"
 #include "zelto/ui/i18n/fonts.hpp"
 #include "zelto/ui/state/state.hpp"

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "zelto/engine/engine.hpp"
+#include "zelto/engine/engine_fwd.hpp"
 #include "zelto/engine/tab_reads.hpp"
 #include "zelto/engine/undo.hpp"
 #include "zelto/ui/actions/runner.hpp"
