@@ -62,7 +62,15 @@ TEST_F(Inspect, AReadyFrameIsListedSelectedByItsRowAndItsCodeCopied) {
     settle();
 
     const std::string want = app().execute("inspect.code", Json{{"id", card}, {"language", "css"}})["code"].get<std::string>();
-    const Box copy = widget(Role::PushButton, "Copy CSS");
+    // The code section sits below the layer's sections: the wheel brings its button into view.
+    Box copy = widget(Role::PushButton, "Copy CSS");
+    pointer_to(canvas_.x1 + 120, canvas_.y1 - 200);
+    for (int turn = 0; turn < 40 && copy.y1 > canvas_.y1 - 20; ++turn) {
+        input_->click(5);
+        settle();
+        copy = widget(Role::PushButton, "Copy CSS");
+    }
+    ASSERT_LE(copy.y1, canvas_.y1 - 20) << "the code's button did not scroll into view";
     (void)app().screenshot("inspect_layer");
     click_at(copy.cx(), copy.cy());
     inspect_until([](const Json& j) { return j["toast"] == "Copied CSS"; });
@@ -77,7 +85,13 @@ TEST_F(Inspect, AReadyFrameIsListedSelectedByItsRowAndItsCodeCopied) {
     }
 
     // The status chosen in the selector reaches the layer.
-    const Box status = widget(Role::ComboBox, "Status");
+    // Back up to the top of the panel, where the selector sits.
+    Box status = widget(Role::ComboBox, "Status");
+    for (int turn = 0; turn < 40 && status.y0 < canvas_.y0 + 100; ++turn) {
+        input_->click(4);
+        settle();
+        status = widget(Role::ComboBox, "Status");
+    }
     click_at(status.cx(), status.cy());
     settle();
     const Box ready = widget(Role::MenuItem, "Ready for dev");
