@@ -36,7 +36,8 @@ echo "fuzz targets: all compiled"
 # One round shows the ratio benchmark works; measuring runs use its default.
 export ZELTO_BENCH_ROUNDS=${ZELTO_BENCH_ROUNDS:-1}
 for b in "$release"/bench/bench_*; do
-  [ -x "$b" ] || continue
+  # Only programs: the folder of a benchmark's generated path header is named like one.
+  [ -f "$b" ] && [ -x "$b" ] || continue
   log=$(mktemp)
   started=$SECONDS
   if ! "$b" --benchmark_min_time=0.001 >"$log" 2>&1; then
