@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "file_test_support.hpp"
+#include "zelto/base/base64.hpp"
 #include "zelto/base/file_io.hpp"
 #include "zelto/render/image_decode.hpp"
 #include "zelto/testkit/image_bytes.hpp"
@@ -203,6 +204,66 @@ TEST(FileScript, PdfExportsThroughTheRunnerAreReadByPdfTools) {
     EXPECT_EQ(plain.status, 0) << plain.out;
     EXPECT_NE(plain.out.find("Page size: 100 x 50 pts"), std::string::npos) << plain.out;
     EXPECT_EQ(tool("qpdf --check '" + folder.path("frames.pdf") + "'").status, 0);
+}
+
+// REST API file JSON through the runner: a file opened with its `images` folder and its variables
+// beside it, read back by the listing commands, then a second file imported from Base64 text.
+TEST(FileScript, RestFilesOpenWithImagesAndVariablesAndImportFromBase64) {
+    test::ScratchFolder folder;
+    folder.write("images/abc123.png", test::kRedPng2x3);
+    const std::string path = folder.write("shop.json", R"({"name":"Shop","styles":{"S:1":{"name":"Brand","styleType":"FILL"}},
+      "document":{"type":"DOCUMENT","children":[
+      {"type":"CANVAS","name":"Home","children":[
+        {"type":"FRAME","id":"1:2","name":"Card","absoluteBoundingBox":{"x":10,"y":20,"width":100,"height":50},
+         "fills":[{"type":"IMAGE","imageRef":"abc123","scaleMode":"FILL"}]},
+        {"type":"RECTANGLE","id":"1:3","name":"Swatch","styles":{"fill":"S:1"},
+         "absoluteBoundingBox":{"x":0,"y":100,"width":10,"height":10},"fills":[{"type":"SOLID","color":{"r":1,"g":0,"b":0,"a":1}}]},
+        {"type":"COMPONENT","id":"1:4","name":"Button","absoluteBoundingBox":{"x":0,"y":200,"width":40,"height":20}}]},
+      {"type":"CANVAS","name":"Second","children":[]}]}})");
+    folder.write("shop.variables.json", R"({"meta":{"variableCollections":{"c":{"name":"Theme","modes":[{"modeId":"m","name":"Light"}],
+      "defaultModeId":"m"}},"variables":{"v":{"name":"Gap","resolvedType":"FLOAT","variableCollectionId":"c","valuesByMode":{"m":8}}}}})");
+    const std::string more = R"({"document":{"type":"DOCUMENT","children":[{"type":"CANVAS","name":"Extra","children":[]}]}})";
+    // The card's id as the runner will give it: the same opening in process.
+    Engine probe;
+    (void)probe.execute("file.open", Json{{"path", path}});
+    const Document& d = *probe.active_tab()->document;
+    const NodeId card = doc_node(d, d.pages.front())->children.at(0);
+    const std::string in = folder.write(
+        "in.txt", request(1, "file.open", Json{{"path", path}}) + "\n" + request(2, "page.list", Json::object()) + "\n" +
+                      request(3, "node.get", Json{{"id", card}}) + "\n" + request(4, "style.list", Json::object()) + "\n" +
+                      request(5, "variable.list", Json::object()) + "\n" +
+                      request(6, "component.list", Json::object()) + "\n" +
+                      request(7, "file.import",
+                              Json{{"data", base64_encode(std::span(reinterpret_cast<const std::uint8_t*>(more.data()),
+                                                                    more.size()))},
+                                   {"name", "more.json"}}) +
+                      "\n" + request(8, "page.list", Json::object()) + "\n");
+    const testkit::ProgramOutput run = testkit::run_with_input(ZELTO_RUN_PATH, in);
+    EXPECT_EQ(run.status, 0);
+    const std::vector<std::string> lines = testkit::text_lines(run.out);
+    ASSERT_EQ(lines.size(), 8u) << run.out;
+    auto result = [&](std::size_t i) {
+        const Json reply = json_parse(lines[i]);
+        EXPECT_EQ(reply["ok"], true) << lines[i];
+        return reply["result"];
+    };
+    // Every image was found, so the import has nothing to say.
+    EXPECT_EQ(result(0)["warnings"], Json::array()) << lines[0];
+    const auto names = [](const Json& list, const char* key) {
+        std::vector<std::string> out;
+        for (const Json& e : list) out.push_back(e.value(key, std::string()));
+        return out;
+    };
+    EXPECT_EQ(names(result(1), "name"), (std::vector<std::string>{"Home", "Second"})) << lines[1];
+    const Json got = result(2);
+    EXPECT_EQ(got["name"], "Card");
+    EXPECT_EQ(got["fills"][0]["type"], "image") << lines[2];
+    EXPECT_EQ(names(result(3), "name"), (std::vector<std::string>{"Brand"})) << lines[3];
+    EXPECT_EQ(names(result(4)["variables"], "name"), (std::vector<std::string>{"Gap"})) << lines[4];
+    EXPECT_EQ(names(result(4)["collections"], "name"), (std::vector<std::string>{"Theme"})) << lines[4];
+    EXPECT_EQ(names(result(5), "name"), (std::vector<std::string>{"Button"})) << lines[5];
+    EXPECT_EQ(result(6)["pages"].size(), 1u) << lines[6];
+    EXPECT_EQ(names(result(7), "name"), (std::vector<std::string>{"Home", "Second", "Extra"})) << lines[7];
 }
 #endif
 
