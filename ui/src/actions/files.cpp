@@ -26,10 +26,24 @@ std::optional<std::string> shell_path_argument(UiState& ui, std::string_view com
 
 namespace {
 
-bool run_with_path(UiState& ui, std::string_view command, const std::filesystem::path& path) {
+std::optional<Json> run_with_path(UiState& ui, std::string_view command, const std::filesystem::path& path) {
     auto text = shell_path_argument(ui, command, path);
-    if (!text) return false;
-    return shell_run_command(ui, command, Json{{"path", *text}}).has_value();
+    if (!text) return std::nullopt;
+    return shell_run_command(ui, command, Json{{"path", *text}});
+}
+
+// An opened or imported file's warnings name what it could not carry over: the log keeps each, the
+// status says how many.
+std::size_t log_left_out(UiState& ui, std::string_view command, const Json& result) {
+    const Json* warnings = result.is_object() && result.contains("warnings") ? &result["warnings"] : nullptr;
+    if (!warnings || !warnings->is_array()) return 0;
+    for (const Json& w : *warnings)
+        if (w.is_string()) ui.host->log_warning("zelto_ui", fmt::format("{}: {}", command, w.get<std::string>()));
+    return warnings->size();
+}
+
+std::string file_name_text(const std::filesystem::path& path) {
+    return path_to_utf8(path.filename()).value_or(std::string());
 }
 
 // The file that a save writes: for a branch whose file is open in another tab, that file's path.
@@ -84,7 +98,12 @@ void shell_open_dialog(UiState& ui) {
                                                "jpeg",  "webp", "gif", "tif", "tiff"};
     auto path = shell_pick_open(ui, ui_tr_text("Open"), kExt);
     if (!path) return;
-    if (run_with_path(ui, "file.open", *path)) ui.win().home = false;
+    if (auto opened = run_with_path(ui, "file.open", *path)) {
+        ui.win().home = false;
+        if (const std::size_t n = log_left_out(ui, "file.open", *opened))
+            set_status(ui, ui_tr_plural("Opened {name}; {n} kinds of content were left out", n,
+                                        {{"name", file_name_text(*path)}}));
+    }
     status_after_wait(ui);
 }
 
@@ -94,7 +113,10 @@ void shell_import_dialog(UiState& ui, bool place_image) {
     auto path = place_image ? shell_pick_open(ui, ui_tr_text("Place image"), shell_image_extensions())
                             : shell_pick_open(ui, ui_tr_text("Import"), kImport);
     if (!path) return;
-    (void)run_with_path(ui, "file.import", *path);
+    if (auto imported = run_with_path(ui, "file.import", *path))
+        if (const std::size_t n = log_left_out(ui, "file.import", *imported))
+            set_status(ui, ui_tr_plural("Imported {name}; {n} kinds of content were left out", n,
+                                        {{"name", file_name_text(*path)}}));
     status_after_wait(ui);
 }
 

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "gui_chooser_stand_in.hpp"
 #include "gui_panel_fixture.hpp"
 #include "zelto/testkit/process.hpp"
 
@@ -19,29 +20,6 @@ namespace zelto::gui_test {
 namespace {
 
 namespace fs = std::filesystem;
-
-// The file chooser the program runs is a stand-in on the PATH that answers with the path the test
-// wrote into its answer file (or cancels when there is none).
-struct ChooserStandIn {
-    fs::path dir = fs::temp_directory_path() / ("zelto_gui_chooser_" + std::to_string(::getpid()));
-    std::string old_path = std::getenv("PATH") ? std::getenv("PATH") : "";
-    ChooserStandIn() {
-        fs::create_directories(dir / "bin");
-        std::ofstream(dir / "bin" / "zenity") << "#!/bin/sh\n"
-                                                 "[ -s \"$ZELTO_TEST_CHOOSER_ANSWER\" ] || exit 1\n"
-                                                 "cat \"$ZELTO_TEST_CHOOSER_ANSWER\"\n";
-        fs::permissions(dir / "bin" / "zenity", fs::perms::owner_all);
-        ::setenv("PATH", ((dir / "bin").string() + ":" + old_path).c_str(), 1);
-        ::setenv("ZELTO_TEST_CHOOSER_ANSWER", (dir / "answer").string().c_str(), 1);
-    }
-    ~ChooserStandIn() {
-        ::setenv("PATH", old_path.c_str(), 1);
-        ::unsetenv("ZELTO_TEST_CHOOSER_ANSWER");
-        std::error_code ec;
-        fs::remove_all(dir, ec);
-    }
-    void answer(const fs::path& p) { std::ofstream(dir / "answer") << p.string() << "\n"; }
-};
 
 class Sections : public PanelWindow {
 protected:

@@ -1,0 +1,51 @@
+// A REST API file JSON chosen in the open dialog through the main menu, by real pointer input: it opens
+// in a tab of its own with its pages listed, and the status says what the file could not carry over.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+
+#include "gui_chooser_stand_in.hpp"
+#include "gui_window_fixture.hpp"
+
+namespace zelto::gui_test {
+namespace {
+
+class RestOpen : public Window {
+protected:
+    ChooserStandIn chooser;  // before the program starts, so it inherits the PATH
+};
+
+TEST_F(RestOpen, AFileChosenInTheOpenDialogShowsItsPagesAndWhatWasLeftOut) {
+    if (!started()) return;
+    // A sticky note has no place in a design file: the import skips it and says so.
+    const std::filesystem::path file = chooser.dir / "shop.json";
+    std::ofstream(file) << R"({"name":"Shop","document":{"type":"DOCUMENT","children":[
+      {"type":"CANVAS","name":"Home","children":[
+        {"type":"FRAME","id":"1:2","name":"Card","absoluteBoundingBox":{"x":10,"y":20,"width":100,"height":50}}]},
+      {"type":"CANVAS","name":"Checkout","children":[]},
+      {"type":"STICKY"}]}})";
+    chooser.answer(file);
+
+    const Box button = widget(Role::PushButton, "Main menu");
+    click_at(button.cx(), button.cy());
+    inspect_until([](const Json& j) { return j["mainMenu"] == true; });
+    const Box file_row = widget(Role::MenuItem, "File");
+    pointer_to(file_row.x0 + 52, file_row.cy());
+    const Box open = widget(Role::MenuItem, "Open…");
+    // Along the row into the submenu, so the pointer never crosses a neighbour that would take over.
+    pointer_to(open.x0 + 20, file_row.cy());
+    click_at(open.x0 + 20, open.cy());
+
+    const Json after = inspect_until([](const Json& j) { return j["status"]["document"] == "Shop"; });
+    EXPECT_EQ(after["status"]["document"], "Shop");
+    EXPECT_EQ(after["toast"], "Opened shop.json; 1 kind of content was left out");
+    settle();
+    const Box home = widget(Role::Option, "Home");
+    const Box checkout = widget(Role::Option, "Checkout");
+    EXPECT_GT(checkout.y0, home.y0) << "the pages are listed in the file's order";
+    (void)app().screenshot("rest_open");
+}
+
+}  // namespace
+}  // namespace zelto::gui_test
