@@ -17,7 +17,7 @@ std::optional<std::uint32_t> rounded_in(double typed, double lo, double hi) {
 }  // namespace
 
 std::optional<std::uint32_t> proto_delay_ms(double typed) { return rounded_in(typed, 0, 600000); }
-std::optional<std::uint32_t> proto_duration_ms(double typed) { return rounded_in(typed, 1, 600000); }
+std::optional<std::uint32_t> proto_duration_ms(double typed) { return rounded_in(typed, 1, 10000); }
 
 std::vector<NodeId> proto_frame_destinations(const Document& doc, NodeId page, bool with_sections) {
     std::vector<NodeId> out = doc_page_frames_sorted(doc, page);
