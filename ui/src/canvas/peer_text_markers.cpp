@@ -8,6 +8,7 @@
 #include "zelto/codec/change_codec.hpp"
 #include "zelto/document/document.hpp"
 #include "zelto/document/text_data.hpp"
+#include "zelto/document/tree_query.hpp"
 #include "zelto/engine/doc_tab.hpp"
 #include "zelto/engine/live_state.hpp"
 #include "zelto/ui/canvas/draw/text_points.hpp"
@@ -22,19 +23,7 @@ namespace zelto::shell {
 
 namespace {
 
-constexpr std::size_t kAncestorWalk = 10'000;
 constexpr std::uint32_t kSectionDepth = 32;
-
-// Whether the layer's parents reach `page` within the walk, every one of them present.
-bool on_page(const Document& doc, NodeId id, NodeId page) {
-    const Node* n = doc_node(doc, id);
-    for (std::size_t steps = 0; n && steps <= kAncestorWalk; ++steps) {
-        if (n->id == page) return true;
-        if (!n->parent) return false;
-        n = doc_node(doc, *n->parent);
-    }
-    return false;
-}
 
 std::uint8_t quarter(std::uint8_t c) { return static_cast<std::uint8_t>(std::min(255.0, c * 0.25 + 0.5)); }
 
@@ -49,7 +38,7 @@ std::vector<PeerTextMarker> live_text_marker_list(const UiState& ui, const LiveS
         const auto peer = session.peers.find(client);
         if (peer == session.peers.end()) continue;
         const EditingText& edit = *presence->editing_text;
-        if (!on_page(doc, edit.node, tab.page)) continue;
+        if (!doc_is_ancestor_or_self(doc, tab.page, edit.node)) continue;
         const Node* n = doc_node(doc, edit.node);
         const TextData* text = n ? n->as<TextData>() : nullptr;
         if (!text) continue;

@@ -736,6 +736,14 @@ struct ActionListFrames : PanelFrames {
         (*doc_node_mut(doc_mut(tab()), layer))->set_interactions({i});
     }
     const std::vector<Action>& actions() { return doc_node(*tab().document, layer)->interactions()[0].actions; }
+    // The layer's one interaction: a click navigating to the second frame, dissolving over 300 ms.
+    void give_dissolve() {
+        Interaction i;
+        i.actions.push_back(ActionNavigate{frame_b, false});
+        i.transition = TransitionDissolve{};
+        i.duration_ms = 300;
+        (*doc_node_mut(doc_mut(tab()), layer))->set_interactions({i});
+    }
     void open_editor() {
         tab().selection = {layer};
         proto_editor_set(ctx, ProtoEditorTarget{layer, 0});
@@ -1121,11 +1129,7 @@ TEST_F(ConditionFrames, TheAddButtonsShowTheirTipsOnlyWhileHovered) {
 // The transition menu parts the directional kinds with a separator; the easing shares its row with
 // the 72-point duration field, or with a spring's settle time.
 TEST_F(ConditionFrames, TheTransitionMenuIsPartedAndTheEasingSharesItsRowWithTheDuration) {
-    Interaction i;
-    i.actions.push_back(ActionNavigate{frame_b, false});
-    i.transition = TransitionDissolve{};
-    i.duration_ms = 300;
-    (*doc_node_mut(doc_mut(tab()), layer))->set_interactions({i});
+    give_dissolve();
     open_editor();
     const auto easing = named("Easing");
     const auto duration = named("Duration");
@@ -1175,11 +1179,7 @@ TEST_F(ConditionFrames, TheTransitionMenuIsPartedAndTheEasingSharesItsRowWithThe
 struct DurationDrags : ActionListFrames {
     void SetUp() override {
         ActionListFrames::SetUp();
-        Interaction i;
-        i.actions.push_back(ActionNavigate{frame_b, false});
-        i.transition = TransitionDissolve{};
-        i.duration_ms = 300;
-        (*doc_node_mut(doc_mut(tab()), layer))->set_interactions({i});
+        give_dissolve();
     }
     const Interaction& it() { return doc_node(*tab().document, layer)->interactions()[0]; }
     std::size_t depth() { return engine_undo_depths(ui.engine).first; }
@@ -1253,11 +1253,7 @@ TEST_F(DurationDrags, ARowGoneMidDragEndsTheGestureAndTheNextTypedEditIsItsOwnSt
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        Interaction i;
-        i.actions.push_back(ActionNavigate{frame_b, false});
-        i.transition = TransitionDissolve{};
-        i.duration_ms = 300;
-        (*doc_node_mut(doc_mut(tab()), layer))->set_interactions({i});
+        give_dissolve();
         open_editor();
         const UiVec2 at = press_and_move(duration(), 20);
         ASSERT_TRUE(panel_gesture_open());
@@ -1270,7 +1266,7 @@ TEST_F(DurationDrags, ARowGoneMidDragEndsTheGestureAndTheNextTypedEditIsItsOwnSt
         EXPECT_EQ(depth(), before + 1);
         release(at);
         // One typed edit after it: exactly one more step.
-        (*doc_node_mut(doc_mut(tab()), layer))->set_interactions({i});
+        give_dissolve();
         open_editor();
         const std::size_t typed_before = depth();
         ASSERT_FALSE(panel_gesture_open());
