@@ -7,6 +7,7 @@
 #include <functional>
 #include <limits>
 
+#include "fixtures/frame_fixture.hpp"
 #include "fixtures/shell_fixture.hpp"
 #include "fixtures/two_line_layout.hpp"
 #include "zelto/engine/routines/text_routines.hpp"
@@ -324,6 +325,42 @@ TEST_F(PeerTextMarkers, VisibleChildrenLookIntoSectionsWhoseContentsShowOnly) {
     // At the depth limit the section is listed, not entered.
     canvas_visible_children(*tab().document, tab().page, 32, got);
     EXPECT_EQ(got, (std::vector<NodeId>{text, rect, open, shut}));
+}
+
+}  // namespace
+}  // namespace zelto::shell
+
+namespace zelto::shell {
+namespace {
+
+// The whole window: a peer's tinted selection and caret bar show over the canvas while the session
+// says they edit the text, and go when they stop.
+struct PeerTextMarkerFrames : test::FrameFixture {};
+
+TEST_F(PeerTextMarkerFrames, ThePeersSelectionAndCaretAreDrawnOverTheCanvas) {
+    started();
+    const Viewport& v = tab().viewport;
+    TextData t = text_data_default();
+    t.characters = "hello world";
+    const NodeId text = add(t, v.cx - 100, v.cy - 20, 200, 40);
+    LiveSession& s = ui.engine.live_state.idle_session;
+    s.peers[7] = LivePeer{7, "Ana", "#E0102A"};
+    auto p = std::make_shared<PeerPresence>();
+    p->editing_text = EditingText{text, 5, std::pair<std::uint64_t, std::uint64_t>{0, 5}};
+    s.presences[7] = p;
+    frame();
+    frame();
+    const UiRect canvas = ui.win().canvas_rect;
+    const UiColor colour{0xE0, 0x10, 0x2A, 255};
+    const auto quarter = [](std::uint8_t c) { return static_cast<std::uint8_t>(std::min(255.0, c * 0.25 + 0.5)); };
+    const UiColor tint{quarter(0xE0), quarter(0x10), quarter(0x2A), 64};
+    EXPECT_TRUE(drawn_anywhere(tint, canvas)) << "the selection's tint";
+    EXPECT_TRUE(drawn_anywhere(colour, canvas)) << "the caret and the name tag";
+    s.presences.clear();
+    frame();
+    frame();
+    EXPECT_FALSE(drawn_anywhere(tint, canvas));
+    EXPECT_FALSE(drawn_anywhere(colour, canvas));
 }
 
 }  // namespace
