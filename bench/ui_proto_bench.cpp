@@ -86,6 +86,7 @@ void BM_CanvasOverlaysOf2000Interactions(benchmark::State& state) {
     bench::FramesDocument made = prototype_page(20, 100, 20);
     shell::UiState ui = shell::new_ui_state(engine_new_with_document(std::move(made.doc)), nullptr);
     ui.win().canvas_rect = {0, 0, 1400, 900};
+    ui.win().right_tab = shell::RightTab::Prototype;
     Viewport& v = shell::window_tab(ui)->viewport;
     v.cx = 3000;
     v.cy = 100;
