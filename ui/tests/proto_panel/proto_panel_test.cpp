@@ -13,6 +13,7 @@
 #include "fixtures/shell_fixture.hpp"
 #include "zelto/base/json.hpp"
 #include "zelto/document/tree_edit.hpp"
+#include "zelto/document/tree_query.hpp"
 #include "zelto/ui/proto_panel/editor.hpp"
 #include "zelto/ui/proto_panel/edits.hpp"
 #include "zelto/ui/proto_panel/labels.hpp"
@@ -228,9 +229,14 @@ TEST_F(ProtoRules, DestinationListsKeepReadingOrderAndCutScrollTargets) {
     const NodeId in_section = make(FrameKind{}, 10, 10, section);
     EXPECT_EQ(proto_frame_destinations(doc(), page, false), (std::vector<NodeId>{upper, in_section, lower}));
     EXPECT_EQ(proto_frame_destinations(doc(), page, true), (std::vector<NodeId>{upper, in_section, lower, section}));
+    // A group of three first, then 450 rectangles: the layers in depth-first order, cut at 400.
+    const NodeId group = make(GroupKind{}, 0, 0, upper);
+    for (int i = 0; i < 3; ++i) (void)make(RectangleKind{}, 0, 0, group);
     for (int i = 0; i < 450; ++i) (void)make(RectangleKind{}, 0, 0, upper);
     const std::vector<NodeId> targets = proto_scroll_targets(doc(), *doc_node(doc(), upper)->children.begin());
     EXPECT_EQ(targets.size(), 400u);
+    const std::vector<NodeId> walk = doc_subtree_ids(doc(), upper);
+    EXPECT_EQ(targets, (std::vector<NodeId>(walk.begin() + 1, walk.begin() + 401)));
     EXPECT_TRUE(std::find(targets.begin(), targets.end(), upper) == targets.end());
     EXPECT_TRUE(proto_scroll_targets(doc(), make(RectangleKind{}, 5000, 5000)).empty());
 }
