@@ -810,6 +810,23 @@ TEST_F(ActionListFrames, ALoneActionIsOpenAndANestedBlockShowsItsOwnAddRow) {
     EXPECT_EQ(proto_open_action(ctx, layer, 0), (ProtoActionPath{0, 0, 0}));
 }
 
+// Rows scrolled out of the panel still read in full to a screen reader.
+TEST_F(ActionListFrames, EveryInteractionRowIsNamedForAReaderWithAllItsActions) {
+    Interaction i;
+    for (int a = 0; a < 30; ++a) i.actions.push_back(ActionNavigate{frame_b, false});
+    (*doc_node_mut(doc_mut(tab()), layer))->set_interactions(std::vector<Interaction>(40, i));
+    tab().selection = {layer};
+    frame();
+    frame();
+    std::size_t rows = 0;
+    for (const A11yPubNode& n : published_tree(ctx).nodes)
+        if (n.role == atspi::kRolePushButton && n.name.starts_with("On click, ")) {
+            ++rows;
+            EXPECT_EQ(std::count(n.name.begin(), n.name.end(), ','), 30) << n.name;
+        }
+    EXPECT_EQ(rows, 40u) << "the rows below the panel's edge are named too";
+}
+
 TEST(ProtoModePicks, ACollectionIsNamedByIdOrNameAModeByIdOnlyAndAPickResetsTheMode) {
     Variables vars;
     vars.collections = {Collection{"c1", "Theme", {Mode{"m1", "Light"}, Mode{"m2", "Dark"}}, std::nullopt},
