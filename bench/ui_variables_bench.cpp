@@ -87,7 +87,7 @@ void BM_AliasPicker(benchmark::State& state) {
     frames.run(state, [&] {
         if (!shell::var_picker_request(frames.ctx))
             shell::var_picker_open_alias(frames.ctx, holder, mode, VariableType::color, {100, 100});
-        shell::variable_picker(ui, frames.ctx);
+        shell::variable_picker(ui, frames.ctx, nullptr);
     });
     state.counters["variables"] = static_cast<double>(n);
 }

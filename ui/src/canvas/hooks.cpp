@@ -19,6 +19,7 @@
 #include "zelto/ui/canvas/overlays/annotations.hpp"
 #include "zelto/ui/canvas/overlays/focus_bar.hpp"
 #include "zelto/ui/canvas/overlays/handles.hpp"
+#include "zelto/ui/canvas/peer_text_markers.hpp"
 #include "zelto/ui/canvas/proto_pointer.hpp"
 #include "zelto/ui/comments/pins.hpp"
 #include "zelto/ui/comments/popups.hpp"
@@ -91,7 +92,6 @@ void handles_paint_hook(UiState& ui, UiContext& ctx, UiRect canvas) {
     canvas_paint_flush(painter, draw);
     draw->PopClipRect();
 }
-void live_peer_text_overlay_standin(UiState&, UiContext&, UiRect) {}
 // The version preview's banner, else a branch tab's.
 void canvas_banners(UiState& ui, UiContext& ctx, UiRect canvas) {
     show_version_preview_banner(ui, ctx, canvas);
@@ -135,7 +135,7 @@ const CanvasHooks& canvas_hooks_default() {
         h.dev_overlays = dev_annotation_overlays;
         h.handles_paint = handles_paint_hook;
         h.paint_comment_pins = paint_comment_pins_hook;
-        h.live_peer_text_overlay = live_peer_text_overlay_standin;
+        h.live_peer_text_overlay = live_text_markers;
         h.live_overlays = live_presence_overlay;
         h.show_comment_popups = show_comment_popups;
         h.banners = canvas_banners;

@@ -10,9 +10,12 @@
 #include "zelto/base/json.hpp"
 #include "zelto/engine/args_ids.hpp"
 #include "zelto/ui/actions/runner.hpp"
+#include "zelto/ui/host/slots.hpp"
 #include "zelto/ui/host/store.hpp"
 #include "zelto/ui/i18n/translate.hpp"
+#include "zelto/ui/menus/menus.hpp"
 #include "zelto/ui/proto_panel/edits.hpp"
+#include "zelto/ui/theme/tokens.hpp"
 #include "zelto/ui/widgets/menu.hpp"
 
 namespace zelto::shell {
@@ -105,7 +108,7 @@ std::optional<std::string_view> proto_action_type_menu(UiContext& ctx) {
     std::optional<std::string_view> chosen;
     for (std::string_view label : proto_action_type_labels()) {
         if (label.empty()) {
-            ImGui::Separator();
+            menu_separator(ui_tokens(ctx).value_or(ui_tokens_light()));
             continue;
         }
         if (ui_menu_item(ctx, ui_tr_text(label), {}) && !chosen) chosen = label;

@@ -3,6 +3,7 @@
 #include <imgui.h>
 
 #include <algorithm>
+#include <string>
 
 #include "proto_panel/internal.hpp"
 #include "widgets/common.hpp"
@@ -36,23 +37,6 @@ void send_clause(UiState& ui, const ProtoActionRef& ref, std::uint64_t block, co
     proto_set_condition(ui, ref, block, proto_clause_to_expr(clause));
 }
 
-// The variables of `type` (any when none) as menu rows; the chosen one's id.
-std::optional<std::string> clause_variable_menu(UiContext& ctx, const Variables& vars, const Variable* current,
-                                         std::optional<VariableType> type) {
-    std::optional<std::string> out;
-    for (std::size_t i = 0; i < vars.variables.size(); ++i) {
-        const Variable& v = vars.variables[i];
-        if (type && v.resolvedType != *type) continue;
-        ImGui::PushID(static_cast<int>(i));
-        if (ui_menu_item_check(ctx, &v == current, v.name, {})) {
-            out = v.id;
-            ui_popup_close(ctx);
-        }
-        ImGui::PopID();
-    }
-    return out;
-}
-
 ProtoLiteral clause_literal(const VariableValue& v) {
     return std::visit(
         [](const auto& x) -> ProtoLiteral {
@@ -62,20 +46,28 @@ ProtoLiteral clause_literal(const VariableValue& v) {
         v);
 }
 
-// A 24-square button at `at` that opens the menu of variables of `type`; the chosen one's id.
-std::optional<std::string> clause_apply_variable_button(UiContext& ctx, UiId id, UiVec2 at, const Variables& vars,
-                                                 std::optional<VariableType> type) {
+// A 24-square "Apply variable" button at `at`; whether it was clicked.
+bool clause_apply_variable_button(UiContext& ctx, UiId id, UiVec2 at) {
     const UiRect r{at.x, at.y, at.x + 24, at.y + 24};
     const UiResult res = widget::interact(ctx, id, r, widget::Sense{true, false, false});
     if (res.hovered) widget::fill(r, widget::tokens(ctx).hover_bg, 5);
     widget::icon({r.x0 + 5, r.y0 + 5, r.x1 - 5, r.y1 - 5}, Icon::Variable, widget::tokens(ctx).text_secondary);
     (void)ui_a11y_button(ctx, res.id, r, ui_tr_text("Apply variable"));
-    std::optional<std::string> out;
-    if (ui_popup_below(ctx, res, 160)) {
-        out = clause_variable_menu(ctx, vars, nullptr, type);
-        ui_popup_end(ctx);
-    }
-    return out;
+    return res.clicked;
+}
+
+// A 24-high button at `at` with a plus before `label`, `tip` shown while hovered.
+UiResult proto_add_button(UiContext& ctx, UiId id, UiVec2 at, std::string_view label, std::string_view tip) {
+    const Tokens t = widget::tokens(ctx);
+    const UiRect r{at.x, at.y, at.x + 8 + 12 + 4 + widget::text_width(label, 11) + 8, at.y + 24};
+    const UiResult res = widget::interact(ctx, id, r, widget::Sense{true, false, false});
+    if (res.hovered) widget::fill(r, t.hover_bg, 5);
+    widget::outline(r, t.border_strong, 5);
+    widget::icon({r.x0 + 8, r.y0 + 6, r.x0 + 20, r.y0 + 18}, Icon::Plus, t.text);
+    widget::text_mid(r, r.x0 + 24, label, 11, t.text);
+    (void)ui_a11y_button(ctx, res.id, r, label);
+    ui_hover_text(res, tip);
+    return res;
 }
 
 }  // namespace
@@ -122,11 +114,9 @@ void condition_builder_row(UiState& ui, UiContext& ctx, const Document& doc, con
     // Left: the variable; a variable of another type turns the condition into "new == its value".
     const std::string name = clause_variable_label(left);
     const UiResult dd = ui_dropdown(ctx, ui_elide(name, std::max(side - 48, 8.0f), 11), side, Icon::Variable, name);
-    if (ui_popup_below(ctx, dd, 160)) {
-        if (auto chosen = clause_variable_menu(ctx, vars, left, std::nullopt))
-            proto_apply_picked_variable(ui, ProtoVariablePick{ProtoPickKind::condition_variable, block, ref}, *chosen);
-        ui_popup_end(ctx);
-    }
+    if (dd.clicked)
+        proto_variable_picker_open(ctx, ProtoVariablePick{ProtoPickKind::condition_variable, block, ref}, std::nullopt,
+                                   {dd.rect.x0, dd.rect.y1});
 
     ImGui::SameLine(0, 8);
     const UiResult op = ui_dropdown(ctx, expr_op_symbol(clause.op), 48, {}, ui_tr_text("Operator"));
@@ -154,20 +144,18 @@ void condition_builder_row(UiState& ui, UiContext& ctx, const Document& doc, con
                 *next);
             send_clause(ui, ref, block, changed);
         }
-        if (auto chosen = clause_apply_variable_button(ctx, ui_id("proto_cond_rhs_bind", ref.layer, key),
-                                                {at.x + side - 24, at.y}, vars, type))
-            proto_apply_picked_variable(ui, ProtoVariablePick{ProtoPickKind::condition_right, block, ref}, *chosen);
+        if (clause_apply_variable_button(ctx, ui_id("proto_cond_rhs_bind", ref.layer, key), {at.x + side - 24, at.y}))
+            proto_variable_picker_open(ctx, ProtoVariablePick{ProtoPickKind::condition_right, block, ref}, type,
+                                       {at.x, at.y + 24});
     } else if (const auto* other = std::get_if<ProtoClauseVariable>(&clause.right)) {
         // The right-hand variable's chip: a click picks another, the detach button gives a fixed value.
         const Variable* right = doc_variable_find(vars, other->variable);
         const std::string label = clause_variable_label(right);
         const UiResult chip =
             ui_dropdown(ctx, ui_elide(label, std::max(side - 76, 8.0f), 11), std::max(side - 28, 24.0f), Icon::Variable, label);
-        if (ui_popup_below(ctx, chip, 160)) {
-            if (auto chosen = clause_variable_menu(ctx, vars, right, type))
-                proto_apply_picked_variable(ui, ProtoVariablePick{ProtoPickKind::condition_right, block, ref}, *chosen);
-            ui_popup_end(ctx);
-        }
+        if (chip.clicked)
+            proto_variable_picker_open(ctx, ProtoVariablePick{ProtoPickKind::condition_right, block, ref}, type,
+                                       {chip.rect.x0, chip.rect.y1});
         if (ui_icon_button_at(ctx, ui_id("proto_cond_rhs_var", ref.layer, key),
                               {at.x + side - 24, at.y, at.x + side, at.y + 24}, Icon::Detach, ui_tr_text("Detach variable"))) {
             ProtoClause changed = clause;
@@ -181,15 +169,17 @@ void condition_builder_row(UiState& ui, UiContext& ctx, const Document& doc, con
 }
 
 void condition_add_row(UiState& ui, UiContext& ctx, const ProtoActionRef& ref, bool has_else) {
-    ImGui::Indent(16);
-    if (ui_text_button(ctx, ui_tr_text("Else if"), false, true).clicked)
-        (void)proto_run_action_command(ui, ref, "proto.conditional.addBlock", Json::object());
-    if (!has_else) {
-        ImGui::SameLine(0, 8);
-        if (ui_text_button(ctx, ui_tr_text("Else"), false, true).clicked)
-            (void)proto_run_action_command(ui, ref, "proto.conditional.addBlock", Json{{"else", true}});
-    }
-    ImGui::Unindent(16);
+    const UiRect row = control_row(28);
+    std::string key = std::to_string(ref.index);
+    for (const std::uint64_t p : ref.path) key += "/" + std::to_string(p);
+    const UiResult else_if = proto_add_button(ctx, ui_id("proto_cond_add", ref.layer, key), {row.x0 + 16, row.y0 + 2},
+                                              ui_tr_text("Else if"), ui_tr_text("Add another condition"));
+    if (else_if.clicked) (void)proto_run_action_command(ui, ref, "proto.conditional.addBlock", Json::object());
+    if (!has_else && proto_add_button(ctx, ui_id("proto_cond_add_else", ref.layer, key),
+                                      {else_if.rect.x1 + 8, row.y0 + 2}, ui_tr_text("Else"),
+                                      ui_tr_text("Add actions for when no condition holds"))
+                         .clicked)
+        (void)proto_run_action_command(ui, ref, "proto.conditional.addBlock", Json{{"else", true}});
     ImGui::Dummy(ImVec2(1, 4));
 }
 

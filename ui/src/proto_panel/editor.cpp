@@ -19,6 +19,7 @@
 #include "zelto/ui/proto_panel/editor.hpp"
 #include "zelto/ui/proto_panel/labels.hpp"
 #include "zelto/ui/canvas/draw/proto_support.hpp"
+#include "zelto/ui/menus/menus.hpp"
 #include "zelto/ui/state/state.hpp"
 #include "zelto/ui/widgets/buttons.hpp"
 #include "zelto/ui/widgets/choices.hpp"
@@ -313,14 +314,14 @@ void set_variable_editor(const Where& w, const ProtoActionRef& ref, const Action
     const Variables& vars = *w.v.doc.variables;
     const Variable* var = doc_variable_find(vars, sv.variable);
     caption(w.ctx, ui_tr_text("Variable"));
-    std::vector<const Variable*> all;
-    for (const Variable& v : vars.variables) all.push_back(&v);
-    choose(w.ctx, var ? var->name : std::string(ui_tr_text("Choose a variable")), all.size(),
-           [&](std::size_t i) { return all[i]->name; },
-           [&](std::size_t i) {
-               proto_apply_picked_variable(w.ui, ProtoVariablePick{ProtoPickKind::set_variable, 0, ref}, all[i]->id);
-           },
-           ui_tr_text("Variable"));
+    const std::string named = var ? var->name : std::string(ui_tr_text("Choose a variable"));
+    const float width = std::max(40.0f, widget::available_width());
+    const UiResult dd = ui_dropdown(w.ctx, ui_elide(named, std::max(width - 48, 8.0f), 11), width, Icon::Variable,
+                                    ui_tr_text("Variable"));
+    if (dd.clicked)
+        proto_variable_picker_open(w.ctx, ProtoVariablePick{ProtoPickKind::set_variable, 0, ref}, std::nullopt,
+                                   {dd.rect.x0, dd.rect.y1});
+    ImGui::Dummy(ImVec2(1, 8));
     if (!var) return;
     const std::string key = std::to_string(w.index) + path_key(ref.path);
     if (sv.expr) {
@@ -542,13 +543,21 @@ void animation_rows(const Where& w, const Interaction& it) {
     static constexpr std::array<std::string_view, 4> kDirections{ui_tr_key("Left"), ui_tr_key("Right"), ui_tr_key("Up"),
                                                                  ui_tr_key("Down")};
     caption(w.ctx, ui_tr_text("Animation"));
-    choose(w.ctx, ui_tr_text(proto_transition_label(it.transition)), kTransitions.size(),
-           [](std::size_t i) { return ui_tr_text(kTransitions[i]); },
-           [&](std::size_t i) {
-               const Transition t = proto_transition_from_label(kTransitions[i], it.transition);
-               proto_set_interaction_fields(w.ui, w.layer, w.index, Json{{"transition", json_ser_transition_e(t)}});
-           },
-           ui_tr_text("Animation"));
+    // The directional kinds come after a separator; choosing the current kind still writes it.
+    const UiResult td = ui_dropdown(w.ctx, ui_tr_text(proto_transition_label(it.transition)),
+                                    std::max(40.0f, widget::available_width()), {}, ui_tr_text("Animation"));
+    if (ui_popup_below(w.ctx, td, 48)) {
+        for (std::size_t i = 0; i < kTransitions.size(); ++i) {
+            if (i == 3) menu_separator(widget::tokens(w.ctx));
+            if (ui_menu_item(w.ctx, ui_tr_text(kTransitions[i]), {})) {
+                const Transition t = proto_transition_from_label(kTransitions[i], it.transition);
+                proto_set_interaction_fields(w.ui, w.layer, w.index, Json{{"transition", json_ser_transition_e(t)}});
+                ui_popup_close(w.ctx);
+            }
+        }
+        ui_popup_end(w.ctx);
+    }
+    ImGui::Dummy(ImVec2(1, 8));
     if (std::holds_alternative<TransitionInstant>(it.transition)) return;
     std::optional<Direction> dir = std::visit(
         [](const auto& x) -> std::optional<Direction> {
@@ -578,25 +587,43 @@ void animation_rows(const Where& w, const Interaction& it) {
         ui_tr_key("Quick"),        ui_tr_key("Bouncy"),       ui_tr_key("Slow"),             ui_tr_key("Custom bezier"),
         ui_tr_key("Custom spring")};
     static_assert(std::variant_size_v<Easing> == kEasings.size());
-    choose(w.ctx, ui_tr_text(kEasings[it.easing.index()]), kEasings.size(),
-           [](std::size_t i) { return ui_tr_text(kEasings[i]); },
-           [&](std::size_t i) {
-               proto_set_interaction_fields(w.ui, w.layer, w.index, Json{{"easing", json_ser_easing_e(easing_at(i))}});
-           },
-           ui_tr_text("Easing"));
+    // The easing and, in the last 72 points of its row, the duration or a spring's settle time.
+    const float band = std::max(120.0f, widget::available_width());
+    const UiResult ed = ui_dropdown(w.ctx, ui_tr_text(kEasings[it.easing.index()]), band - 80, {}, ui_tr_text("Easing"));
+    if (ui_popup_below(w.ctx, ed, 220)) {
+        for (std::size_t i = 0; i < kEasings.size(); ++i) {
+            ImGui::PushID(static_cast<int>(i));
+            if (ui_menu_item(w.ctx, ui_tr_text(kEasings[i]), {})) {
+                proto_set_interaction_fields(w.ui, w.layer, w.index, Json{{"easing", json_ser_easing_e(easing_at(i))}});
+                ui_popup_close(w.ctx);
+            }
+            ImGui::PopID();
+        }
+        ui_popup_end(w.ctx);
+    }
+    ImGui::SameLine(0, 8);
     if (const std::optional<double> settle = spring_settle_time(it.easing)) {
         // A spring plays until it settles: its time is shown, the duration neither shown nor changed.
-        const UiRect row = control_row(24);
-        widget::text_mid(row, row.x0 + 16, fmt::format("{} ms", std::lround(*settle * 1000)), 11,
+        const ImVec2 p = ImGui::GetCursorScreenPos();
+        const UiRect r{p.x, p.y, p.x + 72, p.y + 24};
+        ImGui::Dummy(ImVec2(72, 24));
+        const UiResult tip = widget::interact(w.ctx, ui_id("proto_settle", w.layer, std::to_string(w.index)), r,
+                                              widget::Sense{false, false, false});
+        widget::text_mid(r, r.x0, fmt::format("{} ms", std::lround(*settle * 1000)), 11,
                          widget::tokens(w.ctx).text_secondary);
+        ui_hover_text(tip, ui_tr_text("A spring plays until it settles: its mass, stiffness and damping set how long"));
     } else {
-        number_row(w, ui_id("proto_dur", w.layer, std::to_string(w.index)), ui_tr_text("Duration"), it.duration_ms, "ms",
-                   10, [](double typed) -> std::optional<FieldWrite> {
-                       auto ms = proto_duration_ms(typed);
-                       if (!ms) return std::nullopt;
-                       return FieldWrite{double(*ms), Json{{"durationMs", double(*ms)}}};
-                   });
+        const UiId id = ui_id("proto_dur", w.layer, std::to_string(w.index));
+        const NumFieldOut out = ui_numeric_field(w.ctx, id, FieldLabelHidden{std::string(ui_tr_text("Duration"))},
+                                                 it.duration_ms, "ms", 72, 10, FieldNotBindable{}, ui_tr_text("Mixed"));
+        drag_row_drawn(w.ctx, id);
+        send_number(w, id, out.edit, it.duration_ms, [](double typed) -> std::optional<FieldWrite> {
+            auto ms = proto_duration_ms(typed);
+            if (!ms) return std::nullopt;
+            return FieldWrite{double(*ms), Json{{"durationMs", double(*ms)}}};
+        });
     }
+    ImGui::Dummy(ImVec2(1, 8));
     custom_fields(w, it.easing);
     // The curve plays while it is new, changed or hovered, asking for a repaint every 33 ms meanwhile.
     const UiRect row = control_row(72);

@@ -17,7 +17,7 @@ std::optional<std::uint32_t> rounded_in(double typed, double lo, double hi) {
 }  // namespace
 
 std::optional<std::uint32_t> proto_delay_ms(double typed) { return rounded_in(typed, 0, 600000); }
-std::optional<std::uint32_t> proto_duration_ms(double typed) { return rounded_in(typed, 1, 600000); }
+std::optional<std::uint32_t> proto_duration_ms(double typed) { return rounded_in(typed, 1, 10000); }
 
 std::vector<NodeId> proto_frame_destinations(const Document& doc, NodeId page, bool with_sections) {
     std::vector<NodeId> out = doc_page_frames_sorted(doc, page);
@@ -29,11 +29,17 @@ std::vector<NodeId> proto_frame_destinations(const Document& doc, NodeId page, b
 std::vector<NodeId> proto_scroll_targets(const Document& doc, NodeId layer, std::size_t limit) {
     const std::optional<NodeId> top = doc_top_frame_of(doc, layer);
     if (!top) return {};
+    // Depth-first from the frame's children, stopping at the limit rather than listing the whole frame.
     std::vector<NodeId> out;
-    for (NodeId id : doc_subtree_ids(doc, *top)) {
-        if (id == *top) continue;
-        if (out.size() >= limit) break;
+    const Node* frame = doc_node(doc, *top);
+    std::vector<NodeId> stack(frame->children.rbegin(), frame->children.rend());
+    while (!stack.empty() && out.size() < limit) {
+        const NodeId id = stack.back();
+        stack.pop_back();
+        const Node* n = doc_node(doc, id);
+        if (!n || id == *top) continue;
         out.push_back(id);
+        stack.insert(stack.end(), n->children.rbegin(), n->children.rend());
     }
     return out;
 }

@@ -25,7 +25,7 @@ std::vector<NodeId> proto_edit_targets(const UiState& ui, NodeId layer) {
     for (NodeId id : sel) {
         const Node* n = doc_node(doc, id);
         // One differing field keeps the edit on the clicked layer: it must never leak to the others.
-        if (!n || n->interactions() != own->interactions()) return {layer};
+        if (n != own && (!n || n->interactions() != own->interactions())) return {layer};
     }
     return sel;
 }

@@ -10,11 +10,13 @@
 #include "zelto/base/json.hpp"
 #include "zelto/engine/doc_tab.hpp"
 #include "zelto/engine/proto/values.hpp"
+#include "zelto/ui/host/slots.hpp"
 #include "zelto/ui/i18n/translate.hpp"
 #include "zelto/ui/proto_panel/clauses.hpp"
 #include "zelto/ui/proto_panel/edits.hpp"
 #include "zelto/ui/state/state.hpp"
 #include "zelto/ui/state/window_tab.hpp"
+#include "zelto/ui/variables/binding.hpp"
 #include "zelto/ui/widgets/choices.hpp"
 #include "zelto/ui/widgets/menu.hpp"
 #include "zelto/ui/widgets/num_field.hpp"
@@ -30,6 +32,35 @@ Json current_value_json(const Variables& variables, const Variable& v) {
 }
 
 }  // namespace
+
+void proto_variable_picker_open(UiContext& ctx, const ProtoVariablePick& pick, std::optional<VariableType> type,
+                                UiVec2 anchor) {
+    VariablePickerState request;
+    request.kind = pick.kind == ProtoPickKind::set_variable         ? VarPickerKind::ProtoActionVariable
+                   : pick.kind == ProtoPickKind::condition_variable ? VarPickerKind::ProtoConditionLeft
+                                                                    : VarPickerKind::ProtoConditionRight;
+    request.type = type ? static_cast<std::uint8_t>(*type) : kVarTypeAny;
+    request.x = anchor.x;
+    request.y = anchor.y;
+    request.proto = ProtoPickTarget{pick.action.layer, pick.action.index, pick.action.path, pick.block};
+    ui_var_picker_open(ctx, std::move(request));
+}
+
+std::optional<ProtoVariablePick> proto_pick_of_request(const VariablePickerState& request) {
+    ProtoPickKind kind{};
+    switch (request.kind) {
+        case VarPickerKind::ProtoActionVariable: kind = ProtoPickKind::set_variable; break;
+        case VarPickerKind::ProtoConditionLeft: kind = ProtoPickKind::condition_variable; break;
+        case VarPickerKind::ProtoConditionRight: kind = ProtoPickKind::condition_right; break;
+        default: return std::nullopt;
+    }
+    const ProtoPickTarget& t = request.proto;
+    return ProtoVariablePick{kind, t.block, ProtoActionRef{t.path, t.layer, t.interaction}};
+}
+
+void proto_picker_chosen(UiState& ui, const VariablePickerState& request, std::string_view variable) {
+    if (const auto pick = proto_pick_of_request(request)) proto_apply_picked_variable(ui, *pick, variable);
+}
 
 void proto_apply_picked_variable(UiState& ui, const ProtoVariablePick& pick, std::string_view variable) {
     const DocTab* tab = window_tab(ui);

@@ -45,6 +45,7 @@
 #include "zelto/ui/state/state.hpp"
 #include "zelto/ui/host/toolkit_state.hpp"
 #include "zelto/ui/variables/binding.hpp"
+#include "zelto/ui/proto_panel/picks.hpp"
 #include "zelto/engine/prefs.hpp"
 #include "zelto/ui/a11y/role.hpp"
 #include "zelto/ui/state/window_tab.hpp"
@@ -275,7 +276,7 @@ void show_main_layout(UiState& ui, UiContext& ctx) {
     // Escape closes the topmost dialog before the shortcuts see it; then the dialogs.
     dialogs_pass(ui, ctx);
     // The variable picker over the panels and dialogs, before the shortcuts can take its Escape.
-    variable_picker(ui, ctx);
+    variable_picker(ui, ctx, proto_picker_chosen);
     // The arrows step through the comments while the comment tool is active.
     comment_nav_keys(ui, ctx);
     // The keyboard, once the panels, the canvas and the dialogs have taken what they use.

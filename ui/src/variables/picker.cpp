@@ -2,6 +2,8 @@
 // command a choice runs.
 #include <imgui.h>
 
+#include <fmt/format.h>
+
 #include <cfloat>
 #include <unordered_map>
 #include <unordered_set>
@@ -26,7 +28,6 @@
 #include "zelto/ui/i18n/translate.hpp"
 #include "zelto/ui/state/state.hpp"
 #include "zelto/engine/library/library_loaded.hpp"
-#include "zelto/ui/standins/prototype.hpp"
 #include "zelto/ui/variables/binding.hpp"
 #include "zelto/ui/widgets/paint_swatch.hpp"
 #include "zelto/ui/widgets/menu.hpp"
@@ -197,7 +198,8 @@ bool var_list_row(UiContext& ctx, const Tokens& t, const Variables& store, const
     return res.clicked;
 }
 
-void apply_choice(UiState& ui, const VariablePickerState& req, const VarChoice& choice) {
+void apply_choice(UiState& ui, const VariablePickerState& req, const VarChoice& choice,
+                  VarPickerProtoChosen proto_chosen) {
     switch (req.kind) {
         case VarPickerKind::NodeField: var_bind_chosen(ui, req.ids, req.second, choice); return;
         case VarPickerKind::AliasValue:
@@ -218,7 +220,11 @@ void apply_choice(UiState& ui, const VariablePickerState& req, const VarChoice& 
         case VarPickerKind::ProtoActionVariable:
         case VarPickerKind::ProtoConditionLeft:
         case VarPickerKind::ProtoConditionRight:
-        case VarPickerKind::ProtoOther: proto_picker_chosen_stand_in(ui, req, choice.variable); return;
+        case VarPickerKind::ProtoOther:
+            if (proto_chosen) proto_chosen(ui, req, choice.variable);
+            else ui.host->log_warning("zelto_ui", fmt::format("variable picker: nothing takes the prototype choice {}",
+                                                              choice.variable));
+            return;
     }
 }
 
@@ -234,7 +240,7 @@ Tokens menu_tokens(UiContext& ctx) {
 
 }  // namespace
 
-void variable_picker(UiState& ui, UiContext& ctx) {
+void variable_picker(UiState& ui, UiContext& ctx, VarPickerProtoChosen proto_chosen) {
     const auto request = var_picker_request(ctx);
     if (!request) return;
     const DocTab* tab = window_tab(ui);
@@ -334,7 +340,7 @@ void variable_picker(UiState& ui, UiContext& ctx) {
     if (escape) (void)ui_consume_escape(ctx, ctx.current_window());
     if (choice || outside || escape) {
         ui_var_picker_close<VariablePickerState>(ctx, query_id);
-        if (choice) apply_choice(ui, *request, *choice);
+        if (choice) apply_choice(ui, *request, *choice, proto_chosen);
         return;
     }
     ui_mem_set_string(ctx, query_id, std::move(search));

@@ -13,6 +13,7 @@
 #include "fixtures/shell_fixture.hpp"
 #include "zelto/base/json.hpp"
 #include "zelto/document/tree_edit.hpp"
+#include "zelto/document/tree_query.hpp"
 #include "zelto/ui/proto_panel/editor.hpp"
 #include "zelto/ui/proto_panel/edits.hpp"
 #include "zelto/ui/proto_panel/labels.hpp"
@@ -27,6 +28,7 @@
 #include "zelto/ui/host/proto_slots.hpp"
 #include "fixtures/ui_events.hpp"
 #include "zelto/engine/undo.hpp"
+#include "zelto/ui/variables/binding.hpp"
 
 namespace zelto::shell::test {
 namespace {
@@ -193,7 +195,9 @@ TEST(ProtoValues, TypedDelaysAndDurationsAreRoundedIntoTheirRange) {
         std::optional<std::uint32_t> delay, duration;
     } cases[] = {
         {-5, 0u, 1u},
-        {700000, 600000u, 600000u},
+        {-50, 0u, 1u},
+        {12345, 12345u, 10000u},
+        {700000, 600000u, 10000u},
         {250.5, 251u, 251u},
         {249.4, 249u, 249u},
         {0, 0u, 1u},
@@ -225,9 +229,14 @@ TEST_F(ProtoRules, DestinationListsKeepReadingOrderAndCutScrollTargets) {
     const NodeId in_section = make(FrameKind{}, 10, 10, section);
     EXPECT_EQ(proto_frame_destinations(doc(), page, false), (std::vector<NodeId>{upper, in_section, lower}));
     EXPECT_EQ(proto_frame_destinations(doc(), page, true), (std::vector<NodeId>{upper, in_section, lower, section}));
+    // A group of three first, then 450 rectangles: the layers in depth-first order, cut at 400.
+    const NodeId group = make(GroupKind{}, 0, 0, upper);
+    for (int i = 0; i < 3; ++i) (void)make(RectangleKind{}, 0, 0, group);
     for (int i = 0; i < 450; ++i) (void)make(RectangleKind{}, 0, 0, upper);
     const std::vector<NodeId> targets = proto_scroll_targets(doc(), *doc_node(doc(), upper)->children.begin());
     EXPECT_EQ(targets.size(), 400u);
+    const std::vector<NodeId> walk = doc_subtree_ids(doc(), upper);
+    EXPECT_EQ(targets, (std::vector<NodeId>(walk.begin() + 1, walk.begin() + 401)));
     EXPECT_TRUE(std::find(targets.begin(), targets.end(), upper) == targets.end());
     EXPECT_TRUE(proto_scroll_targets(doc(), make(RectangleKind{}, 5000, 5000)).empty());
 }
@@ -733,6 +742,14 @@ struct ActionListFrames : PanelFrames {
         (*doc_node_mut(doc_mut(tab()), layer))->set_interactions({i});
     }
     const std::vector<Action>& actions() { return doc_node(*tab().document, layer)->interactions()[0].actions; }
+    // The layer's one interaction: a click navigating to the second frame, dissolving over 300 ms.
+    void give_dissolve() {
+        Interaction i;
+        i.actions.push_back(ActionNavigate{frame_b, false});
+        i.transition = TransitionDissolve{};
+        i.duration_ms = 300;
+        (*doc_node_mut(doc_mut(tab()), layer))->set_interactions({i});
+    }
     void open_editor() {
         tab().selection = {layer};
         proto_editor_set(ctx, ProtoEditorTarget{layer, 0});
@@ -791,6 +808,23 @@ TEST_F(ActionListFrames, ALoneActionIsOpenAndANestedBlockShowsItsOwnAddRow) {
     const auto& blocks = std::get<ActionConditional>(actions()[0].v).blocks;
     ASSERT_EQ(blocks[0].actions.size(), 1u) << "the action went into the block";
     EXPECT_EQ(proto_open_action(ctx, layer, 0), (ProtoActionPath{0, 0, 0}));
+}
+
+// Rows scrolled out of the panel still read in full to a screen reader.
+TEST_F(ActionListFrames, EveryInteractionRowIsNamedForAReaderWithAllItsActions) {
+    Interaction i;
+    for (int a = 0; a < 30; ++a) i.actions.push_back(ActionNavigate{frame_b, false});
+    (*doc_node_mut(doc_mut(tab()), layer))->set_interactions(std::vector<Interaction>(40, i));
+    tab().selection = {layer};
+    frame();
+    frame();
+    std::size_t rows = 0;
+    for (const A11yPubNode& n : published_tree(ctx).nodes)
+        if (n.role == atspi::kRolePushButton && n.name.starts_with("On click, ")) {
+            ++rows;
+            EXPECT_EQ(std::count(n.name.begin(), n.name.end(), ','), 30) << n.name;
+        }
+    EXPECT_EQ(rows, 40u) << "the rows below the panel's edge are named too";
 }
 
 TEST(ProtoModePicks, ACollectionIsNamedByIdOrNameAModeByIdOnlyAndAPickResetsTheMode) {
@@ -901,6 +935,13 @@ struct ConditionFrames : ActionListFrames {
             if (n.name == name) return n;
         return std::nullopt;
     }
+    // The last menu row named `name` (a menu draws after the row that opened it).
+    std::optional<A11yPubNode> last_item(std::string_view name) {
+        std::optional<A11yPubNode> out;
+        for (const A11yPubNode& n : published_tree(ctx).nodes)
+            if (n.name == name && (n.role == atspi::kRoleMenuItem || n.role == atspi::kRoleCheckMenuItem)) out = n;
+        return out;
+    }
     // Opens the operator menu and picks the row with `symbol`; false when the menu has no such row.
     bool pick_operator(std::string_view symbol) {
         const auto op = named("Operator");
@@ -1001,16 +1042,167 @@ TEST_F(ConditionFrames, ANumberTypedAsAConditionStaysUnderTheFieldAndTheAddRowOf
     EXPECT_TRUE(named("Else if"));
 }
 
+// The builder's variable, its "Apply variable" button and the right-hand chip, and a set-variable
+// action's variable open the variable picker for their own address; the row chosen there lands in the
+// action in one command.
+struct ProtoPickerFrames : ConditionFrames {
+    std::string limit;
+    void SetUp() override {
+        ConditionFrames::SetUp();
+        limit = (*ui.engine.execute("variable.create", Json{{"collection", "C"}, {"name", "limit"}, {"type", "number"},
+                                                            {"values", Json{{"M", 9}}}}))["id"];
+    }
+    std::optional<A11yPubNode> last_named(std::string_view name) {
+        std::optional<A11yPubNode> out;
+        for (const A11yPubNode& n : published_tree(ctx).nodes)
+            if (n.name == name) out = n;
+        return out;
+    }
+    // Clicks `opener`, checks the request the picker got, then clicks the picker's row `row`.
+    void pick(std::string_view opener, VarPickerKind kind, std::uint8_t type, const ProtoPickTarget& target,
+              std::string_view row) {
+        const auto o = named(opener);
+        ASSERT_TRUE(o) << opener;
+        click(published_centre(*o));
+        frame();
+        const auto req = var_picker_request(ctx);
+        ASSERT_TRUE(req) << "the picker is open";
+        EXPECT_EQ(req->kind, kind);
+        EXPECT_EQ(req->type, type);
+        EXPECT_EQ(req->proto.layer, target.layer);
+        EXPECT_EQ(req->proto.interaction, target.interaction);
+        EXPECT_EQ(req->proto.path, target.path);
+        EXPECT_EQ(req->proto.block, target.block);
+        // Below the opener, from the left of the field it fills ("Apply variable" sits at its right end).
+        EXPECT_NEAR(req->y, o->bounds.y1, 2);
+        EXPECT_LE(req->x, o->bounds.x0 + 1);
+        EXPECT_GE(req->x, o->bounds.x0 - 120);
+        EXPECT_TRUE(proto_editor_get(ctx).has_value()) << "the editor stays open under the picker";
+        const auto r = last_named(row);
+        ASSERT_TRUE(r) << row;
+        const std::size_t before = engine_undo_depths(ui.engine).first;
+        click(published_centre(*r));
+        frame();
+        EXPECT_FALSE(var_picker_request(ctx).has_value());
+        EXPECT_EQ(engine_undo_depths(ui.engine).first, before + 1) << "one command, one step";
+        frame();
+    }
+};
+
+TEST_F(ProtoPickerFrames, EachOpenerAsksForItsOwnAddressAndTheChosenRowLandsInTheAction) {
+    const auto number = static_cast<std::uint8_t>(VariableType::number);
+    give_condition("count >= 3");
+    open_editor();
+    const ProtoPickTarget here{layer, 0, {0}, 0};
+    // The right side bound to a variable: the picker lists only numbers.
+    pick("Apply variable", VarPickerKind::ProtoConditionRight, number, here, "limit");
+    EXPECT_EQ(condition(), parse("count >= limit"));
+    // The chip of that variable opens it again; another number keeps the operator.
+    pick("limit", VarPickerKind::ProtoConditionRight, number, here, "count");
+    EXPECT_EQ(condition(), parse("count >= count"));
+    // The left variable, any type: a boolean turns the clause into "done == its value".
+    pick("count", VarPickerKind::ProtoConditionLeft, kVarTypeAny, here, "done");
+    EXPECT_EQ(condition(), parse("done == true"));
+
+    // A set-variable action's variable: a variable of another type takes its current value.
+    give({Action{ActionSetVariable{count, Json(5), std::nullopt}}});
+    frame();
+    frame();
+    pick("Variable", VarPickerKind::ProtoActionVariable, kVarTypeAny, ProtoPickTarget{layer, 0, {0}, 0}, "done");
+    const auto& sv = std::get<ActionSetVariable>(actions()[0].v);
+    EXPECT_EQ(sv.variable, done);
+    EXPECT_EQ(sv.value.json(), Json(true));
+}
+
+TEST_F(ProtoPickerFrames, ThePickerOfABlockInsideABlockAddressesThatBlock) {
+    ActionConditional inner;
+    inner.blocks.push_back({parse("count >= 3"), {Action{ActionBack{}}}});
+    ActionConditional outer;
+    outer.blocks.push_back({parse("done"), {}});
+    outer.blocks.push_back({parse("not done"), {Action{ActionBack{}}, Action{inner}}});
+    give({Action{outer}});
+    tab().selection = {layer};
+    proto_set_open_action(ctx, layer, 0, ProtoActionPath{0, 1, 1});
+    open_editor();
+    pick("Apply variable", VarPickerKind::ProtoConditionRight, static_cast<std::uint8_t>(VariableType::number),
+         ProtoPickTarget{layer, 0, {0, 1, 1}, 0}, "limit");
+    const auto& o = std::get<ActionConditional>(actions()[0].v);
+    EXPECT_EQ(std::get<ActionConditional>(o.blocks[1].actions[1].v).blocks[0].condition, parse("count >= limit"));
+    EXPECT_EQ(o.blocks[1].condition, parse("not done")) << "the outer block kept its own";
+}
+
+// The add row's buttons tell what they add while hovered.
+TEST_F(ConditionFrames, TheAddButtonsShowTheirTipsOnlyWhileHovered) {
+    give_condition("count >= 3");
+    open_editor();
+    const auto tip = [] { return drawn("##Tooltip_00"); };
+    for (const char* name : {"Else if", "Else"}) {
+        SCOPED_TRACE(name);
+        const auto b = named(name);
+        ASSERT_TRUE(b);
+        const UiVec2 away{b->bounds.x0 - 200, b->bounds.y0 - 200};
+        frame(away);
+        frame(away);
+        EXPECT_FALSE(tip());
+        for (int i = 0; i < 60; ++i) frame(published_centre(*b));  // past the tooltip delay
+        EXPECT_TRUE(tip());
+    }
+}
+
+// The transition menu parts the directional kinds with a separator; the easing shares its row with
+// the 72-point duration field, or with a spring's settle time.
+TEST_F(ConditionFrames, TheTransitionMenuIsPartedAndTheEasingSharesItsRowWithTheDuration) {
+    give_dissolve();
+    open_editor();
+    const auto easing = named("Easing");
+    const auto duration = named("Duration");
+    ASSERT_TRUE(easing && duration);
+    EXPECT_NEAR((easing->bounds.y0 + easing->bounds.y1) / 2, (duration->bounds.y0 + duration->bounds.y1) / 2, 1)
+        << "one row";
+    const UiId dur = ui_id("proto_dur", layer, "0");
+    const auto lead = ui_widget_info(ctx, ui_id_child(dur, "lead"));
+    const auto number = ui_widget_info(ctx, ui_id_child(dur, "field"));
+    ASSERT_TRUE(lead && number);
+    EXPECT_NEAR(number->rect.x1 - lead->rect.x0, 72, 0.5);
+    EXPECT_NEAR(lead->rect.x0 - easing->bounds.x1, 8, 1);
+
+    const auto animation = named("Animation");
+    ASSERT_TRUE(animation);
+    click(published_centre(*animation));
+    frame();
+    std::vector<float> tops;
+    for (const char* kind : {"Instant", "Dissolve", "Smart animate", "Move in", "Move out"}) {
+        const auto item = last_item(kind);
+        ASSERT_TRUE(item) << kind;
+        tops.push_back(item->bounds.y0);
+    }
+    const float step = tops[1] - tops[0];
+    EXPECT_NEAR(tops[2] - tops[1], step, 0.5);
+    EXPECT_GT(tops[3] - tops[2], step + 2) << "a separator before the directional kinds";
+    EXPECT_NEAR(tops[4] - tops[3], step, 0.5);
+    click(published_centre(*last_item("Push")));
+    frame();
+    EXPECT_EQ(doc_node(*tab().document, layer)->interactions()[0].transition, (Transition{TransitionPush{Direction::left}}));
+
+    // A spring: its settle time where the field was, and no duration field.
+    (void)ui.engine.execute("proto.interaction.set", Json{{"ids", Json::array({layer})}, {"index", 0}, {"easing", "gentle"}});
+    frame();
+    frame();
+    EXPECT_FALSE(named("Duration"));
+    EXPECT_FALSE(ui_widget_info(ctx, ui_id_child(dur, "lead")).has_value());
+    const auto spring = named("Easing");
+    ASSERT_TRUE(spring);
+    const UiVec2 settle{spring->bounds.x1 + 8 + 36, (spring->bounds.y0 + spring->bounds.y1) / 2};
+    for (int k = 0; k < 60; ++k) frame(settle);
+    EXPECT_TRUE(drawn("##Tooltip_00")) << "the settle time says why it is not editable";
+}
+
 // A drag on a duration or curve field's label is one "Edit" step; when its row stops being drawn
 // mid-drag the gesture still ends, so the next typed edit is a step of its own.
 struct DurationDrags : ActionListFrames {
     void SetUp() override {
         ActionListFrames::SetUp();
-        Interaction i;
-        i.actions.push_back(ActionNavigate{frame_b, false});
-        i.transition = TransitionDissolve{};
-        i.duration_ms = 300;
-        (*doc_node_mut(doc_mut(tab()), layer))->set_interactions({i});
+        give_dissolve();
     }
     const Interaction& it() { return doc_node(*tab().document, layer)->interactions()[0]; }
     std::size_t depth() { return engine_undo_depths(ui.engine).first; }
@@ -1084,11 +1276,7 @@ TEST_F(DurationDrags, ARowGoneMidDragEndsTheGestureAndTheNextTypedEditIsItsOwnSt
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        Interaction i;
-        i.actions.push_back(ActionNavigate{frame_b, false});
-        i.transition = TransitionDissolve{};
-        i.duration_ms = 300;
-        (*doc_node_mut(doc_mut(tab()), layer))->set_interactions({i});
+        give_dissolve();
         open_editor();
         const UiVec2 at = press_and_move(duration(), 20);
         ASSERT_TRUE(panel_gesture_open());
@@ -1101,7 +1289,7 @@ TEST_F(DurationDrags, ARowGoneMidDragEndsTheGestureAndTheNextTypedEditIsItsOwnSt
         EXPECT_EQ(depth(), before + 1);
         release(at);
         // One typed edit after it: exactly one more step.
-        (*doc_node_mut(doc_mut(tab()), layer))->set_interactions({i});
+        give_dissolve();
         open_editor();
         const std::size_t typed_before = depth();
         ASSERT_FALSE(panel_gesture_open());

@@ -1,6 +1,6 @@
 // The variable picker over a loaded library (through the library cache's stand-in): which groups and
 // rows each kind of request lists, the headers of library groups, and the command a choice runs; the
-// prototype kinds list no library variable and hand their choice to the interactions editor's stand-in.
+// prototype kinds list no library variable and hand their choice to the interactions editor.
 #include <gtest/gtest.h>
 
 #include <imgui.h>
@@ -166,26 +166,45 @@ TEST_F(VariablePickerFrames, TheEmptyMessageTellsNoneFitFromNoneExist) {
         << "the file's copy of a library variable counted as its own";
 }
 
-// Until the interactions editor exists a prototype choice closes the picker, runs nothing and says why.
-TEST_F(VariablePickerFrames, APrototypeChoiceChangesNothingAndSaysSo) {
-    for (VarPickerKind kind : {VarPickerKind::ProtoActionVariable, VarPickerKind::ProtoConditionLeft,
-                               VarPickerKind::ProtoConditionRight, VarPickerKind::ProtoOther}) {
-        SCOPED_TRACE(static_cast<int>(kind));
-        VariablePickerState req = request(kind, {}, {}, {}, kVarTypeAny);
-        req.proto = ProtoPickTarget{rect, 0, {0}, 0};
+// A prototype choice closes the picker and reaches the interactions editor: the action it names takes
+// the variable in one command; a target that addresses nothing, or a kind the editor never opens, runs
+// nothing.
+TEST_F(VariablePickerFrames, APrototypeChoiceReachesTheActionItNamesAndNothingElse) {
+    Interaction i;
+    i.actions.push_back(Action{ActionSetVariable{gap, Json(4), std::nullopt}});
+    (*doc_node_mut(doc_mut(tab()), rect))->set_interactions({i});
+    const auto set_variable = [&] {
+        return std::get<ActionSetVariable>(doc_node(*tab().document, rect)->interactions()[0].actions[0].v);
+    };
+    const struct {
+        VarPickerKind kind;
+        ProtoPickTarget target;
+        bool changes;
+    } cases[] = {
+        {VarPickerKind::ProtoOther, ProtoPickTarget{rect, 0, {0}, 0}, false},
+        {VarPickerKind::ProtoConditionLeft, ProtoPickTarget{rect, 0, {0}, 0}, false},  // not a conditional
+        {VarPickerKind::ProtoActionVariable, ProtoPickTarget{rect, 1, {0}, 0}, false},  // no such interaction
+        {VarPickerKind::ProtoActionVariable, ProtoPickTarget{rect, 0, {0, 0}, 0}, false},  // even path
+        {VarPickerKind::ProtoActionVariable, ProtoPickTarget{rect, 0, {0}, 0}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.kind));
+        VariablePickerState req = request(c.kind, {}, {}, {}, kVarTypeAny);
+        req.proto = c.target;
         open(req);
-        const std::size_t commands = ui.engine.command_log.size(), warnings = host->warnings.size();
+        EXPECT_FALSE(find("Accent")) << "a library variable listed for a prototype action";
+        const std::size_t commands = ui.engine.command_log.size();
         const DocPtr before = tab().document;
         press("Primary");
         EXPECT_FALSE(var_picker_request(ctx).has_value());
-        EXPECT_EQ(ui.engine.command_log.size(), commands);
-        EXPECT_EQ(tab().document, before);
-        ASSERT_TRUE(ui.status.has_value());
-        EXPECT_EQ(ui.status->text, "The interactions editor is not available in this build yet");
-        EXPECT_TRUE(std::any_of(host->warnings.begin() + static_cast<std::ptrdiff_t>(warnings), host->warnings.end(),
-                                [](const auto& w) { return w.second.find("proto_picker_chosen") != std::string::npos; }))
-            << "the stand-in logged nothing";
-        ui.status.reset();
+        if (!c.changes) {
+            EXPECT_EQ(ui.engine.command_log.size(), commands);
+            EXPECT_EQ(tab().document, before);
+            continue;
+        }
+        EXPECT_EQ(ui.engine.command_log.size(), commands + 1);
+        EXPECT_EQ(set_variable().variable, primary);
+        EXPECT_FALSE(ui.status.has_value()) << ui.status->text;
     }
 }
 

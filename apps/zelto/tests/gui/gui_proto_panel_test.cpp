@@ -1,7 +1,7 @@
 // The Prototype tab in a real window, driven by real input: a starting point for the top-left frame,
 // an interaction added from the tab opening its editor beside the panel, Escape closing it, a mixed
 // selection cleared by "Remove all" in one step, and a connection dragged from a layer's handle on
-// the canvas onto another frame.
+// the canvas onto another frame; the condition builder's variable picker.
 #include <gtest/gtest.h>
 
 #include "gui_panel_fixture.hpp"
@@ -154,14 +154,59 @@ TEST_F(ProtoPanel, TheBuilderRowsOperatorAndADurationDragAreOneStepEach) {
     EXPECT_EQ(undo_depth(), before + 1);
     (void)app().screenshot("proto_condition_builder");
 
-    // The duration field's label, dragged 30 points right by a hand.
+    // The duration field's narrow label strip, left of its number, dragged 30 points right by a hand.
     const std::vector<Box> spins = widgets(Role::SpinButton, "Duration");
     ASSERT_FALSE(spins.empty());
     const Box d = spins.front();
-    (void)hand_drag(d.x0 - 20, d.cy(), d.x0 + 10, d.cy(), "proto_duration_drag");
+    (void)hand_drag(d.x0 - 3, d.cy(), d.x0 + 27, d.cy(), "proto_duration_drag");
     const Json after = interactions(button_)[0];
     EXPECT_GT(after.value("duration_ms", after.value("durationMs", 0.0)), 300) << after.dump();
     EXPECT_EQ(undo_depth(), before + 2) << "the whole drag is one step";
+}
+
+// The builder's "Apply variable" opens the variable picker under the right side; a hand's click on a
+// row there makes the condition compare with that variable, one undo step; the add row's tip shows.
+TEST_F(ProtoPanel, TheBuilderPicksAVariableForTheRightSideFromTheVariablePicker) {
+    if (!started()) return;
+    app().execute("variable.createCollection", Json{{"name", "C"}, {"modes", Json::array({"M"})}});
+    app().execute("variable.create",
+                  Json{{"collection", "C"}, {"name", "count"}, {"type", "number"}, {"values", Json{{"M", 3}}}});
+    const std::string limit = app().execute("variable.create", Json{{"collection", "C"},
+                                                                    {"name", "limit"},
+                                                                    {"type", "number"},
+                                                                    {"values", Json{{"M", 9}}}})["id"];
+    app().execute("variable.create",
+                  Json{{"collection", "C"}, {"name", "done"}, {"type", "boolean"}, {"values", Json{{"M", true}}}});
+    app().execute("proto.interaction.add",
+                  Json{{"id", button_},
+                       {"trigger", Json{{"type", "onClick"}}},
+                       {"action", Json{{"type", "conditional"},
+                                       {"blocks", Json::array({Json{{"expression", "count >= 3"},
+                                                                    {"actions", Json::array({Json{{"type", "back"}}})}}})}}}});
+    app().execute("select.set", Json{{"ids", {button_}}});
+    settle();
+    ASSERT_TRUE(app().call("ui.set", Json{{"protoEditor", Json::array({button_, 0})}}).is_object());
+    settle();
+    const std::uint64_t before = undo_depth();
+    const Box apply = widget_from(Role::PushButton, "Apply variable", canvas_.x1 - 300);
+    press(apply);
+    // Only numbers are offered for a number on the left.
+    const std::vector<Box> limits = widgets(Role::PushButton, "limit");
+    ASSERT_FALSE(limits.empty()) << "the picker lists the number variable";
+    EXPECT_TRUE(widgets(Role::PushButton, "done").empty()) << "a boolean offered for a number";
+    EXPECT_GE(limits.back().y0, apply.y1 - 1) << "the picker opens below the button";
+    (void)app().screenshot("proto_builder_picker");
+    press(limits.back());
+    const std::string block = interactions(button_)[0]["actions"][0]["blocks"][0].dump();
+    EXPECT_NE(block.find(limit), std::string::npos) << block;
+    EXPECT_EQ(undo_depth(), before + 1);
+    EXPECT_FALSE(widgets(Role::ComboBox, "limit").empty()) << "the right side shows the variable's chip";
+
+    // The add row's "Else if" tells what it adds while the hand rests on it.
+    const Box else_if = widget_from(Role::PushButton, "Else if", canvas_.x1 - 300);
+    pointer_to(else_if.cx(), else_if.cy());
+    app().await_frames(90);
+    (void)app().screenshot("proto_else_if_tip");
 }
 
 }  // namespace

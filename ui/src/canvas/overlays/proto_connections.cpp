@@ -1,6 +1,7 @@
 // Prototype connections: their geometry, the drop target under a point, the handles and the painting.
 #include "zelto/ui/canvas/overlays/proto_connections.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -139,7 +140,12 @@ std::optional<std::size_t> proto_curve_pick(const std::vector<ProtoConnection>& 
     std::optional<std::size_t> best;
     float best_d = std::numeric_limits<float>::infinity();
     for (std::size_t i = 0; i < list.size(); ++i) {
-        const float d = proto_curve_distance(list[i], at);
+        // A curve lies inside its control points' box: one 5 points or more away cannot be picked.
+        const ProtoConnection& c = list[i];
+        if (at.x < std::min({c.p0.x, c.p1.x, c.p2.x, c.p3.x}) - 5 || at.x > std::max({c.p0.x, c.p1.x, c.p2.x, c.p3.x}) + 5 ||
+            at.y < std::min({c.p0.y, c.p1.y, c.p2.y, c.p3.y}) - 5 || at.y > std::max({c.p0.y, c.p1.y, c.p2.y, c.p3.y}) + 5)
+            continue;
+        const float d = proto_curve_distance(c, at);
         if (d < 5 && d < best_d) {
             best = i;
             best_d = d;

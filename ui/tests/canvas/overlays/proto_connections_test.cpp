@@ -100,6 +100,14 @@ TEST_F(Connections, APickTakesTheNearestCurveWithinFivePoints) {
     };
     EXPECT_EQ(proto_curve_pick(list, {50, 100}), 1u);
     EXPECT_EQ(proto_curve_pick(list, {50, 120}), std::nullopt);
+    // Past a curve's end, inside and outside the five points.
+    EXPECT_EQ(proto_curve_pick(list, {104.5f, 98}), 1u);
+    EXPECT_EQ(proto_curve_pick(list, {105.5f, 98}), std::nullopt);
+    EXPECT_EQ(proto_curve_pick(list, {-4.5f, 104}), 0u);
+    // A bow's middle lies well inside its control points' box.
+    const std::vector<ProtoConnection> bow{{{0, 0}, {0, 100}, {100, 100}, {100, 0}, 3, 0}};
+    EXPECT_EQ(proto_curve_pick(bow, {50, 79}), 0u);
+    EXPECT_EQ(proto_curve_pick(bow, {50, 95}), std::nullopt);
 }
 
 TEST_F(Connections, DraggingFromAHandleOntoAnotherFrameAddsAClickNavigateAndOpensIt) {

@@ -1,10 +1,13 @@
-// The text being edited on the canvas: caret geometry, the blink and its repaint, selection quads.
+// The text being edited on the canvas: caret geometry, the blink and its repaint, selection quads; the
+// markers of peers editing text, and the visible-layer list.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 
+#include "fixtures/frame_fixture.hpp"
 #include "fixtures/shell_fixture.hpp"
 #include "fixtures/two_line_layout.hpp"
 #include "zelto/engine/routines/text_routines.hpp"
@@ -12,6 +15,10 @@
 #include "zelto/ui/canvas/overlays/outline.hpp"
 #include "zelto/ui/canvas/overlays/order.hpp"
 #include "zelto/ui/canvas/overlays/text_edit.hpp"
+#include "zelto/ui/canvas/peer_text_markers.hpp"
+#include "zelto/ui/canvas/draw/text_points.hpp"
+#include "zelto/codec/change_codec.hpp"
+#include "zelto/engine/live_state.hpp"
 #include "zelto/ui/widgets/text_inputs.hpp"
 
 namespace zelto::shell {
@@ -197,6 +204,163 @@ TEST_F(CanvasTextEdit, TheRepaintIsAskedOnlyWhileATextIsEdited) {
     tab().text_edit.reset();
     canvas_caret_repaint_ask(ctx, ui, 0.2);
     EXPECT_FALSE(ui_caret_repaint_take(ctx));
+}
+
+}  // namespace
+}  // namespace zelto::shell
+
+namespace zelto::shell {
+namespace {
+
+// Peers editing text in the live session: who gets a marker, in which colour, with which tag, and
+// offsets past the text cut to its end.
+struct PeerTextMarkers : test::ShellFixture {
+    NodeId text = 0, elsewhere = 0, rect = 0;
+    LiveSession session;
+    void SetUp() override {
+        ShellFixture::SetUp();
+        show_canvas_800x600(1);
+        TextData t = text_data_default();
+        t.characters = "hello world";  // 11 bytes
+        text = add(t, 100, 50, 200, 80);
+        rect = add(RectangleKind{}, 400, 50, 40, 40);
+        const NodeId here = tab().page;
+        const NodeId other = (*ui.engine.execute("page.add", Json{{"name", "B"}}))["id"].get<NodeId>();
+        tab().page = here;
+        elsewhere = add(t, 0, 0, 200, 80, other);
+        session.peers[1] = LivePeer{1, "Ana", "#FF0000"};
+        session.peers[2] = LivePeer{2, "Bo", "FF0000"};
+        session.peers[3] = LivePeer{3, "Cy", "#F00"};
+    }
+    void editing(std::uint32_t client, NodeId node, std::uint64_t caret,
+                 std::optional<std::pair<std::uint64_t, std::uint64_t>> selection = std::nullopt) {
+        auto p = std::make_shared<PeerPresence>();
+        p->editing_text = EditingText{node, caret, selection};
+        session.presences[client] = p;
+    }
+    std::array<UiVec2, 2> caret_at(std::uint64_t offset) {
+        return ui_caret_on_canvas(canvas_text_layer(*tab().document, text)->geometry, ui, offset, tab().viewport.zoom);
+    }
+};
+
+TEST_F(PeerTextMarkers, EachPeerOnThisPagesTextGetsItsColourItsCaretCutToTheEndAndItsTag) {
+    const UiColor red{255, 0, 0, 255}, fallback{0x0D, 0x99, 0xFF, 255};
+    const struct {
+        const char* what;
+        std::uint32_t client;
+        std::function<NodeId(PeerTextMarkers&)> node;
+        std::uint64_t caret;
+        std::optional<std::pair<std::uint64_t, std::uint64_t>> selection;
+        bool shown;
+        UiColor colour;
+        std::uint64_t caret_shown;
+        bool tinted;
+    } cases[] = {
+        {"a selection and caret", 1, [](auto& f) { return f.text; }, 5, std::pair{0, 5}, true, red, 5, true},
+        {"no leading #", 2, [](auto& f) { return f.text; }, 2, std::nullopt, true, fallback, 2, false},
+        {"three digits", 3, [](auto& f) { return f.text; }, 2, std::nullopt, true, fallback, 2, false},
+        {"past the end", 1, [](auto& f) { return f.text; }, 99, std::pair{3, 99}, true, red, 11, true},
+        {"a selection empty once cut", 1, [](auto& f) { return f.text; }, 40, std::pair{11, 20}, true, red, 11, false},
+        {"text on another page", 1, [](auto& f) { return f.elsewhere; }, 0, std::nullopt, false, red, 0, false},
+        {"not a text", 1, [](auto& f) { return f.rect; }, 0, std::nullopt, false, red, 0, false},
+        {"a layer that is gone", 1, [](auto&) { return NodeId{987654}; }, 0, std::nullopt, false, red, 0, false},
+        {"no display record", 4, [](auto& f) { return f.text; }, 0, std::nullopt, false, red, 0, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        session.presences.clear();
+        editing(c.client, c.node(*this), c.caret, c.selection);
+        const std::vector<PeerTextMarker> got = live_text_marker_list(ui, session, tab());
+        ASSERT_EQ(got.size(), c.shown ? 1u : 0u);
+        if (!c.shown) continue;
+        const PeerTextMarker& m = got[0];
+        EXPECT_EQ(m.color, c.colour);
+        const auto quarter = [](std::uint8_t v) { return static_cast<std::uint8_t>(std::min(255.0, v * 0.25 + 0.5)); };
+        EXPECT_EQ(m.tint, (UiColor{quarter(c.colour.r), quarter(c.colour.g), quarter(c.colour.b), 64}));
+        EXPECT_EQ(m.caret, caret_at(c.caret_shown));
+        EXPECT_EQ(!m.selection.empty(), c.tinted);
+        EXPECT_EQ(m.tag, session.peers.at(c.client).name) << "only the name while the local user edits nothing";
+    }
+    // The cut selection covers the same ground as the range to the end.
+    session.presences.clear();
+    editing(1, text, 99, std::pair{3, 99});
+    const auto cut = live_text_marker_list(ui, session, tab());
+    ASSERT_EQ(cut.size(), 1u);
+    EXPECT_EQ(cut[0].selection, ui_text_selection_on_canvas(canvas_text_layer(*tab().document, text)->geometry, ui, 3, 11));
+}
+
+TEST_F(PeerTextMarkers, APeerInTheTextTheUserEditsSaysSoInItsTag) {
+    editing(1, text, 3);
+    TextEditState mine;
+    mine.node = text;
+    tab().text_edit = mine;
+    auto got = live_text_marker_list(ui, session, tab());
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0].tag, "Ana is editing this text");
+    tab().text_edit.reset();
+    got = live_text_marker_list(ui, session, tab());
+    EXPECT_EQ(got[0].tag, "Ana");
+    // Several peers: one marker each, in the session's order.
+    editing(3, text, 1);
+    got = live_text_marker_list(ui, session, tab());
+    ASSERT_EQ(got.size(), 2u);
+    EXPECT_EQ(got[0].tag, "Ana");
+    EXPECT_EQ(got[1].tag, "Cy");
+}
+
+TEST_F(PeerTextMarkers, VisibleChildrenLookIntoSectionsWhoseContentsShowOnly) {
+    const NodeId open = add(SectionKind{}, 0, 300, 300, 300);
+    const NodeId in_open = add(RectangleKind{}, 10, 10, 10, 10, open);
+    const NodeId hidden_in_open = add(RectangleKind{}, 30, 10, 10, 10, open);
+    (*doc_node_mut(doc_mut(tab()), hidden_in_open))->visible = false;
+    const NodeId shut = add(SectionKind{true}, 400, 300, 300, 300);
+    (void)add(RectangleKind{}, 10, 10, 10, 10, shut);
+    std::vector<NodeId> got;
+    canvas_visible_children(*tab().document, tab().page, 0, got);
+    EXPECT_EQ(got, (std::vector<NodeId>{text, rect, open, in_open, shut}));
+    got.clear();
+    canvas_visible_children(*tab().document, 424242, 0, got);
+    canvas_visible_children(*tab().document, rect, 0, got);
+    EXPECT_TRUE(got.empty()) << "a missing container or one without children adds nothing";
+    // At the depth limit the section is listed, not entered.
+    canvas_visible_children(*tab().document, tab().page, 32, got);
+    EXPECT_EQ(got, (std::vector<NodeId>{text, rect, open, shut}));
+}
+
+}  // namespace
+}  // namespace zelto::shell
+
+namespace zelto::shell {
+namespace {
+
+// The whole window: a peer's tinted selection and caret bar show over the canvas while the session
+// says they edit the text, and go when they stop.
+struct PeerTextMarkerFrames : test::FrameFixture {};
+
+TEST_F(PeerTextMarkerFrames, ThePeersSelectionAndCaretAreDrawnOverTheCanvas) {
+    started();
+    const Viewport& v = tab().viewport;
+    TextData t = text_data_default();
+    t.characters = "hello world";
+    const NodeId text = add(t, v.cx - 100, v.cy - 20, 200, 40);
+    LiveSession& s = ui.engine.live_state.idle_session;
+    s.peers[7] = LivePeer{7, "Ana", "#E0102A"};
+    auto p = std::make_shared<PeerPresence>();
+    p->editing_text = EditingText{text, 5, std::pair<std::uint64_t, std::uint64_t>{0, 5}};
+    s.presences[7] = p;
+    frame();
+    frame();
+    const UiRect canvas = ui.win().canvas_rect;
+    const UiColor colour{0xE0, 0x10, 0x2A, 255};
+    const auto quarter = [](std::uint8_t c) { return static_cast<std::uint8_t>(std::min(255.0, c * 0.25 + 0.5)); };
+    const UiColor tint{quarter(0xE0), quarter(0x10), quarter(0x2A), 64};
+    EXPECT_TRUE(drawn_anywhere(tint, canvas)) << "the selection's tint";
+    EXPECT_TRUE(drawn_anywhere(colour, canvas)) << "the caret and the name tag";
+    s.presences.clear();
+    frame();
+    frame();
+    EXPECT_FALSE(drawn_anywhere(tint, canvas));
+    EXPECT_FALSE(drawn_anywhere(colour, canvas));
 }
 
 }  // namespace

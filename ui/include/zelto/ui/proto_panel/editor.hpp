@@ -11,7 +11,7 @@ namespace zelto::shell {
 
 // A typed delay in milliseconds: rounded half away from zero into 0 … 600000; none when not a number.
 std::optional<std::uint32_t> proto_delay_ms(double typed);
-// A typed duration: rounded into 1 … 600000; none when not a number.
+// A typed duration: rounded into 1 … 10000; none when not a number.
 std::optional<std::uint32_t> proto_duration_ms(double typed);
 
 // Navigate's destinations: the page's top-level frames in reading order, then its sections (descending

@@ -89,8 +89,13 @@ std::optional<VariablePickerState> var_picker_request(UiContext& ctx);
 // Binds the layers' field to the chosen variable.
 void var_bind_chosen(UiState& ui, std::span<const NodeId> ids, std::string_view key, const VarChoice& choice);
 
-// The picker, once a frame after the panels, while a request is stored.
-void variable_picker(UiState& ui, UiContext& ctx);
+// Takes a variable chosen for a request of a prototype kind: the interactions editor, which lies above
+// this folder, saves it into its action.
+using VarPickerProtoChosen = void (*)(UiState& ui, const VariablePickerState& request, std::string_view variable);
+
+// The picker, once a frame after the panels, while a request is stored. Without `proto_chosen` a
+// prototype choice closes the picker, logs and changes nothing.
+void variable_picker(UiState& ui, UiContext& ctx, VarPickerProtoChosen proto_chosen);
 
 // One collection a frame can choose a mode for.
 struct ModeCollectionEntry {

@@ -1,0 +1,44 @@
+#pragma once
+// Where the other people in the live session are editing text on the shown page: each one's
+// selection tinted in their colour, their caret as a bar and their name on it; and the visible
+// layers under a container, looking through sections whose contents show.
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "zelto/document/node_id.hpp"
+#include "zelto/ui/host/context.hpp"
+#include "zelto/ui/theme/color.hpp"
+
+namespace zelto {
+struct Document;
+struct LiveSession;
+struct DocTab;
+}
+
+namespace zelto::shell {
+
+struct UiState;
+
+// One peer's marker in screen points.
+struct PeerTextMarker {
+    std::vector<std::array<UiVec2, 4>> selection;  // filled in `tint`
+    std::array<UiVec2, 2> caret;                    // top and bottom of the bar
+    std::string tag;
+    UiColor color;  // the peer's, opaque
+    UiColor tint;   // a quarter of it, premultiplied
+};
+
+// The markers of the session's peers, in the session's order: peers without a display record, or
+// editing a layer that is not text or not on the tab's page, give none. Offsets past the end of the
+// text are cut to its end; a selection that is empty once cut tints nothing.
+std::vector<PeerTextMarker> live_text_marker_list(const UiState& ui, const LiveSession& session, const DocTab& tab);
+// Draws them over the canvas of the active tab.
+void live_text_markers(UiState& ui, UiContext& ctx, UiRect canvas);
+
+// Appends the visible children of `container`, in child order; a section whose contents show is
+// followed by its own, down to 32 levels (deeper sections are listed, not entered).
+void canvas_visible_children(const Document& doc, NodeId container, std::uint32_t depth, std::vector<NodeId>& out);
+
+}  // namespace zelto::shell
