@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "fixtures/a11y_find.hpp"
+#include "fixtures/frame_fixture.hpp"
 #include "fixtures/shell_fixture.hpp"
 #include "zelto/base/base64.hpp"
 #include "zelto/engine/catalogue.hpp"
@@ -255,6 +257,31 @@ TEST_F(PluginBrowse, ABlankServerDoesNothingAndAnInstallToastNamesThePlugin) {
     b.confirm = "a";
     plugin_dir_window_closed(ui, ctx);
     EXPECT_FALSE(b.confirm) << "closing the window drops the confirmation";
+}
+
+// The Browse tab in whole frames: Enter in the address field browses. The key arrives only as the
+// interface's own event, as it does from the window and the control channel.
+struct PluginBrowseFrames : test::FrameFixture {};
+
+TEST_F(PluginBrowseFrames, EnterInTheAddressFieldBrowsesThatServer) {
+    a11y = true;
+    ui.win().plugins_open = true;
+    ui.win().plugins_browse = true;
+    started();
+    // The window takes a frame to find its size and place.
+    frame();
+    frame();
+    const std::vector<UiRect> field = test::a11y_bounds_known_as(ctx, "Server address (ws://host:47900/)");
+    ASSERT_EQ(field.size(), 1u);
+    click({(field[0].x0 + field[0].x1) / 2, (field[0].y0 + field[0].y1) / 2});
+    type("ws://a:1/");
+    EXPECT_FALSE(ui.status) << "typing alone asks nothing";
+    frame(std::nullopt, false, {zelto::test::key("Enter")});
+    frame();
+    EXPECT_EQ(plugin_browse_state(ctx).server, "ws://a:1/");
+    // This engine has no network link, so the listing is refused; the refusal shows that it was asked for.
+    ASSERT_TRUE(ui.status) << "Enter asked for nothing";
+    EXPECT_NE(ui.status->text.find("plugin directories"), std::string::npos) << ui.status->text;
 }
 
 struct PlayerWidgetClicks : ::testing::Test {
