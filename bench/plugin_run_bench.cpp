@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "plugin_versus.hpp"
 #include "plugin_wat.hpp"
 #include "timing.hpp"
-#include "zelto/base/base64.hpp"
 #include "zelto/base/json.hpp"
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/new_document.hpp"
@@ -18,7 +18,9 @@
 namespace zelto {
 namespace {
 
-using zelto::bench::median;
+using zelto::bench::plugin_import_args;
+using zelto::bench::plugin_module_missing;
+using zelto::bench::plugin_versus_rounds;
 using zelto::bench::wat_escaped;
 using zelto::bench::wat_module;
 using zelto::bench::seconds;
@@ -47,35 +49,25 @@ std::vector<std::uint8_t> calling_module() {
 
 void BM_PluginRun1000Calls(benchmark::State& state) {
     const auto module = calling_module();
-    if (module.empty()) {
-        state.SetLabel("wat2wasm is not installed: nothing measured");
-        for (auto _ : state) {
-        }
-        return;
-    }
-    Json import = Json::object();
-    import["manifest"] = json_parse(R"({"id": "bench", "name": "Bench", "version": "1", "main": "b.wasm",
-        "permissions": {"access": "write"}, "commands": [{"id": "make", "label": "Make"}]})");
-    import["wasm"] = base64_encode(module);
+    if (plugin_module_missing(state, module)) return;
+    const Json import = plugin_import_args(R"({"id": "bench", "name": "Bench", "version": "1", "main": "b.wasm",
+        "permissions": {"access": "write"}, "commands": [{"id": "make", "label": "Make"}]})", module);
     const Json run = json_parse(R"({"id": "bench"})");
     const Json params = json_parse(kParams);
-    std::vector<double> plugin, direct;
-    for (auto _ : state) {
-        auto a = std::make_unique<Engine>(engine_new_with_document(new_empty_document("Bench")));
-        if (!a->execute("plugin.import", import)) return state.SkipWithError("plugin.import failed");
-        plugin.push_back(seconds([&] {
-            auto r = a->execute("plugin.run", run);
-            if (!r) state.SkipWithError(cmd_error_fmt(r.error()).c_str());
-        }));
-        auto b = std::make_unique<Engine>(engine_new_with_document(new_empty_document("Bench")));
-        direct.push_back(seconds([&] {
+    plugin_versus_rounds(
+        state, "plugin",
+        [&] {
+            auto a = std::make_unique<Engine>(engine_new_with_document(new_empty_document("Bench")));
+            if (!a->execute("plugin.import", import)) state.SkipWithError("plugin.import failed");
+            return seconds([&] {
+                auto r = a->execute("plugin.run", run);
+                if (!r) state.SkipWithError(cmd_error_fmt(r.error()).c_str());
+            });
+        },
+        [&](Engine& b) {
             for (int i = 0; i < kCalls; ++i)
-                if (!b->execute("node.create", params)) return state.SkipWithError("node.create failed");
-        }));
-    }
-    state.counters["plugin_ms"] = median(plugin) * 1e3;
-    state.counters["direct_ms"] = median(direct) * 1e3;
-    state.counters["vs_direct"] = median(plugin) / std::max(median(direct), 1e-9);
+                if (!b.execute("node.create", params)) return state.SkipWithError("node.create failed");
+        });
 }
 BENCHMARK(BM_PluginRun1000Calls)->Iterations(7)->Unit(benchmark::kMillisecond);
 

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "plugin_versus.hpp"
 #include "plugin_wat.hpp"
 #include "timing.hpp"
-#include "zelto/base/base64.hpp"
 #include "zelto/base/json.hpp"
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/new_document.hpp"
@@ -19,7 +19,9 @@
 namespace zelto {
 namespace {
 
-using zelto::bench::median;
+using zelto::bench::plugin_import_args;
+using zelto::bench::plugin_module_missing;
+using zelto::bench::plugin_versus_rounds;
 using zelto::bench::wat_escaped;
 using zelto::bench::wat_module;
 using zelto::bench::seconds;
@@ -53,16 +55,9 @@ std::vector<std::uint8_t> widget_module() {
 
 void BM_WidgetRedraw256(benchmark::State& state) {
     const auto module = widget_module();
-    if (module.empty()) {
-        state.SetLabel("wat2wasm is not installed: nothing measured");
-        for (auto _ : state) {
-        }
-        return;
-    }
-    Json import = Json::object();
-    import["manifest"] = json_parse(R"({"id": "grid", "name": "Grid", "version": "1", "main": "g.wasm", "api": 3, "widget": true,
-        "commands": [{"id": "draw", "label": "Draw"}]})");
-    import["wasm"] = base64_encode(module);
+    if (plugin_module_missing(state, module)) return;
+    const Json import = plugin_import_args(R"({"id": "grid", "name": "Grid", "version": "1", "main": "g.wasm", "api": 3, "widget": true,
+        "commands": [{"id": "draw", "label": "Draw"}]})", module);
     auto a = std::make_unique<Engine>(engine_new_with_document(new_empty_document("Bench")));
     if (!a->execute("plugin.import", import)) return state.SkipWithError("plugin.import failed");
     auto inserted = a->execute("widget.insert", json_parse(R"({"plugin": "grid", "x": 0, "y": 0})"));
@@ -79,25 +74,22 @@ void BM_WidgetRedraw256(benchmark::State& state) {
         c.erase("fill");
         children.push_back(std::move(c));
     }
-    std::vector<double> widget, direct;
-    for (auto _ : state) {
-        widget.push_back(seconds([&] {
-            auto r = a->execute("widget.click", click);
-            if (!r) state.SkipWithError(cmd_error_fmt(r.error()).c_str());
-        }));
-        auto b = std::make_unique<Engine>(engine_new_with_document(new_empty_document("Bench")));
-        direct.push_back(seconds([&] {
-            auto made = b->execute("node.create", frame);
+    plugin_versus_rounds(
+        state, "widget",
+        [&] {
+            return seconds([&] {
+                auto r = a->execute("widget.click", click);
+                if (!r) state.SkipWithError(cmd_error_fmt(r.error()).c_str());
+            });
+        },
+        [&](Engine& b) {
+            auto made = b.execute("node.create", frame);
             if (!made) return state.SkipWithError("node.create failed");
             for (Json& c : children) {
                 c["parent"] = made->at("id");
-                if (!b->execute("node.create", c)) return state.SkipWithError("node.create failed");
+                if (!b.execute("node.create", c)) return state.SkipWithError("node.create failed");
             }
-        }));
-    }
-    state.counters["widget_ms"] = median(widget) * 1e3;
-    state.counters["direct_ms"] = median(direct) * 1e3;
-    state.counters["vs_direct"] = median(widget) / std::max(median(direct), 1e-9);
+        });
 }
 BENCHMARK(BM_WidgetRedraw256)->Iterations(9)->Unit(benchmark::kMillisecond);
 

@@ -20,6 +20,7 @@
 #include "zelto/app/shell_host_adapter.hpp"
 #include "zelto/base/file_io.hpp"
 #include "zelto/collab_net/link/net_link.hpp"
+#include "zelto/collab_net/link/network_seams.hpp"
 #include "zelto/engine/cmd_error.hpp"
 #include "zelto/engine/image_store.hpp"
 #include "zelto/engine/live.hpp"
@@ -75,7 +76,8 @@ int app_main(const std::vector<std::string>& args) {
     Engine engine;
     engine.context->image_profile_reader = render_read_image_profile_name;
     // The network link: its threads wake the window loop when a session has something for the frame.
-    engine.live_state.link = std::make_shared<NetLink>([slot] { slot->request_repaint(); });
+    // Its seams carry the one-off server requests (directory, libraries, publishing) over ws and wss.
+    engine.live_state.link = std::make_shared<NetLink>([slot] { slot->request_repaint(); }, net_link_network_seams());
     // Recovery copies are native files without a thumbnail, holding the file's versions and branches.
     engine.context->recovery_writer =
         [](const RecoveryCopy& copy) -> std::expected<std::vector<std::uint8_t>, std::string> {

@@ -6,7 +6,6 @@
 #include "zelto/document/key_names.hpp"
 #include "zelto/document/tree_query.hpp"
 #include "zelto/engine/proto/player.hpp"
-#include "zelto/ui/i18n/translate.hpp"
 #include "zelto/ui/player/playback.hpp"
 #include "zelto/ui/player/present.hpp"
 
@@ -249,12 +248,6 @@ Vec2 present_content_scroll_range(const Document& doc, NodeId frame, std::option
         return std::isinf(r) ? 0.0 : finite_or_zero(r);
     };
     return {range(horizontal, ex, vw), range(vertical, ey, vh)};
-}
-
-std::optional<std::string> present_run_widget_clicks(PresentState& s) {
-    if (s.widget_clicks.empty()) return std::nullopt;
-    s.widget_clicks.clear();
-    return std::string(ui_tr_text("plugin widgets are not available in this build yet"));
 }
 
 }  // namespace zelto::shell

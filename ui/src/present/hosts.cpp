@@ -18,6 +18,7 @@
 #include "zelto/ui/host/input.hpp"
 #include "zelto/ui/i18n/translate.hpp"
 #include "zelto/ui/player/layout.hpp"
+#include "zelto/ui/player/widget_clicks.hpp"
 #include "zelto/ui/present/view.hpp"
 #include "zelto/ui/state/shell_host.hpp"
 #include "zelto/ui/state/state.hpp"
@@ -77,7 +78,7 @@ std::optional<std::string> present_open_urls(PresentState& s, ShellHost& host) {
 void present_drain_outbox(UiState& ui, PresentState& s) {
     if (ui.host)
         if (auto status = present_open_urls(s, *ui.host)) set_status(ui, std::move(*status));
-    if (auto error = present_run_widget_clicks(s)) set_status(ui, std::move(*error));
+    if (auto error = present_run_widget_clicks(s, ui.engine)) set_status(ui, std::move(*error));
 }
 
 void present_mode_show(UiState& ui, UiContext& ctx, UiRect screen) {

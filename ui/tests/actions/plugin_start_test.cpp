@@ -1,6 +1,7 @@
 // Starting plugin commands from the interface: the form's title and defaults, which commands open a
 // form, the output toast, and where the panel windows start. The Browse tab's pieces: the local search,
 // the entry summary and sizes, the confirmation's permission lines, browsing and the install's toast.
+// The presentation player's clicks on a plugin widget, run by the engine's plugins on the player's copy.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -8,14 +9,23 @@
 #include <string>
 #include <vector>
 
+#include "fixtures/a11y_find.hpp"
+#include "fixtures/frame_fixture.hpp"
 #include "fixtures/shell_fixture.hpp"
+#include "zelto/base/base64.hpp"
 #include "zelto/engine/catalogue.hpp"
 #include "zelto/engine/engine.hpp"
+#include "zelto/engine/new_document.hpp"
 #include "zelto/engine/prefs.hpp"
+#include "zelto/engine/routines/widget_keys.hpp"
+#include "zelto/testkit/plugin_wat.hpp"
+#include "zelto/testkit/plugin_widgets.hpp"
+#include "zelto/testkit/temp_dir.hpp"
 #include "zelto/ui/actions/plugin_start.hpp"
 #include "zelto/ui/actions/runner.hpp"
 #include "zelto/ui/panels/plugins/browse.hpp"
 #include "zelto/ui/panels/plugins/windows.hpp"
+#include "zelto/ui/player/widget_clicks.hpp"
 #include "zelto/ui/state/plugin_form.hpp"
 #include "zelto/ui/state/state.hpp"
 
@@ -247,6 +257,117 @@ TEST_F(PluginBrowse, ABlankServerDoesNothingAndAnInstallToastNamesThePlugin) {
     b.confirm = "a";
     plugin_dir_window_closed(ui, ctx);
     EXPECT_FALSE(b.confirm) << "closing the window drops the confirmation";
+}
+
+// The Browse tab in whole frames: Enter in the address field browses. The key arrives only as the
+// interface's own event, as it does from the window and the control channel.
+struct PluginBrowseFrames : test::FrameFixture {};
+
+TEST_F(PluginBrowseFrames, EnterInTheAddressFieldBrowsesThatServer) {
+    a11y = true;
+    ui.win().plugins_open = true;
+    ui.win().plugins_browse = true;
+    started();
+    // The window takes a frame to find its size and place.
+    frame();
+    frame();
+    const std::vector<UiRect> field = test::a11y_bounds_known_as(ctx, "Server address (ws://host:47900/)");
+    ASSERT_EQ(field.size(), 1u);
+    click({(field[0].x0 + field[0].x1) / 2, (field[0].y0 + field[0].y1) / 2});
+    type("ws://a:1/");
+    EXPECT_FALSE(ui.status) << "typing alone asks nothing";
+    frame(std::nullopt, false, {zelto::test::key("Enter")});
+    frame();
+    EXPECT_EQ(plugin_browse_state(ctx).server, "ws://a:1/");
+    // This engine has no network link, so the listing is refused; the refusal shows that it was asked for.
+    ASSERT_TRUE(ui.status) << "Enter asked for nothing";
+    EXPECT_NE(ui.status->text.find("plugin directories"), std::string::npos) << ui.status->text;
+}
+
+struct PlayerWidgetClicks : ::testing::Test {
+    zelto::test::TempDir scratch{"zelto-player-widget"};
+    Engine e = engine_new_with_document(new_empty_document("Play"));
+    NodeId widget = 0;
+
+    // The click counter installed and inserted; false when this machine can't build it.
+    bool insert_counter() {
+        const auto bytes = zelto::test::plugin_c_build(scratch.path, "counter", zelto::test::kClickCounterC);
+        if (bytes.empty()) return false;
+        Json manifest = Json{{"id", "counter"}, {"name", "Counter"}, {"version", "1"}, {"main", "counter.wasm"}, {"api", 3}, {"widget", true},
+                             {"commands", Json::array({Json{{"id", "draw"}, {"label", "Draw"}}})}};
+        EXPECT_TRUE(e.execute("plugin.import", Json{{"manifest", manifest}, {"wasm", base64_encode(bytes)}}));
+        auto made = e.execute("widget.insert", Json{{"plugin", "counter"}, {"x", 0}, {"y", 0}});
+        EXPECT_TRUE(made) << (made ? "" : cmd_error_fmt(made.error()));
+        if (made) widget = (*made)["id"].get<NodeId>();
+        return made.has_value();
+    }
+    static std::string state_of(const Document& doc, NodeId id) {
+        const Node* n = doc_node(doc, id);
+        if (!n) return "no layer";
+        const auto found = n->plugin_data().find(kWidgetStateKey);
+        return found == n->plugin_data().end() ? "none" : found->second;
+    }
+    // The text of the widget's count label (its last layer).
+    static std::string count_of(const Document& doc, NodeId id) {
+        const Node* n = doc_node(doc, id);
+        const Node* label = n && !n->children.empty() ? doc_node(doc, n->children.back()) : nullptr;
+        const TextData* text = label ? label->as<TextData>() : nullptr;
+        return text ? text->characters : "no label";
+    }
+};
+
+TEST_F(PlayerWidgetClicks, EachRunsInOrderOnThePlayersCopyAndAFailureKeepsItsText) {
+    if (!insert_counter()) GTEST_SKIP() << "clang can't build for wasm32 here";
+    const DocPtr editor = e.active_tab()->document;
+    const std::size_t undo = e.active_tab()->undo.size();
+    PresentState s = present_new(widget);
+    present_sync_document(s, editor, 0);
+    ASSERT_TRUE(s.working_document);
+    const std::uint64_t g = s.generation;
+
+    s.widget_clicks = {{widget, "add"}, {widget, "zap"}, {widget, "add"}};
+    const std::optional<std::string> failure = present_run_widget_clicks(s, e);
+    ASSERT_TRUE(failure);
+    EXPECT_NE(failure->find("no `zap`"), std::string::npos) << *failure;
+    EXPECT_TRUE(s.widget_clicks.empty());
+    // The failed click between them stopped neither the one before nor the one after.
+    EXPECT_EQ(state_of(*s.working_document, widget), R"({"n":2})");
+    EXPECT_EQ(count_of(*s.working_document, widget), "2");
+    ASSERT_TRUE(s.live_document);
+    EXPECT_EQ(count_of(*s.live_document, widget), "2") << "the player shows what the clicks drew";
+    EXPECT_GT(s.generation, g);
+    // The editor's document and its undo are as they were.
+    EXPECT_EQ(e.active_tab()->document, editor);
+    EXPECT_EQ(state_of(*editor, widget), R"({"n":0})");
+    EXPECT_EQ(e.active_tab()->undo.size(), undo);
+
+    s.widget_clicks = {{widget, "add"}};
+    EXPECT_EQ(present_run_widget_clicks(s, e), std::nullopt) << "all ran: no text";
+    EXPECT_EQ(state_of(*s.working_document, widget), R"({"n":3})");
+}
+
+TEST_F(PlayerWidgetClicks, WithoutThePluginOrADocumentNothingChanges) {
+    if (!insert_counter()) GTEST_SKIP() << "clang can't build for wasm32 here";
+    const DocPtr editor = e.active_tab()->document;
+    // An engine that never installed the counter.
+    const Engine bare = engine_new_with_document(new_empty_document("Other"));
+    PresentState s = present_new(widget);
+    present_sync_document(s, editor, 0);
+    const std::uint64_t g = s.generation;
+    s.widget_clicks = {{widget, "add"}};
+    const std::optional<std::string> failure = present_run_widget_clicks(s, bare);
+    ASSERT_TRUE(failure);
+    EXPECT_NE(failure->find("counter"), std::string::npos) << *failure;
+    EXPECT_TRUE(s.widget_clicks.empty());
+    EXPECT_EQ(state_of(*s.working_document, widget), R"({"n":0})");
+    EXPECT_EQ(s.generation, g);
+
+    // Nothing to play: the queue is dropped without a word.
+    PresentState idle = present_new(widget);
+    idle.widget_clicks = {{widget, "add"}};
+    EXPECT_EQ(present_run_widget_clicks(idle, e), std::nullopt);
+    EXPECT_TRUE(idle.widget_clicks.empty());
+    EXPECT_FALSE(idle.working_document);
 }
 
 }  // namespace

@@ -439,9 +439,6 @@ TEST_F(Input, ClicksOnPluginWidgetsAreQueuedForThePluginHost) {
     click_at(70, 60);
     EXPECT_EQ(s.widget_clicks.size(), 1u);
     EXPECT_GT(s.flash_until, 0);
-    const Document before = *s.working_document;
-    EXPECT_EQ(present_run_widget_clicks(s), "plugin widgets are not available in this build yet");
-    EXPECT_EQ(doc_diff_node_ids(*s.working_document, before.nodes, 100), std::vector<NodeId>{});
     // Mapped through the view: screen (110, 120) at scale 2 from offset (70, 90) is page (20, 15).
     EXPECT_EQ(present_widget_click_target(doc, {0, 0, 2, 70, 90}, 110, 120, knob), (WidgetTarget{widget, "turn"}));
     EXPECT_EQ(present_widget_click_target(doc, {0, 0, 2, 70, 90}, 110, 120, card), std::nullopt);

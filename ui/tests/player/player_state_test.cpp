@@ -311,15 +311,6 @@ TEST_F(Player, ContentRangeOfAnAutoLayoutFrame) {
     EXPECT_EQ(present_page_settings(doc, 987654).device, "None");
 }
 
-TEST_F(Player, WidgetClicksNeedThePluginHost) {
-    start();
-    EXPECT_EQ(present_run_widget_clicks(s), std::nullopt);
-    s.widget_clicks.push_back({button, "onClick"});
-    const std::uint64_t g = s.generation;
-    EXPECT_EQ(present_run_widget_clicks(s), "plugin widgets are not available in this build yet");
-    EXPECT_TRUE(s.widget_clicks.empty());
-    EXPECT_EQ(s.generation, g);
-}
 
 TEST_F(Player, VariablesLiveOnThePlayersCopiesOnly) {
     Variables vars;

@@ -69,7 +69,7 @@ protected:
     }
 };
 
-TEST_F(PluginDirectoryWindow, DISABLED_AListingTheConfirmationAndAnInstall) {
+TEST_F(PluginDirectoryWindow, AListingTheConfirmationAndAnInstall) {
     if (!started()) return;
     const auto module = test::plugin_wat_assemble(scratch.path, "tidy", kModule);
     if (module.empty()) GTEST_SKIP() << "wat2wasm is not installed";
@@ -90,8 +90,12 @@ TEST_F(PluginDirectoryWindow, DISABLED_AListingTheConfirmationAndAnInstall) {
     const Box window = widget(Role::Dialog, "Plugins");
     (void)app().screenshot("plugin_directory_empty");
     type_into(widget(Role::Entry, "Server address (ws://host:47900/)"), address);
-    ASSERT_TRUE(frames_until([&] { return buttons_in(widget(Role::Dialog, "Plugins"), "Install").size() == 2; }))
-        << "the listing did not come in: " << app().call("ui.inspect")["lastError"];
+    // The server's side first, which is cheap to look at: whether the request came at all.
+    ASSERT_TRUE(frames_until([&] { return server.connections_done() >= 1; }))
+        << "the listing was not asked for (" << server.request_heads().size() << " connections): "
+        << app().call("ui.inspect")["lastError"];
+    ASSERT_TRUE(frames_until([&] { return buttons_in(widget(Role::Dialog, "Plugins"), "Install").size() == 2; }, 20))
+        << "the listing did not show: " << app().call("ui.inspect")["lastError"];
     const Box listed = widget(Role::Dialog, "Plugins");
     const std::vector<Box> installs = buttons_in(listed, "Install");
     EXPECT_LT(installs[0].y1, installs[1].y0) << "the rows are in the server's order";
@@ -119,7 +123,7 @@ TEST_F(PluginDirectoryWindow, DISABLED_AListingTheConfirmationAndAnInstall) {
     EXPECT_EQ(installed["id"], "stamp");
     EXPECT_EQ(installed["version"], "1.2.0");
     EXPECT_EQ(installed["source"], address);
-    EXPECT_TRUE(frames_until([&] { return unpublished(Role::Dialog, "Install plugin"); })) << "the confirmation stayed";
+    EXPECT_TRUE(frames_until([&] { return unpublished(Role::Dialog, "Install plugin"); }, 20)) << "the confirmation stayed";
     const Json after = inspect_until([](const Json& j) { return j["toast"].is_string(); });
     EXPECT_EQ(after["toast"], "Installed Stamp");
     // The row now offers to remove what is installed.

@@ -15,6 +15,7 @@
 #include "areas/dev/widget_build.hpp"
 #include "areas/dev/widget_reads.hpp"
 #include "areas/dev/widget_render.hpp"
+#include "zelto/engine/widget_click.hpp"
 #include "core/area_rows.hpp"
 #include "core/cmd_error_doc.hpp"
 #include "core/post_edit.hpp"

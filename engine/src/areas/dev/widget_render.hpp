@@ -1,7 +1,6 @@
 #pragma once
 // Running a widget's plugin and drawing what it answers: the plugin looked up for a widget command,
-// the run that rebuilds the widget, the commands' result, and a click on a document held apart
-// from the open tabs.
+// the run that rebuilds the widget and the commands' result.
 #include <expected>
 #include <optional>
 #include <string>
@@ -13,6 +12,7 @@
 #include "zelto/engine/cmd_error.hpp"
 #include "zelto/engine/engine_fwd.hpp"
 #include "zelto/engine/prefs.hpp"
+#include "zelto/engine/widget_click.hpp"
 
 namespace zelto {
 
@@ -31,11 +31,5 @@ struct RunOutput;
 
 // {id, plugin, state, targets, output, logs, calls, fuel} from the active tab's document.
 Json widget_result(const Engine& e, NodeId widget, std::string_view plugin, const RunOutput& outcome);
-
-// `widget.click` on an engine of its own holding only `doc`, with this engine's plugins: the document
-// as the click left it and the command's result.
-[[nodiscard]] std::expected<std::pair<DocPtr, Json>, CmdError> widget_click_in_document(const Engine& e, Document doc,
-                                                                                      NodeId widget,
-                                                                                      std::string_view target);
 
 }  // namespace zelto

@@ -8,6 +8,7 @@
 
 #include "zelto/document/tree_query.hpp"
 #include "zelto/engine/engine.hpp"
+#include "zelto/engine/routines/bool_groups.hpp"
 #include "zelto/engine/routines/component_queries.hpp"
 #include "zelto/ui/canvas/overlays/frame_titles.hpp"
 #include "zelto/ui/canvas/overlays/measure.hpp"
@@ -131,23 +132,17 @@ UiRect page_rect(const CanvasMap& map, double x0, double y0, double x1, double y
 
 void boolean_operands(CanvasPainter& p, const CanvasMap& map, const Document& doc, const DocTab& tab,
                       const CanvasSelectionFacts& facts, CanvasOutlineCache* cache) {
-    std::vector<NodeId> groups = facts.boolean_groups;
-    if (tab.vector_edit)
-        if (auto g = canvas_boolean_group_of(doc, tab.vector_edit->node);
-            g && std::find(groups.begin(), groups.end(), *g) == groups.end())
-            groups.push_back(*g);
-    if (groups.empty()) return;
+    const std::optional<NodeId> editing = tab.vector_edit ? std::optional<NodeId>(tab.vector_edit->node) : std::nullopt;
+    const std::vector<NodeId> operands = bool_group_operands(doc, facts.ids, editing);
+    if (operands.empty()) return;
     const std::set<NodeId> selected(tab.selection.begin(), tab.selection.end());
-    std::set<NodeId> done;
-    for (NodeId g : groups)
-        for (NodeId c : doc_node(doc, g)->children) {
-            const Node* child = doc_node(doc, c);
-            if (!child || !child->visible || selected.contains(c) || !done.insert(c).second) continue;
-            const UiColor col = canvas_outline_colour(doc, c) == kCanvasPurple || facts.colour == kCanvasPurple
-                                    ? kOperandPurple
-                                    : kOperandAccent;
-            canvas_node_outline(p, map, doc, c, 1, col, cache);
-        }
+    for (NodeId c : operands) {
+        if (selected.contains(c)) continue;
+        const UiColor col = canvas_outline_colour(doc, c) == kCanvasPurple || facts.colour == kCanvasPurple
+                                ? kOperandPurple
+                                : kOperandAccent;
+        canvas_node_outline(p, map, doc, c, 1, col, cache);
+    }
 }
 
 void view_outlines(CanvasPainter& p, const CanvasMap& map, const Document& doc, const DocTab& tab,

@@ -195,15 +195,6 @@ void canvas_corner_handles_draw(CanvasPainter& painter, const CanvasMap& map, co
     }
 }
 
-std::optional<NodeId> canvas_boolean_group_of(const Document& doc, NodeId id) {
-    const Node* n = doc_node(doc, id);
-    for (std::size_t steps = 0; n && n->parent && steps < 10000; ++steps) {
-        n = doc_node(doc, *n->parent);
-        if (n && doc_kind_is<BooleanOpKind>(n->kind)) return n->id;
-    }
-    return std::nullopt;
-}
-
 CanvasSelectionFacts canvas_selection_facts(const Document& doc, const std::vector<NodeId>& ids) {
     CanvasSelectionFacts f;
     f.ids = ids;
@@ -211,9 +202,6 @@ CanvasSelectionFacts canvas_selection_facts(const Document& doc, const std::vect
     for (NodeId id : ids) {
         if (f.colour != kCanvasPurple && canvas_outline_colour(doc, id) == kCanvasPurple) f.colour = kCanvasPurple;
         f.locked = f.locked || tool_node_locked_deep(doc, id);
-        if (auto g = canvas_boolean_group_of(doc, id);
-            g && std::find(f.boolean_groups.begin(), f.boolean_groups.end(), *g) == f.boolean_groups.end())
-            f.boolean_groups.push_back(*g);
     }
     f.box = tool_selection_box(doc, ids);
     const Node* single = ids.size() == 1 ? doc_node(doc, ids.front()) : nullptr;

@@ -5,6 +5,7 @@
 #include "zelto/base/siphash.hpp"
 #include "zelto/document/tree_query.hpp"
 #include "zelto/document/unicode_text.hpp"
+#include "zelto/engine/routines/bool_groups.hpp"
 #include "zelto/engine/unicode_space.hpp"
 
 namespace zelto {
@@ -219,22 +220,14 @@ Icon bool_icon(BoolOp op) {
     return Icon::Union;
 }
 
-// A child of a boolean group that combines differently from the group (the first child never does).
-std::optional<Icon> boolean_child_icon(const Document& doc, const Node& n) {
-    if (!n.bool_op || !n.parent) return std::nullopt;
-    const Node* p = doc_nodes_get(doc.nodes, *n.parent);
-    if (!p) return std::nullopt;
-    const BooleanOpKind* group = p->as<BooleanOpKind>();
-    if (!group || p->children.empty() || p->children.front() == n.id || *n.bool_op == group->op) return std::nullopt;
-    return bool_icon(*n.bool_op);
-}
 
 }  // namespace
 
 Icon layer_icon_of(const Document& doc, NodeId id) {
     const Node* n = doc_nodes_get(doc.nodes, id);
     if (!n) return Icon::Rectangle;
-    if (auto icon = boolean_child_icon(doc, *n)) return *icon;
+    // A child of a boolean group that combines differently from the group shows its own operation.
+    if (auto op = bool_child_op(doc, id)) return bool_icon(*op);
     if (n->is<FrameKind>()) {
         if (!n->layout()) return Icon::Frame;
         switch (n->layout()->mode) {

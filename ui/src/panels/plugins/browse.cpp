@@ -15,6 +15,7 @@
 #include "zelto/engine/plugin_directory_reads.hpp"
 #include "zelto/text/font_db.hpp"
 #include "zelto/ui/actions/runner.hpp"
+#include "zelto/ui/host/input.hpp"
 #include "zelto/ui/host/store.hpp"
 #include "zelto/ui/i18n/translate.hpp"
 #include "zelto/ui/state/state.hpp"
@@ -47,7 +48,8 @@ void server_row(UiState& ui, UiContext& ctx, bool fetching) {
     if (auto committed = ui_inline_edit_row_hint(ctx, ui_id("plugin_directory_server"), server_shown(ui, b), 310,
                                                  ui_tr_text("Server address (ws://host:47900/)"))) {
         b.server = *committed;
-        if (ImGui::IsKeyPressed(ImGuiKey_Enter) || ImGui::IsKeyPressed(ImGuiKey_KeyPadEnter)) browse = *committed;
+        // Enter browses; leaving the field only keeps what was typed.
+        if (ui_enter_pressed(ctx)) browse = *committed;
     }
     ImGui::SameLine();
     if (fetching) {

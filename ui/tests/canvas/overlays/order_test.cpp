@@ -346,6 +346,29 @@ TEST_F(OverlayFixture, OutlineColourIsPurpleForComponentsAndWhatLiesInThem) {
     EXPECT_EQ(canvas_outline_colour(d, 999999), kCanvasAccent);
 }
 
+TEST_F(OverlayFixture, TheOtherVisibleOperandsOfTheSelectionsBooleanGroupAreOutlined) {
+    const NodeId group = add(BooleanOpKind{BoolOp::subtract}, 100, 100, 300, 100);
+    const NodeId a = add(RectangleKind{}, 0, 0, 100, 100, group);
+    const NodeId b = add(RectangleKind{}, 100, 0, 100, 100, group);
+    const NodeId hidden = add(RectangleKind{}, 200, 0, 100, 100, group);
+    doc_node_mut(doc_mut(tab()), hidden).value()->visible = false;
+    const NodeId outside = add(RectangleKind{}, 500, 400, 50, 50);
+    constexpr UiColor kOperand{8, 92, 153, 153};
+    const auto operand_outlines = [&](std::vector<NodeId> selection) {
+        engine_set_selection(ui.engine, selection);
+        return count(paint(), [&](const CanvasShape& s) { return s.kind == Kind::polyline && s.color == kOperand; });
+    };
+    struct Case {
+        std::vector<NodeId> selection;
+        long outlines;
+    };
+    // A hidden operand is never outlined, nor a selected one; a layer outside any group adds nothing.
+    for (const Case& c : {Case{{a}, 1}, Case{{a, b}, 0}, Case{{outside}, 0}, Case{{outside, b}, 1}, Case{{group}, 0}}) {
+        SCOPED_TRACE(c.selection.size());
+        EXPECT_EQ(operand_outlines(c.selection), c.outlines);
+    }
+}
+
 TEST_F(OverlayFixture, RotatedBoxOutlineAndAMissingLayerDrawsNothing) {
     const NodeId r = add(RectangleKind{}, 100, 100, 100, 50);
     doc_node_mut(doc_mut(tab()), r).value()->transform = Affine{{0, 1, -1, 0, 300, 100}};  // a quarter turn

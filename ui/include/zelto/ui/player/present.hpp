@@ -243,8 +243,4 @@ PrototypeSettings present_page_settings(const Document& doc, NodeId layer);
 std::optional<Vec2> present_device_viewport(const Document& doc, NodeId frame);
 Vec2 present_content_scroll_range(const Document& doc, NodeId frame, std::optional<Vec2> viewport);
 
-// Text of the status line when widget clicks were queued: they need the plugin host, which this build
-// has not got; the working document stays as it was.
-std::optional<std::string> present_run_widget_clicks(PresentState& s);
-
 }  // namespace zelto::shell

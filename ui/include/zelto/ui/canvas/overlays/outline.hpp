@@ -40,17 +40,14 @@ UiColor canvas_outline_colour(const Document& doc, NodeId id);
 // points instead of building and flattening every path anew. It holds the document, so an edit copies
 // it and the cache starts over.
 // What the selection's overlays need from the document: its outline colour, whether any layer or
-// ancestor is locked, its oriented box, whether it is a single line and the boolean groups above it.
+// ancestor is locked, its oriented box and whether it is a single line.
 struct CanvasSelectionFacts {
     std::vector<NodeId> ids;
     UiColor colour = kCanvasAccent;
     bool locked = false;
     std::optional<SelectionBox> box;
     bool single_line = false;
-    std::vector<NodeId> boolean_groups;  // the nearest boolean group above each selected layer, each once
 };
-// The nearest boolean group among the layer's ancestors (at most 10,000 steps up).
-std::optional<NodeId> canvas_boolean_group_of(const Document& doc, NodeId id);
 CanvasSelectionFacts canvas_selection_facts(const Document& doc, const std::vector<NodeId>& ids);
 
 struct CanvasOutlineCache {
