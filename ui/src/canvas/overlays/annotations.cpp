@@ -15,6 +15,7 @@
 #include "zelto/engine/doc_tab.hpp"
 #include "zelto/engine/inspect.hpp"
 #include "zelto/ui/canvas/draw/overlay_map.hpp"
+#include "zelto/ui/canvas/draw/painter_elide.hpp"
 #include "zelto/ui/canvas/overlays/focus_bar.hpp"
 #include "zelto/ui/host/slots.hpp"
 #include "zelto/ui/i18n/translate.hpp"
@@ -33,14 +34,6 @@ constexpr float kGap = 6;
 constexpr float kRow = 18;
 constexpr std::size_t kParentSteps = 10'000;
 constexpr std::string_view kEllipsis = "\xE2\x80\xA6";
-
-std::string elided(const CanvasPainter& p, std::string_view text, float size, bool semibold, float max_width) {
-    return ui_elide_with(text, max_width, [&](char32_t c) {
-        std::string one;
-        utf8_append(one, c);
-        return p.text_size(one, size, semibold).x;
-    });
-}
 
 // Whether the walk up from `id` meets `target` within the step bound.
 bool inside(const Document& doc, NodeId id, NodeId target) {
@@ -122,7 +115,7 @@ void draw_card(CanvasPainter& p, const Tokens& t, const Card& c, float L, float 
                 }
             value = r.value->token ? *r.value->token : r.value->value;
         }
-        value = elided(p, value, 10, false, std::max(1.0f, L + 212 - x));
+        value = canvas_elided(p, value, 10, false, std::max(1.0f, L + 212 - x));
         const UiVec2 vs = p.text_size(value, 10, false);
         p.text({x, y + 9 - vs.y / 2}, value, 10, false, t.text);
         y += kRow;
@@ -285,7 +278,7 @@ void annotation_canvas_overlay(UiState& ui, CanvasPainter& p, const Tokens& t, U
                 card.rows = pinned_rows(an, it->second);
             }
             if (category) {
-                card.chip = elided(p, category->name, 9, true, 190);
+                card.chip = canvas_elided(p, category->name, 9, true, 190);
                 card.chip_width = p.text_size(category->name, 9, true).x;
             }
             if (!utf8_trim_white_space(an.label).empty()) card.note = annotation_note_lines(p, an.label, 11, 198, 6);
