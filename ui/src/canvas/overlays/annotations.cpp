@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <span>
 
 #include "zelto/base/utf8.hpp"
 #include "zelto/document/color.hpp"
@@ -65,7 +66,7 @@ struct Card {
     const AnnotationCategory* category = nullptr;
     std::string chip;
     float chip_width = 0;
-    std::vector<std::string> note;
+    std::span<const std::string> note;
     std::vector<PinnedRow> rows;
     float height = 0;
 };
@@ -240,7 +241,7 @@ void annotation_canvas_overlay(UiState& ui, CanvasPainter& p, const Tokens& t, U
     DevUi& dev = *ui.win().dev;
     const DevViewKey key{tab->id, tab->revision, static_cast<std::uint64_t>(tab->page)};
     if (!dev.annotated_layers_cache || dev.annotated_layers_cache->key != key)
-        dev.annotated_layers_cache = AnnotatedLayersCache{key, cmd_annotation_layers_of_page(doc, tab->page), {}};
+        dev.annotated_layers_cache = AnnotatedLayersCache{key, cmd_annotation_layers_of_page(doc, tab->page), {}, {}, 0};
     AnnotatedLayersCache& cache = *dev.annotated_layers_cache;
     const std::vector<AnnotationCategory> categories = cmd_annotation_categories(doc);
     if (dev.annotation_filter != "all" && dev.annotation_filter != "none" &&
@@ -249,6 +250,10 @@ void annotation_canvas_overlay(UiState& ui, CanvasPainter& p, const Tokens& t, U
     const std::string_view filter = dev.annotation_filter;
     const std::optional<NodeId> focus = dev_focus_shown(*tab);
     const float line_h = p.text_size("Wg", 11, false).y;
+    if (const float probe = p.text_size("Annotation", 11, false).x; probe != cache.probe) {
+        cache.note_lines.clear();
+        cache.probe = probe;
+    }
 
     AnnotationCardPlacer placed;
     for (NodeId id : cache.layers) {
@@ -281,7 +286,12 @@ void annotation_canvas_overlay(UiState& ui, CanvasPainter& p, const Tokens& t, U
                 card.chip = canvas_elided(p, category->name, 9, true, 190);
                 card.chip_width = p.text_size(category->name, 9, true).x;
             }
-            if (!utf8_trim_white_space(an.label).empty()) card.note = annotation_note_lines(p, an.label, 11, 198, 6);
+            if (!utf8_trim_white_space(an.label).empty()) {
+                auto it = cache.note_lines.find(an.label);
+                if (it == cache.note_lines.end())
+                    it = cache.note_lines.emplace(an.label, annotation_note_lines(p, an.label, 11, 198, 6)).first;
+                card.note = it->second;
+            }
             const float note_h = static_cast<float>(card.note.size()) * line_h;
             card.height = 16 + (category ? kRow : 0) + note_h + (!card.note.empty() && !card.rows.empty() ? 6 : 0) +
                           kRow * static_cast<float>(card.rows.size());
