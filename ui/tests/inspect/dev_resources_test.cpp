@@ -29,7 +29,7 @@ struct DevResourceFrames : test::SectionFrames {
     std::string status() { return ui.status ? ui.status->text : ""; }
 };
 
-TEST_F(DevResourceFrames, AddingAndOpeningOwnLinks) {
+TEST_F(DevResourceFrames, AddingOpeningEditingAndRemovingOwnLinks) {
     started();
     frame();
     EXPECT_TRUE(find("Add dev resource"));
