@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "canvas_state.hpp"
 #include "zelto/document/tree_edit.hpp"
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/new_document.hpp"
@@ -32,15 +33,8 @@ UiState annotated(std::size_t layers, std::size_t notes, std::size_t columns) {
                                                {},
                                                std::nullopt});
     }
-    UiState ui = new_ui_state(engine_new_with_document(std::move(d)), nullptr);
-    ui.win().canvas_rect = kCanvas;
+    UiState ui = bench::canvas_state(std::move(d), kCanvas, 800, 500);
     ui.win().right_tab = RightTab::Inspect;
-    Viewport& v = ui.engine.active_tab()->viewport;
-    v.cx = 800;
-    v.cy = 500;
-    v.zoom = 1;
-    v.vw = kCanvas.width();
-    v.vh = kCanvas.height();
     return ui;
 }
 

@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "canvas_state.hpp"
 #include "ui_headless.hpp"
 #include "zelto/base/json.hpp"
 #include "zelto/engine/engine.hpp"
@@ -42,14 +43,7 @@ UiState thread_state() {
         c.replies.push_back(std::move(m));
     }
     d.comments.mut().push_back(std::move(c));
-    UiState ui = new_ui_state(engine_new_with_document(std::move(d)), nullptr);
-    ui.win().canvas_rect = kCanvas;
-    Viewport& v = ui.engine.active_tab()->viewport;
-    v.cx = 800;
-    v.cy = 500;
-    v.zoom = 1;
-    v.vw = kCanvas.width();
-    v.vh = kCanvas.height();
+    UiState ui = bench::canvas_state(std::move(d), kCanvas, 800, 500);
     ui_comment_thread_open(*ui.win().comments, 1);
     return ui;
 }

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "canvas_state.hpp"
 #include "zelto/document/paint.hpp"
 #include "zelto/document/tree_edit.hpp"
 #include "zelto/engine/new_document.hpp"
@@ -41,15 +42,7 @@ NodeId add_vector(Document& d, double x, double y, std::size_t points, double r)
 }
 
 UiState state_with(Document d, double cx, double cy, double zoom) {
-    UiState ui = new_ui_state(engine_new_with_document(std::move(d)), nullptr);
-    ui.win().canvas_rect = kCanvas;
-    Viewport& v = ui.engine.active_tab()->viewport;
-    v.cx = cx;
-    v.cy = cy;
-    v.zoom = zoom;
-    v.vw = kCanvas.width();
-    v.vh = kCanvas.height();
-    return ui;
+    return bench::canvas_state(std::move(d), kCanvas, cx, cy, zoom);
 }
 
 // Frames of an unchanged document reuse the kept outlines; `cold` empties them before every frame, as

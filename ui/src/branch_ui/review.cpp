@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "dev_mode/draw.hpp"
+#include "keyboard/centred_dialog.hpp"
 #include "widgets/common.hpp"
 #include "zelto/base/json.hpp"
 #include "zelto/engine/branches.hpp"
@@ -309,22 +310,8 @@ void show_branch_review(UiState& ui, UiContext& ctx) {
     const Tokens t = ui_tokens(ctx).value_or(ui_tokens_light());
     const ImVec2 display = ImGui::GetIO().DisplaySize;
     const UiVec2 size = branch_review_window_size({display.x, display.y});
-    ImGui::SetNextWindowPos(ImVec2(display.x / 2, display.y / 2), ImGuiCond_Always, ImVec2(0.5f, 0.5f));
-    ImGui::SetNextWindowSize(ImVec2(size.x, size.y), ImGuiCond_Always);
-    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0, 0));
-    ImGui::PushStyleColor(ImGuiCol_WindowBg, col(t.panel_bg));
     std::optional<ReviewAction> action;
-    if (ImGui::Begin("branch_review_window", nullptr,
-                     ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoResize |
-                         ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoScrollbar |
-                         ImGuiWindowFlags_NoScrollWithMouse)) {
-        ImGui::PopStyleColor();
-        ImGui::PopStyleVar();
-        // Screen readers meet the window as a dialog holding its controls; they sit on a layer of their
-        // own, which Tab cycles while the window is open.
-        ui_a11y_dialog_begin(ctx, ui_toolkit_window_id(), ui_toolkit_window_rect(), ui_tr_text("Review and merge"));
-        ui_popup_layer_push(ctx);
-        a11y_dialog_drawn(ctx, ui_current_layer(ctx));
+    if (CentredDialog dialog(ctx, "branch_review_window", size, t.panel_bg, ui_tr_text("Review and merge")); dialog) {
         ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(ImGui::GetStyle().ItemSpacing.x, 0));
         const ImVec2 p = ImGui::GetWindowPos();
         const BranchReview* review = review_of(*r.cache);
@@ -336,13 +323,7 @@ void show_branch_review(UiState& ui, UiContext& ctx) {
         body(ctx, t, r, area, action);
         if (review) status_bar(ctx, t, *review, r, UiRect{p.x, area.y1, p.x + size.x, area.y1 + kStatusHeight}, action);
         ImGui::PopStyleVar();
-        ui_popup_layer_pop(ctx);
-        ui_a11y_dialog_end(ctx);
-    } else {
-        ImGui::PopStyleColor();
-        ImGui::PopStyleVar();
     }
-    ImGui::End();
 
     const bool closed = action && branch_review_perform(ui, r, *action);
     if (!closed) ui.win().versions->branch_review = std::move(r);

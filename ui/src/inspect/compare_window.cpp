@@ -7,6 +7,7 @@
 
 #include <utility>
 
+#include "keyboard/centred_dialog.hpp"
 #include "widgets/common.hpp"
 #include "zelto/base/json.hpp"
 #include "zelto/document/comment_pins.hpp"
@@ -155,21 +156,8 @@ void compare_changes_view(UiState& ui, UiContext& ctx) {
     const Tokens t = ui_tokens(ctx).value_or(ui_tokens_light());
     const ImVec2 display = ImGui::GetIO().DisplaySize;
     const UiVec2 size = compare_window_size({display.x, display.y});
-    ImGui::SetNextWindowPos(ImVec2(display.x / 2, display.y / 2), ImGuiCond_Always, ImVec2(0.5f, 0.5f));
-    ImGui::SetNextWindowSize(ImVec2(size.x, size.y), ImGuiCond_Always);
-    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0, 0));
-    ImGui::PushStyleColor(ImGuiCol_WindowBg, col(t.panel_bg));
     CompareStep action;
-    const std::string_view title = ui_tr_text("Compare changes");
-    if (ImGui::Begin("dev_compare_window", nullptr,
-                     ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoResize |
-                         ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoScrollbar |
-                         ImGuiWindowFlags_NoScrollWithMouse)) {
-        ImGui::PopStyleColor();
-        ImGui::PopStyleVar();
-        ui_a11y_dialog_begin(ctx, ui_toolkit_window_id(), ui_toolkit_window_rect(), title);
-        ui_popup_layer_push(ctx);
-        a11y_dialog_drawn(ctx, ui_current_layer(ctx));
+    if (CentredDialog dialog(ctx, "dev_compare_window", size, t.panel_bg, ui_tr_text("Compare changes")); dialog) {
         ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(0, 0));
         const ImVec2 p = ImGui::GetWindowPos();
         compare_header(ctx, t, w, *cache, action);
@@ -177,13 +165,7 @@ void compare_changes_view(UiState& ui, UiContext& ctx) {
         compare_body(ctx, t, w, *cache, area, action);
         compare_footer(ctx, t, *cache, UiRect{p.x, area.y1, p.x + size.x, area.y1 + kCompareFooterHeight}, action);
         ImGui::PopStyleVar();
-        ui_popup_layer_pop(ctx);
-        ui_a11y_dialog_end(ctx);
-    } else {
-        ImGui::PopStyleColor();
-        ImGui::PopStyleVar();
     }
-    ImGui::End();
     if (compare_perform(ui, w, action)) {
         // A command run above may have opened another comparison: that one wins.
         if (!ui.win().dev_compare) ui.win().dev_compare = std::move(w);

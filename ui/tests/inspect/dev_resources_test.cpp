@@ -1,5 +1,5 @@
 // The Inspect tab's dev resources and plugin rows in whole frames: adding (blank text sends nothing),
-// opening through the one link opener (a file link opens nothing),
+// opening through the one link opener (a file link opens nothing), editing and removing own links,
 // inherited links without their buttons, and the read-only plugins' row labels.
 #include <gtest/gtest.h>
 
@@ -29,7 +29,7 @@ struct DevResourceFrames : test::SectionFrames {
     std::string status() { return ui.status ? ui.status->text : ""; }
 };
 
-TEST_F(DevResourceFrames, AddingAndOpeningOwnLinks) {
+TEST_F(DevResourceFrames, AddingOpeningEditingAndRemovingOwnLinks) {
     started();
     frame();
     EXPECT_TRUE(find("Add dev resource"));
@@ -49,6 +49,21 @@ TEST_F(DevResourceFrames, AddingAndOpeningOwnLinks) {
     press(name);
     EXPECT_EQ(host->urls, std::vector<std::string>{"https://docs.example.com/card"});
 
+    press("Edit dev resource");
+    EXPECT_EQ(host->urls.size(), 1u) << "the button's click is not the row's";
+    ASSERT_TRUE(find("Done"));
+    frame();  // the form's fields are found from the frame after the one that opened it
+    edit_text(ui_id("devres_name", card, "0"), "Card docs");
+    ASSERT_EQ(last().id, "devResource.edit");
+    EXPECT_EQ(args(), (Json{{"id", card}, {"index", 0}, {"name", "Card docs"}})) << "a name alone";
+    press("Done");
+    EXPECT_FALSE(find("Done"));
+
+    press("Remove dev resource");
+    ASSERT_EQ(last().id, "devResource.remove");
+    EXPECT_EQ(args(), (Json{{"id", card}, {"index", 0}}));
+    EXPECT_TRUE(node(card).dev_resources().empty());
+    EXPECT_EQ(host->urls.size(), 1u);
 }
 
 TEST_F(DevResourceFrames, OnlyWebAndMailLinksReachTheOpener) {
@@ -113,3 +128,4 @@ TEST(DevPluginItems, ReadOnlyCommandsWithTheirLabels) {
 
 }  // namespace
 }  // namespace zelto::shell
+

@@ -526,6 +526,26 @@ TEST_F(AnnotationCanvas, CardsStackBesideTheLayerWithOneLeader) {
     EXPECT_EQ(only.y1, 20 + 16 + 18 + 11) << "the chip's row";
 }
 
+// Wrapped notes are kept from frame to frame by their text; a font of other widths wraps them anew, and
+// an edited note is wrapped as it now reads.
+TEST_F(AnnotationCanvas, KeptNoteLinesFollowTheFontAndTheText) {
+    run_ok("annotation.add", Json{{"id", card}, {"label", "alpha beta gamma delta epsilon zeta eta theta"}});
+    const auto height = [](const std::vector<UiRect>& c) { return c.empty() ? 0.0f : c.front().y1 - c.front().y0; };
+    const float narrow = height(cards());
+    EXPECT_EQ(height(cards()), narrow) << "the same lines the next frame";
+    // Twice as wide a font: more lines, and so a taller card.
+    p = CanvasPainter([](std::string_view text, float size, bool semibold) {
+        const UiVec2 v = canvas_measure_fixed(text, size, semibold);
+        return UiVec2{v.x * 2, v.y};
+    });
+    const float wide = height(cards());
+    EXPECT_GT(wide, narrow);
+    p = CanvasPainter(canvas_measure_fixed);
+    EXPECT_EQ(height(cards()), narrow) << "back to the first font";
+    run_ok("annotation.edit", Json{{"id", card}, {"index", 0}, {"label", "alpha"}});
+    EXPECT_EQ(height(cards()), 16 + 11) << "one line";
+}
+
 TEST_F(AnnotationCanvas, HiddenLayersOtherTabsAndPresentingDrawNothing) {
     run_ok("annotation.add", Json{{"id", card}, {"label", "Note"}});
     ASSERT_EQ(cards().size(), 1u);

@@ -4,12 +4,12 @@
 
 #include <string>
 
-#include "gui_window_fixture.hpp"
+#include "gui_dev_fixture.hpp"
 
 namespace zelto::gui_test {
 namespace {
 
-class Annotations : public Window {
+class Annotations : public DevWindow {
 protected:
     // Pixels of the box that are near white (the card's fill) on the canvas's grey.
     static int white(const Pixmap& shot, double x0, double y0, double x1, double y1) {
@@ -22,16 +22,11 @@ protected:
 
 TEST_F(Annotations, ATypedNoteIsStoredAndItsCardAppearsBesideTheFrame) {
     if (!started()) return;
-    const Json card =
-        app().execute("node.create", Json{{"type", "frame"}, {"x", 40}, {"y", 160}, {"width", 160}, {"height", 90}})["id"];
-    app().execute("node.set", Json{{"ids", {card}}, {"props", {{"name", "Card"}, {"fills", Json::array()}}}});
+    const Json card = named_frame("Card", 40, 160, Json{{"fills", Json::array()}});
     app().execute("select.set", Json{{"ids", {card}}});
     app().execute("view.set", Json{{"zoom", 1}});
     settle();
-    const Box tab = widget(Role::ToggleButton, "Inspect");
-    click_at(tab.cx(), tab.cy());
-    inspect_until([](const Json& j) { return j["rightTab"] == "Inspect"; });
-    settle();
+    open_inspect_tab();
     const View v = view();
     const auto [right, top] = page_to_screen(v, 200, 160);
     const std::optional<Pixmap> before = app().screenshot("annotations_before");

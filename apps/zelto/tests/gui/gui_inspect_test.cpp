@@ -4,12 +4,12 @@
 
 #include <string>
 
-#include "gui_window_fixture.hpp"
+#include "gui_dev_fixture.hpp"
 
 namespace zelto::gui_test {
 namespace {
 
-class Inspect : public Window {
+class Inspect : public DevWindow {
 protected:
     // Pixels clearly darker than the canvas's #F5F5F5 in the box (text is drawn there).
     static int ink(const Pixmap& shot, double x0, double y0, double x1, double y1) {
@@ -20,9 +20,7 @@ protected:
     }
     // A frame "Card Title" at page (40, 200), nothing selected, shown at zoom 1.
     Json titled_card() {
-        const Json card =
-            app().execute("node.create", Json{{"type", "frame"}, {"x", 40}, {"y", 200}, {"width", 160}, {"height", 90}})["id"];
-        app().execute("node.set", Json{{"ids", {card}}, {"props", {{"name", "Card Title"}}}});
+        const Json card = named_frame("Card Title", 40, 200);
         app().execute("select.set", Json{{"ids", Json::array()}});
         app().execute("view.set", Json{{"zoom", 1}});
         settle();
@@ -42,16 +40,11 @@ protected:
 
 TEST_F(Inspect, AReadyFrameIsListedSelectedByItsRowAndItsCodeCopied) {
     if (!started()) return;
-    const Json card =
-        app().execute("node.create", Json{{"type", "frame"}, {"x", 40}, {"y", 160}, {"width", 160}, {"height", 90}})["id"];
-    app().execute("node.set", Json{{"ids", {card}}, {"props", {{"name", "Card"}, {"devStatus", "readyForDev"}}}});
+    const Json card = named_frame("Card", 40, 160, Json{{"devStatus", "readyForDev"}});
     app().execute("select.set", Json{{"ids", Json::array()}});
     settle();
 
-    const Box tab = widget(Role::ToggleButton, "Inspect");
-    click_at(tab.cx(), tab.cy());
-    inspect_until([](const Json& j) { return j["rightTab"] == "Inspect"; });
-    settle();
+    open_inspect_tab();
     const Box row = widget(Role::PushButton, "Go to Card");
     EXPECT_GT(row.x0, canvas_.x1 - 1) << "the row lies in the right panel";
     (void)app().screenshot("inspect_ready_list");
@@ -63,13 +56,7 @@ TEST_F(Inspect, AReadyFrameIsListedSelectedByItsRowAndItsCodeCopied) {
 
     const std::string want = app().execute("inspect.code", Json{{"id", card}, {"language", "css"}})["code"].get<std::string>();
     // The code section sits below the layer's sections: the wheel brings its button into view.
-    Box copy = widget(Role::PushButton, "Copy CSS");
-    pointer_to(canvas_.x1 + 120, canvas_.y1 - 200);
-    for (int turn = 0; turn < 40 && copy.y1 > canvas_.y1 - 20; ++turn) {
-        input_->click(5);
-        settle();
-        copy = widget(Role::PushButton, "Copy CSS");
-    }
+    const Box copy = scrolled_to(Role::PushButton, "Copy CSS");
     ASSERT_LE(copy.y1, canvas_.y1 - 20) << "the code's button did not scroll into view";
     (void)app().screenshot("inspect_layer");
     click_at(copy.cx(), copy.cy());
@@ -107,9 +94,7 @@ TEST_F(Inspect, AReadyFrameIsListedSelectedByItsRowAndItsCodeCopied) {
 
 TEST_F(Inspect, FocusViewShowsTheBarAndItsExitEndsIt) {
     if (!started()) return;
-    const Json card =
-        app().execute("node.create", Json{{"type", "frame"}, {"x", 40}, {"y", 160}, {"width", 160}, {"height", 90}})["id"];
-    app().execute("node.set", Json{{"ids", {card}}, {"props", {{"name", "Card"}, {"devStatus", "readyForDev"}}}});
+    const Json card = named_frame("Card", 40, 160, Json{{"devStatus", "readyForDev"}});
     app().execute("dev.focus", Json{{"id", card}});
     inspect_until([&](const Json& j) { return j["devFocus"] == card; });
     settle();

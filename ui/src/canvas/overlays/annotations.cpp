@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <span>
 
 #include "zelto/base/utf8.hpp"
 #include "zelto/document/color.hpp"
@@ -15,6 +16,7 @@
 #include "zelto/engine/doc_tab.hpp"
 #include "zelto/engine/inspect.hpp"
 #include "zelto/ui/canvas/draw/overlay_map.hpp"
+#include "zelto/ui/canvas/draw/painter_elide.hpp"
 #include "zelto/ui/canvas/overlays/focus_bar.hpp"
 #include "zelto/ui/host/slots.hpp"
 #include "zelto/ui/i18n/translate.hpp"
@@ -33,14 +35,6 @@ constexpr float kGap = 6;
 constexpr float kRow = 18;
 constexpr std::size_t kParentSteps = 10'000;
 constexpr std::string_view kEllipsis = "\xE2\x80\xA6";
-
-std::string elided(const CanvasPainter& p, std::string_view text, float size, bool semibold, float max_width) {
-    return ui_elide_with(text, max_width, [&](char32_t c) {
-        std::string one;
-        utf8_append(one, c);
-        return p.text_size(one, size, semibold).x;
-    });
-}
 
 // Whether the walk up from `id` meets `target` within the step bound.
 bool inside(const Document& doc, NodeId id, NodeId target) {
@@ -72,7 +66,7 @@ struct Card {
     const AnnotationCategory* category = nullptr;
     std::string chip;
     float chip_width = 0;
-    std::vector<std::string> note;
+    std::span<const std::string> note;
     std::vector<PinnedRow> rows;
     float height = 0;
 };
@@ -122,7 +116,7 @@ void draw_card(CanvasPainter& p, const Tokens& t, const Card& c, float L, float 
                 }
             value = r.value->token ? *r.value->token : r.value->value;
         }
-        value = elided(p, value, 10, false, std::max(1.0f, L + 212 - x));
+        value = canvas_elided(p, value, 10, false, std::max(1.0f, L + 212 - x));
         const UiVec2 vs = p.text_size(value, 10, false);
         p.text({x, y + 9 - vs.y / 2}, value, 10, false, t.text);
         y += kRow;
@@ -247,7 +241,7 @@ void annotation_canvas_overlay(UiState& ui, CanvasPainter& p, const Tokens& t, U
     DevUi& dev = *ui.win().dev;
     const DevViewKey key{tab->id, tab->revision, static_cast<std::uint64_t>(tab->page)};
     if (!dev.annotated_layers_cache || dev.annotated_layers_cache->key != key)
-        dev.annotated_layers_cache = AnnotatedLayersCache{key, cmd_annotation_layers_of_page(doc, tab->page), {}};
+        dev.annotated_layers_cache = AnnotatedLayersCache{key, cmd_annotation_layers_of_page(doc, tab->page), {}, {}, 0};
     AnnotatedLayersCache& cache = *dev.annotated_layers_cache;
     const std::vector<AnnotationCategory> categories = cmd_annotation_categories(doc);
     if (dev.annotation_filter != "all" && dev.annotation_filter != "none" &&
@@ -256,6 +250,10 @@ void annotation_canvas_overlay(UiState& ui, CanvasPainter& p, const Tokens& t, U
     const std::string_view filter = dev.annotation_filter;
     const std::optional<NodeId> focus = dev_focus_shown(*tab);
     const float line_h = p.text_size("Wg", 11, false).y;
+    if (const float probe = p.text_size("Annotation", 11, false).x; probe != cache.probe) {
+        cache.note_lines.clear();
+        cache.probe = probe;
+    }
 
     AnnotationCardPlacer placed;
     for (NodeId id : cache.layers) {
@@ -285,10 +283,15 @@ void annotation_canvas_overlay(UiState& ui, CanvasPainter& p, const Tokens& t, U
                 card.rows = pinned_rows(an, it->second);
             }
             if (category) {
-                card.chip = elided(p, category->name, 9, true, 190);
+                card.chip = canvas_elided(p, category->name, 9, true, 190);
                 card.chip_width = p.text_size(category->name, 9, true).x;
             }
-            if (!utf8_trim_white_space(an.label).empty()) card.note = annotation_note_lines(p, an.label, 11, 198, 6);
+            if (!utf8_trim_white_space(an.label).empty()) {
+                auto it = cache.note_lines.find(an.label);
+                if (it == cache.note_lines.end())
+                    it = cache.note_lines.emplace(an.label, annotation_note_lines(p, an.label, 11, 198, 6)).first;
+                card.note = it->second;
+            }
             const float note_h = static_cast<float>(card.note.size()) * line_h;
             card.height = 16 + (category ? kRow : 0) + note_h + (!card.note.empty() && !card.rows.empty() ? 6 : 0) +
                           kRow * static_cast<float>(card.rows.size());

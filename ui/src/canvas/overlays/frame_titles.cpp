@@ -11,6 +11,7 @@
 #include "zelto/document/tree_query.hpp"
 #include "zelto/engine/doc_tab.hpp"
 #include "zelto/ui/canvas/draw/overlay_map.hpp"
+#include "zelto/ui/canvas/draw/painter_elide.hpp"
 #include "zelto/ui/canvas/draw/vertex_run.hpp"
 #include "zelto/ui/i18n/translate.hpp"
 #include "zelto/ui/state/state.hpp"
@@ -40,18 +41,9 @@ bool titled(const Node& n) {
            n.is<InstanceKind>();
 }
 
-// The name cut with "…" to the width as the painter measures it, never inside a character.
-std::string elided(const CanvasPainter& p, std::string_view name, float max_width, bool semibold) {
-    return ui_elide_with(name, max_width, [&](char32_t c) {
-        std::string one;
-        utf8_append(one, c);
-        return p.text_size(one, 11, semibold).x;
-    });
-}
-
 // The name as its label shows it, from the cache when it has it.
 CanvasTitleCache::Label laid_out(const CanvasPainter& p, const Node& n, float max_width, bool semibold) {
-    std::string text = elided(p, n.name, max_width, semibold);
+    std::string text = canvas_elided(p, n.name, 11, semibold, max_width);
     const UiVec2 size = p.text_size(text, 11, semibold);
     return {std::move(text), size};
 }

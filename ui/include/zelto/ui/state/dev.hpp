@@ -43,6 +43,10 @@ struct AnnotatedLayersCache {
     DevViewKey key;
     std::vector<NodeId> layers;
     std::unordered_map<NodeId, std::vector<InspectSection>> sections;
+    // Notes wrapped into card lines, by their text, as measured with a reference width of `probe`:
+    // another font starts over.
+    std::unordered_map<std::string, std::vector<std::string>> note_lines;
+    float probe = 0;
 };
 
 struct LayerCodeCache {
