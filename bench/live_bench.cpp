@@ -108,40 +108,12 @@ struct Guest {
     DocTab& tab() { return e->tabs[e->active]; }
 };
 
-void BM_ReplicaApplyDirect(benchmark::State& state) {
+// The batches straight into a replica, each followed by `post_edit`. A guest engine stands beside
+// the replica, so the heap is in the state the step meets; the records of the last round go while
+// the clock is stopped.
+void apply_to_replica(benchmark::State& state, const PostEditFn& post_edit) {
     const Batches& b = remote_batches(static_cast<std::size_t>(state.range(0)));
     const ClientReplica joined = *replica_from_welcome(b.welcome);
-    // A guest engine stands beside the replica, so the heap is in the state the step meets; the
-    // records of the last round go while the clock is stopped.
-    std::optional<Guest> g;
-    std::optional<ClientReplica> r;
-    for (auto _ : state) {
-        state.PauseTiming();
-        r.reset();
-        g.reset();
-        g.emplace(b.welcome);
-        r.emplace(joined);
-        std::vector<ServerMessage> batches(b.batches.begin(), b.batches.begin() + state.range(0));
-        state.ResumeTiming();
-        for (ServerMessage& m : batches) {
-            auto out = replica_handle_message(*r, std::move(m), {});
-            if (!out) state.SkipWithError("a batch did not apply");
-        }
-        benchmark::DoNotOptimize(r->local.doc.nodes);
-    }
-}
-BENCHMARK(BM_ReplicaApplyDirect)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(5);
-
-// The anchor with the engine's post-edit pass after each batch, as the network step runs it: what of
-// the step's time is that pass rather than the step itself.
-void BM_ReplicaApplyWithPostEdit(benchmark::State& state) {
-    const Batches& b = remote_batches(static_cast<std::size_t>(state.range(0)));
-    const ClientReplica joined = *replica_from_welcome(b.welcome);
-    const PostEditFn post_edit = [](Document& doc, const Document& before, const std::set<NodeId>& changed) {
-        live_reconcile_changed(doc, before, changed, nullptr);
-    };
-    // A guest engine stands beside the replica, so the heap is in the state the step meets; the
-    // records of the last round go while the clock is stopped.
     std::optional<Guest> g;
     std::optional<ClientReplica> r;
     for (auto _ : state) {
@@ -158,6 +130,17 @@ void BM_ReplicaApplyWithPostEdit(benchmark::State& state) {
         }
         benchmark::DoNotOptimize(r->local.doc.nodes);
     }
+}
+
+void BM_ReplicaApplyDirect(benchmark::State& state) { apply_to_replica(state, {}); }
+BENCHMARK(BM_ReplicaApplyDirect)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The anchor with the engine's post-edit pass after each batch (built without the engine's
+// context): what of the step's time that pass can take.
+void BM_ReplicaApplyWithPostEdit(benchmark::State& state) {
+    apply_to_replica(state, [](Document& doc, const Document& before, const std::set<NodeId>& changed) {
+        live_reconcile_changed(doc, before, changed, nullptr);
+    });
 }
 BENCHMARK(BM_ReplicaApplyWithPostEdit)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(5);
 
