@@ -240,7 +240,7 @@ LiveDeferred& live_deferred(Engine& e) {
 
 bool live_request_matches(const ServerRequest& a, const ServerRequest& b) { return std::visit(SameQuestion{}, a, b); }
 
-std::expected<ServerResponse, CmdError> live_server_request(Engine& e, ServerRequest request) {
+std::expected<ServerExchange, CmdError> live_server_exchange(Engine& e, ServerRequest request) {
     NetworkLink* link = e.live_state.link.get();
     if (!link) return std::unexpected(CmdError::message(no_link_text(request)));
     LiveDeferred& d = live_deferred(e);
@@ -248,7 +248,7 @@ std::expected<ServerResponse, CmdError> live_server_request(Engine& e, ServerReq
         for (std::size_t i = 0; i < ctx->answers.size(); ++i) {
             if (ctx->taken[i] || !live_request_matches(ctx->answers[i].first, request)) continue;
             ctx->taken[i] = true;
-            return ctx->answers[i].second;
+            return ctx->answers[i];
         }
         // One request goes out per run.
         if (ctx->pending) return std::unexpected(CmdError::waiting_for_server());
@@ -256,7 +256,14 @@ std::expected<ServerResponse, CmdError> live_server_request(Engine& e, ServerReq
         ctx->pending = std::move(request);
         return std::unexpected(CmdError::waiting_for_server());
     }
-    return link->request(std::move(request));
+    ServerResponse answer = link->request(request);
+    return ServerExchange{std::move(request), std::move(answer)};
+}
+
+std::expected<ServerResponse, CmdError> live_server_request(Engine& e, ServerRequest request) {
+    auto exchange = live_server_exchange(e, std::move(request));
+    if (!exchange) return std::unexpected(exchange.error());
+    return std::move(exchange->second);
 }
 
 DeferredResult cmd_run_deferred(Engine& e, std::string_view command, const Json& args) {
@@ -854,16 +861,36 @@ std::string lib_team_answer_text(const manage::LibraryAnswer& a) {
         a);
 }
 
-std::expected<manage::LibraryAnswer, CmdError> lib_server_request(Engine& e, std::string_view link,
-                                                                  manage::LibraryRequest request) {
-    auto answer = live_server_request(e, server_request::Library{std::move(request), std::string(link)});
-    if (!answer) return std::unexpected(answer.error());
-    auto* library = std::get_if<response::Library>(&*answer);
+namespace {
+
+std::expected<manage::LibraryAnswer, CmdError> library_answer_of(ServerResponse& answer) {
+    auto* library = std::get_if<response::Library>(&answer);
     if (!library) return std::unexpected(CmdError::message("the server answered something else"));
     if (!library->result) return std::unexpected(CmdError::message(library->result.error()));
     if (const auto* failed = std::get_if<manage::library::Failed>(&*library->result))
         return std::unexpected(CmdError::message(failed->reason));
     return std::move(*library->result);
+}
+
+}  // namespace
+
+std::expected<manage::LibraryAnswer, CmdError> lib_server_request(Engine& e, std::string_view link,
+                                                                  manage::LibraryRequest request) {
+    auto answer = live_server_request(e, server_request::Library{std::move(request), std::string(link)});
+    if (!answer) return std::unexpected(answer.error());
+    return library_answer_of(*answer);
+}
+
+std::expected<LibUploadOutcome, CmdError> lib_server_upload(Engine& e, std::string_view link,
+                                                            std::vector<std::uint8_t> archive) {
+    auto exchange = live_server_exchange(
+        e, server_request::Library{manage::library::Publish{std::move(archive)}, std::string(link)});
+    if (!exchange) return std::unexpected(exchange.error());
+    auto answer = library_answer_of(exchange->second);
+    if (!answer) return std::unexpected(answer.error());
+    // The match is by link and kind, so what was sent is a publish too.
+    auto& sent = std::get<manage::library::Publish>(std::get<server_request::Library>(exchange->first).request);
+    return LibUploadOutcome{std::move(*answer), std::move(sent.archive)};
 }
 
 }  // namespace zelto

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "live/live_sessions.hpp"
 #include "zelto/codec/change_codec.hpp"
@@ -156,12 +157,12 @@ Json live_status_json(const Engine& e, const LiveSession& s) {
                 {"name", from_participant(&LiveParticipant::name)},
                 {"color", from_participant(&LiveParticipant::color)},
                 {"fileName", from_participant(&LiveParticipant::file_name)},
-                {"pages", pages},
+                {"pages", std::move(pages)},
                 {"link", from_participant(&LiveParticipant::link)},
                 {"url", from_participant(&LiveParticipant::url)},
                 {"address", from_participant(&LiveParticipant::address)},
                 {"network", from_participant(&LiveParticipant::network)},
-                {"access", access},
+                {"access", std::move(access)},
                 {"readOnly", read_only},
                 {"published", s.published ? published_json(*s.published) : Json(nullptr)},
                 {"code", share_code(s.share)},
@@ -175,8 +176,8 @@ Json live_status_json(const Engine& e, const LiveSession& s) {
                 {"syncing", s.replica != nullptr},
                 {"document", or_null(index)},
                 {"editing", own_editing(tab)},
-                {"peers", peers},
-                {"sessions", sessions}};
+                {"peers", std::move(peers)},
+                {"sessions", std::move(sessions)}};
 }
 
 }  // namespace zelto

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "zelto/base/json.hpp"
+#include "zelto/collab/join_code.hpp"
 #include "zelto/engine/live_state.hpp"
 #include "zelto/engine/prefs.hpp"
 #include "zelto/ui/host/slots.hpp"
@@ -20,6 +21,8 @@
 #include "zelto/ui/theme/tokens.hpp"
 #include "zelto/ui/widgets/buttons.hpp"
 #include "zelto/ui/widgets/labels.hpp"
+#include "zelto/ui/widgets/menu.hpp"
+#include "zelto/ui/standins/online_dialogs.hpp"
 
 namespace zelto::shell {
 
@@ -66,7 +69,110 @@ void status_lines(UiState& ui, UiContext& ctx, const Tokens& t) {
     if (again) live_online_refresh(ui);
 }
 
+// What an entry of a file's menu shows.
+std::string_view entry_label(OnlineFileEntry entry) {
+    switch (entry) {
+        case OnlineFileEntry::clear: return ui_tr_text("Clear from this list");
+        case OnlineFileEntry::open: return ui_tr_text("Open");
+        case OnlineFileEntry::start_sharing: return ui_tr_text("Start sharing");
+        case OnlineFileEntry::stop_sharing: return ui_tr_text("Stop sharing");
+        case OnlineFileEntry::copy_code: return ui_tr_text("Copy code");
+        case OnlineFileEntry::copy_link: return ui_tr_text("Copy link");
+        case OnlineFileEntry::divider: return {};
+        case OnlineFileEntry::rename: return ui_tr_text("Rename on the server\u2026");
+        case OnlineFileEntry::remove: return ui_tr_text("Remove from server\u2026");
+        case OnlineFileEntry::forget: return ui_tr_text("Forget on this computer");
+    }
+    return {};
+}
+
+void copy_text(UiState& ui, const std::string& text, std::string_view copied) {
+    if (ui.host) ui.host->set_clipboard_text(text);
+    set_status(ui, std::string(copied));
+}
+
+// The sharing change goes to the server; its message shows once the server said yes.
+void manage_sharing(UiState& ui, const OnlineFile& f, const char* action, std::string_view done) {
+    shell_run_command_then(ui, "collab.manageFile", Json{{"server", f.server}, {"file", f.file}, {"action", action}},
+                           [message = std::string(done)](UiState& u, const Json&) { set_status(u, message); });
+}
+
+void forget(UiState& ui, const OnlineFile& f) {
+    std::string done = f.state == OnlineStatus::gone
+                           ? ui_tr_fmt("{name} cleared from the list", {{"name", f.name}})
+                           : ui_tr_fmt("{name} is forgotten on this computer; the file stays on {server}",
+                                       {{"name", f.name}, {"server", live_server_display(f.server)}});
+    shell_run_command_then(ui, "collab.forgetFile", Json{{"server", f.server}, {"file", f.file}},
+                           [done = std::move(done)](UiState& u, const Json&) { set_status(u, done); });
+}
+
+// Runs the entry for a copy of the file's record: the list may change under the command.
+void run_entry(UiState& ui, OnlineFileEntry entry, const OnlineFile& f) {
+    switch (entry) {
+        case OnlineFileEntry::clear:
+        case OnlineFileEntry::forget: forget(ui, f); break;
+        case OnlineFileEntry::open:
+            shell_run_command_then(ui, "collab.openFile", Json{{"server", f.server}, {"file", f.file}}, [](UiState&, const Json&) {});
+            break;
+        case OnlineFileEntry::start_sharing:
+            manage_sharing(ui, f, "share", ui_tr_text("Shared: copy its code from the file's menu"));
+            break;
+        case OnlineFileEntry::stop_sharing:
+            manage_sharing(ui, f, "unshare", ui_tr_text("Sharing stopped: the file stays on the server, open only to you"));
+            break;
+        case OnlineFileEntry::copy_code:
+            if (f.shared && f.shared->edit.code)
+                copy_text(ui, collab_join_code_display(*f.shared->edit.code), ui_tr_text("Join code copied"));
+            break;
+        case OnlineFileEntry::copy_link:
+            if (f.shared) copy_text(ui, f.shared->edit.link, ui_tr_text("Invite link copied"));
+            break;
+        case OnlineFileEntry::rename:
+        case OnlineFileEntry::remove: online_file_dialog_stand_in(ui, f.name); break;
+        case OnlineFileEntry::divider: break;
+    }
+}
+
+// One file: its name, where it is and whether it is shared, and the button of its actions menu.
+void file_row(UiState& ui, UiContext& ctx, const Tokens& t, const OnlineFile& f, bool pending) {
+    ui_label_small(ctx, live_outside_text(f.name, 256), t.text);
+    ui_label_small(ctx, live_server_display(f.server) + " · " + std::string(f.shared ? ui_tr_text("Shared") : ui_tr_text("Not shared")),
+                   t.text_secondary);
+    const UiResult actions =
+        ui_text_button(ctx, ui_tr_fmt("Actions for {name}", {{"name", live_outside_text(f.name, 256)}}), false, true);
+    if (!ui_popup_below(ctx, actions, 240)) return;
+    std::optional<OnlineFileEntry> chosen;
+    for (const OnlineFileEntry entry : live_online_file_menu(f, pending)) {
+        if (entry == OnlineFileEntry::divider) {
+            ui_divider(ctx);
+            continue;
+        }
+        if (ui_menu_item(ctx, entry_label(entry), "")) chosen = entry;
+    }
+    ui_popup_end(ctx);
+    if (!chosen) return;
+    ui_popup_close(ctx);
+    run_entry(ui, *chosen, OnlineFile(f));
+}
+
 }  // namespace
+
+std::vector<OnlineFileEntry> live_online_file_menu(const OnlineFile& f, bool manage_pending) {
+    using E = OnlineFileEntry;
+    if (f.state == OnlineStatus::gone) return {E::clear};
+    std::vector<E> out{E::open};
+    const bool shared = f.shared.has_value();
+    if (!manage_pending) out.push_back(shared ? E::stop_sharing : E::start_sharing);
+    if (shared && f.shared->edit.code) out.push_back(E::copy_code);
+    if (shared) out.push_back(E::copy_link);
+    out.push_back(E::divider);
+    if (!manage_pending) {
+        out.push_back(E::rename);
+        out.push_back(E::remove);
+    }
+    out.push_back(E::forget);
+    return out;
+}
 
 void live_online_section(UiState& ui, UiContext& ctx, UiRect content) {
     if (!ImGui::GetCurrentContext()) return;
@@ -87,13 +193,13 @@ void live_online_section(UiState& ui, UiContext& ctx, UiRect content) {
         ui_label_small(ctx, ui_tr_text("Files you publish or share online show here."), t.text_secondary);
     } else {
         // Only the rows that fit the section are laid out: a long list costs no more per frame.
-        const float row = 2 * ImGui::GetTextLineHeightWithSpacing() + 6;
+        const float row = 2 * ImGui::GetTextLineHeightWithSpacing() + ImGui::GetFrameHeightWithSpacing() + 6;
         const auto fit = static_cast<std::size_t>(std::max(0.0f, (content.y1 - ImGui::GetCursorScreenPos().y) / row));
+        const bool pending = live_command_waiting(ui, "collab.manageFile");
         for (std::size_t i = 0; i < files.size() && i < fit; ++i) {
-            const OnlineFile& f = files[i];
-            ui_label_small(ctx, live_outside_text(f.name, 256), t.text);
-            ui_label_small(ctx, live_server_display(f.server) + " · " + std::string(f.shared ? ui_tr_text("Shared") : ui_tr_text("Not shared")),
-                           t.text_secondary);
+            ImGui::PushID(static_cast<int>(i));
+            file_row(ui, ctx, t, files[i], pending);
+            ImGui::PopID();
             ImGui::Dummy(ImVec2(1, 6));
         }
     }

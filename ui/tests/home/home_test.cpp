@@ -1,9 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
+#include <vector>
 
+#include "fixtures/a11y_find.hpp"
 #include "fixtures/frame_fixture.hpp"
+#include "zelto/ui/a11y/a11y.hpp"
 #include "zelto/ui/home/home.hpp"
+#include "zelto/ui/live/online.hpp"
 #include "zelto/ui/state/state.hpp"
 #include "zelto/engine/prefs.hpp"
 
@@ -119,6 +124,85 @@ TEST_F(HomeFrames, TheOnlineSectionAsksTheServersEachTimeItComesIntoView) {
     frame();
     click(online);
     EXPECT_EQ(asked(), 2);
+}
+
+// The actions menu of an online file: its entries by the file's state, and what choosing one does.
+using E = OnlineFileEntry;
+
+OnlineFile file(std::string name, OnlineStatus state, bool shared, bool code) {
+    OnlineFile f;
+    f.server = "wss://s.example/";
+    f.file = "f-" + name;
+    f.name = std::move(name);
+    f.state = state;
+    if (shared) f.shared = OnlineShared{SharedLink{"e1", "wss://s.example/j/e1", code ? std::optional<std::string>("K7M2QX9TD") : std::nullopt}, std::nullopt};
+    return f;
+}
+
+TEST(OnlineFileMenu, EntriesFollowTheFilesStateAndAWaitingRequestHidesThoseThatWouldStartAnother) {
+    struct Case {
+        const char* what;
+        OnlineFile f;
+        bool pending;
+        std::vector<E> want;
+    };
+    const Case cases[] = {
+        {"gone", file("A", OnlineStatus::gone, true, true), false, {E::clear}},
+        {"gone while a request waits", file("A", OnlineStatus::gone, false, false), true, {E::clear}},
+        {"not shared", file("A", OnlineStatus::online, false, false), false,
+         {E::open, E::start_sharing, E::divider, E::rename, E::remove, E::forget}},
+        {"shared with a code", file("A", OnlineStatus::unknown, true, true), false,
+         {E::open, E::stop_sharing, E::copy_code, E::copy_link, E::divider, E::rename, E::remove, E::forget}},
+        {"shared without a code", file("A", OnlineStatus::online, true, false), false,
+         {E::open, E::stop_sharing, E::copy_link, E::divider, E::rename, E::remove, E::forget}},
+        {"shared while a request waits", file("A", OnlineStatus::online, true, true), true,
+         {E::open, E::copy_code, E::copy_link, E::divider, E::forget}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(live_online_file_menu(c.f, c.pending), c.want) << c.what;
+}
+
+struct OnlineMenuFrames : test::FrameFixture {
+    void SetUp() override {
+        FrameFixture::SetUp();
+        a11y = true;
+        ui.win().home = true;
+        ui.win().home_view.section = HomeSection::Online;
+        started();
+    }
+    // Presses the widget a reader knows by `label`; false when there is none.
+    bool press(std::string_view label) {
+        frame();
+        const A11yNode* n = test::a11y_pressable(ctx, label);
+        if (!n) return false;
+        const auto r = test::a11y_node_bounds(*n);
+        if (!r) return false;
+        click({(r->x0 + r->x1) / 2, (r->y0 + r->y1) / 2});
+        frame();
+        return true;
+    }
+    bool shown(std::string_view label) {
+        frame();
+        return !test::a11y_known_as(ctx, label).empty();
+    }
+};
+
+TEST_F(OnlineMenuFrames, CopyCodeCopiesTheGroupedCodeAndAGoneFileCanOnlyBeCleared) {
+    ui.engine.prefs->online_files = {file("Plan", OnlineStatus::online, true, true), file("Old", OnlineStatus::gone, false, false)};
+    ASSERT_TRUE(press("Actions for Plan"));
+    EXPECT_TRUE(shown("Rename on the server\u2026"));
+    ASSERT_TRUE(press("Copy code"));
+    ASSERT_FALSE(host->clipboard.empty());
+    EXPECT_EQ(host->clipboard.back(), "K7M-2QX-9TD") << "the grouped form, not as stored";
+    EXPECT_EQ(ui.status.value_or(StatusLine{}).text, "Join code copied");
+    EXPECT_FALSE(shown("Copy code")) << "the menu closed";
+
+    ASSERT_TRUE(press("Actions for Old"));
+    EXPECT_FALSE(shown("Open"));
+    ASSERT_TRUE(press("Clear from this list"));
+    ASSERT_FALSE(ui.engine.command_log.empty());
+    EXPECT_EQ(ui.engine.command_log.back().id, "collab.forgetFile");
+    EXPECT_EQ(ui.engine.command_log.back().args, (Json{{"server", "wss://s.example/"}, {"file", "f-Old"}}));
+    EXPECT_EQ(ui.status.value_or(StatusLine{}).text, "Old cleared from the list");
 }
 
 }  // namespace

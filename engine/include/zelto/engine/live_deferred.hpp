@@ -64,6 +64,9 @@ LiveDeferred& live_deferred(Engine& e);
 // Same kind of request, agreeing on the fields that tell one question from another.
 bool live_request_matches(const ServerRequest& a, const ServerRequest& b);
 [[nodiscard]] std::expected<ServerResponse, CmdError> live_server_request(Engine& e, ServerRequest request);
+// The same, with the request that was answered: a rerun takes the answer to what its first run sent,
+// which may differ from what the rerun would send now in fields the match doesn't look at.
+[[nodiscard]] std::expected<ServerExchange, CmdError> live_server_exchange(Engine& e, ServerRequest request);
 [[nodiscard]] DeferredResult cmd_rerun_deferred(Engine& e, DeferredCommand run);
 // The answer for run `number` (dropped when no run waits under it): the run goes again.
 void live_deferred_answer(Engine& e, std::uint64_t number, ServerResponse answer);

@@ -1,15 +1,22 @@
 // The publishing commands: the selection from `include`, `exclude` or the default offer, then the
-// new version stored as the file's published library.
+// new version stored as the file's published library, or uploaded as the next version of the one a
+// team library server keeps for the file.
 #include <algorithm>
 #include <chrono>
 
 #include "areas/components/library_routines.hpp"
 #include "areas/library/library_commands.hpp"
 #include "areas/library/library_publish.hpp"
+#include <fmt/format.h>
+
 #include "zelto/base/json.hpp"
 #include "zelto/base/utf8.hpp"
 #include "zelto/engine/args.hpp"
 #include "zelto/engine/doc_tab.hpp"
+#include "zelto/engine/library/library_cache.hpp"
+#include "zelto/engine/library/library_links.hpp"
+#include "zelto/engine/live_deferred.hpp"
+#include "zelto/engine/live_library.hpp"
 
 namespace zelto {
 
@@ -80,12 +87,104 @@ CmdResult cmd_library_publish(const CmdCtx& ctx, const Json& args) {
     return out;
 }
 
+namespace {
+
+constexpr std::string_view kToServer = "library.publishToServer";
+
+std::optional<std::string> trimmed_text(const Json& args, const char* key) {
+    auto text = cmd_arg_str_opt(args, key);
+    if (!text) return std::nullopt;
+    std::string out(utf8_trim_white_space(*text));
+    if (out.empty()) return std::nullopt;
+    return out;
+}
+
+// Keeps the document on the server first: its published-file record.
+std::expected<PublishedFile, CmdError> keep_file_on_server(const CmdCtx& ctx, const std::string& server,
+                                                           const std::optional<std::string>& key) {
+    LibraryUploadRequest upload{server, ctx.tab->document->name, key, ctx.tab->document};
+    auto answer = live_server_request(ctx.engine, server_request::LibraryUpload{std::move(upload)});
+    if (!answer) return std::unexpected(answer.error());
+    auto* kept = std::get_if<response::LibraryUpload>(&*answer);
+    if (!kept) return std::unexpected(CmdError::message("the server answered something else"));
+    if (!kept->result) return std::unexpected(CmdError::invalid_params(std::string(kToServer), kept->result.error()));
+    return std::move(*kept->result);
+}
+
+// The version the server keeps for the link, none when it keeps none yet.
+std::expected<std::shared_ptr<const PublishedLibrary>, CmdError> fetch_from_server(Engine& e, const std::string& link) {
+    auto answer = lib_server_request(e, link, manage::library::Fetch{});
+    if (!answer) return std::unexpected(answer.error());
+    if (std::holds_alternative<manage::library::Empty>(*answer)) return nullptr;
+    const auto* lib = std::get_if<manage::library::Library>(&*answer);
+    if (!lib)
+        return std::unexpected(CmdError::message(fmt::format("the server answered {}", lib_team_answer_text(*answer))));
+    auto read = lib_read_server_package(lib->archive);
+    if (!read) return std::unexpected(CmdError::message(read.error()));
+    return *read;
+}
+
+}  // namespace
+
 CmdResult cmd_library_publish_to_server(const CmdCtx& ctx, const Json& args) {
+    const std::optional<std::string> key = trimmed_text(args, "key");
+    const std::optional<std::string> server = trimmed_text(args, "server");
     const Document& doc = *ctx.tab->document;
-    auto selection = choose_selection("library.publishToServer", args, doc, doc.published_library.get());
+    // Argument faults don't depend on the server's copy: catch them before anything goes to the server.
+    if (auto check = choose_selection(kToServer, args, doc, doc.published_library.get()); !check)
+        return std::unexpected(check.error());
+    std::string link;
+    std::optional<PublishedFile> kept;
+    if (!server) {
+        std::optional<std::string> edit = live_active_edit_link(ctx.engine);
+        if (!edit)
+            return std::unexpected(CmdError::invalid_params(
+                std::string(kToServer),
+                "give `server` (an edit link of this file on a server, or the server's address with its key), or publish "
+                "this file to a server first (Share \u25B8 Publish to server\u2026)"));
+        link = std::move(*edit);
+    } else if (key || (server->find("key=") != std::string::npos && server->find("token=") == std::string::npos)) {
+        auto file = keep_file_on_server(ctx, *server, key);
+        if (!file) return std::unexpected(file.error());
+        link = file->edit;
+        kept = std::move(*file);
+    } else {
+        link = *server;
+    }
+    auto on_server = fetch_from_server(ctx.engine, link);
+    if (!on_server) return std::unexpected(on_server.error());
+    const PublishedLibrary* previous = *on_server ? on_server->get() : doc.published_library.get();
+    auto selection = choose_selection(kToServer, args, doc, previous);
     if (!selection) return std::unexpected(selection.error());
-    // The exchange with a team library server comes with live sessions.
-    return std::unexpected(CmdError::message("team libraries are not available in this build yet"));
+    auto built = lib_publish_library(doc, previous, {&selection->offer, selection->description, ctx.tab->id, now_ns()});
+    if (!built) {
+        // A server without a copy takes the file's own last publish as it is.
+        const bool offer = !selection->offer.components.empty() || !selection->offer.styles.empty() ||
+                           !selection->offer.collections.empty();
+        if (*on_server || !doc.published_library || !offer) return std::unexpected(built.error());
+        built = doc.published_library;
+    }
+    auto packed = lib_pack_for_server(**built);
+    if (!packed) return std::unexpected(CmdError::message(packed.error()));
+    auto upload = lib_server_upload(ctx.engine, link, std::move(*packed));
+    if (!upload) return std::unexpected(upload.error());
+    const auto* published = std::get_if<manage::library::Published>(&upload->answer);
+    if (!published)
+        return std::unexpected(
+            CmdError::message(fmt::format("the server answered {}", lib_team_answer_text(upload->answer))));
+    auto uploaded = lib_read_server_package(upload->sent);
+    if (!uploaded) return std::unexpected(CmdError::message(uploaded.error()));
+    Json out = summary(selection->offer, **uploaded);
+    // Readers of the link see the new version at once, under the number the server gave it as a fetch would.
+    PublishedLibrary versioned = **uploaded;
+    versioned.manifest.version = published->version;
+    lib_cache_put(lib_engine_cache(ctx.engine), link, std::make_shared<const PublishedLibrary>(std::move(versioned)));
+    if (kept) {
+        out["file"] = kept->file;
+        out["edit"] = kept->edit;
+        out["view"] = kept->view;
+    }
+    return out;
 }
 
 }  // namespace zelto

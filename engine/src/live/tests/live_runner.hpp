@@ -17,7 +17,8 @@ namespace zelto::test {
 #ifdef ZELTO_RUN_PATH
 class Runner {
 public:
-    explicit Runner(std::vector<std::string> args = {}) : serves_on_(!args.empty()) {
+    // `env`: "NAME=value" entries set in the child only, e.g. its own config folder.
+    explicit Runner(std::vector<std::string> args = {}, std::vector<std::string> env = {}) : serves_on_(!args.empty()) {
         int in[2], out[2];
         if (::pipe(in) != 0 || ::pipe(out) != 0) return;
         std::vector<char*> argv{const_cast<char*>(ZELTO_RUN_PATH)};
@@ -29,6 +30,7 @@ public:
             ::dup2(out[1], 1);
             ::close(in[1]);
             ::close(out[0]);
+            for (std::string& v : env) ::putenv(v.data());
             ::execv(ZELTO_RUN_PATH, argv.data());
             ::_exit(127);
         }

@@ -66,7 +66,9 @@ TEST_F(LibraryCommands, PublishingStoresOneUndoStep) {
     run("edit.undo");
     EXPECT_EQ(doc().published_library->manifest.version, 1u);
     EXPECT_EQ(cmd_error_fmt(e.execute("library.publishToServer", Json::object()).error()),
-              "team libraries are not available in this build yet");
+              "invalid parameters for `library.publishToServer`: give `server` (an edit link of this file on a server, or "
+              "the server's address with its key), or publish this file to a server first (Share \u25B8 Publish to "
+              "server\u2026)");
 }
 
 TEST_F(LibraryCommands, AnotherFileAddsThePublishedLibrary) {

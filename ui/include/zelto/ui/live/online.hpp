@@ -1,10 +1,34 @@
 #pragma once
 // The home screen's Online section: the join box with the status of the session it started, and the
 // user's online files.
+#include <cstdint>
+#include <vector>
+
 #include "zelto/ui/host/context.hpp"
 #include "zelto/ui/state/state_fwd.hpp"
 
+namespace zelto {
+struct OnlineFile;
+}  // namespace zelto
+
 namespace zelto::shell {
+
+// The entries of an online file's actions menu.
+enum class OnlineFileEntry : std::uint8_t {
+    clear,
+    open,
+    start_sharing,
+    stop_sharing,
+    copy_code,
+    copy_link,
+    divider,
+    rename,
+    remove,
+    forget,
+};
+// The entries a file's menu shows, in order: a file the server no longer has can only be cleared;
+// while a `collab.manageFile` waits for its server, none that would start another.
+std::vector<OnlineFileEntry> live_online_file_menu(const OnlineFile& f, bool manage_pending);
 
 void live_online_section(UiState& ui, UiContext& ctx, UiRect content);
 // Asks the servers what became of the user's online files (none listed, or a refresh already out: nothing).
