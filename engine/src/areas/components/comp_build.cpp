@@ -358,7 +358,9 @@ void comp_build_instance_tree(Document& doc, NodeId instance, unsigned depth, co
     for (NodeId l : mains) main_refs.push_back(*doc.nodes.find(l));
 
     // Phase 4: clearing and fresh ids.
+    // The list goes empty at once: removing each child from it in turn would scan it per child.
     const std::vector<NodeId> old_children = inode->children;
+    if (!old_children.empty()) doc_node_mut_opt(doc, instance)->children.clear();
     for (NodeId c : old_children)
         if (doc_node(doc, c)) (void)doc_remove_node(doc, c);
     for (NodeId l : new_layers) paired[l] = fresh_id(doc);
@@ -423,12 +425,13 @@ void comp_build_instance_tree(Document& doc, NodeId instance, unsigned depth, co
         fresh.push_back(std::move(r));
     }
 
-    // Phase 6: insertion, parents first.
+    // Phase 6: insertion, parents first. The copies come in the main's order (each parent, then
+    // its children in turn), so appending each to its parent rebuilds every child list as listed,
+    // less the layers that failed to go in.
     for (Node& r : fresh) {
-        const NodeId id = r.id;
         const NodeId parent = *r.parent;
-        if (!comp_insert_record(doc, std::move(r)))
-            if (Node* p = doc_node_mut_opt(doc, parent)) std::erase(p->children, id);
+        r.children.clear();
+        (void)doc_insert_node(doc, std::move(r), parent);
     }
 
     // Phase 7: the instance's own record.
