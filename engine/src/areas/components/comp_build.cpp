@@ -366,6 +366,12 @@ void comp_build_instance_tree(Document& doc, NodeId instance, unsigned depth, co
     for (NodeId l : new_layers) paired[l] = fresh_id(doc);
 
     // Phase 5: the copies.
+    std::vector<NodeId> parents;
+    parents.reserve(main_refs.size());
+    for (const NodeRef& L : main_refs)
+        if (L->parent) parents.push_back(*L->parent);
+    std::ranges::sort(parents);
+    parents.erase(std::unique(parents.begin(), parents.end()), parents.end());
     std::map<NodeId, std::shared_ptr<const CompScope>> scopes;
     scopes[instance] = std::make_shared<const CompScope>(CompScope{{instance, main, values}});
     std::vector<Node> fresh;
@@ -409,15 +415,20 @@ void comp_build_instance_tree(Document& doc, NodeId instance, unsigned depth, co
             r.set_annotations({});
         }
         if (!filled.contains(n) && r.overrides().contains("slot")) r.overrides_mut().erase("slot");
-        const std::shared_ptr<const CompScope> scope = scopes.at(iq);
+        // A map's entries stay put while others go in: the parent's scope is read in place.
+        const std::shared_ptr<const CompScope>& scope = scopes.at(iq);
         comp_apply_prop_values(doc, r, L, *scope);
+        // Only a parent of another copied layer is ever asked for its scope.
+        const bool asked = std::ranges::binary_search(parents, l);
         if (const InstanceKind* ri = r.as<InstanceKind>()) {
-            CompScope s = *scope;
-            s.push_back({n, ri->component, ri->props});
-            scopes[n] = std::make_shared<const CompScope>(std::move(s));
+            if (asked) {
+                CompScope s = *scope;
+                s.push_back({n, ri->component, ri->props});
+                scopes[n] = std::make_shared<const CompScope>(std::move(s));
+            }
             const InstanceKind* li = L.as<InstanceKind>();
             if (!li || li->component != ri->component) swapped.push_back(n);
-        } else {
+        } else if (asked) {
             scopes[n] = scope;
         }
         if (const TextData *lt = L.as<TextData>(), *rt = r.as<TextData>(); lt && rt && !(*lt == *rt))
