@@ -358,12 +358,20 @@ void comp_build_instance_tree(Document& doc, NodeId instance, unsigned depth, co
     for (NodeId l : mains) main_refs.push_back(*doc.nodes.find(l));
 
     // Phase 4: clearing and fresh ids.
+    // The list goes empty at once: removing each child from it in turn would scan it per child.
     const std::vector<NodeId> old_children = inode->children;
+    if (!old_children.empty()) doc_node_mut_opt(doc, instance)->children.clear();
     for (NodeId c : old_children)
         if (doc_node(doc, c)) (void)doc_remove_node(doc, c);
     for (NodeId l : new_layers) paired[l] = fresh_id(doc);
 
     // Phase 5: the copies.
+    std::vector<NodeId> parents;
+    parents.reserve(main_refs.size());
+    for (const NodeRef& L : main_refs)
+        if (L->parent) parents.push_back(*L->parent);
+    std::ranges::sort(parents);
+    parents.erase(std::unique(parents.begin(), parents.end()), parents.end());
     std::map<NodeId, std::shared_ptr<const CompScope>> scopes;
     scopes[instance] = std::make_shared<const CompScope>(CompScope{{instance, main, values}});
     std::vector<Node> fresh;
@@ -407,15 +415,20 @@ void comp_build_instance_tree(Document& doc, NodeId instance, unsigned depth, co
             r.set_annotations({});
         }
         if (!filled.contains(n) && r.overrides().contains("slot")) r.overrides_mut().erase("slot");
-        const std::shared_ptr<const CompScope> scope = scopes.at(iq);
+        // A map's entries stay put while others go in: the parent's scope is read in place.
+        const std::shared_ptr<const CompScope>& scope = scopes.at(iq);
         comp_apply_prop_values(doc, r, L, *scope);
+        // Only a parent of another copied layer is ever asked for its scope.
+        const bool asked = std::ranges::binary_search(parents, l);
         if (const InstanceKind* ri = r.as<InstanceKind>()) {
-            CompScope s = *scope;
-            s.push_back({n, ri->component, ri->props});
-            scopes[n] = std::make_shared<const CompScope>(std::move(s));
+            if (asked) {
+                CompScope s = *scope;
+                s.push_back({n, ri->component, ri->props});
+                scopes[n] = std::make_shared<const CompScope>(std::move(s));
+            }
             const InstanceKind* li = L.as<InstanceKind>();
             if (!li || li->component != ri->component) swapped.push_back(n);
-        } else {
+        } else if (asked) {
             scopes[n] = scope;
         }
         if (const TextData *lt = L.as<TextData>(), *rt = r.as<TextData>(); lt && rt && !(*lt == *rt))
@@ -423,12 +436,13 @@ void comp_build_instance_tree(Document& doc, NodeId instance, unsigned depth, co
         fresh.push_back(std::move(r));
     }
 
-    // Phase 6: insertion, parents first.
+    // Phase 6: insertion, parents first. The copies come in the main's order (each parent, then
+    // its children in turn), so appending each to its parent rebuilds every child list as listed,
+    // less the layers that failed to go in.
     for (Node& r : fresh) {
-        const NodeId id = r.id;
         const NodeId parent = *r.parent;
-        if (!comp_insert_record(doc, std::move(r)))
-            if (Node* p = doc_node_mut_opt(doc, parent)) std::erase(p->children, id);
+        r.children.clear();
+        (void)doc_insert_node(doc, std::move(r), parent);
     }
 
     // Phase 7: the instance's own record.

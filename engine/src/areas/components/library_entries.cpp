@@ -51,12 +51,19 @@ std::vector<Json> lib_update_entries_json(const std::vector<LibUpdateText>& upda
 std::vector<Json> lib_update_entries_numbered(const std::vector<LibUpdateNumbered>& updates,
                                               const std::vector<std::pair<std::uint64_t, std::string>>& names) {
     std::vector<Json> out;
+    // The first name of a key counts: names sorted once by key, keeping their order within a key.
+    std::vector<const std::pair<std::uint64_t, std::string>*> by_key;
+    if (!updates.empty()) {
+        by_key.reserve(names.size());
+        for (const auto& n : names) by_key.push_back(&n);
+        std::ranges::stable_sort(by_key, {}, [](const auto* n) { return n->first; });
+    }
     for (const LibUpdateNumbered& u : updates) {
         Json o = Json::object();
         o["id"] = Json(u.id);
         o["key"] = Json(u.key);
-        auto it = std::ranges::find_if(names, [&](const auto& n) { return n.first == u.key; });
-        o["name"] = it == names.end() ? std::string() : it->second;
+        auto it = std::ranges::lower_bound(by_key, u.key, {}, [](const auto* n) { return n->first; });
+        o["name"] = it == by_key.end() || (*it)->first != u.key ? std::string() : (*it)->second;
         out.push_back(std::move(o));
     }
     return out;

@@ -148,35 +148,41 @@ std::expected<std::map<NodeId, NodeId>, CmdError> lib_import_components(Document
     const std::vector<NodeId> closure = lib_component_closure(lib, roots);
     auto store = doc_library_store_page(doc);
     if (!store) return std::unexpected(cmd_error_from_doc(store.error()));
-    std::map<NodeId, ImportedComponent> before;
+    // The last record of each key wins. Records are looked at in place: a copy would copy each
+    // one's id table, as large as its component.
+    std::map<NodeId, const ImportedComponent*> before;
     for (const ImportedComponent& c : doc.libraries->components)
-        if (c.library == m.id && doc_node(doc, c.root)) before.insert_or_assign(c.key, c);
+        if (c.library == m.id && doc_node(doc, c.root)) before.insert_or_assign(c.key, &c);
     struct Work {
         NodeId root;
         std::vector<NodeId> subtree;
-        const ImportedComponent* old;
+        std::optional<NodeId> old_root;
+        const std::map<NodeId, NodeId>* old_ids;  // only read while choosing ids, before any change
     };
     std::vector<Work> work;
     std::map<NodeId, NodeId> map;
     for (NodeId root : closure) {
         auto old = before.find(root);
-        const bool copied = old == before.end() || (update && old->second.version < asset_version(m, root));
+        const bool copied = old == before.end() || (update && old->second->version < asset_version(m, root));
         if (copied) {
-            work.push_back({root, doc_subtree_ids(lib, root), old == before.end() ? nullptr : &old->second});
+            if (old == before.end()) work.push_back({root, doc_subtree_ids(lib, root), std::nullopt, nullptr});
+            else work.push_back({root, doc_subtree_ids(lib, root), old->second->root, &old->second->ids});
         } else {
-            for (const auto& [from, to] : old->second.ids) map[from] = to;
+            for (const auto& [from, to] : old->second->ids) map.insert_or_assign(from, to);
         }
     }
+    // Nothing to copy: every asset is reused as it stands.
+    if (work.empty()) return map;
     std::set<NodeId> taken;
     for (const auto& [from, to] : map) taken.insert(to);
     for (const Work& w : work) {
         std::set<NodeId> old_subtree;
-        if (w.old)
-            for (NodeId id : doc_subtree_ids(doc, w.old->root)) old_subtree.insert(id);
+        if (w.old_root)
+            for (NodeId id : doc_subtree_ids(doc, *w.old_root)) old_subtree.insert(id);
         for (NodeId id : w.subtree) {
             std::optional<NodeId> chosen;
-            if (w.old)
-                if (auto it = w.old->ids.find(id); it != w.old->ids.end())
+            if (w.old_ids)
+                if (auto it = w.old_ids->find(id); it != w.old_ids->end())
                     if (!taken.contains(it->second) && (old_subtree.contains(it->second) || !doc_node(doc, it->second)))
                         chosen = it->second;
             if (!chosen) {
@@ -194,8 +200,8 @@ std::expected<std::map<NodeId, NodeId>, CmdError> lib_import_components(Document
     const auto [bound, moded] = lib_used_variable_refs(lib, copied_roots);
     const LibVariableMaps variables = lib_import_variables(doc, library, bound, moded, update);
     for (const Work& w : work)
-        if (w.old && doc_node(doc, w.old->root))
-            if (auto r = doc_remove_node(doc, w.old->root); !r) return std::unexpected(cmd_error_from_doc(r.error()));
+        if (w.old_root && doc_node(doc, *w.old_root))
+            if (auto r = doc_remove_node(doc, *w.old_root); !r) return std::unexpected(cmd_error_from_doc(r.error()));
     std::set<std::string> images;
     for (const Work& w : work) {
         std::vector<Node> clones;

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <set>
+#include <utility>
+#include <vector>
 
 #include "areas/components/library_routines.hpp"
 #include "areas/library/library_import.hpp"
@@ -29,10 +31,17 @@ LibraryUpdates lib_library_updates(const Document& doc, const PublishedLibrary& 
     LibraryUpdates out;
     const LibraryManifest& m = library.manifest;
     const Libraries& libs = *doc.libraries;
+    // Asset versions by id, the first listing of an id counting: sorted once, not searched per copy.
+    std::vector<std::pair<NodeId, std::uint64_t>> versions;
     for (const ImportedComponent& c : libs.components) {
         if (c.library != m.id || !doc_node(doc, c.root)) continue;
-        const auto it = std::ranges::find_if(m.components, [&](const LibraryAsset& a) { return a.id == c.key; });
-        if (it != m.components.end() && c.version < it->version) out.components.push_back(c);
+        if (versions.empty()) {
+            versions.reserve(m.components.size());
+            for (const LibraryAsset& a : m.components) versions.emplace_back(a.id, a.version);
+            std::ranges::stable_sort(versions, {}, &std::pair<NodeId, std::uint64_t>::first);
+        }
+        const auto it = std::ranges::lower_bound(versions, c.key, {}, &std::pair<NodeId, std::uint64_t>::first);
+        if (it != versions.end() && it->first == c.key && c.version < it->second) out.components.push_back(c);
     }
     for (const ImportedRecord& r : libs.styles)
         if (lib_update_available(r, m.id, *doc.styles, m.styles)) out.styles.push_back(r);

@@ -6,6 +6,7 @@
 #include "areas/library/library_guard.hpp"
 #include "areas/library/library_import.hpp"
 #include "zelto/document/style.hpp"
+#include "zelto/document/text_data.hpp"
 #include "zelto/engine/library/library_cache.hpp"
 #include "engine_test_support.hpp"
 #include "library_fixture.hpp"
@@ -280,6 +281,51 @@ TEST_F(KitInAnotherFile, ComponentsResolveByIdBeforeName) {
         EXPECT_EQ(err("library.import", args_of({{"library", "Kit"}, {"component", c.component}})), c.error) << c.component.dump();
     EXPECT_EQ(err("library.import", args_of({{"library", "Nope"}, {"component", "Card"}})),
               "invalid parameters for `library.import`: no enabled library `Nope` (library.list shows them; library.add enables one)");
+}
+
+// Every layer of a placed instance stands where its main's layer stands, at every depth, for the
+// first copy and for an instance of the reused copy.
+TEST_F(LibraryCommands, PlacedInstancesMirrorTheMainsOrderAtEveryDepth) {
+    Document kit = new_empty_document("Kit");
+    const NodeId tree = lib_add(kit, ComponentKind{}, "Tree");
+    const NodeId a = lib_add(kit, FrameKind{}, "A", tree);
+    for (const char* name : {"a1", "a2", "a3"}) lib_add(kit, RectangleKind{}, name, a);
+    lib_add(kit, RectangleKind{}, "B", tree);
+    const NodeId c = lib_add(kit, FrameKind{}, "C", tree);
+    const NodeId c1 = lib_add(kit, FrameKind{}, "c1", c);
+    for (const char* name : {"c11", "c12"}) lib_add(kit, EllipseKind{}, name, c1);
+    lib_add(kit, TextData{}, "c2", c);
+    open(std::move(kit));
+    run("library.publish", args_of({{"include", Json::array({"Tree"})}}));
+    const std::string path = save("tree.zelto");
+    open(new_empty_document("App"));
+    run("library.add", args_of({{"path", path}}));
+    const Json first = run("library.place", args_of({{"library", "Kit"}, {"component", "Tree"}}));
+    const ImportedComponent record = doc().libraries->components.at(0);
+    const Json second = run("library.place", args_of({{"library", "Kit"}, {"component", "Tree"}}));
+    EXPECT_EQ(first["component"], second["component"]);
+    ASSERT_EQ(doc().libraries->components.size(), 1u);
+    EXPECT_EQ(doc().libraries->components.at(0).ids, record.ids);  // the copy reused as it was
+    const NodeId main = first["component"].get<NodeId>();
+    for (const Json& placed : {first, second}) {
+        std::vector<std::pair<NodeId, NodeId>> stack{{placed["id"].get<NodeId>(), main}};
+        std::size_t layers = 0;
+        while (!stack.empty()) {
+            const auto [inst, from] = stack.back();
+            stack.pop_back();
+            const std::vector<NodeId>& kids = node(inst).children;
+            const std::vector<NodeId>& mains = node(from).children;
+            ASSERT_EQ(kids.size(), mains.size()) << node(from).name;
+            for (std::size_t i = 0; i < kids.size(); ++i) {
+                EXPECT_EQ(node(kids[i]).source, mains[i]) << node(mains[i]).name;
+                EXPECT_EQ(node(kids[i]).parent, inst);
+                EXPECT_EQ(node(kids[i]).name, node(mains[i]).name);
+                stack.emplace_back(kids[i], mains[i]);
+                ++layers;
+            }
+        }
+        EXPECT_EQ(layers, 10u);
+    }
 }
 
 TEST(LibraryImport, LocalIdsCountPastTakenOnes) {
