@@ -18,6 +18,7 @@
 #include "zelto/ui/actions/runner.hpp"
 #include "zelto/ui/host/slots.hpp"
 #include "zelto/ui/theme/tokens.hpp"
+#include "zelto/ui/i18n/line_wrap.hpp"
 #include "zelto/ui/i18n/translate.hpp"
 #include "zelto/ui/widgets/text_inputs.hpp"
 #include "zelto/ui/state/state.hpp"
@@ -178,9 +179,8 @@ void comments_sidebar(UiState& ui, UiContext& ctx, UiRect rect) {
             const char* p = text->c_str();
             const char* end = p + text->size();
             while (p < end) {
-                const char* cut = font->CalcWordWrapPositionA(ImGui::GetFontSize() / font->FontSize, p, end, room);
-                if (cut == p)  // a character wider than the room: one whole character
-                    for (cut = p + 1; cut < end && (static_cast<unsigned char>(*cut) & 0xC0) == 0x80;) ++cut;
+                const char* cut = p + ui_wrap_line_end(*font, ImGui::GetFontSize() / font->FontSize,
+                                                       std::string_view(p, static_cast<std::size_t>(end - p)), room);
                 const float tw = ImGui::CalcTextSize(p, cut).x;
                 ImGui::SetCursorScreenPos(ImVec2(rect.x0 + std::max(0.0f, (w - tw) / 2), ImGui::GetCursorScreenPos().y));
                 ImGui::TextUnformatted(p, cut);

@@ -76,15 +76,15 @@ void group_rows(UiState& ui, UiContext& ctx, const Tokens& t, const VariablesVie
         if (selected) fill(hl, t.hover_bg, 5);
         else if (res.hovered) outline(hl, t.border, 5);
         const std::string_view path = row.path ? std::string_view(*row.path) : std::string_view{};
+        const std::string_view label = row.path ? ui_variable_short_name(path) : ui_tr_text("All variables");
+        ui_a11y_option(ctx, res.id, r, label, selected);
         const float x = r.x0 + 8 + 20 + 12 * static_cast<float>(row.path ? vars_group_depth(path) : 0);
         const UiRect label_clip{x, r.y0 + 3, r.x1 - 36, r.y1 - 3};
         const RenameTarget target = rename_target::Group{c.id, std::string(path)};
         if (own && row.path && st.rename == target) {
-            const std::string label(ui_variable_short_name(path));
             if (auto typed = variables_rename_field(ctx, st, target, label, label_clip, 11))
                 rename_group(ui, st, view, c, path, *typed);
         } else {
-            const std::string_view label = row.path ? ui_variable_short_name(path) : ui_tr_text("All variables");
             text_clipped(label_clip, x, (r.y0 + r.y1) / 2 - 11.0f / 2 - 1, label, 11,
                          row.path ? t.text : t.text_secondary);
         }

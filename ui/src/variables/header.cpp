@@ -7,6 +7,7 @@
 #include "variables/parts.hpp"
 #include "widgets/common.hpp"
 #include "zelto/base/json.hpp"
+#include "zelto/ui/a11y/a11y.hpp"
 #include "zelto/ui/actions/runner.hpp"
 #include "zelto/ui/i18n/translate.hpp"
 #include "zelto/ui/state/state.hpp"
@@ -75,8 +76,9 @@ void collection_header(UiState& ui, UiContext& ctx, const VariablesView& view, c
     const float x = r.x0, cy = (r.y0 + r.y1) / 2;
     fill({x + 16, cy - 12, x + 236, cy + 12}, t.field_bg, 5);
     icon(square_at(x + 29, cy, 12), Icon::Search, t.icon_secondary);
-    ui_text_edit_in_rect(ctx, {x + 32, cy - 12, x + 240, cy + 12}, ui_id("vars_search"), st.search,
-                         ui_tr_text("Search"));
+    const UiRect search{x + 32, cy - 12, x + 240, cy + 12};
+    ui_text_edit_in_rect(ctx, search, ui_id("vars_search"), st.search, ui_tr_text("Search"));
+    ui_a11y_text_input(ctx, ui_id("vars_search"), search, ui_tr_text("Search"), st.search);
     note_area(ui, ctx, t, view, collection, doc, st, {x + 252, r.y0 + 8, r.x1 - 16, r.y1 - 8});
     const std::string query = vars_query(st.search);
     const std::vector<const Variable*> listed = vars_visible(view, collection.id, st.group, query);

@@ -7,6 +7,7 @@
 #include "variables/parts.hpp"
 #include "widgets/common.hpp"
 #include "zelto/base/json.hpp"
+#include "zelto/ui/a11y/a11y.hpp"
 #include "zelto/ui/actions/runner.hpp"
 #include "zelto/ui/host/input.hpp"
 #include "zelto/ui/host/slots.hpp"
@@ -76,6 +77,7 @@ void header_row(UiState& ui, UiContext& ctx, const Tokens& t, const Collection& 
         }
         if (!modes_fixed) {
             const UiResult res = interact(ctx, ui_id("vars_mode", m.id), area, Sense{true, false, true});
+            ui_a11y_button(ctx, res.id, area, m.name);
             if (res.hovered) fill(area, t.hover_bg, 4);
             if (res.hovered && ImGui::IsMouseDoubleClicked(ImGuiMouseButton_Left))
                 variables_start_rename(ctx, st, target);

@@ -13,6 +13,7 @@
 #include "zelto/ui/host/input.hpp"
 #include "zelto/ui/host/slots.hpp"
 #include "zelto/ui/i18n/fonts.hpp"
+#include "zelto/ui/i18n/line_wrap.hpp"
 #include "zelto/ui/i18n/time_ago.hpp"
 #include "zelto/ui/i18n/translate.hpp"
 #include "zelto/ui/state/state.hpp"
@@ -169,8 +170,8 @@ std::vector<std::string> wrapped_lines(UiContext& ctx, std::string_view text, fl
             break;
         }
         const char* line_end = std::find(p, end, '\n');
-        const char* wrap = font->CalcWordWrapPositionA(scale, p, line_end, width);
-        if (wrap == p) wrap = p + 1;
+        const char* wrap =
+            p + ui_wrap_line_end(*font, scale, std::string_view(p, static_cast<std::size_t>(line_end - p)), width);
         out.emplace_back(p, wrap);
         p = wrap;
         if (p < end && *p == '\n') ++p;

@@ -65,7 +65,9 @@ bool ui_flat_icon_button(UiContext& ctx, Icon i, std::string_view tooltip) {
     return ui_icon_button_at(ctx, ui_id("icon_button", parent_id(), tooltip), rect, i, tooltip);
 }
 
-bool ui_checkbox(UiContext& ctx, bool checked, std::string_view label) {
+namespace {
+
+bool checkbox(UiContext& ctx, bool checked, std::string_view label, bool drawn) {
     const Tokens t = tokens(ctx);
     const UiRect rect = alloc(std::min(available_width(), 200.0f), 24);
     UiResult r = interact(ctx, auto_id(ctx, "checkbox"), rect, {true, false, true});
@@ -79,9 +81,15 @@ bool ui_checkbox(UiContext& ctx, bool checked, std::string_view label) {
     } else {
         outline(box, t.border_strong, 3);
     }
-    text_mid(rect, rect.x0 + 22, label, kTextSize, t.text);
+    if (drawn) text_mid(rect, rect.x0 + 22, label, kTextSize, t.text);
     return r.clicked;
 }
+
+}  // namespace
+
+bool ui_checkbox(UiContext& ctx, bool checked, std::string_view label) { return checkbox(ctx, checked, label, true); }
+
+bool ui_checkbox_named(UiContext& ctx, bool checked, std::string_view name) { return checkbox(ctx, checked, name, false); }
 
 bool ui_radio(UiContext& ctx, bool selected, std::string_view label) {
     const Tokens t = tokens(ctx);

@@ -100,11 +100,19 @@ TEST_F(ReaderWalk, NoReachableControlLacksARoleOrAName) {
                                                         {"height", 80}})["id"];
     const Json card = app().execute("component.create", Json{{"ids", {frame}}})["id"];
     app().execute("object.rename", Json{{"ids", {card}}, {"name", "Card"}});
-    app().execute("component.addProperty", Json{{"id", card}, {"name", "Size"}, {"type", "variant"}, {"default", "Small"}});
+    const Json set = app().execute("component.addProperty",
+                                   Json{{"id", card}, {"name", "Size"}, {"type", "variant"}, {"default", "Small"}})["id"];
     app().execute("component.addVariant", Json{{"id", card}, {"property", "Size"}, {"value", "Large"}});
+    for (const Json& prop : {Json{{"name", "Label"}, {"type", "text"}, {"default", "Buy"}},
+                             Json{{"name", "Badge"}, {"type", "boolean"}, {"default", true}}}) {
+        Json args = prop;
+        args["id"] = set;
+        EXPECT_FALSE(app().execute("component.addProperty", args).contains("error")) << prop.dump();
+    }
     const Json inst = app().execute("instance.create", Json{{"component", card}, {"x", 500}, {"y", 300}})["id"];
     app().execute("select.set", Json{{"ids", {inst}}});
     (void)widget(Role::ComboBox, "Size");
+    (void)widget(Role::Entry, "Label");
     check("the component panel", "reader_walk_component");
 
     // The variables window, from the rail.

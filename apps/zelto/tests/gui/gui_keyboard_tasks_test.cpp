@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -32,11 +33,28 @@ protected:
         for (int i = 0; i < 5 && region() != name; ++i) tap("F6");
         ASSERT_EQ(region(), name);
     }
-    // Tab through the region until the control named has the keyboard; the reader hears it land there.
+    // One Tab: the control now holding the keyboard has a name, and the reader hears the focus land on
+    // it by that name. None when either fails (what the reader heard is in the failure).
+    std::optional<std::string> tab_once(Listener& ear, const std::string& after = "Tab") {
+        const std::string from = focused();
+        tap("Tab");
+        const std::string now = focused();
+        const std::string step = after + " from \"" + from + "\"";
+        if (now.empty()) {
+            ADD_FAILURE() << step << " reached a control without a name";
+            (void)app().screenshot("keyboard_tasks_unnamed_stop");
+            (void)hear(ear, gained_focus, "the focus after " + step);
+            return std::nullopt;
+        }
+        if (!hear_focus(ear, now, step)) return std::nullopt;
+        return now;
+    }
+    // Tab through the region until the control named has the keyboard, every stop on the way heard (one
+    // already holding it was heard when it was reached).
     void tab_to(Listener& ear, const std::string& name) {
-        for (int i = 0; i < 80 && focused() != name; ++i) tap("Tab");
+        for (int i = 0; i < 80 && focused() != name; ++i)
+            if (!tab_once(ear)) break;  // each further stop would wait out the listener
         ASSERT_EQ(focused(), name) << "Tab never reached \"" << name << "\"";
-        hear_focus(ear, name, "Tab");
     }
     // The events up to one that `want` holds for; a failure names the step and lists what was heard.
     std::vector<Heard> hear(Listener& ear, const std::function<bool(const Heard&)>& want, const std::string& what) {
@@ -44,9 +62,9 @@ protected:
         EXPECT_TRUE(std::ranges::any_of(heard, want)) << "the reader did not hear " << what << ":\n" << listing(heard);
         return heard;
     }
-    void hear_focus(Listener& ear, const std::string& name, const std::string& after) {
-        (void)hear(ear, [&](const Heard& h) { return gained_focus(h) && h.source == name; },
-                   "the focus on \"" + name + "\" after " + after);
+    bool hear_focus(Listener& ear, const std::string& name, const std::string& after) {
+        const auto want = [&](const Heard& h) { return gained_focus(h) && h.source == name; };
+        return std::ranges::any_of(hear(ear, want, "the focus on \"" + name + "\" after " + after), want);
     }
     static std::function<bool(const Heard&)> description_with(std::string part) {
         return [part = std::move(part)](const Heard& h) {
@@ -140,7 +158,7 @@ TEST_F(KeyboardTasks, AVariableIsBoundFromThePickerByKeys) {
     start(ear);
     reach_region("properties");
     tab_to(ear, "Color");
-    tap("Tab");
+    (void)tab_once(ear);
     tab_to(ear, "Apply variable");
     tap("Return");
     hear_focus(ear, "Search", "opening the picker");
@@ -167,16 +185,13 @@ TEST_F(KeyboardTasks, TheExportDialogIsOpenedWalkedAndClosedByKeys) {
     Listener ear;
     start(ear);
     reach_region("properties");
-    tap("Tab");
-    const std::string before = focused();
+    const std::string before = tab_once(ear).value_or("");
     ASSERT_FALSE(before.empty());
     chord({"Control_L", "Shift_L"}, "e");
     (void)hear(ear, [](const Heard& h) { return h.type == "object:children-changed:add" && h.data == "Export"; },
                "the export dialog opening");
     hear_focus(ear, "PNG @1x", "the dialog opening");
-    tap("Tab");
-    (void)hear(ear, [](const Heard& h) { return gained_focus(h) && !h.source.empty() && h.source != "PNG @1x"; },
-               "Tab inside the dialog");
+    EXPECT_NE(tab_once(ear, "Tab inside the dialog").value_or("PNG @1x"), "PNG @1x");
     settle();
     (void)app().screenshot("keyboard_tasks_export");
     tap("Escape");
@@ -337,9 +352,7 @@ TEST_F(KeyboardTasks, TheVariablesWindowIsEnteredWalkedAndLeftByKeys) {
     };
     // Tab enters it and walks its controls up to a variable's colour.
     open_window();
-    tap("Tab");
-    (void)hear(ear, [](const Heard& h) { return gained_focus(h) && !h.source.empty() && h.source != "Local variables"; },
-               "Tab entering the window");
+    EXPECT_NE(tab_once(ear, "Tab entering the window").value_or("Local variables"), "Local variables");
     tab_to(ear, "Edit colour");
     settle();
     (void)app().screenshot("keyboard_tasks_variables");
@@ -354,7 +367,7 @@ TEST_F(KeyboardTasks, TheVariablesWindowIsEnteredWalkedAndLeftByKeys) {
     // A colour popup opened from inside it takes the keyboard and gives it back to the swatch; the
     // window's own Escape comes after.
     open_window();
-    tap("Tab");
+    (void)tab_once(ear, "Tab entering the window");
     tab_to(ear, "Edit colour");
     tap("Return");
     (void)hear(ear, [](const Heard& h) { return gained_focus(h) && !h.source.empty() && h.source != "Edit colour"; },

@@ -133,7 +133,7 @@ struct Rows {
             if (!bound_chip(name, control, VariableType::boolean)) {
                 apply_button(name, control, VariableType::boolean);
                 const bool on = value.is_boolean() && value.get<bool>();
-                if (ui_checkbox(ctx, on, {})) set(name, !on);
+                if (ui_checkbox_named(ctx, on, name)) set(name, !on);
             }
         } else if (std::holds_alternative<PropText>(def)) {
             if (!bound_chip(name, control, VariableType::string)) {

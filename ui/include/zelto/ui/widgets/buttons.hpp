@@ -20,6 +20,8 @@ bool ui_icon_button_at(UiContext& ctx, UiId id, UiRect rect, Icon icon, std::str
 bool ui_icon_toggle_at(UiContext& ctx, UiId id, UiRect rect, Icon icon, std::string_view tooltip, bool on);
 // The caller flips its value on true.
 bool ui_checkbox(UiContext& ctx, bool checked, std::string_view label);
+// One beside a label its row already shows: no text drawn, the reader knows it by `name`.
+bool ui_checkbox_named(UiContext& ctx, bool checked, std::string_view name);
 bool ui_radio(UiContext& ctx, bool selected, std::string_view label);
 bool ui_disclosure_button(UiContext& ctx, std::string_view label, bool expanded);
 // Buttons from the right edge leftwards, the last rightmost; the index of the one clicked.
