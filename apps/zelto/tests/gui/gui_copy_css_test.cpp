@@ -4,12 +4,12 @@
 
 #include <string>
 
-#include "gui_window_fixture.hpp"
+#include "gui_main_menu.hpp"
 
 namespace zelto::gui_test {
 namespace {
 
-using CopyCss = Window;
+using CopyCss = MainMenuWindow;
 
 TEST_F(CopyCss, TheEditMenusCopyAsCssPutsTheLayersCssOnTheClipboard) {
     if (!started()) return;
@@ -19,18 +19,7 @@ TEST_F(CopyCss, TheEditMenusCopyAsCssPutsTheLayersCssOnTheClipboard) {
         app().execute("inspect.code", Json{{"id", fixture_["ellipse"]}, {"language", "css"}})["code"].get<std::string>();
     ASSERT_NE(want.find("width: 120px;"), std::string::npos) << want;
 
-    const Box button = widget(Role::PushButton, "Main menu");
-    click_at(button.cx(), button.cy());
-    inspect_until([](const Json& j) { return j["mainMenu"] == true; });
-    const Box edit = widget(Role::MenuItem, "Edit");
-    pointer_to(edit.x0 + 52, edit.cy());
-    const Box copy_as = widget(Role::MenuItem, "Copy as");
-    // Along the row into the submenu, so the pointer never crosses a neighbour that would take over.
-    pointer_to(copy_as.x0 + 30, edit.cy());
-    pointer_to(copy_as.x0 + 30, copy_as.cy());
-    const Box css = widget(Role::MenuItem, "Copy as CSS");
-    pointer_to(css.x0 + 20, copy_as.cy());
-    click_at(css.x0 + 20, css.cy());
+    choose_in_main_menu({"Edit", "Copy as", "Copy as CSS"});
     const Json after = inspect_until([](const Json& j) { return j["mainMenu"] == false; });
     EXPECT_EQ(after["mainMenu"], false);
 

@@ -6,12 +6,12 @@
 #include <string>
 
 #include "gui_chooser_stand_in.hpp"
-#include "gui_window_fixture.hpp"
+#include "gui_main_menu.hpp"
 
 namespace zelto::gui_test {
 namespace {
 
-class RestOpen : public Window {
+class RestOpen : public MainMenuWindow {
 protected:
     ChooserStandIn chooser;  // before the program starts, so it inherits the PATH
 };
@@ -27,15 +27,7 @@ TEST_F(RestOpen, AFileChosenInTheOpenDialogShowsItsPagesAndWhatWasLeftOut) {
       {"type":"STICKY"}]}})";
     chooser.answer(file);
 
-    const Box button = widget(Role::PushButton, "Main menu");
-    click_at(button.cx(), button.cy());
-    inspect_until([](const Json& j) { return j["mainMenu"] == true; });
-    const Box file_row = widget(Role::MenuItem, "File");
-    pointer_to(file_row.x0 + 52, file_row.cy());
-    const Box open = widget(Role::MenuItem, "Open…");
-    // Along the row into the submenu, so the pointer never crosses a neighbour that would take over.
-    pointer_to(open.x0 + 20, file_row.cy());
-    click_at(open.x0 + 20, open.cy());
+    choose_in_main_menu({"File", "Open…"});
 
     const Json after = inspect_until([](const Json& j) { return j["status"]["document"] == "Shop"; });
     EXPECT_EQ(after["status"]["document"], "Shop");

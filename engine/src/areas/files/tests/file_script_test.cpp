@@ -21,6 +21,13 @@ std::string request(int id, std::string_view command, const Json& params) {
     return test::execute_request(id, command, params);
 }
 
+// A reply line of the runner that must be a success: its result.
+Json script_result(const std::string& line) {
+    const Json reply = json_parse(line);
+    EXPECT_EQ(reply["ok"], true) << line;
+    return reply["result"];
+}
+
 TEST(FileScript, ADocumentSavedClosedOpenedAgainAndExportedHasItsLayer) {
     test::ScratchFolder folder;
     const std::string path = folder.path("plan.zelto");
@@ -41,11 +48,7 @@ TEST(FileScript, ADocumentSavedClosedOpenedAgainAndExportedHasItsLayer) {
     EXPECT_EQ(run.status, 0);
     const std::vector<std::string> lines = testkit::text_lines(run.out);
     ASSERT_EQ(lines.size(), 7u) << run.out;
-    auto result = [&](std::size_t i) {
-        const Json reply = json_parse(lines[i]);
-        EXPECT_EQ(reply["ok"], true) << lines[i];
-        return reply["result"];
-    };
+    auto result = [&](std::size_t i) { return script_result(lines[i]); };
     EXPECT_EQ(result(0), json_parse(R"({"index":1})"));
     EXPECT_EQ(result(1)["id"], id);
     EXPECT_EQ(result(2)["path"], path);
@@ -132,11 +135,7 @@ TEST(FileScript, SvgFilesOpenAsLayersWithTheirPaintsEffectsAndWarnings) {
     EXPECT_EQ(run.status, 0);
     const std::vector<std::string> lines = testkit::text_lines(run.out);
     ASSERT_EQ(lines.size(), 6u) << run.out;
-    auto result = [&](std::size_t i) {
-        const Json reply = json_parse(lines[i]);
-        EXPECT_EQ(reply["ok"], true) << lines[i];
-        return reply["result"];
-    };
+    auto result = [&](std::size_t i) { return script_result(lines[i]); };
     EXPECT_EQ(result(0)["warnings"], Json::array({"filter noise isn't a shadow or blur: the layer is drawn without it"}));
     const Json frame = result(1);
     EXPECT_EQ(frame["name"], "card");
@@ -242,11 +241,7 @@ TEST(FileScript, RestFilesOpenWithImagesAndVariablesAndImportFromBase64) {
     EXPECT_EQ(run.status, 0);
     const std::vector<std::string> lines = testkit::text_lines(run.out);
     ASSERT_EQ(lines.size(), 8u) << run.out;
-    auto result = [&](std::size_t i) {
-        const Json reply = json_parse(lines[i]);
-        EXPECT_EQ(reply["ok"], true) << lines[i];
-        return reply["result"];
-    };
+    auto result = [&](std::size_t i) { return script_result(lines[i]); };
     // Every image was found, so the import has nothing to say.
     EXPECT_EQ(result(0)["warnings"], Json::array()) << lines[0];
     const auto names = [](const Json& list, const char* key) {
