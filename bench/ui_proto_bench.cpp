@@ -59,9 +59,10 @@ void BM_PrototypeTabWithTheEditorOf50InteractionsOf20Actions(benchmark::State& s
     bench::FramesDocument made = prototype_page(2, 1, 0);
     const NodeId layer = made.children[0];
     std::vector<Interaction> list;
+    const Action navigate = ActionNavigate{made.frames[1], false};
     for (int n = 0; n < 50; ++n) {
         Interaction i;
-        for (int a = 0; a < 18; ++a) i.actions.push_back(ActionNavigate{made.frames[1], false});
+        i.actions.assign(18, navigate);
         i.actions.push_back(nested_conditional(8));
         i.actions.push_back(nested_conditional(8));
         i.transition = TransitionDissolve{};
@@ -74,7 +75,10 @@ void BM_PrototypeTabWithTheEditorOf50InteractionsOf20Actions(benchmark::State& s
     shell::proto_editor_set(panel.ctx, shell::ProtoEditorTarget{layer, 0});
     // The second conditional's innermost action open: every level of it is drawn.
     shell::ProtoActionPath deep{19};
-    for (int level = 1; level < 8; ++level) deep.insert(deep.end(), {0, 1});
+    for (int level = 1; level < 8; ++level) {
+        deep.push_back(0);
+        deep.push_back(1);
+    }
     shell::proto_set_open_action(panel.ctx, layer, 0, deep);
     panel.run(state, [&] { shell::proto_panel_body(ui, panel.ctx); });
 }
