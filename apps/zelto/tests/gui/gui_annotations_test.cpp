@@ -13,10 +13,7 @@ class Annotations : public DevWindow {
 protected:
     // Pixels of the box that are near white (the card's fill) on the canvas's grey.
     static int white(const Pixmap& shot, double x0, double y0, double x1, double y1) {
-        int n = 0;
-        for (double y = y0; y <= y1; ++y)
-            for (double x = x0; x <= x1; ++x) n += color_near(shot, x, y, 0xFFFFFF, 4) ? 1 : 0;
-        return n;
+        return count_near(shot, {x0, y0, x1, y1}, 0xFFFFFF, 4);
     }
 };
 

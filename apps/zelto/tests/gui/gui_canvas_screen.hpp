@@ -40,13 +40,6 @@ protected:
         EXPECT_TRUE(s);
         return s ? *s : Pixmap{};
     }
-    // Pixels within `tolerance` of the colour in every channel.
-    static int count_near(const Pixmap& img, Box area, std::uint32_t colour, int tolerance) {
-        int n = 0;
-        for (double y = area.y0; y <= area.y1; ++y)
-            for (double x = area.x0; x <= area.x1; ++x) n += color_near(img, x, y, colour, tolerance) ? 1 : 0;
-        return n;
-    }
     // Pixels where the accent shows, also blended half into what lies under a thin line.
     static int count_bluish(const Pixmap& img, Box area) {
         int n = 0;

@@ -15,10 +15,7 @@ class DevCompare : public Window {
 protected:
     // Pixels of the box near the colour, every second one across and down.
     static int near(const Pixmap& shot, const Box& b, std::uint32_t colour, int tolerance) {
-        int n = 0;
-        for (double y = b.y0; y <= b.y1; y += 2)
-            for (double x = b.x0; x <= b.x1; x += 2) n += color_near(shot, x, y, colour, tolerance) ? 1 : 0;
-        return n;
+        return count_near(shot, b, colour, tolerance, 2);
     }
 };
 

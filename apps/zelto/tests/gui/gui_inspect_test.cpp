@@ -2,6 +2,7 @@
 // and selected by its row, the selected layer's code copied to the clipboard by its button.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 #include "gui_dev_fixture.hpp"
@@ -13,10 +14,8 @@ class Inspect : public DevWindow {
 protected:
     // Pixels clearly darker than the canvas's #F5F5F5 in the box (text is drawn there).
     static int ink(const Pixmap& shot, double x0, double y0, double x1, double y1) {
-        int n = 0;
-        for (double y = y0; y <= y1; ++y)
-            for (double x = x0; x <= x1; ++x) n += color_near(shot, x, y, 0xF5F5F5, 40) ? 0 : 1;
-        return n;
+        const int pixels = static_cast<int>((std::floor(x1 - x0) + 1) * (std::floor(y1 - y0) + 1));
+        return pixels - count_near(shot, {x0, y0, x1, y1}, 0xF5F5F5, 40);
     }
     // A frame "Card Title" at page (40, 200), nothing selected, shown at zoom 1.
     Json titled_card() {

@@ -27,6 +27,14 @@ struct Box {
 };
 
 // The canvas view as the engine keeps it: the page point at the centre, the zoom and the view's size.
+// Pixels of the box (edges included) within `tolerance` of the colour in every channel, sampled every `step` pixels.
+inline int count_near(const Pixmap& img, const Box& area, std::uint32_t colour, int tolerance, double step = 1) {
+    int n = 0;
+    for (double y = area.y0; y <= area.y1; y += step)
+        for (double x = area.x0; x <= area.x1; x += step) n += color_near(img, x, y, colour, tolerance) ? 1 : 0;
+    return n;
+}
+
 struct View {
     double cx = 0, cy = 0, zoom = 1, vw = 0, vh = 0;
 };

@@ -972,17 +972,13 @@ TEST(WidgetScript, InsertClickListAndUndoThroughTheRunner) {
     Json import = Json::object();
     import["manifest"] = json_parse(kCounterManifest);
     import["wasm"] = base64_encode(bytes);
-    auto result = [](const Json& reply) {
-        EXPECT_EQ(reply["ok"], true) << reply.dump();
-        return reply["result"];
-    };
-    result(s.execute("plugin.import", import.dump()));
-    const Json inserted = result(s.execute("widget.insert", R"({"plugin": "counter", "x": 0, "y": 0})"));
+    script_result(s.execute("plugin.import", import.dump()));
+    const Json inserted = script_result(s.execute("widget.insert", R"({"plugin": "counter", "x": 0, "y": 0})"));
     const std::string id = inserted["id"].dump();
-    EXPECT_EQ(result(s.execute("widget.click", fmt::format(R"({{"id": {}, "target": "add"}})", id)))["state"]["n"], 1);
-    EXPECT_EQ(result(s.execute("widget.list", "{}"))["widgets"][0]["state"]["n"], 1);
-    EXPECT_EQ(result(s.execute("edit.undo", "{}"))["undone"], true);
-    EXPECT_EQ(result(s.execute("widget.list", "{}"))["widgets"][0]["state"]["n"], 0);
+    EXPECT_EQ(script_result(s.execute("widget.click", fmt::format(R"({{"id": {}, "target": "add"}})", id)))["state"]["n"], 1);
+    EXPECT_EQ(script_result(s.execute("widget.list", "{}"))["widgets"][0]["state"]["n"], 1);
+    EXPECT_EQ(script_result(s.execute("edit.undo", "{}"))["undone"], true);
+    EXPECT_EQ(script_result(s.execute("widget.list", "{}"))["widgets"][0]["state"]["n"], 0);
     s.expect_runner_agrees("widget_script");
 }
 
