@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <limits>
+#include <utility>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -10,19 +11,13 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include "loopback_address.hpp"
+
 namespace zelto::testkit {
 
 namespace {
 
 constexpr std::size_t kNoCut = std::numeric_limits<std::size_t>::max();
-
-sockaddr_in loopback(std::uint16_t port) {
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_port = htons(port);
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    return a;
-}
 
 bool send_all(int fd, const char* data, std::size_t size) {
     while (size > 0) {
@@ -45,7 +40,7 @@ CuttingProxy::Pair::~Pair() {
 CuttingProxy::CuttingProxy(std::uint16_t upstream, std::vector<std::size_t> cut_after)
     : upstream_(upstream), cut_after_(std::move(cut_after)) {
     listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in a = loopback(0);
+    sockaddr_in a = loopback_address(0);
     socklen_t len = sizeof a;
     if (listener_ < 0 || ::bind(listener_, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 ||
         ::listen(listener_, 16) != 0 || ::getsockname(listener_, reinterpret_cast<sockaddr*>(&a), &len) != 0)
@@ -114,7 +109,7 @@ void CuttingProxy::accept_loop() {
         if (stopping_) return;
         lock.unlock();
         p->upstream = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        const sockaddr_in up = loopback(upstream_);
+        const sockaddr_in up = loopback_address(upstream_);
         if (p->upstream < 0 || ::connect(p->upstream, reinterpret_cast<const sockaddr*>(&up), sizeof up) != 0)
             continue;
         const std::size_t limit = index < cut_after_.size() ? cut_after_[index] : kNoCut;

@@ -1,12 +1,16 @@
 // Three runners in one session on loopback, each with its own config folder: a headless host and two
 // guests editing at once (create, rename, move, recolour, delete, undo) end with equal documents,
 // each person listed once, and the host's stop leaves the guests their copy and the file the edits.
-// A guest whose connection is cut mid-session rejoins, and what it did while cut reaches the others.
+// A guest whose connection is cut mid-session (and its rejoin cut again) rejoins, and what it did
+// while cut reaches the others.
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <csignal>
 #include <filesystem>
+#include <limits>
+#include <memory>
+#include <random>
 #include <set>
 #include <string>
 #include <vector>
@@ -85,15 +89,26 @@ void expect_each_lists_the_others_once(std::initializer_list<Runner*> runners) {
     }
 }
 
-TEST(LiveThreeProcesses, AHostAndTwoGuestsEditingAtOnceEndEqualAndTheHostsStopLeavesEachTheirCopy) {
-    test::TempDir dir("zelto-live-three");
-    const std::string path = (dir.path / "team.zelto").string();
-    const std::vector<Json> rects = make_team_file(path);
-    ASSERT_EQ(rects.size(), 4u);
-    Runner host({"--host", path, "--port", "0"}, own_config(dir.path / "host"));
-    const Json status = json_parse(host.read_line());
-    ASSERT_EQ(status.value("status", ""), "live") << status.dump();
-    const std::string link = status.value("link", "");
+// The shared file, hosted by a headless runner with its own config folder; each test adds its guests.
+struct LiveThreeProcesses : ::testing::Test {
+    test::TempDir dir{"zelto-live-three"};
+    std::string path = (dir.path / "team.zelto").string();
+    std::vector<Json> rects;
+    std::unique_ptr<Runner> hosting;
+    std::string link;
+    void SetUp() override {
+        rects = make_team_file(path);
+        ASSERT_EQ(rects.size(), 4u);
+        hosting = std::make_unique<Runner>(std::vector<std::string>{"--host", path, "--port", "0"},
+                                           own_config(dir.path / "host"));
+        const Json status = json_parse(hosting->read_line());
+        ASSERT_EQ(status.value("status", ""), "live") << status.dump();
+        link = status.value("link", "");
+    }
+};
+
+TEST_F(LiveThreeProcesses, AHostAndTwoGuestsEditingAtOnceEndEqualAndTheHostsStopLeavesEachTheirCopy) {
+    Runner& host = *hosting;
     Runner a({}, own_config(dir.path / "a"));
     Runner b({}, own_config(dir.path / "b"));
     for (Runner* g : {&a, &b}) {
@@ -156,18 +171,17 @@ std::string through_port(const std::string& link, std::uint16_t port) {
 
 std::string status_of(const Json& peers) { return peers.value("status", ""); }
 
-TEST(LiveThreeProcesses, AGuestCutOffMidSessionRejoinsAndWhatItDidWhileCutReachesTheOthers) {
-    test::TempDir dir("zelto-live-cut");
-    const std::string path = (dir.path / "team.zelto").string();
-    const std::vector<Json> rects = make_team_file(path);
-    ASSERT_EQ(rects.size(), 4u);
-    Runner host({"--host", path, "--port", "0"}, own_config(dir.path / "host"));
-    const Json status = json_parse(host.read_line());
-    ASSERT_EQ(status.value("status", ""), "live") << status.dump();
-    const std::string link = status.value("link", "");
+TEST_F(LiveThreeProcesses, AGuestCutOffMidSessionRejoinsAndWhatItDidWhileCutReachesTheOthers) {
+    Runner& host = *hosting;
     const std::uint16_t host_port = link_port(link);
-    ASSERT_NE(host_port, 0) << status.dump();
-    testkit::CuttingProxy proxy(host_port);
+    ASSERT_NE(host_port, 0) << link;
+    // The first connection is cut by hand below; the rejoin is cut again at a random byte, which can
+    // fall inside the welcome or the edits sent again after it.
+    const unsigned seed = std::random_device{}();
+    SCOPED_TRACE(testing::Message() << "seed " << seed);
+    std::mt19937 rng(seed);
+    const std::size_t rejoin_cut = std::uniform_int_distribution<std::size_t>(16, 4096)(rng);
+    testkit::CuttingProxy proxy(host_port, {std::numeric_limits<std::size_t>::max(), rejoin_cut});
     ASSERT_NE(proxy.port(), 0);
     const std::string behind_link = through_port(link, proxy.port());
     ASSERT_NE(behind_link, link);
