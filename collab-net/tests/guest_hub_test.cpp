@@ -2,17 +2,17 @@
 
 #include <poll.h>
 
-#include "cutting_proxy.hpp"
 #include "guest_test_support.hpp"
 #include "zelto/collab/replica.hpp"
 #include "zelto/collab_net/guest/guest_connect.hpp"
 #include "zelto/collab_net/hub/hub_server.hpp"
 #include "zelto/document/document.hpp"
 #include "zelto/document/tree_edit.hpp"
+#include "zelto/testkit/cutting_proxy.hpp"
 
 using namespace zelto;
 using namespace zelto::guest_test;
-using zelto::test::CuttingProxy;
+using zelto::testkit::CuttingProxy;
 using std::chrono::milliseconds;
 
 namespace {

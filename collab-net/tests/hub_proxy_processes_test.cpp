@@ -12,12 +12,12 @@
 #include <set>
 #include <sstream>
 
-#include "cutting_proxy.hpp"
 #include "guest_test_support.hpp"
 #include "test_child.hpp"
 #include "zelto/collab/hub.hpp"
 #include "zelto/collab_net/hub/hub_server.hpp"
 #include "zelto/document/document.hpp"
+#include "zelto/testkit/cutting_proxy.hpp"
 
 namespace zelto {
 namespace {
@@ -208,7 +208,7 @@ TEST(HubProcessesBehindAProxy, ACutAndStalledGuestConvergesWithTheHostAndLosesNo
     const auto port_text = expect_line(*hub, "port ");
     ASSERT_TRUE(port_text);
     const auto hub_port = static_cast<std::uint16_t>(std::stoul(*port_text));
-    test::CuttingProxy proxy(hub_port, {offset(rng), offset(rng)});
+    testkit::CuttingProxy proxy(hub_port, {offset(rng), offset(rng)});
 
     auto direct = spawn(fmt::format("guest {} A {}", hub_port, total));
     ASSERT_TRUE(expect_line(*direct, "welcomed"));

@@ -7,24 +7,14 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include "loopback_address.hpp"
+
 namespace zelto::testkit {
-
-namespace {
-
-sockaddr_in loopback(std::uint16_t port) {
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_port = htons(port);
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    return a;
-}
-
-}  // namespace
 
 std::uint16_t free_loopback_port() {
     const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
     if (fd < 0) return 0;
-    sockaddr_in a = loopback(0);
+    sockaddr_in a = loopback_address(0);
     socklen_t len = sizeof a;
     std::uint16_t port = 0;
     if (::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 &&
@@ -36,7 +26,7 @@ std::uint16_t free_loopback_port() {
 
 LineConnection::LineConnection(std::uint16_t port, int attempts, std::chrono::microseconds pause,
                                std::chrono::seconds reply_limit) {
-    const sockaddr_in a = loopback(port);
+    const sockaddr_in a = loopback_address(port);
     for (int i = 0; i < attempts && fd_ < 0; ++i) {
         const int s = ::socket(AF_INET, SOCK_STREAM, 0);
         if (s >= 0 && ::connect(s, reinterpret_cast<const sockaddr*>(&a), sizeof a) == 0) {

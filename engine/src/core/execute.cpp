@@ -266,8 +266,13 @@ CmdResult engine_execute_command(Engine& e, const CommandSpec& command, const Js
             if (!tab->gesture && !same && !batch_step) {
                 std::optional<std::string> label;
                 if (command.mutates) label = std::string(command.title);
+                const DocPtr made = tab->document;
                 engine_push_undo(e, tab->id, std::move(label), std::move(snap->document), std::move(snap->selection),
                                  snap->page);
+                // A live session that couldn't take the edit put its own copy back and said why.
+                if (tab->document != made)
+                    return std::unexpected(
+                        CmdError::unavailable(std::string(id), e.notice.value_or("the live session couldn't take it")));
             }
         } else {
             engine_tab_sanitize(*tab);

@@ -91,7 +91,10 @@ void live_send_local_changes(Engine& e, std::uint64_t tab_id, const std::optiona
     if (!s->replica) return;
     auto out = replica_record_edit(*s->replica, *tab->document, label);
     if (!out) {
-        live_session_fail(e, s->id, fmt::format("Couldn't sync an edit: {}", collab_error_text(out.error())));
+        // The replica took none of it (its store is full while the server is away, or the edit can't be
+        // put in it): only this edit is refused. Ending the session would drop everything still waiting.
+        e.notice = collab_error_text(out.error());
+        live_tab_set_document(e, tab_id, s->synced_document ? s->synced_document : replica_document(*s->replica));
         return;
     }
     s->synced_document = tab->document;
@@ -140,6 +143,7 @@ bool live_session_undo(Engine& e, bool undo) {
     auto out = replica_undo_redo(*s->replica, !undo, reconcile_with(e));
     if (!out) {
         named_logger("zelto_engine::live")->warn("live session: {} failed: {}", undo ? "undo" : "redo", collab_error_text(out.error()));
+        e.notice = collab_error_text(out.error());
         return false;
     }
     const bool done = undo ? s->replica->redo_steps.size() > redo_before : s->replica->undo_steps.size() > undo_before;

@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -97,14 +98,15 @@ private:
     std::string buffer_;
 };
 
-// Asks until `done` holds for the answer; the bound is only there for a run that fails.
+// Asks until `done` holds for the answer; the two minutes are only there for a run that fails.
 template <class Done>
 Json ask_until(Runner& r, std::string_view command, const Json& params, Done done) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
     Json last;
-    for (int i = 0; i < 3000; ++i) {
+    do {
         last = r.run(command, params);
         if (done(last)) return last;
-    }
+    } while (!last.is_null() && std::chrono::steady_clock::now() < deadline);
     return last;
 }
 #endif

@@ -19,7 +19,11 @@
 #include "zelto/collab/hub.hpp"
 #include "zelto/collab/replica.hpp"
 #include "zelto/document/entry_ids.hpp"
+#include "zelto/base/file_io.hpp"
+#include "zelto/format/native_file.hpp"
+#include "zelto/testkit/temp_dir.hpp"
 #include "zelto/engine/prefs.hpp"
+#include "zelto/engine/recovery_copy.hpp"
 #include "zelto/engine/live.hpp"
 #include "zelto/engine/new_document.hpp"
 #include "zelto/engine/tabs.hpp"
@@ -166,6 +170,61 @@ TEST_F(StepFixture, ABatchThatDoesNotApplyEndsTheSessionAndDropsTheRest) {
     EXPECT_TRUE(std::get<live_status::Failed>(s.status).reason.ends_with("); join again"));
     EXPECT_TRUE(link->sent.empty());
     EXPECT_FALSE(live_edit_block_reason_for_tab(e.live_state, tab()));
+}
+
+// While the server is away edits wait, up to a bound; past it only the new edit (or undo) is refused,
+// saying how much waits, and the session keeps what waits and sends it after the next welcome.
+TEST_F(StepFixture, PastTheBoundOfWhatWaitsForTheServerOnlyTheNewEditIsRefused) {
+    const std::uint64_t id = join();
+    link->queue(id, net_event::Server{file.snapshot(2)});
+    ASSERT_TRUE(step());
+    link->queue(id, net_event::Status{status::Reconnecting{1}});
+    ASSERT_TRUE(step());
+    link->sent.clear();
+    const auto waiting = [&] {
+        std::size_t n = 0;
+        for (const PendingBatch& b : session(id).replica->pending) n += b.changes.size();
+        return n;
+    };
+    ASSERT_TRUE(run("node.set", Json{{"id", file.rect}, {"name", "Waiting"}}));
+    ASSERT_EQ(waiting(), 1u);
+    session(id).replica->max_pending_changes = 2;
+    const DocPtr kept = e.tabs[e.active].document;
+
+    const CmdResult refused = run("node.set", Json{{"id", file.rect}, {"name", "Too much"}, {"x", 30}});
+    ASSERT_FALSE(refused);
+    const std::string why =
+        "1 change is waiting for the server, and a live session keeps at most 2: 2 more can't wait with them";
+    EXPECT_EQ(refused.error(), CmdError::unavailable("node.set", why));
+    EXPECT_EQ(e.notice, why);
+    EXPECT_EQ(e.tabs[e.active].document, kept) << "the refused edit left nothing behind";
+    EXPECT_EQ(doc_node(*kept, file.rect)->name, "Waiting");
+    EXPECT_EQ(session(id).synced_document, kept);
+
+    session(id).replica->max_pending_changes = 1;
+    (void)run("edit.undo");
+    EXPECT_EQ(e.notice, "1 change is waiting for the server, and a live session keeps at most 1: 1 more can't wait with them");
+    EXPECT_EQ(doc_node(*e.tabs[e.active].document, file.rect)->name, "Waiting") << "the undo was refused too";
+
+    // The session goes on with what waits, and sends it once the server is back.
+    LiveSession& s = session(id);
+    ASSERT_TRUE(std::holds_alternative<live_status::Reconnecting>(s.status));
+    ASSERT_TRUE(s.replica);
+    EXPECT_EQ(waiting(), 1u);
+    EXPECT_TRUE(link->sent.empty()) << "nothing goes out while the server is away";
+    Welcome back;
+    back.session = 7;
+    back.client_id = 2;
+    back.catch_up = DeltaCatchUp{};
+    link->queue(id, net_event::Status{status::Live{}});
+    link->queue(id, net_event::Server{back});
+    ASSERT_TRUE(step());
+    live_sync_now(e);
+    const auto sent = std::ranges::find_if(
+        link->sent, [](const auto& m) { return std::holds_alternative<ClientChanges>(m.message); });
+    ASSERT_NE(sent, link->sent.end()) << "what waited went out after the welcome";
+    EXPECT_EQ(std::get<ClientChanges>(sent->message).changes.size(), 1u);
+    EXPECT_EQ(doc_node(*e.tabs[e.active].document, file.rect)->name, "Waiting");
 }
 
 TEST_F(StepFixture, PeopleComeAndGoAndEndsRemoveTheSession) {
@@ -387,6 +446,64 @@ TEST_F(Recovering, ACopyOfOnlyOwnUnsentWorkGoesInAsOneEditOfTheFileThatCameBack)
     EXPECT_EQ(n->session, 7u);
     EXPECT_EQ(n->client, 2u);
     EXPECT_FALSE(live_online_recovery_note(e, e.tabs[0].id)) << "a tab that is no online file";
+}
+
+// Edits made while the server was away, in an app that then went down: its recovery copy and the
+// note beside it bring them back in the next run, and they go out once the file arrives.
+TEST_F(Recovering, EditsThatWaitedWhileOfflineSurviveARestartThroughTheRecoveryCopy) {
+    ASSERT_TRUE(run("collab.openFile", Json{{"file", "f1"}}));
+    const std::uint64_t first = e.live_state.last_session_id;
+    arrive(first);
+    link->queue(first, net_event::Status{status::Reconnecting{1}});
+    live_background_step(e);
+    const CmdResult made = run("node.create", Json{{"type", "rectangle"}, {"x", 60}, {"y", 60}, {"width", 4},
+                                                   {"height", 4}, {"name", "Offline"}});
+    ASSERT_TRUE(made) << cmd_error_fmt(made.error());
+    const NodeId offline = (*made)["id"].get<NodeId>();
+    ASSERT_TRUE(run("node.set", Json{{"id", offline}, {"name", "Offline, renamed"}}));
+    ASSERT_FALSE(e.live_state.sessions.at(first).replica->pending.empty()) << "the edits wait for the server";
+
+    // What the program's recovery writes for the tab: the copy and its note.
+    const DocTab& shown = e.tabs[e.active];
+    const auto note_of = live_online_recovery_note(e, shown.id);
+    ASSERT_TRUE(note_of) << "an offline session still names its place in the file";
+    const auto copy = engine_recovery_copy(e, shown);
+    ASSERT_TRUE(copy);
+    auto bytes = file_save_native(*copy->document, std::nullopt, copy->versions, copy->branches);
+    ASSERT_TRUE(bytes);
+    test::TempDir dir("zelto-live-restart");
+    const std::string path = (dir.path / "copy.zelto").string();
+    ASSERT_TRUE(file_write_atomic(path, *bytes));
+
+    // The next run: another engine with the same record and, as at the program's start, no document
+    // open; the command reads the copy from disk.
+    Engine next;
+    ASSERT_EQ(next.active_tab(), nullptr);
+    auto next_link = std::make_shared<test::FakeNetworkLink>();
+    next.live_state.link = next_link;
+    next.prefs->online_files = {test::online_file("wss://s.example/", "f1", "Shared")};
+    const CmdResult started = next.execute(
+        "collab.recoverFile", Json{{"path", path}, {"file", note_of->file}, {"server", note_of->server},
+                                   {"session", note_of->session}, {"client", note_of->client}, {"seq", note_of->seq}});
+    ASSERT_TRUE(started) << cmd_error_fmt(started.error());
+    const std::uint64_t id = (*started)["session"].get<std::uint64_t>();
+    next_link->queue(id, net_event::Joined{guest(2), {}});
+    next_link->queue(id, net_event::Server{file.snapshot(2)});
+    live_background_step(next);
+    live_sync_now(next);
+    EXPECT_EQ(next.notice, "Recovered your changes to Shared that hadn't reached the server");
+    std::vector<ChangeOp> sent;
+    for (const auto& m : next_link->sent)
+        if (const auto* c = std::get_if<ClientChanges>(&m.message)) sent.insert(sent.end(), c->changes.begin(), c->changes.end());
+    EXPECT_TRUE(std::ranges::any_of(sent, [&](const ChangeOp& c) {
+        const auto* create = std::get_if<ChangeCreate>(&c);
+        return create && create->id == offline;
+    })) << "the layer made offline went out";
+    const LiveSession& s = next.live_state.sessions.at(id);
+    ASSERT_TRUE(s.tab);
+    const Node* back = doc_node(*next.tab_by_id(*s.tab)->document, offline);
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->name, "Offline, renamed");
 }
 
 TEST_F(Recovering, ACopyTheServerMovedPastOpensBesideTheFile) {
