@@ -50,12 +50,18 @@ UiRect control_box(const ProtoConnection& c, float pad) {
             std::max({c.p0.x, c.p1.x, c.p2.x, c.p3.x}) + pad, std::max({c.p0.y, c.p1.y, c.p2.y, c.p3.y}) + pad};
 }
 
-bool inside(const UiRect& r, UiVec2 p) { return p.x >= r.x0 && p.x <= r.x1 && p.y >= r.y0 && p.y <= r.y1; }
 bool overlaps(const UiRect& a, const UiRect& b) { return a.x0 <= b.x1 && b.x0 <= a.x1 && a.y0 <= b.y1 && b.y0 <= a.y1; }
 
-// The distance to a curve when under 5 points, else infinity, measured only near its box.
+// Whether the point lies 5 points or more outside the curve's control box, so the curve cannot be
+// within 5 of it (each side tested in turn: most curves are left at the first).
+inline bool far_from(const ProtoConnection& c, UiVec2 at) {
+    return at.x < std::min({c.p0.x, c.p1.x, c.p2.x, c.p3.x}) - 5 || at.x > std::max({c.p0.x, c.p1.x, c.p2.x, c.p3.x}) + 5 ||
+           at.y < std::min({c.p0.y, c.p1.y, c.p2.y, c.p3.y}) - 5 || at.y > std::max({c.p0.y, c.p1.y, c.p2.y, c.p3.y}) + 5;
+}
+
+// The distance to a curve when under 5 points, else infinity.
 float near_distance(const ProtoConnection& c, UiVec2 at) {
-    if (!inside(control_box(c, 5), at)) return std::numeric_limits<float>::infinity();
+    if (far_from(c, at)) return std::numeric_limits<float>::infinity();
     const float d = proto_curve_distance(c, at);
     return d < 5 ? d : std::numeric_limits<float>::infinity();
 }
@@ -177,8 +183,9 @@ std::optional<std::size_t> proto_curve_pick(const std::vector<ProtoConnection>& 
     std::optional<std::size_t> best;
     float best_d = std::numeric_limits<float>::infinity();
     for (std::size_t i = 0; i < list.size(); ++i) {
-        const float d = near_distance(list[i], at);
-        if (d < best_d) {
+        if (far_from(list[i], at)) continue;
+        const float d = proto_curve_distance(list[i], at);
+        if (d < 5 && d < best_d) {
             best = i;
             best_d = d;
         }
