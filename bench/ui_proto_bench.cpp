@@ -1,12 +1,20 @@
 // The Prototype tab, headless: the tab with the open editor for a layer of 50 interactions of 20
-// actions, two of them conditionals 8 deep (goal: at most 1 ms a frame); the canvas overlays of a page
-// with 2,000 interactions against the same page without them (goal: at most 1.5 times); picking among
-// 2,000 curves (goal: 0.2 ms); the destination lists of a frame of 10,000 layers (goal: 2 ms).
+// actions, two of them conditionals 8 deep (goal: at most 1 ms a frame); a whole canvas frame of a page
+// with 2,000 interactions with their connections against the same frame without them (goal: at most
+// 1.5 times); picking among 2,000 curves (goal: 0.2 ms); the destination lists of a frame of 10,000
+// layers (goal: 2 ms).
 #include <benchmark/benchmark.h>
 #include <imgui.h>
 
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <optional>
 #include <string>
+#include <thread>
 #include <vector>
+
+#include "../ui/tests/fixtures/imgui_fixture.hpp"
 
 #include "frames_document.hpp"
 #include "panel_bench.hpp"
@@ -14,17 +22,17 @@
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/engine_ops.hpp"
 #include "zelto/engine/new_document.hpp"
-#include "zelto/ui/canvas/draw/paint.hpp"
-#include "zelto/ui/canvas/overlays/order.hpp"
+#include "zelto/ui/canvas/canvas.hpp"
+#include "zelto/ui/canvas/hooks.hpp"
 #include "zelto/ui/canvas/overlays/proto_connections.hpp"
 #include "zelto/ui/host/context.hpp"
 #include "zelto/ui/host/proto_slots.hpp"
 #include "zelto/ui/proto_panel/actions.hpp"
 #include "zelto/ui/proto_panel/editor.hpp"
 #include "zelto/ui/proto_panel/panel.hpp"
+#include "zelto/ui/state/render_worker.hpp"
 #include "zelto/ui/state/state.hpp"
 #include "zelto/ui/state/window_tab.hpp"
-#include "zelto/ui/theme/tokens.hpp"
 
 namespace zelto {
 namespace {
@@ -84,33 +92,89 @@ void BM_PrototypeTabWithTheEditorOf50InteractionsOf20Actions(benchmark::State& s
 }
 BENCHMARK(BM_PrototypeTabWithTheEditorOf50InteractionsOf20Actions)->Unit(benchmark::kMicrosecond);
 
-// The canvas overlays of 20 frames of 100 rectangles, connections drawn (1) or not (0); every
-// rectangle interacts in both.
-void BM_CanvasOverlaysOf2000Interactions(benchmark::State& state) {
-    bench::FramesDocument made = prototype_page(20, 100, 20);
-    shell::UiState ui = shell::new_ui_state(engine_new_with_document(std::move(made.doc)), nullptr);
-    ui.win().canvas_rect = {0, 0, 1400, 900};
-    ui.win().right_tab = shell::RightTab::Prototype;
-    Viewport& v = shell::window_tab(ui)->viewport;
-    v.cx = 3000;
-    v.cy = 100;
-    v.zoom = 0.23;
-    v.vw = 1400;
-    v.vh = 900;
-    shell::ProtoSourceCache cache;
-    shell::ProtoCanvasView view;
-    view.cache = &cache;
-    const bool connections = state.range(0) != 0;
-    const Tokens tokens = ui_tokens_light();
-    for (auto _ : state) {
-        shell::CanvasPainter p(shell::canvas_measure_fixed);
-        auto areas = shell::canvas_paint_overlays(ui, p, tokens, ui.win().canvas_rect, 0, {}, nullptr,
-                                                  connections ? &view : nullptr);
-        benchmark::DoNotOptimize(areas);
-        benchmark::DoNotOptimize(p.shapes().size());
+// Whole canvas frames of 20 frames of 100 rectangles, every rectangle interacting, with the Prototype
+// tab up (connections drawn) or the Design tab: the canvas widget, its image, every overlay and the
+// toolkit's draw lists, the pointer resting over the canvas, a real render worker behind it.
+struct ProtoCanvasFrames {
+    test::HeadlessToolkit tk{1400, 900};
+    UiContext ctx{tk.context()};
+    shell::UiState ui;
+    std::shared_ptr<std::atomic<int>> answers = std::make_shared<std::atomic<int>>(0);
+    shell::CanvasHooks hooks = shell::canvas_hooks_default();
+    std::optional<shell::RenderWorkerHandle> worker;
+    double time = 0;
+
+    explicit ProtoCanvasFrames(bool connections)
+        : ui(shell::new_ui_state(engine_new_with_document(std::move(prototype_page(20, 100, 20).doc)), nullptr)) {
+        ui.win().right_tab = connections ? shell::RightTab::Prototype : shell::RightTab::Design;
+        shell::RenderWorkerConfig config;
+        config.wake = [a = answers] { a->fetch_add(1); };
+        worker = shell::render_worker_handle(std::move(config));
+        hooks.texture_upload = [](std::optional<UiTexture>&, const UiColorImage&,
+                                  UiTextureFilter) -> std::expected<void, std::string> { return {}; };
+        hooks.texture_limit = nullptr;
+        frame();  // fits the view to the canvas
+        Viewport& v = shell::window_tab(ui)->viewport;
+        v.cx = 3000;
+        v.cy = 100;
+        v.zoom = 0.23;
+        // Settle: every image asked for so far drawn and taken.
+        for (int i = 0; i < 40; ++i) {
+            frame();
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
     }
+    void frame() {
+        time += 1.0 / 60;
+        ImGui::GetIO().MousePos = ImVec2(700.5f, 455.5f);
+        ui_frame_begin(ctx, 0, time, false);
+        tk.begin();
+        shell::canvas_show(ui, ctx, *worker, hooks);
+        tk.end();
+    }
+    // One frame, then the worker's answer to what it asked for (false: none within 10 s).
+    bool frame_and_image() {
+        const int asked = answers->load();
+        frame();
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (answers->load() == asked)
+            if (std::chrono::steady_clock::now() > until) return false;
+            else std::this_thread::yield();
+        return true;
+    }
+    void report(benchmark::State& state) {
+        state.counters["image"] = ui.win().canvas.placement ? 1 : 0;
+        const ImDrawData* data = ImGui::GetDrawData();
+        double vertices = 0;
+        for (int i = 0; i < data->CmdListsCount; ++i) vertices += data->CmdLists[i]->VtxBuffer.Size;
+        state.counters["vertices"] = vertices;
+    }
+};
+
+// An unchanged view: the image drawn before timing is the one shown; connections (1) or not (0).
+void BM_CanvasFrameOf2000Interactions(benchmark::State& state) {
+    ProtoCanvasFrames f(state.range(0) != 0);
+    for (auto _ : state) f.frame();
+    f.report(state);
 }
-BENCHMARK(BM_CanvasOverlaysOf2000Interactions)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CanvasFrameOf2000Interactions)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// A view panned by a point each frame: the frame and the worker's image of its view, awaited.
+void BM_CanvasPanFrameOf2000Interactions(benchmark::State& state) {
+    ProtoCanvasFrames f(state.range(0) != 0);
+    Viewport& v = shell::window_tab(f.ui)->viewport;
+    double step = 1 / v.zoom;
+    for (auto _ : state) {
+        step = -step;
+        v.cx += step;
+        if (!f.frame_and_image()) {
+            state.SkipWithError("the worker did not answer");
+            break;
+        }
+    }
+    f.report(state);
+}
+BENCHMARK(BM_CanvasPanFrameOf2000Interactions)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 void BM_CurvePickAmong2000(benchmark::State& state) {
     std::vector<shell::ProtoConnection> list;

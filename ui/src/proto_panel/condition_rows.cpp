@@ -21,6 +21,7 @@
 #include "zelto/ui/widgets/choices.hpp"
 #include "zelto/ui/widgets/labels.hpp"
 #include "zelto/ui/widgets/menu.hpp"
+#include "zelto/ui/widgets/paint_swatch.hpp"
 
 namespace zelto::shell::proto_panel {
 
@@ -148,16 +149,18 @@ void condition_builder_row(UiState& ui, UiContext& ctx, const Document& doc, con
             proto_variable_picker_open(ctx, ProtoVariablePick{ProtoPickKind::condition_right, block, ref}, type,
                                        {at.x, at.y + 24});
     } else if (const auto* other = std::get_if<ProtoClauseVariable>(&clause.right)) {
-        // The right-hand variable's chip: a click picks another, the detach button gives a fixed value.
+        // The right-hand variable's chip over the whole side, its detach button inside it, so the
+        // name has the side's width: a click picks another, detach gives a fixed value.
         const Variable* right = doc_variable_find(vars, other->variable);
         const std::string label = clause_variable_label(right);
-        const UiResult chip =
-            ui_dropdown(ctx, ui_elide(label, std::max(side - 76, 8.0f), 11), std::max(side - 28, 24.0f), Icon::Variable, label);
-        if (chip.clicked)
+        const UiRect area{at.x, at.y, at.x + side, at.y + 24};
+        ImGui::Dummy(ImVec2(side, 24));
+        const BoundFieldAction act =
+            ui_bound_field(ctx, ui_id("proto_cond_rhs_var", ref.layer, key), FieldLabelHidden{label}, area, label);
+        if (const auto* open = std::get_if<BindOpenPicker>(&act))
             proto_variable_picker_open(ctx, ProtoVariablePick{ProtoPickKind::condition_right, block, ref}, type,
-                                       {chip.rect.x0, chip.rect.y1});
-        if (ui_icon_button_at(ctx, ui_id("proto_cond_rhs_var", ref.layer, key),
-                              {at.x + side - 24, at.y, at.x + side, at.y + 24}, Icon::Detach, ui_tr_text("Detach variable"))) {
+                                       {open->x, open->y});
+        if (std::holds_alternative<BindDetach>(act)) {
             ProtoClause changed = clause;
             changed.right = left ? proto_value_as_type(vars, *left) : VariableValue{true};
             send_clause(ui, ref, block, changed);

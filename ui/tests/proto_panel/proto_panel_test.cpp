@@ -7,6 +7,9 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <map>
+#include <string>
+#include <utility>
 
 #include "fixtures/frame_fixture.hpp"
 #include "proto_panel/panel_frames.hpp"
@@ -1129,6 +1132,45 @@ TEST_F(ProtoPickerFrames, ThePickerOfABlockInsideABlockAddressesThatBlock) {
     const auto& o = std::get<ActionConditional>(actions()[0].v);
     EXPECT_EQ(std::get<ActionConditional>(o.blocks[1].actions[1].v).blocks[0].condition, parse("count >= limit"));
     EXPECT_EQ(o.blocks[1].condition, parse("not done")) << "the outer block kept its own";
+}
+
+// The codepoints of the glyphs drawn inside `r` this frame, in drawing order: a glyph's first corner
+// carries its corner in the atlas.
+std::u32string glyphs_in(UiRect r) {
+    std::map<std::pair<float, float>, char32_t> by_corner;
+    for (const ImFont* f : ImGui::GetIO().Fonts->Fonts)
+        for (const ImFontGlyph& g : f->Glyphs)
+            if (g.Visible) by_corner.emplace(std::pair{g.U0, g.V0}, static_cast<char32_t>(g.Codepoint));
+    std::u32string out;
+    const ImDrawData* data = ImGui::GetDrawData();
+    for (int i = 0; i < data->CmdListsCount; ++i)
+        for (const ImDrawVert& v : data->CmdLists[i]->VtxBuffer)
+            if (v.pos.x >= r.x0 && v.pos.x <= r.x1 && v.pos.y >= r.y0 && v.pos.y <= r.y1)
+                if (auto it = by_corner.find({v.uv.x, v.uv.y}); it != by_corner.end()) out += it->second;
+    return out;
+}
+
+// In the editor's width the right-hand chip has the whole side: a short name shows whole, and its
+// detach button, inside the chip, gives the left variable's value back in one step.
+TEST_F(ProtoPickerFrames, TheRightHandChipShowsAShortNameWholeAndDetachesInOneStep) {
+    give_condition("count >= limit");
+    open_editor();
+    const auto chip = named("limit");
+    ASSERT_TRUE(chip);
+    EXPECT_EQ(chip->role, atspi::kRoleComboBox);
+    const UiRect box{chip->bounds.x0, chip->bounds.y0, chip->bounds.x1, chip->bounds.y1};
+    EXPECT_EQ(glyphs_in(box), U"limit");
+    // The detach button shows while the pointer is over the chip.
+    frame(UiVec2{box.x0 + 10, (box.y0 + box.y1) / 2});
+    const auto detach = named("Detach variable");
+    ASSERT_TRUE(detach);
+    EXPECT_GE(detach->bounds.x0, box.x0);
+    EXPECT_LE(detach->bounds.x1, box.x1 + 1);
+    const std::size_t before = engine_undo_depths(ui.engine).first;
+    click(published_centre(*detach));
+    frame();
+    EXPECT_EQ(condition(), parse("count >= 3"));
+    EXPECT_EQ(engine_undo_depths(ui.engine).first, before + 1);
 }
 
 // The add row's buttons tell what they add while hovered.

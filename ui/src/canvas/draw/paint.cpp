@@ -215,10 +215,11 @@ CanvasPainter CanvasPainter::sibling() const {
     return out;
 }
 
-void CanvasPainter::replay(std::shared_ptr<const CanvasVertexRun> run) {
-    if (!run) return;
+void CanvasPainter::replay(std::shared_ptr<const CanvasVertexRun> run, UiVec2 offset) {
+    if (!run || !ok(offset)) return;
     CanvasShape& s = add();
     s.kind = CanvasShape::Kind::run;
+    s.centre = offset;
     s.first = static_cast<std::uint32_t>(runs_.size());
     runs_.push_back(std::move(run));
 }
@@ -289,7 +290,7 @@ void canvas_paint_flush(const CanvasPainter& painter, ImDrawList* draw, float pi
             ui_icon_paint_in_rect(draw, pixels_per_point, {s.points[0].x, s.points[0].y, s.points[1].x, s.points[1].y},
                                   s.icon, s.color);
             break;
-        case CanvasShape::Kind::run: canvas_vertex_run_replay(painter.run_of(s), draw); break;
+        case CanvasShape::Kind::run: canvas_vertex_run_replay(painter.run_of(s), draw, s.centre); break;
         case CanvasShape::Kind::text: {
             ImFont* font = s.semibold ? painter.semibold_font() : nullptr;
             if (!font) font = ImGui::GetFont();

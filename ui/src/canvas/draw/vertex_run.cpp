@@ -41,7 +41,7 @@ std::optional<CanvasVertexRun> canvas_vertex_run_record(const CanvasPainter& pai
     return run;
 }
 
-void canvas_vertex_run_replay(const CanvasVertexRun& run, ImDrawList* draw) {
+void canvas_vertex_run_replay(const CanvasVertexRun& run, ImDrawList* draw, UiVec2 offset) {
     if (!draw || run.parts.empty()) return;
     const bool other_texture = draw->_CmdHeader.TextureId != run.texture;
     if (other_texture) draw->PushTextureID(run.texture);
@@ -49,6 +49,11 @@ void canvas_vertex_run_replay(const CanvasVertexRun& run, ImDrawList* draw) {
         draw->PrimReserve(static_cast<int>(part.indices), static_cast<int>(part.vertices));
         const auto base = static_cast<ImDrawIdx>(draw->_VtxCurrentIdx);
         std::memcpy(static_cast<void*>(draw->_VtxWritePtr), run.vertices.data() + part.first_vertex, part.vertices * sizeof(ImDrawVert));
+        if (offset.x != 0 || offset.y != 0)
+            for (std::uint32_t i = 0; i < part.vertices; ++i) {
+                draw->_VtxWritePtr[i].pos.x += offset.x;
+                draw->_VtxWritePtr[i].pos.y += offset.y;
+            }
         const std::uint16_t* from = run.indices.data() + part.first_index;
         ImDrawIdx* to = draw->_IdxWritePtr;
         for (std::uint32_t i = 0; i < part.indices; ++i) to[i] = static_cast<ImDrawIdx>(from[i] + base);

@@ -1,6 +1,8 @@
 // Prototype connections: their geometry, the drop target under a point, the handles and the painting.
 #include "zelto/ui/canvas/overlays/proto_connections.hpp"
 
+#include <imgui.h>
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -8,6 +10,7 @@
 #include "zelto/document/tree_query.hpp"
 #include "zelto/engine/doc_tab.hpp"
 #include "zelto/ui/canvas/draw/proto_support.hpp"
+#include "zelto/ui/canvas/draw/vertex_run.hpp"
 #include "zelto/ui/state/state.hpp"
 #include "zelto/ui/state/window_tab.hpp"
 
@@ -20,11 +23,47 @@ constexpr UiColor kAccentSoft{0x0D, 0x99, 0xFF, 140};
 constexpr UiColor kAccentOutline{0x0D, 0x99, 0xFF, 179};
 constexpr UiColor kWhite{255, 255, 255, 255};
 
+UiRect screen_of(const CanvasMap& map, const Rect& b) {
+    const UiVec2 a = map.to_screen(b.x0, b.y0), c = map.to_screen(b.x1, b.y1);
+    return UiRect{a.x, a.y, c.x, c.y};
+}
+
 std::optional<UiRect> screen_box(const CanvasMap& map, const Document& doc, NodeId id) {
     const std::optional<Rect> b = doc_node_world_bounds(doc, id);
     if (!b) return std::nullopt;
-    const UiVec2 a = map.to_screen(b->x0, b->y0), c = map.to_screen(b->x1, b->y1);
-    return UiRect{a.x, a.y, c.x, c.y};
+    return screen_of(map, *b);
+}
+
+ProtoConnection screen_curve(const CanvasMap& map, const ProtoPageLink& link) {
+    const UiRect s = screen_of(map, link.source_box), d = screen_of(map, link.dest_box);
+    const float scy = (s.y0 + s.y1) / 2, sx = (s.x0 + s.x1) / 2;
+    const float dcy = (d.y0 + d.y1) / 2, dx = (d.x0 + d.x1) / 2;
+    const bool right = dx >= sx;
+    const float P = right ? s.x1 : s.x0, Q = right ? d.x0 : d.x1;
+    const float S = std::max(std::abs(Q - P) / 2, 40.0f) * (right ? 1 : -1);
+    return {{P, scy}, {P + S, scy}, {Q - S, dcy}, {Q, dcy}, link.source, link.interaction};
+}
+
+// The curve's control-point box grown by `pad`: the curve lies inside its control points' hull.
+UiRect control_box(const ProtoConnection& c, float pad) {
+    return {std::min({c.p0.x, c.p1.x, c.p2.x, c.p3.x}) - pad, std::min({c.p0.y, c.p1.y, c.p2.y, c.p3.y}) - pad,
+            std::max({c.p0.x, c.p1.x, c.p2.x, c.p3.x}) + pad, std::max({c.p0.y, c.p1.y, c.p2.y, c.p3.y}) + pad};
+}
+
+bool overlaps(const UiRect& a, const UiRect& b) { return a.x0 <= b.x1 && b.x0 <= a.x1 && a.y0 <= b.y1 && b.y0 <= a.y1; }
+
+// Whether the point lies 5 points or more outside the curve's control box, so the curve cannot be
+// within 5 of it (each side tested in turn: most curves are left at the first).
+inline bool far_from(const ProtoConnection& c, UiVec2 at) {
+    return at.x < std::min({c.p0.x, c.p1.x, c.p2.x, c.p3.x}) - 5 || at.x > std::max({c.p0.x, c.p1.x, c.p2.x, c.p3.x}) + 5 ||
+           at.y < std::min({c.p0.y, c.p1.y, c.p2.y, c.p3.y}) - 5 || at.y > std::max({c.p0.y, c.p1.y, c.p2.y, c.p3.y}) + 5;
+}
+
+// The distance to a curve when under 5 points, else infinity.
+float near_distance(const ProtoConnection& c, UiVec2 at) {
+    if (far_from(c, at)) return std::numeric_limits<float>::infinity();
+    const float d = proto_curve_distance(c, at);
+    return d < 5 ? d : std::numeric_limits<float>::infinity();
 }
 
 bool on_page(const Document& doc, NodeId id, NodeId page) {
@@ -77,38 +116,42 @@ bool proto_canvas_active(const UiState& ui, bool comment_tool) {
 
 std::optional<NodeId> proto_first_destination(const std::vector<Action>& actions) { return first_in(actions, 0); }
 
-std::vector<ProtoConnection> proto_canvas_connections(const CanvasMap& map, const DocPtr& shared, NodeId page,
-                                                      ProtoSourceCache* cache) {
-    ProtoSourceCache local;
-    ProtoSourceCache& c = cache ? *cache : local;
+namespace {
+
+const std::vector<ProtoPageLink>& page_links(const DocPtr& shared, NodeId page, ProtoSourceCache& c) {
     const Document& doc = *shared;
-    if (!c.valid || c.page != page || c.doc != shared) {
-        auto list = std::make_shared<std::vector<NodeId>>();
-        for (NodeId id : doc_subtree_ids(doc, page))
-            if (const Node* n = doc_node(doc, id); n && !n->interactions().empty()) list->push_back(id);
+    if (!c.valid || c.page != page || c.doc != shared || !c.links) {
+        auto list = std::make_shared<std::vector<ProtoPageLink>>();
+        for (NodeId id : doc_subtree_ids(doc, page)) {
+            const Node* n = doc_node(doc, id);
+            if (!n || n->interactions().empty()) continue;
+            const std::optional<Rect> s = doc_node_world_bounds(doc, id);
+            if (!s) continue;
+            for (std::size_t i = 0; i < n->interactions().size(); ++i) {
+                const std::optional<NodeId> dest = proto_first_destination(n->interactions()[i].actions);
+                if (!dest || !on_page(doc, *dest, page)) continue;
+                if (const std::optional<Rect> d = doc_node_world_bounds(doc, *dest))
+                    list->push_back({*s, *d, id, *dest, i});
+            }
+        }
         c.valid = true;
         c.page = page;
         c.doc = shared;
-        c.sources = std::move(list);
+        c.links = std::move(list);
+        c.drawn.reset();
     }
+    return *c.links;
+}
+
+}  // namespace
+
+std::vector<ProtoConnection> proto_canvas_connections(const CanvasMap& map, const DocPtr& shared, NodeId page,
+                                                      ProtoSourceCache* cache) {
+    ProtoSourceCache local;
+    const std::vector<ProtoPageLink>& links = page_links(shared, page, cache ? *cache : local);
     std::vector<ProtoConnection> out;
-    for (NodeId src : *c.sources) {
-        const Node* n = doc_node(doc, src);
-        const std::optional<UiRect> s = n ? screen_box(map, doc, src) : std::nullopt;
-        if (!s) continue;
-        const float scy = (s->y0 + s->y1) / 2, sx = (s->x0 + s->x1) / 2;
-        for (std::size_t i = 0; i < n->interactions().size(); ++i) {
-            const std::optional<NodeId> dest = proto_first_destination(n->interactions()[i].actions);
-            if (!dest || !on_page(doc, *dest, page)) continue;
-            const std::optional<UiRect> d = screen_box(map, doc, *dest);
-            if (!d) continue;
-            const float dcy = (d->y0 + d->y1) / 2, dx = (d->x0 + d->x1) / 2;
-            const bool right = dx >= sx;
-            const float P = right ? s->x1 : s->x0, Q = right ? d->x0 : d->x1;
-            const float S = std::max(std::abs(Q - P) / 2, 40.0f) * (right ? 1 : -1);
-            out.push_back({{P, scy}, {P + S, scy}, {Q - S, dcy}, {Q, dcy}, src, i});
-        }
-    }
+    out.reserve(links.size());
+    for (const ProtoPageLink& link : links) out.push_back(screen_curve(map, link));
     return out;
 }
 
@@ -140,12 +183,8 @@ std::optional<std::size_t> proto_curve_pick(const std::vector<ProtoConnection>& 
     std::optional<std::size_t> best;
     float best_d = std::numeric_limits<float>::infinity();
     for (std::size_t i = 0; i < list.size(); ++i) {
-        // A curve lies inside its control points' box: one 5 points or more away cannot be picked.
-        const ProtoConnection& c = list[i];
-        if (at.x < std::min({c.p0.x, c.p1.x, c.p2.x, c.p3.x}) - 5 || at.x > std::max({c.p0.x, c.p1.x, c.p2.x, c.p3.x}) + 5 ||
-            at.y < std::min({c.p0.y, c.p1.y, c.p2.y, c.p3.y}) - 5 || at.y > std::max({c.p0.y, c.p1.y, c.p2.y, c.p3.y}) + 5)
-            continue;
-        const float d = proto_curve_distance(c, at);
+        if (far_from(list[i], at)) continue;
+        const float d = proto_curve_distance(list[i], at);
         if (d < 5 && d < best_d) {
             best = i;
             best_d = d;
@@ -166,31 +205,88 @@ void proto_canvas_arrow_head(CanvasPainter& p, UiVec2 p0, UiVec2 p1, UiVec2 p2, 
     p.polygon_fill(tri, colour);
 }
 
+namespace {
+
+void paint_connection(CanvasPainter& p, const CanvasMap& map, const ProtoConnection& c, const ProtoPageLink& link,
+                      const ProtoSourceCache::Look& look, bool hovered, UiRect reach) {
+    const bool selected = std::find(look.selection.begin(), look.selection.end(), c.source) != look.selection.end();
+    const bool open = look.open && *look.open == ProtoEditorTarget{c.source, c.interaction};
+    // A hovered curve is drawn over its plain self, whose outline is there already.
+    const std::optional<UiRect> outline =
+        (selected || open) && !hovered ? std::optional<UiRect>(screen_of(map, link.dest_box)) : std::nullopt;
+    // The dot, the arrow head and a wide stroke stay within 10 points of the control box.
+    if (!overlaps(control_box(c, 10), reach) && !(outline && overlaps(*outline, reach))) return;
+    const UiColor colour = selected || open || hovered ? kAccent : kAccentSoft;
+    const float width = open || hovered ? 2.5f : selected ? 2.0f : 1.5f;
+    if (outline) outline_outside(p, *outline, 1, kAccentOutline);
+    p.cubic(c.p0, c.p1, c.p2, c.p3, width, colour);
+    p.circle_fill(c.p0, 3.5f, colour);
+    p.circle_stroke(c.p0, 3.5f, 1, kWhite);
+    proto_canvas_arrow_head(p, c.p0, c.p1, c.p2, c.p3, colour);
+}
+
+// Every connection that may show inside `reach`, with the outline of an open or selected one's
+// destination, none of them hovered.
+void paint_connections(CanvasPainter& p, const CanvasMap& map, const std::vector<ProtoConnection>& list,
+                       const std::vector<ProtoPageLink>& links, const ProtoSourceCache::Look& look, UiRect reach) {
+    for (std::size_t i = 0; i < list.size(); ++i) paint_connection(p, map, list[i], links[i], look, false, reach);
+}
+
+bool finite(const UiRect& r) {
+    return std::isfinite(r.x0) && std::isfinite(r.y0) && std::isfinite(r.x1) && std::isfinite(r.y1);
+}
+
+}  // namespace
+
 void proto_canvas_draw(const UiState& ui, CanvasPainter& p, const ProtoCanvasView& view) {
     if (!proto_canvas_active(ui, view.comment_tool)) return;
     const DocTab* tab = window_tab(ui);
     const std::optional<CanvasMap> map = canvas_map_of(ui);
     if (!map) return;
     const Document& doc = *tab->document;
-    const std::vector<ProtoConnection> list = proto_canvas_connections(*map, tab->document, tab->page, view.cache);
-    const auto& sel = tab->selection;
-    const bool hover_ok = !view.drag && view.pointer;
-    for (const ProtoConnection& c : list) {
-        const bool selected = std::find(sel.begin(), sel.end(), c.source) != sel.end();
-        const bool open = view.open && *view.open == ProtoEditorTarget{c.source, c.interaction};
-        const bool hovered = hover_ok && proto_curve_distance(c, *view.pointer) < 5;
-        const UiColor colour = selected || open || hovered ? kAccent : kAccentSoft;
-        const float width = open || hovered ? 2.5f : selected ? 2.0f : 1.5f;
-        if (selected || open) {
-            const Node* n = doc_node(doc, c.source);
-            if (auto d = proto_first_destination(n->interactions()[c.interaction].actions))
-                if (auto box = screen_box(*map, doc, *d)) outline_outside(p, *box, 1, kAccentOutline);
+    ProtoSourceCache local;
+    ProtoSourceCache& cache = view.cache ? *view.cache : local;
+    const std::vector<ProtoConnection> list = proto_canvas_connections(*map, tab->document, tab->page, &cache);
+    ProtoSourceCache::Look look{tab->document, tab->page, map->zoom, ui.win().canvas_rect, tab->selection, view.open,
+                                nullptr, {}};
+    const UiRect canvas = ui.win().canvas_rect;
+    if (!view.cache || !finite(canvas) || !ImGui::GetCurrentContext()) {
+        const float inf = std::numeric_limits<float>::infinity();
+        paint_connections(p, *map, list, *cache.links, look, finite(canvas) ? canvas : UiRect{-inf, -inf, inf, inf});
+    } else {
+        const ImGuiIO& io = ImGui::GetIO();
+        look.texture = io.Fonts->TexID;
+        look.white = {io.Fonts->TexUvWhitePixel.x, io.Fonts->TexUvWhitePixel.y};
+        // Drawn once for the canvas and half its size around it; replayed moved while a pan stays
+        // inside that margin.
+        const float mx = canvas.width() / 2, my = canvas.height() / 2;
+        const auto& kept = cache.drawn;
+        const double dx = kept ? map->zoom * (kept->origin_x - map->origin_x) : 0;
+        const double dy = kept ? map->zoom * (kept->origin_y - map->origin_y) : 0;
+        if (kept && kept->look == look && std::abs(dx) <= mx && std::abs(dy) <= my) {
+            p.replay(kept->run, {static_cast<float>(dx), static_cast<float>(dy)});
+        } else {
+            CanvasPainter own = p.sibling();
+            paint_connections(own, *map, list, *cache.links, look,
+                              {canvas.x0 - mx, canvas.y0 - my, canvas.x1 + mx, canvas.y1 + my});
+            std::optional<CanvasVertexRun> run = canvas_vertex_run_record(own, canvas);
+            if (!run) {
+                paint_connections(p, *map, list, *cache.links, look, canvas);
+            } else {
+                auto shared = std::make_shared<const CanvasVertexRun>(std::move(*run));
+                p.replay(shared);
+                cache.drawn = ProtoSourceCache::Drawn{look, map->origin_x, map->origin_y, std::move(shared)};
+            }
         }
-        p.cubic(c.p0, c.p1, c.p2, c.p3, width, colour);
-        p.circle_fill(c.p0, 3.5f, colour);
-        p.circle_stroke(c.p0, 3.5f, 1, kWhite);
-        proto_canvas_arrow_head(p, c.p0, c.p1, c.p2, c.p3, colour);
     }
+    // The hovered curves over the rest, so moving the pointer never draws the others again.
+    if (!view.drag && view.pointer) {
+        const float inf = std::numeric_limits<float>::infinity();
+        for (std::size_t i = 0; i < list.size(); ++i)
+            if (std::isfinite(near_distance(list[i], *view.pointer)))
+                paint_connection(p, *map, list[i], (*cache.links)[i], look, true, {-inf, -inf, inf, inf});
+    }
+    const auto& sel = tab->selection;
     if (view.drag) {
         const ProtoConnectDrag& d = *view.drag;
         if (auto target = proto_canvas_drop_target(*map, doc, tab->page, d.current);

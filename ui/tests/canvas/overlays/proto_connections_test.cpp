@@ -1,13 +1,22 @@
 // Prototype connections on the canvas: curves, the destination through conditionals, drop targets,
-// curve picks, the source cache, and the pointer's drag from a handle onto a frame.
+// curve picks, the source cache, the kept curves of a panned view, and the pointer's drag from a handle
+// onto a frame.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "fixtures/draw_list.hpp"
+#include "fixtures/imgui_fixture.hpp"
 #include "fixtures/shell_fixture.hpp"
 #include "zelto/document/tree_edit.hpp"
+#include "zelto/engine/doc_tab.hpp"
+#include "zelto/ui/canvas/draw/vertex_run.hpp"
 #include "zelto/ui/canvas/overlays/proto_connections.hpp"
 #include "zelto/ui/canvas/proto_pointer.hpp"
 #include "zelto/ui/state/state.hpp"
-#include "fixtures/imgui_fixture.hpp"
 
 namespace zelto::shell::test {
 namespace {
@@ -78,9 +87,9 @@ TEST_F(Connections, TheSourceListIsRebuiltForANewDocumentEvenAtTheSameAddress) {
     give(a, {ActionNavigate{b, false}});
     // The cache holds the old document, so the edit (a new shared document) is seen.
     EXPECT_EQ(proto_canvas_connections(map(), tab().document, page, &cache).size(), 1u);
-    const auto kept = cache.sources;
+    const auto kept = cache.links;
     (void)proto_canvas_connections(map(), tab().document, page, &cache);
-    EXPECT_EQ(cache.sources, kept) << "the same document must not walk the tree again";
+    EXPECT_EQ(cache.links, kept) << "the same document must not walk the tree again";
 }
 
 TEST_F(Connections, TheDropTargetIsTheLaterFrameInReadingOrderThenASection) {
@@ -163,6 +172,100 @@ TEST_F(Connections, LeavingThePrototypeTabDropsADragWithoutCreatingAnything) {
     ui.win().right_tab = RightTab::Prototype;
     EXPECT_FALSE(pointer({350, 50}, false, false, false));
     EXPECT_TRUE(doc_node(*tab().document, a)->interactions().empty());
+}
+
+// What the connections overlay draws, as the renderer reads it, and the kept run it replayed.
+struct Drawn {
+    std::vector<zelto::test::DrawnCorner> triangles;
+    const CanvasVertexRun* run = nullptr;
+    std::vector<CanvasShape::Kind> after_run;
+};
+
+Drawn draw_connections(const UiState& ui, const ProtoCanvasView& view) {
+    CanvasPainter p(canvas_measure_fixed);
+    proto_canvas_draw(ui, p, view);
+    Drawn out;
+    for (const CanvasShape& s : p.kept())
+        if (s.kind == CanvasShape::Kind::run) out.run = &p.run_of(s);
+        else if (out.run) out.after_run.push_back(s.kind);
+    ImDrawList list(ImGui::GetDrawListSharedData());
+    zelto::test::draw_list_start(list, ImVec2(0, 0), ImVec2(800, 600));
+    canvas_paint_flush(p, &list);
+    out.triangles = zelto::test::drawn_triangles(list);
+    return out;
+}
+
+bool same_triangles(const Drawn& a, const Drawn& b) {
+    if (a.triangles.size() != b.triangles.size()) return false;
+    for (std::size_t i = 0; i < a.triangles.size(); ++i) {
+        const auto& [ax, ay, au, av, ac] = a.triangles[i];
+        const auto& [bx, by, bu, bv, bc] = b.triangles[i];
+        if (std::abs(ax - bx) > 1e-3f || std::abs(ay - by) > 1e-3f || au != bu || av != bv || ac != bc) return false;
+    }
+    return true;
+}
+
+TEST_F(Connections, APannedViewMovesTheKeptCurvesAndAnyOtherChangeDrawsThemAgain) {
+    // Across the middle of the canvas, so a zoom about its centre keeps them on it.
+    const NodeId a = make(FrameKind{}, 0, 250, 100, 100), b = make(FrameKind{}, 300, 250, 100, 100);
+    // Farther right than half a canvas past its edge: not kept until the view comes near.
+    const NodeId far = make(FrameKind{}, 2000, 250, 100, 100), farther = make(FrameKind{}, 2300, 250, 100, 100);
+    give(a, {ActionNavigate{b, false}});
+    give(far, {ActionNavigate{farther, false}});
+    tk.begin();
+    ProtoSourceCache cache;
+    ProtoCanvasView kept;
+    kept.cache = &cache;
+    const auto check = [&](const char* what) {
+        ProtoCanvasView fresh = kept;  // no cache: every curve on the canvas drawn as shapes
+        fresh.cache = nullptr;
+        const Drawn got = draw_connections(ui, kept), want = draw_connections(ui, fresh);
+        EXPECT_FALSE(want.triangles.empty()) << what;
+        EXPECT_TRUE(same_triangles(got, want)) << what;
+        EXPECT_EQ(got.run, cache.drawn ? cache.drawn->run.get() : nullptr) << what;
+        // Held, so a run drawn anew never takes the address of the one it replaced.
+        return cache.drawn ? cache.drawn->run : nullptr;
+    };
+    const std::shared_ptr<const CanvasVertexRun> first = check("drawn");
+    ASSERT_NE(first, nullptr);
+    // Panned 150 points either way: the same vertices moved.
+    for (double dx : {150.0, -300.0, 150.0}) {
+        tab().viewport.cx += dx;
+        EXPECT_EQ(check("panned"), first);
+    }
+    // Past half the canvas: drawn anew, and the far curve comes in.
+    tab().viewport.cx += 1700;
+    const std::shared_ptr<const CanvasVertexRun> moved = check("panned far");
+    EXPECT_NE(moved, first);
+    tab().viewport.cx -= 1700;
+    // A zoom, a selection, an open interaction and an edit each draw the curves again.
+    std::shared_ptr<const CanvasVertexRun> last = check("back");
+    const std::function<void()> changes[] = {
+        [&] { tab().viewport.zoom = 2; },
+        [&] { tab().selection = {a}; },
+        [&] { kept.open = ProtoEditorTarget{a, 0}; },
+        [&] { give(b, {ActionNavigate{a, false}}); },
+    };
+    for (std::size_t i = 0; i < std::size(changes); ++i) {
+        changes[i]();
+        const std::shared_ptr<const CanvasVertexRun> now = check("changed");
+        EXPECT_NE(now, last) << "change " << i;
+        last = now;
+    }
+    // A hovered curve is drawn over the kept ones, which stay as they were.
+    tab().viewport.zoom = 1;
+    tab().selection.clear();
+    kept.open.reset();
+    (void)check("reset");
+    kept.pointer = UiVec2{200, 301};
+    Drawn hovered = draw_connections(ui, kept);
+    kept.pointer = UiVec2{200, 500};
+    const Drawn away = draw_connections(ui, kept);
+    EXPECT_EQ(hovered.run, away.run);
+    EXPECT_TRUE(away.after_run.empty());
+    ASSERT_FALSE(hovered.after_run.empty());
+    EXPECT_EQ(hovered.after_run.front(), CanvasShape::Kind::cubic);
+    tk.end();
 }
 
 }  // namespace

@@ -29,7 +29,7 @@ struct CanvasShape {
     Kind kind = Kind::segment;
     std::vector<UiVec2> points;  // segment 2; polyline and poly_fill the points; rect min, max; cubic 4; text its top-left
     bool closed = false;
-    UiVec2 centre;               // circles
+    UiVec2 centre;               // circles; a run: how far its vertices move
     float radius = 0;            // circle radius, rect corner radius
     float width = 0;             // stroke width
     UiColor color;
@@ -68,8 +68,8 @@ public:
     void cubic(UiVec2 p0, UiVec2 p1, UiVec2 p2, UiVec2 p3, float width, UiColor color);
     void text(UiVec2 top_left, std::string_view text, float size, bool semibold, UiColor color);
     void icon(UiRect rect, Icon icon, UiColor color);
-    // Vertices kept from an earlier frame, drawn as they were.
-    void replay(std::shared_ptr<const CanvasVertexRun> run);
+    // Vertices kept from an earlier frame, drawn as they were, moved by `offset`.
+    void replay(std::shared_ptr<const CanvasVertexRun> run, UiVec2 offset = {});
     const CanvasVertexRun& run_of(const CanvasShape& run) const { return *runs_[run.first]; }
     // An empty painter that measures and draws text as this one does.
     CanvasPainter sibling() const;

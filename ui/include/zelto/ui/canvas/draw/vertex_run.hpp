@@ -30,7 +30,8 @@ struct CanvasVertexRun {
 
 // What the painter's shapes make in a draw list clipped to `clip`; none without a toolkit context.
 std::optional<CanvasVertexRun> canvas_vertex_run_record(const CanvasPainter& painter, UiRect clip);
-// Appends the kept vertices to the draw list, as drawing the recorded shapes there would.
-void canvas_vertex_run_replay(const CanvasVertexRun& run, ImDrawList* draw);
+// Appends the kept vertices to the draw list, as drawing the recorded shapes there would, moved by
+// `offset` (the recorded shapes drawn that far away).
+void canvas_vertex_run_replay(const CanvasVertexRun& run, ImDrawList* draw, UiVec2 offset = {});
 
 }  // namespace zelto::shell

@@ -7,6 +7,7 @@
 #include <optional>
 #include <vector>
 
+#include "zelto/curves/rect.hpp"
 #include "zelto/document/prototype.hpp"
 #include "zelto/engine/engine_fwd.hpp"
 #include "zelto/ui/canvas/draw/overlay_map.hpp"
@@ -29,12 +30,40 @@ struct ProtoConnectDrag {
     UiVec2 current;
 };
 
-// The page's layers with interactions, rebuilt only when the shared document held or the page changes.
+struct CanvasVertexRun;
+
+// An interaction's link to its first destination on the page, as boxes in page coordinates.
+struct ProtoPageLink {
+    Rect source_box, dest_box;
+    NodeId source = 0, dest = 0;
+    std::uint64_t interaction = 0;
+};
+
+// The page's links, rebuilt only when the shared document held or the page changes, and the
+// connections' vertices as last drawn: a frame whose view only panned moves them instead of
+// tessellating every curve again.
 struct ProtoSourceCache {
     bool valid = false;
     NodeId page = 0;
     DocPtr doc;  // held, so a new document at the same address cannot match
-    std::shared_ptr<const std::vector<NodeId>> sources;
+    std::shared_ptr<const std::vector<ProtoPageLink>> links;
+    struct Look {
+        DocPtr doc;
+        NodeId page = 0;
+        double zoom = 0;
+        UiRect canvas;
+        std::vector<NodeId> selection;
+        std::optional<ProtoEditorTarget> open;
+        void* texture = nullptr;
+        UiVec2 white;  // the atlas's white pixel
+        friend bool operator==(const Look&, const Look&) = default;
+    };
+    struct Drawn {
+        Look look;
+        double origin_x = 0, origin_y = 0;  // the page point at the canvas's corner when drawn
+        std::shared_ptr<const CanvasVertexRun> run;
+    };
+    std::optional<Drawn> drawn;
 };
 
 // What the painter reads of the toolkit's memory this frame.
