@@ -98,9 +98,8 @@ void fig_write_geometry(FigWriter& w, std::string_view field, const BezPath& pat
     if (path.empty()) return;
     const auto index = fig_add_blob(w, fig_path_blob(path));
     if (!index) return;
-    fields.push_back({field, KiwiValue::array({KiwiValue::object({{"windingRule", KiwiValue::enumeration(odd ? "ODD" : "NONZERO")},
-                                                                  {"commandsBlob", KiwiValue::uint(*index)},
-                                                                  {"styleID", KiwiValue::uint(0)}})})});
+    fields.push_back({field, kiwi_array(kiwi_object("windingRule", KiwiValue::enumeration(odd ? "ODD" : "NONZERO"),
+                                                    "commandsBlob", KiwiValue::uint(*index), "styleID", KiwiValue::uint(0)))});
 }
 
 std::optional<BezPath> fig_shape_outline(const Node& node, bool full_ellipse, double offset) {
@@ -242,10 +241,10 @@ void fig_write_vector_data(FigWriter& w, const Node& node, const VectorNetwork& 
             }
             fields.push_back(
                 {"vectorData",
-                 KiwiValue::object({{"vectorNetworkBlob", KiwiValue::uint(*index)},
-                                    {"normalizedSize", KiwiValue::object({{"x", KiwiValue::float32(fig_float(node.width))},
-                                                                          {"y", KiwiValue::float32(fig_float(node.height))}})},
-                                    {"styleOverrideTable", KiwiValue::array(std::move(table))}})});
+                 kiwi_object("vectorNetworkBlob", KiwiValue::uint(*index),
+                             "normalizedSize", kiwi_object("x", KiwiValue::float32(fig_float(node.width)),
+                                                           "y", KiwiValue::float32(fig_float(node.height))),
+                             "styleOverrideTable", KiwiValue::array(std::move(table)))});
         }
     }
     if (net.regions.empty()) return;

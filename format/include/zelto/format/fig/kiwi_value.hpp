@@ -79,6 +79,32 @@ struct KiwiEntry {
     friend bool operator==(const KiwiEntry&, const KiwiEntry&) = default;
 };
 
+// An object of name, value, name, value… or an array of values, each value moved in: the braced
+// forms copy every value, nested records and texts included. Arguments are evaluated in no set
+// order: pass values without side effects.
+namespace kiwi_detail {
+inline void put(std::vector<KiwiEntry>&) {}
+template <class... Rest>
+void put(std::vector<KiwiEntry>& out, std::string_view name, KiwiValue&& value, Rest&&... rest) {
+    out.push_back({name, std::move(value)});
+    put(out, std::forward<Rest>(rest)...);
+}
+}  // namespace kiwi_detail
+template <class... NamesAndValues>
+KiwiValue kiwi_object(NamesAndValues&&... names_and_values) {
+    std::vector<KiwiEntry> entries;
+    entries.reserve(sizeof...(NamesAndValues) / 2);
+    kiwi_detail::put(entries, std::forward<NamesAndValues>(names_and_values)...);
+    return KiwiValue::object(std::move(entries));
+}
+template <class... Values>
+KiwiValue kiwi_array(Values&&... values) {
+    std::vector<KiwiValue> items;
+    items.reserve(sizeof...(Values));
+    (items.push_back(std::forward<Values>(values)), ...);
+    return KiwiValue::array(std::move(items));
+}
+
 // Kind(payload): Bool(true), Int(-3), Uint(7), Float(1.5), Str("abc"), Bytes([1, 2]), Enum("NONE"),
 // Array([Int(1)]), Object([("x", Float(0.0))]).
 std::string kiwi_value_debug(const KiwiValue& v);
