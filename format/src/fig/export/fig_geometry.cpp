@@ -17,7 +17,9 @@ constexpr std::uint64_t kMaxNetworkItems = 200'000;
 constexpr double kFullTurn = 6.283185306179586;
 
 void push_u32(std::vector<std::uint8_t>& b, std::uint32_t v) {
-    for (int i = 0; i < 4; ++i) b.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+    const std::uint8_t bytes[4] = {static_cast<std::uint8_t>(v), static_cast<std::uint8_t>(v >> 8),
+                                   static_cast<std::uint8_t>(v >> 16), static_cast<std::uint8_t>(v >> 24)};
+    b.insert(b.end(), bytes, bytes + 4);
 }
 void push_f32(std::vector<std::uint8_t>& b, double v) { push_u32(b, std::bit_cast<std::uint32_t>(fig_float(v))); }
 
