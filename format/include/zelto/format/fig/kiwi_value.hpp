@@ -32,7 +32,10 @@ public:
     KiwiValue(KiwiValue&& o) noexcept : kind_(o.kind_), aux_(o.aux_), p_(o.p_) { o.kind_ = Kind::Bool; o.p_.u = 0; }
     KiwiValue& operator=(const KiwiValue& o);
     KiwiValue& operator=(KiwiValue&& o) noexcept;
-    ~KiwiValue() { release(); }
+    // Scalars, enum names and moved-from values hold no box: most values end without a call.
+    ~KiwiValue() {
+        if (kind_ == Kind::Str || kind_ == Kind::Bytes || kind_ == Kind::Array || kind_ == Kind::Object) release();
+    }
 
     Kind kind() const noexcept { return kind_; }
     bool is(Kind k) const noexcept { return kind_ == k; }
