@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <cstring>
+#include <iterator>
 
 namespace zelto {
 
@@ -206,7 +207,10 @@ Result<KiwiValue> walk_def(KiwiReader& r, std::uint32_t index, std::uint32_t dep
             return KiwiValue{};
         }
         case KiwiKind::Message: {
-            std::vector<KiwiEntry> entries;
+            if constexpr (Build) {
+                if (r.fields_by_depth.size() <= depth) r.fields_by_depth.resize(depth + 1);
+                r.fields_by_depth[depth].clear();
+            }
             for (;;) {
                 auto k = r.cursor.varuint();
                 if (!k) return fail(std::move(k.error()));
@@ -221,9 +225,16 @@ Result<KiwiValue> walk_def(KiwiReader& r, std::uint32_t index, std::uint32_t dep
                 auto v = read_field<Build>(r, *field, depth);
                 if (!v) return fail(std::move(v.error()));
                 if (!spend_scalar(r)) return fail(std::string(kTooManyValues));
-                if constexpr (Build) entries.push_back({field->name, std::move(*v)});
+                // Indexed anew: a deeper message may have grown the list of lists.
+                if constexpr (Build) r.fields_by_depth[depth].push_back({field->name, std::move(*v)});
             }
-            if constexpr (Build) return KiwiValue::object(std::move(entries));
+            if constexpr (Build) {
+                auto& gathered = r.fields_by_depth[depth];
+                KiwiValue out = KiwiValue::object(std::vector<KiwiEntry>(std::make_move_iterator(gathered.begin()),
+                                                                         std::make_move_iterator(gathered.end())));
+                gathered.clear();
+                return out;
+            }
             return KiwiValue{};
         }
     }

@@ -1,6 +1,7 @@
 #include "zelto/format/fig/kiwi_value.hpp"
 
 #include <cmath>
+#include <cstring>
 
 #include <fmt/format.h>
 
@@ -106,8 +107,16 @@ void KiwiValue::release() noexcept {
 
 const KiwiValue* KiwiValue::find(std::string_view name) const noexcept {
     if (kind_ != Kind::Object) return nullptr;
+    // Most names of a record differ in length or first letter: test those before the library compare.
+    const std::size_t n = name.size();
+    if (n == 0) {
+        for (const auto& e : *p_.object)
+            if (e.name.empty()) return &e.value;
+        return nullptr;
+    }
+    const char first = name[0];
     for (const auto& e : *p_.object)
-        if (e.name == name) return &e.value;
+        if (e.name.size() == n && e.name[0] == first && std::memcmp(e.name.data(), name.data(), n) == 0) return &e.value;
     return nullptr;
 }
 

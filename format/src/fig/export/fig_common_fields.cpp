@@ -17,7 +17,7 @@ constexpr std::size_t kMaxWidthPoints = 64;
 
 KiwiValue f32(double v) { return KiwiValue::float32(fig_float(v)); }
 KiwiValue en(const char* name) { return KiwiValue::enumeration(name); }
-KiwiValue vec(double x, double y) { return KiwiValue::object({{"x", f32(x)}, {"y", f32(y)}}); }
+KiwiValue vec(double x, double y) { return kiwi_object("x", f32(x), "y", f32(y)); }
 
 bool is_any_of_frame_likes(const Node& n) {
     return n.is<FrameKind>() || n.is<ComponentKind>() || n.is<ComponentSetKind>() || n.is<InstanceKind>();

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <iterator>
 
 #include "zelto/format/fig/fig_node_writers.hpp"
 
@@ -125,17 +126,18 @@ void fig_write_layer_tree(FigWriter& w, NodeId id, const KiwiValue& parent_guid,
         fig_warn(w, "layers nested deeper than 256 levels were left out");
         return;
     }
-    FigFields f;
+    FigFields& f = w.layer_fields;
+    f.clear();
     f.push_back({"guid", fig_guid_value(1, local->second)});
     f.push_back({"phase", KiwiValue::enumeration("CREATED")});
-    f.push_back({"parentIndex", KiwiValue::object({{"guid", parent_guid},
-                                                   {"position", KiwiValue::str(fig_position_string(sibling_index))}})});
+    f.push_back({"parentIndex", kiwi_object("guid", KiwiValue(parent_guid), "position", KiwiValue::str(fig_position_string(sibling_index)))});
     bool children = true;
     if (const auto* page = doc_kind_get<PageKind>(node->kind))
         write_canvas_fields(w, *node, *page, f);
     else
         children = fig_write_node(w, *node, parent, f, false);
-    w.node_changes.push_back(KiwiValue::object(std::move(f)));
+    w.node_changes.push_back(KiwiValue::object(FigFields(std::make_move_iterator(f.begin()), std::make_move_iterator(f.end()))));
+    f.clear();
     if (!children) return;
     const KiwiValue guid = fig_guid_value(1, local->second);
     for (std::size_t j = 0; j < node->children.size(); ++j)

@@ -6,7 +6,7 @@ namespace zelto {
 namespace {
 
 KiwiValue vec(double x, double y) {
-    return KiwiValue::object({{"x", KiwiValue::float32(fig_float(x))}, {"y", KiwiValue::float32(fig_float(y))}});
+    return kiwi_object("x", KiwiValue::float32(fig_float(x)), "y", KiwiValue::float32(fig_float(y)));
 }
 KiwiValue f32(double v) { return KiwiValue::float32(fig_float(v)); }
 

@@ -11,7 +11,7 @@ namespace {
 KiwiValue f32(double v) { return KiwiValue::float32(fig_float(v)); }
 
 KiwiValue number(double value, const char* units) {
-    return KiwiValue::object({{"value", f32(value)}, {"units", KiwiValue::enumeration(units)}});
+    return kiwi_object("value", f32(value), "units", KiwiValue::enumeration(units));
 }
 
 const char* grid_align_name(GridAlign a) {
@@ -73,9 +73,9 @@ KiwiValue fig_write_layout_grid(const LayoutGrid& grid, std::size_t position,
 }
 
 void fig_write_text_style(const TextStyle& style, FigFields& fields) {
-    fields.push_back({"fontName", KiwiValue::object({{"family", fig_kiwi_str(style.font_family)},
-                                                     {"style", KiwiValue::str(fig_style_name(style.font_style))},
-                                                     {"postscript", KiwiValue::str("")}})});
+    fields.push_back({"fontName", kiwi_object("family", fig_kiwi_str(style.font_family),
+                                              "style", KiwiValue::str(fig_style_name(style.font_style)),
+                                              "postscript", KiwiValue::str(""))});
     fields.push_back({"fontSize", f32(style.font_size)});
     KiwiValue line_height = number(100, "PERCENT");
     if (const auto* px = std::get_if<LineHeightPixels>(&style.line_height)) line_height = number(px->value, "PIXELS");

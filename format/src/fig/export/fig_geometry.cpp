@@ -17,7 +17,9 @@ constexpr std::uint64_t kMaxNetworkItems = 200'000;
 constexpr double kFullTurn = 6.283185306179586;
 
 void push_u32(std::vector<std::uint8_t>& b, std::uint32_t v) {
-    for (int i = 0; i < 4; ++i) b.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+    const std::uint8_t bytes[4] = {static_cast<std::uint8_t>(v), static_cast<std::uint8_t>(v >> 8),
+                                   static_cast<std::uint8_t>(v >> 16), static_cast<std::uint8_t>(v >> 24)};
+    b.insert(b.end(), bytes, bytes + 4);
 }
 void push_f32(std::vector<std::uint8_t>& b, double v) { push_u32(b, std::bit_cast<std::uint32_t>(fig_float(v))); }
 
@@ -98,9 +100,8 @@ void fig_write_geometry(FigWriter& w, std::string_view field, const BezPath& pat
     if (path.empty()) return;
     const auto index = fig_add_blob(w, fig_path_blob(path));
     if (!index) return;
-    fields.push_back({field, KiwiValue::array({KiwiValue::object({{"windingRule", KiwiValue::enumeration(odd ? "ODD" : "NONZERO")},
-                                                                  {"commandsBlob", KiwiValue::uint(*index)},
-                                                                  {"styleID", KiwiValue::uint(0)}})})});
+    fields.push_back({field, kiwi_array(kiwi_object("windingRule", KiwiValue::enumeration(odd ? "ODD" : "NONZERO"),
+                                                    "commandsBlob", KiwiValue::uint(*index), "styleID", KiwiValue::uint(0)))});
 }
 
 std::optional<BezPath> fig_shape_outline(const Node& node, bool full_ellipse, double offset) {
@@ -242,10 +243,10 @@ void fig_write_vector_data(FigWriter& w, const Node& node, const VectorNetwork& 
             }
             fields.push_back(
                 {"vectorData",
-                 KiwiValue::object({{"vectorNetworkBlob", KiwiValue::uint(*index)},
-                                    {"normalizedSize", KiwiValue::object({{"x", KiwiValue::float32(fig_float(node.width))},
-                                                                          {"y", KiwiValue::float32(fig_float(node.height))}})},
-                                    {"styleOverrideTable", KiwiValue::array(std::move(table))}})});
+                 kiwi_object("vectorNetworkBlob", KiwiValue::uint(*index),
+                             "normalizedSize", kiwi_object("x", KiwiValue::float32(fig_float(node.width)),
+                                                           "y", KiwiValue::float32(fig_float(node.height))),
+                             "styleOverrideTable", KiwiValue::array(std::move(table)))});
         }
     }
     if (net.regions.empty()) return;

@@ -48,9 +48,9 @@ void write_kind_fields(FigWriter& w, const Node& node, FigFields& f, bool probe,
     } else if (const auto* s = node.as<SectionKind>()) {
         f.push_back({"sectionContentsHidden", KiwiValue::boolean(s->contents_hidden)});
     } else if (const auto* e = node.as<EllipseKind>()) {
-        f.push_back({"arcData", KiwiValue::object({{"startingAngle", KiwiValue::float32(fig_float(e->start))},
-                                                   {"endingAngle", KiwiValue::float32(fig_float(e->start + e->sweep))},
-                                                   {"innerRadius", KiwiValue::float32(fig_float(e->inner))}})});
+        f.push_back({"arcData", kiwi_object("startingAngle", KiwiValue::float32(fig_float(e->start)),
+                                            "endingAngle", KiwiValue::float32(fig_float(e->start + e->sweep)),
+                                            "innerRadius", KiwiValue::float32(fig_float(e->inner)))});
     } else if (const auto* p = node.as<PolygonKind>()) {
         f.push_back({"count", KiwiValue::uint(p->count)});
     } else if (const auto* st = node.as<StarKind>()) {

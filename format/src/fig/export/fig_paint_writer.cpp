@@ -70,7 +70,7 @@ const char* scale_mode_name(ScaleMode m) {
 }
 
 KiwiValue stop_value(const ColorStop& s) {
-    return KiwiValue::object({{"color", fig_color_value(s.color)}, {"position", f32(s.position)}});
+    return kiwi_object("color", fig_color_value(s.color), "position", f32(s.position));
 }
 
 }  // namespace
@@ -115,6 +115,7 @@ std::optional<KiwiValue> fig_write_paint(FigWriter& w, const Paint& paint, FigPa
         return std::nullopt;
     }
     FigFields f;
+    f.reserve(8);  // every kind but images fits
     f.push_back({"visible", KiwiValue::boolean(paint.visible)});
     f.push_back({"blendMode", KiwiValue::enumeration(fig_blend_mode_name(paint.blend))});
     double opacity = paint.opacity;
@@ -139,7 +140,8 @@ std::optional<KiwiValue> fig_write_paint(FigWriter& w, const Paint& paint, FigPa
             std::vector<KiwiValue> vars;
             vars.reserve(g->stops.size());
             for (std::size_t i = 0; i < g->stops.size(); ++i) {
-                FigFields sv{{"color", fig_color_value(g->stops[i].color)}};
+                FigFields sv;
+                sv.push_back({"color", fig_color_value(g->stops[i].color)});
                 if (auto it = bindings.stop_colors.find({list, position, i}); it != bindings.stop_colors.end())
                     sv.push_back({"colorVar", it->second});
                 sv.push_back({"position", f32(g->stops[i].position)});

@@ -164,7 +164,8 @@ void fig_write_text(FigWriter& w, const TextData& text, const std::vector<Paint>
         if (c > 0xFFFF) ids.push_back(KiwiValue::uint(id));
     }
 
-    FigFields data{{"characters", KiwiValue::str(std::move(characters))}};
+    FigFields data;
+    data.push_back({"characters", KiwiValue::str(std::move(characters))});
     if (!distinct.empty()) {
         data.push_back({"characterStyleIDs", KiwiValue::array(std::move(ids))});
         std::vector<KiwiValue> table;

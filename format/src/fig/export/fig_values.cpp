@@ -40,23 +40,18 @@ std::string fig_position_string(std::uint64_t n) {
 }
 
 KiwiValue fig_guid_value(std::uint32_t session, std::uint32_t local) {
-    return KiwiValue::object({{"sessionID", KiwiValue::uint(session)}, {"localID", KiwiValue::uint(local)}});
+    return kiwi_object("sessionID", KiwiValue::uint(session), "localID", KiwiValue::uint(local));
 }
 
 KiwiValue fig_color_value(const Color& c) {
-    return KiwiValue::object({{"r", KiwiValue::float32(fig_float(c.r))},
-                              {"g", KiwiValue::float32(fig_float(c.g))},
-                              {"b", KiwiValue::float32(fig_float(c.b))},
-                              {"a", KiwiValue::float32(fig_float(c.a))}});
+    return kiwi_object("r", KiwiValue::float32(fig_float(c.r)), "g", KiwiValue::float32(fig_float(c.g)),
+                       "b", KiwiValue::float32(fig_float(c.b)), "a", KiwiValue::float32(fig_float(c.a)));
 }
 
 KiwiValue fig_matrix_value(const std::array<double, 6>& m) {
-    return KiwiValue::object({{"m00", KiwiValue::float32(fig_float(m[0]))},
-                              {"m01", KiwiValue::float32(fig_float(m[2]))},
-                              {"m02", KiwiValue::float32(fig_float(m[4]))},
-                              {"m10", KiwiValue::float32(fig_float(m[1]))},
-                              {"m11", KiwiValue::float32(fig_float(m[3]))},
-                              {"m12", KiwiValue::float32(fig_float(m[5]))}});
+    return kiwi_object("m00", KiwiValue::float32(fig_float(m[0])), "m01", KiwiValue::float32(fig_float(m[2])),
+                       "m02", KiwiValue::float32(fig_float(m[4])), "m10", KiwiValue::float32(fig_float(m[1])),
+                       "m11", KiwiValue::float32(fig_float(m[3])), "m12", KiwiValue::float32(fig_float(m[5])));
 }
 
 FigFields fig_default_node_fields() {
@@ -78,7 +73,7 @@ FigFields fig_node_change_base(std::uint64_t& counter, std::uint32_t parent, std
     f.push_back({"guid", fig_guid_value(1, local)});
     f.push_back({"phase", KiwiValue::enumeration("CREATED")});
     f.push_back({"parentIndex",
-                 KiwiValue::object({{"guid", fig_guid_value(1, parent)}, {"position", KiwiValue::str(position)}})});
+                 kiwi_object("guid", fig_guid_value(1, parent), "position", KiwiValue::str(position))});
     f.push_back({"type", KiwiValue::enumeration(type)});
     f.push_back({"name", KiwiValue::str(std::string(name))});
     f.push_back({"sortPosition", KiwiValue::str(position)});

@@ -41,8 +41,7 @@ void map_path_list(FigMapContext& ctx, Json& node, FigLayerStack stack, std::str
         }
         if (path.text.empty()) continue;
         if (!fig_spend_output(ctx, path.commands)) break;
-        paths.push_back(Json{{"path", path.text},
-                             {"windingRule", fig_text(e.find("windingRule")) == "ODD" ? "EVENODD" : "NONZERO"}});
+        paths.push_back(fig_object("path", path.text, "windingRule", fig_text(e.find("windingRule")) == "ODD" ? "EVENODD" : "NONZERO"));
     }
     if (!paths.empty()) node[std::string(field)] = std::move(paths);
 }

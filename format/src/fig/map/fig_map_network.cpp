@@ -196,7 +196,7 @@ bool fig_map_vector_network(FigMapContext& ctx, Json& node, FigLayerStack stack)
     const double sy = fig_network_scale(stack, data, 'y');
     Json vertices = Json::array();
     for (const auto& v : n.vertices) {
-        Json out{{"x", fig_json_number(v.x * sx)}, {"y", fig_json_number(v.y * sy)}};
+        Json out = fig_object("x", fig_json_number(v.x * sx), "y", fig_json_number(v.y * sy));
         if (const KiwiValue* o = override_of(table, v.style)) {
             if (const auto radius = fig_number(o->find("cornerRadius")); radius && *radius > 0) out["radius"] = *radius;
             if (const auto mirror = mirror_word(o)) out["mirror"] = *mirror;
@@ -205,13 +205,12 @@ bool fig_map_vector_network(FigMapContext& ctx, Json& node, FigLayerStack stack)
     }
     Json segments = Json::array();
     for (const auto& s : n.segments) {
-        segments.push_back(Json{{"a", s.a},
-                                {"b", s.b},
-                                {"ta", Json::array({fig_json_number(s.ta_x * sx), fig_json_number(s.ta_y * sy)})},
-                                {"tb", Json::array({fig_json_number(s.tb_x * sx), fig_json_number(s.tb_y * sy)})}});
+        segments.push_back(fig_object("a", s.a, "b", s.b,
+                                      "ta", fig_array(fig_json_number(s.ta_x * sx), fig_json_number(s.ta_y * sy)),
+                                      "tb", fig_array(fig_json_number(s.tb_x * sx), fig_json_number(s.tb_y * sy))));
     }
     Json regions = Json::array();
-    for (const auto& r : n.regions) regions.push_back(Json{{"loops", r.loops}, {"winding", r.non_zero ? "nonZero" : "evenOdd"}});
+    for (const auto& r : n.regions) regions.push_back(fig_object("loops", r.loops, "winding", r.non_zero ? "nonZero" : "evenOdd"));
 
     for (const auto& r : n.regions) {
         const KiwiValue* o = override_of(table, r.style);
@@ -230,7 +229,7 @@ bool fig_map_vector_network(FigMapContext& ctx, Json& node, FigLayerStack stack)
         }
     }
     map_open_end_caps(node, stack, n, table);
-    node["vectorNetwork"] = Json{{"vertices", std::move(vertices)}, {"segments", std::move(segments)}, {"regions", std::move(regions)}};
+    node["vectorNetwork"] = fig_object("vertices", std::move(vertices), "segments", std::move(segments), "regions", std::move(regions));
     return true;
 }
 

@@ -51,7 +51,7 @@ void image_rules(Json& out, const KiwiValue& v, const std::optional<FigAffine>& 
     copy_number(out, v, "rotation", "rotation");
 }
 
-Json point_json(double x, double y) { return Json{{"x", fig_json_number(x)}, {"y", fig_json_number(y)}}; }
+Json point_json(double x, double y) { return fig_object("x", fig_json_number(x), "y", fig_json_number(y)); }
 
 void gradient_rules(Json& out, const KiwiValue& v, std::string_view type, const std::optional<FigAffine>& transform) {
     const bool linear = type == "GRADIENT_LINEAR";
@@ -77,8 +77,8 @@ void gradient_rules(Json& out, const KiwiValue& v, std::string_view type, const 
         for (std::size_t k = 0; k < list->items().size(); ++k) {
             const KiwiValue& stop = list->items()[k];
             const KiwiValue* color = stop.find("color");
-            Json s{{"position", fig_number(stop.find("position")).value_or(0.0)},
-                   {"color", color ? fig_map_color(color) : Json(nullptr)}};
+            Json s = fig_object("position", fig_number(stop.find("position")).value_or(0.0),
+                                "color", color ? fig_map_color(color) : Json(nullptr));
             if (k < bound_count) put_bound(s, kColorAlias, &bindings->items()[k]);
             stops.push_back(std::move(s));
         }
@@ -109,7 +109,7 @@ Json fig_alias_entries(std::span<const FigAliasField> table, const KiwiValue* v)
     Json out = Json::object();
     for (const auto& row : table) {
         if (auto id = fig_alias_id(fig_field(v, row.field))) {
-            out[std::string(row.key)] = Json{{"type", "VARIABLE_ALIAS"}, {"id", std::move(*id)}};
+            out[std::string(row.key)] = fig_object("type", "VARIABLE_ALIAS", "id", std::move(*id));
         }
     }
     return out;
@@ -118,7 +118,7 @@ Json fig_alias_entries(std::span<const FigAliasField> table, const KiwiValue* v)
 std::optional<Json> fig_map_paint(const KiwiValue& v) {
     const auto type = fig_text(v.find("type"));
     if (!type) return std::nullopt;
-    Json out{{"type", std::string(*type)}};
+    Json out = fig_object("type", std::string(*type));
     copy_number(out, v, "opacity", "opacity");
     copy_bool(out, v, "visible");
     copy_text(out, v, "blendMode");
@@ -137,7 +137,7 @@ std::optional<Json> fig_map_paint(const KiwiValue& v) {
 std::optional<Json> fig_map_effect(const KiwiValue& v) {
     const auto type = fig_text(v.find("type"));
     if (!type) return std::nullopt;
-    Json out{{"type", *type == "GRAIN" ? std::string("TEXTURE") : *type == "FOREGROUND_BLUR" ? std::string("LAYER_BLUR") : std::string(*type)}};
+    Json out = fig_object("type", *type == "GRAIN" ? std::string("TEXTURE") : *type == "FOREGROUND_BLUR" ? std::string("LAYER_BLUR") : std::string(*type));
     for (const std::string_view n : {"radius", "spread", "startRadius", "density", "opacity"}) copy_number(out, v, n, n);
     for (const std::string_view n : {"visible", "showShadowBehindNode", "clipToShape"}) copy_bool(out, v, n);
     copy_text(out, v, "blendMode");
@@ -162,7 +162,7 @@ std::optional<Json> fig_map_width_point(const KiwiValue& v) {
     const double down = std::max(*descent, 0.0);
     const double width = up + down;
     const double offset = width > 0 ? (down - up) / width : 0.0;
-    return Json::array({*position, std::isinf(width) ? Json(nullptr) : Json(width), fig_json_number(offset)});
+    return fig_array(*position, std::isinf(width) ? Json(nullptr) : Json(width), fig_json_number(offset));
 }
 
 Json fig_map_paints(const KiwiValue* list) { return map_list(list, fig_map_paint); }

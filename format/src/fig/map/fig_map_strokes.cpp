@@ -55,10 +55,10 @@ void map_strokes(Json& node, FigLayerStack stack) {
         node["strokeMiterAngle"] = 2 * std::asin(1 / *limit) * 57.29577951308232;
     }
     if (fig_layer_flag(stack, "borderStrokeWeightsIndependent") == true) {
-        node["individualStrokeWeights"] = Json{{"top", number_or_zero(stack, "borderTopWeight")},
-                                               {"right", number_or_zero(stack, "borderRightWeight")},
-                                               {"bottom", number_or_zero(stack, "borderBottomWeight")},
-                                               {"left", number_or_zero(stack, "borderLeftWeight")}};
+        node["individualStrokeWeights"] = fig_object("top", number_or_zero(stack, "borderTopWeight"),
+                                                     "right", number_or_zero(stack, "borderRightWeight"),
+                                                     "bottom", number_or_zero(stack, "borderBottomWeight"),
+                                                     "left", number_or_zero(stack, "borderLeftWeight"));
     }
 }
 
@@ -66,10 +66,10 @@ void map_corners(Json& node, FigLayerStack stack) {
     copy_number(node, stack, "cornerRadius");
     copy_number(node, stack, "cornerSmoothing");
     if (fig_layer_flag(stack, "rectangleCornerRadiiIndependent") == true) {
-        node["rectangleCornerRadii"] = Json::array({number_or_zero(stack, "rectangleTopLeftCornerRadius"),
-                                                    number_or_zero(stack, "rectangleTopRightCornerRadius"),
-                                                    number_or_zero(stack, "rectangleBottomRightCornerRadius"),
-                                                    number_or_zero(stack, "rectangleBottomLeftCornerRadius")});
+        node["rectangleCornerRadii"] = fig_array(number_or_zero(stack, "rectangleTopLeftCornerRadius"),
+                                                 number_or_zero(stack, "rectangleTopRightCornerRadius"),
+                                                 number_or_zero(stack, "rectangleBottomRightCornerRadius"),
+                                                 number_or_zero(stack, "rectangleBottomLeftCornerRadius"));
     }
 }
 
@@ -88,8 +88,8 @@ std::string fig_map_constraint(FigLayerStack stack, std::string_view field, std:
 void fig_map_strokes_corners_constraints(Json& node, FigLayerStack stack) {
     map_strokes(node, stack);
     map_corners(node, stack);
-    node["constraints"] = Json{{"horizontal", fig_map_constraint(stack, "horizontalConstraint", "LEFT", "RIGHT", "LEFT_RIGHT")},
-                               {"vertical", fig_map_constraint(stack, "verticalConstraint", "TOP", "BOTTOM", "TOP_BOTTOM")}};
+    node["constraints"] = fig_object("horizontal", fig_map_constraint(stack, "horizontalConstraint", "LEFT", "RIGHT", "LEFT_RIGHT"),
+                                     "vertical", fig_map_constraint(stack, "verticalConstraint", "TOP", "BOTTOM", "TOP_BOTTOM"));
 }
 
 }  // namespace zelto

@@ -30,7 +30,7 @@ std::optional<Json> map_fig_text_child(FigMapContext& ctx, const Json& frame, Fi
     node["id"] = std::string(frame_id) + ";text";
     node["type"] = "TEXT";
     node["name"] = text->substr(0, utf8_offset(*text, 40));
-    node["size"] = Json{{"x", std::max(w - 2 * inset, 1.0)}, {"y", std::max(h - 2 * inset, 1.0)}};
+    node["size"] = fig_object("x", std::max(w - 2 * inset, 1.0), "y", std::max(h - 2 * inset, 1.0));
     node["relativeTransform"] = fig_transform_json(FigAffine{1, 0, 0, 1, inset, inset});
     map_fig_text(ctx, node, stack);
     if (Json& style = node["style"]; style.is_object()) {

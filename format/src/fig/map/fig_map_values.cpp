@@ -14,14 +14,14 @@ Json fig_map_color(const KiwiValue* v) {
     auto channel = [&](std::string_view name, double fallback) {
         return record ? fig_number(v->find(name)).value_or(fallback) : fallback;
     };
-    return Json{{"r", channel("r", 0)}, {"g", channel("g", 0)}, {"b", channel("b", 0)}, {"a", channel("a", 1)}};
+    return fig_object("r", channel("r", 0), "g", channel("g", 0), "b", channel("b", 0), "a", channel("a", 1));
 }
 
 std::optional<Json> fig_map_vector(const KiwiValue* v) {
     const auto x = fig_number(fig_field(v, "x"));
     const auto y = fig_number(fig_field(v, "y"));
     if (!x || !y) return std::nullopt;
-    return Json{{"x", *x}, {"y", *y}};
+    return fig_object("x", *x, "y", *y);
 }
 
 std::optional<FigAffine> fig_read_transform(const KiwiValue* v) {
@@ -36,8 +36,8 @@ std::optional<FigAffine> fig_read_transform(const KiwiValue* v) {
 }
 
 Json fig_transform_json(const FigAffine& t) {
-    return Json::array({Json::array({fig_json_number(t.a), fig_json_number(t.c), fig_json_number(t.e)}),
-                        Json::array({fig_json_number(t.b), fig_json_number(t.d), fig_json_number(t.f)})});
+    return fig_array(fig_array(fig_json_number(t.a), fig_json_number(t.c), fig_json_number(t.e)),
+                     fig_array(fig_json_number(t.b), fig_json_number(t.d), fig_json_number(t.f)));
 }
 
 }  // namespace zelto

@@ -9,7 +9,7 @@ std::optional<Json> variable_value(std::string_view type, const KiwiValue* v, st
     if (type == "ALIAS") {
         const auto id = fig_ref_guid_id(fig_field(v, "alias"));
         if (!id) return std::nullopt;
-        return Json{{"type", "VARIABLE_ALIAS"}, {"id", *id}};
+        return fig_object("type", "VARIABLE_ALIAS", "id", *id);
     }
     if (type == "FLOAT") {
         if (const auto n = fig_float_value(v)) return Json(*n);

@@ -46,7 +46,7 @@ std::optional<Json> mode_value(const KiwiValue* data) {
     if (!fig_has_fields(data)) return std::nullopt;
     const KiwiValue* value = data->find("value");
     if (fig_text(data->find("dataType")) == "ALIAS" && value && value->is(KiwiValue::Kind::Object)) {
-        if (const auto id = fig_ref_guid_id(value->find("alias"))) return Json{{"type", "VARIABLE_ALIAS"}, {"id", *id}};
+        if (const auto id = fig_ref_guid_id(value->find("alias"))) return fig_object("type", "VARIABLE_ALIAS", "id", *id);
     }
     return direct_value(value);
 }

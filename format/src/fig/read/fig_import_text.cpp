@@ -70,8 +70,15 @@ std::string fig_style_name(std::string_view style) {
         italic = true;
         n.resize(n.size() - 6);
     }
-    for (std::string_view name : kStyleNames) {
-        if (normalised(name) != n) continue;
+    // The table's own spellings fold the same way every call: once is enough.
+    static const auto folded = [] {
+        std::array<std::string, kStyleNames.size()> out;
+        for (std::size_t i = 0; i < out.size(); ++i) out[i] = normalised(kStyleNames[i]);
+        return out;
+    }();
+    for (std::size_t i = 0; i < kStyleNames.size(); ++i) {
+        const std::string_view name = kStyleNames[i];
+        if (folded[i] != n) continue;
         if (!italic) return std::string(name);
         if (name == "Regular") return "Italic";
         return fmt::format("{} Italic", name);

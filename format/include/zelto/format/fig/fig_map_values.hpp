@@ -5,11 +5,37 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "zelto/base/json.hpp"
 #include "zelto/format/fig/kiwi_value.hpp"
 
 namespace zelto {
+
+// An object of key, value, key, value…, built in place: the braced form first builds a [key, value]
+// array per entry and then copies each. Arguments are evaluated in no set order: pass plain values.
+namespace fig_json_detail {
+inline void put(Json::object_t&) {}
+template <class V, class... Rest>
+void put(Json::object_t& out, std::string_view key, V&& value, Rest&&... rest) {
+    out.emplace(std::string(key), Json(std::forward<V>(value)));
+    put(out, std::forward<Rest>(rest)...);
+}
+}  // namespace fig_json_detail
+template <class... KeyValues>
+Json fig_object(KeyValues&&... key_values) {
+    Json out = Json::object();
+    fig_json_detail::put(out.get_ref<Json::object_t&>(), std::forward<KeyValues>(key_values)...);
+    return out;
+}
+template <class... Values>
+Json fig_array(Values&&... values) {
+    Json out = Json::array();
+    auto& items = out.get_ref<Json::array_t&>();
+    items.reserve(sizeof...(Values));
+    (items.emplace_back(std::forward<Values>(values)), ...);
+    return out;
+}
 
 // a, b, c, d, e, f: x' = a·x + c·y + e, y' = b·x + d·y + f.
 struct FigAffine {

@@ -38,6 +38,9 @@ struct FigWriter {
 
     const Document& document;
     std::vector<KiwiValue> node_changes;
+    // Each layer's fields are gathered here and then moved into a list of their exact size: the list
+    // grows once per export, not several times per layer.
+    FigFields layer_fields;
     // (lower-case SHA-256 hex, bytes) of the images the written paints use, each digest once.
     std::vector<std::pair<std::string, SharedBytes>> images;
     std::vector<std::string> warnings;

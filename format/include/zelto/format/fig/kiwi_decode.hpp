@@ -6,6 +6,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "zelto/format/fig/kiwi_schema.hpp"
 #include "zelto/format/fig/kiwi_value.hpp"
@@ -31,6 +32,9 @@ struct KiwiReader {
     KiwiCursor cursor;
     std::uint64_t budget;
     std::uint64_t scalar_budget;
+    // A message's fields are gathered in the list of its depth and then moved into one of their exact
+    // size: the lists grow once per read, not several times per record.
+    std::vector<std::vector<KiwiEntry>> fields_by_depth;
 
     KiwiReader(const KiwiSchema& s, std::span<const std::uint8_t> data, const KiwiLimits& limits = {})
         : schema(s), cursor{data, 0}, budget(limits.values), scalar_budget(limits.scalars) {}

@@ -32,7 +32,10 @@ public:
     KiwiValue(KiwiValue&& o) noexcept : kind_(o.kind_), aux_(o.aux_), p_(o.p_) { o.kind_ = Kind::Bool; o.p_.u = 0; }
     KiwiValue& operator=(const KiwiValue& o);
     KiwiValue& operator=(KiwiValue&& o) noexcept;
-    ~KiwiValue() { release(); }
+    // Scalars, enum names and moved-from values hold no box: most values end without a call.
+    ~KiwiValue() {
+        if (kind_ == Kind::Str || kind_ == Kind::Bytes || kind_ == Kind::Array || kind_ == Kind::Object) release();
+    }
 
     Kind kind() const noexcept { return kind_; }
     bool is(Kind k) const noexcept { return kind_ == k; }
@@ -78,6 +81,32 @@ struct KiwiEntry {
     KiwiValue value;
     friend bool operator==(const KiwiEntry&, const KiwiEntry&) = default;
 };
+
+// An object of name, value, name, value… or an array of values, each value moved in: the braced
+// forms copy every value, nested records and texts included. Arguments are evaluated in no set
+// order: pass values without side effects.
+namespace kiwi_detail {
+inline void put(std::vector<KiwiEntry>&) {}
+template <class... Rest>
+void put(std::vector<KiwiEntry>& out, std::string_view name, KiwiValue&& value, Rest&&... rest) {
+    out.push_back({name, std::move(value)});
+    put(out, std::forward<Rest>(rest)...);
+}
+}  // namespace kiwi_detail
+template <class... NamesAndValues>
+KiwiValue kiwi_object(NamesAndValues&&... names_and_values) {
+    std::vector<KiwiEntry> entries;
+    entries.reserve(sizeof...(NamesAndValues) / 2);
+    kiwi_detail::put(entries, std::forward<NamesAndValues>(names_and_values)...);
+    return KiwiValue::object(std::move(entries));
+}
+template <class... Values>
+KiwiValue kiwi_array(Values&&... values) {
+    std::vector<KiwiValue> items;
+    items.reserve(sizeof...(Values));
+    (items.push_back(std::forward<Values>(values)), ...);
+    return KiwiValue::array(std::move(items));
+}
 
 // Kind(payload): Bool(true), Int(-3), Uint(7), Float(1.5), Str("abc"), Bytes([1, 2]), Enum("NONE"),
 // Array([Int(1)]), Object([("x", Float(0.0))]).
