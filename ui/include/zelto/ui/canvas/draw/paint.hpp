@@ -70,7 +70,7 @@ public:
     void icon(UiRect rect, Icon icon, UiColor color);
     // Vertices kept from an earlier frame, drawn as they were.
     void replay(std::shared_ptr<const CanvasVertexRun> run);
-    const CanvasVertexRun& run_of(const CanvasShape& run) const { return *runs_[run.first]; }
+    const std::shared_ptr<const CanvasVertexRun>& run_of(const CanvasShape& run) const { return runs_[run.first]; }
     // An empty painter that measures and draws text as this one does.
     CanvasPainter sibling() const;
     UiVec2 text_size(std::string_view text, float size, bool semibold) const;
