@@ -78,7 +78,10 @@ TEST(CanvasVertexRun, ReplayedVerticesAreTheTrianglesDrawnDirectly) {
 // renderer's state; the run stays alive, however its owner drops it, until the toolkit's next frame.
 TEST(CanvasVertexRun, OnTheGpuTheListCallsTheRendererAndHoldsTheRunForTheFrame) {
     zelto::test::HeadlessToolkit tk(800, 600);
-    ui_kept_vertices_on_gpu(true);
+    struct OnTheGpu {
+        OnTheGpu() { ui_kept_vertices_on_gpu(true); }
+        ~OnTheGpu() { ui_kept_vertices_on_gpu(false); }
+    } gpu;
     tk.begin();
     CanvasPainter painter(canvas_measure_fixed);
     painter.text({10, 10}, "Frame 1", 11, false, ui_rgb(0x333333));
@@ -108,7 +111,6 @@ TEST(CanvasVertexRun, OnTheGpuTheListCallsTheRendererAndHoldsTheRunForTheFrame) 
     canvas_vertex_run_replay(other, &next.replayed);
     EXPECT_TRUE(watch.expired());
     tk.end();
-    ui_kept_vertices_on_gpu(false);
 }
 
 TEST(CanvasVertexRun, NoneWithoutAToolkitContext) {
