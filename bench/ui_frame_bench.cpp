@@ -12,6 +12,7 @@
 #include "mixed_layers.hpp"
 #include "zelto/engine/engine.hpp"
 #include "zelto/ui/host/context.hpp"
+#include "zelto/ui/host/kept_vertices.hpp"
 #include "zelto/ui/state/render_worker.hpp"
 #include "zelto/ui/shell/frame.hpp"
 #include "zelto/ui/state/state.hpp"
@@ -22,6 +23,8 @@ namespace {
 void BM_IdleFrame100kLayers(benchmark::State& state) {
     test::HeadlessToolkit tk(1600, 1000);
     UiContext ctx(tk.context());
+    // As in the window, whose renderer draws kept vertices from their GPU copy (no renderer runs here).
+    ui_kept_vertices_on_gpu(state.range(0) != 0);
     shell::UiState ui = shell::new_ui_state(engine_new_with_document(bench::mixed_document(100'000)), nullptr);
     // A worker that counts requests (it wakes the window once per request) and draws nothing.
     auto requests = std::make_shared<std::atomic<int>>(0);
@@ -53,7 +56,8 @@ void BM_IdleFrame100kLayers(benchmark::State& state) {
     state.counters["render_requests"] = sent;
     if (sent != 0) state.SkipWithError("an idle frame sent a render request");
 }
-BENCHMARK(BM_IdleFrame100kLayers)->Unit(benchmark::kMillisecond);
+// 1: kept vertices handed to the renderer, as in the window; 0: copied into the draw list.
+BENCHMARK(BM_IdleFrame100kLayers)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace zelto

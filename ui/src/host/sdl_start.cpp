@@ -7,6 +7,8 @@
 
 #include <cstdio>
 
+#include "zelto/ui/host/kept_vertices.hpp"
+
 namespace zelto {
 
 bool ui_sdl_start(const char* program) {
@@ -37,11 +39,13 @@ void* ui_toolkit_start(const char* program, SDL_Window* window) {
     ImGui::GetIO().IniFilename = nullptr;  // nothing of the toolkit's is kept between runs
     ImGui_ImplSDL2_InitForOpenGL(window, gl);
     ImGui_ImplOpenGL3_Init("#version 150");
+    ui_kept_vertices_on_gpu(true);
     return gl;
 }
 
 void ui_sdl_stop(SDL_Window* window, void* gl) {
     if (gl) {
+        ui_kept_vertices_on_gpu(false);
         ImGui_ImplOpenGL3_Shutdown();
         ImGui_ImplSDL2_Shutdown();
         ImGui::DestroyContext();

@@ -93,6 +93,18 @@ void CanvasPainter::dashed(std::span<const UiVec2> points, bool closed, float wi
     d.color = color;
 }
 
+void CanvasPainter::append(const CanvasPainter& other) {
+    plain_fresh_ = false;
+    const auto ends = static_cast<std::uint32_t>(dash_ends_.size()), runs = static_cast<std::uint32_t>(runs_.size());
+    for (const CanvasShape& s : other.shapes_) {
+        CanvasShape& c = shapes_.emplace_back(s);
+        if (s.kind == CanvasShape::Kind::dashes) c.first += ends;
+        if (s.kind == CanvasShape::Kind::run) c.first += runs;
+    }
+    dash_ends_.insert(dash_ends_.end(), other.dash_ends_.begin(), other.dash_ends_.end());
+    runs_.insert(runs_.end(), other.runs_.begin(), other.runs_.end());
+}
+
 CanvasShape& CanvasPainter::add() {
     plain_fresh_ = false;
     return shapes_.emplace_back();

@@ -9,9 +9,6 @@
 
 namespace zelto::shell {
 
-static_assert(sizeof(CanvasVertexRun::Vertex) == sizeof(ImDrawVert));
-static_assert(sizeof(ImDrawIdx) == sizeof(std::uint16_t));
-
 std::optional<CanvasVertexRun> canvas_vertex_run_record(const CanvasPainter& painter, UiRect clip) {
     if (!ImGui::GetCurrentContext()) return std::nullopt;
     ImDrawList draw(ImGui::GetDrawListSharedData());
@@ -20,6 +17,7 @@ std::optional<CanvasVertexRun> canvas_vertex_run_record(const CanvasPainter& pai
     draw.PushTextureID(ImGui::GetIO().Fonts->TexID);
     canvas_paint_flush(painter, &draw);
     CanvasVertexRun run;
+    run.serial = ui_kept_vertices_serial();
     run.texture = ImGui::GetIO().Fonts->TexID;
     run.vertices.resize(static_cast<std::size_t>(draw.VtxBuffer.Size));
     if (!run.vertices.empty()) std::memcpy(run.vertices.data(), static_cast<const void*>(draw.VtxBuffer.Data), run.vertices.size() * sizeof(ImDrawVert));
@@ -42,26 +40,13 @@ std::optional<CanvasVertexRun> canvas_vertex_run_record(const CanvasPainter& pai
 }
 
 void canvas_vertex_run_replay(const CanvasVertexRun& run, ImDrawList* draw, UiVec2 offset) {
-    if (!draw || run.parts.empty()) return;
-    const bool other_texture = draw->_CmdHeader.TextureId != run.texture;
-    if (other_texture) draw->PushTextureID(run.texture);
-    for (const CanvasVertexRun::Part& part : run.parts) {
-        draw->PrimReserve(static_cast<int>(part.indices), static_cast<int>(part.vertices));
-        const auto base = static_cast<ImDrawIdx>(draw->_VtxCurrentIdx);
-        std::memcpy(static_cast<void*>(draw->_VtxWritePtr), run.vertices.data() + part.first_vertex, part.vertices * sizeof(ImDrawVert));
-        if (offset.x != 0 || offset.y != 0)
-            for (std::uint32_t i = 0; i < part.vertices; ++i) {
-                draw->_VtxWritePtr[i].pos.x += offset.x;
-                draw->_VtxWritePtr[i].pos.y += offset.y;
-            }
-        const std::uint16_t* from = run.indices.data() + part.first_index;
-        ImDrawIdx* to = draw->_IdxWritePtr;
-        for (std::uint32_t i = 0; i < part.indices; ++i) to[i] = static_cast<ImDrawIdx>(from[i] + base);
-        draw->_VtxWritePtr += part.vertices;
-        draw->_IdxWritePtr += part.indices;
-        draw->_VtxCurrentIdx += part.vertices;
-    }
-    if (other_texture) draw->PopTextureID();
+    ui_kept_vertices_copy(run, draw, offset.x, offset.y);
+}
+
+void canvas_vertex_run_replay(std::shared_ptr<const CanvasVertexRun> run, ImDrawList* draw, UiVec2 offset) {
+    if (!run) return;
+    if (offset.x != 0 || offset.y != 0) return ui_kept_vertices_copy(*run, draw, offset.x, offset.y);
+    ui_kept_vertices_draw(draw, std::move(run));
 }
 
 }  // namespace zelto::shell

@@ -124,8 +124,15 @@ void canvas_slot_frames_draw(CanvasPainter& painter, const CanvasMap& map, const
         cache.frames = find_frames(painter, *doc, selection);
         cache.doc = doc;
         cache.selection = selection;
+        cache.drawn.reset();
     }
-    frames_draw(painter, map, *doc, cache.frames, drop_target, canvas);
+    const std::array<double, 5> view{map.origin_x, map.origin_y, map.zoom, map.left, map.top};
+    if (!cache.drawn || cache.drawn->map != view || cache.drawn->canvas != canvas || cache.drawn->drop_target != drop_target) {
+        CanvasPainter own = painter.sibling();
+        frames_draw(own, map, *doc, cache.frames, drop_target, canvas);
+        cache.drawn = CanvasSlotFrameCache::Drawn{view, canvas, drop_target, std::move(own)};
+    }
+    painter.append(cache.drawn->shapes);
 }
 
 }  // namespace zelto::shell

@@ -73,7 +73,8 @@ void entry_row(UiState& ui, UiContext& ctx, const Tokens& t, const DirectoryEntr
     const std::optional<std::string> installed = plugin_installed_version(ui.engine, entry.id);
     const bool newer = installed && plugin_version_cmp(entry.version, *installed) == std::strong_ordering::greater;
     const std::string_view label = !installed ? ui_tr_text("Install") : newer ? ui_tr_text("Update") : ui_tr_text("Remove");
-    ImGui::SameLine(kTabWidth - widget::text_width(label, 11) - 24 + ImGui::GetStyle().WindowPadding.x);
+    // At the same place in the list's scroll area as in the window: 32 points in from the body's right edge.
+    ImGui::SameLine(ImGui::GetWindowContentRegionMin().x + kTabWidth - 32 - widget::text_width(label, 11));
     const bool offer = !installed || newer;
     if (ui_text_button(ctx, label, offer, !installing).clicked) {
         if (offer) plugin_browse_state(ctx).confirm = entry.id;
@@ -181,10 +182,30 @@ void show_plugin_browse_tab(UiState& ui, UiContext& ctx, const Tokens& t) {
         return;
     }
     const bool installing = waits(ui, kInstall);
-    for (std::size_t i = 0; i < shown.size(); ++i) {
-        if (i > 0) gap(10);
-        entry_row(ui, ctx, t, listing->entries[shown[i]], installing);
+    if (b.rows_font != ImGui::GetFontSize()) b.rows.clear();
+    b.rows_font = ImGui::GetFontSize();
+    b.rows.resize(shown.size());
+    float listed = 0;
+    for (const PluginBrowseState::RowHeight& r : b.rows) listed += r.height;
+    // The list scrolls inside the window, at most as tall as leaves the window on the screen.
+    const float room = std::max(160.0f, ImGui::GetIO().DisplaySize.y - 320);
+    const float height = listed > 0 ? std::min(listed, room) : room;
+    if (ImGui::BeginChild("plugin_directory_rows", ImVec2(kTabWidth, height))) {
+        const float spacing = ImGui::GetStyle().ItemSpacing.y;
+        for (std::size_t i = 0; i < shown.size(); ++i) {
+            const DirectoryEntry& entry = listing->entries[shown[i]];
+            PluginBrowseState::RowHeight& row = b.rows[i];
+            const float top = ImGui::GetCursorPosY();
+            if (row.id == entry.id && row.height > spacing && !ImGui::IsRectVisible(ImVec2(kTabWidth, row.height))) {
+                ImGui::Dummy(ImVec2(kTabWidth, row.height - spacing));
+                continue;
+            }
+            if (i > 0) gap(10);
+            entry_row(ui, ctx, t, entry, installing);
+            row = {entry.id, ImGui::GetCursorPosY() - top};
+        }
     }
+    ImGui::EndChild();
 }
 
 void show_plugin_install_confirm(UiState& ui, UiContext& ctx, const Tokens& t) {

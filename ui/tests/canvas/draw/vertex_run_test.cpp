@@ -74,6 +74,45 @@ TEST(CanvasVertexRun, ReplayedVerticesAreTheTrianglesDrawnDirectly) {
     tk.end();
 }
 
+// On the window's GPU the list gets the renderer's call in place of the vertices, then the reset of the
+// renderer's state; the run stays alive, however its owner drops it, until the toolkit's next frame.
+TEST(CanvasVertexRun, OnTheGpuTheListCallsTheRendererAndHoldsTheRunForTheFrame) {
+    zelto::test::HeadlessToolkit tk(800, 600);
+    struct OnTheGpu {
+        OnTheGpu() { ui_kept_vertices_on_gpu(true); }
+        ~OnTheGpu() { ui_kept_vertices_on_gpu(false); }
+    } gpu;
+    tk.begin();
+    CanvasPainter painter(canvas_measure_fixed);
+    painter.text({10, 10}, "Frame 1", 11, false, ui_rgb(0x333333));
+    auto run = std::make_shared<const CanvasVertexRun>(*canvas_vertex_run_record(painter, {0, 0, 800, 600}));
+    EXPECT_NE(run->serial, canvas_vertex_run_record(painter, {0, 0, 800, 600})->serial)
+        << "each recording gets its own GPU copy";
+    const std::weak_ptr<const CanvasVertexRun> watch = run;
+    Lists lists(8);
+    const int vertices = lists.replayed.VtxBuffer.Size;
+    CanvasPainter again(canvas_measure_fixed);
+    again.replay(std::move(run));
+    canvas_paint_flush(again, &lists.replayed);
+    again.clear();
+    EXPECT_EQ(lists.replayed.VtxBuffer.Size, vertices) << "no vertex copied";
+    std::vector<const ImDrawCmd*> calls;
+    for (const ImDrawCmd& cmd : lists.replayed.CmdBuffer)
+        if (cmd.UserCallback) calls.push_back(&cmd);
+    ASSERT_EQ(calls.size(), 2u);
+    EXPECT_EQ(calls[0]->UserCallbackData, watch.lock().get());
+    EXPECT_EQ(calls[1]->UserCallback, ImDrawCallback_ResetRenderState);
+    EXPECT_FALSE(watch.expired()) << "held while the frame is drawn";
+    tk.end();
+    tk.begin();
+    // The next frame's first kept vertices let the last frame's go.
+    auto other = std::make_shared<const CanvasVertexRun>(*canvas_vertex_run_record(painter, {0, 0, 800, 600}));
+    Lists next(0);
+    canvas_vertex_run_replay(other, &next.replayed);
+    EXPECT_TRUE(watch.expired());
+    tk.end();
+}
+
 TEST(CanvasVertexRun, NoneWithoutAToolkitContext) {
     CanvasPainter painter(canvas_measure_fixed);
     painter.text({0, 0}, "Frame", 11, false, ui_rgb(0x333333));

@@ -186,7 +186,7 @@ Drawn draw_connections(const UiState& ui, const ProtoCanvasView& view) {
     proto_canvas_draw(ui, p, view);
     Drawn out;
     for (const CanvasShape& s : p.kept())
-        if (s.kind == CanvasShape::Kind::run) out.run = &p.run_of(s);
+        if (s.kind == CanvasShape::Kind::run) out.run = p.run_of(s).get();
         else if (out.run) out.after_run.push_back(s.kind);
     ImDrawList list(ImGui::GetDrawListSharedData());
     zelto::test::draw_list_start(list, ImVec2(0, 0), ImVec2(800, 600));

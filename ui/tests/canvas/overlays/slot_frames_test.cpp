@@ -183,6 +183,24 @@ TEST_F(SlotOverlay, KeptFramesFollowEditsAndSelectionChanges) {
     engine_set_selection(ui.engine, {card});
     tab().viewport.cx += 50;
     same("a panned view");
+    // The shapes are kept for the view too: added again as drawn while it stays, drawn anew when the
+    // zoom, the canvas or the slot frame under a drag changes.
+    same("the same view again");
+    EXPECT_TRUE(dashed_around(paint(), {60, 110, 280, 210}));
+    tab().viewport.zoom = 2;
+    same("a zoomed view");
+    rect = {0, 0, 400, 300};
+    same("a smaller canvas");
+    rect = {0, 0, 800, 600};
+    tab().viewport = {};
+    show_canvas_800x600(1);
+    engine_set_selection(ui.engine, {instance});
+    ui.engine.tool->overlay.drop_target = body;
+    same("a drag over the main's slot frame");
+    EXPECT_EQ(texts(paint(), "Body").size(), 2u) << "the instance's and the main's";
+    ui.engine.tool->overlay.drop_target.reset();
+    same("the drag ended");
+    EXPECT_EQ(texts(paint(), "Body").size(), 1u);
 }
 
 TEST_F(SlotOverlay, ASlotFrameUnderADragIsOutlinedPurpleAndShownWithoutASelection) {

@@ -70,7 +70,9 @@ public:
     void icon(UiRect rect, Icon icon, UiColor color);
     // Vertices kept from an earlier frame, drawn as they were, moved by `offset`.
     void replay(std::shared_ptr<const CanvasVertexRun> run, UiVec2 offset = {});
-    const CanvasVertexRun& run_of(const CanvasShape& run) const { return *runs_[run.first]; }
+    const std::shared_ptr<const CanvasVertexRun>& run_of(const CanvasShape& run) const { return runs_[run.first]; }
+    // Adds every shape the other painter holds, after this one's, as it holds them.
+    void append(const CanvasPainter& other);
     // An empty painter that measures and draws text as this one does.
     CanvasPainter sibling() const;
     UiVec2 text_size(std::string_view text, float size, bool semibold) const;

@@ -30,6 +30,15 @@ struct CanvasSlotFrameCache {
     std::shared_ptr<const Document> doc;
     std::vector<NodeId> selection;
     std::vector<Frame> frames;
+    // The shapes as last drawn and the view they were drawn for: the same view adds them again
+    // (1,000 instances with 10 slot frames each would otherwise dash 10,000 outlines every frame).
+    struct Drawn {
+        std::array<double, 5> map{};  // the mapping's page origin, zoom and canvas corner
+        UiRect canvas;
+        std::optional<NodeId> drop_target;
+        CanvasPainter shapes;
+    };
+    std::optional<Drawn> drawn;
 };
 
 // Draws the slot frames of those components, and `drop_target` when it is a slot frame not listed

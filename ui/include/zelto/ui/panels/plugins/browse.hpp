@@ -25,6 +25,14 @@ struct PluginBrowseState {
     std::string search;
     std::optional<std::string> confirm;
     bool install_started = false;
+    // How far each shown row moved the layout when last drawn, by the entry's id: a row outside the
+    // list's view is skipped at that height instead of laid out. Measured again for another font size.
+    struct RowHeight {
+        std::string id;
+        float height = 0;
+    };
+    std::vector<RowHeight> rows;
+    float rows_font = 0;
 };
 PluginBrowseState& plugin_browse_state(UiContext& ctx);
 
