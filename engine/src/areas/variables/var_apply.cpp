@@ -91,7 +91,8 @@ public:
 // Resolutions shared between layers in the same modes: one lookup per variable and mode map.
 class ResolveMemo {
     const Variables& vars_;
-    using InModes = std::map<std::string, std::optional<VariableValue>, std::less<>>;
+    // Hashed: ids share long prefixes ("VariableID:…"), so ordered look-ups compared them many times.
+    using InModes = std::unordered_map<std::string, std::optional<VariableValue>>;
     std::unordered_map<const ModeChoices*, InModes> memo_;
     // Neighbouring layers mostly share their modes: the map of the last ones asked about.
     const ModeChoices* last_modes_ = nullptr;
