@@ -75,11 +75,12 @@ std::expected<NodeId, CmdError> import_one(const CmdCtx& ctx, const ResolvedComp
 
 Json finite_or_null(double v) { return std::isfinite(v) ? Json(v) : Json(); }
 
-// Builds the instances inside a main copied in by this command from their own copied mains, theirs
-// first, as the sync after the command would: an instance placed from the main is then built from
-// it as it stays, and the sync need not build it a second time.
-void build_copied_instances(Document& doc, NodeId main, std::set<NodeId>& done, unsigned depth) {
-    if (depth > kCompBuildDepth || !done.insert(main).second) return;
+// Builds the instances inside a main copied in by this command (ids from `first_new` on) from their
+// own copied mains, theirs first, as the sync after the command would: an instance placed from the
+// main is then built from it as it stays, and the sync need not build it a second time. Layers that
+// were there before are left to the sync.
+void build_copied_instances(Document& doc, NodeId main, NodeId first_new, std::set<NodeId>& done, unsigned depth) {
+    if (main < first_new || depth > kCompBuildDepth || !done.insert(main).second) return;
     std::vector<NodeId> outer, stack{main};
     while (!stack.empty()) {
         const NodeId id = stack.back();
@@ -94,9 +95,9 @@ void build_copied_instances(Document& doc, NodeId main, std::set<NodeId>& done, 
     }
     for (NodeId id : outer)
         if (const Node* n = doc_node(doc, id); n && n->is<InstanceKind>())
-            build_copied_instances(doc, n->as<InstanceKind>()->component, done, depth + 1);
+            build_copied_instances(doc, n->as<InstanceKind>()->component, first_new, done, depth + 1);
     for (NodeId id : outer)
-        if (doc_node(doc, id)) comp_rebuild_instance(doc, id);
+        if (id >= first_new && doc_node(doc, id)) comp_rebuild_instance(doc, id);
 }
 
 }  // namespace
@@ -115,13 +116,13 @@ CmdResult cmd_library_place(const CmdCtx& ctx, const Json& args) {
     double x = ctx.tab->viewport.cx, y = ctx.tab->viewport.cy;
     if (auto v = cmd_arg_number_opt(args, "x")) x = *v;
     if (auto v = cmd_arg_number_opt(args, "y")) y = *v;
-    const std::uint64_t first_new = ctx.tab->document->next_id;
+    const NodeId first_new = ctx.tab->document->next_id;
     auto local = import_one(ctx, *r);
     if (!local) return std::unexpected(local.error());
     if (*local >= first_new) {
         std::set<NodeId> done;
         try {
-            build_copied_instances(ctx.doc(), *local, done, 0);
+            build_copied_instances(ctx.doc(), *local, first_new, done, 0);
         } catch (const InternalError& e) {
             return std::unexpected(CmdError::message(e.what()));
         }
