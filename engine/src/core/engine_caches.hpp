@@ -11,6 +11,7 @@ namespace zelto {
 
 struct CompDerivedCache;
 struct CompPresenceCache;
+struct CompBuiltCache;
 struct InspectNameCache;
 struct DevStatusCache;
 struct VecOutlineCache;
@@ -36,6 +37,7 @@ private:
 struct EngineCaches {
     CacheSlot<CompDerivedCache> comp_derived;
     CacheSlot<CompPresenceCache> comp_presence;
+    CacheSlot<CompBuiltCache> comp_built;
     CacheSlot<InspectNameCache> inspect_names;
     CacheSlot<DevStatusCache> dev_status;
     CacheSlot<VecOutlineCache> vec_outlines;

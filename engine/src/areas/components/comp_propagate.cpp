@@ -255,7 +255,7 @@ bool property_fast_path(Document& doc, const std::vector<std::pair<NodeId, std::
     return true;
 }
 
-void full_rebuild(Document& doc, const std::set<NodeId>& components) {
+void full_rebuild(Document& doc, const std::set<NodeId>& components, EngineCaches& caches) {
     std::map<NodeId, std::set<NodeId>> outermost_of;
     for (auto it = doc.nodes.begin(); it != doc.nodes.end(); ++it) {
         const NodeRef& rec = it.value();
@@ -302,8 +302,9 @@ void full_rebuild(Document& doc, const std::set<NodeId>& components) {
         order.emplace_back(key, o);
     }
     std::ranges::sort(order);
+    // Asked in order: rebuilding inner instances first gives a main new records.
     for (const auto& [key, o] : order)
-        if (doc_node(doc, o)) comp_rebuild_instance(doc, o);
+        if (doc_node(doc, o) && !comp_built_current(caches, doc, o)) comp_rebuild_instance(doc, o);
 }
 
 }  // namespace
@@ -338,7 +339,8 @@ void comp_propagate_mains(Document& doc, const Document& before, const SyncLive&
         for (const auto& [m, g] : sets.property_changes)
             if (auto c = comp_enclosing_component(doc, m)) sets.rebuild_components.insert(*c);
     }
-    if (!sets.rebuild_components.empty()) full_rebuild(doc, sets.rebuild_components);
+    if (!sets.rebuild_components.empty()) full_rebuild(doc, sets.rebuild_components, caches);
+    comp_built_forget(caches);
 }
 
 }  // namespace zelto

@@ -39,4 +39,11 @@ bool comp_no_resized_instance_above(const Document& doc, NodeId id);
 void engine_instance_structure_errors(const Document& doc, NodeId instance_side, NodeId main_side, unsigned depth,
                                       std::vector<std::string>& out);
 
+// Instances built in this command, each with the records of its own layers and of its main's as
+// they were right after the build. While both are still those very records (held here, so a later
+// write copies them), rebuilding the instance gives what it holds and the sync can leave it.
+void comp_note_built(EngineCaches& caches, const Document& doc, NodeId instance);
+bool comp_built_current(EngineCaches& caches, const Document& doc, NodeId instance);
+void comp_built_forget(EngineCaches& caches);
+
 }  // namespace zelto

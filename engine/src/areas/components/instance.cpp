@@ -17,7 +17,10 @@
 #include "zelto/engine/routines/frame_pick.hpp"
 #include "zelto/engine/tabs.hpp"
 #include "zelto/engine/catalogue.hpp"
+#include "areas/components/comp_sync.hpp"
+#include "core/engine_caches.hpp"
 #include "zelto/engine/cmd_ctx.hpp"
+#include "zelto/engine/doc_tab.hpp"
 
 namespace zelto {
 
@@ -40,9 +43,10 @@ CmdError not_invertible(std::string_view cmd, NodeId container) {
                                  fmt::format("{} is scaled to nothing, so no layer can be placed in it", container));
 }
 
-CmdResult made(Engine& e, std::expected<NodeId, DocError> id, std::optional<NodeId> parent) {
+CmdResult made(const CmdCtx& ctx, std::expected<NodeId, DocError> id, std::optional<NodeId> parent) {
     if (!id) return std::unexpected(cmd_error_from_doc(id.error()));
-    engine_set_selection(e, {*id});
+    if (EngineCaches* caches = engine_caches_of(ctx.engine)) comp_note_built(*caches, *ctx.tab->document, *id);
+    engine_set_selection(ctx.engine, {*id});
     Json out = Json::object();
     out["id"] = comp_id_json(*id);
     if (parent) out["parent"] = comp_id_json(*parent);
@@ -72,7 +76,7 @@ CmdResult cmd_instance_create(const CmdCtx& ctx, const Json& args) {
         if (!p && doc_node(*ctx.tab->document, parent)) return std::unexpected(not_invertible(kCreate, parent));
         if (p) at = *p;
     }
-    return made(ctx.engine, comp_instantiate(ctx.doc(), *main, parent, at.x, at.y), std::nullopt);
+    return made(ctx, comp_instantiate(ctx.doc(), *main, parent, at.x, at.y), std::nullopt);
 }
 
 CmdResult cmd_instance_place(const CmdCtx& ctx, const Json& args) {
@@ -93,7 +97,7 @@ CmdResult cmd_instance_place(const CmdCtx& ctx, const Json& args) {
     auto p = into_container(doc, target.container, {*x - m->width / 2, *y - m->height / 2});
     if (!p) return std::unexpected(not_invertible(kPlace, target.container));
     const NodeId container = target.container;
-    return made(ctx.engine, comp_instantiate(ctx.doc(), *main, container, p->x, p->y, target.index), container);
+    return made(ctx, comp_instantiate(ctx.doc(), *main, container, p->x, p->y, target.index), container);
 }
 
 std::span<const CommandSpec> instance_rows() {

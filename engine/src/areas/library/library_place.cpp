@@ -1,6 +1,8 @@
 // `library.import`, `library.place` and `library.swapAt`: a published component found in an enabled
 // library, copied in, then placed or swapped to by the instance commands.
 #include <cmath>
+#include <set>
+#include <vector>
 
 #include <fmt/format.h>
 
@@ -11,7 +13,10 @@
 #include "zelto/codec/json_write.hpp"
 #include "zelto/document/library.hpp"
 #include "zelto/document/node_id.hpp"
+#include "zelto/base/internal_error.hpp"
+#include "zelto/document/tree_query.hpp"
 #include "zelto/engine/args.hpp"
+#include "zelto/engine/components/comp_build.hpp"
 #include "zelto/engine/doc_tab.hpp"
 #include "zelto/engine/library/library_links.hpp"
 #include "zelto/engine/routines/component_queries.hpp"
@@ -70,6 +75,31 @@ std::expected<NodeId, CmdError> import_one(const CmdCtx& ctx, const ResolvedComp
 
 Json finite_or_null(double v) { return std::isfinite(v) ? Json(v) : Json(); }
 
+// Builds the instances inside a main copied in by this command (ids from `first_new` on) from their
+// own copied mains, theirs first, as the sync after the command would: an instance placed from the
+// main is then built from it as it stays, and the sync need not build it a second time. Layers that
+// were there before are left to the sync.
+void build_copied_instances(Document& doc, NodeId main, NodeId first_new, std::set<NodeId>& done, unsigned depth) {
+    if (main < first_new || depth > kCompBuildDepth || !done.insert(main).second) return;
+    std::vector<NodeId> outer, stack{main};
+    while (!stack.empty()) {
+        const NodeId id = stack.back();
+        stack.pop_back();
+        const Node* n = doc_node(doc, id);
+        if (!n) continue;
+        if (id != main && n->is<InstanceKind>()) {
+            outer.push_back(id);
+            continue;
+        }
+        stack.insert(stack.end(), n->children.begin(), n->children.end());
+    }
+    for (NodeId id : outer)
+        if (const Node* n = doc_node(doc, id); n && n->is<InstanceKind>())
+            build_copied_instances(doc, n->as<InstanceKind>()->component, first_new, done, depth + 1);
+    for (NodeId id : outer)
+        if (id >= first_new && doc_node(doc, id)) comp_rebuild_instance(doc, id);
+}
+
 }  // namespace
 
 CmdResult cmd_library_import(const CmdCtx& ctx, const Json& args) {
@@ -86,8 +116,17 @@ CmdResult cmd_library_place(const CmdCtx& ctx, const Json& args) {
     double x = ctx.tab->viewport.cx, y = ctx.tab->viewport.cy;
     if (auto v = cmd_arg_number_opt(args, "x")) x = *v;
     if (auto v = cmd_arg_number_opt(args, "y")) y = *v;
+    const NodeId first_new = ctx.tab->document->next_id;
     auto local = import_one(ctx, *r);
     if (!local) return std::unexpected(local.error());
+    if (*local >= first_new) {
+        std::set<NodeId> done;
+        try {
+            build_copied_instances(ctx.doc(), *local, first_new, done, 0);
+        } catch (const InternalError& e) {
+            return std::unexpected(CmdError::message(e.what()));
+        }
+    }
     auto placed = engine_run_row(ctx, "instance.place", Json{{"component", *local}, {"x", finite_or_null(x)}, {"y", finite_or_null(y)}});
     if (!placed) return placed;
     (*placed)["component"] = *local;

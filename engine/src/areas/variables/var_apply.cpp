@@ -91,7 +91,8 @@ public:
 // Resolutions shared between layers in the same modes: one lookup per variable and mode map.
 class ResolveMemo {
     const Variables& vars_;
-    using InModes = std::map<std::string, std::optional<VariableValue>, std::less<>>;
+    // Hashed: ids share long prefixes ("VariableID:…"), so ordered look-ups compared them many times.
+    using InModes = std::unordered_map<std::string, std::optional<VariableValue>>;
     std::unordered_map<const ModeChoices*, InModes> memo_;
     // Neighbouring layers mostly share their modes: the map of the last ones asked about.
     const ModeChoices* last_modes_ = nullptr;
@@ -142,8 +143,14 @@ struct LayerWrites {
 
 constexpr std::string_view kComponentProps = "componentProperties/";
 
-LayerWrites gather(const Node& layer, const ModeChoices* modes, ResolveMemo& resolve) {
-    LayerWrites w;
+// Fills `w`, emptied first; one value serves every layer, so its lists keep their room.
+void gather(const Node& layer, const ModeChoices* modes, ResolveMemo& resolve, LayerWrites& w) {
+    w.props = Json();
+    w.opacity.reset();
+    w.paints.clear();
+    w.effects.clear();
+    w.grids.clear();
+    w.component_props.clear();
     for (const auto& [key, ref] : layer.bound()) {
         const std::optional<VariableValue>& value = resolve.of(ref, modes);
         if (!value) continue;
@@ -167,7 +174,6 @@ LayerWrites gather(const Node& layer, const ModeChoices* modes, ResolveMemo& res
             w.grids.push_back({b->index, b->field, *d});
         }
     }
-    return w;
 }
 
 Node* layer_for_writing(Document& doc, NodeId id) {
@@ -319,10 +325,11 @@ void var_apply_bound_values(Document& doc, const std::vector<NodeId>* scope) {
     const NodeMap before = doc.nodes;
     NodeFinder finder;
     bool props_written = false;
+    LayerWrites w;
     for (NodeId id : layers) {
         const Node* n = props_written ? doc_node(doc, id) : doc_nodes_get(before, id, finder);
         if (!n) continue;
-        LayerWrites w = gather(*n, modes.of(id, *n), resolve);
+        gather(*n, modes.of(id, *n), resolve, w);
         if (!w.props.empty()) {
             apply_props(doc, id, w.props);
             props_written = true;

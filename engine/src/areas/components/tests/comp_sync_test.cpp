@@ -1,11 +1,16 @@
 // Instances kept in step through edits run as commands: overrides recorded and cleared, main
 // changes carried into every copy, the locks that refuse edits of what the main owns.
+#include <functional>
+
 #include <gtest/gtest.h>
 
 #include "comp_fixture.hpp"
 #include "zelto/engine/components/comp_build.hpp"
 #include "areas/components/comp_locks.hpp"
 #include "zelto/engine/components/comp_structure.hpp"
+#include "areas/components/comp_sync.hpp"
+#include "core/engine_caches.hpp"
+#include "zelto/engine/engine_context.hpp"
 
 namespace zelto {
 namespace {
@@ -222,6 +227,46 @@ TEST_F(CompSync, PlacingAnInstanceInsideAMainItShowsIsRefused) {
     EXPECT_EQ(tab().document, before);
 }
 
+// The record that an instance was built from its main's current state lets the sync skip
+// rebuilding it; any write that changes the instance or its main must end it.
+TEST_F(CompSync, TheBuiltRecordHoldsOnlyWhileTheInstanceAndItsMainAreAsBuilt) {
+    const NodeId inst = instance(card, 300, 0);
+    const NodeId copy = copy_of(inst, label);
+    EngineCaches& caches = *e.context->caches;
+    struct Case {
+        const char* what;
+        std::function<void(Document&)> edit;
+        bool current;
+    };
+    const std::vector<Case> cases = {
+        {"nothing", [](Document&) {}, true},
+        {"a main layer written back as it was", [&](Document& d) { (void)doc_node_mut_opt(d, bg); }, true},
+        {"a main layer's fill", [&](Document& d) { doc_node_mut_opt(d, bg)->set_fills({doc_solid_paint(Color{0, 1, 0, 1})}); }, false},
+        {"a layer added to the main", [&](Document& d) { (void)add_rect(d, 0, 0, 5, 5, card); }, false},
+        {"the main renamed", [&](Document& d) { doc_node_mut_opt(d, card)->name = "Tile"; }, false},
+        {"a copied layer renamed", [&](Document& d) { doc_node_mut_opt(d, copy)->name = "Other"; }, false},
+        {"the instance moved", [&](Document& d) { doc_node_mut_opt(d, inst)->transform = Affine::translate(310, 0); }, false},
+    };
+    const DocPtr start = tab().document;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        tab().document = start;
+        Document& d = doc_mut(tab());
+        doc_mark_changed(d, card);
+        comp_note_built(caches, d, inst);
+        c.edit(d);
+        EXPECT_EQ(comp_built_current(caches, d, inst), c.current);
+        comp_built_forget(caches);
+        EXPECT_FALSE(comp_built_current(caches, d, inst));
+    }
+    // A main the command did not write leaves nothing for the sync to skip, so nothing is noted.
+    tab().document = start;
+    Document& d = doc_mut(tab());
+    d.changed.clear();
+    comp_note_built(caches, d, inst);
+    EXPECT_FALSE(comp_built_current(caches, d, inst));
+}
+
 TEST_F(CompSync, ACopyWithoutAnIdFailsTheEdit) {
     instance(card, 300, 0);
     // One id left: the new rectangle's, none for its copy in the instance.
@@ -282,6 +327,49 @@ TEST_F(CompSyncFromNone, AComponentMadeLaterKeepsItsInstancesInStepThroughUndoAn
     run("edit.delete", test::args_of({{"ids", ids({inner})}}));
     EXPECT_EQ(doc_node(doc(), copy), nullptr);
     EXPECT_EQ(node(inst).children.size(), 1u);
+}
+
+// One batch makes the main, places an instance of it and then edits the main: the instance built
+// before the edit must not be taken as up to date when the batch's changes are brought into step.
+TEST_F(CompSyncFromNone, AnInstancePlacedInABatchFollowsTheMainsLaterEditsInIt) {
+    struct Case {
+        const char* what;
+        const char* command;
+        std::string params;
+    };
+    const std::vector<Case> cases = {
+        {"nothing after", "", ""},
+        {"a fill", "node.set", fmt::format(R"({{"ids":[{}],"props":{{"fills":"#00FF00"}}}})", inner)},
+        {"a rename", "node.set", fmt::format(R"({{"ids":[{}],"props":{{"name":"Dot"}}}})", inner)},
+        {"a new layer", "node.create", fmt::format(R"({{"type":"rectangle","parent":{}}})", frame)},
+        {"a removed layer", "edit.delete", fmt::format(R"({{"ids":[{}]}})", inner)},
+    };
+    const DocPtr start = tab().document;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        tab().document = start;
+        Json steps = Json::array();
+        steps.push_back(json_parse(fmt::format(R"({{"command":"component.create","params":{{"ids":[{}]}}}})", frame)));
+        steps.push_back(json_parse(fmt::format(R"({{"command":"instance.create","params":{{"component":{},"x":300,"y":0}}}})", frame)));
+        if (*c.command) {
+            Json step = Json::object();
+            step["command"] = c.command;
+            step["params"] = json_parse(c.params);
+            steps.push_back(std::move(step));
+        }
+        const Json out = run("command.batch", test::args_of({{"commands", steps}}));
+        const NodeId inst = out.at(1).at("id").get<NodeId>();
+        ASSERT_TRUE(node(inst).is<InstanceKind>());
+        const Node& main = node(frame);
+        ASSERT_EQ(node(inst).children.size(), main.children.size());
+        for (std::size_t i = 0; i < main.children.size(); ++i) {
+            const Node& copy = node(node(inst).children[i]);
+            const Node& from = node(main.children[i]);
+            EXPECT_EQ(copy.source, from.id);
+            EXPECT_EQ(copy.name, from.name);
+            EXPECT_EQ(copy.fills(), from.fills());
+        }
+    }
 }
 
 TEST_F(CompSyncFromNone, AnInstanceEditStaysLockedAfterEditsWithoutComponents) {
