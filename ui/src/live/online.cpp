@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <string>
 
+#include "widgets/common.hpp"
 #include "zelto/base/json.hpp"
 #include "zelto/collab/join_code.hpp"
 #include "zelto/engine/live_state.hpp"
@@ -14,6 +15,7 @@
 #include "zelto/ui/i18n/translate.hpp"
 #include "zelto/ui/actions/runner.hpp"
 #include "zelto/ui/live/dialogs.hpp"
+#include "zelto/ui/live/online_dialogs.hpp"
 #include "zelto/ui/live/session.hpp"
 #include "zelto/ui/live/texts.hpp"
 #include "zelto/ui/state/live.hpp"
@@ -22,7 +24,6 @@
 #include "zelto/ui/widgets/buttons.hpp"
 #include "zelto/ui/widgets/labels.hpp"
 #include "zelto/ui/widgets/menu.hpp"
-#include "zelto/ui/standins/online_dialogs.hpp"
 
 namespace zelto::shell {
 
@@ -93,8 +94,8 @@ void copy_text(UiState& ui, const std::string& text, std::string_view copied) {
 
 // The sharing change goes to the server; its message shows once the server said yes.
 void manage_sharing(UiState& ui, const OnlineFile& f, const char* action, std::string_view done) {
-    shell_run_command_then(ui, "collab.manageFile", Json{{"server", f.server}, {"file", f.file}, {"action", action}},
-                           [message = std::string(done)](UiState& u, const Json&) { set_status(u, message); });
+    live_online_file_manage(ui, f.server, f.file, action, Json::object(),
+                            [message = std::string(done)](UiState& u, const Json&) { set_status(u, message); });
 }
 
 void forget(UiState& ui, const OnlineFile& f) {
@@ -127,8 +128,8 @@ void run_entry(UiState& ui, OnlineFileEntry entry, const OnlineFile& f) {
         case OnlineFileEntry::copy_link:
             if (f.shared) copy_text(ui, f.shared->edit.link, ui_tr_text("Invite link copied"));
             break;
-        case OnlineFileEntry::rename:
-        case OnlineFileEntry::remove: online_file_dialog_stand_in(ui, f.name); break;
+        case OnlineFileEntry::rename: online_rename_dialog_open(ui, OnlineFileAsk{f.server, f.file, f.name}); break;
+        case OnlineFileEntry::remove: online_remove_dialog_open(ui, OnlineFileAsk{f.server, f.file, f.name}); break;
         case OnlineFileEntry::divider: break;
     }
 }
@@ -157,6 +158,14 @@ void file_row(UiState& ui, UiContext& ctx, const Tokens& t, const OnlineFile& f,
 
 }  // namespace
 
+void live_online_file_manage(UiState& ui, const std::string& server, const std::string& file, std::string_view action,
+                             const Json& extra, std::function<void(UiState&, const Json&)> done) {
+    Json params{{"server", server}, {"file", file}, {"action", std::string(action)}};
+    if (extra.is_object())
+        for (auto it = extra.begin(); it != extra.end(); ++it) params[it.key()] = it.value();
+    shell_run_command_then(ui, "collab.manageFile", params, std::move(done));
+}
+
 std::vector<OnlineFileEntry> live_online_file_menu(const OnlineFile& f, bool manage_pending) {
     using E = OnlineFileEntry;
     if (f.state == OnlineStatus::gone) return {E::clear};
@@ -179,31 +188,56 @@ void live_online_section(UiState& ui, UiContext& ctx, UiRect content) {
     const Tokens t = ui_tokens(ctx).value_or(ui_tokens_light());
     LiveWindowUi& w = ui.win().live;
     refresh_when_shown(ui, ctx);
-    ImGui::SetCursorScreenPos(ImVec2(content.x0 + 40, content.y0 + 24));
-    ImGui::BeginGroup();
+    const UiRect r{content.x0 + 40, content.y0 + 24, std::max(content.x0 + 40, content.x1 - 40),
+                   std::max(content.y0 + 24, content.y1 - 24)};
+    widget::family_text_lc(ctx, "semibold", r.x0, r.y0 + 12, ui_tr_text("Online files"), 18, t.text);
+    // The body under the heading, at most 720 wide; only its list scrolls.
+    const UiRect body{r.x0, r.y0 + 40, std::min(r.x1, r.x0 + 720), std::max(r.y0 + 40, r.y1)};
+    ImGui::SetCursorScreenPos(ImVec2(body.x0, body.y0));
+    ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(ImGui::GetStyle().ItemSpacing.x, 6));
+    const ImGuiWindowFlags still = ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse | ImGuiWindowFlags_NoBackground;
+    if (!ImGui::BeginChild("online_body", ImVec2(std::max(1.0f, body.width()), std::max(1.0f, body.height())), false, still)) {
+        ImGui::EndChild();
+        ImGui::PopStyleVar();
+        return;
+    }
+    ui_wrapped_label(ui_tr_text("The files you shared or published online from this computer. They stay on their server until you remove them."),
+                     t.text_secondary)(ctx);
+    ImGui::Dummy(ImVec2(1, 6));
     ui_label_small(ctx, ui_tr_text("Join with a code"), t.text);
     std::string draft = std::move(w.join_code_draft);
     if (auto joined = live_join_field(ui, ctx, draft, ui_id("live_home_join"), 300, false)) w.home_join_session = *joined;
     w.join_code_draft = std::move(draft);
     if (w.home_join_session) live_join_status_line(ui, ctx, t, *w.home_join_session);
-    ImGui::Dummy(ImVec2(1, 12));
     status_lines(ui, ctx, t);
     const auto& files = live_prefs_of(ui).online_files;
     if (files.empty()) {
-        ui_label_small(ctx, ui_tr_text("Files you publish or share online show here."), t.text_secondary);
+        ImGui::Dummy(ImVec2(1, 8));
+        ui_wrapped_label(ui_tr_text("Nothing online yet. Use Share on a file to put it online and it is listed here."),
+                         t.text_secondary)(ctx);
     } else {
-        // Only the rows that fit the section are laid out: a long list costs no more per frame.
-        const float row = 2 * ImGui::GetTextLineHeightWithSpacing() + ImGui::GetFrameHeightWithSpacing() + 6;
-        const auto fit = static_cast<std::size_t>(std::max(0.0f, (content.y1 - ImGui::GetCursorScreenPos().y) / row));
+        ImGui::Dummy(ImVec2(1, 6));
         const bool pending = live_command_waiting(ui, "collab.manageFile");
-        for (std::size_t i = 0; i < files.size() && i < fit; ++i) {
-            ImGui::PushID(static_cast<int>(i));
-            file_row(ui, ctx, t, files[i], pending);
-            ImGui::PopID();
-            ImGui::Dummy(ImVec2(1, 6));
+        const float height = std::max(1.0f, body.y1 - ImGui::GetCursorScreenPos().y);
+        ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(ImGui::GetStyle().ItemSpacing.x, 2));
+        if (ImGui::BeginChild("online_rows", ImVec2(body.width(), height), false)) {
+            // Only the rows in view are laid out: a long list costs no more per frame.
+            ImGuiListClipper clipper;
+            clipper.Begin(static_cast<int>(files.size()));
+            while (clipper.Step())
+                for (int i = clipper.DisplayStart; i < clipper.DisplayEnd; ++i) {
+                    ImGui::PushID(i);
+                    file_row(ui, ctx, t, files[static_cast<std::size_t>(i)], pending);
+                    ImGui::Dummy(ImVec2(1, 6));
+                    ImGui::PopID();
+                }
+            clipper.End();
         }
+        ImGui::EndChild();
+        ImGui::PopStyleVar();
     }
-    ImGui::EndGroup();
+    ImGui::EndChild();
+    ImGui::PopStyleVar();
 }
 
 }  // namespace zelto::shell
