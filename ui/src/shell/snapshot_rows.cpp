@@ -13,6 +13,7 @@
 #include "zelto/ui/comments/pins.hpp"
 #include "zelto/ui/shell/snapshot.hpp"
 #include "zelto/ui/i18n/translate.hpp"
+#include "zelto/ui/live/texts.hpp"
 #include "zelto/ui/state/state.hpp"
 #include "zelto/engine/prefs.hpp"
 #include "zelto/engine/engine.hpp"
@@ -31,6 +32,15 @@ std::string day_of(std::uint64_t seconds) {
     std::tm tm{};
     if (!gmtime_r(&t, &tm)) return {};
     return fmt::format("{:04}-{:02}-{:02}", tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday);
+}
+
+const char* online_state_name(OnlineStatus s) {
+    switch (s) {
+        case OnlineStatus::online: return "online";
+        case OnlineStatus::gone: return "gone";
+        case OnlineStatus::unknown: break;
+    }
+    return "unknown";
 }
 
 }  // namespace
@@ -54,6 +64,9 @@ Json snapshot_tabs(const UiState& ui) {
 }
 
 std::string online_file_detail(const OnlineFile& f) {
+    const std::string server = live_server_display(f.server);
+    if (f.state == OnlineStatus::gone)
+        return ui_tr_fmt("{server} · No longer on the server", {{"server", server}});
     const std::string_view shared = f.shared ? ui_tr_text("Shared") : ui_tr_text("Not shared");
     const std::string_view line = ui_tr_text("{server} · {shared} · Opened {date}");
     const std::string date = day_of(f.opened);
@@ -61,7 +74,7 @@ std::string online_file_detail(const OnlineFile& f) {
     std::string out;
     for (std::size_t i = 0; i < line.size();) {
         if (line.substr(i).starts_with("{server}")) {
-            out += f.server;
+            out += server;
             i += 8;
         } else if (line.substr(i).starts_with("{shared}")) {
             out += shared;
@@ -83,7 +96,7 @@ Json online_file_rows(const std::vector<OnlineFile>& files) {
                            {"name", f.name},
                            {"detail", online_file_detail(f)},
                            {"shared", f.shared.has_value()},
-                           {"state", "unknown"},
+                           {"state", online_state_name(f.state)},
                            {"hasOwnerToken", online_file_has_owner_token(f)}});
     return out;
 }
