@@ -10,10 +10,9 @@
 
 #include "fixtures/a11y_find.hpp"
 #include "fixtures/frame_fixture.hpp"
-#include "i18n/translate_table.hpp"
+#include "fixtures/tr_lookups.hpp"
 #include "zelto/ui/a11y/a11y.hpp"
 #include "zelto/ui/home/home.hpp"
-#include "zelto/ui/i18n/translate.hpp"
 #include "zelto/ui/i18n/translate_watch.hpp"
 #include "zelto/engine/live_state.hpp"
 #include "zelto/engine/net_link.hpp"
@@ -365,15 +364,8 @@ TEST_F(OnlineDialogFrames, RenameSendsTheTrimmedNameOnEnterAndABlankNameKeepsThe
     EXPECT_EQ(link->asked.size(), sent);
 }
 
-// The keys looked up while drawing, and what was shown when each was first seen.
-struct LookedUp final : TrLookupWatch {
-    std::map<std::string, std::string, std::less<>> keys;
-    std::string now;
-    void looked_up(std::string_view key) override { keys.try_emplace(std::string(key), now); }
-};
-
 TEST_F(OnlineDialogFrames, EveryTextOfTheListItsMenusAndDialogsIsInEveryLanguagesTable) {
-    LookedUp seen;
+    test::LookedUp seen;
     ui_tr_watch_lookups(&seen);
     const auto look = [&](std::string what, const std::function<void()>& show) {
         seen.now = std::move(what);
@@ -403,18 +395,7 @@ TEST_F(OnlineDialogFrames, EveryTextOfTheListItsMenusAndDialogsIsInEveryLanguage
     for (const char* key : {"Online files", "Try again", "Forget on this computer", "Clear from this list", "Copy code",
                             "Remove {name} from {server}?", "Rename on the server", "Nothing online yet. Use Share on a file to put it online and it is listed here."})
         EXPECT_TRUE(seen.keys.contains(key)) << "not drawn: " << key;
-    const auto langs = ui_languages();
-    for (const auto& [key, where] : seen.keys) {
-        if (!ui_tr(0, key)) {
-            ADD_FAILURE() << "\"" << key << "\" (" << where << ") is looked up but unknown to the English table";
-            continue;
-        }
-        for (std::size_t l = 1; l < langs.size(); ++l) {
-            const Lang& lang = langs[l];
-            const bool found = ui_tr_find(lang.texts, key) || (lang.fallback != 0 && ui_tr_find(langs[lang.fallback].texts, key));
-            EXPECT_TRUE(found) << lang.code << " lacks \"" << key << "\" (drawn for " << where << ")";
-        }
-    }
+    test::expect_in_every_table(seen);
 }
 
 }  // namespace

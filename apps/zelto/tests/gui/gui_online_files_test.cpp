@@ -65,22 +65,6 @@ protected:
         for (int i = 0; i < 600 && server_->connections_done() < n; ++i) app().await_frames(1);
         return server_->connections_done() >= n;
     }
-    // Dark text pixels in a box, on the light home screen.
-    static int dark_pixels(const Pixmap& img, const Box& b) {
-        int n = 0;
-        for (double y = b.y0; y < b.y1; ++y)
-            for (double x = b.x0; x < b.x1; ++x)
-                if (const Rgb p = pixel_at(img, x, y); p.r < 140 && p.g < 140 && p.b < 140) ++n;
-        return n;
-    }
-    static int reddish_pixels(const Pixmap& img, const Box& b) {
-        int n = 0;
-        for (double y = b.y0; y < b.y1; ++y)
-            for (double x = b.x0; x < b.x1; ++x)
-                if (const Rgb p = pixel_at(img, x, y); p.r > 200 && p.g < 150 && p.b < 130) ++n;
-        return n;
-    }
-
     std::unique_ptr<test::FakeServer> server_;
     std::string address_;
     std::pair<int, int> origin_;
@@ -98,8 +82,8 @@ TEST_F(OnlineFilesWindow, AFileIsRenamedAndThenRemovedOnItsServerThroughItsMenu)
     settle();
     const auto list = app().screenshot("online_files_list");
     ASSERT_TRUE(list);
-    // The heading and the description above the row, the file's name on it.
-    EXPECT_GT(dark_pixels(*list, Box{actions.x0, actions.y0 - 44, actions.x0 + 240, actions.y0}), 30) << "no name above the button";
+    // The file's name in the primary text colour above its button, the heading higher up.
+    EXPECT_TRUE(any_near(*list, actions.x0, actions.y0 - 40, actions.x0 + 200, actions.y0, 0x1E1E1E)) << "no name above the button";
 
     // Rename: the box starts with the name and holds the keyboard; Enter sends the new name trimmed.
     press(actions);
@@ -135,7 +119,7 @@ TEST_F(OnlineFilesWindow, AFileIsRenamedAndThenRemovedOnItsServerThroughItsMenu)
         return s ? *s : Pixmap{};
     }();
     // The warning above the buttons is in the danger colour.
-    EXPECT_GT(reddish_pixels(asking, Box{remove.x0, remove.y0 - 60, remove.x0 + 380, remove.y0}), 20);
+    EXPECT_TRUE(any_near(asking, remove.x0, remove.y0 - 60, remove.x0 + 380, remove.y0, 0xF24822));
     EXPECT_EQ(server_->connections_done(), 2) << "nothing went to the server before Remove";
     press(remove);
     ASSERT_TRUE(served(3)) << "the removal did not reach the server";
