@@ -107,14 +107,27 @@ void forget(UiState& ui, const OnlineFile& f) {
                            [done = std::move(done)](UiState& u, const Json&) { set_status(u, done); });
 }
 
+// A file open in a tab already is shown; otherwise the section follows the new session's progress
+// under its join box, as it does for a session the box started.
+void open_file(UiState& ui, const OnlineFile& f) {
+    shell_run_command_then(ui, "collab.openFile", Json{{"server", f.server}, {"file", f.file}}, [](UiState& u, const Json& r) {
+        WindowUi& w = u.win();
+        if (r.value("alreadyOpen", false) && r.contains("document") && !r["document"].is_null()) {
+            w.home = false;
+            return;
+        }
+        const auto session = r.find("session");
+        if (session != r.end() && session->is_number_unsigned()) w.live.home_join_session = session->get<std::uint64_t>();
+        else w.live.home_join_session.reset();
+    });
+}
+
 // Runs the entry for a copy of the file's record: the list may change under the command.
 void run_entry(UiState& ui, OnlineFileEntry entry, const OnlineFile& f) {
     switch (entry) {
         case OnlineFileEntry::clear:
         case OnlineFileEntry::forget: forget(ui, f); break;
-        case OnlineFileEntry::open:
-            shell_run_command_then(ui, "collab.openFile", Json{{"server", f.server}, {"file", f.file}}, [](UiState&, const Json&) {});
-            break;
+        case OnlineFileEntry::open: open_file(ui, f); break;
         case OnlineFileEntry::start_sharing:
             manage_sharing(ui, f, "share", ui_tr_text("Shared: copy its code from the file's menu"));
             break;

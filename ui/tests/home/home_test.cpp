@@ -230,9 +230,11 @@ struct AnsweringLink final : NetworkLink {
     bool is_available() const override { return true; }
     std::expected<SessionInfo, std::string> host(std::uint64_t, HostOptions) override { return no(); }
     std::expected<void, std::string> join(std::uint64_t, const std::string&, const std::string&) override { return no(); }
-    std::expected<void, std::string> join_with(std::uint64_t, const std::string&, const std::string&,
+    std::vector<std::uint64_t> joined;
+    std::expected<void, std::string> join_with(std::uint64_t session, const std::string&, const std::string&,
                                                std::optional<ResumePoint>) override {
-        return no();
+        joined.push_back(session);
+        return {};
     }
     std::expected<void, std::string> publish(std::uint64_t, PublishOptions) override { return no(); }
     std::expected<PublishedFile, std::string> publish_library(LibraryUploadRequest) override { return no(); }
@@ -362,6 +364,14 @@ TEST_F(OnlineDialogFrames, RenameSendsTheTrimmedNameOnEnterAndABlankNameKeepsThe
     frame(std::nullopt, false, {zelto::test::key("Escape")});
     EXPECT_FALSE(ui.live.online_rename);
     EXPECT_EQ(link->asked.size(), sent);
+}
+
+TEST_F(OnlineDialogFrames, OpenFollowsTheNewSessionUnderTheJoinBox) {
+    ASSERT_TRUE(press("Actions for Plan"));
+    ASSERT_TRUE(press("Open"));
+    ASSERT_EQ(link->joined.size(), 1u) << "the file's session connects";
+    ASSERT_TRUE(ui.win().live.home_join_session);
+    EXPECT_EQ(*ui.win().live.home_join_session, link->joined[0]);
 }
 
 TEST_F(OnlineDialogFrames, EveryTextOfTheListItsMenusAndDialogsIsInEveryLanguagesTable) {
