@@ -8,7 +8,6 @@
 #include "dialogs/window.hpp"
 #include "zelto/base/json.hpp"
 #include "zelto/base/utf8.hpp"
-#include "zelto/ui/a11y/a11y.hpp"
 #include "zelto/ui/actions/runner.hpp"
 #include "zelto/ui/host/input.hpp"
 #include "zelto/ui/host/slots.hpp"
@@ -67,9 +66,8 @@ void rename_dialog(UiState& ui, UiContext& ctx, const Tokens& t) {
         label(ctx, ui_tr_text("The name in your online files and on the server. The document inside keeps its own name."), t.text_secondary);
         const UiId box_id = ui_id("online_rename");
         if (focus) ui_focus_request(ctx, box_id);
-        const std::string_view hint = ui_tr_text("File name");
-        const UiResult box = ui_text_box(ctx, box_id, ask->name, kBodyWidth, hint);
-        ui_a11y_text_input(ctx, box.id, box.rect, hint, ask->name);
+        // The box tells a screen reader its hint, "File name", as its label.
+        const UiResult box = ui_text_box(ctx, box_id, ask->name, kBodyWidth, ui_tr_text("File name"));
         if (box.lost_focus && ui_enter_pressed(ctx)) confirm = true;
         ImGui::Dummy(ImVec2(1, 4));
         const bool named = !utf8_trim_white_space(ask->name).empty();
