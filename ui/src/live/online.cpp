@@ -80,8 +80,8 @@ std::string_view entry_label(OnlineFileEntry entry) {
         case OnlineFileEntry::copy_code: return ui_tr_text("Copy code");
         case OnlineFileEntry::copy_link: return ui_tr_text("Copy link");
         case OnlineFileEntry::divider: return {};
-        case OnlineFileEntry::rename: return ui_tr_text("Rename on the server\u2026");
-        case OnlineFileEntry::remove: return ui_tr_text("Remove from server\u2026");
+        case OnlineFileEntry::rename: return ui_tr_text("Rename on the server…");
+        case OnlineFileEntry::remove: return ui_tr_text("Remove from server…");
         case OnlineFileEntry::forget: return ui_tr_text("Forget on this computer");
     }
     return {};

@@ -68,7 +68,8 @@ void rename_dialog(UiState& ui, UiContext& ctx, const Tokens& t) {
         if (focus) ui_focus_request(ctx, box_id);
         // The box tells a screen reader its hint, "File name", as its label.
         const UiResult box = ui_text_box(ctx, box_id, ask->name, kBodyWidth, ui_tr_text("File name"));
-        if (box.lost_focus && ui_enter_pressed(ctx)) confirm = true;
+        // Enter in the box confirms, whether the box lets go of the keyboard this frame or the next.
+        if ((box.lost_focus || box.has_focus) && ui_enter_pressed(ctx)) confirm = true;
         ImGui::Dummy(ImVec2(1, 4));
         const bool named = !utf8_trim_white_space(ask->name).empty();
         confirm |= ui_text_button(ctx, ui_tr_text("Rename"), true, named).clicked && named;

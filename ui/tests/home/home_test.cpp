@@ -279,13 +279,15 @@ struct OnlineDialogFrames : OnlineMenuFrames {
     }
     std::string toast() const { return ui.status.value_or(StatusLine{}).text; }
     Json online() const { return ui_state_snapshot(ui)["online"]; }
-    const LogEntry* last_manage() const {
-        for (auto it = ui.engine.command_log.rbegin(); it != ui.engine.command_log.rend(); ++it)
-            if (it->id == "collab.manageFile") return &*it;
-        return nullptr;
-    }
-    const server_request::OwnerAction* asked() const {
-        return link->asked.empty() ? nullptr : std::get_if<server_request::OwnerAction>(&link->asked.back().second);
+    // The owner requests the list's dialogs sent, in order.
+    std::vector<const server_request::OwnerAction*> managed() const {
+        std::vector<const server_request::OwnerAction*> out;
+        for (const auto& [id, r] : link->asked)
+            if (const auto* o = std::get_if<server_request::OwnerAction>(&r);
+                o && o->action && (std::holds_alternative<manage::admin::Remove>(*o->action) ||
+                                   std::holds_alternative<manage::admin::Rename>(*o->action)))
+                out.push_back(o);
+        return out;
     }
 };
 
@@ -294,21 +296,23 @@ TEST_F(OnlineDialogFrames, RemoveAsksFirstAndSaysSoOnlyOnceTheServerConfirms) {
     ASSERT_TRUE(press("Remove from server\u2026"));
     ASSERT_TRUE(ui.live.online_remove);
     EXPECT_EQ(online()["confirmRemove"], "Plan");
-    EXPECT_EQ(last_manage(), nullptr) << "nothing goes to the server before the question is answered";
+    EXPECT_TRUE(managed().empty()) << "nothing goes to the server before the question is answered";
     ASSERT_TRUE(press("Cancel"));
     EXPECT_FALSE(ui.live.online_remove);
     EXPECT_EQ(online()["confirmRemove"], nullptr);
-    EXPECT_EQ(last_manage(), nullptr);
+    EXPECT_TRUE(managed().empty());
 
     // A refusal: the runner's message, never the success toast, and the file stays listed.
     ASSERT_TRUE(press("Actions for Plan"));
     ASSERT_TRUE(press("Remove from server\u2026"));
     ASSERT_TRUE(press("Remove"));
     EXPECT_FALSE(ui.live.online_remove) << "the dialog closes as the request goes out";
-    ASSERT_NE(last_manage(), nullptr);
-    EXPECT_EQ(last_manage()->args, (Json{{"server", "wss://s.example/"}, {"file", "f-Plan"}, {"action", "remove"}}));
-    ASSERT_NE(asked(), nullptr);
-    EXPECT_EQ(asked()->owner_token, "owner-token") << "the engine adds the token it keeps";
+    ASSERT_EQ(managed().size(), 1u);
+    const server_request::OwnerAction& asked = *managed().back();
+    EXPECT_EQ(asked.server, "wss://s.example/");
+    EXPECT_EQ(asked.file, "f-Plan");
+    EXPECT_EQ(asked.owner_token, "owner-token") << "the engine adds the token it keeps";
+    EXPECT_TRUE(std::holds_alternative<manage::admin::Remove>(*asked.action));
     EXPECT_TRUE(std::ranges::any_of(ui.pending, [](const auto& p) { return p.first == "collab.manageFile"; }))
         << "the answer is waited for";
     link->answer(owner_answer(manage::answer::Failed{"not yours"}));
@@ -321,6 +325,7 @@ TEST_F(OnlineDialogFrames, RemoveAsksFirstAndSaysSoOnlyOnceTheServerConfirms) {
     ASSERT_TRUE(press("Actions for Plan"));
     ASSERT_TRUE(press("Remove from server\u2026"));
     ASSERT_TRUE(press("Remove"));
+    ASSERT_EQ(managed().size(), 2u);
     EXPECT_NE(toast(), "Plan was removed from the server");
     link->answer(owner_answer(manage::answer::Done{}));
     frame();
@@ -336,13 +341,16 @@ TEST_F(OnlineDialogFrames, RenameSendsTheTrimmedNameOnEnterAndABlankNameKeepsThe
     ASSERT_TRUE(ui.live.online_rename);
     frame();
     EXPECT_EQ(online()["rename"], "Plan");
-    type(" v2 ");
-    EXPECT_EQ(online()["rename"], "Plan v2 ") << "the box holds the keyboard as it opens";
+    // The box takes the keyboard with its text selected: typing replaces the name.
+    type(" Plan v2 ");
+    EXPECT_EQ(online()["rename"], " Plan v2 ");
     enter();
     EXPECT_FALSE(ui.live.online_rename);
-    ASSERT_NE(last_manage(), nullptr);
-    EXPECT_EQ(last_manage()->args,
-              (Json{{"server", "wss://s.example/"}, {"file", "f-Plan"}, {"action", "rename"}, {"name", "Plan v2"}}));
+    ASSERT_EQ(managed().size(), 1u);
+    const auto* rename = std::get_if<manage::admin::Rename>(&*managed().back()->action);
+    ASSERT_NE(rename, nullptr);
+    EXPECT_EQ(rename->name, "Plan v2");
+    EXPECT_EQ(managed().back()->file, "f-Plan");
     link->answer(owner_answer(manage::answer::Done{}));
     frame();
     frame();
@@ -350,7 +358,6 @@ TEST_F(OnlineDialogFrames, RenameSendsTheTrimmedNameOnEnterAndABlankNameKeepsThe
     EXPECT_FALSE(toast().starts_with("Plan")) << "a rename shows no toast of its own: " << toast();
 
     // A blank name: Rename is greyed, Enter keeps the dialog with what was typed, nothing is sent.
-    const std::size_t sent = link->asked.size();
     online_rename_dialog_open(ui, OnlineFileAsk{"wss://s.example/", "f-Plan", "   "});
     frame();
     frame();
@@ -359,11 +366,11 @@ TEST_F(OnlineDialogFrames, RenameSendsTheTrimmedNameOnEnterAndABlankNameKeepsThe
     EXPECT_EQ(ui.live.online_rename->name, "   ");
     ASSERT_TRUE(press("Rename"));
     EXPECT_TRUE(ui.live.online_rename);
-    EXPECT_EQ(link->asked.size(), sent);
+    EXPECT_EQ(managed().size(), 1u);
     // Escape closes it, and the press goes no further.
     frame(std::nullopt, false, {zelto::test::key("Escape")});
     EXPECT_FALSE(ui.live.online_rename);
-    EXPECT_EQ(link->asked.size(), sent);
+    EXPECT_EQ(managed().size(), 1u);
 }
 
 TEST_F(OnlineDialogFrames, OpenFollowsTheNewSessionUnderTheJoinBox) {
