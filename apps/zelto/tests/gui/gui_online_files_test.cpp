@@ -39,7 +39,7 @@ protected:
         });
         address_ = "ws://" + server_->address().host_port + "/";
         const Json file{{"server", address_}, {"file", "f1"},       {"name", "Plan"},   {"owner", "owner-token"},
-                        {"edit", ""},         {"view", ""},         {"created", 1700000000}, {"opened", 1709942400},
+                        {"edit", address_ + "j/e1"}, {"view", ""},         {"created", 1700000000}, {"opened", 1709942400},
                         {"shared", nullptr}};
         const Json state{{"prefs", {{"eula_accepted", true}, {"online_files", Json::array({file})}}}};
         program_ = std::make_unique<GuiProgram>(screen_->display(), state.dump());
@@ -60,6 +60,12 @@ protected:
         settle();
     }
     Json online() { return app().call("ui.inspect")["online"]; }
+    // Whether some pixel of the box passes: small text is anti-aliased, so its colour is a range.
+    static bool some_pixel(const Pixmap& img, const Box& b, bool (*ok)(const Rgb&)) {
+        for (double y = b.y0; y < b.y1; ++y)
+            for (double x = b.x0; x < b.x1; ++x) if (ok(pixel_at(img, x, y))) return true;
+        return false;
+    }
     // Frames until the server has taken `n` connections to their end (ten seconds at most).
     bool served(int n) {
         for (int i = 0; i < 600 && server_->connections_done() < n; ++i) app().await_frames(1);
@@ -83,7 +89,8 @@ TEST_F(OnlineFilesWindow, AFileIsRenamedAndThenRemovedOnItsServerThroughItsMenu)
     const auto list = app().screenshot("online_files_list");
     ASSERT_TRUE(list);
     // The file's name in the primary text colour above its button, the heading higher up.
-    EXPECT_TRUE(any_near(*list, actions.x0, actions.y0 - 40, actions.x0 + 200, actions.y0, 0x1E1E1E)) << "no name above the button";
+    const auto dark = [](const Rgb& p) { return p.r < 110 && p.g < 110 && p.b < 110; };
+    EXPECT_TRUE(some_pixel(*list, Box{actions.x0, actions.y0 - 40, actions.x0 + 200, actions.y0 - 20}, dark)) << "no name above the button";
 
     // Rename: the box starts with the name and holds the keyboard; Enter sends the new name trimmed.
     press(actions);
@@ -119,7 +126,10 @@ TEST_F(OnlineFilesWindow, AFileIsRenamedAndThenRemovedOnItsServerThroughItsMenu)
         return s ? *s : Pixmap{};
     }();
     // The warning above the buttons is in the danger colour.
-    EXPECT_TRUE(any_near(asking, remove.x0, remove.y0 - 60, remove.x0 + 380, remove.y0, 0xF24822));
+    const auto danger = [](const Rgb& p) { return p.r > 200 && p.g < 140 && p.b < 120; };
+    EXPECT_TRUE(some_pixel(asking, Box{remove.x0, remove.y0 - 50, remove.x0 + 380, remove.y0}, danger));
+    EXPECT_FALSE(some_pixel(asking, Box{remove.x0, remove.y0 - 70, remove.x0 + 380, remove.y0 - 50}, danger))
+        << "the question itself is in the text colour";
     EXPECT_EQ(server_->connections_done(), 2) << "nothing went to the server before Remove";
     press(remove);
     ASSERT_TRUE(served(3)) << "the removal did not reach the server";
