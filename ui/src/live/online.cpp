@@ -1,8 +1,10 @@
 #include "zelto/ui/live/online.hpp"
 
+#include <fmt/format.h>
 #include <imgui.h>
 
 #include <algorithm>
+#include <ctime>
 #include <string>
 
 #include "widgets/common.hpp"
@@ -68,6 +70,14 @@ void status_lines(UiState& ui, UiContext& ctx, const Tokens& t) {
         }
     }
     if (again) live_online_refresh(ui);
+}
+
+// A time as its calendar day in UTC, year-month-day.
+std::string day_of(std::uint64_t seconds) {
+    const std::time_t t = static_cast<std::time_t>(std::min<std::uint64_t>(seconds, 253402300799ULL));
+    std::tm tm{};
+    if (!gmtime_r(&t, &tm)) return {};
+    return fmt::format("{:04}-{:02}-{:02}", tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday);
 }
 
 // What an entry of a file's menu shows.
@@ -149,9 +159,9 @@ void run_entry(UiState& ui, OnlineFileEntry entry, const OnlineFile& f) {
 
 // One file: its name, where it is and whether it is shared, and the button of its actions menu.
 void file_row(UiState& ui, UiContext& ctx, const Tokens& t, const OnlineFile& f, bool pending) {
-    ui_label_small(ctx, live_outside_text(f.name, 256), t.text);
-    ui_label_small(ctx, live_server_display(f.server) + " · " + std::string(f.shared ? ui_tr_text("Shared") : ui_tr_text("Not shared")),
-                   t.text_secondary);
+    const bool gone = f.state == OnlineStatus::gone;
+    ui_label_small(ctx, live_outside_text(f.name, 256), gone ? t.text_tertiary : t.text);
+    ui_label_small(ctx, online_file_detail(f), t.text_secondary);
     const UiResult actions =
         ui_text_button(ctx, ui_tr_fmt("Actions for {name}", {{"name", live_outside_text(f.name, 256)}}), false, true);
     if (!ui_popup_below(ctx, actions, 240)) return;
@@ -177,6 +187,32 @@ void live_online_file_manage(UiState& ui, const std::string& server, const std::
     if (extra.is_object())
         for (auto it = extra.begin(); it != extra.end(); ++it) params[it.key()] = it.value();
     shell_run_command_then(ui, "collab.manageFile", params, std::move(done));
+}
+
+std::string online_file_detail(const OnlineFile& f) {
+    const std::string server = live_server_display(f.server);
+    if (f.state == OnlineStatus::gone)
+        return ui_tr_fmt("{server} · No longer on the server", {{"server", server}});
+    const std::string_view shared = f.shared ? ui_tr_text("Shared") : ui_tr_text("Not shared");
+    const std::string_view line = ui_tr_text("{server} · {shared} · Opened {date}");
+    const std::string date = day_of(f.opened);
+    // One pass over the pattern, so a server name holding braces stays as written.
+    std::string out;
+    for (std::size_t i = 0; i < line.size();) {
+        if (line.substr(i).starts_with("{server}")) {
+            out += server;
+            i += 8;
+        } else if (line.substr(i).starts_with("{shared}")) {
+            out += shared;
+            i += 8;
+        } else if (line.substr(i).starts_with("{date}")) {
+            out += date;
+            i += 6;
+        } else {
+            out.push_back(line[i++]);
+        }
+    }
+    return out;
 }
 
 std::vector<OnlineFileEntry> live_online_file_menu(const OnlineFile& f, bool manage_pending) {

@@ -34,6 +34,10 @@ enum class OnlineFileEntry : std::uint8_t {
 // while a `collab.manageFile` waits for its server, none that would start another.
 std::vector<OnlineFileEntry> live_online_file_menu(const OnlineFile& f, bool manage_pending);
 
+// The line under an online file's name: "{server} · {shared} · Opened {date}" (the day in UTC), or
+// "{server} · No longer on the server"; the server in its short form.
+std::string online_file_detail(const OnlineFile& f);
+
 void live_online_section(UiState& ui, UiContext& ctx, UiRect content);
 // Sends `collab.manageFile` {server, file, action} with the members of `extra` (an object) added; the
 // callback runs once the server said yes, and is dropped on an error, which the runner reports.
