@@ -94,11 +94,4 @@ std::string canvas_a11y_description(const UiState& ui) {
                       {"h", ui_number_text(layer->height)}});
 }
 
-void online_dialogs_escape(UiState& ui, UiContext& ctx) {
-    if (!ui.online_remove_dialog && !ui.online_rename_dialog) return;
-    if (!ui_consume_escape(ctx, ctx.current_window())) return;
-    ui.online_remove_dialog.reset();
-    ui.online_rename_dialog.reset();
-}
-
 }  // namespace zelto::shell

@@ -18,6 +18,7 @@
 #include "zelto/ui/host/toolkit_state.hpp"
 #include "zelto/ui/host/slots.hpp"
 #include "zelto/ui/i18n/translate.hpp"
+#include "zelto/ui/live/online_dialogs.hpp"
 #include "zelto/ui/live/session.hpp"
 #include "zelto/ui/live/share_sections.hpp"
 #include "zelto/ui/live/texts.hpp"
@@ -225,6 +226,7 @@ void live_report_box(UiState& ui, UiContext& ctx, const Tokens& t) {
 
 void live_pass(UiState& ui, UiContext& ctx) {
     live_dialogs_escape(ui, ctx);
+    online_dialogs_escape(ui, ctx);
     live_show_notice(ui);
     // The report box belongs to the session it was opened for.
     const auto session = live_open_session_id(ui);
@@ -236,6 +238,7 @@ void live_pass(UiState& ui, UiContext& ctx) {
     drawn.clear();
     live_join_dialog(ui, ctx, t);
     live_publish_dialog(ui, ctx, t);
+    online_dialogs_show(ui, ctx);
     ui_toolkit_windows_to_front(drawn);
     drawn.clear();
 }

@@ -1,10 +1,13 @@
 #include "zelto/ui/live/online.hpp"
 
+#include <fmt/format.h>
 #include <imgui.h>
 
 #include <algorithm>
+#include <ctime>
 #include <string>
 
+#include "widgets/common.hpp"
 #include "zelto/base/json.hpp"
 #include "zelto/collab/join_code.hpp"
 #include "zelto/engine/live_state.hpp"
@@ -14,6 +17,7 @@
 #include "zelto/ui/i18n/translate.hpp"
 #include "zelto/ui/actions/runner.hpp"
 #include "zelto/ui/live/dialogs.hpp"
+#include "zelto/ui/live/online_dialogs.hpp"
 #include "zelto/ui/live/session.hpp"
 #include "zelto/ui/live/texts.hpp"
 #include "zelto/ui/state/live.hpp"
@@ -22,7 +26,6 @@
 #include "zelto/ui/widgets/buttons.hpp"
 #include "zelto/ui/widgets/labels.hpp"
 #include "zelto/ui/widgets/menu.hpp"
-#include "zelto/ui/standins/online_dialogs.hpp"
 
 namespace zelto::shell {
 
@@ -69,6 +72,14 @@ void status_lines(UiState& ui, UiContext& ctx, const Tokens& t) {
     if (again) live_online_refresh(ui);
 }
 
+// A time as its calendar day in UTC, year-month-day.
+std::string day_of(std::uint64_t seconds) {
+    const std::time_t t = static_cast<std::time_t>(std::min<std::uint64_t>(seconds, 253402300799ULL));
+    std::tm tm{};
+    if (!gmtime_r(&t, &tm)) return {};
+    return fmt::format("{:04}-{:02}-{:02}", tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday);
+}
+
 // What an entry of a file's menu shows.
 std::string_view entry_label(OnlineFileEntry entry) {
     switch (entry) {
@@ -79,8 +90,8 @@ std::string_view entry_label(OnlineFileEntry entry) {
         case OnlineFileEntry::copy_code: return ui_tr_text("Copy code");
         case OnlineFileEntry::copy_link: return ui_tr_text("Copy link");
         case OnlineFileEntry::divider: return {};
-        case OnlineFileEntry::rename: return ui_tr_text("Rename on the server\u2026");
-        case OnlineFileEntry::remove: return ui_tr_text("Remove from server\u2026");
+        case OnlineFileEntry::rename: return ui_tr_text("Rename on the server…");
+        case OnlineFileEntry::remove: return ui_tr_text("Remove from server…");
         case OnlineFileEntry::forget: return ui_tr_text("Forget on this computer");
     }
     return {};
@@ -93,8 +104,8 @@ void copy_text(UiState& ui, const std::string& text, std::string_view copied) {
 
 // The sharing change goes to the server; its message shows once the server said yes.
 void manage_sharing(UiState& ui, const OnlineFile& f, const char* action, std::string_view done) {
-    shell_run_command_then(ui, "collab.manageFile", Json{{"server", f.server}, {"file", f.file}, {"action", action}},
-                           [message = std::string(done)](UiState& u, const Json&) { set_status(u, message); });
+    live_online_file_manage(ui, f.server, f.file, action, Json::object(),
+                            [message = std::string(done)](UiState& u, const Json&) { set_status(u, message); });
 }
 
 void forget(UiState& ui, const OnlineFile& f) {
@@ -106,14 +117,27 @@ void forget(UiState& ui, const OnlineFile& f) {
                            [done = std::move(done)](UiState& u, const Json&) { set_status(u, done); });
 }
 
+// A file open in a tab already is shown; otherwise the section follows the new session's progress
+// under its join box, as it does for a session the box started.
+void open_file(UiState& ui, const OnlineFile& f) {
+    shell_run_command_then(ui, "collab.openFile", Json{{"server", f.server}, {"file", f.file}}, [](UiState& u, const Json& r) {
+        WindowUi& w = u.win();
+        if (r.value("alreadyOpen", false) && r.contains("document") && !r["document"].is_null()) {
+            w.home = false;
+            return;
+        }
+        const auto session = r.find("session");
+        if (session != r.end() && session->is_number_unsigned()) w.live.home_join_session = session->get<std::uint64_t>();
+        else w.live.home_join_session.reset();
+    });
+}
+
 // Runs the entry for a copy of the file's record: the list may change under the command.
 void run_entry(UiState& ui, OnlineFileEntry entry, const OnlineFile& f) {
     switch (entry) {
         case OnlineFileEntry::clear:
         case OnlineFileEntry::forget: forget(ui, f); break;
-        case OnlineFileEntry::open:
-            shell_run_command_then(ui, "collab.openFile", Json{{"server", f.server}, {"file", f.file}}, [](UiState&, const Json&) {});
-            break;
+        case OnlineFileEntry::open: open_file(ui, f); break;
         case OnlineFileEntry::start_sharing:
             manage_sharing(ui, f, "share", ui_tr_text("Shared: copy its code from the file's menu"));
             break;
@@ -127,17 +151,17 @@ void run_entry(UiState& ui, OnlineFileEntry entry, const OnlineFile& f) {
         case OnlineFileEntry::copy_link:
             if (f.shared) copy_text(ui, f.shared->edit.link, ui_tr_text("Invite link copied"));
             break;
-        case OnlineFileEntry::rename:
-        case OnlineFileEntry::remove: online_file_dialog_stand_in(ui, f.name); break;
+        case OnlineFileEntry::rename: online_rename_dialog_open(ui, OnlineFileAsk{f.server, f.file, f.name}); break;
+        case OnlineFileEntry::remove: online_remove_dialog_open(ui, OnlineFileAsk{f.server, f.file, f.name}); break;
         case OnlineFileEntry::divider: break;
     }
 }
 
 // One file: its name, where it is and whether it is shared, and the button of its actions menu.
 void file_row(UiState& ui, UiContext& ctx, const Tokens& t, const OnlineFile& f, bool pending) {
-    ui_label_small(ctx, live_outside_text(f.name, 256), t.text);
-    ui_label_small(ctx, live_server_display(f.server) + " · " + std::string(f.shared ? ui_tr_text("Shared") : ui_tr_text("Not shared")),
-                   t.text_secondary);
+    const bool gone = f.state == OnlineStatus::gone;
+    ui_label_small(ctx, live_outside_text(f.name, 256), gone ? t.text_tertiary : t.text);
+    ui_label_small(ctx, online_file_detail(f), t.text_secondary);
     const UiResult actions =
         ui_text_button(ctx, ui_tr_fmt("Actions for {name}", {{"name", live_outside_text(f.name, 256)}}), false, true);
     if (!ui_popup_below(ctx, actions, 240)) return;
@@ -156,6 +180,40 @@ void file_row(UiState& ui, UiContext& ctx, const Tokens& t, const OnlineFile& f,
 }
 
 }  // namespace
+
+void live_online_file_manage(UiState& ui, const std::string& server, const std::string& file, std::string_view action,
+                             const Json& extra, std::function<void(UiState&, const Json&)> done) {
+    Json params{{"server", server}, {"file", file}, {"action", std::string(action)}};
+    if (extra.is_object())
+        for (auto it = extra.begin(); it != extra.end(); ++it) params[it.key()] = it.value();
+    shell_run_command_then(ui, "collab.manageFile", params, std::move(done));
+}
+
+std::string online_file_detail(const OnlineFile& f) {
+    const std::string server = live_server_display(f.server);
+    if (f.state == OnlineStatus::gone)
+        return ui_tr_fmt("{server} · No longer on the server", {{"server", server}});
+    const std::string_view shared = f.shared ? ui_tr_text("Shared") : ui_tr_text("Not shared");
+    const std::string_view line = ui_tr_text("{server} · {shared} · Opened {date}");
+    const std::string date = day_of(f.opened);
+    // One pass over the pattern, so a server name holding braces stays as written.
+    std::string out;
+    for (std::size_t i = 0; i < line.size();) {
+        if (line.substr(i).starts_with("{server}")) {
+            out += server;
+            i += 8;
+        } else if (line.substr(i).starts_with("{shared}")) {
+            out += shared;
+            i += 8;
+        } else if (line.substr(i).starts_with("{date}")) {
+            out += date;
+            i += 6;
+        } else {
+            out.push_back(line[i++]);
+        }
+    }
+    return out;
+}
 
 std::vector<OnlineFileEntry> live_online_file_menu(const OnlineFile& f, bool manage_pending) {
     using E = OnlineFileEntry;
@@ -179,31 +237,56 @@ void live_online_section(UiState& ui, UiContext& ctx, UiRect content) {
     const Tokens t = ui_tokens(ctx).value_or(ui_tokens_light());
     LiveWindowUi& w = ui.win().live;
     refresh_when_shown(ui, ctx);
-    ImGui::SetCursorScreenPos(ImVec2(content.x0 + 40, content.y0 + 24));
-    ImGui::BeginGroup();
+    const UiRect r{content.x0 + 40, content.y0 + 24, std::max(content.x0 + 40, content.x1 - 40),
+                   std::max(content.y0 + 24, content.y1 - 24)};
+    widget::family_text_lc(ctx, "semibold", r.x0, r.y0 + 12, ui_tr_text("Online files"), 18, t.text);
+    // The body under the heading, at most 720 wide; only its list scrolls.
+    const UiRect body{r.x0, r.y0 + 40, std::min(r.x1, r.x0 + 720), std::max(r.y0 + 40, r.y1)};
+    ImGui::SetCursorScreenPos(ImVec2(body.x0, body.y0));
+    ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(ImGui::GetStyle().ItemSpacing.x, 6));
+    const ImGuiWindowFlags still = ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse | ImGuiWindowFlags_NoBackground;
+    if (!ImGui::BeginChild("online_body", ImVec2(std::max(1.0f, body.width()), std::max(1.0f, body.height())), false, still)) {
+        ImGui::EndChild();
+        ImGui::PopStyleVar();
+        return;
+    }
+    ui_wrapped_label(ui_tr_text("The files you shared or published online from this computer. They stay on their server until you remove them."),
+                     t.text_secondary)(ctx);
+    ImGui::Dummy(ImVec2(1, 6));
     ui_label_small(ctx, ui_tr_text("Join with a code"), t.text);
     std::string draft = std::move(w.join_code_draft);
     if (auto joined = live_join_field(ui, ctx, draft, ui_id("live_home_join"), 300, false)) w.home_join_session = *joined;
     w.join_code_draft = std::move(draft);
     if (w.home_join_session) live_join_status_line(ui, ctx, t, *w.home_join_session);
-    ImGui::Dummy(ImVec2(1, 12));
     status_lines(ui, ctx, t);
     const auto& files = live_prefs_of(ui).online_files;
     if (files.empty()) {
-        ui_label_small(ctx, ui_tr_text("Files you publish or share online show here."), t.text_secondary);
+        ImGui::Dummy(ImVec2(1, 8));
+        ui_wrapped_label(ui_tr_text("Nothing online yet. Use Share on a file to put it online and it is listed here."),
+                         t.text_secondary)(ctx);
     } else {
-        // Only the rows that fit the section are laid out: a long list costs no more per frame.
-        const float row = 2 * ImGui::GetTextLineHeightWithSpacing() + ImGui::GetFrameHeightWithSpacing() + 6;
-        const auto fit = static_cast<std::size_t>(std::max(0.0f, (content.y1 - ImGui::GetCursorScreenPos().y) / row));
+        ImGui::Dummy(ImVec2(1, 6));
         const bool pending = live_command_waiting(ui, "collab.manageFile");
-        for (std::size_t i = 0; i < files.size() && i < fit; ++i) {
-            ImGui::PushID(static_cast<int>(i));
-            file_row(ui, ctx, t, files[i], pending);
-            ImGui::PopID();
-            ImGui::Dummy(ImVec2(1, 6));
+        const float height = std::max(1.0f, body.y1 - ImGui::GetCursorScreenPos().y);
+        ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(ImGui::GetStyle().ItemSpacing.x, 2));
+        if (ImGui::BeginChild("online_rows", ImVec2(body.width(), height), false)) {
+            // Only the rows in view are laid out: a long list costs no more per frame.
+            ImGuiListClipper clipper;
+            clipper.Begin(static_cast<int>(files.size()));
+            while (clipper.Step())
+                for (int i = clipper.DisplayStart; i < clipper.DisplayEnd; ++i) {
+                    ImGui::PushID(i);
+                    file_row(ui, ctx, t, files[static_cast<std::size_t>(i)], pending);
+                    ImGui::Dummy(ImVec2(1, 6));
+                    ImGui::PopID();
+                }
+            clipper.End();
         }
+        ImGui::EndChild();
+        ImGui::PopStyleVar();
     }
-    ImGui::EndGroup();
+    ImGui::EndChild();
+    ImGui::PopStyleVar();
 }
 
 }  // namespace zelto::shell

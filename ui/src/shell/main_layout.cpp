@@ -33,6 +33,7 @@
 #include "zelto/ui/shell/panel_edges.hpp"
 #include "zelto/ui/actions/runner.hpp"
 #include "zelto/ui/live/dialogs.hpp"
+#include "zelto/ui/live/online_dialogs.hpp"
 #include "zelto/ui/standins/shell.hpp"
 #include "zelto/ui/shell/windows/live.hpp"
 #include "zelto/ui/shell/windows/windows.hpp"
@@ -242,6 +243,8 @@ void show_main_layout(UiState& ui, UiContext& ctx) {
             show_tab_bar(ui, ctx, {screen.x0, screen.y0, screen.x1, screen.y0 + kTabBarHeight});
             home_view(ui, ctx, {screen.x0, screen.y0 + kTabBarHeight, screen.x1, screen.y1});
         });
+        // The online list's dialogs belong to the home screen, where their files are listed.
+        online_dialogs_show(ui, ctx);
         dialogs_pass(ui, ctx);
         last_layers();
         return;

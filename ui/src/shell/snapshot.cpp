@@ -22,7 +22,9 @@
 #include "zelto/ui/shell/windows/windows.hpp"
 #include "zelto/engine/prefs.hpp"
 #include "zelto/ui/state/window_tab.hpp"
+#include "zelto/ui/live/session.hpp"
 #include "zelto/ui/live/snapshot.hpp"
+#include "zelto/ui/state/live.hpp"
 
 namespace zelto::shell {
 namespace {
@@ -108,10 +110,10 @@ Json online_json(const UiState& ui) {
     const WindowUi& w = ui.win();
     return Json{{"open", w.home && w.home_view.section == HomeSection::Online},
                 {"files", online_file_rows(ui.engine.prefs->online_files)},
-                {"checking", false},
-                {"problems", 0},
-                {"confirmRemove", nullptr},
-                {"rename", nullptr}};
+                {"checking", live_command_waiting(ui, "collab.files")},
+                {"problems", ui.engine.live_state.online_problems.size()},
+                {"confirmRemove", ui.live.online_remove ? Json(ui.live.online_remove->name) : Json(nullptr)},
+                {"rename", ui.live.online_rename ? Json(ui.live.online_rename->name) : Json(nullptr)}};
 }
 
 }  // namespace

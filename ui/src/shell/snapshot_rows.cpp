@@ -13,6 +13,7 @@
 #include "zelto/ui/comments/pins.hpp"
 #include "zelto/ui/shell/snapshot.hpp"
 #include "zelto/ui/i18n/translate.hpp"
+#include "zelto/ui/live/online.hpp"
 #include "zelto/ui/state/state.hpp"
 #include "zelto/engine/prefs.hpp"
 #include "zelto/engine/engine.hpp"
@@ -26,11 +27,14 @@ const OnlineFile* online_record(const Prefs& prefs, const LiveSession& s) {
     return nullptr;
 }
 
-std::string day_of(std::uint64_t seconds) {
-    const std::time_t t = static_cast<std::time_t>(std::min<std::uint64_t>(seconds, 253402300799ULL));
-    std::tm tm{};
-    if (!gmtime_r(&t, &tm)) return {};
-    return fmt::format("{:04}-{:02}-{:02}", tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday);
+
+const char* online_state_name(OnlineStatus s) {
+    switch (s) {
+        case OnlineStatus::online: return "online";
+        case OnlineStatus::gone: return "gone";
+        case OnlineStatus::unknown: break;
+    }
+    return "unknown";
 }
 
 }  // namespace
@@ -53,29 +57,6 @@ Json snapshot_tabs(const UiState& ui) {
     return out;
 }
 
-std::string online_file_detail(const OnlineFile& f) {
-    const std::string_view shared = f.shared ? ui_tr_text("Shared") : ui_tr_text("Not shared");
-    const std::string_view line = ui_tr_text("{server} · {shared} · Opened {date}");
-    const std::string date = day_of(f.opened);
-    // One pass over the pattern, so a server name holding braces stays as written.
-    std::string out;
-    for (std::size_t i = 0; i < line.size();) {
-        if (line.substr(i).starts_with("{server}")) {
-            out += f.server;
-            i += 8;
-        } else if (line.substr(i).starts_with("{shared}")) {
-            out += shared;
-            i += 8;
-        } else if (line.substr(i).starts_with("{date}")) {
-            out += date;
-            i += 6;
-        } else {
-            out.push_back(line[i++]);
-        }
-    }
-    return out;
-}
-
 Json online_file_rows(const std::vector<OnlineFile>& files) {
     Json out = Json::array();
     for (const OnlineFile& f : files)
@@ -83,7 +64,7 @@ Json online_file_rows(const std::vector<OnlineFile>& files) {
                            {"name", f.name},
                            {"detail", online_file_detail(f)},
                            {"shared", f.shared.has_value()},
-                           {"state", "unknown"},
+                           {"state", online_state_name(f.state)},
                            {"hasOwnerToken", online_file_has_owner_token(f)}});
     return out;
 }

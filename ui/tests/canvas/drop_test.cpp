@@ -9,6 +9,8 @@
 #include "zelto/ui/canvas/drop.hpp"
 #include "zelto/ui/host/drop_queue.hpp"
 #include "zelto/ui/host/input.hpp"
+#include "zelto/ui/live/online_dialogs.hpp"
+#include "zelto/ui/state/state.hpp"
 
 namespace zelto::shell {
 namespace {
@@ -96,17 +98,17 @@ TEST_F(DropFixture, EscapeClosesTheOnlineFileDialogsUnlessCtrlIsHeld) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         UiContext frame;
-        if (c.remove) ui.online_remove_dialog = "file-1";
-        if (c.rename) ui.online_rename_dialog = "file-2";
+        if (c.remove) ui.live.online_remove = OnlineFileAsk{"wss://s.example/", "file-1", "A"};
+        if (c.rename) ui.live.online_rename = OnlineFileAsk{"wss://s.example/", "file-2", "B"};
         ui_push_event(frame, 0, zelto::test::key(c.key, c.mods));
         ui_frame_begin(frame, 0, 0, false);
         online_dialogs_escape(ui, frame);
         const bool open = c.remove || c.rename;
-        EXPECT_EQ(!ui.online_remove_dialog && !ui.online_rename_dialog, c.closes || !open);
+        EXPECT_EQ(!ui.live.online_remove && !ui.live.online_rename, c.closes || !open);
         // A closing press is taken from the frame: nothing else sees it.
         EXPECT_EQ(ui_key_pressed(frame, c.key), !c.closes);
-        ui.online_remove_dialog.reset();
-        ui.online_rename_dialog.reset();
+        ui.live.online_remove.reset();
+        ui.live.online_rename.reset();
     }
 }
 

@@ -1,16 +1,27 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <map>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "fixtures/a11y_find.hpp"
 #include "fixtures/frame_fixture.hpp"
+#include "fixtures/tr_lookups.hpp"
 #include "zelto/ui/a11y/a11y.hpp"
 #include "zelto/ui/home/home.hpp"
-#include "zelto/ui/live/online.hpp"
-#include "zelto/ui/state/state.hpp"
+#include "zelto/ui/i18n/translate_watch.hpp"
+#include "zelto/engine/live_state.hpp"
+#include "zelto/engine/net_link.hpp"
 #include "zelto/engine/prefs.hpp"
+#include "zelto/ui/live/online.hpp"
+#include "zelto/ui/live/online_dialogs.hpp"
+#include "zelto/ui/shell/snapshot.hpp"
+#include "zelto/ui/state/live.hpp"
+#include "zelto/ui/state/state.hpp"
 
 namespace zelto::shell {
 namespace {
@@ -203,6 +214,205 @@ TEST_F(OnlineMenuFrames, CopyCodeCopiesTheGroupedCodeAndAGoneFileCanOnlyBeCleare
     EXPECT_EQ(ui.engine.command_log.back().id, "collab.forgetFile");
     EXPECT_EQ(ui.engine.command_log.back().args, (Json{{"server", "wss://s.example/"}, {"file", "f-Old"}}));
     EXPECT_EQ(ui.status.value_or(StatusLine{}).text, "Old cleared from the list");
+}
+
+// A server that is asked in the background and answers when the test says: everything else fails.
+struct AnsweringLink final : NetworkLink {
+    std::vector<std::pair<std::uint64_t, ServerRequest>> asked;
+    std::vector<std::pair<std::uint64_t, NetEvent>> answers;
+
+    // The answer to the last question, for the next frame's network step.
+    void answer(ServerResponse r) {
+        ASSERT_FALSE(asked.empty());
+        answers.emplace_back(0, net_event::Answer{asked.back().first, std::move(r)});
+    }
+    static std::unexpected<std::string> no() { return std::unexpected(std::string("not in this test")); }
+    bool is_available() const override { return true; }
+    std::expected<SessionInfo, std::string> host(std::uint64_t, HostOptions) override { return no(); }
+    std::expected<void, std::string> join(std::uint64_t, const std::string&, const std::string&) override { return no(); }
+    std::vector<std::uint64_t> joined;
+    std::expected<void, std::string> join_with(std::uint64_t session, const std::string&, const std::string&,
+                                               std::optional<ResumePoint>) override {
+        joined.push_back(session);
+        return {};
+    }
+    std::expected<void, std::string> publish(std::uint64_t, PublishOptions) override { return no(); }
+    std::expected<PublishedFile, std::string> publish_library(LibraryUploadRequest) override { return no(); }
+    std::expected<manage::LibraryAnswer, std::string> library_request(const std::string&, const manage::LibraryRequest&) override {
+        return no();
+    }
+    void team_libraries(std::vector<TeamLibraryJob>) override {}
+    std::expected<manage::PluginAnswer, std::string> plugin_directory_request(const std::string&,
+                                                                              const manage::PluginRequest&) override {
+        return no();
+    }
+    OwnerOutcome manage_own_file(const std::string&, const std::string&, const std::string&,
+                                 std::optional<manage::AdminRequest>) override {
+        return no();
+    }
+    LinksOutcome link_request(const std::string&, const std::string&, const std::string&, std::vector<std::string>,
+                              bool) override {
+        return no();
+    }
+    ServerResponse request(ServerRequest) override { return response::PluginDirectory{no()}; }
+    void request_async(std::uint64_t id, ServerRequest r) override { asked.emplace_back(id, std::move(r)); }
+    void close_session(std::uint64_t) override {}
+    void send_presence(std::uint64_t, const PeerPresence&) override {}
+    void send(std::uint64_t, ClientMessage) override {}
+    std::vector<std::pair<std::uint64_t, NetEvent>> poll_events() override { return std::exchange(answers, {}); }
+};
+
+response::OwnerAction owner_answer(std::optional<manage::ServerAnswer> a) {
+    return response::OwnerAction{std::pair{manage::HostInfo{}, std::move(a)}};
+}
+
+// The remove and rename dialogs over the list, against a server that answers when told.
+struct OnlineDialogFrames : OnlineMenuFrames {
+    std::shared_ptr<AnsweringLink> link = std::make_shared<AnsweringLink>();
+    void SetUp() override {
+        OnlineMenuFrames::SetUp();
+        ui.engine.live_state.link = link;
+        OnlineFile f = file("Plan", OnlineStatus::online, false, false);
+        f.owner = "owner-token";
+        ui.engine.prefs->online_files = {f};
+        frame();
+    }
+    std::string toast() const { return ui.status.value_or(StatusLine{}).text; }
+    Json online() const { return ui_state_snapshot(ui)["online"]; }
+    // The owner requests the list's dialogs sent, in order.
+    std::vector<const server_request::OwnerAction*> managed() const {
+        std::vector<const server_request::OwnerAction*> out;
+        for (const auto& [id, r] : link->asked)
+            if (const auto* o = std::get_if<server_request::OwnerAction>(&r);
+                o && o->action && (std::holds_alternative<manage::admin::Remove>(*o->action) ||
+                                   std::holds_alternative<manage::admin::Rename>(*o->action)))
+                out.push_back(o);
+        return out;
+    }
+};
+
+TEST_F(OnlineDialogFrames, RemoveAsksFirstAndSaysSoOnlyOnceTheServerConfirms) {
+    ASSERT_TRUE(press("Actions for Plan"));
+    ASSERT_TRUE(press("Remove from server\u2026"));
+    ASSERT_TRUE(ui.live.online_remove);
+    EXPECT_EQ(online()["confirmRemove"], "Plan");
+    EXPECT_TRUE(managed().empty()) << "nothing goes to the server before the question is answered";
+    ASSERT_TRUE(press("Cancel"));
+    EXPECT_FALSE(ui.live.online_remove);
+    EXPECT_EQ(online()["confirmRemove"], nullptr);
+    EXPECT_TRUE(managed().empty());
+
+    // A refusal: the runner's message, never the success toast, and the file stays listed.
+    ASSERT_TRUE(press("Actions for Plan"));
+    ASSERT_TRUE(press("Remove from server\u2026"));
+    ASSERT_TRUE(press("Remove"));
+    EXPECT_FALSE(ui.live.online_remove) << "the dialog closes as the request goes out";
+    ASSERT_EQ(managed().size(), 1u);
+    const server_request::OwnerAction& asked = *managed().back();
+    EXPECT_EQ(asked.server, "wss://s.example/");
+    EXPECT_EQ(asked.file, "f-Plan");
+    EXPECT_EQ(asked.owner_token, "owner-token") << "the engine adds the token it keeps";
+    EXPECT_TRUE(std::holds_alternative<manage::admin::Remove>(*asked.action));
+    EXPECT_TRUE(std::ranges::any_of(ui.pending, [](const auto& p) { return p.first == "collab.manageFile"; }))
+        << "the answer is waited for";
+    link->answer(owner_answer(manage::answer::Failed{"not yours"}));
+    frame();
+    frame();
+    EXPECT_EQ(toast(), "not yours");
+    EXPECT_EQ(ui.engine.prefs->online_files.size(), 1u);
+
+    // Confirmed: the toast names the file as the list showed it, after the answer and not before.
+    ASSERT_TRUE(press("Actions for Plan"));
+    ASSERT_TRUE(press("Remove from server\u2026"));
+    ASSERT_TRUE(press("Remove"));
+    ASSERT_EQ(managed().size(), 2u);
+    EXPECT_NE(toast(), "Plan was removed from the server");
+    link->answer(owner_answer(manage::answer::Done{}));
+    frame();
+    frame();
+    EXPECT_EQ(toast(), "Plan was removed from the server");
+    EXPECT_TRUE(ui.engine.prefs->online_files.empty());
+    EXPECT_TRUE(online()["files"].empty());
+}
+
+TEST_F(OnlineDialogFrames, RenameSendsTheTrimmedNameOnEnterAndABlankNameKeepsTheDialog) {
+    ASSERT_TRUE(press("Actions for Plan"));
+    ASSERT_TRUE(press("Rename on the server\u2026"));
+    ASSERT_TRUE(ui.live.online_rename);
+    frame();
+    EXPECT_EQ(online()["rename"], "Plan");
+    // The box takes the keyboard with its text selected: typing replaces the name.
+    type(" Plan v2 ");
+    EXPECT_EQ(online()["rename"], " Plan v2 ");
+    enter();
+    EXPECT_FALSE(ui.live.online_rename);
+    ASSERT_EQ(managed().size(), 1u);
+    const auto* rename = std::get_if<manage::admin::Rename>(&*managed().back()->action);
+    ASSERT_NE(rename, nullptr);
+    EXPECT_EQ(rename->name, "Plan v2");
+    EXPECT_EQ(managed().back()->file, "f-Plan");
+    link->answer(owner_answer(manage::answer::Done{}));
+    frame();
+    frame();
+    EXPECT_EQ(ui.engine.prefs->online_files.at(0).name, "Plan v2");
+    EXPECT_FALSE(toast().starts_with("Plan")) << "a rename shows no toast of its own: " << toast();
+
+    // A blank name: Rename is greyed, Enter keeps the dialog with what was typed, nothing is sent.
+    online_rename_dialog_open(ui, OnlineFileAsk{"wss://s.example/", "f-Plan", "   "});
+    frame();
+    frame();
+    enter();
+    ASSERT_TRUE(ui.live.online_rename);
+    EXPECT_EQ(ui.live.online_rename->name, "   ");
+    ASSERT_TRUE(press("Rename"));
+    EXPECT_TRUE(ui.live.online_rename);
+    EXPECT_EQ(managed().size(), 1u);
+    // Escape closes it, and the press goes no further.
+    frame(std::nullopt, false, {zelto::test::key("Escape")});
+    EXPECT_FALSE(ui.live.online_rename);
+    EXPECT_EQ(managed().size(), 1u);
+}
+
+TEST_F(OnlineDialogFrames, OpenFollowsTheNewSessionUnderTheJoinBox) {
+    ASSERT_TRUE(press("Actions for Plan"));
+    ASSERT_TRUE(press("Open"));
+    ASSERT_EQ(link->joined.size(), 1u) << "the file's session connects";
+    ASSERT_TRUE(ui.win().live.home_join_session);
+    EXPECT_EQ(*ui.win().live.home_join_session, link->joined[0]);
+}
+
+TEST_F(OnlineDialogFrames, EveryTextOfTheListItsMenusAndDialogsIsInEveryLanguagesTable) {
+    test::LookedUp seen;
+    ui_tr_watch_lookups(&seen);
+    const auto look = [&](std::string what, const std::function<void()>& show) {
+        seen.now = std::move(what);
+        show();
+        for (int i = 0; i < 3; ++i) frame();
+    };
+    OnlineFile shared = file("Team", OnlineStatus::online, true, true);
+    shared.owner = "owner-token";
+    ui.engine.prefs->online_files = {ui.engine.prefs->online_files.at(0), shared, file("Old", OnlineStatus::gone, false, false)};
+    ui.engine.live_state.online_problems = {{"wss://down.example/", std::string("refused")}, {"wss://old.example/", std::nullopt}};
+    look("the list with problem lines", [] {});
+    for (const char* name : {"Plan", "Team", "Old"}) {
+        look(std::string("the menu of ") + name, [&] { (void)press(std::string("Actions for ") + name); });
+        frame(std::nullopt, false, {zelto::test::key("Escape")});
+    }
+    look("the rename dialog", [&] { online_rename_dialog_open(ui, OnlineFileAsk{"wss://s.example/", "f-Plan", "Plan"}); });
+    look("the remove dialog", [&] {
+        ui.live.online_rename.reset();
+        online_remove_dialog_open(ui, OnlineFileAsk{"wss://s.example/", "f-Plan", "Plan"});
+    });
+    look("an empty list", [&] {
+        ui.live.online_remove.reset();
+        ui.engine.live_state.online_problems.clear();
+        ui.engine.prefs->online_files.clear();
+    });
+    ui_tr_watch_lookups(nullptr);
+    for (const char* key : {"Online files", "Try again", "Forget on this computer", "Clear from this list", "Copy code",
+                            "Remove {name} from {server}?", "Rename on the server", "Nothing online yet. Use Share on a file to put it online and it is listed here."})
+        EXPECT_TRUE(seen.keys.contains(key)) << "not drawn: " << key;
+    test::expect_in_every_table(seen);
 }
 
 }  // namespace

@@ -8,20 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "i18n/translate_table.hpp"
+#include "fixtures/tr_lookups.hpp"
 #include "panels/right/component_panel_fixture.hpp"
-#include "zelto/ui/i18n/translate.hpp"
 #include "zelto/ui/i18n/translate_watch.hpp"
 
 namespace zelto::shell::test {
 namespace {
-
-// The keys looked up, and under which selection each was first seen.
-struct LookedUp final : TrLookupWatch {
-    std::map<std::string, std::string, std::less<>> keys;
-    std::string now;
-    void looked_up(std::string_view key) override { keys.try_emplace(std::string(key), now); }
-};
 
 struct DesignTabTexts : ComponentFrames {
     LookedUp seen;
@@ -77,20 +69,7 @@ TEST_F(DesignTabTexts, EveryTextDrawnIsInEveryLanguagesTable) {
     ASSERT_GT(seen.keys.size(), 50u) << "the watch saw the panels' texts";
     ASSERT_TRUE(seen.keys.contains("Rotation") && seen.keys.contains("Auto ({mode})"));
 
-    const auto langs = ui_languages();
-    for (const auto& [key, where] : seen.keys) {
-        // A text the interface looks up is an English key, or the tables could never hold it.
-        if (!ui_tr(0, key)) {
-            ADD_FAILURE() << "\"" << key << "\" (" << where << ") is looked up but unknown to the English table";
-            continue;
-        }
-        for (std::size_t l = 1; l < langs.size(); ++l) {
-            const Lang& lang = langs[l];
-            const bool found = ui_tr_find(lang.texts, key) ||
-                               (lang.fallback != 0 && ui_tr_find(langs[lang.fallback].texts, key));
-            EXPECT_TRUE(found) << lang.code << " lacks \"" << key << "\" (drawn for " << where << ")";
-        }
-    }
+    expect_in_every_table(seen);
 }
 
 }  // namespace

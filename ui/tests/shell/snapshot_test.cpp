@@ -234,12 +234,19 @@ TEST_F(Snapshot, TabsOnlineFilesAndHotspots) {
     ui.engine.prefs->online_files = {shared, alone};
     const Json rows = ui_state_snapshot(ui)["online"]["files"];
     ASSERT_EQ(rows.size(), 2u);
-    EXPECT_EQ(rows[0], (Json{{"detail", "wss://a.example · Shared · Opened 1971-01-01"}, {"file", "f1"},
+    EXPECT_EQ(rows[0], (Json{{"detail", "a.example · Shared · Opened 1971-01-01"}, {"file", "f1"},
                              {"hasOwnerToken", true}, {"name", "Shared one"}, {"shared", true}, {"state", "unknown"}}));
     // The owner token is told as it is: an empty one is no token.
     EXPECT_EQ(rows[1]["hasOwnerToken"], false);
     EXPECT_EQ(rows[1]["shared"], false);
-    EXPECT_EQ(rows[1]["detail"], "wss://a.example · Not shared · Opened 1970-01-01");
+    EXPECT_EQ(rows[1]["detail"], "a.example · Not shared · Opened 1970-01-01");
+    // The state the last refresh found; a file the server no longer has says so instead of its date.
+    ui.engine.prefs->online_files[0].state = OnlineStatus::online;
+    ui.engine.prefs->online_files[1].state = OnlineStatus::gone;
+    const Json later = ui_state_snapshot(ui)["online"]["files"];
+    EXPECT_EQ(later[0]["state"], "online");
+    EXPECT_EQ(later[1]["state"], "gone");
+    EXPECT_EQ(later[1]["detail"], "a.example · No longer on the server");
 
     // A tab shown in an online-file session that nobody shares is private; a live session is shared.
     EXPECT_EQ(ui_state_snapshot(ui)["tabs"], (Json::array({Json{{"live", nullptr}, {"name", "Menu"}}})));

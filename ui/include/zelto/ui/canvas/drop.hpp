@@ -17,8 +17,4 @@ void canvas_import_dropped_files(UiState& ui, UiContext& ctx, UiRect canvas);
 // empty without a document.
 std::string canvas_a11y_description(const UiState& ui);
 
-// Escape closes the online files' remove and rename dialogs, whichever is open: a press with Shift or
-// Alt held counts, one with Ctrl does not, and the press is taken from the frame's input.
-void online_dialogs_escape(UiState& ui, UiContext& ctx);
-
 }  // namespace zelto::shell

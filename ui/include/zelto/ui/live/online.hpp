@@ -2,8 +2,12 @@
 // The home screen's Online section: the join box with the status of the session it started, and the
 // user's online files.
 #include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
 #include <vector>
 
+#include "zelto/base/json_fwd.hpp"
 #include "zelto/ui/host/context.hpp"
 #include "zelto/ui/state/state_fwd.hpp"
 
@@ -30,7 +34,15 @@ enum class OnlineFileEntry : std::uint8_t {
 // while a `collab.manageFile` waits for its server, none that would start another.
 std::vector<OnlineFileEntry> live_online_file_menu(const OnlineFile& f, bool manage_pending);
 
+// The line under an online file's name: "{server} · {shared} · Opened {date}" (the day in UTC), or
+// "{server} · No longer on the server"; the server in its short form.
+std::string online_file_detail(const OnlineFile& f);
+
 void live_online_section(UiState& ui, UiContext& ctx, UiRect content);
+// Sends `collab.manageFile` {server, file, action} with the members of `extra` (an object) added; the
+// callback runs once the server said yes, and is dropped on an error, which the runner reports.
+void live_online_file_manage(UiState& ui, const std::string& server, const std::string& file, std::string_view action,
+                             const Json& extra, std::function<void(UiState&, const Json&)> done);
 // Asks the servers what became of the user's online files (none listed, or a refresh already out: nothing).
 void live_online_refresh(UiState& ui);
 

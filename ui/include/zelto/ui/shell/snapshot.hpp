@@ -34,8 +34,6 @@ Json snapshot_number(double v);
 // One entry per open tab: its document's name and, for a tab shown in an established session,
 // "private" (an online file not being shared) or "shared".
 Json snapshot_tabs(const UiState& ui);
-// The list line under an online file's name.
-std::string online_file_detail(const OnlineFile& f);
 // The stored online files as the home screen lists them.
 Json online_file_rows(const std::vector<OnlineFile>& files);
 struct HotspotRow {

@@ -58,6 +58,14 @@ struct PublishForm {
     std::string confirm_for;  // the address the question was asked for
 };
 
+// A file of the online list that the remove or rename dialog asks about; while renaming, `name` is
+// the text being typed.
+struct OnlineFileAsk {
+    std::string server;
+    std::string file;
+    std::string name;
+};
+
 // Shared by every window (held by `UiState`).
 struct LiveUi {
     std::optional<std::string> join_dialog_text;  // the join dialog is open with this text
@@ -80,6 +88,10 @@ struct LiveUi {
     // Each peer's chat as last seen, with the frame time it was first seen so.
     std::map<std::uint32_t, std::pair<std::string, double>> peer_chats_seen;
     double presence_frame_time = 0;
+    // The online list's "Remove online file" and "Rename online file" dialogs, while open.
+    std::optional<OnlineFileAsk> online_remove;
+    std::optional<OnlineFileAsk> online_rename;
+    bool online_rename_focus = false;  // the rename box takes the keyboard on its next frame
 };
 
 // The engine's parts the live controls read, so that they need not name the engine.

@@ -124,11 +124,6 @@ struct UiState : UiEngineHold {
     LiveUi live;  // the collaboration dialogs, chat box and drawn peers
     std::unique_ptr<ParamForm> plugin_form;  // a plugin command's parameters being filled in
 
-    // The online files list's "Remove online file" and "Rename online file" dialogs: the file each
-    // asks about while open.
-    std::optional<std::string> online_remove_dialog;
-    std::optional<std::string> online_rename_dialog;
-
     // Secondary windows, in creation order, and their bookkeeping (window 0 is the main window).
     std::vector<SecondaryWindow> secondary_windows;
     std::vector<std::uint64_t> pending_window_closes;  // closes waiting for the main window's next frame

@@ -1,0 +1,145 @@
+// The home screen's online files in a real window, against a scripted server on this machine: the
+// section asks the server about the file as it comes into view, a hand renames the file on the
+// server from its row's menu and then removes it there, each after its dialog; the list ends empty.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "fake_server.hpp"
+#include "gui_window_fixture.hpp"
+#include "x_display.hpp"
+
+namespace zelto::gui_test {
+namespace {
+
+using test::expect_msg;
+using test::send_msg;
+
+// One connection the program opens as the file's owner: its greeting, the server's terms, one request
+// and the server's answer to it.
+test::FakeScript owner_call(manage::ServerAnswer answer) {
+    return {expect_msg(), send_msg(Hosting{manage::HostInfo{}}), expect_msg(), send_msg(test::admin_answer(std::move(answer)))};
+}
+
+class OnlineFilesWindow : public ProgramOnScreen {
+protected:
+    void SetUp() override {
+        ZELTO_REQUIRE_SCREEN(screen_->display());
+        if (!reader_buses_ready()) {
+            if (screen_required()) FAIL() << "no private accessibility bus could be started";
+            GTEST_SKIP() << "no private accessibility bus could be started";
+        }
+        // The list's check as the section comes into view, then the rename, then the removal.
+        server_ = std::make_unique<test::FakeServer>(std::vector<test::FakeScript>{
+            owner_call(manage::answer::Owned{{manage::OwnedFile{"Plan", {}, std::nullopt}}}),
+            owner_call(manage::answer::Done{}),
+            owner_call(manage::answer::Done{}),
+        });
+        address_ = "ws://" + server_->address().host_port + "/";
+        const Json file{{"server", address_}, {"file", "f1"},       {"name", "Plan"},   {"owner", "owner-token"},
+                        {"edit", address_ + "j/e1"}, {"view", ""},         {"created", 1700000000}, {"opened", 1709942400},
+                        {"shared", nullptr}};
+        const Json state{{"prefs", {{"eula_accepted", true}, {"online_files", Json::array({file})}}}};
+        program_ = std::make_unique<GuiProgram>(screen_->display(), state.dump());
+        ASSERT_TRUE(program_->ready()) << "the program did not report its control port";
+        input_ = std::make_unique<XInput>(screen_->display());
+        ASSERT_TRUE(input_->connected());
+        ASSERT_TRUE(input_->has_xtest());
+        app().execute("doc.home");
+        std::optional<std::pair<int, int>> origin;
+        inspect_until([&](const Json&) { return (origin = input_->window_origin("Zelto")).has_value(); });
+        ASSERT_TRUE(origin) << "no window titled Zelto on the screen";
+        origin_ = *origin;
+    }
+    void press(const Box& b) {
+        input_->move(origin_.first + static_cast<int>(b.cx()), origin_.second + static_cast<int>(b.cy()));
+        settle();
+        input_->click(1);
+        settle();
+    }
+    Json online() { return app().call("ui.inspect")["online"]; }
+    // Whether some pixel of the box passes: small text is anti-aliased, so its colour is a range.
+    static bool some_pixel(const Pixmap& img, const Box& b, bool (*ok)(const Rgb&)) {
+        for (double y = b.y0; y < b.y1; ++y)
+            for (double x = b.x0; x < b.x1; ++x) if (ok(pixel_at(img, x, y))) return true;
+        return false;
+    }
+    // Frames until the server has taken `n` connections to their end (ten seconds at most).
+    bool served(int n) {
+        for (int i = 0; i < 600 && server_->connections_done() < n; ++i) app().await_frames(1);
+        return server_->connections_done() >= n;
+    }
+    std::unique_ptr<test::FakeServer> server_;
+    std::string address_;
+    std::pair<int, int> origin_;
+};
+
+TEST_F(OnlineFilesWindow, AFileIsRenamedAndThenRemovedOnItsServerThroughItsMenu) {
+    if (!started()) return;
+    press(widget(Role::PageTab, "Online"));
+    ASSERT_TRUE(served(1)) << "the section did not ask the server: " << app().call("ui.inspect")["lastError"];
+    const Json listed = inspect_until([](const Json& j) { return j["online"]["open"] == true && j["online"]["checking"] == false; });
+    ASSERT_EQ(listed["online"]["files"].size(), 1u);
+    EXPECT_EQ(listed["online"]["files"][0]["state"], "online") << "the server's answer reached the list";
+    EXPECT_EQ(listed["online"]["problems"], 0);
+    const Box actions = widget(Role::PushButton, "Actions for Plan");
+    settle();
+    const auto list = app().screenshot("online_files_list");
+    ASSERT_TRUE(list);
+    // The file's name in the primary text colour above its button, the heading higher up.
+    const auto dark = [](const Rgb& p) { return p.r < 110 && p.g < 110 && p.b < 110; };
+    EXPECT_TRUE(some_pixel(*list, Box{actions.x0, actions.y0 - 40, actions.x0 + 200, actions.y0 - 20}, dark)) << "no name above the button";
+
+    // Rename: the box starts with the name and holds the keyboard; Enter sends the new name trimmed.
+    press(actions);
+    press(widget(Role::MenuItem, "Rename on the server\u2026"));
+    inspect_until([](const Json& j) { return j["online"]["rename"] == "Plan"; });
+    (void)widget(Role::Entry, "File name");
+    (void)app().screenshot("online_rename_dialog");
+    chord({"Control_L"}, "a");
+    for (const char* k : {"r", "o", "a", "d", "space", "m", "a", "p", "space"}) tap(k);
+    inspect_until([](const Json& j) { return j["online"]["rename"] == "road map "; });
+    tap("Return");
+    EXPECT_TRUE(inspect_until([](const Json& j) { return j["online"]["rename"].is_null(); })["online"]["rename"].is_null());
+    ASSERT_TRUE(served(2)) << "the rename did not reach the server";
+    const Json renamed = inspect_until([](const Json& j) { return j["online"]["files"][0]["name"] == "road map"; });
+    EXPECT_EQ(renamed["online"]["files"][0]["name"], "road map");
+    bool asked_rename = false;
+    for (const ClientMessage& m : server_->received())
+        if (const auto* call = std::get_if<AdminCall>(&m))
+            if (const auto* r = std::get_if<manage::admin::Rename>(&call->request))
+                asked_rename = r->file == "f1" && r->name == "road map";
+    EXPECT_TRUE(asked_rename) << "the server was not asked to rename f1 to \"road map\"";
+
+    // Remove: the question first; the toast only once the server said yes.
+    press(widget(Role::PushButton, "Actions for road map"));
+    press(widget(Role::MenuItem, "Remove from server\u2026"));
+    inspect_until([](const Json& j) { return j["online"]["confirmRemove"] == "road map"; });
+    const Box remove = widget(Role::PushButton, "Remove");
+    const Box cancel = widget(Role::PushButton, "Cancel");
+    EXPECT_NEAR(remove.cy(), cancel.cy(), 2) << "Remove and Cancel share a row";
+    const Pixmap asking = [&] {
+        settle();
+        auto s = app().screenshot("online_remove_dialog");
+        return s ? *s : Pixmap{};
+    }();
+    // The warning above the buttons is in the danger colour.
+    const auto danger = [](const Rgb& p) { return p.r > 200 && p.g < 140 && p.b < 120; };
+    EXPECT_TRUE(some_pixel(asking, Box{remove.x0, remove.y0 - 50, remove.x0 + 380, remove.y0}, danger));
+    EXPECT_FALSE(some_pixel(asking, Box{remove.x0, remove.y0 - 70, remove.x0 + 380, remove.y0 - 50}, danger))
+        << "the question itself is in the text colour";
+    EXPECT_EQ(server_->connections_done(), 2) << "nothing went to the server before Remove";
+    press(remove);
+    ASSERT_TRUE(served(3)) << "the removal did not reach the server";
+    const Json gone = inspect_until([](const Json& j) { return j["online"]["files"].empty() && !j["toast"].is_null(); });
+    EXPECT_EQ(gone["toast"], "road map was removed from the server");
+    EXPECT_TRUE(gone["online"]["confirmRemove"].is_null());
+    EXPECT_TRUE(unpublished(Role::PushButton, "Actions for road map"));
+    settle();
+    (void)app().screenshot("online_files_empty");
+}
+
+}  // namespace
+}  // namespace zelto::gui_test
