@@ -28,7 +28,7 @@ namespace {
 
 constexpr float kBodyWidth = 380;
 
-void label(UiContext& ctx, std::string_view text, UiColor c) { ui_wrapped_label(text, c)(ctx); }
+void wrapped(UiContext& ctx, std::string_view text, UiColor c) { ui_wrapped_label(text, c)(ctx); }
 
 void remove_dialog(UiState& ui, UiContext& ctx, const Tokens& t) {
     std::optional<OnlineFileAsk> ask = std::exchange(ui.live.online_remove, std::nullopt);
@@ -36,11 +36,11 @@ void remove_dialog(UiState& ui, UiContext& ctx, const Tokens& t) {
     bool confirm = false, cancel = false;
     const DialogWindow frame{std::string(ui_tr_text("Remove from server")), "Remove online file", DialogAnchor::Centre, kBodyWidth};
     const bool open = dialog_window(ctx, t, frame, [&] {
-        label(ctx,
+        wrapped(ctx,
               ui_tr_fmt("Remove {name} from {server}?",
                         {{"name", live_outside_text(ask->name, 256)}, {"server", live_server_display(ask->server)}}),
               t.text);
-        label(ctx, ui_tr_text("The file is deleted from the server: nobody can open or join it from there again, and this can't be undone. Copies that are open stay with whoever has them."), t.danger);
+        wrapped(ctx, ui_tr_text("The file is deleted from the server: nobody can open or join it from there again, and this can't be undone. Copies that are open stay with whoever has them."), t.danger);
         ImGui::Dummy(ImVec2(1, 4));
         confirm = ui_text_button(ctx, ui_tr_text("Remove"), true, true).clicked;
         ImGui::SameLine();
@@ -63,7 +63,7 @@ void rename_dialog(UiState& ui, UiContext& ctx, const Tokens& t) {
     bool confirm = false, cancel = false;
     const DialogWindow frame{std::string(ui_tr_text("Rename on the server")), "Rename online file", DialogAnchor::Centre, kBodyWidth};
     const bool open = dialog_window(ctx, t, frame, [&] {
-        label(ctx, ui_tr_text("The name in your online files and on the server. The document inside keeps its own name."), t.text_secondary);
+        wrapped(ctx, ui_tr_text("The name in your online files and on the server. The document inside keeps its own name."), t.text_secondary);
         const UiId box_id = ui_id("online_rename");
         if (focus) ui_focus_request(ctx, box_id);
         // The box tells a screen reader its hint, "File name", as its label.
