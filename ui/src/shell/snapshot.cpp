@@ -1,3 +1,5 @@
+#include "zelto/engine/current_tab.hpp"
+#include "zelto/engine/engine_parts.hpp"
 #include "zelto/ui/player/snapshot.hpp"
 #include "zelto/ui/shell/snapshot.hpp"
 
@@ -7,7 +9,6 @@
 #include <fmt/format.h>
 
 #include "zelto/engine/doc_tab.hpp"
-#include "zelto/engine/engine.hpp"
 #include "zelto/engine/tab_reads.hpp"
 #include "zelto/engine/tools/tool_choice.hpp"
 #include "zelto/ui/canvas/overlays/focus_bar.hpp"
@@ -107,7 +108,7 @@ const char* home_section_name(HomeSection s) {
 Json online_json(const UiState& ui) {
     const WindowUi& w = ui.win();
     return Json{{"open", w.home && w.home_view.section == HomeSection::Online},
-                {"files", online_file_rows(ui.engine.prefs->online_files)},
+                {"files", online_file_rows(engine_prefs(ui.engine).online_files)},
                 {"checking", false},
                 {"problems", 0},
                 {"confirmRemove", nullptr},
@@ -151,7 +152,7 @@ const SnapshotKey kSnapshotKeys[] = {
      }},
     // The preference wins; the system is asked only when it is off.
     {"reduceMotion",
-     [](const UiState& ui) { return Json(ui.engine.prefs->reduce_motion || (ui.host && ui.host->system_reduce_motion())); }},
+     [](const UiState& ui) { return Json(engine_prefs(ui.engine).reduce_motion || (ui.host && ui.host->system_reduce_motion())); }},
     {"presenting", [](const UiState& ui) { return Json(ui.win().presentation != nullptr); }},
     {"presenter",
      [](const UiState& ui) { return ui.win().presentation ? present_state_json(*ui.win().presentation) : Json(nullptr); }},
@@ -182,7 +183,7 @@ const SnapshotKey kSnapshotKeys[] = {
      }},
     {"devFocus",
      [](const UiState& ui) {
-         const DocTab* tab = ui.engine.active_tab();
+         const DocTab* tab = engine_current_tab(ui.engine);
          const std::optional<NodeId> id = tab ? dev_focus_shown(*tab) : std::nullopt;
          return id ? Json(*id) : Json(nullptr);
      }},
