@@ -4,8 +4,10 @@ figures and fails when one of them is past its limit. A unit is one source file:
 unity build's files that only include sources) count one by one. The graph is read from the compile commands of a
 configured build folder: each unit's include folders, then every quoted or angled include line of the checkout's
 files, resolved as the compiler does. Lines inside #if count as taken, so a figure can only be too high.
-Usage: include-reach.py [build folder] (default: build/asan) [--objects]
+Usage: include-reach.py [build folder] (default: build/asan) [--objects] [--who=HEADER]
 With --objects it also counts the compiled objects (a batch is one) that an edit of each header rebuilds.
+With --who=HEADER (below the checkout) it lists the files that include the header themselves, by how many
+units reach it through each and how many through that file alone: the edges worth cutting first.
 Run by scripts/test.sh after the sanitizer build is configured."""
 import json
 import os
@@ -13,12 +15,12 @@ import re
 import shlex
 import sys
 
-# Header (below the checkout) and the most units that may reach it. The engine header is above the figure it
-# should reach (350): its limit is where it stands, so it can only come down.
+# Header (below the checkout) and the most units that may reach it. The engine header's limit is where it
+# stands, below the 350 it had to reach, so it can only come down.
 LIMITS = {
     "engine/include/zelto/engine/services.hpp": 20,
     "engine/include/zelto/engine/catalogue.hpp": 400,
-    "engine/include/zelto/engine/engine.hpp": 546,
+    "engine/include/zelto/engine/engine.hpp": 324,
     "engine/include/zelto/engine/tools/tool_state.hpp": 100,
     "ui/include/zelto/ui/a11y/node.hpp": 20,
 }
@@ -94,9 +96,36 @@ def is_batch(path):
     return os.sep + "unity" + os.sep in path
 
 
+def who(graph, entries, root, header, top=40):
+    target = os.path.join(root, header)
+    through, alone, seen = {}, {}, set()
+    reaching = 0
+    for entry in entries:
+        src = os.path.normpath(os.path.join(entry.get("directory", "."), entry["file"]))
+        dirs = unit_flags(entry)
+        for s in graph.children(src, dirs) if is_batch(src) else [src]:
+            if s in seen:
+                continue
+            seen.add(s)
+            reached = graph.reach(s, dirs)
+            if target not in reached:
+                continue
+            reaching += 1
+            carriers = [f for f in reached if target in graph.children(f, dirs)]
+            for f in carriers:
+                through[f] = through.get(f, 0) + 1
+            if len(carriers) == 1:
+                alone[carriers[0]] = alone.get(carriers[0], 0) + 1
+    print(f"{header}: {reaching} units; files that include it, by units through them (alone):")
+    for f, n in sorted(through.items(), key=lambda kv: (-kv[1], kv[0]))[:top]:
+        print(f"  {n:5} ({alone.get(f, 0)}) {os.path.relpath(f, root)}")
+    return 0
+
+
 def main():
     args = [a for a in sys.argv[1:] if not a.startswith("--")]
     objects = "--objects" in sys.argv[1:]
+    asked = [a.split("=", 1)[1] for a in sys.argv[1:] if a.startswith("--who=")]
     root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
     build = os.path.abspath(args[0] if args else os.path.join(root, "build", "asan"))
     db = os.path.join(build, "compile_commands.json")
@@ -106,6 +135,8 @@ def main():
     with open(db) as f:
         entries = json.load(f)
     graph = Graph(root)
+    if asked:
+        return who(graph, entries, root, asked[0])
     targets = {os.path.join(root, h): h for h in LIMITS}
     units = {h: 0 for h in LIMITS}
     objs = {h: 0 for h in LIMITS}

@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <functional>
 #include <limits>
+#include <memory>
 #include <numbers>
 #include <stdexcept>
 #include <string>
@@ -21,7 +22,9 @@
 #include "zelto/engine/args.hpp"
 #include "zelto/engine/cmd_error.hpp"
 #include "zelto/engine/doc_compare.hpp"
-#include "zelto/engine/engine.hpp"
+#include "zelto/engine/doc_tab.hpp"
+#include "zelto/engine/engine_fwd.hpp"
+#include "zelto/engine/engine_ops.hpp"
 #include "zelto/engine/execute.hpp"
 #include "zelto/engine/new_document.hpp"
 #include "zelto/engine/props/apply_props.hpp"
@@ -81,12 +84,20 @@ inline Json args_of(std::initializer_list<std::pair<const char*, Json>> kv) {
 }
 
 // An engine holding one document: an empty one named "Doc" unless a fixture's SetUp builds its own
-// and opens it.
+// and opens it. The engine is held behind a pointer, so a test that only runs commands need not compile
+// the engine's members (engine_fixture.cpp).
 struct EngineFixture : ::testing::Test {
-    Engine e;
+    EngineFixture();
+    ~EngineFixture() override;
+
+private:
+    std::unique_ptr<Engine> held_;
+
+public:
+    Engine& e;
     void SetUp() override { open(new_empty_document("Doc")); }
-    void open(Document doc) { e = engine_new_with_document(std::move(doc)); }
-    DocTab& tab(std::size_t i = 0) { return e.tabs.at(i); }
+    void open(Document doc);
+    DocTab& tab(std::size_t i = 0);
     const Document& doc(std::size_t i = 0) { return *tab(i).document; }
     const Node& node(NodeId id, std::size_t t = 0) {
         const Node* n = doc_node(doc(t), id);
@@ -102,24 +113,13 @@ struct EngineFixture : ::testing::Test {
     void select(std::vector<NodeId> list) { engine_set_selection(e, std::move(list)); }
     static Json ids(const std::vector<NodeId>& list) { return test::ids(list); }
     // The result of a command that must succeed.
-    Json run(std::string_view cmd, const Json& args = Json::object()) {
-        auto r = e.execute(cmd, args);
-        if (!r) throw std::runtime_error(fmt::format("{} failed: {}", cmd, cmd_error_fmt(r.error())));
-        return *r;
-    }
+    Json run(std::string_view cmd, const Json& args = Json::object());
     // The error's text of a command that must fail.
-    std::string fail(std::string_view cmd, const Json& args = Json::object()) {
-        auto r = e.execute(cmd, args);
-        EXPECT_FALSE(r.has_value()) << cmd;
-        return error_text(r, "");
-    }
+    std::string fail(std::string_view cmd, const Json& args = Json::object());
     // "ok" or the error's text.
-    std::string err(std::string_view cmd, const Json& args = Json::object()) { return error_text(e.execute(cmd, args)); }
+    std::string err(std::string_view cmd, const Json& args = Json::object());
     // The result as compact JSON text, or the error's text.
-    std::string outcome(std::string_view cmd, const Json& args = Json::object()) {
-        auto r = e.execute(cmd, args);
-        return r ? r->dump() : cmd_error_fmt(r.error());
-    }
+    std::string outcome(std::string_view cmd, const Json& args = Json::object());
 };
 
 // An engine holding an empty document "Doc" whose one page is `page`, with layers placed by hand and
@@ -169,79 +169,20 @@ struct PropsFixture : ::testing::Test {
     }
 };
 
+// Test commands, added to an engine's local commands by add_test_commands (engine_fixture.cpp).
 // test.rename {id, name}: renames a layer of the active document (an edit).
-[[nodiscard]] inline CmdResult test_rename(Engine& e, const Json& args) {
-    DocTab* tab = e.active_tab();
-    if (!tab) return std::unexpected(CmdError::no_document());
-    auto id = cmd_arg_node_id("test.rename", args, "id");
-    if (!id) return std::unexpected(id.error());
-    auto name = cmd_arg_str("test.rename", args, "name");
-    if (!name) return std::unexpected(name.error());
-    Node* n = doc_node_mut_opt(doc_mut(*tab), *id);
-    if (!n) return std::unexpected(CmdError::no_such_node(*id));
-    n->name = *name;
-    return cmd_ok();
-}
-
+[[nodiscard]] CmdResult test_rename(Engine& e, const Json& args);
 // test.renameThenFail: renames, changes the selection, then fails.
-[[nodiscard]] inline CmdResult test_rename_then_fail(Engine& e, const Json& args) {
-    auto r = test_rename(e, args);
-    if (!r) return r;
-    e.active_tab()->selection.clear();
-    return std::unexpected(CmdError::message("went wrong"));
-}
-
+[[nodiscard]] CmdResult test_rename_then_fail(Engine& e, const Json& args);
 // test.renameThenPanic: renames, then breaks an invariant.
-[[nodiscard]] inline CmdResult test_rename_then_panic(Engine& e, const Json& args) {
-    auto r = test_rename(e, args);
-    if (!r) return r;
-    throw InternalError("broken invariant");
-}
-
-[[nodiscard]] inline CmdResult test_read(Engine& e, const Json&) {
-    Json out = Json::object();
-    out["tabs"] = Json(static_cast<std::uint64_t>(e.tabs.size()));
-    return out;
-}
-
+[[nodiscard]] CmdResult test_rename_then_panic(Engine& e, const Json& args);
+[[nodiscard]] CmdResult test_read(Engine& e, const Json& args);
 // test.open: opens a new empty document in a new active tab.
-[[nodiscard]] inline CmdResult test_open(Engine& e, const Json& args) {
-    auto name = cmd_arg_str_opt(args, "name").value_or("Untitled");
-    engine_add_tab(e, engine_tab_new(new_empty_document(name), std::nullopt));
-    e.active = e.tabs.size() - 1;
-    return cmd_ok();
-}
-
+[[nodiscard]] CmdResult test_open(Engine& e, const Json& args);
 // test.close: closes the active tab.
-[[nodiscard]] inline CmdResult test_close(Engine& e, const Json&) {
-    if (!e.active_tab()) return std::unexpected(CmdError::no_document());
-    e.tabs.erase(e.tabs.begin() + static_cast<std::ptrdiff_t>(e.active));
-    if (e.active >= e.tabs.size() && !e.tabs.empty()) e.active = e.tabs.size() - 1;
-    return cmd_ok();
-}
-
+[[nodiscard]] CmdResult test_close(Engine& e, const Json& args);
 // test.activate {index}
-[[nodiscard]] inline CmdResult test_activate(Engine& e, const Json& args) {
-    auto i = cmd_arg_uint("test.activate", args, "index");
-    if (!i) return std::unexpected(i.error());
-    e.active = *i;
-    return cmd_ok();
-}
-
-inline void add_test_commands(Engine& e) {
-    e.local_commands = {
-        {"test.rename", "Rename layer", "{id, name}", test_rename, true},
-        {"test.renameQuietly", "Rename quietly", "{id, name}", test_rename, false},
-        {"test.renameThenFail", "Rename and fail", "{id, name}", test_rename_then_fail, true},
-        {"test.renameThenPanic", "Rename and panic", "{id, name}", test_rename_then_panic, true},
-        {"test.read", "Read", "{}", test_read, false},
-        {"test.readMutating", "Read (edit flag)", "{}", test_read, true},
-        {"edit.repeat", "Repeat", "{}", test_read, true, {.repeats_last_command = true}},
-        {"test.preview", "Preview version", "{id, name}", test_rename, false, {.edits_version_preview = true}},
-        {"test.open", "Open", "{name?}", test_open, false},
-        {"test.close", "Close", "{}", test_close, false},
-        {"test.activate", "Activate", "{index}", test_activate, false},
-    };
-}
+[[nodiscard]] CmdResult test_activate(Engine& e, const Json& args);
+void add_test_commands(Engine& e);
 
 }  // namespace zelto::test

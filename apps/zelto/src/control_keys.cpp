@@ -6,6 +6,7 @@
 #include "zelto/base/shortcut_text.hpp"
 #include "zelto/engine/app_actions.hpp"
 #include "zelto/engine/cmd_error.hpp"
+#include "zelto/engine/doc_tab.hpp"
 #include "zelto/engine/tools/tool_choice.hpp"
 #include "zelto/engine/tools/tool_kinds.hpp"
 #include "zelto/ui/a11y/a11y.hpp"
@@ -19,7 +20,6 @@
 #include "zelto/ui/menus/palette.hpp"
 #include "zelto/ui/state/state.hpp"
 #include "zelto/ui/state/window_tab.hpp"
-#include "zelto/engine/engine.hpp"
 
 namespace zelto {
 namespace {

@@ -3,10 +3,11 @@
 #include <unordered_set>
 
 #include "zelto/engine/args.hpp"
-#include "zelto/engine/engine.hpp"
 #include "zelto/codec/effect_codec.hpp"
 #include "zelto/codec/paint_codec.hpp"
 #include "zelto/document/value_ranges.hpp"
+#include "zelto/engine/current_tab.hpp"
+#include "zelto/engine/doc_tab.hpp"
 
 namespace zelto {
 
@@ -37,12 +38,12 @@ std::vector<std::uint64_t> target_ids_of(const DocTab* tab, const Json& args) {
 }  // namespace
 
 std::vector<std::uint64_t> cmd_arg_target_ids(const Engine& e, const Json& args) {
-    return target_ids_of(e.active_tab(), args);
+    return target_ids_of(engine_current_tab(e), args);
 }
 
 std::expected<std::vector<std::uint64_t>, CmdError> cmd_target_ids(std::string_view cmd, const Engine& e,
                                                                    const Json& args) {
-    return cmd_target_ids(cmd, e.active_tab(), args);
+    return cmd_target_ids(cmd, engine_current_tab(e), args);
 }
 
 std::expected<std::vector<std::uint64_t>, CmdError> cmd_target_ids(std::string_view cmd, const DocTab* tab,

@@ -13,6 +13,8 @@
 #include "zelto/document/doc_repair.hpp"
 #include "zelto/document/tree_query.hpp"
 #include "zelto/engine/args_ids.hpp"
+#include "zelto/engine/current_tab.hpp"
+#include "zelto/engine/engine_parts.hpp"
 #include "zelto/engine/services.hpp"
 #include "zelto/engine/tabs.hpp"
 #include "zelto/engine/undo.hpp"
@@ -94,6 +96,16 @@ void engine_set_selection(Engine& e, std::vector<NodeId> ids) {
     engine_tab_sanitize(*tab);
     ++tab->revision;
 }
+
+DocTab* engine_current_tab(Engine& e) { return e.active_tab(); }
+const DocTab* engine_current_tab(const Engine& e) { return e.active_tab(); }
+
+Prefs& engine_prefs(Engine& e) { return *e.prefs; }
+const Prefs& engine_prefs(const Engine& e) { return *e.prefs; }
+EngineContext& engine_context(Engine& e) { return *e.context; }
+const EngineContext& engine_context(const Engine& e) { return *e.context; }
+ToolState& engine_tools(Engine& e) { return *e.tool; }
+const ToolState& engine_tools(const Engine& e) { return *e.tool; }
 
 static std::vector<NodeId> selection_ids_in(const DocTab* tab) {
     return tab ? tab->selection : std::vector<NodeId>{};

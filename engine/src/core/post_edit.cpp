@@ -9,7 +9,6 @@
 #include "core/engine_caches.hpp"
 #include "post_edit_ids.hpp"
 #include "zelto/document/text_data.hpp"
-#include "zelto/engine/engine.hpp"
 #include "zelto/engine/engine_context.hpp"
 #include "zelto/engine/services.hpp"
 

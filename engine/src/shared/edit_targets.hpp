@@ -9,7 +9,9 @@
 #include "zelto/engine/args.hpp"
 #include "zelto/engine/args_ids.hpp"
 #include "zelto/engine/cmd_error.hpp"
-#include "zelto/engine/engine.hpp"
+#include "zelto/engine/current_tab.hpp"
+#include "zelto/engine/doc_tab.hpp"
+#include "zelto/engine/engine_fwd.hpp"
 
 namespace zelto {
 
@@ -22,7 +24,7 @@ template <class Edit>
 [[nodiscard]] CmdResult edit_each_target(Engine& e, const Json& args, std::string_view cmd, Edit edit) {
     auto ids = cmd_target_ids(cmd, e, args);
     if (!ids) return std::unexpected(ids.error());
-    DocTab* tab = e.active_tab();
+    DocTab* tab = engine_current_tab(e);
     if (!tab) return std::unexpected(CmdError::no_document());
     Document& doc = doc_mut(*tab);
     for (NodeId id : *ids) {

@@ -4,8 +4,9 @@
 
 #include "zelto/document/tree_query.hpp"
 #include "zelto/engine/args.hpp"
-#include "zelto/engine/engine.hpp"
 #include "shared/layer_moves.hpp"
+#include "zelto/engine/current_tab.hpp"
+#include "zelto/engine/doc_tab.hpp"
 #include "zelto/engine/tree_order.hpp"
 
 namespace zelto {
@@ -76,7 +77,7 @@ std::optional<Rect> cmd_targets_box(const Document& doc, const std::vector<NodeI
 std::expected<TopTargets, CmdError> cmd_top_targets_mut(std::string_view cmd, Engine& e, const Json& args) {
     auto targets = cmd_target_ids(cmd, e, args);
     if (!targets) return std::unexpected(targets.error());
-    DocTab* tab = e.active_tab();
+    DocTab* tab = engine_current_tab(e);
     if (!tab) return std::unexpected(CmdError::no_document());
     Document& doc = doc_mut(*tab);
     return TopTargets{doc, cmd_ids_topmost(doc, *targets)};

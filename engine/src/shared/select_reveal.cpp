@@ -3,12 +3,14 @@
 #include <algorithm>
 
 #include "zelto/document/tree_query.hpp"
-#include "zelto/engine/engine.hpp"
+#include "zelto/engine/current_tab.hpp"
+#include "zelto/engine/doc_tab.hpp"
+#include "zelto/engine/engine_ops.hpp"
 
 namespace zelto {
 
 CmdStatus engine_select_reveal(Engine& e, std::vector<NodeId> ids) {
-    DocTab* tab = e.active_tab();
+    DocTab* tab = engine_current_tab(e);
     if (!tab) return std::unexpected(CmdError::no_document());
     const Document& doc = *tab->document;
     for (NodeId id : ids)

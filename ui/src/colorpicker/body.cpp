@@ -1,3 +1,5 @@
+#include "zelto/engine/doc_tab.hpp"
+#include "zelto/engine/engine_parts.hpp"
 #include "zelto/ui/colorpicker/body.hpp"
 
 #include <imgui.h>
@@ -11,7 +13,6 @@
 #include "colorpicker/sections.hpp"
 #include "zelto/base/json.hpp"
 #include "zelto/document/color_profile.hpp"
-#include "zelto/engine/engine.hpp"
 #include "zelto/ui/actions/runner.hpp"
 #include "zelto/ui/colorpicker/candidates.hpp"
 #include "zelto/ui/colorpicker/host.hpp"
@@ -382,7 +383,7 @@ void swatch_rows(UiState& ui, UiContext& ctx, const Tokens& theme, const Paint& 
         const std::vector<Color>& page = cp_page_colors(ctx.store(), *tab);
         if (!page.empty()) wrapped(ui_tr_text("On this page"), page, false);
     }
-    if (!ui.engine.tool->picked_colors.empty()) wrapped(ui_tr_text("Recent"), ui.engine.tool->picked_colors, true);
+    if (!engine_tools(ui.engine).picked_colors.empty()) wrapped(ui_tr_text("Recent"), engine_tools(ui.engine).picked_colors, true);
 }
 
 }  // namespace

@@ -1,3 +1,6 @@
+#include "zelto/engine/doc_tab.hpp"
+#include "zelto/engine/engine_fwd.hpp"
+#include "zelto/engine/engine_parts.hpp"
 #include "zelto/ui/colorpicker/host.hpp"
 
 #include <algorithm>
@@ -11,7 +14,6 @@
 #include "zelto/document/style.hpp"
 #include "zelto/engine/args_ids.hpp"
 #include "zelto/engine/catalogue.hpp"
-#include "zelto/engine/engine.hpp"
 #include "zelto/engine/tools/tool_state.hpp"
 #include "zelto/engine/execute.hpp"
 #include "zelto/engine/tools/pick_colour.hpp"
@@ -277,7 +279,7 @@ void ui_color_apply(UiState& ui, const ColorTarget& target, const Paint& given, 
     }
     if (auto r = shell_execute(ui, command->id, command->args); !r) set_status(ui, cmd_error_fmt(r.error()));
     // A drag's in-between colours are not worth remembering: only the one it ends on.
-    if (!live && std::holds_alternative<SolidPaint>(paint.kind)) tool_remember_color(e.tool->picked_colors, ui_color_of_paint(paint, kBlack));
+    if (!live && std::holds_alternative<SolidPaint>(paint.kind)) tool_remember_color(engine_tools(e).picked_colors, ui_color_of_paint(paint, kBlack));
 }
 
 void ui_color_commit(UiState& ui) {

@@ -9,12 +9,14 @@
 
 #include "colorpicker/sections.hpp"
 #include "zelto/engine/args_ids.hpp"
+#include "zelto/engine/doc_tab.hpp"
+#include "zelto/engine/engine_fwd.hpp"
+#include "zelto/engine/engine_parts.hpp"
 #include "zelto/ui/colorpicker/body.hpp"
 #include "widgets/common.hpp"
 #include "zelto/base/ascii.hpp"
 #include "zelto/base/json.hpp"
 #include "zelto/document/image_presets.hpp"
-#include "zelto/engine/engine.hpp"
 #include "zelto/engine/engine_context.hpp"
 #include "zelto/ui/a11y/a11y.hpp"
 #include "zelto/ui/actions/runner.hpp"
@@ -93,7 +95,7 @@ std::string profile_name(const Engine& e, const DocTab* tab, UiContext& ctx, con
         const auto entry = store.find(key);
         if (entry == store.end() || !entry->second.data) return unknown;  // not answered before: nothing cached
         std::optional<std::string> answer;
-        if (e.context->image_profile_reader) answer = e.context->image_profile_reader(*entry->second.data);
+        if (engine_context(e).image_profile_reader) answer = engine_context(e).image_profile_reader(*entry->second.data);
         if (answers.by_key.size() >= kProfileAnswersKept) answers.by_key.clear();
         it = answers.by_key.emplace(key, std::move(answer)).first;
         ui_slot_set(ctx, id, answers);

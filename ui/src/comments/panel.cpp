@@ -1,3 +1,4 @@
+#include "zelto/engine/doc_tab.hpp"
 #include "zelto/ui/comments/panel.hpp"
 
 #include <imgui.h>
@@ -23,7 +24,6 @@
 #include "zelto/ui/widgets/text_inputs.hpp"
 #include "zelto/ui/state/state.hpp"
 #include "zelto/ui/state/window_tab.hpp"
-#include "zelto/engine/engine.hpp"
 
 namespace zelto::shell {
 namespace {

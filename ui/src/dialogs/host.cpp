@@ -6,6 +6,8 @@
 
 #include "dialogs/window.hpp"
 #include "zelto/base/ascii.hpp"
+#include "zelto/engine/doc_tab.hpp"
+#include "zelto/engine/engine_parts.hpp"
 #include "zelto/ui/a11y/a11y.hpp"
 #include "zelto/ui/theme/color.hpp"
 #include "zelto/ui/dialogs/shortcuts.hpp"
@@ -20,7 +22,6 @@
 #include "zelto/ui/host/toolkit_state.hpp"
 #include "zelto/engine/prefs.hpp"
 #include "zelto/ui/state/window_tab.hpp"
-#include "zelto/engine/engine.hpp"
 
 namespace zelto::shell {
 
@@ -112,7 +113,7 @@ bool dialogs_close_top_on_escape(UiState& ui, UiContext& ctx) {
     return true;
 }
 
-bool dialog_terms_shown(const UiState& ui) { return !ui.engine.prefs->eula_accepted || ui.win().eula_open; }
+bool dialog_terms_shown(const UiState& ui) { return !engine_prefs(ui.engine).eula_accepted || ui.win().eula_open; }
 
 bool prefs_language_selected(std::string_view stored, std::string_view choice) { return ascii_iequal(stored, choice); }
 

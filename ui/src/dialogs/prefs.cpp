@@ -9,6 +9,7 @@
 #include "dialogs/window.hpp"
 #include "widgets/common.hpp"
 #include "zelto/base/json.hpp"
+#include "zelto/engine/engine_parts.hpp"
 #include "zelto/ui/a11y/a11y.hpp"
 #include "zelto/ui/dialogs/dialogs.hpp"
 #include "zelto/ui/actions/runner.hpp"
@@ -19,7 +20,6 @@
 #include "zelto/ui/widgets/text_inputs.hpp"
 #include "zelto/ui/state/state.hpp"
 #include "zelto/engine/prefs.hpp"
-#include "zelto/engine/engine.hpp"
 
 namespace zelto::shell {
 
@@ -102,14 +102,14 @@ std::optional<double> nudge_field(UiContext& ctx, std::string_view key, std::str
 
 void pref_user_name_row(UiContext& ctx, UiState& ui) {
     row_label(ui_tr_text("Your name in comments"), tokens(ctx));
-    if (auto name = ui_inline_edit(ctx, ui_id("pref_user_name"), ui.engine.prefs->user_name, alloc(160, 24), ui_tr_text("You"),
+    if (auto name = ui_inline_edit(ctx, ui_id("pref_user_name"), engine_prefs(ui.engine).user_name, alloc(160, 24), ui_tr_text("You"),
                                    ui_tr_text("Your name in comments")))
         (void)shell_run_command(ui, "pref.userName", Json{{"name", *name}});
 }
 
 void pref_nudge_row(UiContext& ctx, UiState& ui) {
     row_label(ui_tr_text("Nudge amount"), tokens(ctx));
-    const double small = ui.engine.prefs->nudge_small, big = ui.engine.prefs->nudge_big;
+    const double small = engine_prefs(ui.engine).nudge_small, big = engine_prefs(ui.engine).nudge_big;
     const auto new_small = nudge_field(ctx, "small", ui_tr_text("Small nudge"), small, 0.1, 100);
     ImGui::SameLine();
     const auto new_big = nudge_field(ctx, "big", ui_tr_text("Big nudge"), big, 1, 1000);
@@ -122,7 +122,7 @@ void pref_theme_row(UiContext& ctx, UiState& ui) {
     row_label(ui_tr_text("Theme"), t);
     for (std::size_t i = 0; i < kThemes.size(); ++i) {
         const ThemeChoice& c = kThemes[i];
-        if (selectable(ctx, "pref_theme", i, ui_tr_text(c.label), prefs_language_selected(ui.engine.prefs->theme, c.label), t))
+        if (selectable(ctx, "pref_theme", i, ui_tr_text(c.label), prefs_language_selected(engine_prefs(ui.engine).theme, c.label), t))
             (void)shell_run_command(ui, c.command, Json::object());
         ImGui::SameLine();
     }
@@ -134,7 +134,7 @@ void pref_language_row(UiContext& ctx, UiState& ui) {
     row_label(ui_tr_text("Language"), t);
     ImGui::BeginGroup();
     std::optional<std::string> chosen;
-    const std::string stored = ui.engine.prefs->language;
+    const std::string stored = engine_prefs(ui.engine).language;
     if (selectable(ctx, "pref_language", 0, ui_tr_text("System"), prefs_language_selected(stored, "system"), t))
         chosen = "system";
     const auto langs = ui_languages();
@@ -160,7 +160,7 @@ void pref_publish_server_row(UiContext& ctx, UiState& ui) {
     const std::string label(ui_tr_text("Server for online sharing"));
     // The 140 of a label beside it, the 220 of the field and the button would not fit the body's 360.
     row_label_above(label, t);
-    const std::string server = ui.engine.prefs->publish_server;
+    const std::string server = engine_prefs(ui.engine).publish_server;
     if (auto url = ui_inline_edit_row(ctx, ui_id("pref_publish_server"), server, 220, label))
         (void)shell_run_command(ui, "pref.publishServer", Json{{"url", *url}});
     // Beside the field when it fits the body, else under it ("Zurücksetzen" ran past the edge).
@@ -178,7 +178,7 @@ void prefs_dialog_show(UiState& ui, UiContext& ctx, const Tokens& t) {
     const bool open = dialog_window(ctx, t, {std::string(ui_tr_text("Preferences")), "preferences", DialogAnchor::Centre, kPrefsBodyWidth},
                                     [&] {
         // The switches show the values before this frame's clicks.
-        const Prefs p = *ui.engine.prefs;
+        const Prefs p = engine_prefs(ui.engine);
         std::vector<std::string_view> switched;
         for (const Switch& s : kSwitches)
             if (ui_checkbox(ctx, p.*s.value, ui_tr_text(s.label))) switched.push_back(s.command);

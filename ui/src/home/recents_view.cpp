@@ -9,7 +9,7 @@
 #include "panels/layers/internal.hpp"
 #include "widgets/common.hpp"
 #include "zelto/base/path_text.hpp"
-#include "zelto/engine/engine.hpp"
+#include "zelto/engine/engine_parts.hpp"
 #include "zelto/ui/a11y/a11y.hpp"
 #include "zelto/ui/home/home.hpp"
 #include "zelto/ui/home/menus.hpp"
@@ -328,15 +328,15 @@ void apply(UiState& ui, const Action& a) {
             break;
         case Action::Kind::Remove:
             (void)shell_run_command(ui, "file.openRecent", Json{{"remove", a.path}});
-            ui.host->save_prefs(*ui.engine.prefs);
+            ui.host->save_prefs(engine_prefs(ui.engine));
             break;
         case Action::Kind::SetSort:
-            recents_sort_set(a.sort, *ui.engine.prefs);
-            ui.host->save_prefs(*ui.engine.prefs);
+            recents_sort_set(a.sort, engine_prefs(ui.engine));
+            ui.host->save_prefs(engine_prefs(ui.engine));
             break;
         case Action::Kind::SetView:
-            recents_view_mode_set(a.list, *ui.engine.prefs);
-            ui.host->save_prefs(*ui.engine.prefs);
+            recents_view_mode_set(a.list, engine_prefs(ui.engine));
+            ui.host->save_prefs(engine_prefs(ui.engine));
             break;
     }
 }
@@ -352,15 +352,15 @@ RecentsReader& recents_reader_of(UiState& ui) {
     return *ui.win().home_view.recents;
 }
 
-Json home_recents_snapshot(const UiState& ui) { return recents_snapshot(*ui.engine.prefs, ui.win().home_view.recents.get()); }
+Json home_recents_snapshot(const UiState& ui) { return recents_snapshot(engine_prefs(ui.engine), ui.win().home_view.recents.get()); }
 
 void recent_files_view(UiState& ui, UiContext& ctx) {
     const Tokens t = widget::tokens(ctx);
     RecentsReader& reader = recents_reader_of(ui);
-    const std::vector<std::string> shown = recents_collect_paths(*ui.engine.prefs);
+    const std::vector<std::string> shown = recents_collect_paths(engine_prefs(ui.engine));
     const auto clock = std::chrono::system_clock::now().time_since_epoch();
     const auto secs = std::chrono::duration_cast<std::chrono::seconds>(clock).count();
-    const HomeViewMode mode = home_view_mode(*ui.engine.prefs);
+    const HomeViewMode mode = home_view_mode(engine_prefs(ui.engine));
     recents_frame(reader, shown, static_cast<std::uint64_t>(ImGui::GetFrameCount()), ui_input_time(ctx),
                   [&](const std::string& line) { ui.host->log_warning(kLogTarget, line); });
     std::vector<RecentFileRecord> records = recents_build_records(shown, reader.entries);
@@ -371,8 +371,8 @@ void recent_files_view(UiState& ui, UiContext& ctx) {
             records,
             secs > 0 ? static_cast<std::uint64_t>(secs) : 0,
             false,
-            ui.engine.prefs->reduce_motion || ui.host->system_reduce_motion(),
-            recents_sort_get(*ui.engine.prefs),
+            engine_prefs(ui.engine).reduce_motion || ui.host->system_reduce_motion(),
+            recents_sort_get(engine_prefs(ui.engine)),
             std::nullopt,
             std::nullopt,
             {}};

@@ -1,4 +1,6 @@
 // The per-frame keyboard dispatcher: focus checks, then the canvas pass or the text-editing pass.
+#include "zelto/engine/doc_tab.hpp"
+#include "zelto/engine/engine_parts.hpp"
 #include "zelto/ui/keyboard/keyboard.hpp"
 
 #include <algorithm>
@@ -19,7 +21,6 @@
 #include "zelto/ui/state/state.hpp"
 #include "zelto/ui/state/window_tab.hpp"
 #include "zelto/engine/on_tab.hpp"
-#include "zelto/engine/engine.hpp"
 
 namespace zelto::shell {
 
@@ -207,7 +208,7 @@ void handle_keyboard_shortcuts(UiState& ui, UiContext& ctx, bool skip) {
     // double click's second press leaves no release behind, and the Escape belongs to the text.
     const DocTab* edited = window_tab(ui);
     const bool stale_drag = edited && edited->text_edit && !ui_primary_down(ctx);
-    if (tool_state_busy(*ui.engine.tool) && !stale_drag && ui_consume_escape(ctx, ctx.current_window())) {
+    if (tool_state_busy(engine_tools(ui.engine)) && !stale_drag && ui_consume_escape(ctx, ctx.current_window())) {
         shell_run_key_action(ui, "select.none");
         return;
     }

@@ -1,4 +1,6 @@
 // Menu rows and the popups that hold them.
+#include "zelto/engine/engine_fwd.hpp"
+#include "zelto/engine/engine_parts.hpp"
 #include "zelto/ui/menus/menus.hpp"
 #include "zelto/ui/menus/plugins_menu.hpp"
 
@@ -14,7 +16,6 @@
 #include "zelto/engine/app_actions.hpp"
 #include "zelto/base/utf8.hpp"
 #include "zelto/engine/catalogue.hpp"
-#include "zelto/engine/engine.hpp"
 #include "zelto/engine/view_toggle_state.hpp"
 #include "zelto/ui/a11y/a11y.hpp"
 #include "zelto/ui/actions/menu_actions.hpp"
@@ -222,7 +223,7 @@ namespace {
 
 // The recent files as a submenu of their own: a click opens one, or clears the list.
 bool open_recent_body(UiState& ui, UiContext& ctx, const Tokens& tokens) {
-    const std::vector<std::string> files = ui.engine.prefs->recent_files;
+    const std::vector<std::string> files = engine_prefs(ui.engine).recent_files;
     std::optional<Json> args;
     for (std::size_t i = 0; i < files.size(); ++i) {
         std::error_code ec;
@@ -269,7 +270,7 @@ std::optional<bool> pref_row_ticked(const Engine& engine, std::string_view actio
         {"pref.numberKeysOpacity", &Prefs::number_keys_opacity},
     };
     for (const PrefTick& p : kPrefTicks)
-        if (p.action == action) return (*engine.prefs).*p.value;
+        if (p.action == action) return (engine_prefs(engine)).*p.value;
     return std::nullopt;
 }
 

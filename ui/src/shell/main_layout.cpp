@@ -1,3 +1,5 @@
+#include "zelto/engine/doc_tab.hpp"
+#include "zelto/engine/engine_parts.hpp"
 #include "zelto/ui/present/hosts.hpp"
 #include "zelto/ui/panels/plugins/windows.hpp"
 #include "zelto/ui/shell/main_layout.hpp"
@@ -7,7 +9,6 @@
 #include <algorithm>
 #include <string_view>
 
-#include "zelto/engine/engine.hpp"
 #include "zelto/engine/tabs.hpp"
 #include "zelto/engine/tools/tool_state.hpp"
 #include "zelto/ui/a11y/a11y.hpp"
@@ -209,9 +210,9 @@ void show_main_layout(UiState& ui, UiContext& ctx) {
     const DocTab* tab = window_tab(ui);
     const ColorProfile profile = tab && tab->document ? tab->document->color_profile : ColorProfile::srgb;
     ui_screen_conversion_set(ctx, doc_color_profile_converter(profile, ColorProfile::srgb));
-    ui_field_nudge_set(ctx, {ui.engine.prefs->nudge_small, ui.engine.prefs->nudge_big});
+    ui_field_nudge_set(ctx, {engine_prefs(ui.engine).nudge_small, engine_prefs(ui.engine).nudge_big});
     // Dev Mode follows the right panel's tab.
-    ui.engine.tool->inspect = w.right_tab == RightTab::Inspect;
+    engine_tools(ui.engine).inspect = w.right_tab == RightTab::Inspect;
     // Window effects queued since the last frame; a frameless window's resize edges.
     shell_window_effects(ui, ctx);
     if (w.resize_edges) ui_window_resize_edges(ui, UiRect{0, 0, ImGui::GetIO().DisplaySize.x, ImGui::GetIO().DisplaySize.y});

@@ -1,3 +1,5 @@
+#include "zelto/engine/current_tab.hpp"
+#include "zelto/engine/engine_parts.hpp"
 #include "zelto/ui/player/snapshot.hpp"
 #include "zelto/ui/shell/snapshot.hpp"
 
@@ -7,7 +9,7 @@
 #include <fmt/format.h>
 
 #include "zelto/engine/doc_tab.hpp"
-#include "zelto/engine/engine.hpp"
+#include "zelto/engine/live_state.hpp"
 #include "zelto/engine/tab_reads.hpp"
 #include "zelto/engine/tools/tool_choice.hpp"
 #include "zelto/ui/canvas/overlays/focus_bar.hpp"
@@ -109,9 +111,9 @@ const char* home_section_name(HomeSection s) {
 Json online_json(const UiState& ui) {
     const WindowUi& w = ui.win();
     return Json{{"open", w.home && w.home_view.section == HomeSection::Online},
-                {"files", online_file_rows(ui.engine.prefs->online_files)},
+                {"files", online_file_rows(engine_prefs(ui.engine).online_files)},
                 {"checking", live_command_waiting(ui, "collab.files")},
-                {"problems", ui.engine.live_state.online_problems.size()},
+                {"problems", live_state_of(ui).online_problems.size()},
                 {"confirmRemove", ui.live.online_remove ? Json(ui.live.online_remove->name) : Json(nullptr)},
                 {"rename", ui.live.online_rename ? Json(ui.live.online_rename->name) : Json(nullptr)}};
 }
@@ -153,7 +155,7 @@ const SnapshotKey kSnapshotKeys[] = {
      }},
     // The preference wins; the system is asked only when it is off.
     {"reduceMotion",
-     [](const UiState& ui) { return Json(ui.engine.prefs->reduce_motion || (ui.host && ui.host->system_reduce_motion())); }},
+     [](const UiState& ui) { return Json(engine_prefs(ui.engine).reduce_motion || (ui.host && ui.host->system_reduce_motion())); }},
     {"presenting", [](const UiState& ui) { return Json(ui.win().presentation != nullptr); }},
     {"presenter",
      [](const UiState& ui) { return ui.win().presentation ? present_state_json(*ui.win().presentation) : Json(nullptr); }},
@@ -184,7 +186,7 @@ const SnapshotKey kSnapshotKeys[] = {
      }},
     {"devFocus",
      [](const UiState& ui) {
-         const DocTab* tab = ui.engine.active_tab();
+         const DocTab* tab = engine_current_tab(ui.engine);
          const std::optional<NodeId> id = tab ? dev_focus_shown(*tab) : std::nullopt;
          return id ? Json(*id) : Json(nullptr);
      }},

@@ -1,4 +1,4 @@
-#include "zelto/engine/engine.hpp"
+#include "zelto/engine/engine_parts.hpp"
 #include "zelto/ui/state/panel_widths.hpp"
 #include "zelto/ui/state/state.hpp"
 #include "zelto/engine/prefs.hpp"
@@ -51,14 +51,14 @@ void panel_edge_set_width(UiState& ui, const PanelEdge& edge, float width) {
     widths[1] = clamp_right_width(widths[1]);
     if (widths == ui.win().panel_widths) return;
     ui.win().panel_widths = widths;
-    if (!ui.current_window) ui.engine.prefs->panel_widths = widths;
+    if (!ui.current_window) engine_prefs(ui.engine).panel_widths = widths;
     ui.panel_widths_dirty = true;
 }
 
 void panel_widths_save_when_released(UiState& ui, bool any_button_down) {
     if (!ui.panel_widths_dirty || any_button_down) return;
     ui.panel_widths_dirty = false;
-    ui.host->save_prefs(*ui.engine.prefs);
+    ui.host->save_prefs(engine_prefs(ui.engine));
 }
 
 }  // namespace zelto::shell

@@ -14,6 +14,7 @@
 #include "fixtures/ui_events.hpp"
 #include "versions/published_tree.hpp"
 #include "zelto/base/json.hpp"
+#include "zelto/engine/engine.hpp"
 #include "zelto/engine/tabs.hpp"
 #include "zelto/ui/branch_ui/branch_ui.hpp"
 #include "zelto/ui/dev_mode/compare.hpp"

@@ -8,6 +8,7 @@
 
 #include "canvas/canvas_fixture.hpp"
 #include "fixtures/shell_fixture.hpp"
+#include "zelto/engine/engine.hpp"
 #include "zelto/text/layout_cache.hpp"
 #include "zelto/ui/canvas/image.hpp"
 #include "zelto/ui/host/slots.hpp"

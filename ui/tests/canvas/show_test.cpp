@@ -13,6 +13,7 @@
 #include "canvas/canvas_fixture.hpp"
 #include "fixtures/imgui_fixture.hpp"
 #include "fixtures/shell_fixture.hpp"
+#include "zelto/engine/engine.hpp"
 #include "zelto/ui/canvas/canvas.hpp"
 #include "zelto/ui/canvas/draw/cursor.hpp"
 #include "zelto/ui/canvas/image.hpp"

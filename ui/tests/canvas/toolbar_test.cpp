@@ -5,6 +5,7 @@
 #include <string>
 
 #include "fixtures/frame_fixture.hpp"
+#include "zelto/engine/engine.hpp"
 #include "zelto/ui/a11y/a11y.hpp"
 #include "zelto/ui/host/input.hpp"
 #include "zelto/ui/host/slots.hpp"

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "fixtures/shell_fixture.hpp"
+#include "zelto/engine/engine.hpp"
 #include "zelto/engine/tabs.hpp"
 #include "zelto/engine/tools/pointer.hpp"
 #include "zelto/ui/canvas/canvas.hpp"

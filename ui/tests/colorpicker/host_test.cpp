@@ -9,6 +9,7 @@
 
 #include "fixtures/shell_fixture.hpp"
 #include "zelto/document/style.hpp"
+#include "zelto/engine/engine.hpp"
 #include "zelto/engine/undo.hpp"
 #include "zelto/ui/colorpicker/host.hpp"
 #include "zelto/engine/tools/tool_state.hpp"

@@ -10,6 +10,7 @@
 
 #include "colorpicker/popup_frames.hpp"
 #include "zelto/engine/cmd_error.hpp"
+#include "zelto/engine/engine.hpp"
 #include "zelto/testkit/image_bytes.hpp"
 #include "zelto/ui/actions/files.hpp"
 #include "zelto/ui/colorpicker/image_choice.hpp"

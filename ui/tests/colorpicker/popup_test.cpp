@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "colorpicker/popup_frames.hpp"
+#include "zelto/engine/engine.hpp"
 #include "zelto/engine/undo.hpp"
 #include "zelto/ui/colorpicker/popup.hpp"
 #include "zelto/ui/colorpicker/stops.hpp"

@@ -1,3 +1,4 @@
+#include "zelto/engine/engine.hpp"
 #include "zelto/ui/comments/panel.hpp"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+#include "zelto/engine/engine.hpp"
 #include "zelto/ui/comments/pins.hpp"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+#include "zelto/engine/engine.hpp"
 #include "zelto/ui/comments/popups.hpp"
 
 #include <gtest/gtest.h>

@@ -7,6 +7,7 @@
 
 #include "dialogs/dialog_fixture.hpp"
 #include "zelto/document/tree_query.hpp"
+#include "zelto/engine/engine.hpp"
 #include "zelto/engine/export_jobs.hpp"
 #include "zelto/ui/actions/export.hpp"
 #include "zelto/ui/dialogs/dialogs.hpp"

@@ -4,6 +4,7 @@
 #include <cfloat>
 
 #include "dialogs/dialog_fixture.hpp"
+#include "zelto/engine/engine.hpp"
 #include "zelto/engine/tabs.hpp"
 #include "zelto/ui/actions/menu_actions.hpp"
 #include "zelto/ui/dialogs/dialogs.hpp"

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "dialogs/dialog_fixture.hpp"
+#include "zelto/engine/engine.hpp"
 #include "zelto/ui/dialogs/dialogs.hpp"
 #include "zelto/ui/keyboard/a11y_nav.hpp"
 #include "zelto/ui/state/state.hpp"

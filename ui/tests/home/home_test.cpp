@@ -11,6 +11,7 @@
 #include "fixtures/a11y_find.hpp"
 #include "fixtures/frame_fixture.hpp"
 #include "fixtures/tr_lookups.hpp"
+#include "zelto/engine/engine.hpp"
 #include "zelto/ui/a11y/a11y.hpp"
 #include "zelto/ui/home/home.hpp"
 #include "zelto/ui/i18n/translate_watch.hpp"

@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "fixtures/frame_fixture.hpp"
+#include "zelto/engine/engine.hpp"
 #include "zelto/ui/home/home.hpp"
 #include "zelto/ui/home/recents.hpp"
 #include "zelto/testkit/temp_dir.hpp"

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "fixtures/frame_fixture.hpp"
+#include "zelto/engine/engine.hpp"
 #include "zelto/ui/home/templates.hpp"
 #include "zelto/ui/state/state.hpp"
 

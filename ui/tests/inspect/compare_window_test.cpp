@@ -7,6 +7,7 @@
 
 #include "panels/right/section_frames.hpp"
 #include "zelto/engine/doc_tab.hpp"
+#include "zelto/engine/engine.hpp"
 #include "zelto/ui/dev_mode/compare.hpp"
 #include "zelto/ui/inspect/compare_window.hpp"
 #include "zelto/ui/state/state.hpp"

@@ -7,6 +7,7 @@
 
 #include "panels/right/section_frames.hpp"
 #include "zelto/engine/doc_tab.hpp"
+#include "zelto/engine/engine.hpp"
 #include "zelto/engine/prefs.hpp"
 #include "zelto/ui/actions/open_link.hpp"
 #include "zelto/ui/host/slots.hpp"

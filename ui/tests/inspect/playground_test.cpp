@@ -8,6 +8,7 @@
 #include "panels/right/section_frames.hpp"
 #include "zelto/engine/code/code_gen.hpp"
 #include "zelto/engine/doc_tab.hpp"
+#include "zelto/engine/engine.hpp"
 #include "zelto/ui/inspect/dev_sections.hpp"
 #include "zelto/ui/state/dev.hpp"
 #include "zelto/ui/state/state.hpp"

@@ -17,6 +17,7 @@
 #include "fixtures/ui_events.hpp"
 #include "menus/menu_frames.hpp"
 #include "zelto/document/document.hpp"
+#include "zelto/engine/engine.hpp"
 #include "zelto/ui/i18n/translate.hpp"
 #include "zelto/ui/menus/menus.hpp"
 #include "zelto/ui/menus/popup_menus.hpp"

@@ -16,6 +16,7 @@
 #include "fixtures/ui_events.hpp"
 #include "menus/menu_frames.hpp"
 #include "zelto/base/json.hpp"
+#include "zelto/engine/engine.hpp"
 #include "zelto/engine/prefs.hpp"
 #include "zelto/ui/actions/runner.hpp"
 #include "zelto/ui/host/input.hpp"

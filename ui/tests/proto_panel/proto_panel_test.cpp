@@ -17,6 +17,7 @@
 #include "zelto/base/json.hpp"
 #include "zelto/document/tree_edit.hpp"
 #include "zelto/document/tree_query.hpp"
+#include "zelto/engine/engine.hpp"
 #include "zelto/ui/proto_panel/editor.hpp"
 #include "zelto/ui/proto_panel/edits.hpp"
 #include "zelto/ui/proto_panel/labels.hpp"

@@ -8,6 +8,7 @@
 
 #include "fixtures/frame_fixture.hpp"
 #include "zelto/base/json.hpp"
+#include "zelto/engine/engine.hpp"
 #include "zelto/engine/tabs.hpp"
 #include "zelto/ui/actions/runner.hpp"
 #include "zelto/ui/host/slots.hpp"

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "fixtures/frame_fixture.hpp"
+#include "zelto/engine/engine.hpp"
 #include "zelto/ui/host/input.hpp"
 #include "zelto/ui/state/layers.hpp"
 #include "zelto/ui/state/panel_widths.hpp"

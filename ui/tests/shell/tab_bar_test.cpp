@@ -2,6 +2,7 @@
 
 #include "fixtures/frame_fixture.hpp"
 #include "fixtures/window_platform_fake.hpp"
+#include "zelto/engine/engine.hpp"
 #include "zelto/ui/actions/runner.hpp"
 #include "zelto/ui/shell/windows/windows.hpp"
 #include "zelto/ui/shell/tab_bar.hpp"

@@ -6,6 +6,7 @@
 
 #include "fixtures/shell_fixture.hpp"
 #include "zelto/document/tree_edit.hpp"
+#include "zelto/engine/engine.hpp"
 #include "zelto/text/font_db.hpp"
 #include "zelto/ui/i18n/script_classes.hpp"
 #include "zelto/ui/shell/theme.hpp"

@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "fixtures/shell_fixture.hpp"
+#include "zelto/engine/engine.hpp"
 #include "zelto/ui/state/panel_widths.hpp"
 #include "zelto/ui/state/state.hpp"
 #include "zelto/engine/prefs.hpp"

@@ -8,6 +8,7 @@
 #include "fixtures/shell_fixture.hpp"
 #include "variables/parts.hpp"
 #include "zelto/base/path_text.hpp"
+#include "zelto/engine/engine.hpp"
 #include "zelto/testkit/temp_dir.hpp"
 
 namespace zelto::shell {

@@ -10,6 +10,7 @@
 #include "panels/right/section_frames.hpp"
 #include "zelto/document/library.hpp"
 #include "fixtures/library_cache_fill.hpp"
+#include "zelto/engine/engine.hpp"
 #include "zelto/engine/library/library_cache.hpp"
 #include "zelto/engine/library/library_loaded.hpp"
 #include "zelto/ui/variables/binding.hpp"

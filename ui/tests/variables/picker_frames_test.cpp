@@ -9,6 +9,7 @@
 #include "variables/kit_library.hpp"
 #include "zelto/document/library.hpp"
 #include "zelto/engine/catalogue.hpp"
+#include "zelto/engine/engine.hpp"
 #include "zelto/ui/host/slots.hpp"
 #include "zelto/ui/variables/binding.hpp"
 

@@ -11,6 +11,7 @@
 #include "fixtures/frame_fixture.hpp"
 #include "fixtures/ui_events.hpp"
 #include "versions/published_tree.hpp"
+#include "zelto/engine/engine.hpp"
 #include "zelto/ui/a11y/a11y.hpp"
 #include "zelto/engine/tabs.hpp"
 #include "zelto/ui/actions/menu_actions.hpp"

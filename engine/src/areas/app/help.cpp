@@ -4,7 +4,7 @@
 #include "zelto/engine/args.hpp"
 #include "zelto/engine/catalogue.hpp"
 #include "zelto/engine/cmd_ctx.hpp"
-#include "zelto/engine/engine.hpp"
+#include "zelto/engine/engine_parts.hpp"
 #include "zelto/engine/prefs.hpp"
 
 namespace zelto {
@@ -16,7 +16,7 @@ CmdResult cmd_help_page(const CmdCtx& ctx, const Json&) { return queue_interface
 
 CmdResult cmd_help_getting_started(const CmdCtx& ctx, const Json& args) {
     const bool show = cmd_arg_bool_opt(args, "show").value_or(true);
-    ctx.engine.prefs->getting_started_dismissed = !show;
+    engine_prefs(ctx.engine).getting_started_dismissed = !show;
     if (show) engine_push_effect(ctx.engine, "home.gettingStarted", Json::object());
     Json out = Json::object();
     out["shown"] = show;

@@ -8,9 +8,9 @@
 #include "zelto/base/json.hpp"
 #include "zelto/base/utf8.hpp"
 #include "zelto/engine/args.hpp"
-#include "zelto/engine/engine.hpp"
 #include "zelto/engine/catalogue.hpp"
 #include "zelto/engine/cmd_ctx.hpp"
+#include "zelto/engine/engine_parts.hpp"
 #include "zelto/engine/prefs.hpp"
 
 namespace zelto {
@@ -76,17 +76,17 @@ std::string_view pref_default_publish_server() {
     return kDefault;
 }
 
-CmdResult cmd_pref_keep_tool(const CmdCtx& ctx, const Json& a) { return switch_pref(ctx.engine.prefs->keep_tool, a); }
-CmdResult cmd_pref_highlight_hover(const CmdCtx& ctx, const Json& a) { return switch_pref(ctx.engine.prefs->highlight_on_hover, a); }
-CmdResult cmd_pref_rename_duplicates(const CmdCtx& ctx, const Json& a) { return switch_pref(ctx.engine.prefs->rename_duplicates, a); }
-CmdResult cmd_pref_show_dimensions(const CmdCtx& ctx, const Json& a) { return switch_pref(ctx.engine.prefs->show_dimensions, a); }
+CmdResult cmd_pref_keep_tool(const CmdCtx& ctx, const Json& a) { return switch_pref(engine_prefs(ctx.engine).keep_tool, a); }
+CmdResult cmd_pref_highlight_hover(const CmdCtx& ctx, const Json& a) { return switch_pref(engine_prefs(ctx.engine).highlight_on_hover, a); }
+CmdResult cmd_pref_rename_duplicates(const CmdCtx& ctx, const Json& a) { return switch_pref(engine_prefs(ctx.engine).rename_duplicates, a); }
+CmdResult cmd_pref_show_dimensions(const CmdCtx& ctx, const Json& a) { return switch_pref(engine_prefs(ctx.engine).show_dimensions, a); }
 CmdResult cmd_pref_number_keys_opacity(const CmdCtx& ctx, const Json& a) {
-    return switch_pref(ctx.engine.prefs->number_keys_opacity, a);
+    return switch_pref(engine_prefs(ctx.engine).number_keys_opacity, a);
 }
-CmdResult cmd_pref_reduce_motion(const CmdCtx& ctx, const Json& a) { return switch_pref(ctx.engine.prefs->reduce_motion, a); }
+CmdResult cmd_pref_reduce_motion(const CmdCtx& ctx, const Json& a) { return switch_pref(engine_prefs(ctx.engine).reduce_motion, a); }
 
 CmdResult cmd_pref_nudge(const CmdCtx& ctx, const Json& args) {
-    Prefs& p = *ctx.engine.prefs;
+    Prefs& p = engine_prefs(ctx.engine);
     if (auto s = cmd_arg_number_opt(args, "small")) p.nudge_small = *s;
     if (auto b = cmd_arg_number_opt(args, "big")) p.nudge_big = *b;
     // A value loaded from a damaged preferences file is clamped too (NaN becomes the smallest step).
@@ -104,9 +104,9 @@ CmdResult cmd_pref_user_name(const CmdCtx& ctx, const Json& args) {
     std::u32string chars = trim(utf8_decode(*name));
     std::erase_if(chars, is_control);
     if (chars.size() > 64) chars.resize(64);
-    ctx.engine.prefs->user_name = chars.empty() ? std::string("You") : utf8_encode(chars);
+    engine_prefs(ctx.engine).user_name = chars.empty() ? std::string("You") : utf8_encode(chars);
     Json out = Json::object();
-    out["name"] = ctx.engine.prefs->user_name;
+    out["name"] = engine_prefs(ctx.engine).user_name;
     return out;
 }
 
@@ -118,7 +118,7 @@ CmdResult cmd_pref_publish_server(const CmdCtx& ctx, const Json& args) {
         url = trim_text(*text);
     }
     if (!server_address_ok(url)) return std::unexpected(CmdError::invalid_params("pref.publishServer", kServerFormat));
-    ctx.engine.prefs->publish_server = url;
+    engine_prefs(ctx.engine).publish_server = url;
     Json out = Json::object();
     out["url"] = url;
     out["default"] = std::string(pref_default_publish_server());
@@ -133,16 +133,16 @@ CmdResult cmd_pref_language(const CmdCtx& ctx, const Json& args) {
         return std::unexpected(CmdError::invalid_params("pref.language", "`" + code + "` is not a language code"));
     // Any case of the word means the desktop's choice; one spelling is stored so every reader agrees.
     if (ascii_iequal(code, "system")) code = "system";
-    ctx.engine.prefs->language = code;
+    engine_prefs(ctx.engine).language = code;
     Json out = Json::object();
     out["language"] = code;
     return out;
 }
 
 CmdResult cmd_pref_eula_accept(const CmdCtx& ctx, const Json& args) {
-    ctx.engine.prefs->eula_accepted = cmd_arg_bool_opt(args, "accepted").value_or(true);
+    engine_prefs(ctx.engine).eula_accepted = cmd_arg_bool_opt(args, "accepted").value_or(true);
     Json out = Json::object();
-    out["eula_accepted"] = ctx.engine.prefs->eula_accepted;
+    out["eula_accepted"] = engine_prefs(ctx.engine).eula_accepted;
     return out;
 }
 

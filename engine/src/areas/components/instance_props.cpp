@@ -12,7 +12,9 @@
 #include "zelto/engine/components/comp_defs.hpp"
 #include "zelto/engine/components/comp_ops.hpp"
 #include "zelto/engine/components/comp_structure.hpp"
-#include "zelto/engine/engine.hpp"
+#include "zelto/engine/current_tab.hpp"
+#include "zelto/engine/doc_tab.hpp"
+#include "zelto/engine/engine_ops.hpp"
 #include "zelto/engine/routines/component_routines.hpp"
 #include "zelto/engine/tabs.hpp"
 #include "zelto/engine/cmd_ctx.hpp"
@@ -129,8 +131,8 @@ CmdResult cmd_instance_swap(const CmdCtx& ctx, const Json& args) {
     if (!component) return std::unexpected(component.error());
     auto targets = ctx.target_ids(kSwap, args);
     if (!targets) return std::unexpected(targets.error());
-    if (!ctx.engine.active_tab()) return std::unexpected(CmdError::no_document());
-    Document& doc = doc_mut(*ctx.engine.active_tab());
+    if (!engine_current_tab(ctx.engine)) return std::unexpected(CmdError::no_document());
+    Document& doc = doc_mut(*engine_current_tab(ctx.engine));
     const auto main = instance_main_of(kSwap, doc, *component);
     if (!main) return std::unexpected(main.error());
     for (NodeId id : *targets)

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include "zelto/engine/current_tab.hpp"
+#include "zelto/engine/doc_tab.hpp"
 #include "zelto/engine/unicode_space.hpp"
 #include "zelto/base/ascii.hpp"
 #include "zelto/base/utf8.hpp"
@@ -11,7 +13,6 @@
 #include "zelto/document/tree_query.hpp"
 #include "zelto/engine/annotations.hpp"
 #include "zelto/engine/args.hpp"
-#include "zelto/engine/engine.hpp"
 
 namespace zelto {
 namespace {
@@ -103,7 +104,7 @@ Json cmd_annotation_category_json(const AnnotationCategory& c) {
 std::expected<NodeId, CmdError> cmd_annotation_arg_target(std::string_view cmd, const Engine& e, const Json& args) {
     const auto ids = cmd_arg_target_ids(e, args);
     if (ids.empty()) return std::unexpected(bad(cmd, "select a layer or pass `id`"));
-    const DocTab* tab = e.active_tab();
+    const DocTab* tab = engine_current_tab(e);
     if (!tab) return std::unexpected(CmdError::no_document());
     const Node* n = doc_node(*tab->document, ids.front());
     if (!n) return std::unexpected(bad(cmd, "no such layer"));
@@ -115,7 +116,7 @@ std::expected<std::uint64_t, CmdError> cmd_annotation_arg_index(std::string_view
                                                                 const Json& args) {
     auto index = cmd_arg_uint(cmd, args, "index");
     if (!index) return std::unexpected(index.error());
-    const DocTab* tab = e.active_tab();
+    const DocTab* tab = engine_current_tab(e);
     if (!tab) return std::unexpected(CmdError::no_document());
     const Node* n = doc_node(*tab->document, layer);
     const std::size_t count = n ? n->annotations().size() : 0;

@@ -12,8 +12,9 @@
 #include "zelto/engine/code/code_connect.hpp"
 #include "shared/cmd_result.hpp"
 #include "shared/command_rules.hpp"
-#include "zelto/engine/engine.hpp"
 #include "zelto/engine/catalogue.hpp"
+#include "zelto/engine/current_tab.hpp"
+#include "zelto/engine/doc_tab.hpp"
 #include "zelto/engine/unicode_space.hpp"
 #include "areas/variables/variables_json.hpp"
 #include "zelto/engine/cmd_ctx.hpp"
@@ -64,7 +65,7 @@ struct ConnectTarget {
 std::expected<ConnectTarget, CmdError> connect_target(std::string_view cmd, const Engine& e, const Json& args) {
     const auto ids = cmd_arg_target_ids(e, args);
     if (ids.empty()) return std::unexpected(cmd_error(cmd, "select a component or instance"));
-    const DocTab* tab = e.active_tab();
+    const DocTab* tab = engine_current_tab(e);
     if (tab == nullptr) return std::unexpected(CmdError::no_document());
     const Document& doc = *tab->document;
     const auto holder = dev_code_link_holder(doc, ids.front());
@@ -92,7 +93,7 @@ CmdResult cmd_code_connect_set(const CmdCtx& ctx, const Json& args) {
     if (!lang) return std::unexpected(lang.error());
     auto target = connect_target(kSet, ctx.engine, args);
     if (!target) return std::unexpected(target.error());
-    DocTab& tab = *ctx.engine.active_tab();
+    DocTab& tab = *engine_current_tab(ctx.engine);
     const Document& doc = *tab.document;
     const CodeLink* current = dev_code_link_of(doc, target->holder, *lang);
     const CodeLink none;
@@ -133,7 +134,7 @@ CmdResult cmd_code_connect_remove(const CmdCtx& ctx, const Json& args) {
     }
     auto target = connect_target(kRemove, ctx.engine, args);
     if (!target) return std::unexpected(target.error());
-    auto n = doc_node_mut(doc_mut(*ctx.engine.active_tab()), target->holder);
+    auto n = doc_node_mut(doc_mut(*engine_current_tab(ctx.engine)), target->holder);
     if (!n) return std::unexpected(CmdError::no_such_node(target->holder));
     auto& links = (*n)->code_links_mut();
     const std::size_t before = links.size();

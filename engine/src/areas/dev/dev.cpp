@@ -10,10 +10,14 @@
 #include "zelto/document/tree_query.hpp"
 #include "zelto/engine/args.hpp"
 #include "core/cmd_error_doc.hpp"
+#include "zelto/engine/current_tab.hpp"
 #include "zelto/engine/dev_compare.hpp"
-#include "zelto/engine/engine.hpp"
+#include "zelto/engine/doc_tab.hpp"
 #include "zelto/engine/engine_context.hpp"
 #include "zelto/engine/catalogue.hpp"
+#include "zelto/engine/engine_fwd.hpp"
+#include "zelto/engine/engine_ops.hpp"
+#include "zelto/engine/engine_parts.hpp"
 #include "zelto/engine/inspect.hpp"
 #include "shared/select_reveal.hpp"
 #include "zelto/engine/tabs.hpp"
@@ -81,11 +85,11 @@ std::vector<NodeId> first_target(Engine& e, const Json& args) {
 }
 
 CmdResult dev_focus(const CmdCtx& ctx, const Json& args) {
-    DocTab* tab = ctx.engine.active_tab();
+    DocTab* tab = engine_current_tab(ctx.engine);
     if (!tab) return std::unexpected(CmdError::no_document());
     std::vector<NodeId> list;
     for (const HandoffItem& item :
-         dev_status_list(*tab->document, DevStatusFilter::readyForDev, false, 0, ctx.engine.context->caches.get()))
+         dev_status_list(*tab->document, DevStatusFilter::readyForDev, false, 0, engine_context(ctx.engine).caches.get()))
         list.push_back(item.id);
     NodeId target = 0;
     if (auto dir = cmd_arg_str_opt(args, "direction")) {
@@ -114,7 +118,7 @@ CmdResult dev_focus(const CmdCtx& ctx, const Json& args) {
         return std::unexpected(cmd_error(kFocus, "focus on a frame at the top of a page or section, or a section"));
     const std::string name = n->name;
     if (auto ok = engine_select_reveal(ctx.engine, {target}); !ok) return std::unexpected(ok.error());
-    tab = ctx.engine.active_tab();
+    tab = engine_current_tab(ctx.engine);
     tab->focused_frame = target;
     const Document& doc = *tab->document;
     if (const auto box = doc_node_world_bounds(doc, target)) {
@@ -146,7 +150,7 @@ CmdResult dev_unfocus(const CmdCtx& ctx, const Json&) {
 CmdResult dev_compare(const CmdCtx& ctx, const Json& args) {
     const auto ids = first_target(ctx.engine, args);
     if (ids.empty()) return std::unexpected(cmd_error(kCompare, "select a frame or section or pass `id`"));
-    const DocTab* tab = ctx.engine.active_tab();
+    const DocTab* tab = engine_current_tab(ctx.engine);
     if (!tab) return std::unexpected(CmdError::no_document());
     const Document& doc = *tab->document;
     const Node* n = doc_node(doc, ids.front());

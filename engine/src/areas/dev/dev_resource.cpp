@@ -6,9 +6,10 @@
 #include "zelto/engine/args.hpp"
 #include "core/cmd_error_doc.hpp"
 #include "areas/dev/dev_resources.hpp"
-#include "zelto/engine/engine.hpp"
 #include "zelto/engine/catalogue.hpp"
 #include "zelto/engine/cmd_ctx.hpp"
+#include "zelto/engine/current_tab.hpp"
+#include "zelto/engine/doc_tab.hpp"
 
 namespace zelto {
 namespace {
@@ -23,7 +24,7 @@ Json layer_index(NodeId id, std::size_t index) {
 
 // The layer's own links, for writing.
 std::expected<std::vector<DevResource>*, CmdError> own_links(Engine& e, NodeId id) {
-    DocTab* tab = e.active_tab();
+    DocTab* tab = engine_current_tab(e);
     if (!tab) return std::unexpected(CmdError::no_document());
     auto n = doc_node_mut(doc_mut(*tab), id);
     if (!n) return std::unexpected(cmd_error_from_doc(n.error()));

@@ -9,7 +9,8 @@
 #include "zelto/document/tree_query.hpp"
 #include "zelto/engine/args.hpp"
 #include "zelto/engine/components/comp_structure.hpp"
-#include "zelto/engine/engine.hpp"
+#include "zelto/engine/current_tab.hpp"
+#include "zelto/engine/doc_tab.hpp"
 #include "zelto/engine/routines/component_queries.hpp"
 #include "areas/dev/dev_routines.hpp"
 #include "zelto/engine/unicode_space.hpp"
@@ -26,7 +27,7 @@ void add_inherited(std::vector<DevResourceEntry>& out, const Node& from) {
 std::expected<NodeId, CmdError> dev_resources_target(std::string_view cmd, const Engine& e, const Json& args) {
     const auto ids = cmd_arg_target_ids(e, args);
     if (ids.empty()) return std::unexpected(cmd_error(cmd, "select a layer or pass `id`"));
-    const DocTab* tab = e.active_tab();
+    const DocTab* tab = engine_current_tab(e);
     if (!tab) return std::unexpected(CmdError::no_document());
     const Document& doc = *tab->document;
     const Node* n = doc_node(doc, ids.front());
@@ -91,7 +92,7 @@ std::expected<std::uint64_t, CmdError> dev_resources_arg_index(std::string_view 
                                                                NodeId layer) {
     auto index = cmd_arg_uint(cmd, args, "index");
     if (!index) return std::unexpected(index.error());
-    const DocTab* tab = e.active_tab();
+    const DocTab* tab = engine_current_tab(e);
     if (!tab) return std::unexpected(CmdError::no_document());
     const Node* n = doc_node(*tab->document, layer);
     const std::size_t own = n ? n->dev_resources().size() : 0;

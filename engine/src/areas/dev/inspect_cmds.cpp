@@ -7,8 +7,10 @@
 #include "zelto/codec/dev_result_codec.hpp"
 #include "zelto/document/node_id.hpp"
 #include "zelto/engine/args.hpp"
-#include "zelto/engine/engine.hpp"
+#include "zelto/engine/current_tab.hpp"
+#include "zelto/engine/doc_tab.hpp"
 #include "zelto/engine/engine_context.hpp"
+#include "zelto/engine/engine_parts.hpp"
 #include "zelto/engine/inspect.hpp"
 #include "zelto/engine/cmd_ctx.hpp"
 
@@ -39,7 +41,7 @@ std::expected<std::optional<NodeId>, CmdError> page_arg(const Document& doc, con
 CmdResult cmd_inspect_properties(const CmdCtx& ctx, const Json& args) {
     std::optional<NodeId> id = cmd_arg_node_id_opt(args, "id");
     if (!id) {
-        const DocTab* tab = ctx.engine.active_tab();
+        const DocTab* tab = engine_current_tab(ctx.engine);
         if (!tab || tab->selection.empty()) return std::unexpected(cmd_error(kProperties, "select a layer or pass `id`"));
         id = tab->selection.front();
     }
@@ -49,11 +51,11 @@ CmdResult cmd_inspect_properties(const CmdCtx& ctx, const Json& args) {
         if (!parsed) return std::unexpected(cmd_error(kProperties, "colorFormat: hex|rgb|css|hsl|hsb"));
         format = *parsed;
     }
-    const DocTab* tab = ctx.engine.active_tab();
+    const DocTab* tab = engine_current_tab(ctx.engine);
     if (!tab) return std::unexpected(CmdError::no_document());
     const Document& doc = *tab->document;
     if (!doc_node(doc, *id)) return std::unexpected(cmd_error(kProperties, "no such layer"));
-    return json_dev_inspect_sections(dev_inspect_sections(doc, *id, format, ctx.engine.context->caches.get()));
+    return json_dev_inspect_sections(dev_inspect_sections(doc, *id, format, engine_context(ctx.engine).caches.get()));
 }
 
 CmdResult cmd_inspect_assets(const CmdCtx& ctx, const Json& args) {
@@ -75,13 +77,13 @@ CmdResult cmd_inspect_ready_for_dev(const CmdCtx& ctx, const Json& args) {
         else
             return std::unexpected(cmd_error(kReady, "status: readyForDev|completed|any"));
     }
-    const DocTab* tab = ctx.engine.active_tab();
+    const DocTab* tab = engine_current_tab(ctx.engine);
     if (!tab) return std::unexpected(CmdError::no_document());
     const Document& doc = *tab->document;
     auto page = page_arg(doc, args);
     if (!page) return std::unexpected(page.error());
     return json_dev_handoff_items(
-        dev_status_list(doc, filter, page->has_value(), page->value_or(0), ctx.engine.context->caches.get()));
+        dev_status_list(doc, filter, page->has_value(), page->value_or(0), engine_context(ctx.engine).caches.get()));
 }
 
 }  // namespace zelto

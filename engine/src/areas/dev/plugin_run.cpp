@@ -16,8 +16,10 @@
 #include "areas/dev/plugin_transaction.hpp"
 #include "zelto/engine/args.hpp"
 #include "zelto/engine/cmd_ctx.hpp"
-#include "zelto/engine/engine.hpp"
+#include "zelto/engine/current_tab.hpp"
 #include "zelto/engine/engine_context.hpp"
+#include "zelto/engine/engine_fwd.hpp"
+#include "zelto/engine/engine_parts.hpp"
 #include "zelto/plugin/manifest.hpp"
 #include "zelto/plugin/params.hpp"
 #include "zelto/plugin/sandbox.hpp"
@@ -73,8 +75,8 @@ Json run_input(const Engine& e, const Manifest& manifest, std::string_view comma
 
 }  // namespace
 
-PluginPanels& plugin_panels(Engine& e) { return *e.context->plugin_panels; }
-const PluginPanels& plugin_panels(const Engine& e) { return *e.context->plugin_panels; }
+PluginPanels& plugin_panels(Engine& e) { return *engine_context(e).plugin_panels; }
+const PluginPanels& plugin_panels(const Engine& e) { return *engine_context(e).plugin_panels; }
 
 std::string plugin_run_title(const Manifest& manifest, const PluginCommand& command) {
     if (manifest.commands.size() < 2) return manifest.name;
@@ -106,7 +108,7 @@ Json plugin_run_result(const Engine& e, std::string_view plugin, std::string_vie
 std::expected<RunOutput, PluginRunFailure> plugin_run_in_sandbox(Engine& e, const Manifest& manifest,
                                                                 const std::string& title, PluginInstance& instance,
                                                                 std::string_view input) {
-    if (!e.active_tab()) return std::unexpected(PluginRunFailure{CmdError::no_document(), false});
+    if (!engine_current_tab(e)) return std::unexpected(PluginRunFailure{CmdError::no_document(), false});
     EnginePluginHost host(e, manifest);
     const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(input.data()), input.size());
     auto run = plugin_run_transaction(e, title, [&] { return plugin_sandbox_run(instance, bytes, host); });
@@ -142,7 +144,7 @@ CmdResult plugin_run_command(Engine& e, std::string_view plugin_id, std::optiona
     if (fuel) limits.fuel = plugin_fuel_budget(*fuel);
     const std::string input = run_input(e, m, command->id, *checked).dump();
     // Before the module is even instantiated, so the command can be repeated after a failure.
-    e.context->plugin_last_run = EngineContext::PluginLastRun{m.id, command->id, *checked};
+    engine_context(e).plugin_last_run = EngineContext::PluginLastRun{m.id, command->id, *checked};
     const std::string title = plugin_run_title(m, *command);
 
     auto instance = plugin_sandbox_instantiate(**module, limits);
@@ -165,7 +167,7 @@ CmdResult cmd_plugin_run(const CmdCtx& ctx, const Json& args) {
 }
 
 CmdResult cmd_plugins_run_last(const CmdCtx& ctx, const Json&) {
-    const auto& last = ctx.engine.context->plugin_last_run;
+    const auto& last = engine_context(ctx.engine).plugin_last_run;
     if (!last) return std::unexpected(CmdError::unavailable("plugins.runLast", "no plugin has run yet"));
     // Copies: the run replaces the record it was started from.
     const std::string plugin = last->plugin;

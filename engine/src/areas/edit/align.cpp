@@ -6,7 +6,8 @@
 #include "areas/edit/structure.hpp"
 #include "zelto/engine/catalogue.hpp"
 #include "zelto/engine/cmd_ctx.hpp"
-#include "zelto/engine/engine.hpp"
+#include "zelto/engine/current_tab.hpp"
+#include "zelto/engine/doc_tab.hpp"
 
 namespace zelto {
 
@@ -34,7 +35,7 @@ CmdResult align_row(const CmdCtx& ctx, const Json& args) {
 CmdResult cmd_align(Engine& e, const Json& args, AlignEdge edge) {
     auto targets = arrange_topmost_targets("align", e, args);
     if (!targets) return std::unexpected(targets.error());
-    Document& doc = doc_mut(*e.active_tab());
+    Document& doc = doc_mut(*engine_current_tab(e));
     ParentWorlds parents;
     Rect reference{0, 0, 0, 0};
     if (targets->size() == 1) {

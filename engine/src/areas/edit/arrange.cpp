@@ -9,7 +9,8 @@
 #include "zelto/base/json.hpp"
 #include "zelto/document/tree_query.hpp"
 #include "zelto/engine/args.hpp"
-#include "zelto/engine/engine.hpp"
+#include "zelto/engine/current_tab.hpp"
+#include "zelto/engine/doc_tab.hpp"
 #include "zelto/engine/tree_order.hpp"
 #include "zelto/engine/catalogue.hpp"
 #include "zelto/engine/cmd_ctx.hpp"
@@ -34,7 +35,7 @@ std::expected<std::vector<NodeId>, CmdError> arrange_topmost_targets(std::string
                                                                      const Json& args) {
     auto targets = cmd_target_ids(cmd, e, args);
     if (!targets) return std::unexpected(targets.error());
-    const DocTab* tab = e.active_tab();
+    const DocTab* tab = engine_current_tab(e);
     if (!tab) return std::unexpected(CmdError::no_document());
     return cmd_ids_topmost(*tab->document, *targets);
 }

@@ -8,10 +8,11 @@
 #include "zelto/base/json.hpp"
 #include "zelto/document/enum_names.hpp"
 #include "zelto/engine/args.hpp"
-#include "zelto/engine/engine.hpp"
 #include "zelto/engine/catalogue.hpp"
 #include "areas/edit/structure.hpp"
 #include "zelto/engine/cmd_ctx.hpp"
+#include "zelto/engine/current_tab.hpp"
+#include "zelto/engine/doc_tab.hpp"
 
 namespace zelto {
 
@@ -82,7 +83,7 @@ std::optional<BoolOp> cmd_boolean_current_op(const Document& doc, const std::vec
 CmdResult cmd_boolean_op(Engine& e, std::string_view cmd, const Json& args, BoolOp op) {
     auto targets = cmd_target_ids(cmd, e, args);
     if (!targets) return std::unexpected(targets.error());
-    DocTab* tab = e.active_tab();
+    DocTab* tab = engine_current_tab(e);
     if (!tab) return std::unexpected(CmdError::no_document());
     const Document& before = *tab->document;
 

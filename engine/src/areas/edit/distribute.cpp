@@ -8,7 +8,8 @@
 #include "areas/edit/structure.hpp"
 #include "zelto/engine/catalogue.hpp"
 #include "zelto/engine/cmd_ctx.hpp"
-#include "zelto/engine/engine.hpp"
+#include "zelto/engine/current_tab.hpp"
+#include "zelto/engine/doc_tab.hpp"
 
 namespace zelto {
 
@@ -25,7 +26,7 @@ CmdResult distribute_vertical(const CmdCtx& ctx, const Json& args) { return cmd_
 CmdResult cmd_distribute(Engine& e, const Json& args, bool horizontal) {
     auto targets = arrange_topmost_targets("distribute", e, args);
     if (!targets) return std::unexpected(targets.error());
-    Document& doc = doc_mut(*e.active_tab());
+    Document& doc = doc_mut(*engine_current_tab(e));
     const std::optional<double> spacing = cmd_arg_number_opt(args, "spacing");
     if (targets->size() < 3 && !spacing) return cmd_ok();
     ParentWorlds parents;

@@ -12,6 +12,7 @@
 #include "zelto/document/tree_query.hpp"
 #include "zelto/engine/args.hpp"
 #include "core/cmd_error_doc.hpp"
+#include "zelto/engine/engine.hpp"
 #include "zelto/engine/layer_clipboard.hpp"
 #include "shared/props/pattern_guard.hpp"
 #include "zelto/engine/cmd_ctx.hpp"

@@ -7,7 +7,9 @@
 #include "zelto/codec/text_codec.hpp"
 #include "zelto/document/enum_names.hpp"
 #include "zelto/engine/args.hpp"
-#include "zelto/engine/engine.hpp"
+#include "zelto/engine/current_tab.hpp"
+#include "zelto/engine/doc_tab.hpp"
+#include "zelto/engine/engine_fwd.hpp"
 #include "zelto/engine/layer_clipboard.hpp"
 #include "zelto/engine/props/apply_props.hpp"
 #include "zelto/engine/cmd_ctx.hpp"
@@ -34,7 +36,7 @@ bool takes_corners(const NodeKind& k) {
                                              std::string_view empty_msg) {
     const std::vector<NodeId> ids = cmd_arg_target_ids(e, args);
     if (ids.empty()) return std::unexpected(CmdError::invalid_params(std::string(cmd), std::string(empty_msg)));
-    DocTab* tab = e.active_tab();
+    DocTab* tab = engine_current_tab(e);
     if (!tab) return std::unexpected(CmdError::no_document());
     const Document& doc = *tab->document;
     // A layer that isn't there has nothing to copy: the stored snapshot stays as it was.
@@ -101,7 +103,7 @@ CmdResult cmd_edit_paste_properties(const CmdCtx& ctx, const Json& args) {
         return std::unexpected(CmdError::unavailable("edit.pasteProperties", "no copied properties"));
     auto targets = ctx.target_ids("edit.pasteProperties", args);
     if (!targets) return std::unexpected(targets.error());
-    DocTab* tab = ctx.engine.active_tab();
+    DocTab* tab = engine_current_tab(ctx.engine);
     if (!tab) return std::unexpected(CmdError::no_document());
     Json base = clip.properties->is_object() ? *clip.properties : Json::object();
     if (tab->id != clip.properties_tab)

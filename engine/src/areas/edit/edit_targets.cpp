@@ -1,6 +1,7 @@
 #include "shared/edit_targets.hpp"
 
 #include "zelto/base/json.hpp"
+#include "zelto/engine/engine_ops.hpp"
 
 namespace zelto {
 

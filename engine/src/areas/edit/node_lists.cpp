@@ -8,7 +8,9 @@
 #include "node_lists.hpp"
 #include "zelto/base/json.hpp"
 #include "zelto/engine/args.hpp"
-#include "zelto/engine/engine.hpp"
+#include "zelto/engine/current_tab.hpp"
+#include "zelto/engine/doc_tab.hpp"
+#include "zelto/engine/engine_fwd.hpp"
 #include "areas/variables/binding_routines.hpp"
 
 namespace zelto {
@@ -121,7 +123,7 @@ CmdResult node_list_move_entry(Engine& e, const Json& args, std::string_view cmd
     auto ids = cmd_target_ids(cmd, e, args);
     if (!ids) return std::unexpected(ids.error());
     for (NodeId id : *ids) {
-        DocTab* tab = e.active_tab();
+        DocTab* tab = engine_current_tab(e);
         if (!tab) return std::unexpected(CmdError::no_document());
         const Node* cur = doc_node(*tab->document, id);
         if (!cur) return std::unexpected(CmdError::no_such_node(id));

@@ -12,6 +12,7 @@
 #include "zelto/engine/args.hpp"
 #include "zelto/engine/cmd_error.hpp"
 #include "areas/variables/binding_routines.hpp"
+#include "zelto/engine/current_tab.hpp"
 #include "zelto/engine/engine_fwd.hpp"
 
 namespace zelto {
@@ -31,7 +32,7 @@ template <class Size, class Edit>
                                 Edit edit) {
     auto ids = cmd_target_ids(cmd, e, args);
     if (!ids) return std::unexpected(ids.error());
-    DocTab* tab = e.active_tab();
+    DocTab* tab = engine_current_tab(e);
     if (!tab) return std::unexpected(CmdError::no_document());
     for (NodeId id : *ids) {
         const Node* cur = doc_node(*tab->document, id);

@@ -9,7 +9,7 @@
 #include "zelto/base/json.hpp"
 #include "zelto/document/tree_query.hpp"
 #include "zelto/engine/args.hpp"
-#include "zelto/engine/engine.hpp"
+#include "zelto/engine/doc_tab.hpp"
 #include "zelto/engine/props/apply_props.hpp"
 #include "areas/edit/structure.hpp"
 #include "zelto/engine/tool_rotation_origin.hpp"

@@ -9,9 +9,11 @@
 #include "zelto/base/json.hpp"
 #include "zelto/document/tree_query.hpp"
 #include "zelto/engine/args.hpp"
-#include "zelto/engine/engine.hpp"
 #include "zelto/engine/catalogue.hpp"
 #include "zelto/engine/cmd_ctx.hpp"
+#include "zelto/engine/current_tab.hpp"
+#include "zelto/engine/doc_tab.hpp"
+#include "zelto/engine/engine_ops.hpp"
 
 namespace zelto {
 
@@ -22,7 +24,7 @@ namespace {
     const std::string_view key = locked_flag ? "locked" : "visible";
     auto targets = cmd_target_ids("object.toggle", e, args);
     if (!targets) return std::unexpected(targets.error());
-    DocTab* tab = e.active_tab();
+    DocTab* tab = engine_current_tab(e);
     if (!tab) return std::unexpected(CmdError::no_document());
     auto flag = [&](const Node& n) { return locked_flag ? n.locked : n.visible; };
     std::optional<bool> value;

@@ -8,7 +8,8 @@
 #include "zelto/document/tree_edit.hpp"
 #include "zelto/engine/args.hpp"
 #include "core/cmd_error_doc.hpp"
-#include "zelto/engine/engine.hpp"
+#include "zelto/engine/current_tab.hpp"
+#include "zelto/engine/doc_tab.hpp"
 #include "zelto/engine/routines/component_queries.hpp"
 #include "zelto/layout/node_size.hpp"
 #include "zelto/engine/cmd_ctx.hpp"
@@ -50,7 +51,7 @@ CmdError cmd_layer_error(std::string_view cmd, const Node& layer, std::string_vi
 CmdResult cmd_convert_container(Engine& e, const Json& args, std::string_view cmd, bool to_frame) {
     auto targets = cmd_target_ids(cmd, e, args);
     if (!targets) return std::unexpected(targets.error());
-    DocTab* tab = e.active_tab();
+    DocTab* tab = engine_current_tab(e);
     if (!tab) return std::unexpected(CmdError::no_document());
 
     const Document& before = *tab->document;

@@ -11,8 +11,9 @@
 #include "zelto/document/tree_query.hpp"
 #include "zelto/engine/args.hpp"
 #include "core/cmd_error_doc.hpp"
-#include "zelto/engine/engine.hpp"
 #include "areas/edit/structure.hpp"
+#include "zelto/engine/doc_tab.hpp"
+#include "zelto/engine/engine_ops.hpp"
 #include "zelto/engine/tree_order.hpp"
 #include "zelto/engine/cmd_ctx.hpp"
 

@@ -12,8 +12,11 @@
 #include "zelto/document/tree_query.hpp"
 #include "zelto/engine/args.hpp"
 #include "core/cmd_error_doc.hpp"
-#include "zelto/engine/engine.hpp"
 #include "areas/edit/structure.hpp"
+#include "zelto/engine/current_tab.hpp"
+#include "zelto/engine/doc_tab.hpp"
+#include "zelto/engine/engine_fwd.hpp"
+#include "zelto/engine/engine_ops.hpp"
 #include "zelto/engine/tree_order.hpp"
 #include "zelto/engine/cmd_ctx.hpp"
 
@@ -75,7 +78,7 @@ Node container_record(const Document& doc, NodeId id, WrapKind kind, std::string
 CmdResult cmd_wrap_layers(Engine& e, const Json& args, WrapKind kind) {
     auto targets = cmd_target_ids(kWrap, e, args);
     if (!targets) return std::unexpected(targets.error());
-    DocTab* tab = e.active_tab();
+    DocTab* tab = engine_current_tab(e);
     if (!tab) return std::unexpected(CmdError::no_document());
 
     // Every check reads the document as it is; the first write comes after the last refusal.

@@ -7,10 +7,12 @@
 #include "zelto/document/tree_query.hpp"
 #include "zelto/engine/args.hpp"
 #include "zelto/engine/args_ids.hpp"
-#include "zelto/engine/engine.hpp"
 #include "shared/select_reveal.hpp"
 #include "zelto/engine/catalogue.hpp"
 #include "zelto/engine/cmd_ctx.hpp"
+#include "zelto/engine/current_tab.hpp"
+#include "zelto/engine/doc_tab.hpp"
+#include "zelto/engine/engine_ops.hpp"
 
 namespace zelto {
 
@@ -25,7 +27,7 @@ namespace {
 Json current_selection_json(const Engine& e) { return selection_json(engine_selection_ids(e)); }
 
 [[nodiscard]] CmdResult select_sibling(Engine& e, std::string_view cmd, int step) {
-    DocTab* tab = e.active_tab();
+    DocTab* tab = engine_current_tab(e);
     if (!tab) return std::unexpected(CmdError::no_document());
     const Document& doc = *tab->document;
     if (tab->selection.empty()) {
@@ -66,7 +68,7 @@ Json current_selection_json(const Engine& e) { return selection_json(engine_sele
 }
 
 [[nodiscard]] CmdResult select_in_container(Engine& e, bool inverse) {
-    DocTab* tab = e.active_tab();
+    DocTab* tab = engine_current_tab(e);
     if (!tab) return std::unexpected(CmdError::no_document());
     auto container = selection_container(*tab);
     if (!container) return std::unexpected(container.error());
@@ -94,7 +96,7 @@ CmdResult cmd_select_set(const CmdCtx& ctx, const Json& args) {
 }
 
 CmdResult cmd_select_add(const CmdCtx& ctx, const Json& args) {
-    DocTab* tab = ctx.engine.active_tab();
+    DocTab* tab = engine_current_tab(ctx.engine);
     if (!tab) return selection_json({});
     std::vector<NodeId> list = tab->selection;
     std::unordered_set<NodeId> listed(list.begin(), list.end());
@@ -105,7 +107,7 @@ CmdResult cmd_select_add(const CmdCtx& ctx, const Json& args) {
 }
 
 CmdResult cmd_select_remove(const CmdCtx& ctx, const Json& args) {
-    DocTab* tab = ctx.engine.active_tab();
+    DocTab* tab = engine_current_tab(ctx.engine);
     if (!tab) return selection_json({});
     const std::vector<NodeId> given = cmd_arg_explicit_ids(args);
     const std::unordered_set<NodeId> drop(given.begin(), given.end());
@@ -117,7 +119,7 @@ CmdResult cmd_select_remove(const CmdCtx& ctx, const Json& args) {
 }
 
 CmdResult cmd_select_none(const CmdCtx& ctx, const Json&) {
-    if (DocTab* tab = ctx.engine.active_tab()) {
+    if (DocTab* tab = engine_current_tab(ctx.engine)) {
         tab->text_edit.reset();
         tab->vector_edit.reset();
         engine_set_selection(ctx.engine, {});

@@ -6,8 +6,11 @@
 #include "zelto/base/json.hpp"
 #include "zelto/document/hit_test.hpp"
 #include "zelto/engine/args.hpp"
-#include "zelto/engine/engine.hpp"
+#include "zelto/engine/current_tab.hpp"
+#include "zelto/engine/doc_tab.hpp"
 #include "zelto/engine/engine_context.hpp"
+#include "zelto/engine/engine_ops.hpp"
+#include "zelto/engine/engine_parts.hpp"
 #include "zelto/engine/routines/layer_entries.hpp"
 #include "zelto/engine/tools/pick.hpp"
 #include "zelto/engine/cmd_ctx.hpp"
@@ -39,7 +42,7 @@ CmdResult cmd_select_area(const CmdCtx& ctx, const Json& args) {
     const double x = v[0], y = v[1];
     const Rect box{std::min(x, x + v[2]), std::min(y, y + v[3]), std::max(x, x + v[2]), std::max(y, y + v[3])};
     const bool add = cmd_arg_bool_opt(args, "add").value_or(false);
-    DocTab* tab = ctx.engine.active_tab();
+    DocTab* tab = engine_current_tab(ctx.engine);
     if (!tab) return std::unexpected(CmdError::no_document());
     const auto scope = tool_marquee_scope(ctx.engine, x, y);
     if (!scope) return std::unexpected(scope.error());
@@ -61,7 +64,7 @@ CmdResult cmd_select_layers_at(const CmdCtx& ctx, const Json& args) {
     const double tolerance = 2.0 / (zoom > 0.000001 ? zoom : 0.000001);  // NaN zoom too
     const OutlineFn outline = tool_outline_fn(doc, ctx.tab->selection);
     Json layers = Json::array();
-    for (const HitEntry& h : doc_hit_test_all(doc, ctx.tab->page, *x, *y, tolerance, &outline, &ctx.engine.context->hit_index))
+    for (const HitEntry& h : doc_hit_test_all(doc, ctx.tab->page, *x, *y, tolerance, &outline, &engine_context(ctx.engine).hit_index))
         if (auto entry = select_layer_entry(h.id, h.depth, doc)) layers.push_back(std::move(*entry));
     Json out = Json::object();
     out["layers"] = std::move(layers);

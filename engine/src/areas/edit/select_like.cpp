@@ -5,9 +5,12 @@
 #include "zelto/base/json.hpp"
 #include "zelto/document/tree_query.hpp"
 #include "zelto/engine/args.hpp"
-#include "zelto/engine/engine.hpp"
 #include "shared/select_reveal.hpp"
 #include "zelto/engine/cmd_ctx.hpp"
+#include "zelto/engine/current_tab.hpp"
+#include "zelto/engine/doc_tab.hpp"
+#include "zelto/engine/engine_fwd.hpp"
+#include "zelto/engine/engine_ops.hpp"
 
 namespace zelto {
 namespace {
@@ -16,7 +19,7 @@ using Likeness = std::function<bool(const Node& reference, const Node& candidate
 
 // The page's layers at any depth (pre-order) that pass the test against the first selected layer.
 [[nodiscard]] CmdResult select_alike(Engine& e, const Likeness& alike) {
-    DocTab* tab = e.active_tab();
+    DocTab* tab = engine_current_tab(e);
     if (!tab) return std::unexpected(CmdError::no_document());
     const Document& doc = *tab->document;
     const Node* first = tab->selection.empty() ? nullptr : doc_node(doc, tab->selection.front());

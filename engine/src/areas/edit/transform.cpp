@@ -12,8 +12,10 @@
 #include "zelto/base/json.hpp"
 #include "zelto/document/tree_query.hpp"
 #include "zelto/engine/args.hpp"
-#include "zelto/engine/engine.hpp"
 #include "zelto/engine/catalogue.hpp"
+#include "zelto/engine/current_tab.hpp"
+#include "zelto/engine/doc_tab.hpp"
+#include "zelto/engine/engine_parts.hpp"
 #include "zelto/engine/prefs.hpp"
 #include "shared/props/node_resize.hpp"
 #include "areas/edit/structure.hpp"
@@ -69,13 +71,13 @@ CmdResult cmd_transform_nudge(const CmdCtx& ctx, const Json& args) {
     const bool big = cmd_arg_bool_opt(args, "big").value_or(false);
     const double dx = cmd_arg_number_opt(args, "dx").value_or(0);
     const double dy = cmd_arg_number_opt(args, "dy").value_or(0);
-    const double amount = big ? ctx.engine.prefs->nudge_big : ctx.engine.prefs->nudge_small;
+    const double amount = big ? engine_prefs(ctx.engine).nudge_big : engine_prefs(ctx.engine).nudge_small;
     const double mx = dx * amount, my = dy * amount;
     if (auto ok = cmd_check_finite("transform.nudge", "dx", {mx}); !ok) return std::unexpected(ok.error());
     if (auto ok = cmd_check_finite("transform.nudge", "dy", {my}); !ok) return std::unexpected(ok.error());
     auto ids = ctx.target_ids("transform.nudge", args);
     if (!ids) return std::unexpected(ids.error());
-    DocTab* tab = ctx.engine.active_tab();
+    DocTab* tab = engine_current_tab(ctx.engine);
     if (!tab) return std::unexpected(CmdError::no_document());
 
     // A private copy: it replaces the tab's document only when something moved, so a nudge that
@@ -115,14 +117,14 @@ CmdResult cmd_transform_nudge(const CmdCtx& ctx, const Json& args) {
 
 CmdResult cmd_transform_nudge_size(const CmdCtx& ctx, const Json& args) {
     const bool big = cmd_arg_bool_opt(args, "big").value_or(false);
-    const double amount = big ? ctx.engine.prefs->nudge_big : ctx.engine.prefs->nudge_small;
+    const double amount = big ? engine_prefs(ctx.engine).nudge_big : engine_prefs(ctx.engine).nudge_small;
     const double mw = cmd_arg_number_opt(args, "dw").value_or(0) * amount;
     const double mh = cmd_arg_number_opt(args, "dh").value_or(0) * amount;
     if (auto ok = cmd_check_finite("transform.nudgeSize", "dw", {mw}); !ok) return std::unexpected(ok.error());
     if (auto ok = cmd_check_finite("transform.nudgeSize", "dh", {mh}); !ok) return std::unexpected(ok.error());
     auto ids = ctx.target_ids("transform.nudgeSize", args);
     if (!ids) return std::unexpected(ids.error());
-    DocTab* tab = ctx.engine.active_tab();
+    DocTab* tab = engine_current_tab(ctx.engine);
     if (!tab) return std::unexpected(CmdError::no_document());
     // Nothing to grow: leave the document value as it is rather than record an empty step.
     if (mw == 0 && mh == 0) return cmd_ok();
@@ -137,7 +139,7 @@ CmdResult cmd_transform_nudge_size(const CmdCtx& ctx, const Json& args) {
         }
     const CommandSpec* resize = engine_command_lookup("transform.resize");
     for (NodeId id : top) {
-        tab = ctx.engine.active_tab();
+        tab = engine_current_tab(ctx.engine);
         if (!tab) return std::unexpected(CmdError::no_document());
         const Node* n = doc_node(*tab->document, id);
         if (!n) continue;

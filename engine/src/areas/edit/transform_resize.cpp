@@ -12,7 +12,6 @@
 #include "zelto/document/tree_query.hpp"
 #include "zelto/engine/args.hpp"
 #include "core/cmd_error_doc.hpp"
-#include "zelto/engine/engine.hpp"
 #include "shared/props/node_resize.hpp"
 #include "zelto/engine/cmd_ctx.hpp"
 

@@ -5,8 +5,9 @@
 #include "zelto/base/json.hpp"
 #include "zelto/document/tree_query.hpp"
 #include "zelto/engine/args.hpp"
-#include "zelto/engine/engine.hpp"
 #include "areas/edit/structure.hpp"
+#include "zelto/engine/current_tab.hpp"
+#include "zelto/engine/doc_tab.hpp"
 #include "zelto/engine/tool_rotation_origin.hpp"
 #include "areas/edit/transform_ops.hpp"
 #include "zelto/engine/tree_order.hpp"
@@ -21,7 +22,7 @@ Json finite_or_null(double v) { return std::isfinite(v) ? Json(v) : Json(nullptr
 }  // namespace
 
 std::expected<std::optional<Point>, CmdError> cmd_rotation_pivot(const Engine& e, const std::vector<NodeId>& targets) {
-    const DocTab* tab = e.active_tab();
+    const DocTab* tab = engine_current_tab(e);
     if (!tab) return std::unexpected(CmdError::no_document());
     if (targets == tab->selection)
         if (auto custom = tool_rotation_origin_custom(*tab)) return custom;
@@ -32,7 +33,7 @@ std::expected<std::optional<Point>, CmdError> cmd_rotation_pivot(const Engine& e
 
 CmdStatus cmd_rotate_targets(Engine& e, std::string_view cmd, const std::vector<NodeId>& targets, double px,
                              double py, double degrees) {
-    DocTab* tab = e.active_tab();
+    DocTab* tab = engine_current_tab(e);
     if (!tab) return std::unexpected(CmdError::no_document());
     Document& doc = doc_mut(*tab);
     // Only top-level targets turn, so no parent in the cache moves while the loop runs.
@@ -57,7 +58,7 @@ CmdResult cmd_transform_rotate(const CmdCtx& ctx, const Json& args) {
 }
 
 Json cmd_rotation_origin_result(const Engine& e, bool editing) {
-    const DocTab* tab = e.active_tab();
+    const DocTab* tab = engine_current_tab(e);
     Json out = Json::object();
     out["editing"] = editing;
     bool moved = false;
@@ -91,7 +92,7 @@ CmdResult cmd_transform_set_rotation_origin(const CmdCtx& ctx, const Json& args)
         point = Point{*x, *y};
     }
     if (auto ok = tool_rotation_origin_set(ctx.engine, point); !ok) return std::unexpected(ok.error());
-    const DocTab* tab = ctx.engine.active_tab();
+    const DocTab* tab = engine_current_tab(ctx.engine);
     const RotationOrigin& o = tab->rotation_origin;
     const bool editing = !o.ids.empty() && o.ids == tab->selection && o.shown && !tab->text_edit &&
                          !tab->vector_edit && tool_rotation_origin(*tab).has_value();

@@ -2,7 +2,6 @@
 #include "transform.hpp"
 #include "zelto/base/json.hpp"
 #include "zelto/engine/args.hpp"
-#include "zelto/engine/engine.hpp"
 #include "areas/edit/structure.hpp"
 #include "areas/edit/transform_ops.hpp"
 #include "zelto/engine/cmd_ctx.hpp"

@@ -13,7 +13,6 @@
 #include "zelto/base/utf8.hpp"
 #include "zelto/codec/layout_codec.hpp"
 #include "zelto/engine/args.hpp"
-#include "zelto/engine/engine.hpp"
 #include "zelto/engine/catalogue.hpp"
 #include "zelto/engine/cmd_ctx.hpp"
 

@@ -13,7 +13,8 @@
 #include "zelto/document/tree_query.hpp"
 #include "zelto/engine/args.hpp"
 #include "core/command_modules.hpp"
-#include "zelto/engine/engine.hpp"
+#include "zelto/engine/engine_fwd.hpp"
+#include "zelto/engine/engine_parts.hpp"
 #include "zelto/engine/new_document.hpp"
 #include "zelto/engine/catalogue.hpp"
 #include "zelto/engine/cmd_ctx.hpp"
@@ -110,7 +111,7 @@ std::span<const std::string_view> file_commands_with_paths() {
 }
 
 void engine_recent_add(Engine& e, const std::string& path) {
-    auto& list = e.prefs->recent_files;
+    auto& list = engine_prefs(e).recent_files;
     std::erase(list, path);
     list.insert(list.begin(), path);
     if (list.size() > kRecentMax) list.resize(kRecentMax);

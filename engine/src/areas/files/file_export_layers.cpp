@@ -13,7 +13,7 @@
 #include "zelto/document/node_id.hpp"
 #include "zelto/document/tree_query.hpp"
 #include "zelto/engine/args.hpp"
-#include "zelto/engine/engine.hpp"
+#include "zelto/engine/doc_tab.hpp"
 #include "zelto/engine/services.hpp"
 #include "zelto/render/export_check.hpp"
 #include "zelto/engine/cmd_ctx.hpp"

@@ -23,7 +23,9 @@
 #include "zelto/document/tree_query.hpp"
 #include "zelto/engine/args.hpp"
 #include "core/cmd_error_doc.hpp"
-#include "zelto/engine/engine.hpp"
+#include "zelto/engine/current_tab.hpp"
+#include "zelto/engine/doc_tab.hpp"
+#include "zelto/engine/engine_ops.hpp"
 #include "zelto/engine/services.hpp"
 #include "zelto/engine/unicode_space.hpp"
 #include "zelto/engine/cmd_ctx.hpp"
@@ -343,7 +345,7 @@ CmdResult cmd_file_import(const CmdCtx& ctx, const Json& args) {
     if (!variables) return std::unexpected(variables.error());
     auto file = read_import_file(args);
     if (!file) return std::unexpected(file.error());
-    DocTab* tab = ctx.engine.active_tab();
+    DocTab* tab = engine_current_tab(ctx.engine);
     if (!tab) return std::unexpected(CmdError::no_document());
     const double x = position_arg(args, "x", tab->viewport.cx);
     const double y = position_arg(args, "y", tab->viewport.cy);

@@ -11,8 +11,9 @@
 #include "zelto/document/tree_edit.hpp"
 #include "zelto/engine/args.hpp"
 #include "core/cmd_error_doc.hpp"
-#include "zelto/engine/engine.hpp"
+#include "zelto/engine/doc_tab.hpp"
 #include "zelto/engine/engine_context.hpp"
+#include "zelto/engine/engine_parts.hpp"
 #include "zelto/engine/image_store.hpp"
 #include "zelto/engine/node_create.hpp"
 #include "zelto/engine/cmd_ctx.hpp"
@@ -79,7 +80,7 @@ CmdResult cmd_image_place(const CmdCtx& ctx, const Json& args) {
     const NodeId parent = a.parent.value_or(ctx.tab->page);
 
     std::optional<std::string> profile;
-    if (ImageProfileReader read_profile = ctx.engine.context->image_profile_reader) profile = read_profile(*bytes);
+    if (ImageProfileReader read_profile = engine_context(ctx.engine).image_profile_reader) profile = read_profile(*bytes);
     Document& doc = ctx.doc();
     if (bytes->size() > kMaxImageBytes)
         return std::unexpected(bad(fmt::format("not a valid Zelto file: unsupported image: larger than {} MiB",

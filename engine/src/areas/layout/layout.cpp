@@ -11,7 +11,6 @@
 #include "zelto/base/saturate.hpp"
 #include "zelto/engine/args.hpp"
 #include "core/cmd_error_doc.hpp"
-#include "zelto/engine/engine.hpp"
 #include "zelto/engine/catalogue.hpp"
 #include "shared/props/grid_track_values.hpp"
 #include "zelto/layout/grid_layout.hpp"

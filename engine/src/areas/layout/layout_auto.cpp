@@ -10,8 +10,8 @@
 #include "zelto/base/json.hpp"
 #include "zelto/curves/shapes.hpp"
 #include "zelto/engine/args.hpp"
-#include "zelto/engine/engine.hpp"
 #include "areas/edit/structure.hpp"
+#include "zelto/engine/doc_tab.hpp"
 #include "zelto/layout/node_size.hpp"
 #include "zelto/engine/cmd_ctx.hpp"
 

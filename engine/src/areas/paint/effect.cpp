@@ -9,7 +9,6 @@
 #include "zelto/base/saturate.hpp"
 #include "zelto/codec/effect_codec.hpp"
 #include "zelto/engine/args.hpp"
-#include "zelto/engine/engine.hpp"
 #include "zelto/engine/catalogue.hpp"
 #include "core/typed_args.hpp"
 #include "zelto/engine/cmd_ctx.hpp"

@@ -8,7 +8,7 @@
 #include "zelto/codec/paint_codec.hpp"
 #include "zelto/document/tree_query.hpp"
 #include "zelto/engine/args.hpp"
-#include "zelto/engine/engine.hpp"
+#include "zelto/engine/doc_tab.hpp"
 #include "zelto/engine/props/apply_props.hpp"
 #include "shared/props/pattern_guard.hpp"
 #include "core/typed_args.hpp"

@@ -12,7 +12,8 @@
 #include "zelto/base/json.hpp"
 #include "zelto/base/saturate.hpp"
 #include "zelto/engine/args.hpp"
-#include "zelto/engine/engine.hpp"
+#include "zelto/engine/current_tab.hpp"
+#include "zelto/engine/doc_tab.hpp"
 #include "shared/props/pattern_guard.hpp"
 
 namespace zelto {
@@ -71,7 +72,7 @@ CmdResult paint_list_add_remove(Engine& e, const Json& args, NodeList list, bool
     auto ids = cmd_target_ids(name, e, args);
     if (!ids) return std::unexpected(ids.error());
     if (add) {
-        DocTab* tab = e.active_tab();
+        DocTab* tab = engine_current_tab(e);
         if (!tab) return std::unexpected(CmdError::no_document());
         std::optional<Paint> given;
         const Json* v = cmd_arg_value_opt(args, "paint");
@@ -96,7 +97,7 @@ CmdResult paint_list_add_remove(Engine& e, const Json& args, NodeList list, bool
         if (!i) return std::unexpected(i.error());
         index = *i;
     }
-    DocTab* tab = e.active_tab();
+    DocTab* tab = engine_current_tab(e);
     if (!tab) return std::unexpected(CmdError::no_document());
     for (NodeId id : *ids) {
         const Node* cur = doc_node(*tab->document, id);
@@ -130,7 +131,7 @@ CmdResult paint_list_set(Engine& e, const Json& args, NodeList list) {
     std::optional<BlendMode> blend;
     if (auto word = cmd_arg_str_opt(args, "blend")) blend = doc_parse_blend_mode(*word);
 
-    DocTab* tab = e.active_tab();
+    DocTab* tab = engine_current_tab(e);
     if (!tab) return std::unexpected(CmdError::no_document());
     Document& doc = doc_mut(*tab);
     for (NodeId id : *ids) {

@@ -5,7 +5,6 @@
 #include "stroke.hpp"
 #include "zelto/base/json.hpp"
 #include "zelto/engine/args.hpp"
-#include "zelto/engine/engine.hpp"
 #include "zelto/engine/catalogue.hpp"
 #include "zelto/engine/props/apply_props.hpp"
 #include "zelto/engine/cmd_ctx.hpp"

@@ -4,7 +4,6 @@
 #include "zelto/base/json.hpp"
 #include "zelto/codec/layout_codec.hpp"
 #include "zelto/engine/args.hpp"
-#include "zelto/engine/engine.hpp"
 #include "shared/props/brush_values.hpp"
 #include "zelto/engine/cmd_ctx.hpp"
 

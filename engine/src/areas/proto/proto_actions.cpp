@@ -11,7 +11,8 @@
 #include "areas/proto/prototype.hpp"
 #include "core/typed_args.hpp"
 #include "zelto/engine/cmd_ctx.hpp"
-#include "zelto/engine/engine.hpp"
+#include "zelto/engine/current_tab.hpp"
+#include "zelto/engine/doc_tab.hpp"
 
 namespace zelto {
 
@@ -41,7 +42,7 @@ CmdResult proto_edit_actions(std::string_view cmd, Engine& e, const Json& args, 
     if (!targets) return std::unexpected(targets.error());
     std::optional<Json> result;
     for (NodeId id : *targets) {
-        DocTab* tab = e.active_tab();
+        DocTab* tab = engine_current_tab(e);
         if (!tab) return std::unexpected(CmdError::no_document());
         const Node* now = doc_node(*tab->document, id);
         if (!now) return std::unexpected(CmdError::no_such_node(id));
@@ -144,7 +145,7 @@ CmdResult cmd_proto_action_move(const CmdCtx& ctx, const Json& args) {
 
 std::expected<std::optional<Expr>, CmdError> proto_arg_condition(std::string_view cmd, const Engine& e,
                                                                  const Json& args) {
-    const DocTab* tab = e.active_tab();
+    const DocTab* tab = engine_current_tab(e);
     if (!tab) return std::unexpected(CmdError::no_document());
     auto read = proto_arg_expr(cmd, *tab->document->variables, args, "condition");
     if (!read) return std::unexpected(read.error());
@@ -183,7 +184,7 @@ CmdResult cmd_proto_conditional_add_block(const CmdCtx& ctx, const Json& args) {
         as_else = *b;
     }
     if (as_else && *condition) return std::unexpected(cmd_error(kCmd, "an else block has no condition"));
-    const Expr fallback = proto_default_condition(*ctx.engine.active_tab()->document->variables);
+    const Expr fallback = proto_default_condition(*engine_current_tab(ctx.engine)->document->variables);
     return proto_edit_actions(kCmd, ctx.engine, args, [&](std::vector<Action>& top) -> CmdResult {
         auto blocks = proto_conditional_at(kCmd, top, *path);
         if (!blocks) return std::unexpected(blocks.error());

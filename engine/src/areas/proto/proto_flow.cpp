@@ -15,7 +15,9 @@
 #include "areas/proto/prototype.hpp"
 #include "areas/proto/proto_routines.hpp"
 #include "areas/text/text_proto_routines.hpp"
-#include "zelto/engine/engine.hpp"
+#include "zelto/engine/current_tab.hpp"
+#include "zelto/engine/doc_tab.hpp"
+#include "zelto/engine/engine_ops.hpp"
 #include "zelto/engine/unicode_space.hpp"
 #include "zelto/engine/cmd_ctx.hpp"
 
@@ -38,7 +40,7 @@ bool starts_on_page(const Document& doc, NodeId page, NodeId start) {
 }
 
 CmdResult start_frame(std::string_view cmd, std::string_view effect, Engine& e, const Json& args) {
-    DocTab* tab = e.active_tab();
+    DocTab* tab = engine_current_tab(e);
     if (!tab) return std::unexpected(CmdError::no_document());
     const Document& doc = *tab->document;
     std::optional<NodeId> start;
@@ -89,11 +91,11 @@ CmdResult cmd_proto_flow_add(const CmdCtx& ctx, const Json& args) {
     constexpr std::string_view kCmd = "proto.flow.add";
     std::optional<NodeId> start = cmd_arg_node_id_opt(args, "start");
     if (!start) {
-        const DocTab* tab = ctx.engine.active_tab();
+        const DocTab* tab = engine_current_tab(ctx.engine);
         if (!tab || tab->selection.empty()) return std::unexpected(cmd_error(kCmd, "select a top-level frame"));
         start = tab->selection.front();
     }
-    DocTab* tab = ctx.engine.active_tab();
+    DocTab* tab = engine_current_tab(ctx.engine);
     if (!tab) return std::unexpected(CmdError::no_document());
     if (doc_top_frame_of(*tab->document, *start) != start)
         return std::unexpected(cmd_error(kCmd, "a flow starts at a top-level frame"));

@@ -8,7 +8,8 @@
 #include "zelto/document/entry_ids.hpp"
 #include "zelto/document/text_data.hpp"
 #include "zelto/engine/args.hpp"
-#include "zelto/engine/engine.hpp"
+#include "zelto/engine/current_tab.hpp"
+#include "zelto/engine/doc_tab.hpp"
 #include "zelto/engine/routines/map_filters.hpp"
 #include "areas/styles/style_sync.hpp"
 #include "areas/styles/style_values.hpp"
@@ -44,7 +45,7 @@ CmdStatus apply_text_range(Document& doc, const StyleTextTarget& t, const Style&
 std::expected<EditableStyle, CmdError> style_arg_editable(std::string_view cmd, Engine& e, const Json& args) {
     auto ref = cmd_arg_str(cmd, args, "style");
     if (!ref) return std::unexpected(ref.error());
-    DocTab* tab = e.active_tab();
+    DocTab* tab = engine_current_tab(e);
     if (!tab) return std::unexpected(CmdError::no_document());
     Document& doc = doc_mut(*tab);
     const Style* found = doc_style_find(*doc.styles, *ref);
@@ -62,7 +63,7 @@ CmdResult cmd_style_create(const CmdCtx& ctx, const Json& args) {
     if (!raw_name) return std::unexpected(raw_name.error());
     auto name = style_clean_name(cmd, *raw_name);
     if (!name) return std::unexpected(name.error());
-    DocTab* tab = ctx.engine.active_tab();
+    DocTab* tab = engine_current_tab(ctx.engine);
     std::optional<NodeId> source = cmd_arg_node_id_opt(args, "from");
     if (!source && tab && !tab->selection.empty()) source = tab->selection.front();
     const Json* value = cmd_arg_value_opt(args, "value");

@@ -10,7 +10,7 @@
 #include "zelto/codec/text_codec.hpp"
 #include "zelto/document/text_data.hpp"
 #include "zelto/engine/args.hpp"
-#include "zelto/engine/engine.hpp"
+#include "zelto/engine/engine_fwd.hpp"
 #include "zelto/engine/text_edit.hpp"
 #include "zelto/engine/variables/var_rules.hpp"
 

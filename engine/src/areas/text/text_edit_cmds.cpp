@@ -5,7 +5,8 @@
 #include "zelto/base/json.hpp"
 #include "zelto/base/saturate.hpp"
 #include "zelto/engine/args.hpp"
-#include "zelto/engine/engine.hpp"
+#include "zelto/engine/doc_tab.hpp"
+#include "zelto/engine/engine_fwd.hpp"
 #include "zelto/engine/text_edit.hpp"
 #include "zelto/engine/cmd_ctx.hpp"
 

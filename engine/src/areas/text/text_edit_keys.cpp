@@ -3,7 +3,8 @@
 
 #include "text_edit_internal.hpp"
 #include "zelto/base/utf8.hpp"
-#include "zelto/engine/engine.hpp"
+#include "zelto/engine/current_tab.hpp"
+#include "zelto/engine/doc_tab.hpp"
 #include "zelto/engine/text_edit.hpp"
 #include "zelto/text/caret.hpp"
 #include "zelto/text/char_class.hpp"
@@ -46,7 +47,7 @@ std::uint64_t line_step(const TextLayout* layout, std::uint64_t p, std::uint64_t
 }
 
 [[nodiscard]] CmdStatus move_caret(Engine& e, std::string_view k, bool shift, bool alt, bool cmd) {
-    DocTab& tab = *e.active_tab();
+    DocTab& tab = *engine_current_tab(e);
     const TextEditState s = *tab.text_edit;
     const Node* node = doc_node(*tab.document, s.node);
     if (!node) return std::unexpected(CmdError::no_such_node(s.node));

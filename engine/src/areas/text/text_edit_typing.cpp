@@ -5,7 +5,10 @@
 #include "text_edit_internal.hpp"
 #include "zelto/base/utf8.hpp"
 #include "core/post_edit.hpp"
-#include "zelto/engine/engine.hpp"
+#include "zelto/engine/current_tab.hpp"
+#include "zelto/engine/doc_tab.hpp"
+#include "zelto/engine/engine_fwd.hpp"
+#include "zelto/engine/engine_parts.hpp"
 #include "zelto/engine/text_edit.hpp"
 #include "zelto/text/char_class.hpp"
 #include "zelto/engine/engine_context.hpp"
@@ -197,12 +200,12 @@ CmdStatus text_edit_preedit(Engine& e, std::string_view raw, std::optional<std::
     if (!ses->state->preedit && k > 0 && ses->state->caret != ses->state->anchor) {
         if (auto r = text_edit_delete(e, "Delete", false, false); !r) return r;
     }
-    TextEditState& s = *e.active_tab()->text_edit;
+    TextEditState& s = *engine_current_tab(e)->text_edit;
     if (k == 0)
         s.preedit.reset();
     else
         s.preedit = TextPreedit{utf8_encode(kept), cursor ? std::min(*cursor, k) : k};
-    ++e.active_tab()->revision;
+    ++engine_current_tab(e)->revision;
     return {};
 }
 
@@ -218,12 +221,12 @@ static std::optional<PreeditDocument> preedit_document_in(const Engine& e, const
     const std::uint64_t p = std::min<std::uint64_t>(s.caret, doc_text_char_count(*t));
     const std::uint64_t k = utf8_count(s.preedit->text);
     doc_text_replace_range(*t, p, p, s.preedit->text);
-    engine_doc_reconcile(*copy, *tab->document, *e.context);
+    engine_doc_reconcile(*copy, *tab->document, engine_context(e));
     return PreeditDocument{std::move(copy), p, p + k, p + std::min(s.preedit->cursor, k)};
 }
 
 std::optional<PreeditDocument> text_edit_preedit_document(const Engine& e) {
-    return preedit_document_in(e, e.active_tab());
+    return preedit_document_in(e, engine_current_tab(e));
 }
 
 std::optional<PreeditDocument> text_edit_preedit_document(const Engine& e, TabId tab) {

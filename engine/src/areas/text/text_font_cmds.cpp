@@ -6,7 +6,6 @@
 #include "zelto/base/json.hpp"
 #include "zelto/base/utf8.hpp"
 #include "zelto/engine/args.hpp"
-#include "zelto/engine/engine.hpp"
 #include "zelto/engine/props/text_props.hpp"
 #include "zelto/text/font_match.hpp"
 #include "zelto/text/font_names.hpp"

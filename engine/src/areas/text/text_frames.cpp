@@ -6,9 +6,12 @@
 #include "zelto/base/json.hpp"
 #include "zelto/document/tree_query.hpp"
 #include "zelto/engine/args.hpp"
-#include "zelto/engine/engine.hpp"
+#include "zelto/engine/current_tab.hpp"
+#include "zelto/engine/doc_tab.hpp"
 #include "zelto/engine/engine_context.hpp"
 #include "core/post_edit.hpp"
+#include "zelto/engine/engine_fwd.hpp"
+#include "zelto/engine/engine_parts.hpp"
 #include "zelto/engine/props/text_props.hpp"
 #include "zelto/engine/text_edit.hpp"
 
@@ -28,7 +31,7 @@ void text_each_in_subtrees(Document& doc, const std::vector<NodeId>& targets,
 
 CmdResult text_range_frame(Engine& e, const Json& args, const TextStyleEdit& edit) {
     if (auto r = text_edit_range(e)) {
-        DocTab& tab = *e.active_tab();
+        DocTab& tab = *engine_current_tab(e);
         const DocPtr before = tab.document;
         Document& doc = doc_mut(tab);
         auto n = doc_node_mut(doc, r->node);
@@ -37,12 +40,12 @@ CmdResult text_range_frame(Engine& e, const Json& args, const TextStyleEdit& edi
             if (r->start == r->end) text_range_set_style(*t, 0, doc_text_char_count(*t), edit);
             else text_range_set_style(*t, r->start, r->end, edit);
         }
-        engine_doc_reconcile(doc, *before, *e.context);
+        engine_doc_reconcile(doc, *before, engine_context(e));
         return cmd_ok();
     }
     auto ids = cmd_target_ids("text", e, args);
     if (!ids) return std::unexpected(ids.error());
-    DocTab* tab = e.active_tab();
+    DocTab* tab = engine_current_tab(e);
     if (!tab) return std::unexpected(CmdError::no_document());
     text_each_in_subtrees(doc_mut(*tab), *ids,
                           [&](TextData& t) { text_range_set_style(t, 0, doc_text_char_count(t), edit); });
@@ -58,12 +61,12 @@ CmdResult text_layer_frame(Engine& e, const Json& args, const TextLayerEdit& edi
         if (!ids) return std::unexpected(ids.error());
         targets = std::move(*ids);
     }
-    DocTab* tab = e.active_tab();
+    DocTab* tab = engine_current_tab(e);
     if (!tab) return std::unexpected(CmdError::no_document());
     const DocPtr before = tab->document;
     Document& doc = doc_mut(*tab);
     text_each_in_subtrees(doc, targets, edit);
-    engine_doc_reconcile(doc, *before, *e.context);
+    engine_doc_reconcile(doc, *before, engine_context(e));
     return cmd_ok();
 }
 
@@ -78,7 +81,7 @@ const TextStyle& style_at(const TextData& t, std::uint64_t i) {
 }  // namespace
 
 bool text_all_styles_pass(const Engine& e, const Json& args, const std::function<bool(const TextStyle&)>& test) {
-    const DocTab* tab = e.active_tab();
+    const DocTab* tab = engine_current_tab(e);
     if (!tab) return false;
     const Document& doc = *tab->document;
     if (auto r = text_edit_range(e)) {

@@ -7,10 +7,13 @@
 #include "zelto/base/json.hpp"
 #include "zelto/base/saturate.hpp"
 #include "zelto/engine/args.hpp"
-#include "zelto/engine/engine.hpp"
+#include "zelto/engine/current_tab.hpp"
+#include "zelto/engine/doc_tab.hpp"
 #include "zelto/engine/engine_context.hpp"
 #include "core/post_edit.hpp"
 #include "shared/props/prop_values.hpp"
+#include "zelto/engine/engine_fwd.hpp"
+#include "zelto/engine/engine_parts.hpp"
 #include "zelto/engine/text_edit.hpp"
 #include "zelto/engine/cmd_ctx.hpp"
 
@@ -39,7 +42,7 @@ CmdResult text_set_list_style(Engine& e, const Json& args, ListKind kind, bool t
     std::vector<NodeId> first_targets;
     if (edit) first_targets = {edit->node};
     else first_targets = cmd_arg_target_ids(e, args);
-    DocTab* tab = e.active_tab();
+    DocTab* tab = engine_current_tab(e);
     if (!tab) return std::unexpected(CmdError::no_document());
     ListKind effective = kind;
     if (toggle) {
@@ -84,7 +87,7 @@ CmdResult text_set_list_style(Engine& e, const Json& args, ListKind kind, bool t
         }
         fold_records(t);
     });
-    engine_doc_reconcile(doc, *before, *e.context);
+    engine_doc_reconcile(doc, *before, engine_context(e));
     return cmd_ok();
 }
 

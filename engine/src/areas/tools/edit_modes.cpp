@@ -1,6 +1,6 @@
 #include "areas/tools/edit_modes.hpp"
 
-#include "zelto/engine/engine.hpp"
+#include "zelto/engine/doc_tab.hpp"
 #include "zelto/engine/tools/tool_state.hpp"
 
 namespace zelto {

@@ -7,8 +7,9 @@
 #include "zelto/base/json.hpp"
 #include "zelto/curves/shapes.hpp"
 #include "zelto/document/tree_query.hpp"
-#include "zelto/engine/engine.hpp"
 #include "zelto/engine/components/comp_structure.hpp"
+#include "zelto/engine/current_tab.hpp"
+#include "zelto/engine/doc_tab.hpp"
 
 namespace zelto {
 
@@ -29,7 +30,7 @@ bool tool_keeps_children(const Document& doc, NodeId id) {
 std::optional<LineSeg> tool_insert_line(const Engine& e, const std::vector<NodeId>& ids, bool vertical_flow,
                                         double gap) {
     const double b = std::isfinite(gap) ? std::clamp(gap * 0.5, 3.0, 24.0) : 3.0;
-    const DocTab* tab = e.active_tab();
+    const DocTab* tab = engine_current_tab(e);
     if (!tab || ids.empty()) return std::nullopt;
     std::optional<Rect> u;
     for (NodeId id : ids) {

@@ -1,4 +1,7 @@
-#include "zelto/engine/engine.hpp"
+#include "zelto/engine/current_tab.hpp"
+#include "zelto/engine/doc_tab.hpp"
+#include "zelto/engine/engine_fwd.hpp"
+#include "zelto/engine/engine_parts.hpp"
 #include "zelto/engine/tools/tool_queries.hpp"
 
 #include <algorithm>
@@ -130,9 +133,9 @@ std::optional<NodeId> tool_quad_node_at(const Document& doc, NodeId page, const 
 }
 
 std::optional<NodeId> tool_frame_label_at(const Engine& e, Point p) {
-    const DocTab* tab = e.active_tab();
+    const DocTab* tab = engine_current_tab(e);
     if (!tab) return std::nullopt;
-    return tool_quad_node_at(*tab->document, tab->page, e.tool->label_areas, p);
+    return tool_quad_node_at(*tab->document, tab->page, engine_tools(e).label_areas, p);
 }
 
 std::optional<std::pair<NodeId, std::size_t>> tool_open_endpoint_at(const Document& doc, const std::vector<NodeId>& ids,

@@ -9,7 +9,7 @@
 #include "zelto/engine/args.hpp"
 #include "core/cmd_error_doc.hpp"
 #include "zelto/engine/components/comp_structure.hpp"
-#include "zelto/engine/engine.hpp"
+#include "zelto/engine/doc_tab.hpp"
 #include "zelto/engine/variables/var_rules.hpp"
 #include "zelto/engine/cmd_ctx.hpp"
 

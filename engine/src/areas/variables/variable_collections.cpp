@@ -8,7 +8,7 @@
 #include "variable.hpp"
 #include "zelto/document/entry_ids.hpp"
 #include "zelto/engine/args.hpp"
-#include "zelto/engine/engine.hpp"
+#include "zelto/engine/doc_tab.hpp"
 #include "zelto/engine/routines/command_steps.hpp"
 #include "zelto/engine/variables/var_rules.hpp"
 #include "zelto/engine/cmd_ctx.hpp"

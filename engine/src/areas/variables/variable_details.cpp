@@ -6,7 +6,7 @@
 #include "zelto/base/utf8.hpp"
 #include "zelto/document/entry_ids.hpp"
 #include "zelto/engine/args.hpp"
-#include "zelto/engine/engine.hpp"
+#include "zelto/engine/doc_tab.hpp"
 #include "zelto/engine/routines/command_steps.hpp"
 #include "zelto/engine/unicode_space.hpp"
 #include "zelto/engine/variables/var_rules.hpp"

@@ -4,9 +4,9 @@
 
 #include "zelto/document/tree_query.hpp"
 #include "zelto/document/width_ops.hpp"
-#include "zelto/engine/engine.hpp"
 #include "areas/tools/pointer/gesture_reapply.hpp"
 #include "areas/vector/paint_area.hpp"
+#include "zelto/engine/engine_fwd.hpp"
 #include "zelto/engine/vector/point_ops.hpp"
 #include "zelto/engine/vector/tool_ops.hpp"
 #include "areas/vector/topology.hpp"

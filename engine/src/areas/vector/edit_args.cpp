@@ -1,3 +1,5 @@
+#include "zelto/engine/current_tab.hpp"
+#include "zelto/engine/doc_tab.hpp"
 #include "zelto/engine/vector/edit_args.hpp"
 
 #include <algorithm>
@@ -8,7 +10,6 @@
 #include "zelto/base/json.hpp"
 #include "zelto/document/tree_query.hpp"
 #include "zelto/engine/args.hpp"
-#include "zelto/engine/engine.hpp"
 #include "zelto/engine/vector_edit_session.hpp"
 #include "zelto/engine/vector/vertex_select.hpp"
 
@@ -21,14 +22,14 @@ CmdError not_in_mode() { return CmdError::unavailable("vector", "not in vector e
 }  // namespace
 
 std::expected<VectorEditSession, CmdError> vec_session_snapshot(const Engine& e) {
-    const DocTab* tab = e.active_tab();
+    const DocTab* tab = engine_current_tab(e);
     if (!tab) return std::unexpected(CmdError::no_document());
     if (!tab->vector_edit) return std::unexpected(not_in_mode());
     return *tab->vector_edit;
 }
 
 std::expected<DocTab*, CmdError> vec_session_tab(Engine& e) {
-    DocTab* tab = e.active_tab();
+    DocTab* tab = engine_current_tab(e);
     if (!tab) return std::unexpected(CmdError::no_document());
     if (!tab->vector_edit) return std::unexpected(not_in_mode());
     return tab;
@@ -98,7 +99,7 @@ std::expected<std::vector<VecLayerPoints>, CmdError> vec_point_targets(const Eng
         out.push_back({s->node, cmd_json_index_list(*listed)});
         return out;
     }
-    const Document& doc = *e.active_tab()->document;
+    const Document& doc = *engine_current_tab(e)->document;
     auto add = [&](NodeId node, const std::vector<std::uint64_t>& vertices, const std::vector<std::uint64_t>& segments) {
         std::vector<std::uint64_t> points;
         if (segment_ends) {

@@ -1,7 +1,8 @@
 #include "areas/vector/join.hpp"
 
 #include "zelto/base/json.hpp"
-#include "zelto/engine/engine.hpp"
+#include "zelto/engine/current_tab.hpp"
+#include "zelto/engine/doc_tab.hpp"
 #include "zelto/engine/vector_edit_session.hpp"
 #include "zelto/engine/vector/edit_args.hpp"
 #include "zelto/engine/vector/point_ops.hpp"
@@ -11,7 +12,7 @@
 namespace zelto {
 
 std::optional<CmdResult> vec_join_selected(Engine& e, bool smooth) {
-    DocTab* tab = e.active_tab();
+    DocTab* tab = engine_current_tab(e);
     if (!tab || !tab->vector_edit) return std::nullopt;
     const VectorEditSession s = *tab->vector_edit;
     Document& doc = doc_mut(*tab);

@@ -11,7 +11,9 @@
 #include "zelto/document/vector_network_ops.hpp"
 #include "zelto/engine/args.hpp"
 #include "core/cmd_error_doc.hpp"
-#include "zelto/engine/engine.hpp"
+#include "zelto/engine/current_tab.hpp"
+#include "zelto/engine/doc_tab.hpp"
+#include "zelto/engine/engine_ops.hpp"
 #include "zelto/engine/vector_edit_session.hpp"
 #include "zelto/engine/vector/point_ops.hpp"
 #include "zelto/render/geometry.hpp"
@@ -77,7 +79,7 @@ CmdStatus vec_make_editable(Document& doc, NodeId id) {
 }
 
 CmdResult vec_edit_begin(Engine& e, const std::vector<NodeId>& ids) {
-    DocTab* tab = e.active_tab();
+    DocTab* tab = engine_current_tab(e);
     if (!tab) return std::unexpected(CmdError::no_document());
     std::vector<NodeId> accepted;
     std::optional<CmdError> first_failure;

@@ -1,4 +1,5 @@
-#include "zelto/engine/engine.hpp"
+#include "zelto/engine/current_tab.hpp"
+#include "zelto/engine/doc_tab.hpp"
 #include "zelto/engine/vector/point_flip.hpp"
 
 #include <cmath>
@@ -33,7 +34,7 @@ Affine frame_of(const VecPointsBounds& b) {
 template <class MakeTransform>
 std::optional<CmdResult> apply_to_points(Engine& e, const Json& args, const VecPointOps& ops, MakeTransform make) {
     if (has_explicit_targets(args)) return std::nullopt;
-    DocTab* tab = e.active_tab();
+    DocTab* tab = engine_current_tab(e);
     if (tab == nullptr || !tab->vector_edit || !tab->document || !ops.points_bounds || !ops.transform_points)
         return std::nullopt;
     auto bounds = ops.points_bounds(*tab->document, *tab->vector_edit);

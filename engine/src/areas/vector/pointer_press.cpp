@@ -6,7 +6,10 @@
 #include "zelto/document/render_bounds.hpp"
 #include "zelto/document/tree_query.hpp"
 #include "zelto/document/vector_network_ops.hpp"
-#include "zelto/engine/engine.hpp"
+#include "zelto/engine/current_tab.hpp"
+#include "zelto/engine/doc_tab.hpp"
+#include "zelto/engine/engine_fwd.hpp"
+#include "zelto/engine/engine_parts.hpp"
 #include "zelto/engine/vector_edit_session.hpp"
 #include "zelto/engine/tools/tool_state.hpp"
 #include "zelto/engine/undo.hpp"
@@ -80,7 +83,7 @@ Result start_move(Engine& e, const VectorEditSession& s, const char* name, Point
     });
 }
 
-VectorEditSession& session_of(Engine& e) { return *e.active_tab()->vector_edit; }
+VectorEditSession& session_of(Engine& e) { return *engine_current_tab(e)->vector_edit; }
 
 Result press_box(Engine& e, const Document& doc, const VectorEditSession& s, const VecHit& hit,
                  const VecBoxHit& box, const PointerEvent& ev) {
@@ -96,7 +99,7 @@ Result press_box(Engine& e, const Document& doc, const VectorEditSession& s, con
             return true;
         });
     }
-    const DocTab* tab = e.active_tab();
+    const DocTab* tab = engine_current_tab(e);
     const std::vector<NodeId> moving{s.node};
     SnapContext snap = vec_snap_context(doc, tab->page, moving, Affine::identity(), {},
                                         VecSnapLayer{s.node, frame->vertices}, {});
@@ -132,10 +135,10 @@ Result press_region(Engine& e, const Document& doc, std::uint64_t region, const 
             std::erase(ss.region_vertices, v);
             std::erase(ss.selected_vertices, v);
         }
-        ++e.active_tab()->revision;
+        ++engine_current_tab(e)->revision;
         return true;
     }
-    ++e.active_tab()->revision;
+    ++engine_current_tab(e)->revision;
     const VectorEditSession s = ss;
     return start_move(e, s, "Move points", {ev.x, ev.y},
                       vec_points_of_selection(*net, s.selected_vertices, s.selected_segments),
@@ -280,7 +283,7 @@ Result press_pen(Engine& e, const VectorEditSession& s, const VecHit& hit, const
     else if (const auto* g = std::get_if<VecHitSegment>(&hit)) target = PenTargetSegment{g->segment, g->t};
     PenAction action = vec_pen_click(e, vec_session_pen(s), target, pt.x, pt.y, ev.shift);
     if (std::holds_alternative<PenHandled>(action)) {
-        e.tool->overlay.rubber.reset();
+        engine_tools(e).overlay.rubber.reset();
         return true;
     }
     if (auto* add = std::get_if<PenAddPoint>(&action)) {
@@ -320,9 +323,9 @@ Result press_other(Engine& e, const VectorEditSession& s, VectorTool tool, const
                 return true;
             });
         case VectorTool::lasso: {
-            e.tool->overlay.lasso = {p};
+            engine_tools(e).overlay.lasso = {p};
             vdrag::Lasso lasso{{p}, vec_marquee_base(s, ev.shift), {}};
-            const Document& doc = *e.active_tab()->document;
+            const Document& doc = *engine_current_tab(e)->document;
             for (const VertexSelectionStart& b : lasso.base) {
                 vdrag::LassoLayer layer{b.layer, {}, {}};
                 if (const VectorNetwork* net = vec_network_of(doc, b.layer)) {
@@ -337,7 +340,7 @@ Result press_other(Engine& e, const VectorEditSession& s, VectorTool tool, const
             return true;
         }
         case VectorTool::cut:
-            e.tool->overlay.rubber = OverlayQuad{p.x, p.y, p.x, p.y};
+            engine_tools(e).overlay.rubber = OverlayQuad{p.x, p.y, p.x, p.y};
             store_drag(e, VectorDrag{vdrag::Cut{hit, p}, s.node, std::nullopt});
             return true;
         case VectorTool::eraser: {
@@ -352,7 +355,7 @@ Result press_other(Engine& e, const VectorEditSession& s, VectorTool tool, const
                 VectorEditSession& ss = session_of(e);
                 ss.selected_vertices.clear();
                 ss.selected_segments.clear();
-                ++e.active_tab()->revision;
+                ++engine_current_tab(e)->revision;
                 store_drag(e, VectorDrag{vdrag::Eraser{std::move(points), radius}, s.node, token});
                 return true;
             });
@@ -377,11 +380,11 @@ std::pair<bool, std::uint64_t> vec_region_press_target(const Document& doc, cons
 }
 
 std::expected<bool, CmdError> vec_pointer_press(Engine& e, const VectorEditSession& snapshot, const PointerEvent& ev) {
-    DocTab* tab = e.active_tab();
+    DocTab* tab = engine_current_tab(e);
     if (!tab) return std::unexpected(CmdError::no_document());
     // A drag whose release never came ends here, with its last state as its step.
-    if (drag_busy(e.tool->drag)) pointer_detail::drag_end_closing(e, true);
-    tab = e.active_tab();
+    if (drag_busy(engine_tools(e).drag)) pointer_detail::drag_end_closing(e, true);
+    tab = engine_current_tab(e);
     if (!tab || !tab->vector_edit) return false;
     VectorEditSession s = tab->vector_edit ? *tab->vector_edit : snapshot;
     const DocPtr keep_doc = tab->document;
@@ -413,9 +416,9 @@ std::expected<bool, CmdError> vec_pointer_press(Engine& e, const VectorEditSessi
     }
     const VecHit hit = vec_hit_test(doc, s, p, r);
 
-    e.tool->overlay.vector_hover.reset();
-    e.tool->overlay.face.clear();
-    e.tool->overlay.guides.clear();
+    engine_tools(e).overlay.vector_hover.reset();
+    engine_tools(e).overlay.face.clear();
+    engine_tools(e).overlay.guides.clear();
 
     VectorTool tool = tool0;
     if (tool == VectorTool::move && ev.command) tool = VectorTool::bend;

@@ -1,5 +1,9 @@
 // The vector edit pointer's entry: dispatch, hover, double click, the snapped pointer, the points box
 // and the payloads of point and handle drags.
+#include "zelto/engine/current_tab.hpp"
+#include "zelto/engine/doc_tab.hpp"
+#include "zelto/engine/engine_fwd.hpp"
+#include "zelto/engine/engine_parts.hpp"
 #include "zelto/engine/vector/pointer_tool.hpp"
 
 #include <algorithm>
@@ -9,7 +13,6 @@
 #include "zelto/document/tree_query.hpp"
 #include "zelto/document/vector_faces.hpp"
 #include "zelto/document/vector_network_ops.hpp"
-#include "zelto/engine/engine.hpp"
 #include "zelto/engine/on_tab.hpp"
 #include "zelto/engine/vector_edit_session.hpp"
 #include "zelto/engine/tools/tool_state.hpp"
@@ -85,7 +88,7 @@ std::vector<std::vector<Point>> face_outline(const Document& doc, NodeId node, P
 }
 
 Result hover(Engine& e, const VectorEditSession& s, const PointerEvent& ev) {
-    DocTab* tab = e.active_tab();
+    DocTab* tab = engine_current_tab(e);
     const Document& doc = *tab->document;
     const double z = zoom_of(ev.zoom);
     const double r = kVecHitPx / z;
@@ -93,7 +96,7 @@ Result hover(Engine& e, const VectorEditSession& s, const PointerEvent& ev) {
     const auto tool = static_cast<VectorTool>(s.tool);
     std::optional<VecLayerHit> hit;
     if (tool != VectorTool::width) hit = vec_hit_test_layers(doc, s, p, r);
-    ToolOverlay& o = e.tool->overlay;
+    ToolOverlay& o = engine_tools(e).overlay;
     o.width_hover.reset();
     o.face.clear();
     o.guides.clear();
@@ -176,7 +179,7 @@ Result double_click(Engine& e, const VectorEditSession& s, const PointerEvent& e
         if (auto r = vec_edit_escape(e); !r) return std::unexpected(r.error());
         return true;
     }
-    const DocTab* tab = e.active_tab();
+    const DocTab* tab = engine_current_tab(e);
     const auto hit = vec_hit_test_layers(*tab->document, s, {ev.x, ev.y}, kVecHitPx / zoom_of(ev.zoom));
     if (!hit && s.tool == static_cast<std::uint8_t>(VectorTool::move))
         if (auto r = vec_edit_end(e); !r) return std::unexpected(r.error());
@@ -240,7 +243,7 @@ namespace {
 
 std::optional<std::array<Point, 4>> box_corners_of(const Engine& e, const DocTab* tab) {
     if (!tab || !tab->vector_edit) return std::nullopt;
-    if (const VectorDrag* d = vec_drag_of(e.tool->drag))
+    if (const VectorDrag* d = vec_drag_of(engine_tools(e).drag))
         if (const auto* r = std::get_if<vdrag::RotatePoints>(&d->kind)) {
             auto c = corners_of(r->box);
             const Point centre = r->box.origin + r->box.x_axis * (0.5 * r->box.width) + r->box.y_axis * (0.5 * r->box.height);
@@ -259,7 +262,7 @@ std::optional<std::array<Point, 4>> box_corners_of(const Engine& e, const DocTab
 
 }  // namespace
 
-std::optional<std::array<Point, 4>> vec_points_box_corners(const Engine& e) { return box_corners_of(e, e.active_tab()); }
+std::optional<std::array<Point, 4>> vec_points_box_corners(const Engine& e) { return box_corners_of(e, engine_current_tab(e)); }
 
 std::optional<std::array<Point, 4>> vec_points_box_corners(const Engine& e, TabId tab) {
     return box_corners_of(e, engine_tab_by_id(e, tab));
@@ -268,13 +271,13 @@ std::optional<std::array<Point, 4>> vec_points_box_corners(const Engine& e, TabI
 std::expected<std::pair<Point, std::vector<GuideLine>>, CmdError> vec_snap_pointer(Engine& e, const PointerEvent& ev,
                                                                                    bool exclude_own, NodeId node,
                                                                                    const std::vector<Point>& excluded) {
-    const DocTab* tab = e.active_tab();
+    const DocTab* tab = engine_current_tab(e);
     if (!tab) return std::unexpected(CmdError::no_document());
     const Point p{ev.x, ev.y};
     const bool objects = tab->viewport.snap_objects && !ev.command;
     const bool pixels = tab->viewport.snap_pixel;
     if ((!objects && !pixels) || !is_finite(p)) return std::pair{p, std::vector<GuideLine>{}};
-    std::shared_ptr<VecSnapCache>& cache = e.tool->vec_snap_cache;
+    std::shared_ptr<VecSnapCache>& cache = engine_tools(e).vec_snap_cache;
     const bool reuse = cache && cache->targets && !cache->document.owner_before(tab->document) &&
                        !tab->document.owner_before(cache->document) && cache->document.lock() == tab->document &&
                        cache->page == tab->page && cache->exclude_own == exclude_own &&
@@ -319,7 +322,7 @@ vdrag::MovePoints vec_move_drag_begin(const Engine& e, NodeId node, Point press,
     m.press = press;
     m.added = added;
     m.inside_box = inside_box;
-    const DocTab* tab = e.active_tab();
+    const DocTab* tab = engine_current_tab(e);
     if (tab) {
         const Document& doc = *tab->document;
         m.transform = doc_node_world_transform(doc, node);
@@ -359,7 +362,7 @@ vdrag::EditHandle vec_handle_drag_begin(const Engine& e, NodeId node, std::uint6
     h.segment = segment;
     h.start = start;
     h.independent = independent;
-    const DocTab* tab = e.active_tab();
+    const DocTab* tab = engine_current_tab(e);
     if (!tab) return h;
     const Document& doc = *tab->document;
     const VectorNetwork* net = vec_network_of(doc, node);

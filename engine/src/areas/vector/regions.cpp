@@ -1,3 +1,5 @@
+#include "zelto/engine/engine_fwd.hpp"
+#include "zelto/engine/engine_parts.hpp"
 #include "zelto/engine/vector/regions.hpp"
 
 #include <algorithm>
@@ -13,7 +15,6 @@
 #include "zelto/document/network_paths.hpp"
 #include "zelto/document/tree_query.hpp"
 #include "zelto/document/vector_network_ops.hpp"
-#include "zelto/engine/engine.hpp"
 #include "zelto/engine/engine_context.hpp"
 #include "zelto/engine/vector/edit_args.hpp"
 #include "zelto/engine/vector/hit_test.hpp"
@@ -379,7 +380,7 @@ namespace {
 
 // The stripes of a session's regions, through the engine's caches.
 VecPointEntries cached_hatching(const Engine& e) {
-    EngineCaches& caches = *e.context->caches;
+    EngineCaches& caches = *engine_context(e).caches;
     return [&caches](const Document& doc, const VectorEditSession& session, const std::vector<std::uint64_t>& regions,
                      const std::optional<Rect>& c,
                      const Affine& v) { return vec_region_hatching(caches, doc, session, regions, c, v); };

@@ -1,9 +1,10 @@
 #include "areas/vector/selection_ops.hpp"
+#include "zelto/engine/current_tab.hpp"
+#include "zelto/engine/doc_tab.hpp"
 #include "zelto/engine/vector/selection_bool_op.hpp"
 
 #include <algorithm>
 
-#include "zelto/engine/engine.hpp"
 #include "zelto/engine/vector_edit_session.hpp"
 #include "zelto/engine/vector/session_edit.hpp"
 #include "zelto/document/tree_query.hpp"
@@ -15,7 +16,7 @@ namespace {
 // Runs `f` on the active tab's session when there is one; the revision goes up either way.
 template <class F>
 CmdStatus with_session(Engine& e, F&& f) {
-    DocTab* tab = e.active_tab();
+    DocTab* tab = engine_current_tab(e);
     if (!tab) return std::unexpected(CmdError::no_document());
     if (tab->vector_edit) f(*tab->vector_edit);
     ++tab->revision;

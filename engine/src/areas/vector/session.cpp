@@ -1,9 +1,12 @@
+#include "zelto/engine/current_tab.hpp"
+#include "zelto/engine/doc_tab.hpp"
+#include "zelto/engine/engine_fwd.hpp"
+#include "zelto/engine/engine_parts.hpp"
 #include "zelto/engine/vector_edit_session.hpp"
 
 #include <algorithm>
 
 #include "zelto/document/vector_network_ops.hpp"
-#include "zelto/engine/engine.hpp"
 #include "zelto/engine/on_tab.hpp"
 #include "zelto/engine/vector/regions.hpp"
 #include "zelto/engine/tools/tool_state.hpp"
@@ -55,7 +58,7 @@ namespace {
 std::vector<LineSeg> point_list_of(const Engine& e, const DocTab* tab, const std::optional<Rect>& clip,
                                    const Affine& view, const VecPointEntries& entries) {
     if (tab == nullptr || !tab->vector_edit || !tab->document || !entries) return {};
-    return entries(*tab->document, *tab->vector_edit, vec_hatched_regions(*tab->vector_edit, drag_busy(e.tool->drag)),
+    return entries(*tab->document, *tab->vector_edit, vec_hatched_regions(*tab->vector_edit, drag_busy(engine_tools(e).drag)),
                    clip, view);
 }
 
@@ -63,7 +66,7 @@ std::vector<LineSeg> point_list_of(const Engine& e, const DocTab* tab, const std
 
 std::vector<LineSeg> vec_session_point_list(const Engine& e, const std::optional<Rect>& clip, const Affine& view,
                                             const VecPointEntries& entries) {
-    return point_list_of(e, e.active_tab(), clip, view, entries);
+    return point_list_of(e, engine_current_tab(e), clip, view, entries);
 }
 
 std::vector<LineSeg> vec_session_point_list(const Engine& e, TabId tab, const std::optional<Rect>& clip,

@@ -1,4 +1,7 @@
-#include "zelto/engine/engine.hpp"
+#include "zelto/engine/current_tab.hpp"
+#include "zelto/engine/doc_tab.hpp"
+#include "zelto/engine/engine_fwd.hpp"
+#include "zelto/engine/engine_parts.hpp"
 #include "zelto/engine/vector/session_edit.hpp"
 
 #include <algorithm>
@@ -39,7 +42,7 @@ std::vector<LayerPointSelection> vec_session_selection(const VectorEditSession& 
 
 CmdStatus vec_pen_set_anchor(Engine& e, bool clear, std::optional<std::uint64_t> vertex,
                              std::optional<std::pair<double, double>> handle) {
-    DocTab* tab = e.active_tab();
+    DocTab* tab = engine_current_tab(e);
     if (tab == nullptr) return std::unexpected(CmdError::no_document());
     if (auto& s = tab->vector_edit) {
         s->selected_segments.clear();
@@ -53,19 +56,19 @@ CmdStatus vec_pen_set_anchor(Engine& e, bool clear, std::optional<std::uint64_t>
 }
 
 CmdStatus vec_edit_escape(Engine& e) {
-    DocTab* tab = e.active_tab();
+    DocTab* tab = engine_current_tab(e);
     if (tab == nullptr) return std::unexpected(CmdError::no_document());
     if (!tab->vector_edit) return std::unexpected(CmdError::unavailable("vector", "not in vector edit mode"));
     if (!tab->vector_edit->anchor) return vec_edit_end(e);
     vec_session_set_pen(*tab->vector_edit, std::nullopt);
-    e.tool->overlay.rubber.reset();
+    engine_tools(e).overlay.rubber.reset();
     ++tab->revision;
     return {};
 }
 
 PenAction vec_pen_click(Engine& e, const std::optional<PenAnchor>& pen, const PenTarget& target, double x, double y,
                         bool shift) {
-    DocTab* tab = e.active_tab();
+    DocTab* tab = engine_current_tab(e);
     if (tab == nullptr || !tab->vector_edit || !tab->document) return PenHandled{};
     const Document& doc = *tab->document;
     const VectorKind* vk = vector_of(doc, tab->vector_edit->node);
@@ -107,7 +110,7 @@ PenAction vec_pen_click(Engine& e, const std::optional<PenAnchor>& pen, const Pe
 }
 
 void vec_session_clear_mark(Engine& e) {
-    DocTab* tab = e.active_tab();
+    DocTab* tab = engine_current_tab(e);
     if (tab == nullptr || !tab->vector_edit || !tab->vector_edit->region_hover) return;
     tab->vector_edit->region_hover.reset();
     ++tab->revision;

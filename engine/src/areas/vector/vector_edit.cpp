@@ -14,7 +14,10 @@
 #include "zelto/document/vector_network_ops.hpp"
 #include "zelto/engine/args.hpp"
 #include "core/command_modules.hpp"
-#include "zelto/engine/engine.hpp"
+#include "zelto/engine/current_tab.hpp"
+#include "zelto/engine/doc_tab.hpp"
+#include "zelto/engine/engine_fwd.hpp"
+#include "zelto/engine/engine_parts.hpp"
 #include "zelto/engine/vector_edit_session.hpp"
 #include "zelto/engine/catalogue.hpp"
 #include "zelto/engine/tools/tool_state.hpp"
@@ -43,7 +46,7 @@ bool ascii_iequal(std::string_view a, std::string_view b) {
 }
 
 void clear_tool_feedback(Engine& e) {
-    e.tool->overlay = ToolOverlay{};
+    engine_tools(e).overlay = ToolOverlay{};
 }
 
 Json id_list(const std::vector<std::uint64_t>& v) {
@@ -86,7 +89,7 @@ CmdResult cmd_tool(const CmdCtx& ctx, const Json& args) {
 CmdResult cmd_state(const CmdCtx& ctx, const Json&) {
     auto s = vec_session_snapshot(ctx.engine);
     if (!s) return std::unexpected(s.error());
-    const Document& doc = *ctx.engine.active_tab()->document;
+    const Document& doc = *engine_current_tab(ctx.engine)->document;
     const VectorNetwork* net = vec_network_of(doc, s->node);
     Json out;
     out["id"] = s->node;

@@ -6,7 +6,8 @@
 #include "vector_edit.hpp"
 #include "zelto/base/json.hpp"
 #include "zelto/engine/args.hpp"
-#include "zelto/engine/engine.hpp"
+#include "zelto/engine/current_tab.hpp"
+#include "zelto/engine/doc_tab.hpp"
 #include "zelto/engine/vector_edit_session.hpp"
 #include "zelto/engine/vector/edit_args.hpp"
 #include "areas/vector/line_cut.hpp"
@@ -27,7 +28,7 @@ struct DeleteRequest {
 // Runs `op` on the active layer's network for writing and refits the box; the op's answer.
 template <class Op>
 auto on_active(Engine& e, NodeId node, Op op) -> std::expected<decltype(op(std::declval<VectorNetwork&>())), CmdError> {
-    DocTab* tab = e.active_tab();
+    DocTab* tab = engine_current_tab(e);
     if (!tab) return std::unexpected(CmdError::no_document());
     Document& doc = doc_mut(*tab);
     auto net = vec_network_mut(doc, node);
@@ -47,7 +48,7 @@ void select_only(DocTab& tab, std::vector<std::uint64_t> vertices) {
 // are carried through the segment removal by index, so the selected one of two coincident points
 // is the one that goes.
 CmdResult delete_requests(Engine& e, const std::vector<DeleteRequest>& requests, bool heal) {
-    DocTab* tab = e.active_tab();
+    DocTab* tab = engine_current_tab(e);
     if (!tab) return std::unexpected(CmdError::no_document());
     Document& doc = doc_mut(*tab);
     for (const DeleteRequest& r : requests) {
@@ -103,7 +104,7 @@ CmdResult cmd_vec_add_vertex(const CmdCtx& ctx, const Json& args) {
     auto n = on_active(ctx.engine, s->node, [&](VectorNetwork& net) { return vec_split_segment(net, *segment, t); });
     if (!n) return std::unexpected(n.error());
     if (!*n) return std::unexpected(cmd_error("vector.edit.addVertex", "no such segment"));
-    select_only(*ctx.engine.active_tab(), {**n});
+    select_only(*engine_current_tab(ctx.engine), {**n});
     return Json{{"vertex", **n}};
 }
 
@@ -171,7 +172,7 @@ CmdResult cmd_vec_cut(const CmdCtx& ctx, const Json& args) {
         auto got = on_active(ctx.engine, s->node, [&](VectorNetwork& net) { return vec_cut_vertex(net, index); });
         if (!got) return std::unexpected(got.error());
         if (got->empty()) return std::unexpected(cmd_error(kCmd, "nothing to cut there"));
-        select_only(*ctx.engine.active_tab(), *got);
+        select_only(*engine_current_tab(ctx.engine), *got);
         Json list = Json::array();
         for (std::uint64_t i : *got) list.push_back(i);
         return Json{{"vertices", std::move(list)}};
@@ -182,7 +183,7 @@ CmdResult cmd_vec_cut(const CmdCtx& ctx, const Json& args) {
     auto got = on_active(ctx.engine, s->node, [&](VectorNetwork& net) { return vec_cut_segment(net, *segment, t); });
     if (!got) return std::unexpected(got.error());
     if (!*got) return std::unexpected(cmd_error(kCmd, "nothing to cut there"));
-    select_only(*ctx.engine.active_tab(), {(*got)->first, (*got)->second});
+    select_only(*engine_current_tab(ctx.engine), {(*got)->first, (*got)->second});
     return Json{{"vertices", Json::array({(*got)->first, (*got)->second})}};
 }
 

@@ -8,7 +8,10 @@
 #include "zelto/engine/args.hpp"
 #include "zelto/engine/args_ids.hpp"
 #include "core/cmd_error_doc.hpp"
-#include "zelto/engine/engine.hpp"
+#include "zelto/engine/current_tab.hpp"
+#include "zelto/engine/doc_tab.hpp"
+#include "zelto/engine/engine_fwd.hpp"
+#include "zelto/engine/engine_ops.hpp"
 #include "zelto/engine/tree_order.hpp"
 #include "areas/vector/join.hpp"
 #include "areas/vector/vector_layers.hpp"
@@ -87,7 +90,7 @@ std::optional<Chain> single_chain(const VectorNetwork& net) {
 }
 
 CmdResult join_one(Engine& e, NodeId id) {
-    DocTab* tab = e.active_tab();
+    DocTab* tab = engine_current_tab(e);
     if (!tab) return std::unexpected(CmdError::no_document());
     auto n = doc_node_mut(doc_mut(*tab), id);
     if (!n) return std::unexpected(cmd_error_from_doc(n.error()));
@@ -107,7 +110,7 @@ CmdResult join_one(Engine& e, NodeId id) {
 CmdResult cmd_vector_flatten(const CmdCtx& ctx, const Json& args) {
     auto targets = ctx.target_ids(kFlatten, args);
     if (!targets) return std::unexpected(targets.error());
-    DocTab* tab = ctx.engine.active_tab();
+    DocTab* tab = engine_current_tab(ctx.engine);
     if (!tab) return std::unexpected(CmdError::no_document());
     const Document& before = *tab->document;
     const std::vector<NodeId> ordered = cmd_ids_in_tree_order(before, cmd_ids_topmost(before, *targets));
@@ -168,7 +171,7 @@ CmdResult cmd_vector_reverse(const CmdCtx& ctx, const Json& args) {
     auto targets = ctx.target_ids("vector.reverse", args);
     if (!targets) return std::unexpected(targets.error());
     for (NodeId id : *targets) {
-        DocTab* tab = ctx.engine.active_tab();
+        DocTab* tab = engine_current_tab(ctx.engine);
         if (!tab) return std::unexpected(CmdError::no_document());
         auto n = doc_node_mut(doc_mut(*tab), id);
         if (!n) return std::unexpected(cmd_error_from_doc(n.error()));

@@ -14,7 +14,6 @@
 #include "zelto/document/tree_query.hpp"
 #include "zelto/engine/args.hpp"
 #include "core/cmd_error_doc.hpp"
-#include "zelto/engine/engine.hpp"
 #include "areas/vector/vector_layers.hpp"
 #include "zelto/render/geometry.hpp"
 #include "zelto/render/stroke_cache.hpp"

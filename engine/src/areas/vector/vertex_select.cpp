@@ -1,3 +1,5 @@
+#include "zelto/engine/current_tab.hpp"
+#include "zelto/engine/doc_tab.hpp"
 #include "zelto/engine/vector/vertex_select.hpp"
 
 #include <algorithm>
@@ -5,7 +7,6 @@
 #include <unordered_set>
 
 #include "zelto/document/tree_query.hpp"
-#include "zelto/engine/engine.hpp"
 #include "zelto/engine/vector_edit_session.hpp"
 
 namespace zelto {
@@ -54,7 +55,7 @@ void store(VectorEditSession& s, NodeId layer, std::vector<std::uint64_t> vertic
 
 template <class Taken>
 CmdStatus select_vertices(Engine& e, const std::vector<VertexSelectionStart>& start, bool clear_segments, Taken taken) {
-    DocTab* tab = e.active_tab();
+    DocTab* tab = engine_current_tab(e);
     if (!tab) return std::unexpected(CmdError::no_document());
     if (tab->vector_edit) {
         for (std::size_t i = 0; i < start.size(); ++i) {

@@ -5,7 +5,10 @@
 
 #include "zelto/document/tree_query.hpp"
 #include "zelto/document/width_ops.hpp"
-#include "zelto/engine/engine.hpp"
+#include "zelto/engine/current_tab.hpp"
+#include "zelto/engine/doc_tab.hpp"
+#include "zelto/engine/engine_fwd.hpp"
+#include "zelto/engine/engine_parts.hpp"
 #include "zelto/engine/vector_edit_session.hpp"
 #include "zelto/engine/tools/tool_state.hpp"
 #include "areas/vector/drag_steps.hpp"
@@ -18,11 +21,11 @@ namespace zelto {
 using namespace vec_pointer_detail;
 
 std::expected<bool, CmdError> vec_width_press(Engine& e, const VectorEditSession& s, const PointerEvent& ev) {
-    DocTab* tab = e.active_tab();
+    DocTab* tab = engine_current_tab(e);
     if (!tab) return std::unexpected(CmdError::no_document());
     const Document& doc = *tab->document;
     const WidthHit hit = vec_width_hit_test(doc, s, ev.x, ev.y, zoom_of(ev.zoom));
-    e.tool->overlay.width_hover.reset();
+    engine_tools(e).overlay.width_hover.reset();
     const Node* layer = doc_node(doc, s.node);
     if (!layer) return std::unexpected(CmdError::no_such_node(s.node));
     if (!(layer->stroke().weight > 0)) return true;
@@ -46,7 +49,7 @@ std::expected<bool, CmdError> vec_width_press(Engine& e, const VectorEditSession
     } else {
         w = {vdrag::WidthForm::side, hit.index, 0, false, hit.side};
     }
-    tab = e.active_tab();
+    tab = engine_current_tab(e);
     tab->vector_edit->width_point = w.index;
     ++tab->revision;
     store_drag(e, VectorDrag{w, s.node, *token});
@@ -54,7 +57,7 @@ std::expected<bool, CmdError> vec_width_press(Engine& e, const VectorEditSession
 }
 
 CmdStatus vec_width_drag(Engine& e, NodeId node, vdrag::VariableWidth& payload, const PointerEvent& ev) {
-    DocTab* tab = e.active_tab();
+    DocTab* tab = engine_current_tab(e);
     if (!tab) return std::unexpected(CmdError::no_document());
     if (!tab->gesture) return std::unexpected(CmdError::message("no gesture in progress"));
     const Document& start = *tab->gesture->document;

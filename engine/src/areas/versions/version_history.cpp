@@ -11,7 +11,9 @@
 #include "zelto/base/utf8.hpp"
 #include "zelto/engine/args.hpp"
 #include "zelto/engine/doc_compare.hpp"
-#include "zelto/engine/engine.hpp"
+#include "zelto/engine/doc_tab.hpp"
+#include "zelto/engine/engine_fwd.hpp"
+#include "zelto/engine/engine_parts.hpp"
 #include "zelto/engine/tabs.hpp"
 #include "zelto/format/version_history.hpp"
 #include "zelto/engine/engine_context.hpp"
@@ -21,7 +23,7 @@ namespace zelto {
 VersionClock version_clock_now(const Engine& e) {
     const auto since = std::chrono::system_clock::now().time_since_epoch();
     const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(since).count();
-    const std::int64_t secs = e.context->unix_clock ? e.context->unix_clock() : engine_system_unix_secs();
+    const std::int64_t secs = engine_context(e).unix_clock ? engine_context(e).unix_clock() : engine_system_unix_secs();
     return {ms > 0 ? static_cast<std::uint64_t>(ms) : 0, secs > 0 ? static_cast<std::uint64_t>(secs) : 0};
 }
 

@@ -8,7 +8,9 @@
 #include "zelto/document/tree_query.hpp"
 #include "zelto/engine/args.hpp"
 #include "core/cmd_error_doc.hpp"
-#include "zelto/engine/engine.hpp"
+#include "zelto/engine/current_tab.hpp"
+#include "zelto/engine/doc_tab.hpp"
+#include "zelto/engine/engine_ops.hpp"
 #include "zelto/engine/tabs.hpp"
 #include "zelto/engine/catalogue.hpp"
 #include "zelto/engine/cmd_ctx.hpp"
@@ -63,7 +65,7 @@ std::expected<GuideRef, CmdError> named_guide(std::string_view cmd, const Engine
 }  // namespace
 
 std::expected<NodeId, CmdError> cmd_guide_owner(std::string_view cmd, const Engine& e, const Json& args) {
-    const DocTab* tab = e.active_tab();
+    const DocTab* tab = engine_current_tab(e);
     if (!tab) return std::unexpected(CmdError::no_document());
     auto named = cmd_arg_node_id_opt(args, "frame");
     if (!named) named = cmd_arg_node_id_opt(args, "page");
@@ -83,7 +85,7 @@ CmdResult cmd_guide_add(const CmdCtx& ctx, const Json& args) {
     if (!offset) return std::unexpected(offset.error());
     const Json* v = cmd_arg_value_opt(args, "vertical");
     const bool vertical = !v || cmd_json_bool(*v) != std::optional<bool>(false);
-    DocTab& tab = *ctx.engine.active_tab();
+    DocTab& tab = *engine_current_tab(ctx.engine);
     if (const Node* n = doc_node(*tab.document, *owner); n && guides_of(*n).size() >= kGuidesMax)
         return std::unexpected(cmd_error("guide.add", "too many guides"));
     auto guides = guides_for_writing(tab, *owner);
@@ -99,7 +101,7 @@ CmdResult cmd_guide_move(const CmdCtx& ctx, const Json& args) {
     if (!ref) return std::unexpected(ref.error());
     auto offset = offset_arg("guide.move", args);
     if (!offset) return std::unexpected(offset.error());
-    DocTab& tab = *ctx.engine.active_tab();
+    DocTab& tab = *engine_current_tab(ctx.engine);
     if (const Node* n = doc_node(*tab.document, ref->owner); n && ref->index >= guides_of(*n).size())
         return std::unexpected(cmd_error("guide.move", "no such guide"));
     auto guides = guides_for_writing(tab, ref->owner);
@@ -150,7 +152,7 @@ CmdResult cmd_guide_select(const CmdCtx& ctx, const Json& args) {
 CmdResult cmd_guide_clear(const CmdCtx& ctx, const Json& args) {
     auto owner = cmd_guide_owner("guide.clear", ctx.engine, args);
     if (!owner) return std::unexpected(owner.error());
-    auto guides = guides_for_writing(*ctx.engine.active_tab(), *owner);
+    auto guides = guides_for_writing(*engine_current_tab(ctx.engine), *owner);
     if (!guides) return std::unexpected(guides.error());
     (*guides)->clear();
     return cmd_ok();

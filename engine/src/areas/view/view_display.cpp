@@ -3,7 +3,8 @@
 
 #include "view.hpp"
 #include "zelto/base/json.hpp"
-#include "zelto/engine/engine.hpp"
+#include "zelto/engine/current_tab.hpp"
+#include "zelto/engine/doc_tab.hpp"
 #include "zelto/engine/on_tab.hpp"
 #include "zelto/engine/view_toggle_state.hpp"
 #include "zelto/engine/args.hpp"
@@ -46,7 +47,7 @@ bool switch_flag(bool current, const Json& args) {
 }
 
 [[nodiscard]] CmdResult flag_command(Engine& e, const Json& args, bool Viewport::*field) {
-    DocTab* tab = e.active_tab();
+    DocTab* tab = engine_current_tab(e);
     if (!tab) return std::unexpected(CmdError::no_document());
     bool& flag = tab->viewport.*field;
     flag = switch_flag(flag, args);
@@ -70,7 +71,7 @@ std::optional<bool> view_toggle_state_of(const DocTab* tab, std::string_view com
 }  // namespace
 
 std::optional<bool> engine_view_toggle_state(const Engine& e, std::string_view command_id) {
-    return view_toggle_state_of(e.active_tab(), command_id);
+    return view_toggle_state_of(engine_current_tab(e), command_id);
 }
 
 std::optional<bool> engine_view_toggle_state(const Engine& e, TabId tab, std::string_view command_id) {
@@ -109,7 +110,7 @@ CmdResult cmd_view_pixel_preview(const CmdCtx& ctx, const Json& args) {
             return std::unexpected(CmdError::invalid_params("view.pixelPreview", "`scale` must be 1 or 2"));
         scale = static_cast<std::uint8_t>(s->get<std::int64_t>());
     }
-    DocTab* tab = ctx.engine.active_tab();
+    DocTab* tab = engine_current_tab(ctx.engine);
     if (!tab) return std::unexpected(CmdError::no_document());
     Viewport& vp = tab->viewport;
     if (scale) {

@@ -7,7 +7,8 @@
 #include "view.hpp"
 #include "zelto/engine/args.hpp"
 #include "zelto/engine/cmd_ctx.hpp"
-#include "zelto/engine/engine.hpp"
+#include "zelto/engine/engine_fwd.hpp"
+#include "zelto/engine/engine_parts.hpp"
 #include "zelto/engine/prefs.hpp"
 
 namespace zelto {
@@ -15,7 +16,7 @@ namespace zelto {
 namespace {
 
 [[nodiscard]] CmdResult set_theme(Engine& e, std::string theme) {
-    e.prefs->theme = std::move(theme);
+    engine_prefs(e).theme = std::move(theme);
     return cmd_ok();
 }
 

@@ -4,14 +4,16 @@
 #include "view.hpp"
 #include "zelto/base/json.hpp"
 #include "zelto/document/tree_query.hpp"
-#include "zelto/engine/engine.hpp"
+#include "zelto/engine/current_tab.hpp"
+#include "zelto/engine/doc_tab.hpp"
+#include "zelto/engine/engine_ops.hpp"
 #include "zelto/engine/tabs.hpp"
 #include "zelto/engine/cmd_ctx.hpp"
 
 namespace zelto {
 
 CmdResult view_step_frame(Engine& e, int step) {
-    DocTab* tab = e.active_tab();
+    DocTab* tab = engine_current_tab(e);
     if (!tab) return std::unexpected(CmdError::no_document());
     const Document& doc = *tab->document;
     const std::vector<NodeId> frames = doc_page_frames_sorted(doc, tab->page);
@@ -32,7 +34,7 @@ CmdResult view_step_frame(Engine& e, int step) {
 }
 
 CmdResult view_step_page(Engine& e, int step) {
-    DocTab* tab = e.active_tab();
+    DocTab* tab = engine_current_tab(e);
     if (!tab) return std::unexpected(CmdError::no_document());
     const auto& pages = tab->document->pages;
     // A document always has a page; a damaged one without any keeps the current page.

@@ -10,7 +10,8 @@
 #include "zelto/codec/engine_state_codec.hpp"
 #include "zelto/document/tree_query.hpp"
 #include "zelto/engine/args.hpp"
-#include "zelto/engine/engine.hpp"
+#include "zelto/engine/current_tab.hpp"
+#include "zelto/engine/doc_tab.hpp"
 #include "zelto/engine/tabs.hpp"
 #include "zelto/engine/cmd_ctx.hpp"
 
@@ -23,7 +24,7 @@ constexpr std::array<double, kZoomStepCount> kZoomSteps = {0.02, 0.03, 0.06, 0.1
                                                           4,    8,    16,   32,   64,   128, 256};
 
 [[nodiscard]] std::expected<DocTab*, CmdError> active(Engine& e) {
-    DocTab* tab = e.active_tab();
+    DocTab* tab = engine_current_tab(e);
     if (!tab) return std::unexpected(CmdError::no_document());
     return tab;
 }

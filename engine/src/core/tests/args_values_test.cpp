@@ -2,6 +2,7 @@
 
 #include "engine_test_support.hpp"
 #include "zelto/engine/args.hpp"
+#include "zelto/engine/engine.hpp"
 
 namespace zelto {
 namespace {

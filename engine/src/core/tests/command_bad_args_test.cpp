@@ -12,6 +12,7 @@
 
 #include "engine_test_support.hpp"
 #include "zelto/engine/catalogue.hpp"
+#include "zelto/engine/engine.hpp"
 #include "zelto/engine/undo.hpp"
 
 namespace zelto {

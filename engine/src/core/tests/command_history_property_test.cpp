@@ -6,6 +6,7 @@
 #include <random>
 
 #include "engine_test_support.hpp"
+#include "zelto/engine/engine.hpp"
 #include "zelto/engine/inspect.hpp"
 #include "zelto/engine/undo.hpp"
 

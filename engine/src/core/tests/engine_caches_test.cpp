@@ -12,6 +12,7 @@
 #include "core/engine_caches.hpp"
 #include "engine_test_support.hpp"
 #include "zelto/document/tree_edit.hpp"
+#include "zelto/engine/engine.hpp"
 #include "zelto/engine/inspect.hpp"
 #include "zelto/engine/new_document.hpp"
 #include "zelto/engine/tabs.hpp"

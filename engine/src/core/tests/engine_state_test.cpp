@@ -2,6 +2,7 @@
 
 #include "engine_test_support.hpp"
 #include "zelto/codec/json_write.hpp"
+#include "zelto/engine/engine.hpp"
 #include "zelto/engine/tab_reads.hpp"
 #include "zelto/engine/tabs.hpp"
 #include "zelto/engine/undo.hpp"

@@ -6,6 +6,7 @@
 
 #include "engine_test_support.hpp"
 #include "zelto/base/json.hpp"
+#include "zelto/engine/engine.hpp"
 #include "zelto/engine/execute.hpp"
 #include "zelto/engine/tabs.hpp"
 #include "zelto/engine/undo.hpp"

@@ -9,6 +9,7 @@
 #include "areas/tools/tests/pointer_fixture.hpp"
 #include "engine_test_support.hpp"
 #include "zelto/base/json.hpp"
+#include "zelto/engine/engine.hpp"
 #include "zelto/engine/on_tab.hpp"
 #include "zelto/engine/scoped_target.hpp"
 #include "zelto/engine/tabs.hpp"

@@ -2,6 +2,7 @@
 
 #include "engine_test_support.hpp"
 #include "core/batch_run.hpp"
+#include "zelto/engine/engine.hpp"
 #include "zelto/engine/tabs.hpp"
 #include "zelto/engine/undo.hpp"
 #include "zelto/engine/catalogue.hpp"

@@ -3,8 +3,8 @@
 #include "zelto/document/tree_query.hpp"
 #include "zelto/engine/args.hpp"
 #include "shared/distance/measure.hpp"
-#include "zelto/engine/engine.hpp"
 #include "zelto/engine/cmd_ctx.hpp"
+#include "zelto/engine/doc_tab.hpp"
 
 namespace zelto {
 

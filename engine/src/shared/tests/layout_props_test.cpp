@@ -3,6 +3,7 @@
 #include <array>
 
 #include "engine_test_support.hpp"
+#include "zelto/engine/engine.hpp"
 #include "zelto/engine/execute.hpp"
 #include "zelto/engine/props/apply_props.hpp"
 #include "shared/props/layout_props.hpp"

@@ -8,6 +8,7 @@
 #include "zelto/document/variables.hpp"
 #include "core/arg_words.hpp"
 #include "core/cmd_messages.hpp"
+#include "zelto/engine/engine.hpp"
 #include "zelto/engine/node_create.hpp"
 #include "areas/components/library_routines.hpp"
 

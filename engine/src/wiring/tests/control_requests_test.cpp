@@ -6,6 +6,7 @@
 #include "engine_test_support.hpp"
 #include "zelto/codec/json_write.hpp"
 #include "zelto/engine/control_requests.hpp"
+#include "zelto/engine/engine.hpp"
 #include "zelto/engine/tabs.hpp"
 #include "zelto/testkit/process.hpp"
 #include "zelto/testkit/temp_dir.hpp"

@@ -1,3 +1,5 @@
+#include "zelto/engine/engine_fwd.hpp"
+#include "zelto/engine/engine_parts.hpp"
 #include "zelto/ui/canvas/overlays/outline.hpp"
 
 #include <fmt/format.h>
@@ -7,7 +9,6 @@
 
 #include "zelto/curves/flatten.hpp"
 #include "zelto/document/tree_query.hpp"
-#include "zelto/engine/engine.hpp"
 #include "zelto/engine/routines/component_queries.hpp"
 #include "zelto/engine/tool_rotation_origin.hpp"
 #include "zelto/engine/tools/selection_handles.hpp"
@@ -149,7 +150,7 @@ void canvas_quad_outline(CanvasPainter& painter, const std::array<UiVec2, 4>& po
 
 void canvas_arc_handles_draw(CanvasPainter& painter, const CanvasMap& map, const Engine& engine, TabId tab,
                              UiColor colour) {
-    const ToolOverlay& o = engine.tool->overlay;
+    const ToolOverlay& o = engine_tools(engine).overlay;
     if (auto h = tool_visible_arc_handles(engine, tab)) {
         auto handle = [&](Point p, ArcHandle which) {
             const UiVec2 c = map.to_screen(p);
@@ -170,7 +171,7 @@ void canvas_arc_handles_draw(CanvasPainter& painter, const CanvasMap& map, const
 
 void canvas_corner_handles_draw(CanvasPainter& painter, const CanvasMap& map, const Engine& engine, TabId tab,
                                 UiColor colour) {
-    const ToolOverlay& o = engine.tool->overlay;
+    const ToolOverlay& o = engine_tools(engine).overlay;
     for (const CornerHandle& h : tool_visible_corner_radius_handles(engine, tab)) {
         bool hovered = false;
         if (o.shape_hover) {
@@ -233,7 +234,7 @@ std::optional<CanvasSelectionFrame> canvas_selection_frame(const CanvasMap& map,
     f.size_text = facts.single_line
                       ? canvas_number_text(box.width)
                       : fmt::format("{} × {}", canvas_number_text(box.width), canvas_number_text(box.height));
-    if (const auto& s = engine.tool->overlay.scale)
+    if (const auto& s = engine_tools(engine).overlay.scale)
         f.size_text += fmt::format(" · {}x", canvas_number_text(std::abs(s->factor)));
     return f;
 }

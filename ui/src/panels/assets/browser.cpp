@@ -9,7 +9,8 @@
 #include "zelto/base/json.hpp"
 #include "zelto/document/tree_query.hpp"
 #include "zelto/engine/components/comp_structure.hpp"
-#include "zelto/engine/engine.hpp"
+#include "zelto/engine/doc_tab.hpp"
+#include "zelto/engine/engine_parts.hpp"
 #include "zelto/engine/tools/tool_state.hpp"
 #include "zelto/engine/routines/frame_pick.hpp"
 #include "zelto/engine/routines/drop.hpp"
@@ -136,7 +137,7 @@ std::optional<std::pair<double, double>> page_point(const UiState& ui, const Doc
 }
 
 void clear_preview(UiState& ui) {
-    ToolOverlayView& o = ui.engine.tool->overlay;
+    ToolOverlayView& o = engine_tools(ui.engine).overlay;
     o.drop_target.reset();
     o.insert_line.reset();
     o.swap_target.reset();
@@ -159,7 +160,7 @@ void drag_and_drop(UiState& ui, UiContext& ctx, const AssetDrag& drag, const Ass
     const auto at = known ? page_point(ui, tab, m) : std::nullopt;
     std::optional<NodeId> swap;
     if (at) {
-        ToolOverlayView& o = ui.engine.tool->overlay;
+        ToolOverlayView& o = engine_tools(ui.engine).overlay;
         if (io.KeyAlt) {
             std::optional<std::string> set_name;
             if (const Document* own = asset_document(listing, doc, drag.library)) {

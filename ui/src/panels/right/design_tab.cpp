@@ -1,4 +1,5 @@
 // The Design tab's body: which sections show for the selection, and the page section with nothing selected.
+#include "zelto/engine/doc_tab.hpp"
 #include "zelto/ui/panels/right/design_tab.hpp"
 
 #include <imgui.h>
@@ -11,7 +12,6 @@
 #include "panels/right/rows.hpp"
 #include "panels/right/style_detach_notice.hpp"
 #include "zelto/engine/components/comp_structure.hpp"
-#include "zelto/engine/engine.hpp"
 #include "zelto/engine/vector_edit_session.hpp"
 #include "zelto/engine/tools/tool_choice.hpp"
 #include "zelto/engine/tools/tool_kinds.hpp"

@@ -9,7 +9,7 @@
 #include "widgets/common.hpp"
 #include "zelto/document/tree_query.hpp"
 #include "zelto/engine/args_ids.hpp"
-#include "zelto/engine/engine.hpp"
+#include "zelto/engine/engine_parts.hpp"
 #include "zelto/engine/tools/tool_state.hpp"
 #include "zelto/ui/actions/runner.hpp"
 #include "zelto/ui/i18n/translate.hpp"
@@ -141,7 +141,7 @@ void ui_scale_panel(UiState& ui, UiContext& ctx, const Document& doc, std::span<
     if (!bounds) return;
     (void)ui_section_header(ctx, ui_tr_text("Scale"), {}, false);
     const float w = std::max((ImGui::GetContentRegionAvail().x - 72) * 0.5f, 40.0f);
-    const std::array<std::uint8_t, 2> anchor = ui.engine.tool->scale_anchor;
+    const std::array<std::uint8_t, 2> anchor = engine_tools(ui.engine).scale_anchor;
     ScaleEdit edit;
     ui_prop_row(ctx, ui_tr_text("Dimensions"), std::nullopt);
     scale_size_rows(ctx, 32, *bounds, w, edit);

@@ -4,6 +4,7 @@
 
 #include "fixtures/shell_fixture.hpp"
 #include "fixtures/ui_events.hpp"
+#include "zelto/engine/engine.hpp"
 #include "zelto/engine/tabs.hpp"
 #include "zelto/ui/canvas/overlays/guides.hpp"
 #include "zelto/ui/canvas/overlays/order.hpp"

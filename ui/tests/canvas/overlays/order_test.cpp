@@ -9,6 +9,7 @@
 #include "fixtures/numbers.hpp"
 #include "fixtures/shell_fixture.hpp"
 #include "zelto/document/tree_edit.hpp"
+#include "zelto/engine/engine.hpp"
 #include "zelto/ui/canvas/context_click.hpp"
 #include "zelto/ui/canvas/overlays/outline.hpp"
 #include "zelto/ui/canvas/overlays/order.hpp"

@@ -5,6 +5,7 @@
 
 #include "fixtures/shell_fixture.hpp"
 #include "fixtures/ui_events.hpp"
+#include "zelto/engine/engine.hpp"
 #include "zelto/engine/undo.hpp"
 #include "zelto/ui/canvas/overlays/spacing.hpp"
 #include "zelto/engine/tools/tool_state.hpp"

@@ -10,6 +10,7 @@
 #include "fixtures/frame_fixture.hpp"
 #include "fixtures/shell_fixture.hpp"
 #include "fixtures/two_line_layout.hpp"
+#include "zelto/engine/engine.hpp"
 #include "zelto/engine/routines/text_routines.hpp"
 #include "zelto/ui/canvas/hooks.hpp"
 #include "zelto/ui/canvas/overlays/outline.hpp"

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "panels/right/section_frames.hpp"
+#include "zelto/engine/engine.hpp"
 #include "zelto/ui/actions/runner.hpp"
 #include "zelto/ui/host/slots.hpp"
 #include "zelto/ui/host/store.hpp"

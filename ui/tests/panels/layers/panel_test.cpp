@@ -4,6 +4,7 @@
 
 #include "fixtures/frame_fixture.hpp"
 #include "zelto/document/tree_query.hpp"
+#include "zelto/engine/engine.hpp"
 #include "zelto/ui/state/layers.hpp"
 #include "panels/layers/internal.hpp"
 #include "zelto/ui/panels/layers/layers.hpp"

@@ -10,6 +10,7 @@
 
 #include "panels/right/section_frames.hpp"
 #include "zelto/base/json.hpp"
+#include "zelto/engine/engine.hpp"
 
 namespace zelto::shell::test {
 

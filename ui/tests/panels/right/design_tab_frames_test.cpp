@@ -16,6 +16,7 @@
 #include "zelto/base/json.hpp"
 #include "zelto/document/color.hpp"
 #include "zelto/document/tree_edit.hpp"
+#include "zelto/engine/engine.hpp"
 #include "zelto/engine/undo.hpp"
 #include "zelto/ui/host/slots.hpp"
 #include "zelto/ui/panels/right/design_tab.hpp"

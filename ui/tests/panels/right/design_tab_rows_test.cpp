@@ -10,6 +10,7 @@
 
 #include "panels/right/design_tab_fixture.hpp"
 #include "zelto/document/var_modes.hpp"
+#include "zelto/engine/engine.hpp"
 #include "zelto/ui/panels/right/design_tab.hpp"
 #include "zelto/ui/variables/binding.hpp"
 

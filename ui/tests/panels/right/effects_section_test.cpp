@@ -7,6 +7,7 @@
 
 #include "panels/right/section_frames.hpp"
 #include "zelto/codec/effect_codec.hpp"
+#include "zelto/engine/engine.hpp"
 #include "zelto/ui/host/slot_ids.hpp"
 #include "zelto/ui/host/slots.hpp"
 #include "zelto/ui/panels/right/effects.hpp"

@@ -9,6 +9,7 @@
 #include <fstream>
 
 #include "panels/right/section_frames.hpp"
+#include "zelto/engine/engine.hpp"
 #include "zelto/ui/host/slot_ids.hpp"
 #include "zelto/ui/host/input.hpp"
 #include "zelto/ui/host/store.hpp"

@@ -13,6 +13,7 @@
 #include "zelto/document/tree_edit.hpp"
 #include "zelto/document/tree_query.hpp"
 #include "zelto/codec/layout_codec.hpp"
+#include "zelto/engine/engine.hpp"
 #include "zelto/engine/undo.hpp"
 #include "zelto/ui/panels/right/field_edit.hpp"
 #include "zelto/engine/catalogue.hpp"

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "fixtures/frame_fixture.hpp"
+#include "zelto/engine/engine.hpp"
 #include "zelto/engine/undo.hpp"
 #include "zelto/ui/panels/right/fill_stroke.hpp"
 #include "zelto/ui/variables/binding.hpp"

@@ -10,6 +10,7 @@
 
 #include "fixtures/frame_fixture.hpp"
 #include "fixtures/widget_fixture.hpp"
+#include "zelto/engine/engine.hpp"
 #include "zelto/ui/player/present.hpp"
 #include "zelto/engine/app_actions.hpp"
 #include "zelto/engine/tabs.hpp"

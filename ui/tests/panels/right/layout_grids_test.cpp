@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "panels/right/section_frames.hpp"
+#include "zelto/engine/engine.hpp"
 #include "zelto/ui/host/slot_ids.hpp"
 #include "zelto/ui/host/slots.hpp"
 #include "zelto/ui/panels/right/layout_grids.hpp"

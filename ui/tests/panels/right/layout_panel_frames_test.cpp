@@ -9,6 +9,7 @@
 #include "fixtures/ui_events.hpp"
 #include "zelto/document/tree_edit.hpp"
 #include "zelto/document/tree_query.hpp"
+#include "zelto/engine/engine.hpp"
 #include "zelto/engine/undo.hpp"
 #include "zelto/ui/panels/right/layout_panel.hpp"
 #include "zelto/engine/tools/tool_state.hpp"

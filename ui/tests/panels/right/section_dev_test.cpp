@@ -6,6 +6,7 @@
 #include <string>
 
 #include "panels/right/section_frames.hpp"
+#include "zelto/engine/engine.hpp"
 #include "zelto/ui/host/slots.hpp"
 #include "zelto/ui/host/store.hpp"
 #include "zelto/ui/panels/right/section_dev.hpp"

@@ -8,6 +8,7 @@
 
 #include "panels/right/stroke_settings_fixture.hpp"
 #include "zelto/base/json.hpp"
+#include "zelto/engine/engine.hpp"
 #include "zelto/ui/host/input.hpp"
 #include "zelto/ui/panels/right/stroke_style.hpp"
 #include "zelto/ui/a11y/node.hpp"

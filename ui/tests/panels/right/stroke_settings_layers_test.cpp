@@ -9,6 +9,7 @@
 
 #include "panels/right/stroke_settings_fixture.hpp"
 #include "zelto/base/json.hpp"
+#include "zelto/engine/engine.hpp"
 #include "zelto/ui/panels/right/stroke_style.hpp"
 
 namespace zelto::shell {

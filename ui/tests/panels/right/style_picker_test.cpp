@@ -6,6 +6,7 @@
 
 #include "panels/right/section_frames.hpp"
 #include "zelto/document/text_style.hpp"
+#include "zelto/engine/engine.hpp"
 #include "zelto/ui/i18n/font_preview.hpp"
 #include "zelto/ui/panels/right/style_picker.hpp"
 #include "zelto/ui/state/state.hpp"

@@ -19,6 +19,7 @@
 #include "shell/windows/three_documents.hpp"
 #include "zelto/base/json.hpp"
 #include "zelto/document/document.hpp"
+#include "zelto/engine/engine.hpp"
 #include "zelto/ui/actions/runner.hpp"
 #include "zelto/ui/colorpicker/host.hpp"
 #include "zelto/ui/state/comments.hpp"

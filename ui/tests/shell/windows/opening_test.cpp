@@ -11,6 +11,7 @@
 
 #include "shell/windows/three_documents.hpp"
 #include "zelto/base/json.hpp"
+#include "zelto/engine/engine.hpp"
 #include "zelto/ui/actions/effects.hpp"
 #include "zelto/ui/state/layers.hpp"
 #include "zelto/ui/shell/windows/windows.hpp"

@@ -11,6 +11,7 @@
 
 #include "fixtures/frame_fixture.hpp"
 #include "fixtures/window_platform_fake.hpp"
+#include "zelto/engine/engine.hpp"
 #include "zelto/engine/new_document.hpp"
 #include "zelto/engine/tabs.hpp"
 #include "zelto/ui/shell/windows/windows.hpp"

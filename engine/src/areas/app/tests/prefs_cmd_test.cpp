@@ -5,6 +5,7 @@
 #include <map>
 
 #include "areas/app/pref.hpp"
+#include "zelto/engine/engine.hpp"
 #include "zelto/engine/online_files.hpp"
 #include "engine_test_support.hpp"
 #include "zelto/engine/prefs.hpp"

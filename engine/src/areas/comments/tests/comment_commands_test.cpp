@@ -5,6 +5,7 @@
 
 #include "engine_test_support.hpp"
 #include "zelto/document/comment_pins.hpp"
+#include "zelto/engine/engine.hpp"
 #include "zelto/engine/proto/comments.hpp"
 #include "zelto/engine/prefs.hpp"
 #include "zelto/engine/engine_context.hpp"

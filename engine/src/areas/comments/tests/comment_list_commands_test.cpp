@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "engine_test_support.hpp"
+#include "zelto/engine/engine.hpp"
 #include "zelto/engine/proto/comments.hpp"
 #include "zelto/engine/routines/comment_frame.hpp"
 #include "zelto/engine/prefs.hpp"

@@ -5,6 +5,7 @@
 #include "areas/components/comp_sync.hpp"
 #include "core/engine_caches.hpp"
 #include "engine_test_support.hpp"
+#include "zelto/engine/engine.hpp"
 #include "zelto/engine/engine_context.hpp"
 
 namespace zelto {

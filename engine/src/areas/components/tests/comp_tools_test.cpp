@@ -5,6 +5,7 @@
 #include "comp_fixture.hpp"
 #include "areas/tools/tests/pointer_fixture.hpp"
 #include "zelto/engine/components/comp_build.hpp"
+#include "zelto/engine/engine.hpp"
 #include "zelto/engine/tools/tool_state.hpp"
 
 namespace zelto {

@@ -2,6 +2,7 @@
 
 #include "engine_test_support.hpp"
 #include "zelto/document/tree_edit.hpp"
+#include "zelto/engine/engine.hpp"
 #include "areas/components/library_routines.hpp"
 
 namespace zelto {

@@ -8,6 +8,7 @@
 
 #include "engine_test_support.hpp"
 #include "zelto/engine/annotations.hpp"
+#include "zelto/engine/engine.hpp"
 #include "zelto/engine/inspect.hpp"
 
 namespace zelto {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine_test_support.hpp"
+#include "zelto/engine/engine.hpp"
 #include "zelto/engine/export_jobs.hpp"
 #include "zelto/engine/image_store.hpp"
 #include "zelto/engine/inspect.hpp"

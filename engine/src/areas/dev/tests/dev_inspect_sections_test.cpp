@@ -7,6 +7,7 @@
 
 #include "engine_test_support.hpp"
 #include "zelto/codec/dev_result_codec.hpp"
+#include "zelto/engine/engine.hpp"
 #include "zelto/engine/inspect.hpp"
 #include "zelto/engine/catalogue.hpp"
 

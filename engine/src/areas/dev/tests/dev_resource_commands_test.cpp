@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "areas/components/tests/comp_fixture.hpp"
+#include "zelto/engine/engine.hpp"
 
 namespace zelto {
 namespace {

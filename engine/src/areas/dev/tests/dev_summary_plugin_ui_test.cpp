@@ -3,6 +3,7 @@
 
 #include "engine_test_support.hpp"
 #include "zelto/engine/control_requests.hpp"
+#include "zelto/engine/engine.hpp"
 #include "areas/dev/plugin_ui.hpp"
 
 namespace zelto {

@@ -11,6 +11,7 @@
 #include "zelto/codec/json_write.hpp"
 #include "zelto/engine/control_requests.hpp"
 #include "areas/dev/dev_resources.hpp"
+#include "zelto/engine/engine.hpp"
 #include "zelto/engine/inspect.hpp"
 
 namespace zelto {

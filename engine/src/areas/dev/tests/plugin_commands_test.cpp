@@ -13,6 +13,7 @@
 #include "areas/dev/plugin_dir_write.hpp"
 #include "core/tests/fake_net_link.hpp"
 #include "zelto/engine/deferred_run.hpp"
+#include "zelto/engine/engine.hpp"
 #include "zelto/engine/live_deferred.hpp"
 #include "zelto/engine/plugin_directory_reads.hpp"
 
@@ -25,6 +26,7 @@ namespace zelto {
 namespace {
 
 namespace fs = std::filesystem;
+using test::args_of;
 
 // The smallest module the sandbox takes: a memory and `zelto_run` (i32) -> (i32) returning 0.
 const std::vector<std::uint8_t>& run_module() {

@@ -3,6 +3,7 @@
 #include "engine_test_support.hpp"
 #include "zelto/document/tree_query.hpp"
 #include "zelto/engine/cmd_error.hpp"
+#include "zelto/engine/engine.hpp"
 #include "zelto/engine/layer_clipboard.hpp"
 
 namespace zelto {

@@ -8,6 +8,7 @@
 #include "zelto/base/saturate.hpp"
 #include "zelto/base/utf8.hpp"
 #include "zelto/document/tree_edit.hpp"
+#include "zelto/engine/engine.hpp"
 #include "zelto/engine/routines/rename_pattern.hpp"
 
 namespace zelto {

@@ -2,6 +2,7 @@
 
 #include "engine_test_support.hpp"
 #include "zelto/engine/cmd_error.hpp"
+#include "zelto/engine/engine.hpp"
 #include "zelto/engine/undo.hpp"
 #include "zelto/engine/catalogue.hpp"
 

@@ -4,6 +4,7 @@
 
 #include "areas/edit/transform_nudge_flow.hpp"
 #include "edit_lists_fixture.hpp"
+#include "zelto/engine/engine.hpp"
 #include "zelto/engine/prefs.hpp"
 
 namespace zelto {

@@ -3,6 +3,7 @@
 
 #include "engine_test_support.hpp"
 #include "zelto/document/tree_edit.hpp"
+#include "zelto/engine/engine.hpp"
 #include "shared/select_reveal.hpp"
 
 namespace zelto {

@@ -7,6 +7,7 @@
 
 #include "engine_test_support.hpp"
 #include "zelto/document/tree_query.hpp"
+#include "zelto/engine/engine.hpp"
 #include "zelto/engine/execute.hpp"
 #include "zelto/engine/undo.hpp"
 

@@ -7,6 +7,7 @@
 #include "engine_test_support.hpp"
 #include "zelto/document/tree_query.hpp"
 #include "zelto/engine/doc_compare.hpp"
+#include "zelto/engine/engine.hpp"
 
 namespace zelto {
 namespace {

@@ -12,6 +12,7 @@
 #include "file_test_support.hpp"
 #include "zelto/engine/catalogue.hpp"
 #include "core/command_modules.hpp"
+#include "zelto/engine/engine.hpp"
 #include "zelto/engine/routines/text_routines.hpp"
 #include "zelto/engine/tabs.hpp"
 #include "zelto/format/native_file.hpp"

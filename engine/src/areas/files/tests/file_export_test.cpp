@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "engine_test_support.hpp"
+#include "zelto/engine/engine.hpp"
 #include "zelto/engine/image_store.hpp"
 #include "zelto/format/fig/fig_read.hpp"
 #include "zelto/render/image_decode.hpp"

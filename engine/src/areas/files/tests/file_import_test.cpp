@@ -7,6 +7,7 @@
 #include "zelto/base/base64.hpp"
 #include "zelto/document/entry_ids.hpp"
 #include "zelto/document/tree_query.hpp"
+#include "zelto/engine/engine.hpp"
 #include "zelto/format/native_file.hpp"
 #include "zelto/testkit/image_bytes.hpp"
 

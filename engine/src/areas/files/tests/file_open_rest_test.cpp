@@ -4,6 +4,7 @@
 
 #include "file_test_support.hpp"
 #include "zelto/document/node.hpp"
+#include "zelto/engine/engine.hpp"
 
 namespace zelto::test {
 namespace {

@@ -9,6 +9,7 @@
 #include "file_test_support.hpp"
 #include "zelto/document/effect.hpp"
 #include "zelto/document/node.hpp"
+#include "zelto/engine/engine.hpp"
 #include "zelto_test_paths.hpp"
 
 namespace zelto::test {

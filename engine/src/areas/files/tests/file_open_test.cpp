@@ -6,6 +6,7 @@
 #include "areas/files/file_open.hpp"
 #include "file_test_support.hpp"
 #include "zelto/codec/node_codec.hpp"
+#include "zelto/engine/engine.hpp"
 #include "zelto/engine/tab_name.hpp"
 #include "zelto/engine/tabs.hpp"
 #include "zelto/format/native_file.hpp"

@@ -8,6 +8,7 @@
 #include "file_test_support.hpp"
 #include "zelto/base/base64.hpp"
 #include "zelto/base/file_io.hpp"
+#include "zelto/engine/engine.hpp"
 #include "zelto/render/image_decode.hpp"
 #include "zelto/testkit/image_bytes.hpp"
 #include "zelto/testkit/process.hpp"

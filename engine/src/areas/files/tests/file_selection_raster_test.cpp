@@ -8,6 +8,7 @@
 
 #include "engine_test_support.hpp"
 #include "zelto/base/base64.hpp"
+#include "zelto/engine/engine.hpp"
 #include "zelto/engine/file_selection_raster.hpp"
 #include "zelto/engine/new_document.hpp"
 

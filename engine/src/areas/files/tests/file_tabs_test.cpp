@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "file_test_support.hpp"
+#include "zelto/engine/engine.hpp"
 #include "zelto/engine/tabs.hpp"
 #include "zelto/engine/prefs.hpp"
 

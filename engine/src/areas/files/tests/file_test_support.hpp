@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine_test_support.hpp"
+#include "zelto/engine/engine.hpp"
 #include "zelto/testkit/temp_dir.hpp"
 
 namespace zelto::test {

@@ -12,6 +12,7 @@
 
 #include "engine_test_support.hpp"
 #include "zelto/document/tree_edit.hpp"
+#include "zelto/engine/engine.hpp"
 #include "zelto/engine/execute.hpp"
 #include "zelto/engine/image_store.hpp"
 #include "zelto/testkit/image_bytes.hpp"

@@ -7,6 +7,7 @@
 #include "areas/library/library_import.hpp"
 #include "zelto/document/style.hpp"
 #include "zelto/document/text_data.hpp"
+#include "zelto/engine/engine.hpp"
 #include "zelto/engine/library/library_cache.hpp"
 #include "engine_test_support.hpp"
 #include "library_fixture.hpp"

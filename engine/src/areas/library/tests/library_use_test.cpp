@@ -8,6 +8,7 @@
 #include "zelto/document/text_data.hpp"
 #include "zelto/document/tree_query.hpp"
 #include "zelto/document/variables.hpp"
+#include "zelto/engine/engine.hpp"
 #include "zelto/engine/engine_ops.hpp"
 #include "zelto/engine/tabs.hpp"
 #include "zelto/testkit/process.hpp"

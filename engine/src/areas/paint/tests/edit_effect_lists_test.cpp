@@ -7,6 +7,7 @@
 #include "edit_lists_fixture.hpp"
 #include "zelto/codec/effect_codec.hpp"
 #include "zelto/codec/paint_codec.hpp"
+#include "zelto/engine/engine.hpp"
 
 namespace zelto {
 namespace {

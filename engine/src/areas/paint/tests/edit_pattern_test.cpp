@@ -5,6 +5,7 @@
 #include "areas/paint/stroke.hpp"
 #include "areas/tools/tool.hpp"
 #include "edit_lists_fixture.hpp"
+#include "zelto/engine/engine.hpp"
 #include "zelto/engine/tools/tool_state.hpp"
 
 namespace zelto {

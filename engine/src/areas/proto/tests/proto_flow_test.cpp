@@ -4,6 +4,7 @@
 
 #include "proto_fixture.hpp"
 #include "areas/proto/prototype.hpp"
+#include "zelto/engine/engine.hpp"
 
 namespace zelto {
 namespace {

@@ -6,6 +6,7 @@
 #include "style_fixture.hpp"
 #include "zelto/document/library.hpp"
 #include "zelto/engine/doc_compare.hpp"
+#include "zelto/engine/engine.hpp"
 #include "areas/styles/style_values.hpp"
 
 namespace zelto {

@@ -5,6 +5,7 @@
 #include "areas/files/tests/file_test_support.hpp"
 #include "engine_test_support.hpp"
 #include "zelto/engine/doc_compare.hpp"
+#include "zelto/engine/engine.hpp"
 #include "zelto/testkit/process.hpp"
 #include "zelto/engine/engine_context.hpp"
 #include "areas/templates/template_kit.hpp"

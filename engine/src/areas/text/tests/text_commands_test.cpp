@@ -5,6 +5,7 @@
 #include "text_fixture.hpp"
 #include "zelto/engine/catalogue.hpp"
 #include "core/command_modules.hpp"
+#include "zelto/engine/engine.hpp"
 #include "zelto/text/font_db.hpp"
 
 namespace zelto {

@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 
 #include "engine_test_support.hpp"
+#include "zelto/engine/engine.hpp"
 #include "zelto/engine/execute.hpp"
 #include "zelto/engine/props/apply_props.hpp"
 #include "zelto/engine/props/text_props.hpp"

@@ -1,9 +1,10 @@
+#include "zelto/engine/current_tab.hpp"
+#include "zelto/engine/doc_tab.hpp"
 #include "zelto/engine/tools/caret.hpp"
 
 #include <cmath>
 
 #include "zelto/document/tree_query.hpp"
-#include "zelto/engine/engine.hpp"
 #include "zelto/text/caret.hpp"
 #include "zelto/text/text_layout.hpp"
 #include "zelto/engine/on_tab.hpp"
@@ -25,7 +26,7 @@ static std::expected<std::uint64_t, CmdError> caret_in(const DocTab* tab, NodeId
 }
 
 std::expected<std::uint64_t, CmdError> tool_text_caret_at(const Engine& e, NodeId layer, double x, double y) {
-    return caret_in(e.active_tab(), layer, x, y);
+    return caret_in(engine_current_tab(e), layer, x, y);
 }
 
 std::expected<std::uint64_t, CmdError> tool_text_caret_at(const Engine& e, TabId tab, NodeId layer, double x,

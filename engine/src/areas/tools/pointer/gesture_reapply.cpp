@@ -5,10 +5,13 @@
 
 #include "zelto/document/tree_edit.hpp"
 #include "core/cmd_error_doc.hpp"
+#include "zelto/engine/current_tab.hpp"
 #include "zelto/engine/doc_compare.hpp"
-#include "zelto/engine/engine.hpp"
+#include "zelto/engine/doc_tab.hpp"
 #include "zelto/engine/engine_context.hpp"
 #include "core/post_edit.hpp"
+#include "zelto/engine/engine_fwd.hpp"
+#include "zelto/engine/engine_parts.hpp"
 #include "zelto/engine/props/apply_props.hpp"
 #include "zelto/layout/node_size.hpp"
 
@@ -17,16 +20,16 @@ namespace zelto {
 namespace gesture_detail {
 
 std::expected<Document, CmdError> working_copy(Engine& e) {
-    DocTab* tab = e.active_tab();
+    DocTab* tab = engine_current_tab(e);
     if (!tab) return std::unexpected(CmdError::no_document());
     if (!tab->gesture) return std::unexpected(CmdError::message("no gesture in progress"));
     return Document(*tab->gesture->document);
 }
 
 void commit(Engine& e, Document work) {
-    DocTab* tab = e.active_tab();
+    DocTab* tab = engine_current_tab(e);
     const GestureSnapshot& g = *tab->gesture;
-    engine_doc_reconcile(work, *g.document, *e.context);
+    engine_doc_reconcile(work, *g.document, engine_context(e));
     if (tab->selection == g.selection && engine_document_eq(work, *tab->document)) return;
     tab->document = doc_share(std::move(work));
     tab->selection = g.selection;

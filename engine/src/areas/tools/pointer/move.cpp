@@ -5,7 +5,10 @@
 
 #include "pointer_common.hpp"
 #include "zelto/base/json.hpp"
-#include "zelto/engine/engine.hpp"
+#include "zelto/engine/current_tab.hpp"
+#include "zelto/engine/doc_tab.hpp"
+#include "zelto/engine/engine_fwd.hpp"
+#include "zelto/engine/engine_parts.hpp"
 #include "zelto/engine/text_edit.hpp"
 #include "zelto/document/tree_edit.hpp"
 #include "zelto/document/tree_query.hpp"
@@ -52,11 +55,11 @@ Step marquee_move(Engine& e, const PointerEvent& ev, drag::Marquee& m) {
     const double px = std::isnan(ev.x) ? m.start.x : ev.x;
     const double py = std::isnan(ev.y) ? m.start.y : ev.y;
     const Rect rect{std::min(m.start.x, px), std::min(m.start.y, py), std::max(m.start.x, px), std::max(m.start.y, py)};
-    e.tool->overlay.marquee = OverlayQuad{rect.x0, rect.y0, rect.x1, rect.y1};
+    engine_tools(e).overlay.marquee = OverlayQuad{rect.x0, rect.y0, rect.x1, rect.y1};
     const MarqueeScope scope{m.scope.has_value(), m.scope.value_or(0)};
     auto ids = tool_marquee_select(e, rect, scope, ev.command, m.base, m.toggle);
     if (!ids) return fail(ids.error());
-    DocTab* tab = e.active_tab();
+    DocTab* tab = engine_current_tab(e);
     if (tab->selection != *ids) {
         tab->selection = std::move(*ids);
         engine_tab_sanitize(*tab);
@@ -78,7 +81,7 @@ bool has_auto_layout(const Document& doc, NodeId id) {
 }
 
 Step move_move(Engine& e, const PointerEvent& ev, drag::Move& m) {
-    DocTab* tab = e.active_tab();
+    DocTab* tab = engine_current_tab(e);
     const double z = zoom_of(ev);
     const Point p = page_point(ev);
     if (!is_finite(p)) return {};
@@ -154,7 +157,7 @@ Step move_move(Engine& e, const PointerEvent& ev, drag::Move& m) {
             cl.grid_column = cell->column;
             cl.grid_row = cell->row;
             n.set_child_layout(std::move(cl));
-            e.tool->overlay.drop_cell = OverlayQuad{cell->box.x0, cell->box.y0, cell->box.x1, cell->box.y1};
+            engine_tools(e).overlay.drop_cell = OverlayQuad{cell->box.x0, cell->box.y0, cell->box.x1, cell->box.y1};
         }
         if (spot) {
             const Node& t = *doc_node(work, target);
@@ -166,7 +169,7 @@ Step move_move(Engine& e, const PointerEvent& ev, drag::Move& m) {
                             ids[i]);
             doc_node_mut_opt(work, target)->children = std::move(kids);
         }
-        e.tool->overlay.drop_target = target != first_parent || !first || !first->parent ? std::optional(target) : std::nullopt;
+        engine_tools(e).overlay.drop_target = target != first_parent || !first || !first->parent ? std::optional(target) : std::nullopt;
     } else {
         for (NodeId id : ids) {
             const Node* n = doc_node(work, id);
@@ -174,12 +177,12 @@ Step move_move(Engine& e, const PointerEvent& ev, drag::Move& m) {
                 if (auto r = doc_move_node(work, id, tab->page); !r) return fail(cmd_error_from_doc(r.error()));
             if (auto r = cmd_node_move_by(work, id, d.x, d.y, "tool.move", "x"); !r) return fail(r.error());
         }
-        e.tool->overlay.drop_target = hit && target != tab->page ? std::optional(target) : std::nullopt;
-        e.tool->overlay.drop_cell.reset();
+        engine_tools(e).overlay.drop_target = hit && target != tab->page ? std::optional(target) : std::nullopt;
+        engine_tools(e).overlay.drop_cell.reset();
     }
     // Install like a re-applied gesture; a duplicate selects its copies.
     const GestureSnapshot& g = *tab->gesture;
-    engine_doc_reconcile(work, *g.document, *e.context);
+    engine_doc_reconcile(work, *g.document, engine_context(e));
     const std::vector<NodeId>& sel = m.duplicate ? ids : g.selection;
     if (tab->selection != sel || !engine_document_eq(work, *tab->document)) {
         tab->document = doc_share(std::move(work));
@@ -193,14 +196,14 @@ Step move_move(Engine& e, const PointerEvent& ev, drag::Move& m) {
         if (auto box = doc_nodes_bounds(*tab->document, ids))
             guides = parent_distance_guides(*tab->document, tab->page, ids, *box);
     }
-    e.tool->overlay.guides = std::move(guides);
-    e.tool->overlay.insert_line.reset();
+    engine_tools(e).overlay.guides = std::move(guides);
+    engine_tools(e).overlay.insert_line.reset();
     if (spot && tn) {
         const AutoLayout layout = *doc_node(*tab->document, target)->layout();
         if (auto line = tool_insert_line(e, ids, layout.mode == LayoutMode::vertical, layout.gap))
-            e.tool->overlay.insert_line = OverlayQuad{line->p0.x, line->p0.y, line->p1.x, line->p1.y};
+            engine_tools(e).overlay.insert_line = OverlayQuad{line->p0.x, line->p0.y, line->p1.x, line->p1.y};
     }
-    e.tool->overlay.cursor = cursor_of(tool_move_blocked(e, ids) ? CursorKind::notAllowed
+    engine_tools(e).overlay.cursor = cursor_of(tool_move_blocked(e, ids) ? CursorKind::notAllowed
                                       : m.duplicate               ? CursorKind::copy
                                                                   : CursorKind::default_);
     m.moved = true;
@@ -248,7 +251,7 @@ CmdStatus fix_sizing_after_handle(Document& doc, NodeId id, HandleKind kind, std
 Point box_point(const SelectionBox& b, Point local) { return b.origin + b.x_axis * local.x + b.y_axis * local.y; }
 
 Step resize_move(Engine& e, const PointerEvent& ev, drag::Resize& r) {
-    DocTab* tab = e.active_tab();
+    DocTab* tab = engine_current_tab(e);
     const double z = zoom_of(ev);
     Point p = page_point(ev);
     if (!is_finite(p)) return {};
@@ -284,14 +287,14 @@ Step resize_move(Engine& e, const PointerEvent& ev, drag::Resize& r) {
             const bool start_handle = s.handle_kind == HandleKind::Corner && s.handle_index == 0;
             const Point fixed = start_handle ? box_point(box, {W, 0}) : box.origin;
             status = tool_drag_line(e, p, fixed, ev, s.layers.front().id);
-            if (status) e.tool->overlay.guides = std::move(guides);
+            if (status) engine_tools(e).overlay.guides = std::move(guides);
             return {std::move(status), After::stays};
         }
     }
     if (r.scale) {
         const auto anchor_of = [](std::uint8_t v, double size) { return std::min<std::uint8_t>(v, 2) * size / 2; };
         const Point anchor = ev.alt ? Point{W / 2, H / 2}
-                                    : Point{anchor_of(e.tool->scale_anchor[0], W), anchor_of(e.tool->scale_anchor[1], H)};
+                                    : Point{anchor_of(engine_tools(e).scale_anchor[0], W), anchor_of(engine_tools(e).scale_anchor[1], H)};
         static constexpr Point kCorners[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
         Point handle;
         if (s.handle_kind == HandleKind::Corner) {
@@ -390,8 +393,8 @@ Step resize_move(Engine& e, const PointerEvent& ev, drag::Resize& r) {
             return {};
         });
     }
-    if (status) e.tool->overlay.guides = std::move(guides);
-    if (locked_change(e)) e.tool->overlay.cursor = cursor_of(CursorKind::notAllowed);
+    if (status) engine_tools(e).overlay.guides = std::move(guides);
+    if (locked_change(e)) engine_tools(e).overlay.cursor = cursor_of(CursorKind::notAllowed);
     return {std::move(status), After::stays};
 }
 
@@ -407,13 +410,13 @@ Step rotate_move(Engine& e, const PointerEvent& ev, drag::Rotate& r) {
         return {};
     });
     if (!status) return {std::move(status), After::ends};
-    e.tool->overlay.cursor = locked_change(e) ? cursor_of(CursorKind::notAllowed)
+    engine_tools(e).overlay.cursor = locked_change(e) ? cursor_of(CursorKind::notAllowed)
                                              : cursor_rotate(pointer_angle * 180 / std::numbers::pi);
     return {};
 }
 
 Step pan_move(Engine& e, const PointerEvent& ev, drag::Pan& pan) {
-    DocTab* tab = e.active_tab();
+    DocTab* tab = engine_current_tab(e);
     // The view's own zoom: the pan moves the view the event's pixels at the zoom it shows.
     const Point c = tool_pan_centre(pan, {ev.screen_x, ev.screen_y}, tab->viewport.zoom);
     if (!is_finite(c)) return {};
@@ -434,7 +437,7 @@ Step text_select_move(Engine& e, const PointerEvent& ev, drag::TextSelect& t) {
 
 // The arc from the press's values; a point that gives no arc changes nothing and the drag goes on.
 Step arc_handle_move(Engine& e, const PointerEvent& ev, drag::ArcHandle& h) {
-    DocTab* tab = e.active_tab();
+    DocTab* tab = engine_current_tab(e);
     const ArcParams at_press{h.start, h.sweep, h.inner_ratio};
     auto arc = tool_arc_handle_drag(*tab->document, h.layer, h.handle, at_press, page_point(ev), ev.shift, ev.zoom);
     if (!arc) return {};
@@ -442,18 +445,18 @@ Step arc_handle_move(Engine& e, const PointerEvent& ev, drag::ArcHandle& h) {
     h.start = arc->start;
     h.sweep = arc->sweep;
     h.inner_ratio = arc->ratio;
-    e.tool->overlay.arc = tool_arc_overlay_label(*tab->document, h.layer, h.handle, *arc, ev.zoom);
-    e.tool->overlay.arc_hover = static_cast<ArcHandle>(h.handle);
+    engine_tools(e).overlay.arc = tool_arc_overlay_label(*tab->document, h.layer, h.handle, *arc, ev.zoom);
+    engine_tools(e).overlay.arc_hover = static_cast<ArcHandle>(h.handle);
     return {};
 }
 
 Step shape_handle_move(Engine& e, const PointerEvent& ev, drag::ShapeHandle& h) {
-    DocTab* tab = e.active_tab();
+    DocTab* tab = engine_current_tab(e);
     const auto kind = static_cast<CornerHandleKind>(h.handle_kind);
     auto props = tool_corner_handle_drag(*tab->document, h.layer, kind, h.handle_index, ev.x, ev.y, ev.alt);
     if (props)
         if (auto r = tool_drag_set_props(e, h.layer, *props); !r) return fail(r.error());
-    e.tool->overlay.shape_hover = shape_handle_of(h.handle_kind, h.handle_index);
+    engine_tools(e).overlay.shape_hover = shape_handle_of(h.handle_kind, h.handle_index);
     return {};
 }
 
@@ -472,7 +475,7 @@ Point tool_move_axis_lock(Point offset) {
 }
 
 bool tool_move_blocked(const Engine& e, std::span<const NodeId> ids) {
-    const DocTab* tab = e.active_tab();
+    const DocTab* tab = engine_current_tab(e);
     if (!tab || !tab->gesture || ids.empty()) return false;
     for (NodeId id : ids)
         if (comp_drag_locked(*tab->gesture->document, *tab->document, id, true)) return true;
@@ -480,20 +483,20 @@ bool tool_move_blocked(const Engine& e, std::span<const NodeId> ids) {
 }
 
 CmdStatus tool_drag_move(Engine& e, const PointerEvent& ev) {
-    if (std::holds_alternative<drag::Idle>(e.tool->drag)) return tool_hover(e, ev);
-    if (auto* stroke = std::get_if<drag::Pencil>(&e.tool->drag)) {
+    if (std::holds_alternative<drag::Idle>(engine_tools(e).drag)) return tool_hover(e, ev);
+    if (auto* stroke = std::get_if<drag::Pencil>(&engine_tools(e).drag)) {
         // In place: a stroke's samples are never copied per move.
         tool_pencil_move(e, *stroke, ev);
         return {};
     }
     // A drag belongs to the tab it was pressed on: another tab, or none, ends it there.
     if (!drag_on_active_tab(e)) {
-        const bool had_tab = e.active_tab() != nullptr;
+        const bool had_tab = engine_current_tab(e) != nullptr;
         drag_end_closing(e, true);
         if (!had_tab) return std::unexpected(CmdError::no_document());
         return {};
     }
-    DragState d = drag_take(e.tool->drag);
+    DragState d = drag_take(engine_tools(e).drag);
     Step s = std::visit(
         [&](auto& v) -> Step {
             using V = std::decay_t<decltype(v)>;
@@ -502,7 +505,7 @@ CmdStatus tool_drag_move(Engine& e, const PointerEvent& ev) {
             else if constexpr (std::is_same_v<V, drag::Resize>) return resize_move(e, ev, v);
             else if constexpr (std::is_same_v<V, drag::Rotate>) return rotate_move(e, ev, v);
             else if constexpr (std::is_same_v<V, drag::DrawShape>) {
-                e.tool->drag = v;
+                engine_tools(e).drag = v;
                 auto r = tool_draw_step(e, ev, v.start, v.layer, v.parent, v.snap);
                 return {std::move(r), After::stays};
             } else if constexpr (std::is_same_v<V, drag::Pan>) return pan_move(e, ev, v);
@@ -517,10 +520,10 @@ CmdStatus tool_drag_move(Engine& e, const PointerEvent& ev) {
         d);
     if (std::holds_alternative<drag::DrawShape>(d)) {
         // The step wrote the drag back itself (with the layer it made).
-        if (!s.status && std::holds_alternative<drag::Idle>(e.tool->drag)) e.tool->drag = std::move(d);
+        if (!s.status && std::holds_alternative<drag::Idle>(engine_tools(e).drag)) engine_tools(e).drag = std::move(d);
         return s.status;
     }
-    e.tool->drag = std::move(d);
+    engine_tools(e).drag = std::move(d);
     if (!s.status && s.after == After::ends) {
         // No gesture outlives its drag: the last good state becomes the one step.
         drag_end_closing(e, true);

@@ -1,4 +1,8 @@
 // The layer under the pointer, the marquee's scope and its selection.
+#include "zelto/engine/current_tab.hpp"
+#include "zelto/engine/doc_tab.hpp"
+#include "zelto/engine/engine_fwd.hpp"
+#include "zelto/engine/engine_parts.hpp"
 #include "zelto/engine/tools/pick.hpp"
 
 #include "shared/pick_id_set.hpp"
@@ -10,7 +14,6 @@
 
 #include "zelto/document/hit_index_cache.hpp"
 #include "zelto/document/tree_query.hpp"
-#include "zelto/engine/engine.hpp"
 #include "zelto/engine/engine_context.hpp"
 #include "zelto/engine/routines/frame_pick.hpp"
 #include "zelto/engine/tools/marquee_boxes.hpp"
@@ -87,7 +90,7 @@ std::shared_ptr<const MarqueeBoxes> build_marquee_boxes(const Document& doc, Nod
 // boxes are read once per document version and parent: every move of a marquee drag asks again.
 std::vector<NodeId> children_in_rect(const Engine& e, const Document& doc, NodeId parent, const Rect& rect,
                                      bool enclosed_containers) {
-    const std::shared_ptr<const MarqueeBoxes> cached = e.context->marquee_boxes->boxes_for(doc, parent);
+    const std::shared_ptr<const MarqueeBoxes> cached = engine_context(e).marquee_boxes->boxes_for(doc, parent);
     const MarqueeBoxes& m = *cached;
     std::vector<NodeId> out;
     out.reserve(m.ids.size());
@@ -138,12 +141,12 @@ static std::optional<NodeId> pick_layer_in(Engine& e, const DocTab* tab, const D
         return std::nullopt;
     }
     if (focus) return doc_hit_node(doc, *focus, x, y, tolerance, 0, &outline, HitMode{});
-    return doc_hit_test(doc, page, x, y, tolerance, &outline, &e.context->hit_index);
+    return doc_hit_test(doc, page, x, y, tolerance, &outline, &engine_context(e).hit_index);
 }
 
 std::optional<NodeId> tool_pick_layer_at(Engine& e, const Document& doc, NodeId page, double x, double y,
                                          double tolerance) {
-    return pick_layer_in(e, e.active_tab(), doc, page, x, y, tolerance);
+    return pick_layer_in(e, engine_current_tab(e), doc, page, x, y, tolerance);
 }
 
 std::optional<NodeId> tool_pick_layer_at(Engine& e, TabId tab, const Document& doc, NodeId page, double x, double y,
@@ -152,7 +155,7 @@ std::optional<NodeId> tool_pick_layer_at(Engine& e, TabId tab, const Document& d
 }
 
 std::expected<MarqueeScope, CmdError> tool_marquee_scope(const Engine& e, double x, double y) {
-    const DocTab* tab = e.active_tab();
+    const DocTab* tab = engine_current_tab(e);
     if (!tab) return std::unexpected(CmdError::no_document());
     const Document& doc = *tab->document;
     MarqueeScope out;
@@ -175,7 +178,7 @@ std::expected<MarqueeScope, CmdError> tool_marquee_scope(const Engine& e, double
 std::expected<std::vector<NodeId>, CmdError> tool_marquee_select(const Engine& e, const Rect& rect,
                                                                  MarqueeScope scope, bool deep,
                                                                  std::span<const NodeId> given, bool toggle) {
-    const DocTab* tab = e.active_tab();
+    const DocTab* tab = engine_current_tab(e);
     if (!tab) return std::unexpected(CmdError::no_document());
     const Document& doc = *tab->document;
     std::vector<NodeId> hits;

@@ -1,5 +1,6 @@
 // The selection box of the canvas tools and the rotation origin kept per tab.
-#include "zelto/engine/engine.hpp"
+#include "zelto/engine/current_tab.hpp"
+#include "zelto/engine/doc_tab.hpp"
 #include "zelto/engine/tool_rotation_origin.hpp"
 
 #include <cmath>
@@ -143,7 +144,7 @@ std::optional<Point> tool_rotation_origin(const DocTab& tab) {
 }
 
 CmdStatus tool_rotation_origin_set(Engine& e, std::optional<Point> page_point) {
-    DocTab* tab = e.active_tab();
+    DocTab* tab = engine_current_tab(e);
     if (!tab) return std::unexpected(CmdError::no_document());
     auto state = tool_rotation_origin_state(*tab, "transform.setRotationOrigin");
     if (!state) return std::unexpected(state.error());

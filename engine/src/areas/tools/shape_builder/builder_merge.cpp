@@ -15,7 +15,10 @@
 #include "zelto/engine/args.hpp"
 #include "zelto/engine/args_ids.hpp"
 #include "core/cmd_error_doc.hpp"
-#include "zelto/engine/engine.hpp"
+#include "zelto/engine/current_tab.hpp"
+#include "zelto/engine/doc_tab.hpp"
+#include "zelto/engine/engine_fwd.hpp"
+#include "zelto/engine/engine_ops.hpp"
 #include "zelto/engine/tools/tool_state.hpp"
 #include "zelto/engine/tools/builder_regions.hpp"
 #include "zelto/engine/cmd_ctx.hpp"
@@ -210,7 +213,7 @@ CmdResult tool_builder_apply(Engine& e, std::string_view command, const Json& ar
         }
     }
 
-    DocTab* tab = e.active_tab();
+    DocTab* tab = engine_current_tab(e);
     if (!tab) return std::unexpected(CmdError::no_document());
     Document& doc = doc_mut(*tab);
 

@@ -2,8 +2,10 @@
 
 #include "zelto/base/json.hpp"
 #include "zelto/engine/args.hpp"
-#include "zelto/engine/engine.hpp"
 #include "zelto/engine/cmd_ctx.hpp"
+#include "zelto/engine/current_tab.hpp"
+#include "zelto/engine/doc_tab.hpp"
+#include "zelto/engine/engine_parts.hpp"
 #include "zelto/engine/tools/tool_state.hpp"
 
 namespace zelto {
@@ -12,9 +14,9 @@ CmdResult cmd_shape_builder_mode(const CmdCtx& ctx, const Json& args) {
     const auto mode = cmd_arg_str_opt(args, "mode");
     if (mode != "merge" && mode != "remove")
         return std::unexpected(CmdError::invalid_params("shapeBuilder.mode", "mode: merge or remove"));
-    ctx.engine.tool->builder_remove = *mode == "remove";
-    ctx.engine.tool->overlay.builder_remove = ctx.engine.tool->builder_remove;
-    if (DocTab* tab = ctx.engine.active_tab()) ++tab->revision;
+    engine_tools(ctx.engine).builder_remove = *mode == "remove";
+    engine_tools(ctx.engine).overlay.builder_remove = engine_tools(ctx.engine).builder_remove;
+    if (DocTab* tab = engine_current_tab(ctx.engine)) ++tab->revision;
     Json out = Json::object();
     out["mode"] = *mode;
     return out;

@@ -1,3 +1,7 @@
+#include "zelto/engine/current_tab.hpp"
+#include "zelto/engine/doc_tab.hpp"
+#include "zelto/engine/engine_fwd.hpp"
+#include "zelto/engine/engine_parts.hpp"
 #include "zelto/engine/tools/builder_regions.hpp"
 
 #include <algorithm>
@@ -14,7 +18,6 @@
 #include "zelto/document/vector_faces.hpp"
 #include "zelto/engine/args.hpp"
 #include "zelto/engine/args_ids.hpp"
-#include "zelto/engine/engine.hpp"
 #include "zelto/engine/tools/tool_state.hpp"
 #include "areas/tools/shape_builder/builder_hit.hpp"
 #include "zelto/engine/tree_order.hpp"
@@ -134,9 +137,9 @@ std::optional<BuilderRegion> tool_builder_region_from_face(const OverlapRegion& 
 
 std::expected<std::shared_ptr<const BuilderRegions>, CmdError> tool_builder_regions(Engine& e,
                                                                                    const std::vector<NodeId>& ids) {
-    const DocTab* tab = e.active_tab();
+    const DocTab* tab = engine_current_tab(e);
     if (!tab) return std::unexpected(CmdError::no_document());
-    if (const auto& cache = e.tool->region_cache;
+    if (const auto& cache = engine_tools(e).region_cache;
         cache && cache->tab_key == tab->id && cache->document == tab->document && cache->requested == ids)
         return cache;
 
@@ -168,7 +171,7 @@ std::expected<std::shared_ptr<const BuilderRegions>, CmdError> tool_builder_regi
     out->document = tab->document;
     out->tab_key = tab->id;
     std::shared_ptr<const BuilderRegions> shared = std::move(out);
-    e.tool->region_cache = shared;
+    engine_tools(e).region_cache = shared;
     return shared;
 }
 

@@ -9,6 +9,7 @@
 #include "zelto/document/tree_query.hpp"
 #include "zelto/engine/doc_compare.hpp"
 #include "areas/tools/pointer/gesture_reapply.hpp"
+#include "zelto/engine/engine.hpp"
 #include "zelto/engine/undo.hpp"
 
 namespace zelto {

@@ -4,6 +4,7 @@
 #include "engine_test_support.hpp"
 #include "zelto/document/color.hpp"
 #include "zelto/document/vector_network_ops.hpp"
+#include "zelto/engine/engine.hpp"
 #include "zelto/engine/tools/tool_choice.hpp"
 #include "zelto/engine/vector/pen.hpp"
 #include "zelto/engine/tools/tool_state.hpp"

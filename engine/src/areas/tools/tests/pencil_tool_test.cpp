@@ -3,6 +3,7 @@
 
 #include "engine_test_support.hpp"
 #include "zelto/curves/svg_path.hpp"
+#include "zelto/engine/engine.hpp"
 #include "zelto/engine/tools/pencil.hpp"
 #include "zelto/engine/tools/tool_choice.hpp"
 #include "zelto/engine/tools/tool_state.hpp"

@@ -1,6 +1,7 @@
 // The Pick color tool's press: the pixel under the pointer, the selection's fill, the recent colours.
 #include "engine_test_support.hpp"
 #include "zelto/document/color.hpp"
+#include "zelto/engine/engine.hpp"
 #include "zelto/engine/tools/pick_colour.hpp"
 #include "zelto/engine/tools/tool_choice.hpp"
 #include "zelto/engine/tools/tool_state.hpp"

@@ -6,6 +6,7 @@
 
 #include "engine_test_support.hpp"
 #include "shared/pick_id_set.hpp"
+#include "zelto/engine/engine.hpp"
 #include "zelto/engine/tools/pick.hpp"
 #include "areas/tools/pointer/widget_click.hpp"
 

@@ -8,6 +8,7 @@
 
 #include "pointer_fixture.hpp"
 #include "zelto/document/text_data.hpp"
+#include "zelto/engine/engine.hpp"
 #include "zelto/engine/tools/arc_handles.hpp"
 #include "zelto/engine/tools/tool_choice.hpp"
 #include "zelto/engine/tools/tool_state.hpp"

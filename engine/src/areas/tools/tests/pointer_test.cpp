@@ -11,6 +11,7 @@
 #include "zelto/document/tree_query.hpp"
 #include "zelto/engine/control_pointer.hpp"
 #include "zelto/engine/control_requests.hpp"
+#include "zelto/engine/engine.hpp"
 #include "zelto/engine/tools/pointer.hpp"
 #include "zelto/engine/tools/tool_choice.hpp"
 #include "zelto/engine/tools/tool_state.hpp"

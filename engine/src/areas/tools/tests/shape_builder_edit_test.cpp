@@ -6,6 +6,7 @@
 #include "engine_test_support.hpp"
 #include "zelto/curves/path_metrics.hpp"
 #include "areas/tools/shape_builder/builder_merge.hpp"
+#include "zelto/engine/engine.hpp"
 #include "zelto/engine/tools/builder_pointer.hpp"
 #include "zelto/engine/tools/builder_regions.hpp"
 #include "zelto/engine/tools/tool_choice.hpp"

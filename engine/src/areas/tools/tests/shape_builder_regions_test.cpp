@@ -7,6 +7,7 @@
 #include "zelto/curves/flatten.hpp"
 #include "zelto/curves/path_metrics.hpp"
 #include "areas/tools/shape_builder/builder_hit.hpp"
+#include "zelto/engine/engine.hpp"
 #include "zelto/engine/tools/builder_regions.hpp"
 #include "zelto/engine/tools/tool_choice.hpp"
 #include "zelto/engine/tools/tool_state.hpp"

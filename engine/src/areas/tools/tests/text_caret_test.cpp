@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine_test_support.hpp"
+#include "zelto/engine/engine.hpp"
 #include "zelto/engine/routines/text_routines.hpp"
 #include "zelto/engine/tools/caret.hpp"
 #include "areas/tools/draw/text_defaults.hpp"

@@ -3,6 +3,7 @@
 #include "engine_test_support.hpp"
 #include "zelto/document/tree_query.hpp"
 #include "zelto/engine/doc_compare.hpp"
+#include "zelto/engine/engine.hpp"
 #include "zelto/engine/tools/tool_choice.hpp"
 #include "zelto/engine/undo.hpp"
 #include "zelto/engine/tools/tool_state.hpp"

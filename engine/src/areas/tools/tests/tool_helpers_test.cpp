@@ -10,6 +10,7 @@
 
 #include "engine_test_support.hpp"
 #include "areas/tools/tool_helpers.hpp"
+#include "zelto/engine/engine.hpp"
 
 namespace zelto {
 namespace {

@@ -4,6 +4,7 @@
 
 #include "engine_test_support.hpp"
 #include "zelto/document/tree_query.hpp"
+#include "zelto/engine/engine.hpp"
 #include "zelto/engine/tools/tool_queries.hpp"
 #include "zelto/engine/tools/tool_state.hpp"
 

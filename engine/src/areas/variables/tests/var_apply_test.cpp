@@ -8,6 +8,7 @@
 
 #include "var_fixture.hpp"
 #include "areas/variables/var_apply.hpp"
+#include "zelto/engine/engine.hpp"
 
 namespace zelto {
 namespace {

@@ -9,6 +9,7 @@
 #include "vector_chain.hpp"
 #include "zelto/document/tree_query.hpp"
 #include "zelto/engine/catalogue.hpp"
+#include "zelto/engine/engine.hpp"
 #include "zelto/engine/live_state.hpp"
 #include "zelto/engine/tools/tool_state.hpp"
 #include "zelto/engine/vector_edit_session.hpp"

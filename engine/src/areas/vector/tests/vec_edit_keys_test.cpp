@@ -9,6 +9,7 @@
 #include "areas/tools/tests/pointer_fixture.hpp"
 #include "vector_chain.hpp"
 #include "vector_fixture.hpp"
+#include "zelto/engine/engine.hpp"
 #include "zelto/engine/tools/tool_choice.hpp"
 #include "zelto/engine/vector/edit_mode.hpp"
 #include "zelto/engine/tools/tool_state.hpp"

@@ -12,6 +12,7 @@
 #include "vector_fixture.hpp"
 #include "zelto/document/tree_edit.hpp"
 #include "zelto/document/vector_network_ops.hpp"
+#include "zelto/engine/engine.hpp"
 #include "zelto/engine/tools/tool_choice.hpp"
 #include "zelto/engine/vector/drag.hpp"
 #include "areas/vector/drag_steps.hpp"

@@ -11,6 +11,7 @@
 #include "vector_chain.hpp"
 #include "vector_fixture.hpp"
 #include "zelto/document/vector_network_ops.hpp"
+#include "zelto/engine/engine.hpp"
 #include "zelto/engine/vector/edit_args.hpp"
 #include "zelto/engine/vector/regions.hpp"
 #include "zelto/engine/vector/vertex_select.hpp"

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine_test_support.hpp"
+#include "zelto/engine/engine.hpp"
 #include "zelto/engine/vector/vertex_select.hpp"
 #include "zelto/engine/vector_edit_session.hpp"
 

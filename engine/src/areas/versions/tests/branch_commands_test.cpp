@@ -12,6 +12,7 @@
 #include "zelto/document/entry_ids.hpp"
 #include "zelto/document/tree_query.hpp"
 #include "zelto/engine/branches.hpp"
+#include "zelto/engine/engine.hpp"
 #include "zelto/engine/tabs.hpp"
 
 namespace zelto {

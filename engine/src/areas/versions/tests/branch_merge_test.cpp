@@ -6,6 +6,7 @@
 #include "areas/versions/branch_store.hpp"
 #include "engine_test_support.hpp"
 #include "zelto/engine/branches.hpp"
+#include "zelto/engine/engine.hpp"
 #include "zelto/engine/execute.hpp"
 #include "zelto/engine/tabs.hpp"
 #include "zelto/engine/engine_context.hpp"

@@ -4,6 +4,7 @@
 
 #include "engine_test_support.hpp"
 #include "zelto/engine/branches.hpp"
+#include "zelto/engine/engine.hpp"
 
 namespace zelto {
 namespace {

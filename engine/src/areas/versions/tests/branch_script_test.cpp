@@ -5,6 +5,7 @@
 
 #include "areas/files/tests/file_test_support.hpp"
 #include "zelto/base/base64.hpp"
+#include "zelto/engine/engine.hpp"
 #include "zelto/format/native_file.hpp"
 #include "zelto/testkit/image_bytes.hpp"
 #include "zelto/testkit/process.hpp"

@@ -4,6 +4,7 @@
 
 #include "areas/files/tests/file_test_support.hpp"
 #include "zelto/codec/change_codec.hpp"
+#include "zelto/engine/engine.hpp"
 #include "zelto/testkit/process.hpp"
 #include "engine_test_support.hpp"
 #include "zelto_test_paths.hpp"

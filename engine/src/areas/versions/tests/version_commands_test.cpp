@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "engine_test_support.hpp"
+#include "zelto/engine/engine.hpp"
 #include "zelto/engine/tabs.hpp"
 #include "areas/versions/versions.hpp"
 #include "zelto/format/version_history.hpp"

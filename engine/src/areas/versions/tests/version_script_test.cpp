@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "areas/files/tests/file_test_support.hpp"
+#include "zelto/engine/engine.hpp"
 #include "zelto/testkit/process.hpp"
 #include "zelto_test_paths.hpp"
 

@@ -6,6 +6,7 @@
 
 #include "engine_test_support.hpp"
 #include "shared/distance/measure.hpp"
+#include "zelto/engine/engine.hpp"
 
 namespace zelto {
 namespace {

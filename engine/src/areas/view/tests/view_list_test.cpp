@@ -5,6 +5,7 @@
 #include "engine_test_support.hpp"
 #include "core/command_modules.hpp"
 #include "zelto/engine/catalogue.hpp"
+#include "zelto/engine/engine.hpp"
 
 namespace zelto {
 namespace {

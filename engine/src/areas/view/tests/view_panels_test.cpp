@@ -6,6 +6,7 @@
 #include "engine_test_support.hpp"
 
 #include "zelto/base/json.hpp"
+#include "zelto/engine/engine.hpp"
 #include "zelto/engine/prefs.hpp"
 
 namespace zelto {

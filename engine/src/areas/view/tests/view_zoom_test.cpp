@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "engine_test_support.hpp"
+#include "zelto/engine/engine.hpp"
 #include "zelto/engine/tabs.hpp"
 
 namespace zelto {

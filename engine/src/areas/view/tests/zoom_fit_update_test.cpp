@@ -10,6 +10,7 @@
 #include "areas/view/view.hpp"
 #include "engine_test_support.hpp"
 #include "zelto/document/tree_query.hpp"
+#include "zelto/engine/engine.hpp"
 #include "zelto/engine/tabs.hpp"
 
 namespace zelto {
