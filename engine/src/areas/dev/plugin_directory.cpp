@@ -16,6 +16,7 @@
 #include "zelto/base/named_logger.hpp"
 #include "zelto/base/utf8.hpp"
 #include "zelto/codec/plugin_codec.hpp"
+#include "zelto/collab_net/address.hpp"
 #include "zelto/engine/args.hpp"
 #include "zelto/engine/cmd_ctx.hpp"
 #include "zelto/engine/live_deferred.hpp"
@@ -52,9 +53,10 @@ std::string server_source(std::string_view server) {
     return std::string(t.substr(0, t.find('?')));
 }
 
+// The whole host must be this machine: a name that merely starts like one ("localhost.example.com") is not.
 bool loopback_host(std::string_view rest) {
     const std::string_view host = rest.substr(0, rest.find_first_of("/?#"));
-    return host.starts_with("127.") || host.starts_with("localhost") || host.starts_with("[::1]");
+    return is_loopback_address(host) || is_loopback_address(std::string(host) + ":0");
 }
 
 // A key sent in the clear to another machine is worth a line in the log (never the key itself).

@@ -5,10 +5,13 @@
 // folder an install writes (and keeps when an update fails), publishing a folder and unpublishing, and a
 // listing that waits for its answer.
 #include <gtest/gtest.h>
+#include <spdlog/sinks/ostream_sink.h>
+#include <spdlog/spdlog.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <cctype>
 #include "areas/dev/plugin_dir_write.hpp"
 #include "core/tests/fake_net_link.hpp"
@@ -19,6 +22,7 @@
 
 #include "engine_test_support.hpp"
 #include "zelto/base/base64.hpp"
+#include "zelto/base/named_logger.hpp"
 #include "zelto/engine/prefs.hpp"
 #include "zelto/testkit/temp_dir.hpp"
 
@@ -529,6 +533,39 @@ TEST_F(PluginDirectory, PublishingPacksAFolderAndUnpublishingSendsTheVersionOnly
     link->answers.push_back(answer(manage::plugins::Removed{{"1.0.0"}}));
     ASSERT_TRUE(e.execute("plugin.directory.unpublish", args_of({{"id", "tidy"}, {"version", "1.0.0"}, {"server", "ws://h:1/"}})));
     EXPECT_EQ(std::get<manage::plugins::Unpublish>(asked(3).request).version, "1.0.0");
+}
+
+// A key in a plain ws:// address is logged as going out unencrypted, unless the whole host is this machine.
+TEST_F(PluginDirectory, AKeySentInTheClearToAnotherMachineIsWarnedAbout) {
+    std::ostringstream log;
+    auto sink = std::make_shared<spdlog::sinks::ostream_sink_mt>(log);
+    auto logger = named_logger("zelto_engine::plugin_directory");
+    logger->sinks().push_back(sink);
+    struct Case {
+        std::string server;
+        bool warned;
+    };
+    const Case cases[] = {
+        {"ws://h:1/?key=k", true},
+        {"ws://localhost.example.com:1/?key=k", true},
+        {"ws://127.0.0.1.example.com:1/?key=k", true},
+        {"ws://127.0.0.1:1/?key=k", false},
+        {"ws://127.8.0.2:1/?key=k", false},
+        {"ws://LocalHost:1/?key=k", false},
+        {"ws://localhost/?key=k", false},
+        {"ws://[::1]:1/?key=k", false},
+        {"wss://h:1/?key=k", false},
+        {"ws://h:1/", false},
+    };
+    for (const Case& c : cases) {
+        log.str("");
+        link->answers.push_back(answer(manage::plugins::Removed{{"1.0.0"}}));
+        EXPECT_TRUE(e.execute("plugin.directory.unpublish", args_of({{"id", "tidy"}, {"server", c.server}}))) << c.server;
+        sink->flush();
+        EXPECT_EQ(log.str().find("unencrypted") != std::string::npos, c.warned) << c.server << ": " << log.str();
+        EXPECT_EQ(log.str().find("key=k"), std::string::npos) << "the key itself was logged";
+    }
+    std::erase(logger->sinks(), sink);
 }
 
 TEST_F(PluginDirectory, AListingThatWaitsForItsAnswerRunsAgainWhenItArrives) {
