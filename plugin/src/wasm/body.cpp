@@ -29,9 +29,17 @@ struct Simple {
     WasmType result = kNone;
 };
 
-bool simple_signature(std::uint8_t op, Simple& s) {
-    auto un = [&](WasmType in, WasmType out) { s = {kNone, in, out}; return true; };
-    auto bin = [&](WasmType in, WasmType out) { s = {in, in, out}; return true; };
+// Conversions 0xA7–0xBF, in opcode order: operand and result.
+constexpr std::array<std::array<WasmType, 2>, 25> kConvert = {{
+    {I64, I32}, {F32, I32}, {F32, I32}, {F64, I32}, {F64, I32}, {I32, I64}, {I32, I64},
+    {F32, I64}, {F32, I64}, {F64, I64}, {F64, I64}, {I32, F32}, {I32, F32}, {I64, F32},
+    {I64, F32}, {F64, F32}, {I32, F64}, {I32, F64}, {I64, F64}, {I64, F64}, {F32, F64},
+    {F32, I32}, {F64, I64}, {I32, F32}, {I64, F64},
+}};
+
+constexpr Simple simple_signature(std::uint8_t op) {
+    auto un = [](WasmType in, WasmType out) { return Simple{kNone, in, out}; };
+    auto bin = [](WasmType in, WasmType out) { return Simple{in, in, out}; };
     if (op == 0x45) return un(I32, I32);
     if (op >= 0x46 && op <= 0x4F) return bin(I32, I32);
     if (op == 0x50) return un(I64, I32);
@@ -47,20 +55,20 @@ bool simple_signature(std::uint8_t op, Simple& s) {
     if (op >= 0x99 && op <= 0x9F) return un(F64, F64);
     if (op >= 0xA0 && op <= 0xA6) return bin(F64, F64);
     if (op >= 0xA7 && op <= 0xBF) {
-        // Conversions, in opcode order: operand and result.
-        static constexpr std::array<std::array<WasmType, 2>, 25> kConvert = {{
-            {I64, I32}, {F32, I32}, {F32, I32}, {F64, I32}, {F64, I32}, {I32, I64}, {I32, I64},
-            {F32, I64}, {F32, I64}, {F64, I64}, {F64, I64}, {I32, F32}, {I32, F32}, {I64, F32},
-            {I64, F32}, {F64, F32}, {I32, F64}, {I32, F64}, {I64, F64}, {I64, F64}, {F32, F64},
-            {F32, I32}, {F64, I64}, {I32, F32}, {I64, F64},
-        }};
         const auto& c = kConvert[static_cast<std::size_t>(op - 0xA7)];
         return un(c[0], c[1]);
     }
     if (op == 0xC0 || op == 0xC1) return un(I32, I32);
     if (op >= 0xC2 && op <= 0xC4) return un(I64, I64);
-    return false;
+    return {};
 }
+
+// Looked up once per instruction: a chain of range tests there cost more than the checks themselves.
+constexpr std::array<Simple, 256> kSimple = [] {
+    std::array<Simple, 256> table{};
+    for (std::size_t op = 0; op < table.size(); ++op) table[op] = simple_signature(static_cast<std::uint8_t>(op));
+    return table;
+}();
 
 // Loads 0x28–0x35 and stores 0x36–0x3E: the value type and the natural alignment as a power of two.
 struct MemoryAccess {
@@ -77,42 +85,47 @@ constexpr std::array<MemoryAccess, 23> kMemoryAccess = {{
 class Validator {
 public:
     Validator(Reader& r, const BodyContext& c, BodyScratch& s, WasmFunction& fn)
-        : r_(r), m_(c.module), refs_(c.declared_refs), locals_(s.locals), vals_(s.operands), ctrls_(s.controls),
-          fn_(fn) {}
+        : r_(r), m_(c.module), refs_(c.declared_refs), locals_(s.locals), buffer_(s.operands), ctrls_(s.controls),
+          fn_(fn), vals_(buffer_.data()), capacity_(buffer_.size()) {}
 
     bool run();
 
 private:
     bool fail(std::string_view text) { return r_.fail_at(op_at_, text); }
 
+    // The operand stack lives in the scratch buffer with its own size, so a push is a store and a compare.
     void push(WasmType t) {
-        vals_.push_back(t);
-        if (vals_.size() > max_stack_) max_stack_ = vals_.size();
+        if (size_ == capacity_) grow();
+        vals_[size_++] = t;
+        if (size_ > max_stack_) max_stack_ = size_;
+    }
+    [[gnu::noinline]] void grow() {
+        buffer_.resize(std::max<std::size_t>(256, capacity_ * 2));
+        vals_ = buffer_.data();
+        capacity_ = buffer_.size();
     }
     void push(std::span<const WasmType> ts) {
         for (WasmType t : ts) push(t);
     }
     bool pop_any(WasmType& out) {
-        const ControlFrame& f = ctrls_.back();
-        if (vals_.size() == f.height) {
-            if (f.unreachable) {
+        if (size_ == height_) {
+            if (unreachable_) {
                 out = kNone;
                 return true;
             }
             return fail("type mismatch: the stack is empty where an operand is needed");
         }
-        out = vals_.back();
-        vals_.pop_back();
-        return true;
-    }
-    bool pop(WasmType expect, WasmType& actual) {
-        if (!pop_any(actual)) return false;
-        if (actual != expect && actual != kNone && expect != kNone) return fail("type mismatch");
+        out = vals_[--size_];
         return true;
     }
     bool pop(WasmType expect) {
-        WasmType actual = kNone;
-        return pop(expect, actual);
+        if (size_ > height_) {
+            const WasmType actual = vals_[--size_];
+            if (actual == expect || actual == kNone || expect == kNone) return true;
+            return fail("type mismatch");
+        }
+        if (unreachable_) return true;
+        return fail("type mismatch: the stack is empty where an operand is needed");
     }
     bool pop(std::span<const WasmType> ts) {
         for (std::size_t i = ts.size(); i > 0; --i)
@@ -120,22 +133,28 @@ private:
         return true;
     }
     void set_unreachable() {
-        ControlFrame& f = ctrls_.back();
-        vals_.resize(f.height);
-        f.unreachable = true;
+        size_ = height_;
+        ctrls_.back().unreachable = true;
+        unreachable_ = true;
+    }
+    // The innermost frame's height and reachability, copied out of the control stack for the operand checks.
+    void top_changed() {
+        height_ = ctrls_.empty() ? 0 : ctrls_.back().height;
+        unreachable_ = !ctrls_.empty() && ctrls_.back().unreachable;
     }
     bool push_ctrl(std::uint8_t opcode, std::span<const WasmType> in, std::span<const WasmType> out) {
         if (ctrls_.size() >= kWasmMaxBlockDepth) return fail("blocks nested too deeply");
         ControlFrame f;
         f.start_types = in;
         f.end_types = out;
-        f.height = static_cast<std::uint32_t>(vals_.size());
+        f.height = static_cast<std::uint32_t>(size_);
         f.opcode = opcode;
         if (opcode == 0x02 || opcode == 0x04) {
             f.block = static_cast<std::uint32_t>(fn_.blocks.size());
             fn_.blocks.push_back({static_cast<std::uint32_t>(op_at_), 0, 0});
         }
         ctrls_.push_back(f);
+        top_changed();
         if (ctrls_.size() > max_depth_) max_depth_ = ctrls_.size();
         push(in);
         return true;
@@ -143,9 +162,10 @@ private:
     bool pop_ctrl(ControlFrame& out) {
         const ControlFrame& f = ctrls_.back();
         if (!pop(f.end_types)) return false;
-        if (vals_.size() != f.height) return fail("type mismatch: values remain on the stack at the end of a block");
+        if (size_ != f.height) return fail("type mismatch: values remain on the stack at the end of a block");
         out = f;
         ctrls_.pop_back();
+        top_changed();
         return true;
     }
     static std::span<const WasmType> label_types(const ControlFrame& f) {
@@ -164,15 +184,22 @@ private:
     bool table_index(std::uint32_t& index);
     bool memarg(std::uint32_t natural);
     bool prefixed();
+    // The most frequent instructions, checked inline by the loop; false when `op` is none of them.
+    bool common(std::uint8_t op, bool& ok);
     bool instruction(std::uint8_t op, bool& done);
 
     Reader& r_;
     const WasmModule& m_;
     const std::vector<bool>& refs_;
     std::vector<WasmType>& locals_;
-    std::vector<WasmType>& vals_;
+    std::vector<WasmType>& buffer_;
     std::vector<ControlFrame>& ctrls_;
     WasmFunction& fn_;
+    WasmType* vals_;
+    std::size_t capacity_;
+    std::size_t size_ = 0;
+    std::size_t height_ = 0;
+    bool unreachable_ = false;
     std::size_t op_at_ = 0;
     std::size_t max_stack_ = 0;
     std::size_t max_depth_ = 0;
@@ -289,6 +316,38 @@ bool Validator::prefixed() {
     }
 }
 
+inline bool Validator::common(std::uint8_t op, bool& ok) {
+    const Simple& s = kSimple[op];
+    if (s.result != kNone) {
+        ok = pop(s.b) && (s.a == kNone || pop(s.a));
+        push(s.result);
+        return true;
+    }
+    std::uint32_t x = 0;
+    switch (op) {
+        case 0x20:  // local.get
+        case 0x21:  // local.set
+        case 0x22:  // local.tee
+            if (!r_.u32(x)) return !(ok = false);
+            if (x >= locals_.size()) return !(ok = fail("unknown local"));
+            if (op == 0x20) {
+                push(locals_[x]);
+            } else {
+                ok = pop(locals_[x]);
+                if (op == 0x22) push(locals_[x]);
+            }
+            return true;
+        case 0x41: {  // i32.const
+            std::int32_t v = 0;
+            ok = r_.s32(v);
+            push(I32);
+            return true;
+        }
+        default:
+            return false;
+    }
+}
+
 bool Validator::instruction(std::uint8_t op, bool& done) {
     std::uint32_t x = 0;
     std::uint32_t y = 0;
@@ -304,13 +363,6 @@ bool Validator::instruction(std::uint8_t op, bool& done) {
             return true;
         }
         return pop(a.type) && pop(I32);
-    }
-    Simple s;
-    if (simple_signature(op, s)) {
-        if (!pop(s.b)) return false;
-        if (s.a != kNone && !pop(s.a)) return false;
-        push(s.result);
-        return true;
     }
     switch (op) {
         case 0x00:  // unreachable
@@ -427,18 +479,6 @@ bool Validator::instruction(std::uint8_t op, bool& done) {
             push(t);
             return true;
         }
-        case 0x20:  // local.get
-        case 0x21:  // local.set
-        case 0x22:  // local.tee
-            if (!r_.u32(x)) return false;
-            if (x >= locals_.size()) return fail("unknown local");
-            if (op == 0x20) {
-                push(locals_[x]);
-                return true;
-            }
-            if (!pop(WasmType{locals_[x]})) return false;
-            if (op == 0x22) push(locals_[x]);
-            return true;
         case 0x23:  // global.get
             if (!r_.u32(x)) return false;
             if (x >= m_.global_types.size()) return fail("unknown global");
@@ -464,12 +504,6 @@ bool Validator::instruction(std::uint8_t op, bool& done) {
             if (!memory_index_zero() || !pop(I32)) return false;
             push(I32);
             return true;
-        case 0x41: {
-            std::int32_t v = 0;
-            if (!r_.s32(v)) return false;
-            push(I32);
-            return true;
-        }
         case 0x42: {
             std::int64_t v = 0;
             if (!r_.s64(v)) return false;
@@ -543,7 +577,7 @@ bool Validator::run() {
     fn_.local_count = static_cast<std::uint32_t>(declared);
     fn_.code_begin = static_cast<std::uint32_t>(r_.pos());
 
-    vals_.clear();
+    size_ = 0;
     ctrls_.clear();
     op_at_ = r_.pos();
     if (!push_ctrl(0, {}, type.results)) return false;
@@ -553,6 +587,11 @@ bool Validator::run() {
         std::uint8_t op = 0;
         if (r_.at_end()) return r_.fail_at(op_at_, "unexpected end of the function body (no final `end`)");
         if (!r_.byte(op)) return false;
+        bool ok = true;
+        if (common(op, ok)) {
+            if (!ok) return false;
+            continue;
+        }
         if (!instruction(op, done)) return false;
     }
     if (!r_.at_end()) return r_.fail("section size mismatch: bytes after the function body's final `end`");
