@@ -150,6 +150,51 @@ TEST(WasmDecode, RefusalsNameTheirFault) {
     }
 }
 
+// Arithmetic on locals and constants is checked on a quick path; every case it cannot settle must get the
+// general check's verdict, text and byte.
+TEST(WasmDecode, ArithmeticOnLocalsGetsTheFullChecksVerdict) {
+    struct Case {
+        const char* what;
+        Bytes code;
+        const char* text;  // empty: the body validates
+        std::size_t at = 0;  // the failing instruction, as an index in `code`
+    };
+    // (param i32) (result i32) (local i64): local 0 is an i32, local 1 an i64.
+    const std::vector<Case> cases = {
+        {"sums", {0x20, 0x00, 0x41, 0x05, 0x6A, 0x20, 0x00, 0x6C, 0x22, 0x00, 0x21, 0x00, 0x20, 0x00, 0x0B}, ""},
+        {"long index and constant", {0x20, 0x80, 0x00, 0x41, 0xAC, 0x02, 0x6A, 0x0B}, ""},
+        {"operands of two types", {0x20, 0x01, 0x20, 0x00, 0x6A, 0x0B}, "type mismatch", 4},
+        {"unary on the wrong type", {0x20, 0x01, 0x45, 0x0B}, "type mismatch", 2},
+        {"unknown local", {0x20, 0x02, 0x0B}, "unknown local", 0},
+        {"set of the wrong type", {0x20, 0x00, 0x21, 0x01, 0x20, 0x00, 0x0B}, "type mismatch", 2},
+        {"tee of the wrong type", {0x20, 0x00, 0x22, 0x01, 0x0B}, "type mismatch", 2},
+        {"operand outside the block", {0x20, 0x00, 0x02, 0x40, 0x21, 0x00, 0x0B, 0x0B},
+         "the stack is empty where an operand is needed", 4},
+        {"add outside the block", {0x20, 0x00, 0x02, 0x7F, 0x41, 0x01, 0x6A, 0x0B, 0x0B},
+         "the stack is empty where an operand is needed", 6},
+        {"after unreachable", {0x00, 0x6A, 0x21, 0x00, 0x20, 0x00, 0x0B}, ""},
+        {"a known type after unreachable", {0x00, 0x42, 0x00, 0x6A, 0x0B}, "type mismatch", 3},
+        {"constant cut off", {0x41}, "unexpected end", 1},
+    };
+    for (const Case& c : cases) {
+        const Bytes bytes = fn_module(func_type({kI32}, {kI32}), c.code, {0x01, 0x01, kI64});
+        auto m = wasm_decode(bytes);
+        if (*c.text == 0) {
+            EXPECT_TRUE(m) << c.what << ": " << m.error();
+            continue;
+        }
+        ASSERT_FALSE(m) << c.what;
+        EXPECT_NE(m.error().find(c.text), std::string::npos) << c.what << ": " << m.error();
+        const std::size_t at = bytes.size() - c.code.size() + c.at;
+        EXPECT_NE(m.error().find("(at byte " + std::to_string(at) + ")"), std::string::npos) << c.what << ": " << m.error();
+    }
+    // The stack's high mark counts what the quick path pushed.
+    auto m = wasm_decode(fn_module(func_type({kI32}, {kI32}),
+                                   {0x20, 0x00, 0x20, 0x00, 0x41, 0x01, 0x6A, 0x6A, 0x0B}, {0x00}));
+    ASSERT_TRUE(m) << m.error();
+    EXPECT_EQ(m->functions.at(0).max_stack, 3u);
+}
+
 TEST(WasmDecode, HugeCountsAreRefusedBeforeAllocating) {
     // A function declaring 4,294,967,295 locals in one run.
     auto locals = wasm_decode(fn_module(kVoid, {0x0B}, cat({uleb(1), uleb(4'294'967'295u), {kI32}})));

@@ -186,6 +186,7 @@ private:
     bool prefixed();
     // The most frequent instructions, checked inline by the loop; false when `op` is none of them.
     bool common(std::uint8_t op, bool& ok);
+    void fast_run();
     bool instruction(std::uint8_t op, bool& done);
 
     Reader& r_;
@@ -346,6 +347,60 @@ inline bool Validator::common(std::uint8_t op, bool& ok) {
         default:
             return false;
     }
+}
+
+// The bulk of a body is arithmetic on locals and constants. Those instructions are checked here on local copies
+// of the read position and the stack size, which stay in registers; the first instruction that is anything else,
+// or that would fail, stops the run with nothing of it consumed, and the general path takes it from there.
+void Validator::fast_run() {
+    const std::uint8_t* const data = r_.data();
+    const std::size_t end = r_.end();
+    const WasmType* const locals = locals_.data();
+    const std::size_t local_count = locals_.size();
+    WasmType* const vals = vals_;
+    const std::size_t height = height_;
+    const std::size_t room = capacity_;
+    std::size_t pos = r_.pos();
+    std::size_t n = size_;
+    std::size_t most = max_stack_;
+    while (pos + 1 < end) {
+        const std::uint8_t op = data[pos];
+        const Simple& s = kSimple[op];
+        if (s.result != kNone) {
+            if (s.a == kNone) {
+                if (n <= height || vals[n - 1] != s.b) break;
+            } else {
+                if (n < height + 2 || vals[n - 1] != s.b || vals[n - 2] != s.a) break;
+                --n;
+            }
+            vals[n - 1] = s.result;
+            pos += 1;
+            continue;
+        }
+        const std::uint8_t x = data[pos + 1];
+        if (x >= 0x80) break;  // a longer number: the reader's own decoding
+        if (op == 0x41) {  // i32.const
+            if (n == room) break;
+            vals[n++] = I32;
+        } else if (op >= 0x20 && op <= 0x22) {  // local.get, local.set, local.tee
+            if (x >= local_count) break;
+            const WasmType t = locals[x];
+            if (op == 0x20) {
+                if (n == room) break;
+                vals[n++] = t;
+            } else {
+                if (n <= height || vals[n - 1] != t) break;
+                if (op == 0x21) --n;
+            }
+        } else {
+            break;
+        }
+        if (n > most) most = n;
+        pos += 2;
+    }
+    r_.seek(pos);
+    size_ = n;
+    max_stack_ = most;
 }
 
 bool Validator::instruction(std::uint8_t op, bool& done) {
@@ -583,6 +638,7 @@ bool Validator::run() {
     if (!push_ctrl(0, {}, type.results)) return false;
     bool done = false;
     while (!done) {
+        fast_run();
         op_at_ = r_.pos();
         std::uint8_t op = 0;
         if (r_.at_end()) return r_.fail_at(op_at_, "unexpected end of the function body (no final `end`)");

@@ -15,6 +15,7 @@ class Reader {
 public:
     explicit Reader(std::span<const std::uint8_t> bytes) : data_(bytes.data()), end_(bytes.size()) {}
 
+    const std::uint8_t* data() const { return data_; }
     std::size_t pos() const { return pos_; }
     std::size_t end() const { return end_; }
     std::size_t remaining() const { return end_ - pos_; }
