@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "timing.hpp"
@@ -19,8 +20,8 @@
 #include "zelto/base/json.hpp"
 #include "zelto/codec/json_text.hpp"
 #include "zelto/plugin/manifest.hpp"
+#include "zelto/plugin/sandbox.hpp"
 #include "zelto/plugin/wasm/decode.hpp"
-#include "zelto/plugin/wasm/instance.hpp"
 
 namespace zelto {
 namespace {
@@ -46,8 +47,9 @@ void section(Bytes& out, std::uint8_t id, const Bytes& content) {
 }
 
 // Functions of () -> () with eight i32 locals and eight nested blocks around additions, until the
-// module reaches `size` bytes.
-Bytes generated_module(std::size_t size) {
+// module reaches `size` bytes. A plugin's module also has a memory of two pages, exports it, and exports a
+// `zelto_run` (i32) -> (i32), so that it passes the plugin module check.
+Bytes generated_module(std::size_t size, bool plugin = false) {
     Bytes body;
     body.insert(body.end(), {0x01, 0x08, 0x7F});  // 8 locals of i32
     for (int i = 0; i < 8; ++i) body.insert(body.end(), {0x02, 0x40});
@@ -59,15 +61,32 @@ Bytes generated_module(std::size_t size) {
     entry.insert(entry.end(), body.begin(), body.end());
     const std::size_t count = size / entry.size() + 1;
 
+    const Bytes run_body = {0x04, 0x00, 0x20, 0x00, 0x0B};  // zelto_run: local.get 0
+
     Bytes out = {0x00, 0x61, 0x73, 0x6D, 0x01, 0x00, 0x00, 0x00};
-    section(out, 1, {0x01, 0x60, 0x00, 0x00});
+    section(out, 1, {0x02, 0x60, 0x00, 0x00, 0x60, 0x01, 0x7F, 0x01, 0x7F});
     Bytes functions;
-    uleb(functions, count);
+    uleb(functions, count + (plugin ? 1 : 0));
     functions.insert(functions.end(), count, 0x00);
+    if (plugin) functions.push_back(0x01);
     section(out, 3, functions);
+    if (plugin) {
+        section(out, 5, {0x01, 0x00, 0x02});
+        Bytes exports = {0x02};
+        auto entry_of = [&](std::string_view name, std::uint8_t kind, std::size_t index) {
+            uleb(exports, name.size());
+            for (char c : name) exports.push_back(static_cast<std::uint8_t>(c));
+            exports.push_back(kind);
+            uleb(exports, index);
+        };
+        entry_of("memory", 0x02, 0);
+        entry_of("zelto_run", 0x00, count);
+        section(out, 7, exports);
+    }
     Bytes code;
-    uleb(code, count);
+    uleb(code, count + (plugin ? 1 : 0));
     for (std::size_t i = 0; i < count; ++i) code.insert(code.end(), entry.begin(), entry.end());
+    if (plugin) code.insert(code.end(), run_body.begin(), run_body.end());
     section(out, 10, code);
     return out;
 }
@@ -104,16 +123,15 @@ void BM_WasmValidate16MB(benchmark::State& state) {
 }
 BENCHMARK(BM_WasmValidate16MB)->Iterations(3)->Unit(benchmark::kMillisecond);
 
-// Decoding, validating and instantiating a 1 MiB module (goal: at most 5 ms).
+// Instantiating a 1 MiB plugin module as a run does: the module check (decoding and validating), the store,
+// the host functions (goal: at most 5 ms).
 void BM_WasmInstantiate1MB(benchmark::State& state) {
-    const Bytes module = generated_module(1u << 20);
+    const Bytes module = generated_module(1u << 20, true);
     std::vector<double> times;
     for (auto _ : state) {
         times.push_back(seconds([&] {
-            auto decoded = wasm_decode(std::span<const std::uint8_t>(module));
-            if (!decoded) return state.SkipWithError(decoded.error().c_str());
-            auto instance = wasm_instantiate(std::move(*decoded));
-            if (!instance) return state.SkipWithError(instance.error().text.c_str());
+            auto instance = plugin_sandbox_instantiate(module, PluginLimits{});
+            if (!instance) return state.SkipWithError(instance.error().display().c_str());
             benchmark::DoNotOptimize(instance);
         }));
     }
