@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include <fstream>
+#include <string>
 
 #include "wasm_tools.hpp"
 #include "zelto/plugin/wasm/decode.hpp"
@@ -49,6 +50,20 @@ TEST(WasmWast, VerdictsMatchTheExpectedAndTheTools) {
         ++checked;
     }
     EXPECT_GT(checked, 0);
+    // The tools' script interpreter must pass every assertion too. Its reader leaves a few faults to its
+    // validator, so a module we call malformed it may call invalid: refused all the same.
+    const auto interp = wasm_tool("spectest-interp");
+    if (!interp) return;
+    const auto report = dir.path / "interp.txt";
+    run_wasm_tool_to(*interp, {json_file.string()}, report, dir.path / "interp-err.txt");
+    std::ifstream lines(report);
+    int passed = 0;
+    for (std::string line; std::getline(lines, line);) {
+        if (line.find(".wast:") == std::string::npos) continue;
+        if (line.find(" passed") != std::string::npos) ++passed;
+        else EXPECT_NE(line.find("expected module to be malformed"), std::string::npos) << line;
+    }
+    EXPECT_GT(passed, 0);
 }
 
 TEST(WasmWast, EveryAcceptedInstructionValidates) {
