@@ -2,7 +2,8 @@
 // guests editing at once (create, rename, move, recolour, delete, undo) end with equal documents,
 // each person listed once, and the host's stop leaves the guests their copy and the file the edits.
 // A guest whose connection is cut mid-session (and its rejoin cut again) rejoins, and what it did
-// while cut reaches the others.
+// while cut reaches the others. A guest killed while its edits wait leaves the others equal and
+// joins again as one person.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -171,6 +172,19 @@ std::string through_port(const std::string& link, std::uint16_t port) {
 
 std::string status_of(const Json& peers) { return peers.value("status", ""); }
 
+// Joins by `via` and waits until the guest holds the file.
+bool joins(Runner& g, const std::string& via) {
+    return g.run("collab.join", Json{{"link", via}}).value("status", "") == "connecting" &&
+           synced(ask_until(g, "collab.peers", Json::object(), synced));
+}
+
+// The relay drops the guest's connection and keeps its reconnects waiting; the guest's status then.
+std::string cut_and_hold(testkit::CuttingProxy& proxy, Runner& g) {
+    proxy.hold();
+    proxy.cut();
+    return status_of(ask_until(g, "collab.peers", Json::object(), [](const Json& j) { return status_of(j) != "live"; }));
+}
+
 TEST_F(LiveThreeProcesses, AGuestCutOffMidSessionRejoinsAndWhatItDidWhileCutReachesTheOthers) {
     Runner& host = *hosting;
     const std::uint16_t host_port = link_port(link);
@@ -188,18 +202,14 @@ TEST_F(LiveThreeProcesses, AGuestCutOffMidSessionRejoinsAndWhatItDidWhileCutReac
 
     Runner a({}, own_config(dir.path / "a"));
     Runner b({}, own_config(dir.path / "b"));
-    ASSERT_EQ(a.run("collab.join", Json{{"link", link}}).value("status", ""), "connecting");
-    ASSERT_EQ(b.run("collab.join", Json{{"link", behind_link}}).value("status", ""), "connecting");
-    for (Runner* g : {&a, &b}) ASSERT_TRUE(synced(ask_until(*g, "collab.peers", Json::object(), synced)));
+    ASSERT_TRUE(joins(a, link));
+    ASSERT_TRUE(joins(b, behind_link));
     ASSERT_TRUE(b.run("node.set", Json{{"id", rects[0]}, {"name", "Before the cut"}}).is_object());
     Json want;
     ASSERT_TRUE(wait_equal(host, a, b, want)) << "host: " << want.dump() << "\nB: " << tree_of(b).dump();
 
     // The connection drops and the reconnect is held unanswered past the first back-off.
-    proxy.hold();
-    proxy.cut();
-    const Json away = ask_until(b, "collab.peers", Json::object(), [](const Json& j) { return status_of(j) != "live"; });
-    ASSERT_EQ(status_of(away), "reconnecting") << away.dump();
+    ASSERT_EQ(cut_and_hold(proxy, b), "reconnecting");
     const Json made = b.run("node.create", Json{{"type", "ellipse"}, {"x", 70}, {"y", 70}, {"width", 8},
                                                 {"height", 8}, {"name", "Made while cut"}});
     ASSERT_TRUE(made.contains("id")) << made.dump();
@@ -225,6 +235,52 @@ TEST_F(LiveThreeProcesses, AGuestCutOffMidSessionRejoinsAndWhatItDidWhileCutReac
     EXPECT_EQ(meanwhile.value("x", 0.0), 21.0) << "edits of the others while B was away stay: " << meanwhile.dump();
     EXPECT_FALSE(layer_named(want, "Before the cut").is_null());
     expect_each_lists_the_others_once({&host, &a, &b});
+}
+
+// A guest that joined by link keeps no online-file record, so nothing of what it did while its
+// connection was held survives its kill: the others carry on, the reconnect it left held reaches
+// the host once the process is gone, and the guest started again from the same config folder
+// joins as one person and ends with the others' document.
+TEST_F(LiveThreeProcesses, AGuestKilledWhileItsEditsWaitLeavesTheOthersEqualAndJoinsAgainAsOnePerson) {
+    Runner& host = *hosting;
+    const std::uint16_t host_port = link_port(link);
+    ASSERT_NE(host_port, 0) << link;
+    testkit::CuttingProxy proxy(host_port);
+    ASSERT_NE(proxy.port(), 0);
+    const std::string behind_link = through_port(link, proxy.port());
+    const std::vector<std::string> b_config = own_config(dir.path / "b");
+
+    Runner a({}, own_config(dir.path / "a"));
+    auto b = std::make_unique<Runner>(std::vector<std::string>{}, b_config);
+    ASSERT_TRUE(joins(a, link));
+    ASSERT_TRUE(joins(*b, behind_link));
+    ASSERT_TRUE(b->run("node.set", Json{{"id", rects[0]}, {"name", "Before the kill"}}).is_object());
+    Json want;
+    ASSERT_TRUE(wait_equal(host, a, *b, want)) << "host: " << want.dump() << "\nB: " << tree_of(*b).dump();
+
+    ASSERT_EQ(cut_and_hold(proxy, *b), "reconnecting");
+    const Json made = b->run("node.create", Json{{"type", "ellipse"}, {"x", 5}, {"y", 5}, {"width", 8},
+                                                 {"height", 8}, {"name", "Never confirmed"}});
+    ASSERT_TRUE(made.contains("id")) << made.dump();
+    ASSERT_TRUE(b->run("node.set", Json{{"id", rects[1]}, {"name", "Renamed before the kill"}}).is_object());
+    ASSERT_TRUE(proxy.wait_accepted(2)) << "the guest tried again";
+    b->signal(SIGKILL);
+    EXPECT_EQ(b->wait(), -1) << "ended by the signal";
+    b.reset();
+    ASSERT_TRUE(host.run("node.set", Json{{"id", rects[2]}, {"name", "Host meanwhile"}}).is_object());
+    ASSERT_TRUE(a.run("node.set", Json{{"id", rects[2]}, {"x", 21}}).is_object());
+    proxy.release();
+
+    Runner again({}, b_config);
+    ASSERT_TRUE(joins(again, behind_link));
+    ASSERT_TRUE(wait_equal(host, a, again, want)) << "host: " << want.dump() << "\nA: " << tree_of(a).dump()
+                                                  << "\nB again: " << tree_of(again).dump();
+    EXPECT_FALSE(layer_named(want, "Before the kill").is_null()) << "what was confirmed stays";
+    const Json meanwhile = layer_named(want, "Host meanwhile");
+    EXPECT_EQ(meanwhile.value("x", 0.0), 21.0) << meanwhile.dump();
+    EXPECT_TRUE(layer_named(want, "Never confirmed").is_null()) << "nothing got through the held relay";
+    EXPECT_EQ(layer_named(want, "Two").value("id", Json()), rects[1]);
+    expect_each_lists_the_others_once({&host, &a, &again});
 }
 #endif
 
