@@ -46,6 +46,12 @@ while IFS= read -r hit; do
   esac
 done < <(printf '%s\0' "${existing[@]}" | xargs -0 grep -InoE -- '[$][{]?[A-Za-z_]+[}]?/(\.\./)+[^"'"'"' )]*|[A-Za-z0-9_./-]*\.\./[^"'"'"' )]*' 2>/dev/null || true)
 
+# A test guarded on a path the build hands over must include the header that carries it, else it compiles to
+# nothing and never runs, unnoticed.
+while IFS= read -r file; do
+  grep -q '#include "zelto_test_paths.hpp"' "$file" || { echo "tests a build path without its header: $file"; bad=1; }
+done < <(printf '%s\0' "${existing[@]}" | xargs -0 grep -lE -- '^#if(n?def| defined).*ZELTO_[A-Z_]+_(PATH|DIR)\b' 2>/dev/null || true)
+
 if [ $bad -ne 0 ]; then
   echo "self-contained check: failed"
   exit 1

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Shows that scripts/check-self-contained.sh passes for a clone placed directly in a temporary folder whose path
-# tests use as sample strings, and still fails on the checkout's own path and on the home folder written out.
+# tests use as sample strings, and still fails on the checkout's own path and on the home folder written out, and
+# on a test guarded by a build path whose header it does not include.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 work=$(mktemp -d "${TMPDIR:-/tmp}/self-contained.XXXXXX")
@@ -36,6 +37,7 @@ done <<CASES
 see $work/clone/src/main.cpp|machine path: src/bad.txt:1:
 notes in $work/home/notes.txt|machine path: src/bad.txt:1:
 include("${up}${up}outside.cmake")|climbs out of the repository: src/bad.txt:1:
+#ifdef ZELTO_RUN_PATH|tests a build path without its header: src/bad.txt
 CASES
 
 echo "self-contained check test: ok"

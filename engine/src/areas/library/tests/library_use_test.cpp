@@ -12,6 +12,7 @@
 #include "zelto/engine/engine_ops.hpp"
 #include "zelto/engine/tabs.hpp"
 #include "zelto/testkit/process.hpp"
+#include "zelto_test_paths.hpp"
 
 namespace zelto::test {
 namespace {
