@@ -148,5 +148,24 @@ TEST_F(PluginRunWindow, ARunOverTheControlChannelMatchesTheRunnerAndSurvivesARes
         << "the run after the restart drew nothing";
 }
 
+// Managing plugins from the menu opens the plugins window; the same command sent by a script lists
+// the plugins and opens nothing, as the control channel never leaves a dialog waiting for a person.
+TEST_F(PluginRunWindow, ManagingPluginsFromTheMenuOpensThePluginsWindow) {
+    if (!started()) return;
+    const fs::path folder = write_stamp();
+    if (folder.empty()) GTEST_SKIP() << "wat2wasm is not installed";
+    app().execute("plugin.import", Json{{"path", folder.string()}});
+    const Json listed = app().execute("plugins.manage");
+    ASSERT_EQ(listed["plugins"].size(), 1u) << listed.dump();
+    EXPECT_EQ(listed["plugins"][0]["id"], "stamp");
+    settle();
+    EXPECT_EQ(app().call("ui.inspect")["pluginsWindow"], false);
+    EXPECT_EQ(app().call("ui.menu.invoke", Json{{"id", "plugins.manage"}}).value("ok", false), true);
+    EXPECT_EQ(inspect_until([](const Json& s) { return s["pluginsWindow"] == true; })["pluginsWindow"], true)
+        << "the window did not open";
+    settle();
+    EXPECT_TRUE(app().screenshot("plugins_manage_opened"));
+}
+
 }  // namespace
 }  // namespace zelto::gui_test
