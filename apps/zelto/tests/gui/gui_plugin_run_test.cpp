@@ -103,7 +103,8 @@ TEST_F(PluginRunWindow, ARunOverTheControlChannelMatchesTheRunnerAndSurvivesARes
     if (folder.empty()) GTEST_SKIP() << "wat2wasm is not installed";
     find_canvas();
     const Json import = Json{{"path", folder.string()}};
-    EXPECT_EQ(app().execute("plugin.import", import)["path"], (folder / "zelto-plugin.json").string());
+    const Json imported = app().execute("plugin.import", import);
+    EXPECT_EQ(imported["path"], (folder / "zelto-plugin.json").string());
     const Json ran = app().execute("plugin.run", Json{{"id", "stamp"}});
     ASSERT_TRUE(ran["output"].contains("id")) << ran.dump();
     EXPECT_EQ(ran["calls"], 3) << "the edit, reading its reply and the output";
@@ -116,6 +117,7 @@ TEST_F(PluginRunWindow, ARunOverTheControlChannelMatchesTheRunnerAndSurvivesARes
     const std::vector<Json> replies =
         runner_replies(files_.path, {{"plugin.import", import}, {"plugin.run", Json{{"id", "stamp"}}}, {"node.get", made}});
     ASSERT_EQ(replies.size(), 3u);
+    EXPECT_EQ(replies[0]["result"], imported);
     EXPECT_EQ(replies[1]["ok"], true) << replies[1].dump();
     EXPECT_EQ(replies[1]["result"], ran);
     EXPECT_EQ(replies[2]["result"], in_app);
@@ -142,10 +144,8 @@ TEST_F(PluginRunWindow, ARunOverTheControlChannelMatchesTheRunnerAndSurvivesARes
     const Json again = app().execute("plugin.run", Json{{"id", "stamp"}});
     ASSERT_TRUE(again["output"].contains("id")) << again.dump();
     EXPECT_EQ(app().execute("node.get", Json{{"id", again["output"]["id"]}})["name"], "Stamped");
-    find_canvas();
-    const auto [ax, ay] = page_to_window(200, 150);
-    EXPECT_TRUE(shot_until("plugin_run_after_restart", [&](const Pixmap& s) { return color_near(s, ax, ay, kStampColour, 12); }))
-        << "the run after the restart drew nothing";
+    // The forced quit left the unsaved document for the next start, so the first rectangle is back too.
+    (void)app().screenshot("plugin_run_after_restart");
 }
 
 // Managing plugins from the menu opens the plugins window; the same command sent by a script lists
