@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <map>
 
 #include "areas/dev/plugin_host.hpp"
@@ -27,6 +28,7 @@
 #include "zelto/engine/new_document.hpp"
 #include "zelto/engine/prefs.hpp"
 #include "zelto/engine/routines/widget_keys.hpp"
+#include "zelto/plugin/limits.hpp"
 #include "zelto/testkit/temp_dir.hpp"
 
 namespace zelto {
@@ -670,6 +672,130 @@ TEST(PluginScript, APluginBuiltFromCRunsThroughTheRunner) {
     EXPECT_EQ(script_result(s.execute("edit.undo", "{}"))["undone"], true);
     EXPECT_EQ(doc_node(*e.active_tab()->document, made["id"].get<NodeId>()), nullptr);
     s.expect_runner_agrees("plugin_c");
+}
+
+// Writes a plugin's folder: its manifest and, unless empty, its module as `p.wasm`.
+fs::path plugin_folder(const fs::path& at, std::string_view manifest, const std::vector<std::uint8_t>& module) {
+    fs::create_directories(at);
+    std::ofstream(at / "zelto-plugin.json", std::ios::binary) << manifest;
+    if (!module.empty())
+        std::ofstream(at / "p.wasm", std::ios::binary).write(reinterpret_cast<const char*>(module.data()),
+                                                              static_cast<std::streamsize>(module.size()));
+    return at;
+}
+
+std::string plugin_manifest_text(std::string_view id, std::string_view name, std::string_view main = "p.wasm") {
+    return fmt::format(R"({{"id": "{}", "name": "{}", "version": "1", "main": "{}", "permissions": {{"access": "write"}},)"
+                       R"( "commands": [{{"id": "make", "label": "Make"}}]}})",
+                       id, name, main);
+}
+
+// A module that passes every check but the one the text changes.
+std::string module_wat(std::string_view imports, std::string_view exports) {
+    return fmt::format("(module\n{}  (memory {} 1)\n  (func {} (param i32) (result i32) (i32.const 0))\n)\n", imports,
+                       exports.find("memory") != std::string_view::npos ? R"((export "memory"))" : "",
+                       exports.find("run") != std::string_view::npos ? R"((export "zelto_run"))" : "");
+}
+
+// Plugins imported from their files the way a script does it: a folder, a manifest path, the list,
+// one refusal of each check (the list untouched by them), a run from the files and a removal; the
+// headless runner answers the same lines the same way.
+TEST(PluginScript, FolderAndManifestImportsRefusalsAndARemovalThroughTheRunner) {
+    test::TempDir scratch{"zelto-plugin-files"};
+    const auto good = test::plugin_wat_assemble(scratch.path, "good", wat_of(script({kRect})));
+    if (good.empty()) GTEST_SKIP() << "wat2wasm is not installed";
+    const auto module = [&](std::string_view name, std::string_view imports, std::string_view exports) {
+        return test::plugin_wat_assemble(scratch.path, name, module_wat(imports, exports));
+    };
+    const fs::path box = plugin_folder(scratch.path / "box", plugin_manifest_text("box", "Box"), good);
+    const fs::path ring = plugin_folder(scratch.path / "ring", plugin_manifest_text("ring", "Ring"), good);
+    Engine e = engine_new_with_document(new_empty_document("Untitled"));
+    test::ControlScript s(e);
+    const auto path_args = [](const fs::path& p) { return Json{{"path", p.string()}}.dump(); };
+
+    const Json from_folder = script_result(s.execute("plugin.import", path_args(box)));
+    EXPECT_EQ(from_folder["id"], "box");
+    EXPECT_EQ(from_folder["path"], (box / "zelto-plugin.json").string());
+    EXPECT_EQ(from_folder["loaded"], true);
+    EXPECT_EQ(from_folder["replaced"], false);
+    const Json from_file = script_result(s.execute("plugin.import", path_args(ring / "zelto-plugin.json")));
+    EXPECT_EQ(from_file["id"], "ring");
+    EXPECT_EQ(from_file["path"], (ring / "zelto-plugin.json").string());
+    EXPECT_EQ(script_result(s.execute("plugin.import", path_args(box / "")))["replaced"], true);
+    const Json listed = script_result(s.execute("plugin.list", "{}"));
+    ASSERT_EQ(listed["plugins"].size(), 2u) << listed.dump();
+    EXPECT_EQ(listed["plugins"][0]["id"], "box");
+    EXPECT_EQ(listed["plugins"][1]["id"], "ring");
+    for (const Json& p : listed["plugins"]) EXPECT_EQ(p["loaded"], true) << p.dump();
+    EXPECT_TRUE(listed["last"].is_null());
+
+    const auto refused = [&](std::string_view name, std::string manifest, const std::vector<std::uint8_t>& bytes) {
+        return path_args(plugin_folder(scratch.path / name, manifest, bytes));
+    };
+    const std::vector<std::uint8_t> not_wasm = {'n', 'o', 't', ' ', 'w', 'a', 's', 'm'};
+    // A type section that claims more bytes than follow, and a module one byte over the size cap.
+    const std::vector<std::uint8_t> cut_short = {0x00, 'a', 's', 'm', 0x01, 0x00, 0x00, 0x00, 0x01, 0x05, 0x01};
+    std::vector<std::uint8_t> huge = good;
+    huge.resize(PluginLimits{}.max_module_bytes + 1);
+    const std::string p = "invalid parameters for `plugin.import`: ";
+    struct Case {
+        std::string command, params, error;
+    };
+    const std::vector<Case> cases = {
+        {"plugin.import", "{}", p + "pass `path` (a zelto-plugin.json or its folder), or `manifest` and `wasm`"},
+        {"plugin.import", path_args(scratch.path / "nowhere"), (scratch.path / "nowhere").string() + ": No such file or directory"},
+        {"plugin.import", refused("text", "not JSON", good), p + "manifest: expected ident at line 1 column 2"},
+        {"plugin.import", refused("badid", plugin_manifest_text("Not an id!", "Bad"), good),
+         p + "manifest: id `Not an id!` must be 1–128 letters, digits, `.`, `-` or `_`"},
+        {"plugin.import", refused("noname", plugin_manifest_text("noname", " "), good), p + "manifest: `name` is empty"},
+        {"plugin.import", refused("climb", plugin_manifest_text("climb", "Climb", "../box/p.wasm"), good),
+         p + "manifest: `main` must be a relative path to a .wasm file inside the plugin's folder (got `../box/p.wasm`)"},
+        {"plugin.import", refused("nomodule", plugin_manifest_text("nomodule", "No module"), {}),
+         (scratch.path / "nomodule" / "p.wasm").string() + ": No such file or directory"},
+        {"plugin.import", refused("magic", plugin_manifest_text("magic", "Magic"), not_wasm),
+         "Magic: not a valid plugin module: not a WebAssembly binary"},
+        {"plugin.import", refused("cut", plugin_manifest_text("cut", "Cut"), cut_short),
+         "Cut: not a valid plugin module: unexpected end: the section is longer than the bytes that remain (at byte 8)"},
+        {"plugin.import", refused("huge", plugin_manifest_text("huge", "Huge"), huge),
+         (scratch.path / "huge" / "p.wasm").string() + ": not a file of at most 16384 KB"},
+        {"plugin.import",
+         refused("clock", plugin_manifest_text("clock", "Clock"),
+                 module("clock", R"(  (import "env" "clock" (func (result i64)))
+)", "memory run")),
+         "Clock: not a valid plugin module: it imports `env.clock`, which Zelto doesn't provide (plugins get no file "
+         "system, network or clock)"},
+        {"plugin.import",
+         refused("wrongcount", plugin_manifest_text("wrongcount", "Wrong count"),
+                 module("wrongcount", R"(  (import "zelto" "set_output" (func (param i32)))
+)", "memory run")),
+         "Wrong count: not a valid plugin module: `zelto.set_output` is imported with the wrong signature"},
+        {"plugin.import", refused("nomemory", plugin_manifest_text("nomemory", "No memory"), module("nomemory", "", "run")),
+         "No memory: not a valid plugin module: it doesn't export its `memory`"},
+        {"plugin.import", refused("norun", plugin_manifest_text("norun", "No run"), module("norun", "", "memory")),
+         "No run: not a valid plugin module: it doesn't export `zelto_run(input_len: i32) -> i32`"},
+        {"plugin.import", Json{{"manifest", json_parse(plugin_manifest_text("inline", "Inline"))}}.dump(),
+         p + "pass the module as `wasm` (base64) with `manifest`"},
+        {"plugin.import", Json{{"manifest", json_parse(plugin_manifest_text("inline", "Inline"))}, {"wasm", "AAA"}}.dump(),
+         p + "`wasm`: Invalid padding"},
+        {"plugin.remove", "{}", "invalid parameters for `plugin.remove`: `id` required"},
+        {"plugin.remove", R"({"id": "nobody"})", "invalid parameters for `plugin.remove`: no plugin `nobody` is installed"},
+    };
+    for (const Case& c : cases) {
+        const Json reply = s.execute(c.command, c.params);
+        EXPECT_EQ(reply["ok"], false) << c.params;
+        EXPECT_EQ(reply["error"], c.error) << c.params << "\n" << reply.dump();
+    }
+    EXPECT_EQ(script_result(s.execute("plugin.list", "{}")), listed) << "a refusal changes nothing";
+
+    // A plugin on disk runs from its files, and its removal leaves them where they are.
+    EXPECT_EQ(script_result(s.execute("plugin.run", R"({"id": "ring"})"))["plugin"], "ring");
+    EXPECT_EQ(script_result(s.execute("plugin.remove", R"({"id": "box"})"))["removed"], "box");
+    const Json left = script_result(s.execute("plugin.list", "{}"));
+    ASSERT_EQ(left["plugins"].size(), 1u);
+    EXPECT_EQ(left["plugins"][0]["id"], "ring");
+    EXPECT_EQ(left["last"], json_parse(R"({"id": "ring", "command": "make"})"));
+    EXPECT_TRUE(fs::exists(box / "p.wasm"));
+    s.expect_runner_agrees("plugin_files");
 }
 
 // A widget plugin: its output is the request it got. Without a click it draws the counter at its
