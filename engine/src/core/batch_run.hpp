@@ -2,9 +2,11 @@
 // Command batches: one undo step per changed tab, or everything rolled back.
 #include <expected>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "zelto/base/json.hpp"
+#include "zelto/base/shared_json.hpp"
 #include "zelto/engine/cmd_error.hpp"
 #include "zelto/engine/engine_fwd.hpp"
 
@@ -12,8 +14,12 @@ namespace zelto {
 
 struct BatchCommand {
     std::string command;
-    Json params = Json::object();
+    // Held once: the command log and the repeat record share it instead of copying each step's.
+    SharedJson params = Json::object();
 };
+
+// Runs a command on the current tab as `Engine::execute` does, the log keeping `args` as it is held.
+[[nodiscard]] CmdResult engine_execute_held(Engine& e, std::string_view id, const SharedJson& args);
 
 // Runs the commands in order; all succeed and each changed tab gets one step labelled `label`,
 // or the first error is returned with every tab, the active index and the log as they were.

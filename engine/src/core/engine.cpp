@@ -174,9 +174,11 @@ void engine_tab_sanitize(DocTab& tab) {
         const Node* page_node = doc_node(doc, tab.page);
         const bool page_is_page = page_node && doc_is_page(*page_node);
         // A run of the page's own children (a select-all) stays as it is, read off the page's list
-        // without a look-up per layer.
+        // without a look-up per layer. The list is read only when the selection is a good part of it:
+        // a few layers on a long page (each new layer of a batch) are cheaper checked one by one.
         const Node* first = tab.selection.empty() ? nullptr : doc_node(doc, tab.selection.front());
         const bool run = page_is_page && (tab.selection.empty() || (first && first->parent == tab.page)) &&
+                         tab.selection.size() * 8 >= page_node->children.size() &&
                          doc_ids_are_child_run(*page_node, tab.selection);
         if (!run)
             tab.selection = selection_on_page(tab, page_is_page);

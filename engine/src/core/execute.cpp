@@ -8,6 +8,7 @@
 #include <fmt/format.h>
 #include <spdlog/spdlog.h>
 
+#include "batch_run.hpp"
 #include "edit_checks.hpp"
 #include "zelto/base/internal_error.hpp"
 #include "zelto/base/json.hpp"
@@ -160,7 +161,10 @@ void branch_sync_heads(Engine& e) {
     }
 }
 
-CmdResult engine_execute_command(Engine& e, const CommandSpec& command, const Json& args) {
+namespace {
+
+// `held`, when given, holds `args` already: the log and the repeat record share it.
+CmdResult execute_command(Engine& e, const CommandSpec& command, const Json& args, const SharedJson* held) {
     const std::string_view id = command.id;
     if (!command.handler)
         return std::unexpected(CmdError::unavailable(std::string(id), "this build does not include it yet"));
@@ -280,25 +284,31 @@ CmdResult engine_execute_command(Engine& e, const CommandSpec& command, const Js
             ++tab->revision;
         }
     }
-    const SharedJson kept(args);
+    const SharedJson kept = held ? *held : SharedJson(args);
     if (command.repeatable()) e.last_command = LogEntry{std::string(id), kept};
     append_log(e, id, kept);
     return result;
 }
 
+}  // namespace
+
+CmdResult engine_execute_command(Engine& e, const CommandSpec& command, const Json& args) {
+    return execute_command(e, command, args, nullptr);
+}
+
 namespace {
 
-CmdResult execute_looked_up(Engine& e, std::string_view id, const Json& args) {
+CmdResult execute_looked_up(Engine& e, std::string_view id, const Json& args, const SharedJson* held = nullptr) {
     // The handler and the post-edit pass run under the guard, which rolls their change back. The
     // bookkeeping around them (history, log) allocates too: running out of memory there fails the
     // request rather than ending the program with every open document.
     try {
         const CommandSpec* row = e.context->registry ? e.context->registry->find(id) : engine_command_lookup(id);
-        if (row) return engine_execute_command(e, *row, args);
+        if (row) return execute_command(e, *row, args, held);
         for (const CommandSpec& c : e.local_commands)
             if (c.id == id) {
                 const CommandSpec command = c;  // a handler may add local commands while it runs
-                return engine_execute_command(e, command, args);
+                return execute_command(e, command, args, held);
             }
     } catch (const std::bad_alloc&) {
         named_logger("zelto_engine::guard")->error("command `{}` ran out of memory", id);
@@ -307,14 +317,20 @@ CmdResult execute_looked_up(Engine& e, std::string_view id, const Json& args) {
     return std::unexpected(CmdError::unknown_command(std::string(id)));
 }
 
-CmdResult execute_on(Engine& e, std::size_t index, std::string_view id, const Json& args) {
+CmdResult execute_on(Engine& e, std::size_t index, std::string_view id, const Json& args,
+                     const SharedJson* held = nullptr) {
     ScopedTarget target(e, index);
-    CmdResult result = execute_looked_up(e, id, args);
+    CmdResult result = execute_looked_up(e, id, args, held);
     if (result) target.keep_moves();
     return result;
 }
 
 }  // namespace
+
+CmdResult engine_execute_held(Engine& e, std::string_view id, const SharedJson& args) {
+    if (e.active >= e.tabs.size()) return execute_looked_up(e, id, *args, &args);
+    return execute_on(e, e.active, id, *args, &args);
+}
 
 CmdResult Engine::execute(std::string_view id, const Json& args) {
     if (active >= tabs.size()) return execute_looked_up(*this, id, args);

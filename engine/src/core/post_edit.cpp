@@ -121,8 +121,9 @@ void post_edit_variable_scope(PostEditPass& pass) {
         const Node* n = now[i];
         if (!n) continue;
         const Node* p = before[i];
-        // A leaf's subtree is itself.
-        if ((p && p->var_modes() == n->var_modes() && p->parent == n->parent) || n->children.empty()) {
+        // A leaf's subtree is itself. A new layer's children are new or moved into it, so each is
+        // in the working set already and needs no walk from here.
+        if (!p || (p->var_modes() == n->var_modes() && p->parent == n->parent) || n->children.empty()) {
             s.push_back(pass.working[i]);
             continue;
         }

@@ -293,7 +293,7 @@ std::expected<std::vector<Json>, CmdError> engine_batch_run(Engine& e, const std
     std::vector<Json> results;
     std::optional<CmdError> failure;
     for (const BatchCommand& c : commands) {
-        auto r = e.execute(c.command, c.params);
+        auto r = engine_execute_held(e, c.command, c.params);
         if (!r) {
             failure = std::move(r.error());
             break;

@@ -51,6 +51,7 @@ std::optional<NodeId> engine_pick_container_at(const Document& doc, NodeId id, d
     const Node* n = common_checks(doc, id, excluded, depth);
     if (n == nullptr) return std::nullopt;
     bool container = is_container(*n);
+    if (!container && n->children.empty()) return std::nullopt;
     bool inside = container && point_inside(doc, *n, x, y);
     if (container && !inside) return std::nullopt;
     bool opaque = opaque_of(doc, *n, parent_opaque);
@@ -66,6 +67,8 @@ std::optional<NodeId> engine_pick_layer_at(const Document& doc, NodeId id, doubl
                                            bool parent_opaque, std::size_t depth) {
     const Node* n = common_checks(doc, id, excluded, depth);
     if (n == nullptr) return std::nullopt;
+    // A leaf that holds nothing is never picked: its lock needs no look up its chain.
+    if (!is_frame_like_or_section(*n) && n->children.empty()) return std::nullopt;
     bool opaque = opaque_of(doc, *n, parent_opaque);
     if (!is_frame_like_or_section(*n)) {
         for (auto it = n->children.rbegin(); it != n->children.rend(); ++it) {

@@ -201,11 +201,14 @@ void engine_instance_structure_errors(const Document& doc, NodeId instance_side,
         unsigned depth;
     };
     std::vector<Item> stack{{instance_side, main_side, depth}};
+    // Each side's layers lie close together in the map: one cursor per side spares most walks from
+    // its root.
+    NodeFinder on_inst, on_main;
     while (!stack.empty()) {
         const Item it = stack.back();
         stack.pop_back();
         if (it.depth > 16) continue;
-        const Node *a = doc_node(doc, it.inst), *m = doc_node(doc, it.main);
+        const Node *a = doc_nodes_get(doc.nodes, it.inst, on_inst), *m = doc_nodes_get(doc.nodes, it.main, on_main);
         if (!a || !m || a->overrides().contains("slot")) continue;
         if (a->children.size() != m->children.size()) {
             out.push_back(fmt::format("{} has {} layers, its main {} has {}", it.inst, a->children.size(), it.main,
@@ -213,7 +216,7 @@ void engine_instance_structure_errors(const Document& doc, NodeId instance_side,
             continue;
         }
         for (std::size_t i = a->children.size(); i-- > 0;) {
-            const Node* ac = doc_node(doc, a->children[i]);
+            const Node* ac = doc_nodes_get(doc.nodes, a->children[i], on_inst);
             const NodeId mc = m->children[i];
             if (!ac || ac->source != mc) {
                 out.push_back(fmt::format("{} mirrors {}, expected {}", a->children[i],
@@ -221,7 +224,7 @@ void engine_instance_structure_errors(const Document& doc, NodeId instance_side,
                 continue;
             }
             NodeId next = mc;
-            const Node* mn = doc_node(doc, mc);
+            const Node* mn = doc_nodes_get(doc.nodes, mc, on_main);
             const InstanceKind *ai = ac->as<InstanceKind>(), *mi = mn ? mn->as<InstanceKind>() : nullptr;
             if (ai && mi && ai->component != mi->component) next = ai->component;
             stack.push_back({a->children[i], next, it.depth + 1});

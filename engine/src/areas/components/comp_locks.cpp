@@ -94,12 +94,20 @@ bool comp_change_follows_layout(const Document& after, const Document& before, N
     return false;
 }
 
-std::optional<std::string_view> comp_locked_change_reason(const Document& before, const Document& after, NodeId id) {
+namespace {
+
+// Cursors for reading both versions in rising id order.
+struct LockFinders {
+    NodeFinder before, after;
+};
+
+std::optional<std::string_view> locked_change_reason(const Document& before, const Document& after, NodeId id,
+                                                     LockFinders& finders) {
     // The cheap tests first: a removed layer or one without a source follows nothing, whatever its
     // chain, and needs no look at the version before.
-    const Node* n = doc_node(after, id);
+    const Node* n = doc_nodes_get(after.nodes, id, finders.after);
     if (!n || !n->source) return std::nullopt;
-    const Node* o = doc_node(before, id);
+    const Node* o = doc_nodes_get(before.nodes, id, finders.before);
     if (!o || n->source != o->source || doc_is_in_library_store(after, id)) return std::nullopt;
     if (!chain_has_instance(before, id) || !chain_has_instance(after, id)) return std::nullopt;
     const Node *sn = doc_node(after, *n->source), *so = doc_node(before, *n->source);
@@ -118,12 +126,21 @@ std::optional<std::string_view> comp_locked_change_reason(const Document& before
     return std::nullopt;
 }
 
+}  // namespace
+
+std::optional<std::string_view> comp_locked_change_reason(const Document& before, const Document& after, NodeId id) {
+    LockFinders finders;
+    return locked_change_reason(before, after, id, finders);
+}
+
 std::optional<std::string> comp_check_locked_structure(const Document& before, const Document& after) {
+    // The changed ids rise: a cursor on each version finds neighbours without a walk from the root.
+    NodeFinder on_after, on_before;
     for (NodeId id : after.changed.ids()) {
         // A removed layer has no children to compare: the version before isn't read for it.
-        const Node* n = doc_node(after, id);
+        const Node* n = doc_nodes_get(after.nodes, id, on_after);
         if (!n) continue;
-        const Node* o = doc_node(before, id);
+        const Node* o = doc_nodes_get(before.nodes, id, on_before);
         if (!o || n->children == o->children) continue;
         if (doc_is_in_library_store(after, id)) continue;
         if (!comp_is_locked_instance_layer(before, id) || !comp_is_locked_instance_layer(after, id)) continue;
@@ -133,8 +150,9 @@ std::optional<std::string> comp_check_locked_structure(const Document& before, c
 }
 
 std::optional<std::string> comp_check_locked_properties(const Document& before, const Document& after) {
+    LockFinders finders;
     for (NodeId id : after.changed.ids())
-        if (auto reason = comp_locked_change_reason(before, after, id))
+        if (auto reason = locked_change_reason(before, after, id, finders))
             return fmt::format("{} comes from the main component in an instance: edit the main component, or detach "
                                "the instance",
                                *reason);
@@ -159,8 +177,9 @@ bool comp_drag_locked(const Document& before, const Document& after, NodeId id, 
 }
 
 std::optional<std::string> comp_check_instance_cycles(const Document& before, const Document& after) {
+    NodeFinder on_after;
     for (NodeId id : after.changed.ids()) {
-        const Node* n = doc_node(after, id);
+        const Node* n = doc_nodes_get(after.nodes, id, on_after);
         const InstanceKind* inst = n ? n->as<InstanceKind>() : nullptr;
         if (!inst || !n->parent) continue;
         // Only an instance that arrived or moved: one the edit left in place was checked before.

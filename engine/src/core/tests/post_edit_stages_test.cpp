@@ -1,6 +1,8 @@
 // Each stage of the post-edit pass on its own, with the services a test gives it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "engine_test_support.hpp"
 #include "zelto/document/tree_edit.hpp"
 #include "core/post_edit.hpp"
@@ -54,6 +56,22 @@ TEST_F(Stages, VariableScopeTakesSubtreesOfLayersWhoseModesOrParentChanged) {
         post_edit_variable_scope(p);
         ASSERT_TRUE(p.variable_scope);
         EXPECT_EQ(*p.variable_scope, (std::vector<NodeId>{frame, inner}));
+    }
+
+    // A new frame takes what came with it, deep down, and an older layer moved into it.
+    settle();
+    const NodeId fresh = add_node(doc, FrameKind{}, "New", 300, 0, 100, 100);
+    const NodeId fresh_inner = add_node(doc, FrameKind{}, "New inner", 0, 0, 50, 50, fresh);
+    const NodeId fresh_leaf = add_rect(doc, 0, 0, 10, 10, fresh_inner);
+    ASSERT_TRUE(doc_move_node(doc, leaf, fresh_inner));
+    {
+        auto p = pass();
+        post_edit_variable_scope(p);
+        ASSERT_TRUE(p.variable_scope);
+        for (NodeId id : {fresh, fresh_inner, fresh_leaf, leaf})
+            EXPECT_TRUE(std::ranges::binary_search(*p.variable_scope, id)) << id;
+        EXPECT_TRUE(std::ranges::is_sorted(*p.variable_scope));
+        EXPECT_EQ(std::ranges::adjacent_find(*p.variable_scope), p.variable_scope->end());
     }
 
     // Changed variables may reach any layer: no scope.
