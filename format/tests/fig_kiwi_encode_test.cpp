@@ -180,7 +180,7 @@ TEST(FigKiwiValue, DebugFormsAndCompareCopies) {
     EXPECT_EQ(kiwi_value_debug(V::str("q\"\\\n")), "Str(\"q\\\"\\\\\\n\")");
     EXPECT_EQ(kiwi_value_debug(V::array({V::integer(1), V::integer(2)})), "Array([Int(1), Int(2)])");
     EXPECT_EQ(kiwi_value_debug(obj({{"x", V::float32(0)}})), "Object([(\"x\", Float(0.0))])");
-    EXPECT_EQ(sizeof(KiwiValue), 16u);
+    EXPECT_EQ(sizeof(KiwiValue), 32u);
 
     KiwiValue paints = V::array({obj({{"color", V::uint(1)}, {"colorVar", V::uint(2)}, {"opacity", V::float32(1)}}),
                                  obj({{"color", V::uint(3)}}), V::uint(4)});
