@@ -32,8 +32,8 @@ std::vector<std::string> tree_of(const KiwiValue& root) {
         if (parent)
             where = std::to_string(parent->find("guid")->find("sessionID")->as_uint()) + ":" +
                     std::to_string(parent->find("guid")->find("localID")->as_uint()) + "@" +
-                    parent->find("position")->as_str();
-        out.push_back(std::string(n.find("type")->enum_name()) + " " + n.find("name")->as_str() + " " +
+                    std::string(parent->find("position")->as_str());
+        out.push_back(std::string(n.find("type")->enum_name()) + " " + std::string(n.find("name")->as_str()) + " " +
                       std::to_string(n.find("guid")->find("localID")->as_uint()) + " " + where);
     }
     return out;

@@ -227,10 +227,10 @@ TEST_F(FigKiwiMessageDecode, ScalarsInsideStructsCountAgainstTheirOwnBudget) {
     kiwi_write_varuint(b, 1000);
     b.insert(b.end(), 4000, 0x01);
     b.push_back(0x00);
-    // 1,000 structs, 4,000 bools and 4,000 named entries, and the root's one entry.
-    KiwiReader ok(wide, b, KiwiLimits{20'000'000, 9001});
+    // 1,000 structs and 4,000 bools at two slots each, 4,000 named entries, and the root's one entry.
+    KiwiReader ok(wide, b, KiwiLimits{20'000'000, 14'001});
     EXPECT_TRUE(decode_kiwi_message(ok, 1, 0));
-    KiwiReader capped(wide, b, KiwiLimits{20'000'000, 9000});
+    KiwiReader capped(wide, b, KiwiLimits{20'000'000, 14'000});
     auto r = decode_kiwi_message(capped, 1, 0);
     ASSERT_FALSE(r);
     EXPECT_EQ(r.error(), "message: too many values");
@@ -251,26 +251,35 @@ TEST_F(FigKiwiMessageDecode, TheCheckingWalkEndsWhereTheBuildingWalkEnds) {
 }
 
 TEST_F(FigKiwiMessageDecode, StringsAndByteArraysCountTheirHeapAgainstTheScalarBudget) {
-    // 100 structs of two empty strings: a string value is its slot, its heap object (three slots) and,
-    // in a struct, its named entry; each struct its own slot; the root's entry one more.
+    // 100 structs of two empty strings: a string value is its two slots (a short text sits inside the
+    // value) and, in a struct, its named entry; each struct its two slots; the root's entry one more.
     KiwiSchema pairs = compiled("struct S string a, string b\nmessage Message S[] s=1\n");
     Bytes b{0x01};
     kiwi_write_varuint(b, 100);
     b.insert(b.end(), 200, 0x00);
     b.push_back(0x00);
-    const std::uint64_t needed = 100 * (1 + 2 * (1 + 3 + 1)) + 1;
+    const std::uint64_t needed = 100 * (2 + 2 * (2 + 1)) + 1;
     for (std::uint64_t cap : {needed, needed - 1}) {
         KiwiReader r(pairs, b, KiwiLimits{20'000'000, cap});
         EXPECT_EQ(bool(decode_kiwi_message(r, 1, 0)), cap == needed) << cap;
     }
-    // A 40-byte string adds its bytes in 16-byte slots past the object's own room.
-    Bytes longer{0x07};
-    longer.insert(longer.end(), 40, 'a');
-    longer.insert(longer.end(), {0x00, 0x00});
-    const std::uint64_t long_needed = 1 + 3 + (40 + 16) / 16 + 1 + 1;
-    for (std::uint64_t cap : {long_needed, long_needed - 1}) {
-        KiwiReader r(schema, longer, KiwiLimits{20'000'000, cap});
-        EXPECT_EQ(bool(decode_kiwi_message(r, m(), 0)), cap == long_needed) << cap;
+    // Past 24 bytes a string adds its heap object (three slots) and its bytes in 16-byte slots.
+    const struct {
+        std::size_t length;
+        std::uint64_t needed;
+    } texts[] = {{24, 2 + 1}, {25, 2 + 3 + (25 + 16) / 16 + 1 + 1}, {40, 2 + 3 + (40 + 16) / 16 + 1 + 1}};
+    for (const auto& t : texts) {
+        Bytes text{0x07};
+        text.insert(text.end(), t.length, 'a');
+        text.insert(text.end(), {0x00, 0x00});
+        for (std::uint64_t cap : {t.needed, t.needed - 1}) {
+            KiwiReader r(schema, text, KiwiLimits{20'000'000, cap});
+            auto v = decode_kiwi_message(r, m(), 0);
+            EXPECT_EQ(bool(v), cap == t.needed) << t.length << " " << cap;
+            if (v) {
+                EXPECT_EQ(v->find("s")->as_str(), std::string(t.length, 'a'));
+            }
+        }
     }
 }
 

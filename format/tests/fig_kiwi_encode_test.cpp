@@ -174,13 +174,45 @@ TEST_F(FigKiwiEncode, NodeChangesRoundTripThroughTheDecoder) {
     EXPECT_EQ(r.cursor.pos, out.size());
 }
 
+// Texts up to 24 bytes sit inside the value, longer ones and lists outside: copies, moves (a growing
+// list moves every element), assignments and compares keep every kind whole.
+TEST(FigKiwiValue, EveryKindSurvivesCopiesMovesAndAssignments) {
+    const std::string placed(24, 'p'), boxed(25, 'b');
+    const std::vector<KiwiValue> kinds{V::boolean(true), V::integer(-3), V::uint(7), V::float32(1.5f), V::str(""),
+                                       V::str(placed), V::str(boxed), V::str(std::string_view("view")),
+                                       V::bytes({1, 2, 3}), V::enumeration("NONE"), V::array({V::str(boxed), V::uint(1)}),
+                                       obj({{"x", V::str(placed)}, {"y", V::array({})}})};
+    std::vector<KiwiValue> grown;
+    for (int round = 0; round < 40; ++round)
+        for (const KiwiValue& v : kinds) grown.push_back(v);
+    for (std::size_t i = 0; i < grown.size(); ++i) EXPECT_EQ(grown[i], kinds[i % kinds.size()]) << i;
+    EXPECT_EQ(grown[5].as_str(), placed);
+    EXPECT_EQ(grown[6].as_str(), boxed);
+    for (std::size_t a = 0; a < kinds.size(); ++a)
+        for (std::size_t b = 0; b < kinds.size(); ++b) {
+            KiwiValue x = kinds[a];
+            x = kinds[b];
+            EXPECT_EQ(x, kinds[b]) << a << " <- " << b;
+            KiwiValue y = kinds[a];
+            KiwiValue moved = std::move(y);
+            EXPECT_EQ(moved, kinds[a]) << a;
+            EXPECT_TRUE(y.is(KiwiValue::Kind::Bool)) << "a moved-from value is empty";
+            moved = std::move(x);
+            EXPECT_EQ(moved, kinds[b]) << a << " <- " << b;
+            EXPECT_EQ(kinds[a] == kinds[b], a == b) << a << " " << b;
+        }
+    KiwiValue self = kinds[6];
+    self = *&self;
+    EXPECT_EQ(self.as_str(), boxed);
+}
+
 TEST(FigKiwiValue, DebugFormsAndCompareCopies) {
     EXPECT_EQ(kiwi_value_debug(V::float32(1.5f)), "Float(1.5)");
     EXPECT_EQ(kiwi_value_debug(V::float32(-std::numeric_limits<float>::infinity())), "Float(-inf)");
     EXPECT_EQ(kiwi_value_debug(V::str("q\"\\\n")), "Str(\"q\\\"\\\\\\n\")");
     EXPECT_EQ(kiwi_value_debug(V::array({V::integer(1), V::integer(2)})), "Array([Int(1), Int(2)])");
     EXPECT_EQ(kiwi_value_debug(obj({{"x", V::float32(0)}})), "Object([(\"x\", Float(0.0))])");
-    EXPECT_EQ(sizeof(KiwiValue), 16u);
+    EXPECT_EQ(sizeof(KiwiValue), 32u);
 
     KiwiValue paints = V::array({obj({{"color", V::uint(1)}, {"colorVar", V::uint(2)}, {"opacity", V::float32(1)}}),
                                  obj({{"color", V::uint(3)}}), V::uint(4)});

@@ -27,11 +27,20 @@ void read_basics(Node& node, const Json& json) {
     node.mask_type = mask == "LUMINANCE" ? MaskType::luminance : mask == "VECTOR" ? MaskType::vector : MaskType::alpha;
 }
 
+// A field read as the value the layer already has keeps its shared record: a new layer then holds
+// records only for what the file changes (most layers have no strokes, default stroke settings and
+// no auto layout, and a record each cost a third of the import's memory).
+template <class T>
+void set_if_changed(const T& current, T value, void (Node::*set)(T), Node& node) {
+    if (!(value == current)) (node.*set)(std::move(value));
+}
+
 void read_paints(RestImport& im, Node& node, const Json& json) {
     auto fills = rest_read_paints(im, json, "fills");
-    if (fills && !node.is<GroupKind>()) node.set_fills(std::move(*fills));
-    if (!fills && !node.is<TextData>()) node.set_fills({});
-    node.set_strokes(rest_read_paints(im, json, "strokes").value_or(std::vector<Paint>{}));
+    if (fills && !node.is<GroupKind>()) set_if_changed(node.fills(), std::move(*fills), &Node::set_fills, node);
+    if (!fills && !node.is<TextData>()) set_if_changed(node.fills(), {}, &Node::set_fills, node);
+    set_if_changed(node.strokes(), rest_read_paints(im, json, "strokes").value_or(std::vector<Paint>{}), &Node::set_strokes,
+                   node);
 }
 
 void read_prop_refs(Node& node, const Json& json) {
@@ -74,15 +83,21 @@ void queue_prototype(RestImport& im, const Node& node, const Json& json) {
 void rest_apply_layer_fields(RestImport& im, Node& node, const Json& json, std::optional<LayoutMode> parent_layout) {
     read_basics(node, json);
     read_paints(im, node, json);
-    rest_read_stroke_props(json, node.stroke_mut());
+    StrokeProps stroke = node.stroke();
+    rest_read_stroke_props(json, stroke);
+    set_if_changed(node.stroke(), std::move(stroke), &Node::set_stroke, node);
     if (node.is<VectorKind>()) rest_read_vector_geometry(im, node, json);
     rest_read_outlined_stroke(node, json);
     if (auto effects = rest_read_effects(im, json); !effects.empty()) node.set_effects(std::move(effects));
-    if (rest_has_corners(node)) rest_read_corners(json, node.corners_mut());
+    if (rest_has_corners(node)) {
+        Corners corners = node.corners();
+        rest_read_corners(json, corners);
+        set_if_changed(node.corners(), std::move(corners), &Node::set_corners, node);
+    }
     if (auto c = rest_read_constraints(json)) node.constraints = *c;
     if (doc_kind_is_frame_like(node.kind)) {
         if (auto v = rest_get_bool(json, "clipsContent")) node.clip = *v;
-        node.set_layout(rest_read_auto_layout(json));
+        set_if_changed(node.layout(), rest_read_auto_layout(json), &Node::set_layout, node);
         if (auto grids = rest_read_layout_grids(json); !grids.empty()) node.set_grids(std::move(grids));
     }
     std::optional<LayoutMode> own;

@@ -52,7 +52,7 @@ TEST(FigComponentProps, ModePositionsAndScopes) {
     const std::map<std::pair<std::string, std::string>, std::uint32_t> modes{{{"C", "b"}, 7}, {{"C", "c"}, 8}};
     EXPECT_FALSE(fig_write_variable_set_mode("C", Mode{"a", "A"}, 0, modes));
     EXPECT_EQ(fig_write_variable_set_mode("C", Mode{"b", "B"}, 1, modes)->find("sortPosition")->as_str(), "!!!\"");
-    const std::string at188 = fig_write_variable_set_mode("C", Mode{"c", "C"}, 188, modes)->find("sortPosition")->as_str();
+    const std::string at188(fig_write_variable_set_mode("C", Mode{"c", "C"}, 188, modes)->find("sortPosition")->as_str());
     EXPECT_EQ(at188, (std::string{char(33), char(33), char(35), char(33)}));
     std::vector<std::string> got;
     for (const char* s : {"ALL_FILLS", "stroke_color", "STROKE_COLOR", "STROKE"})

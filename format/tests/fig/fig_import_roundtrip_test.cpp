@@ -1,10 +1,15 @@
 // A document exported as a .fig file and opened again: the layers come back with their kinds, names,
 // order, sizes, paints, text, auto layout, components and instances.
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 
 #include "fig_writer_fixture.hpp"
 #include "zelto/format/fig/fig_export.hpp"
 #include "zelto/format/fig/fig_read.hpp"
+#include "zelto/format/native_file.hpp"
+#include "zelto_test_paths.hpp"
 
 namespace zelto {
 namespace {
@@ -108,6 +113,44 @@ TEST(FigImportRoundTrip, ExportedLayersOpenAgain) {
     const auto* inst = seen.at({"Cover", "button copy"}).node->as<InstanceKind>();
     ASSERT_TRUE(inst);
     EXPECT_EQ(inst->component, seen.at({"Cover", "button"}).node->id) << "the instance points at the imported component";
+}
+
+// The project's own hand-written fixture (frames, shapes, text, a component and its instance, paints,
+// a prototype page) through the writers, the mapping to the file JSON and the tree import: every
+// layer comes back under its parent with its kind, size, place among its siblings, visibility,
+// opacity and fills.
+TEST(FigImportRoundTrip, TheHandWrittenFixtureOpensAgain) {
+    std::ifstream in(std::filesystem::path(ZELTO_TEST_DATA_DIR) / "handwritten.json", std::ios::binary);
+    const std::vector<std::uint8_t> text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    auto native = file_open_native(text);
+    ASSERT_TRUE(native) << native.error().text;
+    const Document& doc = native->document;
+    auto exported = export_fig_file(doc, std::nullopt);
+    ASSERT_TRUE(exported) << exported.error().text;
+    auto opened = import_fig_file(exported->bytes, "Fallback");
+    ASSERT_TRUE(opened) << opened.error();
+    const Document& back = opened->document;
+
+    ASSERT_EQ(back.pages.size(), doc.pages.size());
+    const auto before = layers_by_name(doc);
+    const auto after = layers_by_name(back);
+    ASSERT_GT(before.size(), 3u);
+    for (const auto& [key, was] : before) {
+        const std::string where = key.first + "/" + key.second;
+        const auto it = after.find(key);
+        ASSERT_NE(it, after.end()) << where;
+        const Node& a = *was.node;
+        const Node& b = *it->second.node;
+        EXPECT_EQ(it->second.kind, was.kind) << where;
+        EXPECT_DOUBLE_EQ(b.width, a.width) << where;
+        EXPECT_DOUBLE_EQ(b.height, a.height) << where;
+        EXPECT_EQ(child_names(back, b), child_names(doc, a)) << where;
+        EXPECT_EQ(b.visible, a.visible) << where;
+        EXPECT_FLOAT_EQ(b.opacity, a.opacity) << where;
+        if (!a.is<PageKind>()) {
+            EXPECT_EQ(b.fills(), a.fills()) << where;
+        }
+    }
 }
 
 const Variable* variable_named(const Document& doc, std::string_view name) {

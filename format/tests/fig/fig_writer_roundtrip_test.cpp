@@ -1,8 +1,11 @@
 #include <cmath>
 
 #include "fig_writer_fixture.hpp"
+#include "zelto/base/sha256.hpp"
 #include "zelto/format/fig/fig_export.hpp"
 #include "zelto/format/fig/fig_read.hpp"
+#include "zelto/format/fig/kiwi_encode.hpp"
+#include "zelto/format/fig/schema_text.hpp"
 
 namespace zelto {
 namespace {
@@ -15,9 +18,9 @@ const KiwiValue* node_named(const KiwiValue& root, std::string_view name) {
     return nullptr;
 }
 
-// Every kind with its appearance and layout, written, encoded, read back and compared field by field.
-TEST(FigWriterRoundTrip, EveryKindDecodesToTheFieldsWritten) {
-    PageDoc d;
+// Every kind with its appearance and layout, text with a run across an emoji, a component and an
+// instance with one changed layer.
+void add_every_kind(PageDoc& d) {
     const NodeId frame = d.add(FrameKind{}, "frame", 200, 100);
     AutoLayout layout;
     d.mut(frame).set_layout(layout);
@@ -68,7 +71,12 @@ TEST(FigWriterRoundTrip, EveryKindDecodesToTheFieldsWritten) {
     const NodeId copy = d.add(EllipseKind{}, "part copy", 20, 20, inst);
     d.mut(copy).source = part;
     d.mut(copy).opacity = 0.25f;
+}
 
+// Every kind with its appearance and layout, written, encoded, read back and compared field by field.
+TEST(FigWriterRoundTrip, EveryKindDecodesToTheFieldsWritten) {
+    PageDoc d;
+    add_every_kind(d);
     auto exported = export_fig_file(d.doc, std::nullopt);
     ASSERT_TRUE(exported) << exported.error().text;
     auto file = fig_read_file(exported->bytes);
@@ -92,6 +100,21 @@ TEST(FigWriterRoundTrip, EveryKindDecodesToTheFieldsWritten) {
     EXPECT_GE(decoded.find("blobs")->items().size(), 4u);
     auto again = export_fig_file(d.doc, std::nullopt);
     EXPECT_EQ(again->bytes, exported->bytes) << "the same document gives the same bytes";
+}
+
+// The encoded message of a fixed document is pinned by its digest: the bytes may not depend on the
+// run, the machine or the order of any hash table (compressed files are not pinned, so the deflate
+// library may change). A deliberate change of the writers changes this digest with it.
+TEST(FigWriterRoundTrip, TheMessageOfAFixedDocumentHasFixedBytes) {
+    PageDoc d;
+    add_every_kind(d);
+    const KiwiSchema schema = compile_schema_text(fig_export_schema_text()).value();
+    const auto index = kiwi_find_definition(schema, "Message");
+    ASSERT_TRUE(index);
+    FigWriter w(d.doc);
+    KiwiBytes bytes;
+    ASSERT_TRUE(encode_kiwi_message(schema, *index, fig_write_document(w), bytes, 0));
+    EXPECT_EQ(sha256_hex(bytes), "ef7e3c3b435078c1b51b19db38bff2a923de355a838838e0e32d3e9c770e7fdf") << bytes.size() << " bytes";
 }
 
 // Values no file should hold still export: they go through the float rule and the message decodes.

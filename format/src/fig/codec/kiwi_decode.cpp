@@ -82,18 +82,20 @@ namespace {
 
 constexpr std::string_view kTooManyValues = "message: too many values";
 
-// The scalar budget counts 16-byte slots of the tree: a value takes one, an entry of a struct or
-// message two, as it carries its name beside its value.
-bool spend_scalar(KiwiReader& r, std::uint64_t n = 1) {
+// The scalar budget counts 16-byte slots of the tree: a value takes two, and an entry of a struct or
+// message one more, as it carries its name beside its value.
+constexpr std::uint64_t kValueSlots = 2;
+bool spend_scalar(KiwiReader& r, std::uint64_t n = kValueSlots) {
     if (r.scalar_budget < n) return false;
     r.scalar_budget -= n;
     return true;
 }
 
-// A string or byte array also holds a heap object with its allocation header (three slots) and, past
-// what fits inside the object, its bytes: without this a struct of many empty strings in a long array
-// would cost four times the memory the budget allows.
-std::uint64_t heap_slots(std::size_t length) { return 3 + (length < 16 ? 0 : (length + 16) / 16 + 1); }
+// A text past what fits inside its value holds a heap object with its allocation header (three
+// slots) and its bytes; a byte array's bytes sit in one allocation with its header. Without this a
+// struct of many long strings in a long array would cost several times the memory the budget allows.
+std::uint64_t text_slots(std::size_t length) { return length <= 24 ? 0 : 3 + (length + 16) / 16 + 1; }
+std::uint64_t byte_slots(std::size_t length) { return length == 0 ? 0 : 1 + (length + 15) / 16; }
 
 // One walk for both passes: with Build false it checks everything the building walk checks, in the
 // same order and against the same budgets, but keeps nothing, so a file that fails costs no memory.
@@ -131,14 +133,14 @@ Result<KiwiValue> read_value(KiwiReader& r, const KiwiType& type, std::uint32_t 
             if constexpr (Build) {
                 auto v = c.string();
                 if (!v) return fail(std::move(v.error()));
-                if (!spend_scalar(r, heap_slots(c.pos - at - 1))) return fail(std::string(kTooManyValues));
+                if (!spend_scalar(r, text_slots(c.pos - at - 1))) return fail(std::string(kTooManyValues));
                 return KiwiValue::str(std::move(*v));
             } else {
                 const auto* start = c.data.data() + c.pos;
                 const auto* nul = c.remaining() ? static_cast<const std::uint8_t*>(std::memchr(start, 0, c.remaining())) : nullptr;
                 if (!nul) return fail("unterminated string");
                 c.pos += std::size_t(nul - start) + 1;
-                if (!spend_scalar(r, heap_slots(c.pos - at - 1))) return fail(std::string(kTooManyValues));
+                if (!spend_scalar(r, text_slots(c.pos - at - 1))) return fail(std::string(kTooManyValues));
                 return KiwiValue{};
             }
         }
@@ -156,7 +158,7 @@ Result<KiwiValue> read_field(KiwiReader& r, const KiwiField& field, std::uint32_
     if (!count) return fail(std::move(count.error()));
     if (*count > c.remaining()) return fail("message: array longer than the data");
     if (field.type->tag == KiwiType::Tag::Byte) {
-        if (r.budget < 1 || !spend_scalar(r, 1 + heap_slots(*count))) return fail(std::string(kTooManyValues));
+        if (r.budget < 1 || !spend_scalar(r, kValueSlots + byte_slots(*count))) return fail(std::string(kTooManyValues));
         r.budget -= 1;
         const auto* at = c.data.data() + c.pos;
         c.pos += *count;
@@ -200,7 +202,7 @@ Result<KiwiValue> walk_def(KiwiReader& r, std::uint32_t index, std::uint32_t dep
             for (const auto& f : def.fields) {
                 auto v = read_field<Build>(r, f, depth);
                 if (!v) return fail(std::move(v.error()));
-                if (!spend_scalar(r)) return fail(std::string(kTooManyValues));
+                if (!spend_scalar(r, 1)) return fail(std::string(kTooManyValues));
                 if constexpr (Build) entries.push_back({f.name, std::move(*v)});
             }
             if constexpr (Build) return KiwiValue::object(std::move(entries));
@@ -224,7 +226,7 @@ Result<KiwiValue> walk_def(KiwiReader& r, std::uint32_t index, std::uint32_t dep
                 if (!field) return fail(fmt::format("message: {} has no field {}", def.name, *k));
                 auto v = read_field<Build>(r, *field, depth);
                 if (!v) return fail(std::move(v.error()));
-                if (!spend_scalar(r)) return fail(std::string(kTooManyValues));
+                if (!spend_scalar(r, 1)) return fail(std::string(kTooManyValues));
                 // Indexed anew: a deeper message may have grown the list of lists.
                 if constexpr (Build) r.fields_by_depth[depth].push_back({field->name, std::move(*v)});
             }

@@ -33,15 +33,30 @@ KiwiValue KiwiValue::float32(float v) noexcept {
     r.p_.f = v;
     return r;
 }
-KiwiValue KiwiValue::str(std::string v) {
+KiwiValue KiwiValue::str(std::string&& v) {
+    if (v.size() <= kPlacedText) return text(v);
     KiwiValue r;
     r.p_.str = new std::string(std::move(v));
+    r.aux_ = kBoxedText;
+    r.kind_ = Kind::Str;
+    return r;
+}
+KiwiValue KiwiValue::text(std::string_view v) {
+    KiwiValue r;
+    if (v.size() <= kPlacedText) {
+        std::memset(r.p_.chars, 0, kPlacedText);
+        if (!v.empty()) std::memcpy(r.p_.chars, v.data(), v.size());
+        r.aux_ = static_cast<std::uint32_t>(v.size());
+    } else {
+        r.p_.str = new std::string(v);
+        r.aux_ = kBoxedText;
+    }
     r.kind_ = Kind::Str;
     return r;
 }
 KiwiValue KiwiValue::bytes(std::vector<std::uint8_t> v) {
     KiwiValue r;
-    r.p_.bytes = new std::vector<std::uint8_t>(std::move(v));
+    new (&r.p_.bytes) std::vector<std::uint8_t>(std::move(v));
     r.kind_ = Kind::Bytes;
     return r;
 }
@@ -54,24 +69,29 @@ KiwiValue KiwiValue::enumeration(std::string_view name) noexcept {
 }
 KiwiValue KiwiValue::array(std::vector<KiwiValue> v) {
     KiwiValue r;
-    r.p_.array = new std::vector<KiwiValue>(std::move(v));
+    new (&r.p_.array) std::vector<KiwiValue>(std::move(v));
     r.kind_ = Kind::Array;
     return r;
 }
 KiwiValue KiwiValue::object(std::vector<KiwiEntry> v) {
     KiwiValue r;
-    r.p_.object = new std::vector<KiwiEntry>(std::move(v));
+    new (&r.p_.object) std::vector<KiwiEntry>(std::move(v));
     r.kind_ = Kind::Object;
     return r;
 }
 
 KiwiValue::KiwiValue(const KiwiValue& o) : kind_(Kind::Bool), aux_(o.aux_) {
     switch (o.kind_) {
-        case Kind::Str: p_.str = new std::string(*o.p_.str); break;
-        case Kind::Bytes: p_.bytes = new std::vector<std::uint8_t>(*o.p_.bytes); break;
-        case Kind::Array: p_.array = new std::vector<KiwiValue>(*o.p_.array); break;
-        case Kind::Object: p_.object = new std::vector<KiwiEntry>(*o.p_.object); break;
-        default: p_ = o.p_; break;
+        case Kind::Str:
+            if (o.aux_ == kBoxedText)
+                p_.str = new std::string(*o.p_.str);
+            else
+                std::memcpy(p_.chars, o.p_.chars, kPlacedText);
+            break;
+        case Kind::Bytes: new (&p_.bytes) std::vector<std::uint8_t>(o.p_.bytes); break;
+        case Kind::Array: new (&p_.array) std::vector<KiwiValue>(o.p_.array); break;
+        case Kind::Object: new (&p_.object) std::vector<KiwiEntry>(o.p_.object); break;
+        default: p_.u = o.p_.u; break;
     }
     kind_ = o.kind_;
 }
@@ -81,24 +101,14 @@ KiwiValue& KiwiValue::operator=(const KiwiValue& o) {
     return *this;
 }
 
-KiwiValue& KiwiValue::operator=(KiwiValue&& o) noexcept {
-    if (this != &o) {
-        release();
-        kind_ = o.kind_;
-        aux_ = o.aux_;
-        p_ = o.p_;
-        o.kind_ = Kind::Bool;
-        o.p_.u = 0;
-    }
-    return *this;
-}
-
 void KiwiValue::release() noexcept {
     switch (kind_) {
-        case Kind::Str: delete p_.str; break;
-        case Kind::Bytes: delete p_.bytes; break;
-        case Kind::Array: delete p_.array; break;
-        case Kind::Object: delete p_.object; break;
+        case Kind::Str:
+            if (aux_ == kBoxedText) delete p_.str;
+            break;
+        case Kind::Bytes: p_.bytes.~vector(); break;
+        case Kind::Array: p_.array.~vector(); break;
+        case Kind::Object: p_.object.~vector(); break;
         default: break;
     }
     kind_ = Kind::Bool;
@@ -110,12 +120,12 @@ const KiwiValue* KiwiValue::find(std::string_view name) const noexcept {
     // Most names of a record differ in length or first letter: test those before the library compare.
     const std::size_t n = name.size();
     if (n == 0) {
-        for (const auto& e : *p_.object)
+        for (const auto& e : p_.object)
             if (e.name.empty()) return &e.value;
         return nullptr;
     }
     const char first = name[0];
-    for (const auto& e : *p_.object)
+    for (const auto& e : p_.object)
         if (e.name.size() == n && e.name[0] == first && std::memcmp(e.name.data(), name.data(), n) == 0) return &e.value;
     return nullptr;
 }
@@ -128,11 +138,11 @@ bool operator==(const KiwiValue& a, const KiwiValue& b) noexcept {
         case K::Int: return a.p_.i == b.p_.i;
         case K::Uint: return a.p_.u == b.p_.u;
         case K::Float: return a.p_.f == b.p_.f;
-        case K::Str: return *a.p_.str == *b.p_.str;
-        case K::Bytes: return *a.p_.bytes == *b.p_.bytes;
+        case K::Str: return a.as_str() == b.as_str();
+        case K::Bytes: return a.p_.bytes == b.p_.bytes;
         case K::Enum: return a.enum_name() == b.enum_name();
-        case K::Array: return *a.p_.array == *b.p_.array;
-        case K::Object: return *a.p_.object == *b.p_.object;
+        case K::Array: return a.p_.array == b.p_.array;
+        case K::Object: return a.p_.object == b.p_.object;
     }
     return false;
 }

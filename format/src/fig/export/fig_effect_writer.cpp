@@ -66,6 +66,7 @@ void fig_blur_fields(FigFields& f, std::string_view type, const Blur& b) {
 
 KiwiValue fig_effect_value(FigWriter& w, const Effect& effect, std::size_t index, const FigBindings& bindings) {
     FigFields f;
+    f.reserve(10);  // shadows and blurs with a few bindings fit
     f.push_back({"visible", KiwiValue::boolean(effect.visible)});
     static constexpr std::pair<const char*, const char*> kBound[] = {{"color", "colorVar"},   {"radius", "radiusVar"},
                                                                      {"spread", "spreadVar"}, {"offsetX", "xVar"},

@@ -90,6 +90,6 @@ void fig_write_text_style(const TextStyle& style, FigFields& fields) {
     if (style.link) fields.push_back({"hyperlink", KiwiValue::object({{"url", fig_kiwi_str(*style.link)}})});
 }
 
-KiwiValue fig_kiwi_str(std::string_view text) { return KiwiValue::str(std::string(text)); }
+KiwiValue fig_kiwi_str(std::string_view text) { return KiwiValue::str(text); }
 
 }  // namespace zelto

@@ -165,13 +165,16 @@ void fig_write_text(FigWriter& w, const TextData& text, const std::vector<Paint>
     }
 
     FigFields data;
+    data.reserve(4);
     data.push_back({"characters", KiwiValue::str(std::move(characters))});
     if (!distinct.empty()) {
         data.push_back({"characterStyleIDs", KiwiValue::array(std::move(ids))});
         std::vector<KiwiValue> table;
         table.reserve(distinct.size());
         for (std::size_t k = 0; k < distinct.size(); ++k) {
-            FigFields entry{{"styleID", KiwiValue::uint(k + 1)}};
+            FigFields entry;
+            entry.reserve(9);  // the id, the style's seven fields and the fills
+            entry.push_back({"styleID", KiwiValue::uint(k + 1)});
             fig_write_text_style(*distinct[k], entry);
             if (distinct[k]->fills)
                 entry.push_back({"fillPaints", fig_paints_value(w, *distinct[k]->fills, FigPaintList::fills, {})});

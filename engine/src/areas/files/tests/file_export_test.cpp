@@ -172,6 +172,30 @@ TEST_F(FileExport, FormatFromPathAndFigRouting) {
               missing + ".tmp-zelto: No such file or directory");
 }
 
+// The starter templates hold what real files hold (styles, variables, components, instances, auto
+// layout, text runs, prototype links): each exports to a file that reads back and opens again, and
+// no value of theirs reaches the encoder in a form it refuses.
+TEST_F(FileExport, EveryStarterTemplateExportsToAFigFileThatReadsBackAndOpens) {
+    const Json templates = run("template.list");
+    ASSERT_EQ(templates.size(), 8u);
+    for (const Json& row : templates) {
+        const std::string id = row.at("id").get<std::string>();
+        (void)run("file.newFromTemplate", args_of({{"template", id}}));
+        const std::string path = scratch.at(id + ".fig");
+        const Json r = run("file.export", args_of({{"path", path}}));
+        EXPECT_EQ(r.at("format"), "fig") << id;
+        for (const Json& w : r.at("warnings")) {
+            EXPECT_EQ(w.get<std::string>().find("encode:"), std::string::npos) << id;
+        }
+        auto read = fig_read_file(read_file(path));
+        ASSERT_TRUE(read) << id << ": " << read.error();
+        EXPECT_EQ(read->file_name, e.active_tab()->document->name) << id;
+        const std::size_t tabs_before = e.tabs.size();
+        (void)run("file.open", args_of({{"path", path}}));
+        EXPECT_EQ(e.tabs.size(), tabs_before + 1) << id;
+    }
+}
+
 TEST_F(FileExport, WhatIsDrawn) {
     const NodeId red = painted(0, 0, 10, 10, Color{1, 0, 0, 1});
     painted(5, 0, 10, 10, Color{0, 0, 1, 1});  // above red, overlapping its right half

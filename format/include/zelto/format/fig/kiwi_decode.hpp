@@ -20,10 +20,10 @@ inline constexpr std::uint32_t kKiwiSchemaMaxCount = 10'000;
 struct KiwiLimits {
     // Definition values cost 1, arrays their count, byte arrays 1.
     std::uint64_t values = 20'000'000;
-    // Every decoded value, a scalar in a struct as much as a message, and once more every entry of a
-    // struct or message (it holds a name too), and a string's or byte array's heap object and bytes:
-    // 16-byte slots, so the memory of a value tree stays under about 1.6 GB however a struct of many
-    // scalars in a long array escapes the first budget.
+    // Every decoded value (two slots), a scalar in a struct as much as a message, and once more every
+    // entry of a struct or message (it holds a name too), and a long text's or byte array's heap
+    // object and bytes: 16-byte slots, so the memory of a value tree stays under about 1.6 GB however
+    // a struct of many scalars in a long array escapes the first budget.
     std::uint64_t scalars = 100'000'000;
 };
 

@@ -1,9 +1,13 @@
 #pragma once
 // The one dynamic value of binary payloads: what the message decoder yields and the export writers
-// build. Sixteen bytes: a tag and either the payload itself or one owned box. Entry and enum names are
-// views: a decoded value refers to the names of the schema it was decoded with, writers to constants.
+// build. Thirty-two bytes: a tag and the payload, lists, byte strings and texts of up to 24 bytes in
+// place (a message holds hundreds of thousands of small records and names, and a box beside each
+// doubled their allocations); only longer texts keep one owned box. Entry and enum names are views: a
+// decoded value refers to the names of the schema it was decoded with, writers to constants.
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <new>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -17,24 +21,35 @@ class KiwiValue {
 public:
     enum class Kind : std::uint8_t { Bool, Int, Uint, Float, Str, Bytes, Enum, Array, Object };
 
-    KiwiValue() noexcept : kind_(Kind::Bool) { p_.u = 0; }
+    KiwiValue() noexcept : kind_(Kind::Bool) {}
     static KiwiValue boolean(bool v) noexcept;
     static KiwiValue integer(std::int64_t v) noexcept;
     static KiwiValue uint(std::uint64_t v) noexcept;
     static KiwiValue float32(float v) noexcept;
-    static KiwiValue str(std::string v);
+    static KiwiValue str(std::string&& v);
+    static KiwiValue str(const std::string& v) { return text(v); }
+    static KiwiValue str(std::string_view v) { return text(v); }
+    static KiwiValue str(const char* v) { return text(v); }
     static KiwiValue bytes(std::vector<std::uint8_t> v);
     static KiwiValue enumeration(std::string_view name) noexcept;
     static KiwiValue array(std::vector<KiwiValue> v);
     static KiwiValue object(std::vector<KiwiEntry> v);
 
     KiwiValue(const KiwiValue& o);
-    KiwiValue(KiwiValue&& o) noexcept : kind_(o.kind_), aux_(o.aux_), p_(o.p_) { o.kind_ = Kind::Bool; o.p_.u = 0; }
+    KiwiValue(KiwiValue&& o) noexcept : kind_(o.kind_), aux_(o.aux_) { take(o); }
     KiwiValue& operator=(const KiwiValue& o);
-    KiwiValue& operator=(KiwiValue&& o) noexcept;
-    // Scalars, enum names and moved-from values hold no box: most values end without a call.
+    KiwiValue& operator=(KiwiValue&& o) noexcept {
+        if (this != &o) {
+            if (owns()) release();
+            kind_ = o.kind_;
+            aux_ = o.aux_;
+            take(o);
+        }
+        return *this;
+    }
+    // Scalars, enum names and moved-from values own nothing: most values end without a call.
     ~KiwiValue() {
-        if (kind_ == Kind::Str || kind_ == Kind::Bytes || kind_ == Kind::Array || kind_ == Kind::Object) release();
+        if (owns()) release();
     }
 
     Kind kind() const noexcept { return kind_; }
@@ -45,13 +60,17 @@ public:
     std::int64_t as_int() const noexcept { return p_.i; }
     std::uint64_t as_uint() const noexcept { return p_.u; }
     float as_float() const noexcept { return p_.f; }
-    const std::string& as_str() const noexcept { return *p_.str; }
-    const std::vector<std::uint8_t>& as_bytes() const noexcept { return *p_.bytes; }
+    // A text of up to 24 bytes is viewed inside the value: the view lasts while the value is neither
+    // moved nor changed.
+    std::string_view as_str() const noexcept {
+        return aux_ == kBoxedText ? std::string_view(*p_.str) : std::string_view(p_.chars, aux_);
+    }
+    const std::vector<std::uint8_t>& as_bytes() const noexcept { return p_.bytes; }
     std::string_view enum_name() const noexcept { return {p_.name, aux_}; }
-    const std::vector<KiwiValue>& items() const noexcept { return *p_.array; }
-    std::vector<KiwiValue>& items() noexcept { return *p_.array; }
-    const std::vector<KiwiEntry>& entries() const noexcept { return *p_.object; }
-    std::vector<KiwiEntry>& entries() noexcept { return *p_.object; }
+    const std::vector<KiwiValue>& items() const noexcept { return p_.array; }
+    std::vector<KiwiValue>& items() noexcept { return p_.array; }
+    const std::vector<KiwiEntry>& entries() const noexcept { return p_.object; }
+    std::vector<KiwiEntry>& entries() noexcept { return p_.object; }
 
     // The first entry of that name of an object; none for other kinds.
     const KiwiValue* find(std::string_view name) const noexcept;
@@ -59,20 +78,34 @@ public:
     friend bool operator==(const KiwiValue& a, const KiwiValue& b) noexcept;
 
 private:
+    // A text's length when held in place; longer texts are boxed.
+    static constexpr std::uint32_t kBoxedText = 0xFFFFFFFFu;
+    static constexpr std::size_t kPlacedText = 24;
+    static KiwiValue text(std::string_view v);
+    bool owns() const noexcept {
+        return kind_ == Kind::Str ? aux_ == kBoxedText
+                                  : kind_ == Kind::Bytes || kind_ == Kind::Array || kind_ == Kind::Object;
+    }
+    // Ends what this value owns and leaves it Bool(false).
     void release() noexcept;
+    // Moves o's payload (this value already carries o's kind) and leaves o Bool(false).
+    inline void take(KiwiValue& o) noexcept;
 
     Kind kind_;
-    std::uint32_t aux_ = 0;  // an enum name's length
+    std::uint32_t aux_ = 0;  // an enum name's or placed text's length, or kBoxedText
     union Payload {
+        Payload() noexcept : u(0) {}
+        ~Payload() {}
         bool b;
         std::int64_t i;
         std::uint64_t u;
         float f;
         const char* name;
         std::string* str;
-        std::vector<std::uint8_t>* bytes;
-        std::vector<KiwiValue>* array;
-        std::vector<KiwiEntry>* object;
+        char chars[kPlacedText];
+        std::vector<std::uint8_t> bytes;
+        std::vector<KiwiValue> array;
+        std::vector<KiwiEntry> object;
     } p_;
 };
 
@@ -81,6 +114,32 @@ struct KiwiEntry {
     KiwiValue value;
     friend bool operator==(const KiwiEntry&, const KiwiEntry&) = default;
 };
+
+inline void KiwiValue::take(KiwiValue& o) noexcept {
+    switch (kind_) {
+        case Kind::Bytes:
+            new (&p_.bytes) std::vector<std::uint8_t>(std::move(o.p_.bytes));
+            o.p_.bytes.~vector();
+            break;
+        case Kind::Array:
+            new (&p_.array) std::vector<KiwiValue>(std::move(o.p_.array));
+            o.p_.array.~vector();
+            break;
+        case Kind::Object:
+            new (&p_.object) std::vector<KiwiEntry>(std::move(o.p_.object));
+            o.p_.object.~vector();
+            break;
+        case Kind::Str:
+            if (aux_ == kBoxedText)
+                p_.str = o.p_.str;
+            else
+                std::memcpy(p_.chars, o.p_.chars, kPlacedText);
+            break;
+        default: p_.u = o.p_.u; break;
+    }
+    o.kind_ = Kind::Bool;
+    o.p_.u = 0;
+}
 
 // An object of name, value, name, value… or an array of values, each value moved in: the braced
 // forms copy every value, nested records and texts included. Arguments are evaluated in no set
