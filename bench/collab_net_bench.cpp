@@ -9,6 +9,7 @@
 #include <openssl/ssl.h>
 #include <sys/socket.h>
 
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -162,7 +163,13 @@ BENCHMARK(BM_InviteLinkParse)->Unit(benchmark::kMicrosecond);
 void transfer(benchmark::State& state, bool secure, std::size_t bytes) {
     test::TestPki pki;
     const test::TestCert& leaf = pki.loopback;
+    std::mutex suite_mutex;
+    std::string suite;
     test::TlsTestServer tls_server(leaf, [&](SSL* ssl, int) {
+        if (ssl != nullptr) {
+            std::lock_guard lock(suite_mutex);
+            suite = SSL_get_cipher_name(ssl);
+        }
         std::vector<std::uint8_t> buf(1 << 16);
         for (;;) {
             std::size_t got = 0;
@@ -208,6 +215,11 @@ void transfer(benchmark::State& state, bool secure, std::size_t bytes) {
         }
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
+    // The suite the session settled on, so a figure is read against the cipher that made it.
+    if (secure) {
+        std::lock_guard lock(suite_mutex);
+        state.SetLabel(suite);
+    }
     shutdown_socket(parts->socket.get());
     // Unblocks the plain server when it never had a connection (the TLS one, at its end).
     shutdown_socket(listener->fd.get());

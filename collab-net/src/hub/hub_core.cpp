@@ -260,14 +260,16 @@ SharedFrame HubCore::encode(const ServerMessage& m) {
     return std::make_shared<const std::vector<std::uint8_t>>(std::move(*bytes));
 }
 
-void HubCore::deliver_to_host(const ServerMessage& m) {
+void HubCore::deliver_to_host(ServerMessage m) {
+    // The host's own welcome starts its replica, as a guest's does; the message goes in whole.
+    if (std::holds_alternative<Welcome>(m) || std::holds_alternative<ServerChanges>(m) || std::holds_alternative<Reject>(m)) {
+        host_inbox_.push(net_event::Server{std::move(m)});
+        return;
+    }
     std::visit(
         [&](const auto& v) {
             using T = std::decay_t<decltype(v)>;
-            // The host's own welcome starts its replica, as a guest's does.
-            if constexpr (std::is_same_v<T, Welcome> || std::is_same_v<T, ServerChanges> || std::is_same_v<T, Reject>) {
-                host_inbox_.push(net_event::Server{m});
-            } else if constexpr (std::is_same_v<T, ServerPresence>) {
+            if constexpr (std::is_same_v<T, ServerPresence>) {
                 host_inbox_.set_presence(v.client_id, v.presence);
             } else if constexpr (std::is_same_v<T, PeerJoined>) {
                 if (v.peer.client_id != host_) host_inbox_.push(net_event::PeerJoined{v.peer});
@@ -316,14 +318,15 @@ void HubCore::flush() {
         std::vector<Queued> items;
         items.swap(outbox_);
         std::vector<std::uint64_t> close;
-        for (const auto& [item, to] : items) {
+        for (auto& [item, to] : items) {
             SharedFrame frame;
             bool failed = false;
+            bool to_host = false;
             BroadcastCharges charges;
             charges.skip_groups = std::holds_alternative<Welcome>(item.message);
             for (const std::uint32_t c : to) {
                 if (host_ && c == *host_) {
-                    deliver_to_host(item.message);
+                    to_host = true;
                     continue;
                 }
                 const auto m = members_.find(c);
@@ -339,6 +342,8 @@ void HubCore::flush() {
                 }
                 if (!send_frame(m->second, frame, charges, close)) close.push_back(m->second);
             }
+            // Last, once it is encoded for the others: the host's inbox takes the message itself, not a copy.
+            if (to_host) deliver_to_host(std::move(item.message));
         }
         close_connections(close);
     }

@@ -101,7 +101,7 @@ private:
                     std::vector<std::uint64_t>& close);
     void close_connections(const std::vector<std::uint64_t>& nos);
     void remove_connection(std::uint64_t conn_no);
-    void deliver_to_host(const ServerMessage& m);
+    void deliver_to_host(ServerMessage m);
     SharedFrame encode(const ServerMessage& m);
     void append(std::vector<OutgoingMessage> out);
     void log(std::string_view line) const;
