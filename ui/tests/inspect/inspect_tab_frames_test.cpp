@@ -171,6 +171,47 @@ TEST_F(InspectFrames, ReadyListRowsSelectAndZoomAndFollowEdits) {
     EXPECT_FALSE(find("Go to Card"));
 }
 
+// A list longer than the panel draws only the rows in view, 28 points apart, and keeps its full height,
+// so the panel scrolls to the last row.
+TEST_F(InspectFrames, ALongReadyListDrawsTheRowsInViewAndScrollsToTheLast) {
+    for (int i = 0; i < 150; ++i) {
+        const NodeId f = add(FrameKind{}, 300.0 * i, 0, 100, 100);
+        edit(f).name = "Frame " + std::to_string(i);
+        edit(f).dev_status = DevStatus::readyForDev;
+    }
+    ++tab().revision;
+    started();
+    frame();
+    const std::optional<UiRect> top = find("Go to Frame 0");
+    ASSERT_TRUE(top);
+    std::size_t drawn = 0;
+    while (drawn < 150 && find("Go to Frame " + std::to_string(drawn))) ++drawn;
+    EXPECT_LT(drawn, 150u) << "rows below the panel were drawn";
+    EXPECT_GT(drawn, 10u);
+    for (std::size_t i = drawn; i < 150; ++i) EXPECT_FALSE(find("Go to Frame " + std::to_string(i))) << i;
+    const std::optional<UiRect> last = find("Go to Frame " + std::to_string(drawn - 1));
+    ASSERT_TRUE(last);
+    EXPECT_FLOAT_EQ(last->y0 - top->y0, 28.0f * static_cast<float>(drawn - 1));
+
+    // The wheel over the panel brings the last row in, at its place in the full list.
+    const UiVec2 over{top->x0 + 20, top->y0};
+    for (int turn = 0; turn < 200 && !find("Go to Frame 149"); ++turn) {
+        ImGui::GetIO().MouseWheel = -5;
+        frame(over);
+    }
+    const std::optional<UiRect> end = find("Go to Frame 149");
+    ASSERT_TRUE(end) << "the last row never came into view";
+    const std::optional<UiRect> before = find("Go to Frame 148");
+    ASSERT_TRUE(before);
+    EXPECT_FLOAT_EQ(end->y0 - before->y0, 28.0f);
+    EXPECT_FALSE(find("Go to Frame 0")) << "the first row is out of view";
+    const std::size_t from = ui.engine.command_log.size();
+    press("Go to Frame 149");
+    EXPECT_EQ(commands_named("select.set", from), 1u);
+    ASSERT_EQ(tab().selection.size(), 1u);
+    EXPECT_EQ(node(tab().selection.front()).name, "Frame 149");
+}
+
 TEST_F(InspectFrames, ReadyListCacheKeepsItsListUntilTheKeyMoves) {
     ASSERT_TRUE(ui.engine.execute("node.set", Json{{"ids", {card}}, {"props", {{"devStatus", "completed"}}}}));
     const auto* first = ready_list_items(ui);
