@@ -86,6 +86,8 @@ struct CanvasFrames {
     void run_panned(benchmark::State& state) {
         Viewport& v = shell::window_tab(ui)->viewport;
         double step = 1 / v.zoom;
+        std::optional<NodeId> hovered = shell::window_tab(ui)->hovered;
+        double hover_changes = 0;
         for (auto _ : state) {
             step = -step;
             v.cx += step;
@@ -93,8 +95,11 @@ struct CanvasFrames {
                 state.SkipWithError("the worker did not answer");
                 break;
             }
+            hover_changes += shell::window_tab(ui)->hovered != hovered ? 1 : 0;
+            hovered = shell::window_tab(ui)->hovered;
         }
         report(state);
+        state.counters["hover_changes"] = benchmark::Counter(hover_changes, benchmark::Counter::kAvgIterations);
     }
 };
 
