@@ -454,6 +454,21 @@ TEST_F(AnnotationFrames, ThePaletteRingsTheCurrentColourAndSendsThePick) {
     EXPECT_EQ(args(), (Json{{"id", "development"}, {"color", "#8A4FE0"}}));
 }
 
+// The add field stays while the layer holds fewer than 64 annotations.
+TEST_F(AnnotationFrames, TheAddFieldGoesAtSixtyFourAnnotations) {
+    for (int i = 0; i < 63; ++i)
+        edit(card).annotations_mut().push_back(Annotation{"Note " + std::to_string(i), {}, std::nullopt});
+    tab().selection = {card};
+    started();
+    frame();
+    EXPECT_TRUE(find("Add an annotation for developers")) << "63 of 64";
+    edit(card).annotations_mut().push_back(Annotation{"The last", {}, std::nullopt});
+    ++tab().revision;
+    frame();
+    frame();
+    EXPECT_FALSE(find("Add an annotation for developers")) << "64: no more";
+}
+
 TEST_F(AnnotationFrames, NotesAreAddedEditedAndRemovedWhenLeftEmpty) {
     tab().selection = {card};
     started();
