@@ -151,6 +151,30 @@ TEST_F(InspectFrames, AnAssetRowExportsThatAssetAlone) {
     EXPECT_EQ(host->dialogs.back().extensions, std::vector<std::string>{"png"});
 }
 
+// "Export all" with several assets asks for a folder; with one, for the file.
+TEST_F(InspectFrames, ExportAllAsksForAFolderForSeveralAssets) {
+    const NodeId badge = add(RectangleKind{}, 60, 20, 10, 10);
+    edit(badge).name = "Badge";
+    ASSERT_TRUE(ui.engine.execute("export.add", Json{{"ids", {card, badge}}}));
+    tab().selection = {card, badge};
+    started();
+    frame();
+    ASSERT_TRUE(find("Export Card"));
+    ASSERT_TRUE(find("Export Badge"));
+    host->answers.push_back(std::nullopt);
+    press("Export all");
+    ASSERT_EQ(host->dialogs.size(), 1u);
+    EXPECT_TRUE(host->dialogs.back().folder_chooser) << "two files: a folder";
+
+    tab().selection = {card};
+    frame();
+    frame();
+    host->answers.push_back(std::nullopt);
+    press("Export all");
+    ASSERT_EQ(host->dialogs.size(), 2u);
+    EXPECT_FALSE(host->dialogs.back().folder_chooser) << "one file: the save dialog";
+}
+
 TEST_F(InspectFrames, ReadyListRowsSelectAndZoomAndFollowEdits) {
     ASSERT_TRUE(ui.engine.execute("node.set", Json{{"ids", {card}}, {"props", {{"devStatus", "readyForDev"}}}}));
     started();
