@@ -228,16 +228,19 @@ std::vector<LabelArea> frame_titles(const UiState& ui, CanvasPainter& p, const T
                                 ui_current_language(),
                                 io.Fonts->TexID,
                                 {white.x, white.y}};
-    // Drawn for the canvas and half its size around it; a pan inside that margin moves the vertices.
-    const UiVec2 margin{canvas.width() / 2, canvas.height() / 2};
     if (cache->drawn && cache->page == tab->page && cache->drawn->view == view) {
         const auto dx = static_cast<float>(map->zoom * (cache->drawn->origin_x - map->origin_x));
         const auto dy = static_cast<float>(map->zoom * (cache->drawn->origin_y - map->origin_y));
-        if (std::abs(dx) <= margin.x && std::abs(dy) <= margin.y) {
+        if (std::abs(dx) <= cache->drawn->margin.x && std::abs(dy) <= cache->drawn->margin.y) {
             if (!cache->drawn->run->parts.empty()) p.replay(cache->drawn->run, {dx, dy});
             return cache->drawn->areas;
         }
     }
+    // Drawn for the canvas and half its size around it, so a pan inside that margin moves the vertices;
+    // while the zoom changes from frame to frame, for the canvas alone.
+    const bool zooming = cache->zoom && *cache->zoom != view.zoom;
+    cache->zoom = view.zoom;
+    const UiVec2 margin = zooming ? UiVec2{} : UiVec2{canvas.width() / 2, canvas.height() / 2};
     CanvasPainter own = p.sibling();
     std::vector<LabelArea> areas = draw_titles(ui, *tab, *map, own, t, cache, margin);
     const UiRect recorded{canvas.x0 - margin.x, canvas.y0 - margin.y, canvas.x1 + margin.x, canvas.y1 + margin.y};
@@ -245,7 +248,7 @@ std::vector<LabelArea> frame_titles(const UiState& ui, CanvasPainter& p, const T
     if (!run) return draw_titles(ui, *tab, *map, p, t, cache);
     auto kept = std::make_shared<const CanvasVertexRun>(std::move(*run));
     if (!kept->parts.empty()) p.replay(kept);
-    cache->drawn = CanvasTitleCache::Drawn{std::move(view), map->origin_x, map->origin_y, std::move(kept), areas};
+    cache->drawn = CanvasTitleCache::Drawn{std::move(view), map->origin_x, map->origin_y, margin, std::move(kept), areas};
     return areas;
 }
 

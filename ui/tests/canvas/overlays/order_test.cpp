@@ -660,7 +660,8 @@ std::vector<Corner> in_canvas(const std::vector<Corner>& corners) {
 }
 
 // A pan inside the margin kept around the canvas moves the kept vertices, bringing in the labels that
-// were off the canvas; a pan past it draws anew. Either way the canvas shows what drawing from scratch would.
+// were off the canvas; a pan past it draws anew, and so does a zoom, for the canvas alone. Either way the
+// canvas shows what drawing from scratch would.
 TEST_F(KeptTitles, APanInsideTheMarginMovesTheKeptLabelsAndOnePastItDrawsAnew) {
     const NodeId far = add(FrameKind{}, 1000, 100, 200, 80);  // right of the canvas until the pan
     (**doc_node_mut(doc_mut(tab()), far)).name = "Far away";
@@ -682,6 +683,22 @@ TEST_F(KeptTitles, APanInsideTheMarginMovesTheKeptLabelsAndOnePastItDrawsAnew) {
     const auto past = frame(&cache);
     EXPECT_NE(cache.drawn->run->serial, kept) << "drawn anew";
     EXPECT_TRUE(same_corners(in_canvas(past.corners), in_canvas(frame(nullptr).corners)));
+
+    // While zooming the labels are drawn for the canvas alone; the first pan after it draws the margin.
+    tab().viewport.zoom = 0.5;
+    (void)frame(&cache);
+    EXPECT_EQ(cache.drawn->margin.x, 0.0f);
+    const std::uint64_t zoomed = cache.drawn->run->serial;
+    tab().viewport.cx += 10;
+    const auto first_pan = frame(&cache);
+    EXPECT_NE(cache.drawn->run->serial, zoomed);
+    EXPECT_EQ(cache.drawn->margin.x, 400.0f);
+    EXPECT_TRUE(same_corners(in_canvas(first_pan.corners), in_canvas(frame(nullptr).corners)));
+    const std::uint64_t with_margin = cache.drawn->run->serial;
+    tab().viewport.cx += 10;
+    const auto second_pan = frame(&cache);
+    EXPECT_EQ(cache.drawn->run->serial, with_margin);
+    EXPECT_TRUE(same_corners(in_canvas(second_pan.corners), in_canvas(frame(nullptr).corners)));
 }
 
 TEST_F(KeptTitles, APageWithoutTitlesAddsNoShape) {

@@ -61,10 +61,12 @@ struct CanvasTitleCache {
     struct Drawn {
         View view;
         double origin_x = 0, origin_y = 0;  // the page point at the canvas's corner when drawn
+        UiVec2 margin;                      // how far past the canvas they were drawn
         std::shared_ptr<const CanvasVertexRun> run;
         std::vector<LabelArea> areas;
     };
     std::optional<Drawn> drawn;
+    std::optional<double> zoom;  // of the last recording; kept by `clear`, which a zoom calls
     void clear() {
         labels.clear();
         worlds.clear();
