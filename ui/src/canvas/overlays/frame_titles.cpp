@@ -167,6 +167,17 @@ std::vector<NodeId> frame_title_layers(const Document& doc, NodeId page) {
 namespace {
 
 // The labels of the layers that can show on the canvas, or `margin` around it.
+// The kept areas for the tools: nothing when the list they hold is the one handed out last time.
+std::vector<LabelArea> hand_out(CanvasTitleCache::Drawn& drawn, const std::vector<LabelArea>* held, bool* still_held) {
+    if (held && still_held && !held->empty() && held->data() == drawn.handed && held->size() == drawn.areas.size()) {
+        *still_held = true;
+        return {};
+    }
+    std::vector<LabelArea> out = drawn.areas;
+    drawn.handed = out.data();
+    return out;
+}
+
 std::vector<LabelArea> draw_titles(const UiState& ui, const DocTab& tab, const CanvasMap& map, CanvasPainter& p,
                                    const Tokens& t, CanvasTitleCache* cache, UiVec2 margin = {}) {
     std::vector<LabelArea> areas;
@@ -204,7 +215,8 @@ std::vector<LabelArea> draw_titles(const UiState& ui, const DocTab& tab, const C
 
 }  // namespace
 
-std::vector<LabelArea> frame_titles(const UiState& ui, CanvasPainter& p, const Tokens& t, CanvasTitleCache* cache) {
+std::vector<LabelArea> frame_titles(const UiState& ui, CanvasPainter& p, const Tokens& t, CanvasTitleCache* cache,
+                                    const std::vector<LabelArea>* held, bool* still_held) {
     const DocTab* tab = window_tab(ui);
     if (!tab || !tab->document) return {};
     const std::optional<CanvasMap> map = canvas_map_of(ui);
@@ -233,7 +245,7 @@ std::vector<LabelArea> frame_titles(const UiState& ui, CanvasPainter& p, const T
         const auto dy = static_cast<float>(map->zoom * (cache->drawn->origin_y - map->origin_y));
         if (std::abs(dx) <= cache->drawn->margin.x && std::abs(dy) <= cache->drawn->margin.y) {
             if (!cache->drawn->run->parts.empty()) p.replay(cache->drawn->run, {dx, dy});
-            return cache->drawn->areas;
+            return hand_out(*cache->drawn, held, still_held);
         }
     }
     // Drawn for the canvas and half its size around it, so a pan inside that margin moves the vertices;
@@ -248,8 +260,9 @@ std::vector<LabelArea> frame_titles(const UiState& ui, CanvasPainter& p, const T
     if (!run) return draw_titles(ui, *tab, *map, p, t, cache);
     auto kept = std::make_shared<const CanvasVertexRun>(std::move(*run));
     if (!kept->parts.empty()) p.replay(kept);
-    cache->drawn = CanvasTitleCache::Drawn{std::move(view), map->origin_x, map->origin_y, margin, std::move(kept), areas};
-    return areas;
+    cache->drawn = CanvasTitleCache::Drawn{std::move(view), map->origin_x, map->origin_y, margin, std::move(kept),
+                                           std::move(areas)};
+    return hand_out(*cache->drawn, nullptr, nullptr);
 }
 
 }  // namespace zelto::shell

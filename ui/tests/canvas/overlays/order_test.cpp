@@ -701,6 +701,43 @@ TEST_F(KeptTitles, APanInsideTheMarginMovesTheKeptLabelsAndOnePastItDrawsAnew) {
     EXPECT_TRUE(same_corners(in_canvas(second_pan.corners), in_canvas(frame(nullptr).corners)));
 }
 
+// The areas are handed out once: while the tools hold that very list and nothing changed, a frame says
+// so instead of copying them; another list, or a change, gets the areas again.
+TEST_F(KeptTitles, TheToolsListIsKeptWhileItIsTheOneHandedOut) {
+    outline.use(tab().document, 0.5 / tab().viewport.zoom);
+    CanvasPainter p(canvas_measure_fixed);
+    const auto run = [&](const std::vector<LabelArea>& held, bool& still) {
+        still = false;
+        p.clear();
+        return frame_titles(ui, p, ui_tokens_light(), &cache, &held, &still);
+    };
+    bool still = false;
+    std::vector<LabelArea> tools = run({}, still);  // recorded: handed out
+    EXPECT_FALSE(still);
+    ASSERT_EQ(tools.size(), 3u);
+    EXPECT_TRUE(run(tools, still).empty());
+    EXPECT_TRUE(still) << "an unchanged view: the tools keep their list";
+    tab().viewport.cx += 20;
+    EXPECT_TRUE(run(tools, still).empty());
+    EXPECT_TRUE(still) << "a pan keeps the areas, which are in page points";
+
+    const std::vector<LabelArea> copy = tools;
+    const std::vector<LabelArea> again = run(copy, still);
+    EXPECT_FALSE(still) << "another list than the one handed out";
+    EXPECT_TRUE(same_areas(again, tools));
+    EXPECT_FALSE(run(tools, still).empty()) << "the list handed out last is the new one";
+    EXPECT_FALSE(still);
+
+    std::vector<LabelArea> latest = run(copy, still);
+    ASSERT_FALSE(still);
+    (**doc_node_mut(doc_mut(tab()), card)).transform = Affine::translate(120, 140);
+    outline.use(tab().document, 0.5 / tab().viewport.zoom);
+    const std::vector<LabelArea> moved = run(latest, still);
+    EXPECT_FALSE(still) << "an edit draws and hands out anew";
+    ASSERT_EQ(moved.size(), 3u);
+    EXPECT_FALSE(same_areas(moved, latest));
+}
+
 TEST_F(KeptTitles, APageWithoutTitlesAddsNoShape) {
     ShellFixture::SetUp();  // a fresh, empty document
     show_canvas_800x600(1);

@@ -64,6 +64,7 @@ struct CanvasTitleCache {
         UiVec2 margin;                      // how far past the canvas they were drawn
         std::shared_ptr<const CanvasVertexRun> run;
         std::vector<LabelArea> areas;
+        const LabelArea* handed = nullptr;  // the buffer of the copy of `areas` last returned
     };
     std::optional<Drawn> drawn;
     std::optional<double> zoom;  // of the last recording; kept by `clear`, which a zoom calls
@@ -88,7 +89,10 @@ std::vector<NodeId> frame_title_layers(const Document& doc, NodeId page);
 
 // Every title of the window's current page; the label areas in page points for the tools. With a
 // cache and a toolkit context, an unchanged view replays the vertices drawn before, and a pan moves them.
+// `held` is the list the tools hold now: when it is the very list handed out last time and the areas are
+// the same, `*still_held` is set and nothing is returned (copying 25,000 areas each frame is not free).
 std::vector<LabelArea> frame_titles(const UiState& ui, CanvasPainter& p, const Tokens& t,
-                                    CanvasTitleCache* cache = nullptr);
+                                    CanvasTitleCache* cache = nullptr, const std::vector<LabelArea>* held = nullptr,
+                                    bool* still_held = nullptr);
 
 }  // namespace zelto::shell
