@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "canvas_frames.hpp"
+#include "data_scale.hpp"
 #include "frames_document.hpp"
 #include "mixed_layers.hpp"
 #include "panel_bench.hpp"
@@ -26,28 +27,33 @@ namespace {
 
 // The Inspect tab of a rectangle with two fills, a stroke and a shadow, bound to the last of 10,000
 // variables and to the last of 1,000 styles, among 100,000 mixed layers.
+using bench::kDataDivisor;
+
 void BM_InspectTabOneLayerOf100kLayers(benchmark::State& state) {
-    Document d = bench::mixed_document(100'000);
+    Document d = bench::mixed_document(100'000 / kDataDivisor);
     Variables& vars = d.variables.mut();
-    for (int i = 0; i < 10'000; ++i) {
+    const int variables = 10'000 / kDataDivisor, last_style = 1'000 / kDataDivisor - 1;
+    for (int i = 0; i < variables; ++i) {
         Variable v;
         v.id = fmt::format("v{}", i);
         v.name = fmt::format("Tokens/{}", i);
         vars.variables.push_back(std::move(v));
     }
     auto& styles = d.styles.mut();
-    for (int i = 0; i < 1'000; ++i) {
+    for (int i = 0; i <= last_style; ++i) {
         Style s;
         s.id = fmt::format("s{}", i);
         s.name = fmt::format("Style {}", i);
         styles.push_back(std::move(s));
     }
-    const NodeId target = 50'000;  // a rectangle: mixed layers turn by id
+    const NodeId target = 50'000 / kDataDivisor;  // a rectangle: mixed layers turn by id
     Node& n = *doc_node_mut_opt(d, target);
     n.name = "Card";
     n.set_strokes({doc_solid_paint({0, 0, 0, 1})});
-    n.bound_mut() = {{"fills/1/color", "Tokens/9999"}, {"width", "v9999"}, {"strokes/0/color", "v1"}};
-    n.styles_mut().effect = "Style 999";
+    n.bound_mut() = {{"fills/1/color", fmt::format("Tokens/{}", variables - 1)},
+                     {"width", fmt::format("v{}", variables - 1)},
+                     {"strokes/0/color", "v1"}};
+    n.styles_mut().effect = fmt::format("Style {}", last_style);
     bench::PanelFrames panel;
     shell::UiState ui = shell::new_ui_state(engine_new_with_document(std::move(d)), nullptr);
     ui.win().right_tab = shell::RightTab::Inspect;
@@ -59,7 +65,7 @@ BENCHMARK(BM_InspectTabOneLayerOf100kLayers)->Unit(benchmark::kMicrosecond);
 // 2,000 frames of 99 rectangles, every tenth frame ready for dev: 200 rows in the list.
 shell::UiState ready_state() {
     bench::FramesDocument made = bench::bench_frames_document(
-        "Ready", 2000, 99, 200,
+        "Ready", 2000 / kDataDivisor, 99, 200,
         [](std::size_t f, Node& fr) {
             fr.transform = Affine::translate(static_cast<double>(f % 50) * 300, static_cast<double>(f / 50) * 300);
             if (f % 10 == 0) fr.dev_status = DevStatus::readyForDev;
@@ -101,7 +107,7 @@ BENCHMARK(BM_ReadyListFrameAfterAnEdit)->Unit(benchmark::kMillisecond);
 // titles (0) each frame is a group of the same place, size and rectangles, which gets no title.
 bench::CanvasFrames titled_frames(bool titles) {
     bench::FramesDocument made = bench::bench_frames_document(
-        "Titles", 5000, 4, 100,
+        "Titles", 5000 / kDataDivisor, 4, 100,
         [titles](std::size_t f, Node& fr) {
             fr.transform = Affine::translate(static_cast<double>(f % 100) * 140, static_cast<double>(f / 100) * 140);
             if (!titles) fr.kind = GroupKind{};
