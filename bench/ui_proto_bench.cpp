@@ -16,6 +16,7 @@
 
 #include "../ui/tests/fixtures/imgui_fixture.hpp"
 
+#include "canvas_frames.hpp"
 #include "frames_document.hpp"
 #include "panel_bench.hpp"
 #include "zelto/engine/doc_tab.hpp"
@@ -93,86 +94,21 @@ void BM_PrototypeTabWithTheEditorOf50InteractionsOf20Actions(benchmark::State& s
 BENCHMARK(BM_PrototypeTabWithTheEditorOf50InteractionsOf20Actions)->Unit(benchmark::kMicrosecond);
 
 // Whole canvas frames of 20 frames of 100 rectangles, every rectangle interacting, with the Prototype
-// tab up (connections drawn) or the Design tab: the canvas widget, its image, every overlay and the
-// toolkit's draw lists, the pointer resting over the canvas, a real render worker behind it.
-struct ProtoCanvasFrames {
-    test::HeadlessToolkit tk{1400, 900};
-    UiContext ctx{tk.context()};
-    shell::UiState ui;
-    std::shared_ptr<std::atomic<int>> answers = std::make_shared<std::atomic<int>>(0);
-    shell::CanvasHooks hooks = shell::canvas_hooks_default();
-    std::optional<shell::RenderWorkerHandle> worker;
-    double time = 0;
-
-    explicit ProtoCanvasFrames(bool connections)
-        : ui(shell::new_ui_state(engine_new_with_document(std::move(prototype_page(20, 100, 20).doc)), nullptr)) {
-        ui.win().right_tab = connections ? shell::RightTab::Prototype : shell::RightTab::Design;
-        shell::RenderWorkerConfig config;
-        config.wake = [a = answers] { a->fetch_add(1); };
-        worker = shell::render_worker_handle(std::move(config));
-        hooks.texture_upload = [](std::optional<UiTexture>&, const UiColorImage&,
-                                  UiTextureFilter) -> std::expected<void, std::string> { return {}; };
-        hooks.texture_limit = nullptr;
-        frame();  // fits the view to the canvas
-        Viewport& v = shell::window_tab(ui)->viewport;
-        v.cx = 3000;
-        v.cy = 100;
-        v.zoom = 0.23;
-        // Settle: every image asked for so far drawn and taken.
-        for (int i = 0; i < 40; ++i) {
-            frame();
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-    }
-    void frame() {
-        time += 1.0 / 60;
-        ImGui::GetIO().MousePos = ImVec2(700.5f, 455.5f);
-        ui_frame_begin(ctx, 0, time, false);
-        tk.begin();
-        shell::canvas_show(ui, ctx, *worker, hooks);
-        tk.end();
-    }
-    // One frame, then the worker's answer to what it asked for (false: none within 10 s).
-    bool frame_and_image() {
-        const int asked = answers->load();
-        frame();
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (answers->load() == asked)
-            if (std::chrono::steady_clock::now() > until) return false;
-            else std::this_thread::yield();
-        return true;
-    }
-    void report(benchmark::State& state) {
-        state.counters["image"] = ui.win().canvas.placement ? 1 : 0;
-        const ImDrawData* data = ImGui::GetDrawData();
-        double vertices = 0;
-        for (int i = 0; i < data->CmdListsCount; ++i) vertices += data->CmdLists[i]->VtxBuffer.Size;
-        state.counters["vertices"] = vertices;
-    }
-};
+// tab up (connections drawn) or the Design tab.
+bench::CanvasFrames proto_canvas(bool connections) {
+    return bench::CanvasFrames(std::move(prototype_page(20, 100, 20).doc),
+                               connections ? shell::RightTab::Prototype : shell::RightTab::Design, 3000, 100, 0.23);
+}
 
 // An unchanged view: the image drawn before timing is the one shown; connections (1) or not (0).
 void BM_CanvasFrameOf2000Interactions(benchmark::State& state) {
-    ProtoCanvasFrames f(state.range(0) != 0);
-    for (auto _ : state) f.frame();
-    f.report(state);
+    proto_canvas(state.range(0) != 0).run_still(state);
 }
 BENCHMARK(BM_CanvasFrameOf2000Interactions)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 // A view panned by a point each frame: the frame and the worker's image of its view, awaited.
 void BM_CanvasPanFrameOf2000Interactions(benchmark::State& state) {
-    ProtoCanvasFrames f(state.range(0) != 0);
-    Viewport& v = shell::window_tab(f.ui)->viewport;
-    double step = 1 / v.zoom;
-    for (auto _ : state) {
-        step = -step;
-        v.cx += step;
-        if (!f.frame_and_image()) {
-            state.SkipWithError("the worker did not answer");
-            break;
-        }
-    }
-    f.report(state);
+    proto_canvas(state.range(0) != 0).run_panned(state);
 }
 BENCHMARK(BM_CanvasPanFrameOf2000Interactions)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 

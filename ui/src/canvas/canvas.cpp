@@ -473,7 +473,9 @@ void canvas_show(UiState& ui, UiContext& ctx, RenderWorkerHandle& worker, const 
     canvas_image_draw(ui, ctx, draw, rect);
 
     // The canvas overlays; the frame-title areas they drew are what the tools hit-test.
-    if (hooks.overlays) ui.engine.tool->label_areas = hooks.overlays(ui, ctx, rect);
+    if (hooks.overlays)
+        if (std::optional<std::vector<LabelArea>> areas = hooks.overlays(ui, ctx, rect))
+            ui.engine.tool->label_areas = std::move(*areas);
 
     // The zoom rectangle, then the other layers, each above the one before.
     canvas_zoom_rect_draw(c, in.pointer);

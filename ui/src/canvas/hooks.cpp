@@ -61,7 +61,7 @@ std::shared_ptr<const Document> ime_preview_doc(UiState& ui) {
     const auto& slot = ui.win().canvas.ime_preview;
     return slot ? slot->shown : nullptr;
 }
-std::vector<LabelArea> canvas_overlays_hook(UiState& ui, UiContext& ctx, UiRect canvas) {
+std::optional<std::vector<LabelArea>> canvas_overlays_hook(UiState& ui, UiContext& ctx, UiRect canvas) {
     CanvasPainter painter(ctx);
     const Tokens tokens = ui_tokens(ctx).value_or(ui_tokens_light());
     const double time = ImGui::GetCurrentContext() ? ImGui::GetTime() : 0.0;
@@ -70,8 +70,9 @@ std::vector<LabelArea> canvas_overlays_hook(UiState& ui, UiContext& ctx, UiRect 
     // One cache per window: each window shows its own view.
     auto& cache = ctx.store().get_or_create<CanvasOutlineCache>(ui_id("canvas_outline_cache", ctx.current_window()));
     const ProtoCanvasView proto = proto_canvas_view(ctx, ui.engine.tool->active == tool_kind::Comment);
-    std::vector<LabelArea> areas =
-        canvas_paint_overlays(ui, painter, tokens, canvas, time, guides_view(ctx), &cache, &proto);
+    bool areas_held = false;
+    std::vector<LabelArea> areas = canvas_paint_overlays(ui, painter, tokens, canvas, time, guides_view(ctx), &cache,
+                                                         &proto, &ui.engine.tool->label_areas, &areas_held);
     canvas_caret_repaint_ask(ctx, ui, time);
     if (ImGui::GetCurrentContext()) {
         ImDrawList* draw = ImGui::GetWindowDrawList();
@@ -79,6 +80,7 @@ std::vector<LabelArea> canvas_overlays_hook(UiState& ui, UiContext& ctx, UiRect 
         canvas_paint_flush(painter, draw);
         draw->PopClipRect();
     }
+    if (areas_held) return std::nullopt;
     return areas;
 }
 void handles_paint_hook(UiState& ui, UiContext& ctx, UiRect canvas) {

@@ -1,6 +1,7 @@
 // The ready-for-dev list of the Inspect tab with nothing selected: the frames and sections marked for
 // handoff across the pages, fetched again only when the document, its change counter or the filter
 // moves. A row selects and zooms to its layer; its button opens focus view, and then nothing else.
+// Only the rows in view are drawn.
 #include <imgui.h>
 
 #include <algorithm>
@@ -8,6 +9,7 @@
 
 #include "inspect/rows.hpp"
 #include "widgets/common.hpp"
+#include "widgets/rows_in_view.hpp"
 #include "zelto/base/json.hpp"
 #include "zelto/engine/doc_tab.hpp"
 #include "zelto/engine/inspect.hpp"
@@ -43,8 +45,9 @@ namespace {
 
 enum class RowHit : std::uint8_t { none, row, focus };
 
-RowHit ready_row(UiContext& ctx, const Tokens& t, const Document& doc, const HandoffItem& item) {
-    const UiRect r = widget::alloc(ImGui::GetContentRegionAvail().x, 28);
+constexpr float kRowHeight = 28;
+
+RowHit ready_row(UiContext& ctx, const Tokens& t, const Document& doc, const HandoffItem& item, UiRect r) {
     const UiResult res = widget::interact(ctx, widget::child_id("ready_row", item.id), r, {true, false, true});
     const std::string name = ui_tr_fmt("Go to {name}", {{"name", item.name}});
     ui_hover_text(res, name);
@@ -96,7 +99,8 @@ void ready_for_dev_list(UiState& ui, UiContext& ctx) {
     if (!tab || !tab->document) return;
     const DocPtr doc = tab->document;
     const Tokens t = widget::tokens(ctx);
-    const std::vector<HandoffItem> items = *ready_list_items(ui);
+    // Not copied: nothing below fetches the list again before the rows are drawn.
+    const std::vector<HandoffItem>& items = *ready_list_items(ui);
     ui_divider(ctx);
     (void)ui_section_header(ctx, ui_tr_text("Ready for dev"), {}, items.empty());
     filter_row(ui, ctx, ready_filter_index(ui.win().dev->ready_filter));
@@ -106,8 +110,13 @@ void ready_for_dev_list(UiState& ui, UiContext& ctx) {
     }
     std::optional<NodeId> focus_target, row_target;
     ImGui::PushID("ready_list");
-    for (const HandoffItem& item : items) {
-        const RowHit hit = ready_row(ctx, t, *doc, item);
+    // The block keeps the list's full height; only the rows in view are drawn (up to 500 rows).
+    const UiRect block = widget::alloc(ImGui::GetContentRegionAvail().x, kRowHeight * static_cast<float>(items.size()));
+    const auto [first, end] = widget::rows_in_view(block.y0, kRowHeight, items.size());
+    for (std::size_t i = first; i < end; ++i) {
+        const HandoffItem& item = items[i];
+        const float y = block.y0 + kRowHeight * static_cast<float>(i);
+        const RowHit hit = ready_row(ctx, t, *doc, item, {block.x0, y, block.x1, y + kRowHeight});
         if (hit == RowHit::focus) focus_target = item.id;
         if (hit == RowHit::row) row_target = item.id;
     }

@@ -14,6 +14,7 @@
 #include "fixtures/imgui_fixture.hpp"
 #include "fixtures/shell_fixture.hpp"
 #include "zelto/engine/engine.hpp"
+#include "zelto/engine/tools/tool_queries.hpp"
 #include "zelto/ui/canvas/canvas.hpp"
 #include "zelto/ui/canvas/draw/cursor.hpp"
 #include "zelto/ui/canvas/image.hpp"
@@ -138,6 +139,28 @@ TEST_F(ShowFixture, AnIdleCanvasAsksOnceTakesTheImageAndRecordsItself) {
     // Hovering reaches the tools every frame.
     ASSERT_FALSE(events.empty());
     EXPECT_EQ(events.back().kind, PointerKind::Hover);
+}
+
+// The tools find the frame by its title label on every frame: the areas are handed out once and kept
+// while the view stays (no copy), and follow the frame when it moves.
+TEST_F(ShowFixture, TheToolsFindAFrameByItsTitleFromFrameToFrame) {
+    const NodeId card = add(FrameKind{}, 0, 200, 200, 100);
+    frame(800, 500);
+    await_answer();
+    frame(800, 500);
+    // Just above the frame's top-left corner, where its name is drawn, in page points.
+    const double zoom = tab().viewport.zoom;
+    const Point on_title{10 / zoom, 200 - 9 / zoom};
+    EXPECT_EQ(tool_frame_label_at(ui.engine, on_title), card);
+    for (int i = 0; i < 3; ++i) {
+        frame(800, 500);
+        EXPECT_EQ(tool_frame_label_at(ui.engine, on_title), card) << i;
+    }
+    (**doc_node_mut(doc_mut(tab()), card)).transform = Affine::translate(0, 400);
+    frame(800, 500);
+    frame(800, 500);
+    EXPECT_EQ(tool_frame_label_at(ui.engine, on_title), std::nullopt) << "the title moved with its frame";
+    EXPECT_EQ(tool_frame_label_at(ui.engine, {on_title.x, on_title.y + 200}), card);
 }
 
 TEST_F(ShowFixture, CtrlWheelZoomsAboutThePointerAndAsksForTheSharpImage) {

@@ -67,6 +67,21 @@ TEST_F(DevResourceFrames, AddingOpeningEditingAndRemovingOwnLinks) {
     EXPECT_EQ(host->urls.size(), 1u);
 }
 
+// A layer keeps at most 32 links of its own: the header's add button goes with the 32nd.
+TEST_F(DevResourceFrames, TheAddButtonGoesAtThirtyTwoOwnLinks) {
+    for (int i = 0; i < 31; ++i)
+        edit(card).dev_resources_mut().push_back({"https://docs.example.com/" + std::to_string(i), "Doc " + std::to_string(i)});
+    started();
+    frame();
+    EXPECT_TRUE(find("Add dev resource")) << "31 of 32";
+    edit(card).dev_resources_mut().push_back({"https://docs.example.com/last", "Last"});
+    ++tab().revision;
+    frame();
+    frame();
+    EXPECT_TRUE(find("Doc 0")) << "the rows are still drawn";
+    EXPECT_FALSE(find("Add dev resource")) << "32: no more";
+}
+
 TEST_F(DevResourceFrames, OnlyWebAndMailLinksReachTheOpener) {
     // From a file: the engine's checks never saw these.
     edit(card).dev_resources_mut() = {{"file:///etc/passwd", "Local"}, {"javascript:alert(1)", "Script"},

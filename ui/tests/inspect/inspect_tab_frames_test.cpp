@@ -151,6 +151,30 @@ TEST_F(InspectFrames, AnAssetRowExportsThatAssetAlone) {
     EXPECT_EQ(host->dialogs.back().extensions, std::vector<std::string>{"png"});
 }
 
+// "Export all" with several assets asks for a folder; with one, for the file.
+TEST_F(InspectFrames, ExportAllAsksForAFolderForSeveralAssets) {
+    const NodeId badge = add(RectangleKind{}, 60, 20, 10, 10);
+    edit(badge).name = "Badge";
+    ASSERT_TRUE(ui.engine.execute("export.add", Json{{"ids", {card, badge}}}));
+    tab().selection = {card, badge};
+    started();
+    frame();
+    ASSERT_TRUE(find("Export Card"));
+    ASSERT_TRUE(find("Export Badge"));
+    host->answers.push_back(std::nullopt);
+    press("Export all");
+    ASSERT_EQ(host->dialogs.size(), 1u);
+    EXPECT_TRUE(host->dialogs.back().folder_chooser) << "two files: a folder";
+
+    tab().selection = {card};
+    frame();
+    frame();
+    host->answers.push_back(std::nullopt);
+    press("Export all");
+    ASSERT_EQ(host->dialogs.size(), 2u);
+    EXPECT_FALSE(host->dialogs.back().folder_chooser) << "one file: the save dialog";
+}
+
 TEST_F(InspectFrames, ReadyListRowsSelectAndZoomAndFollowEdits) {
     ASSERT_TRUE(ui.engine.execute("node.set", Json{{"ids", {card}}, {"props", {{"devStatus", "readyForDev"}}}}));
     started();
@@ -169,6 +193,47 @@ TEST_F(InspectFrames, ReadyListRowsSelectAndZoomAndFollowEdits) {
     frame();
     EXPECT_TRUE(find("Go to Card v2"));
     EXPECT_FALSE(find("Go to Card"));
+}
+
+// A list longer than the panel draws only the rows in view, 28 points apart, and keeps its full height,
+// so the panel scrolls to the last row.
+TEST_F(InspectFrames, ALongReadyListDrawsTheRowsInViewAndScrollsToTheLast) {
+    for (int i = 0; i < 150; ++i) {
+        const NodeId f = add(FrameKind{}, 300.0 * i, 0, 100, 100);
+        edit(f).name = "Frame " + std::to_string(i);
+        edit(f).dev_status = DevStatus::readyForDev;
+    }
+    ++tab().revision;
+    started();
+    frame();
+    const std::optional<UiRect> top = find("Go to Frame 0");
+    ASSERT_TRUE(top);
+    std::size_t drawn = 0;
+    while (drawn < 150 && find("Go to Frame " + std::to_string(drawn))) ++drawn;
+    EXPECT_LT(drawn, 150u) << "rows below the panel were drawn";
+    EXPECT_GT(drawn, 10u);
+    for (std::size_t i = drawn; i < 150; ++i) EXPECT_FALSE(find("Go to Frame " + std::to_string(i))) << i;
+    const std::optional<UiRect> last = find("Go to Frame " + std::to_string(drawn - 1));
+    ASSERT_TRUE(last);
+    EXPECT_FLOAT_EQ(last->y0 - top->y0, 28.0f * static_cast<float>(drawn - 1));
+
+    // The wheel over the panel brings the last row in, at its place in the full list.
+    const UiVec2 over{top->x0 + 20, top->y0};
+    for (int turn = 0; turn < 200 && !find("Go to Frame 149"); ++turn) {
+        ImGui::GetIO().MouseWheel = -5;
+        frame(over);
+    }
+    const std::optional<UiRect> end = find("Go to Frame 149");
+    ASSERT_TRUE(end) << "the last row never came into view";
+    const std::optional<UiRect> before = find("Go to Frame 148");
+    ASSERT_TRUE(before);
+    EXPECT_FLOAT_EQ(end->y0 - before->y0, 28.0f);
+    EXPECT_FALSE(find("Go to Frame 0")) << "the first row is out of view";
+    const std::size_t from = ui.engine.command_log.size();
+    press("Go to Frame 149");
+    EXPECT_EQ(commands_named("select.set", from), 1u);
+    ASSERT_EQ(tab().selection.size(), 1u);
+    EXPECT_EQ(node(tab().selection.front()).name, "Frame 149");
 }
 
 TEST_F(InspectFrames, ReadyListCacheKeepsItsListUntilTheKeyMoves) {
@@ -411,6 +476,21 @@ TEST_F(AnnotationFrames, ThePaletteRingsTheCurrentColourAndSendsThePick) {
     ASSERT_FALSE(ui.engine.command_log.empty());
     EXPECT_EQ(last().id, "annotation.editCategory");
     EXPECT_EQ(args(), (Json{{"id", "development"}, {"color", "#8A4FE0"}}));
+}
+
+// The add field stays while the layer holds fewer than 64 annotations.
+TEST_F(AnnotationFrames, TheAddFieldGoesAtSixtyFourAnnotations) {
+    for (int i = 0; i < 63; ++i)
+        edit(card).annotations_mut().push_back(Annotation{"Note " + std::to_string(i), {}, std::nullopt});
+    tab().selection = {card};
+    started();
+    frame();
+    EXPECT_TRUE(find("Add an annotation for developers")) << "63 of 64";
+    edit(card).annotations_mut().push_back(Annotation{"The last", {}, std::nullopt});
+    ++tab().revision;
+    frame();
+    frame();
+    EXPECT_FALSE(find("Add an annotation for developers")) << "64: no more";
 }
 
 TEST_F(AnnotationFrames, NotesAreAddedEditedAndRemovedWhenLeftEmpty) {

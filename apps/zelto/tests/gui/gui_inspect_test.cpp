@@ -1,5 +1,6 @@
 // The Inspect tab driven by a hand: the mode chosen with a click on the toolbar, a ready frame listed as "Go to Card"
-// and selected by its row, the selected layer's code copied to the clipboard by its button.
+// and selected by its row, the selected layer's code copied to the clipboard by its button, another status
+// chosen in its selector.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -70,7 +71,8 @@ TEST_F(Inspect, AReadyFrameIsListedSelectedByItsRowAndItsCodeCopied) {
         EXPECT_EQ(*text, want);
     }
 
-    // The status chosen in the selector reaches the layer.
+    // A status the frame does not have yet, chosen in the selector, reaches the layer.
+    ASSERT_EQ(app().execute("node.get", Json{{"id", card}}).value("devStatus", ""), "readyForDev");
     // Back up to the top of the panel, where the selector sits.
     Box status = widget(Role::ComboBox, "Status");
     for (int turn = 0; turn < 40 && status.y0 < canvas_.y0 + 100; ++turn) {
@@ -80,15 +82,18 @@ TEST_F(Inspect, AReadyFrameIsListedSelectedByItsRowAndItsCodeCopied) {
     }
     click_at(status.cx(), status.cy());
     settle();
-    const Box ready = widget(Role::MenuItem, "Ready for dev");
-    pointer_to(ready.cx(), status.cy());
-    click_at(ready.cx(), ready.cy());
+    (void)app().screenshot("inspect_status_menu");
+    const Box completed = widget(Role::MenuItem, "Completed");
+    pointer_to(completed.cx(), status.cy());
+    click_at(completed.cx(), completed.cy());
     Json got;
     inspect_until([&](const Json&) {
         got = app().execute("node.get", Json{{"id", card}});
-        return got.value("devStatus", "") == "readyForDev";
+        return got.value("devStatus", "") == "completed";
     });
-    EXPECT_EQ(got.value("devStatus", ""), "readyForDev");
+    EXPECT_EQ(got.value("devStatus", ""), "completed");
+    settle();
+    (void)app().screenshot("inspect_status_completed");
 }
 
 TEST_F(Inspect, FocusViewShowsTheBarAndItsExitEndsIt) {

@@ -166,13 +166,26 @@ std::vector<NodeId> frame_title_layers(const Document& doc, NodeId page) {
 
 namespace {
 
+// The labels of the layers that can show on the canvas, or `margin` around it.
+// The kept areas for the tools: nothing when the list they hold is the one handed out last time.
+std::vector<LabelArea> hand_out(CanvasTitleCache::Drawn& drawn, const std::vector<LabelArea>* held, bool* still_held) {
+    if (held && still_held && !held->empty() && held->data() == drawn.handed && held->size() == drawn.areas.size()) {
+        *still_held = true;
+        return {};
+    }
+    std::vector<LabelArea> out = drawn.areas;
+    drawn.handed = out.data();
+    return out;
+}
+
 std::vector<LabelArea> draw_titles(const UiState& ui, const DocTab& tab, const CanvasMap& map, CanvasPainter& p,
-                                   const Tokens& t, CanvasTitleCache* cache) {
+                                   const Tokens& t, CanvasTitleCache* cache, UiVec2 margin = {}) {
     std::vector<LabelArea> areas;
     const Document& doc = *tab.document;
     // A label reaches at most 480 points past its layer's corner: layers farther off the canvas are skipped.
     const UiRect canvas = ui.win().canvas_rect;
-    const UiRect reach{canvas.x0 - 520, canvas.y0 - 520, canvas.x1 + 520, canvas.y1 + 520};
+    const UiRect reach{canvas.x0 - 520 - margin.x, canvas.y0 - 520 - margin.y, canvas.x1 + 520 + margin.x,
+                       canvas.y1 + 520 + margin.y};
     std::vector<NodeId> own;
     if (cache && cache->page != tab.page) {
         cache->layers = frame_title_layers(doc, tab.page);
@@ -202,7 +215,8 @@ std::vector<LabelArea> draw_titles(const UiState& ui, const DocTab& tab, const C
 
 }  // namespace
 
-std::vector<LabelArea> frame_titles(const UiState& ui, CanvasPainter& p, const Tokens& t, CanvasTitleCache* cache) {
+std::vector<LabelArea> frame_titles(const UiState& ui, CanvasPainter& p, const Tokens& t, CanvasTitleCache* cache,
+                                    const std::vector<LabelArea>* held, bool* still_held) {
     const DocTab* tab = window_tab(ui);
     if (!tab || !tab->document) return {};
     const std::optional<CanvasMap> map = canvas_map_of(ui);
@@ -218,8 +232,7 @@ std::vector<LabelArea> frame_titles(const UiState& ui, CanvasPainter& p, const T
     if (!cache || !clipped || !ImGui::GetCurrentContext()) return draw_titles(ui, *tab, *map, p, t, cache);
     const ImGuiIO& io = ImGui::GetIO();
     const ImVec2 white = io.Fonts->TexUvWhitePixel;
-    CanvasTitleCache::View view{map->to_screen(0, 0),
-                                map->to_screen(1, 1),
+    CanvasTitleCache::View view{map->zoom,
                                 canvas,
                                 tab->selection,
                                 tab->hovered,
@@ -228,17 +241,28 @@ std::vector<LabelArea> frame_titles(const UiState& ui, CanvasPainter& p, const T
                                 io.Fonts->TexID,
                                 {white.x, white.y}};
     if (cache->drawn && cache->page == tab->page && cache->drawn->view == view) {
-        if (!cache->drawn->run->parts.empty()) p.replay(cache->drawn->run);
-        return cache->drawn->areas;
+        const auto dx = static_cast<float>(map->zoom * (cache->drawn->origin_x - map->origin_x));
+        const auto dy = static_cast<float>(map->zoom * (cache->drawn->origin_y - map->origin_y));
+        if (std::abs(dx) <= cache->drawn->margin.x && std::abs(dy) <= cache->drawn->margin.y) {
+            if (!cache->drawn->run->parts.empty()) p.replay(cache->drawn->run, {dx, dy});
+            return hand_out(*cache->drawn, held, still_held);
+        }
     }
+    // Drawn for the canvas and half its size around it, so a pan inside that margin moves the vertices;
+    // while the zoom changes from frame to frame, for the canvas alone.
+    const bool zooming = cache->zoom && *cache->zoom != view.zoom;
+    cache->zoom = view.zoom;
+    const UiVec2 margin = zooming ? UiVec2{} : UiVec2{canvas.width() / 2, canvas.height() / 2};
     CanvasPainter own = p.sibling();
-    std::vector<LabelArea> areas = draw_titles(ui, *tab, *map, own, t, cache);
-    std::optional<CanvasVertexRun> run = canvas_vertex_run_record(own, view.canvas);
+    std::vector<LabelArea> areas = draw_titles(ui, *tab, *map, own, t, cache, margin);
+    const UiRect recorded{canvas.x0 - margin.x, canvas.y0 - margin.y, canvas.x1 + margin.x, canvas.y1 + margin.y};
+    std::optional<CanvasVertexRun> run = canvas_vertex_run_record(own, recorded);
     if (!run) return draw_titles(ui, *tab, *map, p, t, cache);
     auto kept = std::make_shared<const CanvasVertexRun>(std::move(*run));
     if (!kept->parts.empty()) p.replay(kept);
-    cache->drawn = CanvasTitleCache::Drawn{std::move(view), std::move(kept), areas};
-    return areas;
+    cache->drawn = CanvasTitleCache::Drawn{std::move(view), map->origin_x, map->origin_y, margin, std::move(kept),
+                                           std::move(areas)};
+    return hand_out(*cache->drawn, nullptr, nullptr);
 }
 
 }  // namespace zelto::shell

@@ -265,7 +265,8 @@ void canvas_paint_hatched(CanvasPainter& painter, std::span<const std::vector<Ui
 
 std::vector<LabelArea> canvas_paint_overlays(const UiState& ui, CanvasPainter& p, const Tokens& tokens, UiRect canvas,
                                              double time, const GuidesView& guides, CanvasOutlineCache* cache,
-                                             const ProtoCanvasView* proto) {
+                                             const ProtoCanvasView* proto, const std::vector<LabelArea>* held,
+                                             bool* still_held) {
     const Engine& e = ui.engine;
     const DocTab* tab = window_tab(ui);
     if (!tab || !tab->document) return {};
@@ -280,7 +281,7 @@ std::vector<LabelArea> canvas_paint_overlays(const UiState& ui, CanvasPainter& p
     // Pixel grid.
     if (view.zoom >= 3.999999999 && view.pixel_grid) canvas_pixel_grid_draw(p, map, canvas);
     // Layer decorations and frame titles; prototype connections.
-    std::vector<LabelArea> areas = frame_titles(ui, p, tokens, cache ? &cache->titles : nullptr);
+    std::vector<LabelArea> areas = frame_titles(ui, p, tokens, cache ? &cache->titles : nullptr, held, still_held);
     if (proto) proto_canvas_draw(ui, p, *proto);
     // Hover outline.
     const bool hovered_selected =

@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "widgets/common.hpp"
+#include "widgets/rows_in_view.hpp"
 #include "zelto/base/shortcut_text.hpp"
 #include "zelto/engine/app_actions.hpp"
 #include "zelto/ui/a11y/a11y.hpp"
@@ -33,15 +34,6 @@ void semibold(UiContext& ctx, UiVec2 at, std::string_view s, float size, UiColor
 }
 
 std::string library_salt(const AssetLibrary& library) { return library ? "asset/" + *library : std::string("asset"); }
-
-// The rows of a block starting at `top` that meet the clip rectangle: [first, end).
-std::pair<std::size_t, std::size_t> rows_in_view(float top, float pitch, std::size_t rows) {
-    const auto at = [&](float y, bool up) {
-        const double v = (y - top) / pitch;
-        return static_cast<std::size_t>(std::clamp(up ? std::ceil(v) : std::floor(v), 0.0, static_cast<double>(rows)));
-    };
-    return {at(painter()->GetClipRectMin().y, false), at(painter()->GetClipRectMax().y, true)};
-}
 
 // Whether a group or section shows its content.
 bool open(const std::set<std::string>& collapsed, std::string_view key, bool searching) {

@@ -546,6 +546,17 @@ namespace {
 
 using Corner = zelto::test::DrawnCorner;
 
+// The same triangles, the positions within a hundredth of a point (moved vertices round differently).
+bool same_corners(const std::vector<Corner>& a, const std::vector<Corner>& b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (std::abs(std::get<0>(a[i]) - std::get<0>(b[i])) > 0.01f ||
+            std::abs(std::get<1>(a[i]) - std::get<1>(b[i])) > 0.01f || std::get<2>(a[i]) != std::get<2>(b[i]) ||
+            std::get<3>(a[i]) != std::get<3>(b[i]) || std::get<4>(a[i]) != std::get<4>(b[i]))
+            return false;
+    return true;
+}
+
 std::vector<Corner> drawn(const CanvasPainter& painter) {
     ImDrawList draw(ImGui::GetDrawListSharedData());
     zelto::test::draw_list_start(draw, ImVec2(0, 0), ImVec2(800, 600));
@@ -628,10 +639,103 @@ TEST_F(KeptTitles, AnUnchangedViewReplaysAndEveryChangeDrawsAsFromScratch) {
         const auto scratch = frame(nullptr);
         EXPECT_TRUE(kept_frame.replayed) << c.what;
         EXPECT_FALSE(kept_frame.corners == before.corners) << c.what << ": the change shows";
-        EXPECT_TRUE(kept_frame.corners == scratch.corners) << c.what << ": drawn as from scratch";
+        EXPECT_TRUE(same_corners(kept_frame.corners, scratch.corners)) << c.what << ": drawn as from scratch";
         EXPECT_TRUE(same_areas(kept_frame.areas, scratch.areas)) << c.what;
     }
     ui_set_current_language(language);
+}
+
+// The triangles that reach into the 800 × 600 canvas, as the canvas's clip shows them.
+std::vector<Corner> in_canvas(const std::vector<Corner>& corners) {
+    std::vector<Corner> out;
+    for (std::size_t i = 0; i + 2 < corners.size(); i += 3) {
+        float x0 = INFINITY, y0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY;
+        for (std::size_t k = i; k < i + 3; ++k) {
+            x0 = std::min(x0, std::get<0>(corners[k])), x1 = std::max(x1, std::get<0>(corners[k]));
+            y0 = std::min(y0, std::get<1>(corners[k])), y1 = std::max(y1, std::get<1>(corners[k]));
+        }
+        if (x1 >= 0 && x0 <= 800 && y1 >= 0 && y0 <= 600) out.insert(out.end(), corners.begin() + static_cast<std::ptrdiff_t>(i), corners.begin() + static_cast<std::ptrdiff_t>(i + 3));
+    }
+    return out;
+}
+
+// A pan inside the margin kept around the canvas moves the kept vertices, bringing in the labels that
+// were off the canvas; a pan past it draws anew, and so does a zoom, for the canvas alone. Either way the
+// canvas shows what drawing from scratch would.
+TEST_F(KeptTitles, APanInsideTheMarginMovesTheKeptLabelsAndOnePastItDrawsAnew) {
+    const NodeId far = add(FrameKind{}, 1000, 100, 200, 80);  // right of the canvas until the pan
+    (**doc_node_mut(doc_mut(tab()), far)).name = "Far away";
+    (void)frame(&cache);
+    ASSERT_TRUE(cache.drawn);
+    const std::uint64_t kept = cache.drawn->run->serial;
+    tab().viewport.cx += 300;
+    const auto moved = frame(&cache);
+    EXPECT_TRUE(moved.replayed);
+    EXPECT_EQ(cache.drawn->run->serial, kept) << "a pan inside the margin lays out nothing anew";
+    const auto scratch = frame(nullptr);
+    const std::vector<Corner> shown = in_canvas(scratch.corners);
+    std::size_t far_right = 0;
+    for (const Corner& c : shown) far_right += std::get<0>(c) >= 700 ? 1 : 0;
+    EXPECT_GT(far_right, 0u) << "the far frame's label is on the canvas";
+    EXPECT_TRUE(same_corners(in_canvas(moved.corners), shown));
+
+    tab().viewport.cx += 200;  // 500 points from where they were drawn: past the 400-point margin
+    const auto past = frame(&cache);
+    EXPECT_NE(cache.drawn->run->serial, kept) << "drawn anew";
+    EXPECT_TRUE(same_corners(in_canvas(past.corners), in_canvas(frame(nullptr).corners)));
+
+    // While zooming the labels are drawn for the canvas alone; the first pan after it draws the margin.
+    tab().viewport.zoom = 0.5;
+    (void)frame(&cache);
+    EXPECT_EQ(cache.drawn->margin.x, 0.0f);
+    const std::uint64_t zoomed = cache.drawn->run->serial;
+    tab().viewport.cx += 10;
+    const auto first_pan = frame(&cache);
+    EXPECT_NE(cache.drawn->run->serial, zoomed);
+    EXPECT_EQ(cache.drawn->margin.x, 400.0f);
+    EXPECT_TRUE(same_corners(in_canvas(first_pan.corners), in_canvas(frame(nullptr).corners)));
+    const std::uint64_t with_margin = cache.drawn->run->serial;
+    tab().viewport.cx += 10;
+    const auto second_pan = frame(&cache);
+    EXPECT_EQ(cache.drawn->run->serial, with_margin);
+    EXPECT_TRUE(same_corners(in_canvas(second_pan.corners), in_canvas(frame(nullptr).corners)));
+}
+
+// The areas are handed out once: while the tools hold that very list and nothing changed, a frame says
+// so instead of copying them; another list, or a change, gets the areas again.
+TEST_F(KeptTitles, TheToolsListIsKeptWhileItIsTheOneHandedOut) {
+    outline.use(tab().document, 0.5 / tab().viewport.zoom);
+    CanvasPainter p(canvas_measure_fixed);
+    const auto run = [&](const std::vector<LabelArea>& held, bool& still) {
+        still = false;
+        p.clear();
+        return frame_titles(ui, p, ui_tokens_light(), &cache, &held, &still);
+    };
+    bool still = false;
+    std::vector<LabelArea> tools = run({}, still);  // recorded: handed out
+    EXPECT_FALSE(still);
+    ASSERT_EQ(tools.size(), 3u);
+    EXPECT_TRUE(run(tools, still).empty());
+    EXPECT_TRUE(still) << "an unchanged view: the tools keep their list";
+    tab().viewport.cx += 20;
+    EXPECT_TRUE(run(tools, still).empty());
+    EXPECT_TRUE(still) << "a pan keeps the areas, which are in page points";
+
+    const std::vector<LabelArea> copy = tools;
+    const std::vector<LabelArea> again = run(copy, still);
+    EXPECT_FALSE(still) << "another list than the one handed out";
+    EXPECT_TRUE(same_areas(again, tools));
+    EXPECT_FALSE(run(tools, still).empty()) << "the list handed out last is the new one";
+    EXPECT_FALSE(still);
+
+    std::vector<LabelArea> latest = run(copy, still);
+    ASSERT_FALSE(still);
+    (**doc_node_mut(doc_mut(tab()), card)).transform = Affine::translate(120, 140);
+    outline.use(tab().document, 0.5 / tab().viewport.zoom);
+    const std::vector<LabelArea> moved = run(latest, still);
+    EXPECT_FALSE(still) << "an edit draws and hands out anew";
+    ASSERT_EQ(moved.size(), 3u);
+    EXPECT_FALSE(same_areas(moved, latest));
 }
 
 TEST_F(KeptTitles, APageWithoutTitlesAddsNoShape) {

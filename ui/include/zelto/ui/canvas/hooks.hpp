@@ -46,8 +46,9 @@ struct CanvasHooks {
     std::function<void(UiState&)> ime_preview_refresh;
     // The document with the input-method composition inserted, while one is typed.
     std::function<std::shared_ptr<const Document>(UiState&)> ime_preview_doc;
-    // The canvas overlays; the frame-title hit areas they drew replace the tools' list.
-    std::function<std::vector<LabelArea>(UiState&, UiContext&, UiRect canvas)> overlays;
+    // The canvas overlays; the frame-title hit areas they drew replace the tools' list (none: the list
+    // the tools hold is already what they drew).
+    std::function<std::optional<std::vector<LabelArea>>(UiState&, UiContext&, UiRect canvas)> overlays;
     // Layers drawn above the overlays, bottom to top.
     CanvasDrawHook dev_overlays;
     CanvasDrawHook handles_paint;

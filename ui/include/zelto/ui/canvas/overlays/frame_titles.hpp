@@ -45,10 +45,10 @@ struct CanvasTitleCache {
     std::vector<NodeId> layers;
     float probe = 0;  // a reference text's width when they were measured: another font starts over
     // The labels as last drawn, with what they were drawn for: a frame that looks the same copies
-    // their vertices (a page of 25,000 labels would otherwise be laid out and drawn every frame).
+    // their vertices (a page of 25,000 labels would otherwise be laid out and drawn every frame), and
+    // a pan that stays inside the margin drawn around the canvas copies them moved.
     struct View {
-        UiVec2 origin;  // page (0, 0) and (1, 1) on screen: the pan and zoom
-        UiVec2 unit;
+        double zoom = 1;
         UiRect canvas;
         std::vector<NodeId> selection;
         std::optional<NodeId> hovered;
@@ -60,10 +60,14 @@ struct CanvasTitleCache {
     };
     struct Drawn {
         View view;
+        double origin_x = 0, origin_y = 0;  // the page point at the canvas's corner when drawn
+        UiVec2 margin;                      // how far past the canvas they were drawn
         std::shared_ptr<const CanvasVertexRun> run;
         std::vector<LabelArea> areas;
+        const LabelArea* handed = nullptr;  // the buffer of the copy of `areas` last returned
     };
     std::optional<Drawn> drawn;
+    std::optional<double> zoom;  // of the last recording; kept by `clear`, which a zoom calls
     void clear() {
         labels.clear();
         worlds.clear();
@@ -84,8 +88,11 @@ std::optional<std::array<UiVec2, 4>> canvas_title_label(CanvasPainter& p, const 
 std::vector<NodeId> frame_title_layers(const Document& doc, NodeId page);
 
 // Every title of the window's current page; the label areas in page points for the tools. With a
-// cache and a toolkit context, an unchanged view replays the vertices drawn before.
+// cache and a toolkit context, an unchanged view replays the vertices drawn before, and a pan moves them.
+// `held` is the list the tools hold now: when it is the very list handed out last time and the areas are
+// the same, `*still_held` is set and nothing is returned (copying 25,000 areas each frame is not free).
 std::vector<LabelArea> frame_titles(const UiState& ui, CanvasPainter& p, const Tokens& t,
-                                    CanvasTitleCache* cache = nullptr);
+                                    CanvasTitleCache* cache = nullptr, const std::vector<LabelArea>* held = nullptr,
+                                    bool* still_held = nullptr);
 
 }  // namespace zelto::shell

@@ -20,11 +20,13 @@ struct UiState;
 struct ProtoCanvasView;
 
 // `guides`: the guide drag, its preview and the hover point, for the guides under the rulers;
-// `cache`: outlines kept from frame to frame; `proto`: the prototype connections' state (none: not drawn).
+// `cache`: outlines kept from frame to frame; `proto`: the prototype connections' state (none: not drawn);
+// `held`, `still_held`: as `frame_titles` takes them.
 std::vector<LabelArea> canvas_paint_overlays(const UiState& ui, CanvasPainter& painter, const Tokens& tokens,
                                              UiRect canvas, double time, const GuidesView& guides = {},
                                              CanvasOutlineCache* cache = nullptr,
-                                             const ProtoCanvasView* proto = nullptr);
+                                             const ProtoCanvasView* proto = nullptr,
+                                             const std::vector<LabelArea>* held = nullptr, bool* still_held = nullptr);
 
 // Polygons (screen points, closed implicitly) hatched at 45 degrees every 6 points and outlined, each
 // line drawn wide in light grey first and then in the colour. No hatching when the polygons span more

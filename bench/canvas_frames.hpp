@@ -1,0 +1,106 @@
+#pragma once
+// Whole canvas frames without a window: the canvas widget, its image, every overlay and the toolkit's
+// draw lists, the pointer resting over the canvas, a real render worker behind it. The view is set
+// and every image asked for while settling is drawn and taken before timing.
+#include <benchmark/benchmark.h>
+#include <imgui.h>
+
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <thread>
+
+#include "../ui/tests/fixtures/imgui_fixture.hpp"
+#include "zelto/engine/engine.hpp"
+#include "zelto/ui/canvas/canvas.hpp"
+#include "zelto/ui/canvas/hooks.hpp"
+#include "zelto/ui/host/context.hpp"
+#include "zelto/ui/state/render_worker.hpp"
+#include "zelto/ui/state/state.hpp"
+#include "zelto/ui/state/window_tab.hpp"
+
+namespace zelto::bench {
+
+struct CanvasFrames {
+    test::HeadlessToolkit tk{1400, 900};
+    UiContext ctx{tk.context()};
+    shell::UiState ui;
+    std::shared_ptr<std::atomic<int>> answers = std::make_shared<std::atomic<int>>(0);
+    shell::CanvasHooks hooks = shell::canvas_hooks_default();
+    std::optional<shell::RenderWorkerHandle> worker;
+    double time = 0;
+    ImVec2 pointer{700.5f, 455.5f};  // where the pointer rests
+
+    CanvasFrames(Document doc, shell::RightTab right_tab, double cx, double cy, double zoom)
+        : ui(shell::new_ui_state(engine_new_with_document(std::move(doc)), nullptr)) {
+        ui.win().right_tab = right_tab;
+        shell::RenderWorkerConfig config;
+        config.wake = [a = answers] { a->fetch_add(1); };
+        worker = shell::render_worker_handle(std::move(config));
+        hooks.texture_upload = [](std::optional<UiTexture>&, const UiColorImage&,
+                                  UiTextureFilter) -> std::expected<void, std::string> { return {}; };
+        hooks.texture_limit = nullptr;
+        frame();  // fits the view to the canvas
+        Viewport& v = shell::window_tab(ui)->viewport;
+        v.cx = cx;
+        v.cy = cy;
+        v.zoom = zoom;
+        // Settle: every image asked for so far drawn and taken.
+        for (int i = 0; i < 40; ++i) {
+            frame();
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    }
+    void frame() {
+        time += 1.0 / 60;
+        ImGui::GetIO().MousePos = pointer;
+        ui_frame_begin(ctx, 0, time, false);
+        tk.begin();
+        shell::canvas_show(ui, ctx, *worker, hooks);
+        tk.end();
+    }
+    // One frame, then the worker's answer to what it asked for (false: none within 10 s).
+    bool frame_and_image() {
+        const int asked = answers->load();
+        frame();
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (answers->load() == asked)
+            if (std::chrono::steady_clock::now() > until) return false;
+            else std::this_thread::yield();
+        return true;
+    }
+    void report(benchmark::State& state) {
+        state.counters["image"] = ui.win().canvas.placement ? 1 : 0;
+        const ImDrawData* data = ImGui::GetDrawData();
+        double vertices = 0;
+        for (int i = 0; i < data->CmdListsCount; ++i) vertices += data->CmdLists[i]->VtxBuffer.Size;
+        state.counters["vertices"] = vertices;
+    }
+    // An unchanged view: the image drawn before timing is the one shown.
+    void run_still(benchmark::State& state) {
+        for (auto _ : state) frame();
+        report(state);
+    }
+    // A view panned by a point each frame: the frame and the worker's image of its view, awaited.
+    void run_panned(benchmark::State& state) {
+        Viewport& v = shell::window_tab(ui)->viewport;
+        double step = 1 / v.zoom;
+        std::optional<NodeId> hovered = shell::window_tab(ui)->hovered;
+        double hover_changes = 0;
+        for (auto _ : state) {
+            step = -step;
+            v.cx += step;
+            if (!frame_and_image()) {
+                state.SkipWithError("the worker did not answer");
+                break;
+            }
+            hover_changes += shell::window_tab(ui)->hovered != hovered ? 1 : 0;
+            hovered = shell::window_tab(ui)->hovered;
+        }
+        report(state);
+        state.counters["hover_changes"] = benchmark::Counter(hover_changes, benchmark::Counter::kAvgIterations);
+    }
+};
+
+}  // namespace zelto::bench
