@@ -50,7 +50,7 @@ done < <(printf '%s\0' "${existing[@]}" | xargs -0 grep -InoE -- '[$][{]?[A-Za-z
 # nothing and never runs, unnoticed.
 while IFS= read -r file; do
   grep -q '#include "zelto_test_paths.hpp"' "$file" || { echo "tests a build path without its header: $file"; bad=1; }
-done < <(printf '%s\0' "${existing[@]}" | xargs -0 grep -lE -- '^#if(n?def| defined).*ZELTO_[A-Z_]+_(PATH|DIR)\b' 2>/dev/null || true)
+done < <(printf '%s\0' "${existing[@]}" | grep -zE '\.(cpp|hpp|h)$' | xargs -0 grep -lE -- '^#if(n?def| defined).*ZELTO_[A-Z_]+_(PATH|DIR)\b' 2>/dev/null || true)
 
 if [ $bad -ne 0 ]; then
   echo "self-contained check: failed"

@@ -26,18 +26,18 @@ git -C "$work/clone" add -A
 check || { cat "$work/out"; fail "a sample path in the folder around the clone was taken for a machine path"; }
 
 up=../
-# The table: text written into a file of the clone, and what the check must say about it.
-while IFS='|' read -r text want; do
+# The table: a file of the clone, the text written into it, and what the check must say about it.
+while IFS='|' read -r file text want; do
   make_clone
-  printf '%s\n' "$text" > "$work/clone/src/bad.txt"
+  printf '%s\n' "$text" > "$work/clone/src/$file"
   git -C "$work/clone" add -A
   if check; then cat "$work/out"; fail "passed with: $text"; fi
   grep -qF -- "$want" "$work/out" || { cat "$work/out"; fail "expected \"$want\" for: $text"; }
 done <<CASES
-see $work/clone/src/main.cpp|machine path: src/bad.txt:1:
-notes in $work/home/notes.txt|machine path: src/bad.txt:1:
-include("${up}${up}outside.cmake")|climbs out of the repository: src/bad.txt:1:
-#ifdef ZELTO_RUN_PATH|tests a build path without its header: src/bad.txt
+bad.txt|see $work/clone/src/main.cpp|machine path: src/bad.txt:1:
+bad.txt|notes in $work/home/notes.txt|machine path: src/bad.txt:1:
+bad.txt|include("${up}${up}outside.cmake")|climbs out of the repository: src/bad.txt:1:
+bad.cpp|#ifdef ZELTO_RUN_PATH|tests a build path without its header: src/bad.cpp
 CASES
 
 echo "self-contained check test: ok"
