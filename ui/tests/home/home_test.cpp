@@ -14,6 +14,7 @@
 #include "zelto/engine/engine.hpp"
 #include "zelto/ui/a11y/a11y.hpp"
 #include "zelto/ui/home/home.hpp"
+#include "zelto/ui/host/slots.hpp"
 #include "zelto/ui/i18n/translate_watch.hpp"
 #include "zelto/engine/live_state.hpp"
 #include "zelto/engine/net_link.hpp"
@@ -377,6 +378,52 @@ TEST_F(OnlineDialogFrames, RenameSendsTheTrimmedNameOnEnterAndABlankNameKeepsThe
 TEST_F(OnlineDialogFrames, OpenFollowsTheNewSessionUnderTheJoinBox) {
     ASSERT_TRUE(press("Actions for Plan"));
     ASSERT_TRUE(press("Open"));
+    ASSERT_EQ(link->joined.size(), 1u) << "the file's session connects";
+    ASSERT_TRUE(ui.win().live.home_join_session);
+    EXPECT_EQ(*ui.win().live.home_join_session, link->joined[0]);
+}
+
+TEST_F(OnlineDialogFrames, ARowOpensItsFileOnAClickAndItsDotsOpenItsMenu) {
+    ui.engine.prefs->online_files.push_back(file("Team", OnlineStatus::online, true, true));
+    ui.engine.prefs->online_files.push_back(file("Old", OnlineStatus::gone, false, false));
+    const auto bounds = [&](std::string_view label) -> UiRect {
+        frame();
+        const A11yNode* n = test::a11y_pressable(ctx, label);
+        const auto r = n ? test::a11y_node_bounds(*n) : std::nullopt;
+        EXPECT_TRUE(r) << "no control named " << label;
+        return r.value_or(UiRect{});
+    };
+    const auto middle = [](UiRect r) { return UiVec2{(r.x0 + r.x1) / 2, (r.y0 + r.y1) / 2}; };
+    // One row a file, named by its name and its detail line, the dots inside its right end.
+    const UiRect plan = bounds("Plan, s.example · Not shared · Opened 1970-01-01");
+    const UiRect team = bounds("Team, s.example · Shared · Opened 1970-01-01");
+    const UiRect old = bounds("Old, s.example · No longer on the server");
+    const UiRect dots = bounds("Actions for Plan");
+    EXPECT_FLOAT_EQ(plan.height(), 36);
+    EXPECT_FLOAT_EQ(team.y0 - plan.y1, 2) << "rows 2 apart";
+    EXPECT_FLOAT_EQ(dots.width(), 24);
+    EXPECT_FLOAT_EQ(dots.height(), 24);
+    EXPECT_FLOAT_EQ(middle(dots).x, plan.x1 - 18);
+    EXPECT_FLOAT_EQ(middle(dots).y, middle(plan).y);
+    // The shared file's icon in the success colour, the others' not; a gone file's name greyed.
+    const Tokens t = ui_tokens(ctx).value_or(ui_tokens_light());
+    const auto icon_of = [](UiRect r) { return UiRect{r.x0, r.y0, r.x0 + 30, r.y1}; };
+    EXPECT_TRUE(drawn_anywhere(t.success, icon_of(team)));
+    EXPECT_FALSE(drawn_anywhere(t.success, icon_of(plan)));
+    EXPECT_TRUE(drawn_anywhere(t.text_tertiary, UiRect{old.x0 + 30, old.y0, old.x0 + 120, old.y1}));
+    EXPECT_FALSE(drawn_anywhere(t.text_tertiary, UiRect{plan.x0 + 30, plan.y0, plan.x0 + 120, plan.y1}));
+
+    // A gone file does not open; the dots open the menu and open nothing.
+    click(middle(old));
+    EXPECT_TRUE(link->joined.empty());
+    EXPECT_FALSE(ui.win().live.home_join_session);
+    click(middle(dots));
+    EXPECT_TRUE(shown("Start sharing"));
+    EXPECT_TRUE(link->joined.empty()) << "the dots are not the row";
+    frame(std::nullopt, false, {zelto::test::key("Escape")});
+    EXPECT_FALSE(shown("Start sharing"));
+    // A click on the row opens its file as the menu's Open does.
+    click(UiVec2{plan.x0 + 60, middle(plan).y});
     ASSERT_EQ(link->joined.size(), 1u) << "the file's session connects";
     ASSERT_TRUE(ui.win().live.home_join_session);
     EXPECT_EQ(*ui.win().live.home_join_session, link->joined[0]);
