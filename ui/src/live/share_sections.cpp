@@ -90,6 +90,21 @@ void server_info_lines(UiState& ui, UiContext& ctx, const Tokens& t, const manag
     share_expiry_line(ctx, t.text_secondary, info.expires);
 }
 
+// The removal question's buttons; true while the question stays. The owner token the file was
+// published with goes along: this computer may keep no online-file record of it to take one from.
+bool share_remove_confirm_buttons(UiState& ui, UiContext& ctx, const std::string& server, const std::string& file) {
+    if (ui_text_button(ctx, ui_tr_text("Remove"), true, true).clicked) {
+        const zelto::LiveSession& s = live_open_session(ui);
+        Json params{{"server", server}, {"file", file}, {"action", "remove"}};
+        if (s.published && s.published->owner) params["owner"] = *s.published->owner;
+        shell_run_command_then(ui, "collab.manageFile", params,
+                               [](UiState& u, const Json&) { set_status(u, std::string(ui_tr_text("Removed from the server"))); });
+        return false;
+    }
+    ImGui::SameLine();
+    return !ui_text_button(ctx, ui_tr_text("Cancel"), false, true).clicked;
+}
+
 }  // namespace
 
 std::optional<std::string> share_code_of(const zelto::LiveShare& share) {
@@ -302,15 +317,7 @@ void share_online_file_section(UiState& ui, UiContext& ctx, const Tokens& t, con
     }
     label(ctx, ui_tr_text("Remove this file from the server? It can't be shared or opened from there again. Your copy stays open here."),
           t.danger);
-    confirm = true;
-    if (ui_text_button(ctx, ui_tr_text("Remove"), true, true).clicked) {
-        confirm = false;
-        shell_run_command_then(ui, "collab.manageFile",
-                               Json{{"server", target->first}, {"file", target->second}, {"action", "remove"}},
-                               [](UiState& u, const Json&) { set_status(u, std::string(ui_tr_text("Removed from the server"))); });
-    }
-    ImGui::SameLine();
-    if (ui_text_button(ctx, ui_tr_text("Cancel"), false, true).clicked) confirm = false;
+    confirm = share_remove_confirm_buttons(ui, ctx, target->first, target->second);
 }
 
 void live_hosted_section(UiState& ui, UiContext& ctx, const Tokens& t) {

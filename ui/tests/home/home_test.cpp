@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "fixtures/a11y_find.hpp"
+#include "fixtures/answering_link.hpp"
 #include "fixtures/frame_fixture.hpp"
 #include "fixtures/tr_lookups.hpp"
 #include "zelto/engine/engine.hpp"
@@ -218,55 +219,8 @@ TEST_F(OnlineMenuFrames, CopyCodeCopiesTheGroupedCodeAndAGoneFileCanOnlyBeCleare
     EXPECT_EQ(ui.status.value_or(StatusLine{}).text, "Old cleared from the list");
 }
 
-// A server that is asked in the background and answers when the test says: everything else fails.
-struct AnsweringLink final : NetworkLink {
-    std::vector<std::pair<std::uint64_t, ServerRequest>> asked;
-    std::vector<std::pair<std::uint64_t, NetEvent>> answers;
-
-    // The answer to the last question, for the next frame's network step.
-    void answer(ServerResponse r) {
-        ASSERT_FALSE(asked.empty());
-        answers.emplace_back(0, net_event::Answer{asked.back().first, std::move(r)});
-    }
-    static std::unexpected<std::string> no() { return std::unexpected(std::string("not in this test")); }
-    bool is_available() const override { return true; }
-    std::expected<SessionInfo, std::string> host(std::uint64_t, HostOptions) override { return no(); }
-    std::expected<void, std::string> join(std::uint64_t, const std::string&, const std::string&) override { return no(); }
-    std::vector<std::uint64_t> joined;
-    std::expected<void, std::string> join_with(std::uint64_t session, const std::string&, const std::string&,
-                                               std::optional<ResumePoint>) override {
-        joined.push_back(session);
-        return {};
-    }
-    std::expected<void, std::string> publish(std::uint64_t, PublishOptions) override { return no(); }
-    std::expected<PublishedFile, std::string> publish_library(LibraryUploadRequest) override { return no(); }
-    std::expected<manage::LibraryAnswer, std::string> library_request(const std::string&, const manage::LibraryRequest&) override {
-        return no();
-    }
-    void team_libraries(std::vector<TeamLibraryJob>) override {}
-    std::expected<manage::PluginAnswer, std::string> plugin_directory_request(const std::string&,
-                                                                              const manage::PluginRequest&) override {
-        return no();
-    }
-    OwnerOutcome manage_own_file(const std::string&, const std::string&, const std::string&,
-                                 std::optional<manage::AdminRequest>) override {
-        return no();
-    }
-    LinksOutcome link_request(const std::string&, const std::string&, const std::string&, std::vector<std::string>,
-                              bool) override {
-        return no();
-    }
-    ServerResponse request(ServerRequest) override { return response::PluginDirectory{no()}; }
-    void request_async(std::uint64_t id, ServerRequest r) override { asked.emplace_back(id, std::move(r)); }
-    void close_session(std::uint64_t) override {}
-    void send_presence(std::uint64_t, const PeerPresence&) override {}
-    void send(std::uint64_t, ClientMessage) override {}
-    std::vector<std::pair<std::uint64_t, NetEvent>> poll_events() override { return std::exchange(answers, {}); }
-};
-
-response::OwnerAction owner_answer(std::optional<manage::ServerAnswer> a) {
-    return response::OwnerAction{std::pair{manage::HostInfo{}, std::move(a)}};
-}
+using test::AnsweringLink;
+using test::owner_answer;
 
 // The remove and rename dialogs over the list, against a server that answers when told.
 struct OnlineDialogFrames : OnlineMenuFrames {
