@@ -383,6 +383,25 @@ TEST_F(OnlineDialogFrames, ARowOpensItsFileOnAClickAndItsDotsOpenItsMenu) {
     EXPECT_EQ(*ui.win().live.home_join_session, link->joined[0]);
 }
 
+TEST_F(OnlineDialogFrames, EnterInTheJoinBoxJoinsAndLeavingTheBoxDoesNot) {
+    ui.engine.prefs->publish_server = "wss://s.example/";
+    frame();
+    const std::vector<UiRect> boxes = test::a11y_bounds_known_as(ctx, "Code or invite link");
+    ASSERT_EQ(boxes.size(), 1u);
+    const UiVec2 in_box{boxes[0].x0 + 20, (boxes[0].y0 + boxes[0].y1) / 2};
+    click(in_box);
+    type(" K7M2QX9TD ");
+    click(UiVec2{boxes[0].x0 + 20, boxes[0].y1 + 300});
+    frame();
+    EXPECT_TRUE(link->joined.empty()) << "the box let go of the keyboard without Enter";
+    EXPECT_FALSE(ui.win().live.home_join_session);
+    click(in_box);
+    enter();
+    ASSERT_EQ(link->joined.size(), 1u) << "Enter joined nothing: " << ui.last_error.value_or("");
+    ASSERT_TRUE(ui.win().live.home_join_session);
+    EXPECT_EQ(*ui.win().live.home_join_session, link->joined[0]);
+}
+
 TEST_F(OnlineDialogFrames, EveryTextOfTheListItsMenusAndDialogsIsInEveryLanguagesTable) {
     test::LookedUp seen;
     ui_tr_watch_lookups(&seen);

@@ -20,6 +20,7 @@
 #include "zelto/engine/live_state.hpp"
 #include "zelto/ui/host/slots.hpp"
 #include "zelto/ui/live/session.hpp"
+#include "zelto/ui/state/live.hpp"
 #include "zelto/ui/menus/header_menus.hpp"
 #include "zelto/ui/state/layers.hpp"
 #include "zelto/ui/panels/right/header.hpp"
@@ -412,6 +413,38 @@ TEST_F(HeaderFrames, TheSharePopupRemovesAFileOpenOnlyToYouWithItsOwnerTokenAfte
     frame();
     frame();
     EXPECT_EQ(ui.status.value_or(StatusLine{}).text, "Removed from the server");
+}
+
+// The publish form: Enter in either field publishes, also in the frame the field lets go of the keyboard.
+TEST_F(HeaderFrames, EnterInEitherFieldOfThePublishFormPublishes) {
+    for (const bool in_name : {false, true}) {
+        SCOPED_TRACE(in_name ? "the name field" : "the address field");
+        auto link = std::make_shared<test::AnsweringLink>();
+        ui.engine.live_state.link = link;
+        a11y = true;
+        started();
+        ASSERT_TRUE(live_publish_form_open(ui));
+        frame();
+        frame();  // the address field takes the keyboard
+        type("ws://127.0.0.1:47900/?key=abc");
+        ASSERT_TRUE(ui.live.publish_form);
+        EXPECT_EQ(ui.live.publish_form->server, "ws://127.0.0.1:47900/?key=abc");
+        if (in_name) {
+            // The form's name box, 380 wide: other boxes named "Name" may be on the screen.
+            std::optional<UiRect> r;
+            for (const UiRect& b : test::a11y_bounds_known_as(ctx, "Name"))
+                if (std::abs(b.width() - 380) < 1) r = b;
+            ASSERT_TRUE(r) << "no name field";
+            click({r->x0 + 12, (r->y0 + r->y1) / 2});
+            frame();
+        }
+        EXPECT_TRUE(link->publishes.empty());
+        enter();
+        ASSERT_EQ(link->publishes.size(), 1u) << "Enter published nothing";
+        EXPECT_EQ(link->publishes[0].server, "ws://127.0.0.1:47900/?key=abc");
+        ui.live.publish_form.reset();
+        frame();
+    }
 }
 
 // A page row's menu inside a plain toolkit window: rename starts the page list's editor, the others
