@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -98,8 +99,11 @@ TEST_F(LiveShare, StopSessionEndsAHostedSessionWhileTheWindowKeepsDrawing) {
 }
 
 TEST_F(LiveShare, AGuestJoinsWithTheSharedCodeAndItsPointerChatAndAvatarReachTheHost) {
-    press(widget(Role::PushButton, "Share"));
+    const Box share = widget(Role::PushButton, "Share");
+    press(share);
     if (widgets(Role::PushButton, "Start sharing").empty()) GTEST_SKIP() << "no network link in this build";
+    // The guest's window lays its popup out as this one does before sharing: its join field is here.
+    const Box field = widget(Role::Entry, "Code or invite link");
     press(widget(Role::ToggleButton, "Local network"));
     inspect_until([](const Json& j) { return j["live"]["local"] == true; });
     press(widget(Role::PushButton, "Start sharing"));
@@ -107,22 +111,44 @@ TEST_F(LiveShare, AGuestJoinsWithTheSharedCodeAndItsPointerChatAndAvatarReachThe
     ASSERT_EQ(hosted["status"], "live");
     const std::string code = hosted["code"];
 
-    // The second program, drawn over the first, joins with the code the host's popup shows.
+    // The second program, drawn over the first: a hand opens its Share popup and types the code the
+    // host's popup shows into its join field.
     GuiProgram guest(screen_->display(), R"({"prefs":{"eula_accepted":true,"user_name":"Gus"}})");
     ASSERT_TRUE(guest.ready()) << "the second program did not report its control port";
-    const Json asked = guest.execute("collab.join", Json{{"code", code}});
-    ASSERT_TRUE(asked.is_object()) << asked.dump();
+    const auto origin = input_->window_origin("Zelto");
+    ASSERT_TRUE(origin);
+    const auto hand_click = [&](const Box& b) {
+        input_->move(origin->first + static_cast<int>(b.cx()), origin->second + static_cast<int>(b.cy()));
+        guest.await_frames(2);
+        input_->click(1);
+        guest.await_frames(2);
+    };
+    const auto hand_key = [&](const char* k) {
+        input_->key(k, true);
+        guest.await_frames(1);
+        input_->key(k, false);
+        guest.await_frames(1);
+    };
+    hand_click(share);
+    hand_click(field);
+    for (const char c : code) {
+        const std::string k = c == '-' ? "minus" : std::string(1, static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
+        hand_key(k.c_str());
+    }
+    guest.inspect_until([&](const Json& j) { return j["live"]["joinField"].get<std::string>().size() == code.size(); });
+    hand_key("Return");
     const Json joined = guest.inspect_until([](const Json& j) { return j["live"]["status"] == "live"; })["live"];
     EXPECT_EQ(joined["role"], "guest");
     EXPECT_EQ(joined["peers"], 1);
+    guest.settle();
+    (void)guest.screenshot("live_guest_joined");
     const Json host_live = inspect_until([](const Json& j) { return j["live"]["peers"] == 1; })["live"];
     EXPECT_EQ(host_live["role"], "host");
     EXPECT_EQ(host_live["status"], "live");
 
     // A hand moves the pointer over the guest's canvas: the host shows the guest's arrow.
     const Box canvas = box_of(guest.call("ui.inspect")["canvas"]["rect"]);
-    const auto origin = input_->window_origin("Zelto");
-    ASSERT_TRUE(origin);
+    hand_key("Escape");  // the guest's popup closes
     for (int i = 0; i < 6; ++i) {
         input_->move(origin->first + static_cast<int>(canvas.cx()) + 10 * i, origin->second + static_cast<int>(canvas.cy()));
         guest.await_frames(2);
