@@ -33,7 +33,6 @@ namespace zelto::shell {
 
 namespace {
 
-void label(UiContext& ctx, std::string_view text, UiColor c) { ui_wrapped_label(text, c)(ctx); }
 
 bool dialogs_open(const UiState& ui) { return ui.live.join_dialog_text || ui.live.publish_form; }
 
@@ -43,16 +42,16 @@ void live_join_dialog(UiState& ui, UiContext& ctx, const Tokens& t) {
     const bool focus = std::exchange(ui.live.join_dialog_focus, false);
     bool joined = false, cancelled = false;
     const bool open = dialog_window(ctx, t, DialogWindow{std::string(ui_tr_text("Join live session")), "Join live session"}, [&] {
-        label(ctx, ui_tr_text("Type the join code you were given, or paste an invite link."), t.text);
+        ui_wrapped_label(ui_tr_text("Type the join code you were given, or paste an invite link."), t.text)(ctx);
         if (ui.live.join_dialog_host)
-            label(ctx, ui_tr_fmt("This link connects to {host}. Join only if you trust who sent it.",
-                                 {{"host", live_outside_text(*ui.live.join_dialog_host, 120)}}),
-                  t.danger);
+            ui_wrapped_label(ui_tr_fmt("This link connects to {host}. Join only if you trust who sent it.",
+                                       {{"host", live_outside_text(*ui.live.join_dialog_host, 120)}}),
+                             t.danger)(ctx);
         joined = live_join_field(ui, ctx, *text, ui_id("live_join_link"), 300, focus).has_value();
         ImGui::SameLine();
         cancelled = ui_text_button(ctx, ui_tr_text("Cancel"), false, true).clicked;
-        label(ctx, ui_tr_text("You'll get the shared file as a new tab and edit it together."), t.text_secondary);
-        if (!live_network_available(ui)) label(ctx, ui_tr_text("In the browser you can join sessions the desktop app hosts and files on a Zelto server. A page opened over https reaches other computers only through wss:// links (a server behind TLS)."), t.text_secondary);
+        ui_wrapped_label(ui_tr_text("You'll get the shared file as a new tab and edit it together."), t.text_secondary)(ctx);
+        if (!live_network_available(ui)) ui_wrapped_label(ui_tr_text("In the browser you can join sessions the desktop app hosts and files on a Zelto server. A page opened over https reaches other computers only through wss:// links (a server behind TLS)."), t.text_secondary)(ctx);
     });
     if (!joined && open && !cancelled) {
         ui.live.join_dialog_text = std::move(text);
@@ -85,24 +84,24 @@ void live_publish_dialog(UiState& ui, UiContext& ctx, const Tokens& t) {
     bool ask = opened && !server.empty() && !has_key && !answer;
     bool publish = false, cancel = false;
     const bool window_open = dialog_window(ctx, t, DialogWindow{std::string(ui_tr_text("Publish to server")), "Publish to server", DialogAnchor::Centre, 380}, [&] {
-        label(ctx, ui_tr_text("Uploads this file to a Zelto server and keeps this tab in sync with it. You get a link to edit and a link to view."), t.text);
+        ui_wrapped_label(ui_tr_text("Uploads this file to a Zelto server and keeps this tab in sync with it. You get a link to edit and a link to view."), t.text)(ctx);
         ui_label_small(ctx, ui_tr_text("Server address"), t.text_secondary);
         const UiId server_id = ui_id("live_publish_server");
         if (opened) ui_focus_request(ctx, server_id);
         const UiResult field = ui_text_box(ctx, server_id, form->server, 380, "wss://server/ or ws://server:47900/?key=…");
         if (field.lost_focus && !server.empty() && !has_key && !answer && !asking) ask = true;
-        if (field.lost_focus && ui_enter_pressed(ctx) && (has_key || open_server)) publish = true;
-        if (has_key) label(ctx, ui_tr_text("Publishing with the server's key."), t.text_secondary);
-        else if (asking) label(ctx, ui_tr_text("Asking the server…"), t.text_secondary);
-        else if (!answer) label(ctx, ui_tr_text("Give the address of a server open to the public, or a server's address with its key (`zelto-server key` prints it)."), t.text_secondary);
-        else if (open_server) label(ctx, ui_tr_text("This server is open to the public: no key needed."), t.success);
-        else label(ctx, ui_tr_text("This server needs its key: add ?key=… to the address (`zelto-server key` prints it on the server's machine)."), t.danger);
+        if (ui_text_box_entered(ctx, field) && (has_key || open_server)) publish = true;
+        if (has_key) ui_wrapped_label(ui_tr_text("Publishing with the server's key."), t.text_secondary)(ctx);
+        else if (asking) ui_wrapped_label(ui_tr_text("Asking the server…"), t.text_secondary)(ctx);
+        else if (!answer) ui_wrapped_label(ui_tr_text("Give the address of a server open to the public, or a server's address with its key (`zelto-server key` prints it)."), t.text_secondary)(ctx);
+        else if (open_server) ui_wrapped_label(ui_tr_text("This server is open to the public: no key needed."), t.success)(ctx);
+        else ui_wrapped_label(ui_tr_text("This server needs its key: add ?key=… to the address (`zelto-server key` prints it on the server's machine)."), t.danger)(ctx);
         ui_label_small(ctx, ui_tr_text("File name"), t.text_secondary);
         const UiResult name = ui_text_box(ctx, ui_id("live_publish_name"), form->file_name, 380, {});
-        if (name.lost_focus && ui_enter_pressed(ctx) && (has_key || open_server)) publish = true;
+        if (ui_text_box_entered(ctx, name) && (has_key || open_server)) publish = true;
         ImGui::Dummy(ImVec2(1, 4));
         if (form->confirm_plain) {
-            label(ctx, ui_tr_text("This address isn't encrypted: the server's key can be read on the way. Use wss:// to keep it secret."), t.danger);
+            ui_wrapped_label(ui_tr_text("This address isn't encrypted: the server's key can be read on the way. Use wss:// to keep it secret."), t.danger)(ctx);
             if (ui_text_button(ctx, ui_tr_text("Publish anyway"), true, true).clicked) {
                 form->confirmed_plain = true;
                 publish = true;
@@ -139,7 +138,7 @@ std::optional<std::uint64_t> live_join_field(UiState& ui, UiContext& ctx, std::s
     const std::string code(utf8_trim_white_space(text));
     ImGui::SameLine();
     const bool clicked = ui_text_button(ctx, ui_tr_text("Join"), true, !code.empty()).clicked;
-    const bool enter = field.lost_focus && ui_enter_pressed(ctx);
+    const bool enter = ui_text_box_entered(ctx, field);
     if (code.empty() || !(clicked || enter)) return std::nullopt;
     auto r = shell_run_command(ui, "collab.join", Json{{"code", code}});
     if (!r || !r->is_object()) return std::nullopt;
@@ -204,7 +203,7 @@ void live_report_box(UiState& ui, UiContext& ctx, const Tokens& t) {
         }
         return;
     }
-    label(ctx, ui_tr_text("What is wrong with this file? The server's operator gets your report."), t.text);
+    ui_wrapped_label(ui_tr_text("What is wrong with this file? The server's operator gets your report."), t.text)(ctx);
     const UiId id = ui_id("live_report_reason");
     if (std::exchange(ui.live.report_focus, false)) ui_focus_request(ctx, id);
     const UiResult field = ui_text_box(ctx, id, *reason, std::max(1.0f, ImGui::GetContentRegionAvail().x), ui_tr_text("Spam, stolen work, abuse…"));
@@ -216,7 +215,7 @@ void live_report_box(UiState& ui, UiContext& ctx, const Tokens& t) {
     for (char& c : cleaned)
         if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = ' ';
     const bool send_clicked = ui_text_button(ctx, ui_tr_text("Send report"), true, !cleaned.empty()).clicked;
-    const bool enter = field.lost_focus && ui_enter_pressed(ctx);
+    const bool enter = ui_text_box_entered(ctx, field);
     if (!cleaned.empty() && (send_clicked || enter) && shell_run_command(ui, "collab.report", Json{{"reason", cleaned}}))
         keep = false;
     ImGui::SameLine();

@@ -8,6 +8,8 @@
 #include <string>
 
 #include "widgets/common.hpp"
+#include "zelto/ui/a11y/a11y.hpp"
+#include "zelto/ui/theme/icons.hpp"
 #include "zelto/base/json.hpp"
 #include "zelto/collab/join_code.hpp"
 #include "zelto/engine/live_state.hpp"
@@ -157,14 +159,50 @@ void run_entry(UiState& ui, OnlineFileEntry entry, const OnlineFile& f) {
     }
 }
 
-// One file: its name, where it is and whether it is shared, and the button of its actions menu.
-void file_row(UiState& ui, UiContext& ctx, const Tokens& t, const OnlineFile& f, bool pending) {
+// The row's look: its icon, the name on the left and the detail line on the right, cut to fit.
+void paint_row(UiContext& ctx, const Tokens& t, UiRect r, const OnlineFile& f, std::string_view name,
+               std::string_view detail, bool hovered) {
+    using namespace widget;
     const bool gone = f.state == OnlineStatus::gone;
-    ui_label_small(ctx, live_outside_text(f.name, 256), gone ? t.text_tertiary : t.text);
-    ui_label_small(ctx, online_file_detail(f), t.text_secondary);
-    const UiResult actions =
-        ui_text_button(ctx, ui_tr_fmt("Actions for {name}", {{"name", live_outside_text(f.name, 256)}}), false, true);
-    if (!ui_popup_below(ctx, actions, 240)) return;
+    const bool shared = f.shared.has_value() && !gone;
+    if (hovered) fill(r, t.hover_bg, 5);
+    const float cy = (r.y0 + r.y1) / 2;
+    icon(square_at(r.x0 + 18, cy, 16), gone ? Icon::Close : shared ? Icon::LiveShared : Icon::LivePrivate,
+         shared ? t.success : t.icon_secondary);
+    const float x = r.x0 + 36, room = std::max(0.0f, r.x1 - 8 - x);
+    const std::string shown_detail = ui_elide(ctx, detail, room * 0.6f, 11);
+    const float detail_w = text_width(shown_detail, 11);
+    family_text_lc(ctx, "proportional", r.x1 - 8 - detail_w, cy, shown_detail, 11, t.text_secondary);
+    family_text_lc(ctx, "proportional", x, cy, ui_elide(ctx, name, std::max(0.0f, room - detail_w - 12), 12), 12,
+                   gone ? t.text_tertiary : t.text);
+}
+
+// One file: a row that opens it, with the dots button of its actions menu at its right end.
+void file_row(UiState& ui, UiContext& ctx, const Tokens& t, const OnlineFile& f, bool pending) {
+    using namespace widget;
+    const bool gone = f.state == OnlineStatus::gone;
+    const std::string name = live_outside_text(f.name, 256);
+    const std::string detail = online_file_detail(f);
+    const UiRect row = alloc(available_width(), 36);
+    const float cy = (row.y0 + row.y1) / 2;
+    const UiRect dots = square_at(row.x1 - 18, cy, 24);
+    // The dots take the pointer before the row does.
+    const std::string actions = ui_tr_fmt("Actions for {name}", {{"name", name}});
+    const UiResult more = interact(ctx, ui_id_child(ui_id("online_more", f.server), f.file), dots, Sense{true, false, true});
+    const bool menu_open = ui_popup_is_open(ctx, more);
+    ui_a11y_menu_button(ctx, more.id, dots, actions, menu_open);
+    if (!menu_open) ui_hover_text(more, actions);
+    const UiResult open = interact(ctx, ui_id_child(ui_id("online_row", f.server), f.file), row, Sense{true, false, true});
+    // Named whole, no shortcut: a name may hold the double space that would split one off.
+    ui_a11y_button(ctx, open.id, row, name + ", " + detail, std::string_view{});
+    paint_row(ctx, t, UiRect{row.x0, row.y0, dots.x0 - 4, row.y1}, f, name, detail, open.hovered || more.hovered);
+    if (open.has_focus) outline(row, t.focus_ring, 5, 2);
+    if (more.hovered || menu_open) fill(dots, t.pressed_bg, 5);
+    icon(inset(dots, 5), Icon::Dots, t.icon);
+    // A file the server no longer has does not open; its menu still clears it. The open may reorder
+    // the list under this row, so it is the row's last step.
+    if (open.clicked && !gone) return open_file(ui, OnlineFile(f));
+    if (!ui_popup_below(ctx, more, 240)) return;
     std::optional<OnlineFileEntry> chosen;
     for (const OnlineFileEntry entry : live_online_file_menu(f, pending)) {
         if (entry == OnlineFileEntry::divider) {
@@ -274,10 +312,10 @@ void live_online_section(UiState& ui, UiContext& ctx, UiRect content) {
             ImGuiListClipper clipper;
             clipper.Begin(static_cast<int>(files.size()));
             while (clipper.Step())
-                for (int i = clipper.DisplayStart; i < clipper.DisplayEnd; ++i) {
+                // A command run from a row can shorten the list under the loop.
+                for (int i = clipper.DisplayStart; i < clipper.DisplayEnd && static_cast<std::size_t>(i) < files.size(); ++i) {
                     ImGui::PushID(i);
                     file_row(ui, ctx, t, files[static_cast<std::size_t>(i)], pending);
-                    ImGui::Dummy(ImVec2(1, 6));
                     ImGui::PopID();
                 }
             clipper.End();

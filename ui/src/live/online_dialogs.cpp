@@ -28,19 +28,16 @@ namespace {
 
 constexpr float kBodyWidth = 380;
 
-void wrapped(UiContext& ctx, std::string_view text, UiColor c) { ui_wrapped_label(text, c)(ctx); }
-
 void remove_dialog(UiState& ui, UiContext& ctx, const Tokens& t) {
     std::optional<OnlineFileAsk> ask = std::exchange(ui.live.online_remove, std::nullopt);
     if (!ask) return;
     bool confirm = false, cancel = false;
     const DialogWindow frame{std::string(ui_tr_text("Remove from server")), "Remove online file", DialogAnchor::Centre, kBodyWidth};
     const bool open = dialog_window(ctx, t, frame, [&] {
-        wrapped(ctx,
-              ui_tr_fmt("Remove {name} from {server}?",
-                        {{"name", live_outside_text(ask->name, 256)}, {"server", live_server_display(ask->server)}}),
-              t.text);
-        wrapped(ctx, ui_tr_text("The file is deleted from the server: nobody can open or join it from there again, and this can't be undone. Copies that are open stay with whoever has them."), t.danger);
+        ui_wrapped_label(ui_tr_fmt("Remove {name} from {server}?",
+                                   {{"name", live_outside_text(ask->name, 256)}, {"server", live_server_display(ask->server)}}),
+                         t.text)(ctx);
+        ui_wrapped_label(ui_tr_text("The file is deleted from the server: nobody can open or join it from there again, and this can't be undone. Copies that are open stay with whoever has them."), t.danger)(ctx);
         ImGui::Dummy(ImVec2(1, 4));
         confirm = ui_text_button(ctx, ui_tr_text("Remove"), true, true).clicked;
         ImGui::SameLine();
@@ -63,13 +60,13 @@ void rename_dialog(UiState& ui, UiContext& ctx, const Tokens& t) {
     bool confirm = false, cancel = false;
     const DialogWindow frame{std::string(ui_tr_text("Rename on the server")), "Rename online file", DialogAnchor::Centre, kBodyWidth};
     const bool open = dialog_window(ctx, t, frame, [&] {
-        wrapped(ctx, ui_tr_text("The name in your online files and on the server. The document inside keeps its own name."), t.text_secondary);
+        ui_wrapped_label(ui_tr_text("The name in your online files and on the server. The document inside keeps its own name."), t.text_secondary)(ctx);
         const UiId box_id = ui_id("online_rename");
         if (focus) ui_focus_request(ctx, box_id);
         // The box tells a screen reader its hint, "File name", as its label.
         const UiResult box = ui_text_box(ctx, box_id, ask->name, kBodyWidth, ui_tr_text("File name"));
         // Enter in the box confirms, whether the box lets go of the keyboard this frame or the next.
-        if ((box.lost_focus || box.has_focus) && ui_enter_pressed(ctx)) confirm = true;
+        if (ui_text_box_entered(ctx, box)) confirm = true;
         ImGui::Dummy(ImVec2(1, 4));
         const bool named = !utf8_trim_white_space(ask->name).empty();
         confirm |= ui_text_button(ctx, ui_tr_text("Rename"), true, named).clicked && named;

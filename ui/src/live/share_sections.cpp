@@ -35,7 +35,6 @@ namespace {
 
 constexpr float kJoinRowWidth = 196;
 
-void label(UiContext& ctx, std::string_view text, UiColor c) { ui_wrapped_label(text, c)(ctx); }
 
 // For deferred runs whose outcome shows in the session record, not in their answer.
 void ignore_answer(UiState&, const Json&) {}
@@ -64,9 +63,9 @@ void share_server_info_block(UiState& ui, UiContext& ctx, const Tokens& t, const
     if (!op.empty() || !terms.empty()) live_hosting_row(ui, ctx, op, t, terms);
     if (const auto it = answer.find("idleDays"); it != answer.end() && it->is_number()) {
         const std::uint64_t n = share_idle_days(it->get<double>());
-        label(ctx, ui_tr_plural("Files nobody opens for {n} days are deleted.", n), t.text_secondary);
+        ui_wrapped_label(ui_tr_plural("Files nobody opens for {n} days are deleted.", n), t.text_secondary)(ctx);
     }
-    label(ctx, ui_tr_text("Files aren't end-to-end encrypted: the server's operator can read them."), t.text_secondary);
+    ui_wrapped_label(ui_tr_text("Files aren't end-to-end encrypted: the server's operator can read them."), t.text_secondary)(ctx);
 }
 
 void share_name_row(UiState& ui, UiContext& ctx, const Tokens& t) {
@@ -88,6 +87,21 @@ void server_info_lines(UiState& ui, UiContext& ctx, const Tokens& t, const manag
     const std::string op = live_outside_text(info.operator_name, 120), terms = live_outside_text(info.terms, kLiveOutsideTextMax);
     if (!op.empty() || !terms.empty()) live_hosting_row(ui, ctx, op, t, terms);
     share_expiry_line(ctx, t.text_secondary, info.expires);
+}
+
+// The removal question's buttons; true while the question stays. The owner token the file was
+// published with goes along: this computer may keep no online-file record of it to take one from.
+bool share_remove_confirm_buttons(UiState& ui, UiContext& ctx, const std::string& server, const std::string& file) {
+    if (ui_text_button(ctx, ui_tr_text("Remove"), true, true).clicked) {
+        const zelto::LiveSession& s = live_open_session(ui);
+        Json params{{"server", server}, {"file", file}, {"action", "remove"}};
+        if (s.published && s.published->owner) params["owner"] = *s.published->owner;
+        shell_run_command_then(ui, "collab.manageFile", params,
+                               [](UiState& u, const Json&) { set_status(u, std::string(ui_tr_text("Removed from the server"))); });
+        return false;
+    }
+    ImGui::SameLine();
+    return !ui_text_button(ctx, ui_tr_text("Cancel"), false, true).clicked;
 }
 
 }  // namespace
@@ -152,8 +166,7 @@ void live_hosting_row(UiState& ui, UiContext& ctx, std::string_view operator_nam
 
 void share_expiry_line(UiContext& ctx, UiColor color, std::optional<std::uint64_t> expires) {
     if (!expires) return;
-    label(ctx, ui_tr_fmt("The server deletes this file if nobody opens it before {date}.", {{"date", share_expiry_date(*expires)}}),
-          color);
+    ui_wrapped_label(ui_tr_fmt("The server deletes this file if nobody opens it before {date}.", {{"date", share_expiry_date(*expires)}}), color)(ctx);
 }
 
 void share_join_row(UiState& ui, UiContext& ctx, float width) {
@@ -166,7 +179,7 @@ void share_start_section(UiState& ui, UiContext& ctx, const Tokens& t) {
     LiveWindowUi& w = ui.win().live;
     share_name_row(ui, ctx, t);
     if (!live_network_available(ui)) {
-        label(ctx, ui_tr_text("Sharing a file needs the desktop app; here you can join one."), t.text_secondary);
+        ui_wrapped_label(ui_tr_text("Sharing a file needs the desktop app; here you can join one."), t.text_secondary)(ctx);
         ui_label_small(ctx, ui_tr_text("Join with a code"), t.text);
         share_join_row(ui, ctx, kJoinRowWidth);
         return;
@@ -174,35 +187,34 @@ void share_start_section(UiState& ui, UiContext& ctx, const Tokens& t) {
     const std::string server(utf8_trim_white_space(live_prefs_of(ui).publish_server));
     bool local = true;
     if (server.empty()) {
-        label(ctx, ui_tr_text("Sharing on the local network (online sharing is off: no server is set in Preferences)."),
-              t.text_secondary);
+        ui_wrapped_label(ui_tr_text("Sharing on the local network (online sharing is off: no server is set in Preferences)."), t.text_secondary)(ctx);
     } else {
         local = w.share_via_local;
         const std::array<std::string_view, 2> segments{ui_tr_text("Online"), ui_tr_text("Local network")};
         if (auto chosen = ui_segmented_text(ctx, segments, w.share_via_local ? 1 : 0)) w.share_via_local = *chosen == 1;
     }
     if (!local) {
-        label(ctx, ui_tr_fmt("People join from anywhere with a code. The file is kept on {server} while you share it.",
-                             {{"server", share_server_short(server)}}),
-              t.text_secondary);
+        ui_wrapped_label(ui_tr_fmt("People join from anywhere with a code. The file is kept on {server} while you share it.",
+                                   {{"server", share_server_short(server)}}),
+                         t.text_secondary)(ctx);
         if (w.server_info_answer && w.server_info_answer->server == server && w.server_info_answer->answer) {
             const Json& answer = *w.server_info_answer->answer;
             const auto open = answer.find("open");
             if (open != answer.end() && open->is_boolean() && open->get<bool>())
                 share_server_info_block(ui, ctx, t, answer);
             else
-                label(ctx, ui_tr_text("This server takes files only with its key: see Advanced."), t.danger);
+                ui_wrapped_label(ui_tr_text("This server takes files only with its key: see Advanced."), t.danger)(ctx);
         } else if (live_command_waiting(ui, "collab.serverInfo")) {
-            label(ctx, ui_tr_text("Asking the server…"), t.text_secondary);
+            ui_wrapped_label(ui_tr_text("Asking the server…"), t.text_secondary)(ctx);
         } else {
             const UiResult about = ui_text_button(ctx, ui_tr_text("About this server"), false, true);
             ui_hover_text(about, ui_tr_text("Who runs it, its terms and how long it keeps files"));
             if (about.clicked) share_ask_server_info(ui, server);
         }
     } else {
-        label(ctx, ui_tr_text("People on your network join with a code. Nothing goes through a server."), t.text_secondary);
+        ui_wrapped_label(ui_tr_text("People on your network join with a code. Nothing goes through a server."), t.text_secondary)(ctx);
         // The local session has no TLS: whoever listens on the network can read the code and the file.
-        label(ctx, ui_tr_text("The code and the file travel unencrypted on your network."), t.text_secondary);
+        ui_wrapped_label(ui_tr_text("The code and the file travel unencrypted on your network."), t.text_secondary)(ctx);
     }
     if (ui_text_button(ctx, ui_tr_text("Start sharing"), true, true).clicked)
         (void)shell_run_command(ui, "collab.share", share_start_args(local, w.share_this_computer_only, w.share_port_text));
@@ -215,8 +227,7 @@ void share_start_section(UiState& ui, UiContext& ctx, const Tokens& t) {
             w.share_this_computer_only = !w.share_this_computer_only;
         live_port_row(ctx, t, w.share_port_text);
     } else {
-        label(ctx, ui_tr_text("Another server, or one that needs its key. The usual server is set in Preferences."),
-              t.text_secondary);
+        ui_wrapped_label(ui_tr_text("Another server, or one that needs its key. The usual server is set in Preferences."), t.text_secondary)(ctx);
         if (ui_text_button(ctx, ui_tr_text("Publish to another server…"), false, true).clicked) {
             share_open_publish_dialog(ui);
             ui_popup_close(ctx);
@@ -248,8 +259,7 @@ void share_code_section(UiState& ui, UiContext& ctx, const Tokens& t, const zelt
         ui_hover_text(copy_link, ui_tr_text("An invite link that opens Zelto and joins"));
         if (copy_link.clicked) copy_to_clipboard(ui, link, ui_tr_text("Invite link copied"));
     } else {
-        label(ctx, ui_tr_text("No join code here (the server is older than join codes, or this address can't be put in one): share the link instead."),
-              t.text_secondary);
+        ui_wrapped_label(ui_tr_text("No join code here (the server is older than join codes, or this address can't be put in one): share the link instead."), t.text_secondary)(ctx);
         live_copy_row(ctx, ui_tr_text("Invite link"), link, ui_tr_text("Invite link copied"), ui);
     }
     if (share.links && share.links->view) {
@@ -258,11 +268,10 @@ void share_code_section(UiState& ui, UiContext& ctx, const Tokens& t, const zelt
         if (auto chosen = ui_segmented_text(ctx, segments, selected); chosen && *chosen != selected)
             shell_run_command_then(ui, "collab.share", Json{{"access", *chosen == 1 ? "view" : "edit"}}, ignore_answer);
     }
-    label(ctx,
-          share.local         ? ui_tr_text("Anyone on your network with this code can edit the file, while this app stays open.")
-          : share.view_access ? ui_tr_text("Anyone with this code can look at the file, not change it.")
-                              : ui_tr_text("Anyone with this code can edit the file."),
-          t.text_secondary);
+    ui_wrapped_label(share.local         ? ui_tr_text("Anyone on your network with this code can edit the file, while this app stays open.")
+                     : share.view_access ? ui_tr_text("Anyone with this code can look at the file, not change it.")
+                                         : ui_tr_text("Anyone with this code can edit the file."),
+                     t.text_secondary)(ctx);
     std::vector<std::string> names;
     for (const auto& [id, peer] : s.peers) names.push_back(live_outside_text(peer.name, 64));
     const std::string here = ui_tr_fmt("Here: {names}", {{"names", share_here_names(s.participant ? s.participant->name : "", names)}});
@@ -274,12 +283,12 @@ void share_code_section(UiState& ui, UiContext& ctx, const Tokens& t, const zelt
 
 void share_online_file_section(UiState& ui, UiContext& ctx, const Tokens& t, const zelto::LiveShare& share) {
     const zelto::LiveSession& s = live_open_session(ui);
-    label(ctx, ui_tr_fmt("This file is on {server}, open only to you. Share it to let others in with a new code.",
-                         {{"server", live_server_display(share.server)}}),
-          t.text_secondary);
+    ui_wrapped_label(ui_tr_fmt("This file is on {server}, open only to you. Share it to let others in with a new code.",
+                               {{"server", live_server_display(share.server)}}),
+                     t.text_secondary)(ctx);
     if (s.server_info) server_info_lines(ui, ctx, t, *s.server_info);
     if (live_command_waiting(ui, "collab.share"))
-        label(ctx, ui_tr_text("Starting to share…"), t.text_secondary);
+        ui_wrapped_label(ui_tr_text("Starting to share…"), t.text_secondary)(ctx);
     else if (ui_text_button(ctx, ui_tr_text("Start sharing"), true, true).clicked)
         shell_run_command_then(ui, "collab.share", Json{{"via", "online"}}, ignore_answer);
     ImGui::Separator();
@@ -300,17 +309,8 @@ void share_online_file_section(UiState& ui, UiContext& ctx, const Tokens& t, con
         if (ui_text_button(ctx, ui_tr_text("Remove from server…"), false, true).clicked) confirm = true;
         return;
     }
-    label(ctx, ui_tr_text("Remove this file from the server? It can't be shared or opened from there again. Your copy stays open here."),
-          t.danger);
-    confirm = true;
-    if (ui_text_button(ctx, ui_tr_text("Remove"), true, true).clicked) {
-        confirm = false;
-        shell_run_command_then(ui, "collab.manageFile",
-                               Json{{"server", target->first}, {"file", target->second}, {"action", "remove"}},
-                               [](UiState& u, const Json&) { set_status(u, std::string(ui_tr_text("Removed from the server"))); });
-    }
-    ImGui::SameLine();
-    if (ui_text_button(ctx, ui_tr_text("Cancel"), false, true).clicked) confirm = false;
+    ui_wrapped_label(ui_tr_text("Remove this file from the server? It can't be shared or opened from there again. Your copy stays open here."), t.danger)(ctx);
+    confirm = share_remove_confirm_buttons(ui, ctx, target->first, target->second);
 }
 
 void live_hosted_section(UiState& ui, UiContext& ctx, const Tokens& t) {
@@ -318,8 +318,8 @@ void live_hosted_section(UiState& ui, UiContext& ctx, const Tokens& t) {
     if (!s.participant) return;
     live_copy_row(ctx, ui_tr_text("Invite link"), s.participant->link, ui_tr_text("Invite link copied"), ui);
     live_copy_row(ctx, ui_tr_text("WebSocket URL"), s.participant->url, ui_tr_text("WebSocket URL copied"), ui);
-    label(ctx, ui_tr_text("The link carries the session's secret: share it only with people you invite."), t.text_secondary);
-    label(ctx, ui_tr_text("Undo takes back only your own changes; what others changed since stays."), t.text_secondary);
+    ui_wrapped_label(ui_tr_text("The link carries the session's secret: share it only with people you invite."), t.text_secondary)(ctx);
+    ui_wrapped_label(ui_tr_text("Undo takes back only your own changes; what others changed since stays."), t.text_secondary)(ctx);
     // Stopping tells the guests first; the window keeps drawing while that goes out.
     if (ui_text_button(ctx, ui_tr_text("Stop session"), false, true).clicked)
         shell_run_command_then(ui, "collab.stop", Json::object(), ignore_answer);
@@ -337,21 +337,19 @@ void live_joined_section(UiState& ui, UiContext& ctx, const Tokens& t) {
                 if (i) pages += ", ";
                 pages += live_outside_text(s.participant->pages[i].first, 256);
             }
-            label(ctx, ui_tr_fmt("Pages: {pages}", {{"pages", pages}}), t.text_secondary);
+            ui_wrapped_label(ui_tr_fmt("Pages: {pages}", {{"pages", pages}}), t.text_secondary)(ctx);
         }
     }
     if (s.published) {
         live_copy_row(ctx, ui_tr_text("Edit link"), s.published->edit, ui_tr_text("Edit link copied"), ui);
         live_copy_row(ctx, ui_tr_text("View link"), s.published->view, ui_tr_text("View link copied"), ui);
-        label(ctx, ui_tr_text("Anyone with the edit link can change the file; the view link only lets people look. The links carry their secrets: share them like passwords. `zelto-server links` makes more and revokes them."),
-              t.text_secondary);
+        ui_wrapped_label(ui_tr_text("Anyone with the edit link can change the file; the view link only lets people look. The links carry their secrets: share them like passwords. `zelto-server links` makes more and revokes them."), t.text_secondary)(ctx);
     }
     const bool has_info = s.server_info != nullptr;
     if (has_info) server_info_lines(ui, ctx, t, *s.server_info);
-    label(ctx,
-          view ? ui_tr_text("View only: you see every change as it happens but can't edit. Leave to keep a copy you can edit.")
-               : ui_tr_text("Undo takes back only your own changes; what others changed since stays."),
-          t.text_secondary);
+    ui_wrapped_label(view ? ui_tr_text("View only: you see every change as it happens but can't edit. Leave to keep a copy you can edit.")
+                          : ui_tr_text("Undo takes back only your own changes; what others changed since stays."),
+                     t.text_secondary)(ctx);
     const UiResult leave = ui_text_button(ctx, ui_tr_text("Leave session"), false, true);
     ui_hover_text(leave, ui_tr_text("Your copy of the file stays open"));
     if (leave.clicked) (void)shell_run_command(ui, "collab.leave", Json::object());

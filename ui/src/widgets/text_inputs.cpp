@@ -67,6 +67,10 @@ UiResult ui_text_box(UiContext& ctx, UiId id, std::string& buffer, float width, 
     return r;
 }
 
+bool ui_text_box_entered(UiContext& ctx, const UiResult& box) {
+    return (box.has_focus || box.lost_focus) && ui_enter_pressed(ctx);
+}
+
 std::optional<std::string> ui_inline_edit(UiContext& ctx, UiId id, std::string_view text, UiRect rect,
                                           std::string_view placeholder, std::string_view a11y_label) {
     const Tokens t = tokens(ctx);

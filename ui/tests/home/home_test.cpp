@@ -9,11 +9,13 @@
 #include <vector>
 
 #include "fixtures/a11y_find.hpp"
+#include "fixtures/answering_link.hpp"
 #include "fixtures/frame_fixture.hpp"
 #include "fixtures/tr_lookups.hpp"
 #include "zelto/engine/engine.hpp"
 #include "zelto/ui/a11y/a11y.hpp"
 #include "zelto/ui/home/home.hpp"
+#include "zelto/ui/host/slots.hpp"
 #include "zelto/ui/i18n/translate_watch.hpp"
 #include "zelto/engine/live_state.hpp"
 #include "zelto/engine/net_link.hpp"
@@ -217,55 +219,8 @@ TEST_F(OnlineMenuFrames, CopyCodeCopiesTheGroupedCodeAndAGoneFileCanOnlyBeCleare
     EXPECT_EQ(ui.status.value_or(StatusLine{}).text, "Old cleared from the list");
 }
 
-// A server that is asked in the background and answers when the test says: everything else fails.
-struct AnsweringLink final : NetworkLink {
-    std::vector<std::pair<std::uint64_t, ServerRequest>> asked;
-    std::vector<std::pair<std::uint64_t, NetEvent>> answers;
-
-    // The answer to the last question, for the next frame's network step.
-    void answer(ServerResponse r) {
-        ASSERT_FALSE(asked.empty());
-        answers.emplace_back(0, net_event::Answer{asked.back().first, std::move(r)});
-    }
-    static std::unexpected<std::string> no() { return std::unexpected(std::string("not in this test")); }
-    bool is_available() const override { return true; }
-    std::expected<SessionInfo, std::string> host(std::uint64_t, HostOptions) override { return no(); }
-    std::expected<void, std::string> join(std::uint64_t, const std::string&, const std::string&) override { return no(); }
-    std::vector<std::uint64_t> joined;
-    std::expected<void, std::string> join_with(std::uint64_t session, const std::string&, const std::string&,
-                                               std::optional<ResumePoint>) override {
-        joined.push_back(session);
-        return {};
-    }
-    std::expected<void, std::string> publish(std::uint64_t, PublishOptions) override { return no(); }
-    std::expected<PublishedFile, std::string> publish_library(LibraryUploadRequest) override { return no(); }
-    std::expected<manage::LibraryAnswer, std::string> library_request(const std::string&, const manage::LibraryRequest&) override {
-        return no();
-    }
-    void team_libraries(std::vector<TeamLibraryJob>) override {}
-    std::expected<manage::PluginAnswer, std::string> plugin_directory_request(const std::string&,
-                                                                              const manage::PluginRequest&) override {
-        return no();
-    }
-    OwnerOutcome manage_own_file(const std::string&, const std::string&, const std::string&,
-                                 std::optional<manage::AdminRequest>) override {
-        return no();
-    }
-    LinksOutcome link_request(const std::string&, const std::string&, const std::string&, std::vector<std::string>,
-                              bool) override {
-        return no();
-    }
-    ServerResponse request(ServerRequest) override { return response::PluginDirectory{no()}; }
-    void request_async(std::uint64_t id, ServerRequest r) override { asked.emplace_back(id, std::move(r)); }
-    void close_session(std::uint64_t) override {}
-    void send_presence(std::uint64_t, const PeerPresence&) override {}
-    void send(std::uint64_t, ClientMessage) override {}
-    std::vector<std::pair<std::uint64_t, NetEvent>> poll_events() override { return std::exchange(answers, {}); }
-};
-
-response::OwnerAction owner_answer(std::optional<manage::ServerAnswer> a) {
-    return response::OwnerAction{std::pair{manage::HostInfo{}, std::move(a)}};
-}
+using test::AnsweringLink;
+using test::owner_answer;
 
 // The remove and rename dialogs over the list, against a server that answers when told.
 struct OnlineDialogFrames : OnlineMenuFrames {
@@ -378,6 +333,71 @@ TEST_F(OnlineDialogFrames, OpenFollowsTheNewSessionUnderTheJoinBox) {
     ASSERT_TRUE(press("Actions for Plan"));
     ASSERT_TRUE(press("Open"));
     ASSERT_EQ(link->joined.size(), 1u) << "the file's session connects";
+    ASSERT_TRUE(ui.win().live.home_join_session);
+    EXPECT_EQ(*ui.win().live.home_join_session, link->joined[0]);
+}
+
+TEST_F(OnlineDialogFrames, ARowOpensItsFileOnAClickAndItsDotsOpenItsMenu) {
+    ui.engine.prefs->online_files.push_back(file("Team", OnlineStatus::online, true, true));
+    ui.engine.prefs->online_files.push_back(file("Old", OnlineStatus::gone, false, false));
+    const auto bounds = [&](std::string_view label) -> UiRect {
+        frame();
+        const A11yNode* n = test::a11y_pressable(ctx, label);
+        const auto r = n ? test::a11y_node_bounds(*n) : std::nullopt;
+        EXPECT_TRUE(r) << "no control named " << label;
+        return r.value_or(UiRect{});
+    };
+    const auto middle = [](UiRect r) { return UiVec2{(r.x0 + r.x1) / 2, (r.y0 + r.y1) / 2}; };
+    // One row a file, named by its name and its detail line, the dots inside its right end.
+    const UiRect plan = bounds("Plan, s.example · Not shared · Opened 1970-01-01");
+    const UiRect team = bounds("Team, s.example · Shared · Opened 1970-01-01");
+    const UiRect old = bounds("Old, s.example · No longer on the server");
+    const UiRect dots = bounds("Actions for Plan");
+    EXPECT_FLOAT_EQ(plan.height(), 36);
+    EXPECT_FLOAT_EQ(team.y0 - plan.y1, 2) << "rows 2 apart";
+    EXPECT_FLOAT_EQ(dots.width(), 24);
+    EXPECT_FLOAT_EQ(dots.height(), 24);
+    EXPECT_FLOAT_EQ(middle(dots).x, plan.x1 - 18);
+    EXPECT_FLOAT_EQ(middle(dots).y, middle(plan).y);
+    // The shared file's icon in the success colour, the others' not; a gone file's name greyed.
+    const Tokens t = ui_tokens(ctx).value_or(ui_tokens_light());
+    const auto icon_of = [](UiRect r) { return UiRect{r.x0, r.y0, r.x0 + 30, r.y1}; };
+    EXPECT_TRUE(drawn_anywhere(t.success, icon_of(team)));
+    EXPECT_FALSE(drawn_anywhere(t.success, icon_of(plan)));
+    EXPECT_TRUE(drawn_anywhere(t.text_tertiary, UiRect{old.x0 + 30, old.y0, old.x0 + 120, old.y1}));
+    EXPECT_FALSE(drawn_anywhere(t.text_tertiary, UiRect{plan.x0 + 30, plan.y0, plan.x0 + 120, plan.y1}));
+
+    // A gone file does not open; the dots open the menu and open nothing.
+    click(middle(old));
+    EXPECT_TRUE(link->joined.empty());
+    EXPECT_FALSE(ui.win().live.home_join_session);
+    click(middle(dots));
+    EXPECT_TRUE(shown("Start sharing"));
+    EXPECT_TRUE(link->joined.empty()) << "the dots are not the row";
+    frame(std::nullopt, false, {zelto::test::key("Escape")});
+    EXPECT_FALSE(shown("Start sharing"));
+    // A click on the row opens its file as the menu's Open does.
+    click(UiVec2{plan.x0 + 60, middle(plan).y});
+    ASSERT_EQ(link->joined.size(), 1u) << "the file's session connects";
+    ASSERT_TRUE(ui.win().live.home_join_session);
+    EXPECT_EQ(*ui.win().live.home_join_session, link->joined[0]);
+}
+
+TEST_F(OnlineDialogFrames, EnterInTheJoinBoxJoinsAndLeavingTheBoxDoesNot) {
+    ui.engine.prefs->publish_server = "wss://s.example/";
+    frame();
+    const std::vector<UiRect> boxes = test::a11y_bounds_known_as(ctx, "Code or invite link");
+    ASSERT_EQ(boxes.size(), 1u);
+    const UiVec2 in_box{boxes[0].x0 + 20, (boxes[0].y0 + boxes[0].y1) / 2};
+    click(in_box);
+    type(" K7M2QX9TD ");
+    click(UiVec2{boxes[0].x0 + 20, boxes[0].y1 + 300});
+    frame();
+    EXPECT_TRUE(link->joined.empty()) << "the box let go of the keyboard without Enter";
+    EXPECT_FALSE(ui.win().live.home_join_session);
+    click(in_box);
+    enter();
+    ASSERT_EQ(link->joined.size(), 1u) << "Enter joined nothing: " << ui.last_error.value_or("");
     ASSERT_TRUE(ui.win().live.home_join_session);
     EXPECT_EQ(*ui.win().live.home_join_session, link->joined[0]);
 }

@@ -1,8 +1,16 @@
 // The Share popup in a real window: opened by a click, it shows the section for a file nobody shares;
 // with a network link a click on "Start sharing" hosts the file on the local network and the popup
 // shows the grouped code; without one the join row still takes a typed code. A hosted session's
-// "Stop session" ends it without the window waiting.
+// "Stop session" ends it without the window waiting. Two programs on one screen: one shares through
+// the popup, the other joins with the code it shows; the guest's pointer and cursor chat reach the
+// host, whose click on the guest's avatar follows them, and Stop sharing ends the session for both.
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <memory>
+#include <string>
+#include <string_view>
 
 #include "gui_panel_fixture.hpp"
 
@@ -88,6 +96,120 @@ TEST_F(LiveShare, StopSessionEndsAHostedSessionWhileTheWindowKeepsDrawing) {
     EXPECT_EQ(after["live"]["sessions"], 0);
     EXPECT_TRUE(widgets(Role::PushButton, "Stop session").empty());
     settled_shot("live_hosted_stopped");
+}
+
+TEST_F(LiveShare, AGuestJoinsWithTheSharedCodeAndItsPointerChatAndAvatarReachTheHost) {
+    const Box share = widget(Role::PushButton, "Share");
+    press(share);
+    if (widgets(Role::PushButton, "Start sharing").empty()) GTEST_SKIP() << "no network link in this build";
+    // The guest's window lays its popup out as this one does before sharing: its join field is here.
+    const Box field = widget(Role::Entry, "Code or invite link");
+    press(widget(Role::ToggleButton, "Local network"));
+    inspect_until([](const Json& j) { return j["live"]["local"] == true; });
+    press(widget(Role::PushButton, "Start sharing"));
+    const Json hosted = inspect_until([](const Json& j) { return j["live"]["code"].is_string(); })["live"];
+    ASSERT_EQ(hosted["status"], "live");
+    const std::string code = hosted["code"];
+
+    // The second program, drawn over the first: a hand opens its Share popup and types the code the
+    // host's popup shows into its join field.
+    GuiProgram guest(screen_->display(), R"({"prefs":{"eula_accepted":true,"user_name":"Gus"}})");
+    ASSERT_TRUE(guest.ready()) << "the second program did not report its control port";
+    const auto origin = input_->window_origin("Zelto");
+    ASSERT_TRUE(origin);
+    const auto hand_click = [&](const Box& b) {
+        input_->move(origin->first + static_cast<int>(b.cx()), origin->second + static_cast<int>(b.cy()));
+        guest.await_frames(2);
+        input_->click(1);
+        guest.await_frames(2);
+    };
+    const auto hand_key = [&](const char* k) {
+        input_->key(k, true);
+        guest.await_frames(1);
+        input_->key(k, false);
+        guest.await_frames(1);
+    };
+    hand_click(share);
+    hand_click(field);
+    for (const char c : code) {
+        const std::string k = c == '-' ? "minus" : std::string(1, static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
+        hand_key(k.c_str());
+    }
+    guest.inspect_until([&](const Json& j) { return j["live"]["joinField"].get<std::string>().size() == code.size(); });
+    hand_key("Return");
+    const Json joined = guest.inspect_until([](const Json& j) { return j["live"]["status"] == "live"; })["live"];
+    EXPECT_EQ(joined["role"], "guest");
+    EXPECT_EQ(joined["peers"], 1);
+    guest.settle();
+    (void)guest.screenshot("live_guest_joined");
+    const Json host_live = inspect_until([](const Json& j) { return j["live"]["peers"] == 1; })["live"];
+    EXPECT_EQ(host_live["role"], "host");
+    EXPECT_EQ(host_live["status"], "live");
+
+    // A hand moves the pointer over the guest's canvas: the host shows the guest's arrow.
+    const Box canvas = box_of(guest.call("ui.inspect")["canvas"]["rect"]);
+    hand_key("Escape");  // the guest's popup closes
+    for (int i = 0; i < 6; ++i) {
+        input_->move(origin->first + static_cast<int>(canvas.cx()) + 10 * i, origin->second + static_cast<int>(canvas.cy()));
+        guest.await_frames(2);
+    }
+    const Json arrow = inspect_until([](const Json& j) { return !j["live"]["cursorsShown"].empty(); });
+    EXPECT_EQ(arrow["live"]["cursorsShown"].size(), 1u) << "the host draws no arrow for the guest";
+    // The arrow is drawn at the page point under the guest's pointer, in the guest's colour, though
+    // the guest's window covers the host's on the screen.
+    const Json peers = app().execute("collab.peers").value("peers", Json::array());
+    ASSERT_EQ(peers.size(), 1u);
+    const std::string colour = peers[0].value("color", "");
+    ASSERT_EQ(colour.size(), 7u) << peers.dump();
+    const std::uint32_t rgb = static_cast<std::uint32_t>(std::stoul(colour.substr(1), nullptr, 16));
+    const Json gv = guest.execute("view.get");
+    const View guest_view{gv["cx"].get<double>(), gv["cy"].get<double>(), gv["zoom"].get<double>(), gv["vw"].get<double>(),
+                          gv["vh"].get<double>()};
+    const double gz = std::max(guest_view.zoom, 1e-9);
+    const double page_x = (canvas.cx() + 50 - canvas.x0) / gz + (guest_view.cx - guest_view.vw * 0.5 / gz);
+    const double page_y = (canvas.cy() - canvas.y0) / gz + (guest_view.cy - guest_view.vh * 0.5 / gz);
+    const auto [px, py] = page_to_screen(view(), page_x, page_y);
+    bool drawn = false;
+    for (int look = 0; look < 20 && !drawn; ++look) {
+        const auto shot = app().screenshot("live_host_sees_guest_arrow");
+        for (double y = py; y < py + 16 && shot && !drawn; ++y)
+            for (double x = px - 2; x < px + 12 && !drawn; ++x) drawn = color_near(*shot, x, y, rgb, 24);
+        if (!drawn) app().await_frames(5);
+    }
+    EXPECT_TRUE(drawn) << "no arrow in " << colour << " at the guest's pointer";
+
+    // The guest's cursor chat, typed into its chat box, reaches the host's chats.
+    for (const char* k : {"slash", "h", "i"}) {
+        input_->key(k, true);
+        guest.await_frames(1);
+        input_->key(k, false);
+        guest.await_frames(1);
+        if (std::string_view(k) == "slash") guest.inspect_until([](const Json& j) { return !j["live"]["chatBox"].is_null(); });
+    }
+    const Json chatted = inspect_until([](const Json& j) {
+        for (const auto& [id, text] : j["live"]["chats"].items())
+            if (text == "hi") return true;
+        return false;
+    });
+    bool heard = false;
+    for (const auto& [id, text] : chatted["live"]["chats"].items()) heard |= text == "hi";
+    EXPECT_TRUE(heard) << "the host's chats: " << chatted["live"]["chats"].dump();
+    settle();
+    (void)app().screenshot("live_host_sees_guest_chat");
+
+    // The host clicks the guest's avatar (through its control channel: the guest's window covers it)
+    // and follows the guest; Stop sharing ends the session for both.
+    const Box avatar = widget(Role::PushButton, "Follow Gus");
+    app().call("ui.input", Json{{"events", Json::array({Json{{"move", {avatar.cx(), avatar.cy()}}},
+                                                       Json{{"down", {avatar.cx(), avatar.cy()}}},
+                                                       Json{{"up", {avatar.cx(), avatar.cy()}}}})}});
+    const Json following = inspect_until([](const Json& j) { return !j["live"]["follow"].is_null(); });
+    EXPECT_FALSE(following["live"]["follow"].is_null()) << "the click on the avatar followed nobody";
+    app().execute("collab.stop");
+    EXPECT_EQ(inspect_until([](const Json& j) { return j["live"]["status"] == "off"; })["live"]["status"], "off");
+    EXPECT_NE(guest.inspect_until([](const Json& j) { return j["live"]["status"] != "live"; })["live"]["status"], "live");
+    EXPECT_EQ(guest.call("app.quit", Json{{"force", true}}), (Json{{"ok", true}}));
+    EXPECT_EQ(guest.wait_exit(), 0) << guest.stderr_tail();
 }
 
 }  // namespace

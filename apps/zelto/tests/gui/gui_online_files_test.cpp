@@ -1,6 +1,7 @@
 // The home screen's online files in a real window, against a scripted server on this machine: the
 // section asks the server about the file as it comes into view, a hand renames the file on the
-// server from its row's menu and then removes it there, each after its dialog; the list ends empty.
+// server from its row's dots menu, opens it by a click on its row (the server turns the session away)
+// and then removes it there after its dialog; the list ends empty.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -31,15 +32,17 @@ protected:
             if (screen_required()) FAIL() << "no private accessibility bus could be started";
             GTEST_SKIP() << "no private accessibility bus could be started";
         }
-        // The list's check as the section comes into view, then the rename, then the removal.
+        // The list's check as the section comes into view, the rename, the session the row opens
+        // (refused), then the removal.
         server_ = std::make_unique<test::FakeServer>(std::vector<test::FakeScript>{
             owner_call(manage::answer::Owned{{manage::OwnedFile{"Plan", {}, std::nullopt}}}),
             owner_call(manage::answer::Done{}),
+            {expect_msg(), send_msg(Refused{"the file is being moved"})},
             owner_call(manage::answer::Done{}),
         });
         address_ = "ws://" + server_->address().host_port + "/";
         const Json file{{"server", address_}, {"file", "f1"},       {"name", "Plan"},   {"owner", "owner-token"},
-                        {"edit", address_ + "j/e1"}, {"view", ""},         {"created", 1700000000}, {"opened", 1709942400},
+                        {"edit", address_ + "?file=f1&token=edit0000token0001"}, {"view", ""},         {"created", 1700000000}, {"opened", 1709942400},
                         {"shared", nullptr}};
         const Json state{{"prefs", {{"eula_accepted", true}, {"online_files", Json::array({file})}}}};
         program_ = std::make_unique<GuiProgram>(screen_->display(), state.dump());
@@ -84,13 +87,24 @@ TEST_F(OnlineFilesWindow, AFileIsRenamedAndThenRemovedOnItsServerThroughItsMenu)
     ASSERT_EQ(listed["online"]["files"].size(), 1u);
     EXPECT_EQ(listed["online"]["files"][0]["state"], "online") << "the server's answer reached the list";
     EXPECT_EQ(listed["online"]["problems"], 0);
+    // One row for the file, named by its name and detail line, with its dots button at the right end.
+    const std::string detail = server_->address().host_port + " \u00b7 Not shared \u00b7 Opened 2024-03-09";
+    const Box row = widget(Role::PushButton, "Plan, " + detail);
     const Box actions = widget(Role::PushButton, "Actions for Plan");
+    EXPECT_NEAR(row.y1 - row.y0, 36, 1);
+    EXPECT_NEAR(actions.cx(), row.x1 - 18, 1) << "the dots sit at the row's right end";
+    EXPECT_NEAR(actions.cy(), row.cy(), 1);
     settle();
     const auto list = app().screenshot("online_files_list");
     ASSERT_TRUE(list);
-    // The file's name in the primary text colour above its button, the heading higher up.
+    // The name in the primary text colour at the row's left, after its icon; the detail line in grey
+    // at its right, before the dots.
     const auto dark = [](const Rgb& p) { return p.r < 110 && p.g < 110 && p.b < 110; };
-    EXPECT_TRUE(some_pixel(*list, Box{actions.x0, actions.y0 - 40, actions.x0 + 200, actions.y0 - 20}, dark)) << "no name above the button";
+    const auto grey = [](const Rgb& p) { return p.r > 90 && p.r < 180 && std::abs(p.r - p.g) < 12 && std::abs(p.g - p.b) < 12; };
+    EXPECT_TRUE(some_pixel(*list, Box{row.x0 + 30, row.y0 + 8, row.x0 + 70, row.y1 - 8}, dark)) << "no name in the row";
+    EXPECT_TRUE(some_pixel(*list, Box{row.x0 + 8, row.y0 + 8, row.x0 + 28, row.y1 - 8}, grey)) << "no icon before the name";
+    EXPECT_TRUE(some_pixel(*list, Box{actions.x0 - 60, row.y0 + 8, actions.x0 - 8, row.y1 - 8}, grey)) << "no detail before the dots";
+    EXPECT_FALSE(some_pixel(*list, Box{row.x0 + 200, row.y0 + 8, row.x0 + 260, row.y1 - 8}, dark)) << "the row's middle is empty";
 
     // Rename: the box starts with the name and holds the keyboard; Enter sends the new name trimmed.
     press(actions);
@@ -113,6 +127,29 @@ TEST_F(OnlineFilesWindow, AFileIsRenamedAndThenRemovedOnItsServerThroughItsMenu)
                 asked_rename = r->file == "f1" && r->name == "road map";
     EXPECT_TRUE(asked_rename) << "the server was not asked to rename f1 to \"road map\"";
 
+    // A click on the row opens the file: its session goes to the server, which turns it away, and the
+    // refusal shows under the join box.
+    const Box renamed_row = widget(Role::PushButton, "road map, " + detail);
+    press(Box{renamed_row.x0 + 60, renamed_row.y0, renamed_row.x0 + 60, renamed_row.y1});
+    ASSERT_TRUE(served(3)) << "the row opened no session: " << app().call("ui.inspect")["lastError"];
+    bool asked_join = false;
+    for (const ClientMessage& m : server_->received())
+        if (const auto* hello = std::get_if<Hello>(&m)) asked_join = hello->file == "f1";
+    EXPECT_TRUE(asked_join) << "the session was not for f1";
+    const Json refused = inspect_until([](const Json& j) { return j["live"]["sessions"] == 1 && !j["online"]["checking"].get<bool>(); });
+    EXPECT_EQ(refused["online"]["files"].size(), 1u) << "a refused session keeps the file listed";
+    // The refusal in the danger colour between the join box and the row, once the answer is in.
+    const auto danger = [](const Rgb& p) { return p.r > 200 && p.g < 140 && p.b < 120; };
+    const Box dots = widget(Role::PushButton, "Actions for road map");
+    bool refusal_shown = false;
+    for (int look = 0; look < 30 && !refusal_shown; ++look) {
+        settle();
+        const auto shot = app().screenshot("online_files_refused");
+        refusal_shown = shot && some_pixel(*shot, Box{row.x0, dots.y0 - 36, row.x0 + 200, dots.y0 - 8}, danger);
+        if (!refusal_shown) app().await_frames(5);
+    }
+    EXPECT_TRUE(refusal_shown) << "no refusal under the join box";
+
     // Remove: the question first; the toast only once the server said yes.
     press(widget(Role::PushButton, "Actions for road map"));
     press(widget(Role::MenuItem, "Remove from server\u2026"));
@@ -126,13 +163,12 @@ TEST_F(OnlineFilesWindow, AFileIsRenamedAndThenRemovedOnItsServerThroughItsMenu)
         return s ? *s : Pixmap{};
     }();
     // The warning above the buttons is in the danger colour.
-    const auto danger = [](const Rgb& p) { return p.r > 200 && p.g < 140 && p.b < 120; };
     EXPECT_TRUE(some_pixel(asking, Box{remove.x0, remove.y0 - 50, remove.x0 + 380, remove.y0}, danger));
     EXPECT_FALSE(some_pixel(asking, Box{remove.x0, remove.y0 - 70, remove.x0 + 380, remove.y0 - 50}, danger))
         << "the question itself is in the text colour";
-    EXPECT_EQ(server_->connections_done(), 2) << "nothing went to the server before Remove";
+    EXPECT_EQ(server_->connections_done(), 3) << "nothing went to the server before Remove";
     press(remove);
-    ASSERT_TRUE(served(3)) << "the removal did not reach the server";
+    ASSERT_TRUE(served(4)) << "the removal did not reach the server";
     const Json gone = inspect_until([](const Json& j) { return j["online"]["files"].empty() && !j["toast"].is_null(); });
     EXPECT_EQ(gone["toast"], "road map was removed from the server");
     EXPECT_TRUE(gone["online"]["confirmRemove"].is_null());

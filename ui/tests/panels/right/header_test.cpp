@@ -8,6 +8,8 @@
 #include <cmath>
 #include <limits>
 
+#include "fixtures/a11y_find.hpp"
+#include "fixtures/answering_link.hpp"
 #include "fixtures/frame_fixture.hpp"
 #include "fixtures/widget_fixture.hpp"
 #include "zelto/engine/engine.hpp"
@@ -15,6 +17,10 @@
 #include "zelto/engine/app_actions.hpp"
 #include "zelto/engine/tabs.hpp"
 #include "zelto/ui/a11y/a11y.hpp"
+#include "zelto/engine/live_state.hpp"
+#include "zelto/ui/host/slots.hpp"
+#include "zelto/ui/live/session.hpp"
+#include "zelto/ui/state/live.hpp"
 #include "zelto/ui/menus/header_menus.hpp"
 #include "zelto/ui/state/layers.hpp"
 #include "zelto/ui/panels/right/header.hpp"
@@ -336,6 +342,109 @@ TEST_F(HeaderFrames, PlayPartsAndSharePopup) {
     frame();
     EXPECT_EQ(open_popup(), nullptr);
     EXPECT_TRUE(ui.win().export_open) << "Export… opened the export dialog, as the menus' Export does";
+}
+
+// A file kept on its server for its owner alone: the popup's Advanced part removes it there after its
+// question, with the owner token it was published with, and says so once the server agreed.
+TEST_F(HeaderFrames, TheSharePopupRemovesAFileOpenOnlyToYouWithItsOwnerTokenAfterTheQuestion) {
+    auto link = std::make_shared<test::AnsweringLink>();
+    ui.engine.live_state.link = link;
+    LiveSession s;
+    s.id = 1;
+    s.origin_tab = s.tab = tab().id;
+    s.status = live_status::Live{};
+    s.share = LiveShare{"wss://a.example/?key=s", false, false, std::nullopt};
+    s.published = PublishedFile{"wss://a.example/", "f1", "Menu", "e", "v", std::string("owner-token"), std::nullopt};
+    ui.engine.live_state.sessions[1] = s;
+    a11y = true;
+    started();
+    const auto press = [&](std::string_view label) {
+        frame();
+        const A11yNode* n = test::a11y_pressable(ctx, label);
+        const auto r = n ? test::a11y_node_bounds(*n) : std::nullopt;
+        if (!r) return false;
+        // Near the left end: the right panel's resize edge lies over the popup at x 1356 to 1364.
+        click({r->x0 + 12, (r->y0 + r->y1) / 2});
+        return true;
+    };
+    const auto shown = [&](std::string_view text) {
+        frame();
+        return !test::a11y_known_as(ctx, text).empty();
+    };
+    // The question: its text in the danger colour over its Remove and Cancel.
+    const Tokens t = ui_tokens(ctx).value_or(ui_tokens_light());
+    const auto asking = [&] {
+        if (!shown("Cancel")) return false;
+        const ImGuiWindow* popup = open_popup();
+        return popup && drawn_anywhere(t.danger, UiRect{popup->Pos.x, popup->Pos.y, popup->Pos.x + popup->Size.x,
+                                                        popup->Pos.y + popup->Size.y});
+    };
+    const auto removals = [&] {
+        std::vector<const server_request::OwnerAction*> out;
+        for (const auto& [id, r] : link->asked)
+            if (const auto* o = std::get_if<server_request::OwnerAction>(&r);
+                o && o->action && std::holds_alternative<manage::admin::Remove>(*o->action))
+                out.push_back(o);
+        return out;
+    };
+    click({share_left() + 10, 40 + kRightHeaderRow1 / 2});
+    ASSERT_TRUE(shown("Start sharing")) << "the section of a file open only to you";
+    ASSERT_TRUE(press("Advanced"));
+    ASSERT_TRUE(press("Remove from server\u2026"));
+    // Nothing is sent until the question is answered; Cancel closes it.
+    EXPECT_FALSE(shown("Remove from server\u2026"));
+    ASSERT_TRUE(asking());
+    EXPECT_TRUE(asking()) << "the question stays from frame to frame";
+    EXPECT_TRUE(removals().empty());
+    ASSERT_TRUE(press("Cancel"));
+    EXPECT_FALSE(asking());
+    EXPECT_TRUE(shown("Remove from server\u2026"));
+    EXPECT_TRUE(removals().empty());
+
+    // Remove: the owner token goes along, though no online-file record of this computer holds it.
+    ASSERT_TRUE(press("Remove from server\u2026"));
+    ASSERT_TRUE(press("Remove"));
+    EXPECT_FALSE(asking()) << "the question closes as the request goes out";
+    ASSERT_EQ(removals().size(), 1u) << "no removal asked: " << ui.status.value_or(StatusLine{}).text;
+    EXPECT_EQ(removals()[0]->file, "f1");
+    EXPECT_EQ(removals()[0]->owner_token, "owner-token");
+    EXPECT_NE(ui.status.value_or(StatusLine{}).text, "Removed from the server") << "not before the server said yes";
+    link->answer(test::owner_answer(manage::answer::Done{}));
+    frame();
+    frame();
+    EXPECT_EQ(ui.status.value_or(StatusLine{}).text, "Removed from the server");
+}
+
+// The publish form: Enter in either field publishes, also in the frame the field lets go of the keyboard.
+TEST_F(HeaderFrames, EnterInEitherFieldOfThePublishFormPublishes) {
+    for (const bool in_name : {false, true}) {
+        SCOPED_TRACE(in_name ? "the name field" : "the address field");
+        auto link = std::make_shared<test::AnsweringLink>();
+        ui.engine.live_state.link = link;
+        a11y = true;
+        started();
+        ASSERT_TRUE(live_publish_form_open(ui));
+        frame();
+        frame();  // the address field takes the keyboard
+        type("ws://127.0.0.1:47900/?key=abc");
+        ASSERT_TRUE(ui.live.publish_form);
+        EXPECT_EQ(ui.live.publish_form->server, "ws://127.0.0.1:47900/?key=abc");
+        if (in_name) {
+            // The form's name box, 380 wide: other boxes named "Name" may be on the screen.
+            std::optional<UiRect> r;
+            for (const UiRect& b : test::a11y_bounds_known_as(ctx, "Name"))
+                if (std::abs(b.width() - 380) < 1) r = b;
+            ASSERT_TRUE(r) << "no name field";
+            click({r->x0 + 12, (r->y0 + r->y1) / 2});
+            frame();
+        }
+        EXPECT_TRUE(link->publishes.empty());
+        enter();
+        ASSERT_EQ(link->publishes.size(), 1u) << "Enter published nothing";
+        EXPECT_EQ(link->publishes[0].server, "ws://127.0.0.1:47900/?key=abc");
+        ui.live.publish_form.reset();
+        frame();
+    }
 }
 
 // A page row's menu inside a plain toolkit window: rename starts the page list's editor, the others

@@ -19,6 +19,9 @@ UiResult ui_text_edit_in_rect(UiContext& ctx, UiRect rect, UiId edit_id, std::st
 // breaks and the box grows by a line for each, up to that many lines.
 UiResult ui_text_box(UiContext& ctx, UiId id, std::string& buffer, float width, std::string_view hint,
                      int max_lines = 1);
+// Whether Enter was pressed in the box this frame: while it holds the keyboard, or in the frame it lets
+// go of it (Enter itself makes the toolkit's edit let go, which the box reports only a frame later).
+bool ui_text_box_entered(UiContext& ctx, const UiResult& box);
 // Shows the text until clicked; the new text on the frame it is committed (even when unchanged).
 std::optional<std::string> ui_inline_edit(UiContext& ctx, UiId id, std::string_view text, UiRect rect,
                                           std::string_view placeholder, std::string_view a11y_label);
