@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "../ui/tests/fixtures/fake_gpu.hpp"
 #include "../ui/tests/fixtures/imgui_fixture.hpp"
 
 #include "frames_document.hpp"
@@ -93,10 +94,12 @@ void BM_PrototypeTabWithTheEditorOf50InteractionsOf20Actions(benchmark::State& s
 BENCHMARK(BM_PrototypeTabWithTheEditorOf50InteractionsOf20Actions)->Unit(benchmark::kMicrosecond);
 
 // Whole canvas frames of 20 frames of 100 rectangles, every rectangle interacting, with the Prototype
-// tab up (connections drawn) or the Design tab: the canvas widget, its image, every overlay and the
-// toolkit's draw lists, the pointer resting over the canvas, a real render worker behind it.
+// tab up (connections drawn) or the Design tab: the canvas widget, its image, every overlay, the
+// toolkit's draw lists and the renderer's part on the CPU, kept vertices going to the GPU as in the
+// window; the pointer resting over the canvas, a real render worker behind it.
 struct ProtoCanvasFrames {
     test::HeadlessToolkit tk{1400, 900};
+    test::OnFakeGpu gpu;
     UiContext ctx{tk.context()};
     shell::UiState ui;
     std::shared_ptr<std::atomic<int>> answers = std::make_shared<std::atomic<int>>(0);
@@ -130,7 +133,7 @@ struct ProtoCanvasFrames {
         ui_frame_begin(ctx, 0, time, false);
         tk.begin();
         shell::canvas_show(ui, ctx, *worker, hooks);
-        tk.end();
+        gpu->render(tk.end());
     }
     // One frame, then the worker's answer to what it asked for (false: none within 10 s).
     bool frame_and_image() {
@@ -144,10 +147,11 @@ struct ProtoCanvasFrames {
     }
     void report(benchmark::State& state) {
         state.counters["image"] = ui.win().canvas.placement ? 1 : 0;
-        const ImDrawData* data = ImGui::GetDrawData();
-        double vertices = 0;
-        for (int i = 0; i < data->CmdListsCount; ++i) vertices += data->CmdLists[i]->VtxBuffer.Size;
-        state.counters["vertices"] = vertices;
+        state.counters["vertices"] = static_cast<double>(gpu->list_vertices);
+        double kept = 0;
+        for (const test::FakeGpu::Drawn& d : gpu->drawn) kept += static_cast<double>(d.vertices);
+        state.counters["kept"] = kept;
+        state.counters["uploads"] = static_cast<double>(gpu->uploads);
     }
 };
 
