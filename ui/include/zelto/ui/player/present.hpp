@@ -221,6 +221,11 @@ struct PresentState {
     std::uint64_t image_clock = 0;  // orders the cache's uses
     std::uint64_t generation = 0;
     PresentScreenIndex screen_index;
+    // The working document the live one was last made from and the layers the making changed, so a
+    // refresh after a small edit copies those again instead of walking every layer.
+    std::optional<Document> refreshed_from;
+    std::vector<NodeId> refresh_changed;
+    bool refreshed_responsive = false;
     // The in-between image of an animated change, reused by every later one.
     std::shared_ptr<const PresentImage> smart_animate_image;
 };
