@@ -1396,5 +1396,41 @@ TEST_F(ActionListFrames, TheSettingsRowsTurnTheDeviceAndSwitchResponsiveEachInOn
     EXPECT_EQ(engine_undo_depths(ui.engine).first, before + 1);
 }
 
+// The flow's description row under its frame: a committed text is sent only when it differs byte for
+// byte from the stored one (letter case counts); Escape sends nothing.
+TEST_F(ActionListFrames, TheFlowDescriptionIsSentOnlyWhenItsTextChanged) {
+    ASSERT_TRUE(shell_run_command(ui, "proto.flow.add", Json{{"start", frame_a}}));
+    ASSERT_TRUE(shell_run_command(ui, "proto.flow.rename", Json{{"start", frame_a}, {"description", "Pay"}}));
+    tab().selection = {frame_a};
+    frame();
+    frame();
+    const auto description = [&] {
+        return doc_node(*tab().document, page)->as<PageKind>()->flows.at(0).description;
+    };
+    const auto field = [&] {
+        const auto n = node("Description", atspi::kRoleEntry);
+        EXPECT_TRUE(n) << "no description field";
+        return n ? published_centre(*n) : UiVec2{};
+    };
+    const std::size_t before = engine_undo_depths(ui.engine).first;
+    const auto revision = tab().revision;
+    click(field());
+    enter();
+    EXPECT_EQ(tab().revision, revision) << "the same text: nothing sent";
+    click(field());
+    type("!");
+    frame(std::nullopt, false, {zelto::test::key("Escape")});
+    frame();
+    EXPECT_EQ(description(), "Pay");
+    EXPECT_EQ(tab().revision, revision) << "Escape drops the draft";
+    // The field takes the whole text when it opens, so typing replaces it: a text differing only in
+    // case is sent.
+    click(field());
+    type("pay");
+    enter();
+    EXPECT_EQ(description(), "pay");
+    EXPECT_EQ(engine_undo_depths(ui.engine).first, before + 1);
+}
+
 }  // namespace
 }  // namespace zelto::shell::test
