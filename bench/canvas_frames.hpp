@@ -1,6 +1,7 @@
 #pragma once
 // Whole canvas frames without a window: the canvas widget, its image, every overlay and the toolkit's
-// draw lists, the pointer resting over the canvas, a real render worker behind it. The view is set
+// draw lists and the renderer's part on the CPU, kept vertices going to the GPU as in the window; the
+// pointer resting over the canvas, a real render worker behind it. The view is set
 // and every image asked for while settling is drawn and taken before timing.
 #include <benchmark/benchmark.h>
 #include <imgui.h>
@@ -11,6 +12,7 @@
 #include <optional>
 #include <thread>
 
+#include "../ui/tests/fixtures/fake_gpu.hpp"
 #include "../ui/tests/fixtures/imgui_fixture.hpp"
 #include "zelto/engine/engine.hpp"
 #include "zelto/ui/canvas/canvas.hpp"
@@ -24,6 +26,7 @@ namespace zelto::bench {
 
 struct CanvasFrames {
     test::HeadlessToolkit tk{1400, 900};
+    test::OnFakeGpu gpu;
     UiContext ctx{tk.context()};
     shell::UiState ui;
     std::shared_ptr<std::atomic<int>> answers = std::make_shared<std::atomic<int>>(0);
@@ -58,7 +61,7 @@ struct CanvasFrames {
         ui_frame_begin(ctx, 0, time, false);
         tk.begin();
         shell::canvas_show(ui, ctx, *worker, hooks);
-        tk.end();
+        gpu->render(tk.end());
     }
     // One frame, then the worker's answer to what it asked for (false: none within 10 s).
     bool frame_and_image() {
@@ -72,10 +75,11 @@ struct CanvasFrames {
     }
     void report(benchmark::State& state) {
         state.counters["image"] = ui.win().canvas.placement ? 1 : 0;
-        const ImDrawData* data = ImGui::GetDrawData();
-        double vertices = 0;
-        for (int i = 0; i < data->CmdListsCount; ++i) vertices += data->CmdLists[i]->VtxBuffer.Size;
-        state.counters["vertices"] = vertices;
+        state.counters["vertices"] = static_cast<double>(gpu->list_vertices);
+        double kept = 0;
+        for (const test::FakeGpu::Drawn& d : gpu->drawn) kept += static_cast<double>(d.vertices);
+        state.counters["kept"] = kept;
+        state.counters["uploads"] = static_cast<double>(gpu->uploads);
     }
     // An unchanged view: the image drawn before timing is the one shown.
     void run_still(benchmark::State& state) {

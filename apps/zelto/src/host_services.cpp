@@ -22,6 +22,7 @@
 #include <fmt/format.h>
 #include <spdlog/spdlog.h>
 
+#include "game_controllers.hpp"
 #include "logging.hpp"
 #include "portal_chooser.hpp"
 #include "zelto/ui/a11y/bridge.hpp"
@@ -435,32 +436,7 @@ Platform linux_platform(std::stop_token stop) {
     p.clipboard_set = [](const std::string& s) {
         return SDL_WasInit(SDL_INIT_VIDEO) != 0 && SDL_SetClipboardText(s.c_str()) == 0;
     };
-    p.gamepads = [] {
-        std::vector<PadReading> out;
-        if (SDL_WasInit(SDL_INIT_GAMECONTROLLER) == 0) return out;
-        SDL_GameControllerUpdate();
-        static const std::pair<SDL_GameControllerButton, std::uint32_t> kMap[] = {
-            {SDL_CONTROLLER_BUTTON_A, kPadA}, {SDL_CONTROLLER_BUTTON_B, kPadB},
-            {SDL_CONTROLLER_BUTTON_X, kPadX}, {SDL_CONTROLLER_BUTTON_Y, kPadY},
-            {SDL_CONTROLLER_BUTTON_LEFTSHOULDER, kPadLB}, {SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, kPadRB},
-            {SDL_CONTROLLER_BUTTON_BACK, kPadView}, {SDL_CONTROLLER_BUTTON_START, kPadMenu},
-            {SDL_CONTROLLER_BUTTON_LEFTSTICK, kPadLS}, {SDL_CONTROLLER_BUTTON_RIGHTSTICK, kPadRS},
-            {SDL_CONTROLLER_BUTTON_DPAD_UP, kPadUp}, {SDL_CONTROLLER_BUTTON_DPAD_DOWN, kPadDown},
-            {SDL_CONTROLLER_BUTTON_DPAD_LEFT, kPadLeft}, {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, kPadRight}};
-        for (int i = 0; i < SDL_NumJoysticks(); ++i) {
-            if (!SDL_IsGameController(i)) continue;
-            SDL_GameController* gc = SDL_GameControllerOpen(i);
-            if (!gc) continue;
-            PadReading r;
-            for (auto [b, bit] : kMap)
-                if (SDL_GameControllerGetButton(gc, b)) r.buttons |= bit;
-            r.left_trigger = SDL_GameControllerGetAxis(gc, SDL_CONTROLLER_AXIS_TRIGGERLEFT) / 32767.0;
-            r.right_trigger = SDL_GameControllerGetAxis(gc, SDL_CONTROLLER_AXIS_TRIGGERRIGHT) / 32767.0;
-            out.push_back(r);
-            SDL_GameControllerClose(gc);
-        }
-        return out;
-    };
+    p.gamepads = sdl_game_controllers();
     p.getenv = [](const char* name) -> std::optional<std::string> {
         const char* v = std::getenv(name);
         return v ? std::optional<std::string>(v) : std::nullopt;

@@ -28,7 +28,7 @@ using Connection = std::unique_ptr<DBusConnection, ConnectionClose>;
 struct MessageUnref {
     void operator()(DBusMessage* m) const { dbus_message_unref(m); }
 };
-using Message = std::unique_ptr<DBusMessage, MessageUnref>;
+using BusMessage = std::unique_ptr<DBusMessage, MessageUnref>;
 
 // Whether the bus has the portal running or can start it.
 bool portal_offered(DBusConnection* c) {
@@ -37,11 +37,11 @@ bool portal_offered(DBusConnection* c) {
     const bool running = dbus_bus_name_has_owner(c, kPortal, &err);
     dbus_error_free(&err);
     if (running) return true;
-    Message call(dbus_message_new_method_call("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+    BusMessage call(dbus_message_new_method_call("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
                                               "ListActivatableNames"));
     if (!call) return false;
     dbus_error_init(&err);
-    Message reply(dbus_connection_send_with_reply_and_block(c, call.get(), 5000, &err));
+    BusMessage reply(dbus_connection_send_with_reply_and_block(c, call.get(), 5000, &err));
     dbus_error_free(&err);
     if (!reply) return false;
     DBusMessageIter it, names;
@@ -85,9 +85,9 @@ void append_bytes_with_nul(DBusMessageIter* it, const std::string& s) {
     dbus_message_iter_close_container(it, &bytes);
 }
 
-Message chooser_call(const PortalRequest& r, const std::string& token) {
+BusMessage chooser_call(const PortalRequest& r, const std::string& token) {
     const bool save = r.kind == PortalRequest::Kind::save;
-    Message m(dbus_message_new_method_call(kPortal, kPortalPath, kChooser, save ? "SaveFile" : "OpenFile"));
+    BusMessage m(dbus_message_new_method_call(kPortal, kPortalPath, kChooser, save ? "SaveFile" : "OpenFile"));
     if (!m) return nullptr;
     DBusMessageIter it, dict;
     dbus_message_iter_init_append(m.get(), &it);
@@ -212,11 +212,11 @@ PortalAnswer portal_pick(const std::string& bus_address, const PortalRequest& re
     std::string path = request_path(dbus_bus_get_unique_name(conn.get()), token);
     // Listening before asking: the answer may come before the call's reply.
     dbus_bus_add_match(conn.get(), match_rule(path).c_str(), nullptr);
-    Message call = chooser_call(request, token);
+    BusMessage call = chooser_call(request, token);
     if (!call) return unavailable;
     DBusError err;
     dbus_error_init(&err);
-    Message reply(dbus_connection_send_with_reply_and_block(conn.get(), call.get(), 30000, &err));
+    BusMessage reply(dbus_connection_send_with_reply_and_block(conn.get(), call.get(), 30000, &err));
     dbus_error_free(&err);
     if (!reply) return unavailable;
     const char* handle = nullptr;
@@ -232,7 +232,7 @@ PortalAnswer portal_pick(const std::string& bus_address, const PortalRequest& re
     answer.outcome = PortalAnswer::Outcome::cancelled;
     while (!stop.stop_requested()) {
         if (!dbus_connection_read_write(conn.get(), 200)) return answer;  // the bus went away
-        while (Message m{dbus_connection_pop_message(conn.get())}) {
+        while (BusMessage m{dbus_connection_pop_message(conn.get())}) {
             if (!dbus_message_is_signal(m.get(), kRequest, "Response")) continue;
             const char* from = dbus_message_get_path(m.get());
             if (!from || path != from) continue;

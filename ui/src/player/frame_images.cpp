@@ -45,9 +45,18 @@ std::optional<PresentTexture> present_frame_texture(PresentState& s, const Docum
                                                     const std::function<void(double)>& repaint_after) {
     const double t = std::max(request.now - s.entered_at, 0.0) + 0.005;
     std::uint64_t key = 0;
-    if (auto anim = render_subtree_animation_state(display, request.frame, t)) {
-        key = anim->signature;
-        if (repaint_after) repaint_after(anim->next_change);
+    PresentScreenIndex& index = s.screen_index;
+    if (index.still_generation != s.generation) {
+        index.still_frames.clear();
+        index.still_generation = s.generation;
+    }
+    if (!index.still_frames.contains(request.frame)) {
+        if (auto anim = render_subtree_animation_state(display, request.frame, t)) {
+            key = anim->signature;
+            if (repaint_after) repaint_after(anim->next_change);
+        } else {
+            index.still_frames.insert(request.frame);  // nothing in it moves until the document changes
+        }
     }
     if (auto it = s.frame_image_cache.find(request.frame); it != s.frame_image_cache.end()) {
         const PresentFrameImage& e = it->second;

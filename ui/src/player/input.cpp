@@ -36,6 +36,18 @@ PresentRect map_rect(const PresentViewTransform& v, double x0, double y0, double
     return {std::min(ax, bx), std::min(ay, by), std::max(ax, bx), std::max(ay, by)};
 }
 
+// A page box on screen, cut to `clip` where its sides are finite; none when nothing is left.
+std::optional<PresentRect> clipped_rect(const PresentViewTransform& v, double x0, double y0, double x1, double y1,
+                                        PresentRect clip) {
+    PresentRect r = map_rect(v, x0, y0, x1, y1);
+    if (std::isfinite(clip.x0)) r.x0 = std::max(r.x0, clip.x0);
+    if (std::isfinite(clip.y0)) r.y0 = std::max(r.y0, clip.y0);
+    if (std::isfinite(clip.x1)) r.x1 = std::min(r.x1, clip.x1);
+    if (std::isfinite(clip.y1)) r.y1 = std::min(r.y1, clip.y1);
+    if (!(r.x1 > r.x0 && r.y1 > r.y0)) return std::nullopt;
+    return r;
+}
+
 using HoverPath = std::vector<std::pair<NodeId, PresentRect>>;
 
 HoverPath hover_path(const PresentState& s, std::optional<std::pair<float, float>> at) {
@@ -200,9 +212,11 @@ void run_wheel(PresentState& s, const InputFrame& in, const PresentInputLayout& 
 bool run_dispatch(PresentState& s, const InputFrame& in, const PresentInputLayout& layout, double now, double dt,
                   InputResult& out, bool& keys_seen) {
     const NodeId active = present_active_screen(s);
-    s.hotspot_rects = s.live_document
-                          ? present_hotspot_rects(*s.live_document, active, layout.active, layout.active_rect)
-                          : std::vector<std::pair<NodeId, PresentRect>>{};
+    s.hotspot_rects.clear();
+    if (s.live_document)
+        for (const PresentScreenIndex::Box& h : present_screen_index(s).hotspots)
+            if (auto r = clipped_rect(layout.active, h.x0, h.y0, h.x1, h.y1, layout.active_rect))
+                s.hotspot_rects.emplace_back(h.id, *r);
     std::vector<std::string> queued = std::move(s.queued_key_names);
     s.queued_key_names.clear();
 
@@ -376,13 +390,9 @@ bool run_dispatch(PresentState& s, const InputFrame& in, const PresentInputLayou
     };
     const Document keys_doc = *s.live_document;
     std::vector<KeyTrigger> triggers;
-    for (NodeId id : doc_subtree_ids(keys_doc, active)) {
-        const Node* n = doc_node(keys_doc, id);
-        if (!n) continue;
-        for (std::size_t i = 0; i < n->interactions().size(); ++i)
-            if (std::holds_alternative<TriggerKeyPress>(n->interactions()[i].trigger))
-                triggers.push_back({id, i, &n->interactions()[i].trigger});
-    }
+    for (const auto& [id, i] : present_screen_index(s).key_triggers)
+        if (const Node* n = doc_node(keys_doc, id); n && i < n->interactions().size())
+            triggers.push_back({id, i, &n->interactions()[i].trigger});
     const auto match = [&](std::string_view key, KeyModifiers mods) -> std::optional<KeyTrigger> {
         for (const KeyTrigger& t : triggers)
             if (doc_trigger_matches_key(*t.trigger, key, mods)) return t;
@@ -414,15 +424,13 @@ bool run_dispatch(PresentState& s, const InputFrame& in, const PresentInputLayou
     const double appeared = s.overlays.empty() ? s.entered_at : s.overlays.back().opened_at;
     std::optional<std::pair<NodeId, std::size_t>> best;
     double best_remaining = 0;
-    for (NodeId id : doc_subtree_ids(keys_doc, active)) {
+    for (const auto& [id, i] : present_screen_index(s).delay_triggers) {
         const Node* n = doc_node(keys_doc, id);
-        if (!n) continue;
-        for (std::size_t i = 0; i < n->interactions().size(); ++i) {
-            const auto* delay = std::get_if<TriggerAfterDelay>(&n->interactions()[i].trigger);
-            if (!delay || s.fired_after_delay.contains({id, i})) continue;
-            const double remaining = static_cast<double>(delay->ms) / 1000.0 + appeared - now;
-            if (!best || remaining < best_remaining) best = std::pair{id, i}, best_remaining = remaining;
-        }
+        if (!n || i >= n->interactions().size() || s.fired_after_delay.contains({id, i})) continue;
+        const auto* delay = std::get_if<TriggerAfterDelay>(&n->interactions()[i].trigger);
+        if (!delay) continue;
+        const double remaining = static_cast<double>(delay->ms) / 1000.0 + appeared - now;
+        if (!best || remaining < best_remaining) best = std::pair{id, i}, best_remaining = remaining;
     }
     if (best && best_remaining <= 0) {
         s.fired_after_delay.insert(*best);
@@ -482,17 +490,36 @@ NodeId present_active_screen(const PresentState& s) {
     return s.overlays.empty() ? s.current_frame : s.overlays.back().frame;
 }
 
+const PresentScreenIndex& present_screen_index(PresentState& s) {
+    PresentScreenIndex& x = s.screen_index;
+    const NodeId screen = present_active_screen(s);
+    if (x.made && x.generation == s.generation && x.screen == screen) return x;
+    x.made = true;
+    x.generation = s.generation;
+    x.screen = screen;
+    x.hotspots.clear();
+    x.key_triggers.clear();
+    x.delay_triggers.clear();
+    if (!s.live_document) return x;
+    const Document& doc = *s.live_document;
+    for (const Hotspot& h : doc_present_hotspots(doc, screen)) x.hotspots.push_back({h.id, h.x0, h.y0, h.x1, h.y1});
+    for (NodeId id : doc_subtree_ids(doc, screen)) {
+        const Node* n = doc_node(doc, id);
+        if (!n) continue;
+        for (std::size_t i = 0; i < n->interactions().size(); ++i) {
+            const Trigger& t = n->interactions()[i].trigger;
+            if (std::holds_alternative<TriggerKeyPress>(t)) x.key_triggers.emplace_back(id, i);
+            if (std::holds_alternative<TriggerAfterDelay>(t)) x.delay_triggers.emplace_back(id, i);
+        }
+    }
+    return x;
+}
+
 std::vector<std::pair<NodeId, PresentRect>> present_hotspot_rects(const Document& doc, NodeId root,
                                                                   const PresentViewTransform& view, PresentRect clip) {
     std::vector<std::pair<NodeId, PresentRect>> out;
-    for (const Hotspot& h : doc_present_hotspots(doc, root)) {
-        PresentRect r = map_rect(view, h.x0, h.y0, h.x1, h.y1);
-        if (std::isfinite(clip.x0)) r.x0 = std::max(r.x0, clip.x0);
-        if (std::isfinite(clip.y0)) r.y0 = std::max(r.y0, clip.y0);
-        if (std::isfinite(clip.x1)) r.x1 = std::min(r.x1, clip.x1);
-        if (std::isfinite(clip.y1)) r.y1 = std::min(r.y1, clip.y1);
-        if (r.x1 > r.x0 && r.y1 > r.y0) out.emplace_back(h.id, r);
-    }
+    for (const Hotspot& h : doc_present_hotspots(doc, root))
+        if (auto r = clipped_rect(view, h.x0, h.y0, h.x1, h.y1, clip)) out.emplace_back(h.id, *r);
     return out;
 }
 

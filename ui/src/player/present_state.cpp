@@ -2,6 +2,7 @@
 // overlays closing, restarting and scroll positions.
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "zelto/document/key_names.hpp"
 #include "zelto/document/tree_query.hpp"
@@ -80,11 +81,69 @@ void present_sync_document(PresentState& s, std::shared_ptr<const Document> shar
     }
 }
 
+namespace {
+
+constexpr std::uint64_t kRefreshEditLimit = 256;
+
+bool uses_gamepad(const Node& n) {
+    for (const Interaction& i : n.interactions())
+        if (const auto* key = std::get_if<TriggerKeyPress>(&i.trigger); key && doc_key_is_gamepad_button(key->key))
+            return true;
+    return false;
+}
+
+// A layer whose edit can change what making the live document does to other layers: instances take
+// interactions from their main and its variants, and fixed layers go last among their siblings.
+bool reaches_others(const Node* n) {
+    return n && (n->as<InstanceKind>() || n->as<ComponentKind>() || n->as<ComponentSetKind>() ||
+                 n->scroll_position == ScrollPosition::fixed);
+}
+
+// The live document of a working one that differs from the last by a few layers, none of which
+// touches another's making: the working one with the layers the last making changed copied over.
+// None when that does not hold.
+std::optional<Document> refreshed_by_edit(const PresentState& s, bool& gamepad) {
+    if (!s.refreshed_from || !s.live_document || s.refreshed_responsive || s.responsive_size) return std::nullopt;
+    const Document& working = *s.working_document;
+    const Document& before = *s.refreshed_from;
+    const auto edited = doc_diff_node_ids(working, before.nodes, kRefreshEditLimit);
+    if (!edited) return std::nullopt;
+    bool gained = false, lost = false;
+    for (NodeId id : *edited) {
+        const Node* now = doc_node(working, id);
+        const Node* was = doc_node(before, id);
+        if (reaches_others(now) || reaches_others(was) || std::ranges::binary_search(s.refresh_changed, id))
+            return std::nullopt;
+        gained = gained || (now && uses_gamepad(*now));
+        lost = lost || (was && uses_gamepad(*was));
+    }
+    // A controller key gone may have been the last one: only a walk of every layer can tell.
+    if (lost && !gained) return std::nullopt;
+    gamepad = gained || s.uses_gamepad;
+    Document live = working;
+    for (NodeId id : s.refresh_changed) {
+        const NodeRef* made = s.live_document->nodes.find(id);
+        if (made) doc_nodes_insert(live.nodes, id, *made);
+        else doc_nodes_remove(live.nodes, id);
+    }
+    return live;
+}
+
+}  // namespace
+
 void present_refresh(PresentState& s) {
+    ++s.generation;
     if (!s.working_document) {
         s.live_document.reset();
+        s.refreshed_from.reset();
         s.uses_gamepad = false;
-        ++s.generation;
+        return;
+    }
+    bool gamepad = false;
+    if (std::optional<Document> live = refreshed_by_edit(s, gamepad)) {
+        s.live_document = std::move(*live);
+        s.uses_gamepad = gamepad;
+        s.refreshed_from = *s.working_document;
         return;
     }
     Document live = *s.working_document;
@@ -93,8 +152,12 @@ void present_refresh(PresentState& s) {
     doc_present_prepare_instances(live);
     present_fixed_children_last(live);
     s.uses_gamepad = doc_uses_gamepad_keys(live);
+    s.refresh_changed =
+        doc_diff_node_ids(live, s.working_document->nodes, std::numeric_limits<std::uint64_t>::max()).value_or(
+            std::vector<NodeId>{});
     s.live_document = std::move(live);
-    ++s.generation;
+    s.refreshed_from = *s.working_document;
+    s.refreshed_responsive = s.responsive_size.has_value();
 }
 
 std::optional<Document> present_display_document(PresentState& s) {

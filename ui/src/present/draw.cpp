@@ -63,22 +63,19 @@ Screen top_screen(const PresentState& s, const PresentLayout& l) {
 
 }  // namespace
 
-std::optional<double> present_next_timer(const PresentState& s, const Document& display, double now) {
+std::optional<double> present_next_timer(PresentState& s, const Document& display, double now) {
     std::optional<double> best;
     const auto take = [&](double v) {
         if (!best || v < *best) best = v;
     };
     if (!s.outgoing) {
-        const NodeId top = present_active_screen(s);
         const double appeared = s.overlays.empty() ? s.entered_at : s.overlays.back().opened_at;
-        for (NodeId id : doc_subtree_ids(display, top)) {
+        for (const auto& [id, i] : present_screen_index(s).delay_triggers) {
             const Node* n = doc_node(display, id);
-            if (!n) continue;
-            for (std::size_t i = 0; i < n->interactions().size(); ++i) {
-                const auto* d = std::get_if<TriggerAfterDelay>(&n->interactions()[i].trigger);
-                if (d && !s.fired_after_delay.contains({id, i}))
-                    take(std::min(static_cast<double>(d->ms) / 1000.0 + appeared - now, 60.0));
-            }
+            if (!n || i >= n->interactions().size()) continue;
+            const auto* d = std::get_if<TriggerAfterDelay>(&n->interactions()[i].trigger);
+            if (d && !s.fired_after_delay.contains({id, i}))
+                take(std::min(static_cast<double>(d->ms) / 1000.0 + appeared - now, 60.0));
         }
     }
     for (const PendingTrigger& p : s.pending_triggers) take(std::clamp(p.fire_time - now, 0.0, 60.0));

@@ -30,6 +30,6 @@ PresentDrawResult present_draw(PresentState& s, ImDrawList& painter, const Prese
 
 // Seconds until the next timer of the shown screen (an afterDelay not yet fired, a pending trigger), at
 // most 60; none without one. Negative means overdue.
-std::optional<double> present_next_timer(const PresentState& s, const Document& display, double now);
+std::optional<double> present_next_timer(PresentState& s, const Document& display, double now);
 
 }  // namespace zelto::shell

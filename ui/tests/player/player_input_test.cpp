@@ -325,6 +325,37 @@ TEST_F(Input, HotspotsAndHitTest) {
     EXPECT_EQ(present_hit_test(doc, home, {0, 0, 1, 0, 0}, 150, 150), home);
 }
 
+// The screen's hotspots and triggers are walked once per document and screen: every edit, screen
+// change and overlay brings its own.
+TEST_F(Input, TheScreensHotspotsAndTriggersFollowEveryEditAndScreen) {
+    on(card, TriggerOnClick{}, {ActionNavigate{next, false}});
+    start();
+    const auto ids = [&] {
+        std::vector<NodeId> out;
+        for (const auto& [id, rect] : s.hotspot_rects) out.push_back(id);
+        return out;
+    };
+    move(5, 5);
+    EXPECT_EQ(ids(), std::vector<NodeId>{card});
+    move(6, 6);
+    EXPECT_EQ(ids(), std::vector<NodeId>{card}) << "unchanged";
+    // An edit in the editor: a new hotspot and a key trigger on this screen.
+    const NodeId more = add(home, "More", 200, 200, 50, 50);
+    on(more, TriggerOnClick{}, {ActionBack{}});
+    on(home, TriggerKeyPress{"K"}, {ActionNavigate{other, false}});
+    present_sync_document(s, shared(), now);
+    move(5, 5);
+    EXPECT_EQ(ids(), (std::vector<NodeId>{home, card, more})) << "the frame has an interaction now too";
+    // A click moves to the next screen, whose layers have no hotspot; back, then the new key trigger.
+    click_at(150, 150);
+    ASSERT_EQ(s.current_frame, next);
+    move(5, 5);
+    EXPECT_TRUE(ids().empty());
+    present_restart(s, home, now);
+    frame_with(keys({{"K", {}, false}}));
+    EXPECT_EQ(s.current_frame, other);
+}
+
 TEST_F(Input, PressHotspotIsTheFirstListedOnPress) {
     const NodeId a = add(home, "A", 0, 0, 10, 10), b = add(home, "B", 0, 0, 10, 10);
     on(a, TriggerOnClick{}, {ActionBack{}});

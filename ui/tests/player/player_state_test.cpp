@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "player_fixture.hpp"
 #include "zelto/base/json.hpp"
 #include "zelto/document/tree_query.hpp"
@@ -40,6 +42,50 @@ TEST_F(Player, NewStateAndFirstSync) {
     const std::uint64_t g = s.generation;
     present_sync_document(s, s.shared_source, 3);  // the same handle changes nothing
     EXPECT_EQ(s.generation, g);
+}
+
+// A refresh after an edit makes the live document a whole making makes, whatever the edit touched:
+// a plain layer's edit keeps what the making did to the others; instances, mains, fixed layers and
+// controller keys make it anew.
+TEST_F(Player, ARefreshAfterAnEditMakesWhatAWholeRefreshMakes) {
+    const NodeId main = add(page, "Main", 0, 600, 100, 50, ComponentKind{});
+    on(main, TriggerOnClick{}, {ActionNavigate{next, false}});
+    const NodeId inst = add(home, "Inst", 20, 100, 100, 50, InstanceKind{main, {}});
+    const NodeId bar = add(home, "Bar", 0, 250, 400, 50);
+    node(bar).scroll_position = ScrollPosition::fixed;
+    const NodeId after = add(home, "After", 0, 0, 10, 10);  // the fixed bar goes after it
+    start();
+    const auto mut = [&](NodeId id) -> Node& { return **doc_node_mut(*s.working_document, id); };
+    Interaction pad;
+    pad.trigger = TriggerKeyPress{"Gamepad A"};
+    pad.actions.push_back(ActionBack{});
+    const struct Case {
+        const char* what;
+        std::function<void()> edit;
+    } cases[] = {
+        {"a plain layer renamed", [&] { mut(button).name = "Go"; }},
+        {"a plain layer hidden", [&] { mut(button).visible = false; }},
+        {"a controller key added", [&] { mut(button).interactions_mut().push_back(pad); }},
+        {"a plain layer moved", [&] { mut(after).transform = Affine::translate(5, 5); }},
+        {"the controller key removed", [&] { mut(button).interactions_mut().clear(); }},
+        {"a layer fixed", [&] { mut(button).scroll_position = ScrollPosition::fixed; }},
+        {"a fixed layer let scroll", [&] { mut(bar).scroll_position = ScrollPosition::scrolls; }},
+        {"the main's interactions", [&] { mut(main).interactions_mut().push_back(pad); }},
+        {"the instance renamed", [&] { mut(inst).name = "Copy"; }},
+        {"a layer removed", [&] { ASSERT_TRUE(doc_remove_node(*s.working_document, after)); }},
+    };
+    for (const Case& c : cases) {
+        c.edit();
+        const std::uint64_t g = s.generation;
+        present_refresh(s);
+        EXPECT_GT(s.generation, g) << c.what;
+        PresentState whole = present_new(home);
+        whole.working_document = s.working_document;
+        present_refresh(whole);
+        EXPECT_EQ(doc_diff_node_ids(*s.live_document, whole.live_document->nodes, 1000), std::vector<NodeId>{})
+            << c.what;
+        EXPECT_EQ(s.uses_gamepad, whole.uses_gamepad) << c.what;
+    }
 }
 
 TEST_F(Player, PlayingNeverChangesTheEditorsDocument) {

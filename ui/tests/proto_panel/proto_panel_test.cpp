@@ -32,6 +32,8 @@
 #include "zelto/ui/host/proto_slots.hpp"
 #include "fixtures/ui_events.hpp"
 #include "zelto/engine/undo.hpp"
+#include "zelto/ui/actions/runner.hpp"
+#include "zelto/ui/player/present.hpp"
 #include "zelto/ui/variables/binding.hpp"
 
 namespace zelto::shell::test {
@@ -1342,6 +1344,93 @@ TEST_F(DurationDrags, ARowGoneMidDragEndsTheGestureAndTheNextTypedEditIsItsOwnSt
     }
 }
 
+// A selection whose interactions differ: the header's plus replaces every one of them with one
+// click-navigate, in one undo step, and opens it.
+TEST_F(ActionListFrames, AMixedSelectionIsReplacedWithOneNewInteractionInOneStep) {
+    Interaction back;
+    back.actions.push_back(ActionBack{});
+    const NodeId other = add(RectangleKind{}, 100, 100, 20, 20, frame_a);
+    (*doc_node_mut(doc_mut(tab()), other))->set_interactions({back, back});
+    tab().selection = {layer, other};
+    frame();
+    frame();
+    const auto replace = node("Replace with a new interaction", atspi::kRolePushButton);
+    ASSERT_TRUE(replace);
+    const std::size_t before = engine_undo_depths(ui.engine).first;
+    click(published_centre(*replace));
+    frame();
+    EXPECT_EQ(engine_undo_depths(ui.engine).first, before + 1) << "one batch, one step";
+    for (NodeId id : {layer, other}) {
+        const std::vector<Interaction>& list = doc_node(*tab().document, id)->interactions();
+        ASSERT_EQ(list.size(), 1u) << id;
+        EXPECT_TRUE(std::holds_alternative<TriggerOnClick>(list[0].trigger)) << id;
+        EXPECT_EQ(list[0].actions, (std::vector<Action>{ActionNavigate{frame_b, false}})) << id;
+    }
+    EXPECT_EQ(proto_editor_get(ctx), (ProtoEditorTarget{layer, 0}));
+}
+
+// The page's settings rows with nothing selected: a rotating device turns, Responsive switches on,
+// each one step.
+TEST_F(ActionListFrames, TheSettingsRowsTurnTheDeviceAndSwitchResponsiveEachInOneStep) {
+    tab().selection.clear();
+    ASSERT_TRUE(shell_run_command(ui, "proto.settings", Json{{"device", "iPhone 16"}}));
+    frame();
+    frame();
+    const auto settings = [&] { return present_page_settings(*tab().document, frame_a); };
+    ASSERT_EQ(settings().rotation, DeviceRotation::portrait);
+    const auto rotate = node("Rotate to landscape", atspi::kRolePushButton);
+    ASSERT_TRUE(rotate);
+    std::size_t before = engine_undo_depths(ui.engine).first;
+    click(published_centre(*rotate));
+    frame();
+    EXPECT_EQ(settings().rotation, DeviceRotation::landscape);
+    EXPECT_EQ(engine_undo_depths(ui.engine).first, before + 1);
+    EXPECT_TRUE(node("Rotate to portrait", atspi::kRolePushButton)) << "the row now turns it back";
+    const auto responsive = node("Responsive", atspi::kRoleCheckBox);
+    ASSERT_TRUE(responsive);
+    ASSERT_FALSE(settings().responsive);
+    before = engine_undo_depths(ui.engine).first;
+    click(published_centre(*responsive));
+    frame();
+    EXPECT_TRUE(settings().responsive);
+    EXPECT_EQ(engine_undo_depths(ui.engine).first, before + 1);
+}
+
+// The flow's description row under its frame: a committed text is sent only when it differs byte for
+// byte from the stored one (letter case counts); Escape sends nothing.
+TEST_F(ActionListFrames, TheFlowDescriptionIsSentOnlyWhenItsTextChanged) {
+    ASSERT_TRUE(shell_run_command(ui, "proto.flow.add", Json{{"start", frame_a}}));
+    ASSERT_TRUE(shell_run_command(ui, "proto.flow.rename", Json{{"start", frame_a}, {"description", "Pay"}}));
+    tab().selection = {frame_a};
+    frame();
+    frame();
+    const auto description = [&] {
+        return doc_node(*tab().document, page)->as<PageKind>()->flows.at(0).description;
+    };
+    const auto field = [&] {
+        const auto n = node("Description", atspi::kRoleEntry);
+        EXPECT_TRUE(n) << "no description field";
+        return n ? published_centre(*n) : UiVec2{};
+    };
+    const std::size_t before = engine_undo_depths(ui.engine).first;
+    const auto revision = tab().revision;
+    click(field());
+    enter();
+    EXPECT_EQ(tab().revision, revision) << "the same text: nothing sent";
+    click(field());
+    type("!");
+    frame(std::nullopt, false, {zelto::test::key("Escape")});
+    frame();
+    EXPECT_EQ(description(), "Pay");
+    EXPECT_EQ(tab().revision, revision) << "Escape drops the draft";
+    // The field takes the whole text when it opens, so typing replaces it: a text differing only in
+    // case is sent.
+    click(field());
+    type("pay");
+    enter();
+    EXPECT_EQ(description(), "pay");
+    EXPECT_EQ(engine_undo_depths(ui.engine).first, before + 1);
+}
 
 }  // namespace
 }  // namespace zelto::shell::test

@@ -1,8 +1,12 @@
 // The Prototype tab in a real window, driven by real input: a starting point for the top-left frame,
 // an interaction added from the tab opening its editor beside the panel, Escape closing it, a mixed
 // selection cleared by "Remove all" in one step, and a connection dragged from a layer's handle on
-// the canvas onto another frame; the condition builder's variable picker.
+// the canvas onto another frame, and that connection drawn where a pan puts it; the condition
+// builder's variable picker.
 #include <gtest/gtest.h>
+
+#include <utility>
+#include <vector>
 
 #include "gui_panel_fixture.hpp"
 
@@ -121,6 +125,49 @@ TEST_F(ProtoPanel, ADragFromALayersHandleOntoAnotherFrameMakesANavigateToIt) {
     // The connection's curve between the frames.
     const auto [mx, my] = page_to_window(300, 70);
     EXPECT_GT(count_accent(*after, mx - 120, my - 40, mx + 120, my + 40), 10) << "no connection drawn";
+}
+
+// A pan by less than half the canvas draws the connection's kept vertices moved on the GPU: in every
+// column of the page the curve sits on the rows it sat on before, wherever the view put that column.
+TEST_F(ProtoPanel, APannedViewDrawsTheConnectionWhereTheViewPutsIt) {
+    if (!started()) return;
+    app().execute("proto.interaction.add", Json{{"id", button_}, {"dest", right_}});
+    // Selected, the curve is drawn in the whole accent.
+    app().execute("select.set", Json{{"ids", {button_}}});
+    pointer_to(canvas_.x0 + 5, canvas_.y1 - 5);  // hovering nothing
+    settle();
+    // The curve's rows in page columns between the handle and the fixture's ellipse, as drawn in a
+    // screenshot.
+    const auto rows = [&](const Pixmap& shot) {
+        std::vector<std::pair<int, int>> out;
+        for (double px = 110; px <= 240; px += 10) {
+            const auto [sx, sy] = page_to_window(px, 0);
+            int lo = -1, hi = -1;
+            for (int y = static_cast<int>(sy); y <= static_cast<int>(sy) + 140; ++y)
+                if (count_accent(shot, sx, y, sx, y) > 0) {
+                    if (lo < 0) lo = y;
+                    hi = y;
+                }
+            out.emplace_back(lo, hi);
+        }
+        return out;
+    };
+    const auto before = app().screenshot("proto_connection_before_pan");
+    ASSERT_TRUE(before);
+    const auto was = rows(*before);
+    for (std::size_t i = 0; i < was.size(); ++i) ASSERT_GE(was[i].first, 0) << "no curve in column " << i;
+    const View v = view();
+    app().execute("view.set", Json{{"cx", v.cx + 50}, {"cy", v.cy}});
+    (void)view_changed_from(v);
+    settle();
+    const auto after = app().screenshot("proto_connection_panned");
+    ASSERT_TRUE(after);
+    const auto now = rows(*after);
+    ASSERT_EQ(now.size(), was.size());
+    for (std::size_t i = 0; i < was.size(); ++i) {
+        EXPECT_NEAR(now[i].first, was[i].first, 1) << "column " << i;
+        EXPECT_NEAR(now[i].second, was[i].second, 1) << "column " << i;
+    }
 }
 
 // A conditional's builder row: the operator menu changes the condition, one step; the duration's label

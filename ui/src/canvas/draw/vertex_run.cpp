@@ -44,9 +44,7 @@ void canvas_vertex_run_replay(const CanvasVertexRun& run, ImDrawList* draw, UiVe
 }
 
 void canvas_vertex_run_replay(std::shared_ptr<const CanvasVertexRun> run, ImDrawList* draw, UiVec2 offset) {
-    if (!run) return;
-    if (offset.x != 0 || offset.y != 0) return ui_kept_vertices_copy(*run, draw, offset.x, offset.y);
-    ui_kept_vertices_draw(draw, std::move(run));
+    if (run) ui_kept_vertices_draw(draw, std::move(run), offset.x, offset.y);
 }
 
 }  // namespace zelto::shell

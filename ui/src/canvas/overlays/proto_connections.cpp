@@ -143,16 +143,33 @@ const std::vector<ProtoPageLink>& page_links(const DocPtr& shared, NodeId page, 
     return *c.links;
 }
 
+// The page's connections in screen points, placed again only when the links or the view changed.
+const std::vector<ProtoConnection>& screen_list(const CanvasMap& map, const DocPtr& shared, NodeId page,
+                                                ProtoSourceCache& c) {
+    const std::vector<ProtoPageLink>& links = page_links(shared, page, c);
+    ProtoSourceCache::Screen& s = c.screen;
+    if (s.links != c.links || s.zoom != map.zoom || s.origin_x != map.origin_x || s.origin_y != map.origin_y ||
+        s.left != map.left || s.top != map.top) {
+        s.links = c.links;
+        s.zoom = map.zoom;
+        s.origin_x = map.origin_x;
+        s.origin_y = map.origin_y;
+        s.left = map.left;
+        s.top = map.top;
+        ++s.serial;
+        s.list.clear();
+        s.list.reserve(links.size());
+        for (const ProtoPageLink& link : links) s.list.push_back(screen_curve(map, link));
+    }
+    return s.list;
+}
+
 }  // namespace
 
 std::vector<ProtoConnection> proto_canvas_connections(const CanvasMap& map, const DocPtr& shared, NodeId page,
                                                       ProtoSourceCache* cache) {
     ProtoSourceCache local;
-    const std::vector<ProtoPageLink>& links = page_links(shared, page, cache ? *cache : local);
-    std::vector<ProtoConnection> out;
-    out.reserve(links.size());
-    for (const ProtoPageLink& link : links) out.push_back(screen_curve(map, link));
-    return out;
+    return screen_list(map, shared, page, cache ? *cache : local);
 }
 
 std::optional<NodeId> proto_canvas_drop_target(const CanvasMap& map, const Document& doc, NodeId page, UiVec2 at) {
@@ -238,6 +255,33 @@ bool finite(const UiRect& r) {
 
 }  // namespace
 
+namespace {
+
+// The curves within 5 points of the pointer, found again only when the pointer or the list moved.
+const std::vector<std::size_t>& hovered_curves(ProtoSourceCache& c, UiVec2 pointer) {
+    ProtoSourceCache::Hover& h = c.hover;
+    if (h.screen == c.screen.serial && h.pointer == pointer) return h.curves;
+    std::vector<std::size_t> curves;
+    for (std::size_t i = 0; i < c.screen.list.size(); ++i)
+        if (std::isfinite(near_distance(c.screen.list[i], pointer))) curves.push_back(i);
+    if (h.screen != c.screen.serial || curves != h.curves) {
+        h.run.reset();
+        h.look.reset();
+    }
+    h.screen = c.screen.serial;
+    h.pointer = pointer;
+    h.curves = std::move(curves);
+    return h.curves;
+}
+
+void paint_hovered(CanvasPainter& p, const CanvasMap& map, const ProtoSourceCache& c,
+                   const std::vector<std::size_t>& curves, const ProtoSourceCache::Look& look) {
+    const float inf = std::numeric_limits<float>::infinity();
+    for (std::size_t i : curves) paint_connection(p, map, c.screen.list[i], (*c.links)[i], look, true, {-inf, -inf, inf, inf});
+}
+
+}  // namespace
+
 void proto_canvas_draw(const UiState& ui, CanvasPainter& p, const ProtoCanvasView& view) {
     if (!proto_canvas_active(ui, view.comment_tool)) return;
     const DocTab* tab = window_tab(ui);
@@ -246,11 +290,12 @@ void proto_canvas_draw(const UiState& ui, CanvasPainter& p, const ProtoCanvasVie
     const Document& doc = *tab->document;
     ProtoSourceCache local;
     ProtoSourceCache& cache = view.cache ? *view.cache : local;
-    const std::vector<ProtoConnection> list = proto_canvas_connections(*map, tab->document, tab->page, &cache);
+    const std::vector<ProtoConnection>& list = screen_list(*map, tab->document, tab->page, cache);
     ProtoSourceCache::Look look{tab->document, tab->page, map->zoom, ui.win().canvas_rect, tab->selection, view.open,
                                 nullptr, {}};
     const UiRect canvas = ui.win().canvas_rect;
-    if (!view.cache || !finite(canvas) || !ImGui::GetCurrentContext()) {
+    const bool keep = view.cache && finite(canvas) && ImGui::GetCurrentContext();
+    if (!keep) {
         const float inf = std::numeric_limits<float>::infinity();
         paint_connections(p, *map, list, *cache.links, look, finite(canvas) ? canvas : UiRect{-inf, -inf, inf, inf});
     } else {
@@ -270,21 +315,27 @@ void proto_canvas_draw(const UiState& ui, CanvasPainter& p, const ProtoCanvasVie
             paint_connections(own, *map, list, *cache.links, look,
                               {canvas.x0 - mx, canvas.y0 - my, canvas.x1 + mx, canvas.y1 + my});
             std::optional<CanvasVertexRun> run = canvas_vertex_run_record(own, canvas);
-            if (!run) {
-                paint_connections(p, *map, list, *cache.links, look, canvas);
-            } else {
-                auto shared = std::make_shared<const CanvasVertexRun>(std::move(*run));
-                p.replay(shared);
-                cache.drawn = ProtoSourceCache::Drawn{look, map->origin_x, map->origin_y, std::move(shared)};
-            }
+            auto shared = std::make_shared<const CanvasVertexRun>(std::move(*run));
+            p.replay(shared);
+            cache.drawn = ProtoSourceCache::Drawn{look, map->origin_x, map->origin_y, std::move(shared)};
         }
     }
-    // The hovered curves over the rest, so moving the pointer never draws the others again.
+    // The hovered curves over the rest, so moving the pointer never draws the others again; kept as
+    // drawn while neither the pointer's curves nor the view change.
     if (!view.drag && view.pointer) {
-        const float inf = std::numeric_limits<float>::infinity();
-        for (std::size_t i = 0; i < list.size(); ++i)
-            if (std::isfinite(near_distance(list[i], *view.pointer)))
-                paint_connection(p, *map, list[i], (*cache.links)[i], look, true, {-inf, -inf, inf, inf});
+        const std::vector<std::size_t>& curves = hovered_curves(cache, *view.pointer);
+        if (!keep) {
+            paint_hovered(p, *map, cache, curves, look);
+        } else if (!curves.empty()) {
+            ProtoSourceCache::Hover& h = cache.hover;
+            if (!h.run || h.look != look) {
+                CanvasPainter own = p.sibling();
+                paint_hovered(own, *map, cache, curves, look);
+                h.run = std::make_shared<const CanvasVertexRun>(std::move(*canvas_vertex_run_record(own, canvas)));
+                h.look = look;
+            }
+            p.replay(h.run);
+        }
     }
     const auto& sel = tab->selection;
     if (view.drag) {

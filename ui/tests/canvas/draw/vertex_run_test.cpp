@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "fixtures/draw_list.hpp"
+#include "fixtures/fake_gpu.hpp"
 #include "fixtures/imgui_fixture.hpp"
 #include "zelto/ui/canvas/draw/paint.hpp"
 #include "zelto/ui/canvas/draw/vertex_run.hpp"
@@ -75,13 +76,11 @@ TEST(CanvasVertexRun, ReplayedVerticesAreTheTrianglesDrawnDirectly) {
 }
 
 // On the window's GPU the list gets the renderer's call in place of the vertices, then the reset of the
-// renderer's state; the run stays alive, however its owner drops it, until the toolkit's next frame.
+// renderer's state; the call draws the run from the GPU's copy, made once; the run stays alive, however
+// its owner drops it, until the toolkit's next frame.
 TEST(CanvasVertexRun, OnTheGpuTheListCallsTheRendererAndHoldsTheRunForTheFrame) {
     zelto::test::HeadlessToolkit tk(800, 600);
-    struct OnTheGpu {
-        OnTheGpu() { ui_kept_vertices_on_gpu(true); }
-        ~OnTheGpu() { ui_kept_vertices_on_gpu(false); }
-    } gpu;
+    zelto::test::OnFakeGpu gpu;
     tk.begin();
     CanvasPainter painter(canvas_measure_fixed);
     painter.text({10, 10}, "Frame 1", 11, false, ui_rgb(0x333333));
@@ -90,6 +89,7 @@ TEST(CanvasVertexRun, OnTheGpuTheListCallsTheRendererAndHoldsTheRunForTheFrame) 
         << "each recording gets its own GPU copy";
     const std::weak_ptr<const CanvasVertexRun> watch = run;
     Lists lists(8);
+    canvas_paint_flush(painter, &lists.direct);
     const int vertices = lists.replayed.VtxBuffer.Size;
     CanvasPainter again(canvas_measure_fixed);
     again.replay(std::move(run));
@@ -100,8 +100,22 @@ TEST(CanvasVertexRun, OnTheGpuTheListCallsTheRendererAndHoldsTheRunForTheFrame) 
     for (const ImDrawCmd& cmd : lists.replayed.CmdBuffer)
         if (cmd.UserCallback) calls.push_back(&cmd);
     ASSERT_EQ(calls.size(), 2u);
-    EXPECT_EQ(calls[0]->UserCallbackData, watch.lock().get());
     EXPECT_EQ(calls[1]->UserCallback, ImDrawCallback_ResetRenderState);
+    EXPECT_TRUE(gpu->triangles(lists.replayed) == drawn_triangles(lists.direct)) << "the call draws the run";
+    ASSERT_EQ(gpu->drawn.size(), 1u);
+    EXPECT_EQ(gpu->drawn[0].serial, watch.lock()->serial);
+    EXPECT_EQ(gpu->drawn[0].dx, 0.0f);
+    EXPECT_TRUE(gpu->triangles(lists.replayed) == drawn_triangles(lists.direct));
+    EXPECT_EQ(gpu->uploads, 1u) << "drawn twice from one copy";
+    // Moved, it is drawn from the same copy where the copied vertices would lie.
+    Lists moved(8);
+    canvas_vertex_run_replay(*watch.lock(), &moved.direct, {15, -7.5f});
+    canvas_vertex_run_replay(watch.lock(), &moved.replayed, {15, -7.5f});
+    EXPECT_EQ(moved.replayed.VtxBuffer.Size, vertices) << "no vertex copied";
+    EXPECT_TRUE(gpu->triangles(moved.replayed) == drawn_triangles(moved.direct));
+    EXPECT_EQ(gpu->drawn.back().dx, 15.0f);
+    EXPECT_EQ(gpu->drawn.back().dy, -7.5f);
+    EXPECT_EQ(gpu->uploads, 1u);
     EXPECT_FALSE(watch.expired()) << "held while the frame is drawn";
     tk.end();
     tk.begin();

@@ -177,7 +177,8 @@ TEST_F(Connections, LeavingThePrototypeTabDropsADragWithoutCreatingAnything) {
 // What the connections overlay draws, as the renderer reads it, and the kept run it replayed.
 struct Drawn {
     std::vector<zelto::test::DrawnCorner> triangles;
-    const CanvasVertexRun* run = nullptr;
+    const CanvasVertexRun* run = nullptr;  // the first
+    std::vector<const CanvasVertexRun*> runs;
     std::vector<CanvasShape::Kind> after_run;
 };
 
@@ -185,9 +186,11 @@ Drawn draw_connections(const UiState& ui, const ProtoCanvasView& view) {
     CanvasPainter p(canvas_measure_fixed);
     proto_canvas_draw(ui, p, view);
     Drawn out;
-    for (const CanvasShape& s : p.kept())
-        if (s.kind == CanvasShape::Kind::run) out.run = p.run_of(s).get();
-        else if (out.run) out.after_run.push_back(s.kind);
+    for (const CanvasShape& s : p.kept()) {
+        if (out.run) out.after_run.push_back(s.kind);
+        if (s.kind == CanvasShape::Kind::run) out.runs.push_back(p.run_of(s).get());
+        if (!out.runs.empty()) out.run = out.runs.front();
+    }
     ImDrawList list(ImGui::GetDrawListSharedData());
     zelto::test::draw_list_start(list, ImVec2(0, 0), ImVec2(800, 600));
     canvas_paint_flush(p, &list);
@@ -252,19 +255,35 @@ TEST_F(Connections, APannedViewMovesTheKeptCurvesAndAnyOtherChangeDrawsThemAgain
         EXPECT_NE(now, last) << "change " << i;
         last = now;
     }
-    // A hovered curve is drawn over the kept ones, which stay as they were.
+    // A hovered curve is drawn over the kept ones, which stay as they were, from vertices of its own
+    // kept while the pointer stays on the same curves and the view and look stay.
     tab().viewport.zoom = 1;
     tab().selection.clear();
     kept.open.reset();
     (void)check("reset");
     kept.pointer = UiVec2{200, 301};
-    Drawn hovered = draw_connections(ui, kept);
+    const Drawn hovered = draw_connections(ui, kept);
+    (void)check("hovered");
+    ASSERT_EQ(hovered.runs.size(), 2u);
+    EXPECT_EQ(hovered.runs[1], cache.hover.run.get());
+    EXPECT_EQ(hovered.after_run, std::vector<CanvasShape::Kind>{CanvasShape::Kind::run});
+    const std::shared_ptr<const CanvasVertexRun> hover = cache.hover.run;
+    kept.pointer = UiVec2{201, 302};
+    (void)check("along the curve");
+    EXPECT_EQ(cache.hover.run, hover) << "the same curve under the pointer";
+    tab().selection = {a};
+    (void)check("hovered and selected");
+    EXPECT_NE(cache.hover.run, hover);
+    tab().selection.clear();
+    tab().viewport.cx += 10;
+    (void)check("hovered and panned");
+    tab().viewport.cx -= 10;
+    const std::shared_ptr<const CanvasVertexRun> under = check("back");
     kept.pointer = UiVec2{200, 500};
     const Drawn away = draw_connections(ui, kept);
-    EXPECT_EQ(hovered.run, away.run);
+    EXPECT_EQ(away.run, under.get()) << "the pointer moved off: only the hovered curve goes";
+    EXPECT_EQ(away.runs.size(), 1u);
     EXPECT_TRUE(away.after_run.empty());
-    ASSERT_FALSE(hovered.after_run.empty());
-    EXPECT_EQ(hovered.after_run.front(), CanvasShape::Kind::cubic);
     tk.end();
 }
 

@@ -62,6 +62,9 @@ std::vector<NodeId> present_scrollables_at(const PresentState& s, const Document
                                            const PresentViewTransform& frame_view, NodeId frame, float x, float y);
 // The active screen: the top overlay's frame, else the current frame.
 NodeId present_active_screen(const PresentState& s);
+// The active screen's hotspots and key and delay triggers in the live document, walked again only
+// when the generation or the screen changed.
+const PresentScreenIndex& present_screen_index(PresentState& s);
 
 // The first hotspot, in list order, whose layer has an onPress interaction: (layer, interaction index, rectangle).
 struct PressHotspot {

@@ -156,6 +156,24 @@ struct PresentFramePlacement {
     PresentRect visible;
 };
 
+// What one walk of a screen's layers found, kept while the player's generation and the screen stay:
+// a frame where nothing changed walks no layer.
+struct PresentScreenIndex {
+    bool made = false;
+    std::uint64_t generation = 0;
+    NodeId screen = 0;
+    struct Box {
+        NodeId id = 0;
+        double x0 = 0, y0 = 0, x1 = 0, y1 = 0;  // page coordinates
+    };
+    std::vector<Box> hotspots;                               // in the order the dispatch reads them
+    std::vector<std::pair<NodeId, std::size_t>> key_triggers;  // layer and interaction, in layer order
+    std::vector<std::pair<NodeId, std::size_t>> delay_triggers;
+    // Frames whose layers showed nothing animated in the generation named.
+    std::uint64_t still_generation = 0;
+    std::set<NodeId> still_frames;
+};
+
 struct PresentState {
     // Documents.
     std::optional<Document> base_document, working_document, live_document;
@@ -202,6 +220,12 @@ struct PresentState {
     std::map<NodeId, PresentFrameImage> frame_image_cache;
     std::uint64_t image_clock = 0;  // orders the cache's uses
     std::uint64_t generation = 0;
+    PresentScreenIndex screen_index;
+    // The working document the live one was last made from and the layers the making changed, so a
+    // refresh after a small edit copies those again instead of walking every layer.
+    std::optional<Document> refreshed_from;
+    std::vector<NodeId> refresh_changed;
+    bool refreshed_responsive = false;
     // The in-between image of an animated change, reused by every later one.
     std::shared_ptr<const PresentImage> smart_animate_image;
 };

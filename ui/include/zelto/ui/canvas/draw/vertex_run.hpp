@@ -20,7 +20,7 @@ std::optional<CanvasVertexRun> canvas_vertex_run_record(const CanvasPainter& pai
 // Appends the kept vertices to the draw list, as drawing the recorded shapes there would, moved by
 // `offset` (the recorded shapes drawn that far away).
 void canvas_vertex_run_replay(const CanvasVertexRun& run, ImDrawList* draw, UiVec2 offset = {});
-// The same, or, unmoved on the window's GPU, a call to draw them from buffers uploaded once.
+// The same, or, on the window's GPU, a call to draw them, moved, from buffers uploaded once.
 void canvas_vertex_run_replay(std::shared_ptr<const CanvasVertexRun> run, ImDrawList* draw, UiVec2 offset = {});
 
 }  // namespace zelto::shell

@@ -64,6 +64,24 @@ struct ProtoSourceCache {
         std::shared_ptr<const CanvasVertexRun> run;
     };
     std::optional<Drawn> drawn;
+    // The connections in screen points for the view they were placed in.
+    struct Screen {
+        std::shared_ptr<const std::vector<ProtoPageLink>> links;
+        double zoom = 0, origin_x = 0, origin_y = 0, left = 0, top = 0;
+        std::uint64_t serial = 0;  // a new one for every new list
+        std::vector<ProtoConnection> list;
+    };
+    Screen screen;
+    // The curves under the pointer, found for a pointer and a list of connections, and their vertices
+    // as drawn for a look: a frame where neither moved draws them again from the GPU's copy.
+    struct Hover {
+        std::uint64_t screen = 0;
+        UiVec2 pointer;
+        std::vector<std::size_t> curves;
+        std::optional<Look> look;
+        std::shared_ptr<const CanvasVertexRun> run;
+    };
+    Hover hover;
 };
 
 // What the painter reads of the toolkit's memory this frame.
