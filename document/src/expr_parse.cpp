@@ -214,17 +214,17 @@ private:
 
     [[nodiscard]] Result parse_or(int depth) {
         if (auto e = too_deep(depth)) return *e;
-        return parse_flat(depth, ExprOp::or_, U"or", U"||", &Parser::parse_and);
+        return parse_flat<&Parser::parse_and>(depth, ExprOp::or_, U"or", U"||");
     }
 
     [[nodiscard]] Result parse_and(int depth) {
         if (auto e = too_deep(depth)) return *e;
-        return parse_flat(depth, ExprOp::and_, U"and", U"&&", &Parser::parse_not);
+        return parse_flat<&Parser::parse_not>(depth, ExprOp::and_, U"and", U"&&");
     }
 
     // operand ((keyword | symbol) operand)*, as one flat node.
-    [[nodiscard]] Result parse_flat(int depth, ExprOp op, std::u32string_view kw, std::u32string_view sym,
-                      Result (Parser::*operand)(int)) {
+    template <Result (Parser::*operand)(int)>
+    [[nodiscard]] Result parse_flat(int depth, ExprOp op, std::u32string_view kw, std::u32string_view sym) {
         Result r = (this->*operand)(depth + 1);
         if (!r) return r;
         std::vector<Expr> args;
@@ -323,17 +323,17 @@ private:
 
     [[nodiscard]] Result parse_additive(int depth) {
         if (auto e = too_deep(depth)) return *e;
-        return parse_left_assoc(depth, '+', ExprOp::add, '-', ExprOp::subtract, &Parser::parse_multiplicative);
+        return parse_left_assoc<&Parser::parse_multiplicative>(depth, '+', ExprOp::add, '-', ExprOp::subtract);
     }
 
     [[nodiscard]] Result parse_multiplicative(int depth) {
         if (auto e = too_deep(depth)) return *e;
-        return parse_left_assoc(depth, '*', ExprOp::multiply, '/', ExprOp::divide, &Parser::parse_primary);
+        return parse_left_assoc<&Parser::parse_primary>(depth, '*', ExprOp::multiply, '/', ExprOp::divide);
     }
 
     // A run of the same operator extends the node this loop built last; a change of operator wraps it.
-    [[nodiscard]] Result parse_left_assoc(int depth, char32_t c1, ExprOp op1, char32_t c2, ExprOp op2,
-                            Result (Parser::*operand)(int)) {
+    template <Result (Parser::*operand)(int)>
+    [[nodiscard]] Result parse_left_assoc(int depth, char32_t c1, ExprOp op1, char32_t c2, ExprOp op2) {
         Result r = (this->*operand)(depth + 1);
         if (!r) return r;
         bool built = false;
