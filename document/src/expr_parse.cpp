@@ -30,7 +30,10 @@ constexpr std::string_view kTooDeep = "The expression is nested too deeply";
 constexpr int kShownTextCheckDepth = 20;
 
 // Built in place: a parse result passes up every grammar level.
-Result literal(VariableValue v) { return Result(std::in_place, ExprValue{std::move(v)}); }
+template <class T>
+Result literal(T&& v) {
+    return Result(std::in_place, ExprValue{VariableValue(std::forward<T>(v))});
+}
 
 Expr op_node(ExprOp op, std::vector<Expr> args) { return Expr(ExprOpNode{op, std::move(args)}); }
 
