@@ -29,7 +29,11 @@ constexpr std::string_view kTooDeep = "The expression is nested too deeply";
 // each level the display writes costs at most 9 grammar levels (a parenthesis pair and a prefix operator).
 constexpr int kShownTextCheckDepth = 20;
 
-Expr literal(VariableValue v) { return Expr(ExprValue{std::move(v)}); }
+// Built in place: a parse result passes up every grammar level.
+template <class T>
+Result literal(T&& v) {
+    return Result(std::in_place, ExprValue{VariableValue(std::forward<T>(v))});
+}
 
 Expr op_node(ExprOp op, std::vector<Expr> args) { return Expr(ExprOpNode{op, std::move(args)}); }
 
@@ -213,19 +217,19 @@ private:
 
     [[nodiscard]] Result parse_or(int depth) {
         if (auto e = too_deep(depth)) return *e;
-        return parse_flat(depth, ExprOp::or_, U"or", U"||", &Parser::parse_and);
+        return parse_flat<&Parser::parse_and>(depth, ExprOp::or_, U"or", U"||");
     }
 
     [[nodiscard]] Result parse_and(int depth) {
         if (auto e = too_deep(depth)) return *e;
-        return parse_flat(depth, ExprOp::and_, U"and", U"&&", &Parser::parse_not);
+        return parse_flat<&Parser::parse_not>(depth, ExprOp::and_, U"and", U"&&");
     }
 
     // operand ((keyword | symbol) operand)*, as one flat node.
-    [[nodiscard]] Result parse_flat(int depth, ExprOp op, std::u32string_view kw, std::u32string_view sym,
-                      Result (Parser::*operand)(int)) {
-        Result first = (this->*operand)(depth + 1);
-        if (!first) return first;
+    template <Result (Parser::*operand)(int)>
+    [[nodiscard]] Result parse_flat(int depth, ExprOp op, std::u32string_view kw, std::u32string_view sym) {
+        Result r = (this->*operand)(depth + 1);
+        if (!r) return r;
         std::vector<Expr> args;
         for (;;) {
             skip_ws();
@@ -237,15 +241,18 @@ private:
                 break;
             }
             Result next = (this->*operand)(depth + 1);
-            if (!next) return next;
+            if (!next) {
+                r = std::move(next);
+                return r;
+            }
             if (args.empty()) {
                 args.reserve(2);
-                args.push_back(std::move(*first));
+                args.push_back(std::move(*r));
             }
             args.push_back(std::move(*next));
         }
-        if (args.empty()) return first;
-        return op_node(op, std::move(args));
+        if (!args.empty()) *r = op_node(op, std::move(args));
+        return r;
     }
 
     [[nodiscard]] Result parse_not(int depth) {
@@ -281,49 +288,57 @@ private:
 
     [[nodiscard]] Result parse_comparison(int depth) {
         if (auto e = too_deep(depth)) return *e;
-        Result first = parse_additive(depth + 1);
-        if (!first) return first;
+        Result r = parse_additive(depth + 1);
+        if (!r) return r;
         skip_ws();
         const auto op = comparison_op();
-        if (!op) return first;
+        if (!op) return r;
         pos_ += op->second;
         Result second = parse_additive(depth + 1);
-        if (!second) return second;
+        if (!second) {
+            r = std::move(second);
+            return r;
+        }
         std::vector<Expr> args;
         args.reserve(2);
-        args.push_back(std::move(*first));
+        args.push_back(std::move(*r));
         args.push_back(std::move(*second));
         for (;;) {
             skip_ws();
             const auto more = comparison_op();
             if (!more) break;
             const bool chains = op->first == ExprOp::equals || op->first == ExprOp::notEqual;
-            if (!chains || more->first != op->first)
-                return fail("Compare two values at a time: join comparisons with `and` or `or`");
+            if (!chains || more->first != op->first) {
+                r = fail("Compare two values at a time: join comparisons with `and` or `or`");
+                return r;
+            }
             pos_ += more->second;
             Result next = parse_additive(depth + 1);
-            if (!next) return next;
+            if (!next) {
+                r = std::move(next);
+                return r;
+            }
             args.push_back(std::move(*next));
         }
-        return op_node(op->first, std::move(args));
+        *r = op_node(op->first, std::move(args));
+        return r;
     }
 
     [[nodiscard]] Result parse_additive(int depth) {
         if (auto e = too_deep(depth)) return *e;
-        return parse_left_assoc(depth, '+', ExprOp::add, '-', ExprOp::subtract, &Parser::parse_multiplicative);
+        return parse_left_assoc<&Parser::parse_multiplicative>(depth, '+', ExprOp::add, '-', ExprOp::subtract);
     }
 
     [[nodiscard]] Result parse_multiplicative(int depth) {
         if (auto e = too_deep(depth)) return *e;
-        return parse_left_assoc(depth, '*', ExprOp::multiply, '/', ExprOp::divide, &Parser::parse_primary);
+        return parse_left_assoc<&Parser::parse_primary>(depth, '*', ExprOp::multiply, '/', ExprOp::divide);
     }
 
     // A run of the same operator extends the node this loop built last; a change of operator wraps it.
-    [[nodiscard]] Result parse_left_assoc(int depth, char32_t c1, ExprOp op1, char32_t c2, ExprOp op2,
-                            Result (Parser::*operand)(int)) {
-        Result left = (this->*operand)(depth + 1);
-        if (!left) return left;
-        Expr node = std::move(*left);
+    template <Result (Parser::*operand)(int)>
+    [[nodiscard]] Result parse_left_assoc(int depth, char32_t c1, ExprOp op1, char32_t c2, ExprOp op2) {
+        Result r = (this->*operand)(depth + 1);
+        if (!r) return r;
         bool built = false;
         for (;;) {
             skip_ws();
@@ -332,9 +347,12 @@ private:
             const ExprOp op = c == c1 ? op1 : op2;
             ++pos_;
             Result right = (this->*operand)(depth + 1);
-            if (!right) return right;
+            if (!right) {
+                r = std::move(right);
+                return r;
+            }
             if (built) {
-                auto& n = std::get<ExprOpNode>(node.v);
+                auto& n = std::get<ExprOpNode>(r->v);
                 if (n.op == op) {
                     n.args.push_back(std::move(*right));
                     continue;
@@ -342,12 +360,12 @@ private:
             }
             std::vector<Expr> args;
             args.reserve(2);
-            args.push_back(std::move(node));
+            args.push_back(std::move(*r));
             args.push_back(std::move(*right));
-            node = op_node(op, std::move(args));
+            *r = op_node(op, std::move(args));
             built = true;
         }
-        return node;
+        return r;
     }
 
     [[nodiscard]] Result parse_primary(int depth) {
@@ -376,15 +394,7 @@ private:
             return literal(std::move(*text));
         }
         if (c == '#') return read_color();
-        if (c == '(') {
-            ++pos_;
-            Result inner = parse_or(depth + 2);
-            if (!inner) return inner;
-            skip_ws();
-            if (peek() != ')' || at_end()) return fail("Add a closing )");
-            ++pos_;
-            return inner;
-        }
+        if (c == '(') return parse_parens(depth);
         if (c == '{') return read_braced_variable();
         if (is_digit(c) || c == '.') {
             auto num = read_number();
@@ -420,6 +430,17 @@ private:
         }
         if (is_word_char(c)) return fail(fmt::format("No variable `{}`", word_run()));
         return fail(fmt::format("Unexpected {}", one_char(c)));
+    }
+
+    // "(" at the position: what it holds, up to its ")".
+    [[nodiscard]] Result parse_parens(int depth) {
+        ++pos_;
+        Result r = parse_or(depth + 2);
+        if (!r) return r;
+        skip_ws();
+        if (peek() != ')' || at_end()) r = fail("Add a closing )");
+        else ++pos_;
+        return r;
     }
 
     [[nodiscard]] std::expected<double, ExprParseError> read_number() {
