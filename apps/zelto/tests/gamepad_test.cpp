@@ -91,7 +91,7 @@ TEST_F(VirtualController, APressFiresThePrototypesControllerTriggerOnce) {
     const auto on_button = [&](NodeId frame, const char* name, NodeId dest) {
         Interaction i;
         i.trigger = TriggerKeyPress{name};
-        i.actions.push_back(ActionNavigate{dest, false});
+        i.actions.emplace_back(ActionNavigate{dest, false});
         (*doc_node_mut(doc, frame))->interactions_mut().push_back(std::move(i));
     };
     on_button(home, "Gamepad A", next);
