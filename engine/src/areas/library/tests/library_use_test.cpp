@@ -648,6 +648,20 @@ TEST_F(Carried, FileImportFollowsRenamedStyles) {
 }
 
 #ifdef ZELTO_RUN_PATH
+using ScriptSteps = std::vector<std::pair<std::string, Json>>;
+
+// The runner's reply lines to the steps, one `engine.execute` request each.
+std::vector<std::string> run_script(const ScratchFolder& folder, const ScriptSteps& steps) {
+    std::string in;
+    for (std::size_t i = 0; i < steps.size(); ++i)
+        in += execute_request(static_cast<int>(i) + 1, steps[i].first, steps[i].second) + "\n";
+    const testkit::ProgramOutput run = testkit::run_with_input(ZELTO_RUN_PATH, folder.write("in.txt", in));
+    EXPECT_EQ(run.status, 0);
+    std::vector<std::string> lines = testkit::text_lines(run.out);
+    EXPECT_EQ(lines.size(), steps.size()) << run.out;
+    return lines;
+}
+
 // The whole round through the headless runner, as a script would drive it: two kits published and
 // saved, a file that places the first kit's card and badge, the kit published again with the card
 // changed, the update listed and accepted, the file swapped to the second kit by name and the first kit
@@ -711,13 +725,8 @@ TEST(LibraryScript, PublishPlaceUpdateSwapAndRemove) {
              {"component.list", Json::object()},
          })
         steps.push_back(std::move(s));
-    std::string in;
-    for (std::size_t i = 0; i < steps.size(); ++i)
-        in += execute_request(static_cast<int>(i) + 1, steps[i].first, steps[i].second) + "\n";
-    const testkit::ProgramOutput run = testkit::run_with_input(ZELTO_RUN_PATH, folder.write("in.txt", in));
-    EXPECT_EQ(run.status, 0);
-    const std::vector<std::string> lines = testkit::text_lines(run.out);
-    ASSERT_EQ(lines.size(), steps.size()) << run.out;
+    const std::vector<std::string> lines = run_script(folder, steps);
+    ASSERT_EQ(lines.size(), steps.size());
     auto result = [&](std::size_t i) {
         const Json r = json_parse(lines[i]);
         EXPECT_EQ(r["ok"], true) << steps[i].first << ": " << lines[i];
@@ -776,11 +785,10 @@ TEST(LibraryScript, PlaceImportRefusedEditsAndBadLibraryFiles) {
         ::close(fd);
     }
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-    using Steps = std::vector<std::pair<std::string, Json>>;
     const Json rect = json_parse(R"({"type":"rectangle","x":0,"y":0,"width":40,"height":30,"props":{"fills":["#00FF00"]}})");
     // Layer ids are the same in process and in the runner (which starts with an untitled file of its
     // own): probes learn them.
-    const auto probe_run = [&](Engine& probe, const Steps& steps) {
+    const auto probe_run = [&](Engine& probe, const ScriptSteps& steps) {
         Json last;
         for (const auto& [command, params] : steps) {
             auto r = probe.execute(command, params);
@@ -793,7 +801,7 @@ TEST(LibraryScript, PlaceImportRefusedEditsAndBadLibraryFiles) {
     const NodeId shape =
         probe_run(shapes, {{"file.new", Json::object()}, {"file.new", Json{{"name", "Kit"}}}, {"node.create", rect}})["id"].get<NodeId>();
     const NodeId card = probe_run(shapes, {{"component.create", Json{{"ids", {shape}}}}})["id"].get<NodeId>();
-    Steps steps{
+    ScriptSteps steps{
         {"file.new", Json{{"name", "Kit"}}},
         {"variable.createCollection", Json{{"name", "Theme"}, {"modes", {"Light"}}}},
         {"variable.create", Json{{"collection", "Theme"}, {"name", "Brand"}, {"type", "color"}, {"values", {{"Light", "#FF0000"}}}}},
@@ -812,7 +820,7 @@ TEST(LibraryScript, PlaceImportRefusedEditsAndBadLibraryFiles) {
     Engine probe;
     (void)probe.execute("file.new", Json::object());
     const NodeId copy = probe_run(probe, steps)["component"].get<NodeId>();
-    for (auto& s : Steps{
+    for (auto& s : ScriptSteps{
              {"library.place", Json{{"library", "Kit"}, {"component", "Card"}, {"x", 300}, {"y", 100}}},
              {"library.import", Json{{"library", "Kit"}, {"component", card}}},
              {"node.set", Json{{"id", copy}, {"props", {{"name", "Mine"}}}}},
@@ -826,13 +834,8 @@ TEST(LibraryScript, PlaceImportRefusedEditsAndBadLibraryFiles) {
              {"variable.list", Json::object()},
          })
         steps.push_back(std::move(s));
-    std::string in;
-    for (std::size_t i = 0; i < steps.size(); ++i)
-        in += execute_request(static_cast<int>(i) + 1, steps[i].first, steps[i].second) + "\n";
-    const testkit::ProgramOutput run = testkit::run_with_input(ZELTO_RUN_PATH, folder.write("in.txt", in));
-    EXPECT_EQ(run.status, 0);
-    const std::vector<std::string> lines = testkit::text_lines(run.out);
-    ASSERT_EQ(lines.size(), steps.size()) << run.out;
+    const std::vector<std::string> lines = run_script(folder, steps);
+    ASSERT_EQ(lines.size(), steps.size());
     const auto reply = [&](std::size_t i) { return json_parse(lines.at(i)); };
     const auto result = [&](std::size_t i) {
         EXPECT_EQ(reply(i)["ok"], true) << steps[i].first << ": " << lines[i];
