@@ -119,6 +119,13 @@ TEST_F(LibraryCommands, AnotherFileAddsThePublishedLibrary) {
     run("library.add", args_of({{"path", moved}}));
     EXPECT_EQ(doc().libraries->enabled[0].path, moved);
     EXPECT_EQ(doc().libraries->enabled[0].version, 1u);
+    // A relative path is kept made absolute against the current folder.
+    const std::filesystem::path was = std::filesystem::current_path();
+    std::filesystem::current_path(dir.path);
+    const Json relative = run("library.add", args_of({{"path", "./sub/../kit.zelto"}}));
+    std::filesystem::current_path(was);
+    EXPECT_EQ(relative["path"], path);
+    EXPECT_EQ(doc().libraries->enabled[0].path, path);
 }
 
 // A server link's secret stays in the file's link but never comes back in a result or a message.

@@ -295,6 +295,12 @@ TEST_F(KitInUse, StylesAndVariablesOfTheLibraryComeInAsOneCopyEach) {
     };
     EXPECT_EQ(name_of(first["id"]), "Colors (extended)");
     EXPECT_EQ(name_of(second["id"]), "Colors (extended) 2");
+    // A long name keeps its first 200 characters, counted as characters, not bytes.
+    std::string long_name, cut;
+    for (int i = 0; i < 201; ++i) long_name += "\xC3\xA9";
+    for (int i = 0; i < 200; ++i) cut += "\xC3\xA9";
+    const Json named = run("library.extendCollection", args_of({{"library", "Kit"}, {"collection", "Colors"}, {"name", " " + long_name}}));
+    EXPECT_EQ(name_of(named["id"]), cut);
     // A local number variable can't alias the kit's colour; a library copy is not a local variable.
     doc_mut(tab()).variables.mut().variables.push_back(number_variable("V:50", collection, 4.0));
     const DocPtr before = tab().document;
