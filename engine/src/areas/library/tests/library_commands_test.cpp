@@ -452,6 +452,23 @@ TEST_F(LibraryCommands, PlacedInstancesMirrorTheMainsOrderAtEveryDepth) {
     }
 }
 
+// A component nearly as deep as a tree may be is published, saved, added and placed: every walk
+// over it keeps to its own stack.
+TEST_F(LibraryCommands, ADeepComponentIsPublishedAndPlaced) {
+    Document kit = new_empty_document("Deep");
+    const NodeId deep = lib_add(kit, ComponentKind{}, "Deep");
+    NodeId parent = deep;
+    for (int i = 0; i < 9'990; ++i) parent = lib_add(kit, FrameKind{}, "F", parent);
+    open(std::move(kit));
+    EXPECT_EQ(run("library.publish")["components"], 1u);
+    const std::string path = save("deep.zelto");
+    open(new_empty_document("App"));
+    run("library.add", args_of({{"path", path}}));
+    const Json placed = run("library.place", args_of({{"library", "Deep"}, {"component", "Deep"}, {"x", 0}, {"y", 0}}));
+    EXPECT_EQ(doc().libraries->components.at(0).ids.size(), 9'991u);
+    EXPECT_EQ(node(placed["id"].get<NodeId>()).children.size(), 1u);
+}
+
 TEST(LibraryImport, LocalIdsCountPastTakenOnes) {
     std::set<std::string> taken{"L:S:1", "L:S:1#2"};
     EXPECT_EQ(lib_local_id("L", "S:1", [&](const std::string& id) { return taken.contains(id); }), "L:S:1#3");
