@@ -233,6 +233,29 @@ TEST_F(KitInUse, AcceptingAnUpdateRefreshesTheCopy) {
     EXPECT_EQ(doc().libraries->enabled[0].version, 1u) << "one undo step";
 }
 
+// Accepting an update keeps what the instance changed in its own layers, and a layer bound to the
+// updated variable takes its new value.
+TEST_F(KitInUse, AcceptingKeepsOverridesAndBoundLayersFollow) {
+    const NodeId inner = node(instance).children.at(0);
+    run("node.set", args_of({{"id", inner}, {"props", args_of({{"opacity", 0.5}})}}));
+    const float opacity = node(inner).opacity;
+    ASSERT_NE(opacity, 1.0f);
+    const std::string variable = run("library.importVariable", args_of({{"library", "Kit"}, {"variable", "V:1"}}))["variable"];
+    const NodeId r = run("node.create", json_parse(R"({"type":"rectangle","x":300,"y":0,"width":10,"height":10,"props":{"fills":["#00FF00"]}})"))["id"].get<NodeId>();
+    run("variable.bind", args_of({{"ids", ids({r})}, {"field", "fill"}, {"variable", variable}}));
+    const auto fill = [&](NodeId id) { return std::get<SolidPaint>(node(id).fills().at(0).kind).color; };
+    EXPECT_EQ(fill(r), (Color{1, 0, 0, 1}));
+    publish_kit([&](Engine& k) {
+        ASSERT_TRUE(k.execute("node.set", args_of({{"id", bg}, {"props", args_of({{"name", "Backdrop"}})}})));
+        ASSERT_TRUE(k.execute("variable.set", args_of({{"variable", "V:1"}, {"mode", "Light"}, {"value", "#0000FF"}})));
+    });
+    run("library.acceptUpdates");
+    const NodeId after = node(instance).children.at(0);
+    EXPECT_EQ(node(after).name, "Backdrop") << "the update came in";
+    EXPECT_EQ(node(after).opacity, opacity) << "the instance's own change stays";
+    EXPECT_EQ(fill(r), (Color{0, 0, 1, 1}));
+}
+
 TEST_F(KitInUse, AcceptArgumentsAndSkippedLibraries) {
     struct Case {
         Json ids;
