@@ -102,6 +102,7 @@ TEST_F(LibraryCommands, AnotherFileAddsThePublishedLibrary) {
     EXPECT_EQ(err("library.add", args_of({{"path", path}})),
               "command `library.add` is not available right now: this file is the library \"Kit\"");
     const std::string id = doc().published_library->manifest.id;
+    Document kit = doc();
     open(new_empty_document("App"));
     const Json added = run("library.add", args_of({{"path", "  " + path + " "}}));
     EXPECT_EQ(added["id"], id);
@@ -126,6 +127,13 @@ TEST_F(LibraryCommands, AnotherFileAddsThePublishedLibrary) {
     std::filesystem::current_path(was);
     EXPECT_EQ(relative["path"], path);
     EXPECT_EQ(doc().libraries->enabled[0].path, path);
+    // The kit renamed and published again: adding it again takes the new name and keeps the version seen.
+    kit.name = "Kit renamed";
+    Engine k = engine_new_with_document(std::move(kit));
+    ASSERT_EQ(k.execute("library.publish", Json::object()).value()["version"], 2u);
+    lib_save(path, *k.tabs.at(0).document);
+    run("library.add", args_of({{"path", path}}));
+    EXPECT_EQ(doc().libraries->enabled[0], (LibraryLink{id, "Kit renamed", path, 1}));
 }
 
 // A server link's secret stays in the file's link but never comes back in a result or a message.
