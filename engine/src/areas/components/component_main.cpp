@@ -28,6 +28,15 @@ bool is_instance(const Document& doc, NodeId id) {
     const Node* n = doc_node(doc, id);
     return n && n->is<InstanceKind>();
 }
+
+// The name of the library a copied component came from; its id when the library is no longer enabled.
+std::optional<std::string> library_name_of(const Document& doc, NodeId id) {
+    auto library = lib_component_library_id(doc, id);
+    if (!library) return std::nullopt;
+    for (const LibraryLink& l : doc.libraries->enabled)
+        if (l.id == *library) return l.name;
+    return library;
+}
 }  // namespace
 
 CmdResult cmd_component_go_to_main(const CmdCtx& ctx, const Json& args) {
@@ -39,16 +48,9 @@ CmdResult cmd_component_go_to_main(const CmdCtx& ctx, const Json& args) {
     const NodeId main = doc_node(*doc, chain.front())->as<InstanceKind>()->component;
     if (!doc_node(*doc, main))
         return std::unexpected(CmdError::unavailable(std::string(kGoToMain), std::string(kCompDeletedMainMessage)));
-    if (auto library = lib_component_library_id(*doc, main)) {
-        std::string name = *library;
-        for (const LibraryLink& l : doc->libraries->enabled)
-            if (l.id == *library) {
-                name = l.name;
-                break;
-            }
+    if (auto name = library_name_of(*doc, main))
         return std::unexpected(CmdError::unavailable(
-            std::string(kGoToMain), fmt::format("the main component is in the library \"{}\": open that file to edit it", name)));
-    }
+            std::string(kGoToMain), fmt::format("the main component is in the library \"{}\": open that file to edit it", *name)));
     if (auto r = engine_select_reveal(ctx.engine, {main}); !r) return std::unexpected(r.error());
     if (auto box = doc_node_world_bounds(*doc, main)) engine_viewport_fit_rect(ctx.tab->viewport, *box, 2);
     Json out = Json::object();
@@ -100,7 +102,7 @@ CmdResult cmd_component_list(const CmdCtx& ctx, const Json&) {
         row["folder"] = std::move(folder);
         row["label"] = std::move(place.name);
         if (has_store)
-            if (auto library = lib_component_library_id(doc, id)) {
+            if (auto library = library_name_of(doc, id)) {
                 row["library"] = *library;
                 row["page"] = Json();
             }

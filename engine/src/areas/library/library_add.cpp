@@ -7,6 +7,7 @@
 #include "zelto/engine/doc_tab.hpp"
 #include "zelto/engine/library/library_assets.hpp"
 #include "zelto/engine/library/library_cache.hpp"
+#include "zelto/engine/library/library_links.hpp"
 
 namespace zelto {
 
@@ -37,7 +38,8 @@ CmdResult cmd_library_add(const CmdCtx& ctx, const Json& args) {
     out["id"] = m.id;
     out["name"] = m.name;
     out["version"] = m.version;
-    out["path"] = reference;
+    // A server link keeps its secret in the file only.
+    out["path"] = lib_mask_link_token(reference);
     return out;
 }
 

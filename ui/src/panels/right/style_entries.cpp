@@ -6,8 +6,11 @@
 #include <array>
 
 #include "widgets/common.hpp"
+#include "zelto/document/library.hpp"
 #include "zelto/document/unicode_text.hpp"
+#include "zelto/document/variables.hpp"
 #include "zelto/engine/args_ids.hpp"
+#include "zelto/engine/library/library_assets.hpp"
 #include "zelto/ui/actions/runner.hpp"
 #include "zelto/ui/host/input.hpp"
 #include "zelto/ui/host/slots.hpp"
@@ -127,19 +130,36 @@ void style_item_menu(UiContext& ctx, std::optional<StyleEditTarget>& target, Sty
     }
 }
 
-std::vector<StyleVariableGroup> style_picker_groups(const Document& doc, std::string_view search) {
+std::vector<StyleVariableGroup> style_picker_groups(const Document& doc, std::span<const LoadedLibrary> libraries,
+                                                    std::string_view search) {
     const std::string query = doc_unicode_lower(search);
+    const auto passes = [&](const Variable& v, const Collection& c) {
+        return v.collection == c.id && v.resolvedType == VariableType::color &&
+               (query.empty() || doc_unicode_lower(v.name).find(query) != std::string::npos);
+    };
     std::vector<StyleVariableGroup> out;
     for (const Collection& c : doc.variables->collections) {
         const bool imported = std::any_of(doc.libraries->collections.begin(), doc.libraries->collections.end(),
                                           [&](const ImportedRecord& r) { return r.local == c.id; });
         if (imported) continue;
-        StyleVariableGroup g{&c, std::nullopt, {}};
+        StyleVariableGroup g{&c, std::nullopt, {}, &doc};
         for (const Variable& v : doc.variables->variables)
-            if (v.collection == c.id && v.resolvedType == VariableType::color &&
-                (query.empty() || doc_unicode_lower(v.name).find(query) != std::string::npos))
-                g.variables.push_back(&v);
+            if (passes(v, c)) g.variables.push_back(&v);
         if (!g.variables.empty()) out.push_back(std::move(g));
+    }
+    for (const LoadedLibrary& loaded : libraries) {
+        const PublishedLibrary& lib = *loaded.library;
+        const auto [offered, variables] = lib_published_variables(lib);
+        if (!variables) continue;
+        for (const Collection& c : lib.document->variables->collections) {
+            const bool published = std::any_of(lib.manifest.collections.begin(), lib.manifest.collections.end(),
+                                               [&](const LibraryCollection& m) { return m.published && m.id == c.id; });
+            if (!published) continue;
+            StyleVariableGroup g{&c, lib.manifest.id, {}, lib.document.get()};
+            for (const Variable& v : *variables)
+                if (offered.contains(v.id) && passes(v, c)) g.variables.push_back(&v);
+            if (!g.variables.empty()) out.push_back(std::move(g));
+        }
     }
     return out;
 }

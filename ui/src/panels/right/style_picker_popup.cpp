@@ -17,6 +17,7 @@
 #include "zelto/ui/i18n/font_preview.hpp"
 #include "zelto/ui/i18n/fonts.hpp"
 #include "zelto/ui/i18n/translate.hpp"
+#include "zelto/engine/library/library_loaded.hpp"
 #include "zelto/ui/state/state.hpp"
 #include "zelto/ui/widgets/labels.hpp"
 #include "zelto/ui/widgets/paint_swatch.hpp"
@@ -212,19 +213,20 @@ struct Popup {
             style_page_label(ctx, ui_tr_text("Color variables"), pal);
             for (const StyleVariableGroup& g : groups) {
                 style_page_label(ctx, g.collection->name, pal);
-                for (const Variable* v : g.variables) variable_row(*g.collection, *v, g.library);
+                for (const Variable* v : g.variables) variable_row(*g.source, *g.collection, *v, g.library);
             }
         }
         ImGui::PopStyleVar();
     }
 
-    void variable_row(const Collection& c, const Variable& v, const std::optional<std::string>& library) {
+    void variable_row(const Document& source, const Collection& c, const Variable& v,
+                      const std::optional<std::string>& library) {
         const UiRect r = alloc(240, 26);
         const UiResult res = interact(ctx, child_id("style_picker_var", 0, v.id), r, Sense{true, false, true});
         ui_a11y_button(ctx, res.id, r, v.name);
         if (res.hovered) fill(r, pal.highlight, 5);
         const float cy = (r.y0 + r.y1) / 2;
-        if (auto color = variable_color_in_default_mode(doc, c, v))
+        if (auto color = variable_color_in_default_mode(source, c, v))
             ui_paint_swatch(ctx, square_at(r.x0 + 12, cy, 14), doc_solid_paint(*color));
         text_mid(r, r.x0 + 26, ui_elide(ctx, v.name, 200, 11), 11, pal.text);
         if (res.clicked) out.action = picker_action::BindVariable{v.id, library};
@@ -281,8 +283,10 @@ void style_picker_popup(UiState& ui, UiContext& ctx, const Document& doc, StyleP
     ImGui::Dummy(ImVec2(1, 4));
 
     const std::vector<Folder> folders = picker_folders(doc, state.slot, query);
+    // Held for the frame: the library groups point into these documents.
+    const std::vector<LoadedLibrary> loaded = lib_loaded_libraries(ui.engine, doc);
     const std::vector<StyleVariableGroup> groups = state.slot == kSlotFill || state.slot == kSlotStroke
-                                                       ? style_picker_groups(doc, query)
+                                                       ? style_picker_groups(doc, loaded, query)
                                                        : std::vector<StyleVariableGroup>{};
     const bool grid = ui.win().picker_grid && (state.slot == kSlotFill || state.slot == kSlotStroke ||
                                                 state.slot == kSlotText);

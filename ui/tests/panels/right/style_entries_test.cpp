@@ -6,6 +6,8 @@
 
 #include "fixtures/shell_fixture.hpp"
 #include "zelto/codec/text_codec.hpp"
+#include "zelto/document/library.hpp"
+#include "zelto/document/variables.hpp"
 #include "zelto/document/tree_edit.hpp"
 #include "zelto/document/tree_query.hpp"
 #include "zelto/ui/panels/right/style_entries.hpp"
@@ -66,12 +68,41 @@ TEST_F(StyleEntries, PickerGroupsListColourVariablesBySearch) {
     Variable copied = variable("V:4", "Red copy", "C:3");
     vars.variables = {red, size, blue, copied};
     d().libraries.mut().collections.push_back(ImportedRecord{"L:1", "key", "C:3", 1});
-    auto groups = style_picker_groups(*tab().document, "RED");
+    auto groups = style_picker_groups(*tab().document, {}, "RED");
     ASSERT_EQ(groups.size(), 1u) << "the empty and the copied collections are not listed";
     EXPECT_EQ(groups[0].collection->id, "C:1");
     ASSERT_EQ(groups[0].variables.size(), 1u);
     EXPECT_EQ(groups[0].variables[0]->id, "V:1") << "colour variables only";
-    EXPECT_EQ(style_picker_groups(*tab().document, "").at(0).variables.size(), 2u);
+    EXPECT_EQ(style_picker_groups(*tab().document, {}, "").at(0).variables.size(), 2u);
+
+    // A loaded library's published collections follow, tagged with the library, each with the colour
+    // variables it publishes; its unpublished collection and variables never show.
+    Document kit = new_empty_document("Kit");
+    Variables& kv = kit.variables.mut();
+    kv.collections = {Collection{"C:1", "Palette", {}, {}}, Collection{"C:2", "Drafts", {}, {}}};
+    Variable kit_red = variable("V:1", "Red", "C:1"), kit_reddish = variable("V:2", "Reddish", "C:1"),
+             draft_red = variable("V:3", "Red draft", "C:2");
+    kv.variables = {kit_red, kit_reddish, draft_red};
+    LibraryManifest m;
+    m.id = "K1";
+    m.name = "Kit";
+    m.collections = {LibraryCollection{"C:1", "Palette", 1, true}, LibraryCollection{"C:2", "Drafts", 1, false}};
+    m.variables = {LibraryVariable{"V:1", "Red", "C:1", "COLOR", 1, true}, LibraryVariable{"V:2", "Reddish", "C:1", "COLOR", 1, false},
+                   LibraryVariable{"V:3", "Red draft", "C:2", "COLOR", 1, true}};
+    const std::vector<LoadedLibrary> loaded{
+        LoadedLibrary{"/kits/kit.zelto", std::make_shared<const PublishedLibrary>(
+                                             PublishedLibrary{m, std::make_shared<const Document>(std::move(kit))})}};
+    const Document* kit_doc = loaded[0].library->document.get();
+    groups = style_picker_groups(*tab().document, loaded, "red");
+    ASSERT_EQ(groups.size(), 2u);
+    EXPECT_EQ(groups[0].library, std::nullopt);
+    EXPECT_EQ(groups[0].source, &*tab().document);
+    EXPECT_EQ(groups[1].collection->name, "Palette");
+    EXPECT_EQ(groups[1].library, "K1");
+    EXPECT_EQ(groups[1].source, kit_doc);
+    ASSERT_EQ(groups[1].variables.size(), 1u);
+    EXPECT_EQ(groups[1].variables[0]->id, "V:1");
+    EXPECT_EQ(style_picker_groups(*tab().document, loaded, "green").size(), 0u) << "groups without a match go";
 }
 
 TEST(TextStyleEditor, FamilyAndStyleSwitchesAndThePendingSlot) {

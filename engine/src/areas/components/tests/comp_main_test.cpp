@@ -264,12 +264,19 @@ TEST_F(CompMain, ListHasTheAssetsPanelsFolders) {
     EXPECT_EQ(by_id[set]["type"], "COMPONENT_SET");
     EXPECT_EQ(by_id[set]["instances"], 0u);
     EXPECT_EQ(by_id[v[0]]["instances"], 1u);
-    EXPECT_EQ(by_id[chip]["library"], "lib-1");
+    EXPECT_EQ(by_id[chip]["library"], "Kit") << "the library's name, not its id";
     EXPECT_EQ(by_id[chip]["page"], Json());
     EXPECT_FALSE(by_id[card].contains("library"));
     EXPECT_EQ(lib_asset_path(doc(), 987654), (std::pair<std::vector<std::string>, std::string>{}));
     EXPECT_EQ(lib_component_library_id(doc(), chip), "lib-1");
     EXPECT_EQ(lib_component_library_id(doc(), button), std::nullopt);
+    // A copy kept after its library was removed has no name to show but its library's id.
+    doc_libraries_make_mut(doc_mut(tab())).enabled.clear();
+    for (const Json& row : run("component.list")) {
+        if (row["id"] == chip) {
+            EXPECT_EQ(row["library"], "lib-1");
+        }
+    }
 }
 
 TEST_F(CompMain, HidingFromPublishingByName) {

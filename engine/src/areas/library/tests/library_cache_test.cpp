@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -130,6 +131,18 @@ TEST(LibraryServer, PackedLibrariesReadBack) {
     EXPECT_EQ(lib_read_server_package(*plain).error(), "the server sent a file without a library");
     const std::vector<std::uint8_t> junk{1, 2, 3};
     EXPECT_TRUE(lib_read_server_package(junk).error().starts_with("the server sent a library that can't be read ("));
+}
+
+// A server's archive above the cap is refused before a byte of it is copied: the span lies over
+// reserved, never touched pages.
+TEST(LibraryServer, AnArchiveAboveOneGibibyteIsRefused) {
+    const std::size_t size = static_cast<std::size_t>(kLibraryFileCap) + 1;
+    void* pages = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    ASSERT_NE(pages, MAP_FAILED);
+    const auto read = lib_read_server_package(std::span<const std::uint8_t>(static_cast<const std::uint8_t*>(pages), size));
+    ::munmap(pages, size);
+    ASSERT_FALSE(read);
+    EXPECT_EQ(read.error(), "the server sent a library that can't be read (larger than 1024 MB)");
 }
 
 TEST(LibraryServer, LinksAreShownWithoutSecrets) {

@@ -7,6 +7,7 @@
 #include "areas/library/library_import.hpp"
 #include "zelto/document/style.hpp"
 #include "zelto/document/text_data.hpp"
+#include "zelto/document/tree_query.hpp"
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/library/library_cache.hpp"
 #include "engine_test_support.hpp"
@@ -73,12 +74,35 @@ TEST_F(LibraryCommands, PublishingStoresOneUndoStep) {
               "server\u2026)");
 }
 
+// The description is trimmed and cut after 2,000 characters, not bytes; blanks store an empty one
+// and a publish without one keeps the last.
+TEST_F(LibraryCommands, DescriptionsAreTrimmedCutOrKept) {
+    std::string long_text = " ";
+    for (int i = 0; i < 2001; ++i) long_text += "\xC3\xA9";
+    struct Case {
+        std::optional<std::string> given;
+        std::string stored;
+    };
+    std::string cut;
+    for (int i = 0; i < 2000; ++i) cut += "\xC3\xA9";
+    int round = 0;
+    for (const Case& c : std::vector<Case>{{long_text, cut}, {std::nullopt, cut}, {"   ", ""}, {"Kit", "Kit"}}) {
+        // Each round changes the card, so there is something to publish.
+        run("node.set", args_of({{"id", card}, {"props", args_of({{"name", "Card " + std::to_string(++round)}})}}));
+        Json args = Json::object();
+        if (c.given) args["description"] = *c.given;
+        run("library.publish", args);
+        EXPECT_EQ(doc().published_library->manifest.description, c.stored) << round;
+    }
+}
+
 TEST_F(LibraryCommands, AnotherFileAddsThePublishedLibrary) {
     run("library.publish");
     const std::string path = save("kit.zelto");
     EXPECT_EQ(err("library.add", args_of({{"path", path}})),
               "command `library.add` is not available right now: this file is the library \"Kit\"");
     const std::string id = doc().published_library->manifest.id;
+    Document kit = doc();
     open(new_empty_document("App"));
     const Json added = run("library.add", args_of({{"path", "  " + path + " "}}));
     EXPECT_EQ(added["id"], id);
@@ -96,6 +120,39 @@ TEST_F(LibraryCommands, AnotherFileAddsThePublishedLibrary) {
     run("library.add", args_of({{"path", moved}}));
     EXPECT_EQ(doc().libraries->enabled[0].path, moved);
     EXPECT_EQ(doc().libraries->enabled[0].version, 1u);
+    // A relative path is kept made absolute against the current folder.
+    const std::filesystem::path was = std::filesystem::current_path();
+    std::filesystem::current_path(dir.path);
+    const Json relative = run("library.add", args_of({{"path", "./sub/../kit.zelto"}}));
+    std::filesystem::current_path(was);
+    EXPECT_EQ(relative["path"], path);
+    EXPECT_EQ(doc().libraries->enabled[0].path, path);
+    // The kit renamed and published again: adding it again takes the new name and keeps the version seen.
+    kit.name = "Kit renamed";
+    Engine k = engine_new_with_document(std::move(kit));
+    ASSERT_EQ(k.execute("library.publish", Json::object()).value()["version"], 2u);
+    lib_save(path, *k.tabs.at(0).document);
+    run("library.add", args_of({{"path", path}}));
+    EXPECT_EQ(doc().libraries->enabled[0], (LibraryLink{id, "Kit renamed", path, 1}));
+}
+
+// A server link's secret stays in the file's link but never comes back in a result or a message.
+TEST_F(LibraryCommands, ServerLinksComeBackWithoutTheirSecrets) {
+    const std::string link = "wss://ann:pw@h/f?token=abc&b=2";
+    const std::string shown = "wss://ann:\xE2\x80\xA6@h/f?token=\xE2\x80\xA6&b=2";
+    lib_cache_put(lib_engine_cache(e), link, lib_make_library("T1", "Team kit"));
+    const Json added = run("library.add", args_of({{"path", link}}));
+    EXPECT_EQ(added["path"], shown);
+    ASSERT_EQ(doc().libraries->enabled.size(), 1u);
+    EXPECT_EQ(doc().libraries->enabled[0].path, link) << "the file keeps what it needs to fetch";
+    const Json list = run("library.list");
+    EXPECT_EQ(list["libraries"][0]["path"], shown);
+    EXPECT_EQ(list["libraries"][0]["server"], true);
+    // The link now serves another library: the message names the link masked.
+    lib_cache_put(lib_engine_cache(e), link, lib_make_library("T2", "Other kit"));
+    const std::string refused = err("library.place", args_of({{"library", "Team kit"}, {"component", "X"}}));
+    EXPECT_EQ(refused, shown + " now holds another library (\"Other kit\"): remove \"Team kit\" and add the file again");
+    EXPECT_EQ(run("library.list")["libraries"][0]["error"], "the file now holds another library (\"Other kit\")");
 }
 
 TEST_F(LibraryCommands, BadLibraryFilesAreRefusedAtOnce) {
@@ -141,6 +198,19 @@ TEST_F(Guarded, EditsOfLibraryCopiesAreRefusedAndUndone) {
     EXPECT_EQ(err("node.set", args_of({{"id", inner}, {"props", args_of({{"name", "X"}})}})), refusal);
     EXPECT_EQ(tab().document, before);
     EXPECT_EQ(err("node.set", args_of({{"id", local}, {"props", args_of({{"name", "X"}})}})), "ok");
+}
+
+// A repeat is judged as the command it repeats: an edit of a copy is refused, a library command passes.
+TEST_F(Guarded, ARepeatIsJudgedAsTheCommandItRepeats) {
+    e.local_commands.push_back({"library.testRename", "Rename", "{id, name}", test::test_rename, true, {}});
+    const DocPtr before = tab().document;
+    e.last_command = LogEntry{"node.set", args_of({{"id", inner}, {"props", args_of({{"name", "X"}})}})};
+    EXPECT_EQ(err("edit.repeat"),
+              std::string("command `edit.repeat` is not available right now: ") + std::string(kLibraryCopyRefusal));
+    EXPECT_EQ(tab().document, before);
+    e.last_command = LogEntry{"library.testRename", args_of({{"id", inner}, {"name", "Y"}})};
+    EXPECT_EQ(err("edit.repeat"), "ok");
+    EXPECT_EQ(node(inner).name, "Y");
 }
 
 TEST(LibraryGuard, JudgesCopiesByCommand) {
@@ -284,6 +354,67 @@ TEST_F(KitInAnotherFile, ComponentsResolveByIdBeforeName) {
               "invalid parameters for `library.import`: no enabled library `Nope` (library.list shows them; library.add enables one)");
 }
 
+// An instance on the canvas swaps to a library component at its point: the copy comes in once, a
+// variant named by its id is swapped as that variant, and a failed swap leaves no copy behind.
+TEST_F(KitInAnotherFile, SwappingAtAPointBringsOneCopy) {
+    const NodeId mine = lib_add(doc_mut(tab()), ComponentKind{}, "Mine", 0, 0, 0, 40, 40);
+    const NodeId box = lib_add(doc_mut(tab()), RectangleKind{}, "Box", mine, 0, 0, 40, 40);
+    doc_node_mut_opt(doc_mut(tab()), box)->set_fills({doc_solid_paint(Color{0, 0, 1, 1})});
+    const NodeId inst = run("instance.place", args_of({{"component", mine}, {"x", 120}, {"y", 120}}))["id"].get<NodeId>();
+    const DocPtr before = tab().document;
+    struct Refused {
+        Json args;
+        std::string error;
+    };
+    for (const Refused& c : std::vector<Refused>{
+             {args_of({{"library", "Kit"}, {"component", "Chips"}, {"y", 120}}),
+              "invalid parameters for `instance.swapAt`: `x` must be a number"},
+             {args_of({{"library", "Kit"}, {"component", "Chips"}, {"x", 5000}, {"y", 5000}}),
+              "command `instance.swapAt` is not available right now: there is no instance at that point to swap"},
+         }) {
+        EXPECT_EQ(err("library.swapAt", c.args), c.error) << c.args.dump();
+        EXPECT_EQ(tab().document, before) << c.args.dump();
+    }
+    const Json out = run("library.swapAt", args_of({{"library", "Kit"}, {"component", "Card"}, {"x", 120}, {"y", 120}}));
+    EXPECT_EQ(out["id"], inst);
+    const NodeId local = out["component"].get<NodeId>();
+    EXPECT_EQ(node(inst).as<InstanceKind>()->component, local);
+    EXPECT_TRUE(doc_is_in_library_store(doc(), local));
+    ASSERT_EQ(doc().libraries->components.size(), 2u);  // the card and the icon it uses
+    EXPECT_EQ(doc().libraries->components[0].ids.at(card), local);
+    // The card's layers have no paint to hit: the instance's own fill makes it found at its centre.
+    const auto at_instance = [&](Json component) {
+        doc_node_mut_opt(doc_mut(tab()), inst)->set_fills({doc_solid_paint(Color{0, 0, 1, 1})});
+        const Point c = doc_node_world_bounds(doc(), inst)->center();
+        return args_of({{"library", "Kit"}, {"component", std::move(component)}, {"x", c.x}, {"y", c.y}});
+    };
+    const Json again = run("library.swapAt", at_instance("Card"));
+    EXPECT_EQ(again["component"], local);
+    EXPECT_EQ(doc().libraries->components.size(), 2u);
+    const Json on = run("library.swapAt", at_instance(variant));
+    EXPECT_EQ(node(on["component"].get<NodeId>()).name, "State=On");
+    EXPECT_EQ(node(on["id"].get<NodeId>()).as<InstanceKind>()->component, on["component"].get<NodeId>());
+}
+
+// Without a point the instance is centred on the view's centre; one coordinate given keeps the other.
+TEST_F(KitInAnotherFile, PlacingWithoutAPointCentresOnTheView) {
+    tab().viewport.cx = 400;
+    tab().viewport.cy = 300;
+    struct Case {
+        Json args;
+        double cx, cy;
+    };
+    for (const Case& c : std::vector<Case>{{Json::object(), 400, 300}, {args_of({{"x", 50}}), 50, 300}}) {
+        Json args = c.args;
+        args["library"] = "Kit";
+        args["component"] = "Card";
+        const NodeId placed = run("library.place", args)["id"].get<NodeId>();
+        const Rect box = *doc_node_world_bounds(doc(), placed);
+        EXPECT_DOUBLE_EQ((box.x0 + box.x1) / 2, c.cx) << c.args.dump();
+        EXPECT_DOUBLE_EQ((box.y0 + box.y1) / 2, c.cy) << c.args.dump();
+    }
+}
+
 // Every layer of a placed instance stands where its main's layer stands, at every depth, for the
 // first copy and for an instance of the reused copy.
 TEST_F(LibraryCommands, PlacedInstancesMirrorTheMainsOrderAtEveryDepth) {
@@ -327,6 +458,23 @@ TEST_F(LibraryCommands, PlacedInstancesMirrorTheMainsOrderAtEveryDepth) {
         }
         EXPECT_EQ(layers, 10u);
     }
+}
+
+// A component nearly as deep as a tree may be is published, saved, added and placed: every walk
+// over it keeps to its own stack.
+TEST_F(LibraryCommands, ADeepComponentIsPublishedAndPlaced) {
+    Document kit = new_empty_document("Deep");
+    const NodeId deep = lib_add(kit, ComponentKind{}, "Deep");
+    NodeId parent = deep;
+    for (int i = 0; i < 9'990; ++i) parent = lib_add(kit, FrameKind{}, "F", parent);
+    open(std::move(kit));
+    EXPECT_EQ(run("library.publish")["components"], 1u);
+    const std::string path = save("deep.zelto");
+    open(new_empty_document("App"));
+    run("library.add", args_of({{"path", path}}));
+    const Json placed = run("library.place", args_of({{"library", "Deep"}, {"component", "Deep"}, {"x", 0}, {"y", 0}}));
+    EXPECT_EQ(doc().libraries->components.at(0).ids.size(), 9'991u);
+    EXPECT_EQ(node(placed["id"].get<NodeId>()).children.size(), 1u);
 }
 
 TEST(LibraryImport, LocalIdsCountPastTakenOnes) {

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "areas/files/tests/file_test_support.hpp"
 #include "areas/library/library_updates.hpp"
 #include "engine_test_support.hpp"
@@ -10,6 +14,7 @@
 #include "zelto/document/variables.hpp"
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/engine_ops.hpp"
+#include "zelto/engine/library/library_cache.hpp"
 #include "zelto/engine/tabs.hpp"
 #include "zelto/testkit/process.hpp"
 #include "zelto_test_paths.hpp"
@@ -228,6 +233,29 @@ TEST_F(KitInUse, AcceptingAnUpdateRefreshesTheCopy) {
     EXPECT_EQ(doc().libraries->enabled[0].version, 1u) << "one undo step";
 }
 
+// Accepting an update keeps what the instance changed in its own layers, and a layer bound to the
+// updated variable takes its new value.
+TEST_F(KitInUse, AcceptingKeepsOverridesAndBoundLayersFollow) {
+    const NodeId inner = node(instance).children.at(0);
+    run("node.set", args_of({{"id", inner}, {"props", args_of({{"opacity", 0.5}})}}));
+    const float opacity = node(inner).opacity;
+    ASSERT_NE(opacity, 1.0f);
+    const std::string variable = run("library.importVariable", args_of({{"library", "Kit"}, {"variable", "V:1"}}))["variable"];
+    const NodeId r = run("node.create", json_parse(R"({"type":"rectangle","x":300,"y":0,"width":10,"height":10,"props":{"fills":["#00FF00"]}})"))["id"].get<NodeId>();
+    run("variable.bind", args_of({{"ids", ids({r})}, {"field", "fill"}, {"variable", variable}}));
+    const auto fill = [&](NodeId id) { return std::get<SolidPaint>(node(id).fills().at(0).kind).color; };
+    EXPECT_EQ(fill(r), (Color{1, 0, 0, 1}));
+    publish_kit([&](Engine& k) {
+        ASSERT_TRUE(k.execute("node.set", args_of({{"id", bg}, {"props", args_of({{"name", "Backdrop"}})}})));
+        ASSERT_TRUE(k.execute("variable.set", args_of({{"variable", "V:1"}, {"mode", "Light"}, {"value", "#0000FF"}})));
+    });
+    run("library.acceptUpdates");
+    const NodeId after = node(instance).children.at(0);
+    EXPECT_EQ(node(after).name, "Backdrop") << "the update came in";
+    EXPECT_EQ(node(after).opacity, opacity) << "the instance's own change stays";
+    EXPECT_EQ(fill(r), (Color{0, 0, 1, 1}));
+}
+
 TEST_F(KitInUse, AcceptArgumentsAndSkippedLibraries) {
     struct Case {
         Json ids;
@@ -290,6 +318,12 @@ TEST_F(KitInUse, StylesAndVariablesOfTheLibraryComeInAsOneCopyEach) {
     };
     EXPECT_EQ(name_of(first["id"]), "Colors (extended)");
     EXPECT_EQ(name_of(second["id"]), "Colors (extended) 2");
+    // A long name keeps its first 200 characters, counted as characters, not bytes.
+    std::string long_name, cut;
+    for (int i = 0; i < 201; ++i) long_name += "\xC3\xA9";
+    for (int i = 0; i < 200; ++i) cut += "\xC3\xA9";
+    const Json named = run("library.extendCollection", args_of({{"library", "Kit"}, {"collection", "Colors"}, {"name", " " + long_name}}));
+    EXPECT_EQ(name_of(named["id"]), cut);
     // A local number variable can't alias the kit's colour; a library copy is not a local variable.
     doc_mut(tab()).variables.mut().variables.push_back(number_variable("V:50", collection, 4.0));
     const DocPtr before = tab().document;
@@ -370,6 +404,103 @@ TEST_F(KitInUse, SwappingMovesToTheSameNamesOfAnotherLibrary) {
     EXPECT_TRUE(node(r).styles().fill->starts_with(second_id));
     EXPECT_TRUE(node(r).bound().at("opacity").starts_with(second_id));
     EXPECT_TRUE(std::ranges::none_of(*doc().styles, [&](const Style& s) { return s.id == style_copy; }));
+}
+
+// Two kits publish a card (a boolean and an icon-swap property), an icon, a set of chips and a
+// collection "Colors" whose modes stand in another order; the second lacks the chip "State=Off" and
+// the variable "Gone". A file using the first kit moves to the second as far as names match.
+struct TwoKits : EngineFixture {
+    TempDir dir;
+    NodeId a_off = 0;
+    std::string publish(const char* file, const char* name, bool first) {
+        Document k = new_empty_document(name);
+        const NodeId icon = lib_add(k, ComponentKind{}, "Icon");
+        const NodeId card = lib_add(k, ComponentKind{}, "Card", 0, 50, 0);
+        lib_add(k, RectangleKind{}, "Bg", card);
+        auto& props = (**doc_node_mut(k, card)).as_mut<ComponentKind>()->props;
+        props["Shadow"] = PropBoolean{true};
+        props["Icon"] = PropInstanceSwap{icon, {}};
+        const NodeId set = lib_add(k, ComponentSetKind{}, "Chips", 0, 200, 0);
+        lib_add(k, ComponentKind{}, "State=On", set);
+        if (first) a_off = lib_add(k, ComponentKind{}, "State=Off", set, 20, 0);
+        Variables& vars = k.variables.mut();
+        vars.collections.push_back(first ? Collection{"C:1", "Colors", {Mode{"M:1", "Light"}, Mode{"M:2", "Dark"}}, {}}
+                                         : Collection{"C:1", "Colors", {Mode{"M:8", "Dark"}, Mode{"M:7", "Light"}}, {}});
+        for (const char* v : {"Brand", "Gone"}) {
+            if (!first && std::string_view(v) == "Gone") continue;
+            Variable var = number_variable(v == std::string_view("Brand") ? "V:1" : "V:2", "C:1", Color{1, 0, 0, 1});
+            var.name = v;
+            var.resolvedType = VariableType::color;
+            var.values = {{vars.collections[0].modes[0].id, Color{1, 0, 0, 1}}, {vars.collections[0].modes[1].id, Color{0, 0, 1, 1}}};
+            vars.variables.push_back(var);
+        }
+        Engine e2 = engine_new_with_document(std::move(k));
+        if (auto r = e2.execute("library.publish", Json::object()); !r) throw std::runtime_error(cmd_error_fmt(r.error()));
+        const std::string path = (dir.path / file).string();
+        lib_save(path, *e2.tabs.at(0).document);
+        return path;
+    }
+    Node& mut(NodeId id) { return **doc_node_mut(doc_mut(tab()), id); }
+};
+
+TEST_F(TwoKits, SwappingKeepsValuesMatchesModesByNameAndListsWhatStays) {
+    const std::string a = publish("a.zelto", "Kit", true), b = publish("b.zelto", "Kit 2", false);
+    open(new_empty_document("App"));
+    run("library.add", args_of({{"path", a}}));
+    const NodeId card = run("library.place", args_of({{"library", "Kit"}, {"component", "Card"}, {"x", 100}, {"y", 100}}))["id"].get<NodeId>();
+    const Json icon = run("library.place", args_of({{"library", "Kit"}, {"component", "Icon"}, {"x", 300}, {"y", 100}}));
+    const Json off = run("library.place", args_of({{"library", "Kit"}, {"component", a_off}, {"x", 500}, {"y", 100}}));
+    const NodeId a_icon = icon["component"].get<NodeId>();
+    mut(card).as_mut<InstanceKind>()->props["Shadow"] = DocValue(Json(false));
+    mut(card).as_mut<InstanceKind>()->props["Icon"] = DocValue(Json(a_icon));
+    const std::string brand = run("library.importVariable", args_of({{"library", "Kit"}, {"variable", "V:1"}}))["variable"];
+    const std::string gone = run("library.importVariable", args_of({{"library", "Kit"}, {"variable", "V:2"}}))["variable"];
+    const NodeId r = lib_add(doc_mut(tab()), RectangleKind{}, "Branded");
+    const NodeId g = lib_add(doc_mut(tab()), RectangleKind{}, "Gone");
+    const NodeId f = lib_add(doc_mut(tab()), FrameKind{}, "Dark screen");
+    mut(r).bound_mut()["opacity"] = brand;
+    mut(g).bound_mut()["opacity"] = gone;
+    doc_mut(tab()).styles.mut().push_back(
+        Style{"S:9", "Mine", "", StylePaint{{doc_solid_paint(Color{1, 0, 0, 1})}}, {{"fills/0/color", brand}}});
+    run("library.setVariableMode", args_of({{"library", "Kit"}, {"collection", "Colors"}, {"mode", "Dark"}, {"ids", ids({f})}}));
+    run("library.extendCollection", args_of({{"library", "Kit"}, {"collection", "Colors"}}));
+    const std::string b_id = run("library.add", args_of({{"path", b}}))["id"].get<std::string>();
+
+    const Json out = run("library.swap", args_of({{"from", "Kit"}, {"to", "Kit 2"}}));
+    EXPECT_EQ(out["unmatched"], Json::array({"variant State=Off", "variable Colors/Gone", "extended collection Colors (extended)"}))
+        << out.dump();
+    EXPECT_EQ(out["components"], 3u);
+    EXPECT_EQ(out["variables"], 1u);
+    EXPECT_EQ(out["removed"], false);
+    EXPECT_EQ(doc().libraries->enabled.size(), 2u);
+    // The card shows the second kit's copy and keeps its values; the icon value follows the icon.
+    const InstanceKind& k = *node(card).as<InstanceKind>();
+    const NodeId b_icon = node(icon["id"].get<NodeId>()).as<InstanceKind>()->component;
+    EXPECT_NE(b_icon, a_icon);
+    for (const ImportedComponent& c : doc().libraries->components) {
+        if (c.root == b_icon || c.root == k.component) {
+            EXPECT_EQ(c.library, b_id);
+        }
+    }
+    ASSERT_TRUE(k.props.contains("Shadow") && k.props.contains("Icon")) << out.dump();
+    EXPECT_EQ(k.props.at("Shadow").json(), Json(false));
+    EXPECT_EQ(k.props.at("Icon").json(), Json(b_icon));
+    EXPECT_EQ(node(off["id"].get<NodeId>()).as<InstanceKind>()->component, off["component"].get<NodeId>())
+        << "a variant without a match keeps its old main";
+    // Bindings of layers and of the file's own style follow the matched variable; the other stays.
+    EXPECT_TRUE(node(r).bound().at("opacity").starts_with(b_id));
+    EXPECT_EQ(node(g).bound().at("opacity"), gone);
+    const Style& mine = *std::ranges::find_if(*doc().styles, [](const Style& s) { return s.id == "S:9"; });
+    EXPECT_TRUE(mine.bound.at("fills/0/color").starts_with(b_id)) << mine.bound.at("fills/0/color");
+    // The mode is the new collection's mode of the same name.
+    ASSERT_EQ(node(f).var_modes().size(), 1u);
+    const auto& [collection, mode] = *node(f).var_modes().begin();
+    EXPECT_TRUE(collection.starts_with(b_id)) << collection;
+    const auto c = std::ranges::find_if(doc().variables->collections, [&](const Collection& x) { return x.id == collection; });
+    ASSERT_NE(c, doc().variables->collections.end());
+    const auto m = std::ranges::find_if(c->modes, [&](const Mode& x) { return x.id == mode; });
+    ASSERT_NE(m, c->modes.end());
+    EXPECT_EQ(m->name, "Dark");
 }
 
 // KitInUse with an instance of Card on the kit's own page, added after publishing (an instance is no
@@ -546,6 +677,20 @@ TEST_F(Carried, FileImportFollowsRenamedStyles) {
 }
 
 #ifdef ZELTO_RUN_PATH
+using ScriptSteps = std::vector<std::pair<std::string, Json>>;
+
+// The runner's reply lines to the steps, one `engine.execute` request each.
+std::vector<std::string> run_script(const ScratchFolder& folder, const ScriptSteps& steps) {
+    std::string in;
+    for (std::size_t i = 0; i < steps.size(); ++i)
+        in += execute_request(static_cast<int>(i) + 1, steps[i].first, steps[i].second) + "\n";
+    const testkit::ProgramOutput run = testkit::run_with_input(ZELTO_RUN_PATH, folder.write("in.txt", in));
+    EXPECT_EQ(run.status, 0);
+    std::vector<std::string> lines = testkit::text_lines(run.out);
+    EXPECT_EQ(lines.size(), steps.size()) << run.out;
+    return lines;
+}
+
 // The whole round through the headless runner, as a script would drive it: two kits published and
 // saved, a file that places the first kit's card and badge, the kit published again with the card
 // changed, the update listed and accepted, the file swapped to the second kit by name and the first kit
@@ -609,13 +754,8 @@ TEST(LibraryScript, PublishPlaceUpdateSwapAndRemove) {
              {"component.list", Json::object()},
          })
         steps.push_back(std::move(s));
-    std::string in;
-    for (std::size_t i = 0; i < steps.size(); ++i)
-        in += execute_request(static_cast<int>(i) + 1, steps[i].first, steps[i].second) + "\n";
-    const testkit::ProgramOutput run = testkit::run_with_input(ZELTO_RUN_PATH, folder.write("in.txt", in));
-    EXPECT_EQ(run.status, 0);
-    const std::vector<std::string> lines = testkit::text_lines(run.out);
-    ASSERT_EQ(lines.size(), steps.size()) << run.out;
+    const std::vector<std::string> lines = run_script(folder, steps);
+    ASSERT_EQ(lines.size(), steps.size());
     auto result = [&](std::size_t i) {
         const Json r = json_parse(lines[i]);
         EXPECT_EQ(r["ok"], true) << steps[i].first << ": " << lines[i];
@@ -659,6 +799,120 @@ TEST(LibraryScript, PublishPlaceUpdateSwapAndRemove) {
     std::set<std::string> labels;
     for (const Json& c : comps) labels.insert(c["label"].get<std::string>());
     EXPECT_EQ(labels, (std::set<std::string>{"Badge", "Card"}));
+}
+
+// A kit with a style bound to a variable is published and saved; a new file enables it, places its
+// card twice and imports it (one copy, with the style and the variable), is refused edits of the
+// copies, and reads a file one byte over the size cap, a folder and a pipe as bad libraries.
+TEST(LibraryScript, PlaceImportRefusedEditsAndBadLibraryFiles) {
+    ScratchFolder folder;
+    const std::string kit = folder.path("kit.zelto"), big = folder.path("big.zelto"), fifo = folder.path("pipe.zelto");
+    {
+        const int fd = ::open(big.c_str(), O_CREAT | O_WRONLY | O_TRUNC, 0600);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::ftruncate(fd, static_cast<off_t>(kLibraryFileCap) + 1), 0) << "sparse: no byte is written";
+        ::close(fd);
+    }
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const Json rect = json_parse(R"({"type":"rectangle","x":0,"y":0,"width":40,"height":30,"props":{"fills":["#00FF00"]}})");
+    // Layer ids are the same in process and in the runner (which starts with an untitled file of its
+    // own): probes learn them.
+    const auto probe_run = [&](Engine& probe, const ScriptSteps& steps) {
+        Json last;
+        for (const auto& [command, params] : steps) {
+            auto r = probe.execute(command, params);
+            if (!r) throw std::runtime_error(command + ": " + cmd_error_fmt(r.error()));
+            last = *r;
+        }
+        return last;
+    };
+    Engine shapes;
+    const NodeId shape =
+        probe_run(shapes, {{"file.new", Json::object()}, {"file.new", Json{{"name", "Kit"}}}, {"node.create", rect}})["id"].get<NodeId>();
+    const NodeId card = probe_run(shapes, {{"component.create", Json{{"ids", {shape}}}}})["id"].get<NodeId>();
+    ScriptSteps steps{
+        {"file.new", Json{{"name", "Kit"}}},
+        {"variable.createCollection", Json{{"name", "Theme"}, {"modes", {"Light"}}}},
+        {"variable.create", Json{{"collection", "Theme"}, {"name", "Brand"}, {"type", "color"}, {"values", {{"Light", "#FF0000"}}}}},
+        {"node.create", rect},
+        {"style.create", Json{{"type", "fill"}, {"name", "Surface"}, {"from", shape}}},
+        {"style.bind", Json{{"style", "Surface"}, {"field", "fill"}, {"variable", "Brand"}}},
+        {"component.create", Json{{"ids", {shape}}}},
+        {"object.rename", Json{{"ids", {card}}, {"name", "Card"}}},
+        {"library.publish", Json::object()},
+        {"file.saveAs", Json{{"path", kit}}},
+        {"file.new", Json{{"name", "App"}}},
+        {"library.add", Json{{"path", kit}}},
+        {"library.place", Json{{"library", "Kit"}, {"component", "Card"}, {"x", 100}, {"y", 100}}},
+    };
+    const std::size_t published = 8, added = 11, placed = 12;
+    Engine probe;
+    (void)probe.execute("file.new", Json::object());
+    const NodeId copy = probe_run(probe, steps)["component"].get<NodeId>();
+    for (auto& s : ScriptSteps{
+             {"library.place", Json{{"library", "Kit"}, {"component", "Card"}, {"x", 300}, {"y", 100}}},
+             {"library.import", Json{{"library", "Kit"}, {"component", card}}},
+             {"node.set", Json{{"id", copy}, {"props", {{"name", "Mine"}}}}},
+             {"variable.set", Json{{"variable", "Brand"}, {"mode", "Light"}, {"value", "#0000FF"}}},
+             {"library.add", Json{{"path", big}}},
+             {"library.add", Json{{"path", folder.dir.string()}}},
+             {"library.add", Json{{"path", fifo}}},
+             {"library.list", Json::object()},
+             {"component.list", Json::object()},
+             {"style.list", Json::object()},
+             {"variable.list", Json::object()},
+         })
+        steps.push_back(std::move(s));
+    const std::vector<std::string> lines = run_script(folder, steps);
+    ASSERT_EQ(lines.size(), steps.size());
+    const auto reply = [&](std::size_t i) { return json_parse(lines.at(i)); };
+    const auto result = [&](std::size_t i) {
+        EXPECT_EQ(reply(i)["ok"], true) << steps[i].first << ": " << lines[i];
+        return reply(i)["result"];
+    };
+    const auto error = [&](std::size_t i) {
+        EXPECT_EQ(reply(i)["ok"], false) << steps[i].first << ": " << lines[i];
+        return reply(i)["error"].get<std::string>();
+    };
+    for (std::size_t i = 0; i <= placed; ++i) (void)result(i);
+    const Json pub = result(published);
+    EXPECT_EQ(pub["version"], 1u);
+    EXPECT_EQ(pub["components"], 1u);
+    EXPECT_EQ(pub["styles"], 1u);
+    EXPECT_EQ(pub["collections"], 1u);
+    EXPECT_EQ(pub["variables"], 1u);
+    EXPECT_EQ(result(added)["components"][0]["name"], "Card");
+    EXPECT_EQ(result(added)["styles"][0]["name"], "Surface");
+    const Json first = result(placed);
+    EXPECT_EQ(first["component"], copy);
+    EXPECT_EQ(result(placed + 1)["component"], copy) << "the second place reuses the copy";
+    EXPECT_EQ(result(placed + 2)["component"], copy) << "so does the import";
+    const std::string refusal = "is not available right now: library components, styles and variables can't be edited "
+                                "in this file: edit them in their library file and publish it";
+    EXPECT_EQ(error(placed + 3), "command `node.set` " + refusal);
+    EXPECT_EQ(error(placed + 4), "command `variable.set` " + refusal);
+    EXPECT_EQ(error(placed + 5), big + " is too large to use as a library (the limit is 1024 MB)");
+    EXPECT_EQ(error(placed + 6), folder.dir.string() + " is not a file");
+    EXPECT_EQ(error(placed + 7), fifo + " is not a file");
+    const Json list = result(placed + 8);
+    ASSERT_EQ(list["libraries"].size(), 1u) << list.dump();
+    EXPECT_EQ(list["libraries"][0]["name"], "Kit");
+    EXPECT_EQ(list["libraries"][0]["version"], 1u);
+    const Json comps = result(placed + 9);
+    ASSERT_EQ(comps.size(), 1u) << comps.dump();
+    EXPECT_EQ(comps[0]["id"], copy);
+    EXPECT_EQ(comps[0]["library"], "Kit");
+    EXPECT_EQ(comps[0]["instances"], 2u);
+    EXPECT_EQ(comps[0]["name"], "Card") << "the copy was not renamed";
+    const Json styles = result(placed + 10);
+    const Json variables = result(placed + 11);
+    // One copy each of the style and of the variable it binds, which names the local copy.
+    ASSERT_EQ(styles.size(), 1u) << styles.dump();
+    EXPECT_EQ(styles[0]["name"], "Surface");
+    ASSERT_EQ(variables["variables"].size(), 1u) << variables.dump();
+    EXPECT_EQ(variables["collections"].size(), 1u) << variables.dump();
+    EXPECT_EQ(variables["variables"][0]["name"], "Brand");
+    EXPECT_EQ(styles[0]["bound"]["fills/0/color"], variables["variables"][0]["id"]);
 }
 #endif
 

@@ -15,6 +15,7 @@
 #include "zelto/document/document.hpp"
 #include "zelto/document/style.hpp"
 #include "zelto/document/text_style.hpp"
+#include "zelto/engine/library/library_loaded.hpp"
 #include "zelto/ui/host/context.hpp"
 #include "zelto/ui/theme/tokens.hpp"
 #include "zelto/ui/widgets/response.hpp"
@@ -77,13 +78,15 @@ void style_item_menu(UiContext& ctx, std::optional<StyleEditTarget>& target, Sty
 // One group of colour variables the fill and stroke pickers list.
 struct StyleVariableGroup {
     const Collection* collection = nullptr;
-    std::optional<std::string> library;  // none: the document's own
+    std::optional<std::string> library;  // the library's id; none: the document's own
     std::vector<const Variable*> variables;
+    const Document* source = nullptr;  // the document holding the collection, for the swatches
 };
-// The document's own collections (those copied from a library excepted), each with its colour
-// variables whose lower-cased names hold the search; empty groups dropped. Libraries come with the
-// libraries issue; none is loaded yet.
-std::vector<StyleVariableGroup> style_picker_groups(const Document& doc, std::string_view search);
+// The document's own collections (those copied from a library excepted), then the published
+// collections of each loaded library, each with its colour variables (a library's: those it
+// publishes) whose lower-cased names hold the search; empty groups dropped.
+std::vector<StyleVariableGroup> style_picker_groups(const Document& doc, std::span<const LoadedLibrary> libraries,
+                                                    std::string_view search);
 
 // ---- The "Edit style" page's Properties list and the picker popup's body
 
