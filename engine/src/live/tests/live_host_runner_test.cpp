@@ -2,18 +2,12 @@
 // or SIGINT stops the session and saves the guests' edits back into the file.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <csignal>
 #include <functional>
-#include <memory>
 #include <string>
-#include <thread>
 
+#include "live/tests/in_process_guest.hpp"
 #include "live/tests/live_runner.hpp"
-#include "zelto/collab_net/link/net_link.hpp"
-#include "zelto/engine/engine.hpp"
-#include "zelto/engine/live.hpp"
-#include "zelto/engine/new_document.hpp"
 #include "zelto/testkit/temp_dir.hpp"
 #include "zelto_test_paths.hpp"
 
@@ -22,33 +16,12 @@ namespace {
 
 #ifdef ZELTO_RUN_PATH
 using test::ask_until;
+using test::InProcessGuest;
 using test::Runner;
 
 std::function<bool(const Json&)> named(const std::string& name) {
     return [name](const Json& j) { return j.is_object() && j.value("name", "") == name; };
 }
-
-// A guest inside the test: unlike a runner's, its notices can be read, so the stop reason is seen.
-struct InProcessGuest {
-    Engine engine = engine_new_with_document(new_empty_document("Untitled"));
-    InProcessGuest() { engine.live_state.link = std::make_shared<NetLink>([] {}); }
-    ~InProcessGuest() { engine.live_state.link.reset(); }  // its threads end before the engine goes
-    // Pumps the network as a frame would until `done` holds; the two minutes only bound a failing run.
-    bool pump_until(const std::function<bool(Engine&)>& done) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
-        for (;;) {
-            live_background_step(engine);
-            live_sync_now(engine);
-            if (done(engine)) return true;
-            if (std::chrono::steady_clock::now() > deadline) return false;
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-    }
-    Json peers() {
-        auto r = engine.execute("collab.peers", Json::object());
-        return r ? *r : Json{{"error", cmd_error_fmt(r.error())}};
-    }
-};
 
 struct StopSignal {
     int number;
@@ -89,11 +62,11 @@ TEST_P(LiveHostRunnerStop, ServesWithoutItsInputAndSavesTheGuestsEditsWhenStoppe
                     .value("syncing", false));
     EXPECT_EQ(ask_until(late, "node.get", Json{{"id", rect["id"]}}, named("From guest")).value("name", ""), "From guest");
     InProcessGuest watcher;
-    ASSERT_TRUE(watcher.engine.execute("collab.join", Json{{"link", link}}));
-    ASSERT_TRUE(watcher.pump_until([&](Engine&) { return watcher.peers().value("syncing", false); })) << watcher.peers().dump();
+    ASSERT_EQ(watcher.run("collab.join", Json{{"link", link}}).value("status", ""), "connecting");
+    ASSERT_TRUE(watcher.pump_until([&] { return watcher.run("collab.peers").value("syncing", false); })) << watcher.run("collab.peers").dump();
     // Its own edit reaches the others (the host reads no more requests) and, below, the file.
-    ASSERT_TRUE(watcher.engine.execute("node.set", Json{{"id", rect["id"]}, {"opacity", 0.5}}));
-    ASSERT_TRUE(watcher.pump_until([](Engine&) { return true; }));
+    ASSERT_FALSE(watcher.run("node.set", Json{{"id", rect["id"]}, {"opacity", 0.5}}).contains("error"));
+    ASSERT_TRUE(watcher.pump_until([] { return true; }));
     const auto half = [](const Json& j) { return j.is_object() && j.value("opacity", 1.0) == 0.5; };
     EXPECT_TRUE(half(ask_until(guest, "node.get", Json{{"id", rect["id"]}}, half)));
 
@@ -104,12 +77,10 @@ TEST_P(LiveHostRunnerStop, ServesWithoutItsInputAndSavesTheGuestsEditsWhenStoppe
                   .value("status", ""),
               "off");
     EXPECT_EQ(guest.run("node.get", Json{{"id", rect["id"]}}).value("name", ""), "From guest");
-    ASSERT_TRUE(watcher.pump_until([&](Engine&) { return watcher.peers().value("status", "") == "off"; })) << watcher.peers().dump();
-    EXPECT_NE(watcher.engine.notice.value_or("").find("The host ended the session"), std::string::npos)
-        << watcher.engine.notice.value_or("(no notice)");
-    auto kept = watcher.engine.execute("node.get", Json{{"id", rect["id"]}});
-    ASSERT_TRUE(kept);
-    EXPECT_EQ(kept->value("name", ""), "From guest");
+    ASSERT_TRUE(watcher.pump_until([&] { return watcher.run("collab.peers").value("status", "") == "off"; })) << watcher.run("collab.peers").dump();
+    EXPECT_NE(watcher.notice().value_or("").find("The host ended the session"), std::string::npos)
+        << watcher.notice().value_or("(no notice)");
+    EXPECT_EQ(watcher.run("node.get", Json{{"id", rect["id"]}}).value("name", ""), "From guest");
     Runner reread;
     ASSERT_TRUE(reread.run("file.open", Json{{"path", path}}).is_object());
     const Json saved = reread.run("node.get", Json{{"id", rect["id"]}});
