@@ -57,6 +57,17 @@ StateText read_state_file(const fs::path& file, std::string& text) {
     }
 }
 
+// Owner tokens live in the file: it is the user's alone, also when a copy from elsewhere was wider
+// (saving otherwise keeps a file's permission bits). Never through a link: that is another file.
+void narrow_to_owner(const fs::path& file) {
+    const int fd = ::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return;
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & 077) != 0 && ::fchmod(fd, st.st_mode & 0700) != 0)
+        log_services()->warn("preferences: couldn't make {} readable by you alone: {}", file.string(), std::strerror(errno));
+    ::close(fd);
+}
+
 }  // namespace
 
 std::optional<fs::path> config_dir() {
@@ -135,10 +146,14 @@ bool prefs_save(const fs::path& dir, const Prefs& p, const TokenProtector& tp) {
     Json top = Json::object();
     top["prefs"] = prefs_to_json(p, tp);
     std::string text = json_write(top);
-    // Tokens live in it: readable by the user alone when it is first made.
-    auto written = file_write_atomic((dir / "state.json").string(),
+    // Tokens live in it: readable by the user alone when it is first made, and narrowed before and
+    // after (the save keeps what a link it replaced pointed at) when an older one was wider.
+    const fs::path file = dir / "state.json";
+    narrow_to_owner(file);
+    auto written = file_write_atomic(file.string(),
                                      std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()), 0600);
     if (!written) return fail(written.error());
+    narrow_to_owner(file);
     return true;
 }
 

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <future>
 #include <limits>
 #include <sstream>
@@ -124,8 +125,8 @@ TEST(PrefsFile, OnlineFilesAreCheckedAndDeduplicated) {
     EXPECT_FALSE(online_file_from_json(Json{{"created", "12"}}));
 }
 
-TEST(PrefsFile, OwnerTokensNeverStoredInTheClear) {
-    test::TempDir d;
+// One online file published without the key: its owner token is the secret the file holds.
+Prefs prefs_with_owner_token() {
     Prefs sp;
     OnlineFile f;
     f.server = "wss://s.example/";
@@ -133,6 +134,12 @@ TEST(PrefsFile, OwnerTokensNeverStoredInTheClear) {
     f.owner = "owner-secret-token";
     f.edit = "https://s.example/e";
     sp.online_files.push_back(f);
+    return sp;
+}
+
+TEST(PrefsFile, OwnerTokensNeverStoredInTheClear) {
+    test::TempDir d;
+    const Prefs sp = prefs_with_owner_token();
     ASSERT_TRUE(prefs_save(d.path, sp, test_tp()));
     std::string text = read(d.path / "state.json");
     EXPECT_EQ(text.find("owner-secret-token"), std::string::npos);
@@ -161,6 +168,52 @@ TEST(PrefsFile, OwnerTokensNeverStoredInTheClear) {
     EXPECT_EQ(plain->online_files[0].owner, "plain-tok");
     ASSERT_TRUE(prefs_save(d.path, *plain, test_tp()));
     EXPECT_EQ(read(d.path / "state.json").find("plain-tok"), std::string::npos);
+}
+
+unsigned mode_of(const fs::path& p) {
+    struct stat st {};
+    return ::lstat(p.c_str(), &st) == 0 ? static_cast<unsigned>(st.st_mode & 0777) : 0u;
+}
+
+// The file holds the owner tokens of published files: the user's alone however it came to be there,
+// whatever the umask, and however often it is written again.
+TEST(PrefsFile, TheFileHoldingOwnerTokensIsTheUsersAlone) {
+    const Prefs sp = prefs_with_owner_token();
+    struct UmaskGuard {
+        mode_t was = ::umask(0);
+        ~UmaskGuard() { ::umask(was); }
+    } open_umask;
+    struct Case {
+        const char* what;
+        std::function<void(const fs::path&)> before;
+    };
+    const Case cases[] = {
+        {"made by the save, under an empty umask", [](const fs::path&) {}},
+        {"written again", [&](const fs::path& dir) { ASSERT_TRUE(prefs_save(dir, sp, test_tp())); }},
+        {"left readable by others by an earlier copy",
+         [](const fs::path& dir) {
+             write(dir / "state.json", R"({"prefs":{}})");
+             fs::permissions(dir / "state.json", fs::perms(0644));
+         }},
+        {"a link to a file readable by others",
+         [](const fs::path& dir) {
+             write(dir / "elsewhere.json", R"({"prefs":{}})");
+             fs::permissions(dir / "elsewhere.json", fs::perms(0644));
+             fs::create_symlink(dir / "elsewhere.json", dir / "state.json");
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::TempDir d;
+        c.before(d.path);
+        ASSERT_TRUE(prefs_save(d.path, sp, test_tp()));
+        EXPECT_EQ(mode_of(d.path / "state.json"), 0600u);
+        EXPECT_EQ(mode_of(d.path / "state.json.lock"), 0600u);
+        auto back = prefs_load(d.path, test_tp());
+        ASSERT_TRUE(back);
+        ASSERT_EQ(back->online_files.size(), 1u);
+        EXPECT_EQ(back->online_files[0].owner, "owner-secret-token");
+    }
 }
 
 TEST(PrefsFile, UnreadableFileIsCopiedAsideBeforeTheFirstSave) {

@@ -1,11 +1,12 @@
 // The headless host: `zelto-run --host FILE` serves the file after its input ends, and a SIGTERM
-// stops the session and saves the guests' edits back into the file.
+// or SIGINT stops the session and saves the guests' edits back into the file.
 #include <gtest/gtest.h>
 
 #include <csignal>
 #include <functional>
 #include <string>
 
+#include "live/tests/in_process_guest.hpp"
 #include "live/tests/live_runner.hpp"
 #include "zelto/testkit/temp_dir.hpp"
 #include "zelto_test_paths.hpp"
@@ -15,13 +16,21 @@ namespace {
 
 #ifdef ZELTO_RUN_PATH
 using test::ask_until;
+using test::InProcessGuest;
 using test::Runner;
 
 std::function<bool(const Json&)> named(const std::string& name) {
     return [name](const Json& j) { return j.is_object() && j.value("name", "") == name; };
 }
 
-TEST(LiveHostRunner, ServesWithoutItsInputAndSavesTheGuestsEditsOnSigterm) {
+struct StopSignal {
+    int number;
+    const char* name;
+};
+
+class LiveHostRunnerStop : public ::testing::TestWithParam<StopSignal> {};
+
+TEST_P(LiveHostRunnerStop, ServesWithoutItsInputAndSavesTheGuestsEditsWhenStopped) {
     test::TempDir dir("zelto-live-host");
     const std::string path = (dir.path / "team.zelto").string();
     Json rect;
@@ -52,18 +61,36 @@ TEST(LiveHostRunner, ServesWithoutItsInputAndSavesTheGuestsEditsOnSigterm) {
     ASSERT_TRUE(ask_until(late, "collab.peers", Json::object(), [](const Json& j) { return j.value("syncing", false); })
                     .value("syncing", false));
     EXPECT_EQ(ask_until(late, "node.get", Json{{"id", rect["id"]}}, named("From guest")).value("name", ""), "From guest");
+    InProcessGuest watcher;
+    ASSERT_EQ(watcher.run("collab.join", Json{{"link", link}}).value("status", ""), "connecting");
+    ASSERT_TRUE(watcher.pump_until([&] { return watcher.run("collab.peers").value("syncing", false); })) << watcher.run("collab.peers").dump();
+    // Its own edit reaches the others (the host reads no more requests) and, below, the file.
+    ASSERT_FALSE(watcher.run("node.set", Json{{"id", rect["id"]}, {"opacity", 0.5}}).contains("error"));
+    ASSERT_TRUE(watcher.pump_until([] { return true; }));
+    const auto half = [](const Json& j) { return j.is_object() && j.value("opacity", 1.0) == 0.5; };
+    EXPECT_TRUE(half(ask_until(guest, "node.get", Json{{"id", rect["id"]}}, half)));
 
-    host.signal(SIGTERM);
+    host.signal(GetParam().number);
     EXPECT_EQ(host.wait(), 0);
-    // The guests see the session end and keep their copy.
+    // The guests see the session end, with the host's reason, and keep their copy.
     EXPECT_EQ(ask_until(guest, "collab.peers", Json::object(), [](const Json& j) { return j.value("status", "") == "off"; })
                   .value("status", ""),
               "off");
     EXPECT_EQ(guest.run("node.get", Json{{"id", rect["id"]}}).value("name", ""), "From guest");
+    ASSERT_TRUE(watcher.pump_until([&] { return watcher.run("collab.peers").value("status", "") == "off"; })) << watcher.run("collab.peers").dump();
+    EXPECT_NE(watcher.notice().value_or("").find("The host ended the session"), std::string::npos)
+        << watcher.notice().value_or("(no notice)");
+    EXPECT_EQ(watcher.run("node.get", Json{{"id", rect["id"]}}).value("name", ""), "From guest");
     Runner reread;
     ASSERT_TRUE(reread.run("file.open", Json{{"path", path}}).is_object());
-    EXPECT_EQ(reread.run("node.get", Json{{"id", rect["id"]}}).value("name", ""), "From guest");
+    const Json saved = reread.run("node.get", Json{{"id", rect["id"]}});
+    EXPECT_TRUE(named("From guest")(saved)) << saved.dump();
+    EXPECT_TRUE(half(saved)) << saved.dump();
 }
+
+INSTANTIATE_TEST_SUITE_P(Signals, LiveHostRunnerStop,
+                         ::testing::Values(StopSignal{SIGTERM, "Sigterm"}, StopSignal{SIGINT, "Sigint"}),
+                         [](const ::testing::TestParamInfo<StopSignal>& p) { return std::string(p.param.name); });
 
 TEST(LiveHostRunner, RefusesArgumentsItDoesNotKnowAndAFileItCannotOpen) {
     test::TempDir dir("zelto-live-host");

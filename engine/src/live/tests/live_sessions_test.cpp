@@ -1,16 +1,22 @@
 // Live-session records, the edit gate, the starts and the status object, against a fake link.
 #include <gtest/gtest.h>
+#include <spdlog/logger.h>
+#include <spdlog/sinks/ostream_sink.h>
 
 #include <algorithm>
+#include <iterator>
 #include <limits>
 #include <map>
+#include <sstream>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "live/live_sessions.hpp"
 #include "live/live_start.hpp"
 #include "live/live_status.hpp"
 #include "live/tests/live_test_support.hpp"
+#include "zelto/base/named_logger.hpp"
 #include "zelto/collab/join_code.hpp"
 #include "zelto/collab/management.hpp"
 #include "zelto/collab/replica.hpp"
@@ -170,35 +176,57 @@ TEST_F(LiveFixture, TheGateSpeaksForViewOnlyReplicasAndFilesOnTheirWay) {
     EXPECT_EQ(rect.error(), CmdError::unavailable("tool.rectangle", view));
 }
 
-TEST(CollabRows, FourteenInOrderNoneAnEdit) {
-    const char* ids[] = {"collab.host",     "collab.share",   "collab.stop",    "collab.join",
-                         "collab.leave",    "collab.publish", "collab.serverInfo", "collab.manageFile",
-                         "collab.report",   "collab.peers",   "collab.follow",  "collab.cursor",
-                         "collab.cursorChat", "collab.spotlight"};
-    const char* titles[] = {"Start live session", "Share with a join code", "Stop live session", "Join live session",
-                            "Leave live session", "Publish to server", "Server info", "Manage published file",
-                            "Report file to server operator", "People in this file", "Follow", "Show cursor at",
-                            "Cursor chat", "Spotlight me"};
+// Agents and the control channel read these texts as the commands' documentation: every byte counts,
+// the arrows and ellipses included.
+TEST(CollabRows, FourteenInOrderNoneAnEditWithTheirHelpExactly) {
+    struct Row {
+        std::string_view id, title, help;
+    };
+    const Row rows[] = {
+        {"collab.host", "Start live session",
+         R"help({port? (default 47900, else any free port), bind?: "local" (this machine, default) | "lan" (the local network) | an IP address} → the open file's session: {session, link, url (invites: they carry the secret token), address, …}; sessions are per file, so other files' sessions go on (a session this file was in ends))help"},
+        {"collab.share", "Share with a join code",
+         R"help({via?: "online" (default: the open file is kept on the server in Preferences, `pref.publishServer`, and the server hands out the codes) | "local" (this app hosts it for people on the same network; no server), access?: "edit" (default) | "view" (online only: which code `code` is), server? (online: another server's address, with ?key=… when it needs its key), name? (online: the file's name there), port?, bind?: "lan" (default) | "local" (this machine only) | an IP address (local)} → the open file's session as `collab.peers` gives it: `code` is what others type to join (`collab.join {code}`, the Join field), `link` an invite link. Local: at once, the code carries the host's IPv4 address, port and secret (K7M2Q-…, 20 symbols). Online: status "connecting" first; once live `code` is the server's (K7M-2QX-9TD) and `share` is {via, access, shared, editCode, viewCode, editLink, viewLink}: links made for others (the file's own links in `published` stay yours); `code` stays null when the server is older than join codes (give `share.editLink` / `share.viewLink` instead). Called again while shared: only switches which code `code` is (`access`). Called after `collab.stop` on a file that is still on the server: new links and codes for that same file (nothing is published twice). `collab.stop` stops sharing)help"},
+        {"collab.stop", "Stop live session",
+         R"help({} → {ended}: the open file's session ends (a session this app hosts stops for everyone; a joined one is left). A file shared online with `collab.share` is different: its sharing stops → {ended: false, shared: false}: the links and codes others got are revoked on the server, whoever joined with them is disconnected at once (they keep their copy), and you stay in the file, which stays on the server, open only to you (`collab.share` shares it again with new codes; `collab.leave` leaves it there; `collab.manageFile {action: "remove"}` with its owner token takes it off the server))help"},
+        {"collab.join", "Join live session",
+         R"help({code: a join code (K7M-2QX-9TD from a server, asked at the server in Preferences; a longer one for the local network; spaces, dashes and case don't matter, O reads as 0 and I or L as 1) | link: zelto://join?host=…&file=…&token=…, zelto://join?server=ws(s)://…&file=…&token=… or ws(s)://host:port/?file=…&token=… (a session an app hosts, or a server's share link; a code here works too)} → the new session: {session, status: "connecting", …}; its file opens in a tab of its own (other files' sessions go on) and `collab.peers` tells when it's live (`sessions` lists it until then, and if it fails))help"},
+        {"collab.leave", "Leave live session",
+         R"help({} (the open file's session; the synced file stays open as a local copy) → {ended})help"},
+        {"collab.publish", "Publish to server",
+         R"help({server: ws://host:port/?key=… or wss://host/path/?key=… (the server's address with its key; `zelto-server key` prints it; without a key on a server open to the public), key? (when the address has none), name? (default: the file's name)} → status "connecting": the open file is uploaded as a new file and this tab syncs through the server; `collab.peers` then has `published: {server, file, name, edit, view, owner (published without a key: the owner token, shown once), expires (seconds since 1970, or null)}` and `hosting` (the server's operator, terms and idle expiry))help"},
+        {"collab.serverInfo", "Server info",
+         R"help({server: ws://host:port/ or wss://host/path/} → {open (anyone may publish without the key), operator, terms (a web address), idleDays (files published without the key are deleted after this many days unopened; null: kept), maxFileMb, expires})help"},
+        {"collab.manageFile", "Manage published file",
+         R"help({file (its id), server?, owner? (the server's address and the owner token you got when you published the file without the key; each defaults to what is recorded for one of your online files, see `collab.files`), action: links | createLink {access?: view (default) | edit, label?} | revoke {link (a link's id)} | share (others get new links and join codes) | unshare (the links and codes others got are revoked; the file stays yours on the server) | rename {name} | remove (the file is deleted from the server and leaves your online files)} → {links: [{id, access, label, created}]} | {id, access, link (a new share link, shown once)} | {shared, code, viewCode, editLink, viewLink} | {done})help"},
+        {"collab.report", "Report file to server operator",
+         R"help({reason (a few words, at most 500 characters)} → {sent}: the file you joined on a server is reported to its operator; the session's message says when the server kept it (servers older than this app don't take reports))help"},
+        {"collab.peers", "People in this file",
+         R"help({} → the open file's session (each open file has its own or none): {available, canHost (false in the browser: it can only join), session (its id; null: this file isn't in a session), status: off|connecting|live|reconnecting|failed, reason?, role, me, name, color, fileName, pages, link, url, address, network, access: edit|view (view: a server's view link; edits are refused), readOnly (the open file can't be edited now: view only, or being published), published (a file you published: {server, file, name, edit, view}), code (the join code to give others, when the file was shared with `collab.share`; null otherwise or while it is on its way), share ({via: online|local, access, shared (false: a file of yours on a server that nobody else gets into now), editCode, viewCode, editLink, viewLink (what others join with; null when not shared)} or null), follow, syncing, document (index of the synced open document), editing (the text layer you type in: {node, layer, caret, selection}), peers: [{id, name, color, editing (theirs, same shape, or null), presence: {cursor: [page, x, y], selection, viewport: [page, x, y, w, h], editing_text}}], sessions: [{session, document (index of its open document; null for a join on its way), status, reason, role, fileName, link, peers (how many others)}] (every session of the app)})help"},
+        {"collab.follow", "Follow",
+         R"help({client? (a peer's id; omit to stop following)} → {follow})help"},
+        {"collab.cursor", "Show cursor at",
+         R"help({x?, y? (page coordinates on the current page; omit both to hide)} → {cursor} (agents; in the app the pointer drives it): your pointer in the open file's session (null when the file isn't in one))help"},
+        {"collab.cursorChat", "Cursor chat",
+         R"help({text? (shown next to your cursor for everyone, at most 100 characters; empty closes it; omit to open the chat box in the app)} → {chat} (or {open}); others see it fade after 5 s without changes)help"},
+        {"collab.spotlight", "Spotlight me",
+         R"help({on? (default: toggle)} → {spotlighting}: everyone in the session follows your view and page until they move theirs)help"},
+    };
     auto all = engine_commands();
     auto first = std::ranges::find(all, std::string_view("collab.host"), &CommandSpec::id);
     ASSERT_NE(first, all.end());
-    for (std::size_t i = 0; i < 14; ++i) {
-        ASSERT_NE(first + i, all.end());
-        EXPECT_EQ(first[i].id, ids[i]);
-        EXPECT_EQ(first[i].title, titles[i]);
-        EXPECT_FALSE(first[i].mutates) << ids[i];
-        EXPECT_NE(first[i].args_help.find("→"), std::string_view::npos) << ids[i];
+    ASSERT_GE(static_cast<std::size_t>(all.end() - first), std::size(rows) + 1);
+    for (std::size_t i = 0; i < std::size(rows); ++i) {
+        SCOPED_TRACE(rows[i].id);
+        EXPECT_EQ(first[i].id, rows[i].id);
+        EXPECT_EQ(first[i].title, rows[i].title);
+        EXPECT_EQ(first[i].args_help, rows[i].help);
+        EXPECT_FALSE(first[i].mutates);
+        const CommandSpec* looked_up = engine_command_lookup(rows[i].id);
+        ASSERT_NE(looked_up, nullptr);
+        EXPECT_EQ(looked_up->args_help, rows[i].help);
     }
-    EXPECT_EQ(first[14].id, "collab.files");
-    EXPECT_EQ(engine_command_lookup("collab.leave")->args_help,
-              "{} (the open file's session; the synced file stays open as a local copy) → {ended}");
-    EXPECT_EQ(engine_command_lookup("collab.follow")->args_help,
-              "{client? (a peer's id; omit to stop following)} → {follow}");
-    EXPECT_EQ(engine_command_lookup("collab.host")->args_help,
-              "{port? (default 47900, else any free port), bind?: \"local\" (this machine, default) | \"lan\" (the local "
-              "network) | an IP address} → the open file's session: {session, link, url (invites: they carry the "
-              "secret token), address, …}; sessions are per file, so other files' sessions go on (a session this file "
-              "was in ends)");
+    EXPECT_EQ(first[std::size(rows)].id, "collab.files");
 }
 
 TEST_F(LiveFixture, HostArgumentsAreCheckedBeforeTheDocumentAndTheLink) {
@@ -557,6 +585,53 @@ TEST_F(OnlineShare, TheStatusObjectNeverShowsTheOwnerToken) {
     EXPECT_EQ(status["published"]["owner"], nullptr);
     EXPECT_EQ(status.dump().find("secret-owner-token"), std::string::npos);
     EXPECT_EQ(status.dump().find("owner-token"), std::string::npos);
+}
+
+// The engine's loggers hear the owner's work with its server, refusals and a failed session included:
+// neither the owner token nor the server's key reaches a line.
+TEST_F(OnlineShare, TheLogNeverHoldsTheOwnerTokenOrTheServersKey) {
+    std::ostringstream log;
+    auto sink = std::make_shared<spdlog::sinks::ostream_sink_mt>(log);
+    std::vector<std::pair<std::shared_ptr<spdlog::logger>, spdlog::level::level_enum>> heard;
+    // Every logger of the engine's, at every level.
+    for (const char* name : {"zelto_engine::live", "zelto_engine::invite_links", "zelto_engine::cmd", "zelto_engine::guard",
+                             "zelto_engine::library_server", "zelto_engine::plugin_directory", "zelto_engine::plugins"}) {
+        const auto l = named_logger(name);
+        heard.emplace_back(l, l->level());
+        l->sinks().push_back(sink);
+        l->set_level(spdlog::level::trace);
+    }
+    struct Unlisten {
+        decltype(heard)& loggers;
+        std::shared_ptr<spdlog::sinks::ostream_sink_mt> sink;
+        ~Unlisten() {
+            for (auto& [l, level] : loggers) {
+                std::erase(l->sinks(), sink);
+                l->set_level(level);
+            }
+        }
+    } unlisten{heard, sink};
+
+    const auto owner_refused = [](std::string why) {
+        return response::OwnerAction{std::unexpected(std::move(why))};
+    };
+    EXPECT_FALSE(answered("collab.manageFile", Json{{"file", "f1"}, {"action", "links"}}, owner_refused("owner token refused")));
+    EXPECT_FALSE(answered("collab.manageFile", Json{{"file", "f1"}, {"action", "remove"}},
+                          response::OwnerAction{std::pair{manage::HostInfo{}, std::optional<manage::ServerAnswer>{
+                                                                                  manage::answer::Failed{"not yours"}}}}));
+    EXPECT_FALSE(answered("collab.stop", Json::object(), response::Links{std::unexpected(std::string("server gone"))}));
+    link->queue(6, net_event::Published{PublishedFile{kServer, "f1", "Doc", "wss://s.example/f1?t=edit", "",
+                                                      std::string("owner-token"), std::nullopt}});
+    live_background_step(e);
+    ASSERT_TRUE(e.execute("collab.peers", Json::object()));
+    ASSERT_TRUE(e.execute("collab.files", Json::object()));
+    link->queue(6, net_event::Status{status::Failed{"the server closed the file"}});
+    live_background_step(e);
+
+    const std::string text = log.str();
+    EXPECT_NE(text.find("the server closed the file"), std::string::npos) << "the failure was logged:\n" << text;
+    EXPECT_EQ(text.find("owner-token"), std::string::npos) << text;
+    EXPECT_EQ(text.find("key=k"), std::string::npos) << text;
 }
 
 TEST_F(OnlineShare, AStopAnsweredAfterTheUserOpenedAnotherTabStillStopsTheFirstFile) {

@@ -5,12 +5,15 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <limits>
 #include <string>
+#include <thread>
 
 #include "live/live_recovery.hpp"
 #include "live/live_step.hpp"
+#include "live/tests/in_process_guest.hpp"
 #include "live/tests/live_runner.hpp"
 #include "live/tests/live_test_support.hpp"
 #include "engine_test_support.hpp"
@@ -24,6 +27,8 @@
 #include "zelto/testkit/temp_dir.hpp"
 #include "zelto/engine/prefs.hpp"
 #include "zelto/engine/recovery_copy.hpp"
+#include "zelto/collab_net/link/net_link.hpp"
+#include "zelto/engine/engine.hpp"
 #include "zelto/engine/live.hpp"
 #include "zelto/engine/new_document.hpp"
 #include "zelto/engine/tabs.hpp"
@@ -605,3 +610,32 @@ TEST_F(Recovering, ArgumentsAreCheckedInOrderBeforeTheCopyIsRead) {
 
 }  // namespace
 }  // namespace zelto
+
+namespace zelto::test {
+
+InProcessGuest::InProcessGuest() : engine_(std::make_unique<Engine>(engine_new_with_document(new_empty_document("Untitled")))) {
+    engine_->live_state.link = std::make_shared<NetLink>([] {});
+}
+
+// The link's threads end before the engine goes.
+InProcessGuest::~InProcessGuest() { engine_->live_state.link.reset(); }
+
+Json InProcessGuest::run(std::string_view command, const Json& params) {
+    auto r = engine_->execute(command, params);
+    return r ? *r : Json{{"error", cmd_error_fmt(r.error())}};
+}
+
+bool InProcessGuest::pump_until(const std::function<bool()>& done) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+    for (;;) {
+        live_background_step(*engine_);
+        live_sync_now(*engine_);
+        if (done()) return true;
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+}
+
+std::optional<std::string> InProcessGuest::notice() const { return engine_->notice; }
+
+}  // namespace zelto::test
