@@ -21,6 +21,7 @@ std::unique_ptr<UiKeptVerticesGpu>& gpu() {
 struct Call {
     std::shared_ptr<const UiKeptVertices> kept;
     float dx = 0, dy = 0;
+    std::vector<UiKeptVertices::Skip> skip;
 };
 
 // What a frame's draw lists point to, per toolkit context: kept until that context's next frame, when
@@ -53,7 +54,7 @@ const Call* hold(Call call) {
 // command that follows.
 void draw_on_gpu(const ImDrawList*, const ImDrawCmd* cmd) {
     const auto* call = static_cast<const Call*>(cmd->UserCallbackData);
-    if (call && call->kept && gpu()) gpu()->draw(*call->kept, call->dx, call->dy, *cmd);
+    if (call && call->kept && gpu()) gpu()->draw(*call->kept, call->dx, call->dy, call->skip, *cmd);
 }
 
 }  // namespace
@@ -71,34 +72,48 @@ void ui_kept_vertices_on_gpu(std::unique_ptr<UiKeptVerticesGpu> on) {
 void ui_kept_vertices_on_gpu(bool on) { ui_kept_vertices_on_gpu(on ? ui_kept_vertices_opengl() : nullptr); }
 bool ui_kept_vertices_on_gpu() { return gpu() != nullptr; }
 
-void ui_kept_vertices_draw(ImDrawList* draw, std::shared_ptr<const UiKeptVertices> kept, float dx, float dy) {
+void ui_kept_vertices_draw(ImDrawList* draw, std::shared_ptr<const UiKeptVertices> kept, float dx, float dy,
+                           std::span<const UiKeptVertices::Skip> skip) {
     if (!draw || !kept || kept->parts.empty()) return;
-    if (!gpu() || !ImGui::GetCurrentContext()) return ui_kept_vertices_copy(*kept, draw, dx, dy);
-    draw->AddCallback(draw_on_gpu, const_cast<Call*>(hold(Call{std::move(kept), dx, dy})));
+    if (!gpu() || !ImGui::GetCurrentContext()) return ui_kept_vertices_copy(*kept, draw, dx, dy, skip);
+    Call call{std::move(kept), dx, dy, {skip.begin(), skip.end()}};
+    draw->AddCallback(draw_on_gpu, const_cast<Call*>(hold(std::move(call))));
     draw->AddCallback(ImDrawCallback_ResetRenderState, nullptr);
 }
 
-void ui_kept_vertices_copy(const UiKeptVertices& kept, ImDrawList* draw, float dx, float dy) {
+void ui_kept_vertices_copy(const UiKeptVertices& kept, ImDrawList* draw, float dx, float dy,
+                           std::span<const UiKeptVertices::Skip> skip) {
     if (!draw || kept.parts.empty()) return;
     const bool other_texture = draw->_CmdHeader.TextureId != kept.texture;
     if (other_texture) draw->PushTextureID(kept.texture);
-    for (const UiKeptVertices::Part& part : kept.parts) {
-        draw->PrimReserve(static_cast<int>(part.indices), static_cast<int>(part.vertices));
-        const auto base = static_cast<ImDrawIdx>(draw->_VtxCurrentIdx);
-        std::memcpy(static_cast<void*>(draw->_VtxWritePtr), kept.vertices.data() + part.first_vertex,
-                    part.vertices * sizeof(ImDrawVert));
-        if (dx != 0 || dy != 0)
-            for (std::uint32_t i = 0; i < part.vertices; ++i) {
-                draw->_VtxWritePtr[i].pos.x += dx;
-                draw->_VtxWritePtr[i].pos.y += dy;
-            }
-        const std::uint16_t* from = kept.indices.data() + part.first_index;
+    // Each part's vertices whole, with the indices of its stretches that are drawn.
+    std::vector<std::uint32_t> drawn(kept.parts.size(), 0);
+    ui_kept_vertices_stretches(kept, skip, [&](const UiKeptVertices::Part& part, std::uint32_t, std::uint32_t n) {
+        drawn[static_cast<std::size_t>(&part - kept.parts.data())] += n;
+    });
+    const UiKeptVertices::Part* current = nullptr;
+    ImDrawIdx base = 0;
+    ui_kept_vertices_stretches(kept, skip, [&](const UiKeptVertices::Part& part, std::uint32_t first, std::uint32_t n) {
+        if (current != &part) {
+            current = &part;
+            draw->PrimReserve(static_cast<int>(drawn[static_cast<std::size_t>(&part - kept.parts.data())]),
+                              static_cast<int>(part.vertices));
+            base = static_cast<ImDrawIdx>(draw->_VtxCurrentIdx);
+            std::memcpy(static_cast<void*>(draw->_VtxWritePtr), kept.vertices.data() + part.first_vertex,
+                        part.vertices * sizeof(ImDrawVert));
+            if (dx != 0 || dy != 0)
+                for (std::uint32_t i = 0; i < part.vertices; ++i) {
+                    draw->_VtxWritePtr[i].pos.x += dx;
+                    draw->_VtxWritePtr[i].pos.y += dy;
+                }
+            draw->_VtxWritePtr += part.vertices;
+            draw->_VtxCurrentIdx += part.vertices;
+        }
+        const std::uint16_t* from = kept.indices.data() + first;
         ImDrawIdx* to = draw->_IdxWritePtr;
-        for (std::uint32_t i = 0; i < part.indices; ++i) to[i] = static_cast<ImDrawIdx>(from[i] + base);
-        draw->_VtxWritePtr += part.vertices;
-        draw->_IdxWritePtr += part.indices;
-        draw->_VtxCurrentIdx += part.vertices;
-    }
+        for (std::uint32_t i = 0; i < n; ++i) to[i] = static_cast<ImDrawIdx>(from[i] + base);
+        draw->_IdxWritePtr += n;
+    });
     if (other_texture) draw->PopTextureID();
 }
 

@@ -22,7 +22,8 @@ public:
         for (const Buffers& b : copies_) release(b);
     }
 
-    void draw(const UiKeptVertices& kept, float dx, float dy, const ImDrawCmd& cmd) override {
+    void draw(const UiKeptVertices& kept, float dx, float dy, std::span<const UiKeptVertices::Skip> skip,
+              const ImDrawCmd& cmd) override {
         const ImDrawData* data = ImGui::GetDrawData();
         if (!data) return;
         const ImVec2 off = data->DisplayPos, scale = data->FramebufferScale;
@@ -53,17 +54,21 @@ public:
         glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(reinterpret_cast<std::uintptr_t>(kept.texture)));
         glBindBuffer(GL_ARRAY_BUFFER, b.vertices);
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, b.indices);
-        for (const UiKeptVertices::Part& part : kept.parts) {
-            const std::uintptr_t at = std::uintptr_t{part.first_vertex} * sizeof(ImDrawVert);
-            glVertexAttribPointer(static_cast<GLuint>(pos), 2, GL_FLOAT, GL_FALSE, sizeof(ImDrawVert),
-                                  reinterpret_cast<const void*>(at + IM_OFFSETOF(ImDrawVert, pos)));
-            glVertexAttribPointer(static_cast<GLuint>(uv), 2, GL_FLOAT, GL_FALSE, sizeof(ImDrawVert),
-                                  reinterpret_cast<const void*>(at + IM_OFFSETOF(ImDrawVert, uv)));
-            glVertexAttribPointer(static_cast<GLuint>(colour), 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(ImDrawVert),
-                                  reinterpret_cast<const void*>(at + IM_OFFSETOF(ImDrawVert, col)));
-            glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(part.indices), GL_UNSIGNED_SHORT,
-                           reinterpret_cast<const void*>(std::uintptr_t{part.first_index} * sizeof(ImDrawIdx)));
-        }
+        const UiKeptVertices::Part* bound = nullptr;
+        ui_kept_vertices_stretches(kept, skip, [&](const UiKeptVertices::Part& part, std::uint32_t first, std::uint32_t n) {
+            if (bound != &part) {
+                bound = &part;
+                const std::uintptr_t at = std::uintptr_t{part.first_vertex} * sizeof(ImDrawVert);
+                glVertexAttribPointer(static_cast<GLuint>(pos), 2, GL_FLOAT, GL_FALSE, sizeof(ImDrawVert),
+                                      reinterpret_cast<const void*>(at + IM_OFFSETOF(ImDrawVert, pos)));
+                glVertexAttribPointer(static_cast<GLuint>(uv), 2, GL_FLOAT, GL_FALSE, sizeof(ImDrawVert),
+                                      reinterpret_cast<const void*>(at + IM_OFFSETOF(ImDrawVert, uv)));
+                glVertexAttribPointer(static_cast<GLuint>(colour), 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(ImDrawVert),
+                                      reinterpret_cast<const void*>(at + IM_OFFSETOF(ImDrawVert, col)));
+            }
+            glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(n), GL_UNSIGNED_SHORT,
+                           reinterpret_cast<const void*>(std::uintptr_t{first} * sizeof(ImDrawIdx)));
+        });
     }
 
 private:

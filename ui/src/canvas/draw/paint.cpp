@@ -2,6 +2,7 @@
 
 #include <imgui.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "zelto/ui/canvas/draw/vertex_run.hpp"
@@ -227,13 +228,14 @@ CanvasPainter CanvasPainter::sibling() const {
     return out;
 }
 
-void CanvasPainter::replay(std::shared_ptr<const CanvasVertexRun> run, UiVec2 offset) {
+void CanvasPainter::replay(std::shared_ptr<const CanvasVertexRun> run, UiVec2 offset,
+                           std::vector<UiKeptVertices::Skip> skip) {
     if (!run || !ok(offset)) return;
     CanvasShape& s = add();
     s.kind = CanvasShape::Kind::run;
     s.centre = offset;
     s.first = static_cast<std::uint32_t>(runs_.size());
-    runs_.push_back(std::move(run));
+    runs_.push_back({std::move(run), std::move(skip)});
 }
 
 UiVec2 CanvasPainter::text_size(std::string_view text, float size, bool semibold) const {
@@ -259,9 +261,16 @@ void canvas_turn_vertices(ImDrawList* draw, int first, float angle, UiVec2 pivot
 }
 
 void canvas_paint_flush(const CanvasPainter& painter, ImDrawList* draw, float pixels_per_point) {
+    canvas_paint_flush_range(painter, draw, 0, painter.kept().size(), pixels_per_point);
+}
+
+void canvas_paint_flush_range(const CanvasPainter& painter, ImDrawList* draw, std::size_t first, std::size_t last,
+                              float pixels_per_point) {
     if (!draw) return;
     auto v = [](UiVec2 p) { return ImVec2(p.x, p.y); };
-    for (const CanvasShape& s : painter.kept()) {
+    const std::span<const CanvasShape> all = painter.kept();
+    last = std::min(last, all.size());
+    for (const CanvasShape& s : all.subspan(std::min(first, last), last - std::min(first, last))) {
         const ImU32 c = ui_color_to_toolkit(s.color);
         const int first_vertex = draw->VtxBuffer.Size;
         switch (s.kind) {
@@ -302,7 +311,7 @@ void canvas_paint_flush(const CanvasPainter& painter, ImDrawList* draw, float pi
             ui_icon_paint_in_rect(draw, pixels_per_point, {s.points[0].x, s.points[0].y, s.points[1].x, s.points[1].y},
                                   s.icon, s.color);
             break;
-        case CanvasShape::Kind::run: canvas_vertex_run_replay(painter.run_of(s), draw, s.centre); break;
+        case CanvasShape::Kind::run: canvas_vertex_run_replay(painter.run_of(s), draw, s.centre, painter.skip_of(s)); break;
         case CanvasShape::Kind::text: {
             ImFont* font = s.semibold ? painter.semibold_font() : nullptr;
             if (!font) font = ImGui::GetFont();

@@ -9,13 +9,26 @@
 
 namespace zelto::shell {
 
-std::optional<CanvasVertexRun> canvas_vertex_run_record(const CanvasPainter& painter, UiRect clip) {
+std::optional<CanvasVertexRun> canvas_vertex_run_record(const CanvasPainter& painter, UiRect clip,
+                                                        std::span<const std::size_t> marks,
+                                                        std::vector<std::uint32_t>* index_at) {
     if (!ImGui::GetCurrentContext()) return std::nullopt;
     ImDrawList draw(ImGui::GetDrawListSharedData());
     draw._ResetForNewFrame();
     draw.PushClipRect(ImVec2(clip.x0, clip.y0), ImVec2(clip.x1, clip.y1), false);
     draw.PushTextureID(ImGui::GetIO().Fonts->TexID);
-    canvas_paint_flush(painter, &draw);
+    if (index_at) {
+        index_at->clear();
+        std::size_t from = 0;
+        for (std::size_t mark : marks) {
+            canvas_paint_flush_range(painter, &draw, from, mark);
+            index_at->push_back(static_cast<std::uint32_t>(draw.IdxBuffer.Size));
+            from = std::max(from, mark);
+        }
+        canvas_paint_flush_range(painter, &draw, from, painter.kept().size());
+    } else {
+        canvas_paint_flush(painter, &draw);
+    }
     CanvasVertexRun run;
     run.serial = ui_kept_vertices_serial();
     run.texture = ImGui::GetIO().Fonts->TexID;
@@ -39,12 +52,14 @@ std::optional<CanvasVertexRun> canvas_vertex_run_record(const CanvasPainter& pai
     return run;
 }
 
-void canvas_vertex_run_replay(const CanvasVertexRun& run, ImDrawList* draw, UiVec2 offset) {
-    ui_kept_vertices_copy(run, draw, offset.x, offset.y);
+void canvas_vertex_run_replay(const CanvasVertexRun& run, ImDrawList* draw, UiVec2 offset,
+                              std::span<const UiKeptVertices::Skip> skip) {
+    ui_kept_vertices_copy(run, draw, offset.x, offset.y, skip);
 }
 
-void canvas_vertex_run_replay(std::shared_ptr<const CanvasVertexRun> run, ImDrawList* draw, UiVec2 offset) {
-    if (run) ui_kept_vertices_draw(draw, std::move(run), offset.x, offset.y);
+void canvas_vertex_run_replay(std::shared_ptr<const CanvasVertexRun> run, ImDrawList* draw, UiVec2 offset,
+                              std::span<const UiKeptVertices::Skip> skip) {
+    if (run) ui_kept_vertices_draw(draw, std::move(run), offset.x, offset.y, skip);
 }
 
 }  // namespace zelto::shell

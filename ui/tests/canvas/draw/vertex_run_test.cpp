@@ -2,6 +2,8 @@
 // gives, also past the toolkit's 65,536 vertices a list part and after what the list already holds.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <numbers>
 #include <string>
 #include <vector>
@@ -124,6 +126,63 @@ TEST(CanvasVertexRun, OnTheGpuTheListCallsTheRendererAndHoldsTheRunForTheFrame) 
     Lists next(0);
     canvas_vertex_run_replay(other, &next.replayed);
     EXPECT_TRUE(watch.expired());
+    tk.end();
+}
+
+// A run drawn less the indices of some of its labels (found from the marks of the recording), copied into
+// a list or drawn on the GPU, gives the triangles of the other labels drawn directly, also where a
+// label's triangles cross the end of a list part.
+TEST(CanvasVertexRun, LeftOutLabelsAreMissingAndTheRestDrawAsDirectly) {
+    zelto::test::HeadlessToolkit tk(800, 600);
+    zelto::test::OnFakeGpu gpu;
+    tk.begin();
+    constexpr int kLabels = 2000;
+    const auto label = [](CanvasPainter& p, int i) {
+        const UiVec2 at{static_cast<float>(i % 40) * 20, static_cast<float>(i / 40) * 12};
+        p.rect_fill(at, {at.x + 18, at.y + 10}, ui_rgb(0x0D99FF), 4);
+        p.text(at, "Frame " + std::to_string(100'000 + i), 11, false, ui_rgb(0x333333));
+    };
+    CanvasPainter painter(canvas_measure_fixed);
+    std::vector<std::size_t> marks;
+    for (int i = 0; i < kLabels; ++i) {
+        marks.push_back(painter.count());
+        label(painter, i);
+    }
+    marks.push_back(painter.count());
+    std::vector<std::uint32_t> at;
+    const auto recorded = canvas_vertex_run_record(painter, {0, 0, 800, 600}, marks, &at);
+    ASSERT_TRUE(recorded);
+    ASSERT_EQ(at.size(), marks.size());
+    ASSERT_GE(recorded->parts.size(), 2u);
+    EXPECT_EQ(at.front(), 0u);
+    EXPECT_EQ(at.back(), recorded->indices.size());
+    int crossing = -1;
+    for (std::size_t k = 1; k < recorded->parts.size(); ++k)
+        for (int i = 0; i < kLabels; ++i) {
+            const std::uint32_t part_end = recorded->parts[k].first_index;
+            if (at[static_cast<std::size_t>(i)] < part_end && at[static_cast<std::size_t>(i) + 1] > part_end) crossing = i;
+        }
+    ASSERT_GE(crossing, 0) << "a label whose shapes lie in two parts";
+    const auto run = std::make_shared<const CanvasVertexRun>(*recorded);
+
+    const std::vector<std::vector<int>> cases = {{}, {0}, {7, 8, 1200}, {crossing}, {crossing, kLabels - 1}};
+    for (const std::vector<int>& out : cases) {
+        std::vector<UiKeptVertices::Skip> skip;
+        CanvasPainter rest(canvas_measure_fixed);
+        for (int i = 0; i < kLabels; ++i)
+            if (std::ranges::find(out, i) == out.end()) label(rest, i);
+            else skip.push_back({at[static_cast<std::size_t>(i)], at[static_cast<std::size_t>(i) + 1] - at[static_cast<std::size_t>(i)]});
+        Lists lists(0);
+        canvas_paint_flush(rest, &lists.direct);
+        const auto want = drawn_triangles(lists.direct);
+        canvas_vertex_run_replay(*run, &lists.replayed, {}, skip);
+        EXPECT_TRUE(drawn_triangles(lists.replayed) == want) << "copied, " << out.size() << " left out";
+        Lists on_gpu(0);
+        CanvasPainter again(canvas_measure_fixed);
+        again.replay(run, {}, skip);
+        canvas_paint_flush(again, &on_gpu.replayed);
+        EXPECT_TRUE(gpu->triangles(on_gpu.replayed) == want) << "on the GPU, " << out.size() << " left out";
+    }
     tk.end();
 }
 

@@ -2,8 +2,10 @@
 // Vertices made once and drawn again in later frames. On the window's GPU a frame hands them to the
 // renderer, which draws them from buffers uploaded once; elsewhere (no renderer, tests) they are
 // copied into the frame's draw list.
+#include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <vector>
 
 struct ImDrawList;
@@ -23,6 +25,11 @@ struct UiKeptVertices {
     std::vector<Vertex> vertices;
     std::vector<std::uint16_t> indices;
     std::vector<Part> parts;
+    // Indices left out when the vertices are drawn: what they drew is drawn anew over them this frame.
+    // Counted in `indices`, they may cross a part's end.
+    struct Skip {
+        std::uint32_t first_index = 0, indices = 0;
+    };
     void* texture = nullptr;  // the font atlas the coordinates point into
     std::uint64_t serial = 0; // names the GPU's copy: every recording gets a new one
 };
@@ -33,8 +40,27 @@ struct UiKeptVertices {
 class UiKeptVerticesGpu {
 public:
     virtual ~UiKeptVerticesGpu() = default;
-    virtual void draw(const UiKeptVertices& kept, float dx, float dy, const ImDrawCmd& cmd) = 0;
+    // `skip` is in order and its stretches don't overlap.
+    virtual void draw(const UiKeptVertices& kept, float dx, float dy, std::span<const UiKeptVertices::Skip> skip,
+                      const ImDrawCmd& cmd) = 0;
 };
+
+// The stretches of each part's indices drawn past what `skip` leaves out (in order, not overlapping):
+// `f(part, first_index, indices)` for each.
+template <class F>
+void ui_kept_vertices_stretches(const UiKeptVertices& kept, std::span<const UiKeptVertices::Skip> skip, F&& f) {
+    std::size_t s = 0;
+    for (const UiKeptVertices::Part& part : kept.parts) {
+        std::uint32_t at = part.first_index;
+        const std::uint32_t end = part.first_index + part.indices;
+        while (s < skip.size() && skip[s].first_index + skip[s].indices <= at) ++s;
+        for (std::size_t k = s; k < skip.size() && skip[k].first_index < end; ++k) {
+            if (skip[k].first_index > at) f(part, at, skip[k].first_index - at);
+            at = std::max(at, skip[k].first_index + skip[k].indices);
+        }
+        if (at < end) f(part, at, end - at);
+    }
+}
 
 // A serial no recording had before.
 std::uint64_t ui_kept_vertices_serial();
@@ -50,8 +76,11 @@ bool ui_kept_vertices_on_gpu();
 
 // Draws the vertices into the list as if they were added there, moved by (dx, dy). On the GPU the list
 // gets a call to the renderer instead, and the vertices are held until the toolkit's next frame.
-void ui_kept_vertices_draw(ImDrawList* draw, std::shared_ptr<const UiKeptVertices> kept, float dx = 0, float dy = 0);
-// Appends a copy of the vertices to the list, moved by (dx, dy).
-void ui_kept_vertices_copy(const UiKeptVertices& kept, ImDrawList* draw, float dx = 0, float dy = 0);
+// `skip`: indices left out (in order, not overlapping).
+void ui_kept_vertices_draw(ImDrawList* draw, std::shared_ptr<const UiKeptVertices> kept, float dx = 0, float dy = 0,
+                           std::span<const UiKeptVertices::Skip> skip = {});
+// Appends a copy of the vertices to the list, moved by (dx, dy), less the indices of `skip`.
+void ui_kept_vertices_copy(const UiKeptVertices& kept, ImDrawList* draw, float dx = 0, float dy = 0,
+                           std::span<const UiKeptVertices::Skip> skip = {});
 
 }  // namespace zelto

@@ -15,6 +15,7 @@
 
 #include "zelto/ui/theme/color.hpp"
 #include "zelto/ui/host/context.hpp"
+#include "zelto/ui/host/kept_vertices.hpp"
 #include "zelto/ui/theme/icons.hpp"
 
 struct ImDrawList;
@@ -68,9 +69,12 @@ public:
     void cubic(UiVec2 p0, UiVec2 p1, UiVec2 p2, UiVec2 p3, float width, UiColor color);
     void text(UiVec2 top_left, std::string_view text, float size, bool semibold, UiColor color);
     void icon(UiRect rect, Icon icon, UiColor color);
-    // Vertices kept from an earlier frame, drawn as they were, moved by `offset`.
-    void replay(std::shared_ptr<const CanvasVertexRun> run, UiVec2 offset = {});
-    const std::shared_ptr<const CanvasVertexRun>& run_of(const CanvasShape& run) const { return runs_[run.first]; }
+    // Vertices kept from an earlier frame, drawn as they were, moved by `offset`, less the indices of
+    // `skip` (in order, not overlapping).
+    void replay(std::shared_ptr<const CanvasVertexRun> run, UiVec2 offset = {},
+                std::vector<UiKeptVertices::Skip> skip = {});
+    const std::shared_ptr<const CanvasVertexRun>& run_of(const CanvasShape& run) const { return runs_[run.first].run; }
+    std::span<const UiKeptVertices::Skip> skip_of(const CanvasShape& run) const { return runs_[run.first].skip; }
     // Adds every shape the other painter holds, after this one's, as it holds them.
     void append(const CanvasPainter& other);
     // An empty painter that measures and draws text as this one does.
@@ -99,7 +103,11 @@ private:
 
     std::vector<CanvasShape> shapes_;
     std::vector<UiVec2> dash_ends_;  // one buffer for every dashed run, kept across frames
-    std::vector<std::shared_ptr<const CanvasVertexRun>> runs_;
+    struct Replayed {
+        std::shared_ptr<const CanvasVertexRun> run;
+        std::vector<UiKeptVertices::Skip> skip;
+    };
+    std::vector<Replayed> runs_;
     mutable std::vector<CanvasShape> plain_;
     mutable bool plain_fresh_ = false;
     CanvasMeasure measure_;
@@ -113,5 +121,8 @@ UiVec2 canvas_measure_fixed(std::string_view text, float size, bool semibold);
 void canvas_turn_vertices(ImDrawList* draw, int first, float angle, UiVec2 pivot);
 // Hands the shapes to the toolkit's draw list (the "semibold" family for semibold text when loaded).
 void canvas_paint_flush(const CanvasPainter& painter, ImDrawList* draw, float pixels_per_point = 1);
+// The same for the shapes numbered from `first` up to `last`.
+void canvas_paint_flush_range(const CanvasPainter& painter, ImDrawList* draw, std::size_t first, std::size_t last,
+                              float pixels_per_point = 1);
 
 }  // namespace zelto::shell

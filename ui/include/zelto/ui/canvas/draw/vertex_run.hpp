@@ -1,8 +1,11 @@
 #pragma once
 // Vertices the toolkit made for a list of canvas shapes, kept so a frame that draws the same shapes
 // again copies them instead of laying out and tessellating every text and shape anew.
+#include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
+#include <vector>
 
 #include "zelto/ui/host/context.hpp"
 #include "zelto/ui/host/kept_vertices.hpp"
@@ -16,11 +19,17 @@ class CanvasPainter;
 struct CanvasVertexRun : UiKeptVertices {};
 
 // What the painter's shapes make in a draw list clipped to `clip`; none without a toolkit context.
-std::optional<CanvasVertexRun> canvas_vertex_run_record(const CanvasPainter& painter, UiRect clip);
+// With `marks` (shape numbers in order), `index_at` gets, for each, the index the shape's triangles
+// start at, so a stretch of shapes can be left out when the run is drawn.
+std::optional<CanvasVertexRun> canvas_vertex_run_record(const CanvasPainter& painter, UiRect clip,
+                                                        std::span<const std::size_t> marks = {},
+                                                        std::vector<std::uint32_t>* index_at = nullptr);
 // Appends the kept vertices to the draw list, as drawing the recorded shapes there would, moved by
-// `offset` (the recorded shapes drawn that far away).
-void canvas_vertex_run_replay(const CanvasVertexRun& run, ImDrawList* draw, UiVec2 offset = {});
+// `offset` (the recorded shapes drawn that far away), less the indices of `skip`.
+void canvas_vertex_run_replay(const CanvasVertexRun& run, ImDrawList* draw, UiVec2 offset = {},
+                              std::span<const UiKeptVertices::Skip> skip = {});
 // The same, or, on the window's GPU, a call to draw them, moved, from buffers uploaded once.
-void canvas_vertex_run_replay(std::shared_ptr<const CanvasVertexRun> run, ImDrawList* draw, UiVec2 offset = {});
+void canvas_vertex_run_replay(std::shared_ptr<const CanvasVertexRun> run, ImDrawList* draw, UiVec2 offset = {},
+                              std::span<const UiKeptVertices::Skip> skip = {});
 
 }  // namespace zelto::shell
