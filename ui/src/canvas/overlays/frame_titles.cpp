@@ -178,8 +178,10 @@ std::vector<LabelArea> hand_out(CanvasTitleCache::Drawn& drawn, const std::vecto
     return out;
 }
 
+// With `starts`, the painter's shape count where each area's label starts, and at the end.
 std::vector<LabelArea> draw_titles(const UiState& ui, const DocTab& tab, const CanvasMap& map, CanvasPainter& p,
-                                   const Tokens& t, CanvasTitleCache* cache, UiVec2 margin = {}) {
+                                   const Tokens& t, CanvasTitleCache* cache, UiVec2 margin = {},
+                                   std::vector<std::size_t>* starts = nullptr) {
     std::vector<LabelArea> areas;
     const Document& doc = *tab.document;
     // A label reaches at most 480 points past its layer's corner: layers farther off the canvas are skipped.
@@ -204,13 +206,58 @@ std::vector<LabelArea> draw_titles(const UiState& ui, const DocTab& tab, const C
         }
         const bool selected = std::ranges::find(tab.selection, id) != tab.selection.end();
         const bool hovered = tab.hovered == id;
+        const std::size_t first = p.count();
         const auto corners = canvas_title_label(p, map, t, doc, id, selected, hovered, cache);
         if (!corners) continue;
         LabelArea a{id, {}};
         for (std::size_t i = 0; i < 4; ++i) a.corners[i] = map.to_page((*corners)[i].x, (*corners)[i].y);
         areas.push_back(a);
+        if (starts) starts->push_back(first);
     }
+    if (starts) starts->push_back(p.count());
     return areas;
+}
+
+// More labels than this changed by a selection since the labels were drawn: they are drawn anew.
+constexpr std::size_t kRedrawnAtMost = 64;
+
+// The layers whose label looks otherwise than when drawn: a change of hover or selection. None when too
+// many changed to draw them one by one over the kept vertices.
+std::optional<std::vector<NodeId>> changed_labels(const CanvasTitleCache::Drawn& drawn, const DocTab& tab) {
+    std::vector<NodeId> out;
+    const auto in = [](const std::vector<NodeId>& ids, NodeId id) { return std::ranges::find(ids, id) != ids.end(); };
+    const bool same_selection = drawn.selection == tab.selection;
+    if (!same_selection && drawn.selection.size() + tab.selection.size() > kRedrawnAtMost) return std::nullopt;
+    const auto look = [&](NodeId id, const std::vector<NodeId>& selection, std::optional<NodeId> hovered) {
+        return std::pair{!same_selection && in(selection, id), hovered == id};
+    };
+    const auto consider = [&](NodeId id) {
+        if (in(out, id) || !drawn.slot.contains(id)) return;
+        if (look(id, drawn.selection, drawn.hovered) != look(id, tab.selection, tab.hovered)) out.push_back(id);
+    };
+    if (drawn.hovered) consider(*drawn.hovered);
+    if (tab.hovered) consider(*tab.hovered);
+    if (!same_selection) {
+        for (NodeId id : drawn.selection) consider(id);
+        for (NodeId id : tab.selection) consider(id);
+    }
+    return out;
+}
+
+// The kept labels moved by `offset`, less those of `changed`, which are drawn anew over them.
+void replay_with(const CanvasTitleCache::Drawn& drawn, const std::vector<NodeId>& changed, UiVec2 offset,
+                 const DocTab& tab, const CanvasMap& map, CanvasPainter& p, const Tokens& t, CanvasTitleCache* cache) {
+    std::vector<UiKeptVertices::Skip> skip;
+    for (NodeId id : changed) {
+        const std::uint32_t i = drawn.slot.at(id);
+        if (drawn.index_at[i + 1] > drawn.index_at[i])
+            skip.push_back({drawn.index_at[i], drawn.index_at[i + 1] - drawn.index_at[i]});
+    }
+    std::ranges::sort(skip, {}, &UiKeptVertices::Skip::first_index);
+    if (!drawn.run->parts.empty()) p.replay(drawn.run, offset, std::move(skip));
+    for (NodeId id : changed)
+        (void)canvas_title_label(p, map, t, *tab.document, id, std::ranges::find(tab.selection, id) != tab.selection.end(),
+                                 tab.hovered == id, cache);
 }
 
 }  // namespace
@@ -234,8 +281,6 @@ std::vector<LabelArea> frame_titles(const UiState& ui, CanvasPainter& p, const T
     const ImVec2 white = io.Fonts->TexUvWhitePixel;
     CanvasTitleCache::View view{map->zoom,
                                 canvas,
-                                tab->selection,
-                                tab->hovered,
                                 {t.text, t.text_secondary, t.text_tertiary, t.hover_bg, kAccent},
                                 ui_current_language(),
                                 io.Fonts->TexID,
@@ -243,8 +288,9 @@ std::vector<LabelArea> frame_titles(const UiState& ui, CanvasPainter& p, const T
     if (cache->drawn && cache->page == tab->page && cache->drawn->view == view) {
         const auto dx = static_cast<float>(map->zoom * (cache->drawn->origin_x - map->origin_x));
         const auto dy = static_cast<float>(map->zoom * (cache->drawn->origin_y - map->origin_y));
-        if (std::abs(dx) <= cache->drawn->margin.x && std::abs(dy) <= cache->drawn->margin.y) {
-            if (!cache->drawn->run->parts.empty()) p.replay(cache->drawn->run, {dx, dy});
+        const std::optional<std::vector<NodeId>> changed = changed_labels(*cache->drawn, *tab);
+        if (changed && std::abs(dx) <= cache->drawn->margin.x && std::abs(dy) <= cache->drawn->margin.y) {
+            replay_with(*cache->drawn, *changed, {dx, dy}, *tab, *map, p, t, cache);
             return hand_out(*cache->drawn, held, still_held);
         }
     }
@@ -254,14 +300,20 @@ std::vector<LabelArea> frame_titles(const UiState& ui, CanvasPainter& p, const T
     cache->zoom = view.zoom;
     const UiVec2 margin = zooming ? UiVec2{} : UiVec2{canvas.width() / 2, canvas.height() / 2};
     CanvasPainter own = p.sibling();
-    std::vector<LabelArea> areas = draw_titles(ui, *tab, *map, own, t, cache, margin);
+    std::vector<std::size_t> starts;
+    std::vector<LabelArea> areas = draw_titles(ui, *tab, *map, own, t, cache, margin, &starts);
     const UiRect recorded{canvas.x0 - margin.x, canvas.y0 - margin.y, canvas.x1 + margin.x, canvas.y1 + margin.y};
-    std::optional<CanvasVertexRun> run = canvas_vertex_run_record(own, recorded);
+    std::vector<std::uint32_t> index_at;
+    std::optional<CanvasVertexRun> run = canvas_vertex_run_record(own, recorded, starts, &index_at);
     if (!run) return draw_titles(ui, *tab, *map, p, t, cache);
     auto kept = std::make_shared<const CanvasVertexRun>(std::move(*run));
     if (!kept->parts.empty()) p.replay(kept);
+    std::unordered_map<NodeId, std::uint32_t> slot;
+    slot.reserve(areas.size());
+    for (std::size_t i = 0; i < areas.size(); ++i) slot.emplace(areas[i].id, static_cast<std::uint32_t>(i));
     cache->drawn = CanvasTitleCache::Drawn{std::move(view), map->origin_x, map->origin_y, margin, std::move(kept),
-                                           std::move(areas)};
+                                           std::move(areas), nullptr, tab->selection, tab->hovered,
+                                           std::move(index_at), std::move(slot)};
     return hand_out(*cache->drawn, nullptr, nullptr);
 }
 

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <string>
 #include <vector>
 
 #include "fixtures/numbers.hpp"
@@ -622,8 +624,6 @@ TEST_F(KeptTitles, AnUnchangedViewReplaysAndEveryChangeDrawsAsFromScratch) {
         const char* what;
         std::function<void()> apply;
     } changes[] = {
-        {"hovered", [&] { tab().hovered = card; }},
-        {"selected", [&] { tab().selection = {footer}; }},
         {"panned", [&] { tab().viewport.cx += 37; }},
         {"zoomed", [&] { tab().viewport.zoom = 0.5; }},
         {"the canvas moved", [&] { ui.win().canvas_rect = {30, 20, 830, 620}; }},
@@ -643,6 +643,78 @@ TEST_F(KeptTitles, AnUnchangedViewReplaysAndEveryChangeDrawsAsFromScratch) {
         EXPECT_TRUE(same_areas(kept_frame.areas, scratch.areas)) << c.what;
     }
     ui_set_current_language(language);
+}
+
+// The triangles in an order of their own, positions to a hundredth of a point: a label drawn anew over the
+// kept ones comes last, where drawing from scratch has it in its place.
+std::vector<std::array<Corner, 3>> any_order(const std::vector<Corner>& corners) {
+    std::vector<std::array<Corner, 3>> out;
+    const auto round = [](Corner c) {
+        std::get<0>(c) = std::round(std::get<0>(c) * 100) / 100;
+        std::get<1>(c) = std::round(std::get<1>(c) * 100) / 100;
+        return c;
+    };
+    for (std::size_t i = 0; i + 2 < corners.size(); i += 3)
+        out.push_back({round(corners[i]), round(corners[i + 1]), round(corners[i + 2])});
+    std::ranges::sort(out);
+    return out;
+}
+
+// The names drawn after the kept vertices: the labels drawn anew over them.
+std::vector<std::string> drawn_anew(const CanvasPainter& p) {
+    std::vector<std::string> out;
+    for (std::size_t i = 1; i < p.kept().size(); ++i)
+        if (p.kept()[i].kind == CanvasShape::Kind::text && p.kept()[i].text != "Ready for dev") out.push_back(p.kept()[i].text);
+    std::ranges::sort(out);
+    return out;
+}
+
+// A hover or a selection since the labels were drawn keeps their vertices: the labels that look otherwise
+// now are left out of the copy and drawn anew over it, so the canvas shows what drawing from scratch does.
+// Past 64 labels changed by a selection, they are drawn anew.
+TEST_F(KeptTitles, AHoverOrSelectionDrawsOnlyTheLabelsItChangedAnew) {
+    (**doc_node_mut(doc_mut(tab()), footer)).name = "Footer";
+    (void)frame(&cache);
+    ASSERT_TRUE(cache.drawn);
+    const std::uint64_t kept = cache.drawn->run->serial;
+    using Names = std::vector<std::string>;
+    const struct Change {
+        const char* what;
+        std::function<void()> apply;
+        Names anew;  // from the state drawn: nothing hovered or selected
+    } changes[] = {
+        {"hovered", [&] { tab().hovered = card; }, {"Card"}},
+        {"another hovered", [&] { tab().hovered = footer; }, {"Footer"}},
+        {"selected", [&] { tab().selection = {card}; }, {"Card", "Footer"}},
+        {"a component selected", [&] { tab().selection = {button}; }, {"Button", "Footer"}},
+        {"back as drawn", [&] { tab().selection.clear(), tab().hovered.reset(); }, {}},
+        {"panned while hovered", [&] { tab().hovered = card, tab().viewport.cx += 25; }, {"Card"}},
+    };
+    for (const Change& c : changes) {
+        c.apply();
+        CanvasPainter p(canvas_measure_fixed);
+        outline.use(tab().document, 0.5 / tab().viewport.zoom);
+        const std::vector<LabelArea> areas = frame_titles(ui, p, ui_tokens_light(), &cache);
+        const auto scratch = frame(nullptr);
+        ASSERT_FALSE(p.kept().empty()) << c.what;
+        EXPECT_EQ(p.kept()[0].kind, CanvasShape::Kind::run) << c.what;
+        EXPECT_EQ(cache.drawn->run->serial, kept) << c.what << ": the kept vertices stay";
+        EXPECT_EQ(drawn_anew(p), c.anew) << c.what;
+        EXPECT_TRUE(any_order(drawn(p)) == any_order(scratch.corners)) << c.what << ": drawn as from scratch";
+        EXPECT_TRUE(same_areas(areas, scratch.areas)) << c.what;
+    }
+
+    std::vector<NodeId> many;
+    for (int i = 0; i < 70; ++i) many.push_back(add(FrameKind{}, 100 + 8.0 * i, 450, 6, 6));
+    tab().selection.clear();
+    tab().hovered.reset();
+    (void)frame(&cache);
+    const std::uint64_t before = cache.drawn->run->serial;
+    tab().selection = many;
+    const auto selected = frame(&cache);
+    EXPECT_NE(cache.drawn->run->serial, before) << "70 labels selected: drawn anew";
+    EXPECT_TRUE(selected.replayed);
+    EXPECT_TRUE(same_corners(selected.corners, frame(nullptr).corners));
 }
 
 // The triangles that reach into the 800 × 600 canvas, as the canvas's clip shows them.

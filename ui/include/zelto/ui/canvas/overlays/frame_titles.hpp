@@ -46,12 +46,11 @@ struct CanvasTitleCache {
     float probe = 0;  // a reference text's width when they were measured: another font starts over
     // The labels as last drawn, with what they were drawn for: a frame that looks the same copies
     // their vertices (a page of 25,000 labels would otherwise be laid out and drawn every frame), and
-    // a pan that stays inside the margin drawn around the canvas copies them moved.
+    // a pan that stays inside the margin drawn around the canvas copies them moved. A label selected
+    // or hovered since is left out of the copy and drawn anew over it.
     struct View {
         double zoom = 1;
         UiRect canvas;
-        std::vector<NodeId> selection;
-        std::optional<NodeId> hovered;
         std::array<UiColor, 5> colours{};
         std::uint8_t language = 0;
         void* texture = nullptr;
@@ -65,6 +64,12 @@ struct CanvasTitleCache {
         std::shared_ptr<const CanvasVertexRun> run;
         std::vector<LabelArea> areas;
         const LabelArea* handed = nullptr;  // the buffer of the copy of `areas` last returned
+        // The selection and hover they were drawn with; where each area's label starts in the run's
+        // indices (one more: where the last ends), and each labelled layer's place in `areas`.
+        std::vector<NodeId> selection;
+        std::optional<NodeId> hovered;
+        std::vector<std::uint32_t> index_at;
+        std::unordered_map<NodeId, std::uint32_t> slot;
     };
     std::optional<Drawn> drawn;
     std::optional<double> zoom;  // of the last recording; kept by `clear`, which a zoom calls
