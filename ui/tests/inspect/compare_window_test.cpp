@@ -1,16 +1,26 @@
-// The compare changes window: its size for the screen, the change list's summary, and whole frames of a
-// changed ready-for-dev frame: the cache kept per document version, a row selecting its layer, the mode
-// switch, resolving with its toast, and the window closing when its frame is deleted.
+// The compare changes window: its size for the screen, the change list's summary, the overlay's split
+// dragged past its ends, and whole frames of a changed ready-for-dev frame: the cache kept per document
+// version, a row selecting its layer, the rows' tips, the mode switch, resolving with its toast, and the
+// window closing when its frame is deleted.
 #include <gtest/gtest.h>
 
-#include <string>
+#include <imgui.h>
+#include <imgui_internal.h>
 
+#include <cfloat>
+#include <cmath>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "fixtures/widget_fixture.hpp"
 #include "panels/right/section_frames.hpp"
 #include "zelto/engine/doc_tab.hpp"
 #include "zelto/engine/engine.hpp"
 #include "zelto/ui/dev_mode/compare.hpp"
 #include "zelto/ui/inspect/compare_window.hpp"
 #include "zelto/ui/state/state.hpp"
+#include "zelto/ui/theme/tokens.hpp"
 
 namespace zelto::shell {
 namespace {
@@ -52,6 +62,36 @@ TEST(CompareChangeSummary, CountsInPluralFormsLeavingOutTheZeroes) {
         {result(true, 3, 1, 1, 1), "3 layers · 1 changed, 1 added, 1 removed"},
     };
     for (const Case& c : cases) EXPECT_EQ(compare_change_summary(c.r), c.want);
+}
+
+// Overlaid, the split follows a drag of its handle and stays within the frame's two edges when the
+// pointer goes past them.
+TEST(CompareSplit, ADragPastEitherEndStopsAtThatEnd) {
+    zelto::test::WidgetHarness h;
+    SnapshotImage first, second;
+    first.box = second.box = Rect{0, 0, 200, 100};
+    float split = 0.5f;
+    // In this area the two images overlaid are drawn 400 × 200 at (200, 211); the handle in its middle.
+    const auto body = [&] {
+        snapshot_compare_view(h.ctx, ui_tokens_light(), {50, 50, 750, 550}, first, "Then", second, "Now", true, split,
+                              std::nullopt);
+    };
+    const struct Step {
+        float x;
+        float want;
+    } steps[] = {{300, 0.25f}, {100, 0.0f}, {-40, 0.0f}, {700, 1.0f}, {900, 1.0f}, {500, 0.75f}};
+    h.move(400, 311);
+    h.frame(body);
+    h.press();
+    h.frame(body);
+    for (const Step& s : steps) {
+        h.move(s.x, 311);
+        h.frame(body);
+        EXPECT_FLOAT_EQ(split, s.want) << s.x;
+    }
+    h.release();
+    h.frame(body);
+    EXPECT_FLOAT_EQ(split, 0.75f);
 }
 
 struct CompareFrames : test::SectionFrames {
@@ -112,6 +152,38 @@ TEST_F(CompareFrames, AChangedFrameListsItsLayersAndARowSelectsOne) {
     EXPECT_TRUE(ui.win().dev_compare->overlay);
     press("Side by side");
     EXPECT_FALSE(ui.win().dev_compare->overlay);
+}
+
+// The tip over a row: a removed layer, which a click can't select, says so; another row offers to select.
+TEST_F(CompareFrames, ARemovedRowsTipSaysItWasRemoved) {
+    change_it();
+    ui.win().dev_compare = CompareWindow{card, 0.5f, false, std::nullopt, nullptr};
+    started();
+    frame();
+    // The tip's width, none without a tip; whether one of the loaded fonts sets the text at that width.
+    const auto tip = []() -> std::optional<float> {
+        const ImGuiWindow* w = ImGui::FindWindowByName("##Tooltip_00");
+        if (!w || !w->Active) return std::nullopt;
+        return w->ContentSize.x;
+    };
+    const auto set_at = [](std::string_view text, float width) {
+        for (const ImFont* f : ImGui::GetIO().Fonts->Fonts)
+            if (std::abs(f->CalcTextSizeA(f->FontSize, FLT_MAX, 0, text.data(), text.data() + text.size()).x - width) < 1)
+                return true;
+        return false;
+    };
+    const struct Case {
+        const char* row;
+        std::string_view tip;
+    } cases[] = {{"Removed Badge", "Removed since it was marked"}, {"Changed Title", "Select layer"}};
+    for (const Case& c : cases) {
+        const UiVec2 over = at(c.row);
+        for (int i = 0; i < 40; ++i) frame(over);
+        const std::optional<float> width = tip();
+        ASSERT_TRUE(width) << c.row;
+        EXPECT_TRUE(set_at(c.tip, *width)) << c.row << ": " << *width;
+        frame(UiVec2{2, 2});
+    }
 }
 
 TEST_F(CompareFrames, ResolvingShowsTheToastAndCloses) {

@@ -17,6 +17,7 @@
 #include "zelto/ui/state/state.hpp"
 #include "zelto/engine/code/code_gen.hpp"
 #include "zelto/engine/doc_tab.hpp"
+#include "zelto/ui/a11y/bridge.hpp"
 #include "zelto/ui/canvas/overlays/focus_bar.hpp"
 #include "zelto/ui/host/slots.hpp"
 #include "zelto/ui/inspect/inspect.hpp"
@@ -466,6 +467,29 @@ TEST_F(AnnotationFrames, CategoriesSectionAddsRenamesDeletesAndSetsTheFilter) {
     frame();
     EXPECT_TRUE(find("No category"));
     EXPECT_FALSE(find("All categories")) << "the menu closed";
+}
+
+// A frame in which two rows act (a rename left by the keyboard moving, as a screen reader moves it, to
+// another row's delete button, which it presses) sends one command, after the list is drawn.
+TEST_F(AnnotationFrames, CategoriesSendOneCommandAFrame) {
+    started();
+    frame();
+    click_at(mid(widget(ui_id_child(ui_id("cat_name", "development"), "click"))));
+    type("Dev");
+    const std::size_t from = ui.engine.command_log.size();
+    ui_a11y_activate(ctx, {0, ui_id("cat_del", "interaction")});
+    frame();
+    const std::size_t sent = ui.engine.command_log.size() - from;
+    EXPECT_EQ(sent, 1u) << "one command for the frame";
+    ASSERT_GE(sent, 1u);
+    EXPECT_EQ(ui.engine.command_log[from].id, "annotation.removeCategory") << "the last asked for";
+    EXPECT_EQ(*ui.engine.command_log[from].args, (Json{{"id", "interaction"}}));
+    frame();
+    frame();
+    EXPECT_EQ(ui.engine.command_log.size(), from + sent) << "nothing left over for the next frames";
+    const std::vector<AnnotationCategory> left = cmd_annotation_categories(*tab().document);
+    ASSERT_EQ(left.size(), 3u);
+    EXPECT_EQ(left[0].name, "Development");
 }
 
 TEST_F(AnnotationFrames, ThePaletteRingsTheCurrentColourAndSendsThePick) {
