@@ -36,6 +36,9 @@ protected:
             }
         return n;
     }
+    // The accent's ink in the text of a title whose frame's corner is at (x0, y0) on screen, right of the
+    // selection handle at the corner.
+    static int title_blue(const Pixmap& shot, double x0, double y0) { return blue(shot, x0 + 8, y0 - 15, x0 + 60, y0 - 6); }
 };
 
 TEST_F(Inspect, AReadyFrameIsListedSelectedByItsRowAndItsCodeCopied) {
@@ -133,8 +136,7 @@ TEST_F(Inspect, AKeptTitleFollowsTheSelection) {
     const Json card = titled_card();
     const View v = view();
     const auto [x0, y0] = page_to_screen(v, 40, 200);
-    // The title's text, right of the selection handle at the corner.
-    const auto title_blue = [&](const Pixmap& shot) { return blue(shot, x0 + 8, y0 - 15, x0 + 60, y0 - 6); };
+    const auto title_blue = [&](const Pixmap& shot) { return Inspect::title_blue(shot, x0, y0); };
     const std::optional<Pixmap> plain = app().screenshot("inspect_title_plain");
     ASSERT_TRUE(plain);
     EXPECT_GT(ink(*plain, x0 + 8, y0 - 15, x0 + 60, y0 - 6), 20) << "no title above the frame";
@@ -151,6 +153,25 @@ TEST_F(Inspect, AKeptTitleFollowsTheSelection) {
     const std::optional<Pixmap> cleared = shot_until("inspect_title_cleared", [&](const Pixmap& s) { return title_blue(s) == 0; });
     ASSERT_TRUE(cleared);
     EXPECT_EQ(title_blue(*cleared), 0) << "the title kept the selection's colour";
+}
+
+// The pointer resting on the frame turns its kept title to the accent; moved off it onto the empty canvas,
+// the title is grey again.
+TEST_F(Inspect, AKeptTitleFollowsTheHover) {
+    if (!started()) return;
+    (void)titled_card();
+    const View v = view();
+    const auto [x0, y0] = page_to_screen(v, 40, 200);
+    const auto title_blue = [&](const Pixmap& shot) { return Inspect::title_blue(shot, x0, y0); };
+    pointer_to(x0 + 80, y0 + 45);
+    const std::optional<Pixmap> over = shot_until("inspect_title_hovered", [&](const Pixmap& s) { return title_blue(s) > 10; });
+    ASSERT_TRUE(over);
+    EXPECT_GT(title_blue(*over), 10) << "the hovered frame's title is not in the accent";
+
+    pointer_to(x0 + 80, y0 + 200);
+    const std::optional<Pixmap> off = shot_until("inspect_title_unhovered", [&](const Pixmap& s) { return title_blue(s) == 0; });
+    ASSERT_TRUE(off);
+    EXPECT_EQ(title_blue(*off), 0) << "the title kept the hover's colour";
 }
 
 }  // namespace
