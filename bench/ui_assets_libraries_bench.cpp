@@ -1,0 +1,139 @@
+// The Assets tab of a file that enables 3 libraries of 2,000 components each, headless. Goal: a frame
+// in which the libraries are polled and none of their files changed at most 0.2 ms (the reader only
+// compares the files' stamps). The same frame without the poll is measured beside it.
+#include <benchmark/benchmark.h>
+#include <imgui.h>
+
+#include <fmt/format.h>
+
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <stdexcept>
+#include <string>
+
+#include "panel_bench.hpp"
+#include "zelto/base/json.hpp"
+#include "zelto/document/tree_edit.hpp"
+#include "zelto/engine/engine.hpp"
+#include "zelto/engine/library/library_cache.hpp"
+#include "zelto/engine/new_document.hpp"
+#include "zelto/format/native_file.hpp"
+#include "zelto/ui/panels/assets/assets.hpp"
+#include "zelto/ui/state/layers.hpp"
+#include "zelto/ui/state/state.hpp"
+#include "zelto/ui/thumbnails/node_thumbnail.hpp"
+
+namespace zelto {
+namespace {
+
+namespace fs = std::filesystem;
+
+Json must(Engine& e, std::string_view command, const Json& args) {
+    auto r = e.execute(command, args);
+    if (!r) throw std::runtime_error(fmt::format("{}: {}", command, cmd_error_fmt(r.error())));
+    return *r;
+}
+
+// A folder of this run's own under the system's temporary folder, removed at exit.
+struct Folder {
+    fs::path path;
+    Folder() {
+        std::random_device rd;
+        path = fs::temp_directory_path() / fmt::format("zelto-assets-libraries-bench-{:x}", rd());
+        fs::create_directories(path);
+    }
+    ~Folder() {
+        std::error_code ec;
+        fs::remove_all(path, ec);
+    }
+};
+
+// A kit of 2,000 components of one rectangle, 100 to a folder, published and saved at `path`.
+void save_kit(const fs::path& path, std::string name) {
+    Document kit = new_empty_document(std::move(name));
+    for (int i = 0; i < 2000; ++i) {
+        auto c = doc_create_node(kit, kit.pages.front(), ComponentKind{}, fmt::format("Folder {}/Item {}", i / 100, i),
+                                 (i % 100) * 150.0, (i / 100) * 150.0, 100, 100);
+        if (!c) throw std::runtime_error(c.error().message());
+        (void)doc_create_node(kit, *c, RectangleKind{}, "r", 0, 0, 100, 100);
+    }
+    kit.changed.clear();
+    Engine k = engine_new_with_document(std::move(kit));
+    must(k, "library.publish", Json::object());
+    auto bytes = file_save_native(*k.tabs.at(0).document, std::nullopt, {}, {});
+    if (!bytes) throw std::runtime_error("save failed");
+    std::ofstream f(path, std::ios::binary | std::ios::trunc);
+    f.write(reinterpret_cast<const char*>(bytes->data()), static_cast<std::streamsize>(bytes->size()));
+}
+
+struct LibrariesTab {
+    Folder folder;
+    bench::PanelFrames panel;
+    shell::UiState ui;
+    LibrariesTab() : ui(shell::new_ui_state(engine_new_with_document(new_empty_document("App")), nullptr)) {
+        for (int k = 0; k < 3; ++k) {
+            const fs::path path = folder.path / fmt::format("kit-{}.zelto", k);
+            save_kit(path, fmt::format("Kit {}", k));
+            must(ui.engine, "library.add", Json{{"path", path.string()}});
+        }
+        ui.win().layers->tab = shell::LeftTab::Assets;
+        ImGui::GetIO().BackendFlags |= ImGuiBackendFlags_RendererHasVtxOffset;
+        // No GPU: the thumbnails are rendered, their upload is not.
+        ui_node_thumbnail_upload(panel.ctx) = [](const std::string&, const UiColorImage&)
+            -> std::expected<std::shared_ptr<UiTexture>, std::string> { return std::shared_ptr<UiTexture>(); };
+    }
+    void frame() {
+        panel.frame([&] { shell::assets_browser(ui, panel.ctx, UiRect{1360, 0, 1600, 1000}); });
+    }
+    // Frames until the tiles in view have their thumbnails (at most 8 are rendered a frame).
+    void settle() {
+        for (int i = 0; i < 120; ++i) {
+            panel.time += 2.5;
+            frame();
+        }
+    }
+};
+
+// Every frame comes 2.5 s after the last, so each one hands the three libraries to the reader.
+void BM_AssetsLibrariesPolledFrame(benchmark::State& state) {
+    LibrariesTab t;
+    t.settle();
+    const std::string first = (t.folder.path / "kit-0.zelto").string();
+    const auto generation = [&] {
+        const LibraryCacheEntry* e = lib_cache_lookup(t.ui.engine, first);
+        return e ? e->generation : 0;
+    };
+    const std::uint64_t before = generation();
+    if (before == 0) state.SkipWithError("the library was never read");
+    for (auto _ : state) {
+        t.panel.time += 2.5;
+        t.frame();
+    }
+    if (generation() != before) state.SkipWithError("an unchanged library was read again");
+}
+BENCHMARK(BM_AssetsLibrariesPolledFrame)->Unit(benchmark::kMicrosecond);
+
+// The same tab between polls.
+void BM_AssetsLibrariesFrameBetweenPolls(benchmark::State& state) {
+    LibrariesTab t;
+    t.settle();
+    t.panel.time += 2.5;
+    t.frame();
+    std::uint64_t n = 0;
+    for (auto _ : state) {
+        // 1/60 s a frame: a poll falls due after 120 frames; step the clock back before that.
+        if (++n % 100 == 0) {
+            t.panel.time += 2.5;
+            state.PauseTiming();
+            t.frame();
+            state.ResumeTiming();
+        }
+        t.frame();
+    }
+}
+BENCHMARK(BM_AssetsLibrariesFrameBetweenPolls)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+}  // namespace zelto
+BENCHMARK_MAIN();
