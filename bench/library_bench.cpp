@@ -9,12 +9,11 @@
 #include <fmt/format.h>
 
 #include <filesystem>
-#include <fstream>
-#include <random>
 #include <string>
 #include <vector>
 
 #include "areas/library/library_guard.hpp"
+#include "library_files.hpp"
 #include "areas/library/library_publish.hpp"
 #include "zelto/base/json.hpp"
 #include "zelto/document/library.hpp"
@@ -27,7 +26,6 @@
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/library/library_assets.hpp"
 #include "zelto/engine/new_document.hpp"
-#include "zelto/format/native_file.hpp"
 
 namespace zelto {
 namespace {
@@ -47,41 +45,12 @@ Json run(benchmark::State& state, Engine& e, std::string_view command, const Jso
     return *r;
 }
 
-Json must(Engine& e, std::string_view command, const Json& args) {
-    auto r = e.execute(command, args);
-    if (!r) throw std::runtime_error(fmt::format("{}: {}", command, cmd_error_fmt(r.error())));
-    return *r;
-}
+using bench::must;
+using bench::publish_to;
 
-// A folder of this run's own under the system's temporary folder, removed at exit.
-struct Folder {
-    fs::path path;
-    Folder() {
-        std::random_device rd;
-        path = fs::temp_directory_path() / fmt::format("zelto-library-bench-{:x}", rd());
-        fs::create_directories(path);
-    }
-    ~Folder() {
-        std::error_code ec;
-        fs::remove_all(path, ec);
-    }
-};
-
-Folder& folder() {
-    static Folder f;
+bench::LibraryFolder& folder() {
+    static bench::LibraryFolder f;
     return f;
-}
-
-// Publishes the document in its own engine and saves it; answers the published document.
-Document publish_to(const fs::path& path, Document doc) {
-    Engine k = engine_new_with_document(std::move(doc));
-    must(k, "library.publish", Json::object());
-    const Document& out = *k.tabs.at(0).document;
-    auto bytes = file_save_native(out, std::nullopt, {}, {});
-    if (!bytes) throw std::runtime_error("save failed");
-    std::ofstream f(path, std::ios::binary | std::ios::trunc);
-    f.write(reinterpret_cast<const char*>(bytes->data()), static_cast<std::streamsize>(bytes->size()));
-    return out;
 }
 
 // 500 components of 40 layers (20,000 layers), 300 paint styles and 2,000 number variables.

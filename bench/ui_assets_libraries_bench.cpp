@@ -7,18 +7,16 @@
 #include <fmt/format.h>
 
 #include <filesystem>
-#include <fstream>
-#include <random>
 #include <stdexcept>
 #include <string>
 
+#include "library_files.hpp"
 #include "panel_bench.hpp"
 #include "zelto/base/json.hpp"
 #include "zelto/document/tree_edit.hpp"
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/library/library_cache.hpp"
 #include "zelto/engine/new_document.hpp"
-#include "zelto/format/native_file.hpp"
 #include "zelto/ui/panels/assets/assets.hpp"
 #include "zelto/ui/state/layers.hpp"
 #include "zelto/ui/state/state.hpp"
@@ -29,25 +27,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-Json must(Engine& e, std::string_view command, const Json& args) {
-    auto r = e.execute(command, args);
-    if (!r) throw std::runtime_error(fmt::format("{}: {}", command, cmd_error_fmt(r.error())));
-    return *r;
-}
-
-// A folder of this run's own under the system's temporary folder, removed at exit.
-struct Folder {
-    fs::path path;
-    Folder() {
-        std::random_device rd;
-        path = fs::temp_directory_path() / fmt::format("zelto-assets-libraries-bench-{:x}", rd());
-        fs::create_directories(path);
-    }
-    ~Folder() {
-        std::error_code ec;
-        fs::remove_all(path, ec);
-    }
-};
+using bench::must;
 
 // A kit of 2,000 components of one rectangle, 100 to a folder, published and saved at `path`.
 void save_kit(const fs::path& path, std::string name) {
@@ -59,16 +39,11 @@ void save_kit(const fs::path& path, std::string name) {
         (void)doc_create_node(kit, *c, RectangleKind{}, "r", 0, 0, 100, 100);
     }
     kit.changed.clear();
-    Engine k = engine_new_with_document(std::move(kit));
-    must(k, "library.publish", Json::object());
-    auto bytes = file_save_native(*k.tabs.at(0).document, std::nullopt, {}, {});
-    if (!bytes) throw std::runtime_error("save failed");
-    std::ofstream f(path, std::ios::binary | std::ios::trunc);
-    f.write(reinterpret_cast<const char*>(bytes->data()), static_cast<std::streamsize>(bytes->size()));
+    bench::publish_to(path, std::move(kit));
 }
 
 struct LibrariesTab {
-    Folder folder;
+    bench::LibraryFolder folder;
     bench::PanelFrames panel;
     shell::UiState ui;
     LibrariesTab() : ui(shell::new_ui_state(engine_new_with_document(new_empty_document("App")), nullptr)) {
