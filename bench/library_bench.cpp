@@ -1,19 +1,19 @@
 // Libraries through the executor: publishing an unchanged 20,000-layer file beside building its
 // library alone (same run); placing a component of 2,000 layers with 50 dependencies the first time
 // and again (copy reused); the read-only guard after a one-layer edit beside 50,000 copied layers;
-// the update listing of 5 libraries of 1,000 components with 2,000 copies; and removing a library
-// whose 2,000 copies nothing uses in a file of 100,000 layers.
+// the update listing of 5 libraries of 1,000 components with 2,000 copies; removing a library whose
+// 2,000 copies nothing uses in a file of 100,000 layers; and accepting 100 changed components used
+// by 10,000 instances beside pushing the same edits from one instance of each into local mains.
 #include <benchmark/benchmark.h>
 
 #include <fmt/format.h>
 
 #include <filesystem>
-#include <fstream>
-#include <random>
 #include <string>
 #include <vector>
 
 #include "areas/library/library_guard.hpp"
+#include "library_files.hpp"
 #include "areas/library/library_publish.hpp"
 #include "zelto/base/json.hpp"
 #include "zelto/document/library.hpp"
@@ -21,10 +21,11 @@
 #include "zelto/document/style.hpp"
 #include "zelto/document/tree_edit.hpp"
 #include "zelto/document/variables.hpp"
+#include "zelto/engine/components/comp_build.hpp"
+#include "zelto/engine/doc_tab.hpp"
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/library/library_assets.hpp"
 #include "zelto/engine/new_document.hpp"
-#include "zelto/format/native_file.hpp"
 
 namespace zelto {
 namespace {
@@ -44,41 +45,12 @@ Json run(benchmark::State& state, Engine& e, std::string_view command, const Jso
     return *r;
 }
 
-Json must(Engine& e, std::string_view command, const Json& args) {
-    auto r = e.execute(command, args);
-    if (!r) throw std::runtime_error(fmt::format("{}: {}", command, cmd_error_fmt(r.error())));
-    return *r;
-}
+using bench::must;
+using bench::publish_to;
 
-// A folder of this run's own under the system's temporary folder, removed at exit.
-struct Folder {
-    fs::path path;
-    Folder() {
-        std::random_device rd;
-        path = fs::temp_directory_path() / fmt::format("zelto-library-bench-{:x}", rd());
-        fs::create_directories(path);
-    }
-    ~Folder() {
-        std::error_code ec;
-        fs::remove_all(path, ec);
-    }
-};
-
-Folder& folder() {
-    static Folder f;
+bench::LibraryFolder& folder() {
+    static bench::LibraryFolder f;
     return f;
-}
-
-// Publishes the document in its own engine and saves it; answers the published document.
-Document publish_to(const fs::path& path, Document doc) {
-    Engine k = engine_new_with_document(std::move(doc));
-    must(k, "library.publish", Json::object());
-    const Document& out = *k.tabs.at(0).document;
-    auto bytes = file_save_native(out, std::nullopt, {}, {});
-    if (!bytes) throw std::runtime_error("save failed");
-    std::ofstream f(path, std::ios::binary | std::ios::trunc);
-    f.write(reinterpret_cast<const char*>(bytes->data()), static_cast<std::streamsize>(bytes->size()));
-    return out;
 }
 
 // 500 components of 40 layers (20,000 layers), 300 paint styles and 2,000 number variables.
@@ -269,6 +241,110 @@ void BM_LibraryRemoveUnused(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_LibraryRemoveUnused)->Unit(benchmark::kMillisecond);
+
+// 100 components of five rectangles, "Item {i}"; `red` gives each one's first rectangle its fill.
+Document kit_of_items(float red) {
+    Document kit = new_empty_document("Kit");
+    for (int i = 0; i < 100; ++i) {
+        const NodeId c = layer(kit, ComponentKind{}, kit.pages.front(), fmt::format("Item {}", i), i * 20.0, 0);
+        for (int k = 0; k < 5; ++k) {
+            const NodeId r = layer(kit, RectangleKind{}, c, fmt::format("r{}", k));
+            if (k == 0) doc_node_mut_opt(kit, r)->set_fills({doc_solid_paint(Color{red, 0, 0, 1})});
+        }
+    }
+    kit.changed.clear();
+    return kit;
+}
+
+// 100 instances of each main, on a page of the document's own; the first instance of each main
+// comes first in the answer.
+std::vector<NodeId> place_instances(Document& doc, const std::vector<NodeId>& mains) {
+    std::vector<NodeId> out;
+    const NodeId page = doc.pages.front();
+    for (int n = 0; n < 100; ++n)
+        for (std::size_t m = 0; m < mains.size(); ++m) {
+            auto id = comp_instantiate(doc, mains[m], page, n * 20.0, static_cast<double>(m) * 20.0, std::nullopt);
+            if (!id) throw std::runtime_error(id.error().message());
+            out.push_back(*id);
+        }
+    doc.changed.clear();
+    return out;
+}
+
+// Whether the edit reached the instance's first layer.
+bool shows_new_fill(const Engine& e, NodeId instance) {
+    const Document& d = *e.tabs.at(0).document;
+    const Node* i = doc_node(d, instance);
+    if (!i || i->children.empty()) return false;
+    const Node* first = doc_node(d, i->children.front());
+    return first && first->fills() == std::vector<Paint>{doc_solid_paint(Color{0, 0, 1, 1})};
+}
+
+// The file took version 1 of the 100 components and placed 10,000 instances of them; version 2
+// gives each component's first rectangle another fill.
+void BM_LibraryAcceptUpdates(benchmark::State& state) {
+    const fs::path path = folder().path / "accept.zelto";
+    Document v1 = publish_to(path, kit_of_items(1));
+    Engine e = engine_new_with_document(new_empty_document("App"));
+    must(e, "library.add", Json{{"path", path.string()}});
+    std::vector<NodeId> mains;
+    for (int i = 0; i < 100; ++i)
+        mains.push_back(must(e, "library.import", Json{{"library", "Kit"}, {"component", fmt::format("Item {}", i)}})["component"]
+                            .get<NodeId>());
+    const NodeId last = place_instances(doc_mut(e.tabs.at(0)), mains).back();
+    for (const auto& [id, ref] : v1.nodes)
+        if (ref->is<RectangleKind>() && ref->name == "r0") doc_node_mut_opt(v1, id)->set_fills({doc_solid_paint(Color{0, 0, 1, 1})});
+    publish_to(path, std::move(v1));
+    const DocPtr before = e.tabs.at(0).document;
+    const Json pending = must(e, "library.updates", Json::object());
+    if (pending.dump().find("Item 99") == std::string::npos) state.SkipWithError("the changed components are not listed");
+    for (auto _ : state) {
+        state.PauseTiming();
+        e.tabs.at(0).document = before;
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(run(state, e, "library.acceptUpdates", Json::object()));
+    }
+    if (!shows_new_fill(e, last)) state.SkipWithError("the update did not reach the instances");
+}
+BENCHMARK(BM_LibraryAcceptUpdates)->Unit(benchmark::kMillisecond);
+
+// The same 100 components as the file's own mains with the same 10,000 instances; the first
+// instance of each holds the new fill as its override, and one batch pushes each into its main.
+void BM_ComponentPushSameEdits(benchmark::State& state) {
+    Document app = new_empty_document("App");
+    Document kit = kit_of_items(1);
+    std::vector<NodeId> mains;
+    const NodeId page = app.pages.front();
+    for (NodeId c : doc_node(kit, kit.pages.front())->children) {
+        const NodeId main = layer(app, ComponentKind{}, page, doc_node(kit, c)->name);
+        for (NodeId r : doc_node(kit, c)->children) {
+            const NodeId copy = layer(app, RectangleKind{}, main, doc_node(kit, r)->name);
+            doc_node_mut_opt(app, copy)->set_fills(doc_node(kit, r)->fills());
+        }
+        mains.push_back(main);
+    }
+    const std::vector<NodeId> instances = place_instances(app, mains);
+    Json steps = Json::array();
+    for (std::size_t m = 0; m < mains.size(); ++m) {
+        const NodeId first = doc_node(app, instances[m])->children.front();
+        Node* w = doc_node_mut_opt(app, first);
+        w->set_fills({doc_solid_paint(Color{0, 0, 1, 1})});
+        w->overrides_mut().insert("fills");
+        steps.push_back(Json{{"command", "component.pushChanges"}, {"params", Json{{"id", instances[m]}}}});
+    }
+    app.changed.clear();
+    Engine e = engine_new_with_document(std::move(app));
+    const DocPtr before = e.tabs.at(0).document;
+    const Json batch{{"label", "Push"}, {"commands", std::move(steps)}};
+    for (auto _ : state) {
+        state.PauseTiming();
+        e.tabs.at(0).document = before;
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(run(state, e, "command.batch", batch));
+    }
+    if (!shows_new_fill(e, instances.back())) state.SkipWithError("the pushed fill did not reach the instances");
+}
+BENCHMARK(BM_ComponentPushSameEdits)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace zelto

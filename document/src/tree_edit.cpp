@@ -1,4 +1,5 @@
 #include "zelto/document/tree_edit.hpp"
+#include "zelto/document/tree_insert_many.hpp"
 #include "zelto/document/tree_insert_taken.hpp"
 
 #include <algorithm>
@@ -94,6 +95,63 @@ std::expected<NodeId, DocError> doc_insert_node(Document& doc, NodeRef record, N
     if (doc.nodes.contains(id)) return std::unexpected(already_exists(id));
     doc_note_stored_id(doc, id);
     return attach(doc, std::move(record), parent, index);
+}
+
+std::expected<void, DocError> doc_insert_nodes(Document& doc, std::vector<Node>&& records) {
+    // Ids in order with their places; none stored yet, none twice. Ids above every stored one need
+    // no lookup.
+    std::vector<std::pair<NodeId, std::size_t>> order;
+    order.reserve(records.size());
+    for (std::size_t i = 0; i < records.size(); ++i) order.emplace_back(records[i].id, i);
+    std::ranges::sort(order);
+    const std::optional<NodeId> top = doc.nodes.max_key();
+    for (std::size_t k = 0; k < order.size(); ++k) {
+        const NodeId id = order[k].first;
+        if ((k > 0 && order[k - 1].first == id) || (top && id <= *top && doc.nodes.contains(id)))
+            return std::unexpected(already_exists(id));
+    }
+    const auto place = [&](NodeId id) -> std::optional<std::size_t> {
+        auto it = std::ranges::lower_bound(order, std::pair<NodeId, std::size_t>{id, 0});
+        if (it == order.end() || it->first != id) return std::nullopt;
+        return it->second;
+    };
+    // Parents: an earlier record, or a stored container (each looked up once).
+    std::vector<std::size_t> parent_at(records.size(), records.size());
+    std::vector<std::pair<NodeId, std::vector<NodeId>>> stored;
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        const Node& r = records[i];
+        if (!r.parent) return std::unexpected(DocError::other("no parent"));
+        const NodeId p = *r.parent;
+        if (auto at = place(p)) {
+            if (*at >= i) return std::unexpected(DocError::no_such_node(p));
+            if (!is_container(records[*at])) return std::unexpected(DocError::cant_contain_children(p));
+            parent_at[i] = *at;
+            continue;
+        }
+        if (std::ranges::any_of(stored, [&](const auto& s) { return s.first == p; })) continue;
+        if (auto c = container(doc, p); !c) return std::unexpected(c.error());
+        stored.emplace_back(p, std::vector<NodeId>{});
+    }
+
+    for (Node& r : records) r.children.clear();
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        if (parent_at[i] < records.size()) {
+            records[parent_at[i]].children.push_back(records[i].id);
+            continue;
+        }
+        auto s = std::ranges::find_if(stored, [&](const auto& e) { return e.first == *records[i].parent; });
+        s->second.push_back(records[i].id);
+    }
+    for (const auto& [id, i] : order) {
+        doc_note_stored_id(doc, id);
+        doc.nodes.insert(id, NodeRef(std::move(records[i])));
+        doc_mark_changed(doc, id);
+    }
+    for (auto& [p, kids] : stored) {
+        std::vector<NodeId>& list = writable(doc, p).children;
+        list.insert(list.end(), kids.begin(), kids.end());
+    }
+    return {};
 }
 
 std::expected<NodeId, DocError> doc_insert_page(Document& doc, Node record) {

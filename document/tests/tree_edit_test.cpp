@@ -1,4 +1,5 @@
 #include "zelto/document/tree_edit.hpp"
+#include "zelto/document/tree_insert_many.hpp"
 #include "zelto/document/tree_insert_taken.hpp"
 
 #include <gtest/gtest.h>
@@ -324,6 +325,93 @@ TEST(TreeEdit, DuplicateRemapsReferencesInside) {
     EXPECT_EQ(std::get<PatternPaint>(c->fills().back().kind).source, 101u);
     EXPECT_EQ(doc_node(doc, p)->children, (Ids{outside, f, 100}));
     EXPECT_EQ(doc_duplicate_subtree(doc, 999, p).error(), DocError::no_such_node(999));
+}
+
+// A batch ends as inserting its records one after another does: parents in the batch or stored, ids
+// above and among the stored ones, child lists made from the parent links (a record's own list is
+// dropped); a copy of the document taken before keeps its tree.
+TEST(TreeEdit, InsertingMany) {
+    Document doc = doc_new_document("d");
+    const NodeId p = first_page(doc);
+    add_frame(doc, p, 10);
+    add_frame(doc, p, 500);
+    doc.changed.clear();
+    const auto batch = [&] {
+        std::vector<Node> r;
+        const auto put = [&](NodeId id, NodeKind kind, NodeId parent) {
+            r.push_back(make_node(id, std::move(kind)));
+            r.back().parent = parent;
+            r.back().children = {id + 1000};
+        };
+        put(600, FrameKind{}, p);
+        put(601, GroupKind{}, 600);
+        put(20, RectangleKind{}, 600);
+        put(602, EllipseKind{}, 601);
+        put(603, RectangleKind{}, 10);
+        put(604, FrameKind{}, 600);
+        put(605, RectangleKind{}, p);
+        return r;
+    };
+    Document one_by_one = doc;
+    for (Node& n : batch()) {
+        const NodeId parent = *n.parent;
+        n.children.clear();
+        add(one_by_one, parent, std::move(n));
+    }
+    const Document before = doc;
+    ASSERT_TRUE(doc_insert_nodes(doc, batch()));
+    EXPECT_EQ(doc.nodes.size(), one_by_one.nodes.size());
+    for (auto [id, ref] : one_by_one.nodes) {
+        const Node* got = doc_node(doc, id);
+        ASSERT_NE(got, nullptr) << id;
+        EXPECT_TRUE(doc_node_eq(*got, *ref)) << id;
+        EXPECT_EQ(got->children, ref->children) << id;
+    }
+    EXPECT_EQ(doc_node(doc, 600)->children, (Ids{601, 20, 604}));
+    EXPECT_EQ(doc_node(doc, p)->children, (Ids{10, 500, 600, 605}));
+    EXPECT_EQ(doc.changed.ids(), one_by_one.changed.ids());
+    EXPECT_EQ(doc.next_id, one_by_one.next_id);
+    EXPECT_EQ(before.nodes.size(), 3u);
+    EXPECT_EQ(doc_node(before, p)->children, (Ids{10, 500}));
+    EXPECT_TRUE(doc_node(before, 10)->children.empty());
+
+    // Refusals come before any change and leave the records as they were.
+    Document rect_doc = doc_new_document("d");
+    const NodeId q = first_page(rect_doc);
+    add(rect_doc, q, make_node(10, RectangleKind{}));
+    struct Case {
+        const char* what;
+        std::vector<std::pair<NodeId, std::optional<NodeId>>> records;  // id, parent (frames)
+        std::string error;
+    };
+    const Case cases[] = {
+        {"id in use", {{30, q}, {10, 30}}, "node 10 already exists"},
+        {"id twice", {{30, q}, {31, 30}, {31, q}}, "node 31 already exists"},
+        {"missing parent", {{30, q}, {31, 404}}, DocError::no_such_node(404).message()},
+        {"parent after its child", {{31, 30}, {30, q}}, DocError::no_such_node(30).message()},
+        {"stored parent holds no children", {{30, 10}}, DocError::cant_contain_children(10).message()},
+        {"no parent", {{30, q}, {31, std::nullopt}}, "no parent"},
+    };
+    for (const Case& c : cases) {
+        std::vector<Node> records;
+        for (const auto& [id, parent] : c.records) {
+            records.push_back(make_node(id, FrameKind{}));
+            records.back().parent = parent;
+        }
+        const std::vector<Node> given = records;
+        Document d = rect_doc;
+        EXPECT_EQ(err(doc_insert_nodes(d, std::move(records))), c.error) << c.what;
+        EXPECT_EQ(doc_diff_node_ids(d, rect_doc.nodes, 10), Ids{}) << c.what;
+        EXPECT_EQ(d.next_id, rect_doc.next_id) << c.what;
+        ASSERT_EQ(records.size(), given.size()) << c.what;
+        for (std::size_t i = 0; i < given.size(); ++i) EXPECT_TRUE(doc_node_eq(records[i], given[i])) << c.what;
+    }
+    // A record in the batch that holds no children can't be a parent either.
+    std::vector<Node> under_rect{make_node(30, RectangleKind{}), make_node(31, FrameKind{})};
+    under_rect[0].parent = q;
+    under_rect[1].parent = 30;
+    Document d = rect_doc;
+    EXPECT_EQ(doc_insert_nodes(d, std::move(under_rect)).error(), DocError::cant_contain_children(30));
 }
 
 TEST(TreeEdit, InsertRemappedNeverReplacesRecords) {

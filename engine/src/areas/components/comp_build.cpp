@@ -10,6 +10,7 @@
 
 #include "zelto/base/internal_error.hpp"
 #include "zelto/base/json.hpp"
+#include "zelto/document/tree_insert_many.hpp"
 #include "zelto/document/tree_query.hpp"
 #include "areas/components/comp_groups.hpp"
 #include "zelto/engine/components/comp_structure.hpp"
@@ -437,13 +438,14 @@ void comp_build_instance_tree(Document& doc, NodeId instance, unsigned depth, co
     }
 
     // Phase 6: insertion, parents first. The copies come in the main's order (each parent, then
-    // its children in turn), so appending each to its parent rebuilds every child list as listed,
-    // less the layers that failed to go in.
-    for (Node& r : fresh) {
-        const NodeId parent = *r.parent;
-        r.children.clear();
-        (void)doc_insert_node(doc, std::move(r), parent);
-    }
+    // its children in turn), so appending each to its parent rebuilds every child list as listed.
+    // They go in as one batch; when one of them can't, each goes in alone, less those that fail.
+    if (auto batch = doc_insert_nodes(doc, std::move(fresh)); !batch)
+        for (Node& r : fresh) {
+            const NodeId parent = *r.parent;
+            r.children.clear();
+            (void)doc_insert_node(doc, std::move(r), parent);
+        }
 
     // Phase 7: the instance's own record.
     const NodeRef inst_ref = *doc.nodes.find(instance);

@@ -2,6 +2,9 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <map>
+
 #include "areas/library/library_commands.hpp"
 #include "areas/library/library_guard.hpp"
 #include "areas/library/library_import.hpp"
@@ -12,6 +15,7 @@
 #include "zelto/engine/library/library_cache.hpp"
 #include "engine_test_support.hpp"
 #include "library_fixture.hpp"
+#include "zelto/testkit/image_bytes.hpp"
 #include "zelto/document/variables.hpp"
 #include "zelto/engine/catalogue.hpp"
 #include "zelto/engine/tabs.hpp"
@@ -36,20 +40,92 @@ struct LibraryCommands : EngineFixture {
     }
 };
 
-TEST_F(LibraryCommands, TheRowsStandInOrderWithTheirTitles) {
-    std::vector<std::string_view> ids;
-    for (const CommandSpec& row : engine_commands())
-        if (row.id.starts_with("library.") || row.id == "libraries.publish") ids.push_back(row.id);
-    EXPECT_EQ(ids, (std::vector<std::string_view>{
-                       "libraries.publish", "library.publish", "library.list", "library.publishToServer", "library.add",
-                       "library.usage", "library.swap", "library.remove", "library.updates", "library.acceptUpdates",
-                       "library.place", "library.swapAt", "library.import", "library.applyStyle",
-                       "library.importVariable", "library.bindVariable", "library.aliasVariable",
-                       "library.setVariableMode", "library.extendCollection"}));
-    EXPECT_EQ(engine_command_lookup("library.swapAt")->title, "Swap instance to library component");
-    EXPECT_TRUE(engine_command_lookup("library.publish")->mutates);
-    EXPECT_FALSE(engine_command_lookup("library.publishToServer")->mutates);
-    for (const CommandSpec& row : library_rows()) EXPECT_NE(row.handler, nullptr) << row.id;
+// Scripts, agents and the control channel read these texts as the commands' documentation: every
+// byte counts, the arrows and ellipses included.
+TEST(LibraryRows, NineteenInOrderWithTheirTitlesHelpAndEditFlagExactly) {
+    struct Row {
+        std::string_view id, title, help;
+        bool edit;
+    };
+    const Row rows[] = {
+        {"libraries.publish", "Publish library…",
+         R"help({}  (opens the publish form in the Assets panel))help",
+         false},
+        {"library.publish", "Publish library",
+         R"help({description?, include? [component/set ids, style ids, variable collection ids or names: exactly these], exclude? [same]}  publishes this file's components, component sets, styles and variable collections (by default all but names starting with . or _, or what the last publish offered; variables hidden from publishing stay out unless something published uses them) as a new library version; save the file so other files see it)help",
+         true},
+        {"library.list", "List libraries",
+         R"help({assets? (also list each library's components, styles, variable collections and variables, and what this file can publish)}  → enabled libraries (version, updates, errors) and this file's published library)help",
+         false},
+        {"library.publishToServer", "Publish library to server",
+         R"help({server? (an edit link of this file on a zelto-server; omit while this file is in a live session on a server, or give the server's address with its key to keep the file there first), key?, description?, include?, exclude? (as library.publish)}  publishes the library as the next version of the one kept on the server under this file (per-asset versions as library.publish); files that enabled it with a link of the file see the update → {id, version, components, styles, collections, variables, file?, edit?, view? (links when the file was kept there now)})help",
+         false},
+        {"library.add", "Add library",
+         R"help({path (.zelto file published as a library, or a share link of a file on a server: a view link is enough)})help",
+         true},
+        {"library.usage", "Library usage",
+         R"help({library? (an enabled team library: id, name or link; omit for this file's library on its server)}  → what files report: {id, name, instances, files: [{name, updated, instances}], components: [{id, name, instances, files}]})help",
+         false},
+        {"library.swap", "Swap library",
+         R"help({from (an enabled library: id, name or path), to (another enabled library)}  re-points every component instance, style and variable copied from `from` to the published one of the same name in `to` (instances keep their overrides) → {components, styles, variables, unmatched: [names still from `from`], removed (nothing of `from` is used any more: it was removed)})help",
+         true},
+        {"library.remove", "Remove library",
+         R"help({id (library id, name or path)}  (copies still in use stay; unused ones are dropped))help",
+         true},
+        {"library.updates", "Library updates",
+         R"help({}  → the components, styles, variable collections and variables with a newer published version, and variables new to a library collection this file extends (listed without an `id`: no copy yet))help",
+         false},
+        {"library.acceptUpdates", "Accept library updates",
+         R"help({ids? [library ids; all when omitted]}  pulls updated components, styles, variable collections and variables in (instances keep their overrides; bound layers follow))help",
+         true},
+        {"library.place", "Place library component",
+         R"help({library (id, name or path), component (id or name of a published component, set or variant), x?, y? (page point; default the view's centre)})help",
+         true},
+        {"library.swapAt", "Swap instance to library component",
+         R"help({library, component (id or name of a published component, set or variant), x, y (page point)}  copies the component in and swaps the instance there to it (as instance.swapAt))help",
+         true},
+        {"library.import", "Import library component",
+         R"help({library, component}  → {component (local, read-only main to instantiate with instance.create)})help",
+         true},
+        {"library.applyStyle", "Apply library style",
+         R"help({library, style (id or name of a published style), ids?, target? (fill|stroke)}  copies the style in (linked, read-only) and applies it)help",
+         true},
+        {"library.importVariable", "Import library variable",
+         R"help({library, variable (id or name of a published variable)}  → {variable (local, read-only linked copy to use with variable.bind, or as an alias in variable.set)})help",
+         true},
+        {"library.bindVariable", "Bind library variable",
+         R"help({library, variable (id or name of a published variable), field (as variable.bind), ids?}  copies the variable in (linked, read-only) and binds it)help",
+         true},
+        {"library.aliasVariable", "Alias library variable",
+         R"help({library, alias (id or name of a published variable of the same type), variable (a local variable), mode? (default first)}  copies the library variable in (linked, read-only) and makes the local variable's value an alias of it)help",
+         true},
+        {"library.setVariableMode", "Set library variable mode",
+         R"help({library, collection (id or name of a published collection), mode (id or name), ids? (frames; the page when omitted)}  copies the collection in (linked, read-only) and sets its mode on the frames)help",
+         true},
+        {"library.extendCollection", "Extend library collection",
+         R"help({library, collection (id or name of a published collection), name? (default "<name> (extended)")}  → {id}: a collection of this file with the library collection's modes and variables (they follow its updates); override their values per mode with variable.set (variable.resetOverride goes back to the inherited value) and add variables of its own)help",
+         true},
+    };
+    auto all = engine_commands();
+    auto first = std::ranges::find(all, std::string_view("libraries.publish"), &CommandSpec::id);
+    ASSERT_NE(first, all.end());
+    ASSERT_GE(static_cast<std::size_t>(all.end() - first), std::size(rows));
+    for (std::size_t i = 0; i < std::size(rows); ++i) {
+        SCOPED_TRACE(rows[i].id);
+        EXPECT_EQ(first[i].id, rows[i].id);
+        EXPECT_EQ(first[i].title, rows[i].title);
+        EXPECT_EQ(first[i].args_help, rows[i].help);
+        EXPECT_EQ(first[i].mutates, rows[i].edit);
+        EXPECT_NE(first[i].handler, nullptr);
+        const CommandSpec* looked_up = engine_command_lookup(rows[i].id);
+        ASSERT_NE(looked_up, nullptr);
+        EXPECT_EQ(looked_up->title, rows[i].title);
+        EXPECT_EQ(looked_up->args_help, rows[i].help);
+    }
+    // No other library row stands anywhere in the catalogue.
+    const auto library_rows_seen = std::ranges::count_if(
+        all, [](const CommandSpec& r) { return r.id.starts_with("library.") || r.id == "libraries.publish"; });
+    EXPECT_EQ(library_rows_seen, std::ssize(rows));
 }
 
 TEST_F(LibraryCommands, PublishingStoresOneUndoStep) {
@@ -413,6 +489,55 @@ TEST_F(KitInAnotherFile, PlacingWithoutAPointCentresOnTheView) {
         EXPECT_DOUBLE_EQ((box.x0 + box.x1) / 2, c.cx) << c.args.dump();
         EXPECT_DOUBLE_EQ((box.y0 + box.y1) / 2, c.cy) << c.args.dump();
     }
+}
+
+// Images come along with the component or style that shows them; one the file already holds under
+// the same key is left as the file has it, and no second entry is made for it.
+TEST_F(LibraryCommands, ImagesAlreadyInTheFileAreKeptWhenAssetsArrive) {
+    const std::string shared(64, 'a'), component_only(64, 'b'), style_only(64, 'c');
+    const auto entry = [](std::uint32_t side) {
+        return ImageEntry{std::make_shared<const std::vector<std::uint8_t>>(test::png_header(side, side)), side, side};
+    };
+    const auto image = [](const std::string& key) {
+        ImagePaint paint;
+        paint.image = key;
+        return Paint{paint};
+    };
+    Document kit = new_empty_document("Kit");
+    const NodeId photo = lib_add(kit, ComponentKind{}, "Photo");
+    const NodeId picture = lib_add(kit, RectangleKind{}, "Picture", photo);
+    doc_node_mut_opt(kit, picture)->set_fills({image(shared), image(component_only)});
+    kit.styles.mut().push_back(Style{"S:1", "Texture", "", StylePaint{{image(shared), image(style_only)}}, {}});
+    auto& kit_images = kit.image_index.mut();
+    kit_images[shared] = entry(2);
+    kit_images[component_only] = entry(3);
+    kit_images[style_only] = entry(4);
+    open(std::move(kit));
+    run("library.publish");
+    const std::string path = save("kit.zelto");
+
+    Document app = new_empty_document("App");
+    const NodeId target = lib_add(app, RectangleKind{}, "Target");
+    app.image_index.mut()[shared] = entry(7);
+    open(std::move(app));
+    const ImageEntry own = doc().image_index->at(shared);
+    run("library.add", args_of({{"path", path}}));
+    const auto images_now = [&] {
+        std::map<std::string, std::uint32_t> out;
+        for (const auto& [key, stored] : *doc().image_index) out[key] = stored.width;
+        return out;
+    };
+
+    run("library.place", args_of({{"library", "Kit"}, {"component", "Photo"}, {"x", 0}, {"y", 0}}));
+    EXPECT_EQ(images_now(), (std::map<std::string, std::uint32_t>{{shared, 7}, {component_only, 3}}));
+    EXPECT_EQ(doc().image_index->at(shared).data, own.data);  // the very bytes the file had
+    const NodeId copy = doc().libraries->components.at(0).ids.at(picture);
+    ASSERT_EQ(node(copy).fills().size(), 2u);
+    EXPECT_EQ(std::get<ImagePaint>(node(copy).fills()[0].kind).image, shared);
+
+    run("library.applyStyle", args_of({{"library", "Kit"}, {"style", "Texture"}, {"ids", ids({target})}}));
+    EXPECT_EQ(images_now(), (std::map<std::string, std::uint32_t>{{shared, 7}, {component_only, 3}, {style_only, 4}}));
+    EXPECT_EQ(doc().image_index->at(shared).data, own.data);
 }
 
 // Every layer of a placed instance stands where its main's layer stands, at every depth, for the
