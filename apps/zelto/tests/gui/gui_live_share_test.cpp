@@ -140,6 +140,10 @@ TEST_F(LiveShare, AGuestJoinsWithTheSharedCodeAndItsPointerChatAndAvatarReachThe
     const Json joined = guest.inspect_until([](const Json& j) { return j["live"]["status"] == "live"; })["live"];
     EXPECT_EQ(joined["role"], "guest");
     EXPECT_EQ(joined["peers"], 1);
+    // The host shares with the default name: the guest knows it as "Host", its avatar "H".
+    const Json guest_peers = guest.execute("collab.peers").value("peers", Json::array());
+    ASSERT_EQ(guest_peers.size(), 1u);
+    EXPECT_EQ(guest_peers[0].value("name", ""), "Host") << guest_peers.dump();
     guest.settle();
     (void)guest.screenshot("live_guest_joined");
     const Json host_live = inspect_until([](const Json& j) { return j["live"]["peers"] == 1; })["live"];
