@@ -153,6 +153,33 @@ TEST(HubAdmission, GuestsGetColoursNamesAndTheirOwnPeerJoined) {
     EXPECT_EQ(rig.core.connection_count(), 2U);
 }
 
+// The host's own name as the guests get it: cleaned as theirs are, "Host" when nothing is left.
+TEST(HubAdmission, TheHostsNameIsCleanedAndAnEmptyOneIsHost) {
+    struct Case {
+        std::string in;
+        std::string out;
+    };
+    for (const Case& c : {Case{"", "Host"}, Case{"  \a\x7f ", "Host"}, Case{"  Ada  ", "Ada"},
+                          Case{std::string(100, 'x'), std::string(64, 'x')}}) {
+        SCOPED_TRACE(c.in);
+        ByteCounter hub_queued = std::make_shared<std::atomic<std::uint64_t>>(0);
+        InboxHandle inbox;
+        HubCore core(collab_hub_new(doc_new_document("D"), HubLimits{}, [] { return kSessionId; }), "f", "tok",
+                     NetLimits::for_tests(), inbox);
+        const auto host = core.admit_host(c.in);
+        ASSERT_TRUE(host);
+        EXPECT_EQ(core.store().joined.at(*host).name, c.out);
+        FakeConn guest(1, "127.0.0.1", 64, hub_queued);
+        core.on_new_connection(HubNewConnection{1, guest.outbox, guest_hello("Ann"), guest.ip, {}});
+        core.flush();
+        const auto welcomes = of_kind<Welcome>(guest.drain());
+        ASSERT_EQ(welcomes.size(), 1U);
+        bool seen = false;
+        for (const Peer& p : welcomes[0].peers) seen = seen || (p.client_id == *host && p.name == c.out);
+        EXPECT_TRUE(seen) << "the guest's welcome names the host so";
+    }
+}
+
 // What happened before a guest was admitted is in its welcome, never sent to it again afterwards,
 // even when the two are flushed together.
 TEST(HubAdmission, ANewcomerGetsItsWelcomeFirstAndNothingFromBeforeIt) {

@@ -94,7 +94,9 @@ void HubCore::log(std::string_view line) const {
 
 std::expected<std::uint32_t, std::string> HubCore::admit_host(std::string name) {
     Hello hello;
-    hello.name = std::move(name);
+    hello.name = hub_clean_name(name);
+    // A host with no name of its own (the default one sends none) is shown to the guests as such.
+    if (hello.name.empty()) hello.name = "Host";
     hello.color = std::string(kHostColor);
     hello.protocol = kHubProtocol;
     hello.version = "0.5.1 signals hosting";

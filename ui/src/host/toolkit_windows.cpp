@@ -4,6 +4,8 @@
 #include <imgui_internal.h>
 
 #include <algorithm>
+#include <optional>
+#include <string>
 
 #include "zelto/ui/host/slots.hpp"
 
@@ -26,6 +28,15 @@ bool ui_window_hovered(const char* name) {
     const ImGuiWindow* hovered = GImGui->HoveredWindow;
     const ImGuiWindow* w = ImGui::FindWindowByName(name);
     return w && hovered && (hovered == w || hovered->RootWindow == w);
+}
+
+std::string ui_popup_window_name(std::string_view popup) { return "##popup_" + std::string(popup); }
+
+void ui_popup_to_front(UiContext& ctx) {
+    const std::optional<std::string>& popup = ctx.current().open_popup;
+    if (!popup) return;
+    ImGuiWindow* w = ImGui::FindWindowByName(ui_popup_window_name(*popup).c_str());
+    if (w && w->Active) ImGui::BringWindowToDisplayFront(w);
 }
 
 UiLayer ui_current_layer(UiContext& ctx) {

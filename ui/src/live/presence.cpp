@@ -4,8 +4,10 @@
 #include <imgui.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -82,15 +84,38 @@ std::optional<Placed> place(const Document& doc, NodeId id) {
     return std::nullopt;
 }
 
-void outline_node(ImDrawList* draw, const CanvasMap& map, const Document& doc, NodeId page, NodeId id, UiColor color) {
-    const Node* n = doc_node(doc, id);
-    if (!n) return;
-    const auto placed = place(doc, id);
-    if (!placed || placed->page != page) return;
-    const Point corners[4] = {{0, 0}, {n->width, 0}, {n->width, n->height}, {0, n->height}};
+// A peer's outlined layers as page-space corners, made again only when the document, the page or
+// the peer's presence record changes: the frames between draw them without a lookup.
+struct PeerOutlines {
+    DocPtr doc;
+    NodeId page = 0;
+    std::shared_ptr<const PeerPresence> presence;
+    std::vector<std::array<Point, 4>> quads;
+};
+using OutlineCache = std::map<std::uint32_t, PeerOutlines>;
+UiId outline_cache_id() { return ui_id("live_peer_outlines"); }
+
+void outlines_make(PeerOutlines& o, const std::vector<NodeId>& ids) {
+    o.quads.clear();
+    const Document& doc = *o.doc;
+    const std::size_t n = std::min(ids.size(), kPeerSelectionCap);
+    for (std::size_t i = 0; i < n; ++i) {
+        const Node* node = doc_node(doc, ids[i]);
+        if (!node) continue;
+        const auto placed = place(doc, ids[i]);
+        if (!placed || placed->page != o.page) continue;
+        const Affine& m = placed->world;
+        o.quads.push_back({m.apply({0, 0}), m.apply({node->width, 0}), m.apply({node->width, node->height}),
+                           m.apply({0, node->height})});
+    }
+}
+
+void outlines_draw(ImDrawList* draw, const CanvasMap& map, const PeerOutlines& o, UiColor color) {
     ImVec2 pts[4];
-    for (int i = 0; i < 4; ++i) pts[i] = iv(map.to_screen(placed->world.apply(corners[i])));
-    draw->AddPolyline(pts, 4, col(color), ImDrawFlags_Closed, 1.5f);
+    for (const auto& quad : o.quads) {
+        for (int i = 0; i < 4; ++i) pts[i] = iv(map.to_screen(quad[i]));
+        draw->AddPolyline(pts, 4, col(color), ImDrawFlags_Closed, 1.5f);
+    }
 }
 
 struct ShownCursor {
@@ -313,6 +338,7 @@ void live_presence_overlay(UiState& ui, UiContext& ctx, UiRect canvas) {
     if (s.peers.empty() || !tab || !map) {
         l.peer_cursors_shown.clear();
         l.peer_chats_seen.clear();
+        ctx.store().remove<OutlineCache>(outline_cache_id());
     } else {
         const double now = frame_clock();
         std::erase_if(l.peer_chats_seen, [&](const auto& e) { return !s.chats.contains(e.first); });
@@ -325,6 +351,8 @@ void live_presence_overlay(UiState& ui, UiContext& ctx, UiRect canvas) {
         ImDrawList* draw = ImGui::GetWindowDrawList();
         draw->PushClipRect(ImVec2(canvas.x0, canvas.y0), ImVec2(canvas.x1, canvas.y1), true);
         std::vector<ShownCursor> cursors;
+        OutlineCache& outline_cache = ctx.store().get_or_create<OutlineCache>(outline_cache_id());
+        OutlineCache outlined;  // the peers outlined this frame; the others' records are let go
         for (const auto& [client, presence] : s.presences) {
             const auto peer = s.peers.find(client);
             if (peer == s.peers.end() || !presence) continue;
@@ -332,14 +360,22 @@ void live_presence_overlay(UiState& ui, UiContext& ctx, UiRect canvas) {
             const std::optional<NodeId> peer_page = presence->viewport ? std::optional(presence->viewport->page)
                                                     : presence->cursor ? std::optional(presence->cursor->page)
                                                                        : std::nullopt;
-            if (outlines && peer_page == tab->page && presence->selection) {
-                const std::vector<NodeId>& ids = *presence->selection;
-                const std::size_t n = std::min(ids.size(), kPeerSelectionCap);
-                for (std::size_t i = 0; i < n; ++i) outline_node(draw, *map, *tab->document, tab->page, ids[i], color);
+            if (outlines && peer_page == tab->page && presence->selection && tab->document) {
+                auto it = outline_cache.find(client);
+                PeerOutlines o = it == outline_cache.end() ? PeerOutlines{} : std::move(it->second);
+                if (o.doc != tab->document || o.page != tab->page || o.presence != presence) {
+                    o.doc = tab->document;
+                    o.page = tab->page;
+                    o.presence = presence;
+                    outlines_make(o, *presence->selection);
+                }
+                outlines_draw(draw, *map, o, color);
+                outlined.emplace(client, std::move(o));
             }
             if (presence->cursor && tab->viewport.multiplayer_cursors && presence->cursor->page == tab->page)
                 cursors.push_back({client, live_outside_text(peer->second.name, 64), color, {presence->cursor->x, presence->cursor->y}});
         }
+        outline_cache = std::move(outlined);
         follow_frame(ctx, draw, s, canvas);
         const double dt = now - l.presence_frame_time;
         l.presence_frame_time = now;

@@ -59,6 +59,8 @@ void panel_edges_handle(UiState& ui, UiContext& ctx, const std::vector<PanelEdge
     const Tokens tokens = ui_tokens(ctx).value_or(ui_tokens_light());
     const ImU32 accent = ui_color_to_toolkit(tokens.accent);
     for (const PanelEdge& edge : edges) edge_strip(ui, ctx, edge, y0, y1, accent);
+    // A panel's popup reaching over an edge stays above the strip: what it covers is its own.
+    ui_popup_to_front(ctx);
     const ImGuiIO& io = ImGui::GetIO();
     const bool any_down = std::any_of(std::begin(io.MouseDown), std::end(io.MouseDown), [](bool d) { return d; });
     panel_widths_save_when_released(ui, any_down);

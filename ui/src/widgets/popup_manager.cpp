@@ -47,7 +47,7 @@ UiPopupOpened& opened_record(UiContext& ctx) {
 
 bool show(UiContext& ctx, const std::string& popup, float min_width, UiId opener) {
     UiVec2 pos = open_pos(ctx);
-    const std::string name = "##popup_" + popup;
+    const std::string name = ui_popup_window_name(popup);
     // Kept on the screen, as the toolkit's own menus are: by the size the popup had last frame (and
     // its minimum width in the first), a popup near the right or bottom edge opens further in.
     const ImVec2 display = ImGui::GetIO().DisplaySize;

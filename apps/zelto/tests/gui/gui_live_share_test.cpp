@@ -82,6 +82,22 @@ TEST_F(LiveShare, ThePopupHostsOnTheNetworkOrTakesAJoinCode) {
     inspect_until([](const Json& j) { return j["live"]["status"] == "off"; });
 }
 
+// The popup reaches left over the right panel's resize edge: a real click there lands on the popup.
+TEST_F(LiveShare, ThePopupTakesARealClickOverThePanelsResizeEdge) {
+    press(widget(Role::PushButton, "Share"));
+    if (widgets(Role::PushButton, "Start sharing").empty()) GTEST_SKIP() << "no network link in this build";
+    press(widget(Role::ToggleButton, "Local network"));
+    inspect_until([](const Json& j) { return j["live"]["local"] == true; });
+    const Box online = widget(Role::ToggleButton, "Online");
+    const double edge = canvas_.x1;  // where the canvas meets the right panel
+    ASSERT_TRUE(online.x0 < edge - 4 && edge + 4 < online.x1) << "the Online half lies off the edge";
+    click_at(edge, online.cy());
+    const Json after = inspect_until([](const Json& j) { return j["live"]["local"] == false; });
+    EXPECT_EQ(after["live"]["local"], false) << "the click on the edge did not reach the popup";
+    settle();
+    (void)app().screenshot("live_share_online_over_edge");
+}
+
 TEST_F(LiveShare, StopSessionEndsAHostedSessionWhileTheWindowKeepsDrawing) {
     const Json hosted = app().execute("collab.host", Json{{"bind", "local"}, {"port", 0}});
     if (!hosted.is_object() || hosted.value("status", "") != "live") GTEST_SKIP() << "no network link: " << hosted.dump();
@@ -140,6 +156,10 @@ TEST_F(LiveShare, AGuestJoinsWithTheSharedCodeAndItsPointerChatAndAvatarReachThe
     const Json joined = guest.inspect_until([](const Json& j) { return j["live"]["status"] == "live"; })["live"];
     EXPECT_EQ(joined["role"], "guest");
     EXPECT_EQ(joined["peers"], 1);
+    // The host shares with the default name: the guest knows it as "Host", its avatar "H".
+    const Json guest_peers = guest.execute("collab.peers").value("peers", Json::array());
+    ASSERT_EQ(guest_peers.size(), 1u);
+    EXPECT_EQ(guest_peers[0].value("name", ""), "Host") << guest_peers.dump();
     guest.settle();
     (void)guest.screenshot("live_guest_joined");
     const Json host_live = inspect_until([](const Json& j) { return j["live"]["peers"] == 1; })["live"];

@@ -25,6 +25,7 @@
 #include "zelto/ui/state/layers.hpp"
 #include "zelto/ui/panels/right/header.hpp"
 #include "zelto/ui/panels/right/share.hpp"
+#include "zelto/ui/shell/panel_edges.hpp"
 #include "zelto/ui/widgets/menu.hpp"
 #include "zelto/ui/state/state.hpp"
 
@@ -344,6 +345,38 @@ TEST_F(HeaderFrames, PlayPartsAndSharePopup) {
     EXPECT_TRUE(ui.win().export_open) << "Export… opened the export dialog, as the menus' Export does";
 }
 
+// The popup reaches left over the right panel's resize edge; there it takes the clicks, the edge none.
+TEST_F(HeaderFrames, TheSharePopupTakesTheClicksOverThePanelsResizeEdge) {
+    started();
+    click({share_left() + 10, 40 + kRightHeaderRow1 / 2});
+    frame();
+    frame();
+    const ImGuiWindow* popup = open_popup();
+    ASSERT_NE(popup, nullptr);
+    const float width = ui.win().panel_widths[1];
+    const float edge = 1600 - width;
+    ASSERT_LT(popup->Pos.x, edge - kEdgeGrab) << "the popup covers the edge's whole strip";
+    // "Export…", its last row, pressed on the edge itself.
+    const UiVec2 at{edge, popup->Pos.y + popup->Size.y - 6 - kMenuRowHeight / 2};
+    frame(at, false, {zelto::test::moved(at)});
+    EXPECT_NE(ImGui::GetMouseCursor(), ImGuiMouseCursor_ResizeEW) << "the edge shows no resize pointer under the popup";
+    frame(at, true, {zelto::test::button(UiButton::primary, true, at)});
+    // Dragged left out of the popup and let go there: no width changes and no row is chosen.
+    const UiVec2 off{popup->Pos.x - 40, at.y};
+    frame(off, true, {zelto::test::moved(off)});
+    frame(off, false, {zelto::test::button(UiButton::primary, false, off, 1)});
+    frame();
+    EXPECT_EQ(ui.win().panel_widths[1], width) << "the press under the popup dragged the edge";
+    EXPECT_FALSE(ui.win().export_open);
+    // A click on the same spot, the edge where it was, chooses the row.
+    ui.win().panel_widths[1] = width;
+    frame();
+    frame();
+    click(at);
+    frame();
+    EXPECT_TRUE(ui.win().export_open) << "Export… pressed over the edge did nothing";
+}
+
 // A file kept on its server for its owner alone: the popup's Advanced part removes it there after its
 // question, with the owner token it was published with, and says so once the server agreed.
 TEST_F(HeaderFrames, TheSharePopupRemovesAFileOpenOnlyToYouWithItsOwnerTokenAfterTheQuestion) {
@@ -363,7 +396,6 @@ TEST_F(HeaderFrames, TheSharePopupRemovesAFileOpenOnlyToYouWithItsOwnerTokenAfte
         const A11yNode* n = test::a11y_pressable(ctx, label);
         const auto r = n ? test::a11y_node_bounds(*n) : std::nullopt;
         if (!r) return false;
-        // Near the left end: the right panel's resize edge lies over the popup at x 1356 to 1364.
         click({r->x0 + 12, (r->y0 + r->y1) / 2});
         return true;
     };

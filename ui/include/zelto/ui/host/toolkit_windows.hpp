@@ -1,6 +1,7 @@
 #pragma once
 // The toolkit's windows as the interface's popups ask about them: which is under the pointer, how tall
 // one was drawn, bringing one to the front, and the layer of the widgets drawn in one.
+#include <string>
 #include <string_view>
 
 #include "zelto/ui/host/context.hpp"
@@ -16,6 +17,11 @@ float ui_window_last_height(const char* name);
 std::string_view ui_hovered_root_window();
 // Whether the pointer is over the named window or a child of it.
 bool ui_window_hovered(const char* name);
+// The toolkit window an interface popup is drawn in.
+std::string ui_popup_window_name(std::string_view popup);
+// Puts the open popup drawn this frame back in front of the windows that came forward after it, so
+// the pointer finds it there on the next frame.
+void ui_popup_to_front(UiContext& ctx);
 
 // The layer a widget drawn now belongs to: its popup's or tooltip's, else the main one. Widgets drawn
 // between a push and its pop count as on a popup's layer (the interface's own popups are plain windows).

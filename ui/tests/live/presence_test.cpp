@@ -1,0 +1,114 @@
+// Peers' selections on the canvas: outlined where the layers are now, after the layer moves or the
+// peer selects another, only while the session syncs, and only among the first 500 ids.
+#include <gtest/gtest.h>
+
+#include <imgui.h>
+#include <imgui_internal.h>
+
+#include <algorithm>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "fixtures/imgui_fixture.hpp"
+#include "fixtures/shell_fixture.hpp"
+#include "zelto/codec/change_codec.hpp"
+#include "zelto/collab/replica.hpp"
+#include "zelto/engine/engine.hpp"
+#include "zelto/engine/live_state.hpp"
+#include "zelto/ui/live/presence.hpp"
+#include "zelto/ui/theme/color.hpp"
+
+namespace zelto::shell {
+namespace {
+
+constexpr UiColor kPeerRed{0xFF, 0x00, 0x00, 255};
+
+struct PresenceFrames : test::ShellFixture {
+    zelto::test::HeadlessToolkit tk{800, 600};
+    UiContext ctx{tk.context()};
+    double time = 0;
+
+    void SetUp() override {
+        ShellFixture::SetUp();
+        show_canvas_800x600(1);
+        LiveSession s;
+        s.id = 1;
+        s.origin_tab = s.tab = tab().id;
+        s.status = live_status::Live{};
+        s.replica = std::make_shared<ClientReplica>();
+        s.peers[2] = LivePeer{2, "Red", "#FF0000"};
+        ui.engine.live_state.sessions[1] = std::move(s);
+    }
+    LiveSession& session() { return ui.engine.live_state.sessions.at(1); }
+    // Peer 2 on this page, no pointer, these layers selected.
+    void select(std::vector<NodeId> ids) {
+        auto p = std::make_shared<PeerPresence>();
+        p->viewport = PresenceViewport{page, 0, 0, 800, 600};
+        p->selection = std::move(ids);
+        session().presences[2] = std::move(p);
+    }
+    // One frame; the box around what it drew in the peer's colour, none when nothing.
+    std::optional<UiRect> outlined() {
+        time += 1.0 / 60;
+        ui_frame_begin(ctx, 0, time, false);
+        tk.begin();
+        live_publish_pointer(ui, ctx);
+        live_presence_overlay(ui, ctx, {0, 0, 800, 600});
+        const ImDrawList* draw = ImGui::GetWindowDrawList();
+        std::optional<UiRect> box;
+        for (const ImDrawVert& v : draw->VtxBuffer)
+            if (v.col == ui_color_to_toolkit(kPeerRed)) {
+                if (!box) box = UiRect{v.pos.x, v.pos.y, v.pos.x, v.pos.y};
+                box->x0 = std::min(box->x0, v.pos.x);
+                box->y0 = std::min(box->y0, v.pos.y);
+                box->x1 = std::max(box->x1, v.pos.x);
+                box->y1 = std::max(box->y1, v.pos.y);
+            }
+        tk.end();
+        return box;
+    }
+    static void expect_around(const std::optional<UiRect>& box, UiRect r) {
+        ASSERT_TRUE(box) << "nothing outlined";
+        EXPECT_NEAR(box->x0, r.x0, 1.5f);
+        EXPECT_NEAR(box->y0, r.y0, 1.5f);
+        EXPECT_NEAR(box->x1, r.x1, 1.5f);
+        EXPECT_NEAR(box->y1, r.y1, 1.5f);
+    }
+};
+
+TEST_F(PresenceFrames, ASelectionIsOutlinedWhereItsLayerIsAfterEachChange) {
+    const NodeId a = add(RectangleKind{}, 100, 100, 50, 40);
+    const NodeId b = add(RectangleKind{}, 400, 300, 20, 20);
+    select({a});
+    expect_around(outlined(), {100, 100, 150, 140});
+    expect_around(outlined(), {100, 100, 150, 140});
+    // The layer moves: the next frame outlines it at its new place.
+    doc_node_mut_opt(doc_mut(tab()), a)->transform = Affine::translate(200, 50);
+    expect_around(outlined(), {200, 50, 250, 90});
+    // The peer selects another layer.
+    select({b});
+    expect_around(outlined(), {400, 300, 420, 320});
+    // An id that names no layer is skipped.
+    select({a, 999'999});
+    expect_around(outlined(), {200, 50, 250, 90});
+}
+
+TEST_F(PresenceFrames, OnlyTheFirst500IdsCountAndNothingIsOutlinedBeforeTheSessionSyncs) {
+    const NodeId a = add(RectangleKind{}, 100, 100, 50, 40);
+    const NodeId far = add(RectangleKind{}, 600, 500, 10, 10);
+    std::vector<NodeId> ids(500, a);
+    ids.push_back(far);  // the 501st
+    select(ids);
+    expect_around(outlined(), {100, 100, 150, 140});
+    session().replica.reset();
+    EXPECT_FALSE(outlined()) << "outlined while still joining";
+    session().replica = std::make_shared<ClientReplica>();
+    expect_around(outlined(), {100, 100, 150, 140});
+    // The session ends: nothing is drawn.
+    ui.engine.live_state.sessions.clear();
+    EXPECT_FALSE(outlined());
+}
+
+}  // namespace
+}  // namespace zelto::shell
