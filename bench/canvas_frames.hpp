@@ -1,8 +1,8 @@
 #pragma once
 // Whole canvas frames without a window: the canvas widget, its image, every overlay and the toolkit's
 // draw lists and the renderer's part on the CPU, kept vertices going to the GPU as in the window; the
-// pointer resting over the canvas, a real render worker behind it. The view is set
-// and every image asked for while settling is drawn and taken before timing.
+// pointer resting over the canvas, a real render worker behind it. The view is set, and frames run
+// until one asks for no new image, before timing.
 #include <benchmark/benchmark.h>
 #include <imgui.h>
 
@@ -10,6 +10,7 @@
 #include <chrono>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <thread>
 
 #include "../ui/tests/fixtures/fake_gpu.hpp"
@@ -18,6 +19,7 @@
 #include "zelto/ui/canvas/canvas.hpp"
 #include "zelto/ui/canvas/hooks.hpp"
 #include "zelto/ui/host/context.hpp"
+#include "zelto/ui/state/canvas.hpp"
 #include "zelto/ui/state/render_worker.hpp"
 #include "zelto/ui/state/state.hpp"
 #include "zelto/ui/state/window_tab.hpp"
@@ -44,15 +46,24 @@ struct CanvasFrames {
         hooks.texture_upload = [](std::optional<UiTexture>&, const UiColorImage&,
                                   UiTextureFilter) -> std::expected<void, std::string> { return {}; };
         hooks.texture_limit = nullptr;
-        frame();  // fits the view to the canvas
+        settle();  // the first frame fits the view to the canvas
         Viewport& v = shell::window_tab(ui)->viewport;
         v.cx = cx;
         v.cy = cy;
         v.zoom = zoom;
-        // Settle: every image asked for so far drawn and taken.
-        for (int i = 0; i < 40; ++i) {
+        settle();
+    }
+    // Frames until one asks the worker for no new image, each image asked for drawn and taken before
+    // the next frame: with one request waiting at a time, every answer is to the newest.
+    void settle() {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+        for (;;) {
+            const std::optional<shell::RenderKey> before = ui.win().canvas.last_key;
+            const int asked = answers->load();
             frame();
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            if (ui.win().canvas.last_key == before) return;
+            if (!answered_since(asked, until))
+                throw std::runtime_error("canvas bench setup: the render worker gave no image within 120 s");
         }
     }
     void frame() {
@@ -63,15 +74,18 @@ struct CanvasFrames {
         shell::canvas_show(ui, ctx, *worker, hooks);
         gpu->render(tk.end());
     }
-    // One frame, then the worker's answer to what it asked for (false: none within 10 s).
-    bool frame_and_image() {
-        const int asked = answers->load();
-        frame();
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    // Whether the worker answered once more than `asked` times before `until`.
+    bool answered_since(int asked, std::chrono::steady_clock::time_point until) const {
         while (answers->load() == asked)
             if (std::chrono::steady_clock::now() > until) return false;
             else std::this_thread::yield();
         return true;
+    }
+    // One frame, then the worker's answer to what it asked for (false: none within 10 s).
+    bool frame_and_image() {
+        const int asked = answers->load();
+        frame();
+        return answered_since(asked, std::chrono::steady_clock::now() + std::chrono::seconds(10));
     }
     void report(benchmark::State& state) {
         state.counters["image"] = ui.win().canvas.placement ? 1 : 0;

@@ -1,4 +1,4 @@
-// Peers' text selections, carets and name tags on the canvas, and the visible-layer list.
+// Peers' text selections, carets and name tags on the canvas.
 #include "zelto/ui/canvas/peer_text_markers.hpp"
 
 #include <imgui.h>
@@ -22,8 +22,6 @@
 namespace zelto::shell {
 
 namespace {
-
-constexpr std::uint32_t kSectionDepth = 32;
 
 std::uint8_t quarter(std::uint8_t c) { return static_cast<std::uint8_t>(std::min(255.0, c * 0.25 + 0.5)); }
 
@@ -79,18 +77,6 @@ void live_text_markers(UiState& ui, UiContext& ctx, UiRect canvas) {
                           TagAnchor::min, TagAnchor::max, m.tag, m.color);
     }
     draw->PopClipRect();
-}
-
-void canvas_visible_children(const Document& doc, NodeId container, std::uint32_t depth, std::vector<NodeId>& out) {
-    const Node* c = doc_node(doc, container);
-    if (!c) return;
-    for (const NodeId id : c->children) {
-        const Node* n = doc_node(doc, id);
-        if (!n || !n->visible) continue;
-        out.push_back(id);
-        const SectionKind* section = n->as<SectionKind>();
-        if (section && !section->contents_hidden && depth < kSectionDepth) canvas_visible_children(doc, id, depth + 1, out);
-    }
 }
 
 }  // namespace zelto::shell

@@ -3,6 +3,7 @@
 // builder's bar, and a view far from the page origin that keeps drawing frames.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 #include "gui_canvas_screen.hpp"
@@ -42,6 +43,37 @@ TEST_F(Overlays, ASelectedRectangleShowsItsHandlesAndSizeLabel) {
     const Box label{(x0 + x1) / 2 - 40, y1 + 9, (x0 + x1) / 2 + 40, y1 + 25};
     EXPECT_GT(count_near(img, label, 0x0D99FF, 30), 100);
     EXPECT_GT(count_near(img, label, 0xFFFFFF, 60), 10);
+}
+
+TEST_F(Overlays, AFrameInASectionWithHiddenContentsHasNoTitleToSeeOrClick) {
+    const Json section = app().execute("node.create", Json{{"type", "section"}, {"x", 0}, {"y", 0}, {"width", 340},
+                                                            {"height", 300}, {"select", false}})["id"];
+    const Json inner = app().execute("node.create", Json{{"type", "frame"}, {"x", 60}, {"y", 150}, {"width", 200},
+                                                          {"height", 100}, {"parent", section}, {"select", false}})["id"];
+    app().execute("node.create", Json{{"type", "frame"}, {"x", 400}, {"y", 150}, {"width", 200}, {"height", 100},
+                                      {"select", false}});
+    app().execute("section.toggleContents", Json{{"ids", {section}}, {"hidden", true}});
+    app().execute("select.set", Json{{"ids", Json::array()}});
+    const auto dark = [](const Pixmap& img, Box b) {
+        int n = 0;
+        for (double y = b.y0; y <= b.y1; ++y)
+            for (double x = b.x0; x <= b.x1; ++x) {
+                const Rgb p = pixel_at(img, x, y);
+                n += std::max({p.r, p.g, p.b}) < 170 ? 1 : 0;
+            }
+        return n;
+    };
+    const auto [ix, iy] = page_to_window(60, 150);
+    const auto [ox, oy] = page_to_window(400, 150);
+    const Pixmap img = shot("hidden-section-titles");
+    EXPECT_GT(dark(img, {ox, oy - 16, ox + 50, oy - 4}), 5) << "the frame beside the section has its title";
+    EXPECT_EQ(dark(img, {ix, iy - 16, ix + 50, iy - 4}), 0) << "the hidden frame has none";
+    // Where its title would be, a click does not pick the hidden frame.
+    pointer_to(ix + 12, iy - 9);
+    settle();
+    input_->click(1);
+    settle();
+    EXPECT_NE(app().call("ui.inspect")["status"]["selection"], Json::array({inner}));
 }
 
 TEST_F(Overlays, RulersDrawTheirBandsAndADragFromTheTopRulerAddsAGuide) {

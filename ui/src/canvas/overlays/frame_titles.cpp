@@ -13,6 +13,7 @@
 #include "zelto/ui/canvas/draw/overlay_map.hpp"
 #include "zelto/ui/canvas/draw/painter_elide.hpp"
 #include "zelto/ui/canvas/draw/vertex_run.hpp"
+#include "zelto/ui/canvas/overlays/visible_layers.hpp"
 #include "zelto/ui/i18n/translate.hpp"
 #include "zelto/ui/state/state.hpp"
 #include "zelto/ui/state/window_tab.hpp"
@@ -151,16 +152,8 @@ std::optional<std::array<UiVec2, 4>> canvas_title_label(CanvasPainter& p, const 
 
 std::vector<NodeId> frame_title_layers(const Document& doc, NodeId page) {
     std::vector<NodeId> out;
-    const Node* p = doc_node(doc, page);
-    if (!p) return out;
-    for (NodeId id : p->children) {
-        const Node* n = doc_node(doc, id);
-        if (!n || !n->visible || !titled(*n)) continue;
-        out.push_back(id);
-        if (!n->is<SectionKind>()) continue;
-        for (NodeId inner : n->children)
-            if (const Node* k = doc_node(doc, inner); k && k->visible && titled(*k)) out.push_back(inner);
-    }
+    canvas_visible_children(doc, page, 0, out);
+    std::erase_if(out, [&](NodeId id) { return !titled(*doc_node(doc, id)); });
     return out;
 }
 

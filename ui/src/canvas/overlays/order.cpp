@@ -18,6 +18,7 @@
 #include "zelto/ui/canvas/overlays/slot_frames.hpp"
 #include "zelto/ui/canvas/overlays/text_edit.hpp"
 #include "zelto/ui/canvas/overlays/vector_edit.hpp"
+#include "zelto/ui/canvas/overlays/visible_layers.hpp"
 #include "zelto/engine/tools/tool_queries.hpp"
 #include "zelto/engine/vector/pointer_tool.hpp"
 #include "zelto/engine/vector/regions.hpp"
@@ -149,19 +150,23 @@ void view_outlines(CanvasPainter& p, const CanvasMap& map, const Document& doc, 
                    const Tokens& tokens, CanvasOutlineCache* cache) {
     const Viewport& v = tab.viewport;
     if (!v.mask_outlines && !v.frame_outlines && !v.show_slices) return;
-    const Node* page = doc_node(doc, tab.page);
-    if (!page) return;
-    std::vector<NodeId> stack(page->children.rbegin(), page->children.rend());
+    // Only what the canvas draws: a section's list already holds what it shows.
+    std::vector<NodeId> stack, children;
+    canvas_visible_children(doc, tab.page, 0, stack);
+    std::reverse(stack.begin(), stack.end());
     while (!stack.empty()) {
         const NodeId id = stack.back();
         stack.pop_back();
         const Node* n = doc_node(doc, id);
-        if (!n || !n->visible) continue;
+        if (!n) continue;
         if (v.mask_outlines && n->is_mask) canvas_node_outline(p, map, doc, id, 1, kCanvasAccent, cache);
         else if (v.frame_outlines && is_frame_like(*n)) canvas_node_outline(p, map, doc, id, 1, tokens.text_secondary, cache);
         else if (v.show_slices && doc_kind_is<SliceKind>(n->kind))
             p.dashed(node_box(map, doc, id), true, 1, tokens.text_secondary, 4, 3);
-        stack.insert(stack.end(), n->children.rbegin(), n->children.rend());
+        if (n->is<SectionKind>()) continue;
+        children.clear();
+        canvas_visible_children(doc, id, 0, children);
+        stack.insert(stack.end(), children.rbegin(), children.rend());
     }
 }
 

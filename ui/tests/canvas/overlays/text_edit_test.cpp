@@ -309,25 +309,6 @@ TEST_F(PeerTextMarkers, APeerInTheTextTheUserEditsSaysSoInItsTag) {
     EXPECT_EQ(got[1].tag, "Cy");
 }
 
-TEST_F(PeerTextMarkers, VisibleChildrenLookIntoSectionsWhoseContentsShowOnly) {
-    const NodeId open = add(SectionKind{}, 0, 300, 300, 300);
-    const NodeId in_open = add(RectangleKind{}, 10, 10, 10, 10, open);
-    const NodeId hidden_in_open = add(RectangleKind{}, 30, 10, 10, 10, open);
-    (*doc_node_mut(doc_mut(tab()), hidden_in_open))->visible = false;
-    const NodeId shut = add(SectionKind{true}, 400, 300, 300, 300);
-    (void)add(RectangleKind{}, 10, 10, 10, 10, shut);
-    std::vector<NodeId> got;
-    canvas_visible_children(*tab().document, tab().page, 0, got);
-    EXPECT_EQ(got, (std::vector<NodeId>{text, rect, open, in_open, shut}));
-    got.clear();
-    canvas_visible_children(*tab().document, 424242, 0, got);
-    canvas_visible_children(*tab().document, rect, 0, got);
-    EXPECT_TRUE(got.empty()) << "a missing container or one without children adds nothing";
-    // At the depth limit the section is listed, not entered.
-    canvas_visible_children(*tab().document, tab().page, 32, got);
-    EXPECT_EQ(got, (std::vector<NodeId>{text, rect, open, shut}));
-}
-
 }  // namespace
 }  // namespace zelto::shell
 

@@ -1,18 +1,14 @@
 #pragma once
 // Where the other people in the live session are editing text on the shown page: each one's
-// selection tinted in their colour, their caret as a bar and their name on it; and the visible
-// layers under a container, looking through sections whose contents show.
+// selection tinted in their colour, their caret as a bar and their name on it.
 #include <array>
-#include <cstdint>
 #include <string>
 #include <vector>
 
-#include "zelto/document/node_id.hpp"
 #include "zelto/ui/host/context.hpp"
 #include "zelto/ui/theme/color.hpp"
 
 namespace zelto {
-struct Document;
 struct LiveSession;
 struct DocTab;
 }
@@ -36,9 +32,5 @@ struct PeerTextMarker {
 std::vector<PeerTextMarker> live_text_marker_list(const UiState& ui, const LiveSession& session, const DocTab& tab);
 // Draws them over the canvas of the active tab.
 void live_text_markers(UiState& ui, UiContext& ctx, UiRect canvas);
-
-// Appends the visible children of `container`, in child order; a section whose contents show is
-// followed by its own, down to 32 levels (deeper sections are listed, not entered).
-void canvas_visible_children(const Document& doc, NodeId container, std::uint32_t depth, std::vector<NodeId>& out);
 
 }  // namespace zelto::shell

@@ -89,7 +89,7 @@ std::optional<std::array<UiVec2, 4>> canvas_title_label(CanvasPainter& p, const 
                                                         CanvasTitleCache* cache = nullptr);
 
 // The layers that get a title on a page: its frames, sections, components, component sets and
-// instances, and those directly inside a section, in drawing order.
+// instances, and those inside sections whose contents show, in drawing order.
 std::vector<NodeId> frame_title_layers(const Document& doc, NodeId page);
 
 // Every title of the window's current page; the label areas in page points for the tools. With a

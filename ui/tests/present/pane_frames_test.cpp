@@ -1,0 +1,42 @@
+// The preview pane over whole main-window frames: it follows the selected top-level frame and
+// closes when the window shows another document.
+#include <gtest/gtest.h>
+
+#include "fixtures/frame_fixture.hpp"
+#include "zelto/engine/engine.hpp"
+#include "zelto/ui/actions/runner.hpp"
+#include "zelto/ui/player/present.hpp"
+
+namespace zelto::shell {
+namespace {
+
+constexpr const char* kPane = "Prototype preview###proto_preview_pane";
+
+struct PaneFrames : test::FrameFixture {};
+
+TEST_F(PaneFrames, ThePaneFollowsTheSelectedTopLevelFrameAndClosesOnATabSwitch) {
+    const NodeId a = add(FrameKind{}, 0, 0, 200, 150);
+    const NodeId b = add(FrameKind{}, 300, 0, 200, 150);
+    const NodeId in_a = add(RectangleKind{}, 10, 10, 20, 20, a);
+    started();
+    engine_set_selection(ui.engine, {b});
+    ASSERT_TRUE(shell_run_command(ui, "proto.preview", Json::object()));
+    frame();
+    frame();
+    ASSERT_TRUE(ui.win().preview);
+    EXPECT_TRUE(drawn(kPane));
+    EXPECT_EQ(ui.win().preview->player.current_frame, b);
+    engine_set_selection(ui.engine, {in_a});
+    frame();
+    ASSERT_TRUE(ui.win().preview);
+    EXPECT_EQ(ui.win().preview->player.current_frame, a) << "a layer of another top-level frame restarts it there";
+
+    ASSERT_TRUE(shell_run_command(ui, "file.new", Json::object()));
+    frame();
+    EXPECT_FALSE(ui.win().preview) << "another document in the window closes the pane";
+    frame();
+    EXPECT_FALSE(drawn(kPane));
+}
+
+}  // namespace
+}  // namespace zelto::shell
