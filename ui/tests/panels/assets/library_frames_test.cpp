@@ -4,9 +4,11 @@
 // report, swap status and the masked link of a row's tip.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "fixtures/answering_link.hpp"
@@ -406,7 +408,8 @@ TEST_F(LibraryFrames, ARowsTipShowsItsLinkWithTheTokenMasked) {
     // The token's place holds one mark (the test fonts draw the ellipsis as their fallback glyph).
     const std::string masked = tip_over(removes[0].y0 < removes[1].y0 ? removes[0] : removes[1]);
     EXPECT_TRUE(masked.starts_with("wss://s.example/lib?a=1&token=") && masked.ends_with("&b=2")) << masked;
-    EXPECT_EQ(masked.size(), std::string("wss://s.example/lib?a=1&token=?&b=2").size()) << masked;
+    const std::string mark = masked.substr(std::min(masked.size(), std::string_view("wss://s.example/lib?a=1&token=").size()));
+    EXPECT_TRUE(mark == "?&b=2" || mark == "\u2026&b=2") << masked;
     EXPECT_EQ(masked.find("s3cr3t"), std::string::npos) << "the token is never shown";
     EXPECT_EQ(tip_over(removes[0].y0 < removes[1].y0 ? removes[1] : removes[0]), file);
 }
