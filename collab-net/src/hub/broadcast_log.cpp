@@ -117,14 +117,24 @@ std::optional<WriterItem> ConnFeed::try_receive() {
 
 std::optional<WriterItem> ConnFeed::receive() {
     std::unique_lock lock(m_);
-    for (;;) {
-        if (auto v = take(lock)) return v;
-        if (closed_ && !has_more()) return std::nullopt;
-        (void)wait_ready(lock, [&](auto& l) {
-            cv_.wait(l);
-            return false;
-        });
+    // One value built in place: GCC 12 warns falsely on copies of this optional variant.
+    std::optional<WriterItem> v = take(lock);
+    while (!v && !(closed_ && !has_more())) {
+        if (watch_log()) cv_.wait(lock);
+        v = take(lock);
     }
+    return v;
+}
+
+std::optional<WriterItem> ConnFeed::receive_until(std::chrono::steady_clock::time_point deadline) {
+    std::unique_lock lock(m_);
+    std::optional<WriterItem> v = take(lock);
+    while (!v && !(closed_ && !has_more())) {
+        const bool timed_out = watch_log() && cv_.wait_until(lock, deadline) == std::cv_status::timeout;
+        v = take(lock);
+        if (timed_out) break;
+    }
+    return v;
 }
 
 bool ConnFeed::has_more() const {
@@ -132,14 +142,15 @@ bool ConnFeed::has_more() const {
 }
 
 std::optional<WriterItem> ConnFeed::take(std::unique_lock<std::mutex>&) {
-    for (;;) {
+    std::optional<WriterItem> out;
+    while (!out) {
         if (!own_.empty() && cursor_ >= std::min(own_.front().after, stop_)) {
-            WriterItem v = std::move(own_.front().item);
+            out.emplace(std::move(own_.front().item));
             own_.pop_front();
             own_count_.store(own_.size(), std::memory_order_release);
-            return v;
+            break;
         }
-        if (!log_ || cursor_ >= std::min(log_->end(), stop_)) return std::nullopt;
+        if (!log_ || cursor_ >= std::min(log_->end(), stop_)) break;
         SharedFrame frame;
         std::uint64_t through = 0;
         {
@@ -153,8 +164,9 @@ std::optional<WriterItem> ConnFeed::take(std::unique_lock<std::mutex>&) {
         ++cursor_;
         read_bytes_.store(through, std::memory_order_release);
         read_pos_.store(cursor_, std::memory_order_release);
-        if (frame) return WriterItem{writer_item::Frame{std::move(frame), nullptr, nullptr, ByteCharge{}}};
+        if (frame) out.emplace(std::in_place_type<writer_item::Frame>, std::move(frame), nullptr, nullptr, ByteCharge{});
     }
+    return out;
 }
 
 bool ConnFeed::watch_log() {

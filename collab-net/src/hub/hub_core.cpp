@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 
 #include "zelto/base/ascii.hpp"
 #include "zelto/base/utf8.hpp"
@@ -290,7 +291,7 @@ bool HubCore::send_frame(std::uint64_t conn_no, const SharedFrame& frame, Broadc
     const auto it = conns_.find(conn_no);
     if (it == conns_.end()) return true;
     switch (it->second.outbox.push(frame, charges, false)) {
-        case PushResult::queued: return true;
+        case PushResult::queued: use_room(frame->size()); return true;
         case PushResult::closed: return false;
         case PushResult::over_budget:
             log(fmt::format("live session: connection {} can't keep up; disconnecting it", conn_no));
@@ -313,7 +314,9 @@ bool HubCore::send_frame(std::uint64_t conn_no, const SharedFrame& frame, Broadc
     }
     log(fmt::format("event=shed conn={} ip={} reason=queued_bytes", *victim, ip_address_text(conns_.at(*victim).ip)));
     close.push_back(*victim);
-    return it->second.outbox.push(frame, charges, true) == PushResult::queued;
+    const bool queued = it->second.outbox.push(frame, charges, true) == PushResult::queued;
+    if (queued) use_room(frame->size());
+    return queued;
 }
 
 void HubCore::flush() {
@@ -353,6 +356,12 @@ void HubCore::subscribe(std::uint64_t conn_no, ConnRecord& rec) {
     rec.outbox.queue->subscribe(sent_, rec.client);
     rec.subscribed = true;
     readers_.push_back(Reader{conn_no, &rec.outbox});
+    room_ = {};  // its room is known only after the next pass
+}
+
+void HubCore::use_room(std::uint64_t bytes) {
+    room_.bytes = bytes > room_.bytes ? 0 : room_.bytes - bytes;
+    room_.items = room_.items == 0 ? 0 : room_.items - 1;
 }
 
 void HubCore::forget_reader(std::uint64_t conn_no) {
@@ -388,22 +397,39 @@ void HubCore::broadcast(const SharedFrame& frame, std::uint32_t except_client, s
         }
     }
     const std::uint64_t pos = sent_->append(frame, except_client);
+    // Nobody was nearer a limit than this at the last pass, and nobody can have come nearer by more
+    // than what was sent since: the pass can wait.
+    if (n <= room_.bytes && room_.items >= 1) {
+        room_.bytes -= n;
+        room_.items -= 1;
+        return;
+    }
     const std::uint64_t end = pos + 1;
     const std::uint64_t end_bytes = sent_->end_bytes();
-    // One pass of counters: what an entry costs per member is this check, never a copy or a queue.
+    constexpr std::uint64_t kAll = std::numeric_limits<std::uint64_t>::max();
+    Room room{kAll, kAll};
+    const auto room_under = [](std::uint64_t used, std::uint64_t limit) { return used >= limit ? 0 : limit - used; };
     for (const auto& r : readers_) {
         const ConnOutbox& o = *r.outbox;
         const ConnFeed& f = *o.queue;
         const std::uint64_t from_log = end_bytes - f.log_read_bytes();
         const std::uint64_t own = from_log + o.queued->load();
         const std::uint64_t group = o.group_queued ? from_log + o.group_queued->load() : 0;
-        const bool over = (f.capacity() != 0 && end - f.log_read() + f.own_waiting() > f.capacity()) ||
-                          (own > n && own > o.budget_per_connection) || (group > n && group > o.budget_per_address);
-        if (!over || closing(r.conn_no)) continue;
+        const std::uint64_t items = end - f.log_read() + f.own_waiting();
+        const bool over = (f.capacity() != 0 && items > f.capacity()) || (own > n && own > o.budget_per_connection) ||
+                          (group > n && group > o.budget_per_address);
+        if (!over) {
+            room.bytes = std::min({room.bytes, room_under(own, o.budget_per_connection),
+                                   o.group_queued ? room_under(group, o.budget_per_address) : kAll});
+            room.items = std::min(room.items, f.capacity() == 0 ? kAll : room_under(items, f.capacity()));
+            continue;
+        }
+        if (closing(r.conn_no)) continue;
         log(fmt::format("live session: connection {} can't keep up; disconnecting it", r.conn_no));
         o.queue->close_at(pos);
         close.push_back(r.conn_no);
     }
+    room_ = room;
 }
 
 void HubCore::send_to(std::uint64_t conn_no, const ServerMessage& m) {

@@ -112,16 +112,8 @@ public:
     bool try_send(WriterItem item);
     std::optional<WriterItem> try_receive();
     std::optional<WriterItem> receive();
-    template <class Clock, class Dur>
-    std::optional<WriterItem> receive_until(std::chrono::time_point<Clock, Dur> deadline) {
-        std::unique_lock lock(m_);
-        for (;;) {
-            if (auto v = take(lock)) return v;
-            if (closed_ && !has_more()) return std::nullopt;
-            if (!wait_ready(lock, [&](auto& l) { return cv_.wait_until(l, deadline) == std::cv_status::timeout; }))
-                return take(lock);
-        }
-    }
+    // As receive, giving up at `deadline`.
+    std::optional<WriterItem> receive_until(std::chrono::steady_clock::time_point deadline);
     // Nothing sent later and no log entry from here on; what waits can still be received.
     void close();
     // As close, with no log entry from position `pos` on.
@@ -141,12 +133,6 @@ private:
     // Under m_.
     std::optional<WriterItem> take(std::unique_lock<std::mutex>& lock);
     bool has_more() const;
-    // Waits unless something arrived; false when `wait` timed out.
-    template <class Wait>
-    bool wait_ready(std::unique_lock<std::mutex>& lock, Wait wait) {
-        if (!watch_log()) return true;
-        return !wait(lock);
-    }
     // Registers for a wake-up; false when the log already has more for this feed.
     bool watch_log();
     void wake();

@@ -109,6 +109,8 @@ private:
     void close_connections(const std::vector<std::uint64_t>& nos);
     void subscribe(std::uint64_t conn_no, ConnRecord& rec);
     void forget_reader(std::uint64_t conn_no);
+    // A frame sent to one connection leaves every reader's room no larger.
+    void use_room(std::uint64_t bytes);
     // Bytes waiting for a connection, its own and, once it reads it, the log's.
     std::uint64_t waiting_bytes(const ConnOutbox& o, bool subscribed) const;
     // Appends to the log; members it leaves over their budgets are cut before it and listed.
@@ -129,6 +131,12 @@ private:
     std::map<std::uint64_t, ConnRecord> conns_;
     std::shared_ptr<BroadcastLog> sent_;
     std::vector<Reader> readers_;
+    // The least room any reader had left under its limits at the last pass, less what went out since.
+    struct Room {
+        std::uint64_t bytes = 0;
+        std::uint64_t items = 0;
+    };
+    Room room_;
     std::map<std::uint32_t, std::uint64_t> members_;
     std::map<std::uint32_t, PeerPresence> presence_;
     ThrottleMap<PeerPresence> throttles_;
