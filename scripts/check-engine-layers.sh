@@ -50,7 +50,7 @@ declare -A owner=(
   [file_selection_raster.hpp]=files [gesture_token.hpp]=core [image_store.hpp]=files [inspect.hpp]=dev
   [layer_clipboard.hpp]=edit [link_registrar.hpp]=versions [live.hpp]=live [live_deferred.hpp]=live [live_library.hpp]=live [deferred_run.hpp]=live [live_state.hpp]=core [net_link.hpp]=core [new_document.hpp]=core [node_create.hpp]=edit
   [on_tab.hpp]=core [online_files.hpp]=files [plugin_directory_reads.hpp]=dev [plugin_panel_reads.hpp]=dev [prefs.hpp]=core [recovery_copy.hpp]=files [scoped_target.hpp]=core [services.hpp]=core [tab_id.hpp]=core [tab_name.hpp]=files [tab_reads.hpp]=core [tabs.hpp]=core
-  [team_libraries.hpp]=wiring [text_edit.hpp]=text [tool_rotation_origin.hpp]=tools [tree_diff.hpp]=shared [tree_order.hpp]=shared
+  [team_libraries.hpp]=library [text_edit.hpp]=text [tool_rotation_origin.hpp]=tools [tree_diff.hpp]=shared [tree_order.hpp]=shared
   [undo.hpp]=core [unicode_space.hpp]=shared [vector_edit_session.hpp]=vector [view_toggle_state.hpp]=view [widget_click.hpp]=dev
 )
 
