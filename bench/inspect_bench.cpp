@@ -1,11 +1,12 @@
-// Describing a wide frame with node.get, and flattening a boolean group of many overlapping circles
-// with a cold boolean cache, both through the executor.
+// Describing a wide frame with node.get (through the executor, and as a control request line), and
+// flattening a boolean group of many overlapping circles with a cold boolean cache through the executor.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 
 #include "zelto/base/json.hpp"
 #include "zelto/document/tree_edit.hpp"
+#include "zelto/engine/control_requests.hpp"
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/new_document.hpp"
 #include "zelto/render/boolean_cache.hpp"
@@ -14,9 +15,9 @@ namespace zelto {
 namespace {
 
 // A frame of 1,000 rectangles, each with a fill, a stroke and a drop shadow.
-void node_get_wide_frame(benchmark::State& state) {
+Engine wide_frame(NodeId& frame) {
     Document doc = new_empty_document("Bench");
-    const NodeId frame = *doc_create_node(doc, doc.pages.front(), FrameKind{}, "Frame", 0, 0, 4000, 4000);
+    frame = *doc_create_node(doc, doc.pages.front(), FrameKind{}, "Frame", 0, 0, 4000, 4000);
     for (int i = 0; i < 1000; ++i) {
         const NodeId r = *doc_create_node(doc, frame, RectangleKind{}, "R", i % 40 * 100, i / 40 * 100, 80, 80);
         Node* n = doc_node_mut_opt(doc, r);
@@ -25,7 +26,12 @@ void node_get_wide_frame(benchmark::State& state) {
         n->stroke_mut().weight = 2;
         n->set_effects({Effect{DropShadow{}, true}});
     }
-    Engine e = engine_new_with_document(std::move(doc));
+    return engine_new_with_document(std::move(doc));
+}
+
+void node_get_wide_frame(benchmark::State& state) {
+    NodeId frame = 0;
+    Engine e = wide_frame(frame);
     Json args = Json::object();
     args["id"] = Json(static_cast<std::uint64_t>(frame));
     for (auto _ : state) {
@@ -35,6 +41,30 @@ void node_get_wide_frame(benchmark::State& state) {
     }
 }
 BENCHMARK(node_get_wide_frame)->Unit(benchmark::kMillisecond);
+
+// The same as one control request line in and the reply line out, as zelto-run and the program's
+// channel answer it. With `kept` the document stays as it was; without, the frame is renamed back and
+// forth, a new version each time.
+void node_get_wide_frame_line(benchmark::State& state) {
+    NodeId frame = 0;
+    Engine e = wide_frame(frame);
+    const bool kept = state.range(0) != 0;
+    const std::string line = Json{{"id", 1}, {"method", "node.get"}, {"params", {{"id", frame}}}}.dump();
+    Json rename = Json{{"ids", Json::array({frame})}, {"props", {{"name", "Frame"}}}};
+    int round = 0;
+    for (auto _ : state) {
+        if (!kept) {
+            state.PauseTiming();
+            rename["props"]["name"] = ++round % 2 ? "Frame A" : "Frame B";
+            if (!e.execute("node.set", rename)) state.SkipWithError("node.set");
+            state.ResumeTiming();
+        }
+        ControlOutcome out = control_handle_line(e, line, std::nullopt);
+        if (!out.reply || out.reply->find(R"("ok":true)") == std::string::npos) state.SkipWithError("node.get");
+        benchmark::DoNotOptimize(out);
+    }
+}
+BENCHMARK(node_get_wide_frame_line)->Arg(1)->Arg(0)->ArgName("kept")->Unit(benchmark::kMillisecond);
 
 // A boolean group of 100 circles of radius 60 on a 10 × 10 grid `step` apart: 40 lets neighbours
 // overlap; 4 lets every circle overlap every other, so that their intersection is not empty.

@@ -1,6 +1,6 @@
 // Comments and interactions through the executor: comment.list over 10,000 threads of 5 replies on
 // 10 pages with a query and the page sort (a query found in five threads, and one found in all of
-// them, whose answer holds every thread); one fill edit in a 100,000-layer document with 10,000
+// them, whose answer holds every thread), and the latter as one control request line, kept or built; one fill edit in a 100,000-layer document with 10,000
 // anchored threads beside the same edit without threads (same run); a frame holding 1,000 anchored
 // threads moved to another page; proto.interaction.add on 1,000 selected layers beside node.set of
 // one property on them (same run).
@@ -13,7 +13,9 @@
 
 #include "zelto/base/json.hpp"
 #include "zelto/document/tree_edit.hpp"
+#include "zelto/engine/control_requests.hpp"
 #include "zelto/engine/engine.hpp"
+#include "zelto/engine/prefs.hpp"
 #include "zelto/engine/new_document.hpp"
 
 namespace zelto {
@@ -29,7 +31,8 @@ Message message(int i, std::uint64_t created) {
     return Message{fmt::format("Person {}", i % 37), fmt::format("Note {} about the header and its logo", i), created, 0, {}};
 }
 
-void BM_CommentList(benchmark::State& state) {
+// 10,000 threads of 5 replies on 10 pages; every thread mentions the logo, note 4242 is in five.
+Engine threads_document() {
     Document d = new_empty_document("Comments");
     for (int p = 1; p < 10; ++p) (void)doc_add_page(d, fmt::format("Page {}", p));
     auto& threads = d.comments.mut();
@@ -43,9 +46,16 @@ void BM_CommentList(benchmark::State& state) {
         for (int r = 0; r < 5; ++r) c.replies.push_back(message(i + r, c.message.created + static_cast<std::uint64_t>(r)));
         threads.push_back(std::move(c));
     }
-    Engine e = engine_new_with_document(std::move(d));
-    // Every thread mentions the logo; note 4242 is in five of them.
-    const Json args = {{"page", "all"}, {"sort", "page"}, {"query", state.range(0) != 0 ? "Logo" : "note 4242 ABOUT"}};
+    return engine_new_with_document(std::move(d));
+}
+
+Json list_args(bool every) {
+    return {{"page", "all"}, {"sort", "page"}, {"query", every ? "Logo" : "note 4242 ABOUT"}};
+}
+
+void BM_CommentList(benchmark::State& state) {
+    Engine e = threads_document();
+    const Json args = list_args(state.range(0) != 0);
     std::size_t rows = 0;
     for (auto _ : state) {
         auto r = e.execute("comment.list", args);
@@ -55,6 +65,27 @@ void BM_CommentList(benchmark::State& state) {
     state.counters["rows"] = static_cast<double>(rows);
 }
 BENCHMARK(BM_CommentList)->Arg(0)->Arg(1)->ArgName("every")->Unit(benchmark::kMillisecond);
+
+// As a script or the control channel asks: one request line in, the reply line out. With `kept` the
+// document stays as it was; without, the asking user changes every time, so the answer is built anew.
+void BM_CommentListLine(benchmark::State& state) {
+    Engine e = threads_document();
+    const bool kept = state.range(0) != 0;
+    const std::string line = Json{{"id", 1}, {"method", "engine.execute"},
+                                  {"params", {{"command", "comment.list"}, {"params", list_args(true)}}}}
+                                 .dump();
+    std::size_t bytes = 0;
+    int round = 0;
+    for (auto _ : state) {
+        if (!kept) e.prefs->user_name = fmt::format("User {}", ++round % 2);
+        ControlOutcome out = control_handle_line(e, line, std::nullopt);
+        if (!out.reply || out.reply->find(R"("ok":true)") == std::string::npos) state.SkipWithError("comment.list");
+        else bytes = out.reply->size();
+        benchmark::DoNotOptimize(out);
+    }
+    state.counters["reply_bytes"] = static_cast<double>(bytes);
+}
+BENCHMARK(BM_CommentListLine)->Arg(1)->Arg(0)->ArgName("kept")->Unit(benchmark::kMillisecond);
 
 // 1,000 frames of 99 rectangles (100,000 layers); with `threads`, 10 threads anchored in each frame.
 Engine big_document(bool threads) {

@@ -21,7 +21,7 @@ tests='^(NodeMap\.CopiesReadAndDroppedOnOtherThreads|Document\.HasMasksIsCompute
 tests+='|RenderPage\.Band|RenderPage\.FailedBand|Backdrop\.Bands|ControlServer\.|ControlQueue\.|ControlTransports\.'
 tests+='|Recovery\.|PrefsFile\.Concurrent|Inbox\.ThreadsPush|Channel\.'
 # The network library's threads: the hub's connections and loop, guests, the link, TLS and the peers.
-tests+='|HubServer\.|HubProcesses\.|HostRestart\.|Guest[A-Za-z]*\.|NetLink\.|Link[A-Za-z]*\.|.*Publish[a-z]*\.'
+tests+='|Hub[A-Za-z]*\.|BroadcastLog\.|HostRestart\.|Guest[A-Za-z]*\.|NetLink\.|Link[A-Za-z]*\.|.*Publish[a-z]*\.'
 tests+='|TlsStream\.|TlsConnect\.|WsServer\.|Interop\.|Manage[A-Za-z]*\.|.*Manage\.)'
 export TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1 second_deadlock_stack=1}
 export SDL_VIDEODRIVER=${SDL_VIDEODRIVER:-offscreen}

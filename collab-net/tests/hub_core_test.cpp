@@ -78,8 +78,8 @@ struct HubRig {
     HubRig() { EXPECT_TRUE(core.admit_host("Host")); (void)host_inbox.drain(); }
 
     FakeConn& connect(ClientMessage first, std::string_view ip = "127.0.0.1", std::size_t capacity = 64,
-                      std::uint64_t per_conn = 1U << 20) {
-        conns.push_back(std::make_unique<FakeConn>(conns.size() + 1, ip, capacity, hub_queued, per_conn));
+                      std::uint64_t per_conn = 1U << 20, std::uint64_t total = 1U << 24) {
+        conns.push_back(std::make_unique<FakeConn>(conns.size() + 1, ip, capacity, hub_queued, per_conn, total));
         FakeConn& c = *conns.back();
         core.on_new_connection(HubNewConnection{c.no, c.outbox, std::move(first), c.ip, [&c] { ++c.shutdowns; }});
         core.flush();
@@ -420,4 +420,28 @@ TEST(HubBroadcast, AMemberCutOffMidFlushGetsNothingAfterTheMessageItMissed) {
     EXPECT_EQ(seqs(slow.drain()), std::vector<std::uint64_t>{all[0]});
     EXPECT_EQ(slow.shutdowns, 1);
     EXPECT_EQ(rig.core.connection_count(), 1U);
+}
+
+// Past the hub-wide budget the member holding the most goes, what it held is given back at once,
+// and the message still reaches the others.
+TEST(HubBroadcast, PastTheHubWideBudgetTheMemberHoldingTheMostIsLetGo) {
+    HubRig rig;
+    FakeConn& slow = rig.connect(guest_hello("S"), "127.0.0.1", 64, 1U << 20, 3000);
+    FakeConn& fast = rig.connect(guest_hello("F"), "127.0.0.1", 64, 1U << 20, 3000);
+    ASSERT_NE(rig.client_of(slow), 0U);
+    (void)fast.drain();
+    std::size_t fast_got = 0;
+    for (std::uint64_t id = 1; id <= 3; ++id) {
+        rig.core.on_message(fast.no, ClientChanges{{ChangeOp{ChangeSetDoc{DocKey::name, Json(std::string(1000, 'x'))}}}, 0, id},
+                            rig.t0);
+        rig.core.flush();
+        fast_got += of_kind<ServerChanges>(fast.drain()).size();
+    }
+    EXPECT_EQ(fast_got, 3U);
+    EXPECT_EQ(slow.shutdowns, 1);
+    EXPECT_EQ(rig.core.connection_count(), 1U);
+    EXPECT_NE(std::find(rig.logs.begin(), rig.logs.end(), fmt::format("event=shed conn={} ip=127.0.0.1 reason=queued_bytes", slow.no)),
+              rig.logs.end());
+    EXPECT_TRUE(of_kind<ServerChanges>(slow.drain()).empty());
+    EXPECT_EQ(rig.hub_queued->load(), 0U);
 }

@@ -87,6 +87,7 @@ std::optional<std::string> ask_ui(ControlShared& sh, ControlConnection& c, Contr
         abandoned->store(true);
         return control_reply_error(id, "timed out waiting for the UI (is the window visible?)");
     }
+    if (reply->result && reply->text) return control_reply_ok_text(reply->id, *reply->text);
     if (reply->result) return control_reply_ok(reply->id, *reply->result);
     return control_reply_error(reply->id, reply->result.error());
 }

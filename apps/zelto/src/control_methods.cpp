@@ -1,6 +1,7 @@
 // The methods of the control channel that the interface answers.
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include <fmt/format.h>
 
@@ -11,6 +12,7 @@
 #include "zelto/engine/control_pointer.hpp"
 #include "zelto/engine/control_requests.hpp"
 #include "zelto/engine/engine.hpp"
+#include "zelto/engine/reply_text.hpp"
 #include "zelto/ui/a11y/a11y.hpp"
 #include "zelto/ui/actions/menu_actions.hpp"
 #include "zelto/ui/host/input.hpp"
@@ -36,11 +38,27 @@ std::expected<Json, std::string> run_without_dialogs(shell::UiState& ui, const s
     return std::move(*r);
 }
 
-std::expected<Json, std::string> execute_with_effects(shell::UiState& ui, const Json& params) {
+// engine.execute's {command, params?}.
+std::expected<std::pair<std::string, Json>, std::string> execute_call(const Json& params) {
     const Json* cmd = params.is_object() && params.contains("command") ? &params["command"] : nullptr;
     if (!cmd || !cmd->is_string()) return std::unexpected("`command` required");
-    const Json args = params.contains("params") ? params["params"] : Json::object();
-    return run_without_dialogs(ui, cmd->get<std::string>(), args);
+    return std::pair{cmd->get<std::string>(), params.contains("params") ? params["params"] : Json::object()};
+}
+
+std::expected<Json, std::string> execute_with_effects(shell::UiState& ui, const Json& params) {
+    auto call = execute_call(params);
+    if (!call) return std::unexpected(std::move(call.error()));
+    return run_without_dialogs(ui, call->first, call->second);
+}
+
+// The same answered as text, which a read command may keep for an unchanged document.
+std::expected<SharedText, std::string> execute_text_with_effects(shell::UiState& ui, const Json& params) {
+    auto call = execute_call(params);
+    if (!call) return std::unexpected(std::move(call.error()));
+    ReplyTextScope text(ui.engine, call->first, call->second);
+    auto r = run_without_dialogs(ui, call->first, call->second);
+    if (!r) return std::unexpected(std::move(r.error()));
+    return text.text(*r);
 }
 
 // The catalogue, each command with the main menu's submenu whose entry runs it.
@@ -181,7 +199,7 @@ bool handle_control_requests(ControlScope scope, std::vector<ControlRequest>& in
             named_window(r.params).value_or(scope.default_target ? *scope.default_target : 0);
         if (target != scope.window) {
             if (target != 0 && !shell::find_secondary_window(scope.ui, target)) {
-                r.reply.send(ControlReply{r.id, std::unexpected(fmt::format("no window {}", target))});
+                r.reply.send(ControlReply{r.id, std::unexpected(fmt::format("no window {}", target)), nullptr});
                 continue;
             }
             // That window's next frame answers it.
@@ -194,8 +212,17 @@ bool handle_control_requests(ControlScope scope, std::vector<ControlRequest>& in
             shots.list.push_back(PendingScreenshot{std::move(r), std::move(path), now, scope.window});
             continue;
         }
+        // Sent on as text: the reply is written once, and a kept answer isn't built again.
+        if (r.method == "engine.execute" || r.method == "node.get") {
+            auto text = r.method == "node.get"
+                            ? control_tab_method_text(scope.ui.engine, shell::window_tab_id(scope.ui), r.method, r.params)
+                            : execute_text_with_effects(scope.ui, r.params);
+            if (!text) r.reply.send(ControlReply{r.id, std::unexpected(std::move(text.error())), nullptr});
+            else r.reply.send(ControlReply{r.id, Json(), std::move(*text)});
+            continue;
+        }
         auto result = handle_control_request(scope, r.method, r.params);
-        r.reply.send(ControlReply{r.id, std::move(result)});
+        r.reply.send(ControlReply{r.id, std::move(result), nullptr});
     }
     std::erase_if(shots.list, [&](PendingScreenshot& p) { return !control_screenshot_expire(now, p); });
     return std::ranges::any_of(shots.list, [&](const PendingScreenshot& p) { return p.window == scope.window; });

@@ -49,14 +49,14 @@ std::string screenshot_path(const Json& params) {
 }
 
 bool control_screenshot_complete(const ScreenshotImage& image, PendingScreenshot& entry) {
-    entry.request.reply.send(ControlReply{entry.request.id, screenshot_write(image, entry.path)});
+    entry.request.reply.send(ControlReply{entry.request.id, screenshot_write(image, entry.path), nullptr});
     return false;
 }
 
 bool control_screenshot_expire(double now, PendingScreenshot& entry) {
     if (now - entry.requested_at < kScreenshotWaitSeconds) return true;
     entry.request.reply.send(
-        ControlReply{entry.request.id, std::unexpected("the window didn't deliver a screenshot (is it visible?)")});
+        ControlReply{entry.request.id, std::unexpected("the window didn't deliver a screenshot (is it visible?)"), nullptr});
     return false;
 }
 

@@ -8,6 +8,7 @@
 #include "test_dir.hpp"
 #include "zelto/app/control_screenshot.hpp"
 #include "zelto/app/gui_app.hpp"
+#include "zelto/codec/json_write.hpp"
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/new_document.hpp"
 #include "zelto/engine/tabs.hpp"
@@ -69,6 +70,46 @@ TEST_F(ControlMethods, ExecuteArgumentErrors) {
     auto r = call("engine.execute", Json{{"command", "doc.list"}});
     ASSERT_TRUE(r) << r.error();
     EXPECT_EQ(r->size(), 1u);
+}
+
+// The channel sends engine.execute and node.get on as written text: the same text as the value's,
+// errors as before, and after an edit the new document's answer.
+TEST_F(ControlMethods, ReadAnswersSentAsTextMatchTheirValuesAcrossAnEdit) {
+    ASSERT_TRUE(call("engine.execute", Json{{"command", "node.create"},
+                                            {"params", Json{{"type", "rectangle"}, {"width", 10}, {"height", 10}}}}));
+    const NodeId made = ui->engine.tabs[0].selection.at(0);
+    const std::vector<std::pair<std::string, Json>> reads = {
+        {"engine.execute", Json{{"command", "node.get"}, {"params", {{"id", made}}}}},
+        {"node.get", Json{{"id", made}, {"depth", 0}}},
+        {"engine.execute", Json{{"command", "doc.list"}}},
+        {"engine.execute", Json{{"command", "comment.list"}, {"params", {{"page", "all"}}}}},
+    };
+    PendingShots shots;
+    const auto sent = [&](const std::string& method, const Json& params) {
+        Asked asked;
+        std::vector<ControlRequest> in_hand;
+        in_hand.push_back(asked.request(1, method, params));
+        handle_control_requests(scope(), in_hand, shots, nullptr, 0);
+        return asked.answer();
+    };
+    for (const char* name : {"Before", "After"}) {
+        SCOPED_TRACE(name);
+        for (const auto& [method, params] : reads) {
+            SCOPED_TRACE(params.dump());
+            auto value = call(method, params);
+            ASSERT_TRUE(value) << value.error();
+            auto reply = sent(method, params);
+            ASSERT_TRUE(reply && reply->result && reply->text);
+            EXPECT_EQ(*reply->text, json_write(*value));
+        }
+        ASSERT_TRUE(call("engine.execute", Json{{"command", "node.set"},
+                                                {"params", {{"ids", {made}}, {"props", {{"name", "Renamed"}}}}}}));
+        ASSERT_TRUE(call("engine.execute", Json{{"command", "comment.add"},
+                                                {"params", {{"x", 1}, {"y", 2}, {"text", "a note"}}}}));
+    }
+    auto bad = sent("engine.execute", Json{{"command", "node.get"}, {"params", {{"id", "x"}}}});
+    ASSERT_TRUE(bad && !bad->result);
+    EXPECT_EQ(bad->result.error(), call("engine.execute", Json{{"command", "node.get"}, {"params", {{"id", "x"}}}}).error());
 }
 
 TEST_F(ControlMethods, InspectAddsTheFocusedControlToTheSnapshot) {

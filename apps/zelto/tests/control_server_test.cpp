@@ -38,8 +38,8 @@ public:
                         held.push_back(std::move(r));
                         ++holding;
                     }
-                    else if (r.method == "fail") r.reply.send({r.id, std::unexpected(std::string("it failed"))});
-                    else r.reply.send({r.id, Json{{"method", r.method}, {"params", r.params}}});
+                    else if (r.method == "fail") r.reply.send({r.id, std::unexpected(std::string("it failed")), nullptr});
+                    else r.reply.send({r.id, Json{{"method", r.method}, {"params", r.params}}, nullptr});
                 }
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
             }

@@ -47,7 +47,7 @@ std::vector<std::string> through_socket(const std::string& input) {
         while (!stop) {
             std::vector<ControlRequest> hand;
             take_control_requests(*queue, hand);
-            for (auto& r : hand) r.reply.send({r.id, control_engine_method(engine, r.method, r.params)});
+            for (auto& r : hand) r.reply.send({r.id, control_engine_method(engine, r.method, r.params), nullptr});
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
     });

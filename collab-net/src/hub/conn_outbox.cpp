@@ -8,24 +8,6 @@
 
 namespace zelto {
 
-ByteCharge::ByteCharge(ByteCounter counter, std::uint64_t n) : counter_(std::move(counter)), n_(n) {
-    counter_->fetch_add(n_);
-}
-
-ByteCharge& ByteCharge::operator=(ByteCharge&& o) noexcept {
-    if (this != &o) {
-        if (counter_) counter_->fetch_sub(n_);
-        counter_ = std::move(o.counter_);
-        n_ = o.n_;
-        o.n_ = 0;
-    }
-    return *this;
-}
-
-ByteCharge::~ByteCharge() {
-    if (counter_) counter_->fetch_sub(n_);
-}
-
 namespace {
 
 // Whether n more bytes on `count` pass `limit`, the sum saturating.

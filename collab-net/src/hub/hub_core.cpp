@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 
 #include "zelto/base/ascii.hpp"
 #include "zelto/base/utf8.hpp"
@@ -177,15 +178,18 @@ void HubCore::admit(HubNewConnection c, Hello hello) {
         if (const auto it = conns_.find(*older); it != conns_.end()) {
             if (it->second.shutdown) it->second.shutdown();
             it->second.outbox.queue->close();
+            forget_reader(it->first);
             conns_.erase(it);
         }
     }
+    forget_reader(c.conn_no);
     conns_.insert_or_assign(c.conn_no, ConnRecord{Kind::member, std::move(c.outbox), client, c.ip, std::move(c.shutdown)});
     append(std::move(admitted.messages));
 }
 
 void HubCore::register_connection(HubNewConnection c, Kind kind, const ServerMessage& first) {
     const std::uint64_t no = c.conn_no;
+    forget_reader(no);
     conns_.insert_or_assign(no, ConnRecord{kind, std::move(c.outbox), 0, c.ip, std::move(c.shutdown)});
     send_to(no, first);
 }
@@ -289,7 +293,7 @@ bool HubCore::send_frame(std::uint64_t conn_no, const SharedFrame& frame, Broadc
     const auto it = conns_.find(conn_no);
     if (it == conns_.end()) return true;
     switch (it->second.outbox.push(frame, charges, false)) {
-        case PushResult::queued: return true;
+        case PushResult::queued: use_room(frame->size()); return true;
         case PushResult::closed: return false;
         case PushResult::over_budget:
             log(fmt::format("live session: connection {} can't keep up; disconnecting it", conn_no));
@@ -300,7 +304,7 @@ bool HubCore::send_frame(std::uint64_t conn_no, const SharedFrame& frame, Broadc
     std::uint64_t most = 0;
     for (const auto& [no, rec] : conns_) {
         if (std::find(close.begin(), close.end(), no) != close.end()) continue;
-        const std::uint64_t q = rec.outbox.queued->load();
+        const std::uint64_t q = waiting_bytes(rec.outbox, rec.subscribed);
         if (!victim || q > most) {
             victim = no;
             most = q;
@@ -312,7 +316,9 @@ bool HubCore::send_frame(std::uint64_t conn_no, const SharedFrame& frame, Broadc
     }
     log(fmt::format("event=shed conn={} ip={} reason=queued_bytes", *victim, ip_address_text(conns_.at(*victim).ip)));
     close.push_back(*victim);
-    return it->second.outbox.push(frame, charges, true) == PushResult::queued;
+    const bool queued = it->second.outbox.push(frame, charges, true) == PushResult::queued;
+    if (queued) use_room(frame->size());
+    return queued;
 }
 
 void HubCore::flush() {
@@ -321,34 +327,111 @@ void HubCore::flush() {
         items.swap(outbox_);
         std::vector<std::uint64_t> close;
         for (auto& [item, to] : items) {
-            SharedFrame frame;
-            bool failed = false;
-            bool to_host = false;
-            BroadcastCharges charges;
-            charges.skip_groups = std::holds_alternative<Welcome>(item.message);
-            for (const std::uint32_t c : to) {
-                if (host_ && c == *host_) {
-                    to_host = true;
-                    continue;
-                }
-                const auto m = members_.find(c);
-                if (m == members_.end() || failed) continue;
+            const bool to_host = host_ && std::find(to.begin(), to.end(), *host_) != to.end();
+            if (item.recipients == Recipients::client) {
+                const auto m = members_.find(item.client_id);
+                const auto it = m == members_.end() ? conns_.end() : conns_.find(m->second);
                 // Cut off by an earlier message of this flush: a later one would leave a hole.
-                if (std::find(close.begin(), close.end(), m->second) != close.end()) continue;
-                if (!frame) {
-                    frame = encode(item.message);
-                    if (!frame) {
-                        failed = true;
-                        continue;
+                if (it != conns_.end() && std::find(close.begin(), close.end(), it->first) == close.end()) {
+                    // A member reads the log from its first message, its welcome, on: nothing
+                    // appended before it was admitted reaches it.
+                    if (!it->second.subscribed) subscribe(it->first, it->second);
+                    if (const SharedFrame frame = encode(item.message)) {
+                        BroadcastCharges charges;
+                        charges.skip_groups = std::holds_alternative<Welcome>(item.message);
+                        if (!send_frame(it->first, frame, charges, close)) close.push_back(it->first);
                     }
                 }
-                if (!send_frame(m->second, frame, charges, close)) close.push_back(m->second);
+            } else if (!readers_.empty()) {
+                if (const SharedFrame frame = encode(item.message))
+                    broadcast(frame, item.recipients == Recipients::everyone_but ? item.client_id : 0, close);
             }
             // Last, once it is encoded for the others: the host's inbox takes the message itself, not a copy.
             if (to_host) deliver_to_host(std::move(item.message));
         }
         close_connections(close);
     }
+}
+
+void HubCore::subscribe(std::uint64_t conn_no, ConnRecord& rec) {
+    if (!sent_) sent_ = std::make_shared<BroadcastLog>(rec.outbox.hub_queued);
+    rec.outbox.queue->subscribe(sent_, rec.client);
+    rec.subscribed = true;
+    readers_.push_back(Reader{conn_no, &rec.outbox});
+    room_ = {};  // its room is known only after the next pass
+}
+
+void HubCore::use_room(std::uint64_t bytes) {
+    room_.bytes = bytes > room_.bytes ? 0 : room_.bytes - bytes;
+    room_.items = room_.items == 0 ? 0 : room_.items - 1;
+}
+
+void HubCore::forget_reader(std::uint64_t conn_no) {
+    std::erase_if(readers_, [&](const Reader& r) { return r.conn_no == conn_no; });
+}
+
+std::uint64_t HubCore::waiting_bytes(const ConnOutbox& o, bool subscribed) const {
+    const std::uint64_t own = o.queued->load();
+    if (!sent_ || !subscribed) return own;
+    return own + (sent_->end_bytes() - o.queue->log_read_bytes());
+}
+
+void HubCore::broadcast(const SharedFrame& frame, std::uint32_t except_client, std::vector<std::uint64_t>& close) {
+    const std::uint64_t n = frame->size();
+    const auto closing = [&](std::uint64_t no) { return std::find(close.begin(), close.end(), no) != close.end(); };
+    // The hub-wide budget has no empty-count exception: the member holding the most goes to make room.
+    const ConnOutbox& any = *readers_.front().outbox;
+    if (const std::uint64_t held = any.hub_queued->load(); held + n < held || held + n > any.budget_total) {
+        const Reader* victim = nullptr;
+        std::uint64_t most = 0;
+        for (const auto& r : readers_) {
+            const std::uint64_t q = waiting_bytes(*r.outbox, true);
+            if (q > most && !closing(r.conn_no)) {
+                victim = &r;
+                most = q;
+            }
+        }
+        if (victim) {
+            log(fmt::format("event=shed conn={} ip={} reason=queued_bytes", victim->conn_no,
+                            ip_address_text(conns_.at(victim->conn_no).ip)));
+            victim->outbox->queue->close_at(0);  // lets go of everything it held at once
+            close.push_back(victim->conn_no);
+        }
+    }
+    const std::uint64_t pos = sent_->append(frame, except_client);
+    // Nobody was nearer a limit than this at the last pass, and nobody can have come nearer by more
+    // than what was sent since: the pass can wait.
+    if (n <= room_.bytes && room_.items >= 1) {
+        room_.bytes -= n;
+        room_.items -= 1;
+        return;
+    }
+    const std::uint64_t end = pos + 1;
+    const std::uint64_t end_bytes = sent_->end_bytes();
+    constexpr std::uint64_t kAll = std::numeric_limits<std::uint64_t>::max();
+    Room room{kAll, kAll};
+    const auto room_under = [](std::uint64_t used, std::uint64_t limit) { return used >= limit ? 0 : limit - used; };
+    for (const auto& r : readers_) {
+        const ConnOutbox& o = *r.outbox;
+        const ConnFeed& f = *o.queue;
+        const std::uint64_t from_log = end_bytes - f.log_read_bytes();
+        const std::uint64_t own = from_log + o.queued->load();
+        const std::uint64_t group = o.group_queued ? from_log + o.group_queued->load() : 0;
+        const std::uint64_t items = end - f.log_read() + f.own_waiting();
+        const bool over = (f.capacity() != 0 && items > f.capacity()) || (own > n && own > o.budget_per_connection) ||
+                          (group > n && group > o.budget_per_address);
+        if (!over) {
+            room.bytes = std::min({room.bytes, room_under(own, o.budget_per_connection),
+                                   o.group_queued ? room_under(group, o.budget_per_address) : kAll});
+            room.items = std::min(room.items, f.capacity() == 0 ? kAll : room_under(items, f.capacity()));
+            continue;
+        }
+        if (closing(r.conn_no)) continue;
+        log(fmt::format("live session: connection {} can't keep up; disconnecting it", r.conn_no));
+        o.queue->close_at(pos);
+        close.push_back(r.conn_no);
+    }
+    room_ = room;
 }
 
 void HubCore::send_to(std::uint64_t conn_no, const ServerMessage& m) {
@@ -382,6 +465,7 @@ void HubCore::remove_connection(std::uint64_t conn_no) {
     const bool member = it->second.kind == Kind::member;
     // Closing the writer queue lets its thread end once what is queued went out.
     it->second.outbox.queue->close();
+    forget_reader(conn_no);
     conns_.erase(it);
     if (!member) return;
     const auto m = members_.find(client);
@@ -399,6 +483,7 @@ void HubCore::shut_down() {
         rec.outbox.queue->close();
     }
     conns_.clear();
+    readers_.clear();
     members_.clear();
 }
 

@@ -157,8 +157,10 @@ void run_writer(ConnStream stream, std::shared_ptr<WriterQueue> queue) {
             if (!queue->receive_until(deadline) && queue->closed()) break;
         }
     };
+    // Declared once and assigned: GCC 12 warns falsely on a fresh optional variant each round.
+    std::optional<WriterItem> item;
     for (;;) {
-        auto item = queue->receive();
+        item = queue->receive();
         if (!item) {
             ws_send_close(stream, 1000, {});
             linger();

@@ -19,6 +19,7 @@ struct VarBindingCache;
 struct StyleUserCache;
 struct CommentListCache;
 struct LibraryCache;
+struct ReplyTextCache;
 
 // One entry, made on first use; get() is instantiated by the area that defines T.
 template <class T>
@@ -45,6 +46,7 @@ struct EngineCaches {
     CacheSlot<StyleUserCache> style_users;
     CacheSlot<CommentListCache> comment_list;
     CacheSlot<LibraryCache> libraries;
+    CacheSlot<ReplyTextCache> reply_text;
 };
 
 // The engine's caches, or null for an engine made without a context; for files that read nothing

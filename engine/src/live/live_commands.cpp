@@ -314,6 +314,11 @@ bool cmd_is_waiting(const Engine& e, std::string_view command) {
     return d && std::ranges::any_of(d->waiting, [&](const DeferredCommand& w) { return w.command == command; });
 }
 
+void cmd_forget_waiting(Engine& e, std::string_view command) {
+    if (LiveDeferred* d = e.live_state.deferred.get())
+        std::erase_if(d->waiting, [&](const DeferredCommand& w) { return w.command == command; });
+}
+
 void live_deferred_answer(Engine& e, std::uint64_t number, ServerResponse answer) {
     LiveDeferred& d = live_deferred(e);
     const auto it = std::ranges::find_if(d.waiting, [&](const DeferredCommand& w) { return w.number == number; });

@@ -80,6 +80,16 @@ std::string control_reply_ok(const Json& id, const Json& result) {
     return json_write(r);
 }
 
+std::string control_reply_ok_text(const Json& id, std::string_view result) {
+    std::string out = R"({"id":)";
+    json_write_to(out, id);
+    out.reserve(out.size() + result.size() + 24);
+    out += R"(,"ok":true,"result":)";
+    out += result;
+    out += '}';
+    return out;
+}
+
 std::string control_reply_error(const Json& id, std::string_view error) {
     Json r = Json::object();
     r["error"] = std::string(error);

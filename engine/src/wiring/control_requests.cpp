@@ -12,6 +12,7 @@
 #include "zelto/engine/control_pointer.hpp"
 #include "zelto/engine/inspect.hpp"
 #include "zelto/engine/on_tab.hpp"
+#include "zelto/engine/reply_text.hpp"
 
 namespace zelto {
 
@@ -34,21 +35,40 @@ Json control_engine_commands() {
 
 namespace {
 
-// node.get {id, depth}: the layer's description at that depth (1 unless an unsigned whole number).
-std::expected<Json, std::string> control_node_get(const Engine& e, TabId tab_id, const Json& params) {
+struct NodeGetArgs {
+    NodeId id = 0;
+    std::uint64_t depth = 1;
+};
+
+// node.get {id, depth}: the layer and the depth (1 unless an unsigned whole number).
+std::expected<NodeGetArgs, std::string> node_get_args(const Json& params) {
     const Json* id_value = params.is_object() && params.contains("id") ? &params["id"] : nullptr;
     const auto id = id_value ? cmd_json_node_id(*id_value) : std::nullopt;
     if (!id) return std::unexpected("`id` required");
-    std::uint64_t depth = 1;
+    NodeGetArgs out{*id, 1};
     if (params.is_object() && params.contains("depth")) {
         const Json& d = params["depth"];
         // A whole number at or above 0, however the value was built.
         if (d.is_number_unsigned() || (d.is_number_integer() && d.get<std::int64_t>() >= 0))
-            depth = d.get<std::uint64_t>();
+            out.depth = d.get<std::uint64_t>();
     }
+    return out;
+}
+
+std::expected<Json, std::string> control_node_get(const Engine& e, TabId tab_id, const Json& params) {
+    auto a = node_get_args(params);
+    if (!a) return std::unexpected(a.error());
     const DocTab* tab = engine_tab_by_id(e, tab_id);
     if (!tab) return std::unexpected(cmd_error_fmt(CmdError::no_document()));
-    return dev_inspect_node(*tab->document, *id, depth);
+    return dev_inspect_node(*tab->document, a->id, a->depth);
+}
+
+std::expected<SharedText, std::string> control_node_get_text(Engine& e, TabId tab_id, const Json& params) {
+    auto a = node_get_args(params);
+    if (!a) return std::unexpected(a.error());
+    const DocTab* tab = engine_tab_by_id(e, tab_id);
+    if (!tab) return std::unexpected(cmd_error_fmt(CmdError::no_document()));
+    return dev_inspect_node_text(e, tab->document, a->id, a->depth);
 }
 
 }  // namespace
@@ -76,13 +96,24 @@ Json control_document_inspect(const Engine& e, TabId tab, const Json& params) {
 
 }  // namespace
 
+namespace {
+
+// engine.execute {command, params}: the command and its arguments.
+std::expected<std::pair<std::string, Json>, std::string> execute_params(const Json& params) {
+    const Json* cmd = params.is_object() && params.contains("command") ? &params["command"] : nullptr;
+    if (!cmd || !cmd->is_string()) return std::unexpected("`command` required");
+    Json args = Json::object();
+    if (params.contains("params")) args = params["params"];
+    return std::pair{cmd->get<std::string>(), std::move(args)};
+}
+
+}  // namespace
+
 std::expected<Json, std::string> control_engine_method(Engine& e, std::string_view method, const Json& params) {
     if (method == "engine.execute") {
-        const Json* cmd = params.is_object() && params.contains("command") ? &params["command"] : nullptr;
-        if (!cmd || !cmd->is_string()) return std::unexpected("`command` required");
-        Json args = Json::object();
-        if (params.contains("params")) args = params["params"];
-        auto r = e.execute(cmd->get<std::string>(), args);
+        auto call = execute_params(params);
+        if (!call) return std::unexpected(call.error());
+        auto r = e.execute(call->first, call->second);
         // No interface here: dialogs are dropped and so is everything else the command queued.
         e.effects.clear();
         if (!r) return std::unexpected(cmd_error_fmt(r.error()));
@@ -99,6 +130,26 @@ std::expected<Json, std::string> control_engine_method(Engine& e, std::string_vi
     return std::unexpected(fmt::format("unknown method `{}`", method));
 }
 
+std::expected<SharedText, std::string> control_engine_method_text(Engine& e, std::string_view method,
+                                                                  const Json& params) {
+    if (method == "engine.execute") {
+        auto call = execute_params(params);
+        if (!call) return std::unexpected(call.error());
+        ReplyTextScope scope(e, call->first, call->second);
+        auto r = e.execute(call->first, call->second);
+        e.effects.clear();
+        if (!r) return std::unexpected(cmd_error_fmt(r.error()));
+        return scope.text(*r);
+    }
+    if (method == "node.get") {
+        const DocTab* tab = e.active_tab();
+        return control_node_get_text(e, tab ? tab->id : 0, params);
+    }
+    auto r = control_engine_method(e, method, params);
+    if (!r) return std::unexpected(std::move(r.error()));
+    return std::make_shared<const std::string>(json_write(*r));
+}
+
 bool control_is_tab_method(std::string_view method) {
     return method == "document.inspect" || method == "node.get" || method == "ui.pointer";
 }
@@ -110,12 +161,20 @@ std::expected<Json, std::string> control_tab_method(Engine& e, TabId tab, std::s
     return std::unexpected(fmt::format("unknown method `{}`", method));
 }
 
+std::expected<SharedText, std::string> control_tab_method_text(Engine& e, TabId tab, std::string_view method,
+                                                               const Json& params) {
+    if (method == "node.get") return control_node_get_text(e, tab, params);
+    auto r = control_tab_method(e, tab, method, params);
+    if (!r) return std::unexpected(std::move(r.error()));
+    return std::make_shared<const std::string>(json_write(*r));
+}
+
 ControlOutcome control_handle_line(Engine& e, std::string_view line, const std::optional<std::string>& token) {
     ControlDecoded d = control_decode_line(line, token);
     if (d.what != ControlLine::call) return {d.what, std::move(d.reply)};
-    auto r = control_engine_method(e, d.call->method, d.call->params);
+    auto r = control_engine_method_text(e, d.call->method, d.call->params);
     if (!r) return {ControlLine::reply, control_reply_error(d.call->id, r.error())};
-    return {ControlLine::reply, control_reply_ok(d.call->id, *r)};
+    return {ControlLine::reply, control_reply_ok_text(d.call->id, **r)};
 }
 
 }  // namespace zelto

@@ -1,7 +1,7 @@
 // The engine is put together here, above every level, because its parts belong to several: the
 // context and preferences to the core, the tool state and the marquee's boxes to the tools. Its
-// status, which names the active tool, is read here for the same reason, and so are `collab.recoverFile`
-// and the team-library cache, which join the live sessions with the files and library areas.
+// status, which names the active tool, is read here for the same reason, and so is `collab.recoverFile`,
+// which joins the live sessions with the files area.
 #include "zelto/engine/engine.hpp"
 
 #include <cmath>
@@ -14,7 +14,6 @@
 #include "zelto/engine/on_tab.hpp"
 #include "zelto/engine/prefs.hpp"
 #include "zelto/engine/services.hpp"
-#include "zelto/engine/live_library.hpp"
 #include "zelto/engine/team_libraries.hpp"
 #include "zelto/engine/tab_reads.hpp"
 #include "zelto/engine/tools/marquee_boxes.hpp"
@@ -23,13 +22,6 @@
 #include "areas/files/file.hpp"
 #include "live/live_recovery.hpp"
 #include <string>
-#include <vector>
-#include <fmt/format.h>
-#include <spdlog/spdlog.h>
-#include "zelto/base/named_logger.hpp"
-#include "zelto/engine/library/library_cache.hpp"
-#include "zelto/engine/library/library_links.hpp"
-#include "zelto/engine/net_link.hpp"
 
 namespace zelto {
 
@@ -87,79 +79,6 @@ namespace zelto {
 
 CmdResult cmd_collab_recover_file(const CmdCtx& ctx, const Json& args) {
     return live_recover_file(ctx, args, [&](const std::string& path) { return file_open_recovery(ctx.engine, path); });
-}
-
-}  // namespace zelto
-
-// Team libraries from servers into the library cache. It sits here because it joins the library
-// area's cache and package reader with the live sessions' network link.
-namespace zelto {
-
-namespace {
-
-using TeamOutcome = std::expected<std::shared_ptr<const PublishedLibrary>, std::string>;
-
-TeamOutcome team_outcome_of(const TeamLibraryAnswer& answer, const std::shared_ptr<const PublishedLibrary>& cached) {
-    if (!answer) return std::unexpected(answer.error());
-    if (const auto* lib = std::get_if<manage::library::Library>(&*answer)) {
-        auto read = lib_read_server_package(lib->archive);
-        if (!read) return std::unexpected(read.error());
-        // The version the server gave it, which the next fetch names as the one this app has.
-        PublishedLibrary versioned = **read;
-        versioned.manifest.version = lib->version;
-        return std::make_shared<const PublishedLibrary>(std::move(versioned));
-    }
-    if (std::holds_alternative<manage::library::Unchanged>(*answer)) {
-        if (cached) return cached;
-        return std::unexpected(std::string("the library hasn't been fetched from its server yet"));
-    }
-    if (std::holds_alternative<manage::library::Empty>(*answer))
-        return std::unexpected(
-            std::string("that file has no library on the server yet: publish it there first (Libraries \u25B8 Publish to server)"));
-    if (const auto* failed = std::get_if<manage::library::Failed>(&*answer)) return std::unexpected(failed->reason);
-    return std::unexpected(fmt::format("the server answered {}", lib_team_answer_text(*answer)));
-}
-
-}  // namespace
-
-TeamOutcome lib_server_answer_apply(Engine& e, std::string_view link, const TeamLibraryAnswer& answer) {
-    LibraryCache& cache = lib_engine_cache(e);
-    std::shared_ptr<const PublishedLibrary> cached;
-    if (const auto it = cache.entries.find(std::string(link)); it != cache.entries.end())
-        if (const auto* lib = std::get_if<std::shared_ptr<const PublishedLibrary>>(&it->second.outcome)) cached = *lib;
-    TeamOutcome out = team_outcome_of(answer, cached);
-    if (!out && cached) {
-        named_logger("zelto_engine::library_server")
-            ->info("team library {}: {}; the last version fetched stays in use", lib_mask_link_token(link), out.error());
-        return cached;
-    }
-    if (out) lib_cache_put(cache, link, *out);
-    else lib_cache_put(cache, link, out.error());
-    return out;
-}
-
-void lib_refresh_team_libraries(Engine& e) {
-    const DocTab* tab = e.active_tab();
-    if (!tab || !tab->document || !e.live_state.link) return;
-    const Document& doc = *tab->document;
-    std::vector<TeamLibraryJob> jobs;
-    for (const LibraryLink& l : doc.libraries->enabled) {
-        if (!lib_is_server_link(l.path)) continue;
-        manage::library::Fetch fetch;
-        if (const LibraryCacheEntry* entry = lib_cache_lookup(e, l.path))
-            if (const auto* lib = std::get_if<std::shared_ptr<const PublishedLibrary>>(&entry->outcome))
-                fetch.have = (*lib)->manifest.version;
-        const LibraryUsage usage = lib_usage_report(doc, l.id);
-        fetch.usage = manage::LibraryUsage{usage.file, {usage.components.begin(), usage.components.end()}};
-        jobs.push_back(TeamLibraryJob{l.path, std::move(fetch)});
-    }
-    if (!jobs.empty()) e.live_state.link->team_libraries(std::move(jobs));
-}
-
-void lib_install_team_library_hook(Engine& e) {
-    e.live_state.team_library_answer = [](Engine& engine, const net_event::TeamLibrary& answer) {
-        (void)lib_server_answer_apply(engine, answer.link, answer.answer);
-    };
 }
 
 }  // namespace zelto

@@ -47,6 +47,8 @@ void shell_run_command_then(UiState& ui, std::string_view id, const Json& params
 
 void shell_cancel_pending(UiState& ui, std::string_view id) {
     std::erase_if(ui.pending, [&](const auto& entry) { return entry.first == id; });
+    // The engine's parked run goes too: nothing shows it as waiting any more, and its answer finds no run.
+    cmd_forget_waiting(ui.engine, id);
 }
 
 void shell_report_error(UiState& ui, std::string_view id, const CmdError& error) {

@@ -474,8 +474,10 @@ void canvas_show(UiState& ui, UiContext& ctx, RenderWorkerHandle& worker, const 
 
     // The canvas overlays; the frame-title areas they drew are what the tools hit-test.
     if (hooks.overlays)
-        if (std::optional<std::vector<LabelArea>> areas = hooks.overlays(ui, ctx, rect))
+        if (std::optional<std::vector<LabelArea>> areas = hooks.overlays(ui, ctx, rect)) {
             ui.engine.tool->label_areas = std::move(*areas);
+            ++ui.engine.tool->label_areas_stamp;
+        }
 
     // The zoom rectangle, then the other layers, each above the one before.
     canvas_zoom_rect_draw(c, in.pointer);

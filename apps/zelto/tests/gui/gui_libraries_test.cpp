@@ -51,6 +51,11 @@ TEST_F(Libraries, PublishEnablePlaceAndRemove) {
     EXPECT_EQ(placed["type"], "INSTANCE") << placed.dump();
     const Json listed = app().execute("library.list");
     ASSERT_EQ(listed["libraries"].size(), 1u);
+    // Linked: its main is the library's read-only copy, which the component list names with the library.
+    Json main;
+    for (const Json& c : app().execute("component.list"))
+        if (c["id"] == placed["mainComponent"]) main = c;
+    EXPECT_EQ(main.value("library", Json()), listed["libraries"][0]["name"]) << placed.dump();
     EXPECT_EQ(listed["libraries"][0]["version"], 1u) << listed.dump();
 
     press(widget(Role::PushButton, "Libraries"));

@@ -39,6 +39,8 @@ ControlDecoded control_decode_line(std::string_view line, const std::optional<st
 
 // {"id","ok":true,"result"} or {"error","id","ok":false}, written compactly with sorted keys.
 std::string control_reply_ok(const Json& id, const Json& result);
+// The same around a result already written as JSON text.
+std::string control_reply_ok_text(const Json& id, std::string_view result);
 std::string control_reply_error(const Json& id, std::string_view error);
 
 // Equal texts, compared without an early exit.

@@ -11,6 +11,7 @@
 #include "zelto/engine/cmd_error.hpp"
 #include "zelto/engine/control_line.hpp"
 #include "zelto/engine/engine_fwd.hpp"
+#include "zelto/engine/reply_text.hpp"
 #include "zelto/engine/tab_id.hpp"
 
 namespace zelto {
@@ -18,6 +19,10 @@ namespace zelto {
 // One method of the control channel: a result value or an error text.
 // Its tab methods (`control_is_tab_method`) answer for the engine's current tab.
 [[nodiscard]] std::expected<Json, std::string> control_engine_method(Engine& e, std::string_view method, const Json& params);
+// The same answered as its result's text, for a caller that sends it on: a read command that keeps
+// its text answers an unchanged document version without building anything.
+[[nodiscard]] std::expected<SharedText, std::string> control_engine_method_text(Engine& e, std::string_view method,
+                                                                                const Json& params);
 
 // `node.get`, `document.inspect` and `ui.pointer`: the methods that read or act on one tab.
 bool control_is_tab_method(std::string_view method);
@@ -25,6 +30,9 @@ bool control_is_tab_method(std::string_view method);
 // What the tools queue for the interface stays queued.
 [[nodiscard]] std::expected<Json, std::string> control_tab_method(Engine& e, TabId tab, std::string_view method,
                                                                   const Json& params);
+[[nodiscard]] std::expected<SharedText, std::string> control_tab_method_text(Engine& e, TabId tab,
+                                                                             std::string_view method,
+                                                                             const Json& params);
 
 // The `engine.commands` listing.
 Json control_engine_commands();

@@ -31,6 +31,8 @@ using DeferredResult = std::optional<CmdResult>;
                                               const Json& args);
 // A run of that command waits for a server.
 bool cmd_is_waiting(const Engine& e, std::string_view command);
+// Forgets the waiting run of that command: it is not run again, and its answer is dropped when it comes.
+void cmd_forget_waiting(Engine& e, std::string_view command);
 // The results of reruns that finished since the last call, in order.
 std::vector<DeferredOutcome> live_take_deferred_results(Engine& e);
 

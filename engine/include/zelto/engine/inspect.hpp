@@ -11,6 +11,7 @@
 #include "zelto/base/json_fwd.hpp"
 #include "zelto/codec/dev_result_codec.hpp"
 #include "zelto/document/document.hpp"
+#include "zelto/engine/reply_text.hpp"
 #include "zelto/engine/tab_id.hpp"
 
 namespace zelto {
@@ -36,6 +37,8 @@ inline constexpr std::uint64_t kInspectDepthLimit = 256;
 // The layer described with lower-camel-case keys, children `depth` levels down; null for an id the
 // document does not hold.
 Json dev_inspect_node(const Document& doc, NodeId id, std::uint64_t depth);
+// The same written as text, kept by the engine for that document version until another is asked.
+SharedText dev_inspect_node_text(Engine& e, const DocPtr& doc, NodeId id, std::uint64_t depth);
 // One element per paint: solids as {type, color, opacity?, blend?, visible?}, others in their
 // document JSON form.
 Json dev_inspect_paints(const std::vector<Paint>& paints);

@@ -1,7 +1,7 @@
 #pragma once
 // The engine's cache of team libraries fetched from servers: answers turned into libraries (the last
-// version fetched stays in use when a server can't deliver a new one) and background refreshes of the
-// libraries the open document uses.
+// version fetched stays in use when a server can't deliver a new one), the fetch of a command that
+// needs a library the cache can't give, and background refreshes of the libraries the open document uses.
 #include <expected>
 #include <memory>
 #include <string>
@@ -9,6 +9,7 @@
 
 #include "zelto/collab/management.hpp"
 #include "zelto/document/document.hpp"
+#include "zelto/engine/cmd_error.hpp"
 
 namespace zelto {
 
@@ -21,10 +22,18 @@ using TeamLibraryAnswer = std::expected<manage::LibraryAnswer, std::string>;  //
 std::expected<std::shared_ptr<const PublishedLibrary>, std::string> lib_server_answer_apply(Engine& e,
                                                                                            std::string_view link,
                                                                                            const TeamLibraryAnswer& answer);
+// The library behind a server link: the cached one at once unless `refresh`; otherwise asked of the
+// server through the deferred runs (with the version cached, if any, and the active file's usage of
+// the enabled library on that link) and the answer applied as above. "waiting for the server" comes
+// back unchanged with the cache untouched; every other failure is a plain message.
+[[nodiscard]] std::expected<std::shared_ptr<const PublishedLibrary>, CmdError> lib_fetch_team_library(Engine& e,
+                                                                                                    std::string_view link,
+                                                                                                    bool refresh);
 // Asks the servers, in the background, for every server-linked library of the active document, each
 // with the version cached (so an unchanged one costs little) and this file's usage of it.
 void lib_refresh_team_libraries(Engine& e);
-// The network step hands the answers of background fetches to the cache through this hook.
+// The network step hands the answers of background fetches to the cache through this hook, which the
+// engine installs when it is made.
 void lib_install_team_library_hook(Engine& e);
 
 }  // namespace zelto

@@ -26,6 +26,7 @@
 #include "zelto/engine/cmd_ctx.hpp"
 #include "zelto/engine/prefs.hpp"
 #include "core/engine_caches.hpp"
+#include "core/reply_text_kept.hpp"
 #include "zelto/engine/engine_context.hpp"
 
 namespace zelto {
@@ -279,27 +280,29 @@ CmdResult cmd_comment_list(const CmdCtx& ctx, const Json& args) {
     const std::string request = fmt::format("{} {} {} {} {}:{}{}", id_text(f->page), id_text(f->frame),
                                             static_cast<int>(f->kind), static_cast<int>(f->sort), f->query.size(),
                                             f->query, user);
-    // A batch's steps edit their tab's copy in place: holding it would make each step copy it.
-    const bool keep = ctx.engine.batch_bases.empty() && ctx.engine.context && ctx.engine.context->caches;
-    CommentListCache* cache = keep ? &ctx.engine.context->caches->comment_list.get() : nullptr;
-    const Document& doc = *version;
-    std::vector<const Comment*> threads;
-    if (cache) {
-        std::lock_guard lock(cache->mu);
-        if (cache->doc != version || cache->request != request) {
-            cache->threads = proto_comment_list(doc, *f, user);
-            cache->doc = version;
-            cache->request = request;
+    return reply_text_or_build(ctx.engine, args, kCmd, version, request, [&]() -> CmdResult {
+        // A batch's steps edit their tab's copy in place: holding it would make each step copy it.
+        const bool keep = ctx.engine.batch_bases.empty() && ctx.engine.context && ctx.engine.context->caches;
+        CommentListCache* cache = keep ? &ctx.engine.context->caches->comment_list.get() : nullptr;
+        const Document& doc = *version;
+        std::vector<const Comment*> threads;
+        if (cache) {
+            std::lock_guard lock(cache->mu);
+            if (cache->doc != version || cache->request != request) {
+                cache->threads = proto_comment_list(doc, *f, user);
+                cache->doc = version;
+                cache->request = request;
+            }
+            threads = cache->threads;
+        } else {
+            threads = proto_comment_list(doc, *f, user);
         }
-        threads = cache->threads;
-    } else {
-        threads = proto_comment_list(doc, *f, user);
-    }
-    Json out = Json::object();
-    Json& list = out["comments"] = Json::array();
-    list.get_ref<Json::array_t&>().reserve(threads.size());
-    for (const Comment* c : threads) list.push_back(thread_json(doc, *c, user));
-    return out;
+        Json out = Json::object();
+        Json& list = out["comments"] = Json::array();
+        list.get_ref<Json::array_t&>().reserve(threads.size());
+        for (const Comment* c : threads) list.push_back(thread_json(doc, *c, user));
+        return out;
+    });
 }
 
 CmdResult cmd_comment_next(const CmdCtx& ctx, const Json& args) {

@@ -9,11 +9,14 @@
 #include "zelto/engine/doc_tab.hpp"
 #include "zelto/engine/library/library_cache.hpp"
 #include "zelto/engine/library/library_links.hpp"
+#include "zelto/engine/team_libraries.hpp"
 
 namespace zelto {
 
 std::expected<std::shared_ptr<const PublishedLibrary>, CmdError> lib_open_library_ref(Engine& e,
-                                                                                      std::string_view reference) {
+                                                                                      std::string_view reference,
+                                                                                      bool refresh) {
+    if (lib_is_server_link(reference)) return lib_fetch_team_library(e, reference, refresh);
     return lib_read_library_source(lib_engine_cache(e), reference, kLibraryFileCap);
 }
 
@@ -32,7 +35,7 @@ std::expected<LibEnabled, CmdError> lib_enabled_library(const CmdCtx& ctx, std::
         return std::unexpected(cmd_error_owned(
             cmd, fmt::format("no enabled library `{}` (library.list shows them; library.add enables one)", text)));
     LibraryLink copy = *link;
-    auto lib = lib_open_library_ref(ctx.engine, copy.path);
+    auto lib = lib_open_library_ref(ctx.engine, copy.path, false);
     if (!lib) return std::unexpected(lib.error());
     if ((*lib)->manifest.id != copy.id)
         return std::unexpected(CmdError::message(fmt::format("{} now holds another library (\"{}\"): remove \"{}\" and add the file again",

@@ -118,7 +118,7 @@ CmdResult cmd_library_list(const CmdCtx& ctx, const Json& args) {
                {"path", lib_mask_link_token(link.path)},
                {"server", lib_is_server_link(link.path)},
                {"seenVersion", link.version}};
-        auto lib = lib_open_library_ref(ctx.engine, link.path);
+        auto lib = lib_open_library_ref(ctx.engine, link.path, true);
         if (!lib) {
             o["error"] = error_text(lib.error());
         } else if ((*lib)->manifest.id != link.id) {
@@ -147,7 +147,7 @@ CmdResult cmd_library_updates(const CmdCtx& ctx, const Json&) {
     Json libraries = Json::array(), errors = Json::array();
     std::uint64_t count = 0;
     for (const LibraryLink& link : enabled) {
-        auto lib = lib_open_library_ref(ctx.engine, link.path);
+        auto lib = lib_open_library_ref(ctx.engine, link.path, true);
         if (!lib) {
             errors.push_back(Json{{"id", link.id}, {"name", link.name}, {"error", error_text(lib.error())}});
             continue;
@@ -287,9 +287,9 @@ CmdResult cmd_library_usage(const CmdCtx& ctx, const Json& args) {
         link = std::move(*edit);
         if (ctx.tab && ctx.tab->document) own = ctx.tab->document->published_library;
     }
-    auto lib = lib_open_library_ref(ctx.engine, link);
     // The open file is the library's source: its own last publish names the components when the cache
-    // has not fetched the server's copy.
+    // has not fetched the server's copy, so only the usage query goes to the server.
+    auto lib = own ? lib_read_library_source(lib_engine_cache(ctx.engine), link) : lib_open_library_ref(ctx.engine, link, false);
     if (!lib && !own) return std::unexpected(lib.error());
     const std::shared_ptr<const PublishedLibrary> named = lib ? *lib : own;
     auto answer = lib_server_request(ctx.engine, link, manage::library::GetUsage{});

@@ -135,7 +135,15 @@ std::optional<NodeId> tool_quad_node_at(const Document& doc, NodeId page, const 
 std::optional<NodeId> tool_frame_label_at(const Engine& e, Point p) {
     const DocTab* tab = engine_current_tab(e);
     if (!tab) return std::nullopt;
-    return tool_quad_node_at(*tab->document, tab->page, engine_tools(e).label_areas, p);
+    const ToolState& tools = engine_tools(e);
+    LabelHitMemo& memo = tools.label_hit;
+    const bool same_doc = !memo.doc.owner_before(tab->document) && !tab->document.owner_before(memo.doc);
+    if (memo.set && same_doc && !memo.doc.expired() && memo.page == tab->page && memo.p.x == p.x &&
+        memo.p.y == p.y && memo.areas == tools.label_areas_stamp)
+        return memo.hit;
+    std::optional<NodeId> hit = tool_quad_node_at(*tab->document, tab->page, tools.label_areas, p);
+    memo = LabelHitMemo{tab->document, tab->page, p, tools.label_areas_stamp, hit, true};
+    return hit;
 }
 
 std::optional<std::pair<NodeId, std::size_t>> tool_open_endpoint_at(const Document& doc, const std::vector<NodeId>& ids,

@@ -83,6 +83,18 @@ TEST_F(Deferred, AParkedRunGoesAgainWithItsAnswer) {
     }
 }
 
+TEST_F(Deferred, AForgottenRunIsNotRunAgainAndItsAnswerIsDropped) {
+    ASSERT_FALSE(server_info());
+    const std::uint64_t number = last_request();
+    cmd_forget_waiting(e, "collab.plugins");  // another command's: nothing changes
+    EXPECT_TRUE(cmd_is_waiting(e, "collab.serverInfo"));
+    cmd_forget_waiting(e, "collab.serverInfo");
+    EXPECT_FALSE(cmd_is_waiting(e, "collab.serverInfo"));
+    answer(number, host_info(0));
+    (void)live_background_step(e);
+    EXPECT_TRUE(live_take_deferred_results(e).empty());
+}
+
 TEST_F(Deferred, ARunThatNeverGetsAnAnswerEndsAfterTwoMinutes) {
     ASSERT_FALSE(server_info());
     const std::uint64_t number = last_request();

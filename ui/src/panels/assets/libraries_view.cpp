@@ -19,6 +19,7 @@
 #include "zelto/engine/net_link.hpp"
 #include "zelto/engine/tabs.hpp"
 #include "zelto/engine/unicode_space.hpp"
+#include "zelto/ui/a11y/a11y.hpp"
 #include "zelto/ui/actions/files.hpp"
 #include "zelto/ui/actions/runner.hpp"
 #include "zelto/ui/host/slots.hpp"
@@ -124,6 +125,8 @@ void usage_line(UiContext& ctx, float width, const Json& entry, const Tokens& t)
                                                                     : std::string(ui_tr_text("(no longer published)"));
     const std::string shown = ui_elide(ctx, name, std::max(1.0f, width - 48 - cw.x), 11);
     painter()->AddText(font, 11, ImVec2(r.x0 + 16, cy - 11.0f * 0.6f), col(t.text), shown.c_str());
+    // A reader gets the whole name with its counts, as the muted notes around it.
+    ui_a11y_status(ctx, interact(ctx, auto_id(ctx, "asset_usage_line"), r, Sense{}).id, r, name, counts);
 }
 
 // Which files use this file's library on its server, asked on request.
@@ -257,7 +260,6 @@ void library_row(UiState& ui, UiContext& ctx, float width, const LibraryLink& li
     const bool several = all.size() > 1;
     const float column = width - 16 - (several ? 72 : 44);
     const UiResult whole = interact(ctx, ui_id("asset_lib_row", link.id), r, Sense{});
-    ui_hover_text(whole, lib_mask_link_token(link.path));
     ImGui::PushClipRect(ImVec2(r.x0, r.y0), ImVec2(r.x0 + 16 + column, r.y1), true);
     painter()->AddText(ui_font_or_current(ctx, "semibold"), 11, ImVec2(r.x0 + 16, r.y0 + 6), col(t.text),
                        link.name.data(), link.name.data() + link.name.size());
@@ -288,31 +290,40 @@ void library_row(UiState& ui, UiContext& ctx, float width, const LibraryLink& li
     painter()->AddText(ImGui::GetFont(), 10, ImVec2(r.x0 + 16, r.y0 + 23), col(colour), sub.data(),
                        sub.data() + sub.size(), column);
     ImGui::PopClipRect();
+    ui_a11y_status(ctx, whole.id, r, link.name, sub);
+    bool over_button = false;
     const auto button = [&](std::string_view salt, float right, Icon i, std::string_view tip) {
         const UiRect b{r.x1 - right - 24, cy - 12, r.x1 - right, cy + 12};
         const UiResult res = interact(ctx, ui_id(salt, link.id), b, Sense{true, false, true});
         ui_hover_text_labelled(ctx, res, tip);
+        over_button = over_button || res.hovered;
         if (res.hovered) fill(b, t.hover_bg, 5);
         icon(inset(b, 6), i, t.icon);
         return res;
     };
     if (button("asset_lib_remove", 12, Icon::Close, ui_tr_text("Remove library from this file")).clicked)
         req.remove = link.id;
-    if (!several) return;
-    const UiResult swap =
-        button("asset_lib_swap", 40, Icon::Swap, ui_tr_text("Swap library: use another library's assets of the same names"));
-    if (ui_popup_below(ctx, swap)) {
-        for (const LibraryLink& other : all) {
-            if (other.id == link.id) continue;
-            ImGui::PushID(other.id.c_str());
-            if (ui_menu_item(ctx, ui_tr_fmt("Swap to {name}", {{"name", other.name}}), {})) {
-                req.swap = std::pair{link.id, other.id};
-                ui_popup_close(ctx);
+    bool menu_open = false;
+    if (several) {
+        const UiResult swap =
+            button("asset_lib_swap", 40, Icon::Swap, ui_tr_text("Swap library: use another library's assets of the same names"));
+        if (ui_popup_below(ctx, swap)) {
+            for (const LibraryLink& other : all) {
+                if (other.id == link.id) continue;
+                ImGui::PushID(other.id.c_str());
+                if (ui_menu_item(ctx, ui_tr_fmt("Swap to {name}", {{"name", other.name}}), {})) {
+                    req.swap = std::pair{link.id, other.id};
+                    ui_popup_close(ctx);
+                }
+                ImGui::PopID();
             }
-            ImGui::PopID();
+            ui_popup_end(ctx);
         }
-        ui_popup_end(ctx);
+        menu_open = ui_popup_is_open(ctx, swap);
     }
+    // The path as a tip, after the buttons: their own tips stand alone, and it never covers the swap
+    // menu that opens below the row.
+    if (!over_button && !menu_open) ui_hover_text(whole, lib_mask_link_token(link.path));
 }
 
 void added_then(UiState& ui, const Json& res) { ui_library_added_status(ui, res); }

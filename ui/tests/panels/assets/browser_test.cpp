@@ -1,60 +1,16 @@
 // The Assets tab in whole frames: notes, search, a tile click and drags onto the canvas (place, a frame
 // to land in, the Alt swap, a drop outside), styles applied to the selection, the tile's menu, the
-// collapsed sections, thumbnails eight a frame, and the libraries page with its stand-ins.
+// collapsed sections, thumbnails eight a frame, and the libraries page.
 #include <gtest/gtest.h>
 
-#include "panels/right/section_frames.hpp"
-#include "zelto/engine/engine.hpp"
+#include "panels/assets/asset_frames.hpp"
 #include "zelto/ui/actions/runner.hpp"
-#include "zelto/ui/host/slots.hpp"
-#include "zelto/ui/host/store.hpp"
-#include "zelto/ui/panels/assets/assets.hpp"
-#include "zelto/ui/state/layers.hpp"
-#include "zelto/ui/thumbnails/node_thumbnail.hpp"
-#include "zelto/engine/tools/tool_state.hpp"
 #include "zelto/ui/a11y/node.hpp"
 
 namespace zelto::shell {
 namespace {
 
-struct AssetFrames : test::SectionFrames {
-    std::vector<std::string> uploads;
-
-    void SetUp() override {
-        SectionFrames::SetUp();
-        ui.win().layers->tab = LeftTab::Assets;
-        ui_node_thumbnail_upload(ctx) = [this](const std::string& name, const UiColorImage&)
-            -> std::expected<std::shared_ptr<UiTexture>, std::string> {
-            uploads.push_back(name);
-            return std::shared_ptr<UiTexture>();
-        };
-    }
-    Json run(std::string_view id, const Json& args) {
-        auto r = ui.engine.execute(id, args);
-        EXPECT_TRUE(r.has_value()) << id << ": " << (r ? std::string() : r.error().text);
-        return r ? *r : Json();
-    }
-    NodeId component(std::string name, double x, double y = 0) {
-        const NodeId f = add(FrameKind{}, x, y, 100, 40);
-        edit(f).name = std::move(name);
-        run("component.create", Json{{"ids", {f}}});
-        return f;
-    }
-    std::vector<std::string> ran_since(std::size_t from) {
-        std::vector<std::string> out;
-        for (std::size_t i = from; i < ui.engine.command_log.size(); ++i) out.push_back(ui.engine.command_log[i].id);
-        return out;
-    }
-    const AssetListing& listing() { return **ctx.store().find<AssetListingRef>(ui_id("asset_listing")); }
-    std::string status() { return ui.status ? ui.status->text : std::string(); }
-    // The canvas right of the left panel, centred on page (400, 300) at zoom 1.
-    UiVec2 screen_of(double x, double y) {
-        const UiRect c = ui.win().canvas_rect;
-        const Viewport& v = tab().viewport;
-        return {static_cast<float>(c.x0 + v.vw / 2 + (x - v.cx) * v.zoom),
-                static_cast<float>(c.y0 + v.vh / 2 + (y - v.cy) * v.zoom)};
-    }
-};
+using test::AssetFrames;
 
 TEST_F(AssetFrames, AnEmptyFileSaysHowToMakeComponentsAndStyles) {
     started();
@@ -121,18 +77,11 @@ TEST_F(AssetFrames, DragsPlaceIntoFramesSwapWithAltAndDoNothingOutside) {
 
     // Onto the frame: the preview marks it while dragging, the drop places there and clears it.
     const UiVec2 in_frame = screen_of(400, 300);
-    frame(tile, false, {zelto::test::moved(tile)});
-    frame(tile, true, {zelto::test::button(UiButton::primary, true, tile)});
-    for (int i = 1; i <= 6; ++i) {
-        const float f = static_cast<float>(i) / 6;
-        const UiVec2 p{tile.x + (in_frame.x - tile.x) * f, tile.y + (in_frame.y - tile.y) * f};
-        frame(p, true, {zelto::test::moved(p)});
-    }
+    hold_over(tile, in_frame);
     EXPECT_EQ(ui.engine.tool->overlay.drop_target, holder);
     EXPECT_FALSE(ui.engine.tool->overlay.swap_target);
     std::size_t before = ui.engine.command_log.size();
-    frame(in_frame, false, {zelto::test::button(UiButton::primary, false, in_frame)});
-    frame();
+    release_at(in_frame);
     ASSERT_EQ(ran_since(before), (std::vector<std::string>{"instance.place"}));
     EXPECT_EQ((*ui.engine.command_log[before].args)["component"], card);
     EXPECT_NEAR((*ui.engine.command_log[before].args)["x"].get<double>(), 400, 1);

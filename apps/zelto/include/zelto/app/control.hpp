@@ -30,6 +30,8 @@ struct ContextSlot {
 struct ControlReply {
     Json id;
     std::expected<Json, std::string> result;
+    // The result already written as JSON text, when the method answered so (`result` is then null).
+    std::shared_ptr<const std::string> text;
 };
 
 // One-shot channel from the UI thread to the waiting connection.

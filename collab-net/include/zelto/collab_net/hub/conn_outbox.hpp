@@ -1,7 +1,7 @@
 #pragma once
-// A connection's outgoing queue with its byte budgets. A frame sent to many connections is one
-// shared buffer charged once to the hub-wide count; each connection is charged its own share.
-// Charges are given back by destructors, so a frame dropped unsent releases them too.
+// A connection's outgoing queue with its byte budgets, for what is sent to it alone (what goes to
+// many is in the hub's broadcast log). Charges are given back by destructors, so a frame dropped
+// unsent releases them too.
 #include <atomic>
 #include <cstdint>
 #include <memory>
@@ -12,29 +12,10 @@
 #include <variant>
 #include <vector>
 
-#include "zelto/collab_net/channel.hpp"
+#include "zelto/collab_net/hub/broadcast_log.hpp"
 #include "zelto/collab_net/net_limits.hpp"
 
 namespace zelto {
-
-using SharedFrame = std::shared_ptr<const std::vector<std::uint8_t>>;
-using ByteCounter = std::shared_ptr<std::atomic<std::uint64_t>>;
-
-// Holds `n` bytes on a counter until destroyed.
-class ByteCharge {
-public:
-    ByteCharge() = default;
-    ByteCharge(ByteCounter counter, std::uint64_t n);
-    ByteCharge(ByteCharge&& o) noexcept : counter_(std::move(o.counter_)), n_(o.n_) { o.n_ = 0; }
-    ByteCharge& operator=(ByteCharge&& o) noexcept;
-    ByteCharge(const ByteCharge&) = delete;
-    ByteCharge& operator=(const ByteCharge&) = delete;
-    ~ByteCharge();
-
-private:
-    ByteCounter counter_;
-    std::uint64_t n_ = 0;
-};
 
 // One per message being sent: the hub-wide charge and one charge per address group, each taken on
 // the first push that needs it and shared by every later one, so a frame counts once per group.
@@ -45,22 +26,7 @@ struct BroadcastCharges {
     bool skip_groups = false;
 };
 
-namespace writer_item {
-struct Frame {
-    SharedFrame bytes;
-    std::shared_ptr<ByteCharge> hub_charge;
-    std::shared_ptr<ByteCharge> group_charge;
-    // The connection's own: one holder, so held in place.
-    ByteCharge conn_charge;
-};
-// No code: shut the socket without a close frame.
-struct Close {
-    std::optional<std::uint16_t> code;
-    std::string reason;
-};
-}  // namespace writer_item
-using WriterItem = std::variant<writer_item::Frame, writer_item::Close>;
-using WriterQueue = Channel<WriterItem>;
+using WriterQueue = ConnFeed;
 
 enum class PushResult : std::uint8_t { queued, closed, over_budget, hub_full };
 

@@ -88,6 +88,13 @@ private:
         std::uint32_t client = 0;
         IpAddress ip;
         std::function<void()> shutdown;
+        // Reading the broadcast log, from its welcome on.
+        bool subscribed = false;
+    };
+    // A member reading the log, kept in one flat list for the checks after every entry.
+    struct Reader {
+        std::uint64_t conn_no = 0;
+        const ConnOutbox* outbox = nullptr;
     };
 
     void admit(HubNewConnection c, Hello hello);
@@ -100,6 +107,14 @@ private:
     bool send_frame(std::uint64_t conn_no, const SharedFrame& frame, BroadcastCharges& charges,
                     std::vector<std::uint64_t>& close);
     void close_connections(const std::vector<std::uint64_t>& nos);
+    void subscribe(std::uint64_t conn_no, ConnRecord& rec);
+    void forget_reader(std::uint64_t conn_no);
+    // A frame sent to one connection leaves every reader's room no larger.
+    void use_room(std::uint64_t bytes);
+    // Bytes waiting for a connection, its own and, once it reads it, the log's.
+    std::uint64_t waiting_bytes(const ConnOutbox& o, bool subscribed) const;
+    // Appends to the log; members it leaves over their budgets are cut before it and listed.
+    void broadcast(const SharedFrame& frame, std::uint32_t except_client, std::vector<std::uint64_t>& close);
     void remove_connection(std::uint64_t conn_no);
     void deliver_to_host(ServerMessage m);
     SharedFrame encode(const ServerMessage& m);
@@ -114,6 +129,14 @@ private:
     HubLog log_;
     std::optional<std::uint32_t> host_;
     std::map<std::uint64_t, ConnRecord> conns_;
+    std::shared_ptr<BroadcastLog> sent_;
+    std::vector<Reader> readers_;
+    // The least room any reader had left under its limits at the last pass, less what went out since.
+    struct Room {
+        std::uint64_t bytes = 0;
+        std::uint64_t items = 0;
+    };
+    Room room_;
     std::map<std::uint32_t, std::uint64_t> members_;
     std::map<std::uint32_t, PeerPresence> presence_;
     ThrottleMap<PeerPresence> throttles_;

@@ -40,6 +40,17 @@ struct DragOwner {
     bool gesture = false;
 };
 
+// The last frame-title hit test and what it depended on: a pointer resting on a still canvas asks the same
+// question every frame, and the answer scans every title.
+struct LabelHitMemo {
+    std::weak_ptr<const Document> doc;  // compared by owner, so a freed document never matches a new one
+    NodeId page = 0;
+    Point p{};
+    std::uint64_t areas = 0;  // ToolState::label_areas_stamp when asked
+    std::optional<NodeId> hit;
+    bool set = false;
+};
+
 struct ToolState {
     // Copies, moves and destruction live in the source file: inline, every file that holds one
     // compiled them again.
@@ -52,6 +63,8 @@ struct ToolState {
 
     ToolOverlay overlay;
     std::vector<LabelArea> label_areas;  // replaced by the canvas every frame
+    std::uint64_t label_areas_stamp = 0; // bumped by whoever replaces label_areas
+    mutable LabelHitMemo label_hit;
     DragState drag;                      // Idle when no drag runs
     std::optional<DragOwner> drag_owner; // set by the press that started the drag, cleared by its end
     std::optional<PenPath> pen_path;

@@ -26,7 +26,7 @@ std::optional<Json> shell_run_command(UiState& ui, std::string_view id, const Js
 // the older callback uncalled. The callback never runs for a failed command.
 void shell_run_command_then(UiState& ui, std::string_view id, const Json& params,
                             std::function<void(UiState&, const Json&)> callback);
-// Forgets every callback waiting for `id`.
+// Forgets every callback waiting for `id`, and the engine's run of it that waits for a server.
 void shell_cancel_pending(UiState& ui, std::string_view id);
 
 // Logs "{id}: {text}" under "zelto_ui", shows the text as the status and keeps it as the last error.

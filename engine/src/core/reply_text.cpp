@@ -1,0 +1,96 @@
+#include "zelto/engine/reply_text.hpp"
+
+#include <algorithm>
+
+#include "core/engine_caches.hpp"
+#include "core/reply_text_kept.hpp"
+#include "zelto/codec/json_write.hpp"
+#include "zelto/engine/engine.hpp"
+
+namespace zelto {
+
+namespace {
+
+ReplyTextCache* cache_of(Engine& e) {
+    EngineCaches* caches = engine_caches_of(e);
+    return caches ? &caches->reply_text.get() : nullptr;
+}
+
+}  // namespace
+
+ReplyTextScope::ReplyTextScope(Engine& e, std::string_view id, const Json& args) : engine_(e) {
+    if (ReplyTextCache* c = cache_of(e)) {
+        std::lock_guard lock(c->mu);
+        c->wanted_command = id;
+        c->wanted = &args;
+        c->out.reset();
+    }
+}
+
+ReplyTextScope::~ReplyTextScope() {
+    if (ReplyTextCache* c = cache_of(engine_)) {
+        std::lock_guard lock(c->mu);
+        c->wanted = nullptr;
+        c->out.reset();
+    }
+}
+
+SharedText ReplyTextScope::text(const Json& value) const {
+    if (ReplyTextCache* c = cache_of(engine_)) {
+        std::lock_guard lock(c->mu);
+        if (c->out) return c->out;
+    }
+    return std::make_shared<const std::string>(json_write(value));
+}
+
+std::expected<SharedText, CmdError> engine_execute_text(Engine& e, std::string_view id, const Json& args) {
+    ReplyTextScope scope(e, id, args);
+    CmdResult r = e.execute(id, args);
+    if (!r) return std::unexpected(std::move(r.error()));
+    return scope.text(*r);
+}
+
+bool reply_text_wanted(Engine& e, std::string_view command, const Json& args) {
+    ReplyTextCache* c = cache_of(e);
+    if (!c) return false;
+    std::lock_guard lock(c->mu);
+    if (c->wanted != &args || c->wanted_command != command) return false;
+    // Taken once: a command this one runs never answers in its place.
+    c->wanted = nullptr;
+    return e.batch_bases.empty();
+}
+
+SharedText reply_text_find(Engine& e, std::string_view command, const DocPtr& doc, std::string_view key) {
+    ReplyTextCache* c = cache_of(e);
+    if (!c || !e.batch_bases.empty()) return nullptr;
+    std::lock_guard lock(c->mu);
+    const auto it = std::ranges::find(c->kept, command, &ReplyTextCache::Kept::command);
+    if (it == c->kept.end() || it->doc != doc || it->key != key) return nullptr;
+    return it->text;
+}
+
+SharedText reply_text_keep(Engine& e, std::string_view command, DocPtr doc, std::string key, const Json& value) {
+    auto text = std::make_shared<const std::string>(json_write(value));
+    ReplyTextCache* c = cache_of(e);
+    // A batch's steps write their tab's copy in place: a version it holds is no version.
+    if (!c || !e.batch_bases.empty()) return text;
+    std::lock_guard lock(c->mu);
+    auto it = std::ranges::find(c->kept, command, &ReplyTextCache::Kept::command);
+    if (it == c->kept.end()) {
+        c->kept.push_back({std::string(command), std::move(doc), std::move(key), text});
+    } else {
+        it->doc = std::move(doc);
+        it->key = std::move(key);
+        it->text = text;
+    }
+    return text;
+}
+
+void reply_text_hand_over(Engine& e, SharedText text) {
+    if (ReplyTextCache* c = cache_of(e)) {
+        std::lock_guard lock(c->mu);
+        c->out = std::move(text);
+    }
+}
+
+}  // namespace zelto

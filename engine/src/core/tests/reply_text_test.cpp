@@ -1,0 +1,133 @@
+// Read commands answered as text for the control channel and zelto-run: the kept text is the text of
+// a fresh build, and whatever makes a new document version (an edit, undo, a comment's change) or
+// changes an input besides the document gives the new answer.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "engine_test_support.hpp"
+#include "zelto/base/json.hpp"
+#include "zelto/codec/json_write.hpp"
+#include "zelto/engine/control_requests.hpp"
+#include "zelto/engine/engine.hpp"
+#include "zelto/engine/prefs.hpp"
+#include "zelto/engine/reply_text.hpp"
+
+namespace zelto {
+namespace {
+
+using test::args_of;
+
+struct ReplyText : test::PageFixture {
+    NodeId frame = 0;
+    std::vector<std::uint64_t> threads;
+    void SetUp() override {
+        PageFixture::SetUp();
+        frame = test::add_node(doc_mut(tab()), FrameKind{}, "Card", 0, 0, 400, 400, page);
+        for (int i = 0; i < 5; ++i) (void)rect(i * 50, 10, 40, 40, frame);
+        for (int i = 0; i < 3; ++i)
+            threads.push_back(run("comment.add", args_of({{"x", 20 + i * 50}, {"y", 20}, {"text", "logo"}}))["id"]
+                                  .get<std::uint64_t>());
+        run("comment.reply", args_of({{"id", threads[0]}, {"text", "the logo again"}}));
+    }
+    std::string text(std::string_view cmd, const Json& args) {
+        auto t = engine_execute_text(e, cmd, args);
+        if (!t) throw std::runtime_error(cmd_error_fmt(t.error()));
+        return **t;
+    }
+    std::string fresh(std::string_view cmd, const Json& args) { return json_write(run(cmd, args)); }
+};
+
+struct Asked {
+    const char* cmd;
+    Json args;
+};
+
+std::vector<Asked> asked(NodeId frame) {
+    return {{"comment.list", args_of({{"page", "all"}, {"query", "logo"}})},
+            {"comment.list", Json::object()},
+            {"node.get", args_of({{"id", frame}})}};
+}
+
+TEST_F(ReplyText, TheKeptTextIsAFreshBuildsTextAndIsNotBuiltAgain) {
+    for (const Asked& a : asked(frame)) {
+        SCOPED_TRACE(a.cmd);
+        auto first = engine_execute_text(e, a.cmd, a.args);
+        ASSERT_TRUE(first);
+        EXPECT_EQ(**first, fresh(a.cmd, a.args));
+        auto again = engine_execute_text(e, a.cmd, a.args);
+        ASSERT_TRUE(again);
+        EXPECT_EQ(again->get(), first->get());  // the very text kept
+        // The value of a call that asked for a value is whole, never the null of a handed-over text.
+        EXPECT_FALSE(run(a.cmd, a.args).is_null());
+    }
+    // A command that keeps nothing is answered by its value's text.
+    EXPECT_EQ(text("doc.list", Json::object()), fresh("doc.list", Json::object()));
+    // An error stays an error.
+    auto bad = engine_execute_text(e, "node.get", args_of({{"id", "x"}}));
+    ASSERT_FALSE(bad);
+    EXPECT_EQ(bad.error(), e.execute("node.get", args_of({{"id", "x"}})).error());
+}
+
+TEST_F(ReplyText, EveryNewVersionOrInputGivesTheNewAnswer) {
+    const NodeId child = node(frame).children.front();
+    struct Change {
+        const char* what;
+        std::function<void()> make;
+    };
+    const std::vector<Change> changes = {
+        {"a layer renamed", [&] { run("node.set", args_of({{"ids", ids({child})}, {"props", {{"name", "Logo"}}}})); }},
+        {"undo", [&] { run("edit.undo"); }},
+        {"redo", [&] { run("edit.redo"); }},
+        {"a layer added to the frame", [&] { (void)rect(300, 300, 10, 10, frame); }},
+        {"a comment edited", [&] { run("comment.edit", args_of({{"id", threads[1]}, {"text", "logo, smaller"}})); }},
+        {"a reply", [&] { run("comment.reply", args_of({{"id", threads[2]}, {"text", "ok"}})); }},
+        {"a thread resolved", [&] { run("comment.resolve", args_of({{"id", threads[0]}})); }},
+        {"a thread deleted", [&] { run("comment.delete", args_of({{"id", threads[2]}})); }},
+        {"another user", [&] { e.prefs->user_name = "Someone else"; }},
+    };
+    for (const Change& c : changes) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::string> before;
+        for (const Asked& a : asked(frame)) before.push_back(text(a.cmd, a.args));
+        c.make();
+        bool any_differs = false;
+        const auto list = asked(frame);
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            const std::string now = text(list[i].cmd, list[i].args);
+            EXPECT_EQ(now, fresh(list[i].cmd, list[i].args)) << list[i].cmd;
+            any_differs |= now != before[i];
+        }
+        EXPECT_TRUE(any_differs);
+    }
+    // The same version asked with other arguments.
+    EXPECT_EQ(text("node.get", args_of({{"id", child}})), fresh("node.get", args_of({{"id", child}})));
+    EXPECT_EQ(text("comment.list", args_of({{"query", "smaller"}})), fresh("comment.list", args_of({{"query", "smaller"}})));
+}
+
+TEST_F(ReplyText, ARequestLineIsAnsweredWithTheSameTextAsTheValuesReply) {
+    const Json id = 7;
+    const std::vector<std::pair<std::string, Json>> calls = {
+        {"engine.execute", Json{{"command", "comment.list"}, {"params", {{"page", "all"}}}}},
+        {"engine.execute", Json{{"command", "node.get"}, {"params", {{"id", frame}}}}},
+        {"node.get", Json{{"id", frame}, {"depth", 2}}},
+        {"node.get", Json{{"id", frame}}},
+        {"engine.commands", Json::object()},
+    };
+    for (int round = 0; round < 2; ++round)
+        for (const auto& [method, params] : calls) {
+            SCOPED_TRACE(method + " " + params.dump());
+            auto value = control_engine_method(e, method, params);
+            ASSERT_TRUE(value) << value.error();
+            const std::string line = Json{{"id", id}, {"method", method}, {"params", params}}.dump();
+            ControlOutcome out = control_handle_line(e, line, std::nullopt);
+            ASSERT_TRUE(out.reply);
+            EXPECT_EQ(*out.reply, control_reply_ok(id, *value));
+        }
+    // Errors are written as before.
+    const std::string bad = R"({"id":1,"method":"node.get","params":{}})";
+    EXPECT_EQ(*control_handle_line(e, bad, std::nullopt).reply, control_reply_error(1, "`id` required"));
+}
+
+}  // namespace
+}  // namespace zelto
