@@ -1,9 +1,8 @@
 // The reading rules every mapper shares, and the warning list.
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <limits>
-
-#include <fmt/format.h>
 
 #include "zelto/document/unicode_text.hpp"
 #include "zelto/format/fig/fig_map_context.hpp"
@@ -30,7 +29,7 @@ std::optional<std::uint64_t> fig_u64(const KiwiValue* v) noexcept {
 }
 
 void fig_warn(FigMapContext& ctx, std::string_view text) {
-    if (ctx.warning_set.contains(std::string(text))) return;
+    if (ctx.warning_set.contains(text)) return;
     if (ctx.warnings.size() >= kFigMaxWarnings) {
         if (ctx.warning_set.emplace(kWarningsLeftOut).second) ctx.warnings.emplace_back(kWarningsLeftOut);
         return;
@@ -97,7 +96,12 @@ std::optional<std::string> fig_guid_id(const KiwiValue* v) {
     if (!session) return std::nullopt;
     const auto local = fig_u64(v->find("localID"));
     if (!local) return std::nullopt;
-    return fmt::format("{}:{}", *session, *local);
+    // Every record, parent and reference is named by one: written directly, not through a format.
+    char text[41];
+    char* end = std::to_chars(text, text + 20, *session).ptr;
+    *end++ = ':';
+    end = std::to_chars(end, text + sizeof text, *local).ptr;
+    return std::string(text, end);
 }
 
 std::optional<std::string> fig_ref_guid_id(const KiwiValue* v) {

@@ -4,6 +4,7 @@
 // float taken as f64 (not finite counts as absent), and a layer's property is read from its layer
 // stack, last record first.
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -73,6 +74,12 @@ struct FigNetwork {
     bool damaged = false;
 };
 
+// Hashes texts and views alike, so a warning is looked up without building its text.
+struct FigTextHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view t) const noexcept { return std::hash<std::string_view>{}(t); }
+};
+
 // Also called the import state: one per run, dropped when the run returns. It refers to records and
 // blobs of the decoded message, which outlives it.
 struct FigMapContext {
@@ -92,7 +99,7 @@ struct FigMapContext {
     // Ids of the layers produced outside instances, so one record listed under two parents is
     // produced once.
     std::unordered_set<std::string> produced;
-    std::unordered_set<std::string> warning_set;
+    std::unordered_set<std::string, FigTextHash, std::equal_to<>> warning_set;
     std::unordered_map<std::uint64_t, FigPathText> path_cache;
     std::unordered_map<std::uint64_t, FigNetwork> network_cache;
 };
