@@ -1,5 +1,6 @@
 #include "zelto/format/fig/kiwi_decode.hpp"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include "zelto/format/fig/kiwi_encode.hpp"
@@ -292,6 +293,52 @@ TEST(FigKiwiPayload, NeedsAMessageDefinition) {
     EXPECT_EQ(kiwi_value_debug(ok->root), "Object([(\"a\", Uint(5))])");
     // The root's names are the schema's own, kept alive with it.
     EXPECT_EQ(ok->root.entries()[0].name.data(), ok->schema->definitions[0].fields[0].name.data());
+}
+
+// A field or enum value is found by its number whether the definition's numbers are dense (a table)
+// or sparse (a scan): the first of a repeated number wins, and a number it lacks is refused.
+TEST(FigKiwiFieldNumbers, DenseAndSparseDefinitionsReadAlike) {
+    struct Case {
+        const char* what;
+        std::uint32_t third;  // the number of the third field and of the third enum value
+    };
+    for (const Case c : {Case{"dense", 3}, Case{"sparse", 1'000'000}}) {
+        KiwiSchema s;
+        s.definitions.push_back({"E", KiwiKind::Enum, {{"X", std::nullopt, false, 2}, {"Y", std::nullopt, false, 2},
+                                                       {"Z", std::nullopt, false, c.third}}});
+        const auto uint_type = KiwiType::builtin(KiwiType::Tag::Uint);
+        s.definitions.push_back({"M", KiwiKind::Message, {{"a", uint_type, false, 1}, {"b", uint_type, false, 1},
+                                                          {"c", uint_type, false, c.third},
+                                                          {"e", KiwiType::definition(0), true, 5}}});
+        Bytes b;
+        for (const std::uint32_t number : {c.third, 1u}) {
+            kiwi_write_varuint(b, number);
+            kiwi_write_varuint(b, 7);
+        }
+        kiwi_write_varuint(b, 5);
+        kiwi_write_varuint(b, 4);
+        for (const std::uint32_t value : {2u, c.third, 4u, 0u}) kiwi_write_varuint(b, value);
+        kiwi_write_varuint(b, 0);
+        KiwiReader r(s, b);
+        auto v = decode_kiwi_message(r, 1, 0);
+        ASSERT_TRUE(v) << c.what << ": " << v.error();
+        EXPECT_EQ(kiwi_value_debug(*v),
+                  "Object([(\"c\", Uint(7)), (\"a\", Uint(7)), (\"e\", Array([Enum(\"X\"), Enum(\"Z\"), Uint(4), "
+                  "Uint(0)]))])")
+            << c.what;
+        for (const std::uint32_t missing : {2u, 4u, c.third + 1, 0xFFFFFFFFu}) {
+            Bytes bad;
+            kiwi_write_varuint(bad, missing);
+            kiwi_write_varuint(bad, 7);
+            bad.push_back(0);
+            KiwiReader rb(s, bad);
+            auto refused = decode_kiwi_message(rb, 1, 0);
+            ASSERT_FALSE(refused) << c.what << " " << missing;
+            EXPECT_EQ(refused.error(), fmt::format("message: M has no field {}", missing)) << c.what;
+            KiwiReader checker(s, bad);
+            EXPECT_FALSE(check_kiwi_message(checker, 1, 0)) << c.what << " " << missing;
+        }
+    }
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <cstring>
 #include <iterator>
 
@@ -76,6 +77,36 @@ std::expected<KiwiSchema, std::string> decode_kiwi_schema(std::span<const std::u
         }
     }
     return schema;
+}
+
+std::vector<std::vector<std::int32_t>> kiwi_field_places(const KiwiSchema& schema) {
+    std::vector<std::vector<std::int32_t>> out(schema.definitions.size());
+    for (std::size_t d = 0; d < schema.definitions.size(); ++d) {
+        const auto& def = schema.definitions[d];
+        const auto& fields = def.fields;
+        // A struct's fields are read in their order, never looked up.
+        if (fields.empty() || def.kind == KiwiKind::Struct) continue;
+        std::uint64_t largest = 0;
+        for (const auto& f : fields) largest = std::max<std::uint64_t>(largest, f.value);
+        // A table at most a few times the field list: a schema can't make the reader large.
+        if (largest >= 4 * fields.size() + 64) continue;
+        auto& places = out[d];
+        places.assign(largest + 1, -1);
+        for (std::size_t i = fields.size(); i-- > 0;) places[fields[i].value] = static_cast<std::int32_t>(i);
+    }
+    return out;
+}
+
+const KiwiField* kiwi_field_of(const KiwiReader& r, std::uint32_t index, std::uint64_t number) noexcept {
+    const auto& fields = r.schema.definitions[index].fields;
+    if (index < r.field_places.size() && !r.field_places[index].empty()) {
+        const auto& places = r.field_places[index];
+        if (number >= places.size() || places[number] < 0) return nullptr;
+        return &fields[static_cast<std::size_t>(places[number])];
+    }
+    for (const auto& f : fields)
+        if (f.value == number) return &f;
+    return nullptr;
 }
 
 namespace {
@@ -190,8 +221,7 @@ Result<KiwiValue> walk_def(KiwiReader& r, std::uint32_t index, std::uint32_t dep
             auto n = r.cursor.varuint();
             if (!n) return fail(std::move(n.error()));
             if constexpr (Build) {
-                for (const auto& f : def.fields)
-                    if (f.value == *n) return KiwiValue::enumeration(f.name);
+                if (const KiwiField* f = kiwi_field_of(r, index, *n)) return KiwiValue::enumeration(f->name);
                 return KiwiValue::uint(*n);
             }
             return KiwiValue{};
@@ -217,12 +247,7 @@ Result<KiwiValue> walk_def(KiwiReader& r, std::uint32_t index, std::uint32_t dep
                 auto k = r.cursor.varuint();
                 if (!k) return fail(std::move(k.error()));
                 if (*k == 0) break;
-                const KiwiField* field = nullptr;
-                for (const auto& f : def.fields)
-                    if (f.value == *k) {
-                        field = &f;
-                        break;
-                    }
+                const KiwiField* field = kiwi_field_of(r, index, *k);
                 if (!field) return fail(fmt::format("message: {} has no field {}", def.name, *k));
                 auto v = read_field<Build>(r, *field, depth);
                 if (!v) return fail(std::move(v.error()));

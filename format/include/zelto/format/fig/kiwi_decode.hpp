@@ -27,6 +27,14 @@ struct KiwiLimits {
     std::uint64_t scalars = 100'000'000;
 };
 
+struct KiwiReader;
+
+// The field tables of a reader, one per definition of the schema.
+std::vector<std::vector<std::int32_t>> kiwi_field_places(const KiwiSchema& schema);
+
+// The field or enum value of that number in definition `index`; none when it has none.
+const KiwiField* kiwi_field_of(const KiwiReader& reader, std::uint32_t index, std::uint64_t number) noexcept;
+
 struct KiwiReader {
     const KiwiSchema& schema;
     KiwiCursor cursor;
@@ -35,9 +43,14 @@ struct KiwiReader {
     // A message's fields are gathered in the list of its depth and then moved into one of their exact
     // size: the lists grow once per read, not several times per record.
     std::vector<std::vector<KiwiEntry>> fields_by_depth;
+    // Per definition, the place in its list of the first field (or enum value) of each number, -1 for
+    // none: a record's fields are found without a scan of its definition, which for the node record
+    // has hundreds. Empty for a definition whose numbers are too sparse for a table: it is scanned.
+    std::vector<std::vector<std::int32_t>> field_places;
 
     KiwiReader(const KiwiSchema& s, std::span<const std::uint8_t> data, const KiwiLimits& limits = {})
-        : schema(s), cursor{data, 0}, budget(limits.values), scalar_budget(limits.scalars) {}
+        : schema(s), cursor{data, 0}, budget(limits.values), scalar_budget(limits.scalars),
+          field_places(kiwi_field_places(s)) {}
 };
 
 // Fails with "schema: ..." texts or "unexpected end of data"; bytes after the last definition are ignored.
