@@ -32,7 +32,8 @@ struct KiwiReader;
 // The field tables of a reader, one per definition of the schema.
 std::vector<std::vector<std::int32_t>> kiwi_field_places(const KiwiSchema& schema);
 
-// The field or enum value of that number in definition `index`; none when it has none.
+// The field or enum value of that number in definition `index` (which the schema must have); none
+// when it has none.
 const KiwiField* kiwi_field_of(const KiwiReader& reader, std::uint32_t index, std::uint64_t number) noexcept;
 
 struct KiwiReader {
