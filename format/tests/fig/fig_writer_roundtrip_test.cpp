@@ -18,6 +18,14 @@ const KiwiValue* node_named(const KiwiValue& root, std::string_view name) {
     return nullptr;
 }
 
+// The same field names in the same order, each with the same value.
+void expect_same_fields(const KiwiValue& a, const KiwiValue& b, const std::string& label) {
+    ASSERT_EQ(names(a), names(b)) << label;
+    for (std::size_t i = 0; i < a.entries().size(); ++i)
+        EXPECT_EQ(kiwi_value_debug(a.entries()[i].value), kiwi_value_debug(b.entries()[i].value))
+            << label << "." << a.entries()[i].name;
+}
+
 // Every kind with its appearance and layout, text with a run across an emoji, a component and an
 // instance with one changed layer.
 void add_every_kind(PageDoc& d) {
@@ -89,10 +97,7 @@ TEST(FigWriterRoundTrip, EveryKindDecodesToTheFieldsWritten) {
         const KiwiValue* a = node_named(written, name);
         const KiwiValue* b = node_named(decoded, name);
         ASSERT_TRUE(a && b) << name;
-        ASSERT_EQ(names(*a), names(*b)) << name;
-        for (std::size_t i = 0; i < a->entries().size(); ++i)
-            EXPECT_EQ(kiwi_value_debug(a->entries()[i].value), kiwi_value_debug(b->entries()[i].value))
-                << name << "." << a->entries()[i].name;
+        expect_same_fields(*a, *b, name);
     }
     EXPECT_FALSE(node_named(decoded, "part copy")) << "an instance's layers travel as its overrides";
     EXPECT_EQ(node_named(decoded, "inst")->find("symbolData")->find("symbolOverrides")->items().size(), 2u);
@@ -158,12 +163,7 @@ TEST(FigWriterRoundTrip, VariantsInteractionsBindingsAndStylesDecodeToTheFieldsW
     const auto& a = written.find("nodeChanges")->items();
     const auto& b = file->message.root.find("nodeChanges")->items();
     ASSERT_EQ(a.size(), b.size());
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        ASSERT_EQ(names(a[i]), names(b[i])) << i;
-        for (std::size_t k = 0; k < a[i].entries().size(); ++k)
-            EXPECT_EQ(kiwi_value_debug(a[i].entries()[k].value), kiwi_value_debug(b[i].entries()[k].value))
-                << i << "." << a[i].entries()[k].name;
-    }
+    for (std::size_t i = 0; i < a.size(); ++i) expect_same_fields(a[i], b[i], std::to_string(i));
     // The parts this test is about reached the file.
     const KiwiValue& root = file->message.root;
     EXPECT_TRUE(node_named(root, "Button")->find("isStateGroup"));

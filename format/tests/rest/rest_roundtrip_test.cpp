@@ -9,6 +9,7 @@
 #include <map>
 #include <numbers>
 
+#include "layers_by_name.hpp"
 #include "rest_json_writer.hpp"
 #include "rest_support.hpp"
 #include "zelto/document/tree_edit.hpp"
@@ -19,28 +20,7 @@ namespace zelto {
 namespace {
 
 using namespace rest_test;
-
-// Every layer by its parent's name and its own.
-std::map<std::pair<std::string, std::string>, const Node*> layers_by_name(const Document& doc) {
-    std::map<std::pair<std::string, std::string>, const Node*> out;
-    std::vector<std::pair<NodeId, std::string>> todo;
-    for (NodeId page : doc.pages) todo.emplace_back(page, "");
-    while (!todo.empty()) {
-        const auto [id, parent] = todo.back();
-        todo.pop_back();
-        const Node* n = doc_node(doc, id);
-        if (!n) continue;
-        out.emplace(std::pair(parent, n->name), n);
-        for (NodeId c : n->children) todo.emplace_back(c, n->name);
-    }
-    return out;
-}
-
-std::vector<std::string> child_names(const Document& doc, const Node& n) {
-    std::vector<std::string> out;
-    for (NodeId c : n.children) out.push_back(doc_node(doc, c)->name);
-    return out;
-}
+using namespace test_layers;
 
 // A solid's alpha travels as the paint's opacity.
 std::vector<Paint> folded(std::vector<Paint> paints) {
@@ -71,12 +51,13 @@ void expect_same_layers(const Document& before, const Document& after) {
     }
     const auto was = layers_by_name(before);
     const auto now = layers_by_name(after);
-    for (const auto& [key, a] : was) {
+    for (const auto& [key, seen] : was) {
+        const Node* a = seen.node;
         if (a->is<PageKind>()) continue;
         const std::string where = key.first + "/" + key.second;
         const auto it = now.find(key);
         ASSERT_NE(it, now.end()) << where;
-        const Node& b = *it->second;
+        const Node& b = *it->second.node;
         EXPECT_EQ(doc_kind_name(b.kind), doc_kind_name(a->kind)) << where;
         EXPECT_EQ(child_names(after, b), child_names(before, *a)) << where;
         EXPECT_NEAR(b.width, a->width, 1e-6) << where;
