@@ -138,6 +138,32 @@ TEST(FigPaintWriter, ImagesAreHashedOnceAndStoredOncePerDigest) {
                                                     "image fills whose image isn't in the document were written without one"}));
 }
 
+// The size limit of one image at its edge: 256 MiB is written, one byte more is left out with its
+// warning, and the key is not looked at again.
+TEST(FigPaintWriter, AnImageOfExactlyTheLimitIsWrittenAndOneByteMoreIsNot) {
+    constexpr std::size_t kLimit = 268'435'456;
+    Document doc = doc_new_document("D");
+    FigWriter w(doc);
+    ImagePaint img;
+    auto hash_of = [&](const std::string& key) {
+        img.image = key;
+        return fig_write_paint(w, Paint{img}, FigPaintList::fills, 0, {})->find("image")->find("hash")->as_bytes().size();
+    };
+    doc.image_index.mut().emplace("over", ImageEntry{std::make_shared<const std::vector<std::uint8_t>>(kLimit + 1), 1, 1});
+    EXPECT_EQ(hash_of("over"), 0u);
+    EXPECT_EQ(w.warnings, std::vector<std::string>{"images larger than 256 MB were left out"});
+    EXPECT_EQ(hash_of("over"), 0u) << "a second paint with the same key";
+    EXPECT_EQ(w.warnings.size(), 1u);
+    EXPECT_TRUE(w.images.empty());
+    doc.image_index.mut().erase("over");  // one of the two large buffers at a time
+
+    doc.image_index.mut().emplace("edge", ImageEntry{std::make_shared<const std::vector<std::uint8_t>>(kLimit), 1, 1});
+    EXPECT_EQ(hash_of("edge"), 32u);
+    ASSERT_EQ(w.images.size(), 1u);
+    EXPECT_EQ(w.images[0].second->size(), kLimit);
+    EXPECT_EQ(w.warnings.size(), 1u);
+}
+
 TEST(FigPaintWriter, ImageRotationsAndTheBlendTable) {
     Document doc = doc_new_document("D");
     FigWriter w(doc);

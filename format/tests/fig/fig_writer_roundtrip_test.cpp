@@ -18,6 +18,14 @@ const KiwiValue* node_named(const KiwiValue& root, std::string_view name) {
     return nullptr;
 }
 
+// The same field names in the same order, each with the same value.
+void expect_same_fields(const KiwiValue& a, const KiwiValue& b, const std::string& label) {
+    ASSERT_EQ(names(a), names(b)) << label;
+    for (std::size_t i = 0; i < a.entries().size(); ++i)
+        EXPECT_EQ(kiwi_value_debug(a.entries()[i].value), kiwi_value_debug(b.entries()[i].value))
+            << label << "." << a.entries()[i].name;
+}
+
 // Every kind with its appearance and layout, text with a run across an emoji, a component and an
 // instance with one changed layer.
 void add_every_kind(PageDoc& d) {
@@ -89,10 +97,7 @@ TEST(FigWriterRoundTrip, EveryKindDecodesToTheFieldsWritten) {
         const KiwiValue* a = node_named(written, name);
         const KiwiValue* b = node_named(decoded, name);
         ASSERT_TRUE(a && b) << name;
-        ASSERT_EQ(names(*a), names(*b)) << name;
-        for (std::size_t i = 0; i < a->entries().size(); ++i)
-            EXPECT_EQ(kiwi_value_debug(a->entries()[i].value), kiwi_value_debug(b->entries()[i].value))
-                << name << "." << a->entries()[i].name;
+        expect_same_fields(*a, *b, name);
     }
     EXPECT_FALSE(node_named(decoded, "part copy")) << "an instance's layers travel as its overrides";
     EXPECT_EQ(node_named(decoded, "inst")->find("symbolData")->find("symbolOverrides")->items().size(), 2u);
@@ -100,6 +105,80 @@ TEST(FigWriterRoundTrip, EveryKindDecodesToTheFieldsWritten) {
     EXPECT_GE(decoded.find("blobs")->items().size(), 4u);
     auto again = export_fig_file(d.doc, std::nullopt);
     EXPECT_EQ(again->bytes, exported->bytes) << "the same document gives the same bytes";
+}
+
+// What a template adds to the layers: a component set of two variants with an instance of one that
+// overrides a layer, a prototype link, a fill bound to a colour variable, a fill style, and the
+// variables and styles on the internal canvas. Every node change of the message, written and read
+// back, field by field.
+TEST(FigWriterRoundTrip, VariantsInteractionsBindingsAndStylesDecodeToTheFieldsWritten) {
+    PageDoc d;
+    Variables vars;
+    vars.collections.push_back(Collection{"C", "Theme", {Mode{"m1", "Light"}, Mode{"m2", "Dark"}}, {}});
+    Variable brand;
+    brand.id = "VB";
+    brand.name = "brand";
+    brand.collection = "C";
+    brand.resolvedType = VariableType::color;
+    brand.values = {{"m1", Color{1, 0, 0, 1}}, {"m2", Color{0, 0, 1, 1}}};
+    vars.variables = {brand};
+    d.doc.variables = vars;
+    d.doc.styles = std::vector<Style>{Style{"S:fill", "Brand fill", "", StylePaint{{doc_solid_paint(Color{0, 0.5f, 0, 1})}}, {}}};
+
+    const NodeId set = d.add(ComponentSetKind{std::string("Button")}, "Button", 200, 100);
+    const NodeId small = d.add(ComponentKind{}, "Size=Small", 80, 30, set);
+    d.add(RectangleKind{}, "bg", 80, 30, small);
+    const NodeId large = d.add(ComponentKind{}, "Size=Large", 120, 40, set);
+    const NodeId large_bg = d.add(RectangleKind{}, "bg", 120, 40, large);
+    const NodeId inst = d.add(InstanceKind{large, {}}, "Size=Large", 120, 40);
+    const NodeId inst_bg = d.add(RectangleKind{}, "bg", 120, 40, inst);
+    d.mut(inst_bg).source = large_bg;
+    d.mut(inst_bg).set_fills({doc_solid_paint(Color{0.9f, 0.1f, 0.1f, 1})});
+    d.mut(inst_bg).set_overrides({"fills"});
+
+    const NodeId start = d.add(FrameKind{}, "start", 100, 100);
+    const NodeId next = d.add(FrameKind{}, "next", 100, 100);
+    const NodeId swatch = d.add(RectangleKind{}, "swatch", 20, 20, start);
+    d.mut(swatch).set_fills({doc_solid_paint(Color{1, 0, 0, 1})});
+    d.mut(swatch).set_bound({{"fills/0/color", "VB"}});
+    const NodeId styled = d.add(RectangleKind{}, "styled", 20, 20, start);
+    d.mut(styled).set_fills({doc_solid_paint(Color{0, 0.5f, 0, 1})});
+    StyleRefs refs;
+    refs.fill = "S:fill";
+    d.mut(styled).set_styles(refs);
+    Interaction click;
+    click.trigger = TriggerOnClick{};
+    click.actions = {Action{ActionNavigate{next, false}}};
+    click.transition = TransitionDissolve{};
+    click.duration_ms = 300;
+    click.easing = EasingLinear{};
+    d.mut(start).set_interactions({click});
+
+    auto exported = export_fig_file(d.doc, std::nullopt);
+    ASSERT_TRUE(exported) << exported.error().text;
+    auto file = fig_read_file(exported->bytes);
+    ASSERT_TRUE(file) << file.error();
+    FigWriter w(d.doc);
+    const KiwiValue written = fig_write_document(w);
+    const auto& a = written.find("nodeChanges")->items();
+    const auto& b = file->message.root.find("nodeChanges")->items();
+    ASSERT_EQ(a.size(), b.size());
+    for (std::size_t i = 0; i < a.size(); ++i) expect_same_fields(a[i], b[i], std::to_string(i));
+    // The parts this test is about reached the file.
+    const KiwiValue& root = file->message.root;
+    EXPECT_TRUE(node_named(root, "Button")->find("isStateGroup"));
+    const KiwiValue* copy = nullptr;
+    for (const auto& n : b)
+        if (n.find("name") && n.find("name")->as_str() == "Size=Large" && n.find("type")->enum_name() == "INSTANCE") copy = &n;
+    ASSERT_TRUE(copy);
+    EXPECT_FALSE(copy->find("symbolData")->find("symbolOverrides")->items().empty());
+    EXPECT_TRUE(node_named(root, "start")->find("prototypeInteractions"));
+    EXPECT_TRUE(node_named(root, "swatch")->find("fillPaints")->items().at(0).find("colorVar"));
+    EXPECT_TRUE(node_named(root, "styled")->find("styleIdForFill"));
+    EXPECT_TRUE(node_named(root, "Brand fill")) << "the style's node on the internal canvas";
+    EXPECT_TRUE(node_named(root, "brand")) << "the variable's node";
+    EXPECT_TRUE(node_named(root, "Theme")) << "the collection's node";
+    EXPECT_EQ(exported->warnings, std::vector<std::string>{});
 }
 
 // The encoded message of a fixed document is pinned by its digest: the bytes may not depend on the

@@ -128,6 +128,29 @@ TEST(RestComponents, SummaryWarningsCountImagesAndUnusedStyles) {
                                         "on layers)"}));
 }
 
+// One takes the singular, more the plural; with every style used there is no style warning.
+TEST(RestComponents, SummaryWarningsTakeTheSingularForOne) {
+    const std::string image = "image without image data shows a grey placeholder named by its imageRef (put the downloaded "
+                              "images, named by imageRef, in an `images` folder next to the JSON)";
+    Json styles = Json::parse(R"({"S:1":{"name":"a","styleType":"FILL"},"S:2":{"name":"b","styleType":"FILL"},
+        "S:3":{"name":"c","styleType":"FILL"},"S:4":{"name":"d","styleType":"FILL"}})");
+    auto layer = [](const char* style) {
+        Json l = Json::parse(R"({"type":"RECTANGLE","relativeTransform":[[1,0,0],[0,1,0]]})");
+        l["styles"] = {{"fill", style}};
+        return l;
+    };
+    Json root = one_page(Json::array({layer("S:1"), layer("S:3")}));
+    root["styles"] = styles;
+    root["document"]["children"][0]["children"][0]["fills"] = Json::parse(R"([{"type":"IMAGE","imageRef":"only"}])");
+    EXPECT_EQ(import_ok(root).warnings,
+              (std::vector<std::string>{"1 " + image,
+                                        "2 styles that no layer uses were skipped (the file JSON carries style values only "
+                                        "on layers)"}));
+    Json all_used = one_page(Json::array({layer("S:1"), layer("S:2")}));
+    all_used["styles"] = Json::parse(R"({"S:1":{"name":"a","styleType":"FILL"},"S:2":{"name":"b","styleType":"FILL"}})");
+    EXPECT_EQ(import_ok(all_used).warnings, std::vector<std::string>{});
+}
+
 }  // namespace
 }  // namespace zelto
 

@@ -57,6 +57,11 @@ TEST(RestPage, BackgroundsAndBackdrops) {
     EXPECT_EQ(page_kind(clear).prototype, PrototypeSettings{});
 }
 
+TEST(RestPage, ALongCanvasNameIsCutAt200Characters) {
+    auto r = import_ok(one_page(Json::array(), Json{{"name", std::string(250, 'p')}}));
+    EXPECT_EQ(page_of(r)->name, std::string(200, 'p'));
+}
+
 TEST(RestPage, FlowStartsAreRecordedAndSetOnceLayersExist) {
     Json starts = Json::array();
     for (int i = 0; i < 300; ++i) starts.push_back(Json{{"nodeId", "1:1"}});
