@@ -220,23 +220,23 @@ void rest_read_bound_variables(RestImport& im, Node& node, const Json& json) {
     read_element_list(r, json, "layoutGrids", node.grids().size(), grid_field);
     if (node.is<TextData>()) read_text_style(r, json);
     for (const std::string& key : r.unsupported)
-        im.warn(fmt::format("variables bound to `{}` are not supported and were skipped", rest_cut_text(key)));
+        rest_import_warn(im, fmt::format("variables bound to `{}` are not supported and were skipped", rest_cut_text(key)));
     collapse_groups(r.list);
     for (const auto& [key, id] : r.list) {
         if (!layer_has(node, key)) {
-            im.warn("variable bindings to properties the layer doesn't have were skipped");
+            rest_import_warn(im, "variable bindings to properties the layer doesn't have were skipped");
             continue;
         }
         auto type = im.variable_types.find(id);
         if (type == im.variable_types.end()) {
-            im.warn(im.variable_types.empty()
+            rest_import_warn(im, im.variable_types.empty()
                         ? "variable bindings were skipped: the file JSON has no variable definitions (pass the local "
                           "variables JSON as `variables`, or embed its `meta` next to the file JSON)"
                         : "variable bindings to variables that aren't in the variables JSON (library variables) were skipped");
             continue;
         }
         if (type->second != type_needed(key)) {
-            im.warn("variable bindings whose variable type doesn't fit the property were skipped");
+            rest_import_warn(im, "variable bindings whose variable type doesn't fit the property were skipped");
             continue;
         }
         node.bound_mut()[key] = id;

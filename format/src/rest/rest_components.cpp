@@ -142,7 +142,7 @@ void resolve_swap_defaults(RestImport& im) {
     for (RestSwapDefault& d : std::exchange(im.swap_defaults, {})) {
         auto component = component_of(im, d.component);
         if (!component) {
-            im.warn("instance swap properties whose default component isn't in the file were skipped");
+            rest_import_warn(im, "instance swap properties whose default component isn't in the file were skipped");
             continue;
         }
         PropDef def = PropInstanceSwap{*component, {}};
@@ -187,11 +187,11 @@ void rest_resolve_instances(RestImport& im) {
         auto id = rest_get_text(*json, "componentId");
         auto main = id ? component_of(im, *id) : std::nullopt;
         if (!main) {
-            im.warn("instances of components that aren't in the file were imported as frames");
+            rest_import_warn(im, "instances of components that aren't in the file were imported as frames");
             continue;
         }
         if (on_parent_chain(im.document, instance, *main)) {
-            im.warn("instances inside their own main component were imported as frames");
+            rest_import_warn(im, "instances inside their own main component were imported as frames");
             continue;
         }
         accepted.push_back({instance, *main, json});
@@ -213,7 +213,7 @@ void rest_resolve_instances(RestImport& im) {
     for (std::size_t i = 0; i < accepted.size(); ++i) {
         const Accepted& a = accepted[i];
         if (fails[i]) {
-            im.warn("instances that would nest a component inside itself were imported as frames");
+            rest_import_warn(im, "instances that would nest a component inside itself were imported as frames");
             continue;
         }
         InstanceKind kind;

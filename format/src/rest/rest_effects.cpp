@@ -97,7 +97,7 @@ std::optional<EffectKind> effect_kind(RestImport& im, const Json& e, std::string
         g.splay = rest_clamp(rest_get_number(e, "splay").value_or(0), 0, 1);
         return g;
     }
-    im.warn(fmt::format("{} effects are not supported and were skipped", rest_cut_text(type)));
+    rest_import_warn(im, fmt::format("{} effects are not supported and were skipped", rest_cut_text(type)));
     return std::nullopt;
 }
 

@@ -40,7 +40,7 @@ std::optional<VariableType> type_named(std::string_view t) {
 
 std::optional<Expr> mode_lookup(RestImport& im, std::span<const Json> args) {
     const auto fail = [&]() -> std::optional<Expr> {
-        im.warn("variable mode lookups in prototype expressions that aren't a variable and one of its modes were skipped");
+        rest_import_warn(im, "variable mode lookups in prototype expressions that aren't a variable and one of its modes were skipped");
         return std::nullopt;
     };
     if (args.size() != 2) return fail();
@@ -66,7 +66,7 @@ std::optional<Expr> rest_read_expression(RestImport& im, const Json& value, unsi
         if (*fn == "VAR_MODE_LOOKUP") return mode_lookup(im, args);
         auto op = std::find_if(kFunctions.begin(), kFunctions.end(), [&](const auto& f) { return f.first == *fn; });
         if (op == kFunctions.end()) {
-            im.warn("prototype expressions with unsupported functions were skipped");
+            rest_import_warn(im, "prototype expressions with unsupported functions were skipped");
             return std::nullopt;
         }
         if (args.empty() || args.size() > kArgumentsMax) return std::nullopt;
@@ -81,7 +81,7 @@ std::optional<Expr> rest_read_expression(RestImport& im, const Json& value, unsi
     }
     if (auto id = rest_alias_id(*v)) {
         if (im.variable_types.contains(*id)) return Expr{ExprValue{VariableAlias{std::string(*id)}}};
-        im.warn("prototype expressions on variables that aren't in the variables JSON were skipped");
+        rest_import_warn(im, "prototype expressions on variables that aren't in the variables JSON were skipped");
         return std::nullopt;
     }
     std::optional<VariableType> type;

@@ -52,7 +52,7 @@ void import_entries(RestImport& im, const std::vector<const Json*>& entries, Res
         if (!doc) continue;
         auto type = doc->is_object() ? rest_get_text(*doc, "type") : std::nullopt;
         if (!type) {
-            im.warn("entries without a node type were skipped");
+            rest_import_warn(im, "entries without a node type were skipped");
             continue;
         }
         if (*type == "CANVAS") {
@@ -66,7 +66,7 @@ void import_entries(RestImport& im, const std::vector<const Json*>& entries, Res
                 if (rest_get_text(child, "type") == "CANVAS") {
                     rest_import_page(im, child, pages.child_source());
                 } else {
-                    im.warn("document children other than pages were skipped");
+                    rest_import_warn(im, "document children other than pages were skipped");
                 }
             }
             continue;
@@ -120,7 +120,7 @@ std::expected<RestImported, std::string> import_root(RestImport& im, Json root, 
     if (const Json* own = rest_variables_source(root)) rest_import_variables(im, *own);
     if (variables) {
         if (const Json* given = rest_variables_source(*variables)) rest_import_variables(im, *given);
-        else im.warn("the variables JSON has no `variableCollections` (expected the local variables response) and was ignored");
+        else rest_import_warn(im, "the variables JSON has no `variableCollections` (expected the local variables response) and was ignored");
     }
     rest_read_style_definitions(im, root);
     import_entries(im, entries, source);

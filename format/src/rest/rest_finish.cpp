@@ -29,7 +29,7 @@ void set_flows(RestImport& im) {
 void report_missing_images(RestImport& im) {
     const std::uint64_t n = im.missing_images;
     if (n == 0) return;
-    im.warn(fmt::format("{} image{} without image data {} a grey placeholder named by its imageRef (put the downloaded "
+    rest_import_warn(im, fmt::format("{} image{} without image data {} a grey placeholder named by its imageRef (put the downloaded "
                         "images, named by imageRef, in an `images` folder next to the JSON)",
                         n, n == 1 ? "" : "s", n == 1 ? "shows" : "show"));
 }
@@ -40,7 +40,7 @@ void report_unused_styles(RestImport& im) {
     for (const auto& [id, style] : im.file_styles)
         if (!doc_style_find(*im.document.styles, id)) ++n;
     if (n == 0) return;
-    im.warn(fmt::format("{} style{} that no layer uses {} skipped (the file JSON carries style values only on layers)", n,
+    rest_import_warn(im, fmt::format("{} style{} that no layer uses {} skipped (the file JSON carries style values only on layers)", n,
                         n == 1 ? "" : "s", n == 1 ? "was" : "were"));
 }
 

@@ -58,7 +58,7 @@ std::optional<Trigger> key_trigger(RestImport& im, const Json& trigger, bool up)
         auto key = std::find_if(codes.rbegin(), codes.rend(), [](double c) { return !is_modifier(c); });
         auto name = key == codes.rend() ? std::nullopt : rest_key_name(*key);
         if (!name) {
-            im.warn("key triggers without a supported key were skipped");
+            rest_import_warn(im, "key triggers without a supported key were skipped");
             return std::nullopt;
         }
         bool ctrl = false, alt = false, shift = false, cmd = false;
@@ -69,15 +69,15 @@ std::optional<Trigger> key_trigger(RestImport& im, const Json& trigger, bool up)
             shift |= i == 16;
             cmd |= i == 91 || i == 92 || i == 93 || i == 224;
         }
-        if (up) im.warn("key up triggers import as key presses");
+        if (up) rest_import_warn(im, "key up triggers import as key presses");
         return TriggerKeyPress{doc_key_combo_text(ctrl, alt, shift, cmd, *name)};
     }
     const auto buttons = doc_gamepad_buttons();
     if (codes.size() != 1 || !(codes[0] >= 0) || codes[0] >= double(buttons.size()) || codes[0] != std::floor(codes[0])) {
-        im.warn("gamepad triggers without exactly one known controller button were skipped");
+        rest_import_warn(im, "gamepad triggers without exactly one known controller button were skipped");
         return std::nullopt;
     }
-    if (up) im.warn("key up triggers import as key presses");
+    if (up) rest_import_warn(im, "key up triggers import as key presses");
     return TriggerKeyPress{std::string(buttons[static_cast<std::size_t>(codes[0])])};
 }
 
@@ -94,10 +94,10 @@ std::optional<Trigger> read_trigger(RestImport& im, const Json& trigger) {
     if (type == "AFTER_TIMEOUT") return TriggerAfterDelay{ms_of(rest_get_number(trigger, "timeout").value_or(0))};
     if (type == "ON_KEY_DOWN" || type == "ON_KEY_UP") return key_trigger(im, trigger, type == "ON_KEY_UP");
     if (type == "ON_MEDIA_HIT" || type == "ON_MEDIA_END") {
-        im.warn("video triggers are not supported and were skipped");
+        rest_import_warn(im, "video triggers are not supported and were skipped");
         return std::nullopt;
     }
-    im.warn("prototype triggers of unknown types were skipped");
+    rest_import_warn(im, "prototype triggers of unknown types were skipped");
     return std::nullopt;
 }
 
@@ -110,7 +110,7 @@ Transition read_transition(RestImport& im, const Json& t, Direction dir) {
     if (type == "PUSH") return TransitionPush{dir};
     if (type == "SLIDE_IN") return TransitionSlideIn{dir};
     if (type == "SLIDE_OUT") return TransitionSlideOut{dir};
-    im.warn("prototype transitions of unknown types play instantly");
+    rest_import_warn(im, "prototype transitions of unknown types play instantly");
     return TransitionInstant{};
 }
 
@@ -145,7 +145,7 @@ void read_node_action(RestImport& im, const Json& a, std::vector<Action>& action
     auto dest_id = rest_get_text(a, "destinationId");
     auto dest = dest_id ? im.node_ids.find(*dest_id) : im.node_ids.end();
     if (dest == im.node_ids.end()) {
-        im.warn("prototype actions without a destination in the file were skipped");
+        rest_import_warn(im, "prototype actions without a destination in the file were skipped");
         return;
     }
     const NodeId id = dest->second;
@@ -164,7 +164,7 @@ void read_node_action(RestImport& im, const Json& a, std::vector<Action>& action
     } else if (*nav == "CHANGE_TO") {
         actions.push_back(ActionChangeTo{id});
     } else {
-        im.warn("prototype navigations of unknown types were skipped");
+        rest_import_warn(im, "prototype navigations of unknown types were skipped");
         return;
     }
     if (!transition) transition = rest_get_object(a, "transition");
@@ -175,7 +175,7 @@ void read_url(RestImport& im, const Json& a, std::vector<Action>& actions) {
     if (!url || utf8_trim_white_space(*url).empty()) return;
     // Links open in the system browser: other schemes could start programs.
     if (!link_scheme_allowed(utf8_trim_white_space(*url))) {
-        im.warn("links of other kinds than web and mail addresses were left out");
+        rest_import_warn(im, "links of other kinds than web and mail addresses were left out");
         return;
     }
     actions.push_back(ActionOpenUrl{utf8_prefix(*url, kUrlMax)});
@@ -185,19 +185,19 @@ void read_set_variable(RestImport& im, const Json& a, std::vector<Action>& actio
     auto id = rest_get_text(a, "variableId");
     auto type = id ? im.variable_types.find(*id) : im.variable_types.end();
     if (type == im.variable_types.end()) {
-        im.warn("set-variable actions on variables that aren't in the variables JSON were skipped");
+        rest_import_warn(im, "set-variable actions on variables that aren't in the variables JSON were skipped");
         return;
     }
     const Json* holder = rest_get_object(a, "variableValue");
     if (!holder) {
-        im.warn("set-variable actions without a value were skipped");
+        rest_import_warn(im, "set-variable actions without a value were skipped");
         return;
     }
     const Json* v = rest_member(*holder, "value");
     if (v && (rest_alias_id(*v) || rest_get_text(*v, "expressionFunction"))) {
         auto expr = rest_read_expression(im, *holder);
         if (!expr) {
-            im.warn("set-variable actions with values that can't be evaluated were skipped");
+            rest_import_warn(im, "set-variable actions with values that can't be evaluated were skipped");
             return;
         }
         ActionSetVariable set;
@@ -208,7 +208,7 @@ void read_set_variable(RestImport& im, const Json& a, std::vector<Action>& actio
     }
     auto value = v ? rest_read_variable_value(type->second, *v) : std::nullopt;
     if (!value || std::holds_alternative<VariableAlias>(*value)) {
-        im.warn("set-variable actions with values that don't fit the variable were skipped");
+        rest_import_warn(im, "set-variable actions with values that don't fit the variable were skipped");
         return;
     }
     Json out = std::visit(
@@ -230,7 +230,7 @@ void read_set_mode(RestImport& im, const Json& a, std::vector<Action>& actions) 
     auto m = rest_get_text(a, "variableModeId");
     auto modes = c ? im.collection_modes.find(*c) : im.collection_modes.end();
     if (!m || modes == im.collection_modes.end() || std::find(modes->second.begin(), modes->second.end(), *m) == modes->second.end()) {
-        im.warn("set-variable-mode actions on collections or modes that aren't in the variables JSON were skipped");
+        rest_import_warn(im, "set-variable-mode actions on collections or modes that aren't in the variables JSON were skipped");
         return;
     }
     actions.push_back(ActionSetVariableMode{std::string(*c), std::string(*m)});
@@ -243,7 +243,7 @@ bool unconditional(const Json& block) {
 
 void read_conditional(RestImport& im, const Json& a, std::vector<Action>& actions, const Json*& transition, unsigned depth) {
     if (depth > kConditionalDepthMax) {
-        im.warn("conditional prototype actions nested too deeply were skipped");
+        rest_import_warn(im, "conditional prototype actions nested too deeply were skipped");
         return;
     }
     const auto blocks = rest_get_array(a, "conditionalBlocks");
@@ -260,7 +260,7 @@ void read_conditional(RestImport& im, const Json& a, std::vector<Action>& action
         if (!last) {
             block.condition = rest_read_expression(im, *rest_member(b, "condition"));
             if (!block.condition) {
-                im.warn("conditional prototype actions with conditions that can't be evaluated were skipped");
+                rest_import_warn(im, "conditional prototype actions with conditions that can't be evaluated were skipped");
                 return;
             }
         }
@@ -347,8 +347,8 @@ void rest_read_action(RestImport& im, const Json& a, std::vector<Action>& action
     if (type == "CONDITIONAL") return read_conditional(im, a, actions, transition, depth);
     if (type == "SET_VARIABLE") return read_set_variable(im, a, actions);
     if (type == "SET_VARIABLE_MODE") return read_set_mode(im, a, actions);
-    if (type == "UPDATE_MEDIA_RUNTIME") return im.warn("video actions are not supported and were skipped");
-    im.warn("prototype actions of unknown types were skipped");
+    if (type == "UPDATE_MEDIA_RUNTIME") return rest_import_warn(im, "video actions are not supported and were skipped");
+    rest_import_warn(im, "prototype actions of unknown types were skipped");
 }
 
 std::optional<Interaction> rest_read_interaction(RestImport& im, const Json& value) {
@@ -364,7 +364,7 @@ std::optional<Interaction> rest_read_interaction(RestImport& im, const Json& val
     const Json* transition = nullptr;
     for (const Json& a : rest_get_array(value, "actions")) rest_read_action(im, a, it.actions, transition, 0);
     if (it.actions.empty()) {
-        im.warn("prototype interactions without supported actions were skipped");
+        rest_import_warn(im, "prototype interactions without supported actions were skipped");
         return std::nullopt;
     }
     apply_transition(im, it, transition);

@@ -47,7 +47,7 @@ std::string component_description(const std::map<std::string, const Json*, std::
 }
 
 void warn_default_point_count(RestImport& im) {
-    im.warn("stars and polygons without point counts or geometry use the default point count");
+    rest_import_warn(im, "stars and polygons without point counts or geometry use the default point count");
 }
 
 EllipseKind ellipse_kind(const Json& node) {
@@ -118,10 +118,10 @@ std::optional<KindChoice> choose_kind(RestImport& im, const Json& node, std::str
         return KindChoice{ComponentSetKind{component_description(im.component_set_meta, node)}, "Component set"};
     if (type == "TEXT") {
         if (auto text = rest_text_payload(im, node)) return KindChoice{KindBox<TextData>(std::move(*text)), "Text"};
-        im.warn("TEXT layers are not supported and were skipped");
+        rest_import_warn(im, "TEXT layers are not supported and were skipped");
         return std::nullopt;
     }
-    im.warn(fmt::format("{} layers are not supported and were skipped", rest_cut_text(type)));
+    rest_import_warn(im, fmt::format("{} layers are not supported and were skipped", rest_cut_text(type)));
     return std::nullopt;
 }
 
@@ -174,7 +174,7 @@ Affine world_transform(RestImport& im, const Json& node, const RestLayerPlace& p
     }
     if (m) return place.space_world * *m;
     if (box) return box_rule(*box, theta, size);
-    im.warn("layers without a position were placed at their parent's origin");
+    rest_import_warn(im, "layers without a position were placed at their parent's origin");
     return place.parent_world;
 }
 
@@ -200,16 +200,16 @@ struct Created {
 // One layer without its children; none when it was skipped.
 std::optional<Created> create_layer(RestImport& im, const Json& json, const RestLayerPlace& place, RestJsonSource source) {
     if (place.depth > kRestMaxDepth) {
-        im.warn(fmt::format("layers nested deeper than {} levels were skipped", kRestMaxDepth));
+        rest_import_warn(im, fmt::format("layers nested deeper than {} levels were skipped", kRestMaxDepth));
         return std::nullopt;
     }
     if (im.layer_count >= kRestMaxLayers) {
-        im.warn(fmt::format("the file has more than {} layers; the rest were skipped", kRestMaxLayers));
+        rest_import_warn(im, fmt::format("the file has more than {} layers; the rest were skipped", kRestMaxLayers));
         return std::nullopt;
     }
     auto type = rest_get_text(json, "type");
     if (!type) {
-        im.warn("layers without a type were skipped");
+        rest_import_warn(im, "layers without a type were skipped");
         return std::nullopt;
     }
     auto choice = choose_kind(im, json, *type);
@@ -235,7 +235,7 @@ std::optional<Created> create_layer(RestImport& im, const Json& json, const Rest
         if (!im.node_ids.contains(*rest_id)) {
             im.node_ids.emplace(std::string(*rest_id), *id);
         } else {
-            im.warn("layers that repeat the id of an earlier layer were given fresh ids");
+            rest_import_warn(im, "layers that repeat the id of an earlier layer were given fresh ids");
         }
     }
     if (*type == "INSTANCE") im.pending_instances.emplace_back(*id, &json);
@@ -244,7 +244,7 @@ std::optional<Created> create_layer(RestImport& im, const Json& json, const Rest
     RestChildren children(im, json, source);
     if (children.size() == 0) return out;
     if (!container) {
-        im.warn(fmt::format("children of {} layers were skipped", rest_cut_text(*type)));
+        rest_import_warn(im, fmt::format("children of {} layers were skipped", rest_cut_text(*type)));
         return out;
     }
     out.walk_children = true;

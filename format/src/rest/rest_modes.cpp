@@ -21,7 +21,7 @@ TextMap rest_read_explicit_modes(RestImport& im, const Json& node) {
                 continue;
             }
         }
-        im.warn("variable modes of collections that aren't in the variables JSON were skipped");
+        rest_import_warn(im, "variable modes of collections that aren't in the variables JSON were skipped");
     }
     return out;
 }

@@ -105,7 +105,7 @@ std::optional<Paint> rest_read_paint(RestImport& im, const Json& paint) {
     if (*type == "GRADIENT_ANGULAR") gradient = GradientKind::angular;
     if (*type == "GRADIENT_DIAMOND") gradient = GradientKind::diamond;
     if (*type != "SOLID" && *type != "IMAGE" && !gradient) {
-        im.warn(fmt::format("{} paints are not supported and were skipped", rest_cut_text(*type)));
+        rest_import_warn(im, fmt::format("{} paints are not supported and were skipped", rest_cut_text(*type)));
         return std::nullopt;
     }
     p.visible = rest_get_bool(paint, "visible").value_or(true);

@@ -81,7 +81,7 @@ void rest_import_property_definitions(RestImport& im, Node& node, const Json& js
             } else if (type == "INSTANCE_SWAP") {
                 if (value && value->is_string()) im.swap_defaults.push_back({name, node.id, value->get<std::string>()});
             } else if (type != "VARIANT") {
-                im.warn("unknown component property types were skipped");
+                rest_import_warn(im, "unknown component property types were skipped");
             }
         }
     }

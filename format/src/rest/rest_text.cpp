@@ -69,7 +69,7 @@ void read_runs(RestImport& im, TextData& t, const Json& node) {
         if (auto it = styles.find(id); it != styles.end()) return &it->second;
         const Json* entry = rest_member(*table, std::to_string(id));
         if (!entry) {
-            im.warn("text style overrides refer to missing table entries");
+            rest_import_warn(im, "text style overrides refer to missing table entries");
             return nullptr;
         }
         TextStyle s = rest_read_text_style(im, *entry, t.style);
@@ -135,7 +135,7 @@ TextData rest_read_text(RestImport& im, const Json& node) {
     TextData t;
     if (auto chars = rest_get_text(node, "characters")) {
         const std::size_t end = utf8_offset(*chars, kRestTextMaxChars);
-        if (end < chars->size()) im.warn("very long text was cut to 1,048,576 characters");
+        if (end < chars->size()) rest_import_warn(im, "very long text was cut to 1,048,576 characters");
         t.characters = std::string(chars->substr(0, end));
     }
     static const Json kEmpty = Json::object();

@@ -130,7 +130,7 @@ TextStyle rest_read_text_style(RestImport& im, const Json& style, const TextStyl
             if (link_scheme_allowed(*url)) {
                 s.link = rest_cut_text(*url);
             } else {
-                im.warn("links of other kinds than web and mail addresses were left out");
+                rest_import_warn(im, "links of other kinds than web and mail addresses were left out");
             }
         }
     }

@@ -104,7 +104,7 @@ void import_collections(RestImport& im, const Json& source) {
             col.modes.push_back({std::move(id), std::move(name)});
         }
         if (col.modes.empty()) {
-            im.warn("variable collections without modes were skipped");
+            rest_import_warn(im, "variable collections without modes were skipped");
             continue;
         }
         if (auto d = rest_get_text(c, "defaultModeId")) {
@@ -125,14 +125,14 @@ std::optional<Variable> read_variable(RestImport& im, const std::string& key, co
     if (var.id.empty() || im.variable_types.contains(var.id)) return std::nullopt;
     auto type = type_of(v);
     if (!type) {
-        im.warn("variables of unknown types were skipped");
+        rest_import_warn(im, "variables of unknown types were skipped");
         return std::nullopt;
     }
     var.resolvedType = *type;
     auto cid = rest_get_text(v, "variableCollectionId");
     auto modes = cid ? im.collection_modes.find(*cid) : im.collection_modes.end();
     if (modes == im.collection_modes.end()) {
-        im.warn("variables whose collection isn't in the variables JSON were skipped");
+        rest_import_warn(im, "variables whose collection isn't in the variables JSON were skipped");
         return std::nullopt;
     }
     var.collection = modes->first;
@@ -146,9 +146,9 @@ std::optional<Variable> read_variable(RestImport& im, const std::string& key, co
             else dropped = true;
         }
     }
-    if (dropped) im.warn("variable values that don't match their type (or composed colours) were skipped");
+    if (dropped) rest_import_warn(im, "variable values that don't match their type (or composed colours) were skipped");
     if (var.values.empty()) {
-        im.warn("variables without readable values were skipped");
+        rest_import_warn(im, "variables without readable values were skipped");
         return std::nullopt;
     }
     if (const Json* s = rest_member(v, "scopes"); s && s->is_array()) var.scopes = rest_read_scopes(*type, *s);
@@ -178,7 +178,7 @@ void drop_bad_aliases(RestImport& im, std::vector<Variable>& list) {
         std::erase_if(list, [](const Variable& v) { return v.values.empty(); });
         removed = true;
     }
-    if (removed) im.warn("variable aliases to variables that aren't in the variables JSON (or of another type) were skipped");
+    if (removed) rest_import_warn(im, "variable aliases to variables that aren't in the variables JSON (or of another type) were skipped");
 }
 
 }  // namespace

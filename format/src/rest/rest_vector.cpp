@@ -93,12 +93,12 @@ std::optional<std::pair<BezPath, WindingRule>> rest_read_geometry_paths(RestImpo
         auto text = rest_get_text(entry, "path");
         if (!text) continue;
         if (text->size() > kRestPathTextMax) {
-            im.warn("very long vector paths were skipped");
+            rest_import_warn(im, "very long vector paths were skipped");
             continue;
         }
         auto path = parse_svg_path(*text);
         if (!path || !path_in_bounds(*path) || out.size() + path->size() > kRestPathElementsMax) {
-            im.warn("invalid or oversized vector path data was skipped");
+            rest_import_warn(im, "invalid or oversized vector path data was skipped");
             continue;
         }
         if (!winding) winding = rest_get_text(entry, "windingRule") == "EVENODD" ? WindingRule::evenOdd : WindingRule::nonZero;
@@ -114,7 +114,7 @@ void rest_read_vector_geometry(RestImport& im, Node& node, const Json& json) {
             node.kind = KindBox<VectorKind>(VectorKind{std::move(*net)});
             return;
         }
-        im.warn("invalid or oversized vector networks import as outlines");
+        rest_import_warn(im, "invalid or oversized vector networks import as outlines");
     }
     const bool fill_visible = any_visible(node.fills());
     const bool fill_side = !any_visible(node.strokes()) || fill_visible || !(node.stroke().weight > 0);
@@ -131,7 +131,7 @@ void rest_read_vector_geometry(RestImport& im, Node& node, const Json& json) {
         chosen = &stroke;
         outline = true;
     } else {
-        im.warn("vectors without geometry are empty (export the file JSON with geometry=paths)");
+        rest_import_warn(im, "vectors without geometry are empty (export the file JSON with geometry=paths)");
         return;
     }
     VectorNetwork net = doc_network_from_path((*chosen)->first);

@@ -66,9 +66,10 @@ struct RestImport {
     std::vector<const Json**> overlays_to_keep;
     // Element texts of the `children` arrays of a file read from text (views of the file's bytes).
     std::vector<std::string_view> text_parts;
-
-    void warn(std::string text) { warnings.add(std::move(text)); }
 };
+
+// Adds a warning to the import's list: a repeat is counted, not listed again.
+inline void rest_import_warn(RestImport& im, std::string text) { im.warnings.add(std::move(text)); }
 
 // The document an import starts from: the name, next id 1, one page "Page 1", current.
 Document rest_new_document(std::string name);
