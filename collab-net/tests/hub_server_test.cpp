@@ -257,7 +257,8 @@ TEST(HubServer, SignalsPastTheirBurstAreDroppedAndTheConnectionStays) {
             ponged = true;
             break;
         }
-        if (std::holds_alternative<ServerSignal>(*m)) ++relayed;
+        // Only the sender's own: the hub may tell the others something of its own too.
+        if (const auto* sig = std::get_if<ServerSignal>(&*m); sig && sig->signal == PeerSignal{"chat", "hi"}) ++relayed;
     }
     ASSERT_TRUE(ponged);
     // At least the burst; the rest only as fast as the rate refills while the burst is read.
