@@ -9,6 +9,7 @@
 #include <openssl/ssl.h>
 #include <sys/socket.h>
 
+#include <ctime>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -158,6 +159,12 @@ void BM_InviteLinkParse(benchmark::State& state) {
 }
 BENCHMARK(BM_InviteLinkParse)->Unit(benchmark::kMicrosecond);
 
+double process_cpu_ms() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
 // One message of `bytes` out through the client's stream per round; the server reads it whole and
 // answers one byte, so a round is the whole transfer.
 void transfer(benchmark::State& state, bool secure, std::size_t bytes) {
@@ -208,12 +215,16 @@ void transfer(benchmark::State& state, bool secure, std::size_t bytes) {
     }
     const std::vector<std::uint8_t> message(bytes, 0x5a);
     std::array<std::uint8_t, 16> ack{};
+    const double cpu_before = process_cpu_ms();
     for (auto _ : state) {
         if (!parts->writer.write(message) || !parts->reader.read(ack)) {
             state.SkipWithError("transfer failed");
             break;
         }
     }
+    // Both ends' CPU a round: near the wall time, the system ran the two ends on one core in turn,
+    // so the figure is the sum of their work rather than the slower one's.
+    state.counters["both_ends_cpu_ms"] = (process_cpu_ms() - cpu_before) / static_cast<double>(state.iterations());
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
     // The suite the session settled on, so a figure is read against the cipher that made it.
     if (secure) {

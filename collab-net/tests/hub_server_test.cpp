@@ -198,6 +198,75 @@ TEST(HubServer, HealthProbeAndAGuestThatJoinsAndIsToldWhenTheHostStops) {
     EXPECT_EQ(hub->inbound_bytes(), 0U);
 }
 
+// Each bucket starts full: the message after its burst is the first refused, and time brings back
+// `rate` a second, never more than the burst.
+TEST(RateBucket, BurstThenRate) {
+    struct Case {
+        const char* name;
+        double rate;
+        double burst;
+    };
+    const NetLimits defaults;
+    for (const Case& c : {Case{"messages", defaults.message_rate, defaults.message_burst},
+                          Case{"signals", kHubSignalRate, kHubSignalBurst}}) {
+        SCOPED_TRACE(c.name);
+        const NetInstant t0{};
+        RateBucket b{c.rate, c.burst, c.burst, t0};
+        const auto taken = [&](NetInstant at, int tries) {
+            int n = 0;
+            for (int i = 0; i < tries; ++i) n += b.take(at) ? 1 : 0;
+            return n;
+        };
+        EXPECT_EQ(taken(t0, static_cast<int>(c.burst) + 5), static_cast<int>(c.burst));
+        EXPECT_FALSE(b.take(t0));
+        // One token back after 1/rate seconds, and only one.
+        const auto one = std::chrono::duration_cast<NetClock::duration>(std::chrono::duration<double>(1.0 / c.rate)) +
+                         std::chrono::microseconds(1);
+        EXPECT_EQ(taken(t0 + one, 3), 1);
+        // A long pause fills the bucket to its burst, not beyond.
+        EXPECT_EQ(taken(t0 + std::chrono::hours(1), static_cast<int>(c.burst) * 2), static_cast<int>(c.burst));
+        // A clock that seems to step back gives nothing.
+        EXPECT_FALSE(b.take(t0));
+    }
+}
+
+// Signals past their burst are dropped one by one: the sender stays connected and its other
+// messages are answered, and the others get only what was let through.
+TEST(HubServer, SignalsPastTheirBurstAreDroppedAndTheConnectionStays) {
+    NetLimits limits = test_limits();
+    // Room for every relayed signal, so the receiving guest is never cut for falling behind.
+    limits.outbox_capacity = 512;
+    auto hub = start_hub(limits);
+    Guest sender(hub->port());
+    ASSERT_TRUE(joins(sender));
+    Guest other(hub->port(), "127.0.0.3");
+    ASSERT_TRUE(joins(other));
+    constexpr int kSent = 200;
+    std::vector<std::uint8_t> burst;
+    const auto frame = ws_frame(WsOpcode::binary, *wire_encode_client_msg(ClientSignal{PeerSignal{"chat", "hi"}}), true, kMask);
+    for (int i = 0; i < kSent; ++i) burst.insert(burst.end(), frame.begin(), frame.end());
+    ASSERT_TRUE(socket_send_all(sender.fd.get(), burst));
+    EXPECT_TRUE(answers_ping(sender));
+    // The sender's pong came after the hub relayed what it let through: the other's own pong
+    // follows all of it.
+    other.send_msg(Ping{});
+    int relayed = 0;
+    bool ponged = false;
+    while (auto m = other.next_message()) {
+        if (std::holds_alternative<Pong>(*m)) {
+            ponged = true;
+            break;
+        }
+        // Only the sender's own: the hub may tell the others something of its own too.
+        if (const auto* sig = std::get_if<ServerSignal>(&*m); sig && sig->signal == PeerSignal{"chat", "hi"}) ++relayed;
+    }
+    ASSERT_TRUE(ponged);
+    // At least the burst; the rest only as fast as the rate refills while the burst is read.
+    EXPECT_GE(relayed, static_cast<int>(kHubSignalBurst));
+    EXPECT_LT(relayed, kSent);
+    EXPECT_EQ(hub->stats().failures.load(), 0U);
+}
+
 TEST(HubServer, HostilePeersGetAnswersAndTheHubStaysUp) {
     std::vector<std::string> logs;
     auto hub = start_hub(test_limits(), &logs);

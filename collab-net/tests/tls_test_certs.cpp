@@ -117,7 +117,6 @@ TlsTestServer::TlsTestServer(const TestCert& leaf, std::function<void(SSL*, int 
     listener_ = loopback_listener(port_);
     ctx_ = SSL_CTX_new(TLS_server_method());
     SSL_CTX_set_read_ahead(ctx_, 1);
-    if (getenv("EXP_RBUF")) SSL_CTX_set_default_read_buffer_len(ctx_, std::stoul(getenv("EXP_RBUF")));  // whole socket reads, not one per record part
     SSL_CTX_use_certificate(ctx_, leaf.cert.get());
     SSL_CTX_use_PrivateKey(ctx_, leaf.key.get());
     thread_ = std::thread([this, then = std::move(then)] {

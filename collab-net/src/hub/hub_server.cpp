@@ -24,8 +24,6 @@ namespace zelto {
 namespace {
 
 constexpr std::uint64_t kDefaultPerAddress = 8;
-constexpr double kSignalRate = 20.0;
-constexpr double kSignalBurst = 40.0;
 constexpr auto kLinger = std::chrono::seconds(2);
 constexpr std::string_view kBusy = "the server is busy: try again in a moment";
 
@@ -326,7 +324,7 @@ void HubServer::State::serve(ConnParts& parts, std::uint64_t conn_no, const IpAd
             return;
         }
         RateBucket messages{limits.message_rate, limits.message_burst, limits.message_burst, NetClock::now()};
-        RateBucket signals{kSignalRate, kSignalBurst, kSignalBurst, NetClock::now()};
+        RateBucket signals{kHubSignalRate, kHubSignalBurst, kHubSignalBurst, NetClock::now()};
         for (;;) {
             ReadOutcome r = read_client_message(ws, opening->message_limit);
             if (r.refusal) {

@@ -17,6 +17,10 @@ namespace zelto {
 
 inline constexpr std::uint16_t kHubDefaultPort = 47900;
 
+// Signals a connection may send beside its messages: past these the rest are dropped, not refused.
+inline constexpr double kHubSignalRate = 20.0;
+inline constexpr double kHubSignalBurst = 40.0;
+
 // A message bucket: `rate` tokens a second up to `burst`; one token a message.
 struct RateBucket {
     double rate = 0;
