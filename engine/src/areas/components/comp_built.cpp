@@ -1,11 +1,15 @@
 // The record of instances built from their main's current state, which spares the sync after the
-// command a second build of an instance whose main is new in it.
+// command a second build of an instance whose main is new in it, and the post-edit pass its stages
+// over the layers of an instance built from a main the command left alone.
+#include <algorithm>
 #include <mutex>
+#include <span>
 #include <vector>
 
 #include "comp_sync.hpp"
 #include "core/engine_caches.hpp"
 #include "zelto/document/tree_query.hpp"
+#include "zelto/document/var_modes.hpp"
 #include "zelto/engine/components/comp_build.hpp"
 
 namespace zelto {
@@ -16,6 +20,13 @@ struct CompBuiltCache {
         NodeId main = 0;
         // The instance's layers, then the main's, each in preorder.
         std::vector<NodeRef> records;
+        std::size_t instance_layers = 0;  // how many of `records` are the instance's
+        // The main, which has no properties, was not written in the command before the build (its
+        // layers are then not held): while the command writes none of it, every copy below the
+        // instance is its main layer as the last post-edit pass left it.
+        bool from_settled_main = false;
+        // Found so by this edit's post-edit pass, which leaves its layers out.
+        bool settled = false;
     };
     std::mutex mu;
     std::vector<Entry> entries;
@@ -25,6 +36,7 @@ namespace {
 
 // Entries beyond this are dropped oldest first: a command that builds more simply syncs them.
 constexpr std::size_t kBuiltEntries = 64;
+constexpr std::size_t kAncestorSteps = 10'000;
 
 // Appends the records of the subtree in preorder; false when a listed child is missing.
 bool append_subtree(const Document& doc, NodeId root, std::vector<NodeRef>& out) {
@@ -63,10 +75,19 @@ bool same_subtree(const Document& doc, NodeId root, const std::vector<NodeRef>& 
 void comp_note_built(EngineCaches& caches, const Document& doc, NodeId instance) {
     const Node* n = doc_node(doc, instance);
     const InstanceKind* inst = n ? n->as<InstanceKind>() : nullptr;
-    // Only a main written in this command makes the sync rebuild its instances.
-    if (!inst || !doc.changed.contains(inst->component)) return;
-    CompBuiltCache::Entry entry{instance, inst->component, {}};
-    if (!append_subtree(doc, instance, entry.records) || !append_subtree(doc, inst->component, entry.records)) return;
+    if (!inst) return;
+    // A main written in this command makes the sync rebuild its instances. One it left alone spares
+    // the post-edit pass the copies, unless it has properties: the instance shows their defaults,
+    // which the main's own layers need not show. Its layers need not be held for that: a copy names
+    // its main layer, and whether the command wrote that the pass tells.
+    const bool main_written = doc.changed.contains(inst->component);
+    const Node* main = doc_node(doc, inst->component);
+    const ComponentKind* kind = main ? main->as<ComponentKind>() : nullptr;
+    if (!main_written && (!kind || !kind->props.empty())) return;
+    CompBuiltCache::Entry entry{instance, inst->component, {}, 0, !main_written, false};
+    if (!append_subtree(doc, instance, entry.records)) return;
+    entry.instance_layers = entry.records.size();
+    if (main_written && !append_subtree(doc, inst->component, entry.records)) return;
     CompBuiltCache& cache = caches.comp_built.get();
     std::lock_guard lock(cache.mu);
     std::erase_if(cache.entries, [&](const CompBuiltCache::Entry& e) { return e.instance == instance; });
@@ -84,6 +105,51 @@ bool comp_built_current(EngineCaches& caches, const Document& doc, NodeId instan
                at == e.records.size();
     }
     return false;
+}
+
+std::vector<NodeId> comp_settled_layers(const Document& doc, const Document& previous, const std::vector<NodeId>& working,
+                                        const std::vector<const Node*>& records, EngineCaches& caches) {
+    const auto written = [&](NodeId id) { return std::ranges::binary_search(working, id); };
+    // The record this edit left under the id, null when it wrote none there.
+    const auto record_of = [&](NodeId id) -> const Node* {
+        const auto it = std::ranges::lower_bound(working, id);
+        return it != working.end() && *it == id ? records[static_cast<std::size_t>(it - working.begin())] : nullptr;
+    };
+    const auto ancestors_unwritten = [&](const Node* from) {
+        for (std::size_t steps = 0; from && from->parent; ++steps) {
+            if (steps >= kAncestorSteps || written(*from->parent)) return false;
+            from = doc_node(doc, *from->parent);
+        }
+        return true;
+    };
+    std::vector<NodeId> out;
+    CompBuiltCache& cache = caches.comp_built.get();
+    std::lock_guard lock(cache.mu);
+    for (CompBuiltCache::Entry& e : cache.entries) {
+        // A new instance: every layer of it is written in this edit, so the stages would take it all.
+        if (!e.from_settled_main || e.instance_layers < 2 || doc_node(previous, e.instance)) continue;
+        // Nothing written in the instance since the build, nothing in the main or above it at all.
+        const auto as_built = [&](const NodeRef& r) { return record_of(r->id) == r.get() && r->source && !written(*r->source); };
+        if (!std::ranges::all_of(e.records, as_built)) continue;
+        const Node& root = *e.records.front();
+        const Node* main = doc_node(doc, e.main);
+        if (!main || *root.source != e.main || !ancestors_unwritten(main) || !root.parent || !main->parent) continue;
+        // Bound values follow the modes chosen above a layer: the same ones above both.
+        if (root.var_modes() != main->var_modes() ||
+            doc_node_var_modes(doc, *root.parent) != doc_node_var_modes(doc, *main->parent))
+            continue;
+        e.settled = true;
+        for (std::size_t i = 1; i < e.records.size(); ++i) out.push_back(e.records[i]->id);
+    }
+    std::ranges::sort(out);
+    out.erase(std::unique(out.begin(), out.end()), out.end());
+    return out;
+}
+
+bool comp_built_settled(EngineCaches& caches, NodeId instance) {
+    CompBuiltCache& cache = caches.comp_built.get();
+    std::lock_guard lock(cache.mu);
+    return std::ranges::any_of(cache.entries, [&](const CompBuiltCache::Entry& e) { return e.settled && e.instance == instance; });
 }
 
 void comp_built_forget(EngineCaches& caches) {
