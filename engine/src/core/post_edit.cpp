@@ -107,11 +107,16 @@ void engine_doc_reconcile(Document& doc, const Document& previous, const EngineS
 }
 
 // Layers that already hold what every stage would give them leave the working set. Only with the
-// variables and styles as they were: a change of those reaches every layer using them.
+// variables and styles as they were: a change of those reaches every layer using them. The service
+// is asked every pass, with nothing written otherwise, so that what it found in an earlier pass
+// never stands.
 void post_edit_leave_settled_layers(PostEditPass& pass) {
-    if (!pass.services.comp_settled_layers || !pass.variables_same || !(pass.doc.styles == pass.previous.styles)) return;
-    std::vector<NodeId> settled =
-        pass.services.comp_settled_layers(pass.doc, pass.previous, pass.working, pass.current_records(), pass.caches);
+    if (!pass.services.comp_settled_layers) return;
+    const bool same = pass.variables_same && pass.doc.styles == pass.previous.styles;
+    const std::vector<NodeId> none;
+    const std::vector<const Node*> no_records;
+    std::vector<NodeId> settled = pass.services.comp_settled_layers(
+        pass.doc, pass.previous, same ? pass.working : none, same ? pass.current_records() : no_records, pass.caches);
     if (settled.empty()) return;
     std::vector<NodeId> kept;
     kept.reserve(pass.working.size());

@@ -36,7 +36,6 @@ namespace {
 
 // Entries beyond this are dropped oldest first: a command that builds more simply syncs them.
 constexpr std::size_t kBuiltEntries = 64;
-constexpr std::size_t kAncestorSteps = 10'000;
 
 // Appends the records of the subtree in preorder; false when a listed child is missing.
 bool append_subtree(const Document& doc, NodeId root, std::vector<NodeRef>& out) {
@@ -115,28 +114,25 @@ std::vector<NodeId> comp_settled_layers(const Document& doc, const Document& pre
         const auto it = std::ranges::lower_bound(working, id);
         return it != working.end() && *it == id ? records[static_cast<std::size_t>(it - working.begin())] : nullptr;
     };
-    const auto ancestors_unwritten = [&](const Node* from) {
-        for (std::size_t steps = 0; from && from->parent; ++steps) {
-            if (steps >= kAncestorSteps || written(*from->parent)) return false;
-            from = doc_node(doc, *from->parent);
-        }
-        return true;
-    };
     std::vector<NodeId> out;
     CompBuiltCache& cache = caches.comp_built.get();
     std::lock_guard lock(cache.mu);
     for (CompBuiltCache::Entry& e : cache.entries) {
+        // Found anew by every pass: a record kept past its own (a sync that stopped early) says nothing.
+        e.settled = false;
         // A new instance: every layer of it is written in this edit, so the stages would take it all.
         if (!e.from_settled_main || e.instance_layers < 2 || doc_node(previous, e.instance)) continue;
-        // Nothing written in the instance since the build, nothing in the main or above it at all.
+        // Nothing written in the instance since the build, nothing in the main at all.
         const auto as_built = [&](const NodeRef& r) { return record_of(r->id) == r.get() && r->source && !written(*r->source); };
         if (!std::ranges::all_of(e.records, as_built)) continue;
         const Node& root = *e.records.front();
         const Node* main = doc_node(doc, e.main);
-        if (!main || *root.source != e.main || !ancestors_unwritten(main) || !root.parent || !main->parent) continue;
-        // Bound values follow the modes chosen above a layer: the same ones above both.
-        if (root.var_modes() != main->var_modes() ||
-            doc_node_var_modes(doc, *root.parent) != doc_node_var_modes(doc, *main->parent))
+        if (!main || *root.source != e.main || !root.parent || !main->parent) continue;
+        // Bound values follow the modes chosen above a layer: the same ones above both, and above the
+        // main the ones its layers were last given.
+        const ModeChoices above_main = doc_node_var_modes(doc, *main->parent);
+        if (root.var_modes() != main->var_modes() || doc_node_var_modes(doc, *root.parent) != above_main ||
+            doc_node_var_modes(previous, *main->parent) != above_main)
             continue;
         e.settled = true;
         for (std::size_t i = 1; i < e.records.size(); ++i) out.push_back(e.records[i]->id);

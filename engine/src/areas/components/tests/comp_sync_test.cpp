@@ -341,8 +341,11 @@ TEST_F(CompSettled, OnlyTheLayersOfAnInstanceBuiltFromAMainTheEditLeftAloneAreSe
         below.erase(below.begin());
         std::ranges::sort(below);
         EXPECT_EQ(got, c.settled ? below : std::vector<NodeId>{});
-        // An instance that was there before the edit is not one whose layers the edit wrote.
-        if (c.settled) EXPECT_TRUE(comp_settled_layers(d, d, working, post_edit_ids::records_of(d.nodes, working), caches).empty());
+        EXPECT_EQ(comp_built_settled(caches, *inst), c.settled) << "the sync skips the structure check of a settled one";
+        // An instance that was there before the edit is not one whose layers the edit wrote, and a
+        // pass that finds it so no longer lets the sync take it as settled.
+        EXPECT_TRUE(comp_settled_layers(d, d, working, post_edit_ids::records_of(d.nodes, working), caches).empty());
+        EXPECT_FALSE(comp_built_settled(caches, *inst));
         comp_built_forget(caches);
     }
 }
