@@ -2,6 +2,7 @@
 #include "core/post_edit.hpp"
 
 #include <algorithm>
+#include <iterator>
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
@@ -88,6 +89,7 @@ void engine_doc_reconcile(Document& doc, const Document& previous, const EngineS
     if (!engine_doc_needs_reconcile(doc, previous)) return;
     PostEditPass pass(doc, previous, services, caches);
     pass.take_changes();
+    post_edit_leave_settled_layers(pass);
     post_edit_variable_scope(pass);
     post_edit_styles_and_variables(pass);
     post_edit_style_links(pass);
@@ -102,6 +104,25 @@ void engine_doc_reconcile(Document& doc, const Document& previous, const EngineS
     // Everything written so far was dealt with; comments only follow the layers they sit on.
     doc.changed.clear();
     post_edit_comments_follow(pass);
+}
+
+// Layers that already hold what every stage would give them leave the working set. Only with the
+// variables and styles as they were: a change of those reaches every layer using them. The service
+// is asked every pass, with nothing written otherwise, so that what it found in an earlier pass
+// never stands.
+void post_edit_leave_settled_layers(PostEditPass& pass) {
+    if (!pass.services.comp_settled_layers) return;
+    const bool same = pass.variables_same && pass.doc.styles == pass.previous.styles;
+    const std::vector<NodeId> none;
+    const std::vector<const Node*> no_records;
+    std::vector<NodeId> settled = pass.services.comp_settled_layers(
+        pass.doc, pass.previous, same ? pass.working : none, same ? pass.current_records() : no_records, pass.caches);
+    if (settled.empty()) return;
+    std::vector<NodeId> kept;
+    kept.reserve(pass.working.size());
+    std::ranges::set_difference(pass.working, settled, std::back_inserter(kept));
+    pass.working = std::move(kept);
+    pass.settled = std::move(settled);
 }
 
 // Bound values follow the variable modes a layer inherits, so a layer whose modes or parent changed

@@ -38,6 +38,8 @@ struct PostEditPass {
     std::optional<std::vector<NodeId>> variable_scope;
     // Parents of the layers this edit removed, still present.
     std::vector<NodeId> removed_parents;
+    // Written layers left out of `working` as already settled (ascending).
+    std::vector<NodeId> settled;
 
     PostEditPass(Document& d, const Document& prev, const EngineServices& svc, EngineCaches& kept);
     // With caches of this pass alone.
@@ -63,6 +65,7 @@ private:
     bool previous_records_read_ = false;
 };
 
+void post_edit_leave_settled_layers(PostEditPass& pass);
 void post_edit_variable_scope(PostEditPass& pass);
 void post_edit_styles_and_variables(PostEditPass& pass);
 void post_edit_style_links(PostEditPass& pass);

@@ -1,5 +1,6 @@
 // Post-edit stages that keep sizes and positions derived from the tree: sizing modes, auto-sized
 // text, groups wrapped round their children and auto layout.
+#include <algorithm>
 #include <cmath>
 
 #include "post_edit_ids.hpp"
@@ -33,6 +34,15 @@ bool layout_relevant_change(const Node* a, const Node* b) {
            a->strokes().size() != b->strokes().size() || !(a->kind == b->kind);
 }
 
+// A new instance whose layers were left out as settled lends them what its main lends its own, whose
+// modes are normal already.
+bool lends_as_its_main(const PostEditPass& pass, const Node& n) {
+    const InstanceKind* inst = n.as<InstanceKind>();
+    if (!inst || n.children.empty() || !std::ranges::binary_search(pass.settled, n.children.front())) return false;
+    const Node* main = doc_node(pass.doc, inst->component);
+    return main && layout_sizing_context_equal(*main, n);
+}
+
 }  // namespace
 
 // A sizing mode the layer's place no longer allows (fill outside a flow, hug on a layer that can't
@@ -52,7 +62,7 @@ void post_edit_normalize_sizing(PostEditPass& pass) {
         if (!own_sizing_trivially_normal(*now[i])) layout_normalize_own_sizing(doc, id);
         if (now[i]->children.empty()) continue;
         const Node* n = doc_node(doc, id);
-        if (before[i] && layout_sizing_context_equal(*before[i], *n)) continue;
+        if (before[i] ? layout_sizing_context_equal(*before[i], *n) : lends_as_its_main(pass, *n)) continue;
         const std::vector<NodeId> children = n->children;
         for (NodeId c : children) layout_normalize_own_sizing(doc, c);
     }

@@ -26,6 +26,7 @@ const EngineServices& engine_build_services() {
         s.comp_check_instance_structure = comp_check_instance_structure;
         s.comp_check_instance_overrides = comp_check_locked_properties;
         s.comp_sync_instances = comp_sync_instances;
+        s.comp_settled_layers = comp_settled_layers;
         s.doc_prepare_open = style_prepare_open;
         s.vec_session_settle = vec_session_settle;
         s.text_edit_settle = text_edit_settle;

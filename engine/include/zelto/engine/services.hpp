@@ -57,6 +57,11 @@ struct EngineServices {
     void (*style_sync_text_layers)(Document& doc, const std::vector<NodeId>& ids) = nullptr;
     void (*comp_sync_instances)(Document& doc, const Document& previous, const std::vector<NodeId>& live,
                                 const std::vector<NodeId>& working, EngineCaches& caches) = nullptr;
+    // Written layers the stages may leave out: each already holds what they would give it (the
+    // layers of an instance just built from a main the edit left alone). Ascending.
+    std::vector<NodeId> (*comp_settled_layers)(const Document& doc, const Document& previous,
+                                               const std::vector<NodeId>& working,
+                                               const std::vector<const Node*>& records, EngineCaches& caches) = nullptr;
     // `touched`: the ids the edit wrote, when known (null: compare the whole trees).
     void (*proto_comments_follow_layers)(Document& doc, const Document& previous,
                                          const std::vector<NodeId>* touched) = nullptr;

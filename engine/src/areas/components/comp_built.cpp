@@ -1,11 +1,15 @@
 // The record of instances built from their main's current state, which spares the sync after the
-// command a second build of an instance whose main is new in it.
+// command a second build of an instance whose main is new in it, and the post-edit pass its stages
+// over the layers of an instance built from a main the command left alone.
+#include <algorithm>
 #include <mutex>
+#include <span>
 #include <vector>
 
 #include "comp_sync.hpp"
 #include "core/engine_caches.hpp"
 #include "zelto/document/tree_query.hpp"
+#include "zelto/document/var_modes.hpp"
 #include "zelto/engine/components/comp_build.hpp"
 
 namespace zelto {
@@ -16,6 +20,13 @@ struct CompBuiltCache {
         NodeId main = 0;
         // The instance's layers, then the main's, each in preorder.
         std::vector<NodeRef> records;
+        std::size_t instance_layers = 0;  // how many of `records` are the instance's
+        // The main, which has no properties, was not written in the command before the build (its
+        // layers are then not held): while the command writes none of it, every copy below the
+        // instance is its main layer as the last post-edit pass left it.
+        bool from_settled_main = false;
+        // Found so by this edit's post-edit pass, which leaves its layers out.
+        bool settled = false;
     };
     std::mutex mu;
     std::vector<Entry> entries;
@@ -63,10 +74,19 @@ bool same_subtree(const Document& doc, NodeId root, const std::vector<NodeRef>& 
 void comp_note_built(EngineCaches& caches, const Document& doc, NodeId instance) {
     const Node* n = doc_node(doc, instance);
     const InstanceKind* inst = n ? n->as<InstanceKind>() : nullptr;
-    // Only a main written in this command makes the sync rebuild its instances.
-    if (!inst || !doc.changed.contains(inst->component)) return;
-    CompBuiltCache::Entry entry{instance, inst->component, {}};
-    if (!append_subtree(doc, instance, entry.records) || !append_subtree(doc, inst->component, entry.records)) return;
+    if (!inst) return;
+    // A main written in this command makes the sync rebuild its instances. One it left alone spares
+    // the post-edit pass the copies, unless it has properties: the instance shows their defaults,
+    // which the main's own layers need not show. Its layers need not be held for that: a copy names
+    // its main layer, and whether the command wrote that the pass tells.
+    const bool main_written = doc.changed.contains(inst->component);
+    const Node* main = doc_node(doc, inst->component);
+    const ComponentKind* kind = main ? main->as<ComponentKind>() : nullptr;
+    if (!main_written && (!kind || !kind->props.empty())) return;
+    CompBuiltCache::Entry entry{instance, inst->component, {}, 0, !main_written, false};
+    if (!append_subtree(doc, instance, entry.records)) return;
+    entry.instance_layers = entry.records.size();
+    if (main_written && !append_subtree(doc, inst->component, entry.records)) return;
     CompBuiltCache& cache = caches.comp_built.get();
     std::lock_guard lock(cache.mu);
     std::erase_if(cache.entries, [&](const CompBuiltCache::Entry& e) { return e.instance == instance; });
@@ -84,6 +104,48 @@ bool comp_built_current(EngineCaches& caches, const Document& doc, NodeId instan
                at == e.records.size();
     }
     return false;
+}
+
+std::vector<NodeId> comp_settled_layers(const Document& doc, const Document& previous, const std::vector<NodeId>& working,
+                                        const std::vector<const Node*>& records, EngineCaches& caches) {
+    const auto written = [&](NodeId id) { return std::ranges::binary_search(working, id); };
+    // The record this edit left under the id, null when it wrote none there.
+    const auto record_of = [&](NodeId id) -> const Node* {
+        const auto it = std::ranges::lower_bound(working, id);
+        return it != working.end() && *it == id ? records[static_cast<std::size_t>(it - working.begin())] : nullptr;
+    };
+    std::vector<NodeId> out;
+    CompBuiltCache& cache = caches.comp_built.get();
+    std::lock_guard lock(cache.mu);
+    for (CompBuiltCache::Entry& e : cache.entries) {
+        // Found anew by every pass: a record kept past its own (a sync that stopped early) says nothing.
+        e.settled = false;
+        // A new instance: every layer of it is written in this edit, so the stages would take it all.
+        if (!e.from_settled_main || e.instance_layers < 2 || doc_node(previous, e.instance)) continue;
+        // Nothing written in the instance since the build, nothing in the main at all.
+        const auto as_built = [&](const NodeRef& r) { return record_of(r->id) == r.get() && r->source && !written(*r->source); };
+        if (!std::ranges::all_of(e.records, as_built)) continue;
+        const Node& root = *e.records.front();
+        const Node* main = doc_node(doc, e.main);
+        if (!main || *root.source != e.main || !root.parent || !main->parent) continue;
+        // Bound values follow the modes chosen above a layer: the same ones above both, and above the
+        // main the ones its layers were last given.
+        const ModeChoices above_main = doc_node_var_modes(doc, *main->parent);
+        if (root.var_modes() != main->var_modes() || doc_node_var_modes(doc, *root.parent) != above_main ||
+            doc_node_var_modes(previous, *main->parent) != above_main)
+            continue;
+        e.settled = true;
+        for (std::size_t i = 1; i < e.records.size(); ++i) out.push_back(e.records[i]->id);
+    }
+    std::ranges::sort(out);
+    out.erase(std::unique(out.begin(), out.end()), out.end());
+    return out;
+}
+
+bool comp_built_settled(EngineCaches& caches, NodeId instance) {
+    CompBuiltCache& cache = caches.comp_built.get();
+    std::lock_guard lock(cache.mu);
+    return std::ranges::any_of(cache.entries, [&](const CompBuiltCache::Entry& e) { return e.settled && e.instance == instance; });
 }
 
 void comp_built_forget(EngineCaches& caches) {

@@ -47,7 +47,7 @@ void fill_slots(Document& doc, const SyncLive& live) {
     }
 }
 
-void link_new_layers(Document& doc, const SyncLive& live, ChainMemo& chains) {
+void link_new_layers(Document& doc, const SyncLive& live, ChainMemo& chains, EngineCaches& caches) {
     for (std::size_t i = 0; i < live.ids.size(); ++i) {
         if (live.before[i]) continue;
         const NodeId id = live.ids[i];
@@ -60,6 +60,8 @@ void link_new_layers(Document& doc, const SyncLive& live, ChainMemo& chains) {
                 comp_relink_instance(doc, id);
                 continue;
             }
+            // Just built from its main and left as built: its structure is the main's.
+            if (comp_built_settled(caches, id)) continue;
             std::vector<std::string> errors;
             engine_instance_structure_errors(doc, id, inst->component, 0, errors);
             if (!errors.empty()) comp_relink_instance(doc, id);
@@ -153,7 +155,7 @@ void comp_sync_instances(Document& doc, const Document& before, const std::vecto
     fill_slots(doc, live);
     // Filling slots was the last change of where chains stop.
     ChainMemo chains(doc);
-    link_new_layers(doc, live, chains);
+    link_new_layers(doc, live, chains, caches);
     record_overrides(doc, before, live, sets, chains);
     comp_propagate_mains(doc, before, live, changed, sets, caches);
 }

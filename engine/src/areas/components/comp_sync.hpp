@@ -45,5 +45,13 @@ void engine_instance_structure_errors(const Document& doc, NodeId instance_side,
 void comp_note_built(EngineCaches& caches, const Document& doc, NodeId instance);
 bool comp_built_current(EngineCaches& caches, const Document& doc, NodeId instance);
 void comp_built_forget(EngineCaches& caches);
+// The layers below instances new in this edit that were built, and left as built, from a main the
+// edit has not written, with the same variable modes above the instance as above its main: each is
+// its main layer as the last post-edit pass left it, so the stages have nothing to work out for
+// it. `working`: the ids the edit wrote (ascending); `records`: this document's record of each.
+std::vector<NodeId> comp_settled_layers(const Document& doc, const Document& previous, const std::vector<NodeId>& working,
+                                        const std::vector<const Node*>& records, EngineCaches& caches);
+// Whether this edit's pass found the instance so (its structure is then its main's as built).
+bool comp_built_settled(EngineCaches& caches, NodeId instance);
 
 }  // namespace zelto

@@ -268,7 +268,6 @@ CmdResult cmd_library_usage(const CmdCtx& ctx, const Json& args) {
     constexpr std::string_view kCmd = "library.usage";
     const std::optional<std::string> text = cmd_arg_str_opt(args, "library");
     std::string link;
-    std::shared_ptr<const PublishedLibrary> own;  // this file's library, when the server keeps it under this file
     if (text) {
         if (!ctx.tab || !ctx.tab->document) return std::unexpected(CmdError::no_document());
         const LibraryLink* entry = lib_find_enabled(*ctx.tab->document->libraries, *text);
@@ -285,18 +284,16 @@ CmdResult cmd_library_usage(const CmdCtx& ctx, const Json& args) {
             return std::unexpected(
                 CmdError::invalid_params(std::string(kCmd), "name an enabled team library, or open this file from its server"));
         link = std::move(*edit);
-        if (ctx.tab && ctx.tab->document) own = ctx.tab->document->published_library;
     }
-    // The open file is the library's source: its own last publish names the components when the cache
-    // has not fetched the server's copy, so only the usage query goes to the server.
-    auto lib = own ? lib_read_library_source(lib_engine_cache(ctx.engine), link) : lib_open_library_ref(ctx.engine, link, false);
-    if (!lib && !own) return std::unexpected(lib.error());
-    const std::shared_ptr<const PublishedLibrary> named = lib ? *lib : own;
+    // The components are named from the server's copy, fetched first when the cache has none (this
+    // file's own last publish may be older than what the server keeps, or the file may have none).
+    auto lib = lib_open_library_ref(ctx.engine, link, false);
+    if (!lib) return std::unexpected(lib.error());
     auto answer = lib_server_request(ctx.engine, link, manage::library::GetUsage{});
     if (!answer) return std::unexpected(answer.error());
     const auto* usage = std::get_if<manage::library::Usage>(&*answer);
     if (!usage) return std::unexpected(CmdError::message(fmt::format("the server answered {}", lib_team_answer_text(*answer))));
-    return usage_json(*named, usage->files);
+    return usage_json(**lib, usage->files);
 }
 
 CmdResult cmd_library_swap(const CmdCtx& ctx, const Json& args) {

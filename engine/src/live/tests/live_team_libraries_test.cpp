@@ -220,29 +220,61 @@ TEST_F(TeamLibraries, UsageAsksTheServerAndFoldsItsReportsBusiestComponentFirst)
               "invalid parameters for `library.usage`: no enabled library `Nope`");
 }
 
+// The file this app edits from its server: its library there is fetched like any team library (the
+// server's copy names the components, not the file's own last publish), then asked about.
 TEST_F(TeamLibraries, UsageWithoutALibraryAsksAboutTheFileThisAppEditsFromItsServer) {
+    constexpr const char* kEdit = "wss://s.example/f?t=edit";
     EXPECT_EQ(cmd_error_fmt(e.execute("library.usage", Json::object()).error()),
               "invalid parameters for `library.usage`: name an enabled team library, or open this file from its server");
     LiveSession s = record(3, tab(), tab(), live_status::Live{});
     LiveParticipant p;
     p.guest = true;
-    p.link = "wss://s.example/f?t=edit";
+    p.link = kEdit;
     s.participant = p;
     s.replica = std::make_shared<ClientReplica>();
     e.live_state.sessions = {{3, s}};
-    PublishedLibrary own = kit(2);
-    own.manifest.components = {LibraryAsset{11, "Card", false, 1, true}};
+    // The server keeps "Card"; the file's own last publish still calls it "Old card".
+    Document d = new_empty_document("Kit");
+    const NodeId card = test::lib_add(d, ComponentKind{}, "Card");
+    Engine publisher = engine_new_with_document(std::move(d));
+    ASSERT_TRUE(publisher.execute("library.publish", Json::object()));
+    const PublishedLibrary served = *publisher.tabs.at(0).document->published_library;
+    PublishedLibrary own = served;
+    own.manifest.components.at(0).name = "Old card";
     doc_mut(e.tabs[e.active]).published_library = std::make_shared<const PublishedLibrary>(own);
+    const auto asked = [&](std::size_t i) { return std::get_if<server_request::Library>(&link->asked.at(i)); };
+
+    // A refused fetch is the command's error, and nothing is asked about usage.
+    link->answers.push_back(response::Library{manage::LibraryAnswer{manage::library::Failed{"not allowed"}}});
+    EXPECT_EQ(cmd_error_fmt(e.execute("library.usage", Json::object()).error()), "not allowed");
+    ASSERT_EQ(link->asked.size(), 1u);
+    ASSERT_NE(asked(0), nullptr);
+    EXPECT_EQ(asked(0)->link, kEdit);
+    EXPECT_TRUE(std::holds_alternative<manage::library::Fetch>(asked(0)->request));
+
+    link->asked.clear();
+    link->answers.push_back(response::Library{manage::LibraryAnswer{manage::library::Library{3, *lib_pack_for_server(served)}}});
     link->answers.push_back(
-        response::Library{manage::LibraryAnswer{manage::library::Usage{{{manage::LibraryUsage{"App", {{11, 4}}}, 9}}}}});
+        response::Library{manage::LibraryAnswer{manage::library::Usage{{{manage::LibraryUsage{"App", {{card, 4}}}, 9}}}}});
     auto out = e.execute("library.usage", Json::object());
     ASSERT_TRUE(out) << cmd_error_fmt(out.error());
-    EXPECT_EQ((*out)["components"], Json::array({Json{{"id", 11}, {"name", "Card"}, {"instances", 4}, {"files", 1}}}));
-    ASSERT_FALSE(link->asked.empty());
-    const auto* asked = std::get_if<server_request::Library>(&link->asked.back());
-    ASSERT_NE(asked, nullptr);
-    EXPECT_EQ(asked->link, "wss://s.example/f?t=edit");
-    EXPECT_TRUE(std::holds_alternative<manage::library::GetUsage>(asked->request));
+    EXPECT_EQ((*out)["components"], Json::array({Json{{"id", card}, {"name", "Card"}, {"instances", 4}, {"files", 1}}}));
+    ASSERT_EQ(link->asked.size(), 2u) << "the fetch, then the usage query";
+    for (std::size_t i : {0u, 1u}) {
+        ASSERT_NE(asked(i), nullptr);
+        EXPECT_EQ(asked(i)->link, kEdit);
+    }
+    EXPECT_TRUE(std::holds_alternative<manage::library::Fetch>(asked(0)->request));
+    EXPECT_TRUE(std::holds_alternative<manage::library::GetUsage>(asked(1)->request));
+
+    // Fetched once, the copy is the cache's: the next report asks only about usage.
+    link->asked.clear();
+    link->answers.push_back(response::Library{manage::LibraryAnswer{manage::library::Usage{}}});
+    out = e.execute("library.usage", Json::object());
+    ASSERT_TRUE(out) << cmd_error_fmt(out.error());
+    EXPECT_EQ((*out)["name"], "Kit");
+    ASSERT_EQ(link->asked.size(), 1u);
+    EXPECT_TRUE(std::holds_alternative<manage::library::GetUsage>(asked(0)->request));
 }
 
 }  // namespace

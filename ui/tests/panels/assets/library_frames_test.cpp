@@ -320,6 +320,8 @@ TEST_F(LibraryFrames, ShowUsageAsksTheServerAndShowsEightComponentsAtMost) {
     own.manifest.components.push_back(LibraryAsset{13, "Unused", false, 1, true});
     own.document = std::make_shared<const Document>(new_empty_document("Menu"));
     doc_mut(tab()).published_library = std::make_shared<const PublishedLibrary>(own);
+    // The server's copy of this file's library, fetched before: the report names its components.
+    lib_cache_put(lib_engine_cache(ui.engine), "wss://s.example/f?t=edit", tab().document->published_library);
     component("Card", 0);  // something to publish: the form, and the usage block in it
     usage.files = {{manage::LibraryUsage{"App", counts}, 100},
                    {manage::LibraryUsage{"Site", {{1, 1}}}, 200}};

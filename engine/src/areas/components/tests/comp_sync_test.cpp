@@ -10,7 +10,11 @@
 #include "zelto/engine/components/comp_structure.hpp"
 #include "areas/components/comp_sync.hpp"
 #include "core/engine_caches.hpp"
+#include "core/post_edit.hpp"
+#include "core/post_edit_ids.hpp"
+#include "zelto/document/variables.hpp"
 #include "zelto/engine/engine_context.hpp"
+#include "zelto/engine/services.hpp"
 
 namespace zelto {
 namespace {
@@ -259,12 +263,135 @@ TEST_F(CompSync, TheBuiltRecordHoldsOnlyWhileTheInstanceAndItsMainAreAsBuilt) {
         comp_built_forget(caches);
         EXPECT_FALSE(comp_built_current(caches, d, inst));
     }
-    // A main the command did not write leaves nothing for the sync to skip, so nothing is noted.
+    // A main the command did not write leaves nothing for the sync to skip.
     tab().document = start;
     Document& d = doc_mut(tab());
     d.changed.clear();
     comp_note_built(caches, d, inst);
     EXPECT_FALSE(comp_built_current(caches, d, inst));
+    comp_built_forget(caches);
+}
+
+// A main on the page whose "Bg" is bound to a colour variable of two modes (Light first), a frame
+// "Dark" choosing the second mode, and a main "Titled" whose text reads a text property whose
+// default ("Hi") it doesn't show itself; brought into step as a command would leave them.
+struct CompSettled : test::CompFixture {
+    NodeId dark = 0, titled = 0, title = 0;
+    void SetUp() override {
+        CompFixture::SetUp();
+        const Document before = doc();
+        Document& d = doc_mut(tab());
+        Variables& vars = d.variables.mut();
+        vars.collections.push_back(Collection{"C:1", "Theme", {Mode{"M:1", "Light"}, Mode{"M:2", "Dark"}}, {}});
+        Variable v;
+        v.id = "V:1";
+        v.name = "Brand";
+        v.collection = "C:1";
+        v.resolvedType = VariableType::color;
+        v.values["M:1"] = Color{1, 0, 0, 1};
+        v.values["M:2"] = Color{0, 0, 1, 1};
+        vars.variables.push_back(std::move(v));
+        doc_node_mut_opt(d, bg)->bound_mut()["fills/0"] = "V:1";
+        dark = add_node(d, FrameKind{}, "Dark", 500, 0, 300, 300);
+        doc_node_mut_opt(d, dark)->var_modes_mut()["C:1"] = "M:2";
+        titled = add_node(d, ComponentKind{}, "Titled", 0, 200, 100, 50);
+        title = test::add_text(d, "Title", "Main text", 0, 0, 80, 20, titled);
+        doc_node_mut_opt(d, titled)->as_mut<ComponentKind>()->props["Title"] = PropText{"Hi"};
+        doc_node_mut_opt(d, title)->prop_refs_mut()["characters"] = "Title";
+        engine_doc_reconcile(d, before, *e.context);
+        ASSERT_EQ(node(bg).fills(), std::vector<Paint>{doc_solid_paint(Color{1, 0, 0, 1})});
+    }
+};
+
+// Which layers the pass may leave out after a new instance was built, and every later write that
+// must keep them in.
+TEST_F(CompSettled, OnlyTheLayersOfAnInstanceBuiltFromAMainTheEditLeftAloneAreSettled) {
+    EngineCaches& caches = *e.context->caches;
+    struct Case {
+        const char* what;
+        NodeId main;
+        NodeId parent;  // 0: the page
+        std::function<void(Document&, NodeId)> edit;  // after the build, given the instance
+        bool settled;
+    };
+    const std::vector<Case> cases = {
+        {"nothing after", card, 0, [](Document&, NodeId) {}, true},
+        {"the instance moved", card, 0, [](Document& d, NodeId i) { doc_node_mut_opt(d, i)->transform = Affine::translate(9, 9); }, false},
+        {"a copy renamed", card, 0,
+         [](Document& d, NodeId i) { doc_node_mut_opt(d, doc_node(d, i)->children.front())->name = "Mine"; }, false},
+        {"a main layer written", card, 0, [&](Document& d, NodeId) { (void)doc_node_mut_opt(d, label); }, false},
+        {"a mode chosen above the main", card, 0,
+         [&](Document& d, NodeId) { doc_node_mut_opt(d, page)->var_modes_mut()["C:1"] = "M:2"; }, false},
+        {"in a frame of another mode", card, dark, [](Document&, NodeId) {}, false},
+        {"a main with a property", titled, 0, [](Document&, NodeId) {}, false},
+    };
+    const DocPtr start = tab().document;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Document d = *start;
+        d.changed.clear();
+        auto inst = comp_instantiate(d, c.main, c.parent ? c.parent : page, 300, 0, std::nullopt);
+        ASSERT_TRUE(inst);
+        comp_note_built(caches, d, *inst);
+        c.edit(d, *inst);
+        const std::vector<NodeId> working = d.changed.ids();
+        const std::vector<NodeId> got =
+            comp_settled_layers(d, *start, working, post_edit_ids::records_of(d.nodes, working), caches);
+        std::vector<NodeId> below = doc_subtree_ids(d, *inst);
+        below.erase(below.begin());
+        std::ranges::sort(below);
+        EXPECT_EQ(got, c.settled ? below : std::vector<NodeId>{});
+        EXPECT_EQ(comp_built_settled(caches, *inst), c.settled) << "the sync skips the structure check of a settled one";
+        // An instance that was there before the edit is not one whose layers the edit wrote, and a
+        // pass that finds it so no longer lets the sync take it as settled.
+        EXPECT_TRUE(comp_settled_layers(d, d, working, post_edit_ids::records_of(d.nodes, working), caches).empty());
+        EXPECT_FALSE(comp_built_settled(caches, *inst));
+        comp_built_forget(caches);
+    }
+}
+
+// Commands whose instances may or may not be settled: the document comes out as the whole pass
+// makes it.
+TEST_F(CompSettled, LeavingSettledLayersOutOfThePassChangesNothing) {
+    struct Case {
+        const char* what;
+        std::string command;
+        std::string params;
+        std::function<void(const Document&)> check;  // of the instance's layers, given the document
+    };
+    const auto copy_in = [](const Document& d, NodeId main_layer) -> const Node& {
+        for (const auto& [id, r] : d.nodes)
+            if (r->source == main_layer && doc_node(d, *r->parent)->is<InstanceKind>()) return *r;
+        throw std::runtime_error("no copy");
+    };
+    const std::vector<Case> cases = {
+        {"on the page", "instance.create", fmt::format(R"({{"component":{},"x":300,"y":0}})", card),
+         [&](const Document& d) { EXPECT_EQ(copy_in(d, bg).fills(), node(bg).fills()); }},
+        {"in a frame of another mode", "instance.create",
+         fmt::format(R"({{"component":{},"x":10,"y":10,"parent":{}}})", card, dark),
+         [&](const Document& d) { EXPECT_EQ(copy_in(d, bg).fills(), std::vector<Paint>{doc_solid_paint(Color{0, 0, 1, 1})}); }},
+        {"a main showing another text than its property's default", "instance.create",
+         fmt::format(R"({{"component":{},"x":300,"y":200}})", titled),
+         [&](const Document& d) { EXPECT_EQ(copy_in(d, title).as<TextData>()->characters, "Hi"); }},
+        {"the main written first in the batch", "command.batch",
+         fmt::format(R"({{"commands":[{{"command":"node.set","params":{{"ids":[{}],"props":{{"opacity":0.5}}}}}},)"
+                     R"({{"command":"instance.create","params":{{"component":{},"x":300,"y":0}}}}]}})",
+                     bg, card),
+         [&](const Document& d) { EXPECT_EQ(copy_in(d, bg).opacity, 0.5f); }},
+    };
+    const DocPtr start = tab().document;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        tab().document = start;
+        run(c.command, json_parse(c.params));
+        const DocPtr left_out = tab().document;
+        c.check(*left_out);
+        tab().document = start;
+        e.context->services->comp_settled_layers = nullptr;
+        run(c.command, json_parse(c.params));
+        *e.context->services = engine_build_services();
+        EXPECT_TRUE(engine_document_eq(*left_out, doc())) << "the whole pass makes another document";
+    }
 }
 
 TEST_F(CompSync, ACopyWithoutAnIdFailsTheEdit) {
