@@ -182,6 +182,7 @@ FaceRows rows_of(const BezPath& path, const Rect& box) {
 // The winding ray runs to +x: a segment whose control box misses p's height, or lies wholly left
 // of p, adds nothing, and every other one is listed in p's row.
 int winding_at(const FaceRows& r, Point p) {
+    p = p - r.shift;
     int w = 0;
     for (std::uint32_t k : r.rows[row_of(r, p.y)]) {
         const Rect& b = r.boxes[k];
@@ -306,25 +307,63 @@ Tracing trace_all(const VectorNetwork& net) {
     return t;
 }
 
+// Whether a point now at `now` stands where it stood (`was`) moved by `shift`: exactly so without a
+// shift; within the rounding of the shift's subtraction otherwise.
+bool shifted_to(Point was, Point now, Point shift) {
+    if (shift == Point{}) return was == now;
+    const auto near = [](double w, double n, double d) {
+        return std::abs(n - (w + d)) <= 1e-12 * (1 + std::abs(w) + std::abs(n) + std::abs(d));
+    };
+    return near(was.x, now.x, shift.x) && near(was.y, now.y, shift.y);
+}
+
+// The points that moved other than by one offset the rest share, and that offset: refitting a
+// layer's box to its outline moves every point by the same offset. No offset is tried first, then
+// the moves of three sample points; none when each leaves more than `limit` points moved.
+std::optional<std::vector<std::uint64_t>> moved_points(const std::vector<Vertex>& v0, const std::vector<Vertex>& v,
+                                                       std::size_t limit, Point& shift) {
+    const std::size_t n = v0.size();
+    std::vector<std::uint64_t> moved;
+    std::vector<Point> offsets{Point{}};
+    for (const std::size_t sample : {std::size_t{0}, n / 2, n - 1})
+        if (sample < n) {
+            const Point d = doc_vertex_pos(v[sample]) - doc_vertex_pos(v0[sample]);
+            if (is_finite(d) && std::ranges::find(offsets, d) == offsets.end()) offsets.push_back(d);
+        }
+    for (const Point d : offsets) {
+        moved.clear();
+        for (std::uint64_t i = 0; i < n && moved.size() <= limit; ++i)
+            if (!shifted_to(doc_vertex_pos(v0[i]), doc_vertex_pos(v[i]), d)) moved.push_back(i);
+        if (moved.size() <= limit) {
+            shift = d;
+            return moved;
+        }
+    }
+    return std::nullopt;
+}
+
 // The trace of `net` from that of the points and segments before (`before`, `v0`, `s0`): only the
 // vertices the changed segments end at, the moved points and their neighbours are ordered again,
-// and only the cycles through half-edges arriving there are walked again. `kept` gets, per
-// cycle, the earlier cycle it is (or -1). None where the change is too wide to gain by it (or
-// removes points or segments, which renumbers the rest).
+// and only the cycles through half-edges arriving there are walked again. Points that all moved
+// by one offset (`shift` gets it) count as unmoved: their cycles stand as they stood, moved by it.
+// Then every point where three or more half-edges meet is ordered again too, since the offset's
+// rounding may tip a tie there. `kept` gets, per cycle, the earlier cycle it is (or -1). None where
+// the change is too wide to gain by it (or removes points or segments, which renumbers the rest).
 std::optional<Tracing> retrace(const Tracing& before, const std::vector<Vertex>& v0, const std::vector<Segment>& s0,
-                               const VectorNetwork& net, std::vector<std::int64_t>& kept) {
+                               const VectorNetwork& net, std::vector<std::int64_t>& kept, Point& shift) {
     const std::size_t nv0 = v0.size(), ns0 = s0.size();
     const std::size_t nv = net.vertices.size(), ns = net.segments.size();
     if (nv < nv0 || ns < ns0) return std::nullopt;
+    const std::size_t limit = 16 + ns / 16;
     std::vector<std::uint64_t> changed;
     for (std::uint64_t i = 0; i < ns; ++i) {
         const Segment& s = net.segments[i];
         if (i >= ns0 || !(s0[i] == s) || s.a >= nv0 || s.b >= nv0) changed.push_back(i);
     }
-    std::vector<std::uint64_t> moved;
-    for (std::uint64_t i = 0; i < nv0; ++i)
-        if (!(doc_vertex_pos(v0[i]) == doc_vertex_pos(net.vertices[i]))) moved.push_back(i);
-    if (changed.size() + moved.size() > 16 + ns / 16) return std::nullopt;
+    if (changed.size() > limit) return std::nullopt;
+    auto moved_or = moved_points(v0, net.vertices, limit - changed.size(), shift);
+    if (!moved_or) return std::nullopt;
+    const std::vector<std::uint64_t>& moved = *moved_or;
     // The segments at each vertex, in rising order.
     std::vector<std::size_t> first(nv + 1, 0);
     for (const Segment& s : net.segments)
@@ -376,7 +415,8 @@ std::optional<Tracing> retrace(const Tracing& before, const std::vector<Vertex>&
         }
     }
     std::vector<Outgoing> list;
-    for (std::uint64_t v : order_again) {
+    // The half-edges leaving v, in angular order.
+    const auto order_at = [&](std::uint64_t v) {
         list.clear();
         for (std::size_t k = first[v]; k < first[v + 1]; ++k) {
             const std::uint64_t i = at[k];
@@ -384,9 +424,30 @@ std::optional<Tracing> retrace(const Tracing& before, const std::vector<Vertex>&
             if (net.segments[i].b == v) list.push_back(outgoing_of(net, i, false));
         }
         order_around(list);
+    };
+    for (std::uint64_t v : order_again) {
+        order_at(v);
         link_around(list, t.next);
         for (const Outgoing& o : list) dirty.push_back(key_of({o.segment, !o.forward}));
     }
+    // Where two half-edges meet, either order links them alike; elsewhere a shifted point is
+    // ordered again from where it stands, and only the successors that differ are walked again.
+    std::vector<std::uint64_t> was;
+    if (!(shift == Point{}))
+        for (std::uint64_t v = 0; v < nv; ++v) {
+            if (touched[v] || first[v + 1] - first[v] < 2) continue;
+            std::size_t ends = 0;
+            for (std::size_t k = first[v]; k < first[v + 1]; ++k)
+                ends += static_cast<std::size_t>(net.segments[at[k]].a == v) + (net.segments[at[k]].b == v ? 1 : 0);
+            if (ends < 3) continue;
+            order_at(v);
+            was.clear();
+            for (const Outgoing& o : list) was.push_back(t.next[key_of({o.segment, !o.forward})]);
+            link_around(list, t.next);
+            for (std::size_t k = 0; k < list.size(); ++k)
+                if (const auto key = key_of({list[k].segment, !list[k].forward}); t.next[key] != was[k])
+                    dirty.push_back(key);
+        }
     std::vector<char> stale(before.cycles.size(), 0);
     for (std::uint64_t k : dirty)
         if (k < before.next.size() && before.next[k] != kNoEdge) stale[before.cycle_of[k]] = 1;
@@ -417,11 +478,16 @@ std::optional<Tracing> retrace(const Tracing& before, const std::vector<Vertex>&
     return t;
 }
 
+void move_path(BezPath& path, Point by) {
+    for (PathEl& el : path.elements_mut())
+        for (int i = 0; i < el.point_count(); ++i) el.p[static_cast<std::size_t>(i)] = el.p[static_cast<std::size_t>(i)] + by;
+}
+
 // Components, holes and the bounded faces with their direct holes, with their keys, boxes and rows
 // when `whole`. With an earlier trace and the earlier cycle each one is (`kept`), a kept face whose
-// holes all stand as they stood keeps its finished face.
+// holes all stand as they stood keeps its finished face, moved by `shift`.
 NetworkFaceSet finish(const VectorNetwork& net, Tracing& t, const Tracing* before, const NetworkFaceSet* before_set,
-                      const std::vector<std::int64_t>& kept, bool whole = true) {
+                      const std::vector<std::int64_t>& kept, bool whole = true, Point shift = {}) {
     const std::size_t nv = net.vertices.size();
     std::vector<std::uint64_t> parent(nv);
     std::iota(parent.begin(), parent.end(), 0);
@@ -453,6 +519,7 @@ NetworkFaceSet finish(const VectorNetwork& net, Tracing& t, const Tracing* befor
         if (const Hole* e = earlier_hole(*outer[c])) {
             h.loops = e->loops;
             h.path = e->path;
+            move_path(h.path, shift);
         } else {
             h.loops = doc_face_loops(net, t.cycles[*outer[c]].edges);
             if (h.loops.empty()) continue;
@@ -472,7 +539,7 @@ NetworkFaceSet finish(const VectorNetwork& net, Tracing& t, const Tracing* befor
     for (std::size_t i = 0; holes_stand && i < t.holes.size(); ++i) {
         const Hole& h = t.holes[i];
         const Hole& e = before->holes[i];
-        holes_stand = kept[h.cycle] == static_cast<std::int64_t>(e.cycle) && h.rep == e.rep;
+        holes_stand = kept[h.cycle] == static_cast<std::int64_t>(e.cycle) && shifted_to(e.rep, h.rep, shift);
     }
     NetworkFaceSet set;
     t.face_of.assign(t.cycles.size(), -1);
@@ -488,6 +555,12 @@ NetworkFaceSet finish(const VectorNetwork& net, Tracing& t, const Tracing* befor
             set.keys.push_back(before_set->keys[i]);
             set.boxes.push_back(before_set->boxes[i]);
             set.rows.push_back(before_set->rows[i]);
+            if (!(shift == Point{})) {
+                move_path(set.faces.back().path, shift);
+                Rect& b = set.boxes.back();
+                b = {b.x0 + shift.x, b.y0 + shift.y, b.x1 + shift.x, b.y1 + shift.y};
+                set.rows.back().shift = set.rows.back().shift + shift;
+            }
             continue;
         }
         NetworkFace face;
@@ -548,11 +621,12 @@ std::shared_ptr<const NetworkFaceSet> doc_network_face_set(const VectorNetwork& 
     const std::lock_guard hold(cache.lock);
     if (cache.set && cache.vertices == net.vertices && cache.segments == net.segments) return cache.set;
     std::vector<std::int64_t> kept;
+    Point shift;
     std::optional<Tracing> t;
-    if (cache.tracing && cache.set) t = retrace(*cache.tracing, cache.vertices, cache.segments, net, kept);
+    if (cache.tracing && cache.set) t = retrace(*cache.tracing, cache.vertices, cache.segments, net, kept, shift);
     std::shared_ptr<const NetworkFaceSet> set;
     if (t) {
-        set = std::make_shared<const NetworkFaceSet>(finish(net, *t, &*cache.tracing, cache.set.get(), kept));
+        set = std::make_shared<const NetworkFaceSet>(finish(net, *t, &*cache.tracing, cache.set.get(), kept, true, shift));
     } else {
         t = trace_all(net);
         index_cycles(*t);

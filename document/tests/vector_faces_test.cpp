@@ -293,6 +293,164 @@ TEST(FaceSet, EditsRetraceToWhatAFreshTraceGives) {
         }
 }
 
+// The outline moved as refitting the layer's box moves it: every point less the points' top left.
+// Returns the offset.
+Point refit(VectorNetwork& n) {
+    Point low{INFINITY, INFINITY};
+    for (const Vertex& v : n.vertices) low = {std::min(low.x, v.x), std::min(low.y, v.y)};
+    for (Vertex& v : n.vertices) {
+        v.x -= low.x;
+        v.y -= low.y;
+    }
+    return low * -1;
+}
+
+void offset(VectorNetwork& n, Point by) {
+    for (Vertex& v : n.vertices) {
+        v.x += by.x;
+        v.y += by.y;
+    }
+}
+
+// The next trace starts afresh: it can't come from a network of more points.
+void forget_faces() {
+    VectorNetwork many;
+    many.vertices.resize(1000);
+    (void)doc_network_face_set(many);
+}
+
+bool near(double a, double b) { return std::abs(a - b) <= 1e-9 * (1 + std::abs(a) + std::abs(b)); }
+bool near(Point a, Point b) { return near(a.x, b.x) && near(a.y, b.y); }
+
+// The kept set of `n` has the fresh trace's faces in its order with the same loops and keys, and
+// their areas, outlines and boxes up to the rounding of an offset; a click inside each fresh face
+// fills that face's loops alone. Returns whether any kept face was moved by `shift` rather than
+// traced again.
+bool expect_fresh_up_to_shift(const VectorNetwork& n, Point shift, const std::string& what) {
+    const auto kept = doc_network_face_set(n);
+    const auto fresh = doc_network_faces(n);
+    EXPECT_EQ(kept->faces.size(), fresh.size()) << what;
+    if (kept->faces.size() != fresh.size()) return false;
+    bool moved = false;
+    for (std::size_t i = 0; i < fresh.size(); ++i) {
+        const NetworkFace& k = kept->faces[i];
+        const NetworkFace& f = fresh[i];
+        const std::string at = what + " face " + std::to_string(i);
+        EXPECT_EQ(k.loops, f.loops) << at;
+        EXPECT_TRUE(near(k.area, f.area)) << at << ": " << k.area << " against " << f.area;
+        const auto& ke = k.path.elements();
+        const auto& fe = f.path.elements();
+        EXPECT_EQ(ke.size(), fe.size()) << at;
+        for (std::size_t j = 0; j < std::min(ke.size(), fe.size()); ++j) {
+            EXPECT_EQ(ke[j].kind, fe[j].kind) << at;
+            for (int q = 0; q < fe[j].point_count(); ++q)
+                EXPECT_TRUE(near(ke[j].p[static_cast<std::size_t>(q)], fe[j].p[static_cast<std::size_t>(q)]))
+                    << at << " element " << j;
+        }
+        Loops key = f.loops;
+        for (auto& l : key) std::sort(l.begin(), l.end());
+        std::sort(key.begin(), key.end());
+        EXPECT_EQ(kept->keys[i], key) << at;
+        const Rect b = kept->boxes[i];
+        const Rect fb = path_bbox(f.path).value();
+        EXPECT_TRUE(near(Point{b.x0, b.y0}, Point{fb.x0, fb.y0}) && near(Point{b.x1, b.y1}, Point{fb.x1, fb.y1})) << at;
+        moved = moved || (!(shift == Point{}) && near(kept->rows[i].shift, shift));
+        // The bucket: the smallest fresh face under a point inside this one is what a click fills.
+        const Point p = doc_path_interior_point(f.path).value();
+        std::optional<std::size_t> under;
+        for (std::size_t j = 0; j < fresh.size(); ++j)
+            if (path_winding(fresh[j].path, p) % 2 != 0 && (!under || fresh[j].area < fresh[*under].area)) under = j;
+        VectorNetwork clicked = n;
+        clicked.regions.clear();
+        EXPECT_EQ(doc_network_paint_face(clicked, p, 2), 1) << at;
+        EXPECT_TRUE(under) << at;
+        if (!under) continue;
+        const Loops& loops = fresh[*under].loops;
+        EXPECT_EQ(clicked.regions,
+                  (std::vector<Region>{Region{loops, loops.size() > 1 ? WindingRule::evenOdd : WindingRule::nonZero}}))
+            << at;
+    }
+    return moved;
+}
+
+// Each edit on shapes of several faces standing off the origin, then the box refitted (which moves
+// every point by the same offset): traced from the state before, the faces are the fresh ones, and
+// on the grid, where an edit inside it leaves the other cells, those are the earlier ones moved by
+// the offset. (An edit on the outline of a part changes its outer boundary, the hole it cuts in
+// whatever holds it, and every face is finished again.)
+TEST(FaceSet, EditsWithTheBoxRefittedRetraceToWhatAFreshTraceGives) {
+    const Point away{123.456789, 98.7654321};  // no sum with it is exact
+    const VectorNetwork grid = grid_of(5);
+    VectorNetwork holes;
+    add_square(holes, 0, 0, 100);
+    add_square(holes, 20, 20, 20);
+    add_square(holes, 60, 60, 20);
+    add_square(holes, 64, 64, 8);
+    VectorNetwork curved = holes;
+    bend_all(curved);
+    VectorNetwork touching;
+    add_square(touching, 0, 0, 10);
+    add_square(touching, 10, 0, 10);
+    add_square(touching, 0, 10, 10);
+    touching.segments.push_back({1, 2, {}, {}});
+    struct Fixture {
+        const char* name;
+        VectorNetwork net;
+        bool keeps_cells;
+    };
+    struct Edit {
+        const char* name;
+        std::function<void(VectorNetwork&)> apply;
+        // Where the grid's other cells stay, with the outline around them: they are kept.
+        bool grid_keeps;
+    };
+    const std::vector<Edit> edits{
+        {"nothing but the refit", [](VectorNetwork&) {}, true},
+        {"connect two inner points", [](VectorNetwork& n) { n.segments.push_back({6, 12 % n.vertices.size(), {}, {}}); },
+         true},
+        {"move an inner point", [](VectorNetwork& n) { n.vertices[12 % n.vertices.size()].y += 3; }, true},
+        {"add a point", [](VectorNetwork& n) { add_point_on(n, 1); }, false},
+        {"add a point on the last", [](VectorNetwork& n) { add_point_on(n, n.segments.size() - 1); }, false},
+        {"connect across", [](VectorNetwork& n) { n.segments.push_back({0, 2, {}, {}}); }, false},
+        {"connect to the inside", [](VectorNetwork& n) { n.segments.push_back({1, 6, {}, {}}); }, false},
+        {"connect a new point out past the top left",
+         [](VectorNetwork& n) {
+             Vertex v;
+             v.x = n.vertices[0].x - 7.3;
+             v.y = n.vertices[0].y - 3.1;
+             n.vertices.push_back(v);
+             n.segments.push_back({0, n.vertices.size() - 1, {}, {}});
+         },
+         false},
+        {"move the first point out past the top left", [](VectorNetwork& n) { n.vertices[0].x -= 4.5; }, false},
+        {"move a point", [](VectorNetwork& n) { n.vertices[1].y += 3; }, false},
+        {"bend a segment", [](VectorNetwork& n) { n.segments[0].ta = {3, 4}; }, false},
+        {"split a point", [](VectorNetwork& n) { split_point(n, 1); }, false},
+        {"delete a segment", [](VectorNetwork& n) { n.segments.erase(n.segments.begin() + 2); }, false},
+        {"delete a point", [](VectorNetwork& n) { n.vertices.pop_back(); }, false},
+    };
+    const std::vector<Fixture> fixtures{{"grid", grid, true}, {"holes", holes, false}, {"curved", curved, false},
+                                        {"touching", touching, false}};
+    for (const Fixture& f : fixtures)
+        for (const Edit& e : edits) {
+            forget_faces();
+            VectorNetwork n = f.net;
+            offset(n, away);
+            const std::string what = std::string(f.name) + ": " + e.name;
+            expect_fresh_up_to_shift(n, {}, what + " (before)");
+            e.apply(n);
+            const Point shift = refit(n);
+            const bool moved = expect_fresh_up_to_shift(n, shift, what);
+            if (f.keeps_cells && e.grid_keeps) {
+                EXPECT_TRUE(moved) << what << ": the kept cells were traced again";
+            }
+            // A second edit from there, without a refit, retraces from the moved set.
+            VectorNetwork again = n;
+            again.vertices[2].x += 1;
+            expect_fresh_up_to_shift(again, {}, what + ", then a point moved");
+        }
+}
+
 // Random edits of a grid network: the kept face set always equals the faces traced afresh, and a
 // drag painted at once leaves the regions that the same points clicked one by one leave.
 TEST(FaceSet, KeptFacesMatchFreshOnesOverRandomEdits) {

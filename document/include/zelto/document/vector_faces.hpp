@@ -39,13 +39,15 @@ std::vector<NetworkFace> doc_network_faces(const VectorNetwork& net);
 
 // One face's outline segments, each with its control box, sorted into horizontal rows of the
 // face's box by the rows their boxes reach: a point's winding visits its own row alone. Empty for
-// a face whose path is not finite.
+// a face whose path is not finite. Rows kept while the whole outline moved by an offset (`shift`)
+// still stand where it stood: a point is looked up there.
 struct FaceRows {
     std::vector<PathSeg> segments;
     std::vector<Rect> boxes;
     double y0 = 0;
     double row_height = 0;
     std::vector<std::vector<std::uint32_t>> rows;
+    Point shift;
 };
 
 // The faces of one state of a network's points and segments, with each face's key (loops with

@@ -8,6 +8,8 @@
 #include "vector_chain.hpp"
 #include "vector_fixture.hpp"
 #include "zelto/document/tree_query.hpp"
+#include "zelto/document/vector_faces.hpp"
+#include "zelto/document/vector_network_ops.hpp"
 #include "areas/vector/width_edit.hpp"
 #include "zelto/engine/vector/width_markers.hpp"
 #include "zelto/engine/vector_edit_session.hpp"
@@ -208,6 +210,60 @@ TEST_F(VecWidthPaint, APaintDragDoesWhatItsFirstAreaDid) {
     // The hole alone fills on its own.
     EXPECT_EQ(run("vector.edit.paint", args_of({{"x", 15}, {"y", 15}})), args_of({{"filled", true}}));
     EXPECT_EQ(net(v).regions.size(), 2u);
+}
+
+// The faces the next bucket click finds are traced afresh: no trace comes from a network of more
+// points than it had.
+void forget_faces() {
+    VectorNetwork many;
+    many.vertices.resize(1000);
+    (void)doc_network_face_set(many);
+}
+
+// A grid of 3 x 3 cells 10 wide standing off its box's corner; each edit (inside the grid, so the
+// cells away from it are kept) refits the box, which moves every point by one offset. Clicks just
+// after, in a corner cell, the edited middle one and the other corner, fill what the same clicks
+// on the edited network fill with its faces traced afresh.
+TEST_F(VecWidthPaint, BucketClicksAfterAnEditThatRefitsTheBoxFillWhatAFreshTraceFinds) {
+    struct Edit {
+        const char* cmd;
+        const char* args;
+    };
+    for (const Edit& edit : {Edit{"vector.edit.addVertex", R"({"segment": 9})"},
+                             Edit{"vector.edit.connect", R"({"a": 5, "b": 10})"},
+                             Edit{"vector.edit.moveVertices", R"({"dx": -3})"},
+                             Edit{"vector.edit.nudge", R"({"dy": -1})"},
+                             Edit{"vector.edit.delete", R"({"vertices": [15]})"}}) {
+        SCOPED_TRACE(edit.cmd);
+        std::vector<Point> points;
+        std::vector<std::pair<std::uint64_t, std::uint64_t>> segs;
+        for (std::uint64_t y = 0; y < 4; ++y)
+            for (std::uint64_t x = 0; x < 4; ++x) {
+                points.push_back({7.3 + 10.0 * static_cast<double>(x), 5.1 + 10.0 * static_cast<double>(y)});
+                if (x < 3) segs.emplace_back(y * 4 + x, y * 4 + x + 1);
+                if (y < 3) segs.emplace_back(y * 4 + x, y * 4 + x + 4);
+            }
+        const NodeId v = shape(test::vector_chain(points, segs));
+        run("vector.edit.begin", args_of({{"id", v}}));
+        run("vector.edit.select", json_parse(R"({"vertices": [5]})"));
+        (void)doc_network_face_set(net(v));  // the state before the edit, as a click there leaves it
+        run(edit.cmd, json_parse(edit.args));
+        const VectorNetwork edited = net(v);
+        ASSERT_NE(edited.vertices[0].y, 5.1);  // the refit moved the points
+        const auto pos = [&](std::uint64_t i) { return doc_vertex_pos(edited.vertices[i]); };
+        const std::vector<Point> local{pos(0) + Point{5, 5}, pos(5) + Point{3, 7}, pos(8) + Point{5, 5}};
+        const Affine world = doc_node_world_transform(doc(), v);
+        for (Point q : local) {
+            const Point at = world.apply(q);
+            EXPECT_EQ(err("vector.edit.paint", args_of({{"x", at.x}, {"y", at.y}})), "ok") << q.x << ", " << q.y;
+        }
+        forget_faces();
+        VectorNetwork fresh = edited;
+        for (Point q : local) EXPECT_EQ(doc_network_paint_face(fresh, q, 2), 1);
+        EXPECT_EQ(net(v).regions, fresh.regions);
+        EXPECT_EQ(net(v).regions.size(), 3u);
+        run("vector.edit.end");
+    }
 }
 
 }  // namespace
