@@ -4,6 +4,7 @@
 #include <imgui.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "zelto/codec/change_codec.hpp"
 #include "zelto/document/document.hpp"
@@ -80,19 +81,43 @@ void PeerOutlines::draw(ImDrawList* draw, const DocPtr& doc, NodeId page, const 
         kept.insert_or_assign(s.client, std::move(p));
     }
     peers_ = std::move(kept);
-    if (!kept_key_ || *kept_key_ != key) {
+    const bool still = last_key_ && *last_key_ == key;
+    if (kept_key_ && *kept_key_ == key) {
+        canvas_vertex_run_replay(kept_, draw);
+    } else if (still) {
+        // Recorded once the view has stayed put for a frame: while it pans or zooms, each frame's
+        // outlines are drawn once and gone.
         CanvasPainter painter;
-        std::array<UiVec2, 4> pts;
-        for (const Key::Shown& s : key.peers)
-            for (const auto& quad : peers_.at(s.client).quads) {
-                for (std::size_t i = 0; i < 4; ++i) pts[i] = map.to_screen(quad[i]);
-                painter.polyline(pts, true, kOutlineWidth, s.color);
-            }
+        each_outline(key, map, [&](std::span<const UiVec2> pts, UiColor color) { painter.polyline(pts, true, kOutlineWidth, color); });
         std::optional<CanvasVertexRun> run = canvas_vertex_run_record(painter, canvas);
         kept_ = run ? std::make_shared<const CanvasVertexRun>(std::move(*run)) : nullptr;
-        kept_key_ = std::move(key);
+        kept_key_ = key;
+        canvas_vertex_run_replay(kept_, draw);
+    } else {
+        each_outline(key, map, [&](std::span<const UiVec2> pts, UiColor color) {
+            std::array<ImVec2, 4> at;
+            for (std::size_t i = 0; i < 4; ++i) at[i] = ImVec2(pts[i].x, pts[i].y);
+            draw->AddPolyline(at.data(), 4, ui_color_to_toolkit(color), ImDrawFlags_Closed, kOutlineWidth);
+        });
     }
-    canvas_vertex_run_replay(kept_, draw);
+    if (!still) last_key_ = std::move(key);
+}
+
+template <class F>
+void PeerOutlines::each_outline(const Key& key, const CanvasMap& map, F&& f) const {
+    std::array<UiVec2, 4> pts;
+    for (const Key::Shown& s : key.peers) {
+        if (s.color == UiColor{}) continue;  // draws nothing
+        for (const auto& quad : peers_.at(s.client).quads) {
+            bool finite = true;
+            for (std::size_t i = 0; i < 4; ++i) {
+                pts[i] = map.to_screen(quad[i]);
+                finite = finite && std::isfinite(pts[i].x) && std::isfinite(pts[i].y);
+            }
+            // A corner past the float range would draw a stray line across the canvas.
+            if (finite) f(std::span<const UiVec2>(pts), s.color);
+        }
+    }
 }
 
 }  // namespace zelto::shell

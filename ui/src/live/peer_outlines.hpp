@@ -1,7 +1,7 @@
 #pragma once
 // Peers' selected layers outlined on the canvas. Each peer's outline corners are worked out in page
-// space once per document, page or selection change; the outlines drawn are kept as vertices and drawn
-// again while the view and every peer's outlines stay as they were.
+// space once per document, page or selection change. Once the view and every peer's outlines have
+// stayed as they were for a frame, the outlines drawn are kept as vertices and drawn again from them.
 #include <array>
 #include <cstdint>
 #include <map>
@@ -62,7 +62,12 @@ private:
         friend bool operator==(const Key&, const Key&) = default;
     };
 
+    // Calls `f(corners, colour)` for each outline of the peers of `key`, in screen points.
+    template <class F>
+    void each_outline(const Key& key, const CanvasMap& map, F&& f) const;
+
     std::map<std::uint32_t, Peer> peers_;
+    std::optional<Key> last_key_;  // the last frame's
     std::optional<Key> kept_key_;
     std::shared_ptr<const CanvasVertexRun> kept_;
     std::uint64_t stamps_ = 0;

@@ -140,6 +140,8 @@ TEST_F(PresenceFrames, KeptOutlinesAreTheOnesAFreshFrameDrawsAfterEachChange) {
     select({c}, 3);
     std::uint64_t serial = 0, fresh_serial = 0;
     std::vector<zelto::test::DrawnCorner> before = drawn(*gpu, ctx, serial);
+    EXPECT_EQ(serial, 0u) << "kept before the view stayed put for a frame";
+    before = drawn(*gpu, ctx, serial);
     ASSERT_NE(serial, 0u) << "the outlines were not kept";
     ASSERT_FALSE(before.empty());
     struct Step {
@@ -165,15 +167,24 @@ TEST_F(PresenceFrames, KeptOutlinesAreTheOnesAFreshFrameDrawsAfterEachChange) {
         SCOPED_TRACE(step.what);
         step.change();
         const std::uint64_t last = serial;
-        const std::vector<zelto::test::DrawnCorner> kept = drawn(*gpu, ctx, serial);
         UiContext fresh{tk.context()};
         const std::vector<zelto::test::DrawnCorner> anew = drawn(*gpu, fresh, fresh_serial);
-        EXPECT_EQ(kept, anew);
+        // The frame of the change, the next one (the view stayed put: the outlines are kept) and one more.
+        std::vector<zelto::test::DrawnCorner> kept;
+        for (int frame = 0; frame < 3; ++frame) {
+            kept = drawn(*gpu, ctx, serial);
+            EXPECT_EQ(kept, anew) << "frame " << frame << " after the change";
+            if (frame == 0 && !step.moves) {
+                EXPECT_EQ(serial, last) << "drawn again although nothing it shows changed";
+            }
+        }
+        EXPECT_NE(serial, 0u) << "not kept once the view stayed put";
         if (step.moves) {
+            EXPECT_NE(serial, last);
             EXPECT_NE(kept, before) << "the step changed nothing to see";
         } else {
-            EXPECT_EQ(kept, before);
             EXPECT_EQ(serial, last) << "drawn again although nothing it shows changed";
+            EXPECT_EQ(kept, before);
         }
         before = kept;
     }
