@@ -9,6 +9,7 @@
 
 #include <fmt/format.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -169,8 +170,9 @@ void BM_PresenceOverlay(benchmark::State& state) {
 }
 BENCHMARK(BM_PresenceOverlay)->Arg(0)->Arg(50)->Unit(benchmark::kMicrosecond);
 
-// The same page panned by a screen point each frame, never back to a view drawn before: every outline
-// is placed again.
+// The same page panned by a screen point, never back to a view drawn before, then `range(0)` frames
+// of the view standing still, timed together. 0: a pan every frame, each outline placed again; 1: the
+// outlines drawn once after each pan, then kept.
 void BM_PresenceOverlayPanned(benchmark::State& state) {
     PresencePage p(50);
     Viewport& v = shell::window_tab(*p.ui)->viewport;
@@ -178,25 +180,11 @@ void BM_PresenceOverlayPanned(benchmark::State& state) {
     for (auto _ : state) {
         v.cx += step;
         p.frame();
+        for (std::int64_t i = 0; i < state.range(0); ++i) p.frame();
     }
     p.report(state);
 }
-BENCHMARK(BM_PresenceOverlayPanned)->Unit(benchmark::kMicrosecond);
-
-// A pan of a point, then a frame of the view standing still (timed together): the outlines drawn
-// once, then kept.
-void BM_PresenceOverlayPanThenStill(benchmark::State& state) {
-    PresencePage p(50);
-    Viewport& v = shell::window_tab(*p.ui)->viewport;
-    const double step = 1 / v.zoom;
-    for (auto _ : state) {
-        v.cx += step;
-        p.frame();
-        p.frame();
-    }
-    p.report(state);
-}
-BENCHMARK(BM_PresenceOverlayPanThenStill)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PresenceOverlayPanned)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 // The same frames while every peer changes its selection each frame (not timed): the outlines of
 // new selections are looked up again.
