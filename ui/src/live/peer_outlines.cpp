@@ -8,7 +8,6 @@
 
 #include "zelto/codec/change_codec.hpp"
 #include "zelto/document/document.hpp"
-#include "zelto/ui/canvas/draw/paint.hpp"
 #include "zelto/ui/live/texts.hpp"
 
 namespace zelto::shell {
@@ -84,23 +83,21 @@ void PeerOutlines::draw(ImDrawList* draw, const DocPtr& doc, NodeId page, const 
     const bool still = last_key_ && *last_key_ == key;
     if (kept_key_ && *kept_key_ == key) {
         canvas_vertex_run_replay(kept_, draw);
-    } else if (still) {
-        // Recorded once the view has stayed put for a frame: while it pans or zooms, each frame's
-        // outlines are drawn once and gone.
-        CanvasPainter painter;
-        each_outline(key, map, [&](std::span<const UiVec2> pts, UiColor color) { painter.polyline(pts, true, kOutlineWidth, color); });
-        std::optional<CanvasVertexRun> run = canvas_vertex_run_record(painter, canvas);
-        kept_ = run ? std::make_shared<const CanvasVertexRun>(std::move(*run)) : nullptr;
-        kept_key_ = key;
-        canvas_vertex_run_replay(kept_, draw);
     } else {
+        const CanvasDrawnMark from = canvas_drawn_mark(*draw);
         each_outline(key, map, [&](std::span<const UiVec2> pts, UiColor color) {
             std::array<ImVec2, 4> at;
             for (std::size_t i = 0; i < 4; ++i) at[i] = ImVec2(pts[i].x, pts[i].y);
             draw->AddPolyline(at.data(), 4, ui_color_to_toolkit(color), ImDrawFlags_Closed, kOutlineWidth);
         });
+        if (still) {
+            // Kept once the view has stayed put for a frame, taken from what this frame drew (not drawn
+            // twice): while it pans or zooms, each frame's outlines are drawn once and gone.
+            kept_ = std::make_shared<const CanvasVertexRun>(canvas_vertex_run_of_drawn(*draw, from));
+            kept_key_ = key;
+        }
     }
-    if (!still) last_key_ = std::move(key);
+    last_key_ = std::move(key);
 }
 
 template <class F>

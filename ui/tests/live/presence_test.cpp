@@ -52,13 +52,15 @@ struct PresenceFrames : test::ShellFixture {
         p->selection = std::move(ids);
         session().presences[client] = std::move(p);
     }
-    // One frame drawn with `c`'s kept state: every triangle corner of the window's list, kept vertices
-    // included, and the serial of the kept vertices drawn (0: none).
+    // One frame drawn with `c`'s kept state after a square: every triangle corner of the window's list,
+    // kept vertices included, and the serial of the kept vertices drawn (0: none).
     std::vector<zelto::test::DrawnCorner> drawn(zelto::test::FakeGpu& gpu, UiContext& c, std::uint64_t& serial) {
         time += 1.0 / 60;
         ui_frame_begin(c, 0, time, false);
         tk.begin();
         live_publish_pointer(ui, c);
+        // Something drawn before, so the outlines' vertices and indices don't start the list.
+        ImGui::GetWindowDrawList()->AddRectFilled(ImVec2(5, 5), ImVec2(9, 9), 0xFF00FF00u);
         live_presence_overlay(ui, c, {0, 0, 800, 600});
         gpu.drawn.clear();
         auto out = gpu.triangles(*ImGui::GetWindowDrawList());
@@ -141,7 +143,8 @@ TEST_F(PresenceFrames, KeptOutlinesAreTheOnesAFreshFrameDrawsAfterEachChange) {
     std::uint64_t serial = 0, fresh_serial = 0;
     std::vector<zelto::test::DrawnCorner> before = drawn(*gpu, ctx, serial);
     EXPECT_EQ(serial, 0u) << "kept before the view stayed put for a frame";
-    before = drawn(*gpu, ctx, serial);
+    // The frame the view stays put draws the outlines and keeps what it drew; the next one draws those.
+    for (int frame = 0; frame < 2; ++frame) EXPECT_EQ(drawn(*gpu, ctx, serial), before) << "frame " << frame;
     ASSERT_NE(serial, 0u) << "the outlines were not kept";
     ASSERT_FALSE(before.empty());
     struct Step {
