@@ -9,12 +9,14 @@
 
 #include <fmt/format.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
+#include "../ui/tests/fixtures/fake_gpu.hpp"
 #include "../ui/tests/fixtures/imgui_fixture.hpp"
 #include "../ui/tests/fixtures/ui_events.hpp"
 #include "data_scale.hpp"
@@ -47,13 +49,13 @@ struct LiveFrames {
     UiContext ctx{tk.context()};
     double time = 0;
     template <class F>
-    void frame(F&& draw, std::vector<UiEvent> events = {}) {
+    ImDrawData* frame(F&& draw, std::vector<UiEvent> events = {}) {
         time += 1.0 / 60;
         for (UiEvent& e : events) ui_push_event(ctx, 0, std::move(e));
         ui_frame_begin(ctx, 0, time, false);
         tk.begin();
         draw();
-        tk.end();
+        return tk.end();
     }
     // A press and release at a point, after a frame of hover; the pointer then rests at `rest`.
     template <class F>
@@ -102,8 +104,10 @@ LiveSession& hosted_session(shell::UiState& ui, std::size_t peers) {
 // ---- the presence overlay
 
 // 1,000 frames of 99 rectangles each in a grid of 40 × 25, the whole page in a 1400 × 900 canvas;
-// peer p selects 500 rectangles of its own, spread over the page, its pointer over one of them.
+// peer p selects 500 rectangles of its own, spread over the page, its pointer over one of them. The
+// frame's lists go to the renderer's part on the CPU, kept vertices to the GPU, as in the window.
 struct PresencePage {
+    test::OnFakeGpu gpu;
     bench::FramesDocument made;
     std::unique_ptr<shell::UiState> ui;
     LiveFrames f;
@@ -145,21 +149,42 @@ struct PresencePage {
         for (int i = 0; i < 60; ++i) frame();  // the arrows settle on their targets
     }
     void frame() {
-        f.frame([&] {
+        gpu->render(f.frame([&] {
             shell::live_publish_pointer(*ui, f.ctx);
             shell::live_presence_overlay(*ui, f.ctx, canvas);
-        });
+        }));
+    }
+    void report(benchmark::State& state) const {
+        double kept = 0;
+        for (const test::FakeGpu::Drawn& d : gpu->drawn) kept += static_cast<double>(d.vertices);
+        state.counters["vertices"] = static_cast<double>(gpu->list_vertices);
+        state.counters["kept"] = kept;
+        state.counters["cursors"] = static_cast<double>(ui->live.peer_cursors_shown.size());
     }
 };
 
 void BM_PresenceOverlay(benchmark::State& state) {
     PresencePage p(static_cast<std::size_t>(state.range(0)));
     for (auto _ : state) p.frame();
-    const ImDrawData* d = ImGui::GetDrawData();
-    state.counters["vertices"] = d ? static_cast<double>(d->TotalVtxCount) : 0;
-    state.counters["cursors"] = static_cast<double>(p.ui->live.peer_cursors_shown.size());
+    p.report(state);
 }
 BENCHMARK(BM_PresenceOverlay)->Arg(0)->Arg(50)->Unit(benchmark::kMicrosecond);
+
+// The same page panned by a screen point, never back to a view drawn before, then `range(0)` frames
+// of the view standing still, timed together. 0: a pan every frame, each outline placed again; 1: the
+// outlines drawn once after each pan, then kept.
+void BM_PresenceOverlayPanned(benchmark::State& state) {
+    PresencePage p(50);
+    Viewport& v = shell::window_tab(*p.ui)->viewport;
+    const double step = 1 / v.zoom;
+    for (auto _ : state) {
+        v.cx += step;
+        p.frame();
+        for (std::int64_t i = 0; i < state.range(0); ++i) p.frame();
+    }
+    p.report(state);
+}
+BENCHMARK(BM_PresenceOverlayPanned)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 // The same frames while every peer changes its selection each frame (not timed): the outlines of
 // new selections are looked up again.

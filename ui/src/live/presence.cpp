@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "live/peer_outlines.hpp"
 #include "widgets/common.hpp"
 #include "zelto/base/json.hpp"
 #include "zelto/base/shortcut_text.hpp"
@@ -44,7 +45,6 @@ namespace {
 
 using namespace widget;
 
-constexpr std::size_t kPageWalkMax = 10000;
 constexpr float kPi = 3.14159265358979f;
 
 bool dark_on(UiColor c) { return live_dark_text_on(LiveRgb{c.r, c.g, c.b}); }
@@ -64,59 +64,7 @@ zelto::LiveSession* open_session_mut(UiState& ui) {
     return id ? &live_state_of(ui).sessions.at(*id) : nullptr;
 }
 
-// The node's page-space transform and the page it is on, walking at most so many parents; none when
-// the chain is broken or too long.
-struct Placed {
-    NodeId page = 0;
-    Affine world;
-};
-std::optional<Placed> place(const Document& doc, NodeId id) {
-    const Node* n = doc_node(doc, id);
-    if (!n || !n->parent) return std::nullopt;
-    Affine world = n->transform;
-    for (std::size_t step = 0; step < kPageWalkMax; ++step) {
-        const Node* p = doc_node(doc, *n->parent);
-        if (!p) return std::nullopt;
-        if (!p->parent) return Placed{p->id, world};  // the page
-        world = p->transform * world;
-        n = p;
-    }
-    return std::nullopt;
-}
-
-// A peer's outlined layers as page-space corners, made again only when the document, the page or
-// the peer's presence record changes: the frames between draw them without a lookup.
-struct PeerOutlines {
-    DocPtr doc;
-    NodeId page = 0;
-    std::shared_ptr<const PeerPresence> presence;
-    std::vector<std::array<Point, 4>> quads;
-};
-using OutlineCache = std::map<std::uint32_t, PeerOutlines>;
 UiId outline_cache_id() { return ui_id("live_peer_outlines"); }
-
-void outlines_make(PeerOutlines& o, const std::vector<NodeId>& ids) {
-    o.quads.clear();
-    const Document& doc = *o.doc;
-    const std::size_t n = std::min(ids.size(), kPeerSelectionCap);
-    for (std::size_t i = 0; i < n; ++i) {
-        const Node* node = doc_node(doc, ids[i]);
-        if (!node) continue;
-        const auto placed = place(doc, ids[i]);
-        if (!placed || placed->page != o.page) continue;
-        const Affine& m = placed->world;
-        o.quads.push_back({m.apply({0, 0}), m.apply({node->width, 0}), m.apply({node->width, node->height}),
-                           m.apply({0, node->height})});
-    }
-}
-
-void outlines_draw(ImDrawList* draw, const CanvasMap& map, const PeerOutlines& o, UiColor color) {
-    ImVec2 pts[4];
-    for (const auto& quad : o.quads) {
-        for (int i = 0; i < 4; ++i) pts[i] = iv(map.to_screen(quad[i]));
-        draw->AddPolyline(pts, 4, col(color), ImDrawFlags_Closed, 1.5f);
-    }
-}
 
 struct ShownCursor {
     std::uint32_t client = 0;
@@ -338,7 +286,7 @@ void live_presence_overlay(UiState& ui, UiContext& ctx, UiRect canvas) {
     if (s.peers.empty() || !tab || !map) {
         l.peer_cursors_shown.clear();
         l.peer_chats_seen.clear();
-        ctx.store().remove<OutlineCache>(outline_cache_id());
+        ctx.store().remove<PeerOutlines>(outline_cache_id());
     } else {
         const double now = frame_clock();
         std::erase_if(l.peer_chats_seen, [&](const auto& e) { return !s.chats.contains(e.first); });
@@ -351,8 +299,7 @@ void live_presence_overlay(UiState& ui, UiContext& ctx, UiRect canvas) {
         ImDrawList* draw = ImGui::GetWindowDrawList();
         draw->PushClipRect(ImVec2(canvas.x0, canvas.y0), ImVec2(canvas.x1, canvas.y1), true);
         std::vector<ShownCursor> cursors;
-        OutlineCache& outline_cache = ctx.store().get_or_create<OutlineCache>(outline_cache_id());
-        OutlineCache outlined;  // the peers outlined this frame; the others' records are let go
+        std::vector<PeerSelectionShown> selections;
         for (const auto& [client, presence] : s.presences) {
             const auto peer = s.peers.find(client);
             if (peer == s.peers.end() || !presence) continue;
@@ -360,22 +307,13 @@ void live_presence_overlay(UiState& ui, UiContext& ctx, UiRect canvas) {
             const std::optional<NodeId> peer_page = presence->viewport ? std::optional(presence->viewport->page)
                                                     : presence->cursor ? std::optional(presence->cursor->page)
                                                                        : std::nullopt;
-            if (outlines && peer_page == tab->page && presence->selection && tab->document) {
-                auto it = outline_cache.find(client);
-                PeerOutlines o = it == outline_cache.end() ? PeerOutlines{} : std::move(it->second);
-                if (o.doc != tab->document || o.page != tab->page || o.presence != presence) {
-                    o.doc = tab->document;
-                    o.page = tab->page;
-                    o.presence = presence;
-                    outlines_make(o, *presence->selection);
-                }
-                outlines_draw(draw, *map, o, color);
-                outlined.emplace(client, std::move(o));
-            }
+            if (outlines && peer_page == tab->page && presence->selection) selections.push_back({client, presence, color});
             if (presence->cursor && tab->viewport.multiplayer_cursors && presence->cursor->page == tab->page)
                 cursors.push_back({client, live_outside_text(peer->second.name, 64), color, {presence->cursor->x, presence->cursor->y}});
         }
-        outline_cache = std::move(outlined);
+        PeerOutlines& kept_outlines = ctx.store().get_or_create<PeerOutlines>(outline_cache_id());
+        if (tab->document) kept_outlines.draw(draw, tab->document, tab->page, *map, canvas, selections);
+        else kept_outlines = PeerOutlines{};
         follow_frame(ctx, draw, s, canvas);
         const double dt = now - l.presence_frame_time;
         l.presence_frame_time = now;

@@ -1,15 +1,19 @@
 // Peers' selections on the canvas: outlined where the layers are now, after the layer moves or the
-// peer selects another, only while the session syncs, and only among the first 500 ids.
+// peer selects another, only while the session syncs, and only among the first 500 ids; the outlines
+// kept from an earlier frame are the ones a fresh frame draws.
 #include <gtest/gtest.h>
 
 #include <imgui.h>
 #include <imgui_internal.h>
 
 #include <algorithm>
+#include <functional>
+#include <string>
 #include <memory>
 #include <optional>
 #include <vector>
 
+#include "fixtures/fake_gpu.hpp"
 #include "fixtures/imgui_fixture.hpp"
 #include "fixtures/shell_fixture.hpp"
 #include "zelto/codec/change_codec.hpp"
@@ -41,12 +45,28 @@ struct PresenceFrames : test::ShellFixture {
         ui.engine.live_state.sessions[1] = std::move(s);
     }
     LiveSession& session() { return ui.engine.live_state.sessions.at(1); }
-    // Peer 2 on this page, no pointer, these layers selected.
-    void select(std::vector<NodeId> ids) {
+    // A peer (2 unless named) on this page, no pointer, these layers selected.
+    void select(std::vector<NodeId> ids, std::uint32_t client = 2) {
         auto p = std::make_shared<PeerPresence>();
         p->viewport = PresenceViewport{page, 0, 0, 800, 600};
         p->selection = std::move(ids);
-        session().presences[2] = std::move(p);
+        session().presences[client] = std::move(p);
+    }
+    // One frame drawn with `c`'s kept state after a square: every triangle corner of the window's list,
+    // kept vertices included, and the serial of the kept vertices drawn (0: none).
+    std::vector<zelto::test::DrawnCorner> drawn(zelto::test::FakeGpu& gpu, UiContext& c, std::uint64_t& serial) {
+        time += 1.0 / 60;
+        ui_frame_begin(c, 0, time, false);
+        tk.begin();
+        live_publish_pointer(ui, c);
+        // Something drawn before, so the outlines' vertices and indices don't start the list.
+        ImGui::GetWindowDrawList()->AddRectFilled(ImVec2(5, 5), ImVec2(9, 9), 0xFF00FF00u);
+        live_presence_overlay(ui, c, {0, 0, 800, 600});
+        gpu.drawn.clear();
+        auto out = gpu.triangles(*ImGui::GetWindowDrawList());
+        serial = gpu.drawn.empty() ? 0 : gpu.drawn.back().serial;
+        tk.end();
+        return out;
     }
     // One frame; the box around what it drew in the peer's colour, none when nothing.
     std::optional<UiRect> outlined() {
@@ -108,6 +128,69 @@ TEST_F(PresenceFrames, OnlyTheFirst500IdsCountAndNothingIsOutlinedBeforeTheSessi
     // The session ends: nothing is drawn.
     ui.engine.live_state.sessions.clear();
     EXPECT_FALSE(outlined());
+}
+
+TEST_F(PresenceFrames, KeptOutlinesAreTheOnesAFreshFrameDrawsAfterEachChange) {
+    zelto::test::OnFakeGpu gpu;
+    session().peers[3] = LivePeer{3, "Green", "#00C000"};
+    const NodeId a = add(RectangleKind{}, 100, 100, 50, 40);
+    const NodeId b = add(RectangleKind{}, 300, 200, 80, 30);
+    const NodeId c = add(RectangleKind{}, 500, 400, 20, 60);
+    const NodeId elsewhere = add(RectangleKind{}, 700, 500, 10, 10);
+    doc_node_mut_opt(doc_mut(tab()), b)->transform = Affine::translate(300, 200) * Affine::rotate(0.3);
+    select({a, b});
+    select({c}, 3);
+    std::uint64_t serial = 0, fresh_serial = 0;
+    std::vector<zelto::test::DrawnCorner> before = drawn(*gpu, ctx, serial);
+    EXPECT_EQ(serial, 0u) << "kept before the view stayed put for a frame";
+    // The frame the view stays put draws the outlines and keeps what it drew; the next one draws those.
+    for (int frame = 0; frame < 2; ++frame) EXPECT_EQ(drawn(*gpu, ctx, serial), before) << "frame " << frame;
+    ASSERT_NE(serial, 0u) << "the outlines were not kept";
+    ASSERT_FALSE(before.empty());
+    struct Step {
+        std::string what;
+        std::function<void()> change;
+        bool moves;  // whether the outlines look otherwise after it
+    };
+    const std::vector<Step> steps{
+        {"a still frame", [] {}, false},
+        {"a pan", [&] { tab().viewport.cx += 37; }, true},
+        {"a zoom", [&] { tab().viewport.zoom *= 1.5; }, true},
+        {"a peer's new selection", [&] { select({a, c}); }, true},
+        {"a moved layer", [&] { doc_node_mut_opt(doc_mut(tab()), c)->transform = Affine::translate(520, 380); }, true},
+        {"a peer leaving", [&] {
+             session().peers.erase(3);
+             session().presences.erase(3);
+         }, true},
+        {"an edit of a layer nobody selects", [&] {
+             doc_node_mut_opt(doc_mut(tab()), elsewhere)->transform = Affine::translate(650, 450);
+         }, false},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.change();
+        const std::uint64_t last = serial;
+        UiContext fresh{tk.context()};
+        const std::vector<zelto::test::DrawnCorner> anew = drawn(*gpu, fresh, fresh_serial);
+        // The frame of the change, the next one (the view stayed put: the outlines are kept) and one more.
+        std::vector<zelto::test::DrawnCorner> kept;
+        for (int frame = 0; frame < 3; ++frame) {
+            kept = drawn(*gpu, ctx, serial);
+            EXPECT_EQ(kept, anew) << "frame " << frame << " after the change";
+            if (frame == 0 && !step.moves) {
+                EXPECT_EQ(serial, last) << "drawn again although nothing it shows changed";
+            }
+        }
+        EXPECT_NE(serial, 0u) << "not kept once the view stayed put";
+        if (step.moves) {
+            EXPECT_NE(serial, last);
+            EXPECT_NE(kept, before) << "the step changed nothing to see";
+        } else {
+            EXPECT_EQ(serial, last) << "drawn again although nothing it shows changed";
+            EXPECT_EQ(kept, before);
+        }
+        before = kept;
+    }
 }
 
 }  // namespace

@@ -3,12 +3,14 @@
 // shows the grouped code; without one the join row still takes a typed code. A hosted session's
 // "Stop session" ends it without the window waiting. Two programs on one screen: one shares through
 // the popup, the other joins with the code it shows; the guest's pointer and cursor chat reach the
-// host, whose click on the guest's avatar follows them, and Stop sharing ends the session for both.
+// host, whose click on the guest's avatar follows them, and a press on Stop sharing ends the session
+// for both, each by real input.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cctype>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -129,6 +131,8 @@ TEST_F(LiveShare, AGuestJoinsWithTheSharedCodeAndItsPointerChatAndAvatarReachThe
 
     // The second program, drawn over the first: a hand opens its Share popup and types the code the
     // host's popup shows into its join field.
+    const std::optional<unsigned long> host_window = input_->window_titled("Zelto");
+    ASSERT_TRUE(host_window);
     GuiProgram guest(screen_->display(), R"({"prefs":{"eula_accepted":true,"user_name":"Gus"}})");
     ASSERT_TRUE(guest.ready()) << "the second program did not report its control port";
     const auto origin = input_->window_origin("Zelto");
@@ -217,15 +221,18 @@ TEST_F(LiveShare, AGuestJoinsWithTheSharedCodeAndItsPointerChatAndAvatarReachThe
     settle();
     (void)app().screenshot("live_host_sees_guest_chat");
 
-    // The host clicks the guest's avatar (through its control channel: the guest's window covers it)
-    // and follows the guest; Stop sharing ends the session for both.
-    const Box avatar = widget(Role::PushButton, "Follow Gus");
-    app().call("ui.input", Json{{"events", Json::array({Json{{"move", {avatar.cx(), avatar.cy()}}},
-                                                       Json{{"down", {avatar.cx(), avatar.cy()}}},
-                                                       Json{{"up", {avatar.cx(), avatar.cy()}}}})}});
+    // The host's window comes back on top, as a click on it would bring it with a window manager; a
+    // hand clicks the guest's avatar there and the host follows the guest.
+    ASSERT_TRUE(input_->raise(*host_window));
+    app().await_frames(2);
+    press(widget(Role::PushButton, "Follow Gus"));
     const Json following = inspect_until([](const Json& j) { return !j["live"]["follow"].is_null(); });
     EXPECT_FALSE(following["live"]["follow"].is_null()) << "the click on the avatar followed nobody";
-    app().execute("collab.stop");
+    settle();
+    (void)app().screenshot("live_host_follows_guest");
+    // A hand presses Stop sharing in the host's Share popup: the session ends for both.
+    if (widgets(Role::PushButton, "Stop sharing").empty()) press(share);
+    press(widget(Role::PushButton, "Stop sharing"));
     EXPECT_EQ(inspect_until([](const Json& j) { return j["live"]["status"] == "off"; })["live"]["status"], "off");
     EXPECT_NE(guest.inspect_until([](const Json& j) { return j["live"]["status"] != "live"; })["live"]["status"], "live");
     EXPECT_EQ(guest.call("app.quit", Json{{"force", true}}), (Json{{"ok", true}}));

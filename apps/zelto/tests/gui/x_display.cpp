@@ -129,6 +129,13 @@ bool XInput::focus(const std::string& title) {
     return true;
 }
 
+bool XInput::raise(unsigned long window) {
+    if (!dpy_) return false;
+    XRaiseWindow(dpy_, window);
+    flush();
+    return true;
+}
+
 bool XInput::request_close(const std::string& title) {
     auto w = window_titled(title);
     if (!w) return false;

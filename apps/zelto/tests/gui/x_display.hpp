@@ -55,6 +55,10 @@ public:
     // manager nothing else does, and key presses would reach no window.
     bool focus(const std::string& title);
 
+    // Puts a top-level window (from `window_titled`) above the others, as a window manager does when
+    // it is clicked: without one a window opened later covers it. False without a display.
+    bool raise(unsigned long window);
+
     // Asks the first top-level window whose title holds `title` to close (WM_DELETE_WINDOW), as a
     // window manager does for its close button; false when there is no such window.
     bool request_close(const std::string& title);

@@ -29,20 +29,37 @@ std::optional<CanvasVertexRun> canvas_vertex_run_record(const CanvasPainter& pai
     } else {
         canvas_paint_flush(painter, &draw);
     }
+    CanvasVertexRun run = canvas_vertex_run_of_drawn(draw, {});
+    run.texture = ImGui::GetIO().Fonts->TexID;
+    return run;
+}
+
+CanvasDrawnMark canvas_drawn_mark(const ImDrawList& draw) { return {draw.VtxBuffer.Size, draw.IdxBuffer.Size}; }
+
+CanvasVertexRun canvas_vertex_run_of_drawn(const ImDrawList& draw, CanvasDrawnMark from) {
     CanvasVertexRun run;
     run.serial = ui_kept_vertices_serial();
-    run.texture = ImGui::GetIO().Fonts->TexID;
-    run.vertices.resize(static_cast<std::size_t>(draw.VtxBuffer.Size));
-    if (!run.vertices.empty()) std::memcpy(run.vertices.data(), static_cast<const void*>(draw.VtxBuffer.Data), run.vertices.size() * sizeof(ImDrawVert));
-    run.indices.assign(draw.IdxBuffer.Data, draw.IdxBuffer.Data + draw.IdxBuffer.Size);
+    run.texture = draw._CmdHeader.TextureId;
+    const auto v0 = static_cast<std::uint32_t>(from.vertices), i0 = static_cast<std::uint32_t>(from.indices);
+    run.vertices.resize(static_cast<std::size_t>(draw.VtxBuffer.Size) - v0);
+    if (!run.vertices.empty())
+        std::memcpy(run.vertices.data(), static_cast<const void*>(draw.VtxBuffer.Data + v0), run.vertices.size() * sizeof(ImDrawVert));
+    run.indices.assign(draw.IdxBuffer.Data + i0, draw.IdxBuffer.Data + draw.IdxBuffer.Size);
     // Commands that share a vertex offset form one part; the list splits them only past 65,536 vertices.
+    // The command the mark falls in counts its indices from vertices before the mark: they are counted
+    // from the mark instead.
     for (const ImDrawCmd& cmd : draw.CmdBuffer) {
-        if (cmd.ElemCount == 0) continue;
-        if (!run.parts.empty() && run.parts.back().first_vertex == cmd.VtxOffset) {
-            run.parts.back().indices += cmd.ElemCount;
+        const std::uint32_t end = cmd.IdxOffset + cmd.ElemCount;
+        if (cmd.ElemCount == 0 || end <= i0) continue;
+        const std::uint32_t first = std::max(cmd.IdxOffset, i0), base = std::max(cmd.VtxOffset, v0);
+        if (const auto shift = static_cast<std::uint16_t>(base - cmd.VtxOffset))
+            for (std::uint16_t* at = run.indices.data() + (first - i0), *stop = run.indices.data() + (end - i0); at != stop; ++at)
+                *at = static_cast<std::uint16_t>(*at - shift);
+        if (!run.parts.empty() && run.parts.back().first_vertex == base - v0) {
+            run.parts.back().indices += end - first;
             continue;
         }
-        run.parts.push_back({cmd.VtxOffset, 0, cmd.IdxOffset, cmd.ElemCount});
+        run.parts.push_back({base - v0, 0, first - i0, end - first});
     }
     for (std::size_t i = 0; i < run.parts.size(); ++i) {
         const std::uint32_t end = i + 1 < run.parts.size() ? run.parts[i + 1].first_vertex

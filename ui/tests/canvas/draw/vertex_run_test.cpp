@@ -1,5 +1,6 @@
 // Kept vertices: replayed into a draw list they give the triangles drawing the same shapes there
-// gives, also past the toolkit's 65,536 vertices a list part and after what the list already holds.
+// gives, also past the toolkit's 65,536 vertices a list part and after what the list already holds, and
+// so do the vertices taken from what drawing them there made.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -62,11 +63,19 @@ TEST(CanvasVertexRun, ReplayedVerticesAreTheTrianglesDrawnDirectly) {
         for (const CanvasVertexRun::Part& part : run->parts) EXPECT_LT(part.vertices, 65'536u) << c.what;
         EXPECT_EQ(run->parts.size() > 1, c.texts >= 2000) << c.what;
         Lists lists(c.before);
+        const CanvasDrawnMark mark = canvas_drawn_mark(lists.direct);
         canvas_paint_flush(painter, &lists.direct);
         canvas_vertex_run_replay(*run, &lists.replayed);
         const auto want = drawn_triangles(lists.direct), got = drawn_triangles(lists.replayed);
         EXPECT_EQ(got.size(), want.size()) << c.what;
         EXPECT_TRUE(got == want) << c.what;
+        // Taken from what the shapes drew into the list after what it held, the run draws the same.
+        const CanvasVertexRun taken = canvas_vertex_run_of_drawn(lists.direct, mark);
+        EXPECT_EQ(taken.vertices.size(), run->vertices.size()) << c.what;
+        EXPECT_EQ(taken.parts.size() > 1, c.texts >= 2000) << c.what;
+        Lists from_drawn(c.before);
+        canvas_vertex_run_replay(taken, &from_drawn.replayed);
+        EXPECT_TRUE(drawn_triangles(from_drawn.replayed) == want) << c.what;
         // Handed to the painter, the run draws the same.
         CanvasPainter again(canvas_measure_fixed);
         again.replay(std::make_shared<const CanvasVertexRun>(*run));

@@ -7,10 +7,13 @@
 
 #include <cmath>
 #include <limits>
+#include <memory>
+#include <string_view>
 
 #include "fixtures/a11y_find.hpp"
 #include "fixtures/answering_link.hpp"
 #include "fixtures/frame_fixture.hpp"
+#include "fixtures/tr_lookups.hpp"
 #include "fixtures/widget_fixture.hpp"
 #include "zelto/engine/engine.hpp"
 #include "zelto/ui/player/present.hpp"
@@ -18,6 +21,7 @@
 #include "zelto/engine/tabs.hpp"
 #include "zelto/ui/a11y/a11y.hpp"
 #include "zelto/engine/live_state.hpp"
+#include "zelto/engine/prefs.hpp"
 #include "zelto/ui/host/slots.hpp"
 #include "zelto/ui/live/session.hpp"
 #include "zelto/ui/state/live.hpp"
@@ -445,6 +449,39 @@ TEST_F(HeaderFrames, TheSharePopupRemovesAFileOpenOnlyToYouWithItsOwnerTokenAfte
     frame();
     frame();
     EXPECT_EQ(ui.status.value_or(StatusLine{}).text, "Removed from the server");
+}
+
+// F6: starting to share on the local network says that the code and the file cross it unencrypted;
+// online (a server over TLS) it says nothing of the kind.
+TEST_F(HeaderFrames, OnlyTheLocalNetworkStartSaysTheCodeAndFileTravelUnencrypted) {
+    constexpr std::string_view kPlain = "The code and the file travel unencrypted on your network.";
+    ui.engine.live_state.link = std::make_shared<test::AnsweringLink>();
+    test::LookedUp seen;
+    ui_tr_watch_lookups(&seen);
+    const std::unique_ptr<test::LookedUp, void (*)(test::LookedUp*)> unwatch(&seen, [](test::LookedUp*) { ui_tr_watch_lookups(nullptr); });
+    struct Case {
+        const char* what;
+        const char* server;
+        bool via_local;
+        bool warned;
+    };
+    const Case cases[] = {
+        {"online", "wss://a.example/", false, false},
+        {"local network chosen", "wss://a.example/", true, true},
+        {"no server: the local network only", "  ", false, true},
+    };
+    started();
+    click({share_left() + 10, 40 + kRightHeaderRow1 / 2});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ui.engine.prefs->publish_server = c.server;
+        ui.win().live.share_via_local = c.via_local;
+        frame();
+        seen.keys.clear();
+        frame();
+        ASSERT_TRUE(seen.keys.contains("Start sharing")) << "the start section is not drawn";
+        EXPECT_EQ(seen.keys.contains(kPlain), c.warned);
+    }
 }
 
 // The publish form: Enter in either field publishes, also in the frame the field lets go of the keyboard.

@@ -18,6 +18,15 @@ class CanvasPainter;
 
 struct CanvasVertexRun : UiKeptVertices {};
 
+// How much a draw list holds: what is drawn into it after this can be kept as a run.
+struct CanvasDrawnMark {
+    int vertices = 0, indices = 0;
+};
+CanvasDrawnMark canvas_drawn_mark(const ImDrawList& draw);
+// What was drawn into the list since `from` (the list's current texture, its clip and texture changes
+// not kept), as a run; its indices are counted from its parts' first vertices.
+CanvasVertexRun canvas_vertex_run_of_drawn(const ImDrawList& draw, CanvasDrawnMark from);
+
 // What the painter's shapes make in a draw list clipped to `clip`; none without a toolkit context.
 // With `marks` (shape numbers in order), `index_at` gets, for each, the index the shape's triangles
 // start at, so a stretch of shapes can be left out when the run is drawn.

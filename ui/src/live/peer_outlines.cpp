@@ -1,0 +1,120 @@
+// Peers' selection outlines: page-space corners per peer, drawn vertices kept for a still view.
+#include "live/peer_outlines.hpp"
+
+#include <imgui.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "zelto/codec/change_codec.hpp"
+#include "zelto/document/document.hpp"
+#include "zelto/ui/live/texts.hpp"
+
+namespace zelto::shell {
+
+namespace {
+
+constexpr std::size_t kPageWalkMax = 10000;
+constexpr float kOutlineWidth = 1.5f;
+
+// The node's page-space transform and the page it is on, walking at most so many parents; none when
+// the chain is broken or too long.
+struct Placed {
+    NodeId page = 0;
+    Affine world;
+};
+std::optional<Placed> place(const Document& doc, NodeId id) {
+    const Node* n = doc_node(doc, id);
+    if (!n || !n->parent) return std::nullopt;
+    Affine world = n->transform;
+    for (std::size_t step = 0; step < kPageWalkMax; ++step) {
+        const Node* p = doc_node(doc, *n->parent);
+        if (!p) return std::nullopt;
+        if (!p->parent) return Placed{p->id, world};  // the page
+        world = p->transform * world;
+        n = p;
+    }
+    return std::nullopt;
+}
+
+std::vector<std::array<Point, 4>> corners_of(const Document& doc, NodeId page, const std::vector<NodeId>& ids) {
+    std::vector<std::array<Point, 4>> out;
+    const std::size_t n = std::min(ids.size(), kPeerSelectionCap);
+    out.reserve(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        const Node* node = doc_node(doc, ids[i]);
+        if (!node) continue;
+        const auto placed = place(doc, ids[i]);
+        if (!placed || placed->page != page) continue;
+        const Affine& m = placed->world;
+        out.push_back({m.apply({0, 0}), m.apply({node->width, 0}), m.apply({node->width, node->height}),
+                       m.apply({0, node->height})});
+    }
+    return out;
+}
+
+}  // namespace
+
+void PeerOutlines::draw(ImDrawList* draw, const DocPtr& doc, NodeId page, const CanvasMap& map, UiRect canvas,
+                        std::span<const PeerSelectionShown> shown) {
+    if (!draw || !doc || !ImGui::GetCurrentContext()) return;
+    const ImGuiIO& io = ImGui::GetIO();
+    Key key{{}, map.zoom, map.origin_x, map.origin_y, map.left, map.top, canvas, io.Fonts->TexID,
+            io.Fonts->TexUvWhitePixel.x, io.Fonts->TexUvWhitePixel.y};
+    key.peers.reserve(shown.size());
+    std::map<std::uint32_t, Peer> kept;  // the peers outlined this frame; the others are let go
+    for (const PeerSelectionShown& s : shown) {
+        if (!s.presence || !s.presence->selection) continue;
+        auto it = peers_.find(s.client);
+        Peer p = it == peers_.end() ? Peer{} : std::move(it->second);
+        if (p.doc != doc || p.page != page || p.presence != s.presence || !p.stamp) {
+            auto quads = corners_of(*doc, page, *s.presence->selection);
+            // An edit elsewhere in the document leaves these outlines, and so the kept vertices, as they were.
+            if (!p.stamp || quads != p.quads) p.stamp = ++stamps_;
+            p.quads = std::move(quads);
+            p.doc = doc;
+            p.page = page;
+            p.presence = s.presence;
+        }
+        key.peers.push_back({s.client, p.stamp, s.color});
+        kept.insert_or_assign(s.client, std::move(p));
+    }
+    peers_ = std::move(kept);
+    const bool still = last_key_ && *last_key_ == key;
+    if (kept_key_ && *kept_key_ == key) {
+        canvas_vertex_run_replay(kept_, draw);
+    } else {
+        const CanvasDrawnMark from = canvas_drawn_mark(*draw);
+        each_outline(key, map, [&](std::span<const UiVec2> pts, UiColor color) {
+            std::array<ImVec2, 4> at;
+            for (std::size_t i = 0; i < 4; ++i) at[i] = ImVec2(pts[i].x, pts[i].y);
+            draw->AddPolyline(at.data(), 4, ui_color_to_toolkit(color), ImDrawFlags_Closed, kOutlineWidth);
+        });
+        if (still) {
+            // Kept once the view has stayed put for a frame, taken from what this frame drew (not drawn
+            // twice): while it pans or zooms, each frame's outlines are drawn once and gone.
+            kept_ = std::make_shared<const CanvasVertexRun>(canvas_vertex_run_of_drawn(*draw, from));
+            kept_key_ = key;
+        }
+    }
+    last_key_ = std::move(key);
+}
+
+template <class F>
+void PeerOutlines::each_outline(const Key& key, const CanvasMap& map, F&& f) const {
+    std::array<UiVec2, 4> pts;
+    for (const Key::Shown& s : key.peers) {
+        if (s.color == UiColor{}) continue;  // draws nothing
+        for (const auto& quad : peers_.at(s.client).quads) {
+            bool finite = true;
+            for (std::size_t i = 0; i < 4; ++i) {
+                pts[i] = map.to_screen(quad[i]);
+                finite = finite && std::isfinite(pts[i].x) && std::isfinite(pts[i].y);
+            }
+            // A corner past the float range would draw a stray line across the canvas.
+            if (finite) f(std::span<const UiVec2>(pts), s.color);
+        }
+    }
+}
+
+}  // namespace zelto::shell

@@ -1,0 +1,76 @@
+#pragma once
+// Peers' selected layers outlined on the canvas. Each peer's outline corners are worked out in page
+// space once per document, page or selection change. Once the view and every peer's outlines have
+// stayed as they were for a frame, the outlines drawn are kept as vertices and drawn again from them.
+#include <array>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "zelto/document/node_id.hpp"
+#include "zelto/engine/engine_fwd.hpp"
+#include "zelto/ui/canvas/draw/overlay_map.hpp"
+#include "zelto/ui/canvas/draw/vertex_run.hpp"
+#include "zelto/ui/theme/color.hpp"
+
+struct ImDrawList;
+
+namespace zelto {
+struct PeerPresence;
+}
+
+namespace zelto::shell {
+
+// A peer whose selection is outlined this frame, in the order they are drawn.
+struct PeerSelectionShown {
+    std::uint32_t client = 0;
+    std::shared_ptr<const PeerPresence> presence;
+    UiColor color;
+};
+
+class PeerOutlines {
+public:
+    // Outlines the first 500 selected layers of each peer that lie on `page` of `doc`, each as its turned
+    // rectangle, into `draw`. Peers not named are let go.
+    void draw(ImDrawList* draw, const DocPtr& doc, NodeId page, const CanvasMap& map, UiRect canvas,
+              std::span<const PeerSelectionShown> peers);
+
+private:
+    struct Peer {
+        DocPtr doc;
+        NodeId page = 0;
+        std::shared_ptr<const PeerPresence> presence;
+        std::vector<std::array<Point, 4>> quads;  // page-space corners
+        std::uint64_t stamp = 0;                  // changes whenever `quads` does
+    };
+    // What the kept vertices were drawn from: each peer's outlines and colour, the view, the atlas.
+    struct Key {
+        struct Shown {
+            std::uint32_t client = 0;
+            std::uint64_t stamp = 0;
+            UiColor color;
+            friend bool operator==(const Shown&, const Shown&) = default;
+        };
+        std::vector<Shown> peers;
+        double zoom = 0, origin_x = 0, origin_y = 0, left = 0, top = 0;
+        UiRect canvas;
+        void* texture = nullptr;
+        float white_u = 0, white_v = 0;
+        friend bool operator==(const Key&, const Key&) = default;
+    };
+
+    // Calls `f(corners, colour)` for each outline of the peers of `key`, in screen points.
+    template <class F>
+    void each_outline(const Key& key, const CanvasMap& map, F&& f) const;
+
+    std::map<std::uint32_t, Peer> peers_;
+    std::optional<Key> last_key_;  // the last frame's
+    std::optional<Key> kept_key_;
+    std::shared_ptr<const CanvasVertexRun> kept_;
+    std::uint64_t stamps_ = 0;
+};
+
+}  // namespace zelto::shell
