@@ -147,14 +147,8 @@ const VariableValue* value_in(const Document& doc, const Variable& v, std::strin
 
 TEST(FigImportRoundTrip, VariablesBindingsAndInteractionsOpenAgain) {
     PageDoc d;
-    Variables vars;
-    vars.collections.push_back(Collection{"C", "Theme", {Mode{"m1", "Light"}, Mode{"m2", "Dark"}}, {}});
-    Variable brand;
-    brand.id = "VB";
-    brand.name = "brand";
-    brand.collection = "C";
-    brand.resolvedType = VariableType::color;
-    brand.values = {{"m1", Color{1, 0, 0, 1}}, {"m2", Color{0, 0, 1, 1}}};
+    Variables vars = theme_with_brand();
+    const Variable brand = vars.variables[0];
     Variable gap = brand;
     gap.id = "VG";
     gap.name = "gap";

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "zelto/document/tree_edit.hpp"
+#include "zelto/document/variables.hpp"
 #include "zelto/format/fig/fig_node_writers.hpp"
 
 namespace zelto::fig_test {
@@ -21,6 +22,20 @@ struct PageDoc {
     Node& mut(NodeId id) { return *doc_node_mut_opt(doc, id); }
     const Node& get(NodeId id) const { return *doc_node(doc, id); }
 };
+
+// A "Theme" collection (modes Light and Dark) holding the colour variable "brand": red, then blue.
+inline Variables theme_with_brand() {
+    Variables vars;
+    vars.collections.push_back(Collection{"C", "Theme", {Mode{"m1", "Light"}, Mode{"m2", "Dark"}}, {}});
+    Variable brand;
+    brand.id = "VB";
+    brand.name = "brand";
+    brand.collection = "C";
+    brand.resolvedType = VariableType::color;
+    brand.values = {{"m1", Color{1, 0, 0, 1}}, {"m2", Color{0, 0, 1, 1}}};
+    vars.variables = {brand};
+    return vars;
+}
 
 inline const KiwiValue* field(const FigFields& f, std::string_view name) {
     for (const auto& e : f)

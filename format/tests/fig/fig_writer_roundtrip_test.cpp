@@ -113,15 +113,7 @@ TEST(FigWriterRoundTrip, EveryKindDecodesToTheFieldsWritten) {
 // back, field by field.
 TEST(FigWriterRoundTrip, VariantsInteractionsBindingsAndStylesDecodeToTheFieldsWritten) {
     PageDoc d;
-    Variables vars;
-    vars.collections.push_back(Collection{"C", "Theme", {Mode{"m1", "Light"}, Mode{"m2", "Dark"}}, {}});
-    Variable brand;
-    brand.id = "VB";
-    brand.name = "brand";
-    brand.collection = "C";
-    brand.resolvedType = VariableType::color;
-    brand.values = {{"m1", Color{1, 0, 0, 1}}, {"m2", Color{0, 0, 1, 1}}};
-    vars.variables = {brand};
+    Variables vars = theme_with_brand();
     d.doc.variables = vars;
     d.doc.styles = std::vector<Style>{Style{"S:fill", "Brand fill", "", StylePaint{{doc_solid_paint(Color{0, 0.5f, 0, 1})}}, {}}};
 

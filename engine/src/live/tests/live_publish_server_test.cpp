@@ -204,13 +204,7 @@ TEST_F(PublishToServer, WithoutAServerTheFileThisAppEditsFromItsServerIsTheLibra
         "server\u2026)";
     for (const Json& args : {Json::object(), Json{{"server", "  "}, {"key", "k"}}})
         EXPECT_EQ(cmd_error_fmt(e.execute(kPublish, args).error()), missing) << args.dump();
-    LiveSession s = test::record(3, tab(), tab(), live_status::Live{});
-    LiveParticipant p;
-    p.guest = true;
-    p.link = kEdit;
-    s.participant = p;
-    s.replica = std::make_shared<ClientReplica>();
-    e.live_state.sessions = {{3, s}};
+    test::edit_from_server(e, tab(), kEdit);
     std::vector<ServerRequest> asked;
     auto out = run_deferred(Json{{"key", "ignored"}},
                             {library_answer(manage::library::Empty{}), library_answer(manage::library::Published{1})},

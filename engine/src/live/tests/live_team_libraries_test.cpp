@@ -226,13 +226,7 @@ TEST_F(TeamLibraries, UsageWithoutALibraryAsksAboutTheFileThisAppEditsFromItsSer
     constexpr const char* kEdit = "wss://s.example/f?t=edit";
     EXPECT_EQ(cmd_error_fmt(e.execute("library.usage", Json::object()).error()),
               "invalid parameters for `library.usage`: name an enabled team library, or open this file from its server");
-    LiveSession s = record(3, tab(), tab(), live_status::Live{});
-    LiveParticipant p;
-    p.guest = true;
-    p.link = kEdit;
-    s.participant = p;
-    s.replica = std::make_shared<ClientReplica>();
-    e.live_state.sessions = {{3, s}};
+    test::edit_from_server(e, tab(), kEdit);
     // The server keeps "Card"; the file's own last publish still calls it "Old card".
     Document d = new_empty_document("Kit");
     const NodeId card = test::lib_add(d, ComponentKind{}, "Card");

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "core/tests/fake_net_link.hpp"
+#include "zelto/collab/replica.hpp"
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/prefs.hpp"
 
@@ -32,6 +33,17 @@ inline LiveSession record(std::uint64_t id, std::optional<std::uint64_t> origin,
     s.tab = shown;
     s.status = std::move(st);
     return s;
+}
+
+// The engine edits the file of `tab` from its server as a synced guest, through `edit_link`.
+inline void edit_from_server(Engine& e, std::uint64_t tab, std::string edit_link) {
+    LiveSession s = record(3, tab, tab, live_status::Live{});
+    LiveParticipant p;
+    p.guest = true;
+    p.link = std::move(edit_link);
+    s.participant = p;
+    s.replica = std::make_shared<ClientReplica>();
+    e.live_state.sessions = {{3, s}};
 }
 
 // A recorded online file with its owner token and edit link.
