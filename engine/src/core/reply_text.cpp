@@ -70,7 +70,12 @@ SharedText reply_text_find(Engine& e, std::string_view command, const DocPtr& do
 }
 
 SharedText reply_text_keep(Engine& e, std::string_view command, DocPtr doc, std::string key, const Json& value) {
-    auto text = std::make_shared<const std::string>(json_write(value));
+    return reply_text_keep_written(e, command, std::move(doc), std::move(key), json_write(value));
+}
+
+SharedText reply_text_keep_written(Engine& e, std::string_view command, DocPtr doc, std::string key,
+                                   std::string written) {
+    auto text = std::make_shared<const std::string>(std::move(written));
     ReplyTextCache* c = cache_of(e);
     // A batch's steps write their tab's copy in place: a version it holds is no version.
     if (!c || !e.batch_bases.empty()) return text;

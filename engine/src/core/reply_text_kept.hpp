@@ -39,6 +39,8 @@ bool reply_text_wanted(Engine& e, std::string_view command, const Json& args);
 SharedText reply_text_find(Engine& e, std::string_view command, const DocPtr& doc, std::string_view key);
 // Writes `value` and keeps the text for `command` at (doc, key), when the engine keeps any.
 SharedText reply_text_keep(Engine& e, std::string_view command, DocPtr doc, std::string key, const Json& value);
+// The same for an answer already written as text.
+SharedText reply_text_keep_written(Engine& e, std::string_view command, DocPtr doc, std::string key, std::string text);
 // Gives the text to the caller that wants it.
 void reply_text_hand_over(Engine& e, SharedText text);
 

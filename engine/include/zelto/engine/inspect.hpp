@@ -37,7 +37,9 @@ inline constexpr std::uint64_t kInspectDepthLimit = 256;
 // The layer described with lower-camel-case keys, children `depth` levels down; null for an id the
 // document does not hold.
 Json dev_inspect_node(const Document& doc, NodeId id, std::uint64_t depth);
-// The same written as text, kept by the engine for that document version until another is asked.
+// The same as the project's JSON text of that value, written straight from the document.
+std::string dev_inspect_node_write(const Document& doc, NodeId id, std::uint64_t depth);
+// The same text, kept by the engine for that document version until another is asked.
 SharedText dev_inspect_node_text(Engine& e, const DocPtr& doc, NodeId id, std::uint64_t depth);
 // One element per paint: solids as {type, color, opacity?, blend?, visible?}, others in their
 // document JSON form.

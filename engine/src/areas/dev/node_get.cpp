@@ -21,9 +21,9 @@ CmdResult cmd_node_get(const CmdCtx& ctx, const Json& args) {
 }
 
 SharedText dev_inspect_node_text(Engine& e, const DocPtr& doc, NodeId id, std::uint64_t depth) {
-    auto text = reply_text_of(e, "node.get", doc, fmt::format("{} {}", id, depth),
-                              [&]() -> CmdResult { return dev_inspect_node(*doc, id, depth); });
-    return std::move(*text);  // describing never fails
+    std::string key = fmt::format("{} {}", id, depth);
+    if (SharedText kept = reply_text_find(e, "node.get", doc, key)) return kept;
+    return reply_text_keep_written(e, "node.get", doc, std::move(key), dev_inspect_node_write(*doc, id, depth));
 }
 
 }  // namespace zelto

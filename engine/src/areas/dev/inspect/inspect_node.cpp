@@ -9,6 +9,7 @@
 #include "inspect_parts.hpp"
 #include "zelto/codec/annotation_codec.hpp"
 #include "zelto/codec/effect_codec.hpp"
+#include "zelto/codec/json_write.hpp"
 #include "zelto/codec/layout_codec.hpp"
 #include "zelto/codec/paint_codec.hpp"
 #include "zelto/codec/proto_codec.hpp"
@@ -63,19 +64,27 @@ Json width_profile_json(const WidthProfile& p) {
     return o;
 }
 
-// A list's description kept for the next layer, which often holds an equal list.
+// A list's description kept for the next layer, which often holds an equal list; for a reply
+// written as text, kept written, so equal lists are not copied at all.
 template <class T>
 struct Reused {
     const std::vector<T>* list = nullptr;
     Json json;
+    std::string text;
 
     template <class Same, class Describe>
-    Json get(const std::vector<T>& l, Same same, Describe describe) {
+    void put(LayerKeys& out, std::size_t rank, bool as_text, const std::vector<T>& l, Same same, Describe describe) {
         if (!list || !same(*list, l)) {
             json = describe(l);
             list = &l;
+            text.clear();
+            if (as_text) json_write_to(text, json);
         }
-        return json;
+        if (as_text) {
+            out.put_written(rank, text);
+        } else {
+            out[rank] = json;
+        }
     }
 };
 
@@ -83,14 +92,10 @@ struct Reused {
 // once, and the fills, strokes and effects last described.
 struct Context {
     const Document& doc;
+    bool as_text = false;
     std::map<NodeId, std::optional<GridLayout>> grids;
     Reused<Paint> fills, strokes;
     Reused<Effect> effects;
-
-    Json effects_of(const std::vector<Effect>& list) {
-        return effects.get(list, inspect_effects_same,
-                           [](const std::vector<Effect>& l) { return json_keys_to_camel(json_ser_effects_e(l)); });
-    }
 
     const std::optional<GridLayout>& grid_of(NodeId parent) {
         auto [it, fresh] = grids.try_emplace(parent);
@@ -124,10 +129,11 @@ void appearance_keys(Context& ctx, const Node& n, LayerKeys& out) {
     if (n.locked) out[layer_key("locked")] = true;
     if (n.opacity < 1) out[layer_key("opacity")] = inspect_num(static_cast<double>(n.opacity));
     if (n.blend != BlendMode::passThrough && n.blend != BlendMode::normal) out[layer_key("blend")] = std::string(doc_enum_name(n.blend));
-    if (!n.fills().empty()) out[layer_key("fills")] = ctx.fills.get(n.fills(), inspect_paints_same, dev_inspect_paints);
+    if (!n.fills().empty())
+        ctx.fills.put(out, layer_key("fills"), ctx.as_text, n.fills(), inspect_paints_same, dev_inspect_paints);
     if (!n.strokes().empty()) {
         const StrokeProps& s = n.stroke();
-        out[layer_key("strokes")] = ctx.strokes.get(n.strokes(), inspect_paints_same, dev_inspect_paints);
+        ctx.strokes.put(out, layer_key("strokes"), ctx.as_text, n.strokes(), inspect_paints_same, dev_inspect_paints);
         out[layer_key("strokeWeight")] = inspect_num(s.weight);
         out[layer_key("strokeAlign")] = std::string(align_name(s.align));
         if (s.sides) {
@@ -148,7 +154,9 @@ void appearance_keys(Context& ctx, const Node& n, LayerKeys& out) {
         if (s.width_profile && !s.width_profile->points.empty()) out[layer_key("widthProfile")] = width_profile_json(*s.width_profile);
         if (s.brush) out[layer_key("brush")] = json_keys_to_camel(json_ser_brush_e(*s.brush));
     }
-    if (!n.effects().empty()) out[layer_key("effects")] = ctx.effects_of(n.effects());
+    if (!n.effects().empty())
+        ctx.effects.put(out, layer_key("effects"), ctx.as_text, n.effects(), inspect_effects_same,
+                        [](const std::vector<Effect>& l) { return json_keys_to_camel(json_ser_effects_e(l)); });
     const auto& c = n.corners();
     if (std::any_of(c.radii.begin(), c.radii.end(), [](double v) { return v > 0; })) {
         const auto& r = c.radii;
@@ -237,6 +245,27 @@ void developer_keys(const Document& doc, const Node& n, const Node* parent, Laye
     if (n.bool_op && parent && parent->is<BooleanOpKind>()) out[layer_key("operandOperation")] = std::string(doc_enum_name(*n.bool_op));
 }
 
+// A layer's own keys, its child count when its children are not listed; whether they are.
+bool gather_keys(Context& ctx, const Node& n, std::uint64_t d, std::uint64_t level, LayerKeys& out) {
+    const Document& doc = ctx.doc;
+    out[layer_key("id")] = inspect_uint(n.id);
+    out[layer_key("name")] = n.name;
+    out[layer_key("type")] = std::string(layer_type_name(n.kind));
+    if (doc_is_page(n)) {
+        inspect_page_keys(n, out);
+    } else {
+        const Node* parent = n.parent ? doc_node(doc, *n.parent) : nullptr;
+        geometry_keys(doc, n, out);
+        appearance_keys(ctx, n, out);
+        layout_keys(ctx, n, parent, out);
+        developer_keys(doc, n, parent, out);
+        inspect_kind_keys(doc, n, out);
+    }
+    const bool open_level = !n.children.empty() && d > 0 && level < kInspectDepthLimit;
+    if (!n.children.empty() && !open_level) out[layer_key("childCount")] = inspect_uint(n.children.size());
+    return open_level;
+}
+
 // A layer whose children are being described: its object, the children described so far and the
 // next one. They wait in a deque, whose small blocks stay put as it grows, and become the layer's
 // array when the last is done: the one large allocation comes after the many small ones.
@@ -247,6 +276,16 @@ struct Pending {
     std::size_t next;
     std::uint64_t depth;
     std::uint64_t level;
+};
+
+// The same for a reply written as text: a layer whose children are being written, and its keys
+// that come after them, already written.
+struct PendingText {
+    const Node* parent;
+    std::size_t next;
+    std::uint64_t depth;
+    std::uint64_t level;
+    std::string tail;
 };
 
 }  // namespace
@@ -279,9 +318,25 @@ Json LayerKeys::take() {
     return out;
 }
 
+void LayerKeys::write(JsonSink& sink, std::size_t from, std::size_t to, bool& comma) {
+    for (std::size_t r = from; r < to; ++r) {
+        if (!present_.test(r)) continue;
+        sink.plain_key(kLayerKeys[r], comma);
+        comma = true;
+        if (written_.test(r)) {
+            sink.raw(texts_[r]);
+        } else {
+            sink.value(slots_[r]);
+            slots_[r] = nullptr;
+        }
+        present_.reset(r);
+        written_.reset(r);
+    }
+}
+
 Json dev_inspect_node(const Document& doc, NodeId id, std::uint64_t depth) {
     Json root(nullptr);
-    Context ctx{doc, {}, {}, {}, {}};
+    Context ctx{doc, false, {}, {}, {}, {}};
     LayerKeys out;
     // One entry per level being described, so a deep tree never deepens the stack. A deque, so that
     // opening a level never moves the levels above it (their children are pointed at).
@@ -289,21 +344,7 @@ Json dev_inspect_node(const Document& doc, NodeId id, std::uint64_t depth) {
     const auto describe = [&](Json& into, NodeId nid, std::uint64_t d, std::uint64_t level) {
         const Node* n = doc_node(doc, nid);
         if (!n) return;  // stays null
-        out[layer_key("id")] = inspect_uint(n->id);
-        out[layer_key("name")] = n->name;
-        out[layer_key("type")] = std::string(layer_type_name(n->kind));
-        if (doc_is_page(*n)) {
-            inspect_page_keys(*n, out);
-        } else {
-            const Node* parent = n->parent ? doc_node(doc, *n->parent) : nullptr;
-            geometry_keys(doc, *n, out);
-            appearance_keys(ctx, *n, out);
-            layout_keys(ctx, *n, parent, out);
-            developer_keys(doc, *n, parent, out);
-            inspect_kind_keys(doc, *n, out);
-        }
-        const bool open_level = !n->children.empty() && d > 0 && level < kInspectDepthLimit;
-        if (!n->children.empty() && !open_level) out[layer_key("childCount")] = inspect_uint(n->children.size());
+        const bool open_level = gather_keys(ctx, *n, d, level, out);
         into = out.take();
         if (open_level) open.push_back({n, &into, {}, 0, d - 1, level + 1});
     };
@@ -325,6 +366,50 @@ Json dev_inspect_node(const Document& doc, NodeId id, std::uint64_t depth) {
         describe(into, child, d, level);
     }
     return root;
+}
+
+std::string dev_inspect_node_write(const Document& doc, NodeId id, std::uint64_t depth) {
+    std::string text;
+    JsonSink sink(text);
+    Context ctx{doc, true, {}, {}, {}, {}};
+    LayerKeys out;
+    // Written top-down in one pass: a layer's keys before its children, the children, then its keys
+    // after them, kept written until then. One entry per level being written.
+    std::vector<PendingText> open;
+    const auto describe = [&](NodeId nid, std::uint64_t d, std::uint64_t level) {
+        const Node* n = doc_node(doc, nid);
+        if (!n) return sink.null();
+        const bool open_level = gather_keys(ctx, *n, d, level, out);
+        bool comma = false;
+        sink.raw('{');
+        if (!open_level) {
+            out.write(sink, 0, kLayerKeys.size(), comma);
+            return sink.raw('}');
+        }
+        out.write(sink, 0, kChildrenRank, comma);
+        sink.plain_key("children", comma);
+        sink.raw('[');
+        std::string tail;
+        JsonSink tail_sink(tail);
+        comma = true;
+        out.write(tail_sink, kChildrenRank, kLayerKeys.size(), comma);
+        tail.push_back('}');
+        open.push_back({n, 0, d - 1, level + 1, std::move(tail)});
+    };
+    describe(id, depth, 0);
+    while (!open.empty()) {
+        PendingText& p = open.back();
+        if (p.next == p.parent->children.size()) {
+            sink.raw(']');
+            sink.raw(p.tail);
+            open.pop_back();
+            continue;
+        }
+        if (p.next > 0) sink.raw(',');
+        const NodeId child = p.parent->children[p.next++];
+        describe(child, p.depth, p.level);  // may open a level, moving `p`
+    }
+    return text;
 }
 
 }  // namespace zelto

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "zelto/base/json.hpp"
+#include "zelto/codec/json_sink.hpp"
 #include "zelto/document/document.hpp"
 
 namespace zelto {
@@ -38,20 +39,35 @@ consteval std::size_t layer_key(std::string_view key) {
     return static_cast<std::size_t>(at - kLayerKeys.begin());
 }
 
+// Where a layer's children go among its keys when they are listed.
+inline constexpr std::size_t kChildrenRank =
+    static_cast<std::size_t>(std::ranges::lower_bound(kLayerKeys, std::string_view("children")) - kLayerKeys.begin());
+
 // A layer's keys gathered by rank, then put into the object in key order, each at its end: building
 // the object compares no keys. Reused from layer to layer.
 class LayerKeys {
 public:
     Json& operator[](std::size_t rank) {
         present_.set(rank);
+        written_.reset(rank);
         return slots_[rank];
     }
-    // The object of the keys set so far; the gathering starts empty again.
+    // A key whose value is already text; the text must outlive the write.
+    void put_written(std::size_t rank, std::string_view text) {
+        present_.set(rank);
+        written_.set(rank);
+        texts_[rank] = text;
+    }
+    // The object of the keys set so far; the gathering starts empty again. Only for values, not text.
     Json take();
+    // The keys set with ranks in [from, to) written as members, a comma before each but the first
+    // when `comma` is false; those keys are gone after.
+    void write(JsonSink& sink, std::size_t from, std::size_t to, bool& comma);
 
 private:
     std::array<Json, kLayerKeys.size()> slots_;
-    std::bitset<kLayerKeys.size()> present_;
+    std::array<std::string_view, kLayerKeys.size()> texts_;
+    std::bitset<kLayerKeys.size()> present_, written_;
 };
 
 // A measure: null when not finite, +0 for either zero.

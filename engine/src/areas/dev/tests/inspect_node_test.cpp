@@ -260,6 +260,7 @@ TEST_F(Describe, ChildrenByDepthAndDeepTreesStopAtTheLimit) {
     EXPECT_EQ((*at)["id"], chain[kInspectDepthLimit]);
     EXPECT_EQ((*at)["childCount"], 1u);
     EXPECT_FALSE(at->contains("children"));
+    EXPECT_EQ(dev_inspect_node_write(doc(), chain.front(), std::numeric_limits<std::uint64_t>::max()), json_write(deep));
 }
 
 // A child inside a description reads exactly as the child described on its own one level less deep,
@@ -332,6 +333,98 @@ TEST_F(Describe, ChildrenReadAsTheirOwnDescriptions) {
             }
         }
     }
+}
+
+// The description written straight as text reads byte for byte as the value written, for every
+// layer of a document holding each kind and most keys, at every depth, neighbours alike and not.
+TEST_F(Describe, TextWrittenStraightIsTheValueWritten) {
+    Document& d = doc_mut(tab());
+    const NodeId grid = test::add_node(d, FrameKind{}, "Grid \"quoted\" \xC3\xA9\x01", 0, 0, 400, 400);
+    AutoLayout in_grid;
+    in_grid.mode = LayoutMode::grid;
+    edit(grid).set_layout(in_grid);
+    edit(grid).set_fills({doc_solid_paint(Color{1, 1, 1, 1})});
+    edit(grid).set_bound({{"fill", "var-1"}, {"width", "var-2"}});
+    edit(grid).set_dev_note("note\nwith a line");
+    edit(grid).set_exports({ExportSetting{}});
+    edit(grid).set_annotations({Annotation{"Label", {"width", "fills"}, std::string("Spacing")}});
+    edit(grid).set_grids({LayoutGrid{}});
+
+    TextData t;
+    t.characters = "Hello world";
+    t.style.line_height = LineHeightPixels{12.3456};
+    t.runs = {StyleRun{0, 5, t.style}};
+    t.runs[0].style.font_size = 20;
+    t.list = ListKind::bulleted;
+    const NodeId text = test::add_node(d, t, "Text", 0, 0, 100, 20, grid);
+    edit(text).set_bound({{"characters", "var-3"}});
+    edit(text).child_layout_mut().grid_column = 1;
+
+    const NodeId plain = rect(0, 0, 10, 10, grid);
+    edit(plain).child_layout_mut().absolute = true;
+    edit(plain).child_layout_mut().min_w = 4;
+    Effect shadow{DropShadow{}, true};
+    const Paint red = doc_solid_paint(Color{1, 0, 0, 1});
+    Paint gradient{Gradient{}, 0.5f, false, BlendMode::multiply};
+    std::get<Gradient>(gradient.kind).stops = {{0, Color{0, 0, 1, 1}}, {1, Color{1, 1, 1, 1}}};
+
+    const NodeId row = test::add_node(d, FrameKind{}, "Row", 0, 500, 400, 100);
+    edit(row).set_layout(AutoLayout{});
+    edit(row).set_effects({shadow});
+    // Neighbours whose fills, strokes and effects repeat, change and come back.
+    const std::vector<std::vector<Paint>> paints = {{red}, {red}, {gradient}, {red}, {}, {red, gradient}, {red}};
+    for (std::size_t i = 0; i < paints.size(); ++i) {
+        const NodeId r = rect(static_cast<double>(i) * 20, 0, 15, 15, row);
+        edit(r).set_fills(paints[i]);
+        edit(r).set_strokes(paints[(i + 2) % paints.size()]);
+        if (i % 3 != 1) edit(r).set_effects({shadow, Effect{LayerBlur{}, i % 2 == 0}});
+        edit(r).stroke_mut().dashes = {static_cast<double>(i), 2};
+        edit(r).corners_mut().radii = {static_cast<double>(i), 1, 1, 1};
+        edit(r).opacity = 0.3f;
+        edit(r).transform = Affine::rotate(0.1 * static_cast<double>(i));
+    }
+
+    VectorKind vk;
+    vk.network.vertices.resize(3);
+    vk.network.vertices[1].x = 10;
+    vk.network.vertices[2].y = 10;
+    vk.network.segments = {Segment{0, 1, {2, 0}, {0, 0}}, Segment{1, 2, {}, {}}, Segment{2, 0, {}, {}}};
+    const NodeId vector = test::add_node(d, KindBox<VectorKind>(vk), "V", 0, 0, 10, 10, row);
+    edit(vector).set_strokes({red});
+    EllipseKind arc;
+    arc.sweep = std::numbers::pi;
+    test::add_node(d, arc, "Arc", 0, 0, 10, 10, row);
+    test::add_node(d, StarKind{}, "Star", 0, 0, 10, 10, row);
+    const NodeId boolean = test::add_node(d, BooleanOpKind{BoolOp::subtract}, "Bool", 0, 0, 20, 20, row);
+    rect(0, 0, 10, 10, boolean);
+    rect(5, 5, 10, 10, boolean);
+    const NodeId masked = rect(0, 0, 3, 3, row);
+    edit(masked).is_mask = true;
+    edit(masked).width = std::numeric_limits<double>::infinity();
+
+    const NodeId set = test::add_node(d, ComponentSetKind{"A set"}, "Set", 600, 0, 100, 100);
+    const NodeId variant = test::add_node(d, ComponentKind{"A button", {}}, "Button", 0, 0, 50, 50, set);
+    rect(0, 0, 5, 5, variant);
+    InstanceKind ik;
+    ik.component = variant;
+    const NodeId inst = test::add_node(d, ik, "Instance", 700, 0, 50, 50);
+    rect(0, 0, 5, 5, inst);
+    edit(inst).set_overrides({"fills"});
+    edit(inst).dev_status = DevStatus::readyForDev;
+    SectionKind section;
+    section.contents_hidden = true;
+    test::add_node(d, section, "Section", 0, 800, 100, 100);
+
+    std::vector<NodeId> all = {page};
+    for (std::size_t i = 0; i < all.size(); ++i)
+        for (NodeId kid : doc_node(doc(), all[i])->children) all.push_back(kid);
+    all.push_back(9999);
+    for (NodeId id : all)
+        for (std::uint64_t depth : {std::uint64_t{0}, std::uint64_t{1}, std::uint64_t{2}, ~std::uint64_t{0}})
+            EXPECT_EQ(dev_inspect_node_write(doc(), id, depth), json_write(get(id, depth))) << id << " " << depth;
+    EXPECT_EQ(dev_inspect_node_write(doc(), 9999, 1), "null");
+    // Asked from outside, the text is the one written straight.
+    EXPECT_EQ(*dev_inspect_node_text(e, tab().document, row, 1), dev_inspect_node_write(doc(), row, 1));
 }
 
 TEST_F(Describe, NodeGetAndTheControlRequest) {
