@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <deque>
+#include <functional>
 #include <map>
 #include <vector>
 
@@ -64,19 +65,19 @@ Json width_profile_json(const WidthProfile& p) {
     return o;
 }
 
-// A list's description kept for the next layer, which often holds an equal list; for a reply
-// written as text, kept written, so equal lists are not copied at all.
-template <class T>
+// A value's description kept for the next layer, which often holds an equal one; for a reply
+// written as text, kept written, so equal values are not copied at all.
+template <class V>
 struct Reused {
-    const std::vector<T>* list = nullptr;
+    const V* last = nullptr;
     Json json;
     std::string text;
 
     template <class Same, class Describe>
-    void put(LayerKeys& out, std::size_t rank, bool as_text, const std::vector<T>& l, Same same, Describe describe) {
-        if (!list || !same(*list, l)) {
-            json = describe(l);
-            list = &l;
+    void put(LayerKeys& out, std::size_t rank, bool as_text, const V& v, Same same, Describe describe) {
+        if (!last || !same(*last, v)) {
+            json = describe(v);
+            last = &v;
             text.clear();
             if (as_text) json_write_to(text, json);
         }
@@ -88,24 +89,61 @@ struct Reused {
     }
 };
 
+// A parent with the transforms of it and its ancestors below the page, parent first, as the walk
+// up from one of its children meets them, and how many of them from the parent up are groups or
+// boolean groups: walked once for all its children.
+struct Ancestors {
+    std::optional<NodeId> of;
+    const Node* parent = nullptr;
+    std::vector<Affine> transforms;
+    std::size_t groups = 0;
+};
+
 // What describing keeps from layer to layer: the resolved grids of the parents met, each resolved
-// once, and the fills, strokes and effects last described.
+// once, the ancestors of the last parent, and the fills, strokes, effects and constraints last
+// described.
 struct Context {
     const Document& doc;
     bool as_text = false;
     std::map<NodeId, std::optional<GridLayout>> grids;
-    Reused<Paint> fills, strokes;
-    Reused<Effect> effects;
+    Ancestors up;
+    Reused<std::vector<Paint>> fills, strokes;
+    Reused<std::vector<Effect>> effects;
+    Reused<Constraints> constraints;
 
     const std::optional<GridLayout>& grid_of(NodeId parent) {
         auto [it, fresh] = grids.try_emplace(parent);
         if (fresh) it->second = layout_grid_resolve(doc, parent);
         return it->second;
     }
+
+    // The walk bounded as every walk up is, stopping where the world transform's walk stops.
+    const Ancestors& ancestors_of(std::optional<NodeId> parent) {
+        if (up.of == parent) return up;
+        up.of = parent;
+        up.transforms.clear();
+        up.groups = 0;
+        up.parent = parent ? doc_node(doc, *parent) : nullptr;
+        bool groups = true;
+        const Node* a = up.parent;
+        for (std::size_t i = 1; a && i < kWalkUpLimit && !doc_is_page(*a); ++i) {
+            up.transforms.push_back(a->transform);
+            groups = groups && (a->is<GroupKind>() || a->is<BooleanOpKind>());
+            up.groups += groups ? 1 : 0;
+            if (!a->parent) break;
+            a = doc_node(doc, *a->parent);
+        }
+        return up;
+    }
 };
 
-void geometry_keys(const Document& doc, const Node& n, LayerKeys& out) {
-    const Affine at = doc_node_transform_through_groups(doc, n.id);
+// The position through groups and the page box, from the parent's ancestors walked once: each
+// product taken in the order a walk up from the layer takes it, so the numbers are the same.
+void geometry_keys(const Ancestors& up, const Node& n, LayerKeys& out) {
+    Affine at = n.transform;
+    for (std::size_t k = 0; k < up.groups; ++k) at = up.transforms[k] * at;
+    Affine world = n.transform;
+    for (const Affine& a : up.transforms) world = a * world;
     out[layer_key("x")] = inspect_num2(at.e());
     out[layer_key("y")] = inspect_num2(at.f());
     out[layer_key("width")] = inspect_num2(n.width);
@@ -114,14 +152,13 @@ void geometry_keys(const Document& doc, const Node& n, LayerKeys& out) {
     if (std::fabs(r) < 1e-9) r = 0;
     if (r <= -180) r += 360;
     if (std::fabs(r) > 1e-6 || std::isnan(r)) out[layer_key("rotation")] = inspect_num2(r);
-    if (auto box = doc_node_world_bounds(doc, n.id)) {
-        Json b = Json::object();
-        put_last(b, "height", inspect_num2(box->y1 - box->y0));
-        put_last(b, "width", inspect_num2(box->x1 - box->x0));
-        put_last(b, "x", inspect_num2(box->x0));
-        put_last(b, "y", inspect_num2(box->y0));
-        out[layer_key("absoluteBounds")] = std::move(b);
-    }
+    const Rect box = Rect{0, 0, n.width, n.height}.transformed(world);
+    Json b = Json::object();
+    put_last(b, "height", inspect_num2(box.y1 - box.y0));
+    put_last(b, "width", inspect_num2(box.x1 - box.x0));
+    put_last(b, "x", inspect_num2(box.x0));
+    put_last(b, "y", inspect_num2(box.y0));
+    out[layer_key("absoluteBounds")] = std::move(b);
 }
 
 void appearance_keys(Context& ctx, const Node& n, LayerKeys& out) {
@@ -204,7 +241,8 @@ void layout_keys(Context& ctx, const Node& n, const Node* parent, LayerKeys& out
         }
     }
     if (parent && frame_like(*parent) && (!parent_auto || cl.absolute))
-        out[layer_key("constraints")] = json_ser_constraints_e(n.constraints);
+        ctx.constraints.put(out, layer_key("constraints"), ctx.as_text, n.constraints, std::equal_to<>{},
+                            json_ser_constraints_e);
     if (frame_like(n)) out[layer_key("clip")] = static_cast<bool>(n.clip);
 }
 
@@ -254,8 +292,9 @@ bool gather_keys(Context& ctx, const Node& n, std::uint64_t d, std::uint64_t lev
     if (doc_is_page(n)) {
         inspect_page_keys(n, out);
     } else {
-        const Node* parent = n.parent ? doc_node(doc, *n.parent) : nullptr;
-        geometry_keys(doc, n, out);
+        const Ancestors& up = ctx.ancestors_of(n.parent);
+        const Node* parent = up.parent;
+        geometry_keys(up, n, out);
         appearance_keys(ctx, n, out);
         layout_keys(ctx, n, parent, out);
         developer_keys(doc, n, parent, out);
@@ -336,7 +375,7 @@ void LayerKeys::write(JsonSink& sink, std::size_t from, std::size_t to, bool& co
 
 Json dev_inspect_node(const Document& doc, NodeId id, std::uint64_t depth) {
     Json root(nullptr);
-    Context ctx{doc, false, {}, {}, {}, {}};
+    Context ctx{doc, false, {}, {}, {}, {}, {}, {}};
     LayerKeys out;
     // One entry per level being described, so a deep tree never deepens the stack. A deque, so that
     // opening a level never moves the levels above it (their children are pointed at).
@@ -369,9 +408,19 @@ Json dev_inspect_node(const Document& doc, NodeId id, std::uint64_t depth) {
 }
 
 std::string dev_inspect_node_write(const Document& doc, NodeId id, std::uint64_t depth) {
+    // Buffered sinks, whose fast roads copy keys and numbers straight in: one for the text, one
+    // reused for each level's keys after its children, each handing its bytes to its string.
     std::string text;
-    JsonSink sink(text);
-    Context ctx{doc, true, {}, {}, {}, {}};
+    std::string* tail_into = nullptr;
+    JsonSink sink([&text](std::string_view bytes) -> std::expected<void, std::string> {
+        text.append(bytes);
+        return {};
+    });
+    JsonSink tail_sink([&tail_into](std::string_view bytes) -> std::expected<void, std::string> {
+        tail_into->append(bytes);
+        return {};
+    });
+    Context ctx{doc, true, {}, {}, {}, {}, {}, {}};
     LayerKeys out;
     // Written top-down in one pass: a layer's keys before its children, the children, then its keys
     // after them, kept written until then. One entry per level being written.
@@ -390,10 +439,11 @@ std::string dev_inspect_node_write(const Document& doc, NodeId id, std::uint64_t
         sink.plain_key("children", comma);
         sink.raw('[');
         std::string tail;
-        JsonSink tail_sink(tail);
+        tail_into = &tail;
         comma = true;
         out.write(tail_sink, kChildrenRank, kLayerKeys.size(), comma);
-        tail.push_back('}');
+        tail_sink.raw('}');
+        (void)tail_sink.finish();  // appending to a string never fails
         open.push_back({n, 0, d - 1, level + 1, std::move(tail)});
     };
     describe(id, depth, 0);
@@ -409,6 +459,7 @@ std::string dev_inspect_node_write(const Document& doc, NodeId id, std::uint64_t
         const NodeId child = p.parent->children[p.next++];
         describe(child, p.depth, p.level);  // may open a level, moving `p`
     }
+    (void)sink.finish();
     return text;
 }
 

@@ -155,6 +155,35 @@ TEST_F(Describe, RotationsPositionsAndBounds) {
     const Json d = get(inner);
     EXPECT_EQ(d["x"], 15.0);
     EXPECT_EQ(d["absoluteBounds"]["x"], 115.0);
+
+    // Layers under turned frames, groups and boolean groups, side by side with a layer of another
+    // parent between them: the position through groups and the page box as the walks up give them.
+    const NodeId turned = test::add_node(doc_mut(tab()), FrameKind{}, "T", 0, 0, 300, 300, frame);
+    edit(turned).transform = test::turned(33, 7.125, -3.3);
+    const NodeId in_turned = test::add_node(doc_mut(tab()), GroupKind{}, "G", 0, 0, 50, 50, turned);
+    edit(in_turned).transform = test::turned(-71, 1.005, 2.675);
+    const NodeId boolean = test::add_node(doc_mut(tab()), BooleanOpKind{}, "B", 0, 0, 40, 40, in_turned);
+    edit(boolean).transform = test::turned(12.5, 0.333, 0.667);
+    std::vector<NodeId> layers;
+    for (NodeId parent : {turned, in_turned, boolean, group, turned, boolean}) {
+        layers.push_back(rect(1.115, 2.225, 3.335, 4.445, parent));
+        edit(layers.back()).transform = test::turned(19.0 * static_cast<double>(layers.size()), 1.115, 2.225);
+    }
+    const auto rounded = [](double v) { return Json(dev_round2(v) + 0.0); };
+    for (NodeId parent : {turned, in_turned, boolean, frame, group}) {
+        const Json whole = get(parent, 1);
+        for (const Json& kid : whole["children"]) {
+            const NodeId id = kid["id"].get<NodeId>();
+            const Affine at = doc_node_transform_through_groups(doc(), id);
+            const Rect b = *doc_node_world_bounds(doc(), id);
+            EXPECT_EQ(kid["x"], rounded(at.e())) << id;
+            EXPECT_EQ(kid["y"], rounded(at.f())) << id;
+            EXPECT_EQ(kid["absoluteBounds"], Json({{"height", rounded(b.y1 - b.y0)}, {"width", rounded(b.x1 - b.x0)},
+                                                   {"x", rounded(b.x0)}, {"y", rounded(b.y0)}}))
+                << id;
+            EXPECT_EQ(kid, get(id, 0)) << id;
+        }
+    }
 }
 
 TEST_F(Describe, StrokeAndCornerKeys) {
