@@ -5,7 +5,8 @@
 // layers with a small blob each. The writers alone: 10,000 mixed layers at most twice the native save;
 // 1,000 instances of a 50-layer component with overrides at most three times the same number of
 // layers without instances; 1,000 one-sided strokes at most twice outlining their paths alone. The
-// whole import (file to document) at most three times the native open.
+// whole import (file to document) at most three times the native open, with the REST import of the
+// mapped tree also measured alone.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -22,6 +23,7 @@
 #include "zelto/format/fig/kiwi_encode.hpp"
 #include "zelto/format/fig/schema_text.hpp"
 #include "zelto/format/native_file.hpp"
+#include "zelto/format/rest/rest_import.hpp"
 
 #include "data_scale.hpp"
 #include "mixed_layers.hpp"
@@ -191,6 +193,24 @@ void BM_FigMap(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_FigMap)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+// The REST import of the mapped tree alone, freeing the tree included: the import's share beside
+// the read and the mapping. Each round imports a fresh copy, made while the clock is stopped.
+void BM_FigRestImport(benchmark::State& state) {
+    const auto bytes = export_fig_file(document(layers_of(state)), std::nullopt).value().bytes;
+    const auto file = fig_read_file(bytes);
+    if (!file) return state.SkipWithError(file.error().c_str());
+    const Json mapped = map_fig_message(file->message.root, "Bench").file;
+    for (auto _ : state) {
+        state.PauseTiming();
+        Json tree = mapped;
+        state.ResumeTiming();
+        auto r = import_rest_tree(std::move(tree), [](const std::string&) { return std::optional<std::vector<std::uint8_t>>(); });
+        if (!r) state.SkipWithError(r.error().c_str());
+        benchmark::DoNotOptimize(r);
+    }
+}
+BENCHMARK(BM_FigRestImport)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 KiwiValue guid_of(std::uint64_t local) {
     return KiwiValue::object({{"sessionID", KiwiValue::uint(1)}, {"localID", KiwiValue::uint(local)}});
