@@ -8,6 +8,7 @@
 
 #include "zelto/codec/change_codec.hpp"
 #include "zelto/document/document.hpp"
+#include "zelto/ui/host/stroke.hpp"
 #include "zelto/ui/live/texts.hpp"
 
 namespace zelto::shell {
@@ -91,9 +92,7 @@ void PeerOutlines::draw(ImDrawList* draw, const DocPtr& doc, NodeId page, const 
     } else {
         const CanvasDrawnMark from = canvas_drawn_mark(*draw);
         each_outline(key, map, [&](std::span<const UiVec2, 4> pts, std::uint32_t colour) {
-            std::array<ImVec2, 4> at;
-            for (std::size_t i = 0; i < 4; ++i) at[i] = ImVec2(pts[i].x, pts[i].y);
-            draw->AddPolyline(at.data(), 4, colour, ImDrawFlags_Closed, kOutlineWidth);
+            ui_stroke_quad(draw, pts, colour, kOutlineWidth);
         });
         if (settled) {
             // Kept once the zoom has stayed put for a frame, taken from what this frame drew (not drawn
