@@ -186,6 +186,25 @@ void BM_PresenceOverlayPanned(benchmark::State& state) {
 }
 BENCHMARK(BM_PresenceOverlayPanned)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
+// The same page zoomed a little, never back to a zoom drawn before, the whole page still inside the
+// canvas, then `range(0)` frames of the view standing still, timed together. 0: a zoom every frame,
+// every outline drawn anew; 1: each zoom's outlines drawn, then kept on the still frame.
+void BM_PresenceOverlayZoomed(benchmark::State& state) {
+    PresencePage p(50);
+    Viewport& v = shell::window_tab(*p.ui)->viewport;
+    const double base = v.zoom;
+    double turn = 0;
+    for (auto _ : state) {
+        turn += 0.6180339887498949;
+        turn -= static_cast<double>(static_cast<std::int64_t>(turn));
+        v.zoom = base * (1 + 0.03 * turn);
+        p.frame();
+        for (std::int64_t i = 0; i < state.range(0); ++i) p.frame();
+    }
+    p.report(state);
+}
+BENCHMARK(BM_PresenceOverlayZoomed)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
 // The same frames while every peer changes its selection each frame (not timed): the outlines of
 // new selections are looked up again.
 void BM_PresenceOverlaySelectionsChanging(benchmark::State& state) {

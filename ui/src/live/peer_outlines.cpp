@@ -8,6 +8,7 @@
 
 #include "zelto/codec/change_codec.hpp"
 #include "zelto/document/document.hpp"
+#include "zelto/ui/host/stroke.hpp"
 #include "zelto/ui/live/texts.hpp"
 
 namespace zelto::shell {
@@ -59,7 +60,7 @@ void PeerOutlines::draw(ImDrawList* draw, const DocPtr& doc, NodeId page, const 
                         std::span<const PeerSelectionShown> shown) {
     if (!draw || !doc || !ImGui::GetCurrentContext()) return;
     const ImGuiIO& io = ImGui::GetIO();
-    Key key{{}, map.zoom, map.origin_x, map.origin_y, map.left, map.top, canvas, io.Fonts->TexID,
+    Key key{{}, map.zoom, map.left, map.top, canvas, io.Fonts->TexID,
             io.Fonts->TexUvWhitePixel.x, io.Fonts->TexUvWhitePixel.y};
     key.peers.reserve(shown.size());
     std::map<std::uint32_t, Peer> kept;  // the peers outlined this frame; the others are let go
@@ -80,21 +81,26 @@ void PeerOutlines::draw(ImDrawList* draw, const DocPtr& doc, NodeId page, const 
         kept.insert_or_assign(s.client, std::move(p));
     }
     peers_ = std::move(kept);
-    const bool still = last_key_ && *last_key_ == key;
-    if (kept_key_ && *kept_key_ == key) {
-        canvas_vertex_run_replay(kept_, draw);
+    const bool settled = last_key_ && *last_key_ == key;
+    // Every outline is in the kept run, wherever it was; the bound keeps the moved vertices within a
+    // few thousandths of a point of where a fresh drawing puts them.
+    constexpr float kPanReach = 16384;
+    const std::optional<UiVec2> moved =
+        kept_key_ && *kept_key_ == key ? canvas_pan_offset(map, kept_x_, kept_y_, {kPanReach, kPanReach}) : std::nullopt;
+    if (moved) {
+        canvas_vertex_run_replay(kept_, draw, *moved);
     } else {
         const CanvasDrawnMark from = canvas_drawn_mark(*draw);
-        each_outline(key, map, [&](std::span<const UiVec2> pts, UiColor color) {
-            std::array<ImVec2, 4> at;
-            for (std::size_t i = 0; i < 4; ++i) at[i] = ImVec2(pts[i].x, pts[i].y);
-            draw->AddPolyline(at.data(), 4, ui_color_to_toolkit(color), ImDrawFlags_Closed, kOutlineWidth);
+        each_outline(key, map, [&](std::span<const UiVec2, 4> pts, std::uint32_t colour) {
+            ui_stroke_quad(draw, pts, colour, kOutlineWidth);
         });
-        if (still) {
-            // Kept once the view has stayed put for a frame, taken from what this frame drew (not drawn
-            // twice): while it pans or zooms, each frame's outlines are drawn once and gone.
+        if (settled) {
+            // Kept once the zoom has stayed put for a frame, taken from what this frame drew (not drawn
+            // twice): while it zooms, each frame's outlines are drawn once and gone.
             kept_ = std::make_shared<const CanvasVertexRun>(canvas_vertex_run_of_drawn(*draw, from));
             kept_key_ = key;
+            kept_x_ = map.origin_x;
+            kept_y_ = map.origin_y;
         }
     }
     last_key_ = std::move(key);
@@ -105,6 +111,7 @@ void PeerOutlines::each_outline(const Key& key, const CanvasMap& map, F&& f) con
     std::array<UiVec2, 4> pts;
     for (const Key::Shown& s : key.peers) {
         if (s.color == UiColor{}) continue;  // draws nothing
+        const std::uint32_t colour = ui_color_to_toolkit(s.color);
         for (const auto& quad : peers_.at(s.client).quads) {
             bool finite = true;
             for (std::size_t i = 0; i < 4; ++i) {
@@ -112,7 +119,7 @@ void PeerOutlines::each_outline(const Key& key, const CanvasMap& map, F&& f) con
                 finite = finite && std::isfinite(pts[i].x) && std::isfinite(pts[i].y);
             }
             // A corner past the float range would draw a stray line across the canvas.
-            if (finite) f(std::span<const UiVec2>(pts), s.color);
+            if (finite) f(std::span<const UiVec2, 4>(pts), colour);
         }
     }
 }

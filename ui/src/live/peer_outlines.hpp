@@ -1,7 +1,8 @@
 #pragma once
 // Peers' selected layers outlined on the canvas. Each peer's outline corners are worked out in page
-// space once per document, page or selection change. Once the view and every peer's outlines have
-// stayed as they were for a frame, the outlines drawn are kept as vertices and drawn again from them.
+// space once per document, page or selection change. Once the zoom and every peer's outlines have
+// stayed as they were for a frame, the outlines drawn are kept as vertices and drawn again from them,
+// moved while the view pans.
 #include <array>
 #include <cstdint>
 #include <map>
@@ -46,7 +47,8 @@ private:
         std::vector<std::array<Point, 4>> quads;  // page-space corners
         std::uint64_t stamp = 0;                  // changes whenever `quads` does
     };
-    // What the kept vertices were drawn from: each peer's outlines and colour, the view, the atlas.
+    // What the kept vertices were drawn from: each peer's outlines and colour, the view but for where it
+    // has panned to, the atlas.
     struct Key {
         struct Shown {
             std::uint32_t client = 0;
@@ -55,20 +57,22 @@ private:
             friend bool operator==(const Shown&, const Shown&) = default;
         };
         std::vector<Shown> peers;
-        double zoom = 0, origin_x = 0, origin_y = 0, left = 0, top = 0;
+        double zoom = 0, left = 0, top = 0;
         UiRect canvas;
         void* texture = nullptr;
         float white_u = 0, white_v = 0;
         friend bool operator==(const Key&, const Key&) = default;
     };
 
-    // Calls `f(corners, colour)` for each outline of the peers of `key`, in screen points.
+    // Calls `f(corners, colour)` for each outline of the peers of `key`, in screen points, the colour
+    // as the toolkit takes it.
     template <class F>
     void each_outline(const Key& key, const CanvasMap& map, F&& f) const;
 
     std::map<std::uint32_t, Peer> peers_;
     std::optional<Key> last_key_;  // the last frame's
     std::optional<Key> kept_key_;
+    double kept_x_ = 0, kept_y_ = 0;  // the page point at the canvas's corner when kept
     std::shared_ptr<const CanvasVertexRun> kept_;
     std::uint64_t stamps_ = 0;
 };

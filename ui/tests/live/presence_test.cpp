@@ -8,9 +8,10 @@
 
 #include <algorithm>
 #include <functional>
-#include <string>
 #include <memory>
 #include <optional>
+#include <string>
+#include <tuple>
 #include <vector>
 
 #include "fixtures/fake_gpu.hpp"
@@ -88,6 +89,18 @@ struct PresenceFrames : test::ShellFixture {
         tk.end();
         return box;
     }
+    // The same triangles: kept vertices moved by a pan may differ from fresh ones in the last bits.
+    static void expect_same_corners(const std::vector<zelto::test::DrawnCorner>& got,
+                                    const std::vector<zelto::test::DrawnCorner>& want, const std::string& when) {
+        ASSERT_EQ(got.size(), want.size()) << when;
+        for (std::size_t i = 0; i < got.size(); ++i) {
+            const auto& [gx, gy, gu, gv, gc] = got[i];
+            const auto& [wx, wy, wu, wv, wc] = want[i];
+            ASSERT_NEAR(gx, wx, 1e-3f) << when << ", corner " << i;
+            ASSERT_NEAR(gy, wy, 1e-3f) << when << ", corner " << i;
+            ASSERT_EQ(std::tie(gu, gv, gc), std::tie(wu, wv, wc)) << when << ", corner " << i;
+        }
+    }
     static void expect_around(const std::optional<UiRect>& box, UiRect r) {
         ASSERT_TRUE(box) << "nothing outlined";
         EXPECT_NEAR(box->x0, r.x0, 1.5f);
@@ -150,21 +163,28 @@ TEST_F(PresenceFrames, KeptOutlinesAreTheOnesAFreshFrameDrawsAfterEachChange) {
     struct Step {
         std::string what;
         std::function<void()> change;
-        bool moves;  // whether the outlines look otherwise after it
+        bool moves;    // whether the outlines look otherwise after it
+        bool redraws;  // whether they are drawn anew (else the kept ones, moved by a pan)
     };
     const std::vector<Step> steps{
-        {"a still frame", [] {}, false},
-        {"a pan", [&] { tab().viewport.cx += 37; }, true},
-        {"a zoom", [&] { tab().viewport.zoom *= 1.5; }, true},
-        {"a peer's new selection", [&] { select({a, c}); }, true},
-        {"a moved layer", [&] { doc_node_mut_opt(doc_mut(tab()), c)->transform = Affine::translate(520, 380); }, true},
+        {"a still frame", [] {}, false, false},
+        {"a pan", [&] { tab().viewport.cx += 37.25; }, true, false},
+        {"a pan back and down", [&] {
+             tab().viewport.cx -= 80;
+             tab().viewport.cy += 13.5;
+         }, true, false},
+        {"a zoom", [&] { tab().viewport.zoom *= 1.5; }, true, true},
+        {"a pan after the zoom", [&] { tab().viewport.cy -= 21; }, true, false},
+        {"a pan too far to move the kept outlines", [&] { tab().viewport.cx += 20000; }, true, true},
+        {"a peer's new selection", [&] { select({a, c}); }, true, true},
+        {"a moved layer", [&] { doc_node_mut_opt(doc_mut(tab()), c)->transform = Affine::translate(520, 380); }, true, true},
         {"a peer leaving", [&] {
              session().peers.erase(3);
              session().presences.erase(3);
-         }, true},
+         }, true, true},
         {"an edit of a layer nobody selects", [&] {
              doc_node_mut_opt(doc_mut(tab()), elsewhere)->transform = Affine::translate(650, 450);
-         }, false},
+         }, false, false},
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(step.what);
@@ -176,17 +196,20 @@ TEST_F(PresenceFrames, KeptOutlinesAreTheOnesAFreshFrameDrawsAfterEachChange) {
         std::vector<zelto::test::DrawnCorner> kept;
         for (int frame = 0; frame < 3; ++frame) {
             kept = drawn(*gpu, ctx, serial);
-            EXPECT_EQ(kept, anew) << "frame " << frame << " after the change";
-            if (frame == 0 && !step.moves) {
-                EXPECT_EQ(serial, last) << "drawn again although nothing it shows changed";
+            expect_same_corners(kept, anew, "frame " + std::to_string(frame) + " after the change");
+            if (frame == 0 && !step.redraws) {
+                EXPECT_EQ(serial, last) << "drawn again although the kept outlines show it";
             }
         }
         EXPECT_NE(serial, 0u) << "not kept once the view stayed put";
-        if (step.moves) {
+        if (step.redraws) {
             EXPECT_NE(serial, last);
+        } else {
+            EXPECT_EQ(serial, last) << "drawn again although the kept outlines show it";
+        }
+        if (step.moves) {
             EXPECT_NE(kept, before) << "the step changed nothing to see";
         } else {
-            EXPECT_EQ(serial, last) << "drawn again although nothing it shows changed";
             EXPECT_EQ(kept, before);
         }
         before = kept;

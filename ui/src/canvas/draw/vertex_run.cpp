@@ -3,6 +3,7 @@
 #include <imgui.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "zelto/ui/canvas/draw/paint.hpp"
@@ -72,6 +73,12 @@ CanvasVertexRun canvas_vertex_run_of_drawn(const ImDrawList& draw, CanvasDrawnMa
 void canvas_vertex_run_replay(const CanvasVertexRun& run, ImDrawList* draw, UiVec2 offset,
                               std::span<const UiKeptVertices::Skip> skip) {
     ui_kept_vertices_copy(run, draw, offset.x, offset.y, skip);
+}
+
+std::optional<UiVec2> canvas_pan_offset(const CanvasMap& map, double drawn_x, double drawn_y, UiVec2 within) {
+    const double dx = map.zoom * (drawn_x - map.origin_x), dy = map.zoom * (drawn_y - map.origin_y);
+    if (!(std::abs(dx) <= within.x && std::abs(dy) <= within.y)) return std::nullopt;
+    return UiVec2{static_cast<float>(dx), static_cast<float>(dy)};
 }
 
 void canvas_vertex_run_replay(std::shared_ptr<const CanvasVertexRun> run, ImDrawList* draw, UiVec2 offset,

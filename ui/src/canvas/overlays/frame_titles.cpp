@@ -279,11 +279,11 @@ std::vector<LabelArea> frame_titles(const UiState& ui, CanvasPainter& p, const T
                                 io.Fonts->TexID,
                                 {white.x, white.y}};
     if (cache->drawn && cache->page == tab->page && cache->drawn->view == view) {
-        const auto dx = static_cast<float>(map->zoom * (cache->drawn->origin_x - map->origin_x));
-        const auto dy = static_cast<float>(map->zoom * (cache->drawn->origin_y - map->origin_y));
+        const std::optional<UiVec2> moved =
+            canvas_pan_offset(*map, cache->drawn->origin_x, cache->drawn->origin_y, cache->drawn->margin);
         const std::optional<std::vector<NodeId>> changed = changed_labels(*cache->drawn, *tab);
-        if (changed && std::abs(dx) <= cache->drawn->margin.x && std::abs(dy) <= cache->drawn->margin.y) {
-            replay_with(*cache->drawn, *changed, {dx, dy}, *tab, *map, p, t, cache);
+        if (changed && moved) {
+            replay_with(*cache->drawn, *changed, *moved, *tab, *map, p, t, cache);
             return hand_out(*cache->drawn, held, still_held);
         }
     }

@@ -306,10 +306,10 @@ void proto_canvas_draw(const UiState& ui, CanvasPainter& p, const ProtoCanvasVie
         // inside that margin.
         const float mx = canvas.width() / 2, my = canvas.height() / 2;
         const auto& kept = cache.drawn;
-        const double dx = kept ? map->zoom * (kept->origin_x - map->origin_x) : 0;
-        const double dy = kept ? map->zoom * (kept->origin_y - map->origin_y) : 0;
-        if (kept && kept->look == look && std::abs(dx) <= mx && std::abs(dy) <= my) {
-            p.replay(kept->run, {static_cast<float>(dx), static_cast<float>(dy)});
+        const std::optional<UiVec2> moved =
+            kept && kept->look == look ? canvas_pan_offset(*map, kept->origin_x, kept->origin_y, {mx, my}) : std::nullopt;
+        if (moved) {
+            p.replay(kept->run, *moved);
         } else {
             CanvasPainter own = p.sibling();
             paint_connections(own, *map, list, *cache.links, look,

@@ -7,6 +7,7 @@
 #include <span>
 #include <vector>
 
+#include "zelto/ui/canvas/draw/overlay_map.hpp"
 #include "zelto/ui/host/context.hpp"
 #include "zelto/ui/host/kept_vertices.hpp"
 
@@ -37,6 +38,9 @@ std::optional<CanvasVertexRun> canvas_vertex_run_record(const CanvasPainter& pai
 // `offset` (the recorded shapes drawn that far away), less the indices of `skip`.
 void canvas_vertex_run_replay(const CanvasVertexRun& run, ImDrawList* draw, UiVec2 offset = {},
                               std::span<const UiKeptVertices::Skip> skip = {});
+// How far a run drawn while the page point at the canvas's corner was (`drawn_x`, `drawn_y`) moves for
+// the view `map` at the same zoom; none when that is more than `within` either way.
+std::optional<UiVec2> canvas_pan_offset(const CanvasMap& map, double drawn_x, double drawn_y, UiVec2 within);
 // The same, or, on the window's GPU, a call to draw them, moved, from buffers uploaded once.
 void canvas_vertex_run_replay(std::shared_ptr<const CanvasVertexRun> run, ImDrawList* draw, UiVec2 offset = {},
                               std::span<const UiKeptVertices::Skip> skip = {});
