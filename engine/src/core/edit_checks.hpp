@@ -15,8 +15,10 @@ inline constexpr const char* kVersionPreviewReason =
     "you're viewing an earlier version: restore it or go back to the current version to edit";
 
 // The first refusal of the services' checks for the change from `before` to `after` made by the
-// command `id`; none when every check passes or the build has none.
+// command `id`; none when every check passes or the build has none. `caches`, when given, may spare
+// the checks layers that they would find nothing in.
 std::optional<std::string> engine_check_document_edit(const EngineServices& svc, std::string_view id,
-                                                      const Document& before, const Document& after);
+                                                      const Document& before, const Document& after,
+                                                      EngineCaches* caches = nullptr);
 
 }  // namespace zelto

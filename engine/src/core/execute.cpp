@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <iterator>
 #include <new>
 
 #include <fmt/format.h>
@@ -112,13 +113,26 @@ CmdResult engine_command_guard(std::string_view id, const std::function<CmdResul
 }
 
 std::optional<std::string> engine_check_document_edit(const EngineServices& svc, std::string_view id,
-                                                      const Document& before, const Document& after) {
+                                                      const Document& before, const Document& after,
+                                                      EngineCaches* caches) {
     if (svc.lib_check_protected_edit)
         if (auto r = svc.lib_check_protected_edit(id, before, after)) return r;
+    if (!svc.comp_check_instance_structure && !svc.comp_check_instance_overrides) return std::nullopt;
+    std::vector<NodeId> ids = after.changed.ids();
+    if (caches && svc.comp_unchecked_layers) {
+        // A new instance's layers are most of a large placement's ids: both sides ascend.
+        const std::vector<NodeId> apart = svc.comp_unchecked_layers(before, after, *caches);
+        if (!apart.empty()) {
+            std::vector<NodeId> kept;
+            kept.reserve(ids.size() - std::min(ids.size(), apart.size()));
+            std::ranges::set_difference(ids, apart, std::back_inserter(kept));
+            ids = std::move(kept);
+        }
+    }
     if (svc.comp_check_instance_structure)
-        if (auto r = svc.comp_check_instance_structure(before, after)) return r;
+        if (auto r = svc.comp_check_instance_structure(before, after, ids)) return r;
     if (svc.comp_check_instance_overrides)
-        if (auto r = svc.comp_check_instance_overrides(before, after)) return r;
+        if (auto r = svc.comp_check_instance_overrides(before, after, ids)) return r;
     return std::nullopt;
 }
 
@@ -135,7 +149,8 @@ std::optional<std::string> engine_validate_edit(Engine& e, std::string_view id, 
     if (e.last_command)
         if (const CommandSpec* command = engine_command_lookup(id); command && command->policy.repeats_last_command)
             checked_id = e.last_command->id;
-    return engine_check_document_edit(*e.context->services, checked_id, *snap.document, *tab->document);
+    return engine_check_document_edit(*e.context->services, checked_id, *snap.document, *tab->document,
+                                      e.context->caches.get());
 }
 
 void branch_sync_heads(Engine& e) {

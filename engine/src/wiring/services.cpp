@@ -25,6 +25,7 @@ const EngineServices& engine_build_services() {
         s.lib_paste_from_document = lib_paste_from_document;
         s.comp_check_instance_structure = comp_check_instance_structure;
         s.comp_check_instance_overrides = comp_check_locked_properties;
+        s.comp_unchecked_layers = comp_unchecked_layers;
         s.comp_sync_instances = comp_sync_instances;
         s.comp_settled_layers = comp_settled_layers;
         s.doc_prepare_open = style_prepare_open;

@@ -29,10 +29,15 @@ struct EngineServices {
     // Edit checks after a handler changed a document: a refusal reason, or none.
     std::optional<std::string> (*lib_check_protected_edit)(std::string_view id, const Document& before,
                                                            const Document& after) = nullptr;
-    std::optional<std::string> (*comp_check_instance_structure)(const Document& before,
-                                                                const Document& after) = nullptr;
-    std::optional<std::string> (*comp_check_instance_overrides)(const Document& before,
-                                                                const Document& after) = nullptr;
+    // `ids`: the layers the edit wrote that these two look at (ascending).
+    std::optional<std::string> (*comp_check_instance_structure)(const Document& before, const Document& after,
+                                                                std::span<const NodeId> ids) = nullptr;
+    std::optional<std::string> (*comp_check_instance_overrides)(const Document& before, const Document& after,
+                                                                std::span<const NodeId> ids) = nullptr;
+    // Written layers those two have nothing to find in: new ones below an instance built in the edit
+    // and left as built (ascending).
+    std::vector<NodeId> (*comp_unchecked_layers)(const Document& before, const Document& after,
+                                                 EngineCaches& caches) = nullptr;
 
     // Library copies that layers from another document need: after a file import and after a paste
     // (arguments: this document, the other one, its file path for a paste, the layer map).

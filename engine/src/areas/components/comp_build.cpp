@@ -58,6 +58,24 @@ void fit_runs(Node& n) {
     }
 }
 
+// The records of the layers below `root` in preorder, as `doc_subtree_ids` lists them after the root.
+std::vector<NodeRef> records_below(const Document& doc, NodeId root) {
+    std::vector<NodeRef> out;
+    std::vector<NodeId> stack{root};
+    std::size_t listed = 0;
+    while (!stack.empty() && listed < kSubtreeLimit) {
+        const NodeId id = stack.back();
+        stack.pop_back();
+        const NodeRef* r = doc.nodes.find(id);
+        if (!r || !*r) continue;
+        if (listed++ > 0) out.push_back(*r);
+        const std::vector<NodeId>& kids = (*r)->children;
+        if (stack.size() + kids.size() > 2 * kSubtreeLimit) continue;
+        stack.insert(stack.end(), kids.rbegin(), kids.rend());
+    }
+    return out;
+}
+
 struct Pairing {
     std::map<std::pair<NodeId, NodeId>, NodeId> by_parent_source;
     std::map<NodeId, std::optional<NodeId>> by_source;  // none: ambiguous
@@ -303,16 +321,20 @@ void comp_build_instance_tree(Document& doc, NodeId instance, unsigned depth, co
         if (!fresh) it->second.reset();
     }
 
-    // Phase 3: pairing.
-    std::vector<NodeId> mains = doc_subtree_ids(doc, main);
-    if (!mains.empty()) mains.erase(mains.begin());
+    // Phase 3: pairing. The main's layers are read once, as they stand now: the records stay valid
+    // while the instance changes.
+    const std::vector<NodeRef> main_refs = records_below(doc, main);
+    std::vector<NodeId> mains;
+    mains.reserve(main_refs.size());
+    for (const NodeRef& r : main_refs) mains.push_back(r->id);
     std::map<NodeId, NodeId> paired{{main, instance}};
     std::set<NodeId> skipped, taken, filled;
     std::vector<NodeId> new_layers;
     std::optional<std::map<std::string, NodeId>> old_by_path;
     std::map<NodeId, std::string> main_paths;
-    for (NodeId l : mains) {
-        const Node* ln = doc_node(doc, l);
+    for (std::size_t i = 0; i < mains.size(); ++i) {
+        const NodeId l = mains[i];
+        const Node* ln = main_refs[i].get();
         const NodeId q = ln->parent.value_or(0);
         if (skipped.contains(q)) {
             skipped.insert(l);
@@ -353,11 +375,6 @@ void comp_build_instance_tree(Document& doc, NodeId instance, unsigned depth, co
             new_layers.push_back(l);
         }
     }
-    // Main layers as they stand now: the records below stay valid while the instance changes.
-    std::vector<NodeRef> main_refs;
-    main_refs.reserve(mains.size());
-    for (NodeId l : mains) main_refs.push_back(*doc.nodes.find(l));
-
     // Phase 4: clearing and fresh ids.
     // The list goes empty at once: removing each child from it in turn would scan it per child.
     const std::vector<NodeId> old_children = inode->children;
@@ -376,6 +393,7 @@ void comp_build_instance_tree(Document& doc, NodeId instance, unsigned depth, co
     std::map<NodeId, std::shared_ptr<const CompScope>> scopes;
     scopes[instance] = std::make_shared<const CompScope>(CompScope{{instance, main, values}});
     std::vector<Node> fresh;
+    fresh.reserve(main_refs.size());
     std::vector<NodeId> swapped, measure;
     for (std::size_t i = 0; i < mains.size(); ++i) {
         const NodeId l = mains[i];

@@ -2,8 +2,10 @@
 // command a second build of an instance whose main is new in it, and the post-edit pass its stages
 // over the layers of an instance built from a main the command left alone.
 #include <algorithm>
+#include <limits>
 #include <mutex>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "comp_sync.hpp"
@@ -138,6 +140,39 @@ std::vector<NodeId> comp_settled_layers(const Document& doc, const Document& pre
         for (std::size_t i = 1; i < e.records.size(); ++i) out.push_back(e.records[i]->id);
     }
     std::ranges::sort(out);
+    out.erase(std::unique(out.begin(), out.end()), out.end());
+    return out;
+}
+
+std::vector<NodeId> comp_unchecked_layers(const Document& before, const Document& after, EngineCaches& caches) {
+    // Ids above every one `before` holds are new without a look; a counter loaded below stored ids
+    // may hand out lower ones, which are looked up.
+    const std::optional<NodeId> top = before.nodes.max_key_in(0, std::numeric_limits<NodeId>::max());
+    NodeFinder on_before;
+    const auto is_new = [&](NodeId id) { return (top && id > *top) || !doc_nodes_get(before.nodes, id, on_before); };
+    std::vector<NodeId> out;
+    CompBuiltCache& cache = caches.comp_built.get();
+    std::lock_guard lock(cache.mu);
+    for (const CompBuiltCache::Entry& e : cache.entries) {
+        if (e.instance_layers < 2 || !is_new(e.instance)) continue;
+        // Every record the very one built (so each layer's chain up is the build's, to the instance),
+        // none a filled slot (which would end the chain short of it), and every layer new: the
+        // structure and property locks find nothing in a layer the version before lacks, and the
+        // cycle check none in an instance inside another.
+        NodeFinder on_after;
+        static const std::string kSlot = "slot";
+        const auto as_built = [&](const NodeRef& r) {
+            return doc_nodes_get(after.nodes, r->id, on_after) == r.get() && !r->overrides().contains(kSlot);
+        };
+        const auto layers = std::span(e.records).first(e.instance_layers);
+        if (!layers.front()->is<InstanceKind>() || !std::ranges::all_of(layers, as_built) ||
+            !std::ranges::all_of(layers.subspan(1), [&](const NodeRef& r) { return is_new(r->id); }))
+            continue;
+        out.reserve(out.size() + layers.size() - 1);
+        for (const NodeRef& r : layers.subspan(1)) out.push_back(r->id);
+    }
+    // A new instance's layers take rising ids in preorder: mostly in order already.
+    if (!std::ranges::is_sorted(out)) std::ranges::sort(out);
     out.erase(std::unique(out.begin(), out.end()), out.end());
     return out;
 }

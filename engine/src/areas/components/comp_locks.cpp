@@ -133,10 +133,11 @@ std::optional<std::string_view> comp_locked_change_reason(const Document& before
     return locked_change_reason(before, after, id, finders);
 }
 
-std::optional<std::string> comp_check_locked_structure(const Document& before, const Document& after) {
+std::optional<std::string> comp_check_locked_structure(const Document& before, const Document& after,
+                                                       std::span<const NodeId> ids) {
     // The changed ids rise: a cursor on each version finds neighbours without a walk from the root.
     NodeFinder on_after, on_before;
-    for (NodeId id : after.changed.ids()) {
+    for (NodeId id : ids) {
         // A removed layer has no children to compare: the version before isn't read for it.
         const Node* n = doc_nodes_get(after.nodes, id, on_after);
         if (!n) continue;
@@ -149,9 +150,10 @@ std::optional<std::string> comp_check_locked_structure(const Document& before, c
     return std::nullopt;
 }
 
-std::optional<std::string> comp_check_locked_properties(const Document& before, const Document& after) {
+std::optional<std::string> comp_check_locked_properties(const Document& before, const Document& after,
+                                                        std::span<const NodeId> ids) {
     LockFinders finders;
-    for (NodeId id : after.changed.ids())
+    for (NodeId id : ids)
         if (auto reason = locked_change_reason(before, after, id, finders))
             return fmt::format("{} comes from the main component in an instance: edit the main component, or detach "
                                "the instance",
@@ -176,9 +178,10 @@ bool comp_drag_locked(const Document& before, const Document& after, NodeId id, 
     return comp_locked_change_reason(before, after, id).has_value();
 }
 
-std::optional<std::string> comp_check_instance_cycles(const Document& before, const Document& after) {
+std::optional<std::string> comp_check_instance_cycles(const Document& before, const Document& after,
+                                                      std::span<const NodeId> ids) {
     NodeFinder on_after;
-    for (NodeId id : after.changed.ids()) {
+    for (NodeId id : ids) {
         const Node* n = doc_nodes_get(after.nodes, id, on_after);
         const InstanceKind* inst = n ? n->as<InstanceKind>() : nullptr;
         if (!inst || !n->parent) continue;
@@ -192,9 +195,10 @@ std::optional<std::string> comp_check_instance_cycles(const Document& before, co
     return std::nullopt;
 }
 
-std::optional<std::string> comp_check_instance_structure(const Document& before, const Document& after) {
-    if (auto m = comp_check_locked_structure(before, after)) return m;
-    return comp_check_instance_cycles(before, after);
+std::optional<std::string> comp_check_instance_structure(const Document& before, const Document& after,
+                                                         std::span<const NodeId> ids) {
+    if (auto m = comp_check_locked_structure(before, after, ids)) return m;
+    return comp_check_instance_cycles(before, after, ids);
 }
 
 }  // namespace zelto

@@ -51,6 +51,9 @@ void comp_built_forget(EngineCaches& caches);
 // it. `working`: the ids the edit wrote (ascending); `records`: this document's record of each.
 std::vector<NodeId> comp_settled_layers(const Document& doc, const Document& previous, const std::vector<NodeId>& working,
                                         const std::vector<const Node*>& records, EngineCaches& caches);
+// The layers below instances noted as built that `before` lacks and `after` holds as built
+// (ascending): the edit checks of instance structure and locked properties find nothing in them.
+std::vector<NodeId> comp_unchecked_layers(const Document& before, const Document& after, EngineCaches& caches);
 // Whether this edit's pass found the instance so (its structure is then its main's as built).
 bool comp_built_settled(EngineCaches& caches, NodeId instance);
 

@@ -25,7 +25,10 @@ std::string system_text(int err) { return std::strerror(err); }
 
 void insert(LibraryCache& cache, std::string_view key, LibraryOutcome outcome, std::optional<FileStamp> stamp) {
     std::string k(key);
-    if (cache.entries.size() >= kLibraryCacheCapacity && !cache.entries.contains(k)) cache.entries.clear();
+    if (cache.entries.size() >= kLibraryCacheCapacity && !cache.entries.contains(k)) {
+        cache.entries.clear();
+        cache.closures.clear();
+    }
     cache.entries.insert_or_assign(std::move(k),
                                    LibraryCacheEntry{std::move(outcome), stamp, cache.next_generation++});
 }
@@ -134,6 +137,19 @@ std::expected<std::shared_ptr<const PublishedLibrary>, CmdError> lib_read_librar
                      stamp);
     if (!*package) return store(cache, reference, library_no_library_message_file(reference), stamp);
     return store(cache, reference, to_shared(std::move(**package)), stamp);
+}
+
+LibClosureMemo* lib_cache_closures(LibraryCache& cache, std::string_view reference, const PublishedLibrary& library) {
+    const std::string key(reference);
+    auto it = cache.entries.find(key);
+    if (it == cache.entries.end()) return nullptr;
+    const auto* held = std::get_if<std::shared_ptr<const PublishedLibrary>>(&it->second.outcome);
+    if (!held || held->get() != &library) return nullptr;
+    // Generations only grow: closures of an earlier outcome under the key, or of one before a reset,
+    // are never taken for this one.
+    LibClosures& c = cache.closures[key];
+    if (c.generation != it->second.generation) c = LibClosures{it->second.generation, {}};
+    return &c.memo;
 }
 
 void lib_cache_put(LibraryCache& cache, std::string_view link, LibraryOutcome outcome) {

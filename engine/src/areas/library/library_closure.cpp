@@ -85,6 +85,15 @@ std::vector<NodeId> lib_component_closure(const Document& doc, const std::vector
     return out;
 }
 
+std::vector<NodeId> lib_component_closure(const Document& doc, const std::vector<NodeId>& roots, LibClosureMemo* memo) {
+    if (!memo) return lib_component_closure(doc, roots);
+    if (auto it = memo->find(roots); it != memo->end()) return it->second;
+    std::vector<NodeId> out = lib_component_closure(doc, roots);
+    if (memo->size() >= kLibClosureMemoEntries) memo->clear();
+    memo->emplace(roots, out);
+    return out;
+}
+
 std::set<std::string> lib_used_style_ids(const Document& doc, const std::vector<NodeId>& roots) {
     std::set<std::string> out;
     each_layer(doc, roots, [&](const Node& n) {

@@ -10,6 +10,7 @@
 
 #include "zelto/document/document.hpp"
 #include "zelto/engine/cmd_error.hpp"
+#include "zelto/engine/library/library_cache.hpp"
 
 namespace zelto {
 
@@ -41,9 +42,11 @@ LibVariableMaps lib_import_variables(Document& doc, const PublishedLibrary& libr
                                      const std::set<std::string>& variable_ids,
                                      const std::set<std::string>& collection_ids, bool update);
 
-// Library node id -> local node id for every layer of the assets copied or reused.
+// Library node id -> local node id for every layer of the assets copied or reused. `closures`, when
+// given, are the library's remembered dependencies (the cache entry's that holds it).
 [[nodiscard]] std::expected<std::map<NodeId, NodeId>, CmdError> lib_import_components(
-    Document& doc, const PublishedLibrary& library, const std::vector<NodeId>& ids, bool update);
+    Document& doc, const PublishedLibrary& library, const std::vector<NodeId>& ids, bool update,
+    LibClosureMemo* closures = nullptr);
 // Points a copied layer at local things only.
 void lib_remap_copied_node(Node& node, const Document& library, const std::map<NodeId, NodeId>& ids,
                            const LibIdTextMap* styles, const LibVariableMaps* variables);

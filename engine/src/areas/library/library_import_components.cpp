@@ -138,14 +138,15 @@ void lib_remap_copied_node(Node& node, const Document& library, const std::map<N
 }
 
 std::expected<std::map<NodeId, NodeId>, CmdError> lib_import_components(Document& doc, const PublishedLibrary& library,
-                                                                        const std::vector<NodeId>& ids, bool update) {
+                                                                        const std::vector<NodeId>& ids, bool update,
+                                                                        LibClosureMemo* closures) {
     const LibraryManifest& m = library.manifest;
     const Document& lib = *library.document;
     std::vector<NodeId> roots;
     for (NodeId id : ids)
         if (auto r = lib_asset_root(lib, id)) roots.push_back(*r);
     if (roots.empty()) return std::unexpected(CmdError::message("no such component in the library"));
-    const std::vector<NodeId> closure = lib_component_closure(lib, roots);
+    const std::vector<NodeId> closure = lib_component_closure(lib, roots, closures);
     auto store = doc_library_store_page(doc);
     if (!store) return std::unexpected(cmd_error_from_doc(store.error()));
     // The last record of each key wins. Records are looked at in place: a copy would copy each

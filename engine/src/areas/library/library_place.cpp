@@ -18,6 +18,7 @@
 #include "zelto/engine/args.hpp"
 #include "zelto/engine/components/comp_build.hpp"
 #include "zelto/engine/doc_tab.hpp"
+#include "zelto/engine/library/library_cache.hpp"
 #include "zelto/engine/library/library_links.hpp"
 #include "zelto/engine/routines/component_queries.hpp"
 
@@ -66,7 +67,9 @@ std::expected<ResolvedComponent, CmdError> resolve_component(const CmdCtx& ctx, 
 }
 
 std::expected<NodeId, CmdError> import_one(const CmdCtx& ctx, const ResolvedComponent& r) {
-    auto map = lib_import_components(ctx.doc(), *r.library, {r.node}, false);
+    // A copy placed again walks the component's dependencies in the library once, not per place.
+    LibClosureMemo* closures = lib_cache_closures(lib_engine_cache(ctx.engine), r.link.path, *r.library);
+    auto map = lib_import_components(ctx.doc(), *r.library, {r.node}, false, closures);
     if (!map) return std::unexpected(map.error());
     auto it = map->find(r.node);
     if (it == map->end()) return std::unexpected(CmdError::message("the component didn't import"));

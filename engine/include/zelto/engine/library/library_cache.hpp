@@ -4,6 +4,7 @@
 // itself instead of evicting once it holds 64 entries.
 #include <cstdint>
 #include <expected>
+#include <map>
 #include <memory>
 #include <optional>
 #include <span>
@@ -11,6 +12,7 @@
 #include <string_view>
 #include <unordered_map>
 #include <variant>
+#include <vector>
 
 #include "zelto/document/document.hpp"
 #include "zelto/engine/cmd_error.hpp"
@@ -37,9 +39,19 @@ struct LibraryCacheEntry {
     std::uint64_t generation = 0;
 };
 
+// Component roots of a library -> those roots and every root they depend on.
+using LibClosureMemo = std::map<std::vector<NodeId>, std::vector<NodeId>>;
+// The closures found in the library of the entry of one generation: the library's document never
+// changes, so they hold while the entry does; a new outcome or a reset of the cache starts with none.
+struct LibClosures {
+    std::uint64_t generation = 0;
+    LibClosureMemo memo;
+};
+
 struct LibraryCache {
     std::unordered_map<std::string, LibraryCacheEntry> entries;
     std::uint64_t next_generation = 1;
+    std::unordered_map<std::string, LibClosures> closures;  // by the entries' keys
 };
 
 // The engine's cache, made on first use.
@@ -54,6 +66,9 @@ bool lib_is_server_link(std::string_view text);
 // stamp holds, else read again. Failures are plain messages.
 [[nodiscard]] std::expected<std::shared_ptr<const PublishedLibrary>, CmdError> lib_read_library_source(
     LibraryCache& cache, std::string_view reference, std::uint64_t cap = kLibraryFileCap);
+// The closures remembered for `library` while the entry under `reference` holds that very library;
+// null otherwise.
+LibClosureMemo* lib_cache_closures(LibraryCache& cache, std::string_view reference, const PublishedLibrary& library);
 // Stores an outcome under a server link, without a stamp.
 void lib_cache_put(LibraryCache& cache, std::string_view link, LibraryOutcome outcome);
 // A library package received from a server, at most `kLibraryFileCap` bytes.

@@ -9,9 +9,11 @@
 #include "areas/components/comp_locks.hpp"
 #include "zelto/engine/components/comp_structure.hpp"
 #include "areas/components/comp_sync.hpp"
+#include "core/edit_checks.hpp"
 #include "core/engine_caches.hpp"
 #include "core/post_edit.hpp"
 #include "core/post_edit_ids.hpp"
+#include "zelto/document/tree_edit.hpp"
 #include "zelto/document/variables.hpp"
 #include "zelto/engine/engine_context.hpp"
 #include "zelto/engine/services.hpp"
@@ -391,6 +393,94 @@ TEST_F(CompSettled, LeavingSettledLayersOutOfThePassChangesNothing) {
         run(c.command, json_parse(c.params));
         *e.context->services = engine_build_services();
         EXPECT_TRUE(engine_document_eq(*left_out, doc())) << "the whole pass makes another document";
+    }
+}
+
+// The edit checks leave out only layers new in the edit below an instance built in it and left as
+// built, and find what the whole checks find, a refusal included.
+TEST_F(CompSettled, TheChecksLeaveOutOnlyNewLayersOfAnInstanceLeftAsBuilt) {
+    EngineCaches& caches = *e.context->caches;
+    const NodeId earlier = instance(card, 600, 0);
+    const NodeId earlier_bg = copy_of(earlier, bg);
+    // A main holding an instance of the card, and a frame whose layers the version before has.
+    NodeId outer = 0, old = 0;
+    {
+        const Document before = doc();
+        Document& d = doc_mut(tab());
+        outer = add_node(d, ComponentKind{}, "Outer", 0, 400, 200, 100);
+        old = add_node(d, FrameKind{}, "Old", 0, 600, 100, 100);
+        for (int i = 0; i < 3; ++i) add_rect(d, 0, 0, 10, 10, old);
+        engine_doc_reconcile(d, before, *e.context);
+    }
+    instance(card, 0, 0, outer);
+    const auto move = [](Document& d, NodeId id, NodeId parent) { ASSERT_TRUE(doc_move_node(d, id, parent)); };
+    const auto nested_instance = [](const Document& d, NodeId root) {
+        for (NodeId id : doc_subtree_ids(d, root))
+            if (id != root && doc_node(d, id)->is<InstanceKind>()) return id;
+        throw std::runtime_error("no nested instance");
+    };
+    const std::string position_locked =
+        "A layer's position comes from the main component in an instance: edit the main component, or detach the "
+        "instance";
+    struct Case {
+        const char* what;
+        NodeId main;
+        NodeId parent;  // 0: the page
+        std::function<void(Document&)> prepare;  // before the build
+        std::function<void(Document&, NodeId)> edit;  // after the build, given the instance
+        bool apart;
+        std::optional<std::string> refusal;
+    };
+    const auto none = [](Document&) {};
+    const auto nothing = [](Document&, NodeId) {};
+    const std::vector<Case> cases = {
+        {"nothing after", card, 0, none, nothing, true, std::nullopt},
+        {"the instance moved", card, 0, none,
+         [](Document& d, NodeId i) { doc_node_mut_opt(d, i)->transform = Affine::translate(9, 9); }, false, std::nullopt},
+        {"a copy renamed", card, 0, none,
+         [](Document& d, NodeId i) { doc_node_mut_opt(d, doc_node(d, i)->children.front())->name = "Mine"; }, false,
+         std::nullopt},
+        // The copies are still the build's and new: the main's edit is the sync's to carry.
+        {"a main layer written", card, 0, none, [&](Document& d, NodeId) { (void)doc_node_mut_opt(d, label); }, true,
+         std::nullopt},
+        {"a mode chosen above the main", card, 0, none,
+         [&](Document& d, NodeId) { doc_node_mut_opt(d, page)->var_modes_mut()["C:1"] = "M:2"; }, true, std::nullopt},
+        {"in a frame of another mode", card, dark, none, nothing, true, std::nullopt},
+        {"a main with a property", titled, 0, none, nothing, false, std::nullopt},
+        {"an earlier instance's copy moved", card, 0, none,
+         [&](Document& d, NodeId) { doc_node_mut_opt(d, earlier_bg)->transform = Affine::translate(5, 5); }, true,
+         position_locked},
+        {"a nested instance moved into its own main", outer, 0, none,
+         [&](Document& d, NodeId i) { move(d, nested_instance(d, i), card); }, false,
+         std::string(kCompOwnMainMessage)},
+        {"a nested instance left as built", outer, 0, none, nothing, true, std::nullopt},
+        // A counter below stored ids hands out the ids of layers the edit removed.
+        {"over ids the version before held", card, 0,
+         [&](Document& d) {
+             ASSERT_TRUE(doc_remove_node(d, old));
+             d.next_id = old;
+         },
+         nothing, false, std::nullopt},
+    };
+    const DocPtr start = tab().document;
+    const EngineServices& svc = *e.context->services;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Document d = *start;
+        d.changed.clear();
+        c.prepare(d);
+        auto inst = comp_instantiate(d, c.main, c.parent ? c.parent : page, 300, 0, std::nullopt);
+        ASSERT_TRUE(inst);
+        comp_note_built(caches, d, *inst);
+        c.edit(d, *inst);
+        std::vector<NodeId> below = doc_subtree_ids(d, *inst);
+        below.erase(below.begin());
+        std::ranges::sort(below);
+        EXPECT_EQ(comp_unchecked_layers(*start, d, caches), c.apart ? below : std::vector<NodeId>{});
+        const std::optional<std::string> whole = engine_check_document_edit(svc, "node.set", *start, d);
+        EXPECT_EQ(whole, c.refusal);
+        EXPECT_EQ(engine_check_document_edit(svc, "node.set", *start, d, &caches), whole);
+        comp_built_forget(caches);
     }
 }
 

@@ -119,6 +119,40 @@ TEST(LibraryCache, SixtyFourEntriesResetOnANewKeyOnly) {
     EXPECT_EQ(cache.entries.size(), 1u);
 }
 
+// Closures are remembered for an entry's own library only: a new outcome under the key, a reset of
+// the cache or another library object under the same key starts without them.
+TEST(LibraryCache, ClosuresBelongToTheEntrysOwnLibrary) {
+    LibraryCache cache;
+    const auto kit = lib_make_library("L", "Kit");
+    lib_cache_put(cache, "wss://h/kit", kit);
+    LibClosureMemo* memo = lib_cache_closures(cache, "wss://h/kit", *kit);
+    ASSERT_NE(memo, nullptr);
+    memo->emplace(std::vector<NodeId>{7}, std::vector<NodeId>{7, 8});
+    EXPECT_EQ(lib_cache_closures(cache, "wss://h/kit", *kit), memo);
+    const auto same_name = lib_make_library("L", "Kit");
+    EXPECT_EQ(lib_cache_closures(cache, "wss://h/kit", *same_name), nullptr) << "another library object";
+    EXPECT_EQ(lib_cache_closures(cache, "wss://h/other", *kit), nullptr) << "another key";
+    lib_cache_put(cache, "wss://h/bad", std::string("x"));
+    EXPECT_EQ(lib_cache_closures(cache, "wss://h/bad", *kit), nullptr) << "an entry holding a message";
+    // A new outcome under the key, even the same library again, starts with none.
+    lib_cache_put(cache, "wss://h/kit", kit);
+    ASSERT_NE(lib_cache_closures(cache, "wss://h/kit", *kit), nullptr);
+    EXPECT_TRUE(lib_cache_closures(cache, "wss://h/kit", *kit)->empty());
+    // So does a cache that resets at its 65th key.
+    lib_cache_closures(cache, "wss://h/kit", *kit)->emplace(std::vector<NodeId>{7}, std::vector<NodeId>{7});
+    for (int i = 0; cache.entries.size() < kLibraryCacheCapacity; ++i)
+        lib_cache_put(cache, "wss://h/" + std::to_string(i), std::string("x"));
+    lib_cache_put(cache, "wss://h/last", std::string("x"));
+    EXPECT_EQ(lib_cache_closures(cache, "wss://h/kit", *kit), nullptr);
+    lib_cache_put(cache, "wss://h/kit", kit);
+    EXPECT_TRUE(lib_cache_closures(cache, "wss://h/kit", *kit)->empty());
+    // And one emptied from outside.
+    lib_cache_closures(cache, "wss://h/kit", *kit)->emplace(std::vector<NodeId>{7}, std::vector<NodeId>{7});
+    cache.entries.clear();
+    lib_cache_put(cache, "wss://h/kit", kit);
+    EXPECT_TRUE(lib_cache_closures(cache, "wss://h/kit", *kit)->empty());
+}
+
 TEST(LibraryServer, PackedLibrariesReadBack) {
     auto lib = lib_make_library("L9", "", 7);
     auto bytes = lib_pack_for_server(*lib);

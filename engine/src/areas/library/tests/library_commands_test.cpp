@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <map>
+#include <set>
 
 #include "areas/library/library_commands.hpp"
 #include "areas/library/library_guard.hpp"
@@ -367,6 +368,7 @@ struct KitInAnotherFile : EngineFixture {
     TempDir dir;
     std::string path;
     NodeId card = 0, bg = 0, icon = 0, set = 0, variant = 0;
+    DocPtr published;  // the kit as saved
     void SetUp() override {
         Document kit = new_empty_document("Kit");
         icon = lib_add(kit, ComponentKind{}, "Icon");
@@ -380,6 +382,7 @@ struct KitInAnotherFile : EngineFixture {
         run("library.publish", args_of({{"include", Json::array({"Card", "Chips"})}}));
         path = (dir.path / "kit.zelto").string();
         lib_save(path, doc());
+        published = tab().document;
         open(new_empty_document("App"));
         run("library.add", args_of({{"path", path}}));
     }
@@ -409,6 +412,45 @@ TEST_F(KitInAnotherFile, PlacingTwiceUsesOneCopyWithItsStyleAndVariable) {
     EXPECT_EQ(err("node.set", args_of({{"id", first["id"]}, {"props", args_of({{"name", "Mine"}})}})), "ok");
     EXPECT_EQ(err("node.set", args_of({{"id", local_bg}, {"props", args_of({{"name", "X"}})}})),
               "command `node.set` is not available right now: " + std::string(kLibraryCopyRefusal));
+}
+
+// Each place walks a component's dependencies once per library read: another component, the file
+// published again with a new dependency and a reset of the cache each find their own.
+TEST_F(KitInAnotherFile, DependenciesAreWalkedOncePerComponentAndLibraryRead) {
+    const auto place = [&](const std::string& component) {
+        run("library.place", args_of({{"library", "Kit"}, {"component", component}}));
+    };
+    const auto keys = [&] {
+        std::set<NodeId> out;
+        for (const ImportedComponent& c : doc().libraries->components) out.insert(c.key);
+        return out;
+    };
+    const auto closures = [&] {
+        const LibraryCacheEntry* entry = lib_cache_lookup(e, path);
+        const auto* library = entry ? std::get_if<std::shared_ptr<const PublishedLibrary>>(&entry->outcome) : nullptr;
+        LibClosureMemo* memo = library ? lib_cache_closures(lib_engine_cache(e), path, **library) : nullptr;
+        return memo ? *memo : LibClosureMemo{};
+    };
+    place("Card");
+    place("Card");
+    EXPECT_EQ(closures(), (LibClosureMemo{{{card}, {card, icon}}}));
+    place(std::to_string(variant));
+    EXPECT_EQ(closures(), (LibClosureMemo{{{card}, {card, icon}}, {{set}, {set}}}));
+    EXPECT_EQ(keys(), (std::set<NodeId>{card, icon, set}));
+    // The card now shows a badge too: placing it again brings the badge, its copy kept as it was.
+    Document kit = *published;
+    const NodeId badge = lib_add(kit, ComponentKind{}, "Badge");
+    lib_add(kit, InstanceKind{badge, {}}, "Badge", card);
+    Engine other = engine_new_with_document(std::move(kit));
+    ASSERT_TRUE(other.execute("library.publish", args_of({{"include", Json::array({"Card", "Chips"})}})));
+    lib_save(path, *other.tabs.at(0).document);
+    place("Card");
+    EXPECT_EQ(keys(), (std::set<NodeId>{card, icon, set, badge}));
+    EXPECT_EQ(closures(), (LibClosureMemo{{{card}, {card, badge, icon}}}));  // depth first, the last one first
+    // After a reset the library is read again and its closures found again.
+    lib_engine_cache(e).entries.clear();
+    place(std::to_string(variant));
+    EXPECT_EQ(closures(), (LibClosureMemo{{{set}, {set}}}));
 }
 
 TEST_F(KitInAnotherFile, ComponentsResolveByIdBeforeName) {

@@ -233,8 +233,12 @@ std::optional<std::string> refuse_protected(std::string_view id, const Document&
     g_checked_id = std::string(id);
     return "library content";
 }
-std::optional<std::string> refuse_structure(const Document&, const Document&) { return "instance structure"; }
-std::optional<std::string> refuse_overrides(const Document&, const Document&) { return "instance overrides"; }
+std::optional<std::string> refuse_structure(const Document&, const Document&, std::span<const NodeId>) {
+    return "instance structure";
+}
+std::optional<std::string> refuse_overrides(const Document&, const Document&, std::span<const NodeId>) {
+    return "instance overrides";
+}
 
 TEST_F(BranchMerge, EveryEditCheckOfTheExecutorCanRefuseTheMerge) {
     rename(box, "Branch name");
