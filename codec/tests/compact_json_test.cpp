@@ -55,7 +55,9 @@ TEST(CompactJson, CheckedTextAgreesWithTheTreeReader) {
         auto tree = wire_take_json(ra);
         auto text = wire_take_compact_json(rb);
         ASSERT_EQ(tree.has_value(), text.has_value());
-        if (c.want != Want::either) EXPECT_EQ(text.has_value(), c.want == Want::pass);
+        if (c.want != Want::either) {
+            EXPECT_EQ(text.has_value(), c.want == Want::pass);
+        }
         EXPECT_EQ(ra.pos, rb.pos);
         if (!tree) {
             EXPECT_EQ(wire_error_text(text.error()), wire_error_text(tree.error()));
