@@ -77,17 +77,18 @@ void BM_WireJsonTexts(benchmark::State& state) {
         for (const ChangeOp& op : ops) {
             std::visit(
                 [&]<class C>(const C& c) {
+                    // The values were built here, so each is a tree.
                     if constexpr (requires { c.value; }) {
                         text.clear();
-                        (void)wire_json_compact_text(text, c.value);
+                        (void)wire_json_compact_text(text, *c.value.tree());
                         total += text.size();
                     } else if constexpr (requires { c.props; }) {
                         text.clear();
-                        (void)wire_json_compact_text(text, c.kind);
+                        (void)wire_json_compact_text(text, *c.kind.tree());
                         total += text.size();
                         for (const auto& [p, v] : c.props) {
                             text.clear();
-                            (void)wire_json_compact_text(text, v);
+                            (void)wire_json_compact_text(text, *v.tree());
                             total += text.size();
                         }
                     }

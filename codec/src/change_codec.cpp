@@ -4,13 +4,17 @@ namespace zelto {
 
 namespace {
 
+// A change's value as its tree, whichever way it is held.
+struct ValueOfChange {
+    static Json write(const CompactJson& v) { return v.json(); }
+};
 struct EntryCodec {
     static Json write(const Entry& e) { return json_ser_entry_e(e); }
 };
 struct PropsCodec {
-    static Json write(const std::vector<std::pair<NodeProp, Json>>& props) {
+    static Json write(const std::vector<std::pair<NodeProp, CompactJson>>& props) {
         Json a = Json::array();
-        for (const auto& [p, v] : props) a.push_back(Json::array({json_ser_node_prop_e(p), v}));
+        for (const auto& [p, v] : props) a.push_back(Json::array({json_ser_node_prop_e(p), v.json()}));
         return a;
     }
 };
@@ -42,14 +46,14 @@ ZELTO_CODEC_RECORD_TABLE(ChangeCreate);
 const RecordDef<ChangeCreate>& RecordTraits<ChangeCreate>::def() {
     using T = ChangeCreate;
     return codec_out_record<T>(
-        "Create", {out_field<T, &T::id>("id"), out_field<T, &T::kind>("kind"), out_field<T, &T::parent>("parent"),
+        "Create", {out_field<T, &T::id>("id"), out_field<T, &T::kind, ValueOfChange>("kind"), out_field<T, &T::parent>("parent"),
                    out_field<T, &T::position>("position"), out_field<T, &T::props, PropsCodec>("props")});
 }
 ZELTO_CODEC_RECORD_TABLE(ChangeSet);
 const RecordDef<ChangeSet>& RecordTraits<ChangeSet>::def() {
     using T = ChangeSet;
     return codec_out_record<T>(
-        "Set", {out_field<T, &T::id>("id"), out_field<T, &T::prop>("prop"), out_field<T, &T::value>("value")});
+        "Set", {out_field<T, &T::id>("id"), out_field<T, &T::prop>("prop"), out_field<T, &T::value, ValueOfChange>("value")});
 }
 ZELTO_CODEC_RECORD_TABLE(ChangeDelete);
 const RecordDef<ChangeDelete>& RecordTraits<ChangeDelete>::def() {
@@ -59,12 +63,12 @@ const RecordDef<ChangeDelete>& RecordTraits<ChangeDelete>::def() {
 ZELTO_CODEC_RECORD_TABLE(ChangeSetDoc);
 const RecordDef<ChangeSetDoc>& RecordTraits<ChangeSetDoc>::def() {
     using T = ChangeSetDoc;
-    return codec_out_record<T>("SetDoc", {out_field<T, &T::prop>("prop"), out_field<T, &T::value>("value")});
+    return codec_out_record<T>("SetDoc", {out_field<T, &T::prop>("prop"), out_field<T, &T::value, ValueOfChange>("value")});
 }
 ZELTO_CODEC_RECORD_TABLE(ChangePut);
 const RecordDef<ChangePut>& RecordTraits<ChangePut>::def() {
     using T = ChangePut;
-    return codec_out_record<T>("Put", {out_field<T, &T::entry, EntryCodec>("entry"), out_field<T, &T::value>("value")});
+    return codec_out_record<T>("Put", {out_field<T, &T::entry, EntryCodec>("entry"), out_field<T, &T::value, ValueOfChange>("value")});
 }
 ZELTO_CODEC_RECORD_TABLE(ChangeRemove);
 const RecordDef<ChangeRemove>& RecordTraits<ChangeRemove>::def() {

@@ -107,6 +107,17 @@ std::expected<void, WireError> wire_write_json_value_e(WireBytes& out, const Jso
     return {};
 }
 
+namespace {
+
+// A text that arrived goes out as it came; a tree is written as its compact text.
+std::expected<void, WireError> write_value(WireBytes& out, const CompactJson& v, std::string& scratch) {
+    if (const Json* t = v.tree()) return wire_write_json_value_e(out, *t, scratch);
+    wire_write_text_e(out, v.text());
+    return {};
+}
+
+}  // namespace
+
 std::expected<void, WireError> wire_write_change_op_e(WireBytes& out, const ChangeOp& c) {
     std::string scratch;
     return wire_write_change_op_e(out, c, scratch);
@@ -114,14 +125,14 @@ std::expected<void, WireError> wire_write_change_op_e(WireBytes& out, const Chan
 
 std::expected<void, WireError> wire_write_change_op_e(WireBytes& out, const ChangeOp& c, std::string& scratch) {
     std::visit([&](const auto& x) { wire_write_varint_e(out, wire_index(x)); }, c);
-    auto value = [&](const Json& v) -> std::expected<void, WireError> {
-        if (auto r = wire_write_json_value_e(out, v, scratch); !r) return std::unexpected(std::move(r.error()).within("value"));
+    auto value = [&](const CompactJson& v) -> std::expected<void, WireError> {
+        if (auto r = write_value(out, v, scratch); !r) return std::unexpected(std::move(r.error()).within("value"));
         return {};
     };
     return std::visit(
         Overload{[&](const ChangeCreate& x) -> std::expected<void, WireError> {
                      wire_write_varint_e(out, x.id);
-                     if (auto r = wire_write_json_value_e(out, x.kind, scratch); !r)
+                     if (auto r = write_value(out, x.kind, scratch); !r)
                          return std::unexpected(std::move(r.error()).within("kind"));
                      if (x.parent) {
                          out.push_back(1);
@@ -134,7 +145,7 @@ std::expected<void, WireError> wire_write_change_op_e(WireBytes& out, const Chan
                      for (std::size_t i = 0; i < x.props.size(); ++i) {
                          const auto& [p, v] = x.props[i];
                          wire_write_node_prop_e(out, p);
-                         if (auto r = wire_write_json_value_e(out, v, scratch); !r)
+                         if (auto r = write_value(out, v, scratch); !r)
                              return std::unexpected(std::move(r.error()).at_index(i).within("props"));
                      }
                      return {};

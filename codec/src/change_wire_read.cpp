@@ -106,6 +106,27 @@ WireResult<Json> wire_take_json(WireReader& r) {
     return std::move(*v);
 }
 
+namespace {
+
+// JSON's four blanks around a checked value.
+std::string_view trim_json_blanks(std::string_view s) {
+    constexpr std::string_view kBlanks = " \t\n\r";
+    const auto b = s.find_first_not_of(kBlanks);
+    if (b == std::string_view::npos) return {};
+    return s.substr(b, s.find_last_not_of(kBlanks) - b + 1);
+}
+
+}  // namespace
+
+WireResult<CompactJson> wire_take_compact_json(WireReader& r) {
+    auto s = take_span(r);
+    if (!s) return std::unexpected(std::move(s.error()));
+    if (!utf8_valid(*s)) return fail(kWireBadText);
+    // The same checks as the reader that builds a tree, without building one.
+    if (!codec_check_json(*s)) return fail(kWireRejected);
+    return CompactJson::checked_text(std::string(trim_json_blanks(*s)));
+}
+
 WireResult<NodeProp> wire_take_node_prop(WireReader& r) {
     auto i = wire_take_varint_u32(r);
     if (!i) return std::unexpected(std::move(i.error()));
@@ -154,7 +175,7 @@ WireResult<ChangeOp> take_create(WireReader& r) {
     ChangeCreate c;
     ZELTO_WIRE_TAKE(id, wire_take_varint_u64(r));
     c.id = *id;
-    ZELTO_WIRE_TAKE(kind, wire_take_json(r));
+    ZELTO_WIRE_TAKE(kind, wire_take_compact_json(r));
     c.kind = std::move(*kind);
     ZELTO_WIRE_TAKE(has_parent, wire_take_option(r));
     if (*has_parent) {
@@ -163,10 +184,10 @@ WireResult<ChangeOp> take_create(WireReader& r) {
     }
     ZELTO_WIRE_TAKE(position, wire_take_text(r));
     c.position = std::move(*position);
-    ZELTO_WIRE_TAKE(props, (wire_take_list<std::pair<NodeProp, Json>>(
-                               r, [](WireReader& rr) -> WireResult<std::pair<NodeProp, Json>> {
+    ZELTO_WIRE_TAKE(props, (wire_take_list<std::pair<NodeProp, CompactJson>>(
+                               r, [](WireReader& rr) -> WireResult<std::pair<NodeProp, CompactJson>> {
                                    ZELTO_WIRE_TAKE(p, wire_take_node_prop(rr));
-                                   ZELTO_WIRE_TAKE(v, wire_take_json(rr));
+                                   ZELTO_WIRE_TAKE(v, wire_take_compact_json(rr));
                                    return std::pair{*p, std::move(*v)};
                                })));
     c.props = std::move(*props);
@@ -182,7 +203,7 @@ WireResult<ChangeOp> wire_take_change_op(WireReader& r) {
         case kWireChangeSet: {
             ZELTO_WIRE_TAKE(id, wire_take_varint_u64(r));
             ZELTO_WIRE_TAKE(p, wire_take_node_prop(r));
-            ZELTO_WIRE_TAKE(v, wire_take_json(r));
+            ZELTO_WIRE_TAKE(v, wire_take_compact_json(r));
             return ChangeOp{ChangeSet{*id, *p, std::move(*v)}};
         }
         case kWireChangeDelete: {
@@ -191,12 +212,12 @@ WireResult<ChangeOp> wire_take_change_op(WireReader& r) {
         }
         case kWireChangeSetDoc: {
             ZELTO_WIRE_TAKE(k, wire_take_doc_key(r));
-            ZELTO_WIRE_TAKE(v, wire_take_json(r));
+            ZELTO_WIRE_TAKE(v, wire_take_compact_json(r));
             return ChangeOp{ChangeSetDoc{*k, std::move(*v)}};
         }
         case kWireChangePut: {
             ZELTO_WIRE_TAKE(e, wire_take_entry(r));
-            ZELTO_WIRE_TAKE(v, wire_take_json(r));
+            ZELTO_WIRE_TAKE(v, wire_take_compact_json(r));
             return ChangeOp{ChangePut{std::move(*e), std::move(*v)}};
         }
         case kWireChangeRemove: {

@@ -78,4 +78,12 @@ TEST(ChangeWireRead, ListsRoundTripThroughTheSharedWriter) {
     WireBytes again;
     ASSERT_TRUE(wire_encode_change_list_e(again, *back));
     EXPECT_EQ(again, out);
+    // Every value came back as its text, and reads as the value sent.
+    const auto& create = std::get<ChangeCreate>((*back)[0]);
+    EXPECT_TRUE(create.kind.is_text());
+    EXPECT_EQ(create.kind, (Json{{"frame", Json::object()}}));
+    EXPECT_EQ(create.props.at(0).second.text(), "\"F\"");
+    EXPECT_EQ(std::get<ChangeSet>((*back)[1]).value.text(), "0.5");
+    EXPECT_EQ(std::get<ChangeSetDoc>((*back)[2]).value, Json("D"));
+    EXPECT_EQ(std::get<ChangePut>((*back)[3]).value.text(), "[]");
 }

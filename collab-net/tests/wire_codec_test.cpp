@@ -264,7 +264,7 @@ TEST(WireCodec, JsonTextsReadByTheProgramsReader) {
     auto back = wire_decode(encode(batch), kBig);
     ASSERT_TRUE(back);
     const auto& ops = std::get<ClientChanges>(*back).changes;
-    EXPECT_TRUE(std::get<ChangeSet>(ops[0]).value.is_number_float());
+    EXPECT_TRUE(std::get<ChangeSet>(ops[0]).value.json().is_number_float());
     EXPECT_EQ(std::get<ChangeSet>(ops[1]).value, Json(nullptr));
     EXPECT_EQ(std::get<ChangeSet>(ops[2]).value, Json(nullptr));
     // Object members go in ascending key order.

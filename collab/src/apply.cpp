@@ -193,12 +193,13 @@ private:
     Status apply(const ChangeCreate& c) {
         if (auto v = position_key_validate(c.position); !v) return std::unexpected(collab_error_of(v.error()));
         if (doc_.nodes.contains(c.id)) return std::unexpected(message(fmt::format("node {} already exists", c.id)));
-        auto kind = read_as<NodeKind>(c.kind, "kind");
+        Json scratch;
+        auto kind = read_as<NodeKind>(c.kind.view(scratch), "kind");
         if (!kind) return std::unexpected(kind.error());
         Node n = doc_node_new(c.id, std::move(*kind), "", 0, 0);
         for (const auto& [p, v] : c.props) {
             if (p == NodeProp::kind) return std::unexpected(message("a created node's kind is its own field"));
-            if (auto s = collab_set_node_prop(p, n, v); !s) return s;
+            if (auto s = collab_set_node_prop(p, n, v.view(scratch)); !s) return s;
         }
         const bool page = doc_is_page(n);
         if (page != !c.parent) return std::unexpected(kPageRule);
@@ -217,11 +218,13 @@ private:
     }
 
     Status apply(const ChangeSet& c) {
+        Json scratch;
+        const Json& value = c.value.view(scratch);
         switch (c.prop) {
-        case NodeProp::parent: return set_parent(c.id, c.value);
-        case NodeProp::position: return set_position(c.id, c.value);
+        case NodeProp::parent: return set_parent(c.id, value);
+        case NodeProp::position: return set_position(c.id, value);
         case NodeProp::kind: {
-            auto kind = read_as<NodeKind>(c.value, "kind");
+            auto kind = read_as<NodeKind>(value, "kind");
             if (!kind) return std::unexpected(kind.error());
             auto n = doc_node_mut(doc_, c.id);
             if (!n) return std::unexpected(of_doc_error(n.error()));
@@ -233,7 +236,7 @@ private:
         default: {
             auto n = doc_node_mut(doc_, c.id);
             if (!n) return std::unexpected(of_doc_error(n.error()));
-            return collab_set_node_prop(c.prop, **n, c.value);
+            return collab_set_node_prop(c.prop, **n, value);
         }
         }
     }
@@ -286,7 +289,8 @@ private:
     }
 
     Status apply(const ChangeSetDoc& c) {
-        const Json& v = c.value;
+        Json scratch;
+        const Json& v = c.value.view(scratch);
         switch (c.prop) {
         case DocKey::name: return set(doc_.name, read_as<std::string>(v, "name"));
         case DocKey::currentPage: return set(doc_.current_page, read_as<std::optional<NodeId>>(v, "current_page"));
@@ -391,7 +395,8 @@ private:
                 return {};
             }
         };
-        return std::visit(Put{*this, c.value}, c.entry);
+        Json scratch;
+        return std::visit(Put{*this, c.value.view(scratch)}, c.entry);
     }
 
     Status apply(const ChangeRemove& c) {

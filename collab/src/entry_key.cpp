@@ -83,23 +83,23 @@ bool collab_change_eq(const ChangeOp& a, const ChangeOp& b) {
         const ChangeOp& other;
         bool operator()(const ChangeCreate& x) const {
             const auto& y = std::get<ChangeCreate>(other);
-            return x.id == y.id && json_strict_eq(x.kind, y.kind) && x.parent == y.parent && x.position == y.position &&
+            return x.id == y.id && compact_json_strict_eq(x.kind, y.kind) && x.parent == y.parent && x.position == y.position &&
                    std::ranges::equal(x.props, y.props, [](const auto& p, const auto& q) {
-                       return p.first == q.first && json_strict_eq(p.second, q.second);
+                       return p.first == q.first && compact_json_strict_eq(p.second, q.second);
                    });
         }
         bool operator()(const ChangeSet& x) const {
             const auto& y = std::get<ChangeSet>(other);
-            return x.id == y.id && x.prop == y.prop && json_strict_eq(x.value, y.value);
+            return x.id == y.id && x.prop == y.prop && compact_json_strict_eq(x.value, y.value);
         }
         bool operator()(const ChangeDelete& x) const { return x.id == std::get<ChangeDelete>(other).id; }
         bool operator()(const ChangeSetDoc& x) const {
             const auto& y = std::get<ChangeSetDoc>(other);
-            return x.prop == y.prop && json_strict_eq(x.value, y.value);
+            return x.prop == y.prop && compact_json_strict_eq(x.value, y.value);
         }
         bool operator()(const ChangePut& x) const {
             const auto& y = std::get<ChangePut>(other);
-            return collab_entry_eq(x.entry, y.entry) && json_strict_eq(x.value, y.value);
+            return collab_entry_eq(x.entry, y.entry) && compact_json_strict_eq(x.value, y.value);
         }
         bool operator()(const ChangeRemove& x) const {
             return collab_entry_eq(x.entry, std::get<ChangeRemove>(other).entry);

@@ -119,9 +119,12 @@ DocKey list_key(DocKey k) {
 bool image_mismatch(const ChangeOp& c) {
     const auto* put = std::get_if<ChangePut>(&c);
     const auto* image = put ? std::get_if<EntryImage>(&put->entry) : nullptr;
-    if (!image || !put->value.is_object()) return false;
-    const auto it = put->value.find("bytes");
-    if (it == put->value.end() || !it->is_string()) return false;
+    if (!image) return false;
+    Json scratch;
+    const Json& value = put->value.view(scratch);
+    if (!value.is_object()) return false;
+    const auto it = value.find("bytes");
+    if (it == value.end() || !it->is_string()) return false;
     auto bytes = base64_decode(it->get_ref<const std::string&>());
     return bytes && sha256_hex(*bytes) != image->id;
 }
@@ -153,6 +156,11 @@ std::uint64_t collab_value_size(const Json& value) {
         }
     }
     return total;
+}
+
+std::uint64_t collab_value_size(const CompactJson& value) {
+    Json scratch;
+    return collab_value_size(value.view(scratch));
 }
 
 std::uint64_t collab_change_size(const ChangeOp& change) {

@@ -59,7 +59,7 @@ std::vector<std::size_t> meeting_deletion(const Document& base, const Document& 
             if (gone.contains(s->id)) {
                 out.push_back(q);
             } else if (s->prop == NodeProp::parent) {
-                const auto parent = node_id_of(s->value);
+                const auto parent = node_id_of(s->value.json());
                 if (parent && gone.contains(*parent)) out.push_back(q);
             }
         }
@@ -157,9 +157,11 @@ std::expected<ThreeWayDiff, CollabError> collab_three_way_diff(const Document& b
             const auto* x = std::get_if<ChangeSet>(&out.branch_changes[ib[0]]);
             const auto* y = std::get_if<ChangeSet>(&out.main_changes[im[0]]);
             const auto was = x && y && doc_node(out.base.doc, prop->id) ? collab_value_at(out.base, *prop) : std::nullopt;
-            if (was && was->is_array() && x->value.is_array() && y->value.is_array()) {
-                auto list = collab_merge_lists(was->get<std::vector<Json>>(), x->value.get<std::vector<Json>>(),
-                                               y->value.get<std::vector<Json>>());
+            const Json xv = x ? x->value.json() : Json();
+            const Json yv = y ? y->value.json() : Json();
+            if (was && was->is_array() && xv.is_array() && yv.is_array()) {
+                auto list = collab_merge_lists(was->get<std::vector<Json>>(), xv.get<std::vector<Json>>(),
+                                               yv.get<std::vector<Json>>());
                 if (list) {
                     merged.push_back({ib[0], im[0], std::move(*list)});
                     continue;

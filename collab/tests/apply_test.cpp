@@ -8,6 +8,8 @@
 #include <fmt/format.h>
 
 #include "zelto/base/json.hpp"
+#include "zelto/codec/change_wire.hpp"
+#include "zelto/codec/change_wire_read.hpp"
 #include "zelto/codec/json_text.hpp"
 #include "zelto/codec/node_codec.hpp"
 #include "zelto/codec/proto_codec.hpp"
@@ -262,6 +264,16 @@ TEST_F(StoreApply, RefusalsAndTheirLabels) {
         ASSERT_FALSE(r2) << c.error;
         EXPECT_TRUE(collab_error_text(r2.error()).starts_with(c.error)) << collab_error_text(r2.error());
         EXPECT_EQ(store.doc.name, "first");
+        // The same change as a peer's text: the same refusal.
+        store = before;
+        WireBytes bytes;
+        ASSERT_TRUE(wire_encode_change_list_e(bytes, {c.change}));
+        WireReader reader{bytes};
+        auto received = wire_take_change_list(reader);
+        ASSERT_TRUE(received);
+        auto r3 = collab_apply_changes(store, *received, false);
+        ASSERT_FALSE(r3) << c.error;
+        EXPECT_EQ(collab_error_text(r3.error()), collab_error_text(r2.error()));
         // All or nothing on a copy; lenient skips it (and keeps what only the strict checks refuse).
         store = before;
         EXPECT_FALSE(collab_apply_to_copy(store, {c.change}, false));

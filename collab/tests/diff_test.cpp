@@ -19,7 +19,8 @@ std::vector<std::string> brief(const std::vector<ChangeOp>& changes) {
     std::vector<std::string> out;
     for (const ChangeOp& c : changes) {
         if (const auto* s = std::get_if<ChangeSet>(&c)) {
-            std::string v = s->value.is_string() ? s->value.get<std::string>() : s->value.dump();
+            const Json sv = s->value.json();
+            std::string v = sv.is_string() ? sv.get<std::string>() : sv.dump();
             if (s->prop != NodeProp::parent && s->prop != NodeProp::position) v = "…";
             out.push_back(fmt::format("set {} {} {}", s->id, change_node_prop_name(s->prop), v));
         } else if (const auto* k = std::get_if<ChangeCreate>(&c)) {

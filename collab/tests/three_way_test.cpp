@@ -112,8 +112,8 @@ TEST_F(ThreeWay, ListPropertiesMergeWhenBothSidesFit) {
         }
         EXPECT_TRUE(d.conflicts.empty());
         const Json want = collab_encode_value(*c.merged);
-        EXPECT_TRUE(json_strict_eq(std::get<ChangeSet>(d.branch_changes[0]).value, want));
-        EXPECT_TRUE(json_strict_eq(std::get<ChangeSet>(d.main_changes[0]).value, want));
+        EXPECT_TRUE(json_strict_eq(std::get<ChangeSet>(d.branch_changes[0]).value.json(), want));
+        EXPECT_TRUE(json_strict_eq(std::get<ChangeSet>(d.main_changes[0]).value.json(), want));
     }
     const auto J = [](int v) { return Json(v); };
     EXPECT_EQ(collab_merge_lists({J(1)}, {J(1), J(2)}, {J(1), J(2)}), (std::vector<Json>{J(1), J(2)}));

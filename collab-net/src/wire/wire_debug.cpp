@@ -174,6 +174,11 @@ struct Printer {
         text(t);
         out += ')';
     }
+    // Through the tree, so a text that arrived prints as the same value built here would.
+    void json(const CompactJson& v) {
+        Json scratch;
+        json(v.view(scratch));
+    }
 
     // A record of named fields given as (name, printer) pairs.
     void fields(std::string_view name, std::initializer_list<std::pair<std::string_view, std::function<void()>>> fs) {

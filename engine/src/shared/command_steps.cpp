@@ -174,7 +174,7 @@ std::optional<Json> branch_entry_value(std::span<const std::size_t> first_indexe
     auto scan = [](std::span<const std::size_t> indexes, const std::vector<ChangeOp>& changes) -> std::optional<Json> {
         for (std::size_t i : indexes) {
             if (i >= changes.size()) continue;
-            if (const auto* put = std::get_if<ChangePut>(&changes[i])) return put->value;
+            if (const auto* put = std::get_if<ChangePut>(&changes[i])) return put->value.json();
         }
         return std::nullopt;
     };

@@ -9,6 +9,7 @@
 #include <variant>
 #include <vector>
 
+#include "zelto/codec/compact_json.hpp"
 #include "zelto/codec/enum_codec.hpp"
 #include "zelto/codec/result_record.hpp"
 #include "zelto/document/node_id.hpp"
@@ -70,16 +71,16 @@ using Entry = std::variant<EntryStyle, EntryComment, EntryCollection, EntryVaria
 struct ChangeCreate {
     static constexpr std::string_view kName = "create";
     NodeId id = 0;
-    Json kind;
+    CompactJson kind;
     std::optional<NodeId> parent;
     std::string position;  // ordering key among the siblings
-    std::vector<std::pair<NodeProp, Json>> props;
+    std::vector<std::pair<NodeProp, CompactJson>> props;
 };
 struct ChangeSet {
     static constexpr std::string_view kName = "set";
     NodeId id = 0;
     NodeProp prop = NodeProp::parent;
-    Json value;
+    CompactJson value;
 };
 struct ChangeDelete {
     static constexpr std::string_view kName = "delete";
@@ -88,12 +89,12 @@ struct ChangeDelete {
 struct ChangeSetDoc {
     static constexpr std::string_view kName = "setDoc";
     DocKey prop = DocKey::name;
-    Json value;
+    CompactJson value;
 };
 struct ChangePut {
     static constexpr std::string_view kName = "put";
     Entry entry;
-    Json value;
+    CompactJson value;
 };
 struct ChangeRemove {
     static constexpr std::string_view kName = "remove";

@@ -49,6 +49,8 @@ struct WireReader {
 [[nodiscard]] WireResult<std::vector<std::uint8_t>> wire_take_bytes(WireReader& r);
 // A JSON value from its compact text: one value, only blanks after it, nesting below 128 levels.
 [[nodiscard]] WireResult<Json> wire_take_json(WireReader& r);
+// The same checks, the value kept as its text with the blanks around it dropped.
+[[nodiscard]] WireResult<CompactJson> wire_take_compact_json(WireReader& r);
 [[nodiscard]] WireResult<NodeProp> wire_take_node_prop(WireReader& r);
 [[nodiscard]] WireResult<DocKey> wire_take_doc_key(WireReader& r);
 [[nodiscard]] WireResult<Entry> wire_take_entry(WireReader& r);

@@ -122,6 +122,7 @@ void collab_hub_keep_removed_threads(HubDoc& hub, const Document& after, const s
 
 // Size estimates, saturating.
 [[nodiscard]] std::uint64_t collab_value_size(const Json& value);
+[[nodiscard]] std::uint64_t collab_value_size(const CompactJson& value);
 [[nodiscard]] std::uint64_t collab_change_size(const ChangeOp& change);
 [[nodiscard]] std::uint64_t collab_batch_size(const std::vector<ChangeOp>& changes);
 

@@ -115,7 +115,7 @@ std::optional<DocChange> branch_doc_change_summary(const StoreEntryAt& store, co
         auto word = entry_word(put->entry);
         if (!word) return std::nullopt;
         const ChangeKind kind = stored(put->entry) ? ChangeKind::changed : ChangeKind::added;
-        return DocChange{entry_label(*word, put->value), kind};
+        return DocChange{entry_label(*word, put->value.json()), kind};
     }
     if (const auto* removed = std::get_if<ChangeRemove>(&change)) {
         auto word = entry_word(removed->entry);

@@ -48,7 +48,7 @@ std::optional<Json> first_put_value(const ThreeWayDiff& diff, const std::vector<
     const auto& list = side_changes(diff, side);
     for (std::size_t p : positions)
         if (p < list.size())
-            if (const auto* put = std::get_if<ChangePut>(&list[p])) return put->value;
+            if (const auto* put = std::get_if<ChangePut>(&list[p])) return put->value.json();
     return std::nullopt;
 }
 
