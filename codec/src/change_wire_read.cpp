@@ -124,7 +124,12 @@ WireResult<CompactJson> wire_take_compact_json(WireReader& r) {
     if (!utf8_valid(*s)) return fail(kWireBadText);
     // The same checks as the reader that builds a tree, without building one.
     if (!codec_check_json(*s)) return fail(kWireRejected);
-    return CompactJson::checked_text(std::string(trim_json_blanks(*s)));
+    const std::string_view text = trim_json_blanks(*s);
+    if (json_text_is_compact(text)) return CompactJson::checked_text(std::string(text));
+    // Peers only ever see the compact form: a value sent otherwise is read and written anew.
+    auto tree = codec_parse_json(text);
+    if (!tree) return fail(kWireRejected);
+    return CompactJson(std::move(*tree));
 }
 
 WireResult<NodeProp> wire_take_node_prop(WireReader& r) {

@@ -63,7 +63,6 @@ TEST(CompactJson, CheckedTextAgreesWithTheTreeReader) {
             EXPECT_EQ(wire_error_text(text.error()), wire_error_text(tree.error()));
             continue;
         }
-        EXPECT_TRUE(text->is_text());
         EXPECT_TRUE(json_strict_eq(text->json(), *tree));
     }
 }
@@ -74,18 +73,28 @@ TEST(CompactJson, TextThatIsNotUtf8FailsAsText) {
     EXPECT_EQ(wire_error_text(wire_take_compact_json(r).error()), kWireBadText);
 }
 
-// A value that arrived as text goes out as the same bytes, without the blanks around it; one built
-// here goes out in the compact form.
-TEST(CompactJson, ArrivedTextLeavesAsItCame) {
+// A value that arrived in the compact form goes out as the same bytes, without the blanks around it;
+// one sent otherwise (blanks inside, keys out of order, repeated or escaped) goes out in the compact
+// form, as one built here does.
+TEST(CompactJson, ArrivedTextLeavesAsItCameOnlyWhenCompact) {
     struct Case {
         std::string in;
-        std::string kept;
+        std::string out;
+        bool kept_as_text;
     };
     const Case cases[] = {
-        {" true \n", "true"},
-        {R"({"b":1,"a":2})", R"({"b":1,"a":2})"},
-        {"[1.0,2]", "[1.0,2]"},
-        {"\t{ \"a\" : 1 }\r", "{ \"a\" : 1 }"},
+        {" true \n", "true", true},
+        {"[1.0,2]", "[1.0,2]", true},
+        {R"({"a":1,"ab":2})", R"({"a":1,"ab":2})", true},
+        {R"([{"b":1},{"a":1}])", R"([{"b":1},{"a":1}])", true},
+        {R"({"b":{"a":1},"c":"x\",\"a y"})", R"({"b":{"a":1},"c":"x\",\"a y"})", true},
+        {R"({"b":1,"a":2})", R"({"a":2,"b":1})", false},
+        {R"({"ab":1,"a":2})", R"({"a":2,"ab":1})", false},
+        {R"({"a":1,"a":2})", R"({"a":2})", false},
+        {R"({"\u0061":1})", R"({"a":1})", false},
+        {R"({"a":{"d":1,"c":2}})", R"({"a":{"c":2,"d":1}})", false},
+        {"\t{ \"a\" : 1 }\r", R"({"a":1})", false},
+        {"[1, 2]", "[1,2]", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.in);
@@ -93,11 +102,11 @@ TEST(CompactJson, ArrivedTextLeavesAsItCame) {
         WireReader r{bytes};
         auto v = wire_take_compact_json(r);
         ASSERT_TRUE(v);
-        EXPECT_EQ(v->text(), c.kept);
+        EXPECT_EQ(v->is_text(), c.kept_as_text);
         WireBytes out;
         ASSERT_TRUE(wire_write_change_op_e(out, ChangeSet{3, NodeProp::kind, *v}));
         WireBytes want{1, 3, 3};
-        const WireBytes t = as_text(c.kept);
+        const WireBytes t = as_text(c.out);
         want.insert(want.end(), t.begin(), t.end());
         EXPECT_EQ(out, want);
     }

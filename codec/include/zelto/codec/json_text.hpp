@@ -28,4 +28,8 @@ using JsonMemberVisit = std::function<void(std::string_view key, std::string_vie
 // can look at a few members and leave the rest unread until it knows it wants them.
 [[nodiscard]] CodecResult<void> codec_check_json(std::string_view text, const JsonMemberVisit& member = {});
 
+// Whether text that passed the checks above is in the form this program writes: no blanks between
+// tokens, and each object's keys unescaped and rising with none repeated. Numbers are not looked at.
+[[nodiscard]] bool json_text_is_compact(std::string_view text);
+
 }  // namespace zelto
