@@ -1,12 +1,14 @@
 #include "zelto/document/vector_faces.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <compare>
 #include <limits>
 #include <mutex>
 #include <numeric>
 
+#include "zelto/curves/curve_math.hpp"
 #include "zelto/curves/flatten.hpp"
 #include "zelto/curves/path_metrics.hpp"
 #include "zelto/document/network_paths.hpp"
@@ -76,18 +78,6 @@ std::uint64_t end_of(const VectorNetwork& net, const NetworkHalfEdge& h) {
     return h.forward ? s.b : s.a;
 }
 
-BezPath boundary_path(const VectorNetwork& net, const std::vector<NetworkHalfEdge>& edges) {
-    BezPath p;
-    p.move_to(doc_vertex_pos(net.vertices[start_of(net, edges.front())]));
-    for (const auto& h : edges) {
-        CubicBez c = seg_cubic(net, net.segments[h.segment]);
-        if (!h.forward) c = c.reversed();
-        p.cubic_to(c.p1, c.p2, c.p3);
-    }
-    p.close_path();
-    return p;
-}
-
 Loops canonical(Loops loops) {
     for (auto& l : loops) std::sort(l.begin(), l.end());
     std::sort(loops.begin(), loops.end());
@@ -152,9 +142,36 @@ BezPath doc_loops_path(const VectorNetwork& net, std::span<const std::vector<std
 
 namespace {
 
+// The tight box of the drawn segments, as path_bbox gives it: a segment whose control points lie
+// well inside the box of every segment's ends adds nothing to that box, so only the others are
+// solved for their extremes.
+std::optional<Rect> face_box(const BezPath& path) {
+    if (!path.is_finite()) return std::nullopt;
+    std::optional<Rect> ends;
+    path.for_each_segment([&](const PathSeg& s) {
+        const Rect r = Rect::from_points(s.start(), s.end());
+        ends = ends ? ends->union_with(r) : r;
+    });
+    if (!ends) return std::nullopt;
+    // Far wider than the rounding of a point on the curve, which lies in its control points' hull.
+    const double margin = 1e-9 * (1 + std::max({std::abs(ends->x0), std::abs(ends->x1), std::abs(ends->y0), std::abs(ends->y1)}));
+    const Rect inner{ends->x0 + margin, ends->y0 + margin, ends->x1 - margin, ends->y1 - margin};
+    Rect box = *ends;
+    path.for_each_segment([&](const PathSeg& s) {
+        bool inside = true;
+        for (int k = 1; k + 1 < s.point_count(); ++k) {
+            const Point q = s.p[static_cast<std::size_t>(k)];
+            inside = inside && q.x > inner.x0 && q.x < inner.x1 && q.y > inner.y0 && q.y < inner.y1;
+        }
+        if (!inside)
+            if (auto r = seg_bbox(s)) box = box.union_with(*r);
+    });
+    return box;
+}
+
 std::size_t row_of(const FaceRows& r, double y) {
     const double at = r.row_height > 0 ? std::floor((y - r.y0) / r.row_height) : 0;
-    return static_cast<std::size_t>(std::clamp(at, 0.0, static_cast<double>(r.rows.size() - 1)));
+    return static_cast<std::size_t>(std::clamp(at, 0.0, static_cast<double>(r.row_first.size() - 2)));
 }
 
 FaceRows rows_of(const BezPath& path, const Rect& box) {
@@ -172,10 +189,17 @@ FaceRows rows_of(const BezPath& path, const Rect& box) {
     const std::size_t count = std::clamp<std::size_t>(r.segments.size() / 4, 1, 4096);
     r.y0 = box.y0;
     r.row_height = (box.y1 - box.y0) / static_cast<double>(count);
-    r.rows.resize(count);
+    // Counted first, then filled: one list for all rows rather than one allocation per row.
+    r.row_first.assign(count + 1, 0);
     for (std::size_t k = 0; k < r.segments.size(); ++k)
         for (std::size_t row = row_of(r, r.boxes[k].y0), last = row_of(r, r.boxes[k].y1); row <= last; ++row)
-            r.rows[row].push_back(static_cast<std::uint32_t>(k));
+            ++r.row_first[row + 1];
+    for (std::size_t row = 0; row < count; ++row) r.row_first[row + 1] += r.row_first[row];
+    r.row_items.resize(r.row_first[count]);
+    std::vector<std::uint32_t> fill(r.row_first.begin(), r.row_first.end() - 1);
+    for (std::size_t k = 0; k < r.segments.size(); ++k)
+        for (std::size_t row = row_of(r, r.boxes[k].y0), last = row_of(r, r.boxes[k].y1); row <= last; ++row)
+            r.row_items[fill[row]++] = static_cast<std::uint32_t>(k);
     return r;
 }
 
@@ -184,7 +208,9 @@ FaceRows rows_of(const BezPath& path, const Rect& box) {
 int winding_at(const FaceRows& r, Point p) {
     p = p - r.shift;
     int w = 0;
-    for (std::uint32_t k : r.rows[row_of(r, p.y)]) {
+    const std::size_t row = row_of(r, p.y);
+    for (std::uint32_t i = r.row_first[row]; i < r.row_first[row + 1]; ++i) {
+        const std::uint32_t k = r.row_items[i];
         const Rect& b = r.boxes[k];
         if (p.y >= b.y0 && p.y <= b.y1 && p.x < b.x1) w += seg_winding(r.segments[k], p);
     }
@@ -197,7 +223,7 @@ std::optional<std::size_t> face_index_at(const NetworkFaceSet& set, Point p) {
     for (std::size_t i = 0; i < set.faces.size(); ++i) {
         const Rect& b = set.boxes[i];
         if (!(p.x >= b.x0 && p.x <= b.x1 && p.y >= b.y0 && p.y <= b.y1)) continue;
-        if (set.rows[i].rows.empty() || winding_at(set.rows[i], p) % 2 == 0) continue;
+        if (set.rows[i].row_first.empty() || winding_at(set.rows[i], p) % 2 == 0) continue;
         if (!best || std::strong_order(set.faces[i].area, set.faces[*best].area) < 0) best = i;
     }
     return best;
@@ -240,10 +266,12 @@ struct Hole {
     std::size_t cycle = 0;
 };
 
-// What one network's trace keeps for the next: the successor of every half-edge, the cycles they
-// form, the holes, and for each cycle its face (or none) and its own part's hole (or none).
+// What one network's trace keeps for the next: the successor of every half-edge, each half-edge's
+// share of a cycle's area taken from its own start, the cycles they form, the holes, and for each
+// cycle its face (or none) and its own part's hole (or none).
 struct Tracing {
     std::vector<std::uint64_t> next;
+    std::vector<double> share;
     std::vector<Cycle> cycles;
     std::vector<std::uint32_t> cycle_of;
     std::vector<Hole> holes;
@@ -251,14 +279,44 @@ struct Tracing {
     std::vector<std::int64_t> own_hole;
 };
 
-double cycle_area(const VectorNetwork& net, const std::vector<NetworkHalfEdge>& edges) {
-    const double area = path_signed_area(boundary_path(net, edges));
+// The part of a cubic's share of a closed path's signed area (½∮x dy − y dx) that the cubic's own
+// shape gives, taken from its start: it stands while the segment moves whole, so an edit
+// computes it again only for the segments it changed. The same quadrature as path_signed_area's,
+// in the same order, so that a cycle's area is the area of its path to the last bit.
+double area_share(const CubicBez& c) {
+    static constexpr std::array<double, 3> x = {-0.7745966692414834, 0.0, 0.7745966692414834};
+    static constexpr std::array<double, 3> w = {5.0 / 9, 8.0 / 9, 5.0 / 9};
+    PathSeg r = PathSeg::from(c);
+    for (Point& q : r.p) q = q - c.p0;
+    double sum = 0;
+    for (std::size_t i = 0; i < 3; ++i) {
+        const double t = 0.5 + 0.5 * x[i];
+        sum += w[i] * cross(r.eval(t), r.deriv(t));
+    }
+    return 0.25 * sum;
+}
+
+void set_shares(const VectorNetwork& net, std::uint64_t i, std::vector<double>& share) {
+    const CubicBez c = seg_cubic(net, net.segments[i]);
+    share[2 * i] = area_share(c);
+    share[2 * i + 1] = area_share(c.reversed());
+}
+
+// The signed area of the closed path along the edges (0 when it is not finite): each half-edge's
+// share plus what its ends give.
+double cycle_area(const VectorNetwork& net, const std::vector<double>& share, const std::vector<NetworkHalfEdge>& edges) {
+    double area = 0;
+    for (const NetworkHalfEdge& h : edges) {
+        const Point o = doc_vertex_pos(net.vertices[start_of(net, h)]);
+        const Point e = doc_vertex_pos(net.vertices[end_of(net, h)]);
+        area += share[key_of(h)] + 0.5 * cross(o, e - o);
+    }
     return std::isfinite(area) ? area : 0;
 }
 
 // The cycle through `from`, walked from its smallest key; none when the walk does not close.
-std::optional<Cycle> walk_from(const VectorNetwork& net, const std::vector<std::uint64_t>& next, std::uint64_t from,
-                               std::vector<char>& seen) {
+std::optional<Cycle> walk_from(const VectorNetwork& net, const Tracing& t, std::uint64_t from, std::vector<char>& seen) {
+    const std::vector<std::uint64_t>& next = t.next;
     Cycle c;
     std::uint64_t k = from, lowest_key = from;
     std::size_t lowest = 0;
@@ -273,7 +331,7 @@ std::optional<Cycle> walk_from(const VectorNetwork& net, const std::vector<std::
         k = next[k];
     } while (k != from);
     std::rotate(c.edges.begin(), c.edges.begin() + static_cast<std::ptrdiff_t>(lowest), c.edges.end());
-    c.area = cycle_area(net, c.edges);
+    c.area = cycle_area(net, t.share, c.edges);
     return c;
 }
 
@@ -295,6 +353,9 @@ Tracing trace_all(const VectorNetwork& net) {
     }
     Tracing t;
     t.next.assign(2 * ns, kNoEdge);
+    t.share.assign(2 * ns, 0);
+    for (std::uint64_t i = 0; i < ns; ++i)
+        if (doc_segment_ends_exist(net, net.segments[i])) set_shares(net, i, t.share);
     for (auto& list : out) {
         order_around(list);
         link_around(list, t.next);
@@ -303,7 +364,7 @@ Tracing trace_all(const VectorNetwork& net) {
     std::vector<char> seen(2 * ns, 0);
     for (std::uint64_t k = 0; k < 2 * ns; ++k)
         if (t.next[k] != kNoEdge && !seen[k])
-            if (auto c = walk_from(net, t.next, k, seen)) t.cycles.push_back(std::move(*c));
+            if (auto c = walk_from(net, t, k, seen)) t.cycles.push_back(std::move(*c));
     return t;
 }
 
@@ -393,8 +454,23 @@ std::optional<Tracing> retrace(const Tracing& before, const std::vector<Vertex>&
     Tracing t;
     t.next = before.next;
     t.next.resize(2 * ns, kNoEdge);
+    // Shares stand for the segments whose shape stands (those moved by the offset among them).
+    t.share = before.share;
+    t.share.resize(2 * ns, 0);
+    std::vector<char> reshaped(ns, 0);
+    const auto reshape = [&](std::uint64_t i) {
+        if (reshaped[i] || !doc_segment_ends_exist(net, net.segments[i])) return;
+        reshaped[i] = 1;
+        set_shares(net, i, t.share);
+    };
+    std::vector<char> is_moved(nv, 0);
+    for (std::uint64_t v : moved) {
+        is_moved[v] = 1;
+        for (std::size_t k = first[v]; k < first[v + 1]; ++k) reshape(at[k]);
+    }
     std::vector<std::uint64_t> dirty;
     for (std::uint64_t i : changed) {
+        reshape(i);
         if (i < ns0 && s0[i].a < nv0 && s0[i].b < nv0) {
             touch(s0[i].a);
             touch(s0[i].b);
@@ -425,14 +501,22 @@ std::optional<Tracing> retrace(const Tracing& before, const std::vector<Vertex>&
         }
         order_around(list);
     };
-    for (std::uint64_t v : order_again) {
-        order_at(v);
-        link_around(list, t.next);
-        for (const Outgoing& o : list) dirty.push_back(key_of({o.segment, !o.forward}));
-    }
-    // Where two half-edges meet, either order links them alike; elsewhere a shifted point is
-    // ordered again from where it stands, and only the successors that differ are walked again.
+    // Only the half-edges arriving where a point moved, or whose successor differs, are walked
+    // again (with those of the changed segments): a cycle that keeps every successor and point
+    // stands as it stood, such as the outer boundary when a chord joins two points inside.
     std::vector<std::uint64_t> was;
+    const auto relink = [&](std::uint64_t v) {
+        order_at(v);
+        was.clear();
+        for (const Outgoing& o : list) was.push_back(t.next[key_of({o.segment, !o.forward})]);
+        link_around(list, t.next);
+        for (std::size_t k = 0; k < list.size(); ++k)
+            if (const auto key = key_of({list[k].segment, !list[k].forward}); is_moved[v] || t.next[key] != was[k])
+                dirty.push_back(key);
+    };
+    for (std::uint64_t v : order_again) relink(v);
+    // Where two half-edges meet, either order links them alike; elsewhere a shifted point is
+    // ordered again from where it stands.
     if (!(shift == Point{}))
         for (std::uint64_t v = 0; v < nv; ++v) {
             if (touched[v] || first[v + 1] - first[v] < 2) continue;
@@ -440,13 +524,7 @@ std::optional<Tracing> retrace(const Tracing& before, const std::vector<Vertex>&
             for (std::size_t k = first[v]; k < first[v + 1]; ++k)
                 ends += static_cast<std::size_t>(net.segments[at[k]].a == v) + (net.segments[at[k]].b == v ? 1 : 0);
             if (ends < 3) continue;
-            order_at(v);
-            was.clear();
-            for (const Outgoing& o : list) was.push_back(t.next[key_of({o.segment, !o.forward})]);
-            link_around(list, t.next);
-            for (std::size_t k = 0; k < list.size(); ++k)
-                if (const auto key = key_of({list[k].segment, !list[k].forward}); t.next[key] != was[k])
-                    dirty.push_back(key);
+            relink(v);
         }
     std::vector<char> stale(before.cycles.size(), 0);
     for (std::uint64_t k : dirty)
@@ -455,7 +533,7 @@ std::optional<Tracing> retrace(const Tracing& before, const std::vector<Vertex>&
     std::vector<Cycle> walked;
     for (std::uint64_t k : dirty) {
         if (t.next[k] == kNoEdge || seen[k]) continue;
-        auto c = walk_from(net, t.next, k, seen);
+        auto c = walk_from(net, t, k, seen);
         if (!c) return std::nullopt;
         walked.push_back(std::move(*c));
     }
@@ -587,11 +665,31 @@ NetworkFaceSet finish(const VectorNetwork& net, Tracing& t, const Tracing* befor
         }
         set.keys.push_back(canonical(face.loops));
         // A face without a box holds no point.
-        set.boxes.push_back(path_bbox(face.path).value_or(Rect{INFINITY, INFINITY, -INFINITY, -INFINITY}));
+        set.boxes.push_back(face_box(face.path).value_or(Rect{INFINITY, INFINITY, -INFINITY, -INFINITY}));
         set.rows.push_back(rows_of(face.path, set.boxes.back()));
         set.faces.push_back(std::move(face));
     }
+    if (whole) {
+        for (std::size_t i = 0; i < set.faces.size(); ++i)
+            if (!set.faces[i].loops.front().empty()) set.first_segments.emplace_back(set.faces[i].loops.front().front(), i);
+        std::sort(set.first_segments.begin(), set.first_segments.end());
+    }
     return set;
+}
+
+// A point well inside the path, whose tight box is `b`.
+std::optional<Point> interior_point(const BezPath& path, const Rect& b);
+
+// A region's key: the key of the face whose loops it has as they stand (as a fill leaves them), or
+// its loops sorted.
+Loops region_key(const NetworkFaceSet& set, const Loops& loops) {
+    if (!loops.empty() && !loops.front().empty()) {
+        const auto& firsts = set.first_segments;
+        const auto from = std::lower_bound(firsts.begin(), firsts.end(), std::pair{loops.front().front(), std::size_t{0}});
+        for (auto it = from; it != firsts.end() && it->first == loops.front().front(); ++it)
+            if (set.faces[it->second].loops == loops) return set.keys[it->second];
+    }
+    return canonical(loops);
 }
 
 // The last traced state: paint drags, and clicks between edits that leave the outline alone,
@@ -669,13 +767,17 @@ int doc_network_paint_drag(VectorNetwork& net, std::span<const Point> points, in
                 return std::binary_search(sorted.begin(), sorted.end(), &k,
                                           [](const Loops* a, const Loops* b) { return *a < *b; });
             };
-            for (const Region& r : net.regions) region_keys.push_back(canonical(r.loops));
+            for (const Region& r : net.regions) region_keys.push_back(region_key(*set, r.loops));
             if (!std::all_of(region_keys.begin(), region_keys.end(), is_face)) {
                 std::vector<Region> rebuilt;
                 region_keys.clear();
+                const BezPath fill = doc_network_fill_path(net);
+                const bool even_odd = std::any_of(net.regions.begin(), net.regions.end(),
+                                                  [](const Region& r) { return r.winding == WindingRule::evenOdd; });
                 for (std::size_t i = 0; i < set->faces.size(); ++i) {
-                    auto inner = doc_path_interior_point(set->faces[i].path);
-                    if (inner && doc_network_fill_contains(net, *inner)) {
+                    auto inner = interior_point(set->faces[i].path, set->boxes[i]);
+                    const int w = inner ? path_winding(fill, *inner) : 0;
+                    if (inner && (even_odd ? w % 2 != 0 : w != 0)) {
                         rebuilt.push_back(region_of(set->faces[i]));
                         region_keys.push_back(set->keys[i]);
                     }
@@ -707,9 +809,15 @@ int doc_network_paint_face(VectorNetwork& net, Point p, int mode) {
 }
 
 std::optional<Point> doc_path_interior_point(const BezPath& path) {
-    auto box = path_bbox(path);
+    const auto box = path_bbox(path);
     if (!box) return std::nullopt;
-    const double w = box->width(), h = box->height();
+    return interior_point(path, *box);
+}
+
+namespace {
+
+std::optional<Point> interior_point(const BezPath& path, const Rect& b) {
+    const double w = b.width(), h = b.height();
     if (!(w > 0 && std::isfinite(w) && h > 0 && std::isfinite(h))) return std::nullopt;
     const BezPath flat = flatten_path(path, std::max(w, h) * 0.001);
     std::vector<LineSeg> pieces;
@@ -718,7 +826,7 @@ std::optional<Point> doc_path_interior_point(const BezPath& path) {
     std::optional<Point> answer;
     std::vector<double> xs;
     for (double f : {0.5, 0.3, 0.7, 0.15, 0.85, 0.05, 0.95}) {
-        const double y = box->y0 + (f + 0.0001234567) * h;
+        const double y = b.y0 + (f + 0.0001234567) * h;
         xs.clear();
         for (const auto& s : pieces) {
             const double ya = s.p0.y, yb = s.p1.y;
@@ -736,5 +844,7 @@ std::optional<Point> doc_path_interior_point(const BezPath& path) {
     }
     return answer;
 }
+
+}  // namespace
 
 }  // namespace zelto

@@ -137,6 +137,41 @@ TEST(PaintFace, ToggleDragAndRebuild) {
     EXPECT_FALSE(doc_network_fill_contains(m, {8, 2}));
 }
 
+// A region counts as the face whose loops it holds, in any order or direction; one that shares only
+// the face's first segment is no face, and the regions are rebuilt from what the fill covers.
+TEST(PaintFace, RegionsCountAsTheFaceTheyHold) {
+    VectorNetwork n;
+    add_square(n, 0, 0, 10);
+    n.segments.push_back({0, 2, {}, {}});
+    const auto faces = doc_network_faces(n);
+    ASSERT_EQ(faces.size(), 2u);
+    const Point click{8, 2};
+    const std::size_t at = path_winding(faces[0].path, click) % 2 != 0 ? 0 : 1;
+    const Loops traced = faces[at].loops;
+    ASSERT_EQ(traced.size(), 1u);
+    ASSERT_EQ(traced[0].size(), 3u);
+    ASSERT_EQ(traced[0].front(), 0u);  // so that the whole square below starts where this face does
+    Loops rotated = traced;
+    std::rotate(rotated[0].begin(), rotated[0].begin() + 1, rotated[0].end());
+    Loops reversed = traced;
+    std::reverse(reversed[0].begin(), reversed[0].end());
+    const Region other{faces[1 - at].loops, WindingRule::nonZero};
+    struct Case {
+        const char* name;
+        Loops region;
+        std::vector<Region> after;
+    };
+    for (const Case& c : std::vector<Case>{{"as traced", traced, {}},
+                                           {"from another segment", rotated, {}},
+                                           {"walked back", reversed, {}},
+                                           {"the whole square", Loops{{0, 1, 2, 3}}, {other}}}) {
+        VectorNetwork m = n;
+        m.regions = {Region{c.region, WindingRule::nonZero}};
+        EXPECT_EQ(doc_network_paint_face(m, click, 2), 0) << c.name;  // it was filled: the click unfills it
+        EXPECT_EQ(m.regions, c.after) << c.name;
+    }
+}
+
 TEST(InteriorPoint, Shapes) {
     BezPath sq;
     sq.move_to({0, 0});
@@ -171,7 +206,25 @@ VectorNetwork grid_of(std::uint64_t side) {
     return n;
 }
 
-// The kept set of `n` (traced from whatever was traced last) is the set traced afresh.
+// A bucket click inside a fresh face fills the loops of the smallest fresh face there, alone.
+void expect_click_fills(const VectorNetwork& n, const std::vector<NetworkFace>& fresh, std::size_t face,
+                        const std::string& at) {
+    const Point p = doc_path_interior_point(fresh[face].path).value();
+    std::optional<std::size_t> under;
+    for (std::size_t j = 0; j < fresh.size(); ++j)
+        if (path_winding(fresh[j].path, p) % 2 != 0 && (!under || fresh[j].area < fresh[*under].area)) under = j;
+    VectorNetwork clicked = n;
+    clicked.regions.clear();
+    EXPECT_EQ(doc_network_paint_face(clicked, p, 2), 1) << at;
+    ASSERT_TRUE(under) << at;
+    const Loops& loops = fresh[*under].loops;
+    EXPECT_EQ(clicked.regions,
+              (std::vector<Region>{Region{loops, loops.size() > 1 ? WindingRule::evenOdd : WindingRule::nonZero}}))
+        << at;
+}
+
+// The kept set of `n` (traced from whatever was traced last) is the set traced afresh, and a click
+// in each face fills what it fills there.
 void expect_fresh(const VectorNetwork& n, const std::string& what) {
     const auto kept = doc_network_face_set(n);
     const auto fresh = doc_network_faces(n);
@@ -185,6 +238,7 @@ void expect_fresh(const VectorNetwork& n, const std::string& what) {
         EXPECT_EQ(kept->keys[i], key) << what << " face " << i;
         EXPECT_EQ(kept->boxes[i], path_bbox(fresh[i].path).value_or(Rect{INFINITY, INFINITY, -INFINITY, -INFINITY}))
             << what << " face " << i;
+        expect_click_fills(n, fresh, i, what + " face " + std::to_string(i));
     }
 }
 
@@ -220,6 +274,18 @@ void split_point(VectorNetwork& n, std::uint64_t v) {
         if (s.a == v) s.a = n.vertices.size() - 1;
         if (s.b == v) s.b = n.vertices.size() - 1;
     }
+}
+
+// Sides of the nested squares bent far out past their corners (and one far in), and a hole's side
+// bent out into the square around it: boxes reach past the points.
+VectorNetwork bulging_of(VectorNetwork n) {
+    n.segments[0].ta = {20, -45};
+    n.segments[0].tb = {-20, -45};
+    n.segments[1].ta = {30, 10};
+    n.segments[2].ta = {-10, -60};
+    n.segments[2].tb = {10, -60};
+    n.segments[5].ta = {0, -25};
+    return n;
 }
 
 void bend_all(VectorNetwork& n) {
@@ -282,7 +348,9 @@ TEST(FaceSet, EditsRetraceToWhatAFreshTraceGives) {
              n.segments.push_back({1, n.vertices.size() - 1, {}, {}});
          }},
     };
-    for (const Fixture& f : std::vector<Fixture>{{"grid", grid}, {"holes", holes}, {"curved", curved}, {"touching", touching}})
+    const std::vector<Fixture> fixtures{
+        {"grid", grid}, {"holes", holes}, {"curved", curved}, {"bulging", bulging_of(holes)}, {"touching", touching}};
+    for (const Fixture& f : fixtures)
         for (const Edit& e : edits) {
             VectorNetwork n = f.net;
             expect_fresh(n, std::string(f.name) + " before " + e.name);
@@ -355,20 +423,7 @@ bool expect_fresh_up_to_shift(const VectorNetwork& n, Point shift, const std::st
         const Rect fb = path_bbox(f.path).value();
         EXPECT_TRUE(near(Point{b.x0, b.y0}, Point{fb.x0, fb.y0}) && near(Point{b.x1, b.y1}, Point{fb.x1, fb.y1})) << at;
         moved = moved || (!(shift == Point{}) && near(kept->rows[i].shift, shift));
-        // The bucket: the smallest fresh face under a point inside this one is what a click fills.
-        const Point p = doc_path_interior_point(f.path).value();
-        std::optional<std::size_t> under;
-        for (std::size_t j = 0; j < fresh.size(); ++j)
-            if (path_winding(fresh[j].path, p) % 2 != 0 && (!under || fresh[j].area < fresh[*under].area)) under = j;
-        VectorNetwork clicked = n;
-        clicked.regions.clear();
-        EXPECT_EQ(doc_network_paint_face(clicked, p, 2), 1) << at;
-        EXPECT_TRUE(under) << at;
-        if (!under) continue;
-        const Loops& loops = fresh[*under].loops;
-        EXPECT_EQ(clicked.regions,
-                  (std::vector<Region>{Region{loops, loops.size() > 1 ? WindingRule::evenOdd : WindingRule::nonZero}}))
-            << at;
+        expect_click_fills(n, fresh, i, at);
     }
     return moved;
 }
@@ -429,7 +484,10 @@ TEST(FaceSet, EditsWithTheBoxRefittedRetraceToWhatAFreshTraceGives) {
         {"delete a segment", [](VectorNetwork& n) { n.segments.erase(n.segments.begin() + 2); }, false},
         {"delete a point", [](VectorNetwork& n) { n.vertices.pop_back(); }, false},
     };
-    const std::vector<Fixture> fixtures{{"grid", grid, true}, {"holes", holes, false}, {"curved", curved, false},
+    const std::vector<Fixture> fixtures{{"grid", grid, true},
+                                        {"holes", holes, false},
+                                        {"curved", curved, false},
+                                        {"bulging", bulging_of(holes), false},
                                         {"touching", touching, false}};
     for (const Fixture& f : fixtures)
         for (const Edit& e : edits) {

@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <span>
+#include <utility>
 #include <vector>
 
 #include "zelto/curves/bez_path.hpp"
@@ -46,7 +47,9 @@ struct FaceRows {
     std::vector<Rect> boxes;
     double y0 = 0;
     double row_height = 0;
-    std::vector<std::vector<std::uint32_t>> rows;
+    // Row r lists the segments row_items[row_first[r] .. row_first[r + 1]).
+    std::vector<std::uint32_t> row_first;
+    std::vector<std::uint32_t> row_items;
     Point shift;
 };
 
@@ -57,6 +60,8 @@ struct NetworkFaceSet {
     std::vector<std::vector<std::vector<std::uint64_t>>> keys;
     std::vector<Rect> boxes;
     std::vector<FaceRows> rows;
+    // (first segment of the first loop, face), sorted: finds the face a region's loops came from.
+    std::vector<std::pair<std::uint64_t, std::size_t>> first_segments;
 };
 // The face set of the network's current points and segments: kept from the last call while they
 // are unchanged, traced afresh (and kept in place of the old one) when they differ.
