@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <compare>
+#include <iterator>
 #include <limits>
 #include <mutex>
 #include <numeric>
@@ -277,6 +278,8 @@ struct Tracing {
     std::vector<Hole> holes;
     std::vector<std::int64_t> face_of;
     std::vector<std::int64_t> own_hole;
+    // After a retrace: the segments whose shape may differ from the earlier trace's.
+    std::vector<char> reshaped;
 };
 
 // The part of a cubic's share of a closed path's signed area (½∮x dy − y dx) that the cubic's own
@@ -459,9 +462,9 @@ std::optional<Tracing> retrace(const Tracing& before, const std::vector<Vertex>&
     t.share.resize(2 * ns, 0);
     std::vector<char> reshaped(ns, 0);
     const auto reshape = [&](std::uint64_t i) {
-        if (reshaped[i] || !doc_segment_ends_exist(net, net.segments[i])) return;
+        if (reshaped[i]) return;
         reshaped[i] = 1;
-        set_shares(net, i, t.share);
+        if (doc_segment_ends_exist(net, net.segments[i])) set_shares(net, i, t.share);
     };
     std::vector<char> is_moved(nv, 0);
     for (std::uint64_t v : moved) {
@@ -553,12 +556,134 @@ std::optional<Tracing> retrace(const Tracing& before, const std::vector<Vertex>&
         kept.push_back(static_cast<std::int64_t>(j));
     }
     index_cycles(t);
+    t.reshaped = std::move(reshaped);
     return t;
 }
 
 void move_path(BezPath& path, Point by) {
     for (PathEl& el : path.elements_mut())
         for (int i = 0; i < el.point_count(); ++i) el.p[static_cast<std::size_t>(i)] = el.p[static_cast<std::size_t>(i)] + by;
+}
+
+// How a cycle walked again comes from an earlier one: the same half-edges of the same shape but for
+// one run, `was_mid` of the earlier ones after the first `prefix` replaced by `now_mid`.
+struct Splice {
+    std::size_t prefix = 0;
+    std::size_t was_mid = 0;
+    std::size_t now_mid = 0;
+};
+
+// Runs longer than this are traced whole: splicing gains little there.
+constexpr std::size_t kSpliceMost = 64;
+
+std::optional<Splice> splice_of(const Cycle& was, const Cycle& now, const std::vector<char>& reshaped) {
+    const auto& a = was.edges;
+    const auto& b = now.edges;
+    const auto steady = [&](const NetworkHalfEdge& x, const NetworkHalfEdge& y) { return x == y && !reshaped[y.segment]; };
+    const std::size_t n = std::min(a.size(), b.size());
+    std::size_t p = 0;
+    while (p < n && steady(a[p], b[p])) ++p;
+    std::size_t q = 0;
+    while (q < n - p && steady(a[a.size() - 1 - q], b[b.size() - 1 - q])) ++q;
+    const Splice s{p, a.size() - p - q, b.size() - p - q};
+    if (p < 2 || b.size() < 3 || s.was_mid > kSpliceMost || s.now_mid > kSpliceMost) return std::nullopt;
+    return s;
+}
+
+// The loop of cycle `f` spliced from an earlier cycle whose loops were its segments, once each, in
+// order: where the new cycle is as plain (the replaced run reuses no segment and passes its first
+// point nowhere), tracing its loops gives it whole.
+std::optional<Loop> spliced_loop(const VectorNetwork& net, const Tracing& t, std::size_t f, const Loops& was_loops,
+                                 const Cycle& was, const Splice& s) {
+    const Cycle& now = t.cycles[f];
+    if (was_loops.size() != 1 || was_loops[0].size() != was.edges.size()) return std::nullopt;
+    if (!std::equal(was.edges.begin(), was.edges.end(), was_loops[0].begin(),
+                    [](const NetworkHalfEdge& h, std::uint64_t seg) { return h.segment == seg; }))
+        return std::nullopt;
+    const std::uint64_t first = start_of(net, now.edges.front());
+    for (std::size_t i = s.prefix; i < s.prefix + s.now_mid; ++i) {
+        const NetworkHalfEdge& h = now.edges[i];
+        if (t.cycle_of[key_of(h) ^ 1] == f || start_of(net, h) == first) return std::nullopt;
+    }
+    Loop loop;
+    loop.reserve(now.edges.size());
+    const Loop& w = was_loops[0];
+    loop.insert(loop.end(), w.begin(), w.begin() + static_cast<std::ptrdiff_t>(s.prefix));
+    for (std::size_t i = s.prefix; i < s.prefix + s.now_mid; ++i) loop.push_back(now.edges[i].segment);
+    loop.insert(loop.end(), w.begin() + static_cast<std::ptrdiff_t>(s.prefix + s.was_mid), w.end());
+    return loop;
+}
+
+// The path of a spliced loop: the earlier path's elements (moved by `shift`) but for the replaced run.
+std::optional<BezPath> spliced_path(const VectorNetwork& net, const BezPath& was_path, const Cycle& was, const Cycle& now,
+                                    const Splice& s, Point shift) {
+    const auto& el = was_path.elements();
+    if (el.size() != was.edges.size() + 2) return std::nullopt;
+    BezPath out;
+    out.elements_mut().reserve(el.size() - s.was_mid + s.now_mid);
+    const auto copy = [&](std::size_t from, std::size_t to) {
+        for (std::size_t i = from; i < to; ++i) {
+            PathEl e = el[i];
+            for (int k = 0; k < e.point_count(); ++k) e.p[static_cast<std::size_t>(k)] = e.p[static_cast<std::size_t>(k)] + shift;
+            out.push(e);
+        }
+    };
+    copy(0, 1 + s.prefix);
+    // The loop runs as the cycle does, so the run starts where the cycle's prefix ends.
+    std::uint64_t cur = end_of(net, now.edges[s.prefix - 1]);
+    for (std::size_t i = s.prefix; i < s.prefix + s.now_mid; ++i) {
+        const Segment& sg = net.segments[now.edges[i].segment];
+        const bool forward = cur == sg.a;
+        cur = forward ? sg.b : sg.a;
+        doc_segment_append(net, sg, forward, out);
+    }
+    if (s.prefix + s.now_mid < now.edges.size() && cur != start_of(net, now.edges[s.prefix + s.now_mid])) return std::nullopt;
+    copy(1 + s.prefix + s.was_mid, el.size());
+    return out;
+}
+
+// The drawn segment of element i, from where element i - 1 ends.
+PathSeg seg_of(const std::vector<PathEl>& el, std::size_t i) {
+    const PathEl& b = el[i - 1];
+    const Point start = b.kind == PathElKind::CubicTo ? b.p[2] : b.kind == PathElKind::QuadTo ? b.p[1] : b.p[0];
+    const PathEl& e = el[i];
+    if (e.kind == PathElKind::CubicTo) return PathSeg::cubic(start, e.p[0], e.p[1], e.p[2]);
+    if (e.kind == PathElKind::QuadTo) return PathSeg::quad(start, e.p[0], e.p[1]);
+    return PathSeg::line(start, e.p[0]);
+}
+
+// The spliced face's box: the earlier box (moved) with the new run's segments, when none of the
+// replaced ones reached the earlier box's edge; none otherwise.
+std::optional<Rect> spliced_box(const BezPath& was_path, const Rect& was_box, const BezPath& now_path, const Splice& s,
+                                Point shift) {
+    const auto& el = was_path.elements();
+    for (std::size_t i = 1 + s.prefix; i < 1 + s.prefix + s.was_mid; ++i) {
+        const auto r = seg_bbox(seg_of(el, i));
+        if (!r || !(r->x0 > was_box.x0 && r->y0 > was_box.y0 && r->x1 < was_box.x1 && r->y1 < was_box.y1))
+            return std::nullopt;
+    }
+    Rect box{was_box.x0 + shift.x, was_box.y0 + shift.y, was_box.x1 + shift.x, was_box.y1 + shift.y};
+    const auto& nl = now_path.elements();
+    for (std::size_t i = 1 + s.prefix; i < 1 + s.prefix + s.now_mid; ++i) {
+        const auto r = seg_bbox(seg_of(nl, i));
+        if (!r) return std::nullopt;
+        box = box.union_with(*r);
+    }
+    return box;
+}
+
+// The spliced face's key: the earlier one less the replaced run's segments, with the new run's.
+Loops spliced_key(const Loops& was_key, const Cycle& was, const Cycle& now, const Splice& s) {
+    Loop gone, come, rest, key;
+    for (std::size_t i = s.prefix; i < s.prefix + s.was_mid; ++i) gone.push_back(was.edges[i].segment);
+    for (std::size_t i = s.prefix; i < s.prefix + s.now_mid; ++i) come.push_back(now.edges[i].segment);
+    std::sort(gone.begin(), gone.end());
+    std::sort(come.begin(), come.end());
+    rest.reserve(was_key[0].size());
+    std::set_difference(was_key[0].begin(), was_key[0].end(), gone.begin(), gone.end(), std::back_inserter(rest));
+    key.reserve(rest.size() + come.size());
+    std::merge(rest.begin(), rest.end(), come.begin(), come.end(), std::back_inserter(key));
+    return {std::move(key)};
 }
 
 // Components, holes and the bounded faces with their direct holes, with their keys, boxes and rows
@@ -590,14 +715,37 @@ NetworkFaceSet finish(const VectorNetwork& net, Tracing& t, const Tracing* befor
             if (h.cycle == static_cast<std::size_t>(kept[cycle])) return &h;
         return nullptr;
     };
+    // The earlier cycle a cycle walked again starts from, with how it was spliced, for patching.
+    const auto earlier_splice = [&](std::size_t f) -> std::optional<std::pair<std::size_t, Splice>> {
+        if (!before || t.reshaped.empty() || kept[f] >= 0) return std::nullopt;
+        const std::uint64_t k = key_of(t.cycles[f].edges.front());
+        if (k >= before->next.size() || before->next[k] == kNoEdge) return std::nullopt;
+        const std::size_t c0 = before->cycle_of[k];
+        const auto s = splice_of(before->cycles[c0], t.cycles[f], t.reshaped);
+        if (!s) return std::nullopt;
+        return std::pair{c0, *s};
+    };
     std::vector<std::int64_t> hole_of(nv, -1);
     for (std::uint64_t c = 0; c < nv; ++c) {
         if (!outer[c]) continue;
         Hole h;
+        const auto from = earlier_splice(*outer[c]);
+        const Hole* spliced = nullptr;
+        if (from)
+            for (const Hole& e : before->holes)
+                if (e.cycle == from->first) spliced = &e;
+        std::optional<Loop> loop;
+        std::optional<BezPath> path;
+        if (spliced) loop = spliced_loop(net, t, *outer[c], spliced->loops, before->cycles[from->first], from->second);
+        if (loop)
+            path = spliced_path(net, spliced->path, before->cycles[from->first], t.cycles[*outer[c]], from->second, shift);
         if (const Hole* e = earlier_hole(*outer[c])) {
             h.loops = e->loops;
             h.path = e->path;
             move_path(h.path, shift);
+        } else if (path) {
+            h.loops = {std::move(*loop)};
+            h.path = std::move(*path);
         } else {
             h.loops = doc_face_loops(net, t.cycles[*outer[c]].edges);
             if (h.loops.empty()) continue;
@@ -642,9 +790,27 @@ NetworkFaceSet finish(const VectorNetwork& net, Tracing& t, const Tracing* befor
             continue;
         }
         NetworkFace face;
-        face.loops = doc_face_loops(net, cycle.edges);
-        if (face.loops.empty()) continue;
-        face.path = doc_loops_path(net, face.loops);
+        // A face walked again from an earlier one's cycle with one run replaced is patched there.
+        std::optional<std::pair<std::size_t, Splice>> from;
+        std::int64_t was_face = -1;
+        if (whole && before_set) from = earlier_splice(f);
+        if (from) was_face = before->face_of[from->first];
+        std::optional<Loop> loop;
+        std::optional<BezPath> path;
+        if (was_face >= 0) {
+            const NetworkFace& w = before_set->faces[static_cast<std::size_t>(was_face)];
+            loop = spliced_loop(net, t, f, w.loops, before->cycles[from->first], from->second);
+            if (loop) path = spliced_path(net, w.path, before->cycles[from->first], cycle, from->second, shift);
+        }
+        if (path) {
+            face.loops = {std::move(*loop)};
+            face.path = std::move(*path);
+        } else {
+            was_face = -1;
+            face.loops = doc_face_loops(net, cycle.edges);
+            if (face.loops.empty()) continue;
+            face.path = doc_loops_path(net, face.loops);
+        }
         face.area = cycle.area;
         std::vector<const Hole*> cands;
         for (const Hole& h : t.holes)
@@ -663,9 +829,17 @@ NetworkFaceSet finish(const VectorNetwork& net, Tracing& t, const Tracing* befor
             set.faces.push_back(std::move(face));
             continue;
         }
-        set.keys.push_back(canonical(face.loops));
+        std::optional<Rect> box;
+        if (was_face >= 0 && face.loops.size() == 1) {
+            const auto w = static_cast<std::size_t>(was_face);
+            set.keys.push_back(spliced_key(before_set->keys[w], before->cycles[from->first], cycle, from->second));
+            box = spliced_box(before_set->faces[w].path, before_set->boxes[w], face.path, from->second, shift);
+        } else {
+            set.keys.push_back(canonical(face.loops));
+        }
+        if (!box) box = face_box(face.path);
         // A face without a box holds no point.
-        set.boxes.push_back(face_box(face.path).value_or(Rect{INFINITY, INFINITY, -INFINITY, -INFINITY}));
+        set.boxes.push_back(box.value_or(Rect{INFINITY, INFINITY, -INFINITY, -INFINITY}));
         set.rows.push_back(rows_of(face.path, set.boxes.back()));
         set.faces.push_back(std::move(face));
     }

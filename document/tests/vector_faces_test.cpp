@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <numbers>
 #include <string>
 
 #include "zelto/curves/path_metrics.hpp"
@@ -288,6 +289,30 @@ VectorNetwork bulging_of(VectorNetwork n) {
     return n;
 }
 
+// Segment i bent into an S reaching far past both its ends: on a star's side, well inside its box,
+// past the box's edge.
+void bend_out(VectorNetwork& n, std::uint64_t i) {
+    n.segments[i].ta = {0, 120};
+    n.segments[i].tb = {0, -120};
+}
+
+// A closed star of 16 points (radius 50, dents at 30) around (50, 50): most sides lie well inside
+// its box.
+VectorNetwork star() {
+    VectorNetwork n;
+    constexpr std::uint64_t count = 32;
+    for (std::uint64_t i = 0; i < count; ++i) {
+        const double a = static_cast<double>(i) * 2 * std::numbers::pi / count;
+        const double r = i % 2 == 0 ? 50 : 30;
+        Vertex v;
+        v.x = 50 + r * std::cos(a);
+        v.y = 50 + r * std::sin(a);
+        n.vertices.push_back(v);
+        n.segments.push_back({i, (i + 1) % count, {}, {}});
+    }
+    return n;
+}
+
 void bend_all(VectorNetwork& n) {
     for (std::size_t i = 0; i < n.segments.size(); ++i) {
         n.segments[i].ta = {1.5, static_cast<double>(i % 3)};
@@ -340,6 +365,7 @@ TEST(FaceSet, EditsRetraceToWhatAFreshTraceGives) {
         {"move a point across another segment", [](VectorNetwork& n) { n.vertices[5].y -= 30; }},
         {"move an inner square's point", [](VectorNetwork& n) { n.vertices[n.vertices.size() - 2].x += 1; }},
         {"bend a segment", [](VectorNetwork& n) { n.segments[0].ta = {3, 4}; }},
+        {"bend a side out both ways", [](VectorNetwork& n) { bend_out(n, 5); }},
         {"split a point", [](VectorNetwork& n) { split_point(n, 1); }},
         {"split a point of a hole", [](VectorNetwork& n) { split_point(n, 5); }},
         {"close the split again",
@@ -349,7 +375,8 @@ TEST(FaceSet, EditsRetraceToWhatAFreshTraceGives) {
          }},
     };
     const std::vector<Fixture> fixtures{
-        {"grid", grid}, {"holes", holes}, {"curved", curved}, {"bulging", bulging_of(holes)}, {"touching", touching}};
+        {"grid", grid}, {"holes", holes}, {"curved", curved}, {"bulging", bulging_of(holes)}, {"star", star()},
+        {"touching", touching}};
     for (const Fixture& f : fixtures)
         for (const Edit& e : edits) {
             VectorNetwork n = f.net;
@@ -480,6 +507,7 @@ TEST(FaceSet, EditsWithTheBoxRefittedRetraceToWhatAFreshTraceGives) {
         {"move the first point out past the top left", [](VectorNetwork& n) { n.vertices[0].x -= 4.5; }, false},
         {"move a point", [](VectorNetwork& n) { n.vertices[1].y += 3; }, false},
         {"bend a segment", [](VectorNetwork& n) { n.segments[0].ta = {3, 4}; }, false},
+        {"bend a side out both ways", [](VectorNetwork& n) { bend_out(n, 5); }, false},
         {"split a point", [](VectorNetwork& n) { split_point(n, 1); }, false},
         {"delete a segment", [](VectorNetwork& n) { n.segments.erase(n.segments.begin() + 2); }, false},
         {"delete a point", [](VectorNetwork& n) { n.vertices.pop_back(); }, false},
@@ -488,6 +516,7 @@ TEST(FaceSet, EditsWithTheBoxRefittedRetraceToWhatAFreshTraceGives) {
                                         {"holes", holes, false},
                                         {"curved", curved, false},
                                         {"bulging", bulging_of(holes), false},
+                                        {"star", star(), false},
                                         {"touching", touching, false}};
     for (const Fixture& f : fixtures)
         for (const Edit& e : edits) {
