@@ -170,6 +170,16 @@ std::optional<Rect> face_box(const BezPath& path) {
     return box;
 }
 
+// A segment's control box.
+Rect control_box(const PathSeg& seg) {
+    Rect b{INFINITY, INFINITY, -INFINITY, -INFINITY};
+    for (int k = 0; k < seg.point_count(); ++k) {
+        const Point q = seg.p[static_cast<std::size_t>(k)];
+        b = {std::min(b.x0, q.x), std::min(b.y0, q.y), std::max(b.x1, q.x), std::max(b.y1, q.y)};
+    }
+    return b;
+}
+
 std::size_t row_of(const FaceRows& r, double y) {
     const double at = r.row_height > 0 ? std::floor((y - r.y0) / r.row_height) : 0;
     return static_cast<std::size_t>(std::clamp(at, 0.0, static_cast<double>(r.row_first.size() - 2)));
@@ -179,13 +189,8 @@ FaceRows rows_of(const BezPath& path, const Rect& box) {
     FaceRows r;
     if (!path.is_finite() || !(box.y1 >= box.y0)) return r;
     for_each_closed_segment(path, [&](const PathSeg& seg) {
-        Rect b{INFINITY, INFINITY, -INFINITY, -INFINITY};
-        for (int k = 0; k < seg.point_count(); ++k) {
-            const Point q = seg.p[static_cast<std::size_t>(k)];
-            b = {std::min(b.x0, q.x), std::min(b.y0, q.y), std::max(b.x1, q.x), std::max(b.y1, q.y)};
-        }
         r.segments.push_back(seg);
-        r.boxes.push_back(b);
+        r.boxes.push_back(control_box(seg));
     });
     const std::size_t count = std::clamp<std::size_t>(r.segments.size() / 4, 1, 4096);
     r.y0 = box.y0;
@@ -672,6 +677,55 @@ std::optional<Rect> spliced_box(const BezPath& was_path, const Rect& was_box, co
     return box;
 }
 
+// The spliced face's rows: the earlier ones with the replaced run's segments left out (their boxes
+// emptied) and the new run's added, each row keeping its height; none when the earlier face had no
+// rows, or once the left-out segments would pass an eighth of them (the rows are built afresh then).
+std::optional<FaceRows> spliced_rows(const FaceRows& was, const BezPath& now_path, const Splice& s, Point shift) {
+    const std::size_t count = was.slots.empty() ? was.segments.size() : was.slots.size();
+    if (was.row_first.empty() || count != s.prefix + s.was_mid + (now_path.elements().size() - 2 - s.prefix - s.now_mid) ||
+        8 * (was.dead + s.was_mid) > was.segments.size())
+        return std::nullopt;
+    FaceRows r = was;
+    r.shift = was.shift + shift;
+    const auto slot = [&](std::size_t i) { return was.slots.empty() ? static_cast<std::uint32_t>(i) : was.slots[i]; };
+    for (std::size_t i = s.prefix; i < s.prefix + s.was_mid; ++i) r.boxes[slot(i)] = Rect{INFINITY, INFINITY, -INFINITY, -INFINITY};
+    r.dead += s.was_mid;
+    std::vector<std::uint32_t> added;
+    const auto& nl = now_path.elements();
+    for (std::size_t i = 0; i < s.now_mid; ++i) {
+        PathSeg seg = seg_of(nl, 1 + s.prefix + i);
+        for (Point& q : seg.p) q = q - r.shift;
+        added.push_back(static_cast<std::uint32_t>(r.segments.size()));
+        r.segments.push_back(seg);
+        r.boxes.push_back(control_box(seg));
+    }
+    // The rows' lists again with the added segments at their ends.
+    const std::size_t rows = r.row_first.size() - 1;
+    std::vector<std::uint32_t> extra(rows + 1, 0);
+    for (std::uint32_t k : added)
+        for (std::size_t row = row_of(r, r.boxes[k].y0), last = row_of(r, r.boxes[k].y1); row <= last; ++row) ++extra[row + 1];
+    std::vector<std::uint32_t> first(rows + 1, 0);
+    for (std::size_t row = 0; row < rows; ++row)
+        first[row + 1] = first[row] + (was.row_first[row + 1] - was.row_first[row]) + extra[row + 1];
+    std::vector<std::uint32_t> items(first[rows]);
+    std::vector<std::uint32_t> fill(rows);
+    for (std::size_t row = 0; row < rows; ++row) {
+        const auto from = was.row_items.begin() + was.row_first[row], to = was.row_items.begin() + was.row_first[row + 1];
+        std::copy(from, to, items.begin() + first[row]);
+        fill[row] = first[row] + static_cast<std::uint32_t>(to - from);
+    }
+    for (std::uint32_t k : added)
+        for (std::size_t row = row_of(r, r.boxes[k].y0), last = row_of(r, r.boxes[k].y1); row <= last; ++row) items[fill[row]++] = k;
+    r.row_first = std::move(first);
+    r.row_items = std::move(items);
+    r.slots.clear();
+    r.slots.reserve(count - s.was_mid + s.now_mid);
+    for (std::size_t i = 0; i < s.prefix; ++i) r.slots.push_back(slot(i));
+    r.slots.insert(r.slots.end(), added.begin(), added.end());
+    for (std::size_t i = s.prefix + s.was_mid; i < count; ++i) r.slots.push_back(slot(i));
+    return r;
+}
+
 // The spliced face's key: the earlier one less the replaced run's segments, with the new run's.
 Loops spliced_key(const Loops& was_key, const Cycle& was, const Cycle& now, const Splice& s) {
     Loop gone, come, rest, key;
@@ -830,17 +884,19 @@ NetworkFaceSet finish(const VectorNetwork& net, Tracing& t, const Tracing* befor
             continue;
         }
         std::optional<Rect> box;
+        std::optional<FaceRows> rows;
         if (was_face >= 0 && face.loops.size() == 1) {
             const auto w = static_cast<std::size_t>(was_face);
             set.keys.push_back(spliced_key(before_set->keys[w], before->cycles[from->first], cycle, from->second));
             box = spliced_box(before_set->faces[w].path, before_set->boxes[w], face.path, from->second, shift);
+            if (box) rows = spliced_rows(before_set->rows[w], face.path, from->second, shift);
         } else {
             set.keys.push_back(canonical(face.loops));
         }
         if (!box) box = face_box(face.path);
         // A face without a box holds no point.
         set.boxes.push_back(box.value_or(Rect{INFINITY, INFINITY, -INFINITY, -INFINITY}));
-        set.rows.push_back(rows_of(face.path, set.boxes.back()));
+        set.rows.push_back(rows ? std::move(*rows) : rows_of(face.path, set.boxes.back()));
         set.faces.push_back(std::move(face));
     }
     if (whole) {

@@ -224,6 +224,28 @@ void expect_click_fills(const VectorNetwork& n, const std::vector<NetworkFace>& 
         << at;
 }
 
+// At points across the faces' box (off every round number), the face found is the smallest fresh
+// face holding the point, the earlier of equal ones.
+void expect_faces_under(const VectorNetwork& n, const std::vector<NetworkFace>& fresh, const std::string& what) {
+    Rect all{INFINITY, INFINITY, -INFINITY, -INFINITY};
+    for (const NetworkFace& f : fresh)
+        if (auto b = path_bbox(f.path)) all = all.union_with(*b);
+    if (fresh.empty()) return;
+    constexpr int kSteps = 13;
+    for (int i = 0; i < kSteps; ++i)
+        for (int j = 0; j < kSteps; ++j) {
+            const Point p{all.x0 + (i + 0.3719) * all.width() / kSteps, all.y0 + (j + 0.6173) * all.height() / kSteps};
+            std::optional<std::size_t> under;
+            for (std::size_t k = 0; k < fresh.size(); ++k)
+                if (path_winding(fresh[k].path, p) % 2 != 0 && (!under || fresh[k].area < fresh[*under].area)) under = k;
+            const auto found = doc_network_face_at(n, p);
+            EXPECT_EQ(found.has_value(), under.has_value()) << what << " at " << p.x << ", " << p.y;
+            if (found && under) {
+                EXPECT_EQ(found->loops, fresh[*under].loops) << what << " at " << p.x << ", " << p.y;
+            }
+        }
+}
+
 // The kept set of `n` (traced from whatever was traced last) is the set traced afresh, and a click
 // in each face fills what it fills there.
 void expect_fresh(const VectorNetwork& n, const std::string& what) {
@@ -241,6 +263,7 @@ void expect_fresh(const VectorNetwork& n, const std::string& what) {
             << what << " face " << i;
         expect_click_fills(n, fresh, i, what + " face " + std::to_string(i));
     }
+    expect_faces_under(n, fresh, what);
 }
 
 // A point added on segment i at its middle (the segment keeps its start, a new one runs on).
@@ -388,6 +411,32 @@ TEST(FaceSet, EditsRetraceToWhatAFreshTraceGives) {
         }
 }
 
+// Edits one after another, each traced from the state the last one left (patched there): what a
+// fresh trace gives at every step, also where a patch lands on the run the one before added.
+TEST(FaceSet, EditsInTurnRetraceToWhatAFreshTraceGives) {
+    struct Step {
+        const char* name;
+        std::function<void(VectorNetwork&)> apply;
+    };
+    const std::vector<Step> steps{
+        {"add a point on side 5", [](VectorNetwork& n) { add_point_on(n, 5); }},
+        {"bend side 20", [](VectorNetwork& n) { n.segments[20].ta = {-4, 3}; }},
+        {"bend the added side out", [](VectorNetwork& n) { bend_out(n, n.segments.size() - 1); }},
+        {"add a point on side 2", [](VectorNetwork& n) { add_point_on(n, 2); }},
+        {"bend side 5 back", [](VectorNetwork& n) { n.segments[5].ta = {}; }},
+        {"move point 25", [](VectorNetwork& n) { n.vertices[25].x += 2.5; }},
+        {"add a point on the added side", [](VectorNetwork& n) { add_point_on(n, 32); }},
+    };
+    for (const VectorNetwork& start : {star(), bulging_of(star())}) {
+        VectorNetwork n = start;
+        expect_fresh(n, "start");
+        for (const Step& s : steps) {
+            s.apply(n);
+            expect_fresh(n, s.name);
+        }
+    }
+}
+
 // The outline moved as refitting the layer's box moves it: every point less the points' top left.
 // Returns the offset.
 Point refit(VectorNetwork& n) {
@@ -452,6 +501,7 @@ bool expect_fresh_up_to_shift(const VectorNetwork& n, Point shift, const std::st
         moved = moved || (!(shift == Point{}) && near(kept->rows[i].shift, shift));
         expect_click_fills(n, fresh, i, at);
     }
+    expect_faces_under(n, fresh, what);
     return moved;
 }
 
