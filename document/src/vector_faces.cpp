@@ -223,6 +223,18 @@ int winding_at(const FaceRows& r, Point p) {
     return w;
 }
 
+// The path's winding number at p, as path_winding gives it, from the segments whose control box
+// reaches p's height right of p alone (as in the rows).
+int winding_near(const BezPath& path, Point p) {
+    if (!path.is_finite() || !is_finite(p)) return 0;
+    int w = 0;
+    for_each_closed_segment(path, [&](const PathSeg& s) {
+        const Rect b = control_box(s);
+        if (p.y >= b.y0 && p.y <= b.y1 && p.x < b.x1) w += seg_winding(s, p);
+    });
+    return w;
+}
+
 // The face under p: the smallest containing it, the earlier of equal ones.
 std::optional<std::size_t> face_index_at(const NetworkFaceSet& set, Point p) {
     std::optional<std::size_t> best;
@@ -1006,7 +1018,7 @@ int doc_network_paint_drag(VectorNetwork& net, std::span<const Point> points, in
                                                   [](const Region& r) { return r.winding == WindingRule::evenOdd; });
                 for (std::size_t i = 0; i < set->faces.size(); ++i) {
                     auto inner = interior_point(set->faces[i].path, set->boxes[i]);
-                    const int w = inner ? path_winding(fill, *inner) : 0;
+                    const int w = inner ? winding_near(fill, *inner) : 0;
                     if (inner && (even_odd ? w % 2 != 0 : w != 0)) {
                         rebuilt.push_back(region_of(set->faces[i]));
                         region_keys.push_back(set->keys[i]);
@@ -1049,14 +1061,31 @@ namespace {
 std::optional<Point> interior_point(const BezPath& path, const Rect& b) {
     const double w = b.width(), h = b.height();
     if (!(w > 0 && std::isfinite(w) && h > 0 && std::isfinite(h))) return std::nullopt;
-    const BezPath flat = flatten_path(path, std::max(w, h) * 0.001);
+    if (!path.is_finite()) return std::nullopt;
+    constexpr std::array<double, 7> kAt{0.5, 0.3, 0.7, 0.15, 0.85, 0.05, 0.95};
+    std::array<double, 7> ys{};
+    for (std::size_t i = 0; i < kAt.size(); ++i) ys[i] = b.y0 + (kAt[i] + 0.0001234567) * h;
+    // Only the scan lines' crossings count, so only segments reaching one are flattened: a flattened
+    // point lies within the tolerance of the curve, and so of its control box.
+    const double tolerance = std::max(w, h) * 0.001;
+    const double reach = 2 * tolerance + 1e-9 * (1 + std::max({std::abs(b.y0), std::abs(b.y1)}));
     std::vector<LineSeg> pieces;
-    for_each_closed_segment(flat, [&](const PathSeg& s) { pieces.push_back({s.start(), s.end()}); });
+    std::vector<Point> pts;
+    for_each_closed_segment(path, [&](const PathSeg& s) {
+        const Rect c = control_box(s);
+        if (std::none_of(ys.begin(), ys.end(), [&](double y) { return y >= c.y0 - reach && y <= c.y1 + reach; })) return;
+        pts.clear();
+        flatten_seg(s, tolerance, pts);
+        Point last = s.start();
+        for (Point q : pts) {
+            pieces.push_back({last, q});
+            last = q;
+        }
+    });
     double widest = 1e-9;
     std::optional<Point> answer;
     std::vector<double> xs;
-    for (double f : {0.5, 0.3, 0.7, 0.15, 0.85, 0.05, 0.95}) {
-        const double y = b.y0 + (f + 0.0001234567) * h;
+    for (const double y : ys) {
         xs.clear();
         for (const auto& s : pieces) {
             const double ya = s.p0.y, yb = s.p1.y;

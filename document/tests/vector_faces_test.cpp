@@ -8,6 +8,7 @@
 #include <numbers>
 #include <string>
 
+#include "zelto/curves/flatten.hpp"
 #include "zelto/curves/path_metrics.hpp"
 #include "zelto/document/network_paths.hpp"
 #include "zelto/document/vector_network_ops.hpp"
@@ -171,6 +172,35 @@ TEST(PaintFace, RegionsCountAsTheFaceTheyHold) {
         EXPECT_EQ(doc_network_paint_face(m, click, 2), 0) << c.name;  // it was filled: the click unfills it
         EXPECT_EQ(m.regions, c.after) << c.name;
     }
+}
+
+// The point as found over the whole path flattened: the widest span along seven scan lines.
+std::optional<Point> interior_over_everything(const BezPath& path) {
+    const auto box = path_bbox(path);
+    if (!box) return std::nullopt;
+    const double w = box->width(), h = box->height();
+    if (!(w > 0 && std::isfinite(w) && h > 0 && std::isfinite(h))) return std::nullopt;
+    const BezPath flat = flatten_path(path, std::max(w, h) * 0.001);
+    std::vector<std::pair<Point, Point>> pieces;
+    for_each_closed_segment(flat, [&](const PathSeg& s) { pieces.emplace_back(s.start(), s.end()); });
+    double widest = 1e-9;
+    std::optional<Point> answer;
+    for (double f : {0.5, 0.3, 0.7, 0.15, 0.85, 0.05, 0.95}) {
+        const double y = box->y0 + (f + 0.0001234567) * h;
+        std::vector<double> xs;
+        for (const auto& [a, b] : pieces) {
+            if (!((a.y <= y && y < b.y) || (b.y <= y && y < a.y))) continue;
+            const double x = a.x + (b.x - a.x) * (y - a.y) / (b.y - a.y);
+            if (std::isfinite(x)) xs.push_back(x);
+        }
+        std::sort(xs.begin(), xs.end());
+        for (std::size_t i = 0; i + 1 < xs.size(); i += 2)
+            if (xs[i + 1] - xs[i] > widest) {
+                widest = xs[i + 1] - xs[i];
+                answer = Point{(xs[i] + xs[i + 1]) / 2, y};
+            }
+    }
+    return answer;
 }
 
 TEST(InteriorPoint, Shapes) {
@@ -341,6 +371,24 @@ void bend_all(VectorNetwork& n) {
         n.segments[i].ta = {1.5, static_cast<double>(i % 3)};
         n.segments[i].tb = {-1, 0.5};
     }
+}
+
+TEST(InteriorPoint, ScanLinesFindWhatFlatteningEverythingFinds) {
+    VectorNetwork holes;
+    add_square(holes, 0, 0, 100);
+    add_square(holes, 20, 20, 20);
+    add_square(holes, 60, 60, 20);
+    VectorNetwork curved = holes;
+    bend_all(curved);
+    VectorNetwork bent = star();
+    bend_out(bent, 5);
+    bend_out(bent, 17);
+    for (const VectorNetwork& n : {holes, curved, bulging_of(holes), star(), bent})
+        for (const NetworkFace& f : doc_network_faces(n)) {
+            const auto want = interior_over_everything(f.path);
+            ASSERT_TRUE(want);
+            EXPECT_EQ(doc_path_interior_point(f.path), want);
+        }
 }
 
 // Each kind of edit on a few networks, traced from the network before it: what a fresh trace gives.
