@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <compare>
 #include <iterator>
@@ -79,8 +80,36 @@ std::uint64_t end_of(const VectorNetwork& net, const NetworkHalfEdge& h) {
     return h.forward ? s.b : s.a;
 }
 
-Loops canonical(Loops loops) {
-    for (auto& l : loops) std::sort(l.begin(), l.end());
+// Loops with their segment indices sorted, then sorted. A loop of distinct indices below `count`
+// is sorted by marking them in a bit set and reading it back (an outline of thousands of segments
+// sorts in a pass); others by comparison.
+Loops canonical(Loops loops, std::size_t count = 0) {
+    std::vector<std::uint64_t> bits((count + 63) / 64, 0);
+    for (auto& l : loops) {
+        bool distinct = count > 0;
+        std::uint64_t low = std::numeric_limits<std::uint64_t>::max(), high = 0;
+        for (std::size_t i = 0; distinct && i < l.size(); ++i) {
+            const std::uint64_t v = l[i];
+            distinct = v < count && (bits[v / 64] >> (v % 64) & 1) == 0;
+            if (!distinct) {
+                for (std::size_t j = 0; j < i; ++j) bits[l[j] / 64] = 0;
+                break;
+            }
+            bits[v / 64] |= std::uint64_t{1} << (v % 64);
+            low = std::min(low, v);
+            high = std::max(high, v);
+        }
+        if (!distinct || l.empty()) {
+            std::sort(l.begin(), l.end());
+            continue;
+        }
+        std::size_t at = 0;
+        for (std::uint64_t w = low / 64; w <= high / 64; ++w) {
+            for (std::uint64_t word = bits[w]; word != 0; word &= word - 1)
+                l[at++] = w * 64 + static_cast<std::uint64_t>(std::countr_zero(word));
+            bits[w] = 0;
+        }
+    }
     std::sort(loops.begin(), loops.end());
     return loops;
 }
@@ -903,7 +932,7 @@ NetworkFaceSet finish(const VectorNetwork& net, Tracing& t, const Tracing* befor
             box = spliced_box(before_set->faces[w].path, before_set->boxes[w], face.path, from->second, shift);
             if (box) rows = spliced_rows(before_set->rows[w], face.path, from->second, shift);
         } else {
-            set.keys.push_back(canonical(face.loops));
+            set.keys.push_back(canonical(face.loops, net.segments.size()));
         }
         if (!box) box = face_box(face.path);
         // A face without a box holds no point.
@@ -924,14 +953,14 @@ std::optional<Point> interior_point(const BezPath& path, const Rect& b);
 
 // A region's key: the key of the face whose loops it has as they stand (as a fill leaves them), or
 // its loops sorted.
-Loops region_key(const NetworkFaceSet& set, const Loops& loops) {
+Loops region_key(const NetworkFaceSet& set, const Loops& loops, std::size_t segments) {
     if (!loops.empty() && !loops.front().empty()) {
         const auto& firsts = set.first_segments;
         const auto from = std::lower_bound(firsts.begin(), firsts.end(), std::pair{loops.front().front(), std::size_t{0}});
         for (auto it = from; it != firsts.end() && it->first == loops.front().front(); ++it)
             if (set.faces[it->second].loops == loops) return set.keys[it->second];
     }
-    return canonical(loops);
+    return canonical(loops, segments);
 }
 
 // The last traced state: paint drags, and clicks between edits that leave the outline alone,
@@ -1009,7 +1038,7 @@ int doc_network_paint_drag(VectorNetwork& net, std::span<const Point> points, in
                 return std::binary_search(sorted.begin(), sorted.end(), &k,
                                           [](const Loops* a, const Loops* b) { return *a < *b; });
             };
-            for (const Region& r : net.regions) region_keys.push_back(region_key(*set, r.loops));
+            for (const Region& r : net.regions) region_keys.push_back(region_key(*set, r.loops, net.segments.size()));
             if (!std::all_of(region_keys.begin(), region_keys.end(), is_face)) {
                 std::vector<Region> rebuilt;
                 region_keys.clear();
