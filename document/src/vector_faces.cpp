@@ -1,12 +1,16 @@
 #include "zelto/document/vector_faces.hpp"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cmath>
 #include <compare>
+#include <iterator>
 #include <limits>
 #include <mutex>
 #include <numeric>
 
+#include "zelto/curves/curve_math.hpp"
 #include "zelto/curves/flatten.hpp"
 #include "zelto/curves/path_metrics.hpp"
 #include "zelto/document/network_paths.hpp"
@@ -76,20 +80,36 @@ std::uint64_t end_of(const VectorNetwork& net, const NetworkHalfEdge& h) {
     return h.forward ? s.b : s.a;
 }
 
-BezPath boundary_path(const VectorNetwork& net, const std::vector<NetworkHalfEdge>& edges) {
-    BezPath p;
-    p.move_to(doc_vertex_pos(net.vertices[start_of(net, edges.front())]));
-    for (const auto& h : edges) {
-        CubicBez c = seg_cubic(net, net.segments[h.segment]);
-        if (!h.forward) c = c.reversed();
-        p.cubic_to(c.p1, c.p2, c.p3);
+// Loops with their segment indices sorted, then sorted. A loop of distinct indices below `count`
+// is sorted by marking them in a bit set and reading it back (an outline of thousands of segments
+// sorts in a pass); others by comparison.
+Loops canonical(Loops loops, std::size_t count = 0) {
+    std::vector<std::uint64_t> bits((count + 63) / 64, 0);
+    for (auto& l : loops) {
+        bool distinct = count > 0;
+        std::uint64_t low = std::numeric_limits<std::uint64_t>::max(), high = 0;
+        for (std::size_t i = 0; distinct && i < l.size(); ++i) {
+            const std::uint64_t v = l[i];
+            distinct = v < count && (bits[v / 64] >> (v % 64) & 1) == 0;
+            if (!distinct) {
+                for (std::size_t j = 0; j < i; ++j) bits[l[j] / 64] = 0;
+                break;
+            }
+            bits[v / 64] |= std::uint64_t{1} << (v % 64);
+            low = std::min(low, v);
+            high = std::max(high, v);
+        }
+        if (!distinct || l.empty()) {
+            std::sort(l.begin(), l.end());
+            continue;
+        }
+        std::size_t at = 0;
+        for (std::uint64_t w = low / 64; w <= high / 64; ++w) {
+            for (std::uint64_t word = bits[w]; word != 0; word &= word - 1)
+                l[at++] = w * 64 + static_cast<std::uint64_t>(std::countr_zero(word));
+            bits[w] = 0;
+        }
     }
-    p.close_path();
-    return p;
-}
-
-Loops canonical(Loops loops) {
-    for (auto& l : loops) std::sort(l.begin(), l.end());
     std::sort(loops.begin(), loops.end());
     return loops;
 }
@@ -152,30 +172,69 @@ BezPath doc_loops_path(const VectorNetwork& net, std::span<const std::vector<std
 
 namespace {
 
+// The tight box of the drawn segments, as path_bbox gives it: a segment whose control points lie
+// well inside the box of every segment's ends adds nothing to that box, so only the others are
+// solved for their extremes.
+std::optional<Rect> face_box(const BezPath& path) {
+    if (!path.is_finite()) return std::nullopt;
+    std::optional<Rect> ends;
+    path.for_each_segment([&](const PathSeg& s) {
+        const Rect r = Rect::from_points(s.start(), s.end());
+        ends = ends ? ends->union_with(r) : r;
+    });
+    if (!ends) return std::nullopt;
+    // Far wider than the rounding of a point on the curve, which lies in its control points' hull.
+    const double margin = 1e-9 * (1 + std::max({std::abs(ends->x0), std::abs(ends->x1), std::abs(ends->y0), std::abs(ends->y1)}));
+    const Rect inner{ends->x0 + margin, ends->y0 + margin, ends->x1 - margin, ends->y1 - margin};
+    Rect box = *ends;
+    path.for_each_segment([&](const PathSeg& s) {
+        bool inside = true;
+        for (int k = 1; k + 1 < s.point_count(); ++k) {
+            const Point q = s.p[static_cast<std::size_t>(k)];
+            inside = inside && q.x > inner.x0 && q.x < inner.x1 && q.y > inner.y0 && q.y < inner.y1;
+        }
+        if (!inside)
+            if (auto r = seg_bbox(s)) box = box.union_with(*r);
+    });
+    return box;
+}
+
+// A segment's control box.
+Rect control_box(const PathSeg& seg) {
+    Rect b{INFINITY, INFINITY, -INFINITY, -INFINITY};
+    for (int k = 0; k < seg.point_count(); ++k) {
+        const Point q = seg.p[static_cast<std::size_t>(k)];
+        b = {std::min(b.x0, q.x), std::min(b.y0, q.y), std::max(b.x1, q.x), std::max(b.y1, q.y)};
+    }
+    return b;
+}
+
 std::size_t row_of(const FaceRows& r, double y) {
     const double at = r.row_height > 0 ? std::floor((y - r.y0) / r.row_height) : 0;
-    return static_cast<std::size_t>(std::clamp(at, 0.0, static_cast<double>(r.rows.size() - 1)));
+    return static_cast<std::size_t>(std::clamp(at, 0.0, static_cast<double>(r.row_first.size() - 2)));
 }
 
 FaceRows rows_of(const BezPath& path, const Rect& box) {
     FaceRows r;
     if (!path.is_finite() || !(box.y1 >= box.y0)) return r;
     for_each_closed_segment(path, [&](const PathSeg& seg) {
-        Rect b{INFINITY, INFINITY, -INFINITY, -INFINITY};
-        for (int k = 0; k < seg.point_count(); ++k) {
-            const Point q = seg.p[static_cast<std::size_t>(k)];
-            b = {std::min(b.x0, q.x), std::min(b.y0, q.y), std::max(b.x1, q.x), std::max(b.y1, q.y)};
-        }
         r.segments.push_back(seg);
-        r.boxes.push_back(b);
+        r.boxes.push_back(control_box(seg));
     });
     const std::size_t count = std::clamp<std::size_t>(r.segments.size() / 4, 1, 4096);
     r.y0 = box.y0;
     r.row_height = (box.y1 - box.y0) / static_cast<double>(count);
-    r.rows.resize(count);
+    // Counted first, then filled: one list for all rows rather than one allocation per row.
+    r.row_first.assign(count + 1, 0);
     for (std::size_t k = 0; k < r.segments.size(); ++k)
         for (std::size_t row = row_of(r, r.boxes[k].y0), last = row_of(r, r.boxes[k].y1); row <= last; ++row)
-            r.rows[row].push_back(static_cast<std::uint32_t>(k));
+            ++r.row_first[row + 1];
+    for (std::size_t row = 0; row < count; ++row) r.row_first[row + 1] += r.row_first[row];
+    r.row_items.resize(r.row_first[count]);
+    std::vector<std::uint32_t> fill(r.row_first.begin(), r.row_first.end() - 1);
+    for (std::size_t k = 0; k < r.segments.size(); ++k)
+        for (std::size_t row = row_of(r, r.boxes[k].y0), last = row_of(r, r.boxes[k].y1); row <= last; ++row)
+            r.row_items[fill[row]++] = static_cast<std::uint32_t>(k);
     return r;
 }
 
@@ -184,10 +243,24 @@ FaceRows rows_of(const BezPath& path, const Rect& box) {
 int winding_at(const FaceRows& r, Point p) {
     p = p - r.shift;
     int w = 0;
-    for (std::uint32_t k : r.rows[row_of(r, p.y)]) {
+    const std::size_t row = row_of(r, p.y);
+    for (std::uint32_t i = r.row_first[row]; i < r.row_first[row + 1]; ++i) {
+        const std::uint32_t k = r.row_items[i];
         const Rect& b = r.boxes[k];
         if (p.y >= b.y0 && p.y <= b.y1 && p.x < b.x1) w += seg_winding(r.segments[k], p);
     }
+    return w;
+}
+
+// The path's winding number at p, as path_winding gives it, from the segments whose control box
+// reaches p's height right of p alone (as in the rows).
+int winding_near(const BezPath& path, Point p) {
+    if (!path.is_finite() || !is_finite(p)) return 0;
+    int w = 0;
+    for_each_closed_segment(path, [&](const PathSeg& s) {
+        const Rect b = control_box(s);
+        if (p.y >= b.y0 && p.y <= b.y1 && p.x < b.x1) w += seg_winding(s, p);
+    });
     return w;
 }
 
@@ -197,7 +270,7 @@ std::optional<std::size_t> face_index_at(const NetworkFaceSet& set, Point p) {
     for (std::size_t i = 0; i < set.faces.size(); ++i) {
         const Rect& b = set.boxes[i];
         if (!(p.x >= b.x0 && p.x <= b.x1 && p.y >= b.y0 && p.y <= b.y1)) continue;
-        if (set.rows[i].rows.empty() || winding_at(set.rows[i], p) % 2 == 0) continue;
+        if (set.rows[i].row_first.empty() || winding_at(set.rows[i], p) % 2 == 0) continue;
         if (!best || std::strong_order(set.faces[i].area, set.faces[*best].area) < 0) best = i;
     }
     return best;
@@ -240,25 +313,59 @@ struct Hole {
     std::size_t cycle = 0;
 };
 
-// What one network's trace keeps for the next: the successor of every half-edge, the cycles they
-// form, the holes, and for each cycle its face (or none) and its own part's hole (or none).
+// What one network's trace keeps for the next: the successor of every half-edge, each half-edge's
+// share of a cycle's area taken from its own start, the cycles they form, the holes, and for each
+// cycle its face (or none) and its own part's hole (or none).
 struct Tracing {
     std::vector<std::uint64_t> next;
+    std::vector<double> share;
     std::vector<Cycle> cycles;
     std::vector<std::uint32_t> cycle_of;
     std::vector<Hole> holes;
     std::vector<std::int64_t> face_of;
     std::vector<std::int64_t> own_hole;
+    // After a retrace: the segments whose shape may differ from the earlier trace's.
+    std::vector<char> reshaped;
 };
 
-double cycle_area(const VectorNetwork& net, const std::vector<NetworkHalfEdge>& edges) {
-    const double area = path_signed_area(boundary_path(net, edges));
+// The part of a cubic's share of a closed path's signed area (½∮x dy − y dx) that the cubic's own
+// shape gives, taken from its start: it stands while the segment moves whole, so an edit
+// computes it again only for the segments it changed. The same quadrature as path_signed_area's,
+// in the same order, so that a cycle's area is the area of its path to the last bit.
+double area_share(const CubicBez& c) {
+    static constexpr std::array<double, 3> x = {-0.7745966692414834, 0.0, 0.7745966692414834};
+    static constexpr std::array<double, 3> w = {5.0 / 9, 8.0 / 9, 5.0 / 9};
+    PathSeg r = PathSeg::from(c);
+    for (Point& q : r.p) q = q - c.p0;
+    double sum = 0;
+    for (std::size_t i = 0; i < 3; ++i) {
+        const double t = 0.5 + 0.5 * x[i];
+        sum += w[i] * cross(r.eval(t), r.deriv(t));
+    }
+    return 0.25 * sum;
+}
+
+void set_shares(const VectorNetwork& net, std::uint64_t i, std::vector<double>& share) {
+    const CubicBez c = seg_cubic(net, net.segments[i]);
+    share[2 * i] = area_share(c);
+    share[2 * i + 1] = area_share(c.reversed());
+}
+
+// The signed area of the closed path along the edges (0 when it is not finite): each half-edge's
+// share plus what its ends give.
+double cycle_area(const VectorNetwork& net, const std::vector<double>& share, const std::vector<NetworkHalfEdge>& edges) {
+    double area = 0;
+    for (const NetworkHalfEdge& h : edges) {
+        const Point o = doc_vertex_pos(net.vertices[start_of(net, h)]);
+        const Point e = doc_vertex_pos(net.vertices[end_of(net, h)]);
+        area += share[key_of(h)] + 0.5 * cross(o, e - o);
+    }
     return std::isfinite(area) ? area : 0;
 }
 
 // The cycle through `from`, walked from its smallest key; none when the walk does not close.
-std::optional<Cycle> walk_from(const VectorNetwork& net, const std::vector<std::uint64_t>& next, std::uint64_t from,
-                               std::vector<char>& seen) {
+std::optional<Cycle> walk_from(const VectorNetwork& net, const Tracing& t, std::uint64_t from, std::vector<char>& seen) {
+    const std::vector<std::uint64_t>& next = t.next;
     Cycle c;
     std::uint64_t k = from, lowest_key = from;
     std::size_t lowest = 0;
@@ -273,7 +380,7 @@ std::optional<Cycle> walk_from(const VectorNetwork& net, const std::vector<std::
         k = next[k];
     } while (k != from);
     std::rotate(c.edges.begin(), c.edges.begin() + static_cast<std::ptrdiff_t>(lowest), c.edges.end());
-    c.area = cycle_area(net, c.edges);
+    c.area = cycle_area(net, t.share, c.edges);
     return c;
 }
 
@@ -295,6 +402,9 @@ Tracing trace_all(const VectorNetwork& net) {
     }
     Tracing t;
     t.next.assign(2 * ns, kNoEdge);
+    t.share.assign(2 * ns, 0);
+    for (std::uint64_t i = 0; i < ns; ++i)
+        if (doc_segment_ends_exist(net, net.segments[i])) set_shares(net, i, t.share);
     for (auto& list : out) {
         order_around(list);
         link_around(list, t.next);
@@ -303,7 +413,7 @@ Tracing trace_all(const VectorNetwork& net) {
     std::vector<char> seen(2 * ns, 0);
     for (std::uint64_t k = 0; k < 2 * ns; ++k)
         if (t.next[k] != kNoEdge && !seen[k])
-            if (auto c = walk_from(net, t.next, k, seen)) t.cycles.push_back(std::move(*c));
+            if (auto c = walk_from(net, t, k, seen)) t.cycles.push_back(std::move(*c));
     return t;
 }
 
@@ -393,8 +503,23 @@ std::optional<Tracing> retrace(const Tracing& before, const std::vector<Vertex>&
     Tracing t;
     t.next = before.next;
     t.next.resize(2 * ns, kNoEdge);
+    // Shares stand for the segments whose shape stands (those moved by the offset among them).
+    t.share = before.share;
+    t.share.resize(2 * ns, 0);
+    std::vector<char> reshaped(ns, 0);
+    const auto reshape = [&](std::uint64_t i) {
+        if (reshaped[i]) return;
+        reshaped[i] = 1;
+        if (doc_segment_ends_exist(net, net.segments[i])) set_shares(net, i, t.share);
+    };
+    std::vector<char> is_moved(nv, 0);
+    for (std::uint64_t v : moved) {
+        is_moved[v] = 1;
+        for (std::size_t k = first[v]; k < first[v + 1]; ++k) reshape(at[k]);
+    }
     std::vector<std::uint64_t> dirty;
     for (std::uint64_t i : changed) {
+        reshape(i);
         if (i < ns0 && s0[i].a < nv0 && s0[i].b < nv0) {
             touch(s0[i].a);
             touch(s0[i].b);
@@ -425,14 +550,22 @@ std::optional<Tracing> retrace(const Tracing& before, const std::vector<Vertex>&
         }
         order_around(list);
     };
-    for (std::uint64_t v : order_again) {
-        order_at(v);
-        link_around(list, t.next);
-        for (const Outgoing& o : list) dirty.push_back(key_of({o.segment, !o.forward}));
-    }
-    // Where two half-edges meet, either order links them alike; elsewhere a shifted point is
-    // ordered again from where it stands, and only the successors that differ are walked again.
+    // Only the half-edges arriving where a point moved, or whose successor differs, are walked
+    // again (with those of the changed segments): a cycle that keeps every successor and point
+    // stands as it stood, such as the outer boundary when a chord joins two points inside.
     std::vector<std::uint64_t> was;
+    const auto relink = [&](std::uint64_t v) {
+        order_at(v);
+        was.clear();
+        for (const Outgoing& o : list) was.push_back(t.next[key_of({o.segment, !o.forward})]);
+        link_around(list, t.next);
+        for (std::size_t k = 0; k < list.size(); ++k)
+            if (const auto key = key_of({list[k].segment, !list[k].forward}); is_moved[v] || t.next[key] != was[k])
+                dirty.push_back(key);
+    };
+    for (std::uint64_t v : order_again) relink(v);
+    // Where two half-edges meet, either order links them alike; elsewhere a shifted point is
+    // ordered again from where it stands.
     if (!(shift == Point{}))
         for (std::uint64_t v = 0; v < nv; ++v) {
             if (touched[v] || first[v + 1] - first[v] < 2) continue;
@@ -440,13 +573,7 @@ std::optional<Tracing> retrace(const Tracing& before, const std::vector<Vertex>&
             for (std::size_t k = first[v]; k < first[v + 1]; ++k)
                 ends += static_cast<std::size_t>(net.segments[at[k]].a == v) + (net.segments[at[k]].b == v ? 1 : 0);
             if (ends < 3) continue;
-            order_at(v);
-            was.clear();
-            for (const Outgoing& o : list) was.push_back(t.next[key_of({o.segment, !o.forward})]);
-            link_around(list, t.next);
-            for (std::size_t k = 0; k < list.size(); ++k)
-                if (const auto key = key_of({list[k].segment, !list[k].forward}); t.next[key] != was[k])
-                    dirty.push_back(key);
+            relink(v);
         }
     std::vector<char> stale(before.cycles.size(), 0);
     for (std::uint64_t k : dirty)
@@ -455,7 +582,7 @@ std::optional<Tracing> retrace(const Tracing& before, const std::vector<Vertex>&
     std::vector<Cycle> walked;
     for (std::uint64_t k : dirty) {
         if (t.next[k] == kNoEdge || seen[k]) continue;
-        auto c = walk_from(net, t.next, k, seen);
+        auto c = walk_from(net, t, k, seen);
         if (!c) return std::nullopt;
         walked.push_back(std::move(*c));
     }
@@ -475,12 +602,183 @@ std::optional<Tracing> retrace(const Tracing& before, const std::vector<Vertex>&
         kept.push_back(static_cast<std::int64_t>(j));
     }
     index_cycles(t);
+    t.reshaped = std::move(reshaped);
     return t;
 }
 
 void move_path(BezPath& path, Point by) {
     for (PathEl& el : path.elements_mut())
         for (int i = 0; i < el.point_count(); ++i) el.p[static_cast<std::size_t>(i)] = el.p[static_cast<std::size_t>(i)] + by;
+}
+
+// How a cycle walked again comes from an earlier one: the same half-edges of the same shape but for
+// one run, `was_mid` of the earlier ones after the first `prefix` replaced by `now_mid`.
+struct Splice {
+    std::size_t prefix = 0;
+    std::size_t was_mid = 0;
+    std::size_t now_mid = 0;
+};
+
+// Runs longer than this are traced whole: splicing gains little there.
+constexpr std::size_t kSpliceMost = 64;
+
+std::optional<Splice> splice_of(const Cycle& was, const Cycle& now, const std::vector<char>& reshaped) {
+    const auto& a = was.edges;
+    const auto& b = now.edges;
+    const auto steady = [&](const NetworkHalfEdge& x, const NetworkHalfEdge& y) { return x == y && !reshaped[y.segment]; };
+    const std::size_t n = std::min(a.size(), b.size());
+    std::size_t p = 0;
+    while (p < n && steady(a[p], b[p])) ++p;
+    std::size_t q = 0;
+    while (q < n - p && steady(a[a.size() - 1 - q], b[b.size() - 1 - q])) ++q;
+    const Splice s{p, a.size() - p - q, b.size() - p - q};
+    if (p < 2 || b.size() < 3 || s.was_mid > kSpliceMost || s.now_mid > kSpliceMost) return std::nullopt;
+    return s;
+}
+
+// The loop of cycle `f` spliced from an earlier cycle whose loops were its segments, once each, in
+// order: where the new cycle is as plain (the replaced run reuses no segment and passes its first
+// point nowhere), tracing its loops gives it whole.
+std::optional<Loop> spliced_loop(const VectorNetwork& net, const Tracing& t, std::size_t f, const Loops& was_loops,
+                                 const Cycle& was, const Splice& s) {
+    const Cycle& now = t.cycles[f];
+    if (was_loops.size() != 1 || was_loops[0].size() != was.edges.size()) return std::nullopt;
+    if (!std::equal(was.edges.begin(), was.edges.end(), was_loops[0].begin(),
+                    [](const NetworkHalfEdge& h, std::uint64_t seg) { return h.segment == seg; }))
+        return std::nullopt;
+    const std::uint64_t first = start_of(net, now.edges.front());
+    for (std::size_t i = s.prefix; i < s.prefix + s.now_mid; ++i) {
+        const NetworkHalfEdge& h = now.edges[i];
+        if (t.cycle_of[key_of(h) ^ 1] == f || start_of(net, h) == first) return std::nullopt;
+    }
+    Loop loop;
+    loop.reserve(now.edges.size());
+    const Loop& w = was_loops[0];
+    loop.insert(loop.end(), w.begin(), w.begin() + static_cast<std::ptrdiff_t>(s.prefix));
+    for (std::size_t i = s.prefix; i < s.prefix + s.now_mid; ++i) loop.push_back(now.edges[i].segment);
+    loop.insert(loop.end(), w.begin() + static_cast<std::ptrdiff_t>(s.prefix + s.was_mid), w.end());
+    return loop;
+}
+
+// The path of a spliced loop: the earlier path's elements (moved by `shift`) but for the replaced run.
+std::optional<BezPath> spliced_path(const VectorNetwork& net, const BezPath& was_path, const Cycle& was, const Cycle& now,
+                                    const Splice& s, Point shift) {
+    const auto& el = was_path.elements();
+    if (el.size() != was.edges.size() + 2) return std::nullopt;
+    BezPath out;
+    out.elements_mut().reserve(el.size() - s.was_mid + s.now_mid);
+    const auto copy = [&](std::size_t from, std::size_t to) {
+        for (std::size_t i = from; i < to; ++i) {
+            PathEl e = el[i];
+            for (int k = 0; k < e.point_count(); ++k) e.p[static_cast<std::size_t>(k)] = e.p[static_cast<std::size_t>(k)] + shift;
+            out.push(e);
+        }
+    };
+    copy(0, 1 + s.prefix);
+    // The loop runs as the cycle does, so the run starts where the cycle's prefix ends.
+    std::uint64_t cur = end_of(net, now.edges[s.prefix - 1]);
+    for (std::size_t i = s.prefix; i < s.prefix + s.now_mid; ++i) {
+        const Segment& sg = net.segments[now.edges[i].segment];
+        const bool forward = cur == sg.a;
+        cur = forward ? sg.b : sg.a;
+        doc_segment_append(net, sg, forward, out);
+    }
+    if (s.prefix + s.now_mid < now.edges.size() && cur != start_of(net, now.edges[s.prefix + s.now_mid])) return std::nullopt;
+    copy(1 + s.prefix + s.was_mid, el.size());
+    return out;
+}
+
+// The drawn segment of element i, from where element i - 1 ends.
+PathSeg seg_of(const std::vector<PathEl>& el, std::size_t i) {
+    const PathEl& b = el[i - 1];
+    const Point start = b.kind == PathElKind::CubicTo ? b.p[2] : b.kind == PathElKind::QuadTo ? b.p[1] : b.p[0];
+    const PathEl& e = el[i];
+    if (e.kind == PathElKind::CubicTo) return PathSeg::cubic(start, e.p[0], e.p[1], e.p[2]);
+    if (e.kind == PathElKind::QuadTo) return PathSeg::quad(start, e.p[0], e.p[1]);
+    return PathSeg::line(start, e.p[0]);
+}
+
+// The spliced face's box: the earlier box (moved) with the new run's segments, when none of the
+// replaced ones reached the earlier box's edge; none otherwise.
+std::optional<Rect> spliced_box(const BezPath& was_path, const Rect& was_box, const BezPath& now_path, const Splice& s,
+                                Point shift) {
+    const auto& el = was_path.elements();
+    for (std::size_t i = 1 + s.prefix; i < 1 + s.prefix + s.was_mid; ++i) {
+        const auto r = seg_bbox(seg_of(el, i));
+        if (!r || !(r->x0 > was_box.x0 && r->y0 > was_box.y0 && r->x1 < was_box.x1 && r->y1 < was_box.y1))
+            return std::nullopt;
+    }
+    Rect box{was_box.x0 + shift.x, was_box.y0 + shift.y, was_box.x1 + shift.x, was_box.y1 + shift.y};
+    const auto& nl = now_path.elements();
+    for (std::size_t i = 1 + s.prefix; i < 1 + s.prefix + s.now_mid; ++i) {
+        const auto r = seg_bbox(seg_of(nl, i));
+        if (!r) return std::nullopt;
+        box = box.union_with(*r);
+    }
+    return box;
+}
+
+// The spliced face's rows: the earlier ones with the replaced run's segments left out (their boxes
+// emptied) and the new run's added, each row keeping its height; none when the earlier face had no
+// rows, or once the left-out segments would pass an eighth of them (the rows are built afresh then).
+std::optional<FaceRows> spliced_rows(const FaceRows& was, const BezPath& now_path, const Splice& s, Point shift) {
+    const std::size_t count = was.slots.empty() ? was.segments.size() : was.slots.size();
+    if (was.row_first.empty() || count != s.prefix + s.was_mid + (now_path.elements().size() - 2 - s.prefix - s.now_mid) ||
+        8 * (was.dead + s.was_mid) > was.segments.size())
+        return std::nullopt;
+    FaceRows r = was;
+    r.shift = was.shift + shift;
+    const auto slot = [&](std::size_t i) { return was.slots.empty() ? static_cast<std::uint32_t>(i) : was.slots[i]; };
+    for (std::size_t i = s.prefix; i < s.prefix + s.was_mid; ++i) r.boxes[slot(i)] = Rect{INFINITY, INFINITY, -INFINITY, -INFINITY};
+    r.dead += s.was_mid;
+    std::vector<std::uint32_t> added;
+    const auto& nl = now_path.elements();
+    for (std::size_t i = 0; i < s.now_mid; ++i) {
+        PathSeg seg = seg_of(nl, 1 + s.prefix + i);
+        for (Point& q : seg.p) q = q - r.shift;
+        added.push_back(static_cast<std::uint32_t>(r.segments.size()));
+        r.segments.push_back(seg);
+        r.boxes.push_back(control_box(seg));
+    }
+    // The rows' lists again with the added segments at their ends.
+    const std::size_t rows = r.row_first.size() - 1;
+    std::vector<std::uint32_t> extra(rows + 1, 0);
+    for (std::uint32_t k : added)
+        for (std::size_t row = row_of(r, r.boxes[k].y0), last = row_of(r, r.boxes[k].y1); row <= last; ++row) ++extra[row + 1];
+    std::vector<std::uint32_t> first(rows + 1, 0);
+    for (std::size_t row = 0; row < rows; ++row)
+        first[row + 1] = first[row] + (was.row_first[row + 1] - was.row_first[row]) + extra[row + 1];
+    std::vector<std::uint32_t> items(first[rows]);
+    std::vector<std::uint32_t> fill(rows);
+    for (std::size_t row = 0; row < rows; ++row) {
+        const auto from = was.row_items.begin() + was.row_first[row], to = was.row_items.begin() + was.row_first[row + 1];
+        std::copy(from, to, items.begin() + first[row]);
+        fill[row] = first[row] + static_cast<std::uint32_t>(to - from);
+    }
+    for (std::uint32_t k : added)
+        for (std::size_t row = row_of(r, r.boxes[k].y0), last = row_of(r, r.boxes[k].y1); row <= last; ++row) items[fill[row]++] = k;
+    r.row_first = std::move(first);
+    r.row_items = std::move(items);
+    r.slots.clear();
+    r.slots.reserve(count - s.was_mid + s.now_mid);
+    for (std::size_t i = 0; i < s.prefix; ++i) r.slots.push_back(slot(i));
+    r.slots.insert(r.slots.end(), added.begin(), added.end());
+    for (std::size_t i = s.prefix + s.was_mid; i < count; ++i) r.slots.push_back(slot(i));
+    return r;
+}
+
+// The spliced face's key: the earlier one less the replaced run's segments, with the new run's.
+Loops spliced_key(const Loops& was_key, const Cycle& was, const Cycle& now, const Splice& s) {
+    Loop gone, come, rest, key;
+    for (std::size_t i = s.prefix; i < s.prefix + s.was_mid; ++i) gone.push_back(was.edges[i].segment);
+    for (std::size_t i = s.prefix; i < s.prefix + s.now_mid; ++i) come.push_back(now.edges[i].segment);
+    std::sort(gone.begin(), gone.end());
+    std::sort(come.begin(), come.end());
+    rest.reserve(was_key[0].size());
+    std::set_difference(was_key[0].begin(), was_key[0].end(), gone.begin(), gone.end(), std::back_inserter(rest));
+    key.reserve(rest.size() + come.size());
+    std::merge(rest.begin(), rest.end(), come.begin(), come.end(), std::back_inserter(key));
+    return {std::move(key)};
 }
 
 // Components, holes and the bounded faces with their direct holes, with their keys, boxes and rows
@@ -512,14 +810,37 @@ NetworkFaceSet finish(const VectorNetwork& net, Tracing& t, const Tracing* befor
             if (h.cycle == static_cast<std::size_t>(kept[cycle])) return &h;
         return nullptr;
     };
+    // The earlier cycle a cycle walked again starts from, with how it was spliced, for patching.
+    const auto earlier_splice = [&](std::size_t f) -> std::optional<std::pair<std::size_t, Splice>> {
+        if (!before || t.reshaped.empty() || kept[f] >= 0) return std::nullopt;
+        const std::uint64_t k = key_of(t.cycles[f].edges.front());
+        if (k >= before->next.size() || before->next[k] == kNoEdge) return std::nullopt;
+        const std::size_t c0 = before->cycle_of[k];
+        const auto s = splice_of(before->cycles[c0], t.cycles[f], t.reshaped);
+        if (!s) return std::nullopt;
+        return std::pair{c0, *s};
+    };
     std::vector<std::int64_t> hole_of(nv, -1);
     for (std::uint64_t c = 0; c < nv; ++c) {
         if (!outer[c]) continue;
         Hole h;
+        const auto from = earlier_splice(*outer[c]);
+        const Hole* spliced = nullptr;
+        if (from)
+            for (const Hole& e : before->holes)
+                if (e.cycle == from->first) spliced = &e;
+        std::optional<Loop> loop;
+        std::optional<BezPath> path;
+        if (spliced) loop = spliced_loop(net, t, *outer[c], spliced->loops, before->cycles[from->first], from->second);
+        if (loop)
+            path = spliced_path(net, spliced->path, before->cycles[from->first], t.cycles[*outer[c]], from->second, shift);
         if (const Hole* e = earlier_hole(*outer[c])) {
             h.loops = e->loops;
             h.path = e->path;
             move_path(h.path, shift);
+        } else if (path) {
+            h.loops = {std::move(*loop)};
+            h.path = std::move(*path);
         } else {
             h.loops = doc_face_loops(net, t.cycles[*outer[c]].edges);
             if (h.loops.empty()) continue;
@@ -564,9 +885,27 @@ NetworkFaceSet finish(const VectorNetwork& net, Tracing& t, const Tracing* befor
             continue;
         }
         NetworkFace face;
-        face.loops = doc_face_loops(net, cycle.edges);
-        if (face.loops.empty()) continue;
-        face.path = doc_loops_path(net, face.loops);
+        // A face walked again from an earlier one's cycle with one run replaced is patched there.
+        std::optional<std::pair<std::size_t, Splice>> from;
+        std::int64_t was_face = -1;
+        if (whole && before_set) from = earlier_splice(f);
+        if (from) was_face = before->face_of[from->first];
+        std::optional<Loop> loop;
+        std::optional<BezPath> path;
+        if (was_face >= 0) {
+            const NetworkFace& w = before_set->faces[static_cast<std::size_t>(was_face)];
+            loop = spliced_loop(net, t, f, w.loops, before->cycles[from->first], from->second);
+            if (loop) path = spliced_path(net, w.path, before->cycles[from->first], cycle, from->second, shift);
+        }
+        if (path) {
+            face.loops = {std::move(*loop)};
+            face.path = std::move(*path);
+        } else {
+            was_face = -1;
+            face.loops = doc_face_loops(net, cycle.edges);
+            if (face.loops.empty()) continue;
+            face.path = doc_loops_path(net, face.loops);
+        }
         face.area = cycle.area;
         std::vector<const Hole*> cands;
         for (const Hole& h : t.holes)
@@ -585,13 +924,43 @@ NetworkFaceSet finish(const VectorNetwork& net, Tracing& t, const Tracing* befor
             set.faces.push_back(std::move(face));
             continue;
         }
-        set.keys.push_back(canonical(face.loops));
+        std::optional<Rect> box;
+        std::optional<FaceRows> rows;
+        if (was_face >= 0 && face.loops.size() == 1) {
+            const auto w = static_cast<std::size_t>(was_face);
+            set.keys.push_back(spliced_key(before_set->keys[w], before->cycles[from->first], cycle, from->second));
+            box = spliced_box(before_set->faces[w].path, before_set->boxes[w], face.path, from->second, shift);
+            if (box) rows = spliced_rows(before_set->rows[w], face.path, from->second, shift);
+        } else {
+            set.keys.push_back(canonical(face.loops, net.segments.size()));
+        }
+        if (!box) box = face_box(face.path);
         // A face without a box holds no point.
-        set.boxes.push_back(path_bbox(face.path).value_or(Rect{INFINITY, INFINITY, -INFINITY, -INFINITY}));
-        set.rows.push_back(rows_of(face.path, set.boxes.back()));
+        set.boxes.push_back(box.value_or(Rect{INFINITY, INFINITY, -INFINITY, -INFINITY}));
+        set.rows.push_back(rows ? std::move(*rows) : rows_of(face.path, set.boxes.back()));
         set.faces.push_back(std::move(face));
     }
+    if (whole) {
+        for (std::size_t i = 0; i < set.faces.size(); ++i)
+            if (!set.faces[i].loops.front().empty()) set.first_segments.emplace_back(set.faces[i].loops.front().front(), i);
+        std::sort(set.first_segments.begin(), set.first_segments.end());
+    }
     return set;
+}
+
+// A point well inside the path, whose tight box is `b`.
+std::optional<Point> interior_point(const BezPath& path, const Rect& b);
+
+// A region's key: the key of the face whose loops it has as they stand (as a fill leaves them), or
+// its loops sorted.
+Loops region_key(const NetworkFaceSet& set, const Loops& loops, std::size_t segments) {
+    if (!loops.empty() && !loops.front().empty()) {
+        const auto& firsts = set.first_segments;
+        const auto from = std::lower_bound(firsts.begin(), firsts.end(), std::pair{loops.front().front(), std::size_t{0}});
+        for (auto it = from; it != firsts.end() && it->first == loops.front().front(); ++it)
+            if (set.faces[it->second].loops == loops) return set.keys[it->second];
+    }
+    return canonical(loops, segments);
 }
 
 // The last traced state: paint drags, and clicks between edits that leave the outline alone,
@@ -669,13 +1038,17 @@ int doc_network_paint_drag(VectorNetwork& net, std::span<const Point> points, in
                 return std::binary_search(sorted.begin(), sorted.end(), &k,
                                           [](const Loops* a, const Loops* b) { return *a < *b; });
             };
-            for (const Region& r : net.regions) region_keys.push_back(canonical(r.loops));
+            for (const Region& r : net.regions) region_keys.push_back(region_key(*set, r.loops, net.segments.size()));
             if (!std::all_of(region_keys.begin(), region_keys.end(), is_face)) {
                 std::vector<Region> rebuilt;
                 region_keys.clear();
+                const BezPath fill = doc_network_fill_path(net);
+                const bool even_odd = std::any_of(net.regions.begin(), net.regions.end(),
+                                                  [](const Region& r) { return r.winding == WindingRule::evenOdd; });
                 for (std::size_t i = 0; i < set->faces.size(); ++i) {
-                    auto inner = doc_path_interior_point(set->faces[i].path);
-                    if (inner && doc_network_fill_contains(net, *inner)) {
+                    auto inner = interior_point(set->faces[i].path, set->boxes[i]);
+                    const int w = inner ? winding_near(fill, *inner) : 0;
+                    if (inner && (even_odd ? w % 2 != 0 : w != 0)) {
                         rebuilt.push_back(region_of(set->faces[i]));
                         region_keys.push_back(set->keys[i]);
                     }
@@ -707,18 +1080,41 @@ int doc_network_paint_face(VectorNetwork& net, Point p, int mode) {
 }
 
 std::optional<Point> doc_path_interior_point(const BezPath& path) {
-    auto box = path_bbox(path);
+    const auto box = path_bbox(path);
     if (!box) return std::nullopt;
-    const double w = box->width(), h = box->height();
+    return interior_point(path, *box);
+}
+
+namespace {
+
+std::optional<Point> interior_point(const BezPath& path, const Rect& b) {
+    const double w = b.width(), h = b.height();
     if (!(w > 0 && std::isfinite(w) && h > 0 && std::isfinite(h))) return std::nullopt;
-    const BezPath flat = flatten_path(path, std::max(w, h) * 0.001);
+    if (!path.is_finite()) return std::nullopt;
+    constexpr std::array<double, 7> kAt{0.5, 0.3, 0.7, 0.15, 0.85, 0.05, 0.95};
+    std::array<double, 7> ys{};
+    for (std::size_t i = 0; i < kAt.size(); ++i) ys[i] = b.y0 + (kAt[i] + 0.0001234567) * h;
+    // Only the scan lines' crossings count, so only segments reaching one are flattened: a flattened
+    // point lies within the tolerance of the curve, and so of its control box.
+    const double tolerance = std::max(w, h) * 0.001;
+    const double reach = 2 * tolerance + 1e-9 * (1 + std::max({std::abs(b.y0), std::abs(b.y1)}));
     std::vector<LineSeg> pieces;
-    for_each_closed_segment(flat, [&](const PathSeg& s) { pieces.push_back({s.start(), s.end()}); });
+    std::vector<Point> pts;
+    for_each_closed_segment(path, [&](const PathSeg& s) {
+        const Rect c = control_box(s);
+        if (std::none_of(ys.begin(), ys.end(), [&](double y) { return y >= c.y0 - reach && y <= c.y1 + reach; })) return;
+        pts.clear();
+        flatten_seg(s, tolerance, pts);
+        Point last = s.start();
+        for (Point q : pts) {
+            pieces.push_back({last, q});
+            last = q;
+        }
+    });
     double widest = 1e-9;
     std::optional<Point> answer;
     std::vector<double> xs;
-    for (double f : {0.5, 0.3, 0.7, 0.15, 0.85, 0.05, 0.95}) {
-        const double y = box->y0 + (f + 0.0001234567) * h;
+    for (const double y : ys) {
         xs.clear();
         for (const auto& s : pieces) {
             const double ya = s.p0.y, yb = s.p1.y;
@@ -736,5 +1132,7 @@ std::optional<Point> doc_path_interior_point(const BezPath& path) {
     }
     return answer;
 }
+
+}  // namespace
 
 }  // namespace zelto

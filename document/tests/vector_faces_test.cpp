@@ -5,8 +5,10 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <numbers>
 #include <string>
 
+#include "zelto/curves/flatten.hpp"
 #include "zelto/curves/path_metrics.hpp"
 #include "zelto/document/network_paths.hpp"
 #include "zelto/document/vector_network_ops.hpp"
@@ -137,6 +139,70 @@ TEST(PaintFace, ToggleDragAndRebuild) {
     EXPECT_FALSE(doc_network_fill_contains(m, {8, 2}));
 }
 
+// A region counts as the face whose loops it holds, in any order or direction; one that shares only
+// the face's first segment is no face, and the regions are rebuilt from what the fill covers.
+TEST(PaintFace, RegionsCountAsTheFaceTheyHold) {
+    VectorNetwork n;
+    add_square(n, 0, 0, 10);
+    n.segments.push_back({0, 2, {}, {}});
+    const auto faces = doc_network_faces(n);
+    ASSERT_EQ(faces.size(), 2u);
+    const Point click{8, 2};
+    const std::size_t at = path_winding(faces[0].path, click) % 2 != 0 ? 0 : 1;
+    const Loops traced = faces[at].loops;
+    ASSERT_EQ(traced.size(), 1u);
+    ASSERT_EQ(traced[0].size(), 3u);
+    ASSERT_EQ(traced[0].front(), 0u);  // so that the whole square below starts where this face does
+    Loops rotated = traced;
+    std::rotate(rotated[0].begin(), rotated[0].begin() + 1, rotated[0].end());
+    Loops reversed = traced;
+    std::reverse(reversed[0].begin(), reversed[0].end());
+    const Region other{faces[1 - at].loops, WindingRule::nonZero};
+    struct Case {
+        const char* name;
+        Loops region;
+        std::vector<Region> after;
+    };
+    for (const Case& c : std::vector<Case>{{"as traced", traced, {}},
+                                           {"from another segment", rotated, {}},
+                                           {"walked back", reversed, {}},
+                                           {"the whole square", Loops{{0, 1, 2, 3}}, {other}}}) {
+        VectorNetwork m = n;
+        m.regions = {Region{c.region, WindingRule::nonZero}};
+        EXPECT_EQ(doc_network_paint_face(m, click, 2), 0) << c.name;  // it was filled: the click unfills it
+        EXPECT_EQ(m.regions, c.after) << c.name;
+    }
+}
+
+// The point as found over the whole path flattened: the widest span along seven scan lines.
+std::optional<Point> interior_over_everything(const BezPath& path) {
+    const auto box = path_bbox(path);
+    if (!box) return std::nullopt;
+    const double w = box->width(), h = box->height();
+    if (!(w > 0 && std::isfinite(w) && h > 0 && std::isfinite(h))) return std::nullopt;
+    const BezPath flat = flatten_path(path, std::max(w, h) * 0.001);
+    std::vector<std::pair<Point, Point>> pieces;
+    for_each_closed_segment(flat, [&](const PathSeg& s) { pieces.emplace_back(s.start(), s.end()); });
+    double widest = 1e-9;
+    std::optional<Point> answer;
+    for (double f : {0.5, 0.3, 0.7, 0.15, 0.85, 0.05, 0.95}) {
+        const double y = box->y0 + (f + 0.0001234567) * h;
+        std::vector<double> xs;
+        for (const auto& [a, b] : pieces) {
+            if (!((a.y <= y && y < b.y) || (b.y <= y && y < a.y))) continue;
+            const double x = a.x + (b.x - a.x) * (y - a.y) / (b.y - a.y);
+            if (std::isfinite(x)) xs.push_back(x);
+        }
+        std::sort(xs.begin(), xs.end());
+        for (std::size_t i = 0; i + 1 < xs.size(); i += 2)
+            if (xs[i + 1] - xs[i] > widest) {
+                widest = xs[i + 1] - xs[i];
+                answer = Point{(xs[i] + xs[i + 1]) / 2, y};
+            }
+    }
+    return answer;
+}
+
 TEST(InteriorPoint, Shapes) {
     BezPath sq;
     sq.move_to({0, 0});
@@ -171,7 +237,47 @@ VectorNetwork grid_of(std::uint64_t side) {
     return n;
 }
 
-// The kept set of `n` (traced from whatever was traced last) is the set traced afresh.
+// A bucket click inside a fresh face fills the loops of the smallest fresh face there, alone.
+void expect_click_fills(const VectorNetwork& n, const std::vector<NetworkFace>& fresh, std::size_t face,
+                        const std::string& at) {
+    const Point p = doc_path_interior_point(fresh[face].path).value();
+    std::optional<std::size_t> under;
+    for (std::size_t j = 0; j < fresh.size(); ++j)
+        if (path_winding(fresh[j].path, p) % 2 != 0 && (!under || fresh[j].area < fresh[*under].area)) under = j;
+    VectorNetwork clicked = n;
+    clicked.regions.clear();
+    EXPECT_EQ(doc_network_paint_face(clicked, p, 2), 1) << at;
+    ASSERT_TRUE(under) << at;
+    const Loops& loops = fresh[*under].loops;
+    EXPECT_EQ(clicked.regions,
+              (std::vector<Region>{Region{loops, loops.size() > 1 ? WindingRule::evenOdd : WindingRule::nonZero}}))
+        << at;
+}
+
+// At points across the faces' box (off every round number), the face found is the smallest fresh
+// face holding the point, the earlier of equal ones.
+void expect_faces_under(const VectorNetwork& n, const std::vector<NetworkFace>& fresh, const std::string& what) {
+    Rect all{INFINITY, INFINITY, -INFINITY, -INFINITY};
+    for (const NetworkFace& f : fresh)
+        if (auto b = path_bbox(f.path)) all = all.union_with(*b);
+    if (fresh.empty()) return;
+    constexpr int kSteps = 13;
+    for (int i = 0; i < kSteps; ++i)
+        for (int j = 0; j < kSteps; ++j) {
+            const Point p{all.x0 + (i + 0.3719) * all.width() / kSteps, all.y0 + (j + 0.6173) * all.height() / kSteps};
+            std::optional<std::size_t> under;
+            for (std::size_t k = 0; k < fresh.size(); ++k)
+                if (path_winding(fresh[k].path, p) % 2 != 0 && (!under || fresh[k].area < fresh[*under].area)) under = k;
+            const auto found = doc_network_face_at(n, p);
+            EXPECT_EQ(found.has_value(), under.has_value()) << what << " at " << p.x << ", " << p.y;
+            if (found && under) {
+                EXPECT_EQ(found->loops, fresh[*under].loops) << what << " at " << p.x << ", " << p.y;
+            }
+        }
+}
+
+// The kept set of `n` (traced from whatever was traced last) is the set traced afresh, and a click
+// in each face fills what it fills there.
 void expect_fresh(const VectorNetwork& n, const std::string& what) {
     const auto kept = doc_network_face_set(n);
     const auto fresh = doc_network_faces(n);
@@ -185,7 +291,9 @@ void expect_fresh(const VectorNetwork& n, const std::string& what) {
         EXPECT_EQ(kept->keys[i], key) << what << " face " << i;
         EXPECT_EQ(kept->boxes[i], path_bbox(fresh[i].path).value_or(Rect{INFINITY, INFINITY, -INFINITY, -INFINITY}))
             << what << " face " << i;
+        expect_click_fills(n, fresh, i, what + " face " + std::to_string(i));
     }
+    expect_faces_under(n, fresh, what);
 }
 
 // A point added on segment i at its middle (the segment keeps its start, a new one runs on).
@@ -222,11 +330,65 @@ void split_point(VectorNetwork& n, std::uint64_t v) {
     }
 }
 
+// Sides of the nested squares bent far out past their corners (and one far in), and a hole's side
+// bent out into the square around it: boxes reach past the points.
+VectorNetwork bulging_of(VectorNetwork n) {
+    n.segments[0].ta = {20, -45};
+    n.segments[0].tb = {-20, -45};
+    n.segments[1].ta = {30, 10};
+    n.segments[2].ta = {-10, -60};
+    n.segments[2].tb = {10, -60};
+    n.segments[5].ta = {0, -25};
+    return n;
+}
+
+// Segment i bent into an S reaching far past both its ends: on a star's side, well inside its box,
+// past the box's edge.
+void bend_out(VectorNetwork& n, std::uint64_t i) {
+    n.segments[i].ta = {0, 120};
+    n.segments[i].tb = {0, -120};
+}
+
+// A closed star of 16 points (radius 50, dents at 30) around (50, 50): most sides lie well inside
+// its box.
+VectorNetwork star() {
+    VectorNetwork n;
+    constexpr std::uint64_t count = 32;
+    for (std::uint64_t i = 0; i < count; ++i) {
+        const double a = static_cast<double>(i) * 2 * std::numbers::pi / count;
+        const double r = i % 2 == 0 ? 50 : 30;
+        Vertex v;
+        v.x = 50 + r * std::cos(a);
+        v.y = 50 + r * std::sin(a);
+        n.vertices.push_back(v);
+        n.segments.push_back({i, (i + 1) % count, {}, {}});
+    }
+    return n;
+}
+
 void bend_all(VectorNetwork& n) {
     for (std::size_t i = 0; i < n.segments.size(); ++i) {
         n.segments[i].ta = {1.5, static_cast<double>(i % 3)};
         n.segments[i].tb = {-1, 0.5};
     }
+}
+
+TEST(InteriorPoint, ScanLinesFindWhatFlatteningEverythingFinds) {
+    VectorNetwork holes;
+    add_square(holes, 0, 0, 100);
+    add_square(holes, 20, 20, 20);
+    add_square(holes, 60, 60, 20);
+    VectorNetwork curved = holes;
+    bend_all(curved);
+    VectorNetwork bent = star();
+    bend_out(bent, 5);
+    bend_out(bent, 17);
+    for (const VectorNetwork& n : {holes, curved, bulging_of(holes), star(), bent})
+        for (const NetworkFace& f : doc_network_faces(n)) {
+            const auto want = interior_over_everything(f.path);
+            ASSERT_TRUE(want);
+            EXPECT_EQ(doc_path_interior_point(f.path), want);
+        }
 }
 
 // Each kind of edit on a few networks, traced from the network before it: what a fresh trace gives.
@@ -274,6 +436,7 @@ TEST(FaceSet, EditsRetraceToWhatAFreshTraceGives) {
         {"move a point across another segment", [](VectorNetwork& n) { n.vertices[5].y -= 30; }},
         {"move an inner square's point", [](VectorNetwork& n) { n.vertices[n.vertices.size() - 2].x += 1; }},
         {"bend a segment", [](VectorNetwork& n) { n.segments[0].ta = {3, 4}; }},
+        {"bend a side out both ways", [](VectorNetwork& n) { bend_out(n, 5); }},
         {"split a point", [](VectorNetwork& n) { split_point(n, 1); }},
         {"split a point of a hole", [](VectorNetwork& n) { split_point(n, 5); }},
         {"close the split again",
@@ -282,7 +445,10 @@ TEST(FaceSet, EditsRetraceToWhatAFreshTraceGives) {
              n.segments.push_back({1, n.vertices.size() - 1, {}, {}});
          }},
     };
-    for (const Fixture& f : std::vector<Fixture>{{"grid", grid}, {"holes", holes}, {"curved", curved}, {"touching", touching}})
+    const std::vector<Fixture> fixtures{
+        {"grid", grid}, {"holes", holes}, {"curved", curved}, {"bulging", bulging_of(holes)}, {"star", star()},
+        {"touching", touching}};
+    for (const Fixture& f : fixtures)
         for (const Edit& e : edits) {
             VectorNetwork n = f.net;
             expect_fresh(n, std::string(f.name) + " before " + e.name);
@@ -291,6 +457,32 @@ TEST(FaceSet, EditsRetraceToWhatAFreshTraceGives) {
             // And back to where it was.
             expect_fresh(f.net, std::string(f.name) + " after " + e.name);
         }
+}
+
+// Edits one after another, each traced from the state the last one left (patched there): what a
+// fresh trace gives at every step, also where a patch lands on the run the one before added.
+TEST(FaceSet, EditsInTurnRetraceToWhatAFreshTraceGives) {
+    struct Step {
+        const char* name;
+        std::function<void(VectorNetwork&)> apply;
+    };
+    const std::vector<Step> steps{
+        {"add a point on side 5", [](VectorNetwork& n) { add_point_on(n, 5); }},
+        {"bend side 20", [](VectorNetwork& n) { n.segments[20].ta = {-4, 3}; }},
+        {"bend the added side out", [](VectorNetwork& n) { bend_out(n, n.segments.size() - 1); }},
+        {"add a point on side 2", [](VectorNetwork& n) { add_point_on(n, 2); }},
+        {"bend side 5 back", [](VectorNetwork& n) { n.segments[5].ta = {}; }},
+        {"move point 25", [](VectorNetwork& n) { n.vertices[25].x += 2.5; }},
+        {"add a point on the added side", [](VectorNetwork& n) { add_point_on(n, 32); }},
+    };
+    for (const VectorNetwork& start : {star(), bulging_of(star())}) {
+        VectorNetwork n = start;
+        expect_fresh(n, "start");
+        for (const Step& s : steps) {
+            s.apply(n);
+            expect_fresh(n, s.name);
+        }
+    }
 }
 
 // The outline moved as refitting the layer's box moves it: every point less the points' top left.
@@ -355,21 +547,9 @@ bool expect_fresh_up_to_shift(const VectorNetwork& n, Point shift, const std::st
         const Rect fb = path_bbox(f.path).value();
         EXPECT_TRUE(near(Point{b.x0, b.y0}, Point{fb.x0, fb.y0}) && near(Point{b.x1, b.y1}, Point{fb.x1, fb.y1})) << at;
         moved = moved || (!(shift == Point{}) && near(kept->rows[i].shift, shift));
-        // The bucket: the smallest fresh face under a point inside this one is what a click fills.
-        const Point p = doc_path_interior_point(f.path).value();
-        std::optional<std::size_t> under;
-        for (std::size_t j = 0; j < fresh.size(); ++j)
-            if (path_winding(fresh[j].path, p) % 2 != 0 && (!under || fresh[j].area < fresh[*under].area)) under = j;
-        VectorNetwork clicked = n;
-        clicked.regions.clear();
-        EXPECT_EQ(doc_network_paint_face(clicked, p, 2), 1) << at;
-        EXPECT_TRUE(under) << at;
-        if (!under) continue;
-        const Loops& loops = fresh[*under].loops;
-        EXPECT_EQ(clicked.regions,
-                  (std::vector<Region>{Region{loops, loops.size() > 1 ? WindingRule::evenOdd : WindingRule::nonZero}}))
-            << at;
+        expect_click_fills(n, fresh, i, at);
     }
+    expect_faces_under(n, fresh, what);
     return moved;
 }
 
@@ -425,11 +605,16 @@ TEST(FaceSet, EditsWithTheBoxRefittedRetraceToWhatAFreshTraceGives) {
         {"move the first point out past the top left", [](VectorNetwork& n) { n.vertices[0].x -= 4.5; }, false},
         {"move a point", [](VectorNetwork& n) { n.vertices[1].y += 3; }, false},
         {"bend a segment", [](VectorNetwork& n) { n.segments[0].ta = {3, 4}; }, false},
+        {"bend a side out both ways", [](VectorNetwork& n) { bend_out(n, 5); }, false},
         {"split a point", [](VectorNetwork& n) { split_point(n, 1); }, false},
         {"delete a segment", [](VectorNetwork& n) { n.segments.erase(n.segments.begin() + 2); }, false},
         {"delete a point", [](VectorNetwork& n) { n.vertices.pop_back(); }, false},
     };
-    const std::vector<Fixture> fixtures{{"grid", grid, true}, {"holes", holes, false}, {"curved", curved, false},
+    const std::vector<Fixture> fixtures{{"grid", grid, true},
+                                        {"holes", holes, false},
+                                        {"curved", curved, false},
+                                        {"bulging", bulging_of(holes), false},
+                                        {"star", star(), false},
                                         {"touching", touching, false}};
     for (const Fixture& f : fixtures)
         for (const Edit& e : edits) {

@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <span>
+#include <utility>
 #include <vector>
 
 #include "zelto/curves/bez_path.hpp"
@@ -46,8 +47,14 @@ struct FaceRows {
     std::vector<Rect> boxes;
     double y0 = 0;
     double row_height = 0;
-    std::vector<std::vector<std::uint32_t>> rows;
+    // Row r lists the segments row_items[row_first[r] .. row_first[r + 1]).
+    std::vector<std::uint32_t> row_first;
+    std::vector<std::uint32_t> row_items;
     Point shift;
+    // After an edit patched the rows: each outline segment's place in `segments` (none: in order),
+    // and how many places are left empty there.
+    std::vector<std::uint32_t> slots;
+    std::size_t dead = 0;
 };
 
 // The faces of one state of a network's points and segments, with each face's key (loops with
@@ -57,6 +64,8 @@ struct NetworkFaceSet {
     std::vector<std::vector<std::vector<std::uint64_t>>> keys;
     std::vector<Rect> boxes;
     std::vector<FaceRows> rows;
+    // (first segment of the first loop, face), sorted: finds the face a region's loops came from.
+    std::vector<std::pair<std::uint64_t, std::size_t>> first_segments;
 };
 // The face set of the network's current points and segments: kept from the last call while they
 // are unchanged, traced afresh (and kept in place of the old one) when they differ.
