@@ -42,3 +42,5 @@ set(ZELTO_UNITY_ALONE
   text/src/char_class.cpp
 )
 list(TRANSFORM ZELTO_UNITY_ALONE PREPEND ${PROJECT_SOURCE_DIR}/)
+# It checks what its own includes bring in, which only a unit of its own shows.
+list(APPEND ZELTO_UNITY_ALONE ${PROJECT_SOURCE_DIR}/document/tests/model_headers_test.cpp)
