@@ -105,8 +105,8 @@ function(zelto_unity)
 endfunction()
 
 # zelto_unity_later(<zelto_unity arguments>): batches the targets at the end of the folder's CMakeLists, after it
-# has set which sources compile alone, unless the folder batched them itself with its own sizes. One file at a time, each
-# sanitizer compile re-read and re-generated the same JSON, standard and test-framework code.
+# has set which sources compile alone, unless the folder batched them itself with its own sizes. One file at a
+# time, each sanitizer compile re-read and re-generated the same JSON, standard and test-framework code.
 function(zelto_unity_later)
   cmake_language(EVAL CODE "cmake_language(DEFER CALL zelto_unity ${ARGN})")
 endfunction()
