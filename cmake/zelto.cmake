@@ -23,15 +23,16 @@ function(zelto_test_flags target)
   target_compile_options(${target} PRIVATE $<$<CONFIG:Release>:-Og>)
 endfunction()
 
-# Release builds compile the engine's and the interface's sources in batches, one compile per batch: alone, each
-# file re-reads the JSON library and the standard headers, which take most of its compile time. The builds one
-# edits and tests in (Debug and the sanitizer builds) keep one file at a time, so an edit recompiles one file.
+# Release builds compile every library's and test program's sources in batches, one compile per batch: alone, each
+# file re-reads the JSON library and the standard headers and generates their inline code again. The builds one
+# edits and tests in (Debug and the sanitizer builds) keep one file at a time, so an edit recompiles one file;
+# CI batches its sanitizer build too (ZELTO_UNITY=ON).
 if(CMAKE_BUILD_TYPE STREQUAL "Release")
   set(_zelto_unity_default ON)
 else()
   set(_zelto_unity_default OFF)
 endif()
-option(ZELTO_UNITY "Compile the engine's and the interface's sources in batches" ${_zelto_unity_default})
+option(ZELTO_UNITY "Compile the sources in batches" ${_zelto_unity_default})
 set(ZELTO_UNITY_BATCH 4 CACHE STRING "Source files per batch when ZELTO_UNITY is on")
 
 # zelto_unity(<target>... [BATCH <n>] [BASE <dir>]): compiles the sources under each target's src/ (tests/ for a
@@ -39,7 +40,8 @@ set(ZELTO_UNITY_BATCH 4 CACHE STRING "Source files per batch when ZELTO_UNITY is
 # given (else ZELTO_UNITY_BATCH). The batch files name their sources relative to that
 # folder, which is on the target's include path, so a batch compiled in one checkout is found in the compiler
 # cache from another (CMake's own batches name them by absolute path). A source with SKIP_UNITY_BUILD_INCLUSION
-# set compiles alone.
+# set, or listed in cmake/unity-alone.cmake, compiles alone.
+include(${CMAKE_CURRENT_LIST_DIR}/unity-alone.cmake)
 function(zelto_unity)
   if(NOT ZELTO_UNITY)
     return()
@@ -49,6 +51,11 @@ function(zelto_unity)
     if(NOT TARGET ${target})
       continue()
     endif()
+    get_target_property(done ${target} ZELTO_BATCHED)
+    if(done)
+      continue()
+    endif()
+    set_property(TARGET ${target} PROPERTY ZELTO_BATCHED ON)
     # GCC 12 at low optimisation with the sanitizers reads optional records built inside a batch as maybe
     # uninitialised (false positives across inlined copies); Release keeps the warning where it is reliable.
     if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND NOT CMAKE_BUILD_TYPE STREQUAL "Release")
@@ -77,9 +84,12 @@ function(zelto_unity)
       if(NOT abs MATCHES "\\.cpp$" OR NOT prefixed OR apart)
         continue()
       endif()
-      cmake_path(RELATIVE_PATH abs BASE_DIRECTORY ${base} OUTPUT_VARIABLE rel)
-      string(APPEND batch "#include \"${rel}\"\n")
-      set_source_files_properties(${abs} PROPERTIES HEADER_FILE_ONLY ON)
+      # A listed source keeps its place in the batch empty, so the batches after it keep their contents.
+      if(NOT abs IN_LIST ZELTO_UNITY_ALONE)
+        cmake_path(RELATIVE_PATH abs BASE_DIRECTORY ${base} OUTPUT_VARIABLE rel)
+        string(APPEND batch "#include \"${rel}\"\n")
+        set_source_files_properties(${abs} PROPERTIES HEADER_FILE_ONLY ON)
+      endif()
       math(EXPR n "${n} + 1")
       if(n EQUAL size)
         zelto_unity_batch(${target} ${index} "${batch}")
@@ -88,14 +98,24 @@ function(zelto_unity)
         math(EXPR index "${index} + 1")
       endif()
     endforeach()
-    if(n GREATER 0)
+    if(NOT "${batch}" STREQUAL "")
       zelto_unity_batch(${target} ${index} "${batch}")
     endif()
   endforeach()
 endfunction()
 
+# zelto_unity_later(<zelto_unity arguments>): batches the targets at the end of the folder's CMakeLists, after it
+# has set which sources compile alone, unless the folder batched them itself with its own sizes. One file at a
+# time, each sanitizer compile re-read and re-generated the same JSON, standard and test-framework code.
+function(zelto_unity_later)
+  cmake_language(EVAL CODE "cmake_language(DEFER CALL zelto_unity ${ARGN})")
+endfunction()
+
 # zelto_unity_batch(<target> <index> <text>): writes one batch file, touched only when its text changes.
 function(zelto_unity_batch target index text)
+  if(text STREQUAL "")
+    return()
+  endif()
   set(file ${CMAKE_CURRENT_BINARY_DIR}/unity/${target}_${index}.cpp)
   file(CONFIGURE OUTPUT ${file} CONTENT "// Made by the build: one batch of ${target}'s sources.\n${text}" @ONLY)
   target_sources(${target} PRIVATE ${file})
@@ -125,6 +145,9 @@ function(zelto_add_library name)
     target_link_libraries(zelto_${name} INTERFACE ${A_DEPS})
   endif()
   add_library(zelto::${name} ALIAS zelto_${name})
+  if(srcs)
+    zelto_unity_later(zelto_${name})
+  endif()
   if(A_TESTS_IN_FOLDERS)
     zelto_add_tests(${name} IN_FOLDERS DEPS ${A_TEST_DEPS})
   elseif(A_TESTS_BESIDE_SOURCES)
@@ -182,6 +205,8 @@ function(zelto_add_tests name)
   zelto_test_paths(zelto_${name}_tests ZELTO_TEST_DATA_DIR "${CMAKE_CURRENT_SOURCE_DIR}/tests/data"
                                        ZELTO_SOURCE_DIR "${PROJECT_SOURCE_DIR}")
   zelto_register_tests(zelto_${name}_tests ${name})
+  # A test file does more of its own work than a library source, so fewer share a batch.
+  zelto_unity_later(zelto_${name}_tests BATCH 3)
 endfunction()
 
 # A library's test program runs under CTest in a few shares, by GoogleTest's own sharding, each share one

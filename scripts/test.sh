@@ -9,8 +9,8 @@ bash "$root/scripts/check-self-contained.sh"
 bash "$root/scripts/check-ui-layers.sh"
 bash "$root/scripts/check-engine-layers.sh"
 bash "$root/scripts/setup.sh"
-# CI builds warning-free: a new warning fails the run. The sanitizer build compiles the engine's and the
-# interface's sources in batches as Release does (ZELTO_UNITY=OFF for one file at a time), and leaves the
+# CI builds warning-free: a new warning fails the run. The sanitizer build compiles every library's and test
+# program's sources in batches as Release does (ZELTO_UNITY=OFF for one file at a time), and leaves the
 # benchmarks to Release: they measure speed, which the sanitizers distort.
 ZELTO_WERROR=${ZELTO_WERROR:-ON} \
   ZELTO_CMAKE_ARGS="-DZELTO_UNITY=${ZELTO_UNITY:-ON} -DZELTO_BENCH=OFF" bash "$root/scripts/build.sh" Asan
