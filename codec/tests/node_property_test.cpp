@@ -14,10 +14,8 @@
 namespace zelto {
 namespace {
 
-using Gen = test::LayerGen;
-
 TEST(NodeProperty, GeneratedLayersRoundTripInEveryForm) {
-    Gen gen(20261217);
+    test::LayerGen gen(20261217);
     for (NodeId id = 1; id <= 400; ++id) {
         const Node n = gen.node(id);
         const std::string text = json_text_node(n);
@@ -55,7 +53,7 @@ TEST(NodeProperty, GeneratedLayersRoundTripInEveryForm) {
 // Cut short or with a byte changed, a layer's text reads as a layer or fails with a message; and
 // whatever it reads as writes back as text that reads to the same layer.
 TEST(NodeProperty, DamagedTextsFailCleanly) {
-    Gen gen(7);
+    test::LayerGen gen(7);
     for (NodeId id = 1; id <= 30; ++id) {
         const std::string text = json_text_node(gen.node(id));
         for (std::size_t cut = 0; cut < text.size(); cut += 9) {
