@@ -3,6 +3,7 @@
 #include <bit>
 #include <cstring>
 
+#include "zelto/base/ascii.hpp"
 #include "zelto/base/json.hpp"
 #include "zelto/base/utf8.hpp"
 #include "zelto/codec/json_text.hpp"
@@ -106,25 +107,14 @@ WireResult<Json> wire_take_json(WireReader& r) {
     return std::move(*v);
 }
 
-namespace {
-
-// JSON's four blanks around a checked value.
-std::string_view trim_json_blanks(std::string_view s) {
-    constexpr std::string_view kBlanks = " \t\n\r";
-    const auto b = s.find_first_not_of(kBlanks);
-    if (b == std::string_view::npos) return {};
-    return s.substr(b, s.find_last_not_of(kBlanks) - b + 1);
-}
-
-}  // namespace
-
 WireResult<CompactJson> wire_take_compact_json(WireReader& r) {
     auto s = take_span(r);
     if (!s) return std::unexpected(std::move(s.error()));
     if (!utf8_valid(*s)) return fail(kWireBadText);
     // The same checks as the reader that builds a tree, without building one.
     if (!codec_check_json(*s)) return fail(kWireRejected);
-    const std::string_view text = trim_json_blanks(*s);
+    // Checked text can only have JSON's blanks around it.
+    const std::string_view text = ascii_trim(*s);
     if (json_text_is_compact(text)) return CompactJson::checked_text(std::string(text));
     // Peers only ever see the compact form: a value sent otherwise is read and written anew.
     auto tree = codec_parse_json(text);

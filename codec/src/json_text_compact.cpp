@@ -1,13 +1,12 @@
 #include <string_view>
 #include <vector>
 
+#include "zelto/base/ascii.hpp"
 #include "zelto/codec/json_text.hpp"
 
 namespace zelto {
 
 namespace {
-
-bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
 // One open container: an object remembers its last key to see that keys rise.
 struct Level {
@@ -24,7 +23,8 @@ bool json_text_is_compact(std::string_view text) {
     std::size_t i = 0;
     while (i < text.size()) {
         const char c = text[i];
-        if (is_blank(c)) return false;
+        // Checked text has only JSON's blanks between tokens.
+        if (ascii_space(c)) return false;
         if (c == '"') {
             const std::size_t start = i + 1;
             std::size_t j = start;
