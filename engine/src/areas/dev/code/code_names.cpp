@@ -16,15 +16,16 @@ namespace {
 
 using namespace std::string_view_literals;
 
-// Every word a target language keeps for itself where our names land: type names (Swift's Any and Self among them),
-// parameter names under TypeScript's strict mode (eval and arguments may not be bound) and in Swift and Kotlin, and
-// snake_case names in Rust. A missing word gives code that does not compile.
+// Every word a target language keeps for itself where our names land: type names (Swift's Any and Self, and Type,
+// Protocol and Body, which a type nested in a view may not be called), parameter names under TypeScript's strict
+// mode (eval and arguments may not be bound) and in Swift and Kotlin, and snake_case names in Rust. A missing word
+// gives code that does not compile.
 constexpr std::array kReservedTypes = {
-    "Alignment"sv, "Any"sv, "AnyView"sv, "Arrangement"sv, "Bool"sv, "Boolean"sv, "Box"sv,
+    "Alignment"sv, "Any"sv, "AnyView"sv, "Arrangement"sv, "Body"sv, "Bool"sv, "Boolean"sv, "Box"sv,
     "CaseIterable"sv, "CircleShape"sv, "Color"sv, "Column"sv, "Composable"sv, "Edge"sv, "EdgeInsets"sv,
     "Ellipse"sv, "EmptyView"sv, "Font"sv, "FontWeight"sv, "Group"sv, "HStack"sv, "Image"sv,
-    "Modifier"sv, "RectangleShape"sv, "RoundedCornerShape"sv, "RoundedRectangle"sv, "Row"sv, "Self"sv, "Shape"sv,
-    "String"sv, "Text"sv, "Unit"sv, "View"sv, "VStack"sv, "ZStack"sv,
+    "Modifier"sv, "Protocol"sv, "RectangleShape"sv, "RoundedCornerShape"sv, "RoundedRectangle"sv, "Row"sv, "Self"sv,
+    "Shape"sv, "String"sv, "Text"sv, "Type"sv, "Unit"sv, "View"sv, "VStack"sv, "ZStack"sv,
 };
 
 constexpr std::array kReservedParams = {
@@ -49,7 +50,7 @@ constexpr std::array kReservedSnake = {
     "self"sv,     "static"sv, "struct"sv, "super"sv,    "trait"sv,  "true"sv,    "try"sv,    "type"sv,     "typeof"sv,
     "unsafe"sv,   "unsized"sv, "use"sv,   "virtual"sv,  "where"sv,  "while"sv,   "yield"sv,
 };
-static_assert(kReservedTypes.size() == 34 && kReservedParams.size() == 81 && kReservedSnake.size() == 52);
+static_assert(kReservedTypes.size() == 37 && kReservedParams.size() == 81 && kReservedSnake.size() == 52);
 
 template <std::size_t N>
 bool listed(const std::array<std::string_view, N>& list, std::string_view word) {
@@ -153,6 +154,7 @@ std::vector<std::string> dev_code_case_names(const std::vector<std::string>& opt
         if (mode == CaseMode::pascal) {
             std::string base = dev_code_pascal_ident(option);
             if (base == "Component" && !option.empty() && !has_ascii_alnum(option)) base = "Value";
+            if (base == "Self") base = "SelfValue";  // a Rust enum may not have a variant called Self
             out.push_back(taken.unique(base));
             continue;
         }

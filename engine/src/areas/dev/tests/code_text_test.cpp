@@ -7,6 +7,7 @@
 #include "zelto/engine/code/code_model.hpp"
 #include "zelto/engine/code/code_text.hpp"
 #include "areas/dev/dev_routines.hpp"
+#include "code_keywords.hpp"
 
 namespace zelto {
 namespace {
@@ -136,12 +137,6 @@ TEST(CodeIdentifiers, TypeAndParameterNames) {
          }))
         EXPECT_EQ(dev_code_param_name(in, taken), want) << in;
     EXPECT_EQ(dev_code_param_name(std::string(50, 'y'), taken), std::string(40, 'y'));
-    // Words TypeScript's strict mode and Swift keep, which a plain list of common keywords misses.
-    for (const char* word : {"implements", "protected", "eval", "arguments", "await", "internal", "inout", "subscript",
-                             "deinit", "throws", "fileprivate"}) {
-        CodeNameSet fresh;
-        EXPECT_EQ(dev_code_param_name(dev_code_capitalize(word), fresh), std::string(word) + "Value") << word;
-    }
     // A name taken on its own before the numbering reaches it is skipped.
     CodeNameSet t2;
     dev_code_param_name("size2", t2);
@@ -159,6 +154,43 @@ TEST(CodeIdentifiers, TypeAndParameterNames) {
         EXPECT_EQ(dev_code_snake_ident(in), want) << in;
     EXPECT_EQ(dev_code_leptos_type_name("Self"), "SelfComponent");
     EXPECT_EQ(dev_code_capitalize("\xC3\xA9t\xC3\xA9"), "\xC3\xA9t\xC3\xA9");
+}
+
+// Every word a language never takes as a plain name is changed wherever a name made from it lands: parameters
+// (shared by TypeScript, Swift and Kotlin), Swift enum cases, Rust snake_case names and enum variants, and type names.
+TEST(CodeIdentifiers, NoReservedWordOfAnyLanguageSurvives) {
+    const auto lists = test::code_keyword_lists();
+    for (const char* list : {"typescript", "swift", "kotlin"}) {
+        ASSERT_TRUE(lists.contains(list)) << list;
+        for (const std::string& word : lists.at(list)) {
+            for (const std::string& name : {word, dev_code_capitalize(word), " " + word + "!"}) {
+                CodeNameSet fresh;
+                EXPECT_EQ(dev_code_param_name(name, fresh), word + "Value") << list << ": " << name;
+            }
+            EXPECT_EQ(dev_code_case_names({word, "x"}, CaseMode::swift)[0], "`" + word + "`") << word;
+        }
+    }
+    for (const std::string& word : lists.at("rust")) {
+        EXPECT_EQ(dev_code_snake_ident(word), word + "_") << word;
+        CodeNameSet fresh;
+        const std::string snake = dev_code_snake_ident(dev_code_param_name(word, fresh));
+        EXPECT_TRUE(std::ranges::find(lists.at("rust"), snake) == lists.at("rust").end()) << word << " -> " << snake;
+    }
+    for (const char* list : {"swift-types", "rust-types"}) {
+        for (const std::string& word : lists.at(list)) {
+            std::string lower = word;
+            lower[0] = static_cast<char>(lower[0] - 'A' + 'a');
+            for (const std::string& name : {word, lower, lower + " !"}) {
+                EXPECT_EQ(dev_code_type_name(name), word + "Component") << name;
+                EXPECT_NE(dev_code_leptos_type_name(dev_code_type_name(name)), word) << name;
+            }
+            EXPECT_TRUE(dev_code_reserved_type_name(word)) << word;  // so an enum nested in a view is renamed too
+        }
+    }
+    for (const std::string& word : lists.at("rust-types")) EXPECT_NE(dev_code_enum_cases({word})[0], word) << word;
+    // Contextual words keep their plain form where nothing else stands in the way.
+    CodeNameSet t;
+    for (const char* word : {"type", "get", "value", "open", "left", "data", "initial"}) EXPECT_EQ(dev_code_param_name(word, t), word);
 }
 
 TEST(CodeIdentifiers, CaseNamesPerMode) {
