@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "code_gen_fixture.hpp"
+#include "code_keywords.hpp"
 #include "zelto/testkit/process.hpp"
 #include "zelto/testkit/temp_dir.hpp"
 #include "zelto_test_paths.hpp"
@@ -210,8 +211,8 @@ TEST_F(CodeCommands, ConnectSetRemoveExportImport) {
     EXPECT_EQ(fail("codeConnect.import", args_of({{"path", 7}})), pi + "path: a string");
 }
 
-// Every sample is read by an independent parser: CSS, strict HTML and TSX; the other languages
-// are checked for balanced brackets.
+// Every sample is read by an independent parser: CSS, strict HTML, TSX, Rust and Kotlin; Swift, which
+// has no parser here, by the checker's strict reading and for balanced brackets.
 bool balanced(std::string_view s) {
     std::string stack;
     for (std::size_t k = 0; k < s.size(); ++k) {
@@ -236,6 +237,66 @@ bool balanced(std::string_view s) {
     return stack.empty();
 }
 
+// The code and the stylesheet of a React or Leptos component, which ends with "/* Name.css */" and its rules.
+std::pair<std::string, std::string> split_stylesheet(const std::string& code) {
+    const std::size_t title = code.find(".css */\n");
+    const std::size_t split = title == std::string::npos ? title : code.rfind("\n\n/* ", title);
+    EXPECT_NE(split, std::string::npos) << code;
+    if (split == std::string::npos) return {code, ""};
+    return {code.substr(0, split + 1), code.substr(title + 8)};
+}
+
+// A folder of samples, one file per layer and language, read by the checker script in one run.
+struct SampleFolder {
+    CodeFixture& f;
+    std::string dir;
+    int n = 0;
+
+    SampleFolder(CodeFixture& fixture, const std::string& name) : f(fixture), dir(zelto::test::scratch_dir() + name) {
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir);
+    }
+    void write(const std::string& ext, const std::string& body) { std::ofstream(fmt::format("{}/{}.{}", dir, n++, ext)) << body; }
+
+    // An instance's code starts with its usage, which is wrapped so that each file is a whole program.
+    void add(NodeId id) {
+        const bool instance = f.node(id).is<InstanceKind>();
+        const std::string css = f.code(id, CodeLanguage::css);
+        write("css", ".x {\n" + css.substr(css.find('\n') + 1) + "}\n");
+        write("html", f.code(id, CodeLanguage::html));
+        auto [tsx, react_css] = split_stylesheet(f.code(id, CodeLanguage::react));
+        if (instance) tsx = "const usage = (\n" + tsx.insert(tsx.find("\n\n"), ");");
+        write("tsx", tsx);
+        write("css", react_css);
+        auto [rust, leptos_css] = split_stylesheet(f.code(id, CodeLanguage::leptos));
+        if (instance) rust = "fn usage() -> impl IntoView {\n    view! {\n" + rust.insert(rust.find("\n\n") + 1, "    }\n}\n");
+        write("rs", rust);
+        write("css", leptos_css);
+        std::string swift = f.code(id, CodeLanguage::swiftui);
+        if (instance) swift = "let usage =\n" + swift;
+        write("swift", swift);
+        std::string kotlin = f.code(id, CodeLanguage::compose);
+        if (instance) kotlin = "fun usage() {\n" + kotlin.insert(kotlin.find("\n\n") + 1, "}\n");
+        write("kt", kotlin);
+        for (CodeLanguage l : {CodeLanguage::leptos, CodeLanguage::swiftui, CodeLanguage::compose})
+            EXPECT_TRUE(balanced(f.code(id, l))) << f.code(id, l);
+    }
+
+    // Skips where a parser is missing outside CI, as a developer's machine may lack one; CI installs them all.
+    void check() {
+        const std::string err = dir + ".err";
+        testkit::ChildProcess py("/usr/bin/python3", {std::string(ZELTO_TEST_DATA_DIR) + "/code_check.py", dir}, {}, err);
+        ASSERT_TRUE(py.started());
+        const int status = py.wait(std::chrono::seconds(300));
+        std::ifstream in(err);
+        const std::string problems((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        if (status == 2 && std::getenv("CI") == nullptr) GTEST_SKIP() << problems;
+        EXPECT_EQ(status, 0) << problems;
+        std::filesystem::remove_all(dir);
+        std::filesystem::remove(err);
+    }
+};
+
 TEST_F(CodeCommands, SamplesReadByIndependentParsers) {
     NodeId small = 0;
     NodeId keywords = 0;
@@ -259,37 +320,35 @@ TEST_F(CodeCommands, SamplesReadByIndependentParsers) {
         for (const char* name : {"Protected", "Implements", "Eval", "Arguments", "Await", "Package", "Interface"})
             prop(keywords, name, PropBoolean{true});
     }
-    const std::string dir = zelto::test::scratch_dir() + "code73_samples";
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    int n = 0;
-    auto write = [&](const std::string& ext, const std::string& body) {
-        std::ofstream(fmt::format("{}/{}.{}", dir, n++, ext)) << body;
-    };
-    for (NodeId id : {small, button, inst, node(small).parent.value(), keywords}) {
-        write("css", code(id, CodeLanguage::css).substr(code(id, CodeLanguage::css).find('\n') + 1).insert(0, ".x {\n") + "}\n");
-        write("html", code(id, CodeLanguage::html));
-        const std::string react = code(id, CodeLanguage::react);
-        const std::size_t split = react.rfind("\n\n/* ");
-        ASSERT_NE(split, std::string::npos);
-        std::string tsx = react.substr(0, split + 1);
-        // An instance's usage comes first: a JSX expression of its own.
-        if (!tsx.starts_with("import")) tsx = "const usage = (\n" + tsx.insert(tsx.find("\n\n"), ");");
-        write("tsx", tsx);
-        write("css", react.substr(react.find('\n', split + 2) + 1));
-        for (CodeLanguage l : {CodeLanguage::leptos, CodeLanguage::swiftui, CodeLanguage::compose})
-            EXPECT_TRUE(balanced(code(id, l))) << code(id, l);
+    SampleFolder samples(*this, "code73_samples");
+    for (NodeId id : {small, button, inst, node(small).parent.value(), keywords}) samples.add(id);
+    samples.check();
+}
+
+// Every word a language of generated code keeps for itself, reserved or contextual, as the name of a set, its
+// variant property and an option, of a component and its text and boolean properties, of layers and of an
+// instance and its argument: the code of each language still reads.
+TEST_F(CodeCommands, EveryKeywordAsANameStillReads) {
+    SampleFolder samples(*this, "code_keyword_samples");
+    for (const std::string& word : test::code_keywords_all()) {
+        const char* w = word.c_str();
+        const NodeId s = set(w);
+        const NodeId other = component(fmt::format("{}=Other", w).c_str(), s);
+        component(fmt::format("{0}={0}", w).c_str(), s, 100, 0);
+        text(w, "x", other);
+        const NodeId texts = component(w, 0, 500, 0);
+        prop(texts, w, PropText{"t"});
+        edit(text(w, "t", texts)).prop_refs_mut()["characters"] = word;
+        const NodeId flags = component(w, 0, 700, 0);
+        prop(flags, w, PropBoolean{false});
+        edit(frame(w, 0, 0, 4, 4, flags)).prop_refs_mut()["visible"] = word;
+        // An instance's sample holds its component's declaration too, so its call finds the component and not a
+        // library type of the same name.
+        const NodeId use = instance(texts, w);
+        value(use, w, Json(word));
+        for (NodeId id : {s, texts, flags, use}) samples.add(id);
     }
-    const std::string err = zelto::test::scratch_dir() + "code73_samples.err";
-    testkit::ChildProcess py("/usr/bin/python3", {std::string(ZELTO_TEST_DATA_DIR) + "/code_check.py", dir}, {}, err);
-    ASSERT_TRUE(py.started());
-    const int status = py.wait(std::chrono::seconds(120));
-    std::ifstream f(err);
-    const std::string problems((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
-    if (status == 2 && std::getenv("CI") == nullptr) GTEST_SKIP() << problems;
-    EXPECT_EQ(status, 0) << problems;
-    std::filesystem::remove_all(dir);
-    std::filesystem::remove(err);
+    samples.check();
 }
 
 }  // namespace
