@@ -17,10 +17,10 @@ std::unique_ptr<UiKeptVerticesGpu>& gpu() {
     return g;
 }
 
-// One call in a list: what to draw and how far moved.
+// One call in a list: what to draw and where.
 struct Call {
     std::shared_ptr<const UiKeptVertices> kept;
-    float dx = 0, dy = 0;
+    UiKeptPlace at;
     std::vector<UiKeptVertices::Skip> skip;
 };
 
@@ -54,7 +54,7 @@ const Call* hold(Call call) {
 // command that follows.
 void draw_on_gpu(const ImDrawList*, const ImDrawCmd* cmd) {
     const auto* call = static_cast<const Call*>(cmd->UserCallbackData);
-    if (call && call->kept && gpu()) gpu()->draw(*call->kept, call->dx, call->dy, call->skip, *cmd);
+    if (call && call->kept && gpu()) gpu()->draw(*call->kept, call->at, call->skip, *cmd);
 }
 
 }  // namespace
@@ -72,16 +72,16 @@ void ui_kept_vertices_on_gpu(std::unique_ptr<UiKeptVerticesGpu> on) {
 void ui_kept_vertices_on_gpu(bool on) { ui_kept_vertices_on_gpu(on ? ui_kept_vertices_opengl() : nullptr); }
 bool ui_kept_vertices_on_gpu() { return gpu() != nullptr; }
 
-void ui_kept_vertices_draw(ImDrawList* draw, std::shared_ptr<const UiKeptVertices> kept, float dx, float dy,
+void ui_kept_vertices_draw(ImDrawList* draw, std::shared_ptr<const UiKeptVertices> kept, UiKeptPlace at,
                            std::span<const UiKeptVertices::Skip> skip) {
     if (!draw || !kept || kept->parts.empty()) return;
-    if (!gpu() || !ImGui::GetCurrentContext()) return ui_kept_vertices_copy(*kept, draw, dx, dy, skip);
-    Call call{std::move(kept), dx, dy, {skip.begin(), skip.end()}};
+    if (!gpu() || !ImGui::GetCurrentContext()) return ui_kept_vertices_copy(*kept, draw, at, skip);
+    Call call{std::move(kept), at, {skip.begin(), skip.end()}};
     draw->AddCallback(draw_on_gpu, const_cast<Call*>(hold(std::move(call))));
     draw->AddCallback(ImDrawCallback_ResetRenderState, nullptr);
 }
 
-void ui_kept_vertices_copy(const UiKeptVertices& kept, ImDrawList* draw, float dx, float dy,
+void ui_kept_vertices_copy(const UiKeptVertices& kept, ImDrawList* draw, UiKeptPlace at,
                            std::span<const UiKeptVertices::Skip> skip) {
     if (!draw || kept.parts.empty()) return;
     const bool other_texture = draw->_CmdHeader.TextureId != kept.texture;
@@ -101,10 +101,10 @@ void ui_kept_vertices_copy(const UiKeptVertices& kept, ImDrawList* draw, float d
             base = static_cast<ImDrawIdx>(draw->_VtxCurrentIdx);
             std::memcpy(static_cast<void*>(draw->_VtxWritePtr), kept.vertices.data() + part.first_vertex,
                         part.vertices * sizeof(ImDrawVert));
-            if (dx != 0 || dy != 0)
+            if (at.moves())
                 for (std::uint32_t i = 0; i < part.vertices; ++i) {
-                    draw->_VtxWritePtr[i].pos.x += dx;
-                    draw->_VtxWritePtr[i].pos.y += dy;
+                    ImVec2& p = draw->_VtxWritePtr[i].pos;
+                    p = ImVec2(at.scale * p.x + at.dx, at.scale * p.y + at.dy);
                 }
             draw->_VtxWritePtr += part.vertices;
             draw->_VtxCurrentIdx += part.vertices;

@@ -22,7 +22,7 @@ public:
         for (const Buffers& b : copies_) release(b);
     }
 
-    void draw(const UiKeptVertices& kept, float dx, float dy, std::span<const UiKeptVertices::Skip> skip,
+    void draw(const UiKeptVertices& kept, UiKeptPlace at, std::span<const UiKeptVertices::Skip> skip,
               const ImDrawCmd& cmd) override {
         const ImDrawData* data = ImGui::GetDrawData();
         if (!data) return;
@@ -39,13 +39,15 @@ public:
         const GLint colour = glGetAttribLocation(prog, "Color");
         const GLint projection = glGetUniformLocation(prog, "ProjMtx");
         if (pos < 0 || uv < 0 || colour < 0 || projection < 0) return;
-        if (dx != 0 || dy != 0) {
-            // Moving every vertex by (dx, dy) moves the projection's origin by the same in clip space;
-            // the reset command after the call sets the projection back.
+        if (at.moves()) {
+            // Placing every vertex at scale · p + (dx, dy) is the projection times that map: its x and y
+            // columns scaled, its origin moved by the offset in clip space. The reset command after the
+            // call sets the projection back.
             GLfloat m[16];
             glGetUniformfv(prog, projection, m);
-            m[12] += m[0] * dx + m[4] * dy;
-            m[13] += m[1] * dx + m[5] * dy;
+            m[12] += m[0] * at.dx + m[4] * at.dy;
+            m[13] += m[1] * at.dx + m[5] * at.dy;
+            for (int i : {0, 1, 4, 5}) m[i] *= at.scale;
             glUniformMatrix4fv(projection, 1, GL_FALSE, m);
         }
         const Buffers& b = buffers_of(kept);
@@ -58,13 +60,13 @@ public:
         ui_kept_vertices_stretches(kept, skip, [&](const UiKeptVertices::Part& part, std::uint32_t first, std::uint32_t n) {
             if (bound != &part) {
                 bound = &part;
-                const std::uintptr_t at = std::uintptr_t{part.first_vertex} * sizeof(ImDrawVert);
+                const std::uintptr_t first_byte = std::uintptr_t{part.first_vertex} * sizeof(ImDrawVert);
                 glVertexAttribPointer(static_cast<GLuint>(pos), 2, GL_FLOAT, GL_FALSE, sizeof(ImDrawVert),
-                                      reinterpret_cast<const void*>(at + IM_OFFSETOF(ImDrawVert, pos)));
+                                      reinterpret_cast<const void*>(first_byte + IM_OFFSETOF(ImDrawVert, pos)));
                 glVertexAttribPointer(static_cast<GLuint>(uv), 2, GL_FLOAT, GL_FALSE, sizeof(ImDrawVert),
-                                      reinterpret_cast<const void*>(at + IM_OFFSETOF(ImDrawVert, uv)));
+                                      reinterpret_cast<const void*>(first_byte + IM_OFFSETOF(ImDrawVert, uv)));
                 glVertexAttribPointer(static_cast<GLuint>(colour), 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(ImDrawVert),
-                                      reinterpret_cast<const void*>(at + IM_OFFSETOF(ImDrawVert, col)));
+                                      reinterpret_cast<const void*>(first_byte + IM_OFFSETOF(ImDrawVert, col)));
             }
             glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(n), GL_UNSIGNED_SHORT,
                            reinterpret_cast<const void*>(std::uintptr_t{first} * sizeof(ImDrawIdx)));

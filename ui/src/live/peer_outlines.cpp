@@ -1,4 +1,4 @@
-// Peers' selection outlines: page-space corners per peer, drawn vertices kept for a still view.
+// Peers' selection outlines: page-space corners per peer, drawn vertices kept and replayed as the view moves.
 #include "live/peer_outlines.hpp"
 
 #include <imgui.h>
@@ -60,7 +60,7 @@ void PeerOutlines::draw(ImDrawList* draw, const DocPtr& doc, NodeId page, const 
                         std::span<const PeerSelectionShown> shown) {
     if (!draw || !doc || !ImGui::GetCurrentContext()) return;
     const ImGuiIO& io = ImGui::GetIO();
-    Key key{{}, map.zoom, map.left, map.top, canvas, io.Fonts->TexID,
+    Key key{{}, map.left, map.top, canvas, io.Fonts->TexID,
             io.Fonts->TexUvWhitePixel.x, io.Fonts->TexUvWhitePixel.y};
     key.peers.reserve(shown.size());
     std::map<std::uint32_t, Peer> kept;  // the peers outlined this frame; the others are let go
@@ -81,29 +81,37 @@ void PeerOutlines::draw(ImDrawList* draw, const DocPtr& doc, NodeId page, const 
         kept.insert_or_assign(s.client, std::move(p));
     }
     peers_ = std::move(kept);
-    const bool settled = last_key_ && *last_key_ == key;
-    // Every outline is in the kept run, wherever it was; the bound keeps the moved vertices within a
-    // few thousandths of a point of where a fresh drawing puts them.
+    const bool outlines_stayed = last_key_ && *last_key_ == key;
+    const bool zoom_stayed = outlines_stayed && last_zoom_ == map.zoom;
+    // Every outline is in the kept run, wherever it was; the pan's bound keeps the moved vertices within
+    // a few thousandths of a point of where a fresh drawing puts them. While the zoom changes the kept
+    // outlines are drawn scaled, their strokes with them, up to twice or half as wide; the frame it stays
+    // draws them anew.
     constexpr float kPanReach = 16384;
-    const std::optional<UiVec2> moved =
-        kept_key_ && *kept_key_ == key ? canvas_pan_offset(map, kept_x_, kept_y_, {kPanReach, kPanReach}) : std::nullopt;
-    if (moved) {
-        canvas_vertex_run_replay(kept_, draw, *moved);
+    constexpr double kZoomReach = 2;
+    const std::optional<UiKeptPlace> at =
+        kept_key_ && *kept_key_ == key && (map.zoom == kept_zoom_ || !zoom_stayed)
+            ? canvas_view_place(map, kept_x_, kept_y_, kept_zoom_, {kPanReach, kPanReach}, kZoomReach)
+            : std::nullopt;
+    if (at) {
+        canvas_vertex_run_replay(kept_, draw, *at);
     } else {
         const CanvasDrawnMark from = canvas_drawn_mark(*draw);
         each_outline(key, map, [&](std::span<const UiVec2, 4> pts, std::uint32_t colour) {
             ui_stroke_quad(draw, pts, colour, kOutlineWidth);
         });
-        if (settled) {
-            // Kept once the zoom has stayed put for a frame, taken from what this frame drew (not drawn
-            // twice): while it zooms, each frame's outlines are drawn once and gone.
+        if (outlines_stayed) {
+            // Kept once the outlines have stayed for a frame, taken from what this frame drew (not drawn
+            // twice): while they change, each frame's are drawn once and gone.
             kept_ = std::make_shared<const CanvasVertexRun>(canvas_vertex_run_of_drawn(*draw, from));
             kept_key_ = key;
             kept_x_ = map.origin_x;
             kept_y_ = map.origin_y;
+            kept_zoom_ = map.zoom;
         }
     }
     last_key_ = std::move(key);
+    last_zoom_ = map.zoom;
 }
 
 template <class F>

@@ -1,8 +1,8 @@
 #pragma once
 // Peers' selected layers outlined on the canvas. Each peer's outline corners are worked out in page
-// space once per document, page or selection change. Once the zoom and every peer's outlines have
-// stayed as they were for a frame, the outlines drawn are kept as vertices and drawn again from them,
-// moved while the view pans.
+// space once per document, page or selection change. Once every peer's outlines have stayed as they
+// were for a frame, the outlines drawn are kept as vertices and drawn again from them, moved while the
+// view pans and scaled while it zooms; once the zoom stays for a frame they are drawn anew at it.
 #include <array>
 #include <cstdint>
 #include <map>
@@ -47,8 +47,8 @@ private:
         std::vector<std::array<Point, 4>> quads;  // page-space corners
         std::uint64_t stamp = 0;                  // changes whenever `quads` does
     };
-    // What the kept vertices were drawn from: each peer's outlines and colour, the view but for where it
-    // has panned to, the atlas.
+    // What the kept vertices were drawn from: each peer's outlines and colour, the canvas, the atlas
+    // (not the view's zoom and origin, which the replay follows).
     struct Key {
         struct Shown {
             std::uint32_t client = 0;
@@ -57,7 +57,7 @@ private:
             friend bool operator==(const Shown&, const Shown&) = default;
         };
         std::vector<Shown> peers;
-        double zoom = 0, left = 0, top = 0;
+        double left = 0, top = 0;
         UiRect canvas;
         void* texture = nullptr;
         float white_u = 0, white_v = 0;
@@ -71,8 +71,10 @@ private:
 
     std::map<std::uint32_t, Peer> peers_;
     std::optional<Key> last_key_;  // the last frame's
+    double last_zoom_ = 0;
     std::optional<Key> kept_key_;
     double kept_x_ = 0, kept_y_ = 0;  // the page point at the canvas's corner when kept
+    double kept_zoom_ = 0;
     std::shared_ptr<const CanvasVertexRun> kept_;
     std::uint64_t stamps_ = 0;
 };

@@ -21,6 +21,7 @@
 #include "zelto/collab/replica.hpp"
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/live_state.hpp"
+#include "zelto/ui/canvas/draw/overlay_map.hpp"
 #include "zelto/ui/live/presence.hpp"
 #include "zelto/ui/theme/color.hpp"
 
@@ -160,31 +161,64 @@ TEST_F(PresenceFrames, KeptOutlinesAreTheOnesAFreshFrameDrawsAfterEachChange) {
     for (int frame = 0; frame < 2; ++frame) EXPECT_EQ(drawn(*gpu, ctx, serial), before) << "frame " << frame;
     ASSERT_NE(serial, 0u) << "the outlines were not kept";
     ASSERT_FALSE(before.empty());
+    // How a step's outlines are shown: the kept ones (moved by a pan), the kept ones scaled on the frame
+    // of a zoom and drawn anew the frame after, or drawn anew at once.
+    enum class Shown { kept, scaled, anew };
     struct Step {
         std::string what;
         std::function<void()> change;
-        bool moves;    // whether the outlines look otherwise after it
-        bool redraws;  // whether they are drawn anew (else the kept ones, moved by a pan)
+        bool moves;  // whether the outlines look otherwise after it
+        Shown shown;
+    };
+    CanvasMap kept_view = *canvas_map_of(ui);  // the view `before` was drawn for
+    // What `before` turns into when the view changes from `kept_view`: every corner of a peer's outline
+    // (its colour, or that colour faded at the fringe) at the screen point the new view puts its page
+    // point; what the window drew before stays.
+    const std::uint32_t red = ui_color_to_toolkit(kPeerRed) & 0xFFFFFFu, green = ui_color_to_toolkit(ui_rgb(0x00C000)) & 0xFFFFFFu;
+    const auto zoomed = [&] {
+        const CanvasMap now = *canvas_map_of(ui);
+        std::vector<zelto::test::DrawnCorner> out = before;
+        for (auto& [x, y, u, v, colour] : out) {
+            if ((colour & 0xFFFFFFu) != red && (colour & 0xFFFFFFu) != green) continue;
+            const Point q = kept_view.to_page(x, y);
+            const UiVec2 p = now.to_screen(q);
+            x = p.x;
+            y = p.y;
+        }
+        return out;
     };
     const std::vector<Step> steps{
-        {"a still frame", [] {}, false, false},
-        {"a pan", [&] { tab().viewport.cx += 37.25; }, true, false},
+        {"a still frame", [] {}, false, Shown::kept},
+        {"a pan", [&] { tab().viewport.cx += 37.25; }, true, Shown::kept},
         {"a pan back and down", [&] {
              tab().viewport.cx -= 80;
              tab().viewport.cy += 13.5;
-         }, true, false},
-        {"a zoom", [&] { tab().viewport.zoom *= 1.5; }, true, true},
-        {"a pan after the zoom", [&] { tab().viewport.cy -= 21; }, true, false},
-        {"a pan too far to move the kept outlines", [&] { tab().viewport.cx += 20000; }, true, true},
-        {"a peer's new selection", [&] { select({a, c}); }, true, true},
-        {"a moved layer", [&] { doc_node_mut_opt(doc_mut(tab()), c)->transform = Affine::translate(520, 380); }, true, true},
+         }, true, Shown::kept},
+        {"a zoom", [&] { tab().viewport.zoom *= 1.5; }, true, Shown::scaled},
+        {"a pan after the zoom", [&] { tab().viewport.cy -= 21; }, true, Shown::kept},
+        {"a zoom out about another point", [&] {
+             tab().viewport.zoom /= 1.25;
+             tab().viewport.cx += 60;
+             tab().viewport.cy -= 35;
+         }, true, Shown::scaled},
+        {"a zoom over two frames", [&] {
+             tab().viewport.zoom *= 1.3;
+             std::uint64_t during = 0;
+             expect_same_corners(drawn(*gpu, ctx, during), zoomed(), "the zoom's first frame");
+             EXPECT_EQ(during, serial) << "drawn anew while the zoom changes";
+             tab().viewport.zoom *= 1.2;
+         }, true, Shown::scaled},
+        {"a zoom too far to scale the kept outlines", [&] { tab().viewport.zoom *= 2.5; }, true, Shown::anew},
+        {"a pan too far to move the kept outlines", [&] { tab().viewport.cx += 20000; }, true, Shown::anew},
+        {"a peer's new selection", [&] { select({a, c}); }, true, Shown::anew},
+        {"a moved layer", [&] { doc_node_mut_opt(doc_mut(tab()), c)->transform = Affine::translate(520, 380); }, true, Shown::anew},
         {"a peer leaving", [&] {
              session().peers.erase(3);
              session().presences.erase(3);
-         }, true, true},
+         }, true, Shown::anew},
         {"an edit of a layer nobody selects", [&] {
              doc_node_mut_opt(doc_mut(tab()), elsewhere)->transform = Affine::translate(650, 450);
-         }, false, false},
+         }, false, Shown::kept},
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(step.what);
@@ -195,17 +229,24 @@ TEST_F(PresenceFrames, KeptOutlinesAreTheOnesAFreshFrameDrawsAfterEachChange) {
         // The frame of the change, the next one (the view stayed put: the outlines are kept) and one more.
         std::vector<zelto::test::DrawnCorner> kept;
         for (int frame = 0; frame < 3; ++frame) {
+            const std::string when = "frame " + std::to_string(frame) + " after the change";
             kept = drawn(*gpu, ctx, serial);
-            expect_same_corners(kept, anew, "frame " + std::to_string(frame) + " after the change");
-            if (frame == 0 && !step.redraws) {
+            if (frame == 0 && step.shown == Shown::scaled) {
+                // Strokes scale with the zoom here, so this is not the fresh drawing.
+                expect_same_corners(kept, zoomed(), when);
+                EXPECT_NE(kept, anew) << "drawn anew while the zoom changes";
+            } else {
+                expect_same_corners(kept, anew, when);
+            }
+            if (frame == 0 && step.shown != Shown::anew) {
                 EXPECT_EQ(serial, last) << "drawn again although the kept outlines show it";
             }
         }
         EXPECT_NE(serial, 0u) << "not kept once the view stayed put";
-        if (step.redraws) {
-            EXPECT_NE(serial, last);
-        } else {
+        if (step.shown == Shown::kept) {
             EXPECT_EQ(serial, last) << "drawn again although the kept outlines show it";
+        } else {
+            EXPECT_NE(serial, last);
         }
         if (step.moves) {
             EXPECT_NE(kept, before) << "the step changed nothing to see";
@@ -213,6 +254,7 @@ TEST_F(PresenceFrames, KeptOutlinesAreTheOnesAFreshFrameDrawsAfterEachChange) {
             EXPECT_EQ(kept, before);
         }
         before = kept;
+        kept_view = *canvas_map_of(ui);
     }
 }
 

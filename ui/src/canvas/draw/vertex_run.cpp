@@ -72,18 +72,37 @@ CanvasVertexRun canvas_vertex_run_of_drawn(const ImDrawList& draw, CanvasDrawnMa
 
 void canvas_vertex_run_replay(const CanvasVertexRun& run, ImDrawList* draw, UiVec2 offset,
                               std::span<const UiKeptVertices::Skip> skip) {
-    ui_kept_vertices_copy(run, draw, offset.x, offset.y, skip);
+    ui_kept_vertices_copy(run, draw, {offset.x, offset.y}, skip);
+}
+
+std::optional<UiKeptPlace> canvas_view_place(const CanvasMap& map, double drawn_x, double drawn_y, double drawn_zoom,
+                                             UiVec2 within, double reach) {
+    if (map.zoom != drawn_zoom && !(drawn_zoom > 0 && map.zoom > 0)) return std::nullopt;
+    const double scale = map.zoom == drawn_zoom ? 1 : map.zoom / drawn_zoom;
+    if (!(scale >= 1 / reach && scale <= reach)) return std::nullopt;
+    // A page point q was drawn at drawn_zoom · (q − drawn) + corner; now it lies at
+    // zoom · (q − origin) + corner = scale · (drawn point − corner) + zoom · (drawn − origin) + corner.
+    const double dx = map.zoom * (drawn_x - map.origin_x), dy = map.zoom * (drawn_y - map.origin_y);
+    if (!(std::abs(dx) <= within.x && std::abs(dy) <= within.y)) return std::nullopt;
+    if (scale == 1) return UiKeptPlace{static_cast<float>(dx), static_cast<float>(dy)};
+    return UiKeptPlace{static_cast<float>(dx + (1 - scale) * map.left), static_cast<float>(dy + (1 - scale) * map.top),
+                       static_cast<float>(scale)};
 }
 
 std::optional<UiVec2> canvas_pan_offset(const CanvasMap& map, double drawn_x, double drawn_y, UiVec2 within) {
-    const double dx = map.zoom * (drawn_x - map.origin_x), dy = map.zoom * (drawn_y - map.origin_y);
-    if (!(std::abs(dx) <= within.x && std::abs(dy) <= within.y)) return std::nullopt;
-    return UiVec2{static_cast<float>(dx), static_cast<float>(dy)};
+    const auto at = canvas_view_place(map, drawn_x, drawn_y, map.zoom, within);
+    if (!at) return std::nullopt;
+    return UiVec2{at->dx, at->dy};
 }
 
 void canvas_vertex_run_replay(std::shared_ptr<const CanvasVertexRun> run, ImDrawList* draw, UiVec2 offset,
                               std::span<const UiKeptVertices::Skip> skip) {
-    if (run) ui_kept_vertices_draw(draw, std::move(run), offset.x, offset.y, skip);
+    canvas_vertex_run_replay(std::move(run), draw, UiKeptPlace{offset.x, offset.y}, skip);
+}
+
+void canvas_vertex_run_replay(std::shared_ptr<const CanvasVertexRun> run, ImDrawList* draw, UiKeptPlace at,
+                              std::span<const UiKeptVertices::Skip> skip) {
+    if (run) ui_kept_vertices_draw(draw, std::move(run), at, skip);
 }
 
 }  // namespace zelto::shell

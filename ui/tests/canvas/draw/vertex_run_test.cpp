@@ -120,12 +120,29 @@ TEST(CanvasVertexRun, OnTheGpuTheListCallsTheRendererAndHoldsTheRunForTheFrame) 
     EXPECT_EQ(gpu->uploads, 1u) << "drawn twice from one copy";
     // Moved, it is drawn from the same copy where the copied vertices would lie.
     Lists moved(8);
-    canvas_vertex_run_replay(*watch.lock(), &moved.direct, {15, -7.5f});
-    canvas_vertex_run_replay(watch.lock(), &moved.replayed, {15, -7.5f});
+    canvas_vertex_run_replay(*watch.lock(), &moved.direct, UiVec2{15, -7.5f});
+    canvas_vertex_run_replay(watch.lock(), &moved.replayed, UiVec2{15, -7.5f});
     EXPECT_EQ(moved.replayed.VtxBuffer.Size, vertices) << "no vertex copied";
     EXPECT_TRUE(gpu->triangles(moved.replayed) == drawn_triangles(moved.direct));
     EXPECT_EQ(gpu->drawn.back().dx, 15.0f);
     EXPECT_EQ(gpu->drawn.back().dy, -7.5f);
+    EXPECT_EQ(gpu->uploads, 1u);
+    // Scaled as well, the same.
+    Lists scaled(8);
+    const UiKeptPlace zoomed{15, -7.5f, 1.75f};
+    ui_kept_vertices_copy(*watch.lock(), &scaled.direct, zoomed);
+    canvas_vertex_run_replay(watch.lock(), &scaled.replayed, zoomed);
+    EXPECT_EQ(scaled.replayed.VtxBuffer.Size, vertices) << "no vertex copied";
+    EXPECT_TRUE(gpu->triangles(scaled.replayed) == drawn_triangles(scaled.direct));
+    // Each of the run's corners at 1.75 · p + (15, −7.5); the list's rectangles before it as they were.
+    auto want = drawn_triangles(lists.direct);
+    for (std::size_t i = 12; i < want.size(); ++i) {
+        auto& [x, y, u, v, c] = want[i];
+        x = 1.75f * x + 15;
+        y = 1.75f * y - 7.5f;
+    }
+    EXPECT_TRUE(drawn_triangles(scaled.direct) == want);
+    EXPECT_EQ(gpu->drawn.back().scale, 1.75f);
     EXPECT_EQ(gpu->uploads, 1u);
     EXPECT_FALSE(watch.expired()) << "held while the frame is drawn";
     tk.end();
@@ -193,6 +210,54 @@ TEST(CanvasVertexRun, LeftOutLabelsAreMissingAndTheRestDrawAsDirectly) {
         EXPECT_TRUE(gpu->triangles(on_gpu.replayed) == want) << "on the GPU, " << out.size() << " left out";
     }
     tk.end();
+}
+
+// What was drawn for one view, placed for another, lies where the other view draws the same page
+// points: scaled about the canvas's corner (not the screen's) by the zoom's ratio, moved by the pan.
+TEST(CanvasViewPlace, PutsWhatOneViewDrewWhereAnotherDrawsIt) {
+    struct View {
+        double cx, cy, zoom;
+    };
+    struct Case {
+        const char* what;
+        View then, now;
+        double reach;
+        bool placed;
+    };
+    const double left = 240, top = 36, vw = 1000, vh = 700;
+    const std::vector<Case> cases{
+        {"a pan", {500, 300, 1}, {537.25, 286.5, 1}, 1, true},
+        {"a zoom in about the view's centre", {500, 300, 1}, {500, 300, 1.5}, 2, true},
+        {"a zoom out", {500, 300, 0.8}, {500, 300, 0.5}, 2, true},
+        {"a zoom about a point off centre, with a pan", {500, 300, 2}, {640, 210, 2.75}, 2, true},
+        {"a zoom of exactly the reach", {500, 300, 1}, {500, 300, 2}, 2, true},
+        {"a zoom out of exactly the reach", {500, 300, 1}, {500, 300, 0.5}, 2, true},
+        {"a zoom past the reach", {500, 300, 1}, {500, 300, 2.01}, 2, false},
+        {"a zoom out past the reach", {500, 300, 1}, {500, 300, 0.49}, 2, false},
+        {"a zoom where only pans are placed", {500, 300, 1}, {500, 300, 1.01}, 1, false},
+        {"a pan too far at the new zoom", {500, 300, 1}, {500 + 30000, 300, 1.1}, 2, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const CanvasMap then = canvas_map_make(c.then.cx, c.then.cy, c.then.zoom, vw, vh, left, top);
+        const CanvasMap now = canvas_map_make(c.now.cx, c.now.cy, c.now.zoom, vw, vh, left, top);
+        const auto at = canvas_view_place(now, then.origin_x, then.origin_y, then.zoom, {16384, 16384}, c.reach);
+        ASSERT_EQ(at.has_value(), c.placed);
+        if (!at) continue;
+        EXPECT_FLOAT_EQ(at->scale, static_cast<float>(c.now.zoom / c.then.zoom));
+        for (const Point q : {Point{0, 0}, Point{500, 300}, Point{-120.5, 910.25}, Point{1400, -60}}) {
+            const UiVec2 drawn = then.to_screen(q), want = now.to_screen(q);
+            EXPECT_NEAR(at->scale * drawn.x + at->dx, want.x, 1e-3f) << q.x << ", " << q.y;
+            EXPECT_NEAR(at->scale * drawn.y + at->dy, want.y, 1e-3f) << q.x << ", " << q.y;
+        }
+    }
+    // At one zoom the place is the pan's offset alone.
+    const CanvasMap then = canvas_map_make(500, 300, 1.25, vw, vh, left, top);
+    const CanvasMap now = canvas_map_make(480, 330, 1.25, vw, vh, left, top);
+    const auto offset = canvas_pan_offset(now, then.origin_x, then.origin_y, {16384, 16384});
+    ASSERT_TRUE(offset);
+    EXPECT_EQ(canvas_view_place(now, then.origin_x, then.origin_y, then.zoom, {16384, 16384}),
+              (UiKeptPlace{offset->x, offset->y, 1}));
 }
 
 TEST(CanvasVertexRun, NoneWithoutAToolkitContext) {

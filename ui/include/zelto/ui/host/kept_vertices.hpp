@@ -34,14 +34,22 @@ struct UiKeptVertices {
     std::uint64_t serial = 0; // names the GPU's copy: every recording gets a new one
 };
 
+// Where kept vertices are drawn: each recorded point p at scale · p + (dx, dy).
+struct UiKeptPlace {
+    float dx = 0, dy = 0;
+    float scale = 1;
+    bool moves() const { return dx != 0 || dy != 0 || scale != 1; }
+    friend bool operator==(const UiKeptPlace&, const UiKeptPlace&) = default;
+};
+
 // The GPU's side: it keeps a copy of each recording, made the first time it meets the recording's
-// serial, and draws it where the renderer meets the call in a list, moved by (dx, dy) and clipped as
-// that list command.
+// serial, and draws it where the renderer meets the call in a list, placed by `at` and clipped as that
+// list command.
 class UiKeptVerticesGpu {
 public:
     virtual ~UiKeptVerticesGpu() = default;
     // `skip` is in order and its stretches don't overlap.
-    virtual void draw(const UiKeptVertices& kept, float dx, float dy, std::span<const UiKeptVertices::Skip> skip,
+    virtual void draw(const UiKeptVertices& kept, UiKeptPlace at, std::span<const UiKeptVertices::Skip> skip,
                       const ImDrawCmd& cmd) = 0;
 };
 
@@ -74,13 +82,13 @@ std::unique_ptr<UiKeptVerticesGpu> ui_kept_vertices_opengl();
 void ui_kept_vertices_on_gpu(bool on);
 bool ui_kept_vertices_on_gpu();
 
-// Draws the vertices into the list as if they were added there, moved by (dx, dy). On the GPU the list
+// Draws the vertices into the list as if they were added there, placed by `at`. On the GPU the list
 // gets a call to the renderer instead, and the vertices are held until the toolkit's next frame.
 // `skip`: indices left out (in order, not overlapping).
-void ui_kept_vertices_draw(ImDrawList* draw, std::shared_ptr<const UiKeptVertices> kept, float dx = 0, float dy = 0,
+void ui_kept_vertices_draw(ImDrawList* draw, std::shared_ptr<const UiKeptVertices> kept, UiKeptPlace at = {},
                            std::span<const UiKeptVertices::Skip> skip = {});
-// Appends a copy of the vertices to the list, moved by (dx, dy), less the indices of `skip`.
-void ui_kept_vertices_copy(const UiKeptVertices& kept, ImDrawList* draw, float dx = 0, float dy = 0,
+// Appends a copy of the vertices to the list, placed by `at`, less the indices of `skip`.
+void ui_kept_vertices_copy(const UiKeptVertices& kept, ImDrawList* draw, UiKeptPlace at = {},
                            std::span<const UiKeptVertices::Skip> skip = {});
 
 }  // namespace zelto

@@ -41,8 +41,17 @@ void canvas_vertex_run_replay(const CanvasVertexRun& run, ImDrawList* draw, UiVe
 // How far a run drawn while the page point at the canvas's corner was (`drawn_x`, `drawn_y`) moves for
 // the view `map` at the same zoom; none when that is more than `within` either way.
 std::optional<UiVec2> canvas_pan_offset(const CanvasMap& map, double drawn_x, double drawn_y, UiVec2 within);
+// Where a run drawn for the view with the page point (`drawn_x`, `drawn_y`) at the canvas's corner and
+// zoom `drawn_zoom` lies in the view `map`: scaled about the canvas's corner by the zoom's ratio and
+// moved by the pan. None when the pan at the new zoom is more than `within` either way, or the ratio
+// is past `reach` or its inverse (what was drawn at one zoom, strokes too, scales with it).
+std::optional<UiKeptPlace> canvas_view_place(const CanvasMap& map, double drawn_x, double drawn_y, double drawn_zoom,
+                                             UiVec2 within, double reach = 1);
 // The same, or, on the window's GPU, a call to draw them, moved, from buffers uploaded once.
 void canvas_vertex_run_replay(std::shared_ptr<const CanvasVertexRun> run, ImDrawList* draw, UiVec2 offset = {},
+                              std::span<const UiKeptVertices::Skip> skip = {});
+// The same, placed by `at`.
+void canvas_vertex_run_replay(std::shared_ptr<const CanvasVertexRun> run, ImDrawList* draw, UiKeptPlace at,
                               std::span<const UiKeptVertices::Skip> skip = {});
 
 }  // namespace zelto::shell
