@@ -4,7 +4,7 @@
 // "Stop session" ends it without the window waiting. Two programs on one screen: one shares through
 // the popup, the other joins with the code it shows; the guest's pointer and cursor chat reach the
 // host, whose click on the guest's avatar follows them, and a press on Stop sharing ends the session
-// for both, each by real input.
+// for both, each by real input. The guest's selection is outlined on the host's canvas as its view zooms.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -225,6 +225,43 @@ TEST_F(LiveShare, AGuestJoinsWithTheSharedCodeAndItsPointerChatAndAvatarReachThe
     // hand clicks the guest's avatar there and the host follows the guest.
     ASSERT_TRUE(input_->raise(*host_window));
     app().await_frames(2);
+    // First the guest draws a rectangle and selects it: the host outlines it in the guest's colour on
+    // its edges, while the host's view zooms in and out step by step and once the zoom stays.
+    const View start = view();
+    const Json made = guest.execute("shape.rectangle", Json{{"x", start.cx - 60}, {"y", start.cy - 40}, {"width", 120}, {"height", 80}});
+    ASSERT_TRUE(made.contains("id")) << made.dump();
+    guest.execute("select.set", Json{{"ids", {made["id"]}}});
+    const auto outlined = [&](const std::string& shot_name) {
+        const View v = view();
+        const auto shot = app().screenshot(shot_name);
+        if (!shot) return ::testing::AssertionFailure() << "no screenshot";
+        const auto [lx, ly] = page_to_screen(v, start.cx - 60, start.cy);
+        const auto [tx, ty] = page_to_screen(v, start.cx, start.cy - 40);
+        bool left = false, top = false;
+        for (double d = -2; d <= 2; ++d) {
+            left = left || color_near(*shot, lx + d, ly, rgb, 48);
+            top = top || color_near(*shot, tx, ty + d, rgb, 48);
+        }
+        if (left && top) return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << "the outline's left edge " << (left ? "" : "not ") << "at " << lx << ", "
+                                             << ly << "; its top " << (top ? "" : "not ") << "at " << tx << ", " << ty
+                                             << " (zoom " << v.zoom << ")";
+    };
+    bool seen = false;
+    for (int look = 0; look < 20 && !seen; ++look) {
+        seen = outlined("live_host_sees_guest_selection");
+        if (!seen) app().await_frames(5);
+    }
+    EXPECT_TRUE(seen) << "the guest's selection is not outlined on the host's canvas";
+    int step = 0;
+    for (const double factor : {1.15, 1.15, 1.15, 1 / 1.3, 1 / 1.3}) {
+        app().execute("view.set", Json{{"zoom", view().zoom * factor}});
+        EXPECT_TRUE(outlined("live_host_zooming_over_guest_selection_" + std::to_string(++step))) << "while zooming by " << factor;
+    }
+    settle();
+    EXPECT_TRUE(outlined("live_host_zoomed_guest_selection")) << "once the zoom stays";
+    app().execute("view.set", Json{{"zoom", start.zoom}});
+
     press(widget(Role::PushButton, "Follow Gus"));
     const Json following = inspect_until([](const Json& j) { return !j["live"]["follow"].is_null(); });
     EXPECT_FALSE(following["live"]["follow"].is_null()) << "the click on the avatar followed nobody";
