@@ -674,65 +674,86 @@ std::optional<Splice> splice_of(const Tracing& before, const Cycle& now, const s
     const auto& b = now.edges;
     const std::size_t n = b.size();
     if (n < 3) return std::nullopt;
-    constexpr std::size_t kNone = std::numeric_limits<std::size_t>::max();
     const auto stood = [&](const NetworkHalfEdge& h) {
         const std::uint64_t k = key_of(h);
         return k < before.next.size() && before.next[k] != kNoEdge && !reshaped[h.segment];
     };
-    std::size_t cycle = kNone;
-    for (std::size_t i = 0; i < n && cycle == kNone; ++i)
-        if (stood(b[i])) cycle = before.cycle_of[key_of(b[i])];
-    if (cycle == kNone) return std::nullopt;
-    const std::size_t m = before.cycles[cycle].edges.size();
-    std::vector<std::size_t> pos(n, kNone);
-    for (std::size_t i = 0; i < n; ++i)
-        if (stood(b[i]) && before.cycle_of[key_of(b[i])] == cycle) pos[i] = before.pos_of[key_of(b[i])];
-    const auto follows = [&](std::size_t i) {
-        const std::size_t j = (i + 1) % n;
-        return pos[i] != kNone && pos[j] != kNone && pos[j] == (pos[i] + 1) % m;
+    std::size_t i0 = 0;
+    while (i0 < n && !stood(b[i0])) ++i0;
+    if (i0 == n) return std::nullopt;
+    const std::size_t cycle = before.cycle_of[key_of(b[i0])];
+    const auto& a = before.cycles[cycle].edges;
+    const std::size_t m = a.size();
+    // Whether b[i + d] stands d places after a[p] (both round their ends).
+    const auto runs_on = [&](std::size_t i, std::size_t p, std::size_t d) {
+        const NetworkHalfEdge& h = b[(i + d) % n];
+        return h == a[(p + d) % m] && !reshaped[h.segment];
     };
-    std::size_t brk = 0;
-    while (brk < n && follows(brk)) ++brk;
-    Splice s{cycle, 0, pos[0], n, m, n};
-    if (brk < n) {
-        s.run = 0;
-        // Scanned from just past a break, no stretch runs round the scan's end.
-        for (std::size_t k = 0, len = 0, start = 0; k < n; ++k) {
-            const std::size_t i = (brk + 1 + k) % n;
-            if (pos[i] == kNone) {
-                len = 0;
-                continue;
-            }
-            if (len == 0) start = i;
-            if (++len > s.run) {
-                s.run = len;
-                s.at = start;
-            }
-            if (!follows(i)) len = 0;
-        }
-        s.from = s.run > 0 ? pos[s.at] : 0;
+    // Back to where the stretch through b[i0] starts, so that the scan below starts a stretch.
+    std::size_t start = i0, p0 = before.pos_of[key_of(b[i0])];
+    for (std::size_t back = 0; back + 1 < n && runs_on((start + n - 1) % n, (p0 + m - 1) % m, 0); ++back) {
+        start = (start + n - 1) % n;
+        p0 = (p0 + m - 1) % m;
     }
-    if (s.run < 2 || s.run > m || n - s.run > kSpliceMost) return std::nullopt;
+    Splice s{cycle, 0, 0, 0, m, n};
+    for (std::size_t scanned = 0; scanned < n;) {
+        const std::size_t i = (start + scanned) % n;
+        const std::uint64_t k = key_of(b[i]);
+        if (!stood(b[i]) || before.cycle_of[k] != cycle) {
+            ++scanned;
+            continue;
+        }
+        const std::size_t p = before.pos_of[k];
+        // Compared in pieces that run round neither end.
+        const std::size_t most = std::min(n - scanned, m);
+        std::size_t len = 1;
+        while (len < most) {
+            const std::size_t bi = (i + len) % n, ap = (p + len) % m;
+            const std::size_t chunk = std::min({most - len, n - bi, m - ap});
+            std::size_t k2 = 0;
+            while (k2 < chunk && b[bi + k2] == a[ap + k2] && !reshaped[b[bi + k2].segment]) ++k2;
+            len += k2;
+            if (k2 < chunk) break;
+        }
+        if (len > s.run) {
+            s.run = len;
+            s.at = i;
+            s.from = p;
+        }
+        scanned += len;
+    }
+    if (s.run < 2 || n - s.run > kSpliceMost) return std::nullopt;
     return s;
 }
 
 // The loop of cycle `f` spliced from an earlier cycle whose loops were its segments, once each, in
-// order: where the new cycle is as plain (it walks no segment both ways and passes its first point
-// nowhere else), tracing its loops gives its segments in order.
-std::optional<Loop> spliced_loop(const VectorNetwork& net, const Tracing& t, std::size_t f, const Loops& was_loops,
-                                 const Cycle& was) {
+// order: where the new cycle is as plain (its new half-edges walk no segment it walks the other
+// way, and it passes its first point once), tracing its loops gives its segments in order.
+std::optional<Loop> spliced_loop(const Tracing& t, std::size_t f, const Loops& was_loops, const Cycle& was,
+                                 const std::vector<Piece>& pieces) {
     const Cycle& now = t.cycles[f];
     if (was_loops.size() != 1 || was_loops[0].size() != was.edges.size()) return std::nullopt;
     if (!std::equal(was.edges.begin(), was.edges.end(), was_loops[0].begin(),
                     [](const NetworkHalfEdge& h, std::uint64_t seg) { return h.segment == seg; }))
         return std::nullopt;
-    const std::uint64_t first = start_of(net, now.edges.front());
+    // The half-edges leaving the first point, round it: none but the first may be this cycle's.
+    const std::uint64_t first = key_of(now.edges.front());
+    for (std::uint64_t k = t.next[first ^ 1]; k != first; k = t.next[k ^ 1])
+        if (k == kNoEdge || t.cycle_of[k] == f) return std::nullopt;
     Loop loop;
     loop.reserve(now.edges.size());
-    for (std::size_t i = 0; i < now.edges.size(); ++i) {
-        const NetworkHalfEdge& h = now.edges[i];
-        if (t.cycle_of[key_of(h) ^ 1] == f || (i > 0 && start_of(net, h) == first)) return std::nullopt;
-        loop.push_back(h.segment);
+    const Loop& w = was_loops[0];
+    for (const Piece& p : pieces) {
+        if (p.earlier) {
+            const auto from = w.begin() + static_cast<std::ptrdiff_t>(p.from);
+            loop.insert(loop.end(), from, from + static_cast<std::ptrdiff_t>(p.end - p.begin));
+            continue;
+        }
+        for (std::size_t i = p.begin; i < p.end; ++i) {
+            const NetworkHalfEdge& h = now.edges[i];
+            if (t.cycle_of[key_of(h) ^ 1] == f) return std::nullopt;
+            loop.push_back(h.segment);
+        }
     }
     return loop;
 }
@@ -809,56 +830,59 @@ std::optional<Rect> spliced_box(const BezPath& was_path, const Rect& was_box, co
     return box;
 }
 
-// The spliced face's rows: the earlier ones with the lost segments left out (their boxes emptied)
-// and the new ones added, each row keeping its height; none when the earlier face had no rows, or
-// once the left-out segments would pass an eighth of them (the rows are built afresh then).
-std::optional<FaceRows> spliced_rows(const FaceRows& was, const BezPath& now_path, const Splice& s,
+// The spliced face's rows, on the earlier rows' heights: the segments of the stretches that stand
+// keep their boxes and rows, the new ones are added. None when the earlier face had no rows, or
+// when the face now reaches well past their span (they are built afresh on its box then).
+std::optional<FaceRows> spliced_rows(const FaceRows& was, const BezPath& now_path, const Rect& box, const Splice& s,
                                      const std::vector<Piece>& pieces, Point shift) {
-    const std::size_t count = was.slots.empty() ? was.segments.size() : was.slots.size();
-    if (was.row_first.empty() || count != s.was_size || now_path.elements().size() != s.now_size + 2 ||
-        8 * (was.dead + s.gone()) > was.segments.size())
+    if (was.row_first.empty() || was.segments.size() != s.was_size || now_path.elements().size() != s.now_size + 2)
         return std::nullopt;
-    FaceRows r = was;
+    FaceRows r;
+    r.y0 = was.y0;
+    r.row_height = was.row_height;
     r.shift = was.shift + shift;
-    const auto slot = [&](std::size_t i) { return was.slots.empty() ? static_cast<std::uint32_t>(i) : was.slots[i]; };
-    for (std::size_t k = 0; k < s.gone(); ++k) r.boxes[slot(s.gone_at(k))] = Rect{INFINITY, INFINITY, -INFINITY, -INFINITY};
-    r.dead += s.gone();
+    const std::size_t rows = was.row_first.size() - 1;
+    const double span = r.row_height * static_cast<double>(rows);
+    if (!(box.y0 - r.shift.y >= r.y0 - span / 8 && box.y1 - r.shift.y <= r.y0 + span * 9 / 8)) return std::nullopt;
+    constexpr std::uint32_t kGone = std::numeric_limits<std::uint32_t>::max();
+    // Each earlier segment's place in the new rows (its place in the earlier outline), or none.
+    std::vector<std::uint32_t> to(was.segments.size(), kGone);
+    r.segments.reserve(s.now_size);
+    r.boxes.reserve(s.now_size);
     std::vector<std::uint32_t> added;
     const auto& nl = now_path.elements();
-    for (const Piece& p : pieces) {
-        if (p.earlier) continue;
+    for (const Piece& p : pieces)
         for (std::size_t i = p.begin; i < p.end; ++i) {
+            if (p.earlier) {
+                const auto from = static_cast<std::ptrdiff_t>(p.from), len = static_cast<std::ptrdiff_t>(p.end - p.begin);
+                for (std::ptrdiff_t k = 0; k < len; ++k) to[static_cast<std::size_t>(from + k)] = static_cast<std::uint32_t>(i + static_cast<std::size_t>(k));
+                r.segments.insert(r.segments.end(), was.segments.begin() + from, was.segments.begin() + from + len);
+                r.boxes.insert(r.boxes.end(), was.boxes.begin() + from, was.boxes.begin() + from + len);
+                break;
+            }
             PathSeg seg = seg_of(nl, 1 + i);
             for (Point& q : seg.p) q = q - r.shift;
             added.push_back(static_cast<std::uint32_t>(r.segments.size()));
             r.segments.push_back(seg);
             r.boxes.push_back(control_box(seg));
         }
-    }
-    // The rows' lists again with the added segments at their ends.
-    const std::size_t rows = r.row_first.size() - 1;
-    std::vector<std::uint32_t> extra(rows + 1, 0);
-    for (std::uint32_t k : added)
-        for (std::size_t row = row_of(r, r.boxes[k].y0), last = row_of(r, r.boxes[k].y1); row <= last; ++row) ++extra[row + 1];
-    std::vector<std::uint32_t> first(rows + 1, 0);
+    // Counted first, then filled, as the rows are built.
+    r.row_first.assign(rows + 1, 0);
     for (std::size_t row = 0; row < rows; ++row)
-        first[row + 1] = first[row] + (was.row_first[row + 1] - was.row_first[row]) + extra[row + 1];
-    std::vector<std::uint32_t> items(first[rows]);
-    std::vector<std::uint32_t> fill(rows);
-    for (std::size_t row = 0; row < rows; ++row) {
-        const auto from = was.row_items.begin() + was.row_first[row], to = was.row_items.begin() + was.row_first[row + 1];
-        std::copy(from, to, items.begin() + first[row]);
-        fill[row] = first[row] + static_cast<std::uint32_t>(to - from);
-    }
+        for (std::uint32_t j = was.row_first[row]; j < was.row_first[row + 1]; ++j)
+            r.row_first[row + 1] += to[was.row_items[j]] != kGone ? 1 : 0;
     for (std::uint32_t k : added)
-        for (std::size_t row = row_of(r, r.boxes[k].y0), last = row_of(r, r.boxes[k].y1); row <= last; ++row) items[fill[row]++] = k;
-    r.row_first = std::move(first);
-    r.row_items = std::move(items);
-    r.slots.clear();
-    r.slots.reserve(s.now_size);
-    auto next_added = added.begin();
-    for (const Piece& p : pieces)
-        for (std::size_t i = p.begin; i < p.end; ++i) r.slots.push_back(p.earlier ? slot(p.from + (i - p.begin)) : *next_added++);
+        for (std::size_t row = row_of(r, r.boxes[k].y0), last = row_of(r, r.boxes[k].y1); row <= last; ++row)
+            ++r.row_first[row + 1];
+    for (std::size_t row = 0; row < rows; ++row) r.row_first[row + 1] += r.row_first[row];
+    r.row_items.resize(r.row_first[rows]);
+    std::vector<std::uint32_t> fill(r.row_first.begin(), r.row_first.end() - 1);
+    for (std::size_t row = 0; row < rows; ++row)
+        for (std::uint32_t j = was.row_first[row]; j < was.row_first[row + 1]; ++j)
+            if (const std::uint32_t k = to[was.row_items[j]]; k != kGone) r.row_items[fill[row]++] = k;
+    for (std::uint32_t k : added)
+        for (std::size_t row = row_of(r, r.boxes[k].y0), last = row_of(r, r.boxes[k].y1); row <= last; ++row)
+            r.row_items[fill[row]++] = k;
     return r;
 }
 
@@ -926,8 +950,9 @@ NetworkFaceSet finish(const VectorNetwork& net, Tracing& t, const Tracing* befor
                 if (e.cycle == from->cycle) spliced = &e;
         std::optional<Loop> loop;
         std::optional<BezPath> path;
-        if (spliced) loop = spliced_loop(net, t, *outer[c], spliced->loops, before->cycles[from->cycle]);
-        if (loop) path = spliced_path(net, spliced->path, t.cycles[*outer[c]], *from, pieces_of(*from), shift);
+        const auto pieces = from ? pieces_of(*from) : std::vector<Piece>{};
+        if (spliced) loop = spliced_loop(t, *outer[c], spliced->loops, before->cycles[from->cycle], pieces);
+        if (loop) path = spliced_path(net, spliced->path, t.cycles[*outer[c]], *from, pieces, shift);
         if (const Hole* e = earlier_hole(*outer[c])) {
             h.loops = e->loops;
             h.path = e->path;
@@ -989,8 +1014,8 @@ NetworkFaceSet finish(const VectorNetwork& net, Tracing& t, const Tracing* befor
         std::optional<BezPath> path;
         if (was_face >= 0) {
             const NetworkFace& w = before_set->faces[static_cast<std::size_t>(was_face)];
-            loop = spliced_loop(net, t, f, w.loops, before->cycles[from->cycle]);
             pieces = pieces_of(*from);
+            loop = spliced_loop(t, f, w.loops, before->cycles[from->cycle], pieces);
             if (loop) path = spliced_path(net, w.path, cycle, *from, pieces, shift);
         }
         if (path) {
@@ -1027,7 +1052,8 @@ NetworkFaceSet finish(const VectorNetwork& net, Tracing& t, const Tracing* befor
             auto key = spliced_key(before_set->keys[w], before->cycles[from->cycle], cycle, *from, pieces);
             set.keys.push_back(key ? std::move(*key) : canonical(face.loops, net.segments.size()));
             box = spliced_box(before_set->faces[w].path, before_set->boxes[w], face.path, *from, pieces, shift);
-            if (box) rows = spliced_rows(before_set->rows[w], face.path, *from, pieces, shift);
+            if (!box) box = face_box(face.path);
+            if (box) rows = spliced_rows(before_set->rows[w], face.path, *box, *from, pieces, shift);
         } else {
             set.keys.push_back(canonical(face.loops, net.segments.size()));
         }
