@@ -699,6 +699,22 @@ TEST(FaceSet, AChordCuttingAFaceInTwoRetracesToWhatAFreshTraceGives) {
             const Point shift = refit(r);
             expect_fresh_up_to_shift(r, shift, what + " with the box refitted");
         }
+    // A square with a triangle inside hung on its corner (2): the face between passes that corner
+    // twice. A chord cutting off the opposite corner leaves the half whose first side leaves that
+    // corner: its outline is two loops there, not one.
+    VectorNetwork pinched;
+    for (Point q : {Point{0, 0}, Point{100, 0}, Point{100, 100}, Point{0, 100}, Point{80, 90}, Point{90, 80}}) {
+        Vertex v;
+        v.x = q.x;
+        v.y = q.y;
+        pinched.vertices.push_back(v);
+    }
+    pinched.segments = {{3, 0, {}, {}}, {0, 1, {}, {}}, {2, 3, {}, {}}, {1, 2, {}, {}},
+                        {2, 4, {}, {}}, {4, 5, {}, {}}, {5, 2, {}, {}}};
+    expect_fresh(pinched, "pinched (before)");
+    pinched.segments.push_back({1, 3, {}, {}});
+    expect_fresh(pinched, "pinched, the corner cut off");
+    EXPECT_EQ(doc_network_faces(pinched).size(), 3U);
 }
 
 // Random edits of a grid network: the kept face set always equals the faces traced afresh, and a
