@@ -321,6 +321,8 @@ struct Tracing {
     std::vector<double> share;
     std::vector<Cycle> cycles;
     std::vector<std::uint32_t> cycle_of;
+    // Each half-edge's place in its cycle.
+    std::vector<std::uint32_t> pos_of;
     std::vector<Hole> holes;
     std::vector<std::int64_t> face_of;
     std::vector<std::int64_t> own_hole;
@@ -386,8 +388,13 @@ std::optional<Cycle> walk_from(const VectorNetwork& net, const Tracing& t, std::
 
 void index_cycles(Tracing& t) {
     t.cycle_of.assign(t.next.size(), 0);
+    t.pos_of.assign(t.next.size(), 0);
     for (std::size_t i = 0; i < t.cycles.size(); ++i)
-        for (const NetworkHalfEdge& h : t.cycles[i].edges) t.cycle_of[key_of(h)] = static_cast<std::uint32_t>(i);
+        for (std::size_t j = 0; j < t.cycles[i].edges.size(); ++j) {
+            const std::uint64_t k = key_of(t.cycles[i].edges[j]);
+            t.cycle_of[k] = static_cast<std::uint32_t>(i);
+            t.pos_of[k] = static_cast<std::uint32_t>(j);
+        }
 }
 
 Tracing trace_all(const VectorNetwork& net) {
@@ -611,80 +618,181 @@ void move_path(BezPath& path, Point by) {
         for (int i = 0; i < el.point_count(); ++i) el.p[static_cast<std::size_t>(i)] = el.p[static_cast<std::size_t>(i)] + by;
 }
 
-// How a cycle walked again comes from an earlier one: the same half-edges of the same shape but for
-// one run, `was_mid` of the earlier ones after the first `prefix` replaced by `now_mid`.
+// How a cycle walked again comes from an earlier one (`cycle`): `run` of its half-edges, from its
+// position `from` on (round its end), stand in the same order and shape at the new cycle's
+// position `at` on (round its end); the new cycle's other half-edges are its own.
 struct Splice {
-    std::size_t prefix = 0;
-    std::size_t was_mid = 0;
-    std::size_t now_mid = 0;
+    std::size_t cycle = 0;
+    std::size_t at = 0;
+    std::size_t from = 0;
+    std::size_t run = 0;
+    std::size_t was_size = 0;
+    std::size_t now_size = 0;
+
+    std::size_t gone() const { return was_size - run; }
+    // The earlier cycle's position of the k-th half-edge it lost.
+    std::size_t gone_at(std::size_t k) const { return (from + run + k) % was_size; }
 };
 
-// Runs longer than this are traced whole: splicing gains little there.
+// New positions [begin, end): the earlier cycle's from `from` on (`earlier`), or the new cycle's own.
+struct Piece {
+    std::size_t begin = 0;
+    std::size_t end = 0;
+    std::size_t from = 0;
+    bool earlier = false;
+};
+
+// The new cycle in pieces, each running straight through the earlier cycle or through new half-edges.
+std::vector<Piece> pieces_of(const Splice& s) {
+    std::vector<Piece> out;
+    for (std::size_t i = 0; i < s.now_size;) {
+        const std::size_t d = (i + s.now_size - s.at) % s.now_size;
+        Piece p;
+        p.begin = i;
+        std::size_t len = 0;
+        if (d < s.run) {
+            p.earlier = true;
+            p.from = (s.from + d) % s.was_size;
+            len = std::min({s.run - d, s.now_size - i, s.was_size - p.from});
+        } else {
+            len = std::min(s.now_size - d, s.now_size - i);
+        }
+        p.end = i + len;
+        out.push_back(p);
+        i += len;
+    }
+    return out;
+}
+
+// Cycles with more new half-edges than this are traced whole: splicing gains little there.
 constexpr std::size_t kSpliceMost = 64;
 
-std::optional<Splice> splice_of(const Cycle& was, const Cycle& now, const std::vector<char>& reshaped) {
-    const auto& a = was.edges;
+// The longest stretch of the new cycle (round its end) that runs on through one earlier cycle
+// with its shape, where the rest is short: a point added on a side or moved, a side bent, or a
+// chord cutting a face in two (each half is a stretch of the earlier outline and the chord).
+std::optional<Splice> splice_of(const Tracing& before, const Cycle& now, const std::vector<char>& reshaped) {
     const auto& b = now.edges;
-    const auto steady = [&](const NetworkHalfEdge& x, const NetworkHalfEdge& y) { return x == y && !reshaped[y.segment]; };
-    const std::size_t n = std::min(a.size(), b.size());
-    std::size_t p = 0;
-    while (p < n && steady(a[p], b[p])) ++p;
-    std::size_t q = 0;
-    while (q < n - p && steady(a[a.size() - 1 - q], b[b.size() - 1 - q])) ++q;
-    const Splice s{p, a.size() - p - q, b.size() - p - q};
-    if (p < 2 || b.size() < 3 || s.was_mid > kSpliceMost || s.now_mid > kSpliceMost) return std::nullopt;
+    const std::size_t n = b.size();
+    if (n < 3) return std::nullopt;
+    const auto stood = [&](const NetworkHalfEdge& h) {
+        const std::uint64_t k = key_of(h);
+        return k < before.next.size() && before.next[k] != kNoEdge && !reshaped[h.segment];
+    };
+    std::size_t i0 = 0;
+    while (i0 < n && !stood(b[i0])) ++i0;
+    if (i0 == n) return std::nullopt;
+    const std::size_t cycle = before.cycle_of[key_of(b[i0])];
+    const auto& a = before.cycles[cycle].edges;
+    const std::size_t m = a.size();
+    // Whether b[i + d] stands d places after a[p] (both round their ends).
+    const auto runs_on = [&](std::size_t i, std::size_t p, std::size_t d) {
+        const NetworkHalfEdge& h = b[(i + d) % n];
+        return h == a[(p + d) % m] && !reshaped[h.segment];
+    };
+    // Back to where the stretch through b[i0] starts, so that the scan below starts a stretch.
+    std::size_t start = i0, p0 = before.pos_of[key_of(b[i0])];
+    for (std::size_t back = 0; back + 1 < n && runs_on((start + n - 1) % n, (p0 + m - 1) % m, 0); ++back) {
+        start = (start + n - 1) % n;
+        p0 = (p0 + m - 1) % m;
+    }
+    Splice s{cycle, 0, 0, 0, m, n};
+    for (std::size_t scanned = 0; scanned < n;) {
+        const std::size_t i = (start + scanned) % n;
+        const std::uint64_t k = key_of(b[i]);
+        if (!stood(b[i]) || before.cycle_of[k] != cycle) {
+            ++scanned;
+            continue;
+        }
+        const std::size_t p = before.pos_of[k];
+        // Compared in pieces that run round neither end.
+        const std::size_t most = std::min(n - scanned, m);
+        std::size_t len = 1;
+        while (len < most) {
+            const std::size_t bi = (i + len) % n, ap = (p + len) % m;
+            const std::size_t chunk = std::min({most - len, n - bi, m - ap});
+            std::size_t k2 = 0;
+            while (k2 < chunk && b[bi + k2] == a[ap + k2] && !reshaped[b[bi + k2].segment]) ++k2;
+            len += k2;
+            if (k2 < chunk) break;
+        }
+        if (len > s.run) {
+            s.run = len;
+            s.at = i;
+            s.from = p;
+        }
+        scanned += len;
+    }
+    if (s.run < 2 || n - s.run > kSpliceMost) return std::nullopt;
     return s;
 }
 
 // The loop of cycle `f` spliced from an earlier cycle whose loops were its segments, once each, in
-// order: where the new cycle is as plain (the replaced run reuses no segment and passes its first
-// point nowhere), tracing its loops gives it whole.
-std::optional<Loop> spliced_loop(const VectorNetwork& net, const Tracing& t, std::size_t f, const Loops& was_loops,
-                                 const Cycle& was, const Splice& s) {
+// order: where the new cycle is as plain (its new half-edges walk no segment it walks the other
+// way, and it passes its first point once), tracing its loops gives its segments in order.
+std::optional<Loop> spliced_loop(const Tracing& t, std::size_t f, const Loops& was_loops, const Cycle& was,
+                                 const std::vector<Piece>& pieces) {
     const Cycle& now = t.cycles[f];
     if (was_loops.size() != 1 || was_loops[0].size() != was.edges.size()) return std::nullopt;
     if (!std::equal(was.edges.begin(), was.edges.end(), was_loops[0].begin(),
                     [](const NetworkHalfEdge& h, std::uint64_t seg) { return h.segment == seg; }))
         return std::nullopt;
-    const std::uint64_t first = start_of(net, now.edges.front());
-    for (std::size_t i = s.prefix; i < s.prefix + s.now_mid; ++i) {
-        const NetworkHalfEdge& h = now.edges[i];
-        if (t.cycle_of[key_of(h) ^ 1] == f || start_of(net, h) == first) return std::nullopt;
-    }
+    // The half-edges leaving the first point, round it: none but the first may be this cycle's.
+    const std::uint64_t first = key_of(now.edges.front());
+    for (std::uint64_t k = t.next[first ^ 1]; k != first; k = t.next[k ^ 1])
+        if (k == kNoEdge || t.cycle_of[k] == f) return std::nullopt;
     Loop loop;
     loop.reserve(now.edges.size());
     const Loop& w = was_loops[0];
-    loop.insert(loop.end(), w.begin(), w.begin() + static_cast<std::ptrdiff_t>(s.prefix));
-    for (std::size_t i = s.prefix; i < s.prefix + s.now_mid; ++i) loop.push_back(now.edges[i].segment);
-    loop.insert(loop.end(), w.begin() + static_cast<std::ptrdiff_t>(s.prefix + s.was_mid), w.end());
+    for (const Piece& p : pieces) {
+        if (p.earlier) {
+            const auto from = w.begin() + static_cast<std::ptrdiff_t>(p.from);
+            loop.insert(loop.end(), from, from + static_cast<std::ptrdiff_t>(p.end - p.begin));
+            continue;
+        }
+        for (std::size_t i = p.begin; i < p.end; ++i) {
+            const NetworkHalfEdge& h = now.edges[i];
+            if (t.cycle_of[key_of(h) ^ 1] == f) return std::nullopt;
+            loop.push_back(h.segment);
+        }
+    }
     return loop;
 }
 
-// The path of a spliced loop: the earlier path's elements (moved by `shift`) but for the replaced run.
-std::optional<BezPath> spliced_path(const VectorNetwork& net, const BezPath& was_path, const Cycle& was, const Cycle& now,
-                                    const Splice& s, Point shift) {
+// The path of a spliced loop: the earlier path's elements (moved by `shift`) for the pieces that
+// stand, the new half-edges' segments for the rest.
+std::optional<BezPath> spliced_path(const VectorNetwork& net, const BezPath& was_path, const Cycle& now,
+                                    const Splice& s, const std::vector<Piece>& pieces, Point shift) {
     const auto& el = was_path.elements();
-    if (el.size() != was.edges.size() + 2) return std::nullopt;
+    const auto& b = now.edges;
+    if (el.size() != s.was_size + 2 || b.size() < 2) return std::nullopt;
+    // The loop's first point as its path takes it (from how its first two segments meet).
+    const Segment& s0 = net.segments[b[0].segment];
+    const Segment& s1 = net.segments[b[1].segment];
+    std::uint64_t cur = (s0.a == s1.a || s0.a == s1.b) ? s0.b : s0.a;
+    if (cur != start_of(net, b[0])) return std::nullopt;
     BezPath out;
-    out.elements_mut().reserve(el.size() - s.was_mid + s.now_mid);
-    const auto copy = [&](std::size_t from, std::size_t to) {
-        for (std::size_t i = from; i < to; ++i) {
-            PathEl e = el[i];
-            for (int k = 0; k < e.point_count(); ++k) e.p[static_cast<std::size_t>(k)] = e.p[static_cast<std::size_t>(k)] + shift;
-            out.push(e);
+    out.elements_mut().reserve(b.size() + 2);
+    out.move_to(doc_vertex_pos(net.vertices[cur]));
+    for (const Piece& p : pieces) {
+        if (cur != start_of(net, b[p.begin])) return std::nullopt;
+        if (p.earlier) {
+            for (std::size_t i = 1 + p.from; i < 1 + p.from + (p.end - p.begin); ++i) {
+                PathEl e = el[i];
+                for (int k = 0; k < e.point_count(); ++k) e.p[static_cast<std::size_t>(k)] = e.p[static_cast<std::size_t>(k)] + shift;
+                out.push(e);
+            }
+            cur = end_of(net, b[p.end - 1]);
+            continue;
         }
-    };
-    copy(0, 1 + s.prefix);
-    // The loop runs as the cycle does, so the run starts where the cycle's prefix ends.
-    std::uint64_t cur = end_of(net, now.edges[s.prefix - 1]);
-    for (std::size_t i = s.prefix; i < s.prefix + s.now_mid; ++i) {
-        const Segment& sg = net.segments[now.edges[i].segment];
-        const bool forward = cur == sg.a;
-        cur = forward ? sg.b : sg.a;
-        doc_segment_append(net, sg, forward, out);
+        for (std::size_t i = p.begin; i < p.end; ++i) {
+            const Segment& sg = net.segments[b[i].segment];
+            const bool forward = cur == sg.a;
+            cur = forward ? sg.b : sg.a;
+            doc_segment_append(net, sg, forward, out);
+        }
     }
-    if (s.prefix + s.now_mid < now.edges.size() && cur != start_of(net, now.edges[s.prefix + s.now_mid])) return std::nullopt;
-    copy(1 + s.prefix + s.was_mid, el.size());
+    if (cur != start_of(net, b[0])) return std::nullopt;
+    out.close_path();
     return out;
 }
 
@@ -698,87 +806,103 @@ PathSeg seg_of(const std::vector<PathEl>& el, std::size_t i) {
     return PathSeg::line(start, e.p[0]);
 }
 
-// The spliced face's box: the earlier box (moved) with the new run's segments, when none of the
-// replaced ones reached the earlier box's edge; none otherwise.
+// The spliced face's box: the earlier box (moved) with the new half-edges' segments, when the
+// segments it lost are few and none reached the earlier box's edge; none otherwise.
 std::optional<Rect> spliced_box(const BezPath& was_path, const Rect& was_box, const BezPath& now_path, const Splice& s,
-                                Point shift) {
+                                const std::vector<Piece>& pieces, Point shift) {
+    if (s.gone() > kSpliceMost) return std::nullopt;
     const auto& el = was_path.elements();
-    for (std::size_t i = 1 + s.prefix; i < 1 + s.prefix + s.was_mid; ++i) {
-        const auto r = seg_bbox(seg_of(el, i));
+    for (std::size_t k = 0; k < s.gone(); ++k) {
+        const auto r = seg_bbox(seg_of(el, 1 + s.gone_at(k)));
         if (!r || !(r->x0 > was_box.x0 && r->y0 > was_box.y0 && r->x1 < was_box.x1 && r->y1 < was_box.y1))
             return std::nullopt;
     }
     Rect box{was_box.x0 + shift.x, was_box.y0 + shift.y, was_box.x1 + shift.x, was_box.y1 + shift.y};
     const auto& nl = now_path.elements();
-    for (std::size_t i = 1 + s.prefix; i < 1 + s.prefix + s.now_mid; ++i) {
-        const auto r = seg_bbox(seg_of(nl, i));
-        if (!r) return std::nullopt;
-        box = box.union_with(*r);
+    for (const Piece& p : pieces) {
+        if (p.earlier) continue;
+        for (std::size_t i = 1 + p.begin; i < 1 + p.end; ++i) {
+            const auto r = seg_bbox(seg_of(nl, i));
+            if (!r) return std::nullopt;
+            box = box.union_with(*r);
+        }
     }
     return box;
 }
 
-// The spliced face's rows: the earlier ones with the replaced run's segments left out (their boxes
-// emptied) and the new run's added, each row keeping its height; none when the earlier face had no
-// rows, or once the left-out segments would pass an eighth of them (the rows are built afresh then).
-std::optional<FaceRows> spliced_rows(const FaceRows& was, const BezPath& now_path, const Splice& s, Point shift) {
-    const std::size_t count = was.slots.empty() ? was.segments.size() : was.slots.size();
-    if (was.row_first.empty() || count != s.prefix + s.was_mid + (now_path.elements().size() - 2 - s.prefix - s.now_mid) ||
-        8 * (was.dead + s.was_mid) > was.segments.size())
+// The spliced face's rows, on the earlier rows' heights: the segments of the stretches that stand
+// keep their boxes and rows, the new ones are added. None when the earlier face had no rows, or
+// when the face now reaches well past their span (they are built afresh on its box then).
+std::optional<FaceRows> spliced_rows(const FaceRows& was, const BezPath& now_path, const Rect& box, const Splice& s,
+                                     const std::vector<Piece>& pieces, Point shift) {
+    if (was.row_first.empty() || was.segments.size() != s.was_size || now_path.elements().size() != s.now_size + 2)
         return std::nullopt;
-    FaceRows r = was;
+    FaceRows r;
+    r.y0 = was.y0;
+    r.row_height = was.row_height;
     r.shift = was.shift + shift;
-    const auto slot = [&](std::size_t i) { return was.slots.empty() ? static_cast<std::uint32_t>(i) : was.slots[i]; };
-    for (std::size_t i = s.prefix; i < s.prefix + s.was_mid; ++i) r.boxes[slot(i)] = Rect{INFINITY, INFINITY, -INFINITY, -INFINITY};
-    r.dead += s.was_mid;
+    const std::size_t rows = was.row_first.size() - 1;
+    const double span = r.row_height * static_cast<double>(rows);
+    if (!(box.y0 - r.shift.y >= r.y0 - span / 8 && box.y1 - r.shift.y <= r.y0 + span * 9 / 8)) return std::nullopt;
+    constexpr std::uint32_t kGone = std::numeric_limits<std::uint32_t>::max();
+    // Each earlier segment's place in the new rows (its place in the earlier outline), or none.
+    std::vector<std::uint32_t> to(was.segments.size(), kGone);
+    r.segments.reserve(s.now_size);
+    r.boxes.reserve(s.now_size);
     std::vector<std::uint32_t> added;
     const auto& nl = now_path.elements();
-    for (std::size_t i = 0; i < s.now_mid; ++i) {
-        PathSeg seg = seg_of(nl, 1 + s.prefix + i);
-        for (Point& q : seg.p) q = q - r.shift;
-        added.push_back(static_cast<std::uint32_t>(r.segments.size()));
-        r.segments.push_back(seg);
-        r.boxes.push_back(control_box(seg));
-    }
-    // The rows' lists again with the added segments at their ends.
-    const std::size_t rows = r.row_first.size() - 1;
-    std::vector<std::uint32_t> extra(rows + 1, 0);
-    for (std::uint32_t k : added)
-        for (std::size_t row = row_of(r, r.boxes[k].y0), last = row_of(r, r.boxes[k].y1); row <= last; ++row) ++extra[row + 1];
-    std::vector<std::uint32_t> first(rows + 1, 0);
+    for (const Piece& p : pieces)
+        for (std::size_t i = p.begin; i < p.end; ++i) {
+            if (p.earlier) {
+                const auto from = static_cast<std::ptrdiff_t>(p.from), len = static_cast<std::ptrdiff_t>(p.end - p.begin);
+                for (std::ptrdiff_t k = 0; k < len; ++k) to[static_cast<std::size_t>(from + k)] = static_cast<std::uint32_t>(i + static_cast<std::size_t>(k));
+                r.segments.insert(r.segments.end(), was.segments.begin() + from, was.segments.begin() + from + len);
+                r.boxes.insert(r.boxes.end(), was.boxes.begin() + from, was.boxes.begin() + from + len);
+                break;
+            }
+            PathSeg seg = seg_of(nl, 1 + i);
+            for (Point& q : seg.p) q = q - r.shift;
+            added.push_back(static_cast<std::uint32_t>(r.segments.size()));
+            r.segments.push_back(seg);
+            r.boxes.push_back(control_box(seg));
+        }
+    // Counted first, then filled, as the rows are built.
+    r.row_first.assign(rows + 1, 0);
     for (std::size_t row = 0; row < rows; ++row)
-        first[row + 1] = first[row] + (was.row_first[row + 1] - was.row_first[row]) + extra[row + 1];
-    std::vector<std::uint32_t> items(first[rows]);
-    std::vector<std::uint32_t> fill(rows);
-    for (std::size_t row = 0; row < rows; ++row) {
-        const auto from = was.row_items.begin() + was.row_first[row], to = was.row_items.begin() + was.row_first[row + 1];
-        std::copy(from, to, items.begin() + first[row]);
-        fill[row] = first[row] + static_cast<std::uint32_t>(to - from);
-    }
+        for (std::uint32_t j = was.row_first[row]; j < was.row_first[row + 1]; ++j)
+            r.row_first[row + 1] += to[was.row_items[j]] != kGone ? 1 : 0;
     for (std::uint32_t k : added)
-        for (std::size_t row = row_of(r, r.boxes[k].y0), last = row_of(r, r.boxes[k].y1); row <= last; ++row) items[fill[row]++] = k;
-    r.row_first = std::move(first);
-    r.row_items = std::move(items);
-    r.slots.clear();
-    r.slots.reserve(count - s.was_mid + s.now_mid);
-    for (std::size_t i = 0; i < s.prefix; ++i) r.slots.push_back(slot(i));
-    r.slots.insert(r.slots.end(), added.begin(), added.end());
-    for (std::size_t i = s.prefix + s.was_mid; i < count; ++i) r.slots.push_back(slot(i));
+        for (std::size_t row = row_of(r, r.boxes[k].y0), last = row_of(r, r.boxes[k].y1); row <= last; ++row)
+            ++r.row_first[row + 1];
+    for (std::size_t row = 0; row < rows; ++row) r.row_first[row + 1] += r.row_first[row];
+    r.row_items.resize(r.row_first[rows]);
+    std::vector<std::uint32_t> fill(r.row_first.begin(), r.row_first.end() - 1);
+    for (std::size_t row = 0; row < rows; ++row)
+        for (std::uint32_t j = was.row_first[row]; j < was.row_first[row + 1]; ++j)
+            if (const std::uint32_t k = to[was.row_items[j]]; k != kGone) r.row_items[fill[row]++] = k;
+    for (std::uint32_t k : added)
+        for (std::size_t row = row_of(r, r.boxes[k].y0), last = row_of(r, r.boxes[k].y1); row <= last; ++row)
+            r.row_items[fill[row]++] = k;
     return r;
 }
 
-// The spliced face's key: the earlier one less the replaced run's segments, with the new run's.
-Loops spliced_key(const Loops& was_key, const Cycle& was, const Cycle& now, const Splice& s) {
+// The spliced face's key: the earlier one less the segments it lost, with the new ones; none when
+// it lost many (sorting the new loop is as quick then).
+std::optional<Loops> spliced_key(const Loops& was_key, const Cycle& was, const Cycle& now, const Splice& s,
+                                 const std::vector<Piece>& pieces) {
+    if (s.gone() > kSpliceMost) return std::nullopt;
     Loop gone, come, rest, key;
-    for (std::size_t i = s.prefix; i < s.prefix + s.was_mid; ++i) gone.push_back(was.edges[i].segment);
-    for (std::size_t i = s.prefix; i < s.prefix + s.now_mid; ++i) come.push_back(now.edges[i].segment);
+    for (std::size_t k = 0; k < s.gone(); ++k) gone.push_back(was.edges[s.gone_at(k)].segment);
+    for (const Piece& p : pieces)
+        if (!p.earlier)
+            for (std::size_t i = p.begin; i < p.end; ++i) come.push_back(now.edges[i].segment);
     std::sort(gone.begin(), gone.end());
     std::sort(come.begin(), come.end());
     rest.reserve(was_key[0].size());
     std::set_difference(was_key[0].begin(), was_key[0].end(), gone.begin(), gone.end(), std::back_inserter(rest));
     key.reserve(rest.size() + come.size());
     std::merge(rest.begin(), rest.end(), come.begin(), come.end(), std::back_inserter(key));
-    return {std::move(key)};
+    return Loops{std::move(key)};
 }
 
 // Components, holes and the bounded faces with their direct holes, with their keys, boxes and rows
@@ -811,14 +935,9 @@ NetworkFaceSet finish(const VectorNetwork& net, Tracing& t, const Tracing* befor
         return nullptr;
     };
     // The earlier cycle a cycle walked again starts from, with how it was spliced, for patching.
-    const auto earlier_splice = [&](std::size_t f) -> std::optional<std::pair<std::size_t, Splice>> {
+    const auto earlier_splice = [&](std::size_t f) -> std::optional<Splice> {
         if (!before || t.reshaped.empty() || kept[f] >= 0) return std::nullopt;
-        const std::uint64_t k = key_of(t.cycles[f].edges.front());
-        if (k >= before->next.size() || before->next[k] == kNoEdge) return std::nullopt;
-        const std::size_t c0 = before->cycle_of[k];
-        const auto s = splice_of(before->cycles[c0], t.cycles[f], t.reshaped);
-        if (!s) return std::nullopt;
-        return std::pair{c0, *s};
+        return splice_of(*before, t.cycles[f], t.reshaped);
     };
     std::vector<std::int64_t> hole_of(nv, -1);
     for (std::uint64_t c = 0; c < nv; ++c) {
@@ -828,12 +947,12 @@ NetworkFaceSet finish(const VectorNetwork& net, Tracing& t, const Tracing* befor
         const Hole* spliced = nullptr;
         if (from)
             for (const Hole& e : before->holes)
-                if (e.cycle == from->first) spliced = &e;
+                if (e.cycle == from->cycle) spliced = &e;
         std::optional<Loop> loop;
         std::optional<BezPath> path;
-        if (spliced) loop = spliced_loop(net, t, *outer[c], spliced->loops, before->cycles[from->first], from->second);
-        if (loop)
-            path = spliced_path(net, spliced->path, before->cycles[from->first], t.cycles[*outer[c]], from->second, shift);
+        const auto pieces = from ? pieces_of(*from) : std::vector<Piece>{};
+        if (spliced) loop = spliced_loop(t, *outer[c], spliced->loops, before->cycles[from->cycle], pieces);
+        if (loop) path = spliced_path(net, spliced->path, t.cycles[*outer[c]], *from, pieces, shift);
         if (const Hole* e = earlier_hole(*outer[c])) {
             h.loops = e->loops;
             h.path = e->path;
@@ -886,16 +1005,18 @@ NetworkFaceSet finish(const VectorNetwork& net, Tracing& t, const Tracing* befor
         }
         NetworkFace face;
         // A face walked again from an earlier one's cycle with one run replaced is patched there.
-        std::optional<std::pair<std::size_t, Splice>> from;
+        std::optional<Splice> from;
+        std::vector<Piece> pieces;
         std::int64_t was_face = -1;
         if (whole && before_set) from = earlier_splice(f);
-        if (from) was_face = before->face_of[from->first];
+        if (from) was_face = before->face_of[from->cycle];
         std::optional<Loop> loop;
         std::optional<BezPath> path;
         if (was_face >= 0) {
             const NetworkFace& w = before_set->faces[static_cast<std::size_t>(was_face)];
-            loop = spliced_loop(net, t, f, w.loops, before->cycles[from->first], from->second);
-            if (loop) path = spliced_path(net, w.path, before->cycles[from->first], cycle, from->second, shift);
+            pieces = pieces_of(*from);
+            loop = spliced_loop(t, f, w.loops, before->cycles[from->cycle], pieces);
+            if (loop) path = spliced_path(net, w.path, cycle, *from, pieces, shift);
         }
         if (path) {
             face.loops = {std::move(*loop)};
@@ -928,9 +1049,11 @@ NetworkFaceSet finish(const VectorNetwork& net, Tracing& t, const Tracing* befor
         std::optional<FaceRows> rows;
         if (was_face >= 0 && face.loops.size() == 1) {
             const auto w = static_cast<std::size_t>(was_face);
-            set.keys.push_back(spliced_key(before_set->keys[w], before->cycles[from->first], cycle, from->second));
-            box = spliced_box(before_set->faces[w].path, before_set->boxes[w], face.path, from->second, shift);
-            if (box) rows = spliced_rows(before_set->rows[w], face.path, from->second, shift);
+            auto key = spliced_key(before_set->keys[w], before->cycles[from->cycle], cycle, *from, pieces);
+            set.keys.push_back(key ? std::move(*key) : canonical(face.loops, net.segments.size()));
+            box = spliced_box(before_set->faces[w].path, before_set->boxes[w], face.path, *from, pieces, shift);
+            if (!box) box = face_box(face.path);
+            if (box) rows = spliced_rows(before_set->rows[w], face.path, *box, *from, pieces, shift);
         } else {
             set.keys.push_back(canonical(face.loops, net.segments.size()));
         }

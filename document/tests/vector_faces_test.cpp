@@ -636,6 +636,87 @@ TEST(FaceSet, EditsWithTheBoxRefittedRetraceToWhatAFreshTraceGives) {
         }
 }
 
+// A chord joining two points of one closed outline cuts its face in two, each half a stretch of the
+// earlier outline and the chord. Traced from the face before, both halves are what a fresh trace
+// gives (loops, keys, areas, paths, boxes, a click inside each), wherever the chord's ends lie on the
+// outline (round its first point too, or two sides apart), straight or bent, on straight or curved
+// sides and with a hole in one half; with the box refitted after it; and through edits on the halves
+// after it, each traced from the one before.
+TEST(FaceSet, AChordCuttingAFaceInTwoRetracesToWhatAFreshTraceGives) {
+    // The star's sides bowed out a little: each meets its points near its straight direction, so a
+    // chord between two tips still leaves them inside.
+    VectorNetwork curved = star();
+    for (Segment& sg : curved.segments) {
+        const Point a = doc_vertex_pos(curved.vertices[sg.a]), b = doc_vertex_pos(curved.vertices[sg.b]);
+        const Point d = b - a, mid = (a + b) * 0.5;
+        Point out{-d.y, d.x};
+        if (out.x * (mid.x - 50) + out.y * (mid.y - 50) < 0) out = out * -1;
+        sg.ta = d * (1.0 / 3) + out * 0.08;
+        sg.tb = d * (-1.0 / 3) + out * 0.08;
+    }
+    VectorNetwork holed = star();
+    add_square(holed, 40, 55, 8);
+    struct Chord {
+        const char* name;
+        std::uint64_t a, b;
+        Point ta, tb;
+    };
+    const std::vector<Chord> chords{
+        {"across the middle", 0, 16, {}, {}},
+        {"round the first point", 21, 5, {}, {}},
+        {"two sides apart round the first point", 31, 1, {}, {}},
+        {"two sides apart", 9, 11, {}, {}},
+        {"bent", 4, 20, {-8, -10}, {10, 8}},
+    };
+    struct Fixture {
+        const char* name;
+        VectorNetwork net;
+    };
+    const std::vector<Fixture> fixtures{{"star", star()}, {"curved star", curved}, {"star with a hole", holed}};
+    for (const Fixture& f : fixtures)
+        for (const Chord& c : chords) {
+            const std::string what = std::string(f.name) + ", chord " + c.name;
+            VectorNetwork n = f.net;
+            expect_fresh(n, what + " (before)");
+            n.segments.push_back({c.a, c.b, c.ta, c.tb});
+            const std::uint64_t chord = n.segments.size() - 1;
+            expect_fresh(n, what);
+            ASSERT_EQ(doc_network_faces(n).size(), doc_network_faces(f.net).size() + 1) << what;
+            add_point_on(n, chord);
+            expect_fresh(n, what + ", then a point on the chord");
+            n.vertices[(c.a + 1) % 32].x += 1.5;
+            expect_fresh(n, what + ", then a point of one half moved");
+            add_point_on(n, (c.b + 1) % 32);
+            expect_fresh(n, what + ", then a point on the other half");
+            n.segments.push_back({(c.b + 2) % 32, (c.a + 30) % 32, {}, {}});
+            expect_fresh(n, what + ", then the other half cut again");
+
+            forget_faces();
+            VectorNetwork r = f.net;
+            offset(r, {123.456789, 98.7654321});
+            expect_fresh_up_to_shift(r, {}, what + " (before, off the origin)");
+            r.segments.push_back({c.a, c.b, c.ta, c.tb});
+            const Point shift = refit(r);
+            expect_fresh_up_to_shift(r, shift, what + " with the box refitted");
+        }
+    // A square with a triangle inside hung on its corner (2): the face between passes that corner
+    // twice. A chord cutting off the opposite corner leaves the half whose first side leaves that
+    // corner: its outline is two loops there, not one.
+    VectorNetwork pinched;
+    for (Point q : {Point{0, 0}, Point{100, 0}, Point{100, 100}, Point{0, 100}, Point{80, 90}, Point{90, 80}}) {
+        Vertex v;
+        v.x = q.x;
+        v.y = q.y;
+        pinched.vertices.push_back(v);
+    }
+    pinched.segments = {{3, 0, {}, {}}, {0, 1, {}, {}}, {2, 3, {}, {}}, {1, 2, {}, {}},
+                        {2, 4, {}, {}}, {4, 5, {}, {}}, {5, 2, {}, {}}};
+    expect_fresh(pinched, "pinched (before)");
+    pinched.segments.push_back({1, 3, {}, {}});
+    expect_fresh(pinched, "pinched, the corner cut off");
+    EXPECT_EQ(doc_network_faces(pinched).size(), 3U);
+}
+
 // Random edits of a grid network: the kept face set always equals the faces traced afresh, and a
 // drag painted at once leaves the regions that the same points clicked one by one leave.
 TEST(FaceSet, KeptFacesMatchFreshOnesOverRandomEdits) {

@@ -51,10 +51,6 @@ struct FaceRows {
     std::vector<std::uint32_t> row_first;
     std::vector<std::uint32_t> row_items;
     Point shift;
-    // After an edit patched the rows: each outline segment's place in `segments` (none: in order),
-    // and how many places are left empty there.
-    std::vector<std::uint32_t> slots;
-    std::size_t dead = 0;
 };
 
 // The faces of one state of a network's points and segments, with each face's key (loops with
