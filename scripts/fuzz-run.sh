@@ -15,8 +15,8 @@ mkdir -p "$work" "$dir/findings"
 [ -z "$seeds" ] || cp -n "$seeds"/* "$work"/ 2>/dev/null || true
 opts=(-max_total_time="$seconds" -artifact_prefix="$dir/findings/$target-")
 case "$target" in
-  # A mapped message may hold up to the layer limit of records, each with its own maps: more than the
-  # default 2 GB leaves room for no other run on the machine, less reports the limits' own worst case.
+  # An input within the mapping's limits may take up to 2 GB; written out so that no other default
+  # reports a bounded input as a finding, nor lets one past the bound go unseen.
   fig_map_fuzz) opts+=(-rss_limit_mb=2048) ;;
 esac
 exec "$dir/$target" "${opts[@]}" "$@" "$work"
