@@ -8,6 +8,10 @@
 # leak fails it. A target's seeds are in corpus/<name without _fuzz> beside its source, or in corpus itself
 # when that folder holds only files. `ninja zelto_fuzzers` builds them all.
 add_custom_target(zelto_fuzzers)
+if(NOT ZELTO_FUZZ)
+  # Compiled once for every target.
+  add_library(zelto_fuzz_driver OBJECT ${PROJECT_SOURCE_DIR}/testkit/fuzz/file_driver.cpp)
+endif()
 
 # The seed folder of a fuzz target whose first source is <source>, or nothing.
 function(zelto_fuzz_seeds name source out)
@@ -41,7 +45,7 @@ function(zelto_add_fuzzer name)
   if(ZELTO_FUZZ)
     target_link_options(${name} PRIVATE -fsanitize=fuzzer)
   else()
-    target_sources(${name} PRIVATE ${PROJECT_SOURCE_DIR}/testkit/fuzz/file_driver.cpp)
+    target_link_libraries(${name} PRIVATE zelto_fuzz_driver)
     if(seeds)
       # The folder, not its files: a seed added later is fed without configuring again.
       add_test(NAME fuzz_seeds_${name} COMMAND ${name} ${seeds})

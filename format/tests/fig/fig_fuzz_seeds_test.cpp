@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "../fig_map_builders.hpp"
+#include "fig_map_builders.hpp"
 #include "zelto/format/fig/fig_map.hpp"
 #include "zelto/format/fig/fig_map_parts.hpp"
 #include "zelto/format/fig/kiwi_decode.hpp"
