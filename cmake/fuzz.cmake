@@ -3,19 +3,53 @@
 # and the address and undefined-behaviour sanitizers, so findings deep in document or base show too. With
 # -DZELTO_FUZZ_CHECK=ON instead, in any build, each links a plain driver that feeds it the files it is given:
 # that shows they compile and link against the libraries that build already has, with no second compile of them.
-# `ninja zelto_fuzzers` builds them all.
+# With -DZELTO_FUZZ_SEEDS=ON (the sanitizer build's default) only the targets that have a seed folder are built,
+# with the plain driver, and each gets a test that feeds it its whole folder: a crash, a sanitizer report or a
+# leak fails it. A target's seeds are in corpus/<name without _fuzz> beside its source, or in corpus itself
+# when that folder holds only files. `ninja zelto_fuzzers` builds them all.
 add_custom_target(zelto_fuzzers)
+if(NOT ZELTO_FUZZ)
+  # Compiled once for every target.
+  add_library(zelto_fuzz_driver OBJECT ${PROJECT_SOURCE_DIR}/testkit/fuzz/file_driver.cpp)
+endif()
+
+# The seed folder of a fuzz target whose first source is <source>, or nothing.
+function(zelto_fuzz_seeds name source out)
+  get_filename_component(dir ${source} DIRECTORY)
+  string(REGEX REPLACE "_fuzz$" "" short ${name})
+  set(${out} "" PARENT_SCOPE)
+  if(IS_DIRECTORY ${dir}/corpus/${short})
+    set(${out} ${dir}/corpus/${short} PARENT_SCOPE)
+  elseif(IS_DIRECTORY ${dir}/corpus)
+    file(GLOB entries LIST_DIRECTORIES true ${dir}/corpus/*)
+    foreach(e ${entries})
+      if(IS_DIRECTORY ${e})
+        return()
+      endif()
+    endforeach()
+    set(${out} ${dir}/corpus PARENT_SCOPE)
+  endif()
+endfunction()
 
 # zelto_add_fuzzer(<name> <sources...> [DEPS targets...] [INCLUDES dirs...])
 function(zelto_add_fuzzer name)
   cmake_parse_arguments(A "" "" "DEPS;INCLUDES" ${ARGN})
+  list(GET A_UNPARSED_ARGUMENTS 0 first)
+  zelto_fuzz_seeds(${name} ${first} seeds)
+  if(ZELTO_FUZZ_SEEDS AND NOT ZELTO_FUZZ AND NOT ZELTO_FUZZ_CHECK AND NOT seeds)
+    return()
+  endif()
   add_executable(${name} ${A_UNPARSED_ARGUMENTS})
   target_include_directories(${name} PRIVATE ${A_INCLUDES})
   target_link_libraries(${name} PRIVATE ${A_DEPS})
   if(ZELTO_FUZZ)
     target_link_options(${name} PRIVATE -fsanitize=fuzzer)
   else()
-    target_sources(${name} PRIVATE ${PROJECT_SOURCE_DIR}/testkit/fuzz/file_driver.cpp)
+    target_link_libraries(${name} PRIVATE zelto_fuzz_driver)
+    if(seeds)
+      # The folder, not its files: a seed added later is fed without configuring again.
+      add_test(NAME fuzz_seeds_${name} COMMAND ${name} ${seeds})
+    endif()
   endif()
   add_dependencies(zelto_fuzzers ${name})
 endfunction()

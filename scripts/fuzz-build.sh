@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Compiles every libFuzzer target (clang, its own build folder build/fuzz) so none of them rots. Run one with
-# e.g. build/fuzz/svg_path_fuzz -max_total_time=600 <corpus folder>.
+# e.g. build/fuzz/svg_path_fuzz -max_total_time=600 <corpus folder>, or through scripts/fuzz-run.sh, which
+# passes each target's own options.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 dir="$root/build/fuzz"

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds with the address and undefined-behaviour sanitizers, runs every test through
-# CTest, then builds the program, every benchmark and every libFuzzer target once in Release with warnings as
-# errors, and runs each benchmark once with a tiny minimum time so a broken one is seen. The thread-sanitizer
-# run is on demand: scripts/tsan.sh.
+# CTest (among them each fuzz target that has seeds, on its seed folder), then builds the program, every
+# benchmark and every libFuzzer target once in Release with warnings as errors, and runs each benchmark once
+# with a tiny minimum time so a broken one is seen. The thread-sanitizer run is on demand: scripts/tsan.sh.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 bash "$root/scripts/check-self-contained.sh"
