@@ -22,6 +22,7 @@
 #include "zelto/format/fig/fig_writer.hpp"
 #include "zelto/format/fig/kiwi_encode.hpp"
 #include "zelto/format/fig/schema_text.hpp"
+#include "zelto/format/flat_json.hpp"
 #include "zelto/format/native_file.hpp"
 #include "zelto/format/rest/rest_import.hpp"
 
@@ -211,6 +212,37 @@ void BM_FigRestImport(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_FigRestImport)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+// The mapped tree's shape in the flat value tree: building it (and freeing it) stands for what the
+// mapping would spend on its output, and its conversion to `Json` for a hand-over to a reader of `Json`.
+Json mapped_tree(std::int64_t layers) {
+    const auto bytes = export_fig_file(document(layers), std::nullopt).value().bytes;
+    const auto file = fig_read_file(bytes);
+    return file ? map_fig_message(file->message.root, "Bench").file : Json();
+}
+
+void BM_FigFlatTreeBuild(benchmark::State& state) {
+    const Json mapped = mapped_tree(layers_of(state));
+    for (auto _ : state) {
+        FlatJson tree;
+        benchmark::DoNotOptimize(flat_from_json(tree, mapped));
+    }
+}
+BENCHMARK(BM_FigFlatTreeBuild)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+void BM_FigFlatTreeToJson(benchmark::State& state) {
+    const Json mapped = mapped_tree(layers_of(state));
+    FlatJson tree;
+    const FlatRef root = flat_from_json(tree, mapped);
+    for (auto _ : state) {
+        Json out = tree.to_json(root);
+        benchmark::DoNotOptimize(out);
+        state.PauseTiming();
+        out = Json();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_FigFlatTreeToJson)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 KiwiValue guid_of(std::uint64_t local) {
     return KiwiValue::object({{"sessionID", KiwiValue::uint(1)}, {"localID", KiwiValue::uint(local)}});
