@@ -149,7 +149,23 @@ FlatRef FlatJson::first(FlatRef container) const noexcept {
     return nodes_[container].first;
 }
 
+std::vector<FlatRef> FlatJson::members_by_key(FlatRef object) const {
+    std::vector<FlatRef> order;
+    if (object >= nodes_.size() || nodes_[object].kind != FlatKind::object) return order;
+    order.reserve(nodes_[object].size);
+    for (FlatRef m = nodes_[object].first; m != kFlatNone; m = nodes_[m].next) order.push_back(m);
+    std::sort(order.begin(), order.end(), [&](FlatRef a, FlatRef b) { return nodes_[a].key < nodes_[b].key; });
+    return order;
+}
+
 Json FlatJson::to_json(FlatRef ref) const {
+    std::vector<FlatRef> scratch;
+    return convert(ref, scratch);
+}
+
+// `scratch` holds the key orders of the objects being converted, innermost last, so one list serves
+// the whole tree.
+Json FlatJson::convert(FlatRef ref, std::vector<FlatRef>& scratch) const {
     const FlatNode& n = nodes_.at(ref);
     switch (n.kind) {
         case FlatKind::null: return Json(nullptr);
@@ -162,25 +178,31 @@ Json FlatJson::to_json(FlatRef ref) const {
             Json out = Json::array();
             auto& items = out.get_ref<Json::array_t&>();
             items.reserve(n.size);
-            for (FlatRef m = n.first; m != kFlatNone; m = nodes_[m].next) items.push_back(to_json(m));
+            for (FlatRef m = n.first; m != kFlatNone; m = nodes_[m].next) items.push_back(convert(m, scratch));
             return out;
         }
         case FlatKind::object: {
-            // Keys are distinct (set replaces), so sorting them lets every member go in at the end.
-            std::vector<FlatRef> order;
-            order.reserve(n.size);
-            for (FlatRef m = n.first; m != kFlatNone; m = nodes_[m].next) order.push_back(m);
-            std::sort(order.begin(), order.end(), [&](FlatRef a, FlatRef b) { return nodes_[a].key < nodes_[b].key; });
+            // Keys are distinct (set replaces), so in key order every member goes in at the end.
+            const std::size_t base = scratch.size();
+            for (FlatRef m = n.first; m != kFlatNone; m = nodes_[m].next) scratch.push_back(m);
+            std::sort(scratch.begin() + static_cast<std::ptrdiff_t>(base), scratch.end(),
+                      [&](FlatRef a, FlatRef b) { return nodes_[a].key < nodes_[b].key; });
             Json out = Json::object();
             auto& members = out.get_ref<Json::object_t&>();
-            for (FlatRef m : order) members.emplace_hint(members.end(), std::string(nodes_[m].key), to_json(m));
+            for (std::size_t i = base; i < base + n.size; ++i) {
+                const FlatRef m = scratch[i];
+                members.emplace_hint(members.end(), std::string(nodes_[m].key), convert(m, scratch));
+            }
+            scratch.resize(base);
             return out;
         }
     }
     return Json(nullptr);
 }
 
-FlatRef flat_from_json(FlatJson& tree, const Json& v) {
+namespace {
+
+FlatRef from_json(FlatJson& tree, const Json& v) {
     switch (v.type()) {
         case Json::value_t::boolean: return tree.boolean(v.get<bool>());
         case Json::value_t::number_integer: return tree.integer(v.get<std::int64_t>());
@@ -189,16 +211,20 @@ FlatRef flat_from_json(FlatJson& tree, const Json& v) {
         case Json::value_t::string: return tree.string(v.get_ref<const std::string&>());
         case Json::value_t::array: {
             const FlatRef out = tree.array();
-            for (const auto& e : v) tree.push(out, flat_from_json(tree, e));
+            for (const auto& e : v) tree.push(out, from_json(tree, e));
             return out;
         }
         case Json::value_t::object: {
             const FlatRef out = tree.object();
-            for (const auto& [k, e] : v.items()) tree.set(out, k, flat_from_json(tree, e));
+            for (const auto& [k, e] : v.items()) tree.set(out, k, from_json(tree, e));
             return out;
         }
         default: return tree.null();
     }
 }
+
+}  // namespace
+
+FlatRef flat_from_json(FlatJson& tree, const Json& v) { return from_json(tree, v); }
 
 }  // namespace zelto

@@ -100,8 +100,17 @@ TEST(FlatJson, BuildsInAnyOrderAndReadsBack) {
     std::string keys;
     for (FlatRef m = t.first(root); m != kFlatNone; m = t.next(m)) keys += std::string(t.node(m).key) + ",";
     EXPECT_EQ(keys, "children,key-from-a-file,name,");
+    t.set_constant(root, "Name", t.null());
+    t.set_constant(root, "", t.null());
+    std::string sorted;
+    for (FlatRef m : t.members_by_key(root)) sorted += std::string(t.node(m).key) + ",";
+    EXPECT_EQ(sorted, ",Name,children,key-from-a-file,name,");  // bytes: upper case before lower
+    EXPECT_TRUE(t.members_by_key(children).empty());
+    t.set_constant(root, "Name", t.string("x"));  // a replaced member keeps its place in both orders
+    EXPECT_EQ(t.node(t.members_by_key(root)[1]).string(), "x");
     EXPECT_EQ(t.to_json(root),
-              R"({"children": [{"id": "0:0"}, {"id": "0:1"}, {"id": "0:2"}], "key-from-a-file": true, "name": "Page"})"_json);
+              R"({"children": [{"id": "0:0"}, {"id": "0:1"}, {"id": "0:2"}], "key-from-a-file": true, "name": "Page",
+                  "Name": "x", "": null})"_json);
 }
 
 // Setting a key again replaces its value where it stood, as assigning a member of a `Json` object does,

@@ -75,6 +75,8 @@ public:
     // The first member of a container and the one after a member, kFlatNone past the last.
     FlatRef first(FlatRef container) const noexcept;
     FlatRef next(FlatRef member) const noexcept { return nodes_[member].next; }
+    // An object's members in byte order of their keys, the order a `Json` object iterates in.
+    std::vector<FlatRef> members_by_key(FlatRef object) const;
     std::size_t node_count() const noexcept { return nodes_.size(); }
 
     // The value as a `Json` tree; objects by key order, numbers of the same kind.
@@ -85,6 +87,7 @@ private:
     const char* keep(std::string_view text);
     void attach(FlatRef container, FlatRef value, FlatKind want);
     void set_key(FlatRef object, std::string_view key, FlatRef value, bool copy);
+    Json convert(FlatRef ref, std::vector<FlatRef>& scratch) const;
 
     std::vector<FlatNode> nodes_;
     // Texts in blocks that never move, so the nodes may view them.
