@@ -6,7 +6,8 @@
 // 1,000 instances of a 50-layer component with overrides at most three times the same number of
 // layers without instances; 1,000 one-sided strokes at most twice outlining their paths alone. The
 // whole import (file to document) at most three times the native open, with the REST import of the
-// mapped tree also measured alone.
+// mapped tree also measured alone, and the mapped tree's shape built in the flat value tree and
+// converted back to Json.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -243,6 +244,72 @@ void BM_FigFlatTreeToJson(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_FigFlatTreeToJson)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+// The mapping's way of building its output, member by member in the order it sets them, replayed from
+// a flat copy of the mapped tree: once into `Json`, once into a flat tree. With the conversion above
+// they tell whether a mapping with a flat output could hand `Json` to its reader at no loss.
+Json json_in_mapping_order(const FlatJson& t, FlatRef r) {
+    const FlatNode& n = t.node(r);
+    switch (n.kind) {
+        case FlatKind::array: {
+            Json out = Json::array();
+            for (FlatRef m = t.first(r); m != kFlatNone; m = t.next(m)) out.push_back(json_in_mapping_order(t, m));
+            return out;
+        }
+        case FlatKind::object: {
+            Json out = Json::object();
+            for (FlatRef m = t.first(r); m != kFlatNone; m = t.next(m)) out[std::string(t.node(m).key)] = json_in_mapping_order(t, m);
+            return out;
+        }
+        default: return t.to_json(r);
+    }
+}
+
+FlatRef flat_in_mapping_order(const FlatJson& t, FlatRef r, FlatJson& out) {
+    const FlatNode& n = t.node(r);
+    switch (n.kind) {
+        case FlatKind::null: return out.null();
+        case FlatKind::boolean: return out.boolean(n.boolean);
+        case FlatKind::integer: return out.integer(n.integer);
+        case FlatKind::unsigned_integer: return out.unsigned_integer(n.unsigned_integer);
+        case FlatKind::floating: return out.floating(n.floating);
+        case FlatKind::string: return out.string(n.string());
+        case FlatKind::array: {
+            const FlatRef a = out.array();
+            for (FlatRef m = t.first(r); m != kFlatNone; m = t.next(m)) out.push(a, flat_in_mapping_order(t, m, out));
+            return a;
+        }
+        case FlatKind::object: {
+            const FlatRef o = out.object();
+            for (FlatRef m = t.first(r); m != kFlatNone; m = t.next(m)) out.set(o, t.node(m).key, flat_in_mapping_order(t, m, out));
+            return o;
+        }
+    }
+    return out.null();
+}
+
+void BM_FigJsonInMappingOrder(benchmark::State& state) {
+    FlatJson tree;
+    const FlatRef root = flat_from_json(tree, mapped_tree(layers_of(state)));
+    for (auto _ : state) {
+        Json out = json_in_mapping_order(tree, root);
+        benchmark::DoNotOptimize(out);
+        state.PauseTiming();
+        out = Json();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_FigJsonInMappingOrder)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+void BM_FigFlatInMappingOrder(benchmark::State& state) {
+    FlatJson tree;
+    const FlatRef root = flat_from_json(tree, mapped_tree(layers_of(state)));
+    for (auto _ : state) {
+        FlatJson out;
+        benchmark::DoNotOptimize(flat_in_mapping_order(tree, root, out));
+    }
+}
+BENCHMARK(BM_FigFlatInMappingOrder)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 KiwiValue guid_of(std::uint64_t local) {
     return KiwiValue::object({{"sessionID", KiwiValue::uint(1)}, {"localID", KiwiValue::uint(local)}});
