@@ -308,6 +308,7 @@ void BM_FigFlatInMappingOrder(benchmark::State& state) {
         FlatJson out;
         benchmark::DoNotOptimize(flat_in_mapping_order(tree, root, out));
     }
+    state.counters["nodes"] = static_cast<double>(tree.node_count());
 }
 BENCHMARK(BM_FigFlatInMappingOrder)->Arg(10000)->Unit(benchmark::kMillisecond);
 

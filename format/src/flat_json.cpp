@@ -166,7 +166,8 @@ Json FlatJson::to_json(FlatRef ref) const {
 // `scratch` holds the key orders of the objects being converted, innermost last, so one list serves
 // the whole tree.
 Json FlatJson::convert(FlatRef ref, std::vector<FlatRef>& scratch) const {
-    const FlatNode& n = nodes_.at(ref);
+    if (ref >= nodes_.size()) throw std::out_of_range("value tree: no such node");
+    const FlatNode& n = nodes_[ref];
     switch (n.kind) {
         case FlatKind::null: return Json(nullptr);
         case FlatKind::boolean: return Json(n.boolean);

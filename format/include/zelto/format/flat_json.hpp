@@ -89,7 +89,24 @@ private:
     void set_key(FlatRef object, std::string_view key, FlatRef value, bool copy);
     Json convert(FlatRef ref, std::vector<FlatRef>& scratch) const;
 
-    std::vector<FlatNode> nodes_;
+    // Nodes in blocks that never move: growing the tree copies no node and touches each page once.
+    class Nodes {
+    public:
+        static constexpr unsigned kShift = 12;
+        static constexpr std::size_t kPerBlock = std::size_t{1} << kShift;
+        FlatNode& operator[](FlatRef r) { return blocks_[r >> kShift][r & (kPerBlock - 1)]; }
+        const FlatNode& operator[](FlatRef r) const { return blocks_[r >> kShift][r & (kPerBlock - 1)]; }
+        std::size_t size() const noexcept { return size_; }
+        FlatNode& emplace_back() {
+            if (size_ % kPerBlock == 0) blocks_.push_back(std::make_unique<FlatNode[]>(kPerBlock));
+            return (*this)[static_cast<FlatRef>(size_++)];
+        }
+
+    private:
+        std::vector<std::unique_ptr<FlatNode[]>> blocks_;
+        std::size_t size_ = 0;
+    };
+    Nodes nodes_;
     // Texts in blocks that never move, so the nodes may view them.
     std::vector<std::unique_ptr<char[]>> blocks_;
     char* free_ = nullptr;
