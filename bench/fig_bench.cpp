@@ -202,7 +202,8 @@ void BM_FigRestImport(benchmark::State& state) {
     const auto bytes = export_fig_file(document(layers_of(state)), std::nullopt).value().bytes;
     const auto file = fig_read_file(bytes);
     if (!file) return state.SkipWithError(file.error().c_str());
-    const Json mapped = map_fig_message(file->message.root, "Bench").file;
+    const auto m = map_fig_message(file->message.root, "Bench");
+    const Json mapped = m.file.to_json(m.root);
     for (auto _ : state) {
         state.PauseTiming();
         Json tree = mapped;
@@ -219,7 +220,9 @@ BENCHMARK(BM_FigRestImport)->Arg(10000)->Unit(benchmark::kMillisecond);
 Json mapped_tree(std::int64_t layers) {
     const auto bytes = export_fig_file(document(layers), std::nullopt).value().bytes;
     const auto file = fig_read_file(bytes);
-    return file ? map_fig_message(file->message.root, "Bench").file : Json();
+    if (!file) return Json();
+    const auto m = map_fig_message(file->message.root, "Bench");
+    return m.file.to_json(m.root);
 }
 
 void BM_FigFlatTreeBuild(benchmark::State& state) {

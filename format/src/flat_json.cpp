@@ -135,6 +135,11 @@ void FlatJson::set_key(FlatRef object, std::string_view key, FlatRef value, bool
 }
 
 void FlatJson::set(FlatRef object, std::string_view key, FlatRef value) { set_key(object, key, value, true); }
+void FlatJson::set_new(FlatRef object, std::string_view key, FlatRef value) {
+    const std::string_view k(keep(key), key.size());
+    attach(object, value, FlatKind::object);
+    nodes_[value].key = k;
+}
 void FlatJson::set_constant(FlatRef object, std::string_view key, FlatRef value) { set_key(object, key, value, false); }
 
 FlatRef FlatJson::find(FlatRef object, std::string_view key) const noexcept {
