@@ -135,7 +135,7 @@ void FlatJson::set_key(FlatRef object, std::string_view key, FlatRef value, bool
 }
 
 void FlatJson::set(FlatRef object, std::string_view key, FlatRef value) { set_key(object, key, value, true); }
-void FlatJson::set_new(FlatRef object, std::string_view key, FlatRef value) {
+void FlatJson::append(FlatRef object, std::string_view key, FlatRef value) {
     const std::string_view k(keep(key), key.size());
     attach(object, value, FlatKind::object);
     nodes_[value].key = k;

@@ -155,22 +155,22 @@ TEST(FlatJson, RefusesToPlaceAValueTwiceOrInsideItself) {
 }
 
 // A key the caller knows is new is appended and copied; the value rules stay those of `set`.
-TEST(FlatJson, SettingANewKeyAppendsItAndCopiesTheKey) {
+TEST(FlatJson, AppendingANewKeyCopiesTheKey) {
     FlatJson t;
     const FlatRef root = t.object();
     std::string key = "b";
-    t.set_new(root, key, t.integer(2));
+    t.append(root, key, t.integer(2));
     key = "zz";
-    t.set_new(root, "a", t.string("x"));
+    t.append(root, "a", t.string("x"));
     t.set_constant(root, "c", t.boolean(true));
     EXPECT_EQ(t.node(root).size, 3u);
     EXPECT_EQ(t.find(root, "zz"), kFlatNone) << "the key was copied, not viewed";
     EXPECT_NE(t.find(root, "b"), kFlatNone);
     EXPECT_TRUE(json_strict_eq(t.to_json(root), R"({"a": "x", "b": 2, "c": true})"_json));
     const FlatRef placed = t.find(root, "a");
-    EXPECT_THROW(t.set_new(root, "d", placed), std::invalid_argument);
-    EXPECT_THROW(t.set_new(root, "e", root), std::invalid_argument);
-    EXPECT_THROW(t.set_new(t.array(), "f", t.null()), std::invalid_argument);
+    EXPECT_THROW(t.append(root, "d", placed), std::invalid_argument);
+    EXPECT_THROW(t.append(root, "e", root), std::invalid_argument);
+    EXPECT_THROW(t.append(t.array(), "f", t.null()), std::invalid_argument);
     EXPECT_EQ(t.node(root).size, 3u) << "a refused value leaves the object as it was";
 }
 

@@ -68,9 +68,9 @@ public:
     void set(FlatRef object, std::string_view key, FlatRef value);
     // The same with a key that outlives the tree (a constant name), viewed instead of copied.
     void set_constant(FlatRef object, std::string_view key, FlatRef value);
-    // Sets a member whose key the caller knows is not there yet, without looking for it (an object
-    // built from a map of distinct keys); the key is copied.
-    void set_new(FlatRef object, std::string_view key, FlatRef value);
+    // Appends a member whose key the caller knows is new, without looking for an equal one (an object
+    // built from a map of distinct keys). The key is copied.
+    void append(FlatRef object, std::string_view key, FlatRef value);
 
     const FlatNode& node(FlatRef ref) const { return nodes_[ref]; }
     // The member under the key, or none.

@@ -112,7 +112,7 @@ FlatRef fig_array(FlatJson& t, Values&&... values) {
 using FigKeyed = std::map<std::string, FlatRef, std::less<>>;
 inline FlatRef fig_keyed_object(FlatJson& t, const FigKeyed& members) {
     const FlatRef out = t.object();
-    for (const auto& [key, value] : members) t.set_new(out, key, value);
+    for (const auto& [key, value] : members) t.append(out, key, value);
     return out;
 }
 
