@@ -140,6 +140,11 @@ void FlatJson::append(FlatRef object, std::string_view key, FlatRef value) {
     attach(object, value, FlatKind::object);
     nodes_[value].key = k;
 }
+
+void FlatJson::append_constant(FlatRef object, std::string_view key, FlatRef value) {
+    attach(object, value, FlatKind::object);
+    nodes_[value].key = key;
+}
 void FlatJson::set_constant(FlatRef object, std::string_view key, FlatRef value) { set_key(object, key, value, false); }
 
 FlatRef FlatJson::find(FlatRef object, std::string_view key) const noexcept {

@@ -1,8 +1,12 @@
 #pragma once
 // The mapping's parts as the tests read them: each builds into a flat tree and hands back the
 // result as `Json`, so expectations compare whole values. A layer given as `Json` goes into the
-// tree first and comes back with what the part wrote.
+// tree first and comes back with what the part wrote. Each result is first checked to hold every key
+// once per object: the mapping appends keys without looking, and `to_json` would hide a repeat.
+#include <gtest/gtest.h>
+
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,12 +16,29 @@
 
 namespace zelto {
 
+inline void fig_expect_keys_once(const FlatJson& t, FlatRef r, const std::string& path = "") {
+    const FlatNode& n = t.node(r);
+    if (n.kind != FlatKind::object && n.kind != FlatKind::array) return;
+    std::set<std::string_view> keys;
+    std::uint32_t members = 0;
+    for (FlatRef m = t.first(r); m != kFlatNone; m = t.next(m), ++members) {
+        if (n.kind == FlatKind::object && !keys.insert(t.node(m).key).second) {
+            ADD_FAILURE() << "the object at '" << path << "' holds '" << t.node(m).key << "' twice";
+        }
+        fig_expect_keys_once(t, m, path + "/" + std::string(t.node(m).key));
+    }
+    EXPECT_EQ(members, n.size) << path;
+}
+
 struct FigMappedJson {
     Json file;
     std::vector<std::string> warnings;
 };
 
-inline FigMappedJson fig_mapped_json(const FigMapped& m) { return {m.file.to_json(m.root), m.warnings}; }
+inline FigMappedJson fig_mapped_json(const FigMapped& m) {
+    fig_expect_keys_once(m.file, m.root);
+    return {m.file.to_json(m.root), m.warnings};
+}
 inline FigMappedJson map_fig_json(const KiwiValue& message, std::string_view name) {
     return fig_mapped_json(map_fig_message(message, name));
 }
@@ -25,8 +46,14 @@ inline FigMappedJson map_fig_json_limited(const KiwiValue& message, std::string_
     return fig_mapped_json(map_fig_message_limited(message, name, limits));
 }
 
+inline Json fig_checked_json(const FlatJson& t, FlatRef r) {
+    fig_expect_keys_once(t, r);
+    return t.to_json(r);
+}
+
 inline std::optional<Json> fig_json_of(const FlatJson& t, std::optional<FlatRef> r) {
     if (!r) return std::nullopt;
+    fig_expect_keys_once(t, *r);
     return t.to_json(*r);
 }
 
@@ -38,7 +65,10 @@ auto fig_on_json(FlatJson& t, Json& node, Part part) {
         FlatJson& t;
         Json& node;
         FlatRef ref;
-        ~Restore() { node = t.to_json(ref); }
+        ~Restore() {
+            fig_expect_keys_once(t, ref);
+            node = t.to_json(ref);
+        }
     } restore{t, node, out.ref()};
     return part(out);
 }
@@ -51,7 +81,7 @@ inline Json fig_keyed_json(const FlatJson& t, const FigKeyed& members) {
 
 inline Json fig_map_color(const KiwiValue* v) {
     FlatJson t;
-    return t.to_json(fig_map_color(t, v));
+    return fig_checked_json(t, fig_map_color(t, v));
 }
 inline std::optional<Json> fig_map_vector(const KiwiValue* v) {
     FlatJson t;
@@ -59,7 +89,7 @@ inline std::optional<Json> fig_map_vector(const KiwiValue* v) {
 }
 inline Json fig_transform_json(const FigAffine& a) {
     FlatJson t;
-    return t.to_json(fig_transform_json(t, a));
+    return fig_checked_json(t, fig_transform_json(t, a));
 }
 inline std::optional<Json> fig_map_paint(const KiwiValue& v) {
     FlatJson t;
@@ -75,7 +105,7 @@ inline std::optional<Json> fig_map_width_point(const KiwiValue& v) {
 }
 inline Json fig_map_paints(const KiwiValue* list) {
     FlatJson t;
-    return t.to_json(fig_map_paints(t, list));
+    return fig_checked_json(t, fig_map_paints(t, list));
 }
 inline std::optional<Json> fig_map_variable_data(const KiwiValue* record, std::uint64_t depth) {
     FlatJson t;
@@ -83,7 +113,7 @@ inline std::optional<Json> fig_map_variable_data(const KiwiValue* record, std::u
 }
 inline Json fig_map_text_style(FigLayerStack chain, std::optional<double> default_size) {
     FlatJson t;
-    return t.to_json(fig_map_text_style(t, chain, default_size));
+    return fig_checked_json(t, fig_map_text_style(t, chain, default_size));
 }
 inline std::optional<Json> fig_map_prototype_action_json(FigMapContext& ctx, const KiwiValue& action, std::uint64_t depth) {
     return fig_json_of(ctx.tree, fig_map_prototype_action(ctx, action, depth));

@@ -190,20 +190,6 @@ TEST(FigMapTree, FileKeysAreCopiedAndKeyedMapsHoldEachKeyOnce) {
     EXPECT_TRUE(json_strict_eq(t.to_json(out.ref()), Json::parse(R"({"1:2": 2})")));
 }
 
-void expect_keys_once(const FlatJson& t, FlatRef r, const std::string& path) {
-    const FlatNode& n = t.node(r);
-    if (n.kind != FlatKind::object && n.kind != FlatKind::array) return;
-    std::set<std::string_view> keys;
-    std::uint32_t members = 0;
-    for (FlatRef m = t.first(r); m != kFlatNone; m = t.next(m), ++members) {
-        if (n.kind == FlatKind::object) {
-            EXPECT_TRUE(keys.insert(t.node(m).key).second) << path << " repeats " << t.node(m).key;
-        }
-        expect_keys_once(t, m, path + "/" + std::string(t.node(m).key));
-    }
-    EXPECT_EQ(members, n.size) << path;
-}
-
 KiwiValue alias_binding(std::string_view field, std::uint64_t local) {
     return obj({{"variableField", en(field)},
                 {"variableData", obj({{"dataType", en("ALIAS")}, {"value", obj({{"alias", obj({{"guid", guid(5, local)}})}})}})}});
@@ -232,7 +218,7 @@ TEST(FigMapTree, EveryObjectOfAMappedFileHoldsEachKeyOnce) {
     });
     const FigMapped r = map_fig_message(m, "D");
     ASSERT_NE(r.root, kFlatNone);
-    expect_keys_once(r.file, r.root, "");
+    fig_expect_keys_once(r.file, r.root);
     const Json file = r.file.to_json(r.root);
     const Json& layers = file["document"]["children"][0]["children"];
     ASSERT_EQ(layers.size(), 3u);

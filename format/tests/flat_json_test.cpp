@@ -154,8 +154,9 @@ TEST(FlatJson, RefusesToPlaceAValueTwiceOrInsideItself) {
     EXPECT_TRUE(json_strict_eq(t.to_json(list), R"([1])"_json));
 }
 
-// A key the caller knows is new is appended and copied; the value rules stay those of `set`.
-TEST(FlatJson, AppendingANewKeyCopiesTheKey) {
+// A key the caller knows is new is appended, copied or (a constant name) viewed; the value rules stay
+// those of `set`.
+TEST(FlatJson, AppendingANewKeyCopiesOrViewsTheKey) {
     FlatJson t;
     const FlatRef root = t.object();
     std::string key = "b";
@@ -172,6 +173,11 @@ TEST(FlatJson, AppendingANewKeyCopiesTheKey) {
     EXPECT_THROW(t.append(root, "e", root), std::invalid_argument);
     EXPECT_THROW(t.append(t.array(), "f", t.null()), std::invalid_argument);
     EXPECT_EQ(t.node(root).size, 3u) << "a refused value leaves the object as it was";
+    static constexpr std::string_view kName = "named";
+    t.append_constant(root, kName, t.integer(-1));
+    EXPECT_EQ(t.node(t.find(root, "named")).key.data(), kName.data()) << "a constant key is viewed";
+    EXPECT_THROW(t.append_constant(root, "g", placed), std::invalid_argument);
+    EXPECT_TRUE(json_strict_eq(t.to_json(root), R"({"a": "x", "b": 2, "c": true, "named": -1})"_json));
 }
 
 // Many texts across blocks stay where they were written while the node store grows.

@@ -71,6 +71,8 @@ public:
     // Appends a member whose key the caller knows is new, without looking for an equal one (an object
     // built from a map of distinct keys). The key is copied.
     void append(FlatRef object, std::string_view key, FlatRef value);
+    // The same with a constant name as the key, viewed instead of copied.
+    void append_constant(FlatRef object, std::string_view key, FlatRef value);
 
     const FlatNode& node(FlatRef ref) const { return nodes_[ref]; }
     // The member under the key, or none.

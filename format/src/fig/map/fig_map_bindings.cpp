@@ -63,24 +63,24 @@ void bind_variable(FigMapContext& ctx, FigOut bindings, FigOut text, std::string
     FlatJson& t = ctx.tree;
     auto alias = [&] { return fig_object(t, "type", "VARIABLE_ALIAS", "id", id); };
     if (name == "CORNER_RADIUS") {
-        for (const char* key : {"topLeftRadius", "topRightRadius", "bottomLeftRadius", "bottomRightRadius"}) bindings.put(key, alias());
+        for (const char* key : {"topLeftRadius", "topRightRadius", "bottomLeftRadius", "bottomRightRadius"}) bindings.replace(key, alias());
         return;
     }
     for (const auto& row : kBindingRows) {
         if (row.field != name) continue;
         if (row.map == BindingMap::Text) {
-            text.put(row.key, alias());
+            text.replace(row.key, alias());
         } else if (row.map == BindingMap::Size) {
             const FlatRef size = bindings.find("size");
             const FigOut into = size != kFlatNone && t.node(size).kind == FlatKind::object ? FigOut{t, size} : bindings.object("size");
-            into.put(row.key, alias());
+            into.replace(row.key, alias());
         } else {
-            bindings.put(row.key, alias());
+            bindings.replace(row.key, alias());
         }
         return;
     }
     if (name.starts_with("BORDER_")) {
-        bindings.put("strokeLeftWeight", alias());
+        bindings.replace("strokeLeftWeight", alias());
         return;
     }
     fig_warn(ctx, fmt::format("variables bound to {} are not imported from .fig files yet", fig_name_words(name)));
@@ -108,8 +108,8 @@ void fig_map_bound_variables(FigMapContext& ctx, FigOut node, FigLayerStack stac
             bind_variable(ctx, bindings, text, fig_text(fig_field(&e, "variableField")).value_or(""), *id);
         }
     }
-    if (!bindings.empty()) node.put("boundVariables", bindings);
-    if (!text.empty()) node.put("style", fig_object(t, "boundVariables", text));
+    if (!bindings.empty()) node.replace("boundVariables", bindings);
+    if (!text.empty()) node.replace("style", fig_object(t, "boundVariables", text));
 
     FigKeyed modes;
     if (const auto* entries = map_entries(stack, "variableModeBySetMap")) {
@@ -120,7 +120,7 @@ void fig_map_bound_variables(FigMapContext& ctx, FigOut node, FigLayerStack stac
             if (set && mode) modes.insert_or_assign(*set, t.string(*mode));
         }
     }
-    if (!modes.empty()) node.put("explicitVariableModes", fig_keyed_object(t, modes));
+    if (!modes.empty()) node.replace("explicitVariableModes", fig_keyed_object(t, modes));
 }
 
 }  // namespace zelto

@@ -51,8 +51,8 @@ std::optional<FigPoint> fig_connector_endpoint(FigLayerStack stack, const FigMap
 }
 
 void fig_map_connector(FigMapContext& ctx, FigOut node, FigLayerStack stack, const FigAffine& parent) {
-    if (const auto cap = fig_layer_text(stack, "connectorStartCap")) node.put("strokeCapStart", fig_map_cap(*cap));
-    if (const auto cap = fig_layer_text(stack, "connectorEndCap")) node.put("strokeCapEnd", fig_map_cap(*cap));
+    if (const auto cap = fig_layer_text(stack, "connectorStartCap")) node.replace("strokeCapStart", fig_map_cap(*cap));
+    if (const auto cap = fig_layer_text(stack, "connectorEndCap")) node.replace("strokeCapEnd", fig_map_cap(*cap));
     if (fig_nearest_characters(stack)) fig_warn(ctx, "connector labels were skipped");
     if (node.contains("vectorNetwork") || node.contains("fillGeometry") || node.contains("strokeGeometry")) return;
     const auto own_parent = parent_id(fig_layer_field(stack, "parentIndex"));
@@ -70,13 +70,13 @@ void fig_map_connector(FigMapContext& ctx, FigOut node, FigLayerStack stack, con
     FigAffine moved = parent;
     moved.e = parent.a * min_x + parent.c * min_y + parent.e;
     moved.f = parent.b * min_x + parent.d * min_y + parent.f;
-    node.put("relativeTransform", fig_transform_json(ctx.tree, moved));
+    node.replace("relativeTransform", fig_transform_json(ctx.tree, moved));
     FlatJson& t = ctx.tree;
     auto point = [&](double x, double y) {
         const FlatRef px = fig_json_number(t, x);
         return fig_object(t, "x", px, "y", fig_json_number(t, y));
     };
-    node.put("size", point(std::abs(start->x - end->x), std::abs(start->y - end->y)));
+    node.replace("size", point(std::abs(start->x - end->x), std::abs(start->y - end->y)));
     const FlatRef from = point(start->x - min_x, start->y - min_y);
     const FlatRef vertices = fig_array(t, from, point(end->x - min_x, end->y - min_y));
     node.put("vectorNetwork", fig_object(t, "vertices", vertices, "segments", fig_array(t, fig_object(t, "a", 0, "b", 1))));

@@ -106,8 +106,8 @@ void map_open_end_caps(FigOut node, FigLayerStack stack, const FigNetwork& n,
     const auto finish = own_cap(*last);
     if (!start && !finish) return;
     const std::string_view layer = fig_layer_text(stack, "strokeCap").value_or("NONE");
-    node.put("strokeCapStart", fig_map_cap(start.value_or(layer)));
-    node.put("strokeCapEnd", fig_map_cap(finish.value_or(layer)));
+    node.replace("strokeCapStart", fig_map_cap(start.value_or(layer)));
+    node.replace("strokeCapEnd", fig_map_cap(finish.value_or(layer)));
 }
 
 }  // namespace

@@ -62,9 +62,9 @@ constexpr std::array kPropertyRefs{PropertyRef{"OVERRIDDEN_SYMBOL_ID", "mainComp
 void apply_assignment(FigOut node, std::string_view key, const KiwiValue* assigned) {
     if (key == "visible") {
         const KiwiValue* b = fig_field(assigned, "boolValue");
-        if (b && b->is(KiwiValue::Kind::Bool)) node.put("visible", b->as_bool());
+        if (b && b->is(KiwiValue::Kind::Bool)) node.replace("visible", b->as_bool());
     } else if (key == "characters") {
-        if (auto t = fig_text_value_characters(assigned)) node.put("characters", *t);
+        if (auto t = fig_text_value_characters(assigned)) node.replace("characters", *t);
     }
 }
 
@@ -87,7 +87,7 @@ void map_property_references(FigMapContext& ctx, FigOut node, FigLayerStack stac
         const KiwiValue* ref = value && value->is(KiwiValue::Kind::Object) ? value->find("propRefValue") : nullptr;
         const auto def = ref && ref->is(KiwiValue::Kind::Object) ? fig_guid_id(ref->find("defId")) : std::nullopt;
         if (!def) continue;
-        if (const auto it = ctx.prop_defs.find(*def); it != ctx.prop_defs.end()) refs.put(row->key, it->second.first);
+        if (const auto it = ctx.prop_defs.find(*def); it != ctx.prop_defs.end()) refs.replace(row->key, it->second.first);
         if (scope) {
             if (const KiwiValue* assigned = fig_scope_assignment(*scope, *def)) apply_assignment(node, row->key, assigned);
         }

@@ -144,7 +144,7 @@ void map_fig_text(const FigMapContext& ctx, FigOut node, FigLayerStack stack) {
         fig_copy_text_field(style, stack, key, key);
     }
     if (const auto lines = fig_number(fig_layer_field(stack, "maxLines")); lines && *lines >= 1) style.put("maxLines", *lines);
-    if (!bound) node.put("style", style);
+    if (!bound) node.replace("style", style);
 
     if (!data) return;
     if (!data->is(KiwiValue::Kind::Object)) return;

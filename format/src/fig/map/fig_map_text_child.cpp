@@ -46,7 +46,7 @@ std::optional<FlatRef> map_fig_text_child(FigMapContext& ctx, FigOut frame, FigL
         const FigOut style{t, s};
         if (!style.contains("textAlignHorizontal")) style.put("textAlignHorizontal", sticky ? "LEFT" : "CENTER");
         if (!style.contains("textAlignVertical")) style.put("textAlignVertical", sticky ? "TOP" : "CENTER");
-        style.put("textAutoResize", "NONE");
+        style.replace("textAutoResize", "NONE");
     }
     return node.ref();
 }

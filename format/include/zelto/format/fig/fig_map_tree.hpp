@@ -36,8 +36,10 @@ FlatRef fig_value(FlatJson& t, V&& v) {
     }
 }
 
-// A container of the mapped tree and the tree it lives in. `put` takes a constant name as the key
-// (viewed, not copied); `put_copy` copies a key taken from the file.
+// A container of the mapped tree and the tree it lives in. Keys are constant names (viewed, not
+// copied) unless set through `put_copy`, which copies a key taken from the file. `put` writes a key the
+// object does not hold yet, without looking (a layer object has some 25 members: looking on every write
+// was a sixth of the mapping); `replace` is for a key that an earlier step may have written.
 class FigOut {
 public:
     FigOut(FlatJson& tree, FlatRef ref) noexcept : tree_(&tree), ref_(ref) {}
@@ -46,6 +48,10 @@ public:
 
     template <class V>
     void put(std::string_view key, V&& value) const {
+        tree_->append_constant(ref_, key, fig_value(*tree_, std::forward<V>(value)));
+    }
+    template <class V>
+    void replace(std::string_view key, V&& value) const {
         tree_->set_constant(ref_, key, fig_value(*tree_, std::forward<V>(value)));
     }
     template <class V>
@@ -59,12 +65,12 @@ public:
     // A new object or array under the key, filled afterwards.
     FigOut object(std::string_view key) const {
         const FlatRef r = tree_->object();
-        tree_->set_constant(ref_, key, r);
+        tree_->append_constant(ref_, key, r);
         return {*tree_, r};
     }
     FigOut array(std::string_view key) const {
         const FlatRef r = tree_->array();
-        tree_->set_constant(ref_, key, r);
+        tree_->append_constant(ref_, key, r);
         return {*tree_, r};
     }
     bool empty() const noexcept { return tree_->node(ref_).size == 0; }
