@@ -113,7 +113,7 @@ TEST(FigMapBindings, PagesAndTextLayersKeepTheirBindings) {
                                  {{"textData", obj({{"characters", s("Hi")}})},
                                   {"variableConsumptionMap", obj({{"entries", arr({binding(en("FONT_SIZE"), alias_to(1, 30)),
                                                                                      binding(en("OPACITY"), alias_to(1, 31))})}})}})});
-    const auto r = map_fig_message(m, "Doc");
+    const auto r = map_fig_json(m, "Doc");
     const Json& page = r.file["document"]["children"][0];
     EXPECT_EQ(page["explicitVariableModes"], (Json{{"1:2", "2:5"}}));
     const Json& text = page["children"][0];

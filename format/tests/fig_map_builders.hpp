@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "zelto/base/json.hpp"
+#include "fig_map_json.hpp"
 #include "zelto/format/fig/kiwi_value.hpp"
 
 namespace zelto::figtest {

@@ -92,7 +92,7 @@ TEST(FigMapConnector, WarningsAndSavedPaths) {
 
 TEST(FigMapConnector, AConnectorInAFileImportsAsAVector) {
     const auto m = one_page({node(20, "CONNECTOR", 1, "a", {{"connectorStart", free_end(10, 50)}, {"connectorEnd", free_end(30, 20)}})});
-    const auto r = map_fig_message(m, "Doc");
+    const auto r = map_fig_json(m, "Doc");
     const Json& layer = r.file["document"]["children"][0]["children"][0];
     EXPECT_EQ(layer["type"], "VECTOR");
     EXPECT_EQ(layer["size"], Json::parse(R"({"x": 20.0, "y": 30.0})"));

@@ -16,7 +16,7 @@ std::vector<std::string> ids_of(const Json& list) {
 
 TEST(FigMapEntry, AMessageWithoutRecordsGivesAnEmptyDocument) {
     for (const KiwiValue& m : {u(3), obj({}), obj({{"nodeChanges", s("x")}})}) {
-        const auto r = map_fig_message(m, "Doc");
+        const auto r = map_fig_json(m, "Doc");
         EXPECT_EQ(r.file, Json::parse(R"({"name": "Doc", "document": {"id": "0:0", "type": "DOCUMENT", "children": []}})"));
         EXPECT_EQ(r.warnings, std::vector<std::string>{"the file has no pages"});
     }
@@ -24,10 +24,10 @@ TEST(FigMapEntry, AMessageWithoutRecordsGivesAnEmptyDocument) {
 
 TEST(FigMapEntry, PagesComeFromTheDocumentOrFromEveryCanvas) {
     // Without a document record, every canvas is a page, by id text.
-    const auto loose = map_fig_message(message({node(9, "CANVAS", kNoParent, ""), node(10, "CANVAS", kNoParent, "")}), "D");
+    const auto loose = map_fig_json(message({node(9, "CANVAS", kNoParent, ""), node(10, "CANVAS", kNoParent, "")}), "D");
     EXPECT_EQ(ids_of(loose.file["document"]["children"]), (std::vector<std::string>{"1:10", "1:9"}));
 
-    const auto r = map_fig_message(
+    const auto r = map_fig_json(
         message({node(0, "DOCUMENT", kNoParent, ""),
                  node(2, "CANVAS", 0, "b", {{"name", s("Second")}, {"backgroundColor", obj({{"r", f(1)}})}}),
                  node(3, "CANVAS", 0, "a", {{"name", f(2)}, {"prototypeBackgroundColor", u(1)}}),
@@ -50,7 +50,7 @@ TEST(FigMapEntry, PagesComeFromTheDocumentOrFromEveryCanvas) {
 }
 
 TEST(FigMapEntry, ChildrenAreOrderedByPositionThenIdAndListedOnce) {
-    const auto r = map_fig_message(one_page({node(12, "FRAME", 1, "b"), node(11, "FRAME", 1, "b"),
+    const auto r = map_fig_json(one_page({node(12, "FRAME", 1, "b"), node(11, "FRAME", 1, "b"),
                                              node(10, "FRAME", 1, "a"), node(10, "FRAME", 1, "a"),
                                              node(13, "FRAME", 1, ""), node(14, "FRAME", 99, "a")}),
                                    "D");
@@ -61,7 +61,7 @@ TEST(FigMapEntry, ChildrenAreOrderedByPositionThenIdAndListedOnce) {
 
 TEST(FigMapEntry, ARecordListedUnderTwoParentsIsMappedUnderTheFirstOnly) {
     // The same guid under the page and under a frame: the frame sorts first.
-    const auto r = map_fig_message(one_page({node(10, "FRAME", 1, "b"), node(11, "FRAME", 1, "a"),
+    const auto r = map_fig_json(one_page({node(10, "FRAME", 1, "b"), node(11, "FRAME", 1, "a"),
                                              node(10, "RECTANGLE", 11, "a")}),
                                    "D");
     const Json& layers = r.file["document"]["children"][0]["children"];
@@ -75,7 +75,7 @@ TEST(FigMapEntry, FlowsFollowTheirPositionsAndDefaultTheirName) {
     auto start = [](std::string name, std::string position) {
         return std::vector<KiwiEntry>{{"prototypeStartingPoint", obj({{"name", s(std::move(name))}, {"position", s(std::move(position))}})}};
     };
-    const auto r = map_fig_message(one_page({node(10, "FRAME", 1, "1", start("B", "b")),
+    const auto r = map_fig_json(one_page({node(10, "FRAME", 1, "1", start("B", "b")),
                                              node(11, "FRAME", 1, "2", start("", "a")),
                                              node(12, "FRAME", 1, "3", start("A2", "a")),
                                              node(13, "VARIABLE", 1, "4", start("gone", "c")),
@@ -93,7 +93,7 @@ TEST(FigMapEntry, StyleDefinitionsBySortPositionUntilOneMapsToNothing) {
         more.push_back({"sortPosition", s(std::move(position))});
         return node(id, "RECTANGLE", kNoParent, "", std::move(more));
     };
-    const auto r = map_fig_message(
+    const auto r = map_fig_json(
         one_page({style(30, "FILL", "b", {{"name", s("Red")}, {"description", s("d")}}),
                   style(31, "TEXT", "a", {{"styleDescription", f(1)}, {"description", s("ignored")}}),
                   style(32, "STROKE", "0"), style(33, "GRID", "c", {{"isSoftDeletedStyle", b(true)}})}),
@@ -105,11 +105,11 @@ TEST(FigMapEntry, StyleDefinitionsBySortPositionUntilOneMapsToNothing) {
                                "node": {"id": "1:30", "type": "RECTANGLE", "name": "Red"}}])"));
 
     // The second style is a variable record, which maps to nothing: only the first remains.
-    const auto cut = map_fig_message(
+    const auto cut = map_fig_json(
         one_page({style(30, "FILL", "a"), style(31, "FILL", "b"), style(32, "FILL", "c")}), "D");
     EXPECT_EQ(cut.file["styleDefinitions"].size(), 3u);
     auto variable_style = node(31, "VARIABLE", kNoParent, "", {{"styleType", en("FILL")}, {"sortPosition", s("b")}});
-    const auto stopped = map_fig_message(one_page({style(30, "FILL", "a"), variable_style, style(32, "FILL", "c")}), "D");
+    const auto stopped = map_fig_json(one_page({style(30, "FILL", "a"), variable_style, style(32, "FILL", "c")}), "D");
     EXPECT_EQ(ids_of(stopped.file["styleDefinitions"]), std::vector<std::string>{"1:30"});
 }
 
@@ -120,7 +120,7 @@ TEST(FigMapEntry, PropertyDefinitionsAreKeyedByNameAndId) {
         return obj({{"variableField", en(field)},
                     {"variableData", obj({{"value", obj({{"propRefValue", obj({{"defId", guid(3, def)}})}})}})}});
     };
-    const auto r = map_fig_message(
+    const auto r = map_fig_json(
         one_page({node(10, "SYMBOL", 1, "a",
                        {{"componentPropDefs", defs},
                         {"parameterConsumptionMap", obj({{"entries", arr({consumes("VISIBLE", 7), consumes("TEXT_DATA", 8),
@@ -131,7 +131,7 @@ TEST(FigMapEntry, PropertyDefinitionsAreKeyedByNameAndId) {
 }
 
 TEST(FigMapEntry, AMessageWithBlobsAndNoLayersWritesNoOptionalKeys) {
-    const auto r = map_fig_message(message({}, {{"blobs", arr({obj({{"bytes", KiwiValue::bytes({1, 2})}}), u(1)})}}), "Name");
+    const auto r = map_fig_json(message({}, {{"blobs", arr({obj({{"bytes", KiwiValue::bytes({1, 2})}}), u(1)})}}), "Name");
     EXPECT_EQ(r.file["name"], "Name");
     EXPECT_FALSE(r.file.contains("meta"));
     EXPECT_FALSE(r.file.contains("styleDefinitions"));

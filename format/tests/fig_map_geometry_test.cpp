@@ -116,7 +116,7 @@ TEST(FigMapGeometry, ASharedBlobIsDecodedOnceAndItsOutputIsBudgeted) {
     m.entries().push_back({"blobs", arr({obj({{"bytes", KiwiValue::bytes(blob)}})})});
     FigLimits limits;
     limits.output = 10'500;
-    const auto r = map_fig_message_limited(m, "D", limits);
+    const auto r = map_fig_json_limited(m, "D", limits);
     const Json& out = r.file["document"]["children"][0]["children"];
     ASSERT_EQ(out.size(), 100u) << "the layers stay; only their geometry is skipped";
     std::size_t with_geometry = 0;

@@ -20,7 +20,7 @@ KiwiValue override_of(std::vector<std::uint64_t> path, std::vector<KiwiEntry> fi
     return KiwiValue::object(std::move(e));
 }
 
-const Json& page_layers(const FigMapped& r) { return r.file["document"]["children"][0]["children"]; }
+const Json& page_layers(const FigMappedJson& r) { return r.file["document"]["children"][0]["children"]; }
 
 const Json* layer_named(const Json& list, std::string_view name) {
     for (const Json& l : list) {
@@ -42,7 +42,7 @@ TEST(FigMapInstances, AnInstanceShowsItsMainComponentsLayersWithOverrides) {
                              node(31, "INSTANCE", 30, "a", {{"name", s("Inner")}, {"symbolData", symbol(10, {override_of({11}, {{"name", s("inner name")}})})}}),
                              node(40, "INSTANCE", 1, "d",
                                   {{"name", s("Outer")}, {"symbolData", symbol(30, {override_of({31, 11}, {{"name", s("outer name")}})})}})});
-    const auto r = map_fig_message(m, "D");
+    const auto r = map_fig_json(m, "D");
     const Json& layers = page_layers(r);
     const Json& copy = *layer_named(layers, "Copy");
     EXPECT_EQ(copy["type"], "INSTANCE");
@@ -67,7 +67,7 @@ TEST(FigMapInstances, MissingMainComponentsAndCycles) {
                              node(30, "SYMBOL", 1, "c", {{"name", s("Loop")}}),
                              node(31, "INSTANCE", 30, "a", {{"name", s("self")}, {"symbolData", symbol(30)}}),
                              node(40, "INSTANCE", 1, "d", {{"name", s("user")}, {"symbolData", symbol(30)}})});
-    const auto r = map_fig_message(m, "D");
+    const auto r = map_fig_json(m, "D");
     const Json& layers = page_layers(r);
     EXPECT_FALSE(layer_named(layers, "none")->contains("componentId"));
     EXPECT_EQ((*layer_named(layers, "gone"))["componentId"], "1:99");
@@ -102,7 +102,7 @@ TEST(FigMapInstances, PropertiesDefinitionsAndSwaps) {
                                                 assign(2, obj({{"boolValue", b(false)}})), assign(3, obj({{"guidValue", guid(1, 13)}})),
                                                 assign(4, obj({{"floatValue", f(3)}}))})}}),
     });
-    const auto r = map_fig_message(m, "D");
+    const auto r = map_fig_json(m, "D");
     const Json& layers = page_layers(r);
     EXPECT_EQ((*layer_named(layers, "Icon"))["componentPropertyDefinitions"], Json::parse(R"({
         "Label#2:1": {"type": "TEXT", "defaultValue": "Go"}, "Shown#2:2": {"type": "BOOLEAN", "defaultValue": true},
@@ -123,7 +123,7 @@ TEST(FigMapInstances, OverrideRecordsCountAgainstTheOutputBudget) {
                              node(21, "INSTANCE", 1, "c", {{"symbolData", symbol(10, many)}})});
     FigLimits limits;
     limits.output = 60;
-    const auto r = map_fig_message_limited(m, "D", limits);
+    const auto r = map_fig_json_limited(m, "D", limits);
     const Json& layers = page_layers(r);
     EXPECT_EQ(layers[1]["children"].size(), 1u);
     EXPECT_FALSE(layers[2].contains("children"));

@@ -10,7 +10,7 @@ namespace {
 
 using namespace figtest;
 
-const Json& layers_of(const FigMapped& r) { return r.file["document"]["children"][0]["children"]; }
+const Json& layers_of(const FigMappedJson& r) { return r.file["document"]["children"][0]["children"]; }
 
 TEST(FigMapNode, KiwiTypesBecomeRestTypesWithTheirNotes) {
     struct Case {
@@ -39,7 +39,7 @@ TEST(FigMapNode, KiwiTypesBecomeRestTypesWithTheirNotes) {
     // A layer without any type field at all.
     nodes.push_back(obj({{"guid", guid(1, 99)}, {"parentIndex", parent(1, 1, "z")}}));
     nodes.push_back(node(98, "VARIABLE", 1, "y"));
-    const auto r = map_fig_message(one_page(std::move(nodes)), "D");
+    const auto r = map_fig_json(one_page(std::move(nodes)), "D");
     const Json& layers = layers_of(r);
     ASSERT_EQ(layers.size(), cases.size() + 1);
     for (std::size_t i = 0; i < cases.size(); ++i) EXPECT_EQ(layers[i]["type"], cases[i].rest) << cases[i].kiwi;
@@ -53,7 +53,7 @@ TEST(FigMapNode, KiwiTypesBecomeRestTypesWithTheirNotes) {
 }
 
 TEST(FigMapNode, EllipseArcsAndBooleanOperations) {
-    const auto r = map_fig_message(
+    const auto r = map_fig_json(
         one_page({node(10, "ELLIPSE", 1, "a", {{"arcData", obj({{"startingAngle", f(0)}, {"endingAngle", s("x")}})}}),
                   node(11, "ELLIPSE", 1, "b", {{"arcData", s("x")}}), node(12, "ELLIPSE", 1, "c"),
                   node(13, "BOOLEAN_OPERATION", 1, "d", {{"booleanOperation", en("XOR")}}),
@@ -72,7 +72,7 @@ TEST(FigMapNode, EllipseArcsAndBooleanOperations) {
 TEST(FigMapNode, DepthAndLayerLimitsWarnOnce) {
     std::vector<KiwiValue> chain;
     for (std::uint64_t i = 0; i < 300; ++i) chain.push_back(node(10 + i, "FRAME", i == 0 ? 1 : 9 + i, "a"));
-    const auto deep = map_fig_message(one_page(std::move(chain)), "D");
+    const auto deep = map_fig_json(one_page(std::move(chain)), "D");
     std::size_t levels = 0;
     for (const Json* n = &layers_of(deep)[0];; n = &(*n)["children"][0]) {
         ++levels;
@@ -85,7 +85,7 @@ TEST(FigMapNode, DepthAndLayerLimitsWarnOnce) {
     for (std::uint64_t i = 0; i < 30; ++i) wide.push_back(node(10 + i, "RECTANGLE", 1, fmt::format("{:02}", i)));
     FigLimits limits;
     limits.layers = 20;
-    const auto r = map_fig_message_limited(one_page(std::move(wide)), "D", limits);
+    const auto r = map_fig_json_limited(one_page(std::move(wide)), "D", limits);
     EXPECT_EQ(layers_of(r).size(), 20u);
     EXPECT_EQ(r.warnings, std::vector<std::string>{"the file has more than 20 layers; the rest were skipped"});
 }
@@ -97,7 +97,7 @@ TEST(FigMapNode, EveryCallCountsAgainstTheVisitBudget) {
     for (std::uint64_t i = 0; i < 50; ++i) nodes.push_back(node(11, "RECTANGLE", 20 + i, "a"));
     FigLimits limits;
     limits.visits = 40;
-    const auto r = map_fig_message_limited(one_page(std::move(nodes)), "D", limits);
+    const auto r = map_fig_json_limited(one_page(std::move(nodes)), "D", limits);
     // The frame 1:10, then two visits for each frame after it: the frame and its child.
     EXPECT_EQ(layers_of(r).size(), 21u);
     EXPECT_EQ(r.warnings, (std::vector<std::string>{"layers listed under more than one parent were imported once",
@@ -110,7 +110,7 @@ TEST(FigMapNode, VariableRecordsAreNeverListedAsChildren) {
     for (std::uint64_t i = 0; i < 200'000; ++i) nodes.push_back(node(100 + i, i % 1000 ? "VARIABLE" : "VARIABLE_SET", 10, "a"));
     FigLimits limits;
     limits.visits = 10;
-    const auto r = map_fig_message_limited(one_page(std::move(nodes)), "D", limits);
+    const auto r = map_fig_json_limited(one_page(std::move(nodes)), "D", limits);
     EXPECT_EQ(bare(layers_of(r)), Json::parse(R"([{"id": "1:10", "type": "FRAME"}])"));
     EXPECT_TRUE(r.warnings.empty());
 }
@@ -134,7 +134,7 @@ TEST(FigMapNode, InstanceIdsAndLayerStacksComeFromTheScope) {
     EXPECT_EQ(fig_scope_overrides(inner, {"2:7", "3:9"}), (std::vector<const KiwiValue*>{&outer_override, &inner_override}));
     EXPECT_EQ(fig_scope_assignment(inner, "3:1"), &assigned);
     EXPECT_EQ(fig_scope_assignment(inner, "3:2"), nullptr);
-    const auto n = map_fig_node(ctx, "3:9", &inner, FigAffine{}, {}, 0);
+    const auto n = map_fig_node_json(ctx, "3:9", &inner, FigAffine{}, {}, 0);
     ASSERT_TRUE(n);
     EXPECT_EQ((*n)["id"], "I1:5;2:7;3:9");
     EXPECT_EQ((*n)["name"], "inner") << "the last override decides";
@@ -156,7 +156,7 @@ TEST(FigMapNode, AssignedPropertiesReplaceTheLayersOwn) {
     scope.outer_id = "1:5";
     scope.assignments["3:1"] = &hidden;
     scope.assignments["3:2"] = &text;
-    const auto n = map_fig_node(ctx, "1:9", &scope, FigAffine{}, {}, 0);
+    const auto n = map_fig_node_json(ctx, "1:9", &scope, FigAffine{}, {}, 0);
     ASSERT_TRUE(n);
     EXPECT_EQ((*n)["visible"], false);
     EXPECT_EQ((*n)["characters"], "Hello");

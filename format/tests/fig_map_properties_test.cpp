@@ -67,7 +67,7 @@ TEST(FigMapProperties, StyleReferencesDecideThePaintsAndAreRecordedOnce) {
     EXPECT_EQ(n["strokes"], brand_fill) << "a stroke style gives its fill paints";
     EXPECT_FALSE(n.contains("effects")) << "the effect style has no effects";
     EXPECT_EQ(n["styles"], Json::parse(R"({"fill": "1:50", "stroke": "1:50", "effect": "1:51"})")) << "no text reference off text";
-    EXPECT_EQ(ctx.styles, Json::parse(R"({"1:50": {"name": "Brand", "description": "main"}, "1:51": {"name": "Style", "description": ""}})"));
+    EXPECT_EQ(fig_keyed_json(ctx.tree, ctx.styles), Json::parse(R"({"1:50": {"name": "Brand", "description": "main"}, "1:51": {"name": "Style", "description": ""}})"));
 
     const KiwiValue fallback = obj({{"fillPaints", arr({red})}, {"inheritFillStyleID", guid(4294967295u, 4294967295u)},
                                     {"styleIdForStrokeFill", ref(1, 52)}, {"strokePaints", arr({red})},

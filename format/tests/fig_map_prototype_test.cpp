@@ -25,7 +25,7 @@ KiwiValue alias_data(std::uint64_t session, std::uint64_t local) {
 // The record of a temporary, alive for the whole expression.
 const KiwiValue* ptr_to(const KiwiValue& v) { return &v; }
 
-std::optional<Json> action(FigMapContext& ctx, const KiwiValue& a) { return fig_map_prototype_action(ctx, a, 0); }
+std::optional<Json> action(FigMapContext& ctx, const KiwiValue& a) { return fig_map_prototype_action_json(ctx, a, 0); }
 
 TEST(FigMapPrototype, NodeActionsWithTransitionsAndEasings) {
     FigMapContext ctx;

@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <limits>
+#include <set>
+#include <string>
 
 #include <fmt/format.h>
 
@@ -142,6 +144,93 @@ TEST(FigMapReading, ColoursVectorsAndTransforms) {
     const KiwiValue partial = obj({{"m00", f(1)}});
     EXPECT_EQ(fig_read_transform(&partial), std::nullopt);
     EXPECT_EQ(fig_transform_json(FigAffine{std::nan(""), 0, 0, 1, 0, 0})[0][0], nullptr);
+}
+
+// Values take their kind from their type; a built node is placed as it is.
+TEST(FigMapTree, ValuesTakeTheirKindFromTheirType) {
+    FlatJson t;
+    const FigOut out = fig_new_object(t);
+    const FlatRef built = fig_array(t, 1.5, nullptr);
+    const FigOut inner = fig_new_object(t);
+    inner.put("k", true);
+    const std::string owned = "owned";
+    out.put("bool", false);
+    out.put("null", nullptr);
+    out.put("float", 2.0);
+    out.put("negative", -3);
+    out.put("count", std::uint64_t{7});
+    out.put("literal", "text");
+    out.put("string", owned);
+    out.put("view", std::string_view("view"));
+    out.put("built", built);
+    out.put("handle", inner);
+    EXPECT_TRUE(json_strict_eq(t.to_json(out.ref()), Json::parse(R"({"bool": false, "null": null, "float": 2.0, "negative": -3,
+        "count": 7, "literal": "text", "string": "owned", "view": "view", "built": [1.5, null], "handle": {"k": true}})")));
+    EXPECT_TRUE(json_strict_eq(t.to_json(fig_json_number(t, std::numeric_limits<double>::infinity())), Json(nullptr)));
+}
+
+// A key from the file is copied; a map keyed by the file's texts comes out ordered, each key once,
+// the last value set winning, as a `Json` object would.
+TEST(FigMapTree, FileKeysAreCopiedAndKeyedMapsHoldEachKeyOnce) {
+    FlatJson t;
+    const FigOut out = fig_new_object(t);
+    std::string key = "1:2";
+    out.put_copy(key, 1);
+    key = "9:9";
+    out.put_copy("1:2", 2);
+    EXPECT_EQ(out.size(), 1u);
+    EXPECT_EQ(out.find("9:9"), kFlatNone);
+    FigKeyed keyed;
+    keyed.insert_or_assign("b", t.integer(1));
+    keyed.insert_or_assign("a", t.integer(2));
+    keyed.insert_or_assign("b", t.integer(3));
+    const FlatRef placed = fig_keyed_object(t, keyed);
+    EXPECT_EQ(t.node(placed).size, 2u);
+    EXPECT_TRUE(json_strict_eq(t.to_json(placed), Json::parse(R"({"a": 2, "b": 3})")));
+    EXPECT_TRUE(json_strict_eq(t.to_json(out.ref()), Json::parse(R"({"1:2": 2})")));
+}
+
+KiwiValue alias_binding(std::string_view field, std::uint64_t local) {
+    return obj({{"variableField", en(field)},
+                {"variableData", obj({{"dataType", en("ALIAS")}, {"value", obj({{"alias", obj({{"guid", guid(5, local)}})}})}})}});
+}
+
+KiwiValue float_mode_value(float v) {
+    return obj({{"modeID", guid(2, 1)}, {"variableData", obj({{"dataType", en("FLOAT")}, {"value", obj({{"floatValue", f(v)}})}})}});
+}
+
+// The mapped tree itself, not only its `Json` form (which would hide a key written twice): bindings
+// that land on one key, a text style filled around its bindings, a mode listed twice, a frame with
+// its text child.
+TEST(FigMapTree, EveryObjectOfAMappedFileHoldsEachKeyOnce) {
+    const KiwiValue m = one_page({
+        node(2, "TEXT", 1, "a", {{"textData", obj({{"characters", s("Hi")}})}, {"fontSize", f(20)},
+                                 {"variableConsumptionMap", obj({{"entries", arr({alias_binding("FONT_SIZE", 9)})}})}}),
+        node(3, "FRAME", 1, "b",
+             {{"variableConsumptionMap", obj({{"entries", arr({alias_binding("CORNER_RADIUS", 7),
+                                                               alias_binding("RECTANGLE_TOP_LEFT_CORNER_RADIUS", 8),
+                                                               alias_binding("WIDTH", 7), alias_binding("HEIGHT", 8)})}})}}),
+        node(4, "STICKY", 1, "c", {{"size", obj({{"x", f(40)}, {"y", f(40)}})}, {"textData", obj({{"characters", s("Note")}})}}),
+        node(50, "VARIABLE_SET", kNoParent, "", {{"parentIndex", parent(0, 0, "a")}, {"variableSetModes", arr({obj({{"id", guid(2, 1)}})})}}),
+        node(60, "VARIABLE", kNoParent, "",
+             {{"sortPosition", s("a")}, {"variableSetID", obj({{"guid", guid(1, 50)}})}, {"variableResolvedType", en("FLOAT")},
+              {"variableDataValues", obj({{"entries", arr({float_mode_value(1), float_mode_value(2)})}})}}),
+    });
+    const FigMapped r = map_fig_message(m, "D");
+    ASSERT_NE(r.root, kFlatNone);
+    fig_expect_keys_once(r.file, r.root);
+    const Json file = r.file.to_json(r.root);
+    const Json& layers = file["document"]["children"][0]["children"];
+    ASSERT_EQ(layers.size(), 3u);
+    EXPECT_EQ(layers[0]["style"]["boundVariables"], Json::parse(R"({"fontSize": {"type": "VARIABLE_ALIAS", "id": "5:9"}})"));
+    EXPECT_EQ(layers[0]["style"]["fontSize"], 20.0);
+    EXPECT_EQ(layers[1]["boundVariables"]["topLeftRadius"]["id"], "5:8") << "the later binding of a key wins";
+    EXPECT_EQ(layers[1]["boundVariables"]["topRightRadius"]["id"], "5:7");
+    EXPECT_EQ(layers[1]["boundVariables"]["size"], Json::parse(R"({"x": {"type": "VARIABLE_ALIAS", "id": "5:7"},
+                                                                  "y": {"type": "VARIABLE_ALIAS", "id": "5:8"}})"));
+    EXPECT_EQ(layers[2]["children"][0]["id"], "1:4;text");
+    EXPECT_EQ(layers[2]["children"][0]["style"]["textAutoResize"], "NONE");
+    EXPECT_EQ(file["meta"]["variables"]["1:60"]["valuesByMode"], Json::parse(R"({"2:1": 2.0})"));
 }
 
 }  // namespace

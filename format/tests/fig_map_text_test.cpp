@@ -110,7 +110,7 @@ KiwiValue sized(std::uint64_t id, std::string_view type, std::optional<std::pair
 
 TEST(FigMapText, FramesWithTheirTextGetAnInsetTextLayer) {
     const std::string hundred(100, 'x');
-    const auto r = map_fig_message(one_page({sized(10, "STICKY", std::pair{200.f, 100.f}, " Note"),
+    const auto r = map_fig_json(one_page({sized(10, "STICKY", std::pair{200.f, 100.f}, " Note"),
                                              sized(11, "TABLE_CELL", std::pair{40.f, 20.f}, "cell", {{"textAlignVertical", en("BOTTOM")}}),
                                              sized(12, "TABLE", std::pair{2.f, 2.f}, hundred), sized(13, "STAMP", {}, "s"),
                                              sized(14, "WIDGET", std::pair{50.f, 50.f}, " \n ")}),
@@ -137,7 +137,7 @@ TEST(FigMapText, FramesWithTheirTextGetAnInsetTextLayer) {
 
     FigLimits limits;
     limits.layers = 1;
-    const auto cut = map_fig_message_limited(one_page({sized(10, "STICKY", std::pair{200.f, 100.f}, "Note")}), "D", limits);
+    const auto cut = map_fig_json_limited(one_page({sized(10, "STICKY", std::pair{200.f, 100.f}, "Note")}), "D", limits);
     const Json& only = cut.file["document"]["children"][0]["children"];
     ASSERT_EQ(only.size(), 1u);
     EXPECT_FALSE(only[0].contains("children")) << "the frame takes the last layer";

@@ -36,7 +36,7 @@ KiwiValue variable(std::uint64_t local, std::string position, std::string_view t
 }
 
 TEST(FigMapVariables, CollectionsWithTheirModesInOrder) {
-    const auto r = map_fig_message(
+    const auto r = map_fig_json(
         message({collection(50, "b", {{"name", s("Theme")},
                                       {"variableSetModes", arr({mode(1, {{"name", s("Dark")}, {"sortPosition", s("b")}}),
                                                                 mode(2, {{"sortPosition", s("a")}}),
@@ -58,7 +58,7 @@ TEST(FigMapVariables, VariablesWithValuesByModeAliasesAndScopes) {
     auto value = [](std::vector<KiwiEntry> v, std::string_view type = "FLOAT") {
         return obj({{"dataType", en(type)}, {"value", KiwiValue::object(std::move(v))}});
     };
-    const auto r = map_fig_message(
+    const auto r = map_fig_json(
         message({collection(50, "a", {{"variableSetModes", arr({mode(1, {})})}}),
                  variable(60, "b", "FLOAT",
                           {entry(1, value({{"floatValue", f(2)}})), entry(2, value({{"boolValue", u(1)}, {"floatValue", f(3)}})),
@@ -89,9 +89,9 @@ TEST(FigMapVariables, VariablesOfMissingOrNullCollectionsAreLeftOut) {
     auto orphan = variable(60, "a", "FLOAT", {});
     ASSERT_EQ(orphan.entries()[3].name, "variableSetID");
     orphan.entries()[3].value = obj({{"guid", guid(4294967295u, 4294967295u)}});
-    const auto none = map_fig_message(message({variable(61, "a", "FLOAT", {})}), "D");
+    const auto none = map_fig_json(message({variable(61, "a", "FLOAT", {})}), "D");
     EXPECT_FALSE(none.file.contains("meta")) << "variables without a collection give no meta";
-    const auto r = map_fig_message(message({collection(50, "a", {}), orphan}), "D");
+    const auto r = map_fig_json(message({collection(50, "a", {}), orphan}), "D");
     EXPECT_EQ(r.file["meta"]["variables"], Json::object());
 }
 

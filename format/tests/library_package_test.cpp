@@ -16,7 +16,7 @@ namespace {
 using Bytes = std::vector<std::uint8_t>;
 using Members = std::vector<std::pair<std::string, std::string>>;
 
-Bytes zip_of(const Members& members) {
+Bytes package_zip_of(const Members& members) {
     ZipWriter w;
     for (const auto& [name, data] : members)
         EXPECT_TRUE(write_zip_member(w, name, kStoredMemberSettings, std::string_view(data)));
@@ -40,7 +40,7 @@ Document library_document(const std::vector<std::string>& image_keys) {
     return doc;
 }
 
-std::string root_text(const Document& doc) {
+std::string package_root_text(const Document& doc) {
     std::string out;
     JsonSink s(out);
     json_text_document_root(s, doc);
@@ -50,8 +50,8 @@ std::string root_text(const Document& doc) {
 const std::string kManifest = R"({"id":"lib-1_a","name":"Kit","version":3,"components":[{"id":100},{"id":101},{"id":999}]})";
 
 TEST(LibraryPackage, ReadsManifestDocumentAndImages) {
-    const std::string doc = root_text(library_document({"abc", "def", "ghi", "bad-key"}));
-    auto r = read_library_package_bytes(zip_of({{"library/manifest.json", kManifest},
+    const std::string doc = package_root_text(library_document({"abc", "def", "ghi", "bad-key"}));
+    auto r = read_library_package_bytes(package_zip_of({{"library/manifest.json", kManifest},
                                                 {"library/document.json", doc},
                                                 {"library/images/abc", "LIB"},
                                                 {"images/abc", "FILE"},
@@ -69,13 +69,13 @@ TEST(LibraryPackage, ReadsManifestDocumentAndImages) {
     EXPECT_EQ(std::string(images.at("abc").data->begin(), images.at("abc").data->end()), "LIB");
     EXPECT_EQ(std::string(images.at("def").data->begin(), images.at("def").data->end()), "SHARED");
 
-    auto none = read_library_package_bytes(zip_of({{"library/document.json", doc}, {"document.json", doc}}));
+    auto none = read_library_package_bytes(package_zip_of({{"library/document.json", doc}, {"document.json", doc}}));
     ASSERT_TRUE(none);
     EXPECT_FALSE(none->has_value());
 }
 
 TEST(LibraryPackage, Refusals) {
-    const std::string doc = root_text(library_document({}));
+    const std::string doc = package_root_text(library_document({}));
     struct Case {
         std::string manifest;
         std::string want_prefix;
@@ -91,24 +91,24 @@ TEST(LibraryPackage, Refusals) {
              {R"({"id":"a","version":-1})", "invalid value: integer `-1`, expected u64"},
              {"[1]", "invalid type: integer `1`, expected a string"},
          }) {
-        auto r = read_library_package_bytes(zip_of({{"library/manifest.json", manifest}, {"library/document.json", doc}}));
+        auto r = read_library_package_bytes(package_zip_of({{"library/manifest.json", manifest}, {"library/document.json", doc}}));
         ASSERT_FALSE(r) << manifest;
         EXPECT_EQ(r.error().kind, FormatError::Kind::invalid);
         EXPECT_TRUE(r.error().text.starts_with(want)) << manifest << " -> " << r.error().text;
     }
     auto ok = read_library_package_bytes(
-        zip_of({{"library/manifest.json", "{\"id\":\"" + std::string(64, 'a') + "\"} \n\t "}, {"library/document.json", doc}}));
+        package_zip_of({{"library/manifest.json", "{\"id\":\"" + std::string(64, 'a') + "\"} \n\t "}, {"library/document.json", doc}}));
     ASSERT_TRUE(ok && ok->has_value());
     EXPECT_TRUE((*ok)->manifest.name.empty());
 
-    auto missing_doc = read_library_package_bytes(zip_of({{"library/manifest.json", kManifest}}));
+    auto missing_doc = read_library_package_bytes(package_zip_of({{"library/manifest.json", kManifest}}));
     ASSERT_FALSE(missing_doc);
     EXPECT_EQ(missing_doc.error(), FormatError::invalid("library/document.json: No such file"));
     auto bad_utf8 = read_library_package_bytes(
-        zip_of({{"library/manifest.json", kManifest}, {"library/document.json", "{\"a\":\"\xC3\x28\"}"}}));
+        package_zip_of({{"library/manifest.json", kManifest}, {"library/document.json", "{\"a\":\"\xC3\x28\"}"}}));
     ASSERT_FALSE(bad_utf8);
     EXPECT_EQ(bad_utf8.error(), FormatError::invalid("invalid utf-8 sequence of 1 bytes from index 6"));
-    auto bad_doc = read_library_package_bytes(zip_of({{"library/manifest.json", kManifest}, {"library/document.json", "[]"}}));
+    auto bad_doc = read_library_package_bytes(package_zip_of({{"library/manifest.json", kManifest}, {"library/document.json", "[]"}}));
     ASSERT_FALSE(bad_doc);
     EXPECT_TRUE(bad_doc.error().text.starts_with("invalid type: sequence, expected a Zelto document object"));
     EXPECT_FALSE(read_library_package_bytes(Bytes{'P', 'K', 3, 4, 0, 0}));
@@ -116,10 +116,10 @@ TEST(LibraryPackage, Refusals) {
 
     std::string exact = kManifest;
     exact.append(kPackageManifestCap - exact.size(), ' ');
-    auto at_cap = read_library_package_bytes(zip_of({{"library/manifest.json", exact}, {"library/document.json", doc}}));
+    auto at_cap = read_library_package_bytes(package_zip_of({{"library/manifest.json", exact}, {"library/document.json", doc}}));
     EXPECT_TRUE(at_cap) << format_error_display(at_cap.error());
     exact.push_back(' ');
-    auto over = read_library_package_bytes(zip_of({{"library/manifest.json", exact}, {"library/document.json", doc}}));
+    auto over = read_library_package_bytes(package_zip_of({{"library/manifest.json", exact}, {"library/document.json", doc}}));
     ASSERT_FALSE(over);
     EXPECT_EQ(over.error(), FormatError::invalid("library/manifest.json is too large"));
 }
@@ -130,7 +130,7 @@ TEST(LibraryPackage, NamesAreCutByCharacters) {
     const std::string manifest =
         R"({"id":"a","name":")" + std::string(250, 'x') + R"(","description":")" + euros + R"("})";
     auto r = read_library_package_bytes(
-        zip_of({{"library/manifest.json", manifest}, {"library/document.json", root_text(library_document({}))}}));
+        package_zip_of({{"library/manifest.json", manifest}, {"library/document.json", package_root_text(library_document({}))}}));
     ASSERT_TRUE(r && r->has_value());
     EXPECT_EQ((*r)->manifest.name, std::string(200, 'x'));
     EXPECT_EQ((*r)->manifest.description, euros);
@@ -169,7 +169,7 @@ TEST(LibraryPackage, SavedWithTheFileAndSharedOnOpening) {
     EXPECT_EQ(*again, *saved);
 
     // A broken package: the file opens without it, with the warning.
-    auto broken = file_open_native(zip_of({{"document.json", root_text(doc_new_document("D"))},
+    auto broken = file_open_native(package_zip_of({{"document.json", package_root_text(doc_new_document("D"))},
                                            {"library/manifest.json", R"({"id":"a b"})"}}));
     ASSERT_TRUE(broken);
     EXPECT_FALSE(broken->document.published_library);

@@ -58,26 +58,29 @@ const std::vector<KiwiValue>* map_entries(FigLayerStack stack, std::string_view 
     return entries && entries->is(KiwiValue::Kind::Array) ? &entries->items() : nullptr;
 }
 
-void bind(FigMapContext& ctx, Json& bindings, Json& text, std::string_view name, const Json& alias) {
+// Each place a variable binds gets an alias of its own.
+void bind_variable(FigMapContext& ctx, FigOut bindings, FigOut text, std::string_view name, std::string_view id) {
+    FlatJson& t = ctx.tree;
+    auto alias = [&] { return fig_object(t, "type", "VARIABLE_ALIAS", "id", id); };
     if (name == "CORNER_RADIUS") {
-        for (const char* key : {"topLeftRadius", "topRightRadius", "bottomLeftRadius", "bottomRightRadius"}) bindings[key] = alias;
+        for (const char* key : {"topLeftRadius", "topRightRadius", "bottomLeftRadius", "bottomRightRadius"}) bindings.replace(key, alias());
         return;
     }
     for (const auto& row : kBindingRows) {
         if (row.field != name) continue;
         if (row.map == BindingMap::Text) {
-            text[std::string(row.key)] = alias;
+            text.replace(row.key, alias());
         } else if (row.map == BindingMap::Size) {
-            Json& size = bindings["size"];
-            if (!size.is_object()) size = Json::object();
-            size[std::string(row.key)] = alias;
+            const FlatRef size = bindings.find("size");
+            const FigOut into = size != kFlatNone && t.node(size).kind == FlatKind::object ? FigOut{t, size} : bindings.object("size");
+            into.replace(row.key, alias());
         } else {
-            bindings[std::string(row.key)] = alias;
+            bindings.replace(row.key, alias());
         }
         return;
     }
     if (name.starts_with("BORDER_")) {
-        bindings["strokeLeftWeight"] = alias;
+        bindings.replace("strokeLeftWeight", alias());
         return;
     }
     fig_warn(ctx, fmt::format("variables bound to {} are not imported from .fig files yet", fig_name_words(name)));
@@ -94,30 +97,30 @@ std::string fig_name_words(std::string_view name) {
     return fig_warn_placeholder(out);
 }
 
-void fig_map_bound_variables(FigMapContext& ctx, Json& node, FigLayerStack stack) {
-    Json bindings = Json::object();
-    Json text = Json::object();
+void fig_map_bound_variables(FigMapContext& ctx, FigOut node, FigLayerStack stack) {
+    FlatJson& t = ctx.tree;
+    const FigOut bindings = fig_new_object(t);
+    const FigOut text = fig_new_object(t);
     if (const auto* entries = map_entries(stack, "variableConsumptionMap")) {
         for (const KiwiValue& e : *entries) {
             const auto id = fig_alias_id(fig_field(&e, "variableData"));
             if (!id) continue;
-            const Json alias{{"type", "VARIABLE_ALIAS"}, {"id", *id}};
-            bind(ctx, bindings, text, fig_text(fig_field(&e, "variableField")).value_or(""), alias);
+            bind_variable(ctx, bindings, text, fig_text(fig_field(&e, "variableField")).value_or(""), *id);
         }
     }
-    if (!bindings.empty()) node["boundVariables"] = std::move(bindings);
-    if (!text.empty()) node["style"] = Json{{"boundVariables", std::move(text)}};
+    if (!bindings.empty()) node.replace("boundVariables", bindings);
+    if (!text.empty()) node.replace("style", fig_object(t, "boundVariables", text));
 
-    Json modes = Json::object();
+    FigKeyed modes;
     if (const auto* entries = map_entries(stack, "variableModeBySetMap")) {
         for (const KiwiValue& e : *entries) {
             const auto set = fig_ref_guid_id(fig_field(&e, "variableSetID"));
             const KiwiValue* mode_field = fig_field(&e, "variableModeID");
             const auto mode = mode_field ? fig_guid_id(mode_field) : std::nullopt;
-            if (set && mode) modes[*set] = *mode;
+            if (set && mode) modes.insert_or_assign(*set, t.string(*mode));
         }
     }
-    if (!modes.empty()) node["explicitVariableModes"] = std::move(modes);
+    if (!modes.empty()) node.replace("explicitVariableModes", fig_keyed_object(t, modes));
 }
 
 }  // namespace zelto

@@ -50,9 +50,9 @@ std::optional<FigPoint> fig_connector_endpoint(FigLayerStack stack, const FigMap
     return p;
 }
 
-void fig_map_connector(FigMapContext& ctx, Json& node, FigLayerStack stack, const FigAffine& parent) {
-    if (const auto cap = fig_layer_text(stack, "connectorStartCap")) node["strokeCapStart"] = fig_map_cap(*cap);
-    if (const auto cap = fig_layer_text(stack, "connectorEndCap")) node["strokeCapEnd"] = fig_map_cap(*cap);
+void fig_map_connector(FigMapContext& ctx, FigOut node, FigLayerStack stack, const FigAffine& parent) {
+    if (const auto cap = fig_layer_text(stack, "connectorStartCap")) node.replace("strokeCapStart", fig_map_cap(*cap));
+    if (const auto cap = fig_layer_text(stack, "connectorEndCap")) node.replace("strokeCapEnd", fig_map_cap(*cap));
     if (fig_nearest_characters(stack)) fig_warn(ctx, "connector labels were skipped");
     if (node.contains("vectorNetwork") || node.contains("fillGeometry") || node.contains("strokeGeometry")) return;
     const auto own_parent = parent_id(fig_layer_field(stack, "parentIndex"));
@@ -70,12 +70,16 @@ void fig_map_connector(FigMapContext& ctx, Json& node, FigLayerStack stack, cons
     FigAffine moved = parent;
     moved.e = parent.a * min_x + parent.c * min_y + parent.e;
     moved.f = parent.b * min_x + parent.d * min_y + parent.f;
-    node["relativeTransform"] = fig_transform_json(moved);
-    node["size"] = Json{{"x", fig_json_number(std::abs(start->x - end->x))}, {"y", fig_json_number(std::abs(start->y - end->y))}};
-    node["vectorNetwork"] =
-        Json{{"vertices", Json::array({Json{{"x", fig_json_number(start->x - min_x)}, {"y", fig_json_number(start->y - min_y)}},
-                                       Json{{"x", fig_json_number(end->x - min_x)}, {"y", fig_json_number(end->y - min_y)}}})},
-             {"segments", Json::array({Json{{"a", 0}, {"b", 1}}})}};
+    node.replace("relativeTransform", fig_transform_json(ctx.tree, moved));
+    FlatJson& t = ctx.tree;
+    auto point = [&](double x, double y) {
+        const FlatRef px = fig_json_number(t, x);
+        return fig_object(t, "x", px, "y", fig_json_number(t, y));
+    };
+    node.replace("size", point(std::abs(start->x - end->x), std::abs(start->y - end->y)));
+    const FlatRef from = point(start->x - min_x, start->y - min_y);
+    const FlatRef vertices = fig_array(t, from, point(end->x - min_x, end->y - min_y));
+    node.put("vectorNetwork", fig_object(t, "vertices", vertices, "segments", fig_array(t, fig_object(t, "a", 0, "b", 1))));
 }
 
 }  // namespace zelto

@@ -26,10 +26,11 @@ const FigPathText& cached_path(FigMapContext& ctx, std::uint64_t index) {
     return it->second;
 }
 
-void map_path_list(FigMapContext& ctx, Json& node, FigLayerStack stack, std::string_view field) {
+void map_path_list(FigMapContext& ctx, FigOut node, FigLayerStack stack, std::string_view field) {
     const KiwiValue* list = fig_layer_field(stack, field);
     if (!list || !list->is(KiwiValue::Kind::Array)) return;
-    Json paths = Json::array();
+    FlatJson& t = ctx.tree;
+    const FigOut paths = fig_new_array(t);
     for (const KiwiValue& e : list->items()) {
         if (!e.is(KiwiValue::Kind::Object)) continue;
         const auto index = fig_u64(e.find("commandsBlob"));
@@ -41,9 +42,9 @@ void map_path_list(FigMapContext& ctx, Json& node, FigLayerStack stack, std::str
         }
         if (path.text.empty()) continue;
         if (!fig_spend_output(ctx, path.commands)) break;
-        paths.push_back(fig_object("path", path.text, "windingRule", fig_text(e.find("windingRule")) == "ODD" ? "EVENODD" : "NONZERO"));
+        paths.push(fig_object(t, "path", path.text, "windingRule", fig_text(e.find("windingRule")) == "ODD" ? "EVENODD" : "NONZERO"));
     }
-    if (!paths.empty()) node[std::string(field)] = std::move(paths);
+    if (!paths.empty()) node.put(field, paths);
 }
 
 }  // namespace
@@ -71,18 +72,18 @@ FigPathText fig_path_text(std::span<const std::uint8_t> blob) {
     return out;
 }
 
-void fig_map_geometry(FigMapContext& ctx, Json& node, FigLayerStack stack) {
+void fig_map_geometry(FigMapContext& ctx, FigOut node, FigLayerStack stack) {
     map_path_list(ctx, node, stack, "fillGeometry");
     map_path_list(ctx, node, stack, "strokeGeometry");
-    if (node.value("type", std::string()) == "VECTOR") {
+    if (node.text_of("type") == "VECTOR") {
         if (fig_map_vector_network(ctx, node, stack)) return;
         if (node.contains("fillGeometry") || node.contains("strokeGeometry")) return;
         if (fig_layer_text(stack, "type") == "CONNECTOR") return;
         fig_warn(ctx, "vectors without geometry are empty");
         return;
     }
-    if (const auto count = fig_number(fig_layer_field(stack, "count"))) node["pointCount"] = *count;
-    if (const auto inner = fig_number(fig_layer_field(stack, "starInnerScale"))) node["innerRadius"] = *inner;
+    if (const auto count = fig_number(fig_layer_field(stack, "count"))) node.put("pointCount", *count);
+    if (const auto inner = fig_number(fig_layer_field(stack, "starInnerScale"))) node.put("innerRadius", *inner);
 }
 
 }  // namespace zelto

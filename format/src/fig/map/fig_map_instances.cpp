@@ -31,21 +31,21 @@ std::optional<std::string> swapped_component(FigLayerStack stack, const FigInsta
     return std::nullopt;
 }
 
-std::optional<Json> property_value(std::string_view type, const KiwiValue* value) {
+std::optional<FlatRef> property_value(FlatJson& t, std::string_view type, const KiwiValue* value) {
     if (type == "INSTANCE_SWAP") {
         const auto id = value && value->is(KiwiValue::Kind::Object) ? guid_field(value, "guidValue") : std::nullopt;
         if (!id) return std::nullopt;
-        return Json{{"type", "INSTANCE_SWAP"}, {"value", *id}};
+        return fig_object(t, "type", "INSTANCE_SWAP", "value", *id);
     }
     if (type == "BOOL") {
         const KiwiValue* b = fig_field(value, "boolValue");
         if (!b || !b->is(KiwiValue::Kind::Bool)) return std::nullopt;
-        return Json{{"type", "BOOLEAN"}, {"value", b->as_bool()}};
+        return fig_object(t, "type", "BOOLEAN", "value", b->as_bool());
     }
     if (type == "TEXT") {
         auto text = fig_text_value_characters(value);
         if (!text) return std::nullopt;
-        return Json{{"type", "TEXT"}, {"value", std::move(*text)}};
+        return fig_object(t, "type", "TEXT", "value", *text);
     }
     return std::nullopt;
 }
@@ -87,7 +87,7 @@ bool expanding(const FigInstanceScope* scope, std::string_view main) {
 
 }  // namespace
 
-std::optional<FigInstanceScope> fig_map_instance(FigMapContext& ctx, Json& node, FigLayerStack stack, std::string_view guid,
+std::optional<FigInstanceScope> fig_map_instance(FigMapContext& ctx, FigOut node, FigLayerStack stack, std::string_view guid,
                                                  const FigInstanceScope* parent, std::string_view id) {
     const KiwiValue* symbol = fig_layer_field(stack, "symbolData");
     if (symbol && !symbol->is(KiwiValue::Kind::Object)) symbol = nullptr;
@@ -101,10 +101,10 @@ std::optional<FigInstanceScope> fig_map_instance(FigMapContext& ctx, Json& node,
         fig_warn(ctx, "instances without a main component were imported as empty frames");
         return std::nullopt;
     }
-    node["componentId"] = *main;
+    node.put("componentId", *main);
 
     const auto* assignments = list_field(stack, "componentPropAssignments");
-    Json properties = Json::object();
+    FigKeyed properties;
     if (assignments) {
         for (const KiwiValue& a : *assignments) {
             if (!a.is(KiwiValue::Kind::Object)) continue;
@@ -112,10 +112,10 @@ std::optional<FigInstanceScope> fig_map_instance(FigMapContext& ctx, Json& node,
             if (!def) continue;
             const auto found = ctx.prop_defs.find(*def);
             if (found == ctx.prop_defs.end()) continue;
-            if (auto value = property_value(found->second.second, a.find("value"))) properties[found->second.first] = std::move(*value);
+            if (auto value = property_value(ctx.tree, found->second.second, a.find("value"))) properties.insert_or_assign(found->second.first, *value);
         }
     }
-    if (!properties.empty()) node["componentProperties"] = std::move(properties);
+    if (!properties.empty()) node.put("componentProperties", fig_keyed_object(ctx.tree, properties));
 
     if (!ctx.nodes.contains(*main)) {
         fig_warn(ctx, "instances of components that aren't in the file show no layers");
@@ -152,8 +152,9 @@ std::optional<FigInstanceScope> fig_map_instance(FigMapContext& ctx, Json& node,
     return scope;
 }
 
-void fig_map_component(FigMapContext& ctx, Json& node, FigLayerStack stack, std::string_view id) {
-    Json defs = Json::object();
+void fig_map_component(FigMapContext& ctx, FigOut node, FigLayerStack stack, std::string_view id) {
+    FlatJson& t = ctx.tree;
+    FigKeyed defs;
     if (const auto* list = list_field(stack, "componentPropDefs")) {
         for (const KiwiValue& d : *list) {
             if (!d.is(KiwiValue::Kind::Object) || fig_flag(d.find("isDeleted"))) continue;
@@ -163,18 +164,18 @@ void fig_map_component(FigMapContext& ctx, Json& node, FigLayerStack stack, std:
             if (found == ctx.prop_defs.end()) continue;
             const std::string& type = found->second.second;
             const KiwiValue* initial = d.find("initialValue");
-            Json out;
+            FlatRef out = kFlatNone;
             if (type == "INSTANCE_SWAP") {
                 const auto swap = initial && initial->is(KiwiValue::Kind::Object) ? guid_field(initial, "guidValue") : std::nullopt;
                 if (!swap) continue;
-                out = Json{{"type", "INSTANCE_SWAP"}, {"defaultValue", *swap}};
+                out = fig_object(t, "type", "INSTANCE_SWAP", "defaultValue", *swap);
             } else if (type == "VARIANT") {
-                out = Json{{"type", "VARIANT"}};
+                out = fig_object(t, "type", "VARIANT");
             } else if (type == "BOOL") {
                 const KiwiValue* b = fig_field(initial, "boolValue");
-                out = Json{{"type", "BOOLEAN"}, {"defaultValue", b && b->is(KiwiValue::Kind::Bool) ? b->as_bool() : true}};
+                out = fig_object(t, "type", "BOOLEAN", "defaultValue", b && b->is(KiwiValue::Kind::Bool) ? b->as_bool() : true);
             } else if (type == "TEXT") {
-                out = Json{{"type", "TEXT"}, {"defaultValue", fig_text_value_characters(initial).value_or("")}};
+                out = fig_object(t, "type", "TEXT", "defaultValue", fig_text_value_characters(initial).value_or(""));
             } else {
                 std::string words = type;
                 for (char& c : words) {
@@ -183,15 +184,14 @@ void fig_map_component(FigMapContext& ctx, Json& node, FigLayerStack stack, std:
                 fig_warn(ctx, fmt::format("{} component properties are not supported and were skipped", fig_warn_placeholder(words)));
                 continue;
             }
-            defs[found->second.first] = std::move(out);
+            defs.insert_or_assign(found->second.first, out);
         }
     }
-    if (!defs.empty()) node["componentPropertyDefinitions"] = std::move(defs);
+    if (!defs.empty()) node.put("componentPropertyDefinitions", fig_keyed_object(t, defs));
     std::optional<std::string_view> description = fig_layer_text(stack, "symbolDescription");
     if (!description) description = fig_layer_text(stack, "description");
     if (!description || description->empty()) return;
-    Json& target = node.value("type", std::string()) == "COMPONENT_SET" ? ctx.component_sets : ctx.components;
-    target[std::string(id)] = Json{{"description", std::string(*description)}};
+    (node.text_of("type") == "COMPONENT_SET" ? ctx.component_sets : ctx.components).insert_or_assign(std::string(id), fig_object(t, "description", *description));
 }
 
 }  // namespace zelto

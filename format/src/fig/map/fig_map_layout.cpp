@@ -38,73 +38,74 @@ bool sized_track_list(FigLayerStack stack, std::string_view field) {
     return fig_has_sized_track(entries->items());
 }
 
-void copy_flag(Json& node, FigLayerStack stack, std::string_view field, std::string_view key) {
-    if (const auto v = fig_layer_flag(stack, field)) node[std::string(key)] = *v;
+void copy_flag(FigOut node, FigLayerStack stack, std::string_view field, std::string_view key) {
+    if (const auto v = fig_layer_flag(stack, field)) node.put(key, *v);
 }
 
-void map_size_limits(Json& node, FigLayerStack stack, std::string_view field, std::string_view width_key,
+void map_size_limits(FigOut node, FigLayerStack stack, std::string_view field, std::string_view width_key,
                      std::string_view height_key) {
     const KiwiValue* limit = fig_layer_field(stack, field);
     if (!limit || !limit->is(KiwiValue::Kind::Object)) return;
     const KiwiValue* value = limit->find("value");
     if (!value || !value->is(KiwiValue::Kind::Object)) return;
     auto put = [&](std::string_view axis, std::string_view key) {
-        if (const auto n = fig_number(value->find(axis)); n && *n > 0 && *n < 1e9) node[std::string(key)] = *n;
+        if (const auto n = fig_number(value->find(axis)); n && *n > 0 && *n < 1e9) node.put(key, *n);
     };
     put("x", width_key);
     put("y", height_key);
 }
 
-void map_grid_anchor(Json& node, FigLayerStack stack, FigLayerStack parent_stack, std::string_view anchor_field,
+void map_grid_anchor(FigOut node, FigLayerStack stack, FigLayerStack parent_stack, std::string_view anchor_field,
                      std::string_view tracks_field, std::string_view key) {
     const KiwiValue* anchor = fig_layer_field(stack, anchor_field);
     const auto id = anchor ? fig_guid_id(anchor) : std::nullopt;
     if (!id) return;
     const auto ids = fig_grid_track_ids(parent_stack, tracks_field);
     const auto at = std::find(ids.begin(), ids.end(), *id);
-    if (at != ids.end()) node[std::string(key)] = static_cast<std::uint64_t>(at - ids.begin());
+    if (at != ids.end()) node.put(key, static_cast<std::uint64_t>(at - ids.begin()));
 }
 
-Json layout_grid(const KiwiValue& g) {
-    if (!fig_has_fields(&g)) return Json{{"pattern", "COLUMNS"}, {"alignment", "STRETCH"}};
-    Json out = Json::object();
+FlatRef layout_grid(FlatJson& t, const KiwiValue& g) {
+    if (!fig_has_fields(&g)) return fig_object(t, "pattern", "COLUMNS", "alignment", "STRETCH");
+    const FigOut out = fig_new_object(t);
     const auto pattern = fig_text(g.find("pattern"));
     const auto axis = fig_text(g.find("axis"));
-    out["pattern"] = pattern == "GRID" ? "GRID" : axis == "Y" ? "ROWS" : "COLUMNS";
-    out["alignment"] = std::string(fig_text(g.find("type")).value_or("STRETCH"));
+    out.put("pattern", pattern == "GRID" ? "GRID" : axis == "Y" ? "ROWS" : "COLUMNS");
+    out.put("alignment", std::string(fig_text(g.find("type")).value_or("STRETCH")));
     for (const auto& [field, key] : std::array<std::pair<std::string_view, std::string_view>, 4>{
              {{"sectionSize", "sectionSize"}, {"numSections", "count"}, {"gutterSize", "gutterSize"}, {"offset", "offset"}}}) {
-        if (const auto n = fig_number(g.find(field))) out[std::string(key)] = *n;
+        if (const auto n = fig_number(g.find(field))) out.put(key, *n);
     }
-    if (const KiwiValue* color = g.find("color")) out["color"] = fig_map_color(color);
-    if (const auto v = g.find("visible"); v && v->is(KiwiValue::Kind::Bool)) out["visible"] = v->as_bool();
+    if (const KiwiValue* color = g.find("color")) out.put("color", fig_map_color(t, color));
+    if (const auto v = g.find("visible"); v && v->is(KiwiValue::Kind::Bool)) out.put("visible", v->as_bool());
     static constexpr std::array<FigAliasField, 4> kGridAliases{{{"numSectionsVar", "count"},
                                                                 {"offsetVar", "offset"},
                                                                 {"sectionSizeVar", "sectionSize"},
                                                                 {"gutterSizeVar", "gutterSize"}}};
-    Json bound = fig_alias_entries(kGridAliases, &g);
-    if (!bound.empty()) out["boundVariables"] = std::move(bound);
-    return out;
+    const FlatRef bound = fig_alias_entries(t, kGridAliases, &g);
+    if (t.node(bound).size != 0) out.put("boundVariables", bound);
+    return out.ref();
 }
 
-Json export_setting(const KiwiValue& e) {
+FlatRef export_setting(FlatJson& t, const KiwiValue& e) {
     const bool record = e.is(KiwiValue::Kind::Object);
     const KiwiValue* c = record ? e.find("constraint") : nullptr;
     const bool constraint_record = c && c->is(KiwiValue::Kind::Object);
     const auto type = fig_has_fields(c) ? fig_text(c->find("type")) : std::nullopt;
     const double value = constraint_record ? fig_number(c->find("value")).value_or(1.0) : 1.0;
-    return Json{{"format", std::string(record ? fig_text(e.find("imageType")).value_or("PNG") : "PNG")},
-                {"suffix", std::string(record ? fig_text(e.find("suffix")).value_or("") : "")},
-                {"constraint", Json{{"type", type == "CONTENT_WIDTH"    ? "WIDTH"
-                                             : type == "CONTENT_HEIGHT" ? "HEIGHT"
-                                                                        : "SCALE"},
-                                    {"value", value}}}};
+    const FlatRef constraint = fig_object(t, "type",
+                                          type == "CONTENT_WIDTH"    ? "WIDTH"
+                                          : type == "CONTENT_HEIGHT" ? "HEIGHT"
+                                                                     : "SCALE",
+                                          "value", value);
+    return fig_object(t, "format", record ? fig_text(e.find("imageType")).value_or("PNG") : std::string_view("PNG"),
+                      "suffix", record ? fig_text(e.find("suffix")).value_or("") : std::string_view(), "constraint", constraint);
 }
 
 }  // namespace
 
-void fig_copy_number(Json& node, FigLayerStack stack, std::string_view field, std::string_view key) {
-    if (const auto n = fig_number(fig_layer_field(stack, field))) node[std::string(key)] = *n;
+void fig_copy_number(FigOut node, FigLayerStack stack, std::string_view field, std::string_view key) {
+    if (const auto n = fig_number(fig_layer_field(stack, field))) node.put(key, *n);
 }
 
 std::vector<std::string> fig_grid_track_ids(FigLayerStack stack, std::string_view field) {
@@ -138,49 +139,49 @@ bool fig_has_sized_track(std::span<const KiwiValue> tracks) {
     });
 }
 
-void fig_map_container_layout(FigMapContext& ctx, Json& node, FigLayerStack stack, std::string_view rest) {
+void fig_map_container_layout(FigMapContext& ctx, FigOut node, FigLayerStack stack, std::string_view rest) {
     if (!is_layout_container(rest)) return;
-    node["clipsContent"] = !fig_layer_flag(stack, "frameMaskDisabled").value_or(false);
+    node.put("clipsContent", !fig_layer_flag(stack, "frameMaskDisabled").value_or(false));
     const auto mode = fig_layer_text(stack, "stackMode");
     if (mode != "GRID" && mode != "VERTICAL" && mode != "HORIZONTAL") return;
-    node["layoutMode"] = std::string(*mode);
+    node.put("layoutMode", std::string(*mode));
     fig_copy_number(node, stack, "stackSpacing", "itemSpacing");
     fig_copy_number(node, stack, "stackCounterSpacing", "counterAxisSpacing");
-    if (fig_layer_text(stack, "stackWrap") == "WRAP") node["layoutWrap"] = "WRAP";
-    if (fig_layer_text(stack, "stackCounterAlignContent") == "SPACE_BETWEEN") node["counterAxisAlignContent"] = "SPACE_BETWEEN";
+    if (fig_layer_text(stack, "stackWrap") == "WRAP") node.put("layoutWrap", "WRAP");
+    if (fig_layer_text(stack, "stackCounterAlignContent") == "SPACE_BETWEEN") node.put("counterAxisAlignContent", "SPACE_BETWEEN");
     const double h = layout_number_or_zero(stack, "stackHorizontalPadding");
     const double v = layout_number_or_zero(stack, "stackVerticalPadding");
-    node["paddingLeft"] = h;
-    node["paddingTop"] = v;
-    node["paddingRight"] = fig_number(fig_layer_field(stack, "stackPaddingRight")).value_or(h);
-    node["paddingBottom"] = fig_number(fig_layer_field(stack, "stackPaddingBottom")).value_or(v);
+    node.put("paddingLeft", h);
+    node.put("paddingTop", v);
+    node.put("paddingRight", fig_number(fig_layer_field(stack, "stackPaddingRight")).value_or(h));
+    node.put("paddingBottom", fig_number(fig_layer_field(stack, "stackPaddingBottom")).value_or(v));
     const auto primary = first_text(stack, "stackPrimaryAlignItems", "stackJustify");
-    node["primaryAxisAlignItems"] = primary == "MAX" ? "MAX"
+    node.put("primaryAxisAlignItems", primary == "MAX" ? "MAX"
                                     : primary == "CENTER" ? "CENTER"
                                     : (primary == "SPACE_BETWEEN" || primary == "SPACE_EVENLY" || primary == "SPACE_AROUND" ||
                                        primary == "SPACE_EVENLY_CSS")
                                         ? "SPACE_BETWEEN"
-                                        : "MIN";
+                                        : "MIN");
     const auto counter = first_text(stack, "stackCounterAlignItems", "stackAlign");
-    node["counterAxisAlignItems"] = (counter == "MAX" || counter == "CENTER" || counter == "BASELINE") ? std::string(*counter) : "MIN";
-    node["primaryAxisSizingMode"] = resizes_to_fit(stack, "stackPrimarySizing") ? "AUTO" : "FIXED";
-    node["counterAxisSizingMode"] = resizes_to_fit(stack, "stackCounterSizing") ? "AUTO" : "FIXED";
+    node.put("counterAxisAlignItems", (counter == "MAX" || counter == "CENTER" || counter == "BASELINE") ? std::string(*counter) : "MIN");
+    node.put("primaryAxisSizingMode", resizes_to_fit(stack, "stackPrimarySizing") ? "AUTO" : "FIXED");
+    node.put("counterAxisSizingMode", resizes_to_fit(stack, "stackCounterSizing") ? "AUTO" : "FIXED");
     copy_flag(node, stack, "bordersTakeSpace", "strokesIncludedInLayout");
     copy_flag(node, stack, "stackReverseZIndex", "itemReverseZIndex");
     if (*mode != "GRID") return;
     fig_copy_number(node, stack, "gridColumnGap", "gridColumnGap");
     fig_copy_number(node, stack, "gridRowGap", "gridRowGap");
-    node["gridColumnCount"] = static_cast<std::uint64_t>(fig_grid_track_ids(stack, "gridColumns").size());
-    node["gridRowCount"] = static_cast<std::uint64_t>(fig_grid_track_ids(stack, "gridRows").size());
+    node.put("gridColumnCount", static_cast<std::uint64_t>(fig_grid_track_ids(stack, "gridColumns").size()));
+    node.put("gridRowCount", static_cast<std::uint64_t>(fig_grid_track_ids(stack, "gridRows").size()));
     if (sized_track_list(stack, "gridColumnsSizing") || sized_track_list(stack, "gridRowsSizing")) {
         fig_warn(ctx, "grid tracks of fixed or content size import as equal tracks");
     }
 }
 
-void fig_map_child_layout(Json& node, FigLayerStack stack, FigLayerStack parent_stack) {
+void fig_map_child_layout(FigOut node, FigLayerStack stack, FigLayerStack parent_stack) {
     fig_copy_number(node, stack, "stackChildPrimaryGrow", "layoutGrow");
-    if (fig_layer_text(stack, "stackChildAlignSelf") == "STRETCH") node["layoutAlign"] = "STRETCH";
-    if (fig_layer_text(stack, "stackPositioning") == "ABSOLUTE") node["layoutPositioning"] = "ABSOLUTE";
+    if (fig_layer_text(stack, "stackChildAlignSelf") == "STRETCH") node.put("layoutAlign", "STRETCH");
+    if (fig_layer_text(stack, "stackPositioning") == "ABSOLUTE") node.put("layoutPositioning", "ABSOLUTE");
     map_size_limits(node, stack, "minSize", "minWidth", "minHeight");
     map_size_limits(node, stack, "maxSize", "maxWidth", "maxHeight");
     if (parent_stack.empty() || fig_layer_text(parent_stack, "stackMode") != "GRID") return;
@@ -190,21 +191,19 @@ void fig_map_child_layout(Json& node, FigLayerStack stack, FigLayerStack parent_
     fig_copy_number(node, stack, "gridRowSpan", "gridRowSpan");
 }
 
-void fig_map_layout_grids(FigMapContext& ctx, Json& node, FigLayerStack stack, Json& refs) {
+void fig_map_layout_grids(FigMapContext& ctx, FigOut node, FigLayerStack stack, FigOut refs) {
     const KiwiValue* style = fig_resolve_style(ctx, stack, "styleIdForGrid", "inheritGridStyleID", "grid", refs);
     const KiwiValue* grids = style ? style->find("layoutGrids") : fig_layer_field(stack, "layoutGrids");
     if (!grids || !grids->is(KiwiValue::Kind::Array) || grids->items().empty()) return;
-    Json out = Json::array();
-    for (const KiwiValue& g : grids->items()) out.push_back(layout_grid(g));
-    node["layoutGrids"] = std::move(out);
+    const FigOut out = node.array("layoutGrids");
+    for (const KiwiValue& g : grids->items()) out.push(layout_grid(node.tree(), g));
 }
 
-void fig_map_export_settings(Json& node, FigLayerStack stack) {
+void fig_map_export_settings(FigOut node, FigLayerStack stack) {
     const KiwiValue* settings = fig_layer_field(stack, "exportSettings");
     if (!settings || !settings->is(KiwiValue::Kind::Array) || settings->items().empty()) return;
-    Json out = Json::array();
-    for (const KiwiValue& e : settings->items()) out.push_back(export_setting(e));
-    node["exportSettings"] = std::move(out);
+    const FigOut out = node.array("exportSettings");
+    for (const KiwiValue& e : settings->items()) out.push(export_setting(node.tree(), e));
 }
 
 }  // namespace zelto

@@ -69,10 +69,10 @@ void collect_blobs(FigMapContext& ctx, const KiwiValue& message) {
 
 struct Flow {
     std::string position;
-    Json point;
+    FlatRef point;
 };
 
-std::optional<Json> build_page(FigMapContext& ctx, const std::string& id) {
+std::optional<FlatRef> build_page(FigMapContext& ctx, const std::string& id) {
     const auto found = ctx.nodes.find(id);
     if (found == ctx.nodes.end()) return std::nullopt;
     const KiwiValue* record = found->second;
@@ -82,40 +82,40 @@ std::optional<Json> build_page(FigMapContext& ctx, const std::string& id) {
     }
     if (fig_flag(record->find("internalOnly"))) return std::nullopt;
     const KiwiValue* const chain[] = {record};
-    Json page = Json::object();
-    page["id"] = id;
-    page["type"] = "CANVAS";
+    FlatJson& t = ctx.tree;
+    const FigOut page = fig_new_object(t);
+    page.put("id", id);
+    page.put("type", "CANVAS");
     fig_copy_text_field(page, chain, "name", "name");
-    if (const KiwiValue* bg = record->find("backgroundColor")) page["backgroundColor"] = fig_map_color(bg);
+    if (const KiwiValue* bg = record->find("backgroundColor")) page.put("backgroundColor", fig_map_color(t, bg));
     if (const KiwiValue* bg = record->find("prototypeBackgroundColor")) {
-        page["prototypeBackgrounds"] = Json::array({fig_map_color(bg)});
+        page.put("prototypeBackgrounds", fig_array(t, fig_map_color(t, bg)));
     }
     std::vector<Flow> flows;
-    Json children = Json::array();
+    const FigOut children = fig_new_array(t);
     for (const auto& child : fig_children_of(ctx, id)) {
         const auto node = ctx.nodes.find(child.guid);
         if (node != ctx.nodes.end()) {
             if (const KiwiValue* start = node->second->find("prototypeStartingPoint")) {
                 const auto name = fig_text(fig_field(start, "name"));
                 flows.push_back({std::string(fig_text(fig_field(start, "position")).value_or(std::string_view())),
-                                 Json{{"nodeId", child.guid},
-                                      {"name", name && !name->empty() ? std::string(*name) : std::string("Flow")}}});
+                                 fig_object(t, "nodeId", child.guid, "name",
+                                            name && !name->empty() ? *name : std::string_view("Flow"))});
             }
         }
-        if (auto layer = map_fig_node(ctx, child.guid, nullptr, FigAffine{}, {}, 0)) children.push_back(std::move(*layer));
+        if (auto layer = map_fig_node(ctx, child.guid, nullptr, FigAffine{}, {}, 0)) children.push(*layer);
     }
     if (!flows.empty()) {
         std::stable_sort(flows.begin(), flows.end(), [](const Flow& a, const Flow& b) { return a.position < b.position; });
-        Json points = Json::array();
-        for (auto& f : flows) points.push_back(std::move(f.point));
-        page["flowStartingPoints"] = std::move(points);
+        const FigOut points = page.array("flowStartingPoints");
+        for (const auto& f : flows) points.push(f.point);
     }
-    page["children"] = std::move(children);
+    page.put("children", children);
     fig_map_bound_variables(ctx, page, chain);
-    return page;
+    return page.ref();
 }
 
-Json build_document(FigMapContext& ctx) {
+FlatRef build_document(FigMapContext& ctx) {
     std::string doc_id = "0:0";
     std::vector<std::string> candidates;
     bool has_document = false;
@@ -133,19 +133,19 @@ Json build_document(FigMapContext& ctx) {
             if (fig_text(fig_field(record, "type")) == "CANVAS") candidates.push_back(id);
         }
     }
-    Json pages = Json::array();
+    const FigOut pages = fig_new_array(ctx.tree);
     for (const auto& id : candidates) {
-        if (auto page = build_page(ctx, id)) pages.push_back(std::move(*page));
+        if (auto page = build_page(ctx, id)) pages.push(*page);
     }
     if (pages.empty()) fig_warn(ctx, "the file has no pages");
-    return Json{{"id", doc_id}, {"type", "DOCUMENT"}, {"children", std::move(pages)}};
+    return fig_object(ctx.tree, "id", doc_id, "type", "DOCUMENT", "children", pages);
 }
 
 bool is_style_type(std::optional<std::string_view> t) {
     return t == "FILL" || t == "TEXT" || t == "EFFECT" || t == "GRID";
 }
 
-void build_style_definitions(FigMapContext& ctx, Json& out) {
+void build_style_definitions(FigMapContext& ctx, FigOut out) {
     struct StyleRecord {
         std::string_view position;
         std::string_view id;
@@ -164,19 +164,18 @@ void build_style_definitions(FigMapContext& ctx, Json& out) {
     });
     // Style records are trees of their own: a layer of the pages may stand as a style as well.
     ctx.produced.clear();
-    Json definitions = Json::array();
+    FlatJson& t = ctx.tree;
+    const FigOut definitions = fig_new_array(t);
     for (const auto& s : styles) {
         auto node = map_fig_node(ctx, s.id, nullptr, FigAffine{}, {}, 0);
         if (!node) break;
         const KiwiValue* description = s.record->find("styleDescription");
         if (!description) description = s.record->find("description");
-        definitions.push_back(Json{{"id", std::string(s.id)},
-                                   {"name", std::string(fig_text(s.record->find("name")).value_or("Style"))},
-                                   {"description", std::string(fig_text(description).value_or(""))},
-                                   {"styleType", std::string(*fig_text(s.record->find("styleType")))},
-                                   {"node", std::move(*node)}});
+        definitions.push(fig_object(t, "id", s.id, "name", fig_text(s.record->find("name")).value_or("Style"),
+                                    "description", fig_text(description).value_or(""),
+                                    "styleType", *fig_text(s.record->find("styleType")), "node", *node));
     }
-    if (!definitions.empty()) out["styleDefinitions"] = std::move(definitions);
+    if (!definitions.empty()) out.put("styleDefinitions", definitions);
 }
 
 }  // namespace
@@ -188,18 +187,20 @@ FigMapped map_fig_message_limited(const KiwiValue& message, std::string_view nam
     order_children(ctx);
     collect_blobs(ctx, message);
 
-    Json out = Json::object();
-    out["name"] = std::string(name);
-    out["document"] = build_document(ctx);
-    if (!ctx.styles.empty()) out["styles"] = std::move(ctx.styles);
-    if (!ctx.components.empty()) out["components"] = std::move(ctx.components);
-    if (!ctx.component_sets.empty()) out["componentSets"] = std::move(ctx.component_sets);
-    ctx.styles = Json::object();
-    ctx.components = Json::object();
-    ctx.component_sets = Json::object();
-    if (auto meta = fig_map_variables(ctx)) out["meta"] = std::move(*meta);
+    FlatJson& t = ctx.tree;
+    const FigOut out = fig_new_object(t);
+    out.put("name", name);
+    out.put("document", build_document(ctx));
+    // What the style definitions' own trees record afterwards stays out of the file.
+    if (!ctx.styles.empty()) out.put("styles", fig_keyed_object(t, ctx.styles));
+    if (!ctx.components.empty()) out.put("components", fig_keyed_object(t, ctx.components));
+    if (!ctx.component_sets.empty()) out.put("componentSets", fig_keyed_object(t, ctx.component_sets));
+    ctx.styles.clear();
+    ctx.components.clear();
+    ctx.component_sets.clear();
+    if (auto meta = fig_map_variables(ctx)) out.put("meta", *meta);
     build_style_definitions(ctx, out);
-    return {std::move(out), std::move(ctx.warnings)};
+    return {std::move(ctx.tree), out.ref(), std::move(ctx.warnings)};
 }
 
 FigMapped map_fig_message(const KiwiValue& message, std::string_view name) {

@@ -47,13 +47,14 @@ const FigNetwork& cached_network(FigMapContext& ctx, std::uint64_t index) {
     return it->second;
 }
 
-bool has_visible_fill(const Json& node) {
-    const auto fills = node.find("fills");
-    if (fills == node.end() || !fills->is_array()) return false;
-    for (const Json& p : *fills) {
-        if (!p.is_object()) return true;
-        const auto v = p.find("visible");
-        if (v == p.end() || !v->is_boolean() || v->get<bool>()) return true;
+bool has_visible_fill(FigOut node) {
+    const FlatJson& t = node.tree();
+    const FlatRef fills = node.find("fills");
+    if (fills == kFlatNone || t.node(fills).kind != FlatKind::array) return false;
+    for (FlatRef p = t.first(fills); p != kFlatNone; p = t.next(p)) {
+        if (t.node(p).kind != FlatKind::object) return true;
+        const FlatRef v = t.find(p, "visible");
+        if (v == kFlatNone || t.node(v).kind != FlatKind::boolean || t.node(v).boolean) return true;
     }
     return false;
 }
@@ -83,7 +84,7 @@ std::optional<std::string_view> mirror_word(const KiwiValue* o) {
     return std::nullopt;
 }
 
-void map_open_end_caps(Json& node, FigLayerStack stack, const FigNetwork& n,
+void map_open_end_caps(FigOut node, FigLayerStack stack, const FigNetwork& n,
                        const std::map<std::uint64_t, const KiwiValue*>& table) {
     std::vector<std::uint32_t> ends(n.vertices.size(), 0);
     for (const auto& s : n.segments) {
@@ -105,8 +106,8 @@ void map_open_end_caps(Json& node, FigLayerStack stack, const FigNetwork& n,
     const auto finish = own_cap(*last);
     if (!start && !finish) return;
     const std::string_view layer = fig_layer_text(stack, "strokeCap").value_or("NONE");
-    node["strokeCapStart"] = fig_map_cap(start.value_or(layer));
-    node["strokeCapEnd"] = fig_map_cap(finish.value_or(layer));
+    node.replace("strokeCapStart", fig_map_cap(start.value_or(layer)));
+    node.replace("strokeCapEnd", fig_map_cap(finish.value_or(layer)));
 }
 
 }  // namespace
@@ -176,7 +177,7 @@ double fig_network_scale(FigLayerStack stack, const KiwiValue* vector_data, char
     return std::isfinite(q) ? q : 1.0;
 }
 
-bool fig_map_vector_network(FigMapContext& ctx, Json& node, FigLayerStack stack) {
+bool fig_map_vector_network(FigMapContext& ctx, FigOut node, FigLayerStack stack) {
     const KiwiValue* data = fig_layer_field(stack, "vectorData");
     if (!fig_has_fields(data) || !data->is(KiwiValue::Kind::Object)) return false;
     const auto index = fig_u64(data->find("vectorNetworkBlob"));
@@ -194,23 +195,37 @@ bool fig_map_vector_network(FigMapContext& ctx, Json& node, FigLayerStack stack)
     const auto table = style_overrides(data);
     const double sx = fig_network_scale(stack, data, 'x');
     const double sy = fig_network_scale(stack, data, 'y');
-    Json vertices = Json::array();
+    FlatJson& t = ctx.tree;
+    const FigOut network = node.object("vectorNetwork");
+    const FigOut vertices = network.array("vertices");
     for (const auto& v : n.vertices) {
-        Json out = fig_object("x", fig_json_number(v.x * sx), "y", fig_json_number(v.y * sy));
+        const FlatRef x = fig_json_number(t, v.x * sx);
+        const FigOut out{t, fig_object(t, "x", x, "y", fig_json_number(t, v.y * sy))};
         if (const KiwiValue* o = override_of(table, v.style)) {
-            if (const auto radius = fig_number(o->find("cornerRadius")); radius && *radius > 0) out["radius"] = *radius;
-            if (const auto mirror = mirror_word(o)) out["mirror"] = *mirror;
+            if (const auto radius = fig_number(o->find("cornerRadius")); radius && *radius > 0) out.put("radius", *radius);
+            if (const auto mirror = mirror_word(o)) out.put("mirror", *mirror);
         }
-        vertices.push_back(std::move(out));
+        vertices.push(out);
     }
-    Json segments = Json::array();
+    auto pair = [&](double a, double b) {
+        const FlatRef first = fig_json_number(t, a);
+        return fig_array(t, first, fig_json_number(t, b));
+    };
+    const FigOut segments = network.array("segments");
     for (const auto& s : n.segments) {
-        segments.push_back(fig_object("a", s.a, "b", s.b,
-                                      "ta", fig_array(fig_json_number(s.ta_x * sx), fig_json_number(s.ta_y * sy)),
-                                      "tb", fig_array(fig_json_number(s.tb_x * sx), fig_json_number(s.tb_y * sy))));
+        const FlatRef ta = pair(s.ta_x * sx, s.ta_y * sy);
+        segments.push(fig_object(t, "a", s.a, "b", s.b, "ta", ta, "tb", pair(s.tb_x * sx, s.tb_y * sy)));
     }
-    Json regions = Json::array();
-    for (const auto& r : n.regions) regions.push_back(fig_object("loops", r.loops, "winding", r.non_zero ? "nonZero" : "evenOdd"));
+    const FigOut regions = network.array("regions");
+    for (const auto& r : n.regions) {
+        const FigOut loops = fig_new_array(t);
+        for (const auto& loop : r.loops) {
+            const FigOut indexes{t, loops.tree().array()};
+            for (const std::uint64_t i : loop) indexes.push(i);
+            loops.push(indexes);
+        }
+        regions.push(fig_object(t, "loops", loops, "winding", r.non_zero ? "nonZero" : "evenOdd"));
+    }
 
     for (const auto& r : n.regions) {
         const KiwiValue* o = override_of(table, r.style);
@@ -229,7 +244,6 @@ bool fig_map_vector_network(FigMapContext& ctx, Json& node, FigLayerStack stack)
         }
     }
     map_open_end_caps(node, stack, n, table);
-    node["vectorNetwork"] = fig_object("vertices", std::move(vertices), "segments", std::move(segments), "regions", std::move(regions));
     return true;
 }
 

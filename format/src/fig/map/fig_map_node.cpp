@@ -59,20 +59,20 @@ struct PropertyRef {
 constexpr std::array kPropertyRefs{PropertyRef{"OVERRIDDEN_SYMBOL_ID", "mainComponent"},
                                    PropertyRef{"TEXT_DATA", "characters"}, PropertyRef{"VISIBLE", "visible"}};
 
-void apply_assignment(Json& node, std::string_view key, const KiwiValue* assigned) {
+void apply_assignment(FigOut node, std::string_view key, const KiwiValue* assigned) {
     if (key == "visible") {
         const KiwiValue* b = fig_field(assigned, "boolValue");
-        if (b && b->is(KiwiValue::Kind::Bool)) node["visible"] = b->as_bool();
+        if (b && b->is(KiwiValue::Kind::Bool)) node.replace("visible", b->as_bool());
     } else if (key == "characters") {
-        if (auto t = fig_text_value_characters(assigned)) node["characters"] = std::move(*t);
+        if (auto t = fig_text_value_characters(assigned)) node.replace("characters", *t);
     }
 }
 
-void map_property_references(FigMapContext& ctx, Json& node, FigLayerStack stack, const FigInstanceScope* scope) {
+void map_property_references(FigMapContext& ctx, FigOut node, FigLayerStack stack, const FigInstanceScope* scope) {
     const KiwiValue* map = fig_layer_field(stack, "parameterConsumptionMap");
     const KiwiValue* entries = fig_field(map, "entries");
     if (!entries || !entries->is(KiwiValue::Kind::Array)) return;
-    Json refs = Json::object();
+    const FigOut refs = fig_new_object(ctx.tree);
     for (const KiwiValue& e : entries->items()) {
         if (!e.is(KiwiValue::Kind::Object)) continue;
         const auto field = fig_text(e.find("variableField"));
@@ -87,26 +87,25 @@ void map_property_references(FigMapContext& ctx, Json& node, FigLayerStack stack
         const KiwiValue* ref = value && value->is(KiwiValue::Kind::Object) ? value->find("propRefValue") : nullptr;
         const auto def = ref && ref->is(KiwiValue::Kind::Object) ? fig_guid_id(ref->find("defId")) : std::nullopt;
         if (!def) continue;
-        if (const auto it = ctx.prop_defs.find(*def); it != ctx.prop_defs.end()) refs[std::string(row->key)] = it->second.first;
+        if (const auto it = ctx.prop_defs.find(*def); it != ctx.prop_defs.end()) refs.replace(row->key, it->second.first);
         if (scope) {
             if (const KiwiValue* assigned = fig_scope_assignment(*scope, *def)) apply_assignment(node, row->key, assigned);
         }
     }
-    if (!refs.empty()) node["componentPropertyReferences"] = std::move(refs);
+    if (!refs.empty()) node.put("componentPropertyReferences", refs);
 }
 
-void map_kind_fields(Json& node, std::string_view rest, FigLayerStack stack) {
+void map_kind_fields(FigOut node, std::string_view rest, FigLayerStack stack) {
     if (rest == "ELLIPSE") {
         if (const KiwiValue* arc = fig_layer_arc_data(stack)) {
-            Json out = Json::object();
+            const FigOut out = node.object("arcData");
             for (const std::string_view name : {"startingAngle", "endingAngle", "innerRadius"}) {
-                if (const auto n = fig_number(fig_field(arc, name))) out[std::string(name)] = *n;
+                if (const auto n = fig_number(fig_field(arc, name))) out.put(name, *n);
             }
-            node["arcData"] = std::move(out);
         }
     } else if (rest == "BOOLEAN_OPERATION") {
         if (const auto op = fig_layer_text(stack, "booleanOperation")) {
-            node["booleanOperation"] = *op == "XOR" ? std::string("EXCLUDE") : std::string(*op);
+            node.put("booleanOperation", *op == "XOR" ? std::string_view("EXCLUDE") : *op);
         }
     }
 }
@@ -153,7 +152,7 @@ std::optional<FigNodeType> fig_node_type(std::string_view kiwi, FigLayerStack st
     return FigNodeType{kiwi, ""};
 }
 
-std::optional<Json> map_fig_node(FigMapContext& ctx, std::string_view guid, const FigInstanceScope* scope,
+std::optional<FlatRef> map_fig_node(FigMapContext& ctx, std::string_view guid, const FigInstanceScope* scope,
                                  const FigAffine& parent, FigLayerStack parent_stack, std::uint64_t depth) {
     if (++ctx.visits > ctx.limits.visits) {
         fig_warn(ctx, layer_limit_text(ctx));
@@ -193,9 +192,9 @@ std::optional<Json> map_fig_node(FigMapContext& ctx, std::string_view guid, cons
     if (!type->note.empty()) fig_warn(ctx, fmt::format("{} layers import as {}", type_words(kiwi_type), type->note));
     ++ctx.mapped_count;
 
-    Json node = Json::object();
-    node["id"] = id;
-    node["type"] = std::string(type->rest);
+    const FigOut node = fig_new_object(ctx.tree);
+    node.put("id", id);
+    node.put("type", type->rest);
     fig_copy_text_field(node, stack, "name", "name");
     fig_map_node_properties(ctx, node, stack, type->rest, parent, parent_stack);
     if (type->rest == "TEXT") map_fig_text(ctx, node, stack);
@@ -209,25 +208,25 @@ std::optional<Json> map_fig_node(FigMapContext& ctx, std::string_view guid, cons
         child_transform = fig_affine_multiply(parent, fig_read_transform(fig_layer_field(stack, "transform")).value_or(FigAffine{}));
     }
 
-    Json children = Json::array();
+    const FigOut children = fig_new_array(ctx.tree);
     if (type->rest == "INSTANCE") {
         if (auto inner = fig_map_instance(ctx, node, stack, guid, scope, id)) {
             // The instance's scope lives while its layers are mapped; nested scopes point at it.
             for (const auto& child : fig_children_of(ctx, inner->main_component)) {
-                if (auto c = map_fig_node(ctx, child.guid, &*inner, FigAffine{}, stack, depth + 1)) children.push_back(std::move(*c));
+                if (auto c = map_fig_node(ctx, child.guid, &*inner, FigAffine{}, stack, depth + 1)) children.push(*c);
             }
         }
     } else {
         if (type->rest == "COMPONENT" || type->rest == "COMPONENT_SET") fig_map_component(ctx, node, stack, id);
         for (const auto& child : fig_children_of(ctx, guid)) {
-            if (auto c = map_fig_node(ctx, child.guid, scope, child_transform, stack, depth + 1)) children.push_back(std::move(*c));
+            if (auto c = map_fig_node(ctx, child.guid, scope, child_transform, stack, depth + 1)) children.push(*c);
         }
     }
     if (type->note == kFramesWithText) {
-        if (auto text = map_fig_text_child(ctx, node, stack, id, kiwi_type == "STICKY")) children.push_back(std::move(*text));
+        if (auto text = map_fig_text_child(ctx, node, stack, id, kiwi_type == "STICKY")) children.push(*text);
     }
-    if (!children.empty()) node["children"] = std::move(children);
-    return node;
+    if (!children.empty()) node.put("children", children);
+    return node.ref();
 }
 
 }  // namespace zelto

@@ -14,23 +14,24 @@ constexpr std::array kEffectAlias{FigAliasField{"colorVar", "color"},   FigAlias
                                   FigAliasField{"spreadVar", "spread"}, FigAliasField{"xVar", "offsetX"},
                                   FigAliasField{"yVar", "offsetY"},     FigAliasField{"startRadiusVar", "startRadius"}};
 
-void put_bound(Json& out, std::span<const FigAliasField> table, const KiwiValue* v) {
-    Json bound = fig_alias_entries(table, v);
-    if (!bound.empty()) out["boundVariables"] = std::move(bound);
+void put_bound(FigOut out, std::span<const FigAliasField> table, const KiwiValue* v) {
+    const FlatRef bound = fig_alias_entries(out.tree(), table, v);
+    if (out.tree().node(bound).size != 0) out.put("boundVariables", bound);
 }
 
-void copy_number(Json& out, const KiwiValue& v, std::string_view field, std::string_view key) {
-    if (const auto n = fig_number(v.find(field))) out[std::string(key)] = *n;
+// Keys and fields here are constant names of the tables below.
+void copy_number(FigOut out, const KiwiValue& v, std::string_view field, std::string_view key) {
+    if (const auto n = fig_number(v.find(field))) out.put(key, *n);
 }
-void copy_bool(Json& out, const KiwiValue& v, std::string_view field) {
+void copy_bool(FigOut out, const KiwiValue& v, std::string_view field) {
     const KiwiValue* f = v.find(field);
-    if (f && f->is(KiwiValue::Kind::Bool)) out[std::string(field)] = f->as_bool();
+    if (f && f->is(KiwiValue::Kind::Bool)) out.put(field, f->as_bool());
 }
-void copy_text(Json& out, const KiwiValue& v, std::string_view field) {
-    if (const auto t = fig_text(v.find(field))) out[std::string(field)] = std::string(*t);
+void copy_text(FigOut out, const KiwiValue& v, std::string_view field) {
+    if (const auto t = fig_text(v.find(field))) out.put(field, *t);
 }
 
-Json hex_of(const KiwiValue* hash) {
+std::string hex_of(const KiwiValue* hash) {
     if (!hash || !hash->is(KiwiValue::Kind::Bytes)) return "";
     static constexpr char kDigits[] = "0123456789abcdef";
     std::string out;
@@ -41,59 +42,61 @@ Json hex_of(const KiwiValue* hash) {
     return out;
 }
 
-void image_rules(Json& out, const KiwiValue& v, const std::optional<FigAffine>& transform) {
+void image_rules(FigOut out, const KiwiValue& v, const std::optional<FigAffine>& transform) {
     const KiwiValue* image = v.find("image");
-    out["imageRef"] = image && image->is(KiwiValue::Kind::Object) ? hex_of(image->find("hash")) : Json("");
-    const std::string mode(fig_text(v.find("imageScaleMode")).value_or("FILL"));
-    if (mode == "STRETCH" && transform) out["imageTransform"] = fig_transform_json(*transform);
-    out["scaleMode"] = mode;
+    out.put("imageRef", image && image->is(KiwiValue::Kind::Object) ? hex_of(image->find("hash")) : std::string());
+    const std::string_view mode = fig_text(v.find("imageScaleMode")).value_or("FILL");
+    if (mode == "STRETCH" && transform) out.put("imageTransform", fig_transform_json(out.tree(), *transform));
+    out.put("scaleMode", mode);
     copy_number(out, v, "scale", "scalingFactor");
     copy_number(out, v, "rotation", "rotation");
 }
 
-Json point_json(double x, double y) { return fig_object("x", fig_json_number(x), "y", fig_json_number(y)); }
+FlatRef point_json(FlatJson& t, double x, double y) {
+    const FlatRef px = fig_json_number(t, x);
+    return fig_object(t, "x", px, "y", fig_json_number(t, y));
+}
 
-void gradient_rules(Json& out, const KiwiValue& v, std::string_view type, const std::optional<FigAffine>& transform) {
+void gradient_rules(FigOut out, const KiwiValue& v, std::string_view type, const std::optional<FigAffine>& transform) {
+    FlatJson& t = out.tree();
     const bool linear = type == "GRADIENT_LINEAR";
     const std::array<std::array<double, 2>, 3> handles{
         {{linear ? 0.0 : 0.5, 0.5}, {1.0, 0.5}, {linear ? 0.0 : 0.5, 1.0}}};
     FigAffine inv;
     if (transform) {
-        const auto& t = *transform;
-        const double det = t.a * t.d - t.b * t.c;
+        const auto& m = *transform;
+        const double det = m.a * m.d - m.b * m.c;
         if (std::abs(det) > 1e-12) {
-            inv = {t.d / det, -t.b / det, -t.c / det, t.a / det, (t.c * t.f - t.d * t.e) / det, (t.b * t.e - t.a * t.f) / det};
+            inv = {m.d / det, -m.b / det, -m.c / det, m.a / det, (m.c * m.f - m.d * m.e) / det, (m.b * m.e - m.a * m.f) / det};
         }
     }
-    Json points = Json::array();
-    for (const auto& [x, y] : handles) points.push_back(point_json(inv.a * x + inv.c * y + inv.e, inv.b * x + inv.d * y + inv.f));
-    out["gradientHandlePositions"] = std::move(points);
+    const FigOut points = out.array("gradientHandlePositions");
+    for (const auto& [x, y] : handles) points.push(point_json(t, inv.a * x + inv.c * y + inv.e, inv.b * x + inv.d * y + inv.f));
 
     const KiwiValue* bindings = v.find("stopsVar");
     const std::size_t bound_count = bindings && bindings->is(KiwiValue::Kind::Array) ? bindings->items().size() : 0;
-    Json stops = Json::array();
+    const FigOut stops = out.array("gradientStops");
     const KiwiValue* list = v.find("stops");
     if (list && list->is(KiwiValue::Kind::Array)) {
         for (std::size_t k = 0; k < list->items().size(); ++k) {
             const KiwiValue& stop = list->items()[k];
             const KiwiValue* color = stop.find("color");
-            Json s = fig_object("position", fig_number(stop.find("position")).value_or(0.0),
-                                "color", color ? fig_map_color(color) : Json(nullptr));
+            const FlatRef c = color ? fig_map_color(t, color) : t.null();
+            const FigOut s{t, fig_object(t, "position", fig_number(stop.find("position")).value_or(0.0), "color", c)};
             if (k < bound_count) put_bound(s, kColorAlias, &bindings->items()[k]);
-            stops.push_back(std::move(s));
+            stops.push(s);
         }
     }
-    out["gradientStops"] = std::move(stops);
 }
 
 template <typename Map>
-Json map_list(const KiwiValue* list, Map map) {
-    Json out = Json::array();
-    if (!list || !list->is(KiwiValue::Kind::Array)) return out;
+FlatRef map_list(FlatJson& t, const KiwiValue* list, Map map) {
+    const FigOut out = fig_new_array(t);
+    if (!list || !list->is(KiwiValue::Kind::Array)) return out.ref();
     for (const KiwiValue& e : list->items()) {
-        if (auto m = map(e)) out.push_back(std::move(*m));
+        if (auto m = map(t, e)) out.push(*m);
     }
-    return out;
+    return out.ref();
 }
 
 }  // namespace
@@ -105,55 +108,53 @@ std::optional<std::string> fig_alias_id(const KiwiValue* v) {
     return fig_ref_guid_id(value->find("alias"));
 }
 
-Json fig_alias_entries(std::span<const FigAliasField> table, const KiwiValue* v) {
-    Json out = Json::object();
+FlatRef fig_alias_entries(FlatJson& t, std::span<const FigAliasField> table, const KiwiValue* v) {
+    const FigOut out = fig_new_object(t);
     for (const auto& row : table) {
-        if (auto id = fig_alias_id(fig_field(v, row.field))) {
-            out[std::string(row.key)] = fig_object("type", "VARIABLE_ALIAS", "id", std::move(*id));
-        }
+        if (auto id = fig_alias_id(fig_field(v, row.field))) out.put(row.key, fig_object(t, "type", "VARIABLE_ALIAS", "id", *id));
     }
-    return out;
+    return out.ref();
 }
 
-std::optional<Json> fig_map_paint(const KiwiValue& v) {
+std::optional<FlatRef> fig_map_paint(FlatJson& t, const KiwiValue& v) {
     const auto type = fig_text(v.find("type"));
     if (!type) return std::nullopt;
-    Json out = fig_object("type", std::string(*type));
+    const FigOut out{t, fig_object(t, "type", *type)};
     copy_number(out, v, "opacity", "opacity");
     copy_bool(out, v, "visible");
     copy_text(out, v, "blendMode");
     const auto transform = fig_read_transform(v.find("transform"));
     if (*type == "SOLID") {
-        if (const KiwiValue* c = v.find("color")) out["color"] = fig_map_color(c);
+        if (const KiwiValue* c = v.find("color")) out.put("color", fig_map_color(t, c));
         put_bound(out, kColorAlias, &v);
     } else if (*type == "IMAGE") {
         image_rules(out, v, transform);
     } else if (type->starts_with("GRADIENT_")) {
         gradient_rules(out, v, *type, transform);
     }
-    return out;
+    return out.ref();
 }
 
-std::optional<Json> fig_map_effect(const KiwiValue& v) {
+std::optional<FlatRef> fig_map_effect(FlatJson& t, const KiwiValue& v) {
     const auto type = fig_text(v.find("type"));
     if (!type) return std::nullopt;
-    Json out = fig_object("type", *type == "GRAIN" ? std::string("TEXTURE") : *type == "FOREGROUND_BLUR" ? std::string("LAYER_BLUR") : std::string(*type));
+    const FigOut out{t, fig_object(t, "type", *type == "GRAIN" ? std::string_view("TEXTURE") : *type == "FOREGROUND_BLUR" ? std::string_view("LAYER_BLUR") : *type)};
     for (const std::string_view n : {"radius", "spread", "startRadius", "density", "opacity"}) copy_number(out, v, n, n);
     for (const std::string_view n : {"visible", "showShadowBehindNode", "clipToShape"}) copy_bool(out, v, n);
     copy_text(out, v, "blendMode");
     copy_text(out, v, "noiseType");
-    if (const KiwiValue* c = v.find("color")) out["color"] = fig_map_color(c);
-    if (const KiwiValue* c = v.find("secondaryColor")) out["secondaryColor"] = fig_map_color(c);
+    if (const KiwiValue* c = v.find("color")) out.put("color", fig_map_color(t, c));
+    if (const KiwiValue* c = v.find("secondaryColor")) out.put("secondaryColor", fig_map_color(t, c));
     for (const auto& [field, key] : {std::pair<std::string_view, std::string_view>{"offset", "offset"},
                                      {"startOffset", "startOffset"}, {"endOffset", "endOffset"}, {"noiseSize", "noiseSizeVector"}}) {
-        if (auto vec = fig_map_vector(v.find(field))) out[std::string(key)] = std::move(*vec);
+        if (auto vec = fig_map_vector(t, v.find(field))) out.put(key, *vec);
     }
-    if (fig_text(v.find("blurOpType")) == "PROGRESSIVE") out["blurType"] = "PROGRESSIVE";
+    if (fig_text(v.find("blurOpType")) == "PROGRESSIVE") out.put("blurType", "PROGRESSIVE");
     put_bound(out, kEffectAlias, &v);
-    return out;
+    return out.ref();
 }
 
-std::optional<Json> fig_map_width_point(const KiwiValue& v) {
+std::optional<FlatRef> fig_map_width_point(FlatJson& t, const KiwiValue& v) {
     const auto ascent = fig_number(v.find("ascent"));
     const auto descent = fig_number(v.find("descent"));
     const auto position = fig_number(v.find("position"));
@@ -162,10 +163,11 @@ std::optional<Json> fig_map_width_point(const KiwiValue& v) {
     const double down = std::max(*descent, 0.0);
     const double width = up + down;
     const double offset = width > 0 ? (down - up) / width : 0.0;
-    return fig_array(*position, std::isinf(width) ? Json(nullptr) : Json(width), fig_json_number(offset));
+    const FlatRef w = std::isinf(width) ? t.null() : t.floating(width);
+    return fig_array(t, *position, w, fig_json_number(t, offset));
 }
 
-Json fig_map_paints(const KiwiValue* list) { return map_list(list, fig_map_paint); }
-Json fig_map_effects(const KiwiValue* list) { return map_list(list, fig_map_effect); }
+FlatRef fig_map_paints(FlatJson& t, const KiwiValue* list) { return map_list(t, list, fig_map_paint); }
+FlatRef fig_map_effects(FlatJson& t, const KiwiValue* list) { return map_list(t, list, fig_map_effect); }
 
 }  // namespace zelto

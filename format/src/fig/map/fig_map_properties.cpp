@@ -5,22 +5,22 @@ namespace zelto {
 
 namespace {
 
-void copy_layer_bool(Json& node, FigLayerStack stack, std::string_view field, std::string_view key) {
-    if (const auto v = fig_layer_flag(stack, field)) node[std::string(key)] = *v;
+void copy_layer_bool(FigOut node, FigLayerStack stack, std::string_view field, std::string_view key) {
+    if (const auto v = fig_layer_flag(stack, field)) node.put(key, *v);
 }
 
 const KiwiValue* list_or_null(const KiwiValue* v) { return v && v->is(KiwiValue::Kind::Array) ? v : nullptr; }
 
-void map_paints_and_effects(FigMapContext& ctx, Json& node, FigLayerStack stack, std::string_view rest, Json& refs) {
+void map_paints_and_effects(FigMapContext& ctx, FigOut node, FigLayerStack stack, std::string_view rest, FigOut refs) {
     const KiwiValue* fill_style = fig_resolve_style(ctx, stack, "styleIdForFill", "inheritFillStyleID", "fill", refs);
-    node["fills"] = fig_map_paints(list_or_null(fill_style ? fill_style->find("fillPaints") : fig_layer_field(stack, "fillPaints")));
+    node.put("fills", fig_map_paints(ctx.tree, list_or_null(fill_style ? fill_style->find("fillPaints") : fig_layer_field(stack, "fillPaints"))));
     const KiwiValue* stroke_style =
         fig_resolve_style(ctx, stack, "styleIdForStrokeFill", "inheritFillStyleIDForStroke", "stroke", refs);
-    node["strokes"] =
-        fig_map_paints(list_or_null(stroke_style ? stroke_style->find("fillPaints") : fig_layer_field(stack, "strokePaints")));
+    node.put("strokes", fig_map_paints(ctx.tree, list_or_null(stroke_style ? stroke_style->find("fillPaints")
+                                                                          : fig_layer_field(stack, "strokePaints"))));
     const KiwiValue* effect_style = fig_resolve_style(ctx, stack, "styleIdForEffect", "inheritEffectStyleID", "effect", refs);
     const KiwiValue* effects = list_or_null(effect_style ? effect_style->find("effects") : fig_layer_field(stack, "effects"));
-    if (effects && !effects->items().empty()) node["effects"] = fig_map_effects(effects);
+    if (effects && !effects->items().empty()) node.put("effects", fig_map_effects(ctx.tree, effects));
     fig_map_layout_grids(ctx, node, stack, refs);
     if (rest == "TEXT") fig_resolve_style(ctx, stack, "styleIdForText", "inheritTextStyleID", "text", refs);
 }
@@ -28,7 +28,7 @@ void map_paints_and_effects(FigMapContext& ctx, Json& node, FigLayerStack stack,
 }  // namespace
 
 const KiwiValue* fig_resolve_style(FigMapContext& ctx, FigLayerStack stack, std::string_view id_field,
-                                   std::string_view inherit_field, std::string_view kind, Json& refs) {
+                                   std::string_view inherit_field, std::string_view kind, FigOut refs) {
     auto key = fig_ref_guid_id(fig_layer_field(stack, id_field));
     if (!key) {
         const KiwiValue* inherit = fig_layer_field(stack, inherit_field);
@@ -40,31 +40,31 @@ const KiwiValue* fig_resolve_style(FigMapContext& ctx, FigLayerStack stack, std:
     if (found == ctx.nodes.end()) return nullptr;
     const KiwiValue* style = found->second;
     if (!fig_has_fields(style) || !fig_text(style->find("styleType"))) return nullptr;
-    refs[std::string(kind)] = *key;
+    refs.put(kind, *key);
     if (!ctx.styles.contains(*key)) {
         const KiwiValue* description = style->find("styleDescription");
         if (!description) description = style->find("description");
-        ctx.styles[*key] = Json{{"name", std::string(fig_text(style->find("name")).value_or("Style"))},
-                                {"description", std::string(fig_text(description).value_or(""))}};
+        ctx.styles.emplace(*key, fig_object(ctx.tree, "name", fig_text(style->find("name")).value_or("Style"), "description",
+                                                  fig_text(description).value_or("")));
     }
     return style;
 }
 
-void fig_map_node_properties(FigMapContext& ctx, Json& node, FigLayerStack stack, std::string_view rest,
+void fig_map_node_properties(FigMapContext& ctx, FigOut node, FigLayerStack stack, std::string_view rest,
                              const FigAffine& parent, FigLayerStack parent_stack) {
     copy_layer_bool(node, stack, "visible", "visible");
     copy_layer_bool(node, stack, "locked", "locked");
     copy_layer_bool(node, stack, "mask", "isMask");
-    if (const auto mask = fig_layer_text(stack, "maskType")) node["maskType"] = *mask == "OUTLINE" ? std::string("VECTOR") : std::string(*mask);
-    if (const auto opacity = fig_number(fig_layer_field(stack, "opacity"))) node["opacity"] = *opacity;
-    if (const auto blend = fig_layer_text(stack, "blendMode"); blend && *blend != "UNSET") node["blendMode"] = std::string(*blend);
-    if (auto size = fig_map_vector(fig_layer_field(stack, "size"))) node["size"] = std::move(*size);
+    if (const auto mask = fig_layer_text(stack, "maskType")) node.put("maskType", *mask == "OUTLINE" ? std::string("VECTOR") : std::string(*mask));
+    if (const auto opacity = fig_number(fig_layer_field(stack, "opacity"))) node.put("opacity", *opacity);
+    if (const auto blend = fig_layer_text(stack, "blendMode"); blend && *blend != "UNSET") node.put("blendMode", std::string(*blend));
+    if (auto size = fig_map_vector(ctx.tree, fig_layer_field(stack, "size"))) node.put("size", *size);
     const auto own = fig_read_transform(fig_layer_field(stack, "transform")).value_or(FigAffine{});
-    node["relativeTransform"] = fig_transform_json(fig_affine_multiply(parent, own));
+    node.put("relativeTransform", fig_transform_json(ctx.tree, fig_affine_multiply(parent, own)));
 
-    Json refs = Json::object();
+    const FigOut refs = fig_new_object(ctx.tree);
     map_paints_and_effects(ctx, node, stack, rest, refs);
-    if (!refs.empty()) node["styles"] = std::move(refs);
+    if (!refs.empty()) node.put("styles", refs);
     fig_map_strokes_corners_constraints(node, stack);
     fig_map_container_layout(ctx, node, stack, rest);
     fig_map_child_layout(node, stack, parent_stack);

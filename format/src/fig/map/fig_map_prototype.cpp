@@ -13,13 +13,19 @@ namespace {
 // Seconds of the file to milliseconds, halves away from zero.
 double proto_millis(double seconds) { return std::round(seconds * 1000); }
 
-Json number_list(const KiwiValue* list) {
-    Json out = Json::array();
+std::vector<double> number_list(const KiwiValue* list) {
+    std::vector<double> out;
     if (!list || !list->is(KiwiValue::Kind::Array)) return out;
     for (const KiwiValue& v : list->items()) {
         if (const auto n = fig_number(&v)) out.push_back(*n);
     }
     return out;
+}
+
+FlatRef number_array(FlatJson& t, const KiwiValue* list) {
+    const FigOut out = fig_new_array(t);
+    for (const double n : number_list(list)) out.push(n);
+    return out.ref();
 }
 
 std::string_view opposite_side(std::string_view side) {
@@ -30,7 +36,7 @@ std::string_view same_side(std::string_view side) {
     return side == "LEFT" || side == "RIGHT" || side == "BOTTOM" ? side : "TOP";
 }
 
-Json easing(const KiwiValue& action) {
+FlatRef easing(FlatJson& t, const KiwiValue& action) {
     static constexpr std::array<std::pair<std::string_view, std::string_view>, 9> kEasings{{
         {"LINEAR", "LINEAR"},
         {"IN_CUBIC", "EASE_IN"},
@@ -47,17 +53,17 @@ Json easing(const KiwiValue& action) {
     for (const auto& [kiwi, rest] : kEasings) {
         if (name == kiwi) type = rest;
     }
-    Json out{{"type", type}};
+    const FigOut out{t, fig_object(t, "type", type)};
     if (type == "CUSTOM_CUBIC_BEZIER") {
-        const Json points = number_list(action.find("easingFunction"));
+        const auto points = number_list(action.find("easingFunction"));
         if (points.size() >= 4) {
-            out["easingFunctionCubicBezier"] = Json{{"x1", points[0]}, {"y1", points[1]}, {"x2", points[2]}, {"y2", points[3]}};
+            out.put("easingFunctionCubicBezier", fig_object(t, "x1", points[0], "y1", points[1], "x2", points[2], "y2", points[3]));
         }
     }
-    return out;
+    return out.ref();
 }
 
-std::optional<Json> transition(const KiwiValue& action) {
+std::optional<FlatRef> transition(FlatJson& t, const KiwiValue& action) {
     const auto name = fig_text(action.find("transitionType"));
     if (!name) return std::nullopt;
     std::string_view type;
@@ -88,156 +94,163 @@ std::optional<Json> transition(const KiwiValue& action) {
         if (type.empty()) return std::nullopt;
     }
     const auto seconds = fig_number(action.find("transitionDuration"));
-    Json out{{"type", type}, {"duration", fig_json_number(seconds ? proto_millis(*seconds) : 300.0)}, {"easing", easing(action)}};
-    if (direction) out["direction"] = *direction;
-    return out;
+    const FlatRef duration = fig_json_number(t, seconds ? proto_millis(*seconds) : 300.0);
+    const FigOut out{t, fig_object(t, "type", type, "duration", duration, "easing", easing(t, action))};
+    if (direction) out.put("direction", *direction);
+    return out.ref();
 }
 
-std::optional<Json> node_action(const KiwiValue& action) {
+std::optional<FlatRef> node_action(FlatJson& t, const KiwiValue& action) {
     const KiwiValue* target = action.find("transitionNodeID");
     const auto destination = target ? fig_guid_id(target) : std::nullopt;
     if (!destination) return std::nullopt;
     const auto navigation = fig_text(action.find("navigationType"));
-    Json out{{"type", "NODE"},
-             {"destinationId", *destination},
-             {"navigation", !navigation ? std::string("NAVIGATE") : *navigation == "SWAP_STATE" ? std::string("CHANGE_TO") : std::string(*navigation)}};
-    if (auto t = transition(action)) out["transition"] = std::move(*t);
+    const FigOut out{t, fig_object(t, "type", "NODE", "destinationId", *destination, "navigation",
+                                   !navigation                     ? std::string_view("NAVIGATE")
+                                   : *navigation == "SWAP_STATE" ? std::string_view("CHANGE_TO")
+                                                                 : *navigation)};
+    if (auto tr = transition(t, action)) out.put("transition", *tr);
     if (const KiwiValue* keep = action.find("transitionPreserveScroll"); keep && keep->is(KiwiValue::Kind::Bool)) {
-        out["preserveScrollPosition"] = keep->as_bool();
+        out.put("preserveScrollPosition", keep->as_bool());
     }
     if (const KiwiValue* offset = action.find("overlayRelativePosition")) {
         auto axis = [&](std::string_view a) {
             const auto n = offset->is(KiwiValue::Kind::Object) ? fig_number(offset->find(a)) : std::nullopt;
-            return n ? Json(*n) : Json(nullptr);
+            return n ? t.floating(*n) : t.null();
         };
-        out["overlayRelativePosition"] = Json{{"x", axis("x")}, {"y", axis("y")}};
+        const FlatRef x = axis("x");
+        out.put("overlayRelativePosition", fig_object(t, "x", x, "y", axis("y")));
     }
-    return out;
+    return out.ref();
 }
 
-Json conditional_action(FigMapContext& ctx, const KiwiValue& action, std::uint64_t depth) {
-    Json blocks = Json::array();
+FlatRef conditional_action(FigMapContext& ctx, const KiwiValue& action, std::uint64_t depth) {
+    FlatJson& t = ctx.tree;
+    const FigOut blocks = fig_new_array(t);
     if (const KiwiValue* list = action.find("conditionalActions"); list && list->is(KiwiValue::Kind::Array)) {
         for (const KiwiValue& block : list->items()) {
-            Json actions = Json::array();
+            const FigOut actions = fig_new_array(t);
             const KiwiValue* inner = fig_field(&block, "actions");
             if (inner && inner->is(KiwiValue::Kind::Array)) {
                 for (const KiwiValue& a : inner->items()) {
-                    if (auto mapped = fig_map_prototype_action(ctx, a, depth + 1)) actions.push_back(std::move(*mapped));
+                    if (auto mapped = fig_map_prototype_action(ctx, a, depth + 1)) actions.push(*mapped);
                 }
             }
-            Json out{{"actions", std::move(actions)}};
+            const FigOut out{t, fig_object(t, "actions", actions)};
             if (const KiwiValue* condition = fig_field(&block, "condition")) {
-                out["condition"] = fig_map_variable_data(condition, 0).value_or(Json::object());
+                const auto mapped = fig_map_variable_data(t, condition, 0);
+                out.put("condition", mapped ? *mapped : t.object());
             }
-            blocks.push_back(std::move(out));
+            blocks.push(out);
         }
     }
-    return Json{{"type", "CONDITIONAL"}, {"conditionalBlocks", std::move(blocks)}};
+    return fig_object(t, "type", "CONDITIONAL", "conditionalBlocks", blocks);
 }
 
-Json id_or_null(const std::optional<std::string>& id) { return id ? Json(*id) : Json(nullptr); }
+FlatRef id_or_null(FlatJson& t, const std::optional<std::string>& id) { return id ? t.string(*id) : t.null(); }
 
-Json set_variable_action(const KiwiValue& action) {
+FlatRef set_variable_action(FlatJson& t, const KiwiValue& action) {
     auto id = fig_ref_guid_id(fig_field(action.find("targetVariable"), "id"));
     if (!id) {
         const KiwiValue* plain = action.find("targetVariableID");
         if (plain) id = fig_guid_id(plain);
     }
-    Json out{{"type", "SET_VARIABLE"}, {"variableId", id_or_null(id)}};
-    if (auto value = fig_map_variable_data(action.find("targetVariableData"), 0)) out["variableValue"] = std::move(*value);
-    return out;
+    const FigOut out{t, fig_object(t, "type", "SET_VARIABLE", "variableId", id_or_null(t, id))};
+    if (auto value = fig_map_variable_data(t, action.find("targetVariableData"), 0)) out.put("variableValue", *value);
+    return out.ref();
 }
 
-Json set_mode_action(const KiwiValue& action) {
+FlatRef set_mode_action(FlatJson& t, const KiwiValue& action) {
     const KiwiValue* mode = action.find("targetVariableModeID");
-    return Json{{"type", "SET_VARIABLE_MODE"},
-                {"variableCollectionId", id_or_null(fig_ref_guid_id(action.find("targetVariableSetID")))},
-                {"variableModeId", id_or_null(mode ? fig_guid_id(mode) : std::nullopt)}};
+    const FlatRef collection = id_or_null(t, fig_ref_guid_id(action.find("targetVariableSetID")));
+    return fig_object(t, "type", "SET_VARIABLE_MODE", "variableCollectionId", collection, "variableModeId",
+                      id_or_null(t, mode ? fig_guid_id(mode) : std::nullopt));
 }
 
-std::string trigger_type(std::string_view kind) {
+std::string_view trigger_type(std::string_view kind) {
     if (kind == "DRAG") return "ON_DRAG";
     if (kind == "MOUSE_IN") return "MOUSE_ENTER";
     if (kind == "MOUSE_OUT") return "MOUSE_LEAVE";
-    return std::string(kind);
+    return kind;
 }
 
-Json trigger(const KiwiValue& interaction) {
+FlatRef trigger(FlatJson& t, const KiwiValue& interaction) {
     const KiwiValue* event = interaction.find("event");
     const bool record = event && event->is(KiwiValue::Kind::Object);
-    Json out{{"type", "ON_CLICK"}};
-    if (record) {
-        if (const auto kind = fig_text(event->find("interactionType"))) out["type"] = trigger_type(*kind);
-    }
-    if (!record) return out;
-    if (const auto timeout = fig_number(event->find("transitionTimeout"))) out["timeout"] = fig_json_number(proto_millis(*timeout));
+    const FigOut out = fig_new_object(t);
+    const auto kind = record ? fig_text(event->find("interactionType")) : std::nullopt;
+    out.put("type", kind ? trigger_type(*kind) : std::string_view("ON_CLICK"));
+    if (!record) return out.ref();
+    if (const auto timeout = fig_number(event->find("transitionTimeout"))) out.put("timeout", fig_json_number(t, proto_millis(*timeout)));
     if (const KiwiValue* keys = event->find("keyTrigger")) {
         const bool keys_record = keys->is(KiwiValue::Kind::Object);
-        out["keyCodes"] = number_list(keys_record ? keys->find("keyCodes") : nullptr);
+        out.put("keyCodes", number_array(t, keys_record ? keys->find("keyCodes") : nullptr));
         if (const auto device = keys_record ? fig_text(keys->find("triggerDevice")) : std::nullopt) {
-            out["device"] = device->find("KEYBOARD") != std::string_view::npos ? std::string("KEYBOARD") : std::string(*device);
+            out.put("device", device->find("KEYBOARD") != std::string_view::npos ? std::string_view("KEYBOARD") : *device);
         }
     }
-    return out;
+    return out.ref();
 }
 
-Json interactions(FigMapContext& ctx, const KiwiValue* list) {
-    Json out = Json::array();
-    if (!list || !list->is(KiwiValue::Kind::Array)) return out;
+FlatRef interactions(FigMapContext& ctx, const KiwiValue* list) {
+    FlatJson& t = ctx.tree;
+    const FigOut out = fig_new_array(t);
+    if (!list || !list->is(KiwiValue::Kind::Array)) return out.ref();
     for (const KiwiValue& interaction : list->items()) {
         if (!interaction.is(KiwiValue::Kind::Object) || fig_flag(interaction.find("isDeleted"))) continue;
-        Json actions = Json::array();
+        const FigOut actions = fig_new_array(t);
         if (const KiwiValue* given = interaction.find("actions"); given && given->is(KiwiValue::Kind::Array)) {
             for (const KiwiValue& a : given->items()) {
-                if (auto mapped = fig_map_prototype_action(ctx, a, 0)) actions.push_back(std::move(*mapped));
+                if (auto mapped = fig_map_prototype_action(ctx, a, 0)) actions.push(*mapped);
             }
         }
         if (actions.empty()) continue;
-        out.push_back(Json{{"trigger", trigger(interaction)}, {"actions", std::move(actions)}});
+        out.push(fig_object(t, "trigger", trigger(t, interaction), "actions", actions));
     }
-    return out;
+    return out.ref();
 }
 
 }  // namespace
 
-std::optional<Json> fig_map_prototype_action(FigMapContext& ctx, const KiwiValue& action, std::uint64_t depth) {
+std::optional<FlatRef> fig_map_prototype_action(FigMapContext& ctx, const KiwiValue& action, std::uint64_t depth) {
+    FlatJson& t = ctx.tree;
     if (!fig_has_fields(&action)) return std::nullopt;
     const auto kind = fig_text(action.find("connectionType"));
-    if (!kind || *kind == "INTERNAL_NODE") return node_action(action);
+    if (!kind || *kind == "INTERNAL_NODE") return node_action(t, action);
     if (*kind == "URL") {
         const auto url = fig_text(action.find("connectionURL"));
         if (!url) return std::nullopt;
-        return Json{{"type", "URL"}, {"url", std::string(*url)}};
+        return fig_object(t, "type", "URL", "url", *url);
     }
-    if (*kind == "BACK" || *kind == "CLOSE") return Json{{"type", *kind}};
+    if (*kind == "BACK" || *kind == "CLOSE") return fig_object(t, "type", *kind);
     if (*kind == "NONE") return std::nullopt;
     if (*kind == "CONDITIONAL" && depth <= kFigMaxConditionalDepth) return conditional_action(ctx, action, depth);
-    if (*kind == "SET_VARIABLE") return set_variable_action(action);
-    if (*kind == "SET_VARIABLE_MODE") return set_mode_action(action);
+    if (*kind == "SET_VARIABLE") return set_variable_action(t, action);
+    if (*kind == "SET_VARIABLE_MODE") return set_mode_action(t, action);
     fig_warn(ctx, fmt::format("{} prototype actions are not imported from .fig files yet", fig_name_words(*kind)));
     return std::nullopt;
 }
 
-void fig_map_prototype(FigMapContext& ctx, Json& node, FigLayerStack stack) {
-    if (Json list = interactions(ctx, fig_layer_field(stack, "prototypeInteractions")); !list.empty()) {
-        node["interactions"] = std::move(list);
+void fig_map_prototype(FigMapContext& ctx, FigOut node, FigLayerStack stack) {
+    FlatJson& t = ctx.tree;
+    if (const FlatRef list = interactions(ctx, fig_layer_field(stack, "prototypeInteractions")); t.node(list).size != 0) {
+        node.put("interactions", list);
     }
     const auto scroll = fig_layer_text(stack, "scrollDirection");
-    if (scroll == "HORIZONTAL") node["overflowDirection"] = "HORIZONTAL_SCROLLING";
-    if (scroll == "VERTICAL") node["overflowDirection"] = "VERTICAL_SCROLLING";
-    if (scroll == "BOTH") node["overflowDirection"] = "HORIZONTAL_AND_VERTICAL_SCROLLING";
+    if (scroll == "HORIZONTAL") node.put("overflowDirection", "HORIZONTAL_SCROLLING");
+    if (scroll == "VERTICAL") node.put("overflowDirection", "VERTICAL_SCROLLING");
+    if (scroll == "BOTH") node.put("overflowDirection", "HORIZONTAL_AND_VERTICAL_SCROLLING");
     const auto behavior = fig_layer_text(stack, "scrollBehavior");
-    if (behavior == "STICKY_SCROLLS") node["scrollBehavior"] = "STICKY_SCROLLS";
-    if (behavior == "FIXED_WHEN_CHILD_OF_SCROLLING_FRAME") node["scrollBehavior"] = "FIXED";
+    if (behavior == "STICKY_SCROLLS") node.put("scrollBehavior", "STICKY_SCROLLS");
+    if (behavior == "FIXED_WHEN_CHILD_OF_SCROLLING_FRAME") node.put("scrollBehavior", "FIXED");
     fig_copy_text_field(node, stack, "overlayPositionType", "overlayPositionType");
     fig_copy_text_field(node, stack, "overlayBackgroundInteraction", "overlayBackgroundInteraction");
     if (const KiwiValue* look = fig_layer_field(stack, "overlayBackgroundAppearance")) {
         const bool record = look->is(KiwiValue::Kind::Object);
         const KiwiValue* color = record ? look->find("backgroundColor") : nullptr;
-        node["overlayBackground"] =
-            Json{{"type", std::string((record ? fig_text(look->find("backgroundType")) : std::nullopt).value_or("NONE"))},
-                 {"color", color ? fig_map_color(color) : Json(nullptr)}};
+        const FlatRef c = color ? fig_map_color(t, color) : t.null();
+        node.put("overlayBackground",
+                 fig_object(t, "type", (record ? fig_text(look->find("backgroundType")) : std::nullopt).value_or("NONE"), "color", c));
     }
 }
 

@@ -129,8 +129,8 @@ std::optional<bool> fig_layer_flag(FigLayerStack stack, std::string_view name) n
     return f->as_bool();
 }
 
-void fig_copy_text_field(Json& object, FigLayerStack stack, std::string_view field, std::string_view key) {
-    if (const auto t = fig_layer_text(stack, field)) object[std::string(key)] = std::string(*t);
+void fig_copy_text_field(FigOut object, FigLayerStack stack, std::string_view field, std::string_view key) {
+    if (const auto t = fig_layer_text(stack, field)) object.put(key, *t);
 }
 
 std::optional<std::string> fig_nearest_characters(FigLayerStack stack) {
@@ -174,7 +174,5 @@ std::vector<FigTypedNode> fig_nodes_of_type(const FigMapContext& ctx, std::strin
     });
     return out;
 }
-
-Json fig_json_number(double v) { return std::isfinite(v) ? Json(v) : Json(nullptr); }
 
 }  // namespace zelto

@@ -1,6 +1,7 @@
 // Stroke settings, corners and constraints of a layer.
 #include <cmath>
 
+#include "zelto/base/json.hpp"
 #include "zelto/codec/json_text.hpp"
 #include "zelto/format/fig/fig_map_parts.hpp"
 
@@ -8,7 +9,7 @@ namespace zelto {
 
 namespace {
 
-void copy_number(Json& node, FigLayerStack stack, std::string_view field) { fig_copy_number(node, stack, field, field); }
+void copy_number(FigOut node, FigLayerStack stack, std::string_view field) { fig_copy_number(node, stack, field, field); }
 
 double number_or_zero(FigLayerStack stack, std::string_view field) {
     return fig_number(fig_layer_field(stack, field)).value_or(0.0);
@@ -29,47 +30,47 @@ std::optional<Json> outlined_stroke(FigLayerStack stack) {
     return std::nullopt;
 }
 
-void map_strokes(Json& node, FigLayerStack stack) {
+void map_strokes(FigOut node, FigLayerStack stack) {
     copy_number(node, stack, "strokeWeight");
-    if (const auto align = fig_layer_text(stack, "strokeAlign"); align && *align != "OFFSET") node["strokeAlign"] = std::string(*align);
+    if (const auto align = fig_layer_text(stack, "strokeAlign"); align && *align != "OFFSET") node.put("strokeAlign", std::string(*align));
     fig_copy_text_field(node, stack, "strokeJoin", "strokeJoin");
     if (const auto cap = fig_layer_text(stack, "strokeCap")) {
-        node["strokeCap"] = fig_map_cap(*cap);
+        node.put("strokeCap", fig_map_cap(*cap));
     }
-    if (auto outline = outlined_stroke(stack)) node["outlinedStroke"] = std::move(*outline);
+    if (auto outline = outlined_stroke(stack)) node.put("outlinedStroke", flat_from_json(node.tree(), *outline));
     if (const KiwiValue* points = fig_layer_field(stack, "variableWidthPoints"); points && points->is(KiwiValue::Kind::Array)) {
-        Json profile = Json::array();
+        const FigOut profile = fig_new_array(node.tree());
         for (const KiwiValue& p : points->items()) {
-            if (auto w = fig_map_width_point(p)) profile.push_back(std::move(*w));
+            if (auto w = fig_map_width_point(node.tree(), p)) profile.push(*w);
         }
-        if (!profile.empty()) node["strokeWidthProfile"] = std::move(profile);
+        if (!profile.empty()) node.put("strokeWidthProfile", profile);
     }
     if (const KiwiValue* dashes = fig_layer_field(stack, "dashPattern"); dashes && dashes->is(KiwiValue::Kind::Array)) {
-        Json out = Json::array();
+        const FigOut out = fig_new_array(node.tree());
         for (const KiwiValue& d : dashes->items()) {
-            if (const auto n = fig_number(&d)) out.push_back(*n);
+            if (const auto n = fig_number(&d)) out.push(*n);
         }
-        if (!out.empty()) node["strokeDashes"] = std::move(out);
+        if (!out.empty()) node.put("strokeDashes", out);
     }
     if (const auto limit = fig_number(fig_layer_field(stack, "miterLimit")); limit && *limit > 1) {
-        node["strokeMiterAngle"] = 2 * std::asin(1 / *limit) * 57.29577951308232;
+        node.put("strokeMiterAngle", 2 * std::asin(1 / *limit) * 57.29577951308232);
     }
     if (fig_layer_flag(stack, "borderStrokeWeightsIndependent") == true) {
-        node["individualStrokeWeights"] = fig_object("top", number_or_zero(stack, "borderTopWeight"),
+        node.put("individualStrokeWeights", fig_object(node.tree(), "top", number_or_zero(stack, "borderTopWeight"),
                                                      "right", number_or_zero(stack, "borderRightWeight"),
                                                      "bottom", number_or_zero(stack, "borderBottomWeight"),
-                                                     "left", number_or_zero(stack, "borderLeftWeight"));
+                                                     "left", number_or_zero(stack, "borderLeftWeight")));
     }
 }
 
-void map_corners(Json& node, FigLayerStack stack) {
+void map_corners(FigOut node, FigLayerStack stack) {
     copy_number(node, stack, "cornerRadius");
     copy_number(node, stack, "cornerSmoothing");
     if (fig_layer_flag(stack, "rectangleCornerRadiiIndependent") == true) {
-        node["rectangleCornerRadii"] = fig_array(number_or_zero(stack, "rectangleTopLeftCornerRadius"),
+        node.put("rectangleCornerRadii", fig_array(node.tree(), number_or_zero(stack, "rectangleTopLeftCornerRadius"),
                                                  number_or_zero(stack, "rectangleTopRightCornerRadius"),
                                                  number_or_zero(stack, "rectangleBottomRightCornerRadius"),
-                                                 number_or_zero(stack, "rectangleBottomLeftCornerRadius"));
+                                                 number_or_zero(stack, "rectangleBottomLeftCornerRadius")));
     }
 }
 
@@ -85,11 +86,11 @@ std::string fig_map_constraint(FigLayerStack stack, std::string_view field, std:
     return std::string(min_word);
 }
 
-void fig_map_strokes_corners_constraints(Json& node, FigLayerStack stack) {
+void fig_map_strokes_corners_constraints(FigOut node, FigLayerStack stack) {
     map_strokes(node, stack);
     map_corners(node, stack);
-    node["constraints"] = fig_object("horizontal", fig_map_constraint(stack, "horizontalConstraint", "LEFT", "RIGHT", "LEFT_RIGHT"),
-                                     "vertical", fig_map_constraint(stack, "verticalConstraint", "TOP", "BOTTOM", "TOP_BOTTOM"));
+    node.put("constraints", fig_object(node.tree(), "horizontal", fig_map_constraint(stack, "horizontalConstraint", "LEFT", "RIGHT", "LEFT_RIGHT"),
+                                     "vertical", fig_map_constraint(stack, "verticalConstraint", "TOP", "BOTTOM", "TOP_BOTTOM")));
 }
 
 }  // namespace zelto

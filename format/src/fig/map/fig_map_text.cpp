@@ -8,19 +8,19 @@ namespace zelto {
 
 namespace {
 
-void copy_number_field(Json& out, FigLayerStack chain, std::string_view field) {
-    if (const auto n = fig_number(fig_layer_field(chain, field))) out[std::string(field)] = *n;
+void copy_number_field(FigOut out, FigLayerStack chain, std::string_view field) {
+    if (const auto n = fig_number(fig_layer_field(chain, field))) out.put(field, *n);
 }
 
-void font_name(Json& out, FigLayerStack chain) {
+void font_name(FigOut out, FigLayerStack chain) {
     const KiwiValue* name = fig_layer_field(chain, "fontName");
     if (!name || !name->is(KiwiValue::Kind::Object)) return;
-    if (const auto t = fig_text(name->find("family")); t && !t->empty()) out["fontFamily"] = std::string(*t);
-    if (const auto t = fig_text(name->find("style")); t && !t->empty()) out["fontStyle"] = fig_style_name(*t);
-    if (const auto t = fig_text(name->find("postscript")); t && !t->empty()) out["fontPostScriptName"] = std::string(*t);
+    if (const auto t = fig_text(name->find("family")); t && !t->empty()) out.put("fontFamily", std::string(*t));
+    if (const auto t = fig_text(name->find("style")); t && !t->empty()) out.put("fontStyle", fig_style_name(*t));
+    if (const auto t = fig_text(name->find("postscript")); t && !t->empty()) out.put("fontPostScriptName", std::string(*t));
 }
 
-void letter_spacing(Json& out, const KiwiValue* spacing, double size) {
+void letter_spacing(FigOut out, const KiwiValue* spacing, double size) {
     double v = fig_has_fields(spacing) ? fig_number(spacing->find("value")).value_or(0.0) : 0.0;
     const auto units = fig_has_fields(spacing) ? fig_text(spacing->find("units")) : std::nullopt;
     if (units == "PERCENT") {
@@ -28,21 +28,21 @@ void letter_spacing(Json& out, const KiwiValue* spacing, double size) {
     } else if (units != "PIXELS") {
         v = v * size;
     }
-    out["letterSpacing"] = fig_json_number(v);
+    out.put("letterSpacing", fig_json_number(out.tree(), v));
 }
 
-void line_height(Json& out, const KiwiValue* height) {
+void line_height(FigOut out, const KiwiValue* height) {
     const bool record = fig_has_fields(height);
     const double v = record ? fig_number(height->find("value")).value_or(100.0) : 100.0;
     const auto units = record ? fig_text(height->find("units")) : std::nullopt;
     if (units == "PIXELS") {
-        out["lineHeightUnit"] = "PIXELS";
-        out["lineHeightPx"] = v;
+        out.put("lineHeightUnit", "PIXELS");
+        out.put("lineHeightPx", v);
     } else if (units == "PERCENT" && std::abs(v - 100) < 0.000001) {
-        out["lineHeightUnit"] = "INTRINSIC_%";
+        out.put("lineHeightUnit", "INTRINSIC_%");
     } else {
-        out["lineHeightUnit"] = "FONT_SIZE_%";
-        out["lineHeightPercentFontSize"] = units == "PERCENT" ? v : v * 100;
+        out.put("lineHeightUnit", "FONT_SIZE_%");
+        out.put("lineHeightPercentFontSize", units == "PERCENT" ? v : v * 100);
     }
 }
 
@@ -55,54 +55,54 @@ const KiwiValue* text_style_node(const FigMapContext& ctx, FigLayerStack stack) 
     return fig_text(it->second->find("styleType")) == "TEXT" ? it->second : nullptr;
 }
 
-void style_overrides(Json& node, const KiwiValue* data, std::optional<double> base_size) {
+void style_overrides(FigOut node, const KiwiValue* data, std::optional<double> base_size) {
     const KiwiValue* ids = data->find("characterStyleIDs");
     if (!ids || !ids->is(KiwiValue::Kind::Array)) return;
-    Json list = Json::array();
+    FlatJson& t = node.tree();
+    const FigOut list = fig_new_array(t);
     bool any = false;
     for (const KiwiValue& e : ids->items()) {
         if (const auto n = fig_number(&e)) {
-            list.push_back(fig_saturate_u64(*n));
+            list.push(fig_saturate_u64(*n));
             any = any || fig_saturate_u64(*n) != 0;
         }
     }
     if (!any) return;
-    Json table = Json::object();
+    FigKeyed table;
     if (const KiwiValue* overrides = data->find("styleOverrideTable"); overrides && overrides->is(KiwiValue::Kind::Array)) {
         for (const KiwiValue& e : overrides->items()) {
             if (!e.is(KiwiValue::Kind::Object)) continue;
             const auto id = fig_number(e.find("styleID"));
             if (!id) continue;
             const KiwiValue* const one[] = {&e};
-            Json style = fig_map_text_style(one, base_size);
+            const FigOut style{t, fig_map_text_style(t, one, base_size)};
             if (const KiwiValue* paints = e.find("fillPaints")) {
-                style["fills"] = fig_map_paints(paints->is(KiwiValue::Kind::Array) ? paints : nullptr);
+                style.put("fills", fig_map_paints(t, paints->is(KiwiValue::Kind::Array) ? paints : nullptr));
             }
-            table[std::to_string(fig_saturate_u64(*id))] = std::move(style);
+            table.insert_or_assign(std::to_string(fig_saturate_u64(*id)), style.ref());
         }
     }
-    node["characterStyleOverrides"] = std::move(list);
-    node["styleOverrideTable"] = std::move(table);
+    node.put("characterStyleOverrides", list);
+    node.put("styleOverrideTable", fig_keyed_object(t, table));
 }
 
-void line_types(Json& node, const KiwiValue* data) {
+void line_types(FigOut node, const KiwiValue* data) {
     const KiwiValue* lines = data->find("lines");
     if (!lines || !lines->is(KiwiValue::Kind::Array) || lines->items().empty()) return;
-    Json out = Json::array();
+    const FigOut out = fig_new_array(node.tree());
     bool any = false;
     for (const KiwiValue& l : lines->items()) {
         const auto t = fig_text(l.find("lineType"));
         const char* type = t == "UNORDERED_LIST" ? "UNORDERED" : t == "ORDERED_LIST" ? "ORDERED" : "NONE";
         any = any || *type != 'N';
-        out.push_back(type);
+        out.push(type);
     }
-    if (any) node["lineTypes"] = std::move(out);
+    if (any) node.put("lineTypes", out);
 }
 
-}  // namespace
 
-Json fig_map_text_style(FigLayerStack chain, std::optional<double> default_size) {
-    Json out = Json::object();
+void fill_text_style(FigOut out, FigLayerStack chain, std::optional<double> default_size) {
+    FlatJson& t = out.tree();
     font_name(out, chain);
     copy_number_field(out, chain, "fontSize");
     copy_number_field(out, chain, "paragraphSpacing");
@@ -114,28 +114,37 @@ Json fig_map_text_style(FigLayerStack chain, std::optional<double> default_size)
     if (const KiwiValue* height = fig_layer_field(chain, "lineHeight")) line_height(out, height);
     const KiwiValue* link = fig_layer_field(chain, "hyperlink");
     if (const auto url = link && link->is(KiwiValue::Kind::Object) ? fig_text(link->find("url")) : std::nullopt; url && !url->empty()) {
-        out["hyperlink"] = Json{{"type", "URL"}, {"url", std::string(*url)}};
+        out.put("hyperlink", fig_object(t, "type", "URL", "url", *url));
     }
-    return out;
 }
 
-void map_fig_text(const FigMapContext& ctx, Json& node, FigLayerStack stack) {
+}  // namespace
+
+FlatRef fig_map_text_style(FlatJson& t, FigLayerStack chain, std::optional<double> default_size) {
+    const FigOut out = fig_new_object(t);
+    fill_text_style(out, chain, default_size);
+    return out.ref();
+}
+
+void map_fig_text(const FigMapContext& ctx, FigOut node, FigLayerStack stack) {
     std::vector<const KiwiValue*> text_stack(stack.begin(), stack.end());
     if (const KiwiValue* style_node = text_style_node(ctx, stack)) text_stack.push_back(style_node);
 
     const KiwiValue* data = fig_layer_field(stack, "textData");
     const auto chars = data && data->is(KiwiValue::Kind::Object) ? fig_text(data->find("characters")) : std::nullopt;
-    node["characters"] = std::string(chars.value_or(""));
+    node.put("characters", chars.value_or(""));
 
-    Json style = fig_map_text_style(text_stack, std::nullopt);
+    // The bindings a text layer's style already holds stay in it: the style is filled around them.
+    FlatJson& t = node.tree();
+    const FlatRef old = node.find("style");
+    const bool bound = old != kFlatNone && t.find(old, "boundVariables") != kFlatNone;
+    const FigOut style = bound ? FigOut{t, old} : fig_new_object(t);
+    fill_text_style(style, text_stack, std::nullopt);
     for (const std::string_view key : {"textAlignHorizontal", "textAlignVertical", "textAutoResize", "textTruncation"}) {
         fig_copy_text_field(style, stack, key, key);
     }
-    if (const auto lines = fig_number(fig_layer_field(stack, "maxLines")); lines && *lines >= 1) style["maxLines"] = *lines;
-    if (const auto it = node.find("style"); it != node.end() && it->is_object() && it->contains("boundVariables")) {
-        style["boundVariables"] = std::move((*it)["boundVariables"]);
-    }
-    node["style"] = std::move(style);
+    if (const auto lines = fig_number(fig_layer_field(stack, "maxLines")); lines && *lines >= 1) style.put("maxLines", *lines);
+    if (!bound) node.replace("style", style);
 
     if (!data) return;
     if (!data->is(KiwiValue::Kind::Object)) return;

@@ -8,17 +8,25 @@ namespace zelto {
 
 namespace {
 
-double size_entry(const Json& node, const char* axis) {
-    const auto size = node.find("size");
-    if (size == node.end() || !size->is_object()) return 0;
-    const auto v = size->find(axis);
-    return v != size->end() && v->is_number() ? v->get<double>() : 0;
+double size_entry(FigOut node, std::string_view axis) {
+    const FlatJson& t = node.tree();
+    const FlatRef size = node.find("size");
+    if (size == kFlatNone || t.node(size).kind != FlatKind::object) return 0;
+    const FlatRef v = t.find(size, axis);
+    if (v == kFlatNone) return 0;
+    const FlatNode& n = t.node(v);
+    switch (n.kind) {
+        case FlatKind::floating: return n.floating;
+        case FlatKind::integer: return static_cast<double>(n.integer);
+        case FlatKind::unsigned_integer: return static_cast<double>(n.unsigned_integer);
+        default: return 0;
+    }
 }
 
 }  // namespace
 
-std::optional<Json> map_fig_text_child(FigMapContext& ctx, const Json& frame, FigLayerStack stack, std::string_view frame_id,
-                                       bool sticky) {
+std::optional<FlatRef> map_fig_text_child(FigMapContext& ctx, FigOut frame, FigLayerStack stack, std::string_view frame_id,
+                                          bool sticky) {
     const auto text = fig_nearest_characters(stack);
     if (!text) return std::nullopt;
     if (ctx.mapped_count >= ctx.limits.layers) return std::nullopt;
@@ -26,19 +34,21 @@ std::optional<Json> map_fig_text_child(FigMapContext& ctx, const Json& frame, Fi
     const double w = size_entry(frame, "x");
     const double h = size_entry(frame, "y");
     const double inset = std::clamp(std::min(w, h) * 0.25, 0.0, 16.0);
-    Json node = Json::object();
-    node["id"] = std::string(frame_id) + ";text";
-    node["type"] = "TEXT";
-    node["name"] = text->substr(0, utf8_offset(*text, 40));
-    node["size"] = fig_object("x", std::max(w - 2 * inset, 1.0), "y", std::max(h - 2 * inset, 1.0));
-    node["relativeTransform"] = fig_transform_json(FigAffine{1, 0, 0, 1, inset, inset});
+    FlatJson& t = ctx.tree;
+    const FigOut node = fig_new_object(t);
+    node.put("id", std::string(frame_id) + ";text");
+    node.put("type", "TEXT");
+    node.put("name", std::string_view(*text).substr(0, utf8_offset(*text, 40)));
+    node.put("size", fig_object(t, "x", std::max(w - 2 * inset, 1.0), "y", std::max(h - 2 * inset, 1.0)));
+    node.put("relativeTransform", fig_transform_json(t, FigAffine{1, 0, 0, 1, inset, inset}));
     map_fig_text(ctx, node, stack);
-    if (Json& style = node["style"]; style.is_object()) {
-        if (!style.contains("textAlignHorizontal")) style["textAlignHorizontal"] = sticky ? "LEFT" : "CENTER";
-        if (!style.contains("textAlignVertical")) style["textAlignVertical"] = sticky ? "TOP" : "CENTER";
-        style["textAutoResize"] = "NONE";
+    if (const FlatRef s = node.find("style"); s != kFlatNone && t.node(s).kind == FlatKind::object) {
+        const FigOut style{t, s};
+        if (!style.contains("textAlignHorizontal")) style.put("textAlignHorizontal", sticky ? "LEFT" : "CENTER");
+        if (!style.contains("textAlignVertical")) style.put("textAlignVertical", sticky ? "TOP" : "CENTER");
+        style.replace("textAutoResize", "NONE");
     }
-    return node;
+    return node.ref();
 }
 
 }  // namespace zelto

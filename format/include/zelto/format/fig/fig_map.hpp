@@ -5,13 +5,15 @@
 #include <string_view>
 #include <vector>
 
-#include "zelto/base/json.hpp"
+#include "zelto/format/flat_json.hpp"
 #include "zelto/format/fig/kiwi_value.hpp"
 
 namespace zelto {
 
 struct FigMapped {
-    Json file;
+    // The tree owns every node of the file; `root` is the file object.
+    FlatJson file;
+    FlatRef root = kFlatNone;
     std::vector<std::string> warnings;
 };
 

@@ -16,7 +16,7 @@
 #include <utility>
 #include <vector>
 
-#include "zelto/base/json.hpp"
+#include "zelto/format/fig/fig_map_tree.hpp"
 #include "zelto/format/fig/kiwi_value.hpp"
 
 namespace zelto {
@@ -88,9 +88,11 @@ struct FigMapContext {
     std::map<std::string, const KiwiValue*, std::less<>> nodes;                  // nodes_by_guid
     std::map<std::string, std::vector<FigChildEntry>, std::less<>> children;     // children_by_parent
     std::map<std::string, std::pair<std::string, std::string>, std::less<>> prop_defs;  // property_defs
-    Json styles = Json::object();
-    Json components = Json::object();
-    Json component_sets = Json::object();
+    // The mapped tree; every value below is a node of it.
+    FlatJson tree;
+    FigKeyed styles;
+    FigKeyed components;
+    FigKeyed component_sets;
     std::uint64_t mapped_count = 0;  // layer_count
 
     FigLimits limits;
@@ -141,7 +143,7 @@ std::optional<bool> fig_layer_flag(FigLayerStack stack, std::string_view name) n
 inline const KiwiValue* fig_layer_arc_data(FigLayerStack stack) noexcept { return fig_layer_field(stack, "arcData"); }
 // Writes the deciding field's text under the key; a field of another kind writes nothing.
 // Also called fig_copy_text.
-void fig_copy_text_field(Json& object, FigLayerStack stack, std::string_view field, std::string_view key);
+void fig_copy_text_field(FigOut object, FigLayerStack stack, std::string_view field, std::string_view key);
 // The characters of the nearest `textData`, when they are not blank.
 std::optional<std::string> fig_nearest_characters(FigLayerStack stack);
 // The characters of a record's `textValue`, an empty text included. Also called fig_assigned_text.
@@ -158,8 +160,5 @@ struct FigTypedNode {
 // Every live record of a type, by its order field's text (or that field's `position`) then by id.
 std::vector<FigTypedNode> fig_nodes_of_type(const FigMapContext& ctx, std::string_view type,
                                             std::string_view order_field);
-
-// A number as a JSON float, null when not finite.
-Json fig_json_number(double v);
 
 }  // namespace zelto

@@ -1,0 +1,154 @@
+#pragma once
+// The mapping's parts as the tests read them: each builds into a flat tree and hands back the
+// result as `Json`, so expectations compare whole values. A layer given as `Json` goes into the
+// tree first and comes back with what the part wrote. Each result is first checked to hold every key
+// once per object: the mapping appends keys without looking, and `to_json` would hide a repeat.
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "zelto/base/json.hpp"
+#include "zelto/format/fig/fig_map_parts.hpp"
+
+namespace zelto {
+
+inline void fig_expect_keys_once(const FlatJson& t, FlatRef r, const std::string& path = "") {
+    const FlatNode& n = t.node(r);
+    if (n.kind != FlatKind::object && n.kind != FlatKind::array) return;
+    std::set<std::string_view> keys;
+    std::uint32_t members = 0;
+    for (FlatRef m = t.first(r); m != kFlatNone; m = t.next(m), ++members) {
+        if (n.kind == FlatKind::object && !keys.insert(t.node(m).key).second) {
+            ADD_FAILURE() << "the object at '" << path << "' holds '" << t.node(m).key << "' twice";
+        }
+        fig_expect_keys_once(t, m, path + "/" + std::string(t.node(m).key));
+    }
+    EXPECT_EQ(members, n.size) << path;
+}
+
+struct FigMappedJson {
+    Json file;
+    std::vector<std::string> warnings;
+};
+
+inline FigMappedJson fig_mapped_json(const FigMapped& m) {
+    fig_expect_keys_once(m.file, m.root);
+    return {m.file.to_json(m.root), m.warnings};
+}
+inline FigMappedJson map_fig_json(const KiwiValue& message, std::string_view name) {
+    return fig_mapped_json(map_fig_message(message, name));
+}
+inline FigMappedJson map_fig_json_limited(const KiwiValue& message, std::string_view name, const FigLimits& limits) {
+    return fig_mapped_json(map_fig_message_limited(message, name, limits));
+}
+
+inline Json fig_checked_json(const FlatJson& t, FlatRef r) {
+    fig_expect_keys_once(t, r);
+    return t.to_json(r);
+}
+
+inline std::optional<Json> fig_json_of(const FlatJson& t, std::optional<FlatRef> r) {
+    if (!r) return std::nullopt;
+    fig_expect_keys_once(t, *r);
+    return t.to_json(*r);
+}
+
+// Runs a part on `node` held in `t`, then reads it back.
+template <class Part>
+auto fig_on_json(FlatJson& t, Json& node, Part part) {
+    const FigOut out{t, flat_from_json(t, node)};
+    struct Restore {
+        FlatJson& t;
+        Json& node;
+        FlatRef ref;
+        ~Restore() {
+            fig_expect_keys_once(t, ref);
+            node = t.to_json(ref);
+        }
+    } restore{t, node, out.ref()};
+    return part(out);
+}
+
+inline Json fig_keyed_json(const FlatJson& t, const FigKeyed& members) {
+    Json out = Json::object();
+    for (const auto& [key, value] : members) out[key] = t.to_json(value);
+    return out;
+}
+
+inline Json fig_map_color(const KiwiValue* v) {
+    FlatJson t;
+    return fig_checked_json(t, fig_map_color(t, v));
+}
+inline std::optional<Json> fig_map_vector(const KiwiValue* v) {
+    FlatJson t;
+    return fig_json_of(t, fig_map_vector(t, v));
+}
+inline Json fig_transform_json(const FigAffine& a) {
+    FlatJson t;
+    return fig_checked_json(t, fig_transform_json(t, a));
+}
+inline std::optional<Json> fig_map_paint(const KiwiValue& v) {
+    FlatJson t;
+    return fig_json_of(t, fig_map_paint(t, v));
+}
+inline std::optional<Json> fig_map_effect(const KiwiValue& v) {
+    FlatJson t;
+    return fig_json_of(t, fig_map_effect(t, v));
+}
+inline std::optional<Json> fig_map_width_point(const KiwiValue& v) {
+    FlatJson t;
+    return fig_json_of(t, fig_map_width_point(t, v));
+}
+inline Json fig_map_paints(const KiwiValue* list) {
+    FlatJson t;
+    return fig_checked_json(t, fig_map_paints(t, list));
+}
+inline std::optional<Json> fig_map_variable_data(const KiwiValue* record, std::uint64_t depth) {
+    FlatJson t;
+    return fig_json_of(t, fig_map_variable_data(t, record, depth));
+}
+inline Json fig_map_text_style(FigLayerStack chain, std::optional<double> default_size) {
+    FlatJson t;
+    return fig_checked_json(t, fig_map_text_style(t, chain, default_size));
+}
+inline std::optional<Json> fig_map_prototype_action_json(FigMapContext& ctx, const KiwiValue& action, std::uint64_t depth) {
+    return fig_json_of(ctx.tree, fig_map_prototype_action(ctx, action, depth));
+}
+inline std::optional<Json> map_fig_node_json(FigMapContext& ctx, std::string_view guid, const FigInstanceScope* scope,
+                                             const FigAffine& parent, FigLayerStack parent_stack, std::uint64_t depth) {
+    return fig_json_of(ctx.tree, map_fig_node(ctx, guid, scope, parent, parent_stack, depth));
+}
+
+inline void fig_copy_text_field(Json& node, FigLayerStack stack, std::string_view field, std::string_view key) {
+    FlatJson t;
+    fig_on_json(t, node, [&](FigOut out) { fig_copy_text_field(out, stack, field, key); });
+}
+inline void map_fig_text(const FigMapContext& ctx, Json& node, FigLayerStack stack) {
+    FlatJson t;
+    fig_on_json(t, node, [&](FigOut out) { map_fig_text(ctx, out, stack); });
+}
+inline void fig_map_bound_variables(FigMapContext& ctx, Json& node, FigLayerStack stack) {
+    fig_on_json(ctx.tree, node, [&](FigOut out) { fig_map_bound_variables(ctx, out, stack); });
+}
+inline void fig_map_connector(FigMapContext& ctx, Json& node, FigLayerStack stack, const FigAffine& parent) {
+    fig_on_json(ctx.tree, node, [&](FigOut out) { fig_map_connector(ctx, out, stack, parent); });
+}
+inline void fig_map_geometry(FigMapContext& ctx, Json& node, FigLayerStack stack) {
+    fig_on_json(ctx.tree, node, [&](FigOut out) { fig_map_geometry(ctx, out, stack); });
+}
+inline bool fig_map_vector_network(FigMapContext& ctx, Json& node, FigLayerStack stack) {
+    return fig_on_json(ctx.tree, node, [&](FigOut out) { return fig_map_vector_network(ctx, out, stack); });
+}
+inline void fig_map_prototype(FigMapContext& ctx, Json& node, FigLayerStack stack) {
+    fig_on_json(ctx.tree, node, [&](FigOut out) { fig_map_prototype(ctx, out, stack); });
+}
+inline void fig_map_node_properties(FigMapContext& ctx, Json& node, FigLayerStack stack, std::string_view rest,
+                                    const FigAffine& parent, FigLayerStack parent_stack) {
+    fig_on_json(ctx.tree, node, [&](FigOut out) { fig_map_node_properties(ctx, out, stack, rest, parent, parent_stack); });
+}
+
+}  // namespace zelto
