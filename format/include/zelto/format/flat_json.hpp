@@ -1,0 +1,119 @@
+#pragma once
+// A JSON value tree held in two stores, one of nodes and one of texts, so a tree of a million values
+// is built without a million allocations and freed in a few. Numbers follow the value model: a whole
+// number is unsigned unless negative, and a float stays a float (1 differs from 1.0). Objects keep
+// their members in the order they were first set; the conversion to `Json` orders them by key bytes.
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include "zelto/base/json_fwd.hpp"
+
+namespace zelto {
+
+enum class FlatKind : std::uint8_t { null, boolean, integer, unsigned_integer, floating, string, array, object };
+
+// The index of a node in its tree.
+using FlatRef = std::uint32_t;
+inline constexpr FlatRef kFlatNone = 0xFFFF'FFFFu;
+
+// One value. A container links its members: the first and last here, each member its next sibling;
+// a member's key sits on the member itself.
+struct FlatNode {
+    std::string_view key;
+    union {
+        std::int64_t integer;
+        std::uint64_t unsigned_integer;
+        double floating;
+        const char* text;
+        FlatRef first;
+    };
+    std::uint32_t size = 0;  // text length or member count
+    FlatRef last = kFlatNone;
+    FlatRef next = kFlatNone;
+    FlatKind kind = FlatKind::null;
+    bool boolean = false;
+    bool attached = false;
+
+    FlatNode() : unsigned_integer(0) {}
+    std::string_view string() const { return {text, size}; }
+};
+
+class FlatJson {
+public:
+    FlatJson();
+    ~FlatJson();
+    FlatJson(FlatJson&&) noexcept;
+    FlatJson& operator=(FlatJson&&) noexcept;
+    FlatJson(const FlatJson&) = delete;
+    FlatJson& operator=(const FlatJson&) = delete;
+
+    // New values, not yet inside a container.
+    FlatRef null();
+    FlatRef boolean(bool v);
+    // Signed whole numbers of 0 and above are kept unsigned.
+    FlatRef integer(std::int64_t v);
+    FlatRef unsigned_integer(std::uint64_t v);
+    FlatRef floating(double v);
+    // The text is copied into the tree's text store.
+    FlatRef string(std::string_view v);
+    FlatRef array();
+    FlatRef object();
+
+    // Appends an element. A value goes into one container once, and never into itself.
+    void push(FlatRef array, FlatRef value);
+    // Sets a member, replacing the value under an equal key in place; the key is copied.
+    void set(FlatRef object, std::string_view key, FlatRef value);
+    // The same with a key that outlives the tree (a constant name), viewed instead of copied.
+    void set_constant(FlatRef object, std::string_view key, FlatRef value);
+
+    const FlatNode& node(FlatRef ref) const { return nodes_[ref]; }
+    // The member under the key, or none.
+    FlatRef find(FlatRef object, std::string_view key) const noexcept;
+    // The first member of a container and the one after a member, kFlatNone past the last.
+    FlatRef first(FlatRef container) const noexcept;
+    FlatRef next(FlatRef member) const noexcept { return nodes_[member].next; }
+    // An object's members in byte order of their keys, the order a `Json` object iterates in.
+    std::vector<FlatRef> members_by_key(FlatRef object) const;
+    std::size_t node_count() const noexcept { return nodes_.size(); }
+
+    // The value as a `Json` tree; objects by key order, numbers of the same kind.
+    Json to_json(FlatRef ref) const;
+
+private:
+    FlatRef add(FlatKind kind);
+    const char* keep(std::string_view text);
+    void attach(FlatRef container, FlatRef value, FlatKind want);
+    void set_key(FlatRef object, std::string_view key, FlatRef value, bool copy);
+    Json convert(FlatRef ref, std::vector<FlatRef>& scratch) const;
+
+    // Nodes in blocks that never move: growing the tree copies no node and touches each page once.
+    class Nodes {
+    public:
+        static constexpr unsigned kShift = 12;
+        static constexpr std::size_t kPerBlock = std::size_t{1} << kShift;
+        FlatNode& operator[](FlatRef r) { return blocks_[r >> kShift][r & (kPerBlock - 1)]; }
+        const FlatNode& operator[](FlatRef r) const { return blocks_[r >> kShift][r & (kPerBlock - 1)]; }
+        std::size_t size() const noexcept { return size_; }
+        FlatNode& emplace_back() {
+            if (size_ % kPerBlock == 0) blocks_.push_back(std::make_unique<FlatNode[]>(kPerBlock));
+            return (*this)[static_cast<FlatRef>(size_++)];
+        }
+
+    private:
+        std::vector<std::unique_ptr<FlatNode[]>> blocks_;
+        std::size_t size_ = 0;
+    };
+    Nodes nodes_;
+    // Texts in blocks that never move, so the nodes may view them.
+    std::vector<std::unique_ptr<char[]>> blocks_;
+    char* free_ = nullptr;
+    std::size_t room_ = 0;
+};
+
+// A `Json` value as a new node of the tree (numbers normalised by the sign rule).
+FlatRef flat_from_json(FlatJson& tree, const Json& v);
+
+}  // namespace zelto

@@ -1,0 +1,231 @@
+#include "zelto/format/flat_json.hpp"
+
+#include <algorithm>
+#include <cstring>
+#include <limits>
+#include <stdexcept>
+#include <utility>
+
+#include "zelto/base/json.hpp"
+
+namespace zelto {
+namespace {
+
+// Texts share blocks of this size; a longer one gets a block of its own.
+constexpr std::size_t kBlock = 64 * 1024;
+
+bool is_container(FlatKind k) { return k == FlatKind::array || k == FlatKind::object; }
+
+}  // namespace
+
+FlatJson::FlatJson() = default;
+FlatJson::~FlatJson() = default;
+FlatJson::FlatJson(FlatJson&&) noexcept = default;
+FlatJson& FlatJson::operator=(FlatJson&&) noexcept = default;
+
+FlatRef FlatJson::add(FlatKind kind) {
+    if (nodes_.size() >= kFlatNone) throw std::length_error("value tree too large");
+    auto& n = nodes_.emplace_back();
+    n.kind = kind;
+    if (is_container(kind)) n.first = kFlatNone;
+    return static_cast<FlatRef>(nodes_.size() - 1);
+}
+
+const char* FlatJson::keep(std::string_view text) {
+    if (text.empty()) return "";
+    if (text.size() > std::numeric_limits<std::uint32_t>::max()) throw std::length_error("text too long for a value tree");
+    if (text.size() >= kBlock) {
+        // A long text gets a block of its own; the shared block keeps its room.
+        blocks_.push_back(std::make_unique_for_overwrite<char[]>(text.size()));
+        std::memcpy(blocks_.back().get(), text.data(), text.size());
+        return blocks_.back().get();
+    }
+    if (text.size() > room_) {
+        blocks_.push_back(std::make_unique_for_overwrite<char[]>(kBlock));
+        free_ = blocks_.back().get();
+        room_ = kBlock;
+    }
+    char* out = free_;
+    std::memcpy(out, text.data(), text.size());
+    free_ += text.size();
+    room_ -= text.size();
+    return out;
+}
+
+FlatRef FlatJson::null() { return add(FlatKind::null); }
+
+FlatRef FlatJson::boolean(bool v) {
+    const FlatRef r = add(FlatKind::boolean);
+    nodes_[r].boolean = v;
+    return r;
+}
+
+FlatRef FlatJson::integer(std::int64_t v) {
+    if (v >= 0) return unsigned_integer(static_cast<std::uint64_t>(v));
+    const FlatRef r = add(FlatKind::integer);
+    nodes_[r].integer = v;
+    return r;
+}
+
+FlatRef FlatJson::unsigned_integer(std::uint64_t v) {
+    const FlatRef r = add(FlatKind::unsigned_integer);
+    nodes_[r].unsigned_integer = v;
+    return r;
+}
+
+FlatRef FlatJson::floating(double v) {
+    const FlatRef r = add(FlatKind::floating);
+    nodes_[r].floating = v;
+    return r;
+}
+
+FlatRef FlatJson::string(std::string_view v) {
+    const char* text = keep(v);
+    const FlatRef r = add(FlatKind::string);
+    nodes_[r].text = text;
+    nodes_[r].size = static_cast<std::uint32_t>(v.size());
+    return r;
+}
+
+FlatRef FlatJson::array() { return add(FlatKind::array); }
+FlatRef FlatJson::object() { return add(FlatKind::object); }
+
+void FlatJson::attach(FlatRef container, FlatRef value, FlatKind want) {
+    if (container >= nodes_.size() || value >= nodes_.size() || nodes_[container].kind != want)
+        throw std::invalid_argument("value tree: not a container of that kind");
+    if (container == value || nodes_[value].attached) throw std::invalid_argument("value tree: value already placed");
+    FlatNode& c = nodes_[container];
+    if (c.size == std::numeric_limits<std::uint32_t>::max()) throw std::length_error("value tree: container too large");
+    if (c.last == kFlatNone)
+        c.first = value;
+    else
+        nodes_[c.last].next = value;
+    c.last = value;
+    ++c.size;
+    nodes_[value].attached = true;
+}
+
+void FlatJson::push(FlatRef array, FlatRef value) { attach(array, value, FlatKind::array); }
+
+void FlatJson::set_key(FlatRef object, std::string_view key, FlatRef value, bool copy) {
+    if (object >= nodes_.size() || nodes_[object].kind != FlatKind::object)
+        throw std::invalid_argument("value tree: not a container of that kind");
+    FlatRef prev = kFlatNone;
+    for (FlatRef m = nodes_[object].first; m != kFlatNone; prev = m, m = nodes_[m].next) {
+        if (nodes_[m].key != key) continue;
+        if (m == value) return;
+        if (value >= nodes_.size() || value == object || nodes_[value].attached)
+            throw std::invalid_argument("value tree: value already placed");
+        // The new value takes the old one's place in the run; the old one is left unreachable.
+        FlatNode& c = nodes_[object];
+        FlatNode& v = nodes_[value];
+        v.key = nodes_[m].key;
+        v.next = nodes_[m].next;
+        v.attached = true;
+        if (prev == kFlatNone)
+            c.first = value;
+        else
+            nodes_[prev].next = value;
+        if (c.last == m) c.last = value;
+        return;
+    }
+    const std::string_view k = copy ? std::string_view(keep(key), key.size()) : key;
+    attach(object, value, FlatKind::object);
+    nodes_[value].key = k;
+}
+
+void FlatJson::set(FlatRef object, std::string_view key, FlatRef value) { set_key(object, key, value, true); }
+void FlatJson::set_constant(FlatRef object, std::string_view key, FlatRef value) { set_key(object, key, value, false); }
+
+FlatRef FlatJson::find(FlatRef object, std::string_view key) const noexcept {
+    if (object >= nodes_.size() || nodes_[object].kind != FlatKind::object) return kFlatNone;
+    for (FlatRef m = nodes_[object].first; m != kFlatNone; m = nodes_[m].next)
+        if (nodes_[m].key == key) return m;
+    return kFlatNone;
+}
+
+FlatRef FlatJson::first(FlatRef container) const noexcept {
+    if (container >= nodes_.size() || !is_container(nodes_[container].kind)) return kFlatNone;
+    return nodes_[container].first;
+}
+
+std::vector<FlatRef> FlatJson::members_by_key(FlatRef object) const {
+    std::vector<FlatRef> order;
+    if (object >= nodes_.size() || nodes_[object].kind != FlatKind::object) return order;
+    order.reserve(nodes_[object].size);
+    for (FlatRef m = nodes_[object].first; m != kFlatNone; m = nodes_[m].next) order.push_back(m);
+    std::sort(order.begin(), order.end(), [&](FlatRef a, FlatRef b) { return nodes_[a].key < nodes_[b].key; });
+    return order;
+}
+
+Json FlatJson::to_json(FlatRef ref) const {
+    std::vector<FlatRef> scratch;
+    return convert(ref, scratch);
+}
+
+// `scratch` holds the key orders of the objects being converted, innermost last, so one list serves
+// the whole tree.
+Json FlatJson::convert(FlatRef ref, std::vector<FlatRef>& scratch) const {
+    if (ref >= nodes_.size()) throw std::out_of_range("value tree: no such node");
+    const FlatNode& n = nodes_[ref];
+    switch (n.kind) {
+        case FlatKind::null: return Json(nullptr);
+        case FlatKind::boolean: return Json(n.boolean);
+        case FlatKind::integer: return Json(n.integer);
+        case FlatKind::unsigned_integer: return Json(n.unsigned_integer);
+        case FlatKind::floating: return Json(n.floating);
+        case FlatKind::string: return Json(std::string(n.string()));
+        case FlatKind::array: {
+            Json out = Json::array();
+            auto& items = out.get_ref<Json::array_t&>();
+            items.reserve(n.size);
+            for (FlatRef m = n.first; m != kFlatNone; m = nodes_[m].next) items.push_back(convert(m, scratch));
+            return out;
+        }
+        case FlatKind::object: {
+            // Keys are distinct (set replaces), so in key order every member goes in at the end.
+            const std::size_t base = scratch.size();
+            for (FlatRef m = n.first; m != kFlatNone; m = nodes_[m].next) scratch.push_back(m);
+            std::sort(scratch.begin() + static_cast<std::ptrdiff_t>(base), scratch.end(),
+                      [&](FlatRef a, FlatRef b) { return nodes_[a].key < nodes_[b].key; });
+            Json out = Json::object();
+            auto& members = out.get_ref<Json::object_t&>();
+            for (std::size_t i = base; i < base + n.size; ++i) {
+                const FlatRef m = scratch[i];
+                members.emplace_hint(members.end(), std::string(nodes_[m].key), convert(m, scratch));
+            }
+            scratch.resize(base);
+            return out;
+        }
+    }
+    return Json(nullptr);
+}
+
+namespace {
+
+FlatRef from_json(FlatJson& tree, const Json& v) {
+    switch (v.type()) {
+        case Json::value_t::boolean: return tree.boolean(v.get<bool>());
+        case Json::value_t::number_integer: return tree.integer(v.get<std::int64_t>());
+        case Json::value_t::number_unsigned: return tree.unsigned_integer(v.get<std::uint64_t>());
+        case Json::value_t::number_float: return tree.floating(v.get<double>());
+        case Json::value_t::string: return tree.string(v.get_ref<const std::string&>());
+        case Json::value_t::array: {
+            const FlatRef out = tree.array();
+            for (const auto& e : v) tree.push(out, from_json(tree, e));
+            return out;
+        }
+        case Json::value_t::object: {
+            const FlatRef out = tree.object();
+            for (const auto& [k, e] : v.items()) tree.set(out, k, from_json(tree, e));
+            return out;
+        }
+        default: return tree.null();
+    }
+}
+
+}  // namespace
+
+FlatRef flat_from_json(FlatJson& tree, const Json& v) { return from_json(tree, v); }
+
+}  // namespace zelto

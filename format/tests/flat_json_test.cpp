@@ -1,0 +1,172 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <stdexcept>
+#include <string>
+
+#include "zelto/base/json.hpp"
+#include "zelto/format/flat_json.hpp"
+
+namespace zelto {
+namespace {
+
+// Json → tree → Json gives the value back with every number of the same kind.
+TEST(FlatJson, RoundTripsThroughJsonKeepingKindsAndOrder) {
+    const std::string long_text(200'000, 'x');
+    const std::string block_edge(64 * 1024, 'y');
+    struct Case {
+        const char* what;
+        Json value;
+    };
+    const Case cases[] = {
+        {"null", Json(nullptr)},
+        {"true", Json(true)},
+        {"false", Json(false)},
+        {"zero", Json(std::uint64_t{0})},
+        {"negative", Json(std::int64_t{-5})},
+        {"largest signed", Json(std::numeric_limits<std::int64_t>::min())},
+        {"largest unsigned", Json(std::numeric_limits<std::uint64_t>::max())},
+        {"one as float", Json(1.0)},
+        {"negative zero", Json(-0.0)},
+        {"fraction", Json(0.30000001192092896)},
+        {"empty text", Json("")},
+        {"text with zero byte", Json(std::string("a\0b", 3))},
+        {"long text", Json(long_text)},
+        {"text at the block size", Json(block_edge)},
+        {"empty array", Json::array()},
+        {"empty object", Json::object()},
+        {"nested empties", R"({"a": [], "b": {}, "c": [[], {}]})"_json},
+        {"keys by bytes", R"({"b": 1, "a": 2, "B": 3, "aa": 4, "": 5})"_json},
+        {"nesting", R"({"doc": {"children": [{"id": "1:2", "size": {"x": 1.5, "y": -2}}, [1, [2, [3]]]]}})"_json},
+        {"mixed array", R"([null, true, 0, -1, 1.0, "t", [], {}])"_json},
+    };
+    for (const auto& c : cases) {
+        FlatJson tree;
+        const FlatRef r = flat_from_json(tree, c.value);
+        const Json back = tree.to_json(r);
+        EXPECT_TRUE(json_strict_eq(back, c.value)) << c.what << ": " << back.dump();
+    }
+}
+
+TEST(FlatJson, NumbersFollowTheSignRule) {
+    FlatJson t;
+    struct Case {
+        FlatRef ref;
+        FlatKind kind;
+        Json json;
+    };
+    const Case cases[] = {
+        {t.integer(0), FlatKind::unsigned_integer, Json(std::uint64_t{0})},
+        {t.integer(7), FlatKind::unsigned_integer, Json(std::uint64_t{7})},
+        {t.integer(-7), FlatKind::integer, Json(std::int64_t{-7})},
+        {t.unsigned_integer(std::uint64_t{1} << 63), FlatKind::unsigned_integer, Json(std::uint64_t{1} << 63)},
+        {t.floating(7.0), FlatKind::floating, Json(7.0)},
+        {t.floating(-1e300), FlatKind::floating, Json(-1e300)},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(t.node(c.ref).kind, c.kind) << c.json.dump();
+        EXPECT_TRUE(json_strict_eq(t.to_json(c.ref), c.json)) << c.json.dump();
+    }
+    // 7 and 7.0 stay apart.
+    EXPECT_FALSE(json_strict_eq(t.to_json(cases[1].ref), t.to_json(cases[4].ref)));
+    EXPECT_TRUE(std::isnan(t.to_json(t.floating(std::nan(""))).get<double>()));
+}
+
+TEST(FlatJson, BuildsInAnyOrderAndReadsBack) {
+    FlatJson t;
+    const FlatRef root = t.object();
+    const FlatRef children = t.array();
+    // Placed first, filled afterwards: containers link their members, so a late member still counts.
+    t.set_constant(root, "children", children);
+    for (int i = 0; i < 3; ++i) {
+        const FlatRef child = t.object();
+        t.push(children, child);
+        t.set_constant(child, "id", t.string("0:" + std::to_string(i)));
+    }
+    std::string dynamic = "key-from-a-file";
+    t.set(root, dynamic, t.boolean(true));
+    dynamic.assign(dynamic.size(), '?');  // the copied key must not follow its source
+    t.set_constant(root, "name", t.string("Page"));
+
+    EXPECT_EQ(t.node(root).size, 3u);
+    EXPECT_EQ(t.node(children).size, 3u);
+    ASSERT_NE(t.find(root, "key-from-a-file"), kFlatNone);
+    EXPECT_EQ(t.find(root, "missing"), kFlatNone);
+    EXPECT_EQ(t.find(children, "id"), kFlatNone);  // an array has no members by key
+    EXPECT_EQ(t.node(t.find(root, "name")).string(), "Page");
+    // Members in the order set.
+    std::string keys;
+    for (FlatRef m = t.first(root); m != kFlatNone; m = t.next(m)) keys += std::string(t.node(m).key) + ",";
+    EXPECT_EQ(keys, "children,key-from-a-file,name,");
+    t.set_constant(root, "Name", t.null());
+    t.set_constant(root, "", t.null());
+    std::string sorted;
+    for (FlatRef m : t.members_by_key(root)) sorted += std::string(t.node(m).key) + ",";
+    EXPECT_EQ(sorted, ",Name,children,key-from-a-file,name,");  // bytes: upper case before lower
+    EXPECT_TRUE(t.members_by_key(children).empty());
+    t.set_constant(root, "Name", t.string("x"));  // a replaced member keeps its place in both orders
+    EXPECT_EQ(t.node(t.members_by_key(root)[1]).string(), "x");
+    EXPECT_EQ(t.to_json(root),
+              R"({"children": [{"id": "0:0"}, {"id": "0:1"}, {"id": "0:2"}], "key-from-a-file": true, "name": "Page",
+                  "Name": "x", "": null})"_json);
+}
+
+// Setting a key again replaces its value where it stood, as assigning a member of a `Json` object does,
+// and the new value can still be filled afterwards.
+TEST(FlatJson, SettingAKeyAgainReplacesItsValueInPlace) {
+    FlatJson t;
+    const FlatRef root = t.object();
+    t.set_constant(root, "a", t.integer(1));
+    t.set_constant(root, "b", t.integer(2));
+    t.set_constant(root, "c", t.integer(3));
+    const FlatRef list = t.array();
+    t.set(root, "b", list);
+    t.push(list, t.string("late"));
+    t.set_constant(root, "c", t.floating(3.5));
+    t.set_constant(root, "a", t.null());
+    EXPECT_EQ(t.node(root).size, 3u);
+    std::string keys;
+    for (FlatRef m = t.first(root); m != kFlatNone; m = t.next(m)) keys += std::string(t.node(m).key);
+    EXPECT_EQ(keys, "abc");
+    EXPECT_TRUE(json_strict_eq(t.to_json(root), R"({"a": null, "b": ["late"], "c": 3.5})"_json));
+    // A member appended after a replaced last one.
+    t.set_constant(root, "d", t.boolean(false));
+    EXPECT_TRUE(json_strict_eq(t.to_json(root), R"({"a": null, "b": ["late"], "c": 3.5, "d": false})"_json));
+}
+
+TEST(FlatJson, RefusesToPlaceAValueTwiceOrInsideItself) {
+    FlatJson t;
+    const FlatRef root = t.object();
+    const FlatRef list = t.array();
+    const FlatRef v = t.integer(1);
+    t.push(list, v);
+    EXPECT_THROW(t.push(list, v), std::invalid_argument);
+    EXPECT_THROW(t.set(root, "v", v), std::invalid_argument);
+    EXPECT_THROW(t.push(list, list), std::invalid_argument);
+    EXPECT_THROW(t.set(root, "self", root), std::invalid_argument);
+    EXPECT_THROW(t.push(root, t.null()), std::invalid_argument);        // an object is not an array
+    EXPECT_THROW(t.set(list, "k", t.null()), std::invalid_argument);    // nor the reverse
+    t.set(root, "k", t.null());
+    EXPECT_THROW(t.set(root, "k", v), std::invalid_argument);           // the replacing value is placed already
+    EXPECT_TRUE(json_strict_eq(t.to_json(root), R"({"k": null})"_json));
+    EXPECT_TRUE(json_strict_eq(t.to_json(list), R"([1])"_json));
+}
+
+// Many texts across blocks stay where they were written while the node store grows.
+TEST(FlatJson, TextsStayValidAcrossBlocksAndGrowth) {
+    FlatJson t;
+    const FlatRef list = t.array();
+    for (int i = 0; i < 20'000; ++i) t.push(list, t.string(std::string(i % 97, static_cast<char>('a' + i % 26))));
+    int i = 0;
+    for (FlatRef m = t.first(list); m != kFlatNone; m = t.next(m), ++i)
+        ASSERT_EQ(t.node(m).string(), std::string(i % 97, static_cast<char>('a' + i % 26))) << i;
+    EXPECT_EQ(i, 20'000);
+    FlatJson moved = std::move(t);
+    EXPECT_EQ(moved.node(moved.first(list)).string(), "");
+    EXPECT_EQ(moved.to_json(list).size(), 20'000u);
+}
+
+}  // namespace
+}  // namespace zelto
