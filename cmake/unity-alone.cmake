@@ -26,6 +26,7 @@ set(ZELTO_UNITY_ALONE
   format/src/fig/export/fig_effect_writer.cpp
   format/src/preview.cpp
   format/src/zip_writer.cpp
+  format/tests/native_file_test.cpp
   format/tests/native_roundtrip_test.cpp
   pathops/curves/src/stroke_expand.cpp
   pathops/curves/tests/stroke_outline_test.cpp

@@ -71,7 +71,7 @@ TEST(RestTextRead, LayersReadOneAtATimeGiveTheDocumentOfTheWholeTree) {
         auto from_text = import_rest_file(bytes_of(text), nullptr, no_images());
         ASSERT_TRUE(from_text.has_value()) << from_text.error();
         ASSERT_TRUE(from_text->has_value());
-        auto whole = import_rest_tree(codec_parse_json_nested(text, kRestJsonMaxNesting).value(), no_images(), nullptr);
+        auto whole = rest_test::import_json(codec_parse_json_nested(text, kRestJsonMaxNesting).value());
         ASSERT_TRUE(whole.has_value()) << whole.error();
         EXPECT_EQ((*from_text)->warnings, whole->warnings);
         EXPECT_FALSE(whole->warnings.empty());
