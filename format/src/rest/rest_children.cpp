@@ -154,15 +154,17 @@ FlatValue RestChildren::at(std::size_t i) {
         return *cursor_;
     }
     const std::string_view text = im_->text_parts[parts_[i]];
-    if (current_)
-        current_->clear();
+    auto& trees = im_->text_trees;
+    if (trees.size() <= source_.level) trees.resize(source_.level + 1);
+    auto& tree = trees[source_.level];
+    if (tree)
+        tree->clear();
     else
-        current_ = std::make_unique<FlatJson>();
+        tree = std::make_unique<FlatJson>();
     // The whole file was checked when its root was read, so these reads don't fail.
-    auto read = child_source().text
-                    ? rest_read_json_text(*current_, text, kRestJsonMaxNesting, kChildren, &im_->text_parts)
-                    : rest_read_json_text(*current_, text, kRestJsonMaxNesting);
-    return FlatValue(*current_, read ? *read : current_->null());
+    auto read = child_source().text ? rest_read_json_text(*tree, text, kRestJsonMaxNesting, kChildren, &im_->text_parts)
+                                    : rest_read_json_text(*tree, text, kRestJsonMaxNesting);
+    return FlatValue(*tree, read ? *read : tree->null());
 }
 
 }  // namespace zelto

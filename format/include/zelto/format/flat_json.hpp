@@ -108,7 +108,7 @@ private:
         const FlatNode& operator[](FlatRef r) const { return blocks_[r >> kShift][r & (kPerBlock - 1)]; }
         std::size_t size() const noexcept { return size_; }
         FlatNode& emplace_back() {
-            if (size_ % kPerBlock == 0) blocks_.push_back(std::make_unique<FlatNode[]>(kPerBlock));
+            if (size_ == blocks_.size() * kPerBlock) blocks_.push_back(std::make_unique<FlatNode[]>(kPerBlock));
             return (*this)[static_cast<FlatRef>(size_++)];
         }
         void clear() {

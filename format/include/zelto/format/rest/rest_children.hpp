@@ -8,7 +8,6 @@
 #include <string_view>
 #include <vector>
 
-#include <memory>
 
 #include "zelto/format/flat_value.hpp"
 #include "zelto/codec/codec_error.hpp"
@@ -45,7 +44,8 @@ public:
     RestChildren(RestImport& im, FlatValue parent, RestJsonSource source);
 
     std::size_t size() const { return source_.text ? parts_.size() : tree_.size(); }
-    // The i-th child, read now when it is text: valid until the next call (or the object's end).
+    // The i-th child, read now when it is text into the import's tree of this level: valid until
+    // the next call at this level.
     // Children are taken in order; going back walks from the first.
     FlatValue at(std::size_t i);
     // How the children's own JSON is read.
@@ -58,8 +58,6 @@ private:
     FlatRange::iterator cursor_;
     std::size_t cursor_at_ = 0;
     std::vector<std::size_t> parts_;
-    // The child read from text, in a tree of its own whose place stays when this object moves.
-    std::unique_ptr<FlatJson> current_;
 };
 
 }  // namespace zelto

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -65,6 +66,10 @@ struct RestImport {
     std::vector<FlatValue*> overlays_to_keep;
     // Element texts of the `children` arrays of a file read from text (views of the file's bytes).
     std::vector<std::string_view> text_parts;
+    // The trees those texts are read into, one per level of `children`: the walk goes depth first,
+    // so a level's next child is read only once the layers of its last one are made (and what the
+    // finishing pass needs of them moved to `kept`).
+    std::vector<std::unique_ptr<FlatJson>> text_trees;
 };
 
 // Adds a warning to the import's list: a repeat is counted, not listed again.
