@@ -256,6 +256,10 @@ TEST(FlatValue, ReadsLikeTheJsonItStandsFor) {
     for (FlatValue e : FlatRange(t, t.first(list.ref()), 3)) seen.push_back(e.get<int>());
     EXPECT_EQ(seen, (std::vector<int>{1, 2, 3}));
     EXPECT_TRUE(FlatRange(t, kFlatNone, 3).empty());
+    auto past = FlatRange(t, t.first(list.ref()), 1).begin();
+    ++past;
+    ++past;  // stepping on from the end stays at the end
+    EXPECT_TRUE(past == FlatRange::iterator());
     EXPECT_EQ(FlatRange(t, t.first(list.ref()), 3)[2].get<int>(), 3);
     EXPECT_FALSE(FlatRange(t, t.first(list.ref()), 3)[3]);
     // Members in key byte order, as a Json object iterates.

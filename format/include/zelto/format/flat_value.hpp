@@ -99,6 +99,7 @@ public:
         iterator(const FlatJson* tree, FlatRef at, std::size_t left) : tree_(tree), at_(at), left_(left) {}
         FlatValue operator*() const { return FlatValue(*tree_, at_); }
         iterator& operator++() {
+            if (at_ == kFlatNone) return *this;  // the end stays the end
             at_ = --left_ == 0 ? kFlatNone : tree_->next(at_);
             return *this;
         }

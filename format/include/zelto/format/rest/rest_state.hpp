@@ -1,7 +1,7 @@
 #pragma once
 // The working state of one REST tree import, lent to every reader. While the layers are read, the
-// JSON objects it points at belong to the import's tree or to the layer being read; the members the
-// finishing pass reads are moved into `kept` once the layer is made (or before the tree is freed).
+// values it points at belong to the import's tree or to the layer being read; for a file read from
+// text, the members the finishing pass reads are copied into `kept` once each layer is made.
 #include <cstddef>
 #include <cstdint>
 #include <map>
@@ -68,7 +68,7 @@ struct RestImport {
     std::vector<std::string_view> text_parts;
     // The trees those texts are read into, one per level of `children`: the walk goes depth first,
     // so a level's next child is read only once the layers of its last one are made (and what the
-    // finishing pass needs of them moved to `kept`).
+    // finishing pass needs of them copied to `kept`).
     std::vector<std::unique_ptr<FlatJson>> text_trees;
 };
 
