@@ -206,9 +206,10 @@ void BM_FigRestImport(benchmark::State& state) {
     const Json mapped = m.file.to_json(m.root);
     for (auto _ : state) {
         state.PauseTiming();
-        Json tree = mapped;
+        FlatJson tree;
+        const FlatRef root = flat_from_json(tree, mapped);
         state.ResumeTiming();
-        auto r = import_rest_tree(std::move(tree), [](const std::string&) { return std::optional<std::vector<std::uint8_t>>(); });
+        auto r = import_rest_tree(std::move(tree), root, [](const std::string&) { return std::optional<std::vector<std::uint8_t>>(); });
         if (!r) state.SkipWithError(r.error().c_str());
         benchmark::DoNotOptimize(r);
     }

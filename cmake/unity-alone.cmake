@@ -28,6 +28,7 @@ set(ZELTO_UNITY_ALONE
   format/src/zip_writer.cpp
   format/tests/fig/fig_fuzz_seeds_test.cpp
   format/tests/fig/fig_import_bytes_test.cpp
+  format/tests/native_file_test.cpp
   format/tests/native_roundtrip_test.cpp
   pathops/curves/src/stroke_expand.cpp
   pathops/curves/tests/stroke_outline_test.cpp

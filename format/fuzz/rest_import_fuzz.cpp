@@ -6,6 +6,7 @@
 #include <string>
 
 #include "zelto/base/json.hpp"
+#include "zelto/format/flat_json.hpp"
 #include "zelto/format/rest/rest_import.hpp"
 
 using namespace zelto;
@@ -125,6 +126,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // The same tree as text: its layers are then read one at a time.
     const std::string text = root.dump();
     (void)import_rest_file(std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()), nullptr, none);
-    (void)import_rest_tree(root, none);
+    FlatJson tree;
+    const FlatRef at = flat_from_json(tree, root);
+    (void)import_rest_tree(std::move(tree), at, none);
     return 0;
 }

@@ -1,7 +1,9 @@
 #include "zelto/format/flat_json.hpp"
+#include "zelto/format/flat_value.hpp"
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <stdexcept>
 #include <utility>
@@ -50,6 +52,20 @@ const char* FlatJson::keep(std::string_view text) {
     free_ += text.size();
     room_ -= text.size();
     return out;
+}
+
+void FlatJson::clear() {
+    nodes_.clear();
+    // The shared text block in use is kept (the one `free_` points into); long texts' blocks go.
+    std::unique_ptr<char[]> shared;
+    const std::less<const char*> before;
+    if (room_ > 0)
+        for (auto& b : blocks_)
+            if (!before(free_, b.get()) && before(free_, b.get() + kBlock)) shared = std::move(b);
+    blocks_.clear();
+    free_ = shared.get();
+    room_ = shared ? kBlock : 0;
+    if (shared) blocks_.push_back(std::move(shared));
 }
 
 FlatRef FlatJson::null() { return add(FlatKind::null); }
@@ -135,7 +151,10 @@ void FlatJson::set_key(FlatRef object, std::string_view key, FlatRef value, bool
 }
 
 void FlatJson::set(FlatRef object, std::string_view key, FlatRef value) { set_key(object, key, value, true); }
+
 void FlatJson::append(FlatRef object, std::string_view key, FlatRef value) {
+    if (object >= nodes_.size() || nodes_[object].kind != FlatKind::object)
+        throw std::invalid_argument("value tree: not a container of that kind");
     const std::string_view k(keep(key), key.size());
     attach(object, value, FlatKind::object);
     nodes_[value].key = k;
@@ -144,6 +163,21 @@ void FlatJson::append(FlatRef object, std::string_view key, FlatRef value) {
 void FlatJson::append_constant(FlatRef object, std::string_view key, FlatRef value) {
     attach(object, value, FlatKind::object);
     nodes_[value].key = key;
+}
+
+void FlatJson::assign(FlatRef member, FlatRef value) {
+    if (member >= nodes_.size() || value >= nodes_.size() || !nodes_[member].attached || member == value)
+        throw std::invalid_argument("value tree: not a placed member");
+    if (nodes_[value].attached) throw std::invalid_argument("value tree: value already placed");
+    FlatNode& m = nodes_[member];
+    FlatNode& v = nodes_[value];
+    const std::string_view key = m.key;
+    const FlatRef next = m.next;
+    m = v;
+    m.key = key;
+    m.next = next;
+    m.attached = true;
+    v.attached = true;
 }
 void FlatJson::set_constant(FlatRef object, std::string_view key, FlatRef value) { set_key(object, key, value, false); }
 
@@ -237,5 +271,58 @@ FlatRef from_json(FlatJson& tree, const Json& v) {
 }  // namespace
 
 FlatRef flat_from_json(FlatJson& tree, const Json& v) { return from_json(tree, v); }
+
+// Readers' handles.
+FlatValue FlatRange::operator[](std::size_t i) const {
+    if (i >= count_) return {};
+    FlatRef at = first_;
+    for (; i > 0; --i) at = tree_->next(at);
+    return FlatValue(*tree_, at);
+}
+
+std::vector<std::pair<std::string, FlatValue>> FlatValue::items() const {
+    std::vector<std::pair<std::string, FlatValue>> out;
+    if (!is_object()) return out;
+    out.reserve(node().size);
+    for (FlatValue m : members()) out.emplace_back(std::string(m.key()), m);
+    std::sort(out.begin(), out.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    return out;
+}
+
+FlatValue flat_empty_object() {
+    static const FlatJson tree = [] {
+        FlatJson t;
+        t.object();
+        return t;
+    }();
+    return FlatValue(tree, 0);
+}
+
+Json FlatValue::to_json() const { return *this ? tree_->to_json(ref_) : Json(); }
+
+FlatRef flat_copy(FlatJson& into, FlatValue from) {
+    if (!from) return kFlatNone;
+    const FlatNode& n = from.tree()->node(from.ref());
+    switch (n.kind) {
+        case FlatKind::null: return into.null();
+        case FlatKind::boolean: return into.boolean(n.boolean);
+        case FlatKind::integer: return into.integer(n.integer);
+        case FlatKind::unsigned_integer: return into.unsigned_integer(n.unsigned_integer);
+        case FlatKind::floating: return into.floating(n.floating);
+        case FlatKind::string: return into.string(n.string());
+        case FlatKind::array: {
+            const FlatRef out = into.array();
+            for (FlatValue m : from.members()) into.push(out, flat_copy(into, m));
+            return out;
+        }
+        case FlatKind::object: {
+            // The source's keys are distinct already.
+            const FlatRef out = into.object();
+            for (FlatValue m : from.members()) into.append(out, m.key(), flat_copy(into, m));
+            return out;
+        }
+    }
+    return into.null();
+}
 
 }  // namespace zelto

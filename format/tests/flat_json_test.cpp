@@ -8,6 +8,7 @@
 
 #include "zelto/base/json.hpp"
 #include "zelto/format/flat_json.hpp"
+#include "zelto/format/flat_value.hpp"
 
 namespace zelto {
 namespace {
@@ -192,6 +193,121 @@ TEST(FlatJson, TextsStayValidAcrossBlocksAndGrowth) {
     FlatJson moved = std::move(t);
     EXPECT_EQ(moved.node(moved.first(list)).string(), "");
     EXPECT_EQ(moved.to_json(list).size(), 20'000u);
+}
+
+// Appending skips the search for an equal key; assigning gives a member a new value where it stands.
+TEST(FlatJson, AppendAndAssignKeepPlacesAndRefuseMisuse) {
+    FlatJson t;
+    const FlatRef root = t.object();
+    t.append(root, "b", t.integer(1));
+    const FlatRef a = t.array();
+    t.append(root, "a", a);
+    t.push(a, t.integer(5));
+    t.append(root, "c", t.string("x"));
+    const FlatRef b = t.find(root, "b");
+    const FlatRef inner = t.object();
+    t.set_constant(inner, "k", t.boolean(true));
+    t.assign(b, inner);
+    t.assign(t.find(root, "c"), t.floating(2.5));
+    std::string keys;
+    for (FlatRef m = t.first(root); m != kFlatNone; m = t.next(m)) keys += std::string(t.node(m).key);
+    EXPECT_EQ(keys, "bac");
+    EXPECT_TRUE(json_strict_eq(t.to_json(root), R"({"a": [5], "b": {"k": true}, "c": 2.5})"_json));
+    // The spent value can't be placed again; a loose node can't take another's value.
+    EXPECT_THROW(t.push(a, inner), std::invalid_argument);
+    EXPECT_THROW(t.assign(t.find(root, "a"), inner), std::invalid_argument);
+    EXPECT_THROW(t.assign(t.null(), t.null()), std::invalid_argument);
+    EXPECT_THROW(t.assign(b, b), std::invalid_argument);
+    EXPECT_THROW(t.append(a, "k", t.null()), std::invalid_argument);
+}
+
+// A cleared tree is empty and builds again, its kept text block reused without overwriting what
+// the new tree holds.
+TEST(FlatJson, ClearedTreeBuildsAgain) {
+    FlatJson t;
+    for (int round = 0; round < 3; ++round) {
+        const FlatRef root = t.object();
+        t.set(root, "short", t.string("s" + std::to_string(round)));
+        t.set(root, "long", t.string(std::string(70'000, static_cast<char>('a' + round))));
+        const FlatRef list = t.array();
+        t.set(root, "list", list);
+        for (int i = 0; i < 5'000; ++i) t.push(list, t.string(std::to_string(i)));
+        EXPECT_EQ(root, 0u);
+        const Json back = t.to_json(root);
+        EXPECT_EQ(back["short"], "s" + std::to_string(round));
+        EXPECT_EQ(back["long"], std::string(70'000, static_cast<char>('a' + round)));
+        EXPECT_EQ(back["list"][4'999], "4999");
+        t.clear();
+        EXPECT_EQ(t.node_count(), 0u);
+    }
+}
+
+TEST(FlatValue, ReadsLikeTheJsonItStandsFor) {
+    FlatJson t;
+    const Json source = R"({"t": "text", "n": -3, "u": 7, "f": 1.5, "b": true, "z": null,
+        "list": [1, 2, 3, 4], "obj": {"y": 1, "x": 2, "B": 3}})"_json;
+    const FlatValue v(t, flat_from_json(t, source));
+    ASSERT_TRUE(v.is_object());
+    EXPECT_EQ(v.size(), 8u);
+    EXPECT_EQ(v.find("t").text(), "text");
+    EXPECT_TRUE(v.find("t") == std::string_view("text"));
+    EXPECT_FALSE(v.find("n") == std::string_view("-3"));
+    EXPECT_EQ(v.find("n").get<double>(), -3.0);
+    EXPECT_EQ(v.find("n").get<std::int64_t>(), -3);
+    EXPECT_TRUE(v.find("n").is_number_integer());
+    EXPECT_FALSE(v.find("n").is_number_unsigned());
+    EXPECT_TRUE(v.find("u").is_number_unsigned());
+    EXPECT_EQ(v.find("u").get<std::uint64_t>(), 7u);
+    EXPECT_TRUE(v.find("f").is_number_float());
+    EXPECT_EQ(v.find("f").get<double>(), 1.5);
+    EXPECT_TRUE(v.find("b").get<bool>());
+    EXPECT_TRUE(v.find("z").is_null());
+    // A missing member is an empty handle that answers no to everything.
+    const FlatValue none = v.find("missing");
+    EXPECT_FALSE(none);
+    EXPECT_TRUE(none == nullptr);
+    EXPECT_FALSE(none.is_null() || none.is_object() || none.is_number());
+    EXPECT_FALSE(none.find("x"));
+    EXPECT_EQ(none.size(), 0u);
+    EXPECT_TRUE(none.to_json().is_null());
+    // Scalars hold no members; a text's value of another kind reads as zero.
+    EXPECT_EQ(v.find("t").size(), 0u);
+    EXPECT_EQ(v.find("t").get<double>(), 0.0);
+    EXPECT_EQ(v.find("u").text(), "");
+    // Elements by place and in order, a range cut to a count.
+    const FlatValue list = v.find("list");
+    EXPECT_EQ(list[2].get<int>(), 3);
+    EXPECT_FALSE(list[4]);
+    std::vector<int> seen;
+    for (FlatValue e : FlatRange(t, t.first(list.ref()), 3)) seen.push_back(e.get<int>());
+    EXPECT_EQ(seen, (std::vector<int>{1, 2, 3}));
+    EXPECT_TRUE(FlatRange(t, kFlatNone, 3).empty());
+    auto past = FlatRange(t, t.first(list.ref()), 1).begin();
+    ++past;
+    ++past;  // stepping on from the end stays at the end
+    EXPECT_TRUE(past == FlatRange::iterator());
+    EXPECT_EQ(FlatRange(t, t.first(list.ref()), 3)[2].get<int>(), 3);
+    EXPECT_FALSE(FlatRange(t, t.first(list.ref()), 3)[3]);
+    // Members in key byte order, as a Json object iterates.
+    std::string keys;
+    for (const auto& [k, m] : v.find("obj").items()) keys += k + "=" + std::to_string(m.get<int>()) + " ";
+    EXPECT_EQ(keys, "B=3 x=2 y=1 ");
+    EXPECT_TRUE(v.find("list").items().empty());
+    EXPECT_TRUE(json_strict_eq(v.to_json(), source));
+    EXPECT_TRUE(flat_empty_object().is_object());
+    EXPECT_TRUE(flat_empty_object().empty());
+}
+
+TEST(FlatValue, CopiesIntoAnotherTreeWhole) {
+    FlatJson from;
+    const Json source = R"({"a": [1, -2, 2.5, "t", null, true, {"deep": [[], {}]}], "b": {"": "empty key"}})"_json;
+    const FlatRef at = flat_from_json(from, source);
+    FlatJson into;
+    into.string("already there");
+    const FlatRef copy = flat_copy(into, FlatValue(from, at));
+    from = FlatJson();  // the copy owns all it holds
+    EXPECT_TRUE(json_strict_eq(into.to_json(copy), source));
+    EXPECT_EQ(flat_copy(into, FlatValue()), kFlatNone);
 }
 
 }  // namespace

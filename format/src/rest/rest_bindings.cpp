@@ -45,10 +45,10 @@ bool one_solid(const std::vector<Paint>& paints) {
 void add(Reading& r, std::string_view key, std::string_view id) { r.list.emplace_back(std::string(key), std::string(id)); }
 
 // A non-empty array of aliases naming one variable, or one alias.
-std::optional<std::string_view> one_variable(const Json& value) {
+std::optional<std::string_view> one_variable(FlatValue value) {
     if (!value.is_array()) return rest_alias_id(value);
     std::optional<std::string_view> id;
-    for (const Json& el : value) {
+    for (FlatValue el : value) {
         auto a = rest_alias_id(el);
         if (!a || (id && *id != *a)) return std::nullopt;
         id = a;
@@ -56,12 +56,12 @@ std::optional<std::string_view> one_variable(const Json& value) {
     return id;
 }
 
-void read_node_level(Reading& r, const Node& node, const Json& bound) {
+void read_node_level(Reading& r, const Node& node, FlatValue bound) {
     for (const auto& [key, value] : bound.items()) {
         if (key == "size") {
-            if (const Json* x = rest_member(value, "x"))
+            if (FlatValue x = rest_member(value, "x"))
                 if (auto id = rest_alias_id(*x)) add(r, "width", *id);
-            if (const Json* y = rest_member(value, "y"))
+            if (FlatValue y = rest_member(value, "y"))
                 if (auto id = rest_alias_id(*y)) add(r, "height", *id);
         } else if (key == "fills" || key == "strokes") {
             if (!value.is_array() || value.empty()) continue;
@@ -74,7 +74,7 @@ void read_node_level(Reading& r, const Node& node, const Json& bound) {
             if (auto id = rest_alias_id(value)) add(r, key == "itemSpacing" ? "gap" : "crossGap", *id);
         } else if (key == "rectangleCornerRadii") {
             for (const auto& [rest_key, field] : kCornerKeys)
-                if (const Json* v = rest_member(value, rest_key))
+                if (FlatValue v = rest_member(value, rest_key))
                     if (auto id = rest_alias_id(*v)) add(r, field, *id);
         } else if (contains(kSimpleKeys, key)) {
             if (auto id = rest_alias_id(value)) add(r, key, *id);
@@ -88,21 +88,26 @@ void read_node_level(Reading& r, const Node& node, const Json& bound) {
     }
 }
 
-void read_paint_list(Reading& r, const Json& json, std::string_view list, std::string_view single,
+void read_paint_list(Reading& r, FlatValue json, std::string_view list, std::string_view single,
                      const std::vector<Paint>& paints) {
     const auto rest = rest_get_array(json, list);
     const bool counts_match = rest.size() == paints.size();
-    for (std::size_t i = 0; i < rest.size(); ++i) {
+    std::size_t i = 0;
+    for (auto at = rest.begin(); i < rest.size(); ++at, ++i) {
+        const FlatValue item = *at;
         const Paint* paint = i < paints.size() ? &paints[i] : nullptr;
         if (const Gradient* g = paint && counts_match ? std::get_if<Gradient>(&paint->kind) : nullptr) {
-            const auto stops = rest_get_array(rest[i], "gradientStops");
-            for (std::size_t j = 0; j < stops.size() && j < g->stops.size(); ++j)
-                if (const Json* sbv = rest_get_object(stops[j], "boundVariables"))
-                    if (const Json* c = rest_member(*sbv, "color"))
+            std::size_t j = 0;
+            for (FlatValue stop : rest_get_array(item, "gradientStops")) {
+                if (j >= g->stops.size()) break;
+                if (FlatValue sbv = rest_get_object(stop, "boundVariables"))
+                    if (FlatValue c = rest_member(*sbv, "color"))
                         if (auto id = rest_alias_id(*c)) add(r, fmt::format("{}/{}/stops/{}/color", list, i, j), *id);
+                ++j;
+            }
         }
-        const Json* bv = rest_get_object(rest[i], "boundVariables");
-        const Json* c = bv ? rest_member(*bv, "color") : nullptr;
+        FlatValue bv = rest_get_object(item, "boundVariables");
+        FlatValue c = bv ? rest_member(*bv, "color") : nullptr;
         auto id = c ? rest_alias_id(*c) : std::nullopt;
         if (!id) continue;
         if (i == 0 && one_solid(paints)) {
@@ -132,11 +137,12 @@ std::optional<std::string_view> grid_field(std::string_view f) {
 }
 
 template <class FieldOf>
-void read_element_list(Reading& r, const Json& json, std::string_view list, std::size_t have, FieldOf field_of) {
+void read_element_list(Reading& r, FlatValue json, std::string_view list, std::size_t have, FieldOf field_of) {
     const auto rest = rest_get_array(json, list);
     if (rest.size() != have) return;
-    for (std::size_t i = 0; i < rest.size(); ++i) {
-        const Json* bv = rest_get_object(rest[i], "boundVariables");
+    std::size_t i = 0;
+    for (auto at = rest.begin(); i < rest.size(); ++at, ++i) {
+        FlatValue bv = rest_get_object(*at, "boundVariables");
         if (!bv) continue;
         for (const auto& [field, value] : bv->items()) {
             auto id = rest_alias_id(value);
@@ -147,9 +153,9 @@ void read_element_list(Reading& r, const Json& json, std::string_view list, std:
     }
 }
 
-void read_text_style(Reading& r, const Json& json) {
-    const Json* style = rest_get_object(json, "style");
-    const Json* bv = style ? rest_get_object(*style, "boundVariables") : nullptr;
+void read_text_style(Reading& r, FlatValue json) {
+    FlatValue style = rest_get_object(json, "style");
+    FlatValue bv = style ? rest_get_object(*style, "boundVariables") : nullptr;
     if (!bv) return;
     for (const auto& [key, value] : bv->items()) {
         auto field = rest_text_binding_field(key);
@@ -211,9 +217,9 @@ bool rest_has_corners(const Node& n) {
            n.is<StarKind>() || n.is<VectorKind>();
 }
 
-void rest_read_bound_variables(RestImport& im, Node& node, const Json& json) {
+void rest_read_bound_variables(RestImport& im, Node& node, FlatValue json) {
     Reading r;
-    if (const Json* bound = rest_get_object(json, "boundVariables")) read_node_level(r, node, *bound);
+    if (FlatValue bound = rest_get_object(json, "boundVariables")) read_node_level(r, node, *bound);
     read_paint_list(r, json, "fills", "fill", node.fills());
     read_paint_list(r, json, "strokes", "stroke", node.strokes());
     read_element_list(r, json, "effects", node.effects().size(), effect_field);

@@ -18,7 +18,7 @@ constexpr int kMaxParentSteps = 10000;
 struct Accepted {
     NodeId instance = 0;
     NodeId main = 0;
-    const Json* json = nullptr;
+    FlatValue json = nullptr;
 };
 
 std::optional<NodeId> component_of(const RestImport& im, std::string_view rest_id) {
@@ -49,30 +49,30 @@ std::optional<NodeId> enclosing_component(const Document& doc, NodeId id) {
     return std::nullopt;
 }
 
-std::map<std::string, DocValue> property_values(const RestImport& im, const Json& json) {
+std::map<std::string, DocValue> property_values(const RestImport& im, FlatValue json) {
     std::map<std::string, DocValue> out;
-    const Json* props = rest_get_object(json, "componentProperties");
+    FlatValue props = rest_get_object(json, "componentProperties");
     if (!props) return out;
     std::size_t seen = 0;
     for (const auto& [key, entry] : props->items()) {
         if (seen++ == kRestArrayMax) break;
         if (!entry.is_object()) continue;
-        const Json* value = rest_member(entry, "value");
+        FlatValue value = rest_member(entry, "value");
         const auto type = rest_get_text(entry, "type");
         if (!value || !type) continue;
-        if (*type == "TEXT" && value->is_string()) out[key] = DocValue(*value);
+        if (*type == "TEXT" && value->is_string()) out[key] = DocValue(value->to_json());
         if (*type == "BOOLEAN") {
-            if (value->is_boolean()) out[key] = DocValue(*value);
+            if (value->is_boolean()) out[key] = DocValue(value->to_json());
             if (value->is_string() && (*value == "true" || *value == "false")) out[key] = DocValue(Json(*value == "true"));
         }
         if (*type == "INSTANCE_SWAP" && value->is_string())
-            if (auto c = component_of(im, value->get_ref<const std::string&>())) out[key] = DocValue(Json(*c));
+            if (auto c = component_of(im, value->text())) out[key] = DocValue(Json(*c));
     }
     return out;
 }
 
-void read_overrides(RestImport& im, NodeId instance, const Json& json) {
-    for (const Json& e : rest_get_array(json, "overrides")) {
+void read_overrides(RestImport& im, NodeId instance, FlatValue json) {
+    for (FlatValue e : rest_get_array(json, "overrides")) {
         auto id = rest_get_text(e, "id");
         if (!id) continue;
         auto target = im.node_ids.find(*id);
@@ -209,7 +209,7 @@ void rest_resolve_instances(RestImport& im) {
     std::vector<bool> fails(accepted.size(), false);
     const std::vector<bool> nested = rest_nesting_fails(graph, tested);
     for (std::size_t k = 0; k < tested.size(); ++k) fails[tested_at[k]] = nested[k];
-    std::vector<std::pair<NodeId, const Json*>> converted;
+    std::vector<std::pair<NodeId, FlatValue>> converted;
     for (std::size_t i = 0; i < accepted.size(); ++i) {
         const Accepted& a = accepted[i];
         if (fails[i]) {

@@ -12,24 +12,24 @@ namespace {
 
 constexpr double kMax = 1e6;
 
-Point offset_of(const Json& e, std::string_view key, Point fallback, double limit) {
-    const Json* o = rest_member(e, key);
+Point offset_of(FlatValue e, std::string_view key, Point fallback, double limit) {
+    FlatValue o = rest_member(e, key);
     auto v = o ? rest_read_vector(*o) : std::nullopt;
     return v ? Point{rest_clamp(v->x, -limit, limit), rest_clamp(v->y, -limit, limit)} : fallback;
 }
 
-Color color_of(const Json& e, std::string_view key, Color fallback) {
-    const Json* c = rest_member(e, key);
+Color color_of(FlatValue e, std::string_view key, Color fallback) {
+    FlatValue c = rest_member(e, key);
     return c ? rest_read_color(*c).value_or(fallback) : fallback;
 }
 
-BlendMode blend_of(const Json& e) {
+BlendMode blend_of(FlatValue e) {
     auto b = rest_get_text(e, "blendMode");
     auto mode = b ? rest_parse_blend_mode(*b) : std::nullopt;
     return mode && *mode != BlendMode::passThrough ? *mode : BlendMode::normal;
 }
 
-Shadow shadow(const Json& e, double radius) {
+Shadow shadow(FlatValue e, double radius) {
     Shadow s;
     s.radius = radius;
     s.color = color_of(e, "color", Color{0, 0, 0, 0.25f});
@@ -40,7 +40,7 @@ Shadow shadow(const Json& e, double radius) {
     return s;
 }
 
-Blur blur(const Json& e, double radius) {
+Blur blur(FlatValue e, double radius) {
     Blur b;
     b.radius = std::min(radius, 10000.0);
     b.blur_type = rest_get_text(e, "blurType") == "PROGRESSIVE" ? BlurType::progressive : BlurType::uniform;
@@ -51,18 +51,18 @@ Blur blur(const Json& e, double radius) {
 }
 
 template <class T>
-void grain_size(T& out, const Json& e) {
+void grain_size(T& out, FlatValue e) {
     out.size = 0.5;
     out.size_y.reset();
     if (auto s = rest_get_number(e, "noiseSize")) out.size = rest_clamp(*s, 0, kMax);
-    const Json* v = rest_member(e, "noiseSizeVector");
+    FlatValue v = rest_member(e, "noiseSizeVector");
     if (auto xy = v ? rest_read_vector(*v) : std::nullopt) {
         out.size = rest_clamp(xy->x, 0, kMax);
         if (xy->x != xy->y) out.size_y = rest_clamp(xy->y, 0, kMax);
     }
 }
 
-std::optional<EffectKind> effect_kind(RestImport& im, const Json& e, std::string_view type, double radius) {
+std::optional<EffectKind> effect_kind(RestImport& im, FlatValue e, std::string_view type, double radius) {
     if (type == "DROP_SHADOW") return DropShadow{shadow(e, radius)};
     if (type == "INNER_SHADOW") return InnerShadow{shadow(e, radius)};
     if (type == "LAYER_BLUR") return LayerBlur{blur(e, radius)};
@@ -103,9 +103,9 @@ std::optional<EffectKind> effect_kind(RestImport& im, const Json& e, std::string
 
 }  // namespace
 
-std::vector<Effect> rest_read_effects(RestImport& im, const Json& json) {
+std::vector<Effect> rest_read_effects(RestImport& im, FlatValue json) {
     std::vector<Effect> out;
-    for (const Json& e : rest_get_array(json, "effects")) {
+    for (FlatValue e : rest_get_array(json, "effects")) {
         if (!e.is_object()) continue;
         const double radius = rest_clamp(rest_get_number(e, "radius").value_or(0), 0, kMax);
         auto type = rest_get_text(e, "type");
@@ -117,9 +117,9 @@ std::vector<Effect> rest_read_effects(RestImport& im, const Json& json) {
     return out;
 }
 
-std::vector<LayoutGrid> rest_read_layout_grids(const Json& json) {
+std::vector<LayoutGrid> rest_read_layout_grids(FlatValue json) {
     std::vector<LayoutGrid> out;
-    for (const Json& e : rest_get_array(json, "layoutGrids")) {
+    for (FlatValue e : rest_get_array(json, "layoutGrids")) {
         const auto pattern = rest_get_text(e, "pattern");
         LayoutGrid g;
         if (pattern == "COLUMNS") {

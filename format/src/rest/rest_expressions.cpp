@@ -38,13 +38,13 @@ std::optional<VariableType> type_named(std::string_view t) {
     return std::nullopt;
 }
 
-std::optional<Expr> mode_lookup(RestImport& im, std::span<const Json> args) {
+std::optional<Expr> mode_lookup(RestImport& im, FlatRange args) {
     const auto fail = [&]() -> std::optional<Expr> {
         rest_import_warn(im, "variable mode lookups in prototype expressions that aren't a variable and one of its modes were skipped");
         return std::nullopt;
     };
     if (args.size() != 2) return fail();
-    const Json* first = rest_member(args[0], "value");
+    FlatValue first = rest_member(args[0], "value");
     auto id = first ? rest_alias_id(*first) : std::nullopt;
     auto mode = rest_get_text(args[1], "value");
     if (!id || !mode || !im.variable_types.contains(*id)) return fail();
@@ -57,9 +57,9 @@ std::optional<Expr> mode_lookup(RestImport& im, std::span<const Json> args) {
 
 }  // namespace
 
-std::optional<Expr> rest_read_expression(RestImport& im, const Json& value, unsigned depth) {
+std::optional<Expr> rest_read_expression(RestImport& im, FlatValue value, unsigned depth) {
     if (depth > kRestExpressionDepthMax || !value.is_object()) return std::nullopt;
-    const Json* v = rest_member(value, "value");
+    FlatValue v = rest_member(value, "value");
     if (!v) return std::nullopt;
     if (auto fn = rest_get_text(*v, "expressionFunction")) {
         const auto args = rest_get_array(*v, "expressionArguments");
@@ -72,7 +72,7 @@ std::optional<Expr> rest_read_expression(RestImport& im, const Json& value, unsi
         if (args.empty() || args.size() > kArgumentsMax) return std::nullopt;
         ExprOpNode node;
         node.op = op->second;
-        for (const Json& a : args) {
+        for (FlatValue a : args) {
             auto e = rest_read_expression(im, a, depth + 1);
             if (!e) return std::nullopt;
             node.args.push_back(std::move(*e));

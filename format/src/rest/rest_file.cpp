@@ -6,7 +6,6 @@
 
 #include "zelto/base/json.hpp"
 #include "zelto/base/utf8.hpp"
-#include "zelto/codec/json_text.hpp"
 #include "zelto/document/tree_edit.hpp"
 #include "zelto/format/rest/rest_bindings.hpp"
 #include "zelto/format/rest/rest_children.hpp"
@@ -21,34 +20,34 @@ namespace zelto {
 
 namespace {
 
-std::vector<const Json*> document_entries(const Json& root) {
-    std::vector<const Json*> out;
-    if (const Json* d = rest_get_object(root, "document"); d && rest_get_text(*d, "type") == "DOCUMENT") {
-        out.push_back(&root);
+std::vector<FlatValue> document_entries(FlatValue root) {
+    std::vector<FlatValue> out;
+    if (FlatValue d = rest_get_object(root, "document"); d && rest_get_text(*d, "type") == "DOCUMENT") {
+        out.push_back(root);
         return out;
     }
-    if (const Json* nodes = rest_get_object(root, "nodes"))
+    if (FlatValue nodes = rest_get_object(root, "nodes"))
         for (const auto& [key, entry] : nodes->items())
-            if (rest_is_document_entry(entry)) out.push_back(&entry);
+            if (rest_is_document_entry(entry)) out.push_back(entry);
     return out;
 }
 
-std::string document_name(const Json& root) {
+std::string document_name(FlatValue root) {
     auto name = rest_get_text(root, "name");
     if (!name || utf8_trim_white_space(*name).empty()) return "Imported file";
     return rest_cut_text(*name);
 }
 
-void merge_table(std::map<std::string, const Json*, std::less<>>& into, const Json& entry, std::string_view key) {
-    const Json* table = rest_get_object(entry, key);
+void merge_table(std::map<std::string, FlatValue, std::less<>>& into, FlatValue entry, std::string_view key) {
+    FlatValue table = rest_get_object(entry, key);
     if (!table) return;
-    for (const auto& [id, value] : table->items()) into.try_emplace(id, &value);
+    for (const auto& [id, value] : table->items()) into.try_emplace(std::string(id), value);
 }
 
-void import_entries(RestImport& im, const std::vector<const Json*>& entries, RestJsonSource source) {
+void import_entries(RestImport& im, const std::vector<FlatValue>& entries, RestJsonSource source) {
     std::optional<NodeId> loose_page;
-    for (const Json* entry : entries) {
-        const Json* doc = rest_member(*entry, "document");
+    for (FlatValue entry : entries) {
+        FlatValue doc = rest_member(*entry, "document");
         if (!doc) continue;
         auto type = doc->is_object() ? rest_get_text(*doc, "type") : std::nullopt;
         if (!type) {
@@ -62,7 +61,7 @@ void import_entries(RestImport& im, const std::vector<const Json*>& entries, Res
         if (*type == "DOCUMENT") {
             RestChildren pages(im, *doc, source);
             for (std::size_t i = 0; i < pages.size(); ++i) {
-                const Json& child = pages.at(i);
+                FlatValue child = pages.at(i);
                 if (rest_get_text(child, "type") == "CANVAS") {
                     rest_import_page(im, child, pages.child_source());
                 } else {
@@ -85,14 +84,14 @@ void import_entries(RestImport& im, const std::vector<const Json*>& entries, Res
 
 }  // namespace
 
-bool rest_is_document_entry(const Json& value) {
-    const Json* d = rest_get_object(value, "document");
+bool rest_is_document_entry(FlatValue value) {
+    FlatValue d = rest_get_object(value, "document");
     return d && rest_get_text(*d, "type").has_value();
 }
 
-bool rest_is_file_json(const Json& value) {
-    if (const Json* d = rest_get_object(value, "document"); d && rest_get_text(*d, "type") == "DOCUMENT") return true;
-    const Json* nodes = rest_get_object(value, "nodes");
+bool rest_is_file_json(FlatValue value) {
+    if (FlatValue d = rest_get_object(value, "document"); d && rest_get_text(*d, "type") == "DOCUMENT") return true;
+    FlatValue nodes = rest_get_object(value, "nodes");
     if (!nodes) return false;
     for (const auto& [key, entry] : nodes->items())
         if (rest_is_document_entry(entry)) return true;
@@ -103,8 +102,9 @@ Document rest_new_document(std::string name) { return doc_new_document(std::move
 
 namespace {
 
-// `im` is fresh but for the element texts of a root read from text.
-std::expected<RestImported, std::string> import_root(RestImport& im, Json root, const RestImageLookup& images,
+// `im` is fresh but for the element texts of a root read from text. What the layers leave for the
+// finishing pass points into `root` or into `im.kept`, so the tree lives until the import ends.
+std::expected<RestImported, std::string> import_root(RestImport& im, FlatValue root, const RestImageLookup& images,
                                                      const Json* variables, RestJsonSource source) {
     const auto entries = document_entries(root);
     if (entries.empty()) return std::unexpected(std::string("not a REST API file JSON (no `document`)"));
@@ -112,14 +112,16 @@ std::expected<RestImported, std::string> import_root(RestImport& im, Json root, 
     im.image_source = images;
     const NodeId first_page = im.document.pages.empty() ? 0 : im.document.pages.front();
     const std::size_t first_pages = im.document.pages.size();
-    for (const Json* entry : entries) {
-        merge_table(im.component_meta, *entry, "components");
-        merge_table(im.component_set_meta, *entry, "componentSets");
-        merge_table(im.file_styles, *entry, "styles");
+    for (FlatValue entry : entries) {
+        merge_table(im.component_meta, entry, "components");
+        merge_table(im.component_set_meta, entry, "componentSets");
+        merge_table(im.file_styles, entry, "styles");
     }
-    if (const Json* own = rest_variables_source(root)) rest_import_variables(im, *own);
+    if (FlatValue own = rest_variables_source(root)) rest_import_variables(im, own);
     if (variables) {
-        if (const Json* given = rest_variables_source(*variables)) rest_import_variables(im, *given);
+        FlatJson given_tree;
+        const FlatValue given_root(given_tree, flat_from_json(given_tree, *variables));
+        if (FlatValue given = rest_variables_source(given_root)) rest_import_variables(im, given);
         else rest_import_warn(im, "the variables JSON has no `variableCollections` (expected the local variables response) and was ignored");
     }
     rest_read_style_definitions(im, root);
@@ -127,20 +129,17 @@ std::expected<RestImported, std::string> import_root(RestImport& im, Json root, 
     if (first_pages >= 1 && im.document.pages.size() > 1) (void)doc_remove_node(im.document, first_page);
     im.document.current_page = im.document.pages.empty() ? std::nullopt : std::optional(im.document.pages.front());
     rest_move_style_bindings(im);
-    rest_keep_for_finish(im);
     rest_forget_file_tables(im);
-    Json().swap(root);
-    im.text_parts = {};
     rest_finish_import(im);
     return RestImported{std::move(im.document), std::move(im.warnings).into_messages()};
 }
 
 }  // namespace
 
-std::expected<RestImported, std::string> import_rest_tree(Json root, const RestImageLookup& images,
+std::expected<RestImported, std::string> import_rest_tree(FlatJson tree, FlatRef root, const RestImageLookup& images,
                                                           const Json* variables) {
     RestImport im;
-    return import_root(im, std::move(root), images, variables, {});
+    return import_root(im, FlatValue(tree, root), images, variables, {});
 }
 
 std::expected<std::optional<RestImported>, std::string> import_rest_file(std::span<const std::uint8_t> bytes,
@@ -152,15 +151,17 @@ std::expected<std::optional<RestImported>, std::string> import_rest_file(std::sp
     if (!utf8_valid(text) || text.find("\"document\"") == std::string_view::npos) return std::optional<RestImported>{};
     // Layers are read from the text as the walk reaches them, not held as one tree.
     RestImport im;
-    auto parsed = rest_read_root(im, text);
+    FlatJson tree;
+    auto parsed = rest_read_root(im, tree, text);
     if (!parsed) {
         if (text.find("\"DOCUMENT\"") == std::string_view::npos) return std::optional<RestImported>{};
         if (parsed.error().kind == CodecErrorKind::too_deep)
             return std::unexpected(fmt::format("REST API file JSON: nesting deeper than {}", kRestJsonMaxNesting));
         return std::unexpected("REST API file JSON: " + parsed.error().text);
     }
-    if (!rest_is_file_json(*parsed)) return std::optional<RestImported>{};
-    auto imported = import_root(im, std::move(*parsed), images, variables, {true, 0});
+    const FlatValue root(tree, *parsed);
+    if (!rest_is_file_json(root)) return std::optional<RestImported>{};
+    auto imported = import_root(im, root, images, variables, {true, 0});
     if (!imported) return std::unexpected(std::move(imported.error()));
     return std::optional<RestImported>(std::move(*imported));
 }

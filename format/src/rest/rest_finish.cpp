@@ -6,7 +6,6 @@
 #include <string_view>
 #include <utility>
 
-#include "zelto/base/json.hpp"
 #include "zelto/format/rest/rest_components.hpp"
 #include "zelto/format/rest/rest_interactions.hpp"
 #include "zelto/format/rest/rest_json.hpp"
@@ -52,21 +51,18 @@ void rest_keep_for_finish(RestImport& im) {
                                                      "transitionEasing"};
     static constexpr std::string_view kOverlay[] = {"overlayPositionType", "overlayBackground",
                                                     "overlayBackgroundInteraction"};
-    // The import owns the JSON it reads, so its layers may give their members away; each list takes
-    // members no other list takes.
-    const auto keep = [&](const Json*& at, std::span<const std::string_view> keys) {
-        Json& from = const_cast<Json&>(*at);
-        Json& to = im.kept.emplace_back(Json::object());
-        if (from.is_object())
-            for (std::string_view key : keys)
-                if (auto it = from.find(key); it != from.end()) to[std::string(key)] = std::move(*it);
-        at = &to;
+    // Copies of the members, in a tree of the import's own that outlives the layers' JSON.
+    const auto keep = [&](FlatValue& at, std::span<const std::string_view> keys) {
+        const FlatRef to = im.kept.object();
+        for (std::string_view key : keys)
+            if (FlatValue m = rest_member(at, key)) im.kept.set_constant(to, key, flat_copy(im.kept, m));
+        at = FlatValue(im.kept, to);
     };
     for (; im.kept_instances < im.pending_instances.size(); ++im.kept_instances)
         keep(im.pending_instances[im.kept_instances].second, kInstance);
     for (; im.kept_reactions < im.pending_reactions.size(); ++im.kept_reactions)
         keep(im.pending_reactions[im.kept_reactions].second, kReaction);
-    for (const Json** at : std::exchange(im.overlays_to_keep, {})) keep(*at, kOverlay);
+    for (FlatValue* at : std::exchange(im.overlays_to_keep, {})) keep(*at, kOverlay);
 }
 
 void rest_forget_file_tables(RestImport& im) {

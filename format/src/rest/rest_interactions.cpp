@@ -49,9 +49,9 @@ bool is_modifier(double c) {
     return i == 16 || i == 17 || i == 18 || i == 91 || i == 92 || i == 93 || i == 224;
 }
 
-std::optional<Trigger> key_trigger(RestImport& im, const Json& trigger, bool up) {
+std::optional<Trigger> key_trigger(RestImport& im, FlatValue trigger, bool up) {
     std::vector<double> codes;
-    for (const Json& c : rest_get_array(trigger, "keyCodes"))
+    for (FlatValue c : rest_get_array(trigger, "keyCodes"))
         if (c.is_number()) codes.push_back(c.get<double>());
     const auto device = rest_get_text(trigger, "device");
     if (!device || *device == "KEYBOARD") {
@@ -81,7 +81,7 @@ std::optional<Trigger> key_trigger(RestImport& im, const Json& trigger, bool up)
     return TriggerKeyPress{std::string(buttons[static_cast<std::size_t>(codes[0])])};
 }
 
-std::optional<Trigger> read_trigger(RestImport& im, const Json& trigger) {
+std::optional<Trigger> read_trigger(RestImport& im, FlatValue trigger) {
     const auto type = rest_get_text(trigger, "type");
     if (type == "ON_CLICK") return TriggerOnClick{};
     if (type == "ON_HOVER") return TriggerOnHover{};
@@ -101,7 +101,7 @@ std::optional<Trigger> read_trigger(RestImport& im, const Json& trigger) {
     return std::nullopt;
 }
 
-Transition read_transition(RestImport& im, const Json& t, Direction dir) {
+Transition read_transition(RestImport& im, FlatValue t, Direction dir) {
     const auto type = rest_get_text(t, "type");
     if (type == "DISSOLVE") return TransitionDissolve{};
     if (type == "SMART_ANIMATE" || type == "SCROLL_ANIMATE") return TransitionSmartAnimate{};
@@ -114,34 +114,34 @@ Transition read_transition(RestImport& im, const Json& t, Direction dir) {
     return TransitionInstant{};
 }
 
-void apply_transition(RestImport& im, Interaction& it, const Json* t) {
+void apply_transition(RestImport& im, Interaction& it, FlatValue t) {
     if (!t) return;
     const auto d = rest_get_text(*t, "direction");
     const Direction dir = d == "RIGHT" ? Direction::right : d == "TOP" ? Direction::top : d == "BOTTOM" ? Direction::bottom : Direction::left;
     it.transition = read_transition(im, *t, dir);
     it.duration_ms = ms_of(rest_get_number(*t, "duration").value_or(300));
-    if (const Json* e = rest_member(*t, "easing")) it.easing = rest_read_easing(rest_get_text(*e, "type"), e);
+    if (FlatValue e = rest_member(*t, "easing")) it.easing = rest_read_easing(rest_get_text(*e, "type"), e);
     else it.easing = rest_read_easing(std::nullopt, nullptr);
 }
 
-void read_overlay(RestImport& im, const Json& action, std::string_view dest_id, ActionOpenOverlay& o) {
+void read_overlay(RestImport& im, FlatValue action, std::string_view dest_id, ActionOpenOverlay& o) {
     auto node = im.overlay_nodes.find(dest_id);
     if (node != im.overlay_nodes.end()) {
-        const Json& n = *node->second;
+        FlatValue n = *node->second;
         if (auto p = rest_get_text(n, "overlayPositionType")) o.position = rest_overlay_position(*p).value_or(OverlayPosition::center);
         const auto outside = rest_get_text(n, "overlayBackgroundInteraction");
         o.close_on_outside = !outside || *outside == "CLOSE_ON_CLICK_OUTSIDE";
-        if (const Json* bg = rest_get_object(n, "overlayBackground"); bg && rest_get_text(*bg, "type") == "SOLID_COLOR")
-            if (const Json* c = rest_member(*bg, "color")) o.background = rest_read_color(*c);
+        if (FlatValue bg = rest_get_object(n, "overlayBackground"); bg && rest_get_text(*bg, "type") == "SOLID_COLOR")
+            if (FlatValue c = rest_member(*bg, "color")) o.background = rest_read_color(*c);
     } else {
         o.close_on_outside = true;
     }
     if (o.position != OverlayPosition::manual) return;
-    if (const Json* rel = rest_member(action, "overlayRelativePosition"))
+    if (FlatValue rel = rest_member(action, "overlayRelativePosition"))
         if (auto p = rest_read_vector(*rel)) o.offset = Point{std::clamp(p->x, -1e5, 1e5), std::clamp(p->y, -1e5, 1e5)};
 }
 
-void read_node_action(RestImport& im, const Json& a, std::vector<Action>& actions, const Json*& transition) {
+void read_node_action(RestImport& im, FlatValue a, std::vector<Action>& actions, FlatValue& transition) {
     auto dest_id = rest_get_text(a, "destinationId");
     auto dest = dest_id ? im.node_ids.find(*dest_id) : im.node_ids.end();
     if (dest == im.node_ids.end()) {
@@ -170,7 +170,7 @@ void read_node_action(RestImport& im, const Json& a, std::vector<Action>& action
     if (!transition) transition = rest_get_object(a, "transition");
 }
 
-void read_url(RestImport& im, const Json& a, std::vector<Action>& actions) {
+void read_url(RestImport& im, FlatValue a, std::vector<Action>& actions) {
     auto url = rest_get_text(a, "url");
     if (!url || utf8_trim_white_space(*url).empty()) return;
     // Links open in the system browser: other schemes could start programs.
@@ -181,19 +181,19 @@ void read_url(RestImport& im, const Json& a, std::vector<Action>& actions) {
     actions.push_back(ActionOpenUrl{utf8_prefix(*url, kUrlMax)});
 }
 
-void read_set_variable(RestImport& im, const Json& a, std::vector<Action>& actions) {
+void read_set_variable(RestImport& im, FlatValue a, std::vector<Action>& actions) {
     auto id = rest_get_text(a, "variableId");
     auto type = id ? im.variable_types.find(*id) : im.variable_types.end();
     if (type == im.variable_types.end()) {
         rest_import_warn(im, "set-variable actions on variables that aren't in the variables JSON were skipped");
         return;
     }
-    const Json* holder = rest_get_object(a, "variableValue");
+    FlatValue holder = rest_get_object(a, "variableValue");
     if (!holder) {
         rest_import_warn(im, "set-variable actions without a value were skipped");
         return;
     }
-    const Json* v = rest_member(*holder, "value");
+    FlatValue v = rest_member(*holder, "value");
     if (v && (rest_alias_id(*v) || rest_get_text(*v, "expressionFunction"))) {
         auto expr = rest_read_expression(im, *holder);
         if (!expr) {
@@ -225,7 +225,7 @@ void read_set_variable(RestImport& im, const Json& a, std::vector<Action>& actio
     actions.push_back(std::move(set));
 }
 
-void read_set_mode(RestImport& im, const Json& a, std::vector<Action>& actions) {
+void read_set_mode(RestImport& im, FlatValue a, std::vector<Action>& actions) {
     auto c = rest_get_text(a, "variableCollectionId");
     auto m = rest_get_text(a, "variableModeId");
     auto modes = c ? im.collection_modes.find(*c) : im.collection_modes.end();
@@ -236,25 +236,26 @@ void read_set_mode(RestImport& im, const Json& a, std::vector<Action>& actions) 
     actions.push_back(ActionSetVariableMode{std::string(*c), std::string(*m)});
 }
 
-bool unconditional(const Json& block) {
-    const Json* c = rest_member(block, "condition");
+bool unconditional(FlatValue block) {
+    FlatValue c = rest_member(block, "condition");
     return !block.is_object() || !c || c->is_null();
 }
 
-void read_conditional(RestImport& im, const Json& a, std::vector<Action>& actions, const Json*& transition, unsigned depth) {
+void read_conditional(RestImport& im, FlatValue a, std::vector<Action>& actions, FlatValue& transition, unsigned depth) {
     if (depth > kConditionalDepthMax) {
         rest_import_warn(im, "conditional prototype actions nested too deeply were skipped");
         return;
     }
     const auto blocks = rest_get_array(a, "conditionalBlocks");
     if (blocks.size() == 1 && unconditional(blocks[0])) {
-        for (const Json& inner : rest_get_array(blocks[0], "actions")) rest_read_action(im, inner, actions, transition, depth + 1);
+        for (FlatValue inner : rest_get_array(blocks[0], "actions")) rest_read_action(im, inner, actions, transition, depth + 1);
         return;
     }
     ActionConditional out;
     bool any_actions = false;
-    for (std::size_t i = 0; i < blocks.size() && i < kBlocksMax; ++i) {
-        const Json& b = blocks[i];
+    std::size_t i = 0;
+    for (auto at = blocks.begin(); i < blocks.size() && i < kBlocksMax; ++at, ++i) {
+        FlatValue b = *at;
         ConditionalBlock block;
         const bool last = unconditional(b);
         if (!last) {
@@ -264,7 +265,7 @@ void read_conditional(RestImport& im, const Json& a, std::vector<Action>& action
                 return;
             }
         }
-        for (const Json& inner : rest_get_array(b, "actions")) rest_read_action(im, inner, block.actions, transition, depth + 1);
+        for (FlatValue inner : rest_get_array(b, "actions")) rest_read_action(im, inner, block.actions, transition, depth + 1);
         any_actions |= !block.actions.empty();
         out.blocks.push_back(std::move(block));
         if (last) break;  // a block without a condition ends the list
@@ -306,7 +307,7 @@ std::optional<OverlayPosition> rest_overlay_position(std::string_view t) {
     return std::nullopt;
 }
 
-Easing rest_read_easing(std::optional<std::string_view> type, const Json* easing) {
+Easing rest_read_easing(std::optional<std::string_view> type, FlatValue easing) {
     if (type == "LINEAR") return EasingLinear{};
     if (type == "EASE_IN") return EasingEaseIn{};
     if (type == "EASE_IN_AND_OUT") return EasingEaseInOut{};
@@ -319,7 +320,7 @@ Easing rest_read_easing(std::optional<std::string_view> type, const Json* easing
     if (type == "SLOW") return EasingSlow{};
     if (type == "CUSTOM_CUBIC_BEZIER") {
         EasingCustomBezier b;
-        const Json* f = easing ? rest_get_object(*easing, "easingFunctionCubicBezier") : nullptr;
+        FlatValue f = easing ? rest_get_object(*easing, "easingFunctionCubicBezier") : nullptr;
         auto x1 = f ? rest_get_number(*f, "x1") : std::nullopt, y1 = f ? rest_get_number(*f, "y1") : std::nullopt;
         auto x2 = f ? rest_get_number(*f, "x2") : std::nullopt, y2 = f ? rest_get_number(*f, "y2") : std::nullopt;
         // Handles outside these ranges make curves that run backwards or overshoot without end.
@@ -329,7 +330,7 @@ Easing rest_read_easing(std::optional<std::string_view> type, const Json* easing
     }
     if (type == "CUSTOM_SPRING") {
         EasingCustomSpring s;
-        const Json* f = easing ? rest_get_object(*easing, "easingFunctionSpring") : nullptr;
+        FlatValue f = easing ? rest_get_object(*easing, "easingFunctionSpring") : nullptr;
         auto m = f ? rest_get_number(*f, "mass") : std::nullopt, k = f ? rest_get_number(*f, "stiffness") : std::nullopt;
         auto d = f ? rest_get_number(*f, "damping") : std::nullopt;
         if (m && k && d && *m > 0 && *k > 0 && *d >= 0) s = {std::min(*m, 1e4), std::min(*k, 1e6), std::min(*d, 1e6)};
@@ -338,7 +339,7 @@ Easing rest_read_easing(std::optional<std::string_view> type, const Json* easing
     return EasingEaseOut{};
 }
 
-void rest_read_action(RestImport& im, const Json& a, std::vector<Action>& actions, const Json*& transition, unsigned depth) {
+void rest_read_action(RestImport& im, FlatValue a, std::vector<Action>& actions, FlatValue& transition, unsigned depth) {
     const auto type = rest_get_text(a, "type");
     if (type == "URL") return read_url(im, a, actions);
     if (type == "BACK") return actions.push_back(ActionBack{});
@@ -351,8 +352,8 @@ void rest_read_action(RestImport& im, const Json& a, std::vector<Action>& action
     rest_import_warn(im, "prototype actions of unknown types were skipped");
 }
 
-std::optional<Interaction> rest_read_interaction(RestImport& im, const Json& value) {
-    const Json* t = rest_get_object(value, "trigger");
+std::optional<Interaction> rest_read_interaction(RestImport& im, FlatValue value) {
+    FlatValue t = rest_get_object(value, "trigger");
     if (!t) return std::nullopt;
     auto trigger = read_trigger(im, *t);
     if (!trigger) return std::nullopt;
@@ -361,8 +362,8 @@ std::optional<Interaction> rest_read_interaction(RestImport& im, const Json& val
     const bool mouse = std::holds_alternative<TriggerMouseEnter>(it.trigger) || std::holds_alternative<TriggerMouseLeave>(it.trigger) ||
                        std::holds_alternative<TriggerMouseDown>(it.trigger) || std::holds_alternative<TriggerMouseUp>(it.trigger);
     if (mouse) it.delay_ms = ms_of(rest_get_number(*t, "delay").value_or(rest_get_number(*t, "timeout").value_or(0)));
-    const Json* transition = nullptr;
-    for (const Json& a : rest_get_array(value, "actions")) rest_read_action(im, a, it.actions, transition, 0);
+    FlatValue transition = nullptr;
+    for (FlatValue a : rest_get_array(value, "actions")) rest_read_action(im, a, it.actions, transition, 0);
     if (it.actions.empty()) {
         rest_import_warn(im, "prototype interactions without supported actions were skipped");
         return std::nullopt;
@@ -371,9 +372,9 @@ std::optional<Interaction> rest_read_interaction(RestImport& im, const Json& val
     return it;
 }
 
-std::vector<Interaction> rest_read_interactions(RestImport& im, std::span<const Json> values) {
+std::vector<Interaction> rest_read_interactions(RestImport& im, FlatRange values) {
     std::vector<Interaction> out;
-    for (const Json& v : values)
+    for (FlatValue v : values)
         if (auto it = rest_read_interaction(im, v)) out.push_back(std::move(*it));
     return out;
 }

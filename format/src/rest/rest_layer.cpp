@@ -37,7 +37,7 @@ std::string_view bool_op_name(BoolOp op) {
     return "Union";
 }
 
-std::string component_description(const std::map<std::string, const Json*, std::less<>>& meta, const Json& node) {
+std::string component_description(const std::map<std::string, FlatValue, std::less<>>& meta, FlatValue node) {
     auto id = rest_get_text(node, "id");
     if (!id) return {};
     auto it = meta.find(*id);
@@ -50,9 +50,9 @@ void warn_default_point_count(RestImport& im) {
     rest_import_warn(im, "stars and polygons without point counts or geometry use the default point count");
 }
 
-EllipseKind ellipse_kind(const Json& node) {
+EllipseKind ellipse_kind(FlatValue node) {
     EllipseKind k;
-    const Json* arc = rest_get_object(node, "arcData");
+    FlatValue arc = rest_get_object(node, "arcData");
     if (!arc) return k;
     const double start = rest_clamp(rest_get_number(*arc, "startingAngle").value_or(0), -1000, 1000);
     auto end_in = rest_get_number(*arc, "endingAngle");
@@ -64,7 +64,7 @@ EllipseKind ellipse_kind(const Json& node) {
 }
 
 // The kind by "type", or none after the warning of a skip.
-std::optional<KindChoice> choose_kind(RestImport& im, const Json& node, std::string_view type) {
+std::optional<KindChoice> choose_kind(RestImport& im, FlatValue node, std::string_view type) {
     const bool geometry = !rest_get_array(node, "fillGeometry").empty() || !rest_get_array(node, "strokeGeometry").empty();
     if (type == "FRAME" || type == "INSTANCE") return KindChoice{FrameKind{}, "Frame"};
     if (type == "GROUP") return KindChoice{GroupKind{}, "Group"};
@@ -125,8 +125,8 @@ std::optional<KindChoice> choose_kind(RestImport& im, const Json& node, std::str
     return std::nullopt;
 }
 
-std::optional<Rect> absolute_box(const Json& node) {
-    const Json* b = rest_get_object(node, "absoluteBoundingBox");
+std::optional<Rect> absolute_box(FlatValue node) {
+    FlatValue b = rest_get_object(node, "absoluteBoundingBox");
     if (!b) return std::nullopt;
     auto x = rest_get_number(*b, "x"), y = rest_get_number(*b, "y");
     auto w = rest_get_number(*b, "width"), h = rest_get_number(*b, "height");
@@ -135,8 +135,8 @@ std::optional<Rect> absolute_box(const Json& node) {
     return Rect{x0, y0, x0 + rest_clamp(*w, 0, 1e6), y0 + rest_clamp(*h, 0, 1e6)};
 }
 
-Point layer_size(const Json& node, const std::optional<Rect>& box, double theta) {
-    if (const Json* s = rest_member(node, "size"))
+Point layer_size(FlatValue node, const std::optional<Rect>& box, double theta) {
+    if (FlatValue s = rest_member(node, "size"))
         if (auto v = rest_read_vector(*s)) return {rest_clamp(v->x, 0, 1e6), rest_clamp(v->y, 0, 1e6)};
     if (!box) return {0, 0};
     const double W = box->width(), H = box->height();
@@ -163,10 +163,10 @@ double box_distance(const Affine& world, Point size, const Rect& box) {
     return std::abs(r.x0 - box.x0) + std::abs(r.y0 - box.y0) + std::abs(r.x1 - box.x1) + std::abs(r.y1 - box.y1);
 }
 
-Affine world_transform(RestImport& im, const Json& node, const RestLayerPlace& place, Point size,
+Affine world_transform(RestImport& im, FlatValue node, const RestLayerPlace& place, Point size,
                        const std::optional<Rect>& box, double theta) {
     std::optional<Affine> m;
-    if (const Json* t = rest_member(node, "relativeTransform")) m = rest_read_transform(*t);
+    if (FlatValue t = rest_member(node, "relativeTransform")) m = rest_read_transform(*t);
     if (m && box) {
         if (place.top_level) return box_rule(*box, theta, size);
         const Affine by_parent = place.parent_world * *m, by_space = place.space_world * *m;
@@ -198,7 +198,7 @@ struct Created {
 };
 
 // One layer without its children; none when it was skipped.
-std::optional<Created> create_layer(RestImport& im, const Json& json, const RestLayerPlace& place, RestJsonSource source) {
+std::optional<Created> create_layer(RestImport& im, FlatValue json, const RestLayerPlace& place, RestJsonSource source) {
     if (place.depth > kRestMaxDepth) {
         rest_import_warn(im, fmt::format("layers nested deeper than {} levels were skipped", kRestMaxDepth));
         return std::nullopt;
@@ -238,7 +238,7 @@ std::optional<Created> create_layer(RestImport& im, const Json& json, const Rest
             rest_import_warn(im, "layers that repeat the id of an earlier layer were given fresh ids");
         }
     }
-    if (*type == "INSTANCE") im.pending_instances.emplace_back(*id, &json);
+    if (*type == "INSTANCE") im.pending_instances.emplace_back(*id, json);
     Created out;
     out.id = *id;
     RestChildren children(im, json, source);
@@ -256,13 +256,13 @@ std::optional<Created> create_layer(RestImport& im, const Json& json, const Rest
 
 }  // namespace
 
-std::optional<std::uint32_t> rest_point_count(const Json& node) {
+std::optional<std::uint32_t> rest_point_count(FlatValue node) {
     auto count = rest_get_number(node, "pointCount");
     if (!count || *count < 3) return std::nullopt;
     return static_cast<std::uint32_t>(std::min(*count, 1000.0));
 }
 
-std::optional<NodeId> rest_import_layer(RestImport& im, const Json& node, const RestLayerPlace& place,
+std::optional<NodeId> rest_import_layer(RestImport& im, FlatValue node, const RestLayerPlace& place,
                                         RestJsonSource source) {
     // A layer read from text is freed once made: what the finishing pass needs of it moves out first.
     const bool transient = !im.text_parts.empty();
@@ -280,7 +280,7 @@ std::optional<NodeId> rest_import_layer(RestImport& im, const Json& node, const 
         Level& top = stack.back();
         if (top.next < top.layer.children.size()) {
             const RestJsonSource from = top.layer.children.child_source();
-            const Json& child = top.layer.children.at(top.next++);
+            FlatValue child = top.layer.children.at(top.next++);
             auto made = create_layer(im, child, top.layer.children_place, from);
             if (transient) rest_keep_for_finish(im);
             if (made && made->walk_children) stack.push_back({std::move(*made)});

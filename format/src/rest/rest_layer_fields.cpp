@@ -16,7 +16,7 @@ namespace zelto {
 
 namespace {
 
-void read_basics(Node& node, const Json& json) {
+void read_basics(Node& node, FlatValue json) {
     node.visible = rest_get_bool(json, "visible").value_or(true);
     node.locked = rest_get_bool(json, "locked").value_or(false);
     node.opacity = static_cast<float>(rest_clamp(rest_get_number(json, "opacity").value_or(1), 0, 1));
@@ -35,7 +35,7 @@ void set_if_changed(const T& current, T value, void (Node::*set)(T), Node& node)
     if (!(value == current)) (node.*set)(std::move(value));
 }
 
-void read_paints(RestImport& im, Node& node, const Json& json) {
+void read_paints(RestImport& im, Node& node, FlatValue json) {
     auto fills = rest_read_paints(im, json, "fills");
     if (fills && !node.is<GroupKind>()) set_if_changed(node.fills(), std::move(*fills), &Node::set_fills, node);
     if (!fills && !node.is<TextData>()) set_if_changed(node.fills(), {}, &Node::set_fills, node);
@@ -43,8 +43,8 @@ void read_paints(RestImport& im, Node& node, const Json& json) {
                    node);
 }
 
-void read_prop_refs(Node& node, const Json& json) {
-    const Json* refs = rest_get_object(json, "componentPropertyReferences");
+void read_prop_refs(Node& node, FlatValue json) {
+    FlatValue refs = rest_get_object(json, "componentPropertyReferences");
     if (!refs) return;
     for (const auto& [key, value] : refs->items()) {
         if (key != "mainComponent" && key != "characters" && key != "visible") continue;
@@ -52,7 +52,7 @@ void read_prop_refs(Node& node, const Json& json) {
     }
 }
 
-void read_scrolling(Node& node, const Json& json) {
+void read_scrolling(Node& node, FlatValue json) {
     const auto overflow = rest_get_text(json, "overflowDirection");
     node.overflow = overflow == "HORIZONTAL_SCROLLING"               ? Overflow::horizontal
                     : overflow == "VERTICAL_SCROLLING"               ? Overflow::vertical
@@ -67,20 +67,20 @@ void read_scrolling(Node& node, const Json& json) {
     }
 }
 
-void queue_prototype(RestImport& im, const Node& node, const Json& json) {
+void queue_prototype(RestImport& im, const Node& node, FlatValue json) {
     if (!rest_get_array(json, "interactions").empty() || rest_get_text(json, "transitionNodeID"))
-        im.pending_reactions.emplace_back(node.id, &json);
+        im.pending_reactions.emplace_back(node.id, json);
     auto id = rest_get_text(json, "id");
     if (!id) return;
     if (rest_member(json, "overlayPositionType") || rest_member(json, "overlayBackground") ||
         rest_member(json, "overlayBackgroundInteraction"))
-        if (auto [at, added] = im.overlay_nodes.try_emplace(std::string(*id), &json); added)
+        if (auto [at, added] = im.overlay_nodes.try_emplace(std::string(*id), json); added)
             im.overlays_to_keep.push_back(&at->second);
 }
 
 }  // namespace
 
-void rest_apply_layer_fields(RestImport& im, Node& node, const Json& json, std::optional<LayoutMode> parent_layout) {
+void rest_apply_layer_fields(RestImport& im, Node& node, FlatValue json, std::optional<LayoutMode> parent_layout) {
     read_basics(node, json);
     read_paints(im, node, json);
     StrokeProps stroke = node.stroke();

@@ -11,18 +11,18 @@ namespace {
 
 constexpr double kMax = 1e6;
 
-std::uint32_t count_of(const Json& json, std::string_view key) {
+std::uint32_t count_of(FlatValue json, std::string_view key) {
     auto v = rest_get_number(json, key);
     return v && *v >= 1 ? static_cast<std::uint32_t>(std::min(*v, 1000.0)) : 2;
 }
 
-std::optional<std::uint32_t> index_of(const Json& json, std::string_view key) {
+std::optional<std::uint32_t> index_of(FlatValue json, std::string_view key) {
     auto v = rest_get_number(json, key);
     if (!v || *v < 0) return std::nullopt;
     return static_cast<std::uint32_t>(std::min(*v, 1000.0));
 }
 
-std::optional<CellAlign> cell_align(const Json& json, std::string_view key) {
+std::optional<CellAlign> cell_align(FlatValue json, std::string_view key) {
     const auto t = rest_get_text(json, key);
     if (t == "MIN") return CellAlign::min;
     if (t == "CENTER") return CellAlign::center;
@@ -30,7 +30,7 @@ std::optional<CellAlign> cell_align(const Json& json, std::string_view key) {
     return std::nullopt;
 }
 
-std::optional<Sizing> sizing(const Json& json, std::string_view key) {
+std::optional<Sizing> sizing(FlatValue json, std::string_view key) {
     const auto t = rest_get_text(json, key);
     if (t == "FIXED") return Sizing::fixed;
     if (t == "HUG") return Sizing::hug;
@@ -38,14 +38,14 @@ std::optional<Sizing> sizing(const Json& json, std::string_view key) {
     return std::nullopt;
 }
 
-std::optional<double> length(const Json& json, std::string_view key) {
+std::optional<double> length(FlatValue json, std::string_view key) {
     auto v = rest_get_number(json, key);
     return v ? std::optional(rest_clamp(*v, 0, kMax)) : std::nullopt;
 }
 
 }  // namespace
 
-std::optional<AutoLayout> rest_read_auto_layout(const Json& json) {
+std::optional<AutoLayout> rest_read_auto_layout(FlatValue json) {
     const auto mode = rest_get_text(json, "layoutMode");
     AutoLayout a;
     if (mode == "HORIZONTAL") {
@@ -83,8 +83,8 @@ std::optional<AutoLayout> rest_read_auto_layout(const Json& json) {
     return a;
 }
 
-std::optional<Constraints> rest_read_constraints(const Json& json) {
-    const Json* c = rest_member(json, "constraints");
+std::optional<Constraints> rest_read_constraints(FlatValue json) {
+    FlatValue c = rest_member(json, "constraints");
     if (!c) return std::nullopt;
     Constraints out;
     const auto h = rest_get_text(*c, "horizontal");
@@ -96,7 +96,7 @@ std::optional<Constraints> rest_read_constraints(const Json& json) {
     return out;
 }
 
-ChildLayout rest_read_child_layout(const Json& json, std::optional<LayoutMode> own, std::optional<LayoutMode> parent) {
+ChildLayout rest_read_child_layout(FlatValue json, std::optional<LayoutMode> own, std::optional<LayoutMode> parent) {
     ChildLayout c;
     if (!json.is_object()) return c;
     if (own) {

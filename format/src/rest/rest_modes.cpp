@@ -7,15 +7,15 @@
 
 namespace zelto {
 
-TextMap rest_read_explicit_modes(RestImport& im, const Json& node) {
+TextMap rest_read_explicit_modes(RestImport& im, FlatValue node) {
     TextMap out;
-    const Json* modes = rest_get_object(node, "explicitVariableModes");
+    FlatValue modes = rest_get_object(node, "explicitVariableModes");
     if (!modes) return out;
     for (const auto& [collection, mode] : modes->items()) {
         auto known = im.collection_modes.find(collection);
         if (mode.is_string() && known != im.collection_modes.end()) {
             const auto& ids = known->second;
-            const std::string& m = mode.get_ref<const std::string&>();
+            const std::string_view m = mode.text();
             if (std::find(ids.begin(), ids.end(), m) != ids.end()) {
                 out[collection] = m;
                 continue;

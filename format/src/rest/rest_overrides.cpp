@@ -50,11 +50,11 @@ std::optional<std::string_view> rest_override_group(std::string_view field) {
     return std::nullopt;
 }
 
-std::vector<std::string> rest_override_groups(std::span<const Json> fields) {
+std::vector<std::string> rest_override_groups(FlatRange fields) {
     std::vector<std::string> out;
-    for (const Json& f : fields)
+    for (FlatValue f : fields)
         if (f.is_string())
-            if (auto g = rest_override_group(f.get_ref<const std::string&>())) out.emplace_back(*g);
+            if (auto g = rest_override_group(f.text())) out.emplace_back(*g);
     return out;
 }
 

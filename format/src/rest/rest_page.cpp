@@ -38,8 +38,8 @@ std::string device_for_preset(std::string_view identifier, std::optional<std::pa
     return rest_device_for_size(size);
 }
 
-void read_prototype(PageKind& page, const Json& canvas) {
-    const Json* device = rest_get_object(canvas, "prototypeDevice");
+void read_prototype(PageKind& page, FlatValue canvas) {
+    FlatValue device = rest_get_object(canvas, "prototypeDevice");
     std::optional<Color> backdrop;
     if (auto bgs = rest_get_array(canvas, "prototypeBackgrounds"); !bgs.empty())
         if (auto c = rest_read_color(bgs.front()); c && c->a > 0) backdrop = c;
@@ -47,7 +47,7 @@ void read_prototype(PageKind& page, const Json& canvas) {
     PrototypeSettings s;
     if (device) {
         std::optional<std::pair<double, double>> size;
-        const Json* size_obj = rest_get_object(*device, "size");
+        FlatValue size_obj = rest_get_object(*device, "size");
         if (size_obj) {
             auto w = rest_get_number(*size_obj, "width"), h = rest_get_number(*size_obj, "height");
             if (w && h) size = std::pair{*w, *h};
@@ -72,9 +72,9 @@ void read_prototype(PageKind& page, const Json& canvas) {
     page.prototype = std::move(s);
 }
 
-void record_flows(RestImport& im, NodeId page, const Json& canvas) {
+void record_flows(RestImport& im, NodeId page, FlatValue canvas) {
     auto starts = rest_get_array(canvas, "flowStartingPoints");
-    for (const Json& e : starts) {
+    for (FlatValue e : starts) {
         auto node_id = rest_get_text(e, "nodeId");
         if (!node_id) continue;
         im.pending_flows.push_back({rest_cut_text(rest_get_text(e, "name").value_or("Flow")), page, std::string(*node_id)});
@@ -93,14 +93,14 @@ std::string rest_device_for_size(std::optional<std::pair<double, double>> size) 
     return longer / shorter < 1.55 && longer <= 1400 ? "iPad mini" : "Desktop";
 }
 
-void rest_import_page(RestImport& im, const Json& canvas, RestJsonSource source) {
+void rest_import_page(RestImport& im, FlatValue canvas, RestJsonSource source) {
     std::string name = rest_cut_text(rest_get_text(canvas, "name").value_or("Page"));
     auto page = doc_add_page(im.document, std::move(name));
     if (!page) return;
     if (Node* n = doc_node_mut_opt(im.document, *page)) {
         if (auto modes = rest_read_explicit_modes(im, canvas); !modes.empty()) n->set_var_modes(std::move(modes));
         if (PageKind* p = n->as_mut<PageKind>()) {
-            if (const Json* bg = rest_member(canvas, "backgroundColor"))
+            if (FlatValue bg = rest_member(canvas, "backgroundColor"))
                 if (auto c = rest_read_color(*bg)) p->background = *c;
             read_prototype(*p, canvas);
         }

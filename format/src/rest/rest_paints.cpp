@@ -27,22 +27,22 @@ constexpr std::array<std::pair<std::string_view, BlendMode>, 19> kBlendNames{{
     {"LUMINOSITY", BlendMode::luminosity},
 }};
 
-std::optional<ColorStop> read_stop(const Json& e) {
+std::optional<ColorStop> read_stop(FlatValue e) {
     auto pos = rest_get_number(e, "position");
-    const Json* c = rest_member(e, "color");
+    FlatValue c = rest_member(e, "color");
     auto color = c ? rest_read_color(*c) : std::nullopt;
     if (!pos || !color) return std::nullopt;
     return ColorStop{static_cast<float>(rest_clamp(*pos, 0, 1)), *color};
 }
 
-ImagePaint read_image(RestImport& im, const Json& paint) {
+ImagePaint read_image(RestImport& im, FlatValue paint) {
     ImagePaint img;
     const auto mode = rest_get_text(paint, "scaleMode");
     if (mode == "FIT") img.scale_mode = ScaleMode::fit;
     if (mode == "TILE") img.scale_mode = ScaleMode::tile;
     if (mode == "STRETCH") {
         img.scale_mode = ScaleMode::crop;
-        const Json* t = rest_member(paint, "imageTransform");
+        FlatValue t = rest_member(paint, "imageTransform");
         if (auto m = t ? rest_read_transform(*t) : std::nullopt; m && std::abs(m->a()) > 1e-9 && std::abs(m->d()) > 1e-9)
             img.crop = *m;
     }
@@ -51,7 +51,7 @@ ImagePaint read_image(RestImport& im, const Json& paint) {
     const double deg = rest_clamp(rest_get_number(paint, "rotation").value_or(0), -1e6, 1e6);
     auto turns = static_cast<std::int64_t>(std::round(deg / 90)) % 4;
     img.rotation = static_cast<std::int32_t>(turns < 0 ? turns + 4 : turns);
-    if (const Json* f = rest_member(paint, "filters")) {
+    if (FlatValue f = rest_member(paint, "filters")) {
         auto get = [&](std::string_view k) { return static_cast<float>(rest_clamp(rest_get_number(*f, k).value_or(0), -1, 1)); };
         img.filters = ImageFilters{get("exposure"), get("contrast"), get("saturation"), get("temperature"),
                                    get("tint"),     get("highlights"), get("shadows")};
@@ -67,11 +67,11 @@ std::optional<BlendMode> rest_parse_blend_mode(std::string_view name) {
     return std::nullopt;
 }
 
-Gradient rest_read_gradient(GradientKind kind, const Json& paint) {
+Gradient rest_read_gradient(GradientKind kind, FlatValue paint) {
     Gradient g;
     g.kind = kind;
     std::vector<Point> pts;
-    for (const Json& h : rest_get_array(paint, "gradientHandlePositions")) {
+    for (FlatValue h : rest_get_array(paint, "gradientHandlePositions")) {
         if (auto p = rest_read_vector(h)) pts.push_back({rest_clamp(p->x, -1000, 1000), rest_clamp(p->y, -1000, 1000)});
         if (pts.size() == 3) break;
     }
@@ -88,13 +88,13 @@ Gradient rest_read_gradient(GradientKind kind, const Json& paint) {
         g.to = {0.5, 1};
         g.width = {1, 0.5};
     }
-    for (const Json& s : rest_get_array(paint, "gradientStops"))
+    for (FlatValue s : rest_get_array(paint, "gradientStops"))
         if (auto stop = read_stop(s)) g.stops.push_back(*stop);
     if (g.stops.empty()) g.stops = {ColorStop{0, Color{0, 0, 0, 1}}, ColorStop{1, Color{0, 0, 0, 0}}};
     return g;
 }
 
-std::optional<Paint> rest_read_paint(RestImport& im, const Json& paint) {
+std::optional<Paint> rest_read_paint(RestImport& im, FlatValue paint) {
     auto type = rest_get_text(paint, "type");
     if (!type) return std::nullopt;
     Paint p;
@@ -113,7 +113,7 @@ std::optional<Paint> rest_read_paint(RestImport& im, const Json& paint) {
     auto mode = blend ? rest_parse_blend_mode(*blend) : std::nullopt;
     p.blend = mode && *mode != BlendMode::passThrough ? *mode : BlendMode::normal;
     if (*type == "SOLID") {
-        const Json* c = rest_member(paint, "color");
+        FlatValue c = rest_member(paint, "color");
         if (auto color = c ? rest_read_color(*c) : std::nullopt) {
             p.kind = SolidPaint{Color{color->r, color->g, color->b, 1}};
             p.opacity *= color->a;
@@ -128,11 +128,11 @@ std::optional<Paint> rest_read_paint(RestImport& im, const Json& paint) {
     return p;
 }
 
-std::optional<std::vector<Paint>> rest_read_paints(RestImport& im, const Json& json, std::string_view key) {
-    const Json* arr = rest_member(json, key);
+std::optional<std::vector<Paint>> rest_read_paints(RestImport& im, FlatValue json, std::string_view key) {
+    FlatValue arr = rest_member(json, key);
     if (!arr || !arr->is_array()) return std::nullopt;
     std::vector<Paint> out;
-    for (const Json& e : rest_get_array(json, key))
+    for (FlatValue e : rest_get_array(json, key))
         if (auto p = rest_read_paint(im, e)) out.push_back(std::move(*p));
     return out;
 }

@@ -14,14 +14,14 @@ namespace {
 constexpr double kMaxLength = 1e6;
 constexpr std::size_t kMaxWidthPoints = 64;
 
-std::optional<double> number_of(const Json& v) {
+std::optional<double> number_of(FlatValue v) {
     if (!v.is_number()) return std::nullopt;
     const double d = v.get<double>();
     return std::isfinite(d) ? std::optional(d) : std::nullopt;
 }
 
-void read_sides(const Json& json, StrokeProps& s) {
-    const Json* sides = rest_member(json, "individualStrokeWeights");
+void read_sides(FlatValue json, StrokeProps& s) {
+    FlatValue sides = rest_member(json, "individualStrokeWeights");
     if (!sides) return;
     auto side = [&](std::string_view k) { return rest_clamp(rest_get_number(*sides, k).value_or(s.weight), 0, kMaxLength); };
     if (!sides->is_object()) {
@@ -31,18 +31,18 @@ void read_sides(const Json& json, StrokeProps& s) {
     s.sides = std::array<double, 4>{side("top"), side("right"), side("bottom"), side("left")};
 }
 
-void read_dashes(const Json& json, StrokeProps& s) {
-    const Json* dashes = rest_member(json, "strokeDashes");
+void read_dashes(FlatValue json, StrokeProps& s) {
+    FlatValue dashes = rest_member(json, "strokeDashes");
     if (!dashes) return;
     s.dashes.clear();
-    for (const Json& d : rest_get_array(json, "strokeDashes"))
+    for (FlatValue d : rest_get_array(json, "strokeDashes"))
         if (auto v = number_of(d)) s.dashes.push_back(rest_clamp(*v, 0, kMaxLength));
     if (std::none_of(s.dashes.begin(), s.dashes.end(), [](double d) { return d > 0; })) s.dashes.clear();
 }
 
-void read_width_profile(const Json& json, StrokeProps& s) {
+void read_width_profile(FlatValue json, StrokeProps& s) {
     std::vector<WidthPoint> points;
-    for (const Json& e : rest_get_array(json, "strokeWidthProfile", kMaxWidthPoints)) {
+    for (FlatValue e : rest_get_array(json, "strokeWidthProfile", kMaxWidthPoints)) {
         if (!e.is_array() || e.size() < 2 || !e[0].is_number() || !e[1].is_number()) continue;
         const double t = e[0].get<double>(), scale = e[1].get<double>();
         if (!std::isfinite(t) || !std::isfinite(scale)) continue;
@@ -67,7 +67,7 @@ StrokeCap rest_parse_stroke_cap(std::string_view name) {
     return StrokeCap::None;
 }
 
-void rest_read_stroke_props(const Json& json, StrokeProps& s) {
+void rest_read_stroke_props(FlatValue json, StrokeProps& s) {
     if (!json.is_object()) return;
     if (auto w = rest_get_number(json, "strokeWeight")) s.weight = rest_clamp(*w, 0, kMaxLength);
     read_sides(json, s);
@@ -88,21 +88,21 @@ void rest_read_stroke_props(const Json& json, StrokeProps& s) {
         s.miter_limit = rest_clamp(1 / std::sin(*angle * std::numbers::pi / 180 / 2), 1, 100);
 }
 
-void rest_read_corners(const Json& json, Corners& corners) {
+void rest_read_corners(FlatValue json, Corners& corners) {
     if (!json.is_object()) return;
     if (auto r = rest_get_number(json, "cornerRadius")) corners.radii.fill(rest_clamp(*r, 0, kMaxLength));
     std::vector<double> radii;
-    for (const Json& e : rest_get_array(json, "rectangleCornerRadii"))
+    for (FlatValue e : rest_get_array(json, "rectangleCornerRadii"))
         if (auto v = number_of(e)) radii.push_back(rest_clamp(*v, 0, kMaxLength));
     if (radii.size() == 4) std::copy(radii.begin(), radii.end(), corners.radii.begin());
     if (auto sm = rest_get_number(json, "cornerSmoothing")) corners.smoothing = rest_clamp(*sm, 0, 1);
 }
 
-std::vector<ExportSetting> rest_read_export_settings(const Json& json) {
+std::vector<ExportSetting> rest_read_export_settings(FlatValue json) {
     std::vector<ExportSetting> out;
-    for (const Json& e : rest_get_array(json, "exportSettings")) {
+    for (FlatValue e : rest_get_array(json, "exportSettings")) {
         ExportSetting s;
-        if (const Json* c = rest_get_object(e, "constraint"); c && !c->empty()) {
+        if (FlatValue c = rest_get_object(e, "constraint"); c && !c->empty()) {
             auto v = rest_get_number(*c, "value");
             const double amount = v && *v > 0 ? std::min(*v, kMaxLength) : 1;
             const auto type = rest_get_text(*c, "type");

@@ -38,13 +38,13 @@ std::optional<StyleKind> kind_from_layer(const Node& node, std::string_view key,
 
 }  // namespace
 
-void rest_import_style_refs(RestImport& im, Node& node, const Json& json) {
-    const Json* styles = rest_get_object(json, "styles");
+void rest_import_style_refs(RestImport& im, Node& node, FlatValue json) {
+    FlatValue styles = rest_get_object(json, "styles");
     if (!styles) return;
     StyleRefs refs = node.styles();
     for (const auto& [key, value] : styles->items()) {
         if (!value.is_string()) continue;
-        std::string id = rest_cut_text(value.get_ref<const std::string&>());
+        std::string id = rest_cut_text(value.text());
         std::optional<std::string>* slot = nullptr;
         auto kind = kind_from_layer(node, key, slot, refs);
         if (!kind) continue;
@@ -52,7 +52,7 @@ void rest_import_style_refs(RestImport& im, Node& node, const Json& json) {
         if (doc_style_find(*im.document.styles, id)) continue;
         Style s;
         auto file = im.file_styles.find(id);
-        const Json* meta = file != im.file_styles.end() ? file->second : nullptr;
+        FlatValue meta = file != im.file_styles.end() ? file->second : nullptr;
         auto name = meta ? rest_get_text(*meta, "name") : std::nullopt;
         s.name = name && !name->empty() ? rest_cut_text(*name) : fmt::format("Style {}", id);
         if (auto d = meta ? rest_get_text(*meta, "description") : std::nullopt) s.description = rest_cut_text(*d);
@@ -63,14 +63,14 @@ void rest_import_style_refs(RestImport& im, Node& node, const Json& json) {
     if (!(refs == node.styles())) node.set_styles(std::move(refs));
 }
 
-void rest_import_property_definitions(RestImport& im, Node& node, const Json& json) {
+void rest_import_property_definitions(RestImport& im, Node& node, FlatValue json) {
     std::map<std::string, PropDef> defs;
-    if (const Json* all = rest_get_object(json, "componentPropertyDefinitions")) {
+    if (FlatValue all = rest_get_object(json, "componentPropertyDefinitions")) {
         std::size_t seen = 0;
         for (const auto& [name, def] : all->items()) {
             if (seen++ == kRestArrayMax) break;
             auto type = rest_get_text(def, "type");
-            const Json* value = rest_member(def, "defaultValue");
+            FlatValue value = rest_member(def, "defaultValue");
             if (type == "TEXT") {
                 defs[name] = PropText{value && value->is_string() ? value->get<std::string>() : std::string()};
             } else if (type == "BOOLEAN") {

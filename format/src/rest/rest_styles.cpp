@@ -13,12 +13,11 @@ namespace zelto {
 
 namespace {
 
-std::optional<StyleKind> style_kind(RestImport& im, std::string_view type, const Json& node) {
+std::optional<StyleKind> style_kind(RestImport& im, std::string_view type, FlatValue node) {
     if (type == "FILL") return StylePaint{rest_read_paints(im, node, "fills").value_or(std::vector<Paint>{})};
     if (type == "TEXT") {
-        static const Json kEmpty = Json::object();
-        const Json* style = rest_member(node, "style");
-        return StyleText{doc_text_style_unlinked(rest_read_text_style(im, style ? *style : kEmpty, TextStyle{}))};
+        FlatValue style = rest_member(node, "style");
+        return StyleText{doc_text_style_unlinked(rest_read_text_style(im, style ? style : flat_empty_object(), TextStyle{}))};
     }
     if (type == "EFFECT") return StyleEffect{rest_read_effects(im, node)};
     if (type == "GRID") return StyleGrid{rest_read_layout_grids(node)};
@@ -27,7 +26,7 @@ std::optional<StyleKind> style_kind(RestImport& im, std::string_view type, const
 
 // The definition node's bindings read as a layer's would, onto a stand-in layer carrying the
 // style's value; those with a path on a style of the kind are kept.
-std::map<std::string, std::string> style_bindings(RestImport& im, const StyleKind& kind, const Json& node) {
+std::map<std::string, std::string> style_bindings(RestImport& im, const StyleKind& kind, FlatValue node) {
     Node scratch = doc_node_new(0, RectangleKind{}, "", 0, 0);
     std::string_view word = "fill";
     if (const auto* t = std::get_if<StyleText>(&kind)) {
@@ -53,10 +52,10 @@ std::map<std::string, std::string> style_bindings(RestImport& im, const StyleKin
 
 }  // namespace
 
-void rest_read_style_definitions(RestImport& im, const Json& root) {
-    for (const Json& def : rest_get_array(root, "styleDefinitions", kRestStyleDefinitionsMax)) {
+void rest_read_style_definitions(RestImport& im, FlatValue root) {
+    for (FlatValue def : rest_get_array(root, "styleDefinitions", kRestStyleDefinitionsMax)) {
         auto id_text = rest_get_text(def, "id");
-        const Json* node = rest_get_object(def, "node");
+        FlatValue node = rest_get_object(def, "node");
         auto type = rest_get_text(def, "styleType");
         if (!id_text || id_text->empty() || !node || !type) continue;
         std::string id = rest_cut_text(*id_text);

@@ -2,6 +2,7 @@
 #include "zelto/format/rest/rest_text.hpp"
 
 #include <map>
+#include <unordered_map>
 
 #include "zelto/base/json.hpp"
 #include "zelto/base/utf8.hpp"
@@ -13,9 +14,10 @@ namespace zelto {
 namespace {
 
 constexpr std::size_t kMaxOverrideIds = 2'097'152;
+constexpr std::size_t kWalkedTable = 16;
 constexpr std::size_t kMaxFeatures = 64;
 
-void read_layout(TextData& t, const Json& style) {
+void read_layout(TextData& t, FlatValue style) {
     const auto ah = rest_get_text(style, "textAlignHorizontal");
     t.align_h = ah == "CENTER" ? TextAlignH::center : ah == "RIGHT" ? TextAlignH::right
                 : ah == "JUSTIFIED" ? TextAlignH::justified : TextAlignH::left;
@@ -34,8 +36,8 @@ void read_layout(TextData& t, const Json& style) {
     t.leading_trim = rest_get_text(style, "leadingTrim") == "CAP_HEIGHT" ? LeadingTrim::capHeight : LeadingTrim::none;
 }
 
-void read_features(TextData& t, const Json& style) {
-    const Json* flags = rest_get_object(style, "openTypeFlags");
+void read_features(TextData& t, FlatValue style) {
+    FlatValue flags = rest_get_object(style, "openTypeFlags");
     if (!flags) return;
     std::size_t seen = 0;
     for (const auto& [key, value] : flags->items()) {
@@ -54,20 +56,30 @@ void read_features(TextData& t, const Json& style) {
     }
 }
 
-std::uint64_t override_id(const Json& e) {
+std::uint64_t override_id(FlatValue e) {
     if (e.is_number_unsigned()) return e.get<std::uint64_t>();
     if (e.is_number_integer()) return e.get<std::int64_t>() >= 0 ? static_cast<std::uint64_t>(e.get<std::int64_t>()) : 0;
     return 0;
 }
 
-void read_runs(RestImport& im, TextData& t, const Json& node) {
+void read_runs(RestImport& im, TextData& t, FlatValue node) {
     auto ids = rest_get_array(node, "characterStyleOverrides", kMaxOverrideIds);
-    const Json* table = rest_get_object(node, "styleOverrideTable");
+    FlatValue table = rest_get_object(node, "styleOverrideTable");
     if (ids.empty() || !table || table->empty()) return;
     std::map<std::uint64_t, std::optional<TextStyle>> styles;
+    // A large table's entries by key, so that many ids don't each walk it.
+    std::unordered_map<std::string_view, FlatValue> entries;
+    if (table->size() > kWalkedTable)
+        for (FlatValue e : table->members()) entries.try_emplace(e.key(), e);
     auto style_of = [&](std::uint64_t id) -> const std::optional<TextStyle>* {
         if (auto it = styles.find(id); it != styles.end()) return &it->second;
-        const Json* entry = rest_member(*table, std::to_string(id));
+        const std::string key = std::to_string(id);
+        FlatValue entry;
+        if (entries.empty()) {
+            entry = rest_member(*table, key);
+        } else if (auto found = entries.find(key); found != entries.end()) {
+            entry = found->second;
+        }
         if (!entry) {
             rest_import_warn(im, "text style overrides refer to missing table entries");
             return nullptr;
@@ -83,11 +95,19 @@ void read_runs(RestImport& im, TextData& t, const Json& node) {
         const auto* s = style_of(group_id);
         if (s && *s) t.runs.push_back(StyleRun{group_start, end, **s});
     };
+    // The ids are walked once, in step with the UTF-16 units of the characters.
+    auto next_id = ids.begin();
+    std::uint64_t next_unit = 0;
+    const auto id_at = [&](std::uint64_t u) -> std::uint64_t {
+        if (u >= ids.size()) return 0;
+        for (; next_unit < u; ++next_unit) ++next_id;
+        return override_id(*next_id);
+    };
     const std::string_view chars = t.characters;
     for (std::size_t at = 0; at < chars.size(); ++index) {
         char32_t c = 0;
         at += utf8_decode_at(chars, at, c);
-        const std::uint64_t id = unit < ids.size() ? override_id(ids[unit]) : 0;
+        const std::uint64_t id = id_at(unit);
         unit += c > 0xFFFF ? 2 : 1;
         if (index == 0 || id != group_id) {
             close_group(index);
@@ -99,19 +119,22 @@ void read_runs(RestImport& im, TextData& t, const Json& node) {
     doc_text_normalize_runs(t);
 }
 
-void read_paragraphs(TextData& t, const Json& node) {
+void read_paragraphs(TextData& t, FlatValue node) {
     auto types = rest_get_array(node, "lineTypes");
     auto indents = rest_get_array(node, "lineIndentations");
-    for (std::size_t i = 0; i < types.size(); ++i) {
+    auto indent = indents.begin();
+    std::size_t i = 0;
+    for (auto type = types.begin(); i < types.size(); ++type, ++i) {
         ParaList p;
-        const Json& lt = types[i];
+        FlatValue lt = *type;
         if (lt.is_string()) {
-            const auto& s = lt.get_ref<const std::string&>();
+            const auto& s = lt.text();
             p.list = s == "ORDERED" ? ListKind::numbered : s == "UNORDERED" ? ListKind::bulleted : ListKind::none;
         }
-        if (i < indents.size() && indents[i].is_number()) {
-            const double v = indents[i].get<double>();
-            if (std::isfinite(v)) p.indent = static_cast<std::uint8_t>(rest_clamp(v, 0, 255));
+        if (i < indents.size()) {
+            const FlatValue in = *indent++;
+            const double v = in.get<double>();
+            if (in.is_number() && std::isfinite(v)) p.indent = static_cast<std::uint8_t>(rest_clamp(v, 0, 255));
         }
         t.paragraphs.push_back(p);
     }
@@ -131,16 +154,15 @@ void read_paragraphs(TextData& t, const Json& node) {
 
 }  // namespace
 
-TextData rest_read_text(RestImport& im, const Json& node) {
+TextData rest_read_text(RestImport& im, FlatValue node) {
     TextData t;
     if (auto chars = rest_get_text(node, "characters")) {
         const std::size_t end = utf8_offset(*chars, kRestTextMaxChars);
         if (end < chars->size()) rest_import_warn(im, "very long text was cut to 1,048,576 characters");
         t.characters = std::string(chars->substr(0, end));
     }
-    static const Json kEmpty = Json::object();
-    const Json* style = rest_member(node, "style");
-    t.style = rest_read_text_style(im, style ? *style : kEmpty, TextStyle{});
+    FlatValue style = rest_member(node, "style");
+    t.style = rest_read_text_style(im, style ? style : flat_empty_object(), TextStyle{});
     if (style) {
         read_layout(t, *style);
         read_features(t, *style);
@@ -152,6 +174,6 @@ TextData rest_read_text(RestImport& im, const Json& node) {
     return t;
 }
 
-std::optional<TextData> rest_text_payload(RestImport& im, const Json& json) { return rest_read_text(im, json); }
+std::optional<TextData> rest_text_payload(RestImport& im, FlatValue json) { return rest_read_text(im, json); }
 
 }  // namespace zelto

@@ -13,13 +13,13 @@ namespace zelto {
 
 namespace {
 
-std::optional<std::string> name_text(const Json& style, std::string_view key) {
+std::optional<std::string> name_text(FlatValue style, std::string_view key) {
     auto t = rest_get_text(style, key);
     if (!t || utf8_trim_white_space(*t).empty()) return std::nullopt;
     return rest_cut_text(*t);
 }
 
-void read_weight(TextStyle& s, const Json& style, const TextStyle& base) {
+void read_weight(TextStyle& s, FlatValue style, const TextStyle& base) {
     if (!rest_member(style, "fontWeight") && !rest_member(style, "italic")) return;
     int weight = 0;
     if (auto w = rest_get_number(style, "fontWeight")) {
@@ -33,7 +33,7 @@ void read_weight(TextStyle& s, const Json& style, const TextStyle& base) {
     s.font_style = rest_weight_style_name(weight, italic);
 }
 
-void read_line_height(TextStyle& s, const Json& style) {
+void read_line_height(TextStyle& s, FlatValue style) {
     auto px = rest_get_length(style, "lineHeightPx"), pct = rest_get_length(style, "lineHeightPercentFontSize");
     const auto unit = rest_get_text(style, "lineHeightUnit");
     if (unit == "PIXELS") {
@@ -49,18 +49,27 @@ void read_line_height(TextStyle& s, const Json& style) {
     }
 }
 
-void read_look(TextStyle& s, const Json& style) {
+// The codec's reader of a length takes a `Json` style: it is handed the one member it reads.
+std::optional<LineHeight> number_with_unit(FlatValue style, std::string_view key) {
+    FlatValue entry = rest_get_object(style, key);
+    if (!entry) return std::nullopt;
+    Json one = Json::object();
+    one[std::string(key)] = entry.to_json();
+    return rest_number_with_unit(one, key);
+}
+
+void read_look(TextStyle& s, FlatValue style) {
     DecorationLook look = s.decoration_look.value_or(DecorationLook{});
     const auto ds = rest_get_text(style, "textDecorationStyle");
     if (ds == "SOLID") look.style = DecorationStyle::solid;
     if (ds == "DOTTED") look.style = DecorationStyle::dotted;
     if (ds == "WAVY") look.style = DecorationStyle::wavy;
-    if (auto t = rest_number_with_unit(style, "textDecorationThickness")) look.thickness = *t;
-    if (auto o = rest_number_with_unit(style, "textDecorationOffset")) look.offset = *o;
+    if (auto t = number_with_unit(style, "textDecorationThickness")) look.thickness = *t;
+    if (auto o = number_with_unit(style, "textDecorationOffset")) look.offset = *o;
     if (auto skip = rest_get_bool(style, "textDecorationSkipInk")) look.skip_ink = *skip;
-    if (const Json* c = rest_member(style, "textDecorationColor")) {
-        const Json* value = rest_get_object(*c, "value");
-        const Json* color = value ? rest_member(*value, "color") : nullptr;
+    if (FlatValue c = rest_member(style, "textDecorationColor")) {
+        FlatValue value = rest_get_object(*c, "value");
+        FlatValue color = value ? rest_member(*value, "color") : nullptr;
         look.color = color ? rest_read_color(*color) : std::nullopt;
     }
     if (look == DecorationLook{}) {
@@ -86,13 +95,13 @@ std::string rest_weight_style_name(int weight, bool italic) {
     return name == "Regular" ? std::string("Italic") : std::string(name) + " Italic";
 }
 
-std::optional<double> rest_get_length(const Json& value, std::string_view key) {
+std::optional<double> rest_get_length(FlatValue value, std::string_view key) {
     auto v = rest_get_number(value, key);
     if (!v) return std::nullopt;
     return rest_clamp(*v, 0, 1e6);
 }
 
-TextStyle rest_read_text_style(RestImport& im, const Json& style, const TextStyle& base) {
+TextStyle rest_read_text_style(RestImport& im, FlatValue style, const TextStyle& base) {
     TextStyle s = base;
     if (!style.is_object()) return s;
     if (auto family = name_text(style, "fontFamily")) s.font_family = std::move(*family);
@@ -122,10 +131,10 @@ TextStyle rest_read_text_style(RestImport& im, const Json& style, const TextStyl
     if (td == "STRIKETHROUGH") s.decoration = TextDecoration::strikethrough;
     read_look(s, style);
     if (auto fills = rest_read_paints(im, style, "fills")) s.fills = std::move(*fills);
-    if (const Json* link = rest_get_object(style, "hyperlink")) {
+    if (FlatValue link = rest_get_object(style, "hyperlink")) {
         auto url = rest_get_text(*link, "url");
-        const Json* type = rest_member(*link, "type");
-        const bool url_type = !type || !type->is_string() || type->get_ref<const std::string&>() == "URL";
+        FlatValue type = rest_member(*link, "type");
+        const bool url_type = !type || !type->is_string() || type->text() == "URL";
         if (url && !url->empty() && url_type) {
             if (link_scheme_allowed(*url)) {
                 s.link = rest_cut_text(*url);

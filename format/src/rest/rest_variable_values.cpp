@@ -9,14 +9,14 @@
 
 namespace zelto {
 
-std::optional<std::string_view> rest_alias_id(const Json& value) {
+std::optional<std::string_view> rest_alias_id(FlatValue value) {
     if (rest_get_text(value, "type") != "VARIABLE_ALIAS") return std::nullopt;
     auto id = rest_get_text(value, "id");
     if (!id || id->empty()) return std::nullopt;
     return id;
 }
 
-std::optional<VariableValue> rest_read_variable_value(VariableType type, const Json& value) {
+std::optional<VariableValue> rest_read_variable_value(VariableType type, FlatValue value) {
     if (auto id = rest_alias_id(value)) return VariableAlias{rest_cut_text(*id)};
     switch (type) {
         case VariableType::color:
@@ -29,7 +29,7 @@ std::optional<VariableValue> rest_read_variable_value(VariableType type, const J
             }
             return std::nullopt;
         case VariableType::string:
-            if (value.is_string()) return utf8_prefix(value.get_ref<const std::string&>(), kRestLongTextMax);
+            if (value.is_string()) return utf8_prefix(value.text(), kRestLongTextMax);
             return std::nullopt;
         case VariableType::boolean:
             if (value.is_boolean()) return value.get<bool>();

@@ -26,18 +26,18 @@ constexpr std::size_t kCodeSyntaxMax = 16;
 constexpr int kAliasPasses = 8;
 
 // A text with a character that is not white space, cut; else none.
-std::optional<std::string> usable_name(const Json& o, std::string_view key) {
+std::optional<std::string> usable_name(FlatValue o, std::string_view key) {
     auto s = rest_get_text(o, key);
     if (!s || utf8_trim_white_space(*s).empty()) return std::nullopt;
     return rest_cut_text(*s);
 }
 
-std::string entry_id(const std::string& key, const Json& value) {
+std::string entry_id(const std::string& key, FlatValue value) {
     auto id = rest_get_text(value, "id");
     return rest_cut_text(id ? *id : std::string_view(key));
 }
 
-std::optional<VariableType> type_of(const Json& v) {
+std::optional<VariableType> type_of(FlatValue v) {
     auto s = rest_get_text(v, "resolvedType");
     if (s == "COLOR") return VariableType::color;
     if (s == "FLOAT") return VariableType::number;
@@ -46,14 +46,14 @@ std::optional<VariableType> type_of(const Json& v) {
     return std::nullopt;
 }
 
-std::map<std::string, std::string> code_syntax(const Json& o) {
+std::map<std::string, std::string> code_syntax(FlatValue o) {
     std::map<std::string, std::string> out;
     std::size_t seen = 0;
     for (const auto& [key, value] : o.items()) {
         if (seen++ >= kCodeSyntaxMax) break;
         if (key != "WEB" && key != "ANDROID" && key != "iOS") continue;
-        if (!value.is_string() || utf8_trim_white_space(value.get_ref<const std::string&>()).empty()) continue;
-        out[key] = rest_cut_text(value.get_ref<const std::string&>());
+        if (!value.is_string() || utf8_trim_white_space(value.text()).empty()) continue;
+        out[key] = rest_cut_text(value.text());
     }
     return out;
 }
@@ -68,10 +68,10 @@ bool bad_alias(const VariableValue& value, VariableType own, const TypeOf& types
 }
 
 // Position of each listed id among the first 256 elements' texts; a repeated id takes its last.
-std::unordered_map<std::string, std::size_t> order_of(const Json& source, std::string_view key) {
+std::unordered_map<std::string, std::size_t> order_of(FlatValue source, std::string_view key) {
     std::unordered_map<std::string, std::size_t> out;
     std::size_t position = 0;
-    for (const Json& el : rest_get_array(source, key, kOrderMax))
+    for (FlatValue el : rest_get_array(source, key, kOrderMax))
         if (el.is_string()) out[el.get<std::string>()] = position++;
     return out;
 }
@@ -86,8 +86,8 @@ void sort_by_order(std::vector<T>& list, const std::unordered_map<std::string, s
     std::stable_sort(list.begin(), list.end(), [&](const T& a, const T& b) { return rank(a) < rank(b); });
 }
 
-void import_collections(RestImport& im, const Json& source) {
-    const Json* collections = rest_get_object(source, "variableCollections");
+void import_collections(RestImport& im, FlatValue source) {
+    FlatValue collections = rest_get_object(source, "variableCollections");
     if (!collections) return;
     std::size_t taken = 0;
     for (const auto& [key, c] : collections->items()) {
@@ -95,7 +95,7 @@ void import_collections(RestImport& im, const Json& source) {
         Collection col;
         col.id = entry_id(key, c);
         if (col.id.empty() || im.collection_modes.contains(col.id)) continue;
-        for (const Json& m : rest_get_array(c, "modes", kModesMax)) {
+        for (FlatValue m : rest_get_array(c, "modes", kModesMax)) {
             auto mid = rest_get_text(m, "modeId");
             if (!mid || mid->empty()) continue;
             std::string id = rest_cut_text(*mid);
@@ -119,7 +119,7 @@ void import_collections(RestImport& im, const Json& source) {
     }
 }
 
-std::optional<Variable> read_variable(RestImport& im, const std::string& key, const Json& v) {
+std::optional<Variable> read_variable(RestImport& im, const std::string& key, FlatValue v) {
     Variable var;
     var.id = entry_id(key, v);
     if (var.id.empty() || im.variable_types.contains(var.id)) return std::nullopt;
@@ -137,7 +137,7 @@ std::optional<Variable> read_variable(RestImport& im, const std::string& key, co
     }
     var.collection = modes->first;
     bool dropped = false;
-    if (const Json* values = rest_get_object(v, "valuesByMode")) {
+    if (FlatValue values = rest_get_object(v, "valuesByMode")) {
         std::size_t seen = 0;
         for (const auto& [mode, val] : values->items()) {
             if (seen++ >= kValuesMax) break;
@@ -151,11 +151,11 @@ std::optional<Variable> read_variable(RestImport& im, const std::string& key, co
         rest_import_warn(im, "variables without readable values were skipped");
         return std::nullopt;
     }
-    if (const Json* s = rest_member(v, "scopes"); s && s->is_array()) var.scopes = rest_read_scopes(*type, *s);
+    if (FlatValue s = rest_member(v, "scopes"); s && s->is_array()) var.scopes = rest_read_scopes(*type, *s);
     var.name = usable_name(v, "name").value_or("Variable");
     if (auto d = rest_get_text(v, "description")) var.description = utf8_prefix(*d, kRestLongTextMax);
     var.hiddenFromPublishing = rest_get_bool(v, "hiddenFromPublishing").value_or(false);
-    if (const Json* cs = rest_get_object(v, "codeSyntax")) var.codeSyntax = code_syntax(*cs);
+    if (FlatValue cs = rest_get_object(v, "codeSyntax")) var.codeSyntax = code_syntax(*cs);
     return var;
 }
 
@@ -183,25 +183,25 @@ void drop_bad_aliases(RestImport& im, std::vector<Variable>& list) {
 
 }  // namespace
 
-const Json* rest_variables_source(const Json& value) {
-    if (const Json* meta = rest_get_object(value, "meta"); meta && rest_get_object(*meta, "variableCollections"))
+FlatValue rest_variables_source(FlatValue value) {
+    if (FlatValue meta = rest_get_object(value, "meta"); meta && rest_get_object(*meta, "variableCollections"))
         return meta;
-    if (rest_get_object(value, "variableCollections")) return &value;
+    if (rest_get_object(value, "variableCollections")) return value;
     return nullptr;
 }
 
-std::optional<std::vector<std::string>> rest_read_scopes(VariableType type, const Json& elements) {
+std::optional<std::vector<std::string>> rest_read_scopes(VariableType type, FlatValue elements) {
     if (!elements.is_array()) return std::nullopt;
     const auto table = var_scope_table(type);
     const auto listed = [&](std::string_view id) {
         return std::any_of(table.begin(), table.end(), [&](const ScopeEntry& e) { return e.id == id; });
     };
     std::vector<std::string> out;
-    for (const Json& el : elements) {
+    for (FlatValue el : elements) {
         if (!el.is_string()) continue;
-        const std::string& id = el.get_ref<const std::string&>();
+        const std::string_view id = el.text();
         const bool ok = id == "ALL_SCOPES" || (id == "ALL_FILLS" && type == VariableType::color) || listed(id);
-        if (ok && std::find(out.begin(), out.end(), id) == out.end()) out.push_back(id);
+        if (ok && std::find(out.begin(), out.end(), id) == out.end()) out.emplace_back(id);
     }
     if (std::find(out.begin(), out.end(), "ALL_SCOPES") != out.end()) return std::nullopt;
     if (!table.empty() && std::all_of(table.begin(), table.end(), [&](const ScopeEntry& e) {
@@ -211,12 +211,12 @@ std::optional<std::vector<std::string>> rest_read_scopes(VariableType type, cons
     return out;
 }
 
-void rest_import_variables(RestImport& im, const Json& source) {
+void rest_import_variables(RestImport& im, FlatValue source) {
     if (!source.is_object()) return;
     import_collections(im, source);
     std::vector<Variable> list;
     std::unordered_set<std::string> listed;
-    if (const Json* vars = rest_get_object(source, "variables")) {
+    if (FlatValue vars = rest_get_object(source, "variables")) {
         std::size_t taken = 0;
         for (const auto& [key, v] : vars->items()) {
             if (taken++ >= kVariablesMax) break;
@@ -240,16 +240,19 @@ void rest_import_variables(RestImport& im, const Json& source) {
 }
 
 std::optional<VariablesJsonRead> rest_variables_json_read(const Json& value) {
-    const Json* source = rest_variables_source(value);
+    FlatJson tree;
+    const FlatValue root(tree, flat_from_json(tree, value));
+    FlatValue source = rest_variables_source(root);
     if (!source) return std::nullopt;
     RestImport im;
-    rest_import_variables(im, *source);
+    rest_import_variables(im, source);
     return VariablesJsonRead{std::move(im.document.variables.mut()), std::move(im.warnings).into_messages()};
 }
 
 bool rest_is_variables_json(const Json& value) {
-    const Json* meta = rest_get_object(value, "meta");
-    return meta && meta->contains("variableCollections") && meta->contains("variables");
+    if (!value.is_object()) return false;
+    auto meta = value.find("meta");
+    return meta != value.end() && meta->is_object() && meta->contains("variableCollections") && meta->contains("variables");
 }
 
 }  // namespace zelto

@@ -21,8 +21,8 @@ constexpr double kRadiusMax = 1e6;
 bool in_bounds(double v) { return std::isfinite(v) && std::abs(v) <= kCoordMax; }
 
 // None when the network is unreadable, too large or out of bounds, or has no segment left.
-std::optional<VectorNetwork> sound_network(const Json& value) {
-    auto read = json_de_vector_network_e(value);
+std::optional<VectorNetwork> sound_network(FlatValue value) {
+    auto read = json_de_vector_network_e(value.to_json());
     if (!read) return std::nullopt;
     VectorNetwork net = std::move(*read);
     std::size_t parts = net.vertices.size() + net.segments.size();
@@ -68,10 +68,10 @@ bool stored_kind_accepted(NodeKind& kind) {
 
 }  // namespace
 
-void rest_read_outlined_stroke(Node& node, const Json& json) {
-    const Json* stored = rest_member(json, "outlinedStroke");
+void rest_read_outlined_stroke(Node& node, FlatValue json) {
+    FlatValue stored = rest_member(json, "outlinedStroke");
     if (!stored) return;
-    auto read = json_de_original_e(*stored);
+    auto read = json_de_original_e(stored->to_json());
     if (!read || !stored_kind_accepted(read->kind)) return;
     StrokeProps& s = read->stroke;
     s.weight = std::isfinite(s.weight) ? std::clamp(s.weight, 0.0, kRadiusMax) : 0.0;
@@ -86,10 +86,10 @@ void rest_read_outlined_stroke(Node& node, const Json& json) {
     node.set_stroke(std::move(read->stroke));
 }
 
-std::optional<std::pair<BezPath, WindingRule>> rest_read_geometry_paths(RestImport& im, const Json& json, std::string_view key) {
+std::optional<std::pair<BezPath, WindingRule>> rest_read_geometry_paths(RestImport& im, FlatValue json, std::string_view key) {
     BezPath out;
     std::optional<WindingRule> winding;
-    for (const Json& entry : rest_get_array(json, key)) {
+    for (FlatValue entry : rest_get_array(json, key)) {
         auto text = rest_get_text(entry, "path");
         if (!text) continue;
         if (text->size() > kRestPathTextMax) {
@@ -108,8 +108,8 @@ std::optional<std::pair<BezPath, WindingRule>> rest_read_geometry_paths(RestImpo
     return std::pair{std::move(out), *winding};
 }
 
-void rest_read_vector_geometry(RestImport& im, Node& node, const Json& json) {
-    if (const Json* value = rest_member(json, "vectorNetwork")) {
+void rest_read_vector_geometry(RestImport& im, Node& node, FlatValue json) {
+    if (FlatValue value = rest_member(json, "vectorNetwork")) {
         if (auto net = sound_network(*value)) {
             node.kind = KindBox<VectorKind>(VectorKind{std::move(*net)});
             return;

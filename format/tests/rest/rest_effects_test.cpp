@@ -13,13 +13,13 @@ using namespace rest_test;
 
 TEST(RestEffects, KindsDefaultsAndUnsupportedTypes) {
     RestImport im;
-    auto effects = rest_read_effects(im, Json::parse(R"({"effects":[
+    auto effects = rest_read_effects(im, flat(Json::parse(R"({"effects":[
         {"type":"DROP_SHADOW","radius":-3,"offset":{"x":2},"blendMode":"PASS_THROUGH","visible":false},
         {"type":"LAYER_BLUR","radius":50000},
         {"type":"NOISE","noiseSizeVector":{"x":2,"y":3},"noiseType":"DUOTONE"},
         {"type":"TEXTURE","noiseSizeVector":{"x":2,"y":2}},
         {"type":"GLASS","depth":0},
-        {"type":"SPARKLE"}, {"radius":3}, 4]})"));
+        {"type":"SPARKLE"}, {"radius":3}, 4]})")));
     ASSERT_EQ(effects.size(), 5u);
     const auto& drop = std::get<DropShadow>(effects[0].kind);
     EXPECT_EQ(drop.radius, 0);
@@ -39,9 +39,9 @@ TEST(RestEffects, KindsDefaultsAndUnsupportedTypes) {
 }
 
 TEST(RestEffects, LayoutGrids) {
-    auto grids = rest_read_layout_grids(Json::parse(R"({"layoutGrids":[
+    auto grids = rest_read_layout_grids(flat(Json::parse(R"({"layoutGrids":[
         {"pattern":"ROWS","count":2000,"alignment":"CENTER"},{"pattern":"GRID"},{"pattern":"DOTS"},
-        {"pattern":"COLUMNS","count":12.5,"sectionSize":-1}]})"));
+        {"pattern":"COLUMNS","count":12.5,"sectionSize":-1}]})")));
     ASSERT_EQ(grids.size(), 3u);
     EXPECT_EQ(grids[0].count, 0u);
     EXPECT_EQ(grids[0].size, 0);

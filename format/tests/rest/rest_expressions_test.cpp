@@ -13,14 +13,14 @@ using namespace rest_test;
 
 RestImport with_variables() {
     RestImport im = fresh_import();
-    rest_import_variables(im, Json::parse(R"({"variableCollections":{
+    rest_import_variables(im, flat(Json::parse(R"({"variableCollections":{
         "c":{"modes":[{"modeId":"m"},{"modeId":"n"}]},"d":{"modes":[{"modeId":"x"}]}},"variables":{
         "v":{"resolvedType":"FLOAT","variableCollectionId":"c","valuesByMode":{"m":1}},
-        "b":{"resolvedType":"BOOLEAN","variableCollectionId":"c","valuesByMode":{"m":true}}}})"));
+        "b":{"resolvedType":"BOOLEAN","variableCollectionId":"c","valuesByMode":{"m":true}}}})")));
     return im;
 }
 
-std::optional<Expr> expr(RestImport& im, const Json& j) { return rest_read_expression(im, j); }
+std::optional<Expr> expr(RestImport& im, const Json& j) { return rest_read_expression(im, flat(j)); }
 std::optional<Expr> expr(RestImport& im, const char* j) { return expr(im, Json::parse(j)); }
 Expr value(VariableValue v) { return Expr{ExprValue{std::move(v)}}; }
 
@@ -97,7 +97,7 @@ TEST(RestExpressions, ActionsUseThem) {
         {"type":"CONDITIONAL","conditionalBlocks":[
             {"condition":{"value":{"type":"VARIABLE_ALIAS","id":"b"}},"actions":[{"type":"BACK"}]},
             {"condition":{"value":{"type":"VARIABLE_ALIAS","id":"gone"}},"actions":[{"type":"BACK"}]}]}]})");
-    auto it = rest_read_interaction(im, interaction);
+    auto it = rest_read_interaction(im, flat(interaction));
     ASSERT_TRUE(it);
     ASSERT_EQ(it->actions.size(), 2u);
     const auto& set = std::get<ActionSetVariable>(it->actions[0].v);

@@ -4,11 +4,14 @@
 #include <string>
 
 #include "zelto/base/json.hpp"
+#include "rest_support.hpp"
 #include "zelto/format/rest/rest_import.hpp"
 #include "zelto/format/rest/rest_state.hpp"
 
 namespace zelto {
 namespace {
+
+using rest_test::flat;
 
 std::span<const std::uint8_t> bytes_of(const std::string& s) {
     return {reinterpret_cast<const std::uint8_t*>(s.data()), s.size()};
@@ -83,7 +86,7 @@ TEST(RestFile, NamesAreTrimmedForTheTestAndCutAt200Characters) {
                  {long_name, std::string(200, 'a')}, {umlauts, umlauts.substr(0, 400)}};
     for (const Case& c : cases) {
         Json root = {{"name", c.name}, {"document", {{"type", "DOCUMENT"}, {"children", Json::array()}}}};
-        auto r = import_rest_tree(root, no_images());
+        auto r = import_json(root);
         ASSERT_TRUE(r.has_value());
         EXPECT_EQ(r->document.name, c.want);
     }
@@ -91,7 +94,7 @@ TEST(RestFile, NamesAreTrimmedForTheTestAndCutAt200Characters) {
 
 TEST(RestFile, TreeWithoutDocumentEntriesIsAnError) {
     for (Json root : {Json::array(), Json::object(), Json{{"nodes", {{"1:1", {{"document", 1}}}}}}}) {
-        auto r = import_rest_tree(root, no_images());
+        auto r = import_json(root);
         ASSERT_FALSE(r.has_value());
         EXPECT_EQ(r.error(), "not a REST API file JSON (no `document`)");
     }
@@ -102,7 +105,7 @@ TEST(RestFile, CanvasesBecomePagesAndOtherChildrenAreSkipped) {
         {"type":"CANVAS","name":"One","children":[]},
         {"type":"FRAME","name":"Loose"},
         {"type":"CANVAS","children":[]}]}})");
-    auto r = import_rest_tree(root, no_images());
+    auto r = import_json(root);
     ASSERT_TRUE(r.has_value());
     EXPECT_EQ(page_names(r->document), (std::vector<std::string>{"One", "Page"}));
     EXPECT_EQ(r->warnings, std::vector<std::string>{"document children other than pages were skipped"});
@@ -115,8 +118,8 @@ TEST(RestFile, TheNodesShapePutsLooseLayersOnOnePage) {
         "1:1":{"document":{"type":"FRAME","name":"First","absoluteBoundingBox":{"x":10,"y":20,"width":30,"height":40}}},
         "3:1":{"document":{"name":"typeless"}},
         "4:1":{"other":1}}})");
-    ASSERT_TRUE(rest_is_file_json(root));
-    auto r = import_rest_tree(root, no_images());
+    ASSERT_TRUE(rest_is_file_json(flat(root)));
+    auto r = import_json(root);
     ASSERT_TRUE(r.has_value());
     const Document& d = r->document;
     ASSERT_EQ(page_names(d), std::vector<std::string>{"Imported layers"});
@@ -135,7 +138,7 @@ TEST(RestFile, TheFirstEntryNamingAComponentWins) {
     Json root = Json::parse(R"({"nodes":{
         "a":{"document":{"type":"COMPONENT","id":"1:2"},"components":{"1:2":{"description":"first"}}},
         "b":{"document":{"type":"CANVAS"},"components":{"1:2":{"description":"second"}}}}})");
-    auto r = import_rest_tree(root, no_images());
+    auto r = import_json(root);
     ASSERT_TRUE(r.has_value());
     const Document& d = r->document;
     const Node* loose = nullptr;

@@ -18,17 +18,17 @@ RestImport prepared() {
     RestImport im = fresh_import();
     im.node_ids["1:1"] = 7;
     im.node_ids["1:2"] = 8;
-    static const Json overlay = Json::parse(R"({"overlayPositionType":"MANUAL","overlayBackgroundInteraction":"NONE",
-        "overlayBackground":{"type":"SOLID_COLOR","color":{"r":0,"g":0,"b":0,"a":0.5}}})");
-    im.overlay_nodes["1:1"] = &overlay;
-    rest_import_variables(im, Json::parse(R"({"variableCollections":{"c":{"modes":[{"modeId":"m"},{"modeId":"n"}]}},"variables":{
+    static const Flat overlay(Json::parse(R"({"overlayPositionType":"MANUAL","overlayBackgroundInteraction":"NONE",
+        "overlayBackground":{"type":"SOLID_COLOR","color":{"r":0,"g":0,"b":0,"a":0.5}}})"));
+    im.overlay_nodes["1:1"] = overlay;
+    rest_import_variables(im, flat(Json::parse(R"({"variableCollections":{"c":{"modes":[{"modeId":"m"},{"modeId":"n"}]}},"variables":{
         "b":{"resolvedType":"BOOLEAN","variableCollectionId":"c","valuesByMode":{"m":true}},
-        "col":{"resolvedType":"COLOR","variableCollectionId":"c","valuesByMode":{"m":{"r":0,"g":0,"b":0}}}}})"));
+        "col":{"resolvedType":"COLOR","variableCollectionId":"c","valuesByMode":{"m":{"r":0,"g":0,"b":0}}}}})")));
     return im;
 }
 
 std::optional<Interaction> read(RestImport& im, const char* trigger, const char* actions = R"([{"type":"BACK"}])") {
-    return rest_read_interaction(im, Json::parse(std::string(R"({"trigger":)") + trigger + R"(,"actions":)" + actions + "}"));
+    return rest_read_interaction(im, flat(Json::parse(std::string(R"({"trigger":)") + trigger + R"(,"actions":)" + actions + "}")));
 }
 
 std::vector<std::string> warnings(RestImport& im) { return std::move(im.warnings).into_messages(); }
@@ -78,8 +78,8 @@ TEST(RestInteractions, TriggersAndDelays) {
                                                       "gamepad triggers without exactly one known controller button were skipped",
                                                       "video triggers are not supported and were skipped",
                                                       "prototype interactions without supported actions were skipped"}));
-    EXPECT_FALSE(rest_read_interaction(im, Json::parse("[1]")));
-    EXPECT_FALSE(rest_read_interaction(im, Json::parse(R"({"trigger":1})")));
+    EXPECT_FALSE(rest_read_interaction(im, flat(Json::parse("[1]"))));
+    EXPECT_FALSE(rest_read_interaction(im, flat(Json::parse(R"({"trigger":1})"))));
 }
 
 TEST(RestInteractions, KeyNamesAndCodesAreOneTable) {
@@ -118,8 +118,8 @@ TEST(RestInteractions, TransitionsAndEasings) {
         EXPECT_EQ(it->duration_ms, c.duration) << c.transition;
     }
     const auto easing = [](const char* json) {
-        const Json e = Json::parse(json);
-        return rest_read_easing(rest_get_text(e, "type"), &e);
+        const Flat e(Json::parse(json));
+        return rest_read_easing(rest_get_text(e, "type"), e);
     };
     EXPECT_EQ(easing(R"({"type":"CUSTOM_CUBIC_BEZIER","easingFunctionCubicBezier":{"x1":1.5,"y1":-20,"x2":0.2,"y2":3}})"),
               Easing(EasingCustomBezier{1, -10, 0.2, 3}));
@@ -160,7 +160,7 @@ TEST(RestInteractions, LinksKeepOnlyWebAndMailSchemes) {
     Json actions = Json::parse(R"([{"type":"URL","url":"   "},{"type":"URL","url":"mailto:a@b.c"},
         {"type":"URL","url":"javascript:alert"},{"type":"URL","url":"file:///etc/passwd"}])");
     actions.push_back({{"type", "URL"}, {"url", long_url}});
-    auto it = rest_read_interaction(im, Json{{"trigger", {{"type", "ON_CLICK"}}}, {"actions", actions}});
+    auto it = rest_read_interaction(im, flat(Json{{"trigger", {{"type", "ON_CLICK"}}}, {"actions", actions}}));
     ASSERT_TRUE(it);
     ASSERT_EQ(it->actions.size(), 2u);
     EXPECT_EQ(it->actions[0], Action(ActionOpenUrl{"mailto:a@b.c"}));
@@ -213,7 +213,7 @@ TEST(RestInteractions, ConditionalsAndTheFirstTransition) {
     for (int i = 0; i < 17; ++i)
         inner = Json{{"type", "CONDITIONAL"}, {"conditionalBlocks", Json::array({Json{{"actions", Json::array({inner})}}})}};
     RestImport deep = prepared();
-    EXPECT_FALSE(rest_read_interaction(deep, Json{{"trigger", {{"type", "ON_CLICK"}}}, {"actions", Json::array({inner})}}));
+    EXPECT_FALSE(rest_read_interaction(deep, flat(Json{{"trigger", {{"type", "ON_CLICK"}}}, {"actions", Json::array({inner})}})));
     EXPECT_EQ(warnings(deep).front(), "conditional prototype actions nested too deeply were skipped");
 }
 

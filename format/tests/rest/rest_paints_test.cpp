@@ -8,10 +8,12 @@
 namespace zelto {
 namespace {
 
+using rest_test::flat;
+
 using rest_test::fresh_import;
 
 Paint one(RestImport& im, const char* json) {
-    auto p = rest_read_paint(im, Json::parse(json));
+    auto p = rest_read_paint(im, flat(Json::parse(json)));
     EXPECT_TRUE(p.has_value()) << json;
     return p.value_or(Paint{});
 }
@@ -32,14 +34,14 @@ TEST(RestPaints, SolidAlphaFoldsIntoTheOpacity) {
 TEST(RestPaints, ListsSkipWhatTheyCantUseAndLookAtThe256First) {
     RestImport im = fresh_import();
     Json node = Json::parse(R"({"fills":[{"opacity":1},{"type":"VIDEO"},{"type":"VIDEO"},{"type":"SOLID"}],"strokes":{}})");
-    auto fills = rest_read_paints(im, node, "fills");
+    auto fills = rest_read_paints(im, flat(node), "fills");
     ASSERT_TRUE(fills);
     EXPECT_EQ(fills->size(), 1u);
-    EXPECT_FALSE(rest_read_paints(im, node, "strokes"));
-    EXPECT_FALSE(rest_read_paints(im, node, "missing"));
+    EXPECT_FALSE(rest_read_paints(im, flat(node), "strokes"));
+    EXPECT_FALSE(rest_read_paints(im, flat(node), "missing"));
     Json many = {{"fills", Json::array()}};
     for (int i = 0; i < 300; ++i) many["fills"].push_back(Json{{"type", "SOLID"}});
-    EXPECT_EQ(rest_read_paints(im, many, "fills")->size(), 256u);
+    EXPECT_EQ(rest_read_paints(im, flat(many), "fills")->size(), 256u);
     EXPECT_EQ(std::move(im.warnings).into_messages(),
               std::vector<std::string>{"VIDEO paints are not supported and were skipped (\u00d72)"});
 }
@@ -72,7 +74,7 @@ TEST(RestPaints, ImagePlacementRotationScaleAndFilters) {
     } turns[] = {{135, 2}, {-90, 3}, {44, 0}, {360, 0}};
     for (const Case& c : turns) {
         Json j = {{"type", "IMAGE"}, {"imageRef", "abc"}, {"rotation", c.rotation}};
-        EXPECT_EQ(std::get<ImagePaint>(rest_read_paint(im, j)->kind).rotation, c.turns) << c.rotation;
+        EXPECT_EQ(std::get<ImagePaint>(rest_read_paint(im, flat(j))->kind).rotation, c.turns) << c.rotation;
     }
     auto img = std::get<ImagePaint>(one(im, R"({"type":"IMAGE","imageRef":"abc","scaleMode":"STRETCH",
         "imageTransform":[[0,1,0],[1,0,0]],"scalingFactor":-2,"filters":{"exposure":3,"tint":"x"}})").kind);

@@ -4,14 +4,17 @@
 #include <cmath>
 
 #include "zelto/base/json.hpp"
+#include "rest_support.hpp"
 #include "zelto/format/rest/rest_strokes.hpp"
 
 namespace zelto {
 namespace {
 
+using rest_test::flat;
+
 StrokeProps stroke_of(const char* json) {
     StrokeProps s;
-    rest_read_stroke_props(Json::parse(json), s);
+    rest_read_stroke_props(flat(Json::parse(json)), s);
     return s;
 }
 
@@ -41,7 +44,7 @@ TEST(RestStrokes, Dashes) {
     Json many = {{"strokeDashes", Json::array()}};
     for (int i = 0; i < 300; ++i) many["strokeDashes"].push_back(1);
     StrokeProps s;
-    rest_read_stroke_props(many, s);
+    rest_read_stroke_props(flat(many), s);
     EXPECT_EQ(s.dashes.size(), 256u);
 }
 
@@ -53,7 +56,7 @@ TEST(RestStrokes, MiterAngleAndWidthProfile) {
     for (const Case& c : cases) {
         Json j = {{"strokeMiterAngle", c.angle}};
         StrokeProps s;
-        rest_read_stroke_props(j, s);
+        rest_read_stroke_props(flat(j), s);
         EXPECT_NEAR(s.miter_limit, c.limit, 1e-9) << c.angle;
     }
     StrokeProps p = stroke_of(R"({"strokeWidthProfile":[[1,2,0.5],[0,1],"x",[0.5]]})");
@@ -76,18 +79,18 @@ TEST(RestStrokes, Corners) {
                  {R"({"cornerRadius":8,"rectangleCornerRadii":[1,2,3,4,5],"cornerSmoothing":-0.5})", {8, 8, 8, 8}, 0}};
     for (const Case& c : cases) {
         Corners k;
-        rest_read_corners(Json::parse(c.json), k);
+        rest_read_corners(flat(Json::parse(c.json)), k);
         EXPECT_EQ(k.radii, c.radii) << c.json;
         EXPECT_EQ(k.smoothing, c.smoothing) << c.json;
     }
 }
 
 TEST(RestStrokes, ExportSettings) {
-    auto list = rest_read_export_settings(Json::parse(R"({"exportSettings":[
+    auto list = rest_read_export_settings(flat(Json::parse(R"({"exportSettings":[
         {"format":"SVG","suffix":"dark","constraint":{"type":"SCALE","value":2}},
         {"constraint":{"type":"SCALE","value":100}},
         {"constraint":{"type":"WIDTH","value":0}},
-        {"format":"TIFF"}, 5]})"));
+        {"format":"TIFF"}, 5]})")));
     ASSERT_EQ(list.size(), 5u);
     EXPECT_EQ(list[0].size, ExportSize{ExportScale{2}});
     EXPECT_EQ(list[0].suffix, "dark");
@@ -96,7 +99,7 @@ TEST(RestStrokes, ExportSettings) {
     EXPECT_EQ(list[2].size, ExportSize{ExportWidth{1}});
     EXPECT_EQ(list[3].format, ExportFormat::png);
     EXPECT_EQ(list[4], ExportSetting{});
-    EXPECT_TRUE(rest_read_export_settings(Json::parse(R"({"exportSettings":"x"})")).empty());
+    EXPECT_TRUE(rest_read_export_settings(flat(Json::parse(R"({"exportSettings":"x"})"))).empty());
 }
 
 }  // namespace

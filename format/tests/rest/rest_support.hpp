@@ -4,7 +4,10 @@
 #include <string>
 #include <vector>
 
+#include <memory>
+
 #include "zelto/base/json.hpp"
+#include "zelto/format/flat_value.hpp"
 #include "zelto/format/rest/rest_import.hpp"
 #include "zelto/format/rest/rest_state.hpp"
 
@@ -21,6 +24,30 @@ inline RestImport fresh_import() {
     return im;
 }
 
+// A `Json` value in a tree of the import's kind, for the readers that take a handle: the handle
+// is valid while this object lives.
+class Flat {
+public:
+    Flat(const Json& v) : tree_(std::make_unique<FlatJson>()), root_(flat_from_json(*tree_, v)) {}
+    operator FlatValue() const { return FlatValue(*tree_, root_); }
+    FlatValue value() const { return *this; }
+    FlatJson take() && { return std::move(*tree_); }
+    FlatRef root() const { return root_; }
+
+private:
+    std::unique_ptr<FlatJson> tree_;
+    FlatRef root_;
+};
+
+inline Flat flat(const Json& v) { return Flat(v); }
+
+// The tree import of a `Json` root.
+inline std::expected<RestImported, std::string> import_json(const Json& root, const Json* variables = nullptr) {
+    Flat f(root);
+    const FlatRef r = f.root();
+    return import_rest_tree(std::move(f).take(), r, no_images(), variables);
+}
+
 inline Json one_page(Json children, Json canvas_extra = Json::object()) {
     Json canvas = {{"type", "CANVAS"}, {"name", "P"}, {"children", std::move(children)}};
     for (auto& [k, v] : canvas_extra.items()) canvas[k] = v;
@@ -28,7 +55,7 @@ inline Json one_page(Json children, Json canvas_extra = Json::object()) {
 }
 
 inline RestImported import_ok(const Json& root, const Json* variables = nullptr) {
-    auto r = import_rest_tree(root, no_images(), variables);
+    auto r = import_json(root, variables);
     if (!r) throw std::runtime_error(r.error());
     return std::move(*r);
 }

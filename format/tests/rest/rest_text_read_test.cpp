@@ -6,7 +6,9 @@
 
 #include "zelto/base/json.hpp"
 #include "zelto/codec/json_text.hpp"
+#include "zelto/format/flat_value.hpp"
 #include "zelto/format/native_file.hpp"
+#include "zelto/format/rest/rest_children.hpp"
 #include "zelto/format/rest/rest_import.hpp"
 
 #include "rest_support.hpp"
@@ -71,7 +73,7 @@ TEST(RestTextRead, LayersReadOneAtATimeGiveTheDocumentOfTheWholeTree) {
         auto from_text = import_rest_file(bytes_of(text), nullptr, no_images());
         ASSERT_TRUE(from_text.has_value()) << from_text.error();
         ASSERT_TRUE(from_text->has_value());
-        auto whole = import_rest_tree(codec_parse_json_nested(text, kRestJsonMaxNesting).value(), no_images(), nullptr);
+        auto whole = rest_test::import_json(codec_parse_json_nested(text, kRestJsonMaxNesting).value());
         ASSERT_TRUE(whole.has_value()) << whole.error();
         EXPECT_EQ((*from_text)->warnings, whole->warnings);
         EXPECT_FALSE(whole->warnings.empty());
@@ -99,6 +101,115 @@ TEST(RestTextRead, TheDeferringReadKeepsElementTextsAndChecksThemInFull) {
         EXPECT_EQ(deferred.error().text, whole.error().text) << bad;
         EXPECT_EQ(deferred.error().kind, whole.error().kind) << bad;
     }
+}
+
+// An object of `n` members "k0".."k{n-1}" whose values are their numbers, then the given members.
+std::string wide_object(int n, const std::string& tail) {
+    std::string text = "{";
+    for (int i = 0; i < n; ++i) text += (i ? ",\"k" : "\"k") + std::to_string(i) + "\":" + std::to_string(i);
+    return text + tail + "}";
+}
+
+// The flat read gives the value tree the text reader gives, numbers of the same kinds and the last of
+// repeated keys, in small objects and in ones large enough to find keys through an index.
+TEST(RestTextRead, TheFlatReadGivesTheReadersTree) {
+    const std::string cases[] = {
+        "null", "true", "0", "-0", "-0.0", "18446744073709551615", "-9223372036854775808", "1.5e300", "1.0",
+        R"("t\u00e4\n\"\\\ud83d\ude00")", "[]", "{}", R"([1,[2,[3,{}]],{"a":[]}])",
+        R"({"b":1,"a":{"x":[true,false,null]},"":"empty key"})",
+        R"({"a":1,"b":2,"a":{"again":true}})",
+        R"({"a":{"k":1},"a":[1,2]})",
+        wide_object(40, R"(,"k3":"late","k0":[0],"k39":{"x":1})"),
+        wide_object(16, R"(,"k15":"at the edge","k0":"first")"),
+        wide_object(17, R"(,"k16":"just past","k2":null)"),
+        " \n {\"blanks\" : [ 1 , 2 ] } \t",
+    };
+    for (const std::string& text : cases) {
+        auto want = codec_parse_json_nested(text, kRestJsonMaxNesting);
+        ASSERT_TRUE(want.has_value()) << text;
+        FlatJson tree;
+        auto got = rest_read_json_text(tree, text, kRestJsonMaxNesting);
+        ASSERT_TRUE(got.has_value()) << text << ": " << got.error().text;
+        EXPECT_TRUE(json_strict_eq(tree.to_json(*got), *want)) << text << "\n" << tree.to_json(*got).dump();
+    }
+    // A repeated key of a large object leaves one member in its first place.
+    FlatJson tree;
+    const FlatValue wide(tree, rest_read_json_text(tree, wide_object(40, R"(,"k3":"late")"), 8).value());
+    EXPECT_EQ(wide.size(), 40u);
+    EXPECT_EQ(wide[3].text(), "late");
+    EXPECT_EQ(wide.find("k3").text(), "late");
+}
+
+// Faults give the text reader's errors and kinds, at the same places; nesting is limited as there.
+TEST(RestTextRead, TheFlatReadFailsAsTheReaderDoes) {
+    const std::string cases[] = {
+        "", "{", R"({"a":})", R"({"a":1,})", "[1,]", R"({"a" 1})", "tru", R"("\x")", "\"a\nb\"", "01",
+        "1e999", R"({"a":1}x)", R"({1:2})", R"(["\ud800"])", "[[[[[[[[1]]]]]]]]", "[[[[[[[1]]]]]]]",
+        R"({"children":[{"x":tru}]})", R"({"children":[[[[[[[[[1]]]]]]]]]})", R"({"children":[1,]})",
+    };
+    for (const std::string& text : cases) {
+        auto want = codec_parse_json_nested(text, 7);
+        FlatJson tree;
+        std::vector<std::string_view> parts;
+        auto got = rest_read_json_text(tree, text, 7);
+        auto deferred = rest_read_json_text(tree, text, 7, "children", &parts);
+        ASSERT_EQ(got.has_value(), want.has_value()) << text;
+        ASSERT_EQ(deferred.has_value(), want.has_value()) << text;
+        if (want) continue;
+        EXPECT_EQ(got.error().text, want.error().text) << text;
+        EXPECT_EQ(got.error().kind, want.error().kind) << text;
+        EXPECT_EQ(deferred.error().text, want.error().text) << text;
+        EXPECT_EQ(deferred.error().kind, want.error().kind) << text;
+    }
+}
+
+// Arrays under the deferred key keep their elements as texts, as the text reader's deferring read
+// keeps them.
+TEST(RestTextRead, TheFlatReadDefersTheNamedArrays) {
+    const std::string text = R"({"a":{"children":[ {"x":[1]} , 2,"s"]},"children":3,"b":[{"children":[]}]})";
+    std::vector<std::string_view> want_parts, parts;
+    auto want = codec_parse_json_deferring(text, 8, "children", want_parts);
+    ASSERT_TRUE(want.has_value());
+    FlatJson tree;
+    auto got = rest_read_json_text(tree, text, 8, "children", &parts);
+    ASSERT_TRUE(got.has_value()) << got.error().text;
+    EXPECT_TRUE(json_strict_eq(tree.to_json(*got), *want)) << tree.to_json(*got).dump();
+    EXPECT_EQ(parts, want_parts);
+}
+
+// A text-table of text styles with more entries than are walked: every override finds its entry,
+// from text as from the tree.
+TEST(RestTextRead, LargeOverrideTablesResolveEveryId) {
+    Json table = Json::object();
+    for (int i = 1; i <= 40; ++i) table[std::to_string(i)] = {{"fontSize", 10 + i}};
+    Json ids = Json::array();
+    std::string chars;
+    for (int i = 1; i <= 40; ++i) {
+        ids.push_back(i);
+        chars += 'a';
+    }
+    ids.push_back(99);  // no entry
+    chars += 'b';
+    const Json file = {{"document", {{"type", "DOCUMENT"}, {"children", Json::array({{{"type", "CANVAS"},
+        {"children", Json::array({{{"type", "TEXT"}, {"characters", chars}, {"style", {{"fontSize", 8}}},
+                                   {"characterStyleOverrides", ids}, {"styleOverrideTable", table},
+                                   {"relativeTransform", {{1, 0, 0}, {0, 1, 0}}}, {"size", {{"x", 10}, {"y", 10}}}}})}}})}}}};
+    const std::string text = file.dump();
+    auto from_text = import_rest_file(bytes_of(text), nullptr, no_images());
+    ASSERT_TRUE(from_text.has_value() && from_text->has_value());
+    auto whole = rest_test::import_json(file);
+    ASSERT_TRUE(whole.has_value());
+    for (const Document* d : {&(*from_text)->document, &whole->document}) {
+        const Node* page = doc_node(*d, d->pages.front());
+        const auto* t = doc_node(*d, page->children.at(0))->as<TextData>();
+        ASSERT_TRUE(t);
+        ASSERT_EQ(t->runs.size(), 40u);
+        EXPECT_EQ(t->runs[0].style.font_size, 11);
+        EXPECT_EQ(t->runs[39].style.font_size, 50);
+        EXPECT_EQ(t->runs[39].end, 40u);
+    }
+    EXPECT_EQ((*from_text)->warnings, whole->warnings);
+    EXPECT_EQ(whole->warnings, std::vector<std::string>{"text style overrides refer to missing table entries"});
 }
 
 }  // namespace

@@ -8,11 +8,13 @@
 namespace zelto {
 namespace {
 
+using rest_test::flat;
+
 using rest_test::fresh_import;
 
 TextStyle style_of(const char* json) {
     RestImport im = fresh_import();
-    return rest_read_text_style(im, Json::parse(json), TextStyle{});
+    return rest_read_text_style(im, flat(Json::parse(json)), TextStyle{});
 }
 
 TEST(RestText, WeightAndItalicNameTheStyle) {
@@ -45,7 +47,7 @@ TEST(RestText, OnlyWebAndMailLinksAreKept) {
     RestImport im = fresh_import();
     auto link = [&](const char* url) {
         Json j = {{"hyperlink", {{"type", "URL"}, {"url", url}}}};
-        return rest_read_text_style(im, j, TextStyle{}).link;
+        return rest_read_text_style(im, flat(j), TextStyle{}).link;
     };
     EXPECT_EQ(link("https://example.com"), "https://example.com");
     EXPECT_EQ(link("MAILTO:a@b.c"), "MAILTO:a@b.c");
@@ -61,7 +63,7 @@ TEST(RestText, OverrideRunsCountUtf16CodeUnits) {
     Json node = {{"characters", "a\xf0\x9f\x98\x80" "b"},
                  {"characterStyleOverrides", {0, 1, 1, 2}},
                  {"styleOverrideTable", {{"1", {{"fontSize", 20}}}, {"2", {{"fontSize", 30}}}}}};
-    TextData t = rest_read_text(im, node);
+    TextData t = rest_read_text(im, flat(node));
     ASSERT_EQ(t.runs.size(), 2u);
     EXPECT_EQ(t.runs[0].start, 1u);
     EXPECT_EQ(t.runs[0].end, 2u);
@@ -76,7 +78,7 @@ TEST(RestText, MissingAndSameOverridesMakeNoRuns) {
     Json node = {{"characters", "abcd"},
                  {"characterStyleOverrides", {3, 3, 4, 4}},
                  {"styleOverrideTable", {{"4", {{"fontSize", 12}}}}}};
-    TextData t = rest_read_text(im, node);
+    TextData t = rest_read_text(im, flat(node));
     EXPECT_TRUE(t.runs.empty());
     EXPECT_EQ(std::move(im.warnings).into_messages(),
               std::vector<std::string>{"text style overrides refer to missing table entries"});
@@ -84,19 +86,19 @@ TEST(RestText, MissingAndSameOverridesMakeNoRuns) {
 
 TEST(RestText, ParagraphsFeaturesAndLayout) {
     RestImport im = fresh_import();
-    TextData t = rest_read_text(im, Json::parse(R"({"characters":"one\ntwo","lineTypes":["ORDERED","NONE"],
+    TextData t = rest_read_text(im, flat(Json::parse(R"({"characters":"one\ntwo","lineTypes":["ORDERED","NONE"],
         "lineIndentations":[12],"style":{"openTypeFlags":{"LIGA":0,"liga":1,"kerns":1},"maxLines":3.9,
-        "textAutoResize":"HEIGHT","textTruncation":"ENDING"}})"));
+        "textAutoResize":"HEIGHT","textTruncation":"ENDING"}})")));
     ASSERT_EQ(t.paragraphs.size(), 2u);
     EXPECT_EQ(t.paragraphs[0], (ParaList{ListKind::numbered, 8}));
     EXPECT_EQ(t.paragraphs[1], (ParaList{ListKind::none, 0}));
     EXPECT_EQ(t.features, (std::map<std::string, bool>{{"liga", true}}));
     EXPECT_EQ(t.max_lines, 3u);
     EXPECT_EQ(t.auto_resize, AutoResize::truncate);
-    TextData b = rest_read_text(im, Json::parse(R"({"characters":"one\ntwo","lineTypes":["UNORDERED","UNORDERED"]})"));
+    TextData b = rest_read_text(im, flat(Json::parse(R"({"characters":"one\ntwo","lineTypes":["UNORDERED","UNORDERED"]})")));
     EXPECT_EQ(b.list, ListKind::bulleted);
     EXPECT_TRUE(b.paragraphs.empty());
-    TextData empty = rest_read_text(im, Json::object());
+    TextData empty = rest_read_text(im, flat(Json::object()));
     EXPECT_EQ(empty.characters, "");
     EXPECT_EQ(empty.style, TextStyle{});
     EXPECT_TRUE(empty.runs.empty());

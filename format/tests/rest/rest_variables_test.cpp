@@ -56,9 +56,9 @@ TEST(RestVariables, LimitsWarningsAndOrder) {
 }
 
 TEST(RestVariables, Scopes) {
-    EXPECT_FALSE(rest_read_scopes(VariableType::boolean, Json::parse(R"(["ALL_SCOPES"])")));
-    EXPECT_EQ(rest_read_scopes(VariableType::boolean, Json::parse(R"(["GAP", 1])")), std::vector<std::string>{});
-    EXPECT_FALSE(rest_read_scopes(VariableType::string, Json::parse(R"(["FONT_STYLE","TEXT_CONTENT","FONT_FAMILY"])")));
+    EXPECT_FALSE(rest_read_scopes(VariableType::boolean, flat(Json::parse(R"(["ALL_SCOPES"])"))));
+    EXPECT_EQ(rest_read_scopes(VariableType::boolean, flat(Json::parse(R"(["GAP", 1])"))), std::vector<std::string>{});
+    EXPECT_FALSE(rest_read_scopes(VariableType::string, flat(Json::parse(R"(["FONT_STYLE","TEXT_CONTENT","FONT_FAMILY"])"))));
 }
 
 TEST(RestVariables, ModesNamesAndDefaults) {
@@ -108,8 +108,8 @@ TEST(RestVariables, ASecondSourceKeepsTheFirstsIdsAndCanReorder) {
                    "w":{"resolvedType":"BOOLEAN","variableCollectionId":"b","valuesByMode":{"n":{"type":"VARIABLE_ALIAS","id":"v"}}}},
       "collectionOrder":["b", 7, "a", "b"]})");
     RestImport im = fresh_import();
-    rest_import_variables(im, first);
-    rest_import_variables(im, second);
+    rest_import_variables(im, flat(first));
+    rest_import_variables(im, flat(second));
     const Variables& vars = *im.document.variables;
     ASSERT_EQ(vars.collections.size(), 2u);
     // "a" is number 1 and "b" (listed twice) takes its last number 2.
@@ -155,7 +155,7 @@ TEST(RestVariableValues, ByType) {
         {VariableType::color, R"({"r":1,"g":0,"b":0.5})", Color{1, 0, 0.5f, 1}},
         {VariableType::boolean, "false", false},
     };
-    for (const Case& c : cases) EXPECT_EQ(rest_read_variable_value(c.type, Json::parse(c.json)), c.want) << c.json;
+    for (const Case& c : cases) EXPECT_EQ(rest_read_variable_value(c.type, flat(Json::parse(c.json))), c.want) << c.json;
     EXPECT_EQ(rest_text_binding_field("fontSize"), "fontSize");
     EXPECT_FALSE(rest_text_binding_field("FontSize"));
     EXPECT_FALSE(rest_text_binding_field("textCase"));
@@ -172,10 +172,10 @@ TEST(RestVariableValues, BoundIdsByName) {
 TEST(RestVariables, ExplicitModesAreChecked) {
     RestImport im = fresh_import();
     const Json node = Json::parse(R"({"explicitVariableModes":{"c":"m","d":"x"}})");
-    EXPECT_TRUE(rest_read_explicit_modes(im, node).empty());
-    rest_import_variables(im, Json::parse(R"({"variableCollections":{"c":{"modes":[{"modeId":"m"}]}}})"));
-    EXPECT_EQ(rest_read_explicit_modes(im, node), (TextMap{{"c", "m"}}));
-    EXPECT_TRUE(rest_read_explicit_modes(im, Json::parse(R"({"explicitVariableModes":{"c":3}})")).empty());
+    EXPECT_TRUE(rest_read_explicit_modes(im, flat(node)).empty());
+    rest_import_variables(im, flat(Json::parse(R"({"variableCollections":{"c":{"modes":[{"modeId":"m"}]}}})")));
+    EXPECT_EQ(rest_read_explicit_modes(im, flat(node)), (TextMap{{"c", "m"}}));
+    EXPECT_TRUE(rest_read_explicit_modes(im, flat(Json::parse(R"({"explicitVariableModes":{"c":3}})"))).empty());
     EXPECT_EQ(std::move(im.warnings).into_messages(),
               std::vector<std::string>{"variable modes of collections that aren't in the variables JSON were skipped (\u00d74)"});
 }

@@ -90,20 +90,20 @@ TEST(RestVector, PathEntries) {
     RestImport im = fresh_import();
     Json many = Json::array();
     for (int i = 0; i < 300; ++i) many.push_back({{"path", fmt::format("M{} 0 L{} 1", i, i)}});
-    auto capped = rest_read_geometry_paths(im, Json{{"fillGeometry", many}}, "fillGeometry");
+    auto capped = rest_read_geometry_paths(im, flat(Json{{"fillGeometry", many}}), "fillGeometry");
     ASSERT_TRUE(capped);
     EXPECT_EQ(capped->first.size(), 512u);
     auto windings = rest_read_geometry_paths(
-        im, Json::parse(R"({"g":[{"path":"M0 0 L1 1","windingRule":"NONZERO"},{"path":"M0 0 L2 2","windingRule":"EVENODD"}]})"), "g");
+        im, flat(Json::parse(R"({"g":[{"path":"M0 0 L1 1","windingRule":"NONZERO"},{"path":"M0 0 L2 2","windingRule":"EVENODD"}]})")), "g");
     EXPECT_EQ(windings->second, WindingRule::nonZero);
     EXPECT_EQ(windings->first.size(), 4u);
     auto bad = rest_read_geometry_paths(
-        im, Json::parse(R"({"g":[{"path":"M0 0 L100000000 0"},{"path":"M0 0 Lx"},{"nopath":1},7,{"path":"M1 1 L2 2","windingRule":"EVENODD"}]})"), "g");
+        im, flat(Json::parse(R"({"g":[{"path":"M0 0 L100000000 0"},{"path":"M0 0 Lx"},{"nopath":1},7,{"path":"M1 1 L2 2","windingRule":"EVENODD"}]})")), "g");
     ASSERT_TRUE(bad);
     EXPECT_EQ(bad->first.size(), 2u);
     EXPECT_EQ(bad->second, WindingRule::evenOdd);
     Json huge = {{"g", Json::array({Json{{"path", std::string(kRestPathTextMax + 1, ' ')}}})}};
-    EXPECT_FALSE(rest_read_geometry_paths(im, huge, "g"));
+    EXPECT_FALSE(rest_read_geometry_paths(im, flat(huge), "g"));
     EXPECT_EQ(std::move(im.warnings).into_messages(),
               (std::vector<std::string>{"invalid or oversized vector path data was skipped (\u00d72)",
                                         "very long vector paths were skipped"}));

@@ -4,6 +4,7 @@
 // number is unsigned unless negative, and a float stays a float (1 differs from 1.0). Objects keep
 // their members in the order they were first set; the conversion to `Json` orders them by key bytes.
 #include <cstddef>
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string_view>
@@ -73,6 +74,12 @@ public:
     void append(FlatRef object, std::string_view key, FlatRef value);
     // The same with a constant name as the key, viewed instead of copied.
     void append_constant(FlatRef object, std::string_view key, FlatRef value);
+    // The placed member takes the unplaced value's content, keeping its key and place, as `set`
+    // replaces an equal key's value; the value's node is spent.
+    void assign(FlatRef member, FlatRef value);
+    // Empties the tree for the next one, keeping its first node and text blocks (a reader of many
+    // small trees in turn allocates once).
+    void clear();
 
     const FlatNode& node(FlatRef ref) const { return nodes_[ref]; }
     // The member under the key, or none.
@@ -103,8 +110,13 @@ private:
         const FlatNode& operator[](FlatRef r) const { return blocks_[r >> kShift][r & (kPerBlock - 1)]; }
         std::size_t size() const noexcept { return size_; }
         FlatNode& emplace_back() {
-            if (size_ % kPerBlock == 0) blocks_.push_back(std::make_unique<FlatNode[]>(kPerBlock));
+            if (size_ == blocks_.size() * kPerBlock) blocks_.push_back(std::make_unique<FlatNode[]>(kPerBlock));
             return (*this)[static_cast<FlatRef>(size_++)];
+        }
+        void clear() {
+            if (blocks_.size() > 1) blocks_.resize(1);
+            if (!blocks_.empty()) std::fill_n(blocks_[0].get(), std::min(size_, kPerBlock), FlatNode());
+            size_ = 0;
         }
 
     private:

@@ -1,6 +1,7 @@
 // From bytes to a document: the decoded message is mapped to the REST-shaped tree, which the REST
 // import turns into the document.
 #include <functional>
+#include <utility>
 
 #include "zelto/base/json.hpp"
 #include "zelto/format/fig/fig_map.hpp"
@@ -17,7 +18,7 @@ std::expected<FigImported, std::string> import_fig_file(std::span<const std::uin
     // The decoded message is mapped; only the package's images are read from here on.
     file->message.root = KiwiValue();
     const FigFile& source = *file;
-    auto imported = import_rest_tree(mapped.file.to_json(mapped.root), [&](const std::string& key) { return fig_image_loader(source, key); });
+    auto imported = import_rest_tree(std::move(mapped.file), mapped.root, [&](const std::string& key) { return fig_image_loader(source, key); });
     if (!imported) return std::unexpected(std::move(imported.error()));
     FigImported out{std::move(imported->document), std::move(mapped.warnings)};
     fig_import_warnings(out.warnings, imported->warnings);

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "zelto/base/json_fwd.hpp"
+#include "zelto/format/flat_value.hpp"
 #include "zelto/document/node.hpp"
 #include "zelto/format/rest/rest_state.hpp"
 
@@ -15,7 +15,7 @@ namespace zelto {
 bool rest_has_corners(const Node& node);
 // The node's bindings (node level, paints and stops, effects, grids, text style) written to
 // `bound`, then its explicit variable modes to `var_modes`.
-void rest_read_bound_variables(RestImport& im, Node& node, const Json& json);
+void rest_read_bound_variables(RestImport& im, Node& node, FlatValue json);
 // The path a layer binding gets on a style of the kind word ("fill", "stroke", "effect", "grid",
 // "text"), or none.
 std::optional<std::string> rest_style_binding_path(std::string_view kind, std::string_view field);

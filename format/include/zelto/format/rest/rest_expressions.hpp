@@ -3,7 +3,7 @@
 // functions over them.
 #include <optional>
 
-#include "zelto/base/json_fwd.hpp"
+#include "zelto/format/flat_value.hpp"
 #include "zelto/document/expr.hpp"
 #include "zelto/format/rest/rest_state.hpp"
 
@@ -12,6 +12,6 @@ namespace zelto {
 inline constexpr unsigned kRestExpressionDepthMax = 32;
 
 // None when the value can't be read; the reasons that matter to the user become warnings.
-std::optional<Expr> rest_read_expression(RestImport& im, const Json& value, unsigned depth = 0);
+std::optional<Expr> rest_read_expression(RestImport& im, FlatValue value, unsigned depth = 0);
 
 }  // namespace zelto

@@ -5,9 +5,9 @@
 
 namespace zelto {
 
-// Moves what the finishing pass reads of each layer queued since the last call (an instance's
+// Copies what the finishing pass reads of each layer queued since the last call (an instance's
 // component, properties and overrides; prototype links; overlay settings) out of its JSON into the
-// import's own small objects: after it, that JSON may be freed.
+// import's own tree: after it, that JSON may be cleared.
 void rest_keep_for_finish(RestImport& im);
 // Drops the pointers into the file's tables, once every layer is made.
 void rest_forget_file_tables(RestImport& im);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "zelto/base/json_fwd.hpp"
+#include "zelto/format/flat_value.hpp"
 #include "zelto/document/document.hpp"
 
 namespace zelto {
@@ -31,14 +32,15 @@ inline constexpr int kRestJsonMaxNesting = 512;
 [[nodiscard]] std::expected<std::optional<RestImported>, std::string> import_rest_file(
     std::span<const std::uint8_t> bytes, const Json* variables, const RestImageLookup& images);
 
-// The node-tree import of a parsed root, with an optional separate variables JSON. The import owns
-// the root and frees it before the document is finished: move it in.
-[[nodiscard]] std::expected<RestImported, std::string> import_rest_tree(Json root, const RestImageLookup& images,
+// The node-tree import of the value `root` of a tree, with an optional separate variables JSON. The
+// import owns the tree and frees it once the document is made: move it in.
+[[nodiscard]] std::expected<RestImported, std::string> import_rest_tree(FlatJson tree, FlatRef root,
+                                                                        const RestImageLookup& images,
                                                                         const Json* variables = nullptr);
 
 // A `"document"` object of type "DOCUMENT", or a `nodes` object with at least one document entry.
-bool rest_is_file_json(const Json& value);
+bool rest_is_file_json(FlatValue value);
 // An object whose `"document"` is an object with a text `type`.
-bool rest_is_document_entry(const Json& value);
+bool rest_is_document_entry(FlatValue value);
 
 }  // namespace zelto

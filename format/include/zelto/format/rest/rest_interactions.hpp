@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "zelto/base/json_fwd.hpp"
+#include "zelto/format/flat_value.hpp"
 #include "zelto/document/prototype.hpp"
 #include "zelto/format/rest/rest_state.hpp"
 
@@ -18,12 +18,12 @@ std::optional<std::string> rest_key_name(double code);
 // The first key code whose name the key is, ASCII case ignored.
 std::optional<int> rest_key_code(std::string_view key);
 std::optional<OverlayPosition> rest_overlay_position(std::string_view text);
-Easing rest_read_easing(std::optional<std::string_view> type, const Json* easing);
+Easing rest_read_easing(std::optional<std::string_view> type, FlatValue easing);
 
-std::optional<Interaction> rest_read_interaction(RestImport& im, const Json& value);
-std::vector<Interaction> rest_read_interactions(RestImport& im, std::span<const Json> values);
+std::optional<Interaction> rest_read_interaction(RestImport& im, FlatValue value);
+std::vector<Interaction> rest_read_interactions(RestImport& im, FlatRange values);
 // Appends what one action object gives; the first transition object met fills `transition`.
-void rest_read_action(RestImport& im, const Json& action, std::vector<Action>& actions, const Json*& transition,
+void rest_read_action(RestImport& im, FlatValue action, std::vector<Action>& actions, FlatValue& transition,
                       unsigned depth);
 // The queued layers' interactions (or legacy links), once every layer exists.
 void rest_resolve_reactions(RestImport& im);

@@ -6,12 +6,12 @@
 #include <string_view>
 #include <vector>
 
-#include "zelto/base/json_fwd.hpp"
+#include "zelto/format/flat_value.hpp"
 
 namespace zelto {
 
 std::optional<std::string_view> rest_override_group(std::string_view field);
 // The groups of the text elements that have one, in element order; others are left out.
-std::vector<std::string> rest_override_groups(std::span<const Json> fields);
+std::vector<std::string> rest_override_groups(FlatRange fields);
 
 }  // namespace zelto

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "zelto/base/json_fwd.hpp"
+#include "zelto/format/flat_value.hpp"
 #include "zelto/document/paint.hpp"
 #include "zelto/format/rest/rest_state.hpp"
 
@@ -14,9 +14,9 @@ namespace zelto {
 std::optional<BlendMode> rest_parse_blend_mode(std::string_view name);
 
 // The paints under `key` ("fills" or "strokes"); none when the key holds no array.
-std::optional<std::vector<Paint>> rest_read_paints(RestImport& im, const Json& json, std::string_view key);
-std::optional<Paint> rest_read_paint(RestImport& im, const Json& paint);
-Gradient rest_read_gradient(GradientKind kind, const Json& paint);
+std::optional<std::vector<Paint>> rest_read_paints(RestImport& im, FlatValue json, std::string_view key);
+std::optional<Paint> rest_read_paint(RestImport& im, FlatValue paint);
+Gradient rest_read_gradient(GradientKind kind, FlatValue paint);
 
 // The document's image key for a reference: the stored image's content key, or a placeholder's key
 // (64 × 64 #D9D9D9) when the image can't be had. References that aren't safe as archive member names

@@ -1,11 +1,11 @@
 #pragma once
 // The working state of one REST tree import, lent to every reader. While the layers are read, the
-// JSON objects it points at belong to the import's tree or to the layer being read; the members the
-// finishing pass reads are moved into `kept` once the layer is made (or before the tree is freed).
+// values it points at belong to the import's tree or to the layer being read; for a file read from
+// text, the members the finishing pass reads are copied into `kept` once each layer is made.
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-#include "zelto/base/json_fwd.hpp"
+#include "zelto/format/flat_value.hpp"
 #include "zelto/document/document.hpp"
 #include "zelto/document/variables.hpp"
 #include "zelto/format/rest/import_warnings.hpp"
@@ -41,17 +41,17 @@ struct RestImport {
     ImportWarnings warnings;
     std::uint64_t layer_count = 0;
     std::map<std::string, NodeId, std::less<>> node_ids;
-    std::vector<std::pair<NodeId, const Json*>> pending_instances;
-    std::vector<std::pair<NodeId, const Json*>> pending_reactions;
+    std::vector<std::pair<NodeId, FlatValue>> pending_instances;
+    std::vector<std::pair<NodeId, FlatValue>> pending_reactions;
     std::vector<RestPendingFlow> pending_flows;
     std::vector<RestSwapDefault> swap_defaults;
     // Property definitions of component sets, for their variants.
     std::map<NodeId, std::map<std::string, PropDef>> set_property_defs;
-    std::map<std::string, const Json*, std::less<>> component_meta;
-    std::map<std::string, const Json*, std::less<>> component_set_meta;
-    std::map<std::string, const Json*, std::less<>> file_styles;
+    std::map<std::string, FlatValue, std::less<>> component_meta;
+    std::map<std::string, FlatValue, std::less<>> component_set_meta;
+    std::map<std::string, FlatValue, std::less<>> file_styles;
     // Layers with overlay settings, by REST id (the first layer with an id keeps it).
-    std::map<std::string, const Json*, std::less<>> overlay_nodes;
+    std::map<std::string, FlatValue, std::less<>> overlay_nodes;
     RestImageLookup image_source;
     std::map<std::string, std::string, std::less<>> image_keys;
     std::uint64_t missing_images = 0;
@@ -60,12 +60,16 @@ struct RestImport {
     std::map<std::string, VariableType, std::less<>> variable_types;
     // What the finishing pass reads of the pending layers, once their JSON is gone; the lists
     // above before these marks point here already.
-    std::deque<Json> kept;
+    FlatJson kept;
     std::size_t kept_instances = 0;
     std::size_t kept_reactions = 0;
-    std::vector<const Json**> overlays_to_keep;
+    std::vector<FlatValue*> overlays_to_keep;
     // Element texts of the `children` arrays of a file read from text (views of the file's bytes).
     std::vector<std::string_view> text_parts;
+    // The trees those texts are read into, one per level of `children`: the walk goes depth first,
+    // so a level's next child is read only once the layers of its last one are made (and what the
+    // finishing pass needs of them copied to `kept`).
+    std::vector<std::unique_ptr<FlatJson>> text_trees;
 };
 
 // Adds a warning to the import's list: a repeat is counted, not listed again.

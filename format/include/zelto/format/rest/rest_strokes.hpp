@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "zelto/base/json_fwd.hpp"
+#include "zelto/format/flat_value.hpp"
 #include "zelto/document/export_setting.hpp"
 #include "zelto/document/node.hpp"
 #include "zelto/document/stroke.hpp"
@@ -12,8 +12,8 @@
 namespace zelto {
 
 StrokeCap rest_parse_stroke_cap(std::string_view name);
-void rest_read_stroke_props(const Json& json, StrokeProps& stroke);
-void rest_read_corners(const Json& json, Corners& corners);
-std::vector<ExportSetting> rest_read_export_settings(const Json& json);
+void rest_read_stroke_props(FlatValue json, StrokeProps& stroke);
+void rest_read_corners(FlatValue json, Corners& corners);
+std::vector<ExportSetting> rest_read_export_settings(FlatValue json);
 
 }  // namespace zelto

@@ -6,7 +6,7 @@
 #include <string>
 #include <utility>
 
-#include "zelto/base/json_fwd.hpp"
+#include "zelto/format/flat_value.hpp"
 #include "zelto/curves/affine.hpp"
 #include "zelto/document/layout_records.hpp"
 #include "zelto/format/rest/rest_children.hpp"
@@ -18,7 +18,7 @@ namespace zelto {
 std::string rest_device_for_size(std::optional<std::pair<double, double>> size);
 
 // `source`: how the canvas's own JSON was read (a tree unless said).
-void rest_import_page(RestImport& im, const Json& canvas, RestJsonSource source = {});
+void rest_import_page(RestImport& im, FlatValue canvas, RestJsonSource source = {});
 
 struct RestLayerPlace {
     NodeId parent = 0;
@@ -31,10 +31,10 @@ struct RestLayerPlace {
 
 // The layer and its subtree; none when the node was skipped. Descends without recursion, so the
 // depth limit alone bounds the work per level.
-std::optional<NodeId> rest_import_layer(RestImport& im, const Json& node, const RestLayerPlace& place,
+std::optional<NodeId> rest_import_layer(RestImport& im, FlatValue node, const RestLayerPlace& place,
                                         RestJsonSource source = {});
 
 // "pointCount" of at least 3, capped at 1000 and truncated.
-std::optional<std::uint32_t> rest_point_count(const Json& node);
+std::optional<std::uint32_t> rest_point_count(FlatValue node);
 
 }  // namespace zelto

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "zelto/base/json_fwd.hpp"
+#include "zelto/format/flat_value.hpp"
 #include "zelto/document/variables.hpp"
 
 namespace zelto {
@@ -15,10 +15,10 @@ namespace zelto {
 inline constexpr std::size_t kRestLongTextMax = 10'000;
 
 // {"type": "VARIABLE_ALIAS", "id": non-empty text}: the id, else none.
-std::optional<std::string_view> rest_alias_id(const Json& value);
+std::optional<std::string_view> rest_alias_id(FlatValue value);
 // An alias (any type) or a value of the type: colours clamped, numbers finite within ±1e9, texts
 // cut after 10,000 characters; anything else gives none.
-std::optional<VariableValue> rest_read_variable_value(VariableType type, const Json& value);
+std::optional<VariableValue> rest_read_variable_value(VariableType type, FlatValue value);
 // The program's own copy of one of the eight bindable text properties, else none.
 std::optional<std::string_view> rest_text_binding_field(std::string_view name);
 

@@ -6,18 +6,18 @@
 #include <string>
 #include <vector>
 
-#include "zelto/base/json_fwd.hpp"
+#include "zelto/format/flat_value.hpp"
 #include "zelto/document/variables.hpp"
 #include "zelto/format/rest/rest_state.hpp"
 
 namespace zelto {
 
 // The object holding `variableCollections` (an object): the value's `meta`, else the value itself.
-const Json* rest_variables_source(const Json& value);
+FlatValue rest_variables_source(FlatValue value);
 // Appends the source's collections and variables; what can't be used becomes a warning.
-void rest_import_variables(RestImport& im, const Json& source);
+void rest_import_variables(RestImport& im, FlatValue source);
 // A variable's `scopes` elements in stored form: none means every scope.
-std::optional<std::vector<std::string>> rest_read_scopes(VariableType type, const Json& elements);
+std::optional<std::vector<std::string>> rest_read_scopes(VariableType type, FlatValue elements);
 
 struct VariablesJsonRead {
     Variables store;

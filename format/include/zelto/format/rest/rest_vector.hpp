@@ -5,7 +5,7 @@
 #include <string_view>
 #include <utility>
 
-#include "zelto/base/json_fwd.hpp"
+#include "zelto/format/flat_value.hpp"
 #include "zelto/curves/bez_path.hpp"
 #include "zelto/document/node.hpp"
 #include "zelto/document/vector_network.hpp"
@@ -19,11 +19,11 @@ inline constexpr std::size_t kRestNetworkPartsMax = 200'000;
 
 // The accepted entries of "fillGeometry" or "strokeGeometry" as one path, with the first entry's
 // winding; none when no element was taken.
-std::optional<std::pair<BezPath, WindingRule>> rest_read_geometry_paths(RestImport& im, const Json& json, std::string_view key);
+std::optional<std::pair<BezPath, WindingRule>> rest_read_geometry_paths(RestImport& im, FlatValue json, std::string_view key);
 // For a vector layer: its kind gets the network; an outlined stroke's paints become its fills.
-void rest_read_vector_geometry(RestImport& im, Node& node, const Json& json);
+void rest_read_vector_geometry(RestImport& im, Node& node, FlatValue json);
 // The shape a layer had before its stroke was outlined ("outlinedStroke"), when it reads and is
 // of a kind that can carry it: its kind, paints and stroke settings replace the layer's.
-void rest_read_outlined_stroke(Node& node, const Json& json);
+void rest_read_outlined_stroke(Node& node, FlatValue json);
 
 }  // namespace zelto
