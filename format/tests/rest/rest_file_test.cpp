@@ -12,6 +12,7 @@ namespace zelto {
 namespace {
 
 using rest_test::flat;
+using rest_test::import_json;
 
 std::span<const std::uint8_t> bytes_of(const std::string& s) {
     return {reinterpret_cast<const std::uint8_t*>(s.data()), s.size()};
