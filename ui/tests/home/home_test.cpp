@@ -14,6 +14,7 @@
 #include "fixtures/tr_lookups.hpp"
 #include "zelto/engine/engine.hpp"
 #include "zelto/ui/a11y/a11y.hpp"
+#include "zelto/ui/actions/runner.hpp"
 #include "zelto/ui/home/home.hpp"
 #include "zelto/ui/host/slots.hpp"
 #include "zelto/ui/i18n/translate_watch.hpp"
@@ -327,6 +328,29 @@ TEST_F(OnlineDialogFrames, RenameSendsTheTrimmedNameOnEnterAndABlankNameKeepsThe
     frame(std::nullopt, false, {zelto::test::key("Escape")});
     EXPECT_FALSE(ui.live.online_rename);
     EXPECT_EQ(managed().size(), 1u);
+}
+
+TEST_F(OnlineDialogFrames, WhileTheListIsAwaitedTheSectionSaysItIsCheckingTheServer) {
+    const UiVec2 online_tab{100, 40 + 68 + 34 + 16}, recents_tab{100, 40 + 68 + 16};
+    const auto checking_drawn = [&] {
+        test::LookedUp seen;
+        ui_tr_watch_lookups(&seen);
+        frame();
+        ui_tr_watch_lookups(nullptr);
+        return seen.keys.contains("Checking the server\u2026");
+    };
+    EXPECT_FALSE(checking_drawn()) << "nothing is asked yet";
+    EXPECT_EQ(online()["checking"], false);
+    click(recents_tab);
+    click(online_tab);
+    ASSERT_TRUE(std::ranges::any_of(ui.pending, [](const auto& p) { return p.first == "collab.files"; }))
+        << "coming back to the section asks the server";
+    EXPECT_TRUE(checking_drawn());
+    EXPECT_TRUE(checking_drawn()) << "for as long as the answer is awaited";
+    EXPECT_EQ(online()["checking"], true);
+    shell_cancel_pending(ui, "collab.files");
+    EXPECT_FALSE(checking_drawn());
+    EXPECT_EQ(online()["checking"], false);
 }
 
 TEST_F(OnlineDialogFrames, OpenFollowsTheNewSessionUnderTheJoinBox) {
