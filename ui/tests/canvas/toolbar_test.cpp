@@ -137,7 +137,7 @@ TEST(ToolbarFlyout, TheHoveredAndTheFocusedRowAreBothLitAndShortcutsStaySecondar
     f.h.a11y = true;
     const ToolGroup& shape = group("shape");
     f.draw(shape, tk::Move);
-    const auto star = zelto::test::a11y_known_as(f.h.ctx, "Star");
+    const auto star = shell::test::a11y_known_as(f.h.ctx, "Star");
     ASSERT_EQ(star.size(), 1u);
     ui_focus_request(f.h.ctx, star[0].id);
     f.h.move(100, (f.row(0).y0 + f.row(0).y1) / 2);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "fixtures/a11y_find.hpp"
+#include "fixtures/a11y_press.hpp"
 #include "fixtures/answering_link.hpp"
 #include "fixtures/frame_fixture.hpp"
 #include "fixtures/tr_lookups.hpp"
@@ -185,16 +186,7 @@ struct OnlineMenuFrames : test::FrameFixture {
         started();
     }
     // Presses the widget a reader knows by `label`; false when there is none.
-    bool press(std::string_view label) {
-        frame();
-        const A11yNode* n = test::a11y_pressable(ctx, label);
-        if (!n) return false;
-        const auto r = test::a11y_node_bounds(*n);
-        if (!r) return false;
-        click({(r->x0 + r->x1) / 2, (r->y0 + r->y1) / 2});
-        frame();
-        return true;
-    }
+    bool press(std::string_view label) { return test::a11y_press(*this, label); }
     bool shown(std::string_view label) {
         frame();
         return !test::a11y_known_as(ctx, label).empty();
