@@ -10,11 +10,16 @@
 #include "fixtures/a11y_find.hpp"
 #include "fixtures/a11y_press.hpp"
 #include "fixtures/frame_fixture.hpp"
+#include "fixtures/tr_lookups.hpp"
+#include "fixtures/ui_events.hpp"
 #include "zelto/base/json.hpp"
 #include "zelto/collab/replica.hpp"
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/live_state.hpp"
 #include "zelto/ui/a11y/node.hpp"
+#include "zelto/ui/i18n/translate_watch.hpp"
+#include "zelto/ui/live/snapshot.hpp"
+#include "zelto/ui/state/live.hpp"
 #include "zelto/ui/state/state.hpp"
 
 namespace zelto::shell {
@@ -230,6 +235,27 @@ TEST_F(PeopleFrames, TheChatBoxClosesAfterSixSecondsUntouchedOrWhenTheSessionRec
         ui.live.chat_box.reset();
         frame();
     }
+}
+
+TEST_F(PeopleFrames, TheJoinDialogWarnsOfALinksHostJoinsNothingByItselfAndEscapeClosesIt) {
+    ui.live.join_dialog_text = "ws://far.example:47900/s/k";
+    ui.live.join_dialog_host = "far.example:47900";
+    const std::size_t sessions = ui.engine.live_state.sessions.size();
+    test::LookedUp seen;
+    ui_tr_watch_lookups(&seen);
+    frame();
+    frame();
+    frame();
+    ui_tr_watch_lookups(nullptr);
+    EXPECT_TRUE(seen.keys.contains("This link connects to {host}. Join only if you trust who sent it."));
+    EXPECT_EQ(live_ui_snapshot(ui)["joinDialog"], true);
+    EXPECT_EQ(ui.engine.live_state.sessions.size(), sessions) << "nothing joins before Join is pressed";
+    frame(std::nullopt, false, {zelto::test::key("Escape")});
+    frame();
+    EXPECT_FALSE(ui.live.join_dialog_text);
+    EXPECT_FALSE(ui.live.join_dialog_host);
+    EXPECT_EQ(live_ui_snapshot(ui)["joinDialog"], false);
+    EXPECT_EQ(ui.engine.live_state.sessions.size(), sessions);
 }
 
 }  // namespace
