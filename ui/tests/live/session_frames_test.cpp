@@ -258,5 +258,21 @@ TEST_F(PeopleFrames, TheJoinDialogWarnsOfALinksHostJoinsNothingByItselfAndEscape
     EXPECT_EQ(ui.engine.live_state.sessions.size(), sessions);
 }
 
+TEST_F(PeopleFrames, CanEditAndCanViewAskForTheOtherAccessOnly) {
+    LiveShare share;
+    share.local = false;
+    share.server = "wss://s.example/";
+    share.links = SharedLinks{SharedLink{"e1", "wss://s.example/j/e1", std::string("K7M2QX9TD")},
+                              SharedLink{"v1", "wss://s.example/j/v1", std::string("V7M2QX9TD")}};
+    session().share = share;
+    ASSERT_TRUE(press("Share: live session, export"));
+    const std::size_t before = runs();
+    ASSERT_TRUE(press("Can edit"));
+    EXPECT_EQ(runs(), before) << "the access in force asks for nothing";
+    ASSERT_TRUE(press("Can view"));
+    ASSERT_EQ(runs(), before + 1);
+    EXPECT_EQ(last(), std::pair(std::string("collab.share"), Json{{"access", "view"}}));
+}
+
 }  // namespace
 }  // namespace zelto::shell
