@@ -3,6 +3,7 @@
 
 #include <imgui.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -13,6 +14,8 @@
 #include "fixtures/tr_lookups.hpp"
 #include "fixtures/ui_events.hpp"
 #include "zelto/base/json.hpp"
+#include "zelto/base/utf8.hpp"
+#include "zelto/collab/management.hpp"
 #include "zelto/collab/replica.hpp"
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/live_state.hpp"
@@ -272,6 +275,35 @@ TEST_F(PeopleFrames, CanEditAndCanViewAskForTheOtherAccessOnly) {
     ASSERT_TRUE(press("Can view"));
     ASSERT_EQ(runs(), before + 1);
     EXPECT_EQ(last(), std::pair(std::string("collab.share"), Json{{"access", "view"}}));
+}
+
+TEST_F(PeopleFrames, AGuestsReportIsTrimmedKeptToFiveHundredCharactersAndSentOnce) {
+    session().participant->guest = true;
+    session().participant->url = "wss://s.example/j/e1";
+    session().server_info = std::make_shared<const manage::HostInfo>();
+    ASSERT_TRUE(press("Share: live session, export"));
+    struct Case {
+        std::string typed;
+        std::string sent;
+    };
+    // What the box holds is at most 500 characters; what goes out is trimmed.
+    const Case cases[] = {{std::string(520, 'x'), std::string(500, 'x')}, {"  stolen work   ", "stolen work"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sent.size());
+        ASSERT_TRUE(press("Report this file\u2026"));
+        ASSERT_TRUE(ui.live.report_reason);
+        frame();
+        ImGui::GetIO().AddInputCharactersUTF8(c.typed.c_str());
+        frame();
+        frame();
+        ASSERT_TRUE(ui.live.report_reason);
+        EXPECT_EQ(utf8_count(*ui.live.report_reason), std::min<std::size_t>(c.typed.size(), 500));
+        const std::size_t before = runs();
+        ASSERT_TRUE(press("Send report"));
+        ASSERT_EQ(runs(), before + 1);
+        EXPECT_EQ(last(), std::pair(std::string("collab.report"), Json{{"reason", c.sent}}));
+        EXPECT_FALSE(ui.live.report_reason) << "the box closes once sent";
+    }
 }
 
 }  // namespace
