@@ -345,6 +345,28 @@ TEST_F(OnlineDialogFrames, WhileTheListIsAwaitedTheSectionSaysItIsCheckingTheSer
     EXPECT_EQ(online()["checking"], false);
 }
 
+TEST_F(OnlineMenuFrames, UnderTheJoinBoxTheLineSaysJoiningOnlyWhileTheJoinConnects) {
+    LiveSession s;
+    s.id = 5;
+    ui.engine.live_state.sessions[5] = s;
+    ui.win().live.home_join_session = 5;
+    struct Case {
+        zelto::LiveStatus status;
+        bool joining;
+    };
+    const Case cases[] = {{live_status::Connecting{}, true}, {live_status::Failed{"refused"}, false},
+                          {live_status::Live{}, false}, {live_status::Connecting{}, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.status.index());
+        ui.engine.live_state.sessions[5].status = c.status;
+        test::LookedUp seen;
+        ui_tr_watch_lookups(&seen);
+        frame();
+        ui_tr_watch_lookups(nullptr);
+        EXPECT_EQ(seen.keys.contains("Joining\u2026"), c.joining);
+    }
+}
+
 TEST_F(OnlineDialogFrames, OpenFollowsTheNewSessionUnderTheJoinBox) {
     ASSERT_TRUE(press("Actions for Plan"));
     ASSERT_TRUE(press("Open"));
