@@ -1,4 +1,4 @@
-// The pieces inside the live toolbar's popups, the share section's code and copy rows, the chat
+// What is drawn inside the live toolbar's popups, the share section's code and copy rows, the chat
 // bubble's field and the banners' rows.
 #include "zelto/ui/live/popups.hpp"
 

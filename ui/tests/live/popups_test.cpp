@@ -1,4 +1,4 @@
-// The pieces inside the live popups, the share section's code and copy rows, the chat field and the
+// What is drawn inside the live popups, the share section's code and copy rows, the chat field and the
 // spotlight banner: their sizes, their texts by state and what a click hands back.
 #include <gtest/gtest.h>
 
@@ -105,17 +105,17 @@ TEST(LiveServerAnswer, OnlyJsonTrueCountsAsOpen) {
     for (const Case& c : cases) EXPECT_EQ(live_server_is_open(Json::parse(c.answer)), c.open) << c.answer;
 }
 
-// Draws a piece in a 300-wide child at a known place, with rows laid out without gaps as the popups do.
-struct PieceHarness {
+// Draws a widget in a 300-wide child at a known place, with rows laid out without gaps as the popups do.
+struct DrawHarness {
     WidgetHarness h;
     ImVec2 origin;
-    std::function<void()> piece;
+    std::function<void()> content;
     void body() {
         ImGui::SetCursorScreenPos(ImVec2(20, 20));
         origin = ImGui::GetCursorScreenPos();
         ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(0, 0));
-        ImGui::BeginChild("piece", ImVec2(300, 400), false);
-        piece();
+        ImGui::BeginChild("content", ImVec2(300, 400), false);
+        content();
         ImGui::EndChild();
         ImGui::PopStyleVar();
     }
@@ -129,13 +129,13 @@ struct PieceHarness {
 };
 
 struct PeopleMenu : ::testing::Test {
-    PieceHarness p;
+    DrawHarness p;
     std::vector<LivePerson> persons{{7, "Bo", UiColor{0x14, 0xAE, 0x5C, 255}}, {9, "Cy", UiColor{0x99, 0x00, 0xFF, 255}}};
     std::optional<std::uint32_t> followed;
     std::optional<std::uint32_t> request;
     zelto::LiveStatus status = live_status::Live{};
     void SetUp() override {
-        p.piece = [this] {
+        p.content = [this] {
             ui_live_people_menu(p.h.ctx, "Ada", UiColor{0xF2, 0x48, 0x22, 255}, persons, followed, request, status,
                                 UiColor{0x6E, 0x6E, 0x6E, 255});
         };
@@ -180,7 +180,7 @@ TEST_F(PeopleMenu, AHoveredRowIsLitWhiteOnBlueAndFollowingWidensIt) {
 
     // A row's width: at least the label + 8 + 46, or + the "Following" room; the child gives 300.
     float narrow = 0, wide = 0;
-    p.piece = [&] {
+    p.content = [&] {
         ImGui::BeginChild("thin", ImVec2(10, 100), false);
         (void)ui_live_people_row(p.h.ctx, "Bo", {}, "Bo", kBlue);
         narrow = ImGui::GetItemRectSize().x;
@@ -225,9 +225,9 @@ TEST_F(PeopleMenu, WithNobodyElseTheLineSaysWhetherASessionIsOn) {
 TEST(LiveMeMenu, TheEntryReadsByStateAndAClickAsksForTheOtherState) {
     for (const bool spotlighting : {false, true}) {
         SCOPED_TRACE(spotlighting);
-        PieceHarness p;
+        DrawHarness p;
         bool request = false;
-        p.piece = [&] { ui_live_me_menu(p.h.ctx, spotlighting, request); };
+        p.content = [&] { ui_live_me_menu(p.h.ctx, spotlighting, request); };
         test::LookedUp seen;
         ui_tr_watch_lookups(&seen);
         p.draw();
@@ -241,10 +241,10 @@ TEST(LiveMeMenu, TheEntryReadsByStateAndAClickAsksForTheOtherState) {
 }
 
 TEST(LiveChatField, WidthFollowsTheTextAndTheHundredAndFirstCharacterIsRefused) {
-    PieceHarness p;
+    DrawHarness p;
     std::string chat;
     UiResult field;
-    p.piece = [&] { field = ui_live_chat_field(p.h.ctx, chat, kWhite); };
+    p.content = [&] { field = ui_live_chat_field(p.h.ctx, chat, kWhite); };
     p.draw();
     EXPECT_EQ(field.rect.width(), 110);
     chat = std::string(60, 'W');
@@ -261,10 +261,10 @@ TEST(LiveChatField, WidthFollowsTheTextAndTheHundredAndFirstCharacterIsRefused) 
 }
 
 TEST(LiveChatField, TheHintIsTheTextColourFadedToSeventyPercent) {
-    PieceHarness p;
+    DrawHarness p;
     std::string chat;
     const UiColor ink{0x20, 0x40, 0xF0, 255};
-    p.piece = [&] { (void)ui_live_chat_field(p.h.ctx, chat, ink); };
+    p.content = [&] { (void)ui_live_chat_field(p.h.ctx, chat, ink); };
     p.draw();
     EXPECT_TRUE(box_of(p.draw(), live_faded(ink)));
     chat = "hi";
@@ -276,8 +276,8 @@ TEST(LiveJoinCode, AServersCodeIsDrawnLargerThanALocalOne) {
     const UiColor ink{0x12, 0x34, 0x56, 255};
     float heights[2] = {};
     for (const bool server : {false, true}) {
-        PieceHarness p;
-        p.piece = [&] { ui_live_join_code(p.h.ctx, "K7M-2QX-9TD", server, ink); };
+        DrawHarness p;
+        p.content = [&] { ui_live_join_code(p.h.ctx, "K7M-2QX-9TD", server, ink); };
         p.draw();
         const auto box = box_of(p.draw(), ink);
         ASSERT_TRUE(box);
@@ -295,9 +295,9 @@ TEST(LiveCopyRow, ALongValueEndsInAnEllipsisAndNeverWidensTheColumn) {
     const Case cases[] = {{"ws://a/", false}, {"ws://192.168.1.2:47900/s/" + std::string(200, 'k'), true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.value);
-        PieceHarness p;
+        DrawHarness p;
         float width = 0;
-        p.piece = [&] {
+        p.content = [&] {
             ui_copy_row_text(p.h.ctx, 120, "Invite link", kBlue, c.value);
             width = ImGui::GetItemRectSize().x;
         };
@@ -310,10 +310,10 @@ TEST(LiveCopyRow, ALongValueEndsInAnEllipsisAndNeverWidensTheColumn) {
 }
 
 TEST(LiveBannerRow, TheButtonHandsBackItsClick) {
-    PieceHarness p;
+    DrawHarness p;
     bool clicked = false;
     UiRect button{};
-    p.piece = [&] {
+    p.content = [&] {
         clicked = ui_banner_row([&] { return ui_live_banner_row(p.h.ctx, "Bo is spotlighting", kBlue, "Follow"); });
         const ImVec2 a = ImGui::GetItemRectMin(), b = ImGui::GetItemRectMax();
         button = {a.x, a.y, b.x, b.y};
@@ -322,7 +322,7 @@ TEST(LiveBannerRow, TheButtonHandsBackItsClick) {
     EXPECT_FALSE(clicked);
     const float x = button.x1 - 10 - p.origin.x, y = (button.y0 + button.y1) / 2 - p.origin.y;
     bool seen = false;
-    p.piece = [&, inner = p.piece] {
+    p.content = [&, inner = p.content] {
         inner();
         seen = seen || clicked;
     };

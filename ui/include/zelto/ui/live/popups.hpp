@@ -1,6 +1,6 @@
 #pragma once
 // What the live toolbar's popups, the share section, the chat bubble and the banners draw inside
-// themselves. Each piece draws for one frame and hands its outcome back; the host runs the commands.
+// themselves. Each draws for one frame and hands its outcome back; the host runs the commands.
 #include <algorithm>
 #include <cstdint>
 #include <optional>
