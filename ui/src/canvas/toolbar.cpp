@@ -60,7 +60,7 @@ constexpr std::array<std::string_view, 18> kToolLabels = {
     ui_tr_key("Pick color"), ui_tr_key("Shape builder"),
 };
 
-constexpr float kButton = 32, kOpener = 10, kGap = 4, kInset = 7, kAccentRadius = 5;
+constexpr float kButton = 32, kOpener = 10, kGap = 4, kInset = 7, kAccentRadius = 5, kFlyoutRadius = 13;
 
 ImVec2 v2(float x, float y) { return ImVec2(x, y); }
 ImU32 col(UiColor c) { return ui_color_to_toolkit(c); }
@@ -125,48 +125,29 @@ void menu_button_describe(UiContext& ctx, UiId id, UiRect r, std::string_view la
     ui_a11y_menu_button(ctx, id, r, label, open);
 }
 
+// The flyout's window over `area` on its own layer; the keyboard follows into it from its opener.
 void show_flyout(UiState& ui, UiContext& ctx, const Tokens& t, const ToolGroup& g, float left, UiRect bar) {
     const float height = 16 + kButton * static_cast<float>(g.tools.size());
     const UiRect area{left, bar.y0 - 8 - height, left + 220, bar.y0 - 8};
     ImGui::SetNextWindowPos(v2(area.x0, area.y0));
     ImGui::SetNextWindowSize(v2(area.width(), area.height()));
     ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, v2(0, 0));
-    ImGui::PushStyleVar(ImGuiStyleVar_WindowRounding, 8);
-    ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, 1);
-    ImGui::PushStyleColor(ImGuiCol_WindowBg, col(t.menu_bg));
-    ImGui::PushStyleColor(ImGuiCol_Border, col(t.menu_bg));
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, 0);
+    ImGui::PushStyleColor(ImGuiCol_WindowBg, IM_COL32(0, 0, 0, 0));
     const std::string name = "##flyout_area_" + std::string(g.key);
     ImGui::Begin(name.c_str(), nullptr,
                  ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings |
                      ImGuiWindowFlags_NoFocusOnAppearing);
-    ImGui::PopStyleColor(2);
-    ImGui::PopStyleVar(3);
+    ImGui::PopStyleColor();
+    ImGui::PopStyleVar(2);
     ui_window_to_front();
     ui_area_set(ctx, ui_toolkit_window_id(), area);
-    // The rows are on the flyout's own layer; the keyboard follows into it from its opener.
     ui_popup_layer_push(ctx);
     ui.extra().regions_recording.popup = ui_current_layer(ctx).id;
     ui.extra().regions_recording.popup_opener = ui_focused_widget(ctx);
-    ImDrawList* draw = ImGui::GetWindowDrawList();
-    const ToolKind current = ui.engine.tool->active;
     std::optional<ToolKind> picked;
-    for (std::size_t i = 0; i < g.tools.size(); ++i) {
-        const ToolKind tool = g.tools[i];
-        const float y = area.y0 + 8 + kButton * static_cast<float>(i);
-        const UiRect row{area.x0 + 4, y, area.x1 - 4, y + kButton};
-        const std::string id = "fly_" + std::string(tool_name(tool));
-        Hit h = hit_button(ctx, id.c_str(), row);
-        if (h.hovered) draw->AddRectFilled(v2(row.x0, row.y0), v2(row.x1, row.y1), col(t.menu_highlight), 5);
-        if (tool == current) ui_icon_paint_in_rect(draw, ppp(), {row.x0 + 6, row.y0 + 10, row.x0 + 18, row.y0 + 22}, Icon::Check, t.menu_text);
-        ui_icon_paint_in_rect(draw, ppp(), {row.x0 + 22, row.y0 + 8, row.x0 + 38, row.y0 + 24}, tool_icon(tool), t.menu_text);
-        const std::string_view label = ui_tr_text(kToolLabels[tool]);
-        text_at(draw, v2(row.x0 + 48, row.y0 + 9), 12, t.menu_text, label);
-        const std::string shortcut = tool_shortcut_text(tool);
-        text_at(draw, v2(row.x1 - 8 - text_width(12, shortcut), row.y0 + 9), 12,
-                h.hovered ? t.menu_text : t.menu_text_secondary, shortcut);
-        ui_a11y_menu_item(ctx, h.id, row, label, tool == current ? A11yCheck::checked : A11yCheck::unchecked, shortcut);
-        if (h.clicked || h.keyboard) picked = tool;
-    }
+    toolbar_flyout_show(ctx, area, g.tools, ui.engine.tool->active,
+                        FlyoutColors{t.menu_bg, t.menu_text, t.menu_highlight, t.menu_text_secondary}, picked);
     ui_popup_layer_pop(ctx);
     ImGui::End();
     if (picked) {
@@ -177,6 +158,39 @@ void show_flyout(UiState& ui, UiContext& ctx, const Tokens& t, const ToolGroup& 
         ui.win().open_flyout.reset();
     }
 }
+
+}  // namespace
+
+void toolbar_flyout_show(UiContext& ctx, UiRect area, std::span<const ToolKind> tools, ToolKind current,
+                         const FlyoutColors& c, std::optional<ToolKind>& chosen) {
+    ImDrawList* draw = ImGui::GetWindowDrawList();
+    draw->AddRectFilled(v2(area.x0, area.y0), v2(area.x1, area.y1), col(c.background), kFlyoutRadius);
+    const float x0 = area.x0 + 8, x1 = area.x1 - 8;
+    for (std::size_t i = 0; i < tools.size(); ++i) {
+        const ToolKind tool = tools[i];
+        const float y = area.y0 + 8 + kButton * static_cast<float>(i);
+        const UiRect row{x0, y, x1, y + kButton};
+        const float cy = y + kButton / 2;
+        const std::string id = "fly_" + std::string(tool_name(tool));
+        Hit h = hit_button(ctx, id.c_str(), row);
+        const std::string_view label = ui_tr_text(kToolLabels[tool]);
+        const std::string shortcut = tool_shortcut_text(tool);
+        ui_a11y_menu_item(ctx, h.id, row, label, tool == current ? A11yCheck::checked : A11yCheck::unchecked, shortcut);
+        const bool focused = ui_has_focus_id(ctx, h.id);
+        if (focused) {
+            ui_a11y_focus_label(ctx, label);
+            ui_a11y_focus_id(ctx, h.id);
+        }
+        if (h.hovered || focused) draw->AddRectFilled(v2(row.x0, row.y0), v2(row.x1, row.y1), col(c.highlight), 5);
+        if (tool == current) ui_icon_paint_in_rect(draw, ppp(), {x0 + 4, cy - 6, x0 + 16, cy + 6}, Icon::Check, c.text);
+        ui_icon_paint_in_rect(draw, ppp(), {x0 + 24, cy - 8, x0 + 40, cy + 8}, tool_icon(tool), c.text);
+        text_at(draw, v2(x0 + 48, cy - 7), 12, c.text, label);
+        text_at(draw, v2(x1 - 8 - text_width(12, shortcut), cy - 7), 12, c.secondary, shortcut);
+        if (h.clicked || h.keyboard) chosen = tool;
+    }
+}
+
+namespace {
 
 void show_help_button(UiState& ui, UiContext& ctx, const Tokens& t, UiRect canvas) {
     const ImVec2 c = v2(canvas.x1 - 32, canvas.y1 - 32);

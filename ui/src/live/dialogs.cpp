@@ -80,7 +80,7 @@ void live_publish_dialog(UiState& ui, UiContext& ctx, const Tokens& t) {
     const bool opened = std::exchange(ui.live.publish_dialog_opened, false);
     const Json* answer = form->answer && form->answer->server == server && form->answer->answer ? form->answer->answer.get() : nullptr;
     const bool asking = live_command_waiting(ui, "collab.serverInfo");
-    const bool open_server = answer && answer->contains("open") && (*answer)["open"].is_boolean() && (*answer)["open"].get<bool>();
+    const bool open_server = answer && live_server_is_open(*answer);
     bool ask = opened && !server.empty() && !has_key && !answer;
     bool publish = false, cancel = false;
     const bool window_open = dialog_window(ctx, t, DialogWindow{std::string(ui_tr_text("Publish to server")), "Publish to server", DialogAnchor::Centre, 380}, [&] {

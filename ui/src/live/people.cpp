@@ -16,6 +16,7 @@
 #include "zelto/ui/i18n/fonts.hpp"
 #include "zelto/ui/host/slots.hpp"
 #include "zelto/ui/i18n/translate.hpp"
+#include "zelto/ui/live/popups.hpp"
 #include "zelto/ui/live/session.hpp"
 #include "zelto/ui/live/texts.hpp"
 #include "zelto/ui/state/live.hpp"
@@ -30,12 +31,6 @@ namespace {
 using namespace widget;
 
 constexpr UiColor kDarkText{0x1E, 0x1E, 0x1E, 255};
-
-struct Person {
-    std::uint32_t client = 0;
-    std::string name;
-    UiColor color;
-};
 
 void ring(ImDrawList* draw, UiVec2 c, float r, UiColor color) { draw->AddCircle(iv(c), r, col(color), 0, 2); }
 
@@ -64,11 +59,11 @@ void live_people_group(UiState& ui, UiContext& ctx, UiRect R) {
     const UiColor own_color = s.participant ? live_person_color(s.participant->color) : t.success;
     // Only the avatars that fit are looked at: a session with thousands of peers costs no more.
     const AvatarStrip strip = live_avatar_strip(s.peers.size(), R.width());
-    std::vector<Person> shown;
+    std::vector<LivePerson> shown;
     shown.reserve(strip.shown);
     for (const auto& [id, peer] : s.peers) {
         if (shown.size() >= strip.shown) break;
-        shown.push_back(Person{id, live_outside_text(peer.name, 64), live_person_color(peer.color)});
+        shown.push_back(LivePerson{id, live_outside_text(peer.name, 64), live_person_color(peer.color)});
     }
     std::optional<std::uint32_t> chosen;
     bool spotlight_chosen = false;
@@ -84,16 +79,13 @@ void live_people_group(UiState& ui, UiContext& ctx, UiRect R) {
         ui_hover_text_labelled(ctx, me, ui_tr_text("You"));
         if (spotlighting || me.hovered) ring(draw, own, 14.5f, own_color);
         if (ui_popup_below(ctx, me, 200)) {
-            if (ui_menu_item(ctx, spotlighting ? ui_tr_text("Stop spotlighting") : ui_tr_text("Spotlight me"), {})) {
-                spotlight_chosen = true;
-                ui_popup_close(ctx);
-            }
+            ui_live_me_menu(ctx, spotlighting, spotlight_chosen);
             ui_popup_end(ctx);
         }
     }
     // The peers, the chip and the people button.
     float x = own.x;
-    for (const Person& p : shown) {
+    for (const LivePerson& p : shown) {
         x += 20;
         const UiVec2 c{x, cy};
         const UiResult avatar = interact(ctx, child_id("live_avatar", p.client), square_at(c.x, c.y, 24), Sense{true, false, true});
@@ -121,14 +113,10 @@ void live_people_group(UiState& ui, UiContext& ctx, UiRect R) {
     icon(square_at(x, cy, 10), Icon::Chevron, t.icon);
     if (ui_popup_below(ctx, people, 220)) {
         // Everyone, the user first; a row follows that person (the list is as long as the session).
-        ui_menu_item(ctx, ui_tr_fmt("{name} (you)", {{"name", own_name}}), {});
-        for (const auto& [id, peer] : s.peers) {
-            const std::string name = live_outside_text(peer.name, 64);
-            if (ui_menu_item_check(ctx, follow == id, name, {})) {
-                chosen = id;
-                ui_popup_close(ctx);
-            }
-        }
+        std::vector<LivePerson> everyone;
+        everyone.reserve(s.peers.size());
+        for (const auto& [id, peer] : s.peers) everyone.push_back(LivePerson{id, live_outside_text(peer.name, 64), live_person_color(peer.color)});
+        ui_live_people_menu(ctx, own_name, own_color, everyone, follow, chosen, s.status, t.text_secondary);
         ui_popup_end(ctx);
     }
     if (chosen) {

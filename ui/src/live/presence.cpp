@@ -30,6 +30,7 @@
 #include "zelto/ui/host/slots.hpp"
 #include "zelto/ui/i18n/translate.hpp"
 #include "zelto/ui/live/session.hpp"
+#include "zelto/ui/live/popups.hpp"
 #include "zelto/ui/live/texts.hpp"
 #include "zelto/ui/state/live.hpp"
 #include "zelto/ui/state/state.hpp"
@@ -99,9 +100,7 @@ bool top_banner(UiContext& ctx, const char* id, UiRect canvas, std::string_view 
     ImGui::PushStyleColor(ImGuiCol_WindowBg, ui_color_to_toolkit(t.panel_bg));
     bool clicked = false;
     if (ImGui::Begin(id, nullptr, flags)) {
-        ui_label_small(ctx, message, t.text);
-        ImGui::SameLine();
-        clicked = ui_text_button(ctx, button, true, true).clicked;
+        clicked = ui_banner_row([&] { return ui_live_banner_row(ctx, message, t.text, button); });
     }
     ImGui::End();
     ImGui::PopStyleColor();
@@ -155,9 +154,7 @@ void live_cursor_chat_box(UiState& ui, UiContext& ctx, UiRect canvas, const Canv
         if (ImGui::Begin("live_chat_box", nullptr, flags)) {
             const UiId id = ui_id("live_chat_text");
             if (first || std::exchange(ui.live.chat_box_focus, false)) ui_focus_request(ctx, id);
-            const float w = std::clamp(text_width(box->text, 12) + 8, 110.0f, 220.0f);
-            field = ui_text_box(ctx, id, box->text, w, ui_tr_text("Say something"));
-            if (utf8_count(box->text) > kLiveChatMax) box->text = utf8_prefix(box->text, kLiveChatMax);
+            field = ui_live_chat_field(ctx, box->text, dark_on(color) ? UiColor{0x1E, 0x1E, 0x1E, 255} : kWhite);
             if (field.has_focus) ui_a11y_focus_label(ctx, ui_tr_text("Cursor chat"));
         }
         ImGui::End();

@@ -17,6 +17,7 @@
 #include "zelto/ui/host/slots.hpp"
 #include "zelto/ui/i18n/translate.hpp"
 #include "zelto/ui/live/dialogs.hpp"
+#include "zelto/ui/live/popups.hpp"
 #include "zelto/ui/live/session.hpp"
 #include "zelto/ui/live/texts.hpp"
 #include "zelto/ui/state/live.hpp"
@@ -129,12 +130,7 @@ std::optional<std::pair<std::string, std::string>> share_remove_target(const zel
 void live_copy_row(UiContext& ctx, std::string_view text, std::string_view value, std::string_view copied, UiState& ui) {
     const Tokens t = ui_tokens(ctx).value_or(ui_tokens_light());
     const float w = std::max(1.0f, ImGui::GetContentRegionAvail().x - 64);
-    ImGui::BeginGroup();
-    ImGui::PushItemWidth(w);
-    ui_label_small(ctx, text, t.text_secondary);
-    ui_label_small(ctx, ui_elide(ctx, value, w, 11), t.text);
-    ImGui::PopItemWidth();
-    ImGui::EndGroup();
+    ui_copy_row_text(ctx, w, text, t.text_secondary, value);
     ImGui::SameLine(0, 0);
     ImGui::SetCursorPosX(ImGui::GetCursorPosX() + std::max(0.0f, w - ImGui::GetItemRectSize().x) + 8);
     const UiResult copy = ui_text_button(ctx, ui_tr_text("Copy"), false, true);
@@ -199,8 +195,7 @@ void share_start_section(UiState& ui, UiContext& ctx, const Tokens& t) {
                          t.text_secondary)(ctx);
         if (w.server_info_answer && w.server_info_answer->server == server && w.server_info_answer->answer) {
             const Json& answer = *w.server_info_answer->answer;
-            const auto open = answer.find("open");
-            if (open != answer.end() && open->is_boolean() && open->get<bool>())
+            if (live_server_is_open(answer))
                 share_server_info_block(ui, ctx, t, answer);
             else
                 ui_wrapped_label(ui_tr_text("This server takes files only with its key: see Advanced."), t.danger)(ctx);
@@ -246,12 +241,7 @@ void share_code_section(UiState& ui, UiContext& ctx, const Tokens& t, const zelt
     std::string link;
     if (share.links) link = share.view_access ? (share.links->view ? share.links->view->link : std::string()) : share.links->edit.link;
     if (code) {
-        const float size = share_code_size(online);
-        const ImVec2 at = ImGui::GetCursorScreenPos();
-        const ImVec2 extent = ImGui::GetFont()->CalcTextSizeA(size, 1e9f, 0, code->c_str());
-        ImGui::Dummy(extent);
-        ImGui::GetWindowDrawList()->AddText(ImGui::GetFont(), size, at, ui_color_to_toolkit(t.text), code->c_str());
-        if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", std::string(ui_tr_text("Others type this under Share ▸ Join with a code")).c_str());
+        ui_live_join_code(ctx, *code, online, t.text);
         if (ui_text_button(ctx, ui_tr_text("Copy code"), true, true).clicked)
             copy_to_clipboard(ui, *code, ui_tr_text("Join code copied"));
         ImGui::SameLine();

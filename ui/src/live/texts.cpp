@@ -187,4 +187,10 @@ float live_bubble_alpha(double age, bool reduce_motion) {
     return static_cast<float>((kBubbleGoneAt - age) / (kBubbleGoneAt - kBubbleFadeFrom));
 }
 
+bool live_server_is_open(const Json& answer) {
+    if (!answer.is_object()) return false;
+    const auto open = answer.find("open");
+    return open != answer.end() && open->is_boolean() && open->get<bool>();
+}
+
 }  // namespace zelto::shell

@@ -108,7 +108,7 @@ const char* home_section_name(HomeSection s) {
     return "recents";
 }
 
-Json online_json(const UiState& ui) {
+Json online_snapshot(const UiState& ui) {
     const WindowUi& w = ui.win();
     return Json{{"open", w.home && w.home_view.section == HomeSection::Online},
                 {"files", online_file_rows(engine_prefs(ui.engine).online_files)},
@@ -144,7 +144,7 @@ const SnapshotKey kSnapshotKeys[] = {
     {"rightTab", [](const UiState& ui) { return Json(right_tab_name(ui.win().right_tab)); }},
     {"leftTab", [](const UiState& ui) { return Json(ui.win().layers->tab == LeftTab::Assets ? "Assets" : "File"); }},
     {"home", [](const UiState& ui) { return Json(ui.win().home); }},
-    {"online", online_json},
+    {"online", online_snapshot},
     {"tabs", snapshot_tabs},
     {"homeSection", [](const UiState& ui) { return Json(home_section_name(ui.win().home_view.section)); }},
     {"homeRecents", home_recents_snapshot},

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 
 #include <imgui.h>
@@ -67,7 +68,7 @@ UiMenuRow menu_row(UiContext& ctx, std::string_view shown, std::string_view shor
 }  // namespace
 
 UiMenuRow ui_menu_row(UiContext& ctx, const UiMenuRowItem& item) {
-    const UiRect rect = alloc(std::max(1.0f, available_width()), item.height);
+    const UiRect rect = alloc(std::max({1.0f, available_width(), item.min_width}), item.height);
     return place_row(ctx, child_id("menu_row", 0, item.key), rect, item, item.label);
 }
 

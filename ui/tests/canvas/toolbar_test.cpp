@@ -4,7 +4,9 @@
 
 #include <string>
 
+#include "fixtures/a11y_find.hpp"
 #include "fixtures/frame_fixture.hpp"
+#include "fixtures/widget_fixture.hpp"
 #include "zelto/engine/engine.hpp"
 #include "zelto/ui/a11y/a11y.hpp"
 #include "zelto/ui/host/input.hpp"
@@ -76,6 +78,91 @@ TEST(Toolbar, EnterPlacesOnlyWithFrameAndShapeTools) {
 
 TEST(Toolbar, TheBarSitsCentredTwelveAboveTheCanvasBottom) {
     EXPECT_EQ(toolbar_bar_rect({100, 40, 1100, 1000}, 504), (UiRect{348, 940, 852, 988}));
+}
+
+// A flyout drawn alone at a known place, in the toolbar's colours.
+struct FlyoutPanel {
+    zelto::test::WidgetHarness h;
+    FlyoutColors colors{ui_rgb(0x1E1E1E), ui_rgb(0xFFFFFF), ui_rgb(0x0D99FF), ui_rgb(0x9A9A9A)};
+    std::optional<ToolKind> chosen;
+    UiRect area(std::size_t items) const { return {20, 20, 240, 20 + 16 + 32 * float(items)}; }
+    ImDrawData* draw(const ToolGroup& g, ToolKind current) {
+        return h.frame([&] { toolbar_flyout_show(h.ctx, area(g.tools.size()), g.tools, current, colors, chosen); });
+    }
+    // The row rectangle of item `i`: 8 in from the sides, from 8 below the top, 32 high.
+    UiRect row(std::size_t i) const { return {28, 28 + 32 * float(i), 232, 60 + 32 * float(i)}; }
+};
+
+// Vertices of colour `c` inside `r`.
+int vertices_in(const ImDrawData* d, UiColor c, UiRect r) {
+    int n = 0;
+    for (int i = 0; i < d->CmdListsCount; ++i)
+        for (const ImDrawVert& v : d->CmdLists[i]->VtxBuffer)
+            if (v.col == ui_color_to_toolkit(c) && v.pos.x >= r.x0 && v.pos.x <= r.x1 && v.pos.y >= r.y0 && v.pos.y <= r.y1) ++n;
+    return n;
+}
+
+TEST(ToolbarFlyout, CheckMarksOnlyTheCurrentToolEvenInAOneRowPanel) {
+    struct Case {
+        const char* group;
+        ToolKind current;
+        int checked_row;  // -1: none
+    };
+    const Case cases[] = {
+        {"text", tk::Text, 0},        // one item still gets its full row and check
+        {"comment", tk::Comment, 0},
+        {"shape", tk::Move, -1},      // the current tool is in another group
+        {"shape", tk::Star, 5},
+        {"move", tk::Hand, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.group) + " " + std::to_string(c.current));
+        FlyoutPanel f;
+        const ToolGroup& g = group(c.group);
+        f.draw(g, c.current);
+        const ImDrawData* d = f.draw(g, c.current);
+        EXPECT_GT(vertices_in(d, f.colors.background, f.area(g.tools.size())), 0);
+        for (std::size_t i = 0; i < g.tools.size(); ++i) {
+            const UiRect r = f.row(i), check{r.x0 + 3, r.y0 + 9, r.x0 + 17, r.y0 + 23};
+            EXPECT_EQ(vertices_in(d, f.colors.text, check) > 0, int(i) == c.checked_row) << "row " << i;
+            // The icon sits centred at x0 + 32 in every row.
+            EXPECT_GT(vertices_in(d, f.colors.text, {r.x0 + 23, r.y0 + 7, r.x0 + 41, r.y0 + 25}), 0) << "row " << i;
+        }
+        EXPECT_FALSE(f.chosen);
+    }
+}
+
+TEST(ToolbarFlyout, TheHoveredAndTheFocusedRowAreBothLitAndShortcutsStaySecondary) {
+    FlyoutPanel f;
+    f.h.a11y = true;
+    const ToolGroup& shape = group("shape");
+    f.draw(shape, tk::Move);
+    const auto star = shell::test::a11y_known_as(f.h.ctx, "Star");
+    ASSERT_EQ(star.size(), 1u);
+    ui_focus_request(f.h.ctx, star[0].id);
+    f.h.move(100, (f.row(0).y0 + f.row(0).y1) / 2);
+    f.draw(shape, tk::Move);
+    const ImDrawData* d = f.draw(shape, tk::Move);
+    for (std::size_t i = 0; i < shape.tools.size(); ++i)
+        EXPECT_EQ(vertices_in(d, f.colors.highlight, f.row(i)) > 0, i == 0 || i == 5) << "row " << i;
+    // Rectangle's "R" stays in the secondary colour on its lit row.
+    EXPECT_GT(vertices_in(d, f.colors.secondary, {f.row(0).x1 - 40, f.row(0).y0, f.row(0).x1, f.row(0).y1}), 0);
+    // Polygon and the focused Star have no shortcut: nothing in their shortcut columns.
+    for (const std::size_t i : {4u, 5u})
+        EXPECT_EQ(vertices_in(d, f.colors.secondary, {f.row(i).x1 - 60, f.row(i).y0, f.row(i).x1, f.row(i).y1}), 0) << i;
+    EXPECT_GT(vertices_in(d, f.colors.secondary, {f.row(3).x1 - 40, f.row(3).y0, f.row(3).x1, f.row(3).y1}), 0)
+        << "Ellipse's shortcut";
+}
+
+TEST(ToolbarFlyout, AClickedRowHandsBackItsTool) {
+    FlyoutPanel f;
+    const ToolGroup& pen = group("pen");
+    f.draw(pen, tk::Move);
+    const UiRect r = f.row(2);
+    f.h.click(100, (r.y0 + r.y1) / 2, [&] {
+        toolbar_flyout_show(f.h.ctx, f.area(pen.tools.size()), pen.tools, tk::Move, f.colors, f.chosen);
+    });
+    EXPECT_EQ(f.chosen, tk::ShapeBuilder);
 }
 
 struct ToolbarFrames : FrameFixture {

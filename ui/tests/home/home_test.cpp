@@ -9,11 +9,13 @@
 #include <vector>
 
 #include "fixtures/a11y_find.hpp"
+#include "fixtures/a11y_press.hpp"
 #include "fixtures/answering_link.hpp"
 #include "fixtures/frame_fixture.hpp"
 #include "fixtures/tr_lookups.hpp"
 #include "zelto/engine/engine.hpp"
 #include "zelto/ui/a11y/a11y.hpp"
+#include "zelto/ui/actions/runner.hpp"
 #include "zelto/ui/home/home.hpp"
 #include "zelto/ui/host/slots.hpp"
 #include "zelto/ui/i18n/translate_watch.hpp"
@@ -184,16 +186,7 @@ struct OnlineMenuFrames : test::FrameFixture {
         started();
     }
     // Presses the widget a reader knows by `label`; false when there is none.
-    bool press(std::string_view label) {
-        frame();
-        const A11yNode* n = test::a11y_pressable(ctx, label);
-        if (!n) return false;
-        const auto r = test::a11y_node_bounds(*n);
-        if (!r) return false;
-        click({(r->x0 + r->x1) / 2, (r->y0 + r->y1) / 2});
-        frame();
-        return true;
-    }
+    bool press(std::string_view label) { return test::a11y_press(*this, label); }
     bool shown(std::string_view label) {
         frame();
         return !test::a11y_known_as(ctx, label).empty();
@@ -327,6 +320,51 @@ TEST_F(OnlineDialogFrames, RenameSendsTheTrimmedNameOnEnterAndABlankNameKeepsThe
     frame(std::nullopt, false, {zelto::test::key("Escape")});
     EXPECT_FALSE(ui.live.online_rename);
     EXPECT_EQ(managed().size(), 1u);
+}
+
+TEST_F(OnlineDialogFrames, WhileTheListIsAwaitedTheSectionSaysItIsCheckingTheServer) {
+    const UiVec2 online_tab{100, 40 + 68 + 34 + 16}, recents_tab{100, 40 + 68 + 16};
+    const auto checking_drawn = [&] {
+        test::LookedUp seen;
+        ui_tr_watch_lookups(&seen);
+        frame();
+        ui_tr_watch_lookups(nullptr);
+        return seen.keys.contains("Checking the server\u2026");
+    };
+    EXPECT_FALSE(checking_drawn()) << "nothing is asked yet";
+    EXPECT_EQ(online()["checking"], false);
+    click(recents_tab);
+    click(online_tab);
+    ASSERT_TRUE(std::ranges::any_of(ui.pending, [](const auto& p) { return p.first == "collab.files"; }))
+        << "coming back to the section asks the server";
+    EXPECT_TRUE(checking_drawn());
+    EXPECT_TRUE(checking_drawn()) << "for as long as the answer is awaited";
+    EXPECT_EQ(online()["checking"], true);
+    shell_cancel_pending(ui, "collab.files");
+    EXPECT_FALSE(checking_drawn());
+    EXPECT_EQ(online()["checking"], false);
+}
+
+TEST_F(OnlineMenuFrames, UnderTheJoinBoxTheLineSaysJoiningOnlyWhileTheJoinConnects) {
+    LiveSession s;
+    s.id = 5;
+    ui.engine.live_state.sessions[5] = s;
+    ui.win().live.home_join_session = 5;
+    struct Case {
+        zelto::LiveStatus status;
+        bool joining;
+    };
+    const Case cases[] = {{live_status::Connecting{}, true}, {live_status::Failed{"refused"}, false},
+                          {live_status::Live{}, false}, {live_status::Connecting{}, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.status.index());
+        ui.engine.live_state.sessions[5].status = c.status;
+        test::LookedUp seen;
+        ui_tr_watch_lookups(&seen);
+        frame();
+        ui_tr_watch_lookups(nullptr);
+        EXPECT_EQ(seen.keys.contains("Joining\u2026"), c.joining);
+    }
 }
 
 TEST_F(OnlineDialogFrames, OpenFollowsTheNewSessionUnderTheJoinBox) {

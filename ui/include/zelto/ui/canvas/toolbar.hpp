@@ -53,6 +53,14 @@ UiRect toolbar_frame(UiState& ui, UiRect canvas, float width, UiColor fill, UiCo
 // from the keyboard.
 bool toolbar_tool_button(UiContext& ctx, const char* id, UiRect r, Icon icon, bool selected, std::string_view tooltip);
 
+// A tool group's flyout in `area` (16 + 32 per tool high) inside an open toolkit window: one row per
+// tool, hovered or focused rows lit, the current tool checked; `chosen` gets the tool clicked.
+struct FlyoutColors {
+    UiColor background, text, highlight, secondary;
+};
+void toolbar_flyout_show(UiContext& ctx, UiRect area, std::span<const ToolKind> tools, ToolKind current,
+                         const FlyoutColors& colors, std::optional<ToolKind>& chosen);
+
 // Draws this frame's bar over the canvas area and acts on its clicks (a toolkit frame must be open).
 void show_toolbar(UiState& ui, UiContext& ctx, UiRect canvas);
 

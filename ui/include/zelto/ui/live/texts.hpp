@@ -24,6 +24,8 @@ std::string live_server_display(std::string_view address);
 std::uint64_t share_idle_days(double days);
 // "1970-01-01 00:00 UTC" for seconds since 1970 (seconds dropped).
 std::string share_expiry_date(std::uint64_t seconds);
+// A server's answer about itself says it takes files without its key: "open" is JSON true, nothing else.
+bool live_server_is_open(const Json& answer);
 // What "Start sharing" sends: "via", and on the local network "bind" and "port" when chosen.
 Json share_start_args(bool local, bool this_computer_only, std::string_view port_text);
 // A text from a server or a peer fit to show: trimmed, control characters removed, cut at `max_chars`

@@ -26,6 +26,7 @@ enum class UiMenuRowKind : std::uint8_t { item, submenu };
 struct UiMenuRowItem {
     std::string_view key;
     float height = kMenuRowHeight;
+    float min_width = 0;        // the row is at least this wide, else the width left
     std::string_view label;     // what a reader says
     std::string_view shortcut;  // empty: none
     A11yCheck check = A11yCheck::not_checkable;
