@@ -206,6 +206,26 @@ void BM_PresenceOverlayZoomed(benchmark::State& state) {
 }
 BENCHMARK(BM_PresenceOverlayZoomed)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
+// Only the frame that keeps the outlines after a zoom (the zoom's own frame, which draws the kept ones
+// scaled, not timed): every outline drawn anew at the new zoom, kept, and handed to the GPU.
+void BM_PresenceOverlayKeepingFrame(benchmark::State& state) {
+    PresencePage p(50);
+    Viewport& v = shell::window_tab(*p.ui)->viewport;
+    const double base = v.zoom;
+    double turn = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        turn += 0.6180339887498949;
+        turn -= static_cast<double>(static_cast<std::int64_t>(turn));
+        v.zoom = base * (1 + 0.03 * turn);
+        p.frame();
+        state.ResumeTiming();
+        p.frame();
+    }
+    p.report(state);
+}
+BENCHMARK(BM_PresenceOverlayKeepingFrame)->Unit(benchmark::kMicrosecond);
+
 // The same frames while every peer changes its selection each frame (not timed): the outlines of
 // new selections are looked up again.
 void BM_PresenceOverlaySelectionsChanging(benchmark::State& state) {
