@@ -189,7 +189,7 @@ BENCHMARK(BM_PresenceOverlayPanned)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecon
 // The same page zoomed a little, never back to a zoom drawn before, the whole page still inside the
 // canvas, then `range(0)` frames of the view standing still, timed together. 0: a zoom every frame,
 // the kept outlines drawn scaled; 1: each zoom's frame drawn scaled, then the still frame drawing the
-// outlines anew at that zoom and keeping them (the next zoom's frame uploads them to the GPU).
+// outlines anew at that zoom into the kept run, which it hands to the GPU (uploaded there once).
 void BM_PresenceOverlayZoomed(benchmark::State& state) {
     PresencePage p(50);
     Viewport& v = shell::window_tab(*p.ui)->viewport;
