@@ -186,25 +186,48 @@ void BM_PresenceOverlayPanned(benchmark::State& state) {
 }
 BENCHMARK(BM_PresenceOverlayPanned)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
-// The same page zoomed a little, never back to a zoom drawn before, the whole page still inside the
-// canvas, then `range(0)` frames of the view standing still, timed together. 0: a zoom every frame,
-// the kept outlines drawn scaled; 1: each zoom's frame drawn scaled, then the still frame drawing the
-// outlines anew at that zoom and keeping them (the next zoom's frame uploads them to the GPU).
-void BM_PresenceOverlayZoomed(benchmark::State& state) {
-    PresencePage p(50);
-    Viewport& v = shell::window_tab(*p.ui)->viewport;
-    const double base = v.zoom;
-    double turn = 0;
-    for (auto _ : state) {
+// The view's zoom a little off the first one at each step, never back to a zoom drawn before.
+struct ZoomSteps {
+    Viewport& v;
+    double base = v.zoom, turn = 0;
+    void next() {
         turn += 0.6180339887498949;
         turn -= static_cast<double>(static_cast<std::int64_t>(turn));
         v.zoom = base * (1 + 0.03 * turn);
+    }
+};
+
+// The same page zoomed a little, never back to a zoom drawn before, the whole page still inside the
+// canvas, then `range(0)` frames of the view standing still, timed together. 0: a zoom every frame,
+// the kept outlines drawn scaled; 1: each zoom's frame drawn scaled, then the still frame drawing the
+// outlines anew at that zoom into the kept run, which it hands to the GPU (uploaded there once).
+void BM_PresenceOverlayZoomed(benchmark::State& state) {
+    PresencePage p(50);
+    ZoomSteps zoom{shell::window_tab(*p.ui)->viewport};
+    for (auto _ : state) {
+        zoom.next();
         p.frame();
         for (std::int64_t i = 0; i < state.range(0); ++i) p.frame();
     }
     p.report(state);
 }
 BENCHMARK(BM_PresenceOverlayZoomed)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// Only the frame that keeps the outlines after a zoom (the zoom's own frame, which draws the kept ones
+// scaled, not timed): every outline drawn anew at the new zoom, kept, and handed to the GPU.
+void BM_PresenceOverlayKeepingFrame(benchmark::State& state) {
+    PresencePage p(50);
+    ZoomSteps zoom{shell::window_tab(*p.ui)->viewport};
+    for (auto _ : state) {
+        state.PauseTiming();
+        zoom.next();
+        p.frame();
+        state.ResumeTiming();
+        p.frame();
+    }
+    p.report(state);
+}
+BENCHMARK(BM_PresenceOverlayKeepingFrame)->Unit(benchmark::kMicrosecond);
 
 // The same frames while every peer changes its selection each frame (not timed): the outlines of
 // new selections are looked up again.

@@ -36,18 +36,27 @@ std::vector<Held>& held() {
     return h;
 }
 
-const Call* hold(Call call) {
+// The current context's calls, those of earlier frames let go; none when it has none and `add` is false.
+Held* held_now(bool add) {
     const ImGuiContext* context = ImGui::GetCurrentContext();
     const int frame = ImGui::GetFrameCount();
     auto& all = held();
     auto it = std::ranges::find(all, context, &Held::context);
-    if (it == all.end()) it = all.insert(all.end(), Held{context, frame, {}});
+    if (it == all.end()) {
+        if (!add) return nullptr;
+        it = all.insert(all.end(), Held{context, frame, {}});
+    }
     if (it->frame != frame) {
         it->calls.clear();
         it->frame = frame;
     }
-    it->calls.push_back(std::make_unique<Call>(std::move(call)));
-    return it->calls.back().get();
+    return &*it;
+}
+
+const Call* hold(Call call) {
+    Held& now = *held_now(true);
+    now.calls.push_back(std::make_unique<Call>(std::move(call)));
+    return now.calls.back().get();
 }
 
 // Called by the renderer where the vertices belong in the list; its state is put back by the reset
@@ -79,6 +88,10 @@ void ui_kept_vertices_draw(ImDrawList* draw, std::shared_ptr<const UiKeptVertice
     Call call{std::move(kept), at, {skip.begin(), skip.end()}};
     draw->AddCallback(draw_on_gpu, const_cast<Call*>(hold(std::move(call))));
     draw->AddCallback(ImDrawCallback_ResetRenderState, nullptr);
+}
+
+void ui_kept_vertices_let_go_of_drawn() {
+    if (ImGui::GetCurrentContext()) held_now(false);
 }
 
 void ui_kept_vertices_copy(const UiKeptVertices& kept, ImDrawList* draw, UiKeptPlace at,

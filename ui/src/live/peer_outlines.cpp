@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "zelto/codec/change_codec.hpp"
 #include "zelto/document/document.hpp"
@@ -95,15 +96,23 @@ void PeerOutlines::draw(ImDrawList* draw, const DocPtr& doc, NodeId page, const 
             : std::nullopt;
     if (at) {
         canvas_vertex_run_replay(kept_, draw, *at);
+    } else if (outlines_stayed && ui_stroke_quad_keeps(*draw, kOutlineWidth)) {
+        // Kept once the outlines have stayed for a frame: drawn into the run, which this frame draws
+        // as later ones do (not drawn into the list and copied out of it).
+        kept_ = outlines_run(*draw, key, map);
+        kept_key_ = key;
+        kept_x_ = map.origin_x;
+        kept_y_ = map.origin_y;
+        kept_zoom_ = map.zoom;
+        canvas_vertex_run_replay(kept_, draw, UiKeptPlace{});
     } else {
         const CanvasDrawnMark from = canvas_drawn_mark(*draw);
         each_outline(key, map, [&](std::span<const UiVec2, 4> pts, std::uint32_t colour) {
             ui_stroke_quad(draw, pts, colour, kOutlineWidth);
         });
         if (outlines_stayed) {
-            // Kept once the outlines have stayed for a frame, taken from what this frame drew (not drawn
-            // twice): while they change, each frame's are drawn once and gone.
-            kept_ = std::make_shared<const CanvasVertexRun>(canvas_vertex_run_of_drawn(*draw, from));
+            // Strokes the run's writer doesn't make: taken from what this frame drew.
+            kept_ = std::make_shared<CanvasVertexRun>(canvas_vertex_run_of_drawn(*draw, from));
             kept_key_ = key;
             kept_x_ = map.origin_x;
             kept_y_ = map.origin_y;
@@ -112,6 +121,27 @@ void PeerOutlines::draw(ImDrawList* draw, const DocPtr& doc, NodeId page, const 
     }
     last_key_ = std::move(key);
     last_zoom_ = map.zoom;
+}
+
+std::shared_ptr<CanvasVertexRun> PeerOutlines::outlines_run(const ImDrawList& like, const Key& key,
+                                                            const CanvasMap& map) {
+    ui_kept_vertices_let_go_of_drawn();
+    std::shared_ptr<CanvasVertexRun> run = std::move(kept_);
+    if (!run || run.use_count() != 1) run = std::make_shared<CanvasVertexRun>();
+    run->vertices.clear();
+    run->indices.clear();
+    run->parts.clear();
+    std::size_t quads = 0;
+    for (const Key::Shown& s : key.peers) quads += peers_.at(s.client).quads.size();
+    run->vertices.reserve(quads * kUiQuadStrokeVertices);
+    run->indices.reserve(quads * kUiQuadStrokeIndices);
+    each_outline(key, map, [&](std::span<const UiVec2, 4> pts, std::uint32_t colour) {
+        ui_stroke_quad(*run, like, pts, colour, kOutlineWidth);
+    });
+    // A new serial: the GPU's copy of what the storage held before is not this.
+    run->serial = ui_kept_vertices_serial();
+    run->texture = like._CmdHeader.TextureId;
+    return run;
 }
 
 template <class F>

@@ -68,6 +68,9 @@ private:
     // as the toolkit takes it.
     template <class F>
     void each_outline(const Key& key, const CanvasMap& map, F&& f) const;
+    // The outlines of `key` written straight into a run, the last kept one's storage reused when
+    // nothing else holds it.
+    std::shared_ptr<CanvasVertexRun> outlines_run(const ImDrawList& like, const Key& key, const CanvasMap& map);
 
     std::map<std::uint32_t, Peer> peers_;
     std::optional<Key> last_key_;  // the last frame's
@@ -75,7 +78,8 @@ private:
     std::optional<Key> kept_key_;
     double kept_x_ = 0, kept_y_ = 0;  // the page point at the canvas's corner when kept
     double kept_zoom_ = 0;
-    std::shared_ptr<const CanvasVertexRun> kept_;
+    // Written over for the next keeping once the renderer has let go of it (no second 11 MB of pages).
+    std::shared_ptr<CanvasVertexRun> kept_;
     std::uint64_t stamps_ = 0;
 };
 

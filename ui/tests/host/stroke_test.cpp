@@ -11,6 +11,7 @@
 
 #include "fixtures/draw_list.hpp"
 #include "fixtures/imgui_fixture.hpp"
+#include "zelto/ui/host/kept_vertices.hpp"
 #include "zelto/ui/host/stroke.hpp"
 
 namespace zelto {
@@ -18,7 +19,8 @@ namespace {
 
 // Each outline written straight into the list is what the toolkit's closed polyline makes: the same
 // vertices to the bit, the same triangles, the same split past 65,536 vertices; the strokes it leaves
-// to the toolkit too.
+// to the toolkit too. Where the kept writer makes that form, the kept vertices are the same and, copied
+// into the list, draw the same triangles.
 TEST(UiStrokeQuad, WritesWhatTheToolkitsClosedPolylineDraws) {
     zelto::test::HeadlessToolkit tk{800, 600};
     tk.begin();
@@ -34,6 +36,7 @@ TEST(UiStrokeQuad, WritesWhatTheToolkitsClosedPolylineDraws) {
         int rects_before = 1;  // filled rectangles of four vertices drawn first
         bool smooth = true;
         float fringe = 1;  // as on a screen of one pixel a point
+        bool keeps = true;  // whether the kept writer makes this stroke's form
     };
     const std::vector<Case> cases{
         {"a rectangle at the list's start", turned({10, 10}, 50, 40, 0), 1.5f, 0},
@@ -46,10 +49,10 @@ TEST(UiStrokeQuad, WritesWhatTheToolkitsClosedPolylineDraws) {
         {"a layer skewed to a sharp corner", {UiVec2{0, 0}, UiVec2{100, 0}, UiVec2{149.94f, 2.5f}, UiVec2{49.94f, 2.5f}}},
         {"a layer far off the canvas", turned({-40000.5f, 25000.25f}, 12.5f, 7, 0.7f)},
         {"past a part of 65,536 vertices", turned({10, 10}, 50, 40, 0.2f), 1.5f, 16382},
-        {"a stroke no wider than the fringe", turned({10, 10}, 50, 40, 0.2f), 1.0f},
+        {"a stroke no wider than the fringe", turned({10, 10}, 50, 40, 0.2f), 1.0f, 1, true, 1, false},
         {"a wide stroke", turned({10, 10}, 50, 40, 0.2f), 6.5f},
-        {"a stroke of whole points", turned({10, 10}, 50, 40, 0.2f), 2.0f},
-        {"lines not smoothed", turned({10, 10}, 50, 40, 0.2f), 1.5f, 1, false},
+        {"a stroke of whole points", turned({10, 10}, 50, 40, 0.2f), 2.0f, 1, true, 1, false},
+        {"lines not smoothed", turned({10, 10}, 50, 40, 0.2f), 1.5f, 1, false, 1, false},
         {"a fringe of half a point", turned({10, 10}, 50, 40, 0.2f), 1.5f, 1, true, 0.5f},
         {"a stroke thinner than a point, a fringe of half", turned({10, 10}, 50, 40, 0.2f), 0.75f, 1, true, 0.5f},
     };
@@ -80,7 +83,58 @@ TEST(UiStrokeQuad, WritesWhatTheToolkitsClosedPolylineDraws) {
         }
         EXPECT_EQ(straight._VtxCurrentIdx, toolkit._VtxCurrentIdx);
         EXPECT_EQ(zelto::test::drawn_triangles(straight), zelto::test::drawn_triangles(toolkit));
+        ASSERT_EQ(ui_stroke_quad_keeps(straight, c.width), c.keeps);
+        if (!c.keeps) continue;
+        UiKeptVertices kept;
+        ui_stroke_quad(kept, straight, c.at, colour, c.width);
+        const int first = toolkit.VtxBuffer.Size - static_cast<int>(kUiQuadStrokeVertices);
+        ASSERT_EQ(kept.vertices.size(), kUiQuadStrokeVertices);
+        EXPECT_EQ(std::memcmp(kept.vertices.data(), toolkit.VtxBuffer.Data + first, sizeof(ImDrawVert) * kUiQuadStrokeVertices), 0);
+        ImDrawList copied(ImGui::GetDrawListSharedData());
+        zelto::test::draw_list_start(copied, ImVec2(0, 0), ImVec2(800, 600));
+        for (int i = 0; i < c.rects_before; ++i) copied.AddRectFilled(ImVec2(1, 1), ImVec2(3, 3), 0xFF00FF00u);
+        kept.texture = copied._CmdHeader.TextureId;
+        ui_kept_vertices_copy(kept, &copied);
+        EXPECT_EQ(zelto::test::drawn_triangles(copied), zelto::test::drawn_triangles(toolkit));
     }
+    tk.end();
+}
+
+// Many outlines kept: parts of fewer than 65,536 vertices, each index counted from its part's first
+// vertex, drawing what the toolkit's polylines draw.
+TEST(UiStrokeQuad, KeptOutlinesSplitIntoPartsTheIndicesReach) {
+    zelto::test::HeadlessToolkit tk{800, 600};
+    tk.begin();
+    ImDrawList toolkit(ImGui::GetDrawListSharedData()), copied(ImGui::GetDrawListSharedData());
+    for (ImDrawList* list : {&toolkit, &copied}) zelto::test::draw_list_start(*list, ImVec2(0, 0), ImVec2(800, 600));
+    UiKeptVertices kept;
+    kept.texture = copied._CmdHeader.TextureId;
+    const std::size_t per_part = 65535 / kUiQuadStrokeVertices, outlines = per_part * 2 + 3;  // into a third part
+    for (std::size_t i = 0; i < outlines; ++i) {
+        const float x = static_cast<float>(i % 97) * 8, y = static_cast<float>(i / 97) * 6;
+        const std::array<UiVec2, 4> at{UiVec2{x, y}, UiVec2{x + 5, y}, UiVec2{x + 5, y + 4}, UiVec2{x, y + 4}};
+        std::array<ImVec2, 4> pts;
+        for (std::size_t k = 0; k < 4; ++k) pts[k] = ImVec2(at[k].x, at[k].y);
+        const ImU32 colour = IM_COL32(0x20, 0x90, static_cast<int>(i % 256), 0xFF);
+        toolkit.AddPolyline(pts.data(), 4, colour, ImDrawFlags_Closed, 1.5f);
+        ui_stroke_quad(kept, copied, at, colour, 1.5f);
+    }
+    ASSERT_EQ(kept.parts.size(), 3u);
+    std::uint32_t vertices = 0, indices = 0;
+    for (const UiKeptVertices::Part& part : kept.parts) {
+        EXPECT_EQ(part.first_vertex, vertices);
+        EXPECT_EQ(part.first_index, indices);
+        EXPECT_LT(part.vertices, 65536u);
+        for (std::uint32_t i = part.first_index; i < part.first_index + part.indices; ++i)
+            ASSERT_LT(kept.indices[i], part.vertices) << "index " << i;
+        vertices += part.vertices;
+        indices += part.indices;
+    }
+    EXPECT_EQ(vertices, kept.vertices.size());
+    EXPECT_EQ(indices, kept.indices.size());
+    EXPECT_EQ(kept.parts[0].vertices, per_part * kUiQuadStrokeVertices) << "a part holds as many outlines as the list's command";
+    ui_kept_vertices_copy(kept, &copied);
+    EXPECT_TRUE(zelto::test::drawn_triangles(copied) == zelto::test::drawn_triangles(toolkit));
     tk.end();
 }
 

@@ -258,5 +258,53 @@ TEST_F(PresenceFrames, KeptOutlinesAreTheOnesAFreshFrameDrawsAfterEachChange) {
     }
 }
 
+// The frame that keeps the outlines again after a zoom writes them over the storage of the run kept
+// before, once the renderer has drawn the frames that showed it; a run a frame still shows is not
+// written over.
+TEST_F(PresenceFrames, KeepingAgainReusesTheLastRunsStorageOnlyOnceNoFrameShowsIt) {
+    zelto::test::OnFakeGpu gpu;
+    const NodeId a = add(RectangleKind{}, 100, 100, 50, 40);
+    const NodeId b = add(RectangleKind{}, 300, 200, 80, 30);
+    select({a, b});
+    std::uint64_t serial = 0;
+    for (int frame = 0; frame < 3; ++frame) drawn(*gpu, ctx, serial);
+    ASSERT_NE(serial, 0u) << "the outlines were not kept";
+    ASSERT_EQ(gpu->drawn.size(), 1u);
+    const void* storage = gpu->drawn[0].storage;
+    for (int zoom = 0; zoom < 3; ++zoom) {
+        SCOPED_TRACE("zoom " + std::to_string(zoom));
+        tab().viewport.zoom *= 1.1;
+        const std::uint64_t last = serial;
+        drawn(*gpu, ctx, serial);
+        ASSERT_EQ(serial, last) << "the zoom's frame scales the kept outlines";
+        const std::vector<zelto::test::DrawnCorner> kept = drawn(*gpu, ctx, serial);
+        ASSERT_EQ(gpu->drawn.size(), 1u);
+        EXPECT_NE(serial, last) << "the zoom stayed: drawn anew and kept";
+        EXPECT_EQ(gpu->drawn[0].storage, storage) << "kept in new storage although nothing holds the last run";
+        UiContext fresh{tk.context()};
+        std::uint64_t fresh_serial = 0;
+        EXPECT_EQ(kept, drawn(*gpu, fresh, fresh_serial)) << "the storage written over is not what a fresh frame draws";
+    }
+    // Two overlays in one frame: the first shows the kept run scaled, so the second, which keeps anew,
+    // must leave that run as it is until the frame is drawn.
+    tab().viewport.zoom *= 1.1;
+    time += 1.0 / 60;
+    ui_frame_begin(ctx, 0, time, false);
+    tk.begin();
+    live_presence_overlay(ui, ctx, {0, 0, 800, 600});
+    live_presence_overlay(ui, ctx, {0, 0, 800, 600});
+    gpu->drawn.clear();
+    const std::vector<zelto::test::DrawnCorner> both = gpu->triangles(*ImGui::GetWindowDrawList());
+    tk.end();
+    ASSERT_EQ(gpu->drawn.size(), 2u);
+    EXPECT_EQ(gpu->drawn[0].serial, serial) << "the first overlay scales the kept outlines";
+    EXPECT_NE(gpu->drawn[1].serial, serial) << "the second keeps them anew";
+    EXPECT_NE(gpu->drawn[1].storage, gpu->drawn[0].storage) << "wrote over a run this frame still shows";
+    ASSERT_EQ(both.size() % 2, 0u);
+    const std::vector<zelto::test::DrawnCorner> first(both.begin(), both.begin() + static_cast<std::ptrdiff_t>(both.size() / 2)),
+        second(both.begin() + static_cast<std::ptrdiff_t>(both.size() / 2), both.end());
+    EXPECT_NE(first, second) << "the scaled outlines were drawn over by the new ones";
+}
+
 }  // namespace
 }  // namespace zelto::shell

@@ -155,6 +155,34 @@ TEST(CanvasVertexRun, OnTheGpuTheListCallsTheRendererAndHoldsTheRunForTheFrame) 
     tk.end();
 }
 
+// Letting go of what was drawn frees the runs earlier frames handed the renderer, never this frame's:
+// a run held nowhere else after it may be written over.
+TEST(CanvasVertexRun, LettingGoOfDrawnRunsFreesEarlierFramesOnly) {
+    zelto::test::HeadlessToolkit tk(800, 600);
+    zelto::test::OnFakeGpu gpu;
+    CanvasPainter painter(canvas_measure_fixed);
+    painter.text({10, 10}, "Frame 1", 11, false, ui_rgb(0x333333));
+    tk.begin();
+    ui_kept_vertices_let_go_of_drawn();  // nothing held yet in this context
+    auto run = std::make_shared<const CanvasVertexRun>(*canvas_vertex_run_record(painter, {0, 0, 800, 600}));
+    const std::weak_ptr<const CanvasVertexRun> watch = run;
+    Lists lists(0);
+    canvas_vertex_run_replay(std::move(run), &lists.replayed);
+    ui_kept_vertices_let_go_of_drawn();
+    EXPECT_FALSE(watch.expired()) << "let go of before this frame was drawn";
+    gpu->render(tk.end());
+    tk.begin();
+    ui_kept_vertices_let_go_of_drawn();
+    EXPECT_TRUE(watch.expired()) << "still held after the frame was drawn";
+    auto next = std::make_shared<const CanvasVertexRun>(*canvas_vertex_run_record(painter, {0, 0, 800, 600}));
+    const std::weak_ptr<const CanvasVertexRun> watch_next = next;
+    Lists later(0);
+    canvas_vertex_run_replay(std::move(next), &later.replayed);
+    ui_kept_vertices_let_go_of_drawn();
+    EXPECT_FALSE(watch_next.expired());
+    tk.end();
+}
+
 // A run drawn less the indices of some of its labels (found from the marks of the recording), copied into
 // a list or drawn on the GPU, gives the triangles of the other labels drawn directly, also where a
 // label's triangles cross the end of a list part.

@@ -87,6 +87,9 @@ bool ui_kept_vertices_on_gpu();
 // `skip`: indices left out (in order, not overlapping).
 void ui_kept_vertices_draw(ImDrawList* draw, std::shared_ptr<const UiKeptVertices> kept, UiKeptPlace at = {},
                            std::span<const UiKeptVertices::Skip> skip = {});
+// Lets go of the vertices earlier frames of the current toolkit context handed the renderer: it has
+// drawn them. A recording held nowhere else after this may be written over for a later one.
+void ui_kept_vertices_let_go_of_drawn();
 // Appends a copy of the vertices to the list, placed by `at`, less the indices of `skip`.
 void ui_kept_vertices_copy(const UiKeptVertices& kept, ImDrawList* draw, UiKeptPlace at = {},
                            std::span<const UiKeptVertices::Skip> skip = {});
