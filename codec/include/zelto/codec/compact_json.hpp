@@ -21,7 +21,8 @@ public:
     CompactJson(T&& v) : v_(std::in_place_index<0>, std::forward<T>(v)) {}  // NOLINT(google-explicit-constructor)
 
     // A borrowed value (below) is copied into one of its own by a copy or a move, so only the
-    // short-lived value a reader was handed ever points into someone else's storage.
+    // short-lived value a reader was handed ever points into someone else's storage. Moves stay
+    // noexcept so lists of changes grow by moving; only a borrowed value's move allocates.
     CompactJson(const CompactJson& o) : v_(owned(o.v_)) {}
     CompactJson(CompactJson&& o) noexcept : v_(o.is_borrowed() ? owned(o.v_) : std::move(o.v_)) {}
     CompactJson& operator=(const CompactJson& o) {
