@@ -12,7 +12,7 @@ struct EntryCodec {
     static Json write(const Entry& e) { return json_ser_entry_e(e); }
 };
 struct PropsCodec {
-    static Json write(const std::vector<std::pair<NodeProp, CompactJson>>& props) {
+    static Json write(const CreateProps& props) {
         Json a = Json::array();
         for (const auto& [p, v] : props) a.push_back(Json::array({json_ser_node_prop_e(p), v.json()}));
         return a;

@@ -142,11 +142,17 @@ std::expected<void, WireError> wire_write_change_op_e(WireBytes& out, const Chan
                      }
                      wire_write_text_e(out, x.position);
                      wire_write_varint_e(out, x.props.size());
-                     for (std::size_t i = 0; i < x.props.size(); ++i) {
-                         const auto& [p, v] = x.props[i];
+                     // Received pairs are already in the form written here.
+                     if (const auto bytes = x.props.wire_bytes(); !bytes.empty()) {
+                         out.insert(out.end(), bytes.begin(), bytes.end());
+                         return {};
+                     }
+                     std::size_t i = 0;
+                     for (const auto& [p, v] : x.props) {
                          wire_write_node_prop_e(out, p);
                          if (auto r = write_value(out, v, scratch); !r)
                              return std::unexpected(std::move(r.error()).at_index(i).within("props"));
+                         ++i;
                      }
                      return {};
                  },

@@ -1,7 +1,9 @@
 #include "zelto/codec/change_wire_read.hpp"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
+#include <limits>
 
 #include "zelto/base/ascii.hpp"
 #include "zelto/base/json.hpp"
@@ -107,14 +109,24 @@ WireResult<Json> wire_take_json(WireReader& r) {
     return std::move(*v);
 }
 
-WireResult<CompactJson> wire_take_compact_json(WireReader& r) {
+namespace {
+
+// A JSON value's text, checked as the reader that builds a tree checks it (without building one),
+// with JSON's blanks around it dropped.
+WireResult<std::string_view> take_checked_json_text(WireReader& r) {
     auto s = take_span(r);
     if (!s) return std::unexpected(std::move(s.error()));
     if (!utf8_valid(*s)) return fail(kWireBadText);
-    // The same checks as the reader that builds a tree, without building one.
     if (!codec_check_json(*s)) return fail(kWireRejected);
-    // Checked text can only have JSON's blanks around it.
-    const std::string_view text = ascii_trim(*s);
+    return ascii_trim(*s);
+}
+
+}  // namespace
+
+WireResult<CompactJson> wire_take_compact_json(WireReader& r) {
+    auto checked = take_checked_json_text(r);
+    if (!checked) return std::unexpected(std::move(checked.error()));
+    const std::string_view text = *checked;
     if (json_text_is_compact(text)) return CompactJson::checked_text(std::string(text));
     // Peers only ever see the compact form: a value sent otherwise is read and written anew.
     auto tree = codec_parse_json(text);
@@ -166,6 +178,54 @@ namespace {
     auto var = (expr);                                              \
     if (!var) return std::unexpected(std::move(var.error()))
 
+std::size_t varint_size(std::uint64_t v) {
+    std::size_t n = 1;
+    for (; v >= 0x80; v >>= 7) ++n;
+    return n;
+}
+
+// A created layer's props: checked pair by pair in the list's order, then kept as one block of the
+// pairs in their shortest form. A value sent in another form than the compact one makes the pairs
+// a list of their own, each value in the compact form (see wire_take_compact_json).
+WireResult<CreateProps> take_create_props(WireReader& r) {
+    ZELTO_WIRE_TAKE(count, wire_take_varint_u64(r));
+    const std::size_t start = r.pos;
+    std::uint64_t size = 0;
+    bool compact = true;
+    for (std::uint64_t i = 0; i < *count; ++i) {
+        ZELTO_WIRE_TAKE(p, wire_take_node_prop(r));
+        ZELTO_WIRE_TAKE(text, take_checked_json_text(r));
+        compact = compact && json_text_is_compact(*text);
+        size += 1 + varint_size(text->size()) + text->size();
+    }
+    // No pair is longer than its bytes on the wire, so the block is never larger than they were.
+    constexpr std::uint64_t kMost = std::numeric_limits<std::uint32_t>::max();
+    WireReader again{r.bytes, start};
+    if (compact && *count <= kMost && size <= kMost) {
+        return CreateProps::from_wire(static_cast<std::uint32_t>(*count), static_cast<std::uint32_t>(size),
+                                      [&](std::span<std::uint8_t> out) {
+                                          std::uint8_t* at = out.data();
+                                          for (std::uint64_t i = 0; i < *count; ++i) {
+                                              const auto p = wire_take_node_prop(again);
+                                              const std::string_view t = ascii_trim(*take_span(again));
+                                              *at++ = static_cast<std::uint8_t>(*p);
+                                              std::size_t n = t.size();
+                                              for (; n >= 0x80; n >>= 7) *at++ = static_cast<std::uint8_t>((n & 0x7f) | 0x80);
+                                              *at++ = static_cast<std::uint8_t>(n);
+                                              at = std::copy(t.begin(), t.end(), at);
+                                          }
+                                      });
+    }
+    std::vector<std::pair<NodeProp, CompactJson>> pairs;
+    pairs.reserve(wire_list_reserve(*count, again, sizeof(pairs[0])));
+    for (std::uint64_t i = 0; i < *count; ++i) {
+        ZELTO_WIRE_TAKE(p, wire_take_node_prop(again));
+        ZELTO_WIRE_TAKE(v, wire_take_compact_json(again));
+        pairs.emplace_back(*p, std::move(*v));
+    }
+    return CreateProps(std::move(pairs));
+}
+
 WireResult<ChangeOp> take_create(WireReader& r) {
     ChangeCreate c;
     ZELTO_WIRE_TAKE(id, wire_take_varint_u64(r));
@@ -179,12 +239,7 @@ WireResult<ChangeOp> take_create(WireReader& r) {
     }
     ZELTO_WIRE_TAKE(position, wire_take_text(r));
     c.position = std::move(*position);
-    ZELTO_WIRE_TAKE(props, (wire_take_list<std::pair<NodeProp, CompactJson>>(
-                               r, [](WireReader& rr) -> WireResult<std::pair<NodeProp, CompactJson>> {
-                                   ZELTO_WIRE_TAKE(p, wire_take_node_prop(rr));
-                                   ZELTO_WIRE_TAKE(v, wire_take_compact_json(rr));
-                                   return std::pair{*p, std::move(*v)};
-                               })));
+    ZELTO_WIRE_TAKE(props, take_create_props(r));
     c.props = std::move(*props);
     return ChangeOp{std::move(c)};
 }
@@ -231,7 +286,7 @@ WireResult<std::vector<ChangeOp>> wire_take_change_list(WireReader& r) {
 
 std::size_t wire_list_reserve(std::uint64_t count, const WireReader& r, std::size_t elem_size) {
     if (count > r.left()) return 0;
-    const std::size_t cap = kWireListReserveBytes / (elem_size == 0 ? 1 : elem_size);
+    const std::size_t cap = std::max(kWireListReserveBytes, r.left()) / (elem_size == 0 ? 1 : elem_size);
     return count < cap ? static_cast<std::size_t>(count) : cap;
 }
 

@@ -14,6 +14,12 @@ Json read_text(std::string_view text) {
 
 }  // namespace
 
+CompactJson::Value CompactJson::owned(const Value& v) {
+    if (const auto* s = std::get_if<2>(&v)) return Value(std::in_place_index<1>, *s);
+    if (const auto* t = std::get_if<3>(&v)) return Value(std::in_place_index<0>, **t);
+    return v;
+}
+
 Json CompactJson::json() const {
     if (const Json* t = tree()) return *t;
     return read_text(text());
@@ -21,7 +27,7 @@ Json CompactJson::json() const {
 
 Json CompactJson::take_json() && {
     if (Json* t = std::get_if<0>(&v_)) return std::move(*t);
-    return read_text(text());
+    return json();
 }
 
 const Json& CompactJson::view(Json& scratch) const {

@@ -142,7 +142,7 @@ TEST(StoreValues, ChangeEquality) {
     ChangeCreate a{3, J(R"({"type":"frame"})"), 1, "a0", {{NodeProp::name, J(R"("x")")}, {NodeProp::visible, J("false")}}};
     ChangeCreate b = a;
     EXPECT_TRUE(collab_change_eq(a, b));
-    std::swap(b.props[0], b.props[1]);
+    std::swap(b.props.pairs()[0], b.props.pairs()[1]);
     EXPECT_FALSE(collab_change_eq(a, b));
     b = a;
     b.parent.reset();

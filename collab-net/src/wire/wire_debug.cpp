@@ -210,10 +210,14 @@ struct Printer {
                                        }},
                                       {"position", [&] { text(x.position); }},
                                       {"props", [&] {
-                                           group("[", "]", x.props.size(), ", ", [&](std::size_t i) {
+                                           // The pairs come in order, so one walk reads them all.
+                                           auto at = x.props.begin();
+                                           group("[", "]", x.props.size(), ", ", [&](std::size_t) {
+                                               const auto pair = *at;
+                                               ++at;
                                                group("(", ")", 2, ", ", [&](std::size_t k) {
-                                                   if (k == 0) out += pascal(change_node_prop_name(x.props[i].first));
-                                                   else json(x.props[i].second);
+                                                   if (k == 0) out += pascal(change_node_prop_name(pair.first));
+                                                   else json(pair.second);
                                                });
                                            });
                                        }}});

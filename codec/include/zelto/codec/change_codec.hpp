@@ -4,12 +4,14 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <type_traits>
 #include <string>
 #include <utility>
 #include <variant>
 #include <vector>
 
 #include "zelto/codec/compact_json.hpp"
+#include "zelto/codec/create_props.hpp"
 #include "zelto/codec/enum_codec.hpp"
 #include "zelto/codec/result_record.hpp"
 #include "zelto/document/node_id.hpp"
@@ -74,7 +76,7 @@ struct ChangeCreate {
     CompactJson kind;
     std::optional<NodeId> parent;
     std::string position;  // ordering key among the siblings
-    std::vector<std::pair<NodeProp, CompactJson>> props;
+    CreateProps props;
 };
 struct ChangeSet {
     static constexpr std::string_view kName = "set";
@@ -101,6 +103,8 @@ struct ChangeRemove {
     Entry entry;
 };
 using ChangeOp = std::variant<ChangeCreate, ChangeSet, ChangeDelete, ChangeSetDoc, ChangePut, ChangeRemove>;
+// Lists of changes grow by moving them, never by copying their values.
+static_assert(std::is_nothrow_move_constructible_v<ChangeOp>);
 
 // ---- presence
 struct PresenceCursor {
