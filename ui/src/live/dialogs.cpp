@@ -9,6 +9,7 @@
 #include "dialogs/window.hpp"
 #include "zelto/base/json.hpp"
 #include "zelto/base/utf8.hpp"
+#include "zelto/collab/management.hpp"
 #include "zelto/engine/doc_tab.hpp"
 #include "zelto/engine/live_state.hpp"
 #include "zelto/ui/a11y/a11y.hpp"
@@ -72,7 +73,44 @@ void publish_run(UiState& ui, PublishForm& form, const std::string& server, bool
     keep = false;
 }
 
+// The owner token is handed out once, here: the window waits while the upload connects and is given up
+// when the session goes or stops connecting without one.
+void live_publish_result(UiState& ui, UiContext& ctx, const Tokens& t) {
+    if (!ui.live.publish_result_session) return;
+    const auto& sessions = live_state_of(ui).sessions;
+    const auto it = sessions.find(*ui.live.publish_result_session);
+    if (it == sessions.end()) {
+        ui.live.publish_result_session.reset();
+        return;
+    }
+    const zelto::LiveSession& s = it->second;
+    if (!s.published || !s.published->owner) {
+        if (!std::holds_alternative<live_status::Connecting>(s.status)) ui.live.publish_result_session.reset();
+        return;
+    }
+    const PublishedFile published = *s.published;  // a click below may change the record
+    const std::shared_ptr<const manage::HostInfo> info = s.server_info;
+    bool done = false;
+    const bool open = dialog_window(ctx, t, DialogWindow{std::string(ui_tr_text("File published")), "File published", DialogAnchor::Centre, 400}, [&] {
+        ui_wrapped_label(ui_tr_fmt("{name} is on the server.", {{"name", live_outside_text(published.name, 256)}}), t.text)(ctx);
+        live_copy_row(ctx, ui_tr_text("Owner token"), *published.owner, ui_tr_text("Owner token copied"), ui);
+        ui_wrapped_label(ui_tr_text("This computer remembers the owner token, so the file can be managed from the home screen's Online list. Copy it to manage the file from somewhere else: it is a password for this file and won't be shown again."), t.danger)(ctx);
+        live_copy_row(ctx, ui_tr_text("Edit link"), published.edit, ui_tr_text("Edit link copied"), ui);
+        live_copy_row(ctx, ui_tr_text("View link"), published.view, ui_tr_text("View link copied"), ui);
+        share_expiry_line(ctx, t.text_secondary, published.expires);
+        if (info) {
+            const std::string op = live_outside_text(info->operator_name, 120), terms = live_outside_text(info->terms, kLiveOutsideTextMax);
+            if (!op.empty() || !terms.empty()) live_hosting_row(ui, ctx, op, t, terms);
+        }
+        ui_wrapped_label(ui_tr_text("Files aren't end-to-end encrypted: the server's operator can read them."), t.text_secondary)(ctx);
+        ImGui::Dummy(ImVec2(1, 4));
+        done = ui_text_button(ctx, ui_tr_text("Done"), true, true).clicked;
+    });
+    if (!open || done) ui.live.publish_result_session.reset();
+}
+
 void live_publish_dialog(UiState& ui, UiContext& ctx, const Tokens& t) {
+    live_publish_result(ui, ctx, t);
     std::optional<PublishForm> form = std::exchange(ui.live.publish_form, std::nullopt);
     if (!form) return;
     const std::string server(utf8_trim_white_space(form->server));
