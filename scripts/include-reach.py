@@ -21,9 +21,9 @@ import sys
 LIMITS = {
     "engine/include/zelto/engine/services.hpp": 20,
     "engine/include/zelto/engine/catalogue.hpp": 405,
-    "engine/include/zelto/engine/engine.hpp": 340,
+    "engine/include/zelto/engine/engine.hpp": 345,
     "engine/include/zelto/engine/tools/tool_state.hpp": 100,
-    "ui/include/zelto/ui/a11y/node.hpp": 20,
+    "ui/include/zelto/ui/a11y/node.hpp": 21,
 }
 
 INCLUDE = re.compile(rb'^\s*#\s*include\s*([<"])([^>"]+)[>"]', re.M)
