@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "fixtures/draw_list.hpp"
 #include "fixtures/frame_fixture.hpp"
 #include "zelto/collab/replica.hpp"
 #include "zelto/engine/engine.hpp"
@@ -50,11 +51,7 @@ struct FollowFrames : test::FrameFixture {
             if (!w->Active) continue;
             for (const ImDrawVert& v : w->DrawList->VtxBuffer) {
                 if (v.col != c || v.pos.x < in.x0 || v.pos.x > in.x1 || v.pos.y < in.y0 || v.pos.y > in.y1) continue;
-                if (!box) box = UiRect{v.pos.x, v.pos.y, v.pos.x, v.pos.y};
-                box->x0 = std::min(box->x0, v.pos.x);
-                box->y0 = std::min(box->y0, v.pos.y);
-                box->x1 = std::max(box->x1, v.pos.x);
-                box->y1 = std::max(box->y1, v.pos.y);
+                zelto::test::grow_bounds(box, v.pos);
             }
         }
         return box;

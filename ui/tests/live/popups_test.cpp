@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "fixtures/draw_list.hpp"
 #include "fixtures/tr_lookups.hpp"
 #include "fixtures/widget_fixture.hpp"
 #include "zelto/base/json.hpp"
@@ -38,11 +39,7 @@ std::optional<UiRect> box_of(const ImDrawData* d, UiColor c) {
     for (int i = 0; i < d->CmdListsCount; ++i)
         for (const ImDrawVert& v : d->CmdLists[i]->VtxBuffer) {
             if (v.col != want) continue;
-            if (!box) box = UiRect{v.pos.x, v.pos.y, v.pos.x, v.pos.y};
-            box->x0 = std::min(box->x0, v.pos.x);
-            box->y0 = std::min(box->y0, v.pos.y);
-            box->x1 = std::max(box->x1, v.pos.x);
-            box->y1 = std::max(box->y1, v.pos.y);
+            zelto::test::grow_bounds(box, v.pos);
         }
     return box;
 }

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "fixtures/fake_gpu.hpp"
+#include "fixtures/draw_list.hpp"
 #include "fixtures/imgui_fixture.hpp"
 #include "fixtures/shell_fixture.hpp"
 #include "zelto/codec/change_codec.hpp"
@@ -81,11 +82,7 @@ struct PresenceFrames : test::ShellFixture {
         std::optional<UiRect> box;
         for (const ImDrawVert& v : draw->VtxBuffer)
             if (v.col == ui_color_to_toolkit(kPeerRed)) {
-                if (!box) box = UiRect{v.pos.x, v.pos.y, v.pos.x, v.pos.y};
-                box->x0 = std::min(box->x0, v.pos.x);
-                box->y0 = std::min(box->y0, v.pos.y);
-                box->x1 = std::max(box->x1, v.pos.x);
-                box->y1 = std::max(box->y1, v.pos.y);
+                zelto::test::grow_bounds(box, v.pos);
             }
         tk.end();
         return box;

@@ -4,6 +4,7 @@
 
 #include <optional>
 
+#include "fixtures/draw_list.hpp"
 #include "fixtures/widget_fixture.hpp"
 #include "zelto/ui/a11y/a11y.hpp"
 #include "zelto/ui/host/store.hpp"
@@ -27,9 +28,7 @@ std::optional<UiRect> colour_bounds(const ImDrawData* d, UiColor c, const char* 
         if (only && d->CmdLists[i] != only->DrawList) continue;
         for (const ImDrawVert& v : d->CmdLists[i]->VtxBuffer) {
             if (v.col != tk(c)) continue;
-            if (!out) out = UiRect{v.pos.x, v.pos.y, v.pos.x, v.pos.y};
-            out = UiRect{std::min(out->x0, v.pos.x), std::min(out->y0, v.pos.y), std::max(out->x1, v.pos.x),
-                         std::max(out->y1, v.pos.y)};
+            zelto::test::grow_bounds(out, v.pos);
         }
     }
     return out;
