@@ -24,6 +24,7 @@
 #include "zelto/format/fig/kiwi_encode.hpp"
 #include "zelto/format/fig/schema_text.hpp"
 #include "zelto/format/flat_json.hpp"
+#include "zelto/format/flat_value.hpp"
 #include "zelto/format/native_file.hpp"
 #include "zelto/format/rest/rest_import.hpp"
 
@@ -203,11 +204,10 @@ void BM_FigRestImport(benchmark::State& state) {
     const auto file = fig_read_file(bytes);
     if (!file) return state.SkipWithError(file.error().c_str());
     const auto m = map_fig_message(file->message.root, "Bench");
-    const Json mapped = m.file.to_json(m.root);
     for (auto _ : state) {
         state.PauseTiming();
         FlatJson tree;
-        const FlatRef root = flat_from_json(tree, mapped);
+        const FlatRef root = flat_copy(tree, FlatValue(m.file, m.root));
         state.ResumeTiming();
         auto r = import_rest_tree(std::move(tree), root, [](const std::string&) { return std::optional<std::vector<std::uint8_t>>(); });
         if (!r) state.SkipWithError(r.error().c_str());
@@ -215,106 +215,6 @@ void BM_FigRestImport(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_FigRestImport)->Arg(10000)->Unit(benchmark::kMillisecond);
-
-// The mapped tree's shape in the flat value tree: building it (and freeing it) stands for what the
-// mapping would spend on its output, and its conversion to `Json` for a hand-over to a reader of `Json`.
-Json mapped_tree(std::int64_t layers) {
-    const auto bytes = export_fig_file(document(layers), std::nullopt).value().bytes;
-    const auto file = fig_read_file(bytes);
-    if (!file) return Json();
-    const auto m = map_fig_message(file->message.root, "Bench");
-    return m.file.to_json(m.root);
-}
-
-void BM_FigFlatTreeBuild(benchmark::State& state) {
-    const Json mapped = mapped_tree(layers_of(state));
-    for (auto _ : state) {
-        FlatJson tree;
-        benchmark::DoNotOptimize(flat_from_json(tree, mapped));
-    }
-}
-BENCHMARK(BM_FigFlatTreeBuild)->Arg(10000)->Unit(benchmark::kMillisecond);
-
-void BM_FigFlatTreeToJson(benchmark::State& state) {
-    const Json mapped = mapped_tree(layers_of(state));
-    FlatJson tree;
-    const FlatRef root = flat_from_json(tree, mapped);
-    for (auto _ : state) {
-        Json out = tree.to_json(root);
-        benchmark::DoNotOptimize(out);
-        state.PauseTiming();
-        out = Json();
-        state.ResumeTiming();
-    }
-}
-BENCHMARK(BM_FigFlatTreeToJson)->Arg(10000)->Unit(benchmark::kMillisecond);
-
-// The mapping's way of building its output, member by member in the order it sets them, replayed from
-// a flat copy of the mapped tree: once into `Json`, once into a flat tree. With the conversion above
-// they tell whether a mapping with a flat output could hand `Json` to its reader at no loss.
-Json json_in_mapping_order(const FlatJson& t, FlatRef r) {
-    const FlatNode& n = t.node(r);
-    switch (n.kind) {
-        case FlatKind::array: {
-            Json out = Json::array();
-            for (FlatRef m = t.first(r); m != kFlatNone; m = t.next(m)) out.push_back(json_in_mapping_order(t, m));
-            return out;
-        }
-        case FlatKind::object: {
-            Json out = Json::object();
-            for (FlatRef m = t.first(r); m != kFlatNone; m = t.next(m)) out[std::string(t.node(m).key)] = json_in_mapping_order(t, m);
-            return out;
-        }
-        default: return t.to_json(r);
-    }
-}
-
-FlatRef flat_in_mapping_order(const FlatJson& t, FlatRef r, FlatJson& out) {
-    const FlatNode& n = t.node(r);
-    switch (n.kind) {
-        case FlatKind::null: return out.null();
-        case FlatKind::boolean: return out.boolean(n.boolean);
-        case FlatKind::integer: return out.integer(n.integer);
-        case FlatKind::unsigned_integer: return out.unsigned_integer(n.unsigned_integer);
-        case FlatKind::floating: return out.floating(n.floating);
-        case FlatKind::string: return out.string(n.string());
-        case FlatKind::array: {
-            const FlatRef a = out.array();
-            for (FlatRef m = t.first(r); m != kFlatNone; m = t.next(m)) out.push(a, flat_in_mapping_order(t, m, out));
-            return a;
-        }
-        case FlatKind::object: {
-            const FlatRef o = out.object();
-            for (FlatRef m = t.first(r); m != kFlatNone; m = t.next(m)) out.set(o, t.node(m).key, flat_in_mapping_order(t, m, out));
-            return o;
-        }
-    }
-    return out.null();
-}
-
-void BM_FigJsonInMappingOrder(benchmark::State& state) {
-    FlatJson tree;
-    const FlatRef root = flat_from_json(tree, mapped_tree(layers_of(state)));
-    for (auto _ : state) {
-        Json out = json_in_mapping_order(tree, root);
-        benchmark::DoNotOptimize(out);
-        state.PauseTiming();
-        out = Json();
-        state.ResumeTiming();
-    }
-}
-BENCHMARK(BM_FigJsonInMappingOrder)->Arg(10000)->Unit(benchmark::kMillisecond);
-
-void BM_FigFlatInMappingOrder(benchmark::State& state) {
-    FlatJson tree;
-    const FlatRef root = flat_from_json(tree, mapped_tree(layers_of(state)));
-    for (auto _ : state) {
-        FlatJson out;
-        benchmark::DoNotOptimize(flat_in_mapping_order(tree, root, out));
-    }
-    state.counters["nodes"] = static_cast<double>(tree.node_count());
-}
-BENCHMARK(BM_FigFlatInMappingOrder)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 KiwiValue guid_of(std::uint64_t local) {
     return KiwiValue::object({{"sessionID", KiwiValue::uint(1)}, {"localID", KiwiValue::uint(local)}});
