@@ -153,8 +153,6 @@ void FlatJson::set_key(FlatRef object, std::string_view key, FlatRef value, bool
 void FlatJson::set(FlatRef object, std::string_view key, FlatRef value) { set_key(object, key, value, true); }
 
 void FlatJson::append(FlatRef object, std::string_view key, FlatRef value) {
-    if (object >= nodes_.size() || nodes_[object].kind != FlatKind::object)
-        throw std::invalid_argument("value tree: not a container of that kind");
     const std::string_view k(keep(key), key.size());
     attach(object, value, FlatKind::object);
     nodes_[value].key = k;
