@@ -18,6 +18,7 @@
 
 #include "zelto/format/fig/fig_map_tree.hpp"
 #include "zelto/format/fig/kiwi_value.hpp"
+#include "zelto/format/fig/fig_layer_limit.hpp"
 
 namespace zelto {
 
@@ -31,7 +32,6 @@ struct FigChildEntry {
 };
 
 inline constexpr std::uint64_t kFigMaxDepth = 256;
-inline constexpr std::uint64_t kFigMaxLayers = 200'000;
 // Every call of the node walk counts, produced or not: records that never become layers (under a
 // component instanced many times) would otherwise cost unbounded time.
 inline constexpr std::uint64_t kFigMaxVisits = 10 * kFigMaxLayers;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "zelto/document/document.hpp"
+#include "zelto/format/fig/fig_layer_limit.hpp"
 #include "zelto/format/fig/kiwi_value.hpp"
 #include "zelto/format/zip_writer.hpp"
 
@@ -70,7 +71,6 @@ struct FigWriter {
     std::uint32_t definition_counter = 0;
 };
 
-inline constexpr std::size_t kFigMaxLayers = 200'000;
 inline constexpr std::uint64_t kFigMaxNestedLayers = 256;
 
 inline constexpr std::uint64_t kFigBlobTotalMax = 268'435'456;

@@ -19,7 +19,11 @@ struct KiwiEntry;
 
 class KiwiValue {
 public:
+    // g++ 12 takes a scoped enumerator for a shadow of any global of its name (a `Bytes` alias elsewhere).
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wshadow"
     enum class Kind : std::uint8_t { Bool, Int, Uint, Float, Str, Bytes, Enum, Array, Object };
+#pragma GCC diagnostic pop
 
     KiwiValue() noexcept : kind_(Kind::Bool) {}
     static KiwiValue boolean(bool v) noexcept;
