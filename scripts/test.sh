@@ -35,19 +35,12 @@ ZELTO_WERROR=ON ZELTO_CMAKE_ARGS="-DZELTO_BENCH=ON -DZELTO_FUZZ_CHECK=ON" bash "
 echo "fuzz targets: all compiled"
 # One round shows the ratio benchmark works; measuring runs use its default.
 export ZELTO_BENCH_ROUNDS=${ZELTO_BENCH_ROUNDS:-1}
-for b in "$release"/bench/bench_*; do
-  # Only programs: the folder of a benchmark's generated path header is named like one.
-  [ -f "$b" ] && [ -x "$b" ] || continue
-  log=$(mktemp)
-  started=$SECONDS
-  if ! "$b" --benchmark_min_time=0.001 >"$log" 2>&1; then
-    cat "$log"
-    echo "benchmark failed: $(basename "$b")"
-    exit 1
-  fi
-  rm -f "$log"
-  # The slow ones are named, so the run's length can be kept in check.
-  took=$((SECONDS - started))
-  [ "$took" -lt 20 ] || echo "benchmark $(basename "$b"): ${took} s"
-done
+# The programs run side by side, as many at once as cores and memory allow (the largest holds about 3 GB).
+mem_gib=$(awk '/MemTotal/ { printf "%d", $2 / 1048576 }' /proc/meminfo)
+jobs=$(( mem_gib / 3 ))
+[ "$jobs" -le "$(nproc)" ] || jobs=$(nproc)
+[ "$jobs" -ge 1 ] || jobs=1
+# Only programs: the folder of a benchmark's generated path header is named like one.
+find "$release/bench" -maxdepth 1 -name 'bench_*' -type f -perm -u+x -print0 | sort -z |
+  xargs -0 -n 1 -P "$jobs" bash "$root/scripts/bench-once.sh"
 echo "benchmarks: all ran"
