@@ -7,51 +7,31 @@ set(ZELTO_UNITY_ALONE
   codec/src/node_fields_layout.cpp
   codec/src/node_fields_shape.cpp
   codec/tests/change_codec_test.cpp
-  codec/tests/codec_refusal_test.cpp
   codec/tests/codec_roundtrip_test.cpp
   codec/tests/comment_list_test.cpp
   codec/tests/dev_result_codec_test.cpp
   codec/tests/document_colors_test.cpp
-  codec/tests/fig_tree_test.cpp
   codec/tests/fig_value_parallel_test.cpp
   codec/tests/store_fields_test.cpp
   collab-net/src/guest/guest_session.cpp
-  collab-net/tests/conn_outbox_test.cpp
-  collab-net/tests/hub_core_test.cpp
   collab-net/tests/hub_server_test.cpp
   collab-net/tests/interop_test.cpp
   collab-net/tests/publish_test.cpp
-  collab/src/hub_batch.cpp
   document/src/entry_ids.cpp
   document/src/hit_test_index.cpp
   document/tests/color_test.cpp
   document/tests/expr_display_test.cpp
   document/tests/expr_eval_test.cpp
-  engine/src/areas/components/comp_propagate.cpp
-  engine/src/areas/components/instance.cpp
-  engine/src/areas/dev/code/code_swiftui.cpp
-  engine/src/areas/dev/code/code_text.cpp
-  engine/src/areas/layout/layout.cpp
   engine/src/areas/templates/tests/template_content_test.cpp
   engine/src/areas/templates/tests/template_dashboard_test.cpp
   engine/src/areas/templates/tests/template_landing_page_test.cpp
-  engine/src/areas/variables/tests/binding_routines_test.cpp
-  engine/src/areas/variables/tests/var_commands_test.cpp
-  engine/src/areas/variables/variable_bind.cpp
   engine/src/areas/vector/pointer_drag.cpp
   engine/src/areas/vector/pointer_press.cpp
   engine/src/areas/vector/tests/vector_script_test.cpp
-  engine/src/core/tests/live_post_edit_test.cpp
-  engine/src/live/tests/live_team_libraries_test.cpp
   engine/src/shared/props/paint_stroke.cpp
-  engine/src/shared/tests/doc_side_props_test.cpp
   format/src/fig/codec/kiwi_decode.cpp
   format/src/fig/codec/kiwi_encode.cpp
   format/src/fig/export/fig_effect_writer.cpp
-  format/src/fig/export/fig_field_writers.cpp
-  format/src/fig/export/fig_interaction_writer.cpp
-  format/src/fig/export/fig_paint_writer.cpp
-  format/src/native_open.cpp
   format/src/preview.cpp
   format/src/zip_writer.cpp
   format/tests/fig/fig_fuzz_seeds_test.cpp
@@ -67,29 +47,16 @@ set(ZELTO_UNITY_ALONE
   pathops/layout/src/grid_layout.cpp
   pathops/layout/src/node_size.cpp
   pdf/src/paint.cpp
-  pdf/src/raster.cpp
   pdf/src/text.cpp
   plugin/src/sandbox.cpp
-  plugin/tests/wasm_exec_test.cpp
   render/src/image_cache.cpp
   render/src/page_index.cpp
-  render/src/svg_export_effects.cpp
   render/src/svg_import_patterns.cpp
-  render/src/svg_import_text.cpp
-  render/src/svg_parse_values.cpp
   render/src/svg_style.cpp
   render/tests/svg_fidelity_test.cpp
   render/tests/svg_input_test.cpp
-  render/tests/svg_text_test.cpp
   text/src/char_class.cpp
-  text/src/text_metrics.cpp
-  ui/src/home/templates.cpp
   ui/src/panels/right/effect_rows.cpp
-  ui/src/panels/right/layout_section.cpp
-  ui/tests/a11y/publish_test.cpp
-  ui/tests/colorpicker/values_test.cpp
-  ui/tests/host/sdl_pinch_test.cpp
-  ui/tests/player/playback_test.cpp
 )
 list(TRANSFORM ZELTO_UNITY_ALONE PREPEND ${PROJECT_SOURCE_DIR}/)
 # It checks what its own includes bring in, which only a unit of its own shows.

@@ -22,7 +22,7 @@ std::function<std::string(const Json&)> err_of(F f) {
     };
 }
 
-struct Case {
+struct RefusalCase {
     const char* what;
     std::function<std::string(const Json&)> read;
     const char* input;
@@ -56,7 +56,7 @@ TEST(CodecRefusal, MessagesTable) {
     auto value = err_of(json_de_variable_value_e);
     auto action_tag = err_of(json_de_action_tag_c_e);
 
-    const Case cases[] = {
+    const RefusalCase cases[] = {
         // colours
         {"colour pair", color, "[1, 0]", "colour arrays have 3 or 4 components"},
         {"colour empty", color, "[]", "colour arrays have 3 or 4 components"},

@@ -68,14 +68,14 @@ Node layer(NodeId id, NodeKind kind) {
 }
 
 TEST(FigTree, BuiltTreeIsTheTextReadBack) {
-    constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+    constexpr double kTreeNaN = std::numeric_limits<double>::quiet_NaN();
     constexpr double kInf = std::numeric_limits<double>::infinity();
     Node rect = layer(7, RectangleKind{});
     rect.parent = 3;
     rect.children = {9, 10, 11};
     rect.set_fills({doc_solid_paint(Color{0.3f, 1e-7f, 3.4e38f, 1e-45f}), doc_solid_paint(Color{0, -0.0f, 0.5f, 1})});
     DropShadow shadow;
-    shadow.radius = kNaN;
+    shadow.radius = kTreeNaN;
     shadow.offset = {kInf, 1e300};
     rect.set_effects({Effect{shadow, true}});
     rect.transform = Affine{{1, 5e-324, -2.5, 1e16, 1e-5, 123456.789}};
@@ -91,7 +91,7 @@ TEST(FigTree, BuiltTreeIsTheTextReadBack) {
     inst.props["m"] = DocValue(json_parse(R"({"b":[1,-1,1.0,null,true,"s\n",{}],"a":{"d":[],"c":0.1}})"));
     inst.props["\"key\"\n"] = DocValue(Json(std::numeric_limits<std::uint64_t>::max()));
     inst.props["min"] = DocValue(Json(std::numeric_limits<std::int64_t>::min()));
-    inst.props["nan"] = DocValue(Json(kNaN));
+    inst.props["nan"] = DocValue(Json(kTreeNaN));
     Node instance = layer(12, KindBox<InstanceKind>(std::move(inst)));
     VectorNetwork net;
     net.vertices = {Vertex{1.5, 2.25, 0, {}, {}, {}}, Vertex{-1, 1e-6, 3, HandleMirroring::angle, {}, StrokeJoin::Round}};
@@ -120,7 +120,7 @@ TEST(FigTree, BuiltTreeIsTheTextReadBack) {
              a.element().i64(-7);
              a.element().u64(0);
              a.element().f32(std::numeric_limits<float>::infinity());
-             a.element().f64(-kNaN);
+             a.element().f64(-kTreeNaN);
              a.element().boolean(false);
              a.element().null();
              a.element().string("");

@@ -9,14 +9,14 @@ using namespace zelto;
 
 namespace {
 
-ByteCounter counter() { return std::make_shared<std::atomic<std::uint64_t>>(0); }
+ByteCounter outbox_counter() { return std::make_shared<std::atomic<std::uint64_t>>(0); }
 
 SharedFrame frame(std::size_t n) { return std::make_shared<const std::vector<std::uint8_t>>(n, 0x2A); }
 
 // Outboxes of one hub: `conn` bytes a connection, `group` a group, `hub` in all.
 struct Budgets {
     std::uint64_t conn = 100, group = 1000, hub = 10000;
-    ByteCounter hub_queued = counter();
+    ByteCounter hub_queued = outbox_counter();
 
     ConnOutbox make(const ByteCounter& group_queued, std::size_t capacity = 8) const {
         NetLimits l;
@@ -37,7 +37,7 @@ void drain(const ConnOutbox& o) {
 
 TEST(ConnOutbox, EmptyConnectionTakesOneOversizeFrame) {
     Budgets b;
-    const ConnOutbox o = b.make(counter());
+    const ConnOutbox o = b.make(outbox_counter());
     BroadcastCharges first;
     EXPECT_EQ(o.push(frame(500), first, false), PushResult::queued);
     BroadcastCharges second;
@@ -49,7 +49,7 @@ TEST(ConnOutbox, EmptyConnectionTakesOneOversizeFrame) {
 
 TEST(ConnOutbox, AFrameToManyCountsOnceAGroupUntilTheLastHasIt) {
     Budgets b;
-    const ByteCounter group = counter();
+    const ByteCounter group = outbox_counter();
     std::vector<ConnOutbox> conns;
     for (int i = 0; i < 10; ++i) conns.push_back(b.make(group));
     {
@@ -72,7 +72,7 @@ TEST(ConnOutbox, GroupAndHubBudgets) {
     Budgets b;
     b.group = 100;
     b.hub = 150;
-    const ByteCounter group = counter();
+    const ByteCounter group = outbox_counter();
     const ConnOutbox one = b.make(group);
     const ConnOutbox two = b.make(group);
     {
@@ -93,7 +93,7 @@ TEST(ConnOutbox, GroupAndHubBudgets) {
     drain(two);
     {
         // The hub has no empty-count exception; with skip-hub-budget the frame goes and is counted.
-        const ConnOutbox solo = b.make(counter());
+        const ConnOutbox solo = b.make(outbox_counter());
         BroadcastCharges c;
         EXPECT_EQ(solo.push(frame(200), c, false), PushResult::hub_full);
         EXPECT_EQ(solo.queued->load(), 0U);
@@ -104,7 +104,7 @@ TEST(ConnOutbox, GroupAndHubBudgets) {
 
 TEST(ConnOutbox, FullOrClosedQueueLeavesNothingCharged) {
     Budgets b;
-    const ConnOutbox o = b.make(counter(), 4);
+    const ConnOutbox o = b.make(outbox_counter(), 4);
     for (int i = 0; i < 4; ++i) {
         BroadcastCharges c;
         EXPECT_EQ(o.push(frame(10), c, false), PushResult::queued);

@@ -60,7 +60,7 @@ Hello guest_hello(std::string name, std::string token = "tok") {
     return h;
 }
 
-PeerPresence cursor_at(double x) {
+PeerPresence presence_at(double x) {
     PeerPresence p;
     p.cursor = PresenceCursor{1, x, 2};
     return p;
@@ -131,7 +131,7 @@ TEST(HubRules, PresenceCleaning) {
     EXPECT_FALSE(c.cursor);
     EXPECT_FALSE(c.viewport);
     EXPECT_EQ(c.selection->size(), kPresenceMaxSelection);
-    EXPECT_TRUE(hub_clean_presence(cursor_at(3)).cursor);
+    EXPECT_TRUE(hub_clean_presence(presence_at(3)).cursor);
 }
 
 TEST(HubAdmission, GuestsGetColoursNamesAndTheirOwnPeerJoined) {
@@ -268,7 +268,7 @@ TEST(HubBroadcast, OneEncodingForAllAndTheHostThroughItsInbox) {
     (void)rig.host_inbox.drain();
 
     const std::uint64_t before = rig.core.counters().encodes;
-    rig.core.on_message(a.no, ClientPresence{cursor_at(5)}, rig.t0);
+    rig.core.on_message(a.no, ClientPresence{presence_at(5)}, rig.t0);
     rig.core.flush();
     EXPECT_EQ(rig.core.counters().encodes, before + 1);
     EXPECT_TRUE(a.drain().empty());  // never back to the sender
@@ -290,7 +290,7 @@ TEST(HubPresence, ThrottledTo33MsAMemberWithTheNewestKept) {
     (void)a.drain();
     (void)b.drain();
     for (int i = 0; i < 100; ++i)
-        rig.core.on_message(a.no, ClientPresence{cursor_at(i)}, rig.t0 + std::chrono::microseconds(300 * i));
+        rig.core.on_message(a.no, ClientPresence{presence_at(i)}, rig.t0 + std::chrono::microseconds(300 * i));
     rig.core.flush();
     auto got = of_kind<ServerPresence>(b.drain());
     ASSERT_EQ(got.size(), 1U);
@@ -308,8 +308,8 @@ TEST(HubPresence, ThrottledTo33MsAMemberWithTheNewestKept) {
     EXPECT_EQ(rig.core.next_deadline(rig.t0), std::nullopt);
 
     // The host's own presence goes through the same throttle.
-    rig.core.on_host_message(ClientPresence{cursor_at(1)}, rig.t0);
-    rig.core.on_host_message(ClientPresence{cursor_at(2)}, rig.t0 + std::chrono::milliseconds(1));
+    rig.core.on_host_message(ClientPresence{presence_at(1)}, rig.t0);
+    rig.core.on_host_message(ClientPresence{presence_at(2)}, rig.t0 + std::chrono::milliseconds(1));
     rig.core.flush();
     EXPECT_EQ(of_kind<ServerPresence>(b.drain()).size(), 1U);
 }
@@ -322,7 +322,7 @@ TEST(HubBroadcast, AMemberThatCantKeepUpIsRemovedAndTheOthersTold) {
     ASSERT_NE(slow_id, 0U);  // the welcome was taken; the slow one reads nothing from here on
     (void)fast.drain();
     for (int i = 0; i < 10; ++i) {
-        rig.core.on_message(fast.no, ClientPresence{cursor_at(i)}, rig.t0 + std::chrono::milliseconds(40 * i));
+        rig.core.on_message(fast.no, ClientPresence{presence_at(i)}, rig.t0 + std::chrono::milliseconds(40 * i));
         rig.core.flush();
         (void)fast.drain();
         if (rig.core.connection_count() == 1) break;

@@ -18,7 +18,7 @@ namespace zelto {
 namespace {
 
 
-CollabError message(std::string text) { return CollabMessage{std::move(text)}; }
+CollabError batch_message(std::string text) { return CollabMessage{std::move(text)}; }
 
 template <class E>
 std::string_view entry_id_text(const E& e) {
@@ -197,11 +197,11 @@ std::expected<void, CollabError> collab_hub_apply_batch(HubDoc& hub, std::uint32
                                                         const std::vector<ChangeOp>& changes) {
     if (changes.size() > hub.limits.max_changes_per_batch)
         return std::unexpected(
-            message(fmt::format("{} changes in one batch (at most {})", changes.size(), hub.limits.max_changes_per_batch)));
+            batch_message(fmt::format("{} changes in one batch (at most {})", changes.size(), hub.limits.max_changes_per_batch)));
     for (const ChangeOp& c : changes)
         if (const std::uint64_t size = largest_value(c); size > hub.limits.max_value_size)
             return std::unexpected(
-                message(fmt::format("a value of {} bytes is over the {}-byte limit", size, hub.limits.max_value_size)));
+                batch_message(fmt::format("a value of {} bytes is over the {}-byte limit", size, hub.limits.max_value_size)));
     if (base_seq > hub.seq)
         return std::unexpected(
             CollabProtocol{fmt::format("based on sequence {}, but the server is at {}", base_seq, hub.seq)});
@@ -211,14 +211,14 @@ std::expected<void, CollabError> collab_hub_apply_batch(HubDoc& hub, std::uint32
         const std::uint64_t space = create->id >> 32;
         if (space != client_id && space >= hub.first_client)
             return std::unexpected(
-                message(fmt::format("new node {} isn't in client {}'s id space", create->id, client_id)));
+                batch_message(fmt::format("new node {} isn't in client {}'s id space", create->id, client_id)));
     }
     if (std::ranges::any_of(changes, image_mismatch))
-        return std::unexpected(message("an image's bytes don't match its key"));
+        return std::unexpected(batch_message("an image's bytes don't match its key"));
     auto applied = collab_apply_to_copy(hub.doc, changes, false);
     if (!applied) return std::unexpected(applied.error());
     if (applied->store.doc.nodes.size() > hub.limits.max_layers)
-        return std::unexpected(message(fmt::format("more than {} layers", hub.limits.max_layers)));
+        return std::unexpected(batch_message(fmt::format("more than {} layers", hub.limits.max_layers)));
 
     const Document& before = hub.doc.doc;
     const Document& after = applied->store.doc;
@@ -235,7 +235,7 @@ std::expected<void, CollabError> collab_hub_apply_batch(HubDoc& hub, std::uint32
             const std::uint64_t owner = entry_client(e);
             if (owner != client_id && owner <= std::numeric_limits<std::uint32_t>::max() &&
                 hub.clients.contains(static_cast<std::uint32_t>(owner)))
-                return std::unexpected(message(fmt::format("new {} isn't in client {}'s id space (it is client {}'s)",
+                return std::unexpected(batch_message(fmt::format("new {} isn't in client {}'s id space (it is client {}'s)",
                                                            entry_description(e), client_id, owner)));
         } else if (was && !is) {
             removed.push_back(e);
@@ -264,7 +264,7 @@ std::expected<std::vector<ChangeOp>, CollabError> collab_hub_fixes(const HubDoc&
     std::set<NodeId> deleted;
     std::vector<ChangeOp> tail;
     const auto add_tail = [&](std::optional<ChangeOp> fix) -> std::expected<void, CollabError> {
-        if (!fix) return std::unexpected(message("can't describe a value of the hub"));
+        if (!fix) return std::unexpected(batch_message("can't describe a value of the hub"));
         if (!collab_changes_contain(tail, *fix)) tail.push_back(std::move(*fix));
         return {};
     };
@@ -297,7 +297,7 @@ std::expected<std::vector<ChangeOp>, CollabError> collab_hub_fixes(const HubDoc&
         for (NodeProp p : props) {
             const EntryKey key = NodeEntryKey{id, p};
             auto fix = collab_change_for_value(key, collab_value_at(hub.doc, key));
-            if (!fix) return std::unexpected(message(fmt::format("can't read {}", collab_conflict_key_text(NodeEntryKey{id, p}))));
+            if (!fix) return std::unexpected(batch_message(fmt::format("can't read {}", collab_conflict_key_text(NodeEntryKey{id, p}))));
             out.push_back(std::move(*fix));
         }
     }
@@ -340,7 +340,7 @@ std::vector<OutgoingMessage> handle_batch(HubDoc& hub, std::uint32_t client, Cli
     if (record.last_batch >= batch.batch_id) return {};  // a resend of what was processed
     std::expected<void, CollabError> result =
         hub.view_only.contains(client)
-            ? std::unexpected(message("you can only view this file (your link is view-only)"))
+            ? std::unexpected(batch_message("you can only view this file (your link is view-only)"))
             : collab_hub_apply_batch(hub, client, batch.base_seq, batch.changes);
     record.last_batch = std::max(record.last_batch, batch.batch_id);
     if (result) {

@@ -23,7 +23,7 @@ constexpr std::uint64_t kVersionBudget = 1ull << 30;
 
 bool ascii_blank(std::uint8_t c) { return c == ' ' || c == '\t' || c == '\n' || c == '\f' || c == '\r'; }
 
-std::string_view text_of(const std::vector<std::uint8_t>& b) {
+std::string_view native_text_of(const std::vector<std::uint8_t>& b) {
     return {reinterpret_cast<const char*>(b.data()), b.size()};
 }
 
@@ -102,7 +102,7 @@ std::expected<NativeFile, FormatError> file_open_native(std::vector<std::uint8_t
     // A bare document: its image index has nothing to point at, so it is dropped.
     const auto first = std::find_if_not(bytes.begin(), bytes.end(), ascii_blank);
     if (first != bytes.end() && *first == '{') {
-        auto read = read_document_text(text_of(bytes));
+        auto read = read_document_text(native_text_of(bytes));
         if (!read) return std::unexpected(read.error());
         release(bytes);
         document_read_check(*read);
@@ -127,7 +127,7 @@ std::expected<NativeFile, FormatError> file_open_native(std::vector<std::uint8_t
         read_parts(*archive, parts, budget);
         archive.reset();
     }
-    auto read = read_document_text(text_of(*doc_bytes));
+    auto read = read_document_text(native_text_of(*doc_bytes));
     if (!read) return std::unexpected(read.error());
     release(*doc_bytes);
     document_read_check(*read);

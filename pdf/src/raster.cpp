@@ -19,7 +19,7 @@ namespace zelto {
 
 namespace {
 
-constexpr double kMaxCoordinate = 1e9;
+constexpr double kRasterMaxCoordinate = 1e9;
 
 std::optional<Rect> within_clip(const PdfPainter& painter, const Rect& r) {
     const Rect& c = painter.clip_area;
@@ -141,7 +141,7 @@ void pdf_draw_raster_image(PdfPainter& painter, PdfSurface& surface, const PdfRa
     if (!std::isnormal(static_cast<float>(w)) || !std::isnormal(static_cast<float>(h))) return;
     const Affine t = painter.page_transform * Affine::translate(record.place.x0, record.place.y0) *
                      Affine::scale((record.place.x1 - record.place.x0) / w, (record.place.y1 - record.place.y0) / h);
-    if (!std::ranges::all_of(t.m, [](double v) { return std::isfinite(v) && std::fabs(v) < kMaxCoordinate; })) return;
+    if (!std::ranges::all_of(t.m, [](double v) { return std::isfinite(v) && std::fabs(v) < kRasterMaxCoordinate; })) return;
     const auto mode = pdf_blend_mode(blend);
     const double alpha = std::isnan(opacity) ? 0 : std::clamp(opacity, 0.0, 1.0);
     const bool grouped = mode || alpha < 1;

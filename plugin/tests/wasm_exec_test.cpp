@@ -14,12 +14,12 @@ namespace {
 
 using namespace zelto::test;
 
-constexpr std::uint8_t kEnd = 0x0B;
+constexpr std::uint8_t kOpEnd = 0x0B;
 
 Bytes import_func(std::string_view name, std::uint32_t type) { return cat({str("zelto"), str(name), {0x00}, uleb(type)}); }
 Bytes export_func(std::string_view name, std::uint32_t index) { return cat({str(name), {0x00}, uleb(index)}); }
 Bytes i32_const(std::int32_t v) { return cat({{0x41}, sleb(v)}); }
-Bytes mut_i32_global() { return {kI32, 0x01, 0x41, 0x00, kEnd}; }
+Bytes mut_i32_global() { return {kI32, 0x01, 0x41, 0x00, kOpEnd}; }
 Bytes fc(std::uint32_t sub) { return cat({{0xFC}, uleb(sub)}); }
 
 std::unique_ptr<WasmInstance> instantiate(const Bytes& bytes, const WasmStoreLimits& limits = {}) {
@@ -78,7 +78,7 @@ TEST(WasmExec, HostCallsSuspendAndResumeWithTheirResults) {
         section(3, vec({{0x02}})),
         section(7, vec({export_func("run", 2)})),
         section(10, vec({body({0x00}, cat({{0x10, 0x01, 0x20, 0x00}, i32_const(7), {0x10, 0x00}, i32_const(1),
-                                            {0x6A, kEnd}}))})),
+                                            {0x6A, kOpEnd}}))})),
     });
     auto inst = instantiate(bytes);
     ASSERT_TRUE(inst);
@@ -117,9 +117,9 @@ TEST(WasmExec, AHostFunctionCalledThroughATableSuspendsTheWholeCallStack) {
     const Bytes bytes = module({
         section(1, vec({func_type({}, {kI32})})), section(2, vec({import_func("f", 0)})),
         section(3, vec({{0x00}, {0x00}})), section(4, vec({{kFuncref, 0x00, 0x01}})),
-        section(9, vec({cat({{0x00}, i32_const(0), {kEnd}, vec({{0x00}})})})),
-        section(10, vec({body({0x00}, cat({i32_const(0), {0x11, 0x00, 0x00, kEnd}})),
-                         body({0x00}, cat({{0x10, 0x01}, i32_const(1), {0x6A, kEnd}}))})),
+        section(9, vec({cat({{0x00}, i32_const(0), {kOpEnd}, vec({{0x00}})})})),
+        section(10, vec({body({0x00}, cat({i32_const(0), {0x11, 0x00, 0x00, kOpEnd}})),
+                         body({0x00}, cat({{0x10, 0x01}, i32_const(1), {0x6A, kOpEnd}}))})),
     });
     auto inst = instantiate(bytes);
     ASSERT_TRUE(inst);
@@ -144,8 +144,8 @@ Bytes counting_loop_module() {
                             {0x20, 0x00, 0x45, 0x0D, 0x01},      // local.get 0, i32.eqz, br_if 1
                             {0x20, 0x00}, i32_const(1), {0x6B, 0x21, 0x00},  // n -= 1
                             {0x20, 0x01}, i32_const(1), {0x6A, 0x21, 0x01},  // rounds += 1
-                            {0x0C, 0x00, kEnd, kEnd},            // br 0, end, end
-                            {0x20, 0x01, kEnd}});
+                            {0x0C, 0x00, kOpEnd, kOpEnd},            // br 0, end, end
+                            {0x20, 0x01, kOpEnd}});
     return module({section(1, vec({func_type({kI32}, {kI32})})), section(3, vec({{0x00}})),
                    section(10, vec({body({0x01, 0x01, kI32}, code)}))});
 }
@@ -180,7 +180,7 @@ TEST(WasmExec, FuelStopsACallThatRunsOnWithMoreFuel) {
 
     // Stops between calls and returns resume too: sum(n) = n + sum(n - 1) in slices of 3 fuel.
     const Bytes sum_code = cat({{0x20, 0x00, 0x45, 0x04, kI32}, i32_const(0), {0x05, 0x20, 0x00, 0x20, 0x00},
-                                i32_const(1), {0x6B, 0x10, 0x00, 0x6A, kEnd, kEnd}});
+                                i32_const(1), {0x6B, 0x10, 0x00, 0x6A, kOpEnd, kOpEnd}});
     auto sum = instantiate(one_function(func_type({kI32}, {kI32}), sum_code, false));
     ASSERT_TRUE(sum);
     const WasmValue hundred = WasmValue::i32(100);
@@ -209,7 +209,7 @@ Bytes memory_module(std::uint32_t pages, const Bytes& code, const Bytes& table_s
 TEST(WasmExec, BulkWorkIsPaidByTheByteBeforeItIsDone) {
     // Fills all 64 MiB again and again, counting the fills in global 0.
     const Bytes fill_loop = cat({{0x03, 0x40}, i32_const(0), i32_const(0xAB), i32_const(64 << 20), fc(11), {0x00},
-                                 {0x23, 0x00}, i32_const(1), {0x6A, 0x24, 0x00, 0x0C, 0x00, kEnd, kEnd}});
+                                 {0x23, 0x00}, i32_const(1), {0x6A, 0x24, 0x00, 0x0C, 0x00, kOpEnd, kOpEnd}});
     auto inst = instantiate(memory_module(1024, fill_loop));
     ASSERT_TRUE(inst);
     WasmExecution ex(*inst, 0, {});
@@ -220,7 +220,7 @@ TEST(WasmExec, BulkWorkIsPaidByTheByteBeforeItIsDone) {
     EXPECT_GE(fills, 14u);
 
     // Growth zeroes the new pages: 100 pages cost 6,553,600 fuel.
-    const Bytes grow = cat({i32_const(100), {0x40, 0x00, 0x1A, kEnd}});
+    const Bytes grow = cat({i32_const(100), {0x40, 0x00, 0x1A, kOpEnd}});
     auto grower = instantiate(memory_module(0, grow));
     ASSERT_TRUE(grower);
     WasmExecution g(*grower, 0, {});
@@ -232,13 +232,13 @@ TEST(WasmExec, BulkWorkIsPaidByTheByteBeforeItIsDone) {
     EXPECT_EQ(grower->memory().size(), 100u * kWasmPageBytes);
 
     // A copy of one page and a fill of 100,000 table elements, each with too little fuel.
-    const Bytes copy = cat({i32_const(0), i32_const(0), i32_const(65536), fc(10), {0x00, 0x00, kEnd}});
+    const Bytes copy = cat({i32_const(0), i32_const(0), i32_const(65536), fc(10), {0x00, 0x00, kOpEnd}});
     auto copier = instantiate(memory_module(1, copy));
     ASSERT_TRUE(copier);
     WasmExecution c(*copier, 0, {});
     std::uint64_t some = 60'000;
     EXPECT_TRUE(std::holds_alternative<WasmOutOfFuel>(c.run(some)));
-    const Bytes table_fill = cat({i32_const(0), {0xD0, kFuncref}, i32_const(100'000), fc(17), {0x00, kEnd}});
+    const Bytes table_fill = cat({i32_const(0), {0xD0, kFuncref}, i32_const(100'000), fc(17), {0x00, kOpEnd}});
     auto filler = instantiate(memory_module(0, table_fill, section(4, vec({{kFuncref, 0x00, 0xA0, 0x8D, 0x06}}))));
     ASSERT_TRUE(filler);
     WasmExecution t(*filler, 0, {});
@@ -251,9 +251,9 @@ TEST(WasmExec, WorkThatGrowsWithTheModuleIsPaidFor) {
     const Bytes count = cat({{0x23, 0x00}, i32_const(1), {0x6A, 0x24, 0x00}});
     const Bytes calls = module({section(1, vec({func_type({}, {})})), section(3, vec({{0x00}, {0x00}})),
                                 section(6, vec({mut_i32_global()})),
-                                section(10, vec({body(cat({{0x01}, uleb(50'000), {kI64}}), {kEnd}),
+                                section(10, vec({body(cat({{0x01}, uleb(50'000), {kI64}}), {kOpEnd}),
                                                  body({0x00}, cat({{0x03, 0x40, 0x10, 0x00}, count,
-                                                                   {0x0C, 0x00, kEnd, kEnd}}))}))});
+                                                                   {0x0C, 0x00, kOpEnd, kOpEnd}}))}))});
     auto inst = instantiate(calls);
     ASSERT_TRUE(inst);
     WasmExecution ex(*inst, 1, {});
@@ -265,8 +265,8 @@ TEST(WasmExec, WorkThatGrowsWithTheModuleIsPaidFor) {
     // A branch table of 100,000 entries taken at its last entry: the entries before it cost one fuel per 16.
     Bytes targets = uleb(100'000);
     targets.insert(targets.end(), 100'000, 0x00);
-    const Bytes table_loop = cat({{0x03, 0x40, 0x02, 0x40}, i32_const(99'999), {0x0E}, targets, {0x00, kEnd},
-                                  count, {0x0C, 0x00, kEnd, kEnd}});
+    const Bytes table_loop = cat({{0x03, 0x40, 0x02, 0x40}, i32_const(99'999), {0x0E}, targets, {0x00, kOpEnd},
+                                  count, {0x0C, 0x00, kOpEnd, kOpEnd}});
     auto far = instantiate(memory_module(0, table_loop));
     ASSERT_TRUE(far);
     WasmExecution f(*far, 0, {});
@@ -279,13 +279,13 @@ TEST(WasmExec, WorkThatGrowsWithTheModuleIsPaidFor) {
 TEST(WasmExec, IndirectCallsCompareTypesByStructure) {
     // Types 0 and 1 are both () -> i32: slot 0 holds a function of type 1, called as type 0; type 2 differs.
     const auto indirect = [](std::uint8_t type) {
-        return body({0x00}, cat({i32_const(0), {0x11, type, 0x00, kEnd}}));
+        return body({0x00}, cat({i32_const(0), {0x11, type, 0x00, kOpEnd}}));
     };
     const Bytes bytes = module({
         section(1, vec({func_type({}, {kI32}), func_type({}, {kI32}), func_type({}, {kI64})})),
         section(3, vec({{0x01}, {0x00}, {0x02}})), section(4, vec({{kFuncref, 0x00, 0x01}})),
-        section(9, vec({cat({{0x00}, i32_const(0), {kEnd}, vec({{0x00}})})})),
-        section(10, vec({body({0x00}, cat({i32_const(9), {kEnd}})), indirect(0x00),
+        section(9, vec({cat({{0x00}, i32_const(0), {kOpEnd}, vec({{0x00}})})})),
+        section(10, vec({body({0x00}, cat({i32_const(9), {kOpEnd}})), indirect(0x00),
                          indirect(0x02)})),
     });
     auto inst = instantiate(bytes);
@@ -301,7 +301,7 @@ TEST(WasmExec, IndirectCallsCompareTypesByStructure) {
 std::unique_ptr<WasmInstance> grow_module(std::uint32_t pages) {
     const Bytes bytes = module({section(1, vec({func_type({kI32}, {kI32})})), section(3, vec({{0x00}})),
                                 section(5, vec({cat({{0x00}, uleb(pages)})})),
-                                section(10, vec({body({0x00}, {0x20, 0x00, 0x40, 0x00, kEnd})}))});
+                                section(10, vec({body({0x00}, {0x20, 0x00, 0x40, 0x00, kOpEnd})}))});
     return instantiate(bytes);
 }
 
@@ -329,7 +329,7 @@ TEST(WasmExec, TheStoreLimitsRefuseGrowthWithoutATrap) {
     const Bytes table_grow = module({section(1, vec({func_type({kI32}, {kI32})})), section(3, vec({{0x00}})),
                                      section(4, vec({table})),
                                      section(10, vec({body({0x00}, cat({{0xD0, kFuncref, 0x20, 0x00}, fc(15),
-                                                                        {0x00, kEnd}}))}))});
+                                                                        {0x00, kOpEnd}}))}))});
     auto t = instantiate(table_grow);
     ASSERT_TRUE(t);
     auto table_grow_by = [&](std::int32_t n) { return i32_result(run_with(*t, n)); };
@@ -342,7 +342,7 @@ TEST(WasmExec, CallDepthAndValueStackAreBounded) {
     // depth(n) = n == 0 ? 0 : depth(n - 1), with `locals` i64 locals in every frame.
     auto recursive = [](std::uint32_t locals) {
         const Bytes code = cat({{0x20, 0x00, 0x45, 0x04, kI32}, i32_const(0), {0x05, 0x20, 0x00},
-                                i32_const(1), {0x6B, 0x10, 0x00, kEnd, kEnd}});
+                                i32_const(1), {0x6B, 0x10, 0x00, kOpEnd, kOpEnd}});
         const Bytes local_runs = locals == 0 ? Bytes{0x00} : cat({{0x01}, uleb(locals), {kI64}});
         return module({section(1, vec({func_type({kI32}, {kI32})})), section(3, vec({{0x00}})),
                        section(10, vec({body(local_runs, code)}))});
@@ -365,7 +365,7 @@ TEST(WasmExec, CallDepthAndValueStackAreBounded) {
     Bytes nested = cat({{0x23, 0x00}, i32_const(1), {0x6A, 0x24, 0x00}});
     for (int i = 0; i < 5'000; ++i) nested.insert(nested.end(), {0x02, 0x40});
     nested.insert(nested.end(), {0x10, 0x00});
-    nested.insert(nested.end(), 5'001, kEnd);
+    nested.insert(nested.end(), 5'001, kOpEnd);
     auto blocks = instantiate(memory_module(0, nested));
     ASSERT_TRUE(blocks);
     WasmExecution ex(*blocks, 0, {});
@@ -390,7 +390,7 @@ TEST(WasmExec, TrapsCarryTheirCodesAndTexts) {
     for (const auto& [code, text] : table) EXPECT_EQ(wasm_trap_text(code), text);
 
     // A trap ends the execution: running it again reports an error, not the trap again.
-    auto inst = instantiate(one_function(func_type({}, {}), {0x00, kEnd}, false));
+    auto inst = instantiate(one_function(func_type({}, {}), {0x00, kOpEnd}, false));
     ASSERT_TRUE(inst);
     WasmExecution ex(*inst, 0, {});
     std::uint64_t fuel = 10;
@@ -412,8 +412,8 @@ TEST(WasmExec, TheStartFunctionIsTheCallersToRun) {
     const Bytes bytes = module({section(1, vec({func_type({}, {})})), section(3, vec({{0x00}})),
                                 section(5, vec({{0x00, 0x01}})), section(6, vec({mut_i32_global()})),
                                 section(8, uleb(0)),
-                                section(10, vec({body({0x00}, cat({i32_const(5), {0x24, 0x00, kEnd}}))})),
-                                section(11, vec({cat({{0x00}, i32_const(3), {kEnd}, str("ab")})}))});
+                                section(10, vec({body({0x00}, cat({i32_const(5), {0x24, 0x00, kOpEnd}}))})),
+                                section(11, vec({cat({{0x00}, i32_const(3), {kOpEnd}, str("ab")})}))});
     auto inst = instantiate(bytes);
     ASSERT_TRUE(inst);
     EXPECT_EQ(inst->memory()[3], 'a');

@@ -84,7 +84,7 @@ Affine shifted(const Affine& m, Point offset) {
     return out;
 }
 
-std::string channel(float v) { return svg_num(static_cast<double>(std::clamp(std::isfinite(v) ? v : 0.0f, 0.0f, 1.0f))); }
+std::string effect_channel(float v) { return svg_num(static_cast<double>(std::clamp(std::isfinite(v) ? v : 0.0f, 0.0f, 1.0f))); }
 
 }  // namespace
 
@@ -177,7 +177,7 @@ std::optional<std::string> svg_effect_filter(SvgWriter& w, const Node& node, boo
                            "<feColorMatrix type=\"matrix\" values=\"0 0 0 0 {} 0 0 0 0 {} 0 0 0 0 {} 0 0 0 {} 0\" "
                            "result=\"s{}\"/>{}",
                            morph, input, svg_num(d->offset.x), svg_num(d->offset.y), svg_num(d->radius / 2),
-                           channel(d->color.r), channel(d->color.g), channel(d->color.b), channel(d->color.a), i, cut);
+                           effect_channel(d->color.r), effect_channel(d->color.g), effect_channel(d->color.b), effect_channel(d->color.a), i, cut);
             shadows.push_back(fmt::format("s{}", i));
         } else if (const auto* b = std::get_if<LayerBlur>(&kept[i]->kind)) {
             const double r = std::isfinite(b->radius) ? std::clamp(b->radius, 0.0, 10000.0) : 0.0;
@@ -260,7 +260,7 @@ void svg_inner_shadow(SvgWriter& w, const BezPath& shape, bool even_odd, const I
     std::string filter;
     if (auto id = svg_blur_filter(w, shadow.radius, box, std::nullopt)) filter = fmt::format(" filter=\"url(#{})\"", *id);
     fmt::format_to(std::back_inserter(w.body), "<g clip-path=\"url(#{})\"><g opacity=\"{}\"{}><g mask=\"url(#{})\">{}</g></g></g>",
-                   clip, channel(shadow.color.a), filter, mask, rect_element(box, "#" + doc_color_hex6(shadow.color)));
+                   clip, effect_channel(shadow.color.a), filter, mask, rect_element(box, "#" + doc_color_hex6(shadow.color)));
 }
 
 std::optional<std::string> svg_raster_image(const SvgWriter& w, const Pixmap& pixmap, const RenderTarget& target,

@@ -20,7 +20,7 @@ namespace zelto {
 
 namespace {
 
-bool finite(const Affine& m) {
+bool finite_affine(const Affine& m) {
     return std::all_of(m.m.begin(), m.m.end(), [](double v) { return std::isfinite(v); });
 }
 
@@ -127,7 +127,7 @@ void text_layer(SvgImportContext& ctx, std::string_view id, const std::vector<Sv
         node.set_strokes(std::move(strokes));
         node.set_stroke(svg_stroke_props(*first->stroke, scale));
     }
-    if (!std::isfinite(node.width) || !std::isfinite(node.height) || !finite(node.transform)) return;
+    if (!std::isfinite(node.width) || !std::isfinite(node.height) || !finite_affine(node.transform)) return;
     (void)svg_add_layer(ctx, std::move(node), parent);
 }
 
@@ -159,7 +159,7 @@ void import_horizontal(SvgImportContext& ctx, const SvgText& text, NodeId parent
     const Point t{m.e(), m.f()};
     const double l1 = std::hypot(c1.x, c1.y), l2 = std::hypot(c2.x, c2.y);
     double s = 1;
-    if (l1 > 1e-9 && l2 > 1e-9 && finite(m) && std::abs(c1.x * c2.x + c1.y * c2.y) <= 1e-6 * l1 * l2 &&
+    if (l1 > 1e-9 && l2 > 1e-9 && finite_affine(m) && std::abs(c1.x * c2.x + c1.y * c2.y) <= 1e-6 * l1 * l2 &&
         std::abs(l1 - l2) <= 1e-6 * std::max(l1, l2)) {
         s = l1;
         c1 = {c1.x / l1, c1.y / l1};
@@ -280,7 +280,7 @@ TextData svg_text_data(const std::vector<SvgTextChunkRecord>& records, double sc
 
 void svg_import_text(SvgImportContext& ctx, const SvgText& text, NodeId parent, const Affine& t, std::size_t depth) {
     const Affine m = t * svg_to_f64(text.abs_transform);
-    if (!finite(m)) return;
+    if (!finite_affine(m)) return;
     const bool on_path = std::any_of(text.chunks.begin(), text.chunks.end(), [](const SvgTextChunk& c) { return c.text_path.has_value(); });
     const bool rotated = std::any_of(text.rotate.begin(), text.rotate.end(), [](float r) { return !(r == 0); });
     if (rotated || text.vertical || (on_path && text.chunks.size() > 1)) return import_outlines(ctx, text, parent, t, depth);

@@ -25,13 +25,13 @@ void skip_space_comma(std::string_view& s) {
     skip_space(s);
 }
 
-std::string_view trim(std::string_view s) {
+std::string_view svg_trim(std::string_view s) {
     skip_space(s);
     while (!s.empty() && space(s.back())) s.remove_suffix(1);
     return s;
 }
 
-std::string lower(std::string_view s) {
+std::string svg_lower(std::string_view s) {
     std::string out(s);
     for (char& c : out)
         if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
@@ -128,17 +128,17 @@ std::optional<double> svg_read_number(std::string_view& s) {
 }
 
 std::optional<double> svg_number(std::string_view s) {
-    s = trim(s);
+    s = svg_trim(s);
     auto v = svg_read_number(s);
     if (!v || !s.empty()) return std::nullopt;
     return v;
 }
 
 std::optional<double> svg_length(std::string_view s, const SvgLengthContext& ctx, SvgAxis axis) {
-    s = trim(s);
+    s = svg_trim(s);
     auto v = svg_read_number(s);
     if (!v) return std::nullopt;
-    const std::string unit = lower(s);
+    const std::string unit = svg_lower(s);
     double k = 1;
     if (unit.empty() || unit == "px") k = 1;
     else if (unit == "in") k = 96;
@@ -249,7 +249,7 @@ std::optional<Affine> svg_transform(std::string_view s) {
 }
 
 std::optional<SvgColor> svg_color(std::string_view s) {
-    s = trim(s);
+    s = svg_trim(s);
     if (s.empty()) return std::nullopt;
     if (s.front() == '#') {
         const std::string_view h = s.substr(1);
@@ -270,11 +270,11 @@ std::optional<SvgColor> svg_color(std::string_view s) {
         }
         return std::nullopt;
     }
-    const std::string l = lower(s);
+    const std::string l = svg_lower(s);
     if (l == "transparent") return SvgColor{{0, 0, 0}, 0};
     const auto open = l.find('(');
     if (open != std::string::npos && l.back() == ')') {
-        const std::string name = std::string(trim(std::string_view(l).substr(0, open)));
+        const std::string name = std::string(svg_trim(std::string_view(l).substr(0, open)));
         auto args = function_args(std::string_view(l).substr(open + 1, l.size() - open - 2));
         if (!args || (args->size() != 3 && args->size() != 4)) return std::nullopt;
         const auto& a = *args;
@@ -310,20 +310,20 @@ std::optional<std::pair<char, double>> svg_position_keyword(std::string_view w) 
 }
 
 std::string_view svg_url_id(std::string_view s) {
-    s = trim(s);
+    s = svg_trim(s);
     if (s.starts_with("url(")) {
         const auto close = s.find(')');
         if (close == std::string_view::npos) return {};
-        s = trim(s.substr(4, close - 4));
+        s = svg_trim(s.substr(4, close - 4));
         if (s.size() >= 2 && (s.front() == '"' || s.front() == '\'') && s.back() == s.front())
-            s = trim(s.substr(1, s.size() - 2));
+            s = svg_trim(s.substr(1, s.size() - 2));
     }
     if (s.size() < 2 || s.front() != '#') return {};
     return s.substr(1);
 }
 
 std::optional<SvgPaintValue> svg_paint_value(std::string_view s) {
-    s = trim(s);
+    s = svg_trim(s);
     SvgPaintValue out;
     if (s.empty()) return std::nullopt;
     if (s == "none") return out;
@@ -336,7 +336,7 @@ std::optional<SvgPaintValue> svg_paint_value(std::string_view s) {
         if (close == std::string_view::npos) return std::nullopt;
         out.kind = SvgPaintValue::Kind::url;
         out.url_id = svg_url_id(s.substr(0, close + 1));
-        const std::string_view rest = trim(s.substr(close + 1));
+        const std::string_view rest = svg_trim(s.substr(close + 1));
         if (!rest.empty()) {
             out.has_fallback = true;
             if (rest == "none") out.fallback_none = true;
@@ -354,19 +354,19 @@ std::optional<SvgPaintValue> svg_paint_value(std::string_view s) {
 }
 
 std::optional<SvgDataUrl> svg_data_url(std::string_view href) {
-    href = trim(href);
-    if (href.size() < 5 || lower(href.substr(0, 5)) != "data:") return std::nullopt;
+    href = svg_trim(href);
+    if (href.size() < 5 || svg_lower(href.substr(0, 5)) != "data:") return std::nullopt;
     const auto comma = href.find(',');
     if (comma == std::string_view::npos) return std::nullopt;
     std::string_view meta = href.substr(5, comma - 5);
     const std::string_view payload = href.substr(comma + 1);
     bool base64 = false;
-    if (meta.size() >= 7 && lower(meta.substr(meta.size() - 7)) == ";base64") {
+    if (meta.size() >= 7 && svg_lower(meta.substr(meta.size() - 7)) == ";base64") {
         base64 = true;
         meta.remove_suffix(7);
     }
     SvgDataUrl out;
-    out.mime = std::string(trim(meta.substr(0, meta.find(';'))));
+    out.mime = std::string(svg_trim(meta.substr(0, meta.find(';'))));
     if (out.mime.empty()) out.mime = "text/plain";
     if (base64) {
         std::uint32_t acc = 0;

@@ -29,7 +29,7 @@ void load_fonts() {
 
 using svg_test::Imported;
 
-Imported import_svg(std::string_view body, std::string_view size = R"(width="400" height="300")") {
+Imported import_text_svg(std::string_view body, std::string_view size = R"(width="400" height="300")") {
     load_fonts();
     return svg_test::import_ok(fmt::format(R"(<svg xmlns="http://www.w3.org/2000/svg" {}>{}</svg>)", size, body));
 }
@@ -67,13 +67,13 @@ TEST(SvgText, LinesAtOneXWithASteadyPitchShareALayer) {
                                            {"pitches 20 and 20.02", broken.c_str(), {"L0\nL1", "L2"}},
                                            {"negative pitch", upward.c_str(), {"L0", "L1"}},
                                            {"first runs differ in size", sizes.c_str(), {"L0", "L1"}}}) {
-        const Imported im = import_svg(c.body);
+        const Imported im = import_text_svg(c.body);
         std::vector<std::string> got;
         for (std::size_t i = 0; i < im.count(); ++i)
             if (is_text(im.child(i))) got.push_back(im.text(i).characters);
         EXPECT_EQ(got, c.layers) << c.what;
     }
-    const Imported im = import_svg(two);
+    const Imported im = import_text_svg(two);
     ASSERT_EQ(im.count(), 1u);
     const TextData& t = im.text(0);
     EXPECT_EQ(pixels(t.style.line_height), 20);
@@ -85,7 +85,7 @@ TEST(SvgText, AnchorsAndPositions) {
     load_fonts();
     // A middle-anchored chunk: W is the ceiling of the content width and the left edge half of W left.
     {
-        const Imported im = import_svg(R"(<text x="100" y="50" text-anchor="middle" font-family="Inter">Hello</text>)");
+        const Imported im = import_text_svg(R"(<text x="100" y="50" text-anchor="middle" font-family="Inter">Hello</text>)");
         ASSERT_EQ(im.count(), 1u);
         const Node& n = im.child(0);
         const TextData& t = im.text(0);
@@ -99,7 +99,7 @@ TEST(SvgText, AnchorsAndPositions) {
     // A chunk without its own x continues where the one before ended; a dx after the first character of a
     // chunk changes nothing.
     {
-        const Imported im = import_svg(
+        const Imported im = import_text_svg(
             R"(<text x="10" y="50" font-family="Inter">Wide<tspan y="80">next</tspan></text>)"
             R"(<text x="10" y="150" dx="0 0 30" font-family="Inter">Wide</text><text x="10" y="200" font-family="Inter">Wide</text>)");
         ASSERT_EQ(im.count(), 4u);
@@ -125,7 +125,7 @@ TEST(SvgText, WhatTheTextModelCantHoldComesAsOutlines) {
              {"text path of length 0", R"(<text><textPath href="#z">Ab</textPath></text>)", true},
              {"text path", R"(<text><textPath href="#p">Ab</textPath></text>)", false},
          }) {
-        const Imported im = import_svg(std::string(path) + c.body);
+        const Imported im = import_text_svg(std::string(path) + c.body);
         EXPECT_EQ(im.warnings, c.outlines ? std::vector<std::string>{kOutlinesWarning} : std::vector<std::string>{}) << c.what;
         // Outlines: the glyphs of one style make one vector (its group dissolved); none on a path of length 0.
         const bool drawn = std::string_view(c.what) != "text path of length 0";
@@ -142,7 +142,7 @@ TEST(SvgText, WhatTheTextModelCantHoldComesAsOutlines) {
 }
 
 TEST(SvgText, TextOnAPathKeepsItsStartAsAFraction) {
-    const Imported im = import_svg(
+    const Imported im = import_text_svg(
         R"(<defs><path id="p" d="M20 100L220 100"/></defs><text text-anchor="end"><textPath href="#p" startOffset="50">Go</textPath></text>)");
     ASSERT_EQ(im.count(), 1u);
     const Node& n = im.child(0);
@@ -204,13 +204,13 @@ TEST(SvgText, FamiliesAndWeightNames) {
     EXPECT_EQ(s.decoration, TextDecoration::underline);
     EXPECT_EQ(s.case_, TextCase::smallCaps);
     // A weight far above 1000 written in the file comes through the parser as Black.
-    const Imported im = import_svg(R"(<text x="1" y="20" font-weight="65500">W</text>)");
+    const Imported im = import_text_svg(R"(<text x="1" y="20" font-weight="65500">W</text>)");
     ASSERT_EQ(im.count(), 1u);
     EXPECT_EQ(im.text(0).style.font_style, "Black");
 }
 
 TEST(SvgText, ScaleGoesIntoTheSizeOnlyWhenUniform) {
-    const Imported im = import_svg(R"~(<text transform="scale(2)" x="10" y="20" font-size="10">A</text>)~"
+    const Imported im = import_text_svg(R"~(<text transform="scale(2)" x="10" y="20" font-size="10">A</text>)~"
                                    R"~(<text transform="scale(2 1)" x="10" y="20" font-size="10">B</text>)~");
     ASSERT_EQ(im.count(), 2u);
     EXPECT_EQ(im.text(0).style.font_size, 20);
@@ -223,7 +223,7 @@ TEST(SvgText, ScaleGoesIntoTheSizeOnlyWhenUniform) {
 
 TEST(SvgText, NamesVisibilityFillsAndStrokes) {
     const std::string long_text(80, 'x');
-    const Imported im = import_svg(
+    const Imported im = import_text_svg(
         fmt::format(R"(<text x="1" y="20">{}</text>)", long_text) +
         R"(<text x="1" y="60" visibility="hidden">gone<tspan>too</tspan></text>)"
         R"(<text id="Two_x20_fills" x="1" y="100" fill="#FF0000">red<tspan fill="#0000FF">blue</tspan></text>)"
@@ -268,7 +268,7 @@ TEST(SvgText, WhiteSpaceAndChunks) {
     ASSERT_EQ(chunks[2].spans.size(), 1u);
     EXPECT_EQ(chunks[2].spans[0].end, 2u);  // bytes
     // xml:space="preserve": line breaks and tabs become spaces, and every space stays, at the ends too.
-    const Imported kept = import_svg(R"(<text x="1" y="20" xml:space="preserve">  a&#10;	b <tspan xml:space="default">  c  </tspan></text>)");
+    const Imported kept = import_text_svg(R"(<text x="1" y="20" xml:space="preserve">  a&#10;	b <tspan xml:space="default">  c  </tspan></text>)");
     ASSERT_EQ(kept.count(), 1u);
     EXPECT_EQ(kept.text(0).characters, "  a  b c");
 }
@@ -278,7 +278,7 @@ TEST(SvgText, HostileTextStaysBounded) {
     for (int i = 0; i < 400; ++i) deep += "<tspan>a";
     for (int i = 0; i < 400; ++i) deep += "</tspan>";
     deep += "</text>";
-    const Imported im = import_svg(deep + R"~(<text x="1e39" y="20">far</text><text transform="scale(1e30)" x="1e30" y="1">big</text>)~"
+    const Imported im = import_text_svg(deep + R"~(<text x="1e39" y="20">far</text><text transform="scale(1e30)" x="1e30" y="1">big</text>)~"
                                           R"~(<text x="1" y="40" font-size="1e39" letter-spacing="1e39">huge</text>)~"
                                           R"(<text x="1" y="2"></text>)");
     ASSERT_GE(im.count(), 1u);

@@ -8,10 +8,10 @@ namespace zelto {
 namespace {
 
 double nan_min(double a, double b) { return std::isnan(a) ? b : std::isnan(b) ? a : std::min(a, b); }
-double nan_max(double a, double b) { return std::isnan(a) ? b : std::isnan(b) ? a : std::max(a, b); }
+double metrics_nan_max(double a, double b) { return std::isnan(a) ? b : std::isnan(b) ? a : std::max(a, b); }
 
 Rect unite(const Rect& a, const Rect& b) {
-    return {nan_min(a.x0, b.x0), nan_min(a.y0, b.y0), nan_max(a.x1, b.x1), nan_max(a.y1, b.y1)};
+    return {nan_min(a.x0, b.x0), nan_min(a.y0, b.y0), metrics_nan_max(a.x1, b.x1), metrics_nan_max(a.y1, b.y1)};
 }
 
 }  // namespace

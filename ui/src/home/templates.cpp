@@ -51,7 +51,7 @@ std::shared_ptr<UiTexture> template_texture(const std::string& name, const UiCol
     return t ? std::make_shared<UiTexture>(std::move(*t)) : nullptr;
 }
 
-void card_frame(UiRect r, const UiResult& res, const Tokens& t) {
+void template_card_frame(UiRect r, const UiResult& res, const Tokens& t) {
     fill(r, res.hovered ? t.hover_bg : t.panel_bg, 8);
     outline(r, t.border, 8, 1);
     if (res.has_focus) painter()->AddRect(ImVec2(r.x0 - 2, r.y0 - 2), ImVec2(r.x1 + 2, r.y1 + 2), col(t.focus_ring), 9, 0, 2);
@@ -154,7 +154,7 @@ void template_card_grid(UiState& ui, UiContext& ctx, std::span<const TemplateEnt
             const std::string_view desc = ui_tr_text(t.description);
             UiResult res = interact(ctx, child_id("template_card", 0, t.id), card, Sense{true, false, true});
             ui_a11y_button(ctx, res.id, card, std::string(name) + ": " + std::string(desc));
-            card_frame(card, res, tk);
+            template_card_frame(card, res, tk);
             const UiRect area{x + 1, row.y0 + 1, x + 247, row.y0 + 147};
             const TemplateThumb* th = it != cache.entries.end() && !it->second.failed ? &it->second : nullptr;
             if (th && th->width > 0) {

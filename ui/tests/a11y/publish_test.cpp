@@ -57,11 +57,11 @@ TEST(A11yPublish, NestsEachNodeInTheSmallestRegionHoldingItsCentre) {
     EXPECT_EQ(p.nodes[0].role, kRoleFrame);
     EXPECT_EQ(p.nodes[0].name, "Plan – Zelto");
     EXPECT_TRUE(p.nodes[0].has(kActive));
-    struct Case {
+    struct PublishCase {
         UiId id;
         UiId parent;  // 0: the window
     };
-    for (const Case c : {Case{1, 0}, Case{2, 0}, Case{3, 2}, Case{4, 3}, Case{5, 3}, Case{6, 1}, Case{7, 0}, Case{8, 0}}) {
+    for (const PublishCase c : {PublishCase{1, 0}, PublishCase{2, 0}, PublishCase{3, 2}, PublishCase{4, 3}, PublishCase{5, 3}, PublishCase{6, 1}, PublishCase{7, 0}, PublishCase{8, 0}}) {
         const int i = p.index_of(c.id);
         ASSERT_GT(i, 0) << c.id;
         const A11yPubNode& n = p.nodes[std::size_t(i)];
@@ -111,12 +111,12 @@ TEST(A11yPublish, RolesAndStatesFollowTheDescriptions) {
     const A11yPublished p = a11y_publish(t, 0, "w", {0, 0, 100, 100}, true, 1, 4);
     auto at = [&](UiId id) -> const A11yPubNode& { return p.nodes[std::size_t(p.index_of(id))]; };
 
-    struct Case {
+    struct PublishCase {
         UiId id;
         std::uint32_t role;
         std::vector<State> has, lacks;
     };
-    const std::vector<Case> cases{
+    const std::vector<PublishCase> cases{
         {1, kRoleCanvas, {kFocusable}, {kPressed}},
         {2, kRoleToggleButton, {kCheckable, kPressed, kChecked, kEnabled, kSensitive, kFocusable}, {}},
         {3, kRoleToggleButton, {kCheckable}, {kPressed, kChecked}},
@@ -129,7 +129,7 @@ TEST(A11yPublish, RolesAndStatesFollowTheDescriptions) {
         {10, kRoleSpinButton, {}, {}},
         {11, kRoleGrouping, {}, {kFocusable}},
     };
-    for (const Case& c : cases) {
+    for (const PublishCase& c : cases) {
         const A11yPubNode& n = at(c.id);
         EXPECT_EQ(n.role, c.role) << c.id;
         for (State s : c.has) EXPECT_TRUE(n.has(s)) << c.id << " lacks state " << s;
@@ -167,12 +167,12 @@ TEST(A11yPublish, ADialogIsNamedByItsTitleAndHoldsWhatIsDrawnInIt) {
     EXPECT_EQ(p.nodes[std::size_t(dialog)].role, kRoleDialog);
     EXPECT_EQ(p.nodes[std::size_t(dialog)].name, "Preferences");
     EXPECT_FALSE(p.nodes[std::size_t(dialog)].actionable);
-    struct Case {
+    struct PublishCase {
         UiId id;
         int parent;
     };
-    for (const Case c : {Case{3, 0}, Case{4, dialog}, Case{5, dialog}, Case{6, dialog}, Case{7, p.index_of(1)},
-                         Case{8, p.index_of(2)}}) {
+    for (const PublishCase c : {PublishCase{3, 0}, PublishCase{4, dialog}, PublishCase{5, dialog}, PublishCase{6, dialog}, PublishCase{7, p.index_of(1)},
+                         PublishCase{8, p.index_of(2)}}) {
         const int i = p.index_of(c.id);
         ASSERT_GT(i, 0) << c.id;
         EXPECT_EQ(p.nodes[std::size_t(i)].parent, c.parent) << c.id;
@@ -231,19 +231,19 @@ TEST(A11yBridge, FindsTheSessionBusOnlyFromTheEnvironmentOrTheUsersSocket) {
     std::copy(sock.begin(), sock.end(), addr.sun_path);
     ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
 
-    struct Case {
+    struct PublishCase {
         const char* address;
         std::string runtime;
         std::string want;
     };
-    const std::vector<Case> cases{
+    const std::vector<PublishCase> cases{
         {"unix:path=/run/x", with_socket.string(), "unix:path=/run/x"},
         {nullptr, with_socket.string(), "unix:path=" + sock},
         {"", with_socket.string(), "unix:path=" + sock},
         {nullptr, with_file.string(), ""},
         {nullptr, "", ""},
     };
-    for (const Case& c : cases) {
+    for (const PublishCase& c : cases) {
         EnvSet a("DBUS_SESSION_BUS_ADDRESS", c.address);
         EnvSet r("XDG_RUNTIME_DIR", c.runtime.empty() ? nullptr : c.runtime.c_str());
         EXPECT_EQ(a11y_session_bus_address(), c.want) << (c.address ? c.address : "(unset)") << " " << c.runtime;

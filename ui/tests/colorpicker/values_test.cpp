@@ -11,7 +11,7 @@
 namespace zelto {
 namespace {
 
-constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+constexpr float kNaNf = std::numeric_limits<float>::quiet_NaN();
 
 void expect_color(const Color& got, const Color& want, float tol = 1e-4f) {
     EXPECT_NEAR(got.r, want.r, tol);
@@ -66,7 +66,7 @@ TEST(ColorValueModels, HexKeepsTheOpacityUnlessTheTextLowersIt) {
         if (got) expect_color(*got, *c.want);
     }
     // A NaN opacity in the shown colour never reaches the result.
-    expect_color(*color_typed_hex("00FF00", {0, 0, 0, kNaN}), {0, 1, 0, 0});
+    expect_color(*color_typed_hex("00FF00", {0, 0, 0, kNaNf}), {0, 1, 0, 0});
 }
 
 TEST(ColorValueModels, CssTakesAllFourChannels) {
@@ -84,7 +84,7 @@ TEST(ColorValueModels, RgbRequantisesTheOtherChannels) {
     EXPECT_EQ(color_typed_rgb(c, 0, 400).r, 1.0f);
     EXPECT_EQ(color_typed_rgb(c, 0, -3).r, 0.0f);
     EXPECT_EQ(color_typed_rgb(c, 0, std::nan("")).r, 0.0f);
-    EXPECT_EQ(color_rgb_bytes({kNaN, 2, -1, 1}), (std::array<int, 3>{0, 255, 0}));
+    EXPECT_EQ(color_rgb_bytes({kNaNf, 2, -1, 1}), (std::array<int, 3>{0, 255, 0}));
 }
 
 TEST(ColorValueModels, HueSaturationAndLightnessOrBrightness) {
@@ -99,7 +99,7 @@ TEST(ColorValueModels, HueSaturationAndLightnessOrBrightness) {
         {{0, 0, 1, 1}, 240, 1, 0.5f, 1, 1},
         {{1, 0, 0.5f, 1}, 330, 1, 0.5f, 1, 1},  // the negative remainder is raised into 0..360
         {{0.5f, 0.25f, 0.25f, 1}, 0, 1.0f / 3.0f, 0.375f, 0.5f, 0.5f},
-        {{kNaN, 0, 0, 1}, 0, 0, 0, 0, 0},  // a NaN channel reads as 0
+        {{kNaNf, 0, 0, 1}, 0, 0, 0, 0, 0},  // a NaN channel reads as 0
     };
     for (const Case& k : cases) {
         const ColorHsv hsl = color_hsl_of(k.c), hsb = color_hsb_of(k.c);

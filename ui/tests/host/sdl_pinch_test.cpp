@@ -14,13 +14,13 @@
 namespace zelto {
 namespace {
 
-constexpr std::uint32_t kWindow = 7;
+constexpr std::uint32_t kPinchWindow = 7;
 constexpr SDL_TouchID kDevice = 3;
 
 SDL_Event finger(Uint32 type, float x, float y, SDL_FingerID id = 1, SDL_TouchID device = kDevice) {
     SDL_Event e{};
     e.type = type;
-    e.tfinger.windowID = kWindow;
+    e.tfinger.windowID = kPinchWindow;
     e.tfinger.touchId = device;
     e.tfinger.fingerId = id;
     e.tfinger.x = x;
@@ -43,7 +43,7 @@ SDL_Event gesture(float cx, float cy, float d_dist, SDL_TouchID device = kDevice
 SDL_Event press() {
     SDL_Event e{};
     e.type = SDL_MOUSEBUTTONDOWN;
-    e.button.windowID = kWindow;
+    e.button.windowID = kPinchWindow;
     e.button.button = SDL_BUTTON_LEFT;
     e.button.x = 480;
     e.button.y = 300;
@@ -100,33 +100,33 @@ TEST(SdlPinch, TheQueueHandsTheStepsToTheWindowOfTheFingers) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         UiContext ctx;
-        ui_window_state_set(ctx, kWindow, false, false, true, UiRect{0, 0, 800, 600}, 1);
+        ui_window_state_set(ctx, kPinchWindow, false, false, true, UiRect{0, 0, 800, 600}, 1);
         UiSdlInputQueue queue;
-        for (const SDL_Event& e : c.batch) EXPECT_TRUE(queue.push(e, kWindow));
+        for (const SDL_Event& e : c.batch) EXPECT_TRUE(queue.push(e, kPinchWindow));
         std::vector<std::string> got;
         int frames = 0;
-        for (int frame = 0; frame < 10 && queue.pending(kWindow); ++frame) {
-            queue.take(ctx, kWindow);
+        for (int frame = 0; frame < 10 && queue.pending(kPinchWindow); ++frame) {
+            queue.take(ctx, kPinchWindow);
             ++frames;
-            ui_frame_begin(ctx, kWindow, 0, false);
+            ui_frame_begin(ctx, kPinchWindow, 0, false);
             for (const UiEvent& e : ctx.current().events) got.push_back(e.kind == UiEventKind::touch ? "touch" : "other");
-            for (const shell::CanvasPinchStep& p : shell::canvas_pinch_take(ctx, kWindow))
+            for (const shell::CanvasPinchStep& p : shell::canvas_pinch_take(ctx, kPinchWindow))
                 got.push_back("pinch " + std::to_string(static_cast<int>(p.factor * 100 + 0.5f)) + " @" +
                               std::to_string(static_cast<int>(p.centre.x + 0.5f)) + "," +
                               std::to_string(static_cast<int>(p.centre.y + 0.5f)));
         }
-        EXPECT_FALSE(queue.pending(kWindow));
+        EXPECT_FALSE(queue.pending(kPinchWindow));
         EXPECT_EQ(got, c.events);
         EXPECT_EQ(frames, c.frames);
     }
     // A frame that shows no canvas leaves its steps; the next frame's share drops them.
     UiContext ctx;
     UiSdlInputQueue queue;
-    queue.push(finger(SDL_FINGERMOTION, 0.6f, 0.5f), kWindow);
-    queue.push(gesture(0.5f, 0.5f, 0.02f), kWindow);
-    queue.take(ctx, kWindow);
-    queue.take(ctx, kWindow);
-    EXPECT_TRUE(shell::canvas_pinch_take(ctx, kWindow).empty());
+    queue.push(finger(SDL_FINGERMOTION, 0.6f, 0.5f), kPinchWindow);
+    queue.push(gesture(0.5f, 0.5f, 0.02f), kPinchWindow);
+    queue.take(ctx, kPinchWindow);
+    queue.take(ctx, kPinchWindow);
+    EXPECT_TRUE(shell::canvas_pinch_take(ctx, kPinchWindow).empty());
 }
 
 }  // namespace

@@ -12,7 +12,7 @@
 namespace zelto::shell {
 namespace {
 
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double kPlaybackNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kInf = std::numeric_limits<double>::infinity();
 
 TEST(PlaybackScroll, DegenerateInputsStopAtOnce) {
@@ -24,10 +24,10 @@ TEST(PlaybackScroll, DegenerateInputsStopAtOnce) {
         {"friction 0", 50, 900, 100, 0.016, 0, {50, 0, true}},
         {"maximum 0", 50, 900, 0, 0.016, 4, {0, 0, true}},
         {"negative offset clamps", -20, 900, 100, 0.016, 0, {0, 0, true}},
-        {"offset not a number", kNaN, 10, 100, 0.016, 4, {0, 0, true}},
+        {"offset not a number", kPlaybackNaN, 10, 100, 0.016, 4, {0, 0, true}},
         {"maximum infinite", 50, 10, kInf, 0.016, 4, {0, 0, true}},
         {"velocity infinite", 50, kInf, 100, 0.016, 4, {50, 0, true}},
-        {"dt not a number", 120, 10, 100, kNaN, 4, {100, 0, true}},
+        {"dt not a number", 120, 10, 100, kPlaybackNaN, 4, {100, 0, true}},
     };
     for (const auto& c : cases)
         EXPECT_EQ(present_scroll_step(c.offset, c.velocity, c.m, c.dt, c.k, true), c.want) << c.what;
@@ -69,15 +69,15 @@ TEST(PlaybackScroll, RubberBandAndClamp) {
         {250, 500, 300, 250},
         {-50, 0, 300, 0},  // nothing to scroll: clamped
         {-50, 500, 0, 0},  // no viewport: clamped
-        {600, 500, kNaN, 500},
-        {kNaN, 500, 300, 0},
+        {600, 500, kPlaybackNaN, 500},
+        {kPlaybackNaN, 500, 300, 0},
         {10, kInf, 300, 0},
     };
     for (const auto& c : cases) EXPECT_DOUBLE_EQ(present_rubber_band(c.offset, c.m, c.c), c.want) << c.offset;
     EXPECT_NEAR(present_rubber_band(-1e12, 500, 300), -300, 1e-6);  // approaches, never passes
 
     EXPECT_EQ(present_clamp_scroll(-5, 700, 100, 600), (std::pair{0.0, 600.0}));
-    EXPECT_EQ(present_clamp_scroll(kNaN, 50, 100, kInf), (std::pair{0.0, 0.0}));
+    EXPECT_EQ(present_clamp_scroll(kPlaybackNaN, 50, 100, kInf), (std::pair{0.0, 0.0}));
 }
 
 TEST(PlaybackPaints, SolidPairsBlendOthersStay) {
@@ -95,7 +95,7 @@ TEST(PlaybackPaints, SolidPairsBlendOthersStay) {
     std::vector<Paint> c{doc_solid_paint({1, 0, 0, 1})};
     present_blend_paints({doc_solid_paint({0, 0, 0, 1})}, c, 7);
     EXPECT_EQ(std::get<SolidPaint>(c[0].kind).color, (Color{1, 0, 0, 1}));
-    present_blend_paints({doc_solid_paint({0, 0, 0, 1})}, c, kNaN);
+    present_blend_paints({doc_solid_paint({0, 0, 0, 1})}, c, kPlaybackNaN);
     EXPECT_EQ(std::get<SolidPaint>(c[0].kind).color, (Color{0, 0, 0, 1}));
 }
 
@@ -140,7 +140,7 @@ TEST_F(PlaybackDoc, ScrollMovesChildrenByTheirPosition) {
     }
     // The original is untouched; an offset that is no number moves nothing.
     EXPECT_EQ(at(doc, body), (std::pair{0.0, 200.0}));
-    EXPECT_EQ(at(present_apply_scroll(doc, {{frame, {kNaN, 10}}}), body), (std::pair{0.0, 200.0}));
+    EXPECT_EQ(at(present_apply_scroll(doc, {{frame, {kPlaybackNaN, 10}}}), body), (std::pair{0.0, 200.0}));
 }
 
 TEST_F(PlaybackDoc, ResizeMovesConstrainedChildren) {
@@ -160,7 +160,7 @@ TEST_F(PlaybackDoc, ResizeMovesConstrainedChildren) {
     EXPECT_EQ(doc_node(doc, frame)->width, 500);
     EXPECT_EQ(doc_node(doc, frame)->height, 350);
     // A size that is no number changes nothing.
-    present_resize_frame(doc, frame, kNaN, 10);
+    present_resize_frame(doc, frame, kPlaybackNaN, 10);
     EXPECT_EQ(doc_node(doc, frame)->width, 500);
 }
 

@@ -29,7 +29,7 @@ bool is_instance(const Node* n) { return n && n->is<InstanceKind>(); }
 bool holds(const std::vector<std::string>& list, std::string_view g) { return std::ranges::find(list, g) != list.end(); }
 
 // The fresh id of a copy; an edit that can't have one fails rather than dropping the copy.
-NodeId fresh_id(Document& doc) {
+NodeId propagated_id(Document& doc) {
     auto id = doc_alloc_node_id(doc);
     if (!id) throw InternalError(id.error().message());
     return *id;
@@ -171,7 +171,7 @@ bool structure_fast_path(Document& doc, const Document& before, const std::vecto
                 if (!comp_no_resized_instance_above(doc, d)) return false;
                 std::map<NodeId, NodeId> ids;
                 const std::vector<NodeId> sub = doc_subtree_ids(doc, x);
-                for (NodeId s : sub) ids[s] = fresh_id(doc);
+                for (NodeId s : sub) ids[s] = propagated_id(doc);
                 for (NodeId s : sub) {
                     Node r = *doc_node(doc, s);
                     r.id = ids.at(s);

@@ -26,7 +26,7 @@ namespace zelto {
 
 namespace {
 
-constexpr std::string_view kCreate = "instance.create";
+constexpr std::string_view kInstanceCreate = "instance.create";
 constexpr std::string_view kPlace = "instance.place";
 
 // The page point in the container's own space; none when its transform can't be inverted.
@@ -61,10 +61,10 @@ std::expected<NodeId, CmdError> instance_main_of(std::string_view cmd, const Doc
 }
 
 CmdResult cmd_instance_create(const CmdCtx& ctx, const Json& args) {
-    auto component = cmd_arg_node_id(kCreate, args, "component");
+    auto component = cmd_arg_node_id(kInstanceCreate, args, "component");
     if (!component) return std::unexpected(component.error());
     const NodeId parent = cmd_arg_node_id_opt(args, "parent").value_or(ctx.tab->page);
-    auto main = instance_main_of(kCreate, *ctx.tab->document, *component);
+    auto main = instance_main_of(kInstanceCreate, *ctx.tab->document, *component);
     if (!main) return std::unexpected(main.error());
     Point at{0, 0};
     const auto x = cmd_arg_number_opt(args, "x"), y = cmd_arg_number_opt(args, "y");
@@ -73,7 +73,7 @@ CmdResult cmd_instance_create(const CmdCtx& ctx, const Json& args) {
     } else if (auto box = doc_node_world_bounds(*ctx.tab->document, *main); box && box->is_finite()) {
         // Right of the main on the page, then into the parent's own space.
         auto p = into_container(*ctx.tab->document, parent, {box->x1 + 40, box->y0});
-        if (!p && doc_node(*ctx.tab->document, parent)) return std::unexpected(not_invertible(kCreate, parent));
+        if (!p && doc_node(*ctx.tab->document, parent)) return std::unexpected(not_invertible(kInstanceCreate, parent));
         if (p) at = *p;
     }
     return made(ctx, comp_instantiate(ctx.doc(), *main, parent, at.x, at.y), std::nullopt);

@@ -22,7 +22,7 @@ namespace {
 
 constexpr std::string_view kTrackCmd = "layout.setTrack";
 
-CmdError bad(std::string msg) { return CmdError::invalid_params(std::string(kTrackCmd), std::move(msg)); }
+CmdError track_bad(std::string msg) { return CmdError::invalid_params(std::string(kTrackCmd), std::move(msg)); }
 
 }  // namespace
 
@@ -33,13 +33,13 @@ CmdResult cmd_layout_set_track(const CmdCtx& ctx, const Json& args) {
     bool columns = false;
     if (axis == "x" || axis == "col" || axis == "column" || axis == "columns") columns = true;
     else if (!(axis == "y" || axis == "row" || axis == "rows"))
-        return std::unexpected(bad("`axis` must be columns or rows"));
+        return std::unexpected(track_bad("`axis` must be columns or rows"));
     auto index_num = cmd_arg_number(kTrackCmd, args, "index");
     if (!index_num) return std::unexpected(index_num.error());
     const double index = std::trunc(*index_num);
     const Json* sizing_v = cmd_arg_value_opt(args, "sizing");
     const std::optional<Sizing> sizing = sizing_v ? cmd_json_sizing(*sizing_v) : std::nullopt;
-    if (!sizing) return std::unexpected(bad("`sizing` must be fixed, hug or fill"));
+    if (!sizing) return std::unexpected(track_bad("`sizing` must be fixed, hug or fill"));
     const std::optional<double> value = cmd_arg_number_opt(args, "value");
     Document& doc = ctx.doc();
 
@@ -50,13 +50,13 @@ CmdResult cmd_layout_set_track(const CmdCtx& ctx, const Json& args) {
         if (!n) return std::unexpected(cmd_error_from_doc(n.error()));
         Node& node = **n;
         if (!node.layout() || node.layout()->mode != LayoutMode::grid)
-            return std::unexpected(bad(fmt::format("node {} is not a grid auto layout frame", id)));
+            return std::unexpected(track_bad(fmt::format("node {} is not a grid auto layout frame", id)));
         AutoLayout& al = *node.layout_mut();
         // A stored count beyond the grid's limit counts as the limit: the track list never grows past it.
         const std::uint32_t stored = std::min(columns ? al.grid_columns : al.grid_rows, kMaxGridTracks);
         const std::size_t count = std::min<std::size_t>(std::max<std::size_t>(spans.size(), stored), kMaxGridTracks);
         if (!(index >= 0) || index >= double(count))
-            return std::unexpected(bad(fmt::format("`index` must be 0..{}", count)));
+            return std::unexpected(track_bad(fmt::format("`index` must be 0..{}", count)));
         const auto i = saturating_cast<std::size_t>(index);
         double v = 0;
         switch (*sizing) {

@@ -16,7 +16,7 @@
 namespace zelto {
 namespace {
 
-constexpr std::string_view kComponentProps = "componentProperties/";
+constexpr std::string_view kBindComponentProps = "componentProperties/";
 
 // Why the layer can't take the variable at a component property key, or none.
 std::optional<std::string> component_property_refusal(const Document& doc, NodeId id, std::string_view name,
@@ -71,10 +71,10 @@ CmdResult cmd_variable_bind(const CmdCtx& ctx, const Json& args) {
     const Variable* var = doc_variable_find(*now.variables, *vtext);
     if (!var) return std::unexpected(cmd_error(cmd, "no such variable"));
     const std::string var_id = var->id;
-    const bool component_key = field->size() > kComponentProps.size() && field->starts_with(kComponentProps);
+    const bool component_key = field->size() > kBindComponentProps.size() && field->starts_with(kBindComponentProps);
     for (NodeId id : *targets) {
         if (component_key) {
-            if (auto why = component_property_refusal(now, id, std::string_view(*field).substr(kComponentProps.size()),
+            if (auto why = component_property_refusal(now, id, std::string_view(*field).substr(kBindComponentProps.size()),
                                                       var->resolvedType))
                 return std::unexpected(cmd_error_owned(cmd, std::move(*why)));
         } else if (!var_field_accepts_type(now, id, *field, var->resolvedType)) {

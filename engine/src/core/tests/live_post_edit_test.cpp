@@ -54,8 +54,8 @@ Document edited(const Document& from, const std::function<void(Document&)>& chan
 void widen(Document& d, NodeId id, double width) { doc_node_mut_opt(d, id)->width = width; }
 
 // The store's session harness with the engine's pass in place of its own derived rule.
-struct Session : test::LiveHarness {
-    explicit Session(const Row& row) : LiveHarness(row.doc) {
+struct PostEditSession : test::LiveHarness {
+    explicit PostEditSession(const Row& row) : LiveHarness(row.doc) {
         post_edit = kReconcile;
         join("A");
         join("B");
@@ -74,7 +74,7 @@ struct Session : test::LiveHarness {
 
 // A widens the first child and B the second before either hears of the other, each deriving the
 // third child's place on its own; both batches reach the hub, A's first.
-void widen_both(Session& s, const Row& row) {
+void widen_both(PostEditSession& s, const Row& row) {
     s.record(0, [&](Document& d) { widen(d, row.a, 50); });
     s.record(1, [&](Document& d) { widen(d, row.b, 30); });
     EXPECT_DOUBLE_EQ(doc_node(s.replica(1).local.doc, row.c)->transform.e(), 70);
@@ -98,7 +98,7 @@ void expect_row(const Document& d, const Row& row, double a_width, double b_widt
     }
 }
 
-void expect_consistent(const Session& s, const Row& row, double a_width, double b_width) {
+void expect_consistent(const PostEditSession& s, const Row& row, double a_width, double b_width) {
     ASSERT_TRUE(s.errors.empty()) << s.errors.front();
     expect_row(s.hub.doc.doc, row, a_width, b_width, "hub");
     for (std::size_t g = 0; g < s.guests.size(); ++g) {
@@ -112,7 +112,7 @@ void expect_consistent(const Session& s, const Row& row, double a_width, double 
 
 TEST(LivePostEdit, ConcurrentEditsAreLaidOutAgainAndTheFollowUpReachesEveryone) {
     const Row row = make_row();
-    Session s(row);
+    PostEditSession s(row);
     widen_both(s, row);
     // B hears A's batch first, then its own confirmation: only the engine's pass sees that the
     // third child now sits behind both wider ones.
@@ -135,7 +135,7 @@ TEST(LivePostEdit, ConcurrentEditsAreLaidOutAgainAndTheFollowUpReachesEveryone) 
 // Without the pass the replica keeps the stale place: the follow-up is the engine's work, not the store's.
 TEST(LivePostEdit, WithoutThePassTheStalePlaceStays) {
     const Row row = make_row();
-    Session s(row);
+    PostEditSession s(row);
     widen_both(s, row);
     s.post_edit = {};
     while (s.deliver_down(1)) {

@@ -223,10 +223,10 @@ TEST_F(TeamLibraries, UsageAsksTheServerAndFoldsItsReportsBusiestComponentFirst)
 // The file this app edits from its server: its library there is fetched like any team library (the
 // server's copy names the components, not the file's own last publish), then asked about.
 TEST_F(TeamLibraries, UsageWithoutALibraryAsksAboutTheFileThisAppEditsFromItsServer) {
-    constexpr const char* kEdit = "wss://s.example/f?t=edit";
+    constexpr const char* kEditLink = "wss://s.example/f?t=edit";
     EXPECT_EQ(cmd_error_fmt(e.execute("library.usage", Json::object()).error()),
               "invalid parameters for `library.usage`: name an enabled team library, or open this file from its server");
-    test::edit_from_server(e, tab(), kEdit);
+    test::edit_from_server(e, tab(), kEditLink);
     // The server keeps "Card"; the file's own last publish still calls it "Old card".
     Document d = new_empty_document("Kit");
     const NodeId card = test::lib_add(d, ComponentKind{}, "Card");
@@ -243,7 +243,7 @@ TEST_F(TeamLibraries, UsageWithoutALibraryAsksAboutTheFileThisAppEditsFromItsSer
     EXPECT_EQ(cmd_error_fmt(e.execute("library.usage", Json::object()).error()), "not allowed");
     ASSERT_EQ(link->asked.size(), 1u);
     ASSERT_NE(asked(0), nullptr);
-    EXPECT_EQ(asked(0)->link, kEdit);
+    EXPECT_EQ(asked(0)->link, kEditLink);
     EXPECT_TRUE(std::holds_alternative<manage::library::Fetch>(asked(0)->request));
 
     link->asked.clear();
@@ -256,7 +256,7 @@ TEST_F(TeamLibraries, UsageWithoutALibraryAsksAboutTheFileThisAppEditsFromItsSer
     ASSERT_EQ(link->asked.size(), 2u) << "the fetch, then the usage query";
     for (std::size_t i : {0u, 1u}) {
         ASSERT_NE(asked(i), nullptr);
-        EXPECT_EQ(asked(i)->link, kEdit);
+        EXPECT_EQ(asked(i)->link, kEditLink);
     }
     EXPECT_TRUE(std::holds_alternative<manage::library::Fetch>(asked(0)->request));
     EXPECT_TRUE(std::holds_alternative<manage::library::GetUsage>(asked(1)->request));

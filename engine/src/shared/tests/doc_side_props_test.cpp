@@ -7,7 +7,7 @@
 namespace zelto {
 namespace {
 
-constexpr std::string_view kBad = "invalid parameters for `node.set`: ";
+constexpr std::string_view kNodeSetBad = "invalid parameters for `node.set`: ";
 
 struct DocSideProps : test::PropsFixture {
     NodeId rect = test::add_rect(doc, 0, 0, 100, 50);
@@ -29,8 +29,8 @@ TEST_F(DocSideProps, ExportsKeepTheirFlags) {
     EXPECT_TRUE(s.print.cropMarks);
     ASSERT_TRUE(apply(rect, R"({"exportSettings": []})"));
     EXPECT_TRUE(n(rect).exports().empty());
-    EXPECT_EQ(err(rect, R"({"exports": {"format": "png"}})").rfind(std::string(kBad) + "exports: ", 0), 0u);
-    EXPECT_EQ(err(rect, R"({"exports": [{"format": "tiff"}]})").rfind(std::string(kBad) + "exports: ", 0), 0u);
+    EXPECT_EQ(err(rect, R"({"exports": {"format": "png"}})").rfind(std::string(kNodeSetBad) + "exports: ", 0), 0u);
+    EXPECT_EQ(err(rect, R"({"exports": [{"format": "tiff"}]})").rfind(std::string(kNodeSetBad) + "exports: ", 0), 0u);
 }
 
 TEST_F(DocSideProps, GridsAndInteractions) {
@@ -38,18 +38,18 @@ TEST_F(DocSideProps, GridsAndInteractions) {
     ASSERT_EQ(n(rect).grids().size(), 1u);
     EXPECT_EQ(n(rect).grids()[0].kind, GridKind::columns);
     EXPECT_EQ(n(rect).grids()[0].count, 12u);
-    EXPECT_EQ(err(rect, R"({"grids": 3})").rfind(std::string(kBad) + "grids: ", 0), 0u);
-    EXPECT_EQ(err(rect, R"({"grids": [{"kind": "hexes"}]})").rfind(std::string(kBad) + "grids: ", 0), 0u);
+    EXPECT_EQ(err(rect, R"({"grids": 3})").rfind(std::string(kNodeSetBad) + "grids: ", 0), 0u);
+    EXPECT_EQ(err(rect, R"({"grids": [{"kind": "hexes"}]})").rfind(std::string(kNodeSetBad) + "grids: ", 0), 0u);
     ASSERT_TRUE(apply(rect, R"({"interactions": []})"));
-    EXPECT_EQ(err(rect, R"({"interactions": {}})").rfind(std::string(kBad) + "interactions: ", 0), 0u);
+    EXPECT_EQ(err(rect, R"({"interactions": {}})").rfind(std::string(kNodeSetBad) + "interactions: ", 0), 0u);
 }
 
 TEST_F(DocSideProps, OverflowScrollAndDevStatus) {
     ASSERT_TRUE(apply(rect, R"({"overflow": "Vertical", "scrollPosition": "STICKY"})"));
     EXPECT_EQ(n(rect).overflow, Overflow::vertical);
     EXPECT_EQ(n(rect).scroll_position, ScrollPosition::sticky);
-    EXPECT_EQ(err(rect, R"({"overflow": true})"), std::string(kBad) + "overflow: none|horizontal|vertical|both");
-    EXPECT_EQ(err(rect, R"({"scrollPosition": "floating"})"), std::string(kBad) + "scrollPosition: scrolls|fixed|sticky");
+    EXPECT_EQ(err(rect, R"({"overflow": true})"), std::string(kNodeSetBad) + "overflow: none|horizontal|vertical|both");
+    EXPECT_EQ(err(rect, R"({"scrollPosition": "floating"})"), std::string(kNodeSetBad) + "scrollPosition: scrolls|fixed|sticky");
 
     doc_node_mut_opt(doc, rect)->dev_changed = true;
     ASSERT_TRUE(apply(rect, R"({"devStatus": "READYFORDEV"})"));
@@ -59,7 +59,7 @@ TEST_F(DocSideProps, OverflowScrollAndDevStatus) {
     ASSERT_TRUE(apply(rect, R"({"devStatus": null})"));
     EXPECT_EQ(n(rect).dev_status, DevStatus::none);
     EXPECT_FALSE(n(rect).dev_changed);
-    EXPECT_EQ(err(rect, R"({"devStatus": "ready"})"), std::string(kBad) + "devStatus: none|readyForDev|completed");
+    EXPECT_EQ(err(rect, R"({"devStatus": "ready"})"), std::string(kNodeSetBad) + "devStatus: none|readyForDev|completed");
 }
 
 TEST_F(DocSideProps, MapsOfTexts) {
@@ -80,14 +80,14 @@ TEST_F(DocSideProps, MapsOfTexts) {
 }
 
 TEST_F(DocSideProps, KindFields) {
-    EXPECT_EQ(err(rect, R"({"description": "x"})"), std::string(kBad) + "description applies to components");
+    EXPECT_EQ(err(rect, R"({"description": "x"})"), std::string(kNodeSetBad) + "description applies to components");
     ASSERT_TRUE(apply(comp, R"({"description": 12})"));
     EXPECT_EQ((*n(comp).as<ComponentKind>()).description, "12");
     ASSERT_TRUE(apply(comp, R"({"description": false})"));
     EXPECT_EQ((*n(comp).as<ComponentKind>()).description, "");
 
-    EXPECT_EQ(err(rect, R"({"background": "#000"})"), std::string(kBad) + "background applies to pages");
-    EXPECT_EQ(err(rect, R"({"background": "nope"})"), std::string(kBad) + "`background` must be a colour");
+    EXPECT_EQ(err(rect, R"({"background": "#000"})"), std::string(kNodeSetBad) + "background applies to pages");
+    EXPECT_EQ(err(rect, R"({"background": "nope"})"), std::string(kNodeSetBad) + "`background` must be a colour");
     ASSERT_TRUE(apply(page, R"({"background": "#FF0000"})"));
     EXPECT_EQ((*n(page).as<PageKind>()).background, (Color{1, 0, 0, 1}));
 

@@ -8,10 +8,10 @@ namespace zelto {
 
 namespace {
 
-KiwiValue f32(double v) { return KiwiValue::float32(fig_float(v)); }
+KiwiValue field_f32(double v) { return KiwiValue::float32(fig_float(v)); }
 
 KiwiValue number(double value, const char* units) {
-    return kiwi_object("value", f32(value), "units", KiwiValue::enumeration(units));
+    return kiwi_object("value", field_f32(value), "units", KiwiValue::enumeration(units));
 }
 
 const char* grid_align_name(GridAlign a) {
@@ -60,9 +60,9 @@ KiwiValue fig_write_layout_grid(const LayoutGrid& grid, std::size_t position,
     f.push_back({"axis", KiwiValue::enumeration(grid.kind == GridKind::rows ? "Y" : "X")});
     f.push_back({"visible", KiwiValue::boolean(grid.visible)});
     f.push_back({"numSections", KiwiValue::integer(std::min<std::int64_t>(grid.count, 2'147'483'647))});
-    f.push_back({"offset", f32(grid.offset)});
-    f.push_back({"sectionSize", f32(grid.size)});
-    f.push_back({"gutterSize", f32(grid.gutter)});
+    f.push_back({"offset", field_f32(grid.offset)});
+    f.push_back({"sectionSize", field_f32(grid.size)});
+    f.push_back({"gutterSize", field_f32(grid.gutter)});
     f.push_back({"color", fig_color_value(grid.color)});
     f.push_back({"pattern", KiwiValue::enumeration(grid.kind == GridKind::grid ? "GRID" : "STRIPES")});
     static constexpr std::pair<const char*, const char*> kBound[] = {
@@ -76,7 +76,7 @@ void fig_write_text_style(const TextStyle& style, FigFields& fields) {
     fields.push_back({"fontName", kiwi_object("family", fig_kiwi_str(style.font_family),
                                               "style", KiwiValue::str(fig_style_name(style.font_style)),
                                               "postscript", KiwiValue::str(""))});
-    fields.push_back({"fontSize", f32(style.font_size)});
+    fields.push_back({"fontSize", field_f32(style.font_size)});
     KiwiValue line_height = number(100, "PERCENT");
     if (const auto* px = std::get_if<LineHeightPixels>(&style.line_height)) line_height = number(px->value, "PIXELS");
     if (const auto* pc = std::get_if<LineHeightPercent>(&style.line_height)) line_height = number(pc->value / 100, "RAW");

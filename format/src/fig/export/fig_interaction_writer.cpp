@@ -14,7 +14,7 @@ namespace {
 
 constexpr std::uint32_t kMaxMouseDelayMs = 600'000;
 
-KiwiValue en(const char* name) { return KiwiValue::enumeration(name); }
+KiwiValue interaction_enum(const char* name) { return KiwiValue::enumeration(name); }
 
 bool ascii_iequal(std::string_view a, std::string_view b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
@@ -29,7 +29,7 @@ std::optional<KiwiValue> key_trigger(FigWriter& w, const std::string& text) {
     for (std::size_t i = 0; i < gamepad.size(); ++i)
         if (ascii_iequal(trimmed, gamepad[i]))
             return KiwiValue::object({{"keyCodes", KiwiValue::array({KiwiValue::integer(std::int64_t(i))})},
-                                      {"triggerDevice", en("UNKNOWN_CONTROLLER")}});
+                                      {"triggerDevice", interaction_enum("UNKNOWN_CONTROLLER")}});
     const KeyCombo combo = doc_parse_key_combo(text);
     const auto code = rest_key_code(combo.key);
     if (!code) {
@@ -42,33 +42,33 @@ std::optional<KiwiValue> key_trigger(FigWriter& w, const std::string& text) {
     if (combo.alt) codes.push_back(KiwiValue::integer(18));
     if (combo.cmd) codes.push_back(KiwiValue::integer(91));
     codes.push_back(KiwiValue::integer(*code));
-    return KiwiValue::object({{"keyCodes", KiwiValue::array(std::move(codes))}, {"triggerDevice", en("KEYBOARD")}});
+    return KiwiValue::object({{"keyCodes", KiwiValue::array(std::move(codes))}, {"triggerDevice", interaction_enum("KEYBOARD")}});
 }
 
 std::optional<KiwiValue> event_value(FigWriter& w, const Interaction& it) {
     FigFields f;
     const auto mouse = [&](const char* type) {
-        f.push_back({"interactionType", en(type)});
+        f.push_back({"interactionType", interaction_enum(type)});
         const double seconds = std::min(it.delay_ms, kMaxMouseDelayMs) / 1000.0;
         if (seconds > 0) f.push_back({"transitionTimeout", KiwiValue::float32(fig_float(seconds))});
     };
     std::visit(
         [&](const auto& t) {
             using T = std::decay_t<decltype(t)>;
-            if constexpr (std::is_same_v<T, TriggerOnClick>) f.push_back({"interactionType", en("ON_CLICK")});
-            if constexpr (std::is_same_v<T, TriggerOnHover>) f.push_back({"interactionType", en("ON_HOVER")});
-            if constexpr (std::is_same_v<T, TriggerOnPress>) f.push_back({"interactionType", en("ON_PRESS")});
-            if constexpr (std::is_same_v<T, TriggerOnDrag>) f.push_back({"interactionType", en("DRAG")});
+            if constexpr (std::is_same_v<T, TriggerOnClick>) f.push_back({"interactionType", interaction_enum("ON_CLICK")});
+            if constexpr (std::is_same_v<T, TriggerOnHover>) f.push_back({"interactionType", interaction_enum("ON_HOVER")});
+            if constexpr (std::is_same_v<T, TriggerOnPress>) f.push_back({"interactionType", interaction_enum("ON_PRESS")});
+            if constexpr (std::is_same_v<T, TriggerOnDrag>) f.push_back({"interactionType", interaction_enum("DRAG")});
             if constexpr (std::is_same_v<T, TriggerMouseEnter>) mouse("MOUSE_IN");
             if constexpr (std::is_same_v<T, TriggerMouseLeave>) mouse("MOUSE_OUT");
             if constexpr (std::is_same_v<T, TriggerMouseDown>) mouse("MOUSE_DOWN");
             if constexpr (std::is_same_v<T, TriggerMouseUp>) mouse("MOUSE_UP");
             if constexpr (std::is_same_v<T, TriggerAfterDelay>) {
-                f.push_back({"interactionType", en("AFTER_TIMEOUT")});
+                f.push_back({"interactionType", interaction_enum("AFTER_TIMEOUT")});
                 f.push_back({"transitionTimeout", KiwiValue::float32(fig_float(t.ms / 1000.0))});
             }
             if constexpr (std::is_same_v<T, TriggerKeyPress>) {
-                f.push_back({"interactionType", en("ON_KEY_DOWN")});
+                f.push_back({"interactionType", interaction_enum("ON_KEY_DOWN")});
                 if (auto k = key_trigger(w, t.key))
                     f.push_back({"keyTrigger", std::move(*k)});
                 else
@@ -117,11 +117,11 @@ std::optional<KiwiValue> fig_prototype_action(FigWriter& w, const Interaction& i
     }
     FigFields f;
     f.push_back({"transitionNodeID", fig_guid_value(1, local->second)});
-    f.push_back({"connectionType", en("INTERNAL_NODE")});
-    f.push_back({"navigationType", en(navigation)});
-    f.push_back({"transitionType", en(transition_name(it.transition))});
+    f.push_back({"connectionType", interaction_enum("INTERNAL_NODE")});
+    f.push_back({"navigationType", interaction_enum(navigation)});
+    f.push_back({"transitionType", interaction_enum(transition_name(it.transition))});
     f.push_back({"transitionDuration", KiwiValue::float32(fig_float(it.duration_ms / 1000.0))});
-    f.push_back({"easingType", en(easing_name(w, it.easing))});
+    f.push_back({"easingType", interaction_enum(easing_name(w, it.easing))});
     if (const auto* b = std::get_if<EasingCustomBezier>(&it.easing))
         f.push_back({"easingFunction", KiwiValue::array({KiwiValue::float32(fig_float(b->x1)), KiwiValue::float32(fig_float(b->y1)),
                                                          KiwiValue::float32(fig_float(b->x2)), KiwiValue::float32(fig_float(b->y2))})});
@@ -134,7 +134,7 @@ std::optional<KiwiValue> fig_write_action(FigWriter& w, const Interaction& it, c
         if (out) out->entries().push_back({"transitionPreserveScroll", KiwiValue::boolean(a->preserve_scroll)});
         return out;
     }
-    if (std::holds_alternative<ActionBack>(action.v)) return KiwiValue::object({{"connectionType", en("BACK")}});
+    if (std::holds_alternative<ActionBack>(action.v)) return KiwiValue::object({{"connectionType", interaction_enum("BACK")}});
     if (const auto* a = std::get_if<ActionScrollTo>(&action.v)) {
         if (!(a->offset.x == 0) || !(a->offset.y == 0)) fig_warn(w, "scroll-to offsets were left out");
         return fig_prototype_action(w, it, a->dest, "SCROLL_TO");
@@ -148,9 +148,9 @@ std::optional<KiwiValue> fig_write_action(FigWriter& w, const Interaction& it, c
         return out;
     }
     if (const auto* a = std::get_if<ActionSwapOverlay>(&action.v)) return fig_prototype_action(w, it, a->dest, "SWAP");
-    if (std::holds_alternative<ActionCloseOverlay>(action.v)) return KiwiValue::object({{"connectionType", en("CLOSE")}});
+    if (std::holds_alternative<ActionCloseOverlay>(action.v)) return KiwiValue::object({{"connectionType", interaction_enum("CLOSE")}});
     if (const auto* a = std::get_if<ActionOpenUrl>(&action.v))
-        return KiwiValue::object({{"connectionType", en("URL")}, {"connectionURL", fig_kiwi_str(a->url)}});
+        return KiwiValue::object({{"connectionType", interaction_enum("URL")}, {"connectionURL", fig_kiwi_str(a->url)}});
     if (const auto* a = std::get_if<ActionChangeTo>(&action.v)) return fig_prototype_action(w, it, a->dest, "SWAP_STATE");
     fig_warn(w, "variable and conditional prototype actions were left out");
     return std::nullopt;

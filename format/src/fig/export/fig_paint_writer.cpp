@@ -10,7 +10,7 @@ namespace {
 
 constexpr std::uint64_t kImageMaxBytes = 268'435'456;
 
-KiwiValue f32(double v) { return KiwiValue::float32(fig_float(v)); }
+KiwiValue paint_f32(double v) { return KiwiValue::float32(fig_float(v)); }
 
 int hex_digit(char c) {
     if (c >= '0' && c <= '9') return c - '0';
@@ -70,7 +70,7 @@ const char* scale_mode_name(ScaleMode m) {
 }
 
 KiwiValue stop_value(const ColorStop& s) {
-    return kiwi_object("color", fig_color_value(s.color), "position", f32(s.position));
+    return kiwi_object("color", fig_color_value(s.color), "position", paint_f32(s.position));
 }
 
 }  // namespace
@@ -144,7 +144,7 @@ std::optional<KiwiValue> fig_write_paint(FigWriter& w, const Paint& paint, FigPa
                 sv.push_back({"color", fig_color_value(g->stops[i].color)});
                 if (auto it = bindings.stop_colors.find({list, position, i}); it != bindings.stop_colors.end())
                     sv.push_back({"colorVar", it->second});
-                sv.push_back({"position", f32(g->stops[i].position)});
+                sv.push_back({"position", paint_f32(g->stops[i].position)});
                 vars.push_back(KiwiValue::object(std::move(sv)));
             }
             f.push_back({"stopsVar", KiwiValue::array(std::move(vars))});
@@ -156,7 +156,7 @@ std::optional<KiwiValue> fig_write_paint(FigWriter& w, const Paint& paint, FigPa
                                                  {"name", KiwiValue::str("")}})});
         f.push_back({"imageScaleMode", KiwiValue::enumeration(scale_mode_name(image->scale_mode))});
         f.push_back({"rotation", KiwiValue::float32(float(90 * (static_cast<std::uint32_t>(image->rotation) & 3u)))});
-        f.push_back({"scale", f32(image->scale)});
+        f.push_back({"scale", paint_f32(image->scale)});
         if (image->scale_mode == ScaleMode::crop && image->crop) f.push_back({"transform", fig_matrix_value(image->crop->m)});
         const ImageFilters& a = image->filters;
         for (float v : {a.exposure, a.contrast, a.saturation, a.temperature, a.tint, a.highlights, a.shadows})
@@ -165,7 +165,7 @@ std::optional<KiwiValue> fig_write_paint(FigWriter& w, const Paint& paint, FigPa
                 break;
             }
     }
-    f.push_back({"opacity", f32(opacity)});
+    f.push_back({"opacity", paint_f32(opacity)});
     return KiwiValue::object(std::move(f));
 }
 

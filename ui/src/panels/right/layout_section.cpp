@@ -138,8 +138,8 @@ std::optional<double> rows_base(const Document&, const Node& n) {
     if (const AutoLayout* al = auto_layout_of(n)) return double(al->grid_rows);
     return std::nullopt;
 }
-Json write_nonneg(double v) { return ui_json_number(ui_at_least(v, 0)); }
-Json write_count(double v) { return ui_json_number(ui_at_least(v, 1)); }
+Json layout_write_nonneg(double v) { return ui_json_number(ui_at_least(v, 0)); }
+Json layout_write_count(double v) { return ui_json_number(ui_at_least(v, 1)); }
 
 void padding_row(UiState& ui, UiContext& ctx, std::span<const NodeId> ids, const AutoLayout& al, float w) {
     const std::string_view mixed = ui_tr_text("Mixed");
@@ -147,12 +147,12 @@ void padding_row(UiState& ui, UiContext& ctx, std::span<const NodeId> ids, const
     const NumFieldOut h =
         var_number_field(ui, ctx, ui_id("al_padh"), ids, "paddingHorizontal", layout_padding_h(al), w, mixed,
                          FieldLabelIcon{Icon::PaddingH, std::string(ui_tr_text("Horizontal padding"))}, {});
-    ui_node_field_run(ui, ids, {"paddingHorizontal", write_nonneg, padding_base_h}, numeric_field_edit(h.edit));
+    ui_node_field_run(ui, ids, {"paddingHorizontal", layout_write_nonneg, padding_base_h}, numeric_field_edit(h.edit));
     row.next();
     const NumFieldOut v =
         var_number_field(ui, ctx, ui_id("al_padv"), ids, "paddingVertical", layout_padding_v(al), w, mixed,
                          FieldLabelIcon{Icon::PaddingV, std::string(ui_tr_text("Vertical padding"))}, {});
-    ui_node_field_run(ui, ids, {"paddingVertical", write_nonneg, padding_base_v}, numeric_field_edit(v.edit));
+    ui_node_field_run(ui, ids, {"paddingVertical", layout_write_nonneg, padding_base_v}, numeric_field_edit(v.edit));
 }
 
 void cross_gap_rows(UiState& ui, UiContext& ctx, std::span<const NodeId> ids, const AutoLayout& al, float w) {
@@ -180,11 +180,11 @@ void count_rows(UiState& ui, UiContext& ctx, std::span<const NodeId> ids, const 
     rows::ContentRow row;
     const NumFieldOut c = ui_numeric_field(ctx, ui_id("al_cols"), std::monostate{}, double(al.grid_columns), {}, w, 1,
                                            FieldNotBindable{}, mixed);
-    ui_node_field_run(ui, ids, {"gridColumns", write_count, columns_base}, numeric_field_edit(c.edit));
+    ui_node_field_run(ui, ids, {"gridColumns", layout_write_count, columns_base}, numeric_field_edit(c.edit));
     row.next();
     const NumFieldOut r = ui_numeric_field(ctx, ui_id("al_rows"), std::monostate{}, double(al.grid_rows), {}, w, 1,
                                            FieldNotBindable{}, mixed);
-    ui_node_field_run(ui, ids, {"gridRows", write_count, rows_base}, numeric_field_edit(r.edit));
+    ui_node_field_run(ui, ids, {"gridRows", layout_write_count, rows_base}, numeric_field_edit(r.edit));
 }
 
 void clip_row(UiState& ui, UiContext& ctx, std::span<const NodeId> ids, bool all_clip) {

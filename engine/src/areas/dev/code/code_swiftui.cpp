@@ -12,7 +12,7 @@ namespace zelto {
 
 namespace {
 
-std::string pad(unsigned level) { return std::string(static_cast<std::size_t>(level) * 4, ' '); }
+std::string swift_pad(unsigned level) { return std::string(static_cast<std::size_t>(level) * 4, ' '); }
 
 std::string swift_color(const Color& c) {
     return fmt::format("Color(red: {}, green: {}, blue: {}, opacity: {})", dev_code_number(c.r), dev_code_number(c.g),
@@ -35,12 +35,12 @@ void swift_body(const CodeWriterCtx& ctx, const Node& n, unsigned level, std::st
                 const std::vector<std::string>& extra, unsigned* budget);
 
 void write_mods(std::string& out, unsigned level, const std::vector<std::string>& mods) {
-    for (const std::string& m : mods) out += fmt::format("{}    {}\n", pad(level), m);
+    for (const std::string& m : mods) out += fmt::format("{}    {}\n", swift_pad(level), m);
 }
 
 void swift_body(const CodeWriterCtx& ctx, const Node& n, unsigned level, std::string& out,
                 const std::vector<std::string>& extra, unsigned* budget) {
-    const std::string i = pad(level);
+    const std::string i = swift_pad(level);
     if (level > ctx.base_level + kCodeDepthLimit) {
         out += fmt::format("{}// {} …\n", i, dev_code_comment_text(n.name));
         return;
@@ -137,9 +137,9 @@ void dev_swiftui_node(const CodeWriterCtx& ctx, NodeId id, unsigned level, std::
     if (n == nullptr) return;
     if (n->id != ctx.root) {
         if (const PropCodeModel* p = dev_code_bound_prop(ctx, *n, "visible")) {
-            out += fmt::format("{}if {} {{\n", pad(level), p->param);
+            out += fmt::format("{}if {} {{\n", swift_pad(level), p->param);
             swift_body(ctx, *n, level + 1, out, extra, usage_budget);
-            out += pad(level) + "}\n";
+            out += swift_pad(level) + "}\n";
             return;
         }
     }

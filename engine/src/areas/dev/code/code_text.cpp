@@ -16,7 +16,7 @@ namespace zelto {
 
 namespace {
 
-bool unicode_letter_or_digit(char32_t c) {
+bool text_letter_or_digit(char32_t c) {
     if (c < 0x80) return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
     const auto cp = static_cast<UChar32>(c);
     if (u_hasBinaryProperty(cp, UCHAR_ALPHABETIC)) return true;
@@ -24,7 +24,7 @@ bool unicode_letter_or_digit(char32_t c) {
     return t == U_DECIMAL_DIGIT_NUMBER || t == U_LETTER_NUMBER || t == U_OTHER_NUMBER;
 }
 
-bool control_char(char32_t c) { return c <= 0x1F || (c >= 0x7F && c <= 0x9F); }
+bool text_control_char(char32_t c) { return c <= 0x1F || (c >= 0x7F && c <= 0x9F); }
 
 float clamp_unit(double v) {
     if (!std::isfinite(v)) return 0;
@@ -78,7 +78,7 @@ std::string dev_code_string_literal(std::string_view text, bool escape_dollar) {
             case 0x2028: out += "\\n"; break;
             case '$': out += escape_dollar ? "\\$" : "$"; break;
             default:
-                if (!control_char(c)) utf8_append(out, c);
+                if (!text_control_char(c)) utf8_append(out, c);
         }
     }
     out += '"';
@@ -112,12 +112,12 @@ std::string dev_css_px_to_rem(std::string_view css, double root_font_size) {
         bool ok = !number.empty();
         if (ok) {
             const auto before = char_before(segment, start);
-            if (before && (*before == '_' || unicode_letter_or_digit(*before))) ok = false;
+            if (before && (*before == '_' || text_letter_or_digit(*before))) ok = false;
         }
         if (ok && m + 2 < css.size()) {
             char32_t after = 0;
             utf8_decode_at(css, m + 2, after);
-            if (after == '_' || after == '-' || unicode_letter_or_digit(after)) ok = false;
+            if (after == '_' || after == '-' || text_letter_or_digit(after)) ok = false;
         }
         double value = 0;
         if (ok) {
@@ -197,7 +197,7 @@ std::string dev_code_comment_text(std::string_view text) {
     for (std::size_t i = 0; i < text.size();) {
         char32_t c = 0;
         i += utf8_decode_at(text, i, c);
-        if (control_char(c) || c == 0x2028 || c == 0x2029)
+        if (text_control_char(c) || c == 0x2028 || c == 0x2029)
             out += ' ';
         else if (c == '/' && !out.empty() && out.back() == '*')
             out += " /";

@@ -43,35 +43,35 @@ TEST(BindingRoutines, StyleMoveResolvesEditableStyles) {
 }
 
 TEST(BindingRoutines, BindingsFollowRemovedAndMovedEntries) {
-    using C = std::optional<KeyChange>;
-    EXPECT_EQ(var_binding_after_remove("fills/1/color", "fills", 1), (C{{"fills/1/color", std::nullopt}}));
-    EXPECT_EQ(var_binding_after_remove("fills/2/color", "fills", 1), (C{{"fills/2/color", "fills/1/color"}}));
-    EXPECT_EQ(var_binding_after_remove("fills/0/color", "fills", 1), C{});
-    EXPECT_EQ(var_binding_after_remove("strokes/2/color", "fills", 1), C{});
-    EXPECT_EQ(var_binding_after_remove("opacity", "fills", 0), C{});
-    EXPECT_EQ(var_binding_after_remove("fill", "fills", 0), (C{{"fill", std::nullopt}}));
+    using MovedKey = std::optional<KeyChange>;
+    EXPECT_EQ(var_binding_after_remove("fills/1/color", "fills", 1), (MovedKey{{"fills/1/color", std::nullopt}}));
+    EXPECT_EQ(var_binding_after_remove("fills/2/color", "fills", 1), (MovedKey{{"fills/2/color", "fills/1/color"}}));
+    EXPECT_EQ(var_binding_after_remove("fills/0/color", "fills", 1), MovedKey{});
+    EXPECT_EQ(var_binding_after_remove("strokes/2/color", "fills", 1), MovedKey{});
+    EXPECT_EQ(var_binding_after_remove("opacity", "fills", 0), MovedKey{});
+    EXPECT_EQ(var_binding_after_remove("fill", "fills", 0), (MovedKey{{"fill", std::nullopt}}));
 
     // Fill 0 moved to position 2 of three.
-    EXPECT_EQ(var_binding_after_move("fills/0/color", "fills", 0, 2), (C{{"fills/0/color", "fills/2/color"}}));
-    EXPECT_EQ(var_binding_after_move("fills/1/color", "fills", 0, 2), (C{{"fills/1/color", "fills/0/color"}}));
-    EXPECT_EQ(var_binding_after_move("fills/2/color", "fills", 0, 2), (C{{"fills/2/color", "fills/1/color"}}));
-    EXPECT_EQ(var_binding_after_move("effects/1/radius", "effects", 1, 1), C{});
-    EXPECT_EQ(var_binding_after_move("fills/0/color", "strokes", 0, 2), C{});
+    EXPECT_EQ(var_binding_after_move("fills/0/color", "fills", 0, 2), (MovedKey{{"fills/0/color", "fills/2/color"}}));
+    EXPECT_EQ(var_binding_after_move("fills/1/color", "fills", 0, 2), (MovedKey{{"fills/1/color", "fills/0/color"}}));
+    EXPECT_EQ(var_binding_after_move("fills/2/color", "fills", 0, 2), (MovedKey{{"fills/2/color", "fills/1/color"}}));
+    EXPECT_EQ(var_binding_after_move("effects/1/radius", "effects", 1, 1), MovedKey{});
+    EXPECT_EQ(var_binding_after_move("fills/0/color", "strokes", 0, 2), MovedKey{});
 }
 
 TEST(BindingRoutines, StopBindingsFollowRemovedStops) {
-    using C = std::optional<KeyChange>;
+    using MovedKey = std::optional<KeyChange>;
     EXPECT_EQ(var_stop_binding_change("fills/0/stops/2/color", "fills", 0, 1),
-              (C{{"fills/0/stops/2/color", "fills/0/stops/1/color"}}));
+              (MovedKey{{"fills/0/stops/2/color", "fills/0/stops/1/color"}}));
     EXPECT_EQ(var_stop_binding_change("fills/0/stops/+2/color", "fills", 0, 1),
-              (C{{"fills/0/stops/+2/color", "fills/0/stops/1/color"}}));
-    EXPECT_EQ(var_stop_binding_change("fills/0/stops/0/color", "fills", 0, 1), C{});
-    EXPECT_EQ(var_stop_binding_change("fills/0/stops/1/color", "fills", 0, 1), (C{{"fills/0/stops/1/color", {}}}));
+              (MovedKey{{"fills/0/stops/+2/color", "fills/0/stops/1/color"}}));
+    EXPECT_EQ(var_stop_binding_change("fills/0/stops/0/color", "fills", 0, 1), MovedKey{});
+    EXPECT_EQ(var_stop_binding_change("fills/0/stops/1/color", "fills", 0, 1), (MovedKey{{"fills/0/stops/1/color", {}}}));
     EXPECT_EQ(var_stop_binding_change("fills/0/stops/0/color", "fills", 0, std::nullopt),
-              (C{{"fills/0/stops/0/color", {}}}));
-    EXPECT_EQ(var_stop_binding_change("fills/1/stops/0/color", "fills", 0, std::nullopt), C{});
-    EXPECT_EQ(var_stop_binding_change("fills/0/color", "fills", 0, std::nullopt), C{});
-    EXPECT_EQ(var_stop_binding_change("fills/0/stops/x/color", "fills", 0, std::nullopt), C{});
+              (MovedKey{{"fills/0/stops/0/color", {}}}));
+    EXPECT_EQ(var_stop_binding_change("fills/1/stops/0/color", "fills", 0, std::nullopt), MovedKey{});
+    EXPECT_EQ(var_stop_binding_change("fills/0/color", "fills", 0, std::nullopt), MovedKey{});
+    EXPECT_EQ(var_stop_binding_change("fills/0/stops/x/color", "fills", 0, std::nullopt), MovedKey{});
 }
 
 TEST(BindingRoutines, BranchResolutions) {

@@ -365,12 +365,12 @@ TEST_F(VarCommands, EachStepKeepsOnlyTheVariablesItChanged) {
     for (const char* n : {"a0", "a1", "a2", "a3"}) variable(a, n, "number", 1);
     for (const char* n : {"b0", "b1"}) variable(b, n, "number", 2);
     const std::string alias = variable(b, "b2", "number", json_parse(R"({"alias":"a3"})"));
-    struct Step {
+    struct VarStep {
         const char* cmd;
         Json args;
         std::vector<std::string> changed;  // names of the records it may replace (appended ones are new)
     };
-    const std::vector<Step> steps = {
+    const std::vector<VarStep> steps = {
         {"variable.set", args_of({{"variable", "a1"}, {"mode", "Dark"}, {"value", 5}}), {"a1"}},
         {"variable.update", args_of({{"variable", "b0"}, {"description", "d"}}), {"b0"}},
         {"variable.addMode", args_of({{"collection", b}, {"name", "R"}}), {"b0", "b1", "b2"}},
@@ -381,7 +381,7 @@ TEST_F(VarCommands, EachStepKeepsOnlyTheVariablesItChanged) {
         {"variable.renameMode", args_of({{"collection", a}, {"mode", "Dark"}, {"name", "Night"}}), {}},
     };
     std::vector<VariableList> versions{vars().variables};
-    for (const Step& s : steps) {
+    for (const VarStep& s : steps) {
         const VariableList before = vars().variables;
         run(s.cmd, s.args);
         const VariableList& now = vars().variables;
