@@ -61,3 +61,6 @@ set(ZELTO_UNITY_ALONE
 list(TRANSFORM ZELTO_UNITY_ALONE PREPEND ${PROJECT_SOURCE_DIR}/)
 # It checks what its own includes bring in, which only a unit of its own shows.
 list(APPEND ZELTO_UNITY_ALONE ${PROJECT_SOURCE_DIR}/document/tests/model_headers_test.cpp)
+# Two of the live-session tests generate so much code that with their batch they took a minute to compile.
+list(APPEND ZELTO_UNITY_ALONE ${PROJECT_SOURCE_DIR}/engine/src/live/tests/live_sessions_test.cpp
+                              ${PROJECT_SOURCE_DIR}/engine/src/live/tests/live_online_share_test.cpp)
