@@ -13,6 +13,7 @@
 
 #include "fixtures/draw_list.hpp"
 #include "fixtures/frame_fixture.hpp"
+#include "fixtures/live_session.hpp"
 #include "zelto/collab/replica.hpp"
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/live_state.hpp"
@@ -30,11 +31,7 @@ constexpr UiColor kFollowWhite{255, 255, 255, 255};
 struct FollowFrames : test::FrameFixture {
     void SetUp() override {
         FrameFixture::SetUp();
-        LiveSession s;
-        s.id = 1;
-        s.origin_tab = s.tab = tab().id;
-        s.status = live_status::Live{};
-        s.replica = std::make_shared<ClientReplica>();
+        LiveSession s = test::live_session_on(1, tab().id);
         s.peers[7] = LivePeer{7, "Bo", "#FFF59D"};
         s.peers[9] = LivePeer{9, "Bartholomew", "#0D99FF"};
         s.peers[11] = LivePeer{11, "Cy", "teal"};

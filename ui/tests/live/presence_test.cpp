@@ -18,6 +18,7 @@
 #include "fixtures/draw_list.hpp"
 #include "fixtures/imgui_fixture.hpp"
 #include "fixtures/shell_fixture.hpp"
+#include "fixtures/live_session.hpp"
 #include "zelto/codec/change_codec.hpp"
 #include "zelto/collab/replica.hpp"
 #include "zelto/engine/engine.hpp"
@@ -39,11 +40,7 @@ struct PresenceFrames : test::ShellFixture {
     void SetUp() override {
         ShellFixture::SetUp();
         show_canvas_800x600(1);
-        LiveSession s;
-        s.id = 1;
-        s.origin_tab = s.tab = tab().id;
-        s.status = live_status::Live{};
-        s.replica = std::make_shared<ClientReplica>();
+        LiveSession s = test::live_session_on(1, tab().id);
         s.peers[2] = LivePeer{2, "Red", "#FF0000"};
         ui.engine.live_state.sessions[1] = std::move(s);
     }

@@ -13,6 +13,7 @@
 #include "fixtures/frame_fixture.hpp"
 #include "fixtures/tr_lookups.hpp"
 #include "fixtures/ui_events.hpp"
+#include "fixtures/live_session.hpp"
 #include "zelto/base/json.hpp"
 #include "zelto/base/utf8.hpp"
 #include "zelto/collab/management.hpp"
@@ -32,12 +33,8 @@ struct PeopleFrames : test::FrameFixture {
     void SetUp() override {
         FrameFixture::SetUp();
         a11y = true;
-        LiveSession s;
-        s.id = 1;
-        s.origin_tab = s.tab = tab().id;
-        s.status = live_status::Live{};
+        LiveSession s = test::live_session_on(1, tab().id);
         s.signals = true;
-        s.replica = std::make_shared<ClientReplica>();
         LiveParticipant me;
         me.name = "Ada";
         me.color = "#F24822";

@@ -13,6 +13,7 @@
 
 #include "fixtures/answering_link.hpp"
 #include "fixtures/library_cache_fill.hpp"
+#include "fixtures/live_session.hpp"
 #include "panels/assets/asset_frames.hpp"
 #include "zelto/collab/replica.hpp"
 #include "zelto/engine/library/library_cache.hpp"
@@ -298,15 +299,11 @@ TEST_F(LibraryFrames, TheLinkFieldAddsWhatWasCommittedTrimmedAndNothingForBlanks
 TEST_F(LibraryFrames, ShowUsageAsksTheServerAndShowsEightComponentsAtMost) {
     auto link = std::make_shared<test::AnsweringLink>();
     ui.engine.live_state.link = link;
-    LiveSession s;
-    s.id = 3;
-    s.origin_tab = s.tab = tab().id;
-    s.status = live_status::Live{};
+    LiveSession s = test::live_session_on(3, tab().id);
     LiveParticipant p;
     p.guest = true;
     p.link = "wss://s.example/f?t=edit";
     s.participant = p;
-    s.replica = std::make_shared<ClientReplica>();
     ui.engine.live_state.sessions[3] = s;
     PublishedLibrary own;
     own.manifest.id = "own";
