@@ -15,7 +15,6 @@ namespace {
 
 using namespace node_codec;
 
-constexpr auto kReq = Absent::required;
 // The kind's tag and members stand after `id` and `name`.
 constexpr std::size_t kKindAt = 2;
 

@@ -8,12 +8,9 @@ namespace zelto::node_codec {
 
 namespace {
 
-constexpr auto kDef = Absent::defaulted;
-
 ZELTO_NODE_FLAG(constrain_proportions)
 ZELTO_NODE_FLAG(exposed)
 ZELTO_NODE_FLAG(dev_changed)
-#undef ZELTO_NODE_FLAG
 
 }  // namespace
 

@@ -8,11 +8,8 @@ namespace zelto::node_codec {
 
 namespace {
 
-constexpr auto kDef = Absent::defaulted;
-
 ZELTO_NODE_FLAG(clip)
 ZELTO_NODE_FLAG(is_mask)
-#undef ZELTO_NODE_FLAG
 
 bool no_style(const StyleRefs& r) { return !r.fill && !r.stroke && !r.effect && !r.grid && !r.text; }
 

@@ -9,12 +9,8 @@ namespace zelto::node_codec {
 
 namespace {
 
-constexpr auto kReq = Absent::required;
-constexpr auto kDef = Absent::defaulted;
-
 ZELTO_NODE_FLAG(visible)
 ZELTO_NODE_FLAG(locked)
-#undef ZELTO_NODE_FLAG
 
 }  // namespace
 

@@ -8,10 +8,6 @@
 
 namespace zelto::node_codec {
 
-namespace {
-constexpr auto kReq = Absent::required;
-}  // namespace
-
 template <>
 const RecordDef<PageKind>& kind_def<PageKind>() {
     using R = PageKind;

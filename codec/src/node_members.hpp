@@ -25,6 +25,10 @@
 
 namespace zelto::node_codec {
 
+// A field the tables require, and one they may leave out for its default.
+inline constexpr auto kReq = Absent::required;
+inline constexpr auto kDef = Absent::defaulted;
+
 // A list whose elements go through the codec E.
 template <class E>
 struct ListOf {

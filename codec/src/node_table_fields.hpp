@@ -60,7 +60,7 @@ FieldDef<Node> acc(std::string_view key, bool (*skip)(const Node&)) {
     return f;
 }
 
-// A boolean flag's getter and setter, for acc (each field file undefines it after its flags).
+// A boolean flag's getter and setter, for acc.
 #define ZELTO_NODE_FLAG(name)                         \
     bool get_##name(const Node& n) { return n.name; } \
     void set_##name(Node& n, bool v) { n.name = v; }

@@ -17,7 +17,7 @@ namespace {
 
 using test::from_content;
 using test::from_text;
-using test::Case;
+using test::OutcomeCase;
 using test::from_tree;
 using test::outcome;
 using test::text_of;

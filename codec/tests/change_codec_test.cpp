@@ -4,13 +4,14 @@
 
 #include <limits>
 
+#include "normalized_json.hpp"
 #include "zelto/codec/change_codec.hpp"
 #include "zelto/codec/change_wire.hpp"
 
 namespace zelto {
 namespace {
 
-Json J(const char* text) { return json_normalize(json_parse(text)); }
+using test::J;
 
 std::string hex(const WireBytes& b) {
     std::string out;

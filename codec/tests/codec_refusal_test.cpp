@@ -2,6 +2,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 
+#include "normalized_json.hpp"
 #include "zelto/codec/effect_codec.hpp"
 #include "zelto/codec/expr_codec.hpp"
 #include "zelto/codec/layout_codec.hpp"
@@ -12,7 +13,7 @@
 namespace zelto {
 namespace {
 
-Json J(const char* text) { return json_normalize(json_parse(text)); }
+using test::J;
 
 template <class F>
 std::function<std::string(const Json&)> err_of(F f) {

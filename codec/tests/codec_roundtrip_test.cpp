@@ -1,6 +1,7 @@
 // Record -> JSON -> record for every family, and the exact written forms that callers rely on.
 #include <gtest/gtest.h>
 
+#include "normalized_json.hpp"
 #include "zelto/codec/effect_codec.hpp"
 #include "zelto/codec/expr_codec.hpp"
 #include "zelto/codec/layout_codec.hpp"
@@ -12,7 +13,7 @@
 namespace zelto {
 namespace {
 
-Json J(const char* text) { return json_normalize(json_parse(text)); }
+using test::J;
 
 std::vector<std::string> keys(const Json& o) {
     std::vector<std::string> out;

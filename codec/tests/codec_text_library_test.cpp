@@ -1,6 +1,7 @@
 // JSON text with positions and a nesting limit; library manifests; style and variable writers.
 #include <gtest/gtest.h>
 
+#include "normalized_json.hpp"
 #include "zelto/codec/json_text.hpp"
 #include "zelto/codec/library_codec.hpp"
 #include "zelto/codec/style_codec.hpp"
@@ -8,7 +9,7 @@
 namespace zelto {
 namespace {
 
-Json J(const char* text) { return json_normalize(json_parse(text)); }
+using test::J;
 
 TEST(CodecJsonText, ValuesAndNumberKinds) {
     auto v = codec_parse_json(R"( {"a": [1, -2, 2.0, 1e2, "\u00e9\ud83d\ude00", true, null], "b": {}} )");

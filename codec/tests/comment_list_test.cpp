@@ -2,6 +2,7 @@
 
 #include <limits>
 
+#include "normalized_json.hpp"
 #include "zelto/codec/comment_codec.hpp"
 #include "zelto/codec/result_builders.hpp"
 #include "zelto/document/tree_edit.hpp"
@@ -9,7 +10,7 @@
 namespace zelto {
 namespace {
 
-Json J(const char* text) { return json_normalize(json_parse(text)); }
+using test::J;
 
 TEST(CommentList, ThreadJson) {
     Document doc = doc_new_document("d");

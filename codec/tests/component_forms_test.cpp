@@ -18,7 +18,7 @@ namespace {
 
 using test::from_content;
 using test::from_text;
-using test::Case;
+using test::OutcomeCase;
 using test::from_tree;
 using test::outcome;
 using test::text_of;
@@ -37,7 +37,7 @@ TEST(ComponentForms, PropertyDefinitions) {
         EXPECT_TRUE(json_strict_eq(ValueCodec<PropDef>::write(p), json_ser_prop_def_e(p))) << text_of(p);
 
     // Definitions are read from members a component sets aside.
-    const Case cases[] = {
+    const OutcomeCase cases[] = {
         {R"({"default":"B","options":["A","B"],"type":"variant"})", "ok"},
         {R"(["variant",["a","b"],"a"])", "ok"},
         {R"({"type":4})", "ok"},

@@ -1,12 +1,13 @@
 #include <gtest/gtest.h>
 
+#include "normalized_json.hpp"
 #include "zelto/codec/branch_review_codec.hpp"
 #include "zelto/codec/dev_result_codec.hpp"
 
 namespace zelto {
 namespace {
 
-Json J(const char* text) { return json_normalize(json_parse(text)); }
+using test::J;
 
 TEST(BranchReviewCodec, SidesAndConflicts) {
     EXPECT_TRUE(json_strict_eq(json_ser_review_side_e({}), J(R"({"layers": [], "document": [], "truncated": false})")));

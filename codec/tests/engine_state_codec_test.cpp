@@ -2,12 +2,13 @@
 
 #include <limits>
 
+#include "normalized_json.hpp"
 #include "zelto/codec/engine_state_codec.hpp"
 
 namespace zelto {
 namespace {
 
-Json J(const char* text) { return json_normalize(json_parse(text)); }
+using test::J;
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 

@@ -11,6 +11,7 @@
 #include <random>
 #include <string>
 
+#include "sink_values.hpp"
 #include "zelto/codec/fig_value.hpp"
 #include "zelto/codec/node_codec.hpp"
 #include "zelto/codec/paint_codec.hpp"
@@ -18,15 +19,10 @@
 namespace zelto {
 namespace {
 
-using Write = std::function<void(JsonSink&)>;
+using test::alternately_nested;
+using test::sink_text;
 
-// The sink's text of a value tells the sign of a zero, which equality of values doesn't.
-std::string text_of(const Json& v) {
-    std::string out;
-    JsonSink s(out);
-    s.value(v);
-    return out;
-}
+using Write = std::function<void(JsonSink&)>;
 
 // Whether the tree was built without falling back on the text.
 bool built(const Write& write) {
@@ -47,13 +43,7 @@ void expect_same(const Write& write, bool builds, const std::string& what) {
         return;
     }
     EXPECT_TRUE(json_strict_eq(*fast, *general));
-    EXPECT_EQ(text_of(*fast), text_of(*general));
-}
-
-Json nested(int levels) {
-    Json v = Json(1.5);
-    for (int i = 0; i < levels; ++i) v = i % 2 ? Json::object({{"k", v}}) : Json::array({v});
-    return v;
+    EXPECT_EQ(sink_text(*fast), sink_text(*general));
 }
 
 Node layer(NodeId id, NodeKind kind) {
@@ -126,8 +116,8 @@ TEST(FigTree, BuiltTreeIsTheTextReadBack) {
              a.element().string("");
              a.close();
          }},
-        {"nested 126", [&](JsonSink& s) { s.value(nested(126)); }},
-        {"nested 127", [&](JsonSink& s) { s.value(nested(127)); }},
+        {"nested 126", [&](JsonSink& s) { s.value(alternately_nested(126)); }},
+        {"nested 127", [&](JsonSink& s) { s.value(alternately_nested(127)); }},
     };
     for (const auto& c : cases) expect_same(c.write, true, c.what);
 }
@@ -156,10 +146,10 @@ TEST(FigTree, TextTheReaderRefusesGivesTheReadersError) {
         {"bad continuation", with_name("\xc3\x28")},
         {"four-byte sequence after ascii words", with_name("0123456789abcdef\xf0\x9f\x98")},
         {"key not UTF-8", with_key("k\xfe")},
-        {"nested 128", [](JsonSink& s) { s.value(nested(128)); }},
+        {"nested 128", [](JsonSink& s) { s.value(alternately_nested(128)); }},
         {"nested 400 in a layer", [](JsonSink& s) {
              InstanceKind inst{2, {}};
-             inst.props["deep"] = DocValue(nested(400));
+             inst.props["deep"] = DocValue(alternately_nested(400));
              ValueCodec<Node>::write_text(s, layer(1, KindBox<InstanceKind>(std::move(inst))));
          }},
     };

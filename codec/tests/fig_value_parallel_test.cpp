@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "sink_values.hpp"
 #include "zelto/codec/fig_value.hpp"
 #include "zelto/codec/node_codec.hpp"
 
@@ -18,19 +19,15 @@
 namespace zelto {
 namespace {
 
+using test::alternately_nested;
+using test::sink_text;
+
 CodecResult<Json> on_one_thread(const NodeMap& map) {
     return codec_fig_tree([&](JsonSink& s) { json_text_node_map(s, map); });
 }
 
 CodecResult<Json> by_text(const NodeMap& map) {
     return codec_fig_tree_by_text([&](JsonSink& s) { json_text_node_map(s, map); });
-}
-
-std::string text_of(const Json& v) {
-    std::string out;
-    JsonSink s(out);
-    s.value(v);
-    return out;
 }
 
 void expect_same(const NodeMap& map, const std::string& what) {
@@ -44,14 +41,8 @@ void expect_same(const NodeMap& map, const std::string& what) {
         }
         EXPECT_TRUE(*got == *want);
         EXPECT_TRUE(json_strict_eq(*got, *want));
-        EXPECT_EQ(text_of(*got), text_of(*want));
+        EXPECT_EQ(sink_text(*got), sink_text(*want));
     }
-}
-
-Json nested(int levels) {
-    Json v = Json(1.5);
-    for (int i = 0; i < levels; ++i) v = i % 2 ? Json::object({{"k", v}}) : Json::array({v});
-    return v;
 }
 
 // The benchmark's mixed layers, with names past ASCII, negative zeros and frames among them.
@@ -122,7 +113,7 @@ TEST(FigValueParallel, RefusedLayerGivesTheReadersError) {
     for (int levels = 118; levels <= 128; ++levels) {
         NodeMap deep = map_of(ids);
         InstanceKind inst{2, {}};
-        inst.props["deep"] = DocValue(nested(levels));
+        inst.props["deep"] = DocValue(alternately_nested(levels));
         Node n = mixed_layer(300);
         n.kind = KindBox<InstanceKind>(std::move(inst));
         doc_nodes_insert(deep, 300, NodeRef::make(std::move(n)));
@@ -143,7 +134,7 @@ TEST(FigValueParallel, DroppedValuesAreFreedWhole) {
     auto map_value = json_fig_node_map(map_of(ids));
     ASSERT_TRUE(map_value);
     Json list = Json::array();
-    for (int i = 0; i < 1000; ++i) list.push_back(Json::object({{"k", std::string(40, 'x')}, {"n", nested(3)}}));
+    for (int i = 0; i < 1000; ++i) list.push_back(Json::object({{"k", std::string(40, 'x')}, {"n", alternately_nested(3)}}));
     for (Json* v : {&*map_value, &list}) {
         codec_fig_tree_drop(std::move(*v));
         EXPECT_TRUE(v->is_null());

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "normalized_json.hpp"
 #include "zelto/codec/compare_codec.hpp"
 #include "zelto/codec/plugin_codec.hpp"
 #include "zelto/codec/plugin_directory_codec.hpp"
@@ -7,7 +8,7 @@
 namespace zelto {
 namespace {
 
-Json J(const char* text) { return json_normalize(json_parse(text)); }
+using test::J;
 
 TEST(CompareCodec, UnchangedLayerComparesNothing) {
     CompareResult r = compare_result_of(4, "Card", false, true, {LayerChange{5, "x", "TEXT", ChangeKind::added, 1, 1, {}}});

@@ -17,7 +17,7 @@ namespace {
 
 using test::from_content;
 using test::from_text;
-using test::Case;
+using test::OutcomeCase;
 using test::from_tree;
 using test::outcome;
 using test::text_of;
@@ -26,7 +26,7 @@ using test::without_place;
 // ---- externally tagged: easings from the text, expressions from buffered content
 
 TEST(ExternallyTagged, EasingFromText) {
-    const Case cases[] = {
+    const OutcomeCase cases[] = {
         {R"("easeOut")", "ok"},
         {R"({"easeIn":null})", "ok"},
         {R"({"customBezier":[0.25,0.1,0.25,1]})", "ok"},
@@ -55,7 +55,7 @@ TEST(ExternallyTagged, EasingFromText) {
 }
 
 TEST(ExternallyTagged, ExpressionsFromEverySource) {
-    const Case cases[] = {
+    const OutcomeCase cases[] = {
         {R"({"value":{"type":"number","value":1}})", "ok"},
         {R"({"op":["not",[]]})", "ok"},
         {R"({"op":{"args":[],"op":{"not":null}}})", "ok"},
@@ -99,7 +99,7 @@ TEST(ExternallyTagged, ExpressionsFromEverySource) {
 // ---- adjacently tagged: variable values
 
 TEST(AdjacentlyTagged, VariableValueFromText) {
-    const Case cases[] = {
+    const OutcomeCase cases[] = {
         {R"({"type":"number","value":4})", "ok"},
         {R"({"value":4,"type":"number"})", "ok"},
         {R"(["number",4])", "ok"},
@@ -134,7 +134,7 @@ TEST(AdjacentlyTagged, VariableValueFromText) {
 }
 
 TEST(AdjacentlyTagged, VariableValueFromBufferedContent) {
-    const Case cases[] = {
+    const OutcomeCase cases[] = {
         {R"({"type":1,"value":4})", "ok"},
         {R"([1,4])", "ok"},
         {R"({"type":5,"value":4})", "invalid value: integer `5`, expected variant index 0 <= i < 5"},
@@ -160,7 +160,7 @@ TEST(PrototypeForms, InteractionDefaultsAndAliases) {
     back.delay_ms = 250;
     EXPECT_TRUE(text_of(back).ends_with(R"("easing":"easeOut","delay_ms":250})"));
 
-    const Case cases[] = {
+    const OutcomeCase cases[] = {
         {R"({"actions":[],"durationMs":500,"delayMs":20})", "ok"},
         {R"([{"type":"onHover"},[]])", "ok"},
         {R"({"actions":[],"duration_ms":1,"durationMs":2})", "duplicate field `duration_ms` at line 1 column 42"},
@@ -189,7 +189,7 @@ TEST(PrototypeForms, TriggersAndTransitions) {
     EXPECT_EQ(*from_text<Transition>(R"({"type":"push","direction":{"top":null}})"), Transition(TransitionPush{Direction::top}));
     EXPECT_EQ(*from_text<Transition>(R"({"type":"dissolve","direction":"top"})"), Transition(TransitionDissolve{}));
     EXPECT_EQ(text_of(*from_text<Transition>(R"({"type":"moveIn"})")), R"({"type":"moveIn","direction":"left"})");
-    const Case triggers[] = {
+    const OutcomeCase triggers[] = {
         {R"(["afterDelay"])", "invalid length 0, expected struct variant Trigger::AfterDelay with 1 element at line 1 column 14"},
         {R"({"type":"OnClick"})",
          "unknown variant `OnClick`, expected one of `onClick`, `onHover`, `onPress`, `onDrag`, `mouseEnter`, "
@@ -229,7 +229,7 @@ TEST(PrototypeForms, ActionsWrittenAndRead) {
     auto cond = *from_text<Action>(R"({"type":"conditional","blocks":[{},{"actions":[{"type":1}]}]})");
     EXPECT_EQ(text_of(cond), R"({"type":"conditional","blocks":[{"actions":[]},{"actions":[{"type":"back"}]}]})");
 
-    const Case cases[] = {
+    const OutcomeCase cases[] = {
         {R"({"type":"navigate","dest":12,"preserveScroll":true,"preserve_scroll":false})",
          "duplicate field `preserve_scroll` at line 1 column 75"},
         {R"({"type":"openOverlay","dest":5,"position":"Center"})",
@@ -316,7 +316,7 @@ TEST(PrototypeForms, FlowsAndSettings) {
     custom.color = "Black";
     EXPECT_TRUE(text_of(custom).ends_with(R"("rotation":"portrait","color":"Black","custom_size":[1280.0,721.0]})"));
     EXPECT_EQ(from_text<PrototypeSettings>(R"({"customSize":[390,844]})")->custom_size, (Point{390, 844}));
-    const Case cases[] = {
+    const OutcomeCase cases[] = {
         {R"({"customSize":[390,844],"custom_size":[1,2]})", "duplicate field `custom_size`"},
         {R"({"rotation":1})", "invalid type: integer `1`, expected string or map"},
         {R"({"rotation":"Landscape"})", "unknown variant `Landscape`, expected `portrait` or `landscape`"},

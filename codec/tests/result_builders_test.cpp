@@ -1,11 +1,12 @@
 #include <gtest/gtest.h>
 
+#include "normalized_json.hpp"
 #include "zelto/codec/result_builders.hpp"
 
 namespace zelto {
 namespace {
 
-Json J(const char* text) { return json_normalize(json_parse(text)); }
+using test::J;
 
 TEST(ResultBuilders, LinksColoursAndAnnotationProperties) {
     std::vector<LinkRecord> links{{0, std::nullopt, "https://a.test", "A"}, {std::nullopt, 12, "https://b.test", "B"}};

@@ -76,7 +76,7 @@ std::string outcome(const CodecResult<T>& r) {
 }
 
 // A text and what reading it gives: "ok" or the message (with or without its place, as the test says).
-struct Case {
+struct OutcomeCase {
     const char* text;
     const char* want;
 };
@@ -129,7 +129,7 @@ void expect_refuses(std::string_view text, const std::string& error, unsigned wh
 // The text reader places the message; the buffered and tree readers give it bare. A tree keeps
 // the later of two equal keys, so it cannot see a duplicate.
 template <class T>
-void expect_all_sources(const Case& c) {
+void expect_all_sources(const OutcomeCase& c) {
     SCOPED_TRACE(c.text);
     auto text = from_text<T>(c.text);
     auto content = from_content<T>(c.text);

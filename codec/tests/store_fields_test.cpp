@@ -14,7 +14,7 @@
 namespace zelto {
 namespace {
 
-Json J(std::string_view text) {
+Json checked_json(std::string_view text) {
     auto v = codec_parse_json(text);
     EXPECT_TRUE(v) << text;
     return v ? *v : Json();
@@ -102,7 +102,7 @@ TEST(StoreFields, EveryMemberIsWrittenAlsoWhereTheLayerLeavesItOut) {
              {"name", R"("R")"},
          })) {
         const Json got = node_field_write(n, field_of(key));
-        EXPECT_TRUE(json_strict_eq(got, J(value))) << key << ": " << got.dump();
+        EXPECT_TRUE(json_strict_eq(got, checked_json(value))) << key << ": " << got.dump();
     }
     // The record members are whole objects at their defaults.
     for (auto key : {"stroke", "corners", "constraints", "child_layout"}) {
@@ -158,7 +158,7 @@ TEST(StoreFields, ValuesReadIntoTheMemberOrFailLeavingTheLayerAsItWas) {
         n.set_fills({doc_solid_paint(Color{1, 0, 0, 1})});
         const Node before = n;
         const auto f = field_of(key);
-        auto e = node_field_read(n, f, J(value));
+        auto e = node_field_read(n, f, checked_json(value));
         if (*error) {
             ASSERT_TRUE(e);
             EXPECT_EQ(*e, error);
@@ -175,16 +175,16 @@ TEST(StoreFields, ValuesReadIntoTheMemberOrFailLeavingTheLayerAsItWas) {
 
 TEST(StoreFields, ReadValuesLandInTheirMembers) {
     Node n = rectangle();
-    ASSERT_FALSE(node_field_read(n, field_of("overrides"), J(R"(["b", "a", "B", "b"])")));
-    EXPECT_TRUE(json_strict_eq(node_field_write(n, field_of("overrides")), J(R"(["B", "a", "b"])")));
-    ASSERT_FALSE(node_field_read(n, field_of("parent"), J("4294967297")));
+    ASSERT_FALSE(node_field_read(n, field_of("overrides"), checked_json(R"(["b", "a", "B", "b"])")));
+    EXPECT_TRUE(json_strict_eq(node_field_write(n, field_of("overrides")), checked_json(R"(["B", "a", "b"])")));
+    ASSERT_FALSE(node_field_read(n, field_of("parent"), checked_json("4294967297")));
     EXPECT_EQ(n.parent, NodeId{4294967297});
-    ASSERT_FALSE(node_field_read(n, field_of("layout"), J(R"({"mode": "vertical"})")));
+    ASSERT_FALSE(node_field_read(n, field_of("layout"), checked_json(R"({"mode": "vertical"})")));
     ASSERT_TRUE(n.layout());
     EXPECT_EQ(n.layout()->mode, LayoutMode::vertical);
-    ASSERT_FALSE(node_field_read(n, field_of("layout"), J("null")));
+    ASSERT_FALSE(node_field_read(n, field_of("layout"), checked_json("null")));
     EXPECT_FALSE(n.layout());
-    ASSERT_FALSE(node_field_read(n, field_of("opacity"), J("0.1")));
+    ASSERT_FALSE(node_field_read(n, field_of("opacity"), checked_json("0.1")));
     EXPECT_EQ(node_field_write(n, field_of("opacity")).dump(), "0.10000000149011612");
 }
 

@@ -17,7 +17,7 @@
 namespace zelto {
 namespace {
 
-Json J(std::string_view text) { return *codec_parse_json(text); }
+Json codec_json(std::string_view text) { return *codec_parse_json(text); }
 
 TEST(StoreWrites, NumbersKeysAndAbsentMembers) {
     // An unsigned count is an integer, a width a float: the two never compare equal.
@@ -32,7 +32,7 @@ TEST(StoreWrites, NumbersKeysAndAbsentMembers) {
     shadow.radius = INFINITY;
     EXPECT_EQ(ValueCodec<Effect>::write(Effect{shadow, true})["radius"], Json(nullptr));
 
-    EXPECT_TRUE(json_strict_eq(TextSetCodec::write({"b", "a", "B"}), J(R"(["B", "a", "b"])")));
+    EXPECT_TRUE(json_strict_eq(TextSetCodec::write({"b", "a", "B"}), codec_json(R"(["B", "a", "b"])")));
     ImportedComponent ic;
     ic.ids = {{9, 30}, {10, 20}};
     const Json ids = ValueCodec<ImportedComponent>::write(ic)["ids"];
@@ -40,9 +40,9 @@ TEST(StoreWrites, NumbersKeysAndAbsentMembers) {
     EXPECT_EQ(ids.begin().key(), "10");
     EXPECT_TRUE(ids["9"].is_number_unsigned());
 
-    EXPECT_TRUE(json_strict_eq(ValueCodec<LineHeight>::write(LineHeight{}), J(R"({"unit": "auto"})")));
+    EXPECT_TRUE(json_strict_eq(ValueCodec<LineHeight>::write(LineHeight{}), codec_json(R"({"unit": "auto"})")));
     EXPECT_TRUE(json_strict_eq(ValueCodec<LineHeight>::write(LineHeight(LineHeightPixels{12})),
-                               J(R"({"unit": "pixels", "value": 12.0})")));
+                               codec_json(R"({"unit": "pixels", "value": 12.0})")));
     // An absent optional member is null where its record always writes it, left out where it skips it.
     const Json child = ValueCodec<ChildLayout>::write(ChildLayout{});
     ASSERT_TRUE(child.contains("min_w"));
@@ -51,11 +51,11 @@ TEST(StoreWrites, NumbersKeysAndAbsentMembers) {
     ASSERT_TRUE(style.contains("link"));
     EXPECT_TRUE(style["link"].is_null());
     EXPECT_FALSE(style.contains("style_id"));
-    EXPECT_TRUE(json_strict_eq(ValueCodec<Expr>::write(Expr(ExprMode{"C:1"})), J(R"({"mode": {"collection": "C:1"}})")));
+    EXPECT_TRUE(json_strict_eq(ValueCodec<Expr>::write(Expr(ExprMode{"C:1"})), codec_json(R"({"mode": {"collection": "C:1"}})")));
     EXPECT_TRUE(json_strict_eq(ValueCodec<VariableValue>::write(VariableValue(VariableAlias{"V:2"})),
-                               J(R"({"type": "alias", "value": "V:2"})")));
+                               codec_json(R"({"type": "alias", "value": "V:2"})")));
     // A JSON value in an action keeps its members and their number kinds.
-    const Json value = J(R"({"i": 1, "f": 1.5, "n": -2})");
+    const Json value = codec_json(R"({"i": 1, "f": 1.5, "n": -2})");
     const Json set = ValueCodec<Action>::write(Action(ActionSetVariable{"V:1", DocValue(value), std::nullopt}));
     EXPECT_TRUE(json_strict_eq(set["value"], value));
     EXPECT_TRUE(set["value"]["i"].is_number_unsigned());

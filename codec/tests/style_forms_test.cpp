@@ -17,7 +17,7 @@ namespace {
 
 using test::from_content;
 using test::from_text;
-using test::Case;
+using test::OutcomeCase;
 using test::from_tree;
 using test::outcome;
 using test::text_of;
@@ -39,7 +39,7 @@ TEST(StyleForms, WrittenFlatWithTheKindAfterTheOwnMembers) {
 }
 
 TEST(StyleForms, ReadersOfEverySource) {
-    const Case cases[] = {
+    const OutcomeCase cases[] = {
         {R"({"bound":{},"grids":[],"type":"grid","name":"n","id":"S:1"})", "ok"},
         {R"({"id":"S:1","name":"n","type":"grid","grids":[],"paints":[{"bad":1}],"x":[[]]})", "ok"},
         {R"({"id":"S:1","name":"n","type":2,"effects":[]})", "ok"},

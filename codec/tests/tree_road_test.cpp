@@ -44,7 +44,7 @@ CodecResult<Node> by_content(const Json& v, const ReadCtx& ctx) {
 }
 
 template <class A, class B>
-void expect_same(const CodecResult<A>& got, const CodecResult<B>& want) {
+void expect_roads_agree(const CodecResult<A>& got, const CodecResult<B>& want) {
     ASSERT_EQ(got.has_value(), want.has_value()) << (got ? want.error() : got.error());
     if (got)
         EXPECT_EQ(*got, *want);
@@ -103,7 +103,7 @@ TEST(TreeRoad, LayersReadAsTheirContentReads) {
         for (int taken : {0, 100}) {
             SCOPED_TRACE(testing::Message() << key << " = " << value.dump().substr(0, 60) << ", " << taken << " levels taken");
             const ReadCtx ctx{false, taken};
-            expect_same(ValueCodec<Node>::read(v, ctx), by_content(v, ctx));
+            expect_roads_agree(ValueCodec<Node>::read(v, ctx), by_content(v, ctx));
         }
     }
 }
@@ -130,16 +130,16 @@ TEST(TreeRoad, OtherKindsAndOwnMembersReadAsTheirContentReads) {
         SCOPED_TRACE(n.name);
         Json v = ValueCodec<Node>::write(n);
         auto got = ValueCodec<Node>::read(v, ReadCtx{});
-        expect_same(got, by_content(v, ReadCtx{}));
+        expect_roads_agree(got, by_content(v, ReadCtx{}));
         if (got) {
             EXPECT_EQ(*got, n);
         }
         v["characters"] = "abc";  // a member of the text kind, unlisted in the others
-        expect_same(ValueCodec<Node>::read(v, ReadCtx{}), by_content(v, ReadCtx{}));
+        expect_roads_agree(ValueCodec<Node>::read(v, ReadCtx{}), by_content(v, ReadCtx{}));
     }
     // Not an object: the record's refusal, whatever the road.
     for (const Json& v : {Json::array({1, "x"}), Json(3), Json(nullptr)})
-        expect_same(ValueCodec<Node>::read(v, ReadCtx{}), by_content(v, ReadCtx{}));
+        expect_roads_agree(ValueCodec<Node>::read(v, ReadCtx{}), by_content(v, ReadCtx{}));
 }
 
 TEST(TreeRoad, NetworksReadAsTheirContentReads) {
@@ -171,14 +171,14 @@ TEST(TreeRoad, NetworksReadAsTheirContentReads) {
             const ReadCtx ctx{true, taken};
             auto content = codec_tree_content(v, ReadCtx{});
             ASSERT_TRUE(content) << content.error();
-            expect_same(codec_tree_read<Net>(v, ctx), codec_content_read<Net>(*content, ctx));
+            expect_roads_agree(codec_tree_read<Net>(v, ctx), codec_content_read<Net>(*content, ctx));
         }
     }
     const Json big = Json(std::numeric_limits<std::uint64_t>::max());
     auto content = codec_tree_content(big, ReadCtx{});
     ASSERT_TRUE(content);
-    expect_same(codec_tree_read<UsizeCodec>(big, ReadCtx{}), codec_content_read<UsizeCodec>(*content, ReadCtx{}));
-    expect_same(codec_tree_read<UsizeCodec>(Json(-1), ReadCtx{}),
+    expect_roads_agree(codec_tree_read<UsizeCodec>(big, ReadCtx{}), codec_content_read<UsizeCodec>(*content, ReadCtx{}));
+    expect_roads_agree(codec_tree_read<UsizeCodec>(Json(-1), ReadCtx{}),
                 codec_content_read<UsizeCodec>(content_from_json(Json(-1)), ReadCtx{}));
 }
 

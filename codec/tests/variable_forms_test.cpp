@@ -17,7 +17,7 @@ namespace {
 
 using test::from_content;
 using test::from_text;
-using test::Case;
+using test::OutcomeCase;
 using test::from_tree;
 using test::outcome;
 using test::text_of;
@@ -64,7 +64,7 @@ TEST(VariableForms, Readers) {
     EXPECT_EQ(from_text<Variable>(later)->values.at("m"), VariableValue(2.0));
     const std::string twice = std::string("{") + base + R"(,"values":{},"overrides":["a","a"]})";
     EXPECT_EQ(from_text<Variable>(twice)->overrides.size(), 1u);
-    const Case cases[] = {
+    const OutcomeCase cases[] = {
         {R"({"id":"V","collection":"C"})", "missing field `name`"},
         {R"({"id":"V","name":"n","collection":"C","resolvedType":"Number","values":{}})",
          "unknown variant `Number`, expected one of `color`, `number`, `string`, `boolean`"},

@@ -34,13 +34,6 @@ std::unexpected<std::string> fail(std::string_view text) { return std::unexpecte
 
 bool ascii_alnum(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); }
 
-bool id_text(std::string_view s, std::size_t min, std::size_t max) {
-    if (s.size() < min || s.size() > max) return false;
-    for (char c : s)
-        if (!ascii_alnum(c) && c != '-' && c != '_') return false;
-    return true;
-}
-
 std::optional<std::string> percent_decode(std::string_view v) {
     std::string out;
     out.reserve(v.size());
@@ -64,6 +57,13 @@ std::optional<std::string> percent_decode(std::string_view v) {
 }
 
 }  // namespace
+
+bool invite_id_text(std::string_view s, std::size_t min, std::size_t max) {
+    if (s.size() < min || s.size() > max) return false;
+    for (char c : s)
+        if (!ascii_alnum(c) && c != '-' && c != '_') return false;
+    return true;
+}
 
 std::string_view trim_link_text(std::string_view text) {
     // White space first (any Unicode white space at either end).
@@ -178,9 +178,9 @@ std::expected<Invite, std::string> invite_from_pairs(ServerAddress server, const
         return invite;
     }
     auto file = query_value(pairs, "file");
-    if (!file || !id_text(*file, 1, 64)) return fail(kBadFile);
+    if (!file || !invite_id_text(*file, 1, 64)) return fail(kBadFile);
     auto token = query_value(pairs, "token");
-    if (!token || !id_text(*token, 16, 128)) return fail(kBadToken);
+    if (!token || !invite_id_text(*token, 16, 128)) return fail(kBadToken);
     invite.file = std::move(*file);
     invite.token = std::move(*token);
     return invite;
@@ -248,13 +248,7 @@ std::string invite_app_link(const Invite& invite) {
 }
 
 bool is_loopback_address(std::string_view host_port) {
-    if (auto sa = parse_socket_address(host_port)) {
-        const IpAddress& ip = sa->ip;
-        if (!ip.v6) return ip.bytes[0] == 127;
-        for (std::size_t i = 0; i < 15; ++i)
-            if (ip.bytes[i] != 0) return false;
-        return ip.bytes[15] == 1;
-    }
+    if (auto sa = parse_socket_address(host_port)) return ip_is_loopback(sa->ip);
     const std::size_t colon = host_port.rfind(':');
     return colon != std::string_view::npos && ascii_iequal(host_port.substr(0, colon), "localhost");
 }

@@ -134,6 +134,13 @@ IpAddress ip_canonical(const IpAddress& ip) {
     return v4;
 }
 
+bool ip_is_loopback(const IpAddress& ip) {
+    if (!ip.v6) return ip.bytes[0] == 127;
+    for (std::size_t i = 0; i < 15; ++i)
+        if (ip.bytes[i] != 0) return false;
+    return ip.bytes[15] == 1;
+}
+
 std::string ip_address_text(const IpAddress& ip) {
     if (!ip.v6) return fmt::format("{}.{}.{}.{}", ip.bytes[0], ip.bytes[1], ip.bytes[2], ip.bytes[3]);
     std::uint16_t g[8];

@@ -24,6 +24,8 @@ manage::NewLink test_new_link(std::string id, std::string token) {
     return manage::NewLink{manage::LinkInfo{std::move(id), "f1", Access::edit, "Shared", 1}, std::move(token)};
 }
 
+manage::FileInfo test_file_info() { return manage::FileInfo{"f7", "Poster", 1, 2, 3, 4, 1}; }
+
 FakeStep hold_open() { return FakeStep{FakeStep::Kind::hold, std::nullopt, {}, std::nullopt}; }
 
 namespace {

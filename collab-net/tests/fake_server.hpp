@@ -45,6 +45,8 @@ using FakeScript = std::vector<FakeStep>;
 ServerMessage admin_answer(manage::ServerAnswer a);
 // A new link of file "f1" with the given id and token.
 manage::NewLink test_new_link(std::string id, std::string token);
+// File "f7", "Poster", as the server's answers describe it.
+manage::FileInfo test_file_info();
 
 class FakeServer {
 public:

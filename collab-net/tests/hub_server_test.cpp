@@ -58,11 +58,11 @@ std::unique_ptr<HubServer> start_hub(NetLimits limits = test_limits(), std::vect
 }
 
 // A guest speaking raw WebSocket from a chosen loopback address.
-struct Guest {
+struct RawGuest {
     UniqueFd fd;
     std::vector<std::uint8_t> buf;
 
-    Guest(std::uint16_t port, const char* from = "127.0.0.1") {
+    RawGuest(std::uint16_t port, const char* from = "127.0.0.1") {
         fd = UniqueFd(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
         sockaddr_in src{};
         src.sin_family = AF_INET;
@@ -163,7 +163,7 @@ std::string reason_of(const ServerMessage& m) {
 }
 
 // Sends a ping and reads until its pong: false when the connection ends first.
-bool answers_ping(Guest& g) {
+bool answers_ping(RawGuest& g) {
     g.send_msg(Ping{});
     while (auto m = g.next_message())
         if (std::holds_alternative<Pong>(*m)) return true;
@@ -171,7 +171,7 @@ bool answers_ping(Guest& g) {
 }
 
 // Upgrades, says hello and reads the first answer: true when it is a welcome.
-bool joins(Guest& g, const ClientMessage& first = hello()) {
+bool joins(RawGuest& g, const ClientMessage& first = hello()) {
     if (!g.upgrade()) return false;
     g.send_msg(first);
     auto m = g.next_message();
@@ -183,12 +183,12 @@ bool joins(Guest& g, const ClientMessage& first = hello()) {
 TEST(HubServer, HealthProbeAndAGuestThatJoinsAndIsToldWhenTheHostStops) {
     auto hub = start_hub();
     {
-        Guest probe(hub->port());
+        RawGuest probe(hub->port());
         probe.send_raw("GET /x/healthz?probe=1 HTTP/1.1\r\nHost: h\r\n\r\n");
         probe.fill(SIZE_MAX);
         EXPECT_EQ(std::string(probe.buf.begin(), probe.buf.end()), kHealthAnswer);
     }
-    Guest g(hub->port());
+    RawGuest g(hub->port());
     ASSERT_TRUE(joins(g));
     EXPECT_TRUE(answers_ping(g));
     hub->stop();
@@ -237,9 +237,9 @@ TEST(HubServer, SignalsPastTheirBurstAreDroppedAndTheConnectionStays) {
     // Room for every relayed signal, so the receiving guest is never cut for falling behind.
     limits.outbox_capacity = 512;
     auto hub = start_hub(limits);
-    Guest sender(hub->port());
+    RawGuest sender(hub->port());
     ASSERT_TRUE(joins(sender));
-    Guest other(hub->port(), "127.0.0.3");
+    RawGuest other(hub->port(), "127.0.0.3");
     ASSERT_TRUE(joins(other));
     constexpr int kSent = 200;
     std::vector<std::uint8_t> burst;
@@ -272,22 +272,22 @@ TEST(HubServer, HostilePeersGetAnswersAndTheHubStaysUp) {
     auto hub = start_hub(test_limits(), &logs);
     struct Case {
         std::string name;
-        std::function<void(Guest&)> act;
+        std::function<void(RawGuest&)> act;
         std::string reason;
     };
     const std::vector<Case> cases{
-        {"wrong token", [](Guest& g) { g.send_msg(hello("tak")); }, "wrong session token"},
-        {"not a hello", [](Guest& g) { g.send_msg(Ping{}); }, "say hello first"},
-        {"text frame", [](Guest& g) { (void)socket_send_all(g.fd.get(), ws_frame(WsOpcode::text, std::vector<std::uint8_t>{'h'}, true, kMask)); },
+        {"wrong token", [](RawGuest& g) { g.send_msg(hello("tak")); }, "wrong session token"},
+        {"not a hello", [](RawGuest& g) { g.send_msg(Ping{}); }, "say hello first"},
+        {"text frame", [](RawGuest& g) { (void)socket_send_all(g.fd.get(), ws_frame(WsOpcode::text, std::vector<std::uint8_t>{'h'}, true, kMask)); },
          "only binary messages are spoken here"},
-        {"garbage", [](Guest& g) { (void)socket_send_all(g.fd.get(), ws_frame(WsOpcode::binary, std::vector<std::uint8_t>{9, 9, 9}, true, kMask)); },
+        {"garbage", [](RawGuest& g) { (void)socket_send_all(g.fd.get(), ws_frame(WsOpcode::binary, std::vector<std::uint8_t>{9, 9, 9}, true, kMask)); },
          "that message couldn't be read"},
         {"70,000-byte opening",
-         [](Guest& g) { (void)socket_send_all(g.fd.get(), ws_frame(WsOpcode::binary, std::vector<std::uint8_t>(70000, 1), true, kMask)); },
+         [](RawGuest& g) { (void)socket_send_all(g.fd.get(), ws_frame(WsOpcode::binary, std::vector<std::uint8_t>(70000, 1), true, kMask)); },
          "message too large: this server takes at most 64 KiB at once here"},
     };
     for (const auto& c : cases) {
-        Guest g(hub->port());
+        RawGuest g(hub->port());
         ASSERT_TRUE(g.upgrade()) << c.name;
         c.act(g);
         const auto got = g.until_close();
@@ -297,7 +297,7 @@ TEST(HubServer, HostilePeersGetAnswersAndTheHubStaysUp) {
     }
     {
         // Unmasked frames break the protocol: the connection just ends.
-        Guest g(hub->port());
+        RawGuest g(hub->port());
         ASSERT_TRUE(g.upgrade());
         (void)socket_send_all(g.fd.get(), ws_frame(WsOpcode::binary, std::vector<std::uint8_t>{1}));
         const auto got = g.until_close();
@@ -305,7 +305,7 @@ TEST(HubServer, HostilePeersGetAnswersAndTheHubStaysUp) {
         EXPECT_EQ(reason_of(got[0]), "close 1000 ");
     }
     {
-        Guest flood(hub->port());
+        RawGuest flood(hub->port());
         ASSERT_TRUE(flood.upgrade());
         flood.send_msg(hello());
         std::vector<std::uint8_t> burst;
@@ -323,7 +323,7 @@ TEST(HubServer, HostilePeersGetAnswersAndTheHubStaysUp) {
     auto& live = hub->stats().live;
     for (auto n = live.load(); n > 0; n = live.load()) live.wait(n);
     // Another address, so what the flood spent of its own address's allowance can't refuse it.
-    Guest fine(hub->port(), "127.0.0.9");
+    RawGuest fine(hub->port(), "127.0.0.9");
     EXPECT_TRUE(joins(fine));
     hub.reset();  // its threads are joined: every line is in
     for (const auto& l : logs) EXPECT_EQ(l.find("tok"), std::string::npos) << l;
@@ -336,7 +336,7 @@ TEST(HubServer, TricklersAreCutAtTheDeadlineAndAddressesAreLimited) {
     auto hub = start_hub(limits);
     {
         // One byte at a time, each well inside a per-read time-out: the total deadline still ends it.
-        Guest t(hub->port());
+        RawGuest t(hub->port());
         const std::string req = "GET /?file=f HTTP/1.1\r\nHost: h\r\nX-Padding: " + std::string(400, 'a');
         bool closed = false;
         for (char c : req) {
@@ -349,28 +349,28 @@ TEST(HubServer, TricklersAreCutAtTheDeadlineAndAddressesAreLimited) {
         }
         EXPECT_TRUE(closed);
     }
-    Guest a(hub->port(), "127.0.0.2");
-    Guest b(hub->port(), "127.0.0.2");
-    for (Guest* g : {&a, &b}) {
+    RawGuest a(hub->port(), "127.0.0.2");
+    RawGuest b(hub->port(), "127.0.0.2");
+    for (RawGuest* g : {&a, &b}) {
         ASSERT_TRUE(g->upgrade());
         g->send_msg(hello());
         ASSERT_TRUE(g->next_message());
     }
-    Guest third(hub->port(), "127.0.0.2");
+    RawGuest third(hub->port(), "127.0.0.2");
     ASSERT_TRUE(third.upgrade());
     const auto refused = third.until_close();
     ASSERT_FALSE(refused.empty());
     EXPECT_EQ(reason_of(refused.front()), "too many connections from your address: close some and try again");
-    Guest other(hub->port(), "127.0.0.3");
+    RawGuest other(hub->port(), "127.0.0.3");
     EXPECT_TRUE(joins(other));
 }
 
 TEST(HubServer, AGuestThatVanishesMidBroadcastLeavesTheHostRunning) {
     auto hub = start_hub();
-    Guest watcher(hub->port());
+    RawGuest watcher(hub->port());
     ASSERT_TRUE(joins(watcher));
     {
-        Guest gone(hub->port());
+        RawGuest gone(hub->port());
         ASSERT_TRUE(joins(gone));
         for (int i = 0; i < 50; ++i) ASSERT_TRUE(hub->host_send(ClientSignal{PeerSignal{"chat", std::string(4000, 'x')}}));
         // A reset instead of an orderly close, while frames are on their way to it.
@@ -380,7 +380,7 @@ TEST(HubServer, AGuestThatVanishesMidBroadcastLeavesTheHostRunning) {
     for (int i = 0; i < 50; ++i) ASSERT_TRUE(hub->host_send(ClientSignal{PeerSignal{"chat", std::string(4000, 'y')}}));
     // From another address: the hub may not have counted the vanished guest out of its address yet, and
     // two connections from one address are all it admits.
-    Guest late(hub->port(), "127.0.0.4");
+    RawGuest late(hub->port(), "127.0.0.4");
     ASSERT_TRUE(late.upgrade());
     late.send_msg(hello());
     const auto answer = late.next_message();
@@ -393,14 +393,14 @@ TEST(HubServer, ConnectionsBeyondTheLimitAreClosedUnanswered) {
     NetLimits limits = test_limits();
     limits.max_connections = 3;
     auto hub = start_hub(limits);
-    std::vector<std::unique_ptr<Guest>> held;
+    std::vector<std::unique_ptr<RawGuest>> held;
     for (int i = 0; i < 3; ++i) {
-        held.push_back(std::make_unique<Guest>(hub->port()));
+        held.push_back(std::make_unique<RawGuest>(hub->port()));
         ASSERT_TRUE(held.back()->upgrade());
         held.back()->send_msg(hello());
         ASSERT_TRUE(held.back()->next_message());
     }
-    Guest extra(hub->port());
+    RawGuest extra(hub->port());
     extra.send_raw("GET /healthz HTTP/1.1\r\n\r\n");
     EXPECT_FALSE(extra.fill(1));
     EXPECT_TRUE(extra.buf.empty());
@@ -444,12 +444,12 @@ TEST(HubServer, RequestsKeepOutOfTheReserveAndBrowsingStaysSmall) {
     limits.max_connections = 6;
     limits.request_reserve = 4;
     auto hub = start_hub(limits);
-    Guest member(hub->port());
+    RawGuest member(hub->port());
     ASSERT_TRUE(joins(member));
     {
         // Two live with this one: within 6 − 4, so a plugin browser gets in; its messages are held to
         // the small browsing limit.
-        Guest browser(hub->port());
+        RawGuest browser(hub->port());
         ASSERT_TRUE(browser.upgrade());
         browser.send_msg(PluginsHello{});
         auto ready = browser.next_message();
@@ -460,11 +460,11 @@ TEST(HubServer, RequestsKeepOutOfTheReserveAndBrowsingStaysSmall) {
         ASSERT_GE(got.size(), 2U);
         EXPECT_EQ(reason_of(got[got.size() - 2]), "message too large: this server takes at most 4 KiB at once here");
     }
-    Guest second(hub->port(), "127.0.0.4");
+    RawGuest second(hub->port(), "127.0.0.4");
     ASSERT_TRUE(joins(second));
     // Three live now (four while the browser's threads end): a request is turned away, a member
     // still joins.
-    Guest library(hub->port(), "127.0.0.5");
+    RawGuest library(hub->port(), "127.0.0.5");
     ASSERT_TRUE(library.upgrade());
     LibraryHello lh;
     lh.file = "f";
@@ -473,7 +473,7 @@ TEST(HubServer, RequestsKeepOutOfTheReserveAndBrowsingStaysSmall) {
     const auto refused = library.until_close();
     ASSERT_EQ(refused.size(), 2U);
     EXPECT_EQ(reason_of(refused[0]), "the server is busy: try again in a moment");
-    Guest third(hub->port(), "127.0.0.6");
+    RawGuest third(hub->port(), "127.0.0.6");
     EXPECT_TRUE(joins(third));
     EXPECT_EQ(hub->inbound_bytes(), 0U);
 }
@@ -485,11 +485,11 @@ TEST(HubServer, ForwardedAddressesAreCountedInTheirBuckets) {
     limits.max_connections_per_address = 2;
     limits.trusted_proxy = *parse_ip_address("127.0.0.1");
     auto hub = start_hub(limits, &logs);
-    std::vector<std::unique_ptr<Guest>> held;
+    std::vector<std::unique_ptr<RawGuest>> held;
     // Joins through the proxy for `client`; the refusal text when turned away.
     const auto join = [&](std::string_view client) -> std::string {
-        held.push_back(std::make_unique<Guest>(hub->port()));
-        Guest& g = *held.back();
+        held.push_back(std::make_unique<RawGuest>(hub->port()));
+        RawGuest& g = *held.back();
         if (!g.upgrade("X-Forwarded-For: 10.9.9.9, " + std::string(client) + "\r\n")) return "no upgrade";
         g.send_msg(hello());
         auto m = g.next_message();
@@ -529,7 +529,7 @@ void run_child(std::string_view plan_text) {
     h.name = "P";
     HelloRejoin back;
     if (plan >> back.session >> back.client_id >> back.seq) h.rejoin = back;
-    Guest g(static_cast<std::uint16_t>(port));
+    RawGuest g(static_cast<std::uint16_t>(port));
     if (!g.upgrade()) return child_say("no upgrade");
     g.send_msg(h);
     std::vector<std::string> seen;
@@ -674,7 +674,7 @@ TEST(HubServer, OpeningsNeverHandedOverGiveTheirBytesBack) {
 TEST(HubServer, AGuestSendingLargeMessagesFlatOutLeavesTheHubWithinBudgetAndOthersServed) {
     const NetLimits limits = test_limits();
     auto hub = start_hub(limits);
-    Guest watcher(hub->port(), "127.0.0.7");
+    RawGuest watcher(hub->port(), "127.0.0.7");
     ASSERT_TRUE(joins(watcher));
     std::atomic<bool> flooding{true};
     std::atomic<std::uint64_t> most_inbound{0};
@@ -700,7 +700,7 @@ TEST(HubServer, AGuestSendingLargeMessagesFlatOutLeavesTheHubWithinBudgetAndOthe
     });
     {
         // Near the message limit each, as fast as the socket takes them, never reading an answer.
-        Guest flood(hub->port(), "127.0.0.8");
+        RawGuest flood(hub->port(), "127.0.0.8");
         ASSERT_TRUE(flood.upgrade());
         flood.send_msg(hello());
         // A hub that stops reading the flood (its budget spent) ends it instead of blocking the test.
@@ -720,7 +720,7 @@ TEST(HubServer, AGuestSendingLargeMessagesFlatOutLeavesTheHubWithinBudgetAndOthe
     EXPECT_LE(most_inbound.load(), limits.inbound_budget);
     // The watcher still gets answers, and a newcomer still joins.
     EXPECT_TRUE(answers_ping(watcher));
-    Guest late(hub->port(), "127.0.0.9");
+    RawGuest late(hub->port(), "127.0.0.9");
     EXPECT_TRUE(joins(late));
 }
 
@@ -788,12 +788,12 @@ TEST(HubProcesses, ACutConnectionLosesNothingConfirmedAndTheOthersAgree) {
         // address's budgets while the hub lets them go.
         const std::string a_from = "127.0.0." + std::to_string(10 + 2 * seed);
         const std::string b_from = "127.0.0." + std::to_string(11 + 2 * seed);
-        Guest a(hub->port(), a_from.c_str());
-        Guest b(hub->port(), b_from.c_str());
+        RawGuest a(hub->port(), a_from.c_str());
+        RawGuest b(hub->port(), b_from.c_str());
         ASSERT_TRUE(joins(a));
         ASSERT_TRUE(joins(b));
         CuttingProxy proxy(hub->port(), 300 + 97 * seed, seed);
-        Guest c(proxy.listener.port);
+        RawGuest c(proxy.listener.port);
         std::uint32_t c_client = 0;
         {
             ASSERT_TRUE(c.upgrade());
@@ -816,7 +816,7 @@ TEST(HubProcesses, ACutConnectionLosesNothingConfirmedAndTheOthersAgree) {
             if (const auto* ch = std::get_if<ServerChanges>(&*m); ch && ch->accepted.author == c_client)
                 c_confirmed.push_back(ch->accepted.batch_id);
         // Everything of A's, B's and C's that the hub took, in the hub's order, as A and B see it.
-        const auto collect = [&](Guest& g) {
+        const auto collect = [&](RawGuest& g) {
             std::vector<std::string> log;
             bool c_left = false;
             bool marker = false;

@@ -34,12 +34,12 @@ bool peer_available() {
 }
 
 // The peer script with its standard output on a pipe, read a line at a time.
-struct Peer {
+struct PeerScript {
     int read_end = -1;
     test::LineReader lines;
     std::optional<testkit::ChildProcess> process;
 
-    explicit Peer(const std::vector<std::string>& args) {
+    explicit PeerScript(const std::vector<std::string>& args) {
         int fds[2];
         if (::pipe2(fds, O_CLOEXEC) != 0) return;
         std::vector<std::string> all{std::string(ZELTO_TEST_DATA_DIR) + "/ws_peer.py"};
@@ -48,7 +48,7 @@ struct Peer {
         ::close(fds[1]);
         read_end = fds[0];
     }
-    ~Peer() {
+    ~PeerScript() {
         if (read_end >= 0) ::close(read_end);
     }
     std::optional<std::string> line() { return lines.next(read_end); }
@@ -93,7 +93,7 @@ TEST(Interop, OurServerTakesAnIndependentClientsFragmentsPingsAndClose) {
         }
         close = ws.close_received();
     });
-    Peer peer({"client", std::to_string(listener.port)});
+    PeerScript peer({"client", std::to_string(listener.port)});
     const auto report = peer.line();
     server.join();
     ASSERT_TRUE(report);
@@ -120,7 +120,7 @@ TEST(Interop, OurServerTakesAnIndependentClientsFragmentsPingsAndClose) {
 
 TEST(Interop, OurClientTalksToAnIndependentServer) {
     if (!peer_available()) GTEST_SKIP() << "python3 with websockets is not installed";
-    Peer peer({"server"});
+    PeerScript peer({"server"});
     const auto port_line = peer.line();
     ASSERT_TRUE(port_line);
     const auto port = static_cast<std::uint16_t>(std::stoi(*port_line));

@@ -20,7 +20,6 @@ namespace answer = manage::answer;
 using test::admin_answer;
 
 manage::NewLink link_with(std::string token) { return test::test_new_link("l", std::move(token)); }
-manage::FileInfo file_info() { return manage::FileInfo{"f7", "Poster", 1, 2, 3, 4, 1}; }
 
 struct UploadCase {
     const char* what;
@@ -37,11 +36,11 @@ TEST(ManageUpload, AnswersToTheUpload) {
     const std::vector<UploadCase> cases = {
         {"with key", "k",
          {expect_msg(), send_msg(admin_answer(answer::Ready{})), expect_msg(),
-          send_msg(admin_answer(answer::Published{file_info(), link_with("et"), link_with("vt")}))},
+          send_msg(admin_answer(answer::Published{test::test_file_info(), link_with("et"), link_with("vt")}))},
          ""},
         {"for a new owner", std::nullopt,
          {expect_msg(), send_msg(Hosting{terms}), expect_msg(),
-          send_msg(admin_answer(answer::Hosted{file_info(), link_with("et"), link_with("vt"), "own", 99}))},
+          send_msg(admin_answer(answer::Hosted{test::test_file_info(), link_with("et"), link_with("vt"), "own", 99}))},
          ""},
         {"done is no answer", "k",
          {expect_msg(), send_msg(admin_answer(answer::Ready{})), expect_msg(), send_msg(admin_answer(answer::Done{}))},

@@ -20,16 +20,15 @@ using test::hold_open;
 using test::send_msg;
 namespace answer = manage::answer;
 
-manage::FileInfo file_info() { return manage::FileInfo{"f7", "Poster", 1, 2, 3, 4, 1}; }
 answer::Published published() {
-    return answer::Published{file_info(), test::test_new_link("e", "edit-token-0123456"),
+    return answer::Published{test::test_file_info(), test::test_new_link("e", "edit-token-0123456"),
                              test::test_new_link("v", "view-token-0123456")};
 }
 answer::Hosted hosted() {
-    return answer::Hosted{file_info(), test::test_new_link("e", "edit-token-0123456"),
+    return answer::Hosted{test::test_file_info(), test::test_new_link("e", "edit-token-0123456"),
                           test::test_new_link("v", "view-token-0123456"), "owner-token", 99};
 }
-manage::HostInfo terms() {
+manage::HostInfo host_info() {
     manage::HostInfo h;
     h.open = true;
     h.operator_name = "Op";
@@ -96,7 +95,7 @@ TEST_P(Publishing, EventsThenTheLiveSessionOfTheNewFile) {
         {"for a new owner: Hosting, then the owner token and expiry",
          std::nullopt,
          false,
-         {{expect_msg(), send_msg(Hosting{terms()}), expect_msg(), send_msg(admin_answer(hosted()))}, session_script()},
+         {{expect_msg(), send_msg(Hosting{host_info()}), expect_msg(), send_msg(admin_answer(hosted()))}, session_script()},
          {"connecting", "hosting", "published", "connecting", "joined"},
          "",
          true},
@@ -130,8 +129,8 @@ TEST_P(Publishing, EventsThenTheLiveSessionOfTheNewFile) {
         {"a server that makes no links: published all the same",
          std::nullopt,
          true,
-         {{expect_msg(), send_msg(Hosting{terms()}), expect_msg(), send_msg(admin_answer(hosted()))},
-          {expect_msg(), send_msg(Hosting{terms()}), expect_msg(), send_msg(admin_answer(answer::Done{})), expect_msg(),
+         {{expect_msg(), send_msg(Hosting{host_info()}), expect_msg(), send_msg(admin_answer(hosted()))},
+          {expect_msg(), send_msg(Hosting{host_info()}), expect_msg(), send_msg(admin_answer(answer::Done{})), expect_msg(),
            send_msg(admin_answer(answer::Done{}))},
           session_script()},
          {"connecting", "hosting", "published", "shared", "connecting", "joined"},

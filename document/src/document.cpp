@@ -6,10 +6,6 @@
 
 namespace zelto {
 
-namespace {
-constexpr std::uint64_t kMaxU64 = std::numeric_limits<std::uint64_t>::max();
-}
-
 std::string DocError::message() const {
     struct Visit {
         std::string operator()(const NoSuchNode& e) const { return "no such node " + std::to_string(e.id); }
@@ -74,7 +70,7 @@ struct Space {
     std::uint64_t hi;
 };
 Space id_space(std::uint32_t client) {
-    if (client == 0) return {0, kMaxU64};
+    if (client == 0) return {0, std::numeric_limits<std::uint64_t>::max()};
     std::uint64_t lo = std::uint64_t{client} << 32;
     return {lo, lo | 0xFFFFFFFFu};
 }

@@ -12,7 +12,6 @@
 namespace zelto {
 namespace {
 
-constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 constexpr float kInf = std::numeric_limits<float>::infinity();
 
 TEST(ColorProfileTest, ParsesProfileNames) {
@@ -53,7 +52,7 @@ TEST(ColorProfileTest, SrgbMatrixMatchesKnownValues) {
 TEST(ColorProfileTest, ConverterIsAbsentForTheSameProfile) {
     EXPECT_FALSE(doc_color_profile_converter(ColorProfile::srgb, ColorProfile::srgb));
     EXPECT_FALSE(doc_color_profile_converter(ColorProfile::displayP3, ColorProfile::displayP3));
-    const Color odd{2.0f, -1.0f, kNaN, 5.0f};
+    const Color odd{2.0f, -1.0f, std::numeric_limits<float>::quiet_NaN(), 5.0f};
     const Color same = doc_convert_color(std::nullopt, odd);
     EXPECT_EQ(same.r, 2.0f);
     EXPECT_EQ(same.g, -1.0f);
@@ -83,7 +82,7 @@ TEST(ColorProfileTest, ConvertsSrgbRedToDisplayP3AndBack) {
 
 TEST(ColorProfileTest, ConversionClampsBadInput) {
     const auto conv = doc_color_profile_converter(ColorProfile::srgb, ColorProfile::displayP3);
-    const Color c = doc_convert_color(conv, Color{kNaN, kInf, -3.0f, kNaN});
+    const Color c = doc_convert_color(conv, Color{std::numeric_limits<float>::quiet_NaN(), kInf, -3.0f, std::numeric_limits<float>::quiet_NaN()});
     for (float v : {c.r, c.g, c.b, c.a}) {
         EXPECT_TRUE(std::isfinite(v));
         EXPECT_GE(v, 0.0f);
@@ -91,7 +90,7 @@ TEST(ColorProfileTest, ConversionClampsBadInput) {
     }
     EXPECT_EQ(c.a, 0.0f);
     EXPECT_EQ(doc_convert_color(conv, Color{0, 0, 0, 7.0f}).a, 1.0f);
-    EXPECT_FALSE(doc_color_out_of_gamut(conv, Color{kNaN, kInf, -kInf, 1}));
+    EXPECT_FALSE(doc_color_out_of_gamut(conv, Color{std::numeric_limits<float>::quiet_NaN(), kInf, -kInf, 1}));
 }
 
 TEST(ColorProfileTest, GamutTest) {

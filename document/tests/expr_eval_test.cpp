@@ -15,7 +15,6 @@ namespace {
 
 using namespace expr_test;
 
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kInf = std::numeric_limits<double>::infinity();
 
 class ExprEvalTest : public ::testing::Test {
@@ -80,7 +79,7 @@ TEST_F(ExprEvalTest, TypeErrors) {
         const char* message;
     };
     const Case cases[] = {
-        {num(kNaN), "Numbers must be finite"},
+        {num(std::numeric_limits<double>::quiet_NaN()), "Numbers must be finite"},
         {op(ExprOp::add, {num(1), num(-kInf)}), "Numbers must be finite"},
         {ref("ghost"), "No variable `ghost`"},
         {mode_of("Nope"), "No variable collection `Nope`"},
@@ -107,7 +106,7 @@ TEST_F(ExprEvalTest, TypeErrors) {
         {op(ExprOp::negate, {kName}), "`-` needs a number"},
         {op(ExprOp::negate, {}), "`-` needs a number"},
         // The first argument error is returned unchanged.
-        {op(ExprOp::add, {ref("ghost"), num(kNaN)}), "No variable `ghost`"},
+        {op(ExprOp::add, {ref("ghost"), num(std::numeric_limits<double>::quiet_NaN())}), "No variable `ghost`"},
         {nested(33, num(1)), "The expression is nested too deeply"},
     };
     for (const Case& c : cases) EXPECT_EQ(type_error(c.e), c.message);
@@ -169,9 +168,9 @@ TEST_F(ExprEvalTest, Arithmetic) {
         {op(ExprOp::negate, {kCount}), -3.0},
         {op(ExprOp::negate, {kFlag}), false},
         {op(ExprOp::negate, {kName}), std::nullopt},
-        {num(kNaN), std::nullopt},
+        {num(std::numeric_limits<double>::quiet_NaN()), std::nullopt},
         {num(kInf), std::nullopt},
-        {op(ExprOp::add, {num(1), num(kNaN)}), std::nullopt},
+        {op(ExprOp::add, {num(1), num(std::numeric_limits<double>::quiet_NaN())}), std::nullopt},
     };
     for (const Case& c : cases) EXPECT_EQ(eval(c.e), c.want);
 }
@@ -240,7 +239,7 @@ TEST_F(ExprEvalTest, ModesAndAliases) {
 }
 
 TEST_F(ExprEvalTest, StoredNumbersThatAreNotFiniteGiveNoValue) {
-    set_number(5, kNaN);
+    set_number(5, std::numeric_limits<double>::quiet_NaN());
     EXPECT_EQ(eval(kCount), std::nullopt);
     EXPECT_EQ(eval(op(ExprOp::equals, {kCount, kCount})), std::nullopt);
     set_number(5, kInf);

@@ -20,7 +20,7 @@ namespace zelto {
 namespace {
 
 constexpr std::uint64_t kThumbnailCap = 8u << 20;
-constexpr std::uint64_t kDocumentCap = 64u << 20;
+constexpr std::uint64_t kPreviewDocumentCap = 64u << 20;
 constexpr std::uint64_t kMetaCap = 1u << 20;
 constexpr std::uint64_t kRasterCap = 32u << 20;
 
@@ -58,7 +58,7 @@ std::optional<Thumbnail> archive_thumbnail(const ZipArchive& archive, std::uint3
 
 std::optional<Color> archive_background(const ZipArchive& archive) {
     if (archive.has_member("document.json")) {
-        auto bytes = read_zip_member(archive, "document.json", kDocumentCap);
+        auto bytes = read_zip_member(archive, "document.json", kPreviewDocumentCap);
         return bytes ? first_page_background(as_text(*bytes)) : std::nullopt;
     }
     auto bytes = read_zip_member(archive, "meta.json", kMetaCap);

@@ -4,6 +4,7 @@
 
 #include <fmt/format.h>
 
+#include "root_text.hpp"
 #include "zelto/codec/node_codec.hpp"
 #include "zelto/document/tree_edit.hpp"
 #include "zelto/format/zip_member.hpp"
@@ -11,12 +12,7 @@
 namespace zelto {
 namespace {
 
-std::string root_text(const Document& doc) {
-    std::string out;
-    JsonSink s(out);
-    json_text_document_root(s, doc);
-    return out;
-}
+using test::root_text;
 
 std::string page_text(NodeId id) { return json_text_node(doc_page_record(id, "Page")); }
 

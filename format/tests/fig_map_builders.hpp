@@ -19,6 +19,8 @@ inline KiwiValue en(std::string_view v) { return KiwiValue::enumeration(v); }
 inline KiwiValue f(float v) { return KiwiValue::float32(v); }
 inline KiwiValue u(std::uint64_t v) { return KiwiValue::uint(v); }
 inline KiwiValue b(bool v) { return KiwiValue::boolean(v); }
+// An {x, y} of 32-bit floats.
+inline KiwiValue vec(float x, float y) { return obj({{"x", f(x)}, {"y", f(y)}}); }
 inline KiwiValue guid(std::uint64_t session, std::uint64_t local) {
     return obj({{"sessionID", u(session)}, {"localID", u(local)}});
 }

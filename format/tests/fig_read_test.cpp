@@ -12,13 +12,14 @@
 #include "zelto/format/fig/kiwi_encode.hpp"
 #include "zelto/format/fig/schema_text.hpp"
 #include "zelto/format/zip_writer.hpp"
+#include "zelto/testkit/image_bytes.hpp"
 
 namespace zelto {
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-Bytes text_bytes(std::string_view s) { return Bytes(s.begin(), s.end()); }
+using test::text_bytes;
 
 // A small schema and one message of it, as the export would write them.
 struct Payload {

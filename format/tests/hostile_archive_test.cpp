@@ -16,6 +16,7 @@
 
 #include <fmt/format.h>
 
+#include "root_text.hpp"
 #include "zelto/document/tree_edit.hpp"
 #include "zelto/format/document_root.hpp"
 #include "zelto/format/history_fields.hpp"
@@ -78,12 +79,7 @@ Bytes raw_archive(const std::vector<std::pair<std::string, std::string>>& entrie
     return b;
 }
 
-std::string root_text(const Document& doc) {
-    std::string out;
-    JsonSink s(out);
-    json_text_document_root(s, doc);
-    return out;
-}
+using test::root_text;
 
 std::string text_of(const Bytes& b) { return {b.begin(), b.end()}; }
 

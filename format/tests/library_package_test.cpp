@@ -4,6 +4,7 @@
 
 #include <array>
 
+#include "root_text.hpp"
 #include "zelto/base/utf8.hpp"
 #include "zelto/document/tree_edit.hpp"
 #include "zelto/format/document_root.hpp"
@@ -40,17 +41,12 @@ Document library_document(const std::vector<std::string>& image_keys) {
     return doc;
 }
 
-std::string package_root_text(const Document& doc) {
-    std::string out;
-    JsonSink s(out);
-    json_text_document_root(s, doc);
-    return out;
-}
+using test::root_text;
 
 const std::string kManifest = R"({"id":"lib-1_a","name":"Kit","version":3,"components":[{"id":100},{"id":101},{"id":999}]})";
 
 TEST(LibraryPackage, ReadsManifestDocumentAndImages) {
-    const std::string doc = package_root_text(library_document({"abc", "def", "ghi", "bad-key"}));
+    const std::string doc = root_text(library_document({"abc", "def", "ghi", "bad-key"}));
     auto r = read_library_package_bytes(package_zip_of({{"library/manifest.json", kManifest},
                                                 {"library/document.json", doc},
                                                 {"library/images/abc", "LIB"},
@@ -75,7 +71,7 @@ TEST(LibraryPackage, ReadsManifestDocumentAndImages) {
 }
 
 TEST(LibraryPackage, Refusals) {
-    const std::string doc = package_root_text(library_document({}));
+    const std::string doc = root_text(library_document({}));
     struct Case {
         std::string manifest;
         std::string want_prefix;
@@ -130,7 +126,7 @@ TEST(LibraryPackage, NamesAreCutByCharacters) {
     const std::string manifest =
         R"({"id":"a","name":")" + std::string(250, 'x') + R"(","description":")" + euros + R"("})";
     auto r = read_library_package_bytes(
-        package_zip_of({{"library/manifest.json", manifest}, {"library/document.json", package_root_text(library_document({}))}}));
+        package_zip_of({{"library/manifest.json", manifest}, {"library/document.json", root_text(library_document({}))}}));
     ASSERT_TRUE(r && r->has_value());
     EXPECT_EQ((*r)->manifest.name, std::string(200, 'x'));
     EXPECT_EQ((*r)->manifest.description, euros);
@@ -169,7 +165,7 @@ TEST(LibraryPackage, SavedWithTheFileAndSharedOnOpening) {
     EXPECT_EQ(*again, *saved);
 
     // A broken package: the file opens without it, with the warning.
-    auto broken = file_open_native(package_zip_of({{"document.json", package_root_text(doc_new_document("D"))},
+    auto broken = file_open_native(package_zip_of({{"document.json", root_text(doc_new_document("D"))},
                                            {"library/manifest.json", R"({"id":"a b"})"}}));
     ASSERT_TRUE(broken);
     EXPECT_FALSE(broken->document.published_library);

@@ -4,6 +4,7 @@
 
 #include <fmt/format.h>
 
+#include "root_text.hpp"
 #include "zelto/format/document_root.hpp"
 #include "zelto/format/image_store.hpp"
 #include "zelto/testkit/image_bytes.hpp"
@@ -20,12 +21,7 @@ std::vector<std::string> member_names(const Bytes& archive) {
     return a ? a->member_names() : std::vector<std::string>{};
 }
 
-std::string root_text(const Document& doc) {
-    std::string out;
-    JsonSink s(out);
-    json_text_document_root(s, doc);
-    return out;
-}
+using test::root_text;
 
 Bytes zip_of(const Members& members) {
     ZipWriter w;

@@ -5,6 +5,7 @@
 #include <random>
 
 #include "../../bench/mixed_layers.hpp"
+#include "root_text.hpp"
 #include "zelto/document/tree_edit.hpp"
 #include "zelto/format/document_root.hpp"
 #include "zelto/format/image_store.hpp"
@@ -14,12 +15,7 @@
 namespace zelto {
 namespace {
 
-std::string root_text(const Document& doc) {
-    std::string out;
-    JsonSink s(out);
-    json_text_document_root(s, doc);
-    return out;
-}
+using test::root_text;
 
 Document generated(std::mt19937& rng, const std::string& name) {
     Document doc = doc_new_document(name);

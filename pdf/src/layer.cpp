@@ -20,12 +20,6 @@ namespace zelto {
 
 namespace {
 
-constexpr double kMaxCoordinate = 1e9;
-
-bool usable(const Affine& t) {
-    return std::ranges::all_of(t.m, [](double v) { return std::isfinite(v) && std::fabs(v) < kMaxCoordinate; });
-}
-
 bool raster_only(const Effect& e) {
     return std::holds_alternative<LayerBlur>(e.kind) || std::holds_alternative<Noise>(e.kind) ||
            std::holds_alternative<Texture>(e.kind);
@@ -100,7 +94,7 @@ void pdf_draw_layer(PdfPainter& painter, PdfSurface& surface, NodeId id, const A
     if (!found || !found->visible || !(found->opacity > 0) || (found->is_mask && !in_mask)) return;
     const Node& layer = *found;
     const Affine t = parent * layer.transform;
-    if (!usable(t)) return;
+    if (!pdf_transform_usable(t)) return;
 
     const auto effects = layer.effects();
     const auto visible = [&](auto pred) {

@@ -22,7 +22,6 @@ namespace zelto {
 
 namespace {
 
-constexpr double kMaxCoordinate = 1e9;
 constexpr std::uint32_t kPatternLevels = 2;
 
 std::uint8_t channel_byte(float v) {
@@ -31,7 +30,7 @@ std::uint8_t channel_byte(float v) {
 }
 
 bool finite_below(Point p) {
-    return std::isfinite(p.x) && std::isfinite(p.y) && std::fabs(p.x) < kMaxCoordinate && std::fabs(p.y) < kMaxCoordinate;
+    return std::isfinite(p.x) && std::isfinite(p.y) && std::fabs(p.x) < kPdfMaxCoordinate && std::fabs(p.y) < kPdfMaxCoordinate;
 }
 
 QPDFObjectHandle color_array(const PdfColor& c) {
@@ -132,8 +131,7 @@ void draw_image_paint(PdfPainter& painter, PdfSurface& surface, const PdfPath& p
     const double w = image->width, h = image->height;
     if (!std::isnormal(static_cast<float>(w)) || !std::isnormal(static_cast<float>(h))) return;
     const Affine place = render_image_paint_transform(ip, w, h, box_w, box_h);
-    if (!std::ranges::all_of(place.m, [](double v) { return std::isfinite(v) && std::fabs(v) < kMaxCoordinate; }))
-        return;
+    if (!pdf_transform_usable(place)) return;
     if (!(std::fabs(place.determinant()) > 1e-12)) return;
     if (opacity < 1) surface.push_group(std::nullopt, opacity);
     if (ip.scale_mode == ScaleMode::tile) {

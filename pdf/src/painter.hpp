@@ -1,5 +1,7 @@
 #pragma once
 // The painting state of one export, shared by the page writer and every painting step.
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -16,6 +18,14 @@
 #include "surface.hpp"
 
 namespace zelto {
+
+// Painted points and transforms stay below this in magnitude.
+inline constexpr double kPdfMaxCoordinate = 1e9;
+
+// Every entry of `t` finite and below kPdfMaxCoordinate.
+inline bool pdf_transform_usable(const Affine& t) {
+    return std::ranges::all_of(t.m, [](double v) { return std::isfinite(v) && std::fabs(v) < kPdfMaxCoordinate; });
+}
 
 struct PdfLink {
     Rect rect;  // page space

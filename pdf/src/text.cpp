@@ -21,12 +21,7 @@ namespace zelto {
 
 namespace {
 
-constexpr double kMaxCoordinate = 1e9;
 constexpr std::size_t kMaxLinksPerPage = 10000;
-
-bool usable(const Affine& t) {
-    return std::ranges::all_of(t.m, [](double v) { return std::isfinite(v) && std::fabs(v) < kMaxCoordinate; });
-}
 
 const std::string* link_of(const TextLayout& layout, std::uint32_t style) {
     if (style >= layout.styles.size() || !layout.styles[style].link) return nullptr;
@@ -190,7 +185,7 @@ void pdf_draw_text(PdfPainter& painter, PdfSurface& surface, const Node& layer, 
     if (!laid) return;
     const TextLayout& layout = *laid->first;
     const Affine tt = t * Affine::translate(0, layout.path ? 0 : laid->second);
-    if (!usable(tt)) return;
+    if (!pdf_transform_usable(tt)) return;
     if (painter.mask_depth == 0) collect_links(painter, layout, tt);
     const std::u32string chars = utf8_decode(text->characters);
 

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <set>
 
+#include "zelto/base/ascii.hpp"
 #include "zelto/base/sha256.hpp"
 #include "zelto/base/utf8.hpp"
 #include "zelto/plugin/checks.hpp"
@@ -83,13 +84,6 @@ private:
     std::vector<std::uint8_t> out_;
     std::size_t pos_ = 0;
 };
-
-std::string ascii_lower(std::string_view s) {
-    std::string out(s);
-    for (char& c : out)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return out;
-}
 
 }  // namespace
 

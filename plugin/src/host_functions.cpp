@@ -29,7 +29,7 @@ WasmError out_of_bounds() {
     return {WasmTrapCode::memory_out_of_bounds, std::string(wasm_trap_text(WasmTrapCode::memory_out_of_bounds))};
 }
 
-std::uint32_t u32(const WasmValue& v) { return static_cast<std::uint32_t>(v.bits); }
+std::uint32_t arg_u32(const WasmValue& v) { return static_cast<std::uint32_t>(v.bits); }
 
 std::expected<void, WasmError> plugin_count_host_call(PluginSandboxState& state) {
     if (state.fuel < state.limits.host_call_fuel) return std::unexpected(plugin_host_fail(state, SandboxError::out_of_fuel()));
@@ -67,7 +67,7 @@ PluginHostResult nothing() { return std::optional<WasmValue>(); }
 // A text argument pair at `args[i]`, `args[i + 1]`.
 std::expected<std::string, WasmError> text_arg(PluginSandboxState& state, WasmInstance& instance,
                                                std::span<const WasmValue> args, std::size_t i) {
-    return plugin_read_guest_text(state, instance, u32(args[i]), u32(args[i + 1]));
+    return plugin_read_guest_text(state, instance, arg_u32(args[i]), arg_u32(args[i + 1]));
 }
 
 PluginHostResult reply_read(PluginSandboxState& state, WasmInstance& instance, std::uint32_t p, std::uint32_t m) {
@@ -136,8 +136,8 @@ PluginHostResult plugin_host_dispatch(PluginSandboxState& state, WasmInstance& i
     }
     if (name == "selection") return suspend(state, plugin_request::Selection{});
     if (name == "reply_len") return answer(capped_length(state.reply.size()));
-    if (name == "reply_read") return reply_read(state, instance, u32(args[0]), u32(args[1]));
-    if (name == "log") return log_line(state, instance, u32(args[0]), u32(args[1]));
+    if (name == "reply_read") return reply_read(state, instance, arg_u32(args[0]), arg_u32(args[1]));
+    if (name == "log") return log_line(state, instance, arg_u32(args[0]), arg_u32(args[1]));
     if (name == "ui_close") {
         state.output.panel = PanelClosed{};
         return nothing();

@@ -16,15 +16,11 @@ namespace zelto {
 
 namespace {
 
-struct ImageKeyHash {
-    std::uint64_t operator()(const ImageCacheKey& k) const { return ImageCacheKeyHash{}(k); }
-};
-
 // Up to 257 animations within 256 MiB of frames, emptied whole when full. A still picture's
 // absent answer is kept too, so its bytes are not parsed again.
-using AnimationCache = Cache<ImageCacheKey, std::shared_ptr<const Animation>, ImageKeyHash>;
+using AnimationCache = Cache<ImageCacheKey, std::shared_ptr<const Animation>, ImageCacheKeyHash>;
 
-AnimationCache& cache() {
+AnimationCache& animation_cache() {
     static AnimationCache c({.bytes = std::size_t(256) << 20, .entries = 257, .keep_when_full = 0});
     return c;
 }
@@ -60,7 +56,7 @@ std::shared_ptr<const Animation> render_animation_cached(std::string_view key,
                                                          std::optional<std::span<const std::uint8_t>> bytes,
                                                          const ImageFilters& filters, ColorProfile profile) {
     ImageCacheKey k = render_image_cache_key(key, filters, profile);
-    AnimationCache& c = cache();
+    AnimationCache& c = animation_cache();
     const std::uint64_t h = c.hash(k);
     if (auto hit = c.find(k, h)) return *hit;
     if (!bytes) return nullptr;
@@ -74,7 +70,7 @@ std::shared_ptr<const Animation> render_animation_cached(std::string_view key,
     return c.insert(std::move(k), h, std::move(value), size);
 }
 
-std::size_t render_animation_cache_size() { return cache().stats().entries; }
+std::size_t render_animation_cache_size() { return animation_cache().stats().entries; }
 
 std::shared_ptr<const Pixmap> render_animation_frame_at(std::string_view key,
                                                         std::optional<std::span<const std::uint8_t>> bytes,

@@ -17,14 +17,11 @@ namespace {
 // Pictures are few and large: up to 257 of each kind, emptied whole when full, within a byte budget.
 constexpr CacheLimits kPictureLimits{.bytes = std::size_t(512) << 20, .entries = 257, .keep_when_full = 0};
 
-struct ImageKeyHash {
-    std::uint64_t operator()(const ImageCacheKey& k) const { return ImageCacheKeyHash{}(k); }
-};
 struct TextHash {
     std::uint64_t operator()(const std::string& k) const { return std::hash<std::string>{}(k); }
 };
 
-using PixCache = Cache<ImageCacheKey, std::shared_ptr<const Pixmap>, ImageKeyHash>;
+using PixCache = Cache<ImageCacheKey, std::shared_ptr<const Pixmap>, ImageCacheKeyHash>;
 using NameCache = Cache<std::string, std::optional<std::string>, TextHash>;
 
 PixCache& decoded_cache() {

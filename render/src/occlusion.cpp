@@ -19,7 +19,7 @@ struct PixelBox {
     bool empty() const { return x0 >= x1 || y0 >= y1; }
 };
 
-bool in_list(std::span<const NodeId> ids, NodeId id) { return std::find(ids.begin(), ids.end(), id) != ids.end(); }
+bool id_listed(std::span<const NodeId> ids, NodeId id) { return std::find(ids.begin(), ids.end(), id) != ids.end(); }
 
 bool box_kind(const Node& n) {
     return n.is<RectangleKind>() || n.is<FrameKind>() || n.is<SectionKind>() || n.is<ComponentKind>() ||
@@ -44,7 +44,7 @@ PixelBox clipped(double x0, double y0, double x1, double y1, std::uint32_t w, st
 // lay below. Kept a little inside the box's edges, so rounding in the rasteriser never matters.
 std::optional<PixelBox> opaque_interior(const RenderCtx& ctx, const Node& n, const Affine& T, std::uint32_t w,
                                         std::uint32_t h) {
-    if (!n.visible || n.is_mask || !box_kind(n) || render_node_needs_layer(n) || in_list(ctx.hidden_ids, n.id))
+    if (!n.visible || n.is_mask || !box_kind(n) || render_node_needs_layer(n) || id_listed(ctx.hidden_ids, n.id))
         return std::nullopt;
     const auto& r = n.corners().radii;
     if (r[0] != 0 || r[1] != 0 || r[2] != 0 || r[3] != 0 || T.b() != 0 || T.c() != 0) return std::nullopt;

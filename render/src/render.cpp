@@ -20,7 +20,7 @@
 namespace zelto {
 namespace {
 
-bool valid_channel(float v) { return std::isfinite(v) && v >= 0 && v <= 1; }
+bool unit_channel(float v) { return std::isfinite(v) && v >= 0 && v <= 1; }
 
 void fill_pixmap(Pixmap& p, const Color& c) {
     auto byte = [](double v) { return std::uint8_t(std::clamp(std::round(v * 255), 0.0, 255.0)); };
@@ -149,7 +149,7 @@ std::optional<Pixmap> render_page_rows(const Document& doc, NodeId page, const R
         if (const auto* pk = page_node->as<PageKind>()) bg = pk->background;
     bool light = false;
     if (bg) {
-        if (!(valid_channel(bg->r) && valid_channel(bg->g) && valid_channel(bg->b) && valid_channel(bg->a)))
+        if (!(unit_channel(bg->r) && unit_channel(bg->g) && unit_channel(bg->b) && unit_channel(bg->a)))
             bg = Color{0, 0, 0, 1};
         fill_pixmap(*pix, *bg);
         auto lin = [](float c) { return c <= 0.04045f ? c / 12.92f : std::pow((c + 0.055f) / 1.055f, 2.4f); };

@@ -18,10 +18,6 @@ namespace zelto {
 
 namespace {
 
-bool finite(const Affine& m) {
-    return std::all_of(m.m.begin(), m.m.end(), [](double v) { return std::isfinite(v); });
-}
-
 BlendMode layer_blend(SvgBlend b, bool isolated) {
     switch (b) {
         case SvgBlend::normal: return isolated ? BlendMode::normal : BlendMode::passThrough;
@@ -77,7 +73,7 @@ Node* mut(Document& doc, NodeId id) { return doc_node_mut_opt(doc, id); }
 
 void walk_group_node(SvgImportContext& ctx, const SvgGroup& g, NodeId parent, const Affine& t, std::size_t depth) {
     const Affine m = t * svg_to_f64(g.abs_transform);
-    if (depth == kSvgMaxLayerDepth || !finite(m)) return;
+    if (depth == kSvgMaxLayerDepth || !svg_affine_finite(m)) return;
     if (g.mask && g.mask->content && g.mask->content->children.empty()) return;
     if (g.clip && clips_everything(*g.clip)) return;
     if (g.children.size() == 1 && !g.clip && !g.mask && g.filters.empty() && g.opacity >= 1 &&

@@ -1,6 +1,8 @@
 #pragma once
 // The state of one SVG import and the steps of its walk shared by its files.
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <map>
 #include <memory>
 #include <optional>
@@ -77,6 +79,10 @@ struct ShapeMatch {
     Point start, end;
 };
 std::optional<ShapeMatch> svg_recognise_shape(const BezPath& p, bool closing);
+// Every entry of the transform finite.
+inline bool svg_affine_finite(const Affine& m) {
+    return std::all_of(m.m.begin(), m.m.end(), [](double v) { return std::isfinite(v); });
+}
 BezPath svg_path_from_parser(const std::vector<SvgPathEl>& data);
 // A parser paint with its opacity, mapped by `s` from the paint's coordinates into a w × h layer's.
 std::optional<Paint> svg_convert_paint(SvgImportContext& ctx, const SvgPaint& paint, float opacity, const Affine& s,

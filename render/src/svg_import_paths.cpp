@@ -15,10 +15,6 @@ namespace zelto {
 
 namespace {
 
-bool finite(const Affine& m) {
-    return std::all_of(m.m.begin(), m.m.end(), [](double v) { return std::isfinite(v); });
-}
-
 struct Usable {
     double sx = 0, sy = 0;
     bool ok = false;
@@ -311,7 +307,7 @@ StrokeProps svg_stroke_props(const SvgStroke& st, double scale) {
 void svg_import_path(SvgImportContext& ctx, const SvgPath& path, NodeId parent, const Affine& t) {
     if (!path.visible) return;
     const Affine m = t * svg_to_f64(path.abs_transform);
-    if (!finite(m)) return;
+    if (!svg_affine_finite(m)) return;
     const BezPath p = svg_path_from_parser(path.data);
     const auto match = svg_recognise_shape(p, !path.stroke);
     const Usable u = usable(m);
@@ -393,7 +389,7 @@ void svg_import_path(SvgImportContext& ctx, const SvgPath& path, NodeId parent, 
     }
     // SVG draws an unstroked line as nothing: the stroke a new line layer comes with is not wanted.
     if (!path.stroke && is_line) record->set_strokes({});
-    if (!std::isfinite(record->width) || !std::isfinite(record->height) || !finite(record->transform)) return;
+    if (!std::isfinite(record->width) || !std::isfinite(record->height) || !svg_affine_finite(record->transform)) return;
     (void)svg_add_layer(ctx, std::move(*record), parent);
 }
 
@@ -416,7 +412,7 @@ void svg_import_image(SvgImportContext& ctx, const SvgImage& image, std::string_
                       const Affine& t, std::size_t depth) {
     if (!image.visible) return;
     const Affine m = t * svg_to_f64(image.abs_transform);
-    if (!finite(m)) return;
+    if (!svg_affine_finite(m)) return;
     if (image.tree) {
         if (auto g = svg_add_group(ctx, parent, svg_layer_name(name_id, "Image"), name_id.empty())) {
             svg_walk_group(ctx, image.tree->root, *g, m, depth + 1);
@@ -439,7 +435,7 @@ void svg_import_image(SvgImportContext& ctx, const SvgImage& image, std::string_
         w *= u.sx;
         h *= u.sy;
     }
-    if (!std::isfinite(w) || !std::isfinite(h) || !finite(transform)) return;
+    if (!std::isfinite(w) || !std::isfinite(h) || !svg_affine_finite(transform)) return;
     Node record = doc_node_new(*id, RectangleKind{}, svg_layer_name(name_id, "Image"), w, h);
     record.transform = transform;
     ImagePaint paint;

@@ -19,10 +19,6 @@ namespace {
 
 constexpr double kMaxTilePixels = 2048;
 
-bool finite(const Affine& m) {
-    return std::all_of(m.m.begin(), m.m.end(), [](double v) { return std::isfinite(v); });
-}
-
 bool near(const Affine& a, const Affine& b, double tolerance) {
     for (std::size_t i = 0; i < 6; ++i)
         if (!(std::abs(a.m[i] - b.m[i]) <= (std::abs(a.m[i]) + 1) * tolerance)) return false;
@@ -169,7 +165,7 @@ std::optional<Paint> svg_pattern_paint(SvgImportContext& ctx, const SvgPattern& 
                                        double w, double h) {
     const double tw = static_cast<double>(pattern.x1) - pattern.x0, th = static_cast<double>(pattern.y1) - pattern.y0;
     const Affine p = s * svg_to_f64(pattern.transform) * Affine::translate(pattern.x0, pattern.y0);
-    if (!finite(p) || !(std::abs(p.a() * p.d() - p.b() * p.c()) >= 1e-12) || !(tw > 0) || !(th > 0)) return std::nullopt;
+    if (!svg_affine_finite(p) || !(std::abs(p.a() * p.d() - p.b() * p.c()) >= 1e-12) || !(tw > 0) || !(th > 0)) return std::nullopt;
     std::optional<SvgTileImage> tile;
     if (pattern.content) {
         // The image's own transform holds every group above it: the tree's transforms are absolute.

@@ -13,10 +13,8 @@ namespace zelto {
 
 namespace {
 
-bool space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; }
-
 void skip_space(std::string_view& s) {
-    while (!s.empty() && space(s.front())) s.remove_prefix(1);
+    while (!s.empty() && svg_space(s.front())) s.remove_prefix(1);
 }
 
 void skip_space_comma(std::string_view& s) {
@@ -27,7 +25,7 @@ void skip_space_comma(std::string_view& s) {
 
 std::string_view svg_trim(std::string_view s) {
     skip_space(s);
-    while (!s.empty() && space(s.back())) s.remove_suffix(1);
+    while (!s.empty() && svg_space(s.back())) s.remove_suffix(1);
     return s;
 }
 
@@ -93,7 +91,7 @@ std::optional<double> svg_angle(std::string_view s) {
     skip_space(s);
     auto v = svg_read_number(s);
     if (!v) return std::nullopt;
-    while (!s.empty() && space(s.back())) s.remove_suffix(1);
+    while (!s.empty() && svg_space(s.back())) s.remove_suffix(1);
     return degrees_per(s).transform([&](double k) { return *v * k; });
 }
 
@@ -379,7 +377,7 @@ std::optional<SvgDataUrl> svg_data_url(std::string_view href) {
             else if (c == '+' || c == '-') v = 62;
             else if (c == '/' || c == '_') v = 63;
             else if (c == '=') break;
-            else if (space(c)) continue;
+            else if (svg_space(c)) continue;
             else return std::nullopt;
             acc = (acc << 6) | static_cast<std::uint32_t>(v);
             bits += 6;

@@ -22,6 +22,9 @@ struct SvgLengthContext {
 };
 enum class SvgAxis { x, y, other };
 
+// White space as SVG reads it: space, tab, line feed, carriage return and form feed.
+constexpr bool svg_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; }
+
 // A number at the start of `s`, advancing it; none when there is none.
 std::optional<double> svg_read_number(std::string_view& s);
 // A whole value that is one number.

@@ -6,6 +6,8 @@
 #include <optional>
 #include <tuple>
 
+#include "svg_parse_values.hpp"
+
 namespace zelto {
 
 namespace {
@@ -28,11 +30,9 @@ void each_prop(std::string_view name, F&& f) {
     if (auto p = svg_prop_by_name(name)) f(*p);
 }
 
-bool space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; }
-
 std::string_view trim(std::string_view s) {
-    while (!s.empty() && space(s.front())) s.remove_prefix(1);
-    while (!s.empty() && space(s.back())) s.remove_suffix(1);
+    while (!s.empty() && svg_space(s.front())) s.remove_prefix(1);
+    while (!s.empty() && svg_space(s.back())) s.remove_suffix(1);
     return s;
 }
 
@@ -122,7 +122,7 @@ std::optional<SvgRule> parse_selector(std::string_view s) {
     };
     while (true) {
         bool had_space = false;
-        while (i < s.size() && space(s[i])) { ++i; had_space = true; }
+        while (i < s.size() && svg_space(s[i])) { ++i; had_space = true; }
         if (i >= s.size()) break;
         if (s[i] == '>') {
             if (rule.parts.empty() || child_next) return std::nullopt;
@@ -142,7 +142,7 @@ std::optional<SvgRule> parse_selector(std::string_view s) {
             ++types;
         }
         bool any = !part.type.empty() || (i > 0 && s[i - 1] == '*');
-        while (i < s.size() && !space(s[i]) && s[i] != '>') {
+        while (i < s.size() && !svg_space(s[i]) && s[i] != '>') {
             any = true;
             const char c = s[i++];
             if (c == '#') {
@@ -169,7 +169,7 @@ std::optional<SvgRule> parse_selector(std::string_view s) {
                     if (!name.empty() && name.back() == '~') {
                         attr.op = '~';
                         name.remove_suffix(1);
-                    } else if (!name.empty() && !ident_char(name.back()) && !space(name.back())) {
+                    } else if (!name.empty() && !ident_char(name.back()) && !svg_space(name.back())) {
                         return std::nullopt;  // ^=, $=, *=, |=
                     }
                     attr.name = trim(name);
@@ -206,9 +206,9 @@ std::optional<SvgRule> parse_selector(std::string_view s) {
 bool has_word(std::string_view list, std::string_view word) {
     std::size_t i = 0;
     while (i < list.size()) {
-        while (i < list.size() && space(list[i])) ++i;
+        while (i < list.size() && svg_space(list[i])) ++i;
         const std::size_t b = i;
-        while (i < list.size() && !space(list[i])) ++i;
+        while (i < list.size() && !svg_space(list[i])) ++i;
         if (list.substr(b, i - b) == word) return true;
     }
     return false;
@@ -307,7 +307,7 @@ void svg_style_sheet_read(pugi::xml_node root, SvgStyleSheet& out) {
     std::size_t i = 0;
     std::size_t order = 0;
     while (i < s.size()) {
-        while (i < s.size() && (space(s[i]) || s[i] == ';')) ++i;
+        while (i < s.size() && (svg_space(s[i]) || s[i] == ';')) ++i;
         if (i >= s.size()) break;
         if (s[i] == '@') {
             // At-rules are skipped whole: a statement up to ';' or a block with its nested blocks.

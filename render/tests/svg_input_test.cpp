@@ -9,6 +9,7 @@
 #include <sstream>
 #include <string>
 
+#include "svg_import_fixture.hpp"
 #include "svg_parse_xml.hpp"
 #include "zelto/render/svg_import.hpp"
 #include "zelto_test_paths.hpp"
@@ -16,9 +17,7 @@
 namespace zelto {
 namespace {
 
-std::span<const std::uint8_t> as_bytes(std::string_view s) {
-    return {reinterpret_cast<const std::uint8_t*>(s.data()), s.size()};
-}
+using svg_test::as_bytes;
 
 // Gzip of `head`, `repeat` copies of `piece` and `tail`, streamed so that large outputs never sit in memory.
 std::vector<std::uint8_t> gzip(std::string_view piece, std::size_t repeat = 1, std::string_view head = {},

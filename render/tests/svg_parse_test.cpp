@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 #include <string>
 
+#include "svg_import_fixture.hpp"
 #include "svg_parse_tree.hpp"
 #include "svg_parse_values.hpp"
 #include "zelto/curves/path_metrics.hpp"
@@ -15,9 +16,7 @@
 namespace zelto {
 namespace {
 
-std::span<const std::uint8_t> as_bytes(std::string_view s) {
-    return {reinterpret_cast<const std::uint8_t*>(s.data()), s.size()};
-}
+using svg_test::as_bytes;
 
 std::string svg(std::string_view body, std::string_view root_attrs = R"~(width="100" height="100")~") {
     return fmt::format(R"~(<svg xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1999/xlink" {}>{}</svg>)~",

@@ -24,19 +24,19 @@ constexpr std::u32string_view kClosing =
 static_assert(kOpening.size() == 19);
 static_assert(kClosing.size() == 78);
 
-struct Range {
+struct CodePointRange {
     char32_t lo, hi;
 };
-constexpr std::array<Range, 10> kIdeographic{{{0x2E80, 0x2FFF},
-                                              {0x3003, 0x33FF},
-                                              {0x3400, 0x4DBF},
-                                              {0x4E00, 0x9FFF},
-                                              {0xA960, 0xA97F},
-                                              {0xAC00, 0xD7AF},
-                                              {0xF900, 0xFAFF},
-                                              {0xFE30, 0xFE4F},
-                                              {0xFF00, 0xFFEF},
-                                              {0x20000, 0x3FFFF}}};
+constexpr std::array<CodePointRange, 10> kIdeographic{{{0x2E80, 0x2FFF},
+                                                       {0x3003, 0x33FF},
+                                                       {0x3400, 0x4DBF},
+                                                       {0x4E00, 0x9FFF},
+                                                       {0xA960, 0xA97F},
+                                                       {0xAC00, 0xD7AF},
+                                                       {0xF900, 0xFAFF},
+                                                       {0xFE30, 0xFE4F},
+                                                       {0xFF00, 0xFFEF},
+                                                       {0x20000, 0x3FFFF}}};
 
 bool is_ascii_alnum(char32_t c) {
     return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');

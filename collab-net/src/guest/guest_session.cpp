@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "zelto/collab/replica.hpp"
+#include "zelto/collab_net/address.hpp"
 #include "zelto/collab_net/guest/guest_connect.hpp"
 #include "zelto/collab_net/guest/guest_reader.hpp"
 #include "zelto/collab_net/transport/ws_server.hpp"
@@ -21,13 +22,6 @@ namespace {
 
 constexpr std::string_view kDropped = "the connection dropped";
 constexpr std::string_view kRefusedPrefix = "the server refused: ";
-
-bool id_text(std::string_view s, std::size_t lo, std::size_t hi) {
-    if (s.size() < lo || s.size() > hi) return false;
-    return std::ranges::all_of(s, [](char c) {
-        return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '_';
-    });
-}
 
 bool write_message(ConnStream& writer, const ClientMessage& m) {
     auto bytes = wire_encode_client_msg(m);
@@ -200,7 +194,7 @@ GuestNext Guest::after_end(const EndReason& reason, const GuestConfig& config, b
 std::expected<ResolvedCode, EndReason> Guest::check_resolved(const GuestConfig& config,
                                                              std::expected<ResolvedCode, std::string> answer) {
     if (answer) {
-        if (id_text(answer->file, 1, 64) && id_text(answer->token, 16, 128)) return std::move(*answer);
+        if (invite_id_text(answer->file, 1, 64) && invite_id_text(answer->token, 16, 128)) return std::move(*answer);
         return std::unexpected(end_reason::JoinFailed{"the server answered the join code with something that isn't a file"});
     }
     const std::string text = wire_peer_text(answer.error());

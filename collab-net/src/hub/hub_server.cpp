@@ -27,13 +27,6 @@ constexpr std::uint64_t kDefaultPerAddress = 8;
 constexpr auto kLinger = std::chrono::seconds(2);
 constexpr std::string_view kBusy = "the server is busy: try again in a moment";
 
-bool is_loopback(const IpAddress& ip) {
-    if (!ip.v6) return ip.bytes[0] == 127;
-    for (std::size_t i = 0; i < 15; ++i)
-        if (ip.bytes[i] != 0) return false;
-    return ip.bytes[15] == 1;
-}
-
 std::string too_large_text(std::uint64_t limit) {
     if (limit >= NetLimits::kMiB)
         return fmt::format("message too large: this server takes at most {} MiB at once (a change that big can't be kept here)",
@@ -277,7 +270,7 @@ void HubServer::State::serve(ConnParts& parts, std::uint64_t conn_no, const IpAd
     const IpAddress client = ip_canonical(forwarded.value_or(peer));
 
     const std::uint64_t per_address = limits.max_connections_per_address != 0 ? limits.max_connections_per_address
-                                      : is_loopback(client)                 ? 0
+                                      : ip_is_loopback(client)              ? 0
                                                                             : kDefaultPerAddress;
     std::optional<std::vector<ConnSlot>> guards = address_admit(addresses, client, per_address, limits.max_connections);
     const bool over_address = !guards;

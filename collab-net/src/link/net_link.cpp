@@ -28,12 +28,6 @@ HubLimits hosted_store_limits() {
     return l;
 }
 
-bool is_loopback(const IpAddress& ip) {
-    if (!ip.v6) return ip.bytes[0] == 127;
-    static constexpr std::array<std::uint8_t, 16> kV6Loopback{0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1};
-    return ip.bytes == kV6Loopback;
-}
-
 std::string socket_address_text(const IpAddress& ip, std::uint16_t port) {
     const std::string host = ip_address_text(ip);
     return ip.v6 ? fmt::format("[{}]:{}", host, port) : fmt::format("{}:{}", host, port);
@@ -185,7 +179,7 @@ std::expected<SessionInfo, std::string> NetLink::host(std::uint64_t session, Hos
     info.link = invite_app_link(invite);
     info.url = invite_ws_link(invite);
     info.role = SessionRole::host;
-    info.network = !is_loopback(bind);
+    info.network = !ip_is_loopback(bind);
     info.view_only = false;
 
     auto slot = std::make_unique<Slot>();

@@ -10,8 +10,6 @@ namespace zelto {
 
 namespace {
 
-constexpr double kMax = 1e6;
-
 Point offset_of(FlatValue e, std::string_view key, Point fallback, double limit) {
     FlatValue o = rest_member(e, key);
     auto v = o ? rest_read_vector(*o) : std::nullopt;
@@ -33,8 +31,8 @@ Shadow shadow(FlatValue e, double radius) {
     Shadow s;
     s.radius = radius;
     s.color = color_of(e, "color", Color{0, 0, 0, 0.25f});
-    s.offset = offset_of(e, "offset", Point{0, 0}, kMax);
-    s.spread = rest_clamp(rest_get_number(e, "spread").value_or(0), -kMax, kMax);
+    s.offset = offset_of(e, "offset", Point{0, 0}, kRestLengthMax);
+    s.spread = rest_clamp(rest_get_number(e, "spread").value_or(0), -kRestLengthMax, kRestLengthMax);
     s.blend = blend_of(e);
     s.show_behind = rest_get_bool(e, "showShadowBehindNode").value_or(false);
     return s;
@@ -54,11 +52,11 @@ template <class T>
 void grain_size(T& out, FlatValue e) {
     out.size = 0.5;
     out.size_y.reset();
-    if (auto s = rest_get_number(e, "noiseSize")) out.size = rest_clamp(*s, 0, kMax);
+    if (auto s = rest_get_number(e, "noiseSize")) out.size = rest_clamp(*s, 0, kRestLengthMax);
     FlatValue v = rest_member(e, "noiseSizeVector");
     if (auto xy = v ? rest_read_vector(*v) : std::nullopt) {
-        out.size = rest_clamp(xy->x, 0, kMax);
-        if (xy->x != xy->y) out.size_y = rest_clamp(xy->y, 0, kMax);
+        out.size = rest_clamp(xy->x, 0, kRestLengthMax);
+        if (xy->x != xy->y) out.size_y = rest_clamp(xy->y, 0, kRestLengthMax);
     }
 }
 
@@ -82,7 +80,7 @@ std::optional<EffectKind> effect_kind(RestImport& im, FlatValue e, std::string_v
     if (type == "TEXTURE") {
         Texture t;
         grain_size(t, e);
-        t.radius = rest_clamp(rest_get_number(e, "radius").value_or(4), 0, kMax);
+        t.radius = rest_clamp(rest_get_number(e, "radius").value_or(4), 0, kRestLengthMax);
         t.clip_to_shape = rest_get_bool(e, "clipToShape").value_or(false);
         return t;
     }
@@ -107,7 +105,7 @@ std::vector<Effect> rest_read_effects(RestImport& im, FlatValue json) {
     std::vector<Effect> out;
     for (FlatValue e : rest_get_array(json, "effects")) {
         if (!e.is_object()) continue;
-        const double radius = rest_clamp(rest_get_number(e, "radius").value_or(0), 0, kMax);
+        const double radius = rest_clamp(rest_get_number(e, "radius").value_or(0), 0, kRestLengthMax);
         auto type = rest_get_text(e, "type");
         if (!type) continue;
         auto kind = effect_kind(im, e, *type, radius);
@@ -131,11 +129,11 @@ std::vector<LayoutGrid> rest_read_layout_grids(FlatValue json) {
         } else {
             continue;
         }
-        g.size = rest_clamp(rest_get_number(e, "sectionSize").value_or(g.kind == GridKind::grid ? 10 : 0), 0, kMax);
+        g.size = rest_clamp(rest_get_number(e, "sectionSize").value_or(g.kind == GridKind::grid ? 10 : 0), 0, kRestLengthMax);
         auto count = rest_get_number(e, "count");
         g.count = count && *count >= 1 && *count <= 1000 ? static_cast<std::uint32_t>(*count) : 0;
-        g.gutter = rest_clamp(rest_get_number(e, "gutterSize").value_or(20), 0, kMax);
-        g.offset = rest_clamp(rest_get_number(e, "offset").value_or(0), 0, kMax);
+        g.gutter = rest_clamp(rest_get_number(e, "gutterSize").value_or(20), 0, kRestLengthMax);
+        g.offset = rest_clamp(rest_get_number(e, "offset").value_or(0), 0, kRestLengthMax);
         const auto align = rest_get_text(e, "alignment");
         g.align = align == "MIN" ? GridAlign::min : align == "CENTER" ? GridAlign::center
                   : align == "MAX" ? GridAlign::max : GridAlign::stretch;

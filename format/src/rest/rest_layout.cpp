@@ -9,8 +9,6 @@ namespace zelto {
 
 namespace {
 
-constexpr double kMax = 1e6;
-
 std::uint32_t count_of(FlatValue json, std::string_view key) {
     auto v = rest_get_number(json, key);
     return v && *v >= 1 ? static_cast<std::uint32_t>(std::min(*v, 1000.0)) : 2;
@@ -40,7 +38,7 @@ std::optional<Sizing> sizing(FlatValue json, std::string_view key) {
 
 std::optional<double> length(FlatValue json, std::string_view key) {
     auto v = rest_get_number(json, key);
-    return v ? std::optional(rest_clamp(*v, 0, kMax)) : std::nullopt;
+    return v ? std::optional(rest_clamp(*v, 0, kRestLengthMax)) : std::nullopt;
 }
 
 }  // namespace
@@ -62,7 +60,7 @@ std::optional<AutoLayout> rest_read_auto_layout(FlatValue json) {
         a.gap = length(json, "gridColumnGap").value_or(0);
         a.cross_gap = length(json, "gridRowGap").value_or(0);
     } else {
-        a.gap = rest_clamp(rest_get_number(json, "itemSpacing").value_or(0), -kMax, kMax);
+        a.gap = rest_clamp(rest_get_number(json, "itemSpacing").value_or(0), -kRestLengthMax, kRestLengthMax);
         a.cross_gap = length(json, "counterAxisSpacing").value_or(0);
     }
     a.padding = {length(json, "paddingTop").value_or(0), length(json, "paddingRight").value_or(0),

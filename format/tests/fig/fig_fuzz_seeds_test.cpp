@@ -69,8 +69,6 @@ Bytes damaged_triangle() {
     return b;
 }
 
-KiwiValue vec(float x, float y) { return obj({{"x", f(x)}, {"y", f(y)}}); }
-
 // The fuzz target's input: one byte for the blob's length, the blob, then a message of the export schema.
 Bytes map_input(const Bytes& blob, const KiwiValue& message) {
     static const auto schema = compile_schema_text(fig_export_schema_text());

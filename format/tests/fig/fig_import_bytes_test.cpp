@@ -18,7 +18,6 @@ namespace {
 
 using namespace figtest;
 
-KiwiValue vec(float x, float y) { return obj({{"x", f(x)}, {"y", f(y)}}); }
 KiwiValue moved(float x, float y) {
     return obj({{"m00", f(1)}, {"m01", f(0)}, {"m02", f(x)}, {"m10", f(0)}, {"m11", f(1)}, {"m12", f(y)}});
 }

@@ -13,8 +13,6 @@
 namespace zelto {
 namespace {
 
-constexpr double kPi = std::numbers::pi;
-
 constexpr std::array<BrushPreset, 8> kPresets{{
     {"taper", "Taper", false},
     {"ink", "Ink", false},
@@ -41,11 +39,11 @@ BezPath skeleton(std::string_view id) {
         p.move_to({0, 0});
         for (int i = 1; i <= 64; ++i) {
             const double x = grid_x(i);
-            p.line_to({x, e(x) * (0.04 * std::sin(9 * kPi * x) - 0.5)});
+            p.line_to({x, e(x) * (0.04 * std::sin(9 * std::numbers::pi * x) - 0.5)});
         }
         for (int i = 64; i >= 0; --i) {
             const double x = grid_x(i);
-            p.line_to({x, e(x) * (0.45 + 0.04 * std::sin(13 * kPi * x + 1))});
+            p.line_to({x, e(x) * (0.45 + 0.04 * std::sin(13 * std::numbers::pi * x + 1))});
         }
         p.close_path();
     } else if (id == "ribbon") {
@@ -57,7 +55,7 @@ BezPath skeleton(std::string_view id) {
         double prev = 0;
         for (int i = 0; i <= 64; ++i) {
             const double x = grid_x(i);
-            const double v = 0.5 * std::cos(3 * kPi * x);
+            const double v = 0.5 * std::cos(3 * std::numbers::pi * x);
             if (i > 0 && ((prev < 0) != (v < 0)) && prev != 0 && v != 0) {
                 const double f = prev / (prev - v);
                 half.push_back({grid_x(i - 1) + f * (x - grid_x(i - 1)), 0});
@@ -74,7 +72,7 @@ BezPath skeleton(std::string_view id) {
             const double xs = 0.03 * k, xe = 1 - 0.04 * (3 - k), yc = 0.25 * k - 0.375;
             auto h = [&](double x) {
                 const double f = std::clamp((x - xs) / (xe - xs), 0.0, 1.0);
-                return 0.09 * std::sqrt(std::max(std::sin(kPi * f), 0.0));
+                return 0.09 * std::sqrt(std::max(std::sin(std::numbers::pi * f), 0.0));
             };
             p.move_to({0, yc - h(0)});
             for (int i = 1; i <= 64; ++i) p.line_to({grid_x(i), yc - h(grid_x(i))});
@@ -176,7 +174,7 @@ void scatter_stamps(BezPath& out, const BezPath& unit, const std::vector<Polylin
             if (!pn) continue;
             const Point n = pn->normal;
             const double theta =
-                std::atan2(-n.x, n.y) + brush_random(k, b.seed, 0xD1B54A32D192ED03ULL) * b.rotation_jitter * kPi;
+                std::atan2(-n.x, n.y) + brush_random(k, b.seed, 0xD1B54A32D192ED03ULL) * b.rotation_jitter * std::numbers::pi;
             const double offset = brush_random(k, b.seed, 0xA36A9465A325DA06ULL) * width * b.scatter;
             const Point c = pn->point + n * offset;
             const double size = std::max(1 + brush_random(k, b.seed, 0) * b.size_jitter, 0.05) * w.at(s / len);

@@ -10,10 +10,8 @@ namespace zelto {
 
 namespace {
 
-constexpr double kPi = std::numbers::pi;
-
 double finite_or_zero(double v) { return std::isfinite(v) ? v : 0.0; }
-double deg(double d) { return d * kPi / 180; }
+double deg(double d) { return d * std::numbers::pi / 180; }
 
 }  // namespace
 
@@ -24,7 +22,7 @@ std::vector<Point> geom_star_points(double width, double height, std::uint32_t c
     std::vector<Point> pts;
     pts.reserve(2 * n);
     for (std::uint32_t k = 0; k < 2 * n; ++k) {
-        double theta = double(k) * kPi / n - kPi / 2;
+        double theta = double(k) * std::numbers::pi / n - std::numbers::pi / 2;
         double f = k % 2 == 0 ? 1.0 : ratio;
         pts.push_back({rx + rx * f * std::cos(theta), ry + ry * f * std::sin(theta)});
     }
@@ -50,12 +48,12 @@ BezPath geom_rounded_polygon_path(std::span<const Point> pts, double radius) {
         if (ln >= 1e-9 && lp >= 1e-9) {
             Point dn = (next - cur) * (1 / ln), dp = (prev - cur) * (1 / lp);
             double alpha = std::acos(std::clamp(dot(dn, dp), -1.0, 1.0));
-            if (alpha >= 1e-6 && kPi - alpha >= 1e-6) {
+            if (alpha >= 1e-6 && std::numbers::pi - alpha >= 1e-6) {
                 double t = rad / std::tan(alpha / 2);
                 double h = std::min(ln, lp) / 2;
                 double used = std::min(h, t);
                 double r = h < t ? rad * h / t : rad;
-                double k = (4.0 / 3.0) * std::tan((kPi - alpha) / 4) * r;
+                double k = (4.0 / 3.0) * std::tan((std::numbers::pi - alpha) / 4) * r;
                 p1 = cur + dp * used;
                 p2 = cur + dn * used;
                 c1 = p1 - dp * k;
@@ -133,8 +131,8 @@ BezPath geom_rounded_rect_path(double width, double height, std::array<double, 4
         Point E = T - I * d + O * (p - a - b - c);
         double a0 = std::atan2(S.y - M.y, S.x - M.x);
         double a1 = std::atan2(E.y - M.y, E.x - M.x);
-        double sweep = std::remainder(a1 - a0, 2 * kPi);  // into [−π, π]
-        if (sweep <= -kPi) sweep += 2 * kPi;
+        double sweep = std::remainder(a1 - a0, 2 * std::numbers::pi);  // into [−π, π]
+        if (sweep <= -std::numbers::pi) sweep += 2 * std::numbers::pi;
         if (std::abs(sweep) > 1e-9) arc_append(path, Arc{M, {r, r}, a0, sweep, 0}, kOutlineArcTolerance);
         if (transition)
             path.cubic_to(T + O * (p - a - b), T + O * (p - a), T + O * p);
@@ -148,10 +146,10 @@ BezPath geom_rounded_rect_path(double width, double height, std::array<double, 4
 BezPath geom_ellipse_arc_path(double width, double height, double start, double sweep, double inner_ratio) {
     double rx = std::max(finite_or_zero(width) / 2, 0.0), ry = std::max(finite_or_zero(height) / 2, 0.0);
     double st = finite_or_zero(start);
-    double sw = std::clamp(finite_or_zero(sweep), -2 * kPi, 2 * kPi);
+    double sw = std::clamp(finite_or_zero(sweep), -2 * std::numbers::pi, 2 * std::numbers::pi);
     double ratio = std::clamp(finite_or_zero(inner_ratio), 0.0, 1.0);
     Point c{rx, ry};
-    if (std::abs(sw) >= 2 * kPi - 1e-9) {
+    if (std::abs(sw) >= 2 * std::numbers::pi - 1e-9) {
         BezPath path = ellipse_path(c, {rx, ry}, 0, kOutlineArcTolerance);
         if (ratio > 0) path.append(ellipse_path(c, {ratio * rx, ratio * ry}, 0, kOutlineArcTolerance).reversed());
         return path;
@@ -184,7 +182,7 @@ Rect geom_affine_rect_bbox(const Affine& t, const Rect& r) {
 }
 
 Affine geom_affine_rotate_about(const Affine& t, Point center, double degrees) {
-    double phi = -degrees * kPi / 180;
+    double phi = -degrees * std::numbers::pi / 180;
     return Affine::translate(center.x, center.y) * Affine::rotate(phi) * Affine::translate(-center.x, -center.y) * t;
 }
 

@@ -19,7 +19,6 @@ constexpr std::size_t kArcBudget = 500'000;  // points of round joins and caps p
 constexpr int kThinArcSteps = 2;
 constexpr std::size_t kDashBudget = 1'000'000;
 constexpr int kMaxArcSteps = 1024;
-constexpr double kPi = std::numbers::pi;
 
 Point perp(Point d) { return {-d.y, d.x}; }  // the normal: to the right of travel on a y-down canvas
 // Plain square roots: inputs are finite and far from overflow, and hypot is slow.
@@ -226,7 +225,7 @@ void push_cap(Ctx& c, std::vector<Point>& out, Point e, Point d, LineCap cap) {
             out.push_back(e + (d - n) * c.hw);
             out.push_back(e + (d + n) * c.hw);
             break;
-        case LineCap::Round: push_arc(c, out, e, n * -c.hw, kPi); break;
+        case LineCap::Round: push_arc(c, out, e, n * -c.hw, std::numbers::pi); break;
     }
 }
 
@@ -500,9 +499,9 @@ BezPath stroke_circle_path(Point center, double radius, double tolerance) {
     if (!(radius / tol < 5099.959200326397)) {
         // A huge radius (or radius / tol overflowing to inf) takes the most segments.
         n = std::clamp(saturating_cast<int>(std::ceil(std::pow(1.1163 * radius / tol, 1.0 / 6.0))), 4, 1024);
-        arm = 4.0 / 3.0 * std::tan(kPi / (2 * n));
+        arm = 4.0 / 3.0 * std::tan(std::numbers::pi / (2 * n));
     }
-    const double step = 2 * kPi / n;
+    const double step = 2 * std::numbers::pi / n;
     p.move_to(center + Point{radius, 0});
     for (int i = 0; i < n; ++i) {
         const double a0 = step * i, a1 = step * (i + 1);
@@ -524,7 +523,7 @@ BezPath stroke_expand(const BezPath& path, const StrokeParams& params) {
     c.miter_limit = params.miter_limit;
     c.start_cap = params.start_cap;
     c.end_cap = params.end_cap;
-    c.arc_step = c.hw > c.tol ? 2 * std::acos(1 - c.tol / c.hw) : kPi;
+    c.arc_step = c.hw > c.tol ? 2 * std::acos(1 - c.tol / c.hw) : std::numbers::pi;
     c.out = &out;
 
     const std::vector<Centre> centres = flatten_centres(path, c.tol, c.hw);
@@ -536,7 +535,7 @@ BezPath stroke_expand(const BezPath& path, const StrokeParams& params) {
     // Room for the whole outline up front: growing a large path by doubling costs more than
     // the expansion itself.
     auto cap_points = [&](LineCap cap) {
-        return cap == LineCap::Round ? arc_steps(c, kPi) : cap == LineCap::Square ? 2 : 0;
+        return cap == LineCap::Round ? arc_steps(c, std::numbers::pi) : cap == LineCap::Square ? 2 : 0;
     };
     const double per_piece = 4.0 + cap_points(c.start_cap) + cap_points(c.end_cap);
     double reserve = 0;

@@ -13,7 +13,6 @@
 namespace zelto {
 namespace {
 
-constexpr double kPi = std::numbers::pi;
 constexpr std::size_t kSampleBudget = 40000;
 constexpr std::size_t kMaxDashes = 20000;
 
@@ -71,7 +70,7 @@ std::vector<Point> offset_side(const std::vector<Record>& recs, double sigma, bo
         if (v >= 0) {
             out.push_back(h);  // inside of the turn: through the centre line, no loops
         } else {
-            const double turn = flat ? kPi : std::atan2(cr, dt);
+            const double turn = flat ? std::numbers::pi : std::atan2(cr, dt);
             switch (join) {
                 case LineJoin::Miter: {
                     const double dcos = std::cos(turn / 2);
@@ -114,10 +113,10 @@ void push_cap(std::vector<Point>& out, Point e, Point d, double a, double b, Lin
     switch (cap) {
         case LineCap::Round: {
             if (!(h > 0.05)) break;
-            const int k = arc_count(kPi, h);
+            const int k = arc_count(std::numbers::pi, h);
             const double phi0 = std::atan2(n.y, n.x);
             for (int j = 1; j < k; ++j) {
-                const double ang = phi0 - kPi * j / k;
+                const double ang = phi0 - std::numbers::pi * j / k;
                 out.push_back(m + Point{std::cos(ang), std::sin(ang)} * h);
             }
             break;

@@ -11,7 +11,6 @@ namespace zelto {
 namespace {
 
 using namespace stroke_test;
-constexpr double kPi = std::numbers::pi;
 
 Brush brush(const char* id) {
     Brush b;
@@ -47,7 +46,7 @@ TEST(Brush, DotsAreEvenlySpacedCircles) {
     ASSERT_TRUE(out);
     EXPECT_EQ(subpaths(*out), 17);  // step 6: at 3, 9, ..., 99
     auto polys = flatten_fine(*out);
-    EXPECT_NEAR(signed_area(polys), 17 * kPi * 4, 0.2);
+    EXPECT_NEAR(signed_area(polys), 17 * std::numbers::pi * 4, 0.2);
     for (int i = 0; i < 17; ++i) {
         EXPECT_EQ(winding(polys, {3 + 6.0 * i, 1.9}), 1);
         EXPECT_EQ(winding(polys, {6 + 6.0 * i, 0}), 0);

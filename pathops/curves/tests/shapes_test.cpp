@@ -10,8 +10,6 @@
 namespace zelto {
 namespace {
 
-constexpr double kPi = std::numbers::pi;
-
 // Consecutive drawn segments meet without a kink (zero-length pieces are skipped).
 void expect_smooth(const BezPath& path) {
     std::vector<PathSeg> segs;
@@ -59,7 +57,7 @@ TEST(Shapes, RoundedPolygon) {
     BezPath r10 = geom_rounded_polygon_path(square, 10);
     EXPECT_EQ(r10[0].kind, PathElKind::MoveTo);
     EXPECT_LT(distance(r10[0].p[0], {0, 10}), 1e-9);
-    EXPECT_NEAR(path_signed_area(r10), 10000 - (4 - kPi) * 100, 0.5);
+    EXPECT_NEAR(path_signed_area(r10), 10000 - (4 - std::numbers::pi) * 100, 0.5);
     expect_smooth(r10);
     // Corner arcs stay on the circle of radius 10 inside each corner.
     r10.for_each_segment([&](const PathSeg& s) {
@@ -71,7 +69,7 @@ TEST(Shapes, RoundedPolygon) {
     // A radius beyond the edges stops at the edge midpoints: the result is nearly a circle.
     BezPath big = geom_rounded_polygon_path(square, 500);
     EXPECT_EQ(big[0], PathEl::move_to({0, 50}));
-    EXPECT_NEAR(path_signed_area(big), kPi * 2500, 10);
+    EXPECT_NEAR(path_signed_area(big), std::numbers::pi * 2500, 10);
 
     // Repeated and collinear points stay sharp: a cubic that sits on the vertex.
     const Point odd[] = {{0, 0}, {50, 0}, {100, 0}, {100, 100}, {100, 100}, {0, 100}};
@@ -105,7 +103,7 @@ TEST(Shapes, CornerSmoothingParameters) {
 TEST(Shapes, RoundedRectangle) {
     BezPath capped = geom_rounded_rect_path(100, 40, {50, 50, 50, 50}, 0);
     EXPECT_EQ(capped[0], PathEl::move_to({20, 0}));
-    EXPECT_NEAR(path_signed_area(capped), 4000 - (4 - kPi) * 400, 0.5);
+    EXPECT_NEAR(path_signed_area(capped), 4000 - (4 - std::numbers::pi) * 400, 0.5);
     expect_smooth(capped);
     auto box = path_bbox(capped);
     ASSERT_TRUE(box);
@@ -143,32 +141,32 @@ TEST(Shapes, RoundedRectangle) {
 
 TEST(Shapes, EllipseArcsPiesAndRings) {
     BezPath whole = geom_ellipse_arc_path(100, 60, 1, 7, 0);
-    EXPECT_NEAR(path_signed_area(whole), kPi * 50 * 30, 1);
+    EXPECT_NEAR(path_signed_area(whole), std::numbers::pi * 50 * 30, 1);
     EXPECT_EQ(geom_split_subpaths(whole).size(), 1u);
 
-    BezPath ring = geom_ellipse_arc_path(100, 60, 0, 2 * kPi, 0.5);
-    EXPECT_NEAR(path_signed_area(ring), kPi * 50 * 30 * 0.75, 1);
+    BezPath ring = geom_ellipse_arc_path(100, 60, 0, 2 * std::numbers::pi, 0.5);
+    EXPECT_NEAR(path_signed_area(ring), std::numbers::pi * 50 * 30 * 0.75, 1);
     EXPECT_EQ(path_winding(ring, {50, 30}), 0);
     EXPECT_EQ(path_winding(ring, {95, 30}), 1);
 
-    BezPath half = geom_ellipse_arc_path(100, 60, 0, -kPi, 0.5);
-    EXPECT_NEAR(path_signed_area(half), -kPi * 50 * 30 * 0.75 / 2, 1);  // counter-clockwise on screen
+    BezPath half = geom_ellipse_arc_path(100, 60, 0, -std::numbers::pi, 0.5);
+    EXPECT_NEAR(path_signed_area(half), -std::numbers::pi * 50 * 30 * 0.75 / 2, 1);  // counter-clockwise on screen
     auto hb = path_bbox(half);
     ASSERT_TRUE(hb);
     EXPECT_NEAR(hb->y0, 0, 1e-6);
     EXPECT_NEAR(hb->y1, 30, 1e-6);
 
-    BezPath pie = geom_ellipse_arc_path(100, 100, 0, kPi / 2, 0);
+    BezPath pie = geom_ellipse_arc_path(100, 100, 0, std::numbers::pi / 2, 0);
     EXPECT_EQ(pie[0], PathEl::move_to({100, 50}));
     EXPECT_EQ(pie[pie.size() - 2], PathEl::line_to({50, 50}));
-    EXPECT_NEAR(path_signed_area(pie), kPi * 2500 / 4, 0.5);
+    EXPECT_NEAR(path_signed_area(pie), std::numbers::pi * 2500 / 4, 0.5);
 
     BezPath junk = geom_ellipse_arc_path(NAN, -5, NAN, NAN, NAN);
     EXPECT_TRUE(junk.is_finite());
 }
 
 TEST(Shapes, TransformHelpers) {
-    Affine rot = Affine::rotate(kPi / 4);
+    Affine rot = Affine::rotate(std::numbers::pi / 4);
     Rect r{0, 0, 10, 10};
     Rect b = geom_affine_rect_bbox(rot, r);
     EXPECT_NEAR(b.x0, -10 / std::sqrt(2), 1e-9);

@@ -12,7 +12,6 @@ namespace zelto {
 namespace {
 
 using namespace stroke_test;
-constexpr double kPi = std::numbers::pi;
 
 BezPath line(Point a, Point b) {
     BezPath p;
@@ -65,8 +64,8 @@ TEST(StrokeExpand, CapsOnAStraightLine) {
     for (auto [start, end, area] : std::to_array<Case>({
              {LineCap::Butt, LineCap::Butt, 1000},
              {LineCap::Square, LineCap::Square, 1100},
-             {LineCap::Round, LineCap::Round, 1000 + kPi * 25},
-             {LineCap::Square, LineCap::Round, 1050 + kPi * 12.5},
+             {LineCap::Round, LineCap::Round, 1000 + std::numbers::pi * 25},
+             {LineCap::Square, LineCap::Round, 1050 + std::numbers::pi * 12.5},
          })) {
         StrokeParams sp;
         sp.width = 10;
@@ -97,7 +96,7 @@ TEST(StrokeExpand, JoinsAtARightAngle) {
              {LineJoin::Miter, 4, 2000},
              {LineJoin::Miter, 1.2, 1987.5},  // sqrt(2) exceeds the limit: bevel
              {LineJoin::Bevel, 4, 1987.5},
-             {LineJoin::Round, 4, 1975 + kPi * 25 / 4},
+             {LineJoin::Round, 4, 1975 + std::numbers::pi * 25 / 4},
          })) {
         StrokeParams sp;
         sp.width = 10;
@@ -256,7 +255,7 @@ TEST(StrokeExpand, ZeroLengthDashesAndSubpathsDrawDots) {
     EXPECT_NEAR(signed_area(flatten_fine(out)), 16, 1e-9);
     sp.start_cap = LineCap::Round;
     out = stroke_expand(line({5, 5}, {5, 5}), sp);
-    EXPECT_NEAR(signed_area(flatten_fine(out)), kPi * 4, 0.05);
+    EXPECT_NEAR(signed_area(flatten_fine(out)), std::numbers::pi * 4, 0.05);
     BezPath lone;
     lone.move_to({1, 1});
     EXPECT_TRUE(stroke_expand(lone, sp).empty());
@@ -305,7 +304,7 @@ TEST(StrokeExpand, TooManyDashesStrokeSolid) {
 TEST(StrokeExpand, CircleCoversItsDisc) {
     BezPath c = stroke_circle_path({3, 4}, 10, 0.05);
     auto polys = flatten_fine(c);
-    EXPECT_NEAR(signed_area(polys), kPi * 100, 2 * kPi * 10 * 0.05);
+    EXPECT_NEAR(signed_area(polys), std::numbers::pi * 100, 2 * std::numbers::pi * 10 * 0.05);
     for (const Poly& p : polys)
         for (Point q : p) EXPECT_NEAR(distance(q, {3, 4}), 10, 0.05);
     EXPECT_EQ(c[0], PathEl::move_to({13, 4}));

@@ -11,9 +11,8 @@ namespace zelto {
 namespace {
 
 using namespace stroke_test;
-constexpr double kPi = std::numbers::pi;
 
-BezPath rect(double w, double h) {
+BezPath origin_rect(double w, double h) {
     BezPath p;
     p.move_to({0, 0});
     p.line_to({w, 0});
@@ -27,7 +26,7 @@ TEST(StrokeOutline, UnusableWeightGivesNothing) {
     for (double w : {0.0, -1.0, double(INFINITY), double(NAN)}) {
         StrokeProps st;
         st.weight = w;
-        EXPECT_TRUE(path_node_stroke_outline(rect(10, 10), st, true).empty()) << w;
+        EXPECT_TRUE(path_node_stroke_outline(origin_rect(10, 10), st, true).empty()) << w;
         EXPECT_TRUE(path_stroke_to_outline(seg({0, 0}, {10, 0}), w, {}).empty()) << w;
         st.brush = Brush{"dots"};
         EXPECT_TRUE(path_stroke_dispatch(nullptr, seg({0, 0}, {100, 0}), st, w).empty()) << w;
@@ -61,7 +60,7 @@ TEST(StrokeOutline, AlignmentOnAClosedRectangle) {
         st.weight = 4;
         st.align = align;
         st.cap_end = CapStyle::TriangleArrow;  // never drawn on a shape with an interior
-        BezPath out = path_node_stroke_outline(rect(100, 50), st, true);
+        BezPath out = path_node_stroke_outline(origin_rect(100, 50), st, true);
         Coverage c = coverage(out, {-10, -10, 110, 60}, 360);
         EXPECT_NEAR(c.area, area, 25) << int(align);
         EXPECT_EQ(c.negative, 0);
@@ -76,12 +75,12 @@ TEST(StrokeOutline, InsideAndOutsideStrokesOfACircle) {
     st.align = StrokeAlignment::Inside;
     BezPath in = path_node_stroke_outline(circle, st, true);
     // Edges within the tolerance: the area within half of 0.05 times the edge length.
-    EXPECT_NEAR(signed_area(flatten_fine(in)), kPi * (50 * 50 - 46 * 46), 0.025 * 2 * kPi * 50);
+    EXPECT_NEAR(signed_area(flatten_fine(in)), std::numbers::pi * (50 * 50 - 46 * 46), 0.025 * 2 * std::numbers::pi * 50);
     EXPECT_EQ(winding(in, {48, 0}), 1);
     EXPECT_EQ(winding(in, {51, 0}), 0);
     st.align = StrokeAlignment::Outside;
     BezPath out = path_node_stroke_outline(circle, st, true);
-    EXPECT_NEAR(signed_area(flatten_fine(out)), kPi * (54 * 54 - 50 * 50), 0.025 * 2 * kPi * 54);
+    EXPECT_NEAR(signed_area(flatten_fine(out)), std::numbers::pi * (54 * 54 - 50 * 50), 0.025 * 2 * std::numbers::pi * 54);
     EXPECT_EQ(winding(out, {0, -52}), 1);
     EXPECT_EQ(winding(out, {0, -49}), 0);
 }
@@ -112,7 +111,7 @@ TEST(StrokeOutline, ClosedOutlinesWithoutInteriorGetNoDecorations) {
     StrokeProps st;
     st.weight = 2;
     st.cap_start = st.cap_end = CapStyle::CircleFilled;
-    const BezPath closed = rect(50, 50);
+    const BezPath closed = origin_rect(50, 50);
     EXPECT_EQ(path_node_stroke_outline(closed, st, false), path_stroke_to_outline(closed, 2, st));
     // An open subpath after a closed one still gets its end decoration.
     BezPath mixed = closed;
@@ -136,7 +135,7 @@ TEST(StrokeOutline, DecorationGeometry) {
     // Weight 4: H = 12; the circle's radius is 4.8 and the triangle 7.2 to each side.
     auto circle = path_cap_decoration(seg({0, 0}, {100, 0}), CapStyle::CircleFilled, 4, false);
     ASSERT_TRUE(circle);
-    EXPECT_NEAR(signed_area(flatten_fine(*circle)), kPi * 4.8 * 4.8, 0.05);
+    EXPECT_NEAR(signed_area(flatten_fine(*circle)), std::numbers::pi * 4.8 * 4.8, 0.05);
     EXPECT_EQ(winding(*circle, {-4.7, 0}), 1);
     tri = path_cap_decoration(seg({0, 0}, {100, 0}), CapStyle::TriangleArrow, 4, false);
     Box b = bounds(flatten_fine(*tri));
@@ -172,7 +171,7 @@ TEST(StrokeOutline, DecorationsFindTheEndDirection) {
     ASSERT_TRUE(d);
     EXPECT_EQ((*d)[0], PathEl::move_to({101, 0}));
     // The closing line of a closed path is its last segment.
-    d = path_cap_decoration(rect(10, 10), CapStyle::TriangleArrow, 2, true);
+    d = path_cap_decoration(origin_rect(10, 10), CapStyle::TriangleArrow, 2, true);
     ASSERT_TRUE(d);
     EXPECT_EQ((*d)[0], PathEl::move_to({0, -1}));
 }

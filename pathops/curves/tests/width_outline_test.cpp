@@ -13,7 +13,6 @@ namespace zelto {
 namespace {
 
 using namespace stroke_test;
-constexpr double kPi = std::numbers::pi;
 
 BezPath hline(double len) {
     BezPath p;
@@ -98,7 +97,7 @@ TEST(WidthOutline, CapsAndTaper) {
     auto out = path_width_outline(hline(100), 10, st, {});
     ASSERT_TRUE(out);
     auto polys = flatten_fine(*out);
-    EXPECT_NEAR(signed_area(polys), 1000 + 50 + kPi * 12.5, 1.0);
+    EXPECT_NEAR(signed_area(polys), 1000 + 50 + std::numbers::pi * 12.5, 1.0);
     EXPECT_EQ(winding(polys, {-4.5, 0}), 1);
     EXPECT_EQ(winding(polys, {104.5, 4.5}), 1);
     EXPECT_EQ(winding(polys, {105.5, 0}), 0);

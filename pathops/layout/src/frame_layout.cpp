@@ -21,8 +21,6 @@ const Node* resize_read_child(Document& doc, NodeId child, const Node* c, double
 
 namespace {
 
-constexpr double kEps = 1e-9;
-
 struct Rec {
     NodeId id = 0;
     // The child's record as last read; null once the pass wrote the child since.

@@ -1,13 +1,15 @@
 #include <algorithm>
 #include <cmath>
 
+#include "layout_terms.hpp"
 #include "zelto/layout/grid_layout.hpp"
 
 namespace zelto {
 
+using layout_detail::kMaxTracks;
+
 namespace {
 
-constexpr std::uint32_t kMaxTracks = 1000;
 constexpr std::size_t kMaxSquareLines = 4000;
 constexpr std::uint32_t kMaxBands = 500;
 

@@ -14,8 +14,6 @@ using namespace layout_detail;
 
 namespace {
 
-constexpr std::uint32_t kMaxTracks = 1000;
-
 struct Demand {
     std::uint32_t start = 0;
     std::uint32_t span = 1;

@@ -2,11 +2,17 @@
 // Terms shared by the layout pass and the grid steps.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <optional>
 
 #include "zelto/document/document.hpp"
 
 namespace zelto::layout_detail {
+
+// Sizes and offsets closer than this are the same.
+inline constexpr double kEps = 1e-9;
+// The most columns or rows a grid has.
+inline constexpr std::uint32_t kMaxTracks = 1000;
 
 // x when finite and above 0, else 0.
 inline double max0(double x) { return std::isfinite(x) && x > 0 ? x : 0; }

@@ -12,8 +12,6 @@ using layout_detail::is_text;
 
 namespace {
 
-constexpr double kEps = 1e-9;
-
 bool is_group_like(const Node& n) {
     return n.is<GroupKind>() || n.is<BooleanOpKind>();
 }

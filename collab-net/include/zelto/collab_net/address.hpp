@@ -39,6 +39,9 @@ struct Invite {
     friend bool operator==(const Invite&, const Invite&) = default;
 };
 
+// A file id or token as an invite carries it: `min` to `max` ASCII letters, digits, '-' and '_'.
+bool invite_id_text(std::string_view s, std::size_t min, std::size_t max);
+
 // White space, then quotes and angle brackets, off both ends.
 std::string_view trim_link_text(std::string_view text);
 [[nodiscard]] std::expected<QueryPairs, std::string> parse_query_pairs(std::string_view query);

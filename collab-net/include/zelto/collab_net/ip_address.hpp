@@ -29,6 +29,8 @@ std::optional<IpAddress> parse_ip_address(std::string_view text);
 std::optional<SocketAddress> parse_socket_address(std::string_view text);
 // An IPv4 address carried as an IPv4-mapped IPv6 one (::ffff:a.b.c.d) as IPv4; others unchanged.
 IpAddress ip_canonical(const IpAddress& ip);
+// 127.x.x.x or ::1.
+bool ip_is_loopback(const IpAddress& ip);
 // "10.0.0.2", "::1".
 std::string ip_address_text(const IpAddress& ip);
 

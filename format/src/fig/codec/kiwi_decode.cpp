@@ -13,7 +13,7 @@ namespace {
 template <class T>
 using Result = std::expected<T, std::string>;
 
-std::unexpected<std::string> fail(std::string text) { return std::unexpected(std::move(text)); }
+using kiwi_detail::fail;
 
 }  // namespace
 

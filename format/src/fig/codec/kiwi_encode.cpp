@@ -28,10 +28,10 @@ KiwiBytes encode_kiwi_schema(const KiwiSchema& schema) {
 
 namespace {
 
-using Result = std::expected<void, std::string>;
-using K = KiwiValue::Kind;
+using EncodeResult = std::expected<void, std::string>;
+using ValueKind = KiwiValue::Kind;
 
-std::unexpected<std::string> fail(std::string text) { return std::unexpected(std::move(text)); }
+using kiwi_detail::fail;
 
 constexpr double kTwo31 = 2147483648.0;
 constexpr double kTwo32 = 4294967296.0;
@@ -49,14 +49,14 @@ struct Number {
 
 std::optional<Number> as_number(const KiwiValue& v) {
     switch (v.kind()) {
-        case K::Bool: return Number{false, v.as_bool() ? 1u : 0u, false, 0};
-        case K::Int: {
+        case ValueKind::Bool: return Number{false, v.as_bool() ? 1u : 0u, false, 0};
+        case ValueKind::Int: {
             const std::int64_t i = v.as_int();
             if (i < 0) return Number{true, 0ull - static_cast<std::uint64_t>(i), false, 0};
             return Number{false, static_cast<std::uint64_t>(i), false, 0};
         }
-        case K::Uint: return Number{false, v.as_uint(), false, 0};
-        case K::Float: {
+        case ValueKind::Uint: return Number{false, v.as_uint(), false, 0};
+        case ValueKind::Float: {
             const double d = v.as_float();
             if (!std::isfinite(d) || std::trunc(d) != d) return std::nullopt;
             return Number{d < 0, 0, true, d};
@@ -84,12 +84,12 @@ std::unexpected<std::string> not_a(const KiwiValue& v, const KiwiType& t) {
     return fail(fmt::format("encode: {} is not a {}", kiwi_value_debug(v), kiwi_type_debug(t)));
 }
 
-Result encode_scalar(const KiwiSchema& schema, const KiwiType& type, const KiwiValue& v, KiwiBytes& out,
-                     std::uint32_t depth) {
+EncodeResult encode_scalar(const KiwiSchema& schema, const KiwiType& type, const KiwiValue& v, KiwiBytes& out,
+                           std::uint32_t depth) {
     using T = KiwiType::Tag;
     switch (type.tag) {
         case T::Bool:
-            if (!v.is(K::Bool)) return not_a(v, type);
+            if (!v.is(ValueKind::Bool)) return not_a(v, type);
             out.push_back(v.as_bool() ? 1 : 0);
             return {};
         case T::Byte: {
@@ -113,10 +113,10 @@ Result encode_scalar(const KiwiSchema& schema, const KiwiType& type, const KiwiV
         case T::Float: {
             double d = 0;
             switch (v.kind()) {
-                case K::Bool: d = v.as_bool() ? 1 : 0; break;
-                case K::Int: d = static_cast<double>(v.as_int()); break;
-                case K::Uint: d = static_cast<double>(v.as_uint()); break;
-                case K::Float: d = v.as_float(); break;
+                case ValueKind::Bool: d = v.as_bool() ? 1 : 0; break;
+                case ValueKind::Int: d = static_cast<double>(v.as_int()); break;
+                case ValueKind::Uint: d = static_cast<double>(v.as_uint()); break;
+                case ValueKind::Float: d = v.as_float(); break;
                 default: return not_a(v, type);
             }
             const float f = static_cast<float>(d);
@@ -125,11 +125,11 @@ Result encode_scalar(const KiwiSchema& schema, const KiwiType& type, const KiwiV
             return {};
         }
         case T::Str:
-            if (v.is(K::Str)) {
+            if (v.is(ValueKind::Str)) {
                 kiwi_write_string(out, v.as_str());
                 return {};
             }
-            if (v.is(K::Enum)) {
+            if (v.is(ValueKind::Enum)) {
                 kiwi_write_string(out, v.enum_name());
                 return {};
             }
@@ -152,18 +152,18 @@ Result encode_scalar(const KiwiSchema& schema, const KiwiType& type, const KiwiV
     return not_a(v, type);
 }
 
-Result encode_field(const KiwiSchema& schema, const KiwiField& field, const KiwiValue& v, KiwiBytes& out,
-                    std::uint32_t depth) {
+EncodeResult encode_field(const KiwiSchema& schema, const KiwiField& field, const KiwiValue& v, KiwiBytes& out,
+                          std::uint32_t depth) {
     if (!field.type) return fail("encode: untyped field");
     if (!field.is_array) return encode_scalar(schema, *field.type, v, out, depth);
-    if (field.type->tag == KiwiType::Tag::Byte && v.is(K::Bytes)) {
+    if (field.type->tag == KiwiType::Tag::Byte && v.is(ValueKind::Bytes)) {
         const auto& b = v.as_bytes();
         if (b.size() > 0xFFFFFFFFull) return fail(fmt::format("encode: {} is too long", field.name));
         kiwi_write_varuint(out, static_cast<std::uint32_t>(b.size()));
         out.insert(out.end(), b.begin(), b.end());
         return {};
     }
-    if (!v.is(K::Array)) return fail(fmt::format("encode: {} needs a list", field.name));
+    if (!v.is(ValueKind::Array)) return fail(fmt::format("encode: {} needs a list", field.name));
     const auto& items = v.items();
     if (items.size() > 0xFFFFFFFFull) return fail(fmt::format("encode: {} is too long", field.name));
     kiwi_write_varuint(out, static_cast<std::uint32_t>(items.size()));
@@ -181,14 +181,14 @@ std::expected<void, std::string> encode_kiwi_message(const KiwiSchema& schema, s
     const auto& def = schema.definitions[index];
     switch (def.kind) {
         case KiwiKind::Enum: {
-            if (value.is(K::Uint) && value.as_uint() <= 0xFFFFFFFFull) {
+            if (value.is(ValueKind::Uint) && value.as_uint() <= 0xFFFFFFFFull) {
                 kiwi_write_varuint(out, static_cast<std::uint32_t>(value.as_uint()));
                 return {};
             }
             std::string_view name;
-            if (value.is(K::Str))
+            if (value.is(ValueKind::Str))
                 name = value.as_str();
-            else if (value.is(K::Enum))
+            else if (value.is(ValueKind::Enum))
                 name = value.enum_name();
             else
                 return fail(fmt::format("encode: {} is not a value of {}", kiwi_value_debug(value), def.name));
@@ -201,7 +201,7 @@ std::expected<void, std::string> encode_kiwi_message(const KiwiSchema& schema, s
         }
         case KiwiKind::Struct: {
             if (def.fields.empty()) return {};
-            if (!value.is(K::Object) || value.entries().empty())
+            if (!value.is(ValueKind::Object) || value.entries().empty())
                 return fail(fmt::format("encode: {} needs field {}", def.name, def.fields.front().name));
             for (const auto& f : def.fields) {
                 const KiwiValue* v = value.find(f.name);
@@ -211,7 +211,7 @@ std::expected<void, std::string> encode_kiwi_message(const KiwiSchema& schema, s
             return {};
         }
         case KiwiKind::Message: {
-            if (!value.is(K::Object)) return fail(fmt::format("encode: {} needs an object", def.name));
+            if (!value.is(ValueKind::Object)) return fail(fmt::format("encode: {} needs an object", def.name));
             for (const auto& e : value.entries()) {
                 const KiwiField* field = nullptr;
                 for (const auto& f : def.fields)

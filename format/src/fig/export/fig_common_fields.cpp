@@ -15,9 +15,9 @@ constexpr std::uint32_t kMaxGridTracks = 1000;
 constexpr int kMaxOwnerSteps = 32;
 constexpr std::size_t kMaxWidthPoints = 64;
 
-KiwiValue f32(double v) { return KiwiValue::float32(fig_float(v)); }
-KiwiValue en(const char* name) { return KiwiValue::enumeration(name); }
-KiwiValue vec(double x, double y) { return kiwi_object("x", f32(x), "y", f32(y)); }
+using fig_value_forms::en;
+using fig_value_forms::f32;
+using fig_value_forms::vec;
 
 bool is_any_of_frame_likes(const Node& n) {
     return n.is<FrameKind>() || n.is<ComponentKind>() || n.is<ComponentSetKind>() || n.is<InstanceKind>();

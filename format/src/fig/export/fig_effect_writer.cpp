@@ -5,10 +5,8 @@ namespace zelto {
 
 namespace {
 
-KiwiValue vec(double x, double y) {
-    return kiwi_object("x", KiwiValue::float32(fig_float(x)), "y", KiwiValue::float32(fig_float(y)));
-}
-KiwiValue f32(double v) { return KiwiValue::float32(fig_float(v)); }
+using fig_value_forms::f32;
+using fig_value_forms::vec;
 
 struct EffectFields {
     FigWriter& w;

@@ -14,7 +14,7 @@ namespace {
 
 constexpr std::uint64_t kMaxTextChars = 1'048'576;
 
-KiwiValue en(const char* name) { return KiwiValue::enumeration(name); }
+using fig_value_forms::en;
 
 const char* align_h_name(TextAlignH a) {
     switch (a) {

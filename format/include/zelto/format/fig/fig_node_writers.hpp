@@ -38,6 +38,14 @@ struct FigBindings {
 std::int64_t fig_saturate_i64(double v, std::int64_t lo, std::int64_t hi);
 inline std::uint32_t fig_cap_u32(std::uint64_t v) { return v > 0xFFFFFFFFull ? 0xFFFFFFFFu : std::uint32_t(v); }
 
+// The writers' short forms of message values: a number as the schema's float, an enumeration by
+// its name, and {x, y}.
+namespace fig_value_forms {
+inline KiwiValue f32(double v) { return KiwiValue::float32(fig_float(v)); }
+inline KiwiValue en(const char* name) { return KiwiValue::enumeration(name); }
+inline KiwiValue vec(double x, double y) { return kiwi_object("x", f32(x), "y", f32(y)); }
+}  // namespace fig_value_forms
+
 // ---- Geometry
 // One command byte and its points, each x then y as little-endian 32-bit floats.
 void fig_blob_push_command(std::vector<std::uint8_t>& blob, std::uint8_t command, std::span<const Point> points);

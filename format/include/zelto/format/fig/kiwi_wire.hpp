@@ -9,6 +9,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace zelto {
@@ -16,6 +17,11 @@ namespace zelto {
 using KiwiBytes = std::vector<std::uint8_t>;
 
 inline constexpr std::string_view kKiwiEndOfData = "unexpected end of data";
+
+namespace kiwi_detail {
+// A read or write that failed, with its message.
+inline std::unexpected<std::string> fail(std::string text) { return std::unexpected(std::move(text)); }
+}  // namespace kiwi_detail
 
 // At most five bytes.
 void kiwi_write_varuint(KiwiBytes& out, std::uint32_t v);

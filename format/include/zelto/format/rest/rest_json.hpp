@@ -16,6 +16,8 @@ namespace zelto {
 
 inline constexpr std::size_t kRestTextMax = 200;
 inline constexpr std::size_t kRestArrayMax = 256;
+// The largest length, gap or offset read: larger ones are clamped to it.
+inline constexpr double kRestLengthMax = 1e6;
 
 // The first 200 characters (Unicode scalar values), never cut inside one.
 std::string rest_cut_text(std::string_view text);
