@@ -33,6 +33,7 @@ namespace zelto::test {
 
 // One definition for the test files that share a batch in Release.
 inline constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+inline constexpr double kInf = std::numeric_limits<double>::infinity();
 
 // A rectangle on the document's first page.
 inline NodeId add_rect(Document& doc, double x, double y, double w, double h, NodeId parent = 0) {

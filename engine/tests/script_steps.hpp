@@ -52,6 +52,20 @@ inline std::function<std::string(const Names&)> with(std::string text) {
     };
 }
 
+// Arguments naming layers met earlier in the script under "ids", then the members in `extra`.
+inline std::function<std::string(const Names&)> on(std::vector<const char*> names, std::string extra = "") {
+    return [names = std::move(names), extra = std::move(extra)](const Names& n) {
+        std::string list;
+        for (const char* name : names) list += fmt::format("{}{}", list.empty() ? "" : ",", n.at(name));
+        return fmt::format(R"({{"ids":[{}]{}}})", list, extra);
+    };
+}
+
+// Arguments that name no layer met earlier.
+inline std::function<std::string(const Names&)> fixed(std::string args) {
+    return [args = std::move(args)](const Names&) { return args; };
+}
+
 // Records the new layer's id under `name`.
 inline StepCheck made(const char* name) {
     return [name](const Document& d, const Json& r, Names& n) {

@@ -17,8 +17,6 @@ namespace zelto {
 
 namespace {
 
-constexpr std::string_view kCombine = "component.combineVariants";
-
 bool finite(const Rect& r) {
     return std::isfinite(r.x0) && std::isfinite(r.y0) && std::isfinite(r.x1) && std::isfinite(r.y1);
 }
@@ -59,14 +57,14 @@ std::vector<NodeId> comp_chain_instances(const Document& doc, NodeId id) {
 }
 
 std::expected<NodeId, CmdError> comp_combine_into_set(Document& doc, const std::vector<NodeId>& ids) {
-    if (ids.empty()) return std::unexpected(cmd_error(kCombine, "select components only"));
+    if (ids.empty()) return std::unexpected(cmd_error(kCompCombineVariants, "select components only"));
     const NodeId last = ids.back();
     const Node* l = doc_node(doc, last);
-    if (!l || !l->parent) return std::unexpected(cmd_error(kCombine, "select components only"));
+    if (!l || !l->parent) return std::unexpected(cmd_error(kCompCombineVariants, "select components only"));
     const NodeId parent = *l->parent;
     if (comp_is_inside_instance(doc, last) || !comp_chain_instances(doc, parent).empty())
-        return std::unexpected(
-            CmdError::unavailable(std::string(kCombine), "components inside an instance can't be combined"));
+        return std::unexpected(CmdError::unavailable(std::string(kCompCombineVariants),
+                                                     "components inside an instance can't be combined"));
 
     std::optional<Rect> box;
     for (NodeId id : ids)
@@ -76,8 +74,9 @@ std::expected<NodeId, CmdError> comp_combine_into_set(Document& doc, const std::
     const auto inv = doc_affine_inverse(doc_node_world_transform(doc, parent));
     const Rect local = inv ? doc_rect_transform(grown, *inv) : Rect{NAN, NAN, NAN, NAN};
     if (!finite(local))
-        return std::unexpected(CmdError::unavailable(
-            std::string(kCombine), fmt::format("{} is scaled to nothing, so no set can be placed in it", parent)));
+        return std::unexpected(
+            CmdError::unavailable(std::string(kCompCombineVariants),
+                                  fmt::format("{} is scaled to nothing, so no set can be placed in it", parent)));
 
     auto id = doc_alloc_node_id(doc);
     if (!id) return std::unexpected(cmd_error_from_doc(id.error()));

@@ -24,10 +24,6 @@ constexpr std::string_view kPropertyGroups[] = {
     "characters", "textStyle", "padding", "gap", "alignment", "grids", "exports", "interactions",
 };
 
-bool is_instance(const Node* n) { return n && n->is<InstanceKind>(); }
-
-bool holds(const std::vector<std::string>& list, std::string_view g) { return std::ranges::find(list, g) != list.end(); }
-
 // The fresh id of a copy; an edit that can't have one fails rather than dropping the copy.
 NodeId propagated_id(Document& doc) {
     auto id = doc_alloc_node_id(doc);
@@ -82,7 +78,7 @@ bool bound_to_group(const Document& doc, const Node& n, const std::vector<std::s
     for (int i = 0; cur && i < 17; ++i) {
         for (const auto& [field, prop] : cur->prop_refs()) {
             const std::string_view g = field == "mainComponent" ? "component" : std::string_view(field);
-            if ((field == "mainComponent" || field == "characters" || field == "visible") && holds(groups, g)) return true;
+            if ((field == "mainComponent" || field == "characters" || field == "visible") && holds_group(groups, g)) return true;
         }
         cur = cur->source ? doc_node(doc, *cur->source) : nullptr;
     }
@@ -145,12 +141,12 @@ bool structure_fast_path(Document& doc, const Document& before, const std::vecto
         auto list = index->find(p);
         if (list == index->end()) continue;
         const std::vector<NodeId> p_children = pn->children;
-        const bool p_instance = is_instance(pn);
+        const bool p_instance = is_instance_node(pn);
         const NodeId p_component = p_instance ? pn->as<InstanceKind>()->component : 0;
         for (NodeId d : list->second) {
             const Node* dn = doc_node(doc, d);
             if (!dn || dn->overrides().contains("slot")) continue;
-            if (p_instance && is_instance(dn) && dn->as<InstanceKind>()->component != p_component) continue;
+            if (p_instance && is_instance_node(dn) && dn->as<InstanceKind>()->component != p_component) continue;
             std::map<NodeId, NodeId> by_source;
             for (NodeId c : dn->children) {
                 const Node* cn = doc_node(doc, c);
@@ -215,12 +211,12 @@ bool property_fast_path(Document& doc, const std::vector<std::pair<NodeId, std::
         for (NodeId d : list->second) {
             const Node* dn = doc_node(doc, d);
             if (!dn) continue;
-            if (is_instance(&M) && is_instance(dn) &&
+            if (is_instance_node(&M) && is_instance_node(dn) &&
                 dn->as<InstanceKind>()->component != M.as<InstanceKind>()->component)
                 continue;
             if (m_component) {
-                if (holds(groups, "name") && !dn->overrides().contains("name")) return false;
-                if (holds(groups, "size") && dn->overrides().contains("size")) return false;
+                if (holds_group(groups, "name") && !dn->overrides().contains("name")) return false;
+                if (holds_group(groups, "size") && dn->overrides().contains("size")) return false;
             }
             std::vector<std::string> a;
             for (const std::string& g : groups) {
@@ -230,9 +226,9 @@ bool property_fast_path(Document& doc, const std::vector<std::pair<NodeId, std::
                 a.push_back(g);
             }
             if (a.empty()) continue;
-            const bool geometry = holds(a, "position") || holds(a, "size");
+            const bool geometry = holds_group(a, "position") || holds_group(a, "size");
             if (geometry && !comp_no_resized_instance_above(doc, d)) return false;
-            const bool text_groups = holds(a, "textStyle") || holds(a, "characters");
+            const bool text_groups = holds_group(a, "textStyle") || holds_group(a, "characters");
             std::optional<std::vector<StyleRun>> runs;
             if (const TextData* t = dn->as<TextData>();
                 t && text_groups && (dn->overrides().contains("textStyle") || dn->overrides().contains("characters")))
@@ -263,7 +259,7 @@ void full_rebuild(Document& doc, const std::set<NodeId>& components, EngineCache
         if (!inst) continue;
         NodeId outer = rec->id;
         for (NodeId a : comp_ancestor_chain_to_slot(doc, rec->id))
-            if (is_instance(doc_node(doc, a))) outer = a;
+            if (is_instance_node(doc_node(doc, a))) outer = a;
         outermost_of[inst->component].insert(outer);
     }
     std::map<NodeId, int> depth;

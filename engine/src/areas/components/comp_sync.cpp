@@ -18,13 +18,9 @@
 namespace zelto {
 namespace {
 
-bool is_instance_node(const Node* n) { return n && n->is<InstanceKind>(); }
-
 void remove_groups(std::vector<std::string>& from, std::initializer_list<std::string_view> what) {
     std::erase_if(from, [&](const std::string& g) { return std::ranges::find(what, g) != what.end(); });
 }
-
-bool holds(const std::vector<std::string>& list, std::string_view g) { return std::ranges::find(list, g) != list.end(); }
 
 // The bindings of a group, in key order.
 std::vector<std::pair<std::string, std::string>> bindings_of(const Node& n, std::string_view group) {
@@ -92,7 +88,7 @@ void record_overrides(Document& doc, const Document& before, const SyncLive& liv
         const std::vector<std::string> raw = edit;
         if (outer) remove_groups(edit, {"props", "exports", "position", "component", "interactions"});
         for (std::string_view g : {"position", "size"})
-            if (holds(edit, g) && comp_change_follows_layout(doc, before, id, g)) std::erase(edit, std::string(g));
+            if (holds_group(edit, g) && comp_change_follows_layout(doc, before, id, g)) std::erase(edit, std::string(g));
         std::vector<std::string> record = edit, clear;
         if (const Node* s = n->source ? doc_node(doc, *n->source) : nullptr) {
             std::vector<std::string> current = comp_override_diff(*s, *n);
@@ -101,7 +97,7 @@ void record_overrides(Document& doc, const Document& before, const SyncLive& liv
                 if (n->name != comp_default_instance_name(doc, s->id)) current.emplace_back("name");
             }
             const std::vector<std::string> shared = comp_shared_binding_groups(*n, *s);
-            std::erase_if(record, [&](const std::string& g) { return !holds(current, g) || holds(shared, g); });
+            std::erase_if(record, [&](const std::string& g) { return !holds_group(current, g) || holds_group(shared, g); });
             std::vector<std::string> keys;
             for (const auto& [k, v] : o->bound()) keys.push_back(k);
             for (const auto& [k, v] : n->bound()) keys.push_back(k);
@@ -112,14 +108,14 @@ void record_overrides(Document& doc, const Document& before, const SyncLive& liv
                 const bool same = (a == o->bound().end() && b == n->bound().end()) ||
                                   (a != o->bound().end() && b != n->bound().end() && a->second == b->second);
                 if (same || bindings_of(*n, *g) == bindings_of(*s, *g)) continue;
-                if (!holds(record, *g)) record.push_back(*g);
+                if (!holds_group(record, *g)) record.push_back(*g);
             }
             for (const std::string& g : raw)
-                if (g != "position" && g != "size" && !holds(current, g) && n->overrides().contains(g)) clear.push_back(g);
+                if (g != "position" && g != "size" && !holds_group(current, g) && n->overrides().contains(g)) clear.push_back(g);
             if (outer) remove_groups(clear, {"props", "component"});
         }
         const bool reset = std::ranges::any_of(o->overrides(), [&](const std::string& g) { return !n->overrides().contains(g); }) ||
-                           (!outer && (holds(raw, "props") || holds(raw, "component")));
+                           (!outer && (holds_group(raw, "props") || holds_group(raw, "component")));
         const bool adds = std::ranges::any_of(record, [&](const std::string& g) { return !n->overrides().contains(g); });
         const bool drops = std::ranges::any_of(clear, [&](const std::string& g) { return n->overrides().contains(g); });
         if (adds || drops) {

@@ -1,7 +1,9 @@
 #pragma once
 // The working sets the synchronisation's steps share within one run.
+#include <algorithm>
 #include <set>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -12,6 +14,13 @@
 namespace zelto {
 
 struct EngineCaches;
+
+inline bool is_instance_node(const Node* n) { return n && n->is<InstanceKind>(); }
+
+// Whether the list of property groups holds `g`.
+inline bool holds_group(const std::vector<std::string>& list, std::string_view g) {
+    return std::ranges::find(list, g) != list.end();
+}
 
 struct SyncSets {
     std::set<NodeId> rebuild_instances;

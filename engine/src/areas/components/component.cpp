@@ -28,7 +28,6 @@ namespace {
 
 constexpr std::string_view kCreate = "component.create";
 constexpr std::string_view kDetach = "component.detach";
-constexpr std::string_view kCombine = "component.combineVariants";
 
 // The frame that `object.frameSelection` wraps the layers in.
 std::expected<NodeId, CmdError> wrap_in_frame(Engine& e, const std::vector<NodeId>& ids) {
@@ -128,12 +127,13 @@ CmdResult cmd_component_create_multiple(const CmdCtx& ctx, const Json& args) {
 }
 
 CmdResult cmd_component_combine_variants(const CmdCtx& ctx, const Json& args) {
-    auto targets = ctx.target_ids(kCombine, args);
+    auto targets = ctx.target_ids(kCompCombineVariants, args);
     if (!targets) return std::unexpected(targets.error());
     Document& doc = ctx.doc();
     for (NodeId id : *targets) {
         const Node* n = doc_node(doc, id);
-        if (!n || !n->is<ComponentKind>()) return std::unexpected(cmd_error(kCombine, "select components only"));
+        if (!n || !n->is<ComponentKind>())
+            return std::unexpected(cmd_error(kCompCombineVariants, "select components only"));
     }
     const std::vector<NodeId> ordered = cmd_ids_in_tree_order(doc, *targets);
     auto set = comp_combine_into_set(doc, ordered);

@@ -34,8 +34,6 @@ namespace zelto {
 
 namespace {
 
-constexpr std::string_view kRender = "widget.render";
-
 Json widget_request(const Engine& e, const Manifest& m, NodeId widget, const std::optional<std::string>& target) {
     const DocTab* tab = e.active_tab();
     Json inner = Json::object();
@@ -197,9 +195,11 @@ std::expected<RunOutput, CmdError> widget_render(Engine& e, const InstalledPlugi
     Document& doc = doc_mut(*tab);
     const Node* frame = doc_node(doc, widget);
     if (!frame)
-        return std::unexpected(CmdError::invalid_params(std::string(kRender), "the widget was removed while its plugin ran"));
+        return std::unexpected(
+            CmdError::invalid_params(std::string(kWidgetRender), "the widget was removed while its plugin ran"));
     if (widget_plugin_of(doc, widget) != m.id)
-        return std::unexpected(CmdError::invalid_params(std::string(kRender), "the layer is no longer this plugin's widget"));
+        return std::unexpected(
+            CmdError::invalid_params(std::string(kWidgetRender), "the layer is no longer this plugin's widget"));
     if (auto drawn = widget_redraw(doc, widget, *outcome->widget); !drawn) return std::unexpected(std::move(drawn.error()));
     engine_doc_reconcile(doc, *before, *e.context);
     return std::move(*outcome);

@@ -20,11 +20,10 @@ namespace zelto {
 
 namespace {
 
-constexpr std::string_view kRender = "widget.render";
 constexpr std::size_t kImageMaxBytes = 1'048'576;
 constexpr std::uint32_t kImageMaxSide = 4096;
 
-CmdError bad(std::string text) { return CmdError::invalid_params(std::string(kRender), std::move(text)); }
+CmdError bad(std::string text) { return CmdError::invalid_params(std::string(kWidgetRender), std::move(text)); }
 
 Json number(double v) { return std::isfinite(v) ? Json(v) : Json(nullptr); }
 
@@ -135,7 +134,7 @@ CmdStatus widget_build_layer(Document& doc, NodeId parent, const WidgetNode& nod
         if (auto placed = place_image(doc, layer, node); !placed) return placed;
     auto inserted = doc_insert_node(doc, std::move(layer), parent);
     if (!inserted) return std::unexpected(cmd_error_from_doc(inserted.error()));
-    if (auto applied = cmd_apply_props(kRender, doc, *id, widget_layer_props(node, false)); !applied) return applied;
+    if (auto applied = cmd_apply_props(kWidgetRender, doc, *id, widget_layer_props(node, false)); !applied) return applied;
     for (const WidgetNode& child : node.children)
         if (auto built = widget_build_layer(doc, *id, child); !built) return built;
     return {};
@@ -147,7 +146,7 @@ CmdStatus widget_redraw(Document& doc, NodeId frame, const WidgetRender& render)
     const std::vector<NodeId> old = current->children;
     for (NodeId child : old)
         if (auto removed = doc_remove_node(doc, child); !removed) return std::unexpected(cmd_error_from_doc(removed.error()));
-    if (auto applied = cmd_apply_props(kRender, doc, frame, widget_layer_props(render.root, true)); !applied)
+    if (auto applied = cmd_apply_props(kWidgetRender, doc, frame, widget_layer_props(render.root, true)); !applied)
         return applied;
     Node* n = doc_node_mut_opt(doc, frame);
     if (!n) return std::unexpected(CmdError::no_such_node(frame));

@@ -1,12 +1,17 @@
 #pragma once
 // Layers from a widget plugin's render tree: the layer made for each node, its properties, its image,
 // and the redraw that replaces everything under the widget's frame.
+#include <string_view>
+
 #include "zelto/base/json.hpp"
 #include "zelto/document/document.hpp"
 #include "zelto/engine/cmd_error.hpp"
 #include "zelto/plugin/widget.hpp"
 
 namespace zelto {
+
+// The render command, which the errors of a render and of its redraw name.
+inline constexpr std::string_view kWidgetRender = "widget.render";
 
 // The properties `cmd_apply_props` gets for the node; the root also gets its size and loses strokes
 // it doesn't name.

@@ -33,7 +33,7 @@ constexpr double kAnchorReach = 8;
 // Page coordinates at or beyond this magnitude make no layer.
 constexpr double kCoordLimit = 1e9;
 
-double zoom_of(const PointerEvent& ev) { return std::max(ev.zoom, 1e-6); }
+double event_zoom(const PointerEvent& ev) { return std::max(ev.zoom, 1e-6); }
 
 // The anchors of the pending path, as the canvas shows them.
 std::vector<Point> anchors_of(const PenPath& path) {
@@ -164,7 +164,7 @@ std::expected<std::pair<Point, std::vector<GuideLine>>, CmdError> tool_pen_snap_
             ctx.y_targets.push_back({pt.anchor.y, pt.anchor.x, pt.anchor.x});
             ctx.snap_points.push_back(pt.anchor);
         }
-        SnapCorrection c = tool_snap_point(ctx, p, 5 / zoom_of(ev));
+        SnapCorrection c = tool_snap_point(ctx, p, 5 / event_zoom(ev));
         p = p + c.delta;
         guides = std::move(c.guides);
     }
@@ -254,7 +254,7 @@ CmdStatus tool_pen_press(Engine& e, const PointerEvent& ev) {
     if (!tab) return std::unexpected(CmdError::no_document());
     // A point that is not finite places no anchor.
     if (!is_finite(p)) return {};
-    const double z = zoom_of(ev);
+    const double z = event_zoom(ev);
 
     if (!e.tool->pen_path) {
         if (auto end = tool_open_endpoint_at(*tab->document, tab->selection, p, kAnchorReach / z)) {
@@ -313,7 +313,7 @@ CmdStatus tool_pen_handle_move(Engine& e, const drag::PenHandle& drag, const Poi
 
 CmdStatus tool_pen_hover(Engine& e, const PointerEvent& ev) {
     const DocTab* tab = e.active_tab();
-    const double z = zoom_of(ev);
+    const double z = event_zoom(ev);
     Point q{ev.x, ev.y};
     std::vector<GuideLine> guides;
     std::optional<CmdError> failed;

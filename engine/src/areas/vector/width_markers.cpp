@@ -16,8 +16,8 @@ namespace {
 
 double dist(Point a, Point b) { return std::hypot(a.x - b.x, a.y - b.y); }
 
-Json number(double v) { return std::isfinite(v) ? Json(v) : Json(nullptr); }
-Json point(Point p) { return Json::array({number(p.x), number(p.y)}); }
+Json finite_json(double v) { return std::isfinite(v) ? Json(v) : Json(nullptr); }
+Json point(Point p) { return Json::array({finite_json(p.x), finite_json(p.y)}); }
 
 }  // namespace
 
@@ -170,7 +170,7 @@ Json vec_width_markers_json(const Document& doc, const VectorEditSession& sessio
         out.push_back(Json{{"index", v.index},
                            {"at", point(v.at)},
                            {"sides", Json::array({point(v.sides[0]), point(v.sides[1])})},
-                           {"width", number(v.width)},
+                           {"width", finite_json(v.width)},
                            {"oneSided", v.one_sided}});
     return out;
 }

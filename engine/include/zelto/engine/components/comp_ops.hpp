@@ -16,6 +16,7 @@ namespace zelto {
 
 inline constexpr std::size_t kCompExposedVisits = 100'000;
 inline constexpr std::string_view kCompCycleMessage = "an instance can't show the component it is inside";
+inline constexpr std::string_view kCompCombineVariants = "component.combineVariants";
 inline constexpr std::string_view kCompDeletedMainMessage = "the main component was deleted (use component.restoreMain)";
 
 // An id as command results write it: an unsigned JSON number.

@@ -15,21 +15,10 @@
 namespace zelto {
 namespace {
 
+using test::fixed;
 using test::made;
 using test::Names;
-
-// Arguments naming layers met earlier in the script.
-std::function<std::string(const Names&)> on(std::vector<const char*> names, std::string extra = "") {
-    return [names = std::move(names), extra = std::move(extra)](const Names& n) {
-        std::string list;
-        for (const char* name : names) list += fmt::format("{}{}", list.empty() ? "" : ",", n.at(name));
-        return fmt::format(R"({{"ids":[{}]{}}})", list, extra);
-    };
-}
-
-std::function<std::string(const Names&)> fixed(const char* args) {
-    return [args](const Names&) { return std::string(args); };
-}
+using test::on;
 
 TEST(StructureScript, GroupingMasksBooleansAndAutoLayoutStepByStep) {
     const std::vector<test::ScriptStep> steps = {

@@ -10,12 +10,16 @@
 
 #include "wiring/tests/control_script.hpp"
 #include "engine_test_support.hpp"
+#include "script_steps.hpp"
 #include "zelto/document/tree_query.hpp"
 
 namespace zelto {
 namespace {
 
-using Names = std::map<std::string, NodeId>;
+using test::fixed;
+using test::made;
+using test::Names;
+using test::on;
 
 struct Step {
     const char* command;
@@ -23,25 +27,6 @@ struct Step {
     std::function<void(const Document&, const Json& result, Names&)> check;
     bool edits = true;  // an editing step is undone and redone
 };
-
-std::function<std::string(const Names&)> on(std::vector<const char*> names, std::string extra = "") {
-    return [names = std::move(names), extra = std::move(extra)](const Names& n) {
-        std::string list;
-        for (const char* name : names) list += fmt::format("{}{}", list.empty() ? "" : ",", n.at(name));
-        return fmt::format(R"({{"ids":[{}]{}}})", list, extra);
-    };
-}
-
-std::function<std::string(const Names&)> fixed(std::string args) {
-    return [args = std::move(args)](const Names&) { return args; };
-}
-
-std::function<void(const Document&, const Json&, Names&)> made(const char* name) {
-    return [name](const Document& d, const Json& r, Names& n) {
-        n[name] = r["id"].get<NodeId>();
-        EXPECT_NE(doc_node(d, n[name]), nullptr) << name;
-    };
-}
 
 // The layer's page box, each side rounded to 1e-6 so quarter turns compare exactly.
 std::function<void(const Document&, const Json&, Names&)> box_is(const char* name, Rect want) {

@@ -4,7 +4,6 @@
 
 #include <array>
 #include <cmath>
-#include <limits>
 
 #include "engine_test_support.hpp"
 #include "zelto/base/base64.hpp"
@@ -17,7 +16,7 @@ namespace {
 
 using namespace test;
 
-constexpr double kInf = std::numeric_limits<double>::infinity();
+using test::kInf;
 using test::kNaN;
 
 TEST(FileSelectionRaster, SizeIsTwoPixelsPerUnitRoundedUpAndUnusableRegionsHaveNone) {

@@ -18,13 +18,13 @@ namespace {
 
 using namespace test::script_words;
 
-const Style& named(const Document& d, std::string_view name) {
+const Style& style_named(const Document& d, std::string_view name) {
     const Style* s = doc_style_find(*d.styles, name);
     if (!s) throw std::runtime_error(fmt::format("missing style {}", name));
     return *s;
 }
 Color style_color(const Document& d, std::string_view name) {
-    return std::get<SolidPaint>(std::get<StylePaint>(named(d, name).kind).paints.at(0).kind).color;
+    return std::get<SolidPaint>(std::get<StylePaint>(style_named(d, name).kind).paints.at(0).kind).color;
 }
 
 constexpr const char* kPixel = "iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mNk+M9QDwADhgGAWjR9awAAAABJRU5ErkJggg==";
@@ -66,10 +66,10 @@ TEST(StyleScript, StylesFromLayersBoundFoldersImagesAndColours) {
          }},
         {"style.apply", with(R"({"style":"Heading","ids":[{label}]})"),
          [](const Document& d, const Json&, Names& n) {
-             EXPECT_EQ(at(d, n["label"]).styles().text, named(d, "Heading").id);
+             EXPECT_EQ(at(d, n["label"]).styles().text, style_named(d, "Heading").id);
          }},
         {"style.duplicate", with(R"({"style":"Surface"})"),
-         [](const Document& d, const Json& r, Names&) { EXPECT_EQ(named(d, r["id"].get<std::string>()).name, "Surface copy"); }},
+         [](const Document& d, const Json& r, Names&) { EXPECT_EQ(style_named(d, r["id"].get<std::string>()).name, "Surface copy"); }},
         {"style.move", with(R"({"styles":["Surface copy","Heading"],"folder":"Brand/Blog"})"), nullptr},
         {"style.renameFolder", with(R"({"folder":"Brand/Blog","name":"Brand/News"})"),
          [](const Document& d, const Json&, Names&) {

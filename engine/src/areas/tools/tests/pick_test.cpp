@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <limits>
-
 #include <set>
 
 #include "engine_test_support.hpp"
@@ -16,7 +14,7 @@ namespace {
 using test::add_node;
 
 using test::kNaN;
-constexpr double kInf = std::numeric_limits<double>::infinity();
+using test::kInf;
 
 // Page: frame F (0,0 200x200) holding frame N (20,20 100x100) holding rectangle n; rectangle r
 // (300,0 50x50); group G (500,0) holding g1 and g2; empty group E (700,0); a subtract boolean B

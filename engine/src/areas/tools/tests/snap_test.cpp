@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <limits>
 #include <random>
 
 #include "engine_test_support.hpp"
@@ -15,7 +14,7 @@ using test::add_node;
 using test::add_rect;
 
 using test::kNaN;
-constexpr double kInf = std::numeric_limits<double>::infinity();
+using test::kInf;
 
 std::vector<double> positions(const std::vector<SnapTarget>& ts) {
     std::vector<double> out;

@@ -11,12 +11,15 @@
 
 #include "wiring/tests/control_script.hpp"
 #include "engine_test_support.hpp"
+#include "script_steps.hpp"
 #include "zelto/document/tree_query.hpp"
 
 namespace zelto {
 namespace {
 
-using Names = std::map<std::string, NodeId>;
+using test::fixed;
+using test::Names;
+using test::on;
 
 struct VectorStep {
     const char* method;  // an engine command, or "node.get" as a control request of its own
@@ -24,18 +27,6 @@ struct VectorStep {
     std::function<void(const Document&, const Json& result, Names&)> check;
     bool edits = true;
 };
-
-std::function<std::string(const Names&)> fixed(const char* args) {
-    return [args](const Names&) { return std::string(args); };
-}
-
-std::function<std::string(const Names&)> on(std::vector<const char*> names, std::string extra = "") {
-    return [names = std::move(names), extra = std::move(extra)](const Names& n) {
-        std::string list;
-        for (const char* name : names) list += fmt::format("{}{}", list.empty() ? "" : ",", n.at(name));
-        return fmt::format(R"({{"ids":[{}]{}}})", list, extra);
-    };
-}
 
 std::function<std::string(const Names&)> get(const char* name, std::string depth = "") {
     return [name, depth = std::move(depth)](const Names& n) {
