@@ -9,16 +9,12 @@
 #include "zelto/engine/plugin_panel_reads.hpp"
 #include "zelto/engine/prefs.hpp"
 #include "zelto/ui/actions/runner.hpp"
+#include "zelto/ui/i18n/bidi.hpp"
 #include "zelto/ui/i18n/translate.hpp"
 #include "zelto/ui/state/plugin_form.hpp"
 #include "zelto/ui/state/state.hpp"
 
 namespace zelto::shell {
-namespace {
-
-constexpr std::string_view kEllipsis = "\u2026";
-
-}  // namespace
 
 const InstalledPlugin* plugin_installed(const UiState& ui, std::string_view id) {
     const auto& list = plugin_installed_list(ui.engine);

@@ -1,6 +1,7 @@
 #include "zelto/ui/actions/runner.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <fmt/format.h>
 
@@ -24,6 +25,8 @@ std::optional<Json> shell_run_command(UiState& ui, std::string_view id, const Js
     }
     return std::move(*result);
 }
+
+Json finite_or_null(double v) { return std::isfinite(v) ? Json(v) : Json(nullptr); }
 
 void shell_run_command_then(UiState& ui, std::string_view id, const Json& params,
                             std::function<void(UiState&, const Json&)> callback) {

@@ -49,8 +49,6 @@ void clear_vector_hover(UiState& ui) {
     bump(*tab);
 }
 
-Json finite_or_null(double v) { return std::isfinite(v) ? Json(v) : Json(nullptr); }
-
 void zoom_drag_close(UiState& ui, const CanvasInput& in, UiVec2 pointer) {
     CanvasUiState& c = ui.win().canvas;
     c.zoom_drag_active = false;

@@ -41,8 +41,6 @@ constexpr float kInner = 12;
 constexpr float kContentWidth = kCommentBoxWidth - 2 * kInner;
 constexpr float kListMaxHeight = 320;
 
-Json finite_or_null(double v) { return std::isfinite(v) ? Json(v) : Json(nullptr); }
-
 // The message list's height before it scrolls: a guess from the messages' lengths, enough for short
 // threads to show whole.
 float thread_height(const Comment& thread) {

@@ -26,7 +26,7 @@ constexpr UiColor kTile{0x0D, 0x99, 0xFF, 255};
 constexpr std::string_view kWebPage = "https://zelto.app";
 constexpr std::string_view kCommunity = "https://zelto.app/community";
 constexpr std::string_view kProfilePrefix = "https://zelto.app/people/";
-constexpr float kRowHeight = 22;
+constexpr float kCreditRowHeight = 22;
 
 constexpr std::string_view kPages[] = {ui_tr_key("About"), ui_tr_key("Contributors"), ui_tr_key("Models"),
                                        ui_tr_key("Terms & EULA")};
@@ -65,8 +65,8 @@ UiResult header_cell(UiContext& ctx, const Tokens& t, std::string_view label, bo
                      bool sorts, std::string_view hover) {
     const ImVec2 min = ImGui::GetCursorScreenPos();
     const float w = ImGui::GetContentRegionAvail().x;
-    const UiRect r{min.x, min.y, min.x + w, min.y + kRowHeight};
-    ImGui::Dummy(ImVec2(w, kRowHeight));
+    const UiRect r{min.x, min.y, min.x + w, min.y + kCreditRowHeight};
+    ImGui::Dummy(ImVec2(w, kCreditRowHeight));
     UiResult res = interact(ctx, child_id("credits_header", 0, label), r, Sense{sorts, false, sorts});
     if (sorts) ui_a11y_button(ctx, res.id, r, label);
     if (!hover.empty()) ui_hover_text(res, hover);
@@ -88,8 +88,8 @@ UiResult header_cell(UiContext& ctx, const Tokens& t, std::string_view label, bo
 void padded_cell(std::string_view s, bool right, const Tokens& t) {
     const ImVec2 min = ImGui::GetCursorScreenPos();
     const float w = ImGui::GetContentRegionAvail().x;
-    const UiRect r{min.x, min.y, min.x + w, min.y + kRowHeight};
-    ImGui::Dummy(ImVec2(w, kRowHeight));
+    const UiRect r{min.x, min.y, min.x + w, min.y + kCreditRowHeight};
+    ImGui::Dummy(ImVec2(w, kCreditRowHeight));
     text_mid(r, right ? r.x1 - 6 - text_width(s, kTextSize) : r.x0 + 6, s, kTextSize, t.text);
 }
 
@@ -158,7 +158,7 @@ void credits_view_page(UiState& ui, UiContext& ctx, const Tokens& t) {
         for (float w : widths) total += w;
         const float body = std::max(22.0f, 296 - ImGui::GetStyle().ItemSpacing.y);
         const ImGuiTableFlags flags = ImGuiTableFlags_ScrollY | ImGuiTableFlags_SizingFixedFit | ImGuiTableFlags_RowBg;
-        if (ImGui::BeginTable("credits_table", static_cast<int>(kCreditsSortCount), flags, ImVec2(total, body + kRowHeight))) {
+        if (ImGui::BeginTable("credits_table", static_cast<int>(kCreditsSortCount), flags, ImVec2(total, body + kCreditRowHeight))) {
             ImGui::TableSetupScrollFreeze(0, 1);
             for (std::size_t i = 0; i < kCreditsSortCount; ++i)
                 ImGui::TableSetupColumn(nullptr, ImGuiTableColumnFlags_WidthFixed, widths[i]);
@@ -185,7 +185,7 @@ void models_page(UiContext& ctx, const Tokens& t) {
         total += widths[i];
     }
     const float spacing = ImGui::GetStyle().ItemSpacing.y;
-    const float height = std::min(320.0f, (kRowHeight + spacing) * static_cast<float>(rows.size()) + spacing + 24);
+    const float height = std::min(320.0f, (kCreditRowHeight + spacing) * static_cast<float>(rows.size()) + spacing + 24);
     const ImGuiTableFlags flags = ImGuiTableFlags_ScrollY | ImGuiTableFlags_SizingFixedFit | ImGuiTableFlags_RowBg;
     if (!ImGui::BeginTable("credits_models", 6, flags, ImVec2(total, std::max(height, 22.0f + 24 + spacing)))) return;
     ImGui::TableSetupScrollFreeze(0, 1);
@@ -228,7 +228,7 @@ void dependencies_table(UiContext& ctx, const Tokens& t) {
         }
     }
     for (const Dependency* d : rows) {
-        ImGui::TableNextRow(0, kRowHeight);
+        ImGui::TableNextRow(0, kCreditRowHeight);
         const std::string* cells[] = {&d->name, &d->version, &d->licence, &d->use};
         for (int i = 0; i < 4; ++i) {
             ImGui::TableSetColumnIndex(i);
@@ -344,7 +344,7 @@ void credits_contributors_rows(UiState& ui, UiContext& ctx, const Tokens& t, con
     while (clipper.Step()) {
         for (int row = clipper.DisplayStart; row < clipper.DisplayEnd; ++row) {
             const Contributor& c = *ordered[static_cast<std::size_t>(row)];
-            ImGui::TableNextRow(0, kRowHeight);
+            ImGui::TableNextRow(0, kCreditRowHeight);
             ImGui::TableSetColumnIndex(0);
             ImGui::Dummy(ImVec2(6, 0));
             ImGui::SameLine(0, 0);
@@ -361,7 +361,7 @@ void credits_contributors_rows(UiState& ui, UiContext& ctx, const Tokens& t, con
 void credits_models_rows(UiContext& ctx, const Tokens& t, const std::vector<std::array<std::string, 6>>& rows) {
     (void)ctx;
     for (const auto& r : rows) {
-        ImGui::TableNextRow(0, kRowHeight);
+        ImGui::TableNextRow(0, kCreditRowHeight);
         for (std::size_t i = 0; i < 6; ++i) {
             ImGui::TableSetColumnIndex(static_cast<int>(i));
             padded_cell(r[i], i >= 3, t);

@@ -46,7 +46,7 @@ void drop_retired(FontPreviewCache& c) {
         c.retired.clear();
 }
 
-float pixels_per_point() {
+float display_pixels_per_point() {
     if (!ImGui::GetCurrentContext()) return 1;
     const float s = ImGui::GetIO().DisplayFramebufferScale.x;
     return s > 0 ? s : 1;
@@ -114,7 +114,7 @@ std::optional<UiColorImage> ui_text_style_preview_image(const TextStyle& style, 
 FontPreviewRef ui_text_style_preview(UiContext& ctx, const TextStyle& style, std::string_view text,
                                      std::uint32_t& budget) {
     FontPreviewCache& cache = ui_font_preview_cache(ctx);
-    const float ppp = pixels_per_point();
+    const float ppp = display_pixels_per_point();
     const std::uint64_t key = ui_text_style_preview_key(style, text, ppp);
     {
         std::lock_guard lock(cache.lock);
@@ -179,7 +179,7 @@ FontPreviewPlacement ui_text_preview_placement(std::uint32_t width, std::uint32_
 float ui_paint_text_preview(ImDrawList* painter, const FontPreview& preview, float x, float y, float max_width,
                             float max_height, UiColor tint) {
     const FontPreviewPlacement p =
-        ui_text_preview_placement(preview.width, preview.height, pixels_per_point(), x, y, max_width, max_height);
+        ui_text_preview_placement(preview.width, preview.height, display_pixels_per_point(), x, y, max_width, max_height);
     if (painter && preview.texture)
         painter->AddImage(preview.texture->toolkit_id(), ImVec2(p.rect.x0, p.rect.y0), ImVec2(p.rect.x1, p.rect.y1),
                           ImVec2(p.uv.x0, p.uv.y0), ImVec2(p.uv.x1, p.uv.y1), ui_color_to_toolkit(tint));

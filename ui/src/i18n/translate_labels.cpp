@@ -3,12 +3,11 @@
 #include <vector>
 
 #include "i18n/translate_table.hpp"
+#include "zelto/ui/i18n/bidi.hpp"
 #include "zelto/ui/i18n/translate.hpp"
 
 namespace zelto {
 namespace {
-
-constexpr std::string_view kEllipsis = "…";
 
 bool ends_with_ellipsis(std::string_view s) { return s.ends_with(kEllipsis); }
 

@@ -48,8 +48,6 @@ std::pair<double, double> arrow_dir(std::string_view k) {
 
 bool command_held(const UiMods& m) { return m.command || m.mac_cmd; }
 
-Json finite_or_null(double v) { return std::isfinite(v) ? Json(v) : Json(nullptr); }
-
 // The keyboard selection box's keys; true when the key was used.
 bool select_area_key(UiState& ui, const UiEvent& e) {
     auto& area = ui.win().select_area;

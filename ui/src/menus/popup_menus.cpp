@@ -121,8 +121,6 @@ constexpr Entry kWithoutLayers[] = {{"Paste here", "edit.paste"}, {"-", ""},
                                     {"Show/Hide UI", "view.toggleUi"}, {"Zoom to fit", "view.zoomFit"},
                                     {"Rulers", "view.rulers"}, {"Pixel grid", "view.pixelGrid"}};
 
-Json finite_or_null(double v) { return std::isfinite(v) ? Json(v) : Json(nullptr); }
-
 // "Select layer": the layers under the menu's position, topmost first, as a submenu.
 bool select_layer_row(UiState& ui, UiContext& ctx, UiVec2 pos, const Tokens& tokens) {
     const std::vector<LayerCandidate> candidates = select_layer_candidates(ui, pos);

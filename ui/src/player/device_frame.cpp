@@ -21,18 +21,18 @@ PresentRect grown(PresentRect r, double by) {
     return {r.x0 - d, r.y0 - d, r.x1 + d, r.y1 + d};
 }
 
-ImU32 col(DeviceRgb c) { return IM_COL32(c.r, c.g, c.b, 255); }
+ImU32 device_col(DeviceRgb c) { return IM_COL32(c.r, c.g, c.b, 255); }
 
-void fill(ImDrawList& p, const DevicePart& part) {
+void fill_part(ImDrawList& p, const DevicePart& part) {
     const ImVec2 a(part.rect.x0, part.rect.y0), b(part.rect.x1, part.rect.y1);
     if (part.radius_bottom != part.radius) {
         // Two radii: the top corners' over the upper half, the bottom corners' over the lower half.
         const float mid = (a.y + b.y) / 2;
-        p.AddRectFilled(a, ImVec2(b.x, mid + 0.5f), col(part.color), part.radius, ImDrawFlags_RoundCornersTop);
-        p.AddRectFilled(ImVec2(a.x, mid), b, col(part.color), part.radius_bottom, ImDrawFlags_RoundCornersBottom);
+        p.AddRectFilled(a, ImVec2(b.x, mid + 0.5f), device_col(part.color), part.radius, ImDrawFlags_RoundCornersTop);
+        p.AddRectFilled(ImVec2(a.x, mid), b, device_col(part.color), part.radius_bottom, ImDrawFlags_RoundCornersBottom);
         return;
     }
-    p.AddRectFilled(a, b, col(part.color), part.radius);
+    p.AddRectFilled(a, b, device_col(part.color), part.radius);
 }
 
 DevicePart part(PresentRect r, float radius, DeviceRgb c) { return {r, radius, radius, c}; }
@@ -121,13 +121,13 @@ void present_device_body(ImDrawList& p, const PresentLayout& l) {
     if (!l.device_color || !l.device) return;
     const DeviceGeometry g = present_device_geometry(l.device->name, {l.device_color->r, l.device_color->g, l.device_color->b},
                                                      l.screen, l.landscape);
-    for (const DevicePart& e : g.extras) fill(p, e);
-    fill(p, g.body);
+    for (const DevicePart& e : g.extras) fill_part(p, e);
+    fill_part(p, g.body);
     if (g.outline)
-        p.AddRect(ImVec2(g.body.rect.x0, g.body.rect.y0), ImVec2(g.body.rect.x1, g.body.rect.y1), col(g.dark),
+        p.AddRect(ImVec2(g.body.rect.x0, g.body.rect.y0), ImVec2(g.body.rect.x1, g.body.rect.y1), device_col(g.dark),
                   g.body.radius, 0, 1.0f);
-    fill(p, g.well);
-    for (const DevicePart& e : g.after) fill(p, e);
+    fill_part(p, g.well);
+    for (const DevicePart& e : g.after) fill_part(p, e);
 }
 
 void present_device_screen_cover(ImDrawList& p, const PresentLayout& l) {
@@ -147,12 +147,12 @@ void present_device_screen_cover(ImDrawList& p, const PresentLayout& l) {
             for (int k = 0; k <= 12; ++k) {
                 const double a = (c.a0 + k * 7.5) * std::numbers::pi / 180;
                 const ImVec2 q(c.cx + fr * static_cast<float>(std::cos(a)), c.cy + fr * static_cast<float>(std::sin(a)));
-                if (k > 0) p.AddTriangleFilled(ImVec2(c.x, c.y), prev, q, col(kWell));
+                if (k > 0) p.AddTriangleFilled(ImVec2(c.x, c.y), prev, q, device_col(kWell));
                 prev = q;
             }
         }
     }
-    if (g.island) fill(p, *g.island);
+    if (g.island) fill_part(p, *g.island);
 }
 
 }  // namespace zelto::shell

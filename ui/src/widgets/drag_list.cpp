@@ -71,8 +71,8 @@ void ui_drag_row_page(DragList& list, UiContext& ctx, const UiResult& r, std::si
     list.rows.push_back({index, row});
 }
 
-DropTarget ui_drag_list_target(const DragList& list, UiVec2 p) {
-    DropTarget out;
+DragListTarget ui_drag_list_target(const DragList& list, UiVec2 p) {
+    DragListTarget out;
     if (!list.dragging || list.rows.empty()) return out;
     const auto& first = list.rows.front().rect;
     const auto& last = list.rows.back().rect;
@@ -106,7 +106,7 @@ std::optional<DragMove> ui_drag_list_finish(DragList&& list, UiContext& ctx) {
     {
         pointer = ctx.current().pointer;
     }
-    DropTarget target;
+    DragListTarget target;
     if (pointer) target = ui_drag_list_target(list, *pointer);
     if (target.line_y)
         ImGui::GetForegroundDrawList()->AddLine(ImVec2(target.line_x0, *target.line_y),

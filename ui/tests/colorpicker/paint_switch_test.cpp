@@ -6,13 +6,14 @@
 #include <limits>
 #include <memory>
 
+#include "fixtures/numbers.hpp"
 #include "zelto/ui/colorpicker/hsb.hpp"
 #include "zelto/ui/colorpicker/paint_switch.hpp"
 
 namespace zelto {
 namespace {
 
-constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+using zelto::test::kFloatNaN;
 
 Paint styled(PaintKind kind) {
     Paint p{std::move(kind)};
@@ -86,7 +87,7 @@ TEST(PaintKindSwitch, StopsKeptOrDefaultedHandlesReset) {
     }
     EXPECT_EQ(cp_gradient_handles(GradientKind::angular).width, (Point{1, 0.5}));
     // A NaN colour never reaches a new paint.
-    const Paint nan_base = cp_switch_kind(Paint{SolidPaint{{kNaN, 0.5f, kNaN, 1}}}, 0);
+    const Paint nan_base = cp_switch_kind(Paint{SolidPaint{{kFloatNaN, 0.5f, kFloatNaN, 1}}}, 0);
     EXPECT_EQ(std::get<SolidPaint>(nan_base.kind).color, (Color{0, 0.5f, 0, 1}));
 }
 
@@ -158,7 +159,7 @@ TEST(ImageKey, OtherBytesUnderTheKeyAreNeverReplaced) {
 TEST(PickerColour, KeyPacksRedLowAndNanAsZero) {
     EXPECT_EQ(cp_color_key({1, 0, 0, 1}), 0xFF0000FFu);
     EXPECT_EQ(cp_color_key({0, 0, 1, 0}), 0x00FF0000u);
-    EXPECT_EQ(cp_color_key({kNaN, 2, -1, 0.5f}), 0x8000FF00u);
+    EXPECT_EQ(cp_color_key({kFloatNaN, 2, -1, 0.5f}), 0x8000FF00u);
 }
 
 TEST(PickerColour, GreyKeepsTheHueTheUserChose) {
@@ -174,7 +175,7 @@ TEST(PickerColour, GreyKeepsTheHueTheUserChose) {
     EXPECT_NEAR(cp_hsb_for(&stored, {0, 1, 0, 1}).hue, 120.0f, 1e-3f);
     EXPECT_EQ(cp_hue_from_bar(1), 359.9f);
     EXPECT_EQ(cp_hue_from_bar(-0.2f), 0.0f);
-    EXPECT_EQ(cp_hue_from_bar(kNaN), 0.0f);
+    EXPECT_EQ(cp_hue_from_bar(kFloatNaN), 0.0f);
     EXPECT_NEAR(cp_hue_from_bar(0.5f), 180.0f, 1e-4f);
 }
 
@@ -185,7 +186,7 @@ TEST(PickerColour, CurrentColourAndWriteBack) {
     cp_write_back(solid, {0, 1, 0, 0.8f}, 0);
     EXPECT_EQ(std::get<SolidPaint>(solid.kind).color, (Color{0, 1, 0, 1}));
     EXPECT_EQ(solid.opacity, 0.8f);
-    cp_write_back(solid, {kNaN, 1, 0, kNaN}, 0);  // no NaN reaches the paint
+    cp_write_back(solid, {kFloatNaN, 1, 0, kFloatNaN}, 0);  // no NaN reaches the paint
     EXPECT_EQ(std::get<SolidPaint>(solid.kind).color, (Color{0, 1, 0, 1}));
     EXPECT_EQ(solid.opacity, 0.0f);
 

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <limits>
 
+#include "fixtures/numbers.hpp"
 #include "zelto/engine/new_document.hpp"
 #include "zelto/testkit/image_bytes.hpp"
 #include "zelto/ui/colorpicker/image_choice.hpp"
@@ -17,7 +18,7 @@
 namespace zelto {
 namespace {
 
-constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+using zelto::test::kFloatNaN;
 
 TEST(GradientStopBar, SelectionFractionsAndHandles) {
     EXPECT_EQ(cp_stop_selection(5, 3), 2u);
@@ -27,10 +28,10 @@ TEST(GradientStopBar, SelectionFractionsAndHandles) {
     EXPECT_EQ(cp_bar_fraction(bar, 16 + 208 * 0.25f), 0.25f);
     EXPECT_EQ(cp_bar_fraction(bar, 12), 0.0f);  // inside the margin left of the bar
     EXPECT_EQ(cp_bar_fraction(bar, 500), 1.0f);
-    EXPECT_EQ(cp_bar_fraction(bar, kNaN), 0.0f);
+    EXPECT_EQ(cp_bar_fraction(bar, kFloatNaN), 0.0f);
     EXPECT_EQ(cp_bar_fraction(UiRect{5, 0, 5, 10}, 5), 0.0f);  // no width
     EXPECT_EQ(cp_stop_handle_rect(bar, 0.5f), (UiRect{114, 5, 126, 23}));
-    EXPECT_EQ(cp_stop_handle_rect(bar, kNaN), (UiRect{10, 5, 22, 23}));
+    EXPECT_EQ(cp_stop_handle_rect(bar, kFloatNaN), (UiRect{10, 5, 22, 23}));
     EXPECT_EQ(cp_stop_binding_path(true, 0, 1), "fills/0/stops/1/color");
     EXPECT_EQ(cp_stop_binding_path(false, 2, 10), "strokes/2/stops/10/color");
 }

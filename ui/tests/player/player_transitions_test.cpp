@@ -6,6 +6,7 @@
 #include <limits>
 #include <numbers>
 
+#include "fixtures/numbers.hpp"
 #include "player_fixture.hpp"
 #include "zelto/document/tree_query.hpp"
 #include "zelto/ui/player/playback.hpp"
@@ -13,7 +14,7 @@
 namespace zelto::shell {
 namespace {
 
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+using zelto::test::kNaN;
 
 std::uint8_t code(PresentTransition t) { return static_cast<std::uint8_t>(t); }
 

@@ -38,7 +38,7 @@ TEST(DragListTarget, Table) {
         {5, false, {50, 55}, std::nullopt, std::nullopt},   // dragged row not among the rows
     };
     for (const Case& c : cases) {
-        const DropTarget t = ui_drag_list_target(three(c.dragging, c.reversed), c.pointer);
+        const DragListTarget t = ui_drag_list_target(three(c.dragging, c.reversed), c.pointer);
         EXPECT_EQ(t.to, c.to) << c.pointer.y;
         EXPECT_EQ(t.line_y, c.line) << c.pointer.y;
         if (t.line_y) {

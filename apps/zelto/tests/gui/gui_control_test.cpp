@@ -8,7 +8,7 @@
 namespace zelto::gui_test {
 namespace {
 
-constexpr std::uint32_t kMenuFill = 0x1E1E1E, kRed = 0xFF0000, kPage = 0xF5F5F5;
+constexpr std::uint32_t kMenuFill = 0x1E1E1E, kPage = 0xF5F5F5;
 
 class ControlDriven : public Window {
 protected:

@@ -10,7 +10,7 @@
 namespace zelto::gui_test {
 namespace {
 
-constexpr std::uint32_t kText = 0x1E1E1E, kRed = 0xFF0000;
+constexpr std::uint32_t kText = 0x1E1E1E;
 
 // The right panel's body starts 96 below its top (two header rows and their gaps). With one layer
 // selected: the layer header (40), a divider (1), "Position" (40), then the alignment label (18) and

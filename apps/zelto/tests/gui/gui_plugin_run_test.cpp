@@ -21,7 +21,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const char* kState = R"({"prefs":{"eula_accepted":true}})";
 constexpr std::uint32_t kStampColour = 0xFF8000;
 constexpr const char* kStampManifest =
     R"({"id": "stamp", "name": "Stamp", "version": "1", "main": "stamp.wasm", "permissions": {"access": "write"},)"
@@ -57,7 +56,7 @@ protected:
     }
     // The program on this test's own config folder, which outlives it for the next start.
     void start_on_config_folder() {
-        program_ = std::make_unique<GuiProgram>(screen_->display(), kState, appdata_.path);
+        program_ = std::make_unique<GuiProgram>(screen_->display(), kTermsAcceptedState, appdata_.path);
         ASSERT_TRUE(program_->ready()) << "the program did not report its control port";
         input_ = std::make_unique<XInput>(screen_->display());
         ASSERT_TRUE(input_->connected());

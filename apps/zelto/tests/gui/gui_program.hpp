@@ -20,12 +20,14 @@
 namespace zelto::gui_test {
 
 inline constexpr const char* kToken = "window-test-token";
+// The stored state of a user who has accepted the terms.
+inline constexpr const char* kTermsAcceptedState = R"({"prefs":{"eula_accepted":true}})";
 
 class GuiProgram {
 public:
     // Starts the program on `display` and waits until its control port answers; `state` is the
     // stored state it finds (the terms already accepted unless a test says otherwise).
-    explicit GuiProgram(const std::string& display, const std::string& state = R"({"prefs":{"eula_accepted":true}})");
+    explicit GuiProgram(const std::string& display, const std::string& state = kTermsAcceptedState);
     // The same, keeping its config folder in `appdata` (`state` is written there only when it has no
     // stored state yet): a program started again on the folder finds what the last one left.
     GuiProgram(const std::string& display, const std::string& state, const std::filesystem::path& appdata);

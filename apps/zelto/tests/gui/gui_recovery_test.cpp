@@ -23,13 +23,12 @@ namespace fs = std::filesystem;
 
 // Passes of the recovery copy come at most every 10 s of frame time; the wait allows several.
 constexpr std::chrono::seconds kCopyWait{60};
-constexpr const char* kState = R"({"prefs":{"eula_accepted":true}})";
 
 class CrashRecovery : public ProgramOnScreen {
 protected:
     void SetUp() override {
         ZELTO_REQUIRE_SCREEN(screen_->display());
-        program_ = std::make_unique<GuiProgram>(screen_->display(), kState, appdata_.path);
+        program_ = std::make_unique<GuiProgram>(screen_->display(), kTermsAcceptedState, appdata_.path);
         ASSERT_TRUE(program_->ready()) << "the program did not report its control port";
         input_ = std::make_unique<XInput>(screen_->display());
         ASSERT_TRUE(input_->connected());

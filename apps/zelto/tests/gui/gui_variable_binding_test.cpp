@@ -9,8 +9,7 @@
 namespace zelto::gui_test {
 namespace {
 
-constexpr std::uint32_t kPicker = 0x1E1E1E, kRed = 0xFF0000, kPage = 0xF5F5F5, kSelected = 0xE5F4FF,
-                        kPanel = 0xFFFFFF;
+constexpr std::uint32_t kPage = 0xF5F5F5, kSelected = 0xE5F4FF;
 
 // Whether the box holds a pixel of text drawn dark on a light fill.
 bool has_dark_text(const Pixmap& shot, const Box& b) {

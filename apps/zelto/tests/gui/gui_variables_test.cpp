@@ -8,7 +8,6 @@
 namespace zelto::gui_test {
 namespace {
 
-constexpr std::uint32_t kPanel = 0xFFFFFF, kPicker = 0x1E1E1E, kRed = 0xFF0000;
 // Below the window's top: the header (44), the search strip (40) and the table's header (32), then
 // the first row (36). Right of its left edge: the collections (201), then the name column (240).
 constexpr double kRow0 = 44 + 40 + 32 + 18, kCell0 = 201 + 240;

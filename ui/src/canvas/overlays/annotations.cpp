@@ -19,6 +19,7 @@
 #include "zelto/ui/canvas/draw/painter_elide.hpp"
 #include "zelto/ui/canvas/overlays/focus_bar.hpp"
 #include "zelto/ui/host/slots.hpp"
+#include "zelto/ui/i18n/bidi.hpp"
 #include "zelto/ui/i18n/translate.hpp"
 #include "zelto/ui/state/dev.hpp"
 #include "zelto/ui/state/state.hpp"
@@ -34,7 +35,6 @@ constexpr float kGrow = 3;
 constexpr float kGap = 6;
 constexpr float kRow = 18;
 constexpr std::size_t kParentSteps = 10'000;
-constexpr std::string_view kEllipsis = "\xE2\x80\xA6";
 
 // Whether the walk up from `id` meets `target` within the step bound.
 bool inside(const Document& doc, NodeId id, NodeId target) {

@@ -33,8 +33,6 @@ void drag_end(UiState& ui, UiContext& ctx) {
     ui.engine.tool->overlay.guides.clear();
 }
 
-void show_cursor(UiContext& ctx, CursorIcon icon, UiVec2 at) { canvas_cursor_show_system(ctx, cursor_code_icon(icon), at); }
-
 // The primary button as the canvas reads it: from the toolkit when one runs (the canvas's own source),
 // else from the window's event list (frames driven without a toolkit).
 struct Buttons {
@@ -186,7 +184,7 @@ bool guides_pointer(UiState& ui, UiContext& ctx, UiVec2 p) {
         const std::optional<CanvasGuide> preview = drop_preview(*tab, *drag, at);
         if (preview) ctx.store().set(preview_id(), *preview);
         else ctx.store().remove<CanvasGuide>(preview_id());
-        show_cursor(ctx, drag->vertical ? CursorIcon::resize_horizontal : CursorIcon::resize_vertical, p);
+        canvas_cursor_show_icon(ctx, drag->vertical ? CursorIcon::resize_horizontal : CursorIcon::resize_vertical, p);
         if (!buttons.released && buttons.down) return true;
         // The axis tested against the rulers: the preview's line on screen, else the drag's own.
         bool screen_vertical = drag->vertical;
@@ -216,13 +214,13 @@ bool guides_pointer(UiState& ui, UiContext& ctx, UiVec2 p) {
     const float band_x = c.x0 + kRulerBand, band_y = c.y0 + kRulerBand;
     if (p.y < band_y) {
         if (p.x <= band_x) return true;  // the corner where the rulers meet
-        show_cursor(ctx, CursorIcon::resize_vertical, p);
+        canvas_cursor_show_icon(ctx, CursorIcon::resize_vertical, p);
         if (pressed) ctx.store().set(drag_id(), GuideDrag{true, false, tab->page, kGuideNew, 0, false});
         return true;
     }
     if (p.x < band_x) {
         if (p.y == band_y) return true;
-        show_cursor(ctx, CursorIcon::resize_horizontal, p);
+        canvas_cursor_show_icon(ctx, CursorIcon::resize_horizontal, p);
         if (pressed) ctx.store().set(drag_id(), GuideDrag{true, true, tab->page, kGuideNew, 0, false});
         return true;
     }
@@ -230,7 +228,7 @@ bool guides_pointer(UiState& ui, UiContext& ctx, UiVec2 p) {
     const auto hit = guide_hit_test(ui, map, c, p);
     if (!hit) return false;
     const auto [ha, hb] = guide_screen_segment(map, c, *hit);
-    show_cursor(ctx, std::abs(hb.y - ha.y) >= std::abs(hb.x - ha.x) ? CursorIcon::resize_horizontal : CursorIcon::resize_vertical, p);
+    canvas_cursor_show_icon(ctx, std::abs(hb.y - ha.y) >= std::abs(hb.x - ha.x) ? CursorIcon::resize_horizontal : CursorIcon::resize_vertical, p);
     const bool secondary = buttons.secondary_clicked;
     if (!pressed && !secondary) return true;
     (void)shell_run_command(ui, "guide.select", guide_args_frame(guide_args({{"index", hit->index}}), hit->owner, tab->page));

@@ -141,8 +141,6 @@ void draw_crop(CanvasPainter& painter, const UiState& ui, const CropTarget& t) {
     for (const UiVec2& c : *corners) square(painter, c, 4, 0, kCanvasWhite, 1, kCanvasAccent);
 }
 
-void show_cursor(UiContext& ctx, CursorIcon icon, UiVec2 p) { canvas_cursor_show_system(ctx, cursor_code_icon(icon), p); }
-
 bool gradient_pointer(UiState& ui, UiContext& ctx, const GradientTarget& t, UiVec2 p, const HandleInput& in) {
     const auto s = gradient_screen(ui, t.layer, t.gradient);
     if (!s) return false;
@@ -155,7 +153,7 @@ bool gradient_pointer(UiState& ui, UiContext& ctx, const GradientTarget& t, UiVe
         if (dist(p, along(s->from, s->to, t.gradient.stops[i].position)) <= kHitRadius) hit = 3 + i;
     }
     if (hit) {
-        show_cursor(ctx, CursorIcon::grab, p);
+        canvas_cursor_show_icon(ctx, CursorIcon::grab, p);
         if (in.pressed) {
             if (*hit >= 3) handles_select_stop(ctx, *hit - 3);
             handles_drag_begin(ui, ctx, "Edit gradient", GradientDrag{t.fill, t.layer, t.index, *hit});
@@ -164,7 +162,7 @@ bool gradient_pointer(UiState& ui, UiContext& ctx, const GradientTarget& t, UiVe
     }
     const auto on_line = segment_project(s->from, s->to, p);
     if (!on_line || on_line->distance > 5) return false;
-    show_cursor(ctx, CursorIcon::copy, p);
+    canvas_cursor_show_icon(ctx, CursorIcon::copy, p);
     if (in.pressed) {
         Gradient g = t.gradient;
         const float at = static_cast<float>(on_line->t);
@@ -185,7 +183,7 @@ bool blur_pointer(UiState& ui, UiContext& ctx, const BlurTarget& t, UiVec2 p, co
     if (s && dist(p, *s) <= kHitRadius) hit = 0;
     else if (e && dist(p, *e) <= kHitRadius) hit = 1;
     if (hit < 0) return false;
-    show_cursor(ctx, CursorIcon::grab, p);
+    canvas_cursor_show_icon(ctx, CursorIcon::grab, p);
     if (in.pressed) handles_drag_begin(ui, ctx, "Edit progressive blur", BlurDrag{t.layer, t.effect, hit});
     return true;
 }
@@ -204,7 +202,7 @@ bool crop_pointer(UiState& ui, UiContext& ctx, const CropTarget& t, UiVec2 p, co
         if (inside) hit = 4;
     }
     if (hit < 0) return false;
-    show_cursor(ctx, hit == 4 ? CursorIcon::move : (hit % 2 == 0 ? CursorIcon::resize_nw_se : CursorIcon::resize_ne_sw), p);
+    canvas_cursor_show_icon(ctx, hit == 4 ? CursorIcon::move : (hit % 2 == 0 ? CursorIcon::resize_nw_se : CursorIcon::resize_ne_sw), p);
     if (in.pressed && unit) handles_drag_begin(ui, ctx, "Crop image", CropDrag{t.fill, t.layer, t.index, hit, *unit, t.rect});
     return true;
 }

@@ -36,7 +36,6 @@ namespace {
 
 using namespace widget;
 
-constexpr UiColor kComponentPurple{0x97, 0x47, 0xFF, 255};
 constexpr double kLibraryReadSeconds = 2.0;
 constexpr double kServerRefreshSeconds = 30.0;
 

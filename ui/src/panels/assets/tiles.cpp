@@ -26,8 +26,6 @@ namespace {
 
 using namespace widget;
 
-constexpr UiColor kComponentPurple{0x97, 0x47, 0xFF, 255};
-
 void semibold(UiContext& ctx, UiVec2 at, std::string_view s, float size, UiColor c) {
     if (s.empty()) return;
     painter()->AddText(ui_font_or_current(ctx, "semibold"), size, iv(at), col(c), s.data(), s.data() + s.size());

@@ -28,7 +28,7 @@ namespace {
 
 constexpr std::string_view kList = "plugin.directory.list";
 constexpr std::string_view kInstall = "plugin.directory.install";
-constexpr float kTabWidth = 400, kTextBlock = 300, kConfirmWidth = 340;
+constexpr float kTabWidth = 400, kConfirmWidth = 340;
 
 bool waits(const UiState& ui, std::string_view id) {
     return std::ranges::any_of(ui.pending, [&](const auto& p) { return p.first == id; });
@@ -63,9 +63,9 @@ void server_row(UiState& ui, UiContext& ctx, bool fetching) {
 void entry_row(UiState& ui, UiContext& ctx, const Tokens& t, const DirectoryEntry& entry, bool installing) {
     ImGui::PushID(entry.id.c_str());
     ImGui::BeginGroup();
-    const UiRect name = widget::alloc(kTextBlock, 16);
+    const UiRect name = widget::alloc(kPluginRowTextWidth, 16);
     widget::family_text(ctx, "semibold", {name.x0, name.y0}, entry.name, 12, t.text);
-    ImGui::PushItemWidth(kTextBlock);
+    ImGui::PushItemWidth(kPluginRowTextWidth);
     (void)ui_label_small(ctx, ui_plugin_entry_summary(entry), t.text_secondary);
     if (!entry.description.empty()) (void)ui_wrapped_label(entry.description, t.text)(ctx);
     ImGui::PopItemWidth();

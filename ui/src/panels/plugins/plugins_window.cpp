@@ -25,7 +25,7 @@
 namespace zelto::shell {
 namespace {
 
-constexpr float kWindowWidth = 400, kTextBlock = 300;
+constexpr float kWindowWidth = 400;
 
 struct RemovePlugin {
     std::string id;
@@ -36,9 +36,9 @@ using PluginsAction = std::optional<std::variant<RemovePlugin, ImportPlugin>>;
 void installed_row(UiContext& ctx, const InstalledPlugin& p, const Tokens& t, PluginsAction& action) {
     ImGui::PushID(p.manifest.id.c_str());
     ImGui::BeginGroup();
-    const UiRect name = widget::alloc(kTextBlock, 16);
+    const UiRect name = widget::alloc(kPluginRowTextWidth, 16);
     widget::family_text(ctx, "semibold", {name.x0, name.y0}, p.manifest.name, 12, t.text);
-    ImGui::PushItemWidth(kTextBlock);
+    ImGui::PushItemWidth(kPluginRowTextWidth);
     (void)ui_label_small(ctx, ui_plugin_installed_summary(p), t.text_secondary);
     ImGui::PopItemWidth();
     ImGui::EndGroup();

@@ -97,8 +97,6 @@ void preferred_components_menu(UiState& ui, UiContext& ctx, const std::vector<Lo
 
 // ---- Row layout shared by the sections
 
-inline constexpr UiColor kComponentPurple{0x97, 0x47, 0xFF, 255};
-
 // A band across the available width, `height` high; items from the inset corner, left to right, 8 apart.
 class CompRow {
 public:

@@ -39,7 +39,7 @@ std::optional<std::uint8_t> mode_of(const FieldEdit& e) {
     return std::nullopt;
 }
 
-struct Rows {
+struct EffectRows {
     UiState& ui;
     UiContext& ctx;
     std::span<const NodeId> ids;
@@ -93,7 +93,7 @@ void combo(UiContext& ctx, std::string_view label, std::string_view text, float 
     }
 }
 
-void shadow_rows(const Rows& r, const Shadow& s, bool drop) {
+void shadow_rows(const EffectRows& r, const Shadow& s, bool drop) {
     auto set = [&](const FieldEdit& e, auto&& f) {
         if (drop)
             r.edit<DropShadow>(e, f);
@@ -121,7 +121,7 @@ void shadow_rows(const Rows& r, const Shadow& s, bool drop) {
 }
 
 template <class K>
-void blur_rows(const Rows& r, const Blur& b) {
+void blur_rows(const EffectRows& r, const Blur& b) {
     {
         Band row;
         combo(r.ctx, "Blur type", b.blur_type == BlurType::progressive ? "Progressive" : "Uniform", 2 * r.fw + 8,
@@ -139,7 +139,7 @@ void blur_rows(const Rows& r, const Blur& b) {
     }
 }
 
-void texture_rows(const Rows& r, const Texture& t) {
+void texture_rows(const EffectRows& r, const Texture& t) {
     {
         Band row;
         r.edit<Texture>(r.plain("fx_ts", FieldLabelText{std::string(ui_tr_text("Size"))}, t.size, {}, 0.1),
@@ -151,7 +151,7 @@ void texture_rows(const Rows& r, const Texture& t) {
     r.toggle<Texture>("Clip to shape", t.clip_to_shape, [](Texture& k) { k.clip_to_shape = !k.clip_to_shape; });
 }
 
-void glass_rows(const Rows& r, const Glass& g) {
+void glass_rows(const EffectRows& r, const Glass& g) {
     auto label = [](std::string_view s) { return FieldLabel{FieldLabelText{std::string(ui_tr_text(s))}}; };
     {
         Band row;
@@ -183,7 +183,7 @@ void glass_rows(const Rows& r, const Glass& g) {
                   [](Glass& k, double v) { k.splay = from_percent(v); });
 }
 
-void noise_rows(const Rows& r, const Noise& n) {
+void noise_rows(const EffectRows& r, const Noise& n) {
     constexpr std::string_view kModes[] = {"Mono", "Duo", "Multi"};
     {
         Band row;
@@ -300,7 +300,7 @@ void fx_color_row(UiState& ui, UiContext& ctx, std::span<const NodeId> ids, std:
 
 void effect_rows(UiState& ui, UiContext& ctx, std::span<const NodeId> ids, std::size_t index, const Effect& effect) {
     const float w = ImGui::GetContentRegionAvail().x;
-    const Rows r{ui, ctx, ids, index, effect, (w - 32 - 8) / 2};
+    const EffectRows r{ui, ctx, ids, index, effect, (w - 32 - 8) / 2};
     std::visit(
         [&](const auto& k) {
             using K = std::decay_t<decltype(k)>;

@@ -20,11 +20,11 @@ namespace {
 struct SlotWords {
     std::string_view word, create_type, base;
 };
-constexpr SlotWords kSlots[] = {
+constexpr SlotWords kSlotWords[] = {
     {"fill", "paint", "Color"}, {"stroke", "stroke", "Color"}, {"effect", "effect", "Effect"},
     {"grid", "grid", "Grid"},   {"text", "text", "Text"},
 };
-const SlotWords& slot_words(std::uint8_t slot) { return kSlots[std::min<std::size_t>(slot, 4)]; }
+const SlotWords& slot_words(std::uint8_t slot) { return kSlotWords[std::min<std::size_t>(slot, 4)]; }
 
 Json from_first(std::span<const NodeId> ids) { return ids.empty() ? Json() : Json(ids.front()); }
 

@@ -22,6 +22,9 @@ void set_status(UiState& ui, std::string text);
 // None when it failed.
 std::optional<Json> shell_run_command(UiState& ui, std::string_view id, const Json& params);
 
+// A number for a command's parameters: `v` when finite, else null.
+Json finite_or_null(double v);
+
 // Runs a command whose result may come after a server answers; a newer call for the same id drops
 // the older callback uncalled. The callback never runs for a failed command.
 void shell_run_command_then(UiState& ui, std::string_view id, const Json& params,

@@ -18,6 +18,9 @@
 
 namespace zelto {
 
+// The character that ends a shortened text or a label that opens a dialog.
+inline constexpr std::string_view kEllipsis = "…";
+
 // True at the first Hebrew, Arabic or other right-to-left character, or right-to-left mark, embedding,
 // override or isolate; the scan stops there.
 bool ui_text_needs_rtl(std::string_view text);

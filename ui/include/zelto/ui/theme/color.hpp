@@ -17,6 +17,8 @@ constexpr UiColor ui_rgb(std::uint32_t hex) {
 // The accent blue of selections, focus and primary actions, and plain white.
 inline constexpr UiColor kAccent = ui_rgb(0x0D99FF);
 inline constexpr UiColor kWhite = ui_rgb(0xFFFFFF);
+// The purple of components, their instances and their sets.
+inline constexpr UiColor kComponentPurple = ui_rgb(0x9747FF);
 
 // c × alpha / 255 rounded to nearest, exactly.
 constexpr std::uint8_t ui_mul_alpha(std::uint8_t c, std::uint8_t alpha) {

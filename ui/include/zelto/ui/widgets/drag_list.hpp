@@ -43,12 +43,12 @@ void ui_drag_row_page(DragList& list, UiContext& ctx, const UiResult& row_result
                       bool divider, std::string_view page_name);
 
 // The drop target for the pointer, and where the line goes: pure, for the finishing step and tests.
-struct DropTarget {
+struct DragListTarget {
     std::optional<std::size_t> to;
     std::optional<float> line_y;
     float line_x0 = 0, line_x1 = 0;
 };
-DropTarget ui_drag_list_target(const DragList& list, UiVec2 pointer);
+DragListTarget ui_drag_list_target(const DragList& list, UiVec2 pointer);
 
 std::optional<DragMove> ui_drag_list_finish(DragList&& list, UiContext& ctx);
 

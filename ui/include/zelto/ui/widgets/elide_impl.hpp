@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "zelto/ui/i18n/bidi.hpp"
+
 namespace zelto::detail {
 
 // One scalar value of UTF-8 at p (malformed bytes read as U+FFFD, one byte each).
@@ -19,7 +21,6 @@ inline constexpr float kElideSlack = 0.05f;
 
 template <class Advance>
 std::string ui_elide_with(std::string_view text, float max_width, Advance&& advance) {
-    constexpr std::string_view kEllipsis = "\xE2\x80\xA6";
     const float ell = advance(U'\u2026');
     // Widths are sums of advances, so prefixes only grow: walk forward until the text no longer fits.
     // A prefix that fits with the ellipsis after it always fits alone, so the whole text never ends

@@ -62,4 +62,9 @@ int canvas_system_cursor(std::uint64_t code);
 // rotate) are shown as the nearest system cursor until the canvas draws its own.
 void canvas_cursor_show_system(UiContext& ctx, std::uint64_t code, UiVec2 pointer);
 
+// Shows a cursor icon with the platform's system cursors, as canvas_cursor_show_system does its code.
+inline void canvas_cursor_show_icon(UiContext& ctx, CursorIcon icon, UiVec2 pointer) {
+    canvas_cursor_show_system(ctx, cursor_code_icon(icon), pointer);
+}
+
 }  // namespace zelto::shell

@@ -17,6 +17,9 @@ namespace zelto::shell {
 
 struct UiState;
 
+// The width of a plugin row's name and summary, in the plugins window's Installed and Browse tabs.
+inline constexpr float kPluginRowTextWidth = 300;
+
 // The Browse tab between frames, kept in the window's store: the server typed (none until the field
 // is edited), the local search, the plugin whose install confirmation is open and whether its install
 // was started from there.
