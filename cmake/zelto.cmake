@@ -34,12 +34,18 @@ else()
 endif()
 option(ZELTO_UNITY "Compile the sources in batches" ${_zelto_unity_default})
 # A batch's cost is mostly what every file of it shares (the headers read, their inline code generated under the
-# sanitizers): twelve library sources in one batch took 40 % less CPU than the same in three batches of four.
-set(ZELTO_UNITY_BATCH 12 CACHE STRING "Source files per batch when ZELTO_UNITY is on")
+# sanitizers): twelve library sources in one batch took 40 % less CPU than the same in three batches of four. A
+# batch closes at its count of files or at its bytes of source, whichever comes first: small files share a batch
+# with more of their kind, and a batch of large ones stays short enough to compile inside a minute.
+set(ZELTO_UNITY_BATCH 24 CACHE STRING "Source files per batch when ZELTO_UNITY is on")
+set(ZELTO_UNITY_BYTES 150000 CACHE STRING "Bytes of source per batch of a library when ZELTO_UNITY is on")
+# A test file generates more code for its size (each test a class, each check a branch), so it gets fewer bytes.
+set(ZELTO_UNITY_TEST_BYTES 90000 CACHE STRING "Bytes of source per batch of a test program when ZELTO_UNITY is on")
 
-# zelto_unity(<target>... [BATCH <n>] [BASE <dir>]): compiles the sources under each target's src/ (tests/ for a
-# test program, or the given folder below the target's own) in batches when ZELTO_UNITY is on, of n files when
-# given (else ZELTO_UNITY_BATCH). The batch files name their sources relative to that
+# zelto_unity(<target>... [BATCH <n>] [BYTES <b>] [BASE <dir>]): compiles the sources under each target's src/
+# (tests/ for a test program, or the given folder below the target's own) in batches when ZELTO_UNITY is on, of at
+# most n files (else ZELTO_UNITY_BATCH) and b bytes of source (else ZELTO_UNITY_BYTES, or ZELTO_UNITY_TEST_BYTES for a
+# test program). The batch files name their sources relative to that
 # folder, which is on the target's include path, so a batch compiled in one checkout is found in the compiler
 # cache from another (CMake's own batches name them by absolute path). A source with SKIP_UNITY_BUILD_INCLUSION
 # set, or listed in cmake/unity-alone.cmake, compiles alone.
@@ -48,7 +54,7 @@ function(zelto_unity)
   if(NOT ZELTO_UNITY)
     return()
   endif()
-  cmake_parse_arguments(A "" "BATCH;BASE" "" ${ARGN})
+  cmake_parse_arguments(A "" "BATCH;BYTES;BASE" "" ${ARGN})
   foreach(target IN LISTS A_UNPARSED_ARGUMENTS)
     if(NOT TARGET ${target})
       continue()
@@ -76,27 +82,44 @@ function(zelto_unity)
     if(A_BATCH)
       set(size ${A_BATCH})
     endif()
+    if(target MATCHES "_tests$")
+      set(budget ${ZELTO_UNITY_TEST_BYTES})
+    else()
+      set(budget ${ZELTO_UNITY_BYTES})
+    endif()
+    if(A_BYTES)
+      set(budget ${A_BYTES})
+    endif()
     set(batch)
     set(n 0)
+    set(bytes 0)
     set(index 0)
     foreach(src IN LISTS srcs)
       cmake_path(ABSOLUTE_PATH src BASE_DIRECTORY ${dir} OUTPUT_VARIABLE abs)
       cmake_path(IS_PREFIX base "${abs}" prefixed)
       get_source_file_property(apart ${abs} SKIP_UNITY_BUILD_INCLUSION)
-      if(NOT abs MATCHES "\\.cpp$" OR NOT prefixed OR apart)
+      if(NOT abs MATCHES "\\.cpp$" OR NOT prefixed OR apart OR abs IN_LIST ZELTO_UNITY_ALONE)
         continue()
       endif()
-      # A listed source keeps its place in the batch empty, so the batches after it keep their contents.
-      if(NOT abs IN_LIST ZELTO_UNITY_ALONE)
-        cmake_path(RELATIVE_PATH abs BASE_DIRECTORY ${base} OUTPUT_VARIABLE rel)
-        string(APPEND batch "#include \"${rel}\"\n")
-        set_source_files_properties(${abs} PROPERTIES HEADER_FILE_ONLY ON)
+      file(SIZE ${abs} size_of)
+      math(EXPR grown "${bytes} + ${size_of}")
+      if(n GREATER 0 AND grown GREATER budget)
+        zelto_unity_batch(${target} ${index} "${batch}")
+        set(batch)
+        set(n 0)
+        set(grown ${size_of})
+        math(EXPR index "${index} + 1")
       endif()
+      cmake_path(RELATIVE_PATH abs BASE_DIRECTORY ${base} OUTPUT_VARIABLE rel)
+      string(APPEND batch "#include \"${rel}\"\n")
+      set_source_files_properties(${abs} PROPERTIES HEADER_FILE_ONLY ON)
+      set(bytes ${grown})
       math(EXPR n "${n} + 1")
       if(n EQUAL size)
         zelto_unity_batch(${target} ${index} "${batch}")
         set(batch)
         set(n 0)
+        set(bytes 0)
         math(EXPR index "${index} + 1")
       endif()
     endforeach()
