@@ -42,11 +42,26 @@ bool is_font_extension(const fs::path& p) {
     return ext == "ttf" || ext == "otf" || ext == "ttc" || ext == "otc";
 }
 
+// A file-sized image of zeros but for the parts read. calloc hands large blocks out as fresh zero pages, so only the
+// pages read are touched: filling the whole size scanned every byte of every system font at each start.
+struct SparseImage {
+    struct Free {
+        void operator()(std::uint8_t* p) const { std::free(p); }
+    };
+    std::unique_ptr<std::uint8_t[], Free> data;
+    std::size_t size = 0;
+    std::span<std::uint8_t> bytes() const { return {data.get(), size}; }
+};
+
 // Reads only the header, table directories and name tables: enough to index the faces.
-std::optional<std::vector<std::uint8_t>> read_sparse_image(const fs::path& path, std::uint64_t size) {
+std::optional<SparseImage> read_sparse_image(const fs::path& path, std::uint64_t size) {
     File f(std::fopen(path.c_str(), "rb"));
     if (!f) return std::nullopt;
-    std::vector<std::uint8_t> buf(size, 0);
+    SparseImage image;
+    image.data.reset(static_cast<std::uint8_t*>(std::calloc(std::max<std::uint64_t>(size, 1), 1)));
+    if (!image.data) return std::nullopt;
+    image.size = size;
+    const std::span<std::uint8_t> buf = image.bytes();
     if (!text_file_read_range(f.get(), buf, 0, 12)) return std::nullopt;
     std::vector<std::uint32_t> offsets{0};
     if (be32(buf, 0) == text_tag("ttcf")) {
@@ -65,7 +80,7 @@ std::optional<std::vector<std::uint8_t>> read_sparse_image(const fs::path& path,
             text_file_read_range(f.get(), buf, be32(buf, rec + 8), be32(buf, rec + 12));
         }
     }
-    return buf;
+    return image;
 }
 
 struct IndexedFace {
@@ -118,7 +133,7 @@ std::string text_lower(std::string_view s) {
     return out;
 }
 
-bool text_file_read_range(std::FILE* file, std::vector<std::uint8_t>& buf, std::uint64_t offset,
+bool text_file_read_range(std::FILE* file, std::span<std::uint8_t> buf, std::uint64_t offset,
                           std::uint64_t length) {
     std::uint64_t end = offset + length;
     if (end < offset || end > buf.size()) return false;
@@ -158,11 +173,11 @@ void text_fonts_scan_folder(const fs::path& folder, std::uint32_t depth, FoundFa
         if (!fs::is_regular_file(st) || !is_font_extension(path)) continue;
         auto size = fs::file_size(path, sec);
         if (sec || size > kMaxFontFileSize) continue;
-        auto image = read_sparse_image(path, size);
+        const auto image = read_sparse_image(path, size);
         if (!image) continue;
-        std::uint32_t count = detail::font_file_face_count(*image);
+        std::uint32_t count = detail::font_file_face_count(image->bytes());
         for (std::uint32_t i = 0; i < count; ++i) {
-            auto face = text_fonts_index_face(*image, i);
+            auto face = text_fonts_index_face(image->bytes(), i);
             if (!face) continue;
             auto key = text_lower(face->family);
             auto [entry, fresh] = found.try_emplace(key);

@@ -6,6 +6,7 @@
 #include <map>
 #include <optional>
 #include <shared_mutex>
+#include <span>
 #include <stop_token>
 #include <string>
 #include <string_view>
@@ -68,7 +69,7 @@ void text_family_load(FontDb& db, std::string_view family, std::optional<std::st
 SharedFace text_db_add_face(FontDb& db, FontFace face);
 
 // Reads exactly [offset, offset + length) of an open file into the same offsets of buf.
-bool text_file_read_range(std::FILE* file, std::vector<std::uint8_t>& buf, std::uint64_t offset, std::uint64_t length);
+bool text_file_read_range(std::FILE* file, std::span<std::uint8_t> buf, std::uint64_t offset, std::uint64_t length);
 
 // Full Unicode lower-casing (root locale) of UTF-8 text.
 std::string text_lower(std::string_view s);
