@@ -10,13 +10,15 @@ namespace zelto {
 
 namespace {
 
+constexpr std::uint64_t kMaxIdNumber = std::numeric_limits<std::uint64_t>::max();
+
 std::optional<std::uint64_t> read_digits(std::string_view s) {
     if (s.empty()) return std::nullopt;
     std::uint64_t v = 0;
     for (char ch : s) {
         if (ch < '0' || ch > '9') return std::nullopt;
         std::uint64_t d = static_cast<std::uint64_t>(ch - '0');
-        if (v > (std::numeric_limits<std::uint64_t>::max() - d) / 10) return std::nullopt;
+        if (v > (kMaxIdNumber - d) / 10) return std::nullopt;
         v = v * 10 + d;
     }
     return v;
@@ -27,7 +29,7 @@ std::optional<std::uint64_t> read_digits(std::string_view s) {
 std::uint64_t fallback_number(std::vector<std::uint64_t> used) {
     if (used.empty()) return 1;
     std::uint64_t top = *std::max_element(used.begin(), used.end());
-    if (top < std::numeric_limits<std::uint64_t>::max()) return top + 1;
+    if (top < kMaxIdNumber) return top + 1;
     std::sort(used.begin(), used.end());
     std::uint64_t want = 1;
     for (std::uint64_t u : used) {
@@ -134,7 +136,7 @@ std::string doc_new_variable_id(Document& doc) {
     VariableList& list = doc.variables.mut().variables;
     const VariableIdTops& tops = list.summary();
     std::optional<std::uint64_t> n = doc_next_number_above(doc, doc.client ? tops.top_in(doc.client) : std::nullopt);
-    if (!n && tops.top && *tops.top == std::numeric_limits<std::uint64_t>::max()) n = fallback_number(doc_variable_id_numbers(list));
+    if (!n && tops.top && *tops.top == kMaxIdNumber) n = fallback_number(doc_variable_id_numbers(list));
     if (!n) n = tops.top ? *tops.top + 1 : 1;
     return std::string(kVariableIdPrefix) + std::to_string(*n);
 }
@@ -188,7 +190,7 @@ std::uint64_t doc_new_comment_id(Document& doc) {
 void doc_set_id_space(Document& doc, std::uint32_t client) {
     std::uint64_t next = client == doc.client ? doc.next_id : 0;
     std::uint64_t lo = std::uint64_t{client} << 32;
-    std::uint64_t hi = client == 0 ? std::numeric_limits<std::uint64_t>::max() : (lo | 0xFFFFFFFFu);
+    std::uint64_t hi = client == 0 ? kMaxIdNumber : (lo | 0xFFFFFFFFu);
     doc.next_id = std::max<std::uint64_t>(next, client == 0 ? 1 : lo + 1);
     doc.client = client;
     std::optional<NodeId> top = doc.nodes.max_key_in(lo, hi);

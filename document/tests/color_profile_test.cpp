@@ -9,8 +9,12 @@
 #include <cmath>
 #include <limits>
 
+#include "numbers.hpp"
+
 namespace zelto {
 namespace {
+
+using test::kFloatNaN;
 
 constexpr float kInf = std::numeric_limits<float>::infinity();
 
@@ -52,7 +56,7 @@ TEST(ColorProfileTest, SrgbMatrixMatchesKnownValues) {
 TEST(ColorProfileTest, ConverterIsAbsentForTheSameProfile) {
     EXPECT_FALSE(doc_color_profile_converter(ColorProfile::srgb, ColorProfile::srgb));
     EXPECT_FALSE(doc_color_profile_converter(ColorProfile::displayP3, ColorProfile::displayP3));
-    const Color odd{2.0f, -1.0f, std::numeric_limits<float>::quiet_NaN(), 5.0f};
+    const Color odd{2.0f, -1.0f, kFloatNaN, 5.0f};
     const Color same = doc_convert_color(std::nullopt, odd);
     EXPECT_EQ(same.r, 2.0f);
     EXPECT_EQ(same.g, -1.0f);
@@ -82,7 +86,7 @@ TEST(ColorProfileTest, ConvertsSrgbRedToDisplayP3AndBack) {
 
 TEST(ColorProfileTest, ConversionClampsBadInput) {
     const auto conv = doc_color_profile_converter(ColorProfile::srgb, ColorProfile::displayP3);
-    const Color c = doc_convert_color(conv, Color{std::numeric_limits<float>::quiet_NaN(), kInf, -3.0f, std::numeric_limits<float>::quiet_NaN()});
+    const Color c = doc_convert_color(conv, Color{kFloatNaN, kInf, -3.0f, kFloatNaN});
     for (float v : {c.r, c.g, c.b, c.a}) {
         EXPECT_TRUE(std::isfinite(v));
         EXPECT_GE(v, 0.0f);
@@ -90,7 +94,7 @@ TEST(ColorProfileTest, ConversionClampsBadInput) {
     }
     EXPECT_EQ(c.a, 0.0f);
     EXPECT_EQ(doc_convert_color(conv, Color{0, 0, 0, 7.0f}).a, 1.0f);
-    EXPECT_FALSE(doc_color_out_of_gamut(conv, Color{std::numeric_limits<float>::quiet_NaN(), kInf, -kInf, 1}));
+    EXPECT_FALSE(doc_color_out_of_gamut(conv, Color{kFloatNaN, kInf, -kInf, 1}));
 }
 
 TEST(ColorProfileTest, GamutTest) {

@@ -1,14 +1,16 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <limits>
 
 #include "zelto/document/color.hpp"
 #include "zelto/document/node_id.hpp"
 #include "zelto/document/paint.hpp"
+#include "numbers.hpp"
 
 namespace zelto {
 namespace {
+
+using test::kFloatNaN;
 
 void expect_color(std::optional<Color> got, Color want, const char* what) {
     ASSERT_TRUE(got.has_value()) << what;
@@ -51,8 +53,8 @@ TEST(NodeId, ParsesAndPrints) {
 TEST(Color, TextForms) {
     EXPECT_EQ(doc_color_hex({1, 0, 0, 1}), "#FF0000");
     EXPECT_EQ(doc_color_hex({1, 0, 0, 0.5f}), "#FF000080");
-    EXPECT_EQ(doc_color_hex({1, 0, 0, std::numeric_limits<float>::quiet_NaN()}), "#FF000000");
-    EXPECT_EQ(doc_color_hex6({std::numeric_limits<float>::quiet_NaN(), 1, 0.5f, 0}), "00FF80");
+    EXPECT_EQ(doc_color_hex({1, 0, 0, kFloatNaN}), "#FF000000");
+    EXPECT_EQ(doc_color_hex6({kFloatNaN, 1, 0.5f, 0}), "00FF80");
     EXPECT_EQ(doc_color_css({0, 0, 1, 0.9995f}), "#0000FF");
     EXPECT_EQ(doc_color_css({1, 0, 0, 0.5f}), "rgba(255, 0, 0, 0.50)");
     EXPECT_EQ(doc_color_css({0, 0, 0, 0.25f}), "rgba(0, 0, 0, 0.25)");
@@ -62,7 +64,7 @@ TEST(Color, TextForms) {
     EXPECT_EQ(doc_channel_byte(-1), 0);
     EXPECT_EQ(doc_channel_byte(7), 255);
     EXPECT_EQ(doc_channel_byte(INFINITY), 0);
-    Color c = doc_color_clamped(2, -1, std::numeric_limits<float>::quiet_NaN(), 0.5f);
+    Color c = doc_color_clamped(2, -1, kFloatNaN, 0.5f);
     EXPECT_EQ(c, (Color{1, 0, 0, 0.5f}));
 }
 
@@ -104,8 +106,8 @@ TEST(Color, ParseText) {
 TEST(Color, HsvHsl) {
     EXPECT_EQ(doc_color_from_hsv(0, 1, 1), (Color{1, 0, 0, 1}));
     EXPECT_EQ(doc_color_from_hsv(-120, 1, 1), (Color{0, 0, 1, 1}));
-    EXPECT_EQ(doc_color_from_hsv(std::numeric_limits<float>::quiet_NaN(), 1, 1), (Color{1, 0, 0, 1}));
-    EXPECT_EQ(doc_color_from_hsv(60, std::numeric_limits<float>::quiet_NaN(), 1), (Color{1, 1, 1, 1}));
+    EXPECT_EQ(doc_color_from_hsv(kFloatNaN, 1, 1), (Color{1, 0, 0, 1}));
+    EXPECT_EQ(doc_color_from_hsv(60, kFloatNaN, 1), (Color{1, 1, 1, 1}));
     EXPECT_EQ(doc_color_from_hsl(0, 1, 0.5f), (Color{1, 0, 0, 1}));
     EXPECT_EQ(doc_color_from_hsl(300, 1, 0.5f), (Color{1, 0, 1, 1}));
     EXPECT_EQ(doc_color_from_hsl(359.99999f, 1, 0.5f).a, 1.0f);
@@ -134,7 +136,7 @@ TEST(Paint, LabelsAndStops) {
     auto s = doc_gradient_stops(g);
     ASSERT_EQ(s.size(), 1u);
     EXPECT_EQ(s[0], (ColorStop{0, {0, 0, 0, 1}}));
-    g.stops = {{0.5f, {1, 0, 0, 1}}, {std::numeric_limits<float>::quiet_NaN(), {0, 1, 0, 1}}, {-std::numeric_limits<float>::quiet_NaN(), {0, 0, 1, 1}}, {0.2f, {1, 1, 1, 1}},
+    g.stops = {{0.5f, {1, 0, 0, 1}}, {kFloatNaN, {0, 1, 0, 1}}, {-kFloatNaN, {0, 0, 1, 1}}, {0.2f, {1, 1, 1, 1}},
                {0.5f, {0, 0, 0, 1}}};
     s = doc_gradient_stops(g);
     ASSERT_EQ(s.size(), 5u);
@@ -153,7 +155,7 @@ TEST(Paint, GradientSampling) {
     EXPECT_EQ(doc_gradient_color_at(g, 0.4000003f), (Color{0, 0, 1, 1}));
     g.stops = {{0, {0, 0, 0, 1}}, {1, {1, 1, 1, 1}}};
     EXPECT_EQ(doc_gradient_color_at(g, 2), (Color{1, 1, 1, 1}));
-    EXPECT_EQ(doc_gradient_color_at(g, std::numeric_limits<float>::quiet_NaN()), (Color{0, 0, 0, 1}));
+    EXPECT_EQ(doc_gradient_color_at(g, kFloatNaN), (Color{0, 0, 0, 1}));
     Color mid = doc_gradient_color_at(g, 0.25f);
     EXPECT_FLOAT_EQ(mid.r, 0.25f);
 }

@@ -9,9 +9,12 @@
 #include "expr_fixture.hpp"
 #include "zelto/document/expr_parse.hpp"
 #include "zelto/document/expr_type.hpp"
+#include "numbers.hpp"
 
 namespace zelto {
 namespace {
+
+using test::kNaN;
 
 using namespace expr_test;
 
@@ -79,7 +82,7 @@ TEST_F(ExprEvalTest, TypeErrors) {
         const char* message;
     };
     const Case cases[] = {
-        {num(std::numeric_limits<double>::quiet_NaN()), "Numbers must be finite"},
+        {num(kNaN), "Numbers must be finite"},
         {op(ExprOp::add, {num(1), num(-kInf)}), "Numbers must be finite"},
         {ref("ghost"), "No variable `ghost`"},
         {mode_of("Nope"), "No variable collection `Nope`"},
@@ -106,7 +109,7 @@ TEST_F(ExprEvalTest, TypeErrors) {
         {op(ExprOp::negate, {kName}), "`-` needs a number"},
         {op(ExprOp::negate, {}), "`-` needs a number"},
         // The first argument error is returned unchanged.
-        {op(ExprOp::add, {ref("ghost"), num(std::numeric_limits<double>::quiet_NaN())}), "No variable `ghost`"},
+        {op(ExprOp::add, {ref("ghost"), num(kNaN)}), "No variable `ghost`"},
         {nested(33, num(1)), "The expression is nested too deeply"},
     };
     for (const Case& c : cases) EXPECT_EQ(type_error(c.e), c.message);
@@ -168,9 +171,9 @@ TEST_F(ExprEvalTest, Arithmetic) {
         {op(ExprOp::negate, {kCount}), -3.0},
         {op(ExprOp::negate, {kFlag}), false},
         {op(ExprOp::negate, {kName}), std::nullopt},
-        {num(std::numeric_limits<double>::quiet_NaN()), std::nullopt},
+        {num(kNaN), std::nullopt},
         {num(kInf), std::nullopt},
-        {op(ExprOp::add, {num(1), num(std::numeric_limits<double>::quiet_NaN())}), std::nullopt},
+        {op(ExprOp::add, {num(1), num(kNaN)}), std::nullopt},
     };
     for (const Case& c : cases) EXPECT_EQ(eval(c.e), c.want);
 }
@@ -239,7 +242,7 @@ TEST_F(ExprEvalTest, ModesAndAliases) {
 }
 
 TEST_F(ExprEvalTest, StoredNumbersThatAreNotFiniteGiveNoValue) {
-    set_number(5, std::numeric_limits<double>::quiet_NaN());
+    set_number(5, kNaN);
     EXPECT_EQ(eval(kCount), std::nullopt);
     EXPECT_EQ(eval(op(ExprOp::equals, {kCount, kCount})), std::nullopt);
     set_number(5, kInf);

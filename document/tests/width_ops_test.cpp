@@ -4,10 +4,13 @@
 
 #include <array>
 #include <cmath>
-#include <limits>
+
+#include "numbers.hpp"
 
 namespace zelto {
 namespace {
+
+using test::kNaN;
 
 std::vector<WidthPoint> preset(WidthPreset p) { return doc_width_preset(p).value(); }
 
@@ -31,7 +34,7 @@ TEST(WidthAt, PresetsAndEmpty) {
         EXPECT_NEAR(r, c.right, 1e-12) << doc_width_preset_name(c.preset) << " " << c.t;
     }
     EXPECT_EQ(doc_width_at({}, 0.3), std::make_pair(1.0, 1.0));
-    EXPECT_EQ(doc_width_at(preset(WidthPreset::eye), std::numeric_limits<double>::quiet_NaN()), std::make_pair(0.0, 0.0));
+    EXPECT_EQ(doc_width_at(preset(WidthPreset::eye), kNaN), std::make_pair(0.0, 0.0));
     // A biased point: sides (1 - b) s and (1 + b) s.
     std::vector<WidthPoint> one{{0.5, 2, 0.5}};
     EXPECT_EQ(doc_width_at(one, 0.2), std::make_pair(1.0, 3.0));
@@ -64,13 +67,13 @@ TEST(WidthEdit, InsertAddSetMove) {
     EXPECT_EQ(doc_width_insert_point(t2, 2), 4u);
     EXPECT_EQ(t2[4].t, 1);
     EXPECT_EQ(t2[4].scale, 0);
-    EXPECT_EQ(doc_width_insert_point(t2, std::numeric_limits<double>::quiet_NaN()), 1u);  // position 0, after the point at 0
+    EXPECT_EQ(doc_width_insert_point(t2, kNaN), 1u);  // position 0, after the point at 0
     EXPECT_EQ(t2[1].t, 0);
 
     std::vector<WidthPoint> pts;
     EXPECT_EQ(doc_width_add_point(pts, 0.5, 5000), 0u);
     EXPECT_EQ(pts[0].scale, 1000);
-    EXPECT_EQ(doc_width_add_point(pts, 0.5, std::numeric_limits<double>::quiet_NaN()), 1u);
+    EXPECT_EQ(doc_width_add_point(pts, 0.5, kNaN), 1u);
     EXPECT_EQ(pts[1].scale, 1);
 
     std::vector<WidthPoint> side{{0.5, 1, 0}};
@@ -82,7 +85,7 @@ TEST(WidthEdit, InsertAddSetMove) {
     EXPECT_EQ(zero[0].scale, 0);
     EXPECT_EQ(zero[0].bias, 0);
     EXPECT_FALSE(doc_width_set_side(zero, 3, 0, 1));
-    EXPECT_TRUE(doc_width_set_side(zero, 0, 0, std::numeric_limits<double>::quiet_NaN()));
+    EXPECT_TRUE(doc_width_set_side(zero, 0, 0, kNaN));
     EXPECT_EQ(zero[0].scale, 0);
 
     std::vector<WidthPoint> three{{0, 1, 0}, {0.5, 1, 0.2}, {0.8, 1, 0}};
@@ -91,7 +94,7 @@ TEST(WidthEdit, InsertAddSetMove) {
     EXPECT_EQ(three[1].scale, 2);
     EXPECT_EQ(three[1].bias, 0);
     EXPECT_FALSE(doc_width_move_point(three, 7, true, 0.1, false, 0));
-    EXPECT_TRUE(doc_width_move_point(three, 0, true, std::numeric_limits<double>::quiet_NaN(), true, std::numeric_limits<double>::quiet_NaN()));
+    EXPECT_TRUE(doc_width_move_point(three, 0, true, kNaN, true, kNaN));
     EXPECT_EQ(three[0].t, 0);
     EXPECT_EQ(three[0].scale, 1);
 }
@@ -121,11 +124,11 @@ TEST(Brush, ReachAndSanitize) {
     b.size_jitter = 0.5;
     b.scatter = 10;
     EXPECT_EQ(doc_brush_reach(b), 1 + 0.5 + 8);
-    b.size_jitter = std::numeric_limits<double>::quiet_NaN();
-    b.scatter = std::numeric_limits<double>::quiet_NaN();
+    b.size_jitter = kNaN;
+    b.scatter = kNaN;
     EXPECT_EQ(doc_brush_reach(b), 1);
 
-    Brush raw{"ink", std::numeric_limits<double>::quiet_NaN(), 3, -1, std::numeric_limits<double>::quiet_NaN(), 7};
+    Brush raw{"ink", kNaN, 3, -1, kNaN, 7};
     Brush s = doc_brush_sanitized(raw);
     EXPECT_EQ(s.preset, "ink");
     EXPECT_EQ(s.spacing, 1.5);
