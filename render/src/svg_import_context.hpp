@@ -55,6 +55,8 @@ struct SvgImportContext {
     // How deep inside rendered pattern tiles this conversion runs: 0 in the import itself.
     std::size_t pattern_level = 0;
     std::shared_ptr<SvgImportShared> shared = std::make_shared<SvgImportShared>();
+    // Focal gradients' re-spread stops, by gradient and reach in eighths of its radius.
+    std::map<std::pair<const void*, std::int64_t>, std::vector<SvgStop>> focal_stops;
 };
 
 std::optional<NodeId> svg_add_layer(SvgImportContext& ctx, Node record, NodeId parent);

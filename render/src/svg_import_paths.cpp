@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <numbers>
 
@@ -133,6 +134,80 @@ std::optional<Gradient> make_gradient(bool radial, Point e, Point f, Point g, co
     return out;
 }
 
+// The colour a list of stops gives at t, spread as the gradient says; premultiplied.
+std::array<double, 4> focal_stop_colour(const std::vector<SvgStop>& stops, SvgSpread spread, double t) {
+    if (spread == SvgSpread::repeat) t -= std::floor(t);
+    else if (spread == SvgSpread::reflect) t = 1 - std::abs(std::fmod(std::abs(t), 2.0) - 1);
+    t = std::clamp(t, 0.0, 1.0);
+    const auto colour = [](const SvgStop& s) {
+        const double a = std::isfinite(s.opacity) ? std::clamp(double(s.opacity), 0.0, 1.0) : 1.0;
+        return std::array<double, 4>{s.color.r / 255.0 * a, s.color.g / 255.0 * a, s.color.b / 255.0 * a, a};
+    };
+    if (t <= stops.front().offset) return colour(stops.front());
+    for (std::size_t i = 1; i < stops.size(); ++i) {
+        if (t > stops[i].offset) continue;
+        const double span = double(stops[i].offset) - stops[i - 1].offset;
+        const double k = span > 1e-12 ? (t - stops[i - 1].offset) / span : 1.0;
+        const auto a = colour(stops[i - 1]), b = colour(stops[i]);
+        return {a[0] + (b[0] - a[0]) * k, a[1] + (b[1] - a[1]) * k, a[2] + (b[2] - a[2]) * k, a[3] + (b[3] - a[3]) * k};
+    }
+    return colour(stops.back());
+}
+
+// Where a point lies in a focal gradient: the largest t whose circle (centre from the focal point to the
+// centre, radius from fr to r) passes through it; none where no circle does.
+std::optional<double> focal_t(const SvgRadialGradient& g, Point p) {
+    const double dx = double(g.cx) - g.fx, dy = double(g.cy) - g.fy, dr = double(g.r) - g.fr;
+    const double qx = p.x - g.fx, qy = p.y - g.fy;
+    const double a = dx * dx + dy * dy - dr * dr, b = qx * dx + qy * dy + double(g.fr) * dr;
+    const double c = qx * qx + qy * qy - double(g.fr) * g.fr;
+    if (std::abs(a) < 1e-12 * std::max(1.0, double(g.r) * g.r)) {
+        if (!(b > 0)) return std::nullopt;
+        return c / (2 * b);
+    }
+    const double disc = b * b - a * c;
+    if (!(disc >= 0)) return std::nullopt;
+    const double t0 = (b - std::sqrt(disc)) / a, t1 = (b + std::sqrt(disc)) / a;
+    for (const double t : {std::max(t0, t1), std::min(t0, t1)})
+        if (g.fr + t * dr >= 0) return t;
+    return std::nullopt;
+}
+
+// The model's radial gradients have no focal point: the focal drawing comes as circles about `centre` out
+// to `reach` times r, whose stops are re-spread ring by ring to the stops' colour at the mean of the t the
+// focal gradient has on that ring. The colours stay the stops' own (a mean of colours washes out), and
+// along the focal axis they run as the mean of the drawing's two sides.
+std::vector<SvgStop> focal_ring_stops(const SvgRadialGradient& g, Point centre, double reach) {
+    const double per_r = std::max(24.0, 12.0 * double(g.stops.size()));
+    const std::size_t rings = static_cast<std::size_t>(std::clamp(std::ceil(per_r * reach), 24.0, 256.0));
+    constexpr int kAngles = 32;
+    std::vector<SvgStop> out;
+    out.reserve(rings);
+    for (std::size_t i = 0; i < rings; ++i) {
+        const double p = reach * double(g.r) * double(i) / double(rings - 1);
+        double sum = 0;
+        int n = 0;
+        for (int k = 0; k < kAngles; ++k) {
+            const double angle = 2 * std::numbers::pi * (k + 0.5) / kAngles;
+            const Point at{centre.x + p * std::cos(angle), centre.y + p * std::sin(angle)};
+            if (const auto t = focal_t(g, at)) {
+                sum += *t;
+                ++n;
+            }
+        }
+        const auto c = focal_stop_colour(g.stops, g.spread, n ? sum / n : 0.0);
+        SvgStop s;
+        s.offset = static_cast<float>(double(i) / double(rings - 1));
+        s.opacity = static_cast<float>(c[3]);
+        const auto channel = [&](double v) {
+            return static_cast<std::uint8_t>(std::lround(std::clamp(c[3] > 1e-9 ? v / c[3] : 0.0, 0.0, 1.0) * 255));
+        };
+        s.color = SvgRgb{channel(c[0]), channel(c[1]), channel(c[2])};
+        out.push_back(s);
+    }
+    return out;
+}
+
 }  // namespace
 
 std::optional<Paint> svg_convert_paint(SvgImportContext& ctx, const SvgPaint& paint, float opacity, const Affine& s,
@@ -156,15 +231,35 @@ std::optional<Paint> svg_convert_paint(SvgImportContext& ctx, const SvgPaint& pa
     if (const auto* rad = std::get_if<std::shared_ptr<const SvgRadialGradient>>(&paint)) {
         const SvgRadialGradient& g = **rad;
         const Affine m = s * svg_to_f64(g.transform);
-        // The model's radial gradients have no focal point. For one apart from the centre the circles
-        // spread from a quarter of the way towards it, keeping the end circle's size: of the circles
-        // the model can draw, that one measures nearest to the focal drawing, off-centre or not.
         double cx = g.cx, cy = g.cy;
         const double r = g.r;
-        if (std::hypot(static_cast<double>(g.fx) - cx, static_cast<double>(g.fy) - cy) > 1e-3 * r) {
+        if (std::hypot(static_cast<double>(g.fx) - cx, static_cast<double>(g.fy) - cy) > 1e-3 * r && r > 0 &&
+            !g.stops.empty()) {
             ctx.warnings.insert("a radial gradient's focal point was dropped: it spreads from near its centre");
-            cx += (g.fx - cx) / 4;
-            cy += (g.fy - cy) / 4;
+            const auto inv = m.inverse();
+            if (!inv) return std::nullopt;
+            // Circles about a point a quarter of the way towards the focal point, their stops re-spread:
+            // of the centres tried (the centre, a quarter, half and three quarters of the way, the
+            // focal point) it measured nearest to the focal drawing.
+            const Point centre{cx + (g.fx - cx) / 4, cy + (g.fy - cy) / 4};
+            double far = 1;
+            for (const Point corner : {Point{0, 0}, Point{w, 0}, Point{0, h}, Point{w, h}}) {
+                const Point q = inv->apply(corner);
+                far = std::max(far, std::hypot(q.x - centre.x, q.y - centre.y) / r);
+            }
+            if (!std::isfinite(far)) return std::nullopt;
+            // Padded, the rings past the end circle all have the last stop's colour.
+            if (g.spread == SvgSpread::pad) far = std::min(far, 1 + std::hypot(centre.x - cx, centre.y - cy) / r);
+            // In eighths of the radius, so that layers of one size share their stops.
+            const auto eighths = static_cast<std::int64_t>(std::ceil(std::min(far, 64.0) * 8));
+            const double reach = double(eighths) / 8;
+            auto [at, fresh] = ctx.focal_stops.try_emplace({&g, eighths});
+            if (fresh) at->second = focal_ring_stops(g, centre, reach);
+            auto grad = make_gradient(true, m.apply(centre), m.apply({centre.x + reach * r, centre.y}),
+                                      m.apply({centre.x, centre.y + reach * r}), at->second, SvgSpread::pad, w, h);
+            if (!grad) return std::nullopt;
+            out.kind = std::move(*grad);
+            return out;
         }
         const double inner = r > 0 ? std::clamp(static_cast<double>(g.fr) / r, 0.0, 0.999) : 0.0;
         auto grad = make_gradient(true, m.apply({cx, cy}), m.apply({cx + r, cy}), m.apply({cx, cy + r}), g.stops,

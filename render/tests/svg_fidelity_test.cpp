@@ -526,7 +526,28 @@ TEST(SvgFidelity, RadialGradientsWithAFocalRadiusAndAFocalPoint) {
         // Outside the end circle a focal point is moved onto it; the reader installed here draws the
         // later edition's cone instead.
         {"a focal point outside", focal_out, {{98, 50, kGreen}, {2, 50, kGreen}}, false},
+        // The stops re-spread to the focal drawing's ring means: blue near the focal point, the last
+        // stop outside the end circle, and in between the colours run in order along the focal axis.
+        {"a focal point in bounding-box units, three stops",
+         R"~(<radialGradient id="g" fx="0.3" fy="0.3"><stop offset="0" stop-color="blue"/><stop offset="0.5" stop-color="white"/>)~"
+         R"~(<stop offset="1" stop-color="green"/></radialGradient><rect width="100" height="100" fill="url(#g)"/>)~",
+         {{2, 98, kGreen}, {98, 98, kGreen}}},
+        {"a focal point, reflected", radial(user + R"~( r="20" fx="40" fy="50" spreadMethod="reflect")~"), {}},
     });
+    // Along the focal axis the colours run from the focal point's towards the end circle's in order.
+    {
+        const auto imported = svg_test::import_ok(in_drawing(radial(user + R"~( r="40" fx="70" fy="50")~")));
+        const auto drawn = ours(in_drawing(radial(user + R"~( r="40" fx="70" fy="50")~")));
+        ASSERT_TRUE(drawn);
+        int last_green = -1;
+        for (int x = 62; x <= 98; x += 6) {
+            const Rgba c = pixel(*drawn, x, 50);
+            EXPECT_GE(c[1], last_green) << x;  // ever greener from the focal point outwards
+            last_green = c[1];
+        }
+        EXPECT_LT(pixel(*drawn, 62, 50)[1], 64);  // near the focal point: mostly blue
+        EXPECT_EQ(imported.count(), 1u);
+    }
     for (const std::string& text : {radial(user + R"~( r="40" fx="70" fy="50")~"), focal_out}) {
         const auto imported = svg_test::import_ok(in_drawing(text));
         EXPECT_EQ(imported.warnings, std::vector<std::string>{"a radial gradient's focal point was dropped: it spreads from near its centre"});
