@@ -121,8 +121,15 @@ Affine view_box_transform(const std::array<double, 4>& vb, std::string_view par,
 }
 
 // `t` applied about the point `transform-origin` names: one to three values, keywords, lengths or
-// percentages of the viewport (the reference box of an SVG element); a third value (depth) is ignored.
-Affine about_origin(const Affine& t, std::string_view value, const SvgLengthContext& len) {
+// percentages of the reference box (the viewport unless `box` is given); a third value (depth) is ignored.
+Affine about_origin(const Affine& t, std::string_view value, const SvgLengthContext& viewport,
+                    const std::optional<Rect>& box = std::nullopt) {
+    SvgLengthContext len = viewport;
+    const double bx = box ? box->x0 : 0, by = box ? box->y0 : 0;
+    if (box) {
+        len.view_w = box->width();
+        len.view_h = box->height();
+    }
     std::vector<std::string_view> words;
     while (!value.empty()) {
         while (!value.empty() && (value.front() == ' ' || value.front() == '\t' || value.front() == '\n' || value.front() == ','))
@@ -132,7 +139,8 @@ Affine about_origin(const Affine& t, std::string_view value, const SvgLengthCont
         if (n) words.push_back(value.substr(0, n));
         value.remove_prefix(n);
     }
-    if (words.empty()) return t;
+    // The initial origin is the reference box's top left corner.
+    if (words.empty()) return box ? Affine::translate(bx, by) * t * Affine::translate(-bx, -by) : t;
     const auto keyword = svg_position_keyword;
     const auto length = [&](std::string_view w, SvgAxis axis) -> std::optional<double> {
         const double size = axis == SvgAxis::x ? len.view_w : len.view_h;
@@ -160,6 +168,10 @@ Affine about_origin(const Affine& t, std::string_view value, const SvgLengthCont
             if (!y || (ky && ky->first == 'x')) return t;
             oy = *y;
         }
+    }
+    if (box) {
+        ox += bx;
+        oy += by;
     }
     if (!std::isfinite(ox) || !std::isfinite(oy)) return t;
     return Affine::translate(ox, oy) * t * Affine::translate(-ox, -oy);
@@ -489,13 +501,26 @@ private:
         if (svg_value(ctx.values, SvgProp::display) == "none") return;
         // The attribute, or the style property over it.
         const std::string_view transform = svg_value(ctx.values, SvgProp::transform);
-        Affine local_t = transform == "none" ? Affine::identity() : svg_transform(transform).value_or(Affine::identity());
+        const Affine own_t = transform == "none" ? Affine::identity() : svg_transform(transform).value_or(Affine::identity());
+        Affine local_t = own_t;
         if (!transform.empty()) local_t = about_origin(local_t, svg_value(ctx.values, SvgProp::transform_origin), ctx.len);
         if (parent.in_clip && !(is_shape(name) || name == "use" || name == "text")) return;
 
         if (is_shape(name)) {
             auto path = shape(el, name, ctx);
             if (!path) return;
+            // A shape's transform may turn about its own box: the fill box (content-box stands for it) or
+            // the stroke box (border-box), instead of the view box.
+            const std::string_view box_v = svg_value(ctx.values, SvgProp::transform_box);
+            const bool fill_box = box_v == "fill-box" || box_v == "content-box";
+            const bool stroke_box = box_v == "stroke-box" || box_v == "border-box";
+            if (!transform.empty() && (fill_box || stroke_box)) {
+                if (auto r = path_bbox(svg_path_to_bez(path->data, Affine::identity()))) {
+                    const double half = stroke_box && path->stroke ? std::max(0.0f, path->stroke->width) / 2.0 : 0.0;
+                    local_t = about_origin(own_t, svg_value(ctx.values, SvgProp::transform_origin), ctx.len,
+                                           Rect{r->x0 - half, r->y0 - half, r->x1 + half, r->y1 + half});
+                }
+            }
             if (parent.in_clip) {
                 // A shape in a clip path may be clipped itself: it clips by what of it is kept.
                 const std::string_view own_clip = svg_value(ctx.values, SvgProp::clip_path);
@@ -984,9 +1009,22 @@ private:
             inner.len.view_h = h;
         }
         build_children(el, inner, *g);
-        // The viewport clip stays even when the element names its own: that one goes on an outer group.
         finish_box(*g);
-        into.children.emplace_back(std::move(g));
+        // The viewport clip stays even when the element names a clip path, a mask or a filter of its
+        // own: those go on an outer group in the element's user space, before the viewport's.
+        const bool effects = !svg_value(vals.values, SvgProp::clip_path).empty() ||
+                             !svg_value(vals.values, SvgProp::mask).empty() ||
+                             !svg_value(vals.values, SvgProp::filter).empty();
+        if (!effects) {
+            into.children.emplace_back(std::move(g));
+            return;
+        }
+        auto outer = plain_group(local_t, parent);
+        g->transform = svg_to_f32(Affine::translate(x, y) * fit);
+        g->id.clear();
+        outer->id = attr(el, "id");
+        outer->children.emplace_back(std::move(g));
+        finish_group(el, vals, std::move(outer), into);
     }
 
     Affine image_fit_ = Affine::identity();  // set by raster_image: its pixels to the element's space

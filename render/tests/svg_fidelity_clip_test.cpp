@@ -107,6 +107,12 @@ TEST(SvgFidelityClip, NestedViewportsOverflowAndPercentages) {
          {{65, 50, kGreen}, {35, 50, kNone}, {90, 50, kNone}}},
         {"a slice cut to its viewport", R"~(<svg x="0" y="25" width="100" height="50" viewBox="0 0 10 10" preserveAspectRatio="xMidYMid slice"><rect width="10" height="10" fill="green"/></svg>)~",
          {{50, 50, kGreen}, {50, 10, kNone}, {50, 90, kNone}}},
+        {"a clip path on the nested viewport itself", R"~(<clipPath id="c"><rect width="50" height="100"/></clipPath><svg width="100" height="100" clip-path="url(#c)"><rect width="100" height="100" fill="green"/></svg>)~",
+         {{25, 50, kGreen}, {75, 50, kNone}}},
+        {"its clip path in its user space, not its view box's", R"~(<clipPath id="c"><rect width="50" height="100"/></clipPath><svg width="100" height="100" viewBox="0 0 10 10" clip-path="url(#c)"><rect width="10" height="10" fill="green"/></svg>)~",
+         {{25, 50, kGreen}, {75, 50, kNone}}},
+        {"a mask on the nested viewport", R"~(<mask id="m" maskUnits="userSpaceOnUse" x="0" y="0" width="100" height="100"><rect y="50" width="100" height="50" fill="white"/></mask><svg x="10" y="10" width="80" height="80" mask="url(#m)"><rect width="100" height="100" fill="green"/></svg>)~",
+         {{50, 75, kGreen}, {50, 25, kNone}, {95, 75, kNone}}},
         {"a zero-sized viewport draws nothing", R"~(<svg width="0" height="50"><rect width="100" height="100" fill="green"/></svg>)~",
          {{20, 20, kNone}}},
     });

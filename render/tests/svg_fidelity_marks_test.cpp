@@ -22,6 +22,12 @@ TEST(SvgFidelityMarks, TransformOriginOnShapesGroupsAndUse) {
          {{90, 20, kGreen}, {20, 10, kNone}}, false},
         {"the center keyword", R"~(<rect x="25" y="25" width="50" height="50" fill="green" transform="scale(0.5)" transform-origin="center"/>)~",
          {{50, 50, kGreen}, {30, 30, kNone}}, false},
+        {"the fill box as reference", R"~(<rect x="20" y="20" width="40" height="40" fill="green" style="transform-box: fill-box; transform-origin: center; transform: rotate(45deg)"/>)~",
+         {{40, 40, kGreen}, {40, 13, kGreen}, {62, 22, kNone}, {22, 22, kNone}}, false},
+        {"the fill box's corner by default", R"~(<rect x="50" y="50" width="40" height="40" fill="green" transform="scale(0.5)" transform-box="fill-box"/>)~",
+         {{60, 60, kGreen}, {80, 80, kNone}, {30, 30, kNone}}, false},
+        {"the stroke box", R"~(<rect x="50" y="50" width="40" height="40" fill="green" stroke="green" stroke-width="20" transform="scale(0.5)" style="transform-box: stroke-box"/>)~",
+         {{45, 45, kGreen}, {72, 72, kNone}}, false},
         {"an origin without a transform changes nothing", R"~(<rect width="50" height="50" fill="green" transform-origin="50 50"/>)~",
          {{25, 25, kGreen}, {75, 75, kNone}}},
     });
