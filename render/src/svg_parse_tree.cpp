@@ -883,6 +883,8 @@ private:
         inner.values = own_values(el);
         inner.abs = base * t;
         inner.context = std::make_shared<const Ctx>(ctx);
+        // The marker draws as a group: its own opacity holds for all of its content.
+        g->opacity = static_cast<float>(opacity_value(svg_value(inner.values, SvgProp::opacity)));
         // The marker's viewport clips its content unless its overflow is visible.
         const std::string_view overflow = svg_value(inner.values, SvgProp::overflow);
         if (overflow != "visible" && overflow != "auto")
@@ -1667,6 +1669,15 @@ private:
             g->fy = f(g->cy + (g->fy - g->cy) * k);
         }
         if (!(g->fr >= 0) || !std::isfinite(g->fr)) g->fr = 0;
+        // A focal circle larger than the end circle about the same centre runs the stops inwards: the
+        // same drawing as circles from the end circle out to the focal one with the stops reversed.
+        if (g->fr > g->r && focal <= 1e-3 * g->r) {
+            std::swap(g->fr, g->r);
+            g->fx = g->cx;
+            g->fy = g->cy;
+            std::reverse(stops.begin(), stops.end());
+            for (SvgStop& s : stops) s.offset = 1 - s.offset;
+        }
         if (g->fr >= g->r) return last_stop();
         g->transform = svg_to_f32(t);
         g->spread = spread;

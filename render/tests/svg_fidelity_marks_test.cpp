@@ -49,6 +49,12 @@ TEST(SvgFidelityMarks, MarkersOrientUnitsViewBoxAndVertices) {
         {"a view box", R"~(<marker id="v" markerWidth="20" markerHeight="20" refX="1" refY="1" viewBox="0 0 2 2" markerUnits="userSpaceOnUse"><rect width="2" height="2" fill="green"/></marker>)~"
                        R"~(<path d="M50 50 H80" stroke="none" marker-start="url(#v)"/>)~",
          {{42, 42, kGreen}, {58, 58, kGreen}, {62, 50, kNone}}},
+        {"the marker's own opacity", R"~(<marker id="h" markerWidth="20" markerHeight="20" refX="10" refY="10" markerUnits="userSpaceOnUse" opacity="0.5"><rect width="20" height="20" fill="green"/></marker>)~"
+                                     R"~(<path d="M50 50 H80" stroke="none" marker-start="url(#h)"/>)~",
+         {{45, 45, {0, 64, 0, 128}}, {30, 30, kNone}}},
+        {"a fixed angle in turns", R"~(<marker id="o" markerWidth="20" markerHeight="4" refX="0" refY="2" orient="0.5turn" markerUnits="userSpaceOnUse"><rect width="20" height="4" fill="green"/></marker>)~"
+                                   R"~(<path d="M50 50 H80" stroke="none" marker-start="url(#o)"/>)~",
+         {{40, 50, kGreen}, {60, 50, kNone}}, false},
         {"a fixed angle", R"~(<marker id="o" markerWidth="20" markerHeight="10" refX="0" refY="5" orient="90" markerUnits="userSpaceOnUse"><rect width="20" height="10" fill="green"/></marker>)~"
                           R"~(<path d="M50 30 H80" stroke="none" marker-start="url(#o)"/>)~",
          {{50, 45, kGreen}, {60, 30, kNone}}},

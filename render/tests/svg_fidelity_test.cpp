@@ -517,6 +517,10 @@ TEST(SvgFidelity, RadialGradientsWithAFocalRadiusAndAFocalPoint) {
          {{55, 50, at(0.448)}, {78, 50, at(0.15)}}},
         {"a focal circle as large as the end circle paints the last stop", radial(user + R"~( r="20" fr="20")~"),
          {{50, 50, kGreen}, {90, 90, kGreen}}, false},
+        // Larger than the end circle, the stops run inwards: the last inside the end circle, the first
+        // outside the focal one.
+        {"a focal circle larger than the end circle", radial(user + R"~( r="20" fr="40")~"),
+         {{50, 50, kGreen}, {65, 50, kGreen}, {80, 50, at(0.5)}, {95, 50, kBlue}}},
         {"stops and units through href from a linear gradient",
          R"~(<linearGradient id="l" gradientUnits="userSpaceOnUse"><stop offset="0" stop-color="blue"/><stop offset="1" stop-color="green"/>)~"
          R"~(</linearGradient><radialGradient id="g" href="#l" cx="50" cy="50" r="50"/><rect width="100" height="100" fill="url(#g)"/>)~",
