@@ -42,6 +42,9 @@ struct SvgImportShared {
     // size painted with one bounding-box pattern share one.
     std::map<std::tuple<std::string, std::array<double, 6>, double, double>, std::optional<SvgTileImage>> over_layer;
     double over_layer_pixels = 0;  // drawn for them so far
+    // Images with hard pixel edges, enlarged by whole factors: by (bytes, factor), and the pixels made.
+    std::map<std::pair<const void*, std::uint32_t>, std::shared_ptr<const std::vector<std::uint8_t>>> enlarged;
+    double enlarged_pixels = 0;
 };
 
 struct SvgImportContext {

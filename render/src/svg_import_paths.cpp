@@ -11,6 +11,8 @@
 #include "svg_parse_tree.hpp"
 #include "zelto/curves/path_metrics.hpp"
 #include "zelto/document/vector_network_ops.hpp"
+#include "zelto/render/export_raster.hpp"
+#include "zelto/render/image_decode.hpp"
 
 namespace zelto {
 
@@ -503,6 +505,49 @@ std::string svg_store_image(Document& doc, const std::shared_ptr<const std::vect
     return key;
 }
 
+namespace {
+
+// The model's images are drawn smoothly: one with hard pixel edges that is drawn larger than its pixels
+// comes as a copy enlarged by a whole factor, each pixel a square of the factor's side, at most 2048
+// pixels on a side.
+constexpr double kMaxEnlargedSide = 2048;
+constexpr double kMaxEnlargedPixels = 64.0 * 2048 * 2048;
+
+std::uint32_t svg_enlarge_factor(std::uint32_t iw, std::uint32_t ih, double w, double h) {
+    const double by_draw = std::floor(std::min(w / iw, h / ih));
+    const double by_size = std::floor(kMaxEnlargedSide / std::max(iw, ih));
+    const double f = std::min(by_draw, by_size);
+    return std::isfinite(f) && f >= 2 ? static_cast<std::uint32_t>(f) : 1u;
+}
+
+std::shared_ptr<const std::vector<std::uint8_t>> svg_enlarged_image(SvgImportContext& ctx,
+                                                                    const std::shared_ptr<const std::vector<std::uint8_t>>& data,
+                                                                    std::uint32_t factor) {
+    auto& shared = *ctx.shared;
+    const auto key = std::pair<const void*, std::uint32_t>{data.get(), factor};
+    if (auto it = shared.enlarged.find(key); it != shared.enlarged.end()) return it->second;
+    std::shared_ptr<const std::vector<std::uint8_t>> out;
+    if (auto decoded = render_decode_image(*data, ColorProfile::srgb)) {
+        const Pixmap& src = decoded->pixmap;
+        const double pixels = double(src.width) * factor * double(src.height) * factor;
+        if (shared.enlarged_pixels + pixels <= kMaxEnlargedPixels) {
+            shared.enlarged_pixels += pixels;
+            if (auto big = Pixmap::create(src.width * factor, src.height * factor)) {
+                for (std::uint32_t y = 0; y < big->height; ++y)
+                    for (std::uint32_t x = 0; x < big->width; ++x) {
+                        const std::uint8_t* from = src.pixel(x / factor, y / factor);
+                        std::copy(from, from + 4, big->pixel(x, y));
+                    }
+                if (auto png = render_encode_png(*big)) out = std::make_shared<const std::vector<std::uint8_t>>(std::move(*png));
+            }
+        }
+    }
+    shared.enlarged.emplace(key, out);
+    return out;
+}
+
+}  // namespace
+
 void svg_import_image(SvgImportContext& ctx, const SvgImage& image, std::string_view name_id, NodeId parent,
                       const Affine& t, std::size_t depth) {
     if (!image.visible) return;
@@ -534,7 +579,10 @@ void svg_import_image(SvgImportContext& ctx, const SvgImage& image, std::string_
     Node record = doc_node_new(*id, RectangleKind{}, svg_layer_name(name_id, "Image"), w, h);
     record.transform = transform;
     ImagePaint paint;
-    paint.image = svg_store_image(ctx.document, image.data, iw, ih);
+    const auto factor = image.pixelated ? svg_enlarge_factor(iw, ih, w, h) : 1u;
+    const auto enlarged = factor > 1 ? svg_enlarged_image(ctx, image.data, factor) : nullptr;
+    paint.image = enlarged ? svg_store_image(ctx.document, enlarged, iw * factor, ih * factor)
+                           : svg_store_image(ctx.document, image.data, iw, ih);
     // The pixels keep their own size in the table; a box of another shape stretches them with a crop.
     const double drawn = w / h, pixels = static_cast<double>(iw) / ih;
     if (std::abs(drawn - pixels) > 1e-6 * std::max(drawn, pixels)) {

@@ -1118,6 +1118,8 @@ private:
         out.id = attr(el, "id");
         const std::string_view vis = svg_value(ctx.values, SvgProp::visibility);
         out.visible = !(vis == "hidden" || vis == "collapse");
+        const std::string_view rendering = svg_value(ctx.values, SvgProp::image_rendering);
+        out.pixelated = rendering == "pixelated" || rendering == "optimizeSpeed" || rendering == "crisp-edges";
         out.width = static_cast<float>(iw);
         out.height = static_cast<float>(ih);
         if (nested) out.tree = std::move(nested);

@@ -450,6 +450,33 @@ TEST(SvgFidelity, ImagesTakeTheirSizeAndFitAsTheElementSays) {
     EXPECT_EQ(linked.warnings, std::vector<std::string>{"a linked image was missing or unreadable: it was left out"});
 }
 
+TEST(SvgFidelity, ImagesWithHardPixelEdgesKeepThem) {
+    const std::string png = png_url(4, 4);  // green on the left half, blue on the right
+    const auto image = [&](std::string_view attrs) {
+        return fmt::format(R"~(<image width="100" height="100" {} href="{}"/>)~", attrs, png);
+    };
+    // On either side of the middle: the pixels' own colours, not a blend of them.
+    expect_drawn({
+        {"pixelated", image(R"~(style="image-rendering: pixelated")~"), {{47, 50, kGreen}, {52, 50, kBlue}}, false},
+        {"optimizeSpeed", image(R"~(image-rendering="optimizeSpeed")~"), {{47, 50, kGreen}, {52, 50, kBlue}}, false},
+        {"inherited from a group", "<g image-rendering='crisp-edges'>" + image("") + "</g>", {{47, 50, kGreen}, {52, 50, kBlue}}, false},
+    });
+    const auto entry_side = [](const svg_test::Imported& im) {
+        const auto& index = im.doc.image_index.get();
+        return index.size() == 1 ? index.begin()->second.width : 0u;
+    };
+    // Enlarged by a whole factor (25), a smooth one kept at its own pixels; a few pixels drawn small stay.
+    EXPECT_EQ(entry_side(svg_test::import_ok(in_drawing(image(R"~(image-rendering="pixelated")~")))), 100u);
+    EXPECT_EQ(entry_side(svg_test::import_ok(in_drawing(image(R"~(image-rendering="auto")~")))), 4u);
+    EXPECT_EQ(entry_side(svg_test::import_ok(in_drawing(
+                  fmt::format(R"~(<image width="6" height="6" image-rendering="pixelated" href="{}"/>)~", png)))),
+              4u);
+    // The enlarged copy is at most 2048 pixels on a side.
+    EXPECT_EQ(entry_side(svg_test::import_ok(in_drawing(
+                  fmt::format(R"~(<image width="9000" height="9000" image-rendering="pixelated" href="{}"/>)~", png)))),
+              2048u);
+}
+
 TEST(SvgFidelity, MasksByTypeUnitsAndRegion) {
     const std::string all = R"~(<rect width="100" height="100" fill="green" mask="url(#m)"/>)~";
     const std::string inner = R"~(<rect x="20" y="20" width="60" height="60" fill="green" mask="url(#m)"/>)~";

@@ -154,6 +154,7 @@ struct SvgImage {
     std::shared_ptr<const std::vector<std::uint8_t>> data;  // JPEG, PNG, GIF or WebP bytes
     std::shared_ptr<const SvgTree> tree;                     // or an embedded SVG
     SvgTransform abs_transform;
+    bool pixelated = false;  // image-rendering asks for hard pixel edges
 };
 
 enum class SvgTextAnchor : std::uint8_t { start, middle, end };
