@@ -10,6 +10,7 @@
 #include "svg_import_context.hpp"
 #include "svg_parse_tree.hpp"
 #include "zelto/curves/path_metrics.hpp"
+#include "zelto/curves/stroke_outline.hpp"
 #include "zelto/document/vector_network_ops.hpp"
 #include "zelto/render/export_raster.hpp"
 #include "zelto/render/image_decode.hpp"
@@ -401,6 +402,43 @@ StrokeProps svg_stroke_props(const SvgStroke& st, double scale) {
     return props;
 }
 
+namespace {
+
+// The stroke of `p` (mapped by `m` into the frame) as a filled vector painted with the stroke's paint.
+std::optional<Node> pattern_stroke_outline(SvgImportContext& ctx, const SvgPath& path, const BezPath& p, const Affine& m,
+                                           const StrokeProps& props) {
+    BezPath mapped;
+    for (PathEl e : p) {
+        for (int i = 0; i < e.point_count(); ++i) e.p[static_cast<std::size_t>(i)] = m.apply(e.p[static_cast<std::size_t>(i)]);
+        mapped.push(e);
+    }
+    BezPath shape = path_stroke_to_outline(mapped, props.weight, props);
+    const auto box = path_bbox(shape);
+    if (!box || !(box->width() > 1e-9) || !(box->height() > 1e-9) || !std::isfinite(box->width()) ||
+        !std::isfinite(box->height()))
+        return std::nullopt;
+    for (PathEl& e : shape.elements_mut())
+        for (int i = 0; i < e.point_count(); ++i) {
+            auto& pt = e.p[static_cast<std::size_t>(i)];
+            pt = {pt.x - box->x0, pt.y - box->y0};
+        }
+    auto id = doc_alloc_node_id(ctx.document);
+    if (!id) return std::nullopt;
+    VectorNetwork net = doc_network_from_path(shape);
+    for (Region& r : net.regions) r.winding = WindingRule::nonZero;
+    Node record = doc_node_new(*id, KindBox<VectorKind>(VectorKind{std::move(net)}), svg_layer_name(path.id, "Vector"),
+                               box->width(), box->height());
+    record.transform = Affine::translate(box->x0, box->y0);
+    const Affine s = Affine::translate(-box->x0, -box->y0) * m;
+    auto paint = svg_convert_paint(ctx, path.stroke->paint, path.stroke->opacity, s, box->width(), box->height());
+    if (!paint) return std::nullopt;
+    record.set_fills({std::move(*paint)});
+    record.set_strokes({});
+    return record;
+}
+
+}  // namespace
+
 void svg_import_path(SvgImportContext& ctx, const SvgPath& path, NodeId parent, const Affine& t) {
     if (!path.visible) return;
     const Affine m = t * svg_to_f64(path.abs_transform);
@@ -487,7 +525,15 @@ void svg_import_path(SvgImportContext& ctx, const SvgPath& path, NodeId parent, 
     // SVG draws an unstroked line as nothing: the stroke a new line layer comes with is not wanted.
     if (!path.stroke && is_line) record->set_strokes({});
     if (!std::isfinite(record->width) || !std::isfinite(record->height) || !svg_affine_finite(record->transform)) return;
-    (void)svg_add_layer(ctx, std::move(*record), parent);
+    // A pattern fills the layer's box, which a straight line has none of: its stroke comes as the
+    // stroke's outline, a layer of its own filled with the pattern over the outline's box.
+    std::optional<Node> outline;
+    if (path.stroke && std::holds_alternative<std::shared_ptr<const SvgPattern>>(path.stroke->paint) &&
+        (!(record->width > 1e-6) || !(record->height > 1e-6)))
+        outline = pattern_stroke_outline(ctx, path, p, m, record->stroke());
+    if (outline) record->set_strokes({});
+    if (!outline || !record->fills().empty()) (void)svg_add_layer(ctx, std::move(*record), parent);
+    if (outline) (void)svg_add_layer(ctx, std::move(*outline), parent);
 }
 
 std::string svg_store_image(Document& doc, const std::shared_ptr<const std::vector<std::uint8_t>>& bytes,

@@ -61,6 +61,8 @@ TEST(SvgFidelityClip, ClipPathUnitsRulesTransformsAndUse) {
         {"hidden and undisplayed shapes clip nothing in",
          R"~(<clipPath id="a"><rect width="50" height="100"/><rect x="50" width="50" height="50" visibility="hidden"/><rect x="50" y="50" width="50" height="50" display="none"/></clipPath>)~" + kWhole,
          {{25, 50, kGreen}, {75, 25, kNone}, {75, 75, kNone}}},
+        {"an inset shape", R"~(<rect width="100" height="100" fill="green" style="clip-path: inset(10px 20px 30px 40px)"/>)~",
+         {{45, 15, kGreen}, {45, 5, kNone}, {85, 50, kNone}, {35, 50, kNone}, {50, 75, kNone}, {50, 65, kGreen}}, false},
         {"a clipped group", R"~(<clipPath id="a"><circle cx="50" cy="50" r="30"/></clipPath><g clip-path="url(#a)"><rect width="50" height="100" fill="green"/><rect x="50" width="50" height="100" fill="blue"/></g>)~",
          {{35, 50, kGreen}, {65, 50, kBlue}, {10, 10, kNone}, {90, 90, kNone}}},
     });
@@ -136,6 +138,10 @@ TEST(SvgFidelityClip, PatternsInheritThroughHrefAndNest) {
          R"~(<pattern id="p" patternUnits="userSpaceOnUse" width="50" height="50" viewBox="0 0 10 20" preserveAspectRatio="xMinYMid meet"><rect width="10" height="20" fill="green"/></pattern>
              <rect width="100" height="100" fill="url(#p)"/>)~",
          {{10, 25, kGreen}, {40, 25, kNone}}},
+        {"a pattern on a straight line's stroke",
+         R"~(<pattern id="p" patternUnits="userSpaceOnUse" width="20" height="10"><rect width="10" height="10" fill="green"/></pattern>
+             <line x1="10" y1="50" x2="90" y2="50" stroke="url(#p)" stroke-width="20"/><path d="M50 70 V90" stroke="url(#p)" stroke-width="20"/>)~",
+         {{25, 45, kGreen}, {35, 45, kNone}, {45, 55, kGreen}, {5, 50, kNone}, {50, 30, kNone}, {45, 80, kGreen}, {55, 80, kNone}}},
         {"a pattern inside a pattern",
          R"~(<pattern id="inner" patternUnits="userSpaceOnUse" width="10" height="10"><rect width="5" height="10" fill="green"/></pattern>
              <pattern id="p" patternUnits="userSpaceOnUse" width="50" height="50"><rect width="50" height="25" fill="url(#inner)"/></pattern>
