@@ -45,6 +45,8 @@ struct SvgImportShared {
     // Images with hard pixel edges, enlarged by whole factors: by (bytes, factor), and the pixels made.
     std::map<std::pair<const void*, std::uint32_t>, std::shared_ptr<const std::vector<std::uint8_t>>> enlarged;
     double enlarged_pixels = 0;
+    // Points sampled to re-spread focal gradients' stops; past a budget they keep the stops as written.
+    std::uint64_t focal_samples = 0;
 };
 
 struct SvgImportContext {

@@ -180,10 +180,21 @@ std::optional<double> focal_t(const SvgRadialGradient& g, Point p) {
 // to `reach` times r, whose stops are re-spread ring by ring to the stops' colour at the mean of the t the
 // focal gradient has on that ring. The colours stay the stops' own (a mean of colours washes out), and
 // along the focal axis they run as the mean of the drawing's two sides.
-std::vector<SvgStop> focal_ring_stops(const SvgRadialGradient& g, Point centre, double reach) {
+constexpr int kFocalAngles = 32;
+constexpr std::uint64_t kSvgMaxFocalSamples = 64'000'000;  // some seconds of sampling in all
+
+std::size_t focal_ring_count(const SvgRadialGradient& g, double reach) {
     const double per_r = std::max(24.0, 12.0 * double(g.stops.size()));
-    const std::size_t rings = static_cast<std::size_t>(std::clamp(std::ceil(per_r * reach), 24.0, 256.0));
-    constexpr int kAngles = 32;
+    return static_cast<std::size_t>(std::clamp(std::ceil(per_r * reach), 24.0, 256.0));
+}
+
+std::uint64_t focal_ring_samples(const SvgRadialGradient& g, double reach) {
+    return focal_ring_count(g, reach) * kFocalAngles;
+}
+
+std::vector<SvgStop> focal_ring_stops(const SvgRadialGradient& g, Point centre, double reach) {
+    const std::size_t rings = focal_ring_count(g, reach);
+    constexpr int kAngles = kFocalAngles;
     std::vector<SvgStop> out;
     out.reserve(rings);
     for (std::size_t i = 0; i < rings; ++i) {
@@ -256,10 +267,17 @@ std::optional<Paint> svg_convert_paint(SvgImportContext& ctx, const SvgPaint& pa
             // In eighths of the radius, so that layers of one size share their stops.
             const auto eighths = static_cast<std::int64_t>(std::ceil(std::min(far, 64.0) * 8));
             const double reach = double(eighths) / 8;
-            auto [at, fresh] = ctx.focal_stops.try_emplace({&g, eighths});
-            if (fresh) at->second = focal_ring_stops(g, centre, reach);
-            auto grad = make_gradient(true, m.apply(centre), m.apply({centre.x + reach * r, centre.y}),
-                                      m.apply({centre.x, centre.y + reach * r}), at->second, SvgSpread::pad, w, h);
+            auto found = ctx.focal_stops.find({&g, eighths});
+            if (found == ctx.focal_stops.end() && ctx.shared->focal_samples < kSvgMaxFocalSamples) {
+                ctx.shared->focal_samples += focal_ring_samples(g, reach);
+                found = ctx.focal_stops.emplace(std::pair{&g, eighths}, focal_ring_stops(g, centre, reach)).first;
+            }
+            // Past the budget, circles about the same point with the stops as written.
+            auto grad = found != ctx.focal_stops.end()
+                            ? make_gradient(true, m.apply(centre), m.apply({centre.x + reach * r, centre.y}),
+                                            m.apply({centre.x, centre.y + reach * r}), found->second, SvgSpread::pad, w, h)
+                            : make_gradient(true, m.apply(centre), m.apply({centre.x + r, centre.y}),
+                                            m.apply({centre.x, centre.y + r}), g.stops, g.spread, w, h);
             if (!grad) return std::nullopt;
             out.kind = std::move(*grad);
             return out;
