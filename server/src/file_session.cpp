@@ -47,8 +47,8 @@ std::expected<Accepted, std::string> session_decode_batch(const StoreBytes& byte
     return std::move(changes->accepted);
 }
 
-FileSession::FileSession(ServerStore& store, std::string file, SessionClock clock)
-    : store_(store), file_(std::move(file)), clock_(std::move(clock)) {}
+FileSession::FileSession(ServerStore& store, std::string file, SessionClock clock, std::uint64_t compact_every)
+    : store_(store), file_(std::move(file)), clock_(std::move(clock)), compact_every_(std::max<std::uint64_t>(1, compact_every)) {}
 
 std::expected<void, std::string> FileSession::load() {
     auto info = store_.file(file_);
@@ -148,7 +148,7 @@ SessionOutput FileSession::message(std::uint64_t conn, ClientMessage m) {
 }
 
 void FileSession::maybe_compact() {
-    if (!hub_ || hub_->seq < snapshot_seq_ + kCompactEveryBatches) return;
+    if (!hub_ || hub_->seq < snapshot_seq_ + compact_every_) return;
     auto snap = session_encode_snapshot(hub_->doc);
     // A failed fold leaves the log as it is, which still holds everything.
     if (!snap || !store_.compact(file_, hub_->seq, *snap)) return;

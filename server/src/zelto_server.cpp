@@ -74,7 +74,7 @@ class SrvConn;
 // One file while it is open: its session and the connections in it, all touched on its strand.
 struct SrvOpenFile {
     explicit SrvOpenFile(asio::io_context& io, ServerStore& store, std::string id)
-        : strand(asio::make_strand(io)), session(store, std::move(id), srv_now_secs) {}
+        : strand(asio::make_strand(io)), session(store, std::move(id), srv_now_secs, kCompactEveryBatches) {}
     asio::strand<asio::io_context::executor_type> strand;
     FileSession session;
     std::map<std::uint64_t, std::weak_ptr<SrvConn>> conns;

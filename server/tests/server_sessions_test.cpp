@@ -186,6 +186,14 @@ TEST_F(ServerSessions, ViewLinkGuestIsRefusedEdits) {
     ASSERT_TRUE(viewer.until([&](const Seen&) { return !viewer.accepted(2).empty(); }));
     EXPECT_EQ(viewer.names(2), std::vector<std::string>{"by Owner"});
     EXPECT_EQ(viewer.accepted(2).front().seq, 1U);
+
+    // The view link's join code admits a viewer too, never an editor.
+    ASSERT_TRUE(view.code);
+    AppLink by_code;
+    ASSERT_TRUE(by_code.link.join(3, server_.url("?code=" + *view.code), "Vic"));
+    ASSERT_TRUE(by_code.until([&](const Seen&) { return by_code.joined(3) || by_code.failure(3); }));
+    ASSERT_FALSE(by_code.failure(3)) << *by_code.failure(3);
+    EXPECT_TRUE(by_code.first<net_event::Joined>(3)->info.view_only);
 }
 
 TEST_F(ServerSessions, EveryAcceptedBatchSurvivesAKillAndARestart) {

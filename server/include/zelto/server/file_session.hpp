@@ -44,7 +44,8 @@ inline constexpr std::string_view kStoreFailedClose = "the server couldn't store
 
 class FileSession {
 public:
-    FileSession(ServerStore& store, std::string file, SessionClock clock);
+    // The log is folded into a new snapshot every `compact_every` batches.
+    FileSession(ServerStore& store, std::string file, SessionClock clock, std::uint64_t compact_every = 500);
 
     // The stored file as the hub's state; the failure is a sentence for the guest.
     [[nodiscard]] std::expected<void, std::string> load();
@@ -69,6 +70,7 @@ private:
     std::string file_;
     SessionClock clock_;
     std::optional<HubDoc> hub_;
+    std::uint64_t compact_every_;
     std::uint64_t snapshot_seq_ = 0;
     std::map<std::uint64_t, std::uint32_t> clients_;  // connection, client
     std::map<std::uint32_t, std::uint64_t> conns_;    // client, connection
