@@ -5,37 +5,12 @@
 #include <array>
 #include <mutex>
 
+#include "store_schema.hpp"
 #include "zelto/server/server_store.hpp"
 
 namespace zelto::server {
 
 namespace {
-
-// Each migration takes the schema from its index to the next version; they run in one transaction.
-constexpr std::array<std::string_view, kStoreSchemaVersion> kSqliteMigrations{
-    R"(CREATE TABLE files (
-         id TEXT PRIMARY KEY, name TEXT NOT NULL, created INTEGER NOT NULL, updated INTEGER NOT NULL,
-         opened INTEGER NOT NULL, seq INTEGER NOT NULL, bytes INTEGER NOT NULL, session INTEGER NOT NULL,
-         next_client INTEGER NOT NULL, owner_digest TEXT NOT NULL, idle_secs INTEGER NOT NULL, ip TEXT NOT NULL,
-         snapshot_seq INTEGER NOT NULL, snapshot BLOB NOT NULL);
-       CREATE INDEX files_ip ON files(ip);
-       CREATE TABLE batches (
-         file TEXT NOT NULL REFERENCES files(id) ON DELETE CASCADE, seq INTEGER NOT NULL, author INTEGER NOT NULL,
-         batch_id INTEGER NOT NULL, body BLOB NOT NULL, PRIMARY KEY (file, seq));
-       CREATE TABLE clients (
-         file TEXT NOT NULL REFERENCES files(id) ON DELETE CASCADE, client INTEGER NOT NULL,
-         last_batch INTEGER NOT NULL, PRIMARY KEY (file, client));
-       CREATE TABLE links (
-         id TEXT PRIMARY KEY, file TEXT NOT NULL REFERENCES files(id) ON DELETE CASCADE, view INTEGER NOT NULL,
-         label TEXT NOT NULL, created INTEGER NOT NULL, digest TEXT NOT NULL);
-       CREATE INDEX links_file ON links(file);
-       CREATE TABLE codes (
-         code TEXT PRIMARY KEY, file TEXT NOT NULL REFERENCES files(id) ON DELETE CASCADE,
-         link TEXT NOT NULL REFERENCES links(id) ON DELETE CASCADE, digest TEXT NOT NULL);
-       CREATE TABLE reports (
-         id INTEGER PRIMARY KEY, at INTEGER NOT NULL, file TEXT NOT NULL, link TEXT NOT NULL, ip TEXT NOT NULL,
-         reason TEXT NOT NULL);)",
-};
 
 using SqlInt = sqlite3_int64;
 
@@ -145,17 +120,17 @@ public:
         auto row = v.step();
         if (!row) return std::unexpected(row.error());
         const auto have = static_cast<std::size_t>(v.col_u64(0));
-        if (have > kSqliteMigrations.size())
+        if (have > kStoreMigrations.size())
             return std::unexpected(fmt::format("the server's database is of a later version ({}, this server knows {})",
-                                               have, kSqliteMigrations.size()));
-        if (have == kSqliteMigrations.size()) return {};
+                                               have, kStoreMigrations.size()));
+        if (have == kStoreMigrations.size()) return {};
         if (auto ok = exec("BEGIN IMMEDIATE"); !ok) return ok;
-        for (std::size_t i = have; i < kSqliteMigrations.size(); ++i)
-            if (auto ok = exec(kSqliteMigrations[i]); !ok) {
+        for (std::size_t i = have; i < kStoreMigrations.size(); ++i)
+            if (auto ok = exec(store_migration_sql(StoreDialect::sqlite, i)); !ok) {
                 (void)exec("ROLLBACK");
                 return ok;
             }
-        if (auto ok = exec(fmt::format("PRAGMA user_version={}", kSqliteMigrations.size())); !ok) {
+        if (auto ok = exec(fmt::format("PRAGMA user_version={}", kStoreMigrations.size())); !ok) {
             (void)exec("ROLLBACK");
             return ok;
         }

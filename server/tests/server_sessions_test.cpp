@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "link_test_support.hpp"
+#include "pg_cluster.hpp"
 #include "server_process.hpp"
 #include "server_test_dir.hpp"
 #include "zelto/collab_net/link/net_link.hpp"
@@ -81,22 +82,34 @@ std::shared_ptr<const Document> sessions_test_doc(std::string name) {
     return std::make_shared<const Document>(doc_new_document(std::move(name)));
 }
 
-std::optional<ServerProcess> start_open_server(const std::string& data, std::string_view extra_config = {}) {
-    const std::string config = data + ".conf";
-    std::ofstream(config) << "open = true\noperator = Test rig\nidle_secs = 3600\n" << extra_config;
-    return ServerProcess::start(data, {"--config", config});
-}
-
-class ServerSessions : public ::testing::Test {
+// The same sessions on each storage engine: SQLite in the data folder, or a PostgreSQL cluster of
+// the test's own.
+class ServerSessions : public ::testing::TestWithParam<std::string> {
 protected:
     void SetUp() override {
+        if (GetParam() == "postgresql") {
+            pg_ = test::PgCluster::start();
+            if (!pg_) GTEST_SKIP() << "no PostgreSQL on this machine";
+        }
         data_ = dir_.path + "/data";
         auto k = test::server_key_of(data_);
         ASSERT_TRUE(k);
         key_ = *k;
-        auto s = ServerProcess::start(data_);
+        auto s = start_server(data_, "");
         ASSERT_TRUE(s);
         server_ = std::move(*s);
+    }
+
+    std::optional<ServerProcess> start_server(const std::string& data, std::string_view config_text,
+                                              std::uint16_t port = 0) {
+        const std::string config = data + ".conf";
+        std::ofstream(config) << config_text;
+        std::vector<std::string> args{"--config", config};
+        if (pg_) {
+            args.emplace_back("--db");
+            args.push_back(pg_->url());
+        }
+        return ServerProcess::start(data, args, port);
     }
 
     // Publishes with the key and shares; the owner's link stays joined as session 1.
@@ -120,12 +133,15 @@ protected:
     }
 
     test::TempDir dir_;
+    std::unique_ptr<test::PgCluster> pg_;
     std::string data_;
     std::string key_;
     ServerProcess server_;
 };
 
-TEST_F(ServerSessions, PublishShareJoinByLinkAndCodeEditLeaveAndRejoin) {
+INSTANTIATE_TEST_SUITE_P(Engines, ServerSessions, ::testing::Values("sqlite", "postgresql"));
+
+TEST_P(ServerSessions, PublishShareJoinByLinkAndCodeEditLeaveAndRejoin) {
     AppLink owner;
     const auto [edit, view] = publish_shared(owner);
     ASSERT_TRUE(edit.code) << "the edit link came without a join code";
@@ -169,7 +185,7 @@ TEST_F(ServerSessions, PublishShareJoinByLinkAndCodeEditLeaveAndRejoin) {
     EXPECT_EQ(delta->batches[1].author, bob.welcome(3)->client_id);
 }
 
-TEST_F(ServerSessions, ViewLinkGuestIsRefusedEdits) {
+TEST_P(ServerSessions, ViewLinkGuestIsRefusedEdits) {
     AppLink owner;
     const auto [edit, view] = publish_shared(owner);
     AppLink viewer;
@@ -196,7 +212,7 @@ TEST_F(ServerSessions, ViewLinkGuestIsRefusedEdits) {
     EXPECT_TRUE(by_code.first<net_event::Joined>(3)->info.view_only);
 }
 
-TEST_F(ServerSessions, EveryAcceptedBatchSurvivesAKillAndARestart) {
+TEST_P(ServerSessions, EveryAcceptedBatchSurvivesAKillAndARestart) {
     AppLink owner;
     const auto [edit, view] = publish_shared(owner);
     AppLink ann;
@@ -216,7 +232,7 @@ TEST_F(ServerSessions, EveryAcceptedBatchSurvivesAKillAndARestart) {
     ann.link.close_session(2);
     owner.link.close_session(1);
 
-    auto again = ServerProcess::start(data_, {}, port);
+    auto again = start_server(data_, "", port);
     ASSERT_TRUE(again);
     server_ = std::move(*again);
     AppLink back;
@@ -243,9 +259,8 @@ TEST_F(ServerSessions, EveryAcceptedBatchSurvivesAKillAndARestart) {
     EXPECT_EQ(back.accepted(3).back().seq, reopened->seq + 1);
 }
 
-TEST(ServerOwners, PublishWithoutTheKeyThenRenameLinksRemoveAndCheck) {
-    test::TempDir dir;
-    auto server = start_open_server(dir.path + "/data");
+TEST_P(ServerSessions, PublishWithoutTheKeyThenRenameLinksRemoveAndCheck) {
+    auto server = start_server(dir_.path + "/open", "open = true\noperator = Test rig\nidle_secs = 3600\n");
     ASSERT_TRUE(server);
     AppLink app;
     PublishOptions o;

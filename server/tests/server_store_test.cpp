@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 
+#include "pg_cluster.hpp"
 #include "server_test_dir.hpp"
 #include "zelto/server/server_secrets.hpp"
 #include "zelto/server/server_store.hpp"
@@ -24,11 +25,28 @@ StoredFile store_test_file(std::string id, std::string owner = {}) {
     return f;
 }
 
-TEST(ServerStore, KeepsFilesLogAndClientsAcrossReopening) {
-    test::TempDir dir;
-    const std::string db = dir.path + "/server.db";
+// Every engine passes the same tests: SQLite in a folder of the test's own, PostgreSQL in a cluster
+// of the test's own.
+class StoreEngines : public ::testing::TestWithParam<std::string> {
+protected:
+    void SetUp() override {
+        if (GetParam() == "postgresql") {
+            pg_ = test::PgCluster::start();
+            if (!pg_) GTEST_SKIP() << "no PostgreSQL on this machine";
+        }
+    }
+    StoreResult<std::unique_ptr<ServerStore>> open() {
+        return pg_ ? open_postgres_store(pg_->url()) : open_sqlite_store(dir_.path + "/server.db");
+    }
+    test::TempDir dir_;
+    std::unique_ptr<test::PgCluster> pg_;
+};
+
+INSTANTIATE_TEST_SUITE_P(Engines, StoreEngines, ::testing::Values("sqlite", "postgresql"));
+
+TEST_P(StoreEngines, KeepsFilesLogAndClientsAcrossReopening) {
     {
-        auto store = open_sqlite_store(db);
+        auto store = open();
         ASSERT_TRUE(store) << store.error();
         ASSERT_TRUE((*store)->create_file(store_test_file("f1"), {1, 2, 3}));
         ASSERT_TRUE((*store)->append_batch("f1", StoredBatch{1, 5, 1, {9}}, 120));
@@ -37,7 +55,7 @@ TEST(ServerStore, KeepsFilesLogAndClientsAcrossReopening) {
         // A seq taken twice is refused and leaves the file as it was.
         EXPECT_FALSE((*store)->append_batch("f1", StoredBatch{3, 5, 3, {7}}, 123));
     }
-    auto store = open_sqlite_store(db);
+    auto store = open();
     ASSERT_TRUE(store) << store.error();
     auto f = (*store)->file("f1");
     ASSERT_TRUE(f && *f);
@@ -59,9 +77,8 @@ TEST(ServerStore, KeepsFilesLogAndClientsAcrossReopening) {
     EXPECT_EQ((*(*store)->file("f1"))->snapshot_seq, 2U);
 }
 
-TEST(ServerStore, NamesAreDataNotSql) {
-    test::TempDir dir;
-    auto store = open_sqlite_store(dir.path + "/server.db");
+TEST_P(StoreEngines, NamesAreDataNotSql) {
+    auto store = open();
     ASSERT_TRUE(store);
     const std::string hostile = "x'); DROP TABLE files; --";
     ASSERT_TRUE((*store)->create_file(store_test_file("f1"), {}));
@@ -71,9 +88,8 @@ TEST(ServerStore, NamesAreDataNotSql) {
     EXPECT_EQ((*store)->files()->size(), 1U);
 }
 
-TEST(ServerStore, LinksAndCodesGoWithTheirFileOrLink) {
-    test::TempDir dir;
-    auto store = open_sqlite_store(dir.path + "/server.db");
+TEST_P(StoreEngines, LinksAndCodesGoWithTheirFileOrLink) {
+    auto store = open();
     ASSERT_TRUE(store);
     ASSERT_TRUE((*store)->create_file(store_test_file("f1"), {}));
     ASSERT_TRUE((*store)->add_link(StoredLink{"l1", "f1", false, "Shared (edit)", 3, secret_digest("edit-token")}));
@@ -97,9 +113,8 @@ TEST(ServerStore, LinksAndCodesGoWithTheirFileOrLink) {
     EXPECT_TRUE((*store)->links("f1")->empty());
 }
 
-TEST(ServerStore, IdleSweepFindsOnlyOwnedFilesPastTheirTime) {
-    test::TempDir dir;
-    auto store = open_sqlite_store(dir.path + "/server.db");
+TEST_P(StoreEngines, IdleSweepFindsOnlyOwnedFilesPastTheirTime) {
+    auto store = open();
     ASSERT_TRUE(store);
     ASSERT_TRUE((*store)->create_file(store_test_file("kept"), {}));
     ASSERT_TRUE((*store)->create_file(store_test_file("owned", secret_digest("owner")), {}));
@@ -108,6 +123,20 @@ TEST(ServerStore, IdleSweepFindsOnlyOwnedFilesPastTheirTime) {
     ASSERT_TRUE((*store)->set_opened("owned", 140));
     EXPECT_TRUE((*store)->idle_files(150)->empty());
     EXPECT_EQ(*(*store)->count_kept_from("127.0.0.1"), 1U);
+}
+
+TEST_P(StoreEngines, ADatabaseThatGoesAwayFailsWithASentenceAndIsUsedAgainWhenBack) {
+    if (!pg_) GTEST_SKIP() << "the embedded engine has no server to lose";
+    auto store = open();
+    ASSERT_TRUE(store) << store.error();
+    ASSERT_TRUE((*store)->create_file(store_test_file("f1"), {}));
+    ASSERT_TRUE(pg_->stop());
+    auto lost = (*store)->append_batch("f1", StoredBatch{1, 5, 1, {9}}, 120);
+    ASSERT_FALSE(lost);
+    EXPECT_NE(lost.error().find("the server's database failed"), std::string::npos) << lost.error();
+    ASSERT_TRUE(pg_->restart());
+    EXPECT_TRUE((*store)->append_batch("f1", StoredBatch{1, 5, 1, {9}}, 121));
+    EXPECT_EQ((*(*store)->file("f1"))->seq, 1U);
 }
 
 TEST(ServerSecrets, KeyFileIsMadeOnceReadableByItsUserAlone) {

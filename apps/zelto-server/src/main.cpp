@@ -48,8 +48,10 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (!config.tls_cert.empty()) return fail("this build serves ws:// only: put a TLS proxy in front for wss://");
-    if (!config.db.empty()) return fail("this build keeps its files in SQLite in the data folder only (leave --db out)");
-    auto store = zelto::server::open_sqlite_store(config.data_dir + "/zelto-server.db");
+    const bool postgres = config.db.rfind("postgresql://", 0) == 0 || config.db.rfind("postgres://", 0) == 0;
+    if (!config.db.empty() && !postgres) return fail("--db takes a postgresql:// URL (leave it out for SQLite in the data folder)");
+    auto store = postgres ? zelto::server::open_postgres_store(config.db)
+                          : zelto::server::open_sqlite_store(config.data_dir + "/zelto-server.db");
     if (!store) return fail(store.error());
     zelto::server::ZeltoServer server(config, std::move(*store), std::move(*key), [](std::string_view line) {
         std::fprintf(stderr, "zelto-server: %.*s\n", static_cast<int>(line.size()), line.data());

@@ -106,6 +106,10 @@ public:
 // The embedded engine: one database file (its folder must exist), write-ahead logged.
 [[nodiscard]] StoreResult<std::unique_ptr<ServerStore>> open_sqlite_store(const std::string& path);
 
-inline constexpr int kStoreSchemaVersion = 1;
+// The shared engine: a PostgreSQL database by its connection URL (postgresql://…), migrated on
+// first use. A password belongs in PGPASSWORD or ~/.pgpass, not in the URL on a command line.
+[[nodiscard]] StoreResult<std::unique_ptr<ServerStore>> open_postgres_store(const std::string& url);
+
+inline constexpr std::size_t kStoreSchemaVersion = 1;
 
 }  // namespace zelto::server
