@@ -12,6 +12,7 @@
 #include "server_test_dir.hpp"
 #include "zelto/collab_net/link/net_link.hpp"
 #include "zelto/collab_net/link/network_seams.hpp"
+#include "zelto/server/server_store.hpp"
 
 namespace zelto::server {
 namespace {
@@ -190,7 +191,8 @@ TEST_P(ServerSessions, ViewLinkGuestIsRefusedEdits) {
     const auto [edit, view] = publish_shared(owner);
     AppLink viewer;
     ASSERT_TRUE(viewer.link.join(2, view.link, "Vera"));
-    ASSERT_TRUE(viewer.until([&](const Seen&) { return viewer.joined(2) || viewer.failure(2); }));
+    // The welcome comes just after the joined event.
+    ASSERT_TRUE(viewer.until([&](const Seen&) { return viewer.welcome(2) != nullptr || viewer.failure(2); }));
     ASSERT_FALSE(viewer.failure(2)) << *viewer.failure(2);
     EXPECT_TRUE(viewer.first<net_event::Joined>(2)->info.view_only);
     EXPECT_EQ(viewer.welcome(2)->access, Access::view);
@@ -210,6 +212,18 @@ TEST_P(ServerSessions, ViewLinkGuestIsRefusedEdits) {
     ASSERT_TRUE(by_code.until([&](const Seen&) { return by_code.joined(3) || by_code.failure(3); }));
     ASSERT_FALSE(by_code.failure(3)) << *by_code.failure(3);
     EXPECT_TRUE(by_code.first<net_event::Joined>(3)->info.view_only);
+
+    // A viewer may report the file; the report is kept for the operator with the link it came by.
+    viewer.link.send(2, Report{"not what it says"});
+    ASSERT_TRUE(viewer.until([&](const Seen&) { return viewer.first<net_event::Reported>(2) != nullptr; }));
+    EXPECT_FALSE(viewer.first<net_event::Reported>(2)->error) << *viewer.first<net_event::Reported>(2)->error;
+    auto store = pg_ ? open_postgres_store(pg_->url()) : open_sqlite_store(data_ + "/zelto-server.db");
+    ASSERT_TRUE(store) << store.error();
+    auto reports = (*store)->reports();
+    ASSERT_TRUE(reports);
+    ASSERT_EQ(reports->size(), 1U);
+    EXPECT_EQ(reports->front().reason, "not what it says");
+    EXPECT_FALSE(reports->front().link.empty());
 }
 
 TEST_P(ServerSessions, EveryAcceptedBatchSurvivesAKillAndARestart) {
