@@ -116,32 +116,42 @@ SessionOutput FileSession::join(std::uint64_t conn, const Hello& hello, Access a
 }
 
 SessionOutput FileSession::message(std::uint64_t conn, ClientMessage m) {
+    std::vector<std::pair<std::uint64_t, ClientMessage>> one;
+    one.emplace_back(conn, std::move(m));
+    return messages(std::move(one));
+}
+
+SessionOutput FileSession::messages(std::vector<std::pair<std::uint64_t, ClientMessage>> ms) {
     SessionOutput out;
-    const auto it = clients_.find(conn);
-    if (!hub_ || it == clients_.end()) return out;
-    const std::uint32_t client = it->second;
-    if (auto* report = std::get_if<Report>(&m)) {
-        std::optional<std::string> error;
-        if (report->reason.size() > kMaxReportBytes) {
-            error = std::string(kReportTooLong);
-        } else if (auto ok = store_.add_report(StoredReport{clock_(), file_, links_[conn], "", report->reason}); !ok) {
-            error = ok.error();
+    std::vector<OutgoingMessage> sent;
+    std::vector<StoredBatch> stored;
+    for (auto& [conn, m] : ms) {
+        const auto it = clients_.find(conn);
+        if (!hub_ || it == clients_.end()) continue;
+        const std::uint32_t client = it->second;
+        if (auto* report = std::get_if<Report>(&m)) {
+            std::optional<std::string> error;
+            if (report->reason.size() > kMaxReportBytes) {
+                error = std::string(kReportTooLong);
+            } else if (auto ok = store_.add_report(StoredReport{clock_(), file_, links_[conn], "", report->reason}); !ok) {
+                error = ok.error();
+            }
+            sent.push_back({Recipients::client, client, Reported{error}});
+            continue;
         }
-        route({{Recipients::client, client, Reported{error}}}, out);
-        return out;
+        if (auto* p = std::get_if<ClientPresence>(&m)) p->presence = hub_clean_presence(std::move(p->presence));
+        for (OutgoingMessage& o : collab_hub_handle_message(*hub_, client, std::move(m))) {
+            if (const auto* changes = std::get_if<ServerChanges>(&o.message)) {
+                const Accepted& a = changes->accepted;
+                auto body = session_encode_batch(a);
+                if (!body) return fail(body.error());
+                stored.push_back(StoredBatch{a.seq, a.author, a.batch_id, std::move(*body)});
+            }
+            sent.push_back(std::move(o));
+        }
     }
-    if (auto* p = std::get_if<ClientPresence>(&m)) p->presence = hub_clean_presence(std::move(p->presence));
-    auto sent = collab_hub_handle_message(*hub_, client, std::move(m));
-    for (const OutgoingMessage& o : sent) {
-        const auto* changes = std::get_if<ServerChanges>(&o.message);
-        if (!changes) continue;
-        // Stored before anyone is told: a batch acknowledged is a batch kept.
-        const Accepted& a = changes->accepted;
-        auto body = session_encode_batch(a);
-        if (!body) return fail(body.error());
-        if (auto ok = store_.append_batch(file_, StoredBatch{a.seq, a.author, a.batch_id, std::move(*body)}, clock_()); !ok)
-            return fail(ok.error());
-    }
+    // Stored before anyone is told: a batch acknowledged is a batch kept.
+    if (auto ok = store_.append_batches(file_, stored, clock_()); !ok) return fail(ok.error());
     route(std::move(sent), out);
     maybe_compact();
     return out;

@@ -232,20 +232,25 @@ public:
         return pg_blob(r->get(), 0, 0);
     }
 
-    StoreResult<void> append_batch(std::string_view id, const StoredBatch& b, std::uint64_t now) override {
+    StoreResult<void> append_batches(std::string_view id, const std::vector<StoredBatch>& bs, std::uint64_t now) override {
         std::lock_guard lock(mutex_);
+        if (bs.empty()) return {};
         return transaction([&]() -> StoreResult<void> {
-            if (auto ok = exec("INSERT INTO batches (file, seq, author, batch_id, body) VALUES ($1,$2,$3,$4,$5)",
-                               PgArgs().text(id).integer(b.seq).integer(b.author).integer(b.batch_id).blob(b.body));
-                !ok)
-                return ok;
-            if (auto ok = exec("UPDATE files SET seq = $1, updated = $2, bytes = bytes + $3 WHERE id = $4",
-                               PgArgs().integer(b.seq).integer(now).integer(b.body.size()).text(id));
-                !ok)
-                return ok;
-            return exec("INSERT INTO clients (file, client, last_batch) VALUES ($1,$2,$3) "
-                        "ON CONFLICT (file, client) DO UPDATE SET last_batch = excluded.last_batch",
-                        PgArgs().text(id).integer(b.author).integer(b.batch_id));
+            std::uint64_t bytes = 0;
+            for (const StoredBatch& b : bs) {
+                if (auto ok = exec("INSERT INTO batches (file, seq, author, batch_id, body) VALUES ($1,$2,$3,$4,$5)",
+                                   PgArgs().text(id).integer(b.seq).integer(b.author).integer(b.batch_id).blob(b.body));
+                    !ok)
+                    return ok;
+                if (auto ok = exec("INSERT INTO clients (file, client, last_batch) VALUES ($1,$2,$3) "
+                                   "ON CONFLICT (file, client) DO UPDATE SET last_batch = excluded.last_batch",
+                                   PgArgs().text(id).integer(b.author).integer(b.batch_id));
+                    !ok)
+                    return ok;
+                bytes += b.body.size();
+            }
+            return exec("UPDATE files SET seq = $1, updated = $2, bytes = bytes + $3 WHERE id = $4",
+                        PgArgs().integer(bs.back().seq).integer(now).integer(bytes).text(id));
         });
     }
 

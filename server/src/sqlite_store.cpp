@@ -211,21 +211,26 @@ public:
         return s.col_blob(0);
     }
 
-    StoreResult<void> append_batch(std::string_view id, const StoredBatch& b, std::uint64_t now) override {
+    StoreResult<void> append_batches(std::string_view id, const std::vector<StoredBatch>& bs, std::uint64_t now) override {
         std::lock_guard lock(mutex_);
+        if (bs.empty()) return {};
         if (auto ok = exec("BEGIN IMMEDIATE"); !ok) return ok;
         auto done = [&]() -> StoreResult<void> {
-            if (auto ok = SqliteStmt(db_, "INSERT INTO batches (file, seq, author, batch_id, body) VALUES (?,?,?,?,?)")
-                              .text(id).integer(b.seq).integer(b.author).integer(b.batch_id).blob(b.body).run();
-                !ok)
-                return ok;
-            if (auto ok = SqliteStmt(db_, "UPDATE files SET seq = ?, updated = ?, bytes = bytes + ? WHERE id = ?")
-                              .integer(b.seq).integer(now).integer(b.body.size()).text(id).run();
-                !ok)
-                return ok;
-            return SqliteStmt(db_, "INSERT INTO clients (file, client, last_batch) VALUES (?,?,?) "
-                                   "ON CONFLICT (file, client) DO UPDATE SET last_batch = excluded.last_batch")
-                .text(id).integer(b.author).integer(b.batch_id).run();
+            std::uint64_t bytes = 0;
+            for (const StoredBatch& b : bs) {
+                if (auto ok = SqliteStmt(db_, "INSERT INTO batches (file, seq, author, batch_id, body) VALUES (?,?,?,?,?)")
+                                  .text(id).integer(b.seq).integer(b.author).integer(b.batch_id).blob(b.body).run();
+                    !ok)
+                    return ok;
+                if (auto ok = SqliteStmt(db_, "INSERT INTO clients (file, client, last_batch) VALUES (?,?,?) "
+                                              "ON CONFLICT (file, client) DO UPDATE SET last_batch = excluded.last_batch")
+                                  .text(id).integer(b.author).integer(b.batch_id).run();
+                    !ok)
+                    return ok;
+                bytes += b.body.size();
+            }
+            return SqliteStmt(db_, "UPDATE files SET seq = ?, updated = ?, bytes = bytes + ? WHERE id = ?")
+                .integer(bs.back().seq).integer(now).integer(bytes).text(id).run();
         }();
         if (!done) {
             (void)exec("ROLLBACK");

@@ -79,6 +79,11 @@ struct SrvOpenFile {
     FileSession session;
     std::map<std::uint64_t, std::weak_ptr<SrvConn>> conns;
     std::uint64_t users = 0;  // under the registry's lock
+    // Members' messages wait here until the strand takes all of them at once, so the batches that
+    // came together are stored in one commit.
+    std::mutex inbox_mutex;
+    std::vector<std::pair<std::uint64_t, ClientMessage>> inbox;
+    bool drain_posted = false;
 };
 
 }  // namespace
@@ -225,12 +230,26 @@ private:
         switch (kind_) {
             case Kind::none: return first(std::move(m), size);
             case Kind::manage: return manage(std::move(m), size);
-            case Kind::member:
-                if (file_)
-                    asio::post(file_->strand, [srv = srv_, f = file_, no = no_, m = std::move(m)]() mutable {
-                        srv->deliver(f, f->session.message(no, std::move(m)));
+            case Kind::member: {
+                if (!file_) return;
+                bool post = false;
+                {
+                    std::lock_guard lock(file_->inbox_mutex);
+                    file_->inbox.emplace_back(no_, std::move(m));
+                    post = !std::exchange(file_->drain_posted, true);
+                }
+                if (post)
+                    asio::post(file_->strand, [srv = srv_, f = file_]() {
+                        std::vector<std::pair<std::uint64_t, ClientMessage>> taken;
+                        {
+                            std::lock_guard lock(f->inbox_mutex);
+                            taken.swap(f->inbox);
+                            f->drain_posted = false;
+                        }
+                        srv->deliver(f, f->session.messages(std::move(taken)));
                     });
                 return;
+            }
             case Kind::done: return;
         }
     }

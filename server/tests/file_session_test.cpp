@@ -25,10 +25,12 @@ public:
     StoreResult<void> set_opened(std::string_view id, std::uint64_t t) override { return inner_->set_opened(id, t); }
     StoreResult<void> set_next_client(std::string_view id, std::uint32_t c) override { return inner_->set_next_client(id, c); }
     StoreResult<StoreBytes> snapshot(std::string_view id) override { return inner_->snapshot(id); }
-    StoreResult<void> append_batch(std::string_view id, const StoredBatch& b, std::uint64_t t) override {
+    StoreResult<void> append_batches(std::string_view id, const std::vector<StoredBatch>& bs, std::uint64_t t) override {
         if (fail_appends) return std::unexpected(std::string("the server's database failed: database or disk is full"));
-        return inner_->append_batch(id, b, t);
+        ++appends;
+        return inner_->append_batches(id, bs, t);
     }
+    int appends = 0;
     StoreResult<std::vector<StoredBatch>> batches_after(std::string_view id, std::uint64_t s) override {
         return inner_->batches_after(id, s);
     }
@@ -118,6 +120,29 @@ TEST(FileSession, NothingIsAcceptedThatWasNotStored) {
     ASSERT_TRUE(s.load());
     EXPECT_EQ(s.hub()->seq, 1U);
     EXPECT_EQ(s.hub()->doc.doc.name, "one");
+}
+
+TEST(FileSession, BatchesThatCameTogetherAreStoredInOneCommit) {
+    SessionRig rig;
+    FileSession s(*rig.store, "f1", session_test_clock);
+    ASSERT_TRUE(s.load());
+    (void)s.join(1, session_hello("Ann"), Access::edit, "l1");
+    (void)s.join(2, session_hello("Bob"), Access::edit, "l1");
+    std::vector<std::pair<std::uint64_t, ClientMessage>> together;
+    together.emplace_back(1, session_rename("a", 1));
+    together.emplace_back(2, session_rename("b", 1));
+    together.emplace_back(1, Ping{});
+    together.emplace_back(1, session_rename("c", 2));
+    const int before = rig.store->appends;
+    auto out = s.messages(std::move(together));
+    EXPECT_EQ(rig.store->appends, before + 1);
+    EXPECT_EQ(session_count<ServerChanges>(session_sent(out, 2)), 3U);
+    EXPECT_EQ(session_count<Pong>(session_sent(out, 1)), 1U);
+    EXPECT_EQ(rig.store->batches_after("f1", 0)->size(), 3U);
+    EXPECT_EQ((*rig.store->file("f1"))->seq, 3U);
+    EXPECT_EQ(*rig.store->client_batches("f1"), (std::vector<std::pair<std::uint32_t, std::uint64_t>>{
+                                                     {s.hub()->joined.begin()->first, 2},
+                                                     {std::next(s.hub()->joined.begin())->first, 1}}));
 }
 
 TEST(FileSession, ReopeningReplaysTheLogAndFoldsIt) {

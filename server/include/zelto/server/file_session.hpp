@@ -53,6 +53,8 @@ public:
 
     SessionOutput join(std::uint64_t conn, const Hello& hello, Access access, const std::string& link);
     SessionOutput message(std::uint64_t conn, ClientMessage m);
+    // Messages handled in order, the batches among them stored in one commit before any is sent.
+    SessionOutput messages(std::vector<std::pair<std::uint64_t, ClientMessage>> ms);
     SessionOutput leave(std::uint64_t conn);
     // Everyone told `reason` with the close; the state stays as stored.
     SessionOutput close_all(const std::string& reason);

@@ -81,8 +81,13 @@ public:
     virtual StoreResult<void> set_next_client(std::string_view id, std::uint32_t next_client) = 0;
 
     virtual StoreResult<StoreBytes> snapshot(std::string_view id) = 0;
-    // One transaction: the batch, the file's seq and size, the author's last batch.
-    virtual StoreResult<void> append_batch(std::string_view id, const StoredBatch& b, std::uint64_t now) = 0;
+    // One transaction for all of them (a group commit): each batch, the file's seq and size, each
+    // author's last batch. Nothing of them is kept when it fails.
+    virtual StoreResult<void> append_batches(std::string_view id, const std::vector<StoredBatch>& bs,
+                                             std::uint64_t now) = 0;
+    StoreResult<void> append_batch(std::string_view id, const StoredBatch& b, std::uint64_t now) {
+        return append_batches(id, std::vector<StoredBatch>{b}, now);
+    }
     virtual StoreResult<std::vector<StoredBatch>> batches_after(std::string_view id, std::uint64_t seq) = 0;
     virtual StoreResult<std::vector<std::pair<std::uint32_t, std::uint64_t>>> client_batches(std::string_view id) = 0;
     // The snapshot replaced by one at `seq` and the log up to it dropped, in one transaction.
