@@ -2,8 +2,11 @@
 
 #include <boost/asio.hpp>
 #include <boost/beast/core.hpp>
+#include <boost/asio/ssl.hpp>
 #include <boost/beast/http.hpp>
+#include <boost/beast/ssl.hpp>
 #include <boost/beast/websocket.hpp>
+#include <boost/beast/websocket/ssl.hpp>
 
 #include <fmt/format.h>
 
@@ -28,6 +31,10 @@ namespace websocket = boost::beast::websocket;
 namespace http = boost::beast::http;
 namespace asio = boost::asio;
 using tcp = boost::asio::ip::tcp;
+using SrvTls = beast::ssl_stream<beast::tcp_stream>;
+// A connection's first bytes arrive over plain TCP, or over TLS when the server has a certificate.
+using SrvStream = std::variant<beast::tcp_stream, SrvTls>;
+using SrvWs = std::variant<websocket::stream<beast::tcp_stream>, websocket::stream<SrvTls>>;
 
 namespace {
 
@@ -98,6 +105,7 @@ struct ZeltoServer::Impl : std::enable_shared_from_this<ZeltoServer::Impl> {
     std::string key;
     ServerLog log;
     asio::io_context io;
+    std::optional<asio::ssl::context> tls;
     tcp::acceptor acceptor;
     asio::steady_timer sweep_timer;
     asio::signal_set signals;
@@ -167,33 +175,47 @@ using ServerImpl = ZeltoServer::Impl;
 
 class SrvConn : public std::enable_shared_from_this<SrvConn> {
 public:
-    SrvConn(std::shared_ptr<ServerImpl> srv, beast::tcp_stream stream, std::string ip)
-        : srv_(std::move(srv)), ws_(std::move(stream)), hello_timer_(ws_.get_executor()), ip_(std::move(ip)),
+    SrvConn(std::shared_ptr<ServerImpl> srv, SrvStream stream, std::string ip)
+        : srv_(std::move(srv)), ws_(srv_ws_of(std::move(stream))),
+          hello_timer_(std::visit([](auto& w) { return w.get_executor(); }, ws_)), ip_(std::move(ip)),
           no_(srv_->next_conn++) {}
 
     std::uint64_t no() const { return no_; }
 
     void start(http::request<http::string_body> req) {
-        ws_.set_option(websocket::stream_base::timeout{std::chrono::seconds(30), std::chrono::seconds(120), true});
-        ws_.read_message_max(kMaxMessageBytes);
-        ws_.binary(true);
-        ws_.async_accept(req, beast::bind_front_handler(&SrvConn::on_accept, shared_from_this()));
+        std::visit(
+            [&](auto& ws) {
+                ws.set_option(websocket::stream_base::timeout{std::chrono::seconds(30), std::chrono::seconds(120), true});
+                ws.read_message_max(kMaxMessageBytes);
+                ws.binary(true);
+                ws.async_accept(req, beast::bind_front_handler(&SrvConn::on_accept, shared_from_this()));
+            },
+            ws_);
     }
 
     // Any thread: the frame goes out after those before it.
     void send(SharedBytes frame) {
-        asio::dispatch(ws_.get_executor(), [self = shared_from_this(), frame = std::move(frame)]() mutable {
+        asio::dispatch(executor(), [self = shared_from_this(), frame = std::move(frame)]() mutable {
             self->queue(std::move(frame));
         });
     }
     // Any thread: what is queued goes out, then the close.
     void close(std::uint16_t code, std::string reason) {
-        asio::dispatch(ws_.get_executor(), [self = shared_from_this(), code, reason = std::move(reason)]() mutable {
+        asio::dispatch(executor(), [self = shared_from_this(), code, reason = std::move(reason)]() mutable {
             self->close_after_writes(code, std::move(reason));
         });
     }
 
 private:
+    static SrvWs srv_ws_of(SrvStream stream) {
+        if (auto* plain = std::get_if<beast::tcp_stream>(&stream))
+            return SrvWs(std::in_place_index<0>, std::move(*plain));
+        return SrvWs(std::in_place_index<1>, std::move(std::get<SrvTls>(stream)));
+    }
+    asio::any_io_executor executor() {
+        return std::visit([](auto& w) -> asio::any_io_executor { return w.get_executor(); }, ws_);
+    }
+
     void on_accept(beast::error_code ec) {
         if (ec) return finish();
         hello_timer_.expires_after(kHelloTimeout);
@@ -206,13 +228,14 @@ private:
     }
 
     void read() {
-        ws_.async_read(in_, beast::bind_front_handler(&SrvConn::on_read, shared_from_this()));
+        std::visit([&](auto& ws) { ws.async_read(in_, beast::bind_front_handler(&SrvConn::on_read, shared_from_this())); },
+                   ws_);
     }
 
     void on_read(beast::error_code ec, std::size_t bytes) {
         if (ec) return finish();
         srv_->metrics.bytes_in += bytes;
-        if (!ws_.got_binary()) {
+        if (!std::visit([](auto& ws) { return ws.got_binary(); }, ws_)) {
             in_.consume(in_.size());
             return refuse_close(kSrvTextFrame, websocket::close_code::bad_payload);
         }
@@ -363,7 +386,7 @@ private:
             out_.clear();
             queued_bytes_ = 0;
             closing_ = true;
-            beast::get_lowest_layer(ws_).socket().close();
+            std::visit([](auto& ws) { beast::get_lowest_layer(ws).socket().close(); }, ws_);
             srv_->say(fmt::format("connection {} cut: {}", no_, kSrvStalled));
             return;
         }
@@ -378,17 +401,21 @@ private:
             return;
         }
         writing_ = true;
-        ws_.async_write(asio::buffer(*out_.front()), [self = shared_from_this()](beast::error_code ec, std::size_t) {
-            self->queued_bytes_ -= self->out_.front()->size();
-            self->out_.pop_front();
-            if (ec) {
-                self->out_.clear();
-                self->queued_bytes_ = 0;
-                self->writing_ = false;
-                return;
-            }
-            self->write_next();
-        });
+        std::visit(
+            [&](auto& ws) {
+                ws.async_write(asio::buffer(*out_.front()), [self = shared_from_this()](beast::error_code ec, std::size_t) {
+                    self->queued_bytes_ -= self->out_.front()->size();
+                    self->out_.pop_front();
+                    if (ec) {
+                        self->out_.clear();
+                        self->queued_bytes_ = 0;
+                        self->writing_ = false;
+                        return;
+                    }
+                    self->write_next();
+                });
+            },
+            ws_);
     }
 
     void close_after_writes(std::uint16_t code, std::string reason) {
@@ -401,8 +428,12 @@ private:
     void do_close() {
         if (closing_) return;
         closing_ = true;
-        ws_.async_close(websocket::close_reason(static_cast<websocket::close_code>(*close_code_), close_reason_),
-                        [self = shared_from_this()](beast::error_code) {});
+        std::visit(
+            [&](auto& ws) {
+                ws.async_close(websocket::close_reason(static_cast<websocket::close_code>(*close_code_), close_reason_),
+                               [self = shared_from_this()](beast::error_code) {});
+            },
+            ws_);
     }
 
     void finish() {
@@ -426,7 +457,7 @@ private:
     enum class Kind : std::uint8_t { none, manage, member, done };
 
     std::shared_ptr<ServerImpl> srv_;
-    websocket::stream<beast::tcp_stream> ws_;
+    SrvWs ws_;
     asio::steady_timer hello_timer_;
     std::string ip_;
     std::uint64_t no_;
@@ -443,29 +474,50 @@ private:
     std::shared_ptr<SrvOpenFile> file_;
 };
 
-// The first request of a connection: a WebSocket upgrade, or one of the two plain HTTP pages.
+// The first request of a connection (after the TLS handshake when there is one): a WebSocket
+// upgrade, or one of the two plain HTTP pages.
 class SrvHttp : public std::enable_shared_from_this<SrvHttp> {
 public:
-    SrvHttp(std::shared_ptr<ServerImpl> srv, tcp::socket socket) : srv_(std::move(srv)), stream_(std::move(socket)) {}
+    SrvHttp(std::shared_ptr<ServerImpl> srv, tcp::socket socket)
+        : srv_(std::move(srv)),
+          stream_(srv_->tls ? SrvStream(std::in_place_index<1>, std::move(socket), *srv_->tls)
+                            : SrvStream(std::in_place_index<0>, std::move(socket))) {}
 
     void start() {
-        stream_.expires_after(kHelloTimeout);
-        http::async_read(stream_, buf_, req_, beast::bind_front_handler(&SrvHttp::on_read, shared_from_this()));
+        lowest().expires_after(kHelloTimeout);
+        if (auto* tls = std::get_if<SrvTls>(&stream_)) {
+            tls->async_handshake(asio::ssl::stream_base::server, [self = shared_from_this()](beast::error_code ec) {
+                if (ec) return;
+                self->read();
+            });
+            return;
+        }
+        read();
     }
 
 private:
+    beast::tcp_stream& lowest() {
+        return std::visit([](auto& st) -> beast::tcp_stream& { return beast::get_lowest_layer(st); }, stream_);
+    }
+
+    void read() {
+        std::visit(
+            [&](auto& st) { http::async_read(st, buf_, req_, beast::bind_front_handler(&SrvHttp::on_read, shared_from_this())); },
+            stream_);
+    }
+
     void on_read(beast::error_code ec, std::size_t) {
         if (ec) return;
         if (websocket::is_upgrade(req_)) {
             beast::error_code peer_ec;
-            const auto peer = stream_.socket().remote_endpoint(peer_ec);
+            const auto peer = lowest().socket().remote_endpoint(peer_ec);
             std::string ip = peer_ec ? std::string() : peer.address().to_string();
             if (srv_->metrics.connections.load() >= kMaxConnections) {
                 srv_->say(std::string(kSrvTooManyConnections));
                 return;
             }
             srv_->metrics.connections++;
-            stream_.expires_never();
+            lowest().expires_never();
             auto conn = std::make_shared<SrvConn>(srv_, std::move(stream_), std::move(ip));
             {
                 std::lock_guard lock(srv_->conns_mutex);
@@ -490,14 +542,18 @@ private:
             res->body() = "This is a Zelto collaboration server: point the app at its ws:// address.\n";
         }
         res->prepare_payload();
-        http::async_write(stream_, *res, [self = shared_from_this(), res](beast::error_code, std::size_t) {
-            beast::error_code ignored;
-            self->stream_.socket().shutdown(tcp::socket::shutdown_send, ignored);
-        });
+        std::visit(
+            [&](auto& st) {
+                http::async_write(st, *res, [self = shared_from_this(), res](beast::error_code, std::size_t) {
+                    beast::error_code ignored;
+                    self->lowest().socket().shutdown(tcp::socket::shutdown_send, ignored);
+                });
+            },
+            stream_);
     }
 
     std::shared_ptr<ServerImpl> srv_;
-    beast::tcp_stream stream_;
+    SrvStream stream_;
     beast::flat_buffer buf_;
     http::request<http::string_body> req_;
 };
@@ -584,6 +640,16 @@ ZeltoServer::~ZeltoServer() {
 
 std::expected<std::uint16_t, std::string> ZeltoServer::listen() {
     beast::error_code ec;
+    if (!impl_->config.tls_cert.empty()) {
+        asio::ssl::context ctx(asio::ssl::context::tls_server);
+        ctx.set_options(asio::ssl::context::default_workarounds | asio::ssl::context::no_sslv2 |
+                        asio::ssl::context::no_sslv3 | asio::ssl::context::no_tlsv1 | asio::ssl::context::no_tlsv1_1);
+        ctx.use_certificate_chain_file(impl_->config.tls_cert, ec);
+        if (ec) return std::unexpected(fmt::format("can't read the certificate {}: {}", impl_->config.tls_cert, ec.message()));
+        ctx.use_private_key_file(impl_->config.tls_key, asio::ssl::context::pem, ec);
+        if (ec) return std::unexpected(fmt::format("can't read the private key {}: {}", impl_->config.tls_key, ec.message()));
+        impl_->tls.emplace(std::move(ctx));
+    }
     const auto address = asio::ip::make_address(impl_->config.bind, ec);
     if (ec) return std::unexpected(fmt::format("{} isn't an IP address to listen on", impl_->config.bind));
     const tcp::endpoint at(address, impl_->config.port);

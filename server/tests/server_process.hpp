@@ -96,15 +96,20 @@ struct ServerProcess {
         p.run = ServerRun::spawn(args);
         if (!p.run) return std::nullopt;
         auto l = p.run->line();
-        const std::string head = "zelto-server listening on ws://127.0.0.1:";
-        if (!l || l->rfind(head, 0) != 0) return std::nullopt;
-        p.port = static_cast<std::uint16_t>(std::stoul(l->substr(head.size())));
-        return p;
+        for (std::string_view scheme : {"ws", "wss"}) {
+            const std::string head = "zelto-server listening on " + std::string(scheme) + "://127.0.0.1:";
+            if (!l || l->rfind(head, 0) != 0) continue;
+            p.port = static_cast<std::uint16_t>(std::stoul(l->substr(head.size())));
+            p.secure = scheme == "wss";
+            return p;
+        }
+        return std::nullopt;
     }
 
     std::string url(std::string_view query = {}) const {
-        return "ws://127.0.0.1:" + std::to_string(port) + "/" + std::string(query);
+        return std::string(secure ? "wss" : "ws") + "://127.0.0.1:" + std::to_string(port) + "/" + std::string(query);
     }
+    bool secure = false;
 };
 
 // What `zelto-server key --data DIR` prints.

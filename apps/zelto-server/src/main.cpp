@@ -47,7 +47,6 @@ int main(int argc, char** argv) {
         std::printf("%s\n", key->c_str());
         return 0;
     }
-    if (!config.tls_cert.empty()) return fail("this build serves ws:// only: put a TLS proxy in front for wss://");
     const bool postgres = config.db.rfind("postgresql://", 0) == 0 || config.db.rfind("postgres://", 0) == 0;
     if (!config.db.empty() && !postgres) return fail("--db takes a postgresql:// URL (leave it out for SQLite in the data folder)");
     auto store = postgres ? zelto::server::open_postgres_store(config.db)
@@ -59,7 +58,8 @@ int main(int argc, char** argv) {
     auto port = server.listen();
     if (!port) return fail(port.error());
     // The one line a supervisor or a test reads to learn where it listens.
-    std::printf("zelto-server listening on ws://%s:%u/\n", config.bind.c_str(), static_cast<unsigned>(*port));
+    std::printf("zelto-server listening on %s://%s:%u/\n", config.tls_cert.empty() ? "ws" : "wss", config.bind.c_str(),
+                static_cast<unsigned>(*port));
     std::fflush(stdout);
     server.run();
     std::fprintf(stderr, "zelto-server: stopped\n");
