@@ -177,8 +177,8 @@ class SrvConn : public std::enable_shared_from_this<SrvConn> {
 public:
     SrvConn(std::shared_ptr<ServerImpl> srv, SrvStream stream, std::string ip)
         : srv_(std::move(srv)), ws_(srv_ws_of(std::move(stream))),
-          hello_timer_(std::visit([](auto& w) { return w.get_executor(); }, ws_)), ip_(std::move(ip)),
-          no_(srv_->next_conn++) {}
+          exec_(std::visit([](auto& w) -> asio::any_io_executor { return w.get_executor(); }, ws_)), hello_timer_(exec_),
+          ip_(std::move(ip)), no_(srv_->next_conn++) {}
 
     std::uint64_t no() const { return no_; }
 
@@ -212,9 +212,8 @@ private:
             return SrvWs(std::in_place_index<0>, std::move(*plain));
         return SrvWs(std::in_place_index<1>, std::move(std::get<SrvTls>(stream)));
     }
-    asio::any_io_executor executor() {
-        return std::visit([](auto& w) -> asio::any_io_executor { return w.get_executor(); }, ws_);
-    }
+    // Set once at construction, so other threads may post to the connection's strand through it.
+    const asio::any_io_executor& executor() const { return exec_; }
 
     void on_accept(beast::error_code ec) {
         if (ec) return finish();
@@ -347,7 +346,9 @@ private:
                 if (auto ok = f->session.load(); !ok) {
                     srv->metrics.store_failures++;
                     srv->say(fmt::format("file {} can't be opened: {}", f->session.file(), ok.error()));
-                    self->refuse_close(ok.error(), websocket::close_code::internal_error);
+                    // The connection's own state is touched on its own strand only.
+                    self->send(srv_frame(Refused{ok.error()}));
+                    self->close(websocket::close_code::internal_error, ok.error());
                     return;
                 }
             srv->metrics.guests++;
@@ -370,7 +371,6 @@ private:
         queue(srv_frame(AdminAnswer{std::move(a)}));
     }
 
-public:
     void refuse_close(std::string_view text, websocket::close_code code) {
         srv_->metrics.refusals++;
         kind_ = Kind::done;
@@ -458,6 +458,7 @@ private:
 
     std::shared_ptr<ServerImpl> srv_;
     SrvWs ws_;
+    asio::any_io_executor exec_;
     asio::steady_timer hello_timer_;
     std::string ip_;
     std::uint64_t no_;
