@@ -184,6 +184,13 @@ SessionOutput FileSession::close_all(const std::string& reason) {
     return out;
 }
 
+SessionOutput FileSession::close_link(const std::string& link, const std::string& reason) {
+    SessionOutput out;
+    for (const auto& [conn, by] : links_)
+        if (by == link) out.close.emplace_back(conn, reason);
+    return out;
+}
+
 SessionOutput FileSession::fail(std::string text) {
     SessionOutput out = close_all(std::string(kStoreFailedClose));
     out.broken = std::move(text);

@@ -181,6 +181,7 @@ manage::ServerAnswer manage_answer(ManageContext& ctx, ManageIdentity& who, mana
         auto gone = ctx.store.revoke_link(r->file, r->link);
         if (!gone) return manage_failed(gone.error());
         if (!*gone) return manage_failed(kNoSuchLink);
+        if (ctx.on_revoked) ctx.on_revoked(r->file, r->link);
         return answer::Done{};
     }
     if (const auto* r = std::get_if<admin::Remove>(&request)) {

@@ -362,6 +362,12 @@ private:
         ManageContext ctx{*srv_->store, srv_->config, srv_->key, srv_now_secs,
                           [srv = srv_](const std::string& file, std::string_view why) {
                               srv->close_file(file, std::string(why), websocket::close_code::going_away);
+                          },
+                          [srv = srv_](const std::string& file, const std::string& link) {
+                              if (auto f = srv->open_file(file))
+                                  asio::post(f->strand, [srv, f, link]() {
+                                      srv->deliver(f, f->session.close_link(link, std::string(kLinkRevoked)));
+                                  });
                           }};
         answer(manage_answer(ctx, who_, std::move(call->request), size));
     }

@@ -339,6 +339,21 @@ TEST_P(ServerSessions, PublishWithoutTheKeyThenRenameLinksRemoveAndCheck) {
     ASSERT_TRUE(guest.until([&](const Seen&) { return guest.joined(2) || guest.failure(2); }));
     ASSERT_FALSE(guest.failure(2));
 
+    // Revoking a link turns out whoever came by it, and it opens nothing afterwards.
+    AppLink viewer;
+    ASSERT_TRUE(viewer.link.join(3, (*links)->second.link, "Vic"));
+    ASSERT_TRUE(viewer.until([&](const Seen&) { return viewer.joined(3) || viewer.failure(3); }));
+    ASSERT_FALSE(viewer.failure(3));
+    auto revoked = app.link.link_request(url, file.file, *file.owner, {(*links)->second.id}, false);
+    ASSERT_TRUE(revoked) << revoked.error();
+    ASSERT_TRUE(viewer.until([&](const Seen&) { return viewer.failure(3).has_value(); }));
+    EXPECT_NE(viewer.failure(3)->find("revoked"), std::string::npos) << *viewer.failure(3);
+    ASSERT_TRUE(viewer.link.join(4, (*links)->second.link, "Vic"));
+    ASSERT_TRUE(viewer.until([&](const Seen&) { return viewer.joined(4) || viewer.failure(4); }));
+    ASSERT_TRUE(viewer.failure(4));
+    EXPECT_NE(viewer.failure(4)->find("wrong session token"), std::string::npos) << *viewer.failure(4);
+    EXPECT_FALSE(guest.failure(2));
+
     auto removed = app.link.manage_own_file(url, file.file, *file.owner, manage::admin::Remove{file.file});
     EXPECT_EQ(failed(removed), "");
     EXPECT_FALSE(owned(*file.owner));

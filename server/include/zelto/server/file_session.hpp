@@ -58,6 +58,8 @@ public:
     SessionOutput leave(std::uint64_t conn);
     // Everyone told `reason` with the close; the state stays as stored.
     SessionOutput close_all(const std::string& reason);
+    // Those who came by `link`, closed with `reason`.
+    SessionOutput close_link(const std::string& link, const std::string& reason);
 
     std::size_t members() const { return clients_.size(); }
     const HubDoc* hub() const { return hub_ ? &*hub_ : nullptr; }

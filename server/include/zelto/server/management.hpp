@@ -20,6 +20,7 @@ inline constexpr std::string_view kNoSuchLink = "there is no such link for this 
 inline constexpr std::string_view kNeedsKey = "this server takes files only with its key";
 inline constexpr std::string_view kOperatorOnly = "that request needs the server's key";
 inline constexpr std::string_view kNotAnswered = "this server doesn't answer that request";
+inline constexpr std::string_view kLinkRevoked = "the link you joined with was revoked";
 
 struct ManageIdentity {
     bool admin = false;
@@ -34,8 +35,10 @@ struct ManageContext {
     const ServerConfig& config;
     const std::string& key;
     std::function<std::uint64_t()> clock;
-    // A file removed, renamed or a link revoked: its live session hears of it.
+    // A file removed: its live session is closed.
     std::function<void(const std::string& file, std::string_view why)> on_removed;
+    // A link revoked: whoever came by it is closed.
+    std::function<void(const std::string& file, const std::string& link)> on_revoked;
 };
 
 // The owner token's check for a publishing hello, in constant time over the digests.
