@@ -35,8 +35,12 @@ inline std::uint16_t pg_free_port() {
 class PgCluster {
 public:
     static std::unique_ptr<PgCluster> start() {
-        const std::string bin = "/usr/lib/postgresql/15/bin";
-        if (!std::filesystem::exists(bin + "/initdb")) return nullptr;
+        // The distribution keeps the server's programs under its major version.
+        std::string bin;
+        std::error_code ec;
+        for (const auto& v : std::filesystem::directory_iterator("/usr/lib/postgresql", ec))
+            if (std::filesystem::exists(v.path() / "bin" / "initdb")) bin = (v.path() / "bin").string();
+        if (bin.empty()) return nullptr;
         auto c = std::unique_ptr<PgCluster>(new PgCluster());
         c->bin_ = bin;
         c->data_ = c->dir_.path + "/pg";
