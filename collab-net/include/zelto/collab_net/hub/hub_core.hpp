@@ -99,7 +99,6 @@ private:
 
     void admit(HubNewConnection c, Hello hello);
     void refuse(HubNewConnection& c, std::string_view text);
-    void register_connection(HubNewConnection c, Kind kind, const ServerMessage& first);
     void member_message(std::uint32_t client, ClientMessage m, NetInstant now);
     void presence(std::uint32_t client, PeerPresence p, NetInstant now);
     void send_to(std::uint64_t conn_no, const ServerMessage& m);
