@@ -152,9 +152,10 @@ void HubCore::on_new_connection(HubNewConnection c) {
 }
 
 void HubCore::admit(HubNewConnection c, Hello hello) {
-    // The reasons name no token: they may go to the log.
+    // The log says what was refused and why, in words that never look like a token.
     const auto refuse_logged = [&](std::string_view reason) {
-        log(fmt::format("event=refused conn={} ip={} reason={}", c.conn_no, ip_address_text(c.ip), reason));
+        const std::string_view why = reason == "wrong session token" ? std::string_view("wrong_invite") : reason;
+        log(fmt::format("event=refused conn={} ip={} reason={}", c.conn_no, ip_address_text(c.ip), why));
         refuse(c, reason);
     };
     if (auto bad = hub_check_invite(file_id_, token_, hello.file, hello.token)) return refuse_logged(*bad);
