@@ -257,6 +257,32 @@ TEST(HubAdmission, RejoinNeverTakesOverAnotherAddressOrTheHost) {
     EXPECT_EQ(victim.shutdowns, 1);
 }
 
+// A member that left comes back to its place, and the name its comments are under, only from the
+// address it had: from another the same hello joins as someone new, under a name of its own.
+TEST(HubAdmission, ALeftMembersPlaceIsTakenBackOnlyFromItsAddress) {
+    HubRig rig;
+    FakeConn& first = rig.connect(guest_hello("V"), "127.0.0.1");
+    const std::uint32_t id = rig.client_of(first);
+    ASSERT_NE(id, 0U);
+    rig.core.on_closed(first.no);
+    rig.core.flush();
+
+    Hello take = guest_hello("V");
+    take.rejoin = HelloRejoin{kSessionId, 0, id};
+    FakeConn& thief = rig.connect(take, "127.0.0.2");
+    const std::uint32_t thief_id = rig.client_of(thief);
+    EXPECT_NE(thief_id, id);
+    ASSERT_TRUE(rig.core.store().joined.contains(thief_id));
+    EXPECT_EQ(rig.core.store().joined.at(thief_id).name, "V (2)");
+    EXPECT_NE(std::find(rig.logs.begin(), rig.logs.end(),
+                        fmt::format("event=rejoin_as_new conn={} ip=127.0.0.2 client={}", thief.no, id)),
+              rig.logs.end());
+
+    FakeConn& back = rig.connect(take, "127.0.0.1");
+    EXPECT_EQ(rig.client_of(back), id);
+    EXPECT_EQ(rig.core.store().joined.at(id).name, "V");
+}
+
 TEST(HubBroadcast, OneEncodingForAllAndTheHostThroughItsInbox) {
     HubRig rig;
     FakeConn& a = rig.connect(guest_hello("A"));

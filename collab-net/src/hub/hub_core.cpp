@@ -169,6 +169,15 @@ void HubCore::admit(HubNewConnection c, Hello hello) {
     if (hello.rejoin && hello.rejoin->client_id != host_) {
         const auto m = members_.find(hello.rejoin->client_id);
         vouched = m == members_.end() || conns_.at(m->second).ip == c.ip;
+        // A member that left comes back only from where it was: its place carries the name its
+        // comments are under. From elsewhere the hello joins as someone new.
+        if (m == members_.end())
+            if (const auto last = last_address_.find(hello.rejoin->client_id);
+                last != last_address_.end() && !(last->second == c.ip)) {
+                log(fmt::format("event=rejoin_as_new conn={} ip={} client={}", c.conn_no, ip_address_text(c.ip),
+                                hello.rejoin->client_id));
+                hello.rejoin.reset();
+            }
     }
     auto result = collab_hub_admit(store_, hello, Access::edit, vouched);
     if (const auto* r = std::get_if<Refused>(&result)) return refuse_logged(r->reason);
@@ -177,6 +186,7 @@ void HubCore::admit(HubNewConnection c, Hello hello) {
     std::optional<std::uint64_t> older;
     if (const auto m = members_.find(client); m != members_.end()) older = m->second;
     members_[client] = c.conn_no;
+    last_address_.insert_or_assign(client, c.ip);
     if (const auto p = store_.joined.find(client); p != store_.joined.end())
         admitted.messages.push_back({Recipients::client, client, PeerJoined{p->second}});
     for (const auto& [id, pres] : presence_)

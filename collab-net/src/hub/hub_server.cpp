@@ -341,6 +341,8 @@ void HubServer::State::serve(ConnParts& parts, std::uint64_t conn_no, const IpAd
         return;
     }
 
+    // Outlives the session below: the reader's control gate holds on to it.
+    RateBucket messages;
     const auto session = [&] {
         if (over_address) {
             say(fmt::format("event=refused ip={} reason=connections_per_address", ip_address_text(client)));
@@ -371,7 +373,7 @@ void HubServer::State::serve(ConnParts& parts, std::uint64_t conn_no, const IpAd
             (void)events->send(hub_event::Closed{conn_no});
             return;
         }
-        RateBucket messages{limits.message_rate, limits.message_burst, limits.message_burst, NetClock::now()};
+        messages = RateBucket{limits.message_rate, limits.message_burst, limits.message_burst, NetClock::now()};
         RateBucket signals{kHubSignalRate, kHubSignalBurst, kHubSignalBurst, NetClock::now()};
         // Pings and pongs are answered by the reader itself: they spend the same allowance.
         ws.set_control_gate([&messages] { return messages.take(NetClock::now()); });

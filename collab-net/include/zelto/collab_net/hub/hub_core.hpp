@@ -137,6 +137,8 @@ private:
     };
     Room room_;
     std::map<std::uint32_t, std::uint64_t> members_;
+    // Where each member last joined from, kept after it leaves.
+    std::map<std::uint32_t, IpAddress> last_address_;
     std::map<std::uint32_t, PeerPresence> presence_;
     ThrottleMap<PeerPresence> throttles_;
     // A message with the members it is for, fixed when it was made: a guest admitted before the flush
