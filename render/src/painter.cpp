@@ -249,6 +249,8 @@ void render_draw_node(const RenderCtx& ctx, Pixmap& target, NodeId id, const Aff
     for (const Effect& e : node->effects()) has_inner = has_inner || (e.visible && std::holds_alternative<InnerShadow>(e.kind));
     if (G && has_inner) inner = InnerShadowSource{node, &*G, layer->width, layer->height, L, &ctx};
     render_node_content(child, *layer, *node, L, depth, inner ? &*inner : nullptr);
+    // A render past its budget is thrown away: its effects would only cost time.
+    if (ctx.budget && ctx.budget->exceeded.load()) return;
     // Groups have no geometry of their own: their inner shadows come from the drawn content, all
     // made from one copy so that one shadow never sees another.
     if (node->is<GroupKind>() && has_inner) {
