@@ -40,9 +40,14 @@ TEST(ConnThread, ReaderAndWriterRunOnTheirOwnStacks) {
     for (const auto& [stack, name] : {std::pair{kConnReaderStack, "live-conn"}, std::pair{kConnWriterStack, "live-write"}}) {
         SCOPED_TRACE(name);
         const Seen seen = seen_by(stack, name);
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+        // The sanitizers may raise a small stack to a floor of their own.
+        EXPECT_GE(seen.stack, stack);
+#else
         EXPECT_EQ(seen.stack, stack);
+        EXPECT_LT(seen.stack, std::size_t{8} << 20);
+#endif
         EXPECT_EQ(seen.name, name);
-        EXPECT_LT(seen.stack, std::size_t{8} << 20 | 1);
     }
     // Moved, the thread is joined through its new owner.
     std::atomic<bool> ran{false};
