@@ -5,7 +5,6 @@
 #include <tbb/task_arena.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <cstring>
 
@@ -114,16 +113,16 @@ std::optional<Pixmap> render_rasterize_nodes(const Document& doc, const std::vec
     const double w = dim((bounds.x1 - bounds.x0) * scale), h = dim((bounds.y1 - bounds.y0) * scale);
     if (w > kMaxPixmapSide || h > kMaxPixmapSide) return std::nullopt;
     RenderTarget target{bounds.x0, bounds.y0, scale, std::uint32_t(w), std::uint32_t(h)};
-    // One budget for the image; bands drawing at once each hold layers of their own rows, so each
-    // has its own, for its rows.
-    RenderBudget budget(render_budget_for(target.width, target.height));
-    std::atomic<bool> band_over{false};
+    const BandPlan plan = render_band_plan(doc, target, pool_threads());
+    // One budget for the image. Bands drawn at once each hold layers as wide as the image: up to
+    // four of them get room of their own.
+    const std::uint64_t sharing = std::clamp<std::uint64_t>(plan.count, 1, 4);
+    RenderBudget budget(render_budget_for(target.width, target.height) * sharing);
     const auto within = [&](std::optional<Pixmap> pix) -> std::optional<Pixmap> {
-        if (!budget.exceeded.load() && !band_over.load()) return pix;
+        if (!budget.exceeded.load()) return pix;
         if (over_budget) *over_budget = render_budget_text(budget);
         return std::nullopt;
     };
-    const BandPlan plan = render_band_plan(doc, target, pool_threads());
     if (plan.count <= 1) {
         auto pix = Pixmap::create(target.width, target.height);
         if (!pix) return std::nullopt;
@@ -135,16 +134,14 @@ std::optional<Pixmap> render_rasterize_nodes(const Document& doc, const std::vec
     return within(draw_in_bands(target, plan, [&](std::uint32_t top, std::uint32_t rows) -> std::optional<Pixmap> {
         auto pix = Pixmap::create(target.width, rows);
         if (!pix) return std::nullopt;
-        RenderBudget own(render_budget_for(target.width, rows));
         RenderCtx ctx;
-        ctx.budget = &own;
+        ctx.budget = &budget;
         ctx.scale = target.scale;
         ctx.time = time;
         ctx.doc = &doc;
         Affine S = render_target_transform(target);
         S.m[5] -= double(top);
         for (NodeId id : ids) render_draw_node(ctx, *pix, id, S * render_ancestor_transform(doc, id), 0);
-        if (own.exceeded.load()) band_over.store(true);
         return pix;
     }));
 }

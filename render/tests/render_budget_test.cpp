@@ -50,7 +50,8 @@ TEST(RenderBudget, TakesUpToTheLimitAndIsSpentPastIt) {
 // export takes refuse with the sentence instead of holding a layer per level; a few levels of the
 // same still draw.
 TEST(RenderBudget, DeeplyNestedShadowsAreRefusedWithASentenceAndShallowOnesDraw) {
-    const double side = 1500;
+    // Small enough to be drawn in one piece: the budget is the image's own.
+    const double side = 500;
     const test::DocBuilder deep = nested_shadowed_frames(200, 10, side);
     const NodeId top = doc_node(deep.doc, deep.doc.pages.at(0))->children.at(0);
     std::string sentence;
@@ -60,7 +61,7 @@ TEST(RenderBudget, DeeplyNestedShadowsAreRefusedWithASentenceAndShallowOnesDraw)
               "the export's effects and groups need more than 256 MiB of memory at once: export it at a smaller scale "
               "or fewer layers at a time");
     std::string isolated;
-    EXPECT_FALSE(render_node_isolated(deep.doc, top, RenderTarget{0, 0, 1, 1500, 1500}, false, &isolated));
+    EXPECT_FALSE(render_node_isolated(deep.doc, top, RenderTarget{0, 0, 1, 500, 500}, false, &isolated));
     EXPECT_EQ(isolated, sentence);
 
     const test::DocBuilder shallow = nested_shadowed_frames(3, 10, side);
