@@ -14,6 +14,7 @@
 namespace zelto {
 namespace {
 
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
 // The process's address space in bytes now, from /proc/self/statm.
 std::uint64_t address_space_now() {
     std::FILE* f = std::fopen("/proc/self/statm", "r");
@@ -37,6 +38,7 @@ void allocate_past_the_address_space_limit() {
         std::_Exit(0);
     }
 }
+#endif
 
 TEST(AllocFailure, AnAllocationPastTheAddressSpaceLimitThrowsInsteadOfEndingTheProgram) {
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)

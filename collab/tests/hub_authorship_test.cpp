@@ -149,7 +149,9 @@ TEST_F(HubAuthorship, OnlyTheMemberGivenANameChangesItsMessagesAndTheHostOwnsEar
         SCOPED_TRACE(c.what);
         const std::vector<Comment> was = *hub.doc.doc.comments;
         EXPECT_EQ(send(c.who, c.edit), c.refusal);
-        if (!c.refusal.empty()) EXPECT_EQ(*hub.doc.doc.comments, was);
+        if (!c.refusal.empty()) {
+            EXPECT_EQ(*hub.doc.doc.comments, was);
+        }
     }
     EXPECT_NE(*hub.doc.doc.comments, before);
 }
