@@ -158,8 +158,11 @@ std::expected<SessionInfo, std::string> NetLink::host(std::uint64_t session, Hos
         info.pages.emplace_back(n ? n->name : std::string(), page);
     }
     InboxHandle inbox(waker_);
+    HubLog hub_log;
+    if (seams_.hub_log)
+        hub_log = [log = seams_.hub_log](std::string_view line) { log("zelto_collab_net::hub", line); };
     HubCore core(collab_hub_new(std::move(doc), hosted_store_limits(), [] { return collab_hub_new_session_id(); }),
-                 ids->file, ids->token, limits_, inbox);
+                 ids->file, ids->token, limits_, inbox, hub_log);
     auto me = core.admit_host(options.name);
     if (!me) return std::unexpected(fmt::format("can't listen on {}: {}", ip_address_text(bind), me.error()));
     const Peer& own = core.store().joined.at(*me);
@@ -171,6 +174,7 @@ std::expected<SessionInfo, std::string> NetLink::host(std::uint64_t session, Hos
     o.bind = bind;
     o.port = options.port;
     o.limits = limits_;
+    o.log = hub_log;
     auto hub = HubServer::start(std::move(core), o);
     if (!hub) return std::unexpected(fmt::format("can't listen on {}: {}", ip_address_text(bind), hub.error()));
 

@@ -16,6 +16,7 @@
 #include "zelto/engine/unicode_space.hpp"
 #include "zelto/engine/prefs.hpp"
 #include "zelto/engine/engine_context.hpp"
+#include "zelto/engine/live_state.hpp"
 #include "zelto/engine/catalogue.hpp"
 
 namespace zelto {
@@ -125,6 +126,14 @@ std::string cmd_comment_author(const Engine& e, const Json& args) {
         const std::string_view t = unicode_trim(*a);
         if (!t.empty()) return std::string(t);
     }
+    // In a live session a member's comments carry the name the session gave it, which may differ
+    // from the preference ("Host" for a host without a name, "Ann (2)" beside another Ann): the
+    // session accepts messages only under that name.
+    if (const DocTab* tab = e.active_tab())
+        if (const LiveSession* session = live_session_shown_in(e.live_state, tab->id);
+            session && live_tab_in_session(e.live_state, tab->id) && session->participant &&
+            !session->participant->name.empty())
+            return session->participant->name;
     const std::string_view pref = unicode_trim(e.prefs->user_name);
     if (!pref.empty()) return std::string(pref);
     return "You";
