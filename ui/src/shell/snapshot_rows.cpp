@@ -12,6 +12,7 @@
 #include "zelto/engine/proto/comments.hpp"
 #include "zelto/ui/comments/pins.hpp"
 #include "zelto/ui/shell/snapshot.hpp"
+#include "zelto/ui/shell/tab_bar.hpp"
 #include "zelto/ui/i18n/translate.hpp"
 #include "zelto/ui/live/online.hpp"
 #include "zelto/ui/state/state.hpp"
@@ -52,6 +53,7 @@ Json snapshot_tabs(const UiState& ui) {
             const OnlineFile* file = rec.kind == LiveSessionKind::onlineFile ? online_record(*ui.engine.prefs, rec) : nullptr;
             kind = file && !file->shared ? "private" : "shared";
         }
+        if (tab_marker(ui.engine, tab.id) == TabMarker::Lost) kind = "lost";
         out.push_back(Json{{"name", engine_tab_name(tab)}, {"live", kind}});
     }
     return out;
