@@ -30,6 +30,8 @@
 #include "zelto/ui/widgets/floating_box.hpp"
 #include "zelto/ui/widgets/menu.hpp"
 #include "zelto/ui/widgets/buttons.hpp"
+#include "zelto/ui/widgets/form_rows.hpp"
+#include "zelto/ui/widgets/labels.hpp"
 #include "zelto/ui/widgets/text_inputs.hpp"
 #include "zelto/ui/state/state.hpp"
 #include "zelto/ui/state/window_tab.hpp"
@@ -86,6 +88,19 @@ void thread_box(UiState& ui, UiContext& ctx, const DocTab& tab, const Comment& t
     const std::vector<std::string> people = doc_comment_people(*tab.document);
     CommentAction action;
     if (box_begin(ctx, "comment_thread", comment_box_origin(bounds, pin))) {
+        if (cs.delete_asked == id) {
+            // Others' replies go with the thread: said plainly, and asked before anything is sent.
+            if (const auto question = comment_delete_question(thread, user)) {
+                ui_wrapped_label(*question, widget::tokens(ctx).text)(ctx);
+                ImGui::Dummy(ImVec2(0, 4));
+                const int answer = ui_confirm_cancel_row(ctx, ui_tr_text("Delete"), true, kContentWidth);
+                if (answer == 1) action = CommentRun{Json{{"id", id}}, "comment.delete"};
+                if (answer != 2) cs.delete_asked.reset();
+                ImGui::Dummy(ImVec2(0, 8));
+            } else {
+                cs.delete_asked.reset();
+            }
+        }
         comment_thread_header(ctx, thread, user, action);
         ImGui::Dummy(ImVec2(0, 8));
         ImGui::BeginChild("comment_messages", ImVec2(kContentWidth, std::min(thread_height(thread), kListMaxHeight)));

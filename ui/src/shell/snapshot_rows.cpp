@@ -11,6 +11,7 @@
 #include "zelto/ui/state/comments.hpp"
 #include "zelto/engine/proto/comments.hpp"
 #include "zelto/ui/comments/pins.hpp"
+#include "zelto/ui/comments/thread_view.hpp"
 #include "zelto/ui/shell/snapshot.hpp"
 #include "zelto/ui/shell/tab_bar.hpp"
 #include "zelto/ui/i18n/translate.hpp"
@@ -92,6 +93,11 @@ Json comments_snapshot(const UiState& ui) {
     out["search"] = c.search;
     out["editing"] = c.edit ? Json::array({c.edit->thread, c.edit->index}) : Json(nullptr);
     out["mentions"] = c.mentions_showing ? json_ser_strings(c.mentions) : Json::array();
+    Json asked = nullptr;
+    if (c.delete_asked)
+        if (const Comment* thread = comment_thread_of(ui, *c.delete_asked))
+            if (auto question = comment_delete_question(*thread, comment_user_name(ui.engine))) asked = *question;
+    out["deleteAsked"] = std::move(asked);
     return out;
 }
 

@@ -125,6 +125,10 @@ std::string cmd_comment_author(const Engine& e, const Json& args) {
         const std::string_view t = unicode_trim(*a);
         if (!t.empty()) return std::string(t);
     }
+    // In a live session the user is who the session admitted: the name the others see and the hub
+    // checks messages against, which may differ from the one asked for.
+    if (auto in_session = live_session_member_name(e.live_state, e.active < e.tabs.size() ? std::optional(e.tabs[e.active].id) : std::nullopt))
+        return *in_session;
     const std::string_view pref = unicode_trim(e.prefs->user_name);
     if (!pref.empty()) return std::string(pref);
     return "You";

@@ -75,6 +75,7 @@ struct CommentsUi {
     CommentPinDrag drag;
     std::optional<CommentMessageEdit> edit;
     std::optional<CommentReadAsk> read_asked;
+    std::optional<std::uint64_t> delete_asked;  // the thread whose deletion waits for an answer
 };
 
 // Opens a thread (a different thread empties the reply draft) or closes it; both drop the new draft,
