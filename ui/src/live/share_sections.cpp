@@ -69,12 +69,6 @@ void share_server_info_block(UiState& ui, UiContext& ctx, const Tokens& t, const
     ui_wrapped_label(ui_tr_text("Files aren't end-to-end encrypted: the server's operator can read them."), t.text_secondary)(ctx);
 }
 
-void share_name_row(UiState& ui, UiContext& ctx, const Tokens& t) {
-    ui_label_small(ctx, ui_tr_text("Your name"), t.text);
-    ImGui::SameLine();
-    if (auto name = ui_inline_edit_row_hint(ctx, ui_id("live_name"), live_prefs_of(ui).user_name, 160, ui_tr_text("Your name")))
-        (void)shell_run_command(ui, "pref.userName", Json{{"name", *name}});
-}
 
 void share_stop_row(UiState& ui, UiContext& ctx, bool online) {
     const bool waiting = live_command_waiting(ui, "collab.stop");
@@ -173,7 +167,7 @@ void share_join_row(UiState& ui, UiContext& ctx, float width) {
 
 void share_start_section(UiState& ui, UiContext& ctx, const Tokens& t) {
     LiveWindowUi& w = ui.win().live;
-    share_name_row(ui, ctx, t);
+    live_name_row(ui, ctx, t);
     if (!live_network_available(ui)) {
         ui_wrapped_label(ui_tr_text("Sharing a file needs the desktop app; here you can join one."), t.text_secondary)(ctx);
         ui_label_small(ctx, ui_tr_text("Join with a code"), t.text);

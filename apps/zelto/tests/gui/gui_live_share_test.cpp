@@ -60,8 +60,8 @@ TEST_F(LiveShare, ThePopupHostsOnTheNetworkOrTakesAJoinCode) {
         for (const char* k : {"k", "7", "m", "2", "q", "x", "9", "t", "d"}) tap(k);
         inspect_until([](const Json& j) { return j["live"]["joinField"] == "k7m2qx9td"; });
         tap("Return");
-        // The join failed (no link): the field keeps the code, nothing started, the toast tells why.
-        const Json after = inspect_until([](const Json& j) { return !j["toast"].is_null(); });
+        // The join failed (no link): the field keeps the code, nothing started, a line under it says why.
+        const Json after = inspect_until([](const Json& j) { return j["live"]["joinError"].is_string(); });
         EXPECT_EQ(after["live"]["joinField"], "k7m2qx9td");
         EXPECT_EQ(after["live"]["sessions"], 0);
         EXPECT_EQ(after["live"]["status"], "off");

@@ -173,7 +173,7 @@ constexpr std::array kActions{
     row("proto.present", "Present", {"Alt+Cmd+Enter"}, {}, 11, 0),
     row("proto.preview", "Preview in the canvas", {"Shift+Space"}, {}, 11, 0),
 };
-static_assert(kActions.size() == 151);
+static_assert(kActions.size() == 152);
 
 }  // namespace
 
