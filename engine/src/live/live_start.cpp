@@ -10,6 +10,8 @@
 #include "zelto/engine/args.hpp"
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/prefs.hpp"
+#include "zelto/engine/tab_name.hpp"
+#include "zelto/engine/tabs.hpp"
 #include "zelto/collab_net/net_event.hpp"
 #include "zelto/collab/replica.hpp"
 
@@ -51,6 +53,18 @@ LiveSession accepted_record(Engine& e, std::uint64_t id, std::uint64_t tab, Live
     return record;
 }
 
+// A document nobody named goes by its file's name: the others are given that name, not "Untitled".
+// Saved before, it counts as saved still (the file's name is what it showed).
+void live_name_after_file(DocTab& tab) {
+    if (!tab.document) return;
+    const std::string shown = engine_tab_name(tab);
+    if (shown.empty() || shown == tab.document->name) return;
+    const bool was_saved = tab.saved == tab.document;
+    doc_mut(tab).name = shown;
+    ++tab.revision;
+    if (was_saved) tab.saved = tab.document;
+}
+
 std::string user_display_name(const Engine& e) { return live_display_name(e.prefs ? e.prefs->user_name : ""); }
 
 }  // namespace
@@ -67,6 +81,7 @@ std::expected<std::uint64_t, CmdError> live_host_start(Engine& e, std::string_vi
     auto bind = read_bind(cmd, args, std::move(default_bind));
     if (!bind) return std::unexpected(bind.error());
     if (!tab) return std::unexpected(CmdError::no_document());
+    live_name_after_file(*tab);
     HostOptions options{user_display_name(e), tab->document, *port, share, std::move(*bind)};
     if (!e.live_state.link) return std::unexpected(CmdError::unavailable(std::string(cmd), kNoLink));
     // A tab recovered from a hosted file takes its session up again when shared the same way.
@@ -136,7 +151,14 @@ std::expected<std::uint64_t, CmdError> live_join_start(Engine& e, std::string_vi
         record.tab = origin;
         record.replica = carried;
         record.synced_document = doc_share(carried->local.doc);
+    } else if (origin) {
+        // The copy this tab kept when it left the same invite, untouched since: the file comes back into it.
+        const auto left = e.live_state.left_copies.find(*origin);
+        const DocTab* tab = e.tab_by_id(*origin);
+        if (left != e.live_state.left_copies.end() && tab && left->second.link == link && left->second.document == tab->document)
+            record.tab = origin;
     }
+    if (origin) e.live_state.left_copies.erase(*origin);
     record.server = link;
     record.published = std::move(published);
     record.share = std::move(share);

@@ -169,6 +169,13 @@ struct LiveState {
     std::vector<std::shared_ptr<LiveRecovery>> recoveries;  // in the order they were started
     // Tabs recovered from the copy of a hosted file: sharing them again takes that session up.
     std::map<std::uint64_t, std::shared_ptr<const HostResume>> host_resumes;
+    // Tabs a guest left, with the invite and the document as they were then: joining the same invite
+    // again from an unchanged one fills it instead of opening one more tab.
+    struct LeftCopy {
+        std::string link;
+        std::shared_ptr<const Document> document;
+    };
+    std::map<std::uint64_t, LeftCopy> left_copies;
     // Set by the collaboration layer; absent hooks do nothing.
     std::function<void(Engine&, std::uint64_t tab, const std::optional<std::string>& label)> send_local_changes;
     std::function<bool(Engine&, bool undo)> undo_redo;
