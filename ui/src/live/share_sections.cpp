@@ -165,8 +165,30 @@ void share_join_row(UiState& ui, UiContext& ctx, float width) {
     ui.win().live.join_code_draft = std::move(draft);
 }
 
+namespace {
+
+// The way of sharing last chosen, kept in the preferences: the popup opens on it in the next run too.
+constexpr const char* kShareViewKey = "share";
+constexpr const char* kShareScopeKey = "share_scope";
+
+void share_choice_recall(UiState& ui, LiveWindowUi& w) {
+    const auto& views = live_prefs_of(ui).home_views;
+    if (const auto via = views.find(kShareViewKey); via != views.end()) w.share_via_local = via->second == "local";
+    if (const auto scope = views.find(kShareScopeKey); scope != views.end())
+        w.share_this_computer_only = scope->second == "computer";
+}
+
+void share_choice_keep(UiState& ui, const LiveWindowUi& w) {
+    auto& views = ui.engine.prefs->home_views;
+    views[kShareViewKey] = w.share_via_local ? "local" : "online";
+    views[kShareScopeKey] = w.share_this_computer_only ? "computer" : "network";
+}
+
+}  // namespace
+
 void share_start_section(UiState& ui, UiContext& ctx, const Tokens& t) {
     LiveWindowUi& w = ui.win().live;
+    share_choice_recall(ui, w);
     live_name_row(ui, ctx, t);
     if (!live_network_available(ui)) {
         ui_wrapped_label(ui_tr_text("Sharing a file needs the desktop app; here you can join one."), t.text_secondary)(ctx);
@@ -181,7 +203,10 @@ void share_start_section(UiState& ui, UiContext& ctx, const Tokens& t) {
     } else {
         local = w.share_via_local;
         const std::array<std::string_view, 2> segments{ui_tr_text("Online"), ui_tr_text("Local network")};
-        if (auto chosen = ui_segmented_text(ctx, segments, w.share_via_local ? 1 : 0)) w.share_via_local = *chosen == 1;
+        if (auto chosen = ui_segmented_text(ctx, segments, w.share_via_local ? 1 : 0)) {
+            w.share_via_local = *chosen == 1;
+            share_choice_keep(ui, w);
+        }
     }
     if (!local) {
         ui_wrapped_label(ui_tr_fmt("People join from anywhere with a code. The file is kept on {server} while you share it.",
@@ -212,8 +237,10 @@ void share_start_section(UiState& ui, UiContext& ctx, const Tokens& t) {
     share_join_row(ui, ctx, kJoinRowWidth);
     if (!advanced_row(ui, ctx)) return;
     if (local) {
-        if (ui_checkbox(ctx, w.share_this_computer_only, ui_tr_text("This computer only")))
+        if (ui_checkbox(ctx, w.share_this_computer_only, ui_tr_text("This computer only"))) {
             w.share_this_computer_only = !w.share_this_computer_only;
+            share_choice_keep(ui, w);
+        }
         live_port_row(ctx, t, w.share_port_text);
     } else {
         ui_wrapped_label(ui_tr_text("Another server, or one that needs its key. The usual server is set in Preferences."), t.text_secondary)(ctx);
