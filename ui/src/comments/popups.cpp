@@ -108,8 +108,12 @@ void thread_box(UiState& ui, UiContext& ctx, const DocTab& tab, const Comment& t
         ImGui::EndChild();
         std::string reply = cs.reply_draft;
         // While a message is edited in place, that field is the one to take the keyboard.
-        const CommentEditorFocus focus =
-            cs.edit || !reply_focus ? CommentEditorFocus::never : CommentEditorFocus::automatic;
+        // Each time a thread opens its reply field takes the keyboard, wherever it was left before.
+        const bool opened_now = cs.reply_focused != id;
+        const CommentEditorFocus focus = cs.edit || !reply_focus ? CommentEditorFocus::never
+                                         : opened_now           ? CommentEditorFocus::now
+                                                                : CommentEditorFocus::automatic;
+        if (!cs.edit && reply_focus) cs.reply_focused = id;
         if (canvas_comment_editor(ctx, ui_id("comment_reply", id), reply, ui_tr_text("Reply"), people, user, cs, focus))
             action = CommentRun{Json{{"id", id}, {"text", std::string(ascii_trim(reply))}}, "comment.reply"};
         cs.reply_draft = std::move(reply);
@@ -123,7 +127,9 @@ void thread_box(UiState& ui, UiContext& ctx, const DocTab& tab, const Comment& t
 UiVec2 comment_box_origin(UiRect b, UiVec2 pin) {
     const float top = b.y0 + 8;
     const float bottom = std::max(b.y1 - 200, top);
-    const float x = b.x1 - 8 < pin.x + 36 + kCommentBoxWidth ? pin.x - kCommentBoxWidth - 8 : pin.x + 36;
+    float x = b.x1 - 8 < pin.x + 36 + kCommentBoxWidth ? pin.x - kCommentBoxWidth - 8 : pin.x + 36;
+    // Room on neither side: it stays inside the bounds' left edge, not past the window's.
+    x = std::max(x, b.x0 + 8);
     const float y = std::min(std::max(pin.y - kPinSize, top), bottom);
     return {x, y};
 }
