@@ -104,8 +104,11 @@ TEST_F(Traps, CtrlQAsksOnceAboutUnsavedWorkThenTheProgramEnds) {
     press(widget(Role::PushButton, "Cancel"));
     EXPECT_TRUE(unpublished(Role::Dialog, "Unsaved changes"));
     EXPECT_EQ(tab_rows().size(), 1u);
-    // Asked again through the File menu's Quit, the question's way out ends the program.
-    EXPECT_EQ(app().execute("app.quit"), (Json{{"ok", true}}));
+    // Asked again, the question's way out ends the program.
+    input_->key("Control_L", true);
+    tap("q");
+    input_->key("Control_L", false);
+    ASSERT_FALSE(widgets(Role::Dialog, "Unsaved changes").empty());
     press(widget(Role::PushButton, "Quit without saving"));
     EXPECT_EQ(app().wait_exit(), 0) << app().stderr_tail();
     program_.reset();
