@@ -120,15 +120,17 @@ TEST_F(Traps, AHostsWindowAsksBeforeItEndsTheSessionForTheOthers) {
     app().execute("file.saveAs", Json{{"path", board.string()}});
     const Json hosted = app().execute("collab.host", Json{{"bind", "local"}, {"port", 0}});
     if (!hosted.is_object() || hosted.value("status", "") != "live") GTEST_SKIP() << "no network link: " << hosted.dump();
-    const std::optional<unsigned long> host_window = input_->window_titled("Zelto");
-    ASSERT_TRUE(host_window);
     GuiProgram guest(screen_->display(), R"({"prefs":{"eula_accepted":true,"user_name":"Gus"}})");
     ASSERT_TRUE(guest.ready());
     (void)guest.execute("collab.join", Json{{"link", hosted["link"]}});
     guest.inspect_until([](const Json& j) { return j["live"]["status"] == "live"; });
     inspect_until([](const Json& j) { return j["live"]["peers"] == 1; });
+    // The guest's window shows its own first document: only the host's is titled after the board.
+    (void)guest.execute("doc.switch", Json{{"index", 0}});
+    guest.inspect_until([](const Json& j) { return j["tabs"].size() == 2; });
+    ASSERT_EQ(input_->window_title("Board").find("Board"), 0u) << "no window titled after the board";
     // Nothing unsaved here, yet closing ends the session for Gus: asked first, and Cancel keeps it.
-    ASSERT_TRUE(input_->request_close(*host_window));
+    ASSERT_TRUE(input_->request_close("Board"));
     ASSERT_FALSE(widgets(Role::Dialog, "Unsaved changes").empty()) << "the host's window closed without a question";
     EXPECT_TRUE(published_widgets(app(), Role::PushButton, "Save", 2).empty()) << "nothing to save";
     settle();
@@ -136,7 +138,7 @@ TEST_F(Traps, AHostsWindowAsksBeforeItEndsTheSessionForTheOthers) {
     press(widget(Role::PushButton, "Cancel"));
     EXPECT_TRUE(unpublished(Role::Dialog, "Unsaved changes"));
     EXPECT_EQ(app().call("ui.inspect")["live"]["peers"], 1);
-    ASSERT_TRUE(input_->request_close(*host_window));
+    ASSERT_TRUE(input_->request_close("Board"));
     press(widget(Role::PushButton, "End the session and close"));
     EXPECT_EQ(app().wait_exit(), 0) << app().stderr_tail();
     program_.reset();

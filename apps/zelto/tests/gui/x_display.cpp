@@ -139,19 +139,14 @@ bool XInput::raise(unsigned long window) {
 bool XInput::request_close(const std::string& title) {
     auto w = window_titled(title);
     if (!w) return false;
-    return request_close(*w);
-}
-
-bool XInput::request_close(unsigned long window) {
-    if (!dpy_) return false;
     XEvent e{};
     e.xclient.type = ClientMessage;
-    e.xclient.window = window;
+    e.xclient.window = *w;
     e.xclient.message_type = XInternAtom(dpy_, "WM_PROTOCOLS", False);
     e.xclient.format = 32;
     e.xclient.data.l[0] = static_cast<long>(XInternAtom(dpy_, "WM_DELETE_WINDOW", False));
     e.xclient.data.l[1] = CurrentTime;
-    XSendEvent(dpy_, window, False, NoEventMask, &e);
+    XSendEvent(dpy_, *w, False, NoEventMask, &e);
     flush();
     return true;
 }

@@ -62,8 +62,6 @@ public:
     // Asks the first top-level window whose title holds `title` to close (WM_DELETE_WINDOW), as a
     // window manager does for its close button; false when there is no such window.
     bool request_close(const std::string& title);
-    // The same for one window (from `window_titled`), when several share a title.
-    bool request_close(unsigned long window);
 
     void move(int x, int y);
     // Button 1 primary, 2 middle, 3 secondary, 4/5 wheel up/down.
