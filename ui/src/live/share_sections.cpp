@@ -11,6 +11,7 @@
 #include "zelto/collab/join_code.hpp"
 #include "zelto/collab/management.hpp"
 #include "zelto/engine/doc_tab.hpp"
+#include "zelto/engine/engine.hpp"
 #include "zelto/engine/live_state.hpp"
 #include "zelto/engine/prefs.hpp"
 #include "zelto/ui/actions/runner.hpp"
