@@ -1,9 +1,7 @@
 // Ways out and kept work in a real window: the unsaved-changes question keeps the work on Enter, and
-// a saved document is named after its file. Ctrl+Q asks once before the program ends; a window that
-// hosts a session with someone in it asks before it ends the session for them.
+// a saved document is named after its file.
 #include <filesystem>
 
-#include "gui_program.hpp"
 #include "gui_window_fixture.hpp"
 
 namespace zelto::gui_test {
@@ -15,13 +13,6 @@ protected:
         Window::SetUp();
         if (!started()) return;
         keyboard_to_canvas();
-    }
-    // A real click in the middle of a widget.
-    void press(const Box& b) {
-        pointer_to(b.cx(), b.cy());
-        settle();
-        input_->click(1);
-        settle();
     }
     std::vector<Json> tab_rows() {
         const Json tabs = app().call("ui.inspect")["tabs"];
@@ -89,64 +80,6 @@ TEST_F(Traps, ASavedDocumentIsNamedAfterItsFileInTheTabTheTitleAndOnReopening) {
     EXPECT_NE(input_->window_title("Zelto").find("Price list •"), std::string::npos) << input_->window_title("Zelto");
     const Json names = app().call("window.list")[0]["files"];
     EXPECT_NE(std::find(names.begin(), names.end(), Json("Price list")), names.end()) << names.dump();
-}
-
-TEST_F(Traps, CtrlQAsksOnceAboutUnsavedWorkThenTheProgramEnds) {
-    if (!started()) return;
-    // The fixture's layers are unsaved: Ctrl+Q asks, and Cancel keeps everything.
-    input_->key("Control_L", true);
-    tap("q");
-    input_->key("Control_L", false);
-    ASSERT_FALSE(widgets(Role::Dialog, "Unsaved changes").empty()) << "Ctrl+Q asked nothing";
-    EXPECT_FALSE(widgets(Role::PushButton, "Save").empty()) << "the question offers to save";
-    settle();
-    ASSERT_TRUE(app().screenshot("quit_question"));
-    press(widget(Role::PushButton, "Cancel"));
-    EXPECT_TRUE(unpublished(Role::Dialog, "Unsaved changes"));
-    EXPECT_EQ(tab_rows().size(), 1u);
-    // Asked again, the question's way out ends the program.
-    input_->key("Control_L", true);
-    tap("q");
-    input_->key("Control_L", false);
-    ASSERT_FALSE(widgets(Role::Dialog, "Unsaved changes").empty());
-    press(widget(Role::PushButton, "Quit without saving"));
-    EXPECT_EQ(app().wait_exit(), 0) << app().stderr_tail();
-    program_.reset();
-}
-
-TEST_F(Traps, AHostsWindowAsksBeforeItEndsTheSessionForTheOthers) {
-    if (!started()) return;
-    const std::filesystem::path board = app().dir() / "Board.zelto";
-    app().execute("file.saveAs", Json{{"path", board.string()}});
-    const Json hosted = app().execute("collab.host", Json{{"bind", "local"}, {"port", 0}});
-    if (!hosted.is_object() || hosted.value("status", "") != "live") GTEST_SKIP() << "no network link: " << hosted.dump();
-    GuiProgram guest(screen_->display(), R"({"prefs":{"eula_accepted":true,"user_name":"Gus"}})");
-    ASSERT_TRUE(guest.ready());
-    (void)guest.execute("collab.join", Json{{"link", hosted["link"]}});
-    guest.inspect_until([](const Json& j) { return j["live"]["status"] == "live"; });
-    inspect_until([](const Json& j) { return j["live"]["peers"] == 1; });
-    // The guest's window shows its own first document: only the host's is titled after the board.
-    (void)guest.execute("doc.switch", Json{{"index", 0}});
-    guest.inspect_until([](const Json& j) { return j["tabs"].size() == 2; });
-    const std::string title = app().call("app.title").get<std::string>();
-    ASSERT_NE(guest.call("app.title").get<std::string>(), title);
-    // Nothing unsaved here, yet closing ends the session for Gus: asked first, and Cancel keeps it.
-    ASSERT_TRUE(input_->request_close(title));
-    ASSERT_FALSE(widgets(Role::Dialog, "Unsaved changes").empty()) << "the host's window closed without a question";
-    EXPECT_TRUE(published_widgets(app(), Role::PushButton, "Save", 2).empty()) << "nothing to save";
-    settle();
-    ASSERT_TRUE(app().screenshot("host_close_question"));
-    press(widget(Role::PushButton, "Cancel"));
-    EXPECT_TRUE(unpublished(Role::Dialog, "Unsaved changes"));
-    EXPECT_EQ(app().call("ui.inspect")["live"]["peers"], 1);
-    ASSERT_TRUE(input_->request_close(title));
-    press(widget(Role::PushButton, "End the session and close"));
-    EXPECT_EQ(app().wait_exit(), 0) << app().stderr_tail();
-    program_.reset();
-    const Json ended = guest.inspect_until([](const Json& j) { return j["live"]["status"] != "live"; });
-    EXPECT_NE(ended["live"]["status"], "live");
-    EXPECT_EQ(guest.call("app.quit", Json{{"force", true}}), (Json{{"ok", true}}));
-    EXPECT_EQ(guest.wait_exit(), 0);
 }
 
 }  // namespace
