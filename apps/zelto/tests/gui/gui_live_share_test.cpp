@@ -301,9 +301,8 @@ TEST_F(LiveShare, AGuestSeesItsHostGoneAndKeepsItsEditsForTheNextSession) {
     const Pixmap shot = settled_shot("live_host_lost");
     const Box canvas = box_of(lost["canvas"]["rect"]);
     // The banner's light body at the top middle of the canvas, with its text on it.
-    EXPECT_GT(count_near(shot, Box{canvas.cx() - 150, canvas.y0 + 14, canvas.cx() + 150, canvas.y0 + 34}, 0x000000, 90) +
-                  count_near(shot, Box{canvas.cx() - 150, canvas.y0 + 14, canvas.cx() + 150, canvas.y0 + 34}, 0x1E1E1E, 90),
-              20)
+    const Box strip{canvas.cx() - 150, canvas.y0 + 12, canvas.cx() + 150, canvas.y0 + 60};
+    EXPECT_GT(count_near(shot, strip, 0x000000, 90) + count_near(shot, strip, 0x1E1E1E, 90), 40)
         << "no banner text over the canvas";
     (void)app().execute("node.create", Json{{"type", "ellipse"}, {"x", 80}, {"y", 0}, {"width", 20}, {"height", 20}, {"name", "Kept"}});
 
@@ -316,8 +315,10 @@ TEST_F(LiveShare, AGuestSeesItsHostGoneAndKeepsItsEditsForTheNextSession) {
     ASSERT_EQ(again.value("status", ""), "live") << again.dump();
     const Json refused = inspect_until([](const Json& j) { return j["live"]["status"] == "failed"; });
     EXPECT_EQ(refused["tabs"].back()["live"], "lost") << "the tab still shows what didn't arrive";
+    const Pixmap kept_shot = settled_shot("live_host_refused_kept");
     EXPECT_FALSE(widgets(Role::PushButton, "Join again").empty()) << "no offer to bring the edit in";
-    settled_shot("live_host_refused_kept");
+    // The banner's button is drawn in the accent blue at the top of the canvas.
+    EXPECT_GT(count_near(kept_shot, Box{canvas.x0, canvas.y0 + 12, canvas.x1, canvas.y0 + 60}, 0x0D99FF, 30), 100);
     const Json names = app().call("document.inspect", Json{{"depth", 1}});
     bool kept = false;
     for (const Json& c : names["pages"][0]["children"]) kept = kept || c.value("name", "") == "Kept";
