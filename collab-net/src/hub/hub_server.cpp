@@ -431,7 +431,9 @@ std::expected<std::unique_ptr<HubServer>, std::string> HubServer::start(HubCore 
         };
     }
     state->log = options.log;
-    auto listener = tcp_listen(options.bind, options.port.value_or(kHubDefaultPort));
+    const bool earlier = options.earlier_port && !options.port;
+    auto listener = tcp_listen(options.bind, earlier ? *options.earlier_port : options.port.value_or(kHubDefaultPort));
+    if (!listener && earlier && listener.error().address_in_use) listener = tcp_listen(options.bind, kHubDefaultPort);
     if (!listener && !options.port && listener.error().address_in_use) listener = tcp_listen(options.bind, 0);
     if (!listener) return std::unexpected(fmt::format("can't listen for the live session: {}", listener.error().text));
     state->listener = std::move(*listener);

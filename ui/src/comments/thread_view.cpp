@@ -64,6 +64,11 @@ void resolve_run(const Comment& thread, CommentAction& action) {
     action = CommentRun{Json{{"id", thread.id}, {"resolved", !thread.resolved}}, "comment.resolve"};
 }
 
+CommentAction delete_thread_action(const Comment& thread, std::string_view user) {
+    if (comment_delete_question(thread, user)) return CommentAskDelete{};
+    return CommentRun{Json{{"id", thread.id}}, "comment.delete"};
+}
+
 void thread_more_menu(UiContext& ctx, const Comment& thread, std::string_view user, CommentAction& action) {
     if (ui_menu_item(ctx, ui_tr_text("Mark as unread"), {})) {
         action = CommentMarkUnread{};
@@ -78,7 +83,7 @@ void thread_more_menu(UiContext& ctx, const Comment& thread, std::string_view us
         ui_popup_close(ctx);
     }
     if (thread.message.author == user && ui_menu_item(ctx, ui_tr_text("Delete thread"), {})) {
-        action = CommentRun{Json{{"id", thread.id}}, "comment.delete"};
+        action = delete_thread_action(thread, user);
         ui_popup_close(ctx);
     }
 }
@@ -226,7 +231,8 @@ void message_row(UiContext& ctx, const Comment& thread, std::uint64_t index, con
                 ui_popup_close(ctx);
             }
             if (ui_menu_item(ctx, ui_tr_text(index == 0 ? "Delete thread" : "Delete"), {})) {
-                action = CommentRun{canvas_comment_ref(thread.id, index), "comment.delete"};
+                action = index == 0 ? delete_thread_action(thread, user)
+                                    : CommentAction{CommentRun{canvas_comment_ref(thread.id, index), "comment.delete"}};
                 ui_popup_close(ctx);
             }
             ui_popup_end(ctx);
@@ -316,6 +322,25 @@ std::string comment_message_time(const Message& m, std::int64_t now) {
     return ui_tr_fmt("{when} · edited", {{"when", when}});
 }
 
+std::optional<std::string> comment_delete_question(const Comment& thread, std::string_view user) {
+    std::vector<std::string> names;
+    std::size_t count = 0;
+    for (const Message& m : thread.replies) {
+        if (m.author == user) continue;
+        ++count;
+        const std::string name = comment_display_text(m.author, 1, 200);
+        if (std::ranges::find(names, name) == names.end()) names.push_back(name);
+    }
+    if (count == 0) return std::nullopt;
+    std::string joined;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        if (i > 0) joined += i + 1 == names.size() ? std::string(ui_tr_text(" and ")) : std::string(", ");
+        joined += names[i];
+    }
+    if (count == 1) return ui_tr_fmt("Delete this thread and 1 reply by {name}?", {{"name", joined}});
+    return ui_tr_fmt("Delete this thread and {count} replies by {names}?", {{"count", count}, {"names", joined}});
+}
+
 bool comment_reaction_mine(const Reaction& r, std::string_view user) {
     return std::ranges::find(r.users, user) != r.users.end();
 }
@@ -350,6 +375,8 @@ void comment_action_apply(UiState& ui, std::uint64_t thread, CommentAction actio
     } else if (std::holds_alternative<CommentMarkUnread>(action)) {
         if (shell_run_command(ui, "comment.markRead", Json{{"id", thread}, {"read", false}}))
             ui_comment_thread_close(*ui.win().comments);
+    } else if (std::holds_alternative<CommentAskDelete>(action)) {
+        cs.delete_asked = thread;
     } else if (auto* edit = std::get_if<CommentStartEdit>(&action)) {
         cs.edit = CommentMessageEdit{thread, edit->index, std::move(edit->text)};
         mentions_reset(cs);

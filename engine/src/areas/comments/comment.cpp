@@ -126,14 +126,10 @@ std::string cmd_comment_author(const Engine& e, const Json& args) {
         const std::string_view t = unicode_trim(*a);
         if (!t.empty()) return std::string(t);
     }
-    // In a live session a member's comments carry the name the session gave it, which may differ
-    // from the preference ("Host" for a host without a name, "Ann (2)" beside another Ann): the
-    // session accepts messages only under that name.
-    if (const DocTab* tab = e.active_tab())
-        if (const LiveSession* session = live_session_shown_in(e.live_state, tab->id);
-            session && live_tab_in_session(e.live_state, tab->id) && session->participant &&
-            !session->participant->name.empty())
-            return session->participant->name;
+    // In a live session the user is who the session admitted: the name the others see and the hub
+    // checks messages against, which may differ from the one asked for.
+    if (auto in_session = live_session_member_name(e.live_state, e.active < e.tabs.size() ? std::optional(e.tabs[e.active].id) : std::nullopt))
+        return *in_session;
     const std::string_view pref = unicode_trim(e.prefs->user_name);
     if (!pref.empty()) return std::string(pref);
     return "You";
