@@ -158,10 +158,10 @@ std::optional<std::string> ui_inline_edit_presets(UiContext& ctx, UiId id, std::
 std::optional<std::string> ui_text_area(UiContext& ctx, UiId id, std::string_view text, std::string_view hint, int rows) {
     const Tokens t = tokens(ctx);
     const UiId te = ui_id_child(id, slot::kTextEdit);
-    const bool focused = ui_has_focus_id(ctx, te);
-    std::string draft;
-    if (auto stored = focused ? ui_mem_get_string(ctx, id) : std::nullopt) draft = std::move(*stored);
-    else draft = std::string(text);
+    // The draft is kept while the area has the keyboard; one still kept without it means the keyboard left
+    // since (a click elsewhere, Tab, Escape), and every way of leaving commits it.
+    const std::optional<std::string> stored = ui_mem_get_string(ctx, id);
+    std::string draft = stored ? *stored : std::string(text);
     const float avail = available_width();
     const float line = kTextSize + 2;
     const float h = static_cast<float>(std::max(rows, 1)) * line + 4 + 12;
@@ -177,9 +177,13 @@ std::optional<std::string> ui_text_area(UiContext& ctx, UiId id, std::string_vie
     // Its hint says what it is for; readers reach it by that name.
     if (!hint.empty()) ui_a11y_text_input(ctx, te, frame, hint, draft);
     ImGui::SetCursorScreenPos(iv(after));
-    if (r.lost_focus) {
+    if (r.lost_focus || (stored && !r.has_focus)) {
         ui_slot_remove<std::string>(ctx, id);
-        if (draft != text) return draft;
+        if (ui_has_focus_id(ctx, te)) ui_focus_clear(ctx);
+        // Escape puts the toolkit's text back as it was: what was typed is then the draft of the frame before.
+        const bool escape = ui_escape_pressed(ctx);
+        std::string typed = stored && (escape || !r.lost_focus) ? *stored : std::move(draft);
+        if (typed != text) return typed;
         return std::nullopt;
     }
     if (r.has_focus) ui_mem_set_string(ctx, id, std::move(draft));
