@@ -98,6 +98,8 @@ std::optional<std::string> ui_inline_edit(UiContext& ctx, UiId id, std::string_v
     } else {
         outline(rect, t.accent, 5);
     }
+    // Read before the editor runs: the toolkit's editor lets go of the keyboard on the Enter that commits.
+    const bool editor_focused = ui_has_focus_id(ctx, te);
     UiResult edit = ui_text_edit_in_rect(ctx, rect, te, *draft, {});
     ImGui::SetCursorScreenPos(iv(cursor));
     if (edit.has_focus) ui_a11y_focus_id(ctx, te);
@@ -111,7 +113,7 @@ std::optional<std::string> ui_inline_edit(UiContext& ctx, UiId id, std::string_v
     }
     if (enter || (found && edit.lost_focus)) {
         ui_slot_remove<std::string>(ctx, draft_id);
-        if (enter && ui_has_focus_id(ctx, te)) ui_focus_request(ctx, click.id);  // keeps the keyboard
+        if (enter && (editor_focused || ui_has_focus_id(ctx, te))) ui_focus_request(ctx, click.id);  // keeps the keyboard
         else if (ui_has_focus_id(ctx, te)) ui_focus_clear(ctx);
         return draft;
     }
@@ -250,7 +252,7 @@ std::optional<std::string> text_field(UiContext& ctx, UiId id, std::string_view 
     const bool enter = !began && ui_enter_pressed(ctx);
     if (enter || edit.lost_focus) {
         ui_slot_remove<std::string>(ctx, buf_id);
-        if (enter && ui_has_focus_id(ctx, te)) ui_focus_request(ctx, click.id);  // keeps the keyboard
+        if (enter && (te_focus || ui_has_focus_id(ctx, te))) ui_focus_request(ctx, click.id);  // keeps the keyboard
         else if (ui_has_focus_id(ctx, te)) ui_focus_clear(ctx);
         if (exact || (*buf != text && !doc_unicode_is_blank(*buf))) return buf;
         return std::nullopt;

@@ -87,6 +87,8 @@ TEST(TextField, CommitRules) {
         EXPECT_FALSE(draft(h, "buf"));
         h.frame(body);
         EXPECT_FALSE(out);
+        // The commit leaves the keyboard on the field, so Tab goes on from it.
+        EXPECT_EQ(ui_focused_widget(h.ctx), ui_id_child(kId, "click"));
     }
 }
 
