@@ -87,10 +87,10 @@ TEST(InterfaceFaces, TheEarlierFolderWinsAndMissingFoldersAreSkipped) {
 }
 
 TEST(FontSet, SemiboldUsesTheHeavierCutWhenThereIsOne) {
-    const UiFontSet both = ui_font_set({"Inter", fs::path("r.otf"), fs::path("s.otf")}, false, 0);
+    const UiFontSet both = ui_font_set({"Inter", fs::path("r.otf"), fs::path("s.otf"), std::nullopt}, false, 0);
     EXPECT_EQ(both.proportional, std::vector<fs::path>{"r.otf"});
     EXPECT_EQ(both.semibold, std::vector<fs::path>{"s.otf"});
-    const UiFontSet regular_only = ui_font_set({"Noto Sans", fs::path("n.ttf"), std::nullopt}, true, 5);
+    const UiFontSet regular_only = ui_font_set({"Noto Sans", fs::path("n.ttf"), std::nullopt, std::nullopt}, true, 5);
     EXPECT_EQ(regular_only.semibold, regular_only.proportional);
     EXPECT_TRUE(regular_only.with_scripts);
     EXPECT_EQ(regular_only.scripts, 5);
@@ -144,7 +144,9 @@ TEST(FontAtlas, TheSystemInterfaceFaceBuildsWithItsSemiboldCut) {
     EXPECT_NE(regular->FindGlyphNoFallback(U'•'), nullptr);  // the unsaved mark of the title
     EXPECT_NE(regular->FindGlyphNoFallback(U'–'), nullptr);
     // The menu path mark of the interface's texts ("Share ▸ Online"), from the symbol face when the family lacks it.
-    if (faces.symbols) EXPECT_NE(regular->FindGlyphNoFallback(U'▸'), nullptr);
+    if (faces.symbols) {
+        EXPECT_NE(regular->FindGlyphNoFallback(U'▸'), nullptr);
+    }
     if (faces.semibold) {
         EXPECT_NE(ui_font_family(ctx, "semibold"), regular);
     }
