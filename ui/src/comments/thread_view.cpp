@@ -9,6 +9,7 @@
 #include "zelto/base/ascii.hpp"
 #include "zelto/base/utf8.hpp"
 #include "zelto/ui/a11y/a11y.hpp"
+#include "zelto/ui/a11y/role.hpp"
 #include "zelto/ui/actions/runner.hpp"
 #include "zelto/ui/comments/editor.hpp"
 #include "zelto/ui/comments/pins.hpp"
@@ -216,8 +217,13 @@ void message_row(UiContext& ctx, const Comment& thread, std::uint64_t index, con
     const std::string author = comment_display_text(m.author, 1, 200);
     widget::family_text_lc(ctx, "semibold", line.x0 + 28, cy, author, 12, t.text);
     const float after = line.x0 + 28 + widget::text_width(author, 12) + 6;
-    widget::family_text_lc(ctx, "proportional", after, cy, comment_message_time(m, engine_system_unix_secs()), 11,
-                           t.text_tertiary);
+    const std::string when = comment_message_time(m, engine_system_unix_secs());
+    widget::family_text_lc(ctx, "proportional", after, cy, when, 11, t.text_tertiary);
+    // What is drawn is read too: a reader hears who wrote each message and when, not only the buttons.
+    ui_a11y_node(ctx, msg_id("comment_msg_author", thread.id, index), {line.x0 + 28, line.y0, after - 6, line.y1},
+                 A11yRole::Label, author);
+    ui_a11y_node(ctx, msg_id("comment_msg_time", thread.id, index),
+                 {after, line.y0, after + widget::text_width(when, 11), line.y1}, A11yRole::Label, when);
     // The buttons from the right: More for one's own messages, then Add reaction.
     float right = line.x1;
     const bool mine = m.author == user;
@@ -273,6 +279,8 @@ void message_row(UiContext& ctx, const Comment& thread, std::uint64_t index, con
     } else {
         const ImVec2 at = ImGui::GetCursorScreenPos();
         const float h = message_text(ctx, {at.x, at.y, line.x0 + width, at.y}, m.text, people, user, t.text);
+        ui_a11y_node(ctx, msg_id("comment_msg_text", thread.id, index), {at.x, at.y, line.x0 + width, at.y + h},
+                     A11yRole::Label, comment_display_text(m.text));
         ImGui::Dummy(ImVec2(width - kIndent, h));
     }
     ImGui::SetCursorScreenPos(ImVec2(line.x0, ImGui::GetCursorScreenPos().y));
@@ -387,7 +395,10 @@ void comment_thread_header(UiContext& ctx, const Comment& thread, std::string_vi
     const Tokens t = widget::tokens(ctx);
     const UiRect row = widget::alloc(widget::available_width(), 24);
     const float cy = (row.y0 + row.y1) / 2;
-    widget::family_text_lc(ctx, "semibold", row.x0, cy, ui_tr_text("Comment"), 12, t.text);
+    const std::string_view title = ui_tr_text("Comment");
+    widget::family_text_lc(ctx, "semibold", row.x0, cy, title, 12, t.text);
+    ui_a11y_node(ctx, ui_id("comment_thread_title", thread.id), {row.x0, row.y0, row.x0 + widget::text_width(title, 12), row.y1},
+                 A11yRole::Heading, title);
     const UiRect close{row.x1 - 24, row.y0, row.x1, row.y1};
     if (icon_button(ctx, ui_id("comment_close", thread.id), close, Icon::Close, ui_tr_text("Close"), true).clicked)
         action = CommentClose{};
