@@ -83,7 +83,7 @@ std::expected<std::uint64_t, CmdError> live_host_start(Engine& e, std::string_vi
     if (!tab) return std::unexpected(CmdError::no_document());
     if (!e.live_state.link) return std::unexpected(CmdError::unavailable(std::string(cmd), kNoLink));
     live_name_after_file(*tab);
-    HostOptions options{user_display_name(e), tab->document, *port, share, std::move(*bind)};
+    HostOptions options{user_display_name(e), tab->document, *port, share, std::move(*bind), std::nullopt};
     // A tab recovered from a hosted file takes its session up again when shared the same way.
     const auto kept = e.live_state.host_resumes.find(tab->id);
     std::shared_ptr<const HostResume> resume = kept != e.live_state.host_resumes.end() ? kept->second : nullptr;
