@@ -10,6 +10,9 @@ set(ZELTO_UNITY_ALONE
   server/src/zelto_server.cpp
 )
 list(TRANSFORM ZELTO_UNITY_ALONE PREPEND ${PROJECT_SOURCE_DIR}/)
+# The canvas's frame defines helpers under the names other canvas files use for theirs (inside, read_input), and it
+# changes often: alone, a change to it never moves another file's batch.
+list(APPEND ZELTO_UNITY_ALONE ${PROJECT_SOURCE_DIR}/ui/src/canvas/canvas.cpp)
 # It checks what its own includes bring in, which only a unit of its own shows.
 list(APPEND ZELTO_UNITY_ALONE ${PROJECT_SOURCE_DIR}/document/tests/model_headers_test.cpp)
 # Two of the live-session tests generate so much code that with their batch they took a minute to compile.

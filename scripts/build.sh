@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Configures and builds one build type into build/<type> (lower case): every target, or only those named.
 # Usage: build.sh [Release|Debug|Asan|Tsan] [target...]
-# ZELTO_JOBS caps the parallel jobs (default: every core); ZELTO_CMAKE_ARGS adds configure options (word-split).
+# ZELTO_JOBS caps the parallel jobs (default: every core); ZELTO_CMAKE_ARGS adds configure options (word-split);
+# ZELTO_WERROR=ON|OFF makes warnings errors or not (a new tree: not).
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 type=${1:-Release}
@@ -11,6 +12,26 @@ dir="$root/build/${type,,}"
 export CCACHE_BASEDIR="$root"
 # Debug info names the build folder; without this every clone would miss the cache.
 export CCACHE_NOHASHDIR=1
-cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE="$type" -DZELTO_WERROR="${ZELTO_WERROR:-OFF}" \
-  ${ZELTO_CMAKE_ARGS:-} >/dev/null
+# Dear ImGui's source unpacks into the checkout's build folder: a fresh clone or worktree fetches it once.
+[ -f "$(sh "$root/scripts/deps-dir.sh")/imgui/imgui.h" ] || bash "$root/scripts/setup.sh"
+# The sanitizer build compiles with g++ at -Og; ZELTO_ASAN_CC=clang compiles it with clang at -O0 in half the CPU
+# and memory, but the arithmetic-heavy tests (curves, codecs, rendering) then run up to ten times longer.
+compiler=()
+if [ "$type" = Asan ] && [ "${ZELTO_ASAN_CC:-gcc}" = clang ] && command -v clang++-16 >/dev/null; then
+  compiler=(-DCMAKE_C_COMPILER=clang-16 -DCMAKE_CXX_COMPILER=clang++-16)
+elif [ "$type" = Asan ]; then
+  compiler=(-DCMAKE_C_COMPILER=gcc -DCMAKE_CXX_COMPILER=g++)
+fi
+# A tree configured for the other compiler starts over: CMake keeps a build folder's compiler for good.
+if [ ${#compiler[@]} -gt 0 ] && [ -f "$dir/CMakeCache.txt" ]; then
+  want=$(command -v "${compiler[1]#-DCMAKE_CXX_COMPILER=}")
+  have=$(sed -n 's/^CMAKE_CXX_COMPILER:[A-Z]*=//p' "$dir/CMakeCache.txt")
+  [ "$(readlink -f "$have")" = "$(readlink -f "$want")" ] || rm -rf "$dir/CMakeCache.txt" "$dir/CMakeFiles"
+fi
+# ZELTO_WERROR is passed on only when set: a tree keeps what it was configured with, so scripts/run.sh after
+# scripts/test.sh compiles nothing again for a changed command line.
+werror=()
+[ -z "${ZELTO_WERROR:-}" ] || werror=(-DZELTO_WERROR="$ZELTO_WERROR")
+cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE="$type" "${werror[@]}" "${compiler[@]}" ${ZELTO_CMAKE_ARGS:-} \
+  >/dev/null
 cmake --build "$dir" -j "${ZELTO_JOBS:-$(nproc)}" ${1:+--target "$@"}

@@ -50,13 +50,15 @@ fi
 
 if [ ! -f "$imgui_dir/imgui.h" ]; then
   cache=$(dirname "$imgui_dir")
-  $SUDO mkdir -p "$cache/src"
-  (cd "$cache/src" && $SUDO apt-get source --download-only -qq imgui)
+  # The default folder is the checkout's own; one named outside it may need the administrator.
+  as=""
+  mkdir -p "$cache/src" 2>/dev/null && [ -w "$cache/src" ] || { as=$SUDO; $as mkdir -p "$cache/src"; }
+  (cd "$cache/src" && $as apt-get source --download-only -qq imgui)
   tarball=$(ls "$cache"/src/imgui_*.orig.tar.* | head -n 1)
-  tmp=$(mktemp -d)
+  tmp=$(mktemp -d "$cache/unpack.XXXXXX" 2>/dev/null || mktemp -d)
   tar xf "$tarball" -C "$tmp"
-  $SUDO rm -rf "$imgui_dir"
-  $SUDO mv "$tmp"/imgui-* "$imgui_dir"
+  $as rm -rf "$imgui_dir"
+  $as mv "$tmp"/imgui-* "$imgui_dir"
   rm -rf "$tmp"
 fi
 echo "setup: ok (imgui in $imgui_dir)"

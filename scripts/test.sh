@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds with the address and undefined-behaviour sanitizers, runs every test through
-# CTest (among them each fuzz target that has seeds, on its seed folder), then builds the program, every
-# benchmark and every libFuzzer target once in Release with warnings as errors, and runs each benchmark once
-# with a tiny minimum time so a broken one is seen. The thread-sanitizer run is on demand: scripts/tsan.sh.
+# Installs what is missing, builds with the address and undefined-behaviour sanitizers (every libFuzzer target
+# too, with a plain file driver), runs every test through CTest (among them each fuzz target that has seeds, on its
+# seed folder), then builds the program and every benchmark once in Release with warnings as errors, and runs each
+# benchmark once with a tiny minimum time so a broken one is seen. The thread-sanitizer run is on demand:
+# scripts/tsan.sh.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 bash "$root/scripts/check-self-contained.sh"
@@ -11,10 +12,15 @@ bash "$root/scripts/check-engine-layers.sh"
 bash "$root/scripts/setup.sh"
 # CI builds warning-free: a new warning fails the run. The sanitizer build compiles every library's and test
 # program's sources in batches as Release does (ZELTO_UNITY=OFF for one file at a time), and leaves the
-# benchmarks to Release: they measure speed, which the sanitizers distort.
+# benchmarks to Release: they measure speed, which the sanitizers distort. It links every fuzz target with the
+# plain driver against the libraries it has, so they compile with clang and run their seeds under the sanitizers.
 ZELTO_WERROR=${ZELTO_WERROR:-ON} \
-  ZELTO_CMAKE_ARGS="-DZELTO_UNITY=${ZELTO_UNITY:-ON} -DZELTO_BENCH=OFF" bash "$root/scripts/build.sh" Asan
+  ZELTO_CMAKE_ARGS="-DZELTO_UNITY=${ZELTO_UNITY:-ON} -DZELTO_BENCH=OFF -DZELTO_FUZZ_CHECK=ON" \
+  bash "$root/scripts/build.sh" Asan
+echo "fuzz targets: all compiled"
 dir="$root/build/asan"
+# Two sources of one target that define the same file-scope name clash once a batch holds both.
+python3 "$root/scripts/unity-names.py" "$dir"
 # The heaviest headers stay out of the units that don't need them: a figure past its limit fails the run.
 python3 "$root/scripts/include-reach.py" "$dir"
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1}
@@ -25,14 +31,12 @@ ctest --test-dir "$dir" -j "$(nproc)" --output-on-failure --timeout 600 -LE long
 # Full optimisation warns where the sanitizer build does not look: the program builds every library here. The
 # test programs are compiled once, by the sanitizer build, whose batches are Release's: a name that two files of
 # one batch both define shows there. Only when that build went one file at a time does Release compile the
-# engine's and the interface's tests as well, for their batches. The fuzz targets link a plain file driver here,
-# against the libraries this build has already.
+# engine's and the interface's tests as well, for their batches. scripts/run.sh builds in this tree as configured
+# here, so after this it compiles only what changed.
 release="$root/build/release"
-targets=(zelto zelto_benchmarks zelto_fuzzers)
+targets=(zelto zelto_benchmarks)
 [ "${ZELTO_UNITY:-ON}" = ON ] || targets+=(zelto_engine_tests zelto_ui_tests)
-ZELTO_WERROR=ON ZELTO_CMAKE_ARGS="-DZELTO_BENCH=ON -DZELTO_FUZZ_CHECK=ON" bash "$root/scripts/build.sh" Release \
-  "${targets[@]}"
-echo "fuzz targets: all compiled"
+ZELTO_WERROR=ON ZELTO_CMAKE_ARGS="-DZELTO_BENCH=ON" bash "$root/scripts/build.sh" Release "${targets[@]}"
 # One round shows the ratio benchmark works; measuring runs use its default.
 export ZELTO_BENCH_ROUNDS=${ZELTO_BENCH_ROUNDS:-1}
 # The programs run side by side, as many at once as cores and memory allow (the largest holds about 3 GB).

@@ -25,7 +25,8 @@ TEST(JsonBox, CopiesAreDeepAndAssignmentsStayLocal) {
     EXPECT_EQ(c->at("n"), 1);
     c = b;
     EXPECT_EQ(c, b);
-    c = c;  // self-assignment keeps the value
+    const JsonBox& same = c;  // through a reference: clang warns on a written-out self-assignment
+    c = same;  // self-assignment keeps the value
     EXPECT_EQ(c, b);
 }
 

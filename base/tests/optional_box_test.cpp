@@ -49,7 +49,8 @@ TEST(OptionalBox, CopiesAreDeepMovesEmptyTheSourceAndNothingLeaks) {
         a = std::move(c);
         EXPECT_FALSE(c);
         EXPECT_EQ(Counted::live, 1);
-        a = a;  // a self-assignment keeps the value
+        const auto& same = a;  // through a reference: clang warns on a written-out self-assignment
+        a = same;  // a self-assignment keeps the value
         ASSERT_TRUE(a);
         EXPECT_EQ(a->values.size(), 3u);
     }

@@ -15,7 +15,7 @@ constexpr int kSplitLevels = 64;
 constexpr std::size_t kMaxKeyBytes = 128;
 constexpr std::size_t kShownChars = 40;
 
-using Result = std::expected<std::string, PositionKeyError>;
+using KeyResult = std::expected<std::string, PositionKeyError>;
 
 int digit_value(char c) {
     const auto i = kDigits.find(c);
@@ -84,7 +84,7 @@ std::optional<std::string> decrement(std::string_view part) {
 }
 
 // The digits strictly between fraction `a` and fraction `b` (none: the open end).
-Result midpoint(std::string a, std::optional<std::string> b) {
+KeyResult midpoint(std::string a, std::optional<std::string> b) {
     std::string out;
     for (int step = 0; step < kMidpointSteps; ++step) {
         if (b && !b->empty()) {
@@ -115,7 +115,7 @@ Result midpoint(std::string a, std::optional<std::string> b) {
     return std::unexpected(PositionKeyNoFit{});
 }
 
-Result between(std::optional<std::string_view> a, std::optional<std::string_view> b) {
+KeyResult between(std::optional<std::string_view> a, std::optional<std::string_view> b) {
     for (auto bound : {a, b})
         if (bound)
             if (auto v = position_key_validate(*bound); !v) return std::unexpected(v.error());

@@ -10,9 +10,11 @@
 #include "zelto/testkit/image_bytes.hpp"
 
 namespace zelto {
-namespace {
 
+// The same alias as the raster export's, which a batch may bring in beside it.
 using Bytes = std::vector<std::uint8_t>;
+
+namespace {
 using Members = std::vector<std::pair<std::string, std::string>>;
 
 std::vector<std::string> member_names(const Bytes& archive) {

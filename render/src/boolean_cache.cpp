@@ -11,9 +11,11 @@
 #include "zelto/document/bool_path_op.hpp"
 
 namespace zelto {
-namespace {
 
+// The same alias as the stroke cache's, which a batch may bring in beside it.
 using SharedPath = std::shared_ptr<const BezPath>;
+
+namespace {
 
 // One step of the left-to-right combination: the result so far, the operation and the next
 // operand. The result is a function of exactly these, so equal keys share their result whatever

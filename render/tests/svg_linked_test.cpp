@@ -72,7 +72,7 @@ std::string linked_svg(std::string_view href) {
                        href);
 }
 
-std::optional<Pixmap> draw(const svg_test::Imported& imported) {
+std::optional<Pixmap> draw_linked(const svg_test::Imported& imported) {
     if (!imported.frame) return std::nullopt;
     const Affine at = imported.node(imported.frame).transform;
     return render_rasterize_nodes(imported.doc, {imported.frame}, Rect{at.e(), at.f(), at.e() + 100, at.f() + 100}, 1, 0);
@@ -138,7 +138,7 @@ TEST(SvgLinked, ImagesLoadFromTheSvgsFolderAndBelowOnly) {
         const std::vector<std::string> want = c.warning.empty() ? std::vector<std::string>{}
                                                                 : std::vector<std::string>{std::string(c.warning)};
         EXPECT_EQ(imported.warnings, want) << c.what;
-        const auto mine = draw(imported);
+        const auto mine = draw_linked(imported);
         ASSERT_TRUE(mine) << c.what;
         const Rgba left = c.drawn ? kGreen : kNone, right = c.drawn ? c.right : kNone;
         EXPECT_TRUE(near(pixel(*mine, 30, 30), left)) << c.what;

@@ -71,7 +71,10 @@ TEST(Process, ChildSeesItsEnvironmentAndIsKilledWhenDropped) {
         EXPECT_EQ(slow.wait(50ms), -1);  // still running: the time limit passes
     }  // killed here, so the test does not wait for it
     ChildProcess missing("/nonexistent/program", {}, {});
-    EXPECT_EQ(missing.wait(10s), missing.started() ? 127 : -1);
+    // Read before the wait, which forgets the process: the order a call's arguments are evaluated in is the
+    // compiler's to choose.
+    const bool missing_started = missing.started();
+    EXPECT_EQ(missing.wait(10s), missing_started ? 127 : -1);
 }
 
 std::string file_text(const std::filesystem::path& p) {

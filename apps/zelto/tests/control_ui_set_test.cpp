@@ -133,7 +133,7 @@ TEST_F(UiSet, TheStylePickerOpensOnASlotOrAStylesPageAndSwitchesItsView) {
     // A style named by its name opens its page; an unknown one opens the list.
     ok("ui.set", Json{{"stylePicker", "fill"}, {"stylePickerEdit", "Brand"}});
     ASSERT_TRUE(ui->win().style_picker && ui->win().style_picker->edited);
-    EXPECT_EQ(ui->win().style_picker->edited->id, (*made)["id"]);
+    EXPECT_EQ(ui->win().style_picker->edited->id, (*made)["id"].get<std::string>());
     ok("ui.set", Json{{"stylePicker", "fill"}, {"stylePickerEdit", "Nothing"}});
     EXPECT_FALSE(ui->win().style_picker->edited);
     ok("ui.set", Json{{"stylePickerView", "grid"}});

@@ -68,7 +68,7 @@ void pin_shape_outline(CanvasPainter& p, UiRect r, UiColor color) {
     p.polyline(pts, true, 1, color);
 }
 
-void text_centred(CanvasPainter& p, UiVec2 centre, std::string_view text, float size, UiColor color) {
+void pin_text_centred(CanvasPainter& p, UiVec2 centre, std::string_view text, float size, UiColor color) {
     const UiVec2 s = p.text_size(text, size, true);
     p.text({centre.x - s.x / 2, centre.y - s.y / 2}, text, size, true, color);
 }
@@ -161,7 +161,7 @@ void paint_comment_pin(CanvasPainter& p, UiRect r, const CommentPin& pin, bool h
     pin_shape_outline(p, r, kEdge);
     const UiVec2 centre{(r.x0 + r.x1) / 2, (r.y0 + r.y1) / 2};
     p.circle_fill(centre, 11, pin.resolved ? ui_rgb(0x969696) : comment_avatar_color(pin.author));
-    text_centred(p, centre, comment_initials(pin.author), 9, kWhite);
+    pin_text_centred(p, centre, comment_initials(pin.author), 9, kWhite);
     if (pin.unread) {
         p.circle_fill({r.x1 - 2, r.y0 + 2}, 4.5f, kWhite);
         p.circle_fill({r.x1 - 2, r.y0 + 2}, 3.5f, kAccent);
@@ -191,7 +191,7 @@ void paint_comment_pins(const UiState& ui, CanvasPainter& p, std::optional<UiVec
         pin_shape_outline(p, r, kEdge);
         const UiRect core{r.x0 + 3, r.y0 + 3, r.x1 - 3, r.y1 - 3};
         p.rect_fill({core.x0, core.y0}, {core.x1, core.y1}, ui_rgb(0x2C2C2C), 11);
-        text_centred(p, {(core.x0 + core.x1) / 2, (core.y0 + core.y1) / 2}, std::to_string(item.count()), 11, kWhite);
+        pin_text_centred(p, {(core.x0 + core.x1) / 2, (core.y0 + core.y1) / 2}, std::to_string(item.count()), 11, kWhite);
     }
     if (cs.new_comment) {
         const UiRect r = comment_pin_rect(to_screen(ui, cs.new_comment->first, cs.new_comment->second));

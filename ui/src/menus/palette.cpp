@@ -37,7 +37,7 @@ struct Source {
     std::string_view english;
 };
 
-bool contains(std::string_view hay, std::string_view needle) { return hay.find(needle) != std::string_view::npos; }
+bool palette_contains(std::string_view hay, std::string_view needle) { return hay.find(needle) != std::string_view::npos; }
 
 }  // namespace
 
@@ -47,8 +47,8 @@ std::vector<PaletteRow> palette_results(std::string_view query) {
     std::vector<PaletteRow> out;
     auto consider = [&](Source s) {
         const TrLabel label = ui_tr_cmd_label(false, s.action, s.english);
-        if (!q.empty() && !contains(doc_unicode_lower(label.view()), q) && !contains(doc_unicode_lower(s.english), q) &&
-            !contains(doc_unicode_lower(s.action), q))
+        if (!q.empty() && !palette_contains(doc_unicode_lower(label.view()), q) &&
+            !palette_contains(doc_unicode_lower(s.english), q) && !palette_contains(doc_unicode_lower(s.action), q))
             return;
         auto shortcut = engine_action_shortcut(s.action, words);
         std::string shown(label.view());

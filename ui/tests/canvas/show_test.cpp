@@ -6,6 +6,7 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 
+#include <atomic>
 #include <cmath>
 #include <mutex>
 #include <vector>
@@ -37,6 +38,10 @@ struct ShowFixture : test::ShellFixture {
     std::vector<RenderTarget> rendered;
     std::vector<PointerEvent> events;
     int uploads = 0;
+    // While `holding`, a render waits for `held` to open: a worker quicker than the interface thread could
+    // otherwise answer inside the very frame that asked.
+    std::atomic<bool> holding{false};
+    zelto::test::Gate held;
     std::optional<RenderWorkerHandle> worker;
 
     void SetUp() override {
@@ -46,7 +51,8 @@ struct ShowFixture : test::ShellFixture {
         config.wake = [this] { woke.notify(); };
         config.on_exit = [this] { ended.notify(); };
         config.render = [this](std::optional<RetainedViewport>& retained, const RenderRequest& r,
-                               const RenderOptions&) {
+                               const RenderOptions& options) {
+            if (holding.load()) held.pass(options.stop);
             {
                 std::lock_guard lock(m);
                 rendered.push_back(r.target);
@@ -77,6 +83,7 @@ struct ShowFixture : test::ShellFixture {
         ImGui::GetIO().KeyMap[ImGuiKey_Space] = kSpaceKey;
     }
     void TearDown() override {
+        held.open();
         worker.reset();
         ended.wait_for(1);
     }
@@ -186,12 +193,14 @@ TEST_F(ShowFixture, AMiddleDragMovesTheOldImageInTheSameFrameAndTheNewOneLandsIn
     frame(800, 500);
     const UiRect start = image_rect();
     frame(800, 500, false, true);
+    holding = true;  // the new view's image comes only after the old one was seen moved
     frame(860, 470, false, true);  // 60 right, 30 up
     const UiRect moved = image_rect();
     EXPECT_NEAR(moved.x0, start.x0 + 60, 1e-3);
     EXPECT_NEAR(moved.y0, start.y0 - 30, 1e-3);
     EXPECT_TRUE(events.empty() || events.back().kind == PointerKind::Hover);  // no press reached the tools
     // The sharp image for the new view arrives and lies where the view now starts.
+    held.open();
     await_answer();
     frame(860, 470, false, true);
     const UiRect fresh = image_rect();

@@ -46,7 +46,6 @@ TEST(Buttons, CheckBoxAndRadioWidths) {
     };
     for (Case c : {Case{150, 150, 150}, Case{600, 200, 240}}) {
         WidgetHarness h;
-        UiResult dummy;
         float cw = 0, rw = 0;
         h.frame([&] {
             ImGui::BeginChild("col", ImVec2(c.column, 200), false, ImGuiWindowFlags_NoScrollbar);

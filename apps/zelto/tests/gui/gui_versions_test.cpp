@@ -116,7 +116,7 @@ TEST_F(Versions, TheReviewsOverlaySplitFollowsTheDraggedPointer) {
     const auto x = [&](double fraction) { return o.x0 + fraction * w; };
     // Left of the split the main file's red, right of it the branch's green.
     const auto split_at = [&](double fraction) {
-        return [=, this](const Pixmap& shot) {
+        return [=](const Pixmap& shot) {
             return color_near(shot, x(fraction - 0.1), y, 0xFF0000) && color_near(shot, x(fraction + 0.1), y, 0x00FF00);
         };
     };

@@ -11,8 +11,10 @@ template <class T>
 class HeapBox {
 public:
     HeapBox() : p_(std::make_unique<T>()) {}
+    // The box itself is ruled out first: copying a record that holds a box of a type not yet complete must not
+    // ask whether that type is constructible (clang refuses the question).
     template <class U>
-        requires(std::is_constructible_v<T, U &&> && !std::is_same_v<std::remove_cvref_t<U>, HeapBox>)
+        requires(!std::is_same_v<std::remove_cvref_t<U>, HeapBox> && std::is_constructible_v<T, U &&>)
     HeapBox(U&& v) : p_(std::make_unique<T>(std::forward<U>(v))) {}  // NOLINT(google-explicit-constructor)
     // A moved-from box copies as empty rather than reading through a null pointer.
     HeapBox(const HeapBox& o) : p_(o.p_ ? std::make_unique<T>(*o.p_) : nullptr) {}

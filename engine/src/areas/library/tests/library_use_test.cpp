@@ -269,7 +269,7 @@ TEST_F(KitInUse, StylesAndVariablesOfTheLibraryComeInAsOneCopyEach) {
     EXPECT_TRUE(first["id"].get<std::string>().starts_with("VariableCollectionId:"));
     const auto name_of = [&](const Json& id) {
         for (const Collection& c : doc().variables->collections)
-            if (c.id == id) return c.name;
+            if (id.is_string() && c.id == id.get<std::string>()) return c.name;
         return std::string();
     };
     EXPECT_EQ(name_of(first["id"]), "Colors (extended)");
