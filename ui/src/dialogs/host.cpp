@@ -11,6 +11,7 @@
 #include "zelto/ui/a11y/a11y.hpp"
 #include "zelto/ui/theme/color.hpp"
 #include "zelto/ui/dialogs/shortcuts.hpp"
+#include "zelto/ui/dialogs/dialog_keys.hpp"
 #include "zelto/ui/dialogs/dialogs.hpp"
 #include "zelto/ui/host/input.hpp"
 #include "zelto/ui/host/toolkit_windows.hpp"
@@ -63,6 +64,8 @@ bool dialog_window(UiContext& ctx, const Tokens& t, const DialogWindow& d, const
     bool open = true;
     const std::string label = d.title + "###" + d.id;
     const bool visible = ImGui::Begin(label.c_str(), d.closable ? &open : nullptr, flags);
+    // A dialog whose window has the keyboard (as one has when it appears) keeps the keys from the canvas.
+    if (ImGui::IsWindowFocused(ImGuiFocusedFlags_RootAndChildWindows)) dialog_keys_hold(ctx);
     ImGui::PopStyleColor(colours);
     ImGui::PopStyleVar(vars);
     // Screen readers meet a dialog by its title, holding every control drawn in it.
@@ -78,6 +81,10 @@ bool dialog_window(UiContext& ctx, const Tokens& t, const DialogWindow& d, const
     ctx.scratch().dialogs_drawn.push_back(ui_toolkit_window());
     ImGui::End();
     return open;
+}
+
+void dialog_field_focus_on_open(UiContext& ctx, UiId id) {
+    if (ImGui::IsWindowAppearing()) ui_focus_request(ctx, id);
 }
 
 std::optional<DialogKind> dialog_escape_target(const WindowUi& w) {

@@ -11,6 +11,7 @@
 #include "zelto/engine/tools/tool_choice.hpp"
 #include "zelto/engine/tools/tool_state.hpp"
 #include "zelto/ui/a11y/a11y.hpp"
+#include "zelto/ui/dialogs/dialog_keys.hpp"
 #include "zelto/ui/canvas/overlays/handles.hpp"
 #include "zelto/ui/actions/menu_actions.hpp"
 #include "zelto/ui/actions/paste.hpp"
@@ -172,6 +173,23 @@ void canvas_pass(UiState& ui, const KeyFrame& f) {
     }
 }
 
+// A popup over the canvas or the panels: the colour popup, a menu, a drop-down's list.
+bool popup_holds_keys(const UiState& ui, UiContext& ctx) {
+    const WindowUi& w = ui.win();
+    return w.color_popup || w.context_menu || w.main_menu_open || w.open_flyout ||
+           ui_toolkit_popup_open(ctx.imgui()) || ctx.current().open_popup.has_value();
+}
+
+// The one canvas key that works on the open colour popup: Delete or Backspace removes the gradient stop
+// it edits.
+void popup_keys_pass(UiState& ui, UiContext& ctx) {
+    if (!ui.win().color_popup) return;
+    for (const UiEvent& e : ctx.current().events)
+        if (is_press(e) && (e.key == "Backspace" || e.key == "Delete") && !e.mods.any() &&
+            handles_remove_gradient_stop(ui, ctx))
+            return;
+}
+
 }  // namespace
 
 PressedMods key_chord_mods(const UiEvent& e) {
@@ -215,6 +233,12 @@ void handle_keyboard_shortcuts(UiState& ui, UiContext& ctx, bool skip) {
     // action table from it, as it would from the canvas. With one of the toolkit's popups open the
     // popup keeps the plain keys, and only chords get through.
     if (ui.win().palette_query) return;
+    // A dialog with the keyboard, or an open popup, keeps every key: they reach it alone or close it.
+    if (dialog_keys_held(ctx)) return;
+    if (popup_holds_keys(ui, ctx)) {
+        popup_keys_pass(ui, ctx);
+        return;
+    }
     const UiId focused = ui_focused_widget(ctx);
     const bool control_focused = skip || (focused != 0 && focused != ui_a11y_focus_get(ctx));
     if (control_focused && ui_toolkit_active_id(ctx.imgui()) != 0) return;
