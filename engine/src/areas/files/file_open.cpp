@@ -25,6 +25,7 @@
 #include "core/cmd_error_doc.hpp"
 #include "core/text_measure.hpp"
 #include "zelto/layout/frame_layout.hpp"
+#include "zelto/layout/node_size.hpp"
 #include "zelto/document/tree_query.hpp"
 #include "zelto/engine/new_document.hpp"
 #include "shared/cmd_result.hpp"
@@ -149,8 +150,10 @@ std::optional<Json> file_sidecar_variables(const std::string& path) {
 
 namespace {
 
-// An imported file's positions are those its writer laid out: its auto-layout frames place their
-// layers now, inner frames before the frames holding them, rather than at the first edit.
+// An imported file's sizes and positions are those its writer worked out: every layer's sizing modes
+// are brought to what it allows (a text that resizes to its content hugs it), and the auto-layout
+// frames place their layers, inner frames before the frames holding them, now rather than at the
+// first edit.
 void file_open_lay_out_frames(Document& doc) {
     std::vector<NodeId> frames;
     std::vector<std::pair<NodeId, bool>> stack;
@@ -164,6 +167,8 @@ void file_open_lay_out_frames(Document& doc) {
             if (n->layout()) frames.push_back(id);
             continue;
         }
+        (void)layout_normalize_own_sizing(doc, id);
+        n = doc_node(doc, id);  // the record may have been copied to be written
         stack.emplace_back(id, true);
         for (auto c = n->children.rbegin(); c != n->children.rend(); ++c) stack.emplace_back(*c, false);
     }
