@@ -97,7 +97,7 @@ void export_whole_file(UiState& ui, const Document& doc) {
     if (!path) return;
     if (const auto chosen = shell_path_argument(ui, "file.export", *path))
         if (auto r = shell_run_command(ui, "file.export", Json{{"format", "fig"}, {"path", *chosen}}))
-            set_status(ui, export_fig_status(file_name_of(*path), *r));
+            set_status_left_out(ui, export_fig_status(file_name_of(*path), *r), file_name_of(*path), *r);
     status_after_wait(ui);
 }
 

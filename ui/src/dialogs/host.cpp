@@ -92,6 +92,7 @@ std::optional<DialogKind> dialog_escape_target(const WindowUi& w) {
     if (w.find_replace) return DialogKind::FindReplace;
     if (w.batch_rename) return DialogKind::Rename;
     if (w.unsaved_prompt_open) return DialogKind::UnsavedPrompt;
+    if (w.left_out_open) return DialogKind::LeftOut;
     if (w.export_open) return DialogKind::Export;
     if (w.shortcuts_open) return DialogKind::Shortcuts;
     if (w.preferences_open) return DialogKind::Preferences;
@@ -105,6 +106,7 @@ void dialog_close(WindowUi& w, DialogKind kind) {
         case DialogKind::FindReplace: w.find_replace.reset(); break;
         case DialogKind::Rename: w.batch_rename.reset(); break;
         case DialogKind::UnsavedPrompt: w.unsaved_prompt_open = false; break;
+        case DialogKind::LeftOut: w.left_out_open = false; break;
         case DialogKind::Export: w.export_open = false; break;
         case DialogKind::Shortcuts: w.shortcuts_open = false; break;
         case DialogKind::Preferences: w.preferences_open = false; break;
@@ -141,6 +143,7 @@ void show_dialogs(UiState& ui, UiContext& ctx) {
     if (w.find_replace) find_replace_show(ui, ctx, t);
     if (w.batch_rename) rename_dialog_show(ui, ctx, t);
     if (w.export_open) export_dialog_show(ui, ctx, t);
+    if (w.left_out_open) left_out_dialog_show(ui, ctx, t);
     if (w.color_profile_dialog != 2) color_profile_show(ui, ctx, t);
     // The windows pass's own question comes last, over the others.
     shell_unsaved_prompt(ui, ctx);
