@@ -1,6 +1,7 @@
 // file.export, file.exportSvg, file.exportLayers and file.exportFramesPdf run as commands.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <filesystem>
