@@ -173,10 +173,10 @@ void canvas_pass(UiState& ui, const KeyFrame& f) {
     }
 }
 
-// A popup over the canvas or the panels: the colour popup, a menu, a drop-down's list.
+// A popup over the canvas or the panels: the colour popup, the style picker, a menu, a drop-down's list.
 bool popup_holds_keys(const UiState& ui, UiContext& ctx) {
     const WindowUi& w = ui.win();
-    return w.color_popup || w.context_menu || w.main_menu_open || w.open_flyout ||
+    return w.color_popup || w.style_picker || w.context_menu || w.main_menu_open || w.open_flyout ||
            ui_toolkit_popup_open(ctx.imgui()) || ctx.current().open_popup.has_value();
 }
 
