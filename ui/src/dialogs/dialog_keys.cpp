@@ -18,10 +18,13 @@ UiId dialog_keys_slot(UiContext& ctx) { return ui_id("dialog_keys_held", ctx.cur
 }  // namespace
 
 void dialog_keys_hold(UiContext& ctx) {
+    if (!ImGui::GetCurrentContext()) return;
     ctx.store().get_or_create<DialogKeysFrame>(dialog_keys_slot(ctx)).frame = ImGui::GetFrameCount();
 }
 
 bool dialog_keys_held(UiContext& ctx) {
+    // Without a toolkit frame no dialog was drawn.
+    if (!ImGui::GetCurrentContext()) return false;
     const DialogKeysFrame* f = ctx.store().find<DialogKeysFrame>(dialog_keys_slot(ctx));
     return f && f->frame == ImGui::GetFrameCount();
 }

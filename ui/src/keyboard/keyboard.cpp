@@ -230,10 +230,10 @@ void handle_keyboard_shortcuts(UiState& ui, UiContext& ctx, bool skip) {
     }
     // The open palette keeps the keys; so does a field being edited. A focused control (`skip`: a layer
     // row, a drop-down, a button) keeps only the keys it works with itself; every other key reaches the
-    // action table from it, as it would from the canvas. With one of the toolkit's popups open the
-    // popup keeps the plain keys, and only chords get through.
+    // action table from it, as it would from the canvas. A dialog with the keyboard, or an open popup
+    // (a menu, a drop-down's list, the colour popup), keeps every key, chords too: they reach it alone or
+    // close it.
     if (ui.win().palette_query) return;
-    // A dialog with the keyboard, or an open popup, keeps every key: they reach it alone or close it.
     if (dialog_keys_held(ctx)) return;
     if (popup_holds_keys(ui, ctx)) {
         popup_keys_pass(ui, ctx);
@@ -242,7 +242,6 @@ void handle_keyboard_shortcuts(UiState& ui, UiContext& ctx, bool skip) {
     const UiId focused = ui_focused_widget(ctx);
     const bool control_focused = skip || (focused != 0 && focused != ui_a11y_focus_get(ctx));
     if (control_focused && ui_toolkit_active_id(ctx.imgui()) != 0) return;
-    const bool chords_only = control_focused && (ui_toolkit_popup_open(ctx.imgui()) || ctx.current().open_popup);
     // The input method's caret follows the edited text.
     if (auto caret = text_ime_caret_rect(ui)) ui_ime_rect_set(ctx, ui.win().canvas_rect, *caret);
     // The frame's events, copied: the actions they run may consume events from the list.
@@ -253,9 +252,7 @@ void handle_keyboard_shortcuts(UiState& ui, UiContext& ctx, bool skip) {
     // Function keys are never a control's own keys either.
     auto function_key = [](std::string_view k) { return k.size() >= 2 && k[0] == 'F' && k[1] >= '1' && k[1] <= '9'; };
     auto chord = [&](const UiEvent& e) { return command_held(e.mods) || e.mods.ctrl || e.mods.alt || function_key(e.key); };
-    if (chords_only)
-        std::erase_if(events, [&](const UiEvent& e) { return e.kind != UiEventKind::key || !chord(e); });
-    else if (control_focused)
+    if (control_focused)
         std::erase_if(events, [&](const UiEvent& e) { return e.kind == UiEventKind::key && !chord(e) && control_key(e.key); });
     if (events.empty()) return;
     KeyFrame f;
