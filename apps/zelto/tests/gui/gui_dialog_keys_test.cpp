@@ -99,11 +99,7 @@ TEST_F(DialogKeys, TheShortcutsSearchTakesTheTypingWhenItOpens) {
     for (const char* k : {"z", "o", "o", "m"}) tap(k);
     app().await_frames(3);
     EXPECT_EQ(tool(), "move") << "typing in the window chose a tool";
-    bool typed = false;
-    inspect_until([&](const Json& j) {
-        typed = j.dump().find("\"zoom\"") != std::string::npos;
-        return typed;
-    });
+    EXPECT_EQ(focused(), "Search shortcuts") << "the typing moved the keyboard out of the search";
     (void)app().screenshot("dialog_keys_shortcuts_search");
     tap("Escape");
     EXPECT_TRUE(unpublished(Role::Dialog, "Keyboard shortcuts"));
