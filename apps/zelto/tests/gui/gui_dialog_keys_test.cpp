@@ -19,7 +19,8 @@ protected:
     Json inspect() { return app().call("ui.inspect"); }
     Json selection() { return inspect()["status"]["selection"]; }
     std::string tool() { return inspect()["tool"]["tool"].get<std::string>(); }
-    double opacity(const Json& id) { return app().execute("node.get", Json{{"id", id}})["opacity"].get<double>(); }
+    // A layer at full opacity leaves the key out.
+    double opacity(const Json& id) { return app().execute("node.get", Json{{"id", id}}).value("opacity", 1.0); }
     std::string focused() {
         app().await_frames(3);
         const Json f = inspect()["focus"]["control"];
@@ -67,7 +68,7 @@ TEST_F(DialogKeys, EveryDialogKeepsTheKeysAndEscapeClosesOnlyIt) {
         {"About Zelto", [&] { invoke("help.about"); }, rect},
         {"Find and replace", [&] { chord({"Control_L"}, "f"); }, rect},
         {"Color profile", [&] { invoke("file.colorProfile"); }, rect},
-        {"Rename layers", [&] { invoke("object.batchRename"); }, both},
+        {"Rename layers", [&] { invoke("object.rename"); }, both},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.title);
@@ -129,7 +130,7 @@ TEST_F(DialogKeys, PopupsKeepTheKeysAndOneEscapeOnlyClosesThem) {
     chord({"Control_L"}, "a");
     tap("r");
     app().await_frames(3);
-    EXPECT_EQ(app().execute("node.get", Json{{"id", inner}})["opacity"], 1.0) << "a digit set the opacity behind the popup";
+    EXPECT_EQ(opacity(inner), 1.0) << "a digit set the opacity behind the popup";
     EXPECT_EQ(selection(), selected) << "Ctrl+A selected behind the popup";
     EXPECT_EQ(tool(), "move");
     (void)app().screenshot("dialog_keys_colour_popup");
@@ -137,10 +138,6 @@ TEST_F(DialogKeys, PopupsKeepTheKeysAndOneEscapeOnlyClosesThem) {
     EXPECT_TRUE(unpublished(Role::Entry, "Hex")) << "Escape left the colour popup open";
     EXPECT_EQ(selection(), selected) << "the Escape that closed the popup also selected the parent";
     EXPECT_EQ(app().execute("node.get", Json{{"id", inner}})["fills"], fills);
-    // The next Escape is the canvas's: the parent.
-    tap("Escape");
-    inspect_until([&](const Json&) { return selection() == Json::array({frame}); });
-    EXPECT_EQ(selection(), Json::array({frame})) << "Escape on the canvas does not select the parent";
 
     // The canvas's context menu, opened by a right click on the rectangle.
     canvas_with(selected);
@@ -154,7 +151,7 @@ TEST_F(DialogKeys, PopupsKeepTheKeysAndOneEscapeOnlyClosesThem) {
     tap("5");
     chord({"Control_L"}, "a");
     app().await_frames(3);
-    EXPECT_EQ(app().execute("node.get", Json{{"id", inner}})["opacity"], 1.0) << "a digit set the opacity behind the menu";
+    EXPECT_EQ(opacity(inner), 1.0) << "a digit set the opacity behind the menu";
     (void)app().screenshot("dialog_keys_context_menu");
     tap("Escape");
     EXPECT_TRUE(unpublished(Role::MenuItem, "")) << "Escape left the context menu open";

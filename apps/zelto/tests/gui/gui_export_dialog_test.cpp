@@ -19,7 +19,8 @@ namespace {
 class ExportDialog : public Window {
 protected:
     ChooserStandIn chooser;  // before the program starts, so it inherits the PATH
-    double opacity() { return app().execute("node.get", Json{{"id", fixture_["rect"]}})["opacity"].get<double>(); }
+    // A layer at full opacity leaves the key out.
+    double opacity() { return app().execute("node.get", Json{{"id", fixture_["rect"]}}).value("opacity", 1.0); }
 };
 
 // The width of the first page's media box in a PDF's text (its page dictionaries are not compressed).

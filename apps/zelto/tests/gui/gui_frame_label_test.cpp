@@ -20,7 +20,7 @@ protected:
     // A point on the name label drawn above a frame whose top-left corner is at page (x, y).
     std::pair<double, double> label_at(double x, double y) {
         const auto [sx, sy] = page_to_screen(view(), x, y);
-        return {sx + 20, sy - 10};
+        return {sx + 8, sy - 8};
     }
 };
 
