@@ -56,20 +56,54 @@ bool clip_is_redundant(const SvgGroup& g, const SvgClipPath& c, const Affine& t)
            content.y0 < hi_y && content.y1 >= lo_y && content.y1 < hi_y;
 }
 
+// Whether clip content holds a visible shape: in it, or in a group of it (a shape clipped itself).
+bool clip_content_shows(const SvgGroup& g, std::size_t depth) {
+    return depth < 8 && std::any_of(g.children.begin(), g.children.end(), [&](const SvgNode& n) {
+        if (const auto* p = std::get_if<SvgPath>(&n)) return p->visible && p->data.size() >= 2;
+        const auto* inner = std::get_if<std::unique_ptr<SvgGroup>>(&n);
+        return inner && clip_content_shows(**inner, depth + 1);
+    });
+}
+
+// Clip content with a clipped shape in it: a union of its shapes would lose that shape's own clip.
+bool clip_content_is_clipped(const SvgGroup& g) {
+    return std::any_of(g.children.begin(), g.children.end(),
+                       [](const SvgNode& n) { return std::holds_alternative<std::unique_ptr<SvgGroup>>(n); });
+}
+
 // A clip path that keeps nothing: no visible shape in it, or in any clip path clipping it. Text inside a
 // clip path arrives as its glyphs' shapes; images and hidden shapes add nothing to a clip.
 bool clips_everything(const SvgClipPath& first) {
-    for (const SvgClipPath* c = &first; c; c = c->clip.get()) {
-        const bool any = c->content && std::any_of(c->content->children.begin(), c->content->children.end(), [](const SvgNode& n) {
-            const auto* p = std::get_if<SvgPath>(&n);
-            return p && p->visible && p->data.size() >= 2;
-        });
-        if (!any) return true;
-    }
+    std::size_t links = 0;
+    for (const SvgClipPath* c = &first; c && links < kSvgMaxClipChain; c = c->clip.get(), ++links)
+        if (!c->content || !clip_content_shows(*c->content, 0)) return true;
     return false;
 }
 
 Node* mut(Document& doc, NodeId id) { return doc_node_mut_opt(doc, id); }
+
+// A mask layer into `parent` whose children are at `depth`, holding the mask's content; a mask masked by
+// another holds that one's layer first, so that it masks the content before the content masks anything.
+void add_mask_layer(SvgImportContext& ctx, const SvgMask& mk, NodeId parent, const Affine& m, std::size_t depth,
+                    std::size_t link) {
+    const auto layer = svg_add_group(ctx, parent, "Mask", true);
+    if (!layer) return;
+    if (Node* n = mut(ctx.document, *layer)) {
+        n->is_mask = true;
+        n->mask_type = mk.kind == SvgMaskKind::alpha ? MaskType::alpha : MaskType::luminance;
+    }
+    std::optional<NodeId> content;
+    if (mk.mask && link + 1 == kSvgMaxClipChain) {
+        ctx.warnings.insert(fmt::format("masks chained more than {} deep mask by the first {} only", kSvgMaxClipChain,
+                                        kSvgMaxClipChain));
+    } else if (mk.mask) {
+        add_mask_layer(ctx, *mk.mask, *layer, m, depth + 1, link + 1);
+        content = svg_add_group(ctx, *layer, "Mask group", true);
+    }
+    if (mk.content) svg_walk_group(ctx, *mk.content, content.value_or(*layer), m, depth + (content ? 1 : 0));
+    if (content) svg_finish_group(ctx, *content);
+    svg_finish_group(ctx, *layer);
+}
 
 void walk_group_node(SvgImportContext& ctx, const SvgGroup& g, NodeId parent, const Affine& t, std::size_t depth) {
     const Affine m = t * svg_to_f64(g.abs_transform);
@@ -103,33 +137,40 @@ void walk_group_node(SvgImportContext& ctx, const SvgGroup& g, NodeId parent, co
         n->blend = layer_blend(g.blend, g.isolate);
     }
     NodeId current = *layer;
-    std::optional<NodeId> mask_group;
-    if (clip) {
-        if (auto c = svg_add_group(ctx, current, "Clip path", true)) {
-            if (Node* n = mut(ctx.document, *c)) {
-                n->is_mask = true;
-                n->mask_type = MaskType::vector;
-            }
-            if (clip->content) svg_walk_group(ctx, *clip->content, *c, m * svg_to_f64(clip->transform), depth + 2);
-            svg_finish_group(ctx, *c);
+    // Each clip of a chain cuts what the ones before it kept: a group of its own holds its clip and the
+    // rest, so that every link clips (the layers' clips are unions of shapes, not intersections).
+    std::vector<NodeId> inner_groups;
+    std::size_t clip_links = 0;
+    for (const SvgClipPath* c = clip; c; c = c->clip.get()) {
+        if (clip_links == kSvgMaxClipChain) {
+            ctx.warnings.insert(fmt::format("clip paths chained more than {} deep clip by the first {} only",
+                                            kSvgMaxClipChain, kSvgMaxClipChain));
+            break;
         }
-        if (clip->clip) ctx.warnings.insert("a clip path clipped by another clips by the first only");
-        if (g.mask) {
-            mask_group = svg_add_group(ctx, current, "Mask group", true);
-            if (mask_group) current = *mask_group;
+        if (clip_links > 0) {
+            const auto inner = svg_add_group(ctx, current, "Mask group", true);
+            if (!inner) break;
+            inner_groups.push_back(*inner);
+            current = *inner;
+        }
+        ++clip_links;
+        if (auto cg = svg_add_group(ctx, current, "Clip path", true)) {
+            if (Node* n = mut(ctx.document, *cg)) {
+                n->is_mask = true;
+                // Drawn, so that clips inside it hold; its shapes are opaque, so alpha is coverage.
+                n->mask_type = c->content && clip_content_is_clipped(*c->content) ? MaskType::alpha : MaskType::vector;
+            }
+            if (c->content) svg_walk_group(ctx, *c->content, *cg, m * svg_to_f64(c->transform), depth + 1 + clip_links);
+            svg_finish_group(ctx, *cg);
         }
     }
-    if (g.mask) {
-        if (auto mk = svg_add_group(ctx, current, "Mask", true)) {
-            if (Node* n = mut(ctx.document, *mk)) {
-                n->is_mask = true;
-                n->mask_type = g.mask->kind == SvgMaskKind::alpha ? MaskType::alpha : MaskType::luminance;
-            }
-            svg_walk_group(ctx, *g.mask->content, *mk, m, depth + 2);
-            svg_finish_group(ctx, *mk);
+    if (clip && g.mask) {
+        if (const auto mask_group = svg_add_group(ctx, current, "Mask group", true)) {
+            inner_groups.push_back(*mask_group);
+            current = *mask_group;
         }
-        if (g.mask->mask) ctx.warnings.insert("a mask masked by another masks by the first only");
     }
+    if (g.mask) add_mask_layer(ctx, *g.mask, current, m, depth + 2 + inner_groups.size(), 0);
     // Effects go on a group of their own inside the masks, so that the masks clip them too.
     std::optional<NodeId> effects_group;
     if (!effects.empty()) {
@@ -137,9 +178,9 @@ void walk_group_node(SvgImportContext& ctx, const SvgGroup& g, NodeId parent, co
         if (Node* n = mut(ctx.document, effects_group.value_or(current))) n->set_effects(std::move(effects));
     }
     const NodeId content = effects_group.value_or(current);
-    svg_walk_group(ctx, g, content, t, depth + 1);
+    svg_walk_group(ctx, g, content, t, depth + 1 + inner_groups.size());
     if (effects_group) svg_finish_group(ctx, *effects_group);
-    if (mask_group) svg_finish_group(ctx, *mask_group);
+    for (auto it = inner_groups.rbegin(); it != inner_groups.rend(); ++it) svg_finish_group(ctx, *it);
     svg_finish_group(ctx, *layer);
 }
 
@@ -269,7 +310,8 @@ namespace {
 
 std::expected<SvgImported, std::string> import_bytes(Document& doc, std::span<const std::uint8_t> bytes, NodeId parent,
                                                      double x, double y, const std::string& name,
-                                                     std::size_t memory_limit, std::optional<NodeId>& frame_made) {
+                                                     std::size_t memory_limit, const std::string& folder,
+                                                     std::optional<NodeId>& frame_made) {
     std::vector<std::uint8_t> inflated;
     if (bytes.size() >= 2 && bytes[0] == 0x1F && bytes[1] == 0x8B) {
         auto out = svg_decompress(bytes, kSvgMaxDecompressed);
@@ -282,6 +324,7 @@ std::expected<SvgImported, std::string> import_bytes(Document& doc, std::span<co
         return std::unexpected(fmt::format("elements nested more than {} deep", kSvgMaxNesting));
     SvgParseOptions options;
     options.memory_limit = memory_limit;
+    options.folder = folder;
     if (text.find("text") != std::string_view::npos) svg_parser_fonts(options);
     auto tree = svg_parse(bytes, options);
     if (!tree) return std::unexpected(std::move(tree.error()));
@@ -294,6 +337,7 @@ std::expected<SvgImported, std::string> import_bytes(Document& doc, std::span<co
     if (!inserted) return std::unexpected(inserted.error().message());
     frame_made = *inserted;
     SvgImportContext ctx{doc};
+    ctx.warnings.insert(tree->warnings.begin(), tree->warnings.end());
     svg_walk_group(ctx, tree->root, *inserted, Affine::identity(), 0);
     return SvgImported{{ctx.warnings.begin(), ctx.warnings.end()}, *inserted};
 }
@@ -302,14 +346,14 @@ std::expected<SvgImported, std::string> import_bytes(Document& doc, std::span<co
 
 std::expected<SvgImported, std::string> svg_import(Document& doc, std::span<const std::uint8_t> bytes, NodeId parent,
                                                    double x, double y, const std::string& name,
-                                                   std::size_t memory_limit) {
+                                                   std::size_t memory_limit, const std::string& folder) {
     // A failure part way through is a refusal like any other: the frame made so far goes again.
     std::optional<NodeId> frame;
     const auto undo = [&] {
         if (frame) (void)doc_remove_node(doc, *frame);
     };
     try {
-        return import_bytes(doc, bytes, parent, x, y, name, memory_limit, frame);
+        return import_bytes(doc, bytes, parent, x, y, name, memory_limit, folder, frame);
     } catch (const std::bad_alloc&) {
         undo();
         return std::unexpected(std::string("there was not enough memory to import the file"));

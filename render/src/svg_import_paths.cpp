@@ -3,13 +3,17 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <numbers>
 
 #include "svg_import_context.hpp"
 #include "svg_parse_tree.hpp"
 #include "zelto/curves/path_metrics.hpp"
+#include "zelto/curves/stroke_outline.hpp"
 #include "zelto/document/vector_network_ops.hpp"
+#include "zelto/render/export_raster.hpp"
+#include "zelto/render/image_decode.hpp"
 
 namespace zelto {
 
@@ -133,6 +137,91 @@ std::optional<Gradient> make_gradient(bool radial, Point e, Point f, Point g, co
     return out;
 }
 
+// The colour a list of stops gives at t, spread as the gradient says; premultiplied.
+std::array<double, 4> focal_stop_colour(const std::vector<SvgStop>& stops, SvgSpread spread, double t) {
+    if (spread == SvgSpread::repeat) t -= std::floor(t);
+    else if (spread == SvgSpread::reflect) t = 1 - std::abs(std::fmod(std::abs(t), 2.0) - 1);
+    t = std::clamp(t, 0.0, 1.0);
+    const auto colour = [](const SvgStop& s) {
+        const double a = std::isfinite(s.opacity) ? std::clamp(double(s.opacity), 0.0, 1.0) : 1.0;
+        return std::array<double, 4>{s.color.r / 255.0 * a, s.color.g / 255.0 * a, s.color.b / 255.0 * a, a};
+    };
+    if (t <= stops.front().offset) return colour(stops.front());
+    for (std::size_t i = 1; i < stops.size(); ++i) {
+        if (t > stops[i].offset) continue;
+        const double span = double(stops[i].offset) - stops[i - 1].offset;
+        const double k = span > 1e-12 ? (t - stops[i - 1].offset) / span : 1.0;
+        const auto a = colour(stops[i - 1]), b = colour(stops[i]);
+        return {a[0] + (b[0] - a[0]) * k, a[1] + (b[1] - a[1]) * k, a[2] + (b[2] - a[2]) * k, a[3] + (b[3] - a[3]) * k};
+    }
+    return colour(stops.back());
+}
+
+// Where a point lies in a focal gradient: the largest t whose circle (centre from the focal point to the
+// centre, radius from fr to r) passes through it; none where no circle does.
+std::optional<double> focal_t(const SvgRadialGradient& g, Point p) {
+    const double dx = double(g.cx) - g.fx, dy = double(g.cy) - g.fy, dr = double(g.r) - g.fr;
+    const double qx = p.x - g.fx, qy = p.y - g.fy;
+    const double a = dx * dx + dy * dy - dr * dr, b = qx * dx + qy * dy + double(g.fr) * dr;
+    const double c = qx * qx + qy * qy - double(g.fr) * g.fr;
+    if (std::abs(a) < 1e-12 * std::max(1.0, double(g.r) * g.r)) {
+        if (!(b > 0)) return std::nullopt;
+        return c / (2 * b);
+    }
+    const double disc = b * b - a * c;
+    if (!(disc >= 0)) return std::nullopt;
+    const double t0 = (b - std::sqrt(disc)) / a, t1 = (b + std::sqrt(disc)) / a;
+    for (const double t : {std::max(t0, t1), std::min(t0, t1)})
+        if (g.fr + t * dr >= 0) return t;
+    return std::nullopt;
+}
+
+// The model's radial gradients have no focal point: the focal drawing comes as circles about `centre` out
+// to `reach` times r, whose stops are re-spread ring by ring to the stops' colour at the mean of the t the
+// focal gradient has on that ring. The colours stay the stops' own (a mean of colours washes out), and
+// along the focal axis they run as the mean of the drawing's two sides.
+constexpr int kFocalAngles = 32;
+constexpr std::uint64_t kSvgMaxFocalSamples = 64'000'000;  // some seconds of sampling in all
+
+std::size_t focal_ring_count(const SvgRadialGradient& g, double reach) {
+    const double per_r = std::max(24.0, 12.0 * double(g.stops.size()));
+    return static_cast<std::size_t>(std::clamp(std::ceil(per_r * reach), 24.0, 256.0));
+}
+
+std::uint64_t focal_ring_samples(const SvgRadialGradient& g, double reach) {
+    return focal_ring_count(g, reach) * kFocalAngles;
+}
+
+std::vector<SvgStop> focal_ring_stops(const SvgRadialGradient& g, Point centre, double reach) {
+    const std::size_t rings = focal_ring_count(g, reach);
+    constexpr int kAngles = kFocalAngles;
+    std::vector<SvgStop> out;
+    out.reserve(rings);
+    for (std::size_t i = 0; i < rings; ++i) {
+        const double p = reach * double(g.r) * double(i) / double(rings - 1);
+        double sum = 0;
+        int n = 0;
+        for (int k = 0; k < kAngles; ++k) {
+            const double angle = 2 * std::numbers::pi * (k + 0.5) / kAngles;
+            const Point at{centre.x + p * std::cos(angle), centre.y + p * std::sin(angle)};
+            if (const auto t = focal_t(g, at)) {
+                sum += *t;
+                ++n;
+            }
+        }
+        const auto c = focal_stop_colour(g.stops, g.spread, n ? sum / n : 0.0);
+        SvgStop s;
+        s.offset = static_cast<float>(double(i) / double(rings - 1));
+        s.opacity = static_cast<float>(c[3]);
+        const auto channel = [&](double v) {
+            return static_cast<std::uint8_t>(std::lround(std::clamp(c[3] > 1e-9 ? v / c[3] : 0.0, 0.0, 1.0) * 255));
+        };
+        s.color = SvgRgb{channel(c[0]), channel(c[1]), channel(c[2])};
+        out.push_back(s);
+    }
+    return out;
+}
+
 }  // namespace
 
 std::optional<Paint> svg_convert_paint(SvgImportContext& ctx, const SvgPaint& paint, float opacity, const Affine& s,
@@ -156,15 +245,42 @@ std::optional<Paint> svg_convert_paint(SvgImportContext& ctx, const SvgPaint& pa
     if (const auto* rad = std::get_if<std::shared_ptr<const SvgRadialGradient>>(&paint)) {
         const SvgRadialGradient& g = **rad;
         const Affine m = s * svg_to_f64(g.transform);
-        // The model's radial gradients have no focal point. For one apart from the centre the circles
-        // spread from a quarter of the way towards it, keeping the end circle's size: of the circles
-        // the model can draw, that one measures nearest to the focal drawing, off-centre or not.
         double cx = g.cx, cy = g.cy;
         const double r = g.r;
-        if (std::hypot(static_cast<double>(g.fx) - cx, static_cast<double>(g.fy) - cy) > 1e-3 * r) {
+        if (std::hypot(static_cast<double>(g.fx) - cx, static_cast<double>(g.fy) - cy) > 1e-3 * r && r > 0 &&
+            !g.stops.empty()) {
             ctx.warnings.insert("a radial gradient's focal point was dropped: it spreads from near its centre");
-            cx += (g.fx - cx) / 4;
-            cy += (g.fy - cy) / 4;
+            const auto inv = m.inverse();
+            if (!inv) return std::nullopt;
+            // Circles about a point a quarter of the way towards the focal point, their stops re-spread:
+            // of the centres tried (the centre, a quarter, half and three quarters of the way, the
+            // focal point) it measured nearest to the focal drawing.
+            const Point centre{cx + (g.fx - cx) / 4, cy + (g.fy - cy) / 4};
+            double far = 1;
+            for (const Point corner : {Point{0, 0}, Point{w, 0}, Point{0, h}, Point{w, h}}) {
+                const Point q = inv->apply(corner);
+                far = std::max(far, std::hypot(q.x - centre.x, q.y - centre.y) / r);
+            }
+            if (!std::isfinite(far)) return std::nullopt;
+            // Padded, the rings past the end circle all have the last stop's colour.
+            if (g.spread == SvgSpread::pad) far = std::min(far, 1 + std::hypot(centre.x - cx, centre.y - cy) / r);
+            // In eighths of the radius, so that layers of one size share their stops.
+            const auto eighths = static_cast<std::int64_t>(std::ceil(std::min(far, 64.0) * 8));
+            const double reach = double(eighths) / 8;
+            auto found = ctx.focal_stops.find({&g, eighths});
+            if (found == ctx.focal_stops.end() && ctx.shared->focal_samples < kSvgMaxFocalSamples) {
+                ctx.shared->focal_samples += focal_ring_samples(g, reach);
+                found = ctx.focal_stops.emplace(std::pair{&g, eighths}, focal_ring_stops(g, centre, reach)).first;
+            }
+            // Past the budget, circles about the same point with the stops as written.
+            auto grad = found != ctx.focal_stops.end()
+                            ? make_gradient(true, m.apply(centre), m.apply({centre.x + reach * r, centre.y}),
+                                            m.apply({centre.x, centre.y + reach * r}), found->second, SvgSpread::pad, w, h)
+                            : make_gradient(true, m.apply(centre), m.apply({centre.x + r, centre.y}),
+                                            m.apply({centre.x, centre.y + r}), g.stops, g.spread, w, h);
+            if (!grad) return std::nullopt;
+            out.kind = std::move(*grad);
+            return out;
         }
         const double inner = r > 0 ? std::clamp(static_cast<double>(g.fr) / r, 0.0, 0.999) : 0.0;
         auto grad = make_gradient(true, m.apply({cx, cy}), m.apply({cx + r, cy}), m.apply({cx, cy + r}), g.stops,
@@ -304,6 +420,43 @@ StrokeProps svg_stroke_props(const SvgStroke& st, double scale) {
     return props;
 }
 
+namespace {
+
+// The stroke of `p` (mapped by `m` into the frame) as a filled vector painted with the stroke's paint.
+std::optional<Node> pattern_stroke_outline(SvgImportContext& ctx, const SvgPath& path, const BezPath& p, const Affine& m,
+                                           const StrokeProps& props) {
+    BezPath mapped;
+    for (PathEl e : p) {
+        for (int i = 0; i < e.point_count(); ++i) e.p[static_cast<std::size_t>(i)] = m.apply(e.p[static_cast<std::size_t>(i)]);
+        mapped.push(e);
+    }
+    BezPath shape = path_stroke_to_outline(mapped, props.weight, props);
+    const auto box = path_bbox(shape);
+    if (!box || !(box->width() > 1e-9) || !(box->height() > 1e-9) || !std::isfinite(box->width()) ||
+        !std::isfinite(box->height()))
+        return std::nullopt;
+    for (PathEl& e : shape.elements_mut())
+        for (int i = 0; i < e.point_count(); ++i) {
+            auto& pt = e.p[static_cast<std::size_t>(i)];
+            pt = {pt.x - box->x0, pt.y - box->y0};
+        }
+    auto id = doc_alloc_node_id(ctx.document);
+    if (!id) return std::nullopt;
+    VectorNetwork net = doc_network_from_path(shape);
+    for (Region& r : net.regions) r.winding = WindingRule::nonZero;
+    Node record = doc_node_new(*id, KindBox<VectorKind>(VectorKind{std::move(net)}), svg_layer_name(path.id, "Vector"),
+                               box->width(), box->height());
+    record.transform = Affine::translate(box->x0, box->y0);
+    const Affine s = Affine::translate(-box->x0, -box->y0) * m;
+    auto paint = svg_convert_paint(ctx, path.stroke->paint, path.stroke->opacity, s, box->width(), box->height());
+    if (!paint) return std::nullopt;
+    record.set_fills({std::move(*paint)});
+    record.set_strokes({});
+    return record;
+}
+
+}  // namespace
+
 void svg_import_path(SvgImportContext& ctx, const SvgPath& path, NodeId parent, const Affine& t) {
     if (!path.visible) return;
     const Affine m = t * svg_to_f64(path.abs_transform);
@@ -390,7 +543,15 @@ void svg_import_path(SvgImportContext& ctx, const SvgPath& path, NodeId parent, 
     // SVG draws an unstroked line as nothing: the stroke a new line layer comes with is not wanted.
     if (!path.stroke && is_line) record->set_strokes({});
     if (!std::isfinite(record->width) || !std::isfinite(record->height) || !svg_affine_finite(record->transform)) return;
-    (void)svg_add_layer(ctx, std::move(*record), parent);
+    // A pattern fills the layer's box, which a straight line has none of: its stroke comes as the
+    // stroke's outline, a layer of its own filled with the pattern over the outline's box.
+    std::optional<Node> outline;
+    if (path.stroke && std::holds_alternative<std::shared_ptr<const SvgPattern>>(path.stroke->paint) &&
+        (!(record->width > 1e-6) || !(record->height > 1e-6)))
+        outline = pattern_stroke_outline(ctx, path, p, m, record->stroke());
+    if (outline) record->set_strokes({});
+    if (!outline || !record->fills().empty()) (void)svg_add_layer(ctx, std::move(*record), parent);
+    if (outline) (void)svg_add_layer(ctx, std::move(*outline), parent);
 }
 
 std::string svg_store_image(Document& doc, const std::shared_ptr<const std::vector<std::uint8_t>>& bytes,
@@ -407,6 +568,49 @@ std::string svg_store_image(Document& doc, const std::shared_ptr<const std::vect
     if (!doc.image_index.get().contains(key)) doc.image_index.mut()[key] = ImageEntry{bytes, std::max(width, 1u), std::max(height, 1u)};
     return key;
 }
+
+namespace {
+
+// The model's images are drawn smoothly: one with hard pixel edges that is drawn larger than its pixels
+// comes as a copy enlarged by a whole factor, each pixel a square of the factor's side, at most 2048
+// pixels on a side.
+constexpr double kMaxEnlargedSide = 2048;
+constexpr double kMaxEnlargedPixels = 64.0 * 2048 * 2048;
+
+std::uint32_t svg_enlarge_factor(std::uint32_t iw, std::uint32_t ih, double w, double h) {
+    const double by_draw = std::floor(std::min(w / iw, h / ih));
+    const double by_size = std::floor(kMaxEnlargedSide / std::max(iw, ih));
+    const double f = std::min(by_draw, by_size);
+    return std::isfinite(f) && f >= 2 ? static_cast<std::uint32_t>(f) : 1u;
+}
+
+std::shared_ptr<const std::vector<std::uint8_t>> svg_enlarged_image(SvgImportContext& ctx,
+                                                                    const std::shared_ptr<const std::vector<std::uint8_t>>& data,
+                                                                    std::uint32_t factor) {
+    auto& shared = *ctx.shared;
+    const auto key = std::pair<const void*, std::uint32_t>{data.get(), factor};
+    if (auto it = shared.enlarged.find(key); it != shared.enlarged.end()) return it->second;
+    std::shared_ptr<const std::vector<std::uint8_t>> out;
+    if (auto decoded = render_decode_image(*data, ColorProfile::srgb)) {
+        const Pixmap& src = decoded->pixmap;
+        const double pixels = double(src.width) * factor * double(src.height) * factor;
+        if (shared.enlarged_pixels + pixels <= kMaxEnlargedPixels) {
+            shared.enlarged_pixels += pixels;
+            if (auto big = Pixmap::create(src.width * factor, src.height * factor)) {
+                for (std::uint32_t y = 0; y < big->height; ++y)
+                    for (std::uint32_t x = 0; x < big->width; ++x) {
+                        const std::uint8_t* from = src.pixel(x / factor, y / factor);
+                        std::copy(from, from + 4, big->pixel(x, y));
+                    }
+                if (auto png = render_encode_png(*big)) out = std::make_shared<const std::vector<std::uint8_t>>(std::move(*png));
+            }
+        }
+    }
+    shared.enlarged.emplace(key, out);
+    return out;
+}
+
+}  // namespace
 
 void svg_import_image(SvgImportContext& ctx, const SvgImage& image, std::string_view name_id, NodeId parent,
                       const Affine& t, std::size_t depth) {
@@ -439,7 +643,10 @@ void svg_import_image(SvgImportContext& ctx, const SvgImage& image, std::string_
     Node record = doc_node_new(*id, RectangleKind{}, svg_layer_name(name_id, "Image"), w, h);
     record.transform = transform;
     ImagePaint paint;
-    paint.image = svg_store_image(ctx.document, image.data, iw, ih);
+    const auto factor = image.pixelated ? svg_enlarge_factor(iw, ih, w, h) : 1u;
+    const auto enlarged = factor > 1 ? svg_enlarged_image(ctx, image.data, factor) : nullptr;
+    paint.image = enlarged ? svg_store_image(ctx.document, enlarged, iw * factor, ih * factor)
+                           : svg_store_image(ctx.document, image.data, iw, ih);
     // The pixels keep their own size in the table; a box of another shape stretches them with a crop.
     const double drawn = w / h, pixels = static_cast<double>(iw) / ih;
     if (std::abs(drawn - pixels) > 1e-6 * std::max(drawn, pixels)) {

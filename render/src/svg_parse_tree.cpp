@@ -4,10 +4,12 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <set>
 #include <unordered_map>
 #include <unordered_set>
 
 #include "svg_parse_clip_shapes.hpp"
+#include "svg_parse_links.hpp"
 #include "svg_parse_text.hpp"
 #include "svg_parse_tree.hpp"
 #include "svg_parse_values.hpp"
@@ -119,8 +121,15 @@ Affine view_box_transform(const std::array<double, 4>& vb, std::string_view par,
 }
 
 // `t` applied about the point `transform-origin` names: one to three values, keywords, lengths or
-// percentages of the viewport (the reference box of an SVG element); a third value (depth) is ignored.
-Affine about_origin(const Affine& t, std::string_view value, const SvgLengthContext& len) {
+// percentages of the reference box (the viewport unless `box` is given); a third value (depth) is ignored.
+Affine about_origin(const Affine& t, std::string_view value, const SvgLengthContext& viewport,
+                    const std::optional<Rect>& box = std::nullopt) {
+    SvgLengthContext len = viewport;
+    const double bx = box ? box->x0 : 0, by = box ? box->y0 : 0;
+    if (box) {
+        len.view_w = box->width();
+        len.view_h = box->height();
+    }
     std::vector<std::string_view> words;
     while (!value.empty()) {
         while (!value.empty() && (value.front() == ' ' || value.front() == '\t' || value.front() == '\n' || value.front() == ','))
@@ -130,7 +139,8 @@ Affine about_origin(const Affine& t, std::string_view value, const SvgLengthCont
         if (n) words.push_back(value.substr(0, n));
         value.remove_prefix(n);
     }
-    if (words.empty()) return t;
+    // The initial origin is the reference box's top left corner.
+    if (words.empty()) return box ? Affine::translate(bx, by) * t * Affine::translate(-bx, -by) : t;
     const auto keyword = svg_position_keyword;
     const auto length = [&](std::string_view w, SvgAxis axis) -> std::optional<double> {
         const double size = axis == SvgAxis::x ? len.view_w : len.view_h;
@@ -158,6 +168,10 @@ Affine about_origin(const Affine& t, std::string_view value, const SvgLengthCont
             if (!y || (ky && ky->first == 'x')) return t;
             oy = *y;
         }
+    }
+    if (box) {
+        ox += bx;
+        oy += by;
     }
     if (!std::isfinite(ox) || !std::isfinite(oy)) return t;
     return Affine::translate(ox, oy) * t * Affine::translate(-ox, -oy);
@@ -272,6 +286,7 @@ struct NestedBudget {
     std::size_t memory_limit = kSvgImportMemory;
     std::size_t memory_used = 0;
     bool over = false;
+    std::set<std::string> warnings;
     bool fits(std::size_t bytes) const { return !over && bytes <= memory_limit - memory_used; }
     bool charge(std::size_t bytes) {
         if (!fits(bytes)) {
@@ -376,6 +391,7 @@ private:
     const SvgXml& xml_;
     NestedBudget& budget_;
     const SvgParseOptions& options_;
+    std::unordered_map<std::string, std::shared_ptr<const SvgLinkedFile>> linked_;
     SvgStyleSheet sheet_;
     std::unordered_set<const void*> open_;  // elements whose content is being built: a reference back is a cycle
     std::size_t built_ = 0;
@@ -485,14 +501,38 @@ private:
         if (svg_value(ctx.values, SvgProp::display) == "none") return;
         // The attribute, or the style property over it.
         const std::string_view transform = svg_value(ctx.values, SvgProp::transform);
-        Affine local_t = transform == "none" ? Affine::identity() : svg_transform(transform).value_or(Affine::identity());
+        const Affine own_t = transform == "none" ? Affine::identity() : svg_transform(transform).value_or(Affine::identity());
+        Affine local_t = own_t;
         if (!transform.empty()) local_t = about_origin(local_t, svg_value(ctx.values, SvgProp::transform_origin), ctx.len);
         if (parent.in_clip && !(is_shape(name) || name == "use" || name == "text")) return;
 
         if (is_shape(name)) {
             auto path = shape(el, name, ctx);
             if (!path) return;
+            // A shape's transform may turn about its own box: the fill box (content-box stands for it) or
+            // the stroke box (border-box), instead of the view box.
+            const std::string_view box_v = svg_value(ctx.values, SvgProp::transform_box);
+            const bool fill_box = box_v == "fill-box" || box_v == "content-box";
+            const bool stroke_box = box_v == "stroke-box" || box_v == "border-box";
+            if (!transform.empty() && (fill_box || stroke_box)) {
+                if (auto r = path_bbox(svg_path_to_bez(path->data, Affine::identity()))) {
+                    const double half = stroke_box && path->stroke ? std::max(0.0f, path->stroke->width) / 2.0 : 0.0;
+                    local_t = about_origin(own_t, svg_value(ctx.values, SvgProp::transform_origin), ctx.len,
+                                           Rect{r->x0 - half, r->y0 - half, r->x1 + half, r->y1 + half});
+                }
+            }
             if (parent.in_clip) {
+                // A shape in a clip path may be clipped itself: it clips by what of it is kept.
+                const std::string_view own_clip = svg_value(ctx.values, SvgProp::clip_path);
+                if (!own_clip.empty() && own_clip != "none") {
+                    auto g = plain_group(local_t, parent);
+                    path->abs_transform = g->abs_transform;
+                    g->children.emplace_back(std::move(*path));
+                    attach_clip(ctx, *g);
+                    finish_box(*g);
+                    into.children.emplace_back(std::move(g));
+                    return;
+                }
                 path->abs_transform = svg_to_f32(parent.abs * local_t);
                 into.children.emplace_back(std::move(*path));
                 return;
@@ -593,23 +633,39 @@ private:
         return g;
     }
 
-    // References of a built group (they need its box), its stroke-inclusive box, then into the parent.
-    void finish_group(pugi::xml_node, const Ctx& ctx, std::unique_ptr<SvgGroup> g, SvgGroup& into) {
-        const Affine abs = svg_to_f64(g->abs_transform);
-        std::optional<Box> object_box;
-        const auto bbox = [&]() -> const Box& {
-            if (!object_box) {
-                const auto inv = abs.inverse();
-                object_box = inv ? subtree_box(*g, *inv, false) : Box{};
+    // The object bounding box of a built group, in its own space, found once when first asked for.
+    struct LazyBox {
+        const SvgGroup& g;
+        std::optional<Box> box;
+        const Box& operator()() {
+            if (!box) {
+                const auto inv = svg_to_f64(g.abs_transform).inverse();
+                box = inv ? subtree_box(g, *inv, false) : Box{};
             }
-            return *object_box;
-        };
+            return *box;
+        }
+    };
+
+    // The clip path the element's property names (a reference or a shape), on its built group.
+    template <class BoxFn>
+    void attach_clip(const Ctx& ctx, SvgGroup& g, BoxFn&& bbox) {
         const std::string_view clip_v = svg_value(ctx.values, SvgProp::clip_path);
         if (const auto id = svg_url_id(clip_v); !id.empty()) {
-            g->clip = clip_path(id, bbox, ctx);
+            g.clip = clip_path(id, bbox, ctx);
         } else if (!clip_v.empty() && clip_v != "none") {
-            g->clip = shape_clip(clip_v, *g, bbox, ctx);
+            g.clip = shape_clip(clip_v, g, bbox, ctx);
         }
+    }
+    void attach_clip(const Ctx& ctx, SvgGroup& g) {
+        LazyBox box{g, std::nullopt};
+        attach_clip(ctx, g, [&]() -> const Box& { return box(); });
+    }
+
+    // References of a built group (they need its box), its stroke-inclusive box, then into the parent.
+    void finish_group(pugi::xml_node, const Ctx& ctx, std::unique_ptr<SvgGroup> g, SvgGroup& into) {
+        LazyBox box{*g, std::nullopt};
+        const auto bbox = [&]() -> const Box& { return box(); };
+        attach_clip(ctx, *g, bbox);
         if (const auto id = svg_url_id(svg_value(ctx.values, SvgProp::mask)); !id.empty())
             g->mask = mask(id, bbox, ctx);
         filters(svg_value(ctx.values, SvgProp::filter), *g, bbox);
@@ -827,6 +883,8 @@ private:
         inner.values = own_values(el);
         inner.abs = base * t;
         inner.context = std::make_shared<const Ctx>(ctx);
+        // The marker draws as a group: its own opacity holds for all of its content.
+        g->opacity = static_cast<float>(opacity_value(svg_value(inner.values, SvgProp::opacity)));
         // The marker's viewport clips its content unless its overflow is visible.
         const std::string_view overflow = svg_value(inner.values, SvgProp::overflow);
         if (overflow != "visible" && overflow != "auto")
@@ -953,9 +1011,22 @@ private:
             inner.len.view_h = h;
         }
         build_children(el, inner, *g);
-        // The viewport clip stays even when the element names its own: that one goes on an outer group.
         finish_box(*g);
-        into.children.emplace_back(std::move(g));
+        // The viewport clip stays even when the element names a clip path, a mask or a filter of its
+        // own: those go on an outer group in the element's user space, before the viewport's.
+        const bool effects = !svg_value(vals.values, SvgProp::clip_path).empty() ||
+                             !svg_value(vals.values, SvgProp::mask).empty() ||
+                             !svg_value(vals.values, SvgProp::filter).empty();
+        if (!effects) {
+            into.children.emplace_back(std::move(g));
+            return;
+        }
+        auto outer = plain_group(local_t, parent);
+        g->transform = svg_to_f32(Affine::translate(x, y) * fit);
+        g->id.clear();
+        outer->id = attr(el, "id");
+        outer->children.emplace_back(std::move(g));
+        finish_group(el, vals, std::move(outer), into);
     }
 
     Affine image_fit_ = Affine::identity();  // set by raster_image: its pixels to the element's space
@@ -983,11 +1054,18 @@ private:
         return clip;
     }
 
-    // An embedded raster image: the data URL's MIME type picks the format; text/plain is sniffed. Linked
-    // files are never loaded; embedded SVG images are left out.
+    // A raster image or an SVG, embedded as a data URL (its MIME type picks the format; text/plain is
+    // sniffed) or linked as a file in the SVG's folder or below (sniffed).
     std::optional<SvgImage> raster_image(pugi::xml_node el, const Ctx& ctx) {
-        auto url = svg_data_url(svg_href(el));
-        if (!url) return std::nullopt;
+        const std::string_view href = svg_href(el);
+        auto url = svg_data_url(href);
+        std::string nested_folder;
+        if (!url) {
+            auto linked = linked_file(href);
+            if (!linked) return std::nullopt;
+            url = SvgDataUrl{"text/plain", linked->bytes};
+            nested_folder = linked->folder;
+        }
         const std::string& mime = url->mime;
         const std::span<const std::uint8_t> b = url->bytes;
         bool raster = mime == "image/jpg" || mime == "image/jpeg" || mime == "image/png" || mime == "image/gif" ||
@@ -1001,14 +1079,18 @@ private:
         std::shared_ptr<const SvgTree> nested;
         double iw = 0, ih = 0;
         if (!budget_.charge(b.size())) return std::nullopt;
+        const auto unreadable = [&] {
+            if (!nested_folder.empty()) budget_.warnings.emplace(svg_link_warning(SvgLinkFault::missing));
+            return std::nullopt;
+        };
         if (raster) {
             const auto decoded = render_decode_image(b, ColorProfile::srgb);
-            if (!decoded) return std::nullopt;
+            if (!decoded) return unreadable();
             iw = decoded->pixmap.width;
             ih = decoded->pixmap.height;
         } else if (mime == "image/svg+xml" || mime == "text/plain") {
-            nested = load_nested(b);
-            if (!nested) return std::nullopt;
+            nested = load_nested(b, nested_folder);
+            if (!nested) return unreadable();
             iw = nested->width;
             ih = nested->height;
         } else {
@@ -1036,6 +1118,8 @@ private:
         out.id = attr(el, "id");
         const std::string_view vis = svg_value(ctx.values, SvgProp::visibility);
         out.visible = !(vis == "hidden" || vis == "collapse");
+        const std::string_view rendering = svg_value(ctx.values, SvgProp::image_rendering);
+        out.pixelated = rendering == "pixelated" || rendering == "optimizeSpeed" || rendering == "crisp-edges";
         out.width = static_cast<float>(iw);
         out.height = static_cast<float>(ih);
         if (nested) out.tree = std::move(nested);
@@ -1043,8 +1127,28 @@ private:
         return out;
     }
 
+    // The file a link names, read once however often it is used; a link not loaded is named in the
+    // warnings.
+    std::shared_ptr<const SvgLinkedFile> linked_file(std::string_view href) {
+        const std::string& root = options_.folder;
+        const std::string& from = options_.links_from.empty() ? root : options_.links_from;
+        std::string key = from + '\n' + std::string(href);
+        if (auto it = linked_.find(key); it != linked_.end()) return it->second;
+        std::shared_ptr<const SvgLinkedFile> out;
+        const std::size_t left = budget_.bytes_used < kNestedBytes ? kNestedBytes - budget_.bytes_used : 0;
+        if (auto read = svg_read_linked(href, root, from, std::min(left, kSvgMaxDecompressed))) {
+            budget_.bytes_used += read->bytes.size();
+            out = std::make_shared<const SvgLinkedFile>(std::move(*read));
+        } else if (const auto w = svg_link_warning(read.error()); !w.empty()) {
+            budget_.warnings.emplace(w);
+        }
+        linked_.emplace(std::move(key), out);
+        return out;
+    }
+
     // An embedded SVG: at most four open at once and 32 MiB of them in all; any failure leaves it out.
-    std::shared_ptr<const SvgTree> load_nested(std::span<const std::uint8_t> bytes) {
+    // One read from a file makes its own links from `folder`.
+    std::shared_ptr<const SvgTree> load_nested(std::span<const std::uint8_t> bytes, const std::string& folder = {}) {
         if (budget_.open >= kMaxNestedOpen) return nullptr;
         const std::size_t left = budget_.bytes_used < kNestedBytes ? kNestedBytes - budget_.bytes_used : 0;
         auto plain = svg_decompress(bytes, left);
@@ -1052,8 +1156,10 @@ private:
         budget_.bytes_used += plain->size();
         const std::string_view text(reinterpret_cast<const char*>(plain->data()), plain->size());
         if (svg_nesting_depth(text) > kSvgMaxNesting) return nullptr;
+        SvgParseOptions options = options_;
+        if (!folder.empty()) options.links_from = folder;
         ++budget_.open;
-        auto tree = parse_with(*plain, budget_, options_);
+        auto tree = parse_with(*plain, budget_, options);
         --budget_.open;
         if (!tree) return nullptr;
         return std::make_shared<const SvgTree>(std::move(*tree));
@@ -1565,6 +1671,15 @@ private:
             g->fy = f(g->cy + (g->fy - g->cy) * k);
         }
         if (!(g->fr >= 0) || !std::isfinite(g->fr)) g->fr = 0;
+        // A focal circle larger than the end circle about the same centre runs the stops inwards: the
+        // same drawing as circles from the end circle out to the focal one with the stops reversed.
+        if (g->fr > g->r && focal <= 1e-3 * g->r) {
+            std::swap(g->fr, g->r);
+            g->fx = g->cx;
+            g->fy = g->cy;
+            std::reverse(stops.begin(), stops.end());
+            for (SvgStop& s : stops) s.offset = 1 - s.offset;
+        }
         if (g->fr >= g->r) return last_stop();
         g->transform = svg_to_f32(t);
         g->spread = spread;
@@ -1825,7 +1940,9 @@ std::expected<SvgTree, std::string> parse_with(std::span<const std::uint8_t> byt
 std::expected<SvgTree, std::string> svg_parse(std::span<const std::uint8_t> bytes, const SvgParseOptions& options) {
     NestedBudget budget;
     budget.memory_limit = options.memory_limit;
-    return parse_with(bytes, budget, options);
+    auto tree = parse_with(bytes, budget, options);
+    if (tree) tree->warnings.assign(budget.warnings.begin(), budget.warnings.end());
+    return tree;
 }
 
 }  // namespace zelto

@@ -16,9 +16,9 @@ constexpr std::array<std::string_view, kSvgPropCount> kNames{
     "fill", "fill-opacity", "fill-rule", "stroke", "stroke-width", "stroke-opacity", "stroke-dasharray",
     "stroke-dashoffset", "stroke-linecap", "stroke-linejoin", "stroke-miterlimit", "paint-order", "color",
     "visibility", "clip-rule", "marker-start", "marker-mid", "marker-end", "font-family", "font-weight", "font-style", "font-variant", "letter-spacing",
-    "text-anchor", "writing-mode", "color-interpolation", "font-size", "display", "opacity", "mix-blend-mode", "isolation", "clip-path",
+    "text-anchor", "writing-mode", "color-interpolation", "image-rendering", "font-size", "display", "opacity", "mix-blend-mode", "isolation", "clip-path",
     "mask", "filter", "stop-color", "stop-opacity", "mask-type", "overflow", "flood-color", "flood-opacity", "text-decoration",
-    "transform-origin", "transform", "clip"};
+    "transform-origin", "transform", "clip", "transform-box"};
 
 // A declared property, or the `marker` shorthand (a style property only) for all three markers.
 template <class F>

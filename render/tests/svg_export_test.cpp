@@ -30,8 +30,8 @@ namespace {
 
 using test::DocBuilder;
 
-constexpr Color kRed{1, 0, 0, 1};
-constexpr Color kBlue{0, 0, 1, 1};
+constexpr Color kExportRed{1, 0, 0, 1};
+constexpr Color kExportBlue{0, 0, 1, 1};
 
 std::string svg_of(const Document& doc, std::vector<NodeId> ids, SvgExportOptions options = {}) {
     auto out = svg_export_nodes(doc, ids, options);
@@ -52,7 +52,7 @@ std::string inner(const std::string& svg) {
 
 TEST(SvgExport, WorkedExampleExactly) {
     DocBuilder b;
-    const NodeId r = b.rect(b.page, 10, 20, 100, 50, kRed);
+    const NodeId r = b.rect(b.page, 10, 20, 100, 50, kExportRed);
     EXPECT_EQ(svg_of(b.doc, {r}),
               "<svg width=\"100\" height=\"50\" viewBox=\"0 0 100 50\" fill=\"none\" "
               "xmlns=\"http://www.w3.org/2000/svg\"><g><path transform=\"matrix(1 0 0 1 0 0)\" "
@@ -61,7 +61,7 @@ TEST(SvgExport, WorkedExampleExactly) {
 
 TEST(SvgExport, EntryBoundsAndErrors) {
     DocBuilder b;
-    const NodeId r = b.rect(b.page, 10, 20, 100, 50, kRed);
+    const NodeId r = b.rect(b.page, 10, 20, 100, 50, kExportRed);
     b.node(r).visible = false;
     // Hidden layers with bounds given: the frame of the bounds, an empty body, no definitions.
     EXPECT_EQ(svg_of(b.doc, {r}, {.region = Rect{0, 0, 30, 40}}),
@@ -86,14 +86,14 @@ TEST(SvgExport, EntryBoundsAndErrors) {
     EXPECT_TRUE(svg_of(b.doc, {r}, {.region = Rect{0, nan, 5, 5}}).starts_with("<svg width=\"100\" height=\"50\" "));
 
     // Too deep: both ids; hidden on the way down exports.
-    NodeId at = b.add(b.page, FrameKind{}, 0, 0, 10, 10, kRed);
+    NodeId at = b.add(b.page, FrameKind{}, 0, 0, 10, 10, kExportRed);
     const NodeId top = at;
     NodeId level100 = 0;
     for (int i = 0; i < 257; ++i) {
-        at = b.add(at, GroupKind{}, 0, 0, 10, 10, kRed);
+        at = b.add(at, GroupKind{}, 0, 0, 10, 10, kExportRed);
         if (i == 99) level100 = at;
     }
-    b.rect(at, 0, 0, 1, 1, kRed);
+    b.rect(at, 0, 0, 1, 1, kExportRed);
     const std::vector<NodeId> deep{top};
     const auto refused = svg_export_nodes(b.doc, deep, {});
     ASSERT_FALSE(refused.has_value());
@@ -120,7 +120,7 @@ TEST(SvgExport, LayerIdsAreUniqueAndEscaped) {
     };
     std::vector<NodeId> ids;
     for (const auto& [name, id] : cases) {
-        ids.push_back(b.rect(b.page, 0, 0, 5, 5, kRed));
+        ids.push_back(b.rect(b.page, 0, 0, 5, 5, kExportRed));
         b.node(ids.back()).name = name;
     }
     const std::string svg = svg_of(b.doc, ids, {.region = std::nullopt, .svgIdAttribute = true});
@@ -150,9 +150,9 @@ TEST(SvgExport, GroupAttributes) {
     };
     for (const auto& c : cases) {
         DocBuilder b;
-        const NodeId n = c.container_with_child ? b.add(b.page, FrameKind{}, 0, 0, 10, 10, kRed)
-                                                : b.rect(b.page, 0, 0, 10, 10, kRed);
-        if (c.container_with_child) b.rect(n, 1, 1, 2, 2, kBlue);
+        const NodeId n = c.container_with_child ? b.add(b.page, FrameKind{}, 0, 0, 10, 10, kExportRed)
+                                                : b.rect(b.page, 0, 0, 10, 10, kExportRed);
+        if (c.container_with_child) b.rect(n, 1, 1, 2, 2, kExportBlue);
         b.node(n).opacity = c.opacity;
         b.node(n).blend = c.blend;
         EXPECT_EQ(inner(svg_of(b.doc, {n})).substr(0, c.group.size()), c.group) << c.group;
@@ -162,15 +162,15 @@ TEST(SvgExport, GroupAttributes) {
 // Frames nested in a clipping frame: where the outer clip lands, and the ids' one counter.
 TEST(SvgExport, FrameClipsChainAndPlainContainersPassTheClipOn) {
     DocBuilder b;
-    const NodeId outer = b.add(b.page, FrameKind{}, 0, 0, 100, 100, kRed);
+    const NodeId outer = b.add(b.page, FrameKind{}, 0, 0, 100, 100, kExportRed);
     b.node(outer).clip = true;
     b.node(outer).fills_mut().clear();
-    const NodeId inner_frame = b.add(outer, FrameKind{}, 10, 10, 50, 50, kBlue);
+    const NodeId inner_frame = b.add(outer, FrameKind{}, 10, 10, 50, 50, kExportBlue);
     b.node(inner_frame).clip = true;
-    b.node(inner_frame).strokes_mut() = {doc_solid_paint(kRed)};
+    b.node(inner_frame).strokes_mut() = {doc_solid_paint(kExportRed)};
     b.node(inner_frame).stroke_mut().weight = 2;
     b.node(inner_frame).stroke_mut().align = StrokeAlign::Center;
-    b.rect(inner_frame, 5, 5, 10, 10, kRed);
+    b.rect(inner_frame, 5, 5, 10, 10, kExportRed);
 
     std::string svg = svg_of(b.doc, {outer});
     // The plain inner frame: no clip on its group, the outer clip on its own fill and stroke, and
@@ -198,9 +198,9 @@ TEST(SvgExport, FrameClipsChainAndPlainContainersPassTheClipOn) {
 
     // A section never clips.
     DocBuilder s;
-    const NodeId section = s.add(s.page, SectionKind{}, 0, 0, 50, 50, kRed);
+    const NodeId section = s.add(s.page, SectionKind{}, 0, 0, 50, 50, kExportRed);
     s.node(section).clip = true;
-    s.rect(section, 1, 1, 100, 100, kBlue);
+    s.rect(section, 1, 1, 100, 100, kExportBlue);
     EXPECT_EQ(svg_of(s.doc, {section}).find("<clipPath"), std::string::npos);
 }
 
@@ -219,12 +219,12 @@ TEST(SvgExport, MaskRuns) {
     };
     for (const auto& c : cases) {
         DocBuilder b;
-        const NodeId frame = b.add(b.page, FrameKind{}, 0, 0, 100, 100, kRed);
+        const NodeId frame = b.add(b.page, FrameKind{}, 0, 0, 100, 100, kExportRed);
         b.node(frame).clip = true;
-        const NodeId mask = b.rect(frame, 5, 5, 20, 20, kBlue);
+        const NodeId mask = b.rect(frame, 5, 5, 20, 20, kExportBlue);
         b.node(mask).is_mask = true;
         b.node(mask).mask_type = c.type;
-        if (!c.last) b.rect(frame, 0, 0, 50, 50, kRed);
+        if (!c.last) b.rect(frame, 0, 0, 50, 50, kExportRed);
         const std::string svg = svg_of(b.doc, {frame});
         EXPECT_NE(svg.find("clip1"), std::string::npos) << "the frame clip takes 1, the mask 2";
         EXPECT_NE(svg.find(c.expect), std::string::npos) << c.expect << "\n" << svg;
@@ -233,11 +233,11 @@ TEST(SvgExport, MaskRuns) {
     }
     // A hidden mask: the rest is drawn unmasked.
     DocBuilder b;
-    const NodeId frame = b.add(b.page, FrameKind{}, 0, 0, 100, 100, kRed);
-    const NodeId mask = b.rect(frame, 5, 5, 20, 20, kBlue);
+    const NodeId frame = b.add(b.page, FrameKind{}, 0, 0, 100, 100, kExportRed);
+    const NodeId mask = b.rect(frame, 5, 5, 20, 20, kExportBlue);
     b.node(mask).is_mask = true;
     b.node(mask).visible = false;
-    b.rect(frame, 0, 0, 50, 50, kRed);
+    b.rect(frame, 0, 0, 50, 50, kExportRed);
     const std::string svg = svg_of(b.doc, {frame});
     EXPECT_EQ(svg.find("mask"), std::string::npos) << svg;
     EXPECT_NE(svg.find("d=\"M0 0L50 0L50 50L0 50Z\""), std::string::npos);
@@ -289,23 +289,23 @@ TEST(SvgExport, IndependentReaderDrawsWhatTheRendererDraws) {
          [](DocBuilder& b) {
              const NodeId frame = b.add(b.page, FrameKind{}, 0, 0, 120, 80, {1, 1, 1, 1});
              b.node(frame).clip = true;
-             b.rect(frame, 10, 10, 40, 30, kRed);
-             const NodeId grad = b.rect(frame, 60, 10, 50, 30, kRed);
-             b.node(grad).fills_mut() = {Paint{Gradient{GradientKind::linear, {{0, kBlue}, {1, {0, 1, 0, 1}}}, {0, 0.5}, {1, 0.5}, {0, 1}}}};
+             b.rect(frame, 10, 10, 40, 30, kExportRed);
+             const NodeId grad = b.rect(frame, 60, 10, 50, 30, kExportRed);
+             b.node(grad).fills_mut() = {Paint{Gradient{GradientKind::linear, {{0, kExportBlue}, {1, {0, 1, 0, 1}}}, {0, 0.5}, {1, 0.5}, {0, 1}}}};
              const NodeId half = b.rect(frame, 30, 30, 40, 40, {0, 0.5f, 0, 1});
              b.node(half).opacity = 0.5f;
-             const NodeId stroked = b.add(frame, EllipseKind{}, 80, 45, 30, 30, kBlue);
+             const NodeId stroked = b.add(frame, EllipseKind{}, 80, 45, 30, 30, kExportBlue);
              b.node(stroked).strokes_mut() = {doc_solid_paint({0, 0, 0, 1})};
              b.node(stroked).stroke_mut().weight = 3;
-             b.rect(frame, 100, 60, 40, 40, kRed);  // cut by the frame
+             b.rect(frame, 100, 60, 40, 40, kExportRed);  // cut by the frame
              return frame;
          }},
         {"corner radii", 0.02,
          [](DocBuilder& b) {
              const NodeId frame = b.add(b.page, FrameKind{}, 0, 0, 120, 80, {1, 1, 1, 1});
-             const NodeId even = b.rect(frame, 10, 10, 45, 60, kRed);
+             const NodeId even = b.rect(frame, 10, 10, 45, 60, kExportRed);
              b.node(even).set_corners(Corners{{12, 12, 12, 12}, 0});
-             const NodeId mixed = b.rect(frame, 65, 10, 45, 60, kBlue);
+             const NodeId mixed = b.rect(frame, 65, 10, 45, 60, kExportBlue);
              b.node(mixed).set_corners(Corners{{0, 20, 5, 10}, 0});
              b.node(mixed).strokes_mut() = {doc_solid_paint({0, 0, 0, 1})};
              b.node(mixed).stroke_mut().weight = 4;
@@ -315,14 +315,14 @@ TEST(SvgExport, IndependentReaderDrawsWhatTheRendererDraws) {
         {"vector and alpha masks", 0.02,
          [](DocBuilder& b) {
              const NodeId frame = b.add(b.page, FrameKind{}, 0, 0, 120, 80, {1, 1, 1, 1});
-             const NodeId group = b.add(frame, GroupKind{}, 0, 0, 120, 80, kRed);
+             const NodeId group = b.add(frame, GroupKind{}, 0, 0, 120, 80, kExportRed);
              const NodeId shape = b.add(group, EllipseKind{}, 5, 5, 50, 50, {0, 0, 0, 1});
              as_mask(b, shape, MaskType::vector);
-             b.rect(group, 0, 0, 60, 80, kBlue);
-             const NodeId alpha_group = b.add(frame, GroupKind{}, 0, 0, 120, 80, kRed);
+             b.rect(group, 0, 0, 60, 80, kExportBlue);
+             const NodeId alpha_group = b.add(frame, GroupKind{}, 0, 0, 120, 80, kExportRed);
              const NodeId alpha = b.rect(alpha_group, 60, 10, 50, 60, {1, 1, 1, 0.5f});
              as_mask(b, alpha, MaskType::alpha);
-             b.rect(alpha_group, 60, 0, 60, 80, kRed);
+             b.rect(alpha_group, 60, 0, 60, 80, kExportRed);
              return frame;
          }},
         {"text", 0.04,
@@ -390,9 +390,9 @@ TEST(SvgExport, ImportReadsTheExportBack) {
     DocBuilder b;
     const NodeId frame = b.add(b.page, FrameKind{}, 0, 0, 200, 100, {1, 1, 1, 1});
     b.node(frame).fills_mut().clear();
-    const NodeId half = b.rect(frame, 10, 10, 40, 30, kRed);
+    const NodeId half = b.rect(frame, 10, 10, 40, 30, kExportRed);
     b.node(half).opacity = 0.5f;
-    const NodeId ring = b.add(frame, EllipseKind{}, 60, 10, 30, 20, kBlue);
+    const NodeId ring = b.add(frame, EllipseKind{}, 60, 10, 30, 20, kExportBlue);
     b.node(ring).strokes_mut() = {doc_solid_paint({0, 0, 0, 1})};
     b.node(ring).stroke_mut().weight = 3;
     b.node(ring).stroke_mut().align = StrokeAlign::Center;
@@ -446,16 +446,16 @@ TEST(SvgExport, CornerRadiiAndMasksComeBackThroughTheImport) {
     DocBuilder b;
     const NodeId frame = b.add(b.page, FrameKind{}, 0, 0, 200, 100, {1, 1, 1, 1});
     b.node(frame).fills_mut().clear();
-    const NodeId round = b.rect(frame, 10, 10, 60, 40, kRed);
+    const NodeId round = b.rect(frame, 10, 10, 60, 40, kExportRed);
     b.node(round).set_corners(Corners{{8, 8, 8, 8}, 0});
-    const NodeId group = b.add(frame, GroupKind{}, 0, 0, 200, 100, kRed);
+    const NodeId group = b.add(frame, GroupKind{}, 0, 0, 200, 100, kExportRed);
     const NodeId shape = b.add(group, EllipseKind{}, 100, 10, 60, 60, {0, 0, 0, 1});
     as_mask(b, shape, MaskType::vector);
-    b.rect(group, 90, 0, 80, 80, kBlue);
-    const NodeId alpha_group = b.add(frame, GroupKind{}, 0, 0, 200, 100, kRed);
+    b.rect(group, 90, 0, 80, 80, kExportBlue);
+    const NodeId alpha_group = b.add(frame, GroupKind{}, 0, 0, 200, 100, kExportRed);
     const NodeId alpha = b.rect(alpha_group, 0, 60, 60, 40, {1, 1, 1, 0.5f});
     as_mask(b, alpha, MaskType::alpha);
-    b.rect(alpha_group, 0, 60, 60, 40, kBlue);
+    b.rect(alpha_group, 0, 60, 60, 40, kExportBlue);
     const std::string svg = svg_of(b.doc, {frame});
 
     DocBuilder into;
@@ -495,7 +495,7 @@ TEST(SvgExport, CornerRadiiAndMasksComeBackThroughTheImport) {
             alpha_mask = true;
             EXPECT_TRUE(near_box(world_box(n), {0, 60, 60, 40})) << svg;
             EXPECT_TRUE(near_box(world_box(masked), {0, 60, 60, 40})) << svg;
-            EXPECT_EQ(masked.fills(), (std::vector<Paint>{doc_solid_paint(kBlue)})) << svg;
+            EXPECT_EQ(masked.fills(), (std::vector<Paint>{doc_solid_paint(kExportBlue)})) << svg;
         }
     }
     EXPECT_TRUE(rounded && vector_mask && alpha_mask) << svg;

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "svg_import_fixture.hpp"
+#include "svg_fidelity_fixture.hpp"
 #include "zelto/base/base64.hpp"
 #include "zelto/render/export_raster.hpp"
 #include "zelto/render/image_decode.hpp"
@@ -24,100 +24,7 @@
 namespace zelto {
 namespace {
 
-using Rgba = std::array<int, 4>;  // premultiplied, as the renderer keeps pixels
-constexpr Rgba kNone{0, 0, 0, 0};
-constexpr Rgba kGreen{0, 128, 0, 255};
-constexpr Rgba kBlue{0, 0, 255, 255};
-
-struct Probe {
-    int x, y;
-    Rgba colour;
-};
-
-struct Fixture {
-    const char* what;
-    std::string body;  // inside a 100 × 100 svg element
-    std::vector<Probe> probes;
-    bool reference_follows = true;  // the independent reader draws this case as the format says
-    bool whole = false;             // the body is the whole document
-};
-
-std::string document(const Fixture& f) {
-    if (f.whole) return f.body;
-    return fmt::format(R"~(<svg xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1999/xlink" width="100" height="100">{}</svg>)~", f.body);
-}
-
-// A body inside the 100 × 100 drawing, as a fixture's is.
-std::string in_drawing(std::string body) {
-    Fixture f{};
-    f.body = std::move(body);
-    return document(f);
-}
-
-std::optional<Pixmap> ours(const std::string& text) {
-    const auto imported = svg_test::import_ok(text);
-    if (!imported.frame) return std::nullopt;
-    const Affine at = imported.node(imported.frame).transform;  // where the fixture placed the frame
-    return render_rasterize_nodes(imported.doc, {imported.frame}, Rect{at.e(), at.f(), at.e() + 100, at.f() + 100}, 1, 0);
-}
-
-// The independent reader's drawing, when it is installed.
-std::optional<Pixmap> theirs(const std::string& text) {
-    static const bool installed = std::system("rsvg-convert --version >/dev/null 2>&1") == 0;
-    if (!installed) return std::nullopt;
-    std::string dir_name = (std::filesystem::temp_directory_path() / "svg-fidelity-XXXXXX").string();
-    if (!::mkdtemp(dir_name.data())) return std::nullopt;
-    const std::filesystem::path dir(dir_name);
-    std::ofstream(dir / "in.svg", std::ios::binary) << text;
-    std::optional<Pixmap> out;
-    if (std::system(fmt::format("rsvg-convert -o '{}' '{}'", (dir / "out.png").string(), (dir / "in.svg").string()).c_str()) == 0) {
-        std::ifstream in(dir / "out.png", std::ios::binary);
-        const std::vector<std::uint8_t> png{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-        if (auto decoded = render_decode_image(png, ColorProfile::srgb)) out = std::move(decoded->pixmap);
-    }
-    std::filesystem::remove_all(dir);
-    return out;
-}
-
-Rgba pixel(const Pixmap& p, int x, int y) {
-    const std::uint8_t* px = p.pixel(static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y));
-    return {px[0], px[1], px[2], px[3]};
-}
-
-bool near(const Rgba& a, const Rgba& b, int tolerance = 12) {
-    for (std::size_t i = 0; i < 4; ++i)
-        if (std::abs(a[i] - b[i]) > tolerance) return false;
-    return true;
-}
-
-void expect_drawn(const std::vector<Fixture>& table) {
-    for (const Fixture& f : table) {
-        const std::string text = document(f);
-        const auto mine = ours(text);
-        ASSERT_TRUE(mine) << f.what;
-        const auto reference = f.reference_follows ? theirs(text) : std::nullopt;
-        if (reference) {
-            // How far the drawings are apart where both drew, for the record: pixels off by more than 10 %.
-            const std::uint32_t w = std::min(reference->width, mine->width), h = std::min(reference->height, mine->height);
-            std::size_t apart = 0;
-            for (std::uint32_t y = 0; y < h; ++y)
-                for (std::uint32_t x = 0; x < w; ++x)
-                    if (!near(pixel(*mine, int(x), int(y)), pixel(*reference, int(x), int(y)), 26)) ++apart;
-            std::cout << f.what << ": " << fmt::format("{:.2f}", 100.0 * double(apart) / std::max(1.0, double(w) * h))
-                      << " % of pixels apart from the reader\n";
-        }
-        for (const Probe& p : f.probes) {
-            const Rgba got = pixel(*mine, p.x, p.y);
-            EXPECT_TRUE(near(got, p.colour)) << f.what << " at (" << p.x << ", " << p.y << "): "
-                                             << fmt::format("{}", fmt::join(got, " ")) << ", wanted "
-                                             << fmt::format("{}", fmt::join(p.colour, " "));
-            if (reference && std::uint32_t(p.x) < reference->width && std::uint32_t(p.y) < reference->height) {
-                EXPECT_TRUE(near(pixel(*reference, p.x, p.y), p.colour))
-                    << f.what << ": the reader draws (" << p.x << ", " << p.y << ") otherwise";
-            }
-        }
-    }
-}
+using namespace svg_fidelity;
 
 TEST(SvgFidelity, OpenSubpathsAreFilledAsIfClosedButNotStrokedThere) {
     expect_drawn({
@@ -510,20 +417,6 @@ TEST(SvgFidelity, TheRootViewportFitsItsViewBoxAndSizesMissingSides) {
     });
 }
 
-// A PNG data URL of w × h pixels, green on the left half and blue on the right.
-std::string png_url(std::uint32_t w, std::uint32_t h) {
-    auto pix = Pixmap::create(w, h);
-    EXPECT_TRUE(pix);
-    for (std::uint32_t y = 0; y < h; ++y)
-        for (std::uint32_t x = 0; x < w; ++x) {
-            const Rgba c = 2 * x < w ? kGreen : kBlue;
-            std::copy(c.begin(), c.end(), pix->pixel(x, y));
-        }
-    const auto bytes = render_encode_png(*pix);
-    EXPECT_TRUE(bytes);
-    return "data:image/png;base64," + base64_encode(*bytes);
-}
-
 TEST(SvgFidelity, ImagesTakeTheirSizeAndFitAsTheElementSays) {
     const std::string png = png_url(20, 10);
     const auto image = [&](std::string_view attrs) { return fmt::format(R"~(<image x="10" y="10" {} href="{}"/>)~", attrs, png); };
@@ -550,11 +443,38 @@ TEST(SvgFidelity, ImagesTakeTheirSizeAndFitAsTheElementSays) {
          {{70, 50, kGreen}, {30, 50, kNone}, {70, 25, kNone}}},
         {"an embedded SVG at its own size", fmt::format(R"~(<image x="10" y="10" href="{}"/>)~", svg), {{25, 15, kGreen}, {15, 15, kNone}}},
     });
-    // A linked file is never loaded: no layer and no warning.
+    // Text imported without a folder loads no linked file: no layer, and a warning.
     const auto linked = svg_test::import_ok(R"~(<svg xmlns="http://www.w3.org/2000/svg" width="100" height="100">)~"
                                             R"~(<image width="80" height="80" href="picture.png"/><rect width="10" height="10" fill="green"/></svg>)~");
     EXPECT_EQ(linked.count(), 1u);
-    EXPECT_TRUE(linked.warnings.empty());
+    EXPECT_EQ(linked.warnings, std::vector<std::string>{"a linked image was missing or unreadable: it was left out"});
+}
+
+TEST(SvgFidelity, ImagesWithHardPixelEdgesKeepThem) {
+    const std::string png = png_url(4, 4);  // green on the left half, blue on the right
+    const auto image = [&](std::string_view attrs) {
+        return fmt::format(R"~(<image width="100" height="100" {} href="{}"/>)~", attrs, png);
+    };
+    // On either side of the middle: the pixels' own colours, not a blend of them.
+    expect_drawn({
+        {"pixelated", image(R"~(style="image-rendering: pixelated")~"), {{47, 50, kGreen}, {52, 50, kBlue}}, false},
+        {"optimizeSpeed", image(R"~(image-rendering="optimizeSpeed")~"), {{47, 50, kGreen}, {52, 50, kBlue}}, false},
+        {"inherited from a group", "<g image-rendering='crisp-edges'>" + image("") + "</g>", {{47, 50, kGreen}, {52, 50, kBlue}}, false},
+    });
+    const auto entry_side = [](const svg_test::Imported& im) {
+        const auto& index = im.doc.image_index.get();
+        return index.size() == 1 ? index.begin()->second.width : 0u;
+    };
+    // Enlarged by a whole factor (25), a smooth one kept at its own pixels; a few pixels drawn small stay.
+    EXPECT_EQ(entry_side(svg_test::import_ok(in_drawing(image(R"~(image-rendering="pixelated")~")))), 100u);
+    EXPECT_EQ(entry_side(svg_test::import_ok(in_drawing(image(R"~(image-rendering="auto")~")))), 4u);
+    EXPECT_EQ(entry_side(svg_test::import_ok(in_drawing(
+                  fmt::format(R"~(<image width="6" height="6" image-rendering="pixelated" href="{}"/>)~", png)))),
+              4u);
+    // The enlarged copy is at most 2048 pixels on a side.
+    EXPECT_EQ(entry_side(svg_test::import_ok(in_drawing(
+                  fmt::format(R"~(<image width="9000" height="9000" image-rendering="pixelated" href="{}"/>)~", png)))),
+              2048u);
 }
 
 TEST(SvgFidelity, MasksByTypeUnitsAndRegion) {
@@ -624,6 +544,10 @@ TEST(SvgFidelity, RadialGradientsWithAFocalRadiusAndAFocalPoint) {
          {{55, 50, at(0.448)}, {78, 50, at(0.15)}}},
         {"a focal circle as large as the end circle paints the last stop", radial(user + R"~( r="20" fr="20")~"),
          {{50, 50, kGreen}, {90, 90, kGreen}}, false},
+        // Larger than the end circle, the stops run inwards: the last inside the end circle, the first
+        // outside the focal one.
+        {"a focal circle larger than the end circle", radial(user + R"~( r="20" fr="40")~"),
+         {{50, 50, kGreen}, {65, 50, kGreen}, {80, 50, at(0.5)}, {95, 50, kBlue}}},
         {"stops and units through href from a linear gradient",
          R"~(<linearGradient id="l" gradientUnits="userSpaceOnUse"><stop offset="0" stop-color="blue"/><stop offset="1" stop-color="green"/>)~"
          R"~(</linearGradient><radialGradient id="g" href="#l" cx="50" cy="50" r="50"/><rect width="100" height="100" fill="url(#g)"/>)~",
@@ -633,7 +557,28 @@ TEST(SvgFidelity, RadialGradientsWithAFocalRadiusAndAFocalPoint) {
         // Outside the end circle a focal point is moved onto it; the reader installed here draws the
         // later edition's cone instead.
         {"a focal point outside", focal_out, {{98, 50, kGreen}, {2, 50, kGreen}}, false},
+        // The stops re-spread to the focal drawing's ring means: blue near the focal point, the last
+        // stop outside the end circle, and in between the colours run in order along the focal axis.
+        {"a focal point in bounding-box units, three stops",
+         R"~(<radialGradient id="g" fx="0.3" fy="0.3"><stop offset="0" stop-color="blue"/><stop offset="0.5" stop-color="white"/>)~"
+         R"~(<stop offset="1" stop-color="green"/></radialGradient><rect width="100" height="100" fill="url(#g)"/>)~",
+         {{2, 98, kGreen}, {98, 98, kGreen}}},
+        {"a focal point, reflected", radial(user + R"~( r="20" fx="40" fy="50" spreadMethod="reflect")~"), {}},
     });
+    // Along the focal axis the colours run from the focal point's towards the end circle's in order.
+    {
+        const auto imported = svg_test::import_ok(in_drawing(radial(user + R"~( r="40" fx="70" fy="50")~")));
+        const auto drawn = ours(in_drawing(radial(user + R"~( r="40" fx="70" fy="50")~")));
+        ASSERT_TRUE(drawn);
+        int last_green = -1;
+        for (int x = 62; x <= 98; x += 6) {
+            const Rgba c = pixel(*drawn, x, 50);
+            EXPECT_GE(c[1], last_green) << x;  // ever greener from the focal point outwards
+            last_green = c[1];
+        }
+        EXPECT_LT(pixel(*drawn, 62, 50)[1], 64);  // near the focal point: mostly blue
+        EXPECT_EQ(imported.count(), 1u);
+    }
     for (const std::string& text : {radial(user + R"~( r="40" fx="70" fy="50")~"), focal_out}) {
         const auto imported = svg_test::import_ok(in_drawing(text));
         EXPECT_EQ(imported.warnings, std::vector<std::string>{"a radial gradient's focal point was dropped: it spreads from near its centre"});

@@ -44,7 +44,7 @@ std::size_t chain_length(const SvgTree& t, bool masks) {
     return n;
 }
 
-TEST(SvgHostile, DeepClipAndMaskChainsEndInTheFirstClipOrMask) {
+TEST(SvgHostile, DeepClipAndMaskChainsStopAfterEightLinks) {
     for (const bool masks : {false, true}) {
         for (const int n : {4000, 100000}) {
             const std::string text = reference_chain(n, masks);
@@ -54,15 +54,28 @@ TEST(SvgHostile, DeepClipAndMaskChainsEndInTheFirstClipOrMask) {
             EXPECT_EQ(chain_length(*tree, masks), kSvgMaxLayerDepth) << n;
             const auto imported = svg_test::import_ok(text);
             ASSERT_EQ(imported.count(), 1u) << n;
-            EXPECT_EQ(imported.warnings, std::vector<std::string>{masks ? "a mask masked by another masks by the first only"
-                                                                        : "a clip path clipped by another clips by the first only"})
+            EXPECT_EQ(imported.warnings, std::vector<std::string>{masks ? "masks chained more than 8 deep mask by the first 8 only"
+                                                                        : "clip paths chained more than 8 deep clip by the first 8 only"})
                 << n;
-            // The red square cut to the first clip (or mask): its 50 × 50 corner.
-            const Node& group = imported.child(0);
-            ASSERT_EQ(group.children.size(), 2u);
-            const Node& cut = imported.node(group.children[0]);
-            EXPECT_TRUE(cut.is_mask);
-            EXPECT_EQ(cut.width, 50);
+            // The red square cut by the first eight links, one layer of nesting for each: a clip's group holds
+            // the clip and the next link's group, a mask holds the next mask and its own content.
+            const Node* group = &imported.child(0);
+            ASSERT_EQ(group->children.size(), 2u);
+            const Node* mask = &imported.node(group->children[0]);
+            for (std::size_t link = 0; link < kSvgMaxClipChain; ++link) {
+                if (masks) {
+                    EXPECT_TRUE(mask->is_mask) << link;
+                    if (link + 1 == kSvgMaxClipChain) break;
+                    ASSERT_EQ(mask->children.size(), 2u) << link;
+                    mask = &imported.node(mask->children[0]);
+                } else {
+                    ASSERT_EQ(group->children.size(), 2u) << link;
+                    const Node& cut = imported.node(group->children[0]);
+                    EXPECT_TRUE(cut.is_mask) << link;
+                    EXPECT_EQ(cut.width, 50) << link;
+                    group = &imported.node(group->children[1]);
+                }
+            }
         }
     }
     // A chain that comes back to its start stops there.
@@ -126,7 +139,7 @@ TEST(SvgHostile, PathDataBoundIsNeverBelowWhatTheDataMakes) {
 }
 
 // The fuzzing seeds of this kind: the files kept for the fuzzer end as the generated ones do.
-TEST(SvgHostile, TheFuzzSeedsEndInTheFirstClipOrARefusal) {
+TEST(SvgHostile, TheFuzzSeedsEndInABoundedClipOrARefusal) {
     const auto seed = [](const char* name) {
         std::ifstream in(std::filesystem::path(ZELTO_SOURCE_DIR) / "render/fuzz/corpus/svg_import" / name, std::ios::binary);
         return std::vector<std::uint8_t>{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
@@ -136,7 +149,7 @@ TEST(SvgHostile, TheFuzzSeedsEndInTheFirstClipOrARefusal) {
     Document doc = doc_new_document("svg");
     const auto imported = svg_import(doc, chain, doc.pages.front(), 0, 0, "clip_chain_4000.svg");
     ASSERT_TRUE(imported) << imported.error();
-    EXPECT_EQ(imported->warnings, std::vector<std::string>{"a clip path clipped by another clips by the first only"});
+    EXPECT_EQ(imported->warnings, std::vector<std::string>{"clip paths chained more than 8 deep clip by the first 8 only"});
     // 60 MB of path data, compressed (inflated within its limit): refused before the document changes.
     const auto path = seed("path_60mb.svgz");
     ASSERT_FALSE(path.empty());

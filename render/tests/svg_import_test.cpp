@@ -213,8 +213,7 @@ TEST(SvgImport, WarningsAreSortedAndTheLayerCapHolds) {
         <clipPath id="c" clip-path="url(#c2)"><circle r="5"/></clipPath>
         <g filter="url(#f)"><rect width="1" height="1"/></g>
         <g clip-path="url(#c)"><rect width="9" height="9"/></g>)~"));
-    EXPECT_EQ(im.warnings, (std::vector<std::string>{"a clip path clipped by another clips by the first only",
-                                                     "filter f isn't a shadow or blur: the layer is drawn without it"}));
+    EXPECT_EQ(im.warnings, (std::vector<std::string>{"filter f isn't a shadow or blur: the layer is drawn without it"}));
     std::string many;
     for (int i = 0; i < 100'001; ++i) many += "<rect width='1' height='1'/>";
     const Imported big = import_ok(svg(many));
@@ -297,20 +296,23 @@ TEST(SvgImport, OnlyEmbeddedImagesOfKnownTypesAreRead) {
     struct Case {
         std::string href;
         bool layer;
+        std::string warning;  // linked files never load without the SVG's folder
     };
+    const std::string outside = "a linked image outside the SVG's folder or on the network was not loaded";
     for (const auto& c : std::vector<Case>{
-             {"data:image/png;base64," + b64, true},
-             {percent, true},  // percent-encoded, the type found from the bytes
-             {"data:IMAGE/PNG;base64," + b64, false},
-             {"data:image/bmp;base64," + b64, false},
-             {"data:image/png;base64,AAAA", false},  // not an image
-             {"picture.png", false},
-             {"file:///etc/passwd", false},
-             {"http://example.org/a.png", false},
+             {"data:image/png;base64," + b64, true, {}},
+             {percent, true, {}},  // percent-encoded, the type found from the bytes
+             {"data:IMAGE/PNG;base64," + b64, false, {}},
+             {"data:image/bmp;base64," + b64, false, {}},
+             {"data:image/png;base64,AAAA", false, {}},  // not an image
+             {"picture.png", false, "a linked image was missing or unreadable: it was left out"},
+             {"file:///etc/passwd", false, outside},
+             {"http://example.org/a.png", false, outside},
          }) {
         const Imported im = import_ok(svg("<image href='" + c.href + "' width='10' height='10'/>"));
         EXPECT_EQ(im.count(), c.layer ? 1u : 0u) << c.href.substr(0, 40);
-        EXPECT_TRUE(im.warnings.empty());
+        EXPECT_EQ(im.warnings, c.warning.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.warning})
+            << c.href.substr(0, 40);
     }
 }
 

@@ -18,7 +18,7 @@ namespace {
 
 using svg_test::as_bytes;
 
-std::string svg(std::string_view body, std::string_view root_attrs = R"~(width="100" height="100")~") {
+std::string parse_svg(std::string_view body, std::string_view root_attrs = R"~(width="100" height="100")~") {
     return fmt::format(R"~(<svg xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1999/xlink" {}>{}</svg>)~",
                        root_attrs, body);
 }
@@ -114,9 +114,9 @@ TEST(SvgParse, CascadeOrdersAttributesSheetsStyleAndImportance) {
              {"!important in the sheet beats the style attribute", R"~(<rect class="e" style="fill:#0B0B0B" width="1" height="1"/>)~", "#090909"},
              {"!important in the style attribute beats it back", R"~(<rect class="e" style="fill:#0C0C0C !important" width="1" height="1"/>)~", "#0C0C0C"},
          })
-        EXPECT_EQ(target_fill(svg(sheet + c.body)), c.want) << c.what;
+        EXPECT_EQ(target_fill(parse_svg(sheet + c.body)), c.want) << c.what;
     // A sheet of another type is not read.
-    EXPECT_EQ(target_fill(svg(R"~(<style type="text/other">rect{fill:red}</style><rect width="1" height="1"/>)~")), "#000000");
+    EXPECT_EQ(target_fill(parse_svg(R"~(<style type="text/other">rect{fill:red}</style><rect width="1" height="1"/>)~")), "#000000");
 }
 
 TEST(SvgParse, InheritanceAndCurrentColor) {
@@ -136,7 +136,7 @@ TEST(SvgParse, InheritanceAndCurrentColor) {
              {"short hex with alpha", R"~(<rect fill="#F008" width="1" height="1"/>)~", "#FF0000@0.533333"},
              {"none", R"~(<rect fill="none" width="1" height="1"/>)~", "none"},
          })
-        EXPECT_EQ(target_fill(svg(c.body)), c.want) << c.what;
+        EXPECT_EQ(target_fill(parse_svg(c.body)), c.want) << c.what;
 }
 
 TEST(SvgParse, UnitsAtNinetySixPerInch) {
@@ -151,7 +151,7 @@ TEST(SvgParse, UnitsAtNinetySixPerInch) {
              {R"~(width="2em" height="1ex" font-size="20")~", 40, 10},
              {R"~(width="50%" height="25%")~", 100, 50},
          }) {
-        const SvgTree t = parse_ok(svg("<rect " + c.attrs + "/>", R"~(width="200" height="200")~"));
+        const SvgTree t = parse_ok(parse_svg("<rect " + c.attrs + "/>", R"~(width="200" height="200")~"));
         const auto all = paths(t.root);
         ASSERT_EQ(all.size(), 1u) << c.attrs;
         const Rect r = box_of(*all[0]);
@@ -159,11 +159,11 @@ TEST(SvgParse, UnitsAtNinetySixPerInch) {
         EXPECT_NEAR(r.height(), c.height, 1e-3) << c.attrs;
     }
     // An inherited font size in em is the parent's size: the child does not apply the factor again.
-    const SvgTree em = parse_ok(svg(R"~(<g font-size="2em"><g><rect width="1em" height="1em"/></g></g>)~",
+    const SvgTree em = parse_ok(parse_svg(R"~(<g font-size="2em"><g><rect width="1em" height="1em"/></g></g>)~",
                                     R"~(width="200" height="200" font-size="10")~"));
     ASSERT_EQ(paths(em.root).size(), 1u);
     EXPECT_NEAR(box_of(*paths(em.root)[0]).width(), 20, 1e-3);
-    const SvgTree mm = parse_ok(svg("", R"~(width="210mm" height="1in")~"));
+    const SvgTree mm = parse_ok(parse_svg("", R"~(width="210mm" height="1in")~"));
     EXPECT_NEAR(mm.width, 793.7, 0.01);
     EXPECT_FLOAT_EQ(mm.height, 96);
 }
@@ -180,28 +180,28 @@ TEST(SvgParse, ViewBoxFitsThePreservedAspectRatio) {
              {"xMidYMid slice", {20, 0, 0, 20, 0, -50}},
              {"none", {20, 0, 0, 10, 0, 0}},
          }) {
-        const SvgTree t = parse_ok(svg("", fmt::format(R"~(width="200" height="100" viewBox="0 0 10 10" preserveAspectRatio="{}")~", c.par)));
+        const SvgTree t = parse_ok(parse_svg("", fmt::format(R"~(width="200" height="100" viewBox="0 0 10 10" preserveAspectRatio="{}")~", c.par)));
         EXPECT_EQ(t.root.abs_transform, c.want) << c.par;
     }
     // Size from the viewBox when width and height are missing; a negative or unreadable side counts as
     // missing; a zero or too large one fails.
-    const SvgTree vb = parse_ok(svg("", R"~(viewBox="5 5 30 40")~"));
+    const SvgTree vb = parse_ok(parse_svg("", R"~(viewBox="5 5 30 40")~"));
     EXPECT_EQ(vb.width, 30);
     EXPECT_EQ(vb.height, 40);
     EXPECT_EQ(vb.root.abs_transform, (SvgTransform{1, 0, 0, 1, -5, -5}));
     for (const char* missing : {R"~(width="-5" height="10")~", R"~(width="abc" height="10")~"}) {
-        const SvgTree t = parse_ok(svg("", missing));
+        const SvgTree t = parse_ok(parse_svg("", missing));
         EXPECT_EQ(t.width, 100) << missing;
         EXPECT_EQ(t.height, 10) << missing;
     }
     for (const char* bad : {R"~(width="0" height="10")~", R"~(width="1e39" height="10")~"}) {
-        auto t = svg_parse(as_bytes(svg("", bad)));
+        auto t = svg_parse(as_bytes(parse_svg("", bad)));
         EXPECT_EQ(t ? std::string("success") : t.error(), "the SVG has an invalid size") << bad;
     }
 }
 
 TEST(SvgParse, UseSymbolSwitchAndNestedViewports) {
-    const SvgTree t = parse_ok(svg(R"~(
+    const SvgTree t = parse_ok(parse_svg(R"~(
         <defs>
           <rect id="r" width="10" height="10" fill="inherit"/>
           <symbol id="s" viewBox="0 0 1 1"><circle id="c" cx="0.5" cy="0.5" r="0.5"/></symbol>
@@ -239,7 +239,7 @@ TEST(SvgParse, UseSymbolSwitchAndNestedViewports) {
 }
 
 TEST(SvgParse, DisplayAndVisibility) {
-    const SvgTree t = parse_ok(svg(R"~(
+    const SvgTree t = parse_ok(parse_svg(R"~(
         <g display="none"><rect id="gone" width="1" height="1"/></g>
         <rect id="gone2" style="display:none" width="1" height="1"/>
         <g visibility="hidden">
@@ -275,7 +275,7 @@ TEST(SvgParse, ShapesAndPathDataBecomePathElements) {
              {"an arc becomes cubics", R"~(<path d="M0 5 A5 5 0 0 1 10 5"/>)~", "mcc", {0, 0, 10, 5}},
              {"drawn up to the first error", R"~(<path d="M0 0 L10 0 L10 10 L5 x 7"/>)~", "mll", {0, 0, 10, 10}},
          }) {
-        const SvgTree t = parse_ok(svg(c.element));
+        const SvgTree t = parse_ok(parse_svg(c.element));
         const auto all = paths(t.root);
         ASSERT_EQ(all.size(), 1u) << c.what;
         EXPECT_EQ(verbs_of(*all[0]), c.verbs) << c.what;
@@ -287,11 +287,11 @@ TEST(SvgParse, ShapesAndPathDataBecomePathElements) {
     }
     // Shapes that draw nothing.
     for (const char* none : {R"~(<rect width="0" height="5"/>)~", R"~(<circle r="-1"/>)~", R"~(<polyline points="1 1"/>)~", R"~(<path d="L 5 5"/>)~"})
-        EXPECT_TRUE(paths(parse_ok(svg(none)).root).empty()) << none;
+        EXPECT_TRUE(paths(parse_ok(parse_svg(none)).root).empty()) << none;
 }
 
 TEST(SvgParse, StrokeSettings) {
-    const SvgTree t = parse_ok(svg(R"~(
+    const SvgTree t = parse_ok(parse_svg(R"~(
         <path id="a" d="M0 0 L10 0" stroke="red" stroke-width="4" stroke-dasharray="5, 1 2" stroke-dashoffset="3"
               stroke-linecap="round" stroke-linejoin="bevel" stroke-miterlimit="8" paint-order="stroke"/>
         <path id="b" d="M0 0 L10 0" stroke="red" stroke-dasharray="5 -1" stroke-width="0"/>
@@ -314,7 +314,7 @@ TEST(SvgParse, StrokeSettings) {
 }
 
 TEST(SvgParse, GradientsInheritThroughHrefAndFoldBoundingBoxUnits) {
-    const SvgTree t = parse_ok(svg(R"~(
+    const SvgTree t = parse_ok(parse_svg(R"~(
         <defs>
           <linearGradient id="base" x1="0.25" spreadMethod="reflect">
             <stop offset="0" stop-color="red"/>
@@ -363,7 +363,7 @@ TEST(SvgParse, GradientsInheritThroughHrefAndFoldBoundingBoxUnits) {
 }
 
 TEST(SvgParse, ClipPathsAndMasks) {
-    const SvgTree t = parse_ok(svg(R"~(
+    const SvgTree t = parse_ok(parse_svg(R"~(
         <clipPath id="c" clipPathUnits="objectBoundingBox" clip-path="url(#c2)" transform="translate(0.5 0)">
           <rect width="0.5" height="1" fill="red" stroke="blue" clip-rule="evenodd"/>
           <g><rect width="1" height="1"/></g>
@@ -404,7 +404,7 @@ TEST(SvgParse, ClipPathsAndMasks) {
     ASSERT_NE(d.clip, nullptr);
     EXPECT_EQ(d.clip->clip, nullptr);
     // Users of one bounding-box clip share its content; each has the transform of its own box.
-    const SvgTree shared = parse_ok(svg(R"~(<clipPath id="u" clipPathUnits="objectBoundingBox"><circle cx="0.5" cy="0.5" r="0.5"/></clipPath>
+    const SvgTree shared = parse_ok(parse_svg(R"~(<clipPath id="u" clipPathUnits="objectBoundingBox"><circle cx="0.5" cy="0.5" r="0.5"/></clipPath>
         <rect width="10" height="10" clip-path="url(#u)"/><rect x="20" width="30" height="10" clip-path="url(#u)"/>)~"));
     ASSERT_EQ(shared.root.children.size(), 2u);
     const auto& first = std::get<std::unique_ptr<SvgGroup>>(shared.root.children[0])->clip;
@@ -423,10 +423,10 @@ TEST(SvgParse, HostileReferencesEndInBoundedWork) {
     for (int i = 0; i < 3000; ++i) chain += fmt::format(R"~(<use id="u{}" href="#u{}"/>)~", i, i + 1);
     chain += R"~(<rect id="u3000" width="1" height="1"/>)~";
     const auto start = std::chrono::steady_clock::now();
-    const SvgTree deep = parse_ok(svg("<defs>" + chain + "</defs><use href=\"#u0\"/>"));
+    const SvgTree deep = parse_ok(parse_svg("<defs>" + chain + "</defs><use href=\"#u0\"/>"));
     EXPECT_TRUE(paths(deep.root).empty());  // deeper than the build goes
     // Uses of their own ancestors, and each other, make nothing more than one copy.
-    const SvgTree cyc = parse_ok(svg(R"~(
+    const SvgTree cyc = parse_ok(parse_svg(R"~(
         <g id="g1"><rect id="r1" width="1" height="1"/><use href="#g1"/><use href="#g2"/></g>
         <g id="g2"><use href="#g1"/></g>)~"));
     EXPECT_EQ(paths(cyc.root).size(), 2u);  // r1, and r1 again through g2's use of g1
@@ -440,7 +440,7 @@ namespace zelto {
 namespace {
 
 TEST(SvgParse, MarkersAreGroupsOfTheirContentAtTheVertices) {
-    const SvgTree t = parse_ok(svg(R"~(
+    const SvgTree t = parse_ok(parse_svg(R"~(
         <marker id="arrow" viewBox="0 0 10 10" refX="10" refY="5" markerWidth="5" markerHeight="5" orient="auto">
           <path id="head" d="M0 0 L10 5 L0 10 Z" marker-end="url(#arrow)"/>
         </marker>
@@ -471,7 +471,7 @@ TEST(SvgParse, MarkersAreGroupsOfTheirContentAtTheVertices) {
     const auto arrow_clip = marker_clip(t, 3);
     ASSERT_TRUE(arrow_clip);
     EXPECT_EQ(arrow_clip->transform, (SvgTransform{2, 0, 0, 2, 0, 0}));  // the viewBox fit halved the 10 × 10 box
-    const SvgTree shown = parse_ok(svg(R"~(<marker id="m" overflow="visible"><circle r="9"/></marker>
+    const SvgTree shown = parse_ok(parse_svg(R"~(<marker id="m" overflow="visible"><circle r="9"/></marker>
         <path d="M0 0L10 0" stroke="black" marker-end="url(#m)"/>)~"));
     ASSERT_EQ(shown.root.children.size(), 2u);
     EXPECT_FALSE(marker_clip(shown, 1));
@@ -481,15 +481,15 @@ TEST(SvgParse, MarkerShorthandAndSlicedImages) {
     // `marker` sets all three markers, from a sheet or the style attribute (not as an attribute).
     for (const char* how : {R"~(<style>path { marker: url(#dot) }</style><path d="M0 0L5 0L5 5"/>)~",
                             R"~(<path d="M0 0L5 0L5 5" style="marker: url(#dot)"/>)~"}) {
-        const SvgTree t = parse_ok(svg(std::string(R"~(<marker id="dot" markerUnits="userSpaceOnUse"><circle r="1"/></marker>)~") + how));
+        const SvgTree t = parse_ok(parse_svg(std::string(R"~(<marker id="dot" markerUnits="userSpaceOnUse"><circle r="1"/></marker>)~") + how));
         EXPECT_EQ(paths(t.root).size(), 4u) << how;  // the path and a dot at each of its three vertices
     }
-    EXPECT_EQ(paths(parse_ok(svg(R"~(<marker id="dot"><circle r="1"/></marker><path d="M0 0L5 0" marker="url(#dot)"/>)~")).root).size(), 1u);
+    EXPECT_EQ(paths(parse_ok(parse_svg(R"~(<marker id="dot"><circle r="1"/></marker><path d="M0 0L5 0" marker="url(#dot)"/>)~")).root).size(), 1u);
     // A sliced image overflows its box: a clip of the box cuts it.
     const std::string png =
         "iVBORw0KGgoAAAANSUhEUgAAAAIAAAABCAYAAAD0In+KAAAADklEQVR4nGP4z8AAQv8BD/kD/YURmXYAAAAASUVORK5CYII=";
     for (const char* par : {"xMidYMid slice", "xMidYMid meet"}) {
-        const SvgTree t = parse_ok(svg(fmt::format(R"~(<image x="10" y="10" width="20" height="20" preserveAspectRatio="{}" href="data:image/png;base64,{}"/>)~",
+        const SvgTree t = parse_ok(parse_svg(fmt::format(R"~(<image x="10" y="10" width="20" height="20" preserveAspectRatio="{}" href="data:image/png;base64,{}"/>)~",
                                                    par, png)));
         ASSERT_EQ(t.root.children.size(), 1u) << par;
         const auto* g = std::get_if<std::unique_ptr<SvgGroup>>(&t.root.children[0]);

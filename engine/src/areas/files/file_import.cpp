@@ -353,7 +353,7 @@ CmdResult cmd_file_import(const CmdCtx& ctx, const Json& args) {
     switch (import_kind_of(file->name)) {
         case ImportKind::svg: {
             Document& doc = doc_mut(*tab);
-            auto svg = svg_import_into_page(doc, file->bytes, true, tab->page, x, y, file_path_stem(file->name));
+            auto svg = svg_import_into_page(doc, file->bytes, file->path.value_or(std::string()), tab->page, x, y, file_path_stem(file->name));
             if (!svg) return std::unexpected(cmd_error_svg_import(fmt::format("{}: {}", file->name, svg.error())));
             auto& [warnings, frame] = *svg;
             if (cmd_arg_bool_opt(args, "center").value_or(false))

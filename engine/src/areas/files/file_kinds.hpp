@@ -25,9 +25,10 @@ struct ImportedDocument {
 // Success, the reader's refusal, or "not mine" (none): the caller tries the next kind.
 using ImportResult = std::expected<std::optional<ImportedDocument>, FormatError>;
 
-// The SVG as one frame named `frame_name` at (x, y), appended to the page: (warnings, frame id).
+// The SVG as one frame named `frame_name` at (x, y), appended to the page: (warnings, frame id). Its linked
+// images load from the folder of `path` (the file read, empty for data without one) and below.
 [[nodiscard]] std::expected<std::pair<std::vector<std::string>, NodeId>, std::string> svg_import_into_page(
-    Document& doc, std::span<const std::uint8_t> bytes, bool compressed_ok, NodeId page, double x, double y,
+    Document& doc, std::span<const std::uint8_t> bytes, const std::string& path, NodeId page, double x, double y,
     const std::string& frame_name);
 
 // Bytes beginning with "fig-", or a ZIP archive with a member named exactly "canvas.fig".

@@ -1,13 +1,21 @@
 // SVG files and SVG text: the import into a page, compressed SVG always accepted.
+#include <filesystem>
+
 #include "file_kinds.hpp"
 #include "zelto/render/svg_import.hpp"
 
 namespace zelto {
 
 std::expected<std::pair<std::vector<std::string>, NodeId>, std::string> svg_import_into_page(
-    Document& doc, std::span<const std::uint8_t> bytes, bool, NodeId page, double x, double y,
+    Document& doc, std::span<const std::uint8_t> bytes, const std::string& path, NodeId page, double x, double y,
     const std::string& frame_name) {
-    auto imported = svg_import(doc, bytes, page, x, y, frame_name);
+    // A bare file name is in the current folder.
+    std::string folder;
+    if (!path.empty()) {
+        folder = std::filesystem::path(path).parent_path().string();
+        if (folder.empty()) folder = ".";
+    }
+    auto imported = svg_import(doc, bytes, page, x, y, frame_name, kSvgImportMemory, folder);
     if (!imported) return std::unexpected(std::move(imported.error()));
     return std::pair{std::move(imported->warnings), imported->frame};
 }

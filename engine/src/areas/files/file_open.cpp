@@ -186,7 +186,7 @@ std::expected<OpenedFile, CmdError> file_open_bytes(std::vector<std::uint8_t> by
     if (ext == "svg" || ext == "svgz") {
         Document doc = new_empty_document(stem);
         const NodeId page = doc.pages.front();
-        auto svg = svg_import_into_page(doc, bytes, true, page, 0, 0, stem);
+        auto svg = svg_import_into_page(doc, bytes, name, page, 0, 0, stem);
         if (!svg) {
             // The refusal names the file; a name that is not UTF-8 can't be shown in a message.
             const std::string_view shown = file_name_of(name);

@@ -44,6 +44,8 @@ namespace zelto {
 
 inline constexpr std::uint64_t kSvgMaxLayers = 100'000;
 inline constexpr std::size_t kSvgMaxLayerDepth = 128;
+// Clip paths clipped by clip paths (and masks masked by masks) are followed this many links deep.
+inline constexpr std::size_t kSvgMaxClipChain = 8;
 
 // The SVG (plain or gzip) as one new frame named `name` at (x, y) under `parent`: its size, no fill,
 // holding the converted layers. Every error comes before the document changes; afterwards what can't be
@@ -53,9 +55,11 @@ struct SvgImported {
     NodeId frame = 0;
 };
 // `memory_limit` bounds what the import may take (see SvgParseOptions); past it the import fails.
+// Linked images load from `folder` (the SVG file's own) and below; with none, they are left out.
 std::expected<SvgImported, std::string> svg_import(Document& doc, std::span<const std::uint8_t> bytes, NodeId parent,
                                                    double x, double y, const std::string& name,
-                                                   std::size_t memory_limit = kSvgImportMemory);
+                                                   std::size_t memory_limit = kSvgImportMemory,
+                                                   const std::string& folder = {});
 
 // A layer name from an SVG id: "_xHH_" escapes of printable codes decoded; empty gives `fallback`.
 std::string svg_layer_name(std::string_view id, std::string_view fallback);

@@ -154,6 +154,7 @@ struct SvgImage {
     std::shared_ptr<const std::vector<std::uint8_t>> data;  // JPEG, PNG, GIF or WebP bytes
     std::shared_ptr<const SvgTree> tree;                     // or an embedded SVG
     SvgTransform abs_transform;
+    bool pixelated = false;  // image-rendering asks for hard pixel edges
 };
 
 enum class SvgTextAnchor : std::uint8_t { start, middle, end };
@@ -218,6 +219,7 @@ struct SvgGroup {
 struct SvgTree {
     float width = 0, height = 0;
     SvgGroup root;
+    std::vector<std::string> warnings;  // what the parse left out, sorted, each once (linked files)
 };
 
 struct FontFace;
@@ -233,6 +235,10 @@ struct SvgParseOptions {
     std::shared_ptr<const FontFace> face;
     // Bytes the parse may take in all (the text, the tree, and what its paths become as layers).
     std::size_t memory_limit = kSvgImportMemory;
+    // The folder linked files load from, with its subfolders; empty: none load (pasted text).
+    std::string folder;
+    // The folder this document's own relative links start in, inside `folder`; empty: `folder`.
+    std::string links_from;
 };
 
 // Parses SVG bytes (plain, not compressed) into the simplified tree; one message per kind of failure.

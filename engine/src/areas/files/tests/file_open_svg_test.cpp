@@ -84,5 +84,33 @@ TEST_F(FileFixture, AnSvgFileOpensAsOneFrameOfLayers) {
     }
 }
 
+// Linked images load from the SVG file's folder and below, for file.open and file.import alike; a link
+// out of the folder is refused with a warning.
+TEST_F(FileFixture, LinkedImagesLoadFromTheSvgFilesFolder) {
+    folder.write("picture.png", kRedPng2x3);
+    const std::string path = folder.write(
+        "linked.svg", R"~(<svg xmlns="http://www.w3.org/2000/svg" width="100" height="100">)~"
+                      R"~(<image width="30" height="20" href="picture.png"/><image y="50" width="30" height="20" href="../picture.png"/></svg>)~");
+    const auto images_in = [&](const Node* frame) {
+        std::size_t n = 0;
+        for (NodeId id : frame->children)
+            if (const Node* c = doc_node(doc(), id); c && !c->fills().empty() && std::holds_alternative<ImagePaint>(c->fills()[0].kind)) ++n;
+        return n;
+    };
+    const Json warnings = Json::array({"a linked image outside the SVG's folder or on the network was not loaded"});
+    const Json opened = run("file.open", args_of({{"path", path}}));
+    EXPECT_EQ(opened["warnings"], warnings);
+    {
+        const Node* page = doc_node(doc(), doc().pages.front());
+        ASSERT_EQ(page->children.size(), 1u);
+        EXPECT_EQ(images_in(doc_node(doc(), page->children[0])), 1u);
+    }
+    const Json imported = run("file.import", args_of({{"path", path}}));
+    EXPECT_EQ(imported["warnings"], warnings);
+    const Node* frame = doc_node(doc(), imported["id"].get<NodeId>());
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(images_in(frame), 1u);
+}
+
 }  // namespace
 }  // namespace zelto::test

@@ -1,0 +1,138 @@
+#pragma once
+// The fidelity tests' harness: small files drawn as SVG draws them, each imported, drawn by the renderer
+// and read at a few probe pixels whose colours follow from the format's rules; where the independent
+// reader is installed and draws the case by those rules, its drawing is read at the same pixels too.
+#include <gtest/gtest.h>
+
+#include <fmt/format.h>
+#include <fmt/ranges.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "svg_import_fixture.hpp"
+#include "zelto/base/base64.hpp"
+#include "zelto/render/export_raster.hpp"
+#include "zelto/render/image_decode.hpp"
+#include "zelto/render/render.hpp"
+
+namespace zelto::svg_fidelity {
+
+using Rgba = std::array<int, 4>;  // premultiplied, as the renderer keeps pixels
+inline constexpr Rgba kNone{0, 0, 0, 0};
+inline constexpr Rgba kGreen{0, 128, 0, 255};
+inline constexpr Rgba kBlue{0, 0, 255, 255};
+
+struct Probe {
+    int x, y;
+    Rgba colour;
+};
+
+struct Fixture {
+    const char* what;
+    std::string body;  // inside a 100 × 100 svg element
+    std::vector<Probe> probes;
+    bool reference_follows = true;  // the independent reader draws this case as the format says
+    bool whole = false;             // the body is the whole document
+};
+
+inline std::string document(const Fixture& f) {
+    if (f.whole) return f.body;
+    return fmt::format(R"~(<svg xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1999/xlink" width="100" height="100">{}</svg>)~", f.body);
+}
+
+// A body inside the 100 × 100 drawing, as a fixture's is.
+inline std::string in_drawing(std::string body) {
+    Fixture f{};
+    f.body = std::move(body);
+    return document(f);
+}
+
+inline std::optional<Pixmap> ours(const std::string& text) {
+    const auto imported = svg_test::import_ok(text);
+    if (!imported.frame) return std::nullopt;
+    const Affine at = imported.node(imported.frame).transform;  // where the fixture placed the frame
+    return render_rasterize_nodes(imported.doc, {imported.frame}, Rect{at.e(), at.f(), at.e() + 100, at.f() + 100}, 1, 0);
+}
+
+// The independent reader's drawing, when it is installed.
+inline std::optional<Pixmap> theirs(const std::string& text) {
+    static const bool installed = std::system("rsvg-convert --version >/dev/null 2>&1") == 0;
+    if (!installed) return std::nullopt;
+    std::string dir_name = (std::filesystem::temp_directory_path() / "svg-fidelity-XXXXXX").string();
+    if (!::mkdtemp(dir_name.data())) return std::nullopt;
+    const std::filesystem::path dir(dir_name);
+    std::ofstream(dir / "in.svg", std::ios::binary) << text;
+    std::optional<Pixmap> out;
+    if (std::system(fmt::format("rsvg-convert -o '{}' '{}'", (dir / "out.png").string(), (dir / "in.svg").string()).c_str()) == 0) {
+        std::ifstream in(dir / "out.png", std::ios::binary);
+        const std::vector<std::uint8_t> png{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        if (auto decoded = render_decode_image(png, ColorProfile::srgb)) out = std::move(decoded->pixmap);
+    }
+    std::filesystem::remove_all(dir);
+    return out;
+}
+
+inline Rgba pixel(const Pixmap& p, int x, int y) {
+    const std::uint8_t* px = p.pixel(static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y));
+    return {px[0], px[1], px[2], px[3]};
+}
+
+inline bool near(const Rgba& a, const Rgba& b, int tolerance = 12) {
+    for (std::size_t i = 0; i < 4; ++i)
+        if (std::abs(a[i] - b[i]) > tolerance) return false;
+    return true;
+}
+
+inline void expect_drawn(const std::vector<Fixture>& table) {
+    for (const Fixture& f : table) {
+        const std::string text = document(f);
+        const auto mine = ours(text);
+        ASSERT_TRUE(mine) << f.what;
+        const auto reference = f.reference_follows ? theirs(text) : std::nullopt;
+        if (reference) {
+            // How far the drawings are apart where both drew, for the record: pixels off by more than 10 %.
+            const std::uint32_t w = std::min(reference->width, mine->width), h = std::min(reference->height, mine->height);
+            std::size_t apart = 0;
+            for (std::uint32_t y = 0; y < h; ++y)
+                for (std::uint32_t x = 0; x < w; ++x)
+                    if (!near(pixel(*mine, int(x), int(y)), pixel(*reference, int(x), int(y)), 26)) ++apart;
+            std::cout << f.what << ": " << fmt::format("{:.2f}", 100.0 * double(apart) / std::max(1.0, double(w) * h))
+                      << " % of pixels apart from the reader\n";
+        }
+        for (const Probe& p : f.probes) {
+            const Rgba got = pixel(*mine, p.x, p.y);
+            EXPECT_TRUE(near(got, p.colour)) << f.what << " at (" << p.x << ", " << p.y << "): "
+                                             << fmt::format("{}", fmt::join(got, " ")) << ", wanted "
+                                             << fmt::format("{}", fmt::join(p.colour, " "));
+            if (reference && std::uint32_t(p.x) < reference->width && std::uint32_t(p.y) < reference->height) {
+                EXPECT_TRUE(near(pixel(*reference, p.x, p.y), p.colour))
+                    << f.what << ": the reader draws (" << p.x << ", " << p.y << ") otherwise";
+            }
+        }
+    }
+}
+
+// A PNG data URL of w × h pixels, green on the left half and blue on the right.
+inline std::string png_url(std::uint32_t w, std::uint32_t h) {
+    auto pix = Pixmap::create(w, h);
+    EXPECT_TRUE(pix);
+    for (std::uint32_t y = 0; y < h; ++y)
+        for (std::uint32_t x = 0; x < w; ++x) {
+            const Rgba c = 2 * x < w ? kGreen : kBlue;
+            std::copy(c.begin(), c.end(), pix->pixel(x, y));
+        }
+    const auto bytes = render_encode_png(*pix);
+    EXPECT_TRUE(bytes);
+    return "data:image/png;base64," + base64_encode(*bytes);
+}
+
+}  // namespace zelto::svg_fidelity

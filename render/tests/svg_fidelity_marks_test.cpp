@@ -1,0 +1,104 @@
+// Transform origins, context paint, markers, links, display, visibility and paint order, drawn as SVG
+// draws them (see svg_fidelity_fixture.hpp).
+#include "svg_fidelity_fixture.hpp"
+
+namespace zelto {
+namespace {
+
+using namespace svg_fidelity;
+
+TEST(SvgFidelityMarks, TransformOriginOnShapesGroupsAndUse) {
+    expect_drawn({
+        // Without a transform-box, keywords and percentages are of the view box.
+        {"keywords of the view box", R"~(<rect width="100" height="100" fill="green" transform="scale(0.5)" style="transform-origin: right bottom"/>)~",
+         {{75, 75, kGreen}, {25, 25, kNone}}, false},
+        {"percentages of the view box", R"~(<rect width="50" height="50" fill="green" transform="scale(2)" style="transform-origin: 50% 50%"/>)~",
+         {{0, 0, kGreen}, {30, 30, kGreen}, {70, 70, kNone}}, false},
+        {"lengths", R"~(<rect width="20" height="20" fill="green" transform="scale(2)" transform-origin="20 20"/>)~",
+         {{5, 5, kGreen}, {15, 15, kGreen}, {30, 30, kNone}}, false},
+        {"on a group", R"~(<g transform="rotate(90)" transform-origin="50 50"><rect width="50" height="20" fill="green"/></g>)~",
+         {{90, 20, kGreen}, {20, 10, kNone}}, false},
+        {"on a use", R"~(<defs><rect id="r" width="50" height="20" fill="green"/></defs><use href="#r" transform="rotate(90)" transform-origin="50 50"/>)~",
+         {{90, 20, kGreen}, {20, 10, kNone}}, false},
+        {"the center keyword", R"~(<rect x="25" y="25" width="50" height="50" fill="green" transform="scale(0.5)" transform-origin="center"/>)~",
+         {{50, 50, kGreen}, {30, 30, kNone}}, false},
+        {"the fill box as reference", R"~(<rect x="20" y="20" width="40" height="40" fill="green" style="transform-box: fill-box; transform-origin: center; transform: rotate(45deg)"/>)~",
+         {{40, 40, kGreen}, {40, 13, kGreen}, {62, 22, kNone}, {22, 22, kNone}}, false},
+        {"the fill box's corner by default", R"~(<rect x="50" y="50" width="40" height="40" fill="green" transform="scale(0.5)" transform-box="fill-box"/>)~",
+         {{60, 60, kGreen}, {80, 80, kNone}, {30, 30, kNone}}, false},
+        {"the stroke box", R"~(<rect x="50" y="50" width="40" height="40" fill="green" stroke="green" stroke-width="20" transform="scale(0.5)" style="transform-box: stroke-box"/>)~",
+         {{45, 45, kGreen}, {72, 72, kNone}}, false},
+        {"an origin without a transform changes nothing", R"~(<rect width="50" height="50" fill="green" transform-origin="50 50"/>)~",
+         {{25, 25, kGreen}, {75, 75, kNone}}},
+    });
+}
+
+TEST(SvgFidelityMarks, MarkersOrientUnitsViewBoxAndVertices) {
+    const std::string square = R"~(<marker id="m" markerWidth="10" markerHeight="10" refX="5" refY="5" markerUnits="userSpaceOnUse" overflow="visible"><rect width="10" height="10" fill="green"/></marker>)~";
+    const std::string arrow = R"~(<marker id="a" markerWidth="20" markerHeight="20" refX="0" refY="10" orient="auto-start-reverse" markerUnits="userSpaceOnUse"><rect width="20" height="20" fill="green"/></marker>)~";
+    expect_drawn({
+        {"every vertex of a closed path", square + R"~(<path d="M20 20 H80 V80 H20 Z" fill="none" stroke="none" marker-start="url(#m)" marker-mid="url(#m)" marker-end="url(#m)"/>)~",
+         {{20, 20, kGreen}, {80, 20, kGreen}, {80, 80, kGreen}, {20, 80, kGreen}, {50, 50, kNone}}},
+        {"every vertex of curves", square + R"~(<path d="M20 50 C20 20 50 20 50 50 S80 80 80 50" fill="none" marker-mid="url(#m)"/>)~",
+         {{50, 50, kGreen}, {20, 50, kNone}, {80, 50, kNone}}},
+        {"auto-start-reverse", arrow + R"~(<path d="M30 50 H70" stroke="none" marker-start="url(#a)" marker-end="url(#a)"/>)~",
+         {{20, 50, kGreen}, {80, 50, kGreen}, {50, 50, kNone}}},
+        {"stroke-width units", R"~(<marker id="s" markerWidth="4" markerHeight="4" refX="2" refY="2"><rect width="4" height="4" fill="green"/></marker>)~"
+                               R"~(<path d="M20 50 H80" stroke="blue" stroke-width="5" marker-end="url(#s)"/>)~",
+         {{88, 50, kGreen}, {72, 50, kGreen}, {95, 50, kNone}}},
+        {"a view box", R"~(<marker id="v" markerWidth="20" markerHeight="20" refX="1" refY="1" viewBox="0 0 2 2" markerUnits="userSpaceOnUse"><rect width="2" height="2" fill="green"/></marker>)~"
+                       R"~(<path d="M50 50 H80" stroke="none" marker-start="url(#v)"/>)~",
+         {{42, 42, kGreen}, {58, 58, kGreen}, {62, 50, kNone}}},
+        {"the marker's own opacity", R"~(<marker id="h" markerWidth="20" markerHeight="20" refX="10" refY="10" markerUnits="userSpaceOnUse" opacity="0.5"><rect width="20" height="20" fill="green"/></marker>)~"
+                                     R"~(<path d="M50 50 H80" stroke="none" marker-start="url(#h)"/>)~",
+         {{45, 45, {0, 64, 0, 128}}, {30, 30, kNone}}},
+        {"a fixed angle in turns", R"~(<marker id="o" markerWidth="20" markerHeight="4" refX="0" refY="2" orient="0.5turn" markerUnits="userSpaceOnUse"><rect width="20" height="4" fill="green"/></marker>)~"
+                                   R"~(<path d="M50 50 H80" stroke="none" marker-start="url(#o)"/>)~",
+         {{40, 50, kGreen}, {60, 50, kNone}}, false},
+        {"a fixed angle", R"~(<marker id="o" markerWidth="20" markerHeight="10" refX="0" refY="5" orient="90" markerUnits="userSpaceOnUse"><rect width="20" height="10" fill="green"/></marker>)~"
+                          R"~(<path d="M50 30 H80" stroke="none" marker-start="url(#o)"/>)~",
+         {{50, 45, kGreen}, {60, 30, kNone}}},
+    });
+}
+
+TEST(SvgFidelityMarks, ContextPaintInMarkersAndUse) {
+    const std::string ctx_marker = R"~(<marker id="m" markerWidth="10" markerHeight="10" refX="5" refY="5" markerUnits="userSpaceOnUse"><rect width="10" height="10" fill="context-stroke" stroke="none"/></marker>)~";
+    expect_drawn({
+        {"context-stroke of the marked path", ctx_marker + R"~(<path d="M20 50 H80" stroke="green" stroke-width="2" marker-end="url(#m)"/>)~",
+         {{82, 52, kGreen}, {50, 40, kNone}}},
+        {"context-fill in a used symbol", R"~(<defs><rect id="r" width="40" height="40" fill="context-fill"/></defs><use href="#r" x="10" y="10" fill="green"/>)~",
+         {{30, 30, kGreen}, {70, 70, kNone}}},
+        {"context-stroke in a used symbol as its fill", R"~(<defs><rect id="r" width="40" height="40" fill="context-stroke"/></defs><use href="#r" x="10" y="10" stroke="blue" fill="red"/>)~",
+         {{30, 30, kBlue}}},
+        {"context-fill with a gradient", R"~(<linearGradient id="g"><stop offset="0" stop-color="green"/><stop offset="1" stop-color="green"/></linearGradient>)~"
+                                         R"~(<defs><rect id="r" width="40" height="40" fill="context-fill"/></defs><use href="#r" x="10" y="10" fill="url(#g)"/>)~",
+         {{30, 30, kGreen}}},
+    });
+}
+
+TEST(SvgFidelityMarks, LinksDisplayVisibilityAndPaintOrder) {
+    expect_drawn({
+        {"a link draws its content", R"~(<a href="https://127.0.0.1/"><rect width="50" height="50" fill="green"/></a>)~", {{25, 25, kGreen}}},
+        {"a link with a transform", R"~(<a transform="translate(50 50)"><rect width="50" height="50" fill="green"/></a>)~", {{75, 75, kGreen}, {25, 25, kNone}}},
+        {"a link's opacity and clip", R"~(<clipPath id="c"><rect width="50" height="100"/></clipPath><a clip-path="url(#c)"><rect width="100" height="100" fill="green"/></a>)~",
+         {{25, 50, kGreen}, {75, 50, kNone}}},
+        {"a link inside text", R"~(<text x="10" y="50" font-size="40" fill="green"><a href="#x"><tspan fill="blue">II</tspan></a></text>)~", {}, false},
+        {"display none on a group hides visible children", R"~(<g display="none"><rect width="50" height="50" fill="red" visibility="visible"/></g>)~", {{25, 25, kNone}}},
+        {"a visible child of a hidden group shows", R"~(<g visibility="hidden"><rect width="50" height="50" fill="red"/><rect x="50" width="50" height="50" fill="green" visibility="visible"/></g>)~",
+         {{25, 25, kNone}, {75, 25, kGreen}}},
+        {"visibility collapse hides", R"~(<rect width="50" height="50" fill="red" visibility="collapse"/>)~", {{25, 25, kNone}}},
+        {"display none inside a used element", R"~(<defs><g id="u"><rect width="50" height="50" fill="green"/><rect x="50" width="50" height="50" fill="red" display="none"/></g></defs><use href="#u"/>)~",
+         {{25, 25, kGreen}, {75, 25, kNone}}},
+        {"a used element hidden by the use's display", R"~(<defs><rect id="r" width="50" height="50" fill="red"/></defs><use href="#r" display="none"/>)~", {{25, 25, kNone}}},
+        {"paint order stroke first", R"~(<rect x="20" y="20" width="60" height="60" fill="green" stroke="blue" stroke-width="20" paint-order="stroke"/>)~",
+         {{25, 50, kGreen}, {15, 50, kBlue}}},
+        {"paint order normal", R"~(<rect x="20" y="20" width="60" height="60" fill="green" stroke="blue" stroke-width="20"/>)~",
+         {{25, 50, kBlue}, {40, 50, kGreen}}},
+        {"paint order fill markers stroke", R"~(<marker id="m" markerWidth="10" markerHeight="10" refX="5" refY="5" markerUnits="userSpaceOnUse"><rect width="10" height="10" fill="green"/></marker>)~"
+                                            R"~(<path d="M20 50 H80" stroke="blue" stroke-width="4" marker-end="url(#m)" paint-order="fill markers stroke"/>)~",
+         {{78, 50, kBlue}, {83, 54, kGreen}}},
+    });
+}
+
+}  // namespace
+}  // namespace zelto

@@ -1,0 +1,120 @@
+#pragma once
+// What the server keeps: files with their snapshot and the log of accepted batches since, the last
+// batch of every client, share links and join codes (their secrets as digests), owner tokens
+// (digests) and reports. One interface, one engine per database; every failure is one sentence.
+#include <cstdint>
+#include <expected>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace zelto::server {
+
+using StoreBytes = std::vector<std::uint8_t>;
+template <class T>
+using StoreResult = std::expected<T, std::string>;
+
+struct StoredFile {
+    std::string id;
+    std::string name;
+    std::uint64_t created = 0;
+    std::uint64_t updated = 0;
+    std::uint64_t opened = 0;
+    std::uint64_t seq = 0;
+    std::uint64_t bytes = 0;
+    std::uint64_t session = 0;
+    std::uint32_t next_client = 1;
+    // Hex SHA-256 of the owner token; empty for a file published with the server's key.
+    std::string owner_digest;
+    // Seconds unopened after which the file goes; 0: kept.
+    std::uint64_t idle_secs = 0;
+    std::string ip;
+    std::uint64_t snapshot_seq = 0;
+};
+
+struct StoredBatch {
+    std::uint64_t seq = 0;
+    std::uint32_t author = 0;
+    std::uint64_t batch_id = 0;
+    StoreBytes body;
+};
+
+struct StoredLink {
+    std::string id;
+    std::string file;
+    bool view = false;
+    std::string label;
+    std::uint64_t created = 0;
+    std::string digest;
+};
+
+struct StoredCode {
+    std::string code;
+    std::string file;
+    std::string link;
+    std::string digest;  // of the token the code resolves to
+};
+
+struct StoredReport {
+    std::uint64_t at = 0;
+    std::string file;
+    std::string link;
+    std::string ip;
+    std::string reason;
+};
+
+class ServerStore {
+public:
+    virtual ~ServerStore() = default;
+
+    virtual StoreResult<void> create_file(const StoredFile& f, const StoreBytes& snapshot) = 0;
+    virtual StoreResult<std::optional<StoredFile>> file(std::string_view id) = 0;
+    virtual StoreResult<std::vector<StoredFile>> files() = 0;
+    // Files kept for owners that were published from this address.
+    virtual StoreResult<std::uint64_t> count_kept_from(std::string_view ip) = 0;
+    virtual StoreResult<void> rename_file(std::string_view id, std::string_view name, std::uint64_t now) = 0;
+    // The file with its log, links, codes and clients; false when there was none.
+    virtual StoreResult<bool> remove_file(std::string_view id) = 0;
+    virtual StoreResult<void> set_opened(std::string_view id, std::uint64_t now) = 0;
+    virtual StoreResult<void> set_next_client(std::string_view id, std::uint32_t next_client) = 0;
+
+    virtual StoreResult<StoreBytes> snapshot(std::string_view id) = 0;
+    // One transaction for all of them (a group commit): each batch, the file's seq and size, each
+    // author's last batch. Nothing of them is kept when it fails.
+    virtual StoreResult<void> append_batches(std::string_view id, const std::vector<StoredBatch>& bs,
+                                             std::uint64_t now) = 0;
+    StoreResult<void> append_batch(std::string_view id, const StoredBatch& b, std::uint64_t now) {
+        return append_batches(id, std::vector<StoredBatch>{b}, now);
+    }
+    virtual StoreResult<std::vector<StoredBatch>> batches_after(std::string_view id, std::uint64_t seq) = 0;
+    virtual StoreResult<std::vector<std::pair<std::uint32_t, std::uint64_t>>> client_batches(std::string_view id) = 0;
+    // The snapshot replaced by one at `seq` and the log up to it dropped, in one transaction.
+    virtual StoreResult<void> compact(std::string_view id, std::uint64_t seq, const StoreBytes& snapshot) = 0;
+
+    virtual StoreResult<void> add_link(const StoredLink& l) = 0;
+    virtual StoreResult<std::vector<StoredLink>> links(std::string_view file) = 0;
+    // Its join codes go with it; false when the file has no such link.
+    virtual StoreResult<bool> revoke_link(std::string_view file, std::string_view link) = 0;
+    virtual StoreResult<void> add_code(const StoredCode& c) = 0;
+    virtual StoreResult<std::optional<StoredCode>> code(std::string_view code) = 0;
+    virtual StoreResult<std::vector<StoredCode>> codes(std::string_view file) = 0;
+
+    virtual StoreResult<void> add_report(const StoredReport& r) = 0;
+    virtual StoreResult<std::vector<StoredReport>> reports() = 0;
+
+    // Files kept for an owner and unopened for their idle time at `now` (open ones are the caller's to skip).
+    virtual StoreResult<std::vector<std::string>> idle_files(std::uint64_t now) = 0;
+};
+
+// The embedded engine: one database file (its folder must exist), write-ahead logged.
+[[nodiscard]] StoreResult<std::unique_ptr<ServerStore>> open_sqlite_store(const std::string& path);
+
+// The shared engine: a PostgreSQL database by its connection URL (postgresql://…), migrated on
+// first use. A password belongs in PGPASSWORD or ~/.pgpass, not in the URL on a command line.
+[[nodiscard]] StoreResult<std::unique_ptr<ServerStore>> open_postgres_store(const std::string& url);
+
+inline constexpr std::size_t kStoreSchemaVersion = 1;
+
+}  // namespace zelto::server

@@ -1,0 +1,42 @@
+#pragma once
+// The server's connections: one io_context run by a pool of threads, a strand per connection and
+// per open file. WebSocket connections carry live sessions and management; plain HTTP answers
+// /healthz and /metrics. No network type shows here.
+#include <cstdint>
+#include <expected>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "zelto/server/server_config.hpp"
+#include "zelto/server/server_store.hpp"
+
+namespace zelto::server {
+
+// A line for the operator's log; the server never puts a key or token in one.
+using ServerLog = std::function<void(std::string_view line)>;
+
+inline constexpr std::string_view kShuttingDown = "the server is shutting down";
+
+class ZeltoServer {
+public:
+    ZeltoServer(ServerConfig config, std::unique_ptr<ServerStore> store, std::string key, ServerLog log);
+    ~ZeltoServer();
+    ZeltoServer(const ZeltoServer&) = delete;
+    ZeltoServer& operator=(const ZeltoServer&) = delete;
+
+    // Binds the configured address; the port it got (the configured one, or the system's for 0).
+    [[nodiscard]] std::expected<std::uint16_t, std::string> listen();
+    // Serves until `stop`, on the pool's threads and this one; SIGINT and SIGTERM stop it.
+    void run();
+    // Every session closed with 1001 and its reason; callable from any thread.
+    void stop();
+
+    struct Impl;
+
+private:
+    std::shared_ptr<Impl> impl_;
+};
+
+}  // namespace zelto::server

@@ -1,0 +1,206 @@
+#include "zelto/server/management.hpp"
+
+#include <fmt/format.h>
+
+#include "zelto/collab/hub.hpp"
+#include "zelto/server/file_session.hpp"
+#include "zelto/server/server_limits.hpp"
+#include "zelto/server/server_secrets.hpp"
+
+namespace zelto::server {
+
+namespace {
+
+namespace answer = manage::answer;
+
+constexpr std::size_t kManageFileIdBytes = 12;
+constexpr std::size_t kManageLinkIdBytes = 9;
+constexpr std::size_t kManageTokenBytes = 24;
+constexpr std::size_t kManageOwnerBytes = 32;
+constexpr int kManageCodeTries = 8;
+
+manage::ServerAnswer manage_failed(std::string_view why) { return answer::Failed{std::string(why)}; }
+
+manage::FileInfo manage_info(const StoredFile& f) {
+    return manage::FileInfo{f.id, f.name, f.created, f.updated, f.seq, f.bytes, 0};
+}
+
+manage::LinkInfo manage_link_info(const StoredLink& l) {
+    return manage::LinkInfo{l.id, l.file, l.view ? Access::view : Access::edit, l.label, l.created};
+}
+
+std::optional<std::uint64_t> manage_expires(const StoredFile& f) {
+    if (f.owner_digest.empty() || f.idle_secs == 0) return std::nullopt;
+    return f.opened + f.idle_secs;
+}
+
+std::expected<manage::NewLink, std::string> manage_make_link(ManageContext& ctx, const std::string& file, Access access,
+                                                             std::string label) {
+    auto links = ctx.store.links(file);
+    if (!links) return std::unexpected(links.error());
+    if (links->size() >= kMaxLinksPerFile) return std::unexpected(std::string(kTooManyLinks));
+    auto id = random_token(kManageLinkIdBytes);
+    auto token = random_token(kManageTokenBytes);
+    if (!id) return std::unexpected(id.error());
+    if (!token) return std::unexpected(token.error());
+    StoredLink l{*id, file, access == Access::view, std::move(label), ctx.clock(), secret_digest(*token)};
+    if (auto ok = ctx.store.add_link(l); !ok) return std::unexpected(ok.error());
+    return manage::NewLink{manage_link_info(l), std::move(*token)};
+}
+
+// The file when the connection may manage it, else the sentence.
+std::expected<StoredFile, std::string> manage_own(ManageContext& ctx, const ManageIdentity& who, const std::string& file) {
+    if (!who.admin && (!who.owner_ok || !secrets_equal(who.file, file))) return std::unexpected(std::string(kNotYourFile));
+    auto f = ctx.store.file(file);
+    if (!f) return std::unexpected(f.error());
+    if (!*f) return std::unexpected(std::string(kNoSuchFile));
+    return std::move(**f);
+}
+
+manage::ServerAnswer manage_publish(ManageContext& ctx, ManageIdentity& who, manage::admin::Publish& p,
+                                    std::uint64_t payload_bytes) {
+    if (!who.admin && !ctx.config.open) return manage_failed(kNeedsKey);
+    const std::uint64_t limit = ctx.config.max_file_mb << 20;
+    if (payload_bytes > limit)
+        return manage_failed(fmt::format(fmt::runtime(kFileTooLarge), (payload_bytes + (1 << 20) - 1) >> 20,
+                                         ctx.config.max_file_mb));
+    if (p.name.size() > kMaxNameBytes) return manage_failed(kNameTooLong);
+    if (!who.admin) {
+        auto kept = ctx.store.count_kept_from(who.ip);
+        if (!kept) return manage_failed(kept.error());
+        if (*kept >= kMaxFilesPerOwner) return manage_failed(kTooManyOwned);
+    }
+    auto doc = collab_doc_from_snapshot(p.changes);
+    if (!doc) return manage_failed(fmt::format("the file can't be read: {}", collab_error_text(doc.error())));
+    auto snapshot = session_encode_snapshot(*doc);
+    if (!snapshot) return manage_failed(snapshot.error());
+    auto id = random_token(kManageFileIdBytes);
+    if (!id) return manage_failed(id.error());
+    const std::uint64_t now = ctx.clock();
+    StoredFile f;
+    f.id = *id;
+    f.name = std::move(p.name);
+    f.created = f.updated = f.opened = now;
+    f.bytes = snapshot->size();
+    f.session = collab_hub_new_session_id();
+    f.ip = who.ip;
+    std::optional<std::string> owner;
+    if (!who.admin) {
+        auto token = random_token(kManageOwnerBytes);
+        if (!token) return manage_failed(token.error());
+        owner = std::move(*token);
+        f.owner_digest = secret_digest(*owner);
+        f.idle_secs = ctx.config.idle_secs;
+    }
+    if (auto ok = ctx.store.create_file(f, *snapshot); !ok) return manage_failed(ok.error());
+    auto edit = manage_make_link(ctx, f.id, Access::edit, "");
+    if (!edit) return manage_failed(edit.error());
+    auto view = manage_make_link(ctx, f.id, Access::view, "");
+    if (!view) return manage_failed(view.error());
+    if (!owner) return answer::Published{manage_info(f), std::move(*edit), std::move(*view)};
+    // Later requests on this connection are the new owner's.
+    who.file = f.id;
+    who.owner_ok = true;
+    return answer::Hosted{manage_info(f), std::move(*edit), std::move(*view), std::move(*owner), manage_expires(f)};
+}
+
+manage::ServerAnswer manage_join_code(ManageContext& ctx, const ManageIdentity& who, const manage::admin::JoinCode& r) {
+    auto f = manage_own(ctx, who, r.file);
+    if (!f) return manage_failed(f.error());
+    auto links = ctx.store.links(r.file);
+    if (!links) return manage_failed(links.error());
+    // The link by its id, or by its token as the app's sharing sends it.
+    const std::string digest = secret_digest(r.link);
+    const StoredLink* found = nullptr;
+    for (const StoredLink& l : *links)
+        if (l.id == r.link || secrets_equal(l.digest, digest)) found = &l;
+    if (found == nullptr) return manage_failed(kNoSuchLink);
+    for (int i = 0; i < kManageCodeTries; ++i) {
+        auto code = random_join_code();
+        if (!code) return manage_failed(code.error());
+        auto taken = ctx.store.code(*code);
+        if (!taken) return manage_failed(taken.error());
+        if (*taken) continue;
+        if (auto ok = ctx.store.add_code(StoredCode{*code, r.file, found->id, secret_digest(join_code_token(ctx.key, *code))});
+            !ok)
+            return manage_failed(ok.error());
+        return answer::Code{std::move(*code)};
+    }
+    return manage_failed("no free join code was found: try again");
+}
+
+manage::ServerAnswer manage_check(ManageContext& ctx, const manage::admin::CheckFiles& r) {
+    if (r.files.size() > kMaxCheckPairs) return manage_failed(kTooManyChecks);
+    answer::Owned out;
+    for (const auto& [file, owner] : r.files) {
+        auto f = ctx.store.file(file);
+        if (!f) return manage_failed(f.error());
+        if (!*f || (*f)->owner_digest.empty() || !secrets_equal((*f)->owner_digest, secret_digest(owner))) {
+            out.files.emplace_back(std::nullopt);
+            continue;
+        }
+        auto links = ctx.store.links(file);
+        if (!links) return manage_failed(links.error());
+        manage::OwnedFile owned{(*f)->name, {}, manage_expires(**f)};
+        for (const StoredLink& l : *links) owned.links.push_back(l.id);
+        out.files.emplace_back(std::move(owned));
+    }
+    return out;
+}
+
+}  // namespace
+
+bool manage_owner_matches(ServerStore& store, const std::string& file, const std::string& owner) {
+    if (file.empty() || owner.empty()) return false;
+    auto f = store.file(file);
+    if (!f || !*f || (*f)->owner_digest.empty()) return false;
+    return secrets_equal((*f)->owner_digest, secret_digest(owner));
+}
+
+manage::ServerAnswer manage_answer(ManageContext& ctx, ManageIdentity& who, manage::AdminRequest request,
+                                   std::uint64_t payload_bytes) {
+    namespace admin = manage::admin;
+    if (auto* p = std::get_if<admin::Publish>(&request)) return manage_publish(ctx, who, *p, payload_bytes);
+    if (const auto* r = std::get_if<admin::Links>(&request)) {
+        if (auto f = manage_own(ctx, who, r->file); !f) return manage_failed(f.error());
+        auto links = ctx.store.links(r->file);
+        if (!links) return manage_failed(links.error());
+        answer::Links out;
+        for (const StoredLink& l : *links) out.links.push_back(manage_link_info(l));
+        return out;
+    }
+    if (auto* r = std::get_if<admin::CreateLink>(&request)) {
+        if (auto f = manage_own(ctx, who, r->file); !f) return manage_failed(f.error());
+        if (r->label.size() > kMaxNameBytes) return manage_failed(kNameTooLong);
+        auto link = manage_make_link(ctx, r->file, r->access, std::move(r->label));
+        if (!link) return manage_failed(link.error());
+        return answer::Link{std::move(*link)};
+    }
+    if (const auto* r = std::get_if<admin::Revoke>(&request)) {
+        if (auto f = manage_own(ctx, who, r->file); !f) return manage_failed(f.error());
+        auto gone = ctx.store.revoke_link(r->file, r->link);
+        if (!gone) return manage_failed(gone.error());
+        if (!*gone) return manage_failed(kNoSuchLink);
+        if (ctx.on_revoked) ctx.on_revoked(r->file, r->link);
+        return answer::Done{};
+    }
+    if (const auto* r = std::get_if<admin::Remove>(&request)) {
+        if (auto f = manage_own(ctx, who, r->file); !f) return manage_failed(f.error());
+        auto gone = ctx.store.remove_file(r->file);
+        if (!gone) return manage_failed(gone.error());
+        if (!*gone) return manage_failed(kNoSuchFile);
+        if (ctx.on_removed) ctx.on_removed(r->file, "the file was removed from the server");
+        return answer::Done{};
+    }
+    if (const auto* r = std::get_if<admin::Rename>(&request)) {
+        if (auto f = manage_own(ctx, who, r->file); !f) return manage_failed(f.error());
+        if (r->name.size() > kMaxNameBytes) return manage_failed(kNameTooLong);
+        if (auto ok = ctx.store.rename_file(r->file, r->name, ctx.clock()); !ok) return manage_failed(ok.error());
+        return answer::Done{};
+    }
+    if (const auto* r = std::get_if<admin::JoinCode>(&request)) return manage_join_code(ctx, who, *r);
+    if (const auto* r = std::get_if<admin::CheckFiles>(&request)) return manage_check(ctx, *r);
+    return manage_failed(who.admin ? kNotAnswered : kOperatorOnly);
+}
+
+}  // namespace zelto::server

@@ -1,0 +1,385 @@
+#include <libpq-fe.h>
+
+#include <fmt/format.h>
+
+#include <cstdlib>
+#include <mutex>
+
+#include "store_schema.hpp"
+#include "zelto/server/server_store.hpp"
+
+namespace zelto::server {
+
+namespace {
+
+// Values go as text parameters, a blob as a binary one; every u64 is kept as the BIGINT of the
+// same bits, as the SQLite engine keeps it.
+class PgArgs {
+public:
+    PgArgs& text(std::string_view v) {
+        values_.emplace_back(v);
+        formats_.push_back(0);
+        return *this;
+    }
+    PgArgs& integer(std::uint64_t v) { return text(std::to_string(static_cast<std::int64_t>(v))); }
+    PgArgs& blob(const StoreBytes& v) {
+        values_.emplace_back(reinterpret_cast<const char*>(v.data()), v.size());
+        formats_.push_back(1);
+        return *this;
+    }
+    int count() const { return static_cast<int>(values_.size()); }
+    std::vector<const char*> pointers() const {
+        std::vector<const char*> p;
+        for (const std::string& v : values_) p.push_back(v.data());
+        return p;
+    }
+    std::vector<int> lengths() const {
+        std::vector<int> l;
+        for (const std::string& v : values_) l.push_back(static_cast<int>(v.size()));
+        return l;
+    }
+    const std::vector<int>& formats() const { return formats_; }
+
+private:
+    std::vector<std::string> values_;
+    std::vector<int> formats_;
+};
+
+struct PgResultFree {
+    void operator()(PGresult* r) const { PQclear(r); }
+};
+using PgResult = std::unique_ptr<PGresult, PgResultFree>;
+
+std::uint64_t pg_u64(const PGresult* r, int row, int col) {
+    return static_cast<std::uint64_t>(std::strtoll(PQgetvalue(r, row, col), nullptr, 10));
+}
+std::string pg_text(const PGresult* r, int row, int col) {
+    return std::string(PQgetvalue(r, row, col), static_cast<std::size_t>(PQgetlength(r, row, col)));
+}
+StoreBytes pg_blob(const PGresult* r, int row, int col) {
+    std::size_t n = 0;
+    unsigned char* raw = PQunescapeBytea(reinterpret_cast<const unsigned char*>(PQgetvalue(r, row, col)), &n);
+    if (raw == nullptr) return {};
+    StoreBytes out(raw, raw + n);
+    PQfreemem(raw);
+    return out;
+}
+
+constexpr std::string_view kPgFileColumns =
+    "id, name, created, updated, opened, seq, bytes, session, next_client, owner_digest, idle_secs, ip, snapshot_seq";
+
+StoredFile pg_file_row(const PGresult* r, int i) {
+    StoredFile f;
+    f.id = pg_text(r, i, 0);
+    f.name = pg_text(r, i, 1);
+    f.created = pg_u64(r, i, 2);
+    f.updated = pg_u64(r, i, 3);
+    f.opened = pg_u64(r, i, 4);
+    f.seq = pg_u64(r, i, 5);
+    f.bytes = pg_u64(r, i, 6);
+    f.session = pg_u64(r, i, 7);
+    f.next_client = static_cast<std::uint32_t>(pg_u64(r, i, 8));
+    f.owner_digest = pg_text(r, i, 9);
+    f.idle_secs = pg_u64(r, i, 10);
+    f.ip = pg_text(r, i, 11);
+    f.snapshot_seq = pg_u64(r, i, 12);
+    return f;
+}
+
+StoredLink pg_link_row(const PGresult* r, int i) {
+    return StoredLink{pg_text(r, i, 0), pg_text(r, i, 1), pg_u64(r, i, 2) != 0, pg_text(r, i, 3), pg_u64(r, i, 4),
+                      pg_text(r, i, 5)};
+}
+
+StoredCode pg_code_row(const PGresult* r, int i) {
+    return StoredCode{pg_text(r, i, 0), pg_text(r, i, 1), pg_text(r, i, 2), pg_text(r, i, 3)};
+}
+
+class PgStore final : public ServerStore {
+public:
+    explicit PgStore(PGconn* c) : conn_(c) {}
+    ~PgStore() override { PQfinish(conn_); }
+
+    std::string failure() const {
+        std::string m = PQerrorMessage(conn_);
+        while (!m.empty() && (m.back() == '\n' || m.back() == ' ')) m.pop_back();
+        return fmt::format("the server's database failed: {}", m.empty() ? "no answer" : m);
+    }
+
+    // One statement; a connection found broken is reset once first, so a database that comes back
+    // is used again.
+    StoreResult<PgResult> run(std::string_view sql, const PgArgs& args = {}) {
+        if (PQstatus(conn_) != CONNECTION_OK) PQreset(conn_);
+        const std::string text(sql);
+        const auto values = args.pointers();
+        const auto lengths = args.lengths();
+        PgResult r(PQexecParams(conn_, text.c_str(), args.count(), nullptr, values.data(), lengths.data(),
+                                args.formats().data(), 0));
+        const auto status = r ? PQresultStatus(r.get()) : PGRES_FATAL_ERROR;
+        if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
+            std::string m = r ? PQresultErrorMessage(r.get()) : std::string();
+            while (!m.empty() && (m.back() == '\n' || m.back() == ' ')) m.pop_back();
+            return std::unexpected(m.empty() ? failure() : fmt::format("the server's database failed: {}", m));
+        }
+        return r;
+    }
+    StoreResult<void> exec(std::string_view sql, const PgArgs& args = {}) {
+        auto r = run(sql, args);
+        if (!r) return std::unexpected(r.error());
+        return {};
+    }
+    StoreResult<bool> changed(std::string_view sql, const PgArgs& args) {
+        auto r = run(sql, args);
+        if (!r) return std::unexpected(r.error());
+        return std::string_view(PQcmdTuples(r->get())) != "0";
+    }
+    template <class F>
+    StoreResult<void> transaction(F body) {
+        if (auto ok = exec("BEGIN"); !ok) return ok;
+        auto done = body();
+        if (!done) {
+            (void)exec("ROLLBACK");
+            return done;
+        }
+        if (auto ok = exec("COMMIT"); !ok) {
+            (void)exec("ROLLBACK");
+            return ok;
+        }
+        return {};
+    }
+
+    StoreResult<void> migrate() {
+        std::lock_guard lock(mutex_);
+        return transaction([&]() -> StoreResult<void> {
+            // Two servers starting on one database migrate one after the other.
+            if (auto ok = exec("SELECT pg_advisory_xact_lock(47910)"); !ok) return ok;
+            if (auto ok = exec("CREATE TABLE IF NOT EXISTS zelto_schema (version INTEGER NOT NULL)"); !ok) return ok;
+            auto v = run("SELECT version FROM zelto_schema");
+            if (!v) return std::unexpected(v.error());
+            const bool fresh = PQntuples(v->get()) == 0;
+            const std::size_t have = fresh ? 0 : static_cast<std::size_t>(pg_u64(v->get(), 0, 0));
+            if (have > kStoreMigrations.size())
+                return std::unexpected(fmt::format("the server's database is of a later version ({}, this server knows {})",
+                                                   have, kStoreMigrations.size()));
+            for (std::size_t i = have; i < kStoreMigrations.size(); ++i) {
+                PgResult r(PQexec(conn_, store_migration_sql(StoreDialect::postgres, i).c_str()));
+                if (!r || PQresultStatus(r.get()) != PGRES_COMMAND_OK) return std::unexpected(failure());
+            }
+            return exec(fresh ? "INSERT INTO zelto_schema (version) VALUES ($1)" : "UPDATE zelto_schema SET version = $1",
+                        PgArgs().integer(kStoreMigrations.size()));
+        });
+    }
+
+    StoreResult<void> create_file(const StoredFile& f, const StoreBytes& snapshot) override {
+        std::lock_guard lock(mutex_);
+        return exec("INSERT INTO files (id, name, created, updated, opened, seq, bytes, session, next_client, "
+                    "owner_digest, idle_secs, ip, snapshot_seq, snapshot) "
+                    "VALUES ($1,$2,$3,$4,$5,$6,$7,$8,$9,$10,$11,$12,$13,$14)",
+                    PgArgs().text(f.id).text(f.name).integer(f.created).integer(f.updated).integer(f.opened)
+                        .integer(f.seq).integer(f.bytes).integer(f.session).integer(f.next_client).text(f.owner_digest)
+                        .integer(f.idle_secs).text(f.ip).integer(f.snapshot_seq).blob(snapshot));
+    }
+
+    StoreResult<std::optional<StoredFile>> file(std::string_view id) override {
+        std::lock_guard lock(mutex_);
+        auto r = run(fmt::format("SELECT {} FROM files WHERE id = $1", kPgFileColumns), PgArgs().text(id));
+        if (!r) return std::unexpected(r.error());
+        if (PQntuples(r->get()) == 0) return std::optional<StoredFile>();
+        return std::optional<StoredFile>(pg_file_row(r->get(), 0));
+    }
+
+    StoreResult<std::vector<StoredFile>> files() override {
+        std::lock_guard lock(mutex_);
+        auto r = run(fmt::format("SELECT {} FROM files ORDER BY created, id", kPgFileColumns));
+        if (!r) return std::unexpected(r.error());
+        std::vector<StoredFile> out;
+        for (int i = 0; i < PQntuples(r->get()); ++i) out.push_back(pg_file_row(r->get(), i));
+        return out;
+    }
+
+    StoreResult<std::uint64_t> count_kept_from(std::string_view ip) override {
+        std::lock_guard lock(mutex_);
+        auto r = run("SELECT count(*) FROM files WHERE owner_digest <> '' AND ip = $1", PgArgs().text(ip));
+        if (!r) return std::unexpected(r.error());
+        return pg_u64(r->get(), 0, 0);
+    }
+
+    StoreResult<void> rename_file(std::string_view id, std::string_view name, std::uint64_t now) override {
+        std::lock_guard lock(mutex_);
+        return exec("UPDATE files SET name = $1, updated = $2 WHERE id = $3", PgArgs().text(name).integer(now).text(id));
+    }
+
+    StoreResult<bool> remove_file(std::string_view id) override {
+        std::lock_guard lock(mutex_);
+        return changed("DELETE FROM files WHERE id = $1", PgArgs().text(id));
+    }
+
+    StoreResult<void> set_opened(std::string_view id, std::uint64_t now) override {
+        std::lock_guard lock(mutex_);
+        return exec("UPDATE files SET opened = $1 WHERE id = $2", PgArgs().integer(now).text(id));
+    }
+
+    StoreResult<void> set_next_client(std::string_view id, std::uint32_t next_client) override {
+        std::lock_guard lock(mutex_);
+        return exec("UPDATE files SET next_client = $1 WHERE id = $2", PgArgs().integer(next_client).text(id));
+    }
+
+    StoreResult<StoreBytes> snapshot(std::string_view id) override {
+        std::lock_guard lock(mutex_);
+        auto r = run("SELECT snapshot FROM files WHERE id = $1", PgArgs().text(id));
+        if (!r) return std::unexpected(r.error());
+        if (PQntuples(r->get()) == 0) return std::unexpected(std::string("the file is gone from the server"));
+        return pg_blob(r->get(), 0, 0);
+    }
+
+    StoreResult<void> append_batches(std::string_view id, const std::vector<StoredBatch>& bs, std::uint64_t now) override {
+        std::lock_guard lock(mutex_);
+        if (bs.empty()) return {};
+        return transaction([&]() -> StoreResult<void> {
+            std::uint64_t bytes = 0;
+            for (const StoredBatch& b : bs) {
+                if (auto ok = exec("INSERT INTO batches (file, seq, author, batch_id, body) VALUES ($1,$2,$3,$4,$5)",
+                                   PgArgs().text(id).integer(b.seq).integer(b.author).integer(b.batch_id).blob(b.body));
+                    !ok)
+                    return ok;
+                if (auto ok = exec("INSERT INTO clients (file, client, last_batch) VALUES ($1,$2,$3) "
+                                   "ON CONFLICT (file, client) DO UPDATE SET last_batch = excluded.last_batch",
+                                   PgArgs().text(id).integer(b.author).integer(b.batch_id));
+                    !ok)
+                    return ok;
+                bytes += b.body.size();
+            }
+            return exec("UPDATE files SET seq = $1, updated = $2, bytes = bytes + $3 WHERE id = $4",
+                        PgArgs().integer(bs.back().seq).integer(now).integer(bytes).text(id));
+        });
+    }
+
+    StoreResult<std::vector<StoredBatch>> batches_after(std::string_view id, std::uint64_t seq) override {
+        std::lock_guard lock(mutex_);
+        auto r = run("SELECT seq, author, batch_id, body FROM batches WHERE file = $1 AND seq > $2 ORDER BY seq",
+                     PgArgs().text(id).integer(seq));
+        if (!r) return std::unexpected(r.error());
+        std::vector<StoredBatch> out;
+        for (int i = 0; i < PQntuples(r->get()); ++i)
+            out.push_back(StoredBatch{pg_u64(r->get(), i, 0), static_cast<std::uint32_t>(pg_u64(r->get(), i, 1)),
+                                      pg_u64(r->get(), i, 2), pg_blob(r->get(), i, 3)});
+        return out;
+    }
+
+    StoreResult<std::vector<std::pair<std::uint32_t, std::uint64_t>>> client_batches(std::string_view id) override {
+        std::lock_guard lock(mutex_);
+        auto r = run("SELECT client, last_batch FROM clients WHERE file = $1 ORDER BY client", PgArgs().text(id));
+        if (!r) return std::unexpected(r.error());
+        std::vector<std::pair<std::uint32_t, std::uint64_t>> out;
+        for (int i = 0; i < PQntuples(r->get()); ++i)
+            out.emplace_back(static_cast<std::uint32_t>(pg_u64(r->get(), i, 0)), pg_u64(r->get(), i, 1));
+        return out;
+    }
+
+    StoreResult<void> compact(std::string_view id, std::uint64_t seq, const StoreBytes& snapshot) override {
+        std::lock_guard lock(mutex_);
+        return transaction([&]() -> StoreResult<void> {
+            if (auto ok = exec("UPDATE files SET snapshot = $1, snapshot_seq = $2, bytes = $3 WHERE id = $4",
+                               PgArgs().blob(snapshot).integer(seq).integer(snapshot.size()).text(id));
+                !ok)
+                return ok;
+            return exec("DELETE FROM batches WHERE file = $1 AND seq <= $2", PgArgs().text(id).integer(seq));
+        });
+    }
+
+    StoreResult<void> add_link(const StoredLink& l) override {
+        std::lock_guard lock(mutex_);
+        return exec("INSERT INTO links (id, file, view, label, created, digest) VALUES ($1,$2,$3,$4,$5,$6)",
+                    PgArgs().text(l.id).text(l.file).integer(l.view ? 1 : 0).text(l.label).integer(l.created).text(l.digest));
+    }
+
+    StoreResult<std::vector<StoredLink>> links(std::string_view file) override {
+        std::lock_guard lock(mutex_);
+        auto r = run("SELECT id, file, view, label, created, digest FROM links WHERE file = $1 ORDER BY created, id",
+                     PgArgs().text(file));
+        if (!r) return std::unexpected(r.error());
+        std::vector<StoredLink> out;
+        for (int i = 0; i < PQntuples(r->get()); ++i) out.push_back(pg_link_row(r->get(), i));
+        return out;
+    }
+
+    StoreResult<bool> revoke_link(std::string_view file, std::string_view link) override {
+        std::lock_guard lock(mutex_);
+        return changed("DELETE FROM links WHERE file = $1 AND id = $2", PgArgs().text(file).text(link));
+    }
+
+    StoreResult<void> add_code(const StoredCode& c) override {
+        std::lock_guard lock(mutex_);
+        return exec("INSERT INTO codes (code, file, link, digest) VALUES ($1,$2,$3,$4)",
+                    PgArgs().text(c.code).text(c.file).text(c.link).text(c.digest));
+    }
+
+    StoreResult<std::optional<StoredCode>> code(std::string_view code) override {
+        std::lock_guard lock(mutex_);
+        auto r = run("SELECT code, file, link, digest FROM codes WHERE code = $1", PgArgs().text(code));
+        if (!r) return std::unexpected(r.error());
+        if (PQntuples(r->get()) == 0) return std::optional<StoredCode>();
+        return std::optional<StoredCode>(pg_code_row(r->get(), 0));
+    }
+
+    StoreResult<std::vector<StoredCode>> codes(std::string_view file) override {
+        std::lock_guard lock(mutex_);
+        auto r = run("SELECT code, file, link, digest FROM codes WHERE file = $1 ORDER BY code", PgArgs().text(file));
+        if (!r) return std::unexpected(r.error());
+        std::vector<StoredCode> out;
+        for (int i = 0; i < PQntuples(r->get()); ++i) out.push_back(pg_code_row(r->get(), i));
+        return out;
+    }
+
+    StoreResult<void> add_report(const StoredReport& rep) override {
+        std::lock_guard lock(mutex_);
+        return exec("INSERT INTO reports (at, file, link, ip, reason) VALUES ($1,$2,$3,$4,$5)",
+                    PgArgs().integer(rep.at).text(rep.file).text(rep.link).text(rep.ip).text(rep.reason));
+    }
+
+    StoreResult<std::vector<StoredReport>> reports() override {
+        std::lock_guard lock(mutex_);
+        auto r = run("SELECT at, file, link, ip, reason FROM reports ORDER BY id");
+        if (!r) return std::unexpected(r.error());
+        std::vector<StoredReport> out;
+        for (int i = 0; i < PQntuples(r->get()); ++i)
+            out.push_back(StoredReport{pg_u64(r->get(), i, 0), pg_text(r->get(), i, 1), pg_text(r->get(), i, 2),
+                                       pg_text(r->get(), i, 3), pg_text(r->get(), i, 4)});
+        return out;
+    }
+
+    StoreResult<std::vector<std::string>> idle_files(std::uint64_t now) override {
+        std::lock_guard lock(mutex_);
+        auto r = run("SELECT id FROM files WHERE owner_digest <> '' AND idle_secs > 0 AND opened + idle_secs <= $1 "
+                     "ORDER BY id",
+                     PgArgs().integer(now));
+        if (!r) return std::unexpected(r.error());
+        std::vector<std::string> out;
+        for (int i = 0; i < PQntuples(r->get()); ++i) out.push_back(pg_text(r->get(), i, 0));
+        return out;
+    }
+
+private:
+    std::mutex mutex_;
+    PGconn* conn_;
+};
+
+}  // namespace
+
+StoreResult<std::unique_ptr<ServerStore>> open_postgres_store(const std::string& url) {
+    PGconn* c = PQconnectdb(url.c_str());
+    if (c == nullptr) return std::unexpected(std::string("can't reach the server's database: out of memory"));
+    if (PQstatus(c) != CONNECTION_OK) {
+        std::string m = PQerrorMessage(c);
+        while (!m.empty() && (m.back() == '\n' || m.back() == ' ')) m.pop_back();
+        PQfinish(c);
+        return std::unexpected(fmt::format("can't reach the server's database: {}", m));
+    }
+    // The database's notices (a table that exists already) are not the operator's concern.
+    PQsetNoticeProcessor(c, [](void*, const char*) {}, nullptr);
+    auto store = std::make_unique<PgStore>(c);
+    if (auto ok = store->migrate(); !ok) return std::unexpected(ok.error());
+    return std::unique_ptr<ServerStore>(std::move(store));
+}
+
+}  // namespace zelto::server

@@ -1,0 +1,139 @@
+#include "zelto/server/server_config.hpp"
+
+#include <fmt/format.h>
+
+#include <charconv>
+#include <fstream>
+#include <sstream>
+
+namespace zelto::server {
+
+namespace {
+
+std::string_view config_trim(std::string_view s) {
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
+    return s;
+}
+
+std::expected<std::uint64_t, std::string> config_number(std::string_view name, std::string_view v, std::uint64_t max) {
+    std::uint64_t out = 0;
+    const auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), out);
+    if (ec != std::errc() || end != v.data() + v.size() || out > max)
+        return std::unexpected(fmt::format("{} must be a number from 0 to {}", name, max));
+    return out;
+}
+
+std::expected<void, std::string> config_set(ServerConfig& c, std::string_view key, std::string_view value) {
+    auto number = [&](std::uint64_t max) { return config_number(key, value, max); };
+    if (key == "port") {
+        auto n = number(65535);
+        if (!n) return std::unexpected(n.error());
+        c.port = static_cast<std::uint16_t>(*n);
+    } else if (key == "bind") {
+        if (value == "local")
+            c.bind = "127.0.0.1";
+        else if (value == "lan")
+            c.bind = "0.0.0.0";
+        else
+            c.bind = std::string(value);
+    } else if (key == "data") {
+        c.data_dir = std::string(value);
+    } else if (key == "db") {
+        c.db = std::string(value);
+    } else if (key == "tls_cert") {
+        c.tls_cert = std::string(value);
+    } else if (key == "tls_key") {
+        c.tls_key = std::string(value);
+    } else if (key == "open") {
+        if (value != "true" && value != "false") return std::unexpected(std::string("open must be true or false"));
+        c.open = value == "true";
+    } else if (key == "operator") {
+        c.operator_name = std::string(value);
+    } else if (key == "terms") {
+        c.terms = std::string(value);
+    } else if (key == "idle_secs") {
+        auto n = number(UINT32_MAX);
+        if (!n) return std::unexpected(n.error());
+        c.idle_secs = *n;
+    } else if (key == "max_file_mb") {
+        auto n = number(kMaxMessageBytes >> 20);
+        if (!n) return std::unexpected(n.error());
+        c.max_file_mb = *n;
+    } else if (key == "threads") {
+        auto n = number(1024);
+        if (!n) return std::unexpected(n.error());
+        c.threads = static_cast<unsigned>(*n);
+    } else {
+        return std::unexpected(fmt::format("there is no setting {}", key));
+    }
+    return {};
+}
+
+}  // namespace
+
+std::expected<void, std::string> server_read_config(const std::string& text, ServerConfig& config) {
+    std::istringstream in(text);
+    std::string line;
+    int number = 0;
+    while (std::getline(in, line)) {
+        ++number;
+        std::string_view l = config_trim(line);
+        if (l.empty() || l.front() == '#') continue;
+        const std::size_t eq = l.find('=');
+        if (eq == std::string_view::npos) return std::unexpected(fmt::format("line {} has no '='", number));
+        if (auto ok = config_set(config, config_trim(l.substr(0, eq)), config_trim(l.substr(eq + 1))); !ok)
+            return std::unexpected(fmt::format("line {}: {}", number, ok.error()));
+    }
+    return {};
+}
+
+std::expected<ServerCommand, std::string> server_parse_args(const std::vector<std::string>& args) {
+    ServerCommand cmd;
+    std::size_t i = 0;
+    if (!args.empty() && args[0] == "key") {
+        cmd.print_key = true;
+        i = 1;
+    }
+    std::optional<std::string> config_file;
+    std::vector<std::pair<std::string, std::string>> given;
+    for (; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        static constexpr std::pair<std::string_view, std::string_view> kOptions[] = {
+            {"--data", "data"}, {"--port", "port"}, {"--bind", "bind"}, {"--tls-cert", "tls_cert"},
+            {"--tls-key", "tls_key"}, {"--db", "db"}, {"--config", ""}};
+        bool known = false;
+        for (const auto& [flag, key] : kOptions) {
+            if (a != flag) continue;
+            known = true;
+            if (i + 1 >= args.size()) return std::unexpected(fmt::format("{} needs a value", flag));
+            if (cmd.print_key && flag != "--data") return std::unexpected(std::string("zelto-server key takes only --data DIR"));
+            if (key.empty())
+                config_file = args[++i];
+            else
+                given.emplace_back(std::string(key), args[++i]);
+        }
+        if (!known) return std::unexpected(fmt::format("unknown argument {} (see zelto-server --help)", a));
+    }
+    if (config_file) {
+        std::ifstream f(*config_file);
+        if (!f) return std::unexpected(fmt::format("can't read {}", *config_file));
+        std::stringstream text;
+        text << f.rdbuf();
+        if (auto ok = server_read_config(text.str(), cmd.config); !ok)
+            return std::unexpected(fmt::format("{}: {}", *config_file, ok.error()));
+    }
+    // The command line wins over the file.
+    for (const auto& [key, value] : given)
+        if (auto ok = config_set(cmd.config, key, value); !ok) return std::unexpected(ok.error());
+    if (cmd.config.tls_cert.empty() != cmd.config.tls_key.empty())
+        return std::unexpected(std::string("--tls-cert and --tls-key go together"));
+    return cmd;
+}
+
+manage::HostInfo server_host_info(const ServerConfig& config) {
+    return manage::HostInfo{config.open, config.operator_name, config.terms, config.idle_secs, config.max_file_mb,
+                            std::nullopt};
+}
+
+}  // namespace zelto::server

@@ -1,0 +1,398 @@
+#include <sqlite3.h>
+
+#include <fmt/format.h>
+
+#include <array>
+#include <mutex>
+
+#include "store_schema.hpp"
+#include "zelto/server/server_store.hpp"
+
+namespace zelto::server {
+
+namespace {
+
+using SqlInt = sqlite3_int64;
+
+SqlInt sql_int(std::uint64_t v) { return static_cast<SqlInt>(v); }
+std::uint64_t sql_u64(SqlInt v) { return static_cast<std::uint64_t>(v); }
+
+// One prepared statement, its values bound by position, finalised when it goes.
+class SqliteStmt {
+public:
+    SqliteStmt(sqlite3* db, std::string_view sql) : db_(db) {
+        ok_ = sqlite3_prepare_v2(db, sql.data(), static_cast<int>(sql.size()), &stmt_, nullptr) == SQLITE_OK;
+    }
+    ~SqliteStmt() { sqlite3_finalize(stmt_); }
+    SqliteStmt(const SqliteStmt&) = delete;
+    SqliteStmt& operator=(const SqliteStmt&) = delete;
+
+    SqliteStmt& text(std::string_view v) {
+        ok_ = ok_ && sqlite3_bind_text(stmt_, ++at_, v.data(), static_cast<int>(v.size()), SQLITE_TRANSIENT) == SQLITE_OK;
+        return *this;
+    }
+    SqliteStmt& integer(std::uint64_t v) {
+        ok_ = ok_ && sqlite3_bind_int64(stmt_, ++at_, sql_int(v)) == SQLITE_OK;
+        return *this;
+    }
+    SqliteStmt& blob(const StoreBytes& v) {
+        // An empty vector has no data pointer, which would bind NULL.
+        ok_ = ok_ && (v.empty() ? sqlite3_bind_zeroblob(stmt_, ++at_, 0)
+                                : sqlite3_bind_blob64(stmt_, ++at_, v.data(), v.size(), SQLITE_TRANSIENT)) == SQLITE_OK;
+        return *this;
+    }
+    // True with a row to read, false at the end; the failure is the database's sentence.
+    StoreResult<bool> step() {
+        if (!ok_) return std::unexpected(error());
+        const int rc = sqlite3_step(stmt_);
+        if (rc == SQLITE_ROW) return true;
+        if (rc == SQLITE_DONE) return false;
+        ok_ = false;
+        return std::unexpected(error());
+    }
+    StoreResult<void> run() {
+        auto r = step();
+        if (!r) return std::unexpected(r.error());
+        return {};
+    }
+    std::string col_text(int i) const {
+        const auto* p = sqlite3_column_text(stmt_, i);
+        return p ? std::string(reinterpret_cast<const char*>(p), static_cast<std::size_t>(sqlite3_column_bytes(stmt_, i)))
+                 : std::string();
+    }
+    std::uint64_t col_u64(int i) const { return sql_u64(sqlite3_column_int64(stmt_, i)); }
+    StoreBytes col_blob(int i) const {
+        const auto* p = static_cast<const std::uint8_t*>(sqlite3_column_blob(stmt_, i));
+        const auto n = static_cast<std::size_t>(sqlite3_column_bytes(stmt_, i));
+        return p ? StoreBytes(p, p + n) : StoreBytes();
+    }
+
+private:
+    std::string error() const { return fmt::format("the server's database failed: {}", sqlite3_errmsg(db_)); }
+    sqlite3* db_;
+    sqlite3_stmt* stmt_ = nullptr;
+    int at_ = 0;
+    bool ok_ = false;
+};
+
+constexpr std::string_view kSqliteFileColumns =
+    "id, name, created, updated, opened, seq, bytes, session, next_client, owner_digest, idle_secs, ip, snapshot_seq";
+
+StoredFile sqlite_file_row(const SqliteStmt& s) {
+    StoredFile f;
+    f.id = s.col_text(0);
+    f.name = s.col_text(1);
+    f.created = s.col_u64(2);
+    f.updated = s.col_u64(3);
+    f.opened = s.col_u64(4);
+    f.seq = s.col_u64(5);
+    f.bytes = s.col_u64(6);
+    f.session = s.col_u64(7);
+    f.next_client = static_cast<std::uint32_t>(s.col_u64(8));
+    f.owner_digest = s.col_text(9);
+    f.idle_secs = s.col_u64(10);
+    f.ip = s.col_text(11);
+    f.snapshot_seq = s.col_u64(12);
+    return f;
+}
+
+StoredLink sqlite_link_row(const SqliteStmt& s) {
+    return StoredLink{s.col_text(0), s.col_text(1), s.col_u64(2) != 0, s.col_text(3), s.col_u64(4), s.col_text(5)};
+}
+
+class SqliteStore final : public ServerStore {
+public:
+    explicit SqliteStore(sqlite3* db) : db_(db) {}
+    ~SqliteStore() override { sqlite3_close_v2(db_); }
+
+    StoreResult<void> exec(std::string_view sql) {
+        char* err = nullptr;
+        const std::string text(sql);
+        if (sqlite3_exec(db_, text.c_str(), nullptr, nullptr, &err) == SQLITE_OK) return {};
+        std::string out = fmt::format("the server's database failed: {}", err ? err : sqlite3_errmsg(db_));
+        sqlite3_free(err);
+        return std::unexpected(out);
+    }
+
+    StoreResult<void> migrate() {
+        if (auto ok = exec("PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL; PRAGMA foreign_keys=ON;"); !ok) return ok;
+        SqliteStmt v(db_, "PRAGMA user_version");
+        auto row = v.step();
+        if (!row) return std::unexpected(row.error());
+        const auto have = static_cast<std::size_t>(v.col_u64(0));
+        if (have > kStoreMigrations.size())
+            return std::unexpected(fmt::format("the server's database is of a later version ({}, this server knows {})",
+                                               have, kStoreMigrations.size()));
+        if (have == kStoreMigrations.size()) return {};
+        if (auto ok = exec("BEGIN IMMEDIATE"); !ok) return ok;
+        for (std::size_t i = have; i < kStoreMigrations.size(); ++i)
+            if (auto ok = exec(store_migration_sql(StoreDialect::sqlite, i)); !ok) {
+                (void)exec("ROLLBACK");
+                return ok;
+            }
+        if (auto ok = exec(fmt::format("PRAGMA user_version={}", kStoreMigrations.size())); !ok) {
+            (void)exec("ROLLBACK");
+            return ok;
+        }
+        return exec("COMMIT");
+    }
+
+    StoreResult<void> create_file(const StoredFile& f, const StoreBytes& snapshot) override {
+        std::lock_guard lock(mutex_);
+        return SqliteStmt(db_, "INSERT INTO files (id, name, created, updated, opened, seq, bytes, session, next_client, "
+                               "owner_digest, idle_secs, ip, snapshot_seq, snapshot) "
+                               "VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?)")
+            .text(f.id).text(f.name).integer(f.created).integer(f.updated).integer(f.opened).integer(f.seq)
+            .integer(f.bytes).integer(f.session).integer(f.next_client).text(f.owner_digest).integer(f.idle_secs)
+            .text(f.ip).integer(f.snapshot_seq).blob(snapshot)
+            .run();
+    }
+
+    StoreResult<std::optional<StoredFile>> file(std::string_view id) override {
+        std::lock_guard lock(mutex_);
+        SqliteStmt s(db_, fmt::format("SELECT {} FROM files WHERE id = ?", kSqliteFileColumns));
+        s.text(id);
+        auto row = s.step();
+        if (!row) return std::unexpected(row.error());
+        if (!*row) return std::optional<StoredFile>();
+        return std::optional<StoredFile>(sqlite_file_row(s));
+    }
+
+    StoreResult<std::vector<StoredFile>> files() override {
+        std::lock_guard lock(mutex_);
+        SqliteStmt s(db_, fmt::format("SELECT {} FROM files ORDER BY created, id", kSqliteFileColumns));
+        std::vector<StoredFile> out;
+        for (;;) {
+            auto row = s.step();
+            if (!row) return std::unexpected(row.error());
+            if (!*row) return out;
+            out.push_back(sqlite_file_row(s));
+        }
+    }
+
+    StoreResult<std::uint64_t> count_kept_from(std::string_view ip) override {
+        std::lock_guard lock(mutex_);
+        SqliteStmt s(db_, "SELECT count(*) FROM files WHERE owner_digest <> '' AND ip = ?");
+        s.text(ip);
+        auto row = s.step();
+        if (!row) return std::unexpected(row.error());
+        return s.col_u64(0);
+    }
+
+    StoreResult<void> rename_file(std::string_view id, std::string_view name, std::uint64_t now) override {
+        std::lock_guard lock(mutex_);
+        return SqliteStmt(db_, "UPDATE files SET name = ?, updated = ? WHERE id = ?").text(name).integer(now).text(id).run();
+    }
+
+    StoreResult<bool> remove_file(std::string_view id) override {
+        std::lock_guard lock(mutex_);
+        auto ok = SqliteStmt(db_, "DELETE FROM files WHERE id = ?").text(id).run();
+        if (!ok) return std::unexpected(ok.error());
+        return sqlite3_changes(db_) > 0;
+    }
+
+    StoreResult<void> set_opened(std::string_view id, std::uint64_t now) override {
+        std::lock_guard lock(mutex_);
+        return SqliteStmt(db_, "UPDATE files SET opened = ? WHERE id = ?").integer(now).text(id).run();
+    }
+
+    StoreResult<void> set_next_client(std::string_view id, std::uint32_t next_client) override {
+        std::lock_guard lock(mutex_);
+        return SqliteStmt(db_, "UPDATE files SET next_client = ? WHERE id = ?").integer(next_client).text(id).run();
+    }
+
+    StoreResult<StoreBytes> snapshot(std::string_view id) override {
+        std::lock_guard lock(mutex_);
+        SqliteStmt s(db_, "SELECT snapshot FROM files WHERE id = ?");
+        s.text(id);
+        auto row = s.step();
+        if (!row) return std::unexpected(row.error());
+        if (!*row) return std::unexpected(std::string("the file is gone from the server"));
+        return s.col_blob(0);
+    }
+
+    StoreResult<void> append_batches(std::string_view id, const std::vector<StoredBatch>& bs, std::uint64_t now) override {
+        std::lock_guard lock(mutex_);
+        if (bs.empty()) return {};
+        if (auto ok = exec("BEGIN IMMEDIATE"); !ok) return ok;
+        auto done = [&]() -> StoreResult<void> {
+            std::uint64_t bytes = 0;
+            for (const StoredBatch& b : bs) {
+                if (auto ok = SqliteStmt(db_, "INSERT INTO batches (file, seq, author, batch_id, body) VALUES (?,?,?,?,?)")
+                                  .text(id).integer(b.seq).integer(b.author).integer(b.batch_id).blob(b.body).run();
+                    !ok)
+                    return ok;
+                if (auto ok = SqliteStmt(db_, "INSERT INTO clients (file, client, last_batch) VALUES (?,?,?) "
+                                              "ON CONFLICT (file, client) DO UPDATE SET last_batch = excluded.last_batch")
+                                  .text(id).integer(b.author).integer(b.batch_id).run();
+                    !ok)
+                    return ok;
+                bytes += b.body.size();
+            }
+            return SqliteStmt(db_, "UPDATE files SET seq = ?, updated = ?, bytes = bytes + ? WHERE id = ?")
+                .integer(bs.back().seq).integer(now).integer(bytes).text(id).run();
+        }();
+        if (!done) {
+            (void)exec("ROLLBACK");
+            return done;
+        }
+        if (auto ok = exec("COMMIT"); !ok) {
+            (void)exec("ROLLBACK");
+            return ok;
+        }
+        return {};
+    }
+
+    StoreResult<std::vector<StoredBatch>> batches_after(std::string_view id, std::uint64_t seq) override {
+        std::lock_guard lock(mutex_);
+        SqliteStmt s(db_, "SELECT seq, author, batch_id, body FROM batches WHERE file = ? AND seq > ? ORDER BY seq");
+        s.text(id).integer(seq);
+        std::vector<StoredBatch> out;
+        for (;;) {
+            auto row = s.step();
+            if (!row) return std::unexpected(row.error());
+            if (!*row) return out;
+            out.push_back(StoredBatch{s.col_u64(0), static_cast<std::uint32_t>(s.col_u64(1)), s.col_u64(2), s.col_blob(3)});
+        }
+    }
+
+    StoreResult<std::vector<std::pair<std::uint32_t, std::uint64_t>>> client_batches(std::string_view id) override {
+        std::lock_guard lock(mutex_);
+        SqliteStmt s(db_, "SELECT client, last_batch FROM clients WHERE file = ? ORDER BY client");
+        s.text(id);
+        std::vector<std::pair<std::uint32_t, std::uint64_t>> out;
+        for (;;) {
+            auto row = s.step();
+            if (!row) return std::unexpected(row.error());
+            if (!*row) return out;
+            out.emplace_back(static_cast<std::uint32_t>(s.col_u64(0)), s.col_u64(1));
+        }
+    }
+
+    StoreResult<void> compact(std::string_view id, std::uint64_t seq, const StoreBytes& snapshot) override {
+        std::lock_guard lock(mutex_);
+        if (auto ok = exec("BEGIN IMMEDIATE"); !ok) return ok;
+        auto done = [&]() -> StoreResult<void> {
+            if (auto ok = SqliteStmt(db_, "UPDATE files SET snapshot = ?, snapshot_seq = ?, bytes = ? WHERE id = ?")
+                              .blob(snapshot).integer(seq).integer(snapshot.size()).text(id).run();
+                !ok)
+                return ok;
+            return SqliteStmt(db_, "DELETE FROM batches WHERE file = ? AND seq <= ?").text(id).integer(seq).run();
+        }();
+        if (!done) {
+            (void)exec("ROLLBACK");
+            return done;
+        }
+        return exec("COMMIT");
+    }
+
+    StoreResult<void> add_link(const StoredLink& l) override {
+        std::lock_guard lock(mutex_);
+        return SqliteStmt(db_, "INSERT INTO links (id, file, view, label, created, digest) VALUES (?,?,?,?,?,?)")
+            .text(l.id).text(l.file).integer(l.view ? 1 : 0).text(l.label).integer(l.created).text(l.digest).run();
+    }
+
+    StoreResult<std::vector<StoredLink>> links(std::string_view file) override {
+        std::lock_guard lock(mutex_);
+        SqliteStmt s(db_, "SELECT id, file, view, label, created, digest FROM links WHERE file = ? ORDER BY created, id");
+        s.text(file);
+        std::vector<StoredLink> out;
+        for (;;) {
+            auto row = s.step();
+            if (!row) return std::unexpected(row.error());
+            if (!*row) return out;
+            out.push_back(sqlite_link_row(s));
+        }
+    }
+
+    StoreResult<bool> revoke_link(std::string_view file, std::string_view link) override {
+        std::lock_guard lock(mutex_);
+        auto ok = SqliteStmt(db_, "DELETE FROM links WHERE file = ? AND id = ?").text(file).text(link).run();
+        if (!ok) return std::unexpected(ok.error());
+        return sqlite3_changes(db_) > 0;
+    }
+
+    StoreResult<void> add_code(const StoredCode& c) override {
+        std::lock_guard lock(mutex_);
+        return SqliteStmt(db_, "INSERT INTO codes (code, file, link, digest) VALUES (?,?,?,?)")
+            .text(c.code).text(c.file).text(c.link).text(c.digest).run();
+    }
+
+    StoreResult<std::optional<StoredCode>> code(std::string_view code) override {
+        std::lock_guard lock(mutex_);
+        SqliteStmt s(db_, "SELECT code, file, link, digest FROM codes WHERE code = ?");
+        s.text(code);
+        auto row = s.step();
+        if (!row) return std::unexpected(row.error());
+        if (!*row) return std::optional<StoredCode>();
+        return std::optional<StoredCode>(StoredCode{s.col_text(0), s.col_text(1), s.col_text(2), s.col_text(3)});
+    }
+
+    StoreResult<std::vector<StoredCode>> codes(std::string_view file) override {
+        std::lock_guard lock(mutex_);
+        SqliteStmt s(db_, "SELECT code, file, link, digest FROM codes WHERE file = ? ORDER BY code");
+        s.text(file);
+        std::vector<StoredCode> out;
+        for (;;) {
+            auto row = s.step();
+            if (!row) return std::unexpected(row.error());
+            if (!*row) return out;
+            out.push_back(StoredCode{s.col_text(0), s.col_text(1), s.col_text(2), s.col_text(3)});
+        }
+    }
+
+    StoreResult<void> add_report(const StoredReport& r) override {
+        std::lock_guard lock(mutex_);
+        return SqliteStmt(db_, "INSERT INTO reports (at, file, link, ip, reason) VALUES (?,?,?,?,?)")
+            .integer(r.at).text(r.file).text(r.link).text(r.ip).text(r.reason).run();
+    }
+
+    StoreResult<std::vector<StoredReport>> reports() override {
+        std::lock_guard lock(mutex_);
+        SqliteStmt s(db_, "SELECT at, file, link, ip, reason FROM reports ORDER BY id");
+        std::vector<StoredReport> out;
+        for (;;) {
+            auto row = s.step();
+            if (!row) return std::unexpected(row.error());
+            if (!*row) return out;
+            out.push_back(StoredReport{s.col_u64(0), s.col_text(1), s.col_text(2), s.col_text(3), s.col_text(4)});
+        }
+    }
+
+    StoreResult<std::vector<std::string>> idle_files(std::uint64_t now) override {
+        std::lock_guard lock(mutex_);
+        SqliteStmt s(db_, "SELECT id FROM files WHERE owner_digest <> '' AND idle_secs > 0 AND opened + idle_secs <= ? "
+                          "ORDER BY id");
+        s.integer(now);
+        std::vector<std::string> out;
+        for (;;) {
+            auto row = s.step();
+            if (!row) return std::unexpected(row.error());
+            if (!*row) return out;
+            out.push_back(s.col_text(0));
+        }
+    }
+
+private:
+    std::mutex mutex_;
+    sqlite3* db_;
+};
+
+}  // namespace
+
+StoreResult<std::unique_ptr<ServerStore>> open_sqlite_store(const std::string& path) {
+    sqlite3* db = nullptr;
+    const int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
+                                   nullptr);
+    if (rc != SQLITE_OK) {
+        std::string text = fmt::format("can't open the server's database: {}", db ? sqlite3_errmsg(db) : "out of memory");
+        sqlite3_close_v2(db);
+        return std::unexpected(text);
+    }
+    sqlite3_busy_timeout(db, 5000);
+    auto store = std::make_unique<SqliteStore>(db);
+    if (auto ok = store->migrate(); !ok) return std::unexpected(ok.error());
+    return std::unique_ptr<ServerStore>(std::move(store));
+}
+
+}  // namespace zelto::server

@@ -1,0 +1,724 @@
+#include "zelto/server/zelto_server.hpp"
+
+#include <boost/asio.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/asio/ssl.hpp>
+#include <boost/beast/http.hpp>
+#include <boost/beast/ssl.hpp>
+#include <boost/beast/websocket.hpp>
+#include <boost/beast/websocket/ssl.hpp>
+
+#include <fmt/format.h>
+
+#include <atomic>
+#include <chrono>
+#include <deque>
+#include <map>
+#include <mutex>
+#include <set>
+#include <thread>
+
+#include "zelto/collab_net/wire/wire_codec.hpp"
+#include "zelto/server/file_session.hpp"
+#include "zelto/server/management.hpp"
+#include "zelto/server/server_limits.hpp"
+#include "zelto/server/server_secrets.hpp"
+
+namespace zelto::server {
+
+namespace beast = boost::beast;
+namespace websocket = boost::beast::websocket;
+namespace http = boost::beast::http;
+namespace asio = boost::asio;
+using tcp = boost::asio::ip::tcp;
+using SrvTls = beast::ssl_stream<beast::tcp_stream>;
+// A connection's first bytes arrive over plain TCP, or over TLS when the server has a certificate.
+using SrvStream = std::variant<beast::tcp_stream, SrvTls>;
+using SrvWs = std::variant<websocket::stream<beast::tcp_stream>, websocket::stream<SrvTls>>;
+
+namespace {
+
+constexpr std::string_view kSrvWrongKey = "the server key is wrong";
+constexpr std::string_view kSrvNoLibraries = "this server keeps no team libraries yet";
+constexpr std::string_view kSrvNoPlugins = "this server has no plugin directory yet";
+constexpr std::string_view kSrvBadCode = "no file has that join code (check it, or ask for a new one)";
+constexpr std::string_view kSrvWrongToken = "wrong session token";
+constexpr std::string_view kSrvHelloFirst = "say hello first";
+constexpr std::string_view kSrvTextFrame = "text messages aren't wire messages";
+constexpr std::string_view kSrvStalled = "the connection fell too far behind";
+constexpr std::string_view kSrvTooManyConnections = "the server has too many connections: try again later";
+
+std::uint64_t srv_now_secs() {
+    return static_cast<std::uint64_t>(
+        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count());
+}
+
+// A close reason fits a control frame: at most 123 bytes, cut at a character boundary.
+std::string srv_close_reason(std::string_view text) {
+    if (text.size() <= 123) return std::string(text);
+    std::size_t n = 123;
+    while (n > 0 && (static_cast<unsigned char>(text[n]) & 0xC0U) == 0x80U) --n;
+    return std::string(text.substr(0, n));
+}
+
+SharedBytes srv_frame(const ServerMessage& m) {
+    auto bytes = wire_encode_server_msg(m);
+    if (!bytes) return nullptr;
+    return std::make_shared<const std::vector<std::uint8_t>>(std::move(*bytes));
+}
+
+struct SrvMetrics {
+    std::atomic<std::uint64_t> connections{0};
+    std::atomic<std::uint64_t> guests{0};
+    std::atomic<std::uint64_t> batches{0};
+    std::atomic<std::uint64_t> bytes_in{0};
+    std::atomic<std::uint64_t> refusals{0};
+    std::atomic<std::uint64_t> store_failures{0};
+};
+
+class SrvConn;
+
+// One file while it is open: its session and the connections in it, all touched on its strand.
+struct SrvOpenFile {
+    explicit SrvOpenFile(asio::io_context& io, ServerStore& store, std::string id)
+        : strand(asio::make_strand(io)), session(store, std::move(id), srv_now_secs, kCompactEveryBatches) {}
+    asio::strand<asio::io_context::executor_type> strand;
+    FileSession session;
+    std::map<std::uint64_t, std::weak_ptr<SrvConn>> conns;
+    std::uint64_t users = 0;  // under the registry's lock
+    // Members' messages wait here until the strand takes all of them at once, so the batches that
+    // came together are stored in one commit.
+    std::mutex inbox_mutex;
+    std::vector<std::pair<std::uint64_t, ClientMessage>> inbox;
+    bool drain_posted = false;
+};
+
+}  // namespace
+
+struct ZeltoServer::Impl : std::enable_shared_from_this<ZeltoServer::Impl> {
+    Impl(ServerConfig c, std::unique_ptr<ServerStore> s, std::string k, ServerLog l)
+        : config(std::move(c)), store(std::move(s)), key(std::move(k)), log(std::move(l)), acceptor(io),
+          sweep_timer(io), signals(io, SIGINT, SIGTERM) {}
+
+    ServerConfig config;
+    std::unique_ptr<ServerStore> store;
+    std::string key;
+    ServerLog log;
+    asio::io_context io;
+    std::optional<asio::ssl::context> tls;
+    tcp::acceptor acceptor;
+    asio::steady_timer sweep_timer;
+    asio::signal_set signals;
+    SrvMetrics metrics;
+    std::atomic<std::uint64_t> next_conn{1};
+    std::atomic<bool> stopping{false};
+
+    std::mutex files_mutex;
+    std::map<std::string, std::shared_ptr<SrvOpenFile>> files;
+
+    std::mutex conns_mutex;
+    std::map<std::uint64_t, std::weak_ptr<SrvConn>> conns;
+
+    std::mutex resolve_mutex;
+    std::map<std::string, std::deque<std::chrono::steady_clock::time_point>> resolves;
+
+    void say(std::string_view line) const {
+        if (log) log(line);
+    }
+
+    std::expected<std::shared_ptr<SrvOpenFile>, std::string> acquire(const std::string& id) {
+        std::lock_guard lock(files_mutex);
+        auto it = files.find(id);
+        if (it == files.end()) {
+            if (files.size() >= kMaxOpenFiles) return std::unexpected(std::string(kTooManyOpen));
+            it = files.emplace(id, std::make_shared<SrvOpenFile>(io, *store, id)).first;
+        }
+        ++it->second->users;
+        return it->second;
+    }
+    void release(const std::shared_ptr<SrvOpenFile>& f) {
+        std::lock_guard lock(files_mutex);
+        if (f->users > 0) --f->users;
+        if (f->users == 0)
+            if (auto it = files.find(f->session.file()); it != files.end() && it->second == f) files.erase(it);
+    }
+    std::shared_ptr<SrvOpenFile> open_file(const std::string& id) {
+        std::lock_guard lock(files_mutex);
+        auto it = files.find(id);
+        return it == files.end() ? nullptr : it->second;
+    }
+
+    bool resolve_allowed(const std::string& ip) {
+        const auto now = std::chrono::steady_clock::now();
+        std::lock_guard lock(resolve_mutex);
+        auto& times = resolves[ip];
+        while (!times.empty() && now - times.front() >= kResolveWindow) times.pop_front();
+        if (times.size() >= kResolvesPerWindow) return false;
+        times.push_back(now);
+        // Addresses that went quiet are forgotten, so the table holds only recent ones.
+        if (resolves.size() > 10'000)
+            for (auto it = resolves.begin(); it != resolves.end();)
+                it = it->second.empty() || now - it->second.back() >= kResolveWindow ? resolves.erase(it) : std::next(it);
+        return true;
+    }
+
+    void deliver(const std::shared_ptr<SrvOpenFile>& f, SessionOutput out);
+    void close_file(const std::string& id, std::string reason, std::uint16_t code);
+    void accept();
+    void sweep();
+    std::string metrics_text();
+};
+
+namespace {
+
+using ServerImpl = ZeltoServer::Impl;
+
+class SrvConn : public std::enable_shared_from_this<SrvConn> {
+public:
+    SrvConn(std::shared_ptr<ServerImpl> srv, SrvStream stream, std::string ip)
+        : srv_(std::move(srv)), ws_(srv_ws_of(std::move(stream))),
+          exec_(std::visit([](auto& w) -> asio::any_io_executor { return w.get_executor(); }, ws_)), hello_timer_(exec_),
+          ip_(std::move(ip)), no_(srv_->next_conn++) {}
+
+    std::uint64_t no() const { return no_; }
+
+    void start(http::request<http::string_body> req) {
+        std::visit(
+            [&](auto& ws) {
+                ws.set_option(websocket::stream_base::timeout{std::chrono::seconds(30), std::chrono::seconds(120), true});
+                ws.read_message_max(kMaxMessageBytes);
+                ws.binary(true);
+                ws.async_accept(req, beast::bind_front_handler(&SrvConn::on_accept, shared_from_this()));
+            },
+            ws_);
+    }
+
+    // Any thread: the frame goes out after those before it.
+    void send(SharedBytes frame) {
+        asio::dispatch(executor(), [self = shared_from_this(), frame = std::move(frame)]() mutable {
+            self->queue(std::move(frame));
+        });
+    }
+    // Any thread: what is queued goes out, then the close.
+    void close(std::uint16_t code, std::string reason) {
+        asio::dispatch(executor(), [self = shared_from_this(), code, reason = std::move(reason)]() mutable {
+            self->close_after_writes(code, std::move(reason));
+        });
+    }
+
+private:
+    static SrvWs srv_ws_of(SrvStream stream) {
+        if (auto* plain = std::get_if<beast::tcp_stream>(&stream))
+            return SrvWs(std::in_place_index<0>, std::move(*plain));
+        return SrvWs(std::in_place_index<1>, std::move(std::get<SrvTls>(stream)));
+    }
+    // Set once at construction, so other threads may post to the connection's strand through it.
+    const asio::any_io_executor& executor() const { return exec_; }
+
+    void on_accept(beast::error_code ec) {
+        if (ec) return finish();
+        hello_timer_.expires_after(kHelloTimeout);
+        hello_timer_.async_wait([weak = weak_from_this()](beast::error_code e) {
+            if (e) return;
+            if (auto self = weak.lock(); self && self->kind_ == Kind::none)
+                self->close_after_writes(websocket::close_code::policy_error, "no hello came");
+        });
+        read();
+    }
+
+    void read() {
+        std::visit([&](auto& ws) { ws.async_read(in_, beast::bind_front_handler(&SrvConn::on_read, shared_from_this())); },
+                   ws_);
+    }
+
+    void on_read(beast::error_code ec, std::size_t bytes) {
+        if (ec) return finish();
+        srv_->metrics.bytes_in += bytes;
+        if (!std::visit([](auto& ws) { return ws.got_binary(); }, ws_)) {
+            in_.consume(in_.size());
+            return refuse_close(kSrvTextFrame, websocket::close_code::bad_payload);
+        }
+        const auto data = in_.cdata();
+        std::span<const std::uint8_t> payload(static_cast<const std::uint8_t*>(data.data()), data.size());
+        auto decoded = wire_decode_counted(payload, kMaxMessageBytes, kWireClientListBytes);
+        const std::uint64_t size = payload.size();
+        in_.consume(in_.size());
+        if (!decoded) return refuse_close(collab_error_text(decoded.error()), websocket::close_code::policy_error);
+        handle(std::move(decoded->message), size);
+        if (!closing_) read();
+    }
+
+    void handle(ClientMessage m, std::uint64_t size) {
+        switch (kind_) {
+            case Kind::none: return first(std::move(m), size);
+            case Kind::manage: return manage(std::move(m), size);
+            case Kind::member: {
+                if (!file_) return;
+                bool post = false;
+                {
+                    std::lock_guard lock(file_->inbox_mutex);
+                    file_->inbox.emplace_back(no_, std::move(m));
+                    post = !std::exchange(file_->drain_posted, true);
+                }
+                if (post)
+                    asio::post(file_->strand, [srv = srv_, f = file_]() {
+                        std::vector<std::pair<std::uint64_t, ClientMessage>> taken;
+                        {
+                            std::lock_guard lock(f->inbox_mutex);
+                            taken.swap(f->inbox);
+                            f->drain_posted = false;
+                        }
+                        srv->deliver(f, f->session.messages(std::move(taken)));
+                    });
+                return;
+            }
+            case Kind::done: return;
+        }
+    }
+
+    void first(ClientMessage m, std::uint64_t size) {
+        hello_timer_.cancel();
+        if (auto* h = std::get_if<AdminHello>(&m)) {
+            if (!secrets_equal(secret_digest(h->key), secret_digest(srv_->key)))
+                return refuse_close(kSrvWrongKey, websocket::close_code::policy_error);
+            who_.admin = true;
+            kind_ = Kind::manage;
+            return answer(manage::answer::Ready{});
+        }
+        if (auto* h = std::get_if<PublishHello>(&m)) {
+            who_.file = h->file;
+            who_.owner_ok = manage_owner_matches(*srv_->store, h->file, h->owner);
+            kind_ = Kind::manage;
+            return queue(srv_frame(Hosting{server_host_info(srv_->config)}));
+        }
+        if (std::holds_alternative<LibraryHello>(m)) {
+            kind_ = Kind::done;
+            queue(srv_frame(LibraryReply{manage::library::Failed{std::string(kSrvNoLibraries)}}));
+            return close_after_writes(websocket::close_code::normal, "");
+        }
+        if (std::holds_alternative<PluginsHello>(m)) {
+            kind_ = Kind::done;
+            queue(srv_frame(PluginsReply{manage::plugins::Failed{std::string(kSrvNoPlugins)}}));
+            return close_after_writes(websocket::close_code::normal, "");
+        }
+        if (auto* r = std::get_if<Resolve>(&m)) return resolve(*r);
+        if (auto* h = std::get_if<Hello>(&m)) return join(std::move(*h));
+        (void)size;
+        refuse_close(kSrvHelloFirst, websocket::close_code::policy_error);
+    }
+
+    void resolve(const Resolve& r) {
+        kind_ = Kind::done;
+        if (!srv_->resolve_allowed(ip_)) return refuse_close(kTooManyResolves, websocket::close_code::try_again_later);
+        auto code = srv_->store->code(r.code);
+        if (!code) return refuse_close(code.error(), websocket::close_code::internal_error);
+        if (!*code) return refuse_close(kSrvBadCode, websocket::close_code::policy_error);
+        queue(srv_frame(Resolved{(*code)->file, join_code_token(srv_->key, (*code)->code)}));
+        close_after_writes(websocket::close_code::normal, "");
+    }
+
+    void join(Hello h) {
+        auto f = srv_->store->file(h.file);
+        if (!f) return refuse_close(f.error(), websocket::close_code::internal_error);
+        if (!*f) return refuse_close(kNoSuchFile, websocket::close_code::policy_error);
+        auto links = srv_->store->links(h.file);
+        auto codes = srv_->store->codes(h.file);
+        if (!links || !codes) return refuse_close("the server's database failed", websocket::close_code::internal_error);
+        // Every digest is compared, whichever matches.
+        const std::string digest = secret_digest(h.token);
+        std::optional<StoredLink> by;
+        for (const StoredLink& l : *links)
+            if (secrets_equal(l.digest, digest)) by = l;
+        for (const StoredCode& c : *codes)
+            if (secrets_equal(c.digest, digest))
+                for (const StoredLink& l : *links)
+                    if (l.id == c.link) by = l;
+        if (!by) return refuse_close(kSrvWrongToken, websocket::close_code::policy_error);
+        auto open = srv_->acquire(h.file);
+        if (!open) return refuse_close(open.error(), websocket::close_code::try_again_later);
+        file_ = *open;
+        kind_ = Kind::member;
+        const Access access = by->view ? Access::view : Access::edit;
+        asio::post(file_->strand, [srv = srv_, f = file_, self = shared_from_this(), h = std::move(h), access,
+                                   link = by->id]() mutable {
+            f->conns[self->no()] = self;
+            if (!f->session.loaded())
+                if (auto ok = f->session.load(); !ok) {
+                    srv->metrics.store_failures++;
+                    srv->say(fmt::format("file {} can't be opened: {}", f->session.file(), ok.error()));
+                    // The connection's own state is touched on its own strand only.
+                    self->send(srv_frame(Refused{ok.error()}));
+                    self->close(websocket::close_code::internal_error, ok.error());
+                    return;
+                }
+            srv->metrics.guests++;
+            srv->deliver(f, f->session.join(self->no(), h, access, link));
+        });
+    }
+
+    void manage(ClientMessage m, std::uint64_t size) {
+        auto* call = std::get_if<AdminCall>(&m);
+        if (call == nullptr) return refuse_close("a management connection carries only requests", websocket::close_code::policy_error);
+        ManageContext ctx{*srv_->store, srv_->config, srv_->key, srv_now_secs,
+                          [srv = srv_](const std::string& file, std::string_view why) {
+                              srv->close_file(file, std::string(why), websocket::close_code::going_away);
+                          },
+                          [srv = srv_](const std::string& file, const std::string& link) {
+                              if (auto f = srv->open_file(file))
+                                  asio::post(f->strand, [srv, f, link]() {
+                                      srv->deliver(f, f->session.close_link(link, std::string(kLinkRevoked)));
+                                  });
+                          }};
+        answer(manage_answer(ctx, who_, std::move(call->request), size));
+    }
+
+    void answer(manage::ServerAnswer a) {
+        if (std::holds_alternative<manage::answer::Failed>(a)) srv_->metrics.refusals++;
+        queue(srv_frame(AdminAnswer{std::move(a)}));
+    }
+
+    void refuse_close(std::string_view text, websocket::close_code code) {
+        srv_->metrics.refusals++;
+        kind_ = Kind::done;
+        queue(srv_frame(Refused{std::string(text)}));
+        close_after_writes(code, std::string(text));
+    }
+
+private:
+    void queue(SharedBytes frame) {
+        if (!frame || closing_) return;
+        queued_bytes_ += frame->size();
+        if (queued_bytes_ > kMaxQueuedBytes) {
+            out_.clear();
+            queued_bytes_ = 0;
+            closing_ = true;
+            std::visit([](auto& ws) { beast::get_lowest_layer(ws).socket().close(); }, ws_);
+            srv_->say(fmt::format("connection {} cut: {}", no_, kSrvStalled));
+            return;
+        }
+        out_.push_back(std::move(frame));
+        if (!writing_) write_next();
+    }
+
+    void write_next() {
+        if (out_.empty()) {
+            writing_ = false;
+            if (close_code_) do_close();
+            return;
+        }
+        writing_ = true;
+        std::visit(
+            [&](auto& ws) {
+                ws.async_write(asio::buffer(*out_.front()), [self = shared_from_this()](beast::error_code ec, std::size_t) {
+                    self->queued_bytes_ -= self->out_.front()->size();
+                    self->out_.pop_front();
+                    if (ec) {
+                        self->out_.clear();
+                        self->queued_bytes_ = 0;
+                        self->writing_ = false;
+                        return;
+                    }
+                    self->write_next();
+                });
+            },
+            ws_);
+    }
+
+    void close_after_writes(std::uint16_t code, std::string reason) {
+        if (close_code_ || closing_) return;
+        close_code_ = code;
+        close_reason_ = srv_close_reason(reason);
+        if (!writing_) do_close();
+    }
+
+    void do_close() {
+        if (closing_) return;
+        closing_ = true;
+        std::visit(
+            [&](auto& ws) {
+                ws.async_close(websocket::close_reason(static_cast<websocket::close_code>(*close_code_), close_reason_),
+                               [self = shared_from_this()](beast::error_code) {});
+            },
+            ws_);
+    }
+
+    void finish() {
+        if (finished_) return;
+        finished_ = true;
+        hello_timer_.cancel();
+        {
+            std::lock_guard lock(srv_->conns_mutex);
+            srv_->conns.erase(no_);
+        }
+        srv_->metrics.connections--;
+        if (file_) {
+            asio::post(file_->strand, [srv = srv_, f = file_, no = no_]() {
+                f->conns.erase(no);
+                if (f->session.loaded()) srv->deliver(f, f->session.leave(no));
+                srv->release(f);
+            });
+        }
+    }
+
+    enum class Kind : std::uint8_t { none, manage, member, done };
+
+    std::shared_ptr<ServerImpl> srv_;
+    SrvWs ws_;
+    asio::any_io_executor exec_;
+    asio::steady_timer hello_timer_;
+    std::string ip_;
+    std::uint64_t no_;
+    beast::flat_buffer in_;
+    std::deque<SharedBytes> out_;
+    std::uint64_t queued_bytes_ = 0;
+    bool writing_ = false;
+    bool closing_ = false;
+    bool finished_ = false;
+    std::optional<std::uint16_t> close_code_;
+    std::string close_reason_;
+    Kind kind_ = Kind::none;
+    ManageIdentity who_;
+    std::shared_ptr<SrvOpenFile> file_;
+};
+
+// The first request of a connection (after the TLS handshake when there is one): a WebSocket
+// upgrade, or one of the two plain HTTP pages.
+class SrvHttp : public std::enable_shared_from_this<SrvHttp> {
+public:
+    SrvHttp(std::shared_ptr<ServerImpl> srv, tcp::socket socket)
+        : srv_(std::move(srv)),
+          stream_(srv_->tls ? SrvStream(std::in_place_index<1>, std::move(socket), *srv_->tls)
+                            : SrvStream(std::in_place_index<0>, std::move(socket))) {}
+
+    void start() {
+        lowest().expires_after(kHelloTimeout);
+        if (auto* tls = std::get_if<SrvTls>(&stream_)) {
+            tls->async_handshake(asio::ssl::stream_base::server, [self = shared_from_this()](beast::error_code ec) {
+                if (ec) return;
+                self->read();
+            });
+            return;
+        }
+        read();
+    }
+
+private:
+    beast::tcp_stream& lowest() {
+        return std::visit([](auto& st) -> beast::tcp_stream& { return beast::get_lowest_layer(st); }, stream_);
+    }
+
+    void read() {
+        std::visit(
+            [&](auto& st) { http::async_read(st, buf_, req_, beast::bind_front_handler(&SrvHttp::on_read, shared_from_this())); },
+            stream_);
+    }
+
+    void on_read(beast::error_code ec, std::size_t) {
+        if (ec) return;
+        if (websocket::is_upgrade(req_)) {
+            beast::error_code peer_ec;
+            const auto peer = lowest().socket().remote_endpoint(peer_ec);
+            std::string ip = peer_ec ? std::string() : peer.address().to_string();
+            if (srv_->metrics.connections.load() >= kMaxConnections) {
+                srv_->say(std::string(kSrvTooManyConnections));
+                return;
+            }
+            srv_->metrics.connections++;
+            lowest().expires_never();
+            auto conn = std::make_shared<SrvConn>(srv_, std::move(stream_), std::move(ip));
+            {
+                std::lock_guard lock(srv_->conns_mutex);
+                srv_->conns[conn->no()] = conn;
+            }
+            conn->start(std::move(req_));
+            return;
+        }
+        auto res = std::make_shared<http::response<http::string_body>>();
+        res->version(req_.version());
+        res->keep_alive(false);
+        res->set(http::field::content_type, "text/plain; charset=utf-8");
+        if (req_.target() == "/healthz") {
+            res->result(http::status::ok);
+            res->body() = "ok\n";
+        } else if (req_.target() == "/metrics") {
+            res->result(http::status::ok);
+            res->set(http::field::content_type, "text/plain; version=0.0.4");
+            res->body() = srv_->metrics_text();
+        } else {
+            res->result(http::status::not_found);
+            res->body() = "This is a Zelto collaboration server: point the app at its ws:// address.\n";
+        }
+        res->prepare_payload();
+        std::visit(
+            [&](auto& st) {
+                http::async_write(st, *res, [self = shared_from_this(), res](beast::error_code, std::size_t) {
+                    beast::error_code ignored;
+                    self->lowest().socket().shutdown(tcp::socket::shutdown_send, ignored);
+                });
+            },
+            stream_);
+    }
+
+    std::shared_ptr<ServerImpl> srv_;
+    SrvStream stream_;
+    beast::flat_buffer buf_;
+    http::request<http::string_body> req_;
+};
+
+}  // namespace
+
+void ServerImpl::deliver(const std::shared_ptr<SrvOpenFile>& f, SessionOutput out) {
+    for (SessionSend& s : out.sends) {
+        if (auto it = f->conns.find(s.conn); it != f->conns.end())
+            if (auto c = it->second.lock()) c->send(std::move(s.frame));
+    }
+    for (auto& [no, reason] : out.close) {
+        if (auto it = f->conns.find(no); it != f->conns.end())
+            if (auto c = it->second.lock())
+                c->close(out.broken ? websocket::close_code::internal_error : websocket::close_code::policy_error, reason);
+    }
+    if (out.broken) {
+        metrics.store_failures++;
+        say(fmt::format("file {}: {}", f->session.file(), *out.broken));
+    }
+}
+
+void ServerImpl::close_file(const std::string& id, std::string reason, std::uint16_t code) {
+    auto f = open_file(id);
+    if (!f) return;
+    asio::post(f->strand, [f, reason = std::move(reason), code]() {
+        for (auto& [no, weak] : f->conns)
+            if (auto c = weak.lock()) c->close(code, reason);
+    });
+}
+
+void ServerImpl::accept() {
+    acceptor.async_accept(asio::make_strand(io), [self = shared_from_this()](beast::error_code ec, tcp::socket s) {
+        if (ec) {
+            if (!self->stopping && ec != asio::error::operation_aborted) self->accept();
+            return;
+        }
+        std::make_shared<SrvHttp>(self, std::move(s))->start();
+        self->accept();
+    });
+}
+
+void ServerImpl::sweep() {
+    sweep_timer.expires_after(kSweepEvery);
+    sweep_timer.async_wait([self = shared_from_this()](beast::error_code ec) {
+        if (ec || self->stopping) return;
+        auto idle = self->store->idle_files(srv_now_secs());
+        if (!idle) {
+            self->say(fmt::format("the idle sweep failed: {}", idle.error()));
+        } else {
+            for (const std::string& id : *idle) {
+                if (self->open_file(id)) continue;
+                if (auto gone = self->store->remove_file(id); !gone)
+                    self->say(fmt::format("the idle sweep couldn't remove a file: {}", gone.error()));
+            }
+        }
+        self->sweep();
+    });
+}
+
+std::string ServerImpl::metrics_text() {
+    std::size_t open = 0;
+    {
+        std::lock_guard lock(files_mutex);
+        open = files.size();
+    }
+    return fmt::format(
+        "# TYPE zelto_files_open gauge\nzelto_files_open {}\n"
+        "# TYPE zelto_connections gauge\nzelto_connections {}\n"
+        "# TYPE zelto_guests_joined_total counter\nzelto_guests_joined_total {}\n"
+        "# TYPE zelto_bytes_received_total counter\nzelto_bytes_received_total {}\n"
+        "# TYPE zelto_refusals_total counter\nzelto_refusals_total {}\n"
+        "# TYPE zelto_store_failures_total counter\nzelto_store_failures_total {}\n",
+        open, metrics.connections.load(), metrics.guests.load(), metrics.bytes_in.load(), metrics.refusals.load(),
+        metrics.store_failures.load());
+}
+
+ZeltoServer::ZeltoServer(ServerConfig config, std::unique_ptr<ServerStore> store, std::string key, ServerLog log)
+    : impl_(std::make_shared<Impl>(std::move(config), std::move(store), std::move(key), std::move(log))) {}
+
+ZeltoServer::~ZeltoServer() {
+    stop();
+}
+
+std::expected<std::uint16_t, std::string> ZeltoServer::listen() {
+    beast::error_code ec;
+    if (!impl_->config.tls_cert.empty()) {
+        asio::ssl::context ctx(asio::ssl::context::tls_server);
+        ctx.set_options(asio::ssl::context::default_workarounds | asio::ssl::context::no_sslv2 |
+                        asio::ssl::context::no_sslv3 | asio::ssl::context::no_tlsv1 | asio::ssl::context::no_tlsv1_1);
+        ctx.use_certificate_chain_file(impl_->config.tls_cert, ec);
+        if (ec) return std::unexpected(fmt::format("can't read the certificate {}: {}", impl_->config.tls_cert, ec.message()));
+        ctx.use_private_key_file(impl_->config.tls_key, asio::ssl::context::pem, ec);
+        if (ec) return std::unexpected(fmt::format("can't read the private key {}: {}", impl_->config.tls_key, ec.message()));
+        impl_->tls.emplace(std::move(ctx));
+    }
+    const auto address = asio::ip::make_address(impl_->config.bind, ec);
+    if (ec) return std::unexpected(fmt::format("{} isn't an IP address to listen on", impl_->config.bind));
+    const tcp::endpoint at(address, impl_->config.port);
+    auto& a = impl_->acceptor;
+    a.open(at.protocol(), ec);
+    if (!ec) a.set_option(asio::socket_base::reuse_address(true), ec);
+    if (!ec) a.bind(at, ec);
+    if (!ec) a.listen(asio::socket_base::max_listen_connections, ec);
+    if (ec) return std::unexpected(fmt::format("can't listen on {}:{}: {}", impl_->config.bind, impl_->config.port, ec.message()));
+    return a.local_endpoint().port();
+}
+
+void ZeltoServer::run() {
+    impl_->signals.async_wait([weak = std::weak_ptr<Impl>(impl_), this](beast::error_code ec, int) {
+        if (!ec && weak.lock()) stop();
+    });
+    impl_->accept();
+    impl_->sweep();
+    unsigned n = impl_->config.threads != 0 ? impl_->config.threads : std::max(1U, std::thread::hardware_concurrency());
+    std::vector<std::thread> pool;
+    for (unsigned i = 1; i < n; ++i) pool.emplace_back([io = &impl_->io] { io->run(); });
+    impl_->io.run();
+    for (std::thread& t : pool) t.join();
+}
+
+void ZeltoServer::stop() {
+    auto impl = impl_;
+    if (impl->stopping.exchange(true)) return;
+    asio::post(impl->io, [impl]() {
+        beast::error_code ignored;
+        impl->acceptor.close(ignored);
+        impl->sweep_timer.cancel();
+        impl->signals.cancel(ignored);
+        std::vector<std::shared_ptr<SrvConn>> all;
+        {
+            std::lock_guard lock(impl->conns_mutex);
+            for (auto& [no, weak] : impl->conns)
+                if (auto c = weak.lock()) all.push_back(std::move(c));
+        }
+        for (auto& c : all) c->close(websocket::close_code::going_away, std::string(kShuttingDown));
+        // Stops once every connection has closed; peers that never answer the close hold it 5 s at most.
+        auto timer = std::make_shared<asio::steady_timer>(impl->io);
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        auto check = std::make_shared<std::function<void()>>();
+        *check = [impl, timer, deadline, check]() {
+            bool empty = false;
+            {
+                std::lock_guard lock(impl->conns_mutex);
+                empty = impl->conns.empty();
+            }
+            if (empty || std::chrono::steady_clock::now() >= deadline) {
+                impl->io.stop();
+                *check = nullptr;
+                return;
+            }
+            timer->expires_after(std::chrono::milliseconds(20));
+            timer->async_wait([check](beast::error_code) {
+                if (*check) (*check)();
+            });
+        };
+        (*check)();
+    });
+}
+
+}  // namespace zelto::server

@@ -1,0 +1,228 @@
+// Clients that send what they shouldn't: each gets a sentence or a close, and the server keeps
+// serving everyone else.
+#include <gtest/gtest.h>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <fmt/format.h>
+
+#include <fstream>
+
+#include "link_test_support.hpp"
+#include "server_process.hpp"
+#include "server_test_dir.hpp"
+#include "zelto/collab_net/link/net_link.hpp"
+#include "zelto/collab_net/link/network_seams.hpp"
+#include "zelto/collab_net/manage/manage_requests.hpp"
+#include "zelto/collab_net/wire/wire_codec.hpp"
+
+namespace zelto::server {
+namespace {
+
+using HostileSeen = std::vector<std::pair<std::uint64_t, NetEvent>>;
+
+struct HostileApp {
+    link_test::Polled polled;
+    NetLink link{polled.waker(), net_link_network_seams()};
+
+    std::optional<std::string> failure(std::uint64_t session) const {
+        for (const auto& [id, e] : polled.seen) {
+            if (id != session) continue;
+            if (const auto* s = std::get_if<net_event::Status>(&e))
+                if (const auto* f = std::get_if<status::Failed>(&s->status)) return f->reason;
+            if (const auto* end = std::get_if<net_event::Ended>(&e)) return end->reason;
+        }
+        return std::nullopt;
+    }
+    bool joined(std::uint64_t session) const {
+        for (const auto& [id, e] : polled.seen)
+            if (id == session && std::holds_alternative<net_event::Joined>(e)) return true;
+        return false;
+    }
+    bool settled(std::uint64_t session) {
+        return polled.until(link, [&](const HostileSeen&) { return joined(session) || failure(session); });
+    }
+    std::size_t accepted(std::uint64_t session) const {
+        std::size_t n = 0;
+        for (const auto& [id, e] : polled.seen)
+            if (id == session)
+                if (const auto* s = std::get_if<net_event::Server>(&e)) n += std::holds_alternative<ServerChanges>(s->message);
+        return n;
+    }
+};
+
+class ServerHostile : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const std::string data = dir_.path + "/data";
+        auto k = test::server_key_of(data);
+        ASSERT_TRUE(k);
+        key_ = *k;
+        const std::string config = dir_.path + "/server.conf";
+        std::ofstream(config) << "open = true\nmax_file_mb = 1\n";
+        auto s = test::ServerProcess::start(data, {"--config", config});
+        ASSERT_TRUE(s);
+        server_ = std::move(*s);
+        // A guest in a file of its own, whose edits must keep going through.
+        PublishOptions o;
+        o.server = server_.url("?key=" + key_);
+        o.name = "Calm";
+        o.user_name = "Ann";
+        o.document = std::make_shared<const Document>(doc_new_document("Calm"));
+        ASSERT_TRUE(calm_.link.publish(1, o));
+        ASSERT_TRUE(calm_.settled(1));
+        ASSERT_FALSE(calm_.failure(1)) << *calm_.failure(1);
+    }
+
+    // The local guest's edit comes back accepted.
+    void expect_round_trip() {
+        const std::size_t before = calm_.accepted(1);
+        calm_.link.send(1, ClientChanges{{ChangeOp{ChangeSetDoc{DocKey::name, Json(fmt::format("n{}", ++batch_))}}}, 0, batch_});
+        EXPECT_TRUE(calm_.polled.until(calm_.link, [&](const HostileSeen&) { return calm_.accepted(1) > before; }));
+    }
+
+    ManageTarget target() const {
+        ManageTarget t;
+        t.server = ServerAddress{"127.0.0.1:" + std::to_string(server_.port), "/", false};
+        return t;
+    }
+
+    test::TempDir dir_;
+    std::string key_;
+    test::ServerProcess server_;
+    HostileApp calm_;
+    std::uint64_t batch_ = 0;
+};
+
+TEST_F(ServerHostile, WrongKeysAndTokensGetSentences) {
+    auto wrong = manage_with_key(target(), "not-the-key", {manage::admin::Links{"x"}});
+    ASSERT_FALSE(wrong);
+    EXPECT_NE(wrong.error().find("the server key is wrong"), std::string::npos) << wrong.error();
+
+    HostileApp intruder;
+    ASSERT_TRUE(intruder.link.join(2, server_.url("?file=nosuchfile&token=0123456789abcdef0123"), "Eve"));
+    ASSERT_TRUE(intruder.settled(2));
+    ASSERT_TRUE(intruder.failure(2));
+    EXPECT_NE(intruder.failure(2)->find("no such file"), std::string::npos) << *intruder.failure(2);
+
+    // The right file with a made-up token.
+    const std::string file = [&] {
+        for (const auto& [id, e] : calm_.polled.seen)
+            if (const auto* p = std::get_if<net_event::Published>(&e)) return p->file.file;
+        return std::string();
+    }();
+    ASSERT_FALSE(file.empty());
+    ASSERT_TRUE(intruder.link.join(3, server_.url(fmt::format("?file={}&token=0123456789abcdef0123", file)), "Eve"));
+    ASSERT_TRUE(intruder.settled(3));
+    ASSERT_TRUE(intruder.failure(3));
+    EXPECT_NE(intruder.failure(3)->find("wrong session token"), std::string::npos) << *intruder.failure(3);
+    expect_round_trip();
+}
+
+TEST_F(ServerHostile, AnOversizedPublishIsRefusedWithTheLimit) {
+    HostileApp big;
+    PublishOptions o;
+    o.server = server_.url();
+    o.name = "Huge";
+    o.user_name = "Bob";
+    o.document = std::make_shared<const Document>(doc_new_document(std::string(3 << 20, 'x')));
+    ASSERT_TRUE(big.link.publish(2, o));
+    ASSERT_TRUE(big.settled(2));
+    ASSERT_TRUE(big.failure(2));
+    EXPECT_NE(big.failure(2)->find("more than the 1 MB this server takes"), std::string::npos) << *big.failure(2);
+    expect_round_trip();
+}
+
+TEST_F(ServerHostile, GarbageFramesAreClosedWithTheReason) {
+    struct Case {
+        const char* what;
+        std::vector<std::uint8_t> payload;
+        const char* reason;
+    };
+    const std::vector<Case> cases = {
+        {"empty", {}, "empty message"},
+        {"wrong version", {7, 0}, "wire version 7"},
+        {"variant out of range", {1, 99}, "can't decode"},
+        {"bytes after the message", {1, 4, 0, 0, 0}, "bytes after the message"},
+        {"a request before any hello", *wire_encode_client_msg(AdminCall{manage::admin::Links{"f"}}), "say hello first"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto conn = manage_open(target());
+        ASSERT_TRUE(conn) << conn.error();
+        ASSERT_TRUE(conn->ws.send_binary(c.payload));
+        std::optional<std::string> reason;
+        for (int i = 0; i < 4 && !reason; ++i) {
+            auto in = conn->ws.read_next();
+            if (!in) break;
+            if (in->kind == WsIncoming::Kind::close) reason = in->close_reason.value_or("");
+        }
+        ASSERT_TRUE(reason);
+        EXPECT_NE(reason->find(c.reason), std::string::npos) << *reason;
+    }
+    expect_round_trip();
+}
+
+TEST_F(ServerHostile, GuessingJoinCodesIsCutOffPerAddress) {
+    std::vector<std::string> answers;
+    for (int i = 0; i < 12; ++i) {
+        auto r = manage_resolve_code(target(), "ABCDEFGHJ");
+        ASSERT_FALSE(r);
+        answers.push_back(r.error());
+    }
+    EXPECT_NE(answers.front().find("no file has that join code"), std::string::npos) << answers.front();
+    EXPECT_NE(answers.back().find("too many join codes"), std::string::npos) << answers.back();
+    expect_round_trip();
+}
+
+// One plain HTTP request on a connection of its own; the whole answer.
+std::string hostile_http_get(std::uint16_t port, std::string_view path) {
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(port);
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    std::string got;
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0) {
+        const std::string req = fmt::format("GET {} HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n", path);
+        if (::send(fd, req.data(), req.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(req.size())) {
+            char buf[4096];
+            for (ssize_t n = 0; (n = ::recv(fd, buf, sizeof buf, 0)) > 0;) got.append(buf, static_cast<std::size_t>(n));
+        }
+    }
+    ::close(fd);
+    return got;
+}
+
+TEST_F(ServerHostile, HealthAndMetricsAnswerPlainHttp) {
+    const std::string health = hostile_http_get(server_.port, "/healthz");
+    EXPECT_NE(health.find("200 OK"), std::string::npos) << health;
+    EXPECT_NE(health.find("ok"), std::string::npos);
+    const std::string metrics = hostile_http_get(server_.port, "/metrics");
+    EXPECT_NE(metrics.find("zelto_files_open 1"), std::string::npos) << metrics;
+    EXPECT_NE(metrics.find("zelto_refusals_total"), std::string::npos);
+    EXPECT_NE(hostile_http_get(server_.port, "/nothing").find("404"), std::string::npos);
+    // A request line of garbage gets nothing and harms nothing.
+    EXPECT_EQ(hostile_http_get(server_.port, "\x01\x02 /"), "");
+    expect_round_trip();
+}
+
+TEST_F(ServerHostile, SigtermClosesSessionsAndExitsCleanly) {
+    expect_round_trip();
+    const int status = server_.run->stop(SIGTERM);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    // The guest is told rather than cut: it is reconnecting or ended, with the server's reason seen.
+    EXPECT_TRUE(calm_.polled.until(calm_.link, [&](const HostileSeen& seen) {
+        for (const auto& [id, e] : seen)
+            if (const auto* s = std::get_if<net_event::Status>(&e))
+                if (std::holds_alternative<status::Reconnecting>(s->status) || std::holds_alternative<status::Failed>(s->status))
+                    return true;
+        return calm_.failure(1).has_value();
+    }));
+}
+
+}  // namespace
+}  // namespace zelto::server

@@ -1,0 +1,366 @@
+// The real server program over loopback, the app's own network link as every client.
+#include <gtest/gtest.h>
+
+#include <fmt/format.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "link_test_support.hpp"
+#include "pg_cluster.hpp"
+#include "server_process.hpp"
+#include "server_test_dir.hpp"
+#include "zelto/collab_net/link/net_link.hpp"
+#include "zelto/collab_net/link/network_seams.hpp"
+#include "zelto/server/server_store.hpp"
+
+namespace zelto::server {
+namespace {
+
+using Seen = std::vector<std::pair<std::uint64_t, NetEvent>>;
+using test::ServerProcess;
+
+// One app's network link and everything it reported.
+struct AppLink {
+    link_test::Polled polled;
+    NetLink link{polled.waker(), net_link_network_seams()};
+
+    bool until(const std::function<bool(const Seen&)>& pred) { return polled.until(link, pred); }
+
+    template <class E>
+    const E* first(std::uint64_t session) const {
+        for (const auto& [id, e] : polled.seen)
+            if (id == session)
+                if (const auto* got = std::get_if<E>(&e)) return got;
+        return nullptr;
+    }
+    std::optional<std::string> failure(std::uint64_t session) const {
+        for (const auto& [id, e] : polled.seen) {
+            if (id != session) continue;
+            if (const auto* s = std::get_if<net_event::Status>(&e))
+                if (const auto* f = std::get_if<status::Failed>(&s->status)) return f->reason;
+            if (const auto* end = std::get_if<net_event::Ended>(&e)) return end->reason;
+        }
+        return std::nullopt;
+    }
+    const Welcome* welcome(std::uint64_t session, std::size_t nth = 0) const {
+        for (const auto& [id, e] : polled.seen)
+            if (id == session)
+                if (const auto* s = std::get_if<net_event::Server>(&e))
+                    if (const auto* w = std::get_if<Welcome>(&s->message))
+                        if (nth-- == 0) return w;
+        return nullptr;
+    }
+    std::vector<Accepted> accepted(std::uint64_t session) const {
+        std::vector<Accepted> out;
+        for (const auto& [id, e] : polled.seen)
+            if (id == session)
+                if (const auto* s = std::get_if<net_event::Server>(&e))
+                    if (const auto* c = std::get_if<ServerChanges>(&s->message)) out.push_back(c->accepted);
+        return out;
+    }
+    std::vector<std::string> names(std::uint64_t session) const {
+        std::vector<std::string> out;
+        for (const Accepted& a : accepted(session))
+            for (const ChangeOp& c : a.changes)
+                if (const auto* d = std::get_if<ChangeSetDoc>(&c)) out.push_back(d->value.json().get<std::string>());
+        return out;
+    }
+    const Reject* reject(std::uint64_t session) const {
+        for (const auto& [id, e] : polled.seen)
+            if (id == session)
+                if (const auto* s = std::get_if<net_event::Server>(&e))
+                    if (const auto* r = std::get_if<Reject>(&s->message)) return r;
+        return nullptr;
+    }
+    bool joined(std::uint64_t session) const { return first<net_event::Joined>(session) != nullptr; }
+    void rename_doc(std::uint64_t session, std::string name, std::uint64_t batch) {
+        link.send(session, ClientChanges{{ChangeOp{ChangeSetDoc{DocKey::name, Json(std::move(name))}}}, 0, batch});
+    }
+};
+
+std::shared_ptr<const Document> sessions_test_doc(std::string name) {
+    return std::make_shared<const Document>(doc_new_document(std::move(name)));
+}
+
+// The same sessions on each storage engine: SQLite in the data folder, or a PostgreSQL cluster of
+// the test's own.
+class ServerSessions : public ::testing::TestWithParam<std::string> {
+protected:
+    void SetUp() override {
+        if (GetParam() == "postgresql") {
+            pg_ = test::PgCluster::start();
+            if (!pg_) GTEST_SKIP() << "no PostgreSQL on this machine";
+        }
+        data_ = dir_.path + "/data";
+        auto k = test::server_key_of(data_);
+        ASSERT_TRUE(k);
+        key_ = *k;
+        auto s = start_server(data_, "");
+        ASSERT_TRUE(s);
+        server_ = std::move(*s);
+    }
+
+    std::optional<ServerProcess> start_server(const std::string& data, std::string_view config_text,
+                                              std::uint16_t port = 0) {
+        const std::string config = data + ".conf";
+        std::ofstream(config) << config_text;
+        std::vector<std::string> args{"--config", config};
+        if (pg_) {
+            args.emplace_back("--db");
+            args.push_back(pg_->url());
+        }
+        return ServerProcess::start(data, args, port);
+    }
+
+    // Publishes with the key and shares; the owner's link stays joined as session 1.
+    std::pair<SharedLink, SharedLink> publish_shared(AppLink& owner) {
+        PublishOptions o;
+        o.server = server_.url("?key=" + key_);
+        o.name = "Poster";
+        o.user_name = "Owner";
+        o.document = sessions_test_doc("Poster");
+        o.share = true;
+        EXPECT_TRUE(owner.link.publish(1, o));
+        EXPECT_TRUE(owner.until([&](const Seen&) { return owner.joined(1) || owner.failure(1); }))
+            << owner.failure(1).value_or("");
+        EXPECT_FALSE(owner.failure(1)) << *owner.failure(1);
+        const auto* shared = owner.first<net_event::Shared>(1);
+        if (shared == nullptr || !shared->outcome) {
+            ADD_FAILURE() << "not shared";
+            return {};
+        }
+        return *shared->outcome;
+    }
+
+    test::TempDir dir_;
+    std::unique_ptr<test::PgCluster> pg_;
+    std::string data_;
+    std::string key_;
+    ServerProcess server_;
+};
+
+INSTANTIATE_TEST_SUITE_P(Engines, ServerSessions, ::testing::Values("sqlite", "postgresql"));
+
+TEST_P(ServerSessions, PublishShareJoinByLinkAndCodeEditLeaveAndRejoin) {
+    AppLink owner;
+    const auto [edit, view] = publish_shared(owner);
+    ASSERT_TRUE(edit.code) << "the edit link came without a join code";
+    ASSERT_TRUE(view.code);
+    EXPECT_NE(*edit.code, *view.code);
+    EXPECT_NE(edit.link.find("zelto://join?"), std::string::npos);
+
+    AppLink ann;
+    AppLink bob;
+    ASSERT_TRUE(ann.link.join(2, edit.link, "Ann"));
+    ASSERT_TRUE(bob.link.join(3, server_.url("?code=" + *edit.code), "Bob"));
+    ASSERT_TRUE(ann.until([&](const Seen&) { return ann.joined(2) || ann.failure(2); }));
+    ASSERT_TRUE(bob.until([&](const Seen&) { return bob.joined(3) || bob.failure(3); }));
+    ASSERT_FALSE(ann.failure(2)) << *ann.failure(2);
+    ASSERT_FALSE(bob.failure(3)) << *bob.failure(3);
+    EXPECT_FALSE(bob.first<net_event::Joined>(3)->info.view_only);
+
+    ann.rename_doc(2, "by Ann", 1);
+    ASSERT_TRUE(bob.until([&](const Seen&) { return bob.names(3) == std::vector<std::string>{"by Ann"}; }));
+    ASSERT_TRUE(owner.until([&](const Seen&) { return owner.names(1) == std::vector<std::string>{"by Ann"}; }));
+    ASSERT_TRUE(ann.until([&](const Seen&) { return ann.names(2) == std::vector<std::string>{"by Ann"}; }));
+
+    // Ann leaves where she stood; Bob edits twice; Ann comes back from there.
+    const Welcome* first = ann.welcome(2);
+    ASSERT_NE(first, nullptr);
+    const ResumePoint resume{first->session, ann.accepted(2).back().seq, first->client_id};
+    ann.link.close_session(2);
+    bob.rename_doc(3, "by Bob 1", 1);
+    bob.rename_doc(3, "by Bob 2", 2);
+    ASSERT_TRUE(owner.until([&](const Seen&) { return owner.names(1).size() == 3; }));
+
+    ASSERT_TRUE(ann.link.join_with(4, edit.link, "Ann", resume));
+    ASSERT_TRUE(ann.until([&](const Seen&) { return ann.welcome(4) != nullptr || ann.failure(4); }));
+    const Welcome* back = ann.welcome(4);
+    ASSERT_NE(back, nullptr) << ann.failure(4).value_or("");
+    EXPECT_EQ(back->client_id, resume.client_id);
+    const auto* delta = std::get_if<DeltaCatchUp>(&back->catch_up);
+    ASSERT_NE(delta, nullptr) << "a rejoin got the whole file again";
+    ASSERT_EQ(delta->batches.size(), 2U);
+    EXPECT_EQ(delta->batches[0].seq, resume.seq + 1);
+    EXPECT_EQ(delta->batches[1].author, bob.welcome(3)->client_id);
+}
+
+TEST_P(ServerSessions, ViewLinkGuestIsRefusedEdits) {
+    AppLink owner;
+    const auto [edit, view] = publish_shared(owner);
+    AppLink viewer;
+    ASSERT_TRUE(viewer.link.join(2, view.link, "Vera"));
+    // The welcome comes just after the joined event.
+    ASSERT_TRUE(viewer.until([&](const Seen&) { return viewer.welcome(2) != nullptr || viewer.failure(2); }));
+    ASSERT_FALSE(viewer.failure(2)) << *viewer.failure(2);
+    EXPECT_TRUE(viewer.first<net_event::Joined>(2)->info.view_only);
+    EXPECT_EQ(viewer.welcome(2)->access, Access::view);
+    viewer.rename_doc(2, "vandal", 1);
+    ASSERT_TRUE(viewer.until([&](const Seen&) { return viewer.reject(2) != nullptr; }));
+    EXPECT_NE(viewer.reject(2)->reason.find("view"), std::string::npos) << viewer.reject(2)->reason;
+    // The owner's next edit is the file's first batch: the viewer's never got in.
+    owner.rename_doc(1, "by Owner", 1);
+    ASSERT_TRUE(viewer.until([&](const Seen&) { return !viewer.accepted(2).empty(); }));
+    EXPECT_EQ(viewer.names(2), std::vector<std::string>{"by Owner"});
+    EXPECT_EQ(viewer.accepted(2).front().seq, 1U);
+
+    // The view link's join code admits a viewer too, never an editor.
+    ASSERT_TRUE(view.code);
+    AppLink by_code;
+    ASSERT_TRUE(by_code.link.join(3, server_.url("?code=" + *view.code), "Vic"));
+    ASSERT_TRUE(by_code.until([&](const Seen&) { return by_code.joined(3) || by_code.failure(3); }));
+    ASSERT_FALSE(by_code.failure(3)) << *by_code.failure(3);
+    EXPECT_TRUE(by_code.first<net_event::Joined>(3)->info.view_only);
+
+    // A viewer may report the file; the report is kept for the operator with the link it came by.
+    viewer.link.send(2, Report{"not what it says"});
+    ASSERT_TRUE(viewer.until([&](const Seen&) { return viewer.first<net_event::Reported>(2) != nullptr; }));
+    EXPECT_FALSE(viewer.first<net_event::Reported>(2)->error) << *viewer.first<net_event::Reported>(2)->error;
+    auto store = pg_ ? open_postgres_store(pg_->url()) : open_sqlite_store(data_ + "/zelto-server.db");
+    ASSERT_TRUE(store) << store.error();
+    auto reports = (*store)->reports();
+    ASSERT_TRUE(reports);
+    ASSERT_EQ(reports->size(), 1U);
+    EXPECT_EQ(reports->front().reason, "not what it says");
+    EXPECT_FALSE(reports->front().link.empty());
+}
+
+TEST_P(ServerSessions, EveryAcceptedBatchSurvivesAKillAndARestart) {
+    AppLink owner;
+    const auto [edit, view] = publish_shared(owner);
+    AppLink ann;
+    ASSERT_TRUE(ann.link.join(2, edit.link, "Ann"));
+    ASSERT_TRUE(ann.until([&](const Seen&) { return ann.joined(2) || ann.failure(2); }));
+    ASSERT_FALSE(ann.failure(2));
+    constexpr std::uint64_t kSent = 40;
+    for (std::uint64_t i = 1; i <= kSent; ++i) ann.rename_doc(2, fmt::format("edit {}", i), i);
+    ASSERT_TRUE(ann.until([&](const Seen&) { return ann.accepted(2).size() >= 5; }));
+    server_.run->stop(SIGKILL);
+    // What Ann saw accepted, taken once the server is gone: nothing more can come.
+    const std::vector<Accepted> seen = ann.accepted(2);
+    ASSERT_NE(ann.welcome(2), nullptr);
+    const Welcome first_welcome = *ann.welcome(2);
+    const Welcome* w = &first_welcome;
+    const std::uint16_t port = server_.port;
+    ann.link.close_session(2);
+    owner.link.close_session(1);
+
+    auto again = start_server(data_, "", port);
+    ASSERT_TRUE(again);
+    server_ = std::move(*again);
+    AppLink back;
+    ASSERT_TRUE(back.link.join_with(3, edit.link, "Ann", ResumePoint{w->session, 0, w->client_id}));
+    ASSERT_TRUE(back.until([&](const Seen&) { return back.welcome(3) != nullptr || back.failure(3); }));
+    ASSERT_NE(back.welcome(3), nullptr) << back.failure(3).value_or("");
+    // A copy: polling again may move what the link reported.
+    const Welcome reopened_copy = *back.welcome(3);
+    const Welcome* reopened = &reopened_copy;
+    EXPECT_EQ(reopened->session, w->session);
+    EXPECT_GE(reopened->seq, seen.back().seq);
+    const auto* delta = std::get_if<DeltaCatchUp>(&reopened->catch_up);
+    ASSERT_NE(delta, nullptr);
+    ASSERT_GE(delta->batches.size(), seen.size());
+    for (std::size_t i = 0; i < seen.size(); ++i) {
+        EXPECT_EQ(delta->batches[i].seq, seen[i].seq);
+        EXPECT_EQ(delta->batches[i].batch_id, seen[i].batch_id);
+        EXPECT_EQ(delta->batches[i].author, seen[i].author);
+    }
+    // The guest carries on where the file stands; what it resends after its last stored batch goes in.
+    EXPECT_EQ(reopened->processed.last_batch, delta->batches.back().batch_id);
+    back.rename_doc(3, "after the restart", kSent + 1);
+    ASSERT_TRUE(back.until([&](const Seen&) { return !back.accepted(3).empty(); }));
+    EXPECT_EQ(back.accepted(3).back().seq, reopened->seq + 1);
+}
+
+TEST_P(ServerSessions, PublishWithoutTheKeyThenRenameLinksRemoveAndCheck) {
+    auto server = start_server(dir_.path + "/open", "open = true\noperator = Test rig\nidle_secs = 3600\n");
+    ASSERT_TRUE(server);
+    AppLink app;
+    PublishOptions o;
+    o.server = server->url();
+    o.name = "Flyer";
+    o.user_name = "Ann";
+    o.document = sessions_test_doc("Flyer");
+    ASSERT_TRUE(app.link.publish(1, o));
+    ASSERT_TRUE(app.until([&](const Seen&) { return app.joined(1) || app.failure(1); }));
+    ASSERT_FALSE(app.failure(1)) << *app.failure(1);
+    const auto* hosting = app.first<net_event::Hosting>(1);
+    ASSERT_NE(hosting, nullptr);
+    EXPECT_TRUE(hosting->info.open);
+    EXPECT_EQ(hosting->info.operator_name, "Test rig");
+    EXPECT_EQ(hosting->info.idle_secs, 3600U);
+    const PublishedFile file = app.first<net_event::Published>(1)->file;
+    ASSERT_TRUE(file.owner);
+    ASSERT_TRUE(file.expires);
+    app.link.close_session(1);
+
+    const std::string url = server->url();
+    auto owned = [&](std::string token) {
+        auto r = app.link.manage_own_file(url, "", "", manage::admin::CheckFiles{{{file.file, std::move(token)}}});
+        EXPECT_TRUE(r) << r.error();
+        return r && r->second ? std::get<manage::answer::Owned>(*r->second).files.at(0) : std::nullopt;
+    };
+    auto failed = [](const OwnerOutcome& r) -> std::string {
+        if (!r) return r.error();
+        if (!r->second) return "no answer";
+        const auto* f = std::get_if<manage::answer::Failed>(&*r->second);
+        return f ? f->reason : std::string();
+    };
+
+    auto renamed = app.link.manage_own_file(url, file.file, *file.owner, manage::admin::Rename{file.file, "Flyer 2"});
+    EXPECT_EQ(failed(renamed), "");
+    auto state = owned(*file.owner);
+    ASSERT_TRUE(state);
+    EXPECT_EQ(state->name, "Flyer 2");
+    EXPECT_EQ(state->links.size(), 2U);
+    EXPECT_FALSE(owned("forged-owner-token-0123456789"));
+
+    // A forged owner token manages nothing, not even with the right file id.
+    for (const manage::AdminRequest& r : std::vector<manage::AdminRequest>{
+             manage::admin::Rename{file.file, "mine now"}, manage::admin::Remove{file.file},
+             manage::admin::CreateLink{file.file, Access::edit, ""}, manage::admin::Links{file.file}}) {
+        auto got = app.link.manage_own_file(url, file.file, "forged-owner-token-0123456789", r);
+        EXPECT_NE(failed(got).find("owner token"), std::string::npos) << failed(got);
+    }
+    EXPECT_EQ(owned(*file.owner)->name, "Flyer 2");
+
+    auto links = app.link.link_request(url, file.file, *file.owner, state->links, true);
+    ASSERT_TRUE(links) << links.error();
+    ASSERT_TRUE(*links);
+    EXPECT_TRUE((*links)->first.code);
+    EXPECT_EQ(owned(*file.owner)->links.size(), 2U);
+    // Revoking links that are gone already is no failure.
+    auto again = app.link.link_request(url, file.file, *file.owner, state->links, false);
+    EXPECT_TRUE(again) << again.error();
+
+    AppLink guest;
+    ASSERT_TRUE(guest.link.join(2, (*links)->first.link, "Bob"));
+    ASSERT_TRUE(guest.until([&](const Seen&) { return guest.joined(2) || guest.failure(2); }));
+    ASSERT_FALSE(guest.failure(2));
+
+    // Revoking a link turns out whoever came by it, and it opens nothing afterwards.
+    AppLink viewer;
+    ASSERT_TRUE(viewer.link.join(3, (*links)->second.link, "Vic"));
+    ASSERT_TRUE(viewer.until([&](const Seen&) { return viewer.joined(3) || viewer.failure(3); }));
+    ASSERT_FALSE(viewer.failure(3));
+    auto revoked = app.link.link_request(url, file.file, *file.owner, {(*links)->second.id}, false);
+    ASSERT_TRUE(revoked) << revoked.error();
+    ASSERT_TRUE(viewer.until([&](const Seen&) { return viewer.failure(3).has_value(); }));
+    EXPECT_NE(viewer.failure(3)->find("revoked"), std::string::npos) << *viewer.failure(3);
+    ASSERT_TRUE(viewer.link.join(4, (*links)->second.link, "Vic"));
+    ASSERT_TRUE(viewer.until([&](const Seen&) { return viewer.joined(4) || viewer.failure(4); }));
+    ASSERT_TRUE(viewer.failure(4));
+    EXPECT_NE(viewer.failure(4)->find("wrong session token"), std::string::npos) << *viewer.failure(4);
+    EXPECT_FALSE(guest.failure(2));
+
+    auto removed = app.link.manage_own_file(url, file.file, *file.owner, manage::admin::Remove{file.file});
+    EXPECT_EQ(failed(removed), "");
+    EXPECT_FALSE(owned(*file.owner));
+    // The guest in it hears that the file went.
+    ASSERT_TRUE(guest.until([&](const Seen&) { return guest.failure(2).has_value(); }));
+    EXPECT_NE(guest.failure(2)->find("removed"), std::string::npos) << *guest.failure(2);
+}
+
+}  // namespace
+}  // namespace zelto::server

@@ -1,0 +1,178 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstdlib>
+
+#include "pg_cluster.hpp"
+#include "server_test_dir.hpp"
+#include "zelto/server/server_secrets.hpp"
+#include "zelto/server/server_store.hpp"
+
+namespace zelto::server {
+namespace {
+
+StoredFile store_test_file(std::string id, std::string owner = {}) {
+    StoredFile f;
+    f.id = std::move(id);
+    f.name = "Poster";
+    f.created = 100;
+    f.updated = 100;
+    f.opened = 100;
+    f.session = 77;
+    f.owner_digest = std::move(owner);
+    f.idle_secs = f.owner_digest.empty() ? 0 : 50;
+    f.ip = "127.0.0.1";
+    return f;
+}
+
+// Every engine passes the same tests: SQLite in a folder of the test's own, PostgreSQL in a cluster
+// of the test's own.
+class StoreEngines : public ::testing::TestWithParam<std::string> {
+protected:
+    void SetUp() override {
+        if (GetParam() == "postgresql") {
+            pg_ = test::PgCluster::start();
+            if (!pg_) GTEST_SKIP() << "no PostgreSQL on this machine";
+        }
+    }
+    StoreResult<std::unique_ptr<ServerStore>> open() {
+        return pg_ ? open_postgres_store(pg_->url()) : open_sqlite_store(dir_.path + "/server.db");
+    }
+    test::TempDir dir_;
+    std::unique_ptr<test::PgCluster> pg_;
+};
+
+INSTANTIATE_TEST_SUITE_P(Engines, StoreEngines, ::testing::Values("sqlite", "postgresql"));
+
+TEST_P(StoreEngines, KeepsFilesLogAndClientsAcrossReopening) {
+    {
+        auto store = open();
+        ASSERT_TRUE(store) << store.error();
+        ASSERT_TRUE((*store)->create_file(store_test_file("f1"), {1, 2, 3}));
+        ASSERT_TRUE((*store)->append_batch("f1", StoredBatch{1, 5, 1, {9}}, 120));
+        ASSERT_TRUE((*store)->append_batch("f1", StoredBatch{2, 6, 1, {8, 8}}, 121));
+        ASSERT_TRUE((*store)->append_batch("f1", StoredBatch{3, 5, 2, {7}}, 122));
+        // A seq taken twice is refused and leaves the file as it was.
+        EXPECT_FALSE((*store)->append_batch("f1", StoredBatch{3, 5, 3, {7}}, 123));
+    }
+    auto store = open();
+    ASSERT_TRUE(store) << store.error();
+    auto f = (*store)->file("f1");
+    ASSERT_TRUE(f && *f);
+    EXPECT_EQ((*f)->seq, 3U);
+    EXPECT_EQ((*f)->updated, 122U);
+    EXPECT_EQ((*f)->session, 77U);
+    auto log = (*store)->batches_after("f1", 1);
+    ASSERT_TRUE(log);
+    ASSERT_EQ(log->size(), 2U);
+    EXPECT_EQ((*log)[0].seq, 2U);
+    EXPECT_EQ((*log)[0].body, (StoreBytes{8, 8}));
+    auto clients = (*store)->client_batches("f1");
+    ASSERT_TRUE(clients);
+    EXPECT_EQ(*clients, (std::vector<std::pair<std::uint32_t, std::uint64_t>>{{5, 2}, {6, 1}}));
+
+    ASSERT_TRUE((*store)->compact("f1", 2, {4, 4}));
+    EXPECT_EQ(*(*store)->snapshot("f1"), (StoreBytes{4, 4}));
+    EXPECT_EQ((*store)->batches_after("f1", 0)->size(), 1U);
+    EXPECT_EQ((*(*store)->file("f1"))->snapshot_seq, 2U);
+}
+
+TEST_P(StoreEngines, NamesAreDataNotSql) {
+    auto store = open();
+    ASSERT_TRUE(store);
+    const std::string hostile = "x'); DROP TABLE files; --";
+    ASSERT_TRUE((*store)->create_file(store_test_file("f1"), {}));
+    ASSERT_TRUE((*store)->rename_file("f1", hostile, 5));
+    EXPECT_EQ((*(*store)->file("f1"))->name, hostile);
+    EXPECT_FALSE(*(*store)->file(hostile));
+    EXPECT_EQ((*store)->files()->size(), 1U);
+}
+
+TEST_P(StoreEngines, LinksAndCodesGoWithTheirFileOrLink) {
+    auto store = open();
+    ASSERT_TRUE(store);
+    ASSERT_TRUE((*store)->create_file(store_test_file("f1"), {}));
+    ASSERT_TRUE((*store)->add_link(StoredLink{"l1", "f1", false, "Shared (edit)", 3, secret_digest("edit-token")}));
+    ASSERT_TRUE((*store)->add_link(StoredLink{"l2", "f1", true, "", 4, secret_digest("view-token")}));
+    ASSERT_TRUE((*store)->add_code(StoredCode{"ABC123XYZ", "f1", "l1", "d"}));
+    ASSERT_TRUE((*store)->add_code(StoredCode{"QQQ123XYZ", "f1", "l2", "d2"}));
+    auto links = (*store)->links("f1");
+    ASSERT_TRUE(links);
+    ASSERT_EQ(links->size(), 2U);
+    EXPECT_TRUE((*links)[1].view);
+    EXPECT_NE((*links)[0].digest, "edit-token");
+
+    EXPECT_TRUE(*(*store)->revoke_link("f1", "l1"));
+    EXPECT_FALSE(*(*store)->revoke_link("f1", "l1"));
+    EXPECT_FALSE(*(*store)->code("ABC123XYZ"));
+    EXPECT_TRUE(*(*store)->code("QQQ123XYZ"));
+
+    EXPECT_TRUE(*(*store)->remove_file("f1"));
+    EXPECT_FALSE(*(*store)->remove_file("f1"));
+    EXPECT_FALSE(*(*store)->code("QQQ123XYZ"));
+    EXPECT_TRUE((*store)->links("f1")->empty());
+}
+
+TEST_P(StoreEngines, IdleSweepFindsOnlyOwnedFilesPastTheirTime) {
+    auto store = open();
+    ASSERT_TRUE(store);
+    ASSERT_TRUE((*store)->create_file(store_test_file("kept"), {}));
+    ASSERT_TRUE((*store)->create_file(store_test_file("owned", secret_digest("owner")), {}));
+    EXPECT_TRUE((*store)->idle_files(149)->empty());
+    EXPECT_EQ(*(*store)->idle_files(150), std::vector<std::string>{"owned"});
+    ASSERT_TRUE((*store)->set_opened("owned", 140));
+    EXPECT_TRUE((*store)->idle_files(150)->empty());
+    EXPECT_EQ(*(*store)->count_kept_from("127.0.0.1"), 1U);
+}
+
+TEST_P(StoreEngines, ADatabaseThatGoesAwayFailsWithASentenceAndIsUsedAgainWhenBack) {
+    if (!pg_) GTEST_SKIP() << "the embedded engine has no server to lose";
+    auto store = open();
+    ASSERT_TRUE(store) << store.error();
+    ASSERT_TRUE((*store)->create_file(store_test_file("f1"), {}));
+    ASSERT_TRUE(pg_->stop());
+    auto lost = (*store)->append_batch("f1", StoredBatch{1, 5, 1, {9}}, 120);
+    ASSERT_FALSE(lost);
+    EXPECT_NE(lost.error().find("the server's database failed"), std::string::npos) << lost.error();
+    ASSERT_TRUE(pg_->restart());
+    EXPECT_TRUE((*store)->append_batch("f1", StoredBatch{1, 5, 1, {9}}, 121));
+    EXPECT_EQ((*(*store)->file("f1"))->seq, 1U);
+}
+
+TEST(ServerSecrets, KeyFileIsMadeOnceReadableByItsUserAlone) {
+    test::TempDir dir;
+    ::unsetenv(std::string(kServerKeyVariable).c_str());
+    EXPECT_FALSE(server_key_load(dir.path, false));
+    auto made = server_key_load(dir.path, true);
+    ASSERT_TRUE(made) << made.error();
+    EXPECT_GE(made->size(), 40U);
+    struct stat st {};
+    ASSERT_EQ(::stat((dir.path + "/server.key").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600U);
+    EXPECT_EQ(*server_key_load(dir.path, true), *made);
+    ::chmod((dir.path + "/server.key").c_str(), 0644);
+    auto loose = server_key_load(dir.path, true);
+    ASSERT_FALSE(loose);
+    EXPECT_NE(loose.error().find("chmod 600"), std::string::npos);
+}
+
+TEST(ServerSecrets, TokensCodesAndDigests) {
+    auto a = random_token(24);
+    auto b = random_token(24);
+    ASSERT_TRUE(a && b);
+    EXPECT_EQ(a->size(), 32U);
+    EXPECT_NE(*a, *b);
+    auto code = random_join_code();
+    ASSERT_TRUE(code);
+    EXPECT_EQ(code->size(), 9U);
+    EXPECT_EQ(code->find_first_not_of("0123456789ABCDEFGHJKMNPQRSTVWXYZ"), std::string::npos);
+    EXPECT_EQ(secret_digest("abc"), "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
+    EXPECT_TRUE(secrets_equal("same", "same"));
+    EXPECT_FALSE(secrets_equal("same", "sane"));
+    EXPECT_FALSE(secrets_equal("same", "same!"));
+    EXPECT_EQ(join_code_token("k", "ABC"), join_code_token("k", "ABC"));
+    EXPECT_NE(join_code_token("k", "ABC"), join_code_token("j", "ABC"));
+}
+
+}  // namespace
+}  // namespace zelto::server

@@ -1,0 +1,97 @@
+// The server over wss://, with a certificate the test made and the app's link trusting its root.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <fstream>
+
+#include "link_test_support.hpp"
+#include "server_process.hpp"
+#include "server_test_dir.hpp"
+#include "tls_test_certs.hpp"
+#include "zelto/collab_net/link/net_link.hpp"
+#include "zelto/collab_net/link/network_seams.hpp"
+
+namespace zelto::server {
+namespace {
+
+using TlsSeen = std::vector<std::pair<std::uint64_t, NetEvent>>;
+
+template <class E>
+const E* tls_first(const TlsSeen& seen, std::uint64_t session) {
+    for (const auto& [id, e] : seen)
+        if (id == session)
+            if (const auto* got = std::get_if<E>(&e)) return got;
+    return nullptr;
+}
+
+std::optional<std::string> tls_failure(const TlsSeen& seen, std::uint64_t session) {
+    for (const auto& [id, e] : seen) {
+        if (id != session) continue;
+        if (const auto* s = std::get_if<net_event::Status>(&e))
+            if (const auto* f = std::get_if<status::Failed>(&s->status)) return f->reason;
+        if (const auto* end = std::get_if<net_event::Ended>(&e)) return end->reason;
+    }
+    return std::nullopt;
+}
+
+TEST(ServerTls, PublishShareAndJoinOverWss) {
+    ::zelto::test::TestPki pki;
+    test::TempDir dir;
+    const std::string cert = dir.path + "/cert.pem";
+    const std::string key = dir.path + "/key.pem";
+    std::ofstream(cert) << ::zelto::test::cert_pem(pki.loopback);
+    std::ofstream(key) << ::zelto::test::key_pem(pki.loopback);
+    ::chmod(key.c_str(), 0600);
+    const std::string data = dir.path + "/data";
+    auto server_key = test::server_key_of(data);
+    ASSERT_TRUE(server_key);
+    auto server = test::ServerProcess::start(data, {"--tls-cert", cert, "--tls-key", key});
+    ASSERT_TRUE(server);
+    ASSERT_TRUE(server->secure);
+
+    link_test::Polled owner_events;
+    NetLink owner(owner_events.waker(), net_link_network_seams(pki.config));
+    PublishOptions o;
+    o.server = server->url("?key=" + *server_key);
+    o.name = "Secret plan";
+    o.user_name = "Ann";
+    o.document = std::make_shared<const Document>(doc_new_document("Secret plan"));
+    o.share = true;
+    ASSERT_TRUE(owner.publish(1, o));
+    ASSERT_TRUE(owner_events.until(owner, [](const TlsSeen& seen) {
+        return tls_first<net_event::Joined>(seen, 1) != nullptr || tls_failure(seen, 1);
+    }));
+    ASSERT_FALSE(tls_failure(owner_events.seen, 1)) << *tls_failure(owner_events.seen, 1);
+    const auto* shared = tls_first<net_event::Shared>(owner_events.seen, 1);
+    ASSERT_NE(shared, nullptr);
+    ASSERT_TRUE(shared->outcome) << shared->outcome.error();
+    const SharedLink edit = shared->outcome->first;
+    EXPECT_NE(edit.link.find("server=wss://"), std::string::npos) << edit.link;
+
+    link_test::Polled guest_events;
+    NetLink guest(guest_events.waker(), net_link_network_seams(pki.config));
+    ASSERT_TRUE(guest.join(2, edit.link, "Bob"));
+    ASSERT_TRUE(guest_events.until(guest, [](const TlsSeen& seen) {
+        return tls_first<net_event::Joined>(seen, 2) != nullptr || tls_failure(seen, 2);
+    }));
+    ASSERT_FALSE(tls_failure(guest_events.seen, 2)) << *tls_failure(guest_events.seen, 2);
+    guest.send(2, ClientChanges{{ChangeOp{ChangeSetDoc{DocKey::name, Json("over TLS")}}}, 0, 1});
+    EXPECT_TRUE(owner_events.until(owner, [](const TlsSeen& seen) {
+        for (const auto& [id, e] : seen)
+            if (const auto* s = std::get_if<net_event::Server>(&e); s && id == 1)
+                if (std::holds_alternative<ServerChanges>(s->message)) return true;
+        return false;
+    }));
+
+    // A client that doesn't trust the certificate is turned away by its own check.
+    link_test::Polled stranger_events;
+    NetLink stranger(stranger_events.waker(), net_link_network_seams());
+    ASSERT_TRUE(stranger.join(3, edit.link, "Eve"));
+    ASSERT_TRUE(stranger_events.until(stranger, [](const TlsSeen& seen) {
+        return tls_first<net_event::Joined>(seen, 3) != nullptr || tls_failure(seen, 3);
+    }));
+    EXPECT_TRUE(tls_failure(stranger_events.seen, 3));
+}
+
+}  // namespace
+}  // namespace zelto::server
