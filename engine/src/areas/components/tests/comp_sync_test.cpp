@@ -15,6 +15,7 @@
 #include "core/post_edit_ids.hpp"
 #include "zelto/document/tree_edit.hpp"
 #include "zelto/document/variables.hpp"
+#include "zelto/engine/engine.hpp"
 #include "zelto/engine/engine_context.hpp"
 #include "zelto/engine/services.hpp"
 
