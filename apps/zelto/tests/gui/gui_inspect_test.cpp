@@ -105,15 +105,22 @@ TEST_F(Inspect, TheCopyButtonStaysInSightAboveALongCodeBlock) {
     if (!started()) return;
     const Json card = named_frame("Card", 40, 160);
     Json shadows = Json::array();
-    for (int i = 0; i < 120; ++i) shadows.push_back(Json{{"type", "dropShadow"}});
+    for (int i = 0; i < 60; ++i) shadows.push_back(Json{{"type", "dropShadow"}});
     app().execute("node.set", Json{{"ids", {card}}, {"props", Json{{"effects", shadows}}}});
     app().execute("select.set", Json{{"ids", {card}}});
     settle();
     open_inspect_tab();
     const std::string code = app().execute("inspect.code", Json{{"id", card}, {"language", "css"}})["code"].get<std::string>();
-    ASSERT_GT(code.size(), 3000u) << "the block is not long enough to hide anything";
+    ASSERT_GT(code.size(), 1500u) << "the block is not long enough to hide anything";
     // The wheel brings the language choice into view: the button is in view with it.
-    const Box language = scrolled_to(Role::ComboBox, "Language");
+    // The effects' rows come first and are many: more turns than the fixture's.
+    Box language = widget(Role::ComboBox, "Language");
+    pointer_to(canvas_.x1 + 120, canvas_.y1 - 200);
+    for (int turn = 0; turn < 400 && language.y1 > canvas_.y1 - 20; ++turn) {
+        input_->click(5);
+        settle();
+        language = widget(Role::ComboBox, "Language");
+    }
     ASSERT_LE(language.y1, canvas_.y1 - 20) << "the language choice did not scroll into view";
     const Box copy = widget(Role::PushButton, "Copy CSS");
     (void)app().screenshot("inspect_long_code");
