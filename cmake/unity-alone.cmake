@@ -7,6 +7,7 @@ set(ZELTO_UNITY_ALONE
   document/src/hit_test_index.cpp
   format/src/zip_writer.cpp
   render/src/page_index.cpp
+  server/src/zelto_server.cpp
 )
 list(TRANSFORM ZELTO_UNITY_ALONE PREPEND ${PROJECT_SOURCE_DIR}/)
 # It checks what its own includes bring in, which only a unit of its own shows.

@@ -257,6 +257,32 @@ TEST(HubAdmission, RejoinNeverTakesOverAnotherAddressOrTheHost) {
     EXPECT_EQ(victim.shutdowns, 1);
 }
 
+// A member that left comes back to its place, and the name its comments are under, only from the
+// address it had: from another the same hello joins as someone new, under a name of its own.
+TEST(HubAdmission, ALeftMembersPlaceIsTakenBackOnlyFromItsAddress) {
+    HubRig rig;
+    FakeConn& first = rig.connect(guest_hello("V"), "127.0.0.1");
+    const std::uint32_t id = rig.client_of(first);
+    ASSERT_NE(id, 0U);
+    rig.core.on_closed(first.no);
+    rig.core.flush();
+
+    Hello take = guest_hello("V");
+    take.rejoin = HelloRejoin{kSessionId, 0, id};
+    FakeConn& thief = rig.connect(take, "127.0.0.2");
+    const std::uint32_t thief_id = rig.client_of(thief);
+    EXPECT_NE(thief_id, id);
+    ASSERT_TRUE(rig.core.store().joined.contains(thief_id));
+    EXPECT_EQ(rig.core.store().joined.at(thief_id).name, "V (2)");
+    EXPECT_NE(std::find(rig.logs.begin(), rig.logs.end(),
+                        fmt::format("event=rejoin_as_new conn={} ip=127.0.0.2 client={}", thief.no, id)),
+              rig.logs.end());
+
+    FakeConn& back = rig.connect(take, "127.0.0.1");
+    EXPECT_EQ(rig.client_of(back), id);
+    EXPECT_EQ(rig.core.store().joined.at(id).name, "V");
+}
+
 TEST(HubBroadcast, OneEncodingForAllAndTheHostThroughItsInbox) {
     HubRig rig;
     FakeConn& a = rig.connect(guest_hello("A"));
@@ -366,33 +392,33 @@ TEST(HubLoop, RunsOnItsOwnThreadAndTellsEveryoneWhenStopped) {
     EXPECT_EQ(std::get<Refused>(got.back()).reason, "close 1001 The host ended the session");
 }
 
-TEST(HubAdmission, LibraryAndPluginConnectionsGetPoliteFailures) {
+// An app-hosted hub has no libraries or plugin directories to offer: such hellos are refused at
+// once, so that none of them holds one of the session's slots, kept alive by pings.
+TEST(HubAdmission, LibraryAndPluginHellosAreRefusedAtOnce) {
     HubRig rig;
-    FakeConn& lib = rig.connect(LibraryHello{2, "f", "tok", "v"});
-    auto got = lib.drain();
-    ASSERT_EQ(got.size(), 1U);
-    EXPECT_TRUE(std::holds_alternative<manage::library::Ready>(*std::get<LibraryReply>(got[0]).answer));
-    rig.core.on_message(lib.no, Ping{}, rig.t0);
-    rig.core.on_message(lib.no, LibraryCall{}, rig.t0);
-    got = lib.drain();
-    ASSERT_EQ(got.size(), 2U);
-    EXPECT_TRUE(std::holds_alternative<Pong>(got[0]));
-    EXPECT_EQ(std::get<manage::library::Failed>(*std::get<LibraryReply>(got[1]).answer).reason,
-              "this session is hosted by an app: team libraries live on a zelto-server");
-    rig.core.on_message(lib.no, Ack{1}, rig.t0);
-    got = lib.drain();
-    ASSERT_EQ(got.size(), 2U);
-    EXPECT_EQ(std::get<Refused>(got[0]).reason, "only library requests are spoken on this connection");
-    EXPECT_EQ(rig.core.connection_count(), 0U);
-
-    FakeConn& plugins = rig.connect(PluginsHello{2, "", "v"});
-    got = plugins.drain();
-    ASSERT_EQ(got.size(), 1U);
-    EXPECT_FALSE(std::get<manage::plugins::Ready>(*std::get<PluginsReply>(got[0]).answer).publisher);
-    FakeConn& keyed = rig.connect(PluginsHello{2, "k", "v"});
-    EXPECT_EQ(std::get<Refused>(keyed.drain().at(0)).reason, "this session is hosted by an app: it has no files to manage");
-    FakeConn& wrong = rig.connect(LibraryHello{3, "f", "tok", "v"});
-    EXPECT_EQ(std::get<Refused>(wrong.drain().at(0)).reason, "protocol 3 isn't supported (this server speaks 2)");
+    struct Case {
+        const char* name;
+        ClientMessage first;
+        std::string reason;
+    };
+    const std::vector<Case> cases{
+        {"library, with the token", LibraryHello{2, "f", "tok", "v"},
+         "this session is hosted by an app: team libraries live on a zelto-server"},
+        {"plugin browsing", PluginsHello{2, "", "v"},
+         "this session is hosted by an app: plugin directories live on a zelto-server"},
+        {"plugins, a key", PluginsHello{2, "k", "v"}, "this session is hosted by an app: it has no files to manage"},
+        {"library, another protocol", LibraryHello{3, "f", "tok", "v"}, "protocol 3 isn't supported (this server speaks 2)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeConn& conn = rig.connect(c.first);
+        const auto got = conn.drain();
+        ASSERT_GE(got.size(), 1U);
+        EXPECT_EQ(std::get<Refused>(got.at(0)).reason, c.reason);
+        rig.core.on_message(conn.no, Ping{}, rig.t0);
+        EXPECT_TRUE(conn.drain().empty());  // nothing answers its pings: it is gone
+        EXPECT_EQ(rig.core.connection_count(), 0U);
+    }
 }
 
 // A member cut off by one message of a flush gets none of that flush's later ones, however small:

@@ -19,6 +19,7 @@
 #include <thread>
 #include <vector>
 
+#include "raw_ws_client.hpp"
 #include "test_child.hpp"
 #include "zelto/collab_net/hub/hub_server.hpp"
 #include "zelto/collab_net/transport/socket.hpp"
@@ -28,160 +29,17 @@
 #include "zelto/document/document.hpp"
 
 using namespace zelto;
-
-namespace {
-
-constexpr WsMask kMask{1, 2, 3, 4};
-
-NetLimits test_limits() {
-    NetLimits l = NetLimits::for_tests();
-    l.max_hello_bytes = 64 * 1024;
-    // Generous: a loaded machine must not take a slow handshake for a trickler.
-    l.handshake_read_timeout = std::chrono::seconds(5);
-    l.session_read_timeout = std::chrono::seconds(10);
-    l.write_timeout = std::chrono::seconds(5);
-    return l;
-}
-
-std::unique_ptr<HubServer> start_hub(NetLimits limits = test_limits(), std::vector<std::string>* logs = nullptr) {
-    HubCore core(collab_hub_new(doc_new_document("D"), HubLimits{}, [] { return std::uint64_t{7}; }), "f", "tok",
-                 limits, InboxHandle{});
-    EXPECT_TRUE(core.admit_host("Host"));
-    HubServer::Options o;
-    o.bind = *parse_ip_address("127.0.0.1");
-    o.port = 0;
-    o.limits = limits;
-    if (logs) o.log = [logs](std::string_view l) { logs->emplace_back(l); };
-    auto hub = HubServer::start(std::move(core), o);
-    EXPECT_TRUE(hub) << (hub ? "" : hub.error());
-    return std::move(*hub);
-}
-
-// A guest speaking raw WebSocket from a chosen loopback address.
-struct RawGuest {
-    UniqueFd fd;
-    std::vector<std::uint8_t> buf;
-
-    RawGuest(std::uint16_t port, const char* from = "127.0.0.1") {
-        fd = UniqueFd(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
-        sockaddr_in src{};
-        src.sin_family = AF_INET;
-        ::inet_pton(AF_INET, from, &src.sin_addr);
-        EXPECT_EQ(::bind(fd.get(), reinterpret_cast<sockaddr*>(&src), sizeof src), 0);
-        sockaddr_in dst{};
-        dst.sin_family = AF_INET;
-        dst.sin_port = htons(port);
-        ::inet_pton(AF_INET, "127.0.0.1", &dst.sin_addr);
-        EXPECT_EQ(::connect(fd.get(), reinterpret_cast<sockaddr*>(&dst), sizeof dst), 0);
-        (void)socket_set_recv_timeout(fd.get(), std::chrono::seconds(20));
-    }
-    void send_raw(std::string_view s) {
-        (void)socket_send_all(fd.get(), {reinterpret_cast<const std::uint8_t*>(s.data()), s.size()});
-    }
-    bool fill(std::size_t n) {
-        std::vector<std::uint8_t> chunk(65536);
-        while (buf.size() < n) {
-            const auto got = socket_recv(fd.get(), chunk);
-            if (!got || *got == 0) return false;
-            buf.insert(buf.end(), chunk.begin(), chunk.begin() + static_cast<std::ptrdiff_t>(*got));
-        }
-        return true;
-    }
-    bool upgrade(std::string_view extra_headers = {}) {
-        send_raw("GET /?file=f HTTP/1.1\r\nHost: h\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
-                 "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\nSec-WebSocket-Version: 13\r\n" +
-                 std::string(extra_headers) + "\r\n");
-        for (;;) {
-            const std::string_view seen(reinterpret_cast<const char*>(buf.data()), buf.size());
-            if (const auto e = seen.find("\r\n\r\n"); e != std::string_view::npos) {
-                const bool ok = seen.starts_with("HTTP/1.1 101");
-                buf.erase(buf.begin(), buf.begin() + static_cast<std::ptrdiff_t>(e + 4));
-                return ok;
-            }
-            if (!fill(buf.size() + 1)) return false;
-        }
-    }
-    void send_msg(const ClientMessage& m) {
-        const auto bytes = *wire_encode_client_msg(m);
-        const auto f = ws_frame(WsOpcode::binary, bytes, true, kMask);
-        (void)socket_send_all(fd.get(), f);
-    }
-    // The next frame: opcode and payload; nothing at the end of the stream.
-    std::optional<std::pair<int, std::vector<std::uint8_t>>> frame() {
-        if (!fill(2)) return std::nullopt;
-        const int op = buf[0] & 0x0F;
-        std::uint64_t len = buf[1] & 0x7F;
-        std::size_t head = 2;
-        if (len >= 126) {
-            const std::size_t ext = len == 126 ? 2 : 8;
-            if (!fill(2 + ext)) return std::nullopt;
-            len = 0;
-            for (std::size_t i = 0; i < ext; ++i) len = (len << 8) | buf[2 + i];
-            head += ext;
-        }
-        if (!fill(head + len)) return std::nullopt;
-        std::vector<std::uint8_t> payload(buf.begin() + static_cast<std::ptrdiff_t>(head),
-                                          buf.begin() + static_cast<std::ptrdiff_t>(head + len));
-        buf.erase(buf.begin(), buf.begin() + static_cast<std::ptrdiff_t>(head + len));
-        return std::pair{op, std::move(payload)};
-    }
-    // Server messages until a close frame, which comes back as Refused "close {code} {reason}".
-    std::vector<ServerMessage> until_close() {
-        std::vector<ServerMessage> out;
-        while (auto f = frame()) {
-            if (f->first == 8) {
-                const auto& p = f->second;
-                const int code = p.size() >= 2 ? (p[0] << 8) | p[1] : 0;
-                out.push_back(Refused{fmt::format("close {} {}", code, std::string(p.begin() + 2, p.end()))});
-                return out;
-            }
-            if (f->first == 2) out.push_back(*wire_decode_server_msg(f->second, 1U << 26));
-        }
-        return out;
-    }
-    std::optional<ServerMessage> next_message() {
-        while (auto f = frame()) {
-            if (f->first == 2) return *wire_decode_server_msg(f->second, 1U << 26);
-            if (f->first == 8) return std::nullopt;
-        }
-        return std::nullopt;
-    }
-};
-
-Hello hello(std::string token = "tok") {
-    Hello h;
-    h.file = "f";
-    h.token = std::move(token);
-    h.name = "G";
-    h.version = "0.5.1 signals hosting";
-    return h;
-}
-
-std::string reason_of(const ServerMessage& m) {
-    const auto* r = std::get_if<Refused>(&m);
-    return r ? r->reason : "not a refusal";
-}
-
-// Sends a ping and reads until its pong: false when the connection ends first.
-bool answers_ping(RawGuest& g) {
-    g.send_msg(Ping{});
-    while (auto m = g.next_message())
-        if (std::holds_alternative<Pong>(*m)) return true;
-    return false;
-}
-
-// Upgrades, says hello and reads the first answer: true when it is a welcome.
-bool joins(RawGuest& g, const ClientMessage& first = hello()) {
-    if (!g.upgrade()) return false;
-    g.send_msg(first);
-    auto m = g.next_message();
-    return m && std::holds_alternative<Welcome>(*m);
-}
-
-}  // namespace
+using zelto::test::kRawMask;
+using zelto::test::raw_answers_ping;
+using zelto::test::raw_hello;
+using zelto::test::raw_hub_limits;
+using zelto::test::raw_joins;
+using zelto::test::raw_reason_of;
+using zelto::test::RawGuest;
+using zelto::test::start_raw_hub;
 
 TEST(HubServer, HealthProbeAndAGuestThatJoinsAndIsToldWhenTheHostStops) {
-    auto hub = start_hub();
+    auto hub = start_raw_hub();
     {
         RawGuest probe(hub->port());
         probe.send_raw("GET /x/healthz?probe=1 HTTP/1.1\r\nHost: h\r\n\r\n");
@@ -189,12 +47,12 @@ TEST(HubServer, HealthProbeAndAGuestThatJoinsAndIsToldWhenTheHostStops) {
         EXPECT_EQ(std::string(probe.buf.begin(), probe.buf.end()), kHealthAnswer);
     }
     RawGuest g(hub->port());
-    ASSERT_TRUE(joins(g));
-    EXPECT_TRUE(answers_ping(g));
+    ASSERT_TRUE(raw_joins(g));
+    EXPECT_TRUE(raw_answers_ping(g));
     hub->stop();
     const auto rest = g.until_close();
     ASSERT_FALSE(rest.empty());
-    EXPECT_EQ(reason_of(rest.back()), "close 1001 The host ended the session");
+    EXPECT_EQ(raw_reason_of(rest.back()), "close 1001 The host ended the session");
     EXPECT_EQ(hub->inbound_bytes(), 0U);
 }
 
@@ -233,20 +91,20 @@ TEST(RateBucket, BurstThenRate) {
 // Signals past their burst are dropped one by one: the sender stays connected and its other
 // messages are answered, and the others get only what was let through.
 TEST(HubServer, SignalsPastTheirBurstAreDroppedAndTheConnectionStays) {
-    NetLimits limits = test_limits();
+    NetLimits limits = raw_hub_limits();
     // Room for every relayed signal, so the receiving guest is never cut for falling behind.
     limits.outbox_capacity = 512;
-    auto hub = start_hub(limits);
+    auto hub = start_raw_hub(limits);
     RawGuest sender(hub->port());
-    ASSERT_TRUE(joins(sender));
+    ASSERT_TRUE(raw_joins(sender));
     RawGuest other(hub->port(), "127.0.0.3");
-    ASSERT_TRUE(joins(other));
+    ASSERT_TRUE(raw_joins(other));
     constexpr int kSent = 200;
     std::vector<std::uint8_t> burst;
-    const auto frame = ws_frame(WsOpcode::binary, *wire_encode_client_msg(ClientSignal{PeerSignal{"chat", "hi"}}), true, kMask);
+    const auto frame = ws_frame(WsOpcode::binary, *wire_encode_client_msg(ClientSignal{PeerSignal{"chat", "hi"}}), true, kRawMask);
     for (int i = 0; i < kSent; ++i) burst.insert(burst.end(), frame.begin(), frame.end());
     ASSERT_TRUE(socket_send_all(sender.fd.get(), burst));
-    EXPECT_TRUE(answers_ping(sender));
+    EXPECT_TRUE(raw_answers_ping(sender));
     // The sender's pong came after the hub relayed what it let through: the other's own pong
     // follows all of it.
     other.send_msg(Ping{});
@@ -269,21 +127,21 @@ TEST(HubServer, SignalsPastTheirBurstAreDroppedAndTheConnectionStays) {
 
 TEST(HubServer, HostilePeersGetAnswersAndTheHubStaysUp) {
     std::vector<std::string> logs;
-    auto hub = start_hub(test_limits(), &logs);
+    auto hub = start_raw_hub(raw_hub_limits(), &logs);
     struct Case {
         std::string name;
         std::function<void(RawGuest&)> act;
         std::string reason;
     };
     const std::vector<Case> cases{
-        {"wrong token", [](RawGuest& g) { g.send_msg(hello("tak")); }, "wrong session token"},
+        {"wrong token", [](RawGuest& g) { g.send_msg(raw_hello("tak")); }, "wrong session token"},
         {"not a hello", [](RawGuest& g) { g.send_msg(Ping{}); }, "say hello first"},
-        {"text frame", [](RawGuest& g) { (void)socket_send_all(g.fd.get(), ws_frame(WsOpcode::text, std::vector<std::uint8_t>{'h'}, true, kMask)); },
+        {"text frame", [](RawGuest& g) { (void)socket_send_all(g.fd.get(), ws_frame(WsOpcode::text, std::vector<std::uint8_t>{'h'}, true, kRawMask)); },
          "only binary messages are spoken here"},
-        {"garbage", [](RawGuest& g) { (void)socket_send_all(g.fd.get(), ws_frame(WsOpcode::binary, std::vector<std::uint8_t>{9, 9, 9}, true, kMask)); },
+        {"garbage", [](RawGuest& g) { (void)socket_send_all(g.fd.get(), ws_frame(WsOpcode::binary, std::vector<std::uint8_t>{9, 9, 9}, true, kRawMask)); },
          "that message couldn't be read"},
         {"70,000-byte opening",
-         [](RawGuest& g) { (void)socket_send_all(g.fd.get(), ws_frame(WsOpcode::binary, std::vector<std::uint8_t>(70000, 1), true, kMask)); },
+         [](RawGuest& g) { (void)socket_send_all(g.fd.get(), ws_frame(WsOpcode::binary, std::vector<std::uint8_t>(70000, 1), true, kRawMask)); },
          "message too large: this server takes at most 64 KiB at once here"},
     };
     for (const auto& c : cases) {
@@ -292,8 +150,8 @@ TEST(HubServer, HostilePeersGetAnswersAndTheHubStaysUp) {
         c.act(g);
         const auto got = g.until_close();
         ASSERT_EQ(got.size(), 2U) << c.name;
-        EXPECT_EQ(reason_of(got[0]), c.reason) << c.name;
-        EXPECT_EQ(reason_of(got[1]), "close 1008 " + c.reason) << c.name;
+        EXPECT_EQ(raw_reason_of(got[0]), c.reason) << c.name;
+        EXPECT_EQ(raw_reason_of(got[1]), "close 1008 " + c.reason) << c.name;
     }
     {
         // Unmasked frames break the protocol: the connection just ends.
@@ -302,21 +160,21 @@ TEST(HubServer, HostilePeersGetAnswersAndTheHubStaysUp) {
         (void)socket_send_all(g.fd.get(), ws_frame(WsOpcode::binary, std::vector<std::uint8_t>{1}));
         const auto got = g.until_close();
         ASSERT_EQ(got.size(), 1U);
-        EXPECT_EQ(reason_of(got[0]), "close 1000 ");
+        EXPECT_EQ(raw_reason_of(got[0]), "close 1000 ");
     }
     {
         RawGuest flood(hub->port());
         ASSERT_TRUE(flood.upgrade());
-        flood.send_msg(hello());
+        flood.send_msg(raw_hello());
         std::vector<std::uint8_t> burst;
         // Acks get no answer, so only the rate limit can end this connection.
-        const auto ping = ws_frame(WsOpcode::binary, *wire_encode_client_msg(Ack{0}), true, kMask);
+        const auto ping = ws_frame(WsOpcode::binary, *wire_encode_client_msg(Ack{0}), true, kRawMask);
         for (int i = 0; i < 1000; ++i) burst.insert(burst.end(), ping.begin(), ping.end());
         (void)socket_send_all(flood.fd.get(), burst);
         const auto got = flood.until_close();
         ASSERT_GE(got.size(), 2U);
-        EXPECT_EQ(reason_of(got[got.size() - 2]), "too many messages");
-        EXPECT_EQ(reason_of(got.back()), "close 1008 too many messages");
+        EXPECT_EQ(raw_reason_of(got[got.size() - 2]), "too many messages");
+        EXPECT_EQ(raw_reason_of(got.back()), "close 1008 too many messages");
     }
     // The hub holds at most eight connections, and a refused guest sees its close before the hub's
     // thread for it has ended: wait until those threads are gone.
@@ -324,16 +182,16 @@ TEST(HubServer, HostilePeersGetAnswersAndTheHubStaysUp) {
     for (auto n = live.load(); n > 0; n = live.load()) live.wait(n);
     // Another address, so what the flood spent of its own address's allowance can't refuse it.
     RawGuest fine(hub->port(), "127.0.0.9");
-    EXPECT_TRUE(joins(fine));
+    EXPECT_TRUE(raw_joins(fine));
     hub.reset();  // its threads are joined: every line is in
     for (const auto& l : logs) EXPECT_EQ(l.find("tok"), std::string::npos) << l;
 }
 
 TEST(HubServer, TricklersAreCutAtTheDeadlineAndAddressesAreLimited) {
-    NetLimits limits = test_limits();
+    NetLimits limits = raw_hub_limits();
     limits.max_connections_per_address = 2;
     limits.handshake_read_timeout = std::chrono::seconds(1);
-    auto hub = start_hub(limits);
+    auto hub = start_raw_hub(limits);
     {
         // One byte at a time, each well inside a per-read time-out: the total deadline still ends it.
         RawGuest t(hub->port());
@@ -353,25 +211,25 @@ TEST(HubServer, TricklersAreCutAtTheDeadlineAndAddressesAreLimited) {
     RawGuest b(hub->port(), "127.0.0.2");
     for (RawGuest* g : {&a, &b}) {
         ASSERT_TRUE(g->upgrade());
-        g->send_msg(hello());
+        g->send_msg(raw_hello());
         ASSERT_TRUE(g->next_message());
     }
     RawGuest third(hub->port(), "127.0.0.2");
     ASSERT_TRUE(third.upgrade());
     const auto refused = third.until_close();
     ASSERT_FALSE(refused.empty());
-    EXPECT_EQ(reason_of(refused.front()), "too many connections from your address: close some and try again");
+    EXPECT_EQ(raw_reason_of(refused.front()), "too many connections from your address: close some and try again");
     RawGuest other(hub->port(), "127.0.0.3");
-    EXPECT_TRUE(joins(other));
+    EXPECT_TRUE(raw_joins(other));
 }
 
 TEST(HubServer, AGuestThatVanishesMidBroadcastLeavesTheHostRunning) {
-    auto hub = start_hub();
+    auto hub = start_raw_hub();
     RawGuest watcher(hub->port());
-    ASSERT_TRUE(joins(watcher));
+    ASSERT_TRUE(raw_joins(watcher));
     {
         RawGuest gone(hub->port());
-        ASSERT_TRUE(joins(gone));
+        ASSERT_TRUE(raw_joins(gone));
         for (int i = 0; i < 50; ++i) ASSERT_TRUE(hub->host_send(ClientSignal{PeerSignal{"chat", std::string(4000, 'x')}}));
         // A reset instead of an orderly close, while frames are on their way to it.
         linger lin{1, 0};
@@ -382,22 +240,22 @@ TEST(HubServer, AGuestThatVanishesMidBroadcastLeavesTheHostRunning) {
     // two connections from one address are all it admits.
     RawGuest late(hub->port(), "127.0.0.4");
     ASSERT_TRUE(late.upgrade());
-    late.send_msg(hello());
+    late.send_msg(raw_hello());
     const auto answer = late.next_message();
     ASSERT_TRUE(answer) << "closed before an answer";
-    EXPECT_TRUE(std::holds_alternative<Welcome>(*answer)) << reason_of(*answer) << " (variant " << answer->index() << ")";
+    EXPECT_TRUE(std::holds_alternative<Welcome>(*answer)) << raw_reason_of(*answer) << " (variant " << answer->index() << ")";
     EXPECT_EQ(hub->stats().failures.load(), 0U);
 }
 
 TEST(HubServer, ConnectionsBeyondTheLimitAreClosedUnanswered) {
-    NetLimits limits = test_limits();
+    NetLimits limits = raw_hub_limits();
     limits.max_connections = 3;
-    auto hub = start_hub(limits);
+    auto hub = start_raw_hub(limits);
     std::vector<std::unique_ptr<RawGuest>> held;
     for (int i = 0; i < 3; ++i) {
         held.push_back(std::make_unique<RawGuest>(hub->port()));
         ASSERT_TRUE(held.back()->upgrade());
-        held.back()->send_msg(hello());
+        held.back()->send_msg(raw_hello());
         ASSERT_TRUE(held.back()->next_message());
     }
     RawGuest extra(hub->port());
@@ -408,7 +266,7 @@ TEST(HubServer, ConnectionsBeyondTheLimitAreClosedUnanswered) {
 }
 
 TEST(HubServer, OpeningsSetTheirTimeOutsLimitsAndReserve) {
-    NetLimits l = test_limits();
+    NetLimits l = raw_hub_limits();
     l.session_read_timeout = std::chrono::seconds(11);
     l.request_read_timeout = std::chrono::seconds(22);
     PluginsHello keyed;
@@ -419,7 +277,7 @@ TEST(HubServer, OpeningsSetTheirTimeOutsLimitsAndReserve) {
         std::optional<HubOpening> want;
     };
     const std::vector<Case> cases{
-        {"hello", hello(), HubOpening{l.session_read_timeout, l.max_message_bytes, false}},
+        {"hello", raw_hello(), HubOpening{l.session_read_timeout, l.max_message_bytes, false}},
         {"manage", AdminHello{}, HubOpening{l.session_read_timeout, l.max_message_bytes, false}},
         {"library", LibraryHello{}, HubOpening{l.request_read_timeout, l.max_message_bytes, true}},
         {"plugins, no key", PluginsHello{}, HubOpening{l.request_read_timeout, l.max_plugin_browse_bytes, true}},
@@ -439,29 +297,25 @@ TEST(HubServer, OpeningsSetTheirTimeOutsLimitsAndReserve) {
     }
 }
 
-TEST(HubServer, RequestsKeepOutOfTheReserveAndBrowsingStaysSmall) {
-    NetLimits limits = test_limits();
+TEST(HubServer, RequestsKeepOutOfTheReserveAndPluginBrowsingIsRefused) {
+    NetLimits limits = raw_hub_limits();
     limits.max_connections = 6;
     limits.request_reserve = 4;
-    auto hub = start_hub(limits);
+    auto hub = start_raw_hub(limits);
     RawGuest member(hub->port());
-    ASSERT_TRUE(joins(member));
+    ASSERT_TRUE(raw_joins(member));
     {
-        // Two live with this one: within 6 − 4, so a plugin browser gets in; its messages are held to
-        // the small browsing limit.
+        // Two live with this one: within 6 − 4, so the opening reaches the hub, which has no plugin
+        // directory to offer and says so.
         RawGuest browser(hub->port());
         ASSERT_TRUE(browser.upgrade());
         browser.send_msg(PluginsHello{});
-        auto ready = browser.next_message();
-        ASSERT_TRUE(ready);
-        EXPECT_TRUE(std::holds_alternative<PluginsReply>(*ready));
-        browser.send_msg(PluginsCall{manage::plugins::List{std::string(limits.max_plugin_browse_bytes, 'q')}});
         const auto got = browser.until_close();
-        ASSERT_GE(got.size(), 2U);
-        EXPECT_EQ(reason_of(got[got.size() - 2]), "message too large: this server takes at most 4 KiB at once here");
+        ASSERT_EQ(got.size(), 2U);
+        EXPECT_EQ(raw_reason_of(got[0]), "this session is hosted by an app: plugin directories live on a zelto-server");
     }
     RawGuest second(hub->port(), "127.0.0.4");
-    ASSERT_TRUE(joins(second));
+    ASSERT_TRUE(raw_joins(second));
     // Three live now (four while the browser's threads end): a request is turned away, a member
     // still joins.
     RawGuest library(hub->port(), "127.0.0.5");
@@ -472,29 +326,29 @@ TEST(HubServer, RequestsKeepOutOfTheReserveAndBrowsingStaysSmall) {
     library.send_msg(lh);
     const auto refused = library.until_close();
     ASSERT_EQ(refused.size(), 2U);
-    EXPECT_EQ(reason_of(refused[0]), "the server is busy: try again in a moment");
+    EXPECT_EQ(raw_reason_of(refused[0]), "the server is busy: try again in a moment");
     RawGuest third(hub->port(), "127.0.0.6");
-    EXPECT_TRUE(joins(third));
+    EXPECT_TRUE(raw_joins(third));
     EXPECT_EQ(hub->inbound_bytes(), 0U);
 }
 
 TEST(HubServer, ForwardedAddressesAreCountedInTheirBuckets) {
     std::vector<std::string> logs;
-    NetLimits limits = test_limits();
+    NetLimits limits = raw_hub_limits();
     limits.max_connections = 64;
     limits.max_connections_per_address = 2;
     limits.trusted_proxy = *parse_ip_address("127.0.0.1");
-    auto hub = start_hub(limits, &logs);
+    auto hub = start_raw_hub(limits, &logs);
     std::vector<std::unique_ptr<RawGuest>> held;
     // Joins through the proxy for `client`; the refusal text when turned away.
     const auto join = [&](std::string_view client) -> std::string {
         held.push_back(std::make_unique<RawGuest>(hub->port()));
         RawGuest& g = *held.back();
         if (!g.upgrade("X-Forwarded-For: 10.9.9.9, " + std::string(client) + "\r\n")) return "no upgrade";
-        g.send_msg(hello());
+        g.send_msg(raw_hello());
         auto m = g.next_message();
         if (!m) return "nothing";
-        return std::holds_alternative<Welcome>(*m) ? "joined" : reason_of(*m);
+        return std::holds_alternative<Welcome>(*m) ? "joined" : raw_reason_of(*m);
     };
     const std::string full = "too many connections from your address: close some and try again";
     // An IPv4-mapped address is its IPv4 address.
@@ -525,7 +379,7 @@ void run_child(std::string_view plan_text) {
     unsigned port = 0;
     std::string mode;
     plan >> port >> mode;
-    Hello h = hello();
+    Hello h = raw_hello();
     h.name = "P";
     HelloRejoin back;
     if (plan >> back.session >> back.client_id >> back.seq) h.rejoin = back;
@@ -549,7 +403,7 @@ void run_child(std::string_view plan_text) {
     if (mode == "half") {
         // Half a batch's frame, then nothing until the parent kills this process.
         const auto bytes = *wire_encode_client_msg(ClientChanges{{ChangeOp{ChangeSetDoc{DocKey::name, Json("half")}}}, seq, 1});
-        const auto f = ws_frame(WsOpcode::binary, bytes, true, kMask);
+        const auto f = ws_frame(WsOpcode::binary, bytes, true, kRawMask);
         (void)socket_send_all(g.fd.get(), std::span(f).first(f.size() / 2));
         child_say("half");
         for (;;) ::pause();
@@ -597,9 +451,9 @@ TEST(HubProcesses, Child) {
 
 TEST(HubProcesses, AGuestKilledMidFrameRejoinsAndEveryoneHoldsTheSameOrder) {
     // Queues as long as a real hub's: the three guests' bursts land in one cycle.
-    NetLimits limits = test_limits();
+    NetLimits limits = raw_hub_limits();
     limits.outbox_capacity = 1024;
-    auto hub = start_hub(limits);
+    auto hub = start_raw_hub(limits);
     const std::string port = std::to_string(hub->port());
     auto a = spawn_child(port + " steady");
     auto b = spawn_child(port + " steady");
@@ -672,10 +526,10 @@ TEST(HubServer, OpeningsNeverHandedOverGiveTheirBytesBack) {
 }
 
 TEST(HubServer, AGuestSendingLargeMessagesFlatOutLeavesTheHubWithinBudgetAndOthersServed) {
-    const NetLimits limits = test_limits();
-    auto hub = start_hub(limits);
+    const NetLimits limits = raw_hub_limits();
+    auto hub = start_raw_hub(limits);
     RawGuest watcher(hub->port(), "127.0.0.7");
-    ASSERT_TRUE(joins(watcher));
+    ASSERT_TRUE(raw_joins(watcher));
     std::atomic<bool> flooding{true};
     std::atomic<std::uint64_t> most_inbound{0};
     std::thread sampler([&] {
@@ -702,14 +556,14 @@ TEST(HubServer, AGuestSendingLargeMessagesFlatOutLeavesTheHubWithinBudgetAndOthe
         // Near the message limit each, as fast as the socket takes them, never reading an answer.
         RawGuest flood(hub->port(), "127.0.0.8");
         ASSERT_TRUE(flood.upgrade());
-        flood.send_msg(hello());
+        flood.send_msg(raw_hello());
         // A hub that stops reading the flood (its budget spent) ends it instead of blocking the test.
         const timeval send_wait{2, 0};
         ::setsockopt(flood.fd.get(), SOL_SOCKET, SO_SNDTIMEO, &send_wait, sizeof send_wait);
         const std::string big(limits.max_message_bytes - 64, 'x');
         const auto frame = ws_frame(WsOpcode::binary,
                                     *wire_encode_client_msg(ClientChanges{{ChangeOp{ChangeSetDoc{DocKey::name, Json(big)}}}, 0, 1}),
-                                    true, kMask);
+                                    true, kRawMask);
         for (int i = 0; i < 200; ++i)
             if (!socket_send_all(flood.fd.get(), frame)) break;
     }
@@ -719,9 +573,9 @@ TEST(HubServer, AGuestSendingLargeMessagesFlatOutLeavesTheHubWithinBudgetAndOthe
     EXPECT_FALSE(watcher_closed);
     EXPECT_LE(most_inbound.load(), limits.inbound_budget);
     // The watcher still gets answers, and a newcomer still joins.
-    EXPECT_TRUE(answers_ping(watcher));
+    EXPECT_TRUE(raw_answers_ping(watcher));
     RawGuest late(hub->port(), "127.0.0.9");
-    EXPECT_TRUE(joins(late));
+    EXPECT_TRUE(raw_joins(late));
 }
 
 namespace {
@@ -778,11 +632,11 @@ ClientChanges rename(std::string name, std::uint64_t id) {
 }  // namespace
 
 TEST(HubProcesses, ACutConnectionLosesNothingConfirmedAndTheOthersAgree) {
-    NetLimits limits = test_limits();
+    NetLimits limits = raw_hub_limits();
     limits.outbox_capacity = 1024;
     // Room for the rounds' connections that still linger after their guests went.
     limits.max_connections = 64;
-    auto hub = start_hub(limits);
+    auto hub = start_raw_hub(limits);
     for (const unsigned seed : {1U, 2U, 3U}) {
         // Each round from addresses of its own: the last round's connections may still hold their
         // address's budgets while the hub lets them go.
@@ -790,14 +644,14 @@ TEST(HubProcesses, ACutConnectionLosesNothingConfirmedAndTheOthersAgree) {
         const std::string b_from = "127.0.0." + std::to_string(11 + 2 * seed);
         RawGuest a(hub->port(), a_from.c_str());
         RawGuest b(hub->port(), b_from.c_str());
-        ASSERT_TRUE(joins(a));
-        ASSERT_TRUE(joins(b));
+        ASSERT_TRUE(raw_joins(a));
+        ASSERT_TRUE(raw_joins(b));
         CuttingProxy proxy(hub->port(), 300 + 97 * seed, seed);
         RawGuest c(proxy.listener.port);
         std::uint32_t c_client = 0;
         {
             ASSERT_TRUE(c.upgrade());
-            c.send_msg(hello());
+            c.send_msg(raw_hello());
             auto w = c.next_message();
             ASSERT_TRUE(w && std::holds_alternative<Welcome>(*w));
             c_client = std::get<Welcome>(*w).client_id;

@@ -6,6 +6,7 @@
 
 #include "link_test_support.hpp"
 #include "zelto/collab_net/link/net_link.hpp"
+#include "zelto/collab_net/link/server_requests.hpp"
 
 using namespace zelto;
 using Waiter = zelto::link_test::Polled;
@@ -86,6 +87,22 @@ TEST(LinkRequests, KeyRulesByKind) {
     // An address that doesn't parse: the parser's message.
     EXPECT_EQ(link.plugin_directory_request("nonsense", manage::plugins::List{}).error(),
               parse_server_address("nonsense").error());
+}
+
+// A listing answer is read up to the listing's own bound, a download up to the message limit.
+TEST(LinkRequests, APluginListingIsReadOnlyUpToWhatAListingMayHold) {
+    std::vector<std::uint64_t> read_limits;
+    ManageOps ops;
+    ops.plugins = [&read_limits](const ServerAddress&, const std::string&, const manage::PluginRequest&,
+                                 const NetLimits& limits, NetLimits::Duration) -> std::expected<manage::PluginAnswer, std::string> {
+        read_limits.push_back(limits.server_message_max);
+        return manage::PluginAnswer{manage::plugins::Ready{}};
+    };
+    const NetLimits limits;
+    ASSERT_GT(limits.server_message_max, kPluginListingAnswerBytes);
+    ASSERT_TRUE(request_plugin_directory(ops, limits, "ws://h:1/", manage::plugins::List{}));
+    ASSERT_TRUE(request_plugin_directory(ops, limits, "ws://h:1/", manage::plugins::Fetch{"stamp", std::nullopt}));
+    EXPECT_EQ(read_limits, (std::vector<std::uint64_t>{kPluginListingAnswerBytes, limits.server_message_max}));
 }
 
 TEST(LinkRequests, OwnerActionKeepsTheFirstAnswerAndMakesTheLinkWhole) {

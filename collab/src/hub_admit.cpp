@@ -32,6 +32,31 @@ std::uint32_t client_of_counter(std::uint64_t next_id) {
     return next_id == 0 ? 0 : static_cast<std::uint32_t>((next_id - 1) >> 32);
 }
 
+// Whether `name` would pass for someone other than client `id`: a present member's, one this hub
+// gave another client, or an author's of the file's comments whom the hub did not name.
+bool hub_name_taken(const HubDoc& hub, std::string_view name, std::uint32_t id) {
+    if (const auto it = hub.names.find(name); it != hub.names.end()) return it->second != id;
+    for (const auto& [other, peer] : hub.joined)
+        if (other != id && peer.name == name) return true;
+    for (const Comment& c : *hub.doc.doc.comments) {
+        if (c.message.author == name) return true;
+        for (const Message& m : c.replies)
+            if (m.author == name) return true;
+    }
+    return false;
+}
+
+// `name`, or the first of "{name} (2)", "{name} (3)"... nobody else holds, each within `max_chars`.
+std::string hub_distinct_name(const HubDoc& hub, const std::string& name, std::uint32_t id, std::size_t max_chars) {
+    if (!hub_name_taken(hub, name, id)) return name;
+    for (std::uint64_t n = 2;; ++n) {
+        const std::string suffix = fmt::format(" ({})", n);
+        const std::size_t room = max_chars > suffix.size() ? max_chars - suffix.size() : 0;
+        std::string candidate = utf8_prefix(name, room) + suffix;
+        if (!hub_name_taken(hub, candidate, id)) return candidate;
+    }
+}
+
 }  // namespace
 
 bool collab_is_unicode_space(char32_t c) { return utf8_is_white_space(c); }
@@ -134,7 +159,8 @@ Admission collab_hub_admit(HubDoc& hub, const Hello& hello, Access access, bool 
     for (const auto& [other, peer] : hub.joined)
         if (other != id) welcome.peers.push_back(peer);
 
-    Peer self{id, hello.name, hello.color};
+    Peer self{id, hub_distinct_name(hub, hello.name, id, hub.limits.max_name_chars), hello.color};
+    hub.names.try_emplace(self.name, id);
     hub.joined[id] = self;
     if (access == Access::view)
         hub.view_only.insert(id);

@@ -241,10 +241,7 @@ std::expected<void, CollabError> collab_hub_apply_batch(HubDoc& hub, std::uint32
             removed.push_back(e);
         }
     }
-    const auto sender = hub.joined.find(client_id);
-    if (auto ok = collab_hub_check_threads(hub, sender == hub.joined.end() ? std::string_view{} : sender->second.name,
-                                           after, threads);
-        !ok)
+    if (auto ok = collab_hub_check_threads(hub, client_id, after, threads); !ok)
         return std::unexpected(ok.error());
 
     collab_hub_keep_removed_threads(hub, after, threads);

@@ -11,9 +11,23 @@ namespace zelto {
 
 namespace {
 
-CollabError only(std::string_view author, std::string_view action, std::uint64_t thread) {
-    return CollabMessage{fmt::format("only {} can {} (comment thread {})", author, action, thread)};
-}
+// Whose messages a sender may write and change: those under a name the hub gave it, and for the
+// host also those of authors the hub gave nobody (earlier sessions').
+struct CommentRights {
+    const HubDoc& hub;
+    std::uint32_t sender;
+
+    bool mine(std::string_view author) const {
+        const auto it = hub.names.find(author);
+        if (it != hub.names.end()) return it->second == sender;
+        return hub.host_client == sender;
+    }
+    CollabError only(std::string_view author, std::string_view action, std::uint64_t thread) const {
+        const bool known = hub.names.contains(author);
+        return CollabMessage{fmt::format("only {} can {} (comment thread {})", known ? author : std::string_view("the host"),
+                                         action, thread)};
+    }
+};
 
 // A message as its author wrote it: reactions are anyone's.
 bool same_writing(const Message& a, const Message& b) {
@@ -35,25 +49,25 @@ std::map<std::string_view, std::vector<const Message*>> by_author(const std::vec
 
 // Messages of other authors, before and after: none may be added, removed or rewritten. The first
 // message stays its author's, so that nobody takes a thread over by writing before it.
-std::expected<void, CollabError> check_changed(std::string_view sender, const Comment& before, const Comment& after) {
+std::expected<void, CollabError> check_changed(const CommentRights& r, const Comment& before, const Comment& after) {
     const std::uint64_t id = after.id;
     if (after.message.author != before.message.author || !same_writing(after.message, before.message)) {
-        if (before.message.author != sender) return std::unexpected(only(before.message.author, "edit this message", id));
-        if (after.message.author != sender) return std::unexpected(only(after.message.author, "write this message", id));
+        if (!r.mine(before.message.author)) return std::unexpected(r.only(before.message.author, "edit this message", id));
+        if (!r.mine(after.message.author)) return std::unexpected(r.only(after.message.author, "write this message", id));
     }
     const auto was = by_author(messages_of(before));
     const auto is = by_author(messages_of(after));
     for (const auto& [author, list] : was) {
-        if (author == sender) continue;
+        if (r.mine(author)) continue;
         const auto it = is.find(author);
         const std::size_t kept = it == is.end() ? 0 : it->second.size();
-        if (kept < list.size()) return std::unexpected(only(author, "delete this reply", id));
-        if (kept > list.size()) return std::unexpected(only(author, "write this message", id));
+        if (kept < list.size()) return std::unexpected(r.only(author, "delete this reply", id));
+        if (kept > list.size()) return std::unexpected(r.only(author, "write this message", id));
         for (std::size_t i = 0; i < kept; ++i)
-            if (!same_writing(*list[i], *it->second[i])) return std::unexpected(only(author, "edit this message", id));
+            if (!same_writing(*list[i], *it->second[i])) return std::unexpected(r.only(author, "edit this message", id));
     }
     for (const auto& [author, list] : is)
-        if (author != sender && !was.contains(author)) return std::unexpected(only(author, "write this message", id));
+        if (!r.mine(author) && !was.contains(author)) return std::unexpected(r.only(author, "write this message", id));
     return {};
 }
 
@@ -70,17 +84,18 @@ std::map<std::uint64_t, const Comment*> index_of(const Document& doc) {
 
 }  // namespace
 
-std::expected<void, CollabError> collab_hub_check_threads(const HubDoc& hub, std::string_view sender,
+std::expected<void, CollabError> collab_hub_check_threads(const HubDoc& hub, std::uint32_t sender,
                                                           const Document& after,
                                                           const std::vector<std::uint64_t>& threads) {
     if (threads.empty()) return {};
+    const CommentRights r{hub, sender};
     const auto was = index_of(hub.doc.doc);
     const auto is = index_of(after);
     for (std::uint64_t id : threads) {
         const Comment* before = find_thread(was, id);
         const Comment* now = find_thread(is, id);
         if (before && !now) {
-            if (before->message.author != sender) return std::unexpected(only(before->message.author, "delete this thread", id));
+            if (!r.mine(before->message.author)) return std::unexpected(r.only(before->message.author, "delete this thread", id));
             continue;
         }
         if (!now) continue;
@@ -89,15 +104,15 @@ std::expected<void, CollabError> collab_hub_check_threads(const HubDoc& hub, std
             if (removed != hub.removed_threads.end()) {
                 // Bringing a deleted thread back undoes its deletion: its author's to do.
                 const Comment& old = removed->second;
-                if (old.message.author != sender) return std::unexpected(only(old.message.author, "bring this thread back", id));
-                if (auto ok = check_changed(sender, old, *now); !ok) return ok;
+                if (!r.mine(old.message.author)) return std::unexpected(r.only(old.message.author, "bring this thread back", id));
+                if (auto ok = check_changed(r, old, *now); !ok) return ok;
                 continue;
             }
             for (const Message* m : messages_of(*now))
-                if (m->author != sender) return std::unexpected(only(m->author, "write this message", id));
+                if (!r.mine(m->author)) return std::unexpected(r.only(m->author, "write this message", id));
             continue;
         }
-        if (auto ok = check_changed(sender, *before, *now); !ok) return ok;
+        if (auto ok = check_changed(r, *before, *now); !ok) return ok;
     }
     return {};
 }

@@ -174,7 +174,8 @@ TEST_F(HubAdmit, ARejoinTakesOverALiveClientOnlyWhenVouchedAndNeverTheHost) {
     EXPECT_EQ(hub.joined.at(2).name, "Victim");
     // The hub loop vouches for the same peer's reconnection.
     EXPECT_EQ(join(hub, test::rejoin_hello(2, 0), Access::edit, true), 2U);
-    EXPECT_EQ(hub.joined.at(2).name, "Back");
+    // The stranger took "Back" first: the names stay apart.
+    EXPECT_EQ(hub.joined.at(2).name, "Back (2)");
     // The host's place is never taken over.
     EXPECT_EQ(join(hub, test::rejoin_hello(1, 0), Access::edit, true), 4U);
     EXPECT_EQ(hub.joined.at(1).name, "Host");

@@ -259,7 +259,8 @@ FlatRef from_json(FlatJson& tree, const Json& v) {
         }
         case Json::value_t::object: {
             const FlatRef out = tree.object();
-            for (const auto& [k, e] : v.items()) tree.set(out, k, from_json(tree, e));
+            // A `Json` object's keys are distinct: looking each up again made a large object cost its square.
+            for (const auto& [k, e] : v.items()) tree.append(out, k, from_json(tree, e));
             return out;
         }
         default: return tree.null();

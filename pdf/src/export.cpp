@@ -41,6 +41,7 @@ std::string pdf_export_error_fmt(const PdfExportError& error) {
             return fmt::format("a {} × {} page is too large for PDF", e.width, e.height);
         }
         std::string operator()(const PdfWriterError& e) const { return fmt::format("PDF writer: {}", e.text); }
+        std::string operator()(const PdfOverBudget& e) const { return e.text; }
     };
     return std::visit(Visitor{}, error.kind);
 }

@@ -49,6 +49,8 @@ struct PdfPainter {
     Rect clip_area = {};
     std::uint32_t mask_depth = 0;     // open mask contents and pattern cells
     std::uint32_t pattern_depth = 0;  // pattern cells inside pattern cells
+    // Set when a raster layer passed its memory budget: the export fails with this sentence.
+    std::string over_budget = {};
 };
 
 }  // namespace zelto

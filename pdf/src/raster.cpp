@@ -75,7 +75,7 @@ void pdf_rasterize_layer(PdfPainter& painter, PdfSurface& surface, NodeId id) {
     if (!region) return;
     const PdfRasterSize size =
         pdf_raster_size(pdf_raster_scale_option(painter.options.raster_scale), region->width(), region->height());
-    const auto pixmap = render_node_isolated(painter.document, id, target_of(*region, size), false);
+    const auto pixmap = render_node_isolated(painter.document, id, target_of(*region, size), false, &painter.over_budget);
     if (!pixmap) return;
     const Node* n = doc_node(painter.document, id);
     if (auto record = to_record(painter, *pixmap, *region, size, BlendMode::normal))
@@ -95,7 +95,7 @@ std::optional<std::pair<std::vector<PdfRasterImage>, std::vector<PdfRasterImage>
     if (!region) return std::nullopt;
     const PdfRasterSize size =
         pdf_raster_size(pdf_raster_scale_option(painter.options.raster_scale), region->width(), region->height());
-    const auto layer = render_node_isolated(painter.document, id, target_of(*region, size), true);
+    const auto layer = render_node_isolated(painter.document, id, target_of(*region, size), true, &painter.over_budget);
     if (!layer) return std::nullopt;
     const Affine to_pixels =
         Affine::scale(size.scale, size.scale) * Affine::translate(-region->x0, -region->y0) * world;

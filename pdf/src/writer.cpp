@@ -134,7 +134,10 @@ std::expected<std::vector<std::uint8_t>, PdfExportError> pdf_write_document(cons
 
         PdfObjects objects(q);
         PdfPainter painter{.document = doc, .options = options, .objects = objects, .print = g};
-        for (std::size_t i = 0; i < pages.size(); ++i) write_page(q, objects, painter, pages[i], boxes[i]);
+        for (std::size_t i = 0; i < pages.size(); ++i) {
+            write_page(q, objects, painter, pages[i], boxes[i]);
+            if (!painter.over_budget.empty()) return std::unexpected(PdfExportError{PdfOverBudget{painter.over_budget}});
+        }
         for (const auto& font : painter.fonts) font->finish();
 
         QPDFWriter w(q);

@@ -6,6 +6,8 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <chrono>
+#include <optional>
 #include <limits>
 
 #include "sandbox_state.hpp"
@@ -31,9 +33,37 @@ std::size_t host_function_of(const WasmInstance& wasm, std::uint32_t import) {
 struct Stop {
     WasmOutcome outcome;
 };
-Stop run_until_request(PluginSandboxState& state, WasmExecution& exec) {
+// Fuel handed to the interpreter at once, so that the clock is looked at often enough.
+constexpr std::uint64_t kFuelSlice = 1'000'000;
+
+using RunClock = std::chrono::steady_clock;
+
+std::string run_time_text(std::chrono::milliseconds limit) {
+    const auto ms = limit.count();
+    if (ms % 1000 == 0) return fmt::format("the run took longer than {} s", ms / 1000);
+    return fmt::format("the run took longer than {} ms", ms);
+}
+
+// The run's clock and the running time it may take; none for the start function.
+struct RunDeadline {
+    std::optional<RunClock::time_point> at;
+    std::chrono::milliseconds limit{};
+    bool passed() const { return at && RunClock::now() >= *at; }
+};
+
+Stop run_until_request(PluginSandboxState& state, WasmExecution& exec, const RunDeadline& deadline = {}) {
     for (;;) {
-        WasmOutcome out = exec.run(state.fuel);
+        if (deadline.passed()) {
+            // Ends the run as a host function's failure does: the error waits in the state.
+            state.pending_error = SandboxError::over_limit(run_time_text(deadline.limit));
+            return {WasmOutcome(WasmError{WasmTrapCode::none, "the run's time is up"})};
+        }
+        const std::uint64_t slice = std::min(state.fuel, kFuelSlice);
+        std::uint64_t left = slice;
+        WasmOutcome out = exec.run(left);
+        state.fuel -= slice - left;
+        // A slice spent while the budget lasts: the clock is looked at and the run goes on.
+        if (std::holds_alternative<WasmOutOfFuel>(out) && state.fuel > 0) continue;
         auto* call = std::get_if<WasmHostCall>(&out);
         if (call == nullptr) return {std::move(out)};
         auto result = plugin_host_dispatch(state, exec.instance(), host_function_of(exec.instance(), call->import),
@@ -147,9 +177,10 @@ std::expected<RunOutput, SandboxError> plugin_sandbox_run(PluginInstance& instan
     state.fuel = budget;
     const WasmValue arg = WasmValue::i32(static_cast<std::int32_t>(input.size()));
     WasmExecution exec(*instance.wasm_, instance.run_func_, std::span(&arg, 1));
+    const RunDeadline deadline{RunClock::now() + state.limits.max_run_time, state.limits.max_run_time};
     std::int32_t status = 0;
     for (;;) {
-        Stop stop = run_until_request(state, exec);
+        Stop stop = run_until_request(state, exec, deadline);
         if (auto* done = std::get_if<WasmFinished>(&stop.outcome)) {
             status = done->values.at(0).as_i32();
             break;
@@ -160,6 +191,8 @@ std::expected<RunOutput, SandboxError> plugin_sandbox_run(PluginInstance& instan
         state.pending.reset();
         if (!request) return std::unexpected(plugin_error_from_trap(state, error, false));
         const std::vector<WasmValue> results = serve(state, std::move(*request), host);
+        if (std::optional<std::string> over = host.over_budget()) return std::unexpected(SandboxError::over_limit(std::move(*over)));
+        if (deadline.passed()) return std::unexpected(SandboxError::over_limit(run_time_text(deadline.limit)));
         exec.resume(results);
     }
     RunOutput out = std::move(state.output);

@@ -2,6 +2,7 @@
 // limits and the requests the run loop serves through the host.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -264,6 +265,34 @@ TEST(PluginSandbox, HostCallLimit) {
     auto capped = run(p);  // under the default budget fuel runs out first
     ASSERT_FALSE(capped);
     EXPECT_EQ(capped.error(), SandboxError::out_of_fuel());
+}
+
+// A run ends with a sentence at its deadline however much fuel is left (an endless loop), and when
+// its host finds a budget spent after a request, right after that request.
+TEST(PluginSandbox, TheDeadlineAndTheHostsBudgetsEndARun) {
+    Plugin loop{{}, {}, {}, ""};
+    loop.run = cat({{0x03, 0x40, 0x0C, 0x00, kEnd}, i32c(0)});  // (loop (br 0))
+    PluginLimits limits;
+    limits.max_run_time = std::chrono::milliseconds(1);
+    auto timed_out = run(loop, {}, limits);
+    ASSERT_FALSE(timed_out);
+    EXPECT_EQ(timed_out.error(), SandboxError::over_limit("the run took longer than 1 ms"));
+    EXPECT_EQ(timed_out.error().display(), "the plugin went over a limit: the run took longer than 1 ms");
+
+    struct BudgetHost : FakeHost {
+        std::optional<std::string> over_budget() override {
+            if (calls.size() < 5) return std::nullopt;
+            return "the run added more than 4 layers";
+        }
+    };
+    Plugin calling{{"call"}, {}, {}, ""};
+    calling.run = cat({{0x03, 0x40}, i32c(0), i32c(0), i32c(0), i32c(0), calling.call("call"), {0x1A, 0x0C, 0x00, kEnd},
+                       i32c(0)});
+    BudgetHost host;
+    auto spent = run(calling, {}, {}, &host);
+    ASSERT_FALSE(spent);
+    EXPECT_EQ(spent.error(), SandboxError::over_limit("the run added more than 4 layers"));
+    EXPECT_EQ(host.calls.size(), 5U);
 }
 
 TEST(PluginSandbox, LogLimits) {

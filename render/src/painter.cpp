@@ -12,6 +12,7 @@
 #include "zelto/document/render_bounds.hpp"
 #include "zelto/render/backdrop.hpp"
 #include "zelto/render/blur_layer.hpp"
+#include "zelto/render/render_budget.hpp"
 #include "zelto/render/composite.hpp"
 #include "zelto/render/noise_effect.hpp"
 #include "zelto/render/shadow_image.hpp"
@@ -177,6 +178,7 @@ bool render_node_needs_layer(const Node& node) {
 void render_draw_node(const RenderCtx& ctx, Pixmap& target, NodeId id, const Affine& to_pixels, std::uint64_t depth) {
     if (depth > kPainterDepthLimit || !ctx.doc) return;
     if (ctx.stop && ctx.stop->stop_requested()) return;
+    if (ctx.budget && ctx.budget->exceeded.load()) return;
     if (in_list(ctx.hidden_ids, id)) return;
     const Node* node = doc_node(*ctx.doc, id);
     if (!node || node->is_mask) return;
@@ -229,6 +231,9 @@ void render_draw_node(const RenderCtx& ctx, Pixmap& target, NodeId id, const Aff
     const auto [ly0, ly1] = fit_layer_span(std::floor(sy0), std::ceil(sy1), H);
     const double w = lx1 - lx0, h = ly1 - ly0;
     if (!(w >= 1) || !(h >= 1)) return;
+    // Held until this node is drawn, its descendants' layers on top of it.
+    const RenderBudgetHold hold(ctx.budget, std::uint64_t(w) * std::uint64_t(h) * 4);
+    if (!hold.ok()) return;
     auto layer = Pixmap::create(saturating_cast<std::uint32_t>(w), saturating_cast<std::uint32_t>(h));
     if (!layer) return;
     const std::int32_t ox = saturating_cast<std::int32_t>(lx0), oy = saturating_cast<std::int32_t>(ly0);
@@ -244,6 +249,8 @@ void render_draw_node(const RenderCtx& ctx, Pixmap& target, NodeId id, const Aff
     for (const Effect& e : node->effects()) has_inner = has_inner || (e.visible && std::holds_alternative<InnerShadow>(e.kind));
     if (G && has_inner) inner = InnerShadowSource{node, &*G, layer->width, layer->height, L, &ctx};
     render_node_content(child, *layer, *node, L, depth, inner ? &*inner : nullptr);
+    // A render past its budget is thrown away: its effects would only cost time.
+    if (ctx.budget && ctx.budget->exceeded.load()) return;
     // Groups have no geometry of their own: their inner shadows come from the drawn content, all
     // made from one copy so that one shadow never sees another.
     if (node->is<GroupKind>() && has_inner) {

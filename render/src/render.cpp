@@ -14,6 +14,7 @@
 #include "zelto/document/tree_query.hpp"
 #include "zelto/render/bounds.hpp"
 #include "zelto/render/painter.hpp"
+#include "zelto/render/render_budget.hpp"
 #include "occlusion.hpp"
 #include "page_index.hpp"
 
@@ -52,8 +53,9 @@ Affine render_ancestor_transform(const Document& doc, NodeId id) {
 }
 
 void render_draw_list(const Document& doc, const std::vector<NodeId>& ids, const RenderTarget& target, Pixmap& pixmap,
-                      double time) {
+                      double time, RenderBudget* budget) {
     RenderCtx ctx;
+    ctx.budget = budget;
     ctx.scale = target.scale;
     ctx.time = time;
     ctx.doc = &doc;
@@ -101,7 +103,7 @@ std::optional<Pixmap> draw_in_bands(const RenderTarget& target, const BandPlan& 
 }  // namespace
 
 std::optional<Pixmap> render_rasterize_nodes(const Document& doc, const std::vector<NodeId>& ids, const Rect& bounds,
-                                             double scale, double time) {
+                                             double scale, double time, std::string* over_budget) {
     scale = (std::isfinite(scale) && scale > 0) ? std::min(scale, 64.0) : 1.0;
     if (!std::isfinite(bounds.x0) || !std::isfinite(bounds.y0)) return std::nullopt;
     auto dim = [](double v) -> double {
@@ -112,18 +114,28 @@ std::optional<Pixmap> render_rasterize_nodes(const Document& doc, const std::vec
     if (w > kMaxPixmapSide || h > kMaxPixmapSide) return std::nullopt;
     RenderTarget target{bounds.x0, bounds.y0, scale, std::uint32_t(w), std::uint32_t(h)};
     const BandPlan plan = render_band_plan(doc, target, pool_threads());
+    // One budget for the image. Bands drawn at once each hold layers as wide as the image: up to
+    // four of them get room of their own.
+    const std::uint64_t sharing = std::clamp<std::uint64_t>(plan.count, 1, 4);
+    RenderBudget budget(render_budget_for(target.width, target.height) * sharing);
+    const auto within = [&](std::optional<Pixmap> pix) -> std::optional<Pixmap> {
+        if (!budget.exceeded.load()) return pix;
+        if (over_budget) *over_budget = render_budget_text(budget);
+        return std::nullopt;
+    };
     if (plan.count <= 1) {
         auto pix = Pixmap::create(target.width, target.height);
         if (!pix) return std::nullopt;
-        render_draw_list(doc, ids, target, *pix, time);
-        return pix;
+        render_draw_list(doc, ids, target, *pix, time, &budget);
+        return within(std::move(pix));
     }
     // Large images in bands, as the canvas draws pages: each band shifts the whole image's transform
     // by whole rows, so every band computes the same device coordinates and the pixels agree.
-    return draw_in_bands(target, plan, [&](std::uint32_t top, std::uint32_t rows) -> std::optional<Pixmap> {
+    return within(draw_in_bands(target, plan, [&](std::uint32_t top, std::uint32_t rows) -> std::optional<Pixmap> {
         auto pix = Pixmap::create(target.width, rows);
         if (!pix) return std::nullopt;
         RenderCtx ctx;
+        ctx.budget = &budget;
         ctx.scale = target.scale;
         ctx.time = time;
         ctx.doc = &doc;
@@ -131,7 +143,7 @@ std::optional<Pixmap> render_rasterize_nodes(const Document& doc, const std::vec
         S.m[5] -= double(top);
         for (NodeId id : ids) render_draw_node(ctx, *pix, id, S * render_ancestor_transform(doc, id), 0);
         return pix;
-    });
+    }));
 }
 
 namespace {
@@ -167,6 +179,9 @@ std::optional<Pixmap> render_page_rows(const Document& doc, NodeId page, const R
     ctx.light_outlines = light;
     ctx.simplify_small = options.simplify && target.scale <= 0.5 && !options.outline_all;
     ctx.stop = &options.stop;
+    // The canvas too holds layers in proportion to what it shows; past that the rest isn't drawn.
+    RenderBudget budget(render_budget_for(pix->width, pix->height));
+    ctx.budget = &budget;
     Affine S = render_target_transform(target);
     S.m[5] -= double(top);
     if (!page_node) return pix;

@@ -8,6 +8,7 @@
 #include "zelto/document/render_bounds.hpp"
 #include "zelto/document/tree_query.hpp"
 #include "zelto/render/backdrop.hpp"
+#include "zelto/render/render_budget.hpp"
 #include "zelto/render/painter.hpp"
 
 namespace zelto {
@@ -26,7 +27,7 @@ bool is_backdrop_kind(const Effect& e) {
 }  // namespace
 
 std::optional<Pixmap> render_node_isolated(const Document& doc, NodeId id, const RenderTarget& target,
-                                           bool content_only) {
+                                           bool content_only, std::string* over_budget) {
     Document copy = doc;
     Node* node = doc_node_mut_opt(copy, id);
     if (!node) return std::nullopt;
@@ -40,7 +41,12 @@ std::optional<Pixmap> render_node_isolated(const Document& doc, NodeId id, const
     }
     auto pixmap = target_pixmap(target);
     if (!pixmap) return std::nullopt;
-    render_draw_list(copy, {id}, target, *pixmap, 0);
+    RenderBudget budget(render_budget_for(pixmap->width, pixmap->height));
+    render_draw_list(copy, {id}, target, *pixmap, 0, &budget);
+    if (budget.exceeded.load()) {
+        if (over_budget) *over_budget = render_budget_text(budget);
+        return std::nullopt;
+    }
     return pixmap;
 }
 

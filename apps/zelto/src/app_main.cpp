@@ -19,6 +19,7 @@
 #include "zelto/app/prefs_file.hpp"
 #include "zelto/app/shell_host_adapter.hpp"
 #include "zelto/base/file_io.hpp"
+#include "zelto/base/named_logger.hpp"
 #include "zelto/collab_net/link/net_link.hpp"
 #include "zelto/collab_net/link/network_seams.hpp"
 #include "zelto/engine/cmd_error.hpp"
@@ -77,7 +78,12 @@ int app_main(const std::vector<std::string>& args) {
     engine.context->image_profile_reader = render_read_image_profile_name;
     // The network link: its threads wake the window loop when a session has something for the frame.
     // Its seams carry the one-off server requests (directory, libraries, publishing) over ws and wss.
-    engine.live_state.link = std::make_shared<NetLink>([slot] { slot->request_repaint(); }, net_link_network_seams());
+    // What a hosted session's hub refuses, sheds and cuts goes to the program's log.
+    const NetLogInfo net_log = [](std::string_view target, std::string_view line) {
+        named_logger(std::string(target))->info("{}", line);
+    };
+    engine.live_state.link =
+        std::make_shared<NetLink>([slot] { slot->request_repaint(); }, net_link_network_seams(std::nullopt, net_log));
     // Recovery copies are native files without a thumbnail, holding the file's versions and branches.
     engine.context->recovery_writer =
         [](const RecoveryCopy& copy) -> std::expected<std::vector<std::uint8_t>, std::string> {

@@ -28,11 +28,17 @@
 namespace zelto {
 namespace {
 
+// A dialog would wait for a person; the cursor chat box waits for no one (it fades by itself), and opening it
+// is all that `collab.cursorChat` without a text asks for.
+bool control_drops_effect(const UiEffect& e) {
+    return e.name.starts_with("dialog.") && e.name != "dialog.cursorChat";
+}
+
 // Runs the command, then performs what it queued for the interface except dialogs: a tool driving
 // the program must never leave a dialog waiting for a person.
 std::expected<Json, std::string> run_without_dialogs(shell::UiState& ui, const std::string& command, const Json& args) {
     auto r = shell::shell_execute(ui, command, args);
-    std::erase_if(ui.engine.effects, [](const UiEffect& e) { return e.name.starts_with("dialog."); });
+    std::erase_if(ui.engine.effects, control_drops_effect);
     shell::shell_apply_effects(ui);
     if (!r) return std::unexpected(cmd_error_fmt(r.error()));
     return std::move(*r);

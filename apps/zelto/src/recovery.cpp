@@ -18,6 +18,8 @@
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/engine_context.hpp"
 #include "zelto/engine/live.hpp"
+#include "zelto/engine/live_resume.hpp"
+#include "zelto/app/prefs_file.hpp"
 #include "zelto/engine/tabs.hpp"
 
 namespace zelto {
@@ -44,6 +46,8 @@ void remove_quiet(const fs::path& p) {
 
 // The branch tabs to reopen with a copy.
 fs::path branches_path_of(const fs::path& copy) { return with_ext(copy, ".branches"); }
+// The hosted session of a copy.
+fs::path hosted_path_of(const fs::path& copy) { return with_ext(copy, ".hosted"); }
 
 void write_small_file(const fs::path& path, const std::string& text) {
     (void)file_write_atomic(path.string(), std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()),
@@ -127,6 +131,27 @@ std::optional<RecoveryNote> recovery_note_parse(std::string_view text) {
     return n;
 }
 
+std::optional<std::string> recovery_hosted_text(const HostResume& r, const TokenProtector& tp) {
+    // The session's token lets anyone in: it is kept only in its protected form.
+    if (!tp.protect) return std::nullopt;
+    auto sealed = tp.protect(r.token);
+    if (!sealed) return std::nullopt;
+    HostResume kept = r;
+    kept.token = std::move(*sealed);
+    return live_host_resume_json(kept).dump();
+}
+
+std::optional<HostResume> recovery_hosted_parse(std::string_view text, const TokenProtector& tp) {
+    const Json j = json_parse_or_discarded(text);
+    if (j.is_discarded()) return std::nullopt;
+    auto r = live_host_resume_from_json(j);
+    if (!r || !tp.unprotect) return std::nullopt;
+    auto token = tp.unprotect(r->token);
+    if (!token || token->empty()) return std::nullopt;
+    r->token = std::move(*token);
+    return r;
+}
+
 std::string recovery_branches_text(const std::vector<std::string>& ids) {
     std::string out;
     for (const std::string& id : ids) {
@@ -172,6 +197,8 @@ void SnapshotWrite::run() const {
     else write_small_file(branches_path_of(snap), recovery_branches_text(copy->open_branches));
     if (!note) remove_quiet(note_path);
     else write_small_file(note_path, *note);
+    if (!hosted) remove_quiet(hosted_path_of(snap));
+    else write_small_file(hosted_path_of(snap), *hosted);
 }
 
 void SnapshotRemoval::run() const {
@@ -181,6 +208,7 @@ void SnapshotRemoval::run() const {
     remove_quiet(snap);
     remove_quiet(note_path);
     remove_quiet(branches_path_of(snap));
+    remove_quiet(hosted_path_of(snap));
 }
 
 void RecoveryWork::run() {
@@ -190,6 +218,7 @@ void RecoveryWork::run() {
         remove_quiet(p.copy);
         remove_quiet(with_ext(p.copy, ".online"));
         remove_quiet(branches_path_of(p.copy));
+        remove_quiet(hosted_path_of(p.copy));
         release_dead_folder(p.folder_lock, p.copy.parent_path());
     }
     for (const auto& t : std::exchange(joins, {})) join_quiet(t);
@@ -266,7 +295,8 @@ Recovery::ScanResult Recovery::recover_orphans(const fs::path& root, Engine& eng
         }
         for (const auto& f : files) {
             std::error_code xec;
-            if ((f.extension() == ".online" || f.extension() == ".branches") && !fs::exists(with_ext(f, ".zelto"), xec))
+            if ((f.extension() == ".online" || f.extension() == ".branches" || f.extension() == ".hosted") &&
+                !fs::exists(with_ext(f, ".zelto"), xec))
                 remove_quiet(f);
         }
         release_dead_folder(lock, entry);
@@ -299,6 +329,12 @@ void Recovery::recover_files(std::size_t& count, std::vector<PendingOnlineRecove
     args["path"] = path_text(file);
     if (!engine.execute("file.recover", args)) return;
     ++count;
+    // A hosted file's tab keeps its session: sharing it again takes the session up for its guests.
+    if (folder_lock && engine.active < engine.tabs.size())
+        if (std::optional<std::string> text = read_small_file(hosted_path_of(file)))
+            if (auto resume = recovery_hosted_parse(*text, token_protector()))
+                live_tab_keep_host_resume(engine, engine.tabs[engine.active].id, std::move(*resume));
+    remove_quiet(hosted_path_of(file));
     // Its branch tabs come back beside it; a branch the copy no longer holds is not opened.
     if (folder_lock)
         if (std::optional<std::string> text = read_small_file(branches_path_of(file))) {
@@ -398,9 +434,11 @@ void Recovery::plan_snapshots_into(Engine& engine, bool blocking, RecoveryWork& 
         std::optional<std::string> note;
         if (auto live = live_online_recovery_note(engine, t.id))
             note = recovery_note_text({std::move(live->server), std::move(live->file), live->session, live->client, live->seq});
+        std::optional<std::string> hosted;
+        if (auto session = live_hosted_recovery_note(engine, t.id)) hosted = recovery_hosted_text(*session, token_protector());
         const SaveNativeFn& writer = native_writer ? native_writer : engine.context->recovery_writer;
         SnapshotWrite write{file_of(t.id), ++next_order, folder / fmt::format("{}.zelto", t.id),
-                            folder / fmt::format("{}.online", t.id), note, copy, writer};
+                            folder / fmt::format("{}.online", t.id), note, copy, writer, std::move(hosted)};
         // The older writer is joined with the work; its copy can't land over this one (its order is older).
         work.joins.push_back(std::move(e.job));
         e.done.reset();

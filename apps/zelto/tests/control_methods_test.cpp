@@ -10,12 +10,15 @@
 #include "zelto/app/gui_app.hpp"
 #include "zelto/codec/json_write.hpp"
 #include "zelto/engine/engine.hpp"
+#include "zelto/engine/live_state.hpp"
 #include "zelto/engine/new_document.hpp"
 #include "zelto/engine/tabs.hpp"
 #include "zelto/render/image_decode.hpp"
 #include "zelto/ui/a11y/a11y.hpp"
 #include "zelto/ui/host/input.hpp"
 #include "zelto/ui/shell/windows/windows.hpp"
+#include "zelto/ui/state/live.hpp"
+#include "zelto/ui/state/state.hpp"
 
 namespace zelto {
 namespace {
@@ -58,6 +61,27 @@ TEST_F(ControlMethods, ExecuteAppliesTheEffectsButNeverOpensADialog) {
     auto bad = call("engine.execute", Json{{"command", "no.such"}});
     ASSERT_FALSE(bad);
     EXPECT_NE(bad.error().find("no.such"), std::string::npos) << bad.error();
+}
+
+TEST_F(ControlMethods, CursorChatWithoutATextOpensTheBoxItAnswersOpen) {
+    // No session: nothing opens and the answer says so.
+    auto idle = call("engine.execute", Json{{"command", "collab.cursorChat"}});
+    ASSERT_TRUE(idle) << idle.error();
+    EXPECT_EQ((*idle)["open"], false);
+    EXPECT_FALSE(ui->live.chat_box);
+    // A live session with signals: the box the answer reports open is open, ready for typing.
+    LiveSession s;
+    s.id = 1;
+    s.origin_tab = s.tab = ui->engine.active_tab()->id;
+    s.status = live_status::Live{};
+    s.signals = true;
+    ui->engine.live_state.sessions[1] = std::move(s);
+    auto open = call("engine.execute", Json{{"command", "collab.cursorChat"}, {"params", Json::object()}});
+    ASSERT_TRUE(open) << open.error();
+    EXPECT_EQ((*open)["open"], true);
+    ASSERT_TRUE(ui->live.chat_box);
+    EXPECT_TRUE(ui->live.chat_box->editing);
+    EXPECT_TRUE(ui->engine.effects.empty());
 }
 
 TEST_F(ControlMethods, ExecuteArgumentErrors) {

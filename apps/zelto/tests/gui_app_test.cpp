@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <fstream>
 #include <thread>
 
@@ -507,6 +508,130 @@ TEST(Program, QuitByControlKeepsUnsavedWorkForTheNextStart) {
     }
     quit(c, again, 5);
     EXPECT_EQ(copies_in(recovery), 0u);
+}
+
+}  // namespace
+}  // namespace zelto
+
+namespace zelto {
+namespace {
+
+// The names of the first page's layers in the open document.
+std::vector<std::string> layer_names(Conn& c, int id) {
+    const Json doc = result_of(c.ask(R"({"id":)" + std::to_string(id) + R"(,"method":"document.inspect","params":{"depth":1}})"));
+    std::vector<std::string> names;
+    if (doc.is_object() && doc.contains("pages") && !doc["pages"].empty())
+        for (const Json& child : doc["pages"][0].value("children", Json::array())) names.push_back(child.value("name", ""));
+    return names;
+}
+
+bool has_all(const std::vector<std::string>& names, std::initializer_list<const char*> want) {
+    return std::all_of(want.begin(), want.end(), [&](const char* w) { return std::find(names.begin(), names.end(), w) != names.end(); });
+}
+
+// The hosted-session note beside the host's recovery copy, once one is there.
+Json hosted_note(const fs::path& folder) {
+    std::error_code ec;
+    for (fs::directory_iterator f(folder, ec); !ec && f != fs::directory_iterator(); f.increment(ec))
+        if (f->path().extension() == ".hosted") {
+            std::ifstream in(f->path());
+            return json_parse_or_discarded(std::string((std::istreambuf_iterator<char>(in)), {}));
+        }
+    return nullptr;
+}
+
+// A host that froze and was killed while its guest went on editing: started again, its recovered
+// file shared again takes the session up on the same address, and the guest's edits made meanwhile
+// reach it without the guest doing anything, the guest staying the same member.
+TEST(Program, AKilledHostTakesItsSessionUpAgainAndTheGuestsEditsArrive) {
+    test::TempDir hd("zelto-host");
+    test::TempDir gd("zelto-guest");
+    const fs::path recovery = hd.path / "appdata" / "Zelto" / "Recovery";
+    std::uint16_t host_port = free_loopback_port();
+    const std::uint16_t guest_port = free_loopback_port();
+    Program guest({"--control", std::to_string(guest_port)}, program_env(gd));
+    Conn g(guest_port);
+    ASSERT_TRUE(g.connected());
+    int n = 1;
+    const auto live_of = [&](Conn& c) { return result_of(c.ask(execute_line(++n, "collab.peers"))); };
+    std::uint64_t me = 0;
+    std::string address;
+    {
+        Program host({"--control", std::to_string(host_port)}, program_env(hd));
+        Conn h(host_port);
+        ASSERT_TRUE(h.connected());
+        result_of(h.ask(execute_line(++n, "file.new", Json{{"name", "Board"}})));
+        result_of(h.ask(execute_line(++n, "node.create", Json{{"type", "rectangle"}, {"width", 10}, {"height", 10}, {"name", "One"}})));
+        const Json hosted = result_of(h.ask(execute_line(++n, "collab.host", Json{{"bind", "local"}, {"port", 0}})));
+        ASSERT_EQ(hosted.value("status", ""), "live") << hosted.dump();
+        address = hosted.value("address", "");
+        result_of(g.ask(execute_line(++n, "collab.join", Json{{"link", hosted["link"]}})));
+        Json joined;
+        for (int i = 0; i < 600; ++i) {
+            joined = live_of(g);
+            if (joined.value("status", "") == "live" && joined.value("syncing", false)) break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        ASSERT_EQ(joined.value("status", ""), "live") << joined.dump();
+        me = joined["me"].get<std::uint64_t>();
+        result_of(g.ask(execute_line(++n, "node.create", Json{{"type", "rectangle"}, {"x", 20}, {"width", 10}, {"height", 10}, {"name", "Two"}})));
+        bool arrived = false;
+        for (int i = 0; i < 600 && !arrived; ++i) {
+            arrived = has_all(layer_names(h, ++n), {"One", "Two"});
+            if (!arrived) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        ASSERT_TRUE(arrived);
+        // The copy of the hosted file with its session, holding the guest's first batch.
+        const fs::path folder = recovery / std::to_string(host.pid());
+        Json note;
+        for (int i = 0; i < 900; ++i) {
+            note = hosted_note(folder);
+            if (note.is_object() && note.value("seq", 0) >= 1) break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        ASSERT_TRUE(note.is_object() && note.value("seq", 0) >= 1) << note.dump();
+        EXPECT_EQ(note["token"].get<std::string>().rfind("zelto-aes256gcm:", 0), 0u) << "the token is kept protected";
+
+        // Frozen: the guest's next edits wait unconfirmed; then the host is killed.
+        host.signal(SIGSTOP);
+        result_of(g.ask(execute_line(++n, "node.create", Json{{"type", "rectangle"}, {"x", 40}, {"width", 10}, {"height", 10}, {"name", "Three"}})));
+        result_of(g.ask(execute_line(++n, "node.create", Json{{"type", "ellipse"}, {"x", 60}, {"width", 10}, {"height", 10}, {"name", "Four"}})));
+        host.signal(SIGKILL);
+        (void)host.wait(std::chrono::seconds(60));
+    }
+    Json lost;
+    for (int i = 0; i < 600; ++i) {
+        lost = live_of(g);
+        if (lost.value("status", "") != "live") break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    EXPECT_EQ(lost.value("status", ""), "reconnecting") << lost.dump();
+
+    host_port = free_loopback_port();
+    Program again({"--control", std::to_string(host_port)}, program_env(hd));
+    Conn h(host_port);
+    ASSERT_TRUE(h.connected());
+    const Json tabs = result_of(h.ask(execute_line(++n, "doc.list")));
+    std::optional<std::size_t> board;
+    for (std::size_t i = 0; i < tabs.size(); ++i)
+        if (tabs[i].value("name", "") == "Board") board = i;
+    ASSERT_TRUE(board) << tabs.dump();
+    result_of(h.ask(execute_line(++n, "doc.switch", Json{{"index", *board}})));
+    const Json shared = result_of(h.ask(execute_line(++n, "collab.host", Json{{"bind", "local"}})));
+    ASSERT_EQ(shared.value("status", ""), "live") << shared.dump();
+    EXPECT_EQ(shared.value("address", ""), address) << "the same address as before";
+    bool back = false;
+    for (int i = 0; i < 1800 && !back; ++i) {
+        back = has_all(layer_names(h, ++n), {"One", "Two", "Three", "Four"});
+        if (!back) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    EXPECT_TRUE(back) << "the guest's edits made while the host was gone reach it";
+    const Json rejoined = live_of(g);
+    EXPECT_EQ(rejoined.value("status", ""), "live") << rejoined.dump();
+    EXPECT_EQ(rejoined.value("me", std::uint64_t{0}), me) << "the guest is the member it was";
+    EXPECT_EQ(live_of(h).value("peers", Json::array()).size(), 1u);
+    quit(g, guest, ++n, true);
+    quit(h, again, ++n, true);
 }
 
 }  // namespace

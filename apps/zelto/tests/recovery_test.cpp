@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <fstream>
 #include <latch>
 #include <mutex>
@@ -20,6 +21,8 @@
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/engine_context.hpp"
 #include "zelto/format/native_file.hpp"
+#include "zelto/app/prefs_file.hpp"
+#include "zelto/collab_net/net_event.hpp"
 
 namespace zelto {
 namespace {
@@ -171,6 +174,48 @@ TEST(Recovery, NotesParse) {
     for (const char* bad : {"s\nf", "s\nf\n1 2", "s\nf\n1 -2 3", "s\nf\n1 + 3", "s\nf\n1  2 3", "s\nf\n1 2 18446744073709551616",
                             "s\nf\n1 4294967296 3"})
         EXPECT_FALSE(recovery_note_parse(bad)) << bad;
+}
+
+// The hosted session beside a copy: everything comes back, the token only through its protection.
+TEST(Recovery, HostedSessionNotesKeepTheSessionAndProtectItsToken) {
+    HostResume r;
+    r.file = "local";
+    r.token = "local-0123456789a";
+    r.session = 18446744073709551615ull;
+    r.seq = 12;
+    r.host_client = 3;
+    r.next_client = 6;
+    r.members = {{3, 0}, {4, 9}, {5, 18446744073709551615ull}};
+    r.port = 47900;
+    r.local_share = true;
+    r.network = true;
+    const TokenProtector tp = token_protector_with_key(std::vector<std::uint8_t>(32, 7));
+    const auto text = recovery_hosted_text(r, tp);
+    ASSERT_TRUE(text);
+    EXPECT_EQ(text->find(r.token), std::string::npos) << "the token is never kept in clear";
+    const auto back = recovery_hosted_parse(*text, tp);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(*back, r);
+    // Another key can't open it, and a protector that can't protect keeps nothing.
+    EXPECT_FALSE(recovery_hosted_parse(*text, token_protector_with_key(std::vector<std::uint8_t>(32, 8))));
+    EXPECT_FALSE(recovery_hosted_text(r, TokenProtector{}));
+    Json good = json_parse(*text);
+    struct Case {
+        const char* what;
+        const char* key;
+        Json value;
+    };
+    for (const Case& c : std::to_array<Case>({{"no file", "file", ""},
+                                              {"a port past 65535", "port", 65536},
+                                              {"a client past 32 bits", "host", 4294967296ull},
+                                              {"a member that isn't a pair", "members", Json::array({Json::array({1})})},
+                                              {"a negative sequence", "seq", -1},
+                                              {"a text for a flag", "local", "yes"}})) {
+        Json bad = good;
+        bad[c.key] = c.value;
+        EXPECT_FALSE(recovery_hosted_parse(bad.dump(), tp)) << c.what;
+    }
+    EXPECT_FALSE(recovery_hosted_parse("not json", tp));
 }
 
 TEST(Recovery, SnapshotsFollowTheTabs) {

@@ -70,6 +70,21 @@ std::optional<std::vector<ConnSlot>> address_admit(const std::shared_ptr<ConnTab
     return guards;
 }
 
+std::optional<ConnSlot> unproven_admit(const std::shared_ptr<ConnTable>& table, const IpAddress& ip,
+                                       std::uint64_t per_address) {
+    // A kind of its own, so the table may also hold other counts.
+    constexpr std::uint8_t kUnprovenAddress = 251;
+    const ConnKey key{address_group_key(ip).ip, kUnprovenAddress};
+    std::lock_guard lock(table->mutex);
+    std::uint64_t& count = table->counts[key];
+    if (count >= per_address) {
+        if (count == 0) table->counts.erase(key);
+        return std::nullopt;
+    }
+    ++count;
+    return ConnSlot(table, key);
+}
+
 ConnKey address_group_key(const IpAddress& ip) {
     const AddressBucket widest = address_buckets(ip).back();
     return ConnKey{widest.key.ip, 0};

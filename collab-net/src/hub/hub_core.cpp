@@ -138,20 +138,27 @@ void HubCore::on_new_connection(HubNewConnection c) {
         log(fmt::format("event=code_refused ip={} reason={}", ip, kNoResolve));
         refuse(c, kNoResolve);
     } else if (const auto* m4 = std::get_if<LibraryHello>(&c.first)) {
+        // It has none to offer: a connection kept open for them would only hold a slot.
         if (!check_protocol(m4->protocol)) return;
-        if (auto bad = hub_check_invite(file_id_, token_, m4->file, m4->token)) return refuse(c, *bad);
-        register_connection(std::move(c), Kind::library, LibraryReply{manage::LibraryAnswer{manage::library::Ready{Access::edit}}});
+        log(fmt::format("event=refused ip={} reason=library_hello", ip));
+        refuse(c, kNoLibraries);
     } else if (const auto* m5 = std::get_if<PluginsHello>(&c.first)) {
         if (!check_protocol(m5->protocol)) return;
-        if (!m5->key.empty()) return refuse(c, kNoManage);
-        register_connection(std::move(c), Kind::plugins, PluginsReply{manage::PluginAnswer{manage::plugins::Ready{false}}});
+        log(fmt::format("event=refused ip={} reason=plugins_hello", ip));
+        refuse(c, m5->key.empty() ? kNoPlugins : kNoManage);
     } else {
         refuse(c, "say hello first");
     }
 }
 
 void HubCore::admit(HubNewConnection c, Hello hello) {
-    if (auto bad = hub_check_invite(file_id_, token_, hello.file, hello.token)) return refuse(c, *bad);
+    // The log says what was refused and why, in words that never look like a token.
+    const auto refuse_logged = [&](std::string_view reason) {
+        const std::string_view why = reason == "wrong session token" ? std::string_view("wrong_invite") : reason;
+        log(fmt::format("event=refused conn={} ip={} reason={}", c.conn_no, ip_address_text(c.ip), why));
+        refuse(c, reason);
+    };
+    if (auto bad = hub_check_invite(file_id_, token_, hello.file, hello.token)) return refuse_logged(*bad);
     hello.token.clear();
     hello.color = hub_pick_color(store_.joined);
     hello.name = hub_clean_name(hello.name);
@@ -162,14 +169,24 @@ void HubCore::admit(HubNewConnection c, Hello hello) {
     if (hello.rejoin && hello.rejoin->client_id != host_) {
         const auto m = members_.find(hello.rejoin->client_id);
         vouched = m == members_.end() || conns_.at(m->second).ip == c.ip;
+        // A member that left comes back only from where it was: its place carries the name its
+        // comments are under. From elsewhere the hello joins as someone new.
+        if (m == members_.end())
+            if (const auto last = last_address_.find(hello.rejoin->client_id);
+                last != last_address_.end() && !(last->second == c.ip)) {
+                log(fmt::format("event=rejoin_as_new conn={} ip={} client={}", c.conn_no, ip_address_text(c.ip),
+                                hello.rejoin->client_id));
+                hello.rejoin.reset();
+            }
     }
     auto result = collab_hub_admit(store_, hello, Access::edit, vouched);
-    if (const auto* r = std::get_if<Refused>(&result)) return refuse(c, r->reason);
+    if (const auto* r = std::get_if<Refused>(&result)) return refuse_logged(r->reason);
     auto& admitted = std::get<Admitted>(result);
     const std::uint32_t client = admitted.client_id;
     std::optional<std::uint64_t> older;
     if (const auto m = members_.find(client); m != members_.end()) older = m->second;
     members_[client] = c.conn_no;
+    last_address_.insert_or_assign(client, c.ip);
     if (const auto p = store_.joined.find(client); p != store_.joined.end())
         admitted.messages.push_back({Recipients::client, client, PeerJoined{p->second}});
     for (const auto& [id, pres] : presence_)
@@ -185,13 +202,6 @@ void HubCore::admit(HubNewConnection c, Hello hello) {
     forget_reader(c.conn_no);
     conns_.insert_or_assign(c.conn_no, ConnRecord{Kind::member, std::move(c.outbox), client, c.ip, std::move(c.shutdown)});
     append(std::move(admitted.messages));
-}
-
-void HubCore::register_connection(HubNewConnection c, Kind kind, const ServerMessage& first) {
-    const std::uint64_t no = c.conn_no;
-    forget_reader(no);
-    conns_.insert_or_assign(no, ConnRecord{kind, std::move(c.outbox), 0, c.ip, std::move(c.shutdown)});
-    send_to(no, first);
 }
 
 void HubCore::append(std::vector<OutgoingMessage> out) {
@@ -210,17 +220,6 @@ void HubCore::append(std::vector<OutgoingMessage> out) {
 void HubCore::on_message(std::uint64_t conn_no, ClientMessage m, NetInstant now) {
     const auto it = conns_.find(conn_no);
     if (it == conns_.end()) return;
-    if (it->second.kind != Kind::member) {
-        const bool library = it->second.kind == Kind::library;
-        if (std::holds_alternative<Ping>(m)) return send_to(conn_no, Pong{});
-        if (library && std::holds_alternative<LibraryCall>(m))
-            return send_to(conn_no, LibraryReply{manage::LibraryAnswer{manage::library::Failed{std::string(kNoLibraries)}}});
-        if (!library && std::holds_alternative<PluginsCall>(m))
-            return send_to(conn_no, PluginsReply{manage::PluginAnswer{manage::plugins::Failed{std::string(kNoPlugins)}}});
-        it->second.outbox.refuse(library ? "only library requests are spoken on this connection"
-                                         : "only plugin directory requests are spoken on this connection");
-        return remove_connection(conn_no);
-    }
     if (std::holds_alternative<Report>(m)) return send_to(conn_no, Reported{std::string(kReportAnswer)});
     member_message(it->second.client, std::move(m), now);
 }
@@ -470,6 +469,7 @@ void HubCore::remove_connection(std::uint64_t conn_no) {
     if (!member) return;
     const auto m = members_.find(client);
     if (m == members_.end() || m->second != conn_no) return;
+    log(fmt::format("event=left conn={} client={}", conn_no, client));
     members_.erase(m);
     throttles_.erase(client);
     presence_.erase(client);

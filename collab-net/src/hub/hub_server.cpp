@@ -10,6 +10,7 @@
 #include <mutex>
 #include <thread>
 
+#include "conn_thread.hpp"
 #include "zelto/collab_net/hub/address_limits.hpp"
 #include "zelto/collab_net/hub/hub_loop.hpp"
 #include "zelto/collab_net/hub_routines.hpp"
@@ -87,6 +88,8 @@ struct HubServer::State {
     TcpListener listener;
     HubServerStats stats;
     std::shared_ptr<ConnTable> addresses = std::make_shared<ConnTable>();
+    // Connections whose opening message isn't in yet, counted apart by address.
+    std::shared_ptr<ConnTable> unproven = std::make_shared<ConnTable>();
     std::shared_ptr<ReadRegistry> registry = std::make_shared<ReadRegistry>();
     ByteCounter total_unread = std::make_shared<std::atomic<std::uint64_t>>(0);
     ByteCounter hub_queued = std::make_shared<std::atomic<std::uint64_t>>(0);
@@ -97,10 +100,18 @@ struct HubServer::State {
     std::thread accept_thread;
     std::atomic<bool> stopping{false};
     std::mutex conns_mutex;
+    // A connection's stranger state: `opened` once its opening message is in (a member's from then
+    // on, or one being refused), `evicted` once it was cut to make room.
+    struct Standing {
+        std::atomic<bool> opened{false};
+        std::atomic<bool> evicted{false};
+    };
     struct Conn {
-        std::thread thread;
+        ConnThread thread;
         std::shared_ptr<std::atomic<bool>> done;
         std::shared_ptr<UniqueFd> fd;
+        std::shared_ptr<Standing> standing;
+        IpAddress peer;
     };
     std::list<Conn> conns;
 
@@ -108,9 +119,12 @@ struct HubServer::State {
         if (log) log(line);
     }
     void accept_loop();
-    void handle(UniqueFd socket, std::uint64_t conn_no);
+    // Under conns_mutex: the connections still without the token, and cutting the oldest of them.
+    std::uint64_t strangers_locked() const;
+    bool evict_oldest_stranger_locked();
+    void handle(UniqueFd socket, std::uint64_t conn_no, std::optional<ConnSlot> stranger, std::shared_ptr<Standing> standing);
     void serve(ConnParts& parts, std::uint64_t conn_no, const IpAddress& peer,
-               std::chrono::steady_clock::time_point deadline);
+               std::chrono::steady_clock::time_point deadline, std::optional<ConnSlot>& stranger, Standing& standing);
 };
 
 namespace {
@@ -186,6 +200,24 @@ void drain_incoming(WsServerConn& ws) {
 
 }  // namespace
 
+std::uint64_t HubServer::State::strangers_locked() const {
+    std::uint64_t n = 0;
+    for (const Conn& c : conns)
+        if (!c.done->load() && !c.standing->opened.load() && !c.standing->evicted.load()) ++n;
+    return n;
+}
+
+bool HubServer::State::evict_oldest_stranger_locked() {
+    // The list is in accept order: the first is the one that had longest to show the token.
+    for (Conn& c : conns) {
+        if (c.done->load() || c.standing->opened.load() || c.standing->evicted.exchange(true)) continue;
+        say(fmt::format("event=shed ip={} reason=unproven_oldest", ip_address_text(c.peer)));
+        if (c.fd->valid()) shutdown_socket(c.fd->get());
+        return true;
+    }
+    return false;
+}
+
 void HubServer::State::accept_loop() {
     std::uint64_t next_no = 0;
     while (!stopping.load()) {
@@ -195,32 +227,50 @@ void HubServer::State::accept_loop() {
             stats.failures.fetch_add(1);
             continue;
         }
-        {
-            std::lock_guard lock(conns_mutex);
-            for (auto it = conns.begin(); it != conns.end();) {
-                if (it->done->load()) {
-                    it->thread.join();
-                    it = conns.erase(it);
-                } else {
-                    ++it;
-                }
+        std::lock_guard lock(conns_mutex);
+        for (auto it = conns.begin(); it != conns.end();) {
+            if (it->done->load()) {
+                it->thread.join();
+                it = conns.erase(it);
+            } else {
+                ++it;
             }
         }
-        if (stats.live.load() >= limits.max_connections) {
+        // Until it shows the token a connection is a stranger's: strangers get a few places an
+        // address (loopback too) and a part of the slots; past that the oldest stranger makes room,
+        // so members always get in. An address behind the trusted proxy is known only after the
+        // handshake: there only the total applies.
+        std::optional<IpAddress> peer = socket_peer_address(acc->fd.get());
+        if (peer) peer = ip_canonical(*peer);
+        const bool via_proxy = peer && limits.trusted_proxy && ip_canonical(*limits.trusted_proxy) == *peer;
+        std::optional<ConnSlot> stranger;
+        if (peer && !via_proxy) {
+            stranger = unproven_admit(unproven, *peer, limits.max_unproven_per_address);
+            if (!stranger) {
+                stats.turned_away.fetch_add(1);
+                say(fmt::format("event=refused ip={} reason=unproven_per_address", ip_address_text(*peer)));
+                continue;  // closed unanswered
+            }
+        }
+        const bool full = stats.live.load() >= limits.max_connections;
+        if ((full || strangers_locked() >= std::min(limits.max_unproven, limits.max_connections)) &&
+            !evict_oldest_stranger_locked() && full) {
             stats.turned_away.fetch_add(1);
+            say("live session: too many connections; refusing one");
             continue;  // closed unanswered
         }
         stats.live.fetch_add(1);
         stats.accepted.fetch_add(1);
         const std::uint64_t no = ++next_no;
         auto done = std::make_shared<std::atomic<bool>>(false);
+        auto standing = std::make_shared<Standing>();
         auto dup = fd_duplicate(acc->fd.get());
         auto fd = std::make_shared<UniqueFd>(dup ? std::move(*dup) : UniqueFd{});
-        std::lock_guard lock(conns_mutex);
         try {
-            std::thread t([this, done, no, sock = std::move(acc->fd)]() mutable {
+            ConnThread t(kConnReaderStack, "live-conn", [this, done, no, standing, sock = std::move(acc->fd),
+                                                         slot = std::move(stranger)]() mutable {
                 try {
-                    handle(std::move(sock), no);
+                    handle(std::move(sock), no, std::move(slot), standing);
                 } catch (...) {
                     stats.failures.fetch_add(1);
                 }
@@ -228,8 +278,7 @@ void HubServer::State::accept_loop() {
                 stats.live.notify_all();
                 done->store(true);
             });
-            name_thread(t, "live-conn");
-            conns.push_back(Conn{std::move(t), done, fd});
+            conns.push_back(Conn{std::move(t), done, fd, standing, peer.value_or(IpAddress{})});
         } catch (...) {
             stats.live.fetch_sub(1);
             stats.live.notify_all();
@@ -238,9 +287,11 @@ void HubServer::State::accept_loop() {
     }
 }
 
-void HubServer::State::handle(UniqueFd socket, std::uint64_t conn_no) {
-    // One deadline from accept to the opening message, whatever the peer trickles.
-    const auto deadline = std::chrono::steady_clock::now() + limits.handshake_read_timeout;
+void HubServer::State::handle(UniqueFd socket, std::uint64_t conn_no, std::optional<ConnSlot> stranger,
+                              std::shared_ptr<Standing> standing) {
+    // One deadline from accept to the opening message, whatever the peer trickles: a short one, as
+    // the connection holds a stranger's place until then.
+    const auto deadline = std::chrono::steady_clock::now() + std::min(limits.handshake_read_timeout, limits.unproven_timeout);
     socket_set_nodelay(socket.get());
     if (!socket_set_send_timeout(socket.get(), limits.write_timeout)) return;
     if (!socket_set_recv_timeout(socket.get(), limits.handshake_read_timeout)) return;
@@ -249,11 +300,12 @@ void HubServer::State::handle(UniqueFd socket, std::uint64_t conn_no) {
     if (!peer) return;
     auto parts = conn_parts_from_socket(std::move(socket));
     if (!parts) return;
-    serve(*parts, conn_no, *peer, deadline);
+    serve(*parts, conn_no, *peer, deadline, stranger, *standing);
 }
 
 void HubServer::State::serve(ConnParts& parts, std::uint64_t conn_no, const IpAddress& peer,
-                             std::chrono::steady_clock::time_point deadline) {
+                             std::chrono::steady_clock::time_point deadline, std::optional<ConnSlot>& stranger,
+                             Standing& standing) {
     WsServerConn ws(parts.reader);
     ws.set_deadline(deadline);
     auto request = ws.handshake();
@@ -280,15 +332,17 @@ void HubServer::State::serve(ConnParts& parts, std::uint64_t conn_no, const IpAd
                                                limits.read_budget_per_address, limits.read_budget_total));
 
     const ConnOutbox outbox = ConnOutbox::make(limits, group.queued, hub_queued);
-    std::thread writer;
+    ConnThread writer;
     try {
-        writer = std::thread(run_writer, std::move(parts.writer), outbox.queue);
-        name_thread(writer, "live-write");
+        writer = ConnThread(kConnWriterStack, "live-write",
+                            [stream = std::move(parts.writer), queue = outbox.queue]() mutable { run_writer(std::move(stream), queue); });
     } catch (...) {
         shutdown_socket(parts.socket.get());
         return;
     }
 
+    // Outlives the session below: the reader's control gate holds on to it.
+    RateBucket messages;
     const auto session = [&] {
         if (over_address) {
             say(fmt::format("event=refused ip={} reason=connections_per_address", ip_address_text(client)));
@@ -296,6 +350,9 @@ void HubServer::State::serve(ConnParts& parts, std::uint64_t conn_no, const IpAd
             return;
         }
         ReadOutcome first = read_client_message(ws, limits.max_hello_bytes);
+        // Its opening is in: it either shows the token and is a member's, or is refused now.
+        standing.opened.store(true);
+        stranger.reset();
         if (first.refusal) return outbox.refuse(*first.refusal);
         if (!first.message) return;
         const std::optional<HubOpening> opening = hub_opening(*first.message, limits);
@@ -316,11 +373,15 @@ void HubServer::State::serve(ConnParts& parts, std::uint64_t conn_no, const IpAd
             (void)events->send(hub_event::Closed{conn_no});
             return;
         }
-        RateBucket messages{limits.message_rate, limits.message_burst, limits.message_burst, NetClock::now()};
+        messages = RateBucket{limits.message_rate, limits.message_burst, limits.message_burst, NetClock::now()};
         RateBucket signals{kHubSignalRate, kHubSignalBurst, kHubSignalBurst, NetClock::now()};
+        // Pings and pongs are answered by the reader itself: they spend the same allowance.
+        ws.set_control_gate([&messages] { return messages.take(NetClock::now()); });
         for (;;) {
             ReadOutcome r = read_client_message(ws, opening->message_limit);
             if (r.refusal) {
+                if (*r.refusal == kWsTooManyMessages)
+                    say(fmt::format("live session: connection {} sends too many control frames; disconnecting it", conn_no));
                 outbox.refuse(*r.refusal);
                 break;
             }
@@ -370,7 +431,9 @@ std::expected<std::unique_ptr<HubServer>, std::string> HubServer::start(HubCore 
         };
     }
     state->log = options.log;
-    auto listener = tcp_listen(options.bind, options.port.value_or(kHubDefaultPort));
+    const bool earlier = options.earlier_port && !options.port;
+    auto listener = tcp_listen(options.bind, earlier ? *options.earlier_port : options.port.value_or(kHubDefaultPort));
+    if (!listener && earlier && listener.error().address_in_use) listener = tcp_listen(options.bind, kHubDefaultPort);
     if (!listener && !options.port && listener.error().address_in_use) listener = tcp_listen(options.bind, 0);
     if (!listener) return std::unexpected(fmt::format("can't listen for the live session: {}", listener.error().text));
     state->listener = std::move(*listener);

@@ -33,6 +33,22 @@ std::string socket_address_text(const IpAddress& ip, std::uint16_t port) {
     return ip.v6 ? fmt::format("[{}]:{}", host, port) : fmt::format("{}:{}", host, port);
 }
 
+// The session's numbers as the copy had them: guests that rejoin with them are readmitted as the
+// members they were, and their batches the copy lacks are taken again.
+void hub_take_up(HubDoc& hub, const HostResume& resume) {
+    hub.session = resume.session;
+    hub.seq = resume.seq;
+    std::uint32_t top = std::max(hub.next_client, resume.next_client);
+    for (const auto& [client, last] : resume.members) {
+        hub.clients[client] = ClientRecord{{}, last};
+        if (client != std::numeric_limits<std::uint32_t>::max()) top = std::max(top, client + 1);
+    }
+    hub.next_client = top;
+    hub.doc.doc.next_id = std::max(hub.doc.doc.next_id, std::uint64_t{hub.next_client} << 32);
+    // Members' id spaces of this session stay theirs, as before the host went.
+    if (resume.host_client != 0) hub.first_client = std::min(hub.first_client, resume.host_client);
+}
+
 }  // namespace
 
 // One session: its inbox and either a hub or a guest thread with its command channel.
@@ -147,7 +163,9 @@ std::expected<SessionInfo, std::string> NetLink::host(std::uint64_t session, Hos
         if (!ip) return std::unexpected(fmt::format("can't listen on {}: not an IP address", text));
         bind = *ip;
     }
-    auto ids = host_ids(options.local_share, seams_.random);
+    const std::optional<HostResume>& resume = options.resume;
+    auto ids = resume ? std::expected<HostIds, std::string>(HostIds{resume->file, resume->token})
+                      : host_ids(options.local_share, seams_.random);
     if (!ids) return std::unexpected(ids.error());
 
     Document doc = *options.document;
@@ -158,11 +176,16 @@ std::expected<SessionInfo, std::string> NetLink::host(std::uint64_t session, Hos
         info.pages.emplace_back(n ? n->name : std::string(), page);
     }
     InboxHandle inbox(waker_);
-    HubCore core(collab_hub_new(std::move(doc), hosted_store_limits(), [] { return collab_hub_new_session_id(); }),
-                 ids->file, ids->token, limits_, inbox);
+    HubLog hub_log;
+    if (seams_.hub_log)
+        hub_log = [log = seams_.hub_log](std::string_view line) { log("zelto_collab_net::hub", line); };
+    HubDoc store = collab_hub_new(std::move(doc), hosted_store_limits(), [] { return collab_hub_new_session_id(); });
+    if (resume) hub_take_up(store, *resume);
+    HubCore core(std::move(store), ids->file, ids->token, limits_, inbox, hub_log);
     auto me = core.admit_host(options.name);
     if (!me) return std::unexpected(fmt::format("can't listen on {}: {}", ip_address_text(bind), me.error()));
     const Peer& own = core.store().joined.at(*me);
+    const std::uint64_t core_session = core.store().session;
     info.name = own.name;
     info.color = own.color;
     info.client_id = *me;
@@ -170,7 +193,9 @@ std::expected<SessionInfo, std::string> NetLink::host(std::uint64_t session, Hos
     HubServer::Options o;
     o.bind = bind;
     o.port = options.port;
+    if (resume) o.earlier_port = resume->port;
     o.limits = limits_;
+    o.log = hub_log;
     auto hub = HubServer::start(std::move(core), o);
     if (!hub) return std::unexpected(fmt::format("can't listen on {}: {}", ip_address_text(bind), hub.error()));
 
@@ -181,6 +206,15 @@ std::expected<SessionInfo, std::string> NetLink::host(std::uint64_t session, Hos
     info.role = SessionRole::host;
     info.network = !ip_is_loopback(bind);
     info.view_only = false;
+    HostResume hosted;
+    hosted.file = ids->file;
+    hosted.token = ids->token;
+    hosted.session = core_session;
+    hosted.host_client = *me;
+    hosted.port = (*hub)->port();
+    hosted.local_share = options.local_share;
+    hosted.network = info.network;
+    info.hosted = std::move(hosted);
 
     auto slot = std::make_unique<Slot>();
     slot->inbox = inbox;

@@ -14,6 +14,7 @@ NetLinkSeams net_link_network_seams(std::optional<TlsConfig> tls, NetLogInfo log
         return ManageTarget{server, limits, timeout, own.get()};
     };
     NetLinkSeams s;
+    s.hub_log = log;
     s.manage.plugins = [target](const ServerAddress& server, const std::string& key, const manage::PluginRequest& r,
                                 const NetLimits& limits, NetLimits::Duration timeout) {
         return manage_plugins(target(server, limits, timeout), key, r);

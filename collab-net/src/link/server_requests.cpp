@@ -34,6 +34,13 @@ std::expected<manage::PluginAnswer, std::string> request_plugin_directory(const 
     // The directory is open to anyone: an empty key still goes out.
     const std::string key = trimmed(server_key(parsed->query).value_or(""));
     if (!ops.plugins) return std::unexpected(unavailable());
+    if (std::holds_alternative<manage::plugins::List>(request)) {
+        // A listing is read only up to what one that passes the listing's checks can take, not the
+        // bundle-sized message limit: a larger answer is refused while it comes in.
+        NetLimits listing = limits;
+        listing.server_message_max = std::min(listing.server_message_max, kPluginListingAnswerBytes);
+        return ops.plugins(parsed->server, key, request, listing, kRequestConnectTimeout);
+    }
     return ops.plugins(parsed->server, key, request, limits, kRequestConnectTimeout);
 }
 

@@ -83,8 +83,12 @@ CmdResult cmd_collab_leave(const CmdCtx& ctx, const Json&) {
     const auto it = e.live_state.sessions.find(*id);
     const LiveSession gone = std::move(it->second);
     e.live_state.sessions.erase(it);
-    if (gone.replica && gone.participant && gone.participant->guest)
+    if (gone.replica && gone.participant && gone.participant->guest) {
         e.notice = "You left the session; your copy stays open here";
+        if (gone.tab)
+            if (const DocTab* t = e.tab_by_id(*gone.tab))
+                e.live_state.left_copies[*gone.tab] = LiveState::LeftCopy{gone.server, t->document};
+    }
     return Json{{"ended", live_status_active(gone.status)}};
 }
 

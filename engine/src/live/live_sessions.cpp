@@ -17,6 +17,7 @@
 #include "live/live_step.hpp"
 #include "zelto/collab/join_code.hpp"
 #include "zelto/collab/messages.hpp"
+#include "zelto/collab/replica.hpp"
 #include "zelto/engine/args.hpp"
 #include "zelto/engine/cmd_ctx.hpp"
 #include "zelto/engine/live_deferred.hpp"
@@ -65,14 +66,37 @@ void live_session_insert(Engine& e, LiveSession record) {
 void live_session_fail(Engine& e, std::uint64_t id, const std::string& message) {
     named_logger("zelto_engine::live")->warn("live session: {}", message);
     close_on_link(e, id);
+    std::string notice = message;
     if (auto it = e.live_state.sessions.find(id); it != e.live_state.sessions.end()) {
         LiveSession ended;
         ended.id = id;
-        ended.origin_tab = it->second.origin_tab;
+        ended.origin_tab = it->second.tab ? it->second.tab : it->second.origin_tab;
         ended.status = live_status::Failed{message};
+        // A guest's changes the host never confirmed are kept with the tab, never dropped unsaid.
+        LiveSession& was = it->second;
+        const std::shared_ptr<ClientReplica> replica = was.replica ? was.replica : was.carried;
+        const bool guest = was.participant ? was.participant->guest : was.carried != nullptr;
+        if (guest && replica) {
+            const std::size_t waiting = live_unconfirmed_changes(*replica);
+            if (waiting > 0) {
+                replica_mark_disconnected(*replica);
+                ended.carried = replica;
+                ended.carried_link = was.participant ? was.participant->link : was.carried_link;
+                notice = fmt::format("{}. {} of your changes didn't reach the host: they stay in this tab, and joining "
+                                     "again from it brings them in",
+                                     message, waiting);
+            }
+        }
         it->second = std::move(ended);
     }
-    e.notice = message;
+    e.notice = notice;
+}
+
+std::size_t live_unconfirmed_changes(const ClientReplica& replica) {
+    std::size_t n = 0;
+    for (const PendingBatch& b : replica.pending)
+        if (b.origin != BatchOrigin::follow_up) ++n;
+    return n;
 }
 
 void live_prune_sessions(Engine& e) {

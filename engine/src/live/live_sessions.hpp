@@ -22,6 +22,8 @@ std::uint64_t live_next_session_id(const LiveState& live);
 void live_session_insert(Engine& e, LiveSession record);
 // The session ends with a reason; the record stays (failed) so the open file still reports why.
 void live_session_fail(Engine& e, std::uint64_t id, const std::string& message);
+// The user's batches a replica holds that the host hasn't confirmed (follow-ups not counted).
+std::size_t live_unconfirmed_changes(const ClientReplica& replica);
 // The active tab's session, or the idle record.
 const LiveSession& live_open_session(const Engine& e);
 LiveSession* live_open_session_mut(Engine& e);

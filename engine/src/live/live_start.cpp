@@ -10,6 +10,10 @@
 #include "zelto/engine/args.hpp"
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/prefs.hpp"
+#include "zelto/engine/tab_name.hpp"
+#include "zelto/engine/tabs.hpp"
+#include "zelto/collab_net/net_event.hpp"
+#include "zelto/collab/replica.hpp"
 
 namespace zelto {
 
@@ -49,6 +53,18 @@ LiveSession accepted_record(Engine& e, std::uint64_t id, std::uint64_t tab, Live
     return record;
 }
 
+// A document nobody named goes by its file's name: the others are given that name, not "Untitled".
+// Saved before, it counts as saved still (the file's name is what it showed).
+void live_name_after_file(DocTab& tab) {
+    if (!tab.document) return;
+    const std::string shown = engine_tab_name(tab);
+    if (shown.empty() || shown == tab.document->name) return;
+    const bool was_saved = tab.saved == tab.document;
+    doc_mut(tab).name = shown;
+    ++tab.revision;
+    if (was_saved) tab.saved = tab.document;
+}
+
 std::string user_display_name(const Engine& e) { return live_display_name(e.prefs ? e.prefs->user_name : ""); }
 
 }  // namespace
@@ -57,17 +73,42 @@ std::expected<std::uint64_t, CmdError> live_host_start(Engine& e, std::string_vi
                                                        BindChoice default_bind, bool share) {
     auto port = read_port(cmd, args);
     if (!port) return std::unexpected(port.error());
+    DocTab* tab = e.active_tab();
+    if (tab)
+        if (const auto kept = e.live_state.host_resumes.find(tab->id); kept != e.live_state.host_resumes.end() &&
+                                                                        kept->second && kept->second->local_share == share)
+            default_bind = kept->second->network ? BindChoice{bind_choice::Lan{}} : BindChoice{bind_choice::Local{}};
     auto bind = read_bind(cmd, args, std::move(default_bind));
     if (!bind) return std::unexpected(bind.error());
-    DocTab* tab = e.active_tab();
     if (!tab) return std::unexpected(CmdError::no_document());
-    HostOptions options{user_display_name(e), tab->document, *port, share, std::move(*bind)};
     if (!e.live_state.link) return std::unexpected(CmdError::unavailable(std::string(cmd), kNoLink));
+    live_name_after_file(*tab);
+    HostOptions options{user_display_name(e), tab->document, *port, share, std::move(*bind)};
+    // A tab recovered from a hosted file takes its session up again when shared the same way.
+    const auto kept = e.live_state.host_resumes.find(tab->id);
+    std::shared_ptr<const HostResume> resume = kept != e.live_state.host_resumes.end() ? kept->second : nullptr;
+    if (resume && resume->local_share == share) options.resume = *resume;
+    const std::uint64_t tab_id = tab->id;
     const std::uint64_t id = live_next_session_id(e.live_state);
     auto info = e.live_state.link->host(id, std::move(options));
     if (!info) return std::unexpected(CmdError::message(fmt::format("couldn't start the live session: {}", info.error())));
-    LiveSession record = accepted_record(e, id, tab->id, live_status::Live{});
+    LiveSession record = accepted_record(e, id, tab_id, live_status::Live{});
     record.participant = live_participant_of(*info);
+    if (info->hosted) {
+        record.hosted = std::make_shared<const HostResume>(*info->hosted);
+        record.member_batches[info->client_id] = 0;
+    }
+    if (resume && resume->local_share == share) {
+        // Its members come back as who they were, with their batches.
+        for (const auto& [client, last] : resume->members) record.member_batches.try_emplace(client, last);
+        e.live_state.host_resumes.erase(tab_id);
+        if (info->hosted && info->hosted->port != resume->port)
+            e.notice = fmt::format("The session was taken up again on port {} ({} was taken): the others need the new "
+                                   "invite",
+                                   info->hosted->port, resume->port);
+        else
+            e.notice = "The session was taken up again: the others rejoin it with their changes";
+    }
     live_session_insert(e, std::move(record));
     return id;
 }
@@ -92,6 +133,12 @@ std::expected<std::uint64_t, CmdError> live_join_start(Engine& e, std::string_vi
     const std::string name = user_display_name(e);
     const std::optional<std::uint64_t> origin = live_active_tab_id(e);
     if (!e.live_state.link) return std::unexpected(CmdError::unavailable(std::string(cmd), kNoLink));
+    // Changes of this tab that an earlier session never confirmed go into the one it joins now: the
+    // same client again when the host took its session up, else made anew on the file that arrives.
+    std::shared_ptr<ClientReplica> carried;
+    for (const auto& [sid, s] : e.live_state.sessions)
+        if (origin && s.origin_tab == origin && s.carried && e.tab_by_id(*origin)) carried = s.carried;
+    if (carried && !resume) resume = ResumePoint{carried->session, carried->seq, carried->client_id};
     const std::uint64_t id = live_next_session_id(e.live_state);
     auto accepted = e.live_state.link->join_with(id, link, name, std::move(resume));
     if (!accepted) return std::unexpected(CmdError::invalid_params(std::string(cmd), accepted.error()));
@@ -100,6 +147,18 @@ std::expected<std::uint64_t, CmdError> live_join_start(Engine& e, std::string_vi
     record.id = id;
     record.origin_tab = origin;
     record.status = live_status::Connecting{};
+    if (carried) {
+        record.tab = origin;
+        record.replica = carried;
+        record.synced_document = doc_share(carried->local.doc);
+    } else if (origin) {
+        // The copy this tab kept when it left the same invite, untouched since: the file comes back into it.
+        const auto left = e.live_state.left_copies.find(*origin);
+        const DocTab* tab = e.tab_by_id(*origin);
+        if (left != e.live_state.left_copies.end() && tab && left->second.link == link && left->second.document == tab->document)
+            record.tab = origin;
+    }
+    if (origin) e.live_state.left_copies.erase(*origin);
     record.server = link;
     record.published = std::move(published);
     record.share = std::move(share);

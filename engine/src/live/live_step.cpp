@@ -188,6 +188,7 @@ void apply_event(Engine& e, std::uint64_t id, NetEvent event) {
                 s.sent_presence.reset();
             } else if constexpr (std::is_same_v<T, net_event::PeerJoined>) {
                 LivePeer p = live_peer_clean(ev.peer);
+                if (s.hosted) s.member_batches.try_emplace(p.client_id, 0);
                 e.notice = fmt::format("{} joined{}", p.name, suffix);
                 s.peers[p.client_id] = std::move(p);
             } else if constexpr (std::is_same_v<T, net_event::PeerLeft>) {
@@ -210,7 +211,12 @@ void apply_event(Engine& e, std::uint64_t id, NetEvent event) {
                 else
                     apply_snapshot(e, id, ev.message);
             } else if constexpr (std::is_same_v<T, net_event::Ended>) {
-                e.notice = suffix.empty() ? ev.reason : fmt::format("{}: {}", suffix.substr(1), ev.reason);
+                const std::string said = suffix.empty() ? ev.reason : fmt::format("{}: {}", suffix.substr(1), ev.reason);
+                if (s.replica && s.participant && s.participant->guest && live_unconfirmed_changes(*s.replica) > 0) {
+                    live_session_fail(e, id, said);  // keeps what never reached the host
+                    return;
+                }
+                e.notice = said;
                 close();
             } else if constexpr (std::is_same_v<T, net_event::Published>) {
                 if (!s.share) e.notice = fmt::format("Published {} to the server", ev.file.name);

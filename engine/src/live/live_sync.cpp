@@ -117,6 +117,11 @@ void live_apply_incoming(Engine& e, std::uint64_t id) {
     std::vector<ClientMessage> answers;
     const PostEditFn reconcile = reconcile_with(e);
     for (LiveIncoming& m : queue) {
+        // A host keeps, for its recovery copy, each member's last batch that its document holds.
+        if (const auto* c = std::get_if<ServerChanges>(&m.message); c && s.hosted) {
+            std::uint64_t& last = s.member_batches[c->accepted.author];
+            last = std::max(last, c->accepted.batch_id);
+        }
         auto out = replica_handle_message(*s.replica, std::move(m.message), reconcile);
         if (!out) {
             live_session_fail(e, id, fmt::format("The live session got out of step ({}); join again", collab_error_text(out.error())));

@@ -124,6 +124,8 @@ std::string_view role_name(std::uint32_t role) {
     case kRoleComboBox: return "combo box";
     case kRoleDialog: return "dialog";
     case kRoleFrame: return "frame";
+    case kRoleLabel: return "label";
+    case kRoleHeading: return "heading";
     case kRoleListItem: return "list item";
     case kRoleMenuItem: return "menu item";
     case kRolePageTab: return "page tab";

@@ -47,6 +47,8 @@ std::uint32_t role_number(const A11yNode& n, bool canvas) {
     case A11yRole::Pane: return kRolePanel;
     case A11yRole::Dialog: return kRoleDialog;
     case A11yRole::Slider: return kRoleSlider;
+    case A11yRole::Label: return kRoleLabel;
+    case A11yRole::Heading: return kRoleHeading;
     }
     return kRolePanel;
 }

@@ -19,6 +19,7 @@
 #include "zelto/engine/prefs.hpp"
 #include "zelto/ui/state/window_tab.hpp"
 #include "zelto/engine/engine.hpp"
+#include "zelto/engine/live_state.hpp"
 
 namespace zelto::shell {
 namespace {
@@ -82,6 +83,10 @@ Json number_or_null(double v) { return std::isfinite(v) ? Json(v) : Json(nullptr
 }  // namespace
 
 std::string comment_user_name(const Engine& engine) {
+    // The same identity the comment commands write and the session checks.
+    if (auto in_session = live_session_member_name(
+            engine.live_state, engine.active < engine.tabs.size() ? std::optional(engine.tabs[engine.active].id) : std::nullopt))
+        return *in_session;
     const std::string_view name = ascii_trim(engine.prefs->user_name);
     return name.empty() ? std::string("You") : std::string(name);
 }

@@ -30,6 +30,8 @@
 #include "zelto/ui/widgets/floating_box.hpp"
 #include "zelto/ui/widgets/menu.hpp"
 #include "zelto/ui/widgets/buttons.hpp"
+#include "zelto/ui/widgets/form_rows.hpp"
+#include "zelto/ui/widgets/labels.hpp"
 #include "zelto/ui/widgets/text_inputs.hpp"
 #include "zelto/ui/state/state.hpp"
 #include "zelto/ui/state/window_tab.hpp"
@@ -86,6 +88,19 @@ void thread_box(UiState& ui, UiContext& ctx, const DocTab& tab, const Comment& t
     const std::vector<std::string> people = doc_comment_people(*tab.document);
     CommentAction action;
     if (box_begin(ctx, "comment_thread", comment_box_origin(bounds, pin))) {
+        if (cs.delete_asked == id) {
+            // Others' replies go with the thread: said plainly, and asked before anything is sent.
+            if (const auto question = comment_delete_question(thread, user)) {
+                ui_wrapped_label(*question, widget::tokens(ctx).text)(ctx);
+                ImGui::Dummy(ImVec2(0, 4));
+                const int answer = ui_confirm_cancel_row(ctx, ui_tr_text("Delete"), true, kContentWidth);
+                if (answer == 1) action = CommentRun{Json{{"id", id}}, "comment.delete"};
+                if (answer != 2) cs.delete_asked.reset();
+                ImGui::Dummy(ImVec2(0, 8));
+            } else {
+                cs.delete_asked.reset();
+            }
+        }
         comment_thread_header(ctx, thread, user, action);
         ImGui::Dummy(ImVec2(0, 8));
         ImGui::BeginChild("comment_messages", ImVec2(kContentWidth, std::min(thread_height(thread), kListMaxHeight)));
@@ -93,8 +108,12 @@ void thread_box(UiState& ui, UiContext& ctx, const DocTab& tab, const Comment& t
         ImGui::EndChild();
         std::string reply = cs.reply_draft;
         // While a message is edited in place, that field is the one to take the keyboard.
-        const CommentEditorFocus focus =
-            cs.edit || !reply_focus ? CommentEditorFocus::never : CommentEditorFocus::automatic;
+        // Each time a thread opens its reply field takes the keyboard, wherever it was left before.
+        const bool opened_now = cs.reply_focused != id;
+        const CommentEditorFocus focus = cs.edit || !reply_focus ? CommentEditorFocus::never
+                                         : opened_now           ? CommentEditorFocus::now
+                                                                : CommentEditorFocus::automatic;
+        if (!cs.edit && reply_focus) cs.reply_focused = id;
         if (canvas_comment_editor(ctx, ui_id("comment_reply", id), reply, ui_tr_text("Reply"), people, user, cs, focus))
             action = CommentRun{Json{{"id", id}, {"text", std::string(ascii_trim(reply))}}, "comment.reply"};
         cs.reply_draft = std::move(reply);
@@ -108,7 +127,9 @@ void thread_box(UiState& ui, UiContext& ctx, const DocTab& tab, const Comment& t
 UiVec2 comment_box_origin(UiRect b, UiVec2 pin) {
     const float top = b.y0 + 8;
     const float bottom = std::max(b.y1 - 200, top);
-    const float x = b.x1 - 8 < pin.x + 36 + kCommentBoxWidth ? pin.x - kCommentBoxWidth - 8 : pin.x + 36;
+    float x = b.x1 - 8 < pin.x + 36 + kCommentBoxWidth ? pin.x - kCommentBoxWidth - 8 : pin.x + 36;
+    // Room on neither side: it stays inside the bounds' left edge, not past the window's.
+    x = std::max(x, b.x0 + 8);
     const float y = std::min(std::max(pin.y - kPinSize, top), bottom);
     return {x, y};
 }

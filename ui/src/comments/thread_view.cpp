@@ -9,6 +9,7 @@
 #include "zelto/base/ascii.hpp"
 #include "zelto/base/utf8.hpp"
 #include "zelto/ui/a11y/a11y.hpp"
+#include "zelto/ui/a11y/role.hpp"
 #include "zelto/ui/actions/runner.hpp"
 #include "zelto/ui/comments/editor.hpp"
 #include "zelto/ui/comments/pins.hpp"
@@ -64,6 +65,11 @@ void resolve_run(const Comment& thread, CommentAction& action) {
     action = CommentRun{Json{{"id", thread.id}, {"resolved", !thread.resolved}}, "comment.resolve"};
 }
 
+CommentAction delete_thread_action(const Comment& thread, std::string_view user) {
+    if (comment_delete_question(thread, user)) return CommentAskDelete{};
+    return CommentRun{Json{{"id", thread.id}}, "comment.delete"};
+}
+
 void thread_more_menu(UiContext& ctx, const Comment& thread, std::string_view user, CommentAction& action) {
     if (ui_menu_item(ctx, ui_tr_text("Mark as unread"), {})) {
         action = CommentMarkUnread{};
@@ -78,7 +84,7 @@ void thread_more_menu(UiContext& ctx, const Comment& thread, std::string_view us
         ui_popup_close(ctx);
     }
     if (thread.message.author == user && ui_menu_item(ctx, ui_tr_text("Delete thread"), {})) {
-        action = CommentRun{Json{{"id", thread.id}}, "comment.delete"};
+        action = delete_thread_action(thread, user);
         ui_popup_close(ctx);
     }
 }
@@ -211,8 +217,13 @@ void message_row(UiContext& ctx, const Comment& thread, std::uint64_t index, con
     const std::string author = comment_display_text(m.author, 1, 200);
     widget::family_text_lc(ctx, "semibold", line.x0 + 28, cy, author, 12, t.text);
     const float after = line.x0 + 28 + widget::text_width(author, 12) + 6;
-    widget::family_text_lc(ctx, "proportional", after, cy, comment_message_time(m, engine_system_unix_secs()), 11,
-                           t.text_tertiary);
+    const std::string when = comment_message_time(m, engine_system_unix_secs());
+    widget::family_text_lc(ctx, "proportional", after, cy, when, 11, t.text_tertiary);
+    // What is drawn is read too: a reader hears who wrote each message and when, not only the buttons.
+    ui_a11y_node(ctx, msg_id("comment_msg_author", thread.id, index), {line.x0 + 28, line.y0, after - 6, line.y1},
+                 A11yRole::Label, author);
+    ui_a11y_node(ctx, msg_id("comment_msg_time", thread.id, index),
+                 {after, line.y0, after + widget::text_width(when, 11), line.y1}, A11yRole::Label, when);
     // The buttons from the right: More for one's own messages, then Add reaction.
     float right = line.x1;
     const bool mine = m.author == user;
@@ -226,7 +237,8 @@ void message_row(UiContext& ctx, const Comment& thread, std::uint64_t index, con
                 ui_popup_close(ctx);
             }
             if (ui_menu_item(ctx, ui_tr_text(index == 0 ? "Delete thread" : "Delete"), {})) {
-                action = CommentRun{canvas_comment_ref(thread.id, index), "comment.delete"};
+                action = index == 0 ? delete_thread_action(thread, user)
+                                    : CommentAction{CommentRun{canvas_comment_ref(thread.id, index), "comment.delete"}};
                 ui_popup_close(ctx);
             }
             ui_popup_end(ctx);
@@ -267,6 +279,8 @@ void message_row(UiContext& ctx, const Comment& thread, std::uint64_t index, con
     } else {
         const ImVec2 at = ImGui::GetCursorScreenPos();
         const float h = message_text(ctx, {at.x, at.y, line.x0 + width, at.y}, m.text, people, user, t.text);
+        ui_a11y_node(ctx, msg_id("comment_msg_text", thread.id, index), {at.x, at.y, line.x0 + width, at.y + h},
+                     A11yRole::Label, comment_display_text(m.text));
         ImGui::Dummy(ImVec2(width - kIndent, h));
     }
     ImGui::SetCursorScreenPos(ImVec2(line.x0, ImGui::GetCursorScreenPos().y));
@@ -316,6 +330,25 @@ std::string comment_message_time(const Message& m, std::int64_t now) {
     return ui_tr_fmt("{when} · edited", {{"when", when}});
 }
 
+std::optional<std::string> comment_delete_question(const Comment& thread, std::string_view user) {
+    std::vector<std::string> names;
+    std::size_t count = 0;
+    for (const Message& m : thread.replies) {
+        if (m.author == user) continue;
+        ++count;
+        const std::string name = comment_display_text(m.author, 1, 200);
+        if (std::ranges::find(names, name) == names.end()) names.push_back(name);
+    }
+    if (count == 0) return std::nullopt;
+    std::string joined;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        if (i > 0) joined += i + 1 == names.size() ? std::string(ui_tr_text(" and ")) : std::string(", ");
+        joined += names[i];
+    }
+    if (count == 1) return ui_tr_fmt("Delete this thread and 1 reply by {name}?", {{"name", joined}});
+    return ui_tr_fmt("Delete this thread and {count} replies by {names}?", {{"count", count}, {"names", joined}});
+}
+
 bool comment_reaction_mine(const Reaction& r, std::string_view user) {
     return std::ranges::find(r.users, user) != r.users.end();
 }
@@ -350,6 +383,8 @@ void comment_action_apply(UiState& ui, std::uint64_t thread, CommentAction actio
     } else if (std::holds_alternative<CommentMarkUnread>(action)) {
         if (shell_run_command(ui, "comment.markRead", Json{{"id", thread}, {"read", false}}))
             ui_comment_thread_close(*ui.win().comments);
+    } else if (std::holds_alternative<CommentAskDelete>(action)) {
+        cs.delete_asked = thread;
     } else if (auto* edit = std::get_if<CommentStartEdit>(&action)) {
         cs.edit = CommentMessageEdit{thread, edit->index, std::move(edit->text)};
         mentions_reset(cs);
@@ -360,7 +395,10 @@ void comment_thread_header(UiContext& ctx, const Comment& thread, std::string_vi
     const Tokens t = widget::tokens(ctx);
     const UiRect row = widget::alloc(widget::available_width(), 24);
     const float cy = (row.y0 + row.y1) / 2;
-    widget::family_text_lc(ctx, "semibold", row.x0, cy, ui_tr_text("Comment"), 12, t.text);
+    const std::string_view title = ui_tr_text("Comment");
+    widget::family_text_lc(ctx, "semibold", row.x0, cy, title, 12, t.text);
+    ui_a11y_node(ctx, ui_id("comment_thread_title", thread.id), {row.x0, row.y0, row.x0 + widget::text_width(title, 12), row.y1},
+                 A11yRole::Heading, title);
     const UiRect close{row.x1 - 24, row.y0, row.x1, row.y1};
     if (icon_button(ctx, ui_id("comment_close", thread.id), close, Icon::Close, ui_tr_text("Close"), true).clicked)
         action = CommentClose{};

@@ -31,6 +31,9 @@ constexpr std::array<Candidate, 2> kCandidates = {{
     {"Noto Sans", {"NotoSans-Regular.ttf", "NotoSans-Regular.otf"}, {"NotoSans-SemiBold.ttf", "NotoSans-SemiBold.otf"}},
 }};
 
+// Faces that fill the arrows, technical symbols and geometric shapes Inter and Noto Sans lack.
+constexpr std::array<std::string_view, 2> kSymbolFaces = {"DejaVuSans.ttf", "NotoSansSymbols2-Regular.ttf"};
+
 // Font folders nest a few levels (type, then package); deeper trees are not font folders.
 constexpr int kMaxDepth = 4;
 constexpr std::size_t kMaxFontBytes = 64u << 20;
@@ -103,7 +106,8 @@ UiFaceFiles ui_interface_faces(const std::vector<fs::path>& folders) {
         return std::nullopt;
     };
     for (const Candidate& c : kCandidates) {
-        if (auto regular = first(c.regular)) return UiFaceFiles{std::string(c.family), regular, first(c.semibold)};
+        if (auto regular = first(c.regular))
+            return UiFaceFiles{std::string(c.family), regular, first(c.semibold), first(kSymbolFaces)};
     }
     return {};
 }
@@ -120,6 +124,11 @@ UiFontSet ui_font_set(const UiFaceFiles& faces, bool with_scripts, std::uint8_t 
     // "semibold" shows the same list, in the heavier cut when the family has one.
     set.semibold = set.proportional;
     if (faces.semibold && !set.semibold.empty()) set.semibold.front() = *faces.semibold;
+    // Merged after the family's own cut, the symbol face gives only the glyphs the family lacks.
+    if (faces.symbols && !set.proportional.empty()) {
+        set.proportional.push_back(*faces.symbols);
+        set.semibold.push_back(*faces.symbols);
+    }
     set.with_scripts = with_scripts;
     set.scripts = scripts;
     if (with_scripts) {

@@ -48,8 +48,8 @@ void live_join_dialog(UiState& ui, UiContext& ctx, const Tokens& t) {
             ui_wrapped_label(ui_tr_fmt("This link connects to {host}. Join only if you trust who sent it.",
                                        {{"host", live_outside_text(*ui.live.join_dialog_host, 120)}}),
                              t.danger)(ctx);
-        joined = live_join_field(ui, ctx, *text, ui_id("live_join_link"), 300, focus).has_value();
-        ImGui::SameLine();
+        live_name_row(ui, ctx, t);
+        joined = live_join_field(ui, ctx, *text, ui_id("live_join_link"), 240, focus).has_value();
         cancelled = ui_text_button(ctx, ui_tr_text("Cancel"), false, true).clicked;
         ui_wrapped_label(ui_tr_text("You'll get the shared file as a new tab and edit it together."), t.text_secondary)(ctx);
         if (!live_network_available(ui)) ui_wrapped_label(ui_tr_text("In the browser you can join sessions the desktop app hosts and files on a Zelto server. A page opened over https reaches other computers only through wss:// links (a server behind TLS)."), t.text_secondary)(ctx);
@@ -168,6 +168,22 @@ void live_publish_dialog(UiState& ui, UiContext& ctx, const Tokens& t) {
 
 }  // namespace
 
+std::string live_refusal_sentence(const CmdError& e) {
+    std::string text = e.kind == CmdError::Kind::InvalidParams || e.kind == CmdError::Kind::Unavailable
+                           ? e.text
+                           : cmd_error_fmt(e);
+    // A sentence starts with a capital letter.
+    if (!text.empty() && text[0] >= 'a' && text[0] <= 'z') text[0] = static_cast<char>(text[0] - 'a' + 'A');
+    return text;
+}
+
+void live_name_row(UiState& ui, UiContext& ctx, const Tokens& t) {
+    ui_label_small(ctx, ui_tr_text("Your name"), t.text);
+    ImGui::SameLine();
+    if (auto name = ui_inline_edit_row_hint(ctx, ui_id("live_name"), live_prefs_of(ui).user_name, 160, ui_tr_text("Your name")))
+        (void)shell_run_command(ui, "pref.userName", Json{{"name", *name}});
+}
+
 std::optional<std::uint64_t> live_join_field(UiState& ui, UiContext& ctx, std::string& text, UiId id, float width,
                                              bool focus) {
     if (focus) ui_focus_request(ctx, id);
@@ -177,12 +193,20 @@ std::optional<std::uint64_t> live_join_field(UiState& ui, UiContext& ctx, std::s
     ImGui::SameLine();
     const bool clicked = ui_text_button(ctx, ui_tr_text("Join"), true, !code.empty()).clicked;
     const bool enter = ui_text_box_entered(ctx, field);
+    // The reason stays under the field until what was typed changes.
+    if (ui.live.join_error && ui.live.join_error_text != text) ui.live.join_error.reset();
+    if (ui.live.join_error) ui_wrapped_label(*ui.live.join_error, ui_tokens(ctx).value_or(ui_tokens_light()).danger)(ctx);
     if (code.empty() || !(clicked || enter)) return std::nullopt;
-    auto r = shell_run_command(ui, "collab.join", Json{{"code", code}});
-    if (!r || !r->is_object()) return std::nullopt;
+    auto r = live_execute(ui, "collab.join", Json{{"code", code}});
+    if (!r) {
+        ui.live.join_error = live_refusal_sentence(r.error());
+        ui.live.join_error_text = text;
+        return std::nullopt;
+    }
+    ui.live.join_error.reset();
+    if (!r->is_object()) return std::nullopt;
     const auto it = r->find("session");
     if (it == r->end() || !it->is_number_integer() || it->get<std::int64_t>() < 0) return std::nullopt;
-    text.clear();
     return it->get<std::uint64_t>();
 }
 

@@ -292,6 +292,7 @@ void live_online_section(UiState& ui, UiContext& ctx, UiRect content) {
                      t.text_secondary)(ctx);
     ImGui::Dummy(ImVec2(1, 6));
     ui_label_small(ctx, ui_tr_text("Join with a code"), t.text);
+    live_name_row(ui, ctx, t);
     std::string draft = std::move(w.join_code_draft);
     if (auto joined = live_join_field(ui, ctx, draft, ui_id("live_home_join"), 300, false)) w.home_join_session = *joined;
     w.join_code_draft = std::move(draft);

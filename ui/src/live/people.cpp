@@ -14,6 +14,7 @@
 #include "zelto/ui/a11y/a11y.hpp"
 #include "zelto/ui/actions/runner.hpp"
 #include "zelto/ui/i18n/fonts.hpp"
+#include "zelto/ui/keyboard/a11y_nav.hpp"
 #include "zelto/ui/host/slots.hpp"
 #include "zelto/ui/i18n/translate.hpp"
 #include "zelto/ui/live/popups.hpp"
@@ -120,7 +121,10 @@ void live_people_group(UiState& ui, UiContext& ctx, UiRect R) {
         ui_popup_end(ctx);
     }
     if (chosen) {
-        (void)shell_run_command(ui, "collab.follow", follow == *chosen ? Json::object() : Json{{"client", *chosen}});
+        const bool starts = follow != *chosen;
+        (void)shell_run_command(ui, "collab.follow", starts ? Json{{"client", *chosen}} : Json::object());
+        // The keyboard goes back to the canvas, where Escape stops following.
+        if (starts) a11y_enter_region(ui, ctx, A11yRegion::Canvas);
     }
     if (spotlight_chosen) (void)shell_run_command(ui, "collab.spotlight", Json{{"on", !spotlighting}});
 }

@@ -19,6 +19,7 @@
 #include "zelto/codec/change_codec.hpp"
 #include "zelto/document/document.hpp"
 #include "zelto/engine/doc_tab.hpp"
+#include "zelto/collab/replica.hpp"
 #include "zelto/engine/live_state.hpp"
 #include "zelto/engine/prefs.hpp"
 #include "zelto/ui/a11y/a11y.hpp"
@@ -100,7 +101,12 @@ bool top_banner(UiContext& ctx, const char* id, UiRect canvas, std::string_view 
     ImGui::PushStyleColor(ImGuiCol_WindowBg, ui_color_to_toolkit(t.panel_bg));
     bool clicked = false;
     if (ImGui::Begin(id, nullptr, flags)) {
-        clicked = ui_banner_row([&] { return ui_live_banner_row(ctx, message, t.text, button); });
+        if (button.empty()) {
+            const UiRect r = alloc(text_width(message, 11), 24);
+            text_mid(r, r.x0, message, 11, t.text);
+        } else {
+            clicked = ui_banner_row([&] { return ui_live_banner_row(ctx, message, t.text, button); });
+        }
     }
     ImGui::End();
     ImGui::PopStyleColor();
@@ -122,6 +128,29 @@ void live_spotlight_banner(UiState& ui, UiContext& ctx, UiRect canvas) {
     if (top_banner(ctx, "live_spotlight", canvas,
                    ui_tr_fmt("{name} is spotlighting", {{"name", live_outside_text(peer->second.name, 64)}}), t, ui_tr_text("Follow")))
         (void)shell_run_command(ui, "collab.follow", Json{{"client", client}});
+}
+
+// The open file's connection to its host when it isn't there: the attempts while reconnecting, and
+// after the session ended the changes of this user that never reached the host, with a rejoin.
+void live_connection_banner(UiState& ui, UiContext& ctx, UiRect canvas) {
+    const zelto::LiveSession& s = live_open_session(ui);
+    const Tokens t = ui_tokens(ctx).value_or(ui_tokens_light());
+    if (const auto* r = std::get_if<live_status::Reconnecting>(&s.status)) {
+        (void)top_banner(ctx, "live_connection", canvas,
+                         ui_tr_fmt("The host can't be reached: reconnecting (attempt {attempt})…", {{"attempt", r->attempt}}),
+                         t, {});
+        return;
+    }
+    const auto* failed = std::get_if<live_status::Failed>(&s.status);
+    if (!failed || !s.carried) return;
+    std::size_t waiting = 0;
+    for (const PendingBatch& b : s.carried->pending)
+        if (b.origin != BatchOrigin::follow_up) ++waiting;
+    const std::string message =
+        ui_tr_fmt("{reason}. {count} of your changes didn't reach the host: they stay here",
+                  {{"reason", live_outside_text(failed->reason, 200)}, {"count", waiting}});
+    if (top_banner(ctx, "live_connection", canvas, message, t, ui_tr_text("Join again")) && !s.carried_link.empty())
+        (void)shell_run_command(ui, "collab.join", Json{{"link", s.carried_link}});
 }
 
 // Clears the user's line for everyone; a failure has nothing left to tell.
@@ -344,6 +373,7 @@ void live_presence_overlay(UiState& ui, UiContext& ctx, UiRect canvas) {
     }
     if (map) live_cursor_chat_box(ui, ctx, canvas, *map);
     live_spotlight_banner(ui, ctx, canvas);
+    live_connection_banner(ui, ctx, canvas);
 }
 
 }  // namespace zelto::shell

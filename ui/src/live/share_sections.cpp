@@ -11,6 +11,7 @@
 #include "zelto/collab/join_code.hpp"
 #include "zelto/collab/management.hpp"
 #include "zelto/engine/doc_tab.hpp"
+#include "zelto/engine/engine.hpp"
 #include "zelto/engine/live_state.hpp"
 #include "zelto/engine/prefs.hpp"
 #include "zelto/ui/actions/runner.hpp"
@@ -69,12 +70,6 @@ void share_server_info_block(UiState& ui, UiContext& ctx, const Tokens& t, const
     ui_wrapped_label(ui_tr_text("Files aren't end-to-end encrypted: the server's operator can read them."), t.text_secondary)(ctx);
 }
 
-void share_name_row(UiState& ui, UiContext& ctx, const Tokens& t) {
-    ui_label_small(ctx, ui_tr_text("Your name"), t.text);
-    ImGui::SameLine();
-    if (auto name = ui_inline_edit_row_hint(ctx, ui_id("live_name"), live_prefs_of(ui).user_name, 160, ui_tr_text("Your name")))
-        (void)shell_run_command(ui, "pref.userName", Json{{"name", *name}});
-}
 
 void share_stop_row(UiState& ui, UiContext& ctx, bool online) {
     const bool waiting = live_command_waiting(ui, "collab.stop");
@@ -171,9 +166,31 @@ void share_join_row(UiState& ui, UiContext& ctx, float width) {
     ui.win().live.join_code_draft = std::move(draft);
 }
 
+namespace {
+
+// The way of sharing last chosen, kept in the preferences: the popup opens on it in the next run too.
+constexpr const char* kShareViewKey = "share";
+constexpr const char* kShareScopeKey = "share_scope";
+
+void share_choice_recall(UiState& ui, LiveWindowUi& w) {
+    const auto& views = live_prefs_of(ui).home_views;
+    if (const auto via = views.find(kShareViewKey); via != views.end()) w.share_via_local = via->second == "local";
+    if (const auto scope = views.find(kShareScopeKey); scope != views.end())
+        w.share_this_computer_only = scope->second == "computer";
+}
+
+void share_choice_keep(UiState& ui, const LiveWindowUi& w) {
+    auto& views = ui.engine.prefs->home_views;
+    views[kShareViewKey] = w.share_via_local ? "local" : "online";
+    views[kShareScopeKey] = w.share_this_computer_only ? "computer" : "network";
+}
+
+}  // namespace
+
 void share_start_section(UiState& ui, UiContext& ctx, const Tokens& t) {
     LiveWindowUi& w = ui.win().live;
-    share_name_row(ui, ctx, t);
+    share_choice_recall(ui, w);
+    live_name_row(ui, ctx, t);
     if (!live_network_available(ui)) {
         ui_wrapped_label(ui_tr_text("Sharing a file needs the desktop app; here you can join one."), t.text_secondary)(ctx);
         ui_label_small(ctx, ui_tr_text("Join with a code"), t.text);
@@ -187,7 +204,10 @@ void share_start_section(UiState& ui, UiContext& ctx, const Tokens& t) {
     } else {
         local = w.share_via_local;
         const std::array<std::string_view, 2> segments{ui_tr_text("Online"), ui_tr_text("Local network")};
-        if (auto chosen = ui_segmented_text(ctx, segments, w.share_via_local ? 1 : 0)) w.share_via_local = *chosen == 1;
+        if (auto chosen = ui_segmented_text(ctx, segments, w.share_via_local ? 1 : 0)) {
+            w.share_via_local = *chosen == 1;
+            share_choice_keep(ui, w);
+        }
     }
     if (!local) {
         ui_wrapped_label(ui_tr_fmt("People join from anywhere with a code. The file is kept on {server} while you share it.",
@@ -218,8 +238,10 @@ void share_start_section(UiState& ui, UiContext& ctx, const Tokens& t) {
     share_join_row(ui, ctx, kJoinRowWidth);
     if (!advanced_row(ui, ctx)) return;
     if (local) {
-        if (ui_checkbox(ctx, w.share_this_computer_only, ui_tr_text("This computer only")))
+        if (ui_checkbox(ctx, w.share_this_computer_only, ui_tr_text("This computer only"))) {
             w.share_this_computer_only = !w.share_this_computer_only;
+            share_choice_keep(ui, w);
+        }
         live_port_row(ctx, t, w.share_port_text);
     } else {
         ui_wrapped_label(ui_tr_text("Another server, or one that needs its key. The usual server is set in Preferences."), t.text_secondary)(ctx);

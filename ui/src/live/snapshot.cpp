@@ -54,6 +54,7 @@ Json live_ui_snapshot(const UiState& ui) {
         {"cursorsShown", std::move(shown)},
         {"joinDialog", l.join_dialog_text.has_value()},
         {"joinField", w.join_code_draft},
+        {"joinError", l.join_error ? Json(*l.join_error) : Json(nullptr)},
         {"code", std::move(code)},
         {"share", std::move(share)},
         {"local", w.share_via_local},

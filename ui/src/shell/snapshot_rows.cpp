@@ -11,7 +11,9 @@
 #include "zelto/ui/state/comments.hpp"
 #include "zelto/engine/proto/comments.hpp"
 #include "zelto/ui/comments/pins.hpp"
+#include "zelto/ui/comments/thread_view.hpp"
 #include "zelto/ui/shell/snapshot.hpp"
+#include "zelto/ui/shell/tab_bar.hpp"
 #include "zelto/ui/i18n/translate.hpp"
 #include "zelto/ui/live/online.hpp"
 #include "zelto/ui/state/state.hpp"
@@ -52,6 +54,7 @@ Json snapshot_tabs(const UiState& ui) {
             const OnlineFile* file = rec.kind == LiveSessionKind::onlineFile ? online_record(*ui.engine.prefs, rec) : nullptr;
             kind = file && !file->shared ? "private" : "shared";
         }
+        if (tab_marker(ui.engine, tab.id) == TabMarker::Lost) kind = "lost";
         out.push_back(Json{{"name", engine_tab_name(tab)}, {"live", kind}});
     }
     return out;
@@ -90,6 +93,11 @@ Json comments_snapshot(const UiState& ui) {
     out["search"] = c.search;
     out["editing"] = c.edit ? Json::array({c.edit->thread, c.edit->index}) : Json(nullptr);
     out["mentions"] = c.mentions_showing ? json_ser_strings(c.mentions) : Json::array();
+    Json asked = nullptr;
+    if (c.delete_asked)
+        if (const Comment* thread = comment_thread_of(ui, *c.delete_asked))
+            if (auto question = comment_delete_question(*thread, comment_user_name(ui.engine))) asked = *question;
+    out["deleteAsked"] = std::move(asked);
     return out;
 }
 

@@ -83,7 +83,12 @@ float tab_width(std::size_t name_chars, TabMarker marker, bool unsaved) {
 
 TabMarker tab_marker(const Engine& engine, std::uint64_t tab_id) {
     const LiveSession* s = live_session_shown_in(engine.live_state, tab_id);
-    if (!s) return TabMarker::None;
+    if (!s) {
+        for (const auto& [id, ended] : engine.live_state.sessions)
+            if (ended.origin_tab == tab_id && ended.carried) return TabMarker::Lost;
+        return TabMarker::None;
+    }
+    if (std::holds_alternative<live_status::Reconnecting>(s->status)) return TabMarker::Lost;
     return s->kind == LiveSessionKind::live ? TabMarker::Shared : TabMarker::Private;
 }
 
@@ -178,6 +183,7 @@ void show_tab_bar(UiState& ui, UiContext& ctx, UiRect r) {
             std::string label = name;
             if (marker == TabMarker::Private) label = ui_tr_fmt("{name}, online, open only to you", {{"name", name}});
             if (marker == TabMarker::Shared) label = ui_tr_fmt("{name}, in a live session", {{"name", name}});
+            if (marker == TabMarker::Lost) label = ui_tr_fmt("{name}, the host can't be reached", {{"name", name}});
             ui_a11y_tab(ctx, res.id, tr, label, selected);
             if (marker != TabMarker::None) ui_hover_text(res, label);
             if (selected)
@@ -190,7 +196,9 @@ void show_tab_bar(UiState& ui, UiContext& ctx, UiRect r) {
             text({tr.x0 + 32, cy - 6}, shown, 12, t.text);
             if (marker != TabMarker::None)
                 icon(square_at(tr.x1 - 38, cy, 14), marker == TabMarker::Private ? Icon::LivePrivate : Icon::LiveShared,
-                     marker == TabMarker::Private ? t.icon_secondary : t.success);
+                     marker == TabMarker::Private ? t.icon_secondary
+                     : marker == TabMarker::Lost  ? t.danger
+                                                  : t.success);
             if (unsaved) text({tr.x0 + 32 + text_width(shown, 12) + 4, cy - 6}, "•", 12, t.text);
             if (selected || pointer_in) icon(square_at(tr.x1 - 16, cy, 10), Icon::Close, t.icon_secondary);
             if (res.clicked && !closing && !req.close) req.switch_to = tab.id;

@@ -6,6 +6,8 @@ namespace zelto::shell {
 
 void ui_comment_thread_open(CommentsUi& c, std::uint64_t id) {
     if (c.open_thread != id) c.read_asked.reset();
+    if (c.open_thread != id) c.delete_asked.reset();
+    if (c.open_thread != id) c.reply_focused.reset();
     // The reply draft belongs to one thread: reopening it finds the text again, another one starts empty.
     if (c.reply_thread != id) c.reply_draft.clear();
     c.reply_thread = id;
@@ -21,6 +23,8 @@ void ui_comment_thread_open(CommentsUi& c, std::uint64_t id) {
 void ui_comment_thread_close(CommentsUi& c) {
     c.open_thread.reset();
     c.read_asked.reset();
+    c.delete_asked.reset();
+    c.reply_focused.reset();
     c.new_comment.reset();
     c.draft.clear();
     c.edit.reset();

@@ -64,7 +64,7 @@ void import_flow(UiState& ui) {
     const auto path = shell_pick_open(ui, ui_tr_text("Import variables"), {"json"});
     if (path) {
         if (auto text = shell_path_argument(ui, "variable.import", *path)) {
-            if (auto r = shell_run_command(ui, "variable.import", Json{{"variables", *text}})) {
+            if (auto r = shell_run_command(ui, "variable.import", Json{{"path", *text}})) {
                 const std::uint64_t n = count_of(*r, "variables");
                 const std::uint64_t updated = count_of(*r, "updated");
                 const std::size_t w =

@@ -163,6 +163,8 @@ NumFieldOut ui_numeric_field(UiContext& ctx, UiId id, const FieldLabel& label, s
     }
     // Editing.
     if (edit_text) {
+        // Read before the editor runs: the toolkit's editor lets go of the keyboard on the Enter that commits.
+        const bool editor_focused = ui_has_focus_id(ctx, te);
         const UiVec2 cursor{ImGui::GetCursorScreenPos().x, ImGui::GetCursorScreenPos().y};
         ImGui::PushStyleColor(ImGuiCol_Text, col(t.text));
         const UiResult ed = text_editor(ctx, te, {value_rect.x0, rect.y0 + 4}, *edit_text, {},
@@ -209,7 +211,7 @@ NumFieldOut ui_numeric_field(UiContext& ctx, UiId id, const FieldLabel& label, s
                 }
             ui_slot_remove<std::string>(ctx, editing_id);
             // Committed with Enter, the field keeps the keyboard: the next Tab goes on from it.
-            if (enter && ui_has_focus_id(ctx, te)) ui_focus_request(ctx, field.id);
+            if (enter && (editor_focused || ui_has_focus_id(ctx, te))) ui_focus_request(ctx, field.id);
             else if (ui_has_focus_id(ctx, te)) ui_focus_clear(ctx);
         } else {
             ui_mem_set_string(ctx, editing_id, std::move(*edit_text));

@@ -98,6 +98,8 @@ std::optional<std::string> ui_inline_edit(UiContext& ctx, UiId id, std::string_v
     } else {
         outline(rect, t.accent, 5);
     }
+    // Read before the editor runs: the toolkit's editor lets go of the keyboard on the Enter that commits.
+    const bool editor_focused = ui_has_focus_id(ctx, te);
     UiResult edit = ui_text_edit_in_rect(ctx, rect, te, *draft, {});
     ImGui::SetCursorScreenPos(iv(cursor));
     if (edit.has_focus) ui_a11y_focus_id(ctx, te);
@@ -111,7 +113,7 @@ std::optional<std::string> ui_inline_edit(UiContext& ctx, UiId id, std::string_v
     }
     if (enter || (found && edit.lost_focus)) {
         ui_slot_remove<std::string>(ctx, draft_id);
-        if (enter && ui_has_focus_id(ctx, te)) ui_focus_request(ctx, click.id);  // keeps the keyboard
+        if (enter && (editor_focused || ui_has_focus_id(ctx, te))) ui_focus_request(ctx, click.id);  // keeps the keyboard
         else if (ui_has_focus_id(ctx, te)) ui_focus_clear(ctx);
         return draft;
     }
@@ -158,10 +160,10 @@ std::optional<std::string> ui_inline_edit_presets(UiContext& ctx, UiId id, std::
 std::optional<std::string> ui_text_area(UiContext& ctx, UiId id, std::string_view text, std::string_view hint, int rows) {
     const Tokens t = tokens(ctx);
     const UiId te = ui_id_child(id, slot::kTextEdit);
-    const bool focused = ui_has_focus_id(ctx, te);
-    std::string draft;
-    if (auto stored = focused ? ui_mem_get_string(ctx, id) : std::nullopt) draft = std::move(*stored);
-    else draft = std::string(text);
+    // The draft is kept while the area has the keyboard; one still kept without it means the keyboard left
+    // since (a click elsewhere, Tab, Escape), and every way of leaving commits it.
+    const std::optional<std::string> stored = ui_mem_get_string(ctx, id);
+    std::string draft = stored ? *stored : std::string(text);
     const float avail = available_width();
     const float line = kTextSize + 2;
     const float h = static_cast<float>(std::max(rows, 1)) * line + 4 + 12;
@@ -177,9 +179,13 @@ std::optional<std::string> ui_text_area(UiContext& ctx, UiId id, std::string_vie
     // Its hint says what it is for; readers reach it by that name.
     if (!hint.empty()) ui_a11y_text_input(ctx, te, frame, hint, draft);
     ImGui::SetCursorScreenPos(iv(after));
-    if (r.lost_focus) {
+    if (r.lost_focus || (stored && !r.has_focus)) {
         ui_slot_remove<std::string>(ctx, id);
-        if (draft != text) return draft;
+        if (ui_has_focus_id(ctx, te)) ui_focus_clear(ctx);
+        // Escape puts the toolkit's text back as it was: what was typed is then the draft of the frame before.
+        const bool escape = ui_escape_pressed(ctx);
+        std::string typed = stored && (escape || !r.lost_focus) ? *stored : std::move(draft);
+        if (typed != text) return typed;
         return std::nullopt;
     }
     if (r.has_focus) ui_mem_set_string(ctx, id, std::move(draft));
@@ -246,7 +252,7 @@ std::optional<std::string> text_field(UiContext& ctx, UiId id, std::string_view 
     const bool enter = !began && ui_enter_pressed(ctx);
     if (enter || edit.lost_focus) {
         ui_slot_remove<std::string>(ctx, buf_id);
-        if (enter && ui_has_focus_id(ctx, te)) ui_focus_request(ctx, click.id);  // keeps the keyboard
+        if (enter && (te_focus || ui_has_focus_id(ctx, te))) ui_focus_request(ctx, click.id);  // keeps the keyboard
         else if (ui_has_focus_id(ctx, te)) ui_focus_clear(ctx);
         if (exact || (*buf != text && !doc_unicode_is_blank(*buf))) return buf;
         return std::nullopt;

@@ -28,6 +28,7 @@ TEST(CommentBox, PlacedBesideThePinInsideTheBounds) {
         {"top clamps to 8 below the bounds", b, {100, 10}, {136, 8}},
         {"near the bottom the top is at most bottom - 200", b, {100, 790}, {136, 600}},
         {"a short bounds keeps the top at top + 8", {0, 100, 1000, 300}, {100, 290}, {136, 108}},
+        {"no room on either side: inside the left edge", {0, 0, 400, 800}, {100, 300}, {8, 272}},
     };
     for (const auto& c : cases) EXPECT_EQ(comment_box_origin(c.bounds, c.pin), c.want) << c.what;
 }

@@ -12,6 +12,8 @@
 #include <string_view>
 
 #include "comments/comment_fixture.hpp"
+#include "fixtures/a11y_find.hpp"
+#include "zelto/engine/engine_context.hpp"
 #include "fixtures/imgui_fixture.hpp"
 #include "fixtures/keys_fixture.hpp"
 #include "zelto/base/utf8.hpp"
@@ -185,6 +187,40 @@ TEST_F(CommentActions, AThreadGoneWhileOpenDropsTheRequestAndCloses) {
     comment_action_apply(ui, again, CommentCopyLink{});
     EXPECT_FALSE(comments().open_thread);
     EXPECT_EQ(clip->texts_set.size(), toasts_before);
+}
+
+// What the panel draws a reader hears: the title, each message's author, time and text, top to bottom.
+using CommentThreadReader = test::CommentFixture;
+
+TEST_F(CommentThreadReader, ThreadTextsAreInTheAccessibilityTree) {
+    zelto::test::HeadlessToolkit tk{800, 600};
+    UiContext ctx{tk.context()};
+    const std::uint64_t id = thread(100, 100, "You", 100);
+    doc_mut(tab()).comments.mut().back().replies.push_back(Message{"Ann", "Looks good to me", 200, 0, {}});
+    ui_comment_thread_open(comments(), id);
+    double time = 0;
+    for (int i = 0; i < 2; ++i) {
+        ImGui::GetIO().MousePos = ImVec2(-FLT_MAX, -FLT_MAX);
+        ui_frame_begin(ctx, 0, time, true);
+        time += 1.0 / 60;
+        tk.begin();
+        comment_thread_view(ui, ctx, id, 100, 100, UiRect{0, 0, 800, 600});
+        tk.end();
+    }
+    const auto top = [&](std::string_view text) -> std::optional<UiRect> {
+        const auto hits = test::a11y_known_as(ctx, text);
+        if (hits.empty() || !hits.front().bounds) return std::nullopt;
+        return hits.front().bounds;
+    };
+    const auto title = top("Comment");
+    const auto you = top("You"), hello = top("Hello"), ann = top("Ann"), reply = top("Looks good to me");
+    ASSERT_TRUE(title && you && hello && ann && reply) << "a text the panel draws is missing from the tree";
+    EXPECT_LT(title->y0, you->y0);
+    EXPECT_LT(you->y0, hello->y0);
+    EXPECT_LT(hello->y0, ann->y0);
+    EXPECT_LT(ann->y0, reply->y0);
+    const Message& first = tab().document->comments->back().message;
+    EXPECT_FALSE(test::a11y_known_as(ctx, comment_message_time(first, engine_system_unix_secs())).empty());
 }
 
 }  // namespace

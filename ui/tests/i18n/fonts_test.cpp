@@ -48,6 +48,7 @@ TEST(InterfaceFaces, InterFirstThenNotoSansByFileName) {
         std::string family;
         std::string regular;  // file name, empty: none
         std::string semibold;
+        std::string symbols = "";
     };
     const Case cases[] = {
         {"inter with its semibold cut",
@@ -57,6 +58,12 @@ TEST(InterfaceFaces, InterFirstThenNotoSansByFileName) {
          "NotoSans-Regular.ttf", ""},
         {"neither", {"truetype/dejavu/DejaVuSans.ttf"}, "", "", ""},
         {"too deep to be a font folder", {"a/b/c/d/e/f/Inter-Regular.otf"}, "", "", ""},
+        {"inter with a symbol face",
+         {"opentype/inter/Inter-Regular.otf", "truetype/noto/NotoSansSymbols2-Regular.ttf", "truetype/dejavu/DejaVuSans.ttf"},
+         "Inter", "Inter-Regular.otf", "", "DejaVuSans.ttf"},
+        {"noto sans with the other symbol face",
+         {"truetype/noto/NotoSans-Regular.ttf", "truetype/noto/NotoSansSymbols2-Regular.ttf"}, "Noto Sans",
+         "NotoSans-Regular.ttf", "", "NotoSansSymbols2-Regular.ttf"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -66,6 +73,7 @@ TEST(InterfaceFaces, InterFirstThenNotoSansByFileName) {
         EXPECT_EQ(faces.family, c.family);
         EXPECT_EQ(faces.regular ? faces.regular->filename().string() : "", c.regular);
         EXPECT_EQ(faces.semibold ? faces.semibold->filename().string() : "", c.semibold);
+        EXPECT_EQ(faces.symbols ? faces.symbols->filename().string() : "", c.symbols);
     }
 }
 
@@ -79,13 +87,17 @@ TEST(InterfaceFaces, TheEarlierFolderWinsAndMissingFoldersAreSkipped) {
 }
 
 TEST(FontSet, SemiboldUsesTheHeavierCutWhenThereIsOne) {
-    const UiFontSet both = ui_font_set({"Inter", fs::path("r.otf"), fs::path("s.otf")}, false, 0);
+    const UiFontSet both = ui_font_set({"Inter", fs::path("r.otf"), fs::path("s.otf"), std::nullopt}, false, 0);
     EXPECT_EQ(both.proportional, std::vector<fs::path>{"r.otf"});
     EXPECT_EQ(both.semibold, std::vector<fs::path>{"s.otf"});
-    const UiFontSet regular_only = ui_font_set({"Noto Sans", fs::path("n.ttf"), std::nullopt}, true, 5);
+    const UiFontSet regular_only = ui_font_set({"Noto Sans", fs::path("n.ttf"), std::nullopt, std::nullopt}, true, 5);
     EXPECT_EQ(regular_only.semibold, regular_only.proportional);
     EXPECT_TRUE(regular_only.with_scripts);
     EXPECT_EQ(regular_only.scripts, 5);
+    // A symbol face comes after each family's own cut, so it only fills what they lack.
+    const UiFontSet filled = ui_font_set({"Inter", fs::path("r.otf"), fs::path("s.otf"), fs::path("d.ttf")}, false, 0);
+    EXPECT_EQ(filled.proportional, (std::vector<fs::path>{"r.otf", "d.ttf"}));
+    EXPECT_EQ(filled.semibold, (std::vector<fs::path>{"s.otf", "d.ttf"}));
     const UiFontSet none = ui_font_set({}, false, 0);
     EXPECT_TRUE(none.proportional.empty());
     EXPECT_TRUE(none.semibold.empty());
@@ -131,6 +143,10 @@ TEST(FontAtlas, TheSystemInterfaceFaceBuildsWithItsSemiboldCut) {
     EXPECT_FLOAT_EQ(regular->FontSize * regular->Scale, kUiFontPoints);
     EXPECT_NE(regular->FindGlyphNoFallback(U'•'), nullptr);  // the unsaved mark of the title
     EXPECT_NE(regular->FindGlyphNoFallback(U'–'), nullptr);
+    // The menu path mark of the interface's texts ("Share ▸ Online"), from the symbol face when the family lacks it.
+    if (faces.symbols) {
+        EXPECT_NE(regular->FindGlyphNoFallback(U'▸'), nullptr);
+    }
     if (faces.semibold) {
         EXPECT_NE(ui_font_family(ctx, "semibold"), regular);
     }

@@ -83,6 +83,8 @@ TEST(NumField, TypedTextCommitsOnEnter) {
         EXPECT_FALSE(f.editing());
         f.draw();
         EXPECT_TRUE(std::holds_alternative<std::monostate>(f.out.edit));
+        // The commit leaves the keyboard on the field, so Tab goes on from it.
+        EXPECT_EQ(ui_focused_widget(f.h.ctx), ui_id_child(f.id, "field"));
     }
 }
 

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 #include <imgui.h>
 
+#include <string>
+#include <vector>
+
 #include "fixtures/widget_fixture.hpp"
 #include "zelto/ui/i18n/bidi.hpp"
 #include "zelto/ui/host/slots.hpp"
@@ -84,6 +87,8 @@ TEST(TextField, CommitRules) {
         EXPECT_FALSE(draft(h, "buf"));
         h.frame(body);
         EXPECT_FALSE(out);
+        // The commit leaves the keyboard on the field, so Tab goes on from it.
+        EXPECT_EQ(ui_focused_widget(h.ctx), ui_id_child(kId, "click"));
     }
 }
 
@@ -126,6 +131,38 @@ TEST(TextArea, ReturnsOnceWhenFocusLeaves) {
             EXPECT_FALSE(out);
         }
         EXPECT_FALSE(draft(h, ""));
+    }
+}
+
+// Enter breaks the line; leaving by Escape or by the keyboard moving on (as Tab does) commits what was typed.
+TEST(TextArea, EveryWayOfLeavingCommitsAndEnterBreaksTheLine) {
+    const UiId elsewhere = ui_id("text_area_neighbour");
+    for (const char* leave : {"Escape", "Tab"}) {
+        WidgetHarness h;
+        std::optional<std::string> out;
+        std::vector<std::string> commits;
+        auto body = [&] {
+            out = ui_text_area(h.ctx, kId, "", "Add a note", 3);
+            if (out) commits.push_back(*out);
+        };
+        h.frame(body);
+        h.click(60, 20, body);
+        ASSERT_TRUE(ui_has_focus_id(h.ctx, ui_id_child(kId, "te"))) << leave;
+        h.type(U"one");
+        h.frame(body);
+        h.key_press("Enter", ImGuiKey_Enter);
+        h.frame(body);
+        h.type(U"two");
+        h.frame(body);
+        EXPECT_TRUE(commits.empty()) << leave << ": Enter committed";
+        EXPECT_EQ(draft(h, ""), "one\ntwo") << leave;
+        if (std::string_view(leave) == "Escape") h.key_press("Escape", ImGuiKey_Escape);
+        else ui_focus_request(h.ctx, elsewhere);
+        h.frame(body);
+        h.frame(body);
+        EXPECT_EQ(commits, std::vector<std::string>{"one\ntwo"}) << leave;
+        EXPECT_FALSE(draft(h, "")) << leave;
+        EXPECT_FALSE(ui_has_focus_id(h.ctx, ui_id_child(kId, "te"))) << leave;
     }
 }
 

@@ -1,7 +1,7 @@
 // An open comment thread in a real window, used by real pointer and keyboard input: a click on the pin
 // opens the panel with its messages; a reply of two lines (Shift+Enter) with an "@" mention chosen by
 // keyboard is posted; one's own message is edited in place; a reaction is added from the picker; the
-// thread is resolved and deleted from its menu. A thread deleted through the control channel closes its
+// thread is resolved, and deleted from its menu after a question naming whose replies go with it. A thread deleted through the control channel closes its
 // open panel.
 #include <gtest/gtest.h>
 
@@ -131,9 +131,22 @@ TEST_F(CommentThread, ReadReplyWithAMentionEditReactResolveAndDelete) {
     inspect_until([&](const Json&) { return thread()["resolved"] == true; });
     EXPECT_EQ(thread()["resolved"], true);
 
-    // Delete from the thread menu: the thread goes and the panel closes.
+    // Delete from the thread menu: Ann's reply would go with it, so the box asks first; Cancel keeps
+    // the thread, Delete removes it and the panel closes.
     click_box(widgets(Role::PushButton, "More").front());
     click_box(widget(Role::MenuItem, "Delete thread"));
+    s = inspect_until([](const Json& j) { return j["comments"]["deleteAsked"].is_string(); });
+    EXPECT_EQ(s["comments"]["deleteAsked"], "Delete this thread and 1 reply by Ann?");
+    ASSERT_FALSE(thread().is_null()) << "deleted without asking";
+    settle();
+    ASSERT_TRUE(app().screenshot("thread_delete_asked"));
+    click_box(widget(Role::PushButton, "Cancel"));
+    inspect_until([](const Json& j) { return j["comments"]["deleteAsked"].is_null(); });
+    EXPECT_FALSE(thread().is_null());
+    click_box(widgets(Role::PushButton, "More").front());
+    click_box(widget(Role::MenuItem, "Delete thread"));
+    inspect_until([](const Json& j) { return j["comments"]["deleteAsked"].is_string(); });
+    click_box(widget(Role::PushButton, "Delete"));
     inspect_until([&](const Json&) { return thread().is_null(); });
     EXPECT_TRUE(thread().is_null());
     s = inspect_until([](const Json& j) { return j["comments"]["open"].is_null(); });

@@ -128,6 +128,28 @@ TEST_F(KeyboardTasks, AVariantIsSwitchedByKeys) {
     hear_focus(ear, "Type", "Escape");
 }
 
+TEST_F(KeyboardTasks, TabAfterACommittedFieldGoesOnToTheNextField) {
+    if (!started()) return;
+    app().execute("select.set", Json{{"ids", {fixture_["rect"]}}});
+    Listener ear;
+    start(ear);
+    reach_region("properties");
+    tab_to(ear, "Width");
+    // Where Tab goes from the field before any edit, and back.
+    const std::string next = tab_once(ear, "Tab from Width").value_or("");
+    ASSERT_FALSE(next.empty());
+    chord({"Shift_L"}, "Tab");
+    ASSERT_EQ(focused(), "Width");
+    // Enter edits the field, the typing and the second Enter commit it; the keyboard stays on it.
+    tap("Return");
+    for (const char* k : {"1", "5", "0"}) tap(k);
+    tap("Return");
+    inspect_until([&](const Json&) { return node(fixture_["rect"])["width"] == 150; });
+    EXPECT_EQ(node(fixture_["rect"])["width"], 150) << node(fixture_["rect"]).dump();
+    EXPECT_EQ(focused(), "Width") << "the commit took the keyboard away";
+    EXPECT_EQ(tab_once(ear, "Tab after the commit").value_or(""), next) << "Tab after the commit went elsewhere";
+}
+
 TEST_F(KeyboardTasks, AColourIsChosenInThePopupByKeys) {
     if (!started()) return;
     app().execute("select.set", Json{{"ids", {fixture_["rect"]}}});

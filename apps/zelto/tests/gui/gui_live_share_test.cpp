@@ -5,9 +5,12 @@
 // the popup, the other joins with the code it shows; the guest's pointer and cursor chat reach the
 // host, whose click on the guest's avatar follows them, and a press on Stop sharing ends the session
 // for both, each by real input. The guest's selection is outlined on the host's canvas as its view zooms.
+// A guest whose host is killed sees it on its tab and over its canvas; its edits made meanwhile stay
+// in its tab when the host comes back as another session, and go into that session when it joins it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <cctype>
 #include <memory>
 #include <optional>
@@ -15,6 +18,7 @@
 #include <string_view>
 
 #include "gui_panel_fixture.hpp"
+#include "gui_program.hpp"
 
 namespace zelto::gui_test {
 namespace {
@@ -56,8 +60,8 @@ TEST_F(LiveShare, ThePopupHostsOnTheNetworkOrTakesAJoinCode) {
         for (const char* k : {"k", "7", "m", "2", "q", "x", "9", "t", "d"}) tap(k);
         inspect_until([](const Json& j) { return j["live"]["joinField"] == "k7m2qx9td"; });
         tap("Return");
-        // The join failed (no link): the field keeps the code, nothing started, the toast tells why.
-        const Json after = inspect_until([](const Json& j) { return !j["toast"].is_null(); });
+        // The join failed (no link): the field keeps the code, nothing started, a line under it says why.
+        const Json after = inspect_until([](const Json& j) { return j["live"]["joinError"].is_string(); });
         EXPECT_EQ(after["live"]["joinField"], "k7m2qx9td");
         EXPECT_EQ(after["live"]["sessions"], 0);
         EXPECT_EQ(after["live"]["status"], "off");
@@ -274,6 +278,63 @@ TEST_F(LiveShare, AGuestJoinsWithTheSharedCodeAndItsPointerChatAndAvatarReachThe
     EXPECT_NE(guest.inspect_until([](const Json& j) { return j["live"]["status"] != "live"; })["live"]["status"], "live");
     EXPECT_EQ(guest.call("app.quit", Json{{"force", true}}), (Json{{"ok", true}}));
     EXPECT_EQ(guest.wait_exit(), 0) << guest.stderr_tail();
+}
+
+TEST_F(LiveShare, AGuestSeesItsHostGoneAndKeepsItsEditsForTheNextSession) {
+    GuiProgram host(screen_->display());
+    ASSERT_TRUE(host.ready());
+    const std::filesystem::path board = host.dir() / "Board.zelto";
+    host.execute("node.create", Json{{"type", "rectangle"}, {"x", 0}, {"y", 0}, {"width", 40}, {"height", 40}, {"name", "One"}});
+    host.execute("file.saveAs", Json{{"path", board.string()}});
+    const Json hosted = host.execute("collab.host", Json{{"bind", "local"}, {"port", 0}});
+    if (!hosted.is_object() || hosted.value("status", "") != "live") GTEST_SKIP() << "no network link: " << hosted.dump();
+    const std::string address = hosted.value("address", "");
+    const std::uint16_t port = static_cast<std::uint16_t>(std::stoi(address.substr(address.rfind(':') + 1)));
+    ASSERT_TRUE(input_->focus("Zelto"));
+    (void)app().execute("collab.join", Json{{"link", hosted["link"]}});
+    inspect_until([](const Json& j) { return j["live"]["status"] == "live" && j["tabs"].back()["live"] == "shared"; });
+
+    // The host goes as a crash ends it: the tab's mark and a banner over the canvas say so at once.
+    host.kill();
+    const Json lost = inspect_until([](const Json& j) { return j["live"]["status"] == "reconnecting"; });
+    EXPECT_EQ(lost["tabs"].back()["live"], "lost");
+    const Pixmap shot = settled_shot("live_host_lost");
+    const Box canvas = box_of(lost["canvas"]["rect"]);
+    // The banner's light body at the top middle of the canvas, with its text on it.
+    const Box strip{canvas.cx() - 150, canvas.y0 + 12, canvas.cx() + 150, canvas.y0 + 60};
+    EXPECT_GT(count_near(shot, strip, 0x000000, 90) + count_near(shot, strip, 0x1E1E1E, 90), 40)
+        << "no banner text over the canvas";
+    (void)app().execute("node.create", Json{{"type", "ellipse"}, {"x", 80}, {"y", 0}, {"width", 20}, {"height", 20}, {"name", "Kept"}});
+
+    // Another program hosts the saved file on the same address: a new session, so the guest's
+    // reconnection is refused, and its edit stays with the tab, which says so.
+    GuiProgram next(screen_->display());
+    ASSERT_TRUE(next.ready());
+    next.execute("file.open", Json{{"path", board.string()}});
+    const Json again = next.execute("collab.host", Json{{"bind", "local"}, {"port", port}});
+    ASSERT_EQ(again.value("status", ""), "live") << again.dump();
+    const Json refused = inspect_until([](const Json& j) { return j["live"]["status"] == "failed"; });
+    EXPECT_EQ(refused["tabs"].back()["live"], "lost") << "the tab still shows what didn't arrive";
+    const Pixmap kept_shot = settled_shot("live_host_refused_kept");
+    EXPECT_FALSE(widgets(Role::PushButton, "Join again").empty()) << "no offer to bring the edit in";
+    // The banner's button is drawn in the accent blue at the top of the canvas.
+    EXPECT_GT(count_near(kept_shot, Box{canvas.x0, canvas.y0 + 12, canvas.x1, canvas.y0 + 60}, 0x0D99FF, 30), 100);
+    const Json names = app().call("document.inspect", Json{{"depth", 1}});
+    bool kept = false;
+    for (const Json& c : names["pages"][0]["children"]) kept = kept || c.value("name", "") == "Kept";
+    EXPECT_TRUE(kept) << "the edit left the tab";
+
+    // Joining the new session from this tab brings the edit in.
+    (void)app().execute("collab.join", Json{{"link", again["link"]}});
+    bool arrived = false;
+    for (int i = 0; i < 200 && !arrived; ++i) {
+        const Json doc = next.call("document.inspect", Json{{"depth", 1}});
+        for (const Json& c : doc["pages"][0]["children"]) arrived = arrived || c.value("name", "") == "Kept";
+        if (!arrived) next.await_frames(2);
+    }
+    EXPECT_TRUE(arrived) << "the kept edit did not reach the next session";
+    EXPECT_EQ(next.call("app.quit", Json{{"force", true}}), (Json{{"ok", true}}));
+    EXPECT_EQ(next.wait_exit(), 0);
 }
 
 }  // namespace

@@ -51,13 +51,19 @@ TEST_F(ProtoPanel, AddStartingPointMakesTheTopLeftFrameAFlow) {
     for (const Json& p : app().execute("page.list"))
         if (p.value("current", false)) page = p["id"];
     const std::uint64_t before = undo_depth();
+    // Each press is looked for in the document: a frame or two drawn after the click may not hold it yet.
+    Json flows;
+    const auto flows_reach = [&](std::size_t n) {
+        inspect_until([&](const Json&) { return (flows = node(page).value("flows", Json::array())).size() >= n; });
+    };
     press(widget_from(Role::PushButton, "Add starting point", canvas_.x1));
-    Json flows = node(page).value("flows", Json::array());
+    flows_reach(1);
     ASSERT_EQ(flows.size(), 1u) << flows.dump();
     EXPECT_EQ(flows[0]["start"], left_) << "the top-left frame starts the first flow";
     (void)app().screenshot("proto_flows");
     // The next press takes the other frame; then every frame is taken and nothing changes.
     press(widget_from(Role::PushButton, "Add starting point", canvas_.x1));
+    flows_reach(2);
     press(widget_from(Role::PushButton, "Add starting point", canvas_.x1));
     flows = node(page).value("flows", Json::array());
     ASSERT_EQ(flows.size(), 2u) << flows.dump();

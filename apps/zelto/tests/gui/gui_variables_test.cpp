@@ -1,8 +1,12 @@
 // The Local variables window in a real window: the rail opens it centred, "Create collection" and
 // typing name a collection, "+ Create variable" makes a colour variable, FF0000 typed into its hex
 // field turns its swatch red, and "Apply variable" on the rectangle's fill binds it through the picker.
+// Its "Import…" reads the file chosen in the file dialog.
 #include <gtest/gtest.h>
 
+#include <fstream>
+
+#include "gui_chooser_stand_in.hpp"
 #include "gui_panel_fixture.hpp"
 
 namespace zelto::gui_test {
@@ -84,6 +88,36 @@ TEST_F(VariablesWindow, TheRailOpensItAndAColourVariableBindsToAFill) {
     EXPECT_TRUE(bound) << "the rectangle did not take the variable's red";
     // Its fill row now shows the variable's chip, which offers to detach it.
     EXPECT_FALSE(widgets(Role::PushButton, "Detach variable").empty());
+}
+
+class VariablesImport : public VariablesWindow {
+protected:
+    ChooserStandIn chooser;  // before the program starts, so it inherits the PATH
+};
+
+TEST_F(VariablesImport, ImportReadsTheChosenFile) {
+    if (!started()) return;
+    const std::filesystem::path file = chooser.dir / "brand.json";
+    std::ofstream(file) << R"({"meta":{"variableCollections":{"c":{"name":"Brand","modes":[{"modeId":"m","name":"Light"}]}},
+      "variables":{"v1":{"name":"Gap","resolvedType":"FLOAT","variableCollectionId":"c","valuesByMode":{"m":8}},
+                   "v2":{"name":"Wide","resolvedType":"FLOAT","variableCollectionId":"c",
+                         "valuesByMode":{"m":{"type":"VARIABLE_ALIAS","id":"v1"}}}}}})";
+    chooser.answer(file);
+    press(widget(Role::PageTab, "Variables"));
+    inspect_until([](const Json& s) { return s["variables"] == true; });
+    press(widget(Role::PushButton, "Import…"));
+    const Json after = inspect_until([](const Json& s) {
+        return s["toast"].is_string() && s["toast"].get<std::string>().starts_with("Imported");
+    });
+    EXPECT_EQ(after["toast"], "Imported 2 new variables, updated 0");
+    const Json list = variables();
+    ASSERT_EQ(list["collections"].size(), 1u) << list.dump();
+    EXPECT_EQ(list["collections"][0]["name"], "Brand");
+    ASSERT_EQ(list["variables"].size(), 2u) << list.dump();
+    EXPECT_EQ(list["variables"][0]["name"], "Gap");
+    EXPECT_EQ(list["variables"][1]["name"], "Wide");
+    settle();
+    (void)app().screenshot("variables_imported");
 }
 
 }  // namespace

@@ -253,9 +253,16 @@ protected:
     void pointer_to(double x, double y) {
         input_->move(origin_.first + static_cast<int>(x), origin_.second + static_cast<int>(y));
     }
+    // As a hand clicks: the window draws the pointer over the widget before the press, and the button is
+    // held over a frame. A busy machine hands a move and a press sent together to one frame, where the
+    // widgets still judge hover by the pointer's last place.
     void click_at(double x, double y) {
         pointer_to(x, y);
-        input_->click(1);
+        input_->flush();
+        settle();
+        input_->button(1, true);
+        app().await_frames(1);
+        input_->button(1, false);
     }
 
 

@@ -3,6 +3,7 @@
 // engine collects them (0 for the link's own events).
 #include <cstdint>
 #include <expected>
+#include <map>
 #include <optional>
 #include <string>
 #include <utility>
@@ -30,6 +31,23 @@ using SessionStatus = std::variant<status::Off, status::Connecting, status::Live
 
 enum class SessionRole : std::uint8_t { host = 0, guest = 1 };
 
+// Who a hosted session is, kept with the host's recovery copy: a host started again from the copy
+// takes up the same session (same invite, same numbers) and its guests rejoin it from where they were.
+struct HostResume {
+    std::string file;
+    std::string token;
+    std::uint64_t session = 0;
+    std::uint64_t seq = 0;  // the last change the copy holds
+    std::uint32_t host_client = 0;
+    std::uint32_t next_client = 0;
+    // Every member the host knew and the last of its batches the copy holds.
+    std::map<std::uint32_t, std::uint64_t> members;
+    std::uint16_t port = 0;
+    bool local_share = false;  // shared on the local network with a join code
+    bool network = false;      // listened on the machine's network address, not on loopback only
+    friend bool operator==(const HostResume&, const HostResume&) = default;
+};
+
 struct SessionInfo {
     std::string name;
     std::string color;
@@ -42,6 +60,8 @@ struct SessionInfo {
     SessionRole role = SessionRole::guest;
     bool network = false;
     bool view_only = false;
+    // A hosted session's identity as it started (no position yet); none for a guest.
+    std::optional<HostResume> hosted;
 };
 
 using ShareOutcome = std::expected<std::pair<SharedLink, SharedLink>, std::string>;

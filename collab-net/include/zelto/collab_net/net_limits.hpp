@@ -37,6 +37,11 @@ struct NetLimits {
     std::uint64_t inbound_budget = 256 * kMiB;
     std::uint64_t max_plugin_browse_bytes = 64 * 1024;
     std::uint64_t request_reserve = 0;
+    // Connections that have not shown the session token yet: a short deadline for their opening, a
+    // few an address (loopback too) and a part of all slots, so that strangers never fill the rest.
+    Duration unproven_timeout{std::chrono::seconds(4)};
+    std::uint64_t max_unproven = 16;
+    std::uint64_t max_unproven_per_address = 4;
     std::optional<IpAddress> trusted_proxy;
 
     friend bool operator==(const NetLimits&, const NetLimits&) = default;

@@ -68,6 +68,10 @@ struct HubDoc {
     // Comment threads as they were when a batch of this session deleted them: only their author
     // brings them back, and nobody else's message in them changes on the way.
     std::map<std::uint64_t, Comment> removed_threads;
+    // The names this hub gave its members, each with its one member: a comment message under one of
+    // them is that member's. Any other author's (an earlier session's, which nobody can prove now)
+    // is the host's alone to change.
+    std::map<std::string, std::uint32_t, std::less<>> names;
 };
 
 struct Admitted {
@@ -84,7 +88,9 @@ using RandomSource = std::function<std::uint64_t()>;
 [[nodiscard]] std::uint64_t collab_hub_new_session_id();
 
 // A refusal changes nothing. A rejoin naming a client that is joined now takes over its place
-// only when the caller vouches for the connection (same peer), and never the host's.
+// only when the caller vouches for the connection (same peer), and never the host's. A name that
+// a present member holds, that this hub gave someone else or that authors comments of the file is
+// made distinct: "{name} (2)", "{name} (3)" and so on.
 [[nodiscard]] Admission collab_hub_admit(HubDoc& hub, const Hello& hello, Access access, bool vouched = false);
 [[nodiscard]] std::vector<OutgoingMessage> collab_hub_leave(HubDoc& hub, std::uint32_t client_id);
 
@@ -110,10 +116,10 @@ using RandomSource = std::function<std::uint64_t()>;
 [[nodiscard]] std::expected<std::vector<ChangeOp>, CollabError> collab_hub_fixes(const HubDoc& hub,
                                                                                 const std::vector<ChangeOp>& changes);
 void collab_hub_record_accepted(HubDoc& hub, Accepted accepted);
-// Messages of comment threads are their authors' (the name a client joined with): a batch may not
-// add, delete or rewrite another author's message, nor delete or bring back another author's
-// thread. Reactions, resolving, reopening, moving and read marks are anyone's.
-[[nodiscard]] std::expected<void, CollabError> collab_hub_check_threads(const HubDoc& hub, std::string_view sender,
+// Messages of comment threads are their authors' (the member the hub gave that name, else the
+// host): a batch may not add, delete or rewrite another's message, nor delete or bring back
+// another's thread. Reactions, resolving, reopening, moving and read marks are anyone's.
+[[nodiscard]] std::expected<void, CollabError> collab_hub_check_threads(const HubDoc& hub, std::uint32_t sender,
                                                                        const Document& after,
                                                                        const std::vector<std::uint64_t>& threads);
 // Remembers the threads the batch deleted and forgets those it brought back.

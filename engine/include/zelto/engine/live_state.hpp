@@ -27,6 +27,7 @@ struct PeerPresence;
 struct LiveIncoming;  // one message for the replica (live/), held without its definition here
 struct LiveDeferred;  // the commands waiting for a server (live_deferred.hpp)
 struct LiveRecovery;  // a recovery copy waiting for its file (live/)
+struct HostResume;    // a hosted session's identity (the network layer's record)
 namespace manage {
 struct HostInfo;
 }
@@ -137,6 +138,14 @@ struct LiveSession {
     std::uint32_t hold = 0;  // sending suspended while positive
     std::vector<std::string> undo_labels;
     std::vector<std::string> redo_labels;
+    // Hosting: the session's identity as it started, and each member with the last of its batches
+    // the tab holds (what a recovery copy needs to take the session up again).
+    std::shared_ptr<const HostResume> hosted;
+    std::map<std::uint32_t, std::uint64_t> member_batches;
+    // A guest whose session ended with changes the host never confirmed: they stay in the tab, and
+    // the next join from it brings them into that session.
+    std::shared_ptr<ClientReplica> carried;
+    std::string carried_link;
 };
 
 struct LiveState {
@@ -158,6 +167,15 @@ struct LiveState {
     // old to be asked.
     std::map<std::string, std::optional<std::string>> online_problems;
     std::vector<std::shared_ptr<LiveRecovery>> recoveries;  // in the order they were started
+    // Tabs recovered from the copy of a hosted file: sharing them again takes that session up.
+    std::map<std::uint64_t, std::shared_ptr<const HostResume>> host_resumes;
+    // Tabs a guest left, with the invite and the document as they were then: joining the same invite
+    // again from an unchanged one fills it instead of opening one more tab.
+    struct LeftCopy {
+        std::string link;
+        std::shared_ptr<const Document> document;
+    };
+    std::map<std::uint64_t, LeftCopy> left_copies;
     // Set by the collaboration layer; absent hooks do nothing.
     std::function<void(Engine&, std::uint64_t tab, const std::optional<std::string>& label)> send_local_changes;
     std::function<bool(Engine&, bool undo)> undo_redo;
@@ -172,6 +190,9 @@ std::optional<std::uint64_t> live_session_of_tab(const LiveState& live, std::opt
 const LiveSession* live_session_shown_in(const LiveState& live, std::uint64_t tab);
 // Reason why edits of that tab are refused right now, if any.
 std::optional<std::string> live_edit_block_reason_for_tab(const LiveState& live, std::uint64_t tab);
+// The name this user has in the live session shown in that tab, as the session admitted it; none
+// outside a session (or before its welcome).
+std::optional<std::string> live_session_member_name(const LiveState& live, std::optional<std::uint64_t> tab);
 // Connecting, live or reconnecting.
 bool live_status_active(const LiveStatus& status);
 // The tab is in a live session (not an online-file link): its changes go to the session.

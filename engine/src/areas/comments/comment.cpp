@@ -16,6 +16,7 @@
 #include "zelto/engine/unicode_space.hpp"
 #include "zelto/engine/prefs.hpp"
 #include "zelto/engine/engine_context.hpp"
+#include "zelto/engine/live_state.hpp"
 #include "zelto/engine/catalogue.hpp"
 
 namespace zelto {
@@ -125,6 +126,10 @@ std::string cmd_comment_author(const Engine& e, const Json& args) {
         const std::string_view t = unicode_trim(*a);
         if (!t.empty()) return std::string(t);
     }
+    // In a live session the user is who the session admitted: the name the others see and the hub
+    // checks messages against, which may differ from the one asked for.
+    if (auto in_session = live_session_member_name(e.live_state, e.active < e.tabs.size() ? std::optional(e.tabs[e.active].id) : std::nullopt))
+        return *in_session;
     const std::string_view pref = unicode_trim(e.prefs->user_name);
     if (!pref.empty()) return std::string(pref);
     return "You";

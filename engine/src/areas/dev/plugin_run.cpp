@@ -19,7 +19,9 @@
 #include "zelto/engine/current_tab.hpp"
 #include "zelto/engine/engine_context.hpp"
 #include "zelto/engine/engine_fwd.hpp"
+#include "zelto/engine/engine.hpp"
 #include "zelto/engine/engine_parts.hpp"
+#include "zelto/plugin/limits.hpp"
 #include "zelto/plugin/manifest.hpp"
 #include "zelto/plugin/params.hpp"
 #include "zelto/plugin/sandbox.hpp"
@@ -33,10 +35,22 @@ constexpr std::string_view kRun = "plugin.run";
 // The sandbox's view of the host: each request goes to the engine's own operation.
 class EnginePluginHost final : public PluginHost {
 public:
-    EnginePluginHost(Engine& e, const Manifest& plugin) : e_(e), plugin_(plugin) {}
+    EnginePluginHost(Engine& e, const Manifest& plugin) : e_(e), plugin_(plugin), nodes_before_(layers_now()) {}
     PluginCallReply call(std::string_view command, std::string_view args) override {
         PluginHostReply r = plugin_host_call(e_, plugin_, command, args);
+        call_bytes_ += command.size() + args.size() + r.text.size();
         return {r.ok ? 0 : 1, std::move(r.text)};
+    }
+    // Between host calls: a run that keeps duplicating would otherwise hold the engine until memory
+    // runs out. Its changes are rolled back with the run.
+    std::optional<std::string> over_budget() override {
+        const PluginLimits limits;
+        if (call_bytes_ > limits.max_call_bytes)
+            return fmt::format("the run passed more than {} MiB through its calls", limits.max_call_bytes >> 20);
+        const std::size_t now = layers_now();
+        if (now > nodes_before_ && now - nodes_before_ > limits.max_added_nodes)
+            return fmt::format("the run added more than {} layers", limits.max_added_nodes);
+        return std::nullopt;
     }
     std::string selection() override { return plugin_host_selection(e_); }
     void notify(std::string_view text) override { plugin_host_notify(e_, text); }
@@ -49,8 +63,17 @@ public:
     }
 
 private:
+    std::size_t layers_now() const {
+        std::size_t n = 0;
+        for (const DocTab& t : e_.tabs)
+            if (t.document) n += t.document->nodes.size();
+        return n;
+    }
+
     Engine& e_;
     const Manifest& plugin_;
+    std::size_t nodes_before_ = 0;
+    std::uint64_t call_bytes_ = 0;
 };
 
 CmdError run_error(std::string text) { return CmdError::invalid_params(std::string(kRun), std::move(text)); }

@@ -127,7 +127,9 @@ std::expected<std::vector<std::uint8_t>, CmdError> file_export_bytes(const Docum
         pages.push_back(list);
         return file_pdf_bytes(*view, pages, setting.print, own_pages ? std::nullopt : region);
     }
-    auto pixmap = render_rasterize_nodes(doc, list, *region, scale, 0);
+    std::string over_budget;
+    auto pixmap = render_rasterize_nodes(doc, list, *region, scale, 0, &over_budget);
+    if (!pixmap && !over_budget.empty()) return std::unexpected(CmdError::message(std::move(over_budget)));
     if (!pixmap) return std::unexpected(CmdError::message("render failed (empty or too large)"));
     auto bytes = render_export_raster(*pixmap, setting.format, doc.color_profile == ColorProfile::displayP3);
     if (!bytes) return std::unexpected(CmdError::message(bytes.error()));

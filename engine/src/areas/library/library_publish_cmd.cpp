@@ -11,6 +11,7 @@
 
 #include "zelto/base/json.hpp"
 #include "zelto/base/utf8.hpp"
+#include "zelto/engine/tab_name.hpp"
 #include "zelto/engine/args.hpp"
 #include "zelto/engine/doc_tab.hpp"
 #include "zelto/engine/library/library_cache.hpp"
@@ -102,7 +103,8 @@ std::optional<std::string> trimmed_text(const Json& args, const char* key) {
 // Keeps the document on the server first: its published-file record.
 std::expected<PublishedFile, CmdError> keep_file_on_server(const CmdCtx& ctx, const std::string& server,
                                                            const std::optional<std::string>& key) {
-    LibraryUploadRequest upload{server, ctx.tab->document->name, key, ctx.tab->document};
+    // Listed under the name its tab shows: a file saved under a name of its own is not "Untitled".
+    LibraryUploadRequest upload{server, engine_tab_name(*ctx.tab), key, ctx.tab->document};
     auto answer = live_server_request(ctx.engine, server_request::LibraryUpload{std::move(upload)});
     if (!answer) return std::unexpected(answer.error());
     auto* kept = std::get_if<response::LibraryUpload>(&*answer);

@@ -90,7 +90,11 @@ std::string name_key(std::string_view collection, std::string_view name) {
 // which, so text is never taken for a file name. A given object is read where it is (a copy of a
 // large one costs as much as the import); text and files are parsed into `owned`.
 std::expected<const Json*, CmdError> import_input(std::string_view cmd, const Json& args, Json& owned) {
-    const std::optional<std::string> path = cmd_arg_str_opt(args, "path");
+    // A file name is text: a number or a flag is a wrong argument, never a file name spelt from it.
+    const Json* path_arg = cmd_arg_value_opt(args, "path");
+    if (path_arg && !path_arg->is_string()) return std::unexpected(cmd_error(cmd, "`path` must be a string"));
+    const std::optional<std::string> path =
+        path_arg ? std::optional<std::string>(path_arg->get<std::string>()) : std::nullopt;
     const Json* given = cmd_arg_value_opt(args, "variables");
     if (path && given) return std::unexpected(cmd_error(cmd, "pass `variables` or `path`, not both"));
     if (path) {

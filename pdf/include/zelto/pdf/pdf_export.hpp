@@ -47,6 +47,12 @@ struct PdfWriterError {
     friend bool operator==(const PdfWriterError&, const PdfWriterError&) = default;
 };
 
+// The export's raster layers would hold more memory at once than its budget allows.
+struct PdfOverBudget {
+    std::string text;
+    friend bool operator==(const PdfOverBudget&, const PdfOverBudget&) = default;
+};
+
 struct PdfExportError {
     using NothingToExport = PdfNothingToExport;
     using TooDeep = PdfTooDeep;
@@ -54,7 +60,8 @@ struct PdfExportError {
     using NoExportableArea = PdfNoExportableArea;
     using PageTooLarge = PdfPageTooLarge;
     using Writer = PdfWriterError;
-    std::variant<NothingToExport, TooDeep, NoSuchNode, NoExportableArea, PageTooLarge, Writer> kind;
+    using OverBudget = PdfOverBudget;
+    std::variant<NothingToExport, TooDeep, NoSuchNode, NoExportableArea, PageTooLarge, Writer, OverBudget> kind;
     friend bool operator==(const PdfExportError&, const PdfExportError&) = default;
 };
 

@@ -27,6 +27,9 @@ public:
     virtual std::optional<std::string> setting_get(std::string_view key) = 0;
     // No value deletes the setting; an error text on failure.
     virtual std::optional<std::string> setting_set(std::string_view key, std::optional<std::string_view> value) = 0;
+    // Asked after every request the run loop serves: a sentence ends the run as over a limit (the
+    // host's own budgets, such as the layers a run may add).
+    virtual std::optional<std::string> over_budget() { return std::nullopt; }
 };
 
 namespace plugin_request {

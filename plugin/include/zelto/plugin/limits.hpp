@@ -1,5 +1,6 @@
 #pragma once
 // The limits of one plugin instance and its runs, and the sandbox's error.
+#include <chrono>
 #include <cstdint>
 #include <string>
 
@@ -15,6 +16,13 @@ struct PluginLimits {
     std::uint64_t max_log_lines = 1000;
     std::uint64_t max_log_line_bytes = 8192;
     std::uint64_t max_log_bytes = 1'048'576;
+    // Wall-clock time of one run, looked at between host calls and every million instructions: the
+    // fuel alone lets an endless loop hold the engine for seconds.
+    std::chrono::milliseconds max_run_time{3000};
+    // What one run may add through host calls: layers in the open documents, and bytes of command
+    // arguments and results. Past them it ends and its changes are undone.
+    std::uint64_t max_added_nodes = 200'000;
+    std::uint64_t max_call_bytes = 256ULL << 20;
 };
 
 // A caller's fuel budget: at least 1000 and never above the default, so a caller can only lower it. A number

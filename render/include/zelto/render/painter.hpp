@@ -19,6 +19,8 @@ namespace zelto {
 
 inline constexpr std::uint64_t kPainterDepthLimit = 256;
 
+struct RenderBudget;
+
 // One layer of the chain beneath the layer being drawn (read by backdrop effects).
 struct BackdropLink {
     std::int32_t x = 0;
@@ -45,6 +47,8 @@ struct RenderCtx {
     bool outline_all = false;
     bool simplify_small = false;
     const std::stop_token* stop = nullptr;  // asked: no further node is drawn
+    // The layers' bytes held at once; none: no ceiling. Once spent, no further node is drawn.
+    RenderBudget* budget = nullptr;
 };
 
 struct InnerShadowSource {

@@ -1,6 +1,7 @@
 #pragma once
 // Raster jobs: node lists and page regions into pixmaps, large pages in parallel bands.
 #include <optional>
+#include <string>
 #include <stop_token>
 #include <span>
 #include <vector>
@@ -38,10 +39,14 @@ Affine render_target_transform(const RenderTarget& target);
 // Parent transforms of a node up to (not including) its page; its own transform is not included.
 Affine render_ancestor_transform(const Document& doc, NodeId id);
 
+struct RenderBudget;
+
 void render_draw_list(const Document& doc, const std::vector<NodeId>& ids, const RenderTarget& target,
-                      Pixmap& pixmap, double time);
+                      Pixmap& pixmap, double time, RenderBudget* budget = nullptr);
+// The layers it holds at once are kept to render_budget_for the image's size: past that, none, and
+// the sentence saying so in `over_budget` when one is given.
 std::optional<Pixmap> render_rasterize_nodes(const Document& doc, const std::vector<NodeId>& ids, const Rect& bounds,
-                                             double scale, double time);
+                                             double scale, double time, std::string* over_budget = nullptr);
 std::optional<Pixmap> render_page(const Document& doc, NodeId page, const RenderTarget& target,
                                   const RenderOptions& options);
 // Same pixels as render_page, in bands on the worker pool for large images. None when any band

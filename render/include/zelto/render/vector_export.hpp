@@ -4,6 +4,7 @@
 // Every image is drawn on a private copy of the document; the document itself never changes.
 #include <optional>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "zelto/curves/affine.hpp"
@@ -16,8 +17,10 @@ namespace zelto {
 
 // The node alone, drawn like any node even when it is a mask. content_only drops every effect and
 // draws at full opacity in normal blend; otherwise only the backdrop effects are left out.
+// Its layers are kept to render_budget_for the image: past that, none, with the sentence in
+// `over_budget` when one is given.
 std::optional<Pixmap> render_node_isolated(const Document& doc, NodeId node, const RenderTarget& target,
-                                           bool content_only);
+                                           bool content_only, std::string* over_budget = nullptr);
 // Page-space box of everything the node can paint (its render bounds grown by its effect reach).
 std::optional<Rect> render_node_visual_bounds(const Document& doc, NodeId node);
 // Page-space box of the node's geometry (a group's deep outline).

@@ -35,6 +35,11 @@ std::uint64_t address_bucket_limit(const AddressBucket& bucket, std::uint64_t pe
                                                                  const IpAddress& ip, std::uint64_t per_address,
                                                                  std::uint64_t max_connections);
 
+// A connection that has not shown the session token yet: its place among such connections of its
+// address (its group: the IPv4 address or the IPv6 /48), nothing when that holds `per_address`.
+[[nodiscard]] std::optional<ConnSlot> unproven_admit(const std::shared_ptr<ConnTable>& table, const IpAddress& ip,
+                                                     std::uint64_t per_address);
+
 struct AddressGroupCounters {
     ByteCounter queued;
     ByteCounter unread;

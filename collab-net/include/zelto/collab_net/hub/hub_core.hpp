@@ -99,7 +99,6 @@ private:
 
     void admit(HubNewConnection c, Hello hello);
     void refuse(HubNewConnection& c, std::string_view text);
-    void register_connection(HubNewConnection c, Kind kind, const ServerMessage& first);
     void member_message(std::uint32_t client, ClientMessage m, NetInstant now);
     void presence(std::uint32_t client, PeerPresence p, NetInstant now);
     void send_to(std::uint64_t conn_no, const ServerMessage& m);
@@ -138,6 +137,8 @@ private:
     };
     Room room_;
     std::map<std::uint32_t, std::uint64_t> members_;
+    // Where each member last joined from, kept after it leaves.
+    std::map<std::uint32_t, IpAddress> last_address_;
     std::map<std::uint32_t, PeerPresence> presence_;
     ThrottleMap<PeerPresence> throttles_;
     // A message with the members it is for, fixed when it was made: a guest admitted before the flush

@@ -48,6 +48,9 @@ struct NetLinkSeams {
     // Every guest configuration passes through it; the limits are put back afterwards.
     std::function<GuestConfig(GuestConfig)> guest_config_hook;
     NetLogWarn warn;
+    // What a hosted session's hub says (refusals, floods, shedding, disconnects; never a token), with
+    // its log target.
+    NetLogWarn hub_log;
 };
 
 // The machine's address on its local network, by connecting a UDP socket (no packet goes out).

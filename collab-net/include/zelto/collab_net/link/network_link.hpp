@@ -34,6 +34,8 @@ struct HostOptions {
     std::optional<std::uint16_t> port;
     bool local_share = false;  // shared on the local network with a join code
     BindChoice bind = bind_choice::Local{};
+    // Takes up this session again (its port unless another is asked for) rather than starting one.
+    std::optional<HostResume> resume;
 };
 
 struct PublishOptions {

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <expected>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -42,6 +43,7 @@ struct WsMessage {
 };
 
 enum class WsFailure : std::uint8_t { closed, too_large, protocol, io, busy };
+inline constexpr std::string_view kWsTooManyMessages = "too many messages";
 
 struct WsReadFailure {
     WsFailure kind = WsFailure::io;
@@ -104,6 +106,9 @@ public:
     // Until cleared, every read waits only for what is left until `deadline`: a peer trickling
     // bytes can't stretch a per-read time-out forever.
     void set_deadline(std::optional<std::chrono::steady_clock::time_point> deadline) { deadline_ = deadline; }
+    // Asked before each ping or pong frame is taken: false ends the read with `busy` and
+    // kWsTooManyMessages, so control frames spend the same allowance as messages.
+    void set_control_gate(std::function<bool()> gate) { control_gate_ = std::move(gate); }
 
 private:
     [[nodiscard]] std::expected<void, WsReadFailure> fill(std::size_t want);
@@ -116,6 +121,7 @@ private:
     WsReadBuffer in_;
     std::optional<std::chrono::steady_clock::time_point> deadline_;
     std::optional<WsClose> close_;
+    std::function<bool()> control_gate_;
 };
 
 // Why a client's upgrade failed: the stream, the answer's status line (in `text`), or its accept key.

@@ -106,11 +106,22 @@ std::optional<std::string> length_opt(const LineHeight& v) {
     return std::nullopt;
 }
 
+// The family as a CSS string, double quotes turned single. A backslash would escape the character after
+// it (a family ending in one swallows the closing quote) and a line break ends a string, so both are escapes.
+std::string css_quoted_family(std::string_view family) {
+    std::string out = "\"";
+    for (char c : family) {
+        if (c == '"') out += '\'';
+        else if (c == '\\') out += "\\\\";
+        else if (c == '\n' || c == '\r' || c == '\f') out += fmt::format("\\{:x} ", static_cast<unsigned char>(c));
+        else out += c;
+    }
+    return out + "\"";
+}
+
 void text_decls(Decls& d, const TextData& t) {
     const TextStyle& s = t.style;
-    std::string family = s.font_family;
-    std::replace(family.begin(), family.end(), '"', '\'');
-    push(d.out, "font-family", d.bound({"fontFamily"}, "\"" + family + "\""));
+    push(d.out, "font-family", d.bound({"fontFamily"}, css_quoted_family(s.font_family)));
     push(d.out, "font-size", d.px_value(s.font_size, {"fontSize"}));
     push(d.out, "font-weight", std::to_string(dev_code_font_weight(s)));
     if (doc_text_is_italic(s)) push(d.out, "font-style", "italic");

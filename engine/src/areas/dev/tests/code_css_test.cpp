@@ -138,7 +138,19 @@ TEST_F(CssDecls, TextLayers) {
                         "font-weight: 700;\nfont-style: italic;\nline-height: 20px;\nletter-spacing: 0.05em;\n"
                         "text-align: justify;\nfont-variant: small-caps;\ntext-decoration: underline;\n"
                         "text-decoration-skip-ink: none;\ntext-box: trim-both cap alphabetic;\n");
+    // A backslash or a line break in the family stays inside the string instead of ending or escaping its quote.
+    struct FamilyCase {
+        const char* family;
+        const char* want;
+    };
+    for (const auto& [family, want] : std::to_array<FamilyCase>({{"Mono\\", "font-family: \"Mono\\\\\";\n"},
+                                                                 {"a\\\"b", "font-family: \"a\\\\'b\";\n"},
+                                                                 {"two\nlines", "font-family: \"two\\a lines\";\n"}})) {
+        edit(t).as_mut<TextData>()->style.font_family = family;
+        EXPECT_NE(decls(t).find(want), std::string::npos) << family << "\n" << decls(t);
+    }
     TextData& td2 = *edit(t).as_mut<TextData>();
+    td2.style.font_family = "My \"Font\"";
     td2.style.variations["wght"] = 749.6;
     td2.style.line_height = LineHeightPercent{150};
     td2.style.letter_spacing = LetterSpacingPixels{0};

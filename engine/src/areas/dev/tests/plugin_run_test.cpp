@@ -217,6 +217,34 @@ TEST_F(PluginRun, AFailingRunPutsEveryTabBackAndClosesTheTabsItOpened) {
     EXPECT_EQ(tab(1).undo.size(), 1u);  // the rectangle made in the opened tab
 }
 
+// A run that keeps selecting and duplicating everything, and one that never ends, are stopped by
+// the run's own limits (the layers it may add, its running time) between host calls, each with a
+// sentence, and everything they did is undone as one.
+TEST_F(PluginRun, ARunPastItsLimitsEndsWithASentenceAndLeavesEveryTabAsItWas) {
+    std::vector<std::pair<std::string, std::string>> doubling{kRect};
+    for (int i = 0; i < 40; ++i) {
+        doubling.emplace_back("select.all", "{}");
+        doubling.emplace_back("edit.duplicate", "{}");
+    }
+    const PluginLimits limits;
+    const std::string added = fmt::format("Shapes: the plugin went over a limit: the run added more than {} layers",
+                                          limits.max_added_nodes);
+    const std::string timed = fmt::format("Shapes: the plugin went over a limit: the run took longer than {} s",
+                                          limits.max_run_time.count() / 1000);
+    for (const Script& s : {script(doubling), script({kRect}, std::nullopt, true, "loop")}) {
+        if (!install(s)) GTEST_SKIP() << "wat2wasm is not installed";
+        select({});
+        const DocPtr before = tab().document;
+        const std::size_t depth = tab().undo.size();
+        // Whichever limit comes first on this machine: both end the run the same way.
+        const std::string error = fail("plugin.run", json_parse(R"({"id": "shapes"})"));
+        EXPECT_TRUE(error == added || error == timed) << error;
+        ASSERT_EQ(e.tabs.size(), 1u);
+        EXPECT_EQ(tab().document, before);
+        EXPECT_EQ(tab().undo.size(), depth);
+    }
+}
+
 TEST_F(PluginRun, AReadOnlyRunThatChangesNothingLeavesNoUndoStep) {
     INSTALL_OR_SKIP(script({{"doc.list", "{}"}, kRect}), "read");
     const DocPtr before = tab().document;

@@ -238,6 +238,10 @@ TEST_F(VarExchange, MergesByNameWithWarnings) {
     for (const auto& k : std::to_array<Case>({
              {Json::object(), "invalid parameters for `variable.import`: `variables` (the variables JSON: an object or JSON text) or `path` required"},
              {args_of({{"variables", 3}}), "invalid parameters for `variable.import`: variables: the local variables JSON (an object or JSON text; a file goes in `path`)"},
+             // A path of another type is a wrong argument, not the name of a file that isn't there.
+             {args_of({{"path", 5}}), "invalid parameters for `variable.import`: `path` must be a string"},
+             {args_of({{"path", true}}), "invalid parameters for `variable.import`: `path` must be a string"},
+             {args_of({{"path", Json::array({"a.json"})}}), "invalid parameters for `variable.import`: `path` must be a string"},
              {args_of({{"variables", "\"a string\""}}), "invalid parameters for `variable.import`: variables: the local variables JSON (an object or JSON text; a file goes in `path`)"},
              {args_of({{"variables", " {nope"}}), nullptr},
              {args_of({{"variables", json_parse(R"({"meta":{"variableCollections":[],"variables":{}}})")}}),

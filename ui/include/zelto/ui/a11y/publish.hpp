@@ -19,10 +19,10 @@ struct A11yTree;
 namespace atspi {
 inline constexpr std::uint32_t kRoleCanvas = 6, kRoleCheckBox = 7, kRoleCheckMenuItem = 8, kRoleComboBox = 11,
                                kRoleDialog = 16,
-                               kRoleFrame = 23, kRoleListItem = 32, kRoleMenuItem = 35, kRolePageTab = 37,
+                               kRoleFrame = 23, kRoleLabel = 29, kRoleListItem = 32, kRoleMenuItem = 35, kRolePageTab = 37,
                                kRolePanel = 39, kRolePushButton = 43, kRoleRadioButton = 44, kRoleSlider = 51, kRoleSpinButton = 52,
                                kRoleStatusBar = 54, kRoleToggleButton = 62, kRoleToolBar = 63, kRoleApplication = 75,
-                               kRoleEntry = 79, kRoleLink = 88, kRoleTreeItem = 91, kRoleGrouping = 99,
+                               kRoleEntry = 79, kRoleHeading = 83, kRoleLink = 88, kRoleTreeItem = 91, kRoleGrouping = 99,
                                kRoleLandmark = 110;
 enum State : std::uint32_t {
     kActive = 1,

@@ -26,6 +26,9 @@ enum class A11yRole : std::uint8_t {
     Pane,
     Dialog,
     Slider,
+    // Text that is read and not acted on: a name, a time, a message; a title that heads what follows.
+    Label,
+    Heading,
 };
 
 }  // namespace zelto

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <span>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -49,8 +50,16 @@ struct CommentStartEdit {
     std::string text;
     friend bool operator==(const CommentStartEdit&, const CommentStartEdit&) = default;
 };
-using CommentAction =
-    std::variant<std::monostate, CommentRun, CommentClose, CommentCopyLink, CommentMarkUnread, CommentStartEdit>;
+// Deleting a thread that holds other people's replies asks first.
+struct CommentAskDelete {
+    friend bool operator==(const CommentAskDelete&, const CommentAskDelete&) = default;
+};
+using CommentAction = std::variant<std::monostate, CommentRun, CommentClose, CommentCopyLink, CommentMarkUnread,
+                                   CommentStartEdit, CommentAskDelete>;
+
+// The question before a thread is deleted with replies by others in it ("Delete this thread and 1
+// reply by Ann?"); none when every reply is the user's own.
+std::optional<std::string> comment_delete_question(const Comment& thread, std::string_view user);
 
 // Carries out the frame's request for thread `thread`. A thread no longer in the active document
 // drops the request and closes its panel, so nothing is ever sent with a stale id. Only a success

@@ -25,6 +25,8 @@ struct UiFaceFiles {
     std::string family;  // "Inter", "Noto Sans" or empty
     std::optional<std::filesystem::path> regular;
     std::optional<std::filesystem::path> semibold;  // a heavier cut of the same family when it has one
+    // A face with the arrows and shapes the interface writes (▸, ↵) where the family lacks them.
+    std::optional<std::filesystem::path> symbols;
     friend bool operator==(const UiFaceFiles&, const UiFaceFiles&) = default;
 };
 

@@ -7,15 +7,21 @@
 #include <string_view>
 
 #include "zelto/ui/host/context.hpp"
+#include "zelto/engine/cmd_error.hpp"
 #include "zelto/ui/state/live.hpp"
 #include "zelto/ui/state/state_fwd.hpp"
 #include "zelto/ui/theme/tokens.hpp"
 
 namespace zelto::shell {
 
-// The text box and "Join" inside the caller's row; the session id joined (the text is then emptied).
+// The text box and "Join" inside the caller's row; the session id joined. What was typed stays, and
+// a join that can't start says why under the field, as a sentence.
 std::optional<std::uint64_t> live_join_field(UiState& ui, UiContext& ctx, std::string& text, UiId id, float width,
                                              bool focus);
+// "Your name" and its field: the name the others see, the one setting of the preferences.
+void live_name_row(UiState& ui, UiContext& ctx, const Tokens& t);
+// A command's refusal as the sentence a person reads: without the command's id in front.
+std::string live_refusal_sentence(const CmdError& e);
 // An invite link the program was started with: shown in the join dialog with the host it names, never
 // joined before the user says so.
 void live_join_at_start(UiState& ui, std::string_view link);

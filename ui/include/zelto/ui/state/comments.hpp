@@ -75,6 +75,8 @@ struct CommentsUi {
     CommentPinDrag drag;
     std::optional<CommentMessageEdit> edit;
     std::optional<CommentReadAsk> read_asked;
+    std::optional<std::uint64_t> delete_asked;  // the thread whose deletion waits for an answer
+    std::optional<std::uint64_t> reply_focused;  // the open thread whose reply field was given the keyboard
 };
 
 // Opens a thread (a different thread empties the reply draft) or closes it; both drop the new draft,

@@ -92,6 +92,9 @@ struct LiveUi {
     std::optional<OnlineFileAsk> online_remove;
     std::optional<OnlineFileAsk> online_rename;
     bool online_rename_focus = false;  // the rename box takes the keyboard on its next frame
+    // Why the last join didn't start, shown under the join field with what was typed, until it changes.
+    std::optional<std::string> join_error;
+    std::string join_error_text;
 };
 
 // The engine's parts the live controls read, so that they need not name the engine.

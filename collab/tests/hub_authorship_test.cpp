@@ -1,0 +1,160 @@
+// Who may change a comment message in a session: the member the hub gave the author's name. Names
+// that would pass for someone else are made distinct at admission, and messages whose authors no
+// member of this session can prove (those the file brought with it) are the host's alone.
+#include "hub_fixture.hpp"
+
+#include "zelto/collab/values.hpp"
+#include "zelto/document/comment.hpp"
+
+namespace zelto {
+namespace {
+
+using test::hello;
+using test::join;
+
+constexpr std::uint64_t kOldThread = 5;  // in the file before the session began
+
+Message authored(std::string author, std::string text) {
+    Message m;
+    m.author = std::move(author);
+    m.text = std::move(text);
+    m.created = 10;
+    return m;
+}
+
+Document file_with_old_thread() {
+    Document doc = doc_new_document("D");
+    Comment c;
+    c.id = kOldThread;
+    c.page = doc.pages.at(0);
+    c.message = authored("Ann", "From last week");
+    doc.comments.mut().push_back(std::move(c));
+    return doc;
+}
+
+struct HubAuthorship : ::testing::Test {
+    HubDoc hub = test::hub_of(file_with_old_thread());
+    std::uint64_t batches = 0;
+
+    std::string name_of(std::uint32_t client) const { return hub.joined.at(client).name; }
+
+    // Sends the comment list `edit` leaves as one batch of `client`: "" when accepted, else the reason.
+    std::string send(std::uint32_t client, const std::function<void(std::vector<Comment>&)>& edit) {
+        Document after = hub.doc.doc;
+        edit(after.comments.mut());
+        std::vector<ChangeOp> changes;
+        std::set<std::uint64_t> ids;
+        for (const Comment& c : *hub.doc.doc.comments) ids.insert(c.id);
+        for (const Comment& c : *after.comments) ids.insert(c.id);
+        for (const std::uint64_t id : ids) {
+            const EntryComment entry{id};
+            const auto value = collab_entry_value(after, entry);
+            if (value)
+                changes.push_back(ChangePut{entry, *value});
+            else
+                changes.push_back(ChangeRemove{entry});
+        }
+        const auto out = collab_hub_handle_message(hub, client, test::batch(std::move(changes), ++batches, hub.seq));
+        if (const auto* r = std::get_if<Reject>(&out.at(0).message)) return r->reason;
+        return "";
+    }
+    static Comment& thread(std::vector<Comment>& cs, std::uint64_t id) {
+        return *std::ranges::find(cs, id, &Comment::id);
+    }
+};
+
+TEST_F(HubAuthorship, NamesThatWouldPassForSomeoneElseAreMadeDistinct) {
+    ASSERT_NE(join(hub, hello("Host")), 0U);
+    struct Case {
+        const char* asked;
+        const char* given;
+    };
+    // In order: each case sees the members the earlier ones left.
+    const std::vector<Case> cases{
+        {"Host", "Host (2)"},      // the host's
+        {"Ann", "Ann (2)"},        // an author of the file
+        {"Ann (2)", "Ann (2) (2)"},
+        {"Ann", "Ann (3)"},
+        {"Bo", "Bo"},
+        {"Bo", "Bo (2)"},          // a present member's
+    };
+    std::map<std::string, std::uint32_t> ids;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.asked);
+        const std::uint32_t id = join(hub, hello(c.asked));
+        ASSERT_NE(id, 0U);
+        EXPECT_EQ(name_of(id), c.given);
+        ids[c.given] = id;
+    }
+    // A name at the length limit stays within it with its number.
+    const std::string longest(hub.limits.max_name_chars, 'x');
+    ASSERT_NE(join(hub, hello(longest)), 0U);
+    const std::uint32_t again = join(hub, hello(longest));
+    ASSERT_NE(again, 0U);
+    EXPECT_EQ(name_of(again), std::string(hub.limits.max_name_chars - 4, 'x') + " (2)");
+    // Gone and back: its own name is free for it again, and still no one else's.
+    const std::uint32_t bo = ids.at("Bo");
+    (void)collab_hub_leave(hub, bo);
+    EXPECT_EQ(name_of(join(hub, hello("Bo"))), "Bo (3)");
+    Hello back = test::rejoin_hello(bo, hub.seq);
+    back.name = "Bo";
+    EXPECT_EQ(join(hub, back), bo);
+    EXPECT_EQ(name_of(bo), "Bo");
+}
+
+TEST_F(HubAuthorship, OnlyTheMemberGivenANameChangesItsMessagesAndTheHostOwnsEarlierOnes) {
+    const std::uint32_t host = join(hub, hello("Host"));
+    const std::uint32_t ann = join(hub, hello("Ann"));      // made "Ann (2)"
+    const std::uint32_t posing = join(hub, hello("Host"));  // made "Host (2)"
+    ASSERT_EQ(name_of(ann), "Ann (2)");
+    ASSERT_EQ(name_of(posing), "Host (2)");
+    const std::uint64_t annes = (std::uint64_t{ann} << 32) + 1;
+    const std::uint64_t hosts = (std::uint64_t{host} << 32) + 1;
+    const auto new_thread = [&](std::uint64_t id, std::string author) {
+        return [id, author](std::vector<Comment>& cs) {
+            Comment c;
+            c.id = id;
+            c.page = cs.front().page;
+            c.message = authored(author, "New");
+            cs.push_back(std::move(c));
+        };
+    };
+    ASSERT_EQ(send(host, new_thread(hosts, "Host")), "");
+    ASSERT_EQ(send(ann, new_thread(annes, "Ann (2)")), "");
+    const std::vector<Comment> before = *hub.doc.doc.comments;
+    const auto old_thread = [&](std::vector<Comment>& cs) -> Comment& { return thread(cs, kOldThread); };
+    struct Case {
+        const char* what;
+        std::uint32_t who;
+        std::function<void(std::vector<Comment>&)> edit;
+        std::string refusal;
+    };
+    const std::vector<Case> cases{
+        {"a guest under the old author's name edits the old thread", ann,
+         [&](auto& cs) { old_thread(cs).message.text = "Mine"; }, "only the host can edit this message (comment thread 5)"},
+        {"a guest deletes the old thread", ann, [&](auto& cs) { std::erase_if(cs, [](const Comment& c) { return c.id == kOldThread; }); },
+         "only the host can delete this thread (comment thread 5)"},
+        {"a guest replies as the old author", ann, [&](auto& cs) { old_thread(cs).replies.push_back(authored("Ann", "Yes")); },
+         "only the host can write this message (comment thread 5)"},
+        {"a guest who asked for the host's name deletes the host's thread", posing,
+         [&](auto& cs) { std::erase_if(cs, [&](const Comment& c) { return c.id == hosts; }); },
+         fmt::format("only Host can delete this thread (comment thread {})", hosts)},
+        {"the host edits the guest's message", host, [&](auto& cs) { thread(cs, annes).message.text = "No"; },
+         fmt::format("only Ann (2) can edit this message (comment thread {})", annes)},
+        {"a guest replies under its own name", posing, [&](auto& cs) { old_thread(cs).replies.push_back(authored("Host (2)", "Hi")); }, ""},
+        {"the host edits the earlier session's message", host, [&](auto& cs) { old_thread(cs).message.text = "Edited"; }, ""},
+        {"the guest deletes its own thread", ann, [&](auto& cs) { std::erase_if(cs, [&](const Comment& c) { return c.id == annes; }); }, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::vector<Comment> was = *hub.doc.doc.comments;
+        EXPECT_EQ(send(c.who, c.edit), c.refusal);
+        if (!c.refusal.empty()) {
+            EXPECT_EQ(*hub.doc.doc.comments, was);
+        }
+    }
+    EXPECT_NE(*hub.doc.doc.comments, before);
+}
+
+}  // namespace
+}  // namespace zelto

@@ -1,0 +1,23 @@
+#pragma once
+// A hosted session outliving its host: what the recovery copy of a hosted file keeps of the session,
+// and the tab recovered from it taking the session up again when it is shared.
+#include <cstdint>
+#include <optional>
+
+#include "zelto/base/json.hpp"
+#include "zelto/collab_net/net_event.hpp"
+
+namespace zelto {
+
+class Engine;
+
+// The session the tab hosts as far as the tab's document holds it: its identity, the last change and
+// each member's last batch in that document. None for a tab that hosts nothing.
+std::optional<HostResume> live_hosted_recovery_note(const Engine& e, std::uint64_t tab);
+// The tab came from such a copy: sharing it next takes the session up.
+void live_tab_keep_host_resume(Engine& e, std::uint64_t tab, HostResume resume);
+// The note's stored form (the token as the caller protects it), and back; none when unreadable.
+Json live_host_resume_json(const HostResume& r);
+std::optional<HostResume> live_host_resume_from_json(const Json& j);
+
+}  // namespace zelto

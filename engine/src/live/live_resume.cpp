@@ -1,0 +1,105 @@
+// A hosted session's identity into the host's recovery copy and out of it again.
+#include "zelto/engine/live_resume.hpp"
+
+#include <limits>
+#include <memory>
+
+#include "zelto/collab/replica.hpp"
+#include "zelto/engine/engine.hpp"
+#include "zelto/engine/live_state.hpp"
+
+namespace zelto {
+
+namespace {
+
+std::optional<std::uint64_t> resume_whole(const Json& j, const char* key, std::uint64_t max) {
+    const auto it = j.find(key);
+    if (it == j.end() || !it->is_number_unsigned()) return std::nullopt;
+    const auto v = it->get<std::uint64_t>();
+    if (v > max) return std::nullopt;
+    return v;
+}
+
+std::optional<std::string> resume_text(const Json& j, const char* key) {
+    const auto it = j.find(key);
+    if (it == j.end() || !it->is_string()) return std::nullopt;
+    return it->get<std::string>();
+}
+
+}  // namespace
+
+std::optional<HostResume> live_hosted_recovery_note(const Engine& e, std::uint64_t tab) {
+    for (const auto& [id, s] : e.live_state.sessions) {
+        if (s.tab != tab || !s.hosted || !s.replica || !s.participant || s.participant->guest) continue;
+        if (!live_status_active(s.status)) continue;
+        HostResume r = *s.hosted;
+        r.seq = s.replica->seq;
+        r.members = s.member_batches;
+        std::uint32_t top = r.host_client;
+        for (const auto& [client, last] : r.members) top = std::max(top, client);
+        r.next_client = top == std::numeric_limits<std::uint32_t>::max() ? top : top + 1;
+        return r;
+    }
+    // Recovered and not shared again yet: the next copy keeps what the last one had.
+    if (const auto it = e.live_state.host_resumes.find(tab); it != e.live_state.host_resumes.end() && it->second)
+        return *it->second;
+    return std::nullopt;
+}
+
+void live_tab_keep_host_resume(Engine& e, std::uint64_t tab, HostResume resume) {
+    e.live_state.host_resumes[tab] = std::make_shared<const HostResume>(std::move(resume));
+}
+
+Json live_host_resume_json(const HostResume& r) {
+    Json members = Json::array();
+    for (const auto& [client, last] : r.members) members.push_back(Json::array({client, last}));
+    return Json{{"file", r.file},
+                {"token", r.token},
+                {"session", r.session},
+                {"seq", r.seq},
+                {"host", r.host_client},
+                {"next", r.next_client},
+                {"members", std::move(members)},
+                {"port", r.port},
+                {"local", r.local_share},
+                {"network", r.network}};
+}
+
+std::optional<HostResume> live_host_resume_from_json(const Json& j) {
+    if (!j.is_object()) return std::nullopt;
+    constexpr std::uint64_t u32 = std::numeric_limits<std::uint32_t>::max();
+    constexpr std::uint64_t u64 = std::numeric_limits<std::uint64_t>::max();
+    auto file = resume_text(j, "file");
+    auto token = resume_text(j, "token");
+    auto session = resume_whole(j, "session", u64);
+    auto seq = resume_whole(j, "seq", u64);
+    auto host = resume_whole(j, "host", u32);
+    auto next = resume_whole(j, "next", u32);
+    auto port = resume_whole(j, "port", 65535);
+    const auto local = j.find("local");
+    const auto network = j.find("network");
+    const auto members = j.find("members");
+    if (!file || !token || !session || !seq || !host || !next || !port || local == j.end() || !local->is_boolean() ||
+        network == j.end() || !network->is_boolean() || members == j.end() || !members->is_array())
+        return std::nullopt;
+    if (file->empty() || token->empty()) return std::nullopt;
+    HostResume r;
+    r.file = std::move(*file);
+    r.token = std::move(*token);
+    r.session = *session;
+    r.seq = *seq;
+    r.host_client = static_cast<std::uint32_t>(*host);
+    r.next_client = static_cast<std::uint32_t>(*next);
+    r.port = static_cast<std::uint16_t>(*port);
+    r.local_share = local->get<bool>();
+    r.network = network->get<bool>();
+    for (const Json& m : *members) {
+        if (!m.is_array() || m.size() != 2 || !m[0].is_number_unsigned() || !m[1].is_number_unsigned()) return std::nullopt;
+        const auto client = m[0].get<std::uint64_t>();
+        if (client > u32) return std::nullopt;
+        r.members[static_cast<std::uint32_t>(client)] = m[1].get<std::uint64_t>();
+    }
+    return r;
+}
+
+}  // namespace zelto
