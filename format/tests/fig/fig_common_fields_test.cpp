@@ -193,6 +193,8 @@ TEST(FigCommonFields, ExportsPrototypeStylesAndLeftOutData) {
         n.as_mut<TextData>()->runs.back().style.style_id = "S:text";
         n.set_guides({Guide{}});
         n.dev_status = DevStatus::completed;
+        n.set_annotations({Annotation{"Use the brand spacing", {}, std::nullopt}});
+        n.set_dev_resources({DevResource{"https://example.com", "Docs"}});
         n.set_plugin_data({{"k", "v"}});
     }
     FigWriter w(d.doc);
@@ -211,7 +213,8 @@ TEST(FigCommonFields, ExportsPrototypeStylesAndLeftOutData) {
                   "WebP export settings were written as PNG",
                   "links to shared styles that aren't in the document were left out (their layers keep the values)",
                   "text styles applied to part of a text were written as their values", "ruler guides were left out",
-                  "Dev Mode annotations, statuses, resources and code links were left out", "plugin data was left out"}));
+                  "Dev Mode annotations were left out", "completed marks of Dev Mode were left out",
+                  "developer resources were left out", "plugin data was left out"}));
 }
 
 TEST(FigCommonFields, FlowStartsAndOverlays) {

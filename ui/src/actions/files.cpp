@@ -42,6 +42,20 @@ std::size_t log_left_out(UiState& ui, std::string_view command, const Json& resu
     return warnings->size();
 }
 
+}  // namespace
+
+void set_status_left_out(UiState& ui, std::string text, std::string file, const Json& result) {
+    LeftOutList list{std::move(file), {}};
+    if (result.is_object() && result.contains("warnings") && result["warnings"].is_array())
+        for (const Json& w : result["warnings"])
+            if (w.is_string()) list.kinds.push_back(w.get<std::string>());
+    const bool listed = !list.kinds.empty();
+    if (listed) ui.left_out = std::move(list);
+    ui.status = StatusLine{std::move(text), std::nullopt, listed};
+}
+
+namespace {
+
 std::string file_name_text(const std::filesystem::path& path) {
     return path_to_utf8(path.filename()).value_or(std::string());
 }
@@ -101,8 +115,9 @@ void shell_open_dialog(UiState& ui) {
     if (auto opened = run_with_path(ui, "file.open", *path)) {
         ui.win().home = false;
         if (const std::size_t n = log_left_out(ui, "file.open", *opened))
-            set_status(ui, ui_tr_plural("Opened {name}; {n} kinds of content were left out", n,
-                                        {{"name", file_name_text(*path)}}));
+            set_status_left_out(ui, ui_tr_plural("Opened {name}; {n} kinds of content were left out", n,
+                                                 {{"name", file_name_text(*path)}}),
+                                file_name_text(*path), *opened);
     }
     status_after_wait(ui);
 }
@@ -115,8 +130,9 @@ void shell_import_dialog(UiState& ui, bool place_image) {
     if (!path) return;
     if (auto imported = run_with_path(ui, "file.import", *path))
         if (const std::size_t n = log_left_out(ui, "file.import", *imported))
-            set_status(ui, ui_tr_plural("Imported {name}; {n} kinds of content were left out", n,
-                                        {{"name", file_name_text(*path)}}));
+            set_status_left_out(ui, ui_tr_plural("Imported {name}; {n} kinds of content were left out", n,
+                                                 {{"name", file_name_text(*path)}}),
+                                file_name_text(*path), *imported);
     status_after_wait(ui);
 }
 

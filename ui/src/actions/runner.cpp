@@ -74,12 +74,13 @@ void status_after_wait(UiState& ui) {
 std::optional<double> status_toast_tick(UiState& ui, double now) {
     auto& status = ui.status;
     if (!status) return std::nullopt;
+    const double seconds = status->details ? kToastDetailsSeconds : kToastSeconds;
     if (status->shown_since == kAfterWait) {
         status->shown_since.reset();
-        return kToastSeconds;
+        return seconds;
     }
     if (!status->shown_since) status->shown_since = now;
-    double left = *status->shown_since - now + kToastSeconds;
+    double left = *status->shown_since - now + seconds;
     if (!(left > 0)) {
         status.reset();
         return std::nullopt;

@@ -2,6 +2,8 @@
 // options, and the whole file as .fig. The choice is carried out after the window is drawn.
 #include <imgui.h>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <variant>
 
@@ -18,6 +20,7 @@
 #include "zelto/ui/i18n/translate.hpp"
 #include "zelto/ui/widgets/buttons.hpp"
 #include "zelto/ui/widgets/labels.hpp"
+#include "zelto/ui/widgets/num_field.hpp"
 #include "zelto/ui/state/state.hpp"
 #include "zelto/ui/state/window_tab.hpp"
 #include "zelto/engine/doc_tab.hpp"
@@ -55,13 +58,21 @@ void divider(const Tokens& t) {
 std::string file_name_of(const std::filesystem::path& p) { return p.filename().string(); }
 
 // The PDF print options, edited on a copy; true when one changed.
-bool print_options(PrintSettings& p) {
+bool print_options(UiContext& ctx, PrintSettings& p) {
     ImGui::PushID("export_dialog_print");
     bool changed = false;
-    float bleed = static_cast<float>(p.bleed);
-    ImGui::SetNextItemWidth(80);
-    if (ImGui::DragFloat(std::string(ui_tr_text("Bleed")).c_str(), &bleed, 0.5f, 0.0f, 72.0f, "%g pt", ImGuiSliderFlags_AlwaysClamp)) {
-        p.bleed = bleed;
+    // The bleed as the Design panel's fields work: one click types into it, Return commits, its label scrubs.
+    const NumFieldOut out = ui_numeric_field(ctx, ui_id("export_dialog_bleed"), FieldLabelText{std::string(ui_tr_text("Bleed"))},
+                                             p.bleed, "pt", 110, 0.5, FieldNotBindable{}, {});
+    std::optional<double> bleed;
+    if (const auto* set = std::get_if<NumSet>(&out.edit)) bleed = set->value;
+    if (const auto* rel = std::get_if<NumRelative>(&out.edit))
+        bleed = rel->op == NumOp::add        ? p.bleed + rel->value
+                : rel->op == NumOp::multiply ? p.bleed * rel->value
+                : rel->value != 0            ? p.bleed / rel->value
+                                             : p.bleed;
+    if (bleed && std::isfinite(*bleed) && std::clamp(*bleed, 0.0, 72.0) != p.bleed) {
+        p.bleed = std::clamp(*bleed, 0.0, 72.0);
         changed = true;
     }
     changed = ImGui::Checkbox(std::string(ui_tr_text("Crop marks")).c_str(), &p.cropMarks) || changed;
@@ -86,7 +97,7 @@ void export_whole_file(UiState& ui, const Document& doc) {
     if (!path) return;
     if (const auto chosen = shell_path_argument(ui, "file.export", *path))
         if (auto r = shell_run_command(ui, "file.export", Json{{"format", "fig"}, {"path", *chosen}}))
-            set_status(ui, export_fig_status(file_name_of(*path), *r));
+            set_status_left_out(ui, export_fig_status(file_name_of(*path), *r), file_name_of(*path), *r);
     status_after_wait(ui);
 }
 
@@ -183,7 +194,7 @@ void export_dialog_show(UiState& ui, UiContext& ctx, const Tokens& t) {
         ImGui::Dummy(ImVec2(0, 6));
         export_dialog_note(ctx, t.text_secondary, ui_tr_text("PDF print options"));
         PrintSettings working = print;
-        if (print_options(working)) ui.win().export_print = working;
+        if (print_options(ctx, working)) ui.win().export_print = working;
         divider(t);
         export_dialog_note(ctx, t.text_secondary, ui_tr_text("The whole file"));
         ImGui::Dummy(ImVec2(0, 4));

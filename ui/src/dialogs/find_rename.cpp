@@ -85,6 +85,7 @@ void find_replace_show(UiState& ui, UiContext& ctx, const Tokens& t) {
     std::optional<FindReplaceAction> action;
     const std::string title(ui_tr_text("Find and replace"));
     const bool open = dialog_window(ctx, t, {title, "Find and replace", DialogAnchor::TopLeft, 280, true}, [&] {
+        dialog_field_focus_on_open(ctx, ui_id("find_replace_find"));
         (void)ui_text_box(ctx, ui_id("find_replace_find"), find, 260, ui_tr_text("Find"));
         (void)ui_text_box(ctx, ui_id("find_replace_with"), replace, 260, ui_tr_text("Replace with"));
         find_replace_buttons(ctx, action);
@@ -162,6 +163,7 @@ void rename_dialog_show(UiState& ui, UiContext& ctx, const Tokens& t) {
                                     [&] {
         ui_label_small(ctx, ui_tr_plural("{n} layers", r.ids.size()), t.text_secondary);
         ImGui::Dummy(ImVec2(0, 6));
+        dialog_field_focus_on_open(ctx, ui_id("rename_layers_match"));
         (void)ui_text_box(ctx, ui_id("rename_layers_match"), r.find, 300, ui_tr_text("Match (empty: the whole name)"));
         if (ui_checkbox(ctx, r.regex, ui_tr_text("Regular expression"))) r.regex = !r.regex;
         (void)ui_text_box(ctx, name_id, r.replace, 300, ui_tr_text("Rename to"));

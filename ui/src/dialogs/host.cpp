@@ -11,6 +11,7 @@
 #include "zelto/ui/a11y/a11y.hpp"
 #include "zelto/ui/theme/color.hpp"
 #include "zelto/ui/dialogs/shortcuts.hpp"
+#include "zelto/ui/dialogs/dialog_keys.hpp"
 #include "zelto/ui/dialogs/dialogs.hpp"
 #include "zelto/ui/host/input.hpp"
 #include "zelto/ui/host/toolkit_windows.hpp"
@@ -63,6 +64,8 @@ bool dialog_window(UiContext& ctx, const Tokens& t, const DialogWindow& d, const
     bool open = true;
     const std::string label = d.title + "###" + d.id;
     const bool visible = ImGui::Begin(label.c_str(), d.closable ? &open : nullptr, flags);
+    // A dialog whose window has the keyboard (as one has when it appears) keeps the keys from the canvas.
+    if (ImGui::IsWindowFocused(ImGuiFocusedFlags_RootAndChildWindows)) dialog_keys_hold(ctx);
     ImGui::PopStyleColor(colours);
     ImGui::PopStyleVar(vars);
     // Screen readers meet a dialog by its title, holding every control drawn in it.
@@ -80,11 +83,16 @@ bool dialog_window(UiContext& ctx, const Tokens& t, const DialogWindow& d, const
     return open;
 }
 
+void dialog_field_focus_on_open(UiContext& ctx, UiId id) {
+    if (ImGui::IsWindowAppearing()) ui_focus_request(ctx, id);
+}
+
 std::optional<DialogKind> dialog_escape_target(const WindowUi& w) {
     if (w.color_profile_dialog != 2) return DialogKind::ColorProfile;
     if (w.find_replace) return DialogKind::FindReplace;
     if (w.batch_rename) return DialogKind::Rename;
     if (w.unsaved_prompt_open) return DialogKind::UnsavedPrompt;
+    if (w.left_out_open) return DialogKind::LeftOut;
     if (w.export_open) return DialogKind::Export;
     if (w.shortcuts_open) return DialogKind::Shortcuts;
     if (w.preferences_open) return DialogKind::Preferences;
@@ -98,6 +106,7 @@ void dialog_close(WindowUi& w, DialogKind kind) {
         case DialogKind::FindReplace: w.find_replace.reset(); break;
         case DialogKind::Rename: w.batch_rename.reset(); break;
         case DialogKind::UnsavedPrompt: w.unsaved_prompt_open = false; break;
+        case DialogKind::LeftOut: w.left_out_open = false; break;
         case DialogKind::Export: w.export_open = false; break;
         case DialogKind::Shortcuts: w.shortcuts_open = false; break;
         case DialogKind::Preferences: w.preferences_open = false; break;
@@ -134,6 +143,7 @@ void show_dialogs(UiState& ui, UiContext& ctx) {
     if (w.find_replace) find_replace_show(ui, ctx, t);
     if (w.batch_rename) rename_dialog_show(ui, ctx, t);
     if (w.export_open) export_dialog_show(ui, ctx, t);
+    if (w.left_out_open) left_out_dialog_show(ui, ctx, t);
     if (w.color_profile_dialog != 2) color_profile_show(ui, ctx, t);
     // The windows pass's own question comes last, over the others.
     shell_unsaved_prompt(ui, ctx);

@@ -184,6 +184,7 @@ void shortcuts_window_show(UiState& ui, UiContext& ctx) {
         ctx, t, {std::string(ui_tr_text("Keyboard shortcuts")), "shortcuts", DialogAnchor::BottomCentre, width}, [&] {
             ui_tab_strip<std::uint8_t>(ctx, w.shortcuts_category, kCategoryItems,
                                        [](std::uint8_t c) { return ui_tr_text(kCategories[c]); }, t);
+            dialog_field_focus_on_open(ctx, ui_id("shortcuts_query"));
             (void)ui_text_box(ctx, ui_id("shortcuts_query"), w.shortcuts_query, 180, ui_tr_text("Search shortcuts"));
             ImGui::Dummy(ImVec2(0, 10));
             const auto rows = shortcuts_window_rows(not_mac, w.shortcuts_category, w.shortcuts_query);

@@ -33,6 +33,9 @@ void find_replace_show(UiState& ui, UiContext& ctx, const Tokens& t);
 void rename_dialog_show(UiState& ui, UiContext& ctx, const Tokens& t);
 void export_dialog_show(UiState& ui, UiContext& ctx, const Tokens& t);
 void color_profile_show(UiState& ui, UiContext& ctx, const Tokens& t);
+void left_out_dialog_show(UiState& ui, UiContext& ctx, const Tokens& t);
+// In a dialog's body: the field `id` takes the keyboard on the frame the dialog appears, so typing goes into it.
+void dialog_field_focus_on_open(UiContext& ctx, UiId id);
 // The legal block shared by the terms dialog and the about window.
 void legal_terms_block(UiState& ui, UiContext& ctx, const Tokens& t, UiColor subtitle);
 

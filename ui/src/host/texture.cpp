@@ -106,6 +106,10 @@ std::expected<void, std::string> UiTexture::set(const UiColorImage& image, UiTex
 
 void* UiTexture::toolkit_id() const { return reinterpret_cast<void*>(static_cast<std::uintptr_t>(gl_)); }
 
+void ui_draw_premultiplied_begin(ImDrawList* draw) { draw->AddCallback(premultiplied_blend, nullptr); }
+
+void ui_draw_premultiplied_end(ImDrawList* draw) { draw->AddCallback(ImDrawCallback_ResetRenderState, nullptr); }
+
 void ui_draw_texture_premultiplied(ImDrawList* draw, const UiTexture& texture, UiRect rect, UiRect uv) {
     draw->AddCallback(premultiplied_blend, nullptr);
     draw->AddImage(texture.toolkit_id(), ImVec2(rect.x0, rect.y0), ImVec2(rect.x1, rect.y1), ImVec2(uv.x0, uv.y0),

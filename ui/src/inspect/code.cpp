@@ -87,13 +87,15 @@ void inspect_code_section(UiState& ui, UiContext& ctx, NodeId id, std::size_t la
     choice_row(ctx, language, rem);
     const std::string code = inspect_code_shown(
         playground_code ? *playground_code : inspect_layer_code(ui, ctx, id, inspect_language_of(language)), rem);
-    code_box(t, code);
-    ImGui::Dummy(ImVec2(1, 8));
+    // Above the box, so that a long block never pushes it out of sight.
     {
         inspect_rows::ControlRow row;
         const std::string label = ui_tr_fmt("Copy {value}", {{"value", inspect_language_label(language)}});
         if (ui_text_button(ctx, label, false, true).clicked) copy = true;
     }
+    ImGui::Dummy(ImVec2(1, 4));
+    code_box(t, code);
+    ImGui::Dummy(ImVec2(1, 8));
     if (!copy) return;
     if (ui.host) ui.host->set_clipboard_text(code);
     set_status(ui, ui_tr_fmt("Copied {value}", {{"value", inspect_language_label(language)}}));

@@ -8,6 +8,7 @@
 
 #include "widgets/common.hpp"
 #include "zelto/ui/a11y/a11y.hpp"
+#include "zelto/ui/dialogs/dialog_keys.hpp"
 #include "zelto/ui/host/toolkit_state.hpp"
 #include "zelto/ui/host/toolkit_windows.hpp"
 #include "zelto/ui/keyboard/a11y_nav.hpp"
@@ -30,6 +31,8 @@ public:
         ImGui::PopStyleColor();
         ImGui::PopStyleVar();
         if (!open_) return;
+        // With the keyboard on it, the keys typed are its own and never reach the canvas behind it.
+        if (ImGui::IsWindowFocused(ImGuiFocusedFlags_RootAndChildWindows)) dialog_keys_hold(ctx);
         ui_a11y_dialog_begin(ctx, ui_toolkit_window_id(), ui_toolkit_window_rect(), title);
         ui_popup_layer_push(ctx);
         a11y_dialog_drawn(ctx, ui_current_layer(ctx));

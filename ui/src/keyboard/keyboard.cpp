@@ -11,6 +11,7 @@
 #include "zelto/engine/tools/tool_choice.hpp"
 #include "zelto/engine/tools/tool_state.hpp"
 #include "zelto/ui/a11y/a11y.hpp"
+#include "zelto/ui/dialogs/dialog_keys.hpp"
 #include "zelto/ui/canvas/overlays/handles.hpp"
 #include "zelto/ui/actions/menu_actions.hpp"
 #include "zelto/ui/actions/paste.hpp"
@@ -172,6 +173,23 @@ void canvas_pass(UiState& ui, const KeyFrame& f) {
     }
 }
 
+// A popup over the canvas or the panels: the colour popup, the style picker, a menu, a drop-down's list.
+bool popup_holds_keys(const UiState& ui, UiContext& ctx) {
+    const WindowUi& w = ui.win();
+    return w.color_popup || w.style_picker || w.context_menu || w.main_menu_open || w.open_flyout ||
+           ui_toolkit_popup_open(ctx.imgui()) || ctx.current().open_popup.has_value();
+}
+
+// The one canvas key that works on the open colour popup: Delete or Backspace removes the gradient stop
+// it edits.
+void popup_keys_pass(UiState& ui, UiContext& ctx) {
+    if (!ui.win().color_popup) return;
+    for (const UiEvent& e : ctx.current().events)
+        if (is_press(e) && (e.key == "Backspace" || e.key == "Delete") && !e.mods.any() &&
+            handles_remove_gradient_stop(ui, ctx))
+            return;
+}
+
 }  // namespace
 
 PressedMods key_chord_mods(const UiEvent& e) {
@@ -212,13 +230,18 @@ void handle_keyboard_shortcuts(UiState& ui, UiContext& ctx, bool skip) {
     }
     // The open palette keeps the keys; so does a field being edited. A focused control (`skip`: a layer
     // row, a drop-down, a button) keeps only the keys it works with itself; every other key reaches the
-    // action table from it, as it would from the canvas. With one of the toolkit's popups open the
-    // popup keeps the plain keys, and only chords get through.
+    // action table from it, as it would from the canvas. A dialog with the keyboard, or an open popup
+    // (a menu, a drop-down's list, the colour popup), keeps every key, chords too: they reach it alone or
+    // close it.
     if (ui.win().palette_query) return;
+    if (dialog_keys_held(ctx)) return;
+    if (popup_holds_keys(ui, ctx)) {
+        popup_keys_pass(ui, ctx);
+        return;
+    }
     const UiId focused = ui_focused_widget(ctx);
     const bool control_focused = skip || (focused != 0 && focused != ui_a11y_focus_get(ctx));
     if (control_focused && ui_toolkit_active_id(ctx.imgui()) != 0) return;
-    const bool chords_only = control_focused && (ui_toolkit_popup_open(ctx.imgui()) || ctx.current().open_popup);
     // The input method's caret follows the edited text.
     if (auto caret = text_ime_caret_rect(ui)) ui_ime_rect_set(ctx, ui.win().canvas_rect, *caret);
     // The frame's events, copied: the actions they run may consume events from the list.
@@ -229,9 +252,7 @@ void handle_keyboard_shortcuts(UiState& ui, UiContext& ctx, bool skip) {
     // Function keys are never a control's own keys either.
     auto function_key = [](std::string_view k) { return k.size() >= 2 && k[0] == 'F' && k[1] >= '1' && k[1] <= '9'; };
     auto chord = [&](const UiEvent& e) { return command_held(e.mods) || e.mods.ctrl || e.mods.alt || function_key(e.key); };
-    if (chords_only)
-        std::erase_if(events, [&](const UiEvent& e) { return e.kind != UiEventKind::key || !chord(e); });
-    else if (control_focused)
+    if (control_focused)
         std::erase_if(events, [&](const UiEvent& e) { return e.kind == UiEventKind::key && !chord(e) && control_key(e.key); });
     if (events.empty()) return;
     KeyFrame f;

@@ -5,19 +5,24 @@
 #include <algorithm>
 #include <cmath>
 
+#include "zelto/ui/host/texture.hpp"
+
 namespace zelto::shell {
 namespace {
 
 void paint_image(ImDrawList& painter, const TransitionImage& image) {
     const PresentRect r = present_transition_image_rect(image);
     const std::uint8_t a = present_image_alpha(image.opacity);
-    // Premultiplied white: every channel carries the alpha. The toolkit's own image call drops a fully
-    // transparent image; the rectangle goes in whatever its alpha.
+    // Premultiplied white: every channel carries the alpha, blended as premultiplied (the toolkit's own
+    // blending would take the alpha twice and darken a fading frame). The toolkit's own image call drops a
+    // fully transparent image; the rectangle goes in whatever its alpha.
+    ui_draw_premultiplied_begin(&painter);
     painter.PushTextureID(image.texture);
     painter.PrimReserve(6, 4);
     painter.PrimRectUV(ImVec2(r.x0, r.y0), ImVec2(r.x1, r.y1), ImVec2(image.uv.x0, image.uv.y0),
                        ImVec2(image.uv.x1, image.uv.y1), IM_COL32(a, a, a, a));
     painter.PopTextureID();
+    ui_draw_premultiplied_end(&painter);
 }
 
 }  // namespace

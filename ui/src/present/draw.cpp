@@ -10,6 +10,7 @@
 #include "zelto/document/render_bounds.hpp"
 #include "zelto/document/tree_query.hpp"
 #include "zelto/render/render.hpp"
+#include "zelto/ui/host/texture.hpp"
 #include "zelto/ui/player/device_frame.hpp"
 #include "zelto/ui/player/input.hpp"
 #include "zelto/ui/player/paint.hpp"
@@ -96,7 +97,9 @@ PresentDrawResult present_draw(PresentState& s, ImDrawList& p, const PresentDraw
     present_device_body(p, l);
     if (l.device) {
         const PrototypeSettings settings = present_page_settings(l.display, s.current_frame);
+        ui_draw_premultiplied_begin(&p);
         p.AddRectFilled(ImVec2(S.x0, S.y0), ImVec2(S.x1, S.y1), doc_color(settings.background, 1));
+        ui_draw_premultiplied_end(&p);
     }
     const std::optional<PresentTexture> current = texture(l.display, s.current_frame);
     const PresentRect current_rect =
@@ -187,8 +190,12 @@ PresentDrawResult present_draw(PresentState& s, ImDrawList& p, const PresentDraw
         const double eased = doc_easing_eval(e.overlay->easing, e.progress);
         TransitionPose pose;
         if (e.overlay->type != 0) pose = present_transition_pose(e.overlay->type, e.overlay->direction, eased);
-        if (e.overlay->background)
+        // The backdrop's colour is premultiplied, and so is its blending: a half-shown white backdrop is no grey.
+        if (e.overlay->background) {
+            ui_draw_premultiplied_begin(&p);
             p.AddRectFilled(ImVec2(SC.x0, SC.y0), ImVec2(SC.x1, SC.y1), doc_color(*e.overlay->background, e.progress));
+            ui_draw_premultiplied_end(&p);
+        }
         if (auto t = texture(l.display, e.overlay->frame)) {
             const PresentRect at = map_box(*t, e.place->page_x, e.place->page_y, e.place->screen_x, e.place->screen_y, e.place->scale);
             image(p, *t->image, at, SC, pose.in_x, pose.in_y, e.place->rect, pose.in_opacity, false);
@@ -202,10 +209,12 @@ PresentDrawResult present_draw(PresentState& s, ImDrawList& p, const PresentDraw
         const double a = (s.flash_until - in.now) * 2;
         const PresentRect clip = intersect(top.clip, in.area);
         p.PushClipRect(ImVec2(clip.x0, clip.y0), ImVec2(clip.x1, clip.y1), true);
+        ui_draw_premultiplied_begin(&p);
         for (const auto& [id, rect] : present_hotspot_rects(l.display, top.frame, top.view, top.clip)) {
             p.AddRectFilled(ImVec2(rect.x0, rect.y0), ImVec2(rect.x1, rect.y1), premul(0x0D, 0x99, 0xFF, a / 4), 4);
             p.AddRect(ImVec2(rect.x0, rect.y0), ImVec2(rect.x1, rect.y1), premul(0x0D, 0x99, 0xFF, a), 4, 0, 1.5f);
         }
+        ui_draw_premultiplied_end(&p);
         p.PopClipRect();
         out.repaint_now = true;
     }

@@ -146,7 +146,7 @@ void dialogs_pass(UiState& ui, UiContext& ctx) {
 }
 
 void toast(UiState& ui, UiContext& ctx) {
-    if (auto left = show_status_toast(ui, input_time(ctx)))
+    if (auto left = show_status_toast(ui, input_time(ctx), &ctx))
         ui.repaint.after = std::min(ui.repaint.after.value_or(*left), *left);
 }
 

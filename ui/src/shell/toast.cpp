@@ -9,10 +9,12 @@
 #include "zelto/ui/state/state.hpp"
 #include "zelto/ui/host/toolkit_state.hpp"
 #include "zelto/ui/host/toolkit_windows.hpp"
+#include "zelto/ui/i18n/translate.hpp"
+#include "zelto/ui/widgets/buttons.hpp"
 
 namespace zelto::shell {
 
-std::optional<double> show_status_toast(UiState& ui, double now) {
+std::optional<double> show_status_toast(UiState& ui, double now, UiContext* ctx) {
     auto left = status_toast_tick(ui, now);
     if (!left) return std::nullopt;
     const ImVec2 screen = ImGui::GetIO().DisplaySize;
@@ -23,12 +25,21 @@ std::optional<double> show_status_toast(UiState& ui, double now) {
     ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, 0.0f);
     constexpr ImGuiWindowFlags kFlags = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_AlwaysAutoResize |
                                         ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoFocusOnAppearing |
-                                        ImGuiWindowFlags_NoNav | ImGuiWindowFlags_NoInputs;
-    if (ImGui::Begin("toast", nullptr, kFlags)) {
+                                        ImGuiWindowFlags_NoNav;
+    // Only a toast with a button takes the pointer; the others let it through to what lies under them.
+    const bool details = ctx && ui.status->details;
+    if (ImGui::Begin("toast", nullptr, details ? kFlags : kFlags | ImGuiWindowFlags_NoInputs)) {
         // Size 12 from whatever font is current; the interface fonts are installed elsewhere.
         ImFont* font = ImGui::GetFont();
         if (font && font->FontSize * font->Scale > 0) ImGui::SetWindowFontScale(12.0f / (font->FontSize * font->Scale));
         toast_text(ui.status->text, UiRect{0, 0, screen.x, screen.y});
+        if (details) {
+            ImGui::SameLine(0, 12);
+            if (ui_text_button(*ctx, ui_tr_text("Details"), false, true).clicked) {
+                ui.win().left_out_open = true;
+                ui.status.reset();
+            }
+        }
         // Over the panels and dialogs drawn before it this frame.
         ui_window_to_front();
     }

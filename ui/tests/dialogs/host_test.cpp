@@ -26,9 +26,10 @@ TEST(DialogHost, EscapeClosesOneDialogAtATimeInItsOrder) {
     w.find_replace = std::pair<std::string, std::string>{};
     w.color_profile_dialog = 1;
     w.unsaved_prompt_open = true;
+    w.left_out_open = true;
     const DialogKind order[] = {DialogKind::ColorProfile, DialogKind::FindReplace,   DialogKind::Rename,
-                                DialogKind::UnsavedPrompt, DialogKind::Export,      DialogKind::Shortcuts,
-                                DialogKind::Preferences,  DialogKind::About};
+                                DialogKind::UnsavedPrompt, DialogKind::LeftOut,     DialogKind::Export,
+                                DialogKind::Shortcuts,     DialogKind::Preferences, DialogKind::About};
     for (DialogKind want : order) {
         const auto target = dialog_escape_target(w);
         ASSERT_EQ(target, want);
@@ -36,7 +37,8 @@ TEST(DialogHost, EscapeClosesOneDialogAtATimeInItsOrder) {
     }
     EXPECT_EQ(dialog_escape_target(w), std::nullopt);
     EXPECT_EQ(w.color_profile_dialog, 2);
-    EXPECT_FALSE(w.find_replace || w.batch_rename || w.unsaved_prompt_open || w.export_open || w.about_open);
+    EXPECT_FALSE(w.find_replace || w.batch_rename || w.unsaved_prompt_open || w.left_out_open || w.export_open ||
+                 w.about_open);
     // The terms are not on the list.
     w.eula_open = true;
     EXPECT_EQ(dialog_escape_target(w), std::nullopt);

@@ -99,6 +99,39 @@ TEST_F(Inspect, AReadyFrameIsListedSelectedByItsRowAndItsCodeCopied) {
     (void)app().screenshot("inspect_status_completed");
 }
 
+// A code block longer than the panel leaves its copy button in sight: the button sits above the block,
+// under the language choice, not below the block's end.
+TEST_F(Inspect, TheCopyButtonStaysInSightAboveALongCodeBlock) {
+    if (!started()) return;
+    const Json card = named_frame("Card", 40, 160);
+    Json shadows = Json::array();
+    for (int i = 0; i < 60; ++i) shadows.push_back(Json{{"type", "dropShadow"}});
+    app().execute("node.set", Json{{"ids", {card}}, {"props", Json{{"effects", shadows}}}});
+    app().execute("select.set", Json{{"ids", {card}}});
+    settle();
+    open_inspect_tab();
+    const std::string code = app().execute("inspect.code", Json{{"id", card}, {"language", "css"}})["code"].get<std::string>();
+    ASSERT_GT(code.size(), 1500u) << "the block is not long enough to hide anything";
+    // The wheel brings the language choice into view: the button is in view with it.
+    // The effects' rows come first and are many: more turns than the fixture's.
+    Box language = widget(Role::ComboBox, "Language");
+    pointer_to(canvas_.x1 + 120, canvas_.y1 - 200);
+    for (int turn = 0; turn < 400 && language.y1 > canvas_.y1 - 20; ++turn) {
+        input_->click(5);
+        settle();
+        language = widget(Role::ComboBox, "Language");
+    }
+    ASSERT_LE(language.y1, canvas_.y1 - 20) << "the language choice did not scroll into view";
+    const Box copy = widget(Role::PushButton, "Copy CSS");
+    (void)app().screenshot("inspect_long_code");
+    EXPECT_GT(copy.y0, language.y0) << "the button is above the language choice";
+    EXPECT_LE(copy.y1, canvas_.y1) << "the button lies out of sight below the block";
+    EXPECT_LT(copy.y0 - language.y1, 80) << "the button is not next to the choices";
+    click_at(copy.cx(), copy.cy());
+    inspect_until([](const Json& j) { return j["toast"] == "Copied CSS"; });
+    EXPECT_EQ(app().call("ui.inspect")["toast"], "Copied CSS");
+}
+
 TEST_F(Inspect, FocusViewShowsTheBarAndItsExitEndsIt) {
     if (!started()) return;
     const Json card = named_frame("Card", 40, 160, Json{{"devStatus", "readyForDev"}});

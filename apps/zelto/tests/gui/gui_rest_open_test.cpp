@@ -37,6 +37,16 @@ TEST_F(RestOpen, AFileChosenInTheOpenDialogShowsItsPagesAndWhatWasLeftOut) {
     const Box checkout = widget(Role::Option, "Checkout");
     EXPECT_GT(checkout.y0, home.y0) << "the pages are listed in the file's order";
     (void)app().screenshot("rest_open");
+
+    // The toast's Details button lists each kind that was left out, after the toast has gone too.
+    const Box details = widget(Role::PushButton, "Details");
+    click_at(details.cx(), details.cy());
+    settle();
+    const Box list = widget(Role::Dialog, "What was left out");
+    EXPECT_GT(list.x1, list.x0) << "Details opened no list";
+    (void)app().screenshot("rest_open_left_out");
+    tap("Escape");
+    EXPECT_TRUE(unpublished(Role::Dialog, "What was left out")) << "Escape left the list open";
 }
 
 }  // namespace

@@ -119,7 +119,7 @@ constexpr std::array kActions{
     row("select.all", {}, {"Cmd+A"}, {}, 6, 0),
     row("select.inverse", {}, {"Shift+Cmd+A"}, {}, 6, 0),
     row("select.matching", {}, {"Alt+Cmd+A"}, {}, 6, 0),
-    row("select.none", {}, {"Escape"}, {}, 6, 0),
+    row("select.none", "Select the parent, then none", {"Escape"}, {}, 6, 0),
     row("select.children", {}, {"Enter"}, {}, 6, 0),
     row("select.parent", {}, {"Shift+Enter", "\\"}, {}, 6, 0),
     row("select.next", {}, {"Tab"}, {}, 6, 0),

@@ -23,6 +23,10 @@
 #include "zelto/document/tree_edit.hpp"
 #include "zelto/engine/args.hpp"
 #include "core/cmd_error_doc.hpp"
+#include "core/text_measure.hpp"
+#include "zelto/layout/frame_layout.hpp"
+#include "zelto/layout/node_size.hpp"
+#include "zelto/document/tree_query.hpp"
 #include "zelto/engine/new_document.hpp"
 #include "shared/cmd_result.hpp"
 #include "zelto/format/fig/fig_read.hpp"
@@ -144,6 +148,36 @@ std::optional<Json> file_sidecar_variables(const std::string& path) {
     return std::nullopt;
 }
 
+namespace {
+
+// An imported file's sizes and positions are those its writer worked out: every layer's sizing modes
+// are brought to what it allows (a text that resizes to its content hugs it), and the auto-layout
+// frames place their layers, inner frames before the frames holding them, now rather than at the
+// first edit.
+void file_open_lay_out_frames(Document& doc) {
+    std::vector<NodeId> frames;
+    std::vector<std::pair<NodeId, bool>> stack;
+    for (auto it = doc.pages.rbegin(); it != doc.pages.rend(); ++it) stack.emplace_back(*it, false);
+    while (!stack.empty()) {
+        const auto [id, children_done] = stack.back();
+        stack.pop_back();
+        const Node* n = doc_node(doc, id);
+        if (!n) continue;
+        if (children_done) {
+            if (n->layout()) frames.push_back(id);
+            continue;
+        }
+        (void)layout_normalize_own_sizing(doc, id);
+        n = doc_node(doc, id);  // the record may have been copied to be written
+        stack.emplace_back(id, true);
+        for (auto c = n->children.rbegin(); c != n->children.rend(); ++c) stack.emplace_back(*c, false);
+    }
+    const EngineTextMeasure measure;
+    for (NodeId f : frames) layout_frame(doc, f, measure);
+}
+
+}  // namespace
+
 std::expected<OpenedFile, CmdError> file_open_bytes(std::vector<std::uint8_t> bytes, const std::string& name,
                                                     const std::optional<Json>& variables, const ImageLookup& lookup) {
     const std::string ext = file_path_ext(name);
@@ -166,11 +200,15 @@ std::expected<OpenedFile, CmdError> file_open_bytes(std::vector<std::uint8_t> by
     if (file_sniff_fig(bytes)) {
         auto fig = import_fig_file(bytes, stem);
         if (!fig) return std::unexpected(CmdError::message(std::move(fig.error())));
+        file_open_lay_out_frames(fig->document);
         return OpenedFile{std::move(fig->document), std::move(fig->warnings), {}, {}, true};
     }
     auto rest = import_rest_file(bytes, variables, lookup);
     if (!rest) return std::unexpected(cmd_error_from_format(rest.error()));
-    if (*rest) return OpenedFile{std::move((*rest)->document), std::move((*rest)->warnings), {}, {}, true};
+    if (*rest) {
+        file_open_lay_out_frames((*rest)->document);
+        return OpenedFile{std::move((*rest)->document), std::move((*rest)->warnings), {}, {}, true};
+    }
     auto native = file_open_native(std::move(bytes));
     if (!native) return std::unexpected(cmd_error_from_format(native.error()));
     // A file saved before its document was named shows its file's name.

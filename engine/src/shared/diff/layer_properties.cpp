@@ -188,6 +188,38 @@ void compare_sections(std::vector<PropertyChange>& out, const Document& before, 
     }
 }
 
+// Each note as quoted text (its pinned properties after it), "none" without any.
+std::string annotations_text(const std::vector<Annotation>& list) {
+    if (list.empty()) return "none";
+    std::string out;
+    for (const Annotation& a : list) {
+        if (!out.empty()) out += ", ";
+        out += diff_quote_text(a.label);
+        for (const std::string& p : a.properties) out += " +" + p;
+    }
+    return out;
+}
+
+std::string resources_text(const std::vector<DevResource>& list) {
+    if (list.empty()) return "none";
+    std::string out;
+    for (const DevResource& r : list) {
+        if (!out.empty()) out += ", ";
+        out += diff_quote_text(r.name.empty() ? r.url : r.name);
+    }
+    return out;
+}
+
+std::string code_links_text(const std::vector<CodeLink>& list) {
+    if (list.empty()) return "none";
+    std::string out;
+    for (const CodeLink& c : list) {
+        if (!out.empty()) out += ", ";
+        out += c.language + " " + diff_quote_text(c.name);
+    }
+    return out;
+}
+
 }  // namespace
 
 void diff_push_layer_property(std::vector<PropertyChange>& out, std::string_view property, std::string before,
@@ -232,6 +264,10 @@ std::vector<PropertyChange> diff_node_properties(const Document& before, const D
         return out;
     }
     diff_push_layer_property(out, "name", b->name, a->name);
+    // What a developer was handed besides the design: an added note or link marks the layer changed too.
+    diff_push_layer_property(out, "annotations", annotations_text(b->annotations()), annotations_text(a->annotations()));
+    diff_push_layer_property(out, "developer resources", resources_text(b->dev_resources()), resources_text(a->dev_resources()));
+    diff_push_layer_property(out, "code connections", code_links_text(b->code_links()), code_links_text(a->code_links()));
     diff_push_layer_property(out, "visibility", b->visible ? "visible" : "hidden", a->visible ? "visible" : "hidden");
     diff_push_layer_property(out, "blend", std::string(doc_blend_mode_label(b->blend)),
                              std::string(doc_blend_mode_label(a->blend)));

@@ -410,9 +410,12 @@ void fig_write_common_fields(FigWriter& w, const Node& node, const Node* parent,
         f.push_back({"variableConsumptionMap", KiwiValue::object({{"entries", KiwiValue::array(bindings.entries)}})});
     fig_write_variable_modes(w, node, f);
     if (!node.guides().empty()) fig_warn(w, "ruler guides were left out");
-    if (!node.annotations().empty() || !node.dev_resources().empty() || !node.code_links().empty() ||
-        node.dev_status != DevStatus::none)
-        fig_warn(w, "Dev Mode annotations, statuses, resources and code links were left out");
+    // Each kind of the developer hand-off is named on its own, so that none hides behind another.
+    if (!node.annotations().empty()) fig_warn(w, "Dev Mode annotations were left out");
+    if (node.dev_status == DevStatus::readyForDev) fig_warn(w, "ready-for-dev marks were left out");
+    if (node.dev_status == DevStatus::completed) fig_warn(w, "completed marks of Dev Mode were left out");
+    if (!node.dev_resources().empty()) fig_warn(w, "developer resources were left out");
+    if (!node.code_links().empty()) fig_warn(w, "code connections were left out");
     if (!node.plugin_data().empty()) fig_warn(w, "plugin data was left out");
 }
 

@@ -56,8 +56,10 @@ void give_layer_ids(FigWriter& w) {
         if (!w.layer_ids.emplace(id, static_cast<std::uint32_t>(w.layer_ids.size() + 1)).second) continue;
         if (!fig_instance_has_main(doc, *node)) stack.insert(stack.end(), node->children.rbegin(), node->children.rend());
         if (const auto* page = doc_kind_get<PageKind>(node->kind)) {
-            for (std::size_t i = 0; i < page->flows.size(); ++i)
+            for (std::size_t i = 0; i < page->flows.size(); ++i) {
                 w.flow_starts.try_emplace(page->flows[i].start, i, page->flows[i].name);
+                if (!page->flows[i].description.empty()) fig_warn(w, "flow descriptions were left out");
+            }
         }
         if (const auto* comp = doc_kind_get<ComponentKind>(node->kind)) {
             for (const auto& [name, def] : comp->props) {

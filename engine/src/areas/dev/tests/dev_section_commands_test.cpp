@@ -185,6 +185,42 @@ TEST_F(DevSections, CompareWithTheSnapshot) {
     EXPECT_EQ(c["truncated"], false);
 }
 
+// What marks a ready layer changed is what its comparison lists: a note or a link added to the frame
+// or to a layer inside it.
+TEST_F(DevSections, HandedOverNotesAndLinksMarkTheFrameAndAreListed) {
+    struct Case {
+        const char* command;
+        Json args;
+        const char* property;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"annotation.add", Json{{"label", "Use the brand spacing"}}, "annotations", "Use the brand spacing"},
+        {"devResource.add", Json{{"url", "https://example.com/storybook"}, {"name", "Storybook"}}, "developer resources", "Storybook"},
+    };
+    for (const Case& c : cases)
+        for (bool on_child : {false, true}) {
+            SCOPED_TRACE(std::string(c.command) + (on_child ? " on a child" : " on the frame"));
+            const NodeId f = create("frame", 0, 0, 300, 300);
+            const NodeId child = create("rectangle", 0, 0, 10, 10, f);
+            mark(f);
+            ASSERT_FALSE(doc_node(doc(), f)->dev_changed);
+            Json args = c.args;
+            args["id"] = Json(static_cast<std::uint64_t>(on_child ? child : f));
+            run(c.command, args);
+            EXPECT_TRUE(doc_node(doc(), f)->dev_changed) << "the frame is not marked changed";
+            const Json r = run("dev.compare", args_of({{"id", f}}));
+            EXPECT_EQ(r["changed"], true);
+            ASSERT_EQ(r["changes"].size(), 1u) << r.dump();
+            EXPECT_EQ(r["changes"][0]["id"], on_child ? child : f);
+            const Json props = r["changes"][0]["properties"];
+            ASSERT_EQ(props.size(), 1u) << props.dump();
+            EXPECT_EQ(props[0]["property"], c.property);
+            EXPECT_EQ(props[0]["before"], "none");
+            EXPECT_NE(props[0]["after"].get<std::string>().find(c.shown), std::string::npos) << props[0].dump();
+        }
+}
+
 TEST_F(DevSections, CompareStopsAtTwoThousandAndWithoutSnapshot) {
     const NodeId f = create("frame", 0, 0, 300, 300);
     mark(f);

@@ -1,6 +1,7 @@
 // file.export, file.exportSvg, file.exportLayers and file.exportFramesPdf run as commands.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <filesystem>
@@ -170,6 +171,38 @@ TEST_F(FileExport, FormatFromPathAndFigRouting) {
     const std::string missing = scratch.at("no/such/folder/x.png");
     EXPECT_EQ(fail("file.export", args_of({{"path", missing}})),
               missing + ".tmp-zelto: No such file or directory");
+}
+
+// A .fig round trip keeps a text that hugs its content hugging it, and names each kind of the
+// developer hand-off and the prototype that the file could not carry.
+TEST_F(FileExport, AFigRoundTripKeepsHuggingTextsAndNamesEveryKindItLeftOut) {
+    const NodeId frame = run("node.create", args_of({{"type", "frame"}, {"x", 0}, {"y", 0}, {"width", 300}, {"height", 200}}))
+                             .at("id").get<NodeId>();
+    const NodeId text = run("node.create", args_of({{"type", "text"}, {"x", 10}, {"y", 10}, {"parent", frame}, {"text", "Hello"}}))
+                            .at("id").get<NodeId>();
+    ASSERT_EQ(node(text).child_layout().sizing_h, Sizing::hug);
+    ASSERT_EQ(node(text).child_layout().sizing_v, Sizing::hug);
+    run("node.set", args_of({{"ids", ids({frame})}, {"props", {{"devStatus", "readyForDev"}}}}));
+    run("annotation.add", args_of({{"id", frame}, {"label", "Use the brand spacing"}}));
+    run("proto.flow.add", args_of({{"start", frame}, {"name", "Sign in"}}));
+    run("proto.flow.rename", args_of({{"start", frame}, {"name", "Sign in"}, {"description", "The first steps"}}));
+    const std::string path = scratch.at("handoff.fig");
+    const Json r = run("file.export", args_of({{"path", path}}));
+    std::vector<std::string> warnings;
+    for (const Json& w : r.at("warnings")) warnings.push_back(w.get<std::string>());
+    for (const char* kind : {"Dev Mode annotations were left out", "ready-for-dev marks were left out",
+                             "flow descriptions were left out"})
+        EXPECT_NE(std::ranges::find(warnings, kind), warnings.end()) << kind << " not named in " << r.at("warnings").dump();
+
+    (void)run("file.open", args_of({{"path", path}}));
+    const Document& back = *e.active_tab()->document;
+    const Node* read_text = nullptr;
+    for (const auto& [id, rec] : back.nodes)
+        if (rec && rec->as<TextData>()) read_text = &*rec;
+    ASSERT_TRUE(read_text) << "no text came back";
+    EXPECT_EQ(read_text->as<TextData>()->auto_resize, AutoResize::widthAndHeight);
+    EXPECT_EQ(read_text->child_layout().sizing_h, Sizing::hug) << "the text's width no longer hugs its content";
+    EXPECT_EQ(read_text->child_layout().sizing_v, Sizing::hug) << "the text's height no longer hugs its content";
 }
 
 // The starter templates hold what real files hold (styles, variables, components, instances, auto

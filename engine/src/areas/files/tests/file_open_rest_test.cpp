@@ -43,6 +43,29 @@ TEST_F(FileFixture, ARestFileOpensWithItsImagesAndWarnings) {
     EXPECT_EQ(d.image_index->at(placeholder).width, 64u);
 }
 
+// A row whose file positions disagree with its auto layout (as a hand-written file's may) is placed by
+// the layout as it opens, not at the first edit.
+TEST_F(FileFixture, ARestFilesAutoLayoutPlacesItsLayersOnOpen) {
+    const std::string path = folder.write("row.json", R"({"name":"Row","document":{"type":"DOCUMENT","children":[
+      {"type":"CANVAS","name":"Page","children":[
+        {"type":"FRAME","id":"1:2","name":"Row","layoutMode":"HORIZONTAL","itemSpacing":10,
+         "paddingLeft":8,"paddingTop":6,"paddingRight":8,"paddingBottom":6,
+         "primaryAxisSizingMode":"FIXED","counterAxisSizingMode":"FIXED",
+         "absoluteBoundingBox":{"x":0,"y":0,"width":300,"height":60},
+         "children":[
+           {"type":"RECTANGLE","id":"1:3","name":"A","absoluteBoundingBox":{"x":100,"y":30,"width":40,"height":20}},
+           {"type":"RECTANGLE","id":"1:4","name":"B","absoluteBoundingBox":{"x":0,"y":0,"width":40,"height":20}}]}]}]}})");
+    (void)run("file.open", args_of({{"path", path}}));
+    const Document& d = doc();
+    const Node* row = doc_node(d, doc_node(d, d.pages.at(0))->children.at(0));
+    ASSERT_TRUE(row && row->layout());
+    const Node* a = doc_node(d, row->children.at(0));
+    const Node* b = doc_node(d, row->children.at(1));
+    ASSERT_TRUE(a && b);
+    EXPECT_EQ(a->transform, Affine::translate(8, 6)) << "the first layer sits at the padding";
+    EXPECT_EQ(b->transform, Affine::translate(58, 6)) << "the second follows it by the gap";
+}
+
 TEST_F(FileFixture, BrokenRestTextIsRefusedWithTheReadersMessage) {
     const std::string path = folder.write("broken.json", R"({"document":{"type":"DOCUMENT","children":[)");
     const std::string error = fail("file.open", args_of({{"path", path}}));

@@ -147,6 +147,7 @@ CmdStatus tool_move_press(Engine& e, const PointerEvent& ev) {
     }
     // A frame's name label, then the layer under the pointer.
     std::optional<NodeId> target = tool_frame_label_at(e, p);
+    const bool on_label = target.has_value();
     if (!target) {
         if (auto hit = tool_pick_layer_at(e, *tab->document, tab->page, p.x, p.y, 2 / z)) {
             const Node* n = doc_node(*tab->document, *hit);
@@ -159,7 +160,10 @@ CmdStatus tool_move_press(Engine& e, const PointerEvent& ev) {
         // what is selected.
         std::vector<NodeId> next = selection_after(*tab->document, sel, *target, p, ev.shift);
         std::optional<NodeId> later;
-        if (!ev.shift && !ev.command && next != sel && inside_selection(*tab->document, sel, *target) &&
+        // A frame's name label names one frame: pressed while others are selected with it, a drag still
+        // moves them all, and a release without movement selects that frame alone.
+        const bool label_of_many = on_label && sel.size() > 1 && contains(sel, *target);
+        if (!ev.shift && !ev.command && ((next != sel && inside_selection(*tab->document, sel, *target)) || label_of_many) &&
             !movable_of(*tab->document, sel).empty()) {
             later = *target;
             next = sel;

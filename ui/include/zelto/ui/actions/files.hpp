@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include "zelto/base/json_fwd.hpp"
+
 namespace zelto::shell {
 
 struct UiState;
@@ -33,5 +35,9 @@ void shell_save_as(UiState& ui);
 // Page point under a screen point, and back; (0, 0) with no active document.
 std::pair<double, double> screen_to_page(const UiState& ui, double x, double y);
 std::pair<double, double> page_to_screen(const UiState& ui, double x, double y);
+
+// The status for a file that left content out (`text`), with a Details button that lists each kind the
+// command's `warnings` name; the list stays until another file leaves something out.
+void set_status_left_out(UiState& ui, std::string text, std::string file, const Json& result);
 
 }  // namespace zelto::shell

@@ -9,11 +9,17 @@
 #include "zelto/base/json_fwd.hpp"
 #include "zelto/engine/cmd_error.hpp"
 
+namespace zelto {
+class UiContext;
+}
+
 namespace zelto::shell {
 
 struct UiState;
 
 inline constexpr double kToastSeconds = 3.0;
+// A toast with a Details button stays long enough to reach it.
+inline constexpr double kToastDetailsSeconds = 8.0;
 
 // Replaces the status line with `text`, not yet drawn.
 void set_status(UiState& ui, std::string text);
@@ -49,6 +55,8 @@ namespace zelto::shell {
 // Draws the status toast for a frame at input time `now` (a toolkit frame must be open): a dark
 // frame whose bottom centre sits 96 points above the middle of the screen's bottom edge. Gives the
 // seconds after which the window must repaint so the toast leaves on time, none when nothing shows.
-std::optional<double> show_status_toast(UiState& ui, double now);
+// With the interface's context a status with details shows its Details button, which opens the list of
+// what was left out.
+std::optional<double> show_status_toast(UiState& ui, double now, UiContext* ctx = nullptr);
 
 }  // namespace zelto::shell

@@ -29,6 +29,7 @@ enum class DialogKind : std::uint8_t {
     FindReplace,
     Rename,
     UnsavedPrompt,
+    LeftOut,
     Export,
     Shortcuts,
     Preferences,

@@ -56,5 +56,9 @@ private:
 // straight alpha, so a draw callback switches the blend function around the image and resets it after.
 void ui_draw_texture_premultiplied(ImDrawList* draw, const UiTexture& texture, UiRect rect,
                                    UiRect uv = UiRect{0, 0, 1, 1});
+// The draws added between these two blend premultiplied colours: vertex colours that carry their alpha in
+// every channel fade a premultiplied texture without darkening it.
+void ui_draw_premultiplied_begin(ImDrawList* draw);
+void ui_draw_premultiplied_end(ImDrawList* draw);
 
 }  // namespace zelto

@@ -96,6 +96,7 @@ struct UiState : UiEngineHold {
 
     // The program's status message and last error: every window shows the same.
     std::optional<StatusLine> status;
+    std::optional<LeftOutList> left_out;  // kept until the next file leaves something out
     std::optional<std::string> last_error;
 
     // Shared by every window although a window sees them as its own.

@@ -24,7 +24,15 @@ struct PageBox {
 struct StatusLine {
     std::string text;
     std::optional<double> shown_since;  // none: new, not drawn yet
+    bool details = false;               // a Details button opens the list of what was left out
     friend bool operator==(const StatusLine&, const StatusLine&) = default;
+};
+
+// What the last import, open or export of a file could not carry, kind by kind, as the command said.
+struct LeftOutList {
+    std::string file;
+    std::vector<std::string> kinds;
+    friend bool operator==(const LeftOutList&, const LeftOutList&) = default;
 };
 
 enum class PresentScale : std::uint8_t { Fit = 0, FitWidth = 1, Fill = 2, Actual = 3 };

@@ -66,6 +66,7 @@ struct WindowUi {
     bool about_open = false;
     bool preferences_open = false;
     bool shortcuts_open = false;
+    bool left_out_open = false;  // the list of what the last file left out
     bool home = false;
     bool icon_gallery_open = false;
     PresentOptions present_options;

@@ -1,0 +1,83 @@
+// The export dialog's bleed by a hand: one click types into the field, Return commits the value without
+// exporting anything, and the PDF exported next carries the bleed.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <sstream>
+#include <string>
+
+#include "gui_chooser_stand_in.hpp"
+#include "gui_window_fixture.hpp"
+
+namespace zelto::gui_test {
+namespace {
+
+class ExportDialog : public Window {
+protected:
+    ChooserStandIn chooser;  // before the program starts, so it inherits the PATH
+    // A layer at full opacity leaves the key out.
+    double opacity() { return app().execute("node.get", Json{{"id", fixture_["rect"]}}).value("opacity", 1.0); }
+};
+
+// The width of the first page's media box in a PDF's text (its page dictionaries are not compressed).
+std::optional<double> media_width(const std::string& pdf) {
+    const auto at = pdf.find("/MediaBox");
+    if (at == std::string::npos) return std::nullopt;
+    const auto open = pdf.find('[', at);
+    const auto close = pdf.find(']', open);
+    if (open == std::string::npos || close == std::string::npos) return std::nullopt;
+    std::istringstream in(pdf.substr(open + 1, close - open - 1));
+    double x0 = 0, y0 = 0, x1 = 0;
+    if (!(in >> x0 >> y0 >> x1)) return std::nullopt;
+    return x1 - x0;
+}
+
+TEST_F(ExportDialog, OneClickTypesTheBleedReturnCommitsItAndThePdfCarriesIt) {
+    if (!started()) return;
+    keyboard_to_canvas();
+    app().execute("select.set", Json{{"ids", {fixture_["rect"]}}});
+    settle();
+    chord({"Control_L", "Shift_L"}, "e");
+    ASSERT_FALSE(widgets(Role::Dialog, "Export").empty()) << "Ctrl+Shift+E did not open the export dialog";
+
+    const Box bleed = widget(Role::SpinButton, "Bleed");
+    ASSERT_GT(bleed.x1, bleed.x0) << "no bleed field in the dialog";
+    click_at(bleed.cx(), bleed.cy());
+    settle();
+    // Everything the field shows is replaced by what is typed.
+    chord({"Control_L"}, "a");
+    tap("1");
+    tap("2");
+    tap("Return");
+    app().await_frames(3);
+    (void)app().screenshot("export_dialog_bleed");
+    EXPECT_FALSE(widgets(Role::Dialog, "Export").empty()) << "Return in the bleed field closed the dialog";
+    EXPECT_EQ(opacity(), 1.0) << "the digits typed into the field set the layer's opacity";
+    const Json toast = app().call("ui.inspect")["toast"];
+    EXPECT_TRUE(toast.is_null() || toast.get<std::string>().find("Export") == std::string::npos)
+        << "Return started an export: " << toast.dump();
+
+    // The PDF row: a 200 x 100 layer with 12 points of bleed on each side.
+    const std::filesystem::path out = chooser.dir / "rect.pdf";
+    chooser.answer(out);
+    const Box pdf = widget(Role::PushButton, "PDF");
+    click_at(pdf.cx(), pdf.cy());
+    std::string bytes;
+    inspect_until([&](const Json&) {
+        std::ifstream in(out, std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), {});
+        return bytes.find("%%EOF") != std::string::npos;
+    });
+    ASSERT_NE(bytes.find("%%EOF"), std::string::npos) << "no PDF was written";
+    EXPECT_NE(bytes.find("/BleedBox"), std::string::npos) << "the PDF has no bleed";
+    const auto width = media_width(bytes);
+    ASSERT_TRUE(width);
+    EXPECT_NEAR(*width, 224, 0.01) << "the page is not the layer with 12 points of bleed around it";
+}
+
+}  // namespace
+}  // namespace zelto::gui_test

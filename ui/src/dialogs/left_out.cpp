@@ -1,0 +1,34 @@
+// The list of what the last file opened, imported or exported left out, kind by kind: opened from the
+// toast's Details button, so the warnings can be read after the toast has gone.
+#include <imgui.h>
+
+#include "dialogs/window.hpp"
+#include "zelto/ui/i18n/translate.hpp"
+#include "zelto/ui/state/state.hpp"
+#include "zelto/ui/widgets/buttons.hpp"
+#include "zelto/ui/widgets/labels.hpp"
+
+namespace zelto::shell {
+
+void left_out_dialog_show(UiState& ui, UiContext& ctx, const Tokens& t) {
+    if (!ui.left_out || ui.left_out->kinds.empty()) {
+        ui.win().left_out_open = false;
+        return;
+    }
+    const LeftOutList& list = *ui.left_out;
+    bool done = false;
+    const bool open =
+        dialog_window(ctx, t, {std::string(ui_tr_text("What was left out")), "left_out", DialogAnchor::Centre, 420, false, true, true},
+                      [&] {
+                          ui_wrapped_label(ui_tr_plural("{file}: {n} kinds of content were left out", list.kinds.size(),
+                                                        {{"file", list.file}}),
+                                           t.text_secondary)(ctx);
+                          ImGui::Dummy(ImVec2(0, 6));
+                          for (const std::string& kind : list.kinds) ui_wrapped_label("\u2022 " + kind, t.text)(ctx);
+                          ImGui::Dummy(ImVec2(0, 10));
+                          done = ui_text_button(ctx, ui_tr_text("Close"), true, true).clicked;
+                      });
+    if (!open || done) ui.win().left_out_open = false;
+}
+
+}  // namespace zelto::shell
