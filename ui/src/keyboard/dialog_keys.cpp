@@ -1,4 +1,4 @@
-#include "zelto/ui/dialogs/dialog_keys.hpp"
+#include "zelto/ui/keyboard/dialog_keys.hpp"
 
 #include <imgui.h>
 
