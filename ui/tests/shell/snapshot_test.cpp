@@ -213,7 +213,7 @@ TEST_F(Snapshot, PresentationAndDialogState) {
 
 TEST_F(Snapshot, CommentsState) {
     EXPECT_EQ(ui_state_snapshot(ui)["comments"],
-              (Json{{"draft", nullptr}, {"draftText", nullptr}, {"editing", nullptr}, {"filter", "open"},
+              (Json{{"deleteAsked", nullptr}, {"draft", nullptr}, {"draftText", nullptr}, {"editing", nullptr}, {"filter", "open"},
                     {"mentions", Json::array()}, {"open", nullptr}, {"search", ""}, {"sort", "date"}}));
     CommentsUi& c = *ui.win().comments;
     c.open_thread = 4;
@@ -224,7 +224,7 @@ TEST_F(Snapshot, CommentsState) {
     c.search = "logo";
     c.edit = CommentMessageEdit{4, 2, "x"};
     EXPECT_EQ(ui_state_snapshot(ui)["comments"],
-              (Json{{"draft", {nullptr, 2.5}}, {"draftText", "half"}, {"editing", {4u, 2u}}, {"filter", "unread"},
+              (Json{{"deleteAsked", nullptr}, {"draft", {nullptr, 2.5}}, {"draftText", "half"}, {"editing", {4u, 2u}}, {"filter", "unread"},
                     {"mentions", Json::array()}, {"open", 4u}, {"search", "logo"}, {"sort", "page"}}));
 }
 
@@ -298,7 +298,7 @@ TEST_F(LiveUiFixture, IdleSessionHasEveryKeyAndCountsOtherTabsSessions) {
     const Json expected{{"session", nullptr}, {"sessions", 0}, {"status", "off"}, {"role", nullptr}, {"peers", 0},
                         {"follow", nullptr}, {"signals", false}, {"spotlight", nullptr}, {"spotlighting", false},
                         {"chat", ""}, {"chats", Json::object()}, {"chatBox", nullptr}, {"cursorsShown", Json::array()},
-                        {"joinDialog", false}, {"joinField", ""}, {"code", nullptr}, {"share", nullptr},
+                        {"joinDialog", false}, {"joinError", nullptr}, {"joinField", ""}, {"code", nullptr}, {"share", nullptr},
                         {"local", false}, {"advanced", false}, {"publishDialog", false}, {"publishInfo", nullptr},
                         {"ownerDialog", false}, {"report", nullptr}, {"readOnly", nullptr}};
     EXPECT_EQ(idle, expected);

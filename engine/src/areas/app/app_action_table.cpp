@@ -26,7 +26,6 @@ constexpr std::array kActions{
     row("view.fullscreen", {}, {"Ctrl+Cmd+F"}, {"F11"}, 0, 0),
     row("edit.pickColor", {}, {"I", "Ctrl+C"}, {"I"}, 0, 0),
     row("app.preferences", {}, {"Cmd+,"}, {}, 0, 0),
-    row("app.quit", {}, {"Cmd+Q"}, {}, 0, 0),
     row("file.new", {}, {"Cmd+N"}, {}, 0, 0),
     row("file.open", {}, {"Cmd+O"}, {}, 0, 0),
     row("file.save", {}, {"Cmd+S"}, {}, 0, 2),

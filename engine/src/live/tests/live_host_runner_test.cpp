@@ -77,7 +77,10 @@ TEST_P(LiveHostRunnerStop, ServesWithoutItsInputAndSavesTheGuestsEditsWhenStoppe
                   .value("status", ""),
               "off");
     EXPECT_EQ(guest.run("node.get", Json{{"id", rect["id"]}}).value("name", ""), "From guest");
-    ASSERT_TRUE(watcher.pump_until([&] { return watcher.run("collab.peers").value("status", "") == "off"; })) << watcher.run("collab.peers").dump();
+    // A member with a batch the host had not confirmed when it ended is left "failed", its changes kept.
+    const auto ended = [](const std::string& status) { return status == "off" || status == "failed"; };
+    ASSERT_TRUE(watcher.pump_until([&] { return ended(watcher.run("collab.peers").value("status", "")); }))
+        << watcher.run("collab.peers").dump();
     EXPECT_NE(watcher.notice().value_or("").find("The host ended the session"), std::string::npos)
         << watcher.notice().value_or("(no notice)");
     EXPECT_EQ(watcher.run("node.get", Json{{"id", rect["id"]}}).value("name", ""), "From guest");
