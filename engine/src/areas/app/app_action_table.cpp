@@ -172,7 +172,7 @@ constexpr std::array kActions{
     row("proto.present", "Present", {"Alt+Cmd+Enter"}, {}, 11, 0),
     row("proto.preview", "Preview in the canvas", {"Shift+Space"}, {}, 11, 0),
 };
-static_assert(kActions.size() == 152);
+static_assert(kActions.size() == 151);
 
 }  // namespace
 
