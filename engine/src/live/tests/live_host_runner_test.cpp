@@ -78,7 +78,7 @@ TEST_P(LiveHostRunnerStop, ServesWithoutItsInputAndSavesTheGuestsEditsWhenStoppe
               "off");
     EXPECT_EQ(guest.run("node.get", Json{{"id", rect["id"]}}).value("name", ""), "From guest");
     // A member with a batch the host had not confirmed when it ended is left "failed", its changes kept.
-    const auto ended = [](const std::string& status) { return status == "off" || status == "failed"; };
+    const auto ended = [](const std::string& state) { return state == "off" || state == "failed"; };
     ASSERT_TRUE(watcher.pump_until([&] { return ended(watcher.run("collab.peers").value("status", "")); }))
         << watcher.run("collab.peers").dump();
     EXPECT_NE(watcher.notice().value_or("").find("The host ended the session"), std::string::npos)
