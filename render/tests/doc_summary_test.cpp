@@ -71,9 +71,11 @@ TEST(DocSummary, DerivedVersionsMatchAWalkOfTheWholeDocument) {
     const RenderSummary before = *render_doc_summary_shared(b.doc);
     b.node(frame).transform = Affine::translate(0, 0);
     const RenderSummary after = *render_doc_summary_shared(b.doc);
-    ASSERT_EQ(before.effect_boxes.size(), 1u);
-    ASSERT_EQ(after.effect_boxes.size(), 1u);
+    // The grain's box first (in id order), then the texture's, inside the same frame.
+    ASSERT_EQ(before.effect_boxes.size(), 2u);
+    ASSERT_EQ(after.effect_boxes.size(), 2u);
     EXPECT_EQ(before.effect_boxes[0].x0 - after.effect_boxes[0].x0, 250);
+    EXPECT_EQ(before.effect_boxes[1].y0 - after.effect_boxes[1].y0, 80);
 }
 
 }  // namespace
