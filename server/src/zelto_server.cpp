@@ -20,7 +20,10 @@
 
 #include "zelto/collab_net/wire/wire_codec.hpp"
 #include "zelto/server/file_session.hpp"
+#include "zelto/server/library_service.hpp"
 #include "zelto/server/management.hpp"
+#include "zelto/server/operator_service.hpp"
+#include "zelto/server/plugin_service.hpp"
 #include "zelto/server/server_limits.hpp"
 #include "zelto/server/server_secrets.hpp"
 
@@ -102,6 +105,7 @@ struct ZeltoServer::Impl : std::enable_shared_from_this<ZeltoServer::Impl> {
 
     ServerConfig config;
     std::unique_ptr<ServerStore> store;
+    std::unique_ptr<TeamStore> team;
     std::string key;
     ServerLog log;
     asio::io_context io;
@@ -160,6 +164,20 @@ struct ZeltoServer::Impl : std::enable_shared_from_this<ZeltoServer::Impl> {
             for (auto it = resolves.begin(); it != resolves.end();)
                 it = it->second.empty() || now - it->second.back() >= kResolveWindow ? resolves.erase(it) : std::next(it);
         return true;
+    }
+
+    std::uint32_t people(const std::string& id) {
+        std::lock_guard lock(files_mutex);
+        auto it = files.find(id);
+        return it == files.end() ? 0 : static_cast<std::uint32_t>(it->second->users);
+    }
+    // An operator's block, checked when a team store keeps them; a failing check lets nothing by.
+    std::optional<std::string> blocked(std::string_view entry, std::string_view text) {
+        if (!team) return std::nullopt;
+        auto b = team->is_blocked(entry);
+        if (!b) return b.error();
+        if (*b) return std::string(text);
+        return std::nullopt;
     }
 
     void deliver(const std::shared_ptr<SrvOpenFile>& f, SessionOutput out);
@@ -252,6 +270,8 @@ private:
         switch (kind_) {
             case Kind::none: return first(std::move(m), size);
             case Kind::manage: return manage(std::move(m), size);
+            case Kind::library: return library(std::move(m), size);
+            case Kind::plugins: return plugins(std::move(m));
             case Kind::member: {
                 if (!file_) return;
                 bool post = false;
@@ -278,6 +298,9 @@ private:
 
     void first(ClientMessage m, std::uint64_t size) {
         hello_timer_.cancel();
+        if (!std::holds_alternative<AdminHello>(m))
+            if (auto no = srv_->blocked(std::string(kBlockIp) + ip_, kBlockedAddress))
+                return refuse_close(*no, websocket::close_code::policy_error);
         if (auto* h = std::get_if<AdminHello>(&m)) {
             if (!secrets_equal(secret_digest(h->key), secret_digest(srv_->key)))
                 return refuse_close(kSrvWrongKey, websocket::close_code::policy_error);
@@ -290,6 +313,24 @@ private:
             who_.owner_ok = manage_owner_matches(*srv_->store, h->file, h->owner);
             kind_ = Kind::manage;
             return queue(srv_frame(Hosting{server_host_info(srv_->config)}));
+        }
+        if (auto* h = std::get_if<LibraryHello>(&m); h && srv_->team) {
+            if (auto no = srv_->blocked(std::string(kBlockFile) + h->file, kBlockedFile))
+                return refuse_close(*no, websocket::close_code::policy_error);
+            auto opened = library_open(*srv_->store, *h);
+            if (!opened) {
+                kind_ = Kind::done;
+                queue(srv_frame(LibraryReply{manage::library::Failed{opened.error()}}));
+                return close_after_writes(websocket::close_code::normal, "");
+            }
+            library_ = std::move(*opened);
+            kind_ = Kind::library;
+            return queue(srv_frame(LibraryReply{manage::library::Ready{library_.access}}));
+        }
+        if (auto* h = std::get_if<PluginsHello>(&m); h && srv_->team) {
+            plugins_ = plugins_open(*srv_->team, srv_->key, h->key);
+            kind_ = Kind::plugins;
+            return queue(srv_frame(PluginsReply{manage::plugins::Ready{plugins_.publisher}}));
         }
         if (std::holds_alternative<LibraryHello>(m)) {
             kind_ = Kind::done;
@@ -317,7 +358,22 @@ private:
         close_after_writes(websocket::close_code::normal, "");
     }
 
+    void library(ClientMessage m, std::uint64_t size) {
+        auto* call = std::get_if<LibraryCall>(&m);
+        if (call == nullptr) return refuse_close("a library connection carries only library requests", websocket::close_code::policy_error);
+        LibraryContext ctx{*srv_->store, *srv_->team, srv_->config, srv_now_secs()};
+        queue(srv_frame(LibraryReply{library_answer(ctx, library_, std::move(call->request), size)}));
+    }
+
+    void plugins(ClientMessage m) {
+        auto* call = std::get_if<PluginsCall>(&m);
+        if (call == nullptr) return refuse_close("a plugin directory connection carries only its requests", websocket::close_code::policy_error);
+        queue(srv_frame(PluginsReply{plugins_answer(*srv_->team, plugins_, std::move(call->request), srv_now_secs())}));
+    }
+
     void join(Hello h) {
+        if (auto no = srv_->blocked(std::string(kBlockFile) + h.file, kBlockedFile))
+            return refuse_close(*no, websocket::close_code::policy_error);
         auto f = srv_->store->file(h.file);
         if (!f) return refuse_close(f.error(), websocket::close_code::internal_error);
         if (!*f) return refuse_close(kNoSuchFile, websocket::close_code::policy_error);
@@ -368,7 +424,8 @@ private:
                                   asio::post(f->strand, [srv, f, link]() {
                                       srv->deliver(f, f->session.close_link(link, std::string(kLinkRevoked)));
                                   });
-                          }};
+                          },
+                          srv_->team.get(), [srv = srv_](const std::string& file) { return srv->people(file); }};
         answer(manage_answer(ctx, who_, std::move(call->request), size));
     }
 
@@ -460,7 +517,7 @@ private:
         }
     }
 
-    enum class Kind : std::uint8_t { none, manage, member, done };
+    enum class Kind : std::uint8_t { none, manage, member, library, plugins, done };
 
     std::shared_ptr<ServerImpl> srv_;
     SrvWs ws_;
@@ -478,6 +535,8 @@ private:
     std::string close_reason_;
     Kind kind_ = Kind::none;
     ManageIdentity who_;
+    LibraryIdentity library_;
+    PluginsIdentity plugins_;
     std::shared_ptr<SrvOpenFile> file_;
 };
 
@@ -644,6 +703,8 @@ ZeltoServer::ZeltoServer(ServerConfig config, std::unique_ptr<ServerStore> store
 ZeltoServer::~ZeltoServer() {
     stop();
 }
+
+void ZeltoServer::attach_team(std::unique_ptr<TeamStore> team) { impl_->team = std::move(team); }
 
 std::expected<std::uint16_t, std::string> ZeltoServer::listen() {
     beast::error_code ec;
