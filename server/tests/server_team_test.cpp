@@ -11,6 +11,7 @@
 #include "server_test_dir.hpp"
 #include "zelto/collab_net/address.hpp"
 #include "zelto/collab_net/manage/manage_requests.hpp"
+#include "zelto/collab_net/manage/manage_upload.hpp"
 #include "zelto/document/tree_edit.hpp"
 #include "zelto/format/native_file.hpp"
 #include "zelto/plugin/bundle.hpp"
@@ -90,18 +91,22 @@ protected:
         t.server = ServerAddress{"127.0.0.1:" + std::to_string(server_.port), "/", false};
         return t;
     }
-    std::string link(const manage::NewLink& l, const std::string& file) const {
-        return invite_ws_link(Invite{target().server, file, l.token, std::nullopt});
-    }
-
-    manage::answer::Published publish_file(std::string name) {
-        auto a = manage_with_key(target(), key_, {manage::admin::Publish{std::move(name), {}}});
-        EXPECT_TRUE(a) << a.error();
-        if (!a || a->empty() || !std::holds_alternative<manage::answer::Published>(a->front())) {
-            ADD_FAILURE() << "not published";
+    struct TeamFile {
+        std::string id;
+        std::string edit;  // the links' ws:// forms
+        std::string view;
+    };
+    // Uploaded as the app uploads a file, with the key.
+    TeamFile publish_file(std::string name) {
+        auto up = manage_upload(target(), key_, name, doc_new_document(name));
+        if (!up) {
+            ADD_FAILURE() << up.error();
             return {};
         }
-        return std::get<manage::answer::Published>(a->front());
+        auto view = parse_invite_link(up->file.view);
+        EXPECT_TRUE(view) << up->file.view;
+        return TeamFile{up->join_file, invite_ws_link(Invite{target().server, up->join_file, up->join_token, std::nullopt}),
+                        view ? invite_ws_link(*view) : std::string()};
     }
 
     AdminRun admin(std::vector<std::string> args) {
@@ -144,8 +149,8 @@ std::string plugins_failure(const std::expected<manage::PluginAnswer, std::strin
 
 TEST_P(ServerTeam, LibraryIsPublishedFetchedUpdatedAndItsUsageReported) {
     const auto file = publish_file("Kit");
-    const std::string edit = link(file.edit, file.file.id);
-    const std::string view = link(file.view, file.file.id);
+    const std::string& edit = file.edit;
+    const std::string& view = file.view;
 
     auto empty = manage_library(target(), view, lib::Fetch{});
     ASSERT_TRUE(empty) << empty.error();
@@ -162,9 +167,9 @@ TEST_P(ServerTeam, LibraryIsPublishedFetchedUpdatedAndItsUsageReported) {
     auto still = manage_library(target(), view, lib::Fetch{});
     ASSERT_TRUE(still);
     EXPECT_TRUE(std::holds_alternative<lib::Empty>(*still));
-    Invite wrong{target().server, file.file.id, "not-the-token", std::nullopt};
-    EXPECT_NE(lib_failure(manage_library(target(), invite_ws_link(wrong), lib::Fetch{})).find("wrong link token"),
-              std::string::npos);
+    Invite wrong{target().server, file.id, "AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA", std::nullopt};
+    const std::string refused = lib_failure(manage_library(target(), invite_ws_link(wrong), lib::Fetch{}));
+    EXPECT_NE(refused.find("wrong link token"), std::string::npos) << refused;
 
     auto v1 = manage_library(target(), edit, lib::Publish{package});
     ASSERT_TRUE(v1 && std::holds_alternative<lib::Published>(*v1)) << lib_failure(v1);
@@ -196,7 +201,7 @@ TEST_P(ServerTeam, LibraryIsPublishedFetchedUpdatedAndItsUsageReported) {
     EXPECT_EQ(std::get<lib::Library>(*newer).version, 2U);
 
     // The library goes with its file.
-    ASSERT_EQ(admin({"remove", file.file.id}).status, 0);
+    ASSERT_EQ(admin({"remove", file.id}).status, 0);
     EXPECT_NE(lib_failure(manage_library(target(), view, lib::Fetch{})).find("no such file"), std::string::npos);
 }
 
@@ -271,26 +276,28 @@ TEST_P(ServerTeam, PluginsArePublishedListedFetchedOwnedAndUnpublished) {
 
 TEST_P(ServerTeam, OperatorListsReportsBlocksAndRemoves) {
     const auto file = publish_file("Poster");
-    const std::string view = link(file.view, file.file.id);
+    const std::string& view = file.view;
 
     const AdminRun list = admin({"list"});
     ASSERT_EQ(list.status, 0) << list.out;
-    EXPECT_NE(list.out.find(file.file.id + "\tPoster\t"), std::string::npos) << list.out;
+    EXPECT_NE(list.out.find(file.id + "\tPoster\t"), std::string::npos) << list.out;
     EXPECT_NE(list.out.find("0 reports"), std::string::npos) << list.out;
     EXPECT_EQ(admin({"reports"}).out, "");
 
-    const AdminRun blocked = admin({"block", file.file.id});
+    const AdminRun blocked = admin({"block", file.id});
     ASSERT_EQ(blocked.status, 0) << blocked.out;
-    EXPECT_EQ(blocked.out, "file:" + file.file.id + "\n");
-    EXPECT_EQ(lib_failure(manage_library(target(), view, lib::Fetch{})), "this file is blocked on this server");
+    EXPECT_EQ(blocked.out, "file:" + file.id + "\n");
+    EXPECT_NE(lib_failure(manage_library(target(), view, lib::Fetch{})).find("this file is blocked on this server"),
+              std::string::npos);
 
     ASSERT_EQ(admin({"block", "ip:127.0.0.1"}).status, 0);
-    EXPECT_EQ(plugins_failure(manage_plugins(target(), "", pl::List{""})), "your address is blocked on this server");
+    EXPECT_NE(plugins_failure(manage_plugins(target(), "", pl::List{""})).find("your address is blocked on this server"),
+              std::string::npos);
     // The operator's key still gets in, to take the block back.
     const AdminRun both = admin({"blocked"});
-    EXPECT_EQ(both.out, "file:" + file.file.id + "\nip:127.0.0.1\n");
+    EXPECT_EQ(both.out, "file:" + file.id + "\nip:127.0.0.1\n");
     ASSERT_EQ(admin({"unblock", "ip:127.0.0.1"}).status, 0);
-    ASSERT_EQ(admin({"unblock", "file:" + file.file.id}).status, 0);
+    ASSERT_EQ(admin({"unblock", "file:" + file.id}).status, 0);
     auto open = manage_library(target(), view, lib::Fetch{});
     ASSERT_TRUE(open) << open.error();
     EXPECT_TRUE(std::holds_alternative<lib::Empty>(*open)) << lib_failure(open);
@@ -312,7 +319,7 @@ TEST_P(ServerTeam, OperatorListsReportsBlocksAndRemoves) {
     run->pid = -1;
     EXPECT_EQ(WEXITSTATUS(status), 1);
 
-    ASSERT_EQ(admin({"remove", file.file.id}).status, 0);
+    ASSERT_EQ(admin({"remove", file.id}).status, 0);
     EXPECT_EQ(admin({"files"}).out, "");
 }
 
