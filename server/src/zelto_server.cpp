@@ -106,6 +106,8 @@ struct ZeltoServer::Impl : std::enable_shared_from_this<ZeltoServer::Impl> {
     ServerConfig config;
     std::unique_ptr<ServerStore> store;
     std::unique_ptr<TeamStore> team;
+    std::unique_ptr<FileLeases> leases;
+    std::optional<asio::steady_timer> lease_timer;
     std::string key;
     ServerLog log;
     asio::io_context io;
@@ -135,6 +137,14 @@ struct ZeltoServer::Impl : std::enable_shared_from_this<ZeltoServer::Impl> {
         auto it = files.find(id);
         if (it == files.end()) {
             if (files.size() >= kMaxOpenFiles) return std::unexpected(std::string(kTooManyOpen));
+            if (leases) {
+                auto held = leases->claim(id);
+                if (!held) {
+                    say(fmt::format("file {}: its lease can't be taken: {}", id, held.error()));
+                    return std::unexpected(std::string(kLeasedElsewhere));
+                }
+                if (!*held) return std::unexpected(std::string(kLeasedElsewhere));
+            }
             it = files.emplace(id, std::make_shared<SrvOpenFile>(io, *store, id)).first;
         }
         ++it->second->users;
@@ -144,7 +154,10 @@ struct ZeltoServer::Impl : std::enable_shared_from_this<ZeltoServer::Impl> {
         std::lock_guard lock(files_mutex);
         if (f->users > 0) --f->users;
         if (f->users == 0)
-            if (auto it = files.find(f->session.file()); it != files.end() && it->second == f) files.erase(it);
+            if (auto it = files.find(f->session.file()); it != files.end() && it->second == f) {
+                files.erase(it);
+                if (leases) leases->release(f->session.file());
+            }
     }
     std::shared_ptr<SrvOpenFile> open_file(const std::string& id) {
         std::lock_guard lock(files_mutex);
@@ -181,6 +194,7 @@ struct ZeltoServer::Impl : std::enable_shared_from_this<ZeltoServer::Impl> {
     }
 
     void deliver(const std::shared_ptr<SrvOpenFile>& f, SessionOutput out);
+    void lease_watch();
     void close_file(const std::string& id, std::string reason, std::uint16_t code);
     void accept();
     void sweep();
@@ -391,7 +405,9 @@ private:
                     if (l.id == c.link) by = l;
         if (!by) return refuse_close(kSrvWrongToken, websocket::close_code::policy_error);
         auto open = srv_->acquire(h.file);
-        if (!open) return refuse_close(open.error(), websocket::close_code::try_again_later);
+        if (!open)
+            return refuse_close(open.error(), open.error() == kLeasedElsewhere ? websocket::close_code::service_restart
+                                                                                : websocket::close_code::try_again_later);
         file_ = *open;
         kind_ = Kind::member;
         const Access access = by->view ? Access::view : Access::edit;
@@ -651,6 +667,26 @@ void ServerImpl::close_file(const std::string& id, std::string reason, std::uint
     });
 }
 
+// A lease connection that stops answering may have lost every lease: each open file is closed
+// (its guests join again, wherever the file is served now) and the connection starts over.
+void ServerImpl::lease_watch() {
+    lease_timer->expires_after(std::chrono::seconds(2));
+    lease_timer->async_wait([self = shared_from_this()](beast::error_code ec) {
+        if (ec || self->stopping) return;
+        if (auto ok = self->leases->check(); !ok) {
+            self->say(fmt::format("the file leases were lost: {}", ok.error()));
+            std::vector<std::string> open;
+            {
+                std::lock_guard lock(self->files_mutex);
+                for (const auto& [id, f] : self->files) open.push_back(id);
+            }
+            for (const std::string& id : open)
+                self->close_file(id, std::string(kLeasedElsewhere), websocket::close_code::service_restart);
+        }
+        self->lease_watch();
+    });
+}
+
 void ServerImpl::accept() {
     acceptor.async_accept(asio::make_strand(io), [self = shared_from_this()](beast::error_code ec, tcp::socket s) {
         if (ec) {
@@ -705,6 +741,7 @@ ZeltoServer::~ZeltoServer() {
 }
 
 void ZeltoServer::attach_team(std::unique_ptr<TeamStore> team) { impl_->team = std::move(team); }
+void ZeltoServer::attach_leases(std::unique_ptr<FileLeases> leases) { impl_->leases = std::move(leases); }
 
 std::expected<std::uint16_t, std::string> ZeltoServer::listen() {
     beast::error_code ec;
@@ -736,6 +773,10 @@ void ZeltoServer::run() {
     });
     impl_->accept();
     impl_->sweep();
+    if (impl_->leases) {
+        impl_->lease_timer.emplace(impl_->io);
+        impl_->lease_watch();
+    }
     unsigned n = impl_->config.threads != 0 ? impl_->config.threads : std::max(1U, std::thread::hardware_concurrency());
     std::vector<std::thread> pool;
     for (unsigned i = 1; i < n; ++i) pool.emplace_back([io = &impl_->io] { io->run(); });
@@ -750,6 +791,7 @@ void ZeltoServer::stop() {
         beast::error_code ignored;
         impl->acceptor.close(ignored);
         impl->sweep_timer.cancel();
+        if (impl->lease_timer) impl->lease_timer->cancel();
         impl->signals.cancel(ignored);
         std::vector<std::shared_ptr<SrvConn>> all;
         {

@@ -62,6 +62,12 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "zelto-server: %.*s\n", static_cast<int>(line.size()), line.data());
     });
     server.attach_team(std::move(*team));
+    if (postgres) {
+        // Other processes may serve files from the same database: each file only by the lease holder.
+        auto leases = zelto::server::open_postgres_leases(config.db);
+        if (!leases) return fail(leases.error());
+        server.attach_leases(std::move(*leases));
+    }
     auto port = server.listen();
     if (!port) return fail(port.error());
     // The one line a supervisor or a test reads to learn where it listens.
