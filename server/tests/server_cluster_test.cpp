@@ -5,6 +5,11 @@
 
 #include <fmt/format.h>
 
+#include <netinet/in.h>
+#include <sys/socket.h>
+
+#include <filesystem>
+#include <fstream>
 #include <set>
 
 #include "pg_cluster.hpp"
@@ -22,6 +27,74 @@ namespace {
 using test::AppLink;
 using test::Seen;
 using test::ServerProcess;
+
+// A GET of `path` from a loopback port; the whole answer, empty when nothing answers.
+std::string cluster_http_get(std::uint16_t port, std::string_view path) {
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    a.sin_port = htons(port);
+    std::string out;
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0) {
+        const std::string req = fmt::format("GET {} HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n", path);
+        if (::write(fd, req.data(), req.size()) == static_cast<ssize_t>(req.size())) {
+            char buf[4096];
+            for (ssize_t n = 0; (n = ::read(fd, buf, sizeof buf)) > 0;) out.append(buf, static_cast<std::size_t>(n));
+        }
+    }
+    ::close(fd);
+    return out;
+}
+
+// The distribution's proxy in front of the processes, on a port of its own, health-checking each.
+class ClusterProxy {
+public:
+    static std::unique_ptr<ClusterProxy> start(const std::string& dir, const std::vector<std::uint16_t>& servers) {
+        const char* bin = "/usr/sbin/haproxy";
+        if (!std::filesystem::exists(bin)) return nullptr;
+        auto p = std::unique_ptr<ClusterProxy>(new ClusterProxy());
+        p->port = test::pg_free_port();
+        const std::string cfg = dir + "/haproxy.cfg";
+        std::ofstream f(cfg);
+        f << "global\n  maxconn 2000\n"
+          << "defaults\n  mode http\n  timeout connect 2s\n  timeout client 120s\n  timeout server 120s\n"
+          << "  timeout tunnel 120s\n  retries 3\n  option redispatch\n"
+          << "frontend zelto\n  bind 127.0.0.1:" << p->port << "\n  option forwardfor\n  default_backend servers\n"
+          << "backend servers\n  balance roundrobin\n  option httpchk GET /healthz\n  http-check expect status 200\n";
+        for (std::size_t i = 0; i < servers.size(); ++i)
+            f << "  server s" << i << " 127.0.0.1:" << servers[i] << " check inter 300ms fall 1 rise 1\n";
+        f.close();
+        std::vector<std::string> args{bin, "-f", cfg, "-db"};
+        std::vector<char*> argv;
+        for (auto& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        posix_spawn_file_actions_t fa;
+        posix_spawn_file_actions_init(&fa);
+        posix_spawn_file_actions_addopen(&fa, 1, (dir + "/haproxy.log").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        posix_spawn_file_actions_adddup2(&fa, 1, 2);
+        const int rc = ::posix_spawn(&p->pid_, bin, &fa, nullptr, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&fa);
+        if (rc != 0) return nullptr;
+        // Ready once it answers a health check through to a process.
+        for (int i = 0; i < 600; ++i) {
+            if (cluster_http_get(p->port, "/healthz").find(" 200 ") != std::string::npos) return p;
+            ::usleep(50'000);
+        }
+        return nullptr;
+    }
+    ~ClusterProxy() {
+        if (pid_ > 0) {
+            ::kill(pid_, SIGTERM);
+            ::waitpid(pid_, nullptr, 0);
+        }
+    }
+    std::uint16_t port = 0;
+
+private:
+    ClusterProxy() = default;
+    pid_t pid_ = -1;
+};
 
 class ServerCluster : public ::testing::Test {
 protected:
@@ -142,6 +215,79 @@ TEST_F(ServerCluster, AFileIsServedByOneProcessAndTakenOverWhenItDies) {
         joined = !eve.failure(s).has_value();
     }
     EXPECT_TRUE(joined) << "the returning process never got the idle file";
+}
+
+TEST_F(ServerCluster, BehindTheProxyAGuestRejoinsWhenItsProcessDiesAndNothingAcceptedIsLost) {
+    std::vector<std::optional<ServerProcess>> procs;
+    for (int i = 0; i < 3; ++i) {
+        procs.push_back(start());
+        ASSERT_TRUE(procs.back());
+    }
+    auto proxy = ClusterProxy::start(dir_.path, {procs[0]->port, procs[1]->port, procs[2]->port});
+    if (!proxy) GTEST_SKIP() << "no haproxy on this machine";
+    const ServerAddress front{"127.0.0.1:" + std::to_string(proxy->port), "/", false};
+    {
+        ManageTarget t;
+        t.server = front;
+        auto up = manage_upload(t, key_, "Poster", doc_new_document("Poster"));
+        ASSERT_TRUE(up) << up.error();
+        file_ = up->join_file;
+        token_ = up->join_token;
+    }
+    const std::string link = invite_ws_link(Invite{front, file_, token_, std::nullopt});
+
+    // A join that reaches a process other than the file's is closed to be tried again.
+    auto join_through = [&](AppLink& app, std::uint64_t& session, const std::string& name, std::optional<ResumePoint> resume) {
+        for (int tries = 0; tries < 50; ++tries) {
+            ++session;
+            EXPECT_TRUE(app.link.join_with(session, link, name, resume));
+            if (!app.until([&](const Seen&) { return app.welcome(session) != nullptr || app.failure(session); })) return false;
+            if (app.welcome(session) != nullptr) return true;
+            app.link.close_session(session);
+        }
+        return false;
+    };
+
+    AppLink ann;
+    std::uint64_t s = 0;
+    ASSERT_TRUE(join_through(ann, s, "Ann", std::nullopt));
+    std::uint64_t batch = 0;
+    std::vector<std::uint64_t> seen_accepted;
+    for (int kill = 0; kill < 2; ++kill) {
+        for (int i = 0; i < 3; ++i) {
+            ++batch;
+            ann.rename_doc(s, fmt::format("n{}", batch), batch);
+        }
+        ASSERT_TRUE(ann.until([&](const Seen&) { return !ann.accepted(s).empty() && ann.accepted(s).back().batch_id == batch; }));
+        for (const Accepted& a : ann.accepted(s)) seen_accepted.push_back(a.seq);
+        // The process serving the file is the one with a file open.
+        std::size_t serving = procs.size();
+        for (std::size_t i = 0; i < procs.size(); ++i)
+            if (procs[i] && cluster_http_get(procs[i]->port, "/metrics").find("zelto_files_open 1") != std::string::npos)
+                serving = i;
+        ASSERT_LT(serving, procs.size());
+        const Welcome* w = ann.welcome(s);
+        ASSERT_NE(w, nullptr);
+        const ResumePoint resume{w->session, ann.accepted(s).back().seq, w->client_id};
+        procs[serving]->run->stop(SIGKILL);
+        ann.link.close_session(s);
+        ASSERT_TRUE(join_through(ann, s, "Ann", resume));
+        const auto* delta = std::get_if<DeltaCatchUp>(&ann.welcome(s)->catch_up);
+        ASSERT_NE(delta, nullptr);
+        EXPECT_TRUE(delta->batches.empty());
+        // The dead one comes back on a new port, which the proxy doesn't know: a stand-in for a
+        // restart is another process on the same database.
+        procs[serving] = start();
+        ASSERT_TRUE(procs[serving]);
+    }
+    ann.rename_doc(s, "last", ++batch);
+    ASSERT_TRUE(ann.until([&](const Seen&) { return !ann.accepted(s).empty() && ann.accepted(s).back().batch_id == batch; }));
+    seen_accepted.push_back(ann.accepted(s).back().seq);
+
+    std::vector<std::uint64_t> want;
+    for (std::uint64_t i = 1; i <= batch; ++i) want.push_back(i);
+    EXPECT_EQ(seen_accepted, want);
+    EXPECT_EQ(stored_seqs(), want);
 }
 
 }  // namespace
