@@ -774,7 +774,8 @@ void ZeltoServer::run() {
     impl_->accept();
     impl_->sweep();
     if (impl_->leases) {
-        impl_->lease_timer.emplace(impl_->io);
+        // On a strand of its own: the stop's cancel goes through it too.
+        impl_->lease_timer.emplace(asio::make_strand(impl_->io));
         impl_->lease_watch();
     }
     unsigned n = impl_->config.threads != 0 ? impl_->config.threads : std::max(1U, std::thread::hardware_concurrency());
@@ -791,7 +792,7 @@ void ZeltoServer::stop() {
         beast::error_code ignored;
         impl->acceptor.close(ignored);
         impl->sweep_timer.cancel();
-        if (impl->lease_timer) impl->lease_timer->cancel();
+        if (impl->lease_timer) asio::post(impl->lease_timer->get_executor(), [impl]() { impl->lease_timer->cancel(); });
         impl->signals.cancel(ignored);
         std::vector<std::shared_ptr<SrvConn>> all;
         {
